@@ -1,0 +1,94 @@
+#include "platform/rtl/classregistry.h"
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <mutex>
+
+namespace rtl {
+
+namespace {
+
+struct Registry {
+  std::mutex lock;
+  QHash<String, const TClassInfo*> byName;  // key: upper-case name
+  std::vector<const TClassInfo*> order;
+};
+
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+String Key(const String& name) { return name.toUpper(); }
+
+void Add(Registry& r, const String& name, const TClassInfo* cls) {
+  const String key = Key(name);
+  const auto it = r.byName.constFind(key);
+  if (it != r.byName.constEnd()) {
+    if (it.value() == cls) return;
+    throw EFilerError(QStringLiteral("A class named %1 already exists").arg(name));
+  }
+  r.byName.insert(key, cls);
+  if (std::find(r.order.begin(), r.order.end(), cls) == r.order.end()) r.order.push_back(cls);
+}
+
+}  // namespace
+
+void RegisterClass(const TClassInfo* cls) {
+  if (!cls) return;
+  Registry& r = Reg();
+  std::lock_guard guard(r.lock);
+  Add(r, cls->ClassName(), cls);
+}
+
+void RegisterClasses(std::initializer_list<const TClassInfo*> classes) {
+  for (const TClassInfo* c : classes) RegisterClass(c);
+}
+
+void UnRegisterClass(const TClassInfo* cls) {
+  Registry& r = Reg();
+  std::lock_guard guard(r.lock);
+  for (auto it = r.byName.begin(); it != r.byName.end();) {
+    if (it.value() == cls) it = r.byName.erase(it);
+    else ++it;
+  }
+  r.order.erase(std::remove(r.order.begin(), r.order.end(), cls), r.order.end());
+}
+
+void RegisterClassAlias(const TClassInfo* cls, const String& alias) {
+  Registry& r = Reg();
+  std::lock_guard guard(r.lock);
+  Add(r, alias, cls);
+}
+
+const TClassInfo* GetClass(const String& name) {
+  Registry& r = Reg();
+  std::lock_guard guard(r.lock);
+  return r.byName.value(Key(name), nullptr);
+}
+
+const TClassInfo* FindClass(const String& name) {
+  const TClassInfo* cls = GetClass(name);
+  if (!cls) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(name));
+  return cls;
+}
+
+std::vector<const TClassInfo*> RegisteredClasses() {
+  Registry& r = Reg();
+  std::lock_guard guard(r.lock);
+  return r.order;
+}
+
+TComponent* CreateComponent(const String& className, TComponent* owner) {
+  const TClassInfo* cls = FindClass(className);
+  if (!cls->InheritsFrom(TComponent::StaticClass()) || cls->ConstructorKind() != ckComponent)
+    throw EInvalidCast(QStringLiteral("Class %1 is not a component class").arg(className));
+  return static_cast<TComponent*>(cls->CreateInstance(owner));
+}
+
+}  // namespace rtl

@@ -1,0 +1,454 @@
+// Publishing classes, properties, enumerations and events.
+//
+// In a header:
+//   enum TAlign { alNone, alTop, alBottom };
+//   RTL_ENUM(TAlign);                       // declares its type information
+//   using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
+//   class TButton : public TControl {
+//     RTL_CLASS(TButton)
+//    public: ...
+//   };
+// In the source file:
+//   RTL_DEFINE_ENUM(TAlign, "alNone", "alTop", "alBottom");
+//   RTL_CLASS_INFO(TButton, TControl)
+//   void TButton::DescribeClass(rtl::TClassBuilder<TButton>& c) {
+//     c.Property("Caption", &TButton::Caption, &TButton::SetCaption);
+//     c.Property("Default", &TButton::FDefault).Default(false);
+//     c.Property("OnClick", &TButton::FOnClick);
+//     c.Method("ButtonClick", &TButton::ButtonClick);
+//   }
+// Include this header only in source files that publish something.
+#pragma once
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
+
+#include <atomic>
+#include <concepts>
+#include <mutex>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+namespace rtl {
+
+// ---------------------------------------------------------------- events ---
+
+template <class Sig>
+class TEvent;
+
+// An event: a method of some object bound by name (so it can be stored and
+// found again), or any callable. Calling an unassigned event does nothing
+// and gives a value-initialised result.
+template <class R, class... A>
+class TEvent<R(A...)> {
+ public:
+  using Function = std::function<R(A...)>;
+  using Erased = std::function<R(TObject*, A...)>;
+
+  TEvent() = default;
+  TEvent(std::nullptr_t) {}
+  template <class F>
+    requires std::is_invocable_r_v<R, F, A...> && (!std::same_as<std::decay_t<F>, TEvent>)
+  TEvent(F&& f) : FFunction(std::forward<F>(f)) {}
+
+  // Binds a method of `obj`; the method keeps its published name when it has one.
+  template <class C>
+  void Bind(C* obj, R (C::*method)(A...));
+  void Clear() { *this = TEvent(); }
+
+  explicit operator bool() const { return bool(FFunction); }
+  bool Assigned() const { return bool(FFunction); }
+  R operator()(A... args) const {
+    if (!FFunction) {
+      if constexpr (std::is_void_v<R>) return;
+      else return R{};
+    }
+    return FFunction(std::forward<A>(args)...);
+  }
+
+  TMethod Method() const { return TMethod{FData, FName}; }
+  // Binds the published method named in `m` of `m.Data`; raises
+  // EPropertyError when the method is missing or has another signature.
+  void SetMethod(const TMethod& m);
+
+ private:
+  Function FFunction;
+  TObject* FData = nullptr;
+  String FName;
+};
+
+namespace detail {
+
+[[noreturn]] void RaiseMethodError(const String& fmt, const String& name);
+
+template <class T>
+struct IsEvent : std::false_type {};
+template <class Sig>
+struct IsEvent<TEvent<Sig>> : std::true_type {};
+
+}  // namespace detail
+
+template <class R, class... A>
+template <class C>
+void TEvent<R(A...)>::Bind(C* obj, R (C::*method)(A...)) {
+  FData = obj;
+  FName.clear();
+  FFunction = [obj, method](A... args) -> R { return (obj->*method)(std::forward<A>(args)...); };
+  if (obj) {
+    // Keep the published name so the binding can be written out and found again.
+    using Ptr = R (C::*)(A...);
+    for (const TClassInfo* cls = obj->ClassType(); cls && FName.isEmpty(); cls = cls->ClassParent()) {
+      FName = cls->MethodNameOf(typeid(Ptr), [method](const void* p) {
+        return *static_cast<const Ptr*>(p) == method;
+      });
+    }
+  }
+}
+
+template <class R, class... A>
+void TEvent<R(A...)>::SetMethod(const TMethod& m) {
+  if (!m.Data || m.Name.isEmpty()) {
+    Clear();
+    return;
+  }
+  const TMethodEntry* entry = m.Data->ClassType()->FindMethod(m.Name);
+  if (!entry) detail::RaiseMethodError(QStringLiteral("Method '%1' not found"), m.Name);
+  if (*entry->Signature != typeid(Erased))
+    detail::RaiseMethodError(QStringLiteral("Method '%1' does not fit this event"), m.Name);
+  auto erased = std::static_pointer_cast<Erased>(entry->Invoker);
+  TObject* data = m.Data;
+  FFunction = [erased, data](A... args) -> R { return (*erased)(data, std::forward<A>(args)...); };
+  FData = data;
+  FName = entry->Name;
+}
+
+// ------------------------------------------------------ type information ---
+
+// Type information of a property value type. Enumerations and event types
+// provide theirs through an `RtlTypeInfo(T*)` function found by argument-
+// dependent lookup (RTL_ENUM / RTL_EVENT_TYPE).
+template <class V>
+const TTypeInfo* TypeInfoOf();
+
+namespace detail {
+
+template <class V>
+concept HasRtlTypeInfo = requires(V* p) {
+  { RtlTypeInfo(p) } -> std::convertible_to<const TTypeInfo*>;
+};
+
+template <class E>
+const TTypeInfo* SetTypeInfoOf() {
+  static const TTypeInfo* info =
+      MakeSetTypeInfo(QStringLiteral("set of ") + TypeInfoOf<E>()->Name, TypeInfoOf<E>());
+  return info;
+}
+
+const TTypeInfo* GenericMethodTypeInfo();
+
+}  // namespace detail
+
+template <class V>
+const TTypeInfo* TypeInfoOf() {
+  if constexpr (detail::HasRtlTypeInfo<V>) return RtlTypeInfo(static_cast<V*>(nullptr));
+  else if constexpr (std::is_same_v<V, bool>) return TypeInfoBoolean();
+  else if constexpr (std::is_same_v<V, std::int8_t>) return TypeInfoShortInt();
+  else if constexpr (std::is_same_v<V, std::uint8_t>) return TypeInfoByte();
+  else if constexpr (std::is_same_v<V, std::int16_t>) return TypeInfoSmallInt();
+  else if constexpr (std::is_same_v<V, std::uint16_t>) return TypeInfoWord();
+  else if constexpr (std::is_same_v<V, std::int32_t>) return TypeInfoInteger();
+  else if constexpr (std::is_same_v<V, std::uint32_t>) return TypeInfoCardinal();
+  else if constexpr (std::is_same_v<V, std::int64_t>) return TypeInfoInt64();
+  else if constexpr (std::is_same_v<V, std::uint64_t>) return TypeInfoUInt64();
+  else if constexpr (std::is_same_v<V, float>) return TypeInfoSingle();
+  else if constexpr (std::is_same_v<V, double>) return TypeInfoDouble();
+  else if constexpr (std::is_same_v<V, long double>) return TypeInfoExtended();
+  else if constexpr (std::is_same_v<V, QChar>) return TypeInfoWideChar();
+  else if constexpr (std::is_same_v<V, String>) return TypeInfoString();
+  else if constexpr (std::is_same_v<V, QByteArray>) return TypeInfoAnsiString();
+  else if constexpr (std::is_same_v<V, Variant>) return TypeInfoVariant();
+  else if constexpr (std::is_pointer_v<V> &&
+                     std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<V>>>)
+    return std::remove_cv_t<std::remove_pointer_t<V>>::StaticClass()->TypeInfo();
+  else if constexpr (detail::IsEvent<V>::value) return detail::GenericMethodTypeInfo();
+  else if constexpr (std::is_enum_v<V>) {
+    static_assert(detail::HasRtlTypeInfo<V>, "declare the enumeration with RTL_ENUM");
+    return nullptr;
+  } else {
+    static_assert(sizeof(V) == 0, "type cannot be published");
+    return nullptr;
+  }
+}
+
+namespace detail {
+
+template <class E>
+struct SetElement {};
+template <class E>
+struct SetElement<TSet<E>> {
+  using type = E;
+};
+template <class V>
+concept IsSet = requires { typename SetElement<V>::type; };
+
+template <class V>
+constexpr TTypeKind KindOf() {
+  if constexpr (IsSet<V>) return tkSet;
+  else if constexpr (IsEvent<V>::value) return tkMethod;
+  else return tkUnknown;  // read from the type information
+}
+
+template <class V>
+const TTypeInfo* PropTypeOf() {
+  if constexpr (IsSet<V>) return SetTypeInfoOf<typename SetElement<V>::type>();
+  else return TypeInfoOf<V>();
+}
+
+// Adapters between a value type and the accessor families of TPropInfo.
+template <class V>
+struct Family;
+
+template <class V>
+  requires(std::is_integral_v<V> || std::is_enum_v<V> || std::is_same_v<V, QChar> || IsSet<V>)
+struct Family<V> {
+  static Int64 ToOrd(const V& v) {
+    if constexpr (std::is_same_v<V, QChar>) return v.unicode();
+    else if constexpr (IsSet<V>) return Int64(v.Bits());
+    else return static_cast<Int64>(v);
+  }
+  static V FromOrd(Int64 v) {
+    if constexpr (std::is_same_v<V, QChar>) return QChar(char16_t(v));
+    else if constexpr (IsSet<V>) return V::FromBits(UInt64(v));
+    else if constexpr (std::is_same_v<V, bool>) return v != 0;
+    else return static_cast<V>(v);
+  }
+};
+
+void CheckOrdinalRange(const TTypeInfo* type, Int64 value, const String& propName);
+
+}  // namespace detail
+
+// -------------------------------------------------------------- builder ---
+
+template <class T>
+class TClassBuilder;
+
+// Options of one property being published; returned by TClassBuilder::Property.
+template <class T>
+class TPropBuilder {
+ public:
+  explicit TPropBuilder(TPropInfo& prop) : FProp(prop) {}
+  // The declared default of an ordinal property (an enumeration, a boolean,
+  // an integer or a set); a property at its default is not written out.
+  template <class V>
+  TPropBuilder& Default(const V& value) {
+    if constexpr (detail::IsSet<V>) FProp.Default = Int64(value.Bits());
+    else if constexpr (std::is_same_v<V, QChar>) FProp.Default = value.unicode();
+    else FProp.Default = static_cast<Int64>(value);
+    return *this;
+  }
+  TPropBuilder& NoDefault() {
+    FProp.Default = rtl::NoDefault;
+    return *this;
+  }
+  TPropBuilder& Index(Int64 index) {
+    FProp.Index = index;
+    return *this;
+  }
+  TPropBuilder& Stored(bool stored) {
+    FProp.StoredKind = pskConstant;
+    FProp.StoredConstant = stored;
+    FProp.StoredFn = nullptr;
+    return *this;
+  }
+  TPropBuilder& Stored(bool (T::*method)() const) {
+    FProp.StoredKind = pskStaticMethod;
+    FProp.StoredFn = [method](const TObject* o) { return (static_cast<const T*>(o)->*method)(); };
+    return *this;
+  }
+  TPropBuilder& Stored(bool T::*field) {
+    FProp.StoredKind = pskField;
+    FProp.StoredFn = [field](const TObject* o) { return static_cast<const T*>(o)->*field; };
+    return *this;
+  }
+  // Overrides the type information (for example TDateTime for a double).
+  TPropBuilder& Type(const TTypeInfo* type) {
+    FProp.PropType = type;
+    return *this;
+  }
+
+ private:
+  TPropInfo& FProp;
+};
+
+template <class T>
+class TClassBuilder {
+ public:
+  explicit TClassBuilder(TClassInfo& info) : FInfo(info) {}
+
+  // A property over a data member (of this class or an ancestor).
+  template <class V, class B>
+    requires std::is_base_of_v<B, T>
+  TPropBuilder<T> Property(const char* name, V B::*field) {
+    return Add<V>(name, [field](const T& o) -> V { return o.*field; },
+                  [field](T& o, const V& v) { o.*field = v; }, pskField, pskField);
+  }
+  // A property over a getter and an optional setter (nullptr: read-only).
+  template <class G, class S = std::nullptr_t>
+    requires std::is_member_function_pointer_v<G>
+  TPropBuilder<T> Property(const char* name, G getter, S setter = nullptr) {
+    using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+    std::function<void(T&, const V&)> set;
+    if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+      set = [setter](T& o, const V& v) { (o.*setter)(v); };
+    }
+    return Add<V>(name, [getter](const T& o) -> V { return (o.*getter)(); }, std::move(set),
+                  pskStaticMethod, std::is_same_v<S, std::nullptr_t> ? pskNone : pskStaticMethod);
+  }
+  // A property over any getter and setter callables (for indexed accessors).
+  template <class V>
+  TPropBuilder<T> PropertyFn(const char* name, std::function<V(const T&)> get,
+                             std::function<void(T&, const V&)> set) {
+    const TPropSpecKind w = set ? pskStaticMethod : pskNone;
+    return Add<V>(name, std::move(get), std::move(set), pskStaticMethod, w);
+  }
+
+  // A published method that events can be bound to by name.
+  template <class R, class... A>
+  void Method(const char* name, R (T::*method)(A...)) {
+    using Erased = std::function<R(TObject*, A...)>;
+    TMethodEntry entry;
+    entry.Name = QString::fromLatin1(name);
+    entry.Invoker = std::make_shared<Erased>([method](TObject* self, A... args) -> R {
+      return (static_cast<T*>(self)->*method)(std::forward<A>(args)...);
+    });
+    entry.Signature = &typeid(Erased);
+    using Ptr = R (T::*)(A...);
+    entry.MemberPointer = std::make_shared<Ptr>(method);
+    entry.MemberType = &typeid(Ptr);
+    FInfo.AddMethod(std::move(entry));
+  }
+
+  void UnitName(const char* name) { FInfo.SetUnitName(QString::fromLatin1(name)); }
+
+ private:
+  template <class V>
+  TPropBuilder<T> Add(const char* name, std::function<V(const T&)> get,
+                      std::function<void(T&, const V&)> set, TPropSpecKind readKind,
+                      TPropSpecKind writeKind) {
+    auto prop = std::make_unique<TPropInfo>();
+    prop->Name = QString::fromLatin1(name);
+    prop->PropType = detail::PropTypeOf<V>();
+    prop->ReaderKind = readKind;
+    prop->WriterKind = set ? writeKind : pskNone;
+    Bind<V>(*prop, std::move(get), std::move(set));
+    return TPropBuilder<T>(FInfo.AddProperty(std::move(prop)));
+  }
+
+  template <class V>
+  static void Bind(TPropInfo& p, std::function<V(const T&)> get,
+                   std::function<void(T&, const V&)> set) {
+    auto self = [](const TObject* o) -> const T& { return *static_cast<const T*>(o); };
+    auto mut = [](TObject* o) -> T& { return *static_cast<T*>(o); };
+    const bool canSet = bool(set);
+    if constexpr (detail::IsEvent<V>::value) {
+      p.GetMethod = [get, self](const TObject* o) { return get(self(o)).Method(); };
+      if (canSet)
+        p.SetMethod = [get, set, self, mut](TObject* o, const TMethod& m) {
+          V ev;
+          ev.SetMethod(m);
+          set(mut(o), ev);
+        };
+    } else if constexpr (requires { detail::Family<V>::ToOrd(std::declval<V>()); }) {
+      p.GetOrd = [get, self](const TObject* o) { return detail::Family<V>::ToOrd(get(self(o))); };
+      if (canSet)
+        p.SetOrd = [set, mut](TObject* o, Int64 v) { set(mut(o), detail::Family<V>::FromOrd(v)); };
+    } else if constexpr (std::is_floating_point_v<V>) {
+      p.GetFloat = [get, self](const TObject* o) { return Extended(get(self(o))); };
+      if (canSet) p.SetFloat = [set, mut](TObject* o, Extended v) { set(mut(o), V(v)); };
+    } else if constexpr (std::is_same_v<V, String>) {
+      p.GetStr = [get, self](const TObject* o) { return get(self(o)); };
+      if (canSet) p.SetStr = [set, mut](TObject* o, const String& v) { set(mut(o), v); };
+    } else if constexpr (std::is_pointer_v<V>) {
+      using C = std::remove_cv_t<std::remove_pointer_t<V>>;
+      p.GetObj = [get, self](const TObject* o) -> TObject* {
+        return const_cast<C*>(get(self(o)));
+      };
+      if (canSet)
+        p.SetObj = [set, mut, name = p.Name](TObject* o, TObject* v) {
+          C* typed = dynamic_cast<C*>(v);
+          if (v && !typed)
+            detail::RaiseMethodError(QStringLiteral("Invalid class for property '%1'"), name);
+          set(mut(o), typed);
+        };
+    } else {
+      static_assert(std::is_same_v<V, Variant>, "unsupported property type");
+      p.GetVariant = [get, self](const TObject* o) { return get(self(o)); };
+      if (canSet) p.SetVariant = [set, mut](TObject* o, const Variant& v) { set(mut(o), v); };
+    }
+  }
+
+  TClassInfo& FInfo;
+};
+
+namespace detail {
+
+// The class information of one class, built on first use. A class whose
+// properties refer to the class itself sees the information while it is
+// being built.
+struct ClassSlot {
+  std::atomic<const TClassInfo*> Done{nullptr};
+  TClassInfo* Building = nullptr;
+};
+std::recursive_mutex& ClassBuildLock();
+
+template <class T, class Parent>
+const TClassInfo* ClassInfoOnce(ClassSlot& slot, const char* name) {
+  if (const TClassInfo* done = slot.Done.load(std::memory_order_acquire)) return done;
+  std::lock_guard guard(ClassBuildLock());
+  if (const TClassInfo* done = slot.Done.load(std::memory_order_acquire)) return done;
+  if (slot.Building) return slot.Building;
+  auto* info = new TClassInfo(QString::fromLatin1(name), Parent::StaticClass());
+  slot.Building = info;
+  if constexpr (!std::is_abstract_v<T>) {
+    if constexpr (std::is_constructible_v<T, TComponent*>) {
+      info->SetFactory(ckComponent,
+                       [](TObject* arg) -> TObject* { return new T(dynamic_cast<TComponent*>(arg)); });
+    } else if constexpr (std::is_constructible_v<T, TCollection*>) {
+      info->SetFactory(ckCollectionItem, [](TObject* arg) -> TObject* {
+        return new T(dynamic_cast<TCollection*>(arg));
+      });
+    } else if constexpr (std::is_default_constructible_v<T>) {
+      info->SetFactory(ckDefault, [](TObject*) -> TObject* { return new T(); });
+    }
+  }
+  TClassBuilder<T> builder(*info);
+  T::DescribeClass(builder);
+  info->Seal();
+  slot.Building = nullptr;
+  slot.Done.store(info, std::memory_order_release);
+  return info;
+}
+
+}  // namespace detail
+
+// Defines the class-information members declared by RTL_CLASS. The class
+// information lives for the whole program.
+#define RTL_CLASS_INFO(Name, Parent)                                             \
+  const ::rtl::TClassInfo* Name::StaticClass() {                                 \
+    static ::rtl::detail::ClassSlot slot;                                        \
+    return ::rtl::detail::ClassInfoOnce<Name, Parent>(slot, #Name);             \
+  }                                                                              \
+  const ::rtl::TClassInfo* Name::ClassType() const { return StaticClass(); }
+
+// Declares (in a header, in the enumeration's namespace) and defines (in a
+// source file) the type information of an enumeration numbered from 0.
+#define RTL_ENUM(E) const ::rtl::TTypeInfo* RtlTypeInfo(E*)
+#define RTL_DEFINE_ENUM(E, ...)                                              \
+  const ::rtl::TTypeInfo* RtlTypeInfo(E*) {                                   \
+    static const ::rtl::TTypeInfo* info = ::rtl::MakeEnumTypeInfo(#E, {__VA_ARGS__}); \
+    return info;                                                              \
+  }
+
+}  // namespace rtl

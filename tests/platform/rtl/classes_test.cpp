@@ -1,0 +1,178 @@
+// The component model: ownership, names, free notification and collections.
+#include "platform/rtl/classes.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+namespace model {
+
+// Records the notifications it receives and the order of destruction.
+class TWatcher : public TComponent {
+  RTL_CLASS(TWatcher)
+ public:
+  TWatcher(TComponent* owner, std::vector<String>* log = nullptr) : TComponent(owner), Log(log) {}
+  ~TWatcher() override {
+    if (Log) Log->push_back("free " + Name());
+  }
+  TComponent* Linked = nullptr;
+  std::vector<String>* Log;
+
+ protected:
+  void Notification(TComponent* c, TOperation op) override {
+    TComponent::Notification(c, op);
+    if (op == opRemove && c == Linked) Linked = nullptr;
+  }
+};
+
+class TItem : public TCollectionItem {
+  RTL_CLASS(TItem)
+ public:
+  using TCollectionItem::TCollectionItem;
+  String Caption;
+  void Assign(TPersistent* source) override {
+    if (auto* i = dynamic_cast<TItem*>(source)) {
+      Caption = i->Caption;
+      return;
+    }
+    TCollectionItem::Assign(source);
+  }
+};
+
+class TCountingCollection : public TCollection {
+  RTL_CLASS(TCountingCollection)
+ public:
+  TCountingCollection() : TCollection(TItem::StaticClass()) {}
+  int Updates = 0;
+  std::vector<TCollectionNotification> Notes;
+
+ protected:
+  void Update(TCollectionItem*) override { ++Updates; }
+  void Notify(TCollectionItem* item, TCollectionNotification n) override {
+    // Items are announced once they are whole.
+    if (n == cnAdded) {
+      EXPECT_NE(dynamic_cast<TItem*>(item), nullptr);
+    }
+    Notes.push_back(n);
+  }
+};
+
+RTL_CLASS_INFO(TWatcher, TComponent)
+void TWatcher::DescribeClass(TClassBuilder<TWatcher>&) {}
+RTL_CLASS_INFO(TItem, TCollectionItem)
+void TItem::DescribeClass(TClassBuilder<TItem>& c) { c.Property("Caption", &TItem::Caption); }
+RTL_CLASS_INFO(TCountingCollection, TCollection)
+void TCountingCollection::DescribeClass(TClassBuilder<TCountingCollection>&) {}
+
+}  // namespace model
+
+using namespace model;
+
+TEST(Component, OwnerFreesItsComponentsLastFirst) {
+  std::vector<String> log;
+  {
+    TWatcher owner(nullptr, &log);
+    owner.SetName("Owner");
+    auto* a = new TWatcher(&owner, &log);
+    a->SetName("A");
+    auto* b = new TWatcher(&owner, &log);
+    b->SetName("B");
+    auto* a1 = new TWatcher(a, &log);
+    a1->SetName("A1");
+    EXPECT_EQ(owner.ComponentCount(), 2);
+    EXPECT_EQ(owner.FindComponent("b"), b);
+    EXPECT_EQ(b->ComponentIndex(), 1);
+  }
+  EXPECT_EQ(log, (std::vector<String>{"free Owner", "free B", "free A", "free A1"}));
+}
+
+TEST(Component, NamesAreValidatedAndUniquePerOwner) {
+  TComponent owner(nullptr);
+  auto* a = new TComponent(&owner);
+  auto* b = new TComponent(&owner);
+  a->SetName("Button1");
+  EXPECT_THROW(b->SetName("button1"), EComponentError);
+  for (const char* bad : {"1abc", "a b", "ą", "a-b"})
+    EXPECT_THROW(b->SetName(QString::fromUtf8(bad)), EComponentError) << bad;
+  b->SetName("_Button2");
+  a->SetName("BUTTON1");  // a new case of its own name is fine
+  EXPECT_EQ(a->Name(), "BUTTON1");
+  a->SetName("");
+  EXPECT_EQ(owner.FindComponent(""), nullptr);
+}
+
+TEST(Component, FreeNotificationClearsReferencesAcrossOwners) {
+  TComponent form1(nullptr), form2(nullptr);
+  auto* watcher = new TWatcher(&form1);
+  auto* target = new TComponent(&form2);
+  watcher->Linked = target;
+  target->FreeNotification(watcher);
+  delete target;
+  EXPECT_EQ(watcher->Linked, nullptr);
+  EXPECT_EQ(form2.ComponentCount(), 0);
+
+  // Freeing the watcher first leaves no dangling registration behind.
+  auto* target2 = new TComponent(&form2);
+  auto* watcher2 = new TWatcher(&form1);
+  target2->FreeNotification(watcher2);
+  delete watcher2;
+  delete target2;  // must not touch the freed watcher
+  SUCCEED();
+}
+
+TEST(Component, SiblingsHearOfRemovalThroughTheOwner) {
+  TComponent form(nullptr);
+  auto* watcher = new TWatcher(&form);
+  auto* target = new TComponent(&form);
+  watcher->Linked = target;
+  delete target;
+  EXPECT_EQ(watcher->Linked, nullptr);
+}
+
+TEST(Collection, AddsDeletesMovesAndAssigns) {
+  TCountingCollection list;
+  auto* first = static_cast<TItem*>(list.Add());
+  first->Caption = "first";
+  auto* second = static_cast<TItem*>(list.Add());
+  second->Caption = "second";
+  auto* inserted = static_cast<TItem*>(list.Insert(0));
+  inserted->Caption = "zero";
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.ItemAs<TItem>(0)->Caption, "zero");
+  EXPECT_EQ(first->Index(), 1);
+  EXPECT_NE(first->ID(), second->ID());
+  EXPECT_EQ(list.FindItemID(second->ID()), second);
+
+  second->SetIndex(0);
+  EXPECT_EQ(list.ItemAs<TItem>(0)->Caption, "second");
+
+  TCountingCollection copy;
+  copy.Assign(&list);
+  ASSERT_EQ(copy.Count(), 3);
+  EXPECT_EQ(copy.ItemAs<TItem>(2)->Caption, "first");
+
+  list.Delete(0);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_THROW(list.Items(2), EListError);
+  delete first;  // an item freed on its own leaves its collection
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Notes.front(), cnAdded);
+  EXPECT_GT(list.Updates, 0);
+}
+
+TEST(Collection, UpdatesAreBatched) {
+  TCountingCollection list;
+  list.BeginUpdate();
+  for (int i = 0; i < 5; ++i) list.Add();
+  EXPECT_EQ(list.Updates, 0);
+  list.EndUpdate();
+  EXPECT_EQ(list.Updates, 1);
+}
+
+TEST(Persistent, AssignOfUnrelatedClassesRaises) {
+  TItem item(nullptr);
+  TComponent comp(nullptr);
+  EXPECT_THROW(item.Assign(&comp), EConvertError);
+}

@@ -1,0 +1,312 @@
+// The published-property type information: a small class hierarchy that uses
+// every property kind, set and read by name, created from its class name and
+// walked in declaration order.
+#include "platform/rtl/classregistry.h"
+#include "platform/rtl/published.h"
+
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+namespace shapes {
+
+enum TPenStyle { psSolid, psDash, psDot, psClear };
+RTL_ENUM(TPenStyle);
+enum TBorder { bLeft, bTop, bRight, bBottom };
+RTL_ENUM(TBorder);
+using TBorders = TSet<TBorder>;
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
+
+class TPen : public TPersistent {
+  RTL_CLASS(TPen)
+ public:
+  TPenStyle Style = psSolid;
+  Integer Width = 1;
+  void Assign(TPersistent* source) override {
+    if (auto* p = dynamic_cast<TPen*>(source)) {
+      Style = p->Style;
+      Width = p->Width;
+      return;
+    }
+    TPersistent::Assign(source);
+  }
+};
+
+class TShape : public TComponent {
+  RTL_CLASS(TShape)
+ public:
+  using TComponent::TComponent;
+  ~TShape() override = default;
+
+  Integer Left() const { return FLeft; }
+  void SetLeft(Integer v) { FLeft = v; }
+  TPen* Pen() const { return const_cast<TPen*>(&FPen); }
+  void SetPen(TPen* p) { FPen.Assign(p); }
+
+  Integer FLeft = 0;
+  QChar FAccel = QLatin1Char('x');
+  TPenStyle FStyle = psSolid;
+  TBorders FBorders{bLeft, bTop};
+  double FRatio = 1.5;
+  Int64 FBig = 0;
+  String FCaption;
+  bool FVisible = true;
+  TShape* FBuddy = nullptr;
+  TNotifyEvent FOnClick;
+  TPen FPen;
+  bool CaptionStored() const { return FCaption != QStringLiteral("(default)"); }
+
+  void Clicked(TObject* sender) {
+    ++Clicks;
+    LastSender = sender;
+  }
+  int Clicks = 0;
+  TObject* LastSender = nullptr;
+};
+
+class TFancyShape : public TShape {
+  RTL_CLASS(TFancyShape)
+ public:
+  using TShape::TShape;
+  Integer FGlow = 3;
+};
+
+class TAbstractShape : public TComponent {
+  RTL_CLASS(TAbstractShape)
+ public:
+  using TComponent::TComponent;
+  virtual void Paint() = 0;
+};
+
+RTL_DEFINE_ENUM(TPenStyle, "psSolid", "psDash", "psDot", "psClear");
+RTL_DEFINE_ENUM(TBorder, "bLeft", "bTop", "bRight", "bBottom");
+
+RTL_CLASS_INFO(TPen, TPersistent)
+void TPen::DescribeClass(TClassBuilder<TPen>& c) {
+  c.Property("Style", &TPen::Style).Default(psSolid);
+  c.Property("Width", &TPen::Width).Default(1);
+}
+
+RTL_CLASS_INFO(TShape, TComponent)
+void TShape::DescribeClass(TClassBuilder<TShape>& c) {
+  c.Property("Left", &TShape::Left, &TShape::SetLeft).Default(0);
+  c.Property("Accel", &TShape::FAccel);
+  c.Property("Style", &TShape::FStyle).Default(psSolid);
+  c.Property("Borders", &TShape::FBorders).Default(TBorders{bLeft, bTop});
+  c.Property("Ratio", &TShape::FRatio);
+  c.Property("Big", &TShape::FBig);
+  c.Property("Caption", &TShape::FCaption).Stored(&TShape::CaptionStored);
+  c.Property("Visible", &TShape::FVisible).Default(true);
+  c.Property("Buddy", &TShape::FBuddy);
+  c.Property("Pen", &TShape::Pen, &TShape::SetPen);
+  c.Property("OnClick", &TShape::FOnClick);
+  c.Method("Clicked", &TShape::Clicked);
+}
+
+RTL_CLASS_INFO(TFancyShape, TShape)
+void TFancyShape::DescribeClass(TClassBuilder<TFancyShape>& c) {
+  c.Property("Glow", &TFancyShape::FGlow).Default(3);
+  c.Property("Visible", &TFancyShape::FVisible).Default(false);  // published again
+}
+
+RTL_CLASS_INFO(TAbstractShape, TComponent)
+void TAbstractShape::DescribeClass(TClassBuilder<TAbstractShape>&) {}
+
+}  // namespace shapes
+
+using namespace shapes;
+
+namespace {
+
+std::vector<String> Names(const TClassInfo* cls) {
+  std::vector<String> out;
+  for (const TPropInfo* p : GetPropList(cls)) out.push_back(p->Name);
+  return out;
+}
+
+}  // namespace
+
+TEST(TypeInfo, WalksPropertiesInDeclarationOrderInheritedFirst) {
+  const std::vector<String> base = {"Name", "Tag", "Left", "Accel", "Style", "Borders", "Ratio",
+                                    "Big", "Caption", "Visible", "Buddy", "Pen", "OnClick"};
+  EXPECT_EQ(Names(TShape::StaticClass()), base);
+  // A property published again keeps its inherited place; new ones follow.
+  std::vector<String> fancy = base;
+  fancy.push_back("Glow");
+  EXPECT_EQ(Names(TFancyShape::StaticClass()), fancy);
+  const TPropInfo* visible = GetPropInfo(TFancyShape::StaticClass(), "visible");
+  ASSERT_NE(visible, nullptr);
+  EXPECT_EQ(visible->Default, 0);
+  EXPECT_EQ(visible->NameIndex, 9);
+}
+
+TEST(TypeInfo, KindsAndTypeNames) {
+  struct Case {
+    const char* prop;
+    TTypeKind kind;
+    const char* typeName;
+  } cases[] = {
+      {"Left", tkInteger, "Integer"},   {"Accel", tkWChar, "WideChar"},
+      {"Style", tkEnumeration, "TPenStyle"}, {"Borders", tkSet, "set of TBorder"},
+      {"Ratio", tkFloat, "Double"},     {"Big", tkInt64, "Int64"},
+      {"Caption", tkUString, "string"}, {"Visible", tkEnumeration, "Boolean"},
+      {"Buddy", tkClass, "TShape"},     {"Pen", tkClass, "TPen"},
+      {"OnClick", tkMethod, "TMethod"}, {"Name", tkUString, "string"},
+  };
+  for (const Case& c : cases) {
+    const TPropInfo* p = GetPropInfo(TShape::StaticClass(), c.prop);
+    ASSERT_NE(p, nullptr) << c.prop;
+    EXPECT_EQ(p->PropType->Kind, c.kind) << c.prop;
+    EXPECT_EQ(p->PropType->Name, c.typeName) << c.prop;
+  }
+}
+
+TEST(TypeInfo, SetsAndReadsEveryKindByName) {
+  TComponent owner(nullptr);
+  auto* shape = new TShape(&owner);
+  auto* other = new TShape(&owner);
+  other->SetName("Other");
+
+  SetOrdProp(shape, "Left", 42);
+  SetOrdProp(shape, "Accel", 'Q');
+  SetEnumProp(shape, "Style", "PSDOT");
+  SetSetProp(shape, "Borders", "[bRight, bBottom]");
+  SetFloatProp(shape, "Ratio", 0.25);
+  SetOrdProp(shape, "Big", Int64(1) << 40);
+  SetStrProp(shape, "Caption", QStringLiteral("Zbiornik łąka"));
+  SetEnumProp(shape, "Visible", "False");
+  SetObjectProp(shape, "Buddy", other);
+  SetMethodProp(shape, "OnClick", TMethod{other, "clicked"});
+  TPen pen;
+  pen.Style = psClear;
+  pen.Width = 7;
+  SetObjectProp(shape, "Pen", &pen);  // a sub-object is assigned, not replaced
+
+  EXPECT_EQ(shape->FLeft, 42);
+  EXPECT_EQ(shape->FAccel, QLatin1Char('Q'));
+  EXPECT_EQ(shape->FStyle, psDot);
+  EXPECT_EQ(shape->FBorders, (TBorders{bRight, bBottom}));
+  EXPECT_EQ(shape->FRatio, 0.25);
+  EXPECT_EQ(shape->FBig, Int64(1) << 40);
+  EXPECT_EQ(shape->FCaption, QStringLiteral("Zbiornik łąka"));
+  EXPECT_FALSE(shape->FVisible);
+  EXPECT_EQ(shape->FBuddy, other);
+  EXPECT_EQ(shape->FPen.Style, psClear);
+  EXPECT_EQ(shape->FPen.Width, 7);
+
+  EXPECT_EQ(GetOrdProp(shape, "left"), 42);
+  EXPECT_EQ(GetEnumProp(shape, "Style"), "psDot");
+  EXPECT_EQ(GetSetProp(shape, "Borders", true), "[bRight, bBottom]");
+  EXPECT_EQ(GetFloatProp(shape, "Ratio"), 0.25);
+  EXPECT_EQ(GetStrProp(shape, "Caption"), QStringLiteral("Zbiornik łąka"));
+  EXPECT_EQ(GetObjectProp(shape, "Buddy"), other);
+  EXPECT_EQ(GetObjectProp(shape, "Pen"), &shape->FPen);
+  EXPECT_EQ(GetOrdProp(GetObjectProp(shape, "Pen"), "Width"), 7);
+
+  // The event is bound to the named method of the other object and calls it.
+  EXPECT_EQ(GetMethodProp(shape, "OnClick"), (TMethod{other, "Clicked"}));
+  shape->FOnClick(shape);
+  EXPECT_EQ(other->Clicks, 1);
+  EXPECT_EQ(other->LastSender, shape);
+  SetMethodProp(shape, "OnClick", TMethod{});
+  EXPECT_FALSE(shape->FOnClick.Assigned());
+}
+
+TEST(TypeInfo, BindingAMethodInCodeKeepsItsPublishedName) {
+  TShape a(nullptr), b(nullptr);
+  a.FOnClick.Bind(&b, &TShape::Clicked);
+  EXPECT_EQ(GetMethodProp(&a, "OnClick"), (TMethod{&b, "Clicked"}));
+  a.FOnClick = [](TObject*) {};
+  EXPECT_TRUE(a.FOnClick.Assigned());
+  EXPECT_EQ(GetMethodProp(&a, "OnClick").Name, String());
+}
+
+TEST(TypeInfo, DefaultsAndStoredRules) {
+  TShape s(nullptr);
+  auto prop = [](const char* n) { return *GetPropInfo(TShape::StaticClass(), n); };
+  EXPECT_TRUE(IsDefaultPropValue(&s, prop("Left")));
+  EXPECT_TRUE(IsDefaultPropValue(&s, prop("Borders")));
+  EXPECT_FALSE(IsDefaultPropValue(&s, prop("Accel")));  // no default: always written
+  s.FBorders.Include(bRight);
+  EXPECT_FALSE(IsDefaultPropValue(&s, prop("Borders")));
+
+  EXPECT_FALSE(IsStoredProp(&s, prop("Name")));
+  EXPECT_TRUE(IsStoredProp(&s, prop("Caption")));
+  s.FCaption = "(default)";
+  EXPECT_FALSE(IsStoredProp(&s, prop("Caption")));
+}
+
+TEST(TypeInfo, BadValuesRaiseClearErrors) {
+  TShape s(nullptr);
+  TPen pen;
+  EXPECT_THROW(SetOrdProp(&s, "NoSuchProperty", 1), EPropertyError);
+  EXPECT_THROW(SetEnumProp(&s, "Style", "psWavy"), EPropertyConvertError);
+  EXPECT_THROW(SetSetProp(&s, "Borders", "[bLeft, bMiddle]"), EPropertyConvertError);
+  EXPECT_THROW(SetOrdProp(&s, "Style", 9), ERangeError);
+  EXPECT_THROW(SetStrProp(&s, "Left", "x"), EPropertyError);
+  EXPECT_THROW(SetObjectProp(&s, "Buddy", &pen), EPropertyError);  // wrong class
+  EXPECT_THROW(SetMethodProp(&s, "OnClick", TMethod{&pen, "Clicked"}), EPropertyError);
+  EXPECT_THROW(SetPropText(&s, *GetPropInfo(&s, "Left"), "12a"), EConvertError);
+  EXPECT_EQ(s.FLeft, 0);
+  EXPECT_EQ(s.FStyle, psSolid);
+}
+
+TEST(TypeInfo, PropertiesAsText) {
+  TShape s(nullptr);
+  struct Case {
+    const char* prop;
+    const char* text;
+    const char* readBack;
+  } cases[] = {
+      {"Left", "-17", "-17"},
+      {"Style", "psDash", "psDash"},
+      {"Style", "3", "psClear"},  // an ordinal number is taken as is
+      {"Borders", "bTop,bBottom", "bTop, bBottom"},
+      {"Borders", "", ""},
+      {"Ratio", "2,5", "2.5"},
+      {"Visible", "true", "True"},
+      {"Accel", "Ż", "Ż"},
+      {"Caption", "a \"b\"", "a \"b\""},
+  };
+  for (const Case& c : cases) {
+    const TPropInfo& p = *GetPropInfo(&s, c.prop);
+    SetPropText(&s, p, QString::fromUtf8(c.text));
+    String got = GetPropText(&s, p);
+    if (p.PropType->Kind == tkFloat) got.replace(QLatin1Char(','), QLatin1Char('.'));
+    EXPECT_EQ(got, QString::fromUtf8(c.readBack)) << c.prop << " " << c.text;
+  }
+}
+
+TEST(TypeInfo, EnumerationAndSetHelpers) {
+  const TTypeInfo* style = TypeInfoOf<TPenStyle>();
+  EXPECT_EQ(GetEnumName(style, 2), "psDot");
+  EXPECT_EQ(GetEnumName(style, 4), String());
+  EXPECT_EQ(GetEnumValue(style, "psclear"), 3);
+  EXPECT_EQ(GetEnumValue(style, "nope"), -1);
+  EXPECT_EQ(GetEnumValue(TypeInfoBoolean(), "TRUE"), 1);
+
+  const TTypeInfo* borders = detail::SetTypeInfoOf<TBorder>();
+  EXPECT_EQ(SetToString(borders, 0b1011, true), "[bLeft, bTop, bBottom]");
+  EXPECT_EQ(StringToSet(borders, "[bTop, , bRight]"), 0b0110);
+  EXPECT_EQ(StringToSet(borders, ""), 0);
+}
+
+TEST(ClassRegistry, CreatesByNameAndRejectsUnknownOrWrongClasses) {
+  RegisterClasses({TShape::StaticClass(), TFancyShape::StaticClass(), TPen::StaticClass(),
+                   TAbstractShape::StaticClass()});
+  RegisterClass(TShape::StaticClass());  // twice is harmless
+
+  TComponent owner(nullptr);
+  TComponent* c = CreateComponent("tfancyshape", &owner);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->ClassName(), "TFancyShape");
+  EXPECT_TRUE(c->InheritsFrom(TShape::StaticClass()));
+  EXPECT_EQ(c->Owner(), &owner);
+  EXPECT_EQ(static_cast<TFancyShape*>(c)->FGlow, 3);
+
+  EXPECT_EQ(GetClass("TCircle"), nullptr);
+  EXPECT_THROW(FindClass("TCircle"), EClassNotFound);
+  EXPECT_THROW(CreateComponent("TPen", &owner), EInvalidCast);
+  EXPECT_THROW(CreateComponent("TAbstractShape", &owner), EInvalidCast);
+  EXPECT_EQ(TAbstractShape::StaticClass()->ConstructorKind(), ckNone);
+}
