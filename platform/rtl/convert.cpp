@@ -1,0 +1,664 @@
+#include "platform/rtl/convert.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace rtl {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Integers
+
+// Parses the whole text; `bits` is 32 or 64. Hexadecimal numbers may fill
+// every bit of the type and are then taken as two's complement.
+bool ParseInteger(const String& text, int bits, Int64& result) {
+  const int n = text.size();
+  int i = 0;
+  while (i < n && text[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  bool hex = false;
+  if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i >= n) return false;
+  const UInt64 limit = hex ? (bits == 32 ? 0xFFFFFFFFULL : ~0ULL)
+                           : (bits == 32 ? 2147483647ULL : 9223372036854775807ULL) +
+                                 (negative ? 1 : 0);
+  const unsigned base = hex ? 16 : 10;
+  UInt64 value = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    unsigned digit;
+    if (c >= u'0' && c <= u'9') {
+      digit = c - u'0';
+    } else if (hex && c >= u'a' && c <= u'f') {
+      digit = c - u'a' + 10;
+    } else if (hex && c >= u'A' && c <= u'F') {
+      digit = c - u'A' + 10;
+    } else {
+      return false;
+    }
+    if (value > (limit - digit) / base) return false;
+    value = value * base + digit;
+  }
+  if (hex && bits == 32) value = static_cast<UInt64>(static_cast<Int64>(static_cast<Integer>(
+                                     static_cast<Cardinal>(value))));
+  // Two's complement negation in unsigned arithmetic, then reinterpretation.
+  if (negative) value = 0ULL - value;
+  result = static_cast<Int64>(value);
+  return true;
+}
+
+[[noreturn]] void InvalidInteger(const String& text) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+[[noreturn]] void InvalidFloat(const String& text) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+// ---------------------------------------------------------------------------
+// Decimal digits of a floating-point value
+
+// value = 0.D1D2D3... x 10^Exponent; no digits for zero.
+struct FloatRec {
+  int Exponent = 0;
+  bool Negative = false;
+  std::string Digits;
+};
+
+// Values that a double holds exactly carry 15 meaningful digits; anything
+// computed in extended precision carries 18.
+int MeaningfulDigits(Extended value) {
+  return static_cast<Extended>(static_cast<double>(value)) == value ? 15 : 18;
+}
+
+// Keeps `count` digits rounding half away from zero; count may be 0 or less.
+void RoundDigits(FloatRec& rec, int count) {
+  if (count >= static_cast<int>(rec.Digits.size())) return;
+  if (count < 0) {
+    rec.Digits.clear();
+    return;
+  }
+  const bool up = rec.Digits[count] >= '5';
+  rec.Digits.resize(count);
+  if (up) {
+    int i = count - 1;
+    while (i >= 0 && rec.Digits[i] == '9') {
+      rec.Digits[i] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++rec.Digits[i];
+    } else {
+      rec.Digits.insert(rec.Digits.begin(), '1');
+      ++rec.Exponent;
+    }
+  }
+  while (!rec.Digits.empty() && rec.Digits.back() == '0') rec.Digits.pop_back();
+  if (rec.Digits.empty()) rec.Exponent = 0;
+}
+
+// Digits of a finite value rounded to at most `precision` significant digits
+// and at most `decimals` digits after the decimal point (decimals < 0: no limit).
+FloatRec FloatToDecimal(Extended value, int precision, int decimals) {
+  FloatRec rec;
+  rec.Negative = std::signbit(value);
+  const Extended magnitude = std::fabs(value);
+  if (magnitude == 0) {
+    rec.Negative = false;
+    return rec;
+  }
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                               std::chars_format::scientific, 17);
+  const std::string text(buffer, r.ptr);
+  const auto e = text.find('e');
+  for (std::size_t i = 0; i < e; ++i) {
+    if (text[i] != '.') rec.Digits += text[i];
+  }
+  rec.Exponent = std::stoi(text.substr(e + 1)) + 1;
+  while (!rec.Digits.empty() && rec.Digits.back() == '0') rec.Digits.pop_back();
+  RoundDigits(rec, MeaningfulDigits(value));
+  int keep = precision;
+  if (decimals >= 0 && rec.Exponent + decimals < keep) keep = rec.Exponent + decimals;
+  if (keep < 0) {
+    rec.Digits.clear();
+  } else {
+    RoundDigits(rec, keep);
+  }
+  if (rec.Digits.empty()) {
+    rec.Exponent = 0;
+    rec.Negative = false;
+  }
+  return rec;
+}
+
+String SpecialText(Extended value) {
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+char DigitAt(const FloatRec& rec, int index) {
+  return index >= 0 && index < static_cast<int>(rec.Digits.size()) ? rec.Digits[index] : '0';
+}
+
+String ExponentText(int exponent, int minDigits, bool alwaysSign) {
+  String out;
+  if (exponent < 0) {
+    out += u'-';
+  } else if (alwaysSign) {
+    out += u'+';
+  }
+  String digits = QString::number(exponent < 0 ? -exponent : exponent);
+  while (digits.size() < minDigits) digits.prepend(u'0');
+  return out + digits;
+}
+
+// Inserts the thousands separator into a run of digits.
+String GroupDigits(const String& digits, QChar separator) {
+  String out;
+  const int n = digits.size();
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += separator;
+    out += digits[i];
+  }
+  return out;
+}
+
+// "ddd.ddd" of a rounded record with exactly `decimals` decimals.
+String FixedText(const FloatRec& rec, int decimals, bool group, const TFormatSettings& fs) {
+  String intPart;
+  for (int i = 0; i < rec.Exponent; ++i) intPart += QChar::fromLatin1(DigitAt(rec, i));
+  if (intPart.isEmpty()) intPart = QStringLiteral("0");
+  if (group && fs.ThousandSeparator != QChar()) intPart = GroupDigits(intPart, fs.ThousandSeparator);
+  if (decimals <= 0) return intPart;
+  String out = intPart + fs.DecimalSeparator;
+  for (int i = 0; i < decimals; ++i) out += QChar::fromLatin1(DigitAt(rec, rec.Exponent + i));
+  return out;
+}
+
+String ExponentFormat(const FloatRec& rec, int precision, int digits, bool alwaysSign,
+                      bool trimZeros, const TFormatSettings& fs) {
+  String out;
+  if (rec.Negative) out += u'-';
+  out += QChar::fromLatin1(DigitAt(rec, 0));
+  int count = precision;
+  if (trimZeros) count = qMax(1, static_cast<int>(rec.Digits.size()));
+  if (count > 1) {
+    out += fs.DecimalSeparator;
+    for (int i = 1; i < count; ++i) out += QChar::fromLatin1(DigitAt(rec, i));
+  }
+  out += u'E';
+  out += ExponentText(rec.Digits.empty() ? 0 : rec.Exponent - 1, digits, alwaysSign);
+  return out;
+}
+
+String CurrencyText(const String& number, bool negative, const TFormatSettings& fs) {
+  const String& c = fs.CurrencyString;
+  if (!negative) {
+    switch (fs.CurrencyFormat) {
+      case 1: return number + c;
+      case 2: return c + u' ' + number;
+      case 3: return number + u' ' + c;
+      default: return c + number;
+    }
+  }
+  switch (fs.NegCurrFormat) {
+    case 0: return u'(' + c + number + u')';
+    case 2: return c + u'-' + number;
+    case 3: return c + number + u'-';
+    case 4: return u'(' + number + c + u')';
+    case 5: return u'-' + number + c;
+    case 6: return number + u'-' + c;
+    case 7: return number + c + u'-';
+    case 8: return u'-' + number + u' ' + c;
+    case 9: return u'-' + c + u' ' + number;
+    case 10: return number + u' ' + c + u'-';
+    case 11: return c + u' ' + number + u'-';
+    case 12: return c + u' ' + u'-' + number;
+    case 13: return number + u'-' + u' ' + c;
+    case 14: return u'(' + c + u' ' + number + u')';
+    case 15: return u'(' + number + u' ' + c + u')';
+    default: return u'-' + c + number;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// FormatFloat patterns
+
+std::vector<String> SplitSections(const String& format) {
+  std::vector<String> sections(1);
+  QChar quote;
+  for (QChar c : format) {
+    if (quote != QChar()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u';') {
+      sections.emplace_back();
+      continue;
+    }
+    sections.back() += c;
+  }
+  return sections;
+}
+
+struct PatternInfo {
+  int intPlaceholders = 0;   // "0" and "#" before the decimal point
+  int intMinDigits = 0;      // placeholders from the first "0" up to the point
+  int fracPlaceholders = 0;  // placeholders after the point
+  int fracMinDigits = 0;     // up to the last "0" after the point
+  bool hasPoint = false;
+  bool thousands = false;
+  bool scientific = false;
+};
+
+bool IsExponentAt(const String& s, int i) {
+  return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() &&
+         (s[i + 1] == u'+' || s[i + 1] == u'-');
+}
+
+PatternInfo AnalysePattern(const String& s) {
+  PatternInfo info;
+  int firstZero = -1;
+  for (int i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (c == u'"' || c == u'\'') {
+      const int end = s.indexOf(c, i + 1);
+      if (end < 0) break;
+      i = end;
+    } else if (info.scientific) {
+      continue;  // the exponent's own zeros
+    } else if (c == u'0' || c == u'#') {
+      if (!info.hasPoint) {
+        if (c == u'0' && firstZero < 0) firstZero = info.intPlaceholders;
+        ++info.intPlaceholders;
+      } else {
+        ++info.fracPlaceholders;
+        if (c == u'0') info.fracMinDigits = info.fracPlaceholders;
+      }
+    } else if (c == u'.') {
+      info.hasPoint = true;
+    } else if (c == u',') {
+      info.thousands = true;
+    } else if (IsExponentAt(s, i)) {
+      info.scientific = true;
+      ++i;
+    }
+  }
+  if (firstZero >= 0) info.intMinDigits = info.intPlaceholders - firstZero;
+  return info;
+}
+
+// Writes a value, already known to be non-negative in the section's sense,
+// through one section. `rec` holds its rounded digits.
+String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& rec,
+                    const TFormatSettings& fs) {
+  // Integer and fraction digits, exponent.
+  String intDigits;
+  String fracDigits;
+  int exponent = 0;
+  if (info.scientific) {
+    const int intCount = info.intPlaceholders;
+    for (int i = 0; i < intCount; ++i) intDigits += QChar::fromLatin1(DigitAt(rec, i));
+    for (int i = 0; i < info.fracPlaceholders; ++i) {
+      fracDigits += QChar::fromLatin1(DigitAt(rec, intCount + i));
+    }
+    exponent = rec.Digits.empty() ? 0 : rec.Exponent - intCount;
+    // No leading zeros beyond what the pattern asks for.
+    while (intDigits.size() > info.intMinDigits && intDigits.startsWith(u'0')) intDigits.remove(0, 1);
+  } else {
+    for (int i = 0; i < rec.Exponent; ++i) intDigits += QChar::fromLatin1(DigitAt(rec, i));
+    for (int i = 0; i < info.fracPlaceholders; ++i) {
+      fracDigits += QChar::fromLatin1(DigitAt(rec, rec.Exponent + i));
+    }
+  }
+  while (intDigits.size() < info.intMinDigits) intDigits.prepend(u'0');
+  while (fracDigits.size() > info.fracMinDigits && fracDigits.endsWith(u'0')) fracDigits.chop(1);
+
+  const bool group = info.thousands && !info.scientific && fs.ThousandSeparator != QChar();
+  const int intLen = intDigits.size();
+  auto intDigitText = [&](int from, int to) {  // digits [from, to) with grouping
+    String out;
+    for (int j = from; j < to; ++j) {
+      if (group && j > 0 && (intLen - j) % 3 == 0) out += fs.ThousandSeparator;
+      out += intDigits[j];
+    }
+    return out;
+  };
+
+  String out;
+  int intIndex = 0;   // placeholders of the integer part seen
+  int fracIndex = 0;  // placeholders of the fraction seen
+  bool pointSeen = false;
+  bool intWritten = info.intPlaceholders > 0 ? false : intLen == 0;
+  auto writeRemainingInt = [&] {
+    if (!intWritten) {
+      out += intDigitText(0, intLen);
+      intWritten = true;
+    }
+  };
+  for (int i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (c == u'"' || c == u'\'') {
+      const int end = s.indexOf(c, i + 1);
+      if (end < 0) {
+        out += s.mid(i + 1);
+        break;
+      }
+      out += s.mid(i + 1, end - i - 1);
+      i = end;
+    } else if ((c == u'0' || c == u'#') && !pointSeen) {
+      // Digits align to the right of the integer placeholders; the first one
+      // also takes every digit the pattern has no room for.
+      const int offset = info.intPlaceholders - intLen;  // > 0: leading placeholders stay empty
+      const int digit = intIndex - offset;
+      if (intIndex == 0 && digit > 0) {
+        out += intDigitText(0, digit + 1);
+      } else if (digit >= 0) {
+        out += intDigitText(digit, digit + 1);
+      }
+      ++intIndex;
+      if (intIndex == info.intPlaceholders) intWritten = true;
+    } else if (c == u'0' || c == u'#') {
+      if (fracIndex < fracDigits.size()) out += fracDigits[fracIndex];
+      ++fracIndex;
+    } else if (c == u'.') {
+      if (!pointSeen) {
+        writeRemainingInt();
+        pointSeen = true;
+        if (!fracDigits.isEmpty()) out += fs.DecimalSeparator;
+      }
+    } else if (c == u',') {
+      // grouping only
+    } else if (IsExponentAt(s, i)) {
+      writeRemainingInt();
+      out += c;
+      int zeros = 0;
+      int j = i + 2;
+      while (j < s.size() && s[j] == u'0' && zeros < 4) {
+        ++zeros;
+        ++j;
+      }
+      out += ExponentText(exponent, zeros, s[i + 1] == u'+');
+      i = j - 1;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+String IntToStr(Integer value) { return QString::number(value); }
+
+String IntToStr(Int64 value) { return QString::number(value); }
+
+String IntToHex(Int64 value, int digits) {
+  String out = QString::number(static_cast<UInt64>(value), 16).toUpper();
+  while (out.size() < digits) out.prepend(u'0');
+  return out;
+}
+
+bool TryStrToInt(const String& text, Integer& value) {
+  Int64 v = 0;
+  if (!ParseInteger(text, 32, v)) return false;
+  value = static_cast<Integer>(v);
+  return true;
+}
+
+bool TryStrToInt64(const String& text, Int64& value) { return ParseInteger(text, 64, value); }
+
+Integer StrToInt(const String& text) {
+  Integer v = 0;
+  if (!TryStrToInt(text, v)) InvalidInteger(text);
+  return v;
+}
+
+Int64 StrToInt64(const String& text) {
+  Int64 v = 0;
+  if (!TryStrToInt64(text, v)) InvalidInteger(text);
+  return v;
+}
+
+Integer StrToIntDef(const String& text, Integer defaultValue) {
+  Integer v = 0;
+  return TryStrToInt(text, v) ? v : defaultValue;
+}
+
+Int64 StrToInt64Def(const String& text, Int64 defaultValue) {
+  Int64 v = 0;
+  return TryStrToInt64(text, v) ? v : defaultValue;
+}
+
+// ---------------------------------------------------------------------------
+
+String FloatToStr(Extended value) { return FloatToStr(value, FormatSettings()); }
+
+String FloatToStr(Extended value, const TFormatSettings& settings) {
+  return FloatToStrF(value, ffGeneral, 15, 0, settings);
+}
+
+String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits) {
+  return FloatToStrF(value, format, precision, digits, FormatSettings());
+}
+
+String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits,
+                   const TFormatSettings& fs) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  precision = qBound(1, precision, 18);
+  switch (format) {
+    case ffGeneral: {
+      const FloatRec rec = FloatToDecimal(value, precision, -1);
+      if (rec.Digits.empty()) return QStringLiteral("0");
+      if (rec.Exponent > precision || rec.Exponent < -3) {
+        return ExponentFormat(rec, precision, qBound(0, digits, 4), false, true, fs);
+      }
+      const int decimals = qMax(0, static_cast<int>(rec.Digits.size()) - rec.Exponent);
+      return (rec.Negative ? QStringLiteral("-") : String()) + FixedText(rec, decimals, false, fs);
+    }
+    case ffExponent: {
+      const FloatRec rec = FloatToDecimal(value, precision, -1);
+      return ExponentFormat(rec, precision, qBound(0, digits, 4), true, false, fs);
+    }
+    case ffFixed:
+    case ffNumber:
+    case ffCurrency: {
+      digits = qBound(0, digits, 18);
+      const FloatRec rec = FloatToDecimal(value, precision, digits);
+      if (rec.Exponent > precision) {
+        return ExponentFormat(FloatToDecimal(value, precision, -1), precision, 0, true, false, fs);
+      }
+      const String number = FixedText(rec, digits, format != ffFixed, fs);
+      if (format == ffCurrency) return CurrencyText(number, rec.Negative, fs);
+      return (rec.Negative ? QStringLiteral("-") : String()) + number;
+    }
+  }
+  return String();
+}
+
+String FormatFloat(const String& format, Extended value) {
+  return FormatFloat(format, value, FormatSettings());
+}
+
+String FormatFloat(const String& format, Extended value, const TFormatSettings& fs) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  if (format.isEmpty()) return FloatToStr(value, fs);
+  const std::vector<String> sections = SplitSections(format);
+  auto pick = [&](int wanted) -> int {
+    // Sections 2 and 3 fall back to the first when missing or empty.
+    if (wanted < static_cast<int>(sections.size()) && !sections[wanted].isEmpty()) return wanted;
+    return 0;
+  };
+  int index = value < 0 ? pick(1) : value == 0 ? pick(2) : 0;
+  auto round = [&](int section, PatternInfo& info) {
+    info = AnalysePattern(sections[section]);
+    if (info.scientific) {
+      return FloatToDecimal(value, qBound(1, info.intPlaceholders + info.fracPlaceholders, 18), -1);
+    }
+    return FloatToDecimal(value, 18, info.fracPlaceholders);
+  };
+  PatternInfo info;
+  FloatRec rec = round(index, info);
+  if (rec.Digits.empty() && value != 0) {
+    // Rounds to zero: written as zero, without a sign.
+    index = pick(2);
+    rec = round(index, info);
+    rec.Digits.clear();
+    rec.Exponent = 0;
+  }
+  if (!info.scientific && rec.Exponent > 18) return FloatToStrF(value, ffGeneral, 15, 0, fs);
+  const bool negative = rec.Negative;
+  rec.Negative = false;
+  const String body = ApplyPattern(sections[index], info, rec, fs);
+  // The negative section writes its own sign.
+  if (negative && index == 0) return u'-' + body;
+  return body;
+}
+
+// ---------------------------------------------------------------------------
+
+bool TryStrToFloat(const String& text, Extended& value) {
+  return TryStrToFloat(text, value, FormatSettings());
+}
+
+bool TryStrToFloat(const String& text, double& value) {
+  Extended v = 0;
+  if (!TryStrToFloat(text, v)) return false;
+  value = static_cast<double>(v);
+  return true;
+}
+
+bool TryStrToFloat(const String& text, Extended& value, const TFormatSettings& fs) {
+  const int n = text.size();
+  int i = 0;
+  while (i < n && text[i] == u' ') ++i;
+  int end = n;
+  while (end > i && text[end - 1] == u' ') --end;
+  std::string ascii;
+  if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+    if (text[i] == u'-') ascii += '-';
+    ++i;
+  }
+  int digits = 0;
+  while (i < end && text[i] >= u'0' && text[i] <= u'9') {
+    ascii += static_cast<char>(text[i].unicode());
+    ++digits;
+    ++i;
+  }
+  if (i < end && text[i] == fs.DecimalSeparator) {
+    ascii += '.';
+    ++i;
+    while (i < end && text[i] >= u'0' && text[i] <= u'9') {
+      ascii += static_cast<char>(text[i].unicode());
+      ++digits;
+      ++i;
+    }
+  }
+  if (digits == 0) return false;
+  bool negativeExponent = false;
+  if (i < end && (text[i] == u'e' || text[i] == u'E')) {
+    ascii += 'e';
+    ++i;
+    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+      negativeExponent = text[i] == u'-';
+      ascii += static_cast<char>(text[i].unicode());
+      ++i;
+    }
+    int expDigits = 0;
+    while (i < end && text[i] >= u'0' && text[i] <= u'9') {
+      ascii += static_cast<char>(text[i].unicode());
+      ++expDigits;
+      ++i;
+    }
+    if (expDigits == 0) return false;
+  }
+  if (i != end) return false;
+  Extended parsed = 0;
+  const char* first = ascii.data();
+  if (!ascii.empty() && ascii[0] == '-') ++first;  // from_chars takes no sign of its own here
+  const auto r = std::from_chars(first, ascii.data() + ascii.size(), parsed);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (!negativeExponent) return false;  // overflow
+    parsed = 0;                           // underflow: as near zero as it gets
+  } else if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size()) {
+    return false;
+  }
+  value = ascii[0] == '-' ? -parsed : parsed;
+  return true;
+}
+
+Extended StrToFloat(const String& text) { return StrToFloat(text, FormatSettings()); }
+
+Extended StrToFloat(const String& text, const TFormatSettings& settings) {
+  Extended v = 0;
+  if (!TryStrToFloat(text, v, settings)) InvalidFloat(text);
+  return v;
+}
+
+Extended StrToFloatDef(const String& text, Extended defaultValue) {
+  Extended v = 0;
+  return TryStrToFloat(text, v) ? v : defaultValue;
+}
+
+String CurrToStr(Extended value) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  return FloatToStr(std::nearbyint(value * 10000) / 10000);
+}
+
+// ---------------------------------------------------------------------------
+
+String BoolToStr(bool value, bool useBoolStrs) {
+  if (useBoolStrs) return value ? QStringLiteral("True") : QStringLiteral("False");
+  return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+bool TryStrToBool(const String& text, bool& value) {
+  Extended number = 0;
+  if (TryStrToFloat(text, number)) {
+    value = number != 0;
+    return true;
+  }
+  const String trimmed = text.trimmed();
+  if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+    value = true;
+    return true;
+  }
+  if (trimmed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+    value = false;
+    return true;
+  }
+  return false;
+}
+
+bool StrToBool(const String& text) {
+  bool v = false;
+  if (!TryStrToBool(text, v)) {
+    throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+  }
+  return v;
+}
+
+bool StrToBoolDef(const String& text, bool defaultValue) {
+  bool v = false;
+  return TryStrToBool(text, v) ? v : defaultValue;
+}
+
+}  // namespace rtl
