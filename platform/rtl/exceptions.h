@@ -29,8 +29,10 @@ class Exception : public std::exception {
 // Declares an exception class deriving from `Base` with the base's constructor.
 #define RTL_DECLARE_EXCEPTION(Name, Base) \
   class Name : public Base {              \
+    using BaseType = Base;                \
+                                          \
    public:                                \
-    using Base::Base;                     \
+    using BaseType::BaseType;             \
   }
 
 RTL_DECLARE_EXCEPTION(EAbort, Exception);            // silent: never shown in an error box

@@ -289,7 +289,7 @@ class TClassBuilder {
 
   // A property over a data member (of this class or an ancestor).
   template <class V, class B>
-    requires std::is_base_of_v<B, T>
+    requires(std::is_base_of_v<B, T> && !std::is_function_v<V>)
   TPropBuilder<T> Property(const char* name, V B::*field) {
     return Add<V>(name, [field](const T& o) -> V { return o.*field; },
                   [field](T& o, const V& v) { o.*field = v; }, pskField, pskField);
