@@ -1,0 +1,286 @@
+// The FT_* calls against the simulated meter, and the libftdi1 back-end as
+// far as it goes without hardware.
+#include "platform/d2xx/ftd2xx.h"
+#include "platform/d2xx/simmeter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+using namespace d2xx;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MeterFile {
+ public:
+  explicit MeterFile(const std::string& text) {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() /
+            ("korvi-d2xx-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".txt");
+    std::ofstream(path_) << text;
+  }
+  ~MeterFile() { fs::remove(path_); }
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// Each test names its back-end; the pace comes from the meter file.
+class D2xxSim : public ::testing::Test {
+ protected:
+  void use(const std::string& meter) { setenv("KORVI_METER", meter.c_str(), 1); }
+  void SetUp() override { unsetenv("KORVI_METER_PACE"); }
+  void TearDown() override {
+    if (h) FT_Close(h);
+    unsetenv("KORVI_METER");
+  }
+
+  FT_HANDLE open(const char* serial) {
+    FT_HANDLE handle = nullptr;
+    EXPECT_EQ(FT_OpenEx(const_cast<char*>(serial), FT_OPEN_BY_SERIAL_NUMBER, &handle), FT_OK);
+    return handle;
+  }
+
+  // The meter's line: 115200 baud, 8 data bits, one stop bit, no parity.
+  void configure(FT_HANDLE handle) {
+    ASSERT_EQ(FT_SetBaudRate(handle, 115200), FT_OK);
+    ASSERT_EQ(FT_SetDataCharacteristics(handle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE), FT_OK);
+  }
+
+  std::string command(FT_HANDLE handle, const std::string& bytes, DWORD want = 4096) {
+    DWORD written = 0;
+    EXPECT_EQ(FT_Write(handle, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written), FT_OK);
+    EXPECT_EQ(written, bytes.size());
+    std::string answer(want, '\0');
+    DWORD got = 0;
+    EXPECT_EQ(FT_Read(handle, answer.data(), want, &got), FT_OK);
+    answer.resize(got);
+    return answer;
+  }
+
+  FT_HANDLE h = nullptr;
+};
+
+const char* kTwoDevices =
+    "serial;PP000001\ndescription;Meter One\npace;instant\ndemo\n"
+    "device\nserial;FT000002\ndescription;Cable\n";
+
+}  // namespace
+
+TEST_F(D2xxSim, ListsTheSimulatedDevices) {
+  MeterFile file(kTwoDevices);
+  use("sim:" + file.path());
+  DWORD count = 0;
+  ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK);
+  ASSERT_EQ(count, 2u);
+  FT_DEVICE_LIST_INFO_NODE nodes[2];
+  ASSERT_EQ(FT_GetDeviceInfoList(nodes, &count), FT_OK);
+  EXPECT_STREQ(nodes[0].SerialNumber, "PP000001");
+  EXPECT_STREQ(nodes[0].Description, "Meter One");
+  EXPECT_STREQ(nodes[1].SerialNumber, "FT000002");
+  EXPECT_EQ(nodes[0].Type, FT_DEVICE_232R);
+  EXPECT_EQ(nodes[0].ID, 0x04036001u);
+  EXPECT_EQ(nodes[0].Flags, 0u);
+
+  h = open("PP000001");
+  ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK);
+  ASSERT_EQ(FT_GetDeviceInfoList(nodes, &count), FT_OK);
+  EXPECT_EQ(nodes[0].Flags, FT_FLAGS_OPENED);
+  EXPECT_NE(BackendStatus().find("2 simulated"), std::string::npos) << BackendStatus();
+}
+
+TEST_F(D2xxSim, OpensOnceByExactSerialOrDescription) {
+  MeterFile file(kTwoDevices);
+  use("sim:" + file.path());
+  FT_HANDLE other = nullptr;
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP00000"), FT_OPEN_BY_SERIAL_NUMBER, &other), FT_DEVICE_NOT_FOUND);
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("Meter One"), FT_OPEN_BY_SERIAL_NUMBER, &other), FT_DEVICE_NOT_FOUND);
+  EXPECT_EQ(other, nullptr);
+  ASSERT_EQ(FT_OpenEx(const_cast<char*>("Meter One"), FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
+  // A device is open once at a time, whichever way it is named.
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP000001"), FT_OPEN_BY_SERIAL_NUMBER, &other), FT_DEVICE_NOT_OPENED);
+  FT_DEVICE type = 0;
+  DWORD id = 0;
+  char serial[16], description[64];
+  ASSERT_EQ(FT_GetDeviceInfo(h, &type, &id, serial, description, nullptr), FT_OK);
+  EXPECT_STREQ(serial, "PP000001");
+  EXPECT_STREQ(description, "Meter One");
+
+  FT_HANDLE stale = h;
+  ASSERT_EQ(FT_Close(h), FT_OK);
+  h = nullptr;
+  // A closed handle answers every call with an error, never touches memory.
+  DWORD n = 0;
+  char buffer[4];
+  EXPECT_EQ(FT_Close(stale), FT_INVALID_HANDLE);
+  EXPECT_EQ(FT_Read(stale, buffer, 4, &n), FT_INVALID_HANDLE);
+  EXPECT_EQ(FT_Write(stale, buffer, 4, &n), FT_INVALID_HANDLE);
+  EXPECT_EQ(FT_SetBaudRate(stale, 115200), FT_INVALID_HANDLE);
+  EXPECT_EQ(FT_GetQueueStatus(stale, &n), FT_INVALID_HANDLE);
+  EXPECT_EQ(FT_SetBaudRate(nullptr, 115200), FT_INVALID_HANDLE);
+  h = open("PP000001");
+  EXPECT_NE(h, stale);
+}
+
+TEST_F(D2xxSim, AnswersEachCommandWithTheMeterBytes) {
+  MeterFile file(kTwoDevices);
+  use("sim:" + file.path());
+  sim::Meter meter = sim::ParseMeterFile(kTwoDevices).front();
+  h = open("PP000001");
+  configure(h);
+  ASSERT_EQ(FT_SetTimeouts(h, 5, 5), FT_OK);
+  EXPECT_EQ(command(h, "I\r"), meter.Answer("I"));
+  EXPECT_EQ(command(h, "H\r"), meter.Answer("H"));
+  EXPECT_EQ(command(h, "L\r"), meter.Answer("L"));
+  for (int probe : {1, 2, 3, 13})
+    EXPECT_EQ(command(h, std::string("M") + static_cast<char>(probe) + "\r"),
+              meter.Answer(std::string("M") + static_cast<char>(probe)));
+  // A command written in pieces is answered once it is whole.
+  EXPECT_EQ(command(h, "H"), "");
+  EXPECT_EQ(command(h, "\r"), meter.Answer("H"));
+}
+
+TEST_F(D2xxSim, BadInputBehavesLikeTheLine) {
+  MeterFile file(kTwoDevices);
+  use("sim:" + file.path());
+  sim::Meter meter = sim::ParseMeterFile(kTwoDevices).front();
+  h = open("PP000001");
+  ASSERT_EQ(FT_SetTimeouts(h, 5, 5), FT_OK);
+  // Not yet at the meter's baud rate: it hears noise and keeps quiet.
+  EXPECT_EQ(command(h, "I\r"), "");
+  configure(h);
+  DWORD n = 99;
+  EXPECT_EQ(FT_Write(h, nullptr, 0, &n), FT_OK);  // zero-length write
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(FT_Write(h, nullptr, 3, &n), FT_INVALID_PARAMETER);
+  EXPECT_EQ(command(h, "X\r"), "");   // unknown command
+  EXPECT_EQ(command(h, "\r\r"), "");  // empty lines
+  EXPECT_EQ(command(h, "MZZ\r"), "");  // probe log command without its end
+  EXPECT_EQ(command(h, std::string(300, 'Q')), "");  // a long line without end is dropped
+  EXPECT_EQ(command(h, "I\r"), meter.Answer("I"));
+  // Reading more than the device has gives what there is after the time-out.
+  std::string id = meter.Answer("I");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(command(h, "I\r", 1000), id);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // A read with nothing to read and no time-out returns at once.
+  ASSERT_EQ(FT_SetTimeouts(h, 0, 0), FT_OK);
+  char b[8];
+  EXPECT_EQ(FT_Read(h, b, 8, &n), FT_OK);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(FT_Read(h, nullptr, 8, &n), FT_INVALID_PARAMETER);
+  // Bad line settings are refused.
+  EXPECT_EQ(FT_SetBaudRate(h, 0), FT_INVALID_BAUD_RATE);
+  EXPECT_EQ(FT_SetDataCharacteristics(h, 9, 0, 0), FT_INVALID_PARAMETER);
+  EXPECT_EQ(FT_SetFlowControl(h, 0x0300, 0, 0), FT_INVALID_PARAMETER);
+  EXPECT_EQ(FT_Purge(h, 4), FT_INVALID_PARAMETER);
+}
+
+TEST_F(D2xxSim, AnswersArriveAtTheLinePace) {
+  use("sim");
+  setenv("KORVI_METER_PACE", "real", 1);
+  sim::Meter meter = sim::DemoMeter();
+  const std::string history = meter.Answer("H");
+  h = open(meter.serial.c_str());
+  configure(h);
+  DWORD written = 0, waiting = 0;
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(FT_Write(h, const_cast<char*>("H\r"), 2, &written), FT_OK);
+  ASSERT_EQ(FT_GetQueueStatus(h, &waiting), FT_OK);
+  EXPECT_LT(waiting, history.size());
+  // 10 bits a byte at 115200 baud: the whole answer needs its time on the line.
+  std::string got(history.size(), '\0');
+  DWORD n = 0;
+  ASSERT_EQ(FT_SetTimeouts(h, 2000, 0), FT_OK);
+  ASSERT_EQ(FT_Read(h, got.data(), static_cast<DWORD>(got.size()), &n), FT_OK);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(got.substr(0, n), history);
+  EXPECT_GE(took, std::chrono::microseconds(history.size() * 10 * 1000000 / 115200 - 100));
+  EXPECT_LT(took, std::chrono::milliseconds(1000));
+
+  // Purging drops what has arrived; what is still on the line comes after.
+  ASSERT_EQ(FT_Write(h, const_cast<char*>("H\r"), 2, &written), FT_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  ASSERT_EQ(FT_Purge(h, FT_PURGE_RX), FT_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  ASSERT_EQ(FT_GetQueueStatus(h, &waiting), FT_OK);
+  EXPECT_GT(waiting, 0u);
+  EXPECT_LT(waiting, history.size());
+  ASSERT_EQ(FT_Purge(h, FT_PURGE_RX | FT_PURGE_TX), FT_OK);
+  ASSERT_EQ(FT_GetQueueStatus(h, &waiting), FT_OK);
+  EXPECT_EQ(waiting, 0u);
+}
+
+TEST_F(D2xxSim, SignalsTheEventWhenAnAnswerComes) {
+  use("sim");
+  setenv("KORVI_METER_PACE", "instant", 1);
+  h = open(sim::DemoMeter().serial.c_str());
+  configure(h);
+  HANDLE event = CreateEvent(false, false);
+  ASSERT_NE(event, nullptr);
+  ASSERT_EQ(FT_SetEventNotification(h, FT_EVENT_RXCHAR, event), FT_OK);
+  EXPECT_EQ(WaitForSingleObject(event, 1), WAIT_TIMEOUT);
+  DWORD written = 0;
+  ASSERT_EQ(FT_Write(h, const_cast<char*>("I\r"), 2, &written), FT_OK);
+  EXPECT_EQ(WaitForSingleObject(event, 1000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(event, 1), WAIT_TIMEOUT);  // auto-reset
+  DWORD rx = 0, tx = 9, events = 9;
+  ASSERT_EQ(FT_GetStatus(h, &rx, &tx, &events), FT_OK);
+  EXPECT_EQ(rx, 17u);
+  EXPECT_EQ(tx, 0u);
+  EXPECT_TRUE(CloseHandle(event));
+  EXPECT_FALSE(CloseHandle(event));
+  EXPECT_EQ(WaitForSingleObject(event, 1), WAIT_FAILED);
+  // The device may still signal the closed event: nothing happens.
+  ASSERT_EQ(FT_Write(h, const_cast<char*>("I\r"), 2, &written), FT_OK);
+}
+
+TEST_F(D2xxSim, BadChoiceOrFileListsNoMeter) {
+  use("bogus");
+  DWORD count = 7;
+  EXPECT_NE(FT_CreateDeviceInfoList(&count), FT_OK);
+  EXPECT_NE(BackendStatus().find("KORVI_METER"), std::string::npos) << BackendStatus();
+
+  MeterFile bad("H;2021-13-40 11:16:20;1;1;0;0\n");
+  use("sim:" + bad.path());
+  ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK);
+  EXPECT_EQ(count, 0u);
+  EXPECT_NE(BackendStatus().find("line 1"), std::string::npos) << BackendStatus();
+  use("sim:/nonexistent/meter.txt");
+  ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK);
+  EXPECT_EQ(count, 0u);
+  EXPECT_NE(BackendStatus().find("cannot be read"), std::string::npos) << BackendStatus();
+}
+
+// No FTDI device is attached where the tests run: the real back-ends list
+// nothing and say so, and opening finds nothing.
+TEST_F(D2xxSim, RealBackEndsListNothingCleanly) {
+  for (const char* choice : {"libftdi1", ""}) {
+    SCOPED_TRACE(choice);
+    if (*choice)
+      use(choice);
+    else
+      unsetenv("KORVI_METER");
+    DWORD count = 99;
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK) << BackendStatus();
+    if (count != 0) GTEST_SKIP() << "an FTDI device is attached: " << BackendStatus();
+    std::string status = BackendStatus();
+    EXPECT_TRUE(status.rfind("libftdi1: ", 0) == 0 || status.rfind("ftd2xx: ", 0) == 0) << status;
+    EXPECT_NE(status.find("no"), std::string::npos) << status;
+    FT_DEVICE_LIST_INFO_NODE node;
+    EXPECT_EQ(FT_GetDeviceInfoList(&node, &count), FT_OK);
+    EXPECT_EQ(count, 0u);
+    FT_HANDLE none = nullptr;
+    EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP000001"), FT_OPEN_BY_SERIAL_NUMBER, &none),
+              FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(none, nullptr);
+  }
+}
