@@ -1,0 +1,693 @@
+#include "report/model/xmldocument.h"
+
+#include "report/model/ansitext.h"
+#include "report/model/utils.h"
+
+#include "platform/rtl/convert.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+
+namespace rpt {
+
+namespace {
+
+const char kHeader[] = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>";
+// The marker of an element that may stay on disk.
+const char kMarker[] = " ld=\"0\"";
+constexpr int kMarkerLength = 7;
+constexpr int kWriteFlushSize = 4096;
+
+}  // namespace
+
+TrptInvalidXMLException::TrptInvalidXMLException() : rtl::Exception("Invalid file format") {}
+
+// ---------------------------------------------------------------------------
+// TrptXMLItem
+
+TrptXMLItem::TrptXMLItem() = default;
+
+TrptXMLItem::~TrptXMLItem() {
+  Clear();
+  if (FParent) {
+    // Someone frees a child directly: take it out of the parent's list
+    // without letting the list free it a second time.
+    auto& list = *FParent->FItems;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->get() == this) {
+        it->release();
+        list.erase(it);
+        break;
+      }
+    }
+    FParent = nullptr;
+  }
+}
+
+TrptXMLItem* TrptXMLItem::Add() {
+  auto item = std::make_unique<TrptXMLItem>();
+  TrptXMLItem* result = item.get();
+  if (!FItems) FItems = std::make_unique<std::vector<std::unique_ptr<TrptXMLItem>>>();
+  item->FParent = this;
+  FItems->push_back(std::move(item));
+  return result;
+}
+
+TrptXMLItem* TrptXMLItem::Add(const String& name) {
+  TrptXMLItem* item = Add();
+  item->FName = name;
+  return item;
+}
+
+std::unique_ptr<TrptXMLItem> TrptXMLItem::DetachChild(TrptXMLItem* item) {
+  auto& list = *FItems;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == item) {
+      std::unique_ptr<TrptXMLItem> owned = std::move(*it);
+      list.erase(it);
+      owned->FParent = nullptr;
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void TrptXMLItem::AddItem(TrptXMLItem* item) {
+  if (!item || item == this) return;
+  std::unique_ptr<TrptXMLItem> owned;
+  if (item->FParent)
+    owned = item->FParent->DetachChild(item);
+  else
+    owned.reset(item);  // an element without parent becomes ours
+  if (!FItems) FItems = std::make_unique<std::vector<std::unique_ptr<TrptXMLItem>>>();
+  owned->FParent = this;
+  FItems->push_back(std::move(owned));
+}
+
+void TrptXMLItem::InsertItem(int index, TrptXMLItem* item) {
+  AddItem(item);
+  if (!item || item == this) return;
+  auto& list = *FItems;
+  if (index < 0) index = 0;
+  if (size_t(index) >= list.size()) return;
+  std::unique_ptr<TrptXMLItem> owned = std::move(list.back());
+  list.pop_back();
+  list.insert(list.begin() + index, std::move(owned));
+}
+
+int TrptXMLItem::Find(const String& name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->FName.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+TrptXMLItem* TrptXMLItem::FindItem(const String& name) {
+  const int i = Find(name);
+  return i >= 0 ? Items(i) : Add(name);
+}
+
+int TrptXMLItem::IndexOf(const TrptXMLItem* item) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i) == item) return i;
+  return -1;
+}
+
+TrptXMLItem* TrptXMLItem::Root() {
+  TrptXMLItem* result = this;
+  while (result->FParent) result = result->FParent;
+  return result;
+}
+
+void TrptXMLItem::Clear() {
+  if (FItems) {
+    // Freed without recursion, so that deep trees cannot exhaust the stack;
+    // children must not look for themselves in a list that is going away.
+    std::vector<std::unique_ptr<TrptXMLItem>> pending = std::move(*FItems);
+    FItems.reset();
+    while (!pending.empty()) {
+      std::unique_ptr<TrptXMLItem> item = std::move(pending.back());
+      pending.pop_back();
+      item->FParent = nullptr;
+      if (item->FItems) {
+        for (auto& child : *item->FItems) pending.push_back(std::move(child));
+        item->FItems.reset();
+      }
+    }
+  }
+  if (Unloadable) Loaded = false;
+}
+
+int TrptXMLItem::FindPropName(const String& name) const {
+  if (name.isEmpty()) return -1;
+  const String needle = name + QLatin1String("=\"");
+  int from = 0;
+  while (true) {
+    const int i = FText.indexOf(needle, from, Qt::CaseInsensitive);
+    if (i < 0) return -1;
+    if (i == 0 || FText.at(i - 1) == QLatin1Char(' ')) return i;
+    from = i + 1;
+  }
+}
+
+String TrptXMLItem::GetProp(const String& name) const {
+  const int i = FindPropName(name);
+  if (i < 0) return String();
+  const int start = i + name.size() + 2;
+  int end = FText.indexOf(QLatin1Char('"'), start);
+  if (end < 0) end = FText.size();
+  return rptXMLDecode(FText.mid(start, end - start));
+}
+
+void TrptXMLItem::SetProp(const String& name, const String& value) {
+  const String attribute = name + QLatin1String("=\"") + rptXMLEncode(value) + QLatin1Char('"');
+  int i = FindPropName(name);
+  if (i >= 0) {
+    const int start = i + name.size() + 2;
+    int end = FText.indexOf(QLatin1Char('"'), start);
+    end = end < 0 ? FText.size() : end + 1;
+    FText.remove(i, end - i);
+  } else {
+    i = FText.size();
+  }
+  if (i > 0 && FText.at(i - 1) != QLatin1Char(' '))
+    FText.insert(i, QLatin1Char(' ') + attribute);
+  else
+    FText.insert(i, attribute);
+}
+
+bool TrptXMLItem::PropExists(const String& name) const { return FindPropName(name) >= 0; }
+
+void TrptXMLItem::DeleteProp(const String& name) {
+  if (FindPropName(name) < 0) return;
+  SetProp(name, String());
+  const int i = FindPropName(name);
+  if (i >= 0) FText.remove(i, name.size() + 4);
+}
+
+// ---------------------------------------------------------------------------
+// TrptXMLReader
+
+TrptXMLReader::TrptXMLReader(rtl::TStream& stream) : FStream(stream) {
+  FSize = stream.Size();
+  FBufferPos = stream.Position();
+}
+
+TrptXMLReader::~TrptXMLReader() {
+  try {
+    FStream.SetPosition(Position());
+  } catch (...) {
+    // A destructor must not throw; the stream keeps its read-ahead position.
+  }
+}
+
+void TrptXMLReader::SetPosition(Int64 value) {
+  FStream.SetPosition(value);
+  FBufferPos = FStream.Position();
+  FIndex = 0;
+  FEnd = 0;
+}
+
+void TrptXMLReader::RaiseException() { throw TrptInvalidXMLException(); }
+
+bool TrptXMLReader::FillBuffer() {
+  FBufferPos += FEnd;
+  FIndex = 0;
+  FEnd = 0;
+  if (FStream.Position() != FBufferPos) FStream.SetPosition(FBufferPos);
+  const Int64 n = FStream.Read(FBuffer, kBufferSize);
+  FEnd = n > 0 ? int(n) : 0;
+  return FEnd > 0;
+}
+
+bool TrptXMLReader::ReadTag() {
+  while (true) {
+    FTag.clear();
+    // Outside a tag everything but "<" is skipped.
+    while (true) {
+      if (FIndex >= FEnd && !FillBuffer()) return false;
+      const void* p = std::memchr(FBuffer + FIndex, '<', size_t(FEnd - FIndex));
+      if (p) {
+        FIndex = int(static_cast<const char*>(p) - FBuffer) + 1;
+        break;
+      }
+      FIndex = FEnd;
+    }
+    // Inside a tag: collect up to ">"; a comment is recognised by its first
+    // three bytes and skipped up to "-->".
+    bool comment = false;
+    int dashes = 0;
+    bool done = false;
+    while (!done) {
+      if (FIndex >= FEnd && !FillBuffer()) RaiseException();
+      if (comment) {
+        while (FIndex < FEnd) {
+          const char c = FBuffer[FIndex++];
+          if (dashes < 2) {
+            dashes = c == '-' ? dashes + 1 : 0;
+          } else if (c == '>') {
+            done = true;
+            break;
+          } else {
+            dashes = 0;
+          }
+        }
+        continue;
+      }
+      if (FTag.size() < 3) {
+        // Byte by byte until the comment test can be made.
+        const char c = FBuffer[FIndex++];
+        if (c == '>') {
+          done = true;
+        } else if (c == '<') {
+          RaiseException();
+        } else {
+          FTag.append(c);
+          if (FTag.size() == 3 && FTag.startsWith("!--")) comment = true;
+        }
+        continue;
+      }
+      int i = FIndex;
+      while (i < FEnd && FBuffer[i] != '>' && FBuffer[i] != '<') ++i;
+      FTag.append(FBuffer + FIndex, i - FIndex);
+      if (i < FEnd) {
+        if (FBuffer[i] == '<') RaiseException();
+        done = true;
+        FIndex = i + 1;
+      } else {
+        FIndex = FEnd;
+      }
+    }
+    if (!comment) return true;
+  }
+}
+
+void TrptXMLReader::SplitTag(String& name, String& text) {
+  qsizetype length = FTag.size();
+  if (length > 0 && FTag[length - 1] == ' ') --length;
+  const char* data = FTag.constData();
+  const void* blank = std::memchr(data, ' ', size_t(length));
+  const qsizetype nameLength = blank ? static_cast<const char*>(blank) - data : length;
+  const QByteArray key = QByteArray::fromRawData(data, nameLength);
+  auto it = FNames.constFind(key);
+  if (it != FNames.constEnd()) {
+    name = it.value();
+  } else {
+    name = AnsiBytesToString(data, nameLength);
+    FNames.insert(QByteArray(data, nameLength), name);
+  }
+  if (!blank) {
+    text = String();
+    return;
+  }
+  const char* rest = data + nameLength + 1;
+  const qsizetype restLength = length - nameLength - 1;
+  text = OldFormat ? AnsiBytesToString(rest, restLength) : String::fromUtf8(rest, restLength);
+}
+
+void TrptXMLReader::ReadHeader() {
+  if (!ReadTag()) RaiseException();
+  if (!FTag.startsWith("?xml")) RaiseException();
+  const int v = int(FTag.indexOf("version="));
+  if (v >= 0) {
+    const QByteArray version = FTag.mid(v + 9, 3);
+    if (version == "1.0" && !FTag.contains("standalone=")) OldFormat = true;
+  }
+}
+
+namespace {
+
+// Takes the marker out of an attribute text; true when it was there.
+bool TakeMarker(String& text) {
+  const int i = text.indexOf(QLatin1String(kMarker), 0, Qt::CaseInsensitive);
+  if (i < 0) return false;
+  text.remove(i, kMarkerLength);
+  return true;
+}
+
+struct OpenElement {
+  TrptXMLItem* item;
+  Int64 start;
+  bool marked;
+};
+
+}  // namespace
+
+void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
+  // Iterative, so that deeply nested input cannot exhaust the call stack.
+  std::vector<OpenElement> open;
+  String name;
+  String text;
+
+  // Ends an element whose children (if any) are all read.
+  auto finish = [&](const OpenElement& e) {
+    if (e.marked) {
+      e.item->Unloadable = true;
+      if (!readChildren) {
+        e.item->Clear();
+        e.item->Offset = e.start;
+        e.item->Loaded = false;
+      }
+    }
+  };
+
+  while (true) {
+    const Int64 start = Position();
+    const bool gotTag = ReadTag();
+    if (gotTag) SplitTag(name, text);
+    if (!gotTag || name.startsWith(QLatin1Char('/'))) {
+      // A closing tag or the end of the data ends the current level.
+      if (open.empty()) return;
+      const OpenElement e = open.back();
+      if (gotTag && (name.size() != e.item->Name().size() + 1 ||
+                     QStringView(name).mid(1).compare(e.item->Name(), Qt::CaseInsensitive) != 0))
+        RaiseException();
+      open.pop_back();
+      finish(e);
+      if (open.empty()) return;
+      continue;
+    }
+    bool hasChildren = true;
+    if (name.endsWith(QLatin1Char('/'))) {
+      name.chop(1);
+      hasChildren = false;
+    }
+    if (text.endsWith(QLatin1Char('/'))) {
+      text.chop(1);
+      hasChildren = false;
+    }
+    const bool marked = TakeMarker(text);
+    TrptXMLItem* target = open.empty() ? item : open.back().item->Add();
+    if (open.empty() && !target->Name().isEmpty() && !target->Loaded) {
+      // Reloading an element left on disk: what is in memory stays.
+    } else {
+      target->FName = name;
+      target->FText = text;
+    }
+    const OpenElement e{target, start, marked};
+    if (hasChildren) {
+      open.push_back(e);
+    } else {
+      finish(e);
+      if (open.empty()) return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TrptXMLWriter
+
+TrptXMLWriter::TrptXMLWriter(rtl::TStream& stream) : FStream(stream) {
+  FBuffer.reserve(2 * kWriteFlushSize);
+}
+
+TrptXMLWriter::~TrptXMLWriter() = default;
+
+void TrptXMLWriter::Flush() {
+  if (FBuffer.isEmpty()) return;
+  FStream.WriteBuffer(FBuffer.constData(), FBuffer.size());
+  FBuffer.clear();
+}
+
+void TrptXMLWriter::WriteLine(const QByteArray& line) {
+  FBuffer.append(line);
+  if (AutoIndent) FBuffer.append("\r\n", 2);
+  if (FBuffer.size() > kWriteFlushSize) Flush();
+}
+
+void TrptXMLWriter::WriteHeader() { WriteLine(QByteArray(kHeader)); }
+
+void TrptXMLWriter::WriteRootItem(TrptXMLItem* rootItem) {
+  WriteItem(rootItem, 0);
+  Flush();
+}
+
+void TrptXMLWriter::WriteItem(TrptXMLItem* item, int level) {
+  const bool reloaded = item->Unloadable && !item->Loaded && Document;
+  if (reloaded) Document->LoadItem(item);
+
+  // Iterative walk: (element, depth, next child index).
+  struct Frame {
+    TrptXMLItem* item;
+    int level;
+    int next;
+    bool reloaded;
+  };
+  std::vector<Frame> stack;
+  QByteArray name;
+  auto indent = [&](int depth) {
+    if (AutoIndent) FBuffer.append(QByteArray(2 * depth, ' '));
+  };
+  auto open = [&](TrptXMLItem* e, int depth) {
+    indent(depth);
+    FBuffer.append('<');
+    FBuffer.append(StringToAnsiBytes(e->Name()));
+    QByteArray attributes = e->Text().toUtf8();
+    if (e->Unloadable) attributes.append(kMarker);
+    if (!attributes.isEmpty() && attributes[0] != ' ') FBuffer.append(' ');
+    FBuffer.append(attributes);
+    if (e->Count() > 0) {
+      FBuffer.append('>');
+    } else if (!e->Value().isEmpty()) {
+      FBuffer.append('>');
+      FBuffer.append(e->Value().toUtf8());
+      FBuffer.append("</", 2);
+      FBuffer.append(StringToAnsiBytes(e->Name()));
+      FBuffer.append('>');
+    } else {
+      FBuffer.append("/>", 2);
+    }
+    WriteLine(QByteArray());
+  };
+  auto close = [&](const Frame& f) {
+    if (f.item->Count() > 0) {
+      indent(f.level);
+      FBuffer.append("</", 2);
+      FBuffer.append(StringToAnsiBytes(f.item->Name()));
+      FBuffer.append('>');
+      WriteLine(QByteArray());
+    }
+    if (f.reloaded) f.item->Clear();
+  };
+
+  open(item, level);
+  stack.push_back({item, level, 0, reloaded});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next >= f.item->Count()) {
+      const Frame done = f;
+      stack.pop_back();
+      close(done);
+      continue;
+    }
+    TrptXMLItem* child = f.item->Items(f.next++);
+    const int depth = f.level + 1;
+    const bool childReloaded = child->Unloadable && !child->Loaded && Document;
+    if (childReloaded) Document->LoadItem(child);
+    open(child, depth);
+    stack.push_back({child, depth, 0, childReloaded});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TrptXMLDocument
+
+TrptXMLDocument::TrptXMLDocument() : FRoot(std::make_unique<TrptXMLItem>()) {}
+
+TrptXMLDocument::~TrptXMLDocument() { ReleaseTempStream(); }
+
+void TrptXMLDocument::ReleaseTempStream() {
+  FSourceStream.reset();
+  FTempStream.reset();
+  if (FTempFileCreated) {
+    QFile::remove(FTempFileName);
+    FTempFileCreated = false;
+  }
+  FTempFileName.clear();
+}
+
+void TrptXMLDocument::Clear() {
+  ReleaseTempStream();
+  FRoot = std::make_unique<TrptXMLItem>();
+}
+
+void TrptXMLDocument::LoadFromStream(rtl::TStream& stream) {
+  ReleaseTempStream();
+  FRoot = std::make_unique<TrptXMLItem>();
+  TrptXMLReader reader(stream);
+  reader.ReadHeader();
+  OldVersion = reader.OldFormat;
+  reader.ReadRootItem(FRoot.get(), true);
+}
+
+void TrptXMLDocument::LoadFromStream(std::unique_ptr<rtl::TStream> stream,
+                                     bool allowPartialLoading) {
+  if (!allowPartialLoading) {
+    LoadFromStream(*stream);
+    return;
+  }
+  ReleaseTempStream();
+  FRoot = std::make_unique<TrptXMLItem>();
+  FSourceStream = std::move(stream);
+  TrptXMLReader reader(*FSourceStream);
+  reader.ReadHeader();
+  OldVersion = reader.OldFormat;
+  reader.ReadRootItem(FRoot.get(), false);
+}
+
+void TrptXMLDocument::SaveToStream(rtl::TStream& stream) {
+  TrptXMLWriter writer(stream);
+  writer.AutoIndent = AutoIndent;
+  writer.Document = this;
+  writer.WriteHeader();
+  writer.WriteRootItem(FRoot.get());
+}
+
+void TrptXMLDocument::LoadFromFile(const String& fileName) {
+  LoadFromStream(std::make_unique<rtl::TFileStream>(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite),
+                 true);
+}
+
+void TrptXMLDocument::SaveToFile(const String& fileName) {
+  const String tempName = fileName + QLatin1String(".tmp");
+  try {
+    rtl::TFileStream out(tempName, rtl::fmCreate);
+    SaveToStream(out);
+  } catch (...) {
+    QFile::remove(tempName);
+    throw;
+  }
+  ReleaseTempStream();
+  // rename() replaces the old file in one step, so a crash in between
+  // never leaves the document without any file.
+  if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(fileName).constData()) != 0)
+    throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
+  LoadFromFile(fileName);
+}
+
+void TrptXMLDocument::LoadItem(TrptXMLItem* item) {
+  if (!item || !item->Unloadable || item->Loaded) return;
+  rtl::TStream* stream = item->FInTempFile ? FTempStream.get() : FSourceStream.get();
+  if (!stream) return;
+  {
+    TrptXMLReader reader(*stream);
+    reader.OldFormat = item->FInTempFile ? false : OldVersion;
+    reader.SetPosition(item->Offset);
+    reader.ReadRootItem(item, true);
+  }
+  item->Loaded = true;
+}
+
+void TrptXMLDocument::CreateTempFile() {
+  FTempFileName = rptCreateTempFileInDir(QDir(TempDir).exists() && !TempDir.isEmpty() ? TempDir : String());
+  FTempFileCreated = true;
+  FTempStream = std::make_unique<rtl::TFileStream>(FTempFileName, rtl::fmOpenReadWrite);
+}
+
+void TrptXMLDocument::UnloadItem(TrptXMLItem* item) {
+  if (!item || !item->Loaded || !item->Unloadable) return;
+  if (!FTempStream) CreateTempFile();
+  const Int64 offset = FTempStream->Seek(0, rtl::soFromEnd);
+  {
+    TrptXMLWriter writer(*FTempStream);
+    writer.Document = this;
+    writer.WriteRootItem(item);
+  }
+  item->Offset = offset;
+  item->FInTempFile = true;
+  item->Clear();
+}
+
+}  // namespace rpt
+
+namespace rpt {
+
+// ---------------------------------------------------------------------------
+// Escaping
+
+namespace {
+
+bool NeedsEscape(char16_t c) {
+  return c == 0 || c == 10 || c == 13 || c == 34 || c == 38 || c == 60 || c == 62;
+}
+
+}  // namespace
+
+String rptXMLEncode(const String& s) {
+  const qsizetype length = s.size();
+  qsizetype first = 0;
+  while (first < length && !NeedsEscape(s.at(first).unicode())) ++first;
+  if (first == length) return s;
+  // Short texts keep code 0 as its escape; long ones write a blank for it.
+  const bool shortText = length < 32;
+  String result;
+  result.reserve(length + 16);
+  result.append(QStringView(s).left(first));
+  for (qsizetype i = first; i < length; ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (!NeedsEscape(c)) {
+      result.append(QChar(c));
+    } else if (c == 0 && !shortText) {
+      result.append(QLatin1Char(' '));
+    } else if (c == '&' && QStringView(s).mid(i, 6) == QLatin1String("&quot;")) {
+      result.append(QLatin1String("&#34;"));
+      i += 5;
+    } else {
+      result.append(QLatin1String("&#"));
+      result.append(String::number(int(c)));
+      result.append(QLatin1Char(';'));
+    }
+  }
+  return result;
+}
+
+String rptXMLDecode(const String& s) {
+  if (!s.contains(QLatin1Char('&'))) return s;
+  const qsizetype length = s.size();
+  const QStringView view(s);
+  String result;
+  result.reserve(length);
+  qsizetype i = 0;
+  while (i < length) {
+    const QChar c = s.at(i);
+    if (c != QLatin1Char('&') || i == length - 1) {
+      result.append(c);
+      ++i;
+      continue;
+    }
+    if (length - i - 1 >= 3 && s.at(i + 1) == QLatin1Char('#')) {
+      const qsizetype semi = s.indexOf(QLatin1Char(';'), i + 2);
+      if (semi < 0) {
+        // No end of the escape within the text: keep the rest as it is.
+        result.append(view.mid(i));
+        break;
+      }
+      const rtl::Integer code = rtl::StrToInt(s.mid(i + 2, semi - i - 2));
+      if (code < 0 || code > 0x10FFFF)
+        throw rtl::EConvertError(QStringLiteral("'%1' is not a valid character code").arg(code));
+      const char32_t ucs = char32_t(code);
+      result.append(String::fromUcs4(&ucs, 1));
+      i = semi + 1;
+    } else if (view.mid(i, 6) == QLatin1String("&quot;")) {
+      result.append(QLatin1Char('"'));
+      i += 6;
+    } else if (view.mid(i + 1, 4) == QLatin1String("amp;")) {
+      result.append(QLatin1Char('&'));
+      i += 5;
+    } else if (view.mid(i + 1, 3) == QLatin1String("lt;")) {
+      result.append(QLatin1Char('<'));
+      i += 4;
+    } else if (view.mid(i + 1, 3) == QLatin1String("gt;")) {
+      result.append(QLatin1Char('>'));
+      i += 4;
+    } else {
+      result.append(c);
+      ++i;
+    }
+  }
+  return result;
+}
+
+}  // namespace rpt

@@ -1,0 +1,214 @@
+// The report library's XML object model: an element tree, a document that
+// can leave marked elements of a large file on disk, and the buffered reader
+// and writer of the library's narrow XML dialect.
+//
+// Attributes of an element are kept as one raw text (escapes included) and
+// reached through GetProp/SetProp; character data between tags is written
+// (`Value`) but never read back.
+#pragma once
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/ustring.h"
+
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+namespace rpt {
+
+using rtl::Int64;
+using rtl::String;
+
+// Every format error of a report XML document; the message is always
+// "Invalid file format".
+class TrptInvalidXMLException : public rtl::Exception {
+ public:
+  TrptInvalidXMLException();
+};
+
+class TrptXMLDocument;
+
+class TrptXMLItem {
+ public:
+  TrptXMLItem();
+  // Frees the children and leaves the parent's list.
+  ~TrptXMLItem();
+  TrptXMLItem(const TrptXMLItem&) = delete;
+  TrptXMLItem& operator=(const TrptXMLItem&) = delete;
+
+  // A new empty child appended last (with the given name).
+  TrptXMLItem* Add();
+  TrptXMLItem* Add(const String& name);
+  // Appends an existing element, taking it from its former parent (or, for
+  // an element without parent, taking over ownership of it).
+  void AddItem(TrptXMLItem* item);
+  void InsertItem(int index, TrptXMLItem* item);
+  // Index of the first child named `name` (ignoring case), -1 when none.
+  int Find(const String& name) const;
+  // The first child named `name`; appended when there is none.
+  TrptXMLItem* FindItem(const String& name);
+  int IndexOf(const TrptXMLItem* item) const;
+  // The topmost ancestor.
+  TrptXMLItem* Root();
+  // Frees all children; an unloadable element is no longer loaded.
+  void Clear();
+
+  int Count() const { return FItems ? int(FItems->size()) : 0; }
+  TrptXMLItem* Items(int index) const { return (*FItems)[size_t(index)].get(); }
+  TrptXMLItem* Parent() const { return FParent; }
+
+  // Attribute access on `Text` (names ignore case).
+  String GetProp(const String& name) const;
+  void SetProp(const String& name, const String& value);
+  bool PropExists(const String& name) const;
+  void DeleteProp(const String& name);
+  String Prop(const String& name) const { return GetProp(name); }
+
+  const String& Name() const { return FName; }
+  void SetName(const String& name) { FName = name; }
+  const String& Text() const { return FText; }
+  void SetText(const String& text) { FText = text; }
+  const String& Value() const { return FValue; }
+  void SetValue(const String& value) { FValue = value; }
+
+  void* Data = nullptr;
+  Int64 Offset = 0;
+  bool Loaded = true;
+  bool Modified = false;
+  bool Unloadable = false;
+
+ private:
+  friend class TrptXMLDocument;
+  friend class TrptXMLReader;
+
+  // Finds " NAME=\"" in the text (an imagined blank before the start);
+  // returns the index of the name or -1.
+  int FindPropName(const String& name) const;
+  std::unique_ptr<TrptXMLItem> DetachChild(TrptXMLItem* item);
+
+  std::unique_ptr<std::vector<std::unique_ptr<TrptXMLItem>>> FItems;
+  TrptXMLItem* FParent = nullptr;
+  String FName;
+  String FText;
+  String FValue;
+  // Where an unloaded element's text lives: the stream of a partial load or
+  // the document's own temporary file.
+  bool FInTempFile = false;
+};
+
+// Reads tags through a 4,096-byte buffer. On destruction the stream is left
+// right behind the last byte consumed.
+class TrptXMLReader {
+ public:
+  explicit TrptXMLReader(rtl::TStream& stream);
+  ~TrptXMLReader();
+  TrptXMLReader(const TrptXMLReader&) = delete;
+  TrptXMLReader& operator=(const TrptXMLReader&) = delete;
+
+  // Reads the "?xml" header and decides `OldFormat`.
+  void ReadHeader();
+  // Reads one element and its subtree into `item`.
+  void ReadRootItem(TrptXMLItem* item, bool readChildren = true);
+  [[noreturn]] void RaiseException();
+
+  Int64 Position() const { return FBufferPos + FIndex; }
+  void SetPosition(Int64 value);
+  Int64 Size() const { return FSize; }
+  bool OldFormat = false;
+
+ private:
+  static constexpr int kBufferSize = 4096;
+
+  // Reads the next tag; false at the end of the data outside a tag.
+  bool ReadTag();
+  bool FillBuffer();
+  // Splits the collected tag into name and attribute text.
+  void SplitTag(String& name, String& text);
+
+  rtl::TStream& FStream;
+  Int64 FSize = 0;
+  Int64 FBufferPos = 0;  // stream position of FBuffer[0]
+  int FIndex = 0;
+  int FEnd = 0;
+  char FBuffer[kBufferSize];
+  QByteArray FTag;  // the collected bytes of the last tag
+  QHash<QByteArray, String> FNames;  // shares the text of repeated names
+};
+
+// Writes elements as UTF-8 through a buffer flushed past 4,096 bytes.
+class TrptXMLWriter {
+ public:
+  explicit TrptXMLWriter(rtl::TStream& stream);
+  ~TrptXMLWriter();
+  TrptXMLWriter(const TrptXMLWriter&) = delete;
+  TrptXMLWriter& operator=(const TrptXMLWriter&) = delete;
+
+  void WriteHeader();
+  // Writes the element and its subtree, then flushes.
+  void WriteRootItem(TrptXMLItem* rootItem);
+
+  bool AutoIndent = false;
+  // Reads unloaded elements back while they are written; may be empty.
+  TrptXMLDocument* Document = nullptr;
+
+ private:
+  void WriteItem(TrptXMLItem* item, int level);
+  void WriteLine(const QByteArray& line);
+  void Flush();
+
+  rtl::TStream& FStream;
+  QByteArray FBuffer;
+};
+
+class TrptXMLDocument {
+ public:
+  TrptXMLDocument();
+  ~TrptXMLDocument();
+  TrptXMLDocument(const TrptXMLDocument&) = delete;
+  TrptXMLDocument& operator=(const TrptXMLDocument&) = delete;
+
+  void Clear();
+  // Reads the whole document; the caller keeps the stream.
+  void LoadFromStream(rtl::TStream& stream);
+  // Reads the document from a stream the document takes over. With
+  // `allowPartialLoading` marked elements stay in the stream until LoadItem;
+  // the stream is then kept until the document is cleared or freed.
+  void LoadFromStream(std::unique_ptr<rtl::TStream> stream, bool allowPartialLoading);
+  void SaveToStream(rtl::TStream& stream);
+  // Opens the file (kept open) and loads it partially.
+  void LoadFromFile(const String& fileName);
+  // Writes through "<fileName>.tmp", replaces the file and loads it again.
+  void SaveToFile(const String& fileName);
+  // Reads an unloaded element back with its subtree.
+  void LoadItem(TrptXMLItem* item);
+  // Writes a loaded, unloadable element to the temporary file and drops its
+  // children from memory.
+  void UnloadItem(TrptXMLItem* item);
+
+  TrptXMLItem* Root() const { return FRoot.get(); }
+  // The stream unloaded elements come from (the partial load's source).
+  rtl::TStream* TempStream() const { return FSourceStream.get(); }
+  const String& TempFileName() const { return FTempFileName; }
+
+  bool AutoIndent = false;
+  bool OldVersion = false;
+  String TempDir;
+
+ private:
+  void ReleaseTempStream();
+  void CreateTempFile();
+
+  std::unique_ptr<TrptXMLItem> FRoot;
+  std::unique_ptr<rtl::TStream> FSourceStream;  // kept from a partial load
+  std::unique_ptr<rtl::TStream> FTempStream;    // the temporary file
+  String FTempFileName;
+  bool FTempFileCreated = false;
+};
+
+// Attribute value escaping shared by every report subsystem.
+String rptXMLEncode(const String& s);
+String rptXMLDecode(const String& s);
+
+}  // namespace rpt

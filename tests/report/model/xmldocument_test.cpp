@@ -1,0 +1,416 @@
+#include "report/model/xmldocument.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+using rtl::String;
+
+namespace {
+
+const char kHeader[] = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>";
+
+QByteArray Save(TrptXMLDocument& doc) {
+  rtl::TMemoryStream out;
+  doc.SaveToStream(out);
+  return out.Data();
+}
+
+void Load(TrptXMLDocument& doc, const QByteArray& bytes) {
+  rtl::TBytesStream in(bytes);
+  doc.LoadFromStream(in);
+}
+
+}  // namespace
+
+// ---- escaping ----
+
+TEST(XmlEscape, EncodeTable) {
+  const String thirtyOne = String(30, QLatin1Char('a')) + QChar(0);
+  const String thirtyTwo = String(31, QLatin1Char('a')) + QChar(0);
+  struct Case {
+    String in;
+    String out;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"a\"b", "a&#34;b"},
+      {"&", "&#38;"},
+      {"&quot;", "&#34;"},
+      {"x&quot;y&z", "x&#34;y&#38;z"},
+      {"<a>", "&#60;a&#62;"},
+      {"1\r\n2", "1&#13;&#10;2"},
+      {thirtyOne, String(30, QLatin1Char('a')) + "&#0;"},
+      {thirtyTwo, String(31, QLatin1Char('a')) + " "},
+      {String(40, QLatin1Char('<')), String("&#60;").repeated(40)},
+      {"Zażółć", "Zażółć"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rptXMLEncode(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(XmlEscape, DecodeTable) {
+  struct Case {
+    String in;
+    String out;
+  } cases[] = {
+      {"&#60;a&#62;", "<a>"},
+      {"&quot;x&quot;", "\"x\""},
+      {"&lt;&gt;&amp;", "<>&"},
+      {"&amp;lt;", "&lt;"},  // a decoded character is not looked at again
+      {"&#38;#60;", "&#60;"},
+      {"a&", "a&"},
+      {"&x", "&x"},
+      {"&#65", "&#65"},  // no ";" up to the end of the text
+      {"&#128512;", QString::fromUcs4(U"\U0001F600")},
+      {"no escapes", "no escapes"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rptXMLDecode(c.in), c.out) << c.in.toStdString();
+  EXPECT_THROW(rptXMLDecode("&#1a;"), rtl::EConvertError);
+  EXPECT_THROW(rptXMLDecode("&#;;"), rtl::EConvertError);
+  EXPECT_THROW(rptXMLDecode("&#99999999;"), rtl::EConvertError);
+}
+
+TEST(XmlEscape, RoundTripOfEveryEscapedCharacter) {
+  String s;
+  for (char16_t c : {u'\n', u'\r', u'"', u'&', u'<', u'>', u'a', u'ł'}) s += QChar(c);
+  EXPECT_EQ(rptXMLDecode(rptXMLEncode(s)), s);
+}
+
+// ---- attributes ----
+
+TEST(XmlItem, PropertiesOnAttributeText) {
+  TrptXMLItem item;
+  item.SetProp("Name", "Memo1");
+  EXPECT_EQ(item.Text(), "Name=\"Memo1\"");  // no leading blank on an empty text
+  item.SetProp("Left", "1.5");
+  EXPECT_EQ(item.Text(), "Name=\"Memo1\" Left=\"1.5\"");
+  EXPECT_EQ(item.GetProp("left"), "1.5");
+  EXPECT_EQ(item.GetProp("eft"), "");  // a name matches only after a blank
+  EXPECT_FALSE(item.PropExists("ame"));
+  item.SetProp("NAME", "a<b");  // replaced at its place, under the new letter case
+  EXPECT_EQ(item.Text(), "NAME=\"a&#60;b\" Left=\"1.5\"");
+  EXPECT_EQ(item.GetProp("Name"), "a<b");
+  item.DeleteProp("Left");
+  EXPECT_EQ(item.Text(), "NAME=\"a&#60;b\" ");  // the blank before the last one stays
+  item.DeleteProp("Name");
+  EXPECT_EQ(item.Text(), "");
+  EXPECT_FALSE(item.PropExists("Name"));
+  EXPECT_EQ(item.GetProp("Missing"), "");
+}
+
+TEST(XmlItem, TreeOwnershipAndLookup) {
+  TrptXMLItem root;
+  TrptXMLItem* a = root.Add("Alpha");
+  TrptXMLItem* b = root.Add("Beta");
+  TrptXMLItem* c = a->Add("Gamma");
+  EXPECT_EQ(root.Find("beta"), 1);
+  EXPECT_EQ(root.Find("Delta"), -1);
+  EXPECT_EQ(root.FindItem("ALPHA"), a);
+  TrptXMLItem* d = root.FindItem("Delta");
+  EXPECT_EQ(root.Count(), 3);
+  EXPECT_EQ(d->Name(), "Delta");
+  EXPECT_EQ(c->Root(), &root);
+  root.InsertItem(0, c);  // moved from a to the front of root
+  EXPECT_EQ(a->Count(), 0);
+  EXPECT_EQ(root.IndexOf(c), 0);
+  EXPECT_EQ(c->Parent(), &root);
+  delete b;  // an element freed directly leaves its parent's list
+  EXPECT_EQ(root.Count(), 3);
+  EXPECT_EQ(root.IndexOf(d), 2);
+  root.Clear();
+  EXPECT_EQ(root.Count(), 0);
+  EXPECT_TRUE(root.Loaded);
+}
+
+// ---- writing ----
+
+TEST(XmlWrite, IndentedLayoutOfTheWorkedExample) {
+  TrptXMLDocument doc;
+  doc.AutoIndent = true;
+  doc.Root()->SetName("TrptReport");
+  doc.Root()->SetProp("Version", "1");
+  doc.Root()->Add("TrptReportPage")->SetProp("Name", "Page1");
+  EXPECT_EQ(Save(doc), QByteArray(kHeader) + "\r\n" +
+                           "<TrptReport Version=\"1\">\r\n"
+                           "  <TrptReportPage Name=\"Page1\"/>\r\n"
+                           "</TrptReport>\r\n");
+}
+
+TEST(XmlWrite, CompactLayoutValueAndMarker) {
+  TrptXMLDocument doc;
+  TrptXMLItem* root = doc.Root();
+  root->SetName("r");
+  root->Add("v")->SetValue("a<b");
+  TrptXMLItem* page = root->Add("p");
+  page->SetText("x=\"1\"");
+  page->Unloadable = true;
+  root->Add("m")->Unloadable = true;
+  root->Add("t")->SetText(" y=\"2\"");
+  EXPECT_EQ(Save(doc), QByteArray(kHeader) +
+                           "<r><v>a<b</v><p x=\"1\" ld=\"0\"/><m ld=\"0\"/><t y=\"2\"/></r>");
+}
+
+TEST(XmlWrite, UnicodeAttributesAreUtf8) {
+  TrptXMLDocument doc;
+  doc.Root()->SetName("r");
+  doc.Root()->SetProp("T", "Zażółć");
+  EXPECT_EQ(Save(doc), QByteArray(kHeader) + "<r T=\"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\"/>");
+}
+
+// ---- reading ----
+
+TEST(XmlRead, ReadsWhatWasWrittenExactly) {
+  const QByteArray text = QByteArray(kHeader) + "\r\n" +
+                          "<TrptReport Version=\"1\" T=\"a&#60;b\">\r\n"
+                          "  <TrptReportPage Name=\"Page1\">\r\n"
+                          "    <TrptMemoView Name=\"M\" Text=\"\xC5\xBC\"/>\r\n"
+                          "  </TrptReportPage>\r\n"
+                          "  <Empty/>\r\n"
+                          "</TrptReport>\r\n";
+  TrptXMLDocument doc;
+  doc.AutoIndent = true;
+  Load(doc, text);
+  EXPECT_FALSE(doc.OldVersion);
+  TrptXMLItem* root = doc.Root();
+  EXPECT_EQ(root->Name(), "TrptReport");
+  EXPECT_EQ(root->Text(), "Version=\"1\" T=\"a&#60;b\"");
+  ASSERT_EQ(root->Count(), 2);
+  EXPECT_EQ(root->Items(0)->Items(0)->GetProp("Text"), QString::fromUtf8("\xC5\xBC"));
+  EXPECT_EQ(root->Items(1)->Name(), "Empty");
+  EXPECT_EQ(Save(doc), text);
+}
+
+TEST(XmlRead, CommentsCharacterDataAndClosingTags) {
+  struct Case {
+    const char* body;
+    const char* names;  // children of the root, comma separated
+  } cases[] = {
+      {"<r><!-- a comment with <tags> --><a/></r>", "a"},
+      {"<r><!-- ends not here ---><b/> still comment --><a/></r>", "a"},
+      {"<r><!----><a/></r>", "a"},
+      {"<r>text is skipped<a>and here</a></r>", "a"},
+      {"<r><a></A></R>", "a"},  // closing tags ignore letter case
+      {"<r><a/><b>", "a,b"},    // a missing closing tag at the end is no error
+      {"<r><a b=\"1\" /></r>", "a"},
+  };
+  for (const Case& c : cases) {
+    TrptXMLDocument doc;
+    Load(doc, QByteArray(kHeader) + c.body);
+    QStringList names;
+    for (int i = 0; i < doc.Root()->Count(); ++i) names << doc.Root()->Items(i)->Name();
+    EXPECT_EQ(names.join(','), QString::fromLatin1(c.names)) << c.body;
+  }
+}
+
+TEST(XmlRead, SelfClosingMarksAndAttributeText) {
+  TrptXMLDocument doc;
+  Load(doc, QByteArray(kHeader) + "<r><a b=\"1\" /><c/></r>");
+  EXPECT_EQ(doc.Root()->Items(0)->Text(), "b=\"1\" ");
+  EXPECT_EQ(doc.Root()->Items(0)->Count(), 0);
+  EXPECT_EQ(doc.Root()->Items(1)->Name(), "c");
+}
+
+TEST(XmlRead, CharacterDataDoesNotSurvive) {
+  TrptXMLDocument doc;
+  doc.Root()->SetName("r");
+  doc.Root()->Add("v")->SetValue("data");
+  const QByteArray saved = Save(doc);
+  TrptXMLDocument again;
+  Load(again, saved);
+  EXPECT_EQ(again.Root()->Items(0)->Value(), "");
+}
+
+TEST(XmlRead, MalformedInputRaisesInvalidFileFormat) {
+  const char* bodies[] = {
+      "<r><a></b></r>",           // closing tag of another element
+      "<r><a <b/></r>",           // "<" inside a tag
+      "<r><a b=\"1\"",            // tag cut off by the end
+      "<r><!-- never closed",     // comment cut off by the end
+      "<r></r></x>",              // closing tag with nothing open is just the end
+  };
+  for (int i = 0; i < 4; ++i) {
+    TrptXMLDocument doc;
+    try {
+      Load(doc, QByteArray(kHeader) + bodies[i]);
+      ADD_FAILURE() << bodies[i];
+    } catch (const TrptInvalidXMLException& e) {
+      EXPECT_EQ(e.Message(), "Invalid file format");
+    }
+  }
+  TrptXMLDocument doc;
+  EXPECT_NO_THROW(Load(doc, QByteArray(kHeader) + bodies[4]));
+  EXPECT_THROW(Load(doc, "<r/>"), TrptInvalidXMLException);     // no header
+  EXPECT_THROW(Load(doc, ""), TrptInvalidXMLException);         // nothing at all
+  EXPECT_THROW(Load(doc, "<?xml"), TrptInvalidXMLException);    // header cut off
+}
+
+TEST(XmlRead, TheRootKeepsWhatWasReadBeforeAnError) {
+  TrptXMLDocument doc;
+  EXPECT_THROW(Load(doc, QByteArray(kHeader) + "<r><a/><b/><c></d>"), TrptInvalidXMLException);
+  EXPECT_EQ(doc.Root()->Name(), "r");
+  EXPECT_EQ(doc.Root()->Count(), 3);
+}
+
+TEST(XmlRead, DeepNestingDoesNotExhaustTheStack) {
+  QByteArray text = kHeader;
+  for (int i = 0; i < 200000; ++i) text += "<a>";
+  TrptXMLDocument doc;
+  Load(doc, text);
+  int depth = 0;
+  for (TrptXMLItem* e = doc.Root(); e->Count() > 0; e = e->Items(0)) ++depth;
+  EXPECT_EQ(depth, 199999);
+}
+
+TEST(XmlRead, OldFormatHeaderAndAnsiAttributes) {
+  TrptXMLDocument doc;
+  Load(doc, "<?xml version=\"1.0\" encoding=\"utf-8\"?><r T=\"abc\"/>");
+  EXPECT_TRUE(doc.OldVersion);
+  EXPECT_EQ(doc.Root()->GetProp("T"), "abc");
+  Load(doc, "<?xml version=\"1.0\" standalone=\"no\"?><r/>");
+  EXPECT_FALSE(doc.OldVersion);
+  Load(doc, "<?xml version=\"1.1\"?><r/>");
+  EXPECT_FALSE(doc.OldVersion);
+}
+
+TEST(XmlRead, TagsAcrossTheReadBuffer) {
+  // Attribute texts far beyond the 4,096-byte buffer, and tags that straddle it.
+  TrptXMLDocument doc;
+  doc.Root()->SetName("r");
+  for (int i = 0; i < 50; ++i) doc.Root()->Add("item")->SetProp("V", String(97 * i + 1, QLatin1Char('x')));
+  doc.Root()->Add("big")->SetProp("V", String(20000, QChar(0x0142)));
+  const QByteArray saved = Save(doc);
+  TrptXMLDocument again;
+  Load(again, saved);
+  ASSERT_EQ(again.Root()->Count(), 51);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(again.Root()->Items(i)->GetProp("V").size(), 97 * i + 1);
+  EXPECT_EQ(again.Root()->Items(50)->GetProp("V"), String(20000, QChar(0x0142)));
+  EXPECT_EQ(Save(again), saved);
+}
+
+TEST(XmlReader, LeavesTheStreamBehindTheLastConsumedByte) {
+  rtl::TBytesStream in(QByteArray(kHeader) + "<a x=\"1\"/><b/>");
+  {
+    TrptXMLReader reader(in);
+    reader.ReadHeader();
+    TrptXMLItem item;
+    reader.ReadRootItem(&item);
+    EXPECT_EQ(item.Name(), "a");
+  }
+  EXPECT_EQ(in.Position(), qsizetype(strlen(kHeader)) + 10);
+}
+
+// ---- partial loading ----
+
+namespace {
+
+// A prepared report: pages marked as unloadable, each holding objects.
+void BuildPages(TrptXMLItem* root, int pages) {
+  root->SetName("preparedreport");
+  for (int p = 0; p < pages; ++p) {
+    TrptXMLItem* page = root->Add("page");
+    page->SetProp("N", String::number(p));
+    page->Unloadable = true;
+    for (int i = 0; i < 3; ++i) page->Add("obj")->SetProp("T", QStringLiteral("p%1o%2").arg(p).arg(i));
+  }
+}
+
+}  // namespace
+
+TEST(XmlPartial, MarkedElementsStayOnDiskUntilLoaded) {
+  TrptXMLDocument source;
+  BuildPages(source.Root(), 3);
+  const QByteArray saved = Save(source);
+  EXPECT_TRUE(saved.contains("<page N=\"0\" ld=\"0\">"));
+
+  TrptXMLDocument doc;
+  doc.LoadFromStream(std::make_unique<rtl::TBytesStream>(saved), true);
+  TrptXMLItem* page1 = doc.Root()->Items(1);
+  EXPECT_FALSE(page1->Loaded);
+  EXPECT_TRUE(page1->Unloadable);
+  EXPECT_EQ(page1->Count(), 0);
+  EXPECT_EQ(page1->Text(), "N=\"1\"");  // the marker is not part of the text
+  doc.LoadItem(page1);
+  EXPECT_TRUE(page1->Loaded);
+  ASSERT_EQ(page1->Count(), 3);
+  EXPECT_EQ(page1->Items(2)->GetProp("T"), "p1o2");
+  // Saving reads the other pages back for the time of writing.
+  EXPECT_EQ(Save(doc), saved);
+  EXPECT_FALSE(doc.Root()->Items(0)->Loaded);
+}
+
+TEST(XmlPartial, FullLoadKeepsTheMarkers) {
+  TrptXMLDocument source;
+  BuildPages(source.Root(), 2);
+  const QByteArray saved = Save(source);
+  TrptXMLDocument doc;
+  Load(doc, saved);
+  EXPECT_TRUE(doc.Root()->Items(0)->Loaded);
+  EXPECT_EQ(doc.Root()->Items(0)->Count(), 3);
+  EXPECT_EQ(Save(doc), saved);
+}
+
+TEST(XmlPartial, MarkerWithoutLeadingBlankIsPlainText) {
+  TrptXMLDocument doc;
+  doc.LoadFromStream(std::make_unique<rtl::TBytesStream>(QByteArray(kHeader) + "<r><m ld=\"0\"><c/></m></r>"),
+                     true);
+  TrptXMLItem* m = doc.Root()->Items(0);
+  EXPECT_TRUE(m->Loaded);
+  EXPECT_FALSE(m->Unloadable);
+  EXPECT_EQ(m->Text(), "ld=\"0\"");
+  EXPECT_EQ(m->Count(), 1);
+}
+
+TEST(XmlPartial, UnloadAndReloadFromSourceAndTemporaryFile) {
+  QTemporaryDir dir;
+  TrptXMLDocument source;
+  BuildPages(source.Root(), 4);
+  const QByteArray saved = Save(source);
+
+  TrptXMLDocument doc;
+  doc.TempDir = dir.path();
+  doc.LoadFromStream(std::make_unique<rtl::TBytesStream>(saved), true);
+  TrptXMLItem* page0 = doc.Root()->Items(0);
+  TrptXMLItem* page3 = doc.Root()->Items(3);
+  doc.LoadItem(page0);
+  page0->Items(0)->SetProp("T", "changed");
+  doc.UnloadItem(page0);  // now in the temporary file
+  EXPECT_FALSE(page0->Loaded);
+  EXPECT_EQ(page0->Count(), 0);
+  EXPECT_TRUE(QFile::exists(doc.TempFileName()));
+  EXPECT_TRUE(doc.TempFileName().startsWith(QDir(dir.path()).filePath("rp")));
+  doc.LoadItem(page3);  // still from the source
+  EXPECT_EQ(page3->Items(1)->GetProp("T"), "p3o1");
+  doc.LoadItem(page0);
+  EXPECT_EQ(page0->Items(0)->GetProp("T"), "changed");
+  EXPECT_EQ(page0->Items(1)->GetProp("T"), "p0o1");
+  const String tempName = doc.TempFileName();
+  doc.Clear();
+  EXPECT_FALSE(QFile::exists(tempName));
+}
+
+TEST(XmlPartial, SaveToFileReplacesAndReloads) {
+  QTemporaryDir dir;
+  const String fileName = QDir(dir.path()).filePath("report.xml");
+  TrptXMLDocument doc;
+  doc.AutoIndent = true;
+  BuildPages(doc.Root(), 3);
+  doc.SaveToFile(fileName);
+  EXPECT_FALSE(QFile::exists(fileName + ".tmp"));
+  // The document holds the file open, partially loaded.
+  EXPECT_FALSE(doc.Root()->Items(2)->Loaded);
+  doc.LoadItem(doc.Root()->Items(2));
+  EXPECT_EQ(doc.Root()->Items(2)->Items(0)->GetProp("T"), "p2o0");
+  doc.Root()->Add("extra");
+  doc.SaveToFile(fileName);  // saving over the file it was loaded from
+  EXPECT_EQ(doc.Root()->Count(), 4);
+  doc.LoadItem(doc.Root()->Items(1));
+  EXPECT_EQ(doc.Root()->Items(1)->Items(2)->GetProp("T"), "p1o2");
+  TrptXMLDocument other;
+  other.LoadFromFile(fileName);
+  EXPECT_EQ(other.Root()->Items(3)->Name(), "extra");
+}
