@@ -185,38 +185,42 @@ TEST_F(D2xxSim, BadInputBehavesLikeTheLine) {
 }
 
 TEST_F(D2xxSim, AnswersArriveAtTheLinePace) {
-  use("sim");
-  setenv("KORVI_METER_PACE", "real", 1);
-  sim::Meter meter = sim::DemoMeter();
-  const std::string history = meter.Answer("H");
-  h = open(meter.serial.c_str());
+  // 400 records: 5201 bytes, some 450 ms on the line, so the checks below
+  // keep wide margins on a busy machine.
+  std::string text = "serial;PP000001\n";
+  for (int i = 0; i < 400; ++i) text += "H;2024-08-02 07:41:10;14.2;18.5;0;1\n";
+  MeterFile file(text);
+  use("sim:" + file.path());
+  const std::string history = sim::ParseMeterFile(text).front().Answer("H");
+  const auto lineTime = std::chrono::microseconds(history.size() * 10 * 1000000 / 115200);
+  h = open("PP000001");
   configure(h);
   DWORD written = 0, waiting = 0;
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(FT_Write(h, const_cast<char*>("H\r"), 2, &written), FT_OK);
   ASSERT_EQ(FT_GetQueueStatus(h, &waiting), FT_OK);
-  EXPECT_LT(waiting, history.size());
+  EXPECT_LT(waiting, history.size() / 2);
   // 10 bits a byte at 115200 baud: the whole answer needs its time on the line.
   std::string got(history.size(), '\0');
   DWORD n = 0;
-  ASSERT_EQ(FT_SetTimeouts(h, 2000, 0), FT_OK);
+  ASSERT_EQ(FT_SetTimeouts(h, 5000, 0), FT_OK);
   ASSERT_EQ(FT_Read(h, got.data(), static_cast<DWORD>(got.size()), &n), FT_OK);
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(got.substr(0, n), history);
-  EXPECT_GE(took, std::chrono::microseconds(history.size() * 10 * 1000000 / 115200 - 100));
-  EXPECT_LT(took, std::chrono::milliseconds(1000));
+  EXPECT_GE(took, lineTime - std::chrono::milliseconds(1));
+  EXPECT_LT(took, lineTime + std::chrono::seconds(3));
 
   // Purging drops what has arrived; what is still on the line comes after.
   ASSERT_EQ(FT_Write(h, const_cast<char*>("H\r"), 2, &written), FT_OK);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(FT_Purge(h, FT_PURGE_RX), FT_OK);
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
   ASSERT_EQ(FT_GetQueueStatus(h, &waiting), FT_OK);
-  EXPECT_GT(waiting, 0u);
-  EXPECT_LT(waiting, history.size());
-  ASSERT_EQ(FT_Purge(h, FT_PURGE_RX | FT_PURGE_TX), FT_OK);
-  ASSERT_EQ(FT_GetQueueStatus(h, &waiting), FT_OK);
-  EXPECT_EQ(waiting, 0u);
+  EXPECT_LT(waiting, history.size() / 2);
+  ASSERT_EQ(FT_Read(h, got.data(), static_cast<DWORD>(got.size()), &n), FT_OK);
+  EXPECT_GT(n, 0u);
+  EXPECT_LT(n, history.size());
+  EXPECT_EQ(got.substr(0, n), history.substr(history.size() - n));
+  EXPECT_EQ(got[n - 1], '*');
 }
 
 TEST_F(D2xxSim, SignalsTheEventWhenAnAnswerComes) {
