@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -287,4 +289,53 @@ TEST_F(D2xxSim, RealBackEndsListNothingCleanly) {
               FT_DEVICE_NOT_FOUND);
     EXPECT_EQ(none, nullptr);
   }
+}
+
+// The vendor's library, when present, is loaded by name at run time and
+// every call goes through it. A stand-in of that name is loaded first, so
+// the back-end's own load finds it. Kept last: from here on the stand-in
+// is what an unset KORVI_METER finds too.
+TEST_F(D2xxSim, VendorLibraryIsLoadedAndPassedThrough) {
+  void* standin = dlopen(KORVI_FTD2XX_STANDIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(standin, nullptr) << dlerror();
+  use("ftd2xx");
+  DWORD count = 0;
+  ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK) << BackendStatus();
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(BackendStatus(), "ftd2xx: 1 FTDI device(s)");
+  FT_DEVICE_LIST_INFO_NODE node;
+  ASSERT_EQ(FT_GetDeviceInfoList(&node, &count), FT_OK);
+  EXPECT_STREQ(node.SerialNumber, "FV000001");
+  EXPECT_EQ(node.Type, FT_DEVICE_232H);
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP000001"), FT_OPEN_BY_SERIAL_NUMBER, &h), FT_DEVICE_NOT_FOUND);
+  ASSERT_EQ(FT_OpenEx(const_cast<char*>("Stand-in"), FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
+  FT_HANDLE second = nullptr;
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("FV000001"), FT_OPEN_BY_SERIAL_NUMBER, &second), FT_DEVICE_NOT_OPENED);
+
+  EXPECT_EQ(command(h, "echo"), "echo");
+  ULONG modem = 0;
+  ASSERT_EQ(FT_SetBaudRate(h, 0x00010000u), FT_OK);
+  ASSERT_EQ(FT_GetModemStatus(h, &modem), FT_OK);
+  EXPECT_EQ(modem, 0x00010090u);
+  FT_DEVICE type = 0;
+  DWORD id = 0;
+  char serial[16], description[64];
+  ASSERT_EQ(FT_GetDeviceInfo(h, &type, &id, serial, description, nullptr), FT_OK);
+  EXPECT_EQ(type, FT_DEVICE_232H);
+  EXPECT_EQ(id, 0x04036014u);
+  EXPECT_STREQ(description, "Stand-in");
+  ASSERT_EQ(FT_SetBaudRate(h, 300), FT_OK);
+  DWORD rx = 0, tx = 0, events = 0;
+  ASSERT_EQ(FT_GetStatus(h, &rx, &tx, &events), FT_OK);
+  EXPECT_EQ(events, FT_EVENT_MODEM_STATUS);
+  for (FT_STATUS s : {FT_ResetDevice(h), FT_CyclePort(h), FT_SetLatencyTimer(h, 2),
+                      FT_SetDataCharacteristics(h, 8, 0, 0), FT_SetFlowControl(h, 0, 0, 0),
+                      FT_SetTimeouts(h, 5, 5), FT_SetUSBParameters(h, 16, 16), FT_Purge(h, 3),
+                      FT_SetDtr(h), FT_ClrDtr(h), FT_SetRts(h), FT_ClrRts(h)})
+    EXPECT_EQ(s, FT_OK);
+  ASSERT_EQ(FT_Close(h), FT_OK);
+  h = nullptr;
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("FV000001"), FT_OPEN_BY_SERIAL_NUMBER, &h), FT_OK);
+  // The back-end keeps the library loaded; this only drops the test's own reference.
+  dlclose(standin);
 }
