@@ -1,10 +1,9 @@
 #include "platform/rtl/codepage.h"
 
-#include "platform/rtl/exceptions.h"
+#include <iconv.h>
 
 #include <QHash>
 #include <QtGlobal>
-
 #include <array>
 #include <atomic>
 #include <bit>
@@ -15,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-#include <iconv.h>
+#include "platform/rtl/exceptions.h"
 
 namespace rtl {
 
@@ -34,64 +33,40 @@ struct CodePageInfo {
 
 // The code pages converted here and their names in the C library's iconv.
 constexpr CodePageInfo kCodePages[] = {
-    {437, "CP437", true},
-    {737, "CP737", true},
-    {775, "CP775", true},
-    {850, "CP850", true},
-    {852, "CP852", true},
-    {855, "CP855", true},
-    {857, "CP857", true},
-    {860, "CP860", true},
-    {861, "CP861", true},
-    {862, "CP862", true},
-    {863, "CP863", true},
-    {865, "CP865", true},
-    {866, "CP866", true},
-    {869, "CP869", true},
-    {874, "CP874", true},
-    {932, "CP932", false},
-    {936, "CP936", false},
-    {949, "CP949", false},
-    {950, "CP950", false},
-    {1250, "CP1250", true},
-    {1251, "CP1251", true},
-    {1252, "CP1252", true},
-    {1253, "CP1253", true},
-    {1254, "CP1254", true},
-    {1255, "CP1255", true},
-    {1256, "CP1256", true},
-    {1257, "CP1257", true},
-    {1258, "CP1258", true},
-    {1361, "JOHAB", false},
-    {10000, "MACINTOSH", true},
-    {10007, "MAC-CYRILLIC", true},
-    {10029, "MAC-CENTRALEUROPE", true},
-    {12000, "UTF-32LE", false},
-    {12001, "UTF-32BE", false},
-    {20127, "ASCII", true},
-    {20866, "KOI8-R", true},
-    {20932, "EUC-JP", false},
-    {21866, "KOI8-U", true},
-    {28591, "ISO-8859-1", true},
-    {28592, "ISO-8859-2", true},
-    {28593, "ISO-8859-3", true},
-    {28594, "ISO-8859-4", true},
-    {28595, "ISO-8859-5", true},
-    {28596, "ISO-8859-6", true},
-    {28597, "ISO-8859-7", true},
-    {28598, "ISO-8859-8", true},
-    {28599, "ISO-8859-9", true},
-    {28603, "ISO-8859-13", true},
-    {28605, "ISO-8859-15", true},
-    {50220, "ISO-2022-JP", false},
-    {51949, "EUC-KR", false},
-    {54936, "GB18030", false},
+    {437, "CP437", true},          {737, "CP737", true},
+    {775, "CP775", true},          {850, "CP850", true},
+    {852, "CP852", true},          {855, "CP855", true},
+    {857, "CP857", true},          {860, "CP860", true},
+    {861, "CP861", true},          {862, "CP862", true},
+    {863, "CP863", true},          {865, "CP865", true},
+    {866, "CP866", true},          {869, "CP869", true},
+    {874, "CP874", true},          {932, "CP932", false},
+    {936, "CP936", false},         {949, "CP949", false},
+    {950, "CP950", false},         {1250, "CP1250", true},
+    {1251, "CP1251", true},        {1252, "CP1252", true},
+    {1253, "CP1253", true},        {1254, "CP1254", true},
+    {1255, "CP1255", true},        {1256, "CP1256", true},
+    {1257, "CP1257", true},        {1258, "CP1258", true},
+    {1361, "JOHAB", false},        {10000, "MACINTOSH", true},
+    {10007, "MAC-CYRILLIC", true}, {10029, "MAC-CENTRALEUROPE", true},
+    {12000, "UTF-32LE", false},    {12001, "UTF-32BE", false},
+    {20127, "ASCII", true},        {20866, "KOI8-R", true},
+    {20932, "EUC-JP", false},      {21866, "KOI8-U", true},
+    {28591, "ISO-8859-1", true},   {28592, "ISO-8859-2", true},
+    {28593, "ISO-8859-3", true},   {28594, "ISO-8859-4", true},
+    {28595, "ISO-8859-5", true},   {28596, "ISO-8859-6", true},
+    {28597, "ISO-8859-7", true},   {28598, "ISO-8859-8", true},
+    {28599, "ISO-8859-9", true},   {28603, "ISO-8859-13", true},
+    {28605, "ISO-8859-15", true},  {50220, "ISO-2022-JP", false},
+    {51949, "EUC-KR", false},      {54936, "GB18030", false},
     {65001, "UTF-8", false},
 };
 
 const CodePageInfo* FindCodePage(int cp) {
   for (const CodePageInfo& info : kCodePages) {
-    if (info.number == cp) return &info;
+    if (info.number == cp) {
+      return &info;
+    }
   }
   return nullptr;
 }
@@ -112,7 +87,9 @@ struct LocaleChoice {
 QString LocaleFromEnvironment() {
   for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const QByteArray value = qgetenv(var);
-    if (!value.isEmpty()) return QString::fromLocal8Bit(value);
+    if (!value.isEmpty()) {
+      return QString::fromLocal8Bit(value);
+    }
   }
   return QString();
 }
@@ -125,16 +102,22 @@ void SplitLocale(const QString& name, QString& language, QString& territory, QSt
     rest.truncate(at);
   }
   const qsizetype dot = rest.indexOf(QLatin1Char('.'));
-  if (dot >= 0) rest.truncate(dot);
+  if (dot >= 0) {
+    rest.truncate(dot);
+  }
   qsizetype sep = rest.indexOf(QLatin1Char('_'));
-  if (sep < 0) sep = rest.indexOf(QLatin1Char('-'));
+  if (sep < 0) {
+    sep = rest.indexOf(QLatin1Char('-'));
+  }
   language = (sep < 0 ? rest : rest.left(sep)).toLower();
   territory = sep < 0 ? QString() : rest.mid(sep + 1).toUpper();
 }
 
 int ParseCodePageSetting(const QByteArray& raw) {
   QByteArray text = raw.trimmed();
-  if (text.size() > 2 && qstrnicmp(text.constData(), "CP", 2) == 0) text = text.mid(2);
+  if (text.size() > 2 && qstrnicmp(text.constData(), "CP", 2) == 0) {
+    text = text.mid(2);
+  }
   bool ok = false;
   const int cp = text.toInt(&ok);
   return ok ? cp : -1;
@@ -188,7 +171,9 @@ int ResolveCodePage(int cp) {
 struct IconvCache {
   std::map<std::pair<int, bool>, iconv_t> converters;
   ~IconvCache() {
-    for (auto& entry : converters) iconv_close(entry.second);
+    for (auto& entry : converters) {
+      iconv_close(entry.second);
+    }
   }
 };
 
@@ -198,10 +183,14 @@ iconv_t Converter(int cp, bool toUnicode) {
   auto it = cache.converters.find(key);
   if (it == cache.converters.end()) {
     const CodePageInfo* info = FindCodePage(cp);
-    if (info == nullptr) RaiseUnsupported(cp);
+    if (info == nullptr) {
+      RaiseUnsupported(cp);
+    }
     iconv_t cd = toUnicode ? iconv_open("UTF-16LE", info->iconvName)
                            : iconv_open(info->iconvName, "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) RaiseUnsupported(cp);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+      RaiseUnsupported(cp);
+    }
     it = cache.converters.emplace(key, cd).first;
   }
   iconv(it->second, nullptr, nullptr, nullptr, nullptr);  // initial state
@@ -275,7 +264,9 @@ const SingleByteTable& TableFor(int cp) {
 }
 
 bool UsesTable(int cp) {
-  if (cp == CP_SYMBOL) return true;
+  if (cp == CP_SYMBOL) {
+    return true;
+  }
   const CodePageInfo* info = FindCodePage(cp);
   return info != nullptr && info->singleByte;
 }
@@ -296,8 +287,8 @@ bool UsesTable(int cp) {
             .arg(QStringLiteral("%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper())
             .arg(index + 1));
   }
-  const char32_t cp32 = c.isHighSurrogate() ? QChar::surrogateToUcs4(c, text[index + 1])
-                                            : char32_t(c.unicode());
+  const char32_t cp32 =
+      c.isHighSurrogate() ? QChar::surrogateToUcs4(c, text[index + 1]) : char32_t(c.unicode());
   throw EEncodingError(
       QStringLiteral("Character U+%1 at position %2 cannot be represented in code page %3")
           .arg(QStringLiteral("%1").arg(uint(cp32), 4, 16, QLatin1Char('0')).toUpper())
@@ -318,16 +309,20 @@ qsizetype CharUnits(const String& text, qsizetype index) {
 
 String DecodeUtf16(const QByteArray& bytes, bool bigEndian, bool strict, int cp) {
   const qsizetype n = bytes.size();
-  if (strict && (n % 2) != 0) RaiseInvalidByte(bytes, n - 1, cp);
+  if (strict && (n % 2) != 0) {
+    RaiseInvalidByte(bytes, n - 1, cp);
+  }
   String out(n / 2 + (n % 2), Qt::Uninitialized);
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
   QChar* d = out.data();
   for (qsizetype i = 0; i + 1 < n; i += 2) {
-    const char16_t u = bigEndian ? char16_t((b[i] << 8) | b[i + 1])
-                                 : char16_t(b[i] | (b[i + 1] << 8));
+    const char16_t u =
+        bigEndian ? char16_t((b[i] << 8) | b[i + 1]) : char16_t(b[i] | (b[i + 1] << 8));
     d[i / 2] = QChar(u);
   }
-  if (n % 2) d[n / 2] = QChar(kReplacement);
+  if (n % 2) {
+    d[n / 2] = QChar(kReplacement);
+  }
   if (strict) {
     for (qsizetype i = 0; i < out.size(); ++i) {
       const QChar c = out[i];
@@ -344,7 +339,9 @@ String DecodeUtf16(const QByteArray& bytes, bool bigEndian, bool strict, int cp)
 QByteArray EncodeUtf16(const String& text, bool bigEndian, bool strict, int cp) {
   if (strict) {
     for (qsizetype i = 0; i < text.size(); i += CharUnits(text, i)) {
-      if (text[i].isSurrogate() && CharUnits(text, i) == 1) RaiseUnencodable(text, i, cp);
+      if (text[i].isSurrogate() && CharUnits(text, i) == 1) {
+        RaiseUnencodable(text, i, cp);
+      }
     }
   }
   QByteArray out(text.size() * 2, Qt::Uninitialized);
@@ -371,13 +368,17 @@ String Decode(const QByteArray& bytes, int codePage, bool strict) {
     QChar* d = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
       const Byte b = Byte(bytes[i]);
-      if (strict && !table.defined[b]) RaiseInvalidByte(bytes, i, cp);
+      if (strict && !table.defined[b]) {
+        RaiseInvalidByte(bytes, i, cp);
+      }
       d[i] = QChar(table.toUnicode[b]);
     }
     return out;
   }
   iconv_t cd = Converter(cp, true);
-  if (bytes.isEmpty()) return String();
+  if (bytes.isEmpty()) {
+    return String();
+  }
   // Every byte gives at most two UTF-16 units (four-byte sequences give a
   // surrogate pair); grown on demand anyway.
   String out(bytes.size() * 2 + 4, Qt::Uninitialized);
@@ -398,16 +399,24 @@ String Decode(const QByteArray& bytes, int codePage, bool strict) {
       flushed = r != size_t(-1);
     }
     written = outp - reinterpret_cast<char*>(out.data());
-    if (r != size_t(-1)) continue;
+    if (r != size_t(-1)) {
+      continue;
+    }
     if (errno == E2BIG) {
       out.resize(out.size() * 2);
       flushed = false;
       continue;
     }
     // EILSEQ or EINVAL: an invalid or truncated sequence at `inp`.
-    if (inLeft == 0) break;  // a failed flush: nothing left to replace
-    if (strict) RaiseInvalidByte(bytes, inp - bytes.constData(), cp);
-    if (outLeft() < 2) out.resize(out.size() * 2);
+    if (inLeft == 0) {
+      break;  // a failed flush: nothing left to replace
+    }
+    if (strict) {
+      RaiseInvalidByte(bytes, inp - bytes.constData(), cp);
+    }
+    if (outLeft() < 2) {
+      out.resize(out.size() * 2);
+    }
     out.data()[written / 2] = QChar(kReplacement);
     written += 2;
     ++inp;
@@ -433,7 +442,9 @@ QByteArray Encode(const String& text, int codePage, bool strict) {
       if (it != table.fromUnicode.constEnd()) {
         out.append(char(it.value()));
       } else {
-        if (strict) RaiseUnencodable(text, i, cp);
+        if (strict) {
+          RaiseUnencodable(text, i, cp);
+        }
         out.append('?');
       }
       i += units;
@@ -441,7 +452,9 @@ QByteArray Encode(const String& text, int codePage, bool strict) {
     return out;
   }
   iconv_t cd = Converter(cp, false);
-  if (text.isEmpty()) return QByteArray();
+  if (text.isEmpty()) {
+    return QByteArray();
+  }
   QByteArray out(text.size() * 4 + 16, Qt::Uninitialized);
   const char* begin = reinterpret_cast<const char*>(text.utf16());
   char* inp = const_cast<char*>(begin);
@@ -459,15 +472,21 @@ QByteArray Encode(const String& text, int codePage, bool strict) {
       flushed = r != size_t(-1);
     }
     written = outp - out.data();
-    if (r != size_t(-1)) continue;
+    if (r != size_t(-1)) {
+      continue;
+    }
     if (errno == E2BIG) {
       out.resize(out.size() * 2);
       flushed = false;
       continue;
     }
-    if (inLeft == 0) break;
+    if (inLeft == 0) {
+      break;
+    }
     const qsizetype index = (inp - begin) / 2;
-    if (strict) RaiseUnencodable(text, index, cp);
+    if (strict) {
+      RaiseUnencodable(text, index, cp);
+    }
     const qsizetype units = CharUnits(text, index);
     // The replacement goes through the converter too, so shift states of
     // stateful encodings stay right.
@@ -478,14 +497,20 @@ QByteArray Encode(const String& text, int codePage, bool strict) {
     for (;;) {
       outp = out.data() + written;
       left = size_t(out.size() - written);
-      if (iconv(cd, &rin, &rinLeft, &outp, &left) != size_t(-1)) break;
-      if (errno != E2BIG) break;
+      if (iconv(cd, &rin, &rinLeft, &outp, &left) != size_t(-1)) {
+        break;
+      }
+      if (errno != E2BIG) {
+        break;
+      }
       written = outp - out.data();
       out.resize(out.size() * 2);
     }
     written = outp - out.data();
     if (rinLeft != 0) {
-      if (out.size() - written < 1) out.resize(out.size() * 2);
+      if (out.size() - written < 1) {
+        out.resize(out.size() * 2);
+      }
       out[written++] = '?';
     }
     inp += units * 2;
@@ -520,9 +545,13 @@ bool IsValidUtf8(const QByteArray& bytes, bool& hasNonAscii) {
     } else {
       return false;
     }
-    if (i + len > n) return false;
+    if (i + len > n) {
+      return false;
+    }
     for (int k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
+      if ((s[i + k] & 0xC0) != 0x80) {
+        return false;
+      }
       cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
@@ -545,8 +574,7 @@ int AnsiCodePage() {
 
 int SetAnsiCodePage(int codePage) {
   if (codePage != 0 && !UsableAsAnsi(codePage)) {
-    throw EEncodingError(
-        QStringLiteral("Code page %1 cannot be the ANSI code page").arg(codePage));
+    throw EEncodingError(QStringLiteral("Code page %1 cannot be the ANSI code page").arg(codePage));
   }
   const int previous = AnsiCodePage();
   gAnsiOverride.store(codePage, std::memory_order_relaxed);
@@ -567,7 +595,9 @@ int AnsiCodePageForLocale(const String& localeName) {
       {QStringLiteral("lv"), 1257}, {QStringLiteral("lt"), 1257}, {QStringLiteral("vi"), 1258},
       {QStringLiteral("th"), 874},  {QStringLiteral("ja"), 932},  {QStringLiteral("ko"), 949},
   };
-  if (language == QLatin1String("sr")) return modifier == QLatin1String("latin") ? 1250 : 1251;
+  if (language == QLatin1String("sr")) {
+    return modifier == QLatin1String("latin") ? 1250 : 1251;
+  }
   if (language == QLatin1String("zh")) {
     return (territory == QLatin1String("TW") || territory == QLatin1String("HK") ||
             territory == QLatin1String("MO"))
@@ -624,8 +654,12 @@ bool IsCodePageSupported(int codePage) {
   } catch (const EEncodingError&) {
     return false;
   }
-  if (cp == CP_UTF16LE || cp == CP_UTF16BE || cp == CP_SYMBOL) return true;
-  if (FindCodePage(cp) == nullptr) return false;
+  if (cp == CP_UTF16LE || cp == CP_UTF16BE || cp == CP_SYMBOL) {
+    return true;
+  }
+  if (FindCodePage(cp) == nullptr) {
+    return false;
+  }
   try {
     Converter(cp, true);
     Converter(cp, false);
@@ -708,9 +742,7 @@ String BytesToStringStrict(const QByteArray& bytes, int codePage) {
   return Decode(bytes, codePage, true);
 }
 
-QByteArray StringToBytes(const String& text, int codePage) {
-  return Encode(text, codePage, false);
-}
+QByteArray StringToBytes(const String& text, int codePage) { return Encode(text, codePage, false); }
 
 QByteArray StringToBytesStrict(const String& text, int codePage) {
   return Encode(text, codePage, true);
@@ -723,19 +755,29 @@ RawByteString UTF8Encode(const String& text) { return Encode(text, CP_UTF8, fals
 String UTF8Decode(const RawByteString& bytes) { return Decode(bytes, CP_UTF8, false); }
 
 TTextEncoding DetectTextEncoding(const QByteArray& bytes, TEncodingDetection rule) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return {CP_UTF8, 3};
-  if (bytes.startsWith("\xFF\xFE")) return {CP_UTF16LE, 2};
-  if (bytes.startsWith("\xFE\xFF")) return {CP_UTF16BE, 2};
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    return {CP_UTF8, 3};
+  }
+  if (bytes.startsWith("\xFF\xFE")) {
+    return {CP_UTF16LE, 2};
+  }
+  if (bytes.startsWith("\xFE\xFF")) {
+    return {CP_UTF16BE, 2};
+  }
   if (rule == TEncodingDetection::BomOrUtf8) {
     bool hasNonAscii = false;
-    if (IsValidUtf8(bytes, hasNonAscii) && hasNonAscii) return {CP_UTF8, 0};
+    if (IsValidUtf8(bytes, hasNonAscii) && hasNonAscii) {
+      return {CP_UTF8, 0};
+    }
   }
   return {AnsiCodePage(), 0};
 }
 
 String DecodeText(const QByteArray& bytes, TEncodingDetection rule, TTextEncoding* found) {
   const TTextEncoding encoding = DetectTextEncoding(bytes, rule);
-  if (found != nullptr) *found = encoding;
+  if (found != nullptr) {
+    *found = encoding;
+  }
   return Decode(bytes.mid(encoding.PreambleSize), encoding.CodePage, false);
 }
 

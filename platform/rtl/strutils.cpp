@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QLocale>
-
 #include <algorithm>
 #include <memory>
 
@@ -31,7 +30,9 @@ String MapCodePoints(const String& s, Map map) {
       ++i;
     } else {
       const char32_t m = map(static_cast<char32_t>(c.unicode()));
-      if (!QChar::requiresSurrogates(m)) d[i] = QChar(static_cast<char16_t>(m));
+      if (!QChar::requiresSurrogates(m)) {
+        d[i] = QChar(static_cast<char16_t>(m));
+      }
     }
   }
   return result;
@@ -44,7 +45,9 @@ char32_t FoldCp(char32_t cp) {
   const char32_t upper = QChar::toUpper(lower);
   // Keep the fold length-preserving: a code point whose images change plane
   // folds to itself.
-  if (QChar::requiresSurrogates(upper) != QChar::requiresSurrogates(cp)) return cp;
+  if (QChar::requiresSurrogates(upper) != QChar::requiresSurrogates(cp)) {
+    return cp;
+  }
   return upper;
 }
 
@@ -52,7 +55,9 @@ Integer OrdinalCompare(const String& a, const String& b) {
   const qsizetype n = std::min(a.size(), b.size());
   for (qsizetype i = 0; i < n; ++i) {
     const int d = int(a[i].unicode()) - int(b[i].unicode());
-    if (d != 0) return d;
+    if (d != 0) {
+      return d;
+    }
   }
   return ToInteger(a.size() - b.size());
 }
@@ -89,21 +94,27 @@ Integer Length(const String& s) { return ToInteger(s.size()); }
 String Copy(const String& s, Integer index, Integer count) {
   const qsizetype len = s.size();
   qsizetype start = index < 1 ? 0 : qsizetype(index) - 1;
-  if (start >= len || count <= 0) return String();
+  if (start >= len || count <= 0) {
+    return String();
+  }
   const qsizetype n = std::min<qsizetype>(count, len - start);
   return s.mid(start, n);
 }
 
 String Copy(const String& s, Integer index) {
   const qsizetype start = index < 1 ? 0 : qsizetype(index) - 1;
-  if (start >= s.size()) return String();
+  if (start >= s.size()) {
+    return String();
+  }
   return s.mid(start);
 }
 
 Integer Pos(const String& sub, const String& s) { return PosEx(sub, s, 1); }
 
 Integer PosEx(const String& sub, const String& s, Integer offset) {
-  if (sub.isEmpty() || offset < 1 || offset > s.size()) return 0;
+  if (sub.isEmpty() || offset < 1 || offset > s.size()) {
+    return 0;
+  }
   const qsizetype found = s.indexOf(sub, offset - 1, Qt::CaseSensitive);
   return found < 0 ? 0 : ToInteger(found + 1);
 }
@@ -111,34 +122,46 @@ Integer PosEx(const String& sub, const String& s, Integer offset) {
 Integer AnsiPos(const String& sub, const String& s) { return Pos(sub, s); }
 
 void Delete(String& s, Integer index, Integer count) {
-  if (index < 1 || index > s.size() || count <= 0) return;
+  if (index < 1 || index > s.size() || count <= 0) {
+    return;
+  }
   const qsizetype start = qsizetype(index) - 1;
   s.remove(start, std::min<qsizetype>(count, s.size() - start));
 }
 
 void Insert(const String& sub, String& s, Integer index) {
   qsizetype at = index < 1 ? 0 : qsizetype(index) - 1;
-  if (at > s.size()) at = s.size();
+  if (at > s.size()) {
+    at = s.size();
+  }
   s.insert(at, sub);
 }
 
 String Trim(const String& s) {
   qsizetype first = 0;
   qsizetype last = s.size();
-  while (first < last && IsTrimmed(s[first])) ++first;
-  while (last > first && IsTrimmed(s[last - 1])) --last;
+  while (first < last && IsTrimmed(s[first])) {
+    ++first;
+  }
+  while (last > first && IsTrimmed(s[last - 1])) {
+    --last;
+  }
   return s.mid(first, last - first);
 }
 
 String TrimLeft(const String& s) {
   qsizetype first = 0;
-  while (first < s.size() && IsTrimmed(s[first])) ++first;
+  while (first < s.size() && IsTrimmed(s[first])) {
+    ++first;
+  }
   return s.mid(first);
 }
 
 String TrimRight(const String& s) {
   qsizetype last = s.size();
-  while (last > 0 && IsTrimmed(s[last - 1])) --last;
+  while (last > 0 && IsTrimmed(s[last - 1])) {
+    --last;
+  }
   return s.left(last);
 }
 
@@ -149,7 +172,9 @@ Char UpCase(Char c) {
 
 String UpperCase(const String& s) {
   String r = s;
-  for (QChar& c : r) c = UpCase(c);
+  for (QChar& c : r) {
+    c = UpCase(c);
+  }
   return r;
 }
 
@@ -157,7 +182,9 @@ String LowerCase(const String& s) {
   String r = s;
   for (QChar& c : r) {
     const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
+    if (u >= u'A' && u <= u'Z') {
+      c = QChar(char16_t(u + 32));
+    }
   }
   return r;
 }
@@ -183,7 +210,9 @@ Integer CompareText(const String& a, const String& b) {
   const qsizetype n = std::min(a.size(), b.size());
   for (qsizetype i = 0; i < n; ++i) {
     const int d = int(UpCase(a[i]).unicode()) - int(UpCase(b[i]).unicode());
-    if (d != 0) return d;
+    if (d != 0) {
+      return d;
+    }
   }
   return ToInteger(a.size() - b.size());
 }
@@ -193,7 +222,9 @@ bool SameText(const String& a, const String& b) {
 }
 
 Integer AnsiCompareStr(const String& a, const String& b) {
-  if (a == b) return 0;
+  if (a == b) {
+    return 0;
+  }
   const int r = CurrentCollators().caseSensitive->compare(a, b);
   return r != 0 ? Sign(r) : Sign(OrdinalCompare(a, b));
 }
@@ -201,7 +232,9 @@ Integer AnsiCompareStr(const String& a, const String& b) {
 Integer AnsiCompareText(const String& a, const String& b) {
   const String fa = AnsiFoldCase(a);
   const String fb = AnsiFoldCase(b);
-  if (fa == fb) return 0;
+  if (fa == fb) {
+    return 0;
+  }
   const int r = CurrentCollators().caseInsensitive->compare(fa, fb);
   return r != 0 ? Sign(r) : Sign(OrdinalCompare(fa, fb));
 }
@@ -211,7 +244,9 @@ bool AnsiSameText(const String& a, const String& b) { return AnsiFoldCase(a) == 
 
 String StringReplace(const String& s, const String& oldPattern, const String& newPattern,
                      TReplaceFlags flags) {
-  if (oldPattern.isEmpty() || s.isEmpty()) return s;
+  if (oldPattern.isEmpty() || s.isEmpty()) {
+    return s;
+  }
   const bool ignoreCase = (flags & rfIgnoreCase) != 0;
   const String searchIn = ignoreCase ? AnsiFoldCase(s) : s;
   const String pattern = ignoreCase ? AnsiFoldCase(oldPattern) : oldPattern;
@@ -219,13 +254,19 @@ String StringReplace(const String& s, const String& oldPattern, const String& ne
   qsizetype from = 0;
   for (;;) {
     const qsizetype at = searchIn.indexOf(pattern, from, Qt::CaseSensitive);
-    if (at < 0) break;
+    if (at < 0) {
+      break;
+    }
     result += QStringView(s).mid(from, at - from);
     result += newPattern;
     from = at + pattern.size();
-    if ((flags & rfReplaceAll) == 0) break;
+    if ((flags & rfReplaceAll) == 0) {
+      break;
+    }
   }
-  if (from == 0) return s;
+  if (from == 0) {
+    return s;
+  }
   result += QStringView(s).mid(from);
   return result;
 }
@@ -246,14 +287,18 @@ String AnsiQuotedStr(const String& s, Char quote) {
   r += quote;
   for (const QChar c : s) {
     r += c;
-    if (c == quote) r += c;
+    if (c == quote) {
+      r += c;
+    }
   }
   r += quote;
   return r;
 }
 
 String AnsiExtractQuotedStr(const String& s, Integer& index, Char quote) {
-  if (index < 1 || index > s.size() || s[index - 1] != quote) return String();
+  if (index < 1 || index > s.size() || s[index - 1] != quote) {
+    return String();
+  }
   String r;
   qsizetype i = index;  // 0-based position behind the opening quote
   const qsizetype n = s.size();
@@ -276,31 +321,39 @@ String AnsiExtractQuotedStr(const String& s, Integer& index, Char quote) {
 
 String AnsiDequotedStr(const String& s, Char quote) {
   Integer index = 1;
-  const String r = AnsiExtractQuotedStr(s, index, quote);
+  String r = AnsiExtractQuotedStr(s, index, quote);
   const bool atEnd = index > s.size();
   if ((r.isEmpty() || atEnd) && !s.isEmpty() && (s.front() != quote || s.back() != quote)) {
     return s;
   }
   // A lone quote opens and never closes: it is not a quoted text either.
-  if (s.size() == 1) return s;
+  if (s.size() == 1) {
+    return s;
+  }
   return r;
 }
 
 Integer LastDelimiter(const String& delimiters, const String& s) {
   for (qsizetype i = s.size(); i > 0; --i) {
-    if (delimiters.contains(s[i - 1])) return ToInteger(i);
+    if (delimiters.contains(s[i - 1])) {
+      return ToInteger(i);
+    }
   }
   return 0;
 }
 
 bool IsDelimiter(const String& delimiters, const String& s, Integer index) {
-  if (index < 1 || index > s.size()) return false;
+  if (index < 1 || index > s.size()) {
+    return false;
+  }
   return delimiters.contains(s[index - 1]);
 }
 
 String IntToHexBits(UInt64 bits, Integer digits) {
   String r = QString::number(bits, 16).toUpper();
-  if (digits > r.size()) r.prepend(String(qsizetype(digits) - r.size(), QLatin1Char('0')));
+  if (digits > r.size()) {
+    r.prepend(String(qsizetype(digits) - r.size(), QLatin1Char('0')));
+  }
   return r;
 }
 
@@ -309,7 +362,9 @@ bool StartsStr(const String& subText, const String& text) {
 }
 
 bool StartsText(const String& subText, const String& text) {
-  if (subText.size() > text.size()) return false;
+  if (subText.size() > text.size()) {
+    return false;
+  }
   return AnsiFoldCase(subText) == AnsiFoldCase(text.left(subText.size()));
 }
 
@@ -318,7 +373,9 @@ bool EndsStr(const String& subText, const String& text) {
 }
 
 bool EndsText(const String& subText, const String& text) {
-  if (subText.size() > text.size()) return false;
+  if (subText.size() > text.size()) {
+    return false;
+  }
   return AnsiFoldCase(subText) == AnsiFoldCase(text.right(subText.size()));
 }
 
@@ -330,13 +387,9 @@ bool ContainsText(const String& text, const String& subText) {
   return AnsiFoldCase(text).contains(AnsiFoldCase(subText), Qt::CaseSensitive);
 }
 
-String LeftStr(const String& s, Integer count) {
-  return count <= 0 ? String() : s.left(count);
-}
+String LeftStr(const String& s, Integer count) { return count <= 0 ? String() : s.left(count); }
 
-String RightStr(const String& s, Integer count) {
-  return count <= 0 ? String() : s.right(count);
-}
+String RightStr(const String& s, Integer count) { return count <= 0 ? String() : s.right(count); }
 
 String MidStr(const String& s, Integer start, Integer count) { return Copy(s, start, count); }
 
@@ -376,7 +429,9 @@ String WrapText(const String& line, const String& breakStr, const String& breakC
       continue;
     }
     if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
+      if (c == quote) {
+        quote = QChar();
+      }
     } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       quote = c;
     } else if (breakChars.contains(c)) {
@@ -414,7 +469,9 @@ String AdjustLineBreaks(const String& s, TTextLineBreakStyle style) {
     const QChar c = s[i];
     if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
       const QChar other = c == QLatin1Char('\r') ? QLatin1Char('\n') : QLatin1Char('\r');
-      if (i + 1 < n && s[i + 1] == other) ++i;
+      if (i + 1 < n && s[i + 1] == other) {
+        ++i;
+      }
       r += brk;
     } else {
       r += c;

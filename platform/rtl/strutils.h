@@ -15,10 +15,10 @@
 //   equal; this is the one folding rule of the program.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <concepts>
 #include <type_traits>
+
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 
@@ -126,8 +126,7 @@ bool IsDelimiter(const String& delimiters, const String& s, Integer index);
 // Negative values are shown in two's complement of their type's width.
 String IntToHexBits(UInt64 bits, Integer digits);
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
-String IntToHex(T value, Integer digits) {
+requires(!std::same_as<T, bool>) String IntToHex(T value, Integer digits) {
   using U = std::make_unsigned_t<T>;
   return IntToHexBits(static_cast<UInt64>(static_cast<U>(value)), digits);
 }
@@ -163,7 +162,6 @@ String WrapText(const String& line, Integer maxCol = 45);
 enum class TTextLineBreakStyle { tlbsLF, tlbsCRLF };
 // Makes every line break of `s` one of `style`: CR LF, LF CR, a lone CR and a
 // lone LF each count as one break.
-String AdjustLineBreaks(const String& s,
-                        TTextLineBreakStyle style = TTextLineBreakStyle::tlbsCRLF);
+String AdjustLineBreaks(const String& s, TTextLineBreakStyle style = TTextLineBreakStyle::tlbsCRLF);
 
 }  // namespace rtl

@@ -1,11 +1,11 @@
 #include "platform/rtl/codepage.h"
 
-#include "platform/rtl/exceptions.h"
+#include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <gtest/gtest.h>
+#include "platform/rtl/exceptions.h"
 
 using namespace rtl;
 
@@ -28,11 +28,16 @@ const String kRussian = S(u"Съешь же ещё этих мягких бул�
 
 TEST(CodePage, LocaleChoosesTheAnsiCodePage) {
   const std::pair<const char*, int> cases[] = {
-      {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},      {"sk_SK.utf8", 1250}, {"hu_HU", 1250},
-      {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251},      {"bg_BG", 1251},      {"de_DE@euro", 1252},
-      {"en_US.UTF-8", 1252}, {"fr", 1252},         {"es_ES", 1252},      {"C", 1252},
-      {"POSIX", 1252},       {"", 1252},           {"C.UTF-8", 1252},    {"sr_RS", 1251},
-      {"sr_RS@latin", 1250}, {"el_GR.UTF-8", 1253}, {"zh_TW", 950},      {"zh_CN", 936},
+      {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},
+      {"sk_SK.utf8", 1250},  {"hu_HU", 1250},
+      {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251},
+      {"bg_BG", 1251},       {"de_DE@euro", 1252},
+      {"en_US.UTF-8", 1252}, {"fr", 1252},
+      {"es_ES", 1252},       {"C", 1252},
+      {"POSIX", 1252},       {"", 1252},
+      {"C.UTF-8", 1252},     {"sr_RS", 1251},
+      {"sr_RS@latin", 1250}, {"el_GR.UTF-8", 1253},
+      {"zh_TW", 950},        {"zh_CN", 936},
   };
   for (const auto& [locale, cp] : cases) {
     EXPECT_EQ(AnsiCodePageForLocale(QString::fromLatin1(locale)), cp) << locale;
@@ -55,10 +60,10 @@ TEST(CodePage, EnvironmentChoosesTheProcessCodePage) {
     int oemcp;
   };
   const Case cases[] = {
-      {"pl_PL.UTF-8", "", nullptr, 1250, 852},   {"", "ru_RU.UTF-8", nullptr, 1251, 866},
-      {"", "de_DE.UTF-8", nullptr, 1252, 850},   {"", "en_US.UTF-8", nullptr, 1252, 437},
-      {"pl_PL.UTF-8", "", "1251", 1251, 866},    {"", "C", "CP1250", 1250, 852},
-      {"ru_RU.UTF-8", "", "bogus", 1251, 866},   {"", "en_US", "1200", 1252, 437},
+      {"pl_PL.UTF-8", "", nullptr, 1250, 852}, {"", "ru_RU.UTF-8", nullptr, 1251, 866},
+      {"", "de_DE.UTF-8", nullptr, 1252, 850}, {"", "en_US.UTF-8", nullptr, 1252, 437},
+      {"pl_PL.UTF-8", "", "1251", 1251, 866},  {"", "C", "CP1250", 1250, 852},
+      {"ru_RU.UTF-8", "", "bogus", 1251, 866}, {"", "en_US", "1200", 1252, 437},
   };
   for (const Case& c : cases) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -78,10 +83,9 @@ TEST(CodePage, EnvironmentChoosesTheProcessCodePage) {
                 {QStringLiteral("--gtest_filter=CodePage.EnvironmentChoosesTheProcessCodePage")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray errors = child.readAllStandardError();
-    EXPECT_EQ(child.exitCode(), 0) << c.lcAll << c.lang << " override "
-                                   << (c.override ? c.override : "-") << "\n"
-                                   << child.readAllStandardOutput().toStdString()
-                                   << errors.toStdString();
+    EXPECT_EQ(child.exitCode(), 0)
+        << c.lcAll << c.lang << " override " << (c.override ? c.override : "-") << "\n"
+        << child.readAllStandardOutput().toStdString() << errors.toStdString();
     if (c.override != nullptr && QByteArray(c.override) == "bogus") {
       EXPECT_TRUE(errors.contains("KORVI_ANSI_CODEPAGE")) << errors.toStdString();
     }
@@ -93,13 +97,14 @@ TEST(CodePage, PolishAndRussianRoundTripInTheirCodePages) {
             B("\xBF\xF3\xB3\xE6 \xAF\xD3\xA3\xC6 \x9C\xB9\x9F\xF1"));
   EXPECT_EQ(StringToBytes(S(u"Привет Ёё"), 1251), B("\xCF\xF0\xE8\xE2\xE5\xF2 \xA8\xB8"));
   EXPECT_EQ(StringToBytes(S(u"Привет"), 866), B("\x8F\xE0\xA8\xA2\xA5\xE2"));
-  EXPECT_EQ(StringToBytes(S(u"Grüße €"), 1252), B("Gr\xFC\xDF" "e \x80"));
+  EXPECT_EQ(StringToBytes(S(u"Grüße €"), 1252), B("Gr\xFC\xDF"
+                                                  "e \x80"));
   EXPECT_EQ(StringToBytes(S(u"é"), 437), B("\x82"));
   EXPECT_EQ(StringToBytes(S(u"ł"), 852), B("\x88"));
-  for (const auto& [text, cp] : {std::pair{kPolish, 1250}, std::pair{kRussian, 1251},
-                                 std::pair{kPolish, 852}, std::pair{kRussian, 866},
-                                 std::pair{kPolish, CP_UTF8}, std::pair{kRussian, CP_UTF16BE},
-                                 std::pair{kPolish, 28592}, std::pair{kRussian, 20866}}) {
+  for (const auto& [text, cp] :
+       {std::pair{kPolish, 1250}, std::pair{kRussian, 1251}, std::pair{kPolish, 852},
+        std::pair{kRussian, 866}, std::pair{kPolish, CP_UTF8}, std::pair{kRussian, CP_UTF16BE},
+        std::pair{kPolish, 28592}, std::pair{kRussian, 20866}}) {
     const QByteArray bytes = StringToBytesStrict(text, cp);
     EXPECT_EQ(BytesToStringStrict(bytes, cp), text) << cp;
     EXPECT_EQ(BytesToString(bytes, cp), text) << cp;
@@ -107,8 +112,10 @@ TEST(CodePage, PolishAndRussianRoundTripInTheirCodePages) {
 }
 
 TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(StringToBytes(S(u"Łódź"), 1252), B("?\xF3" "d?"));
-  EXPECT_EQ(StringToBytes(S(u"Да!"), 1250), B("?" "?!"));
+  EXPECT_EQ(StringToBytes(S(u"Łódź"), 1252), B("?\xF3"
+                                               "d?"));
+  EXPECT_EQ(StringToBytes(S(u"Да!"), 1250), B("?"
+                                              "?!"));
   EXPECT_EQ(StringToBytes(S(u"a\U0001F600b"), 1251), B("a?b"));  // one mark per character
   EXPECT_EQ(StringToBytes(S(u"日本"), 866), B("??"));
   EXPECT_THROW(StringToBytesStrict(S(u"Łódź"), 1252), EEncodingError);
@@ -145,8 +152,10 @@ TEST(CodePage, UndefinedBytesMapToTheirControlCharactersOrRaiseWhenStrict) {
 }
 
 TEST(CodePage, InvalidUtf8IsReplacedOrReported) {
-  EXPECT_EQ(UTF8Decode(B("a\xFF" "b")), S(u"a\uFFFDb"));
-  EXPECT_EQ(UTF8Decode(B("ok\xC5")), S(u"ok\uFFFD"));            // cut short at the end
+  EXPECT_EQ(UTF8Decode(B("a\xFF"
+                         "b")),
+            S(u"a\uFFFDb"));
+  EXPECT_EQ(UTF8Decode(B("ok\xC5")), S(u"ok\uFFFD"));                // cut short at the end
   EXPECT_EQ(UTF8Decode(B("\xED\xA0\x80")).count(QChar(0xFFFD)), 3);  // encoded surrogate
   EXPECT_EQ(UTF8Decode(B("\xC5\xBC\xC3\xB3\xC5\x82w")), S(u"żółw"));
   try {
@@ -194,9 +203,10 @@ TEST_F(CodePageTest, AnsiConversionsFollowTheProcessCodePage) {
 }
 
 TEST(CodePage, SupportedCodePagesAndCharsets) {
-  for (int cp : {437, 850, 852, 866, 874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254,
-                 1255, 1256, 1257, 1258, 1361, 10000, 10007, 10029, 20127, 20866, 21866, 28591,
-                 28592, 28605, 65001, 1200, 1201, CP_SYMBOL, CP_ACP, CP_OEMCP, CP_MACCP}) {
+  for (int cp :
+       {437,   850,   852,   866,   874,   932,  936,  949,       950,    1250,     1251,    1252,
+        1253,  1254,  1255,  1256,  1257,  1258, 1361, 10000,     10007,  10029,    20127,   20866,
+        21866, 28591, 28592, 28605, 65001, 1200, 1201, CP_SYMBOL, CP_ACP, CP_OEMCP, CP_MACCP}) {
     EXPECT_TRUE(IsCodePageSupported(cp)) << cp;
   }
   EXPECT_FALSE(IsCodePageSupported(4242));

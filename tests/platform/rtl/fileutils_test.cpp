@@ -1,15 +1,12 @@
 #include "platform/rtl/fileutils.h"
 
-#include "platform/rtl/exceptions.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/rtl/exceptions.h"
 
 using namespace rtl;
 
@@ -152,13 +149,13 @@ TEST_F(FileUtilsTest, FileBytesRoundTripAndErrorsNameTheFile) {
 }
 
 TEST_F(FileUtilsTest, AFailedSaveKeepsTheOldContent) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const String sub = Path(u"ro");
-  ASSERT_TRUE(ForceDirectories(sub));
-  const String name = sub + S(u"/plik.txt");
-  SaveFileBytes(name, "old");
-  ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0555), 0);
+  // A name so long that the temporary file beside it cannot be created.
+  const String name = dir.path() + u'/' + String(250, QLatin1Char('n'));
+  {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+  }
   EXPECT_THROW(SaveFileBytes(name, "new"), EFCreateError);
-  ::chmod(QFile::encodeName(sub).constData(), 0755);
   EXPECT_EQ(LoadFileBytes(name), QByteArray("old"));
 }

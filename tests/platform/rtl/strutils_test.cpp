@@ -1,9 +1,8 @@
 #include "platform/rtl/strutils.h"
 
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <algorithm>
 #include <vector>
 
@@ -24,11 +23,11 @@ struct CopyCase {
 
 TEST(StrUtils, CopyClampsLikeTheOriginal) {
   const CopyCase cases[] = {
-      {u"abcdef", 1, 3, u"abc"},     {u"abcdef", 3, 2, u"cd"},   {u"abcdef", 0, 2, u"ab"},
-      {u"abcdef", -5, 2, u"ab"},     {u"abcdef", 5, 100, u"ef"}, {u"abcdef", 6, 1, u"f"},
-      {u"abcdef", 7, 1, u""},        {u"abcdef", 2, 0, u""},     {u"abcdef", 2, -1, u""},
-      {u"", 1, 1, u""},              {u"abc", 1, 2147483647, u"abc"},
-      {u"abc", 2147483647, 5, u""},  {u"zażółć", 3, 3, u"żół"},
+      {u"abcdef", 1, 3, u"abc"}, {u"abcdef", 3, 2, u"cd"},        {u"abcdef", 0, 2, u"ab"},
+      {u"abcdef", -5, 2, u"ab"}, {u"abcdef", 5, 100, u"ef"},      {u"abcdef", 6, 1, u"f"},
+      {u"abcdef", 7, 1, u""},    {u"abcdef", 2, 0, u""},          {u"abcdef", 2, -1, u""},
+      {u"", 1, 1, u""},          {u"abc", 1, 2147483647, u"abc"}, {u"abc", 2147483647, 5, u""},
+      {u"zażółć", 3, 3, u"żół"},
   };
   for (const CopyCase& c : cases) {
     EXPECT_EQ(Copy(S(c.s), c.index, c.count), S(c.expected))
@@ -58,7 +57,7 @@ TEST(StrUtils, DeleteAndInsertChangeTheirVarArgument) {
     const char16_t* expected;
   };
   const DeleteCase deletes[] = {
-      {2, 2, u"adef"}, {1, 100, u""},      {6, 5, u"abcde"}, {7, 1, u"abcdef"},
+      {2, 2, u"adef"},   {1, 100, u""},      {6, 5, u"abcde"},  {7, 1, u"abcdef"},
       {0, 2, u"abcdef"}, {-1, 2, u"abcdef"}, {3, 0, u"abcdef"}, {3, -2, u"abcdef"},
   };
   for (const DeleteCase& c : deletes) {
@@ -159,8 +158,8 @@ TEST(StrUtils, AnsiComparisonsAreTotalOrdersThatAgreeWithEquality) {
 TEST(StrUtils, AnsiCompareTextSortsPolishWordsByThePolishAlphabet) {
   const QLocale saved;
   QLocale::setDefault(QLocale(QStringLiteral("pl_PL")));
-  std::vector<String> words = {S(u"Żyto"), S(u"zboże"), S(u"łubin"), S(u"Len"), S(u"owies"),
-                               S(u"Ćma"),  S(u"ciecierzyca")};
+  std::vector<String> words = {S(u"Żyto"),  S(u"zboże"), S(u"łubin"),      S(u"Len"),
+                               S(u"owies"), S(u"Ćma"),   S(u"ciecierzyca")};
   std::sort(words.begin(), words.end(),
             [](const String& x, const String& y) { return AnsiCompareText(x, y) < 0; });
   QLocale::setDefault(saved);
@@ -183,7 +182,7 @@ TEST(StrUtils, StringReplaceFlags) {
       {u"Ab ab AB", u"ab", u"x", rfReplaceAll, u"Ab x AB"},
       {u"Ab ab AB", u"ab", u"x", rfIgnoreCase, u"x ab AB"},
       {u"Ab ab AB", u"ab", u"x", rfReplaceAll | rfIgnoreCase, u"x x x"},
-      {u"aaaa", u"aa", u"b", rfReplaceAll, u"bb"},      // no overlaps
+      {u"aaaa", u"aa", u"b", rfReplaceAll, u"bb"},     // no overlaps
       {u"aaa", u"a", u"aa", rfReplaceAll, u"aaaaaa"},  // replacement not rescanned
       {u"abc", u"", u"x", rfReplaceAll, u"abc"},       // empty pattern: unchanged
       {u"", u"a", u"x", rfReplaceAll, u""},
@@ -205,9 +204,8 @@ TEST(StrUtils, QuotingRoundTrips) {
     const char16_t* expected;
   };
   const DequoteCase cases[] = {
-      {u"'it''s'", u"it's"}, {u"plain", u"plain"}, {u"'open", u"'open"},
-      {u"''", u""},          {u"'a'rest", u"a"},   {u"'", u"'"},
-      {u"", u""},
+      {u"'it''s'", u"it's"}, {u"plain", u"plain"}, {u"'open", u"'open"}, {u"''", u""},
+      {u"'a'rest", u"a"},    {u"'", u"'"},         {u"", u""},
   };
   for (const DequoteCase& c : cases) {
     EXPECT_EQ(AnsiDequotedStr(S(c.s), QChar(u'\'')), S(c.expected)) << S(c.s).toStdString();
@@ -260,8 +258,7 @@ TEST(StrUtils, SmallExtractionRoutines) {
 }
 
 TEST(StrUtils, WrapTextBreaksAtTheLastBreakCharacterThatFits) {
-  EXPECT_EQ(WrapText(S(u"The rain in Spain falls"), 10),
-            S(u"The rain \r\nin Spain \r\nfalls"));
+  EXPECT_EQ(WrapText(S(u"The rain in Spain falls"), 10), S(u"The rain \r\nin Spain \r\nfalls"));
   EXPECT_EQ(WrapText(S(u"short"), 10), S(u"short"));
   // A word longer than the line stays whole.
   EXPECT_EQ(WrapText(S(u"abcdefghijkl mn"), 5), S(u"abcdefghijkl \r\nmn"));
