@@ -1,9 +1,9 @@
 #include "platform/rtl/typinfo.h"
 
+#include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
-
-#include <QLocale>
 
 #include <deque>
 #include <mutex>
@@ -477,31 +477,17 @@ void SetSetProp(TObject* obj, const String& name, const String& value) {
 
 namespace {
 
-String FloatText(Extended v) {
-  // Shortest text that reads back to the same double, with the locale's
-  // decimal separator as the platform's float-to-text conversion writes it.
-  String s = QString::number(double(v), 'g', 15);
-  const QChar sep = QLocale::system().decimalPoint().at(0);
-  if (sep != QLatin1Char('.')) s.replace(QLatin1Char('.'), sep);
-  return s;
-}
-
+// Floats are read with either decimal separator, as texts written on
+// machines with another locale must read back.
 Extended ParseFloat(const String& text) {
-  String t = text.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-  return v;
-}
-
-Int64 ParseInt(const String& text) {
-  bool ok = false;
-  const String t = text.trimmed();
-  Int64 v = t.toLongLong(&ok, 10);
-  if (!ok && t.startsWith(QLatin1Char('$'))) v = t.mid(1).toLongLong(&ok, 16);
-  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-  return v;
+  Extended v = 0;
+  if (TryStrToFloat(text, v)) return v;
+  TFormatSettings other = FormatSettings();
+  other.DecimalSeparator = other.DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.')
+                                                                      : QLatin1Char(',');
+  other.ThousandSeparator = QChar();
+  if (TryStrToFloat(text, v, other)) return v;
+  return StrToFloat(text);  // raises the conversion error
 }
 
 }  // namespace
@@ -517,7 +503,7 @@ String GetPropText(const TObject* obj, const TPropInfo& prop) {
     case tkInteger: case tkInt64:
       return QString::number(GetOrdProp(obj, prop));
     case tkFloat:
-      return FloatText(GetFloatProp(obj, prop));
+      return FloatToStr(GetFloatProp(obj, prop));
     case tkString: case tkLString: case tkWString: case tkUString:
       return GetStrProp(obj, prop);
     case tkClass: {
@@ -548,7 +534,7 @@ void SetPropText(TObject* obj, const TPropInfo& prop, const String& text) {
       SetOrdProp(obj, prop, text.isEmpty() ? 0 : text.at(0).unicode());
       return;
     case tkInteger: case tkInt64:
-      SetOrdProp(obj, prop, ParseInt(text));
+      SetOrdProp(obj, prop, StrToInt64(text));
       return;
     case tkFloat:
       SetFloatProp(obj, prop, ParseFloat(text));
