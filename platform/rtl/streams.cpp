@@ -1,10 +1,10 @@
 #include "platform/rtl/streams.h"
 
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,37 +17,6 @@
 namespace rtl {
 
 namespace {
-
-// Text <-> bytes in a stream's code page.
-QByteArray EncodeStreamText(const String& text, Cardinal codePage) {
-  switch (codePage) {
-    case 65001: return text.toUtf8();
-    case 1200: {
-      QStringEncoder enc(QStringConverter::Utf16LE);
-      return enc(text);
-    }
-    case 1201: {
-      QStringEncoder enc(QStringConverter::Utf16BE);
-      return enc(text);
-    }
-    default: return text.toLatin1();
-  }
-}
-
-String DecodeStreamText(const QByteArray& bytes, Cardinal codePage) {
-  switch (codePage) {
-    case 65001: return QString::fromUtf8(bytes);
-    case 1200: {
-      QStringDecoder dec(QStringConverter::Utf16LE);
-      return dec(bytes);
-    }
-    case 1201: {
-      QStringDecoder dec(QStringConverter::Utf16BE);
-      return dec(bytes);
-    }
-    default: return QString::fromLatin1(bytes);
-  }
-}
 
 String SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -66,6 +35,17 @@ void ResizeBytes(QByteArray& data, Int64 newSize) {
 }  // namespace
 
 // ---------------------------------------------------------------- TStream
+
+RTL_CLASS_INFO(TStream, TObject)
+void TStream::DescribeClass(TClassBuilder<TStream>& c) { c.UnitName("Classes"); }
+RTL_CLASS_INFO(TFileStream, TStream)
+void TFileStream::DescribeClass(TClassBuilder<TFileStream>&) {}
+RTL_CLASS_INFO(TMemoryStream, TStream)
+void TMemoryStream::DescribeClass(TClassBuilder<TMemoryStream>&) {}
+RTL_CLASS_INFO(TBytesStream, TMemoryStream)
+void TBytesStream::DescribeClass(TClassBuilder<TBytesStream>&) {}
+RTL_CLASS_INFO(TStringStream, TBytesStream)
+void TStringStream::DescribeClass(TClassBuilder<TStringStream>&) {}
 
 TStream::~TStream() = default;
 
@@ -309,20 +289,20 @@ TBytesStream::TBytesStream(const TBytes& bytes) { FData = bytes; }
 
 // ---------------------------------------------------------------- TStringStream
 
-TStringStream::TStringStream(const String& text, Cardinal codePage)
-    : TBytesStream(EncodeStreamText(text, codePage)), FCodePage(codePage) {}
+TStringStream::TStringStream(const String& text, int codePage)
+    : TBytesStream(StringToBytes(text, codePage)), FCodePage(codePage) {}
 
-TStringStream::TStringStream(const TBytes& bytes, Cardinal codePage)
+TStringStream::TStringStream(const TBytes& bytes, int codePage)
     : TBytesStream(bytes), FCodePage(codePage) {}
 
-String TStringStream::DataString() const { return DecodeStreamText(FData, FCodePage); }
+String TStringStream::DataString() const { return BytesToString(FData, FCodePage); }
 
 String TStringStream::ReadString(Int64 count) {
-  return DecodeStreamText(ReadBytes(count), FCodePage);
+  return BytesToString(ReadBytes(count), FCodePage);
 }
 
 void TStringStream::WriteString(const String& text) {
-  WriteBytes(EncodeStreamText(text, FCodePage));
+  WriteBytes(StringToBytes(text, FCodePage));
 }
 
 }  // namespace rtl

@@ -2,6 +2,7 @@
 // string forms. Positions, sizes and counts are 64-bit.
 #pragma once
 
+#include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
 #include <QByteArray>
@@ -25,12 +26,11 @@ constexpr Word fmShareDenyWrite = 0x0020;
 constexpr Word fmShareDenyRead = 0x0030;
 constexpr Word fmShareDenyNone = 0x0040;
 
-class TStream {
+class TStream : public TObject {
+  RTL_CLASS(TStream)
  public:
   TStream() = default;
-  TStream(const TStream&) = delete;
-  TStream& operator=(const TStream&) = delete;
-  virtual ~TStream();
+  ~TStream() override;
 
   // Reads up to `count` bytes; returns the number read (0 at the end).
   virtual Int64 Read(void* buffer, Int64 count) = 0;
@@ -68,6 +68,7 @@ class TStream {
 // Raises EFCreateError "Cannot create file \"name\". reason" or EFOpenError
 // "Cannot open file \"name\". reason".
 class TFileStream : public TStream {
+  RTL_CLASS(TFileStream)
  public:
   TFileStream(const String& fileName, Word mode);
   ~TFileStream() override;
@@ -87,6 +88,7 @@ class TFileStream : public TStream {
 // A stream in memory. Writing past the end grows it; SetSize keeps the
 // content up to the new size and fills growth with zero bytes.
 class TMemoryStream : public TStream {
+  RTL_CLASS(TMemoryStream)
  public:
   TMemoryStream();
   ~TMemoryStream() override;
@@ -118,6 +120,7 @@ class TMemoryStream : public TStream {
 
 // A memory stream over a byte array.
 class TBytesStream : public TMemoryStream {
+  RTL_CLASS(TBytesStream)
  public:
   explicit TBytesStream(const TBytes& bytes = TBytes());
   const TBytes& Bytes() const { return FData; }
@@ -127,9 +130,10 @@ class TBytesStream : public TMemoryStream {
 // ANSI code page, 65001 UTF-8, 1200 UTF-16LE, 1201 UTF-16BE, others as the
 // code-page conversions know them.
 class TStringStream : public TBytesStream {
+  RTL_CLASS(TStringStream)
  public:
-  explicit TStringStream(const String& text = String(), Cardinal codePage = 0);
-  explicit TStringStream(const TBytes& bytes, Cardinal codePage = 0);
+  explicit TStringStream(const String& text = String(), int codePage = 0);
+  explicit TStringStream(const TBytes& bytes, int codePage = 0);
 
   // The whole content decoded in the stream's code page.
   String DataString() const;
@@ -137,10 +141,10 @@ class TStringStream : public TBytesStream {
   String ReadString(Int64 count);
   // Encodes `text` and writes it at the position.
   void WriteString(const String& text);
-  Cardinal CodePage() const { return FCodePage; }
+  int CodePage() const { return FCodePage; }
 
  private:
-  Cardinal FCodePage;
+  int FCodePage;
 };
 
 }  // namespace rtl

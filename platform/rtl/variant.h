@@ -1,0 +1,234 @@
+// `Variant`: a value of one of several kinds (empty, null, integers of
+// several widths, floating point, currency, date, Boolean, strings, an object
+// reference, arrays of variants) with the conversion and operator rules that
+// scripts and report expressions rely on:
+//
+// - string + string concatenates; any other arithmetic with a string converts
+//   the string to a number (EVariantTypeCastError when it is not one);
+// - "/" always gives a floating-point value; div and mod work on integers;
+//   dividing by zero raises (EZeroDivide for "/", EDivByZero for div/mod),
+//   a floating-point result is never NaN or infinite (EOverflow, EInvalidOp);
+// - Null in any arithmetic or logical operation gives Null; Empty acts as 0
+//   (or as the empty string next to a string);
+// - integer results that leave the 32-bit range become 64-bit integers, and
+//   64-bit results that overflow become doubles;
+// - Boolean True is -1 as a number; and/or/xor of two Booleans are logical,
+//   otherwise bitwise on integers;
+// - comparisons: Null equals only Null and is less than every other value;
+//   strings compare with AnsiCompareStr (case matters); a string compared
+//   with a number is converted to a number.
+#pragma once
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/ustring.h"
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace rtl {
+
+class TObject;
+
+RTL_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);  // "Could not convert variant ..."
+RTL_DECLARE_EXCEPTION(EVariantOverflowError, EVariantError);  // "Variant overflow"
+RTL_DECLARE_EXCEPTION(EVariantInvalidOpError, EVariantError);  // "Invalid variant operation"
+RTL_DECLARE_EXCEPTION(EVariantBadIndexError, EVariantError);  // array index out of bounds
+
+using TVarType = Word;
+
+constexpr TVarType varEmpty = 0x0000;
+constexpr TVarType varNull = 0x0001;
+constexpr TVarType varSmallint = 0x0002;
+constexpr TVarType varInteger = 0x0003;
+constexpr TVarType varSingle = 0x0004;
+constexpr TVarType varDouble = 0x0005;
+constexpr TVarType varCurrency = 0x0006;
+constexpr TVarType varDate = 0x0007;
+constexpr TVarType varOleStr = 0x0008;
+constexpr TVarType varDispatch = 0x0009;
+constexpr TVarType varError = 0x000A;
+constexpr TVarType varBoolean = 0x000B;
+constexpr TVarType varVariant = 0x000C;
+constexpr TVarType varUnknown = 0x000D;
+constexpr TVarType varShortInt = 0x0010;
+constexpr TVarType varByte = 0x0011;
+constexpr TVarType varWord = 0x0012;
+constexpr TVarType varLongWord = 0x0013;
+constexpr TVarType varInt64 = 0x0014;
+constexpr TVarType varUInt64 = 0x0015;
+constexpr TVarType varStrArg = 0x0048;
+// A reference to a host object (not owned); scripts use it for objects.
+constexpr TVarType varObject = 0x0049;
+constexpr TVarType varString = 0x0100;  // byte string (AnsiString)
+constexpr TVarType varAny = 0x0101;
+constexpr TVarType varUString = 0x0102;  // UTF-16 string (String)
+constexpr TVarType varTypeMask = 0x0FFF;
+constexpr TVarType varArray = 0x2000;
+constexpr TVarType varByRef = 0x4000;
+
+// Result of VarCompareValue.
+enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
+
+class Variant {
+ public:
+  Variant() = default;  // Empty
+  Variant(bool value);
+  Variant(int value);                 // varInteger
+  Variant(unsigned value);            // varLongWord
+  Variant(long value);                // varInt64
+  Variant(unsigned long value);       // varUInt64
+  Variant(long long value);           // varInt64
+  Variant(unsigned long long value);  // varUInt64
+  Variant(float value);               // varSingle
+  Variant(double value);              // varDouble
+  Variant(long double value);         // varDouble
+  Variant(const String& value);       // varUString
+  Variant(const char* utf8);          // varUString
+  Variant(const char16_t* value);     // varUString
+  Variant(QChar value);               // one-character varUString
+  Variant(const AnsiString& value);   // varString
+  Variant(TObject* value);            // varObject
+
+  Variant(const Variant& other);
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other);
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant();
+
+  // Values of the kinds that have no C++ type of their own.
+  static Variant FromNull();
+  static Variant FromSmallint(std::int16_t value);
+  static Variant FromShortInt(std::int8_t value);
+  static Variant FromByte(Byte value);
+  static Variant FromWord(Word value);
+  static Variant FromDate(double value);
+  // Currency keeps four decimals (rounded half to even).
+  static Variant FromCurrency(long double value);
+  static Variant FromCurrencyUnits(Int64 tenThousandths);
+
+  TVarType VType() const { return FType; }
+  bool IsEmpty() const { return FType == varEmpty; }
+  bool IsNull() const { return FType == varNull; }
+  bool IsArray() const { return (FType & varArray) != 0; }
+  void Clear();
+
+  // Conversions; they raise EVariantTypeCastError "Could not convert variant
+  // of type (A) into type (B)" for Null, arrays, objects and texts that are
+  // not numbers, and EVariantOverflowError for values out of range.
+  Integer AsInteger() const;
+  Int64 AsInt64() const;
+  UInt64 AsUInt64() const;
+  double AsDouble() const;
+  Extended AsExtended() const;
+  bool AsBoolean() const;
+  // Text form: integers in decimal, floats and dates in the process format,
+  // Booleans "True"/"False", Empty "".
+  String AsString() const;
+  AnsiString AsAnsiString() const;
+  double AsDateTime() const;
+  Int64 AsCurrencyUnits() const;  // currency in ten-thousandths
+  // The object reference; Empty, Null and integer 0 give nullptr.
+  TObject* AsObject() const;
+
+  // ---- arrays (any number of dimensions; elements are variants)
+  int DimCount() const;
+  Integer LowBound(int dim) const;   // dim is 1-based
+  Integer HighBound(int dim) const;
+  // The element type given to VarArrayCreate (varVariant for VarArrayOf).
+  TVarType ElementType() const;
+  Variant GetElement(std::initializer_list<Integer> indices) const;
+  Variant GetElement(const std::vector<Integer>& indices) const;
+  void PutElement(std::initializer_list<Integer> indices, const Variant& value);
+  void PutElement(const std::vector<Integer>& indices, const Variant& value);
+  // 1-D shorthands.
+  Variant operator[](Integer index) const { return GetElement({index}); }
+  void Put(Integer index, const Variant& value) { PutElement({index}, value); }
+  // Changes the high bound of the last dimension, keeping the elements.
+  void Redim(Integer highBound);
+
+ private:
+  friend Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType);
+  friend Variant VarArrayOf(const std::vector<Variant>& values);
+  friend Variant VarAsType(const Variant& v, TVarType type);
+  struct ArrayData;
+  void Assign(const Variant& other);
+  ArrayData& MutableArray();
+  size_t FlatIndex(const std::vector<Integer>& indices) const;
+
+  TVarType FType = varEmpty;
+  union {
+    Int64 FInt = 0;
+    UInt64 FUInt;
+    double FDouble;
+    float FSingle;
+    bool FBool;
+    TObject* FObject;
+  };
+  String FString;           // varUString, varOleStr
+  AnsiString FAnsi;         // varString
+  std::shared_ptr<ArrayData> FArray;  // shared until written (copy on write)
+};
+
+// Null and Empty values.
+Variant Null();
+Variant Unassigned();
+
+TVarType VarType(const Variant& v);
+bool VarIsNull(const Variant& v);
+bool VarIsEmpty(const Variant& v);
+bool VarIsNullOrEmpty(const Variant& v);
+bool VarIsStr(const Variant& v);
+// Ordinal: the integer kinds and Boolean. Float: single, double, currency
+// and date. Numeric: either.
+bool VarIsOrdinal(const Variant& v);
+bool VarIsFloat(const Variant& v);
+bool VarIsNumeric(const Variant& v);
+bool VarIsArray(const Variant& v);
+// The text form; Null gives "" (VarToStrDef: the default).
+String VarToStr(const Variant& v);
+String VarToStrDef(const Variant& v, const String& defaultValue);
+// Converts to the given type (varEmpty and varNull give Empty and Null).
+Variant VarAsType(const Variant& v, TVarType type);
+// The type's name as in conversion messages ("Integer", "UnicodeString",
+// "Double", ...; an array is "Array " + element type name).
+String VarTypeAsText(TVarType type);
+double VarToDateTime(const Variant& v);
+Variant VarFromDateTime(double value);
+
+// Arrays. Bounds are (low, high) pairs, one pair per dimension; elements of a
+// typed array are converted to its type when stored.
+Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType);
+Variant VarArrayOf(const std::vector<Variant>& values);
+int VarArrayDimCount(const Variant& v);
+Integer VarArrayLowBound(const Variant& v, int dim);
+Integer VarArrayHighBound(const Variant& v, int dim);
+void VarArrayRedim(Variant& v, Integer highBound);
+
+// Operators with the rules described at the top of this file.
+Variant operator+(const Variant& a, const Variant& b);
+Variant operator-(const Variant& a, const Variant& b);
+Variant operator*(const Variant& a, const Variant& b);
+Variant operator/(const Variant& a, const Variant& b);
+Variant operator%(const Variant& a, const Variant& b);  // mod
+Variant operator-(const Variant& a);
+Variant VarIntDiv(const Variant& a, const Variant& b);  // div
+Variant VarMod(const Variant& a, const Variant& b);
+Variant VarAnd(const Variant& a, const Variant& b);
+Variant VarOr(const Variant& a, const Variant& b);
+Variant VarXor(const Variant& a, const Variant& b);
+Variant VarShl(const Variant& a, const Variant& b);
+Variant VarShr(const Variant& a, const Variant& b);
+Variant VarNot(const Variant& a);
+Variant VarNeg(const Variant& a);
+
+// Comparisons. Null equals Null only and is less than anything else; arrays
+// cannot be compared (EVariantInvalidOpError).
+TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
+bool operator==(const Variant& a, const Variant& b);
+bool operator<(const Variant& a, const Variant& b);
+bool operator>(const Variant& a, const Variant& b);
+bool operator<=(const Variant& a, const Variant& b);
+bool operator>=(const Variant& a, const Variant& b);
+
+}  // namespace rtl

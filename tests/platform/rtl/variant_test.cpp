@@ -1,0 +1,310 @@
+#include "platform/rtl/variant.h"
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/formatsettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace rtl {
+namespace {
+
+class VariantTest : public ::testing::Test {
+ protected:
+  TFormatSettingsOverride FFormat{TFormatSettings::Invariant()};
+};
+
+// Same type and same value (compared through the variant's own equality).
+void ExpectSame(const Variant& actual, const Variant& expected, const char* what) {
+  EXPECT_EQ(VarTypeAsText(actual.VType()), VarTypeAsText(expected.VType())) << what;
+  if (!expected.IsNull() && !actual.IsNull()) {
+    EXPECT_TRUE(actual == expected) << what << ": " << VarToStr(actual).toStdString() << " vs "
+                                    << VarToStr(expected).toStdString();
+  }
+}
+
+TEST_F(VariantTest, ArithmeticTable) {
+  using Op = std::function<Variant(const Variant&, const Variant&)>;
+  const Op add = [](const Variant& a, const Variant& b) { return a + b; };
+  const Op sub = [](const Variant& a, const Variant& b) { return a - b; };
+  const Op mul = [](const Variant& a, const Variant& b) { return a * b; };
+  const Op div = [](const Variant& a, const Variant& b) { return a / b; };
+  const Op idiv = VarIntDiv;
+  const Op mod = VarMod;
+  const Int64 big = Int64(1) << 40;
+  struct Case {
+    const char* what;
+    Op op;
+    Variant a, b, expected;
+  } cases[] = {
+      {"int + int", add, 2, 3, 5},
+      {"str + str concatenates", add, "2", "3", "23"},
+      {"str + int converts the text", add, "2", 3, 5.0},
+      {"int + str converts the text", add, 3, "2.5", 5.5},
+      {"str - str is numeric", sub, "10", "4", 6.0},
+      {"empty + int", add, Unassigned(), 7, 7},
+      {"empty + str", add, Unassigned(), "x", "x"},
+      {"bool + int: True is -1", add, true, 1, 0},
+      {"int / int is a float", div, 7, 2, 3.5},
+      {"int / int exact is still a float", div, 6, 3, 2.0},
+      {"div", idiv, 7, 2, 3},
+      {"div negative truncates", idiv, -7, 2, -3},
+      {"mod", mod, 7, 3, 1},
+      {"mod negative keeps the dividend's sign", mod, -7, 3, -1},
+      {"div of floats rounds the operands", idiv, 7.5, 2, 4},
+      {"int overflow becomes Int64", add, std::numeric_limits<int>::max(), 1,
+       Int64(std::numeric_limits<int>::max()) + 1},
+      {"int product overflow becomes Int64", mul, 65536, 65536, Int64(1) << 32},
+      {"Int64 stays Int64", add, big, 1, big + 1},
+      {"Int64 overflow becomes double", mul, big, big,
+       static_cast<double>(big) * static_cast<double>(big)},
+      {"double * int", mul, 1.5, 2, 3.0},
+      {"date + int is a date", add, Variant::FromDate(100), 1, Variant::FromDate(101)},
+      {"date - date is a number", sub, Variant::FromDate(100.5), Variant::FromDate(100), 0.5},
+      {"currency + int", add, Variant::FromCurrency(1.25L), 1, Variant::FromCurrency(2.25L)},
+      {"currency * int", mul, Variant::FromCurrency(0.1L), 3, Variant::FromCurrency(0.3L)},
+  };
+  for (const Case& c : cases) ExpectSame(c.op(c.a, c.b), c.expected, c.what);
+}
+
+TEST_F(VariantTest, NullPropagatesAndEmptyActsAsZero) {
+  const Variant n = Null();
+  for (const Variant& other : {Variant(1), Variant("a"), Variant(2.5), Variant(true), Unassigned()}) {
+    EXPECT_TRUE((n + other).IsNull());
+    EXPECT_TRUE((other - n).IsNull());
+    EXPECT_TRUE((n * other).IsNull());
+    EXPECT_TRUE((other / n).IsNull());
+    EXPECT_TRUE(VarIntDiv(n, other).IsNull());
+    EXPECT_TRUE(VarAnd(other, n).IsNull());
+    EXPECT_TRUE(VarOr(n, other).IsNull());
+  }
+  EXPECT_TRUE(VarNot(n).IsNull());
+  EXPECT_TRUE((-n).IsNull());
+  EXPECT_EQ((Unassigned() * 5).AsInteger(), 0);
+  ExpectSame(Unassigned() + Unassigned(), 0, "empty + empty");
+}
+
+TEST_F(VariantTest, DivisionByZeroRaises) {
+  EXPECT_THROW(Variant(1) / Variant(0), EZeroDivide);
+  EXPECT_THROW(Variant(0) / Variant(0), EZeroDivide);
+  EXPECT_THROW(Variant(1.5) / Variant(0.0), EZeroDivide);
+  EXPECT_THROW(Variant(1) / Unassigned(), EZeroDivide);
+  EXPECT_THROW(Variant("1") / Variant("0"), EZeroDivide);
+  EXPECT_THROW(VarIntDiv(1, 0), EDivByZero);
+  EXPECT_THROW(VarMod(1, 0), EDivByZero);
+  EXPECT_THROW(VarIntDiv(1, 0.4), EDivByZero);  // 0.4 rounds to 0
+  // Results beyond double are raised too, never infinity.
+  EXPECT_THROW(Variant(1e308) * Variant(10), EOverflow);
+  EXPECT_THROW(Variant(1e308) / Variant(1e-308), EOverflow);
+  EXPECT_THROW(VarIntDiv(Int64(std::numeric_limits<Int64>::min()), -1), EIntOverflow);
+  EXPECT_EQ(VarMod(Int64(std::numeric_limits<Int64>::min()), -1).AsInt64(), 0);
+}
+
+TEST_F(VariantTest, ConversionErrorsRaiseWithMessage) {
+  try {
+    Variant("abc") + Variant(1);
+    FAIL();
+  } catch (const EVariantTypeCastError& e) {
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Could not convert variant of type (UnicodeString) into type (Double)"));
+  }
+  try {
+    Variant(AnsiString("x")).AsInteger();
+    FAIL();
+  } catch (const EVariantError& e) {
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Could not convert variant of type (String) into type (Integer)"));
+  }
+  EXPECT_THROW(Null().AsInteger(), EVariantTypeCastError);
+  EXPECT_THROW(Null().AsString(), EVariantTypeCastError);
+  EXPECT_THROW(Variant("yes?").AsBoolean(), EVariantTypeCastError);
+  EXPECT_THROW(Variant("x").AsDateTime(), EVariantTypeCastError);
+  EXPECT_THROW(Variant(Int64(1) << 40).AsInteger(), EVariantOverflowError);
+  EXPECT_THROW(Variant(1e300).AsInt64(), EVariantOverflowError);
+  EXPECT_THROW(VarAsType(300, varByte), EVariantOverflowError);
+  EXPECT_THROW(Variant(1) < Variant("one"), EVariantTypeCastError);
+  const Variant arr = VarArrayOf({1, 2});
+  EXPECT_THROW(arr + 1, EVariantInvalidOpError);
+  EXPECT_THROW(arr == arr, EVariantInvalidOpError);
+  EXPECT_THROW(arr.AsString(), EVariantTypeCastError);
+}
+
+TEST_F(VariantTest, Conversions) {
+  EXPECT_EQ(Variant(true).AsInteger(), -1);
+  EXPECT_EQ(Variant(false).AsInteger(), 0);
+  EXPECT_EQ(Variant(2.5).AsInteger(), 2);   // halves to even
+  EXPECT_EQ(Variant(3.5).AsInteger(), 4);
+  EXPECT_EQ(Variant(-2.5).AsInt64(), -2);
+  EXPECT_EQ(Variant("42").AsInteger(), 42);
+  EXPECT_EQ(Variant("$FF").AsInteger(), 255);
+  EXPECT_EQ(Variant("2.5").AsDouble(), 2.5);
+  EXPECT_TRUE(Variant("True").AsBoolean());
+  EXPECT_TRUE(Variant("-1").AsBoolean());
+  EXPECT_FALSE(Variant(0.0).AsBoolean());
+  EXPECT_EQ(VarToStr(Null()), QString());
+  EXPECT_EQ(VarToStrDef(Null(), QStringLiteral("-")), QStringLiteral("-"));
+  EXPECT_EQ(VarToStr(Unassigned()), QString());
+  EXPECT_EQ(VarToStr(true), QStringLiteral("True"));
+  EXPECT_EQ(VarToStr(12345), QStringLiteral("12345"));
+  EXPECT_EQ(VarToStr(Int64(1) << 40), QStringLiteral("1099511627776"));
+  EXPECT_EQ(VarToStr(2.5), QStringLiteral("2.5"));
+  EXPECT_EQ(VarToStr(Variant(7) / Variant(2)), QStringLiteral("3.5"));
+  EXPECT_EQ(VarToStr(Variant(6) / Variant(3)), QStringLiteral("2"));
+  EXPECT_EQ(VarToStr(Variant(0.1f)), QStringLiteral("0.1"));
+  EXPECT_EQ(VarToStr(AnsiString("abc")), QStringLiteral("abc"));
+
+  ExpectSame(VarAsType("12", varInteger), 12, "text to integer");
+  ExpectSame(VarAsType(12, varUString), "12", "integer to text");
+  ExpectSame(VarAsType(1, varBoolean), true, "integer to Boolean");
+  EXPECT_EQ(VarAsType(200, varByte).VType(), varByte);
+  EXPECT_TRUE(VarAsType(5, varNull).IsNull());
+  EXPECT_TRUE(VarAsType(5, varEmpty).IsEmpty());
+  EXPECT_EQ(Variant::FromCurrency(1.23456L).AsCurrencyUnits(), 12346);
+}
+
+TEST_F(VariantTest, TypePredicates) {
+  EXPECT_EQ(VarType(Variant(1)), varInteger);
+  EXPECT_EQ(VarType(Variant(Int64(1))), varInt64);
+  EXPECT_EQ(VarType(Variant("s")), varUString);
+  EXPECT_EQ(VarType(Variant(AnsiString("s"))), varString);
+  EXPECT_EQ(VarType(Variant(1.0)), varDouble);
+  EXPECT_EQ(VarType(Null()), varNull);
+  EXPECT_EQ(VarType(Variant()), varEmpty);
+  EXPECT_TRUE(VarIsStr(AnsiString("a")));
+  EXPECT_FALSE(VarIsStr(1));
+  EXPECT_TRUE(VarIsOrdinal(true));
+  EXPECT_TRUE(VarIsNumeric(Variant::FromDate(1)));
+  EXPECT_FALSE(VarIsNumeric("1"));
+  EXPECT_FALSE(VarIsOrdinal(1.0));
+  EXPECT_TRUE(VarIsNullOrEmpty(Null()));
+  EXPECT_TRUE(VarIsNullOrEmpty(Variant()));
+}
+
+TEST_F(VariantTest, LogicalAndBitwise) {
+  ExpectSame(VarAnd(true, false), false, "and of Booleans");
+  ExpectSame(VarOr(true, false), true, "or of Booleans");
+  ExpectSame(VarXor(true, true), false, "xor of Booleans");
+  ExpectSame(VarAnd(12, 10), 8, "and of integers");
+  ExpectSame(VarOr(12, 3), 15, "or of integers");
+  ExpectSame(VarXor(12, 10), 6, "xor of integers");
+  ExpectSame(VarAnd(true, 3), 3, "Boolean with integer is bitwise (True = -1)");
+  ExpectSame(VarNot(true), false, "not Boolean");
+  ExpectSame(VarNot(0), -1, "not integer");
+  ExpectSame(VarAnd("True", true), true, "text with Boolean");
+  ExpectSame(VarShl(1, 4), 16, "shl");
+  ExpectSame(VarShr(256, 4), 16, "shr");
+  ExpectSame(-Variant(5), -5, "neg");
+  ExpectSame(-Variant(std::numeric_limits<int>::min()),
+             -Int64(std::numeric_limits<int>::min()), "neg of MinInt becomes Int64");
+  ExpectSame(-Variant("2.5"), -2.5, "neg of text");
+}
+
+TEST_F(VariantTest, ComparisonTable) {
+  struct Case {
+    const char* what;
+    Variant a, b;
+    TVariantRelationship expected;
+  } cases[] = {
+      {"ints", 1, 2, vrLessThan},
+      {"int and double", 2, 2.0, vrEqual},
+      {"int and Int64", 3, Int64(3), vrEqual},
+      {"text and number", "10", 9, vrGreaterThan},  // numeric, not text order
+      {"texts", "10", "9", vrLessThan},              // text order
+      {"texts", "a", "b", vrLessThan},
+      {"text equal", "abc", "abc", vrEqual},
+      {"True is -1", true, -1, vrEqual},
+      {"False < True", false, true, vrLessThan},
+      {"text and Boolean", "True", true, vrEqual},
+      {"empty and zero", Unassigned(), 0, vrEqual},
+      {"empty and empty text", Unassigned(), "", vrEqual},
+      {"empty and empty", Unassigned(), Unassigned(), vrEqual},
+      {"Null and Null", Null(), Null(), vrEqual},
+      {"Null below a number", Null(), -1000, vrLessThan},
+      {"a text above Null", "", Null(), vrGreaterThan},
+      {"Null and empty", Null(), Unassigned(), vrLessThan},
+      {"dates and numbers", Variant::FromDate(2), 1.5, vrGreaterThan},
+      {"currency", Variant::FromCurrency(1.5L), 1.5, vrEqual},
+      {"big Int64", Int64(1) << 62, (Int64(1) << 62) + 1, vrLessThan},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VarCompareValue(c.a, c.b), c.expected) << c.what;
+
+  EXPECT_NE(VarCompareValue("a", "A"), vrEqual);  // case matters
+  EXPECT_TRUE(Variant(1) == 1.0);
+  EXPECT_TRUE(Variant("a") != Variant("b"));
+  EXPECT_TRUE(Null() == Null());
+  EXPECT_FALSE(Null() == 0);
+  EXPECT_TRUE(Null() != 0);
+  EXPECT_TRUE(Null() <= Null());
+  EXPECT_TRUE(Variant(1) >= Null());
+}
+
+TEST_F(VariantTest, ObjectReferences) {
+  TObject object;
+  const Variant v(&object);
+  EXPECT_EQ(v.VType(), varObject);
+  EXPECT_EQ(v.AsObject(), &object);
+  EXPECT_TRUE(v == Variant(&object));
+  EXPECT_FALSE(v == Variant(static_cast<TObject*>(nullptr)));
+  EXPECT_TRUE(Variant(static_cast<TObject*>(nullptr)) == 0);
+  EXPECT_EQ(Variant(0).AsObject(), nullptr);
+  EXPECT_THROW(v + 1, EVariantInvalidOpError);
+  EXPECT_THROW(Variant(5).AsObject(), EVariantTypeCastError);
+}
+
+TEST_F(VariantTest, Arrays) {
+  Variant a = VarArrayCreate({0, 9}, varVariant);
+  EXPECT_TRUE(VarIsArray(a));
+  EXPECT_EQ(VarType(a), varArray | varVariant);
+  EXPECT_EQ(VarArrayDimCount(a), 1);
+  EXPECT_EQ(VarArrayHighBound(a, 1) - VarArrayLowBound(a, 1) + 1, 10);
+  EXPECT_TRUE(a[3].IsEmpty());
+  a.Put(3, "x");
+  EXPECT_EQ(VarToStr(a[3]), QStringLiteral("x"));
+  EXPECT_THROW(a[10], EVariantBadIndexError);
+  EXPECT_THROW(a[-1], EVariantBadIndexError);
+  EXPECT_THROW(a.GetElement({1, 1}), EVariantBadIndexError);
+  EXPECT_THROW(VarArrayHighBound(a, 2), EVariantBadIndexError);
+
+  // Copies are independent.
+  Variant b = a;
+  b.Put(3, "y");
+  EXPECT_EQ(VarToStr(a[3]), QStringLiteral("x"));
+  EXPECT_EQ(VarToStr(b[3]), QStringLiteral("y"));
+
+  VarArrayRedim(a, 4);
+  EXPECT_EQ(VarArrayHighBound(a, 1), 4);
+  EXPECT_EQ(VarToStr(a[3]), QStringLiteral("x"));
+  VarArrayRedim(a, 20);
+  EXPECT_TRUE(a[20].IsEmpty());
+
+  // Typed elements are converted when stored.
+  Variant ints = VarArrayCreate({1, 3}, varInteger);
+  EXPECT_EQ(ints[1].VType(), varInteger);
+  ints.Put(2, "42");
+  ExpectSame(ints[2], 42, "typed element");
+  EXPECT_THROW(ints.Put(2, "forty"), EVariantTypeCastError);
+
+  // Several dimensions.
+  Variant grid = VarArrayCreate({0, 2, 1, 3, 0, 1}, varVariant);
+  EXPECT_EQ(VarArrayDimCount(grid), 3);
+  grid.PutElement({2, 3, 1}, 7);
+  grid.PutElement({0, 1, 0}, 8);
+  ExpectSame(grid.GetElement({2, 3, 1}), 7, "3-D element");
+  ExpectSame(grid.GetElement({0, 1, 0}), 8, "3-D element");
+  EXPECT_TRUE(grid.GetElement({1, 2, 0}).IsEmpty());
+
+  const Variant of = VarArrayOf({1, "two", 3.0});
+  EXPECT_EQ(VarArrayHighBound(of, 1), 2);
+  EXPECT_EQ(VarToStr(of[1]), QStringLiteral("two"));
+
+  // Bad bounds and absurd sizes are refused.
+  EXPECT_THROW(VarArrayCreate({5, 3}, varVariant), EVariantError);
+  EXPECT_THROW(VarArrayCreate({0}, varVariant), EVariantError);
+  EXPECT_THROW(VarArrayCreate({0, 2000000000}, varVariant), EVariantError);
+  EXPECT_EQ(VarArrayHighBound(VarArrayCreate({0, -1}, varVariant), 1), -1);  // empty array
+}
+
+}  // namespace
+}  // namespace rtl
