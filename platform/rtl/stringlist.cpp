@@ -3,6 +3,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
@@ -45,6 +46,32 @@ void TStrings::Put(int index, const String& s) {
   TObject* object = GetObject(index);
   Delete(index);
   InsertObject(index, s, object);
+}
+
+void TStrings::DefineProperties(TFiler* filer) {
+  bool hasData = Count() > 0;
+  if (auto* ancestor = dynamic_cast<TStrings*>(filer->Ancestor())) hasData = !Equals(*ancestor);
+  filer->DefineProperty(
+      QStringLiteral("Strings"),
+      [this](TReader& reader) {
+        reader.ReadListBegin();
+        BeginUpdate();
+        try {
+          Clear();
+          while (!reader.EndOfList()) Add(reader.ReadString());
+        } catch (...) {
+          EndUpdate();
+          throw;
+        }
+        EndUpdate();
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer.WriteString(Get(i));
+        writer.WriteListEnd();
+      },
+      hasData);
 }
 
 TObject* TStrings::GetObject(int) const { return nullptr; }

@@ -47,6 +47,9 @@ class TStrings : public TPersistent {
   virtual void Assign(const TStrings& source);
   // A TStrings source is assigned as above; others as TPersistent does.
   void Assign(TPersistent* source) override;
+  // Streams the lines as the defined property "Strings" (a list of strings),
+  // written when there are lines (or they differ from the ancestor's).
+  void DefineProperties(TFiler* filer) override;
   virtual void Exchange(int index1, int index2);
   virtual void Move(int curIndex, int newIndex);
   // Same lines in the same order (compared exactly).

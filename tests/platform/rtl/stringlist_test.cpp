@@ -2,6 +2,7 @@
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 
 #include <QTemporaryDir>
@@ -315,6 +316,28 @@ TEST(StringListTest, RuntimeClassAndAssignThroughPersistent) {
   EXPECT_EQ(Lines(target), QStringList({"one"}));
   EXPECT_EQ(target.ClassName(), QStringLiteral("TStringList"));
   EXPECT_TRUE(target.InheritsFrom(TStrings::StaticClass()));
+}
+
+TEST(StringListTest, LinesTravelThroughPropertyStreams) {
+  TStringList source;
+  source.SetText(QStringLiteral("Pšenice\r\n\r\nŻyto"));
+  TMemoryStream stream;
+  TWriter writer(stream);
+  writer.WriteProperties(&source);
+  writer.WriteListEnd();
+  stream.SetPosition(0);
+  TStringList target;
+  target.Add(QStringLiteral("replaced"));
+  TReader reader(stream);
+  reader.ReadProperties(&target);
+  EXPECT_TRUE(target.Equals(source));
+
+  // An empty list writes nothing.
+  TStringList empty;
+  TMemoryStream none;
+  TWriter emptyWriter(none);
+  emptyWriter.WriteProperties(&empty);
+  EXPECT_EQ(none.Size(), 0);
 }
 
 // ---------------------------------------------------------------- encodings
