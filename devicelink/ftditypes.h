@@ -2,11 +2,11 @@
 // list node and the event handler types.
 #pragma once
 
-#include "platform/d2xx/ftd2xx.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "platform/d2xx/ftd2xx.h"
 
 namespace devicelink {
 

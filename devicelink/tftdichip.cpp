@@ -1,8 +1,8 @@
 #include "devicelink/tftdichip.h"
 
-#include "platform/rtl/exceptions.h"
-
 #include <cstring>
+
+#include "platform/rtl/exceptions.h"
 
 namespace devicelink {
 
@@ -11,8 +11,8 @@ using namespace d2xx;
 namespace {
 
 [[noreturn]] void raise(const char* operation, const char* reason) {
-  throw rtl::Exception(QStringLiteral("tftdichip.%1: %2")
-                           .arg(QLatin1String(operation), QLatin1String(reason)));
+  throw rtl::Exception(
+      QStringLiteral("tftdichip.%1: %2").arg(QLatin1String(operation), QLatin1String(reason)));
 }
 
 bool ok(FT_STATUS status) { return status == FT_OK; }
@@ -32,7 +32,9 @@ tftdichip::~tftdichip() {
 
 bool tftdichip::createDeviceInfoList(std::uint32_t& devicecount, pftdiDeviceList& devicelist) {
   DWORD count = 0;
-  if (!ok(FT_CreateDeviceInfoList(&count))) return false;
+  if (!ok(FT_CreateDeviceInfoList(&count))) {
+    return false;
+  }
   devicecount = count;
   if (count == 0) {
     devicelist.reset();
@@ -54,24 +56,31 @@ void tftdichip::destroyDeviceInfoList(pftdiDeviceList& devicelist) { devicelist.
 
 bool tftdichip::isPresentByDescription(const rtl::AnsiString& deviceDescription) {
   FT_HANDLE h = nullptr;
-  if (!ok(FT_OpenEx(const_cast<char*>(deviceDescription.constData()), FT_OPEN_BY_DESCRIPTION, &h)))
+  if (!ok(FT_OpenEx(const_cast<char*>(deviceDescription.constData()), FT_OPEN_BY_DESCRIPTION,
+                    &h))) {
     return false;
+  }
   FT_Close(h);
   return true;
 }
 
 bool tftdichip::isPresentBySerial(const rtl::AnsiString& deviceSerial) {
   FT_HANDLE h = nullptr;
-  if (!ok(FT_OpenEx(const_cast<char*>(deviceSerial.constData()), FT_OPEN_BY_SERIAL_NUMBER, &h)))
+  if (!ok(FT_OpenEx(const_cast<char*>(deviceSerial.constData()), FT_OPEN_BY_SERIAL_NUMBER, &h))) {
     return false;
+  }
   FT_Close(h);
   return true;
 }
 
 bool tftdichip::openDevice(const rtl::AnsiString& name, DWORD flags, const char* operation) {
-  if (fconnected) raise(operation, "Already open");
+  if (fconnected) {
+    raise(operation, "Already open");
+  }
   FT_HANDLE h = nullptr;
-  if (!ok(FT_OpenEx(const_cast<char*>(name.constData()), flags, &h))) return false;
+  if (!ok(FT_OpenEx(const_cast<char*>(name.constData()), flags, &h))) {
+    return false;
+  }
   fhandle = h;
   fconnected = true;
   return true;
@@ -86,8 +95,12 @@ bool tftdichip::openDeviceBySerial(const rtl::AnsiString& deviceSerial) {
 }
 
 void tftdichip::closeDevice() {
-  if (!fconnected) raise("closeDevice", "Not open");
-  if (thread) stopCommEvents();
+  if (!fconnected) {
+    raise("closeDevice", "Not open");
+  }
+  if (thread) {
+    stopCommEvents();
+  }
   FT_Close(fhandle);
   fconnected = false;
 }
@@ -104,29 +117,43 @@ bool tftdichip::setBaudRate(fBaudRate baudrate) {
   static constexpr ULONG rates[] = {300,   600,   1200,  2400,   4800,   9600,   14400,
                                     19200, 38400, 57600, 115200, 230400, 460800, 921600};
   int code = static_cast<int>(baudrate);
-  if (code < 0 || code > 13) raise("setBaudRate", "Invalid baud rate");
+  if (code < 0 || code > 13) {
+    raise("setBaudRate", "Invalid baud rate");
+  }
   return ok(FT_SetBaudRate(fhandle, rates[code]));
 }
 
-bool tftdichip::setBaudRateEx(std::uint32_t baudrate) { return ok(FT_SetBaudRate(fhandle, baudrate)); }
+bool tftdichip::setBaudRateEx(std::uint32_t baudrate) {
+  return ok(FT_SetBaudRate(fhandle, baudrate));
+}
 
 bool tftdichip::setDataCharacteristics(fWordLength wordLength, fStopBits stopBits, fParity parity) {
   static constexpr UCHAR bits[] = {FT_BITS_8, FT_BITS_7};
   static constexpr UCHAR stops[] = {FT_STOP_BITS_1, FT_STOP_BITS_2};
   static constexpr UCHAR parities[] = {FT_PARITY_NONE, FT_PARITY_ODD, FT_PARITY_EVEN,
                                        FT_PARITY_MARK, FT_PARITY_SPACE};
-  int w = static_cast<int>(wordLength), s = static_cast<int>(stopBits), p = static_cast<int>(parity);
-  if (w < 0 || w > 1) raise("setDataCharacteristics", "Invalid wordLength");
-  if (s < 0 || s > 1) raise("setDataCharacteristics", "Invalid stopBits");
-  if (p < 0 || p > 4) raise("setDataCharacteristics", "Invalid parity");
+  int w = static_cast<int>(wordLength), s = static_cast<int>(stopBits),
+      p = static_cast<int>(parity);
+  if (w < 0 || w > 1) {
+    raise("setDataCharacteristics", "Invalid wordLength");
+  }
+  if (s < 0 || s > 1) {
+    raise("setDataCharacteristics", "Invalid stopBits");
+  }
+  if (p < 0 || p > 4) {
+    raise("setDataCharacteristics", "Invalid parity");
+  }
   return ok(FT_SetDataCharacteristics(fhandle, bits[w], stops[s], parities[p]));
 }
 
-bool tftdichip::setFlowControl(fFlowControl flowcontrol, std::uint8_t xonChar, std::uint8_t xoffChar) {
+bool tftdichip::setFlowControl(fFlowControl flowcontrol, std::uint8_t xonChar,
+                               std::uint8_t xoffChar) {
   static constexpr USHORT flags[] = {FT_FLOW_NONE, FT_FLOW_RTS_CTS, FT_FLOW_DTR_DSR,
                                      FT_FLOW_XON_XOFF};
   int code = static_cast<int>(flowcontrol);
-  if (code < 0 || code > 3) raise("setFlowControl", "Invalid flowcontrol");
+  if (code < 0 || code > 3) {
+    raise("setFlowControl", "Invalid flowcontrol");
+  }
   return ok(FT_SetFlowControl(fhandle, flags[code], xonChar, xoffChar));
 }
 
@@ -137,14 +164,18 @@ bool tftdichip::setTimeouts(std::uint32_t readTimeout, std::uint32_t writeTimeou
 bool tftdichip::purgeQueue(fQueue queue) {
   static constexpr ULONG masks[] = {FT_PURGE_TX, FT_PURGE_RX, FT_PURGE_RX | FT_PURGE_TX};
   int code = static_cast<int>(queue);
-  if (code < 0 || code > 2) raise("purgeQueue", "Invalid queue");
+  if (code < 0 || code > 2) {
+    raise("purgeQueue", "Invalid queue");
+  }
   return ok(FT_Purge(fhandle, masks[code]));
 }
 
 bool tftdichip::read(void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead) {
   bytesRead = 0;
   // A negative count would reach the driver as a huge unsigned one.
-  if (bytesToRead < 0) return false;
+  if (bytesToRead < 0) {
+    return false;
+  }
   DWORD got = 0;
   bool result = ok(FT_Read(fhandle, buffer, static_cast<DWORD>(bytesToRead), &got));
   bytesRead = static_cast<std::int32_t>(got);
@@ -153,32 +184,42 @@ bool tftdichip::read(void* buffer, std::int32_t bytesToRead, std::int32_t& bytes
 
 bool tftdichip::write(const void* buffer, std::int32_t bytesToWrite, std::int32_t& bytesWritten) {
   bytesWritten = 0;
-  if (bytesToWrite < 0) return false;
+  if (bytesToWrite < 0) {
+    return false;
+  }
   DWORD put = 0;
   bool result =
       ok(FT_Write(fhandle, const_cast<void*>(buffer), static_cast<DWORD>(bytesToWrite), &put));
   bytesWritten = static_cast<std::int32_t>(put);
-  if (result) dataHasBeenSent = true;
+  if (result) {
+    dataHasBeenSent = true;
+  }
   return result;
 }
 
 bool tftdichip::getReceiveQueueStatus(std::int32_t& bytesWaiting) {
   DWORD rx = 0;
-  if (!ok(FT_GetQueueStatus(fhandle, &rx))) return false;
+  if (!ok(FT_GetQueueStatus(fhandle, &rx))) {
+    return false;
+  }
   bytesWaiting = static_cast<std::int32_t>(rx);
   return true;
 }
 
 bool tftdichip::getSendQueueStatus(std::int32_t& bytesWaiting) {
   DWORD rx = 0, tx = 0, events = 0;
-  if (!ok(FT_GetStatus(fhandle, &rx, &tx, &events))) return false;
+  if (!ok(FT_GetStatus(fhandle, &rx, &tx, &events))) {
+    return false;
+  }
   bytesWaiting = static_cast<std::int32_t>(tx);
   return true;
 }
 
 bool tftdichip::modemBit(ULONG bit, const char* operation) {
   ULONG status = 0;
-  if (!ok(FT_GetModemStatus(fhandle, &status))) raise(operation, "Error");
+  if (!ok(FT_GetModemStatus(fhandle, &status))) {
+    raise(operation, "Error");
+  }
   return (status & bit) != 0;
 }
 
@@ -210,8 +251,15 @@ bool tftdichip::getDeviceInfo(fDevice& device, std::uint16_t& pid, std::uint16_t
   vid = static_cast<std::uint16_t>(id >> 16);
   pid = static_cast<std::uint16_t>(id & 0xFFFF);
   switch (type) {
-    case 0: case 1: case 2: case 4: case 5: device = static_cast<fDevice>(type); break;
-    default: device = fDeviceUnknown;
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+      device = static_cast<fDevice>(type);
+      break;
+    default:
+      device = fDeviceUnknown;
   }
   return result;
 }
@@ -232,9 +280,15 @@ bool tftdichip::createEventObject(fEvent event, d2xx::HANDLE& eventHandle) {
 fEvent tftdichip::waitForEventObject(d2xx::HANDLE& eventhandle, std::uint32_t timeout) {
   WaitForSingleObject(eventhandle, timeout);
   DWORD rx = 0, tx = 0, events = 0;
-  if (!ok(FT_GetStatus(fhandle, &rx, &tx, &events))) return fEventError;
-  if (events & FT_EVENT_MODEM_STATUS) return fEventModemStatus;
-  if (rx > 0) return fEventRXChar;
+  if (!ok(FT_GetStatus(fhandle, &rx, &tx, &events))) {
+    return fEventError;
+  }
+  if (events & FT_EVENT_MODEM_STATUS) {
+    return fEventModemStatus;
+  }
+  if (rx > 0) {
+    return fEventRXChar;
+  }
   return fEventTimedOut;
 }
 

@@ -9,13 +9,13 @@
 // rtl::Exception("tftdichip.<operation>: <reason>").
 #pragma once
 
-#include "devicelink/ftditypes.h"
-#include "platform/d2xx/ftd2xx.h"
-#include "platform/rtl/ustring.h"
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
+
+#include "devicelink/ftditypes.h"
+#include "platform/d2xx/ftd2xx.h"
+#include "platform/rtl/ustring.h"
 
 namespace devicelink {
 

@@ -3,11 +3,11 @@
 // A device guards itself: the calls may come from two threads at once.
 #pragma once
 
-#include "platform/d2xx/ftd2xx.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/d2xx/ftd2xx.h"
 
 namespace d2xx::detail {
 
@@ -32,8 +32,7 @@ class Device {
   virtual FT_STATUS GetModemStatus(ULONG* status) = 0;
   virtual FT_STATUS SetDtr(bool on) = 0;
   virtual FT_STATUS SetRts(bool on) = 0;
-  virtual FT_STATUS GetDeviceInfo(FT_DEVICE* type, DWORD* id, char* serial,
-                                  char* description) = 0;
+  virtual FT_STATUS GetDeviceInfo(FT_DEVICE* type, DWORD* id, char* serial, char* description) = 0;
   // `event` was made by CreateEvent; signal it through SignalEvent, which
   // ignores events closed in the meantime.
   virtual FT_STATUS SetEventNotification(DWORD mask, HANDLE event) = 0;

@@ -1,7 +1,5 @@
 #include "platform/d2xx/ftd2xx.h"
 
-#include "platform/d2xx/backend.h"
-
 #include <pthread.h>
 
 #include <cerrno>
@@ -11,12 +9,16 @@
 #include <map>
 #include <mutex>
 
+#include "platform/d2xx/backend.h"
+
 namespace d2xx {
 
 namespace detail {
 
 void CopyField(char* field, std::size_t size, const std::string& text) {
-  if (!field || size == 0) return;
+  if (!field || size == 0) {
+    return;
+  }
   std::size_t n = std::min(text.size(), size - 1);
   std::memcpy(field, text.data(), n);
   std::memset(field + n, 0, size - n);
@@ -55,15 +57,21 @@ State& state() {
 std::shared_ptr<Backend> currentBackend(State& s) {
   const char* env = std::getenv("KORVI_METER");
   std::string key = env ? env : "";
-  if (s.backendMade && key == s.backendKey) return s.backend;
+  if (s.backendMade && key == s.backendKey) {
+    return s.backend;
+  }
   std::unique_ptr<Backend> b;
   std::string failure;
   if (key.empty()) {
     b = detail::MakeVendorBackend();
-    if (!b) b = detail::MakeFtdiBackend();
+    if (!b) {
+      b = detail::MakeFtdiBackend();
+    }
   } else if (key == "ftd2xx") {
     b = detail::MakeVendorBackend();
-    if (!b) failure = "ftd2xx: libftd2xx.so cannot be loaded";
+    if (!b) {
+      failure = "ftd2xx: libftd2xx.so cannot be loaded";
+    }
   } else if (key == "libftdi1") {
     b = detail::MakeFtdiBackend();
   } else if (key == "sim") {
@@ -85,14 +93,18 @@ std::shared_ptr<Device> lookup(FT_HANDLE h) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   auto it = s.handles.find(h);
-  if (it == s.handles.end()) return nullptr;
+  if (it == s.handles.end()) {
+    return nullptr;
+  }
   return it->second.device;
 }
 
 template <class F>
 FT_STATUS withDevice(FT_HANDLE h, F f) {
   std::shared_ptr<Device> d = lookup(h);
-  if (!d) return FT_INVALID_HANDLE;
+  if (!d) {
+    return FT_INVALID_HANDLE;
+  }
   return f(*d);
 }
 
@@ -120,37 +132,54 @@ EventTable& events() {
 void detail::SignalEvent(HANDLE event) { SetEvent(event); }
 
 FT_STATUS FT_CreateDeviceInfoList(LPDWORD lpdwNumDevs) {
-  if (!lpdwNumDevs) return FT_INVALID_PARAMETER;
+  if (!lpdwNumDevs) {
+    return FT_INVALID_PARAMETER;
+  }
   State& s = state();
   std::lock_guard lock(s.mutex);
   std::shared_ptr<Backend> b = currentBackend(s);
   s.list.clear();
-  if (!b) return FT_OTHER_ERROR;
+  if (!b) {
+    return FT_OTHER_ERROR;
+  }
   std::vector<FT_DEVICE_LIST_INFO_NODE> nodes;
   FT_STATUS st = b->Enumerate(nodes);
   s.status = b->Name() + ": " + b->note;
-  if (st != FT_OK) return st;
+  if (st != FT_OK) {
+    return st;
+  }
   s.list = std::move(nodes);
   *lpdwNumDevs = static_cast<DWORD>(s.list.size());
   return FT_OK;
 }
 
 FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* pDest, LPDWORD lpdwNumDevs) {
-  if (!lpdwNumDevs) return FT_INVALID_PARAMETER;
+  if (!lpdwNumDevs) {
+    return FT_INVALID_PARAMETER;
+  }
   State& s = state();
   std::lock_guard lock(s.mutex);
-  if (!s.list.empty() && !pDest) return FT_INVALID_PARAMETER;
-  for (std::size_t i = 0; i < s.list.size(); ++i) pDest[i] = s.list[i];
+  if (!s.list.empty() && !pDest) {
+    return FT_INVALID_PARAMETER;
+  }
+  for (std::size_t i = 0; i < s.list.size(); ++i) {
+    pDest[i] = s.list[i];
+  }
   *lpdwNumDevs = static_cast<DWORD>(s.list.size());
   return FT_OK;
 }
 
 FT_STATUS FT_OpenEx(PVOID pArg1, DWORD Flags, FT_HANDLE* pHandle) {
-  if (!pHandle) return FT_INVALID_PARAMETER;
-  *pHandle = nullptr;
-  if (!pArg1) return FT_INVALID_PARAMETER;
-  if (Flags != FT_OPEN_BY_SERIAL_NUMBER && Flags != FT_OPEN_BY_DESCRIPTION)
+  if (!pHandle) {
     return FT_INVALID_PARAMETER;
+  }
+  *pHandle = nullptr;
+  if (!pArg1) {
+    return FT_INVALID_PARAMETER;
+  }
+  if (Flags != FT_OPEN_BY_SERIAL_NUMBER && Flags != FT_OPEN_BY_DESCRIPTION) {
+    return FT_INVALID_PARAMETER;
+  }
   std::string key(static_cast<const char*>(pArg1));
   State& s = state();
   std::shared_ptr<Backend> b;
@@ -158,13 +187,19 @@ FT_STATUS FT_OpenEx(PVOID pArg1, DWORD Flags, FT_HANDLE* pHandle) {
     std::lock_guard lock(s.mutex);
     b = currentBackend(s);
   }
-  if (!b) return FT_DEVICE_NOT_FOUND;
+  if (!b) {
+    return FT_DEVICE_NOT_FOUND;
+  }
   std::unique_ptr<Device> dev;
   FT_STATUS st = b->Open(key, Flags, dev);
   std::lock_guard lock(s.mutex);
   s.status = b->Name() + ": " + b->note;
-  if (st != FT_OK) return st;
-  if (!dev) return FT_OTHER_ERROR;
+  if (st != FT_OK) {
+    return st;
+  }
+  if (!dev) {
+    return FT_OTHER_ERROR;
+  }
   FT_HANDLE h = reinterpret_cast<FT_HANDLE>(s.nextHandle);
   s.nextHandle += 0x10;
   s.handles[h] = OpenDevice{b, std::shared_ptr<Device>(std::move(dev))};
@@ -178,7 +213,9 @@ FT_STATUS FT_Close(FT_HANDLE ftHandle) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     auto it = s.handles.find(ftHandle);
-    if (it == s.handles.end()) return FT_INVALID_HANDLE;
+    if (it == s.handles.end()) {
+      return FT_INVALID_HANDLE;
+    }
     open = std::move(it->second);
     s.handles.erase(it);
   }
@@ -197,8 +234,7 @@ FT_STATUS FT_SetLatencyTimer(FT_HANDLE h, UCHAR ucLatency) {
 FT_STATUS FT_SetBaudRate(FT_HANDLE h, ULONG BaudRate) {
   return withDevice(h, [&](Device& d) { return d.SetBaudRate(BaudRate); });
 }
-FT_STATUS FT_SetDataCharacteristics(FT_HANDLE h, UCHAR WordLength, UCHAR StopBits,
-                                    UCHAR Parity) {
+FT_STATUS FT_SetDataCharacteristics(FT_HANDLE h, UCHAR WordLength, UCHAR StopBits, UCHAR Parity) {
   return withDevice(
       h, [&](Device& d) { return d.SetDataCharacteristics(WordLength, StopBits, Parity); });
 }
@@ -215,29 +251,43 @@ FT_STATUS FT_Purge(FT_HANDLE h, ULONG Mask) {
   return withDevice(h, [&](Device& d) { return d.Purge(Mask); });
 }
 FT_STATUS FT_Read(FT_HANDLE h, LPVOID lpBuffer, DWORD dwBytesToRead, LPDWORD lpBytesReturned) {
-  if (lpBytesReturned) *lpBytesReturned = 0;
-  if (!lpBytesReturned || (!lpBuffer && dwBytesToRead > 0)) return FT_INVALID_PARAMETER;
+  if (lpBytesReturned) {
+    *lpBytesReturned = 0;
+  }
+  if (!lpBytesReturned || (!lpBuffer && dwBytesToRead > 0)) {
+    return FT_INVALID_PARAMETER;
+  }
   return withDevice(h, [&](Device& d) { return d.Read(lpBuffer, dwBytesToRead, lpBytesReturned); });
 }
 FT_STATUS FT_Write(FT_HANDLE h, LPVOID lpBuffer, DWORD dwBytesToWrite, LPDWORD lpBytesWritten) {
-  if (lpBytesWritten) *lpBytesWritten = 0;
-  if (!lpBytesWritten || (!lpBuffer && dwBytesToWrite > 0)) return FT_INVALID_PARAMETER;
+  if (lpBytesWritten) {
+    *lpBytesWritten = 0;
+  }
+  if (!lpBytesWritten || (!lpBuffer && dwBytesToWrite > 0)) {
+    return FT_INVALID_PARAMETER;
+  }
   return withDevice(h,
                     [&](Device& d) { return d.Write(lpBuffer, dwBytesToWrite, lpBytesWritten); });
 }
 FT_STATUS FT_GetQueueStatus(FT_HANDLE h, DWORD* dwRxBytes) {
-  if (!dwRxBytes) return FT_INVALID_PARAMETER;
+  if (!dwRxBytes) {
+    return FT_INVALID_PARAMETER;
+  }
   return withDevice(h, [&](Device& d) {
     DWORD tx = 0, ev = 0;
     return d.GetStatus(dwRxBytes, &tx, &ev);
   });
 }
 FT_STATUS FT_GetStatus(FT_HANDLE h, DWORD* dwRxBytes, DWORD* dwTxBytes, DWORD* dwEventDWord) {
-  if (!dwRxBytes || !dwTxBytes || !dwEventDWord) return FT_INVALID_PARAMETER;
+  if (!dwRxBytes || !dwTxBytes || !dwEventDWord) {
+    return FT_INVALID_PARAMETER;
+  }
   return withDevice(h, [&](Device& d) { return d.GetStatus(dwRxBytes, dwTxBytes, dwEventDWord); });
 }
 FT_STATUS FT_GetModemStatus(FT_HANDLE h, ULONG* pModemStatus) {
-  if (!pModemStatus) return FT_INVALID_PARAMETER;
+  if (!pModemStatus) {
+    return FT_INVALID_PARAMETER;
+  }
   return withDevice(h, [&](Device& d) { return d.GetModemStatus(pModemStatus); });
 }
 FT_STATUS FT_SetDtr(FT_HANDLE h) {
@@ -252,21 +302,31 @@ FT_STATUS FT_SetRts(FT_HANDLE h) {
 FT_STATUS FT_ClrRts(FT_HANDLE h) {
   return withDevice(h, [](Device& d) { return d.SetRts(false); });
 }
-FT_STATUS FT_GetDeviceInfo(FT_HANDLE h, FT_DEVICE* lpftDevice, LPDWORD lpdwID,
-                           PCHAR SerialNumber, PCHAR Description, LPVOID) {
+FT_STATUS FT_GetDeviceInfo(FT_HANDLE h, FT_DEVICE* lpftDevice, LPDWORD lpdwID, PCHAR SerialNumber,
+                           PCHAR Description, LPVOID) {
   return withDevice(h, [&](Device& d) {
     FT_DEVICE type = FT_DEVICE_UNKNOWN;
     DWORD id = 0;
     char serial[16] = {};
     char description[64] = {};
     FT_STATUS st = d.GetDeviceInfo(&type, &id, serial, description);
-    if (st != FT_OK) return st;
+    if (st != FT_OK) {
+      return st;
+    }
     serial[15] = 0;
     description[63] = 0;
-    if (lpftDevice) *lpftDevice = type;
-    if (lpdwID) *lpdwID = id;
-    if (SerialNumber) std::memcpy(SerialNumber, serial, sizeof serial);
-    if (Description) std::memcpy(Description, description, sizeof description);
+    if (lpftDevice) {
+      *lpftDevice = type;
+    }
+    if (lpdwID) {
+      *lpdwID = id;
+    }
+    if (SerialNumber) {
+      std::memcpy(SerialNumber, serial, sizeof serial);
+    }
+    if (Description) {
+      std::memcpy(Description, description, sizeof description);
+    }
     return FT_OK;
   });
 }
@@ -304,7 +364,9 @@ template <class F>
 bool withEvent(HANDLE event, F f) {
   EventTable& t = events();
   std::lock_guard lock(t.mutex);
-  if (!event || !t.live.count(event)) return false;
+  if (!event || !t.live.count(event)) {
+    return false;
+  }
   f(*static_cast<EventObject*>(event));
   return true;
 }
@@ -332,7 +394,9 @@ DWORD WaitForSingleObject(HANDLE event, DWORD milliseconds) {
   {
     EventTable& t = events();
     std::lock_guard lock(t.mutex);
-    if (!event || !t.live.count(event)) return WAIT_FAILED;
+    if (!event || !t.live.count(event)) {
+      return WAIT_FAILED;
+    }
   }
   // The waiter owns the event until it returns: closing an event someone
   // waits on is the caller's fault, as with the platform's own events.
@@ -347,11 +411,15 @@ DWORD WaitForSingleObject(HANDLE event, DWORD milliseconds) {
   }
   pthread_mutex_lock(&e.eMutex);
   int rc = 0;
-  while (!e.iVar && rc != ETIMEDOUT) rc = pthread_cond_timedwait(&e.eCondVar, &e.eMutex, &deadline);
+  while (!e.iVar && rc != ETIMEDOUT) {
+    rc = pthread_cond_timedwait(&e.eCondVar, &e.eMutex, &deadline);
+  }
   DWORD result = WAIT_TIMEOUT;
   if (e.iVar) {
     result = WAIT_OBJECT_0;
-    if (!e.manualReset) e.iVar = 0;
+    if (!e.manualReset) {
+      e.iVar = 0;
+    }
   }
   pthread_mutex_unlock(&e.eMutex);
   return result;
@@ -361,7 +429,9 @@ bool CloseHandle(HANDLE event) {
   EventTable& t = events();
   std::lock_guard lock(t.mutex);
   auto it = event ? t.live.find(event) : t.live.end();
-  if (it == t.live.end()) return false;
+  if (it == t.live.end()) {
+    return false;
+  }
   pthread_cond_destroy(&it->second->eCondVar);
   pthread_mutex_destroy(&it->second->eMutex);
   t.live.erase(it);

@@ -2,8 +2,6 @@
 // no receive-queue count, so the device keeps its own receive buffer and
 // fills it from the chip whenever the queue is asked about or read.
 
-#include "platform/d2xx/backend.h"
-
 #include <ftdi.h>
 #include <libusb.h>
 
@@ -12,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include "platform/d2xx/backend.h"
 
 namespace d2xx::detail {
 
@@ -31,23 +31,36 @@ using List = std::unique_ptr<ftdi_device_list, ListDeleter>;
 
 FT_DEVICE typeOf(libusb_device* dev) {
   libusb_device_descriptor d{};
-  if (libusb_get_device_descriptor(dev, &d) != 0) return FT_DEVICE_UNKNOWN;
+  if (libusb_get_device_descriptor(dev, &d) != 0) {
+    return FT_DEVICE_UNKNOWN;
+  }
   switch (d.bcdDevice) {
-    case 0x0200: return FT_DEVICE_AM;
-    case 0x0400: return FT_DEVICE_BM;
-    case 0x0500: return FT_DEVICE_2232C;
-    case 0x0600: return FT_DEVICE_232R;
-    case 0x0700: return FT_DEVICE_2232H;
-    case 0x0800: return FT_DEVICE_4232H;
-    case 0x0900: return FT_DEVICE_232H;
-    case 0x1000: return FT_DEVICE_X_SERIES;
-    default: return FT_DEVICE_UNKNOWN;
+    case 0x0200:
+      return FT_DEVICE_AM;
+    case 0x0400:
+      return FT_DEVICE_BM;
+    case 0x0500:
+      return FT_DEVICE_2232C;
+    case 0x0600:
+      return FT_DEVICE_232R;
+    case 0x0700:
+      return FT_DEVICE_2232H;
+    case 0x0800:
+      return FT_DEVICE_4232H;
+    case 0x0900:
+      return FT_DEVICE_232H;
+    case 0x1000:
+      return FT_DEVICE_X_SERIES;
+    default:
+      return FT_DEVICE_UNKNOWN;
   }
 }
 
 DWORD idOf(libusb_device* dev) {
   libusb_device_descriptor d{};
-  if (libusb_get_device_descriptor(dev, &d) != 0) return 0;
+  if (libusb_get_device_descriptor(dev, &d) != 0) {
+    return 0;
+  }
   return (static_cast<DWORD>(d.idVendor) << 16) | d.idProduct;
 }
 
@@ -104,7 +117,9 @@ class FtdiDevice : public Device {
   }
   FT_STATUS CyclePort() override {
     std::lock_guard lock(mutex_);
-    if (!ctx_->usb_dev) return FT_DEVICE_NOT_OPENED;
+    if (!ctx_->usb_dev) {
+      return FT_DEVICE_NOT_OPENED;
+    }
     return libusb_reset_device(ctx_->usb_dev) == 0 ? FT_OK : FT_IO_ERROR;
   }
   FT_STATUS SetLatencyTimer(UCHAR latency) override {
@@ -112,15 +127,18 @@ class FtdiDevice : public Device {
     return status(ftdi_set_latency_timer(ctx_.get(), latency));
   }
   FT_STATUS SetBaudRate(ULONG baud) override {
-    if (baud == 0 || baud > 12000000) return FT_INVALID_BAUD_RATE;
+    if (baud == 0 || baud > 12000000) {
+      return FT_INVALID_BAUD_RATE;
+    }
     std::lock_guard lock(mutex_);
     int rc = ftdi_set_baudrate(ctx_.get(), static_cast<int>(baud));
     return rc == -1 ? FT_INVALID_BAUD_RATE : status(rc);
   }
   FT_STATUS SetDataCharacteristics(UCHAR bits, UCHAR stop, UCHAR parity) override {
     if ((bits != 7 && bits != 8) || (stop != FT_STOP_BITS_1 && stop != FT_STOP_BITS_2) ||
-        parity > FT_PARITY_SPACE)
+        parity > FT_PARITY_SPACE) {
       return FT_INVALID_PARAMETER;
+    }
     std::lock_guard lock(mutex_);
     return status(ftdi_set_line_property(ctx_.get(), bits == 7 ? BITS_7 : BITS_8,
                                          stop == FT_STOP_BITS_2 ? STOP_BIT_2 : STOP_BIT_1,
@@ -129,69 +147,97 @@ class FtdiDevice : public Device {
   FT_STATUS SetFlowControl(USHORT flow, UCHAR xon, UCHAR xoff) override {
     std::lock_guard lock(mutex_);
     switch (flow) {
-      case FT_FLOW_NONE: return status(ftdi_setflowctrl(ctx_.get(), SIO_DISABLE_FLOW_CTRL));
-      case FT_FLOW_RTS_CTS: return status(ftdi_setflowctrl(ctx_.get(), SIO_RTS_CTS_HS));
-      case FT_FLOW_DTR_DSR: return status(ftdi_setflowctrl(ctx_.get(), SIO_DTR_DSR_HS));
-      case FT_FLOW_XON_XOFF: return status(ftdi_setflowctrl_xonxoff(ctx_.get(), xon, xoff));
-      default: return FT_INVALID_PARAMETER;
+      case FT_FLOW_NONE:
+        return status(ftdi_setflowctrl(ctx_.get(), SIO_DISABLE_FLOW_CTRL));
+      case FT_FLOW_RTS_CTS:
+        return status(ftdi_setflowctrl(ctx_.get(), SIO_RTS_CTS_HS));
+      case FT_FLOW_DTR_DSR:
+        return status(ftdi_setflowctrl(ctx_.get(), SIO_DTR_DSR_HS));
+      case FT_FLOW_XON_XOFF:
+        return status(ftdi_setflowctrl_xonxoff(ctx_.get(), xon, xoff));
+      default:
+        return FT_INVALID_PARAMETER;
     }
   }
   FT_STATUS SetTimeouts(ULONG readTimeout, ULONG writeTimeout) override {
     std::lock_guard lock(mutex_);
     readTimeout_ = readTimeout;
-    ctx_->usb_write_timeout = writeTimeout ? static_cast<int>(std::min<ULONG>(writeTimeout, 1u << 30)) : 0;
+    ctx_->usb_write_timeout =
+        writeTimeout ? static_cast<int>(std::min<ULONG>(writeTimeout, 1u << 30)) : 0;
     return FT_OK;
   }
   FT_STATUS SetUSBParameters(ULONG inSize, ULONG outSize) override {
-    if (inSize == 0) return FT_INVALID_PARAMETER;
+    if (inSize == 0) {
+      return FT_INVALID_PARAMETER;
+    }
     std::lock_guard lock(mutex_);
     // libftdi1 wants whole USB packets for reading; the count bytes of each
     // packet are its own business.
     unsigned in = std::max<ULONG>(64, inSize);
     int rc = ftdi_read_data_set_chunksize(ctx_.get(), in);
-    if (rc >= 0 && outSize) rc = ftdi_write_data_set_chunksize(ctx_.get(), outSize);
+    if (rc >= 0 && outSize) {
+      rc = ftdi_write_data_set_chunksize(ctx_.get(), outSize);
+    }
     return status(rc);
   }
   FT_STATUS Purge(ULONG mask) override {
-    if (mask > (FT_PURGE_RX | FT_PURGE_TX)) return FT_INVALID_PARAMETER;
+    if (mask > (FT_PURGE_RX | FT_PURGE_TX)) {
+      return FT_INVALID_PARAMETER;
+    }
     std::lock_guard lock(mutex_);
     int rc = 0;
     if (mask & FT_PURGE_RX) {
       rx_.clear();
       rc = ftdi_tciflush(ctx_.get());
     }
-    if (rc >= 0 && (mask & FT_PURGE_TX)) rc = ftdi_tcoflush(ctx_.get());
+    if (rc >= 0 && (mask & FT_PURGE_TX)) {
+      rc = ftdi_tcoflush(ctx_.get());
+    }
     return status(rc);
   }
   FT_STATUS Read(void* buffer, DWORD toRead, DWORD* read) override {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(readTimeout_);
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (fill() < 0) return FT_IO_ERROR;
-      if (rx_.size() >= toRead) break;
-      if (readTimeout_ > 0 && Clock::now() >= deadline) break;
+      if (fill() < 0) {
+        return FT_IO_ERROR;
+      }
+      if (rx_.size() >= toRead) {
+        break;
+      }
+      if (readTimeout_ > 0 && Clock::now() >= deadline) {
+        break;
+      }
       lock.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       lock.lock();
     }
     std::size_t n = std::min<std::size_t>(toRead, rx_.size());
-    if (n) std::memcpy(buffer, rx_.data(), n);
+    if (n) {
+      std::memcpy(buffer, rx_.data(), n);
+    }
     rx_.erase(0, n);
     *read = static_cast<DWORD>(n);
     return FT_OK;
   }
   FT_STATUS Write(const void* buffer, DWORD toWrite, DWORD* written) override {
-    if (toWrite == 0) return FT_OK;
+    if (toWrite == 0) {
+      return FT_OK;
+    }
     std::lock_guard lock(mutex_);
     int rc = ftdi_write_data(ctx_.get(), static_cast<const unsigned char*>(buffer),
                              static_cast<int>(std::min<DWORD>(toWrite, 1u << 30)));
-    if (rc < 0) return FT_IO_ERROR;
+    if (rc < 0) {
+      return FT_IO_ERROR;
+    }
     *written = static_cast<DWORD>(rc);
     return FT_OK;
   }
   FT_STATUS GetStatus(DWORD* rx, DWORD* tx, DWORD* events) override {
     std::lock_guard lock(mutex_);
-    if (fill() < 0) return FT_IO_ERROR;
+    if (fill() < 0) {
+      return FT_IO_ERROR;
+    }
     *rx = static_cast<DWORD>(rx_.size());
     *tx = 0;  // writes go out before ftdi_write_data returns
     *events = 0;
@@ -200,7 +246,9 @@ class FtdiDevice : public Device {
   FT_STATUS GetModemStatus(ULONG* modem) override {
     std::lock_guard lock(mutex_);
     unsigned short s = 0;
-    if (ftdi_poll_modem_status(ctx_.get(), &s) < 0) return FT_IO_ERROR;
+    if (ftdi_poll_modem_status(ctx_.get(), &s) < 0) {
+      return FT_IO_ERROR;
+    }
     *modem = s & 0xFF;
     return FT_OK;
   }
@@ -238,7 +286,9 @@ class FtdiDevice : public Device {
         total = rc;
         break;
       }
-      if (rc == 0) break;
+      if (rc == 0) {
+        break;
+      }
       rx_.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(rc));
       total += rc;
     }
@@ -266,7 +316,9 @@ class FtdiBackend : public Backend {
     List list;
     std::vector<Found> found;
     FT_STATUS st = scan(ctx.get(), list, found, note);
-    for (const Found& f : found) nodes.push_back(f.node);
+    for (const Found& f : found) {
+      nodes.push_back(f.node);
+    }
     return st;
   }
 
@@ -280,8 +332,11 @@ class FtdiBackend : public Backend {
     std::vector<Found> found;
     scan(ctx.get(), list, found, note);
     for (const Found& f : found) {
-      const char* name = flags == FT_OPEN_BY_SERIAL_NUMBER ? f.node.SerialNumber : f.node.Description;
-      if (key.empty() || key != name) continue;
+      const char* name =
+          flags == FT_OPEN_BY_SERIAL_NUMBER ? f.node.SerialNumber : f.node.Description;
+      if (key.empty() || key != name) {
+        continue;
+      }
       if (ftdi_usb_open_dev(ctx.get(), f.dev) < 0) {
         note = "cannot open \"" + key + "\": " + ftdi_get_error_string(ctx.get());
         return FT_DEVICE_NOT_OPENED;

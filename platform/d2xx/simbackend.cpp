@@ -3,9 +3,6 @@
 // receive queue at the line's pace (10 bits a byte at the set baud rate)
 // unless the meter's pace is instant.
 
-#include "platform/d2xx/backend.h"
-#include "platform/d2xx/simmeter.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +10,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "platform/d2xx/backend.h"
+#include "platform/d2xx/simmeter.h"
 
 namespace d2xx::detail {
 
@@ -57,14 +57,18 @@ class SimDevice : public Device {
   FT_STATUS CyclePort() override { return ResetDevice(); }
 
   FT_STATUS SetLatencyTimer(UCHAR latency) override {
-    if (latency < 1) return FT_INVALID_PARAMETER;
+    if (latency < 1) {
+      return FT_INVALID_PARAMETER;
+    }
     std::lock_guard lock(mutex_);
     latency_ = latency;
     return FT_OK;
   }
 
   FT_STATUS SetBaudRate(ULONG baud) override {
-    if (baud < 183 || baud > 3000000) return FT_INVALID_BAUD_RATE;
+    if (baud < 183 || baud > 3000000) {
+      return FT_INVALID_BAUD_RATE;
+    }
     std::lock_guard lock(mutex_);
     pump();
     baud_ = baud;
@@ -72,9 +76,10 @@ class SimDevice : public Device {
   }
 
   FT_STATUS SetDataCharacteristics(UCHAR bits, UCHAR stop, UCHAR parity) override {
-    if ((bits != FT_BITS_7 && bits != FT_BITS_8) || (stop != FT_STOP_BITS_1 && stop != FT_STOP_BITS_2) ||
-        parity > FT_PARITY_SPACE)
+    if ((bits != FT_BITS_7 && bits != FT_BITS_8) ||
+        (stop != FT_STOP_BITS_1 && stop != FT_STOP_BITS_2) || parity > FT_PARITY_SPACE) {
       return FT_INVALID_PARAMETER;
+    }
     std::lock_guard lock(mutex_);
     bits_ = bits;
     parity_ = parity;
@@ -83,8 +88,9 @@ class SimDevice : public Device {
 
   FT_STATUS SetFlowControl(USHORT flow, UCHAR, UCHAR) override {
     if (flow != FT_FLOW_NONE && flow != FT_FLOW_RTS_CTS && flow != FT_FLOW_DTR_DSR &&
-        flow != FT_FLOW_XON_XOFF)
+        flow != FT_FLOW_XON_XOFF) {
       return FT_INVALID_PARAMETER;
+    }
     return FT_OK;
   }
 
@@ -95,16 +101,22 @@ class SimDevice : public Device {
   }
 
   FT_STATUS SetUSBParameters(ULONG inSize, ULONG outSize) override {
-    if (inSize == 0 || inSize > 65536 || outSize > 65536) return FT_INVALID_PARAMETER;
+    if (inSize == 0 || inSize > 65536 || outSize > 65536) {
+      return FT_INVALID_PARAMETER;
+    }
     return FT_OK;
   }
 
   FT_STATUS Purge(ULONG mask) override {
-    if (mask > (FT_PURGE_RX | FT_PURGE_TX)) return FT_INVALID_PARAMETER;
+    if (mask > (FT_PURGE_RX | FT_PURGE_TX)) {
+      return FT_INVALID_PARAMETER;
+    }
     std::lock_guard lock(mutex_);
     pump();
     // Bytes the meter is still sending arrive after the purge, as on a real line.
-    if (mask & FT_PURGE_RX) rx_.clear();
+    if (mask & FT_PURGE_RX) {
+      rx_.clear();
+    }
     return FT_OK;
   }
 
@@ -118,15 +130,21 @@ class SimDevice : public Device {
       std::size_t coming = onLine_.size() - sent_;
       // With no read time-out the read waits only for bytes already on their way.
       bool giveUp = missing == 0 || coming == 0 || (readTimeout_ > 0 && now >= deadline);
-      if (giveUp) break;
+      if (giveUp) {
+        break;
+      }
       Clock::time_point wake = arrival(sent_ + std::min(missing, coming));
-      if (readTimeout_ > 0) wake = std::min(wake, deadline);
+      if (readTimeout_ > 0) {
+        wake = std::min(wake, deadline);
+      }
       lock.unlock();
       std::this_thread::sleep_until(wake);
       lock.lock();
     }
     std::size_t n = std::min<std::size_t>(toRead, rx_.size());
-    if (n) std::memcpy(buffer, rx_.data(), n);
+    if (n) {
+      std::memcpy(buffer, rx_.data(), n);
+    }
     rx_.erase(0, n);
     *read = static_cast<DWORD>(n);
     return FT_OK;
@@ -141,11 +159,15 @@ class SimDevice : public Device {
       // reach it as noise it ignores.
       if (baud_ == kMeterBaud && bits_ == FT_BITS_8 && parity_ == FT_PARITY_NONE) {
         input_.append(static_cast<const char*>(buffer), toWrite);
-        if (interpret() && (eventMask_ & FT_EVENT_RXCHAR)) notify = event_;
+        if (interpret() && (eventMask_ & FT_EVENT_RXCHAR)) {
+          notify = event_;
+        }
       }
       *written = toWrite;
     }
-    if (notify) SignalEvent(notify);
+    if (notify) {
+      SignalEvent(notify);
+    }
     return FT_OK;
   }
 
@@ -193,7 +215,9 @@ class SimDevice : public Device {
 
   // Moves the bytes that have arrived by now into the receive queue.
   void pump() {
-    if (sent_ == onLine_.size()) return;
+    if (sent_ == onLine_.size()) {
+      return;
+    }
     std::size_t arrived = onLine_.size();
     if (!meter_.instant) {
       auto elapsed = Clock::now() - lineStart_;
@@ -211,8 +235,12 @@ class SimDevice : public Device {
   }
 
   void send(const std::string& answer) {
-    if (answer.empty()) return;
-    if (onLine_.empty()) lineStart_ = Clock::now();
+    if (answer.empty()) {
+      return;
+    }
+    if (onLine_.empty()) {
+      lineStart_ = Clock::now();
+    }
     onLine_ += answer;
     pump();
   }
@@ -228,19 +256,27 @@ class SimDevice : public Device {
   bool interpret() {
     bool answered = false;
     for (;;) {
-      while (!input_.empty() && input_[0] == '\n') input_.erase(0, 1);
-      if (input_.empty()) break;
+      while (!input_.empty() && input_[0] == '\n') {
+        input_.erase(0, 1);
+      }
+      if (input_.empty()) {
+        break;
+      }
       std::string command;
       if (input_[0] == 'M') {
         // "M", the probe number as one byte (which may itself be 0x0D), 0x0D.
-        if (input_.size() < 3) break;
+        if (input_.size() < 3) {
+          break;
+        }
         if (input_[2] == '\r') {
           command = input_.substr(0, 2);
           input_.erase(0, 3);
         } else {
           std::size_t cr = input_.find('\r', 2);
           if (cr == std::string::npos) {
-            if (input_.size() > kMaxCommandBytes) input_.clear();
+            if (input_.size() > kMaxCommandBytes) {
+              input_.clear();
+            }
             break;
           }
           input_.erase(0, cr + 1);
@@ -249,7 +285,9 @@ class SimDevice : public Device {
       } else {
         std::size_t cr = input_.find('\r');
         if (cr == std::string::npos) {
-          if (input_.size() > kMaxCommandBytes) input_.clear();
+          if (input_.size() > kMaxCommandBytes) {
+            input_.clear();
+          }
           break;
         }
         command = input_.substr(0, cr);
@@ -272,9 +310,9 @@ class SimDevice : public Device {
   UCHAR parity_ = FT_PARITY_NONE;
   UCHAR latency_ = 16;
   ULONG readTimeout_ = 0;
-  std::string input_;   // bytes the meter has received, not yet a whole command
-  std::string rx_;      // the receive queue
-  std::string onLine_;  // the answer burst being sent
+  std::string input_;     // bytes the meter has received, not yet a whole command
+  std::string rx_;        // the receive queue
+  std::string onLine_;    // the answer burst being sent
   std::size_t sent_ = 0;  // bytes of onLine_ already in the receive queue
   Clock::time_point lineStart_;
   DWORD eventMask_ = 0;
@@ -287,7 +325,9 @@ class SimBackend : public Backend {
     try {
       std::vector<sim::Meter> meters =
           path.empty() ? std::vector<sim::Meter>{sim::DemoMeter()} : sim::LoadMeterFile(path);
-      for (sim::Meter& m : meters) shared_->slots.push_back(Slot{std::move(m), false});
+      for (sim::Meter& m : meters) {
+        shared_->slots.push_back(Slot{std::move(m), false});
+      }
     } catch (const std::exception& e) {
       error_ = e.what();
     }
@@ -320,8 +360,11 @@ class SimBackend : public Backend {
     std::lock_guard lock(shared_->mutex);
     for (std::size_t i = 0; i < shared_->slots.size(); ++i) {
       Slot& s = shared_->slots[i];
-      const std::string& name = flags == FT_OPEN_BY_SERIAL_NUMBER ? s.meter.serial : s.meter.description;
-      if (name != key) continue;
+      const std::string& name =
+          flags == FT_OPEN_BY_SERIAL_NUMBER ? s.meter.serial : s.meter.description;
+      if (name != key) {
+        continue;
+      }
       if (s.open) {
         note = "\"" + key + "\" is already open";
         return FT_DEVICE_NOT_OPENED;
@@ -330,8 +373,12 @@ class SimBackend : public Backend {
       // KORVI_METER_PACE ("instant" or "real") overrides the meter's own pace.
       bool instant = s.meter.instant;
       if (const char* pace = std::getenv("KORVI_METER_PACE")) {
-        if (std::string(pace) == "instant") instant = true;
-        if (std::string(pace) == "real") instant = false;
+        if (std::string(pace) == "instant") {
+          instant = true;
+        }
+        if (std::string(pace) == "real") {
+          instant = false;
+        }
       }
       device = std::make_unique<SimDevice>(shared_, i, instant);
       note = "opened \"" + key + "\"";

@@ -26,15 +26,20 @@ std::string padded(const std::string& s, std::size_t n) {
 }
 
 std::string commandKey(const std::string& name) {
-  if (name == "I" || name == "H" || name == "L") return name;
+  if (name == "I" || name == "H" || name == "L") {
+    return name;
+  }
   if (name.size() >= 2 && name[0] == 'M') {
     int n = 0;
     for (std::size_t i = 1; i < name.size(); ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(name[i])) || i > 3)
+      if (!std::isdigit(static_cast<unsigned char>(name[i])) || i > 3) {
         throw std::runtime_error("bad command \"" + name + "\"");
+      }
       n = n * 10 + (name[i] - '0');
     }
-    if (n > 255) throw std::runtime_error("probe number above 255 in \"" + name + "\"");
+    if (n > 255) {
+      throw std::runtime_error("probe number above 255 in \"" + name + "\"");
+    }
     return std::string("M") + static_cast<char>(n);
   }
   throw std::runtime_error("bad command \"" + name + "\" (I, H, L or M<probe>)");
@@ -45,7 +50,9 @@ std::vector<std::string> split(const std::string& line, std::size_t maxFields) {
   std::size_t start = 0;
   while (f.size() + 1 < maxFields) {
     std::size_t p = line.find(';', start);
-    if (p == std::string::npos) break;
+    if (p == std::string::npos) {
+      break;
+    }
     f.push_back(line.substr(start, p - start));
     start = p + 1;
   }
@@ -55,8 +62,12 @@ std::vector<std::string> split(const std::string& line, std::size_t maxFields) {
 
 std::string trim(const std::string& s) {
   std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') {
+    ++b;
+  }
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') {
+    --e;
+  }
   return s.substr(b, e - b);
 }
 
@@ -67,23 +78,37 @@ std::string unescape(const std::string& s) {
       r.push_back(s[i]);
       continue;
     }
-    if (++i >= s.size()) throw std::runtime_error("\\ at the end of a text");
+    if (++i >= s.size()) {
+      throw std::runtime_error("\\ at the end of a text");
+    }
     switch (s[i]) {
-      case '\\': r.push_back('\\'); break;
-      case 'r': r.push_back('\r'); break;
-      case 'n': r.push_back('\n'); break;
-      case '0': r.push_back('\0'); break;
+      case '\\':
+        r.push_back('\\');
+        break;
+      case 'r':
+        r.push_back('\r');
+        break;
+      case 'n':
+        r.push_back('\n');
+        break;
+      case '0':
+        r.push_back('\0');
+        break;
       case 'x': {
-        if (i + 2 >= s.size()) throw std::runtime_error("short \\x escape");
+        if (i + 2 >= s.size()) {
+          throw std::runtime_error("short \\x escape");
+        }
         std::string hex = s.substr(i + 1, 2);
         if (hex.size() != 2 || !std::isxdigit(static_cast<unsigned char>(hex[0])) ||
-            !std::isxdigit(static_cast<unsigned char>(hex[1])))
+            !std::isxdigit(static_cast<unsigned char>(hex[1]))) {
           throw std::runtime_error("bad \\x escape");
+        }
         r.push_back(static_cast<char>(std::stoi(hex, nullptr, 16)));
         i += 2;
         break;
       }
-      default: throw std::runtime_error(std::string("unknown escape \\") + s[i]);
+      default:
+        throw std::runtime_error(std::string("unknown escape \\") + s[i]);
     }
   }
   return r;
@@ -93,19 +118,29 @@ long parseInt(const std::string& text, long lo, long hi, const char* what) {
   std::string s = trim(text);
   std::size_t i = 0;
   bool neg = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-  if (i >= s.size()) throw std::runtime_error(std::string("missing ") + what);
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    neg = s[i++] == '-';
+  }
+  if (i >= s.size()) {
+    throw std::runtime_error(std::string("missing ") + what);
+  }
   long v = 0;
   for (; i < s.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(s[i])))
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) {
       throw std::runtime_error(std::string("bad ") + what + " \"" + s + "\"");
+    }
     v = v * 10 + (s[i] - '0');
-    if (v > 100000000L) throw std::runtime_error(std::string(what) + " out of range");
+    if (v > 100000000L) {
+      throw std::runtime_error(std::string(what) + " out of range");
+    }
   }
-  if (neg) v = -v;
-  if (v < lo || v > hi)
+  if (neg) {
+    v = -v;
+  }
+  if (v < lo || v > hi) {
     throw std::runtime_error(std::string(what) + " " + s + " outside " + std::to_string(lo) +
                              " to " + std::to_string(hi));
+  }
   return v;
 }
 
@@ -114,7 +149,9 @@ long parseTenths(const std::string& text, long lo, long hi, const char* what) {
   std::string s = trim(text);
   std::size_t i = 0;
   bool neg = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    neg = s[i++] == '-';
+  }
   long whole = 0, hundredths = 0;
   int fracDigits = 0;
   bool digits = false, point = false;
@@ -126,7 +163,9 @@ long parseTenths(const std::string& text, long lo, long hi, const char* what) {
       digits = true;
       if (!point) {
         whole = whole * 10 + (c - '0');
-        if (whole > 10000000L) throw std::runtime_error(std::string(what) + " out of range");
+        if (whole > 10000000L) {
+          throw std::runtime_error(std::string(what) + " out of range");
+        }
       } else if (fracDigits < 2) {
         hundredths = hundredths * 10 + (c - '0');
         ++fracDigits;
@@ -135,12 +174,19 @@ long parseTenths(const std::string& text, long lo, long hi, const char* what) {
       throw std::runtime_error(std::string("bad ") + what + " \"" + s + "\"");
     }
   }
-  if (!digits) throw std::runtime_error(std::string("bad ") + what + " \"" + s + "\"");
-  if (fracDigits == 1) hundredths *= 10;
+  if (!digits) {
+    throw std::runtime_error(std::string("bad ") + what + " \"" + s + "\"");
+  }
+  if (fracDigits == 1) {
+    hundredths *= 10;
+  }
   long v = whole * 10 + (hundredths + 5) / 10;
-  if (neg) v = -v;
-  if (v < lo || v > hi)
+  if (neg) {
+    v = -v;
+  }
+  if (v < lo || v > hi) {
     throw std::runtime_error(std::string(what) + " " + s + " outside the record's range");
+  }
   return v;
 }
 
@@ -148,18 +194,23 @@ long parseTenths(const std::string& text, long lo, long hi, const char* what) {
 Stamp parseStamp(const std::string& text) {
   std::string s = trim(text);
   std::size_t sp = s.find(' ');
-  if (sp == std::string::npos) throw std::runtime_error("time stamp \"" + s + "\" lacks its time");
+  if (sp == std::string::npos) {
+    throw std::runtime_error("time stamp \"" + s + "\" lacks its time");
+  }
   std::string date = s.substr(0, sp), time = trim(s.substr(sp + 1));
   auto parts = [](const std::string& t, char sep) {
     std::vector<std::string> r;
     std::stringstream ss(t);
     std::string item;
-    while (std::getline(ss, item, sep)) r.push_back(item);
+    while (std::getline(ss, item, sep)) {
+      r.push_back(item);
+    }
     return r;
   };
   std::vector<std::string> d = parts(date, '-'), t = parts(time, ':');
-  if (d.size() != 3 || t.size() < 2 || t.size() > 3)
+  if (d.size() != 3 || t.size() < 2 || t.size() > 3) {
     throw std::runtime_error("bad time stamp \"" + s + "\"");
+  }
   Stamp st;
   st.year = static_cast<int>(parseInt(d[0], 1999, 2126, "year"));
   st.month = static_cast<int>(parseInt(d[1], 0, 15, "month"));
@@ -167,7 +218,9 @@ Stamp parseStamp(const std::string& text) {
   st.hour = static_cast<int>(parseInt(t[0], 0, 31, "hour"));
   st.minute = static_cast<int>(parseInt(t[1], 0, 63, "minute"));
   st.second = t.size() == 3 ? static_cast<int>(parseInt(t[2], 0, 126, "second")) : 0;
-  if (st.second % 2) throw std::runtime_error("the meter keeps even seconds only");
+  if (st.second % 2) {
+    throw std::runtime_error("the meter keeps even seconds only");
+  }
   return st;
 }
 
@@ -196,7 +249,8 @@ std::string Encode(const MoistureRecord& r) {
   put16(out, PackTime(r.stamp));
   put16(out, static_cast<unsigned>(r.moisture) & 0xFFFF);
   put16(out, static_cast<unsigned>(r.temperature) & 0xFFFF);
-  put16(out, (static_cast<unsigned>(r.species) & 0x1FF) | ((static_cast<unsigned>(r.sample) & 0x7F) << 9));
+  put16(out, (static_cast<unsigned>(r.species) & 0x1FF) |
+                 ((static_cast<unsigned>(r.sample) & 0x7F) << 9));
   return out;
 }
 
@@ -223,28 +277,42 @@ std::string Meter::Answer(const std::string& command) const {
   if (command == "I") {
     answer = EncodeIdentity(*this);
   } else if (command == "H") {
-    for (const MoistureRecord& r : history) answer += Encode(r);
+    for (const MoistureRecord& r : history) {
+      answer += Encode(r);
+    }
     answer += '*';
   } else if (command == "L") {
-    for (const Probe& p : probes) answer += Encode(p);
+    for (const Probe& p : probes) {
+      answer += Encode(p);
+    }
     answer += '*';
   } else if (command.size() == 2 && command[0] == 'M') {
     int probe = static_cast<unsigned char>(command[1]);
-    for (const ProbeLogRecord& r : logs)
-      if (r.probe == probe) answer += Encode(r);
+    for (const ProbeLogRecord& r : logs) {
+      if (r.probe == probe) {
+        answer += Encode(r);
+      }
+    }
     answer += '*';
   }
   // Anything else is not a command the meter knows: it stays silent.
   auto it = faults.find(command);
-  if (it == faults.end()) return answer;
+  if (it == faults.end()) {
+    return answer;
+  }
   const Fault& f = it->second;
   switch (f.kind) {
-    case Fault::Replace: return f.bytes;
-    case Fault::Silent: return {};
+    case Fault::Replace:
+      return f.bytes;
+    case Fault::Silent:
+      return {};
     case Fault::NoEnd:
-      if (!answer.empty() && answer.back() == '*') answer.pop_back();
+      if (!answer.empty() && answer.back() == '*') {
+        answer.pop_back();
+      }
       return answer;
-    case Fault::Truncate: return answer.substr(0, f.size);
+    case Fault::Truncate:
+      return answer.substr(0, f.size);
   }
   return answer;
 }
@@ -256,7 +324,9 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
   Meter* m = &meters.back();
   auto fields = [&](std::size_t min, std::size_t max) {
     std::vector<std::string> f = split(line, max);
-    if (f.size() < min) throw std::runtime_error("\"" + head + "\" needs " + std::to_string(min - 1) + " fields");
+    if (f.size() < min) {
+      throw std::runtime_error("\"" + head + "\" needs " + std::to_string(min - 1) + " fields");
+    }
     return f;
   };
   if (head == "device") {
@@ -273,24 +343,36 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
   firstDeviceUsed = true;
   if (head == "serial") {
     std::string v = unescape(fields(2, 2)[1]);
-    if (v.size() > 15) throw std::runtime_error("serial number longer than 15 bytes");
+    if (v.size() > 15) {
+      throw std::runtime_error("serial number longer than 15 bytes");
+    }
     m->serial = v;
   } else if (head == "description") {
     std::string v = unescape(fields(2, 2)[1]);
-    if (v.size() > 63) throw std::runtime_error("description longer than 63 bytes");
+    if (v.size() > 63) {
+      throw std::runtime_error("description longer than 63 bytes");
+    }
     m->description = v;
   } else if (head == "identity") {
     auto f = fields(3, 3);
     std::string serial = unescape(f[1]), firmware = unescape(f[2]);
-    if (serial.size() > 8) throw std::runtime_error("identity serial longer than 8 bytes");
-    if (firmware.size() > 4) throw std::runtime_error("firmware longer than 4 bytes");
+    if (serial.size() > 8) {
+      throw std::runtime_error("identity serial longer than 8 bytes");
+    }
+    if (firmware.size() > 4) {
+      throw std::runtime_error("firmware longer than 4 bytes");
+    }
     m->meterSerial = serial;
     m->firmware = firmware;
   } else if (head == "pace") {
     std::string v = trim(fields(2, 2)[1]);
-    if (v == "instant") m->instant = true;
-    else if (v == "real") m->instant = false;
-    else throw std::runtime_error("pace is \"instant\" or \"real\"");
+    if (v == "instant") {
+      m->instant = true;
+    } else if (v == "real") {
+      m->instant = false;
+    } else {
+      throw std::runtime_error("pace is \"instant\" or \"real\"");
+    }
   } else if (head == "demo") {
     Meter demo = DemoMeter();
     m->history.insert(m->history.end(), demo.history.begin(), demo.history.end());
@@ -304,15 +386,18 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
     r.temperature = static_cast<int>(parseTenths(f[3], -32768, 32767, "temperature"));
     r.species = static_cast<int>(parseInt(f[4], 0, 511, "species"));
     r.sample = static_cast<int>(parseInt(f[5], 0, 127, "sample"));
-    r.number = f.size() > 6 ? static_cast<std::uint32_t>(parseInt(f[6], 0, 0xFFFFFF, "record number"))
-                            : static_cast<std::uint32_t>(m->history.size() + 1);
+    r.number = f.size() > 6
+                   ? static_cast<std::uint32_t>(parseInt(f[6], 0, 0xFFFFFF, "record number"))
+                   : static_cast<std::uint32_t>(m->history.size() + 1);
     m->history.push_back(r);
   } else if (head == "P") {
     auto f = fields(3, 3);
     Probe p;
     p.number = static_cast<int>(parseInt(f[1], 0, 255, "probe number"));
     p.name = unescape(f[2]);
-    if (p.name.size() > 20) throw std::runtime_error("probe name longer than 20 bytes");
+    if (p.name.size() > 20) {
+      throw std::runtime_error("probe name longer than 20 bytes");
+    }
     m->probes.push_back(p);
   } else if (head == "T") {
     auto f = fields(4, 5);
@@ -321,9 +406,12 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
     r.stamp = parseStamp(f[2]);
     r.temperature = static_cast<int>(parseTenths(f[3], -32768, 32767, "temperature"));
     std::size_t count = 0;
-    for (const ProbeLogRecord& l : m->logs) count += l.probe == r.probe;
-    r.number = f.size() > 4 ? static_cast<std::uint32_t>(parseInt(f[4], 0, 0xFFFFFF, "record number"))
-                            : static_cast<std::uint32_t>(count + 1);
+    for (const ProbeLogRecord& l : m->logs) {
+      count += l.probe == r.probe;
+    }
+    r.number = f.size() > 4
+                   ? static_cast<std::uint32_t>(parseInt(f[4], 0, 0xFFFFFF, "record number"))
+                   : static_cast<std::uint32_t>(count + 1);
     m->logs.push_back(r);
   } else if (head == "answer") {
     auto f = fields(3, 3);
@@ -356,9 +444,13 @@ std::vector<Meter> ParseMeterFile(const std::string& text) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+      line.pop_back();
+    }
     std::string t = trim(line);
-    if (t.empty() || t[0] == '#') continue;
+    if (t.empty() || t[0] == '#') {
+      continue;
+    }
     try {
       parseLine(t, meters, firstDeviceUsed);
     } catch (const std::exception& e) {
@@ -370,7 +462,9 @@ std::vector<Meter> ParseMeterFile(const std::string& text) {
 
 std::vector<Meter> LoadMeterFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
+  if (!in) {
+    throw std::runtime_error(path + ": cannot be read");
+  }
   std::ostringstream text;
   text << in.rdbuf();
   try {

@@ -5,11 +5,11 @@
 // half either way, and results are read from a zeroed 64-bit slot, so the
 // calls work whatever width the library gives that type.
 
-#include "platform/d2xx/backend.h"
-
 #include <dlfcn.h>
 
 #include <cstring>
+
+#include "platform/d2xx/backend.h"
 
 namespace d2xx::detail {
 
@@ -46,7 +46,9 @@ struct Api {
   VStatus (*SetEventNotification)(VHandle, DWORD, void*) = nullptr;
 
   ~Api() {
-    if (lib) dlclose(lib);
+    if (lib) {
+      dlclose(lib);
+    }
   }
 
   template <class F>
@@ -58,9 +60,13 @@ struct Api {
   bool load() {
     for (const char* name : {"libftd2xx.so", "libftd2xx.so.1"}) {
       lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-      if (lib) break;
+      if (lib) {
+        break;
+      }
     }
-    if (!lib) return false;
+    if (!lib) {
+      return false;
+    }
     return bind(CreateDeviceInfoList, "FT_CreateDeviceInfoList") &&
            bind(GetDeviceInfoList, "FT_GetDeviceInfoList") && bind(OpenEx, "FT_OpenEx") &&
            bind(Close, "FT_Close") && bind(ResetDevice, "FT_ResetDevice") &&
@@ -158,7 +164,8 @@ class VendorBackend : public Backend {
       n.ftHandle = nullptr;  // the library's handle means nothing to our callers
       nodes.push_back(n);
     }
-    note = nodes.empty() ? "no FTDI device found" : std::to_string(nodes.size()) + " FTDI device(s)";
+    note =
+        nodes.empty() ? "no FTDI device found" : std::to_string(nodes.size()) + " FTDI device(s)";
     return FT_OK;
   }
 
@@ -182,7 +189,9 @@ class VendorBackend : public Backend {
 
 std::unique_ptr<Backend> MakeVendorBackend() {
   auto api = std::make_shared<Api>();
-  if (!api->load()) return nullptr;
+  if (!api->load()) {
+    return nullptr;
+  }
   return std::make_unique<VendorBackend>(std::move(api));
 }
 

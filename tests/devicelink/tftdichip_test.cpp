@@ -1,19 +1,19 @@
 // tftdichip against the simulated meter: listing, opening, the meter's line
 // set-up, each command's answer, and the wrapper's own errors.
 #include "devicelink/tftdichip.h"
-#include "platform/d2xx/simmeter.h"
-#include "platform/rtl/exceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
+
+#include "platform/d2xx/simmeter.h"
+#include "platform/rtl/exceptions.h"
 
 using namespace devicelink;
 
@@ -70,7 +70,9 @@ class TftdichipTest : public ::testing::Test {
     return answer;
   }
 
-  static QByteArray bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
+  static QByteArray bytes(const std::string& s) {
+    return QByteArray(s.data(), qsizetype(s.size()));
+  }
 
   void expectRaises(const std::function<void()>& f, const char* message) {
     try {
@@ -272,7 +274,8 @@ TEST_F(TftdichipTest, WrapperErrorsCarryTheirMessages) {
        "tftdichip.setDataCharacteristics: Invalid stopBits"},
       {[&] { chip.setDataCharacteristics(fBits8, fStopBits2, fParity(5)); },
        "tftdichip.setDataCharacteristics: Invalid parity"},
-      {[&] { chip.setFlowControl(fFlowControl(4), 0, 0); }, "tftdichip.setFlowControl: Invalid flowcontrol"},
+      {[&] { chip.setFlowControl(fFlowControl(4), 0, 0); },
+       "tftdichip.setFlowControl: Invalid flowcontrol"},
       {[&] { chip.purgeQueue(fQueue(3)); }, "tftdichip.purgeQueue: Invalid queue"},
   };
   for (const auto& c : cases) {
@@ -299,7 +302,9 @@ TEST_F(TftdichipTest, WrapperErrorsCarryTheirMessages) {
       {[&] { chip.getRI(); }, "tftdichip.getRI: Error"},
       {[&] { chip.getDCD(); }, "tftdichip.getDCD: Error"},
   };
-  for (const auto& c : modem) expectRaises(c.call, c.message);
+  for (const auto& c : modem) {
+    expectRaises(c.call, c.message);
+  }
   expectRaises([&] { chip.closeDevice(); }, "tftdichip.closeDevice: Not open");
 }
 

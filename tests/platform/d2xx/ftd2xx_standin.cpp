@@ -47,16 +47,23 @@ Status FT_GetDeviceInfoList(Node* nodes, DWORD* n) {
 }
 Status FT_OpenEx(void* arg, DWORD flags, void** h) {
   const char* name = static_cast<const char*>(arg);
-  bool match = (flags == 1 && !std::strcmp(name, "FV000001")) || (flags == 2 && !std::strcmp(name, "Stand-in"));
-  if (!match) return 2;
-  if (isOpen) return 3;
+  bool match = (flags == 1 && !std::strcmp(name, "FV000001")) ||
+               (flags == 2 && !std::strcmp(name, "Stand-in"));
+  if (!match) {
+    return 2;
+  }
+  if (isOpen) {
+    return 3;
+  }
   isOpen = true;
   *h = &device;
   return 0;
 }
 Status FT_Close(void* h) {
   Status s = check(h);
-  if (!s) isOpen = false;
+  if (!s) {
+    isOpen = false;
+  }
   return s;
 }
 Status FT_ResetDevice(void* h) { return check(h); }
@@ -66,24 +73,32 @@ Status FT_SetBaudRate(void* h, ULONG b) {
   baud = b;
   return check(h);
 }
-Status FT_SetDataCharacteristics(void* h, unsigned char, unsigned char, unsigned char) { return check(h); }
+Status FT_SetDataCharacteristics(void* h, unsigned char, unsigned char, unsigned char) {
+  return check(h);
+}
 Status FT_SetFlowControl(void* h, unsigned short, unsigned char, unsigned char) { return check(h); }
 Status FT_SetTimeouts(void* h, ULONG, ULONG) { return check(h); }
 Status FT_SetUSBParameters(void* h, ULONG, ULONG) { return check(h); }
 Status FT_Purge(void* h, ULONG mask) {
   purged = mask;
-  if (mask & 1) echo.clear();
+  if (mask & 1) {
+    echo.clear();
+  }
   return check(h);
 }
 Status FT_Read(void* h, void* buffer, DWORD n, DWORD* got) {
-  if (check(h)) return check(h);
+  if (check(h)) {
+    return check(h);
+  }
   *got = static_cast<DWORD>(std::min<std::size_t>(n, echo.size()));
   std::memcpy(buffer, echo.data(), *got);
   echo.erase(0, *got);
   return 0;
 }
 Status FT_Write(void* h, void* buffer, DWORD n, DWORD* put) {
-  if (check(h)) return check(h);
+  if (check(h)) {
+    return check(h);
+  }
   echo.append(static_cast<const char*>(buffer), n);
   *put = n;
   return 0;
@@ -103,7 +118,9 @@ Status FT_ClrDtr(void* h) { return check(h); }
 Status FT_SetRts(void* h) { return check(h); }
 Status FT_ClrRts(void* h) { return check(h); }
 Status FT_GetDeviceInfo(void* h, ULONG* type, DWORD* id, char* serial, char* description, void*) {
-  if (check(h)) return check(h);
+  if (check(h)) {
+    return check(h);
+  }
   *type = 8;
   *id = 0x04036014;
   std::strcpy(serial, "FV000001");

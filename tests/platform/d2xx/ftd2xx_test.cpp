@@ -1,11 +1,10 @@
 // The FT_* calls against the simulated meter, and the libftdi1 back-end as
 // far as it goes without hardware.
 #include "platform/d2xx/ftd2xx.h"
-#include "platform/d2xx/simmeter.h"
-
-#include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,7 +12,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
+
+#include "platform/d2xx/simmeter.h"
 
 using namespace d2xx;
 namespace fs = std::filesystem;
@@ -41,7 +41,9 @@ class D2xxSim : public ::testing::Test {
   void use(const std::string& meter) { setenv("KORVI_METER", meter.c_str(), 1); }
   void SetUp() override { unsetenv("KORVI_METER_PACE"); }
   void TearDown() override {
-    if (h) FT_Close(h);
+    if (h) {
+      FT_Close(h);
+    }
     unsetenv("KORVI_METER");
   }
 
@@ -59,7 +61,9 @@ class D2xxSim : public ::testing::Test {
 
   std::string command(FT_HANDLE handle, const std::string& bytes, DWORD want = 4096) {
     DWORD written = 0;
-    EXPECT_EQ(FT_Write(handle, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written), FT_OK);
+    EXPECT_EQ(FT_Write(handle, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()),
+                       &written),
+              FT_OK);
     EXPECT_EQ(written, bytes.size());
     std::string answer(want, '\0');
     DWORD got = 0;
@@ -103,12 +107,15 @@ TEST_F(D2xxSim, OpensOnceByExactSerialOrDescription) {
   MeterFile file(kTwoDevices);
   use("sim:" + file.path());
   FT_HANDLE other = nullptr;
-  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP00000"), FT_OPEN_BY_SERIAL_NUMBER, &other), FT_DEVICE_NOT_FOUND);
-  EXPECT_EQ(FT_OpenEx(const_cast<char*>("Meter One"), FT_OPEN_BY_SERIAL_NUMBER, &other), FT_DEVICE_NOT_FOUND);
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP00000"), FT_OPEN_BY_SERIAL_NUMBER, &other),
+            FT_DEVICE_NOT_FOUND);
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("Meter One"), FT_OPEN_BY_SERIAL_NUMBER, &other),
+            FT_DEVICE_NOT_FOUND);
   EXPECT_EQ(other, nullptr);
   ASSERT_EQ(FT_OpenEx(const_cast<char*>("Meter One"), FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
   // A device is open once at a time, whichever way it is named.
-  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP000001"), FT_OPEN_BY_SERIAL_NUMBER, &other), FT_DEVICE_NOT_OPENED);
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP000001"), FT_OPEN_BY_SERIAL_NUMBER, &other),
+            FT_DEVICE_NOT_OPENED);
   FT_DEVICE type = 0;
   DWORD id = 0;
   char serial[16], description[64];
@@ -142,9 +149,10 @@ TEST_F(D2xxSim, AnswersEachCommandWithTheMeterBytes) {
   EXPECT_EQ(command(h, "I\r"), meter.Answer("I"));
   EXPECT_EQ(command(h, "H\r"), meter.Answer("H"));
   EXPECT_EQ(command(h, "L\r"), meter.Answer("L"));
-  for (int probe : {1, 2, 3, 13})
+  for (int probe : {1, 2, 3, 13}) {
     EXPECT_EQ(command(h, std::string("M") + static_cast<char>(probe) + "\r"),
               meter.Answer(std::string("M") + static_cast<char>(probe)));
+  }
   // A command written in pieces is answered once it is whole.
   EXPECT_EQ(command(h, "H"), "");
   EXPECT_EQ(command(h, "\r"), meter.Answer("H"));
@@ -163,9 +171,9 @@ TEST_F(D2xxSim, BadInputBehavesLikeTheLine) {
   EXPECT_EQ(FT_Write(h, nullptr, 0, &n), FT_OK);  // zero-length write
   EXPECT_EQ(n, 0u);
   EXPECT_EQ(FT_Write(h, nullptr, 3, &n), FT_INVALID_PARAMETER);
-  EXPECT_EQ(command(h, "X\r"), "");   // unknown command
-  EXPECT_EQ(command(h, "\r\r"), "");  // empty lines
-  EXPECT_EQ(command(h, "MZZ\r"), "");  // probe log command without its end
+  EXPECT_EQ(command(h, "X\r"), "");                  // unknown command
+  EXPECT_EQ(command(h, "\r\r"), "");                 // empty lines
+  EXPECT_EQ(command(h, "MZZ\r"), "");                // probe log command without its end
   EXPECT_EQ(command(h, std::string(300, 'Q')), "");  // a long line without end is dropped
   EXPECT_EQ(command(h, "I\r"), meter.Answer("I"));
   // Reading more than the device has gives what there is after the time-out.
@@ -190,7 +198,9 @@ TEST_F(D2xxSim, AnswersArriveAtTheLinePace) {
   // 400 records: 5201 bytes, some 450 ms on the line, so the checks below
   // keep wide margins on a busy machine.
   std::string text = "serial;PP000001\n";
-  for (int i = 0; i < 400; ++i) text += "H;2024-08-02 07:41:10;14.2;18.5;0;1\n";
+  for (int i = 0; i < 400; ++i) {
+    text += "H;2024-08-02 07:41:10;14.2;18.5;0;1\n";
+  }
   MeterFile file(text);
   use("sim:" + file.path());
   const std::string history = sim::ParseMeterFile(text).front().Answer("H");
@@ -271,13 +281,16 @@ TEST_F(D2xxSim, BadChoiceOrFileListsNoMeter) {
 TEST_F(D2xxSim, RealBackEndsListNothingCleanly) {
   for (const char* choice : {"libftdi1", ""}) {
     SCOPED_TRACE(choice);
-    if (*choice)
+    if (*choice) {
       use(choice);
-    else
+    } else {
       unsetenv("KORVI_METER");
+    }
     DWORD count = 99;
     ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK) << BackendStatus();
-    if (count != 0) GTEST_SKIP() << "an FTDI device is attached: " << BackendStatus();
+    if (count != 0) {
+      GTEST_SKIP() << "an FTDI device is attached: " << BackendStatus();
+    }
     std::string status = BackendStatus();
     EXPECT_TRUE(status.rfind("libftdi1: ", 0) == 0 || status.rfind("ftd2xx: ", 0) == 0) << status;
     EXPECT_NE(status.find("no"), std::string::npos) << status;
@@ -307,10 +320,12 @@ TEST_F(D2xxSim, VendorLibraryIsLoadedAndPassedThrough) {
   ASSERT_EQ(FT_GetDeviceInfoList(&node, &count), FT_OK);
   EXPECT_STREQ(node.SerialNumber, "FV000001");
   EXPECT_EQ(node.Type, FT_DEVICE_232H);
-  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP000001"), FT_OPEN_BY_SERIAL_NUMBER, &h), FT_DEVICE_NOT_FOUND);
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("PP000001"), FT_OPEN_BY_SERIAL_NUMBER, &h),
+            FT_DEVICE_NOT_FOUND);
   ASSERT_EQ(FT_OpenEx(const_cast<char*>("Stand-in"), FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
   FT_HANDLE second = nullptr;
-  EXPECT_EQ(FT_OpenEx(const_cast<char*>("FV000001"), FT_OPEN_BY_SERIAL_NUMBER, &second), FT_DEVICE_NOT_OPENED);
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>("FV000001"), FT_OPEN_BY_SERIAL_NUMBER, &second),
+            FT_DEVICE_NOT_OPENED);
 
   EXPECT_EQ(command(h, "echo"), "echo");
   ULONG modem = 0;
@@ -331,8 +346,9 @@ TEST_F(D2xxSim, VendorLibraryIsLoadedAndPassedThrough) {
   for (FT_STATUS s : {FT_ResetDevice(h), FT_CyclePort(h), FT_SetLatencyTimer(h, 2),
                       FT_SetDataCharacteristics(h, 8, 0, 0), FT_SetFlowControl(h, 0, 0, 0),
                       FT_SetTimeouts(h, 5, 5), FT_SetUSBParameters(h, 16, 16), FT_Purge(h, 3),
-                      FT_SetDtr(h), FT_ClrDtr(h), FT_SetRts(h), FT_ClrRts(h)})
+                      FT_SetDtr(h), FT_ClrDtr(h), FT_SetRts(h), FT_ClrRts(h)}) {
     EXPECT_EQ(s, FT_OK);
+  }
   ASSERT_EQ(FT_Close(h), FT_OK);
   h = nullptr;
   EXPECT_EQ(FT_OpenEx(const_cast<char*>("FV000001"), FT_OPEN_BY_SERIAL_NUMBER, &h), FT_OK);

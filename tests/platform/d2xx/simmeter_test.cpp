@@ -13,7 +13,9 @@ namespace {
 
 std::string bytes(std::initializer_list<int> b) {
   std::string s;
-  for (int c : b) s.push_back(static_cast<char>(c));
+  for (int c : b) {
+    s.push_back(static_cast<char>(c));
+  }
   return s;
 }
 
@@ -27,8 +29,8 @@ TEST(SimMeterEncoding, MoistureRecordLayout) {
   ASSERT_EQ(m.history.size(), 1u);
   EXPECT_EQ(PackDate(m.history[0].stamp), 0x2C2F);
   EXPECT_EQ(PackTime(m.history[0].stamp), 0x5A0A);
-  EXPECT_EQ(Encode(m.history[0]), bytes({0x56, 0x34, 0x12, 0x2F, 0x2C, 0x0A, 0x5A, 0x9A, 0x00,
-                                         0xF6, 0xFF, 0x00, 0x06}));
+  EXPECT_EQ(Encode(m.history[0]),
+            bytes({0x56, 0x34, 0x12, 0x2F, 0x2C, 0x0A, 0x5A, 0x9A, 0x00, 0xF6, 0xFF, 0x00, 0x06}));
   // Species 511 and sample 127 fill their bit fields.
   Meter full = parseOne("H;2126-12-31 23:59:58;0;0;511;127\n");
   std::string r = Encode(full.history[0]);
@@ -163,8 +165,11 @@ TEST(SimMeterFile, DevicesAndTheDemoMeter) {
   EXPECT_GE(demo.history.size(), 10u);
   EXPECT_EQ(demo.probes.size(), 3u);
   std::set<int> species;
-  for (const MoistureRecord& r : demo.history) species.insert(r.species);
+  for (const MoistureRecord& r : demo.history) {
+    species.insert(r.species);
+  }
   EXPECT_GE(species.size(), 3u);
-  for (const Probe& p : demo.probes)
+  for (const Probe& p : demo.probes) {
     EXPECT_GT(demo.Answer(std::string("M") + static_cast<char>(p.number)).size(), 9u * 3);
+  }
 }
