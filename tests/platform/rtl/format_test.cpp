@@ -1,0 +1,119 @@
+#include "platform/rtl/format.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+using namespace rtl;
+
+namespace {
+
+std::string S(const String& s) { return s.toStdString(); }
+String Q(const char* s) { return QString::fromUtf8(s); }
+
+class FormatTest : public ::testing::Test {
+ protected:
+  TFormatSettingsOverride pin{TFormatSettings::Invariant()};
+};
+
+std::string ErrorOf(const char* format, TVarRecs args) {
+  try {
+    Format(Q(format), args);
+  } catch (const EConvertError& e) {
+    return S(e.Message());
+  }
+  return "no error";
+}
+
+}  // namespace
+
+TEST_F(FormatTest, IntegerSpecifiers) {
+  EXPECT_EQ(S(Format(Q("%d"), {42})), "42");
+  EXPECT_EQ(S(Format(Q("[%5d]"), {42})), "[   42]");
+  EXPECT_EQ(S(Format(Q("[%-5d]"), {42})), "[42   ]");
+  EXPECT_EQ(S(Format(Q("%.4d"), {-42})), "-0042");
+  EXPECT_EQ(S(Format(Q("%D"), {7})), "7");
+  EXPECT_EQ(S(Format(Q("%d"), {std::numeric_limits<Int64>::min()})), "-9223372036854775808");
+  EXPECT_EQ(S(Format(Q("%u"), {-1})), "4294967295");
+  EXPECT_EQ(S(Format(Q("%x"), {255})), "FF");
+  EXPECT_EQ(S(Format(Q("%.4x"), {255})), "00FF");
+  EXPECT_EQ(S(Format(Q("%x"), {-1})), "FFFFFFFF");
+  EXPECT_EQ(S(Format(Q("%x"), {Int64(-1)})), "FFFFFFFFFFFFFFFF");
+  EXPECT_EQ(S(Format(Q("[%*d]"), {5, 42})), "[   42]");
+  EXPECT_EQ(S(Format(Q("[%-*.*d]"), {6, 3, 7})), "[007   ]");
+}
+
+TEST_F(FormatTest, TextAndIndexes) {
+  EXPECT_EQ(S(Format(Q("%s and %s"), {"a", Q("b")})), "a and b");
+  EXPECT_EQ(S(Format(Q("%1:s %0:s"), {"a", "b"})), "b a");
+  EXPECT_EQ(S(Format(Q("%0:s %s %0:s"), {"a", "b"})), "a b a");
+  EXPECT_EQ(S(Format(Q("%.2s|%3s|%-3s|"), {"abc", "x", "y"})), "ab|  x|y  |");
+  EXPECT_EQ(S(Format(Q("%s%s"), {QChar(u'z'), 'q'})), "zq");
+  EXPECT_EQ(S(Format(Q("100%% of %s"), {"zł"})), "100% of zł");
+  EXPECT_EQ(S(Format(Q("no specifiers"), {})), "no specifiers");
+  EXPECT_EQ(S(Format(Q("Unable to parse path : \"%s\" to Nodes"), {"a\\b"})),
+            "Unable to parse path : \"a\\b\" to Nodes");
+  EXPECT_EQ(S(Format(Q("%p"), {nullptr})), "0000000000000000");
+}
+
+TEST_F(FormatTest, FloatSpecifiers) {
+  EXPECT_EQ(S(Format(Q("%2.2f"), {1234.5})), "1234.50");
+  EXPECT_EQ(S(Format(Q("%f"), {1.0})), "1.00");
+  EXPECT_EQ(S(Format(Q("%.0f"), {2.5})), "3");
+  EXPECT_EQ(S(Format(Q("%.1f"), {-0.04})), "0.0");
+  EXPECT_EQ(S(Format(Q("[%8.3f]"), {3.14159})), "[   3.142]");
+  EXPECT_EQ(S(Format(Q("%e"), {1234.5})), "1.23450000000000E+003");
+  EXPECT_EQ(S(Format(Q("%.3e"), {-0.000123})), "-1.23E-004");
+  EXPECT_EQ(S(Format(Q("%g"), {0.5})), "0.5");
+  EXPECT_EQ(S(Format(Q("%g"), {1e20})), "1E20");
+  EXPECT_EQ(S(Format(Q("%n"), {1234567.891})), "1,234,567.89");
+  EXPECT_EQ(S(Format(Q("%.0n"), {1234.5f})), "1,235");
+  TFormatSettings fs = TFormatSettings::Invariant();
+  fs.CurrencyString = Q("$");
+  fs.CurrencyDecimals = 2;
+  EXPECT_EQ(S(Format(Q("%m"), {1234.5}, fs)), "$1,234.50");
+}
+
+TEST(Format, FloatsUseTheProcessDecimalSeparator) {
+  TFormatSettings fs = TFormatSettings::Invariant();
+  fs.DecimalSeparator = u',';
+  fs.ThousandSeparator = u' ';
+  TFormatSettingsOverride pin(fs);
+  EXPECT_EQ(S(Format(Q("%2.2f"), {1234.5})), "1234,50");
+  EXPECT_EQ(S(Format(Q("%n"), {1234.5})), "1 234,50");
+}
+
+TEST_F(FormatTest, WrongArgumentsRaiseConversionErrors) {
+  EXPECT_EQ(ErrorOf("%d", {1.5}), "Format '%d' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("x=%f", {1}), "Format 'x=%f' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%s", {1}), "Format '%s' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%d", {true}), "Format '%d' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%s", {false}), "Format '%s' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%q", {1}), "Format '%q' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("abc%", {1}), "Format 'abc%' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%5.", {1}), "Format '%5.' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%*d", {"5", 1}), "Format '%*d' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%p", {1}), "Format '%p' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%d", {}), "No argument for format '%d'");
+  EXPECT_EQ(ErrorOf("%s %s", {"a"}), "No argument for format '%s %s'");
+  EXPECT_EQ(ErrorOf("%5:s", {"a"}), "No argument for format '%5:s'");
+  EXPECT_EQ(ErrorOf("%99999999999:s", {"a"}),
+            "Format '%99999999999:s' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%999999999d", {1}),
+            "Format '%999999999d' invalid or incompatible with argument");
+}
+
+TEST_F(FormatTest, TemplateTextNeverCrashes) {
+  // Text from templates and scripts reaches Format; printf-style traps must be harmless.
+  for (const char* format : {"%n%n%n%n", "%s%s%s%s%s", "%*.*s", "%-", "%.", "%:", "%0:", "%%%",
+                             "%1$s", "%ls", "%hhd", "%'d", "%#x", "%+d", "% d"}) {
+    try {
+      Format(Q(format), {"a", 1});
+    } catch (const EConvertError&) {
+    }
+  }
+  SUCCEED();
+}
