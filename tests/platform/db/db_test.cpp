@@ -1,0 +1,448 @@
+// The database layer against a real embedded database in a temporary folder.
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/rtl/datetime.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using db::DbValue;
+
+// A new database with one small table per test.
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    con = std::make_unique<db::TFDConnection>();
+    con->Params.SetDriverID(QStringLiteral("FB"));
+    con->Params.SetDatabase(dir.filePath(QStringLiteral("test.fb")));
+    con->Params.SetUserName(QStringLiteral("sysdba"));
+    con->Params.SetPassword(QStringLiteral("masterkey"));
+    con->Params.SetValues(QStringLiteral("CreateDatabase"), QStringLiteral("Yes"));
+    con->Params.SetValues(QStringLiteral("ForcedWrites"), QStringLiteral("No"));
+    con->LoginPrompt = false;
+    con->Open();
+    db::ExecuteScript(*con, QStringLiteral(R"(
+      create table ITEMS (
+        ID integer not null primary key,
+        NAME varchar(20),
+        CODE char(3),
+        WEIGHT float,
+        WHEN_AT timestamp,
+        MARK integer default 0);
+      create generator GEN_ITEMS;
+      set term ^ ;
+      create trigger ITEMS_BI for ITEMS before insert as
+      begin
+        if (new.ID is null) then new.ID = gen_id(GEN_ITEMS, 1);
+      end^
+      create procedure TWICE (X integer, S varchar(10)) returns (Y integer, T varchar(20)) as
+      begin
+        Y = X * 2;
+        T = S || S;
+      end^
+      set term ; ^
+      insert into ITEMS (NAME, CODE, WEIGHT, WHEN_AT) values ('apple', 'AP', 1.5, '2024-03-01 08:30:00');
+      insert into ITEMS (NAME, CODE, WEIGHT, WHEN_AT) values ('Banana', 'BN', 2.25, '2024-03-02 12:00:00');
+      insert into ITEMS (NAME, CODE, WEIGHT, WHEN_AT) values ('cherry', 'CH', null, null);
+    )"));
+  }
+
+  std::unique_ptr<db::TFDQuery> Query(const QString& sql) {
+    auto q = std::make_unique<db::TFDQuery>();
+    q->SetConnection(con.get());
+    q->SQL.SetText(sql);
+    return q;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<db::TFDConnection> con;
+};
+
+TEST_F(DbTest, QueryReadsTypedFieldsWithNamedParameters) {
+  auto q = Query(QStringLiteral("select * from ITEMS where ID >= :FROM_ID and ID <= :from_id + 1 order by ID"));
+  ASSERT_EQ(q->Params().Count(), 1);  // one parameter named twice
+  q->ParamByName(QStringLiteral("From_Id"))->SetAsInteger(1);
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(q->FieldCount(), 6);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->DataType(), db::ftInteger);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->DataType(), db::ftWideString);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->Size(), 20);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("CODE"))->DataType(), db::ftFixedWideChar);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("WEIGHT"))->DataType(), db::ftSingle);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("WHEN_AT"))->DataType(), db::ftTimeStamp);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("apple"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("AP"));  // padding dropped
+  EXPECT_FLOAT_EQ(q->FieldByName(QStringLiteral("WEIGHT"))->AsFloat(), 1.5);
+  EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("WHEN_AT"))->AsDateTime(), rtl::EncodeDateTime(2024, 3, 1, 8, 30, 0, 0));
+  q->Next();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+  EXPECT_THROW(q->FieldByName(QStringLiteral("NOPE")), db::EDatabaseError);
+  EXPECT_EQ(q->FindField(QStringLiteral("NOPE")), nullptr);
+}
+
+TEST_F(DbTest, NullsAndDisplayFormats) {
+  auto q = Query(QStringLiteral("select * from ITEMS order by ID"));
+  q->Open();
+  auto* weight = dynamic_cast<db::TNumericField*>(q->FieldByName(QStringLiteral("WEIGHT")));
+  ASSERT_NE(weight, nullptr);
+  weight->DisplayFormat = QStringLiteral("#.0'%'");
+  EXPECT_EQ(weight->DisplayText(), QStringLiteral("1.5%"));
+  EXPECT_EQ(weight->AsString(), QStringLiteral("1.5"));
+  auto* when = dynamic_cast<db::TDateTimeField*>(q->FieldByName(QStringLiteral("WHEN_AT")));
+  ASSERT_NE(when, nullptr);
+  when->DisplayFormat = QStringLiteral("yyyy-mm-dd hh:nn");
+  EXPECT_EQ(when->DisplayText(), QStringLiteral("2024-03-01 08:30"));
+  q->Last();
+  EXPECT_TRUE(weight->IsNull());
+  EXPECT_EQ(weight->DisplayText(), QString());
+  EXPECT_EQ(weight->AsFloat(), 0.0);
+  EXPECT_TRUE(when->IsNull());
+  // Settings made on a field stay when the query is reopened with a new text.
+  q->Close();
+  q->SQL.SetText(QStringLiteral("select * from ITEMS where ID = 2"));
+  q->Open();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("WEIGHT")), weight);
+  EXPECT_EQ(weight->DisplayText(), QStringLiteral("2.3%"));
+}
+
+TEST_F(DbTest, NavigationAndScrollEvents) {
+  auto q = Query(QStringLiteral("select * from ITEMS order by ID"));
+  int scrolls = 0;
+  q->AfterScroll = [&](db::TDataSet*) { ++scrolls; };
+  q->Open();
+  EXPECT_EQ(scrolls, 1);  // opening lands on the first row
+  EXPECT_TRUE(q->Bof());
+  EXPECT_FALSE(q->Eof());
+  EXPECT_EQ(q->RecNo(), 1);
+  QStringList names;
+  for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName(QStringLiteral("NAME"))->AsString();
+  EXPECT_EQ(names, (QStringList{"apple", "Banana", "cherry"}));
+  EXPECT_EQ(q->RecNo(), 3);  // Eof stays on the last row
+  q->Prior();
+  EXPECT_EQ(q->RecNo(), 2);
+  q->SetRecNo(1);
+  EXPECT_TRUE(q->Bof() || q->RecNo() == 1);
+
+  // Locate: found moves and scrolls; not found stays where it was.
+  scrolls = 0;
+  EXPECT_TRUE(q->Locate(QStringLiteral("NAME"), DbValue::FromString(QStringLiteral("banana")), db::loCaseInsensitive | db::loPartialKey));
+  EXPECT_EQ(q->RecNo(), 2);
+  EXPECT_EQ(scrolls, 1);
+  EXPECT_FALSE(q->Locate(QStringLiteral("NAME"), DbValue::FromString(QStringLiteral("banana")), 0));
+  EXPECT_TRUE(q->Locate(QStringLiteral("NAME"), DbValue::FromString(QStringLiteral("ch")), static_cast<int>(db::loPartialKey)));
+  EXPECT_EQ(q->RecNo(), 3);
+  EXPECT_FALSE(q->Locate(QStringLiteral("ID"), DbValue::FromInt(99)));
+  EXPECT_EQ(q->RecNo(), 3);
+  EXPECT_EQ(scrolls, 2);
+  EXPECT_TRUE(q->Locate(QStringLiteral("ID"), DbValue::FromString(QStringLiteral("1"))));  // text for a number
+  EXPECT_EQ(q->RecNo(), 1);
+  EXPECT_TRUE(q->Locate(QStringLiteral("WEIGHT"), DbValue()));  // Null finds the row without a weight
+  EXPECT_EQ(q->RecNo(), 3);
+  EXPECT_EQ(q->Lookup(QStringLiteral("ID"), {DbValue::FromInt(2)}, QStringLiteral("NAME")).ToString(), QStringLiteral("Banana"));
+  EXPECT_EQ(q->RecNo(), 3);
+
+  // An empty result.
+  auto e = Query(QStringLiteral("select * from ITEMS where ID < 0"));
+  e->Open();
+  EXPECT_TRUE(e->IsEmpty());
+  EXPECT_TRUE(e->Eof());
+  EXPECT_TRUE(e->Bof());
+  EXPECT_EQ(e->RecNo(), 0);
+  EXPECT_TRUE(e->FieldByName(QStringLiteral("ID"))->IsNull());
+  EXPECT_THROW(e->Delete(), db::EDatabaseError);
+}
+
+TEST_F(DbTest, BookmarksFollowTheirRows) {
+  auto q = Query(QStringLiteral("select * from ITEMS order by ID"));
+  q->Open();
+  q->Last();
+  const db::TBookmark last = q->GetBookmark();
+  q->First();
+  const db::TBookmark first = q->GetBookmark();
+  EXPECT_LT(q->CompareBookmarks(first, last), 0);
+  q->Delete();  // removes the first row; the last row's bookmark stays good
+  EXPECT_FALSE(q->BookmarkValid(first));
+  ASSERT_TRUE(q->BookmarkValid(last));
+  q->GotoBookmark(last);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("cherry"));
+  EXPECT_THROW(q->GotoBookmark(first), db::EDatabaseError);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("cherry"));
+  q->Refresh();  // the same rows read again keep their bookmarks
+  EXPECT_TRUE(q->BookmarkValid(last));
+}
+
+TEST_F(DbTest, EditsAndDeletesThroughAQueryLandInTheTable) {
+  auto q = Query(QStringLiteral("select NAME, MARK, ID from ITEMS where ID > :X order by NAME desc"));
+  q->ParamByName(QStringLiteral("X"))->SetAsInteger(0);
+  q->Open();
+  ASSERT_TRUE(q->Locate(QStringLiteral("ID"), DbValue::FromInt(2)));
+  EXPECT_THROW(q->FieldByName(QStringLiteral("MARK"))->SetAsInteger(1), db::EDatabaseError);  // not in edit mode
+  q->Edit();
+  EXPECT_EQ(q->State(), db::dsEdit);
+  q->FieldByName(QStringLiteral("MARK"))->SetAsInteger(1);
+  q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Plantain"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->OldValue().ToString(), QStringLiteral("Banana"));
+  q->Post();
+  EXPECT_EQ(q->State(), db::dsBrowse);
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select NAME || ':' || MARK from ITEMS where ID = 2")).ToString(),
+            QStringLiteral("Plantain:1"));
+  // Moving on posts a pending edit.
+  q->Edit();
+  q->FieldByName(QStringLiteral("MARK"))->SetAsInteger(0);
+  q->Next();
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select MARK from ITEMS where ID = 2")).ToInt64(), 0);
+  // Cancel writes nothing.
+  q->Edit();
+  q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("zzz"));
+  q->Cancel();
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where NAME = 'zzz'")).ToInt64(), 0);
+  // Delete by key; the query moves to the next row and scrolls.
+  int scrolls = 0;
+  q->AfterScroll = [&](db::TDataSet*) { ++scrolls; };
+  q->First();
+  const int id = q->FieldByName(QStringLiteral("ID"))->AsInteger();
+  q->Delete();
+  EXPECT_EQ(scrolls, 2);
+  EXPECT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where ID = ?"), {DbValue::FromInt(id)}).ToInt64(), 0);
+  // A value too long for its column is refused before anything is written.
+  q->Edit();
+  EXPECT_THROW(q->FieldByName(QStringLiteral("NAME"))->SetAsString(QString(21, QLatin1Char('x'))), db::EDatabaseError);
+  q->Cancel();
+}
+
+TEST_F(DbTest, InsertGetsTheKeyTheDatabaseGives) {
+  auto t = std::make_unique<db::TFDTable>();
+  t->SetConnection(con.get());
+  t->SetTableName(QStringLiteral("ITEMS"));
+  t->Open();
+  EXPECT_EQ(t->RecordCount(), 3);
+  t->Append();
+  t->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("date"));
+  t->Post();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("MARK"))->AsInteger(), 0);  // the column default came back
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select NAME from ITEMS where ID = 4")).ToString(), QStringLiteral("date"));
+  // The table is ordered by its key.
+  t->Close();
+  t->Open();
+  t->Last();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+  t->SetIndexFieldNames(QStringLiteral("NAME:D"));
+  t->First();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("date"));
+}
+
+TEST_F(DbTest, RejectedPostKeepsTheEditAndTheTable) {
+  con->ExecSQL(QStringLiteral("alter table ITEMS add constraint CK_MARK check (MARK < 5)"));
+  auto q = Query(QStringLiteral("select * from ITEMS order by ID"));
+  q->Open();
+  q->Edit();
+  q->FieldByName(QStringLiteral("MARK"))->SetAsInteger(7);
+  try {
+    q->Post();
+    FAIL() << "the post should be refused";
+  } catch (const db::EFDDBEngineException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("CK_MARK"))) << e.what();
+  }
+  EXPECT_EQ(q->State(), db::dsEdit);
+  q->Cancel();
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select MARK from ITEMS where ID = 1")).ToInt64(), 0);
+  // A row gone from the table: the post says so and changes nothing.
+  con->ExecSQL(QStringLiteral("delete from ITEMS where ID = 1"));
+  q->Edit();
+  q->FieldByName(QStringLiteral("MARK"))->SetAsInteger(1);
+  EXPECT_THROW(q->Post(), db::EDatabaseError);
+  q->Cancel();
+}
+
+TEST_F(DbTest, StoredProcedureWithPositionalParameters) {
+  db::TFDStoredProc sp;
+  sp.SetConnection(con.get());
+  sp.SetStoredProcName(QStringLiteral("TWICE"));
+  sp.Params().Add(QStringLiteral("X"), db::ftInteger, db::ptInput);
+  sp.Params().Add(QStringLiteral("S"), db::ftWideString, db::ptInput)->Size = 10;
+  sp.Params().Add(QStringLiteral("Y"), db::ftInteger, db::ptOutput);
+  sp.Params().Add(QStringLiteral("T"), db::ftWideString, db::ptOutput);
+  sp.Params()[0]->SetAsInteger(21);
+  sp.Params()[1]->SetAsString(QStringLiteral("ab"));
+  sp.ExecProc();
+  EXPECT_EQ(sp.Params()[2]->AsInteger(), 42);
+  EXPECT_EQ(sp.ParamByName(QStringLiteral("t"))->AsString(), QStringLiteral("abab"));
+  // Parameters read from the database when none are declared.
+  db::TFDStoredProc auto_;
+  auto_.SetConnection(con.get());
+  auto_.SetStoredProcName(QStringLiteral("TWICE"));
+  auto_.Prepare();
+  ASSERT_EQ(auto_.Params().Count(), 4);
+  EXPECT_EQ(auto_.Params()[3]->ParamType, db::ptOutput);
+  auto_.Params()[0]->SetAsInteger(5);
+  auto_.Params()[1]->SetAsString(QStringLiteral("x"));
+  auto_.ExecProc();
+  EXPECT_EQ(auto_.Params()[2]->AsInteger(), 10);
+  // A text longer than the parameter: the engine's message, nothing returned.
+  auto_.Params()[1]->SetAsString(QStringLiteral("01234567890"));
+  EXPECT_THROW(auto_.ExecProc(), db::EFDDBEngineException);
+  db::TFDStoredProc missing;
+  missing.SetConnection(con.get());
+  missing.SetStoredProcName(QStringLiteral("NO_SUCH_PROC"));
+  EXPECT_THROW(missing.ExecProc(), db::EDatabaseError);
+}
+
+TEST_F(DbTest, AutomaticCommitAndExplicitTransactions) {
+  auto q = Query(QStringLiteral("update ITEMS set MARK = :M where ID = :ID"));
+  q->ParamByName(QStringLiteral("M"))->SetAsInteger(3);
+  q->ParamByName(QStringLiteral("ID"))->SetAsInteger(1);
+  q->ExecSQL();
+  EXPECT_EQ(q->RowsAffected(), 1);
+  // Committed: it survives closing the connection at once.
+  con->Close();
+  EXPECT_FALSE(q->Active());
+  con->Open();
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select MARK from ITEMS where ID = 1")).ToInt64(), 3);
+
+  db::TFDTransaction tr;
+  con->SetTransaction(&tr);
+  tr.StartTransaction();
+  q->ParamByName(QStringLiteral("M"))->SetAsInteger(4);
+  q->ExecSQL();
+  tr.Rollback();
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select MARK from ITEMS where ID = 1")).ToInt64(), 3);
+  con->SetTransaction(nullptr);
+}
+
+TEST_F(DbTest, JoinsNameRepeatedColumnsAndDataLinksFollow) {
+  con->ExecSQL(QStringLiteral("create table TAGS (TID integer not null primary key, ID integer, NAME varchar(10))"));
+  con->ExecSQL(QStringLiteral("insert into TAGS values (1, 2, 'yellow')"));
+  auto q = Query(QStringLiteral("select * from ITEMS\nleft join TAGS on TAGS.ID = ITEMS.ID\nwhere ITEMS.ID = 2"));
+  q->Open();
+  EXPECT_EQ(q->FieldNames(), (QStringList{"ID", "NAME", "CODE", "WEIGHT", "WHEN_AT", "MARK", "TID", "ID_1", "NAME_1"}));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME_1"))->AsString(), QStringLiteral("yellow"));
+
+  struct Link : db::TDataLink {
+    int active = 0, changed = 0, scrolled = 0, editing = 0;
+    void ActiveChanged() override { ++active; }
+    void DataSetChanged() override { ++changed; }
+    void DataSetScrolled(int) override { ++scrolled; }
+    void EditingChanged() override { ++editing; }
+  } link;
+  auto t = Query(QStringLiteral("select * from ITEMS order by ID"));
+  db::TDataSource ds;
+  ds.SetDataSet(t.get());
+  link.SetDataSource(&ds);
+  t->Open();
+  EXPECT_EQ(link.active, 1);
+  EXPECT_EQ(link.BufferCount(), 3);
+  t->Next();
+  EXPECT_EQ(link.scrolled, 1);
+  t->DisableControls();
+  t->Next();
+  t->First();
+  EXPECT_EQ(link.scrolled, 1);
+  t->EnableControls();
+  EXPECT_GE(link.changed, 1);
+  // A link shows any row by setting its active record.
+  link.SetActiveRecord(2);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("cherry"));
+  link.ResetActiveRecord();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("apple"));
+  t->Edit();
+  EXPECT_EQ(link.editing, 1);
+  t->Cancel();
+  t->Close();
+  EXPECT_EQ(link.active, 2);
+}
+
+TEST(DbErrors, MissingDatabaseGivesTheEnginesMessage) {
+  QTemporaryDir dir;
+  db::TFDConnection con;
+  const QString path = dir.filePath(QStringLiteral("missing.fb"));
+  con.Params.SetDatabase(path);
+  con.Params.SetUserName(QStringLiteral("sysdba"));
+  try {
+    con.Open();
+    FAIL() << "opening a missing database should fail";
+  } catch (const db::EFDDBEngineException& e) {
+    EXPECT_TRUE(e.Message().contains(path)) << e.what();
+    EXPECT_NE(e.ErrorCode(), 0);
+  }
+  EXPECT_FALSE(con.Connected());
+  EXPECT_FALSE(QFile::exists(path));  // nothing made by a failed open
+}
+
+TEST(DbErrors, MissingClientLibraryIsNamed) {
+  QTemporaryDir dir;
+  db::TFDPhysFBDriverLink link;
+  link.VendorLib = dir.filePath(QStringLiteral("libnothere.so"));
+  db::TFDConnection con;
+  con.Params.SetDatabase(dir.filePath(QStringLiteral("x.fb")));
+  try {
+    con.Open();
+    FAIL() << "a missing client library should fail";
+  } catch (const db::EFDDBEngineException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("libnothere.so"))) << e.what();
+  }
+}
+
+TEST_F(DbTest, RejectedStatementsAndScripts) {
+  try {
+    con->ExecSQL(QStringLiteral("select * from NO_SUCH_TABLE"));
+    FAIL();
+  } catch (const db::EFDDBEngineException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.what();
+  }
+  auto q = Query(QStringLiteral("select * from NO_SUCH_TABLE"));
+  EXPECT_THROW(q->Open(), db::EFDDBEngineException);
+  EXPECT_FALSE(q->Active());
+  // A script stops at the failing statement and names its line.
+  try {
+    db::ExecuteScript(*con, QStringLiteral("insert into ITEMS (NAME) values ('a;b');\n\ninsert into NOWHERE values (1);"));
+    FAIL();
+  } catch (const db::EFDDBEngineException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("line 3"))) << e.what();
+  }
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where NAME = 'a;b'")).ToInt64(), 1);
+}
+
+TEST(DbScript, SplitsOnTerminatorsOutsideTextAndComments) {
+  std::vector<int> lines;
+  const QStringList s = db::SplitScript(QStringLiteral(
+      "/* a; comment */ select 1 from X;\n-- line; comment\nselect ';' from Y;\nset term ^ ;\n"
+      "create procedure P as begin a; b; end^\nset term ; ^\nselect 2 from Z"), &lines);
+  ASSERT_EQ(s.size(), 4);
+  EXPECT_EQ(s[0], QStringLiteral("select 1 from X"));
+  EXPECT_EQ(s[1], QStringLiteral("select ';' from Y"));
+  EXPECT_EQ(s[2], QStringLiteral("create procedure P as begin a; b; end"));
+  EXPECT_EQ(s[3], QStringLiteral("select 2 from Z"));
+  EXPECT_EQ(lines, (std::vector<int>{1, 3, 5, 7}));
+}
+
+TEST(DbMakeTool, FailedScriptLeavesNoDatabase) {
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("bad.sql"));
+  QFile f(script);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("create table A (X integer);\ncreate table B (Y nosuchtype);\n");
+  f.close();
+  const QString target = dir.filePath(QStringLiteral("out.fb"));
+  QProcess p;
+  p.start(QStringLiteral(KORVI_MAKEDB), {script, target});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_TRUE(p.readAllStandardError().contains("line 2"));
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_FALSE(QFile::exists(target + QStringLiteral(".new")));
+}
+
+}  // namespace
