@@ -22,7 +22,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr ULONG kMeterBaud = 115200;
 constexpr std::size_t kMaxCommandBytes = 64;  // the meter drops a longer line unread
-constexpr DWORD kTypeR = FT_DEVICE_232R;
 constexpr DWORD kIdFtdi = 0x04036001;
 
 struct Slot {
@@ -189,7 +188,7 @@ class SimDevice : public Device {
   FT_STATUS SetRts(bool) override { return FT_OK; }
 
   FT_STATUS GetDeviceInfo(FT_DEVICE* type, DWORD* id, char* serial, char* description) override {
-    *type = kTypeR;
+    *type = static_cast<FT_DEVICE>(meter_.deviceType);
     *id = kIdFtdi;
     CopyField(serial, 16, meter_.serial);
     CopyField(description, 64, meter_.description);
@@ -345,7 +344,7 @@ class SimBackend : public Backend {
       const Slot& s = shared_->slots[i];
       FT_DEVICE_LIST_INFO_NODE n{};
       n.Flags = s.open ? FT_FLAGS_OPENED : 0;
-      n.Type = kTypeR;
+      n.Type = static_cast<ULONG>(s.meter.deviceType);
       n.ID = kIdFtdi;
       n.LocId = static_cast<DWORD>(0x11 + i);
       CopyField(n.SerialNumber, sizeof n.SerialNumber, s.meter.serial);

@@ -347,6 +347,8 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
       throw std::runtime_error("serial number longer than 15 bytes");
     }
     m->serial = v;
+  } else if (head == "type") {
+    m->deviceType = static_cast<int>(parseInt(fields(2, 2)[1], 0, 255, "device type"));
   } else if (head == "description") {
     std::string v = unescape(fields(2, 2)[1]);
     if (v.size() > 63) {

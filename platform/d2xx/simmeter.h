@@ -8,6 +8,7 @@
 //   device                         starts another simulated device
 //   serial;PP2A4C17                USB serial number (at most 15 bytes)
 //   description;Grain Moisture Meter   USB description (at most 63 bytes)
+//   type;5                         the bridge's device type as the driver reports it
 //   identity;OV2A4C17;2.07         serial (8 bytes) and firmware (4 bytes)
 //                                  in the identity answer
 //   pace;instant | pace;real       answers arrive at once or at the line's pace
@@ -70,6 +71,7 @@ struct Fault {
 struct Meter {
   std::string serial = "PP2A4C17";
   std::string description = "Grain Moisture Meter";
+  int deviceType = 5;                    // the bridge's D2XX device type (FT232R)
   std::string meterSerial = "OV2A4C17";  // 8 bytes
   std::string firmware = "2.07";         // 4 bytes
   bool instant = false;

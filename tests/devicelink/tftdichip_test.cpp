@@ -161,6 +161,35 @@ TEST_F(TftdichipTest, OpensBySerialOrDescriptionAndReportsTheDevice) {
   ASSERT_TRUE(chip.openDeviceBySerial("PP000001"));
 }
 
+TEST_F(TftdichipTest, DeviceTypesOutsideTheListAreUnknown) {
+  QFile f(dir.filePath("types.txt"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "serial;PP000000\ntype;0\ndevice\nserial;PP000004\ntype;4\n"
+      "device\nserial;PP000003\ntype;3\ndevice\nserial;PP000006\ntype;6\n");
+  f.close();
+  std::string types = ("sim:" + dir.filePath("types.txt")).toStdString();
+  setenv("KORVI_METER", types.c_str(), 1);
+  const struct {
+    const char* serial;
+    fDevice device;
+  } cases[] = {{"PP000000", fDevice232BM},
+               {"PP000004", fDevice2232C},
+               {"PP000003", fDeviceUnknown},
+               {"PP000006", fDeviceUnknown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    tftdichip chip;
+    ASSERT_TRUE(chip.openDeviceBySerial(c.serial));
+    fDevice device = fDevice232R;
+    std::uint16_t pid = 0, vid = 0;
+    rtl::AnsiString serial, description;
+    ASSERT_TRUE(chip.getDeviceInfo(device, pid, vid, serial, description));
+    EXPECT_EQ(device, c.device);
+    EXPECT_EQ(serial, c.serial);
+  }
+}
+
 TEST_F(TftdichipTest, ExchangesEachCommandOnTheMetersLine) {
   tftdichip chip;
   setUpLine(chip);
