@@ -127,15 +127,22 @@ class SimDevice : public Device {
       Clock::time_point now = Clock::now();
       std::size_t missing = toRead > rx_.size() ? toRead - rx_.size() : 0;
       std::size_t coming = onLine_.size() - sent_;
-      // With no read time-out the read waits only for bytes already on their way.
-      bool giveUp = missing == 0 || coming == 0 || (readTimeout_ > 0 && now >= deadline);
+      // A read waits for missing bytes until its time-out, as the driver
+      // does; with no time-out set it waits only for bytes already on their
+      // way, where the driver would wait for ever.
+      bool giveUp = missing == 0 || (readTimeout_ > 0 ? now >= deadline : coming == 0);
       if (giveUp) {
         break;
       }
-      Clock::time_point wake = arrival(sent_ + std::min(missing, coming));
-      if (readTimeout_ > 0) {
-        wake = std::min(wake, deadline);
+      Clock::time_point wake = deadline;
+      if (coming > 0) {
+        wake = arrival(sent_ + std::min(missing, coming));
+        if (readTimeout_ > 0) {
+          wake = std::min(wake, deadline);
+        }
       }
+      // Sleep in short steps, so a command written meanwhile is seen.
+      wake = std::min(wake, now + std::chrono::milliseconds(1));
       lock.unlock();
       std::this_thread::sleep_until(wake);
       lock.lock();

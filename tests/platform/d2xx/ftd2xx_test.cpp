@@ -228,6 +228,8 @@ TEST_F(D2xxSim, AnswersArriveAtTheLinePace) {
   ASSERT_EQ(FT_Purge(h, FT_PURGE_RX), FT_OK);
   ASSERT_EQ(FT_GetQueueStatus(h, &waiting), FT_OK);
   EXPECT_LT(waiting, history.size() / 2);
+  // Asking for more than will come: the read ends at its time-out.
+  ASSERT_EQ(FT_SetTimeouts(h, 1000, 0), FT_OK);
   ASSERT_EQ(FT_Read(h, got.data(), static_cast<DWORD>(got.size()), &n), FT_OK);
   EXPECT_GT(n, 0u);
   EXPECT_LT(n, history.size());
