@@ -1,18 +1,18 @@
 #include "platform/rtl/streams.h"
 
-#include "platform/rtl/codepage.h"
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/published.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 
 namespace rtl {
 
@@ -63,7 +63,8 @@ Int64 TStream::Size() {
 void TStream::SetSize(Int64) {}
 
 void TStream::ReadBuffer(void* buffer, Int64 count) {
-  if (count != 0 && Read(buffer, count) != count) throw EReadError(QStringLiteral("Stream read error"));
+  if (count != 0 && Read(buffer, count) != count)
+    throw EReadError(QStringLiteral("Stream read error"));
 }
 
 void TStream::WriteBuffer(const void* buffer, Int64 count) {
@@ -117,9 +118,15 @@ TFileStream::TFileStream(const String& fileName, Word mode) : FFileName(fileName
     flags |= O_RDWR | O_CREAT | O_TRUNC;
   } else {
     switch (mode & 3) {
-      case fmOpenRead: flags |= O_RDONLY; break;
-      case fmOpenWrite: flags |= O_WRONLY; break;
-      case fmOpenReadWrite: flags |= O_RDWR; break;
+      case fmOpenRead:
+        flags |= O_RDONLY;
+        break;
+      case fmOpenWrite:
+        flags |= O_WRONLY;
+        break;
+      case fmOpenReadWrite:
+        flags |= O_RDWR;
+        break;
       default:
         throw EFOpenError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemReason(EINVAL)));
@@ -190,15 +197,22 @@ Int64 TFileStream::Write(const void* buffer, Int64 count) {
 Int64 TFileStream::Seek(Int64 offset, int origin) {
   int whence = SEEK_SET;
   switch (origin) {
-    case soFromBeginning: whence = SEEK_SET; break;
-    case soFromCurrent: whence = SEEK_CUR; break;
-    case soFromEnd: whence = SEEK_END; break;
-    default: throw EStreamError(QStringLiteral("Invalid seek origin (%1)").arg(origin));
+    case soFromBeginning:
+      whence = SEEK_SET;
+      break;
+    case soFromCurrent:
+      whence = SEEK_CUR;
+      break;
+    case soFromEnd:
+      whence = SEEK_END;
+      break;
+    default:
+      throw EStreamError(QStringLiteral("Invalid seek origin (%1)").arg(origin));
   }
   const off_t result = ::lseek(FHandle, static_cast<off_t>(offset), whence);
   if (result < 0) {
-    throw EStreamError(QStringLiteral("Cannot seek in file \"%1\". %2")
-                           .arg(FFileName, SystemReason(errno)));
+    throw EStreamError(
+        QStringLiteral("Cannot seek in file \"%1\". %2").arg(FFileName, SystemReason(errno)));
   }
   return result;
 }
@@ -238,10 +252,17 @@ Int64 TMemoryStream::Write(const void* buffer, Int64 count) {
 Int64 TMemoryStream::Seek(Int64 offset, int origin) {
   Int64 base = 0;
   switch (origin) {
-    case soFromBeginning: base = 0; break;
-    case soFromCurrent: base = FPosition; break;
-    case soFromEnd: base = FData.size(); break;
-    default: throw EStreamError(QStringLiteral("Invalid seek origin (%1)").arg(origin));
+    case soFromBeginning:
+      base = 0;
+      break;
+    case soFromCurrent:
+      base = FPosition;
+      break;
+    case soFromEnd:
+      base = FData.size();
+      break;
+    default:
+      throw EStreamError(QStringLiteral("Invalid seek origin (%1)").arg(origin));
   }
   const Int64 target = base + offset;
   if (target < 0) throw EStreamError(QStringLiteral("Invalid stream position (%1)").arg(target));
@@ -295,14 +316,13 @@ TStringStream::TStringStream(const String& text, int codePage)
 TStringStream::TStringStream(const TBytes& bytes, int codePage)
     : TBytesStream(bytes), FCodePage(codePage) {}
 
+TStringStream::TStringStream(const char* utf8Text, int codePage)
+    : TStringStream(QString::fromUtf8(utf8Text), codePage) {}
+
 String TStringStream::DataString() const { return BytesToString(FData, FCodePage); }
 
-String TStringStream::ReadString(Int64 count) {
-  return BytesToString(ReadBytes(count), FCodePage);
-}
+String TStringStream::ReadString(Int64 count) { return BytesToString(ReadBytes(count), FCodePage); }
 
-void TStringStream::WriteString(const String& text) {
-  WriteBytes(StringToBytes(text, FCodePage));
-}
+void TStringStream::WriteString(const String& text) { WriteBytes(StringToBytes(text, FCodePage)); }
 
 }  // namespace rtl

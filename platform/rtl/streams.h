@@ -2,10 +2,10 @@
 // string forms. Positions, sizes and counts are 64-bit.
 #pragma once
 
+#include <QByteArray>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
-
-#include <QByteArray>
 
 namespace rtl {
 
@@ -134,6 +134,8 @@ class TStringStream : public TBytesStream {
  public:
   explicit TStringStream(const String& text = String(), int codePage = 0);
   explicit TStringStream(const TBytes& bytes, int codePage = 0);
+  // UTF-8 source text (so a literal is not taken for bytes).
+  explicit TStringStream(const char* utf8Text, int codePage = 0);
 
   // The whole content decoded in the stream's code page.
   String DataString() const;

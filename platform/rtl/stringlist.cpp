@@ -1,5 +1,7 @@
 #include "platform/rtl/stringlist.h"
 
+#include <algorithm>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
@@ -7,8 +9,6 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
-
-#include <algorithm>
 
 namespace rtl {
 
@@ -492,10 +492,12 @@ int TStringList::AddObject(const String& s, TObject* object) {
   if (FSorted) {
     if (Find(s, index)) {
       switch (FDuplicates) {
-        case dupIgnore: return index;
+        case dupIgnore:
+          return index;
         case dupError:
           throw EStringListError(QStringLiteral("String list does not allow duplicates"));
-        case dupAccept: break;
+        case dupAccept:
+          break;
       }
     }
   }

@@ -6,11 +6,11 @@
 // encoding the list was loaded with, or the one asked for.
 #pragma once
 
-#include "platform/rtl/classes.h"
-#include "platform/rtl/ustring.h"
-
 #include <functional>
 #include <vector>
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 

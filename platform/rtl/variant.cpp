@@ -1,13 +1,13 @@
 #include "platform/rtl/variant.h"
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strutils.h"
-
-#include <cmath>
-#include <limits>
-#include <utility>
 
 namespace rtl {
 
@@ -19,37 +19,64 @@ constexpr Int64 kCurrencyScale = 10000;
 // Guard against absurd array sizes coming from scripts.
 constexpr Int64 kMaxArrayElements = Int64(1) << 26;
 
-enum class Kind { Empty, Null, Int, Int64K, UInt64K, Float, Currency, Date, Bool, Str, Object, Array, Other };
+enum class Kind {
+  Empty,
+  Null,
+  Int,
+  Int64K,
+  UInt64K,
+  Float,
+  Currency,
+  Date,
+  Bool,
+  Str,
+  Object,
+  Array,
+  Other
+};
 
 Kind KindOf(TVarType t) {
   if (t & varArray) return Kind::Array;
   switch (t) {
-    case varEmpty: return Kind::Empty;
-    case varNull: return Kind::Null;
+    case varEmpty:
+      return Kind::Empty;
+    case varNull:
+      return Kind::Null;
     case varSmallint:
     case varInteger:
     case varShortInt:
     case varByte:
     case varWord:
-    case varLongWord: return Kind::Int;
-    case varInt64: return Kind::Int64K;
-    case varUInt64: return Kind::UInt64K;
+    case varLongWord:
+      return Kind::Int;
+    case varInt64:
+      return Kind::Int64K;
+    case varUInt64:
+      return Kind::UInt64K;
     case varSingle:
-    case varDouble: return Kind::Float;
-    case varCurrency: return Kind::Currency;
-    case varDate: return Kind::Date;
-    case varBoolean: return Kind::Bool;
+    case varDouble:
+      return Kind::Float;
+    case varCurrency:
+      return Kind::Currency;
+    case varDate:
+      return Kind::Date;
+    case varBoolean:
+      return Kind::Bool;
     case varOleStr:
     case varString:
-    case varUString: return Kind::Str;
-    case varObject: return Kind::Object;
-    default: return Kind::Other;
+    case varUString:
+      return Kind::Str;
+    case varObject:
+      return Kind::Object;
+    default:
+      return Kind::Other;
   }
 }
 
 [[noreturn]] void CastError(TVarType from, TVarType to) {
-  throw EVariantTypeCastError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                                  .arg(VarTypeAsText(from), VarTypeAsText(to)));
+  throw EVariantTypeCastError(
+      QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+          .arg(VarTypeAsText(from), VarTypeAsText(to)));
 }
 
 [[noreturn]] void InvalidOp() {
@@ -117,16 +144,20 @@ bool TextToNumber(const String& text, long double& out) {
 // A number operand of an arithmetic operation.
 struct Num {
   enum Type { Int, Int64K, UInt64K, Float, Currency, Date } type = Int;
-  Int64 i = 0;       // Int, Int64K, Currency (ten-thousandths)
-  UInt64 u = 0;      // UInt64K
-  long double f = 0; // Float, Date
+  Int64 i = 0;        // Int, Int64K, Currency (ten-thousandths)
+  UInt64 u = 0;       // UInt64K
+  long double f = 0;  // Float, Date
   long double Value() const {
     switch (type) {
       case Int:
-      case Int64K: return static_cast<long double>(i);
-      case UInt64K: return static_cast<long double>(u);
-      case Currency: return static_cast<long double>(i) / kCurrencyScale;
-      default: return f;
+      case Int64K:
+        return static_cast<long double>(i);
+      case UInt64K:
+        return static_cast<long double>(u);
+      case Currency:
+        return static_cast<long double>(i) / kCurrencyScale;
+      default:
+        return f;
     }
   }
 };
@@ -135,8 +166,11 @@ struct Num {
 Num ToNum(const Variant& v, const Variant& other) {
   Num n;
   switch (KindOf(v.VType())) {
-    case Kind::Empty: return n;
-    case Kind::Int: n.i = v.AsInt64(); return n;
+    case Kind::Empty:
+      return n;
+    case Kind::Int:
+      n.i = v.AsInt64();
+      return n;
     case Kind::Int64K:
       n.type = Num::Int64K;
       n.i = v.AsInt64();
@@ -164,7 +198,9 @@ Num ToNum(const Variant& v, const Variant& other) {
       n.type = Num::Date;
       n.f = v.AsDouble();
       return n;
-    case Kind::Bool: n.i = v.AsBoolean() ? -1 : 0; return n;
+    case Kind::Bool:
+      n.i = v.AsBoolean() ? -1 : 0;
+      return n;
     case Kind::Str: {
       const String text = TextOf(v);
       long double x = 0;
@@ -184,7 +220,8 @@ Num ToNum(const Variant& v, const Variant& other) {
       }
       CastError(v.VType(), varDouble);
     }
-    default: InvalidOp();
+    default:
+      InvalidOp();
   }
 }
 
@@ -206,8 +243,10 @@ Int64 ToInt(const Variant& v) {
   switch (KindOf(v.VType())) {
     case Kind::Object:
     case Kind::Array:
-    case Kind::Other: InvalidOp();
-    default: return v.AsInt64();
+    case Kind::Other:
+      InvalidOp();
+    default:
+      return v.AsInt64();
   }
 }
 
@@ -215,12 +254,16 @@ bool IsSmallInt(const Variant& v) {
   switch (KindOf(v.VType())) {
     case Kind::Empty:
     case Kind::Int:
-    case Kind::Bool: return true;
+    case Kind::Bool:
+      return true;
     case Kind::Float:
     case Kind::Currency:
-    case Kind::Date: return true;
-    case Kind::Str: return true;
-    default: return false;
+    case Kind::Date:
+      return true;
+    case Kind::Str:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -245,9 +288,15 @@ Variant Arithmetic(const Variant& a, const Variant& b, Arith op) {
   if (anyDate || anyFloat) {
     long double r = 0;
     switch (op) {
-      case Arith::Add: r = x.Value() + y.Value(); break;
-      case Arith::Sub: r = x.Value() - y.Value(); break;
-      default: r = x.Value() * y.Value(); break;
+      case Arith::Add:
+        r = x.Value() + y.Value();
+        break;
+      case Arith::Sub:
+        r = x.Value() - y.Value();
+        break;
+      default:
+        r = x.Value() * y.Value();
+        break;
     }
     // A date moved by a number stays a date; the difference of two dates and
     // products are plain numbers.
@@ -282,9 +331,15 @@ Variant Arithmetic(const Variant& a, const Variant& b, Arith op) {
     if (!overflow) return Variant::FromCurrencyUnits(r);
     long double f = 0;
     switch (op) {
-      case Arith::Add: f = x.Value() + y.Value(); break;
-      case Arith::Sub: f = x.Value() - y.Value(); break;
-      default: f = x.Value() * y.Value(); break;
+      case Arith::Add:
+        f = x.Value() + y.Value();
+        break;
+      case Arith::Sub:
+        f = x.Value() - y.Value();
+        break;
+      default:
+        f = x.Value() * y.Value();
+        break;
     }
     return Variant(CheckFloat(f));
   }
@@ -294,16 +349,28 @@ Variant Arithmetic(const Variant& a, const Variant& b, Arith op) {
   Int64 r = 0;
   bool overflow = false;
   switch (op) {
-    case Arith::Add: overflow = __builtin_add_overflow(x.i, y.i, &r); break;
-    case Arith::Sub: overflow = __builtin_sub_overflow(x.i, y.i, &r); break;
-    default: overflow = __builtin_mul_overflow(x.i, y.i, &r); break;
+    case Arith::Add:
+      overflow = __builtin_add_overflow(x.i, y.i, &r);
+      break;
+    case Arith::Sub:
+      overflow = __builtin_sub_overflow(x.i, y.i, &r);
+      break;
+    default:
+      overflow = __builtin_mul_overflow(x.i, y.i, &r);
+      break;
   }
   if (!overflow) return IntResult(r, small);
   long double f = 0;
   switch (op) {
-    case Arith::Add: f = x.Value() + y.Value(); break;
-    case Arith::Sub: f = x.Value() - y.Value(); break;
-    default: f = x.Value() * y.Value(); break;
+    case Arith::Add:
+      f = x.Value() + y.Value();
+      break;
+    case Arith::Sub:
+      f = x.Value() - y.Value();
+      break;
+    default:
+      f = x.Value() * y.Value();
+      break;
   }
   return Variant(CheckFloat(f));
 }
@@ -315,8 +382,10 @@ void CheckOperands(const Variant& a, const Variant& b) {
     switch (KindOf(v->VType())) {
       case Kind::Array:
       case Kind::Object:
-      case Kind::Other: InvalidOp();
-      default: break;
+      case Kind::Other:
+        InvalidOp();
+      default:
+        break;
     }
   }
 }
@@ -326,7 +395,9 @@ bool IsNullOperand(const Variant& a, const Variant& b) { return a.IsNull() || b.
 // A Boolean operand of a logical operation, when it is one.
 bool LogicBool(const Variant& v, bool otherIsBool, bool& value) {
   switch (KindOf(v.VType())) {
-    case Kind::Bool: value = v.AsBoolean(); return true;
+    case Kind::Bool:
+      value = v.AsBoolean();
+      return true;
     case Kind::Str: {
       const String text = TextOf(v);
       Int64 i = 0;
@@ -334,7 +405,8 @@ bool LogicBool(const Variant& v, bool otherIsBool, bool& value) {
       if (TryStrToBool(text, value)) return true;
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -350,9 +422,12 @@ Variant Logical(const Variant& a, const Variant& b, Logic op) {
   bool x = false, y = false;
   if ((aBool || bBool) && LogicBool(a, bBool, x) && LogicBool(b, aBool, y)) {
     switch (op) {
-      case Logic::And: return Variant(x && y);
-      case Logic::Or: return Variant(x || y);
-      default: return Variant(x != y);
+      case Logic::And:
+        return Variant(x && y);
+      case Logic::Or:
+        return Variant(x || y);
+      default:
+        return Variant(x != y);
     }
   }
   const Int64 i = ToInt(a), j = ToInt(b);
@@ -360,9 +435,15 @@ Variant Logical(const Variant& a, const Variant& b, Logic op) {
                      b.VType() != varUInt64 && FitsInt32(i) && FitsInt32(j);
   Int64 r = 0;
   switch (op) {
-    case Logic::And: r = i & j; break;
-    case Logic::Or: r = i | j; break;
-    default: r = i ^ j; break;
+    case Logic::And:
+      r = i & j;
+      break;
+    case Logic::Or:
+      r = i | j;
+      break;
+    default:
+      r = i ^ j;
+      break;
   }
   return IntResult(r, small);
 }
@@ -375,31 +456,56 @@ TVariantRelationship FromSign(int s) {
 
 String VarTypeName(TVarType t) {
   switch (t) {
-    case varEmpty: return QStringLiteral("Empty");
-    case varNull: return QStringLiteral("Null");
-    case varSmallint: return QStringLiteral("Smallint");
-    case varInteger: return QStringLiteral("Integer");
-    case varSingle: return QStringLiteral("Single");
-    case varDouble: return QStringLiteral("Double");
-    case varCurrency: return QStringLiteral("Currency");
-    case varDate: return QStringLiteral("Date");
-    case varOleStr: return QStringLiteral("OleStr");
-    case varDispatch: return QStringLiteral("Dispatch");
-    case varError: return QStringLiteral("Error");
-    case varBoolean: return QStringLiteral("Boolean");
-    case varVariant: return QStringLiteral("Variant");
-    case varUnknown: return QStringLiteral("Unknown");
-    case varShortInt: return QStringLiteral("ShortInt");
-    case varByte: return QStringLiteral("Byte");
-    case varWord: return QStringLiteral("Word");
-    case varLongWord: return QStringLiteral("LongWord");
-    case varInt64: return QStringLiteral("Int64");
-    case varUInt64: return QStringLiteral("UInt64");
-    case varObject: return QStringLiteral("Object");
-    case varString: return QStringLiteral("String");
-    case varAny: return QStringLiteral("Any");
-    case varUString: return QStringLiteral("UnicodeString");
-    default: return QStringLiteral("$%1").arg(t, 4, 16, QLatin1Char('0')).toUpper();
+    case varEmpty:
+      return QStringLiteral("Empty");
+    case varNull:
+      return QStringLiteral("Null");
+    case varSmallint:
+      return QStringLiteral("Smallint");
+    case varInteger:
+      return QStringLiteral("Integer");
+    case varSingle:
+      return QStringLiteral("Single");
+    case varDouble:
+      return QStringLiteral("Double");
+    case varCurrency:
+      return QStringLiteral("Currency");
+    case varDate:
+      return QStringLiteral("Date");
+    case varOleStr:
+      return QStringLiteral("OleStr");
+    case varDispatch:
+      return QStringLiteral("Dispatch");
+    case varError:
+      return QStringLiteral("Error");
+    case varBoolean:
+      return QStringLiteral("Boolean");
+    case varVariant:
+      return QStringLiteral("Variant");
+    case varUnknown:
+      return QStringLiteral("Unknown");
+    case varShortInt:
+      return QStringLiteral("ShortInt");
+    case varByte:
+      return QStringLiteral("Byte");
+    case varWord:
+      return QStringLiteral("Word");
+    case varLongWord:
+      return QStringLiteral("LongWord");
+    case varInt64:
+      return QStringLiteral("Int64");
+    case varUInt64:
+      return QStringLiteral("UInt64");
+    case varObject:
+      return QStringLiteral("Object");
+    case varString:
+      return QStringLiteral("String");
+    case varAny:
+      return QStringLiteral("Any");
+    case varUString:
+      return QStringLiteral("UnicodeString");
+    default:
+      return QStringLiteral("$%1").arg(t, 4, 16, QLatin1Char('0')).toUpper();
   }
 }
 
@@ -530,9 +636,11 @@ Variant Unassigned() { return Variant(); }
 
 Int64 Variant::AsInt64() const {
   switch (KindOf(FType)) {
-    case Kind::Empty: return 0;
+    case Kind::Empty:
+      return 0;
     case Kind::Int:
-    case Kind::Int64K: return FInt;
+    case Kind::Int64K:
+      return FInt;
     case Kind::UInt64K:
       if (FUInt > UInt64(std::numeric_limits<Int64>::max())) OverflowError();
       return Int64(FUInt);
@@ -547,7 +655,8 @@ Int64 Variant::AsInt64() const {
       RoundToInt64(static_cast<long double>(FInt) / kCurrencyScale, r);
       return r;
     }
-    case Kind::Bool: return FBool ? -1 : 0;
+    case Kind::Bool:
+      return FBool ? -1 : 0;
     case Kind::Str: {
       const String text = TextOf(*this);
       Int64 i = 0;
@@ -561,7 +670,8 @@ Int64 Variant::AsInt64() const {
       if (TryStrToBool(text, b)) return b ? -1 : 0;
       CastError(FType, varInt64);
     }
-    default: CastError(FType, varInt64);
+    default:
+      CastError(FType, varInt64);
   }
 }
 
@@ -593,20 +703,28 @@ UInt64 Variant::AsUInt64() const {
 
 double Variant::AsDouble() const {
   switch (KindOf(FType)) {
-    case Kind::Empty: return 0;
+    case Kind::Empty:
+      return 0;
     case Kind::Int:
-    case Kind::Int64K: return static_cast<double>(FInt);
-    case Kind::UInt64K: return static_cast<double>(FUInt);
-    case Kind::Float: return FType == varSingle ? double(FSingle) : FDouble;
-    case Kind::Date: return FDouble;
-    case Kind::Currency: return static_cast<double>(static_cast<long double>(FInt) / kCurrencyScale);
-    case Kind::Bool: return FBool ? -1 : 0;
+    case Kind::Int64K:
+      return static_cast<double>(FInt);
+    case Kind::UInt64K:
+      return static_cast<double>(FUInt);
+    case Kind::Float:
+      return FType == varSingle ? double(FSingle) : FDouble;
+    case Kind::Date:
+      return FDouble;
+    case Kind::Currency:
+      return static_cast<double>(static_cast<long double>(FInt) / kCurrencyScale);
+    case Kind::Bool:
+      return FBool ? -1 : 0;
     case Kind::Str: {
       long double x = 0;
       if (TextToNumber(TextOf(*this), x)) return CheckFloat(x);
       CastError(FType, varDouble);
     }
-    default: CastError(FType, varDouble);
+    default:
+      CastError(FType, varDouble);
   }
 }
 
@@ -624,37 +742,51 @@ Extended Variant::AsExtended() const {
 
 bool Variant::AsBoolean() const {
   switch (KindOf(FType)) {
-    case Kind::Empty: return false;
+    case Kind::Empty:
+      return false;
     case Kind::Int:
     case Kind::Int64K:
-    case Kind::Currency: return FInt != 0;
-    case Kind::UInt64K: return FUInt != 0;
+    case Kind::Currency:
+      return FInt != 0;
+    case Kind::UInt64K:
+      return FUInt != 0;
     case Kind::Float:
-    case Kind::Date: return AsDouble() != 0;
-    case Kind::Bool: return FBool;
+    case Kind::Date:
+      return AsDouble() != 0;
+    case Kind::Bool:
+      return FBool;
     case Kind::Str: {
       bool b = false;
       if (TryStrToBool(TextOf(*this), b)) return b;
       CastError(FType, varBoolean);
     }
-    default: CastError(FType, varBoolean);
+    default:
+      CastError(FType, varBoolean);
   }
 }
 
 String Variant::AsString() const {
   switch (KindOf(FType)) {
-    case Kind::Empty: return String();
+    case Kind::Empty:
+      return String();
     case Kind::Int:
-    case Kind::Int64K: return QString::number(FInt);
-    case Kind::UInt64K: return QString::number(FUInt);
+    case Kind::Int64K:
+      return QString::number(FInt);
+    case Kind::UInt64K:
+      return QString::number(FUInt);
     case Kind::Float:
       if (FType == varSingle) return FloatToStrF(FSingle, ffGeneral, 7, 0);
       return FloatToStr(FDouble);
-    case Kind::Currency: return CurrToStr(static_cast<long double>(FInt) / kCurrencyScale);
-    case Kind::Date: return DateTimeToStr(FDouble);
-    case Kind::Bool: return FBool ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Str: return FType == varString ? AnsiToString(FAnsi) : FString;
-    default: CastError(FType, varUString);
+    case Kind::Currency:
+      return CurrToStr(static_cast<long double>(FInt) / kCurrencyScale);
+    case Kind::Date:
+      return DateTimeToStr(FDouble);
+    case Kind::Bool:
+      return FBool ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Str:
+      return FType == varString ? AnsiToString(FAnsi) : FString;
+    default:
+      CastError(FType, varUString);
   }
 }
 
@@ -676,8 +808,10 @@ double Variant::AsDateTime() const {
     case Kind::Null:
     case Kind::Array:
     case Kind::Object:
-    case Kind::Other: CastError(FType, varDate);
-    default: return AsDouble();
+    case Kind::Other:
+      CastError(FType, varDate);
+    default:
+      return AsDouble();
   }
 }
 
@@ -693,8 +827,10 @@ Int64 Variant::AsCurrencyUnits() const {
     case Kind::Null:
     case Kind::Array:
     case Kind::Object:
-    case Kind::Other: CastError(FType, varCurrency);
-    default: break;
+    case Kind::Other:
+      CastError(FType, varCurrency);
+    default:
+      break;
   }
   Int64 r = 0;
   if (!RoundToInt64(AsExtended() * kCurrencyScale, r)) OverflowError();
@@ -703,14 +839,17 @@ Int64 Variant::AsCurrencyUnits() const {
 
 TObject* Variant::AsObject() const {
   switch (KindOf(FType)) {
-    case Kind::Object: return FObject;
+    case Kind::Object:
+      return FObject;
     case Kind::Empty:
-    case Kind::Null: return nullptr;
+    case Kind::Null:
+      return nullptr;
     case Kind::Int:
     case Kind::Int64K:
       if (FInt == 0) return nullptr;
       [[fallthrough]];
-    default: CastError(FType, varObject);
+    default:
+      CastError(FType, varObject);
   }
 }
 
@@ -725,7 +864,8 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
     case Kind::Other:
       if (elementType != varVariant) ArrayCreateError();
       break;
-    default: break;
+    default:
+      break;
   }
   auto data = std::make_shared<Variant::ArrayData>();
   data->ElementType = elementType;
@@ -837,8 +977,10 @@ bool VarIsOrdinal(const Variant& v) {
     case Kind::Int:
     case Kind::Int64K:
     case Kind::UInt64K:
-    case Kind::Bool: return true;
-    default: return false;
+    case Kind::Bool:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -846,8 +988,10 @@ bool VarIsFloat(const Variant& v) {
   switch (KindOf(v.VType())) {
     case Kind::Float:
     case Kind::Currency:
-    case Kind::Date: return true;
-    default: return false;
+    case Kind::Date:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -880,32 +1024,48 @@ Variant VarAsType(const Variant& v, TVarType type) {
     return i;
   };
   switch (type) {
-    case varSmallint: return Variant::FromSmallint(std::int16_t(ranged(-32768, 32767)));
-    case varShortInt: return Variant::FromShortInt(std::int8_t(ranged(-128, 127)));
-    case varByte: return Variant::FromByte(Byte(ranged(0, 255)));
-    case varWord: return Variant::FromWord(Word(ranged(0, 65535)));
-    case varInteger: return Variant(int(v.AsInteger()));
-    case varLongWord: return Variant(unsigned(ranged(0, 4294967295LL)));
-    case varInt64: return Variant(long(v.AsInt64()));
-    case varUInt64: return Variant(static_cast<unsigned long>(v.AsUInt64()));
+    case varSmallint:
+      return Variant::FromSmallint(std::int16_t(ranged(-32768, 32767)));
+    case varShortInt:
+      return Variant::FromShortInt(std::int8_t(ranged(-128, 127)));
+    case varByte:
+      return Variant::FromByte(Byte(ranged(0, 255)));
+    case varWord:
+      return Variant::FromWord(Word(ranged(0, 65535)));
+    case varInteger:
+      return Variant(int(v.AsInteger()));
+    case varLongWord:
+      return Variant(unsigned(ranged(0, 4294967295LL)));
+    case varInt64:
+      return Variant(long(v.AsInt64()));
+    case varUInt64:
+      return Variant(static_cast<unsigned long>(v.AsUInt64()));
     case varSingle: {
       const double d = v.AsDouble();
       if (std::fabs(d) > std::numeric_limits<float>::max()) OverflowError();
       return Variant(float(d));
     }
-    case varDouble: return Variant(v.AsDouble());
-    case varCurrency: return Variant::FromCurrencyUnits(v.AsCurrencyUnits());
-    case varDate: return Variant::FromDate(v.AsDateTime());
-    case varBoolean: return Variant(v.AsBoolean());
-    case varUString: return Variant(v.AsString());
+    case varDouble:
+      return Variant(v.AsDouble());
+    case varCurrency:
+      return Variant::FromCurrencyUnits(v.AsCurrencyUnits());
+    case varDate:
+      return Variant::FromDate(v.AsDateTime());
+    case varBoolean:
+      return Variant(v.AsBoolean());
+    case varUString:
+      return Variant(v.AsString());
     case varOleStr: {
       Variant r(v.AsString());
       r.FType = varOleStr;
       return r;
     }
-    case varString: return Variant(v.AsAnsiString());
-    case varObject: return Variant(v.AsObject());
-    default: CastError(v.VType(), type);
+    case varString:
+      return Variant(v.AsAnsiString());
+    case varObject:
+      return Variant(v.AsObject());
+    default:
+      CastError(v.VType(), type);
   }
 }
 
@@ -994,11 +1154,16 @@ Variant VarShr(const Variant& a, const Variant& b) {
 
 Variant VarNot(const Variant& a) {
   switch (KindOf(a.VType())) {
-    case Kind::Null: return Null();
-    case Kind::Bool: return Variant(!a.AsBoolean());
-    case Kind::Empty: return Variant(-1);
-    case Kind::Int64K: return Variant(long(~a.AsInt64()));
-    case Kind::UInt64K: return Variant(static_cast<unsigned long>(~a.AsUInt64()));
+    case Kind::Null:
+      return Null();
+    case Kind::Bool:
+      return Variant(!a.AsBoolean());
+    case Kind::Empty:
+      return Variant(-1);
+    case Kind::Int64K:
+      return Variant(long(~a.AsInt64()));
+    case Kind::UInt64K:
+      return Variant(static_cast<unsigned long>(~a.AsUInt64()));
     case Kind::Str: {
       bool b = false;
       Int64 i = 0;
@@ -1008,34 +1173,43 @@ Variant VarNot(const Variant& a) {
     }
     case Kind::Array:
     case Kind::Object:
-    case Kind::Other: InvalidOp();
-    default: return IntResult(~ToInt(a), true);
+    case Kind::Other:
+      InvalidOp();
+    default:
+      return IntResult(~ToInt(a), true);
   }
 }
 
 Variant VarNeg(const Variant& a) {
   switch (KindOf(a.VType())) {
-    case Kind::Null: return Null();
-    case Kind::Empty: return Variant(0);
+    case Kind::Null:
+      return Null();
+    case Kind::Empty:
+      return Variant(0);
     case Kind::Int:
-    case Kind::Bool: return IntResult(-a.AsInt64(), true);
+    case Kind::Bool:
+      return IntResult(-a.AsInt64(), true);
     case Kind::Int64K: {
       const Int64 x = a.AsInt64();
       if (x == std::numeric_limits<Int64>::min()) return Variant(-static_cast<double>(x));
       return Variant(long(-x));
     }
-    case Kind::UInt64K: return Variant(CheckFloat(-static_cast<long double>(a.AsUInt64())));
+    case Kind::UInt64K:
+      return Variant(CheckFloat(-static_cast<long double>(a.AsUInt64())));
     case Kind::Float:
       if (a.VType() == varSingle) return Variant(-float(a.AsDouble()));
       return Variant(-a.AsDouble());
-    case Kind::Date: return Variant::FromDate(-a.AsDouble());
+    case Kind::Date:
+      return Variant::FromDate(-a.AsDouble());
     case Kind::Currency: {
       const Int64 u = a.AsCurrencyUnits();
       if (u == std::numeric_limits<Int64>::min()) OverflowError();
       return Variant::FromCurrencyUnits(-u);
     }
-    case Kind::Str: return Variant(-a.AsDouble());
-    default: InvalidOp();
+    case Kind::Str:
+      return Variant(-a.AsDouble());
+    default:
+      InvalidOp();
   }
 }
 
@@ -1055,11 +1229,19 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   if (ka == Kind::Object || kb == Kind::Object) {
     auto pointer = [](const Variant& v, bool& ok) -> const void* {
       switch (KindOf(v.VType())) {
-        case Kind::Object: ok = true; return v.AsObject();
-        case Kind::Empty: ok = true; return nullptr;
+        case Kind::Object:
+          ok = true;
+          return v.AsObject();
+        case Kind::Empty:
+          ok = true;
+          return nullptr;
         case Kind::Int:
-        case Kind::Int64K: ok = v.AsInt64() == 0; return nullptr;
-        default: ok = false; return nullptr;
+        case Kind::Int64K:
+          ok = v.AsInt64() == 0;
+          return nullptr;
+        default:
+          ok = false;
+          return nullptr;
       }
     };
     bool okA = false, okB = false;

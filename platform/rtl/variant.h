@@ -19,21 +19,21 @@
 //   with a number is converted to a number.
 #pragma once
 
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/ustring.h"
-
 #include <initializer_list>
 #include <memory>
 #include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 
 class TObject;
 
-RTL_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);  // "Could not convert variant ..."
-RTL_DECLARE_EXCEPTION(EVariantOverflowError, EVariantError);  // "Variant overflow"
+RTL_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);   // "Could not convert variant ..."
+RTL_DECLARE_EXCEPTION(EVariantOverflowError, EVariantError);   // "Variant overflow"
 RTL_DECLARE_EXCEPTION(EVariantInvalidOpError, EVariantError);  // "Invalid variant operation"
-RTL_DECLARE_EXCEPTION(EVariantBadIndexError, EVariantError);  // array index out of bounds
+RTL_DECLARE_EXCEPTION(EVariantBadIndexError, EVariantError);   // array index out of bounds
 
 using TVarType = Word;
 
@@ -133,7 +133,7 @@ class Variant {
 
   // ---- arrays (any number of dimensions; elements are variants)
   int DimCount() const;
-  Integer LowBound(int dim) const;   // dim is 1-based
+  Integer LowBound(int dim) const;  // dim is 1-based
   Integer HighBound(int dim) const;
   // The element type given to VarArrayCreate (varVariant for VarArrayOf).
   TVarType ElementType() const;
@@ -165,8 +165,8 @@ class Variant {
     bool FBool;
     TObject* FObject;
   };
-  String FString;           // varUString, varOleStr
-  AnsiString FAnsi;         // varString
+  String FString;                     // varUString, varOleStr
+  AnsiString FAnsi;                   // varString
   std::shared_ptr<ArrayData> FArray;  // shared until written (copy on write)
 };
 

@@ -1,15 +1,14 @@
 #include "platform/rtl/streams.h"
 
-#include "platform/rtl/codepage.h"
-#include "platform/rtl/exceptions.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <memory>
+
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/exceptions.h"
 
 namespace rtl {
 namespace {
@@ -216,6 +215,9 @@ TEST_F(StreamsTest, BytesAndStringStreams) {
   EXPECT_EQ(utf8.DataString(), QStringLiteral("Zażółć ok"));
   utf8.SetPosition(0);
   EXPECT_EQ(utf8.ReadString(4), QStringLiteral("Zaż"));  // a count of bytes
+
+  TStringStream literal("ż", CP_UTF8);
+  EXPECT_EQ(literal.Bytes(), QByteArray("\xC5\xBC"));
 
   TStringStream utf16(QStringLiteral("ab"), CP_UTF16LE);
   EXPECT_EQ(utf16.Bytes(), QByteArray("a\0b\0", 4));

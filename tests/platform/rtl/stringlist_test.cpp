@@ -1,15 +1,14 @@
 #include "platform/rtl/stringlist.h"
 
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace rtl {
 namespace {
@@ -128,9 +127,8 @@ TEST(StringListTest, CaseSensitiveSortingAndCustomSort) {
 
   TStringList numbers;
   numbers.SetCommaText(QStringLiteral("10,9,100,1"));
-  numbers.CustomSort([](TStringList& l, int a, int b) {
-    return l.Get(a).toInt() - l.Get(b).toInt();
-  });
+  numbers.CustomSort(
+      [](TStringList& l, int a, int b) { return l.Get(a).toInt() - l.Get(b).toInt(); });
   EXPECT_EQ(Lines(numbers), QStringList({"1", "9", "10", "100"}));
   numbers.Sort();  // text order
   EXPECT_EQ(Lines(numbers), QStringList({"1", "10", "100", "9"}));
@@ -220,12 +218,10 @@ TEST(StringListTest, DelimitedTextParsing) {
     const char* text;
     QStringList lines;
   } cases[] = {
-      {"a b,c", {"a", "b", "c"}},  // blanks separate when not strict
-      {"  a ,  b  ", {"a", "b"}},
-      {"a,", {"a", ""}},           // a final delimiter adds an empty line
-      {"a,,b", {"a", "", "b"}},
-      {"\"a, b\",c", {"a, b", "c"}},
-      {"\"open", {"open"}},        // an unclosed quote runs to the end
+      {"a b,c", {"a", "b", "c"}},                        // blanks separate when not strict
+      {"  a ,  b  ", {"a", "b"}},    {"a,", {"a", ""}},  // a final delimiter adds an empty line
+      {"a,,b", {"a", "", "b"}},      {"\"a, b\",c", {"a, b", "c"}},
+      {"\"open", {"open"}},  // an unclosed quote runs to the end
       {"\"x\"y,z", {"x", "y", "z"}},
   };
   for (const Case& c : cases) {

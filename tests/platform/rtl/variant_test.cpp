@@ -1,12 +1,12 @@
 #include "platform/rtl/variant.h"
 
-#include "platform/rtl/classes.h"
-#include "platform/rtl/formatsettings.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/formatsettings.h"
 
 namespace rtl {
 namespace {
@@ -71,7 +71,8 @@ TEST_F(VariantTest, ArithmeticTable) {
 
 TEST_F(VariantTest, NullPropagatesAndEmptyActsAsZero) {
   const Variant n = Null();
-  for (const Variant& other : {Variant(1), Variant("a"), Variant(2.5), Variant(true), Unassigned()}) {
+  for (const Variant& other :
+       {Variant(1), Variant("a"), Variant(2.5), Variant(true), Unassigned()}) {
     EXPECT_TRUE((n + other).IsNull());
     EXPECT_TRUE((other - n).IsNull());
     EXPECT_TRUE((n * other).IsNull());
@@ -107,8 +108,9 @@ TEST_F(VariantTest, ConversionErrorsRaiseWithMessage) {
     Variant("abc") + Variant(1);
     FAIL();
   } catch (const EVariantTypeCastError& e) {
-    EXPECT_EQ(e.Message(),
-              QStringLiteral("Could not convert variant of type (UnicodeString) into type (Double)"));
+    EXPECT_EQ(
+        e.Message(),
+        QStringLiteral("Could not convert variant of type (UnicodeString) into type (Double)"));
   }
   try {
     Variant(AnsiString("x")).AsInteger();
@@ -134,7 +136,7 @@ TEST_F(VariantTest, ConversionErrorsRaiseWithMessage) {
 TEST_F(VariantTest, Conversions) {
   EXPECT_EQ(Variant(true).AsInteger(), -1);
   EXPECT_EQ(Variant(false).AsInteger(), 0);
-  EXPECT_EQ(Variant(2.5).AsInteger(), 2);   // halves to even
+  EXPECT_EQ(Variant(2.5).AsInteger(), 2);  // halves to even
   EXPECT_EQ(Variant(3.5).AsInteger(), 4);
   EXPECT_EQ(Variant(-2.5).AsInt64(), -2);
   EXPECT_EQ(Variant("42").AsInteger(), 42);
@@ -196,8 +198,8 @@ TEST_F(VariantTest, LogicalAndBitwise) {
   ExpectSame(VarShl(1, 4), 16, "shl");
   ExpectSame(VarShr(256, 4), 16, "shr");
   ExpectSame(-Variant(5), -5, "neg");
-  ExpectSame(-Variant(std::numeric_limits<int>::min()),
-             -Int64(std::numeric_limits<int>::min()), "neg of MinInt becomes Int64");
+  ExpectSame(-Variant(std::numeric_limits<int>::min()), -Int64(std::numeric_limits<int>::min()),
+             "neg of MinInt becomes Int64");
   ExpectSame(-Variant("2.5"), -2.5, "neg of text");
 }
 
@@ -211,7 +213,7 @@ TEST_F(VariantTest, ComparisonTable) {
       {"int and double", 2, 2.0, vrEqual},
       {"int and Int64", 3, Int64(3), vrEqual},
       {"text and number", "10", 9, vrGreaterThan},  // numeric, not text order
-      {"texts", "10", "9", vrLessThan},              // text order
+      {"texts", "10", "9", vrLessThan},             // text order
       {"texts", "a", "b", vrLessThan},
       {"text equal", "abc", "abc", vrEqual},
       {"True is -1", true, -1, vrEqual},
