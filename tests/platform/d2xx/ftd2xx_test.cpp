@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -304,6 +305,40 @@ TEST_F(D2xxSim, RealBackEndsListNothingCleanly) {
               FT_DEVICE_NOT_FOUND);
     EXPECT_EQ(none, nullptr);
   }
+}
+
+// The event thread polls the status and waits on the event while the
+// user-interface thread exchanges commands on the same handle.
+TEST_F(D2xxSim, TwoThreadsShareAHandle) {
+  use("sim");
+  setenv("KORVI_METER_PACE", "real", 1);
+  sim::Meter meter = sim::DemoMeter();
+  h = open(meter.serial.c_str());
+  configure(h);
+  ASSERT_EQ(FT_SetTimeouts(h, 200, 0), FT_OK);
+  HANDLE event = CreateEvent(false, false);
+  ASSERT_EQ(FT_SetEventNotification(h, FT_EVENT_RXCHAR, event), FT_OK);
+  std::atomic<bool> stop{false};
+  std::atomic<int> polls{0}, failures{0};
+  std::thread poller([&] {
+    while (!stop) {
+      WaitForSingleObject(event, 1);
+      DWORD rx = 0, tx = 0, events = 0;
+      if (FT_GetStatus(h, &rx, &tx, &events) != FT_OK) {
+        ++failures;
+      }
+      ++polls;
+    }
+  });
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(command(h, "L\r", static_cast<DWORD>(meter.Answer("L").size())), meter.Answer("L"));
+    EXPECT_EQ(command(h, "I\r", 17), meter.Answer("I"));
+  }
+  stop = true;
+  poller.join();
+  CloseHandle(event);
+  EXPECT_GT(polls.load(), 0);
+  EXPECT_EQ(failures.load(), 0);
 }
 
 // The vendor's library, when present, is loaded by name at run time and
