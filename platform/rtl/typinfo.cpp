@@ -4,6 +4,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/variant.h"
 
 #include <deque>
 #include <mutex>
@@ -404,6 +405,94 @@ void SetMethodProp(TObject* obj, const TPropInfo& prop, const TMethod& value) {
   if (!prop.GetMethod) RaiseKind(prop);
   if (!prop.SetMethod) RaiseReadOnly(prop);
   prop.SetMethod(obj, value);
+}
+
+Variant GetVariantProp(const TObject* obj, const TPropInfo& prop) {
+  Checked(obj, prop);
+  if (!prop.GetVariant) RaiseKind(prop);
+  return prop.GetVariant(obj);
+}
+
+void SetVariantProp(TObject* obj, const TPropInfo& prop, const Variant& value) {
+  Checked(obj, prop);
+  if (!prop.GetVariant) RaiseKind(prop);
+  if (!prop.SetVariant) RaiseReadOnly(prop);
+  prop.SetVariant(obj, value);
+}
+
+Variant GetPropValue(const TObject* obj, const TPropInfo& prop) {
+  switch (prop.PropType->Kind) {
+    case tkInteger: {
+      const Int64 v = GetOrdProp(obj, prop);
+      if (v >= INT32_MIN && v <= INT32_MAX) return Variant(Integer(v));
+      return Variant(static_cast<long long>(v));
+    }
+    case tkInt64:
+      return Variant(static_cast<long long>(GetOrdProp(obj, prop)));
+    case tkEnumeration:
+      if (prop.PropType == TypeInfoBoolean()) return Variant(GetOrdProp(obj, prop) != 0);
+      return Variant(GetEnumProp(obj, prop));
+    case tkSet:
+      return Variant(GetSetProp(obj, prop));
+    case tkChar: case tkWChar:
+      return Variant(String(QChar(char16_t(GetOrdProp(obj, prop)))));
+    case tkFloat:
+      if (prop.PropType == TypeInfoDateTime())
+        return Variant::FromDate(double(GetFloatProp(obj, prop)));
+      return Variant(GetFloatProp(obj, prop));
+    case tkString: case tkLString: case tkWString: case tkUString:
+      return Variant(GetStrProp(obj, prop));
+    case tkVariant:
+      return GetVariantProp(obj, prop);
+    case tkClass:
+      return Variant(GetObjectProp(obj, prop));
+    default:
+      RaiseKind(prop);
+  }
+}
+
+void SetPropValue(TObject* obj, const TPropInfo& prop, const Variant& value) {
+  switch (prop.PropType->Kind) {
+    case tkInteger: case tkInt64:
+      SetOrdProp(obj, prop, value.AsInt64());
+      return;
+    case tkEnumeration:
+      if (VarIsStr(value)) SetEnumProp(obj, prop, value.AsString());
+      else if (prop.PropType == TypeInfoBoolean()) SetOrdProp(obj, prop, value.AsBoolean() ? 1 : 0);
+      else SetOrdProp(obj, prop, value.AsInt64());
+      return;
+    case tkSet:
+      if (VarIsStr(value)) SetSetProp(obj, prop, value.AsString());
+      else SetOrdProp(obj, prop, value.AsInt64());
+      return;
+    case tkChar: case tkWChar: {
+      const String s = value.AsString();
+      SetOrdProp(obj, prop, s.isEmpty() ? 0 : s.at(0).unicode());
+      return;
+    }
+    case tkFloat:
+      SetFloatProp(obj, prop, value.AsDouble());
+      return;
+    case tkString: case tkLString: case tkWString: case tkUString:
+      SetStrProp(obj, prop, value.AsString());
+      return;
+    case tkVariant:
+      SetVariantProp(obj, prop, value);
+      return;
+    case tkClass:
+      SetObjectProp(obj, prop, VarIsNullOrEmpty(value) ? nullptr : value.AsObject());
+      return;
+    default:
+      RaiseKind(prop);
+  }
+}
+
+Variant GetPropValue(const TObject* obj, const String& name) {
+  return GetPropValue(obj, FindPropInfo(obj, name));
+}
+
+void SetPropValue(TObject* obj, const String& name, const Variant& value) {
+  SetPropValue(obj, FindPropInfo(obj, name), value);
 }
 
 String GetEnumProp(const TObject* obj, const TPropInfo& prop) {

@@ -253,6 +253,15 @@ void SetEnumProp(TObject* obj, const String& name, const String& value);
 String GetSetProp(const TObject* obj, const String& name, bool brackets = false);
 void SetSetProp(TObject* obj, const String& name, const String& value);
 
+// Any property as a Variant: ordinals as integers, Booleans as Booleans,
+// enumerations and sets as their text, floats as doubles (TDateTime as a
+// date), strings as strings, objects as object references. Setting converts
+// the Variant by the property's kind; a method property raises EPropertyError.
+Variant GetPropValue(const TObject* obj, const String& name);
+void SetPropValue(TObject* obj, const String& name, const Variant& value);
+Variant GetPropValue(const TObject* obj, const TPropInfo& prop);
+void SetPropValue(TObject* obj, const TPropInfo& prop, const Variant& value);
+
 // Any property as text: ordinals as numbers, enumerations by name, sets as
 // "a, b" element names, floats with the process format settings, objects as
 // their name path (or empty), methods by method name.

@@ -3,6 +3,7 @@
 // walked in declaration order.
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/variant.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ class TShape : public TComponent {
   TShape* FBuddy = nullptr;
   TNotifyEvent FOnClick;
   TPen FPen;
+  Variant FTagValue;
   bool CaptionStored() const { return FCaption != QStringLiteral("(default)"); }
 
   void Clicked(TObject* sender) {
@@ -100,6 +102,7 @@ void TShape::DescribeClass(TClassBuilder<TShape>& c) {
   c.Property("Buddy", &TShape::FBuddy);
   c.Property("Pen", &TShape::Pen, &TShape::SetPen);
   c.Property("OnClick", &TShape::FOnClick);
+  c.Property("TagValue", &TShape::FTagValue);
   c.Method("Clicked", &TShape::Clicked);
 }
 
@@ -128,7 +131,7 @@ std::vector<String> Names(const TClassInfo* cls) {
 
 TEST(TypeInfo, WalksPropertiesInDeclarationOrderInheritedFirst) {
   const std::vector<String> base = {"Name", "Tag", "Left", "Accel", "Style", "Borders", "Ratio",
-                                    "Big", "Caption", "Visible", "Buddy", "Pen", "OnClick"};
+                                    "Big", "Caption", "Visible", "Buddy", "Pen", "OnClick", "TagValue"};
   EXPECT_EQ(Names(TShape::StaticClass()), base);
   // A property published again keeps its inherited place; new ones follow.
   std::vector<String> fancy = base;
@@ -138,6 +141,7 @@ TEST(TypeInfo, WalksPropertiesInDeclarationOrderInheritedFirst) {
   ASSERT_NE(visible, nullptr);
   EXPECT_EQ(visible->Default, 0);
   EXPECT_EQ(visible->NameIndex, 9);
+  EXPECT_EQ(GetPropInfo(TFancyShape::StaticClass(), "Glow")->NameIndex, 14);
 }
 
 TEST(TypeInfo, KindsAndTypeNames) {
@@ -152,6 +156,7 @@ TEST(TypeInfo, KindsAndTypeNames) {
       {"Caption", tkUString, "string"}, {"Visible", tkEnumeration, "Boolean"},
       {"Buddy", tkClass, "TShape"},     {"Pen", tkClass, "TPen"},
       {"OnClick", tkMethod, "TMethod"}, {"Name", tkUString, "string"},
+      {"TagValue", tkVariant, "Variant"},
   };
   for (const Case& c : cases) {
     const TPropInfo* p = GetPropInfo(TShape::StaticClass(), c.prop);
@@ -309,4 +314,31 @@ TEST(ClassRegistry, CreatesByNameAndRejectsUnknownOrWrongClasses) {
   EXPECT_THROW(CreateComponent("TPen", &owner), EInvalidCast);
   EXPECT_THROW(CreateComponent("TAbstractShape", &owner), EInvalidCast);
   EXPECT_EQ(TAbstractShape::StaticClass()->ConstructorKind(), ckNone);
+}
+
+TEST(TypeInfo, PropertiesAsVariants) {
+  TShape s(nullptr), other(nullptr);
+  SetPropValue(&s, "Left", Variant(String("12")));  // a numeric text converts
+  SetPropValue(&s, "Style", Variant(String("psDash")));
+  SetPropValue(&s, "Visible", Variant(false));
+  SetPropValue(&s, "Ratio", Variant(3));
+  SetPropValue(&s, "Caption", Variant(7));
+  SetPropValue(&s, "Buddy", Variant(static_cast<TObject*>(&other)));
+  SetPropValue(&s, "TagValue", Variant::FromNull());
+  EXPECT_EQ(s.FLeft, 12);
+  EXPECT_EQ(s.FStyle, psDash);
+  EXPECT_FALSE(s.FVisible);
+  EXPECT_EQ(s.FRatio, 3.0);
+  EXPECT_EQ(s.FCaption, "7");
+  EXPECT_EQ(s.FBuddy, &other);
+  EXPECT_TRUE(s.FTagValue.IsNull());
+
+  EXPECT_EQ(GetPropValue(&s, "Left").AsInt64(), 12);
+  EXPECT_EQ(GetPropValue(&s, "Style").AsString(), "psDash");
+  EXPECT_EQ(GetPropValue(&s, "Visible").AsBoolean(), false);
+  EXPECT_EQ(GetPropValue(&s, "Buddy").AsObject(), &other);
+  EXPECT_TRUE(GetPropValue(&s, "TagValue").IsNull());
+  EXPECT_THROW(SetPropValue(&s, "Left", Variant(String("twelve"))), Exception);
+  EXPECT_THROW(GetPropValue(&s, "OnClick"), EPropertyError);
+  EXPECT_EQ(s.FLeft, 12);
 }
