@@ -1,0 +1,319 @@
+#include "platform/graphics/canvas.h"
+
+#include "platform/graphics/fonts.h"
+#include "platform/rtl/published.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <optional>
+
+namespace gfx {
+
+namespace {
+
+TRect Normalised(int x1, int y1, int x2, int y2) {
+  return TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+QColor ToQColor(TColor c) {
+  const TColor rgb = ColorToRGB(c);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+}  // namespace
+
+RTL_CLASS_INFO(TCanvas, rtl::TPersistent)
+void TCanvas::DescribeClass(rtl::TClassBuilder<TCanvas>& c) {
+  c.Property("Brush", &TCanvas::Brush, &TCanvas::SetBrush);
+  c.Property("Font", &TCanvas::Font, &TCanvas::SetFont);
+  c.Property("Pen", &TCanvas::Pen, &TCanvas::SetPen);
+}
+
+TCanvas::TCanvas()
+    : FFont(std::make_unique<TFont>()),
+      FPen(std::make_unique<TPen>()),
+      FBrush(std::make_unique<TBrush>()) {}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::LineTo(int x, int y) {
+  DoLine({FPenPos, TPoint{x, y}}, false, false);
+  FPenPos = TPoint{x, y};
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  const TRect r = Normalised(x1, y1, x2, y2);
+  if (!r.IsEmpty()) DoRectangle(r);
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  const TRect n = Normalised(r.Left, r.Top, r.Right, r.Bottom);
+  if (!n.IsEmpty() && FBrush->Style() != bsClear) DoFillRect(n, FBrush->Color(), FBrush->Style());
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+  const TRect n = Normalised(r.Left, r.Top, r.Right, r.Bottom);
+  if (n.IsEmpty()) return;
+  const TColor c = FBrush->Color();
+  DoFillRect(TRect{n.Left, n.Top, n.Right, n.Top + 1}, c, bsSolid);
+  DoFillRect(TRect{n.Left, n.Bottom - 1, n.Right, n.Bottom}, c, bsSolid);
+  DoFillRect(TRect{n.Left, n.Top, n.Left + 1, n.Bottom}, c, bsSolid);
+  DoFillRect(TRect{n.Right - 1, n.Top, n.Right, n.Bottom}, c, bsSolid);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  const TRect r = Normalised(x1, y1, x2, y2);
+  if (!r.IsEmpty()) DoEllipse(r);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  if (points.size() >= 2) DoLine(points, true, true);
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+  if (points.size() >= 2) DoLine(points, false, false);
+  if (!points.empty()) FPenPos = points.back();
+}
+
+void TCanvas::TextOut(int x, int y, const String& text) {
+  DoText(x, y, nullptr, FBrush->Style() != bsClear, text);
+  FPenPos = TPoint{x + TextWidth(text), y};
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
+  const TRect n = Normalised(r.Left, r.Top, r.Right, r.Bottom);
+  if (FBrush->Style() != bsClear) DoFillRect(n, FBrush->Color(), FBrush->Style());
+  DoText(x, y, &n, false, text);
+}
+
+int TCanvas::TextWidth(const String& text) { return DoTextExtent(text).cx; }
+int TCanvas::TextHeight(const String& text) { return DoTextExtent(text).cy; }
+TSize TCanvas::TextExtent(const String& text) { return DoTextExtent(text); }
+
+void TCanvas::Draw(int x, int y, const TGraphic* graphic) {
+  if (graphic && !graphic->Empty())
+    DoDraw(Bounds(x, y, graphic->Width(), graphic->Height()), *graphic);
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TGraphic* graphic) {
+  if (graphic && !graphic->Empty() && !r.IsEmpty()) DoDraw(r, *graphic);
+}
+
+TColor TCanvas::Pixel(int x, int y) {
+  if (!ClipRect().Contains(TPoint{x, y})) return clNone;
+  return DoGetPixel(x, y);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color) {
+  if (ClipRect().Contains(TPoint{x, y})) DoSetPixel(x, y, color);
+}
+
+TRect TCanvas::ClipRect() const {
+  const TRect s = SurfaceRect();
+  if (!FClipped) return s;
+  return TRect{std::max(s.Left, FClip.Left), std::max(s.Top, FClip.Top),
+               std::min(s.Right, FClip.Right), std::min(s.Bottom, FClip.Bottom)};
+}
+
+void TCanvas::SetClipRect(const TRect& r) {
+  FClip = r;
+  FClipped = true;
+}
+
+void TCanvas::ResetClip() { FClipped = false; }
+
+// ---------------------------------------------------------- painter back-end
+
+struct TQtCanvas::Impl {
+  QImage* Image = nullptr;
+  QPainter* External = nullptr;
+  TRect Surface;
+};
+
+RTL_CLASS_INFO(TQtCanvas, TCanvas)
+void TQtCanvas::DescribeClass(rtl::TClassBuilder<TQtCanvas>&) {}
+
+TQtCanvas::TQtCanvas(QImage* image) : D(std::make_unique<Impl>()) { D->Image = image; }
+
+TQtCanvas::TQtCanvas(QPainter* painter, TRect surface) : D(std::make_unique<Impl>()) {
+  D->External = painter;
+  D->Surface = surface;
+}
+
+TQtCanvas::~TQtCanvas() = default;
+
+namespace {
+
+QPainter::CompositionMode ModeOf(TPenMode m) {
+  switch (m) {
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+QPen ToQPen(const TPen& pen) {
+  if (pen.Style() == psClear || pen.Mode() == pmNop) return QPen(Qt::NoPen);
+  QColor color = ToQColor(pen.Color());
+  if (pen.Mode() == pmBlack) color = Qt::black;
+  if (pen.Mode() == pmWhite) color = Qt::white;
+  QPen p(color);
+  p.setWidth(std::max(pen.Width(), 1));
+  p.setCapStyle(Qt::FlatCap);
+  p.setJoinStyle(Qt::MiterJoin);
+  switch (pen.Style()) {
+    case psDash: p.setStyle(Qt::DashLine); break;
+    case psDot: p.setStyle(Qt::DotLine); break;
+    case psDashDot: p.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: p.setStyle(Qt::DashDotDotLine); break;
+    default: p.setStyle(Qt::SolidLine); break;
+  }
+  return p;
+}
+
+QBrush ToQBrush(TColor color, TBrushStyle style) {
+  const QColor c = ToQColor(color);
+  switch (style) {
+    case bsClear: return QBrush(Qt::NoBrush);
+    case bsHorizontal: return QBrush(c, Qt::HorPattern);
+    case bsVertical: return QBrush(c, Qt::VerPattern);
+    case bsFDiagonal: return QBrush(c, Qt::BDiagPattern);
+    case bsBDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case bsCross: return QBrush(c, Qt::CrossPattern);
+    case bsDiagCross: return QBrush(c, Qt::DiagCrossPattern);
+    default: return QBrush(c);
+  }
+}
+
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+}  // namespace
+
+// Runs `draw` with a painter set up from the canvas's pen, brush, font and clip.
+template <class F>
+static void WithPainter(QPainter* external, QImage* image, const TCanvas& canvas, bool clipped, const TRect& clip,
+                        F&& draw) {
+  std::optional<QPainter> own;
+  QPainter* p = external;
+  if (!p) {
+    if (!image || image->isNull()) return;
+    own.emplace(image);
+    p = &*own;
+  }
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setPen(ToQPen(*canvas.Pen()));
+  p->setBrush(ToQBrush(canvas.Brush()->Color(), canvas.Brush()->Style()));
+  p->setFont(ToQFont(*canvas.Font()));
+  p->setCompositionMode(ModeOf(canvas.Pen()->Mode()));
+  if (clipped) p->setClipRect(ToQRect(clip), Qt::IntersectClip);
+  draw(*p);
+  p->restore();
+}
+
+void TQtCanvas::DoLine(const std::vector<TPoint>& points, bool closed, bool fill) {
+  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+    QPolygon poly;
+    for (const TPoint& pt : points) poly << QPoint(pt.X, pt.Y);
+    if (closed) {
+      if (!fill) p.setBrush(Qt::NoBrush);
+      p.drawPolygon(poly);
+    } else {
+      p.drawPolyline(poly);
+    }
+  });
+}
+
+void TQtCanvas::DoRectangle(const TRect& r) {
+  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+    if (p.pen().style() == Qt::NoPen) {
+      p.fillRect(ToQRect(r), p.brush());
+      return;
+    }
+    const int w = std::max(Pen()->Width(), 1);
+    if (w == 1) {
+      p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+    } else {
+      // A wide pen stays inside the rectangle.
+      p.fillRect(ToQRect(r), p.brush());
+      const QBrush edge(p.pen().color());
+      const QRect q = ToQRect(r);
+      p.fillRect(QRect(q.left(), q.top(), q.width(), w), edge);
+      p.fillRect(QRect(q.left(), q.bottom() - w + 1, q.width(), w), edge);
+      p.fillRect(QRect(q.left(), q.top(), w, q.height()), edge);
+      p.fillRect(QRect(q.right() - w + 1, q.top(), w, q.height()), edge);
+    }
+  });
+}
+
+void TQtCanvas::DoFillRect(const TRect& r, TColor color, TBrushStyle style) {
+  WithPainter(D->External, D->Image, *this, FClipped, FClip,
+              [&](QPainter& p) { p.fillRect(ToQRect(r), ToQBrush(color, style)); });
+}
+
+void TQtCanvas::DoEllipse(const TRect& r) {
+  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+    p.drawEllipse(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+  });
+}
+
+void TQtCanvas::DoText(int x, int y, const TRect* clip, bool opaque, const String& text) {
+  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+    if (clip) p.setClipRect(ToQRect(*clip), Qt::IntersectClip);
+    const QFontMetrics fm(p.font());
+    if (opaque)
+      p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()),
+                 ToQBrush(Brush()->Color(), bsSolid));
+    p.setPen(ToQColor(Font()->Color()));
+    p.drawText(QPoint(x, y + fm.ascent()), text);
+  });
+}
+
+TSize TQtCanvas::DoTextExtent(const String& text) {
+  const QFontMetrics fm(ToQFont(*Font()));
+  return TSize{fm.horizontalAdvance(text), fm.height()};
+}
+
+void TQtCanvas::DoDraw(const TRect& r, const TGraphic& graphic) {
+  QImage img;
+  graphic.ToImage(img);
+  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(ToQRect(r), img);
+  });
+}
+
+TColor TQtCanvas::DoGetPixel(int x, int y) {
+  if (!D->Image || !D->Image->valid(x, y)) return clNone;
+  const QRgb c = D->Image->pixel(x, y);
+  return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+void TQtCanvas::DoSetPixel(int x, int y, TColor color) {
+  if (D->Image && D->Image->valid(x, y)) {
+    const QColor c = ToQColor(color);
+    D->Image->setPixel(x, y, c.rgb());
+    return;
+  }
+  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+    p.fillRect(QRect(x, y, 1, 1), ToQColor(color));
+  });
+}
+
+TRect TQtCanvas::SurfaceRect() const {
+  if (D->Image) return TRect{0, 0, D->Image->width(), D->Image->height()};
+  return D->Surface;
+}
+
+}  // namespace gfx

@@ -1,0 +1,83 @@
+#include "platform/graphics/fonts.h"
+
+#include "platform/graphics/graphics.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+
+namespace gfx {
+
+TFontFace ResolveFontFace(const String& name, bool bold, bool italic) {
+  TFontFace face;
+  FcConfig* config = FcConfigGetCurrent();
+  FcPattern* pattern = FcPatternCreate();
+  const QByteArray family = name.toUtf8();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  if (match) {
+    FcChar8* fam = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch)
+      face.Family = QString::fromUtf8(reinterpret_cast<const char*>(fam));
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+      face.File = QString::fromUtf8(reinterpret_cast<const char*>(file));
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return face;
+}
+
+namespace {
+
+// The family Qt knows for a name, resolved once per name: the family of the
+// file fontconfig picks, so Qt draws with that very face.
+String QtFamilyFor(const String& name) {
+  static QMutex lock;
+  static QHash<QString, QString> cache;
+  QMutexLocker guard(&lock);
+  const QString key = name.toLower();
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  const TFontFace face = ResolveFontFace(name);
+  QString family = face.Family.isEmpty() ? name : face.Family;
+  if (!face.File.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
+      const int id = QFontDatabase::addApplicationFont(face.File);
+      const QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+      if (!names.isEmpty()) family = names.first();
+    }
+  }
+  cache.insert(key, family);
+  return family;
+}
+
+}  // namespace
+
+QFont ToQFont(const TFont& font) {
+  QFont f(QtFamilyFor(font.Name()));
+  // Negative heights are the em height; positive ones the cell height,
+  // roughly the em height plus a fifth.
+  const int h = font.Height();
+  f.setPixelSize(std::max(1, h < 0 ? -h : (h * 5 + 3) / 6));
+  f.setBold(font.Style().Contains(fsBold));
+  f.setItalic(font.Style().Contains(fsItalic));
+  f.setUnderline(font.Style().Contains(fsUnderline));
+  f.setStrikeOut(font.Style().Contains(fsStrikeOut));
+  if (font.Pitch() == fpFixed) f.setFixedPitch(true);
+  f.setHintingPreference(QFont::PreferFullHinting);
+  return f;
+}
+
+}  // namespace gfx

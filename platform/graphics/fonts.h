@@ -1,0 +1,27 @@
+// Font names resolved through fontconfig to real font files, so that every
+// surface (screen, preview, export) uses the same face for a given name.
+#pragma once
+
+#include "platform/rtl/ustring.h"
+
+class QFont;
+
+namespace gfx {
+
+using rtl::String;
+
+class TFont;
+
+struct TFontFace {
+  String Family;  // the family of the resolved file ("Liberation Sans")
+  String File;    // the font file's path
+};
+
+// The face fontconfig chooses for a family name and style; Family is empty
+// when fontconfig finds nothing.
+TFontFace ResolveFontFace(const String& name, bool bold = false, bool italic = false);
+
+// The Qt font for a font: the resolved family, pixel height, style.
+QFont ToQFont(const TFont& font);
+
+}  // namespace gfx

@@ -1,0 +1,222 @@
+#include "platform/graphics/jpeg.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/streams.h"
+
+#include <QImage>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace gfx {
+
+namespace {
+
+// libjpeg reports errors by calling error_exit; we jump back out of the
+// library (no C++ objects live across the jump) and raise from there.
+struct ErrorManager {
+  jpeg_error_mgr Pub;
+  std::jmp_buf Jump;
+  char Message[JMSG_LENGTH_MAX];
+};
+
+void ErrorExit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->Message);
+  std::longjmp(err->Jump, 1);
+}
+
+void OutputMessage(j_common_ptr) {}
+
+// Decodes `data` into rows of RGB bytes; returns false with `message` set on error.
+bool Decode(const QByteArray& data, std::vector<unsigned char>& pixels, int& width, int& height,
+            int& components, char* message) {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.Pub);
+  err.Pub.error_exit = ErrorExit;
+  err.Pub.output_message = OutputMessage;
+  if (setjmp(err.Jump)) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.Message);
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+               static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  width = int(cinfo.output_width);
+  height = int(cinfo.output_height);
+  components = cinfo.output_components;
+  pixels.resize(size_t(width) * size_t(height) * size_t(components));
+  while (cinfo.output_scanline < cinfo.output_height) {
+    unsigned char* row = pixels.data() + size_t(cinfo.output_scanline) * size_t(width) * size_t(components);
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+bool Encode(const std::vector<unsigned char>& pixels, int width, int height, int components,
+            int quality, unsigned char** out, unsigned long* outSize, char* message) {
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.Pub);
+  err.Pub.error_exit = ErrorExit;
+  err.Pub.output_message = OutputMessage;
+  if (setjmp(err.Jump)) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.Message);
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, out, outSize);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    auto* row = const_cast<unsigned char*>(pixels.data() + size_t(cinfo.next_scanline) *
+                                                                size_t(width) * size_t(components));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+struct TJPEGImage::Impl {
+  QByteArray Data;  // the compressed picture; empty when it must be compressed again
+  QImage Image;     // the decoded pixels
+};
+
+RTL_CLASS_INFO(TJPEGImage, TGraphic)
+void TJPEGImage::DescribeClass(rtl::TClassBuilder<TJPEGImage>& c) {
+  c.Property("CompressionQuality", &TJPEGImage::CompressionQuality,
+             &TJPEGImage::SetCompressionQuality)
+      .Default(90);
+  c.Property("Grayscale", &TJPEGImage::Grayscale, &TJPEGImage::SetGrayscale).Default(false);
+}
+
+TJPEGImage::TJPEGImage() : D(std::make_unique<Impl>()) {}
+TJPEGImage::~TJPEGImage() = default;
+
+void TJPEGImage::Assign(rtl::TPersistent* source) {
+  if (auto* j = dynamic_cast<TJPEGImage*>(source)) {
+    D->Data = j->D->Data;
+    D->Image = j->D->Image;
+    FQuality = j->FQuality;
+    FGrayscale = j->FGrayscale;
+    return;
+  }
+  if (auto* g = dynamic_cast<TGraphic*>(source)) {
+    g->ToImage(D->Image);
+    D->Image = D->Image.convertToFormat(QImage::Format_RGB32);
+    D->Data.clear();
+    return;
+  }
+  TGraphic::Assign(source);
+}
+
+bool TJPEGImage::Empty() const { return D->Image.isNull(); }
+int TJPEGImage::Width() const { return D->Image.width(); }
+int TJPEGImage::Height() const { return D->Image.height(); }
+
+void TJPEGImage::SetWidth(int) {
+  throw rtl::EInvalidOperation(QStringLiteral("Cannot change the size of a JPEG image"));
+}
+void TJPEGImage::SetHeight(int) {
+  throw rtl::EInvalidOperation(QStringLiteral("Cannot change the size of a JPEG image"));
+}
+
+void TJPEGImage::SetCompressionQuality(int value) { FQuality = std::clamp(value, 1, 100); }
+
+void TJPEGImage::SetGrayscale(bool value) {
+  if (value == FGrayscale) return;
+  FGrayscale = value;
+  if (value && !D->Image.isNull()) {
+    D->Image = D->Image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+    D->Data.clear();
+  }
+}
+
+void TJPEGImage::LoadFromStream(rtl::TStream& stream) {
+  const rtl::Int64 n = stream.Size() - stream.Position();
+  QByteArray data;
+  if (n > 0) {
+    data.resize(qsizetype(n));
+    stream.ReadBuffer(data.data(), n);
+  }
+  std::vector<unsigned char> pixels;
+  int w = 0, h = 0, comps = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+  if (data.isEmpty() || !Decode(data, pixels, w, h, comps, message))
+    throw rtl::EInvalidOperation(
+        QStringLiteral("JPEG error: %1").arg(data.isEmpty() ? QStringLiteral("no data")
+                                                            : QString::fromLocal8Bit(message)));
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    const unsigned char* src = pixels.data() + size_t(y) * size_t(w) * size_t(comps);
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* px = src + size_t(x) * size_t(comps);
+      line[x] = comps == 1 ? qRgb(px[0], px[0], px[0]) : qRgb(px[0], px[1], px[2]);
+    }
+  }
+  D->Image = img;
+  D->Data = data;
+  FGrayscale = comps == 1;
+}
+
+void TJPEGImage::Compress() {
+  if (D->Image.isNull()) {
+    D->Data.clear();
+    return;
+  }
+  const int w = D->Image.width(), h = D->Image.height();
+  const int comps = FGrayscale ? 1 : 3;
+  std::vector<unsigned char> pixels(size_t(w) * size_t(h) * size_t(comps));
+  for (int y = 0; y < h; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(D->Image.constScanLine(y));
+    unsigned char* dst = pixels.data() + size_t(y) * size_t(w) * size_t(comps);
+    for (int x = 0; x < w; ++x) {
+      if (comps == 1) {
+        dst[x] = static_cast<unsigned char>(qGray(line[x]));
+      } else {
+        dst[3 * x] = static_cast<unsigned char>(qRed(line[x]));
+        dst[3 * x + 1] = static_cast<unsigned char>(qGreen(line[x]));
+        dst[3 * x + 2] = static_cast<unsigned char>(qBlue(line[x]));
+      }
+    }
+  }
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+  const bool ok = Encode(pixels, w, h, comps, FQuality, &out, &outSize, message);
+  QByteArray data;
+  if (ok) data = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
+  std::free(out);
+  if (!ok) throw rtl::EWriteError(QStringLiteral("JPEG error: %1").arg(QString::fromLocal8Bit(message)));
+  D->Data = data;
+}
+
+void TJPEGImage::SaveToStream(rtl::TStream& stream) const {
+  if (D->Data.isEmpty()) const_cast<TJPEGImage*>(this)->Compress();
+  stream.WriteBuffer(D->Data.constData(), D->Data.size());
+}
+
+void TJPEGImage::ToImage(QImage& image) const { image = D->Image; }
+
+}  // namespace gfx
