@@ -319,11 +319,16 @@ void TrptXMLReader::ReadHeader() {
 
 namespace {
 
-// Takes the marker out of an attribute text; true when it was there.
+// Takes the marker out of an attribute text; true when it was there. A
+// text that holds it more than once loses every copy, so that what is saved
+// again carries exactly one.
 bool TakeMarker(String& text) {
-  const int i = text.indexOf(QLatin1String(kMarker), 0, Qt::CaseInsensitive);
+  int i = text.indexOf(QLatin1String(kMarker), 0, Qt::CaseInsensitive);
   if (i < 0) return false;
-  text.remove(i, kMarkerLength);
+  do {
+    text.remove(i, kMarkerLength);
+    i = text.indexOf(QLatin1String(kMarker), i > 0 ? i - 1 : 0, Qt::CaseInsensitive);
+  } while (i >= 0);
   return true;
 }
 
@@ -357,11 +362,13 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
     const Int64 start = Position();
     const bool gotTag = ReadTag();
     if (gotTag) SplitTag(name, text);
-    if (!gotTag || name.startsWith(QLatin1Char('/'))) {
-      // A closing tag or the end of the data ends the current level.
+    const bool endOfData = !gotTag || name.isEmpty();
+    if (endOfData || name.startsWith(QLatin1Char('/'))) {
+      // A closing tag or the end of the data (a tag without a name counts as
+      // one) ends the current level.
       if (open.empty()) return;
       const OpenElement e = open.back();
-      if (gotTag && (name.size() != e.item->Name().size() + 1 ||
+      if (!endOfData && (name.size() != e.item->Name().size() + 1 ||
                      QStringView(name).mid(1).compare(e.item->Name(), Qt::CaseInsensitive) != 0))
         RaiseException();
       open.pop_back();

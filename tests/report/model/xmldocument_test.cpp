@@ -414,3 +414,19 @@ TEST(XmlPartial, SaveToFileReplacesAndReloads) {
   other.LoadFromFile(fileName);
   EXPECT_EQ(other.Root()->Items(3)->Name(), "extra");
 }
+
+TEST(XmlPartial, RepeatedMarkersAndTagsWithoutName) {
+  TrptXMLDocument doc;
+  Load(doc, QByteArray(kHeader) + "<r><a  ld=\"0\" b=\"1\" LD=\"0\"/><c T=  ld=\"0\"ld=\"0\"/></r>");
+  TrptXMLItem* a = doc.Root()->Items(0);
+  EXPECT_TRUE(a->Unloadable);
+  EXPECT_EQ(a->Text(), " b=\"1\"");  // every copy of the marker goes
+  EXPECT_EQ(doc.Root()->Items(1)->Text(), "T=");
+  const QByteArray saved = Save(doc);
+  EXPECT_EQ(saved.count("ld=\"0\""), 2);
+  // A tag without a name ends the element like the end of the data.
+  Load(doc, QByteArray(kHeader) + "<r><a><><b/></r>");
+  ASSERT_EQ(doc.Root()->Count(), 2);
+  EXPECT_EQ(doc.Root()->Items(0)->Count(), 0);
+  EXPECT_THROW(Load(doc, QByteArray(kHeader) + "<r><a><></a></r>"), TrptInvalidXMLException);
+}
