@@ -240,6 +240,36 @@ TEST(StringListTest, DelimitedTextParsing) {
   EXPECT_EQ(strict.CommaText(), QStringLiteral("\" a b \",c;d,"));
 }
 
+TEST(StringListTest, ArbitraryTextNeverBreaksParsing) {
+  // Every short text over the characters that matter: parsing never fails,
+  // and CommaText gives back the same lines.
+  const QString alphabet = QStringLiteral("a ,\"\r\n\t;'");
+  QString text;
+  for (int n = 0; n < 6 * 6 * 6 * 6 * 6; ++n) {
+    text.clear();
+    for (int k = n, i = 0; i < 5; ++i, k /= 6) text += alphabet[k % alphabet.size()];
+    TStringList list;
+    list.SetCommaText(text);
+    TStringList back;
+    back.SetCommaText(list.CommaText());
+    if (!(list.Count() == 1 && list.Get(0).isEmpty())) {
+      ASSERT_TRUE(back.Equals(list)) << text.toStdString();
+    }
+    list.SetText(text);
+    list.SetStrictDelimiter(true);
+    list.SetDelimiter(u';');
+    list.SetQuoteChar(u'\'');
+    list.SetDelimitedText(text);
+    back.SetStrictDelimiter(true);
+    back.SetDelimiter(u';');
+    back.SetQuoteChar(u'\'');
+    back.SetDelimitedText(list.DelimitedText());
+    if (!(list.Count() == 1 && list.Get(0).isEmpty())) {
+      ASSERT_TRUE(back.Equals(list)) << text.toStdString();
+    }
+  }
+}
+
 TEST(StringListTest, ChangeEventsAndUpdates) {
   TStringList list;
   int changes = 0, changing = 0;

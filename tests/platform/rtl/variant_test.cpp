@@ -133,6 +133,66 @@ TEST_F(VariantTest, ConversionErrorsRaiseWithMessage) {
   EXPECT_THROW(arr.AsString(), EVariantTypeCastError);
 }
 
+TEST_F(VariantTest, OddTextsRaiseOnlyConversionErrors) {
+  const char* texts[] = {"",
+                         " ",
+                         "-",
+                         "+",
+                         "$",
+                         "$G",
+                         "1e",
+                         "1e99999",
+                         "-1e99999",
+                         "nan",
+                         "inf",
+                         "0x10",
+                         "1,5",
+                         "--1",
+                         "99999999999999999999999",
+                         "$FFFFFFFFFFFFFFFFFF",
+                         "1.2.3",
+                         "\t1",
+                         "True",
+                         "false",
+                         "12:30",
+                         "31/12/2024",
+                         "31/02/2024",
+                         "\xC3\xA9"};
+  for (const char* t : texts) {
+    const Variant v(t);
+    const auto quiet = [&](const std::function<void()>& f) {
+      try {
+        f();
+      } catch (const EVariantError&) {
+      } catch (const EConvertError&) {
+      } catch (const EMathError&) {
+      } catch (const EIntError&) {
+      }
+    };
+    quiet([&] { (void)v.AsInteger(); });
+    quiet([&] { (void)v.AsInt64(); });
+    quiet([&] { (void)v.AsDouble(); });
+    quiet([&] { (void)v.AsBoolean(); });
+    quiet([&] { (void)v.AsDateTime(); });
+    quiet([&] { (void)v.AsCurrencyUnits(); });
+    quiet([&] { (void)(v + 1); });
+    quiet([&] { (void)(v * v); });
+    quiet([&] { (void)(v / 3); });
+    quiet([&] { (void)VarIntDiv(v, 2); });
+    quiet([&] { (void)VarAnd(v, true); });
+    quiet([&] { (void)VarNot(v); });
+    quiet([&] { (void)(-v); });
+    quiet([&] { (void)(v < 1); });
+    quiet([&] { (void)(v == Variant::FromDate(1)); });
+    for (TVarType t2 : {varSmallint, varByte, varLongWord, varSingle, varCurrency, varDate,
+                        varBoolean, varString, varObject}) {
+      quiet([&] { (void)VarAsType(v, t2); });
+    }
+  }
+  // A double result is always finite.
+  EXPECT_THROW(Variant("1e308") * Variant("1e308"), EOverflow);
+}
+
 TEST_F(VariantTest, Conversions) {
   EXPECT_EQ(Variant(true).AsInteger(), -1);
   EXPECT_EQ(Variant(false).AsInteger(), 0);
