@@ -358,7 +358,7 @@ void TStrings::SetUpdateState(bool) {}
 void TStrings::LoadBytes(const QByteArray& bytes, int codePage, bool detect) {
   int skip = 0;
   if (detect) {
-    const TTextEncoding found = DetectTextEncoding(bytes, TEncodingDetection::BomOrUtf8);
+    const TTextEncoding found = DetectTextEncoding(bytes, FEncodingDetection);
     codePage = found.CodePage;
     skip = found.PreambleSize;
     FWriteBOM = skip > 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
@@ -116,6 +117,11 @@ class TStrings : public TPersistent {
   void SaveToStream(TStream& stream, int codePage) const;
   int Encoding() const { return FEncoding; }
   void SetEncoding(int codePage) { FEncoding = codePage; }
+  // How loading without a code page detects it: BomOrUtf8 (the default, as
+  // above) or BomOnly (text without a mark is always ANSI), for files whose
+  // format says so.
+  TEncodingDetection EncodingDetection() const { return FEncodingDetection; }
+  void SetEncodingDetection(TEncodingDetection rule) { FEncodingDetection = rule; }
   // A byte-order mark is written for UTF-8 and UTF-16 when set (default on).
   bool WriteBOM() const { return FWriteBOM; }
   void SetWriteBOM(bool value) { FWriteBOM = value; }
@@ -143,6 +149,7 @@ class TStrings : public TPersistent {
   String FLineBreak = QStringLiteral("\r\n");
   int FEncoding = 0;
   bool FWriteBOM = true;
+  TEncodingDetection FEncodingDetection = TEncodingDetection::BomOrUtf8;
 };
 
 class TStringList;

@@ -417,6 +417,11 @@ TEST_F(StringListFileTest, LoadDetectsEncoding) {
   TStringList ascii;
   EXPECT_EQ(LoadBytes("a\nb", ascii), QStringList({"a", "b"}));
   EXPECT_EQ(ascii.Encoding(), 1250);
+  // Formats that know no BOM-less UTF-8 read it as ANSI.
+  TStringList bomOnly;
+  bomOnly.SetEncodingDetection(TEncodingDetection::BomOnly);
+  EXPECT_EQ(LoadBytes(QStringLiteral("ż").toUtf8(), bomOnly), QStringList({QStringLiteral("ĹĽ")}));
+  EXPECT_EQ(bomOnly.Encoding(), 1250);
   // Broken UTF-8 is not UTF-8: every byte is an ANSI character.
   TStringList broken;
   EXPECT_EQ(LoadBytes("\xC5\x41", broken), QStringList({QStringLiteral("ĹA")}));
