@@ -855,6 +855,18 @@ TObject* Variant::AsObject() const {
 
 // ---------------------------------------------------------------- arrays
 
+namespace {
+
+// The value new elements of an array of `type` start with: Empty for
+// variants, the empty text for strings, zero (False, nil) otherwise.
+Variant BlankElement(TVarType type) {
+  if (type == varVariant) return Variant();
+  if (KindOf(type) == Kind::Str) return VarAsType(Variant(String()), type);
+  return VarAsType(Variant(0), type);
+}
+
+}  // namespace
+
 Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType) {
   if (bounds.empty() || bounds.size() % 2 != 0) ArrayCreateError();
   elementType &= varTypeMask;
@@ -877,7 +889,7 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
     if (total > kMaxArrayElements) ArrayCreateError();
     data->Bounds.emplace_back(bounds[i], bounds[i + 1]);
   }
-  const Variant blank = elementType == varVariant ? Variant() : VarAsType(Variant(0), elementType);
+  const Variant blank = BlankElement(elementType);
   data->Items.assign(size_t(total), blank);
   Variant v;
   v.FType = varArray | elementType;
@@ -952,8 +964,7 @@ void Variant::Redim(Integer highBound) {
     others *= Int64(data.Bounds[k].second) - data.Bounds[k].first + 1;
   }
   if (others * length > kMaxArrayElements) ArrayCreateError();
-  const Variant blank =
-      data.ElementType == varVariant ? Variant() : VarAsType(Variant(0), data.ElementType);
+  const Variant blank = BlankElement(data.ElementType);
   data.Items.resize(size_t(others * length), blank);
   data.Bounds.back().second = highBound;
 }

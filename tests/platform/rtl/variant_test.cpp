@@ -348,6 +348,10 @@ TEST_F(VariantTest, Arrays) {
   ExpectSame(ints[2], 42, "typed element");
   EXPECT_THROW(ints.Put(2, "forty"), EVariantTypeCastError);
 
+  Variant texts = VarArrayCreate({0, 1}, varString);
+  EXPECT_EQ(texts[0].VType(), varString);
+  EXPECT_EQ(VarToStr(texts[1]), QString());
+
   // Several dimensions.
   Variant grid = VarArrayCreate({0, 2, 1, 3, 0, 1}, varVariant);
   EXPECT_EQ(VarArrayDimCount(grid), 3);
