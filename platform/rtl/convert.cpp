@@ -411,12 +411,6 @@ String IntToStr(Integer value) { return QString::number(value); }
 
 String IntToStr(Int64 value) { return QString::number(value); }
 
-String IntToHex(Int64 value, int digits) {
-  String out = QString::number(static_cast<UInt64>(value), 16).toUpper();
-  while (out.size() < digits) out.prepend(u'0');
-  return out;
-}
-
 bool TryStrToInt(const String& text, Integer& value) {
   Int64 v = 0;
   if (!ParseInteger(text, 32, v)) return false;

@@ -8,6 +8,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/ustring.h"
 
+#include <type_traits>
+
 namespace rtl {
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
@@ -15,8 +17,13 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // ---- integers ----
 String IntToStr(Integer value);
 String IntToStr(Int64 value);
-// Upper-case hexadecimal, at least `digits` digits (negative values in two's complement).
-String IntToHex(Int64 value, int digits);
+// Any other integer type (unsigned, long long, qsizetype...).
+template <typename T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, Integer> &&
+           !std::is_same_v<T, Int64>)
+String IntToStr(T value) {
+  return QString::number(value);
+}
 
 // Leading blanks, an optional sign, then decimal digits or a hexadecimal
 // number after "$", "0x", "0X", "x" or "X". Nothing may follow the digits.

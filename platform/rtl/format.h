@@ -17,6 +17,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/ustring.h"
 
+#include <QStringView>
+
 #include <cstddef>
 #include <initializer_list>
 
@@ -46,6 +48,8 @@ class TVarRec {
   TVarRec(char16_t v) : FKind(vtChar), FText(QChar(v)) {}
   TVarRec(const String& v) : FKind(vtString), FText(v) {}
   TVarRec(const char* v) : FKind(vtString), FText(QString::fromUtf8(v)) {}
+  TVarRec(QLatin1String v) : FKind(vtString), FText(v) {}
+  TVarRec(QStringView v) : FKind(vtString), FText(v.toString()) {}
   TVarRec(const char16_t* v) : FKind(vtString), FText(QString::fromUtf16(v)) {}
   TVarRec(const void* v) : FKind(vtPointer), FPointer(v) {}
   TVarRec(std::nullptr_t) : FKind(vtPointer), FPointer(nullptr) {}

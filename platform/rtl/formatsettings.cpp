@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <memory>
 #include <utility>
 
 namespace rtl {
@@ -185,11 +184,6 @@ void FillEnglishNames(TFormatSettings& fs) {
   }
 }
 
-std::unique_ptr<TFormatSettings>& ProcessSettings() {
-  static std::unique_ptr<TFormatSettings> settings;
-  return settings;
-}
-
 }  // namespace
 
 TFormatSettings::TFormatSettings() { FillEnglishNames(*this); }
@@ -270,9 +264,9 @@ TFormatSettings TFormatSettings::Invariant() {
 }
 
 TFormatSettings& FormatSettings() {
-  auto& settings = ProcessSettings();
-  if (!settings) settings = std::make_unique<TFormatSettings>(TFormatSettings::Create());
-  return *settings;
+  // Built once, on first use, by whichever thread comes first.
+  static TFormatSettings settings = TFormatSettings::Create();
+  return settings;
 }
 
 TFormatSettingsOverride::TFormatSettingsOverride(const TFormatSettings& settings)

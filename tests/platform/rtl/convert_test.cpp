@@ -76,8 +76,9 @@ TEST(StrToInt64, CoversTheWholeRange) {
   EXPECT_EQ(StrToInt64Def(Q("x"), 9), 9);
   EXPECT_EQ(S(IntToStr(std::numeric_limits<Int64>::min())), "-9223372036854775808");
   EXPECT_EQ(S(IntToStr(Integer(-5))), "-5");
-  EXPECT_EQ(S(IntToHex(255, 4)), "00FF");
-  EXPECT_EQ(S(IntToHex(-1, 2)), "FFFFFFFFFFFFFFFF");
+  EXPECT_EQ(S(IntToStr(4294967295U)), "4294967295");
+  EXPECT_EQ(S(IntToStr(static_cast<long long>(-7))), "-7");
+  EXPECT_EQ(S(IntToStr(static_cast<unsigned long long>(-1))), "18446744073709551615");
 }
 
 // ---- FloatToStr ----
