@@ -4,6 +4,8 @@
 #include "report/model/utils.h"
 
 #include "platform/rtl/convert.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/variant.h"
 
 #include <QDir>
 #include <QFile>
@@ -695,6 +697,32 @@ String rptXMLDecode(const String& s) {
     }
   }
   return result;
+}
+
+String rptVariantToXMLText(const rtl::Variant& value) {
+  switch (value.VType()) {
+    case rtl::varSmallint:
+    case rtl::varInteger:
+    case rtl::varShortInt:
+    case rtl::varByte:
+    case rtl::varWord:
+    case rtl::varLongWord:
+      return rtl::IntToStr(value.AsInt64());
+    case rtl::varSingle:
+    case rtl::varDouble:
+    case rtl::varCurrency:
+      return rtl::FloatToStr(value.AsExtended());
+    case rtl::varDate:
+      return rtl::DateTimeToStr(value.AsDateTime());
+    case rtl::varOleStr:
+    case rtl::varString:
+    case rtl::varUString:
+      return rptXMLEncode(value.AsString());
+    case rtl::varBoolean:
+      return value.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return String();
+  }
 }
 
 }  // namespace rpt

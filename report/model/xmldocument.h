@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+namespace rtl {
+class Variant;
+}
+
 namespace rpt {
 
 using rtl::Int64;
@@ -210,5 +214,9 @@ class TrptXMLDocument {
 // Attribute value escaping shared by every report subsystem.
 String rptXMLEncode(const String& s);
 String rptXMLDecode(const String& s);
+// The attribute text of a variant: integers of 8 to 32 bits in decimal,
+// floats and currency by FloatToStr, dates by DateTimeToStr, strings
+// encoded, Booleans "1"/"0"; anything else (64-bit integers too) is empty.
+String rptVariantToXMLText(const rtl::Variant& value);
 
 }  // namespace rpt

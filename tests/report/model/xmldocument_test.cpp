@@ -1,7 +1,9 @@
 #include "report/model/xmldocument.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/variant.h"
 
 #include <QDir>
 #include <QFile>
@@ -429,4 +431,27 @@ TEST(XmlPartial, RepeatedMarkersAndTagsWithoutName) {
   ASSERT_EQ(doc.Root()->Count(), 2);
   EXPECT_EQ(doc.Root()->Items(0)->Count(), 0);
   EXPECT_THROW(Load(doc, QByteArray(kHeader) + "<r><a><></a></r>"), TrptInvalidXMLException);
+}
+
+TEST(XmlEscape, VariantAttributeTexts) {
+  rtl::TFormatSettingsOverride locale(QLatin1Char(','), QLatin1Char('.'));
+  struct Case {
+    rtl::Variant value;
+    String text;
+  } cases[] = {
+      {rtl::Variant(42), "42"},
+      {rtl::Variant::FromSmallint(-7), "-7"},
+      {rtl::Variant::FromShortInt(5), "5"},
+      {rtl::Variant(2.5), "2,5"},
+      {rtl::Variant::FromCurrency(1.25L), "1,25"},
+      {rtl::Variant(String("a\"b<")), "a&#34;b&#60;"},
+      {rtl::Variant(rtl::AnsiString("x&y")), "x&#38;y"},
+      {rtl::Variant(true), "1"},
+      {rtl::Variant(false), "0"},
+      {rtl::Variant(static_cast<long long>(1) << 40), ""},
+      {rtl::Variant(), ""},
+      {rtl::Variant::FromNull(), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rptVariantToXMLText(c.value), c.text) << c.text.toStdString();
+  EXPECT_FALSE(rptVariantToXMLText(rtl::Variant::FromDate(45000.5)).isEmpty());
 }
