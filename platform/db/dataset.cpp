@@ -339,6 +339,27 @@ bool TDataSet::Locate(const rtl::String& keyFields, const std::vector<DbValue>& 
   return false;
 }
 
+namespace {
+std::vector<DbValue> KeyValues(const rtl::Variant& values) {
+  std::vector<DbValue> out;
+  if (values.IsArray()) {
+    for (rtl::Integer i = values.LowBound(1); i <= values.HighBound(1); ++i)
+      out.push_back(DbValue::FromVariant(values.GetElement({i})));
+  } else {
+    out.push_back(DbValue::FromVariant(values));
+  }
+  return out;
+}
+}  // namespace
+
+bool TDataSet::Locate(const rtl::String& keyFields, const rtl::Variant& values, TLocateOptions options) {
+  return Locate(keyFields, KeyValues(values), options);
+}
+
+rtl::Variant TDataSet::Lookup(const rtl::String& keyFields, const rtl::Variant& values, const rtl::String& resultField) {
+  return Lookup(keyFields, KeyValues(values), resultField).ToVariant();
+}
+
 DbValue TDataSet::Lookup(const rtl::String& keyFields, const std::vector<DbValue>& values,
                          const rtl::String& resultField) {
   CheckActive();

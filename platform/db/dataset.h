@@ -88,6 +88,9 @@ class TDataSet : public rtl::TComponent {
   bool Locate(const rtl::String& keyFields, const DbValue& value, TLocateOptions options = 0) {
     return Locate(keyFields, std::vector<DbValue>{value}, options);
   }
+  // With variants: one value, or an array of one value per key field.
+  bool Locate(const rtl::String& keyFields, const rtl::Variant& values, TLocateOptions options = 0);
+  rtl::Variant Lookup(const rtl::String& keyFields, const rtl::Variant& values, const rtl::String& resultField);
   // The result field's value in the first row matching, Null when none; the
   // position does not change.
   DbValue Lookup(const rtl::String& keyFields, const std::vector<DbValue>& values, const rtl::String& resultField);

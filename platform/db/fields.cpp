@@ -159,6 +159,12 @@ DbValue TSingleField::Convert(const DbValue& v) const {
   return DbValue::FromFloat(static_cast<float>(d));
 }
 
+rtl::Variant TSingleField::AsVariant() const {
+  const DbValue v = Value();
+  if (v.IsNull()) return rtl::Variant::FromNull();
+  return rtl::Variant(static_cast<float>(v.ToDouble()));
+}
+
 // ---- dates
 
 TDateTimeField::TDateTimeField(TDataSet* ds, const rtl::String& name, TFieldType type) : TField(ds, name, type) {}

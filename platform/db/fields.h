@@ -65,6 +65,7 @@ class TField : public rtl::TComponent {
   virtual bool AsBoolean() const;
   virtual rtl::String AsString() const;
   DbValue Value() const;
+  virtual rtl::Variant AsVariant() const { return Value().ToVariant(); }
 
   // Assignments need the dataset in edit or insert mode.
   void SetAsInteger(std::int32_t v) { SetValue(DbValue::FromInt(v)); }
@@ -74,6 +75,7 @@ class TField : public rtl::TComponent {
   void SetAsBoolean(bool v) { SetValue(DbValue::FromBool(v)); }
   void SetAsString(const rtl::String& v);
   void SetValue(const DbValue& v);
+  void SetAsVariant(const rtl::Variant& v) { SetValue(DbValue::FromVariant(v)); }
   void Clear() { SetValue(DbValue()); }
 
   // The value as the user sees it (display format applied) and as it is
@@ -152,6 +154,7 @@ class TSingleField : public TFloatField {
  public:
   TSingleField(TDataSet* ds, const rtl::String& name);
   DbValue Convert(const DbValue& v) const override;
+  rtl::Variant AsVariant() const override;
 };
 
 class TDateTimeField : public TField {

@@ -49,6 +49,8 @@ class TFDParam {
   rtl::String AsString() const { return FValue.ToString(); }
   void SetAsString(const rtl::String& v) { Typed(ftWideString), FValue = DbValue::FromString(v); }
   void SetAsWideString(const rtl::String& v) { SetAsString(v); }
+  rtl::Variant AsVariant() const { return FValue.ToVariant(); }
+  void SetAsVariant(const rtl::Variant& v) { FValue = DbValue::FromVariant(v); }
 
  private:
   void Typed(TFieldType t) {

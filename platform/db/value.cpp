@@ -134,6 +134,47 @@ QByteArray DbValue::ToBytes() const {
   return ToString().toUtf8();
 }
 
+DbValue DbValue::FromVariant(const rtl::Variant& v) {
+  const rtl::TVarType t = v.VType();
+  if (t == rtl::varEmpty || t == rtl::varNull) return {};
+  if (v.IsArray()) DatabaseError(QStringLiteral("An array cannot be stored in a field or parameter"));
+  switch (t) {
+    case rtl::varSmallint:
+    case rtl::varInteger:
+    case rtl::varShortInt:
+    case rtl::varByte:
+    case rtl::varWord:
+    case rtl::varLongWord:
+    case rtl::varInt64: return FromInt(v.AsInt64());
+    case rtl::varSingle:
+    case rtl::varDouble:
+    case rtl::varCurrency: return FromFloat(v.AsDouble());
+    case rtl::varDate: return FromDateTime(v.AsDateTime());
+    case rtl::varBoolean: return FromBool(v.AsBoolean());
+    case rtl::varString: return FromString(v.AsString());
+    case rtl::varUString:
+    case rtl::varOleStr: return FromString(v.AsString());
+    default: break;
+  }
+  DatabaseError(QStringLiteral("A variant of type %1 cannot be stored in a field or parameter")
+                    .arg(rtl::VarTypeAsText(t)));
+}
+
+rtl::Variant DbValue::ToVariant() const {
+  switch (FKind) {
+    case Kind::Null: return rtl::Variant::FromNull();
+    case Kind::Integer:
+      if (FInt >= INT32_MIN && FInt <= INT32_MAX) return rtl::Variant(static_cast<int>(FInt));
+      return rtl::Variant(static_cast<long long>(FInt));
+    case Kind::Float: return rtl::Variant(FFloat);
+    case Kind::DateTime: return rtl::Variant::FromDate(FFloat);
+    case Kind::Boolean: return rtl::Variant(FInt != 0);
+    case Kind::String: return rtl::Variant(FText);
+    case Kind::Bytes: return rtl::Variant(FBytes);
+  }
+  return {};
+}
+
 bool DbValue::operator==(const DbValue& o) const {
   if (FKind != o.FKind) return false;
   switch (FKind) {

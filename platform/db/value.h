@@ -3,6 +3,7 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/ustring.h"
+#include "platform/rtl/variant.h"
 
 #include <cstdint>
 
@@ -35,6 +36,11 @@ class DbValue {
   QByteArray ToBytes() const;
 
   bool operator==(const DbValue& other) const;
+
+  // Variants: Null and Empty are Null; numbers, dates, Booleans and texts
+  // keep their kind. Arrays and objects raise `EDatabaseError`.
+  static DbValue FromVariant(const rtl::Variant& v);
+  rtl::Variant ToVariant() const;
 
  private:
   Kind FKind = Kind::Null;

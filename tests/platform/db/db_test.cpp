@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/variant.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,33 @@ TEST_F(DbTest, NavigationAndScrollEvents) {
   EXPECT_EQ(e->RecNo(), 0);
   EXPECT_TRUE(e->FieldByName(QStringLiteral("ID"))->IsNull());
   EXPECT_THROW(e->Delete(), db::EDatabaseError);
+}
+
+TEST_F(DbTest, VariantsInAndOut) {
+  auto q = Query(QStringLiteral("select * from ITEMS where ID = :ID"));
+  q->ParamByName(QStringLiteral("ID"))->SetAsVariant(rtl::Variant(2));
+  q->Open();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsVariant().VType(), rtl::varInteger);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("WEIGHT"))->AsVariant().VType(), rtl::varSingle);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("WHEN_AT"))->AsVariant().VType(), rtl::varDate);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsVariant().AsString(), QStringLiteral("Banana"));
+  q->Close();
+  q->ParamByName(QStringLiteral("ID"))->SetAsVariant(rtl::Variant::FromNull());
+  q->Open();
+  EXPECT_TRUE(q->IsEmpty());  // "= null" matches nothing
+
+  auto all = Query(QStringLiteral("select * from ITEMS order by ID"));
+  all->Open();
+  EXPECT_TRUE(all->Locate(QStringLiteral("ID"), rtl::Variant(3)));
+  EXPECT_EQ(all->RecNo(), 3);
+  EXPECT_TRUE(all->Locate(QStringLiteral("CODE;ID"), rtl::VarArrayOf({rtl::Variant("BN"), rtl::Variant(2)})));
+  EXPECT_EQ(all->RecNo(), 2);
+  EXPECT_TRUE(all->FieldByName(QStringLiteral("WEIGHT"))->AsVariant().IsNull() == false);
+  EXPECT_TRUE(rtl::VarIsNull(all->Lookup(QStringLiteral("ID"), rtl::Variant(3), QStringLiteral("WEIGHT"))));
+  all->Edit();
+  all->FieldByName(QStringLiteral("MARK"))->SetAsVariant(rtl::Variant(QStringLiteral("4")));
+  all->Post();
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select MARK from ITEMS where ID = 2")).ToInt64(), 4);
 }
 
 TEST_F(DbTest, BookmarksFollowTheirRows) {
