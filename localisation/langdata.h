@@ -92,6 +92,8 @@ class TComponentStructure {
   void Clear();
 
   int Find(const String& lineID);
+  // Whether the key is present (does not touch LastFoundIndex).
+  bool Contains(const String& lineID) const { return Search(lineID) >= 0; }
   int Find(int lineIndex, const TComponentStructure& byStruct);
   int Find(const TFullStructLine& lineData);
   int Find(const String& compName, const String& ownerName, int propertyType, const String& addr);
