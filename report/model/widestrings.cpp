@@ -2,6 +2,7 @@
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 
 #include <QLocale>
@@ -159,6 +160,39 @@ void TrptWideStrings::SaveToStream(rtl::TStream& stream) const {
     bytes[2 * i + 1] = char(u >> 8);
   }
   stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TrptWideStrings::DefineProperties(rtl::TFiler* filer, const TrptWideStrings* ancestor) {
+  if (!filer) return;
+  auto readList = [this](rtl::TReader& reader, bool utf8InChars) {
+    Clear();
+    reader.ReadListBegin();
+    while (!reader.EndOfList()) {
+      const String s = reader.ReadString();
+      // The older form kept UTF-8 bytes in the characters of 8-bit strings.
+      Add(utf8InChars ? rtl::UTF8Decode(rtl::StringToAnsi(s)) : s);
+    }
+    reader.ReadListEnd();
+  };
+  bool write;
+  if (ancestor)
+    write = !Equals(*ancestor);
+  else if (filer->Ancestor())
+    write = true;
+  else
+    write = Count() > 0;
+  filer->DefineProperty(QStringLiteral("Strings"), [readList](rtl::TReader& r) { readList(r, false); },
+                        nullptr, false);
+  filer->DefineProperty(QStringLiteral("UTF8"), [readList](rtl::TReader& r) { readList(r, true); },
+                        nullptr, false);
+  filer->DefineProperty(
+      QStringLiteral("UTF8W"), [readList](rtl::TReader& r) { readList(r, false); },
+      [this](rtl::TWriter& w) {
+        w.WriteListBegin();
+        for (const Entry& e : FList) w.WriteString(e.FString);
+        w.WriteListEnd();
+      },
+      write);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 
 #include <vector>
 
+namespace rtl {
+class TFiler;
+}
+
 namespace rpt {
 
 using rtl::String;
@@ -54,6 +58,14 @@ class TrptWideStrings : public rtl::TStrings {
   void LoadFromWStream(rtl::TStream& stream);
   // `Text` as UTF-16 LE without byte-order mark.
   void SaveToStream(rtl::TStream& stream) const;
+
+  // The list's forms inside the binary component format, for the owner's
+  // DefineProperties: "Strings" and "UTF8" (read only, older forms) and
+  // "UTF8W" (one string per entry). "UTF8W" is written when `ancestor`
+  // differs from this list, when the filer has an ancestor that is no wide
+  // list (`ancestor` empty), or without any ancestor when the list is not
+  // empty.
+  void DefineProperties(rtl::TFiler* filer, const TrptWideStrings* ancestor = nullptr);
 
  private:
   struct Entry {

@@ -1,7 +1,9 @@
 #include "report/model/widestrings.h"
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 
 #include <gtest/gtest.h>
@@ -130,5 +132,73 @@ TEST(Charsets, ConvertByCharsetOrCodePage) {
   EXPECT_EQ(rptOemToAnsi("\x88"), QByteArray("\xB3"));
   EXPECT_EQ(rptCharsetToLocale(204), 1049);
   EXPECT_EQ(rptCharsetToLocale(128), 1041);
+  rtl::SetAnsiCodePage(saved);
+}
+
+namespace {
+
+// A persistent object that keeps its lines in the binary component format.
+class TLinesHolder : public rtl::TPersistent {
+ public:
+  void DefineProperties(rtl::TFiler* filer) override { Lines.DefineProperties(filer, Ancestor); }
+  TrptWideStrings Lines;
+  const TrptWideStrings* Ancestor = nullptr;
+};
+
+QByteArray WriteHolder(TLinesHolder& holder) {
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(stream);
+    writer.WriteProperties(&holder);
+    writer.WriteListEnd();
+  }
+  return stream.Data();
+}
+
+void ReadHolder(TLinesHolder& holder, const QByteArray& bytes) {
+  rtl::TBytesStream stream(bytes);
+  rtl::TReader reader(stream);
+  reader.ReadProperties(&holder);
+}
+
+}  // namespace
+
+TEST(WideStrings, BinaryComponentForms) {
+  TLinesHolder holder;
+  EXPECT_FALSE(WriteHolder(holder).contains("UTF8W"));  // empty, no ancestor: nothing
+  holder.Lines.Add(QString::fromUtf8("zażółć"));
+  holder.Lines.Add(QString::fromUcs4(U"\U0001F600"));
+  const QByteArray bytes = WriteHolder(holder);
+  EXPECT_TRUE(bytes.contains("UTF8W"));
+  TLinesHolder copy;
+  copy.Lines.Add("stale");
+  ReadHolder(copy, bytes);
+  EXPECT_EQ(copy.Lines.Text(), holder.Lines.Text());
+
+  // Against an equal ancestor nothing is written, against another one it is.
+  TrptWideStrings ancestor;
+  ancestor.Assign(holder.Lines);
+  holder.Ancestor = &ancestor;
+  EXPECT_FALSE(WriteHolder(holder).contains("UTF8W"));
+  ancestor.Add("more");
+  EXPECT_TRUE(WriteHolder(holder).contains("UTF8W"));
+
+  // The older forms: plain strings, and UTF-8 bytes held in 8-bit characters.
+  const int saved = rtl::SetAnsiCodePage(1252);
+  for (const char* name : {"Strings", "UTF8"}) {
+    rtl::TMemoryStream stream;
+    {
+      rtl::TWriter writer(stream);
+      writer.WritePropName(name);
+      writer.WriteListBegin();
+      writer.WriteString(QString(name) == "UTF8" ? rtl::AnsiToString("\xC5\xBC" "a") : QString::fromUtf8("ża"));
+      writer.WriteString("b");
+      writer.WriteListEnd();
+      writer.WriteListEnd();
+    }
+    TLinesHolder old;
+    ReadHolder(old, stream.Data());
+    EXPECT_EQ(old.Lines.Text(), QString::fromUtf8("ża\r\nb\r\n")) << name;
+  }
   rtl::SetAnsiCodePage(saved);
 }
