@@ -66,7 +66,7 @@ void TFDTransaction::DescribeClass(rtl::TClassBuilder<TFDTransaction>& c) {
 
 RTL_CLASS_INFO(TFDConnection, rtl::TComponent)
 void TFDConnection::DescribeClass(rtl::TClassBuilder<TFDConnection>& c) {
-  c.Property("Params", &TFDConnection::ParamsText, &TFDConnection::SetParamsText);
+  c.Property("Params", &TFDConnection::GetParams, &TFDConnection::SetParams);
   c.Property("LoginPrompt", &TFDConnection::LoginPrompt).Default(true);
   c.Property("Transaction", &TFDConnection::Transaction, &TFDConnection::SetTransaction);
   c.Property("Connected", &TFDConnection::Connected, &TFDConnection::SetConnected).Default(false);
@@ -84,39 +84,6 @@ rtl::String TFDPhysFBDriverLink::DefaultVendorLib() { return QStringLiteral("lib
 rtl::String TFDPhysFBDriverLink::CurrentVendorLib() {
   if (!Links().empty() && !Links().back()->VendorLib.isEmpty()) return Links().back()->VendorLib;
   return DefaultVendorLib();
-}
-
-// ---------------------------------------------------------------- params
-
-int TFDConnectionParams::IndexOfName(const rtl::String& name) const {
-  for (int i = 0; i < FLines.size(); ++i) {
-    const int eq = FLines[i].indexOf(QLatin1Char('='));
-    const QString key = eq < 0 ? FLines[i] : FLines[i].left(eq);
-    if (key.trimmed().compare(name, Qt::CaseInsensitive) == 0) return i;
-  }
-  return -1;
-}
-
-rtl::String TFDConnectionParams::Values(const rtl::String& name) const {
-  const int i = IndexOfName(name);
-  if (i < 0) return {};
-  const int eq = FLines[i].indexOf(QLatin1Char('='));
-  return eq < 0 ? QString() : FLines[i].mid(eq + 1);
-}
-
-void TFDConnectionParams::SetValues(const rtl::String& name, const rtl::String& value) {
-  const int i = IndexOfName(name);
-  if (value.isEmpty()) {
-    if (i >= 0) FLines.removeAt(i);
-  } else if (i >= 0) {
-    FLines[i] = name + QLatin1Char('=') + value;
-  } else {
-    FLines << name + QLatin1Char('=') + value;
-  }
-}
-
-void TFDConnectionParams::SetText(const rtl::String& text) {
-  FLines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
 }
 
 // ---------------------------------------------------------------- statement

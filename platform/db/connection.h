@@ -6,6 +6,7 @@
 #include "platform/db/value.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/rtl/ustring.h"
 
 #include <QHash>
@@ -41,19 +42,9 @@ class TFDPhysFBDriverLink : public rtl::TComponent {
   static rtl::String CurrentVendorLib();
 };
 
-// Name=Value lines of a connection's parameters.
-class TFDConnectionParams {
+// Name=Value lines of a connection's parameters, with the usual names.
+class TFDConnectionParams : public rtl::TStringList {
  public:
-  rtl::String Values(const rtl::String& name) const;
-  void SetValues(const rtl::String& name, const rtl::String& value);
-  void Add(const rtl::String& line) { FLines << line; }
-  void Clear() { FLines.clear(); }
-  int Count() const { return static_cast<int>(FLines.size()); }
-  const rtl::String& operator[](int i) const { return FLines[i]; }
-  rtl::String Text() const { return FLines.join(QLatin1Char('\n')); }
-  void SetText(const rtl::String& text);
-
-  // Convenience names of the usual parameters.
   rtl::String Database() const { return Values(QStringLiteral("Database")); }
   void SetDatabase(const rtl::String& v) { SetValues(QStringLiteral("Database"), v); }
   rtl::String UserName() const { return Values(QStringLiteral("User_Name")); }
@@ -62,10 +53,6 @@ class TFDConnectionParams {
   void SetPassword(const rtl::String& v) { SetValues(QStringLiteral("Password"), v); }
   rtl::String DriverID() const { return Values(QStringLiteral("DriverID")); }
   void SetDriverID(const rtl::String& v) { SetValues(QStringLiteral("DriverID"), v); }
-
- private:
-  int IndexOfName(const rtl::String& name) const;
-  QStringList FLines;
 };
 
 // Parameter or column type as the engine describes it.
@@ -165,9 +152,10 @@ class TFDConnection : public rtl::TComponent {
   // when opening), "PageSize" (for a new file).
   TFDConnectionParams Params;
   bool LoginPrompt = true;  // kept for the callers that set it; never prompts
-  // "Name=Value" lines of `Params` as one text (for window descriptions).
-  rtl::String ParamsText() const { return Params.Text(); }
-  void SetParamsText(const rtl::String& text) { Params.SetText(text); }
+  rtl::TStrings* GetParams() const { return const_cast<TFDConnectionParams*>(&Params); }
+  void SetParams(rtl::TStrings* value) {
+    if (value) Params.Assign(*value);
+  }
   rtl::String DriverName() const { return Params.DriverID(); }
 
   TFDTransaction* Transaction() const { return FTransaction; }

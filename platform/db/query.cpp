@@ -90,32 +90,6 @@ TFDParam* TFDParams::Add(const rtl::String& name, TFieldType dataType, TParamTyp
   return FItems.back().get();
 }
 
-// ---------------------------------------------------------------- SQL text
-
-void TSQLStrings::SetText(const rtl::String& text) {
-  FLines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-  if (!FLines.isEmpty() && FLines.back().isEmpty()) FLines.removeLast();
-  Changed();
-}
-
-void TSQLStrings::Add(const rtl::String& line) {
-  FLines << line;
-  Changed();
-}
-
-void TSQLStrings::Clear() {
-  FLines.clear();
-  Changed();
-}
-
-void TSQLStrings::EndUpdate() {
-  if (FUpdating > 0 && --FUpdating == 0) Changed();
-}
-
-void TSQLStrings::Changed() {
-  if (FUpdating == 0 && OnChange) OnChange();
-}
-
 // ---------------------------------------------------------------- rdbms dataset
 
 RTL_CLASS_INFO(TFDRdbmsDataSet, TDataSet)
@@ -125,7 +99,7 @@ void TFDRdbmsDataSet::DescribeClass(rtl::TClassBuilder<TFDRdbmsDataSet>& c) {
 
 RTL_CLASS_INFO(TFDQuery, TFDRdbmsDataSet)
 void TFDQuery::DescribeClass(rtl::TClassBuilder<TFDQuery>& c) {
-  c.Property("SQLText", &TFDQuery::SQLText, &TFDQuery::SetSQLText).Stored(false);
+  c.Property("SQL", &TFDQuery::GetSQL, &TFDQuery::SetSQL);
 }
 
 RTL_CLASS_INFO(TFDTable, TFDRdbmsDataSet)
@@ -359,7 +333,7 @@ void TFDRdbmsDataSet::InternalDelete(const std::vector<DbValue>& values) {
 // ---------------------------------------------------------------- query
 
 TFDQuery::TFDQuery(rtl::TComponent* owner) : TFDRdbmsDataSet(owner) {
-  SQL.OnChange = [this] { SqlChanged(); };
+  SQL.OnChange = [this](rtl::TObject*) { SqlChanged(); };
 }
 
 void TFDQuery::SqlChanged() {

@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/rtl/stringlist.h"
 
 #include <QStringList>
 
@@ -75,26 +76,6 @@ class TFDParams {
   std::vector<std::unique_ptr<TFDParam>> FItems;
 };
 
-// Lines of a statement text; changing them closes the dataset that owns them.
-class TSQLStrings {
- public:
-  rtl::String Text() const { return FLines.join(QLatin1Char('\n')); }
-  void SetText(const rtl::String& text);
-  void Add(const rtl::String& line);
-  void Clear();
-  int Count() const { return static_cast<int>(FLines.size()); }
-  const rtl::String& operator[](int i) const { return FLines[i]; }
-  const QStringList& Lines() const { return FLines; }
-  void BeginUpdate() { ++FUpdating; }
-  void EndUpdate();
-  std::function<void()> OnChange;
-
- private:
-  void Changed();
-  QStringList FLines;
-  int FUpdating = 0;
-};
-
 // The part a query and a table share: a connection, a select that fills the
 // rows, and edits written back to one table by its key field(s).
 class TFDRdbmsDataSet : public TDataSet {
@@ -145,7 +126,12 @@ class TFDQuery : public TFDRdbmsDataSet {
   RTL_CLASS(TFDQuery)
  public:
   explicit TFDQuery(rtl::TComponent* owner = nullptr);
-  TSQLStrings SQL;
+  // The statement; changing it closes the query.
+  rtl::TStringList SQL;
+  rtl::TStrings* GetSQL() const { return const_cast<rtl::TStringList*>(&SQL); }
+  void SetSQL(rtl::TStrings* value) {
+    if (value) SQL.Assign(*value);
+  }
   TFDParams& Params() { return FParams; }
   TFDParam* ParamByName(const rtl::String& name) { return FParams.ParamByName(name); }
   void Prepare();

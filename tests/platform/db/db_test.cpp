@@ -4,6 +4,8 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +392,27 @@ TEST_F(DbTest, JoinsNameRepeatedColumnsAndDataLinksFollow) {
   t->Cancel();
   t->Close();
   EXPECT_EQ(link.active, 2);
+}
+
+TEST_F(DbTest, ComponentsPublishWhatWindowDescriptionsSet) {
+  db::TFDQuery q;
+  const rtl::TPropInfo* connection = rtl::GetPropInfo(&q, QStringLiteral("Connection"));
+  ASSERT_NE(connection, nullptr);
+  rtl::SetObjectProp(&q, *connection, con.get());
+  auto* sql = dynamic_cast<rtl::TStrings*>(rtl::GetObjectProp(&q, rtl::FindPropInfo(&q, QStringLiteral("SQL"))));
+  ASSERT_NE(sql, nullptr);
+  sql->SetText(QStringLiteral("select * from ITEMS where ID = :ID"));
+  q.ParamByName(QStringLiteral("ID"))->SetAsInteger(3);
+  q.Open();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("cherry"));
+  EXPECT_TRUE(rtl::IsPublishedProp(&q, QStringLiteral("AfterScroll")));
+  EXPECT_TRUE(rtl::IsPublishedProp(con.get(), QStringLiteral("Params")));
+  db::TFDStoredProc sp;
+  rtl::SetStrProp(&sp, rtl::FindPropInfo(&sp, QStringLiteral("StoredProcName")), QStringLiteral("TWICE"));
+  EXPECT_EQ(sp.StoredProcName(), QStringLiteral("TWICE"));
+  // Changing the statement closes the query.
+  q.SQL.Add(QStringLiteral("and NAME = 'x'"));
+  EXPECT_FALSE(q.Active());
 }
 
 TEST(DbErrors, MissingDatabaseGivesTheEnginesMessage) {
