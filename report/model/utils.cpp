@@ -1,5 +1,6 @@
 #include "report/model/utils.h"
 
+#include "platform/graphics/color.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
@@ -310,8 +311,9 @@ void rptExpandPageList(const String& text, rtl::TStrings& list, int lastPage) {
 // ---------------------------------------------------------------------------
 // Colours, characters, paths
 
-String rptColorToHex(rtl::Cardinal color) {
+String rptColorToHex(rtl::Cardinal systemOrRgb) {
   static const char kDigits[] = "0123456789ABCDEF";
+  const auto color = rtl::Cardinal(gfx::ColorToRGB(gfx::TColor(systemOrRgb)));
   const unsigned r = color & 0xFF;
   const unsigned g = (color >> 8) & 0xFF;
   const unsigned b = (color >> 16) & 0xFF;

@@ -96,7 +96,7 @@ String rptGetBracketedText(const String& text, const String& open, const String&
 void rptExpandPageList(const String& text, rtl::TStrings& list, int lastPage);
 constexpr int kMaxPageRange = 1000000;
 
-// "#RRGGBB" of a 0x00BBGGRR colour.
+// "#RRGGBB" of a 0x00BBGGRR colour (system colours resolved first).
 String rptColorToHex(rtl::Cardinal color);
 
 String rptReplaceChar(const String& text, rtl::Char oldChar, rtl::Char newChar);

@@ -1,0 +1,569 @@
+#include "report/model/component.h"
+
+#include "platform/graphics/graphics.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/variant.h"
+#include "report/model/registration.h"
+#include "report/model/serializer.h"
+#include "report/model/xmldocument.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace rpt {
+
+RTL_DEFINE_ENUM(TrptComponentStyle, "csContainer", "csPreviewVisible", "csDefaultDiff",
+                "csHandlesNestedProperties", "csContained", "csAcceptsRptComponents",
+                "csObjectsContainer");
+RTL_DEFINE_ENUM(TrptRestriction, "rfDontModify", "rfDontSize", "rfDontMove", "rfDontDelete",
+                "rfDontEdit", "rfDontEditInPreview", "rfDontCopy");
+RTL_DEFINE_ENUM(TrptAnchorsKind, "fraLeft", "fraTop", "fraRight", "fraBottom");
+RTL_DEFINE_ENUM(TrptMirrorControlMode, "mcmRTLBands", "mcmRTLObjects", "mcmRTLAppearance",
+                "mcmRTLContent", "mcmRTLSpecial", "mcmBTTBands", "mcmBTTObjects",
+                "mcmBTTAppearance", "mcmBTTContent", "mcmBTTSpecial", "mcmOnlyAllowed");
+RTL_DEFINE_ENUM(TrptAlign, "baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom",
+                "baClient", "baHidden");
+
+RTL_CLASS_INFO(TrptComponent, rtl::TComponent)
+void TrptComponent::DescribeClass(rtl::TClassBuilder<TrptComponent>&) {}
+
+RTL_CLASS_INFO(TrptReportBase, TrptComponent)
+void TrptReportBase::DescribeClass(rtl::TClassBuilder<TrptReportBase>&) {}
+
+bool rptIsKindOf(const rtl::TObject* obj, const char* className) {
+  if (!obj) return false;
+  const String name = QString::fromLatin1(className);
+  for (const rtl::TClassInfo* c = obj->ClassType(); c; c = c->ClassParent())
+    if (c->ClassName() == name) return true;
+  return false;
+}
+
+// ------------------------------------------------------ notify list ---
+
+TrptComponent* TrptObjectsNotifyList::Items(int index) const {
+  if (index < 0 || index >= Count())
+    throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return FItems[size_t(index)];
+}
+
+int TrptObjectsNotifyList::IndexOf(const TrptComponent* item) const {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i] == item) return int(i);
+  return -1;
+}
+
+int TrptObjectsNotifyList::Add(TrptComponent* item) {
+  FItems.push_back(item);
+  if (FNotify) FNotify(item, lnAdded);
+  return Count() - 1;
+}
+
+void TrptObjectsNotifyList::Insert(int index, TrptComponent* item) {
+  index = std::clamp(index, 0, Count());
+  FItems.insert(FItems.begin() + index, item);
+  if (FNotify) FNotify(item, lnAdded);
+}
+
+int TrptObjectsNotifyList::Remove(TrptComponent* item) {
+  const int i = IndexOf(item);
+  if (i < 0) return -1;
+  FItems.erase(FItems.begin() + i);
+  if (FNotify) FNotify(item, lnDeleted);
+  return i;
+}
+
+void TrptObjectsNotifyList::Extract(TrptComponent* item) {
+  const int i = IndexOf(item);
+  if (i < 0) return;
+  FItems.erase(FItems.begin() + i);
+  if (FNotify) FNotify(item, lnExtracted);
+}
+
+void TrptObjectsNotifyList::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex) return;
+  TrptComponent* item = Items(curIndex);
+  Items(newIndex);
+  FItems.erase(FItems.begin() + curIndex);
+  FItems.insert(FItems.begin() + newIndex, item);
+}
+
+// ---------------------------------------------------- TrptComponent ---
+
+namespace {
+
+// Every object of a report is owned by the report; in a tree without report
+// by its topmost object.
+rtl::TComponent* FrameworkOwner(rtl::TComponent* owner) {
+  auto* parent = dynamic_cast<TrptComponent*>(owner);
+  if (!parent) return owner;
+  if (TrptReportBase* report = parent->Report()) return report;
+  TrptComponent* top = parent->TopParent();
+  return top ? top : parent;
+}
+
+String FloatText(Extended v) { return rptVariantToXMLText(rtl::Variant(v)); }
+
+}  // namespace
+
+TrptComponent::TrptComponent(rtl::TComponent* owner)
+    : rtl::TComponent(FrameworkOwner(owner)),
+      FFont(std::make_unique<gfx::TFont>()),
+      FObjects([this](TrptComponent* item, TrptListNotification action) {
+        ObjectListNotify(item, action);
+      }) {
+  Init(owner);
+}
+
+void TrptComponent::Init(rtl::TComponent* owner) {
+  FFont->SetName(QStringLiteral("Arial"));
+  FFont->SetSize(10);
+  FFont->SetColor(0);
+  FFont->SetCharset(gfx::DEFAULT_CHARSET);
+  FFont->OnChange = [this](gfx::TGraphicsObject*) { FontChanged(); };
+  SetParentFont(true);
+  if (auto* parent = dynamic_cast<TrptComponent*>(owner)) SetParent(parent);
+}
+
+TrptComponent::~TrptComponent() {
+  Destroying();
+  FSortedObjects.reset();
+  SetParent(nullptr);
+  Clear();
+  // Children kept by Clear (they came from an ancestor) are freed by the
+  // owner later; they must not look back at this object.
+  for (TrptComponent* child : FObjects.List()) child->FParent = nullptr;
+  FFont->OnChange = nullptr;
+}
+
+String TrptComponent::BaseNameOf(const String& className) {
+  String s = className;
+  int i = s.indexOf(QLatin1String("Trpt"));
+  if (i >= 0) s.remove(i, 4);
+  i = s.indexOf(QLatin1String("View"));
+  if (i >= 0) s.remove(i, 4);
+  return s;
+}
+
+String TrptComponent::BaseName() const {
+  return FBaseName.isEmpty() ? BaseNameOf(ClassName()) : FBaseName;
+}
+
+void TrptComponent::Assign(rtl::TPersistent* source) {
+  auto* src = dynamic_cast<TrptComponent*>(source);
+  if (!src) {
+    rtl::TComponent::Assign(source);
+    return;
+  }
+  rtl::TMemoryStream stream;
+  src->SaveToStream(stream, false, true, false);
+  stream.SetPosition(0);
+  LoadFromStream(stream);
+}
+
+void TrptComponent::AssignAll(TrptComponent* source, bool streaming) {
+  if (!source) return;
+  rtl::TMemoryStream stream;
+  source->SaveToStream(stream, true, true, streaming);
+  stream.SetPosition(0);
+  LoadFromStream(stream);
+}
+
+void TrptComponent::AssignAllWithOriginals(TrptComponent* source, bool streaming) {
+  AssignAll(source, streaming);
+  std::function<void(TrptComponent*, TrptComponent*)> copy = [&](TrptComponent* dst,
+                                                                  TrptComponent* src) {
+    dst->FAliasName = src->FAliasName;
+    dst->FOriginalComponent = src->FOriginalComponent;
+    const int n = std::min(dst->FObjects.Count(), src->FObjects.Count());
+    for (int i = 0; i < n; ++i) copy(dst->FObjects[i], src->FObjects[i]);
+  };
+  copy(this, source);
+}
+
+// ---- tree
+
+void TrptComponent::SetParent(TrptComponent* value) {
+  if (value == FParent) return;
+  if (FParent) FParent->FObjects.Remove(this);
+  if (value) value->FObjects.Add(this);
+  FParent = value;
+  if (FParent) SetParentFont(FParentFont);
+}
+
+TrptComponent* TrptComponent::TopParent() const {
+  TrptComponent* top = FParent;
+  while (top && top->FParent) top = top->FParent;
+  return top;
+}
+
+TrptComponent* TrptComponent::Page() const {
+  for (const TrptComponent* c = this; c; c = c->FParent)
+    if (rptIsKindOf(c, "TrptPage")) return const_cast<TrptComponent*>(c);
+  return nullptr;
+}
+
+TrptReportBase* TrptComponent::Report() const {
+  for (const TrptComponent* c = this; c; c = c->FParent)
+    if (auto* r = dynamic_cast<const TrptReportBase*>(c)) return const_cast<TrptReportBase*>(r);
+  return nullptr;
+}
+
+void TrptComponent::FillAll(std::vector<TrptComponent*>& list) {
+  for (TrptComponent* child : FObjects.List()) {
+    list.push_back(child);
+    child->FillAll(list);
+  }
+}
+
+const std::vector<TrptComponent*>& TrptComponent::AllObjects() {
+  FAllObjects.clear();
+  FillAll(FAllObjects);
+  return FAllObjects;
+}
+
+void TrptComponent::Clear() {
+  FSortedObjects.reset();
+  int i = 0;
+  while (i < FObjects.Count()) {
+    TrptComponent* child = FObjects[i];
+    if (child->ComponentState().Contains(rtl::csAncestor)) {
+      child->Clear();
+      ++i;
+    } else {
+      delete child;  // leaves the list through its destructor
+      if (i < FObjects.Count() && FObjects[i] == child) ++i;
+    }
+  }
+}
+
+TrptComponent* TrptComponent::FindObject(const String& name) {
+  for (TrptComponent* c : AllObjects())
+    if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c;
+  return nullptr;
+}
+
+// ---- name index
+
+rtl::TStringList* TrptComponent::SortedObjects() {
+  TrptComponent* top = TopParent();
+  if (!top) top = this;
+  if (!top->FSortedObjects && !top->IsDestroying()) {
+    auto index = std::make_unique<rtl::TStringList>();
+    index->SetSorted(true);
+    index->SetDuplicates(rtl::dupIgnore);
+    if (!top->Name().isEmpty()) index->AddObject(top->Name(), top);
+    for (TrptComponent* c : top->AllObjects())
+      if (!c->Name().isEmpty()) index->AddObject(c->Name(), c);
+    top->FSortedObjects = std::move(index);
+  }
+  return top->FSortedObjects.get();
+}
+
+void TrptComponent::AddToIndex(rtl::TStringList* index, TrptComponent* item) {
+  if (!item->Name().isEmpty()) index->AddObject(item->Name(), item);
+  for (TrptComponent* c : item->FObjects.List()) AddToIndex(index, c);
+}
+
+void TrptComponent::DeleteFromIndex(rtl::TStringList* index, TrptComponent* item) {
+  if (!item->Name().isEmpty()) {
+    const int i = index->IndexOf(item->Name());
+    if (i >= 0) index->Delete(i);
+  }
+  for (TrptComponent* c : item->FObjects.List()) DeleteFromIndex(index, c);
+}
+
+void TrptComponent::ObjectListNotify(TrptComponent* item, TrptListNotification action) {
+  if (!item || item->Name().isEmpty()) return;
+  TrptComponent* top = TopParent();
+  if (!top) top = this;
+  rtl::TStringList* index = top->FSortedObjects.get();
+  if (action == lnDeleted) {
+    if ((FParent || FSortedObjects) && index && index->Count() > 0) DeleteFromIndex(index, item);
+  } else if (action == lnAdded) {
+    if (index) AddToIndex(index, item);
+    item->FSortedObjects.reset();
+  }
+}
+
+void TrptComponent::SetName(const String& value) {
+  if (value.compare(Name(), Qt::CaseInsensitive) == 0) return;
+  rtl::TStringList* index = nullptr;
+  if (!value.isEmpty() && Report()) {
+    index = SortedObjects();
+    const int i = index ? index->IndexOf(value) : -1;
+    if (i >= 0 && index->Objects(i) != this) throw EDuplicateName(rptResourceText("prDupl"));
+    if (IsAncestor())
+      throw rtl::EComponentError(rptResourceText("clCantRen").arg(Name()));
+  }
+  const String old = Name();
+  rtl::TComponent::SetName(value);
+  TrptComponent* top = TopParent();
+  if (!top) top = this;
+  if (rtl::TStringList* own = top->FSortedObjects.get()) {
+    const int i = old.isEmpty() ? -1 : own->IndexOf(old);
+    if (i >= 0 && own->Objects(i) == this) own->Delete(i);
+    if (!value.isEmpty()) own->AddObject(value, this);
+  }
+}
+
+void TrptComponent::CreateUniqueName(TrptComponent* defaultReport) {
+  rtl::TStringList* own = SortedObjects();
+  rtl::TStringList* index = defaultReport ? defaultReport->SortedObjects() : own;
+  const String base = BaseName();
+  auto inIndex = [&](Int64 n) { return index->IndexOf(base + QString::number(n)) >= 0; };
+  Int64 n = 1;
+  if (index->Count() >= 4) {
+    index->AddObject(base + QLatin1Char('0'), nullptr);
+    index->AddObject(base + QLatin1Char('A'), nullptr);
+    n = index->IndexOf(base + QLatin1Char('A')) - index->IndexOf(base + QLatin1Char('0')) - 1;
+    while (n > 0 && !inIndex(n)) --n;
+  }
+  while (inIndex(n)) ++n;
+  const String name = base + QString::number(n);
+  const String old = Name();
+  rtl::TComponent::SetName(name);
+  if (own) {
+    const int i = old.isEmpty() ? -1 : own->IndexOf(old);
+    if (i >= 0 && own->Objects(i) == this) own->Delete(i);
+  }
+  if (!defaultReport || index == own) index->AddObject(name, this);
+}
+
+// ---- geometry
+
+void TrptComponent::SetLeft(Extended value) {
+  if (FIsDesigning && Restrictions().Contains(rfDontMove)) return;
+  FLeft = value;
+}
+
+void TrptComponent::SetTop(Extended value) {
+  if (FIsDesigning && Restrictions().Contains(rfDontMove)) return;
+  FTop = value;
+}
+
+void TrptComponent::SetWidth(Extended value) {
+  if (FIsDesigning && Restrictions().Contains(rfDontSize)) return;
+  if (FObjects.Count() > 0 && std::fabs(value - FWidth) > 0.01L) UpdateAnchors(value - FWidth, 0);
+  FWidth = value;
+}
+
+void TrptComponent::SetHeight(Extended value) {
+  if (FIsDesigning && Restrictions().Contains(rfDontSize)) return;
+  if (FObjects.Count() > 0 && std::fabs(value - FHeight) > 0.01L) UpdateAnchors(0, value - FHeight);
+  FHeight = value;
+}
+
+void TrptComponent::SetBounds(Extended left, Extended top, Extended width, Extended height) {
+  SetLeft(left);
+  SetTop(top);
+  SetWidth(width);
+  SetHeight(height);
+}
+
+Extended TrptComponent::AbsLeft() const {
+  if (!FParent || rptIsKindOf(FParent, "TrptDialogPage")) return FLeft;
+  return FLeft + FParent->AbsLeft();
+}
+
+Extended TrptComponent::AbsTop() const {
+  if (!FParent || rptIsKindOf(FParent, "TrptDialogPage")) return FTop;
+  return FTop + FParent->AbsTop();
+}
+
+TrptRect TrptComponent::GetClientArea() const { return rptMakeRect(0, 0, FWidth, FHeight); }
+
+bool TrptComponent::IsContain(Extended x, Extended y) const {
+  Extended tx = 0, ty = 0;
+  if (FWidth == 0) tx = 4;
+  else if (FHeight == 0) ty = 4;
+  const Extended l = AbsLeft(), t = AbsTop();
+  return x >= l - tx && x <= l + FWidth + tx && y >= t - ty && y <= t + FHeight + ty;
+}
+
+bool TrptComponent::IsInRect(const TrptRect& r) const {
+  const Extended l = AbsLeft(), t = AbsTop();
+  return l >= r.Left && t >= r.Top && l + FWidth <= r.Right && t + FHeight <= r.Bottom;
+}
+
+bool TrptComponent::IsAcceptControl(TrptComponent* control) const {
+  if (!control) return true;
+  return IsAcceptControls() && control != this &&
+         control->IsAcceptAsChild(const_cast<TrptComponent*>(this)) &&
+         !control->FComponentStyle.Contains(csContained);
+}
+
+void TrptComponent::UpdateAnchors(Extended dX, Extended dY) {
+  if (FAnchorsUpdating) return;
+  FAnchorsUpdating = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{FAnchorsUpdating};
+  const std::vector<TrptComponent*> children = FObjects.List();
+  for (TrptComponent* c : children) {
+    const TrptAnchors a = c->Anchors();
+    if (a.Contains(fraRight)) {
+      if (a.Contains(fraLeft)) c->SetWidth(c->Width() + dX);
+      else c->SetLeft(c->Left() + dX);
+    } else if (!a.Contains(fraLeft)) {
+      c->SetLeft(c->Left() + Extended(rtl::Round(dX / 1.18L)));
+    }
+    if (a.Contains(fraBottom)) {
+      if (a.Contains(fraTop)) c->SetHeight(c->Height() + dY);
+      else c->SetTop(c->Top() + dY);
+    } else if (!a.Contains(fraTop)) {
+      c->SetTop(c->Top() + Extended(rtl::Round(dY / 1.18L)));
+    }
+  }
+}
+
+void TrptComponent::DoMirror(TrptMirrorModes modes) {
+  if (modes.Contains(mcmOnlyAllowed) && !IsSelected() && !FAllowMirrorMode) return;
+  MirrorContent(modes);
+  if (!FParent) return;
+  const bool band = rptIsKindOf(this, "TrptBand");
+  const bool leaf = FObjects.Count() == 0;
+  if ((modes.Contains(mcmRTLObjects) && leaf) || (modes.Contains(mcmRTLBands) && band))
+    SetLeft(FParent->Width() - FLeft - FWidth);
+  if ((modes.Contains(mcmBTTObjects) && leaf) || (modes.Contains(mcmBTTBands) && band))
+    SetTop(FParent->Height() - FTop - FHeight);
+}
+
+// ---- font
+
+void TrptComponent::SetFont(gfx::TFont* value) {
+  if (value) FFont->Assign(value);
+  FParentFont = false;
+}
+
+void TrptComponent::SetParentFont(bool value) {
+  if (value && FParent) SetFont(FParent->Font());
+  FParentFont = value;
+}
+
+void TrptComponent::FontChanged() {
+  FParentFont = false;
+  const std::vector<TrptComponent*> children = FObjects.List();
+  for (TrptComponent* c : children)
+    if (c->FParentFont) c->SetParentFont(true);
+}
+
+// ---- streaming
+
+void TrptComponent::WriteNestedProperties(TrptXMLItem*, TrptComponent*) {}
+
+bool TrptComponent::ReadNestedProperty(TrptXMLItem*) { return false; }
+
+void TrptComponent::Loaded() { rtl::TComponent::Loaded(); }
+
+void TrptComponent::LoadFromStream(rtl::TStream& stream) {
+  if (!FAncestorOnlyStream) Clear();
+  TrptXMLSerializer serializer(&stream);
+  serializer.HandleNestedProperties = true;
+  TrptReportBase* report = Report();
+  serializer.Owner = report;
+  TrptXMLSerializer* previous = nullptr;
+  if (report) {
+    serializer.OnGetCustomDataEvent = report->OnGetCustomData;
+    previous = report->Serializer;
+    report->Serializer = &serializer;
+  }
+  struct Restore {
+    TrptReportBase* report;
+    TrptXMLSerializer* previous;
+    ~Restore() {
+      if (report) report->Serializer = previous;
+    }
+  } restore{report, previous};
+  {
+    std::unique_lock<std::recursive_mutex> lock(rptLoadingLock(), std::defer_lock);
+    if (report && report->EnableThreadSafe) lock.lock();
+    serializer.ReadRootComponent(this);
+  }
+  if (report) report->Errors().AddStrings(serializer.Errors());
+}
+
+void TrptComponent::SaveToStream(rtl::TStream& stream, bool saveChildren, bool saveDefaultValues,
+                                 bool streaming) {
+  TrptXMLSerializer serializer(&stream);
+  serializer.HandleNestedProperties = true;
+  serializer.SaveAncestorOnly = FAncestorOnlyStream;
+  TrptReportBase* report = Report();
+  serializer.Owner = report;
+  serializer.SerializeDefaultValues = saveDefaultValues;
+  serializer.IgnoreName = FOriginalComponent && FComponentStyle.Contains(csObjectsContainer);
+  const bool isReport = dynamic_cast<TrptReportBase*>(this) != nullptr;
+  if (report && (isReport || FAncestorOnlyStream)) {
+    serializer.OnGetAncestor = report->OnGetAncestor;
+    if (isReport && !FAncestorOnlyStream) serializer.OnSaveCustomDataEvent = report->OnSaveCustomData;
+  }
+  serializer.WriteRootComponent(this, saveChildren, nullptr, streaming);
+}
+
+// ---- attribute difference
+
+String TrptComponent::Diff(TrptComponent* component) { return InternalDiff(component); }
+
+String TrptComponent::InternalDiff(TrptComponent* c) {
+  if (!c) return String();
+  String s;
+  auto add = [&s](const char* name, const String& value) {
+    s += QLatin1Char(' ') + QLatin1String(name) + QLatin1String("=\"") + value + QLatin1Char('"');
+  };
+  auto flag = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+  if (rptFloatDiffers(FLeft, c->FLeft) && IsLeftStored()) add("l", FloatText(FLeft));
+  if (IsTopStored() && (rptIsKindOf(this, "TrptBand") || rptFloatDiffers(FTop, c->FTop)))
+    add("t", FloatText(FTop));
+  bool autoWidth = false;
+  if (rptIsKindOf(this, "TrptCustomMemoView")) {
+    const rtl::TPropInfo* p = ClassType()->FindProperty(QStringLiteral("AutoWidth"));
+    autoWidth = p && p->Readable() && rtl::GetOrdProp(this, *p) != 0;
+  }
+  if (rptFloatDiffers(FWidth, c->FWidth) && IsWidthStored() && !autoWidth)
+    add("w", FloatText(FWidth));
+  if (rptFloatDiffers(FHeight, c->FHeight) && IsHeightStored()) add("h", FloatText(FHeight));
+  if (FVisible != c->FVisible) add("Visible", flag(FVisible));
+  if (!FParentFont) {
+    const gfx::TFont* f = FFont.get();
+    const gfx::TFont* g = c->FFont.get();
+    if (f->Name() != g->Name()) add("Font.Name", rptXMLEncode(f->Name()));
+    if (f->Size() != g->Size()) add("Font.Size", QString::number(f->Size()));
+    if (f->Color() != g->Color()) add("Font.Color", QString::number(f->Color()));
+    if (f->Style() != g->Style()) add("Font.Style", QString::number(f->Style().Bits()));
+    if (f->Charset() != g->Charset()) add("Font.Charset", QString::number(f->Charset()));
+  }
+  if (FParentFont != c->FParentFont) add("ParentFont", flag(FParentFont));
+  if (Tag() != c->Tag()) add("Tag", QString::number(Tag()));
+  if (FAllowMirrorMode != c->FAllowMirrorMode) add("AllowMirrorMode", flag(FAllowMirrorMode));
+  return s;
+}
+
+String TrptComponent::AllDiff(TrptComponent* component) {
+  rtl::TMemoryStream stream;
+  TrptXMLSerializer serializer(&stream);
+  serializer.Owner = Report();
+  serializer.WriteComponent(this, component);
+  const String text = String::fromUtf8(stream.Data());
+  const int blank = text.indexOf(QLatin1Char(' '));
+  String s = blank < 0 ? String() : text.mid(blank + 1, text.size() - blank - 3);
+  if (component) s += QLatin1Char(' ') + InternalDiff(component);
+  if (rptIsKindOf(this, "TrptNullBand"))
+    s += QLatin1String(" l=\"") + FloatText(FLeft) + QLatin1String("\" t=\"") + FloatText(FTop) +
+         QLatin1Char('"');
+  return s;
+}
+
+// ---------------------------------------------------- TrptReportBase ---
+
+TrptReportBase::TrptReportBase(rtl::TComponent* owner)
+    : TrptComponent(owner), FErrors(std::make_unique<rtl::TStringList>()) {
+  FErrors->SetSorted(true);
+  FErrors->SetDuplicates(rtl::dupIgnore);
+}
+
+TrptReportBase::~TrptReportBase() = default;
+
+}  // namespace rpt

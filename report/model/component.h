@@ -1,0 +1,297 @@
+// The base of every object of a report-object tree: geometry in pixels, the
+// parent-child tree with its report-wide name index, font inheritance,
+// anchors, template streaming through the serializer and the attribute
+// difference the prepared-pages store writes.
+//
+// Ownership: every object of a report is owned (and freed) by the report, or,
+// in a tree without report, by the topmost object; `Objects` is the parent's
+// non-owning list of children.
+#pragma once
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/exceptions.h"
+#include "report/model/utils.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace gfx {
+class TFont;
+}
+namespace rtl {
+class TStream;
+class TStringList;
+class TTypeInfo;
+}  // namespace rtl
+
+namespace rpt {
+
+using rtl::Extended;
+using rtl::Int64;
+using rtl::String;
+
+class TrptComponent;
+class TrptReportBase;
+class TrptXMLItem;
+class TrptXMLSerializer;
+
+// A name already used by another object of the same report.
+RTL_DECLARE_EXCEPTION(EDuplicateName, rtl::EComponentError);
+
+enum TrptComponentStyle {
+  csContainer, csPreviewVisible, csDefaultDiff, csHandlesNestedProperties, csContained,
+  csAcceptsRptComponents, csObjectsContainer
+};
+using TrptComponentStyles = rtl::TSet<TrptComponentStyle>;
+const rtl::TTypeInfo* RtlTypeInfo(TrptComponentStyle*);
+
+enum TrptRestriction {
+  rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit, rfDontEditInPreview, rfDontCopy
+};
+using TrptRestrictions = rtl::TSet<TrptRestriction>;
+const rtl::TTypeInfo* RtlTypeInfo(TrptRestriction*);
+
+enum TrptAnchorsKind { fraLeft, fraTop, fraRight, fraBottom };
+using TrptAnchors = rtl::TSet<TrptAnchorsKind>;
+const rtl::TTypeInfo* RtlTypeInfo(TrptAnchorsKind*);
+
+enum TrptMirrorControlMode {
+  mcmRTLBands, mcmRTLObjects, mcmRTLAppearance, mcmRTLContent, mcmRTLSpecial, mcmBTTBands,
+  mcmBTTObjects, mcmBTTAppearance, mcmBTTContent, mcmBTTSpecial, mcmOnlyAllowed
+};
+using TrptMirrorModes = rtl::TSet<TrptMirrorControlMode>;
+const rtl::TTypeInfo* RtlTypeInfo(TrptMirrorControlMode*);
+
+enum TrptAlign { baNone, baLeft, baRight, baCenter, baWidth, baBottom, baClient, baHidden };
+const rtl::TTypeInfo* RtlTypeInfo(TrptAlign*);
+
+enum TrptListNotification { lnAdded, lnExtracted, lnDeleted };
+
+// The children of a component in order; insertions and removals are
+// reported to the owner of the list.
+class TrptObjectsNotifyList {
+ public:
+  using TNotify = std::function<void(TrptComponent* item, TrptListNotification action)>;
+  explicit TrptObjectsNotifyList(TNotify notify) : FNotify(std::move(notify)) {}
+
+  int Count() const { return int(FItems.size()); }
+  TrptComponent* Items(int index) const;
+  TrptComponent* operator[](int index) const { return Items(index); }
+  int IndexOf(const TrptComponent* item) const;
+  int Add(TrptComponent* item);
+  void Insert(int index, TrptComponent* item);
+  // Removes the item (reported as a deletion); -1 when it is not listed.
+  int Remove(TrptComponent* item);
+  // Removes the item without a deletion report.
+  void Extract(TrptComponent* item);
+  void Move(int curIndex, int newIndex);
+  const std::vector<TrptComponent*>& List() const { return FItems; }
+
+ private:
+  std::vector<TrptComponent*> FItems;
+  TNotify FNotify;
+};
+
+// True when the object's class or one of its ancestors has that name; used
+// where the base must recognise later classes (bands, pages, memos).
+bool rptIsKindOf(const rtl::TObject* obj, const char* className);
+
+class TrptComponent : public rtl::TComponent {
+  RTL_CLASS(TrptComponent)
+ public:
+  // With a report component as `owner` the object joins that component as a
+  // child and is owned by its report (or the tree's topmost object).
+  explicit TrptComponent(rtl::TComponent* owner);
+  ~TrptComponent() override;
+
+  void Assign(rtl::TPersistent* source) override;
+  void AssignAll(TrptComponent* source, bool streaming = false);
+  void AssignAllWithOriginals(TrptComponent* source, bool streaming = false);
+  void SetName(const String& value) override;
+
+  // ---- tree
+  TrptComponent* Parent() const { return FParent; }
+  virtual void SetParent(TrptComponent* value);
+  TrptObjectsNotifyList& Objects() { return FObjects; }
+  const TrptObjectsNotifyList& Objects() const { return FObjects; }
+  // Every descendant in pre-order (not this object); refilled on every call.
+  const std::vector<TrptComponent*>& AllObjects();
+  virtual TrptObjectsNotifyList& GetContainerObjects() { return FObjects; }
+  TrptObjectsNotifyList& ContainerObjects() { return GetContainerObjects(); }
+  TrptComponent* TopParent() const;
+  // This object or the nearest ancestor that is a page; nullptr when none.
+  TrptComponent* Page() const;
+  // This object or the nearest ancestor that is a report; nullptr when none.
+  TrptReportBase* Report() const;
+  TrptReportBase* GetGlobalReport() const { return Report(); }
+  virtual void Clear();
+  // First object of AllObjects named `name` (ignoring case).
+  virtual TrptComponent* FindObject(const String& name);
+  void CreateUniqueName(TrptComponent* defaultReport = nullptr);
+
+  // ---- geometry (pixels)
+  Extended Left() const { return FLeft; }
+  Extended Top() const { return FTop; }
+  Extended Width() const { return FWidth; }
+  Extended Height() const { return FHeight; }
+  virtual void SetLeft(Extended value);
+  virtual void SetTop(Extended value);
+  virtual void SetWidth(Extended value);
+  virtual void SetHeight(Extended value);
+  void SetBounds(Extended left, Extended top, Extended width, Extended height);
+  Extended AbsLeft() const;
+  Extended AbsTop() const;
+  virtual bool IsLeftStored() const { return true; }
+  virtual bool IsTopStored() const { return true; }
+  virtual bool IsWidthStored() const { return true; }
+  virtual bool IsHeightStored() const { return true; }
+  virtual TrptRect GetClientArea() const;
+  bool IsContain(Extended x, Extended y) const;
+  bool IsInRect(const TrptRect& rect) const;
+
+  // ---- font
+  gfx::TFont* Font() const { return FFont.get(); }
+  virtual void SetFont(gfx::TFont* value);
+  bool ParentFont() const { return FParentFont; }
+  virtual void SetParentFont(bool value);
+  // Stored rule of a published Font: written only while ParentFont is off.
+  bool IsFontStored() const { return !FParentFont; }
+
+  // ---- other state
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool value) { FVisible = value; }
+  TrptAnchors Anchors() const { return FAnchors; }
+  virtual void SetAnchors(TrptAnchors value) { FAnchors = value; }
+  TrptRestrictions Restrictions() const { return GetRestrictions(); }
+  void SetRestrictions(TrptRestrictions value) { FRestrictions = value; }
+  virtual TrptRestrictions GetRestrictions() const { return FRestrictions; }
+  rtl::Integer GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(rtl::Integer value) { FGroupIndex = value; }
+  bool AllowMirrorMode() const { return FAllowMirrorMode; }
+  void SetAllowMirrorMode(bool value) { FAllowMirrorMode = value; }
+  const String& Description() const { return FDescription; }
+  void SetDescription(const String& value) { FDescription = value; }
+  virtual String GetDescription() const { return ClassName(); }
+  Int64 IndexTag() const { return FIndexTag; }
+  void SetIndexTag(Int64 value) { FIndexTag = value; }
+  bool AncestorOnlyStream() const { return FAncestorOnlyStream; }
+  void SetAncestorOnlyStream(bool value) { FAncestorOnlyStream = value; }
+  // The stem of generated names: the class name without its first "Trpt"
+  // and first "View" ("TrptMemoView" gives "Memo") unless a class sets one.
+  String BaseName() const;
+  static String BaseNameOf(const String& className);
+  TrptComponentStyles& rpComponentStyle() { return FComponentStyle; }
+  bool IsAncestor() const { return ComponentState().Contains(rtl::csAncestor) || FAncestor; }
+  void SetIsAncestor(bool value) { FAncestor = value; }
+  bool IsLoading() const { return FIsLoading || rtl::TComponent::IsLoading(); }
+  bool IsDesigning() const { return FIsDesigning; }
+
+  // ---- anchors and alignment
+  void LockAnchorsUpdate() { FAnchorsUpdating = true; }
+  void UnlockAnchorsUpdate() { FAnchorsUpdating = false; }
+  virtual void UpdateAnchors(Extended dX, Extended dY);
+  virtual void MirrorContent(TrptMirrorModes) {}
+  virtual void DoMirror(TrptMirrorModes modes);
+  bool IsSelected() const { return FSelected; }
+  void SetSelected(bool value) { FSelected = value; }
+
+  // ---- streaming
+  virtual void LoadFromStream(rtl::TStream& stream);
+  virtual void SaveToStream(rtl::TStream& stream, bool saveChildren = true,
+                            bool saveDefaultValues = false, bool streaming = false);
+  // Child elements a class writes and reads itself (csHandlesNestedProperties).
+  virtual void WriteNestedProperties(TrptXMLItem* item, TrptComponent* ancestor);
+  virtual bool ReadNestedProperty(TrptXMLItem* item);
+  void Loaded() override;
+
+  // ---- attribute difference
+  virtual String Diff(TrptComponent* component);
+  String AllDiff(TrptComponent* component);
+
+  virtual bool IsAcceptAsChild(TrptComponent*) const { return false; }
+  bool IsAcceptControls() const { return FComponentStyle.Contains(csAcceptsRptComponents); }
+  virtual bool IsAcceptControl(TrptComponent* control) const;
+  virtual void BeforeStartReport() {}
+  virtual void OnNotify(rtl::TObject*) {}
+
+  // Fields the serializer, the engine and descendants work on directly.
+  bool FIsDesigning = false;
+  bool FIsLoading = false;
+  bool FIsPrinting = false;
+  bool FIsWriting = false;
+  TrptComponentStyles FComponentStyle{csPreviewVisible};
+  String FAliasName;
+  TrptComponent* FOriginalComponent = nullptr;
+  TrptRect FOriginalRect;
+  TrptComponent* FOriginalBand = nullptr;
+  TrptXMLItem* FSerializedItem = nullptr;
+  bool FHighlighted = false;
+
+ protected:
+  virtual void FontChanged();
+  virtual void ObjectListNotify(TrptComponent* item, TrptListNotification action);
+  // The attribute difference of the base properties.
+  String InternalDiff(TrptComponent* component);
+  String FBaseName;
+
+ private:
+  void Init(rtl::TComponent* owner);
+  rtl::TStringList* SortedObjects();
+  void AddToIndex(rtl::TStringList* index, TrptComponent* item);
+  void DeleteFromIndex(rtl::TStringList* index, TrptComponent* item);
+  void FillAll(std::vector<TrptComponent*>& list);
+
+  std::unique_ptr<gfx::TFont> FFont;
+  TrptObjectsNotifyList FObjects;
+  std::vector<TrptComponent*> FAllObjects;
+  std::unique_ptr<rtl::TStringList> FSortedObjects;
+  Extended FLeft = 0;
+  Extended FTop = 0;
+  Extended FWidth = 0;
+  Extended FHeight = 0;
+  bool FParentFont = false;
+  rtl::Integer FGroupIndex = 0;
+  bool FMouseInView = false;
+  bool FSelected = false;
+  TrptRestrictions FRestrictions;
+  bool FVisible = true;
+  String FDescription;
+  bool FAncestorOnlyStream = false;
+  Int64 FIndexTag = 0;
+  TrptAnchors FAnchors{fraLeft, fraTop};
+  bool FAnchorsUpdating = false;
+  bool FAllowMirrorMode = false;
+  TrptComponent* FParent = nullptr;
+  bool FAncestor = false;
+  bool FFontChanging = false;
+};
+
+using TrptGetAncestorEvent = std::function<void(const String& name, TrptComponent*& ancestor)>;
+using TrptCustomDataEvent = std::function<void(TrptXMLItem* item)>;
+
+// What the component base and the serializer ask of the report at the top
+// of a tree: its error list, its current serializer, the ancestor lookup of
+// an inherited report, the custom-data hooks and the thread-safe loading
+// option. The report component derives from this class.
+class TrptReportBase : public TrptComponent {
+  RTL_CLASS(TrptReportBase)
+ public:
+  explicit TrptReportBase(rtl::TComponent* owner);
+  ~TrptReportBase() override;
+
+  // Non-fatal problems: sorted, duplicates ignored.
+  rtl::TStringList& Errors() { return *FErrors; }
+  // The serializer of the load in progress, else nullptr.
+  TrptXMLSerializer* Serializer = nullptr;
+  // Engine option: template reads hold the process-wide loading lock.
+  bool EnableThreadSafe = false;
+  TrptGetAncestorEvent OnGetAncestor;
+  TrptCustomDataEvent OnGetCustomData;
+  TrptCustomDataEvent OnSaveCustomData;
+
+ private:
+  std::unique_ptr<rtl::TStringList> FErrors;
+};
+
+}  // namespace rpt

@@ -1,0 +1,37 @@
+// Process-wide state of the report library: the classes a template may
+// name, the loading lock, the shared variables, and the texts of the
+// object model's own messages.
+//
+// Call rptInitialize() once at program start (the program and the tests do
+// it explicitly, so nothing depends on static initialisers of a static
+// library) and rptFinalize() at its end.
+#pragma once
+
+#include "platform/rtl/ustring.h"
+
+#include <mutex>
+
+namespace rpt {
+
+using rtl::String;
+
+class TrptVariables;
+
+// Registers the report classes with the class registry, creates the shared
+// variables. Safe to call more than once.
+void rptInitialize();
+void rptFinalize();
+// The registration step alone: every report class that exists in the
+// library, in the library's order.
+void rptRegisterClasses();
+
+// Serialises template reads of reports that ask for thread safety.
+std::recursive_mutex& rptLoadingLock();
+// Variables every report sees after its own; nullptr before rptInitialize.
+TrptVariables* rptSharedVariables();
+
+// The English text of one of the object model's messages by resource name
+// ("xrCantFindClass", "prDupl", "clCantRen"); the name itself when unknown.
+String rptResourceText(const char* name);
+
+}  // namespace rpt

@@ -1,0 +1,729 @@
+#include "report/model/serializer.h"
+
+#include "platform/rtl/classregistry.h"
+#include "platform/rtl/convert.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/rtl/variant.h"
+#include "report/model/ansitext.h"
+#include "report/model/collections.h"
+#include "report/model/registration.h"
+#include "report/model/widestrings.h"
+#include "report/model/xmldocument.h"
+
+#include <cmath>
+
+namespace rpt {
+
+namespace {
+
+// Elements nested deeper than this are not read as objects: a template of
+// the program never comes near it, and it keeps hostile input from
+// exhausting the stack.
+constexpr int kMaxTreeDepth = 512;
+
+bool IsStringKind(rtl::TTypeKind k) {
+  return k == rtl::tkString || k == rtl::tkLString || k == rtl::tkWString || k == rtl::tkUString;
+}
+
+bool IsOrdinalKind(rtl::TTypeKind k) {
+  return k == rtl::tkInteger || k == rtl::tkChar || k == rtl::tkWChar || k == rtl::tkSet ||
+         k == rtl::tkInt64 || k == rtl::tkEnumeration;
+}
+
+// Text of a variant property; Null and Empty give nothing.
+String VariantText(const rtl::Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return String();
+  return v.AsString();
+}
+
+// Sets FIsWriting of a report component for the life of the guard.
+class WritingGuard {
+ public:
+  explicit WritingGuard(rtl::TPersistent* obj) : FComp(dynamic_cast<TrptComponent*>(obj)) {
+    if (FComp) {
+      FOld = FComp->FIsWriting;
+      FComp->FIsWriting = true;
+    }
+  }
+  ~WritingGuard() {
+    if (FComp) FComp->FIsWriting = FOld;
+  }
+  WritingGuard(const WritingGuard&) = delete;
+  WritingGuard& operator=(const WritingGuard&) = delete;
+
+ private:
+  TrptComponent* FComp;
+  bool FOld = false;
+};
+
+// The memo text as the template keeps it: one trailing line break less.
+String MemoTextForXML(const String& text) {
+  String s = text;
+  if (s.size() >= 2 && s.endsWith(QLatin1String("\r\n"))) s.chop(2);
+  return rptXMLEncode(s);
+}
+
+// Old-format documents held memo texts as UTF-8 bytes read as 8-bit text.
+String FromOldFormatUtf8(const String& value) {
+  return String::fromUtf8(StringToAnsiBytes(value));
+}
+
+// Is `anc` usable as the ancestor of a property published by `prop.Owner`?
+bool AncestorHas(rtl::TPersistent* anc, const rtl::TPropInfo& prop) {
+  return anc && prop.Owner && anc->ClassType()->InheritsFrom(prop.Owner);
+}
+
+}  // namespace
+
+String rptVariantToXMLText(const rtl::Variant& value) {
+  if (value.VType() == rtl::varBoolean) return value.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+  const rtl::TVarType t = value.VType() & rtl::varTypeMask;
+  if (t == rtl::varUString || t == rtl::varString || t == rtl::varOleStr)
+    return rptXMLEncode(value.AsString());
+  return VariantText(value);
+}
+
+TrptXMLSerializer::TrptXMLSerializer(rtl::TStream* stream)
+    : FErrors(std::make_unique<rtl::TStringList>()),
+      FReaderStream(std::make_unique<rtl::TMemoryStream>()),
+      FStream(stream) {
+  FErrors->SetSorted(true);
+  FErrors->SetDuplicates(rtl::dupIgnore);
+  FReader = std::make_unique<rtl::TReader>(*FReaderStream);
+}
+
+TrptXMLSerializer::~TrptXMLSerializer() = default;
+
+void TrptXMLSerializer::AddError(const String& line) { FErrors->Add(line); }
+
+// ------------------------------------------------------------ writing ---
+
+String TrptXMLSerializer::ObjToXML(rtl::TPersistent* obj, const String& add,
+                                   rtl::TPersistent* ancestor) {
+  if (!obj) return String();
+  WritingGuard objGuard(obj);
+  auto* comp = dynamic_cast<TrptComponent*>(obj);
+  if (comp && !ancestor && OnGetAncestor) {
+    TrptComponent* found = nullptr;
+    OnGetAncestor(comp->Name(), found);
+    ancestor = found;
+  }
+  WritingGuard ancestorGuard(ancestor);
+  const bool ancestorOnly = SaveAncestorOnly && ancestor;
+  rtl::TPersistent* src = ancestorOnly ? ancestor : obj;
+
+  String result;
+  for (const rtl::TPropInfo* prop : src->ClassType()->Properties()) {
+    if (!prop->Readable()) continue;
+    if (comp && prop->Name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) continue;
+    if (!rtl::IsStoredProp(src, *prop)) continue;
+    result += PropToXML(src, *prop, add, AncestorHas(ancestor, *prop) ? ancestor : nullptr);
+  }
+
+  if (auto* memo = dynamic_cast<IrptMemoText*>(src)) {
+    auto* ancMemo = dynamic_cast<IrptMemoText*>(ancestor);
+    const String text = memo->GetMemoText();
+    if (!(ancestor && !SaveAncestorOnly && ancMemo && ancMemo->GetMemoText() == text))
+      result += QLatin1Char(' ') + add + QLatin1String("Text=\"") + MemoTextForXML(text) +
+                QLatin1Char('"');
+  }
+
+  auto* srcComp = dynamic_cast<TrptComponent*>(src);
+  if (!(srcComp && HandleNestedProperties &&
+        srcComp->FComponentStyle.Contains(csHandlesNestedProperties)))
+    result += PropDataToXML(src, add, ancestorOnly ? nullptr : ancestor);
+  return result;
+}
+
+String TrptXMLSerializer::PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo& prop,
+                                    const String& add, rtl::TPersistent* anc) {
+  const rtl::TTypeKind kind = prop.PropType->Kind;
+  String text;
+  if (IsOrdinalKind(kind)) {
+    const Int64 v = rtl::GetOrdProp(obj, prop);
+    bool write;
+    if (SerializeDefaultValues) write = true;
+    else if (anc) write = v != rtl::GetOrdProp(anc, prop);
+    else write = !prop.HasDefault() || v != prop.Default;
+    if (!write) return String();
+    if (kind == rtl::tkEnumeration) {
+      text = rtl::GetEnumName(prop.PropType, v);
+      if (text.isEmpty()) text = QString::number(v);
+    } else if (kind == rtl::tkSet) {
+      text = QString::number(rtl::UInt64(v));
+    } else {
+      text = QString::number(v);
+    }
+  } else if (kind == rtl::tkFloat) {
+    const Extended v = rtl::GetFloatProp(obj, prop);
+    if (anc && !SerializeDefaultValues && std::fabs(v - rtl::GetFloatProp(anc, prop)) < 0.000001L)
+      return String();
+    text = rtl::FloatToStr(v);
+  } else if (IsStringKind(kind)) {
+    const String v = rtl::GetStrProp(obj, prop);
+    if (anc && !SerializeDefaultValues && v == rtl::GetStrProp(anc, prop)) return String();
+    text = rptXMLEncode(v);
+  } else if (kind == rtl::tkVariant) {
+    const rtl::Variant v = rtl::GetVariantProp(obj, prop);
+    const String s = VariantText(v);
+    if (anc && !SerializeDefaultValues) {
+      const rtl::Variant a = rtl::GetVariantProp(anc, prop);
+      if (a.IsNull() == v.IsNull() && a.IsEmpty() == v.IsEmpty() && VariantText(a) == s)
+        return String();
+    }
+    text = rptXMLEncode(s);
+  } else if (kind == rtl::tkClass) {
+    rtl::TObject* value = rtl::GetObjectProp(obj, prop);
+    rtl::TObject* ancValue = anc ? rtl::GetObjectProp(anc, prop) : nullptr;
+    if (dynamic_cast<TrptWideStrings*>(value)) return String();
+    if (auto* list = dynamic_cast<rtl::TStrings*>(value)) {
+      auto* ancList = dynamic_cast<rtl::TStrings*>(ancValue);
+      const String s = list->Text();
+      if (anc && !SaveAncestorOnly && ancList && ancList->Text() == s) return String();
+      return QLatin1Char(' ') + add + prop.Name + QLatin1String(".Text=\"") + MemoTextForXML(s) +
+             QLatin1Char('"');
+    }
+    auto* ref = dynamic_cast<rtl::TComponent*>(value);
+    const bool isRef = (ref && !ref->ComponentStyle().Contains(rtl::csSubComponent)) ||
+                       (!value && prop.PropType->ClassType &&
+                        prop.PropType->ClassType->InheritsFrom(rtl::TComponent::StaticClass()));
+    if (isRef) {
+      auto* ancRef = dynamic_cast<rtl::TComponent*>(ancValue);
+      if (anc) {
+        const bool differ = (!ref) != (!ancRef) ||
+                            (ref && ancRef && ref->Name().compare(ancRef->Name(), Qt::CaseInsensitive) != 0);
+        if (!differ) return String();
+        text = ref ? rptGetComponentPath(Owner, ref) : QStringLiteral("nil");
+      } else {
+        if (!ref) return String();
+        text = rptGetComponentPath(Owner, ref);
+      }
+    } else if (auto* sub = dynamic_cast<rtl::TPersistent*>(value)) {
+      return ObjToXML(sub, add + prop.Name + QLatin1Char('.'),
+                      dynamic_cast<rtl::TPersistent*>(ancValue));
+    } else {
+      return String();
+    }
+  } else {
+    return String();
+  }
+  if (text.isEmpty()) return String();
+  return QLatin1Char(' ') + add + prop.Name + QLatin1String("=\"") + text + QLatin1Char('"');
+}
+
+String TrptXMLSerializer::PropDataToXML(rtl::TPersistent* obj, const String& add,
+                                        rtl::TPersistent* ancestor) {
+  rtl::TMemoryStream data;
+  {
+    rtl::TWriter writer(data);
+    writer.SetRoot(Owner);
+    obj->DefineProperties(&writer);
+  }
+  if (data.Size() == 0) return String();
+  if (ancestor) {
+    rtl::TMemoryStream ancData;
+    {
+      rtl::TWriter writer(ancData);
+      writer.SetRoot(Owner);
+      ancestor->DefineProperties(&writer);
+    }
+    if (ancData.Size() == data.Size() && rptCalcStreamCRC32(ancData) == rptCalcStreamCRC32(data))
+      return String();
+  }
+  return QLatin1Char(' ') + add + QLatin1String("PropData=\"") + rptStreamToHex(data) +
+         QLatin1Char('"');
+}
+
+void TrptXMLSerializer::WriteTree(TrptComponent* c, TrptXMLItem* item, bool saveChildren,
+                                  bool streaming, bool isRoot) {
+  const bool inherited = !streaming && c->IsAncestor();
+  item->SetName(inherited ? QStringLiteral("inherited") : c->ClassName());
+  TrptComponent* ancestor = nullptr;
+  if (inherited && OnGetAncestor) OnGetAncestor(c->Name(), ancestor);
+  String text;
+  if (!isRoot && !IgnoreName) text = QLatin1String(" Name=\"") + c->Name() + QLatin1Char('"');
+  text += ObjToXML(c, String(), ancestor);
+  item->SetText(text);
+  if (HandleNestedProperties && c->FComponentStyle.Contains(csHandlesNestedProperties))
+    c->WriteNestedProperties(item, ancestor);
+  if (saveChildren) {
+    const std::vector<TrptComponent*> children = c->Objects().List();
+    for (TrptComponent* child : children) WriteTree(child, item->Add(), true, streaming, false);
+  }
+}
+
+void TrptXMLSerializer::WriteRootComponent(TrptComponent* root, bool saveChildren,
+                                           TrptXMLItem* xmlItem, bool streaming) {
+  if (!Owner) Owner = root;
+  std::unique_ptr<TrptXMLDocument> doc;
+  TrptXMLItem* item = xmlItem;
+  if (!item) {
+    doc = std::make_unique<TrptXMLDocument>();
+    doc->AutoIndent = true;
+    item = doc->Root();
+  }
+  WriteTree(root, item, saveChildren, streaming, true);
+  if (OnSaveCustomDataEvent) OnSaveCustomDataEvent(item->Add(QStringLiteral("RptCustomData")));
+  if (doc && FStream) doc->SaveToStream(*FStream);
+}
+
+String TrptXMLSerializer::WriteComponentStr(TrptComponent* c, TrptComponent* ancestor) {
+  if (!c) return String();
+  return c->ClassName() + ObjToXML(c, String(), ancestor);
+}
+
+void TrptXMLSerializer::WriteComponent(TrptComponent* c, TrptComponent* ancestor) {
+  if (!FStream) return;
+  QByteArray bytes("<");
+  bytes += WriteComponentStr(c, ancestor).toUtf8();
+  bytes += "/>";
+  FStream->WriteBytes(bytes);
+}
+
+// ------------------------------------------------------------ reading ---
+
+void TrptXMLSerializer::XMLToObj(const String& s, rtl::TPersistent* obj) {
+  if (!obj) return;
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n) {
+    while (i < n && s.at(i) <= QLatin1Char(' ')) ++i;
+    const qsizetype eq = s.indexOf(QLatin1Char('='), i);
+    if (eq < 0) break;
+    qsizetype nameEnd = eq;
+    while (nameEnd > i && s.at(nameEnd - 1) <= QLatin1Char(' ')) --nameEnd;
+    const String name = s.mid(i, nameEnd - i);
+    if (name.isEmpty()) break;
+    const qsizetype q1 = s.indexOf(QLatin1Char('"'), eq + 1);
+    if (q1 < 0) break;
+    qsizetype q2 = s.indexOf(QLatin1Char('"'), q1 + 1);
+    if (q2 < 0) q2 = n;
+    const String value = s.mid(q1 + 1, q2 - q1 - 1);
+    i = q2 + 1;
+    try {
+      ApplyAttribute(obj, name, value);
+    } catch (const rtl::Exception& e) {
+      AddError(e.Message());
+    }
+  }
+}
+
+void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, const String& name,
+                                       const String& value) {
+  rtl::TPersistent* target = obj;
+  String last = name;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0) {
+    last = name.mid(dot + 1);
+    const QStringList parts = name.left(dot).split(QLatin1Char('.'));
+    for (const String& part : parts) {
+      const rtl::TPropInfo* p = target->ClassType()->FindProperty(part);
+      if (!p || p->PropType->Kind != rtl::tkClass || !p->Readable()) return;
+      target = dynamic_cast<rtl::TPersistent*>(rtl::GetObjectProp(target, *p));
+      if (!target) return;
+    }
+  }
+  if (last.isEmpty()) return;
+  auto* comp = dynamic_cast<TrptComponent*>(target);
+  auto* memo = dynamic_cast<IrptMemoText*>(target);
+
+  if (last.size() == 1) {
+    const char16_t c = last.at(0).unicode();
+    switch (c) {
+      case u'l': case u't': case u'w': case u'h': {
+        if (!comp) return;
+        const Extended v = rptParseFloat(value);
+        if (c == u'l') comp->SetLeft(v);
+        else if (c == u't') comp->SetTop(v);
+        else if (c == u'w') comp->SetWidth(v);
+        else comp->SetHeight(v);
+        return;
+      }
+      case u'x':
+        if (memo) memo->SetMemoText(rptXMLDecode(value));
+        return;
+      case u'u':
+        if (memo) memo->SetMemoText(rptXMLDecode(OldFormat ? FromOldFormatUtf8(value) : value));
+        return;
+      default:
+        break;
+    }
+  }
+  if (last.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
+    if (auto* list = dynamic_cast<rtl::TStrings*>(target)) {
+      list->SetText(rptXMLDecode(value));
+      return;
+    }
+    if (memo) {
+      memo->SetMemoText(rptXMLDecode(OldFormat ? FromOldFormatUtf8(value) : value));
+      return;
+    }
+  }
+  if (last.compare(QLatin1String("PropData"), Qt::CaseInsensitive) == 0) {
+    ReadPropData(target, value);
+    return;
+  }
+  if (comp && last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) return;
+
+  const rtl::TPropInfo* prop = target->ClassType()->FindProperty(last);
+  if (!prop || !prop->Writable()) return;
+  const rtl::TTypeKind kind = prop->PropType->Kind;
+  if (kind == rtl::tkEnumeration) {
+    Int64 v = 0;
+    if (!rtl::TryStrToInt64(value, v)) {
+      v = rtl::GetEnumValue(prop->PropType, value);
+      if (v < 0)
+        throw rtl::EPropertyConvertError(
+            QStringLiteral("Invalid property value %1 of %2").arg(value, prop->Name));
+    }
+    rtl::SetOrdProp(target, *prop, v);
+  } else if (IsOrdinalKind(kind)) {
+    rtl::SetOrdProp(target, *prop, rtl::StrToInt64(value));
+  } else if (kind == rtl::tkFloat) {
+    rtl::SetFloatProp(target, *prop, rptParseFloat(value));
+  } else if (IsStringKind(kind)) {
+    rtl::SetStrProp(target, *prop, rptXMLDecode(value));
+  } else if (kind == rtl::tkVariant) {
+    rtl::SetVariantProp(target, *prop, rtl::Variant(rptXMLDecode(value)));
+  } else if (kind == rtl::tkClass) {
+    FFixups.push_back(TrptFixupItem{target, prop, value});
+  }
+}
+
+void TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {
+  FReaderStream->SetSize(0);
+  rptHexToStream(hex, *FReaderStream);
+  FReaderStream->SetPosition(0);
+  FReader->SetRoot(Owner);
+  try {
+    while (FReaderStream->Position() < FReaderStream->Size()) FReader->ReadProperty(obj);
+  } catch (const std::exception&) {
+    // A damaged block ends here; what was read so far stays.
+  }
+}
+
+void TrptXMLSerializer::EndReaderFixups() {
+  FReader->SetRoot(Owner);
+  try {
+    FReader->FixupReferences();
+  } catch (const rtl::Exception& e) {
+    AddError(e.Message());
+  }
+}
+
+void TrptXMLSerializer::FixupReferences() {
+  std::vector<TrptFixupItem> fixups;
+  fixups.swap(FFixups);
+  for (const TrptFixupItem& f : fixups) {
+    try {
+      rtl::TComponent* found = Owner ? Owner->FindObject(f.Value) : nullptr;
+      if (!found) found = rptFindComponentByPath(Owner, f.Value);
+      if (found && f.PropInfo->Writable()) rtl::SetObjectProp(f.Obj, *f.PropInfo, found);
+    } catch (const rtl::Exception& e) {
+      AddError(e.Message());
+    }
+  }
+}
+
+void TrptXMLSerializer::CopyFixupList(std::vector<TrptFixupItem>* fixList) const {
+  if (!fixList) return;
+  fixList->insert(fixList->end(), FFixups.begin(), FFixups.end());
+}
+
+void TrptXMLSerializer::ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptComponent* root,
+                                 std::vector<TrptComponent*>& loaded, int depth) {
+  const String& name = item->Name();
+  if (name.compare(QLatin1String("RptCustomData"), Qt::CaseInsensitive) == 0) {
+    if (OnGetCustomDataEvent) OnGetCustomDataEvent(item);
+    return;
+  }
+  const bool inherited = name.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0;
+  const rtl::TClassInfo* cls = nullptr;
+  if (!inherited) {
+    cls = rtl::GetClass(name);
+    if (!cls || !cls->InheritsFrom(TrptComponent::StaticClass())) {
+      AddError(rptResourceText("xrCantFindClass") + QLatin1Char(' ') + name);
+      return;
+    }
+  }
+  if (depth > kMaxTreeDepth) {
+    AddError(QStringLiteral("Objects nested too deeply: ") + name);
+    return;
+  }
+
+  TrptComponent* obj = nullptr;
+  if (!parent) {
+    obj = root;
+  } else {
+    const String objName = IgnoreName ? String() : item->GetProp(QStringLiteral("Name"));
+    TrptComponent* found = nullptr;
+    if (!objName.isEmpty() && Owner) {
+      if (rtl::TComponent* f = Owner->FindComponent(objName)) {
+        found = dynamic_cast<TrptComponent*>(f);
+        if (!found) throw rtl::EInvalidCast(QStringLiteral("Invalid class typecast"));
+      }
+    }
+    if (found) {
+      if (inherited) {
+        found->SetParent(nullptr);
+        found->SetParent(parent);
+      }
+      obj = found;
+    } else {
+      if (inherited) return;
+      try {
+        obj = static_cast<TrptComponent*>(cls->CreateInstance(parent));
+      } catch (const rtl::Exception& e) {
+        AddError(e.Message() + QLatin1Char(' ') + name);
+        return;
+      }
+      if (!objName.isEmpty()) {
+        try {
+          obj->SetName(objName);
+        } catch (const rtl::Exception& e) {
+          AddError(e.Message() + QLatin1Char(' ') + objName);
+        }
+      }
+    }
+  }
+
+  obj->FIsLoading = true;
+  if (std::find(loaded.begin(), loaded.end(), obj) == loaded.end()) loaded.push_back(obj);
+  XMLToObj(item->Text(), obj);
+  const bool nested =
+      HandleNestedProperties && obj->FComponentStyle.Contains(csHandlesNestedProperties);
+  for (int i = 0; i < item->Count(); ++i) {
+    TrptXMLItem* child = item->Items(i);
+    if (nested && obj->ReadNestedProperty(child)) continue;
+    ReadTree(child, obj, root, loaded, depth + 1);
+  }
+}
+
+void TrptXMLSerializer::ReadRootComponent(TrptComponent* root, TrptXMLItem* xmlItem) {
+  std::unique_ptr<TrptXMLDocument> doc;
+  if (!xmlItem) {
+    doc = std::make_unique<TrptXMLDocument>();
+    if (FStream) doc->LoadFromStream(*FStream);
+    xmlItem = doc->Root();
+    OldFormat = doc->OldVersion;
+  }
+  if (!Owner) Owner = root;
+  std::vector<TrptComponent*> loaded;
+  try {
+    ReadTree(xmlItem, nullptr, root, loaded, 0);
+    FixupReferences();
+    EndReaderFixups();
+  } catch (...) {
+    for (TrptComponent* c : loaded) c->FIsLoading = false;
+    throw;
+  }
+  for (TrptComponent* c : loaded) {
+    c->FIsLoading = false;
+    if (!dynamic_cast<TrptReportBase*>(c)) c->Loaded();
+  }
+}
+
+TrptComponent* TrptXMLSerializer::ReadComponentStr(TrptComponent* root, const String& s,
+                                                   bool dontFixup) {
+  Owner = root;
+  const String t = s.trimmed();
+  if (t.isEmpty()) return nullptr;
+  const qsizetype blank = t.indexOf(QLatin1Char(' '));
+  const String className = blank < 0 ? t : t.left(blank);
+  const String attributes = blank < 0 ? String() : t.mid(blank + 1);
+  const rtl::TClassInfo* cls = rtl::FindClass(className);
+  if (!cls->InheritsFrom(TrptComponent::StaticClass()))
+    throw rtl::EInvalidCast(QStringLiteral("Invalid class typecast"));
+  auto* obj = static_cast<TrptComponent*>(cls->CreateInstance(root));
+  obj->FIsLoading = true;
+  auto finish = [&] {
+    if (dontFixup) {
+      FFixups.clear();
+      EndReaderFixups();
+    } else {
+      FixupReferences();
+      EndReaderFixups();
+    }
+    obj->FIsLoading = false;
+  };
+  try {
+    XMLToObj(attributes, obj);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  if (!dynamic_cast<TrptReportBase*>(obj)) obj->Loaded();
+  return obj;
+}
+
+TrptComponent* TrptXMLSerializer::ReadComponent(TrptComponent* root) {
+  if (!FStream) return nullptr;
+  TrptXMLItem item;
+  {
+    TrptXMLReader reader(*FStream);
+    reader.ReadRootItem(&item, false);
+  }
+  return ReadComponentStr(root, item.Name() + QLatin1Char(' ') + item.Text());
+}
+
+void TrptXMLSerializer::ReadPersistentStr(TrptComponent* root, rtl::TPersistent* obj,
+                                          const String& s) {
+  Owner = root;
+  XMLToObj(s, obj);
+  FixupReferences();
+}
+
+// -------------------------------------------------------- collections ---
+
+namespace {
+
+// The report's serializer while it has one, else a private one.
+TrptXMLSerializer* CollectionSerializer(TrptComponent* component,
+                                        std::unique_ptr<TrptXMLSerializer>& temp) {
+  TrptReportBase* report = component ? component->Report() : nullptr;
+  if (report && report->Serializer) return report->Serializer;
+  temp = std::make_unique<TrptXMLSerializer>(nullptr);
+  if (report) temp->Owner = report;
+  else if (component) temp->Owner = component->TopParent() ? component->TopParent() : component;
+  return temp.get();
+}
+
+}  // namespace
+
+void rptSaveCollectionXML(rtl::TCollection* collection, const String& elementName,
+                          TrptXMLItem* parentItem, rtl::TCollection* ancestor,
+                          TrptComponent* component) {
+  if (!collection || !parentItem) return;
+  TrptXMLItem* element = parentItem->Add(elementName);
+  std::unique_ptr<TrptXMLSerializer> temp;
+  TrptXMLSerializer* serializer = CollectionSerializer(component, temp);
+  auto* named = dynamic_cast<TrptCollection*>(collection);
+  auto* namedAncestor = dynamic_cast<TrptCollection*>(ancestor);
+  for (int i = 0; i < collection->Count(); ++i) {
+    rtl::TCollectionItem* item = collection->Items(i);
+    auto* namedItem = dynamic_cast<TrptCollectionItem*>(item);
+    String text;
+    rtl::TPersistent* ancestorItem = nullptr;
+    if (named && namedAncestor && namedItem) {
+      TrptCollectionItem* found = namedAncestor->FindByName(namedItem->InheritedName());
+      if (found) {
+        ancestorItem = found;
+        text = QLatin1String(" InheritedName=\"") + rptXMLEncode(found->InheritedName()) +
+               QLatin1Char('"');
+      }
+    }
+    text += serializer->ObjToXML(item, String(), ancestorItem);
+    if (namedItem && namedItem->IsUniqueNameStored())
+      text += QLatin1String(" uin=\"") + QString::number(namedItem->UniqueIndex) + QLatin1Char('"');
+    element->Add(QStringLiteral("item"))->SetText(text);
+  }
+}
+
+void rptLoadCollectionXML(rtl::TCollection* collection, TrptXMLItem* item,
+                          TrptComponent* component) {
+  if (!collection || !item) return;
+  auto* named = dynamic_cast<TrptCollection*>(collection);
+  const bool ancestorReport = component && component->IsAncestor();
+  if (ancestorReport && !named) collection->Clear();
+  std::unique_ptr<TrptXMLSerializer> temp;
+  TrptXMLSerializer* serializer = CollectionSerializer(component, temp);
+  for (int i = 0; i < item->Count(); ++i) {
+    TrptXMLItem* child = item->Items(i);
+    if (child->Name().compare(QLatin1String("item"), Qt::CaseInsensitive) != 0) continue;
+    if (ancestorReport && named) {
+      const String inheritedName = child->GetProp(QStringLiteral("InheritedName"));
+      if (!inheritedName.isEmpty()) {
+        if (TrptCollectionItem* existing = named->FindByName(inheritedName)) {
+          serializer->XMLToObj(child->Text(), existing);
+          existing->IsInherited = true;
+          continue;
+        }
+      }
+    }
+    rtl::TCollectionItem* newItem = collection->Add();
+    serializer->XMLToObj(child->Text(), newItem);
+    auto* namedItem = dynamic_cast<TrptCollectionItem*>(newItem);
+    if (named && namedItem && namedItem->IsUniqueNameStored()) {
+      const String uin = child->GetProp(QStringLiteral("uin"));
+      Int64 v = 0;
+      if (!uin.isEmpty() && rtl::TryStrToInt64(uin, v)) namedItem->UniqueIndex = int(v);
+    }
+  }
+  if (temp) temp->FixupReferences();
+}
+
+void rptWriteCollection(rtl::TCollection* collection, rtl::TWriter& writer,
+                        TrptComponent* component) {
+  if (!component || !component->FIsWriting) {
+    writer.WriteCollection(collection);
+    return;
+  }
+  std::unique_ptr<TrptXMLSerializer> temp;
+  TrptXMLSerializer* serializer = CollectionSerializer(component, temp);
+  writer.WriteListBegin();
+  for (int i = 0; collection && i < collection->Count(); ++i) {
+    writer.WriteListBegin();
+    writer.WriteString(serializer->ObjToXML(collection->Items(i)));
+    writer.WriteListEnd();
+  }
+  writer.WriteListEnd();
+}
+
+void rptReadCollection(rtl::TCollection* collection, rtl::TReader& reader,
+                       TrptComponent* component) {
+  if (reader.NextValue() == rtl::vaCollection) {
+    reader.ReadCollection(collection);
+    // Texts of the standard form keep characters above 127 as code 1 and
+    // the character 128 lower.
+    auto convert = [](const String& s) {
+      if (!s.contains(QChar(1))) return s;
+      String r;
+      for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == QChar(1) && i + 1 < s.size()) {
+          r += QChar(char16_t(s.at(i + 1).unicode() + 128));
+          ++i;
+        } else {
+          r += s.at(i);
+        }
+      }
+      return r;
+    };
+    for (int i = 0; i < collection->Count(); ++i) {
+      rtl::TCollectionItem* item = collection->Items(i);
+      for (const rtl::TPropInfo* p : item->ClassType()->Properties()) {
+        if (!p->Readable() || !p->Writable()) continue;
+        if (IsStringKind(p->PropType->Kind)) {
+          rtl::SetStrProp(item, *p, convert(rtl::GetStrProp(item, *p)));
+        } else if (p->PropType->Kind == rtl::tkVariant) {
+          const rtl::Variant v = rtl::GetVariantProp(item, *p);
+          const rtl::TVarType t = v.VType() & rtl::varTypeMask;
+          if (t == rtl::varUString || t == rtl::varString || t == rtl::varOleStr)
+            rtl::SetVariantProp(item, *p, rtl::Variant(convert(v.AsString())));
+        }
+      }
+    }
+    return;
+  }
+  collection->Clear();
+  TrptReportBase* report = component ? component->Report() : nullptr;
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    reader.ReadListBegin();
+    const String text = reader.ReadString();
+    reader.ReadListEnd();
+    rtl::TCollectionItem* item = collection->Add();
+    if (report && report->Serializer) {
+      report->Serializer->XMLToObj(text, item);
+    } else {
+      TrptXMLSerializer temp(nullptr);
+      temp.ReadPersistentStr(report, item, text);
+    }
+  }
+  reader.ReadListEnd();
+}
+
+}  // namespace rpt

@@ -1,0 +1,123 @@
+// The object serializer: report objects to template XML and back, walking
+// the published properties of each class; references are resolved after a
+// tree is read, binary defined properties travel as "PropData" hex.
+#pragma once
+
+#include "platform/rtl/ustring.h"
+#include "report/model/component.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rtl {
+class TCollection;
+class TMemoryStream;
+class TObject;
+class TPersistent;
+class TPropInfo;
+class TReader;
+class TStream;
+class TStringList;
+class TWriter;
+class Variant;
+}  // namespace rtl
+
+namespace rpt {
+
+class TrptXMLItem;
+
+// What a memo object (the text object's base) gives the serializer: its
+// text, written as the attribute "Text" and read from "Text", "x" and "u".
+class IrptMemoText {
+ public:
+  virtual ~IrptMemoText() = default;
+  virtual String GetMemoText() const = 0;
+  virtual void SetMemoText(const String& text) = 0;
+};
+
+// A reference read from a template that waits until the whole tree exists.
+struct TrptFixupItem {
+  rtl::TObject* Obj = nullptr;
+  const rtl::TPropInfo* PropInfo = nullptr;
+  String Value;
+};
+
+class TrptXMLSerializer {
+ public:
+  explicit TrptXMLSerializer(rtl::TStream* stream);
+  ~TrptXMLSerializer();
+  TrptXMLSerializer(const TrptXMLSerializer&) = delete;
+  TrptXMLSerializer& operator=(const TrptXMLSerializer&) = delete;
+
+  // Attribute text of one object; `add` prefixes every name.
+  String ObjToXML(rtl::TPersistent* obj, const String& add = String(),
+                  rtl::TPersistent* ancestor = nullptr);
+  void XMLToObj(const String& s, rtl::TPersistent* obj);
+
+  void WriteRootComponent(TrptComponent* root, bool saveChildren = true,
+                          TrptXMLItem* xmlItem = nullptr, bool streaming = false);
+  void ReadRootComponent(TrptComponent* root, TrptXMLItem* xmlItem = nullptr);
+
+  String WriteComponentStr(TrptComponent* c, TrptComponent* ancestor = nullptr);
+  void WriteComponent(TrptComponent* c, TrptComponent* ancestor = nullptr);
+  // The new component, owned through `root`; nullptr for a blank string.
+  TrptComponent* ReadComponentStr(TrptComponent* root, const String& s, bool dontFixup = false);
+  TrptComponent* ReadComponent(TrptComponent* root);
+  void ReadPersistentStr(TrptComponent* root, rtl::TPersistent* obj, const String& s);
+  void CopyFixupList(std::vector<TrptFixupItem>* fixList) const;
+  // Sets the references read so far and empties the list.
+  void FixupReferences();
+
+  rtl::TStringList& Errors() { return *FErrors; }
+  std::vector<TrptFixupItem>& Fixups() { return FFixups; }
+  rtl::TStream* Stream() const { return FStream; }
+
+  TrptComponent* Owner = nullptr;
+  bool SerializeDefaultValues = false;
+  bool OldFormat = false;
+  TrptGetAncestorEvent OnGetAncestor;
+  TrptCustomDataEvent OnGetCustomDataEvent;
+  TrptCustomDataEvent OnSaveCustomDataEvent;
+  bool HandleNestedProperties = false;
+  bool SaveAncestorOnly = false;
+  bool IgnoreName = false;
+
+ private:
+  void WriteTree(TrptComponent* c, TrptXMLItem* item, bool saveChildren, bool streaming,
+                 bool isRoot);
+  void ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptComponent* root,
+                std::vector<TrptComponent*>& loaded, int depth);
+  String PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo& prop, const String& add,
+                   rtl::TPersistent* ancestor);
+  String PropDataToXML(rtl::TPersistent* obj, const String& add, rtl::TPersistent* ancestor);
+  void ApplyAttribute(rtl::TPersistent* obj, const String& name, const String& value);
+  void ReadPropData(rtl::TPersistent* obj, const String& hex);
+  void EndReaderFixups();
+  void AddError(const String& line);
+
+  std::unique_ptr<rtl::TStringList> FErrors;
+  std::vector<TrptFixupItem> FFixups;
+  std::unique_ptr<rtl::TMemoryStream> FReaderStream;
+  std::unique_ptr<rtl::TReader> FReader;
+  rtl::TStream* FStream;
+};
+
+// Collections as child elements of a template: one "item" element each.
+void rptSaveCollectionXML(rtl::TCollection* collection, const String& elementName,
+                          TrptXMLItem* parentItem, rtl::TCollection* ancestor,
+                          TrptComponent* component);
+void rptLoadCollectionXML(rtl::TCollection* collection, TrptXMLItem* item,
+                          TrptComponent* component);
+// Collections inside binary defined properties: items as attribute texts
+// while the component is written to a template, else the standard form.
+void rptWriteCollection(rtl::TCollection* collection, rtl::TWriter& writer,
+                        TrptComponent* component);
+void rptReadCollection(rtl::TCollection* collection, rtl::TReader& reader,
+                       TrptComponent* component);
+
+// The attribute text form of a value in a difference: booleans "1"/"0",
+// numbers with the process conversion, texts escaped.
+String rptVariantToXMLText(const rtl::Variant& value);
+
+}  // namespace rpt

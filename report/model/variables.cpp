@@ -1,0 +1,213 @@
+#include "report/model/variables.h"
+
+#include "platform/rtl/published.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "report/model/serializer.h"
+#include "report/model/xmldocument.h"
+
+namespace rpt {
+
+RTL_CLASS_INFO(TrptVariable, TrptCollectionItem)
+void TrptVariable::DescribeClass(rtl::TClassBuilder<TrptVariable>& c) {
+  c.Property("Name", &TrptVariable::Name, &TrptVariable::SetName);
+  c.Property("Value", &TrptVariable::Value, &TrptVariable::SetValue);
+}
+
+RTL_CLASS_INFO(TrptVariables, TrptCollection)
+void TrptVariables::DescribeClass(rtl::TClassBuilder<TrptVariables>&) {}
+
+TrptVariable::TrptVariable(rtl::TCollection* collection) : TrptCollectionItem(collection) {}
+
+String TrptVariable::InheritedName() const {
+  return FName.isEmpty() ? TrptCollectionItem::InheritedName() : FName;
+}
+
+void TrptVariable::Assign(rtl::TPersistent* source) {
+  if (auto* v = dynamic_cast<TrptVariable*>(source)) {
+    FName = v->FName;
+    FValue = v->FValue;
+    IsInherited = v->IsInherited;
+    return;
+  }
+  TrptCollectionItem::Assign(source);
+}
+
+TrptVariables::TrptVariables() : TrptCollection(TrptVariable::StaticClass()) {}
+
+namespace {
+
+bool SameText(const String& a, const String& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+int TrptVariables::IndexOf(const String& name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(Items(i)->Name(), name)) return i;
+  return -1;
+}
+
+rtl::Variant TrptVariables::Variables(const String& name) const {
+  const int i = IndexOf(name);
+  return i < 0 ? rtl::Variant::FromNull() : Items(i)->Value();
+}
+
+void TrptVariables::SetVariables(const String& name, const rtl::Variant& value) {
+  const int i = IndexOf(name);
+  if (i >= 0) {
+    Items(i)->SetValue(value);
+    return;
+  }
+  TrptVariable* v = Add();
+  v->SetName(name);
+  v->SetValue(value);
+}
+
+int TrptVariables::IndexOfCategory(const String& category) const {
+  const String name = QLatin1Char(' ') + category;
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(Items(i)->Name(), name)) return i;
+  return -1;
+}
+
+int TrptVariables::RangeEnd(int from) const {
+  int i = from + 1;
+  while (i < Count()) {
+    const String& n = Items(i)->Name();
+    if (n.isEmpty() || n.startsWith(QLatin1Char(' '))) break;
+    ++i;
+  }
+  return i;
+}
+
+void TrptVariables::GetCategoriesList(rtl::TStrings& list, bool clearList) const {
+  if (clearList) list.Clear();
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->IsCategory()) list.Add(Items(i)->Name().mid(1).left(255));
+}
+
+void TrptVariables::GetVariablesList(const String& category, rtl::TStrings& list) const {
+  list.Clear();
+  int start = -1;
+  if (!category.isEmpty()) {
+    start = IndexOfCategory(category);
+    if (start < 0) return;
+  }
+  const int end = RangeEnd(start);
+  for (int i = start + 1; i < end; ++i) list.Add(Items(i)->Name());
+}
+
+void TrptVariables::DeleteCategory(const String& name) {
+  const int start = IndexOfCategory(name);
+  if (start < 0) return;
+  const int end = RangeEnd(start);
+  for (int i = end - 1; i >= start; --i) Delete(i);
+}
+
+void TrptVariables::DeleteVariable(const String& name) {
+  const int i = IndexOf(name);
+  if (i >= 0) Delete(i);
+}
+
+void TrptVariables::AddVariable(const String& category, const String& name,
+                                const rtl::Variant& value) {
+  const int start = IndexOfCategory(category);
+  if (start < 0) return;
+  const int existing = IndexOf(name);
+  if (existing >= 0) {
+    Items(existing)->SetValue(value);
+    return;
+  }
+  TrptVariable* v = Insert(RangeEnd(start));
+  v->SetName(name);
+  v->SetValue(value);
+}
+
+void TrptVariables::LoadFromFile(const String& fileName) {
+  rtl::TFileStream stream(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+  LoadFromStream(stream);
+}
+
+void TrptVariables::LoadFromStream(rtl::TStream& stream) {
+  Clear();
+  TrptXMLDocument doc;
+  doc.LoadFromStream(stream);
+  TrptXMLItem* root = doc.Root();
+  if (root->Name().compare(QLatin1String("variables"), Qt::CaseInsensitive) == 0)
+    LoadFromXMLItem(root, doc.OldVersion);
+}
+
+void TrptVariables::LoadFromXMLItem(TrptXMLItem* item, bool oldXMLFormat) {
+  Clear();
+  if (!item) return;
+  TrptXMLSerializer serializer(nullptr);
+  serializer.OldFormat = oldXMLFormat;
+  for (int i = 0; i < item->Count(); ++i) {
+    TrptXMLItem* child = item->Items(i);
+    if (child->Name().compare(QLatin1String("item"), Qt::CaseInsensitive) != 0) continue;
+    serializer.XMLToObj(child->Text(), Add());
+  }
+}
+
+void TrptVariables::SaveToFile(const String& fileName) {
+  rtl::TFileStream stream(fileName, rtl::fmCreate);
+  SaveToStream(stream);
+}
+
+void TrptVariables::SaveToStream(rtl::TStream& stream) {
+  TrptXMLDocument doc;
+  doc.AutoIndent = true;
+  SaveToXMLItem(doc.Root());
+  doc.SaveToStream(stream);
+}
+
+void TrptVariables::SaveToXMLItem(TrptXMLItem* item) {
+  if (!item) return;
+  item->SetName(QStringLiteral("variables"));
+  TrptXMLSerializer serializer(nullptr);
+  for (int i = 0; i < Count(); ++i)
+    item->Add(QStringLiteral("item"))->SetText(serializer.ObjToXML(Items(i)));
+}
+
+namespace variables {
+
+RTL_CLASS_INFO(TrptArray, rtl::TCollection)
+void TrptArray::DescribeClass(rtl::TClassBuilder<TrptArray>&) {}
+
+TrptArray::TrptArray() : rtl::TCollection(TrptVariable::StaticClass()) {}
+
+namespace {
+
+String KeyText(const rtl::Variant& key) {
+  if (key.IsNull() || key.IsEmpty()) return String();
+  return key.AsString();
+}
+
+}  // namespace
+
+int TrptArray::IndexOf(const rtl::Variant& key) const {
+  const String name = KeyText(key);
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(Items(i)->Name(), name)) return i;
+  return -1;
+}
+
+rtl::Variant TrptArray::Variables(const rtl::Variant& key) const {
+  const int i = IndexOf(key);
+  return i < 0 ? rtl::Variant::FromNull() : Items(i)->Value();
+}
+
+void TrptArray::SetVariables(const rtl::Variant& key, const rtl::Variant& value) {
+  const int i = IndexOf(key);
+  if (i >= 0) {
+    Items(i)->SetValue(value);
+    return;
+  }
+  auto* v = static_cast<TrptVariable*>(Add());
+  v->SetName(KeyText(key));
+  v->SetValue(value);
+}
+
+}  // namespace variables
+
+}  // namespace rpt

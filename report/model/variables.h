@@ -1,0 +1,92 @@
+// Report variables: an ordered list of named values grouped in categories
+// (an entry whose name begins with one blank heads a category), kept in
+// templates and in stand-alone variables files; and the script engine's
+// associative array of variants.
+#pragma once
+
+#include "platform/rtl/variant.h"
+#include "report/model/collections.h"
+
+namespace rtl {
+class TStream;
+class TStrings;
+}  // namespace rtl
+
+namespace rpt {
+
+class TrptXMLItem;
+
+class TrptVariable : public TrptCollectionItem {
+  RTL_CLASS(TrptVariable)
+ public:
+  explicit TrptVariable(rtl::TCollection* collection);
+
+  const String& Name() const { return FName; }
+  void SetName(const String& value) { FName = value; }
+  const rtl::Variant& Value() const { return FValue; }
+  void SetValue(const rtl::Variant& value) { FValue = value; }
+  bool IsCategory() const { return FName.startsWith(QLatin1Char(' ')); }
+
+  // The name, or the item's unique "rptUIN" name while it has none.
+  String InheritedName() const override;
+  void Assign(rtl::TPersistent* source) override;
+
+ private:
+  String FName;
+  rtl::Variant FValue = rtl::Variant::FromNull();
+};
+
+class TrptVariables : public TrptCollection {
+  RTL_CLASS(TrptVariables)
+ public:
+  TrptVariables();
+
+  TrptVariable* Add() { return static_cast<TrptVariable*>(TrptCollection::Add()); }
+  TrptVariable* Insert(int index) { return static_cast<TrptVariable*>(TrptCollection::Insert(index)); }
+  TrptVariable* Items(int index) const { return static_cast<TrptVariable*>(TrptCollection::Items(index)); }
+
+  // First entry named `name` ignoring case; -1 when none.
+  int IndexOf(const String& name) const;
+  // The value of the named entry; Null when there is none.
+  rtl::Variant Variables(const String& name) const;
+  // Sets the value of the named entry, or appends a new variable.
+  void SetVariables(const String& name, const rtl::Variant& value);
+
+  void GetCategoriesList(rtl::TStrings& list, bool clearList = true) const;
+  void GetVariablesList(const String& category, rtl::TStrings& list) const;
+  void DeleteCategory(const String& name);
+  void DeleteVariable(const String& name);
+  void AddVariable(const String& category, const String& name, const rtl::Variant& value);
+
+  void LoadFromFile(const String& fileName);
+  void LoadFromStream(rtl::TStream& stream);
+  void LoadFromXMLItem(TrptXMLItem* item, bool oldXMLFormat);
+  void SaveToFile(const String& fileName);
+  void SaveToStream(rtl::TStream& stream);
+  void SaveToXMLItem(TrptXMLItem* item);
+
+ private:
+  int IndexOfCategory(const String& category) const;
+  // End of the range that starts after entry `from`: the next category
+  // entry or entry without name, else Count.
+  int RangeEnd(int from) const;
+};
+
+namespace variables {
+
+// The script engine's key/value pairs; keys are compared as text ignoring
+// case. (Named apart from the growable arrays of the same library name.)
+class TrptArray : public rtl::TCollection {
+  RTL_CLASS(TrptArray)
+ public:
+  TrptArray();
+
+  TrptVariable* Items(int index) const { return static_cast<TrptVariable*>(rtl::TCollection::Items(index)); }
+  int IndexOf(const rtl::Variant& key) const;
+  rtl::Variant Variables(const rtl::Variant& key) const;
+  void SetVariables(const rtl::Variant& key, const rtl::Variant& value);
+};
+
+}  // namespace variables
+
+}  // namespace rpt
