@@ -580,6 +580,18 @@ void TDataSet::Delete() {
   if (AfterScroll) AfterScroll(this);
 }
 
+std::vector<TDataSet::TFieldDef> TDataSet::FieldDefs() {
+  std::vector<ColumnDesc> described;
+  const std::vector<ColumnDesc>* columns = &FColumns;
+  if (!Active()) {
+    InternalDescribe(described);
+    columns = &described;
+  }
+  std::vector<TFieldDef> defs;
+  for (const ColumnDesc& c : *columns) defs.push_back(TFieldDef{c.name, c.type, c.size});
+  return defs;
+}
+
 // ---------------------------------------------------------------- order
 
 void TDataSet::ApplyIndexOrder() {
@@ -642,6 +654,16 @@ void TDataSet::DataEvent(TDataEvent event, const void* info) {
     return;
   }
   for (TDataSource* s : std::vector<TDataSource*>(FSources)) s->Notify(event, info);
+}
+
+void TDataSet::MoveField(TField* field, int index) {
+  auto& list = FFields.FList;
+  const auto it = std::find(list.begin(), list.end(), field);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, field);
+  DataEvent(deLayoutChange);
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {

@@ -121,6 +121,31 @@ class TDataSet : public rtl::TComponent {
   rtl::String IndexFieldNames() const;
   void SetIndexFieldNames(const rtl::String& value);
 
+  // ---- for cursor helpers of data-aware controls
+  // Scroll notifications run by hand, around a direct positioning.
+  void DoBeforeScroll() {
+    if (BeforeScroll) BeforeScroll(this);
+  }
+  void DoAfterScroll() {
+    if (AfterScroll) AfterScroll(this);
+  }
+  // The rows are always in memory, so the cursor never goes stale: these
+  // only tell the data links to show the rows again.
+  void CursorPosChanged() {}
+  void UpdateCursorPos() {}
+  void Resync() { DataEvent(deDataSetChange); }
+  // The master source of a detail dataset; none here.
+  virtual TDataSource* DataSource() const { return nullptr; }
+
+  // Name, type and size of each column, also while the dataset is closed
+  // (a closed query is prepared to learn them).
+  struct TFieldDef {
+    rtl::String Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+  };
+  std::vector<TFieldDef> FieldDefs();
+
   // ---- controls
   void DisableControls();
   void EnableControls();
@@ -139,6 +164,7 @@ class TDataSet : public rtl::TComponent {
   DbValue OldValueOf(int column) const;
   void SetFieldValue(TField* field, const DbValue& value);
   void DataEvent(TDataEvent event, const void* info = nullptr);
+  void MoveField(TField* field, int index);
   void AddDataSource(TDataSource* source);
   void RemoveDataSource(TDataSource* source);
   virtual void ConnectionDestroyed(TFDConnection*) {}
@@ -169,6 +195,9 @@ class TDataSet : public rtl::TComponent {
   virtual void InternalInsert(std::vector<DbValue>& values, const std::vector<bool>& assigned);
   virtual void InternalDelete(const std::vector<DbValue>& values);
   virtual bool InternalCanModify() const { return false; }
+  // The columns the dataset would have, without reading rows; the base has
+  // none while closed.
+  virtual void InternalDescribe(std::vector<ColumnDesc>& columns) {}
   // Stable order applied after reading (names with optional ":D").
   rtl::String FIndexFieldNames;
   void ApplyIndexOrder();

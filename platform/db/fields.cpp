@@ -29,6 +29,10 @@ TField::~TField() = default;
 
 int TField::Index() const { return FDataSet ? FDataSet->Fields().IndexOf(this) : -1; }
 
+void TField::SetIndex(int index) {
+  if (FDataSet) FDataSet->MoveField(this, index);
+}
+
 int TField::DisplayWidth() const {
   if (FDisplayWidth >= 0) return FDisplayWidth;
   switch (FDataType) {

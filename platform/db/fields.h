@@ -41,8 +41,10 @@ class TField : public rtl::TComponent {
   TFieldKind FieldKind() const { return fkData; }
   // Characters for text fields, 0 for others.
   int Size() const { return FSize; }
-  // Position in the dataset's field list.
+  // Position in the dataset's field list; setting it moves the field there
+  // (the order fields are shown in, not the columns they read).
   int Index() const;
+  void SetIndex(int index);
   // The table column it comes from ("" for expressions) and its table.
   const rtl::String& Origin() const { return FOrigin; }
   const rtl::String& OriginTable() const { return FOriginTable; }

@@ -95,6 +95,7 @@ TFDParam* TFDParams::Add(const rtl::String& name, TFieldType dataType, TParamTyp
 RTL_CLASS_INFO(TFDRdbmsDataSet, TDataSet)
 void TFDRdbmsDataSet::DescribeClass(rtl::TClassBuilder<TFDRdbmsDataSet>& c) {
   c.Property("Connection", &TFDRdbmsDataSet::Connection, &TFDRdbmsDataSet::SetConnection);
+  c.Property("IndexFieldNames", &TFDRdbmsDataSet::IndexFieldNames, &TFDRdbmsDataSet::SetIndexFieldNames);
 }
 
 RTL_CLASS_INFO(TFDQuery, TFDRdbmsDataSet)
@@ -106,7 +107,6 @@ RTL_CLASS_INFO(TFDTable, TFDRdbmsDataSet)
 void TFDTable::DescribeClass(rtl::TClassBuilder<TFDTable>& c) {
   c.Property("TableName", &TFDTable::TableName, &TFDTable::SetTableName);
   c.Property("IndexName", &TFDTable::IndexName);
-  c.Property("IndexFieldNames", &TFDTable::IndexFieldNames, &TFDTable::SetIndexFieldNames);
 }
 
 RTL_CLASS_INFO(TFDStoredProc, TFDRdbmsDataSet)
@@ -162,15 +162,20 @@ void TFDRdbmsDataSet::Unprepare() {
   FStatementSql.clear();
 }
 
-void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
-                                std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
-  FbStatement& stmt = Prepared(sql);
-  if (!stmt.ReturnsCursor() && !stmt.IsProcedureCall())
-    DatabaseError(QStringLiteral("The statement returns no rows; it is run with ExecSQL"));
+void TFDRdbmsDataSet::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
+  const rtl::String sql = SelectSql();
+  RunSelect(sql, SelectParams(), columns, rows);
+}
+
+void TFDRdbmsDataSet::InternalDescribe(std::vector<ColumnDesc>& columns) {
+  const rtl::String sql = SelectSql();
+  Describe(Prepared(sql), columns);
+}
+
+void TFDRdbmsDataSet::Describe(FbStatement& stmt, std::vector<ColumnDesc>& columns) {
   // Column names as the result shows them; a repeated name gets "_1", "_2"...
   QStringList used;
   FSourceTable.clear();
-  bool oneTable = true;
   for (const FbColumn& c : stmt.Outputs()) {
     ColumnDesc d;
     QString name = c.name.isEmpty() ? QStringLiteral("COLUMN") : c.name;
@@ -186,15 +191,19 @@ void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValu
     d.origin = c.sqlName;
     d.originTable = c.relName;
     d.readOnly = c.relName.isEmpty();
-    if (!c.relName.isEmpty()) {
-      if (FSourceTable.isEmpty()) FSourceTable = c.relName;
-      else if (FSourceTable != c.relName) oneTable = false;
-    }
+    if (!c.relName.isEmpty() && FSourceTable.isEmpty()) FSourceTable = c.relName;
     columns.push_back(d);
   }
-  (void)oneTable;
+}
+
+void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
+                                std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
+  FbStatement& stmt = Prepared(sql);
+  if (!stmt.ReturnsCursor() && !stmt.IsProcedureCall())
+    DatabaseError(QStringLiteral("The statement returns no rows; it is run with ExecSQL"));
+  Describe(stmt, columns);
   FConnection->CheckConnected();
-  TFDConnection::TxScope tx(*FConnection, true);
+  TFDConnection::TxScope tx(*FConnection);
   std::vector<DbValue> single;
   stmt.Execute(tx.Handle(), params, &single);
   if (stmt.ReturnsCursor()) {
@@ -412,9 +421,9 @@ void TFDQuery::Prepare() {
   Prepared(FParsedSql);
 }
 
-void TFDQuery::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
+rtl::String TFDQuery::SelectSql() {
   if (FParsedSql.trimmed().isEmpty()) DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
-  RunSelect(FParsedSql, ParamValues(), columns, rows);
+  return FParsedSql;
 }
 
 void TFDQuery::ExecSQL() {
@@ -437,7 +446,7 @@ void TFDTable::SetTableName(const rtl::String& name) {
   FTableName = name;
 }
 
-void TFDTable::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
+rtl::String TFDTable::SelectSql() {
   if (FTableName.isEmpty()) DatabaseError(QStringLiteral("%1: no table name is set").arg(Who()));
   CheckConnection();
   if (!Connection()->Connected()) Connection()->Open();
@@ -460,7 +469,7 @@ void TFDTable::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::v
     for (const QString& f : order) quoted << Quote(f);
     sql += QStringLiteral(" order by ") + quoted.join(QStringLiteral(", "));
   }
-  RunSelect(sql, {}, columns, rows);
+  return sql;
 }
 
 // ---------------------------------------------------------------- stored procedure
@@ -549,7 +558,7 @@ void TFDStoredProc::ExecProc() {
   }
 }
 
-void TFDStoredProc::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
+rtl::String TFDStoredProc::SelectSql() {
   if (FParams.Count() == 0) Prepare();
   int inputs = 0;
   for (const auto& p : FParams)
@@ -558,7 +567,7 @@ void TFDStoredProc::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<s
   for (int i = 0; i < inputs; ++i) marks << QStringLiteral("?");
   QString sql = QStringLiteral("select * from ") + Quote(FName.toUpper());
   if (inputs) sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-  RunSelect(sql, Inputs(), columns, rows);
+  return sql;
 }
 
 // ---------------------------------------------------------------- scripts

@@ -100,6 +100,17 @@ class TFDRdbmsDataSet : public TDataSet {
   void ConnectionClosing() override;
 
  protected:
+  // The statement `InternalOpen` runs and its parameter values.
+  virtual rtl::String SelectSql() = 0;
+  virtual std::vector<DbValue> SelectParams() { return {}; }
+  void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) override;
+  void InternalDescribe(std::vector<ColumnDesc>& columns) override;
+
+ public:
+
+ protected:
+  // The columns of a prepared select.
+  void Describe(FbStatement& stmt, std::vector<ColumnDesc>& columns);
   // Runs `sql` with `params` (values in statement order) and reads all rows.
   void RunSelect(const rtl::String& sql, const std::vector<DbValue>& params, std::vector<ColumnDesc>& columns,
                  std::vector<std::vector<DbValue>>& rows);
@@ -143,7 +154,8 @@ class TFDQuery : public TFDRdbmsDataSet {
   void SetSQLText(const rtl::String& text) { SQL.SetText(text); }
 
  protected:
-  void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) override;
+  rtl::String SelectSql() override;
+  std::vector<DbValue> SelectParams() override { return ParamValues(); }
 
  private:
   void SqlChanged();
@@ -167,7 +179,7 @@ class TFDTable : public TFDRdbmsDataSet {
   rtl::String IndexName;
 
  protected:
-  void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) override;
+  rtl::String SelectSql() override;
 
  private:
   rtl::String FTableName;
@@ -190,7 +202,8 @@ class TFDStoredProc : public TFDRdbmsDataSet {
   void ExecProc();
 
  protected:
-  void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) override;
+  rtl::String SelectSql() override;
+  std::vector<DbValue> SelectParams() override { return Inputs(); }
 
  private:
   rtl::String CallSql() const;

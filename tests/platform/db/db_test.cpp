@@ -413,6 +413,19 @@ TEST_F(DbTest, ComponentsPublishWhatWindowDescriptionsSet) {
   // Changing the statement closes the query.
   q.SQL.Add(QStringLiteral("and NAME = 'x'"));
   EXPECT_FALSE(q.Active());
+  // A closed query still tells its columns.
+  const auto defs = q.FieldDefs();
+  ASSERT_EQ(defs.size(), 6u);
+  EXPECT_EQ(defs[1].Name, QStringLiteral("NAME"));
+  EXPECT_EQ(defs[1].DataType, db::ftWideString);
+  EXPECT_EQ(defs[1].Size, 20);
+  EXPECT_FALSE(q.Active());
+  // Fields can be shown in another order; they still read their own column.
+  q.Open();
+  db::TField* name = q.FieldByName(QStringLiteral("NAME"));
+  name->SetIndex(0);
+  EXPECT_EQ(q.Fields()[0], name);
+  EXPECT_EQ(q.FieldNames().first(), QStringLiteral("NAME"));
 }
 
 TEST(DbErrors, MissingDatabaseGivesTheEnginesMessage) {
