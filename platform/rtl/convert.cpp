@@ -1,11 +1,11 @@
 #include "platform/rtl/convert.h"
 
-#include "platform/rtl/exceptions.h"
-
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "platform/rtl/exceptions.h"
 
 namespace rtl {
 
@@ -19,7 +19,9 @@ namespace {
 bool ParseInteger(const String& text, int bits, Int64& result) {
   const int n = text.size();
   int i = 0;
-  while (i < n && text[i] == u' ') ++i;
+  while (i < n && text[i] == u' ') {
+    ++i;
+  }
   bool negative = false;
   if (i < n && (text[i] == u'-' || text[i] == u'+')) {
     negative = text[i] == u'-';
@@ -33,10 +35,12 @@ bool ParseInteger(const String& text, int bits, Int64& result) {
     hex = true;
     i += 2;
   }
-  if (i >= n) return false;
-  const UInt64 limit = hex ? (bits == 32 ? 0xFFFFFFFFULL : ~0ULL)
-                           : (bits == 32 ? 2147483647ULL : 9223372036854775807ULL) +
-                                 (negative ? 1 : 0);
+  if (i >= n) {
+    return false;
+  }
+  const UInt64 limit =
+      hex ? (bits == 32 ? 0xFFFFFFFFULL : ~0ULL)
+          : (bits == 32 ? 2147483647ULL : 9223372036854775807ULL) + (negative ? 1 : 0);
   const unsigned base = hex ? 16 : 10;
   UInt64 value = 0;
   for (; i < n; ++i) {
@@ -51,13 +55,19 @@ bool ParseInteger(const String& text, int bits, Int64& result) {
     } else {
       return false;
     }
-    if (value > (limit - digit) / base) return false;
+    if (value > (limit - digit) / base) {
+      return false;
+    }
     value = value * base + digit;
   }
-  if (hex && bits == 32) value = static_cast<UInt64>(static_cast<Int64>(static_cast<Integer>(
-                                     static_cast<Cardinal>(value))));
+  if (hex && bits == 32) {
+    value =
+        static_cast<UInt64>(static_cast<Int64>(static_cast<Integer>(static_cast<Cardinal>(value))));
+  }
   // Two's complement negation in unsigned arithmetic, then reinterpretation.
-  if (negative) value = 0ULL - value;
+  if (negative) {
+    value = 0ULL - value;
+  }
   result = static_cast<Int64>(value);
   return true;
 }
@@ -88,7 +98,9 @@ int MeaningfulDigits(Extended value) {
 
 // Keeps `count` digits rounding half away from zero; count may be 0 or less.
 void RoundDigits(FloatRec& rec, int count) {
-  if (count >= static_cast<int>(rec.Digits.size())) return;
+  if (count >= static_cast<int>(rec.Digits.size())) {
+    return;
+  }
   if (count < 0) {
     rec.Digits.clear();
     return;
@@ -108,8 +120,12 @@ void RoundDigits(FloatRec& rec, int count) {
       ++rec.Exponent;
     }
   }
-  while (!rec.Digits.empty() && rec.Digits.back() == '0') rec.Digits.pop_back();
-  if (rec.Digits.empty()) rec.Exponent = 0;
+  while (!rec.Digits.empty() && rec.Digits.back() == '0') {
+    rec.Digits.pop_back();
+  }
+  if (rec.Digits.empty()) {
+    rec.Exponent = 0;
+  }
 }
 
 // Digits of a finite value rounded to at most `precision` significant digits
@@ -123,18 +139,24 @@ FloatRec FloatToDecimal(Extended value, int precision, int decimals) {
     return rec;
   }
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                               std::chars_format::scientific, 17);
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
   const std::string text(buffer, r.ptr);
   const auto e = text.find('e');
   for (std::size_t i = 0; i < e; ++i) {
-    if (text[i] != '.') rec.Digits += text[i];
+    if (text[i] != '.') {
+      rec.Digits += text[i];
+    }
   }
   rec.Exponent = std::stoi(text.substr(e + 1)) + 1;
-  while (!rec.Digits.empty() && rec.Digits.back() == '0') rec.Digits.pop_back();
+  while (!rec.Digits.empty() && rec.Digits.back() == '0') {
+    rec.Digits.pop_back();
+  }
   RoundDigits(rec, MeaningfulDigits(value));
   int keep = precision;
-  if (decimals >= 0 && rec.Exponent + decimals < keep) keep = rec.Exponent + decimals;
+  if (decimals >= 0 && rec.Exponent + decimals < keep) {
+    keep = rec.Exponent + decimals;
+  }
   if (keep < 0) {
     rec.Digits.clear();
   } else {
@@ -148,7 +170,9 @@ FloatRec FloatToDecimal(Extended value, int precision, int decimals) {
 }
 
 String SpecialText(Extended value) {
-  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isnan(value)) {
+    return QStringLiteral("NAN");
+  }
   return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
@@ -164,7 +188,9 @@ String ExponentText(int exponent, int minDigits, bool alwaysSign) {
     out += u'+';
   }
   String digits = QString::number(exponent < 0 ? -exponent : exponent);
-  while (digits.size() < minDigits) digits.prepend(u'0');
+  while (digits.size() < minDigits) {
+    digits.prepend(u'0');
+  }
   return out + digits;
 }
 
@@ -173,7 +199,9 @@ String GroupDigits(const String& digits, QChar separator) {
   String out;
   const int n = digits.size();
   for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += separator;
+    if (i > 0 && (n - i) % 3 == 0) {
+      out += separator;
+    }
     out += digits[i];
   }
   return out;
@@ -182,25 +210,41 @@ String GroupDigits(const String& digits, QChar separator) {
 // "ddd.ddd" of a rounded record with exactly `decimals` decimals.
 String FixedText(const FloatRec& rec, int decimals, bool group, const TFormatSettings& fs) {
   String intPart;
-  for (int i = 0; i < rec.Exponent; ++i) intPart += QChar::fromLatin1(DigitAt(rec, i));
-  if (intPart.isEmpty()) intPart = QStringLiteral("0");
-  if (group && fs.ThousandSeparator != QChar()) intPart = GroupDigits(intPart, fs.ThousandSeparator);
-  if (decimals <= 0) return intPart;
+  for (int i = 0; i < rec.Exponent; ++i) {
+    intPart += QChar::fromLatin1(DigitAt(rec, i));
+  }
+  if (intPart.isEmpty()) {
+    intPart = QStringLiteral("0");
+  }
+  if (group && fs.ThousandSeparator != QChar()) {
+    intPart = GroupDigits(intPart, fs.ThousandSeparator);
+  }
+  if (decimals <= 0) {
+    return intPart;
+  }
   String out = intPart + fs.DecimalSeparator;
-  for (int i = 0; i < decimals; ++i) out += QChar::fromLatin1(DigitAt(rec, rec.Exponent + i));
+  for (int i = 0; i < decimals; ++i) {
+    out += QChar::fromLatin1(DigitAt(rec, rec.Exponent + i));
+  }
   return out;
 }
 
 String ExponentFormat(const FloatRec& rec, int precision, int digits, bool alwaysSign,
                       bool trimZeros, const TFormatSettings& fs) {
   String out;
-  if (rec.Negative) out += u'-';
+  if (rec.Negative) {
+    out += u'-';
+  }
   out += QChar::fromLatin1(DigitAt(rec, 0));
   int count = precision;
-  if (trimZeros) count = qMax(1, static_cast<int>(rec.Digits.size()));
+  if (trimZeros) {
+    count = qMax(1, static_cast<int>(rec.Digits.size()));
+  }
   if (count > 1) {
     out += fs.DecimalSeparator;
-    for (int i = 1; i < count; ++i) out += QChar::fromLatin1(DigitAt(rec, i));
+    for (int i = 1; i < count; ++i) {
+      out += QChar::fromLatin1(DigitAt(rec, i));
+    }
   }
   out += u'E';
   out += ExponentText(rec.Digits.empty() ? 0 : rec.Exponent - 1, digits, alwaysSign);
@@ -211,29 +255,49 @@ String CurrencyText(const String& number, bool negative, const TFormatSettings& 
   const String& c = fs.CurrencyString;
   if (!negative) {
     switch (fs.CurrencyFormat) {
-      case 1: return number + c;
-      case 2: return c + u' ' + number;
-      case 3: return number + u' ' + c;
-      default: return c + number;
+      case 1:
+        return number + c;
+      case 2:
+        return c + u' ' + number;
+      case 3:
+        return number + u' ' + c;
+      default:
+        return c + number;
     }
   }
   switch (fs.NegCurrFormat) {
-    case 0: return u'(' + c + number + u')';
-    case 2: return c + u'-' + number;
-    case 3: return c + number + u'-';
-    case 4: return u'(' + number + c + u')';
-    case 5: return u'-' + number + c;
-    case 6: return number + u'-' + c;
-    case 7: return number + c + u'-';
-    case 8: return u'-' + number + u' ' + c;
-    case 9: return u'-' + c + u' ' + number;
-    case 10: return number + u' ' + c + u'-';
-    case 11: return c + u' ' + number + u'-';
-    case 12: return c + u' ' + u'-' + number;
-    case 13: return number + u'-' + u' ' + c;
-    case 14: return u'(' + c + u' ' + number + u')';
-    case 15: return u'(' + number + u' ' + c + u')';
-    default: return u'-' + c + number;
+    case 0:
+      return u'(' + c + number + u')';
+    case 2:
+      return c + u'-' + number;
+    case 3:
+      return c + number + u'-';
+    case 4:
+      return u'(' + number + c + u')';
+    case 5:
+      return u'-' + number + c;
+    case 6:
+      return number + u'-' + c;
+    case 7:
+      return number + c + u'-';
+    case 8:
+      return u'-' + number + u' ' + c;
+    case 9:
+      return u'-' + c + u' ' + number;
+    case 10:
+      return number + u' ' + c + u'-';
+    case 11:
+      return c + u' ' + number + u'-';
+    case 12:
+      return c + u' ' + u'-' + number;
+    case 13:
+      return number + u'-' + u' ' + c;
+    case 14:
+      return u'(' + c + u' ' + number + u')';
+    case 15:
+      return u'(' + number + u' ' + c + u')';
+    default:
+      return u'-' + c + number;
   }
 }
 
@@ -245,7 +309,9 @@ std::vector<String> SplitSections(const String& format) {
   QChar quote;
   for (QChar c : format) {
     if (quote != QChar()) {
-      if (c == quote) quote = QChar();
+      if (c == quote) {
+        quote = QChar();
+      }
     } else if (c == u'"' || c == u'\'') {
       quote = c;
     } else if (c == u';') {
@@ -279,17 +345,23 @@ PatternInfo AnalysePattern(const String& s) {
     const QChar c = s[i];
     if (c == u'"' || c == u'\'') {
       const int end = s.indexOf(c, i + 1);
-      if (end < 0) break;
+      if (end < 0) {
+        break;
+      }
       i = end;
     } else if (info.scientific) {
       continue;  // the exponent's own zeros
     } else if (c == u'0' || c == u'#') {
       if (!info.hasPoint) {
-        if (c == u'0' && firstZero < 0) firstZero = info.intPlaceholders;
+        if (c == u'0' && firstZero < 0) {
+          firstZero = info.intPlaceholders;
+        }
         ++info.intPlaceholders;
       } else {
         ++info.fracPlaceholders;
-        if (c == u'0') info.fracMinDigits = info.fracPlaceholders;
+        if (c == u'0') {
+          info.fracMinDigits = info.fracPlaceholders;
+        }
       }
     } else if (c == u'.') {
       info.hasPoint = true;
@@ -300,7 +372,9 @@ PatternInfo AnalysePattern(const String& s) {
       ++i;
     }
   }
-  if (firstZero >= 0) info.intMinDigits = info.intPlaceholders - firstZero;
+  if (firstZero >= 0) {
+    info.intMinDigits = info.intPlaceholders - firstZero;
+  }
   return info;
 }
 
@@ -314,28 +388,40 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
   int exponent = 0;
   if (info.scientific) {
     const int intCount = info.intPlaceholders;
-    for (int i = 0; i < intCount; ++i) intDigits += QChar::fromLatin1(DigitAt(rec, i));
+    for (int i = 0; i < intCount; ++i) {
+      intDigits += QChar::fromLatin1(DigitAt(rec, i));
+    }
     for (int i = 0; i < info.fracPlaceholders; ++i) {
       fracDigits += QChar::fromLatin1(DigitAt(rec, intCount + i));
     }
     exponent = rec.Digits.empty() ? 0 : rec.Exponent - intCount;
     // No leading zeros beyond what the pattern asks for.
-    while (intDigits.size() > info.intMinDigits && intDigits.startsWith(u'0')) intDigits.remove(0, 1);
+    while (intDigits.size() > info.intMinDigits && intDigits.startsWith(u'0')) {
+      intDigits.remove(0, 1);
+    }
   } else {
-    for (int i = 0; i < rec.Exponent; ++i) intDigits += QChar::fromLatin1(DigitAt(rec, i));
+    for (int i = 0; i < rec.Exponent; ++i) {
+      intDigits += QChar::fromLatin1(DigitAt(rec, i));
+    }
     for (int i = 0; i < info.fracPlaceholders; ++i) {
       fracDigits += QChar::fromLatin1(DigitAt(rec, rec.Exponent + i));
     }
   }
-  while (intDigits.size() < info.intMinDigits) intDigits.prepend(u'0');
-  while (fracDigits.size() > info.fracMinDigits && fracDigits.endsWith(u'0')) fracDigits.chop(1);
+  while (intDigits.size() < info.intMinDigits) {
+    intDigits.prepend(u'0');
+  }
+  while (fracDigits.size() > info.fracMinDigits && fracDigits.endsWith(u'0')) {
+    fracDigits.chop(1);
+  }
 
   const bool group = info.thousands && !info.scientific && fs.ThousandSeparator != QChar();
   const int intLen = intDigits.size();
   auto intDigitText = [&](int from, int to) {  // digits [from, to) with grouping
     String out;
     for (int j = from; j < to; ++j) {
-      if (group && j > 0 && (intLen - j) % 3 == 0) out += fs.ThousandSeparator;
+      if (group && j > 0 && (intLen - j) % 3 == 0) {
+        out += fs.ThousandSeparator;
+      }
       out += intDigits[j];
     }
     return out;
@@ -373,15 +459,21 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
         out += intDigitText(digit, digit + 1);
       }
       ++intIndex;
-      if (intIndex == info.intPlaceholders) intWritten = true;
+      if (intIndex == info.intPlaceholders) {
+        intWritten = true;
+      }
     } else if (c == u'0' || c == u'#') {
-      if (fracIndex < fracDigits.size()) out += fracDigits[fracIndex];
+      if (fracIndex < fracDigits.size()) {
+        out += fracDigits[fracIndex];
+      }
       ++fracIndex;
     } else if (c == u'.') {
       if (!pointSeen) {
         writeRemainingInt();
         pointSeen = true;
-        if (!fracDigits.isEmpty()) out += fs.DecimalSeparator;
+        if (!fracDigits.isEmpty()) {
+          out += fs.DecimalSeparator;
+        }
       }
     } else if (c == u',') {
       // grouping only
@@ -413,7 +505,9 @@ String IntToStr(Int64 value) { return QString::number(value); }
 
 bool TryStrToInt(const String& text, Integer& value) {
   Int64 v = 0;
-  if (!ParseInteger(text, 32, v)) return false;
+  if (!ParseInteger(text, 32, v)) {
+    return false;
+  }
   value = static_cast<Integer>(v);
   return true;
 }
@@ -422,13 +516,17 @@ bool TryStrToInt64(const String& text, Int64& value) { return ParseInteger(text,
 
 Integer StrToInt(const String& text) {
   Integer v = 0;
-  if (!TryStrToInt(text, v)) InvalidInteger(text);
+  if (!TryStrToInt(text, v)) {
+    InvalidInteger(text);
+  }
   return v;
 }
 
 Int64 StrToInt64(const String& text) {
   Int64 v = 0;
-  if (!TryStrToInt64(text, v)) InvalidInteger(text);
+  if (!TryStrToInt64(text, v)) {
+    InvalidInteger(text);
+  }
   return v;
 }
 
@@ -456,12 +554,16 @@ String FloatToStrF(Extended value, TFloatFormat format, int precision, int digit
 
 String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits,
                    const TFormatSettings& fs) {
-  if (!std::isfinite(value)) return SpecialText(value);
+  if (!std::isfinite(value)) {
+    return SpecialText(value);
+  }
   precision = qBound(1, precision, 18);
   switch (format) {
     case ffGeneral: {
       const FloatRec rec = FloatToDecimal(value, precision, -1);
-      if (rec.Digits.empty()) return QStringLiteral("0");
+      if (rec.Digits.empty()) {
+        return QStringLiteral("0");
+      }
       if (rec.Exponent > precision || rec.Exponent < -3) {
         return ExponentFormat(rec, precision, qBound(0, digits, 4), false, true, fs);
       }
@@ -481,7 +583,9 @@ String FloatToStrF(Extended value, TFloatFormat format, int precision, int digit
         return ExponentFormat(FloatToDecimal(value, precision, -1), precision, 0, true, false, fs);
       }
       const String number = FixedText(rec, digits, format != ffFixed, fs);
-      if (format == ffCurrency) return CurrencyText(number, rec.Negative, fs);
+      if (format == ffCurrency) {
+        return CurrencyText(number, rec.Negative, fs);
+      }
       return (rec.Negative ? QStringLiteral("-") : String()) + number;
     }
   }
@@ -493,12 +597,18 @@ String FormatFloat(const String& format, Extended value) {
 }
 
 String FormatFloat(const String& format, Extended value, const TFormatSettings& fs) {
-  if (!std::isfinite(value)) return SpecialText(value);
-  if (format.isEmpty()) return FloatToStr(value, fs);
+  if (!std::isfinite(value)) {
+    return SpecialText(value);
+  }
+  if (format.isEmpty()) {
+    return FloatToStr(value, fs);
+  }
   const std::vector<String> sections = SplitSections(format);
   auto pick = [&](int wanted) -> int {
     // Sections 2 and 3 fall back to the first when missing or empty.
-    if (wanted < static_cast<int>(sections.size()) && !sections[wanted].isEmpty()) return wanted;
+    if (wanted < static_cast<int>(sections.size()) && !sections[wanted].isEmpty()) {
+      return wanted;
+    }
     return 0;
   };
   int index = value < 0 ? pick(1) : value == 0 ? pick(2) : 0;
@@ -518,12 +628,16 @@ String FormatFloat(const String& format, Extended value, const TFormatSettings& 
     rec.Digits.clear();
     rec.Exponent = 0;
   }
-  if (!info.scientific && rec.Exponent > 18) return FloatToStrF(value, ffGeneral, 15, 0, fs);
+  if (!info.scientific && rec.Exponent > 18) {
+    return FloatToStrF(value, ffGeneral, 15, 0, fs);
+  }
   const bool negative = rec.Negative;
   rec.Negative = false;
-  const String body = ApplyPattern(sections[index], info, rec, fs);
+  String body = ApplyPattern(sections[index], info, rec, fs);
   // The negative section writes its own sign.
-  if (negative && index == 0) return u'-' + body;
+  if (negative && index == 0) {
+    return u'-' + body;
+  }
   return body;
 }
 
@@ -535,7 +649,9 @@ bool TryStrToFloat(const String& text, Extended& value) {
 
 bool TryStrToFloat(const String& text, double& value) {
   Extended v = 0;
-  if (!TryStrToFloat(text, v)) return false;
+  if (!TryStrToFloat(text, v)) {
+    return false;
+  }
   value = static_cast<double>(v);
   return true;
 }
@@ -543,12 +659,18 @@ bool TryStrToFloat(const String& text, double& value) {
 bool TryStrToFloat(const String& text, Extended& value, const TFormatSettings& fs) {
   const int n = text.size();
   int i = 0;
-  while (i < n && text[i] == u' ') ++i;
+  while (i < n && text[i] == u' ') {
+    ++i;
+  }
   int end = n;
-  while (end > i && text[end - 1] == u' ') --end;
+  while (end > i && text[end - 1] == u' ') {
+    --end;
+  }
   std::string ascii;
   if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-    if (text[i] == u'-') ascii += '-';
+    if (text[i] == u'-') {
+      ascii += '-';
+    }
     ++i;
   }
   int digits = 0;
@@ -566,7 +688,9 @@ bool TryStrToFloat(const String& text, Extended& value, const TFormatSettings& f
       ++i;
     }
   }
-  if (digits == 0) return false;
+  if (digits == 0) {
+    return false;
+  }
   bool negativeExponent = false;
   if (i < end && (text[i] == u'e' || text[i] == u'E')) {
     ascii += 'e';
@@ -582,16 +706,24 @@ bool TryStrToFloat(const String& text, Extended& value, const TFormatSettings& f
       ++expDigits;
       ++i;
     }
-    if (expDigits == 0) return false;
+    if (expDigits == 0) {
+      return false;
+    }
   }
-  if (i != end) return false;
+  if (i != end) {
+    return false;
+  }
   Extended parsed = 0;
   const char* first = ascii.data();
-  if (!ascii.empty() && ascii[0] == '-') ++first;  // from_chars takes no sign of its own here
+  if (!ascii.empty() && ascii[0] == '-') {
+    ++first;  // from_chars takes no sign of its own here
+  }
   const auto r = std::from_chars(first, ascii.data() + ascii.size(), parsed);
   if (r.ec == std::errc::result_out_of_range) {
-    if (!negativeExponent) return false;  // overflow
-    parsed = 0;                           // underflow: as near zero as it gets
+    if (!negativeExponent) {
+      return false;  // overflow
+    }
+    parsed = 0;  // underflow: as near zero as it gets
   } else if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size()) {
     return false;
   }
@@ -603,7 +735,9 @@ Extended StrToFloat(const String& text) { return StrToFloat(text, FormatSettings
 
 Extended StrToFloat(const String& text, const TFormatSettings& settings) {
   Extended v = 0;
-  if (!TryStrToFloat(text, v, settings)) InvalidFloat(text);
+  if (!TryStrToFloat(text, v, settings)) {
+    InvalidFloat(text);
+  }
   return v;
 }
 
@@ -613,14 +747,18 @@ Extended StrToFloatDef(const String& text, Extended defaultValue) {
 }
 
 String CurrToStr(Extended value) {
-  if (!std::isfinite(value)) return SpecialText(value);
+  if (!std::isfinite(value)) {
+    return SpecialText(value);
+  }
   return FloatToStr(std::nearbyint(value * 10000) / 10000);
 }
 
 // ---------------------------------------------------------------------------
 
 String BoolToStr(bool value, bool useBoolStrs) {
-  if (useBoolStrs) return value ? QStringLiteral("True") : QStringLiteral("False");
+  if (useBoolStrs) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+  }
   return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 

@@ -5,10 +5,10 @@
 // the text in the message; the Try variants return false instead.
 #pragma once
 
+#include <type_traits>
+
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/ustring.h"
-
-#include <type_traits>
 
 namespace rtl {
 
@@ -19,9 +19,8 @@ String IntToStr(Integer value);
 String IntToStr(Int64 value);
 // Any other integer type (unsigned, long long, qsizetype...).
 template <typename T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, Integer> &&
-           !std::is_same_v<T, Int64>)
-String IntToStr(T value) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, Integer> &&
+         !std::is_same_v<T, Int64>) String IntToStr(T value) {
   return QString::number(value);
 }
 

@@ -1,10 +1,9 @@
 #include "platform/rtl/datetime.h"
 
-#include "platform/rtl/exceptions.h"
-
 #include <QDateTime>
-
 #include <cmath>
+
+#include "platform/rtl/exceptions.h"
 
 namespace rtl {
 
@@ -45,7 +44,9 @@ struct Stamp {
 };
 
 bool ToStamp(TDateTime value, Stamp& stamp) {
-  if (!std::isfinite(value) || value < kMinDay - 1 || value > kMaxDay + 1) return false;
+  if (!std::isfinite(value) || value < kMinDay - 1 || value > kMaxDay + 1) {
+    return false;
+  }
   const double day = std::trunc(value);
   Int64 msec = static_cast<Int64>(std::nearbyint(std::fabs(value - day) * MSecsPerDay));
   Int64 d = static_cast<Int64>(day);
@@ -53,7 +54,9 @@ bool ToStamp(TDateTime value, Stamp& stamp) {
     msec -= MSecsPerDay;
     d += 1;
   }
-  if (d < kMinDay || d > kMaxDay) return false;
+  if (d < kMinDay || d > kMaxDay) {
+    return false;
+  }
   stamp.day = d;
   stamp.msec = msec;
   return true;
@@ -67,7 +70,9 @@ TDateTime FromStamp(Int64 day, Int64 msec) {
 // Milliseconds on a straight line, for arithmetic across the day boundary.
 bool ToLinear(TDateTime value, Int64& linear) {
   Stamp s;
-  if (!ToStamp(value, s)) return false;
+  if (!ToStamp(value, s)) {
+    return false;
+  }
   linear = s.day * MSecsPerDay + s.msec;
   return true;
 }
@@ -92,19 +97,21 @@ TDateTime FromLinear(Int64 linear) {
 
 TDateTime AddMSecs(TDateTime value, Int64 msecs) {
   Int64 linear = 0;
-  if (!ToLinear(value, linear)) return value + static_cast<double>(msecs) / MSecsPerDay;
+  if (!ToLinear(value, linear)) {
+    return value + static_cast<double>(msecs) / MSecsPerDay;
+  }
   return FromLinear(linear + msecs);
 }
 
 }  // namespace
 
-bool IsLeapYear(Word year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool IsLeapYear(Word year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 Word DaysInAMonth(Word year, Word month) {
   static const Word kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
+  if (month < 1 || month > 12) {
+    return 0;
+  }
   return kDays[month - 1] + ((month == 2 && IsLeapYear(year)) ? 1 : 0);
 }
 
@@ -121,19 +128,25 @@ bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date) {
 
 TDateTime EncodeDate(Word year, Word month, Word day) {
   TDateTime d = 0;
-  if (!TryEncodeDate(year, month, day, d)) DateEncodeError();
+  if (!TryEncodeDate(year, month, day, d)) {
+    DateEncodeError();
+  }
   return d;
 }
 
 bool TryEncodeTime(Word hour, Word min, Word sec, Word msec, TDateTime& time) {
-  if (hour > 23 || min > 59 || sec > 59 || msec > 999) return false;
+  if (hour > 23 || min > 59 || sec > 59 || msec > 999) {
+    return false;
+  }
   time = static_cast<double>(((hour * 60 + min) * 60 + sec) * 1000 + msec) / MSecsPerDay;
   return true;
 }
 
 TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec) {
   TDateTime t = 0;
-  if (!TryEncodeTime(hour, min, sec, msec, t)) TimeEncodeError();
+  if (!TryEncodeTime(hour, min, sec, msec, t)) {
+    TimeEncodeError();
+  }
   return t;
 }
 
@@ -147,7 +160,9 @@ bool TryEncodeDateTime(Word year, Word month, Word day, Word hour, Word min, Wor
                        TDateTime& value) {
   TDateTime d = 0;
   TDateTime t = 0;
-  if (!TryEncodeDate(year, month, day, d) || !TryEncodeTime(hour, min, sec, msec, t)) return false;
+  if (!TryEncodeDate(year, month, day, d) || !TryEncodeTime(hour, min, sec, msec, t)) {
+    return false;
+  }
   value = ComposeDateTime(d, t);
   return true;
 }
@@ -266,13 +281,17 @@ Word MilliSecondOf(TDateTime value) {
 
 TDateTime IncMonth(TDateTime value, int months) {
   Stamp s;
-  if (!ToStamp(value, s)) DateEncodeError();
+  if (!ToStamp(value, s)) {
+    DateEncodeError();
+  }
   Word y, m, d;
   DecodeDate(FromStamp(s.day, 0), y, m, d);
   Int64 total = static_cast<Int64>(y) * 12 + (m - 1) + months;
   const Int64 year = total / 12;
   const Word month = static_cast<Word>(total % 12 + 1);
-  if (year < 1 || year > 9999) DateEncodeError();
+  if (year < 1 || year > 9999) {
+    DateEncodeError();
+  }
   const Word maxDay = DaysInAMonth(static_cast<Word>(year), month);
   const TDateTime date = EncodeDate(static_cast<Word>(year), month, d > maxDay ? maxDay : d);
   return FromStamp(static_cast<Int64>(date), s.msec);
@@ -292,13 +311,17 @@ TDateTime IncMilliSecond(TDateTime value, Int64 msecs) { return AddMSecs(value, 
 
 TDateTime DateOf(TDateTime value) {
   Stamp s;
-  if (!ToStamp(value, s)) return std::trunc(value);
+  if (!ToStamp(value, s)) {
+    return std::trunc(value);
+  }
   return static_cast<double>(s.day);
 }
 
 TDateTime TimeOf(TDateTime value) {
   Stamp s;
-  if (!ToStamp(value, s)) return 0;
+  if (!ToStamp(value, s)) {
+    return 0;
+  }
   return static_cast<double>(s.msec) / MSecsPerDay;
 }
 
@@ -317,7 +340,9 @@ int CompareDate(TDateTime a, TDateTime b) {
 int CompareDateTime(TDateTime a, TDateTime b) {
   Int64 la = 0;
   Int64 lb = 0;
-  if (!ToLinear(a, la) || !ToLinear(b, lb)) return a < b ? -1 : a > b ? 1 : 0;
+  if (!ToLinear(a, la) || !ToLinear(b, lb)) {
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
   return la < lb ? -1 : la > lb ? 1 : 0;
 }
 
@@ -328,7 +353,9 @@ bool SameDateTime(TDateTime a, TDateTime b) { return CompareDateTime(a, b) == 0;
 Int64 DaysBetween(TDateTime a, TDateTime b) {
   Int64 la = 0;
   Int64 lb = 0;
-  if (!ToLinear(a, la) || !ToLinear(b, lb)) return 0;
+  if (!ToLinear(a, la) || !ToLinear(b, lb)) {
+    return 0;
+  }
   const Int64 span = la > lb ? la - lb : lb - la;
   return span / MSecsPerDay;
 }
@@ -337,36 +364,48 @@ Int64 DaysBetween(TDateTime a, TDateTime b) {
 
 QDateTime DateTimeToQDateTime(TDateTime value) {
   Stamp s;
-  if (!ToStamp(value, s)) return QDateTime();
+  if (!ToStamp(value, s)) {
+    return QDateTime();
+  }
   return QDateTime(QDate::fromJulianDay(s.day + 2415019),
                    QTime::fromMSecsSinceStartOfDay(static_cast<int>(s.msec)));
 }
 
 TDateTime QDateTimeToDateTime(const QDateTime& value) {
-  if (!value.isValid()) return 0;
+  if (!value.isValid()) {
+    return 0;
+  }
   const QDateTime local = value.toLocalTime();
   return FromStamp(local.date().toJulianDay() - 2415019, local.time().msecsSinceStartOfDay());
 }
 
 QDate DateTimeToQDate(TDateTime value) {
   Stamp s;
-  if (!ToStamp(value, s)) return QDate();
+  if (!ToStamp(value, s)) {
+    return QDate();
+  }
   return QDate::fromJulianDay(s.day + 2415019);
 }
 
 TDateTime QDateToDateTime(const QDate& value) {
-  if (!value.isValid()) return 0;
+  if (!value.isValid()) {
+    return 0;
+  }
   return static_cast<double>(value.toJulianDay() - 2415019);
 }
 
 QTime DateTimeToQTime(TDateTime value) {
   Stamp s;
-  if (!ToStamp(value, s)) return QTime();
+  if (!ToStamp(value, s)) {
+    return QTime();
+  }
   return QTime::fromMSecsSinceStartOfDay(static_cast<int>(s.msec));
 }
 
 TDateTime QTimeToDateTime(const QTime& value) {
-  if (!value.isValid()) return 0;
+  if (!value.isValid()) {
+    return 0;
+  }
   return static_cast<double>(value.msecsSinceStartOfDay()) / MSecsPerDay;
 }
 
@@ -377,7 +416,9 @@ namespace {
 
 String Number(int value, int minDigits) {
   String text = QString::number(value);
-  while (text.size() < minDigits) text.prepend(u'0');
+  while (text.size() < minDigits) {
+    text.prepend(u'0');
+  }
   return text;
 }
 
@@ -393,7 +434,9 @@ struct DateParts {
 
 void AppendFormatted(String& out, const String& format, const DateParts& p,
                      const TFormatSettings& fs, int depth) {
-  if (depth > 2) return;  // settings whose patterns name each other
+  if (depth > 2) {
+    return;  // settings whose patterns name each other
+  }
   const int n = format.size();
   QChar lastToken;
   bool use12Hour = false;
@@ -402,27 +445,30 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
     const QChar start = format[i];
     QChar token = start.toUpper();
     if (token >= u'A' && token <= u'Z') {
-      if (token == u'M' && lastToken == u'H') token = u'N';
+      if (token == u'M' && lastToken == u'H') {
+        token = u'N';
+      }
       lastToken = token;
     }
     int count = 1;
     auto countRun = [&] {
       count = 1;
-      while (i + count < n && format[i + count].toUpper() == start.toUpper()) ++count;
+      while (i + count < n && format[i + count].toUpper() == start.toUpper()) {
+        ++count;
+      }
     };
     switch (token.unicode()) {
       case u'"':
-      case u'\'':
-        {
-          const int end = format.indexOf(start, i + 1);
-          if (end < 0) {
-            out += format.mid(i + 1);
-            i = n;
-          } else {
-            out += format.mid(i + 1, end - i - 1);
-            i = end + 1;
-          }
+      case u'\'': {
+        const int end = format.indexOf(start, i + 1);
+        if (end < 0) {
+          out += format.mid(i + 1);
+          i = n;
+        } else {
+          out += format.mid(i + 1, end - i - 1);
+          i = end + 1;
         }
+      }
         continue;
       case u'/':
         out += fs.DateSeparator;
@@ -458,16 +504,28 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
       case u'D':
         countRun();
         switch (count) {
-          case 1: out += Number(p.day, 1); break;
-          case 2: out += Number(p.day, 2); break;
+          case 1:
+            out += Number(p.day, 1);
+            break;
+          case 2:
+            out += Number(p.day, 2);
+            break;
           case 3:
-            if (p.dow >= 1) out += fs.ShortDayNames[p.dow - 1];
+            if (p.dow >= 1) {
+              out += fs.ShortDayNames[p.dow - 1];
+            }
             break;
           case 4:
-            if (p.dow >= 1) out += fs.LongDayNames[p.dow - 1];
+            if (p.dow >= 1) {
+              out += fs.LongDayNames[p.dow - 1];
+            }
             break;
-          case 5: AppendFormatted(out, fs.ShortDateFormat, p, fs, depth + 1); break;
-          default: AppendFormatted(out, fs.LongDateFormat, p, fs, depth + 1); break;
+          case 5:
+            AppendFormatted(out, fs.ShortDateFormat, p, fs, depth + 1);
+            break;
+          default:
+            AppendFormatted(out, fs.LongDateFormat, p, fs, depth + 1);
+            break;
         }
         i += count;
         continue;
@@ -480,15 +538,17 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
         for (int j = i + count; j < n; ++j) {
           const QChar c = format[j];
           if (quoted) {
-            if (c == quote) quoted = false;
+            if (c == quote) {
+              quoted = false;
+            }
             continue;
           }
           if (c == u'"' || c == u'\'') {
             quoted = true;
             quote = c;
           } else if (c == u'a' || c == u'A') {
-            use12Hour = StartsWithNoCase(format, j, "am/pm") || StartsWithNoCase(format, j, "a/p") ||
-                        StartsWithNoCase(format, j, "ampm");
+            use12Hour = StartsWithNoCase(format, j, "am/pm") ||
+                        StartsWithNoCase(format, j, "a/p") || StartsWithNoCase(format, j, "ampm");
             break;
           } else if (c == u'h' || c == u'H') {
             break;
@@ -497,7 +557,9 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
         int hour = p.hour;
         if (use12Hour) {
           hour %= 12;
-          if (hour == 0) hour = 12;
+          if (hour == 0) {
+            hour = 12;
+          }
         }
         out += Number(hour, count >= 2 ? 2 : 1);
         i += count;
@@ -520,8 +582,7 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
         continue;
       case u'T':
         countRun();
-        AppendFormatted(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, fs,
-                        depth + 1);
+        AppendFormatted(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, fs, depth + 1);
         i += count;
         continue;
       case u'A': {
@@ -599,7 +660,9 @@ class Scanner {
   Scanner(const String& text, const TFormatSettings& fs) : s(text), fs(fs) {}
 
   void Blanks() {
-    while (pos < s.size() && s[pos] == u' ') ++pos;
+    while (pos < s.size() && s[pos] == u' ') {
+      ++pos;
+    }
   }
   bool AtEnd() {
     Blanks();
@@ -615,8 +678,12 @@ class Scanner {
       ++pos;
     }
     length = pos - begin;
-    if (length == 0) return false;
-    if (pos < s.size() && s[pos] >= u'0' && s[pos] <= u'9') return false;
+    if (length == 0) {
+      return false;
+    }
+    if (pos < s.size() && s[pos] >= u'0' && s[pos] <= u'9') {
+      return false;
+    }
     return true;
   }
   bool Char(QChar c) {
@@ -629,7 +696,9 @@ class Scanner {
   }
   bool Word(const String& word) {
     Blanks();
-    if (word.isEmpty()) return false;
+    if (word.isEmpty()) {
+      return false;
+    }
     if (QStringView(s).mid(pos).startsWith(word, Qt::CaseInsensitive)) {
       pos += word.size();
       return true;
@@ -648,7 +717,9 @@ DateOrder OrderOf(const String& format) {
   QChar quote;
   for (QChar c : format) {
     if (quote != QChar()) {
-      if (c == quote) quote = QChar();
+      if (c == quote) {
+        quote = QChar();
+      }
       continue;
     }
     if (c == u'"' || c == u'\'') {
@@ -656,9 +727,15 @@ DateOrder OrderOf(const String& format) {
       continue;
     }
     const QChar u = c.toUpper();
-    if (u == u'E' || u == u'Y') return doYMD;
-    if (u == u'M') return doMDY;
-    if (u == u'D') return doDMY;
+    if (u == u'E' || u == u'Y') {
+      return doYMD;
+    }
+    if (u == u'M') {
+      return doMDY;
+    }
+    if (u == u'D') {
+      return doDMY;
+    }
   }
   return doMDY;
 }
@@ -681,24 +758,37 @@ bool ScanDate(Scanner& sc, TDateTime& date) {
     }
     int yearLength;
     if (order == doYMD || (l1 > 2 && l3 <= 2)) {  // a four-digit year first reads as Y-M-D
-      y = n1; yearLength = l1; m = n2; d = n3;
+      y = n1;
+      yearLength = l1;
+      m = n2;
+      d = n3;
     } else if (order == doDMY) {
-      y = n3; yearLength = l3; m = n2; d = n1;
+      y = n3;
+      yearLength = l3;
+      m = n2;
+      d = n1;
     } else {
-      y = n3; yearLength = l3; m = n1; d = n2;
+      y = n3;
+      yearLength = l3;
+      m = n1;
+      d = n2;
     }
     if (yearLength <= 2) {
       const int window = sc.fs.TwoDigitYearCenturyWindow;
       const int base = CurrentYear() - window;
       y += base / 100 * 100;
-      if (window > 0 && y < base) y += 100;
+      if (window > 0 && y < base) {
+        y += 100;
+      }
     }
   } else {
     y = CurrentYear();
     if (order == doDMY) {
-      d = n1; m = n2;
+      d = n1;
+      m = n2;
     } else {
-      m = n1; d = n2;
+      m = n1;
+      d = n2;
     }
   }
   sc.Char(sc.fs.DateSeparator);  // a trailing separator ("2024. 03. 05.")
@@ -748,13 +838,17 @@ bool ScanTime(Scanner& sc, TDateTime& time) {
       }
     }
   }
-  if (baseHour < 0) ScanAmPm(sc, baseHour);
+  if (baseHour < 0) {
+    ScanAmPm(sc, baseHour);
+  }
   if (baseHour >= 0) {
     if (hour == 0 || hour > 12) {
       sc.pos = begin;
       return false;
     }
-    if (hour == 12) hour = 0;
+    if (hour == 12) {
+      hour = 0;
+    }
     hour += baseHour;
   }
   if (hour > 23 || min > 59 || sec > 59 || msec > 999 ||
@@ -779,7 +873,9 @@ bool TryStrToDate(const String& text, TDateTime& value) {
 bool TryStrToDate(const String& text, TDateTime& value, const TFormatSettings& settings) {
   Scanner sc(text, settings);
   TDateTime d = 0;
-  if (!ScanDate(sc, d) || !sc.AtEnd()) return false;
+  if (!ScanDate(sc, d) || !sc.AtEnd()) {
+    return false;
+  }
   value = d;
   return true;
 }
@@ -788,7 +884,9 @@ TDateTime StrToDate(const String& text) { return StrToDate(text, FormatSettings(
 
 TDateTime StrToDate(const String& text, const TFormatSettings& settings) {
   TDateTime d = 0;
-  if (!TryStrToDate(text, d, settings)) InvalidText("date", text);
+  if (!TryStrToDate(text, d, settings)) {
+    InvalidText("date", text);
+  }
   return d;
 }
 
@@ -804,7 +902,9 @@ bool TryStrToTime(const String& text, TDateTime& value) {
 bool TryStrToTime(const String& text, TDateTime& value, const TFormatSettings& settings) {
   Scanner sc(text, settings);
   TDateTime t = 0;
-  if (!ScanTime(sc, t) || !sc.AtEnd()) return false;
+  if (!ScanTime(sc, t) || !sc.AtEnd()) {
+    return false;
+  }
   value = t;
   return true;
 }
@@ -813,7 +913,9 @@ TDateTime StrToTime(const String& text) { return StrToTime(text, FormatSettings(
 
 TDateTime StrToTime(const String& text, const TFormatSettings& settings) {
   TDateTime t = 0;
-  if (!TryStrToTime(text, t, settings)) InvalidText("time", text);
+  if (!TryStrToTime(text, t, settings)) {
+    InvalidText("time", text);
+  }
   return t;
 }
 
@@ -832,11 +934,15 @@ bool TryStrToDateTime(const String& text, TDateTime& value, const TFormatSetting
   TDateTime t = 0;
   if (!ScanDate(sc, d)) {
     // A time alone.
-    if (!ScanTime(sc, t) || !sc.AtEnd()) return false;
+    if (!ScanTime(sc, t) || !sc.AtEnd()) {
+      return false;
+    }
     value = t;
     return true;
   }
-  if (!sc.AtEnd() && (!ScanTime(sc, t) || !sc.AtEnd())) return false;
+  if (!sc.AtEnd() && (!ScanTime(sc, t) || !sc.AtEnd())) {
+    return false;
+  }
   value = ComposeDateTime(d, t);
   return true;
 }
@@ -845,7 +951,9 @@ TDateTime StrToDateTime(const String& text) { return StrToDateTime(text, FormatS
 
 TDateTime StrToDateTime(const String& text, const TFormatSettings& settings) {
   TDateTime v = 0;
-  if (!TryStrToDateTime(text, v, settings)) InvalidText("date and time", text);
+  if (!TryStrToDateTime(text, v, settings)) {
+    InvalidText("date and time", text);
+  }
   return v;
 }
 

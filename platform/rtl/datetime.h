@@ -36,8 +36,7 @@ bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date);
 // Invalid parts: EConvertError "Invalid argument to time encode".
 TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec);
 bool TryEncodeTime(Word hour, Word min, Word sec, Word msec, TDateTime& time);
-TDateTime EncodeDateTime(Word year, Word month, Word day, Word hour, Word min, Word sec,
-                         Word msec);
+TDateTime EncodeDateTime(Word year, Word month, Word day, Word hour, Word min, Word sec, Word msec);
 bool TryEncodeDateTime(Word year, Word month, Word day, Word hour, Word min, Word sec, Word msec,
                        TDateTime& value);
 // Values outside years 1..9999 (or not finite) decode to all zeros.

@@ -1,9 +1,9 @@
 #include "platform/rtl/format.h"
 
+#include <cstdint>
+
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
-
-#include <cstdint>
 
 namespace rtl {
 
@@ -23,7 +23,9 @@ bool IsInteger(const TVarRec& arg) {
 }
 
 String PadDigits(String digits, int minDigits) {
-  while (digits.size() < minDigits) digits.prepend(u'0');
+  while (digits.size() < minDigits) {
+    digits.prepend(u'0');
+  }
   return digits;
 }
 
@@ -37,13 +39,14 @@ String Format(const String& format, TVarRecs args, const TFormatSettings& settin
   return Format(format, args.begin(), static_cast<int>(args.size()), settings);
 }
 
-String Format(const String& format, const TVarRec* args, int count,
-              const TFormatSettings& fs) {
+String Format(const String& format, const TVarRec* args, int count, const TFormatSettings& fs) {
   String out;
   const int n = format.size();
   int next = 0;  // the argument an unindexed specifier takes
   auto takeArg = [&]() -> const TVarRec& {
-    if (next < 0 || next >= count) ArgumentMissing(format);
+    if (next < 0 || next >= count) {
+      ArgumentMissing(format);
+    }
     return args[next++];
   };
   // Reads a number or "*" (an integer argument); -1 when there is neither.
@@ -51,15 +54,21 @@ String Format(const String& format, const TVarRec* args, int count,
     if (i < n && format[i] == u'*') {
       ++i;
       const TVarRec& arg = takeArg();
-      if (!IsInteger(arg)) InvalidFormat(format);
+      if (!IsInteger(arg)) {
+        InvalidFormat(format);
+      }
       const Int64 v = arg.asInt64();
       return v < 0 ? 0 : v > 0x7FFFFFF ? 0x7FFFFFF : static_cast<int>(v);
     }
-    if (i >= n || !format[i].isDigit() || format[i].unicode() > u'9') return -1;
+    if (i >= n || !format[i].isDigit() || format[i].unicode() > u'9') {
+      return -1;
+    }
     Int64 v = 0;
     while (i < n && format[i] >= u'0' && format[i] <= u'9') {
       v = v * 10 + (format[i].unicode() - u'0');
-      if (v > 0x7FFFFFF) InvalidFormat(format);
+      if (v > 0x7FFFFFF) {
+        InvalidFormat(format);
+      }
       ++i;
     }
     return static_cast<int>(v);
@@ -74,7 +83,9 @@ String Format(const String& format, const TVarRec* args, int count,
       continue;
     }
     ++i;
-    if (i >= n) InvalidFormat(format);
+    if (i >= n) {
+      InvalidFormat(format);
+    }
     if (format[i] == u'%') {
       out += u'%';
       ++i;
@@ -87,7 +98,9 @@ String Format(const String& format, const TVarRec* args, int count,
         Int64 index = 0;
         while (j < n && format[j] >= u'0' && format[j] <= u'9') {
           index = index * 10 + (format[j].unicode() - u'0');
-          if (index > 0x7FFFFFF) InvalidFormat(format);
+          if (index > 0x7FFFFFF) {
+            InvalidFormat(format);
+          }
           ++j;
         }
         if (j < n && format[j] == u':') {
@@ -110,24 +123,34 @@ String Format(const String& format, const TVarRec* args, int count,
     if (i < n && format[i] == u'.') {
       ++i;
       precision = readNumber(i);
-      if (precision < 0) precision = 0;
+      if (precision < 0) {
+        precision = 0;
+      }
     }
-    if (i >= n) InvalidFormat(format);
+    if (i >= n) {
+      InvalidFormat(format);
+    }
     const char16_t type = format[i].toUpper().unicode();
     ++i;
     const TVarRec& arg = takeArg();
     String text;
     switch (type) {
       case u'D': {
-        if (!IsInteger(arg)) InvalidFormat(format);
+        if (!IsInteger(arg)) {
+          InvalidFormat(format);
+        }
         const Int64 v = arg.asInt64();
         const UInt64 magnitude = v < 0 ? 0ULL - static_cast<UInt64>(v) : static_cast<UInt64>(v);
         text = PadDigits(QString::number(magnitude), precision);
-        if (v < 0) text.prepend(u'-');
+        if (v < 0) {
+          text.prepend(u'-');
+        }
         break;
       }
       case u'U': {
-        if (!IsInteger(arg)) InvalidFormat(format);
+        if (!IsInteger(arg)) {
+          InvalidFormat(format);
+        }
         const UInt64 v = arg.kind() == TVarRec::vtInteger
                              ? static_cast<UInt64>(static_cast<std::uint32_t>(arg.asInt64()))
                              : static_cast<UInt64>(arg.asInt64());
@@ -135,7 +158,9 @@ String Format(const String& format, const TVarRec* args, int count,
         break;
       }
       case u'X': {
-        if (!IsInteger(arg)) InvalidFormat(format);
+        if (!IsInteger(arg)) {
+          InvalidFormat(format);
+        }
         const UInt64 v = arg.kind() == TVarRec::vtInteger
                              ? static_cast<UInt64>(static_cast<std::uint32_t>(arg.asInt64()))
                              : static_cast<UInt64>(arg.asInt64());
@@ -147,7 +172,9 @@ String Format(const String& format, const TVarRec* args, int count,
       case u'G':
       case u'N':
       case u'M': {
-        if (arg.kind() != TVarRec::vtExtended) InvalidFormat(format);
+        if (arg.kind() != TVarRec::vtExtended) {
+          InvalidFormat(format);
+        }
         const Extended v = arg.asExtended();
         switch (type) {
           case u'E':
@@ -163,14 +190,16 @@ String Format(const String& format, const TVarRec* args, int count,
             text = FloatToStrF(v, ffNumber, 18, precision < 0 ? 2 : precision, fs);
             break;
           default:
-            text = FloatToStrF(v, ffCurrency, 18,
-                               precision < 0 ? fs.CurrencyDecimals : precision, fs);
+            text =
+                FloatToStrF(v, ffCurrency, 18, precision < 0 ? fs.CurrencyDecimals : precision, fs);
             break;
         }
         break;
       }
       case u'P': {
-        if (arg.kind() != TVarRec::vtPointer) InvalidFormat(format);
+        if (arg.kind() != TVarRec::vtPointer) {
+          InvalidFormat(format);
+        }
         text = PadDigits(
             QString::number(static_cast<UInt64>(reinterpret_cast<std::uintptr_t>(arg.asPointer())),
                             16)
@@ -183,7 +212,9 @@ String Format(const String& format, const TVarRec* args, int count,
           InvalidFormat(format);
         }
         text = arg.asString();
-        if (precision >= 0 && precision < text.size()) text.truncate(precision);
+        if (precision >= 0 && precision < text.size()) {
+          text.truncate(precision);
+        }
         break;
       }
       default:

@@ -14,13 +14,12 @@
 // The format text is interpreted here, never handed to printf.
 #pragma once
 
-#include "platform/rtl/formatsettings.h"
-#include "platform/rtl/ustring.h"
-
 #include <QStringView>
-
 #include <cstddef>
 #include <initializer_list>
+
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 
@@ -73,6 +72,7 @@ using TVarRecs = std::initializer_list<TVarRec>;
 String Format(const String& format, TVarRecs args);
 String Format(const String& format, TVarRecs args, const TFormatSettings& settings);
 // The same with the arguments in an array (for callers that build them at run time).
-String Format(const String& format, const TVarRec* args, int count, const TFormatSettings& settings);
+String Format(const String& format, const TVarRec* args, int count,
+              const TFormatSettings& settings);
 
 }  // namespace rtl

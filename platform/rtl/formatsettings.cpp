@@ -1,24 +1,25 @@
 #include "platform/rtl/formatsettings.h"
 
 #include <QLocale>
-
 #include <utility>
 
 namespace rtl {
 
 namespace {
 
-bool IsAsciiLetter(QChar c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // Appends literal text, quoted when it holds letters or the "/" and ":" the
 // formatter would turn into separators.
 void AppendLiteral(String& out, const String& literal) {
-  if (literal.isEmpty()) return;
+  if (literal.isEmpty()) {
+    return;
+  }
   bool needsQuotes = false;
   for (QChar c : literal) {
-    if (c.isLetter() || c == u'/' || c == u':' || c == u'"' || c == u'\'') needsQuotes = true;
+    if (c.isLetter() || c == u'/' || c == u':' || c == u'"' || c == u'\'') {
+      needsQuotes = true;
+    }
   }
   if (!needsQuotes) {
     out += literal;
@@ -70,26 +71,46 @@ String TranslatePattern(const String& pattern, bool isTime, QChar placeholder, Q
     }
     if (IsAsciiLetter(c)) {
       int j = i;
-      while (j < n && pattern[j] == c) ++j;
+      while (j < n && pattern[j] == c) {
+        ++j;
+      }
       const int count = j - i;
       String token;
       switch (c.unicode()) {
-        case u'd': token = String(qMin(count, 4), u'd'); break;
-        case u'M': token = String(qMin(count, 4), u'm'); break;
-        case u'y': token = count <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+        case u'd':
+          token = String(qMin(count, 4), u'd');
+          break;
+        case u'M':
+          token = String(qMin(count, 4), u'm');
+          break;
+        case u'y':
+          token = count <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+          break;
         case u'h':
-        case u'H': token = String(qMin(count, 2), u'h'); break;
-        case u'm': token = String(qMin(count, 2), u'n'); break;
-        case u's': token = String(qMin(count, 2), u's'); break;
-        case u'z': token = count >= 3 ? QStringLiteral("zzz") : QStringLiteral("z"); break;
+        case u'H':
+          token = String(qMin(count, 2), u'h');
+          break;
+        case u'm':
+          token = String(qMin(count, 2), u'n');
+          break;
+        case u's':
+          token = String(qMin(count, 2), u's');
+          break;
+        case u'z':
+          token = count >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+          break;
         case u'A':
         case u'a':
           token = QStringLiteral("ampm");
-          if (j < n && (pattern[j] == u'P' || pattern[j] == u'p')) ++j;
+          if (j < n && (pattern[j] == u'P' || pattern[j] == u'p')) {
+            ++j;
+          }
           break;
         case u't':  // time zone: not part of the settings' patterns
           break;
-        default: literal += String(count, c); break;
+        default:
+          literal += String(count, c);
+          break;
       }
       if (!token.isEmpty()) {
         flushLiteral();
@@ -114,7 +135,9 @@ String TranslatePattern(const String& pattern, bool isTime, QChar placeholder, Q
   if (isTime) {
     // Drop what the removed time zone leaves behind: " ()" or trailing blanks.
     out.replace(QStringLiteral("()"), String());
-    while (!out.isEmpty() && out.back().isSpace()) out.chop(1);
+    while (!out.isEmpty() && out.back().isSpace()) {
+      out.chop(1);
+    }
   }
   return out;
 }
@@ -122,12 +145,16 @@ String TranslatePattern(const String& pattern, bool isTime, QChar placeholder, Q
 // Currency layouts are read off the locale's own currency text for 1 and -1.
 String CurrencyShape(const QLocale& locale, double value, const String& symbol) {
   String text = locale.toCurrencyString(value, symbol);
-  if (!symbol.isEmpty()) text.replace(symbol, QStringLiteral("$"));
+  if (!symbol.isEmpty()) {
+    text.replace(symbol, QStringLiteral("$"));
+  }
   String shape;
   bool digitsDone = false;
   for (QChar c : text) {
     if (c.isDigit() || c == locale.decimalPoint().front() || c == locale.groupSeparator().front()) {
-      if (!digitsDone) shape += u'1';
+      if (!digitsDone) {
+        shape += u'1';
+      }
       digitsDone = true;
       continue;
     }
@@ -144,18 +171,24 @@ String CurrencyShape(const QLocale& locale, double value, const String& symbol) 
 
 void FillCurrency(TFormatSettings& fs, const QLocale& locale) {
   fs.CurrencyString = locale.currencySymbol(QLocale::CurrencySymbol);
-  if (fs.CurrencyString.isEmpty()) return;
+  if (fs.CurrencyString.isEmpty()) {
+    return;
+  }
   static const char* const kPositive[] = {"$1", "1$", "$ 1", "1 $"};
-  static const char* const kNegative[] = {"($1)", "-$1", "$-1", "$1-", "(1$)", "-1$",
-                                          "6", "7", "-1 $", "-$ 1", "1 $-", "$ 1-",
-                                          "$ -1", "13", "($ 1)", "(1 $)"};
+  static const char* const kNegative[] = {"($1)", "-$1", "$-1",   "$1-",  "(1$)", "-1$",
+                                          "6",    "7",   "-1 $",  "-$ 1", "1 $-", "$ 1-",
+                                          "$ -1", "13",  "($ 1)", "(1 $)"};
   const String positive = CurrencyShape(locale, 1.0, fs.CurrencyString);
   for (int i = 0; i < 4; ++i) {
-    if (positive == QLatin1String(kPositive[i])) fs.CurrencyFormat = static_cast<Byte>(i);
+    if (positive == QLatin1String(kPositive[i])) {
+      fs.CurrencyFormat = static_cast<Byte>(i);
+    }
   }
   const String negative = CurrencyShape(locale, -1.0, fs.CurrencyString);
   for (int i = 0; i < 16; ++i) {
-    if (negative == QLatin1String(kNegative[i])) fs.NegCurrFormat = static_cast<Byte>(i);
+    if (negative == QLatin1String(kNegative[i])) {
+      fs.NegCurrFormat = static_cast<Byte>(i);
+    }
   }
   const String one = locale.toCurrencyString(1.0, fs.CurrencyString);
   const int point = one.indexOf(locale.decimalPoint());
@@ -169,9 +202,9 @@ void FillCurrency(TFormatSettings& fs, const QLocale& locale) {
 }
 
 void FillEnglishNames(TFormatSettings& fs) {
-  static const char* const kMonths[] = {"January", "February", "March",     "April",
-                                        "May",     "June",     "July",      "August",
-                                        "September", "October", "November", "December"};
+  static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
   static const char* const kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                       "Thursday", "Friday", "Saturday"};
   for (int i = 0; i < 12; ++i) {
@@ -201,12 +234,19 @@ TFormatSettings TFormatSettings::Create(const QLocale& locale) {
     return fs;
   }
   TFormatSettings fs;
-  if (!locale.decimalPoint().isEmpty()) fs.DecimalSeparator = locale.decimalPoint().front();
-  if (!locale.groupSeparator().isEmpty()) fs.ThousandSeparator = locale.groupSeparator().front();
+  if (!locale.decimalPoint().isEmpty()) {
+    fs.DecimalSeparator = locale.decimalPoint().front();
+  }
+  if (!locale.groupSeparator().isEmpty()) {
+    fs.ThousandSeparator = locale.groupSeparator().front();
+  }
   fs.ListSeparator = fs.DecimalSeparator == u',' ? u';' : u',';
 
   String shortDate = locale.dateFormat(QLocale::ShortFormat);
-  if (shortDate.contains(QStringLiteral("MMM"))) shortDate.replace(QStringLiteral("MMMM"), QStringLiteral("MM")).replace(QStringLiteral("MMM"), QStringLiteral("MM"));
+  if (shortDate.contains(QStringLiteral("MMM"))) {
+    shortDate.replace(QStringLiteral("MMMM"), QStringLiteral("MM"))
+        .replace(QStringLiteral("MMM"), QStringLiteral("MM"));
+  }
   bool found = false;
   QChar separator = u'/';
   fs.ShortDateFormat = TranslatePattern(shortDate, false, u'/', separator, found);
@@ -221,10 +261,10 @@ TFormatSettings TFormatSettings::Create(const QLocale& locale) {
 
   bool timeFound = false;
   QChar timeSeparator = u':';
-  fs.ShortTimeFormat =
-      TranslatePattern(locale.timeFormat(QLocale::ShortFormat), true, u':', timeSeparator, timeFound);
-  fs.LongTimeFormat =
-      TranslatePattern(locale.timeFormat(QLocale::LongFormat), true, u':', timeSeparator, timeFound);
+  fs.ShortTimeFormat = TranslatePattern(locale.timeFormat(QLocale::ShortFormat), true, u':',
+                                        timeSeparator, timeFound);
+  fs.LongTimeFormat = TranslatePattern(locale.timeFormat(QLocale::LongFormat), true, u':',
+                                       timeSeparator, timeFound);
   fs.TimeSeparator = timeSeparator;
   fs.TimeAMString = locale.amText();
   fs.TimePMString = locale.pmText();

@@ -38,7 +38,7 @@ struct TFormatSettings {
   Byte CurrencyDecimals = 2;
   String ShortMonthNames[12];  // [0] = January
   String LongMonthNames[12];
-  String ShortDayNames[7];     // [0] = Sunday
+  String ShortDayNames[7];  // [0] = Sunday
   String LongDayNames[7];
   // Two-digit years read by StrToDate fall within this many years before the
   // current year and (100 - window) years after it; 0 puts them in the current century.

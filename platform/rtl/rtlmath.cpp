@@ -1,9 +1,9 @@
 #include "platform/rtl/rtlmath.h"
 
-#include "platform/rtl/exceptions.h"
-
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/rtl/exceptions.h"
 
 namespace rtl {
 
@@ -16,12 +16,16 @@ constexpr Extended kInt64Limit = 9223372036854775808.0L;  // 2^63
 }
 
 Int64 CheckedInt64(Extended integral) {
-  if (!(integral >= -kInt64Limit && integral < kInt64Limit)) InvalidOp();
+  if (!(integral >= -kInt64Limit && integral < kInt64Limit)) {
+    InvalidOp();
+  }
   return static_cast<Int64>(integral);
 }
 
 Integer CheckedInteger(Extended integral) {
-  if (!(integral >= -2147483648.0L && integral <= 2147483647.0L)) InvalidOp();
+  if (!(integral >= -2147483648.0L && integral <= 2147483647.0L)) {
+    InvalidOp();
+  }
   return static_cast<Integer>(integral);
 }
 
@@ -43,14 +47,18 @@ Integer Ceil(Extended value) { return CheckedInteger(std::ceil(value)); }
 Integer Floor(Extended value) { return CheckedInteger(std::floor(value)); }
 
 Integer MulDiv(Integer a, Integer b, Integer c) {
-  if (c == 0) return -1;
+  if (c == 0) {
+    return -1;
+  }
   const Int64 product = static_cast<Int64>(a) * b;
   Int64 quotient = product / c;
   const Int64 remainder = product % c;
   if (2 * std::llabs(remainder) >= std::llabs(static_cast<Int64>(c))) {
     quotient += ((product < 0) != (c < 0)) ? -1 : 1;
   }
-  if (quotient < -2147483648LL || quotient > 2147483647LL) return -1;
+  if (quotient < -2147483648LL || quotient > 2147483647LL) {
+    return -1;
+  }
   return static_cast<Integer>(quotient);
 }
 
@@ -62,7 +70,9 @@ bool SameValueT(T a, T b, T epsilon, T resolution) {
     const T smaller = std::fabs(a) < std::fabs(b) ? std::fabs(a) : std::fabs(b);
     epsilon = smaller * resolution > resolution ? smaller * resolution : resolution;
   }
-  if (a > b) return a - b <= epsilon;
+  if (a > b) {
+    return a - b <= epsilon;
+  }
   return b - a <= epsilon;
 }
 
@@ -80,12 +90,16 @@ bool SameValue(Extended a, Extended b, Extended epsilon) {
 }
 
 bool IsZero(double value, double epsilon) {
-  if (epsilon == 0) epsilon = kDoubleResolution;
+  if (epsilon == 0) {
+    epsilon = kDoubleResolution;
+  }
   return std::fabs(value) <= epsilon;
 }
 
 bool IsZero(Extended value, Extended epsilon) {
-  if (epsilon == 0) epsilon = kExtendedResolution;
+  if (epsilon == 0) {
+    epsilon = kExtendedResolution;
+  }
   return std::fabs(value) <= epsilon;
 }
 
@@ -95,7 +109,9 @@ Extended IntPower(Extended base, int exponent) {
   unsigned long long n = exponent < 0 ? 0ULL - static_cast<unsigned long long>(exponent)
                                       : static_cast<unsigned long long>(exponent);
   while (n != 0) {
-    if (n & 1) result *= factor;
+    if (n & 1) {
+      result *= factor;
+    }
     factor *= factor;
     n >>= 1;
   }
@@ -103,10 +119,16 @@ Extended IntPower(Extended base, int exponent) {
 }
 
 Extended Power(Extended base, Extended exponent) {
-  if (exponent == 0) return 1;
-  if (base == 0 && exponent > 0) return 0;
+  if (exponent == 0) {
+    return 1;
+  }
+  if (base == 0 && exponent > 0) {
+    return 0;
+  }
   const Extended result = std::pow(base, exponent);
-  if (std::isnan(result) && !std::isnan(base) && !std::isnan(exponent)) InvalidOp();
+  if (std::isnan(result) && !std::isnan(base) && !std::isnan(exponent)) {
+    InvalidOp();
+  }
   return result;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/rtl/convert.h"
 
-#include "platform/rtl/exceptions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "platform/rtl/exceptions.h"
 
 using namespace rtl;
 
@@ -38,10 +38,18 @@ TEST(StrToInt, AcceptsSignsBlanksAndHexPrefixes) {
     const char* text;
     Int64 value;
   } cases[] = {
-      {"42", 42},         {"  -17", -17},     {"+5", 5},           {"$FF", 255},
-      {"0x1A", 26},       {"0X1a", 26},       {"-$10", -16},       {"$FFFFFFFF", -1},
-      {"$7FFFFFFF", 2147483647},              {"2147483647", 2147483647},
-      {"-2147483648", -2147483648LL},         {"007", 7},
+      {"42", 42},
+      {"  -17", -17},
+      {"+5", 5},
+      {"$FF", 255},
+      {"0x1A", 26},
+      {"0X1a", 26},
+      {"-$10", -16},
+      {"$FFFFFFFF", -1},
+      {"$7FFFFFFF", 2147483647},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483648LL},
+      {"007", 7},
   };
   for (const auto& c : cases) {
     Integer v = 0;
@@ -105,7 +113,9 @@ TEST_F(PointFixture, FloatToStrWritesFifteenSignificantDigits) {
       {1e100, "1E100"},
       {static_cast<double>(14.3f), "14.3000001907349"},
   };
-  for (const auto& c : cases) EXPECT_EQ(S(FloatToStr(c.value)), c.text) << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(S(FloatToStr(c.value)), c.text) << c.value;
+  }
   EXPECT_EQ(S(FloatToStr(std::numeric_limits<double>::quiet_NaN())), "NAN");
   EXPECT_EQ(S(FloatToStr(-std::numeric_limits<double>::infinity())), "-INF");
 }
@@ -157,9 +167,9 @@ TEST_F(PointFixture, FormatFloatPatterns) {
       {"#.0", 0.5, ".5"},
       {"#.0", 14.25, "14.3"},
       {"0.0", 0.5, "0.5"},
-      {"0.00", 0.125, "0.13"},      // halves away from zero on the decimal digits
+      {"0.00", 0.125, "0.13"},  // halves away from zero on the decimal digits
       {"0.00", -0.125, "-0.13"},
-      {"0.00", 2.675, "2.68"},      // the value as written, not its binary neighbour
+      {"0.00", 2.675, "2.68"},  // the value as written, not its binary neighbour
       {"0.00", 1.0, "1.00"},
       {"0.##", 1.0, "1"},
       {"0.##", 1.5, "1.5"},
@@ -172,20 +182,28 @@ TEST_F(PointFixture, FormatFloatPatterns) {
       {"0", 12345, "12345"},
       {"#", 0, ""},
       {"0", 0, "0"},
-      {"0", -0.4, "0"},             // rounds to zero: no sign
+      {"0", -0.4, "0"},  // rounds to zero: no sign
       {"0.0", -0.01, "0.0"},
       {"00-00", 1234, "12-34"},
       {"\"Total: \"0", 5, "Total: 5"},
       {"#.0'%'", 14.3, "14.3%"},
       {"#.0'%'", static_cast<double>(14.3f), "14.3%"},
-      {"#.0'\xc2\xb0" "C'", -2.5, "-2.5\xc2\xb0" "C"},
-      {"0.#\xc2\xb0" "C", 21, "21\xc2\xb0" "C"},
+      {"#.0'\xc2\xb0"
+       "C'",
+       -2.5,
+       "-2.5\xc2\xb0"
+       "C"},
+      {"0.#\xc2\xb0"
+       "C",
+       21,
+       "21\xc2\xb0"
+       "C"},
       {"0.#'%'", 12.34, "12.3%"},
       {"0.00;(0.00);'zero'", 5, "5.00"},
       {"0.00;(0.00);'zero'", -5, "(5.00)"},
       {"0.00;(0.00);'zero'", 0, "zero"},
       {"0.00;(0.00);'zero'", 0.001, "zero"},
-      {"0.0;;'z'", -1.5, "-1.5"},   // empty negative section: the first with a sign
+      {"0.0;;'z'", -1.5, "-1.5"},  // empty negative section: the first with a sign
       {"0.0;-0.0", 0, "0.0"},
       {"0.00E+00", 12345, "1.23E+04"},
       {"0.00E-00", 12345, "1.23E04"},
@@ -225,8 +243,8 @@ TEST_F(PointFixture, StrToFloatReadsThePlatformSyntax) {
     const char* text;
     double value;
   } cases[] = {
-      {"1.5", 1.5}, {" -2.25 ", -2.25}, {"1e3", 1000},  {"1.5E-2", 0.015}, {"+3", 3},
-      {".5", 0.5},  {"5.", 5},          {"0", 0},       {"1E+2", 100},     {"1e-99999", 0},
+      {"1.5", 1.5}, {" -2.25 ", -2.25}, {"1e3", 1000}, {"1.5E-2", 0.015}, {"+3", 3},
+      {".5", 0.5},  {"5.", 5},          {"0", 0},      {"1E+2", 100},     {"1e-99999", 0},
   };
   for (const auto& c : cases) {
     Extended v = -1;
@@ -281,9 +299,11 @@ TEST(BoolText, BothDirections) {
   struct Case {
     const char* text;
     bool value;
-  } cases[] = {{"true", true}, {"FALSE", false}, {"0", false}, {"-1", true}, {"2.5", true},
-               {" True ", true}};
-  for (const auto& c : cases) EXPECT_EQ(StrToBool(Q(c.text)), c.value) << c.text;
+  } cases[] = {{"true", true}, {"FALSE", false}, {"0", false},
+               {"-1", true},   {"2.5", true},    {" True ", true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(StrToBool(Q(c.text)), c.value) << c.text;
+  }
   EXPECT_THROW(StrToBool(Q("yes")), EConvertError);
   EXPECT_TRUE(StrToBoolDef(Q(""), true));
   try {

@@ -1,13 +1,12 @@
 #include "platform/rtl/datetime.h"
 
-#include "platform/rtl/exceptions.h"
-
-#include <QDateTime>
-
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <cmath>
 #include <string>
+
+#include "platform/rtl/exceptions.h"
 
 using namespace rtl;
 
@@ -50,8 +49,8 @@ TEST(DateEncode, DayNumbersSince18991230) {
     Word y, m, d;
     double value;
   } cases[] = {
-      {1899, 12, 30, 0},    {1899, 12, 31, 1},     {1900, 1, 1, 2},     {1899, 12, 29, -1},
-      {2000, 1, 1, 36526},  {2021, 1, 15, 44211},  {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
+      {1899, 12, 30, 0},    {1899, 12, 31, 1},    {1900, 1, 1, 2},    {1899, 12, 29, -1},
+      {2000, 1, 1, 36526},  {2021, 1, 15, 44211}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
       {2024, 2, 29, 45351}, {1900, 3, 1, 61},
   };
   for (const auto& c : cases) {
@@ -274,12 +273,9 @@ TEST_F(DottedFixture, StrToDateFollowsTheShortDateOrder) {
     const char* text;
     TDateTime value;
   } cases[] = {
-      {"05.03.2021", EncodeDate(2021, 3, 5)},
-      {"5.3.2021", EncodeDate(2021, 3, 5)},
-      {" 5.3.2021 ", EncodeDate(2021, 3, 5)},
-      {"5.3", EncodeDate(static_cast<Word>(year), 3, 5)},
-      {"5.3.2021.", EncodeDate(2021, 3, 5)},
-      {"2021.03.05", EncodeDate(2021, 3, 5)},
+      {"05.03.2021", EncodeDate(2021, 3, 5)}, {"5.3.2021", EncodeDate(2021, 3, 5)},
+      {" 5.3.2021 ", EncodeDate(2021, 3, 5)}, {"5.3", EncodeDate(static_cast<Word>(year), 3, 5)},
+      {"5.3.2021.", EncodeDate(2021, 3, 5)},  {"2021.03.05", EncodeDate(2021, 3, 5)},
       {"29.2.2024", EncodeDate(2024, 2, 29)},
   };
   for (const auto& c : cases) {
@@ -308,7 +304,9 @@ TEST(StrToDate, TwoDigitYearsFollowTheCenturyWindow) {
   const int base = year - 50;
   for (int yy : {0, 21, 49, 50, 80, 99}) {
     int expected = base / 100 * 100 + yy;
-    if (expected < base) expected += 100;
+    if (expected < base) {
+      expected += 100;
+    }
     const String text = QStringLiteral("1.6.%1").arg(yy, 2, 10, QChar(u'0'));
     EXPECT_EQ(YearOf(StrToDate(text, fs)), expected) << yy;
   }
@@ -327,22 +325,18 @@ TEST_F(DottedFixture, StrToTimeReadsClockTimes) {
     const char* text;
     TDateTime value;
   } cases[] = {
-      {"9:07", EncodeTime(9, 7, 0, 0)},
-      {"09:07:05", EncodeTime(9, 7, 5, 0)},
-      {"09:07:05.045", EncodeTime(9, 7, 5, 45)},
-      {"9 PM", EncodeTime(21, 0, 0, 0)},
-      {"12:30 AM", EncodeTime(0, 30, 0, 0)},
-      {"12 PM", EncodeTime(12, 0, 0, 0)},
-      {"pm 3:15", EncodeTime(15, 15, 0, 0)},
-      {"17", EncodeTime(17, 0, 0, 0)},
+      {"9:07", EncodeTime(9, 7, 0, 0)},          {"09:07:05", EncodeTime(9, 7, 5, 0)},
+      {"09:07:05.045", EncodeTime(9, 7, 5, 45)}, {"9 PM", EncodeTime(21, 0, 0, 0)},
+      {"12:30 AM", EncodeTime(0, 30, 0, 0)},     {"12 PM", EncodeTime(12, 0, 0, 0)},
+      {"pm 3:15", EncodeTime(15, 15, 0, 0)},     {"17", EncodeTime(17, 0, 0, 0)},
   };
   for (const auto& c : cases) {
     TDateTime v = -1;
     EXPECT_TRUE(TryStrToTime(Q(c.text), v)) << c.text;
     EXPECT_NEAR(v, c.value, 1e-12) << c.text;
   }
-  for (const char* text : {"13 PM", "0 AM", "25:00", "9:60", "9:07:60", "abc", "", "9:", "9::07",
-                           "9:07 xx"}) {
+  for (const char* text :
+       {"13 PM", "0 AM", "25:00", "9:60", "9:07:60", "abc", "", "9:", "9::07", "9:07 xx"}) {
     TDateTime v = -1;
     EXPECT_FALSE(TryStrToTime(Q(text), v)) << text;
   }

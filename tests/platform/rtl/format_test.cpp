@@ -1,11 +1,11 @@
 #include "platform/rtl/format.h"
 
-#include "platform/rtl/exceptions.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
+
+#include "platform/rtl/exceptions.h"
 
 using namespace rtl;
 

@@ -1,13 +1,12 @@
 #include "platform/rtl/formatsettings.h"
 
-#include "platform/rtl/convert.h"
-#include "platform/rtl/datetime.h"
-
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <string>
+
+#include "platform/rtl/convert.h"
+#include "platform/rtl/datetime.h"
 
 using namespace rtl;
 

@@ -1,11 +1,11 @@
 #include "platform/rtl/rtlmath.h"
 
-#include "platform/rtl/exceptions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "platform/rtl/exceptions.h"
 
 using namespace rtl;
 
@@ -13,10 +13,13 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
   struct Case {
     Extended value;
     Int64 rounded;
-  } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},       {-2.5, -2},      {-0.5, 0},
-               {3.5, 4},   {-1.5, -2},  {2.4999, 2},    {2.5001, 3},     {-2.5001, -3},
-               {0, 0},     {1e15 + 0.5, 1000000000000000}, {-7.0, -7}};
-  for (const auto& c : cases) EXPECT_EQ(Round(c.value), c.rounded) << static_cast<double>(c.value);
+  } cases[] = {{0.5, 0},    {1.5, 2},      {2.5, 2},   {-2.5, -2},
+               {-0.5, 0},   {3.5, 4},      {-1.5, -2}, {2.4999, 2},
+               {2.5001, 3}, {-2.5001, -3}, {0, 0},     {1e15 + 0.5, 1000000000000000},
+               {-7.0, -7}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Round(c.value), c.rounded) << static_cast<double>(c.value);
+  }
 }
 
 TEST(Round, NotANumberOrOutOfRangeRaises) {
@@ -46,11 +49,14 @@ TEST(MulDiv, RoundsHalvesAwayFromZero) {
   struct Case {
     Integer a, b, c, result;
   } cases[] = {
-      {10, 3, 4, 8},     {-10, 3, 4, -8},   {10, -3, 4, -8},  {10, 3, -4, -8},  {-10, -3, -4, -8},
-      {3, 1, 2, 2},      {5, 1, 2, 3},      {-3, 1, 2, -2},   {1, 1, 3, 0},     {2, 1, 3, 1},
-      {7, 5, 0, -1},     {0, 0, 0, -1},     {2000000000, 2, 1, -1},
-      {2147483647, 2147483647, 2147483647, 2147483647},
-      {127, 255, 255, 127},                 {255, 100, 256, 100},
+      {10, 3, 4, 8},          {-10, 3, 4, -8},
+      {10, -3, 4, -8},        {10, 3, -4, -8},
+      {-10, -3, -4, -8},      {3, 1, 2, 2},
+      {5, 1, 2, 3},           {-3, 1, 2, -2},
+      {1, 1, 3, 0},           {2, 1, 3, 1},
+      {7, 5, 0, -1},          {0, 0, 0, -1},
+      {2000000000, 2, 1, -1}, {2147483647, 2147483647, 2147483647, 2147483647},
+      {127, 255, 255, 127},   {255, 100, 256, 100},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
