@@ -1,6 +1,7 @@
 #include "platform/db/query.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/waitcursor.h"
 #include "platform/rtl/published.h"
 
 #include <ibase.h>
@@ -198,6 +199,7 @@ void TFDRdbmsDataSet::Describe(FbStatement& stmt, std::vector<ColumnDesc>& colum
 
 void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
                                 std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
+  TWaitCursorScope busy;
   FbStatement& stmt = Prepared(sql);
   if (!stmt.ReturnsCursor() && !stmt.IsProcedureCall())
     DatabaseError(QStringLiteral("The statement returns no rows; it is run with ExecSQL"));
@@ -255,6 +257,7 @@ QString TargetColumn(const QString& table, const QString& origin, const QString&
 
 void TFDRdbmsDataSet::InternalUpdate(const std::vector<DbValue>& oldValues, std::vector<DbValue>& newValues,
                                      const std::vector<bool>& changed) {
+  TWaitCursorScope busy;
   CheckConnection();
   const QString table = UpdateTable();
   const auto& cols = Columns();
@@ -288,6 +291,7 @@ void TFDRdbmsDataSet::InternalUpdate(const std::vector<DbValue>& oldValues, std:
 }
 
 void TFDRdbmsDataSet::InternalInsert(std::vector<DbValue>& values, const std::vector<bool>& assigned) {
+  TWaitCursorScope busy;
   CheckConnection();
   const QString table = UpdateTable();
   const auto& cols = Columns();
@@ -318,6 +322,7 @@ void TFDRdbmsDataSet::InternalInsert(std::vector<DbValue>& values, const std::ve
 }
 
 void TFDRdbmsDataSet::InternalDelete(const std::vector<DbValue>& values) {
+  TWaitCursorScope busy;
   CheckConnection();
   const QString table = UpdateTable();
   const auto& cols = Columns();
@@ -427,6 +432,7 @@ rtl::String TFDQuery::SelectSql() {
 }
 
 void TFDQuery::ExecSQL() {
+  TWaitCursorScope busy;
   if (FParsedSql.trimmed().isEmpty()) DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
   FbStatement& stmt = Prepared(FParsedSql);
   TFDConnection::TxScope tx(*Connection());
@@ -539,6 +545,7 @@ std::vector<DbValue> TFDStoredProc::Inputs() const {
 }
 
 void TFDStoredProc::ExecProc() {
+  TWaitCursorScope busy;
   if (FName.isEmpty()) DatabaseError(QStringLiteral("%1: no stored procedure name is set").arg(Who()));
   CheckConnection();
   if (!Connection()->Connected()) Connection()->Open();

@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/db/waitcursor.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
@@ -426,6 +427,26 @@ TEST_F(DbTest, ComponentsPublishWhatWindowDescriptionsSet) {
   name->SetIndex(0);
   EXPECT_EQ(q.Fields()[0], name);
   EXPECT_EQ(q.FieldNames().first(), QStringLiteral("NAME"));
+}
+
+TEST_F(DbTest, WaitCursorAroundTheLayersWork) {
+  int starts = 0, stops = 0;
+  db::TFDGUIxWaitCursor::SetHooks([&] { ++starts; }, [&] { ++stops; });
+  auto q = Query(QStringLiteral("select * from ITEMS"));
+  q->Open();
+  EXPECT_EQ(starts, 0);  // no wait cursor component: no cursor
+  q->Close();
+  {
+    db::TFDGUIxWaitCursor cursor;
+    q->Open();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(stops, 1);
+    q->Close();
+    q->SQL.SetText(QStringLiteral("select * from NOWHERE"));
+    EXPECT_THROW(q->Open(), db::EDatabaseError);
+    EXPECT_EQ(stops, 2);  // stopped also when the work fails
+  }
+  db::TFDGUIxWaitCursor::SetHooks(nullptr, nullptr);
 }
 
 TEST(DbErrors, MissingDatabaseGivesTheEnginesMessage) {
