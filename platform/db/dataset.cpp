@@ -89,14 +89,58 @@ void TDataSet::SetActive(bool value) {
   else Close();
 }
 
+namespace {
+int TypeFamily(TFieldType t) {
+  switch (t) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar: return 1;
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: return 2;
+    case ftSingle:
+    case ftFloat:
+    case ftBCD: return 3;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: return 4;
+    case ftMemo:
+    case ftWideMemo: return 5;
+    default: return 100 + static_cast<int>(t);
+  }
+}
+
+// Whether a field made for `fieldType` can show a column of `columnType`:
+// the same kind of value, and no narrower than the column.
+bool FieldFits(TFieldType fieldType, TFieldType columnType) {
+  if (fieldType == columnType) return true;
+  if (TypeFamily(fieldType) != TypeFamily(columnType)) return false;
+  if (fieldType == ftSmallint && columnType != ftSmallint) return false;
+  if (fieldType == ftInteger && columnType == ftLargeint) return false;
+  if (fieldType == ftSingle && columnType != ftSingle) return false;
+  if (fieldType == ftDate || fieldType == ftTime) return false;
+  return true;
+}
+}  // namespace
+
+TField* TDataSet::CreatePersistentField(const rtl::String& name, TFieldType type, int size) {
+  for (auto& owned : FOwnedFields)
+    if (owned->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+      DatabaseError(QStringLiteral("%1: Field '%2' already exists").arg(Who(), name));
+  FOwnedFields.push_back(CreateField(this, name, type, size));
+  return FOwnedFields.back().get();
+}
+
 void TDataSet::BuildFields() {
   std::vector<TField*> list;
   for (int i = 0; i < static_cast<int>(FColumns.size()); ++i) {
     const ColumnDesc& c = FColumns[i];
     TField* field = nullptr;
     for (auto& owned : FOwnedFields) {
-      if (owned->FieldName().compare(c.name, Qt::CaseInsensitive) == 0 && owned->DataType() == c.type &&
-          owned->Size() == c.size && std::find(list.begin(), list.end(), owned.get()) == list.end()) {
+      if (owned->FieldName().compare(c.name, Qt::CaseInsensitive) == 0 && FieldFits(owned->DataType(), c.type) &&
+          std::find(list.begin(), list.end(), owned.get()) == list.end()) {
         field = owned.get();
         break;
       }
@@ -109,7 +153,7 @@ void TDataSet::BuildFields() {
       field->Required = c.required;
       field->ReadOnly = c.readOnly;
     }
-    field->Bind(i, c.origin, c.originTable);
+    field->Bind(i, c.origin, c.originTable, c.size);
     list.push_back(field);
   }
   for (auto& owned : FOwnedFields)
@@ -180,10 +224,12 @@ void TDataSet::Refresh() {
   std::vector<Row> old = std::move(FRows);
   FRows.clear();
   std::vector<bool> used(old.size(), false);
+  std::size_t firstUnused = 0;
   for (auto& r : rows) {
     std::uint32_t id = 0;
     if (sameLayout) {
-      for (std::size_t i = 0; i < old.size(); ++i)
+      while (firstUnused < old.size() && used[firstUnused]) ++firstUnused;
+      for (std::size_t i = firstUnused; i < old.size(); ++i)
         if (!used[i] && old[i].values == r) {
           used[i] = true;
           id = old[i].id;

@@ -67,6 +67,12 @@ class TDataSet : public rtl::TComponent {
   TField* FindField(const rtl::String& name) const { return FFields.FindField(name); }
   // Names of the fields, in order.
   QStringList FieldNames() const;
+  // Declares a field before the dataset is opened (as a window description
+  // does), so its settings (display format, tag, label...) are there from
+  // the first open. A column of that name and of the same kind of type
+  // (text, whole number, floating point, date-time...) binds to it; any
+  // other column gets a field of its own.
+  TField* CreatePersistentField(const rtl::String& name, TFieldType type, int size = 0);
 
   // ---- navigation
   void First();

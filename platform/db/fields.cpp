@@ -50,8 +50,9 @@ int TField::DisplayWidth() const {
   }
 }
 
-void TField::Bind(int column, const rtl::String& origin, const rtl::String& originTable) {
+void TField::Bind(int column, const rtl::String& origin, const rtl::String& originTable, int size) {
   FColumn = column;
+  if (size >= 0) FSize = size;
   FOrigin = origin;
   FOriginTable = originTable;
 }

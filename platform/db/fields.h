@@ -92,7 +92,7 @@ class TField : public rtl::TComponent {
   DbValue OldValue() const;
 
   // Internal: bind to a result column, convert a value to the field's type.
-  void Bind(int column, const rtl::String& origin, const rtl::String& originTable);
+  void Bind(int column, const rtl::String& origin, const rtl::String& originTable, int size = -1);
   int Column() const { return FColumn; }
   virtual DbValue Convert(const DbValue& v) const;
 

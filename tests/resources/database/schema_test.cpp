@@ -253,17 +253,26 @@ TEST_F(SchemaTest, DownloadingTheSameRecordsAgainKeepsOneRowPerMeasurement) {
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from WYNIKI")).ToInt64(), 6);
   EXPECT_EQ(Scalar(QStringLiteral("select count(distinct IDWYN) from WYNIKI")).ToInt64(), 6);
 
-  // Values and display formats as the result pages show them.
-  OpenResults(obj);
-  ASSERT_TRUE(wyniki.Locate(QStringLiteral("DANE3"), DbValue::FromInt(100)));
-  auto* dane1 = dynamic_cast<db::TNumericField*>(wyniki.FieldByName(QStringLiteral("DANE1")));
-  auto* dane2 = dynamic_cast<db::TNumericField*>(wyniki.FieldByName(QStringLiteral("DANE2")));
+  // Values and display formats as the result pages show them, on fields
+  // declared before the query first opens.
+  db::TFDQuery page;
+  page.SetConnection(&con);
+  auto* dane1 = dynamic_cast<db::TNumericField*>(page.CreatePersistentField(QStringLiteral("DANE1"), db::ftSingle));
+  auto* dane2 = dynamic_cast<db::TNumericField*>(page.CreatePersistentField(QStringLiteral("DANE2"), db::ftSingle));
+  db::TField* mark = page.CreatePersistentField(QStringLiteral("REZI1"), db::ftInteger);
   ASSERT_TRUE(dane1 && dane2);
   dane1->DisplayFormat = QStringLiteral("#.0'%'");
   dane2->DisplayFormat = QStringLiteral("#.0'°C'");
+  mark->SetTag(4);
+  page.SQL.SetText(QStringLiteral("select * from WYNIKI where IDOB = :IDobj"));
+  page.ParamByName(QStringLiteral("IDobj"))->SetAsInteger(obj);
+  page.Open();
+  EXPECT_EQ(page.FieldByName(QStringLiteral("DANE1")), dane1);
+  EXPECT_EQ(page.FieldByName(QStringLiteral("REZI1"))->Tag(), 4);
+  ASSERT_TRUE(page.Locate(QStringLiteral("DANE3"), DbValue::FromInt(100)));
   EXPECT_EQ(dane1->DisplayText(), QStringLiteral("12.5%"));
   EXPECT_EQ(dane2->DisplayText(), QStringLiteral("20.1°C"));
-  EXPECT_DOUBLE_EQ(wyniki.FieldByName(QStringLiteral("DATACZAS"))->AsDateTime(), t0);
+  EXPECT_DOUBLE_EQ(page.FieldByName(QStringLiteral("DATACZAS"))->AsDateTime(), t0);
 }
 
 TEST_F(SchemaTest, MarksByDeviceByObjectAndByDateRange) {
