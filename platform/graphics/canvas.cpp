@@ -70,6 +70,11 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (!r.IsEmpty()) DoEllipse(r);
 }
 
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
+  const TRect r = Normalised(x1, y1, x2, y2);
+  if (!r.IsEmpty()) DoRoundRect(r, std::max(cornerWidth, 0), std::max(cornerHeight, 0));
+}
+
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
   if (points.size() >= 2) DoLine(points, true, true);
 }
@@ -276,6 +281,13 @@ void TQtCanvas::DoText(int x, int y, const TRect* clip, bool opaque, const Strin
                  ToQBrush(Brush()->Color(), bsSolid));
     p.setPen(ToQColor(Font()->Color()));
     p.drawText(QPoint(x, y + fm.ascent()), text);
+  });
+}
+
+void TQtCanvas::DoRoundRect(const TRect& r, int cornerWidth, int cornerHeight) {
+  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+    p.drawRoundedRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), cornerWidth / 2.0,
+                      cornerHeight / 2.0);
   });
 }
 

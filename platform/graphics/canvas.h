@@ -39,6 +39,7 @@ class TCanvas : public rtl::TPersistent {
   void FrameRect(const TRect& r);
   void Ellipse(int x1, int y1, int x2, int y2);
   void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+  void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
   void Polygon(const std::vector<TPoint>& points);
   void Polyline(const std::vector<TPoint>& points);
   void TextOut(int x, int y, const String& text);
@@ -63,6 +64,7 @@ class TCanvas : public rtl::TPersistent {
   virtual void DoRectangle(const TRect& r) = 0;
   virtual void DoFillRect(const TRect& r, TColor color, TBrushStyle style) = 0;
   virtual void DoEllipse(const TRect& r) = 0;
+  virtual void DoRoundRect(const TRect& r, int cornerWidth, int cornerHeight) = 0;
   virtual void DoText(int x, int y, const TRect* clip, bool opaque, const String& text) = 0;
   virtual TSize DoTextExtent(const String& text) = 0;
   virtual void DoDraw(const TRect& r, const TGraphic& graphic) = 0;
@@ -94,6 +96,7 @@ class TQtCanvas : public TCanvas {
   void DoRectangle(const TRect& r) override;
   void DoFillRect(const TRect& r, TColor color, TBrushStyle style) override;
   void DoEllipse(const TRect& r) override;
+  void DoRoundRect(const TRect& r, int cornerWidth, int cornerHeight) override;
   void DoText(int x, int y, const TRect* clip, bool opaque, const String& text) override;
   TSize DoTextExtent(const String& text) override;
   void DoDraw(const TRect& r, const TGraphic& graphic) override;

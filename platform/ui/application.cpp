@@ -1,0 +1,224 @@
+#include "platform/ui/application.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/forms.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace ui {
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+TErrorBoxHook& ErrorBoxHook() {
+  static TErrorBoxHook hook;
+  return hook;
+}
+
+// Qt's widget application with the last line of defence: an exception that
+// escapes any event handler Qt calls is handed to the application object.
+class TQtApplication : public QApplication {
+ public:
+  TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      HandleCurrentException();
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+TErrorBoxHook SetErrorBoxHook(TErrorBoxHook hook) {
+  TErrorBoxHook old = std::move(ErrorBoxHook());
+  ErrorBoxHook() = std::move(hook);
+  return old;
+}
+
+void HandleCurrentException(rtl::TObject* sender) {
+  try {
+    if (Application) {
+      Application->HandleException(sender);
+      return;
+    }
+    try {
+      throw;
+    } catch (const rtl::EAbort&) {
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "Unknown exception\n");
+    }
+  } catch (...) {
+    // The handler itself failed; nothing may leave the event boundary.
+    std::fprintf(stderr, "Exception in the exception handler\n");
+  }
+}
+
+void SafeCall(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (...) {
+    HandleCurrentException();
+  }
+}
+
+// ------------------------------------------------------------ TApplication --
+
+struct TApplication::Impl {
+  std::unique_ptr<TQtApplication> Qt;
+  bool OwnsQt = false;
+};
+
+RTL_CLASS_INFO(TApplication, rtl::TComponent)
+void TApplication::DescribeClass(rtl::TClassBuilder<TApplication>& c) {
+  c.Property("Title", &TApplication::Title, &TApplication::SetTitle);
+  c.Property("ShowHint", &TApplication::ShowHint, &TApplication::SetShowHint).Default(true);
+  c.Property("OnException", &TApplication::OnException);
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : rtl::TComponent(nullptr), D(std::make_unique<Impl>()) {
+  if (Application) throw rtl::EInvalidOperation(QStringLiteral("The application object exists already"));
+  if (!QCoreApplication::instance()) {
+    D->Qt = std::make_unique<TQtApplication>(argc, argv);
+    D->OwnsQt = true;
+  } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    throw rtl::EInvalidOperation(QStringLiteral("Another kind of Qt application is running"));
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  Application = this;
+  if (!Screen) Screen = new TScreen(this);
+}
+
+TApplication::~TApplication() {
+  Destroying();
+  DestroyComponents();  // forms first, while Qt is still there
+  Screen = nullptr;
+  Application = nullptr;
+}
+
+void TApplication::FormCreated(TCustomForm* form) {
+  form->EnsureCreated();
+  if (!FMainForm) FMainForm = form;
+}
+
+void TApplication::FormDestroyed(TCustomForm* form) {
+  if (FMainForm == form) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+  if (FMainForm && !FTerminated) FMainForm->Show();
+  while (!FTerminated) HandleMessage();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::None));
+}
+
+void TApplication::ProcessMessages() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleMessage() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::HandleException(rtl::TObject* sender) {
+  try {
+    throw;
+  } catch (const rtl::EAbort&) {
+    // silent by design
+  } catch (rtl::Exception& e) {
+    if (OnException.Assigned()) OnException(sender ? sender : this, e);
+    else ShowException(e);
+  } catch (const std::exception& e) {
+    rtl::Exception wrapped(QString::fromUtf8(e.what()));
+    if (OnException.Assigned()) OnException(sender ? sender : this, wrapped);
+    else ShowException(wrapped);
+  } catch (...) {
+    rtl::Exception wrapped(QStringLiteral("Unknown exception"));
+    if (OnException.Assigned()) OnException(sender ? sender : this, wrapped);
+    else ShowException(wrapped);
+  }
+}
+
+void TApplication::ShowException(const rtl::Exception& e) {
+  String message = e.Message();
+  if (!message.isEmpty() && !message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
+  const String title = FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle;
+  if (ErrorBoxHook()) {
+    ErrorBoxHook()(title, message);
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
+  box.exec();
+}
+
+void TApplication::SetTitle(const String& value) {
+  FTitle = value;
+  QCoreApplication::setApplicationName(value);
+}
+
+String TApplication::ExeName() const { return QCoreApplication::applicationFilePath(); }
+
+// ----------------------------------------------------------------- TScreen --
+
+RTL_CLASS_INFO(TScreen, rtl::TComponent)
+void TScreen::DescribeClass(rtl::TClassBuilder<TScreen>& c) {
+  c.Property("Cursor", &TScreen::Cursor, &TScreen::SetCursor).Default(crDefault);
+}
+
+TScreen::TScreen(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+
+TScreen::~TScreen() {
+  if (FCursor != crDefault) QApplication::restoreOverrideCursor();
+  if (Screen == this) Screen = nullptr;
+}
+
+void TScreen::SetCursor(TCursor value) {
+  if (value == FCursor) return;
+  if (FCursor != crDefault) QApplication::restoreOverrideCursor();
+  FCursor = value;
+  if (value == crHourGlass) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else if (value != crDefault) QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+int TScreen::Width() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 0;
+}
+
+int TScreen::Height() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 0;
+}
+
+TCustomForm* TScreen::ActiveForm() const {
+  for (TCustomForm* f : FForms)
+    if (f->Active()) return f;
+  return nullptr;
+}
+
+TWaitCursor::TWaitCursor() : FSaved(Screen ? Screen->Cursor() : crDefault) {
+  if (Screen) Screen->SetCursor(crHourGlass);
+}
+
+TWaitCursor::~TWaitCursor() {
+  if (Screen) Screen->SetCursor(FSaved);
+}
+
+}  // namespace ui

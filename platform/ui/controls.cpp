@@ -1,0 +1,748 @@
+#include "platform/ui/controls.h"
+
+#include "platform/graphics/fonts.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+RTL_DEFINE_ENUM(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")
+RTL_DEFINE_ENUM(TAnchorKind, "akLeft", "akTop", "akRight", "akBottom")
+RTL_DEFINE_ENUM(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
+RTL_DEFINE_ENUM(TMouseButton, "mbLeft", "mbRight", "mbMiddle")
+RTL_DEFINE_ENUM(TShiftStateItem, "ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle",
+                "ssDouble")
+
+// Watches a control's widget and hands its events to the control, inside the
+// exception guard.
+class TControlBridge : public QObject {
+ public:
+  explicit TControlBridge(TControl* control) : FControl(control) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != FControl->Widget()) return false;
+    bool handled = false;
+    SafeCall([&] { handled = FControl->DispatchEvent(event); });
+    return handled;
+  }
+
+ private:
+  TControl* FControl;
+};
+
+namespace {
+
+QColor ToQColor(TColor c) {
+  const TColor rgb = gfx::ColorToRGB(c);
+  return QColor(gfx::GetRValue(rgb), gfx::GetGValue(rgb), gfx::GetBValue(rgb));
+}
+
+Qt::CursorShape ToQtCursor(TCursor c) {
+  switch (c) {
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeWE: case crHSplit: return Qt::SplitHCursor;
+    case crSizeNS: case crVSplit: return Qt::SplitVCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  TShiftState s;
+  if (mods & Qt::ShiftModifier) s.Include(ssShift);
+  if (mods & Qt::AltModifier) s.Include(ssAlt);
+  if (mods & Qt::ControlModifier) s.Include(ssCtrl);
+  if (buttons & Qt::LeftButton) s.Include(ssLeft);
+  if (buttons & Qt::RightButton) s.Include(ssRight);
+  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+  return s;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return mbRight;
+  if (b == Qt::MiddleButton) return mbMiddle;
+  return mbLeft;
+}
+
+// Qt key codes as the classic virtual-key numbers.
+rtl::Word VirtualKeyOf(int key) {
+  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+    return rtl::Word(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return rtl::Word(0x70 + (key - Qt::Key_F1));
+  switch (key) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TControl --
+
+RTL_CLASS_INFO(TControl, rtl::TComponent)
+void TControl::DescribeClass(rtl::TClassBuilder<TControl>& c) {
+  c.Property("Left", &TControl::Left, &TControl::SetLeft);
+  c.Property("Top", &TControl::Top, &TControl::SetTop);
+  c.Property("Width", &TControl::Width, &TControl::SetWidth);
+  c.Property("Height", &TControl::Height, &TControl::SetHeight);
+  c.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  c.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
+  c.Property("Color", &TControl::Color, &TControl::SetColor).Type(gfx::TypeInfoColor());
+  c.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
+  c.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+  c.Property("Font", &TControl::Font, &TControl::SetFont);
+  c.Property("Hint", &TControl::Hint, &TControl::SetHint);
+  c.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
+  c.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+  c.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+  c.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+  c.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  c.Property("OnClick", &TControl::OnClick);
+  c.Property("OnDblClick", &TControl::OnDblClick);
+  c.Property("OnMouseDown", &TControl::OnMouseDown);
+  c.Property("OnMouseMove", &TControl::OnMouseMove);
+  c.Property("OnMouseUp", &TControl::OnMouseUp);
+  c.Property("OnResize", &TControl::OnResize);
+}
+
+TControl::TControl(rtl::TComponent* owner)
+    : rtl::TComponent(owner), FFont(std::make_unique<gfx::TFont>()) {
+  FFont->OnChange = [this](gfx::TGraphicsObject*) {
+    if (FInheritingFont) return;
+    FParentFont = false;
+    FontChanged();
+  };
+}
+
+TControl::~TControl() {
+  if (FParent) FParent->RemoveControl(this);
+  if (FWidget) {
+    FWidget->removeEventFilter(FBridge.get());
+    delete FWidget.data();
+  }
+}
+
+QWidget* TControl::Widget() const { return FWidget.data(); }
+
+void TControl::SetWidget(QWidget* widget) {
+  FWidget = widget;
+  FBridge = std::make_unique<TControlBridge>(this);
+  widget->installEventFilter(FBridge.get());
+  widget->setObjectName(Name());
+  if (FWidth == 0 && FHeight == 0) {
+    FWidth = widget->width();
+    FHeight = widget->height();
+  }
+  widget->setGeometry(FLeft, FTop, FWidth, FHeight);
+  widget->setEnabled(FEnabled);
+  ApplyLook();
+  UpdateAccessibleName();
+}
+
+void TControl::Loaded() {
+  rtl::TComponent::Loaded();
+  if (FWidget) FWidget->setObjectName(Name());
+  UpdateAccessibleName();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == FParent) return;
+  if (parent == this) throw rtl::EInvalidOperation(QStringLiteral("A control cannot be its own parent"));
+  if (FParent) FParent->RemoveControl(this);
+  if (parent) parent->InsertControl(this);
+}
+
+bool TControl::Showing() const {
+  for (const TControl* c = this; c; c = c->FParent)
+    if (!c->FVisible) return false;
+  return true;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const bool moved = left != FLeft || top != FTop;
+  const bool resized = width != FWidth || height != FHeight;
+  if (!moved && !resized) return;
+  FLeft = left;
+  FTop = top;
+  FWidth = width;
+  FHeight = height;
+  if (FWidget) {
+    FSyncingGeometry = true;
+    if (FWidget->isWindow()) {
+      FWidget->move(left, top);
+      FWidget->resize(width, height);
+    } else {
+      FWidget->setGeometry(left, top, width, height);
+    }
+    FSyncingGeometry = false;
+  }
+  if (resized) Resize();
+  if (FAlign != alNone || (FParent && !FAnchors.Contains(akLeft))) RequestAlign();
+}
+
+void TControl::SetClientWidth(int v) { SetWidth(v + (FWidth - ClientWidth())); }
+void TControl::SetClientHeight(int v) { SetHeight(v + (FHeight - ClientHeight())); }
+
+void TControl::RequestAlign() {
+  if (FParent && !FParent->FAligning) FParent->Realign();
+}
+
+void TControl::SetAlign(TAlign value) {
+  if (value == FAlign) return;
+  FAlign = value;
+  if (value == alTop || value == alBottom) FAnchors = TAnchors{akLeft, akTop, akRight};
+  else if (value == alLeft || value == alRight) FAnchors = TAnchors{akLeft, akTop, akBottom};
+  else if (value == alClient) FAnchors = TAnchors{akLeft, akTop, akRight, akBottom};
+  RequestAlign();
+}
+
+void TControl::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
+  if (FWidget && (FParent || FWidget->isWindow())) FWidget->setVisible(value);
+  if (FAlign != alNone) RequestAlign();
+  Perform(CM_VISIBLECHANGED, value ? 1 : 0);
+}
+
+void TControl::SetEnabled(bool value) {
+  if (value == FEnabled) return;
+  FEnabled = value;
+  if (FWidget) FWidget->setEnabled(value);
+  Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetCaption(const String& value) {
+  if (value == FCaption) return;
+  FCaption = value;
+  TextChanged();
+  Perform(CM_TEXTCHANGED);
+}
+
+void TControl::TextChanged() { UpdateAccessibleName(); }
+
+namespace {
+// A caption without its accelerator marks ("&Open" -> "Open", "&&" -> "&").
+String StripAccelerators(const String& s) {
+  String out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s.at(i) == QLatin1Char('&')) {
+      if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('&')) out += QLatin1Char('&');
+      else continue;
+      ++i;
+      continue;
+    }
+    out += s.at(i);
+  }
+  return out;
+}
+}  // namespace
+
+void TControl::UpdateAccessibleName() {
+  if (!FWidget) return;
+  FWidget->setAccessibleName(FCaption.isEmpty() ? Name() : StripAccelerators(FCaption));
+  FWidget->setAccessibleDescription(FHint);
+}
+
+namespace {
+bool EffectiveShowHint(const TControl* c) {
+  for (; c; c = c->Parent())
+    if (!c->ParentShowHint()) return c->ShowHint();
+  return Application ? Application->ShowHint() : true;
+}
+}  // namespace
+
+void TControl::SetHint(const String& value) {
+  FHint = value;
+  if (FWidget) FWidget->setToolTip(EffectiveShowHint(this) ? value : String());
+  UpdateAccessibleName();
+}
+
+void TControl::SetShowHint(bool value) {
+  FShowHint = value;
+  FParentShowHint = false;
+  SetHint(FHint);
+}
+
+void TControl::SetColor(TColor value) {
+  if (value == FColor) return;
+  FColor = value;
+  FParentColor = false;
+  ColorChanged();
+}
+
+void TControl::SetParentColor(bool value) {
+  FParentColor = value;
+  if (value) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (!FParentColor || !FParent) return;
+  FColor = FParent->Color();
+  ColorChanged();
+}
+
+void TControl::ColorChanged() {
+  ApplyLook();
+  Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentFont(bool value) {
+  FParentFont = value;
+  if (value) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (!FParentFont || !FParent) return;
+  FInheritingFont = true;
+  FFont->Assign(FParent->Font());
+  FInheritingFont = false;
+  FontChanged();
+}
+
+void TControl::FontChanged() {
+  ApplyLook();
+  Perform(CM_FONTCHANGED);
+}
+
+void TControl::ApplyLook() {
+  if (!FWidget) return;
+  FWidget->setFont(gfx::ToQFont(*FFont));
+  QPalette pal = FWidget->palette();
+  if (FColor != gfx::clNone && FColor != gfx::clDefault) {
+    pal.setColor(QPalette::Window, ToQColor(FColor));
+    if (FColor != gfx::clBtnFace) pal.setColor(QPalette::Button, ToQColor(FColor));
+  }
+  const TColor fc = FFont->Color();
+  if (fc != gfx::clNone && fc != gfx::clDefault) {
+    pal.setColor(QPalette::WindowText, ToQColor(fc));
+    pal.setColor(QPalette::ButtonText, ToQColor(fc));
+    pal.setColor(QPalette::Text, ToQColor(fc));
+  }
+  FWidget->setPalette(pal);
+  if (auto* w = dynamic_cast<TWinControl*>(this)) FWidget->setAutoFillBackground(w->FillsBackground);
+  FWidget->update();
+}
+
+void TControl::SetCursor(TCursor value) {
+  FCursor = value;
+  if (!FWidget) return;
+  if (value == crDefault) FWidget->unsetCursor();
+  else FWidget->setCursor(ToQtCursor(value));
+}
+
+TCustomForm* TControl::ParentForm() const {
+  const TControl* c = this;
+  while (c->FParent) c = c->FParent;
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+}
+
+gfx::TPoint TControl::ClientToScreen(gfx::TPoint p) const {
+  if (!FWidget) return p;
+  const QPoint q = FWidget->mapToGlobal(QPoint(p.X, p.Y));
+  return gfx::Point(q.x(), q.y());
+}
+
+gfx::TPoint TControl::ScreenToClient(gfx::TPoint p) const {
+  if (!FWidget) return p;
+  const QPoint q = FWidget->mapFromGlobal(QPoint(p.X, p.Y));
+  return gfx::Point(q.x(), q.y());
+}
+
+void TControl::Invalidate() {
+  if (FWidget) FWidget->update();
+}
+void TControl::Repaint() {
+  if (FWidget) FWidget->repaint();
+}
+void TControl::Update() {
+  if (FWidget) FWidget->repaint();
+}
+void TControl::BringToFront() {
+  if (FWidget) FWidget->raise();
+  if (FParent) {
+    auto& v = FParent->FControls;
+    v.erase(std::find(v.begin(), v.end(), this));
+    v.push_back(this);
+  }
+}
+void TControl::SendToBack() {
+  if (FWidget) FWidget->lower();
+  if (FParent) {
+    auto& v = FParent->FControls;
+    v.erase(std::find(v.begin(), v.end(), this));
+    v.insert(v.begin(), this);
+  }
+}
+
+std::intptr_t TControl::Perform(unsigned msg, std::intptr_t wparam, std::intptr_t lparam) {
+  TMessage m{msg, wparam, lparam, 0};
+  WndProc(m);
+  return m.Result;
+}
+
+void TControl::WndProc(TMessage& message) {
+  if (message.Msg == WM_SETTEXT && message.LParam)
+    SetCaption(*reinterpret_cast<const String*>(message.LParam));
+}
+
+void TControl::Click() { OnClick(this); }
+
+void TControl::Resize() { OnResize(this); }
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  OnMouseDown(this, button, shift, x, y);
+}
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  OnMouseUp(this, button, shift, x, y);
+}
+void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
+
+bool TControl::DispatchEvent(QEvent* event) { return HandleEvent(event); }
+
+bool TControl::HandleEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Resize: {
+      if (FSyncingGeometry || !FWidget) break;
+      const QSize s = FWidget->size();
+      if (s.width() != FWidth || s.height() != FHeight) {
+        FWidth = s.width();
+        FHeight = s.height();
+        Resize();
+      }
+      break;
+    }
+    case QEvent::Move:
+      if (!FSyncingGeometry && FWidget && FWidget->isWindow()) {
+        FLeft = FWidget->x();
+        FTop = FWidget->y();
+      }
+      break;
+    case QEvent::MouseButtonPress: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      FMouseDownInside = true;
+      MouseDown(ButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons()),
+                me->position().toPoint().x(), me->position().toPoint().y());
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPoint p = me->position().toPoint();
+      MouseUp(ButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
+      if (ClickOnMouseUp && FMouseDownInside && me->button() == Qt::LeftButton &&
+          ClientRect().Contains(gfx::Point(p.x(), p.y())))
+        Click();
+      FMouseDownInside = false;
+      break;
+    }
+    case QEvent::MouseButtonDblClick:
+      OnDblClick(this);
+      break;
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPoint p = me->position().toPoint();
+      MouseMove(ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
+      break;
+    }
+    case QEvent::Enter:
+      Perform(CM_MOUSEENTER);
+      break;
+    case QEvent::Leave:
+      Perform(CM_MOUSELEAVE);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------- TWinControl --
+
+RTL_CLASS_INFO(TWinControl, TControl)
+void TWinControl::DescribeClass(rtl::TClassBuilder<TWinControl>& c) {
+  c.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
+  c.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+  c.Property("OnEnter", &TWinControl::OnEnter);
+  c.Property("OnExit", &TWinControl::OnExit);
+  c.Property("OnKeyDown", &TWinControl::OnKeyDown);
+  c.Property("OnKeyPress", &TWinControl::OnKeyPress);
+  c.Property("OnKeyUp", &TWinControl::OnKeyUp);
+}
+
+TWinControl::TWinControl(rtl::TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  // Children that outlive this control keep their widgets, parked.
+  for (TControl* child : FControls) {
+    child->FParent = nullptr;
+    if (child->FWidget) {
+      child->FWidget->hide();
+      child->FWidget->setParent(nullptr);
+    }
+  }
+  FControls.clear();
+}
+
+QWidget* TWinControl::ClientWidget() const { return Widget(); }
+
+bool TWinControl::ContainsControl(const TControl* control) const {
+  for (const TControl* c = control; c; c = c->Parent())
+    if (c == this) return true;
+  return false;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  if (control == this || (dynamic_cast<TWinControl*>(control) &&
+                          static_cast<TWinControl*>(control)->ContainsControl(this)))
+    throw rtl::EInvalidOperation(QStringLiteral("A control cannot contain its own parent"));
+  FControls.push_back(control);
+  control->FParent = this;
+  if (QWidget* w = control->Widget()) {
+    w->setParent(ClientWidget());
+    w->setGeometry(control->Left(), control->Top(), control->Width(), control->Height());
+    w->setVisible(control->Visible());
+  }
+  control->ParentFontChanged();
+  control->ParentColorChanged();
+  control->SetHint(control->Hint());
+  Realign();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  auto it = std::find(FControls.begin(), FControls.end(), control);
+  if (it == FControls.end()) return;
+  FControls.erase(it);
+  control->FParent = nullptr;
+  if (QWidget* w = control->Widget()) {
+    w->hide();
+    w->setParent(nullptr);
+  }
+  Realign();
+}
+
+void TWinControl::EnableAlign() {
+  if (FAlignLock > 0 && --FAlignLock == 0) Realign();
+}
+
+void TWinControl::Realign() {
+  if (FAlignLock > 0 || FAligning || IsLoading()) return;
+  gfx::TRect r = ClientRect();
+  AdjustClientRect(r);
+  FAligning = true;
+  try {
+    AlignControls(r);
+  } catch (...) {
+    FAligning = false;
+    throw;
+  }
+  FAligning = false;
+}
+
+void TWinControl::AlignControls(gfx::TRect& r) {
+  auto take = [&](TAlign align) {
+    std::vector<TControl*> list;
+    for (TControl* c : FControls)
+      if (c->Align() == align && c->Visible()) list.push_back(c);
+    std::stable_sort(list.begin(), list.end(), [align](TControl* a, TControl* b) {
+      switch (align) {
+        case alTop: return a->Top() < b->Top();
+        case alBottom: return a->Top() + a->Height() > b->Top() + b->Height();
+        case alLeft: return a->Left() < b->Left();
+        case alRight: return a->Left() + a->Width() > b->Left() + b->Width();
+        default: return false;
+      }
+    });
+    return list;
+  };
+  for (TControl* c : take(alTop)) {
+    c->SetBounds(r.Left, r.Top, r.Width(), c->Height());
+    r.Top += c->Height();
+  }
+  for (TControl* c : take(alBottom)) {
+    r.Bottom -= c->Height();
+    c->SetBounds(r.Left, r.Bottom, r.Width(), c->Height());
+  }
+  for (TControl* c : take(alLeft)) {
+    c->SetBounds(r.Left, r.Top, c->Width(), std::max(r.Height(), 0));
+    r.Left += c->Width();
+  }
+  for (TControl* c : take(alRight)) {
+    r.Right -= c->Width();
+    c->SetBounds(r.Right, r.Top, c->Width(), std::max(r.Height(), 0));
+  }
+  for (TControl* c : take(alClient))
+    c->SetBounds(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+}
+
+void TWinControl::Resize() {
+  // Anchored children keep their distance to the right and bottom edges.
+  if (FLastWidth >= 0 && !IsLoading()) {
+    const int dw = Width() - FLastWidth;
+    const int dh = Height() - FLastHeight;
+    FAligning = true;
+    for (TControl* c : FControls) {
+      if (c->Align() != alNone) continue;
+      const TAnchors a = c->Anchors();
+      int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
+      if (a.Contains(akRight)) {
+        if (a.Contains(akLeft)) w += dw;
+        else l += dw;
+      }
+      if (a.Contains(akBottom)) {
+        if (a.Contains(akTop)) h += dh;
+        else t += dh;
+      }
+      c->SetBounds(l, t, w, h);
+    }
+    FAligning = false;
+  }
+  FLastWidth = Width();
+  FLastHeight = Height();
+  Realign();
+  TControl::Resize();
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  FLastWidth = Width();
+  FLastHeight = Height();
+  Realign();
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  for (TControl* c : FControls) c->ParentFontChanged();
+}
+
+void TWinControl::ColorChanged() {
+  TControl::ColorChanged();
+  for (TControl* c : FControls) c->ParentColorChanged();
+}
+
+void TWinControl::SetTabStop(bool value) {
+  FTabStop = value;
+  if (Widget()) Widget()->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
+
+bool TWinControl::CanFocus() const { return Showing() && Enabled(); }
+
+void TWinControl::SetFocus() {
+  if (!CanFocus())
+    throw rtl::EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+  if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::HandleEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      OnEnter(this);
+      break;
+    case QEvent::FocusOut:
+      OnExit(this);
+      break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      rtl::Word key = VirtualKeyOf(ke->key());
+      const TShiftState shift = ShiftOf(ke->modifiers(), Qt::NoButton);
+      const bool down = event->type() == QEvent::KeyPress;
+      if (key != 0) {
+        (down ? OnKeyDown : OnKeyUp)(this, key, shift);
+        if (key == 0) return true;
+      }
+      if (down && !ke->text().isEmpty() && OnKeyPress.Assigned()) {
+        QChar ch = ke->text().at(0);
+        OnKeyPress(this, ch);
+        if (ch.isNull()) return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return TControl::HandleEvent(event);
+}
+
+// --------------------------------------------------------- painted controls --
+
+RTL_CLASS_INFO(TGraphicControl, TControl)
+void TGraphicControl::DescribeClass(rtl::TClassBuilder<TGraphicControl>&) {}
+
+TGraphicControl::TGraphicControl(rtl::TComponent* owner) : TControl(owner) {}
+TGraphicControl::~TGraphicControl() = default;
+
+namespace {
+template <class C, class PaintFn>
+bool PaintThroughCanvas(C* control, QWidget* w, gfx::TCanvas*& slot, PaintFn paint) {
+  QPainter p(w);
+  gfx::TQtCanvas canvas(&p, control->ClientRect());
+  canvas.Font()->Assign(control->Font());
+  canvas.Brush()->SetColor(control->Color());
+  slot = &canvas;
+  try {
+    paint();
+  } catch (...) {
+    slot = nullptr;
+    throw;
+  }
+  slot = nullptr;
+  return true;
+}
+}  // namespace
+
+bool TGraphicControl::HandleEvent(QEvent* event) {
+  if (event->type() == QEvent::Paint && Widget())
+    return PaintThroughCanvas(this, Widget(), FCanvas, [this] { Paint(); });
+  return TControl::HandleEvent(event);
+}
+
+RTL_CLASS_INFO(TCustomControl, TWinControl)
+void TCustomControl::DescribeClass(rtl::TClassBuilder<TCustomControl>&) {}
+
+TCustomControl::TCustomControl(rtl::TComponent* owner) : TWinControl(owner) {}
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::Paint() {
+  FCanvas->Brush()->SetColor(Color());
+  FCanvas->FillRect(ClientRect());
+}
+
+bool TCustomControl::HandleEvent(QEvent* event) {
+  if (event->type() == QEvent::Paint && Widget())
+    return PaintThroughCanvas(this, Widget(), FCanvas, [this] { Paint(); });
+  return TWinControl::HandleEvent(event);
+}
+
+}  // namespace ui

@@ -1,0 +1,130 @@
+// Forms: top-level windows with their life cycle.
+//
+//   constructor      the form subclass's constructor ends with
+//                    InitForm("name"): its window description
+//                    (forms/name.form) is loaded, components created and
+//                    bound to the form's fields and methods, then OnCreate
+//   Show / first show  OnShow each time the form becomes visible
+//   Close            OnCloseQuery may refuse; OnClose chooses the action
+//                    (hide, free, minimise, none); closing the main form
+//                    ends the application
+//   destructor       OnDestroy, then the owned components are freed
+#pragma once
+
+#include "platform/ui/controls.h"
+
+namespace ui {
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+                 poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+const rtl::TTypeInfo* RtlTypeInfo(TCloseAction*);
+const rtl::TTypeInfo* RtlTypeInfo(TFormStyle*);
+const rtl::TTypeInfo* RtlTypeInfo(TFormBorderStyle*);
+const rtl::TTypeInfo* RtlTypeInfo(TPosition*);
+const rtl::TTypeInfo* RtlTypeInfo(TWindowState*);
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
+                       mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9,
+                       mrYesToAll = 10;
+
+using TCloseEvent = rtl::TEvent<void(rtl::TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = rtl::TEvent<void(rtl::TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TWinControl {
+  RTL_CLASS(TCustomForm)
+ public:
+  explicit TCustomForm(rtl::TComponent* owner);
+  ~TCustomForm() override;
+
+  // Loads the window description `name` (a file name, or a name looked up as
+  // forms/<name>.form, see FormsFolder) and runs OnCreate. Descendants call
+  // it at the end of their constructor.
+  void InitForm(const String& name);
+  // Runs OnCreate once, if InitForm did not.
+  void EnsureCreated();
+  bool Created() const { return FCreated; }
+
+  void Show();
+  void Close();
+  // Frees the form once the current event has been handled.
+  void Release();
+  // Shows the form modally; returns the ModalResult that ended it.
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult value) { FModalResult = value; }
+  bool Modal() const { return FModal; }
+  bool Active() const;
+  void BringToFront();
+
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle value);
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle value);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition value) { FPosition = value; }
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState value);
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* value);
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool value) { FKeyPreview = value; }
+  int PixelsPerInch() const { return gfx::ScreenPixelsPerInch; }
+  void SetPixelsPerInch(int) {}
+  // The client area: the whole window on this platform (frames are the
+  // desktop's).
+  int ClientWidth() const override { return Width(); }
+  int ClientHeight() const override { return Height(); }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  virtual bool CloseQuery();
+
+ protected:
+  virtual void DoCreate();
+  virtual void DoDestroy();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void DoClose(TCloseAction& action);
+  bool HandleEvent(QEvent* event) override;
+  void SetVisible(bool value) override;
+  void TextChanged() override;
+
+ private:
+  void PlaceOnScreen();
+  bool FCreated = false;
+  bool FDestroyed = false;
+  bool FShownOnce = false;
+  bool FModal = false;
+  bool FClosing = false;
+  TModalResult FModalResult = mrNone;
+  TFormStyle FFormStyle = fsNormal;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TPosition FPosition = poDefaultPosOnly;
+  TWindowState FWindowState = wsNormal;
+  TWinControl* FActiveControl = nullptr;
+  bool FKeyPreview = false;
+};
+
+class TForm : public TCustomForm {
+  RTL_CLASS(TForm)
+ public:
+  explicit TForm(rtl::TComponent* owner);
+};
+
+// The folder holding window descriptions: $KORVI_FORMS_DIR when set, else
+// "forms" beside the program.
+String FormsFolder();
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+#include "platform/graphics/jpeg.h"
+#include "platform/rtl/classregistry.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
+
+namespace ui {
+
+void RegisterControls() {
+  rtl::RegisterClasses({
+      TForm::StaticClass(),
+      TPanel::StaticClass(),
+      TLabel::StaticClass(),
+      TButton::StaticClass(),
+      TImage::StaticClass(),
+      TShape::StaticClass(),
+      TSplitter::StaticClass(),
+      TTimer::StaticClass(),
+      TPageControl::StaticClass(),
+      TTabSheet::StaticClass(),
+      TDateTimePicker::StaticClass(),
+      TStringGrid::StaticClass(),
+      gfx::TFont::StaticClass(),
+      gfx::TPen::StaticClass(),
+      gfx::TBrush::StaticClass(),
+      gfx::TPicture::StaticClass(),
+      gfx::TBitmap::StaticClass(),
+      gfx::TPngImage::StaticClass(),
+      gfx::TJPEGImage::StaticClass(),
+  });
+}
+
+}  // namespace ui
