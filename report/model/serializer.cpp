@@ -78,14 +78,6 @@ bool AncestorHas(rtl::TPersistent* anc, const rtl::TPropInfo& prop) {
 
 }  // namespace
 
-String rptVariantToXMLText(const rtl::Variant& value) {
-  if (value.VType() == rtl::varBoolean) return value.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
-  const rtl::TVarType t = value.VType() & rtl::varTypeMask;
-  if (t == rtl::varUString || t == rtl::varString || t == rtl::varOleStr)
-    return rptXMLEncode(value.AsString());
-  return VariantText(value);
-}
-
 TrptXMLSerializer::TrptXMLSerializer(rtl::TStream* stream)
     : FErrors(std::make_unique<rtl::TStringList>()),
       FReaderStream(std::make_unique<rtl::TMemoryStream>()),

@@ -20,7 +20,6 @@ class TReader;
 class TStream;
 class TStringList;
 class TWriter;
-class Variant;
 }  // namespace rtl
 
 namespace rpt {
@@ -116,8 +115,5 @@ void rptWriteCollection(rtl::TCollection* collection, rtl::TWriter& writer,
 void rptReadCollection(rtl::TCollection* collection, rtl::TReader& reader,
                        TrptComponent* component);
 
-// The attribute text form of a value in a difference: booleans "1"/"0",
-// numbers with the process conversion, texts escaped.
-String rptVariantToXMLText(const rtl::Variant& value);
 
 }  // namespace rpt

@@ -1,0 +1,238 @@
+// The report component base: the tree and its name index, anchors, font
+// inheritance, assignment through templates and the attribute difference.
+#include "report/model/component.h"
+
+#include "platform/graphics/graphics.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/streams.h"
+#include "report/model/registration.h"
+#include "testobjects.h"
+
+#include <gtest/gtest.h>
+
+using namespace rpttest;
+using rpt::TrptComponent;
+using rtl::String;
+
+namespace rpttest {
+
+// Stand-ins named as the band classes, which the base recognises by name.
+class TrptBand : public TTestBox {
+  RTL_CLASS(TrptBand)
+ public:
+  using TTestBox::TTestBox;
+};
+class TrptNullBand : public TrptBand {
+  RTL_CLASS(TrptNullBand)
+ public:
+  using TrptBand::TrptBand;
+};
+class TrptMemoView : public TTestBox {
+  RTL_CLASS(TrptMemoView)
+ public:
+  using TTestBox::TTestBox;
+};
+RTL_CLASS_INFO(TrptBand, TTestBox)
+void TrptBand::DescribeClass(rtl::TClassBuilder<TrptBand>&) {}
+RTL_CLASS_INFO(TrptNullBand, TrptBand)
+void TrptNullBand::DescribeClass(rtl::TClassBuilder<TrptNullBand>&) {}
+RTL_CLASS_INFO(TrptMemoView, TTestBox)
+void TrptMemoView::DescribeClass(rtl::TClassBuilder<TrptMemoView>&) {}
+
+}  // namespace rpttest
+
+namespace {
+
+class ComponentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    rpt::rptInitialize();
+    RegisterTestClasses();
+  }
+  void SetUp() override { report = std::make_unique<TTestReport>(nullptr); }
+
+  template <class T = TTestBox>
+  T* Make(TrptComponent* parent, const char* name = nullptr) {
+    auto* obj = new T(parent);
+    if (name) obj->SetName(QString::fromLatin1(name));
+    return obj;
+  }
+
+  std::unique_ptr<TTestReport> report;
+};
+
+TEST_F(ComponentTest, ObjectsBelongToTheReportAndTheirParent) {
+  auto* page = Make(report.get(), "Page1");
+  auto* box = Make(page, "Box1");
+  EXPECT_EQ(box->Owner(), report.get());
+  EXPECT_EQ(box->Parent(), page);
+  EXPECT_EQ(box->Report(), report.get());
+  EXPECT_EQ(box->TopParent(), report.get());
+  EXPECT_EQ(report->TopParent(), nullptr);
+  EXPECT_EQ(box->BaseName(), QStringLiteral("TTestBox"));  // no "Trpt" to drop
+  EXPECT_EQ(TrptComponent::BaseNameOf(QStringLiteral("TrptMemoView")), QStringLiteral("Memo"));
+  EXPECT_EQ(TrptComponent::BaseNameOf(QStringLiteral("TrptReportPage")), QStringLiteral("ReportPage"));
+
+  box->SetBounds(5, 6, 10, 10);
+  page->SetBounds(100, 200, 50, 50);
+  EXPECT_EQ(box->AbsLeft(), 105);
+  EXPECT_EQ(box->AbsTop(), 206);
+
+  delete page;  // takes its children along
+  EXPECT_EQ(report->Objects().Count(), 0);
+  EXPECT_EQ(report->ComponentCount(), 0);
+}
+
+TEST_F(ComponentTest, FindObjectIgnoresCaseAndTakesTheFirstInPreOrder) {
+  auto* a = Make(report.get(), "A");
+  auto* a1 = Make(a, "Inner");
+  Make(report.get(), "B");
+  EXPECT_EQ(report->FindObject(QStringLiteral("inner")), a1);
+  EXPECT_EQ(report->FindObject(QStringLiteral("missing")), nullptr);
+  const auto& all = report->AllObjects();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[1], a1);
+}
+
+TEST_F(ComponentTest, NamesAreUniqueInTheReport) {
+  auto* page = Make(report.get(), "Page1");
+  auto* box = Make(page, "Memo1");
+  auto* other = Make(report.get(), "Other");
+  EXPECT_THROW(other->SetName(QStringLiteral("MEMO1")), rpt::EDuplicateName);
+  try {
+    other->SetName(QStringLiteral("memo1"));
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Duplicate name"));
+  }
+  EXPECT_EQ(other->Name(), QStringLiteral("Other"));
+  box->SetName(QStringLiteral("MEMO1"));  // same name, other case: nothing
+  EXPECT_EQ(box->Name(), QStringLiteral("Memo1"));
+  box->SetName(QStringLiteral("Memo7"));
+  other->SetName(QStringLiteral("Memo1"));  // free again
+  box->SetIsAncestor(true);
+  EXPECT_THROW(box->SetName(QStringLiteral("Memo8")), rtl::EComponentError);
+  EXPECT_EQ(box->Name(), QStringLiteral("Memo7"));
+}
+
+TEST_F(ComponentTest, CreateUniqueName) {
+  auto* a = Make<rpttest::TrptMemoView>(report.get(), "Memo1");
+  Make<rpttest::TrptMemoView>(report.get(), "Memo2");
+  auto* fresh = Make<rpttest::TrptMemoView>(report.get());
+  fresh->CreateUniqueName();
+  EXPECT_EQ(fresh->Name(), QStringLiteral("Memo3"));
+
+  TTestReport empty(nullptr);
+  auto* first = Make<rpttest::TrptMemoView>(&empty);
+  first->CreateUniqueName();
+  EXPECT_EQ(first->Name(), QStringLiteral("Memo1"));
+
+  // Many names: the search starts near their count.
+  for (int i = 0; i < 20; ++i) Make<rpttest::TrptMemoView>(report.get())->CreateUniqueName();
+  auto* last = Make<rpttest::TrptMemoView>(report.get());
+  last->CreateUniqueName();
+  EXPECT_EQ(last->Name(), QStringLiteral("Memo24"));
+  a->SetName(QStringLiteral("Gone"));
+  auto* gap = Make<rpttest::TrptMemoView>(report.get());
+  gap->CreateUniqueName();
+  EXPECT_EQ(report->FindObject(gap->Name()), gap);
+  EXPECT_EQ(report->FindObject(QStringLiteral("Memo1")) == nullptr ||
+                report->FindObject(QStringLiteral("Memo1")) == gap,
+            true);
+}
+
+TEST_F(ComponentTest, AnchorsFollowSizeChanges) {
+  auto* parent = Make(report.get(), "P");
+  parent->SetBounds(0, 0, 200, 100);
+  auto* right = Make(parent, "R");
+  right->SetBounds(150, 10, 20, 20);
+  right->SetAnchors(rpt::TrptAnchors{rpt::fraRight, rpt::fraTop});
+  auto* stretch = Make(parent, "S");
+  stretch->SetBounds(0, 0, 100, 20);
+  stretch->SetAnchors(rpt::TrptAnchors{rpt::fraLeft, rpt::fraRight, rpt::fraTop, rpt::fraBottom});
+  auto* floating = Make(parent, "F");
+  floating->SetBounds(50, 50, 10, 10);
+  floating->SetAnchors(rpt::TrptAnchors{});
+
+  parent->SetWidth(200.01L);  // within 0.01: nothing moves
+  EXPECT_EQ(right->Left(), 150);
+  parent->SetWidth(318.01L);  // by 118: floating ones by Round(118 / 1.18) = 100
+  EXPECT_NEAR(double(right->Left()), 268, 1e-9);
+  EXPECT_NEAR(double(stretch->Width()), 218, 1e-9);
+  EXPECT_EQ(floating->Left(), 150);
+  parent->SetHeight(110);
+  EXPECT_NEAR(double(stretch->Height()), 30, 1e-9);
+  EXPECT_EQ(right->Top(), 10);
+  EXPECT_EQ(floating->Top(), 58);  // Round(10 / 1.18) = 8
+}
+
+TEST_F(ComponentTest, FontInheritance) {
+  auto* parent = Make(report.get(), "P");
+  auto* child = Make(parent, "C");
+  EXPECT_EQ(parent->Font()->Name(), QStringLiteral("Arial"));
+  EXPECT_EQ(parent->Font()->Size(), 10);
+  EXPECT_TRUE(child->ParentFont());
+  parent->Font()->SetName(QStringLiteral("Times New Roman"));
+  EXPECT_FALSE(parent->ParentFont());
+  EXPECT_TRUE(child->ParentFont());
+  EXPECT_EQ(child->Font()->Name(), QStringLiteral("Times New Roman"));
+  child->Font()->SetSize(14);
+  EXPECT_FALSE(child->ParentFont());
+  parent->Font()->SetName(QStringLiteral("Courier New"));
+  EXPECT_EQ(child->Font()->Name(), QStringLiteral("Times New Roman"));
+  child->SetParentFont(true);
+  EXPECT_EQ(child->Font()->Name(), QStringLiteral("Courier New"));
+}
+
+TEST_F(ComponentTest, AssignCopiesThroughATemplate) {
+  auto* src = Make(report.get(), "Src");
+  src->FCount = 12;
+  src->FCaption = QStringLiteral("copied");
+  src->SetBounds(1, 2, 3, 4);
+  Make(src, "Child");
+  auto* dst = Make(report.get(), "Dst");
+  dst->Assign(src);
+  EXPECT_EQ(dst->FCount, 12);
+  EXPECT_EQ(dst->FCaption, QStringLiteral("copied"));
+  EXPECT_EQ(dst->Height(), 4);
+  EXPECT_EQ(dst->Objects().Count(), 0);
+  EXPECT_EQ(dst->Name(), QStringLiteral("Dst"));
+}
+
+TEST_F(ComponentTest, AttributeDifference) {
+  auto* band = Make<rpttest::TrptBand>(report.get(), "Band1");
+  auto* tmpl = Make<rpttest::TrptBand>(report.get(), "Band2");
+  band->SetBounds(0, 5, 100, 20);
+  tmpl->SetBounds(0, 5, 100, 20.00005L);
+  EXPECT_EQ(band->Diff(tmpl), QStringLiteral(" t=\"5\""));  // bands always carry "t"
+
+  auto* a = Make(report.get(), "A");
+  auto* b = Make(report.get(), "B");
+  a->SetBounds(1.5, 0, 10, 10);
+  b->SetBounds(0, 0, 10, 12);
+  a->SetVisible(false);
+  a->SetTag(3);
+  a->Font()->SetName(QStringLiteral("A&B"));
+  a->Font()->SetStyle(gfx::TFontStyles{gfx::fsBold, gfx::fsUnderline});
+  EXPECT_EQ(a->Diff(b).toStdString(),
+            QStringLiteral(" l=\"1.5\" h=\"10\" Visible=\"0\" Font.Name=\"A&#38;B\" Font.Style=\"5\""
+                           " ParentFont=\"0\" Tag=\"3\"").toStdString());
+  EXPECT_EQ(a->Diff(a), String());
+
+  auto* nb = Make<rpttest::TrptNullBand>(report.get(), "Null1");
+  const String all = nb->AllDiff(nullptr);
+  EXPECT_TRUE(all.endsWith(QLatin1String(" l=\"0\" t=\"0\""))) << all.toStdString();
+  EXPECT_TRUE(all.startsWith(QLatin1String("Left=\"0\""))) << all.toStdString();
+}
+
+TEST_F(ComponentTest, LoadErrorsEndInTheReportErrors) {
+  auto* box = Make(report.get(), "Box1");
+  rtl::TMemoryStream in;
+  in.WriteBytes(QByteArray("<?xml version=\"1.0\"?><TTestBox Count=\"bad\"><TNope/></TTestBox>"));
+  in.SetPosition(0);
+  box->LoadFromStream(in);
+  EXPECT_EQ(report->Errors().Count(), 2) << report->Errors().Text().toStdString();
+  EXPECT_EQ(report->Serializer, nullptr);
+}
+
+}  // namespace

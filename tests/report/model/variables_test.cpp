@@ -1,0 +1,135 @@
+// Report variables: categories, lookups, and the variables file read back
+// as it was written.
+#include "report/model/variables.h"
+
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/streams.h"
+#include "report/model/xmldocument.h"
+
+#include <gtest/gtest.h>
+
+using rpt::TrptVariables;
+using rtl::String;
+using rtl::Variant;
+
+namespace {
+
+class VariablesTest : public ::testing::Test {
+ protected:
+  // Category A with a1, category B with b1.
+  void SetUp() override {
+    vars.SetVariables(QStringLiteral(" A"), Variant::FromNull());
+    vars.SetVariables(QStringLiteral("a1"), Variant(QStringLiteral("1")));
+    vars.SetVariables(QStringLiteral(" B"), Variant::FromNull());
+    vars.SetVariables(QStringLiteral("b1"), Variant(QStringLiteral("2")));
+  }
+  QStringList Names(const String& category) {
+    rtl::TStringList list;
+    vars.GetVariablesList(category, list);
+    return list.ToStringList();
+  }
+  TrptVariables vars;
+};
+
+TEST_F(VariablesTest, CategoriesAndLookups) {
+  EXPECT_TRUE(vars.Variables(QStringLiteral("missing")).IsNull());
+  EXPECT_EQ(vars.Variables(QStringLiteral("A1")).AsString(), QStringLiteral("1"));
+  rtl::TStringList cats;
+  vars.GetCategoriesList(cats);
+  EXPECT_EQ(cats.ToStringList(), (QStringList{"A", "B"}));
+  EXPECT_EQ(Names(QStringLiteral("a")), QStringList{"a1"});
+  EXPECT_EQ(Names(String()), QStringList{});
+  EXPECT_EQ(Names(QStringLiteral("none")), QStringList{});
+
+  vars.AddVariable(QStringLiteral("A"), QStringLiteral("b1"), Variant(5));
+  EXPECT_EQ(vars.Count(), 4);  // b1 keeps its place in B
+  EXPECT_EQ(vars.Variables(QStringLiteral("b1")).AsInteger(), 5);
+  vars.AddVariable(QStringLiteral("A"), QStringLiteral("a2"), Variant(6));
+  EXPECT_EQ(Names(QStringLiteral("A")), (QStringList{"a1", "a2"}));
+  vars.AddVariable(QStringLiteral("B"), QStringLiteral("b2"), Variant(7));
+  EXPECT_EQ(vars.Items(vars.Count() - 1)->Name(), QStringLiteral("b2"));
+  vars.AddVariable(QStringLiteral("Z"), QStringLiteral("z1"), Variant(8));
+  EXPECT_EQ(vars.IndexOf(QStringLiteral("z1")), -1);
+
+  vars.DeleteCategory(QStringLiteral("a"));
+  EXPECT_EQ(vars.Count(), 3);
+  EXPECT_EQ(vars.Items(0)->Name(), QStringLiteral(" B"));
+  vars.DeleteVariable(QStringLiteral("B1"));
+  EXPECT_EQ(Names(QStringLiteral("B")), QStringList{"b2"});
+}
+
+TEST_F(VariablesTest, AnEntryWithoutNameEndsACategory) {
+  vars.Insert(2)->SetValue(Variant(QStringLiteral("x")));  // after a1
+  EXPECT_EQ(Names(QStringLiteral("A")), QStringList{"a1"});
+  vars.AddVariable(QStringLiteral("A"), QStringLiteral("a2"), Variant(1));
+  EXPECT_EQ(vars.Items(2)->Name(), QStringLiteral("a2"));
+  vars.DeleteCategory(QStringLiteral("A"));
+  EXPECT_EQ(vars.Items(0)->Name(), String());
+}
+
+TEST_F(VariablesTest, FileRoundTripGivesTextValues) {
+  vars.SetVariables(QStringLiteral("n"), Variant(5));
+  vars.SetVariables(QStringLiteral("self"), Variant(QStringLiteral("[self] + <1> & \"q\"")));
+  rtl::TMemoryStream out;
+  vars.SaveToStream(out);
+  const QByteArray xml = out.Data();
+  EXPECT_TRUE(xml.contains("<item Name=\" A\"/>")) << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<item Name=\"n\" Value=\"5\"/>"));
+
+  TrptVariables back;
+  back.SetVariables(QStringLiteral("old"), Variant(1));
+  out.SetPosition(0);
+  back.LoadFromStream(out);
+  ASSERT_EQ(back.Count(), vars.Count());
+  EXPECT_EQ(back.Variables(QStringLiteral("n")).VType(), rtl::varUString);
+  EXPECT_EQ(back.Variables(QStringLiteral("n")).AsString(), QStringLiteral("5"));
+  EXPECT_TRUE(back.Variables(QStringLiteral(" A")).IsNull());
+  EXPECT_EQ(back.Variables(QStringLiteral("self")).AsString(),
+            QStringLiteral("[self] + <1> & \"q\""));
+  rtl::TMemoryStream again;
+  back.SaveToStream(again);
+  EXPECT_EQ(again.Data(), xml);
+
+  const String file = QStringLiteral("variables_test.xml");
+  vars.SaveToFile(file);
+  TrptVariables fromFile;
+  fromFile.LoadFromFile(file);
+  EXPECT_EQ(fromFile.Count(), vars.Count());
+}
+
+TEST_F(VariablesTest, ForeignOrBrokenFiles) {
+  rtl::TMemoryStream other;
+  other.WriteBytes(QByteArray("<?xml version=\"1.0\"?><report><item Name=\"x\"/></report>"));
+  other.SetPosition(0);
+  vars.LoadFromStream(other);
+  EXPECT_EQ(vars.Count(), 0);
+
+  SetUp();
+  rtl::TMemoryStream broken;
+  broken.WriteBytes(QByteArray("garbage"));
+  broken.SetPosition(0);
+  EXPECT_THROW(vars.LoadFromStream(broken), rpt::TrptInvalidXMLException);
+  EXPECT_EQ(vars.Count(), 0);
+
+  rtl::TMemoryStream odd;
+  odd.WriteBytes(QByteArray("<?xml version=\"1.0\"?><VARIABLES><ITEM Name=\"k\" Bogus=\"1\"/>"
+                            "<other Name=\"no\"/></VARIABLES>"));
+  odd.SetPosition(0);
+  vars.LoadFromStream(odd);
+  ASSERT_EQ(vars.Count(), 1);
+  EXPECT_EQ(vars.Items(0)->Name(), QStringLiteral("k"));
+}
+
+TEST(VariantArray, KeysAreTextIgnoringCase) {
+  rpt::variables::TrptArray array;
+  EXPECT_TRUE(array.Variables(Variant(1)).IsNull());
+  array.SetVariables(Variant(1), Variant(QStringLiteral("one")));
+  array.SetVariables(Variant(QStringLiteral("Key")), Variant(2));
+  array.SetVariables(Variant(QStringLiteral("KEY")), Variant(3));
+  EXPECT_EQ(array.Count(), 2);
+  EXPECT_EQ(array.Variables(Variant(QStringLiteral("1"))).AsString(), QStringLiteral("one"));
+  EXPECT_EQ(array.Variables(Variant(QStringLiteral("key"))).AsInteger(), 3);
+  EXPECT_EQ(array.IndexOf(Variant(QStringLiteral("none"))), -1);
+}
+
+}  // namespace
