@@ -40,6 +40,10 @@ bool IsKeyword(const String& value, const String& tag) {
   return !value.startsWith(u'"') && TagPart(value).contains(tag);
 }
 
+bool HasKeySeparator(const String& name) {
+  return name.contains(u'@') || name.contains(u'#') || name.contains(u'[') || name.contains(u'"');
+}
+
 int HexDigit(QChar c) {
   ushort u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
@@ -201,7 +205,8 @@ TLanguageFileData ParseLanguageFile(const TLangFileLines& lines, const String& s
     d.Ids.Name = name;
     d.Ids.Code = ValueAfterKey(tags, kCode);
     NormalizeISOCode(d.Ids.Code);
-    d.Superiors.append(ValueAfterKey(tags, kSuperior));
+    String superior = ValueAfterKey(tags, kSuperior);
+    d.Superiors.append(superior.contains(u'"') ? String() : superior);
     afterHeader = i + 1;
     if (languageName.isEmpty() ? !name.isEmpty() : name == languageName) break;
   }
@@ -228,9 +233,12 @@ TLanguageFileData ParseLanguageFile(const TLangFileLines& lines, const String& s
     TFullStructLine line;
     line.PropertyID = Word(id);
     line.CompName = ValueAfterKey(tags, kComponent);
-    if (line.CompName.isEmpty()) continue;
     line.OwnerName = ValueAfterKey(tags, kOwner);
+    // Names with the key's separators could never match a component.
+    if (line.CompName.isEmpty() || HasKeySeparator(line.CompName) || HasKeySeparator(line.OwnerName))
+      continue;
     line.ItemAddr = ValueAfterKey(tags, kItem);
+    if (line.ItemAddr.contains(u'"')) continue;
     line.Translation = Escaped(GetQuotedText(l.Value));
     line.Changeable = 0;
     if (!tags.contains(kNoTrans)) line.Changeable |= StatusTranslated;
@@ -338,9 +346,10 @@ QStringList LanguageFileLines(const TLanguageFileSource& s, const String& signat
       }
       if (items.isEmpty()) continue;
       String name = s.Lexicons->LexiconName(li);
-      String line = QStringLiteral("0\t") + kLexiconName + name + u';';
-      if (!s.OwnTextsLexicon.isEmpty() && name.compare(s.OwnTextsLexicon, Qt::CaseInsensitive) == 0)
-        line += u'\t' + kLangKit;
+      bool own = !s.OwnTextsLexicon.isEmpty() &&
+                 name.compare(s.OwnTextsLexicon, Qt::CaseInsensitive) == 0;
+      String line = QStringLiteral("0\t") + kLexiconName + (own ? s.OwnTextsLexicon : name) + u';';
+      if (own) line += u'\t' + kLangKit;
       r.append(line);
       r.append(items);
     }

@@ -220,6 +220,14 @@ TEST(LanguageFileReader, BadInputGivesAClearError) {
   EXPECT_THROW(parse("[LANGUAGE_FILE]\r\n0\t%LANGUAGE_NAME=\"X\"\r\n0\t%LEXICON_STRINGS\r\n"
                      "0\t%LEXICON_NAME=;\r\n0\t%SMART_STRINGS\r\n"),
                ELanguageFileError);
+  // Names holding the key's separators or a quote cannot name a component.
+  TLanguageFileData odd = parse(
+      "[LANGUAGE_FILE]\r\n0\t%LANGUAGE_NAME=\"X\"\r\n"
+      "0\t\"a\"\t%COMPONENT=L@1;\t%OWNER=F;\r\n0\t\"b\"\t%COMPONENT=L;\t%OWNER=F#;\r\n"
+      "0\t%COMPONENT=L\"x;\t%OWNER=F;\r\n0\t\"ok\"\t%COMPONENT=L;\t%OWNER=F;\r\n"
+      "0\t%LEXICON_STRINGS\r\n0\t%SMART_STRINGS\r\n");
+  ASSERT_EQ(odd.Properties.size(), 1u);
+  EXPECT_EQ(odd.Properties[0].Translation, "ok");
   QTemporaryDir dir;
   EXPECT_THROW(LoadLanguageFileData(dir.filePath("missing.lng"), kSig, "X", "E"), ELanguageFileError);
   EXPECT_EQ(ReadLanguageHeaderFromFile(dir.filePath("missing.lng"), kSig).Name, "");
