@@ -78,7 +78,13 @@ std::unique_ptr<TrptXMLItem> TrptXMLItem::DetachChild(TrptXMLItem* item) {
 }
 
 void TrptXMLItem::AddItem(TrptXMLItem* item) {
-  if (!item || item == this) return;
+  if (!item) return;
+  // An element cannot hold itself or one of its ancestors, nor the root of
+  // a document (the document owns that one).
+  for (const TrptXMLItem* e = this; e; e = e->FParent)
+    if (e == item) throw rtl::EInvalidOperation(QStringLiteral("Cannot move an XML element into itself"));
+  if (item->FDocumentRoot)
+    throw rtl::EInvalidOperation(QStringLiteral("Cannot move the root of an XML document"));
   std::unique_ptr<TrptXMLItem> owned;
   if (item->FParent)
     owned = item->FParent->DetachChild(item);
@@ -91,7 +97,7 @@ void TrptXMLItem::AddItem(TrptXMLItem* item) {
 
 void TrptXMLItem::InsertItem(int index, TrptXMLItem* item) {
   AddItem(item);
-  if (!item || item == this) return;
+  if (!item) return;
   auto& list = *FItems;
   if (index < 0) index = 0;
   if (size_t(index) >= list.size()) return;
@@ -456,6 +462,15 @@ void TrptXMLWriter::WriteItem(TrptXMLItem* item, int level) {
     QByteArray attributes = e->Text().toUtf8();
     if (e->Unloadable) attributes.append(kMarker);
     if (!attributes.isEmpty() && attributes[0] != ' ') FBuffer.append(' ');
+    if (e->Count() > 0 || !e->Value().isEmpty()) {
+      // The reader drops one trailing blank and takes a text that then ends
+      // with "/" for an element without children: keep such an opening tag
+      // an opening tag.
+      if (attributes.endsWith('/'))
+        attributes.append("  ", 2);
+      else if (attributes.endsWith(' '))
+        attributes.append(' ');
+    }
     FBuffer.append(attributes);
     if (e->Count() > 0) {
       FBuffer.append('>');
@@ -503,7 +518,12 @@ void TrptXMLWriter::WriteItem(TrptXMLItem* item, int level) {
 // ---------------------------------------------------------------------------
 // TrptXMLDocument
 
-TrptXMLDocument::TrptXMLDocument() : FRoot(std::make_unique<TrptXMLItem>()) {}
+TrptXMLDocument::TrptXMLDocument() { NewRoot(); }
+
+void TrptXMLDocument::NewRoot() {
+  FRoot = std::make_unique<TrptXMLItem>();
+  FRoot->FDocumentRoot = true;
+}
 
 TrptXMLDocument::~TrptXMLDocument() { ReleaseTempStream(); }
 
@@ -519,12 +539,12 @@ void TrptXMLDocument::ReleaseTempStream() {
 
 void TrptXMLDocument::Clear() {
   ReleaseTempStream();
-  FRoot = std::make_unique<TrptXMLItem>();
+  NewRoot();
 }
 
 void TrptXMLDocument::LoadFromStream(rtl::TStream& stream) {
   ReleaseTempStream();
-  FRoot = std::make_unique<TrptXMLItem>();
+  NewRoot();
   TrptXMLReader reader(stream);
   reader.ReadHeader();
   OldVersion = reader.OldFormat;
@@ -538,7 +558,7 @@ void TrptXMLDocument::LoadFromStream(std::unique_ptr<rtl::TStream> stream,
     return;
   }
   ReleaseTempStream();
-  FRoot = std::make_unique<TrptXMLItem>();
+  NewRoot();
   FSourceStream = std::move(stream);
   TrptXMLReader reader(*FSourceStream);
   reader.ReadHeader();

@@ -46,7 +46,9 @@ class TrptXMLItem {
   TrptXMLItem* Add();
   TrptXMLItem* Add(const String& name);
   // Appends an existing element, taking it from its former parent (or, for
-  // an element without parent, taking over ownership of it).
+  // an element without parent, taking over ownership of it). Raises
+  // rtl::EInvalidOperation for the element itself, its ancestors and the
+  // root of a document.
   void AddItem(TrptXMLItem* item);
   void InsertItem(int index, TrptXMLItem* item);
   // Index of the first child named `name` (ignoring case), -1 when none.
@@ -100,6 +102,7 @@ class TrptXMLItem {
   // Where an unloaded element's text lives: the stream of a partial load or
   // the document's own temporary file.
   bool FInTempFile = false;
+  bool FDocumentRoot = false;
 };
 
 // Reads tags through a 4,096-byte buffer. On destruction the stream is left
@@ -201,6 +204,7 @@ class TrptXMLDocument {
   String TempDir;
 
  private:
+  void NewRoot();
   void ReleaseTempStream();
   void CreateTempFile();
 

@@ -41,7 +41,12 @@ bool SameTree(const TrptXMLItem* a, const TrptXMLItem* b) {
       while (j > i && s.at(j - 1) == QLatin1Char(' ')) --j;
       return s.mid(i, j - i);
     };
-    if (x->Name() != y->Name() || written(x) != written(y) || x->Count() != y->Count())
+    auto name = [](const TrptXMLItem* e) {
+      QString n = e->Name();
+      while (n.endsWith(QLatin1Char('/'))) n.chop(1);
+      return n;
+    };
+    if (name(x) != name(y) || written(x) != written(y) || x->Count() != y->Count())
       return false;
     for (int i = 0; i < x->Count(); ++i) pending.emplace_back(x->Items(i), y->Items(i));
   }

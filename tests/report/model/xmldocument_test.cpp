@@ -121,8 +121,15 @@ TEST(XmlItem, TreeOwnershipAndLookup) {
   EXPECT_EQ(a->Count(), 0);
   EXPECT_EQ(root.IndexOf(c), 0);
   EXPECT_EQ(c->Parent(), &root);
+  EXPECT_THROW(c->AddItem(&root), rtl::EInvalidOperation);  // no cycles
+  EXPECT_THROW(c->AddItem(c), rtl::EInvalidOperation);
+  TrptXMLDocument doc;
+  EXPECT_THROW(root.AddItem(doc.Root()), rtl::EInvalidOperation);
+  auto loose = std::make_unique<TrptXMLItem>();
+  root.AddItem(loose.release());  // an element without parent is taken over
+  EXPECT_EQ(root.Count(), 5);
   delete b;  // an element freed directly leaves its parent's list
-  EXPECT_EQ(root.Count(), 3);
+  EXPECT_EQ(root.Count(), 4);
   EXPECT_EQ(root.IndexOf(d), 2);
   root.Clear();
   EXPECT_EQ(root.Count(), 0);
@@ -215,6 +222,25 @@ TEST(XmlRead, SelfClosingMarksAndAttributeText) {
   EXPECT_EQ(doc.Root()->Items(0)->Text(), "b=\"1\" ");
   EXPECT_EQ(doc.Root()->Items(0)->Count(), 0);
   EXPECT_EQ(doc.Root()->Items(1)->Name(), "c");
+}
+
+TEST(XmlWrite, OpeningTagsStayOpeningTags) {
+  // Texts ending in "/" or a blank would read back as an element without
+  // children or lose their last blank.
+  TrptXMLDocument doc;
+  doc.Root()->SetName("r");
+  doc.Root()->SetText("x=\"1\" / ");
+  doc.Root()->Add("c");
+  TrptXMLItem* slash = doc.Root()->Add("s");
+  slash->SetText("a/");
+  slash->SetValue("v");
+  const QByteArray saved = Save(doc);
+  EXPECT_EQ(saved, QByteArray(kHeader) + "<r x=\"1\" /  ><c/><s a/  >v</s></r>");
+  TrptXMLDocument again;
+  Load(again, saved);
+  EXPECT_EQ(again.Root()->Text(), "x=\"1\" / ");
+  ASSERT_EQ(again.Root()->Count(), 2);
+  EXPECT_EQ(again.Root()->Items(1)->Name(), "s");
 }
 
 TEST(XmlRead, CharacterDataDoesNotSurvive) {
