@@ -18,6 +18,10 @@ namespace {
   throw EConvertError(QStringLiteral("No argument for format '%1'").arg(format));
 }
 
+// Widths and precisions beyond this are taken as a broken format rather
+// than a request for megabytes of padding.
+constexpr Int64 kMaxWidth = 1000000;
+
 bool IsInteger(const TVarRec& arg) {
   return arg.kind() == TVarRec::vtInteger || arg.kind() == TVarRec::vtInt64;
 }
@@ -58,7 +62,10 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
         InvalidFormat(format);
       }
       const Int64 v = arg.asInt64();
-      return v < 0 ? 0 : v > 0x7FFFFFF ? 0x7FFFFFF : static_cast<int>(v);
+      if (v > kMaxWidth) {
+        InvalidFormat(format);
+      }
+      return v < 0 ? 0 : static_cast<int>(v);
     }
     if (i >= n || !format[i].isDigit() || format[i].unicode() > u'9') {
       return -1;
@@ -66,7 +73,7 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
     Int64 v = 0;
     while (i < n && format[i] >= u'0' && format[i] <= u'9') {
       v = v * 10 + (format[i].unicode() - u'0');
-      if (v > 0x7FFFFFF) {
+      if (v > kMaxWidth) {
         InvalidFormat(format);
       }
       ++i;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <limits>
 #include <string>
 
+#include "platform/rtl/convert.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 
 using namespace rtl;
@@ -107,6 +110,7 @@ TEST_F(FormatTest, WrongArgumentsRaiseConversionErrors) {
             "Format '%99999999999:s' invalid or incompatible with argument");
   EXPECT_EQ(ErrorOf("%999999999d", {1}),
             "Format '%999999999d' invalid or incompatible with argument");
+  EXPECT_EQ(ErrorOf("%*d", {2000000000, 1}), "Format '%*d' invalid or incompatible with argument");
 }
 
 TEST_F(FormatTest, TemplateTextNeverCrashes) {
@@ -115,6 +119,44 @@ TEST_F(FormatTest, TemplateTextNeverCrashes) {
                              "%1$s", "%ls", "%hhd", "%'d", "%#x", "%+d", "% d"}) {
     try {
       Format(Q(format), {"a", 1});
+    } catch (const EConvertError&) {
+    }
+  }
+  SUCCEED();
+}
+
+TEST(RandomInput, ParsersAndFormattersNeverCrash) {
+  // Texts built from the characters the routines treat specially.
+  const String alphabet = QStringLiteral("0123456789 .,;:/-+eE$xX#%*'\"dmyhnszctapAPM\u00e9\u20ac");
+  quint32 seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const TFormatSettings settings[] = {TFormatSettings::Invariant(),
+                                      TFormatSettings::Create(QLocale(QStringLiteral("de_DE")))};
+  for (int round = 0; round < 4000; ++round) {
+    String text;
+    const int length = static_cast<int>(next() % 12);
+    for (int i = 0; i < length; ++i) {
+      text += alphabet[static_cast<int>(next() % alphabet.size())];
+    }
+    const TFormatSettings& fs = settings[round % 2];
+    const double value = (static_cast<double>(next() % 2000001) - 1000000) / 8.0;
+    Extended e = 0;
+    Int64 i64 = 0;
+    TDateTime d = 0;
+    bool b = false;
+    TryStrToFloat(text, e, fs);
+    TryStrToInt64(text, i64);
+    TryStrToBool(text, b);
+    TryStrToDate(text, d, fs);
+    TryStrToTime(text, d, fs);
+    TryStrToDateTime(text, d, fs);
+    FormatFloat(text, value, fs);
+    FormatDateTime(text, value / 10, fs);
+    try {
+      Format(text, {value, 7, text}, fs);
     } catch (const EConvertError&) {
     }
   }
