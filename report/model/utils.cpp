@@ -396,6 +396,11 @@ bool IsReport(const rtl::TComponent* c) { return c && InheritsFromName(c, {"Trpt
 
 }  // namespace
 
+bool rptIsPageBackground(const rtl::TComponent* view) {
+  return view && view->Name() == QLatin1String("_pagebackground") &&
+         InheritsFromName(view, {"TrptPictureView"});
+}
+
 void rptSetGlobalComponentFinder(TrptGlobalComponentFinder finder) {
   GlobalFinder() = std::move(finder);
 }

@@ -54,6 +54,9 @@ class TrptRectArea {
   Extended Y1;
 };
 
+// True for a picture view named "_pagebackground" (exact letter case).
+bool rptIsPageBackground(const rtl::TComponent* view);
+
 // True when the values are more than 0.0001 apart.
 bool rptFloatDiffers(Extended a, Extended b);
 

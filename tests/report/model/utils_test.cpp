@@ -238,6 +238,11 @@ class TrptReport : public rtl::TComponent {
  public:
   using rtl::TComponent::TComponent;
 };
+class TrptPictureView : public rtl::TComponent {
+  RTL_CLASS(TrptPictureView)
+ public:
+  using rtl::TComponent::TComponent;
+};
 
 }  // namespace
 
@@ -251,6 +256,8 @@ RTL_CLASS_INFO(TFrame, rtl::TComponent)
 void TFrame::DescribeClass(rtl::TClassBuilder<TFrame>&) {}
 RTL_CLASS_INFO(TrptReport, rtl::TComponent)
 void TrptReport::DescribeClass(rtl::TClassBuilder<TrptReport>&) {}
+RTL_CLASS_INFO(TrptPictureView, rtl::TComponent)
+void TrptPictureView::DescribeClass(rtl::TClassBuilder<TrptPictureView>&) {}
 
 template <class T>
 T* Make(rtl::TComponent* owner, const char* name) {
@@ -303,4 +310,11 @@ TEST(RptComponentPath, WrittenAndFoundAgain) {
   EXPECT_EQ(rptFindComponentByPath(report, "DataForm.Frame9.Query3"), nullptr);
   rptSetGlobalComponentFinder(nullptr);
   EXPECT_EQ(rptFindComponentByPath(report, "DataForm.Query2"), nullptr);
+
+  auto* background = Make<TrptPictureView>(report, "_pagebackground");
+  auto* other = Make<TrptPictureView>(mainForm.get(), "_PageBackground");
+  EXPECT_TRUE(rptIsPageBackground(background));
+  EXPECT_FALSE(rptIsPageBackground(other));
+  EXPECT_FALSE(rptIsPageBackground(memo));
+  EXPECT_FALSE(rptIsPageBackground(nullptr));
 }
