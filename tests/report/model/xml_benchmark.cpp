@@ -39,6 +39,7 @@ QByteArray MakeDocument(qint64 targetBytes) {
   for (int page = 0; estimate < targetBytes; ++page) {
     TrptXMLItem* p = root->Add("page");
     p->SetProp("Name", QStringLiteral("Page%1").arg(page));
+    p->Unloadable = true;  // pages may stay on disk
     for (int i = 0; i < 100; ++i) {
       TrptXMLItem* m = p->Add("TrptMemoView");
       m->SetText(QStringLiteral("Name=\"Memo%1\" l=\"%2.5\" t=\"%3.25\" w=\"120\" h=\"18.9\" "
@@ -88,6 +89,17 @@ int main(int argc, char** argv) {
   std::printf("save: %.3f s, %.1f MB/s\n", save, mb / save);
   std::printf("tree in memory: %.1f MB (%.2f x document); peak growth %.1f MB\n", treeMb, treeMb / mb,
               double(PeakRssKb() - peakBefore) / 1024.0);
+  // Partial loading keeps the pages on disk (here: in the source stream).
+  const double heapBeforePartial = HeapInUseMb();
+  TrptXMLDocument partial;
+  auto t3 = std::chrono::steady_clock::now();
+  partial.LoadFromStream(std::make_unique<rtl::TBytesStream>(text), true);
+  auto t4 = std::chrono::steady_clock::now();
+  int onDisk = 0;
+  for (int i = 0; i < partial.Root()->Count(); ++i) onDisk += partial.Root()->Items(i)->Loaded ? 0 : 1;
+  std::printf("pages left on disk: %d\n", onDisk);
+  std::printf("partial load: %.3f s, %.1f MB/s, heap growth %.2f MB (the source stays a stream)\n",
+              Seconds(t4 - t3), mb / Seconds(t4 - t3), HeapInUseMb() - heapBeforePartial);
   if (out.Data() != text) {
     std::printf("FAIL: saved document differs from the loaded one\n");
     return 1;
