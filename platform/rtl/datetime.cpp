@@ -440,6 +440,7 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
   const int n = format.size();
   QChar lastToken;
   bool use12Hour = false;
+  bool markerBeforeHour = false;  // an am/pm marker since the last hour
   int i = 0;
   while (i < n) {
     const QChar start = format[i];
@@ -531,7 +532,8 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
         continue;
       case u'H': {
         countRun();
-        // A 12-hour clock when an am/pm marker follows before the next hour.
+        // A 12-hour clock when an am/pm marker follows before the next hour,
+        // or stood before this hour ("ampm h:nn" of some locales).
         use12Hour = false;
         bool quoted = false;
         QChar quote;
@@ -554,6 +556,10 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
             break;
           }
         }
+        if (markerBeforeHour) {
+          use12Hour = true;
+        }
+        markerBeforeHour = false;
         int hour = p.hour;
         if (use12Hour) {
           hour %= 12;
@@ -591,12 +597,15 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
           const String word = format.mid(pm ? i + 3 : i, 2);
           out += word;
           i += 5;
+          markerBeforeHour = true;
         } else if (StartsWithNoCase(format, i, "a/p")) {
           out += format[pm ? i + 2 : i];
           i += 3;
+          markerBeforeHour = true;
         } else if (StartsWithNoCase(format, i, "ampm")) {
           out += pm ? fs.TimePMString : fs.TimeAMString;
           i += 4;
+          markerBeforeHour = true;
         } else {
           out += start;
           ++i;
@@ -686,6 +695,24 @@ class Scanner {
     }
     return true;
   }
+  // The separator itself, or a run of the pattern's own text ("21 h 07").
+  bool Separator(QChar c, const String& literals) {
+    Blanks();
+    if (pos < s.size() && s[pos] == c) {
+      ++pos;
+      return true;
+    }
+    if (pos < s.size() && literals.contains(s[pos])) {
+      SkipAny(literals);
+      return true;
+    }
+    return false;
+  }
+  void SkipAny(const String& chars) {
+    while (pos < s.size() && (s[pos] == u' ' || chars.contains(s[pos]))) {
+      ++pos;
+    }
+  }
   bool Char(QChar c) {
     Blanks();
     if (pos < s.size() && s[pos] == c) {
@@ -710,6 +737,27 @@ class Scanner {
   const TFormatSettings& fs;
   int pos = 0;
 };
+
+// The characters a pattern writes as they stand, apart from blanks, digits
+// and the separators: what a date or time text may carry around its numbers.
+String LiteralChars(const String& format) {
+  String chars;
+  QChar quote;
+  for (QChar c : format) {
+    if (quote != QChar()) {
+      if (c == quote) {
+        quote = QChar();
+      } else if (!c.isSpace() && !c.isDigit()) {
+        chars += c;
+      }
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (!c.isLetterOrNumber() && !c.isSpace() && c != u'/' && c != u':') {
+      chars += c;
+    }
+  }
+  return chars;
+}
 
 enum DateOrder { doMDY, doDMY, doYMD };
 
@@ -746,12 +794,13 @@ bool ScanDate(Scanner& sc, TDateTime& date) {
   const DateOrder order = OrderOf(sc.fs.ShortDateFormat);
   const int begin = sc.pos;
   int n1, l1, n2, l2, n3, l3;
-  if (!(sc.Number(n1, l1) && sc.Char(sc.fs.DateSeparator) && sc.Number(n2, l2))) {
+  const String literals = LiteralChars(sc.fs.ShortDateFormat);
+  if (!(sc.Number(n1, l1) && sc.Separator(sc.fs.DateSeparator, literals) && sc.Number(n2, l2))) {
     sc.pos = begin;
     return false;
   }
   int y, m, d;
-  if (sc.Char(sc.fs.DateSeparator)) {
+  if (sc.Separator(sc.fs.DateSeparator, literals)) {
     if (!sc.Number(n3, l3)) {
       sc.pos = begin;
       return false;
@@ -791,7 +840,8 @@ bool ScanDate(Scanner& sc, TDateTime& date) {
       d = n2;
     }
   }
-  sc.Char(sc.fs.DateSeparator);  // a trailing separator ("2024. 03. 05.")
+  // A trailing separator or text ("2024. 03. 05.", "5.03.21 г.").
+  sc.SkipAny(literals + sc.fs.DateSeparator);
   if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31 ||
       !TryEncodeDate(static_cast<rtl::Word>(y), static_cast<rtl::Word>(m),
                      static_cast<rtl::Word>(d), date)) {
@@ -815,19 +865,22 @@ bool ScanAmPm(Scanner& sc, int& baseHour) {
 
 bool ScanTime(Scanner& sc, TDateTime& time) {
   const int begin = sc.pos;
+  const String literals = LiteralChars(sc.fs.LongTimeFormat) + LiteralChars(sc.fs.ShortTimeFormat);
   int baseHour = -1;
+  sc.SkipAny(literals);  // "kl. 21:07"
   ScanAmPm(sc, baseHour);
+  sc.SkipAny(literals);
   int hour, min = 0, sec = 0, msec = 0, length;
   if (!sc.Number(hour, length)) {
     sc.pos = begin;
     return false;
   }
-  if (sc.Char(sc.fs.TimeSeparator)) {
+  if (sc.Separator(sc.fs.TimeSeparator, literals)) {
     if (!sc.Number(min, length)) {
       sc.pos = begin;
       return false;
     }
-    if (sc.Char(sc.fs.TimeSeparator)) {
+    if (sc.Separator(sc.fs.TimeSeparator, literals)) {
       if (!sc.Number(sec, length)) {
         sc.pos = begin;
         return false;
@@ -841,6 +894,7 @@ bool ScanTime(Scanner& sc, TDateTime& time) {
   if (baseHour < 0) {
     ScanAmPm(sc, baseHour);
   }
+  sc.SkipAny(literals);  // "21 h 07 min 05 s"
   if (baseHour >= 0) {
     if (hour == 0 || hour > 12) {
       sc.pos = begin;

@@ -119,6 +119,10 @@ String TranslatePattern(const String& pattern, bool isTime, QChar placeholder, Q
       i = j;
       continue;
     }
+    if (c.category() == QChar::Other_Format) {  // direction marks: invisible, unreadable
+      ++i;
+      continue;
+    }
     if (!c.isSpace() && !separatorFound && (c.isPunct() || c.isSymbol())) {
       separator = c;
       separatorFound = true;
@@ -133,10 +137,19 @@ String TranslatePattern(const String& pattern, bool isTime, QChar placeholder, Q
   }
   flushLiteral();
   if (isTime) {
-    // Drop what the removed time zone leaves behind: " ()" or trailing blanks.
-    out.replace(QStringLiteral("()"), String());
-    while (!out.isEmpty() && out.back().isSpace()) {
-      out.chop(1);
+    // Drop what the removed time zone leaves behind: empty brackets, blanks
+    // and a comma at either end.
+    String before;
+    while (before != out) {
+      before = out;
+      out.replace(QStringLiteral("()"), String());
+      out.replace(QStringLiteral("[]"), String());
+      while (!out.isEmpty() && (out.back().isSpace() || out.back() == u',')) {
+        out.chop(1);
+      }
+      while (!out.isEmpty() && out.front().isSpace()) {
+        out.remove(0, 1);
+      }
     }
   }
   return out;

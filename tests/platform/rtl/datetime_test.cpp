@@ -389,3 +389,20 @@ TEST(QtConversion, RoundTripsAndInvalidValues) {
   EXPECT_GE(Time(), 0);
   EXPECT_LT(Time(), 1);
 }
+
+TEST(StrToTime, WordsOfThePatternMayStandBetweenTheNumbers) {
+  TFormatSettings fs = DottedSettings();
+  fs.LongTimeFormat = Q("hh' h 'nn' min 'ss' s'");
+  EXPECT_EQ(S(TimeToStr(EncodeTime(21, 7, 5, 0), fs)), "21 h 07 min 05 s");
+  EXPECT_NEAR(StrToTime(Q("21 h 07 min 05 s"), fs), EncodeTime(21, 7, 5, 0), 1e-12);
+  EXPECT_NEAR(StrToTime(Q("21:07"), fs), EncodeTime(21, 7, 0, 0), 1e-12);
+  // Words that are not the pattern's own still fail.
+  EXPECT_THROW(StrToTime(Q("21 x 07"), fs), EConvertError);
+  EXPECT_THROW(StrToDateTime(Q("05.03.2021 21 h 07 zz"), fs), EConvertError);
+}
+
+TEST(FormatDateTime, AMarkerBeforeTheHourMeansATwelveHourClock) {
+  const TFormatSettings fs = DottedSettings();
+  EXPECT_EQ(S(FormatDateTime(Q("ampm h:nn"), EncodeTime(21, 7, 0, 0), fs)), "PM 9:07");
+  EXPECT_NEAR(StrToTime(Q("PM 9:07"), fs), EncodeTime(21, 7, 0, 0), 1e-12);
+}

@@ -104,3 +104,23 @@ TEST(FormatSettingsOverride, ProcessSettingsComeFromTheUserLocale) {
   EXPECT_EQ(FormatSettings().ShortDateFormat, fromLocale.ShortDateFormat);
   EXPECT_EQ(FormatSettings().LongMonthNames[11], fromLocale.LongMonthNames[11]);
 }
+
+TEST(FormatSettingsFromLocale, EachLocaleReadsBackItsOwnTexts) {
+  // Locales whose patterns carry direction marks (ar), words around the
+  // numbers (bg, fr_CA, ja, ko), a marker before the hour (zh_HK, ko) or a
+  // word before the time (nn).
+  const TDateTime v = EncodeDateTime(2021, 3, 5, 21, 7, 5, 0);
+  for (const char* name : {"ar_EG", "bg_BG", "fr_CA", "fr_CH", "ja_JP", "ko_KR", "zh_HK", "nn_NO",
+                           "sq_AL", "ru_RU", "pl_PL", "es_ES", "hu_HU", "de_CH"}) {
+    const TFormatSettings fs = TFormatSettings::Create(QLocale(QString::fromLatin1(name)));
+    const String text = DateTimeToStr(v, fs);
+    TDateTime back = 0;
+    EXPECT_TRUE(TryStrToDateTime(text, back, fs)) << name << ": " << S(text);
+    EXPECT_NEAR(back, v, 1e-9) << name << ": " << S(text);
+    EXPECT_EQ(StrToDate(DateToStr(v, fs), fs), EncodeDate(2021, 3, 5)) << name;
+    EXPECT_EQ(text.indexOf(QChar(0x200F)), -1) << name;
+  }
+  const TFormatSettings zh = TFormatSettings::Create(QLocale(QStringLiteral("zh_HK")));
+  EXPECT_NE(TimeToStr(v, zh).indexOf(QStringLiteral("9:07:05")), -1) << S(TimeToStr(v, zh));
+  EXPECT_EQ(TimeToStr(v, zh).indexOf(QStringLiteral("21")), -1) << S(TimeToStr(v, zh));
+}
