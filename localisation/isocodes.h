@@ -2,9 +2,9 @@
 // "code - Name", in alphabetical order of the names.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <QStringList>
+
+#include "platform/rtl/ustring.h"
 
 namespace localisation {
 

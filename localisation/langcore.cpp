@@ -1,13 +1,13 @@
 #include "localisation/langcore.h"
 
-#include "localisation/lexicon.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QtDebug>
-
 #include <algorithm>
+
+#include "localisation/lexicon.h"
+#include "platform/rtl/strutils.h"
 
 namespace localisation {
 
@@ -17,7 +17,7 @@ const String kDesignLanguage = QStringLiteral("Design language");
 
 int IndexOfCI(const QStringList& list, const String& s, int from = 0) {
   for (int i = std::max(from, 0); i < list.size(); ++i)
-    if (list[i].compare(s, Qt::CaseInsensitive) == 0) return i;
+    if (rtl::AnsiSameText(list[i], s)) return i;
   return -1;
 }
 
@@ -142,8 +142,7 @@ TLangKitCore::~TLangKitCore() {
   for (int i = 0; i < LData->SpanClients.Count(); ++i)
     LData->SpanClients.Component(i)->fLangKitEngine = nullptr;
   LData->SpanClients.Clear();
-  if (!IsMultiEngine && Owner() != nullptr)
-    EngineKeys().removeAll(Name() + u'&' + Owner()->Name());
+  if (!IsMultiEngine && Owner() != nullptr) EngineKeys().removeAll(Name() + u'&' + Owner()->Name());
 }
 
 void TLangKitCore::SetName(const String& name) {
@@ -162,7 +161,9 @@ void TLangKitCore::Loaded() {
   RebuildLanguageList();
 }
 
-String TLangKitCore::GetISOCode(int languageIndex) const { return LData->LangCodes.value(languageIndex); }
+String TLangKitCore::GetISOCode(int languageIndex) const {
+  return LData->LangCodes.value(languageIndex);
+}
 
 String TLangKitCore::GetISOCode(const String& languageName) const {
   return LData->LangCodes.value(IndexOfCI(LData->Languages, languageName));
@@ -194,7 +195,8 @@ void TLangKitCore::AssignLanguagesList(QStringList* target) const {
   if (target != nullptr) *target = LData->Languages;
 }
 
-String TLangKitCore::TranslateString(const String& str, const rtl::TComponent* lexicon, int itemNr) {
+String TLangKitCore::TranslateString(const String& str, const rtl::TComponent* lexicon,
+                                     int itemNr) {
   if (!IsInitialized) InitializeEngine(true);
   String r = LData->DataLexicon.ReadItem(OwnerDotName(lexicon), itemNr);
   if (r.isEmpty()) r = str;
@@ -253,7 +255,7 @@ void TLangKitCore::SetDefaultLanguage(const String& value) {
 }
 
 void TLangKitCore::SetLangSubdirectory(const String& value) {
-  fLangSubdir = value.trimmed();
+  fLangSubdir = rtl::Trim(value);
   RebuildLanguageList();
 }
 
@@ -292,7 +294,7 @@ void TLangKitCore::SetProgramFolder(const String& folder) {
 
 String TLangKitCore::GetLangsDirectory() const {
   String base = ProgramFolder();
-  String dir = fLangSubdir.isEmpty() ? base
+  String dir = fLangSubdir.isEmpty()               ? base
                : QDir::isAbsolutePath(fLangSubdir) ? fLangSubdir
                                                    : QDir(base).filePath(fLangSubdir);
   if (!dir.isEmpty() && !dir.endsWith(u'/')) dir += u'/';
@@ -344,17 +346,16 @@ void TLangKitCore::RebuildLanguageList() {
   String dir = GetLangsDirectory();
   if (!dir.isEmpty()) {
     QDir folder(dir);
-    QStringList files =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     // Files are taken in name order, whatever order the file system keeps.
     std::sort(files.begin(), files.end(), [](const String& a, const String& b) {
-      int c = a.compare(b, Qt::CaseInsensitive);
-      return c != 0 ? c < 0 : a < b;
+      int c = rtl::CompareText(a, b);
+      return c != 0 ? c < 0 : rtl::CompareStr(a, b) < 0;
     });
     for (const String& f : files) {
       int dot = f.lastIndexOf(u'.');
       String ext = dot < 0 ? String() : f.mid(dot);
-      if (ext.toLower() != fLangFileExt.toLower()) continue;
+      if (!rtl::AnsiSameText(ext, fLangFileExt)) continue;
       String path = folder.filePath(f);
       QByteArray flag;
       TLangIDs ids = ReadLanguageHeaderFromFile(path, fLangFileSign, &flag);
@@ -466,8 +467,8 @@ bool TLangKitCore::LoadLanguageFile(const String& name, int flags, String* error
     d.CurrentSuperiorLang =
         st.Superior.Name.isEmpty() ? TLangIDs{fDesignLanguage, d.DesignLangISO} : st.Superior;
   }
-  if (TranslateLangKit() && !FLangFormLexicon->InternalLanguages(fDesignLanguage, d.DesignLangISO, false) &&
-      idx == 0)
+  if (TranslateLangKit() &&
+      !FLangFormLexicon->InternalLanguages(fDesignLanguage, d.DesignLangISO, false) && idx == 0)
     FLangFormLexicon->LoadLang(EnglishOwnTexts());
   return true;
 }
@@ -530,7 +531,7 @@ bool TLangKitCore::LoadInto(LoadState& st, const String& name, int flags, const 
 void TLangKitCore::LoadSuperiorLanguage(LoadState& st, String sup, const String& name,
                                         const String& chain, int topFlags) {
   if (sup.isEmpty() || IndexOfCI(LData->Languages, sup) < 0 ||
-      chain.contains(u'-' + sup + u'-', Qt::CaseInsensitive))
+      rtl::AnsiFoldCase(chain).contains(rtl::AnsiFoldCase(u'-' + sup + u'-')))
     sup = fDesignLanguage;
   String next = chain.isEmpty() ? u'-' + name + u'-' : chain + name + u'-';
   LoadInto(st, sup, LoadAsSuperior | (topFlags & LoadMarkObsolete), next, false);
@@ -550,7 +551,8 @@ bool TLangKitCore::LoadInternalTexts(String name, String code, bool force) {
   if (fDefaultLanguage != name && !fDefaultLanguage.isEmpty() &&
       lex->InternalLanguages(fDefaultLanguage, fDefaultLanguage, true))
     return true;
-  if (fDesignLanguage != name && lex->InternalLanguages(fDesignLanguage, LData->DesignLangISO, true)) {
+  if (fDesignLanguage != name &&
+      lex->InternalLanguages(fDesignLanguage, LData->DesignLangISO, true)) {
     fDesignLangISOCode = LData->DesignLangISO = lex->IntLang().Code;
     if (!LData->LangCodes.isEmpty()) LData->LangCodes[0] = fDesignLangISOCode;
     return true;
@@ -593,8 +595,9 @@ void TLangKitCore::SaveLanguageFile(const String& languageName, const String& su
                                     const String& code, const String& fileName) {
   CheckLangsDirectory();
   if (languageName.isEmpty() || fileName.isEmpty()) return;
-  TLanguageFileSource src{languageName, code,           superiorName, &LData->DataStruct,
-                          &LData->DataLexicon, OwnTextsLexiconName(), FlagStream};
+  TLanguageFileSource src{
+      languageName,          code,      superiorName, &LData->DataStruct, &LData->DataLexicon,
+      OwnTextsLexiconName(), FlagStream};
   localisation::SaveLanguageFile(src, fLangFileSign, fileName, fLangFileEncoding);
 }
 

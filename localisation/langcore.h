@@ -4,15 +4,14 @@
 // engine's own texts.
 #pragma once
 
-#include "localisation/langdata.h"
-#include "localisation/langfile.h"
-#include "platform/rtl/classes.h"
-
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "localisation/langdata.h"
+#include "localisation/langfile.h"
+#include "platform/rtl/classes.h"
 
 namespace localisation {
 
@@ -206,8 +205,8 @@ class TLangKitCore : public rtl::TComponent {
   // current language stay as they were and the reason is in `error`.
   bool LoadLanguageFile(const String& name, int flags, String* error = nullptr);
   // Saves the loaded data as the language file `fileName` (atomically).
-  void SaveLanguageFile(const String& languageName, const String& superiorName,
-                        const String& code, const String& fileName);
+  void SaveLanguageFile(const String& languageName, const String& superiorName, const String& code,
+                        const String& fileName);
 
   // Process-wide keys of engines that have claimed their name.
   static QStringList& EngineKeys();

@@ -1,10 +1,11 @@
 #include "localisation/langdata.h"
 
+#include <algorithm>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
-
-#include <algorithm>
+#include "platform/rtl/strutils.h"
 
 namespace localisation {
 
@@ -148,11 +149,17 @@ TFullStructLine TComponentStructure::GetFull(int index) const {
   return r;
 }
 
-String TComponentStructure::GetTranslation(int index) const { return FLines.at(index).Item.Translation; }
-void TComponentStructure::SetTranslation(int index, const String& t) { FLines.at(index).Item.Translation = t; }
+String TComponentStructure::GetTranslation(int index) const {
+  return FLines.at(index).Item.Translation;
+}
+void TComponentStructure::SetTranslation(int index, const String& t) {
+  FLines.at(index).Item.Translation = t;
+}
 Word TComponentStructure::GetDescent(int index) const { return FLines.at(index).Item.Descent; }
 void TComponentStructure::SetDescent(int index, Word d) { FLines.at(index).Item.Descent = d; }
-Word TComponentStructure::GetChangeable(int index) const { return FLines.at(index).Item.Changeable; }
+Word TComponentStructure::GetChangeable(int index) const {
+  return FLines.at(index).Item.Changeable;
+}
 void TComponentStructure::SetChangeable(int index, Word s) { FLines.at(index).Item.Changeable = s; }
 
 int TComponentStructure::GetPropertyID(int index) const {
@@ -357,7 +364,7 @@ int TIndexedItems::IndexOf(const String& text) const {
   if (text.isEmpty()) return -1;
   for (int nr = 0; nr <= FMaxAddress; ++nr) {
     Word slot = FItemPointer[nr];
-    if (slot != 0 && FItems[slot].compare(text, Qt::CaseInsensitive) == 0) return nr;
+    if (slot != 0 && rtl::AnsiSameText(FItems[slot], text)) return nr;
   }
   return -1;
 }
@@ -424,7 +431,7 @@ TLexiconData& TLexiconData::operator=(const TLexiconData& other) {
 
 int TLexiconData::IndexOfName(const String& name) const {
   for (int i = 0; i < FNames.size(); ++i)
-    if (FNames[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (rtl::AnsiSameText(FNames[i], name)) return i;
   return -1;
 }
 
@@ -462,7 +469,8 @@ void TLexiconData::DeleteLexicon(const String& name) {
   FOpenedLexiconIndex = -2;
 }
 
-void TLexiconData::WriteItem(const String& lexName, int itemNumber, const String& text, Word descent) {
+void TLexiconData::WriteItem(const String& lexName, int itemNumber, const String& text,
+                             Word descent) {
   if (OpenLexicon(lexName)) FData[FOpenedLexiconIndex]->Write(itemNumber, text, descent);
 }
 
@@ -527,25 +535,43 @@ bool TFlagsList::Present(int flagIndex) const {
 
 namespace {
 const char* const kStringNames[] = {
-    "Caption", "Hint", "TextHint", "EditLabel.Hint", "EditLabel.Caption", "Text", "Title",
-    "ValueName", "HelpKeyword", "BalloonHint", "BalloonTitle", "SimpleText", "FileNameLabel",
-    "OkButtonLabel", "ExpandButtonCaption", "ExpandedText", "FooterText", "VerificationText",
-    "DialogCaption", "HeaderTitle", "Prompt"};
-const char* const kTStringsNames[] = {"Lines", "Items", "TitleCaptions", "Tabs", "Pages", "Sections",
-                                      "Header", "Footer", "InsertList", "ItemList",
-                                      "AutoCompleteList"};
+    "Caption",      "Hint",       "TextHint",         "EditLabel.Hint", "EditLabel.Caption",
+    "Text",         "Title",      "ValueName",        "HelpKeyword",    "BalloonHint",
+    "BalloonTitle", "SimpleText", "FileNameLabel",    "OkButtonLabel",  "ExpandButtonCaption",
+    "ExpandedText", "FooterText", "VerificationText", "DialogCaption",  "HeaderTitle",
+    "Prompt"};
+const char* const kTStringsNames[] = {"Lines",      "Items",    "TitleCaptions",   "Tabs",
+                                      "Pages",      "Sections", "Header",          "Footer",
+                                      "InsertList", "ItemList", "AutoCompleteList"};
 const char* const kStructuredNames[] = {
-    "Panels", "Bands", "Category", "Items", "Items", "Columns", "Groups", "Items", "Sections",
-    "Columns", "Items", "Columns", "FileTypes", "Buttons", "RadioButtons", "Messages",
-    "KeyCaptions"};
-const char* const kOtherNames[] = {"Filter", "RV", "RV", "DisplayName", "DocInfo", "TCH", "",
-                                   "Gestures", "ScreenTip", "ScreenMask", "", "DateFormat",
-                                   "TimeFormat", "WebOptions"};
-const char* const kSubNames[] = {
-    "Header", "Footer", "BottomDescription", "SubsetTitle", "SubTitle", "TopDescription",
-    "CommandLinkHint", "Author", "Creator", "KeyWords", "Producer", "Subject", "DisplayMessage",
-    "Name", "CustomText", "Detail", "Description", "TextPrompt", "Format", "", "ServerMessages",
-    "Unknown"};
+    "Panels",    "Bands",   "Category",     "Items",    "Items",      "Columns",
+    "Groups",    "Items",   "Sections",     "Columns",  "Items",      "Columns",
+    "FileTypes", "Buttons", "RadioButtons", "Messages", "KeyCaptions"};
+const char* const kOtherNames[] = {
+    "Filter",    "RV",         "RV", "DisplayName", "DocInfo",    "TCH",       "", "Gestures",
+    "ScreenTip", "ScreenMask", "",   "DateFormat",  "TimeFormat", "WebOptions"};
+const char* const kSubNames[] = {"Header",
+                                 "Footer",
+                                 "BottomDescription",
+                                 "SubsetTitle",
+                                 "SubTitle",
+                                 "TopDescription",
+                                 "CommandLinkHint",
+                                 "Author",
+                                 "Creator",
+                                 "KeyWords",
+                                 "Producer",
+                                 "Subject",
+                                 "DisplayMessage",
+                                 "Name",
+                                 "CustomText",
+                                 "Detail",
+                                 "Description",
+                                 "TextPrompt",
+                                 "Format",
+                                 "",
+                                 "ServerMessages",
+                                 "Unknown"};
 
 template <std::size_t N>
 String FromTable(const char* const (&table)[N], int ordinal) {
@@ -583,7 +609,7 @@ String ReplaceEveryChar(const String& s, QChar from, QChar to) {
 }
 
 bool NormalizeISOCode(String& code) {
-  String c = code.trimmed().toLower();
+  String c = rtl::AnsiLowerCase(rtl::Trim(code));
   if (c.size() < 2) {
     code.clear();
     return false;
@@ -674,7 +700,7 @@ String CleanCellText(const String& text, bool keepControls) {
 String NameFromISOEntry(const String& entry) {
   int p = entry.indexOf(u'-');
   if (p < 1 || p == entry.size() - 1) return String();
-  return entry.mid(p + 1).trimmed();
+  return rtl::Trim(entry.mid(p + 1));
 }
 
 bool EscapeControlChars(String& text) {

@@ -4,14 +4,13 @@
 // shared by the engine, its file format and its clients.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <QByteArray>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 class TComponent;
@@ -225,10 +224,27 @@ class TFlagsList {
 
 // Property families and their identifiers.
 enum TStringProperties : Word {
-  pnCaption, pnHint, pnTextHint, pnEditLabelHint, pnEditLabelCaption, pnText, pnTitle,
-  pnValueName, pnHelpKeyword, pnBalloonHint, pnBalloonTitle, pnSimpleText, pnFileNameLabel,
-  pnOkButtonLabel, pnExpandButtonCaption, pnExpandedText, pnFooterText, pnVerificationText,
-  pnDialogCaption, pnHeaderTitle, pnPrompt
+  pnCaption,
+  pnHint,
+  pnTextHint,
+  pnEditLabelHint,
+  pnEditLabelCaption,
+  pnText,
+  pnTitle,
+  pnValueName,
+  pnHelpKeyword,
+  pnBalloonHint,
+  pnBalloonTitle,
+  pnSimpleText,
+  pnFileNameLabel,
+  pnOkButtonLabel,
+  pnExpandButtonCaption,
+  pnExpandedText,
+  pnFooterText,
+  pnVerificationText,
+  pnDialogCaption,
+  pnHeaderTitle,
+  pnPrompt
 };
 inline constexpr Word TTStringsPropertiesBase = 32;
 inline constexpr Word TStructuredPropertiesBase = 64;

@@ -1,9 +1,11 @@
 #include "localisation/langfile.h"
 
-#include "platform/rtl/codepage.h"
-
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/strutils.h"
 
 namespace localisation {
 
@@ -56,7 +58,7 @@ bool CheckSignature(const TLangFileLines& lines, const String& signature) {
   if (lines.empty()) return false;
   const TLangFileLine& l = lines[0];
   String whole = l.HasTab ? l.Name + u'\t' + l.Value : l.Name;
-  return whole.trimmed() == SignatureLine(signature);
+  return rtl::Trim(whole) == SignatureLine(signature);
 }
 
 }  // namespace
@@ -71,8 +73,8 @@ String TagPart(const String& value) {
 QByteArray ReadLanguageFileBytes(const String& fileName) {
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly))
-    throw ELanguageFileError(QStringLiteral("Cannot open language file \"%1\": %2")
-                                 .arg(fileName, f.errorString()));
+    throw ELanguageFileError(
+        QStringLiteral("Cannot open language file \"%1\": %2").arg(fileName, f.errorString()));
   if (f.size() > MaxLanguageFileSize)
     throw ELanguageFileError(
         QStringLiteral("Language file \"%1\" is too large (%2 bytes)").arg(fileName).arg(f.size()));
@@ -84,7 +86,8 @@ QByteArray ReadLanguageFileBytes(const String& fileName) {
 
 TLangFileLines SplitLanguageText(const QByteArray& bytes) {
   if (bytes.size() > MaxLanguageFileSize)
-    throw ELanguageFileError(QStringLiteral("Language file is too large (%1 bytes)").arg(bytes.size()));
+    throw ELanguageFileError(
+        QStringLiteral("Language file is too large (%1 bytes)").arg(bytes.size()));
   rtl::TTextEncoding enc = rtl::DetectTextEncoding(bytes, rtl::TEncodingDetection::BomOrUtf8);
   String text;
   try {
@@ -104,7 +107,8 @@ TLangFileLines SplitLanguageText(const QByteArray& bytes) {
           QStringLiteral("Language file holds binary data (character %1)").arg(u));
   }
   if (!text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r'))
-    throw ELanguageFileError(QStringLiteral("Language file is truncated: its last line is incomplete"));
+    throw ELanguageFileError(
+        QStringLiteral("Language file is truncated: its last line is incomplete"));
   TLangFileLines lines;
   const int n = int(text.size());
   int start = 0;
@@ -149,7 +153,8 @@ QStringList WriteFlagLines(const QByteArray& picture) {
   return r;
 }
 
-TLangIDs ReadLanguageHeader(const TLangFileLines& lines, const String& signature, QByteArray* flag) {
+TLangIDs ReadLanguageHeader(const TLangFileLines& lines, const String& signature,
+                            QByteArray* flag) {
   TLangIDs ids;
   if (flag != nullptr) flag->clear();
   if (lines.size() <= 2 || !CheckSignature(lines, signature)) return ids;
@@ -190,8 +195,8 @@ TLanguageFileData ParseLanguageFile(const TLangFileLines& lines, const String& s
                                     const String& languageName, const String& ownTextsLexicon) {
   if (lines.empty()) throw ELanguageFileError(QStringLiteral("Language file is empty"));
   if (!CheckSignature(lines, signature))
-    throw ELanguageFileError(QStringLiteral("Language file does not start with %1")
-                                 .arg(SignatureLine(signature)));
+    throw ELanguageFileError(
+        QStringLiteral("Language file does not start with %1").arg(SignatureLine(signature)));
   TLanguageFileData d;
   const int n = int(lines.size());
   int i = 1;
@@ -235,7 +240,8 @@ TLanguageFileData ParseLanguageFile(const TLangFileLines& lines, const String& s
     line.CompName = ValueAfterKey(tags, kComponent);
     line.OwnerName = ValueAfterKey(tags, kOwner);
     // Names with the key's separators could never match a component.
-    if (line.CompName.isEmpty() || HasKeySeparator(line.CompName) || HasKeySeparator(line.OwnerName))
+    if (line.CompName.isEmpty() || HasKeySeparator(line.CompName) ||
+        HasKeySeparator(line.OwnerName))
       continue;
     line.ItemAddr = ValueAfterKey(tags, kItem);
     if (line.ItemAddr.contains(u'"')) continue;
@@ -272,7 +278,9 @@ TLanguageFileData ParseLanguageFile(const TLangFileLines& lines, const String& s
       } else {
         continue;
       }
-      if (!current.isEmpty() && !d.Lexicons.contains(current, Qt::CaseInsensitive))
+      if (!current.isEmpty() &&
+          std::none_of(d.Lexicons.begin(), d.Lexicons.end(),
+                       [&](const String& l) { return rtl::AnsiSameText(l, current); }))
         d.Lexicons.append(current);
       continue;
     }
@@ -346,8 +354,7 @@ QStringList LanguageFileLines(const TLanguageFileSource& s, const String& signat
       }
       if (items.isEmpty()) continue;
       String name = s.Lexicons->LexiconName(li);
-      bool own = !s.OwnTextsLexicon.isEmpty() &&
-                 name.compare(s.OwnTextsLexicon, Qt::CaseInsensitive) == 0;
+      bool own = !s.OwnTextsLexicon.isEmpty() && rtl::AnsiSameText(name, s.OwnTextsLexicon);
       String line = QStringLiteral("0\t") + kLexiconName + (own ? s.OwnTextsLexicon : name) + u';';
       if (own) line += u'\t' + kLangKit;
       r.append(line);

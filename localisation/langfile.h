@@ -3,14 +3,13 @@
 // optional flag picture; text in UTF-16 LE/BE, UTF-8 or the ANSI code page.
 #pragma once
 
-#include "localisation/langdata.h"
-#include "platform/rtl/exceptions.h"
-
 #include <QByteArray>
 #include <QStringList>
-
 #include <cstdint>
 #include <vector>
+
+#include "localisation/langdata.h"
+#include "platform/rtl/exceptions.h"
 
 namespace localisation {
 

@@ -1,5 +1,9 @@
 #include "localisation/lexicon.h"
 
+#include <algorithm>
+
+#include "platform/rtl/strutils.h"
+
 namespace localisation {
 
 namespace {
@@ -13,10 +17,10 @@ String LowerAZ(const String& s) {
 }
 
 bool IsCzechName(const String& name) {
-  static const QStringList exact = {u"Čeština"_qs, u"ČEŠTINA"_qs, u"Česky"_qs, u"ČESKY"_qs,
-                                    u"Český jazyk"_qs, u"Czech"_qs, u"CZECH"_qs};
-  static const QStringList lower = {u"čeština"_qs, u"česky"_qs, u"český jazyk"_qs, u"czech"_qs,
-                                    u"ceco"_qs, u"checo"_qs};
+  static const QStringList exact = {u"Čeština"_qs,     u"ČEŠTINA"_qs, u"Česky"_qs, u"ČESKY"_qs,
+                                    u"Český jazyk"_qs, u"Czech"_qs,   u"CZECH"_qs};
+  static const QStringList lower = {u"čeština"_qs, u"česky"_qs, u"český jazyk"_qs,
+                                    u"czech"_qs,   u"ceco"_qs,  u"checo"_qs};
   String l = LowerAZ(name);
   return exact.contains(name) || lower.contains(l) || l.contains(u"schechisch"_qs);
 }
@@ -30,9 +34,9 @@ bool IsSlovakName(const String& name) {
 
 bool IsEnglishName(const String& name) {
   String l = LowerAZ(name);
-  static const QStringList parts = {u"nglič"_qs,   u"nglish"_qs, u"nglic"_qs,
+  static const QStringList parts = {u"nglič"_qs,   u"nglish"_qs,  u"nglic"_qs,
                                     u"nglisch"_qs, u"ritisch"_qs, u"nglais"_qs,
-                                    u"britan"_qs,  u"nglés"_qs,  u"ngles"_qs};
+                                    u"britan"_qs,  u"nglés"_qs,   u"ngles"_qs};
   for (const String& p : parts)
     if (l.contains(p)) return true;
   return name.contains(u"NGLIČ"_qs) || name.contains(u"NGLÉS"_qs);
@@ -97,9 +101,7 @@ QStringList EnglishOwnTexts() {
 
 // ---- TLexicon ----
 
-String TLexicon::GetLink(int index) const {
-  return u"«#"_qs + String::number(index) + u';';
-}
+String TLexicon::GetLink(int index) const { return u"«#"_qs + String::number(index) + u';'; }
 
 String TLexicon::CompleteString(const String& str) const {
   const QChar open = u'«', close = u'»';
@@ -144,7 +146,8 @@ String TLexicon::CompleteString(const String& str) const {
 
 String TCustomDesignedLexicon::GetItem(int index) const {
   if (!IsDefined(index)) return String();
-  if (LangKitEngine() != nullptr) return LangKitEngine()->TranslateString(fItems[index], this, index);
+  if (LangKitEngine() != nullptr)
+    return LangKitEngine()->TranslateString(fItems[index], this, index);
   return Unescaped(fItems[index]);
 }
 
@@ -153,7 +156,8 @@ bool TCustomDesignedLexicon::IsDefined(int index) const {
 }
 
 bool TCustomDesignedLexicon::IsDefined(const String& locStr) const {
-  return fItems.contains(locStr, Qt::CaseInsensitive);
+  return std::any_of(fItems.begin(), fItems.end(),
+                     [&](const String& s) { return rtl::AnsiSameText(s, locStr); });
 }
 
 String TCustomDesignedLexicon::GetLocStr(int index) const { return fItems.value(index); }

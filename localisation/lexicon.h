@@ -2,9 +2,9 @@
 // language, with the design texts as fall-back; and the engine's own texts.
 #pragma once
 
-#include "localisation/langcore.h"
-
 #include <QStringList>
+
+#include "localisation/langcore.h"
 
 namespace localisation {
 

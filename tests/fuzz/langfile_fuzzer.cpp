@@ -3,10 +3,10 @@
 // file reads back to the same content (writing it once more gives the same
 // bytes).
 
-#include "localisation/langfile.h"
-
 #include <cstdint>
 #include <cstdlib>
+
+#include "localisation/langfile.h"
 
 using namespace localisation;
 
@@ -22,9 +22,10 @@ QByteArray Write(const TLanguageFileData& d) {
   for (const QString& name : d.Lexicons) lexicons.NewLexicon(name);
   for (const TLangFileItem& item : d.Items)
     lexicons.WriteItem(item.Lexicon, item.Number, item.Text, 0);
-  TLanguageFileSource source{d.Ids.Name, d.Ids.Code,
-                             d.Superiors.isEmpty() ? QString() : d.Superiors.last(),
-                             &structure, &lexicons, kOwn, d.Flag};
+  TLanguageFileSource source{
+      d.Ids.Name, d.Ids.Code, d.Superiors.isEmpty() ? QString() : d.Superiors.last(),
+      &structure, &lexicons,  kOwn,
+      d.Flag};
   return EncodeLanguageFile(LanguageFileLines(source, kSig), TLFEncoding::UTF8);
 }
 

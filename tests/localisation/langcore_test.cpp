@@ -1,14 +1,15 @@
 // The language core: discovery of language files, switching registered
 // windows and lexicons, superior languages, and files that cannot be read.
 #include "localisation/langcore.h"
-#include "localisation/lexicon.h"
-#include "platform/rtl/codepage.h"
-#include "platform/rtl/published.h"
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "localisation/lexicon.h"
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/published.h"
 
 using namespace localisation;
 
@@ -110,17 +111,16 @@ QByteArray Lang(const String& name, const String& code, const QStringList& body,
   return rtl::EncodeText(text, rtl::CP_UTF16LE, true);
 }
 
-const QStringList kPolish = {
-    "0\t\"Zapisz\"\t%COMPONENT=Label1;\t%OWNER=Main;",
-    "1\t\"Zapisuje wyniki\"\t%COMPONENT=Label1;\t%OWNER=Main;",
-    "0\t\"Okno główne\"\t%COMPONENT=Main;\t%OWNER=Main;",
-    "0\t\"Zapisz wykres\"\t%COMPONENT=Label1;\t%OWNER=Chart;",
-    "0\t%LEXICON_STRINGS",
-    "0\t%LEXICON_NAME=Main.Lexicon1;",
-    "0\t\"Pomiar\"",
-    "2\t\"Linia'#13''#10'druga\"",
-    "7\t\"Nie wolno\"",
-    "0\t%SMART_STRINGS"};
+const QStringList kPolish = {"0\t\"Zapisz\"\t%COMPONENT=Label1;\t%OWNER=Main;",
+                             "1\t\"Zapisuje wyniki\"\t%COMPONENT=Label1;\t%OWNER=Main;",
+                             "0\t\"Okno główne\"\t%COMPONENT=Main;\t%OWNER=Main;",
+                             "0\t\"Zapisz wykres\"\t%COMPONENT=Label1;\t%OWNER=Chart;",
+                             "0\t%LEXICON_STRINGS",
+                             "0\t%LEXICON_NAME=Main.Lexicon1;",
+                             "0\t\"Pomiar\"",
+                             "2\t\"Linia'#13''#10'druga\"",
+                             "7\t\"Nie wolno\"",
+                             "0\t%SMART_STRINGS"};
 
 class LangCore : public ::testing::Test {
  protected:
@@ -152,8 +152,9 @@ void TTestForm::DescribeClass(rtl::TClassBuilder<TTestForm>& c) {
 }
 
 TEST_F(LangCore, DiscoversFilesInNameOrder) {
-  WriteFile(dir.filePath("z.lng"), Lang("Deutsch", "de", {"0\t%LEXICON_STRINGS", "0\t%SMART_STRINGS",
-                                                          "0\t%FLAG_ICON", "0\t424D0102"}));
+  WriteFile(dir.filePath("z.lng"),
+            Lang("Deutsch", "de",
+                 {"0\t%LEXICON_STRINGS", "0\t%SMART_STRINGS", "0\t%FLAG_ICON", "0\t424D0102"}));
   WriteFile(dir.filePath("B.LNG"), Lang("Français", "FR", {"0\t%LEXICON_STRINGS"}));
   // The same name again: the first file in name order wins.
   WriteFile(dir.filePath("q.lng"), Lang("Polski", "pl", {"0\t%LEXICON_STRINGS"}));
@@ -234,10 +235,11 @@ TEST_F(LangCore, UnreadableFileKeepsTheCurrentLanguageAndIsReportedOnce) {
     QByteArray bytes;
   };
   QByteArray good = Lang("Deutsch", "de", kPolish);
-  for (const Case& c : {Case{"truncated", good.left(good.size() / 2)},
-                        Case{"binary", QByteArray("\xFF\xFE\x00\x00\x01\x00", 6)},
-                        Case{"other signature", Lang("Deutsch", "de", {}).replace("L\0A\0N\0G", "X\0X\0X\0X")},
-                        Case{"missing", QByteArray()}}) {
+  for (const Case& c :
+       {Case{"truncated", good.left(good.size() / 2)},
+        Case{"binary", QByteArray("\xFF\xFE\x00\x00\x01\x00", 6)},
+        Case{"other signature", Lang("Deutsch", "de", {}).replace("L\0A\0N\0G", "X\0X\0X\0X")},
+        Case{"missing", QByteArray()}}) {
     SCOPED_TRACE(c.what);
     errors.clear();
     if (c.bytes.isEmpty())
@@ -256,15 +258,16 @@ TEST_F(LangCore, UnreadableFileKeepsTheCurrentLanguageAndIsReportedOnce) {
 }
 
 TEST_F(LangCore, SuperiorLanguagesFillUntranslatedLines) {
-  WriteFile(dir.filePath("sl.lng"),
-            Lang(QString::fromUtf8("Śląski"), "", {
-                     "0\t\"Spamiyntej\"\t%COMPONENT=Label1;\t%OWNER=Main;",
-                     "1\t%NOTRANS\t%COMPONENT=Label1;\t%OWNER=Main;",
-                     "0\t%LEXICON_STRINGS", "0\t%SMART_STRINGS"},
-                 "Polski"));
+  WriteFile(dir.filePath("sl.lng"), Lang(QString::fromUtf8("Śląski"), "",
+                                         {"0\t\"Spamiyntej\"\t%COMPONENT=Label1;\t%OWNER=Main;",
+                                          "1\t%NOTRANS\t%COMPONENT=Label1;\t%OWNER=Main;",
+                                          "0\t%LEXICON_STRINGS", "0\t%SMART_STRINGS"},
+                                         "Polski"));
   // Two languages naming each other end at the design language.
-  WriteFile(dir.filePath("x.lng"), Lang("X", "", {"0\t%LEXICON_STRINGS", "0\t%SMART_STRINGS"}, "Y"));
-  WriteFile(dir.filePath("y.lng"), Lang("Y", "", {"0\t%LEXICON_STRINGS", "0\t%SMART_STRINGS"}, "X"));
+  WriteFile(dir.filePath("x.lng"),
+            Lang("X", "", {"0\t%LEXICON_STRINGS", "0\t%SMART_STRINGS"}, "Y"));
+  WriteFile(dir.filePath("y.lng"),
+            Lang("Y", "", {"0\t%LEXICON_STRINGS", "0\t%SMART_STRINGS"}, "X"));
   auto engine = MakeEngine();
   TestWindow main("Main", engine.get());
   engine->InitializeEngine(true);

@@ -1,10 +1,11 @@
 // The translation stores and the shared text routines.
-#include "localisation/isocodes.h"
 #include "localisation/langdata.h"
-#include "platform/rtl/classes.h"
-#include "platform/rtl/exceptions.h"
 
 #include <gtest/gtest.h>
+
+#include "localisation/isocodes.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/exceptions.h"
 
 using namespace localisation;
 
@@ -158,10 +159,10 @@ TEST(Escapes, EveryControlCharacterAndTheReaderForms) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"a'#13#10'b", "a\r\nb"}, Case{"a' #9 'b", "a\tb"},
-                         Case{"a'#13''#10'b", "a\r\nb"}, Case{"it's #1", "it's #1"},
-                         Case{"x'#'y", "x'#'y"}, Case{"x'#70000'y", "x'#70000'y"},
-                         Case{"x'#65", "xA"}}) {
+  for (const Case& c :
+       {Case{"a'#13#10'b", "a\r\nb"}, Case{"a' #9 'b", "a\tb"}, Case{"a'#13''#10'b", "a\r\nb"},
+        Case{"it's #1", "it's #1"}, Case{"x'#'y", "x'#'y"}, Case{"x'#70000'y", "x'#70000'y"},
+        Case{"x'#65", "xA"}}) {
     EXPECT_EQ(Unescaped(String::fromUtf8(c.in)), String::fromUtf8(c.out)) << c.in;
   }
 }

@@ -1,13 +1,14 @@
 // Language files: exact bytes as written, round trips through every encoding,
 // recognition of the encoding, tag words inside texts, and bad input.
 #include "localisation/langfile.h"
-#include "platform/rtl/codepage.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "platform/rtl/codepage.h"
 
 using namespace localisation;
 
@@ -152,12 +153,11 @@ TEST(LanguageFileReader, RecognisesTheEncodingWithAndWithoutMark) {
     QByteArray bytes;
     int codePage;
   };
-  for (const Case& c :
-       {Case{"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + body.toUtf8(), 1252},
-        Case{"UTF-8 without mark", body.toUtf8(), 1252},
-        Case{"UTF-16 LE", rtl::EncodeText(body, rtl::CP_UTF16LE, true), 1252},
-        Case{"UTF-16 BE", rtl::EncodeText(body, rtl::CP_UTF16BE, true), 1252},
-        Case{"ANSI 1250", ansi1250, 1250}}) {
+  for (const Case& c : {Case{"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + body.toUtf8(), 1252},
+                        Case{"UTF-8 without mark", body.toUtf8(), 1252},
+                        Case{"UTF-16 LE", rtl::EncodeText(body, rtl::CP_UTF16LE, true), 1252},
+                        Case{"UTF-16 BE", rtl::EncodeText(body, rtl::CP_UTF16BE, true), 1252},
+                        Case{"ANSI 1250", ansi1250, 1250}}) {
     AnsiCodePageGuard cp(c.codePage);
     TLanguageFileData d = ParseLanguageFile(SplitLanguageText(c.bytes), kSig, "", "E");
     EXPECT_EQ(d.Ids.Name, QString::fromUtf8("Čeština")) << c.what;
@@ -183,7 +183,9 @@ TEST(LanguageFileReader, BadInputGivesAClearError) {
   Sample s("Text", Flag(77));
   QByteArray good = EncodeLanguageFile(LanguageFileLines(s.source, kSig), TLFEncoding::UTF8);
   QByteArray goodLe = EncodeLanguageFile(LanguageFileLines(s.source, kSig), TLFEncoding::Unicode);
-  auto parse = [](const QByteArray& b) { return ParseLanguageFile(SplitLanguageText(b), kSig, "", "E"); };
+  auto parse = [](const QByteArray& b) {
+    return ParseLanguageFile(SplitLanguageText(b), kSig, "", "E");
+  };
   ASSERT_NO_THROW(parse(good));
   ASSERT_NO_THROW(parse(goodLe));
   // Every truncation is refused, except a cut that happens to leave a whole
@@ -229,7 +231,8 @@ TEST(LanguageFileReader, BadInputGivesAClearError) {
   ASSERT_EQ(odd.Properties.size(), 1u);
   EXPECT_EQ(odd.Properties[0].Translation, "ok");
   QTemporaryDir dir;
-  EXPECT_THROW(LoadLanguageFileData(dir.filePath("missing.lng"), kSig, "X", "E"), ELanguageFileError);
+  EXPECT_THROW(LoadLanguageFileData(dir.filePath("missing.lng"), kSig, "X", "E"),
+               ELanguageFileError);
   EXPECT_EQ(ReadLanguageHeaderFromFile(dir.filePath("missing.lng"), kSig).Name, "");
 }
 
