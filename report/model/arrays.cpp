@@ -1,10 +1,10 @@
 #include "report/model/arrays.h"
 
-#include "platform/rtl/classes.h"
-
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#include "platform/rtl/classes.h"
 
 namespace rpt {
 

@@ -3,11 +3,11 @@
 // The report engine keeps its sorted coordinate lists in them.
 #pragma once
 
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/ustring.h"
-
 #include <functional>
 #include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 class TObject;

@@ -1,8 +1,8 @@
 #include "report/model/collections.h"
 
-#include "platform/rtl/published.h"
-
 #include <algorithm>
+
+#include "platform/rtl/published.h"
 
 namespace rpt {
 
@@ -22,7 +22,9 @@ TrptCollectionItem::TrptCollectionItem(rtl::TCollection* collection, bool unique
 
 TrptCollectionItem::TrptCollectionItem(rtl::TCollection* collection, bool uniqueNameStored,
                                        int uniqueIndex)
-    : rtl::TCollectionItem(collection), UniqueIndex(uniqueIndex), FUniqueNameStored(uniqueNameStored) {}
+    : rtl::TCollectionItem(collection),
+      UniqueIndex(uniqueIndex),
+      FUniqueNameStored(uniqueNameStored) {}
 
 // The smallest and the largest index in use (the largest at least 1): when
 // some index is below 2, the largest plus one; otherwise 1 is free.

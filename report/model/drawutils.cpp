@@ -1,12 +1,11 @@
 #include "report/model/drawutils.h"
 
-#include "platform/graphics/canvas.h"
-#include "platform/graphics/graphics.h"
-
 #include <QImage>
 #include <QPainter>
-
 #include <cmath>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphics.h"
 
 namespace rpt {
 
@@ -33,8 +32,8 @@ void DrawImage(gfx::TCanvas& canvas, const gfx::TRect& rect, const QImage& image
   if (rect.IsEmpty() || image.isNull()) return;
   gfx::TBitmap bitmap;
   if (smooth && (image.width() != rect.Width() || image.height() != rect.Height()))
-    bitmap.FromImage(image.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation));
+    bitmap.FromImage(
+        image.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   else
     bitmap.FromImage(image);
   canvas.StretchDraw(rect, &bitmap);
@@ -82,8 +81,12 @@ void rptDrawCheckBox(gfx::TCanvas& canvas, const gfx::TRect& rect, gfx::TColor c
   canvas.Pen()->SetColor(checkColor);
   canvas.Brush()->SetStyle(gfx::bsSolid);
   canvas.Brush()->SetColor(checkColor);
-  canvas.Polygon({{l + 2 * u, t + 5 * u}, {l + 4 * u, t + 7 * u}, {l + 8 * u, t + 3 * u},
-                  {l + 8 * u, t + 5 * u}, {l + 4 * u, t + 9 * u}, {l + 2 * u, t + 7 * u}});
+  canvas.Polygon({{l + 2 * u, t + 5 * u},
+                  {l + 4 * u, t + 7 * u},
+                  {l + 8 * u, t + 3 * u},
+                  {l + 8 * u, t + 5 * u},
+                  {l + 4 * u, t + 9 * u},
+                  {l + 2 * u, t + 7 * u}});
 }
 
 void rptDrawArrow(gfx::TCanvas& canvas, const gfx::TRect& rect, gfx::TColor color, bool down) {

@@ -2,10 +2,10 @@
 // and exports.
 #pragma once
 
+#include <memory>
+
 #include "platform/graphics/color.h"
 #include "platform/graphics/types.h"
-
-#include <memory>
 
 namespace gfx {
 class TBitmap;

@@ -1,5 +1,16 @@
 #include "report/model/utils.h"
 
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/graphics/color.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/convert.h"
@@ -8,17 +19,6 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace rpt {
 
@@ -219,7 +219,8 @@ String rptFloatToFixedStr(Extended value, int decimals, rtl::Char decimalSeparat
   if (decimals < 0) decimals = 0;
   if (decimals > 30) decimals = 30;
   char buffer[128];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) return rtl::FloatToStr(value);
   String result = String::fromLatin1(buffer, r.ptr - buffer);
   if (result == QLatin1String("-0") || (result.startsWith(QLatin1String("-0.")) &&
@@ -234,8 +235,8 @@ Extended rptRound8(Extended value) { return std::nearbyintl(value * 100000000.0L
 // ---------------------------------------------------------------------------
 // Brackets and page lists
 
-String rptGetBracketedText(const String& text, const String& open, const String& close,
-                           int start, int& endPos) {
+String rptGetBracketedText(const String& text, const String& open, const String& close, int start,
+                           int& endPos) {
   endPos = start;
   const int length = int(text.size());
   if (text.isEmpty() || start < 1 || start > length || open.isEmpty() || close.isEmpty())
@@ -301,7 +302,8 @@ void rptExpandPageList(const String& text, rtl::TStrings& list, int lastPage) {
       if (lastPage > 0 && end > lastPage) end = lastPage;
       if (end < rangeStart) continue;
       if (end - rangeStart >= kMaxPageRange)
-        throw rtl::EConvertError(QStringLiteral("Page range too large: %1-%2").arg(rangeStart).arg(number));
+        throw rtl::EConvertError(
+            QStringLiteral("Page range too large: %1-%2").arg(rangeStart).arg(number));
       for (rtl::Int64 page = rangeStart; page <= end; ++page)
         list.Add(rtl::IntToStr(rtl::Int64(page)));
     }
@@ -351,7 +353,8 @@ String rptCreateTempFileInDir(const String& dir) {
   QByteArray pattern = QFile::encodeName(folder + QLatin1String("rpXXXXXX"));
   const int fd = mkstemp(pattern.data());
   if (fd < 0)
-    throw rtl::EFCreateError(QStringLiteral("Cannot create a temporary file in \"%1\".").arg(folder));
+    throw rtl::EFCreateError(
+        QStringLiteral("Cannot create a temporary file in \"%1\".").arg(folder));
   ::close(fd);
   return QFile::decodeName(pattern);
 }
@@ -439,7 +442,8 @@ rtl::TComponent* rptFindComponentByPath(rtl::TComponent* owner, const String& na
     }
     if (!owner) return nullptr;
     rtl::TComponent* found = owner->FindComponent(name.left(255));
-    if (!found && IsReport(owner) && owner->Owner()) found = owner->Owner()->FindComponent(name.left(255));
+    if (!found && IsReport(owner) && owner->Owner())
+      found = owner->Owner()->FindComponent(name.left(255));
     return found;
   } catch (const rtl::Exception&) {
     throw rtl::EClassNotFound(QStringLiteral("Missing ") + name);

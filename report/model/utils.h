@@ -3,10 +3,10 @@
 // parsing, text splitting, page lists, temporary files and small helpers.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <functional>
 #include <memory>
+
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 class TComponent;
@@ -90,8 +90,8 @@ Extended rptRound8(Extended value);
 
 // The text inside the bracket pair whose opening string stands at `start`
 // (1-based); `endPos` receives the last position of the closing string.
-String rptGetBracketedText(const String& text, const String& open, const String& close,
-                           int start, int& endPos);
+String rptGetBracketedText(const String& text, const String& open, const String& close, int start,
+                           int& endPos);
 
 // Page lists such as "1,3,5-12" or "4-" expanded into page numbers.
 // Ranges end at `lastPage` when that is positive; raises EConvertError for
@@ -117,9 +117,7 @@ inline String rptIfThenStr(bool condition, const String& a, const String& b) {
   return condition ? a : b;
 }
 inline int rptIfThenInt(bool condition, int a, int b) { return condition ? a : b; }
-inline Extended rptIfThenFloat(bool condition, Extended a, Extended b) {
-  return condition ? a : b;
-}
+inline Extended rptIfThenFloat(bool condition, Extended a, Extended b) { return condition ? a : b; }
 inline rtl::Cardinal rptIfThenColor(bool condition, rtl::Cardinal a, rtl::Cardinal b) {
   return condition ? a : b;
 }

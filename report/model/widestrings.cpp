@@ -1,11 +1,11 @@
 #include "report/model/widestrings.h"
 
+#include <QLocale>
+
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
-
-#include <QLocale>
 
 namespace rpt {
 
@@ -79,7 +79,8 @@ void TrptWideStrings::AssignTo(rtl::TStrings& dest) const {
   dest.BeginUpdate();
   try {
     dest.Clear();
-    for (int i = 0; i < Count(); ++i) dest.AddObject(FList[size_t(i)].FString, FList[size_t(i)].FObject);
+    for (int i = 0; i < Count(); ++i)
+      dest.AddObject(FList[size_t(i)].FString, FList[size_t(i)].FObject);
   } catch (...) {
     dest.EndUpdate();
     throw;
@@ -181,10 +182,11 @@ void TrptWideStrings::DefineProperties(rtl::TFiler* filer, const TrptWideStrings
     write = true;
   else
     write = Count() > 0;
-  filer->DefineProperty(QStringLiteral("Strings"), [readList](rtl::TReader& r) { readList(r, false); },
-                        nullptr, false);
-  filer->DefineProperty(QStringLiteral("UTF8"), [readList](rtl::TReader& r) { readList(r, true); },
-                        nullptr, false);
+  filer->DefineProperty(
+      QStringLiteral("Strings"), [readList](rtl::TReader& r) { readList(r, false); }, nullptr,
+      false);
+  filer->DefineProperty(
+      QStringLiteral("UTF8"), [readList](rtl::TReader& r) { readList(r, true); }, nullptr, false);
   filer->DefineProperty(
       QStringLiteral("UTF8W"), [readList](rtl::TReader& r) { readList(r, false); },
       [this](rtl::TWriter& w) {
@@ -200,10 +202,14 @@ void TrptWideStrings::DefineProperties(rtl::TFiler* filer, const TrptWideStrings
 
 int rptCharsetToCodePage(int charset) {
   switch (charset) {
-    case 1: return rtl::AnsiCodePage();
-    case 77: return rtl::CP_MACCP;
-    case 255: return rtl::CP_OEMCP;
-    default: return rtl::CharsetToCodePage(charset);
+    case 1:
+      return rtl::AnsiCodePage();
+    case 77:
+      return rtl::CP_MACCP;
+    case 255:
+      return rtl::CP_OEMCP;
+    default:
+      return rtl::CharsetToCodePage(charset);
   }
 }
 
@@ -223,30 +229,51 @@ rtl::AnsiString rptOemToAnsi(const rtl::AnsiString& text) {
 
 int rptCharsetToLocale(int charset) {
   switch (charset) {
-    case 128: return 1041;
-    case 129: return 1042;
-    case 130: return 2066;
-    case 134: return 2052;
-    case 136: return 3076;
-    case 161: return 1032;
-    case 162: return 1055;
-    case 163: return 1066;
-    case 177: return 1037;
-    case 178: return 13313;
-    case 186: return 1061;
-    case 204: return 1049;
-    case 222: return 1054;
-    case 238: return 1029;
-    default: break;
+    case 128:
+      return 1041;
+    case 129:
+      return 1042;
+    case 130:
+      return 2066;
+    case 134:
+      return 2052;
+    case 136:
+      return 3076;
+    case 161:
+      return 1032;
+    case 162:
+      return 1055;
+    case 163:
+      return 1066;
+    case 177:
+      return 1037;
+    case 178:
+      return 13313;
+    case 186:
+      return 1061;
+    case 204:
+      return 1049;
+    case 222:
+      return 1054;
+    case 238:
+      return 1029;
+    default:
+      break;
   }
   // The user's locale, for the languages this program ships.
   switch (QLocale().language()) {
-    case QLocale::Polish: return 1045;
-    case QLocale::German: return 1031;
-    case QLocale::French: return 1036;
-    case QLocale::Spanish: return 3082;
-    case QLocale::Russian: return 1049;
-    default: return 1033;
+    case QLocale::Polish:
+      return 1045;
+    case QLocale::German:
+      return 1031;
+    case QLocale::French:
+      return 1036;
+    case QLocale::Spanish:
+      return 3082;
+    case QLocale::Russian:
+      return 1049;
+    default:
+      return 1033;
   }
 }
 

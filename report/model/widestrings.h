@@ -3,10 +3,10 @@
 // code page.
 #pragma once
 
+#include <vector>
+
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/ustring.h"
-
-#include <vector>
 
 namespace rtl {
 class TFiler;

@@ -1,17 +1,15 @@
 #include "report/model/xmldocument.h"
 
-#include "report/model/ansitext.h"
-#include "report/model/utils.h"
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <cstdio>
-#include <cstring>
+#include "report/model/ansitext.h"
+#include "report/model/utils.h"
 
 namespace rpt {
 
@@ -82,7 +80,8 @@ void TrptXMLItem::AddItem(TrptXMLItem* item) {
   // An element cannot hold itself or one of its ancestors, nor the root of
   // a document (the document owns that one).
   for (const TrptXMLItem* e = this; e; e = e->FParent)
-    if (e == item) throw rtl::EInvalidOperation(QStringLiteral("Cannot move an XML element into itself"));
+    if (e == item)
+      throw rtl::EInvalidOperation(QStringLiteral("Cannot move an XML element into itself"));
   if (item->FDocumentRoot)
     throw rtl::EInvalidOperation(QStringLiteral("Cannot move the root of an XML document"));
   std::unique_ptr<TrptXMLItem> owned;
@@ -376,8 +375,9 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
       // one) ends the current level.
       if (open.empty()) return;
       const OpenElement e = open.back();
-      if (!endOfData && (name.size() != e.item->Name().size() + 1 ||
-                     QStringView(name).mid(1).compare(e.item->Name(), Qt::CaseInsensitive) != 0))
+      if (!endOfData &&
+          (name.size() != e.item->Name().size() + 1 ||
+           QStringView(name).mid(1).compare(e.item->Name(), Qt::CaseInsensitive) != 0))
         RaiseException();
       open.pop_back();
       finish(e);
@@ -575,8 +575,8 @@ void TrptXMLDocument::SaveToStream(rtl::TStream& stream) {
 }
 
 void TrptXMLDocument::LoadFromFile(const String& fileName) {
-  LoadFromStream(std::make_unique<rtl::TFileStream>(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite),
-                 true);
+  LoadFromStream(
+      std::make_unique<rtl::TFileStream>(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite), true);
 }
 
 void TrptXMLDocument::SaveToFile(const String& fileName) {
@@ -591,7 +591,8 @@ void TrptXMLDocument::SaveToFile(const String& fileName) {
   ReleaseTempStream();
   // rename() replaces the old file in one step, so a crash in between
   // never leaves the document without any file.
-  if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(fileName).constData()) != 0)
+  if (std::rename(QFile::encodeName(tempName).constData(),
+                  QFile::encodeName(fileName).constData()) != 0)
     throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
   LoadFromFile(fileName);
 }
@@ -610,7 +611,8 @@ void TrptXMLDocument::LoadItem(TrptXMLItem* item) {
 }
 
 void TrptXMLDocument::CreateTempFile() {
-  FTempFileName = rptCreateTempFileInDir(QDir(TempDir).exists() && !TempDir.isEmpty() ? TempDir : String());
+  FTempFileName =
+      rptCreateTempFileInDir(QDir(TempDir).exists() && !TempDir.isEmpty() ? TempDir : String());
   FTempFileCreated = true;
   FTempStream = std::make_unique<rtl::TFileStream>(FTempFileName, rtl::fmOpenReadWrite);
 }

@@ -7,14 +7,13 @@
 // (`Value`) but never read back.
 #pragma once
 
+#include <QHash>
+#include <memory>
+#include <vector>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
-
-#include <QHash>
-
-#include <memory>
-#include <vector>
 
 namespace rtl {
 class Variant;
@@ -140,7 +139,7 @@ class TrptXMLReader {
   int FIndex = 0;
   int FEnd = 0;
   char FBuffer[kBufferSize];
-  QByteArray FTag;  // the collected bytes of the last tag
+  QByteArray FTag;                   // the collected bytes of the last tag
   QHash<QByteArray, String> FNames;  // shares the text of repeated names
 };
 

@@ -11,13 +11,20 @@ namespace {
 
 String ZMessage(int code) {
   switch (code) {
-    case Z_ERRNO: return QStringLiteral("file error");
-    case Z_STREAM_ERROR: return QStringLiteral("stream error");
-    case Z_DATA_ERROR: return QStringLiteral("data error");
-    case Z_MEM_ERROR: return QStringLiteral("insufficient memory");
-    case Z_BUF_ERROR: return QStringLiteral("buffer error");
-    case Z_VERSION_ERROR: return QStringLiteral("incompatible version");
-    default: return QStringLiteral("zlib error %1").arg(code);
+    case Z_ERRNO:
+      return QStringLiteral("file error");
+    case Z_STREAM_ERROR:
+      return QStringLiteral("stream error");
+    case Z_DATA_ERROR:
+      return QStringLiteral("data error");
+    case Z_MEM_ERROR:
+      return QStringLiteral("insufficient memory");
+    case Z_BUF_ERROR:
+      return QStringLiteral("buffer error");
+    case Z_VERSION_ERROR:
+      return QStringLiteral("incompatible version");
+    default:
+      return QStringLiteral("zlib error %1").arg(code);
   }
 }
 

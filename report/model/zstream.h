@@ -2,12 +2,12 @@
 // of a buffer, and the unpacking of gzip-framed resources.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
-
-#include <functional>
-#include <memory>
 
 namespace rpt {
 

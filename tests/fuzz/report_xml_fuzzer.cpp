@@ -8,14 +8,13 @@
 // Partial loading and reloading of every element left on disk are
 // exercised too.
 
-#include "report/model/xmldocument.h"
-
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/streams.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "report/model/xmldocument.h"
 
 using namespace rpt;
 
@@ -46,8 +45,7 @@ bool SameTree(const TrptXMLItem* a, const TrptXMLItem* b) {
       while (n.endsWith(QLatin1Char('/'))) n.chop(1);
       return n;
     };
-    if (name(x) != name(y) || written(x) != written(y) || x->Count() != y->Count())
-      return false;
+    if (name(x) != name(y) || written(x) != written(y) || x->Count() != y->Count()) return false;
     for (int i = 0; i < x->Count(); ++i) pending.emplace_back(x->Items(i), y->Items(i));
   }
   return true;

@@ -1,10 +1,10 @@
 #include "report/model/arrays.h"
 
-#include "platform/rtl/classes.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 
-#include <gtest/gtest.h>
+#include "platform/rtl/classes.h"
 
 using namespace rpt;
 

@@ -1,8 +1,8 @@
 #include "report/model/collections.h"
 
-#include "platform/rtl/published.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/rtl/published.h"
 
 using namespace rpt;
 

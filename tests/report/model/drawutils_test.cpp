@@ -1,13 +1,12 @@
 #include "report/model/drawutils.h"
 
-#include "report/model/utils.h"
-
-#include "platform/graphics/canvas.h"
-#include "platform/graphics/graphics.h"
+#include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <gtest/gtest.h>
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphics.h"
+#include "report/model/utils.h"
 
 using namespace rpt;
 
@@ -27,7 +26,10 @@ TEST(RptDraw, GrayLevelsAndScaling) {
   struct Case {
     gfx::TColor in;
     int gray;
-  } cases[] = {{gfx::RGB(30, 60, 90), 170}, {gfx::clWhite, 235}, {gfx::clBlack, 150}, {gfx::RGB(1, 1, 2), 150}};
+  } cases[] = {{gfx::RGB(30, 60, 90), 170},
+               {gfx::clWhite, 235},
+               {gfx::clBlack, 150},
+               {gfx::RGB(1, 1, 2), 150}};
   for (const Case& c : cases) {
     auto bitmap = Filled(2, 2, c.in);
     rptGrayBitmap(*bitmap);
@@ -52,10 +54,12 @@ TEST(RptDraw, TransparentColourIsLeftOut) {
   rptDrawBitmapTransparent(*target->Canvas(), 2, 1, *picture);
   EXPECT_EQ(target->Canvas()->Pixel(2, 1), gfx::clWhite);
   EXPECT_EQ(target->Canvas()->Pixel(3, 1), gfx::clBlue);
-  rptDrawGraphic(*target->Canvas(), gfx::TRect{0, 0, 4, 2}, *picture, gfx::clRed, true, false, false);
+  rptDrawGraphic(*target->Canvas(), gfx::TRect{0, 0, 4, 2}, *picture, gfx::clRed, true, false,
+                 false);
   EXPECT_EQ(target->Canvas()->Pixel(0, 0), gfx::clWhite);
   EXPECT_EQ(target->Canvas()->Pixel(3, 1), gfx::clBlue);
-  rptDrawGraphic(*target->Canvas(), gfx::TRect{0, 0, 4, 2}, *picture, gfx::clNone, false, false, true);
+  rptDrawGraphic(*target->Canvas(), gfx::TRect{0, 0, 4, 2}, *picture, gfx::clNone, false, false,
+                 true);
   EXPECT_EQ(target->Canvas()->Pixel(0, 0), gfx::clRed);
 }
 

@@ -1,17 +1,16 @@
 #include "report/model/utils.h"
 
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <zlib.h>
-
-#include <gtest/gtest.h>
 
 using namespace rpt;
 using rtl::String;
@@ -26,8 +25,8 @@ TEST(RptParseFloat, EitherSeparatorWhateverTheLocale) {
   struct Case {
     const char* text;
     long double value;
-  } good[] = {{"1.5", 1.5L}, {"1,5", 1.5L}, {" 1 234,25 ", 1234.25L}, {"-0.125", -0.125L}, {"7", 7},
-              {"1.5E3", 1500}};
+  } good[] = {{"1.5", 1.5L},       {"1,5", 1.5L}, {" 1 234,25 ", 1234.25L},
+              {"-0.125", -0.125L}, {"7", 7},      {"1.5E3", 1500}};
   const char* bad[] = {"1.234,5", "abc", "", "1..2", "1,5x"};
   for (const char16_t sep : {u'.', u','}) {
     rtl::TFormatSettingsOverride locale(QChar(sep), sep == u'.' ? QChar(u',') : QChar(u'.'));
@@ -84,12 +83,8 @@ TEST(RptSplit, SplitValuesForHyperlinks) {
     const char* text;
     QStringList pieces;
   } cases[] = {
-      {"Page1;Obj", {"Page1", "Obj"}},
-      {"single", {}},
-      {"a;;b", {"a", ";b"}},
-      {"a;b;", {"a", "b;"}},
-      {";", {}},
-      {"", {}},
+      {"Page1;Obj", {"Page1", "Obj"}}, {"single", {}}, {"a;;b", {"a", ";b"}},
+      {"a;b;", {"a", "b;"}},           {";", {}},      {"", {}},
   };
   rtl::TStringList list;
   for (const Case& c : cases) {
@@ -162,7 +157,9 @@ TEST(RptStreams, CrcMatchesZlibAndKeepsThePosition) {
   struct Case {
     QByteArray data;
     rtl::Cardinal crc;
-  } cases[] = {{"", 0}, {"123456789", 0xCBF43926u}, {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+  } cases[] = {{"", 0},
+               {"123456789", 0xCBF43926u},
+               {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
   for (const Case& c : cases) {
     rtl::TBytesStream s(c.data);
     s.SetPosition(c.data.size() / 2);

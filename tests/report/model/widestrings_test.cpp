@@ -1,12 +1,12 @@
 #include "report/model/widestrings.h"
 
-#include "platform/rtl/codepage.h"
+#include <gtest/gtest.h>
+
 #include "platform/rtl/classes.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
-
-#include <gtest/gtest.h>
 
 using namespace rpt;
 using rtl::String;
@@ -118,9 +118,13 @@ TEST(Charsets, ConvertByCharsetOrCodePage) {
     int codePage;
     String text;
   } cases[] = {
-      {QByteArray("\xB3\xF3" "d\x9F"), 238, 0, QString::fromUtf8("łódź")},
+      {QByteArray("\xB3\xF3"
+                  "d\x9F"),
+       238, 0, QString::fromUtf8("łódź")},
       {"\xCF\xF0\xE8", 204, 0, QString::fromUtf8("При")},
-      {QByteArray("\xE9" "t\xE9"), 0, 1252, QString::fromUtf8("été")},
+      {QByteArray("\xE9"
+                  "t\xE9"),
+       0, 1252, QString::fromUtf8("été")},
       {"\xB3", 1, 0, QString::fromUtf8("ł")},
       {"", 204, 0, ""},
   };
@@ -191,7 +195,9 @@ TEST(WideStrings, BinaryComponentForms) {
       rtl::TWriter writer(stream);
       writer.WritePropName(name);
       writer.WriteListBegin();
-      writer.WriteString(QString(name) == "UTF8" ? rtl::AnsiToString("\xC5\xBC" "a") : QString::fromUtf8("ża"));
+      writer.WriteString(QString(name) == "UTF8" ? rtl::AnsiToString("\xC5\xBC"
+                                                                     "a")
+                                                 : QString::fromUtf8("ża"));
       writer.WriteString("b");
       writer.WriteListEnd();
       writer.WriteListEnd();

@@ -3,16 +3,15 @@
 //
 //   xml_benchmark [size-in-MB]
 
-#include "report/model/xmldocument.h"
-
-#include "platform/rtl/streams.h"
-
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/rtl/streams.h"
+#include "report/model/xmldocument.h"
 
 using namespace rpt;
 
@@ -42,12 +41,13 @@ QByteArray MakeDocument(qint64 targetBytes) {
     p->Unloadable = true;  // pages may stay on disk
     for (int i = 0; i < 100; ++i) {
       TrptXMLItem* m = p->Add("TrptMemoView");
-      m->SetText(QStringLiteral("Name=\"Memo%1\" l=\"%2.5\" t=\"%3.25\" w=\"120\" h=\"18.9\" "
-                                "Font.Name=\"Arial\" Font.Size=\"10\" x=\"Sample &#60;text&#62; %4 ż\"")
-                     .arg(i)
-                     .arg(i * 7)
-                     .arg(i * 19)
-                     .arg(page));
+      m->SetText(
+          QStringLiteral("Name=\"Memo%1\" l=\"%2.5\" t=\"%3.25\" w=\"120\" h=\"18.9\" "
+                         "Font.Name=\"Arial\" Font.Size=\"10\" x=\"Sample &#60;text&#62; %4 ż\"")
+              .arg(i)
+              .arg(i * 7)
+              .arg(i * 19)
+              .arg(page));
       estimate += m->Text().size() + 22;
     }
   }
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
   std::printf("document: %.2f MB, %d pages\n", mb, doc.Root()->Count());
   std::printf("load: %.3f s, %.1f MB/s\n", load, mb / load);
   std::printf("save: %.3f s, %.1f MB/s\n", save, mb / save);
-  std::printf("tree in memory: %.1f MB (%.2f x document); peak growth %.1f MB\n", treeMb, treeMb / mb,
-              double(PeakRssKb() - peakBefore) / 1024.0);
+  std::printf("tree in memory: %.1f MB (%.2f x document); peak growth %.1f MB\n", treeMb,
+              treeMb / mb, double(PeakRssKb() - peakBefore) / 1024.0);
   // Partial loading keeps the pages on disk (here: in the source stream).
   const double heapBeforePartial = HeapInUseMb();
   TrptXMLDocument partial;
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
   partial.LoadFromStream(std::make_unique<rtl::TBytesStream>(text), true);
   auto t4 = std::chrono::steady_clock::now();
   int onDisk = 0;
-  for (int i = 0; i < partial.Root()->Count(); ++i) onDisk += partial.Root()->Items(i)->Loaded ? 0 : 1;
+  for (int i = 0; i < partial.Root()->Count(); ++i)
+    onDisk += partial.Root()->Items(i)->Loaded ? 0 : 1;
   std::printf("pages left on disk: %d\n", onDisk);
   std::printf("partial load: %.3f s, %.1f MB/s, heap growth %.2f MB (the source stays a stream)\n",
               Seconds(t4 - t3), mb / Seconds(t4 - t3), HeapInUseMb() - heapBeforePartial);

@@ -1,15 +1,15 @@
 #include "report/model/xmldocument.h"
 
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/formatsettings.h"
-#include "platform/rtl/streams.h"
-#include "platform/rtl/variant.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/variant.h"
 
 using namespace rpt;
 using rtl::String;
@@ -255,11 +255,11 @@ TEST(XmlRead, CharacterDataDoesNotSurvive) {
 
 TEST(XmlRead, MalformedInputRaisesInvalidFileFormat) {
   const char* bodies[] = {
-      "<r><a></b></r>",           // closing tag of another element
-      "<r><a <b/></r>",           // "<" inside a tag
-      "<r><a b=\"1\"",            // tag cut off by the end
-      "<r><!-- never closed",     // comment cut off by the end
-      "<r></r></x>",              // closing tag with nothing open is just the end
+      "<r><a></b></r>",        // closing tag of another element
+      "<r><a <b/></r>",        // "<" inside a tag
+      "<r><a b=\"1\"",         // tag cut off by the end
+      "<r><!-- never closed",  // comment cut off by the end
+      "<r></r></x>",           // closing tag with nothing open is just the end
   };
   for (int i = 0; i < 4; ++i) {
     TrptXMLDocument doc;
@@ -272,9 +272,9 @@ TEST(XmlRead, MalformedInputRaisesInvalidFileFormat) {
   }
   TrptXMLDocument doc;
   EXPECT_NO_THROW(Load(doc, QByteArray(kHeader) + bodies[4]));
-  EXPECT_THROW(Load(doc, "<r/>"), TrptInvalidXMLException);     // no header
-  EXPECT_THROW(Load(doc, ""), TrptInvalidXMLException);         // nothing at all
-  EXPECT_THROW(Load(doc, "<?xml"), TrptInvalidXMLException);    // header cut off
+  EXPECT_THROW(Load(doc, "<r/>"), TrptInvalidXMLException);   // no header
+  EXPECT_THROW(Load(doc, ""), TrptInvalidXMLException);       // nothing at all
+  EXPECT_THROW(Load(doc, "<?xml"), TrptInvalidXMLException);  // header cut off
 }
 
 TEST(XmlRead, TheRootKeepsWhatWasReadBeforeAnError) {
@@ -309,7 +309,8 @@ TEST(XmlRead, TagsAcrossTheReadBuffer) {
   // Attribute texts far beyond the 4,096-byte buffer, and tags that straddle it.
   TrptXMLDocument doc;
   doc.Root()->SetName("r");
-  for (int i = 0; i < 50; ++i) doc.Root()->Add("item")->SetProp("V", String(97 * i + 1, QLatin1Char('x')));
+  for (int i = 0; i < 50; ++i)
+    doc.Root()->Add("item")->SetProp("V", String(97 * i + 1, QLatin1Char('x')));
   doc.Root()->Add("big")->SetProp("V", String(20000, QChar(0x0142)));
   const QByteArray saved = Save(doc);
   TrptXMLDocument again;
@@ -343,7 +344,8 @@ void BuildPages(TrptXMLItem* root, int pages) {
     TrptXMLItem* page = root->Add("page");
     page->SetProp("N", String::number(p));
     page->Unloadable = true;
-    for (int i = 0; i < 3; ++i) page->Add("obj")->SetProp("T", QStringLiteral("p%1o%2").arg(p).arg(i));
+    for (int i = 0; i < 3; ++i)
+      page->Add("obj")->SetProp("T", QStringLiteral("p%1o%2").arg(p).arg(i));
   }
 }
 
@@ -384,8 +386,9 @@ TEST(XmlPartial, FullLoadKeepsTheMarkers) {
 
 TEST(XmlPartial, MarkerWithoutLeadingBlankIsPlainText) {
   TrptXMLDocument doc;
-  doc.LoadFromStream(std::make_unique<rtl::TBytesStream>(QByteArray(kHeader) + "<r><m ld=\"0\"><c/></m></r>"),
-                     true);
+  doc.LoadFromStream(
+      std::make_unique<rtl::TBytesStream>(QByteArray(kHeader) + "<r><m ld=\"0\"><c/></m></r>"),
+      true);
   TrptXMLItem* m = doc.Root()->Items(0);
   EXPECT_TRUE(m->Loaded);
   EXPECT_FALSE(m->Unloadable);
@@ -445,7 +448,8 @@ TEST(XmlPartial, SaveToFileReplacesAndReloads) {
 
 TEST(XmlPartial, RepeatedMarkersAndTagsWithoutName) {
   TrptXMLDocument doc;
-  Load(doc, QByteArray(kHeader) + "<r><a  ld=\"0\" b=\"1\" LD=\"0\"/><c T=  ld=\"0\"ld=\"0\"/></r>");
+  Load(doc,
+       QByteArray(kHeader) + "<r><a  ld=\"0\" b=\"1\" LD=\"0\"/><c T=  ld=\"0\"ld=\"0\"/></r>");
   TrptXMLItem* a = doc.Root()->Items(0);
   EXPECT_TRUE(a->Unloadable);
   EXPECT_EQ(a->Text(), " b=\"1\"");  // every copy of the marker goes
@@ -478,6 +482,7 @@ TEST(XmlEscape, VariantAttributeTexts) {
       {rtl::Variant(), ""},
       {rtl::Variant::FromNull(), ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(rptVariantToXMLText(c.value), c.text) << c.text.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(rptVariantToXMLText(c.value), c.text) << c.text.toStdString();
   EXPECT_FALSE(rptVariantToXMLText(rtl::Variant::FromDate(45000.5)).isEmpty());
 }

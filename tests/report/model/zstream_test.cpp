@@ -1,10 +1,9 @@
 #include "report/model/zstream.h"
 
-#include "platform/rtl/streams.h"
-
+#include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <gtest/gtest.h>
+#include "platform/rtl/streams.h"
 
 using namespace rpt;
 
