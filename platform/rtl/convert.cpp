@@ -648,8 +648,12 @@ bool TryStrToFloat(const String& text, Extended& value) {
 }
 
 bool TryStrToFloat(const String& text, double& value) {
+  return TryStrToFloat(text, value, FormatSettings());
+}
+
+bool TryStrToFloat(const String& text, double& value, const TFormatSettings& settings) {
   Extended v = 0;
-  if (!TryStrToFloat(text, v)) {
+  if (!TryStrToFloat(text, v, settings)) {
     return false;
   }
   value = static_cast<double>(v);
@@ -742,8 +746,12 @@ Extended StrToFloat(const String& text, const TFormatSettings& settings) {
 }
 
 Extended StrToFloatDef(const String& text, Extended defaultValue) {
+  return StrToFloatDef(text, defaultValue, FormatSettings());
+}
+
+Extended StrToFloatDef(const String& text, Extended defaultValue, const TFormatSettings& settings) {
   Extended v = 0;
-  return TryStrToFloat(text, v) ? v : defaultValue;
+  return TryStrToFloat(text, v, settings) ? v : defaultValue;
 }
 
 String CurrToStr(Extended value) {

@@ -57,6 +57,8 @@ Extended StrToFloatDef(const String& text, Extended defaultValue);
 bool TryStrToFloat(const String& text, Extended& value);
 bool TryStrToFloat(const String& text, Extended& value, const TFormatSettings& settings);
 bool TryStrToFloat(const String& text, double& value);
+bool TryStrToFloat(const String& text, double& value, const TFormatSettings& settings);
+Extended StrToFloatDef(const String& text, Extended defaultValue, const TFormatSettings& settings);
 
 // Currency: values with four decimals, written in general format.
 String CurrToStr(Extended value);

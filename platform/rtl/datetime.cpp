@@ -126,6 +126,16 @@ bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date) {
   return true;
 }
 
+bool IsValidDate(Word year, Word month, Word day) {
+  TDateTime unused = 0;
+  return TryEncodeDate(year, month, day, unused);
+}
+
+bool IsValidTime(Word hour, Word min, Word sec, Word msec) {
+  TDateTime unused = 0;
+  return TryEncodeTime(hour, min, sec, msec, unused);
+}
+
 TDateTime EncodeDate(Word year, Word month, Word day) {
   TDateTime d = 0;
   if (!TryEncodeDate(year, month, day, d)) {
@@ -350,14 +360,39 @@ bool SameDate(TDateTime a, TDateTime b) { return CompareDate(a, b) == 0; }
 
 bool SameDateTime(TDateTime a, TDateTime b) { return CompareDateTime(a, b) == 0; }
 
-Int64 DaysBetween(TDateTime a, TDateTime b) {
+Int64 MilliSecondsBetween(TDateTime a, TDateTime b) {
   Int64 la = 0;
   Int64 lb = 0;
   if (!ToLinear(a, la) || !ToLinear(b, lb)) {
     return 0;
   }
-  const Int64 span = la > lb ? la - lb : lb - la;
-  return span / MSecsPerDay;
+  return la > lb ? la - lb : lb - la;
+}
+
+Int64 DaysBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / MSecsPerDay; }
+
+Int64 HoursBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 3600000; }
+
+Int64 MinutesBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 60000; }
+
+Int64 SecondsBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 1000; }
+
+Int64 DateTimeToUnix(TDateTime value) {
+  Int64 linear = 0;
+  if (!ToLinear(value, linear)) {
+    return 0;
+  }
+  const Int64 ms = linear - static_cast<Int64>(UnixDateDelta) * MSecsPerDay;
+  // Whole seconds, rounded toward minus infinity.
+  return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+TDateTime UnixToDateTime(Int64 seconds) {
+  constexpr Int64 kLimit = 400000000000LL;  // beyond year 9999 either way
+  if (seconds > kLimit || seconds < -kLimit) {
+    return static_cast<double>(seconds > 0 ? kMaxDay : kMinDay);
+  }
+  return FromLinear(static_cast<Int64>(UnixDateDelta) * MSecsPerDay + seconds * 1000);
 }
 
 // ---------------------------------------------------------------------------

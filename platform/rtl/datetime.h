@@ -18,9 +18,19 @@ using TDate = double;
 using TTime = double;
 
 constexpr int HoursPerDay = 24;
+constexpr int MinsPerHour = 60;
+constexpr int SecsPerMin = 60;
+constexpr int MSecsPerSec = 1000;
 constexpr int MinsPerDay = 24 * 60;
 constexpr int SecsPerDay = 24 * 60 * 60;
 constexpr int MSecsPerDay = SecsPerDay * 1000;
+// One unit of time as a TDateTime span.
+constexpr double OneHour = 1.0 / HoursPerDay;
+constexpr double OneMinute = 1.0 / MinsPerDay;
+constexpr double OneSecond = 1.0 / SecsPerDay;
+constexpr double OneMillisecond = 1.0 / MSecsPerDay;
+// 1970-01-01 00:00 as a TDateTime.
+constexpr double UnixDateDelta = 25569;
 // Days from 0001-01-01 to 1899-12-30.
 constexpr int DateDelta = 693594;
 
@@ -32,6 +42,8 @@ Word DaysInAMonth(Word year, Word month);
 // Years 1..9999. Invalid parts: EConvertError "Invalid argument to date encode".
 TDateTime EncodeDate(Word year, Word month, Word day);
 bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date);
+bool IsValidDate(Word year, Word month, Word day);
+bool IsValidTime(Word hour, Word min, Word sec, Word msec);
 // Hour 0..23, Min 0..59, Sec 0..59, MSec 0..999.
 // Invalid parts: EConvertError "Invalid argument to time encode".
 TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec);
@@ -87,6 +99,15 @@ bool SameDate(TDateTime a, TDateTime b);
 bool SameDateTime(TDateTime a, TDateTime b);
 // Whole days between two values (always 0 or more).
 Int64 DaysBetween(TDateTime a, TDateTime b);
+// Whole hours, minutes, seconds, milliseconds between two values (0 or more).
+Int64 HoursBetween(TDateTime a, TDateTime b);
+Int64 MinutesBetween(TDateTime a, TDateTime b);
+Int64 SecondsBetween(TDateTime a, TDateTime b);
+Int64 MilliSecondsBetween(TDateTime a, TDateTime b);
+
+// Seconds since 1970-01-01 00:00, without any time zone shift.
+Int64 DateTimeToUnix(TDateTime value);
+TDateTime UnixToDateTime(Int64 seconds);
 
 // Tokens (any letter case): c, d, dd, ddd, dddd, ddddd, dddddd, m, mm, mmm,
 // mmmm (m after h/hh is the minute), yy, yyyy, h, hh, n, nn, s, ss, z, zzz,

@@ -191,6 +191,19 @@ TEST(DateTimeValues, CalendarHelpers) {
   EXPECT_FALSE(SameDateTime(v, EncodeDate(2023, 12, 15)));
   EXPECT_EQ(CompareDate(v, EncodeDate(2023, 12, 16)), -1);
   EXPECT_EQ(DaysBetween(EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 1) + 0.5), 3);
+  EXPECT_EQ(HoursBetween(EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 1) + 1.5), 36);
+  EXPECT_EQ(MinutesBetween(-1.25, 0.5), 30 * 60);  // 06:00 the day before to 12:00
+  EXPECT_EQ(SecondsBetween(v, IncSecond(v, -90)), 90);
+  EXPECT_EQ(MilliSecondsBetween(v, v + OneMillisecond * 3), 3);
+  EXPECT_NEAR(IncHour(v, 1) - v, OneHour, 1e-9);
+  EXPECT_TRUE(IsValidDate(2024, 2, 29));
+  EXPECT_FALSE(IsValidDate(2023, 2, 29));
+  EXPECT_FALSE(IsValidTime(23, 60, 0, 0));
+  EXPECT_EQ(DateTimeToUnix(EncodeDate(1970, 1, 1)), 0);
+  EXPECT_EQ(DateTimeToUnix(EncodeDateTime(2021, 1, 15, 11, 16, 20, 0)), 1610709380);
+  EXPECT_EQ(DateTimeToUnix(EncodeDateTime(1969, 12, 31, 23, 59, 59, 500)), -1);
+  EXPECT_EQ(UnixToDateTime(86400), EncodeDate(1970, 1, 2));
+  EXPECT_NEAR(UnixToDateTime(-3600), EncodeDateTime(1969, 12, 31, 23, 0, 0, 0), 1e-12);
 }
 
 // ---- FormatDateTime ----
