@@ -1,17 +1,16 @@
 #include "platform/db/connection.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/fbclient.h"
 #include "platform/rtl/published.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 
 namespace db {
 
@@ -76,13 +75,17 @@ void TFDConnection::DescribeClass(rtl::TClassBuilder<TFDConnection>& c) {
   c.Property("AfterDisconnect", &TFDConnection::AfterDisconnect);
 }
 
-TFDPhysFBDriverLink::TFDPhysFBDriverLink(rtl::TComponent* owner) : rtl::TComponent(owner) { Links().push_back(this); }
+TFDPhysFBDriverLink::TFDPhysFBDriverLink(rtl::TComponent* owner) : rtl::TComponent(owner) {
+  Links().push_back(this);
+}
 TFDPhysFBDriverLink::~TFDPhysFBDriverLink() { std::erase(Links(), this); }
 
 rtl::String TFDPhysFBDriverLink::DefaultVendorLib() { return QStringLiteral("libfbclient.so.2"); }
 
 rtl::String TFDPhysFBDriverLink::CurrentVendorLib() {
-  if (!Links().empty() && !Links().back()->VendorLib.isEmpty()) return Links().back()->VendorLib;
+  if (!Links().empty() && !Links().back()->VendorLib.isEmpty()) {
+    return Links().back()->VendorLib;
+  }
   return DefaultVendorLib();
 }
 
@@ -103,7 +106,8 @@ FbStatement::FbStatement(TFDConnection& connection, const rtl::String& sql)
   try {
     TFDConnection::TxScope tx(connection, true);
     const QByteArray text = sql.toUtf8();
-    FApi.dsql_prepare(st, tx.Handle(), &FHandle, 0, text.constData(), SQL_DIALECT_V6, FDa->out.get());
+    FApi.dsql_prepare(st, tx.Handle(), &FHandle, 0, text.constData(), SQL_DIALECT_V6,
+                      FDa->out.get());
     fb::Check(FApi, st);
     if (FDa->out.get()->sqld > FDa->out.get()->sqln) {
       FDa->out.resize(FDa->out.get()->sqld);
@@ -122,9 +126,12 @@ FbStatement::FbStatement(TFDConnection& connection, const rtl::String& sql)
     FApi.dsql_sql_info(st, &FHandle, 1, &item, sizeof buf, buf);
     fb::Check(FApi, st);
     if (buf[0] == isc_info_sql_stmt_type) {
-      const int len = static_cast<unsigned char>(buf[1]) | (static_cast<unsigned char>(buf[2]) << 8);
+      const int len =
+          static_cast<unsigned char>(buf[1]) | (static_cast<unsigned char>(buf[2]) << 8);
       FType = 0;
-      for (int i = 0; i < len && i < 4; ++i) FType |= static_cast<unsigned char>(buf[3 + i]) << (8 * i);
+      for (int i = 0; i < len && i < 4; ++i) {
+        FType |= static_cast<unsigned char>(buf[3 + i]) << (8 * i);
+      }
     }
     tx.Commit();
   } catch (...) {
@@ -143,8 +150,12 @@ FbStatement::FbStatement(TFDConnection& connection, const rtl::String& sql)
     c.nullable = (v.sqltype & 1) != 0;
     return c;
   };
-  for (int i = 0; i < FDa->out.count(); ++i) FOutputs.push_back(describe(FDa->out.var(i)));
-  for (int i = 0; i < FDa->in.count(); ++i) FInputs.push_back(describe(FDa->in.var(i)));
+  for (int i = 0; i < FDa->out.count(); ++i) {
+    FOutputs.push_back(describe(FDa->out.var(i)));
+  }
+  for (int i = 0; i < FDa->in.count(); ++i) {
+    FInputs.push_back(describe(FDa->in.var(i)));
+  }
   FDa->out.allocate();
 }
 
@@ -162,10 +173,11 @@ bool FbStatement::ReturnsCursor() const {
 bool FbStatement::IsProcedureCall() const { return FType == isc_info_sql_stmt_exec_procedure; }
 
 void FbStatement::Bind(const std::vector<DbValue>& inputs) {
-  if (inputs.size() != FInputs.size())
+  if (inputs.size() != FInputs.size()) {
     DatabaseError(QStringLiteral("The statement expects %1 parameter(s), %2 given")
                       .arg(FInputs.size())
                       .arg(inputs.size()));
+  }
   const int n = static_cast<int>(FInputs.size());
   FDa->inData.resize(n);
   FDa->inNull.assign(n, 0);
@@ -196,17 +208,25 @@ void FbStatement::Bind(const std::vector<DbValue>& inputs) {
       } else {
         const std::int64_t w = v.ToInt64();
         if (w < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-            w > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
-          DatabaseError(QStringLiteral("Value %1 is out of range for parameter %2").arg(w).arg(i + 1));
+            w > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+          DatabaseError(
+              QStringLiteral("Value %1 is out of range for parameter %2").arg(w).arg(i + 1));
+        }
         value = static_cast<T>(w);
       }
       data.resize(sizeof(T));
       std::memcpy(data.data(), &value, sizeof(T));
     };
     switch (col.sqlType) {
-      case SQL_SHORT: putScaled(ISC_SHORT{}); break;
-      case SQL_LONG: putScaled(ISC_LONG{}); break;
-      case SQL_INT64: putScaled(ISC_INT64{}); break;
+      case SQL_SHORT:
+        putScaled(ISC_SHORT{});
+        break;
+      case SQL_LONG:
+        putScaled(ISC_LONG{});
+        break;
+      case SQL_INT64:
+        putScaled(ISC_INT64{});
+        break;
       case SQL_FLOAT: {
         const float f = static_cast<float>(v.ToDouble());
         data.resize(sizeof f);
@@ -251,15 +271,20 @@ void FbStatement::Bind(const std::vector<DbValue>& inputs) {
       }
       default: {
         // Text, and anything else the engine converts from text.
-        const QByteArray bytes = v.kind() == DbValue::Kind::Bytes ? v.ToBytes() : v.ToString().toUtf8();
-        if (bytes.size() > 32765) DatabaseError(QStringLiteral("Text parameter %1 is too long").arg(i + 1));
+        const QByteArray bytes =
+            v.kind() == DbValue::Kind::Bytes ? v.ToBytes() : v.ToString().toUtf8();
+        if (bytes.size() > 32765) {
+          DatabaseError(QStringLiteral("Text parameter %1 is too long").arg(i + 1));
+        }
         data.resize(bytes.size() + 2);
         const short len = static_cast<short>(bytes.size());
         std::memcpy(data.data(), &len, 2);
         std::memcpy(data.data() + 2, bytes.constData(), bytes.size());
         var.sqltype = SQL_VARYING | 1;
         var.sqllen = len;
-        if (col.sqlType != SQL_TEXT && col.sqlType != SQL_VARYING) var.sqlsubtype = 0;
+        if (col.sqlType != SQL_TEXT && col.sqlType != SQL_VARYING) {
+          var.sqlsubtype = 0;
+        }
         break;
       }
     }
@@ -269,11 +294,15 @@ void FbStatement::Bind(const std::vector<DbValue>& inputs) {
 
 DbValue FbStatement::Read(int i, unsigned* tr) {
   const XSQLVAR& var = FDa->out.var(i);
-  if ((var.sqltype & 1) && var.sqlind && *var.sqlind < 0) return {};
+  if ((var.sqltype & 1) && var.sqlind && *var.sqlind < 0) {
+    return {};
+  }
   const char* p = var.sqldata;
   const FbColumn& col = FOutputs[i];
   auto scaled = [&](std::int64_t raw) {
-    if (col.scale == 0) return DbValue::FromInt(raw);
+    if (col.scale == 0) {
+      return DbValue::FromInt(raw);
+    }
     return DbValue::FromFloat(static_cast<double>(raw) * std::pow(10.0, col.scale));
   };
   switch (col.sqlType) {
@@ -318,19 +347,26 @@ DbValue FbStatement::Read(int i, unsigned* tr) {
       std::memcpy(&v, p, sizeof v);
       return DbValue::FromDateTime(v / kTicksPerDay);
     }
-    case SQL_BOOLEAN: return DbValue::FromBool(*p != 0);
+    case SQL_BOOLEAN:
+      return DbValue::FromBool(*p != 0);
     case SQL_TEXT: {
-      if (col.subType == 1) return DbValue::FromBytes(QByteArray(p, var.sqllen));  // OCTETS
+      if (col.subType == 1) {
+        return DbValue::FromBytes(QByteArray(p, var.sqllen));  // OCTETS
+      }
       QString s = QString::fromUtf8(p, var.sqllen);
       int end = s.size();
-      while (end > 0 && s[end - 1] == QLatin1Char(' ')) --end;
+      while (end > 0 && s[end - 1] == QLatin1Char(' ')) {
+        --end;
+      }
       s.truncate(end);
       return DbValue::FromString(s);
     }
     case SQL_VARYING: {
       short len;
       std::memcpy(&len, p, 2);
-      if (col.subType == 1) return DbValue::FromBytes(QByteArray(p + 2, len));
+      if (col.subType == 1) {
+        return DbValue::FromBytes(QByteArray(p + 2, len));
+      }
       return DbValue::FromString(QString::fromUtf8(p + 2, len));
     }
     case SQL_BLOB: {
@@ -345,7 +381,9 @@ DbValue FbStatement::Read(int i, unsigned* tr) {
       for (;;) {
         unsigned short got = 0;
         const ISC_STATUS rc = FApi.get_segment(st, &blob, &got, sizeof chunk, chunk);
-        if (rc == isc_segstr_eof) break;
+        if (rc == isc_segstr_eof) {
+          break;
+        }
         if (rc != 0 && rc != isc_segment) {
           ISC_STATUS_ARRAY st2;
           FApi.close_blob(st2, &blob);
@@ -354,14 +392,18 @@ DbValue FbStatement::Read(int i, unsigned* tr) {
         bytes.append(chunk, got);
       }
       FApi.close_blob(st, &blob);
-      if (col.subType == 1) return DbValue::FromString(QString::fromUtf8(bytes));
+      if (col.subType == 1) {
+        return DbValue::FromString(QString::fromUtf8(bytes));
+      }
       return DbValue::FromBytes(bytes);
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
-void FbStatement::Execute(unsigned* tr, const std::vector<DbValue>& inputs, std::vector<DbValue>* singleton) {
+void FbStatement::Execute(unsigned* tr, const std::vector<DbValue>& inputs,
+                          std::vector<DbValue>* singleton) {
   CloseCursor();
   Bind(inputs);
   ISC_STATUS_ARRAY st;
@@ -374,12 +416,16 @@ void FbStatement::Execute(unsigned* tr, const std::vector<DbValue>& inputs, std:
     FCursorTr = tr;
   } else if (single && singleton) {
     singleton->clear();
-    for (int i = 0; i < static_cast<int>(FOutputs.size()); ++i) singleton->push_back(Read(i, tr));
+    for (int i = 0; i < static_cast<int>(FOutputs.size()); ++i) {
+      singleton->push_back(Read(i, tr));
+    }
   }
 }
 
 bool FbStatement::Fetch(std::vector<DbValue>& row) {
-  if (!FCursorOpen) return false;
+  if (!FCursorOpen) {
+    return false;
+  }
   ISC_STATUS_ARRAY st;
   const ISC_STATUS rc = FApi.dsql_fetch(st, &FHandle, SQLDA_VERSION1, FDa->out.get());
   if (rc == 100) {
@@ -391,12 +437,16 @@ bool FbStatement::Fetch(std::vector<DbValue>& row) {
     fb::Check(FApi, st);
   }
   row.resize(FOutputs.size());
-  for (int i = 0; i < static_cast<int>(FOutputs.size()); ++i) row[i] = Read(i, FCursorTr);
+  for (int i = 0; i < static_cast<int>(FOutputs.size()); ++i) {
+    row[i] = Read(i, FCursorTr);
+  }
   return true;
 }
 
 void FbStatement::CloseCursor() {
-  if (!FCursorOpen) return;
+  if (!FCursorOpen) {
+    return;
+  }
   FCursorOpen = false;
   FCursorTr = nullptr;
   ISC_STATUS_ARRAY st;
@@ -409,7 +459,9 @@ int FbStatement::RowsAffected() {
   ISC_STATUS_ARRAY st;
   FApi.dsql_sql_info(st, &FHandle, 1, &item, sizeof buf, buf);
   fb::Check(FApi, st);
-  if (buf[0] != isc_info_sql_records) return 0;
+  if (buf[0] != isc_info_sql_records) {
+    return 0;
+  }
   int count = 0;
   const char* p = buf + 3;
   const char* end = buf + sizeof buf;
@@ -418,11 +470,14 @@ int FbStatement::RowsAffected() {
     const int len = static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8);
     p += 2;
     int value = 0;
-    for (int i = 0; i < len && i < 4; ++i) value |= static_cast<unsigned char>(p[i]) << (8 * i);
+    for (int i = 0; i < len && i < 4; ++i) {
+      value |= static_cast<unsigned char>(p[i]) << (8 * i);
+    }
     p += len;
     if (code == isc_info_req_insert_count || code == isc_info_req_update_count ||
-        code == isc_info_req_delete_count)
+        code == isc_info_req_delete_count) {
       count += value;
+    }
   }
   return count;
 }
@@ -438,18 +493,25 @@ TFDTransaction::~TFDTransaction() {
     } catch (...) {
     }
   }
-  if (FConnection && FConnection->FTransaction == this) FConnection->FTransaction = FConnection->FOwnTransaction.get();
+  if (FConnection && FConnection->FTransaction == this) {
+    FConnection->FTransaction = FConnection->FOwnTransaction.get();
+  }
 }
 
 void TFDTransaction::SetConnection(TFDConnection* connection) {
-  if (connection == FConnection) return;
-  if (Active()) DatabaseError(QStringLiteral("Cannot change the connection of an active transaction"));
+  if (connection == FConnection) {
+    return;
+  }
+  if (Active()) {
+    DatabaseError(QStringLiteral("Cannot change the connection of an active transaction"));
+  }
   FConnection = connection;
 }
 
 namespace {
 std::vector<char> Tpb(bool readOnly) {
-  std::vector<char> tpb = {isc_tpb_version3, static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write),
+  std::vector<char> tpb = {isc_tpb_version3,
+                           static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write),
                            isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
   return tpb;
 }
@@ -463,8 +525,12 @@ struct Teb {
 }  // namespace
 
 void TFDTransaction::StartTransaction() {
-  if (!FConnection) DatabaseError(QStringLiteral("The transaction has no connection"));
-  if (Active()) DatabaseError(QStringLiteral("The transaction is already active"));
+  if (!FConnection) {
+    DatabaseError(QStringLiteral("The transaction has no connection"));
+  }
+  if (Active()) {
+    DatabaseError(QStringLiteral("The transaction is already active"));
+  }
   FConnection->CheckConnected();
   const fb::Api& api = FConnection->Api();
   std::vector<char> tpb = Tpb(Options.ReadOnly);
@@ -475,7 +541,9 @@ void TFDTransaction::StartTransaction() {
 }
 
 void TFDTransaction::Commit() {
-  if (!Active()) return;
+  if (!Active()) {
+    return;
+  }
   const fb::Api& api = FConnection->Api();
   ISC_STATUS_ARRAY st;
   api.commit_transaction(st, &FHandle);
@@ -483,7 +551,9 @@ void TFDTransaction::Commit() {
 }
 
 void TFDTransaction::Rollback() {
-  if (!Active()) return;
+  if (!Active()) {
+    return;
+  }
   const fb::Api& api = FConnection->Api();
   ISC_STATUS_ARRAY st;
   api.rollback_transaction(st, &FHandle);
@@ -491,7 +561,8 @@ void TFDTransaction::Rollback() {
   fb::Check(api, st);
 }
 
-TFDConnection::TxScope::TxScope(TFDConnection& connection, bool readOnly) : FConnection(connection) {
+TFDConnection::TxScope::TxScope(TFDConnection& connection, bool readOnly)
+    : FConnection(connection) {
   if (connection.ExplicitTransactionActive()) {
     FHandle = connection.ExplicitTransaction();
     return;
@@ -513,7 +584,9 @@ TFDConnection::TxScope::~TxScope() {
 }
 
 void TFDConnection::TxScope::Commit() {
-  if (!FOwn || !FHandle) return;
+  if (!FOwn || !FHandle) {
+    return;
+  }
   ISC_STATUS_ARRAY st;
   FConnection.Api().commit_transaction(st, &FHandle);
   fb::Check(FConnection.Api(), st);
@@ -533,8 +606,12 @@ TFDConnection::~TFDConnection() {
     Close();
   } catch (...) {
   }
-  for (TDataSet* ds : std::vector<TDataSet*>(FDataSets)) ds->ConnectionDestroyed(this);
-  if (FTransaction && FTransaction != FOwnTransaction.get()) FTransaction->FConnection = nullptr;
+  for (TDataSet* ds : std::vector<TDataSet*>(FDataSets)) {
+    ds->ConnectionDestroyed(this);
+  }
+  if (FTransaction && FTransaction != FOwnTransaction.get()) {
+    FTransaction->FConnection = nullptr;
+  }
   FOwnTransaction.reset();
 }
 
@@ -544,20 +621,31 @@ void TFDConnection::SetTransaction(TFDTransaction* transaction) {
 }
 
 const fb::Api& TFDConnection::Api() {
-  if (!FApi) FApi = &fb::LoadApi(TFDPhysFBDriverLink::CurrentVendorLib());
+  if (!FApi) {
+    FApi = &fb::LoadApi(TFDPhysFBDriverLink::CurrentVendorLib());
+  }
   return *FApi;
 }
 
 void TFDConnection::CheckConnected() {
-  if (!Connected()) DatabaseError(QStringLiteral("The connection to the database is not open"));
+  if (!Connected()) {
+    DatabaseError(QStringLiteral("The connection to the database is not open"));
+  }
 }
 
-bool TFDConnection::ExplicitTransactionActive() const { return FTransaction && FTransaction->Active(); }
-unsigned TFDConnection::ExplicitTransaction() const { return FTransaction ? FTransaction->Handle() : 0; }
+bool TFDConnection::ExplicitTransactionActive() const {
+  return FTransaction && FTransaction->Active();
+}
+unsigned TFDConnection::ExplicitTransaction() const {
+  return FTransaction ? FTransaction->Handle() : 0;
+}
 
 void TFDConnection::SetConnected(bool value) {
-  if (value) Open();
-  else Close();
+  if (value) {
+    Open();
+  } else {
+    Close();
+  }
 }
 
 void TFDConnection::CreateDatabaseFile(const fb::Api& api) {
@@ -567,9 +655,13 @@ void TFDConnection::CreateDatabaseFile(const fb::Api& api) {
                          Params.UserName().replace(QLatin1Char('\''), QLatin1String("''")),
                          Params.Password().replace(QLatin1Char('\''), QLatin1String("''")));
   const QString pageSize = Params.Values(QStringLiteral("PageSize"));
-  if (!pageSize.isEmpty()) sql += QStringLiteral(" PAGE_SIZE ") + QString::number(pageSize.toInt());
+  if (!pageSize.isEmpty()) {
+    sql += QStringLiteral(" PAGE_SIZE ") + QString::number(pageSize.toInt());
+  }
   QString charset = Params.Values(QStringLiteral("CharacterSet"));
-  if (charset.isEmpty()) charset = QStringLiteral("UTF8");
+  if (charset.isEmpty()) {
+    charset = QStringLiteral("UTF8");
+  }
   sql += QStringLiteral(" DEFAULT CHARACTER SET ") + charset;
   ISC_STATUS_ARRAY st;
   isc_db_handle db = 0;
@@ -582,24 +674,40 @@ void TFDConnection::CreateDatabaseFile(const fb::Api& api) {
 }
 
 void TFDConnection::Open() {
-  if (Connected()) return;
-  if (BeforeConnect) BeforeConnect(this);
+  if (Connected()) {
+    return;
+  }
+  if (BeforeConnect) {
+    BeforeConnect(this);
+  }
   const QString driver = Params.DriverID();
-  if (!driver.isEmpty() && driver.compare(QLatin1String("FB"), Qt::CaseInsensitive) != 0)
+  if (!driver.isEmpty() && driver.compare(QLatin1String("FB"), Qt::CaseInsensitive) != 0) {
     DatabaseError(QStringLiteral("Unknown driver \"%1\"").arg(driver));
+  }
   const QString path = Params.Database();
-  if (path.isEmpty()) DatabaseError(QStringLiteral("No database is named in the connection parameters"));
+  if (path.isEmpty()) {
+    DatabaseError(QStringLiteral("No database is named in the connection parameters"));
+  }
   const fb::Api& api = Api();
-  const bool create = Params.Values(QStringLiteral("CreateDatabase")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
-  if (create && !QFileInfo::exists(path)) CreateDatabaseFile(api);
+  const bool create = Params.Values(QStringLiteral("CreateDatabase"))
+                          .compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+  if (create && !QFileInfo::exists(path)) {
+    CreateDatabaseFile(api);
+  }
 
   std::vector<char> dpb = {isc_dpb_version1};
   QString user = Params.UserName();
-  if (!user.isEmpty()) Append(dpb, isc_dpb_user_name, user.toUtf8());
+  if (!user.isEmpty()) {
+    Append(dpb, isc_dpb_user_name, user.toUtf8());
+  }
   const QString password = Params.Password();
-  if (!password.isEmpty()) Append(dpb, isc_dpb_password, password.toUtf8());
+  if (!password.isEmpty()) {
+    Append(dpb, isc_dpb_password, password.toUtf8());
+  }
   QString charset = Params.Values(QStringLiteral("CharacterSet"));
-  if (charset.isEmpty()) charset = QStringLiteral("UTF8");
+  if (charset.isEmpty()) {
+    charset = QStringLiteral("UTF8");
+  }
   Append(dpb, isc_dpb_lc_ctype, charset.toUtf8());
   // "ForcedWrites=No" makes the file's writes go through the system's cache
   // (kept in the file, so set it once, when the file is made); "Yes" makes
@@ -619,20 +727,28 @@ void TFDConnection::Open() {
 
   ISC_STATUS_ARRAY st;
   const QByteArray file = QFile::encodeName(path);
-  api.attach_database(st, static_cast<short>(file.size()), file.constData(), &FHandle, static_cast<short>(dpb.size()),
-                      dpb.data());
+  api.attach_database(st, static_cast<short>(file.size()), file.constData(), &FHandle,
+                      static_cast<short>(dpb.size()), dpb.data());
   if (st[0] == 1 && st[1] != 0) {
     FHandle = 0;
     fb::Check(api, st, QStringLiteral("Database: ") + path);
   }
   FKeyCache.clear();
-  if (AfterConnect) AfterConnect(this);
+  if (AfterConnect) {
+    AfterConnect(this);
+  }
 }
 
 void TFDConnection::Close() {
-  if (!Connected()) return;
-  if (BeforeDisconnect) BeforeDisconnect(this);
-  for (TDataSet* ds : std::vector<TDataSet*>(FDataSets)) ds->ConnectionClosing();
+  if (!Connected()) {
+    return;
+  }
+  if (BeforeDisconnect) {
+    BeforeDisconnect(this);
+  }
+  for (TDataSet* ds : std::vector<TDataSet*>(FDataSets)) {
+    ds->ConnectionClosing();
+  }
   if (FTransaction && FTransaction->Active()) {
     try {
       FTransaction->Rollback();
@@ -644,7 +760,9 @@ void TFDConnection::Close() {
   FApi->detach_database(st, &FHandle);
   FHandle = 0;
   FKeyCache.clear();
-  if (AfterDisconnect) AfterDisconnect(this);
+  if (AfterDisconnect) {
+    AfterDisconnect(this);
+  }
 }
 
 int TFDConnection::ExecSQL(const rtl::String& sql, const std::vector<DbValue>& params) {
@@ -665,7 +783,9 @@ DbValue TFDConnection::ExecSQLScalar(const rtl::String& sql, const std::vector<D
   DbValue result;
   stmt.Execute(tx.Handle(), params, &row);
   if (stmt.ReturnsCursor()) {
-    if (stmt.Fetch(row) && !row.empty()) result = row[0];
+    if (stmt.Fetch(row) && !row.empty()) {
+      result = row[0];
+    }
     stmt.CloseCursor();
   } else if (!row.empty()) {
     result = row[0];
@@ -677,24 +797,31 @@ DbValue TFDConnection::ExecSQLScalar(const rtl::String& sql, const std::vector<D
 QStringList TFDConnection::PrimaryKeyFields(const rtl::String& table) {
   const QString key = table.toUpper();
   auto it = FKeyCache.constFind(key);
-  if (it != FKeyCache.constEnd()) return *it;
+  if (it != FKeyCache.constEnd()) {
+    return *it;
+  }
   QStringList fields;
-  FbStatement stmt(*this, QStringLiteral(
-                              "select trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS c "
-                              "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
-                              "where c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' and c.RDB$RELATION_NAME = ? "
-                              "order by s.RDB$FIELD_POSITION"));
+  FbStatement stmt(
+      *this,
+      QStringLiteral("select trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS c "
+                     "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+                     "where c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' and c.RDB$RELATION_NAME = ? "
+                     "order by s.RDB$FIELD_POSITION"));
   TxScope tx(*this, true);
   stmt.Execute(tx.Handle(), {DbValue::FromString(table)});
   std::vector<DbValue> row;
-  while (stmt.Fetch(row)) fields << row[0].ToString();
+  while (stmt.Fetch(row)) {
+    fields << row[0].ToString();
+  }
   tx.Commit();
   FKeyCache.insert(key, fields);
   return fields;
 }
 
 void TFDConnection::RegisterDataSet(TDataSet* dataSet) {
-  if (std::find(FDataSets.begin(), FDataSets.end(), dataSet) == FDataSets.end()) FDataSets.push_back(dataSet);
+  if (std::find(FDataSets.begin(), FDataSets.end(), dataSet) == FDataSets.end()) {
+    FDataSets.push_back(dataSet);
+  }
 }
 
 void TFDConnection::UnregisterDataSet(TDataSet* dataSet) { std::erase(FDataSets, dataSet); }

@@ -3,18 +3,17 @@
 // driver link that names the client library.
 #pragma once
 
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/db/value.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/ustring.h"
-
-#include <QHash>
-#include <QStringList>
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace db {
 
@@ -34,8 +33,8 @@ class TFDPhysFBDriverLink : public rtl::TComponent {
   explicit TFDPhysFBDriverLink(rtl::TComponent* owner = nullptr);
   ~TFDPhysFBDriverLink() override;
 
-  rtl::String VendorLib;   // empty: the default client library
-  bool Embedded = true;    // a database path without a host opens in-process
+  rtl::String VendorLib;  // empty: the default client library
+  bool Embedded = true;   // a database path without a host opens in-process
 
   static rtl::String DefaultVendorLib();
   // The library the connections use now.
@@ -57,13 +56,13 @@ class TFDConnectionParams : public rtl::TStringList {
 
 // Parameter or column type as the engine describes it.
 struct FbColumn {
-  rtl::String name;       // alias (the name the result shows)
-  rtl::String sqlName;    // column of the table, empty for expressions
-  rtl::String relName;    // table the column comes from, empty for expressions
-  short sqlType = 0;      // SQL_* without the null flag
-  short subType = 0;      // text: character set; blob: blob subtype
+  rtl::String name;     // alias (the name the result shows)
+  rtl::String sqlName;  // column of the table, empty for expressions
+  rtl::String relName;  // table the column comes from, empty for expressions
+  short sqlType = 0;    // SQL_* without the null flag
+  short subType = 0;    // text: character set; blob: blob subtype
   short scale = 0;
-  short length = 0;       // bytes
+  short length = 0;  // bytes
   bool nullable = true;
 };
 
@@ -78,14 +77,15 @@ class FbStatement {
 
   const std::vector<FbColumn>& Inputs() const { return FInputs; }
   const std::vector<FbColumn>& Outputs() const { return FOutputs; }
-  bool ReturnsCursor() const;     // a select: rows come from Fetch
-  bool IsProcedureCall() const;   // execute procedure: one output row
+  bool ReturnsCursor() const;    // a select: rows come from Fetch
+  bool IsProcedureCall() const;  // execute procedure: one output row
   int StatementType() const { return FType; }
 
   // Runs with `inputs` (one value per input, in order) under `tr`; for a
   // procedure call or a statement with RETURNING, `singleton` receives the
   // output row.
-  void Execute(unsigned* tr, const std::vector<DbValue>& inputs, std::vector<DbValue>* singleton = nullptr);
+  void Execute(unsigned* tr, const std::vector<DbValue>& inputs,
+               std::vector<DbValue>* singleton = nullptr);
   // The next row of a select; false at the end (the cursor is then closed).
   bool Fetch(std::vector<DbValue>& row);
   void CloseCursor();
@@ -154,7 +154,9 @@ class TFDConnection : public rtl::TComponent {
   bool LoginPrompt = true;  // kept for the callers that set it; never prompts
   rtl::TStrings* GetParams() const { return const_cast<TFDConnectionParams*>(&Params); }
   void SetParams(rtl::TStrings* value) {
-    if (value) Params.Assign(*value);
+    if (value) {
+      Params.Assign(*value);
+    }
   }
   rtl::String DriverName() const { return Params.DriverID(); }
 

@@ -1,9 +1,9 @@
 #include "platform/db/dataset.h"
 
-#include "platform/db/errors.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/db/errors.h"
 
 namespace db {
 
@@ -15,10 +15,14 @@ bool IsTextKind(const DbValue& v) { return v.kind() == DbValue::Kind::String; }
 
 // Orders two values: Null first, numbers and dates by value, text by text.
 int CompareValues(const DbValue& a, const DbValue& b, bool caseInsensitive = false) {
-  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+  if (a.IsNull() || b.IsNull()) {
+    return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+  }
   if (IsTextKind(a) || IsTextKind(b)) {
-    if (IsTextKind(a) && IsTextKind(b))
-      return a.ToString().compare(b.ToString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    if (IsTextKind(a) && IsTextKind(b)) {
+      return a.ToString().compare(b.ToString(),
+                                  caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    }
   }
   if (a.kind() == DbValue::Kind::Bytes || b.kind() == DbValue::Kind::Bytes) {
     const QByteArray x = a.ToBytes(), y = b.ToBytes();
@@ -40,7 +44,9 @@ TBookmark MakeBookmark(std::uint32_t id) {
 
 std::uint32_t BookmarkId(const TBookmark& b) {
   std::uint32_t id = 0;
-  if (b.size() == sizeof id) std::memcpy(&id, b.constData(), sizeof id);
+  if (b.size() == sizeof id) {
+    std::memcpy(&id, b.constData(), sizeof id);
+  }
   return id;
 }
 
@@ -73,20 +79,30 @@ void TDataSet::DescribeClass(rtl::TClassBuilder<TDataSet>& c) {
 TDataSet::TDataSet(rtl::TComponent* owner) : rtl::TComponent(owner) { FFields.FDataSet = this; }
 
 TDataSet::~TDataSet() {
-  for (TDataSource* s : std::vector<TDataSource*>(FSources)) s->DataSetDestroyed();
+  for (TDataSource* s : std::vector<TDataSource*>(FSources)) {
+    s->DataSetDestroyed();
+  }
 }
 
 void TDataSet::CheckActive() const {
-  if (!Active()) DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(Who()));
+  if (!Active()) {
+    DatabaseError(
+        QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(Who()));
+  }
 }
 
 void TDataSet::CheckInactive() const {
-  if (Active()) DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+  if (Active()) {
+    DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+  }
 }
 
 void TDataSet::SetActive(bool value) {
-  if (value) Open();
-  else Close();
+  if (value) {
+    Open();
+  } else {
+    Close();
+  }
 }
 
 namespace {
@@ -95,40 +111,60 @@ int TypeFamily(TFieldType t) {
     case ftString:
     case ftFixedChar:
     case ftWideString:
-    case ftFixedWideChar: return 1;
+    case ftFixedWideChar:
+      return 1;
     case ftSmallint:
     case ftInteger:
-    case ftLargeint: return 2;
+    case ftLargeint:
+      return 2;
     case ftSingle:
     case ftFloat:
-    case ftBCD: return 3;
+    case ftBCD:
+      return 3;
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp: return 4;
+    case ftTimeStamp:
+      return 4;
     case ftMemo:
-    case ftWideMemo: return 5;
-    default: return 100 + static_cast<int>(t);
+    case ftWideMemo:
+      return 5;
+    default:
+      return 100 + static_cast<int>(t);
   }
 }
 
 // Whether a field made for `fieldType` can show a column of `columnType`:
 // the same kind of value, and no narrower than the column.
 bool FieldFits(TFieldType fieldType, TFieldType columnType) {
-  if (fieldType == columnType) return true;
-  if (TypeFamily(fieldType) != TypeFamily(columnType)) return false;
-  if (fieldType == ftSmallint && columnType != ftSmallint) return false;
-  if (fieldType == ftInteger && columnType == ftLargeint) return false;
-  if (fieldType == ftSingle && columnType != ftSingle) return false;
-  if (fieldType == ftDate || fieldType == ftTime) return false;
+  if (fieldType == columnType) {
+    return true;
+  }
+  if (TypeFamily(fieldType) != TypeFamily(columnType)) {
+    return false;
+  }
+  if (fieldType == ftSmallint && columnType != ftSmallint) {
+    return false;
+  }
+  if (fieldType == ftInteger && columnType == ftLargeint) {
+    return false;
+  }
+  if (fieldType == ftSingle && columnType != ftSingle) {
+    return false;
+  }
+  if (fieldType == ftDate || fieldType == ftTime) {
+    return false;
+  }
   return true;
 }
 }  // namespace
 
 TField* TDataSet::CreatePersistentField(const rtl::String& name, TFieldType type, int size) {
-  for (auto& owned : FOwnedFields)
-    if (owned->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+  for (auto& owned : FOwnedFields) {
+    if (owned->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
       DatabaseError(QStringLiteral("%1: Field '%2' already exists").arg(Who(), name));
+    }
+  }
   FOwnedFields.push_back(CreateField(this, name, type, size));
   return FOwnedFields.back().get();
 }
@@ -139,15 +175,19 @@ void TDataSet::BuildFields() {
     const ColumnDesc& c = FColumns[i];
     TField* field = nullptr;
     for (auto& owned : FOwnedFields) {
-      if (owned->FieldName().compare(c.name, Qt::CaseInsensitive) == 0 && FieldFits(owned->DataType(), c.type) &&
+      if (owned->FieldName().compare(c.name, Qt::CaseInsensitive) == 0 &&
+          FieldFits(owned->DataType(), c.type) &&
           std::find(list.begin(), list.end(), owned.get()) == list.end()) {
         field = owned.get();
         break;
       }
     }
     if (!field) {
-      for (auto& owned : FOwnedFields)
-        if (owned->FieldName().compare(c.name, Qt::CaseInsensitive) == 0) owned->Bind(-1, {}, {});
+      for (auto& owned : FOwnedFields) {
+        if (owned->FieldName().compare(c.name, Qt::CaseInsensitive) == 0) {
+          owned->Bind(-1, {}, {});
+        }
+      }
       FOwnedFields.push_back(CreateField(this, c.name, c.type, c.size));
       field = FOwnedFields.back().get();
       field->Required = c.required;
@@ -156,27 +196,38 @@ void TDataSet::BuildFields() {
     field->Bind(i, c.origin, c.originTable, c.size);
     list.push_back(field);
   }
-  for (auto& owned : FOwnedFields)
-    if (std::find(list.begin(), list.end(), owned.get()) == list.end()) owned->Bind(-1, {}, {});
+  for (auto& owned : FOwnedFields) {
+    if (std::find(list.begin(), list.end(), owned.get()) == list.end()) {
+      owned->Bind(-1, {}, {});
+    }
+  }
   FFields.FList = std::move(list);
 }
 
 QStringList TDataSet::FieldNames() const {
   QStringList names;
-  for (TField* f : FFields) names << f->FieldName();
+  for (TField* f : FFields) {
+    names << f->FieldName();
+  }
   return names;
 }
 
 void TDataSet::Open() {
-  if (Active()) return;
-  if (BeforeOpen) BeforeOpen(this);
+  if (Active()) {
+    return;
+  }
+  if (BeforeOpen) {
+    BeforeOpen(this);
+  }
   std::vector<ColumnDesc> columns;
   std::vector<std::vector<DbValue>> rows;
   InternalOpen(columns, rows);
   FColumns = std::move(columns);
   FRows.clear();
   FRows.reserve(rows.size());
-  for (auto& r : rows) FRows.push_back(Row{FNextId++, std::move(r)});
+  for (auto& r : rows) {
+    FRows.push_back(Row{FNextId++, std::move(r)});
+  }
   BuildFields();
   ApplyIndexOrder();
   FCur = FRows.empty() ? -1 : 0;
@@ -185,13 +236,21 @@ void TDataSet::Open() {
   FEof = FRows.empty();
   FModified = false;
   SetState(dsBrowse);
-  if (AfterOpen) AfterOpen(this);
-  if (!FRows.empty() && AfterScroll) AfterScroll(this);
+  if (AfterOpen) {
+    AfterOpen(this);
+  }
+  if (!FRows.empty() && AfterScroll) {
+    AfterScroll(this);
+  }
 }
 
 void TDataSet::Close() {
-  if (!Active()) return;
-  if (BeforeClose) BeforeClose(this);
+  if (!Active()) {
+    return;
+  }
+  if (BeforeClose) {
+    BeforeClose(this);
+  }
   if (FState == dsEdit || FState == dsInsert) {
     FEditBuffer.clear();
     FInsertAt = -1;
@@ -202,23 +261,27 @@ void TDataSet::Close() {
   FReadRow = -1;
   FBof = FEof = true;
   SetState(dsInactive);
-  if (AfterClose) AfterClose(this);
+  if (AfterClose) {
+    AfterClose(this);
+  }
 }
 
 void TDataSet::Refresh() {
   CheckActive();
   CheckBrowseMode();
-  if (BeforeRefresh) BeforeRefresh(this);
+  if (BeforeRefresh) {
+    BeforeRefresh(this);
+  }
   const std::vector<DbValue> current = FCur >= 0 ? FRows[FCur].values : std::vector<DbValue>();
   const std::uint32_t currentId = FCur >= 0 ? FRows[FCur].id : 0;
   const int oldIndex = FCur;
   std::vector<ColumnDesc> columns;
   std::vector<std::vector<DbValue>> rows;
   InternalOpen(columns, rows);
-  const bool sameLayout = columns.size() == FColumns.size() &&
-                          std::equal(columns.begin(), columns.end(), FColumns.begin(), [](auto& a, auto& b) {
-                            return a.name == b.name && a.type == b.type;
-                          });
+  const bool sameLayout =
+      columns.size() == FColumns.size() &&
+      std::equal(columns.begin(), columns.end(), FColumns.begin(),
+                 [](auto& a, auto& b) { return a.name == b.name && a.type == b.type; });
   // Rows keep their bookmarks when they are the same rows as before
   // (matched by all their values; the first match wins).
   std::vector<Row> old = std::move(FRows);
@@ -228,30 +291,43 @@ void TDataSet::Refresh() {
   for (auto& r : rows) {
     std::uint32_t id = 0;
     if (sameLayout) {
-      while (firstUnused < old.size() && used[firstUnused]) ++firstUnused;
-      for (std::size_t i = firstUnused; i < old.size(); ++i)
+      while (firstUnused < old.size() && used[firstUnused]) {
+        ++firstUnused;
+      }
+      for (std::size_t i = firstUnused; i < old.size(); ++i) {
         if (!used[i] && old[i].values == r) {
           used[i] = true;
           id = old[i].id;
           break;
         }
+      }
     }
     FRows.push_back(Row{id ? id : FNextId++, std::move(r)});
   }
   FColumns = std::move(columns);
-  if (!sameLayout) BuildFields();
+  if (!sameLayout) {
+    BuildFields();
+  }
   ApplyIndexOrder();
   FCur = -1;
-  if (currentId) FCur = FindRowById(currentId);
-  if (FCur < 0 && !FRows.empty()) FCur = std::clamp(oldIndex, 0, static_cast<int>(FRows.size()) - 1);
+  if (currentId) {
+    FCur = FindRowById(currentId);
+  }
+  if (FCur < 0 && !FRows.empty()) {
+    FCur = std::clamp(oldIndex, 0, static_cast<int>(FRows.size()) - 1);
+  }
   (void)current;
   FBof = FEof = FRows.empty();
   DataEvent(sameLayout ? deDataSetChange : deLayoutChange);
-  if (AfterRefresh) AfterRefresh(this);
+  if (AfterRefresh) {
+    AfterRefresh(this);
+  }
 }
 
 void TDataSet::SetState(TDataSetState state) {
-  if (FState == state) return;
+  if (FState == state) {
+    return;
+  }
   FState = state;
   DataEvent(deUpdateState);
 }
@@ -259,7 +335,9 @@ void TDataSet::SetState(TDataSetState state) {
 // ---------------------------------------------------------------- navigation
 
 int TDataSet::RecNo() const {
-  if (FState == dsInsert) return FInsertAt + 1;
+  if (FState == dsInsert) {
+    return FInsertAt + 1;
+  }
   return FCur + 1;
 }
 
@@ -268,10 +346,16 @@ int TDataSet::RecordCount() const { return Active() ? static_cast<int>(FRows.siz
 void TDataSet::SetRecNo(int value) {
   CheckActive();
   CheckBrowseMode();
-  if (FRows.empty()) return;
+  if (FRows.empty()) {
+    return;
+  }
   value = std::clamp(value, 1, static_cast<int>(FRows.size()));
-  if (value == RecNo()) return;
-  if (BeforeScroll) BeforeScroll(this);
+  if (value == RecNo()) {
+    return;
+  }
+  if (BeforeScroll) {
+    BeforeScroll(this);
+  }
   const int old = FCur;
   FCur = value - 1;
   FBof = FEof = false;
@@ -279,14 +363,19 @@ void TDataSet::SetRecNo(int value) {
 }
 
 void TDataSet::Scrolled(int oldRow) {
-  DataEvent(deDataSetScroll, reinterpret_cast<const void*>(static_cast<std::intptr_t>(FCur - oldRow)));
-  if (AfterScroll) AfterScroll(this);
+  const int distance = FCur - oldRow;
+  DataEvent(deDataSetScroll, &distance);
+  if (AfterScroll) {
+    AfterScroll(this);
+  }
 }
 
 void TDataSet::First() {
   CheckActive();
   CheckBrowseMode();
-  if (BeforeScroll) BeforeScroll(this);
+  if (BeforeScroll) {
+    BeforeScroll(this);
+  }
   const int old = FCur;
   FCur = FRows.empty() ? -1 : 0;
   FBof = true;
@@ -297,7 +386,9 @@ void TDataSet::First() {
 void TDataSet::Last() {
   CheckActive();
   CheckBrowseMode();
-  if (BeforeScroll) BeforeScroll(this);
+  if (BeforeScroll) {
+    BeforeScroll(this);
+  }
   const int old = FCur;
   FCur = static_cast<int>(FRows.size()) - 1;
   FEof = true;
@@ -311,8 +402,12 @@ void TDataSet::Prior() { MoveBy(-1); }
 int TDataSet::MoveBy(int distance) {
   CheckActive();
   CheckBrowseMode();
-  if (!((distance > 0 && !FEof) || (distance < 0 && !FBof))) return 0;
-  if (BeforeScroll) BeforeScroll(this);
+  if (!((distance > 0 && !FEof) || (distance < 0 && !FBof))) {
+    return 0;
+  }
+  if (BeforeScroll) {
+    BeforeScroll(this);
+  }
   const int n = static_cast<int>(FRows.size());
   const int old = FCur;
   FBof = FEof = false;
@@ -325,26 +420,33 @@ int TDataSet::MoveBy(int distance) {
     target = n == 0 ? -1 : 0;
     FBof = true;
   }
-  if (n == 0) FBof = FEof = true;
+  if (n == 0) {
+    FBof = FEof = true;
+  }
   FCur = static_cast<int>(target);
   Scrolled(old);
   return FCur - old;
 }
 
-bool TDataSet::RowMatches(const Row& row, const std::vector<int>& columns, const std::vector<DbValue>& values,
-                          TLocateOptions options) const {
+bool TDataSet::RowMatches(const Row& row, const std::vector<int>& columns,
+                          const std::vector<DbValue>& values, TLocateOptions options) const {
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const DbValue& have = row.values[columns[k]];
     const DbValue& want = values[k];
     if (want.IsNull() || have.IsNull()) {
-      if (want.IsNull() != have.IsNull()) return false;
+      if (want.IsNull() != have.IsNull()) {
+        return false;
+      }
       continue;
     }
     if (IsTextKind(have)) {
       const QString h = have.ToString(), w = want.ToString();
-      const Qt::CaseSensitivity cs = (options & static_cast<int>(loCaseInsensitive)) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+      const Qt::CaseSensitivity cs =
+          (options & static_cast<int>(loCaseInsensitive)) ? Qt::CaseInsensitive : Qt::CaseSensitive;
       if (options & static_cast<int>(loPartialKey)) {
-        if (!h.startsWith(w, cs)) return false;
+        if (!h.startsWith(w, cs)) {
+          return false;
+        }
       } else if (h.compare(w, cs) != 0) {
         return false;
       }
@@ -356,26 +458,37 @@ bool TDataSet::RowMatches(const Row& row, const std::vector<int>& columns, const
       typed = have.kind() == DbValue::Kind::DateTime ? DbValue::FromDateTime(want.ToDateTime())
                                                      : DbValue::FromFloat(want.ToDouble());
     }
-    if (CompareValues(have, typed) != 0) return false;
+    if (CompareValues(have, typed) != 0) {
+      return false;
+    }
   }
   return true;
 }
 
-bool TDataSet::Locate(const rtl::String& keyFields, const std::vector<DbValue>& values, TLocateOptions options) {
+bool TDataSet::Locate(const rtl::String& keyFields, const std::vector<DbValue>& values,
+                      TLocateOptions options) {
   CheckActive();
   CheckBrowseMode();
   const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  if (names.size() != static_cast<int>(values.size()))
-    DatabaseError(QStringLiteral("Locate needs one value for each of the fields \"%1\"").arg(keyFields));
+  if (names.size() != static_cast<int>(values.size())) {
+    DatabaseError(
+        QStringLiteral("Locate needs one value for each of the fields \"%1\"").arg(keyFields));
+  }
   std::vector<int> columns;
   for (const QString& n : names) {
     TField* f = FieldByName(n.trimmed());
-    if (f->Column() < 0) DatabaseError(QStringLiteral("Field '%1' is not part of the data").arg(n));
+    if (f->Column() < 0) {
+      DatabaseError(QStringLiteral("Field '%1' is not part of the data").arg(n));
+    }
     columns.push_back(f->Column());
   }
   for (int i = 0; i < static_cast<int>(FRows.size()); ++i) {
-    if (!RowMatches(FRows[i], columns, values, options)) continue;
-    if (BeforeScroll) BeforeScroll(this);
+    if (!RowMatches(FRows[i], columns, values, options)) {
+      continue;
+    }
+    if (BeforeScroll) {
+      BeforeScroll(this);
+    }
     const int old = FCur;
     FCur = i;
     FBof = FEof = false;
@@ -389,8 +502,9 @@ namespace {
 std::vector<DbValue> KeyValues(const rtl::Variant& values) {
   std::vector<DbValue> out;
   if (values.IsArray()) {
-    for (rtl::Integer i = values.LowBound(1); i <= values.HighBound(1); ++i)
+    for (rtl::Integer i = values.LowBound(1); i <= values.HighBound(1); ++i) {
       out.push_back(DbValue::FromVariant(values.GetElement({i})));
+    }
   } else {
     out.push_back(DbValue::FromVariant(values));
   }
@@ -398,11 +512,13 @@ std::vector<DbValue> KeyValues(const rtl::Variant& values) {
 }
 }  // namespace
 
-bool TDataSet::Locate(const rtl::String& keyFields, const rtl::Variant& values, TLocateOptions options) {
+bool TDataSet::Locate(const rtl::String& keyFields, const rtl::Variant& values,
+                      TLocateOptions options) {
   return Locate(keyFields, KeyValues(values), options);
 }
 
-rtl::Variant TDataSet::Lookup(const rtl::String& keyFields, const rtl::Variant& values, const rtl::String& resultField) {
+rtl::Variant TDataSet::Lookup(const rtl::String& keyFields, const rtl::Variant& values,
+                              const rtl::String& resultField) {
   return Lookup(keyFields, KeyValues(values), resultField).ToVariant();
 }
 
@@ -410,27 +526,41 @@ DbValue TDataSet::Lookup(const rtl::String& keyFields, const std::vector<DbValue
                          const rtl::String& resultField) {
   CheckActive();
   const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  if (names.size() != static_cast<int>(values.size()))
-    DatabaseError(QStringLiteral("Lookup needs one value for each of the fields \"%1\"").arg(keyFields));
+  if (names.size() != static_cast<int>(values.size())) {
+    DatabaseError(
+        QStringLiteral("Lookup needs one value for each of the fields \"%1\"").arg(keyFields));
+  }
   std::vector<int> columns;
-  for (const QString& n : names) columns.push_back(FieldByName(n.trimmed())->Column());
+  for (const QString& n : names) {
+    columns.push_back(FieldByName(n.trimmed())->Column());
+  }
   const int result = FieldByName(resultField)->Column();
-  for (const Row& r : FRows)
-    if (RowMatches(r, columns, values, 0)) return r.values[result];
+  for (const Row& r : FRows) {
+    if (RowMatches(r, columns, values, 0)) {
+      return r.values[result];
+    }
+  }
   return {};
 }
 
 // ---------------------------------------------------------------- bookmarks
 
 int TDataSet::FindRowById(std::uint32_t id) const {
-  if (id == 0) return -1;
-  for (int i = 0; i < static_cast<int>(FRows.size()); ++i)
-    if (FRows[i].id == id) return i;
+  if (id == 0) {
+    return -1;
+  }
+  for (int i = 0; i < static_cast<int>(FRows.size()); ++i) {
+    if (FRows[i].id == id) {
+      return i;
+    }
+  }
   return -1;
 }
 
 TBookmark TDataSet::GetBookmark() const {
-  if (!Active() || FCur < 0 || FState == dsInsert) return {};
+  if (!Active() || FCur < 0 || FState == dsInsert) {
+    return {};
+  }
   return MakeBookmark(FRows[FCur].id);
 }
 
@@ -442,8 +572,12 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   CheckActive();
   CheckBrowseMode();
   const int row = FindRowById(BookmarkId(bookmark));
-  if (row < 0) DatabaseError(QStringLiteral("Record not found"));
-  if (BeforeScroll) BeforeScroll(this);
+  if (row < 0) {
+    DatabaseError(QStringLiteral("Record not found"));
+  }
+  if (BeforeScroll) {
+    BeforeScroll(this);
+  }
   const int old = FCur;
   FCur = row;
   FBof = FEof = false;
@@ -451,7 +585,9 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
 }
 
 int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
-  if (a.isEmpty() || b.isEmpty()) return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+  if (a.isEmpty() || b.isEmpty()) {
+    return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+  }
   const int x = FindRowById(BookmarkId(a)), y = FindRowById(BookmarkId(b));
   return x < y ? -1 : (x > y ? 1 : 0);
 }
@@ -459,46 +595,63 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
 // ---------------------------------------------------------------- values
 
 int TDataSet::ActiveRow() const {
-  if (FReadRow >= 0 && FReadRow < static_cast<int>(FRows.size())) return FReadRow;
+  if (FReadRow >= 0 && FReadRow < static_cast<int>(FRows.size())) {
+    return FReadRow;
+  }
   return FCur;
 }
 
 const DbValue& TDataSet::CurrentValue(int column) const {
   const bool editing = FState == dsEdit || FState == dsInsert;
-  if (editing && (FReadRow < 0 || FReadRow == FCur) && column < static_cast<int>(FEditBuffer.size()))
+  if (editing && (FReadRow < 0 || FReadRow == FCur) &&
+      column < static_cast<int>(FEditBuffer.size())) {
     return FEditBuffer[column];
+  }
   const int row = ActiveRow();
-  if (row < 0 || row >= static_cast<int>(FRows.size())) return kNull;
+  if (row < 0 || row >= static_cast<int>(FRows.size())) {
+    return kNull;
+  }
   const auto& values = FRows[row].values;
   return column >= 0 && column < static_cast<int>(values.size()) ? values[column] : kNull;
 }
 
 DbValue TDataSet::OldValueOf(int column) const {
-  if (FState == dsEdit && column < static_cast<int>(FOldBuffer.size())) return FOldBuffer[column];
-  if (FState == dsInsert) return {};
+  if (FState == dsEdit && column < static_cast<int>(FOldBuffer.size())) {
+    return FOldBuffer[column];
+  }
+  if (FState == dsInsert) {
+    return {};
+  }
   return CurrentValue(column);
 }
 
 void TDataSet::SetFieldValue(TField* field, const DbValue& value) {
   CheckActive();
-  if (FState != dsEdit && FState != dsInsert)
+  if (FState != dsEdit && FState != dsInsert) {
     DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
-  if (field->ReadOnly) DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
+  }
+  if (field->ReadOnly) {
+    DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
+  }
   const int column = field->Column();
-  if (column < 0 || column >= static_cast<int>(FEditBuffer.size()))
+  if (column < 0 || column >= static_cast<int>(FEditBuffer.size())) {
     DatabaseError(QStringLiteral("Field '%1' is not part of the data").arg(field->FieldName()));
+  }
   FEditBuffer[column] = field->Convert(value);
   FChanged[column] = true;
   FModified = true;
   DataEvent(deFieldChange, field);
-  if (field->OnChange) field->OnChange(field);
+  if (field->OnChange) {
+    field->OnChange(field);
+  }
 }
 
 // ---------------------------------------------------------------- editing
 
 bool TDataSet::CanModify() const { return Active() && InternalCanModify(); }
 
-void TDataSet::InternalUpdate(const std::vector<DbValue>&, std::vector<DbValue>&, const std::vector<bool>&) {
+void TDataSet::InternalUpdate(const std::vector<DbValue>&, std::vector<DbValue>&,
+                              const std::vector<bool>&) {
   DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
 }
 void TDataSet::InternalInsert(std::vector<DbValue>&, const std::vector<bool>&) {
@@ -509,14 +662,20 @@ void TDataSet::InternalDelete(const std::vector<DbValue>&) {
 }
 
 void TDataSet::Edit() {
-  if (FState == dsEdit || FState == dsInsert) return;
+  if (FState == dsEdit || FState == dsInsert) {
+    return;
+  }
   CheckActive();
   if (FRows.empty()) {
     Append();
     return;
   }
-  if (!CanModify()) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-  if (BeforeEdit) BeforeEdit(this);
+  if (!CanModify()) {
+    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  }
+  if (BeforeEdit) {
+    BeforeEdit(this);
+  }
   FEditBuffer = FRows[FCur].values;
   FOldBuffer = FEditBuffer;
   FChanged.assign(FColumns.size(), false);
@@ -524,15 +683,23 @@ void TDataSet::Edit() {
   FReadRow = -1;
   SetState(dsEdit);
   DataEvent(deRecordChange);
-  if (AfterEdit) AfterEdit(this);
+  if (AfterEdit) {
+    AfterEdit(this);
+  }
 }
 
 void TDataSet::Insert() {
   CheckActive();
   CheckBrowseMode();
-  if (!CanModify()) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-  if (BeforeInsert) BeforeInsert(this);
-  if (BeforeScroll) BeforeScroll(this);
+  if (!CanModify()) {
+    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  }
+  if (BeforeInsert) {
+    BeforeInsert(this);
+  }
+  if (BeforeScroll) {
+    BeforeScroll(this);
+  }
   FInsertAt = FCur < 0 ? 0 : FCur;
   FEditBuffer.assign(FColumns.size(), DbValue());
   FOldBuffer = FEditBuffer;
@@ -540,11 +707,17 @@ void TDataSet::Insert() {
   FModified = false;
   FReadRow = -1;
   SetState(dsInsert);
-  if (OnNewRecord) OnNewRecord(this);
+  if (OnNewRecord) {
+    OnNewRecord(this);
+  }
   FModified = false;
   DataEvent(deDataSetChange);
-  if (AfterInsert) AfterInsert(this);
-  if (AfterScroll) AfterScroll(this);
+  if (AfterInsert) {
+    AfterInsert(this);
+  }
+  if (AfterScroll) {
+    AfterScroll(this);
+  }
 }
 
 void TDataSet::Append() {
@@ -554,12 +727,17 @@ void TDataSet::Append() {
 
 void TDataSet::Post() {
   CheckActive();
-  if (FState != dsEdit && FState != dsInsert) return;
+  if (FState != dsEdit && FState != dsInsert) {
+    return;
+  }
   DataEvent(deUpdateRecord);
-  if (BeforePost) BeforePost(this);
+  if (BeforePost) {
+    BeforePost(this);
+  }
   if (FState == dsEdit) {
-    if (std::find(FChanged.begin(), FChanged.end(), true) != FChanged.end())
+    if (std::find(FChanged.begin(), FChanged.end(), true) != FChanged.end()) {
       InternalUpdate(FOldBuffer, FEditBuffer, FChanged);
+    }
     FRows[FCur].values = FEditBuffer;
   } else {
     InternalInsert(FEditBuffer, FChanged);
@@ -574,12 +752,18 @@ void TDataSet::Post() {
   FModified = false;
   SetState(dsBrowse);
   DataEvent(deDataSetChange);
-  if (AfterPost) AfterPost(this);
+  if (AfterPost) {
+    AfterPost(this);
+  }
 }
 
 void TDataSet::Cancel() {
-  if (FState != dsEdit && FState != dsInsert) return;
-  if (BeforeCancel) BeforeCancel(this);
+  if (FState != dsEdit && FState != dsInsert) {
+    return;
+  }
+  if (BeforeCancel) {
+    BeforeCancel(this);
+  }
   const bool inserting = FState == dsInsert;
   FEditBuffer.clear();
   FOldBuffer.clear();
@@ -587,16 +771,23 @@ void TDataSet::Cancel() {
   FModified = false;
   SetState(dsBrowse);
   DataEvent(deDataSetChange);
-  if (AfterCancel) AfterCancel(this);
-  if (inserting && AfterScroll) AfterScroll(this);
+  if (AfterCancel) {
+    AfterCancel(this);
+  }
+  if (inserting && AfterScroll) {
+    AfterScroll(this);
+  }
 }
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
   DataEvent(deCheckBrowseMode);
   if (FState == dsEdit || FState == dsInsert) {
-    if (FModified) Post();
-    else Cancel();
+    if (FModified) {
+      Post();
+    } else {
+      Cancel();
+    }
   }
 }
 
@@ -606,10 +797,18 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (FRows.empty()) DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
-  if (!CanModify()) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-  if (BeforeDelete) BeforeDelete(this);
-  if (BeforeScroll) BeforeScroll(this);
+  if (FRows.empty()) {
+    DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  }
+  if (!CanModify()) {
+    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  }
+  if (BeforeDelete) {
+    BeforeDelete(this);
+  }
+  if (BeforeScroll) {
+    BeforeScroll(this);
+  }
   const std::vector<DbValue> values = FState == dsEdit ? FOldBuffer : FRows[FCur].values;
   InternalDelete(values);
   if (FState == dsEdit) {
@@ -619,11 +818,17 @@ void TDataSet::Delete() {
   }
   FRows.erase(FRows.begin() + FCur);
   const int n = static_cast<int>(FRows.size());
-  if (FCur >= n) FCur = n - 1;
+  if (FCur >= n) {
+    FCur = n - 1;
+  }
   FBof = FEof = n == 0;
   DataEvent(deDataSetChange);
-  if (AfterDelete) AfterDelete(this);
-  if (AfterScroll) AfterScroll(this);
+  if (AfterDelete) {
+    AfterDelete(this);
+  }
+  if (AfterScroll) {
+    AfterScroll(this);
+  }
 }
 
 std::vector<TDataSet::TFieldDef> TDataSet::FieldDefs() {
@@ -634,14 +839,18 @@ std::vector<TDataSet::TFieldDef> TDataSet::FieldDefs() {
     columns = &described;
   }
   std::vector<TFieldDef> defs;
-  for (const ColumnDesc& c : *columns) defs.push_back(TFieldDef{c.name, c.type, c.size});
+  for (const ColumnDesc& c : *columns) {
+    defs.push_back(TFieldDef{c.name, c.type, c.size});
+  }
   return defs;
 }
 
 // ---------------------------------------------------------------- order
 
 void TDataSet::ApplyIndexOrder() {
-  if (FIndexFieldNames.trimmed().isEmpty() || FRows.empty()) return;
+  if (FIndexFieldNames.trimmed().isEmpty() || FRows.empty()) {
+    return;
+  }
   std::vector<std::pair<int, bool>> keys;  // column, descending
   for (QString part : FIndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     part = part.trimmed();
@@ -652,15 +861,22 @@ void TDataSet::ApplyIndexOrder() {
       part = part.left(colon).trimmed();
     }
     int column = -1;
-    for (int i = 0; i < static_cast<int>(FColumns.size()); ++i)
-      if (FColumns[i].name.compare(part, Qt::CaseInsensitive) == 0) column = i;
-    if (column < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(part));
+    for (int i = 0; i < static_cast<int>(FColumns.size()); ++i) {
+      if (FColumns[i].name.compare(part, Qt::CaseInsensitive) == 0) {
+        column = i;
+      }
+    }
+    if (column < 0) {
+      DatabaseError(QStringLiteral("Field '%1' not found").arg(part));
+    }
     keys.emplace_back(column, desc);
   }
   std::stable_sort(FRows.begin(), FRows.end(), [&](const Row& a, const Row& b) {
     for (auto [column, desc] : keys) {
       const int c = CompareValues(a.values[column], b.values[column], true);
-      if (c != 0) return desc ? c > 0 : c < 0;
+      if (c != 0) {
+        return desc ? c > 0 : c < 0;
+      }
     }
     return false;
   });
@@ -669,27 +885,39 @@ void TDataSet::ApplyIndexOrder() {
 rtl::String TDataSet::IndexFieldNames() const { return FIndexFieldNames; }
 
 void TDataSet::SetIndexFieldNames(const rtl::String& value) {
-  if (value == FIndexFieldNames) return;
+  if (value == FIndexFieldNames) {
+    return;
+  }
   FIndexFieldNames = value;
-  if (!Active()) return;
+  if (!Active()) {
+    return;
+  }
   CheckBrowseMode();
   const std::uint32_t id = FCur >= 0 ? FRows[FCur].id : 0;
   ApplyIndexOrder();
-  if (id) FCur = FindRowById(id);
+  if (id) {
+    FCur = FindRowById(id);
+  }
   DataEvent(deDataSetChange);
 }
 
 // ---------------------------------------------------------------- controls
 
 void TDataSet::DisableControls() {
-  if (FDisableCount++ == 0) FPendingChange = false;
+  if (FDisableCount++ == 0) {
+    FPendingChange = false;
+  }
 }
 
 void TDataSet::EnableControls() {
-  if (FDisableCount == 0) return;
+  if (FDisableCount == 0) {
+    return;
+  }
   if (--FDisableCount == 0 && FPendingChange) {
     FPendingChange = false;
-    for (TDataSource* s : std::vector<TDataSource*>(FSources)) s->Notify(deUpdateState, nullptr);
+    for (TDataSource* s : std::vector<TDataSource*>(FSources)) {
+      s->Notify(deUpdateState, nullptr);
+    }
     DataEvent(deDataSetChange);
   }
 }
@@ -699,13 +927,17 @@ void TDataSet::DataEvent(TDataEvent event, const void* info) {
     FPendingChange = true;
     return;
   }
-  for (TDataSource* s : std::vector<TDataSource*>(FSources)) s->Notify(event, info);
+  for (TDataSource* s : std::vector<TDataSource*>(FSources)) {
+    s->Notify(event, info);
+  }
 }
 
 void TDataSet::MoveField(TField* field, int index) {
   auto& list = FFields.FList;
   const auto it = std::find(list.begin(), list.end(), field);
-  if (it == list.end()) return;
+  if (it == list.end()) {
+    return;
+  }
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, field);
@@ -713,7 +945,9 @@ void TDataSet::MoveField(TField* field, int index) {
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {
-  if (std::find(FSources.begin(), FSources.end(), source) == FSources.end()) FSources.push_back(source);
+  if (std::find(FSources.begin(), FSources.end(), source) == FSources.end()) {
+    FSources.push_back(source);
+  }
 }
 
 void TDataSet::RemoveDataSource(TDataSource* source) { std::erase(FSources, source); }
@@ -734,14 +968,22 @@ TDataSource::TDataSource(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
 TDataSource::~TDataSource() {
   SetDataSet(nullptr);
-  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->SetDataSource(nullptr);
+  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) {
+    l->SetDataSource(nullptr);
+  }
 }
 
 void TDataSource::SetDataSet(TDataSet* dataSet) {
-  if (dataSet == FDataSet) return;
-  if (FDataSet) FDataSet->RemoveDataSource(this);
+  if (dataSet == FDataSet) {
+    return;
+  }
+  if (FDataSet) {
+    FDataSet->RemoveDataSource(this);
+  }
   FDataSet = dataSet;
-  if (FDataSet) FDataSet->AddDataSource(this);
+  if (FDataSet) {
+    FDataSet->AddDataSource(this);
+  }
   Notify(deUpdateState, nullptr);
 }
 
@@ -751,17 +993,23 @@ void TDataSource::DataSetDestroyed() {
 }
 
 void TDataSource::SetEnabled(bool value) {
-  if (value == FEnabled) return;
+  if (value == FEnabled) {
+    return;
+  }
   FEnabled = value;
   Notify(deUpdateState, nullptr);
 }
 
 void TDataSource::Edit() {
-  if (AutoEdit && State() == dsBrowse) FDataSet->Edit();
+  if (AutoEdit && State() == dsBrowse) {
+    FDataSet->Edit();
+  }
 }
 
 void TDataSource::AddLink(TDataLink* link) {
-  if (std::find(FLinks.begin(), FLinks.end(), link) == FLinks.end()) FLinks.push_back(link);
+  if (std::find(FLinks.begin(), FLinks.end(), link) == FLinks.end()) {
+    FLinks.push_back(link);
+  }
 }
 
 void TDataSource::RemoveLink(TDataLink* link) { std::erase(FLinks, link); }
@@ -769,29 +1017,44 @@ void TDataSource::RemoveLink(TDataLink* link) { std::erase(FLinks, link); }
 void TDataSource::Notify(TDataEvent event, const void* info) {
   if (event == deUpdateState) {
     const TDataSetState now = State();
-    for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->DataEvent(event, info);
+    for (TDataLink* l : std::vector<TDataLink*>(FLinks)) {
+      l->DataEvent(event, info);
+    }
     if (now != FLastState) {
       FLastState = now;
-      if (OnStateChange) OnStateChange(this);
+      if (OnStateChange) {
+        OnStateChange(this);
+      }
     }
     return;
   }
-  if (!FEnabled) return;
-  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->DataEvent(event, info);
+  if (!FEnabled) {
+    return;
+  }
+  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) {
+    l->DataEvent(event, info);
+  }
   switch (event) {
     case deFieldChange:
-      if (OnDataChange) OnDataChange(this, static_cast<TField*>(const_cast<void*>(info)));
+      if (OnDataChange) {
+        OnDataChange(this, static_cast<TField*>(const_cast<void*>(info)));
+      }
       break;
     case deRecordChange:
     case deDataSetChange:
     case deDataSetScroll:
     case deLayoutChange:
-      if (OnDataChange) OnDataChange(this, nullptr);
+      if (OnDataChange) {
+        OnDataChange(this, nullptr);
+      }
       break;
     case deUpdateRecord:
-      if (OnUpdateData) OnUpdateData(this);
+      if (OnUpdateData) {
+        OnUpdateData(this);
+      }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -800,14 +1063,22 @@ void TDataSource::Notify(TDataEvent event, const void* info) {
 TDataLink::TDataLink() = default;
 
 TDataLink::~TDataLink() {
-  if (FDataSource) FDataSource->RemoveLink(this);
+  if (FDataSource) {
+    FDataSource->RemoveLink(this);
+  }
 }
 
 void TDataLink::SetDataSource(TDataSource* source) {
-  if (source == FDataSource) return;
-  if (FDataSource) FDataSource->RemoveLink(this);
+  if (source == FDataSource) {
+    return;
+  }
+  if (FDataSource) {
+    FDataSource->RemoveLink(this);
+  }
   FDataSource = source;
-  if (FDataSource) FDataSource->AddLink(this);
+  if (FDataSource) {
+    FDataSource->AddLink(this);
+  }
   DataEvent(deUpdateState, nullptr);
 }
 
@@ -821,7 +1092,9 @@ int TDataLink::ActiveRecord() const {
 }
 
 void TDataLink::SetActiveRecord(int row) {
-  if (TDataSet* ds = DataSet()) ds->SetActiveRowOverride(row);
+  if (TDataSet* ds = DataSet()) {
+    ds->SetActiveRowOverride(row);
+  }
 }
 
 void TDataLink::ResetActiveRecord() { SetActiveRecord(-1); }
@@ -832,7 +1105,9 @@ int TDataLink::BufferCount() const {
 }
 
 bool TDataLink::Edit() {
-  if (!ReadOnly && FDataSource) FDataSource->Edit();
+  if (!ReadOnly && FDataSource) {
+    FDataSource->Edit();
+  }
   return FEditing;
 }
 
@@ -846,21 +1121,39 @@ void TDataLink::DataEvent(TDataEvent event, const void* info) {
         FActive = active;
         ActiveChanged();
       }
-      const bool editing = active && (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert) && !ReadOnly;
+      const bool editing = active &&
+                           (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert) &&
+                           !ReadOnly;
       if (editing != FEditing) {
         FEditing = editing;
         EditingChanged();
       }
       break;
     }
-    case deFieldChange: RecordChanged(static_cast<TField*>(const_cast<void*>(info))); break;
-    case deRecordChange: RecordChanged(nullptr); break;
-    case deDataSetChange: DataSetChanged(); break;
-    case deDataSetScroll: DataSetScrolled(static_cast<int>(reinterpret_cast<std::intptr_t>(info))); break;
-    case deLayoutChange: LayoutChanged(); break;
-    case deUpdateRecord: UpdateData(); break;
-    case deCheckBrowseMode: CheckBrowseMode(); break;
-    case deFocusControl: FocusControl(static_cast<TField**>(const_cast<void*>(info))); break;
+    case deFieldChange:
+      RecordChanged(static_cast<TField*>(const_cast<void*>(info)));
+      break;
+    case deRecordChange:
+      RecordChanged(nullptr);
+      break;
+    case deDataSetChange:
+      DataSetChanged();
+      break;
+    case deDataSetScroll:
+      DataSetScrolled(info ? *static_cast<const int*>(info) : 0);
+      break;
+    case deLayoutChange:
+      LayoutChanged();
+      break;
+    case deUpdateRecord:
+      UpdateData();
+      break;
+    case deCheckBrowseMode:
+      CheckBrowseMode();
+      break;
+    case deFocusControl:
+      FocusControl(static_cast<TField**>(const_cast<void*>(info)));
+      break;
   }
 }
 

@@ -2,17 +2,16 @@
 // bookmarks, editing and the notifications data-aware controls listen to.
 #pragma once
 
+#include <QByteArray>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/db/fields.h"
 #include "platform/db/value.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/ustring.h"
-
-#include <QByteArray>
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace db {
 
@@ -39,8 +38,15 @@ using TDataChangeEvent = rtl::TEvent<void(TDataSource* Sender, TField* Field)>;
 using TDataSourceNotifyEvent = rtl::TEvent<void(TDataSource* Sender)>;
 
 enum class TDataEvent {
-  deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
-  deUpdateState, deCheckBrowseMode, deFocusControl
+  deFieldChange,
+  deRecordChange,
+  deDataSetChange,
+  deDataSetScroll,
+  deLayoutChange,
+  deUpdateRecord,
+  deUpdateState,
+  deCheckBrowseMode,
+  deFocusControl
 };
 using enum TDataEvent;
 
@@ -90,16 +96,19 @@ class TDataSet : public rtl::TComponent {
 
   // Moves to the first row whose fields (names separated by ";") equal the
   // values; leaves the position unchanged when none does.
-  bool Locate(const rtl::String& keyFields, const std::vector<DbValue>& values, TLocateOptions options = 0);
+  bool Locate(const rtl::String& keyFields, const std::vector<DbValue>& values,
+              TLocateOptions options = 0);
   bool Locate(const rtl::String& keyFields, const DbValue& value, TLocateOptions options = 0) {
     return Locate(keyFields, std::vector<DbValue>{value}, options);
   }
   // With variants: one value, or an array of one value per key field.
   bool Locate(const rtl::String& keyFields, const rtl::Variant& values, TLocateOptions options = 0);
-  rtl::Variant Lookup(const rtl::String& keyFields, const rtl::Variant& values, const rtl::String& resultField);
+  rtl::Variant Lookup(const rtl::String& keyFields, const rtl::Variant& values,
+                      const rtl::String& resultField);
   // The result field's value in the first row matching, Null when none; the
   // position does not change.
-  DbValue Lookup(const rtl::String& keyFields, const std::vector<DbValue>& values, const rtl::String& resultField);
+  DbValue Lookup(const rtl::String& keyFields, const std::vector<DbValue>& values,
+                 const rtl::String& resultField);
 
   // ---- bookmarks
   TBookmark GetBookmark() const;
@@ -130,10 +139,14 @@ class TDataSet : public rtl::TComponent {
   // ---- for cursor helpers of data-aware controls
   // Scroll notifications run by hand, around a direct positioning.
   void DoBeforeScroll() {
-    if (BeforeScroll) BeforeScroll(this);
+    if (BeforeScroll) {
+      BeforeScroll(this);
+    }
   }
   void DoAfterScroll() {
-    if (AfterScroll) AfterScroll(this);
+    if (AfterScroll) {
+      AfterScroll(this);
+    }
   }
   // The rows are always in memory, so the cursor never goes stale: these
   // only tell the data links to show the rows again.
@@ -158,9 +171,9 @@ class TDataSet : public rtl::TComponent {
   bool ControlsDisabled() const { return FDisableCount > 0; }
 
   // ---- events
-  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll, BeforeEdit,
-      AfterEdit, BeforeInsert, AfterInsert, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete,
-      AfterDelete, BeforeRefresh, AfterRefresh, OnNewRecord;
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll,
+      BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, BeforePost, AfterPost, BeforeCancel,
+      AfterCancel, BeforeDelete, AfterDelete, BeforeRefresh, AfterRefresh, OnNewRecord;
 
   // ---- for data links and fields
   // The row fields read: the current row, or the row a data link shows.
@@ -192,12 +205,13 @@ class TDataSet : public rtl::TComponent {
     std::vector<DbValue> values;
   };
   // Fills the column descriptions and the rows.
-  virtual void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) = 0;
+  virtual void InternalOpen(std::vector<ColumnDesc>& columns,
+                            std::vector<std::vector<DbValue>>& rows) = 0;
   virtual void InternalClose() {}
   // Writes a changed row (old and new values), a new row (which may come
   // back completed by the database) and a deletion. The base refuses.
-  virtual void InternalUpdate(const std::vector<DbValue>& oldValues, std::vector<DbValue>& newValues,
-                              const std::vector<bool>& changed);
+  virtual void InternalUpdate(const std::vector<DbValue>& oldValues,
+                              std::vector<DbValue>& newValues, const std::vector<bool>& changed);
   virtual void InternalInsert(std::vector<DbValue>& values, const std::vector<bool>& assigned);
   virtual void InternalDelete(const std::vector<DbValue>& values);
   virtual bool InternalCanModify() const { return false; }
@@ -220,8 +234,8 @@ class TDataSet : public rtl::TComponent {
   void DoScrollEvent(const TDataSetNotifyEvent& e);
   void Scrolled(int oldRow);
   int FindRowById(std::uint32_t id) const;
-  bool RowMatches(const Row& row, const std::vector<int>& columns, const std::vector<DbValue>& values,
-                  TLocateOptions options) const;
+  bool RowMatches(const Row& row, const std::vector<int>& columns,
+                  const std::vector<DbValue>& values, TLocateOptions options) const;
 
   TDataSetState FState = dsInactive;
   TFields FFields;

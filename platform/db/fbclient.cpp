@@ -1,15 +1,15 @@
 #include "platform/db/fbclient.h"
 
-#include "platform/db/errors.h"
-
-#include <QDir>
-#include <QHash>
-
-#include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QHash>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/db/errors.h"
 
 namespace db {
 
@@ -22,19 +22,24 @@ namespace {
 template <typename F>
 void Bind(void* lib, F& fn, const char* name, const rtl::String& libraryName) {
   fn = reinterpret_cast<F>(dlsym(lib, name));
-  if (!fn)
+  if (!fn) {
     throw EFDDBEngineException(
         QStringLiteral("The database client library \"%1\" lacks the entry point %2.")
             .arg(libraryName, QString::fromLatin1(name)),
         0, 0);
+  }
 }
 
 }  // namespace
 
 void EnsureLockFolder() {
-  if (std::getenv("FIREBIRD_LOCK")) return;
+  if (std::getenv("FIREBIRD_LOCK")) {
+    return;
+  }
   QString base = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  if (base.isEmpty() || !QDir(base).exists()) base = QDir::tempPath();
+  if (base.isEmpty() || !QDir(base).exists()) {
+    base = QDir::tempPath();
+  }
   const QString folder = base + QStringLiteral("/korvi-firebird-%1").arg(getuid());
   const QByteArray path = QFile::encodeName(folder);
   mkdir(path.constData(), 0700);
@@ -44,7 +49,9 @@ void EnsureLockFolder() {
 const Api& LoadApi(const rtl::String& libraryName) {
   static QHash<QString, Api> loaded;
   auto it = loaded.find(libraryName);
-  if (it != loaded.end()) return *it;
+  if (it != loaded.end()) {
+    return *it;
+  }
   EnsureLockFolder();
   // The library stays loaded for the life of the process: the engine keeps
   // threads and caches that must not be unmapped under it.
@@ -83,15 +90,23 @@ rtl::String Message(const Api& api, const ISC_STATUS* status) {
   QStringList lines;
   const ISC_STATUS* p = status;
   char buffer[1024];
-  while (api.interpret(buffer, sizeof buffer, &p) > 0) lines << QString::fromUtf8(buffer);
+  while (api.interpret(buffer, sizeof buffer, &p) > 0) {
+    lines << QString::fromUtf8(buffer);
+  }
   return lines.join(QLatin1Char('\n'));
 }
 
 void Check(const Api& api, const ISC_STATUS* status, const rtl::String& context) {
-  if (!(status[0] == 1 && status[1] != 0)) return;
+  if (!(status[0] == 1 && status[1] != 0)) {
+    return;
+  }
   QString message = Message(api, status);
-  if (message.isEmpty()) message = QStringLiteral("Database engine error %1").arg(status[1]);
-  if (!context.isEmpty()) message += QLatin1Char('\n') + context;
+  if (message.isEmpty()) {
+    message = QStringLiteral("Database engine error %1").arg(status[1]);
+  }
+  if (!context.isEmpty()) {
+    message += QLatin1Char('\n') + context;
+  }
   throw EFDDBEngineException(message, static_cast<int>(status[1]),
                              static_cast<int>(api.sqlcode(status)));
 }
@@ -99,7 +114,9 @@ void Check(const Api& api, const ISC_STATUS* status, const rtl::String& context)
 Sqlda::Sqlda(int count) { resize(count); }
 
 void Sqlda::resize(int count) {
-  if (count < 1) count = 1;
+  if (count < 1) {
+    count = 1;
+  }
   FRaw.assign(XSQLDA_LENGTH(count), 0);
   XSQLDA* d = get();
   d->version = SQLDA_VERSION1;
@@ -115,8 +132,12 @@ void Sqlda::allocate() {
   for (int i = 0; i < d->sqld; ++i) {
     XSQLVAR& v = d->sqlvar[i];
     std::size_t size = v.sqllen;
-    if ((v.sqltype & ~1) == SQL_VARYING) size += sizeof(short);
-    if (size < 8) size = 8;
+    if ((v.sqltype & ~1) == SQL_VARYING) {
+      size += sizeof(short);
+    }
+    if (size < 8) {
+      size = 8;
+    }
     FData.emplace_back(new char[size]);
     std::memset(FData.back().get(), 0, size);
     v.sqldata = FData.back().get();

@@ -2,12 +2,12 @@
 // connection and the statements share. Internal to the database layer.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <ibase.h>
 
 #include <memory>
 #include <vector>
+
+#include "platform/rtl/ustring.h"
 
 namespace db::fb {
 

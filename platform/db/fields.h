@@ -1,21 +1,38 @@
 // Fields of a dataset: typed access to the current record's values.
 #pragma once
 
-#include "platform/db/value.h"
-#include "platform/rtl/classes.h"
-#include "platform/rtl/ustring.h"
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/db/value.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
 
 namespace db {
 
 class TDataSet;
 
 enum class TFieldType {
-  ftUnknown, ftString, ftFixedChar, ftWideString, ftFixedWideChar, ftSmallint, ftInteger, ftLargeint,
-  ftBoolean, ftSingle, ftFloat, ftBCD, ftDate, ftTime, ftDateTime, ftTimeStamp, ftMemo, ftWideMemo, ftBlob,
+  ftUnknown,
+  ftString,
+  ftFixedChar,
+  ftWideString,
+  ftFixedWideChar,
+  ftSmallint,
+  ftInteger,
+  ftLargeint,
+  ftBoolean,
+  ftSingle,
+  ftFloat,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftTimeStamp,
+  ftMemo,
+  ftWideMemo,
+  ftBlob,
   ftBytes
 };
 using enum TFieldType;
@@ -112,7 +129,8 @@ class TField : public rtl::TComponent {
 
 class TStringField : public TField {
  public:
-  TStringField(TDataSet* ds, const rtl::String& name, int size, bool fixed = false, bool wide = true);
+  TStringField(TDataSet* ds, const rtl::String& name, int size, bool fixed = false,
+               bool wide = true);
   bool FixedChar() const { return DataType() == ftFixedChar || DataType() == ftFixedWideChar; }
   DbValue Convert(const DbValue& v) const override;
 };
@@ -170,7 +188,8 @@ class TDateTimeField : public TField {
 };
 class TSQLTimeStampField : public TDateTimeField {
  public:
-  TSQLTimeStampField(TDataSet* ds, const rtl::String& name) : TDateTimeField(ds, name, ftTimeStamp) {}
+  TSQLTimeStampField(TDataSet* ds, const rtl::String& name)
+      : TDateTimeField(ds, name, ftTimeStamp) {}
 };
 class TDateField : public TDateTimeField {
  public:
@@ -197,7 +216,8 @@ class TBlobField : public TField {
 };
 class TMemoField : public TBlobField {
  public:
-  TMemoField(TDataSet* ds, const rtl::String& name, TFieldType type = ftWideMemo) : TBlobField(ds, name, type) {}
+  TMemoField(TDataSet* ds, const rtl::String& name, TFieldType type = ftWideMemo)
+      : TBlobField(ds, name, type) {}
 };
 
 // The fields of a dataset, in result order.
@@ -219,6 +239,7 @@ class TFields {
 };
 
 // Creates the field class that suits a type.
-std::unique_ptr<TField> CreateField(TDataSet* ds, const rtl::String& name, TFieldType type, int size);
+std::unique_ptr<TField> CreateField(TDataSet* ds, const rtl::String& name, TFieldType type,
+                                    int size);
 
 }  // namespace db

@@ -5,13 +5,12 @@
 // An existing DATABASE is replaced; the file is written under a temporary
 // name first and renamed only when the whole script ran, so a failed run
 // leaves no half-made database behind.
+#include <QFile>
+#include <cstdio>
+
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
-
-#include <QFile>
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
   bool asyncWrites = false;
@@ -28,7 +27,8 @@ int main(int argc, char** argv) {
   const QString target = QFile::decodeName(argv[2]);
   QFile script(scriptPath);
   if (!script.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "korvi_makedb: cannot read %s: %s\n", argv[1], qPrintable(script.errorString()));
+    std::fprintf(stderr, "korvi_makedb: cannot read %s: %s\n", argv[1],
+                 qPrintable(script.errorString()));
     return 1;
   }
   const QString text = QString::fromUtf8(script.readAll());
@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
     connection.Params.SetUserName(QStringLiteral("SYSDBA"));
     connection.Params.SetValues(QStringLiteral("CreateDatabase"), QStringLiteral("Yes"));
     connection.Params.SetValues(QStringLiteral("PageSize"), QStringLiteral("8192"));
-    if (asyncWrites) connection.Params.SetValues(QStringLiteral("ForcedWrites"), QStringLiteral("No"));
+    if (asyncWrites) {
+      connection.Params.SetValues(QStringLiteral("ForcedWrites"), QStringLiteral("No"));
+    }
     connection.Open();
     db::ExecuteScript(connection, text);
     connection.Close();

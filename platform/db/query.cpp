@@ -1,26 +1,31 @@
 #include "platform/db/query.h"
 
-#include "platform/db/errors.h"
-#include "platform/db/waitcursor.h"
-#include "platform/rtl/published.h"
-
 #include <ibase.h>
 
 #include <QRegularExpression>
-
 #include <algorithm>
+
+#include "platform/db/errors.h"
+#include "platform/db/waitcursor.h"
+#include "platform/rtl/published.h"
 
 namespace db {
 
 namespace {
 
-QString Quote(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+QString Quote(const QString& name) {
+  return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+         QLatin1Char('"');
+}
 
 int BytesPerChar(short charset) {
   switch (charset) {
-    case 4: return 4;  // UTF8
-    case 3: return 3;  // UNICODE_FSS
-    default: return 1;
+    case 4:
+      return 4;  // UTF8
+    case 3:
+      return 3;  // UNICODE_FSS
+    default:
+      return 1;
   }
 }
 
@@ -41,18 +46,29 @@ TFieldType TypeOf(const FbColumn& c, int& size) {
       }
       size = c.length / BytesPerChar(c.subType);
       return ftWideString;
-    case SQL_SHORT: return c.scale ? ftBCD : ftSmallint;
-    case SQL_LONG: return c.scale ? ftBCD : ftInteger;
-    case SQL_INT64: return c.scale ? ftBCD : ftLargeint;
-    case SQL_FLOAT: return ftSingle;
+    case SQL_SHORT:
+      return c.scale ? ftBCD : ftSmallint;
+    case SQL_LONG:
+      return c.scale ? ftBCD : ftInteger;
+    case SQL_INT64:
+      return c.scale ? ftBCD : ftLargeint;
+    case SQL_FLOAT:
+      return ftSingle;
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return ftFloat;
-    case SQL_TIMESTAMP: return ftTimeStamp;
-    case SQL_TYPE_DATE: return ftDate;
-    case SQL_TYPE_TIME: return ftTime;
-    case SQL_BOOLEAN: return ftBoolean;
-    case SQL_BLOB: return c.subType == 1 ? ftWideMemo : ftBlob;
-    default: return ftUnknown;
+    case SQL_D_FLOAT:
+      return ftFloat;
+    case SQL_TIMESTAMP:
+      return ftTimeStamp;
+    case SQL_TYPE_DATE:
+      return ftDate;
+    case SQL_TYPE_TIME:
+      return ftTime;
+    case SQL_BOOLEAN:
+      return ftBoolean;
+    case SQL_BLOB:
+      return c.subType == 1 ? ftWideMemo : ftBlob;
+    default:
+      return ftUnknown;
   }
 }
 
@@ -69,19 +85,26 @@ TFieldType ParamTypeFromColumn(const FbColumn& c) {
 // ---------------------------------------------------------------- params
 
 TFDParam* TFDParams::Items(int i) const {
-  if (i < 0 || i >= Count()) DatabaseError(QStringLiteral("Parameter index %1 out of bounds").arg(i));
+  if (i < 0 || i >= Count()) {
+    DatabaseError(QStringLiteral("Parameter index %1 out of bounds").arg(i));
+  }
   return FItems[i].get();
 }
 
 TFDParam* TFDParams::FindParam(const rtl::String& name) const {
-  for (const auto& p : FItems)
-    if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+  for (const auto& p : FItems) {
+    if (p->Name.compare(name, Qt::CaseInsensitive) == 0) {
+      return p.get();
+    }
+  }
   return nullptr;
 }
 
 TFDParam* TFDParams::ParamByName(const rtl::String& name) const {
   TFDParam* p = FindParam(name);
-  if (!p) DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+  if (!p) {
+    DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+  }
   return p;
 }
 
@@ -96,7 +119,8 @@ TFDParam* TFDParams::Add(const rtl::String& name, TFieldType dataType, TParamTyp
 RTL_CLASS_INFO(TFDRdbmsDataSet, TDataSet)
 void TFDRdbmsDataSet::DescribeClass(rtl::TClassBuilder<TFDRdbmsDataSet>& c) {
   c.Property("Connection", &TFDRdbmsDataSet::Connection, &TFDRdbmsDataSet::SetConnection);
-  c.Property("IndexFieldNames", &TFDRdbmsDataSet::IndexFieldNames, &TFDRdbmsDataSet::SetIndexFieldNames);
+  c.Property("IndexFieldNames", &TFDRdbmsDataSet::IndexFieldNames,
+             &TFDRdbmsDataSet::SetIndexFieldNames);
 }
 
 RTL_CLASS_INFO(TFDQuery, TFDRdbmsDataSet)
@@ -119,20 +143,30 @@ TFDRdbmsDataSet::TFDRdbmsDataSet(rtl::TComponent* owner) : TDataSet(owner) {}
 
 TFDRdbmsDataSet::~TFDRdbmsDataSet() {
   FStatement.reset();
-  if (FConnection) FConnection->UnregisterDataSet(this);
+  if (FConnection) {
+    FConnection->UnregisterDataSet(this);
+  }
 }
 
 void TFDRdbmsDataSet::SetConnection(TFDConnection* connection) {
-  if (connection == FConnection) return;
+  if (connection == FConnection) {
+    return;
+  }
   Close();
   FStatement.reset();
-  if (FConnection) FConnection->UnregisterDataSet(this);
+  if (FConnection) {
+    FConnection->UnregisterDataSet(this);
+  }
   FConnection = connection;
-  if (FConnection) FConnection->RegisterDataSet(this);
+  if (FConnection) {
+    FConnection->RegisterDataSet(this);
+  }
 }
 
 void TFDRdbmsDataSet::ConnectionDestroyed(TFDConnection* connection) {
-  if (connection != FConnection) return;
+  if (connection != FConnection) {
+    return;
+  }
   FStatement.reset();
   FConnection = nullptr;
 }
@@ -143,13 +177,17 @@ void TFDRdbmsDataSet::ConnectionClosing() {
 }
 
 void TFDRdbmsDataSet::CheckConnection() const {
-  if (!FConnection) DatabaseError(QStringLiteral("%1: no connection is assigned").arg(Who()));
+  if (!FConnection) {
+    DatabaseError(QStringLiteral("%1: no connection is assigned").arg(Who()));
+  }
 }
 
 FbStatement& TFDRdbmsDataSet::Prepared(const rtl::String& sql) {
   CheckConnection();
   // The connection opens on first use, as the program expects of its datasets.
-  if (!FConnection->Connected()) FConnection->Open();
+  if (!FConnection->Connected()) {
+    FConnection->Open();
+  }
   if (!FStatement || FStatementSql != sql) {
     FStatement.reset();
     FStatement = std::make_unique<FbStatement>(*FConnection, sql);
@@ -163,7 +201,8 @@ void TFDRdbmsDataSet::Unprepare() {
   FStatementSql.clear();
 }
 
-void TFDRdbmsDataSet::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
+void TFDRdbmsDataSet::InternalOpen(std::vector<ColumnDesc>& columns,
+                                   std::vector<std::vector<DbValue>>& rows) {
   const rtl::String sql = SelectSql();
   RunSelect(sql, SelectParams(), columns, rows);
 }
@@ -182,7 +221,9 @@ void TFDRdbmsDataSet::Describe(FbStatement& stmt, std::vector<ColumnDesc>& colum
     QString name = c.name.isEmpty() ? QStringLiteral("COLUMN") : c.name;
     if (used.contains(name, Qt::CaseInsensitive)) {
       int k = 1;
-      while (used.contains(name + QLatin1Char('_') + QString::number(k), Qt::CaseInsensitive)) ++k;
+      while (used.contains(name + QLatin1Char('_') + QString::number(k), Qt::CaseInsensitive)) {
+        ++k;
+      }
       name += QLatin1Char('_') + QString::number(k);
     }
     used << name;
@@ -192,17 +233,21 @@ void TFDRdbmsDataSet::Describe(FbStatement& stmt, std::vector<ColumnDesc>& colum
     d.origin = c.sqlName;
     d.originTable = c.relName;
     d.readOnly = c.relName.isEmpty();
-    if (!c.relName.isEmpty() && FSourceTable.isEmpty()) FSourceTable = c.relName;
+    if (!c.relName.isEmpty() && FSourceTable.isEmpty()) {
+      FSourceTable = c.relName;
+    }
     columns.push_back(d);
   }
 }
 
 void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
-                                std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) {
+                                std::vector<ColumnDesc>& columns,
+                                std::vector<std::vector<DbValue>>& rows) {
   TWaitCursorScope busy;
   FbStatement& stmt = Prepared(sql);
-  if (!stmt.ReturnsCursor() && !stmt.IsProcedureCall())
+  if (!stmt.ReturnsCursor() && !stmt.IsProcedureCall()) {
     DatabaseError(QStringLiteral("The statement returns no rows; it is run with ExecSQL"));
+  }
   Describe(stmt, columns);
   FConnection->CheckConnected();
   TFDConnection::TxScope tx(*FConnection);
@@ -210,7 +255,9 @@ void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValu
   stmt.Execute(tx.Handle(), params, &single);
   if (stmt.ReturnsCursor()) {
     std::vector<DbValue> row;
-    while (stmt.Fetch(row)) rows.push_back(row);
+    while (stmt.Fetch(row)) {
+      rows.push_back(row);
+    }
   } else {
     rows.push_back(single);
   }
@@ -221,7 +268,9 @@ rtl::String TFDRdbmsDataSet::UpdateTable() const {
   return UpdateOptions.UpdateTableName.isEmpty() ? FSourceTable : UpdateOptions.UpdateTableName;
 }
 
-bool TFDRdbmsDataSet::InternalCanModify() const { return !UpdateOptions.ReadOnly && !UpdateTable().isEmpty(); }
+bool TFDRdbmsDataSet::InternalCanModify() const {
+  return !UpdateOptions.ReadOnly && !UpdateTable().isEmpty();
+}
 
 std::vector<int> TFDRdbmsDataSet::KeyColumns() {
   const QString table = UpdateTable();
@@ -231,17 +280,23 @@ std::vector<int> TFDRdbmsDataSet::KeyColumns() {
     keys = FConnection->PrimaryKeyFields(table);
     byOrigin = true;
   }
-  if (keys.isEmpty()) DatabaseError(QStringLiteral("Table %1 has no key field to locate the row by").arg(table));
+  if (keys.isEmpty()) {
+    DatabaseError(QStringLiteral("Table %1 has no key field to locate the row by").arg(table));
+  }
   std::vector<int> result;
   const auto& cols = Columns();
   for (const QString& k : keys) {
     int found = -1;
     for (int i = 0; i < static_cast<int>(cols.size()) && found < 0; ++i) {
       if (byOrigin ? (cols[i].originTable == table && cols[i].origin == k.trimmed())
-                   : cols[i].name.compare(k.trimmed(), Qt::CaseInsensitive) == 0)
+                   : cols[i].name.compare(k.trimmed(), Qt::CaseInsensitive) == 0) {
         found = i;
+      }
     }
-    if (found < 0) DatabaseError(QStringLiteral("The key field %1 of table %2 is not among the fields").arg(k, table));
+    if (found < 0) {
+      DatabaseError(
+          QStringLiteral("The key field %1 of table %2 is not among the fields").arg(k, table));
+    }
     result.push_back(found);
   }
   return result;
@@ -250,12 +305,15 @@ std::vector<int> TFDRdbmsDataSet::KeyColumns() {
 namespace {
 // The column in the update table a field writes, or empty.
 QString TargetColumn(const QString& table, const QString& origin, const QString& originTable) {
-  if (origin.isEmpty() || originTable.isEmpty()) return {};
+  if (origin.isEmpty() || originTable.isEmpty()) {
+    return {};
+  }
   return originTable.compare(table, Qt::CaseInsensitive) == 0 ? origin : QString();
 }
 }  // namespace
 
-void TFDRdbmsDataSet::InternalUpdate(const std::vector<DbValue>& oldValues, std::vector<DbValue>& newValues,
+void TFDRdbmsDataSet::InternalUpdate(const std::vector<DbValue>& oldValues,
+                                     std::vector<DbValue>& newValues,
                                      const std::vector<bool>& changed) {
   TWaitCursorScope busy;
   CheckConnection();
@@ -264,33 +322,45 @@ void TFDRdbmsDataSet::InternalUpdate(const std::vector<DbValue>& oldValues, std:
   QStringList sets;
   std::vector<DbValue> params;
   for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
-    if (!changed[i]) continue;
+    if (!changed[i]) {
+      continue;
+    }
     const QString target = TargetColumn(table, cols[i].origin, cols[i].originTable);
-    if (target.isEmpty()) DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(cols[i].name));
+    if (target.isEmpty()) {
+      DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(cols[i].name));
+    }
     sets << Quote(target) + QStringLiteral(" = ?");
     params.push_back(newValues[i]);
   }
-  if (sets.isEmpty()) return;
+  if (sets.isEmpty()) {
+    return;
+  }
   QStringList where;
   for (int k : KeyColumns()) {
-    where << Quote(TargetColumn(table, cols[k].origin, cols[k].originTable).isEmpty() ? cols[k].name : cols[k].origin) +
+    where << Quote(TargetColumn(table, cols[k].origin, cols[k].originTable).isEmpty()
+                       ? cols[k].name
+                       : cols[k].origin) +
                  QStringLiteral(" = ?");
     params.push_back(oldValues[k]);
   }
-  const QString sql = QStringLiteral("update %1 set %2 where %3").arg(Quote(table), sets.join(QStringLiteral(", ")),
-                                                                       where.join(QStringLiteral(" and ")));
+  const QString sql =
+      QStringLiteral("update %1 set %2 where %3")
+          .arg(Quote(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and ")));
   FbStatement stmt(*FConnection, sql);
   TFDConnection::TxScope tx(*FConnection);
   stmt.Execute(tx.Handle(), params);
   const int count = stmt.RowsAffected();
-  if (count != 1)
-    DatabaseError(QStringLiteral("The row to update was not found in table %1 (%2 rows matched its key); nothing was changed")
+  if (count != 1) {
+    DatabaseError(QStringLiteral("The row to update was not found in table %1 (%2 rows matched its "
+                                 "key); nothing was changed")
                       .arg(table)
                       .arg(count));
+  }
   tx.Commit();
 }
 
-void TFDRdbmsDataSet::InternalInsert(std::vector<DbValue>& values, const std::vector<bool>& assigned) {
+void TFDRdbmsDataSet::InternalInsert(std::vector<DbValue>& values,
+                                     const std::vector<bool>& assigned) {
   TWaitCursorScope busy;
   CheckConnection();
   const QString table = UpdateTable();
@@ -300,7 +370,9 @@ void TFDRdbmsDataSet::InternalInsert(std::vector<DbValue>& values, const std::ve
   std::vector<int> returned;
   for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
     const QString target = TargetColumn(table, cols[i].origin, cols[i].originTable);
-    if (target.isEmpty()) continue;
+    if (target.isEmpty()) {
+      continue;
+    }
     if (assigned[i]) {
       names << Quote(target);
       marks << QStringLiteral("?");
@@ -311,14 +383,19 @@ void TFDRdbmsDataSet::InternalInsert(std::vector<DbValue>& values, const std::ve
   }
   QString sql = names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(Quote(table))
                                 : QStringLiteral("insert into %1 (%2) values (%3)")
-                                      .arg(Quote(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-  if (!returning.isEmpty()) sql += QStringLiteral(" returning ") + returning.join(QStringLiteral(", "));
+                                      .arg(Quote(table), names.join(QStringLiteral(", ")),
+                                           marks.join(QStringLiteral(", ")));
+  if (!returning.isEmpty()) {
+    sql += QStringLiteral(" returning ") + returning.join(QStringLiteral(", "));
+  }
   FbStatement stmt(*FConnection, sql);
   TFDConnection::TxScope tx(*FConnection);
   std::vector<DbValue> back;
   stmt.Execute(tx.Handle(), params, &back);
   tx.Commit();
-  for (std::size_t k = 0; k < returned.size() && k < back.size(); ++k) values[returned[k]] = back[k];
+  for (std::size_t k = 0; k < returned.size() && k < back.size(); ++k) {
+    values[returned[k]] = back[k];
+  }
 }
 
 void TFDRdbmsDataSet::InternalDelete(const std::vector<DbValue>& values) {
@@ -329,18 +406,22 @@ void TFDRdbmsDataSet::InternalDelete(const std::vector<DbValue>& values) {
   QStringList where;
   std::vector<DbValue> params;
   for (int k : KeyColumns()) {
-    where << Quote(cols[k].origin.isEmpty() ? cols[k].name : cols[k].origin) + QStringLiteral(" = ?");
+    where << Quote(cols[k].origin.isEmpty() ? cols[k].name : cols[k].origin) +
+                 QStringLiteral(" = ?");
     params.push_back(values[k]);
   }
-  const QString sql = QStringLiteral("delete from %1 where %2").arg(Quote(table), where.join(QStringLiteral(" and ")));
+  const QString sql = QStringLiteral("delete from %1 where %2")
+                          .arg(Quote(table), where.join(QStringLiteral(" and ")));
   FbStatement stmt(*FConnection, sql);
   TFDConnection::TxScope tx(*FConnection);
   stmt.Execute(tx.Handle(), params);
   const int count = stmt.RowsAffected();
-  if (count != 1)
-    DatabaseError(QStringLiteral("The row to delete was not found in table %1 (%2 rows matched its key); nothing was deleted")
+  if (count != 1) {
+    DatabaseError(QStringLiteral("The row to delete was not found in table %1 (%2 rows matched its "
+                                 "key); nothing was deleted")
                       .arg(table)
                       .arg(count));
+  }
   tx.Commit();
 }
 
@@ -378,7 +459,9 @@ void TFDQuery::SqlChanged() {
     }
     if (c == QLatin1Char('-') && i + 1 < text.size() && text[i + 1] == QLatin1Char('-')) {
       int j = text.indexOf(QLatin1Char('\n'), i);
-      if (j < 0) j = text.size();
+      if (j < 0) {
+        j = text.size();
+      }
       out += text.mid(i, j - i);
       i = j - 1;
       continue;
@@ -390,9 +473,13 @@ void TFDQuery::SqlChanged() {
       i = j - 1;
       continue;
     }
-    if (c == QLatin1Char(':') && i + 1 < text.size() && (text[i + 1].isLetter() || text[i + 1] == QLatin1Char('_'))) {
+    if (c == QLatin1Char(':') && i + 1 < text.size() &&
+        (text[i + 1].isLetter() || text[i + 1] == QLatin1Char('_'))) {
       int j = i + 1;
-      while (j < text.size() && (text[j].isLetterOrNumber() || text[j] == QLatin1Char('_') || text[j] == QLatin1Char('$'))) ++j;
+      while (j < text.size() && (text[j].isLetterOrNumber() || text[j] == QLatin1Char('_') ||
+                                 text[j] == QLatin1Char('$'))) {
+        ++j;
+      }
       refs.push_back(text.mid(i + 1, j - i - 1));
       out += QLatin1Char('?');
       i = j - 1;
@@ -405,7 +492,9 @@ void TFDQuery::SqlChanged() {
   // Parameters keep their values when the new text names them again.
   TFDParams fresh;
   for (const rtl::String& name : refs) {
-    if (fresh.FindParam(name)) continue;
+    if (fresh.FindParam(name)) {
+      continue;
+    }
     TFDParam* p = fresh.Add(name);
     if (TFDParam* old = FParams.FindParam(name)) {
       p->DataType = old->DataType;
@@ -417,23 +506,31 @@ void TFDQuery::SqlChanged() {
 
 std::vector<DbValue> TFDQuery::ParamValues() const {
   std::vector<DbValue> values;
-  for (const rtl::String& name : FParamRefs) values.push_back(FParams.ParamByName(name)->Value());
+  for (const rtl::String& name : FParamRefs) {
+    values.push_back(FParams.ParamByName(name)->Value());
+  }
   return values;
 }
 
 void TFDQuery::Prepare() {
-  if (FParsedSql.trimmed().isEmpty()) DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
+  if (FParsedSql.trimmed().isEmpty()) {
+    DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
+  }
   Prepared(FParsedSql);
 }
 
 rtl::String TFDQuery::SelectSql() {
-  if (FParsedSql.trimmed().isEmpty()) DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
+  if (FParsedSql.trimmed().isEmpty()) {
+    DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
+  }
   return FParsedSql;
 }
 
 void TFDQuery::ExecSQL() {
   TWaitCursorScope busy;
-  if (FParsedSql.trimmed().isEmpty()) DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
+  if (FParsedSql.trimmed().isEmpty()) {
+    DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
+  }
   FbStatement& stmt = Prepared(FParsedSql);
   TFDConnection::TxScope tx(*Connection());
   std::vector<DbValue> out;
@@ -446,33 +543,46 @@ void TFDQuery::ExecSQL() {
 // ---------------------------------------------------------------- table
 
 void TFDTable::SetTableName(const rtl::String& name) {
-  if (name == FTableName) return;
+  if (name == FTableName) {
+    return;
+  }
   Close();
   Unprepare();
   FTableName = name;
 }
 
 rtl::String TFDTable::SelectSql() {
-  if (FTableName.isEmpty()) DatabaseError(QStringLiteral("%1: no table name is set").arg(Who()));
+  if (FTableName.isEmpty()) {
+    DatabaseError(QStringLiteral("%1: no table name is set").arg(Who()));
+  }
   CheckConnection();
-  if (!Connection()->Connected()) Connection()->Open();
+  if (!Connection()->Connected()) {
+    Connection()->Open();
+  }
   QStringList order;
   if (IndexName.isEmpty()) {
     order = Connection()->PrimaryKeyFields(FTableName.toUpper());
   } else {
-    FbStatement idx(*Connection(), QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS "
-                                                  "where RDB$INDEX_NAME = ? order by RDB$FIELD_POSITION"));
+    FbStatement idx(*Connection(),
+                    QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS "
+                                   "where RDB$INDEX_NAME = ? order by RDB$FIELD_POSITION"));
     TFDConnection::TxScope tx(*Connection(), true);
     idx.Execute(tx.Handle(), {DbValue::FromString(IndexName.toUpper())});
     std::vector<DbValue> row;
-    while (idx.Fetch(row)) order << row[0].ToString();
+    while (idx.Fetch(row)) {
+      order << row[0].ToString();
+    }
     tx.Commit();
-    if (order.isEmpty()) DatabaseError(QStringLiteral("Index %1 of table %2 not found").arg(IndexName, FTableName));
+    if (order.isEmpty()) {
+      DatabaseError(QStringLiteral("Index %1 of table %2 not found").arg(IndexName, FTableName));
+    }
   }
   QString sql = QStringLiteral("select * from ") + Quote(FTableName.toUpper());
   if (!order.isEmpty()) {
     QStringList quoted;
-    for (const QString& f : order) quoted << Quote(f);
+    for (const QString& f : order) {
+      quoted << Quote(f);
+    }
     sql += QStringLiteral(" order by ") + quoted.join(QStringLiteral(", "));
   }
   return sql;
@@ -481,20 +591,28 @@ rtl::String TFDTable::SelectSql() {
 // ---------------------------------------------------------------- stored procedure
 
 void TFDStoredProc::SetStoredProcName(const rtl::String& name) {
-  if (name == FName) return;
+  if (name == FName) {
+    return;
+  }
   Close();
   Unprepare();
   FName = name;
 }
 
 void TFDStoredProc::Prepare() {
-  if (FName.isEmpty()) DatabaseError(QStringLiteral("%1: no stored procedure name is set").arg(Who()));
+  if (FName.isEmpty()) {
+    DatabaseError(QStringLiteral("%1: no stored procedure name is set").arg(Who()));
+  }
   CheckConnection();
-  if (!Connection()->Connected()) Connection()->Open();
+  if (!Connection()->Connected()) {
+    Connection()->Open();
+  }
   if (FParams.Count() == 0) {
-    FbStatement meta(*Connection(), QStringLiteral(
-                                        "select trim(RDB$PARAMETER_NAME), RDB$PARAMETER_TYPE from RDB$PROCEDURE_PARAMETERS "
-                                        "where RDB$PROCEDURE_NAME = ? order by RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"));
+    FbStatement meta(
+        *Connection(),
+        QStringLiteral(
+            "select trim(RDB$PARAMETER_NAME), RDB$PARAMETER_TYPE from RDB$PROCEDURE_PARAMETERS "
+            "where RDB$PROCEDURE_NAME = ? order by RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"));
     TFDConnection::TxScope tx(*Connection(), true);
     meta.Execute(tx.Handle(), {DbValue::FromString(FName.toUpper())});
     std::vector<DbValue> row;
@@ -509,7 +627,9 @@ void TFDStoredProc::Prepare() {
       const DbValue n = Connection()->ExecSQLScalar(
           QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?"),
           {DbValue::FromString(FName.toUpper())});
-      if (n.ToInt64() == 0) DatabaseError(QStringLiteral("Stored procedure %1 not found").arg(FName));
+      if (n.ToInt64() == 0) {
+        DatabaseError(QStringLiteral("Stored procedure %1 not found").arg(FName));
+      }
     }
   }
   FbStatement& stmt = Prepared(CallSql());
@@ -517,10 +637,14 @@ void TFDStoredProc::Prepare() {
   int in = 0, out = 0;
   for (const auto& p : FParams) {
     if (IsInput(p->ParamType) && in < static_cast<int>(stmt.Inputs().size())) {
-      if (p->DataType == ftUnknown) p->DataType = ParamTypeFromColumn(stmt.Inputs()[in]);
+      if (p->DataType == ftUnknown) {
+        p->DataType = ParamTypeFromColumn(stmt.Inputs()[in]);
+      }
       ++in;
     } else if (IsOutput(p->ParamType) && out < static_cast<int>(stmt.Outputs().size())) {
-      if (p->DataType == ftUnknown) p->DataType = ParamTypeFromColumn(stmt.Outputs()[out]);
+      if (p->DataType == ftUnknown) {
+        p->DataType = ParamTypeFromColumn(stmt.Outputs()[out]);
+      }
       ++out;
     }
   }
@@ -528,28 +652,44 @@ void TFDStoredProc::Prepare() {
 
 rtl::String TFDStoredProc::CallSql() const {
   int inputs = 0;
-  for (const auto& p : FParams)
-    if (IsInput(p->ParamType)) ++inputs;
+  for (const auto& p : FParams) {
+    if (IsInput(p->ParamType)) {
+      ++inputs;
+    }
+  }
   QStringList marks;
-  for (int i = 0; i < inputs; ++i) marks << QStringLiteral("?");
+  for (int i = 0; i < inputs; ++i) {
+    marks << QStringLiteral("?");
+  }
   QString sql = QStringLiteral("execute procedure ") + Quote(FName.toUpper());
-  if (inputs) sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  if (inputs) {
+    sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
   return sql;
 }
 
 std::vector<DbValue> TFDStoredProc::Inputs() const {
   std::vector<DbValue> values;
-  for (const auto& p : FParams)
-    if (IsInput(p->ParamType)) values.push_back(p->Value());
+  for (const auto& p : FParams) {
+    if (IsInput(p->ParamType)) {
+      values.push_back(p->Value());
+    }
+  }
   return values;
 }
 
 void TFDStoredProc::ExecProc() {
   TWaitCursorScope busy;
-  if (FName.isEmpty()) DatabaseError(QStringLiteral("%1: no stored procedure name is set").arg(Who()));
+  if (FName.isEmpty()) {
+    DatabaseError(QStringLiteral("%1: no stored procedure name is set").arg(Who()));
+  }
   CheckConnection();
-  if (!Connection()->Connected()) Connection()->Open();
-  if (FParams.Count() == 0) Prepare();
+  if (!Connection()->Connected()) {
+    Connection()->Open();
+  }
+  if (FParams.Count() == 0) {
+    Prepare();
+  }
   FbStatement& stmt = Prepared(CallSql());
   std::vector<DbValue> out;
   {
@@ -559,21 +699,32 @@ void TFDStoredProc::ExecProc() {
   }
   std::size_t k = 0;
   for (const auto& p : FParams) {
-    if (!IsOutput(p->ParamType)) continue;
+    if (!IsOutput(p->ParamType)) {
+      continue;
+    }
     p->SetValue(k < out.size() ? out[k] : DbValue());
     ++k;
   }
 }
 
 rtl::String TFDStoredProc::SelectSql() {
-  if (FParams.Count() == 0) Prepare();
+  if (FParams.Count() == 0) {
+    Prepare();
+  }
   int inputs = 0;
-  for (const auto& p : FParams)
-    if (IsInput(p->ParamType)) ++inputs;
+  for (const auto& p : FParams) {
+    if (IsInput(p->ParamType)) {
+      ++inputs;
+    }
+  }
   QStringList marks;
-  for (int i = 0; i < inputs; ++i) marks << QStringLiteral("?");
+  for (int i = 0; i < inputs; ++i) {
+    marks << QStringLiteral("?");
+  }
   QString sql = QStringLiteral("select * from ") + Quote(FName.toUpper());
-  if (inputs) sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  if (inputs) {
+    sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
   return sql;
 }
 
@@ -596,7 +747,9 @@ QStringList SplitScript(const rtl::String& script, std::vector<int>* lines) {
         term = m.captured(1);
       } else {
         statements << t;
-        if (lines) lines->push_back(startLine);
+        if (lines) {
+          lines->push_back(startLine);
+        }
       }
     }
     cur.clear();
@@ -607,12 +760,16 @@ QStringList SplitScript(const rtl::String& script, std::vector<int>* lines) {
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       int j = i + 1;
       while (j < s.size() && !(s[j] == c && !(j + 1 < s.size() && s[j + 1] == c))) {
-        if (s[j] == c) ++j;
+        if (s[j] == c) {
+          ++j;
+        }
         ++j;
       }
       const QString piece = s.mid(i, j - i + 1);
       line += piece.count(QLatin1Char('\n'));
-      if (empty) startLine = line;
+      if (empty) {
+        startLine = line;
+      }
       cur += piece;
       empty = false;
       i = j;
@@ -620,7 +777,9 @@ QStringList SplitScript(const rtl::String& script, std::vector<int>* lines) {
     }
     if (c == QLatin1Char('-') && i + 1 < s.size() && s[i + 1] == QLatin1Char('-')) {
       int j = s.indexOf(QLatin1Char('\n'), i);
-      if (j < 0) j = s.size();
+      if (j < 0) {
+        j = s.size();
+      }
       i = j - 1;
       continue;
     }
@@ -636,7 +795,9 @@ QStringList SplitScript(const rtl::String& script, std::vector<int>* lines) {
       i += term.size() - 1;
       continue;
     }
-    if (c == QLatin1Char('\n')) ++line;
+    if (c == QLatin1Char('\n')) {
+      ++line;
+    }
     if (empty && !c.isSpace()) {
       startLine = line;
       empty = false;
@@ -650,15 +811,20 @@ QStringList SplitScript(const rtl::String& script, std::vector<int>* lines) {
 void ExecuteScript(TFDConnection& connection, const rtl::String& script) {
   std::vector<int> lines;
   const QStringList statements = SplitScript(script, &lines);
-  static const QRegularExpression skip(QStringLiteral("^(COMMIT(\\s+WORK)?|SET\\s+SQL\\s+DIALECT\\s+\\d+|SET\\s+NAMES\\s+\\S+|SET\\s+AUTODDL\\s+\\S+)$"),
-                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression skip(
+      QStringLiteral("^(COMMIT(\\s+WORK)?|SET\\s+SQL\\s+DIALECT\\s+\\d+|SET\\s+NAMES\\s+\\S+|"
+                     "SET\\s+AUTODDL\\s+\\S+)$"),
+      QRegularExpression::CaseInsensitiveOption);
   for (int i = 0; i < statements.size(); ++i) {
-    if (skip.match(statements[i]).hasMatch()) continue;
+    if (skip.match(statements[i]).hasMatch()) {
+      continue;
+    }
     try {
       connection.ExecSQL(statements[i]);
     } catch (EFDDBEngineException& e) {
-      throw EFDDBEngineException(e.Message() + QStringLiteral("\nIn the statement at line %1").arg(lines[i]),
-                                 e.ErrorCode(), e.SqlCode());
+      throw EFDDBEngineException(
+          e.Message() + QStringLiteral("\nIn the statement at line %1").arg(lines[i]),
+          e.ErrorCode(), e.SqlCode());
     }
   }
 }

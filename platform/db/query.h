@@ -2,14 +2,13 @@
 // opened whole and the stored procedure with positional parameters.
 #pragma once
 
+#include <QStringList>
+#include <memory>
+#include <vector>
+
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/stringlist.h"
-
-#include <QStringList>
-
-#include <memory>
-#include <vector>
 
 namespace db {
 
@@ -18,7 +17,8 @@ using enum TParamType;
 
 class TFDParam {
  public:
-  TFDParam(const rtl::String& name, TParamType type = ptInput, TFieldType dataType = ftUnknown, int size = 0)
+  TFDParam(const rtl::String& name, TParamType type = ptInput, TFieldType dataType = ftUnknown,
+           int size = 0)
       : Name(name), ParamType(type), DataType(dataType), Size(size) {}
 
   rtl::String Name;
@@ -55,7 +55,9 @@ class TFDParam {
 
  private:
   void Typed(TFieldType t) {
-    if (DataType == ftUnknown) DataType = t;
+    if (DataType == ftUnknown) {
+      DataType = t;
+    }
   }
   DbValue FValue;
 };
@@ -67,7 +69,8 @@ class TFDParams {
   TFDParam* Items(int i) const;  // raises on a bad index
   TFDParam* FindParam(const rtl::String& name) const;
   TFDParam* ParamByName(const rtl::String& name) const;  // raises when missing
-  TFDParam* Add(const rtl::String& name, TFieldType dataType = ftUnknown, TParamType type = ptInput);
+  TFDParam* Add(const rtl::String& name, TFieldType dataType = ftUnknown,
+                TParamType type = ptInput);
   void Clear() { FItems.clear(); }
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
@@ -103,17 +106,17 @@ class TFDRdbmsDataSet : public TDataSet {
   // The statement `InternalOpen` runs and its parameter values.
   virtual rtl::String SelectSql() = 0;
   virtual std::vector<DbValue> SelectParams() { return {}; }
-  void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows) override;
+  void InternalOpen(std::vector<ColumnDesc>& columns,
+                    std::vector<std::vector<DbValue>>& rows) override;
   void InternalDescribe(std::vector<ColumnDesc>& columns) override;
 
  public:
-
  protected:
   // The columns of a prepared select.
   void Describe(FbStatement& stmt, std::vector<ColumnDesc>& columns);
   // Runs `sql` with `params` (values in statement order) and reads all rows.
-  void RunSelect(const rtl::String& sql, const std::vector<DbValue>& params, std::vector<ColumnDesc>& columns,
-                 std::vector<std::vector<DbValue>>& rows);
+  void RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
+                 std::vector<ColumnDesc>& columns, std::vector<std::vector<DbValue>>& rows);
   void InternalUpdate(const std::vector<DbValue>& oldValues, std::vector<DbValue>& newValues,
                       const std::vector<bool>& changed) override;
   void InternalInsert(std::vector<DbValue>& values, const std::vector<bool>& assigned) override;
@@ -141,7 +144,9 @@ class TFDQuery : public TFDRdbmsDataSet {
   rtl::TStringList SQL;
   rtl::TStrings* GetSQL() const { return const_cast<rtl::TStringList*>(&SQL); }
   void SetSQL(rtl::TStrings* value) {
-    if (value) SQL.Assign(*value);
+    if (value) {
+      SQL.Assign(*value);
+    }
   }
   TFDParams& Params() { return FParams; }
   TFDParam* ParamByName(const rtl::String& name) { return FParams.ParamByName(name); }
@@ -160,7 +165,7 @@ class TFDQuery : public TFDRdbmsDataSet {
  private:
   void SqlChanged();
   std::vector<DbValue> ParamValues() const;
-  rtl::String FParsedSql;              // the text with "?" in place of the names
+  rtl::String FParsedSql;               // the text with "?" in place of the names
   std::vector<rtl::String> FParamRefs;  // the name behind each "?"
   TFDParams FParams;
   int FRowsAffected = 0;

@@ -1,11 +1,11 @@
 // The value a field, a parameter or a stored row holds.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
-
-#include <cstdint>
 
 namespace db {
 

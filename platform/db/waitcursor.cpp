@@ -22,7 +22,9 @@ void TFDGUIxWaitCursor::DescribeClass(rtl::TClassBuilder<TFDGUIxWaitCursor>& c) 
   c.Property("Provider", &TFDGUIxWaitCursor::Provider);
 }
 
-TFDGUIxWaitCursor::TFDGUIxWaitCursor(rtl::TComponent* owner) : rtl::TComponent(owner) { ++gCursors; }
+TFDGUIxWaitCursor::TFDGUIxWaitCursor(rtl::TComponent* owner) : rtl::TComponent(owner) {
+  ++gCursors;
+}
 TFDGUIxWaitCursor::~TFDGUIxWaitCursor() { --gCursors; }
 
 void TFDGUIxWaitCursor::SetHooks(std::function<void()> start, std::function<void()> stop) {
@@ -31,13 +33,19 @@ void TFDGUIxWaitCursor::SetHooks(std::function<void()> start, std::function<void
 }
 
 TWaitCursorScope::TWaitCursorScope() {
-  if (gCursors <= 0) return;
+  if (gCursors <= 0) {
+    return;
+  }
   FStarted = true;
-  if (gDepth++ == 0 && StartHook()) StartHook()();
+  if (gDepth++ == 0 && StartHook()) {
+    StartHook()();
+  }
 }
 
 TWaitCursorScope::~TWaitCursorScope() {
-  if (!FStarted) return;
+  if (!FStarted) {
+    return;
+  }
   if (--gDepth == 0 && StopHook()) {
     try {
       StopHook()();

@@ -5,9 +5,9 @@
 // the cursor once.
 #pragma once
 
-#include "platform/rtl/classes.h"
-
 #include <functional>
+
+#include "platform/rtl/classes.h"
 
 namespace db {
 

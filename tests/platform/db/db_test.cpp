@@ -1,4 +1,11 @@
 // The database layer against a real embedded database in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -8,14 +15,6 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
-
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
@@ -73,7 +72,8 @@ class DbTest : public ::testing::Test {
 };
 
 TEST_F(DbTest, QueryReadsTypedFieldsWithNamedParameters) {
-  auto q = Query(QStringLiteral("select * from ITEMS where ID >= :FROM_ID and ID <= :from_id + 1 order by ID"));
+  auto q = Query(QStringLiteral(
+      "select * from ITEMS where ID >= :FROM_ID and ID <= :from_id + 1 order by ID"));
   ASSERT_EQ(q->Params().Count(), 1);  // one parameter named twice
   q->ParamByName(QStringLiteral("From_Id"))->SetAsInteger(1);
   q->Open();
@@ -86,9 +86,11 @@ TEST_F(DbTest, QueryReadsTypedFieldsWithNamedParameters) {
   EXPECT_EQ(q->FieldByName(QStringLiteral("WEIGHT"))->DataType(), db::ftSingle);
   EXPECT_EQ(q->FieldByName(QStringLiteral("WHEN_AT"))->DataType(), db::ftTimeStamp);
   EXPECT_EQ(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("apple"));
-  EXPECT_EQ(q->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("AP"));  // padding dropped
+  EXPECT_EQ(q->FieldByName(QStringLiteral("CODE"))->AsString(),
+            QStringLiteral("AP"));  // padding dropped
   EXPECT_FLOAT_EQ(q->FieldByName(QStringLiteral("WEIGHT"))->AsFloat(), 1.5);
-  EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("WHEN_AT"))->AsDateTime(), rtl::EncodeDateTime(2024, 3, 1, 8, 30, 0, 0));
+  EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("WHEN_AT"))->AsDateTime(),
+                   rtl::EncodeDateTime(2024, 3, 1, 8, 30, 0, 0));
   q->Next();
   EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
   EXPECT_THROW(q->FieldByName(QStringLiteral("NOPE")), db::EDatabaseError);
@@ -130,7 +132,9 @@ TEST_F(DbTest, NavigationAndScrollEvents) {
   EXPECT_FALSE(q->Eof());
   EXPECT_EQ(q->RecNo(), 1);
   QStringList names;
-  for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName(QStringLiteral("NAME"))->AsString();
+  for (q->First(); !q->Eof(); q->Next()) {
+    names << q->FieldByName(QStringLiteral("NAME"))->AsString();
+  }
   EXPECT_EQ(names, (QStringList{"apple", "Banana", "cherry"}));
   EXPECT_EQ(q->RecNo(), 3);  // Eof stays on the last row
   q->Prior();
@@ -140,20 +144,26 @@ TEST_F(DbTest, NavigationAndScrollEvents) {
 
   // Locate: found moves and scrolls; not found stays where it was.
   scrolls = 0;
-  EXPECT_TRUE(q->Locate(QStringLiteral("NAME"), DbValue::FromString(QStringLiteral("banana")), db::loCaseInsensitive | db::loPartialKey));
+  EXPECT_TRUE(q->Locate(QStringLiteral("NAME"), DbValue::FromString(QStringLiteral("banana")),
+                        db::loCaseInsensitive | db::loPartialKey));
   EXPECT_EQ(q->RecNo(), 2);
   EXPECT_EQ(scrolls, 1);
   EXPECT_FALSE(q->Locate(QStringLiteral("NAME"), DbValue::FromString(QStringLiteral("banana")), 0));
-  EXPECT_TRUE(q->Locate(QStringLiteral("NAME"), DbValue::FromString(QStringLiteral("ch")), static_cast<int>(db::loPartialKey)));
+  EXPECT_TRUE(q->Locate(QStringLiteral("NAME"), DbValue::FromString(QStringLiteral("ch")),
+                        static_cast<int>(db::loPartialKey)));
   EXPECT_EQ(q->RecNo(), 3);
   EXPECT_FALSE(q->Locate(QStringLiteral("ID"), DbValue::FromInt(99)));
   EXPECT_EQ(q->RecNo(), 3);
   EXPECT_EQ(scrolls, 2);
-  EXPECT_TRUE(q->Locate(QStringLiteral("ID"), DbValue::FromString(QStringLiteral("1"))));  // text for a number
+  EXPECT_TRUE(q->Locate(QStringLiteral("ID"),
+                        DbValue::FromString(QStringLiteral("1"))));  // text for a number
   EXPECT_EQ(q->RecNo(), 1);
-  EXPECT_TRUE(q->Locate(QStringLiteral("WEIGHT"), DbValue()));  // Null finds the row without a weight
+  EXPECT_TRUE(
+      q->Locate(QStringLiteral("WEIGHT"), DbValue()));  // Null finds the row without a weight
   EXPECT_EQ(q->RecNo(), 3);
-  EXPECT_EQ(q->Lookup(QStringLiteral("ID"), {DbValue::FromInt(2)}, QStringLiteral("NAME")).ToString(), QStringLiteral("Banana"));
+  EXPECT_EQ(
+      q->Lookup(QStringLiteral("ID"), {DbValue::FromInt(2)}, QStringLiteral("NAME")).ToString(),
+      QStringLiteral("Banana"));
   EXPECT_EQ(q->RecNo(), 3);
 
   // An empty result.
@@ -174,7 +184,8 @@ TEST_F(DbTest, VariantsInAndOut) {
   EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsVariant().VType(), rtl::varInteger);
   EXPECT_EQ(q->FieldByName(QStringLiteral("WEIGHT"))->AsVariant().VType(), rtl::varSingle);
   EXPECT_EQ(q->FieldByName(QStringLiteral("WHEN_AT"))->AsVariant().VType(), rtl::varDate);
-  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsVariant().AsString(), QStringLiteral("Banana"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsVariant().AsString(),
+            QStringLiteral("Banana"));
   q->Close();
   q->ParamByName(QStringLiteral("ID"))->SetAsVariant(rtl::Variant::FromNull());
   q->Open();
@@ -184,10 +195,12 @@ TEST_F(DbTest, VariantsInAndOut) {
   all->Open();
   EXPECT_TRUE(all->Locate(QStringLiteral("ID"), rtl::Variant(3)));
   EXPECT_EQ(all->RecNo(), 3);
-  EXPECT_TRUE(all->Locate(QStringLiteral("CODE;ID"), rtl::VarArrayOf({rtl::Variant("BN"), rtl::Variant(2)})));
+  EXPECT_TRUE(all->Locate(QStringLiteral("CODE;ID"),
+                          rtl::VarArrayOf({rtl::Variant("BN"), rtl::Variant(2)})));
   EXPECT_EQ(all->RecNo(), 2);
   EXPECT_TRUE(all->FieldByName(QStringLiteral("WEIGHT"))->AsVariant().IsNull() == false);
-  EXPECT_TRUE(rtl::VarIsNull(all->Lookup(QStringLiteral("ID"), rtl::Variant(3), QStringLiteral("WEIGHT"))));
+  EXPECT_TRUE(
+      rtl::VarIsNull(all->Lookup(QStringLiteral("ID"), rtl::Variant(3), QStringLiteral("WEIGHT"))));
   all->Edit();
   all->FieldByName(QStringLiteral("MARK"))->SetAsVariant(rtl::Variant(QStringLiteral("4")));
   all->Post();
@@ -214,19 +227,23 @@ TEST_F(DbTest, BookmarksFollowTheirRows) {
 }
 
 TEST_F(DbTest, EditsAndDeletesThroughAQueryLandInTheTable) {
-  auto q = Query(QStringLiteral("select NAME, MARK, ID from ITEMS where ID > :X order by NAME desc"));
+  auto q =
+      Query(QStringLiteral("select NAME, MARK, ID from ITEMS where ID > :X order by NAME desc"));
   q->ParamByName(QStringLiteral("X"))->SetAsInteger(0);
   q->Open();
   ASSERT_TRUE(q->Locate(QStringLiteral("ID"), DbValue::FromInt(2)));
-  EXPECT_THROW(q->FieldByName(QStringLiteral("MARK"))->SetAsInteger(1), db::EDatabaseError);  // not in edit mode
+  EXPECT_THROW(q->FieldByName(QStringLiteral("MARK"))->SetAsInteger(1),
+               db::EDatabaseError);  // not in edit mode
   q->Edit();
   EXPECT_EQ(q->State(), db::dsEdit);
   q->FieldByName(QStringLiteral("MARK"))->SetAsInteger(1);
   q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Plantain"));
-  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->OldValue().ToString(), QStringLiteral("Banana"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->OldValue().ToString(),
+            QStringLiteral("Banana"));
   q->Post();
   EXPECT_EQ(q->State(), db::dsBrowse);
-  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select NAME || ':' || MARK from ITEMS where ID = 2")).ToString(),
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select NAME || ':' || MARK from ITEMS where ID = 2"))
+                .ToString(),
             QStringLiteral("Plantain:1"));
   // Moving on posts a pending edit.
   q->Edit();
@@ -237,7 +254,9 @@ TEST_F(DbTest, EditsAndDeletesThroughAQueryLandInTheTable) {
   q->Edit();
   q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("zzz"));
   q->Cancel();
-  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where NAME = 'zzz'")).ToInt64(), 0);
+  EXPECT_EQ(
+      con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where NAME = 'zzz'")).ToInt64(),
+      0);
   // Delete by key; the query moves to the next row and scrolls.
   int scrolls = 0;
   q->AfterScroll = [&](db::TDataSet*) { ++scrolls; };
@@ -246,10 +265,14 @@ TEST_F(DbTest, EditsAndDeletesThroughAQueryLandInTheTable) {
   q->Delete();
   EXPECT_EQ(scrolls, 2);
   EXPECT_EQ(q->RecordCount(), 2);
-  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where ID = ?"), {DbValue::FromInt(id)}).ToInt64(), 0);
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where ID = ?"),
+                               {DbValue::FromInt(id)})
+                .ToInt64(),
+            0);
   // A value too long for its column is refused before anything is written.
   q->Edit();
-  EXPECT_THROW(q->FieldByName(QStringLiteral("NAME"))->SetAsString(QString(21, QLatin1Char('x'))), db::EDatabaseError);
+  EXPECT_THROW(q->FieldByName(QStringLiteral("NAME"))->SetAsString(QString(21, QLatin1Char('x'))),
+               db::EDatabaseError);
   q->Cancel();
 }
 
@@ -263,8 +286,10 @@ TEST_F(DbTest, InsertGetsTheKeyTheDatabaseGives) {
   t->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("date"));
   t->Post();
   EXPECT_EQ(t->FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
-  EXPECT_EQ(t->FieldByName(QStringLiteral("MARK"))->AsInteger(), 0);  // the column default came back
-  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select NAME from ITEMS where ID = 4")).ToString(), QStringLiteral("date"));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("MARK"))->AsInteger(),
+            0);  // the column default came back
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select NAME from ITEMS where ID = 4")).ToString(),
+            QStringLiteral("date"));
   // The table is ordered by its key.
   t->Close();
   t->Open();
@@ -354,11 +379,14 @@ TEST_F(DbTest, AutomaticCommitAndExplicitTransactions) {
 }
 
 TEST_F(DbTest, JoinsNameRepeatedColumnsAndDataLinksFollow) {
-  con->ExecSQL(QStringLiteral("create table TAGS (TID integer not null primary key, ID integer, NAME varchar(10))"));
+  con->ExecSQL(QStringLiteral(
+      "create table TAGS (TID integer not null primary key, ID integer, NAME varchar(10))"));
   con->ExecSQL(QStringLiteral("insert into TAGS values (1, 2, 'yellow')"));
-  auto q = Query(QStringLiteral("select * from ITEMS\nleft join TAGS on TAGS.ID = ITEMS.ID\nwhere ITEMS.ID = 2"));
+  auto q = Query(QStringLiteral(
+      "select * from ITEMS\nleft join TAGS on TAGS.ID = ITEMS.ID\nwhere ITEMS.ID = 2"));
   q->Open();
-  EXPECT_EQ(q->FieldNames(), (QStringList{"ID", "NAME", "CODE", "WEIGHT", "WHEN_AT", "MARK", "TID", "ID_1", "NAME_1"}));
+  EXPECT_EQ(q->FieldNames(), (QStringList{"ID", "NAME", "CODE", "WEIGHT", "WHEN_AT", "MARK", "TID",
+                                          "ID_1", "NAME_1"}));
   EXPECT_EQ(q->FieldByName(QStringLiteral("NAME_1"))->AsString(), QStringLiteral("yellow"));
 
   struct Link : db::TDataLink {
@@ -400,7 +428,8 @@ TEST_F(DbTest, ComponentsPublishWhatWindowDescriptionsSet) {
   const rtl::TPropInfo* connection = rtl::GetPropInfo(&q, QStringLiteral("Connection"));
   ASSERT_NE(connection, nullptr);
   rtl::SetObjectProp(&q, *connection, con.get());
-  auto* sql = dynamic_cast<rtl::TStrings*>(rtl::GetObjectProp(&q, rtl::FindPropInfo(&q, QStringLiteral("SQL"))));
+  auto* sql = dynamic_cast<rtl::TStrings*>(
+      rtl::GetObjectProp(&q, rtl::FindPropInfo(&q, QStringLiteral("SQL"))));
   ASSERT_NE(sql, nullptr);
   sql->SetText(QStringLiteral("select * from ITEMS where ID = :ID"));
   q.ParamByName(QStringLiteral("ID"))->SetAsInteger(3);
@@ -409,7 +438,8 @@ TEST_F(DbTest, ComponentsPublishWhatWindowDescriptionsSet) {
   EXPECT_TRUE(rtl::IsPublishedProp(&q, QStringLiteral("AfterScroll")));
   EXPECT_TRUE(rtl::IsPublishedProp(con.get(), QStringLiteral("Params")));
   db::TFDStoredProc sp;
-  rtl::SetStrProp(&sp, rtl::FindPropInfo(&sp, QStringLiteral("StoredProcName")), QStringLiteral("TWICE"));
+  rtl::SetStrProp(&sp, rtl::FindPropInfo(&sp, QStringLiteral("StoredProcName")),
+                  QStringLiteral("TWICE"));
   EXPECT_EQ(sp.StoredProcName(), QStringLiteral("TWICE"));
   // Changing the statement closes the query.
   q.SQL.Add(QStringLiteral("and NAME = 'x'"));
@@ -492,19 +522,25 @@ TEST_F(DbTest, RejectedStatementsAndScripts) {
   EXPECT_FALSE(q->Active());
   // A script stops at the failing statement and names its line.
   try {
-    db::ExecuteScript(*con, QStringLiteral("insert into ITEMS (NAME) values ('a;b');\n\ninsert into NOWHERE values (1);"));
+    db::ExecuteScript(
+        *con, QStringLiteral(
+                  "insert into ITEMS (NAME) values ('a;b');\n\ninsert into NOWHERE values (1);"));
     FAIL();
   } catch (const db::EFDDBEngineException& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("line 3"))) << e.what();
   }
-  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where NAME = 'a;b'")).ToInt64(), 1);
+  EXPECT_EQ(
+      con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS where NAME = 'a;b'")).ToInt64(),
+      1);
 }
 
 TEST(DbScript, SplitsOnTerminatorsOutsideTextAndComments) {
   std::vector<int> lines;
-  const QStringList s = db::SplitScript(QStringLiteral(
-      "/* a; comment */ select 1 from X;\n-- line; comment\nselect ';' from Y;\nset term ^ ;\n"
-      "create procedure P as begin a; b; end^\nset term ; ^\nselect 2 from Z"), &lines);
+  const QStringList s = db::SplitScript(
+      QStringLiteral(
+          "/* a; comment */ select 1 from X;\n-- line; comment\nselect ';' from Y;\nset term ^ ;\n"
+          "create procedure P as begin a; b; end^\nset term ; ^\nselect 2 from Z"),
+      &lines);
   ASSERT_EQ(s.size(), 4);
   EXPECT_EQ(s[0], QStringLiteral("select 1 from X"));
   EXPECT_EQ(s[1], QStringLiteral("select ';' from Y"));

@@ -3,22 +3,22 @@
 // call, as a download does), storing the same results again, and opening the
 // results query of an object with that many results.
 //   database_benchmark [COUNT]   (default 10000)
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("QMbase.fb"));
   QProcess make;
-  make.start(QStringLiteral(KORVI_MAKEDB), {QStringLiteral("--forced-writes=off"), QStringLiteral(KORVI_SCHEMA), path});
+  make.start(QStringLiteral(KORVI_MAKEDB),
+             {QStringLiteral("--forced-writes=off"), QStringLiteral(KORVI_SCHEMA), path});
   if (!make.waitForFinished(120000) || make.exitCode() != 0) {
     std::fprintf(stderr, "cannot make the database: %s\n", make.readAllStandardError().constData());
     return 1;
@@ -62,14 +62,20 @@ int main(int argc, char** argv) {
     };
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < count; ++i) store(i);
+    for (int i = 0; i < count; ++i) {
+      store(i);
+    }
     double s = timer.nsecsElapsed() / 1e9;
-    std::printf("stored %d new results through P_WYNIKI_UI in %.2f s: %.0f results/s\n", count, s, count / s);
+    std::printf("stored %d new results through P_WYNIKI_UI in %.2f s: %.0f results/s\n", count, s,
+                count / s);
 
     timer.restart();
-    for (int i = 0; i < count; ++i) store(i);
+    for (int i = 0; i < count; ++i) {
+      store(i);
+    }
     s = timer.nsecsElapsed() / 1e9;
-    std::printf("stored the same %d results again in %.2f s: %.0f results/s\n", count, s, count / s);
+    std::printf("stored the same %d results again in %.2f s: %.0f results/s\n", count, s,
+                count / s);
 
     db::TFDQuery q;
     q.SetConnection(&con);
@@ -78,8 +84,8 @@ int main(int argc, char** argv) {
     timer.restart();
     q.Open();
     s = timer.nsecsElapsed() / 1e9;
-    std::printf("opened the results query of an object with %d results in %.3f s: %.0f rows/s\n", q.RecordCount(), s,
-                q.RecordCount() / s);
+    std::printf("opened the results query of an object with %d results in %.3f s: %.0f rows/s\n",
+                q.RecordCount(), s, q.RecordCount() / s);
     if (q.RecordCount() != count) {
       std::fprintf(stderr, "expected %d rows\n", count);
       return 1;

@@ -1,19 +1,18 @@
 // The results database made by the build's tool from schema.sql, used the
 // way the program uses it: its connection settings, its tables, queries and
 // stored procedures with the parameters the program declares.
-#include "platform/db/connection.h"
-#include "platform/db/dataset.h"
-#include "platform/db/errors.h"
-#include "platform/db/query.h"
-#include "platform/rtl/datetime.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <memory>
+
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/rtl/datetime.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ class SchemaTest : public ::testing::Test {
   static void SetUpTestSuite() {
     gTemplateDir = new QTemporaryDir;
     QProcess make;
-    make.start(QStringLiteral(KORVI_MAKEDB),
-               {QStringLiteral("--forced-writes=off"), QStringLiteral(KORVI_SCHEMA), TemplatePath()});
+    make.start(QStringLiteral(KORVI_MAKEDB), {QStringLiteral("--forced-writes=off"),
+                                              QStringLiteral(KORVI_SCHEMA), TemplatePath()});
     ASSERT_TRUE(make.waitForFinished(120000));
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
   }
@@ -53,17 +52,31 @@ class SchemaTest : public ::testing::Test {
     con.Open();
 
     // The stored procedures with their parameters as the program declares them.
-    Declare(addObiekt, "P_UPDATEOBIEKT", {{"IDDEV", db::ftInteger}, {"IDO_INDEV", db::ftInteger},
-                                          {"NAZWA_DEV", db::ftWideString}, {"NAZWA_LONG", db::ftWideString},
-                                          {"OPIS", db::ftWideString}, {"REZI1", db::ftInteger}});
+    Declare(addObiekt, "P_UPDATEOBIEKT",
+            {{"IDDEV", db::ftInteger},
+             {"IDO_INDEV", db::ftInteger},
+             {"NAZWA_DEV", db::ftWideString},
+             {"NAZWA_LONG", db::ftWideString},
+             {"OPIS", db::ftWideString},
+             {"REZI1", db::ftInteger}});
     addObiekt.Params().Add(QStringLiteral("IDOBJ"), db::ftInteger, db::ptOutput);
     Declare(addObiektTemp, "P_UPDATEOBIEKT_TEMP",
-            {{"IDDEV", db::ftInteger}, {"IDO_INDEV", db::ftInteger}, {"NAZWA_DEV", db::ftWideString},
-             {"NAZWA_LONG", db::ftWideString}, {"OPIS", db::ftWideString}, {"REZI1", db::ftInteger}});
+            {{"IDDEV", db::ftInteger},
+             {"IDO_INDEV", db::ftInteger},
+             {"NAZWA_DEV", db::ftWideString},
+             {"NAZWA_LONG", db::ftWideString},
+             {"OPIS", db::ftWideString},
+             {"REZI1", db::ftInteger}});
     addObiektTemp.Params().Add(QStringLiteral("IDOBJ"), db::ftInteger, db::ptOutput);
     Declare(addWynik, "P_WYNIKI_UI",
-            {{"IDOB", db::ftInteger}, {"DATACZAS", db::ftTimeStamp}, {"DANE1", db::ftSingle}, {"DANE2", db::ftSingle},
-             {"DANE3", db::ftInteger}, {"DANE4", db::ftInteger}, {"REZI1", db::ftInteger}, {"REZC", db::ftWideString}});
+            {{"IDOB", db::ftInteger},
+             {"DATACZAS", db::ftTimeStamp},
+             {"DANE1", db::ftSingle},
+             {"DANE2", db::ftSingle},
+             {"DANE3", db::ftInteger},
+             {"DANE4", db::ftInteger},
+             {"REZI1", db::ftInteger},
+             {"REZC", db::ftWideString}});
     Declare(selectObj, "P_SELECT_OBJECTS", {{"IDDX", db::ftInteger}, {"SELE", db::ftInteger}});
     Declare(selectWyn, "P_SELECT_WYNIKI", {{"IDDX", db::ftInteger}, {"SELE", db::ftInteger}});
     Declare(markDate, "P_SELECTDATES", {{"DATA_OD", db::ftDate}, {"DATA_DO", db::ftDate}});
@@ -74,10 +87,13 @@ class SchemaTest : public ::testing::Test {
     wyniki.SQL.SetText(QStringLiteral("select * from WYNIKI where IDOB = :IDobj"));
   }
 
-  void Declare(db::TFDStoredProc& sp, const char* name, std::initializer_list<std::pair<const char*, db::TFieldType>> ins) {
+  void Declare(db::TFDStoredProc& sp, const char* name,
+               std::initializer_list<std::pair<const char*, db::TFieldType>> ins) {
     sp.SetConnection(&con);
     sp.SetStoredProcName(QString::fromLatin1(name));
-    for (const auto& [n, t] : ins) sp.Params().Add(QString::fromLatin1(n), t, db::ptInput);
+    for (const auto& [n, t] : ins) {
+      sp.Params().Add(QString::fromLatin1(n), t, db::ptInput);
+    }
   }
 
   int AddSample(int species, int sample, const QString& speciesName) {
@@ -86,8 +102,8 @@ class SchemaTest : public ::testing::Test {
   int AddProbe(int probe, const QString& probeName) {
     return CallObject(addObiektTemp, 2, probe, probeName, QString(), QString(), 0);
   }
-  int CallObject(db::TFDStoredProc& sp, int dev, int indev, const QString& nameDev, const QString& nameLong,
-                 const QString& opis, int rezi1) {
+  int CallObject(db::TFDStoredProc& sp, int dev, int indev, const QString& nameDev,
+                 const QString& nameLong, const QString& opis, int rezi1) {
     sp.Params()[0]->SetAsInteger(dev);
     sp.Params()[1]->SetAsInteger(indev);
     sp.Params()[2]->SetAsString(nameDev);
@@ -113,7 +129,9 @@ class SchemaTest : public ::testing::Test {
     sp.Params()[1]->SetAsInteger(sele);
     sp.ExecProc();
   }
-  DbValue Scalar(const QString& sql, std::vector<DbValue> params = {}) { return con.ExecSQLScalar(sql, params); }
+  DbValue Scalar(const QString& sql, const std::vector<DbValue>& params = {}) {
+    return con.ExecSQLScalar(sql, params);
+  }
   void OpenObjects(int iddev) {
     obiekty.Close();
     obiekty.ParamByName(QStringLiteral("IDdev"))->SetAsInteger(iddev);
@@ -167,12 +185,13 @@ TEST_F(SchemaTest, TablesAndTheRowsTheProgramReads) {
   EXPECT_EQ(devices.FieldByName(QStringLiteral("IDDEV"))->AsInteger(), 1);
 
   OpenObjects(1);
-  EXPECT_EQ(obiekty.FieldNames(), (QStringList{"IDOB", "IDDEV", "IDO_INDEV", "NAZWA_DEV", "NAZWA_LONG", "OPIS",
-                                               "REZI1", "REZI2", "REZC", "DATA_DODANIA"}));
+  EXPECT_EQ(obiekty.FieldNames(),
+            (QStringList{"IDOB", "IDDEV", "IDO_INDEV", "NAZWA_DEV", "NAZWA_LONG", "OPIS", "REZI1",
+                         "REZI2", "REZC", "DATA_DODANIA"}));
   EXPECT_EQ(obiekty.FieldByName(QStringLiteral("OPIS"))->Size(), 250);
   OpenResults(0);
-  EXPECT_EQ(wyniki.FieldNames(), (QStringList{"IDWYN", "IDOB", "DATACZAS", "DATA_IMPORT", "DANE1", "DANE2", "DANE3",
-                                              "DANE4", "REZC", "REZI1"}));
+  EXPECT_EQ(wyniki.FieldNames(), (QStringList{"IDWYN", "IDOB", "DATACZAS", "DATA_IMPORT", "DANE1",
+                                              "DANE2", "DANE3", "DANE4", "REZC", "REZI1"}));
   EXPECT_EQ(wyniki.FieldByName(QStringLiteral("DANE1"))->DataType(), db::ftSingle);
 }
 
@@ -191,8 +210,11 @@ TEST_F(SchemaTest, ObjectsAreCreatedOnceAndKeepTheUsersNames) {
   obiekty.FieldByName(QStringLiteral("OPIS"))->SetAsString(QStringLiteral("North field"));
   obiekty.Post();
   EXPECT_EQ(AddSample(5, 3, QStringLiteral("Blé")), wheat3);
-  EXPECT_EQ(Scalar(QStringLiteral("select OPIS || '/' || NAZWA_LONG || '/' || IDO_INDEV || '/' || REZI1 || '/' || REZI2 "
-                                  "from OBIEKTY where IDOB = ?"), {DbValue::FromInt(wheat3)}).ToString(),
+  EXPECT_EQ(Scalar(QStringLiteral("select OPIS || '/' || NAZWA_LONG || '/' || IDO_INDEV || '/' || "
+                                  "REZI1 || '/' || REZI2 "
+                                  "from OBIEKTY where IDOB = ?"),
+                   {DbValue::FromInt(wheat3)})
+                .ToString(),
             QStringLiteral("North field/Wheat/6/3/0"));
 
   // Probes: found by number; the device's name follows the device, the user's name stays.
@@ -206,9 +228,13 @@ TEST_F(SchemaTest, ObjectsAreCreatedOnceAndKeepTheUsersNames) {
   obiekty.FieldByName(QStringLiteral("NAZWA_LONG"))->SetAsString(QStringLiteral("Silo 3 ąę"));
   obiekty.Post();
   EXPECT_EQ(AddProbe(1, QStringLiteral("Probe B")), probe1);
-  EXPECT_EQ(Scalar(QStringLiteral("select NAZWA_DEV || '/' || NAZWA_LONG || '/' || IDDEV from OBIEKTY where IDOB = ?"),
-                   {DbValue::FromInt(probe1)}).ToString(),
-            QStringLiteral("Probe B/Silo 3 ąę/2"));
+  EXPECT_EQ(
+      Scalar(
+          QStringLiteral(
+              "select NAZWA_DEV || '/' || NAZWA_LONG || '/' || IDDEV from OBIEKTY where IDOB = ?"),
+          {DbValue::FromInt(probe1)})
+          .ToString(),
+      QStringLiteral("Probe B/Silo 3 ąę/2"));
   // A sample and a probe with the same number are different objects.
   EXPECT_NE(CallObject(addObiekt, 1, 1, QString(), QStringLiteral("Barley"), QString(), 0), probe1);
 }
@@ -232,7 +258,9 @@ TEST_F(SchemaTest, RejectedObjectCallWritesNothing) {
 TEST_F(SchemaTest, DownloadingTheSameRecordsAgainKeepsOneRowPerMeasurement) {
   const int obj = AddSample(1, 1, QStringLiteral("Wheat"));
   const double t0 = EncodeDateTime(2024, 5, 1, 10, 0, 0, 0);
-  for (int n = 0; n < 3; ++n) AddResult(obj, t0 + n / 24.0, 12.5f + n, 20.1f, 100 + n);
+  for (int n = 0; n < 3; ++n) {
+    AddResult(obj, t0 + n / 24.0, 12.5f + n, 20.1f, 100 + n);
+  }
   OpenResults(obj);
   ASSERT_EQ(wyniki.RecordCount(), 3);
   EXPECT_FALSE(wyniki.FieldByName(QStringLiteral("DATA_IMPORT"))->IsNull());
@@ -242,9 +270,17 @@ TEST_F(SchemaTest, DownloadingTheSameRecordsAgainKeepsOneRowPerMeasurement) {
   const int marked = wyniki.FieldByName(QStringLiteral("IDWYN"))->AsInteger();
 
   // The second download sends the same three records and one new one.
-  for (int n = 0; n < 4; ++n) AddResult(obj, t0 + n / 24.0, 12.5f + n, 20.1f, 100 + n);
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {DbValue::FromInt(obj)}).ToInt64(), 4);
-  EXPECT_EQ(Scalar(QStringLiteral("select REZI1 from WYNIKI where IDWYN = ?"), {DbValue::FromInt(marked)}).ToInt64(), 1);
+  for (int n = 0; n < 4; ++n) {
+    AddResult(obj, t0 + n / 24.0, 12.5f + n, 20.1f, 100 + n);
+  }
+  EXPECT_EQ(
+      Scalar(QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {DbValue::FromInt(obj)})
+          .ToInt64(),
+      4);
+  EXPECT_EQ(
+      Scalar(QStringLiteral("select REZI1 from WYNIKI where IDWYN = ?"), {DbValue::FromInt(marked)})
+          .ToInt64(),
+      1);
   // A record number used again at another time is another measurement.
   AddResult(obj, t0 + 10, 11.0f, 19.0f, 100);
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from WYNIKI")).ToInt64(), 5);
@@ -257,8 +293,10 @@ TEST_F(SchemaTest, DownloadingTheSameRecordsAgainKeepsOneRowPerMeasurement) {
   // declared before the query first opens.
   db::TFDQuery page;
   page.SetConnection(&con);
-  auto* dane1 = dynamic_cast<db::TNumericField*>(page.CreatePersistentField(QStringLiteral("DANE1"), db::ftSingle));
-  auto* dane2 = dynamic_cast<db::TNumericField*>(page.CreatePersistentField(QStringLiteral("DANE2"), db::ftSingle));
+  auto* dane1 = dynamic_cast<db::TNumericField*>(
+      page.CreatePersistentField(QStringLiteral("DANE1"), db::ftSingle));
+  auto* dane2 = dynamic_cast<db::TNumericField*>(
+      page.CreatePersistentField(QStringLiteral("DANE2"), db::ftSingle));
   db::TField* mark = page.CreatePersistentField(QStringLiteral("REZI1"), db::ftInteger);
   ASSERT_TRUE(dane1 && dane2);
   dane1->DisplayFormat = QStringLiteral("#.0'%'");
@@ -282,10 +320,12 @@ TEST_F(SchemaTest, MarksByDeviceByObjectAndByDateRange) {
   auto marks = [&](const char* sql) { return Scalar(QString::fromLatin1(sql)).ToString(); };
 
   Select(selectObj, 1, 1);
-  EXPECT_EQ(marks("select list(REZI2, '') from (select REZI2 from OBIEKTY order by IDOB)"), QStringLiteral("110"));
+  EXPECT_EQ(marks("select list(REZI2, '') from (select REZI2 from OBIEKTY order by IDOB)"),
+            QStringLiteral("110"));
   Select(selectObj, 2, 1);
   Select(selectObj, 1, 0);
-  EXPECT_EQ(marks("select list(REZI2, '') from (select REZI2 from OBIEKTY order by IDOB)"), QStringLiteral("001"));
+  EXPECT_EQ(marks("select list(REZI2, '') from (select REZI2 from OBIEKTY order by IDOB)"),
+            QStringLiteral("001"));
 
   const double day = EncodeDateTime(2024, 6, 10, 0, 0, 0, 0);
   // Before the range, its first instant, its first day's last even second, its
@@ -298,9 +338,11 @@ TEST_F(SchemaTest, MarksByDeviceByObjectAndByDateRange) {
   AddResult(p1, day + 1.25, 0, 10, 6);
 
   Select(selectWyn, s2, 1);
-  EXPECT_EQ(marks("select list(REZI1, '') from (select REZI1 from WYNIKI order by DANE3)"), QStringLiteral("000110"));
+  EXPECT_EQ(marks("select list(REZI1, '') from (select REZI1 from WYNIKI order by DANE3)"),
+            QStringLiteral("000110"));
   Select(selectWyn, s2, 0);
-  EXPECT_EQ(marks("select list(REZI1, '') from (select REZI1 from WYNIKI order by DANE3)"), QStringLiteral("000000"));
+  EXPECT_EQ(marks("select list(REZI1, '') from (select REZI1 from WYNIKI order by DANE3)"),
+            QStringLiteral("000000"));
 
   // The range 10 to 11 June, both days whole: the program passes the day
   // after the end; the dates carry the time of day the date pickers have.
@@ -308,13 +350,16 @@ TEST_F(SchemaTest, MarksByDeviceByObjectAndByDateRange) {
   markDate.Params()[0]->SetAsDate(day + 0.7);
   markDate.Params()[1]->SetAsDate(day + 1 + 0.7 + 1);
   markDate.ExecProc();
-  EXPECT_EQ(marks("select list(REZI1, '') from (select REZI1 from WYNIKI order by DANE3)"), QStringLiteral("011111"));
+  EXPECT_EQ(marks("select list(REZI1, '') from (select REZI1 from WYNIKI order by DANE3)"),
+            QStringLiteral("011111"));
 }
 
 TEST_F(SchemaTest, EditingMarksAndDeletingAnObjectWithItsResults) {
   const int a = AddSample(1, 1, QStringLiteral("Wheat"));
   const int b = AddSample(1, 2, QStringLiteral("Wheat"));
-  for (int n = 0; n < 4; ++n) AddResult(a, 45000 + n, 10, 10, n);
+  for (int n = 0; n < 4; ++n) {
+    AddResult(a, 45000 + n, 10, 10, n);
+  }
   AddResult(b, 45000, 10, 10, 9);
 
   // The objects query drives the results query through its after-scroll handler.
@@ -326,7 +371,8 @@ TEST_F(SchemaTest, EditingMarksAndDeletingAnObjectWithItsResults) {
     wyniki.Open();
   };
   obiekty.Close();
-  obiekty.SQL.SetText(QStringLiteral(" select * from OBIEKTY where IDDEV = :IDdev order by REZI1 asc "));
+  obiekty.SQL.SetText(
+      QStringLiteral(" select * from OBIEKTY where IDDEV = :IDdev order by REZI1 asc "));
   obiekty.ParamByName(QStringLiteral("IDdev"))->SetAsInteger(1);
   obiekty.Open();
   ASSERT_EQ(obiekty.FieldByName(QStringLiteral("IDOB"))->AsInteger(), a);
@@ -334,7 +380,8 @@ TEST_F(SchemaTest, EditingMarksAndDeletingAnObjectWithItsResults) {
 
   // Ticking the mark posts at once; it is there after the program ends.
   obiekty.Edit();
-  obiekty.FieldByName(QStringLiteral("REZI2"))->SetAsInteger(1 - obiekty.FieldByName(QStringLiteral("REZI2"))->AsInteger());
+  obiekty.FieldByName(QStringLiteral("REZI2"))
+      ->SetAsInteger(1 - obiekty.FieldByName(QStringLiteral("REZI2"))->AsInteger());
   obiekty.Post();
   wyniki.First();
   wyniki.Next();
@@ -347,7 +394,10 @@ TEST_F(SchemaTest, EditingMarksAndDeletingAnObjectWithItsResults) {
   wyniki.Post();
   con.Close();
   con.Open();
-  EXPECT_EQ(Scalar(QStringLiteral("select REZI2 from OBIEKTY where IDOB = ?"), {DbValue::FromInt(a)}).ToInt64(), 1);
+  EXPECT_EQ(
+      Scalar(QStringLiteral("select REZI2 from OBIEKTY where IDOB = ?"), {DbValue::FromInt(a)})
+          .ToInt64(),
+      1);
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from WYNIKI where REZI1 = 1")).ToInt64(), 2);
 
   // "Delete marked records": delete the marked rows, pass the others.
@@ -355,20 +405,34 @@ TEST_F(SchemaTest, EditingMarksAndDeletingAnObjectWithItsResults) {
   ASSERT_EQ(wyniki.RecordCount(), 4);
   wyniki.First();
   while (!wyniki.Eof()) {
-    if (wyniki.FieldByName(QStringLiteral("REZI1"))->AsInteger() >= 1) wyniki.Delete();
-    else wyniki.Next();
+    if (wyniki.FieldByName(QStringLiteral("REZI1"))->AsInteger() >= 1) {
+      wyniki.Delete();
+    } else {
+      wyniki.Next();
+    }
   }
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {DbValue::FromInt(a)}).ToInt64(), 2);
+  EXPECT_EQ(
+      Scalar(QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {DbValue::FromInt(a)})
+          .ToInt64(),
+      2);
 
   // An object that still has results cannot go: the engine refuses, nothing changes.
   EXPECT_THROW(obiekty.Delete(), db::EFDDBEngineException);
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from OBIEKTY")).ToInt64(), 2);
   // "Delete object": its results first, then the object; the next object is shown.
   wyniki.First();
-  while (!wyniki.IsEmpty()) wyniki.Delete();
+  while (!wyniki.IsEmpty()) {
+    wyniki.Delete();
+  }
   obiekty.Delete();
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from OBIEKTY where IDOB = ?"), {DbValue::FromInt(a)}).ToInt64(), 0);
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {DbValue::FromInt(b)}).ToInt64(), 1);
+  EXPECT_EQ(
+      Scalar(QStringLiteral("select count(*) from OBIEKTY where IDOB = ?"), {DbValue::FromInt(a)})
+          .ToInt64(),
+      0);
+  EXPECT_EQ(
+      Scalar(QStringLiteral("select count(*) from WYNIKI where IDOB = ?"), {DbValue::FromInt(b)})
+          .ToInt64(),
+      1);
   EXPECT_EQ(obiekty.FieldByName(QStringLiteral("IDOB"))->AsInteger(), b);
   EXPECT_EQ(wyniki.RecordCount(), 1);
 }
@@ -391,18 +455,21 @@ TEST_F(SchemaTest, ReportAndChartQueries) {
   rptObiekty.ParamByName(QStringLiteral("IDdev"))->SetAsInteger(1);
   rptObiekty.Open();
   ASSERT_EQ(rptObiekty.RecordCount(), 2);
-  EXPECT_EQ(rptObiekty.FieldByName(QStringLiteral("NAZWA_LONG"))->AsString(), QStringLiteral("Barley"));
+  EXPECT_EQ(rptObiekty.FieldByName(QStringLiteral("NAZWA_LONG"))->AsString(),
+            QStringLiteral("Barley"));
 
   rptWyniki.SetConnection(&con);
-  rptWyniki.SQL.SetText(QStringLiteral("select * from WYNIKI \nwhere IDOB = :IDobj and REZI1 = 1\norder by DATACZAS"));
+  rptWyniki.SQL.SetText(QStringLiteral(
+      "select * from WYNIKI \nwhere IDOB = :IDobj and REZI1 = 1\norder by DATACZAS"));
   rptWyniki.ParamByName(QStringLiteral("IDobj"))->SetAsInteger(a);
   rptWyniki.Open();
   ASSERT_EQ(rptWyniki.RecordCount(), 2);
   EXPECT_EQ(rptWyniki.FieldByName(QStringLiteral("DANE3"))->AsInteger(), 2);
 
   all.SetConnection(&con);
-  all.SQL.SetText(QStringLiteral("select * from WYNIKI \nleft join OBIEKTY on OBIEKTY.IDOB = WYNIKI.IDOB \n"
-                                 "where IDDEV = :IDdev\norder by DATACZAS"));
+  all.SQL.SetText(
+      QStringLiteral("select * from WYNIKI \nleft join OBIEKTY on OBIEKTY.IDOB = WYNIKI.IDOB \n"
+                     "where IDDEV = :IDdev\norder by DATACZAS"));
   all.ParamByName(QStringLiteral("IDdev"))->SetAsInteger(1);
   all.Open();
   EXPECT_EQ(all.RecordCount(), 3);
