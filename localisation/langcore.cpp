@@ -287,6 +287,11 @@ String TLangKitCore::ProgramFolder() const {
   return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
+void TLangKitCore::SetDesignLangFlag(const QByteArray& picture) {
+  fDesignLangFlag = picture;
+  RebuildLanguageList();
+}
+
 void TLangKitCore::SetProgramFolder(const String& folder) {
   FProgramFolder = folder;
   RebuildLanguageList();
@@ -346,7 +351,9 @@ void TLangKitCore::RebuildLanguageList() {
   String dir = GetLangsDirectory();
   if (!dir.isEmpty()) {
     QDir folder(dir);
-    QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    // Only regular files: a pipe or device named like a language file
+    // would block or never end.
     // Files are taken in name order, whatever order the file system keeps.
     std::sort(files.begin(), files.end(), [](const String& a, const String& b) {
       int c = rtl::CompareText(a, b);

@@ -149,6 +149,9 @@ class TLangKitCore : public rtl::TComponent {
   void SetLangEditorVisible(bool value);
   bool TranslateLangKit() const { return fIncludeLangKit; }
   void SetTranslateLangKit(bool value) { fIncludeLangKit = value; }
+  // The design language's flag picture (bytes of a bitmap or icon file).
+  const QByteArray& DesignLangFlag() const { return fDesignLangFlag; }
+  void SetDesignLangFlag(const QByteArray& picture);
   // The folder the language folder is relative to: the program's folder
   // unless set.
   String ProgramFolder() const;

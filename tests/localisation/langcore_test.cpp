@@ -3,6 +3,7 @@
 #include "localisation/langcore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -161,8 +162,11 @@ TEST_F(LangCore, DiscoversFilesInNameOrder) {
   WriteFile(dir.filePath("d.lng"), QByteArray("\x00\x01\x02garbage", 10));
   WriteFile(dir.filePath("e.txt"), Lang("Other", "ot", {}));
   WriteFile(dir.filePath("f.lng"), "[LANGUAGE_FILE]\r\n0\t%LANGUAGE_NAME=\"Two lines\"\r\n");
+  ASSERT_EQ(mkfifo(dir.filePath("pipe.lng").toLocal8Bit().constData(), 0600), 0);
   auto engine = MakeEngine();
+  engine->SetDesignLangFlag("BM-design");
   const TLangCoreData& d = engine->Data();
+  EXPECT_EQ(*engine->FlagImage(0), QByteArray("BM-design"));
   EXPECT_EQ(d.Languages, (QStringList{"English", "Français", "Polski", "Deutsch"}));
   EXPECT_EQ(d.LangCodes, (QStringList{"en", "fr", "pl", "de"}));
   EXPECT_EQ(d.FileNames.value(1), dir.filePath("B.LNG"));
