@@ -103,6 +103,7 @@ TApplication::TApplication(int& argc, char** argv)
 }
 
 TApplication::~TApplication() {
+  FormsBeforeDestruction(this);
   Destroying();
   DestroyComponents();  // forms first, while Qt is still there
   Screen = nullptr;

@@ -67,15 +67,32 @@ TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner) {
   if (Screen) Screen->FForms.push_back(this);
 }
 
-TCustomForm::~TCustomForm() {
-  if (FCreated && !FDestroyed) {
-    FDestroyed = true;
-    try {
-      DoDestroy();
-    } catch (...) {
-      HandleCurrentException(this);
-    }
+void FormsBeforeDestruction(rtl::TComponent* owner) {
+  for (int i = owner->ComponentCount() - 1; i >= 0; --i)
+    if (auto* f = dynamic_cast<TCustomForm*>(owner->Components(i))) f->BeforeDestruction();
+}
+
+void TCustomForm::BeforeDestruction() {
+  if (!FCreated || FDestroyed) return;
+  FDestroyed = true;
+  FormsBeforeDestruction(this);
+  try {
+    DoDestroy();
+  } catch (...) {
+    HandleCurrentException(this);
   }
+}
+
+void TCustomForm::Free() {
+  BeforeDestruction();
+  delete this;
+}
+
+TCustomForm::~TCustomForm() {
+  FormsBeforeDestruction(this);
+  // Only a handler that does not live in this (half-destroyed) form can run now.
+  if (!FDestroyed && OnDestroy.Method().Data == this) FDestroyed = true;
+  BeforeDestruction();
   Destroying();
   DestroyComponents();
   if (Screen) {
@@ -204,7 +221,7 @@ void TCustomForm::Release() {
       [form = this] {
         if (!Screen) return;
         auto& v = Screen->FForms;
-        if (std::find(v.begin(), v.end(), form) != v.end()) delete form;
+        if (std::find(v.begin(), v.end(), form) != v.end()) form->Free();
       },
       Qt::QueuedConnection);
 }

@@ -8,7 +8,11 @@
 //   Close            OnCloseQuery may refuse; OnClose chooses the action
 //                    (hide, free, minimise, none); closing the main form
 //                    ends the application
-//   destructor       OnDestroy, then the owned components are freed
+//   destruction      OnDestroy runs before any destructor: when the owner
+//                    (application or form) frees its forms, on Release, and
+//                    through Free / TFormDeleter. A form deleted directly
+//                    runs OnDestroy only for a handler of another object
+//                    (the form's own methods are gone by then).
 #pragma once
 
 #include "platform/ui/controls.h"
@@ -53,6 +57,10 @@ class TCustomForm : public TWinControl {
   void Close();
   // Frees the form once the current event has been handled.
   void Release();
+  // Runs OnDestroy (once); then the form may be deleted.
+  void BeforeDestruction();
+  // BeforeDestruction, then delete.
+  void Free();
   // Shows the form modally; returns the ModalResult that ended it.
   TModalResult ShowModal();
   TModalResult ModalResult() const { return FModalResult; }
@@ -116,6 +124,14 @@ class TCustomForm : public TWinControl {
   TWinControl* FActiveControl = nullptr;
   bool FKeyPreview = false;
 };
+
+// For std::unique_ptr<SomeForm, TFormDeleter>.
+struct TFormDeleter {
+  void operator()(TCustomForm* form) const { form->Free(); }
+};
+
+// Runs BeforeDestruction of the forms `owner` owns (before it frees them).
+void FormsBeforeDestruction(rtl::TComponent* owner);
 
 class TForm : public TCustomForm {
   RTL_CLASS(TForm)

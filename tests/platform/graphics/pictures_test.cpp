@@ -103,7 +103,7 @@ TEST_F(Pictures, JpegRoundTripWithQuality) {
 }
 
 TEST_F(Pictures, BadDataRaisesAndLeavesTheGraphicEmpty) {
-  const QByteArray junk("\xFF\xD8\xFF\xE0 this is no picture at all", 36);
+  const QByteArray junk("\xFF\xD8\xFF\xE0 this is no picture at all");
   for (int kind = 0; kind < 2; ++kind) {
     rtl::TMemoryStream mem;
     mem.WriteBuffer(junk.constData(), junk.size());

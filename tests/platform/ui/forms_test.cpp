@@ -146,7 +146,7 @@ class Forms : public ::testing::Test {
 };
 
 TEST_F(Forms, DescriptionBuildsTheComponentTree) {
-  std::unique_ptr<TSampleForm> f(Load());
+  std::unique_ptr<TSampleForm, TFormDeleter> f(Load());
   EXPECT_EQ(f->Name(), QStringLiteral("SampleForm"));
   EXPECT_EQ(f->Caption(), QString::fromUtf8("Grain 'meter' éx"));
   EXPECT_EQ(f->Created, 1);
@@ -192,7 +192,7 @@ TEST_F(Forms, DescriptionBuildsTheComponentTree) {
 }
 
 TEST_F(Forms, ClickThroughQtRunsTheBoundMethod) {
-  std::unique_ptr<TSampleForm> f(Load());
+  std::unique_ptr<TSampleForm, TFormDeleter> f(Load());
   f->Show();
   EXPECT_EQ(f->Shown, 1);
   QWidget* button = f->ReadButton->Widget();
@@ -204,7 +204,7 @@ TEST_F(Forms, ClickThroughQtRunsTheBoundMethod) {
 }
 
 TEST_F(Forms, ExceptionInAHandlerReachesTheErrorBoxAndTheProgramGoesOn) {
-  std::unique_ptr<TSampleForm> f(Load());
+  std::unique_ptr<TSampleForm, TFormDeleter> f(Load());
   f->Show();
   QWidget* button = f->ReadButton->Widget();
 
@@ -277,7 +277,7 @@ TEST_F(Forms, DescriptionFromAFileAndAPictureOfTheForm) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(kSample);
   }
-  std::unique_ptr<TSampleForm> f(new TSampleForm(uitest::App()));
+  std::unique_ptr<TSampleForm, TFormDeleter> f(new TSampleForm(uitest::App()));
   f->InitForm(file);
   EXPECT_EQ(f->Created, 1);
   f->Show();
