@@ -136,6 +136,7 @@ void TControl::DescribeClass(rtl::TClassBuilder<TControl>& c) {
 
 TControl::TControl(rtl::TComponent* owner)
     : rtl::TComponent(owner), FFont(std::make_unique<gfx::TFont>()) {
+  FWindowProc = [this](TMessage& m) { WndProc(m); };
   FFont->OnChange = [this](gfx::TGraphicsObject*) {
     if (FInheritingFont) return;
     FParentFont = false;
@@ -407,14 +408,125 @@ void TControl::SendToBack() {
 
 std::intptr_t TControl::Perform(unsigned msg, std::intptr_t wparam, std::intptr_t lparam) {
   TMessage m{msg, wparam, lparam, 0};
-  WndProc(m);
+  FWindowProc(m);
   return m.Result;
 }
 
-void TControl::WndProc(TMessage& message) {
-  if (message.Msg == WM_SETTEXT && message.LParam)
-    SetCaption(*reinterpret_cast<const String*>(message.LParam));
+void TControl::PostMessage(unsigned msg, std::intptr_t wparam, std::intptr_t lparam) {
+  QPointer<QWidget> alive = FWidget;
+  if (!alive) return;
+  QMetaObject::invokeMethod(
+      alive.data(),
+      [this, alive, msg, wparam, lparam] {
+        if (alive) SafeCall([&] { Perform(msg, wparam, lparam); });
+      },
+      Qt::QueuedConnection);
 }
+
+void TControl::SetWindowProc(TWndMethod proc) {
+  FWindowProc = proc ? std::move(proc) : TWndMethod([this](TMessage& m) { WndProc(m); });
+}
+
+void TControl::WndProc(TMessage& message) { DefaultHandler(message); }
+
+void TControl::DefaultHandler(TMessage& message) {
+  if (IsEventMessage(message)) {
+    FDefaultReached = true;
+    FEventHandled = HandleEvent(FEvent);
+    return;
+  }
+  switch (message.Msg) {
+    case WM_SETTEXT:
+      if (message.LParam) SetCaption(*reinterpret_cast<const String*>(message.LParam));
+      message.Result = 1;
+      break;
+    case WM_GETTEXT:
+      if (message.LParam) *reinterpret_cast<String*>(message.LParam) = FCaption;
+      message.Result = FCaption.size();
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+std::intptr_t MouseKeys(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  std::intptr_t k = 0;
+  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+unsigned ButtonMessage(Qt::MouseButton b, unsigned left) {
+  if (b == Qt::RightButton) return left + 3;
+  if (b == Qt::MiddleButton) return left + 6;
+  return left;
+}
+
+// The message a Qt event stands for; false for events without one.
+bool MessageFromEvent(QEvent* e, const QWidget* w, TMessage& m) {
+  switch (e->type()) {
+    case QEvent::Move:
+      m.Msg = WM_MOVE;
+      m.LParam = MakeLParam(w->x(), w->y());
+      return true;
+    case QEvent::Resize:
+      m.Msg = WM_SIZE;
+      m.LParam = MakeLParam(w->width(), w->height());
+      return true;
+    case QEvent::FocusIn:
+      m.Msg = WM_SETFOCUS;
+      return true;
+    case QEvent::FocusOut:
+      m.Msg = WM_KILLFOCUS;
+      return true;
+    case QEvent::EnabledChange:
+      m.Msg = WM_ENABLE;
+      m.WParam = w->isEnabled() ? 1 : 0;
+      return true;
+    case QEvent::Paint:
+      m.Msg = WM_PAINT;
+      return true;
+    case QEvent::Close:
+      m.Msg = WM_CLOSE;
+      return true;
+    case QEvent::Enter:
+      m.Msg = CM_MOUSEENTER;
+      return true;
+    case QEvent::Leave:
+      m.Msg = CM_MOUSELEAVE;
+      return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      const QPoint p = me->position().toPoint();
+      m.Msg = e->type() == QEvent::MouseMove            ? WM_MOUSEMOVE
+              : e->type() == QEvent::MouseButtonPress   ? ButtonMessage(me->button(), WM_LBUTTONDOWN)
+              : e->type() == QEvent::MouseButtonRelease ? ButtonMessage(me->button(), WM_LBUTTONUP)
+                                                        : ButtonMessage(me->button(), WM_LBUTTONDBLCLK);
+      m.WParam = MouseKeys(me->modifiers(), me->buttons());
+      m.LParam = MakeLParam(p.x(), p.y());
+      return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      m.Msg = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+      m.WParam = VirtualKeyOf(ke->key());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 void TControl::Click() { OnClick(this); }
 
@@ -428,7 +540,32 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
 
-bool TControl::DispatchEvent(QEvent* event) { return HandleEvent(event); }
+bool TControl::DispatchEvent(QEvent* event) {
+  TMessage m;
+  if (!FWidget || !MessageFromEvent(event, FWidget, m)) return HandleEvent(event);
+  QEvent* savedEvent = FEvent;
+  TMessage* savedMessage = FEventMessage;
+  const bool savedReached = FDefaultReached, savedHandled = FEventHandled;
+  FEvent = event;
+  FEventMessage = &m;
+  FDefaultReached = false;
+  FEventHandled = false;
+  struct Restore {
+    TControl* C;
+    QEvent* E;
+    TMessage* M;
+    bool R, H;
+    ~Restore() {
+      C->FEvent = E;
+      C->FEventMessage = M;
+      C->FDefaultReached = R;
+      C->FEventHandled = H;
+    }
+  } restore{this, savedEvent, savedMessage, savedReached, savedHandled};
+  FWindowProc(m);
+  // Swallowed before the default handler: Qt does not see the event either.
+  return !FDefaultReached || FEventHandled;
+}
 
 bool TControl::HandleEvent(QEvent* event) {
   switch (event->type()) {

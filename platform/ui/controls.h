@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,19 +51,46 @@ constexpr TCursor crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSiz
                   crVSplit = -15;
 
 // Window messages: a message number and two parameters; the result goes back
-// to the sender of Perform.
+// to the sender of Perform. Qt's events reach a control as these messages
+// through its WindowProc (replaceable, to hook a control's messages) and
+// WndProc; a message that reaches DefaultHandler gets Qt's own handling of
+// the event, one that is swallowed earlier does not.
 struct TMessage {
   unsigned Msg = 0;
   std::intptr_t WParam = 0;
   std::intptr_t LParam = 0;
   std::intptr_t Result = 0;
 };
-constexpr unsigned WM_SIZE = 0x0005, WM_SETTEXT = 0x000C, WM_PAINT = 0x000F, WM_CLOSE = 0x0010,
-                   WM_TIMER = 0x0113, WM_USER = 0x0400, CM_BASE = 0xB000,
-                   CM_TEXTCHANGED = CM_BASE + 18, CM_FONTCHANGED = CM_BASE + 8,
-                   CM_COLORCHANGED = CM_BASE + 9, CM_VISIBLECHANGED = CM_BASE + 22,
-                   CM_ENABLEDCHANGED = CM_BASE + 3, CM_MOUSEENTER = CM_BASE + 19,
-                   CM_MOUSELEAVE = CM_BASE + 20;
+using TWndMethod = std::function<void(TMessage& Message)>;
+
+constexpr unsigned WM_NULL = 0x0000, WM_DESTROY = 0x0002, WM_MOVE = 0x0003, WM_SIZE = 0x0005,
+                   WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008, WM_ENABLE = 0x000A,
+                   WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D, WM_PAINT = 0x000F,
+                   WM_CLOSE = 0x0010, WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018,
+                   WM_CANCELMODE = 0x001F, WM_NCHITTEST = 0x0084, WM_NCPAINT = 0x0085,
+                   WM_GETDLGCODE = 0x0087, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101,
+                   WM_CHAR = 0x0102, WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113,
+                   WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
+                   WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
+                   WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
+                   WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_USER = 0x0400;
+constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 3,
+                   CM_FONTCHANGED = CM_BASE + 8, CM_COLORCHANGED = CM_BASE + 9,
+                   CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19,
+                   CM_MOUSELEAVE = CM_BASE + 20, CM_VISIBLECHANGED = CM_BASE + 22,
+                   CM_RELEASE = CM_BASE + 33;
+// Mouse-message key flags (WParam).
+constexpr std::intptr_t MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04,
+                        MK_CONTROL = 0x08, MK_MBUTTON = 0x10;
+
+constexpr std::intptr_t MakeLParam(int lo, int hi) {
+  return std::intptr_t((unsigned(lo) & 0xFFFF) | ((unsigned(hi) & 0xFFFF) << 16));
+}
+constexpr int LoWord(std::intptr_t v) { return int(v & 0xFFFF); }
+constexpr int HiWord(std::intptr_t v) { return int((v >> 16) & 0xFFFF); }
+// Signed coordinates packed by MakeLParam.
+constexpr int XOfLParam(std::intptr_t v) { return int(std::int16_t(v & 0xFFFF)); }
+constexpr int YOfLParam(std::intptr_t v) { return int(std::int16_t((v >> 16) & 0xFFFF)); }
 
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 using TMouseEvent =
@@ -148,6 +176,13 @@ class TControl : public rtl::TComponent {
 
   // Sends a message to the control's window procedure and returns its result.
   std::intptr_t Perform(unsigned msg, std::intptr_t wparam = 0, std::intptr_t lparam = 0);
+  // Queues the message; it is delivered by the message loop (and dropped
+  // when the control is gone by then).
+  void PostMessage(unsigned msg, std::intptr_t wparam = 0, std::intptr_t lparam = 0);
+  // The message entry point; replace it to see (and pass on, or swallow)
+  // every message of the control. The default calls WndProc.
+  const TWndMethod& WindowProc() const { return FWindowProc; }
+  void SetWindowProc(TWndMethod proc);
 
   virtual void Click();
 
@@ -168,9 +203,14 @@ class TControl : public rtl::TComponent {
   // Gives the control its widget (called once by the concrete class's
   // constructor); the control then owns it.
   void SetWidget(QWidget* widget);
-  // Every message goes through here; the default answers the CM_ changes
-  // and ignores the rest.
+  // Every message goes through here; the default passes it to DefaultHandler.
   virtual void WndProc(TMessage& message);
+  // The end of the chain: Qt's handling of the event the message came from,
+  // or the platform's answer to a message sent in code (WM_SETTEXT,
+  // WM_GETTEXT into a String* LParam, WM_CLOSE on forms).
+  virtual void DefaultHandler(TMessage& message);
+  // True while `message` is the one made from the Qt event being dispatched.
+  bool IsEventMessage(const TMessage& message) const { return &message == FEventMessage; }
 
   // Called from the widget's events; return true when the event is handled.
   virtual bool HandleEvent(QEvent* event);
@@ -216,6 +256,11 @@ class TControl : public rtl::TComponent {
   bool FSyncingGeometry = false;
   bool FInheritingFont = false;
   bool FMouseDownInside = false;
+  TWndMethod FWindowProc;
+  QEvent* FEvent = nullptr;
+  TMessage* FEventMessage = nullptr;
+  bool FDefaultReached = false;
+  bool FEventHandled = false;
 };
 
 class TWinControl : public TControl {

@@ -300,6 +300,18 @@ void TCustomForm::SetActiveControl(TWinControl* value) {
   if (value && Visible() && value->CanFocus()) value->SetFocus();
 }
 
+void TCustomForm::DefaultHandler(TMessage& message) {
+  if (!IsEventMessage(message) && message.Msg == WM_CLOSE) {
+    Close();
+    return;
+  }
+  if (!IsEventMessage(message) && message.Msg == CM_RELEASE) {
+    Release();
+    return;
+  }
+  TWinControl::DefaultHandler(message);
+}
+
 bool TCustomForm::HandleEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::Close:

@@ -106,6 +106,7 @@ class TCustomForm : public TWinControl {
   virtual void DoHide();
   virtual void DoClose(TCloseAction& action);
   bool HandleEvent(QEvent* event) override;
+  void DefaultHandler(TMessage& message) override;
   void SetVisible(bool value) override;
   void TextChanged() override;
 
