@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include "platform/graphics/canvas.h"
@@ -11,6 +12,19 @@
 using namespace rpt;
 
 namespace {
+
+// Canvases resolve fonts through the GUI application's font setup.
+class RptDraw : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "report_model_tests";
+      static char* argv[] = {name, nullptr};
+      static QGuiApplication app(argc, argv);
+    }
+  }
+};
 
 std::unique_ptr<gfx::TBitmap> Filled(int w, int h, gfx::TColor color) {
   auto bitmap = std::make_unique<gfx::TBitmap>();
@@ -22,7 +36,7 @@ std::unique_ptr<gfx::TBitmap> Filled(int w, int h, gfx::TColor color) {
 
 }  // namespace
 
-TEST(RptDraw, GrayLevelsAndScaling) {
+TEST_F(RptDraw, GrayLevelsAndScaling) {
   struct Case {
     gfx::TColor in;
     int gray;
@@ -43,7 +57,7 @@ TEST(RptDraw, GrayLevelsAndScaling) {
   EXPECT_EQ(bitmap->Height(), 30);
 }
 
-TEST(RptDraw, TransparentColourIsLeftOut) {
+TEST_F(RptDraw, TransparentColourIsLeftOut) {
   auto target = Filled(4, 2, gfx::clWhite);
   auto picture = Filled(2, 1, gfx::clRed);
   picture->Canvas()->SetPixel(1, 0, gfx::clBlue);
@@ -63,7 +77,7 @@ TEST(RptDraw, TransparentColourIsLeftOut) {
   EXPECT_EQ(target->Canvas()->Pixel(0, 0), gfx::clRed);
 }
 
-TEST(RptDraw, MarksPatternAndColours) {
+TEST_F(RptDraw, MarksPatternAndColours) {
   auto target = Filled(22, 22, gfx::clWhite);
   rptDrawCheckBox(*target->Canvas(), gfx::TRect{0, 0, 22, 22}, gfx::clGreen, true, gfx::clBlack);
   EXPECT_EQ(target->Canvas()->Pixel(0, 0), gfx::clBlack);
@@ -83,7 +97,7 @@ TEST(RptDraw, MarksPatternAndColours) {
   EXPECT_EQ(rptColorToHex(gfx::clWindow), rptColorToHex(window));
 }
 
-TEST(RptDraw, PngToRgbaKeepsAlpha) {
+TEST_F(RptDraw, PngToRgbaKeepsAlpha) {
   gfx::TPngImage png;
   QImage image(2, 1, QImage::Format_ARGB32);
   image.setPixel(0, 0, qRgba(10, 20, 30, 0));
