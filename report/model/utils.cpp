@@ -395,7 +395,9 @@ bool IsFormOrDataModule(const rtl::TComponent* c) {
 
 bool IsFrame(const rtl::TComponent* c) { return InheritsFromName(c, {"TCustomFrame", "TFrame"}); }
 
-bool IsReport(const rtl::TComponent* c) { return c && InheritsFromName(c, {"TrptReport"}); }
+bool IsReport(const rtl::TComponent* c) {
+  return c && InheritsFromName(c, {"TrptReportBase", "TrptReport"});
+}
 
 }  // namespace
 
