@@ -318,6 +318,7 @@ void TDataSet::Refresh() {
   }
   (void)current;
   FBof = FEof = FRows.empty();
+  FReadRow = -1;
   DataEvent(sameLayout ? deDataSetChange : deLayoutChange);
   if (AfterRefresh) {
     AfterRefresh(this);
@@ -363,6 +364,7 @@ void TDataSet::SetRecNo(int value) {
 }
 
 void TDataSet::Scrolled(int oldRow) {
+  FReadRow = -1;
   const int distance = FCur - oldRow;
   DataEvent(deDataSetScroll, &distance);
   if (AfterScroll) {
@@ -817,6 +819,7 @@ void TDataSet::Delete() {
     SetState(dsBrowse);
   }
   FRows.erase(FRows.begin() + FCur);
+  FReadRow = -1;
   const int n = static_cast<int>(FRows.size());
   if (FCur >= n) {
     FCur = n - 1;

@@ -178,7 +178,9 @@ class TDataSet : public rtl::TComponent {
   // ---- for data links and fields
   // The row fields read: the current row, or the row a data link shows.
   int ActiveRow() const;
-  void SetActiveRowOverride(int row) { FReadRow = row; }
+  // A data link shows another row than the current one while it paints;
+  // the current row (or -1) ends that, and so does every move of the cursor.
+  void SetActiveRowOverride(int row) { FReadRow = row == FCur ? -1 : row; }
   const DbValue& CurrentValue(int column) const;
   DbValue OldValueOf(int column) const;
   void SetFieldValue(TField* field, const DbValue& value);

@@ -416,6 +416,17 @@ TEST_F(DbTest, JoinsNameRepeatedColumnsAndDataLinksFollow) {
   EXPECT_EQ(t->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("cherry"));
   link.ResetActiveRecord();
   EXPECT_EQ(t->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("apple"));
+  // Painting code saves the active record, shows other rows and puts it
+  // back; the fields then follow the cursor again.
+  const int saved = link.ActiveRecord();
+  link.SetActiveRecord(1);
+  link.SetActiveRecord(saved);
+  t->Last();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("cherry"));
+  link.SetActiveRecord(0);
+  t->Prior();  // a move ends the override
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Banana"));
+  t->First();
   t->Edit();
   EXPECT_EQ(link.editing, 1);
   t->Cancel();
