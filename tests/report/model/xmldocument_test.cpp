@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
@@ -301,6 +302,13 @@ TEST(XmlRead, OldFormatHeaderAndAnsiAttributes) {
   EXPECT_EQ(doc.Root()->GetProp("T"), "abc");
   Load(doc, "<?xml version=\"1.0\" standalone=\"no\"?><r/>");
   EXPECT_FALSE(doc.OldVersion);
+  // Old files hold their attributes in the ANSI code page, new ones in UTF-8.
+  const int saved = rtl::SetAnsiCodePage(1250);
+  Load(doc, "<?xml version=\"1.0\"?><r T=\"\xB3\"/>");
+  EXPECT_EQ(doc.Root()->GetProp("T"), QString::fromUtf8("ł"));
+  Load(doc, QByteArray(kHeader) + "<r T=\"\xC5\x82\"/>");
+  EXPECT_EQ(doc.Root()->GetProp("T"), QString::fromUtf8("ł"));
+  rtl::SetAnsiCodePage(saved);
   Load(doc, "<?xml version=\"1.1\"?><r/>");
   EXPECT_FALSE(doc.OldVersion);
 }
