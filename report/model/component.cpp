@@ -10,6 +10,7 @@
 #include "report/model/serializer.h"
 #include "report/model/xmldocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -187,6 +188,9 @@ void TrptComponent::AssignAllWithOriginals(TrptComponent* source, bool streaming
 
 void TrptComponent::SetParent(TrptComponent* value) {
   if (value == FParent) return;
+  for (const TrptComponent* p = value; p; p = p->FParent)
+    if (p == this)
+      throw rtl::EInvalidOperation(QStringLiteral("%1 cannot be placed inside itself").arg(Name()));
   if (FParent) FParent->FObjects.Remove(this);
   if (value) value->FObjects.Add(this);
   FParent = value;
@@ -430,6 +434,121 @@ void TrptComponent::DoMirror(TrptMirrorModes modes) {
     SetLeft(FParent->Width() - FLeft - FWidth);
   if ((modes.Contains(mcmBTTObjects) && leaf) || (modes.Contains(mcmBTTBands) && band))
     SetTop(FParent->Height() - FTop - FHeight);
+}
+
+namespace {
+
+TrptAlign AlignOf(const TrptComponent* c) {
+  const rtl::TPropInfo* p = c->ClassType()->FindProperty(QStringLiteral("Align"));
+  if (!p || !p->Readable() || p->PropType->Kind != rtl::tkEnumeration) return baNone;
+  return TrptAlign(rtl::GetOrdProp(c, *p));
+}
+
+// Sort key of a child by its left edge: non-negative positions ascending
+// after all negative ones, negative ones by growing magnitude.
+String AlignKey(Extended left) {
+  const Extended v = left >= 0 ? left : -left;
+  return (left >= 0 ? QStringLiteral("1") : QStringLiteral("0")) +
+         QString::asprintf("%9.2f", double(v));
+}
+
+}  // namespace
+
+void TrptComponent::AlignChildren(bool ignoreInvisible, TrptMirrorModes modes) {
+  struct Entry {
+    String Key;
+    TrptComponent* C;
+    TrptAlign Align;
+  };
+  std::vector<Entry> sorted;
+  std::vector<Entry> inOrder;
+  for (TrptComponent* child : std::vector<TrptComponent*>(FObjects.List())) {
+    if (!rptIsKindOf(child, "TrptView")) continue;
+    const TrptAlign align = AlignOf(child);
+    if (align == baHidden || (ignoreInvisible && !child->Visible())) continue;
+    child->DoMirror(modes);
+    inOrder.push_back({AlignKey(child->Left()), child, align});
+  }
+  sorted = inOrder;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
+  const TrptRect client = GetClientArea();
+  const int n = int(sorted.size());
+  auto neighbour = [&](int i, int step) -> TrptComponent* {
+    TrptComponent* c = sorted[size_t(i)].C;
+    const bool width = sorted[size_t(i)].Align == baWidth;
+    for (int j = i; j >= 0 && j < n; j += step) {
+      TrptComponent* d = sorted[size_t(j)].C;
+      if (d == c) continue;
+      if (d->AbsTop() >= c->AbsTop() + c->Height() - 0.0001L ||
+          c->AbsTop() >= d->AbsTop() + d->Height() - 0.0001L)
+        continue;
+      if (width && step < 0 && d->Left() > c->Left()) continue;
+      if (width && step > 0 && c->Left() + c->Width() > d->Left() + d->Width()) continue;
+      return d;
+    }
+    return nullptr;
+  };
+  for (int i = 0; i < n; ++i) {
+    const TrptAlign a = sorted[size_t(i)].Align;
+    if (a != baLeft && a != baWidth) continue;
+    TrptComponent* d = neighbour(i, -1);
+    sorted[size_t(i)].C->SetLeft(d ? d->Left() + d->Width() : client.Left);
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const TrptAlign a = sorted[size_t(i)].Align;
+    if (a != baRight && a != baWidth) continue;
+    TrptComponent* c = sorted[size_t(i)].C;
+    TrptComponent* d = neighbour(i, 1);
+    const Extended edge = d ? d->Left() : client.Right;
+    if (a == baRight) c->SetLeft(edge - c->Width());
+    else c->SetWidth(edge - c->Left());
+  }
+  for (const Entry& e : inOrder) {
+    TrptComponent* c = e.C;
+    if (e.Align == baCenter) {
+      c->SetLeft((client.Right - c->Width()) / 2);
+    } else if (e.Align == baBottom) {
+      c->SetTop(client.Bottom - c->Height());
+    } else if (e.Align == baClient) {
+      c->SetLeft(client.Left);
+      c->SetTop(client.Top);
+      c->SetWidth(client.Right);
+      c->SetHeight(client.Bottom);
+    }
+    c->AlignChildren(ignoreInvisible, modes);
+  }
+}
+
+TrptComponent* TrptComponent::GetContainedComponent(Extended x, Extended y,
+                                                    TrptComponent* isCanContain) {
+  TrptComponent* result = nullptr;
+  const bool hasChildren = FObjects.Count() > 0;
+  if (IsContain(x, y) || hasChildren) {
+    for (int i = FObjects.Count() - 1; i >= 0 && !result; --i) {
+      TrptComponent* found = FObjects[i]->GetContainedComponent(x, y, isCanContain);
+      if (found && !rptIsKindOf(found, "TrptNullBand")) result = found;
+    }
+    if (!result && (!hasChildren || IsContain(x, y))) result = this;
+  }
+  if (result == this && !(this != isCanContain && IsAcceptControl(isCanContain))) return nullptr;
+  return result;
+}
+
+void TrptComponent::GetContainedComponents(const TrptRect& rect,
+                                           const rtl::TClassInfo* inheritFrom,
+                                           std::vector<TrptComponent*>* components,
+                                           bool selectContainers) {
+  if (!components) return;
+  const bool hasChildren = FObjects.Count() > 0;
+  if (!IsInRect(rect) && !hasChildren) return;
+  if (!selectContainers) selectContainers = !FComponentStyle.Contains(csObjectsContainer);
+  if (std::find(components->begin(), components->end(), this) == components->end() &&
+      selectContainers && (!hasChildren || IsInRect(rect)) &&
+      (!inheritFrom || ClassType()->InheritsFrom(inheritFrom)))
+    components->push_back(this);
+  for (TrptComponent* child : std::vector<TrptComponent*>(FObjects.List()))
+    child->GetContainedComponents(rect, inheritFrom, components, false);
 }
 
 // ---- font

@@ -21,6 +21,7 @@ class TFont;
 }
 namespace rtl {
 class TStream;
+class TClassInfo;
 class TStringList;
 class TTypeInfo;
 }  // namespace rtl
@@ -149,6 +150,13 @@ class TrptComponent : public rtl::TComponent {
   virtual TrptRect GetClientArea() const;
   bool IsContain(Extended x, Extended y) const;
   bool IsInRect(const TrptRect& rect) const;
+  // The innermost object at a point (designer and preview hit test).
+  virtual TrptComponent* GetContainedComponent(Extended x, Extended y,
+                                               TrptComponent* isCanContain = nullptr);
+  // Adds the objects inside `rect` whose class inherits from `inheritFrom`.
+  virtual void GetContainedComponents(const TrptRect& rect, const rtl::TClassInfo* inheritFrom,
+                                      std::vector<TrptComponent*>* components,
+                                      bool selectContainers = false);
 
   // ---- font
   gfx::TFont* Font() const { return FFont.get(); }
@@ -193,6 +201,9 @@ class TrptComponent : public rtl::TComponent {
   virtual void UpdateAnchors(Extended dX, Extended dY);
   virtual void MirrorContent(TrptMirrorModes) {}
   virtual void DoMirror(TrptMirrorModes modes);
+  // Places the visual children (TrptView) by their Align property, then
+  // lets each of them align its own children.
+  virtual void AlignChildren(bool ignoreInvisible, TrptMirrorModes modes);
   bool IsSelected() const { return FSelected; }
   void SetSelected(bool value) { FSelected = value; }
 

@@ -459,6 +459,12 @@ void TrptXMLSerializer::ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptC
       }
     }
     if (found) {
+      for (const TrptComponent* p = parent; p; p = p->Parent()) {
+        if (p == found) {
+          AddError(QStringLiteral("%1 cannot be placed inside itself").arg(objName));
+          return;
+        }
+      }
       if (inherited) {
         found->SetParent(nullptr);
         found->SetParent(parent);

@@ -33,6 +33,16 @@ class TrptMemoView : public TTestBox {
  public:
   using TTestBox::TTestBox;
 };
+class TrptView : public TTestBox {
+  RTL_CLASS(TrptView)
+ public:
+  using TTestBox::TTestBox;
+  rpt::TrptAlign FAlign = rpt::baNone;
+};
+RTL_CLASS_INFO(TrptView, TTestBox)
+void TrptView::DescribeClass(rtl::TClassBuilder<TrptView>& c) {
+  c.Property("Align", &TrptView::FAlign).Default(rpt::baNone);
+}
 RTL_CLASS_INFO(TrptBand, TTestBox)
 void TrptBand::DescribeClass(rtl::TClassBuilder<TrptBand>&) {}
 RTL_CLASS_INFO(TrptNullBand, TrptBand)
@@ -164,6 +174,61 @@ TEST_F(ComponentTest, AnchorsFollowSizeChanges) {
   EXPECT_NEAR(double(stretch->Height()), 30, 1e-9);
   EXPECT_EQ(right->Top(), 10);
   EXPECT_EQ(floating->Top(), 58);  // Round(10 / 1.18) = 8
+}
+
+TEST_F(ComponentTest, AlignChildrenPacksByTheirAlignment) {
+  auto* band = Make(report.get(), "Band1");
+  band->SetBounds(0, 0, 300, 50);
+  auto view = [&](const char* name, rpt::TrptAlign align, double left, double width) {
+    auto* v = Make<rpttest::TrptView>(band, name);
+    v->SetBounds(left, 0, width, 20);
+    v->FAlign = align;
+    return v;
+  };
+  auto* l1 = view("L1", rpt::baLeft, 40, 10);
+  auto* l2 = view("L2", rpt::baLeft, 80, 20);
+  auto* r1 = view("R1", rpt::baRight, 200, 30);
+  auto* w = view("W", rpt::baWidth, 120, 5);
+  auto* below = view("Below", rpt::baLeft, 90, 10);
+  below->SetTop(30);  // no vertical overlap with the others
+  auto* center = view("C", rpt::baCenter, 0, 100);
+  center->SetTop(60);
+  auto* hidden = view("H", rpt::baHidden, 7, 1);
+  auto* inner = Make<rpttest::TrptView>(r1, "Inner");
+  inner->FAlign = rpt::baClient;
+
+  band->AlignChildren(false, rpt::TrptMirrorModes{});
+  EXPECT_EQ(l1->Left(), 0);
+  EXPECT_EQ(l2->Left(), 10);
+  EXPECT_EQ(r1->Left(), 270);
+  EXPECT_EQ(w->Left(), 30);
+  EXPECT_EQ(w->Width(), 240);  // up to R1
+  EXPECT_EQ(below->Left(), 0);
+  EXPECT_EQ(center->Left(), 100);
+  EXPECT_EQ(hidden->Left(), 7);
+  EXPECT_EQ(inner->Width(), 30);  // aligned inside R1 afterwards
+  EXPECT_EQ(inner->Height(), 20);
+}
+
+TEST_F(ComponentTest, HitTests) {
+  auto* page = Make(report.get(), "Page1");
+  page->SetBounds(0, 0, 500, 500);
+  page->rpComponentStyle().Include(rpt::csAcceptsRptComponents);
+  auto* a = Make(page, "A");
+  a->SetBounds(10, 10, 100, 100);
+  auto* b = Make(page, "B");
+  b->SetBounds(50, 50, 100, 100);
+  auto* line = Make(page, "Line");
+  line->SetBounds(300, 300, 0, 50);
+  EXPECT_EQ(page->GetContainedComponent(60, 60), b);  // the last child first
+  EXPECT_EQ(page->GetContainedComponent(20, 20), a);
+  EXPECT_EQ(page->GetContainedComponent(303, 310), line);  // 4 pixels of tolerance
+  EXPECT_EQ(page->GetContainedComponent(400, 400), page);
+  EXPECT_EQ(page->GetContainedComponent(900, 900), nullptr);
+
+  std::vector<TrptComponent*> inside;
+  page->GetContainedComponents(rpt::rptMakeRect(0, 0, 200, 200), TTestBox::StaticClass(), &inside);
+  EXPECT_EQ(inside, (std::vector<TrptComponent*>{a, b}));
 }
 
 TEST_F(ComponentTest, FontInheritance) {

@@ -332,6 +332,18 @@ TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
   EXPECT_EQ(box->Link(), nullptr);
 }
 
+TEST_F(SerializerTest, AnObjectNamedInsideItselfIsRefused) {
+  auto report = Load(Doc("<TTestReport><TTestBox Name=\"Loop\"><TTestBox Name=\"Kid\">"
+                         "<inherited Name=\"Loop\"/><TTestBox Name=\"Loop\" Count=\"2\"/>"
+                         "</TTestBox></TTestBox></TTestReport>"));
+  EXPECT_EQ(report->Errors().Count(), 1) << report->Errors().Text().toStdString();
+  auto* loop = dynamic_cast<TTestBox*>(report->FindObject(QStringLiteral("Loop")));
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(loop->Parent(), report.get());
+  EXPECT_EQ(loop->FCount, 0);
+  EXPECT_THROW(loop->SetParent(loop->Objects()[0]), rtl::EInvalidOperation);
+}
+
 TEST_F(SerializerTest, UnreadableDocumentRaisesTheFormatError) {
   auto report = std::make_unique<TTestReport>(nullptr);
   rtl::TMemoryStream in;

@@ -1,0 +1,84 @@
+// libFuzzer target for reading report templates into object trees: any
+// input either loads (problems become lines of the report's errors) or
+// raises the library's exceptions; what loads saves, and the saved template
+// loads into a tree that saves to the same bytes. The attribute reader, the
+// single-component form and the binary property block are fed directly too.
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "report/model/registration.h"
+#include "report/model/serializer.h"
+#include "report/model/variables.h"
+#include "tests/report/model/testobjects.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+using namespace rpttest;
+
+namespace {
+
+QByteArray SaveTree(rpt::TrptComponent* root) {
+  rtl::TMemoryStream out;
+  root->SaveToStream(out);
+  return out.Data();
+}
+
+std::unique_ptr<TTestReport> LoadTree(const QByteArray& bytes) {
+  auto report = std::make_unique<TTestReport>(nullptr);
+  rtl::TMemoryStream in;
+  in.WriteBytes(bytes);
+  in.SetPosition(0);
+  report->LoadFromStream(in);
+  return report;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool init = [] {
+    rpt::rptInitialize();
+    RegisterTestClasses();
+    return true;
+  }();
+  (void)init;
+  const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+
+  QByteArray first;
+  try {
+    auto report = LoadTree(input);
+    first = SaveTree(report.get());
+  } catch (const rtl::Exception&) {
+  }
+  if (!first.isEmpty()) {
+    auto again = LoadTree(first);
+    if (SaveTree(again.get()) != first) std::abort();
+  }
+
+  // Attribute texts and single components straight from the input.
+  const rtl::String text = rtl::String::fromUtf8(input);
+  {
+    TTestReport report(nullptr);
+    auto* memo = new TTestMemo(&report);
+    rpt::TrptXMLSerializer s(nullptr);
+    s.Owner = &report;
+    s.XMLToObj(text, memo);
+    s.FixupReferences();
+    try {
+      s.ReadComponentStr(&report, QStringLiteral("TTestMemo ") + text);
+    } catch (const rtl::Exception&) {
+    }
+  }
+
+  // Variables files.
+  try {
+    rpt::TrptVariables vars;
+    rtl::TMemoryStream in;
+    in.WriteBytes(input);
+    in.SetPosition(0);
+    vars.LoadFromStream(in);
+  } catch (const rtl::Exception&) {
+  }
+  return 0;
+}
