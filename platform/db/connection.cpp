@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -81,6 +82,11 @@ TFDPhysFBDriverLink::TFDPhysFBDriverLink(rtl::TComponent* owner) : rtl::TCompone
 TFDPhysFBDriverLink::~TFDPhysFBDriverLink() { std::erase(Links(), this); }
 
 rtl::String TFDPhysFBDriverLink::DefaultVendorLib() { return QStringLiteral("libfbclient.so.2"); }
+
+rtl::String TFDPhysFBDriverLink::VendorLibInFolder(const rtl::String& folder) {
+  const QString beside = QDir(folder).filePath(DefaultVendorLib());
+  return QFileInfo::exists(beside) ? beside : DefaultVendorLib();
+}
 
 rtl::String TFDPhysFBDriverLink::CurrentVendorLib() {
   if (!Links().empty() && !Links().back()->VendorLib.isEmpty()) {

@@ -37,6 +37,10 @@ class TFDPhysFBDriverLink : public rtl::TComponent {
   bool Embedded = true;   // a database path without a host opens in-process
 
   static rtl::String DefaultVendorLib();
+  // The client library for a program in `folder` (with or without a
+  // trailing "/"): a copy of the default library beside the program when
+  // there is one, else the default library the system finds.
+  static rtl::String VendorLibInFolder(const rtl::String& folder);
   // The library the connections use now.
   static rtl::String CurrentVendorLib();
 };

@@ -507,6 +507,16 @@ TEST(DbErrors, MissingDatabaseGivesTheEnginesMessage) {
   EXPECT_FALSE(QFile::exists(path));  // nothing made by a failed open
 }
 
+TEST(DbDriverLink, ClientLibraryBesideTheProgramOrFromTheSystem) {
+  QTemporaryDir dir;
+  EXPECT_EQ(db::TFDPhysFBDriverLink::VendorLibInFolder(dir.path() + QLatin1Char('/')),
+            db::TFDPhysFBDriverLink::DefaultVendorLib());
+  QFile copy(dir.filePath(db::TFDPhysFBDriverLink::DefaultVendorLib()));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.close();
+  EXPECT_EQ(db::TFDPhysFBDriverLink::VendorLibInFolder(dir.path()), copy.fileName());
+}
+
 TEST(DbErrors, MissingClientLibraryIsNamed) {
   QTemporaryDir dir;
   db::TFDPhysFBDriverLink link;
