@@ -77,10 +77,27 @@ void TCustomForm::BeforeDestruction() {
   FDestroyed = true;
   FormsBeforeDestruction(this);
   try {
+    RunHooks(fhDestroy);
     DoDestroy();
   } catch (...) {
     HandleCurrentException(this);
   }
+}
+
+int TCustomForm::AddHook(TFormHookKind kind, TFormHook hook) {
+  FHooks.push_back(Hook{FNextHookId, kind, std::move(hook)});
+  return FNextHookId++;
+}
+
+void TCustomForm::RemoveHook(int id) {
+  FHooks.erase(std::remove_if(FHooks.begin(), FHooks.end(), [id](const Hook& h) { return h.Id == id; }),
+               FHooks.end());
+}
+
+void TCustomForm::RunHooks(TFormHookKind kind) {
+  const std::vector<Hook> hooks = FHooks;  // a hook may remove itself
+  for (const Hook& h : hooks)
+    if (h.Kind == kind && h.Fn) h.Fn(this);
 }
 
 void TCustomForm::Free() {
@@ -155,6 +172,7 @@ void TCustomForm::SetVisible(bool value) {
   if (value && !FShownOnce) {
     FShownOnce = true;
     PlaceOnScreen();
+    RunHooks(fhBeforeFirstShow);
   }
   TWinControl::SetVisible(value);
   if (value) {
@@ -182,6 +200,7 @@ bool TCustomForm::Active() const { return Widget() && Widget()->isActiveWindow()
 bool TCustomForm::CloseQuery() {
   bool canClose = true;
   OnCloseQuery(this, canClose);
+  if (canClose) RunHooks(fhCloseAllowed);
   return canClose;
 }
 

@@ -17,6 +17,9 @@
 
 #include "platform/ui/controls.h"
 
+#include <functional>
+#include <vector>
+
 namespace ui {
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -35,6 +38,12 @@ using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
                        mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9,
                        mrYesToAll = 10;
+
+// Moments other components (a form-state storage) follow without taking the
+// form's own events: before the first show (before OnShow), when a close was
+// asked and allowed (after OnCloseQuery), and before OnDestroy.
+enum TFormHookKind { fhBeforeFirstShow, fhCloseAllowed, fhDestroy };
+using TFormHook = std::function<void(TCustomForm* Form)>;
 
 using TCloseEvent = rtl::TEvent<void(rtl::TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = rtl::TEvent<void(rtl::TObject* Sender, bool& CanClose)>;
@@ -99,6 +108,10 @@ class TCustomForm : public TWinControl {
 
   virtual bool CloseQuery();
 
+  // Adds a hook; the id removes it again.
+  int AddHook(TFormHookKind kind, TFormHook hook);
+  void RemoveHook(int id);
+
  protected:
   virtual void DoCreate();
   virtual void DoDestroy();
@@ -112,6 +125,14 @@ class TCustomForm : public TWinControl {
 
  private:
   void PlaceOnScreen();
+  void RunHooks(TFormHookKind kind);
+  struct Hook {
+    int Id;
+    TFormHookKind Kind;
+    TFormHook Fn;
+  };
+  std::vector<Hook> FHooks;
+  int FNextHookId = 1;
   bool FCreated = false;
   bool FDestroyed = false;
   bool FShownOnce = false;

@@ -269,6 +269,29 @@ TEST_F(Forms, LifeCycle) {
   EXPECT_TRUE(destroyed);
 }
 
+TEST_F(Forms, HooksFollowTheLifeCycleInOrder) {
+  std::vector<QString> order;
+  TSampleForm* f = Load();
+  f->OnShow = [&](rtl::TObject*) { order.push_back(QStringLiteral("OnShow")); };
+  f->OnDestroy = [&](rtl::TObject*) { order.push_back(QStringLiteral("OnDestroy")); };
+  f->AddHook(fhBeforeFirstShow, [&](TCustomForm*) { order.push_back(QStringLiteral("first show")); });
+  f->AddHook(fhCloseAllowed, [&](TCustomForm*) { order.push_back(QStringLiteral("close")); });
+  const int gone = f->AddHook(fhCloseAllowed, [&](TCustomForm*) { order.push_back(QStringLiteral("never")); });
+  f->RemoveHook(gone);
+  f->AddHook(fhDestroy, [&](TCustomForm*) { order.push_back(QStringLiteral("destroy")); });
+  f->Show();
+  f->Hide();
+  f->Show();
+  f->AllowClose = false;
+  f->Close();
+  f->AllowClose = true;
+  f->Close();
+  f->Free();
+  EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("first show"), QStringLiteral("OnShow"),
+                                         QStringLiteral("OnShow"), QStringLiteral("close"),
+                                         QStringLiteral("destroy"), QStringLiteral("OnDestroy")}));
+}
+
 TEST_F(Forms, DescriptionFromAFileAndAPictureOfTheForm) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("sample.form"));
