@@ -201,7 +201,11 @@ void TDataSet::BuildFields() {
       owned->Bind(-1, {}, {});
     }
   }
+  const bool changed = list != FFields.FList;
   FFields.FList = std::move(list);
+  if (changed && FFields.OnChange) {
+    FFields.OnChange(&FFields);
+  }
 }
 
 QStringList TDataSet::FieldNames() const {
@@ -944,6 +948,9 @@ void TDataSet::MoveField(TField* field, int index) {
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, field);
+  if (FFields.OnChange) {
+    FFields.OnChange(&FFields);
+  }
   DataEvent(deLayoutChange);
 }
 

@@ -229,6 +229,8 @@ class TFields {
   TField* FindField(const rtl::String& name) const;
   TField* FieldByName(const rtl::String& name) const;  // raises when missing
   int IndexOf(const TField* f) const;
+  // Fired when fields join, leave or move.
+  std::function<void(TFields* Sender)> OnChange;
   auto begin() const { return FList.begin(); }
   auto end() const { return FList.end(); }
 

@@ -465,7 +465,10 @@ TEST_F(DbTest, ComponentsPublishWhatWindowDescriptionsSet) {
   // Fields can be shown in another order; they still read their own column.
   q.Open();
   db::TField* name = q.FieldByName(QStringLiteral("NAME"));
+  int changes = 0;
+  q.Fields().OnChange = [&](db::TFields*) { ++changes; };
   name->SetIndex(0);
+  EXPECT_EQ(changes, 1);
   EXPECT_EQ(q.Fields()[0], name);
   EXPECT_EQ(q.FieldNames().first(), QStringLiteral("NAME"));
 }
