@@ -28,6 +28,18 @@ RTL_DEFINE_ENUM(TrptMirrorControlMode, "mcmRTLBands", "mcmRTLObjects", "mcmRTLAp
 RTL_DEFINE_ENUM(TrptAlign, "baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom",
                 "baClient", "baHidden");
 
+// The font of report objects. Its character set and style are always
+// written: an object's own font is read after the parent's font was copied
+// into it, so a value left out would come back as the parent's.
+class TrptFont final : public gfx::TFont {
+  RTL_CLASS(TrptFont)
+};
+RTL_CLASS_INFO(TrptFont, gfx::TFont)
+void TrptFont::DescribeClass(rtl::TClassBuilder<TrptFont>& c) {
+  c.Property("Charset", &gfx::TFont::Charset, &gfx::TFont::SetCharset).NoDefault();
+  c.Property("Style", &gfx::TFont::Style, &gfx::TFont::SetStyle).NoDefault();
+}
+
 RTL_CLASS_INFO(TrptComponent, rtl::TComponent)
 void TrptComponent::DescribeClass(rtl::TClassBuilder<TrptComponent>&) {}
 
@@ -111,7 +123,7 @@ String FloatText(Extended v) { return rptVariantToXMLText(rtl::Variant(v)); }
 
 TrptComponent::TrptComponent(rtl::TComponent* owner)
     : rtl::TComponent(FrameworkOwner(owner)),
-      FFont(std::make_unique<gfx::TFont>()),
+      FFont(std::make_unique<TrptFont>()),
       FObjects([this](TrptComponent* item, TrptListNotification action) {
         ObjectListNotify(item, action);
       }) {

@@ -12,6 +12,7 @@
 #include "tests/report/model/testobjects.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -53,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!first.isEmpty()) {
     auto again = LoadTree(first);
-    if (SaveTree(again.get()) != first) std::abort();
+    const QByteArray second = SaveTree(again.get());
+    if (second != first) {
+      std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", first.constData(), second.constData());
+      std::abort();
+    }
   }
 
   // Attribute texts and single components straight from the input.

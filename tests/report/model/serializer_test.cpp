@@ -181,6 +181,23 @@ TEST_F(SerializerTest, DefaultsDecideWhatIsWritten) {
   EXPECT_FALSE(every.contains(QLatin1String("Caption=")));  // empty texts still not
 }
 
+TEST_F(SerializerTest, OwnFontAtDefaultValuesSurvivesABoldParent) {
+  auto report = std::make_unique<TTestReport>(nullptr);
+  auto* parent = Make<TTestBox>(report.get(), "Parent");
+  parent->Font()->SetStyle(gfx::TFontStyles{gfx::fsBold});
+  parent->Font()->SetCharset(2);
+  auto* child = Make<TTestBox>(parent, "Child");
+  gfx::TFont plain;
+  plain.SetName(QStringLiteral("Arial"));
+  child->SetFont(&plain);  // regular, default character set
+  auto loaded = Load(Save(report.get()));
+  auto* c = dynamic_cast<TTestBox*>(loaded->FindObject(QStringLiteral("Child")));
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(c->ParentFont());
+  EXPECT_TRUE(c->Font()->Style().Empty());
+  EXPECT_EQ(c->Font()->Charset(), gfx::DEFAULT_CHARSET);
+}
+
 TEST_F(SerializerTest, FloatsFollowTheDecimalSeparatorAndReadEitherForm) {
   auto report = std::make_unique<TTestReport>(nullptr);
   auto* box = Make<TTestBox>(report.get(), "Box1");
