@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/qtglue.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -158,8 +159,10 @@ void TApplication::HandleException(rtl::TObject* sender) {
 }
 
 void TApplication::ShowException(const rtl::Exception& e) {
+  // A period is added unless the text ends in one or in a character that
+  // sorts before it (such as '!' or ',').
   String message = e.Message();
-  if (!message.isEmpty() && !message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
+  if (!message.isEmpty() && message.back().unicode() > u'.') message += QLatin1Char('.');
   const String title = FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle;
   if (ErrorBoxHook()) {
     ErrorBoxHook()(title, message);
@@ -194,8 +197,7 @@ void TScreen::SetCursor(TCursor value) {
   if (value == FCursor) return;
   if (FCursor != crDefault) QApplication::restoreOverrideCursor();
   FCursor = value;
-  if (value == crHourGlass) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else if (value != crDefault) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  if (value != crDefault) QApplication::setOverrideCursor(detail::ToQtCursor(value));
 }
 
 int TScreen::Width() const {

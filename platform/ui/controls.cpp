@@ -4,6 +4,7 @@
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/qtglue.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,6 +17,30 @@
 #include <algorithm>
 
 namespace ui {
+
+namespace detail {
+
+QColor ToQColor(TColor c) {
+  const TColor rgb = gfx::ColorToRGB(c);
+  return QColor(gfx::GetRValue(rgb), gfx::GetGValue(rgb), gfx::GetBValue(rgb));
+}
+
+Qt::CursorShape ToQtCursor(TCursor c) {
+  switch (c) {
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeWE: case crHSplit: return Qt::SplitHCursor;
+    case crSizeNS: case crVSplit: return Qt::SplitVCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace detail
+
+using detail::ToQColor;
+using detail::ToQtCursor;
 
 RTL_DEFINE_ENUM(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")
 RTL_DEFINE_ENUM(TAnchorKind, "akLeft", "akTop", "akRight", "akBottom")
@@ -41,23 +66,6 @@ class TControlBridge : public QObject {
 };
 
 namespace {
-
-QColor ToQColor(TColor c) {
-  const TColor rgb = gfx::ColorToRGB(c);
-  return QColor(gfx::GetRValue(rgb), gfx::GetGValue(rgb), gfx::GetBValue(rgb));
-}
-
-Qt::CursorShape ToQtCursor(TCursor c) {
-  switch (c) {
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeWE: case crHSplit: return Qt::SplitHCursor;
-    case crSizeNS: case crVSplit: return Qt::SplitVCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
 
 TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   TShiftState s;

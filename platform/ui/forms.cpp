@@ -4,12 +4,14 @@
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formloader.h"
+#include "platform/ui/stdctrls.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -337,6 +339,21 @@ bool TCustomForm::HandleEvent(QEvent* event) {
       event->ignore();
       Close();
       return true;
+    case QEvent::KeyPress: {
+      // Enter and Escape the focused control left alone press the form's
+      // default and cancel buttons.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+      if (!enter && key != Qt::Key_Escape) break;
+      for (int i = 0; i < ComponentCount(); ++i) {
+        auto* b = dynamic_cast<TButton*>(Components(i));
+        if (b && (enter ? b->Default() : b->Cancel()) && b->Showing() && b->Enabled()) {
+          b->Click();
+          return true;
+        }
+      }
+      break;
+    }
     case QEvent::WindowActivate:
       OnActivate(this);
       break;

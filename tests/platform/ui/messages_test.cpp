@@ -220,6 +220,35 @@ end
   }
 }
 
+TEST_F(Messages, EnterAndEscapePressTheDefaultAndCancelButtons) {
+  auto* ok = new TButton(Form.get());
+  ok->SetParent(Form.get());
+  ok->SetDefault(true);
+  auto* cancel = new TButton(Form.get());
+  cancel->SetParent(Form.get());
+  cancel->SetCancel(true);
+  std::vector<QString> pressed;
+  ok->OnClick = [&](rtl::TObject*) { pressed.push_back(QStringLiteral("ok")); };
+  cancel->OnClick = [&](rtl::TObject*) { pressed.push_back(QStringLiteral("cancel")); };
+  Form->Show();
+  QTest::keyClick(Form->Widget(), Qt::Key_Return);
+  QTest::keyClick(Form->Widget(), Qt::Key_Escape);
+  cancel->SetEnabled(false);
+  QTest::keyClick(Form->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(pressed, (std::vector<QString>{QStringLiteral("ok"), QStringLiteral("cancel")}));
+}
+
+TEST_F(Messages, ErrorBoxEndsTheMessageWithAPeriod) {
+  const char* cases[][2] = {{"No meter", "No meter."}, {"Done.", "Done."}, {"Stop!", "Stop!"},
+                            {"Why?", "Why?."}, {"", ""}};
+  for (const auto& c : cases) {
+    uitest::Errors().clear();
+    uitest::App()->ShowException(rtl::Exception(QString::fromUtf8(c[0])));
+    ASSERT_EQ(uitest::Errors().size(), 1);
+    EXPECT_EQ(uitest::Errors().first(), QString::fromUtf8(c[1]));
+  }
+}
+
 TEST_F(Messages, ModalFormEndsWithTheButtonsResult) {
   auto* ok = new TButton(Form.get());
   ok->SetParent(Form.get());
