@@ -32,18 +32,43 @@ void Bind(void* lib, F& fn, const char* name, const rtl::String& libraryName) {
 
 }  // namespace
 
+namespace {
+// A folder of ours only: created now or before by this user, not writable
+// by others.
+bool PrivateFolder(const QByteArray& path) {
+  mkdir(path.constData(), 0700);
+  struct stat st {};
+  return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & 0022) == 0;
+}
+}  // namespace
+
 void EnsureLockFolder() {
   if (std::getenv("FIREBIRD_LOCK")) {
     return;
   }
-  QString base = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  if (base.isEmpty() || !QDir(base).exists()) {
-    base = QDir::tempPath();
+  // Processes of one user share the folder, so they see each other's locks
+  // on a database file.
+  QStringList bases;
+  const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+  if (!runtime.isEmpty()) {
+    bases << runtime;
   }
-  const QString folder = base + QStringLiteral("/korvi-firebird-%1").arg(getuid());
-  const QByteArray path = QFile::encodeName(folder);
-  mkdir(path.constData(), 0700);
-  setenv("FIREBIRD_LOCK", path.constData(), 0);
+  bases << QDir::tempPath();
+  for (const QString& base : bases) {
+    const QByteArray path =
+        QFile::encodeName(base + QStringLiteral("/korvi-firebird-%1").arg(getuid()));
+    if (PrivateFolder(path)) {
+      setenv("FIREBIRD_LOCK", path.constData(), 0);
+      return;
+    }
+  }
+  // Someone else holds the usual name: a folder of this process's own.
+  QByteArray unique =
+      QFile::encodeName(QDir::tempPath() + QStringLiteral("/korvi-firebird-XXXXXX"));
+  if (mkdtemp(unique.data())) {
+    setenv("FIREBIRD_LOCK", unique.constData(), 0);
+  }
 }
 
 const Api& LoadApi(const rtl::String& libraryName) {
