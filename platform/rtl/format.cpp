@@ -43,6 +43,10 @@ String Format(const String& format, TVarRecs args, const TFormatSettings& settin
   return Format(format, args.begin(), static_cast<int>(args.size()), settings);
 }
 
+String Format(const String& format, const std::vector<TVarRec>& args) {
+  return Format(format, args.data(), static_cast<int>(args.size()), FormatSettings());
+}
+
 String Format(const String& format, const TVarRec* args, int count, const TFormatSettings& fs) {
   String out;
   const int n = format.size();

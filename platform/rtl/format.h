@@ -17,6 +17,7 @@
 #include <QStringView>
 #include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/ustring.h"
@@ -72,6 +73,7 @@ using TVarRecs = std::initializer_list<TVarRec>;
 String Format(const String& format, TVarRecs args);
 String Format(const String& format, TVarRecs args, const TFormatSettings& settings);
 // The same with the arguments in an array (for callers that build them at run time).
+String Format(const String& format, const std::vector<TVarRec>& args);
 String Format(const String& format, const TVarRec* args, int count,
               const TFormatSettings& settings);
 

@@ -60,6 +60,8 @@ TEST_F(FormatTest, TextAndIndexes) {
   EXPECT_EQ(S(Format(Q("Unable to parse path : \"%s\" to Nodes"), {"a\\b"})),
             "Unable to parse path : \"a\\b\" to Nodes");
   EXPECT_EQ(S(Format(Q("%p"), {nullptr})), "0000000000000000");
+  const std::vector<TVarRec> built{TVarRec(1), TVarRec(Q("two"))};  // arguments made at run time
+  EXPECT_EQ(S(Format(Q("%d-%s"), built)), "1-two");
   const qsizetype count = 3;
   EXPECT_EQ(S(Format(Q("%s|%d|%d|%u|%s"), {QLatin1String("l"), 5LL, count, 7U, u"w"})),
             "l|5|3|7|w");
