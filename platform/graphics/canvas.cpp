@@ -1,15 +1,14 @@
 #include "platform/graphics/canvas.h"
 
-#include "platform/graphics/fonts.h"
-#include "platform/rtl/published.h"
-
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
-
 #include <algorithm>
 #include <optional>
+
+#include "platform/graphics/fonts.h"
+#include "platform/rtl/published.h"
 
 namespace gfx {
 
@@ -155,15 +154,24 @@ namespace {
 
 QPainter::CompositionMode ModeOf(TPenMode m) {
   switch (m) {
-    case pmXor: return QPainter::RasterOp_SourceXorDestination;
-    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
-    case pmNot: return QPainter::RasterOp_NotDestination;
-    case pmNotCopy: return QPainter::RasterOp_NotSource;
-    case pmMask: return QPainter::RasterOp_SourceAndDestination;
-    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
-    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+    case pmXor:
+      return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor:
+      return QPainter::RasterOp_NotSourceXorDestination;
+    case pmNot:
+      return QPainter::RasterOp_NotDestination;
+    case pmNotCopy:
+      return QPainter::RasterOp_NotSource;
+    case pmMask:
+      return QPainter::RasterOp_SourceAndDestination;
+    case pmMerge:
+      return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMask:
+      return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmNotMerge:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    default:
+      return QPainter::CompositionMode_SourceOver;
   }
 }
 
@@ -177,11 +185,21 @@ QPen ToQPen(const TPen& pen) {
   p.setCapStyle(Qt::FlatCap);
   p.setJoinStyle(Qt::MiterJoin);
   switch (pen.Style()) {
-    case psDash: p.setStyle(Qt::DashLine); break;
-    case psDot: p.setStyle(Qt::DotLine); break;
-    case psDashDot: p.setStyle(Qt::DashDotLine); break;
-    case psDashDotDot: p.setStyle(Qt::DashDotDotLine); break;
-    default: p.setStyle(Qt::SolidLine); break;
+    case psDash:
+      p.setStyle(Qt::DashLine);
+      break;
+    case psDot:
+      p.setStyle(Qt::DotLine);
+      break;
+    case psDashDot:
+      p.setStyle(Qt::DashDotLine);
+      break;
+    case psDashDotDot:
+      p.setStyle(Qt::DashDotDotLine);
+      break;
+    default:
+      p.setStyle(Qt::SolidLine);
+      break;
   }
   return p;
 }
@@ -189,14 +207,22 @@ QPen ToQPen(const TPen& pen) {
 QBrush ToQBrush(TColor color, TBrushStyle style) {
   const QColor c = ToQColor(color);
   switch (style) {
-    case bsClear: return QBrush(Qt::NoBrush);
-    case bsHorizontal: return QBrush(c, Qt::HorPattern);
-    case bsVertical: return QBrush(c, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(c, Qt::BDiagPattern);
-    case bsBDiagonal: return QBrush(c, Qt::FDiagPattern);
-    case bsCross: return QBrush(c, Qt::CrossPattern);
-    case bsDiagCross: return QBrush(c, Qt::DiagCrossPattern);
-    default: return QBrush(c);
+    case bsClear:
+      return QBrush(Qt::NoBrush);
+    case bsHorizontal:
+      return QBrush(c, Qt::HorPattern);
+    case bsVertical:
+      return QBrush(c, Qt::VerPattern);
+    case bsFDiagonal:
+      return QBrush(c, Qt::BDiagPattern);
+    case bsBDiagonal:
+      return QBrush(c, Qt::FDiagPattern);
+    case bsCross:
+      return QBrush(c, Qt::CrossPattern);
+    case bsDiagCross:
+      return QBrush(c, Qt::DiagCrossPattern);
+    default:
+      return QBrush(c);
   }
 }
 
@@ -206,8 +232,8 @@ QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height(
 
 // Runs `draw` with a painter set up from the canvas's pen, brush, font and clip.
 template <class F>
-static void WithPainter(QPainter* external, QImage* image, const TCanvas& canvas, bool clipped, const TRect& clip,
-                        F&& draw) {
+static void WithPainter(QPainter* external, QImage* image, const TCanvas& canvas, bool clipped,
+                        const TRect& clip, F&& draw) {
   std::optional<QPainter> own;
   QPainter* p = external;
   if (!p) {
@@ -318,9 +344,8 @@ void TQtCanvas::DoSetPixel(int x, int y, TColor color) {
     D->Image->setPixel(x, y, c.rgb());
     return;
   }
-  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
-    p.fillRect(QRect(x, y, 1, 1), ToQColor(color));
-  });
+  WithPainter(D->External, D->Image, *this, FClipped, FClip,
+              [&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), ToQColor(color)); });
 }
 
 TRect TQtCanvas::SurfaceRect() const {

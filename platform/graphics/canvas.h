@@ -6,10 +6,10 @@
 // drawn on the brush colour unless the brush is clear.
 #pragma once
 
-#include "platform/graphics/graphics.h"
-
 #include <memory>
 #include <vector>
+
+#include "platform/graphics/graphics.h"
 
 class QPainter;
 class QImage;

@@ -1,12 +1,11 @@
 #include "platform/graphics/color.h"
 
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/typinfo.h"
-
 #include <QGuiApplication>
 #include <QPalette>
-
 #include <array>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
 
 namespace gfx {
 
@@ -31,23 +30,54 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 48> kNames{{
-    {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
-    {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
-    {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
-    {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
-    {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"},
-    {clMedGray, "clMedGray"}, {clNone, "clNone"}, {clDefault, "clDefault"},
-    {clScrollBar, "clScrollBar"}, {clBackground, "clBackground"},
-    {clActiveCaption, "clActiveCaption"}, {clInactiveCaption, "clInactiveCaption"},
-    {clMenu, "clMenu"}, {clWindow, "clWindow"}, {clWindowFrame, "clWindowFrame"},
-    {clMenuText, "clMenuText"}, {clWindowText, "clWindowText"}, {clCaptionText, "clCaptionText"},
-    {clActiveBorder, "clActiveBorder"}, {clInactiveBorder, "clInactiveBorder"},
-    {clAppWorkSpace, "clAppWorkSpace"}, {clHighlight, "clHighlight"},
-    {clHighlightText, "clHighlightText"}, {clBtnFace, "clBtnFace"}, {clBtnShadow, "clBtnShadow"},
-    {clGrayText, "clGrayText"}, {clBtnText, "clBtnText"},
-    {clInactiveCaptionText, "clInactiveCaptionText"}, {clBtnHighlight, "clBtnHighlight"},
-    {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clInfoText, "clInfoText"},
-    {clInfoBk, "clInfoBk"}, {clHotLight, "clHotLight"},
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clMoneyGreen, "clMoneyGreen"},
+    {clSkyBlue, "clSkyBlue"},
+    {clCream, "clCream"},
+    {clMedGray, "clMedGray"},
+    {clNone, "clNone"},
+    {clDefault, "clDefault"},
+    {clScrollBar, "clScrollBar"},
+    {clBackground, "clBackground"},
+    {clActiveCaption, "clActiveCaption"},
+    {clInactiveCaption, "clInactiveCaption"},
+    {clMenu, "clMenu"},
+    {clWindow, "clWindow"},
+    {clWindowFrame, "clWindowFrame"},
+    {clMenuText, "clMenuText"},
+    {clWindowText, "clWindowText"},
+    {clCaptionText, "clCaptionText"},
+    {clActiveBorder, "clActiveBorder"},
+    {clInactiveBorder, "clInactiveBorder"},
+    {clAppWorkSpace, "clAppWorkSpace"},
+    {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnShadow, "clBtnShadow"},
+    {clGrayText, "clGrayText"},
+    {clBtnText, "clBtnText"},
+    {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clBtnHighlight, "clBtnHighlight"},
+    {cl3DDkShadow, "cl3DDkShadow"},
+    {cl3DLight, "cl3DLight"},
+    {clInfoText, "clInfoText"},
+    {clInfoBk, "clInfoBk"},
+    {clHotLight, "clHotLight"},
 }};
 
 // The classic desktop's colours, used before there is an application palette
@@ -75,20 +105,37 @@ TColor ColorToRGB(TColor color) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return FixedSystemColor(index);
   const QPalette pal = QGuiApplication::palette();
   switch (index) {
-    case 5: return FromQt(pal.color(QPalette::Base));
-    case 8: case 7: return FromQt(pal.color(QPalette::WindowText));
-    case 13: return FromQt(pal.color(QPalette::Highlight));
-    case 14: return FromQt(pal.color(QPalette::HighlightedText));
-    case 15: case 4: case 30: return FromQt(pal.color(QPalette::Button));
-    case 16: return FromQt(pal.color(QPalette::Dark));
-    case 17: return FromQt(pal.color(QPalette::Disabled, QPalette::Text));
-    case 18: return FromQt(pal.color(QPalette::ButtonText));
-    case 20: return FromQt(pal.color(QPalette::Light));
-    case 21: return FromQt(pal.color(QPalette::Shadow));
-    case 22: return FromQt(pal.color(QPalette::Midlight));
-    case 23: return FromQt(pal.color(QPalette::ToolTipText));
-    case 24: return FromQt(pal.color(QPalette::ToolTipBase));
-    default: return FixedSystemColor(index);
+    case 5:
+      return FromQt(pal.color(QPalette::Base));
+    case 8:
+    case 7:
+      return FromQt(pal.color(QPalette::WindowText));
+    case 13:
+      return FromQt(pal.color(QPalette::Highlight));
+    case 14:
+      return FromQt(pal.color(QPalette::HighlightedText));
+    case 15:
+    case 4:
+    case 30:
+      return FromQt(pal.color(QPalette::Button));
+    case 16:
+      return FromQt(pal.color(QPalette::Dark));
+    case 17:
+      return FromQt(pal.color(QPalette::Disabled, QPalette::Text));
+    case 18:
+      return FromQt(pal.color(QPalette::ButtonText));
+    case 20:
+      return FromQt(pal.color(QPalette::Light));
+    case 21:
+      return FromQt(pal.color(QPalette::Shadow));
+    case 22:
+      return FromQt(pal.color(QPalette::Midlight));
+    case 23:
+      return FromQt(pal.color(QPalette::ToolTipText));
+    case 24:
+      return FromQt(pal.color(QPalette::ToolTipBase));
+    default:
+      return FixedSystemColor(index);
   }
 }
 
@@ -113,9 +160,9 @@ TColor StringToColor(const String& text) {
   if (IdentToColor(text.trimmed(), c)) return c;
   const String t = text.trimmed();
   bool ok = false;
-  qint64 v = t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&ok, 16)
+  qint64 v = t.startsWith(QLatin1Char('$'))                           ? t.mid(1).toLongLong(&ok, 16)
              : t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toLongLong(&ok, 16)
-                                                                     : t.toLongLong(&ok, 10);
+                                                                      : t.toLongLong(&ok, 10);
   if (!ok || v < INT32_MIN || v > qint64(UINT32_MAX))
     throw rtl::EConvertError(QStringLiteral("'%1' is not a valid colour").arg(text));
   return TColor(quint32(v));

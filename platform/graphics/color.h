@@ -43,7 +43,9 @@ constexpr TColor clScrollBar = SysColor(0), clBackground = SysColor(1),
                  clGradientActiveCaption = SysColor(27), clGradientInactiveCaption = SysColor(28),
                  clMenuHighlight = SysColor(29), clMenuBar = SysColor(30);
 
-constexpr TColor RGB(int r, int g, int b) { return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16)); }
+constexpr TColor RGB(int r, int g, int b) {
+  return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
 constexpr int GetRValue(TColor c) { return c & 0xFF; }
 constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }

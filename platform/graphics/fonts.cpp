@@ -1,16 +1,15 @@
 #include "platform/graphics/fonts.h"
 
-#include "platform/graphics/graphics.h"
+#include <fontconfig/fontconfig.h>
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
-
-#include <fontconfig/fontconfig.h>
-
 #include <cstdlib>
+
+#include "platform/graphics/graphics.h"
 
 namespace gfx {
 
@@ -55,7 +54,8 @@ String QtFamilyFor(const String& name) {
   if (!face.File.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
       const int id = QFontDatabase::addApplicationFont(face.File);
-      const QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+      const QStringList names =
+          id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
       if (!names.isEmpty()) family = names.first();
     }
   }

@@ -1,16 +1,15 @@
 #include "platform/graphics/graphics.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <cmath>
+
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
-
-#include <QBuffer>
-#include <QFileInfo>
-#include <QImage>
-
-#include <cmath>
 
 namespace gfx {
 

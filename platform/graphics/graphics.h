@@ -2,12 +2,12 @@
 // and the picture container that loads any of them by file type.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "platform/graphics/color.h"
 #include "platform/graphics/types.h"
 #include "platform/rtl/classes.h"
-
-#include <functional>
-#include <memory>
 
 class QImage;
 
@@ -26,11 +26,32 @@ using TFontStyles = rtl::TSet<TFontStyle>;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+  pmBlack,
+  pmWhite,
+  pmNop,
+  pmNot,
+  pmCopy,
+  pmNotCopy,
+  pmMergePenNot,
+  pmMaskPenNot,
+  pmMergeNotPen,
+  pmMaskNotPen,
+  pmMerge,
+  pmNotMerge,
+  pmMask,
+  pmNotMask,
+  pmXor,
+  pmNotXor
 };
 enum TBrushStyle {
-  bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
 };
 const rtl::TTypeInfo* RtlTypeInfo(TFontStyle*);
 const rtl::TTypeInfo* RtlTypeInfo(TFontPitch*);

@@ -1,16 +1,15 @@
 #include "platform/graphics/jpeg.h"
 
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/published.h"
-#include "platform/rtl/streams.h"
+#include <jpeglib.h>
 
 #include <QImage>
-
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/streams.h"
 
 namespace gfx {
 
@@ -56,7 +55,8 @@ bool Decode(const QByteArray& data, std::vector<unsigned char>& pixels, int& wid
   components = cinfo.output_components;
   pixels.resize(size_t(width) * size_t(height) * size_t(components));
   while (cinfo.output_scanline < cinfo.output_height) {
-    unsigned char* row = pixels.data() + size_t(cinfo.output_scanline) * size_t(width) * size_t(components);
+    unsigned char* row =
+        pixels.data() + size_t(cinfo.output_scanline) * size_t(width) * size_t(components);
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -87,7 +87,7 @@ bool Encode(const std::vector<unsigned char>& pixels, int width, int height, int
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     auto* row = const_cast<unsigned char*>(pixels.data() + size_t(cinfo.next_scanline) *
-                                                                size_t(width) * size_t(components));
+                                                               size_t(width) * size_t(components));
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -147,7 +147,8 @@ void TJPEGImage::SetGrayscale(bool value) {
   if (value == FGrayscale) return;
   FGrayscale = value;
   if (value && !D->Image.isNull()) {
-    D->Image = D->Image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+    D->Image =
+        D->Image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
     D->Data.clear();
   }
 }
@@ -164,8 +165,8 @@ void TJPEGImage::LoadFromStream(rtl::TStream& stream) {
   char message[JMSG_LENGTH_MAX] = {};
   if (data.isEmpty() || !Decode(data, pixels, w, h, comps, message))
     throw rtl::EInvalidOperation(
-        QStringLiteral("JPEG error: %1").arg(data.isEmpty() ? QStringLiteral("no data")
-                                                            : QString::fromLocal8Bit(message)));
+        QStringLiteral("JPEG error: %1")
+            .arg(data.isEmpty() ? QStringLiteral("no data") : QString::fromLocal8Bit(message)));
   QImage img(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -208,7 +209,8 @@ void TJPEGImage::Compress() {
   QByteArray data;
   if (ok) data = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
   std::free(out);
-  if (!ok) throw rtl::EWriteError(QStringLiteral("JPEG error: %1").arg(QString::fromLocal8Bit(message)));
+  if (!ok)
+    throw rtl::EWriteError(QStringLiteral("JPEG error: %1").arg(QString::fromLocal8Bit(message)));
   D->Data = data;
 }
 

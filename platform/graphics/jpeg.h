@@ -1,9 +1,9 @@
 // JPEG pictures, read and written through libjpeg.
 #pragma once
 
-#include "platform/graphics/graphics.h"
-
 #include <QByteArray>
+
+#include "platform/graphics/graphics.h"
 
 namespace gfx {
 

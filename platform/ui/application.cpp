@@ -1,16 +1,15 @@
 #include "platform/ui/application.h"
 
-#include "platform/rtl/exceptions.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/qtglue.h"
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
-
 #include <cstdio>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/qtglue.h"
 
 namespace ui {
 
@@ -91,7 +90,8 @@ void TApplication::DescribeClass(rtl::TClassBuilder<TApplication>& c) {
 
 TApplication::TApplication(int& argc, char** argv)
     : rtl::TComponent(nullptr), D(std::make_unique<Impl>()) {
-  if (Application) throw rtl::EInvalidOperation(QStringLiteral("The application object exists already"));
+  if (Application)
+    throw rtl::EInvalidOperation(QStringLiteral("The application object exists already"));
   if (!QCoreApplication::instance()) {
     D->Qt = std::make_unique<TQtApplication>(argc, argv);
     D->OwnsQt = true;
@@ -145,16 +145,22 @@ void TApplication::HandleException(rtl::TObject* sender) {
   } catch (const rtl::EAbort&) {
     // silent by design
   } catch (rtl::Exception& e) {
-    if (OnException.Assigned()) OnException(sender ? sender : this, e);
-    else ShowException(e);
+    if (OnException.Assigned())
+      OnException(sender ? sender : this, e);
+    else
+      ShowException(e);
   } catch (const std::exception& e) {
     rtl::Exception wrapped(QString::fromUtf8(e.what()));
-    if (OnException.Assigned()) OnException(sender ? sender : this, wrapped);
-    else ShowException(wrapped);
+    if (OnException.Assigned())
+      OnException(sender ? sender : this, wrapped);
+    else
+      ShowException(wrapped);
   } catch (...) {
     rtl::Exception wrapped(QStringLiteral("Unknown exception"));
-    if (OnException.Assigned()) OnException(sender ? sender : this, wrapped);
-    else ShowException(wrapped);
+    if (OnException.Assigned())
+      OnException(sender ? sender : this, wrapped);
+    else
+      ShowException(wrapped);
   }
 }
 

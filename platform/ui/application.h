@@ -6,12 +6,12 @@
 // no exception ever crosses Qt's event loop and the program keeps running.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/controls.h"
-
-#include <functional>
-#include <memory>
 
 namespace rtl {
 class Exception;

@@ -1,15 +1,14 @@
 #include "platform/ui/comctrls.h"
 
-#include "platform/rtl/formatsettings.h"
-#include "platform/ui/application.h"
-
 #include <QDateTimeEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/rtl/formatsettings.h"
+#include "platform/ui/application.h"
 
 namespace ui {
 
@@ -218,9 +217,7 @@ QDateTime ToQDateTime(rtl::TDateTime v) {
   return Epoch().addMSecs(qint64(std::llround(double(v) * 86400000.0)));
 }
 
-rtl::TDateTime FromQDateTime(const QDateTime& d) {
-  return double(Epoch().msecsTo(d)) / 86400000.0;
-}
+rtl::TDateTime FromQDateTime(const QDateTime& d) { return double(Epoch().msecsTo(d)) / 86400000.0; }
 
 }  // namespace
 
@@ -236,7 +233,8 @@ String ToQtDateTimeFormat(const String& pattern) {
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       const qsizetype end = pattern.indexOf(c, i + 1);
       const String lit = pattern.mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
-      out += QLatin1Char('\'') + String(lit).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+      out += QLatin1Char('\'') + String(lit).replace(QLatin1Char('\''), QStringLiteral("''")) +
+             QLatin1Char('\'');
       i = end < 0 ? pattern.size() : end + 1;
       continue;
     }
@@ -250,20 +248,33 @@ String ToQtDateTimeFormat(const String& pattern) {
       i += 3;
       continue;
     }
-    if (lc == QLatin1Char('d')) out += String(std::min<qsizetype>(run, 4), QLatin1Char('d'));
-    else if (lc == QLatin1Char('y')) out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+    if (lc == QLatin1Char('d'))
+      out += String(std::min<qsizetype>(run, 4), QLatin1Char('d'));
+    else if (lc == QLatin1Char('y'))
+      out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
     else if (lc == QLatin1Char('m'))
-      out += afterHour && run <= 2 ? String(run, QLatin1Char('m')) : String(std::min<qsizetype>(run, 4), QLatin1Char('M'));
-    else if (lc == QLatin1Char('n')) out += String(std::min<qsizetype>(run, 2), QLatin1Char('m'));
-    else if (lc == QLatin1Char('h')) out += String(std::min<qsizetype>(run, 2), QLatin1Char('H'));
-    else if (lc == QLatin1Char('s')) out += String(std::min<qsizetype>(run, 2), QLatin1Char('s'));
-    else if (lc == QLatin1Char('z')) out += run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
-    else if (c == QLatin1Char('/')) out += QLatin1Char('\'') + String(fs.DateSeparator) + QLatin1Char('\'');
-    else if (c == QLatin1Char(':')) out += QLatin1Char('\'') + String(fs.TimeSeparator) + QLatin1Char('\'');
-    else if (c.isLetter()) out += QLatin1Char('\'') + String(run, c) + QLatin1Char('\'');
-    else out += String(run, c);
-    if (lc == QLatin1Char('h')) afterHour = true;
-    else if (c.isLetter()) afterHour = false;
+      out += afterHour && run <= 2 ? String(run, QLatin1Char('m'))
+                                   : String(std::min<qsizetype>(run, 4), QLatin1Char('M'));
+    else if (lc == QLatin1Char('n'))
+      out += String(std::min<qsizetype>(run, 2), QLatin1Char('m'));
+    else if (lc == QLatin1Char('h'))
+      out += String(std::min<qsizetype>(run, 2), QLatin1Char('H'));
+    else if (lc == QLatin1Char('s'))
+      out += String(std::min<qsizetype>(run, 2), QLatin1Char('s'));
+    else if (lc == QLatin1Char('z'))
+      out += run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+    else if (c == QLatin1Char('/'))
+      out += QLatin1Char('\'') + String(fs.DateSeparator) + QLatin1Char('\'');
+    else if (c == QLatin1Char(':'))
+      out += QLatin1Char('\'') + String(fs.TimeSeparator) + QLatin1Char('\'');
+    else if (c.isLetter())
+      out += QLatin1Char('\'') + String(run, c) + QLatin1Char('\'');
+    else
+      out += String(run, c);
+    if (lc == QLatin1Char('h'))
+      afterHour = true;
+    else if (c.isLetter())
+      afterHour = false;
     i += run;
   }
   return out;
@@ -271,14 +282,20 @@ String ToQtDateTimeFormat(const String& pattern) {
 
 RTL_CLASS_INFO(TDateTimePicker, TWinControl)
 void TDateTimePicker::DescribeClass(rtl::TClassBuilder<TDateTimePicker>& c) {
-  c.Property("Date", &TDateTimePicker::Date, &TDateTimePicker::SetDate).Type(rtl::TypeInfoDateTime());
-  c.Property("DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat).Default(dfShort);
-  c.Property("DateMode", &TDateTimePicker::DateMode, &TDateTimePicker::SetDateMode).Default(dmComboBox);
+  c.Property("Date", &TDateTimePicker::Date, &TDateTimePicker::SetDate)
+      .Type(rtl::TypeInfoDateTime());
+  c.Property("DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat)
+      .Default(dfShort);
+  c.Property("DateMode", &TDateTimePicker::DateMode, &TDateTimePicker::SetDateMode)
+      .Default(dmComboBox);
   c.Property("Format", &TDateTimePicker::Format, &TDateTimePicker::SetFormat);
   c.Property("Kind", &TDateTimePicker::Kind, &TDateTimePicker::SetKind).Default(dtkDate);
-  c.Property("MaxDate", &TDateTimePicker::MaxDate, &TDateTimePicker::SetMaxDate).Type(rtl::TypeInfoDateTime());
-  c.Property("MinDate", &TDateTimePicker::MinDate, &TDateTimePicker::SetMinDate).Type(rtl::TypeInfoDateTime());
-  c.Property("Time", &TDateTimePicker::Time, &TDateTimePicker::SetTime).Type(rtl::TypeInfoDateTime());
+  c.Property("MaxDate", &TDateTimePicker::MaxDate, &TDateTimePicker::SetMaxDate)
+      .Type(rtl::TypeInfoDateTime());
+  c.Property("MinDate", &TDateTimePicker::MinDate, &TDateTimePicker::SetMinDate)
+      .Type(rtl::TypeInfoDateTime());
+  c.Property("Time", &TDateTimePicker::Time, &TDateTimePicker::SetTime)
+      .Type(rtl::TypeInfoDateTime());
   c.Property("OnChange", &TDateTimePicker::OnChange);
 }
 
@@ -287,8 +304,8 @@ TDateTimePicker::TDateTimePicker(rtl::TComponent* owner) : TWinControl(owner) {
   auto* w = new QDateTimeEdit();
   w->setTimeSpec(Qt::UTC);
   w->setDateTimeRange(ToQDateTime(-657434.0), ToQDateTime(2958465.99999));
-  w->setDateTime(ToQDateTime(std::floor(FromQDateTime(
-      QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC)))));
+  w->setDateTime(ToQDateTime(
+      std::floor(FromQDateTime(QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC)))));
   QObject::connect(w, &QDateTimeEdit::dateTimeChanged, w, [this](const QDateTime&) {
     if (!FSetting) SafeCall([this] { OnChange(this); });
   });

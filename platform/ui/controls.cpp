@@ -1,11 +1,5 @@
 #include "platform/ui/controls.h"
 
-#include "platform/graphics/fonts.h"
-#include "platform/rtl/published.h"
-#include "platform/ui/application.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/qtglue.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -13,8 +7,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
-
 #include <algorithm>
+
+#include "platform/graphics/fonts.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/qtglue.h"
 
 namespace ui {
 
@@ -27,13 +26,22 @@ QColor ToQColor(TColor c) {
 
 Qt::CursorShape ToQtCursor(TCursor c) {
   switch (c) {
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeWE: case crHSplit: return Qt::SplitHCursor;
-    case crSizeNS: case crVSplit: return Qt::SplitVCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+    case crCross:
+      return Qt::CrossCursor;
+    case crIBeam:
+      return Qt::IBeamCursor;
+    case crSizeWE:
+    case crHSplit:
+      return Qt::SplitHCursor;
+    case crSizeNS:
+    case crVSplit:
+      return Qt::SplitVCursor;
+    case crHourGlass:
+      return Qt::WaitCursor;
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -90,25 +98,46 @@ rtl::Word VirtualKeyOf(int key) {
     return rtl::Word(key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return rtl::Word(0x70 + (key - Qt::Key_F1));
   switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return 0;
+    case Qt::Key_Backspace:
+      return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return 0x0D;
+    case Qt::Key_Shift:
+      return 0x10;
+    case Qt::Key_Control:
+      return 0x11;
+    case Qt::Key_Alt:
+      return 0x12;
+    case Qt::Key_Escape:
+      return 0x1B;
+    case Qt::Key_Space:
+      return 0x20;
+    case Qt::Key_PageUp:
+      return 0x21;
+    case Qt::Key_PageDown:
+      return 0x22;
+    case Qt::Key_End:
+      return 0x23;
+    case Qt::Key_Home:
+      return 0x24;
+    case Qt::Key_Left:
+      return 0x25;
+    case Qt::Key_Up:
+      return 0x26;
+    case Qt::Key_Right:
+      return 0x27;
+    case Qt::Key_Down:
+      return 0x28;
+    case Qt::Key_Insert:
+      return 0x2D;
+    case Qt::Key_Delete:
+      return 0x2E;
+    default:
+      return 0;
   }
 }
 
@@ -131,7 +160,8 @@ void TControl::DescribeClass(rtl::TClassBuilder<TControl>& c) {
   c.Property("Hint", &TControl::Hint, &TControl::SetHint);
   c.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
   c.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  c.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+  c.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint)
+      .Default(true);
   c.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
   c.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
   c.Property("OnClick", &TControl::OnClick);
@@ -185,7 +215,8 @@ void TControl::Loaded() {
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent == FParent) return;
-  if (parent == this) throw rtl::EInvalidOperation(QStringLiteral("A control cannot be its own parent"));
+  if (parent == this)
+    throw rtl::EInvalidOperation(QStringLiteral("A control cannot be its own parent"));
   if (FParent) FParent->RemoveControl(this);
   if (parent) parent->InsertControl(this);
 }
@@ -230,9 +261,12 @@ void TControl::RequestAlign() {
 void TControl::SetAlign(TAlign value) {
   if (value == FAlign) return;
   FAlign = value;
-  if (value == alTop || value == alBottom) FAnchors = TAnchors{akLeft, akTop, akRight};
-  else if (value == alLeft || value == alRight) FAnchors = TAnchors{akLeft, akTop, akBottom};
-  else if (value == alClient) FAnchors = TAnchors{akLeft, akTop, akRight, akBottom};
+  if (value == alTop || value == alBottom)
+    FAnchors = TAnchors{akLeft, akTop, akRight};
+  else if (value == alLeft || value == alRight)
+    FAnchors = TAnchors{akLeft, akTop, akBottom};
+  else if (value == alClient)
+    FAnchors = TAnchors{akLeft, akTop, akRight, akBottom};
   RequestAlign();
 }
 
@@ -266,8 +300,10 @@ String StripAccelerators(const String& s) {
   String out;
   for (qsizetype i = 0; i < s.size(); ++i) {
     if (s.at(i) == QLatin1Char('&')) {
-      if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('&')) out += QLatin1Char('&');
-      else continue;
+      if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('&'))
+        out += QLatin1Char('&');
+      else
+        continue;
       ++i;
       continue;
     }
@@ -359,15 +395,18 @@ void TControl::ApplyLook() {
     pal.setColor(QPalette::Text, ToQColor(fc));
   }
   FWidget->setPalette(pal);
-  if (auto* w = dynamic_cast<TWinControl*>(this)) FWidget->setAutoFillBackground(w->FillsBackground);
+  if (auto* w = dynamic_cast<TWinControl*>(this))
+    FWidget->setAutoFillBackground(w->FillsBackground);
   FWidget->update();
 }
 
 void TControl::SetCursor(TCursor value) {
   FCursor = value;
   if (!FWidget) return;
-  if (value == crDefault) FWidget->unsetCursor();
-  else FWidget->setCursor(ToQtCursor(value));
+  if (value == crDefault)
+    FWidget->unsetCursor();
+  else
+    FWidget->setCursor(ToQtCursor(value));
 }
 
 TCustomForm* TControl::ParentForm() const {
@@ -514,10 +553,11 @@ bool MessageFromEvent(QEvent* e, const QWidget* w, TMessage& m) {
     case QEvent::MouseButtonDblClick: {
       auto* me = static_cast<QMouseEvent*>(e);
       const QPoint p = me->position().toPoint();
-      m.Msg = e->type() == QEvent::MouseMove            ? WM_MOUSEMOVE
-              : e->type() == QEvent::MouseButtonPress   ? ButtonMessage(me->button(), WM_LBUTTONDOWN)
-              : e->type() == QEvent::MouseButtonRelease ? ButtonMessage(me->button(), WM_LBUTTONUP)
-                                                        : ButtonMessage(me->button(), WM_LBUTTONDBLCLK);
+      m.Msg = e->type() == QEvent::MouseMove          ? WM_MOUSEMOVE
+              : e->type() == QEvent::MouseButtonPress ? ButtonMessage(me->button(), WM_LBUTTONDOWN)
+              : e->type() == QEvent::MouseButtonRelease
+                  ? ButtonMessage(me->button(), WM_LBUTTONUP)
+                  : ButtonMessage(me->button(), WM_LBUTTONDBLCLK);
       m.WParam = MouseKeys(me->modifiers(), me->buttons());
       m.LParam = MakeLParam(p.x(), p.y());
       return true;
@@ -720,11 +760,16 @@ void TWinControl::AlignControls(gfx::TRect& r) {
       if (c->Align() == align && c->Visible()) list.push_back(c);
     std::stable_sort(list.begin(), list.end(), [align](TControl* a, TControl* b) {
       switch (align) {
-        case alTop: return a->Top() < b->Top();
-        case alBottom: return a->Top() + a->Height() > b->Top() + b->Height();
-        case alLeft: return a->Left() < b->Left();
-        case alRight: return a->Left() + a->Width() > b->Left() + b->Width();
-        default: return false;
+        case alTop:
+          return a->Top() < b->Top();
+        case alBottom:
+          return a->Top() + a->Height() > b->Top() + b->Height();
+        case alLeft:
+          return a->Left() < b->Left();
+        case alRight:
+          return a->Left() + a->Width() > b->Left() + b->Width();
+        default:
+          return false;
       }
     });
     return list;
@@ -760,12 +805,16 @@ void TWinControl::Resize() {
       const TAnchors a = c->Anchors();
       int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
       if (a.Contains(akRight)) {
-        if (a.Contains(akLeft)) w += dw;
-        else l += dw;
+        if (a.Contains(akLeft))
+          w += dw;
+        else
+          l += dw;
       }
       if (a.Contains(akBottom)) {
-        if (a.Contains(akTop)) h += dh;
-        else t += dh;
+        if (a.Contains(akTop))
+          h += dh;
+        else
+          t += dh;
       }
       c->SetBounds(l, t, w, h);
     }

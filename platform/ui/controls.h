@@ -10,26 +10,25 @@
 // TCustomControl   a TWinControl that paints itself through a canvas
 #pragma once
 
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/published.h"  // rtl::TEvent
 
-#include <QPointer>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <vector>
-
 class QWidget;
 class QEvent;
 
 namespace ui {
 
-using rtl::String;
 using gfx::TColor;
+using rtl::String;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -65,23 +64,22 @@ using TWndMethod = std::function<void(TMessage& Message)>;
 
 constexpr unsigned WM_NULL = 0x0000, WM_DESTROY = 0x0002, WM_MOVE = 0x0003, WM_SIZE = 0x0005,
                    WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008, WM_ENABLE = 0x000A,
-                   WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D, WM_PAINT = 0x000F,
-                   WM_CLOSE = 0x0010, WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018,
-                   WM_CANCELMODE = 0x001F, WM_NCHITTEST = 0x0084, WM_NCPAINT = 0x0085,
-                   WM_GETDLGCODE = 0x0087, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101,
-                   WM_CHAR = 0x0102, WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113,
-                   WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
-                   WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
-                   WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
-                   WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_USER = 0x0400;
-constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 3,
-                   CM_FONTCHANGED = CM_BASE + 8, CM_COLORCHANGED = CM_BASE + 9,
-                   CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19,
-                   CM_MOUSELEAVE = CM_BASE + 20, CM_VISIBLECHANGED = CM_BASE + 22,
-                   CM_RELEASE = CM_BASE + 33;
+                   WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D, WM_PAINT = 0x000F, WM_CLOSE = 0x0010,
+                   WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018, WM_CANCELMODE = 0x001F,
+                   WM_NCHITTEST = 0x0084, WM_NCPAINT = 0x0085, WM_GETDLGCODE = 0x0087,
+                   WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSCOMMAND = 0x0112,
+                   WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201,
+                   WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204,
+                   WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207,
+                   WM_MBUTTONUP = 0x0208, WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A,
+                   WM_USER = 0x0400;
+constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 3, CM_FONTCHANGED = CM_BASE + 8,
+                   CM_COLORCHANGED = CM_BASE + 9, CM_TEXTCHANGED = CM_BASE + 18,
+                   CM_MOUSEENTER = CM_BASE + 19, CM_MOUSELEAVE = CM_BASE + 20,
+                   CM_VISIBLECHANGED = CM_BASE + 22, CM_RELEASE = CM_BASE + 33;
 // Mouse-message key flags (WParam).
-constexpr std::intptr_t MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04,
-                        MK_CONTROL = 0x08, MK_MBUTTON = 0x10;
+constexpr std::intptr_t MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08,
+                        MK_MBUTTON = 0x10;
 
 constexpr std::intptr_t MakeLParam(int lo, int hi) {
   return std::intptr_t((unsigned(lo) & 0xFFFF) | ((unsigned(hi) & 0xFFFF) << 16));

@@ -1,11 +1,10 @@
 #include "platform/ui/extctrls.h"
 
-#include "platform/ui/application.h"
-
 #include <QTimer>
 #include <QWidget>
-
 #include <algorithm>
+
+#include "platform/ui/application.h"
 
 namespace ui {
 
@@ -54,7 +53,8 @@ TPanel::TPanel(rtl::TComponent* owner) : TCustomControl(owner) {
 TPanel::~TPanel() = default;
 
 void TPanel::AdjustClientRect(gfx::TRect& r) const {
-  const int inset = FBorderWidth + BevelSize(FBevelOuter, FBevelWidth) + BevelSize(FBevelInner, FBevelWidth);
+  const int inset =
+      FBorderWidth + BevelSize(FBevelOuter, FBevelWidth) + BevelSize(FBevelInner, FBevelWidth);
   r = gfx::Rect(r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset);
 }
 
@@ -64,20 +64,26 @@ void TPanel::Paint() {
   c.Brush()->SetColor(Color());
   c.FillRect(r);
   auto bevel = [&](TBevelCut cut) {
-    if (cut == bvLowered) Frame3D(c, r, gfx::clBtnShadow, gfx::clBtnHighlight, FBevelWidth);
-    else if (cut == bvRaised) Frame3D(c, r, gfx::clBtnHighlight, gfx::clBtnShadow, FBevelWidth);
-    else if (cut == bvSpace) Frame3D(c, r, Color(), Color(), FBevelWidth);
+    if (cut == bvLowered)
+      Frame3D(c, r, gfx::clBtnShadow, gfx::clBtnHighlight, FBevelWidth);
+    else if (cut == bvRaised)
+      Frame3D(c, r, gfx::clBtnHighlight, gfx::clBtnShadow, FBevelWidth);
+    else if (cut == bvSpace)
+      Frame3D(c, r, Color(), Color(), FBevelWidth);
   };
   bevel(FBevelOuter);
-  r = gfx::Rect(r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right - FBorderWidth, r.Bottom - FBorderWidth);
+  r = gfx::Rect(r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right - FBorderWidth,
+                r.Bottom - FBorderWidth);
   bevel(FBevelInner);
   if (Caption().isEmpty()) return;
   c.Font()->Assign(Font());
   c.Brush()->SetStyle(gfx::bsClear);
   const gfx::TSize ext = c.TextExtent(Caption());
   int x = r.Left + 2;
-  if (FAlignment == taCenter) x = r.Left + (r.Width() - ext.cx) / 2;
-  else if (FAlignment == taRightJustify) x = r.Right - ext.cx - 2;
+  if (FAlignment == taCenter)
+    x = r.Left + (r.Width() - ext.cx) / 2;
+  else if (FAlignment == taRightJustify)
+    x = r.Right - ext.cx - 2;
   c.TextRect(r, x, r.Top + (r.Height() - ext.cy) / 2, Caption());
 }
 
@@ -195,7 +201,9 @@ void TShape::DescribeClass(rtl::TClassBuilder<TShape>& c) {
 }
 
 TShape::TShape(rtl::TComponent* owner)
-    : TGraphicControl(owner), FPen(std::make_unique<gfx::TPen>()), FBrush(std::make_unique<gfx::TBrush>()) {
+    : TGraphicControl(owner),
+      FPen(std::make_unique<gfx::TPen>()),
+      FBrush(std::make_unique<gfx::TBrush>()) {
   FPen->OnChange = [this](gfx::TGraphicsObject*) { Invalidate(); };
   FBrush->OnChange = [this](gfx::TGraphicsObject*) { Invalidate(); };
   SetBounds(0, 0, 65, 65);
@@ -273,11 +281,20 @@ TControl* TSplitter::FindControl() const {
     TControl* c = p->Controls(i);
     if (c == this || !c->Visible() || c->Align() != Align()) continue;
     switch (Align()) {
-      case alLeft: if (c->Left() + c->Width() == Left()) return c; break;
-      case alRight: if (c->Left() == Left() + Width()) return c; break;
-      case alTop: if (c->Top() + c->Height() == Top()) return c; break;
-      case alBottom: if (c->Top() == Top() + Height()) return c; break;
-      default: break;
+      case alLeft:
+        if (c->Left() + c->Width() == Left()) return c;
+        break;
+      case alRight:
+        if (c->Left() == Left() + Width()) return c;
+        break;
+      case alTop:
+        if (c->Top() + c->Height() == Top()) return c;
+        break;
+      case alBottom:
+        if (c->Top() == Top() + Height()) return c;
+        break;
+      default:
+        break;
     }
   }
   return nullptr;
@@ -314,8 +331,10 @@ void TSplitter::MouseMove(TShiftState shift, int x, int y) {
   const int room = horizontal ? Parent()->ClientWidth() : Parent()->ClientHeight();
   const int size = std::clamp(FStartSize + delta, FMinSize, std::max(FMinSize, room - FMinSize));
   // Left and top splitters sit after their control; the others before it.
-  if (horizontal) FDragControl->SetWidth(size);
-  else FDragControl->SetHeight(size);
+  if (horizontal)
+    FDragControl->SetWidth(size);
+  else
+    FDragControl->SetHeight(size);
 }
 
 void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -340,7 +359,8 @@ void TTimer::DescribeClass(rtl::TClassBuilder<TTimer>& c) {
 }
 
 TTimer::TTimer(rtl::TComponent* owner) : rtl::TComponent(owner), D(std::make_unique<Impl>()) {
-  QObject::connect(&D->Timer, &QTimer::timeout, &D->Timer, [this] { SafeCall([this] { FOnTimer(this); }); });
+  QObject::connect(&D->Timer, &QTimer::timeout, &D->Timer,
+                   [this] { SafeCall([this] { FOnTimer(this); }); });
 }
 
 TTimer::~TTimer() = default;

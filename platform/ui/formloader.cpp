@@ -1,5 +1,9 @@
 #include "platform/ui/formloader.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
 #include "platform/graphics/color.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
@@ -7,11 +11,6 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/controls.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
 
 namespace ui {
 
@@ -122,14 +121,17 @@ class TParser {
       v.Kind = fvSet;
       Next();
       while (!IsSymbol(']')) {
-        if (FTok.Kind != tkIdent && FTok.Kind != tkNumber) Error(QStringLiteral("Set element expected"));
+        if (FTok.Kind != tkIdent && FTok.Kind != tkNumber)
+          Error(QStringLiteral("Set element expected"));
         TFormValue item;
         item.Kind = FTok.Kind == tkIdent ? fvIdent : fvInteger;
         item.Text = FTok.Text;
         v.Items.push_back(item);
         Next();
-        if (IsSymbol(',')) Next();
-        else if (!IsSymbol(']')) Error(QStringLiteral("',' or ']' expected"));
+        if (IsSymbol(','))
+          Next();
+        else if (!IsSymbol(']'))
+          Error(QStringLiteral("',' or ']' expected"));
       }
       Next();
       return v;
@@ -195,8 +197,9 @@ class TParser {
     const QChar c = FText.at(FPos);
     if (c.isLetter() || c == QLatin1Char('_')) {
       const qsizetype start = FPos;
-      while (FPos < FText.size() && (FText.at(FPos).isLetterOrNumber() || FText.at(FPos) == QLatin1Char('_') ||
-                                     FText.at(FPos) == QLatin1Char('.')))
+      while (FPos < FText.size() &&
+             (FText.at(FPos).isLetterOrNumber() || FText.at(FPos) == QLatin1Char('_') ||
+              FText.at(FPos) == QLatin1Char('.')))
         ++FPos;
       FTok.Kind = tkIdent;
       FTok.Text = FText.mid(start, FPos - start);
@@ -208,7 +211,8 @@ class TParser {
       return;
     }
     if (c.isDigit() || c == QLatin1Char('$') ||
-        ((c == QLatin1Char('-') || c == QLatin1Char('+')) && (Peek(1).isDigit() || Peek(1) == QLatin1Char('$')))) {
+        ((c == QLatin1Char('-') || c == QLatin1Char('+')) &&
+         (Peek(1).isDigit() || Peek(1) == QLatin1Char('$')))) {
       ReadNumber();
       return;
     }
@@ -292,8 +296,10 @@ bool ParseInteger(const String& text, rtl::Int64& value) {
     negative = t.startsWith(QLatin1Char('-'));
     t = t.mid(1);
   }
-  if (t.startsWith(QLatin1Char('$'))) value = qint64(t.mid(1).toULongLong(&ok, 16));
-  else value = t.toLongLong(&ok, 10);
+  if (t.startsWith(QLatin1Char('$')))
+    value = qint64(t.mid(1).toULongLong(&ok, 16));
+  else
+    value = t.toLongLong(&ok, 10);
   if (negative) value = -value;
   return ok;
 }
@@ -305,7 +311,8 @@ class TLoader {
   void Load(const TFormObject& top) {
     if (!ClassMatches(FRoot->ClassType(), top.ClassName))
       Fail(FSource, top.Line,
-           QStringLiteral("The description is of a %1, not of a %2").arg(top.ClassName, FRoot->ClassName()));
+           QStringLiteral("The description is of a %1, not of a %2")
+               .arg(top.ClassName, FRoot->ClassName()));
     FRoot->BeginLoading();
     try {
       if (!top.Name.isEmpty()) FRoot->SetName(top.Name);
@@ -384,7 +391,8 @@ class TLoader {
         if (!sub || sub->PropType->Kind != rtl::tkClass)
           Fail(FSource, p.Line, QStringLiteral("Unknown property: '%1'").arg(p.Name));
         target = rtl::GetObjectProp(target, *sub);
-        if (!target) Fail(FSource, p.Line, QStringLiteral("Property '%1' has no object").arg(path[i]));
+        if (!target)
+          Fail(FSource, p.Line, QStringLiteral("Property '%1' has no object").arg(path[i]));
       }
       const rtl::TPropInfo* prop = rtl::GetPropInfo(target, path.last());
       if (!prop) Fail(FSource, p.Line, QStringLiteral("Unknown property: '%1'").arg(p.Name));
@@ -413,7 +421,8 @@ class TLoader {
           gfx::TColor c = 0;
           if (!gfx::IdentToColor(v.Text, c)) invalid();
           n = c;
-        } else if (v.Kind == fvString && (type->Kind == rtl::tkChar || type->Kind == rtl::tkWChar) &&
+        } else if (v.Kind == fvString &&
+                   (type->Kind == rtl::tkChar || type->Kind == rtl::tkWChar) &&
                    v.Text.size() == 1) {
           n = v.Text.at(0).unicode();
         } else {
@@ -430,7 +439,8 @@ class TLoader {
         if (v.Kind != fvSet) invalid();
         QStringList names;
         for (const TFormValue& item : v.Items) names << item.Text;
-        rtl::SetSetProp(obj, prop, QStringLiteral("[") + names.join(QLatin1Char(',')) + QStringLiteral("]"));
+        rtl::SetSetProp(obj, prop,
+                        QStringLiteral("[") + names.join(QLatin1Char(',')) + QStringLiteral("]"));
         return;
       }
       case rtl::tkFloat: {
@@ -459,17 +469,22 @@ class TLoader {
         SetObjectValue(obj, prop, v, line);
         return;
       case rtl::tkVariant:
-        if (v.Kind == fvString) rtl::SetVariantProp(obj, prop, rtl::Variant(v.Text));
-        else if (v.Kind == fvInteger) rtl::SetVariantProp(obj, prop, rtl::Variant(v.Text.toLongLong()));
-        else if (v.Kind == fvFloat) rtl::SetVariantProp(obj, prop, rtl::Variant(v.Text.toDouble()));
-        else invalid();
+        if (v.Kind == fvString)
+          rtl::SetVariantProp(obj, prop, rtl::Variant(v.Text));
+        else if (v.Kind == fvInteger)
+          rtl::SetVariantProp(obj, prop, rtl::Variant(v.Text.toLongLong()));
+        else if (v.Kind == fvFloat)
+          rtl::SetVariantProp(obj, prop, rtl::Variant(v.Text.toDouble()));
+        else
+          invalid();
         return;
       default:
         invalid();
     }
   }
 
-  void SetObjectValue(rtl::TObject* obj, const rtl::TPropInfo& prop, const TFormValue& v, int line) {
+  void SetObjectValue(rtl::TObject* obj, const rtl::TPropInfo& prop, const TFormValue& v,
+                      int line) {
     if (v.Kind == fvIdent) {
       FFixups.push_back(Fixup{obj, &prop, v.Text, line});
       return;
@@ -477,7 +492,8 @@ class TLoader {
     rtl::TObject* value = rtl::GetObjectProp(obj, prop);
     if (v.Kind == fvList) {
       auto* strings = dynamic_cast<rtl::TStrings*>(value);
-      if (!strings) Fail(FSource, line, QStringLiteral("Property '%1' holds no string list").arg(prop.Name));
+      if (!strings)
+        Fail(FSource, line, QStringLiteral("Property '%1' holds no string list").arg(prop.Name));
       strings->Clear();
       for (const TFormValue& item : v.Items) {
         if (item.Kind != fvString && item.Kind != fvIdent && item.Kind != fvInteger)
@@ -488,7 +504,8 @@ class TLoader {
     }
     if (v.Kind == fvCollection) {
       auto* collection = dynamic_cast<rtl::TCollection*>(value);
-      if (!collection) Fail(FSource, line, QStringLiteral("Property '%1' holds no collection").arg(prop.Name));
+      if (!collection)
+        Fail(FSource, line, QStringLiteral("Property '%1' holds no collection").arg(prop.Name));
       collection->Clear();
       for (const auto& props : v.CollectionItems) {
         rtl::TCollectionItem* item = collection->Add();
@@ -502,8 +519,9 @@ class TLoader {
   void Resolve(const Fixup& f) {
     rtl::TComponent* target = nullptr;
     if (f.Name.compare(QLatin1String("nil"), Qt::CaseInsensitive) != 0) {
-      target = f.Name.compare(FRoot->Name(), Qt::CaseInsensitive) == 0 ? FRoot
-                                                                       : FRoot->FindComponent(f.Name);
+      target = f.Name.compare(FRoot->Name(), Qt::CaseInsensitive) == 0
+                   ? FRoot
+                   : FRoot->FindComponent(f.Name);
       if (!target) Fail(FSource, f.Line, QStringLiteral("No component named '%1'").arg(f.Name));
     }
     try {
@@ -536,7 +554,8 @@ void LoadFormText(rtl::TComponent* root, const String& text, const String& sourc
 void LoadFormFile(rtl::TComponent* root, const String& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw rtl::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    throw rtl::EFOpenError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   const String text = QString::fromUtf8(file.readAll());
   LoadFormText(root, text, QFileInfo(fileName).fileName());
 }

@@ -22,10 +22,10 @@
 // of the same name when it has one.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <memory>
 #include <vector>
+
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 class TComponent;
@@ -50,8 +50,8 @@ enum TFormValueKind { fvString, fvInteger, fvFloat, fvIdent, fvSet, fvList, fvCo
 
 struct TFormValue {
   TFormValueKind Kind = fvString;
-  String Text;                     // strings, numbers as written, identifiers
-  std::vector<TFormValue> Items;   // sets (identifiers) and lists
+  String Text;                    // strings, numbers as written, identifiers
+  std::vector<TFormValue> Items;  // sets (identifiers) and lists
   std::vector<std::vector<TFormProperty>> CollectionItems;
 };
 

@@ -1,11 +1,5 @@
 #include "platform/ui/forms.h"
 
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/published.h"
-#include "platform/ui/application.h"
-#include "platform/ui/formloader.h"
-#include "platform/ui/stdctrls.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +8,13 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
-
 #include <algorithm>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/application.h"
+#include "platform/ui/formloader.h"
+#include "platform/ui/stdctrls.h"
 
 namespace ui {
 
@@ -92,8 +91,9 @@ int TCustomForm::AddHook(TFormHookKind kind, TFormHook hook) {
 }
 
 void TCustomForm::RemoveHook(int id) {
-  FHooks.erase(std::remove_if(FHooks.begin(), FHooks.end(), [id](const Hook& h) { return h.Id == id; }),
-               FHooks.end());
+  FHooks.erase(
+      std::remove_if(FHooks.begin(), FHooks.end(), [id](const Hook& h) { return h.Id == id; }),
+      FHooks.end());
 }
 
 void TCustomForm::RunHooks(TFormHookKind kind) {
@@ -124,8 +124,9 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::InitForm(const String& name) {
   String file = name;
   if (!QFileInfo::exists(file)) {
-    file = QDir(FormsFolder()).filePath(name.endsWith(QLatin1String(".form")) ? name
-                                                                             : name + QStringLiteral(".form"));
+    file = QDir(FormsFolder())
+               .filePath(name.endsWith(QLatin1String(".form")) ? name
+                                                               : name + QStringLiteral(".form"));
   }
   LoadFormFile(this, file);
   EnsureCreated();
@@ -159,10 +160,13 @@ void TCustomForm::PlaceOnScreen() {
   if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
     if (const QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
   } else if (FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
-    TCustomForm* ref = FPosition == poOwnerFormCenter ? dynamic_cast<TCustomForm*>(Owner())
-                                                      : (Application ? Application->MainForm() : nullptr);
-    if (ref && ref != this && ref->Widget()) area = ref->Widget()->geometry();
-    else if (const QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+    TCustomForm* ref = FPosition == poOwnerFormCenter
+                           ? dynamic_cast<TCustomForm*>(Owner())
+                           : (Application ? Application->MainForm() : nullptr);
+    if (ref && ref != this && ref->Widget())
+      area = ref->Widget()->geometry();
+    else if (const QScreen* s = QGuiApplication::primaryScreen())
+      area = s->availableGeometry();
   }
   if (area.isValid())
     SetBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2,
@@ -227,10 +231,17 @@ void TCustomForm::Close() {
     return;
   }
   switch (action) {
-    case caHide: Hide(); break;
-    case caMinimize: SetWindowState(wsMinimized); break;
-    case caFree: Release(); break;
-    default: break;
+    case caHide:
+      Hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      Release();
+      break;
+    default:
+      break;
   }
 }
 
@@ -258,8 +269,10 @@ TModalResult TCustomForm::ShowModal() {
   try {
     for (;;) {
       while (FModalResult == mrNone && Visible() && !(Application && Application->Terminated())) {
-        if (Application) Application->HandleMessage();
-        else QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (Application)
+          Application->HandleMessage();
+        else
+          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       }
       if (FModalResult == mrNone) break;  // hidden or terminated
       bool closing = CloseQuery();
@@ -291,8 +304,10 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
   QWidget* w = Widget();
   if (!w) return;
   Qt::WindowFlags flags = Qt::Window;
-  if (value == bsDialog) flags = Qt::Dialog;
-  else if (value == bsToolWindow || value == bsSizeToolWin) flags = Qt::Tool;
+  if (value == bsDialog)
+    flags = Qt::Dialog;
+  else if (value == bsToolWindow || value == bsSizeToolWin)
+    flags = Qt::Tool;
   if (value == bsNone) flags |= Qt::FramelessWindowHint;
   if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   const bool shown = w->isVisible();

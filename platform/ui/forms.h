@@ -15,18 +15,26 @@
 //                    (the form's own methods are gone by then).
 #pragma once
 
-#include "platform/ui/controls.h"
-
 #include <functional>
 #include <vector>
+
+#include "platform/ui/controls.h"
 
 namespace ui {
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
-                 poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 const rtl::TTypeInfo* RtlTypeInfo(TCloseAction*);
 const rtl::TTypeInfo* RtlTypeInfo(TFormStyle*);
@@ -35,9 +43,8 @@ const rtl::TTypeInfo* RtlTypeInfo(TPosition*);
 const rtl::TTypeInfo* RtlTypeInfo(TWindowState*);
 
 using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
-                       mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9,
-                       mrYesToAll = 10;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                       mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 
 // Moments other components (a form-state storage) follow without taking the
 // form's own events: before the first show (before OnShow), when a close was

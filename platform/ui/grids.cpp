@@ -1,10 +1,10 @@
 #include "platform/ui/grids.h"
 
-#include "platform/rtl/exceptions.h"
-#include "platform/ui/application.h"
-
 #include <QHeaderView>
 #include <QTableWidget>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
 
 namespace ui {
 
@@ -20,13 +20,17 @@ struct TStringGrid::Impl {
 RTL_CLASS_INFO(TStringGrid, TWinControl)
 void TStringGrid::DescribeClass(rtl::TClassBuilder<TStringGrid>& c) {
   c.Property("ColCount", &TStringGrid::ColCount, &TStringGrid::SetColCount).Default(5);
-  c.Property("DefaultColWidth", &TStringGrid::DefaultColWidth, &TStringGrid::SetDefaultColWidth).Default(64);
-  c.Property("DefaultRowHeight", &TStringGrid::DefaultRowHeight, &TStringGrid::SetDefaultRowHeight).Default(24);
-  c.Property("FixedColor", &TStringGrid::FixedColor, &TStringGrid::SetFixedColor).Type(gfx::TypeInfoColor());
+  c.Property("DefaultColWidth", &TStringGrid::DefaultColWidth, &TStringGrid::SetDefaultColWidth)
+      .Default(64);
+  c.Property("DefaultRowHeight", &TStringGrid::DefaultRowHeight, &TStringGrid::SetDefaultRowHeight)
+      .Default(24);
+  c.Property("FixedColor", &TStringGrid::FixedColor, &TStringGrid::SetFixedColor)
+      .Type(gfx::TypeInfoColor());
   c.Property("FixedCols", &TStringGrid::FixedCols, &TStringGrid::SetFixedCols).Default(1);
   c.Property("FixedRows", &TStringGrid::FixedRows, &TStringGrid::SetFixedRows).Default(1);
   c.Property("Options", &TStringGrid::Options, &TStringGrid::SetOptions)
-      .Default(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect});
+      .Default(
+          TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect});
   c.Property("RowCount", &TStringGrid::RowCount, &TStringGrid::SetRowCount).Default(5);
   c.Property("OnSelectCell", &TStringGrid::OnSelectCell);
 }
@@ -103,7 +107,8 @@ void TStringGrid::SetRowCount(int value) {
 }
 void TStringGrid::SetFixedCols(int value) {
   if (value < 0 || value >= FColCount)
-    throw rtl::EInvalidOperation(QStringLiteral("Fixed column count must be less than column count"));
+    throw rtl::EInvalidOperation(
+        QStringLiteral("Fixed column count must be less than column count"));
   FFixedCols = value;
   Rebuild();
 }

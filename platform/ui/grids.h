@@ -6,14 +6,27 @@
 namespace ui {
 
 enum TGridOption {
-  goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goDrawFocusSelected,
-  goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs, goRowSelect,
-  goAlwaysShowEditor, goThumbTracking
+  goFixedVertLine,
+  goFixedHorzLine,
+  goVertLine,
+  goHorzLine,
+  goRangeSelect,
+  goDrawFocusSelected,
+  goRowSizing,
+  goColSizing,
+  goRowMoving,
+  goColMoving,
+  goEditing,
+  goTabs,
+  goRowSelect,
+  goAlwaysShowEditor,
+  goThumbTracking
 };
 using TGridOptions = rtl::TSet<TGridOption>;
 const rtl::TTypeInfo* RtlTypeInfo(TGridOption*);
 
-using TSelectCellEvent = rtl::TEvent<void(rtl::TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+using TSelectCellEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 
 class TStringGrid : public TWinControl {
   RTL_CLASS(TStringGrid)

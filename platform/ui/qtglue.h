@@ -2,10 +2,10 @@
 // this library only (it pulls in QtGui).
 #pragma once
 
+#include <QColor>
+
 #include "platform/graphics/color.h"
 #include "platform/ui/controls.h"
-
-#include <QColor>
 
 namespace ui::detail {
 

@@ -10,24 +10,12 @@ namespace ui {
 
 void RegisterControls() {
   rtl::RegisterClasses({
-      TForm::StaticClass(),
-      TPanel::StaticClass(),
-      TLabel::StaticClass(),
-      TButton::StaticClass(),
-      TImage::StaticClass(),
-      TShape::StaticClass(),
-      TSplitter::StaticClass(),
-      TTimer::StaticClass(),
-      TPageControl::StaticClass(),
-      TTabSheet::StaticClass(),
-      TDateTimePicker::StaticClass(),
-      TStringGrid::StaticClass(),
-      gfx::TFont::StaticClass(),
-      gfx::TPen::StaticClass(),
-      gfx::TBrush::StaticClass(),
-      gfx::TPicture::StaticClass(),
-      gfx::TBitmap::StaticClass(),
-      gfx::TPngImage::StaticClass(),
+      TForm::StaticClass(),           TPanel::StaticClass(),          TLabel::StaticClass(),
+      TButton::StaticClass(),         TImage::StaticClass(),          TShape::StaticClass(),
+      TSplitter::StaticClass(),       TTimer::StaticClass(),          TPageControl::StaticClass(),
+      TTabSheet::StaticClass(),       TDateTimePicker::StaticClass(), TStringGrid::StaticClass(),
+      gfx::TFont::StaticClass(),      gfx::TPen::StaticClass(),       gfx::TBrush::StaticClass(),
+      gfx::TPicture::StaticClass(),   gfx::TBitmap::StaticClass(),    gfx::TPngImage::StaticClass(),
       gfx::TJPEGImage::StaticClass(),
   });
 }

@@ -1,12 +1,12 @@
 #include "platform/ui/stdctrls.h"
 
-#include "platform/graphics/fonts.h"
-#include "platform/ui/application.h"
-#include "platform/ui/forms.h"
-
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+
+#include "platform/graphics/fonts.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
 
 namespace ui {
 
@@ -62,7 +62,9 @@ void TLabel::ApplyText() {
   Qt::Alignment a = FAlignment == taRightJustify ? Qt::AlignRight
                     : FAlignment == taCenter     ? Qt::AlignHCenter
                                                  : Qt::AlignLeft;
-  a |= FLayout == tlCenter ? Qt::AlignVCenter : FLayout == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
+  a |= FLayout == tlCenter   ? Qt::AlignVCenter
+       : FLayout == tlBottom ? Qt::AlignBottom
+                             : Qt::AlignTop;
   w->setAlignment(a);
   w->setAutoFillBackground(!FTransparent);
   AdjustBounds();
@@ -73,15 +75,18 @@ void TLabel::AdjustBounds() {
   const QFontMetrics fm(gfx::ToQFont(*Font()));
   const String text = DisplayText().isEmpty() ? QStringLiteral(" ") : DisplayText();
   if (FWordWrap) {
-    const QRect r = fm.boundingRect(QRect(0, 0, std::max(Width(), 1), 100000), Qt::TextWordWrap, text);
+    const QRect r =
+        fm.boundingRect(QRect(0, 0, std::max(Width(), 1), 100000), Qt::TextWordWrap, text);
     SetBounds(Left(), Top(), Width(), r.height());
     return;
   }
   const int w = fm.horizontalAdvance(text);
   const int h = fm.height();
   int left = Left();
-  if (FAlignment == taRightJustify) left += Width() - w;
-  else if (FAlignment == taCenter) left += (Width() - w) / 2;
+  if (FAlignment == taRightJustify)
+    left += Width() - w;
+  else if (FAlignment == taCenter)
+    left += (Width() - w) / 2;
   SetBounds(left, Top(), w, h);
 }
 

@@ -1,14 +1,15 @@
 // The canvas drawing into a bitmap, checked pixel by pixel where the edge
 // rules matter; colours and fonts as the drawing code resolves them.
 #include "platform/graphics/canvas.h"
-#include "platform/graphics/fonts.h"
-#include "platform/rtl/exceptions.h"
+
+#include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
-#include <gtest/gtest.h>
+#include "platform/graphics/fonts.h"
+#include "platform/rtl/exceptions.h"
 
 using namespace gfx;
 
@@ -39,7 +40,7 @@ TEST_F(CanvasTest, RectanglesExcludeRightAndBottomEdges) {
   C->Brush()->SetColor(clRed);
   C->Rectangle(2, 2, 10, 8);
   EXPECT_EQ(C->Pixel(2, 2), clBlack);
-  EXPECT_EQ(C->Pixel(9, 7), clBlack);   // last column and row inside
+  EXPECT_EQ(C->Pixel(9, 7), clBlack);  // last column and row inside
   EXPECT_EQ(C->Pixel(9, 2), clBlack);
   EXPECT_EQ(C->Pixel(2, 7), clBlack);
   EXPECT_EQ(C->Pixel(10, 2), clWhite);  // right edge outside

@@ -1,17 +1,16 @@
 // Pictures written and read back in each format, and bad picture data.
-#include "platform/graphics/canvas.h"
-#include "platform/graphics/jpeg.h"
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/streams.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/jpeg.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 
 using namespace gfx;
 
@@ -47,7 +46,8 @@ class Pictures : public ::testing::Test {
 
 TEST_F(Pictures, BmpAndPngKeepEveryPixel) {
   for (bool png : {false, true}) {
-    std::unique_ptr<TBitmap> src = png ? std::make_unique<TPngImage>() : std::make_unique<TBitmap>();
+    std::unique_ptr<TBitmap> src =
+        png ? std::make_unique<TPngImage>() : std::make_unique<TBitmap>();
     Paint(*src);
     src->Canvas()->SetPixel(31, 15, RGB(1, 2, 3));
     rtl::TMemoryStream mem;
@@ -55,7 +55,8 @@ TEST_F(Pictures, BmpAndPngKeepEveryPixel) {
     mem.SetPosition(0);
     char magic[4] = {};
     mem.ReadBuffer(magic, 4);
-    EXPECT_EQ(QByteArray(magic + (png ? 1 : 0), png ? 3 : 2), png ? QByteArray("PNG") : QByteArray("BM"));
+    EXPECT_EQ(QByteArray(magic + (png ? 1 : 0), png ? 3 : 2),
+              png ? QByteArray("PNG") : QByteArray("BM"));
     mem.SetPosition(0);
     TBitmap back;
     back.LoadFromStream(mem);
@@ -63,7 +64,8 @@ TEST_F(Pictures, BmpAndPngKeepEveryPixel) {
     ASSERT_EQ(back.Height(), 16);
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 32; ++x)
-        ASSERT_EQ(back.Canvas()->Pixel(x, y), src->Canvas()->Pixel(x, y)) << x << "," << y << " png=" << png;
+        ASSERT_EQ(back.Canvas()->Pixel(x, y), src->Canvas()->Pixel(x, y))
+            << x << "," << y << " png=" << png;
   }
 }
 
@@ -84,7 +86,8 @@ TEST_F(Pictures, JpegRoundTripWithQuality) {
   EXPECT_EQ(pic.Width(), 32);
   TBitmap* back = pic.Bitmap();
   for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(Near(back->Canvas()->Pixel(i * 8 + 4, 8), src.Canvas()->Pixel(i * 8 + 4, 8), 12)) << i;
+    EXPECT_TRUE(Near(back->Canvas()->Pixel(i * 8 + 4, 8), src.Canvas()->Pixel(i * 8 + 4, 8), 12))
+        << i;
 
   // A lower quality gives a smaller file.
   TJPEGImage low;
@@ -109,8 +112,10 @@ TEST_F(Pictures, BadDataRaisesAndLeavesTheGraphicEmpty) {
     mem.WriteBuffer(junk.constData(), junk.size());
     mem.SetPosition(0);
     std::unique_ptr<TGraphic> g;
-    if (kind == 0) g = std::make_unique<TJPEGImage>();
-    else g = std::make_unique<TBitmap>();
+    if (kind == 0)
+      g = std::make_unique<TJPEGImage>();
+    else
+      g = std::make_unique<TBitmap>();
     EXPECT_THROW(g->LoadFromStream(mem), rtl::EInvalidOperation) << kind;
     EXPECT_TRUE(g->Empty());
   }

@@ -1,15 +1,7 @@
 // Controls on a plain form: layout of aligned and anchored controls, page
 // controls, grids, date pickers, timers, splitters, the wait cursor and the
 // message loop.
-#include "platform/rtl/datetime.h"
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/formatsettings.h"
-#include "platform/ui/comctrls.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/grids.h"
-#include "platform/ui/stdctrls.h"
-#include "tests/platform/ui/uitest.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -20,7 +12,15 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <gtest/gtest.h>
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
+#include "tests/platform/ui/uitest.h"
 
 using namespace ui;
 
@@ -75,16 +75,16 @@ TEST_F(Controls, AlignedControlsShareTheClientAreaInOrder) {
   Form->Show();
   QWidget* w = split->Widget();
   QTest::mousePress(w, Qt::LeftButton, {}, QPoint(1, 10));
-  QMouseEvent move(QEvent::MouseMove, QPointF(41, 10), w->mapToGlobal(QPointF(41, 10)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(41, 10), w->mapToGlobal(QPointF(41, 10)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &move);
   QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(41, 10));
   EXPECT_EQ(left->Width(), 140);
   EXPECT_EQ(split->Left(), 140);
   split->SetMinSize(60);
   QTest::mousePress(w, Qt::LeftButton, {}, QPoint(1, 10));
-  QMouseEvent back(QEvent::MouseMove, QPointF(-200, 10), w->mapToGlobal(QPointF(-200, 10)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent back(QEvent::MouseMove, QPointF(-200, 10), w->mapToGlobal(QPointF(-200, 10)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &back);
   QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-200, 10));
   EXPECT_EQ(left->Width(), 60);
@@ -225,7 +225,8 @@ TEST_F(Controls, DateTimePicker) {
   rtl::FormatSettings().TimeSeparator = u':';
   for (const Case& c : cases) {
     QString expected = QString::fromUtf8(c.Qt);
-    expected.replace(QStringLiteral("'.'"), QStringLiteral(".")).replace(QStringLiteral("'-'"), QStringLiteral("-"));
+    expected.replace(QStringLiteral("'.'"), QStringLiteral("."))
+        .replace(QStringLiteral("'-'"), QStringLiteral("-"));
     // Separators are quoted literals; compare what the edit shows instead.
     QDateTimeEdit probe;
     probe.setDisplayFormat(ToQtDateTimeFormat(QString::fromUtf8(c.Pattern)));

@@ -2,14 +2,9 @@
 // name, properties set by name, events bound to the form's published
 // methods; a click delivered through Qt; exceptions from handlers ending in
 // the error box while the program goes on; the form's life cycle.
-#include "platform/rtl/classregistry.h"
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/published.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/stdctrls.h"
-#include "tests/platform/ui/uitest.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include "platform/rtl/classregistry.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/formloader.h"
+#include "platform/ui/stdctrls.h"
+#include "tests/platform/ui/uitest.h"
 
 using namespace ui;
 
@@ -274,9 +274,11 @@ TEST_F(Forms, HooksFollowTheLifeCycleInOrder) {
   TSampleForm* f = Load();
   f->OnShow = [&](rtl::TObject*) { order.push_back(QStringLiteral("OnShow")); };
   f->OnDestroy = [&](rtl::TObject*) { order.push_back(QStringLiteral("OnDestroy")); };
-  f->AddHook(fhBeforeFirstShow, [&](TCustomForm*) { order.push_back(QStringLiteral("first show")); });
+  f->AddHook(fhBeforeFirstShow,
+             [&](TCustomForm*) { order.push_back(QStringLiteral("first show")); });
   f->AddHook(fhCloseAllowed, [&](TCustomForm*) { order.push_back(QStringLiteral("close")); });
-  const int gone = f->AddHook(fhCloseAllowed, [&](TCustomForm*) { order.push_back(QStringLiteral("never")); });
+  const int gone =
+      f->AddHook(fhCloseAllowed, [&](TCustomForm*) { order.push_back(QStringLiteral("never")); });
   f->RemoveHook(gone);
   f->AddHook(fhDestroy, [&](TCustomForm*) { order.push_back(QStringLiteral("destroy")); });
   f->Show();
@@ -320,16 +322,21 @@ TEST_F(Forms, BadDescriptionsNameTheLine) {
     const char* Expected;
   };
   const Case cases[] = {
-      {"object SampleForm: TSampleForm\n  Nonsense = 1\nend\n", "sample.form(2): Unknown property: 'Nonsense'"},
-      {"object SampleForm: TSampleForm\n  object X: TNoSuchControl\n  end\nend\n", "sample.form(2)"},
+      {"object SampleForm: TSampleForm\n  Nonsense = 1\nend\n",
+       "sample.form(2): Unknown property: 'Nonsense'"},
+      {"object SampleForm: TSampleForm\n  object X: TNoSuchControl\n  end\nend\n",
+       "sample.form(2)"},
       {"object SampleForm: TSampleForm\n\n  OnShow = NoSuchMethod\nend\n",
        "sample.form(3): Method 'NoSuchMethod' not found in TSampleForm"},
       {"object SampleForm: TSampleForm\n  Align = alSideways\nend\n", "sample.form(2)"},
-      {"object SampleForm: TSampleForm\n  Width = 'wide'\nend\n", "sample.form(2): Invalid value for property 'Width'"},
-      {"object SampleForm: TSampleForm\n  Caption = 'open\nend\n", "sample.form(2): Unterminated string"},
+      {"object SampleForm: TSampleForm\n  Width = 'wide'\nend\n",
+       "sample.form(2): Invalid value for property 'Width'"},
+      {"object SampleForm: TSampleForm\n  Caption = 'open\nend\n",
+       "sample.form(2): Unterminated string"},
       {"object SampleForm: TSampleForm\n  Caption = 'x'\n", "sample.form(3): 'end' expected"},
       {"object Other: TPanel\nend\n", "sample.form(1): The description is of a TPanel"},
-      {"object SampleForm: TSampleForm\n  object A: TPanel\n  end\n  object A: TPanel\n  end\nend\n",
+      {"object SampleForm: TSampleForm\n  object A: TPanel\n  end\n  object A: TPanel\n  "
+       "end\nend\n",
        "sample.form(4): Duplicate component name 'A'"},
   };
   for (const Case& c : cases) {
@@ -338,7 +345,8 @@ TEST_F(Forms, BadDescriptionsNameTheLine) {
       LoadFormText(&f, QString::fromUtf8(c.Text), QStringLiteral("sample.form"));
       ADD_FAILURE() << "no error for: " << c.Text;
     } catch (const rtl::EFilerError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Expected))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Expected)))
+          << e.Message().toStdString();
     }
     EXPECT_FALSE(f.IsLoading());
   }

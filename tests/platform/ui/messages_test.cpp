@@ -1,6 +1,11 @@
 // The window-message layer: Qt events reach controls as messages through a
 // replaceable window procedure; messages sent and posted in code; and the
 // description format's lists, collections and component references.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
@@ -11,11 +16,6 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/platform/ui/uitest.h"
-
-#include <QTest>
-#include <QWidget>
-
-#include <gtest/gtest.h>
 
 using namespace ui;
 
@@ -212,8 +212,10 @@ end
   // A reference to a component that does not exist names it.
   TForm other(uitest::App());
   try {
-    LoadFormText(&other, QStringLiteral("object F: TForm\n  object S: TScale\n    Target = Nobody\n  end\nend\n"),
-                 QStringLiteral("x.form"));
+    LoadFormText(
+        &other,
+        QStringLiteral("object F: TForm\n  object S: TScale\n    Target = Nobody\n  end\nend\n"),
+        QStringLiteral("x.form"));
     ADD_FAILURE();
   } catch (const rtl::EFilerError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("x.form(3): No component named 'Nobody'"));
@@ -239,8 +241,11 @@ TEST_F(Messages, EnterAndEscapePressTheDefaultAndCancelButtons) {
 }
 
 TEST_F(Messages, ErrorBoxEndsTheMessageWithAPeriod) {
-  const char* cases[][2] = {{"No meter", "No meter."}, {"Done.", "Done."}, {"Stop!", "Stop!"},
-                            {"Why?", "Why?."}, {"", ""}};
+  const char* cases[][2] = {{"No meter", "No meter."},
+                            {"Done.", "Done."},
+                            {"Stop!", "Stop!"},
+                            {"Why?", "Why?."},
+                            {"", ""}};
   for (const auto& c : cases) {
     uitest::Errors().clear();
     uitest::App()->ShowException(rtl::Exception(QString::fromUtf8(c[0])));
@@ -254,11 +259,13 @@ TEST_F(Messages, ModalFormEndsWithTheButtonsResult) {
   ok->SetParent(Form.get());
   ok->SetModalResult(mrOk);
   QMetaObject::invokeMethod(
-      ok->Widget(), [ok] { QTest::mouseClick(ok->Widget(), Qt::LeftButton); }, Qt::QueuedConnection);
+      ok->Widget(), [ok] { QTest::mouseClick(ok->Widget(), Qt::LeftButton); },
+      Qt::QueuedConnection);
   EXPECT_EQ(Form->ShowModal(), mrOk);
   EXPECT_FALSE(Form->Visible());
   // Closing a modal form cancels it.
-  QMetaObject::invokeMethod(ok->Widget(), [this] { Form->Close(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      ok->Widget(), [this] { Form->Close(); }, Qt::QueuedConnection);
   EXPECT_EQ(Form->ShowModal(), mrCancel);
 }
 

@@ -1,10 +1,10 @@
 #include "tests/platform/ui/uitest.h"
 
-#include "platform/ui/controls.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "platform/ui/controls.h"
 
 namespace uitest {
 

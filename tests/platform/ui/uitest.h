@@ -2,9 +2,9 @@
 // replaced by a list of messages.
 #pragma once
 
-#include "platform/ui/application.h"
-
 #include <QStringList>
+
+#include "platform/ui/application.h"
 
 namespace uitest {
 

@@ -1,13 +1,13 @@
 // The program's shape: forms created in order, the first one the main form,
 // the message loop running until the main form closes, and an exception in
 // a handler on the way that is reported without ending the program.
-#include "platform/rtl/exceptions.h"
-#include "platform/ui/application.h"
-#include "platform/ui/forms.h"
+#include <gtest/gtest.h>
 
 #include <QTimer>
 
-#include <gtest/gtest.h>
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
 
 using namespace ui;
 
