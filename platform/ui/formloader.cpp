@@ -1,16 +1,19 @@
 #include "platform/ui/formloader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
 
 namespace ui {
 
@@ -306,7 +309,8 @@ bool ParseInteger(const String& text, rtl::Int64& value) {
 
 class TLoader {
  public:
-  TLoader(rtl::TComponent* root, const String& source) : FRoot(root), FSource(source) {}
+  TLoader(rtl::TComponent* root, const String& source, const String& baseDir)
+      : FRoot(root), FSource(source), FBaseDir(baseDir) {}
 
   void Load(const TFormObject& top) {
     if (!ClassMatches(FRoot->ClassType(), top.ClassName))
@@ -485,6 +489,18 @@ class TLoader {
 
   void SetObjectValue(rtl::TObject* obj, const rtl::TPropInfo& prop, const TFormValue& v,
                       int line) {
+    if (v.Kind == fvString) {
+      // A picture named by its file, relative to the description's folder.
+      auto* picture = dynamic_cast<gfx::TPicture*>(rtl::GetObjectProp(obj, prop));
+      if (!picture)
+        Fail(FSource, line, QStringLiteral("Invalid value for property '%1'").arg(prop.Name));
+      try {
+        picture->LoadFromFile(QDir(FBaseDir).filePath(v.Text));
+      } catch (const rtl::Exception& e) {
+        Fail(FSource, line, QStringLiteral("%1: %2").arg(prop.Name, e.Message()));
+      }
+      return;
+    }
     if (v.Kind == fvIdent) {
       FFixups.push_back(Fixup{obj, &prop, v.Text, line});
       return;
@@ -533,6 +549,7 @@ class TLoader {
 
   rtl::TComponent* FRoot;
   String FSource;
+  String FBaseDir;
   std::vector<Fixup> FFixups;
   std::vector<rtl::TComponent*> FLoaded;
 };
@@ -546,9 +563,16 @@ TFormObject ParseFormText(const String& text, const String& sourceName) {
   return obj;
 }
 
-void LoadFormText(rtl::TComponent* root, const String& text, const String& sourceName) {
+namespace {
+void LoadParsed(rtl::TComponent* root, const String& text, const String& sourceName,
+                const String& baseDir) {
   const TFormObject top = ParseFormText(text, sourceName);
-  TLoader(root, sourceName).Load(top);
+  TLoader(root, sourceName, baseDir).Load(top);
+}
+}  // namespace
+
+void LoadFormText(rtl::TComponent* root, const String& text, const String& sourceName) {
+  LoadParsed(root, text, sourceName, FormsFolder());
 }
 
 void LoadFormFile(rtl::TComponent* root, const String& fileName) {
@@ -557,7 +581,8 @@ void LoadFormFile(rtl::TComponent* root, const String& fileName) {
     throw rtl::EFOpenError(
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   const String text = QString::fromUtf8(file.readAll());
-  LoadFormText(root, text, QFileInfo(fileName).fileName());
+  const QFileInfo info(fileName);
+  LoadParsed(root, text, info.fileName(), info.absolutePath());
 }
 
 }  // namespace ui

@@ -9,7 +9,11 @@
 //     OnCreate = FormCreate                 component names
 //     Lines = ('first' 'second')          sets in brackets, string lists in
 //     object Panel1: TPanel                 parentheses, collections as
-//       Align = alTop                       <item Prop = v end item ... end>
+//       Align = alTop                       <item Prop = v end item ... end>;
+//       object Logo: TImage               a picture property takes a file
+//         Picture = 'pictures/en.png'       name, relative to the folder of
+//       end                                 the description (LoadFormText:
+//                                           FormsFolder())
 //       object Button1: TButton
 //         OnClick = Button1Click          events name a published method
 //       end                                 of the form

@@ -3,6 +3,10 @@
 // description format's lists, collections and component references.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -219,6 +223,48 @@ end
     ADD_FAILURE();
   } catch (const rtl::EFilerError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("x.form(3): No component named 'Nobody'"));
+  }
+}
+
+TEST_F(Messages, PicturesNamedByFileRelativeToTheDescription) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath(QStringLiteral("pictures"));
+  QImage logo(30, 20, QImage::Format_RGB32);
+  logo.fill(QColor(10, 20, 200));
+  ASSERT_TRUE(logo.save(dir.filePath(QStringLiteral("pictures/logo.png"))));
+  const QString file = dir.filePath(QStringLiteral("logo.form"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(
+        "object Form1: TForm\n"
+        "  Width = 100\n"
+        "  Height = 60\n"
+        "  object Logo: TImage\n"
+        "    Width = 30\n"
+        "    Height = 20\n"
+        "    Picture = 'pictures/logo.png'\n"
+        "  end\n"
+        "end\n");
+  }
+  LoadFormFile(Form.get(), file);
+  auto* image = static_cast<TImage*>(Form->FindComponent(QStringLiteral("Logo")));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Picture()->Width(), 30);
+  Form->Show();
+  const QImage shown = image->Widget()->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(15, 10)), QColor(10, 20, 200));
+
+  TForm other(uitest::App());
+  try {
+    LoadFormText(&other,
+                 QStringLiteral(
+                     "object F: TForm\n  object I: TImage\n    Picture = 'none.png'\n  end\nend\n"),
+                 QStringLiteral("y.form"));
+    ADD_FAILURE();
+  } catch (const rtl::EFilerError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("y.form(3): Picture: ")))
+        << e.Message().toStdString();
   }
 }
 
