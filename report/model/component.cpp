@@ -1,5 +1,9 @@
 #include "report/model/component.h"
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
@@ -9,10 +13,6 @@
 #include "report/model/registration.h"
 #include "report/model/serializer.h"
 #include "report/model/xmldocument.h"
-
-#include <algorithm>
-#include <cmath>
-#include <mutex>
 
 namespace rpt {
 
@@ -187,7 +187,7 @@ void TrptComponent::AssignAll(TrptComponent* source, bool streaming) {
 void TrptComponent::AssignAllWithOriginals(TrptComponent* source, bool streaming) {
   AssignAll(source, streaming);
   std::function<void(TrptComponent*, TrptComponent*)> copy = [&](TrptComponent* dst,
-                                                                  TrptComponent* src) {
+                                                                 TrptComponent* src) {
     dst->FAliasName = src->FAliasName;
     dst->FOriginalComponent = src->FOriginalComponent;
     const int n = std::min(dst->FObjects.Count(), src->FObjects.Count());
@@ -311,8 +311,7 @@ void TrptComponent::SetName(const String& value) {
     index = SortedObjects();
     const int i = index ? index->IndexOf(value) : -1;
     if (i >= 0 && index->Objects(i) != this) throw EDuplicateName(rptResourceText("prDupl"));
-    if (IsAncestor())
-      throw rtl::EComponentError(rptResourceText("clCantRen").arg(Name()));
+    if (IsAncestor()) throw rtl::EComponentError(rptResourceText("clCantRen").arg(Name()));
   }
   const String old = Name();
   rtl::TComponent::SetName(value);
@@ -393,8 +392,10 @@ TrptRect TrptComponent::GetClientArea() const { return rptMakeRect(0, 0, FWidth,
 
 bool TrptComponent::IsContain(Extended x, Extended y) const {
   Extended tx = 0, ty = 0;
-  if (FWidth == 0) tx = 4;
-  else if (FHeight == 0) ty = 4;
+  if (FWidth == 0)
+    tx = 4;
+  else if (FHeight == 0)
+    ty = 4;
   const Extended l = AbsLeft(), t = AbsTop();
   return x >= l - tx && x <= l + FWidth + tx && y >= t - ty && y <= t + FHeight + ty;
 }
@@ -422,14 +423,18 @@ void TrptComponent::UpdateAnchors(Extended dX, Extended dY) {
   for (TrptComponent* c : children) {
     const TrptAnchors a = c->Anchors();
     if (a.Contains(fraRight)) {
-      if (a.Contains(fraLeft)) c->SetWidth(c->Width() + dX);
-      else c->SetLeft(c->Left() + dX);
+      if (a.Contains(fraLeft))
+        c->SetWidth(c->Width() + dX);
+      else
+        c->SetLeft(c->Left() + dX);
     } else if (!a.Contains(fraLeft)) {
       c->SetLeft(c->Left() + Extended(rtl::Round(dX / 1.18L)));
     }
     if (a.Contains(fraBottom)) {
-      if (a.Contains(fraTop)) c->SetHeight(c->Height() + dY);
-      else c->SetTop(c->Top() + dY);
+      if (a.Contains(fraTop))
+        c->SetHeight(c->Height() + dY);
+      else
+        c->SetTop(c->Top() + dY);
     } else if (!a.Contains(fraTop)) {
       c->SetTop(c->Top() + Extended(rtl::Round(dY / 1.18L)));
     }
@@ -513,8 +518,10 @@ void TrptComponent::AlignChildren(bool ignoreInvisible, TrptMirrorModes modes) {
     TrptComponent* c = sorted[size_t(i)].C;
     TrptComponent* d = neighbour(i, 1);
     const Extended edge = d ? d->Left() : client.Right;
-    if (a == baRight) c->SetLeft(edge - c->Width());
-    else c->SetWidth(edge - c->Left());
+    if (a == baRight)
+      c->SetLeft(edge - c->Width());
+    else
+      c->SetWidth(edge - c->Left());
   }
   for (const Entry& e : inOrder) {
     TrptComponent* c = e.C;
@@ -547,8 +554,7 @@ TrptComponent* TrptComponent::GetContainedComponent(Extended x, Extended y,
   return result;
 }
 
-void TrptComponent::GetContainedComponents(const TrptRect& rect,
-                                           const rtl::TClassInfo* inheritFrom,
+void TrptComponent::GetContainedComponents(const TrptRect& rect, const rtl::TClassInfo* inheritFrom,
                                            std::vector<TrptComponent*>* components,
                                            bool selectContainers) {
   if (!components) return;
@@ -629,7 +635,8 @@ void TrptComponent::SaveToStream(rtl::TStream& stream, bool saveChildren, bool s
   const bool isReport = dynamic_cast<TrptReportBase*>(this) != nullptr;
   if (report && (isReport || FAncestorOnlyStream)) {
     serializer.OnGetAncestor = report->OnGetAncestor;
-    if (isReport && !FAncestorOnlyStream) serializer.OnSaveCustomDataEvent = report->OnSaveCustomData;
+    if (isReport && !FAncestorOnlyStream)
+      serializer.OnSaveCustomDataEvent = report->OnSaveCustomData;
   }
   serializer.WriteRootComponent(this, saveChildren, nullptr, streaming);
 }

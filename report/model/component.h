@@ -8,13 +8,13 @@
 // non-owning list of children.
 #pragma once
 
-#include "platform/rtl/classes.h"
-#include "platform/rtl/exceptions.h"
-#include "report/model/utils.h"
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/exceptions.h"
+#include "report/model/utils.h"
 
 namespace gfx {
 class TFont;
@@ -41,14 +41,25 @@ class TrptXMLSerializer;
 RTL_DECLARE_EXCEPTION(EDuplicateName, rtl::EComponentError);
 
 enum TrptComponentStyle {
-  csContainer, csPreviewVisible, csDefaultDiff, csHandlesNestedProperties, csContained,
-  csAcceptsRptComponents, csObjectsContainer
+  csContainer,
+  csPreviewVisible,
+  csDefaultDiff,
+  csHandlesNestedProperties,
+  csContained,
+  csAcceptsRptComponents,
+  csObjectsContainer
 };
 using TrptComponentStyles = rtl::TSet<TrptComponentStyle>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptComponentStyle*);
 
 enum TrptRestriction {
-  rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit, rfDontEditInPreview, rfDontCopy
+  rfDontModify,
+  rfDontSize,
+  rfDontMove,
+  rfDontDelete,
+  rfDontEdit,
+  rfDontEditInPreview,
+  rfDontCopy
 };
 using TrptRestrictions = rtl::TSet<TrptRestriction>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptRestriction*);
@@ -58,8 +69,17 @@ using TrptAnchors = rtl::TSet<TrptAnchorsKind>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptAnchorsKind*);
 
 enum TrptMirrorControlMode {
-  mcmRTLBands, mcmRTLObjects, mcmRTLAppearance, mcmRTLContent, mcmRTLSpecial, mcmBTTBands,
-  mcmBTTObjects, mcmBTTAppearance, mcmBTTContent, mcmBTTSpecial, mcmOnlyAllowed
+  mcmRTLBands,
+  mcmRTLObjects,
+  mcmRTLAppearance,
+  mcmRTLContent,
+  mcmRTLSpecial,
+  mcmBTTBands,
+  mcmBTTObjects,
+  mcmBTTAppearance,
+  mcmBTTContent,
+  mcmBTTSpecial,
+  mcmOnlyAllowed
 };
 using TrptMirrorModes = rtl::TSet<TrptMirrorControlMode>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptMirrorControlMode*);

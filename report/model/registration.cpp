@@ -1,9 +1,9 @@
 #include "report/model/registration.h"
 
+#include <memory>
+
 #include "platform/rtl/classregistry.h"
 #include "report/model/variables.h"
-
-#include <memory>
 
 namespace rpt {
 

@@ -7,9 +7,9 @@
 // library) and rptFinalize() at its end.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <mutex>
+
+#include "platform/rtl/ustring.h"
 
 namespace rpt {
 

@@ -1,5 +1,7 @@
 #include "report/model/serializer.h"
 
+#include <cmath>
+
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/filer.h"
@@ -12,8 +14,6 @@
 #include "report/model/registration.h"
 #include "report/model/widestrings.h"
 #include "report/model/xmldocument.h"
-
-#include <cmath>
 
 namespace rpt {
 
@@ -67,9 +67,7 @@ String MemoTextForXML(const String& text) {
 }
 
 // Old-format documents held memo texts as UTF-8 bytes read as 8-bit text.
-String FromOldFormatUtf8(const String& value) {
-  return String::fromUtf8(StringToAnsiBytes(value));
-}
+String FromOldFormatUtf8(const String& value) { return String::fromUtf8(StringToAnsiBytes(value)); }
 
 // Is `anc` usable as the ancestor of a property published by `prop.Owner`?
 bool AncestorHas(rtl::TPersistent* anc, const rtl::TPropInfo& prop) {
@@ -137,9 +135,12 @@ String TrptXMLSerializer::PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo&
   if (IsOrdinalKind(kind)) {
     const Int64 v = rtl::GetOrdProp(obj, prop);
     bool write;
-    if (SerializeDefaultValues) write = true;
-    else if (anc) write = v != rtl::GetOrdProp(anc, prop);
-    else write = !prop.HasDefault() || v != prop.Default;
+    if (SerializeDefaultValues)
+      write = true;
+    else if (anc)
+      write = v != rtl::GetOrdProp(anc, prop);
+    else
+      write = !prop.HasDefault() || v != prop.Default;
     if (!write) return String();
     if (kind == rtl::tkEnumeration) {
       text = rtl::GetEnumName(prop.PropType, v);
@@ -185,8 +186,9 @@ String TrptXMLSerializer::PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo&
     if (isRef) {
       auto* ancRef = dynamic_cast<rtl::TComponent*>(ancValue);
       if (anc) {
-        const bool differ = (!ref) != (!ancRef) ||
-                            (ref && ancRef && ref->Name().compare(ancRef->Name(), Qt::CaseInsensitive) != 0);
+        const bool differ =
+            (!ref) != (!ancRef) ||
+            (ref && ancRef && ref->Name().compare(ancRef->Name(), Qt::CaseInsensitive) != 0);
         if (!differ) return String();
         text = ref ? rptGetComponentPath(Owner, ref) : QStringLiteral("nil");
       } else {
@@ -325,13 +327,20 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, const String& name
   if (last.size() == 1) {
     const char16_t c = last.at(0).unicode();
     switch (c) {
-      case u'l': case u't': case u'w': case u'h': {
+      case u'l':
+      case u't':
+      case u'w':
+      case u'h': {
         if (!comp) return;
         const Extended v = rptParseFloat(value);
-        if (c == u'l') comp->SetLeft(v);
-        else if (c == u't') comp->SetTop(v);
-        else if (c == u'w') comp->SetWidth(v);
-        else comp->SetHeight(v);
+        if (c == u'l')
+          comp->SetLeft(v);
+        else if (c == u't')
+          comp->SetTop(v);
+        else if (c == u'w')
+          comp->SetWidth(v);
+        else
+          comp->SetHeight(v);
         return;
       }
       case u'x':
@@ -585,8 +594,10 @@ TrptXMLSerializer* CollectionSerializer(TrptComponent* component,
   TrptReportBase* report = component ? component->Report() : nullptr;
   if (report && report->Serializer) return report->Serializer;
   temp = std::make_unique<TrptXMLSerializer>(nullptr);
-  if (report) temp->Owner = report;
-  else if (component) temp->Owner = component->TopParent() ? component->TopParent() : component;
+  if (report)
+    temp->Owner = report;
+  else if (component)
+    temp->Owner = component->TopParent() ? component->TopParent() : component;
   return temp.get();
 }
 

@@ -3,12 +3,12 @@
 // tree is read, binary defined properties travel as "PropData" hex.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-#include "report/model/component.h"
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/rtl/ustring.h"
+#include "report/model/component.h"
 
 namespace rtl {
 class TCollection;
@@ -114,6 +114,5 @@ void rptWriteCollection(rtl::TCollection* collection, rtl::TWriter& writer,
                         TrptComponent* component);
 void rptReadCollection(rtl::TCollection* collection, rtl::TReader& reader,
                        TrptComponent* component);
-
 
 }  // namespace rpt

@@ -42,8 +42,12 @@ class TrptVariables : public TrptCollection {
   TrptVariables();
 
   TrptVariable* Add() { return static_cast<TrptVariable*>(TrptCollection::Add()); }
-  TrptVariable* Insert(int index) { return static_cast<TrptVariable*>(TrptCollection::Insert(index)); }
-  TrptVariable* Items(int index) const { return static_cast<TrptVariable*>(TrptCollection::Items(index)); }
+  TrptVariable* Insert(int index) {
+    return static_cast<TrptVariable*>(TrptCollection::Insert(index));
+  }
+  TrptVariable* Items(int index) const {
+    return static_cast<TrptVariable*>(TrptCollection::Items(index));
+  }
 
   // First entry named `name` ignoring case; -1 when none.
   int IndexOf(const String& name) const;
@@ -81,7 +85,9 @@ class TrptArray : public rtl::TCollection {
  public:
   TrptArray();
 
-  TrptVariable* Items(int index) const { return static_cast<TrptVariable*>(rtl::TCollection::Items(index)); }
+  TrptVariable* Items(int index) const {
+    return static_cast<TrptVariable*>(rtl::TCollection::Items(index));
+  }
   int IndexOf(const rtl::Variant& key) const;
   rtl::Variant Variables(const rtl::Variant& key) const;
   void SetVariables(const rtl::Variant& key, const rtl::Variant& value);

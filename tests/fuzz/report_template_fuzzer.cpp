@@ -4,17 +4,17 @@
 // loads into a tree that saves to the same bytes. The attribute reader, the
 // single-component form and the binary property block are fed directly too.
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report/model/registration.h"
 #include "report/model/serializer.h"
 #include "report/model/variables.h"
 #include "tests/report/model/testobjects.h"
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 using namespace rpttest;
 

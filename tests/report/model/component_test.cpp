@@ -2,14 +2,14 @@
 // inheritance, assignment through templates and the attribute difference.
 #include "report/model/component.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "report/model/registration.h"
 #include "testobjects.h"
-
-#include <gtest/gtest.h>
 
 using namespace rpttest;
 using rpt::TrptComponent;
@@ -82,7 +82,8 @@ TEST_F(ComponentTest, ObjectsBelongToTheReportAndTheirParent) {
   EXPECT_EQ(report->TopParent(), nullptr);
   EXPECT_EQ(box->BaseName(), QStringLiteral("TTestBox"));  // no "Trpt" to drop
   EXPECT_EQ(TrptComponent::BaseNameOf(QStringLiteral("TrptMemoView")), QStringLiteral("Memo"));
-  EXPECT_EQ(TrptComponent::BaseNameOf(QStringLiteral("TrptReportPage")), QStringLiteral("ReportPage"));
+  EXPECT_EQ(TrptComponent::BaseNameOf(QStringLiteral("TrptReportPage")),
+            QStringLiteral("ReportPage"));
 
   box->SetBounds(5, 6, 10, 10);
   page->SetBounds(100, 200, 50, 50);
@@ -279,9 +280,11 @@ TEST_F(ComponentTest, AttributeDifference) {
   a->SetTag(3);
   a->Font()->SetName(QStringLiteral("A&B"));
   a->Font()->SetStyle(gfx::TFontStyles{gfx::fsBold, gfx::fsUnderline});
-  EXPECT_EQ(a->Diff(b).toStdString(),
-            QStringLiteral(" l=\"1.5\" h=\"10\" Visible=\"0\" Font.Name=\"A&#38;B\" Font.Style=\"5\""
-                           " ParentFont=\"0\" Tag=\"3\"").toStdString());
+  EXPECT_EQ(
+      a->Diff(b).toStdString(),
+      QStringLiteral(" l=\"1.5\" h=\"10\" Visible=\"0\" Font.Name=\"A&#38;B\" Font.Style=\"5\""
+                     " ParentFont=\"0\" Tag=\"3\"")
+          .toStdString());
   EXPECT_EQ(a->Diff(a), String());
 
   auto* nb = Make<rpttest::TrptNullBand>(report.get(), "Null1");

@@ -3,6 +3,8 @@
 // written; bad input leaves one error line per problem and reading goes on.
 #include "report/model/serializer.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
@@ -11,8 +13,6 @@
 #include "report/model/registration.h"
 #include "report/model/xmldocument.h"
 #include "testobjects.h"
-
-#include <gtest/gtest.h>
 
 using namespace rpttest;
 using rpt::TrptComponent;
@@ -164,11 +164,11 @@ TEST_F(SerializerTest, DefaultsDecideWhatIsWritten) {
   auto report = std::make_unique<TTestReport>(nullptr);
   auto* box = Make<TTestBox>(report.get(), "Box1");
   const String plain = Attrs(box);
-  EXPECT_FALSE(plain.contains(QLatin1String("Count=")));   // at its default
+  EXPECT_FALSE(plain.contains(QLatin1String("Count=")));  // at its default
   EXPECT_FALSE(plain.contains(QLatin1String("Shade=")));
-  EXPECT_TRUE(plain.contains(QLatin1String("Big=\"0\"")));  // no default
+  EXPECT_TRUE(plain.contains(QLatin1String("Big=\"0\"")));     // no default
   EXPECT_TRUE(plain.contains(QLatin1String(" Ratio=\"0\"")));  // floats always
-  EXPECT_FALSE(plain.contains(QLatin1String("Caption=")));  // empty text
+  EXPECT_FALSE(plain.contains(QLatin1String("Caption=")));     // empty text
   EXPECT_FALSE(plain.contains(QLatin1String("Link=")));
   EXPECT_FALSE(plain.contains(QLatin1String("Font.")));  // parent font
   EXPECT_FALSE(plain.contains(QLatin1String("PropData")));
@@ -235,9 +235,9 @@ TEST_F(SerializerTest, AncestorComparison) {
   EXPECT_FALSE(same.contains(QLatin1String("Lines.Text")));
   EXPECT_FALSE(same.contains(QLatin1String("Link=")));
 
-  box->FCount = 0;           // back at the declared default, but not the ancestor's
-  box->FRatio = 1.0000001;   // below the float threshold
-  box->FCaption.clear();     // empty texts are never written
+  box->FCount = 0;          // back at the declared default, but not the ancestor's
+  box->FRatio = 1.0000001;  // below the float threshold
+  box->FCaption.clear();    // empty texts are never written
   box->FBlob = QByteArray("xz");
   box->SetLink(nullptr);
   const String diff = Attrs(box, anc);
@@ -279,8 +279,9 @@ TEST_F(SerializerTest, InheritedObjectsWrittenAndMovedBehindSiblings) {
   TrptXMLSerializer s(nullptr);
   rpt::TrptXMLDocument doc;
   rtl::TMemoryStream in;
-  in.WriteBytes(Doc("<TTestReport><inherited Name=\"Box1\" Count=\"9\"/>"
-                    "<inherited Name=\"Missing\"/></TTestReport>"));
+  in.WriteBytes(
+      Doc("<TTestReport><inherited Name=\"Box1\" Count=\"9\"/>"
+          "<inherited Name=\"Missing\"/></TTestReport>"));
   in.SetPosition(0);
   doc.LoadFromStream(in);
   s.ReadRootComponent(report.get(), doc.Root());
@@ -321,15 +322,15 @@ TEST_F(SerializerTest, MemoTextLosesOneTrailingLineBreak) {
 }
 
 TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
-  auto report = Load(Doc(
-      "<TTestReport>"
-      "<TNoSuchClass Name=\"X1\"><TTestBox Name=\"Hidden\"/></TNoSuchClass>"
-      "<TNoSuchClass Name=\"X2\"/>"
-      "<TTestPen Name=\"P\"/>"
-      "<TTestBox Name=\"Box1\" Count=\"abc\" Shade=\"shPurple\" Unknown=\"1\" Nope.Width=\"2\""
-      " Ratio=\"x\" Link=\"NoSuchBox\" Caption=\"still read\" On=\"1\"/>"
-      "<TTestBox Name=\"Box2\" Link=\"nil\" Count=\"abc\"/>"
-      "</TTestReport>"));
+  auto report = Load(
+      Doc("<TTestReport>"
+          "<TNoSuchClass Name=\"X1\"><TTestBox Name=\"Hidden\"/></TNoSuchClass>"
+          "<TNoSuchClass Name=\"X2\"/>"
+          "<TTestPen Name=\"P\"/>"
+          "<TTestBox Name=\"Box1\" Count=\"abc\" Shade=\"shPurple\" Unknown=\"1\" Nope.Width=\"2\""
+          " Ratio=\"x\" Link=\"NoSuchBox\" Caption=\"still read\" On=\"1\"/>"
+          "<TTestBox Name=\"Box2\" Link=\"nil\" Count=\"abc\"/>"
+          "</TTestReport>"));
   const rtl::TStringList& errors = report->Errors();
   EXPECT_EQ(errors.Text().count(QLatin1String("Cannot find class TNoSuchClass")), 1)
       << errors.Text().toStdString();  // duplicates kept once
@@ -350,9 +351,10 @@ TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
 }
 
 TEST_F(SerializerTest, AnObjectNamedInsideItselfIsRefused) {
-  auto report = Load(Doc("<TTestReport><TTestBox Name=\"Loop\"><TTestBox Name=\"Kid\">"
-                         "<inherited Name=\"Loop\"/><TTestBox Name=\"Loop\" Count=\"2\"/>"
-                         "</TTestBox></TTestBox></TTestReport>"));
+  auto report =
+      Load(Doc("<TTestReport><TTestBox Name=\"Loop\"><TTestBox Name=\"Kid\">"
+               "<inherited Name=\"Loop\"/><TTestBox Name=\"Loop\" Count=\"2\"/>"
+               "</TTestBox></TTestBox></TTestReport>"));
   EXPECT_EQ(report->Errors().Count(), 1) << report->Errors().Text().toStdString();
   auto* loop = dynamic_cast<TTestBox*>(report->FindObject(QStringLiteral("Loop")));
   ASSERT_TRUE(loop);

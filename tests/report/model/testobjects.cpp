@@ -76,8 +76,7 @@ void TTestBox::DefineProperties(rtl::TFiler* filer) {
       [this](rtl::TStream& s) { s.WriteBytes(FBlob); }, !FBlob.isEmpty());
   filer->DefineProperty(
       "Items", [this](rtl::TReader& r) { rpt::rptReadCollection(&FItems, r, this); },
-      [this](rtl::TWriter& w) { rpt::rptWriteCollection(&FItems, w, this); },
-      FItems.Count() > 0);
+      [this](rtl::TWriter& w) { rpt::rptWriteCollection(&FItems, w, this); }, FItems.Count() > 0);
 }
 
 RTL_CLASS_INFO(TTestMemo, TTestBox)

@@ -63,7 +63,7 @@ class TTestBox : public rpt::TrptComponent {
   TTestPen FPen;
   rtl::TStringList FLines;
   rpt::TrptWideStrings FWide;
-  QByteArray FBlob;  // a defined binary property
+  QByteArray FBlob;              // a defined binary property
   rtl::TOwnedCollection FItems;  // a defined collection property
   int LoadedCount = 0;
 

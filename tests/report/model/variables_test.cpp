@@ -2,11 +2,11 @@
 // as it was written.
 #include "report/model/variables.h"
 
-#include "platform/rtl/stringlist.h"
-#include "platform/rtl/streams.h"
-#include "report/model/xmldocument.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "report/model/xmldocument.h"
 
 using rpt::TrptVariables;
 using rtl::String;
@@ -112,8 +112,9 @@ TEST_F(VariablesTest, ForeignOrBrokenFiles) {
   EXPECT_EQ(vars.Count(), 0);
 
   rtl::TMemoryStream odd;
-  odd.WriteBytes(QByteArray("<?xml version=\"1.0\"?><VARIABLES><ITEM Name=\"k\" Bogus=\"1\"/>"
-                            "<other Name=\"no\"/></VARIABLES>"));
+  odd.WriteBytes(
+      QByteArray("<?xml version=\"1.0\"?><VARIABLES><ITEM Name=\"k\" Bogus=\"1\"/>"
+                 "<other Name=\"no\"/></VARIABLES>"));
   odd.SetPosition(0);
   vars.LoadFromStream(odd);
   ASSERT_EQ(vars.Count(), 1);
