@@ -84,6 +84,9 @@ struct TApplication::Impl {
 RTL_CLASS_INFO(TApplication, rtl::TComponent)
 void TApplication::DescribeClass(rtl::TClassBuilder<TApplication>& c) {
   c.Property("Title", &TApplication::Title, &TApplication::SetTitle);
+  c.Property("MainFormOnTaskBar", &TApplication::MainFormOnTaskBar,
+             &TApplication::SetMainFormOnTaskBar)
+      .Default(false);
   c.Property("ShowHint", &TApplication::ShowHint, &TApplication::SetShowHint).Default(true);
   c.Property("OnException", &TApplication::OnException);
 }

@@ -58,6 +58,10 @@ class TApplication : public rtl::TComponent {
   String ExeName() const;
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool value) { FShowHint = value; }
+  // The main form is the window the desktop's task bar shows (every form is
+  // a top-level window here, so this only records the choice).
+  bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
+  void SetMainFormOnTaskBar(bool value) { FMainFormOnTaskBar = value; }
 
   TExceptionEvent OnException;
 
@@ -72,6 +76,7 @@ class TApplication : public rtl::TComponent {
   String FTitle;
   bool FTerminated = false;
   bool FShowHint = true;
+  bool FMainFormOnTaskBar = false;
 };
 
 // The application object; nullptr before it is made and after it is gone.
