@@ -1,5 +1,6 @@
 #include "report/model/serializer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/classregistry.h"
@@ -34,9 +35,14 @@ bool IsOrdinalKind(rtl::TTypeKind k) {
 }
 
 // Text of a variant property; Null and Empty give nothing.
+// Values without a text form (object references, arrays) give nothing.
 String VariantText(const rtl::Variant& v) {
-  if (v.IsNull() || v.IsEmpty()) return String();
-  return v.AsString();
+  if (v.IsNull() || v.IsEmpty() || v.IsArray() || v.VType() == rtl::varObject) return String();
+  try {
+    return v.AsString();
+  } catch (const rtl::Exception&) {
+    return String();
+  }
 }
 
 // Sets FIsWriting of a report component for the life of the guard.
@@ -94,6 +100,13 @@ void TrptXMLSerializer::AddError(const String& line) { FErrors->Add(line); }
 String TrptXMLSerializer::ObjToXML(rtl::TPersistent* obj, const String& add,
                                    rtl::TPersistent* ancestor) {
   if (!obj) return String();
+  // A sub-object that leads back to an object being written ends here.
+  if (std::find(FWriting.begin(), FWriting.end(), obj) != FWriting.end()) return String();
+  FWriting.push_back(obj);
+  struct Pop {
+    std::vector<rtl::TPersistent*>& list;
+    ~Pop() { list.pop_back(); }
+  } pop{FWriting};
   WritingGuard objGuard(obj);
   auto* comp = dynamic_cast<TrptComponent*>(obj);
   if (comp && !ancestor && OnGetAncestor) {

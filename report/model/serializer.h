@@ -97,6 +97,7 @@ class TrptXMLSerializer {
 
   std::unique_ptr<rtl::TStringList> FErrors;
   std::vector<TrptFixupItem> FFixups;
+  std::vector<rtl::TPersistent*> FWriting;  // objects whose attributes are being made
   std::unique_ptr<rtl::TMemoryStream> FReaderStream;
   std::unique_ptr<rtl::TReader> FReader;
   rtl::TStream* FStream;

@@ -198,6 +198,17 @@ TEST_F(SerializerTest, OwnFontAtDefaultValuesSurvivesABoldParent) {
   EXPECT_EQ(c->Font()->Charset(), gfx::DEFAULT_CHARSET);
 }
 
+TEST_F(SerializerTest, ValuesWithoutTextAndSelfReferringSubObjectsWriteNothing) {
+  auto report = std::make_unique<TTestReport>(nullptr);
+  auto* box = Make<TTestBox>(report.get(), "Box1");
+  box->FData = rtl::Variant(static_cast<rtl::TObject*>(box));
+  box->FPen.FSelf = &box->FPen;
+  const String attrs = Attrs(box);
+  EXPECT_FALSE(attrs.contains(QLatin1String("Data=")));
+  EXPECT_TRUE(attrs.contains(QLatin1String("Pen.Color=")));
+  EXPECT_FALSE(attrs.contains(QLatin1String("Pen.Self")));
+}
+
 TEST_F(SerializerTest, FloatsFollowTheDecimalSeparatorAndReadEitherForm) {
   auto report = std::make_unique<TTestReport>(nullptr);
   auto* box = Make<TTestBox>(report.get(), "Box1");

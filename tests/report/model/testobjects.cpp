@@ -16,6 +16,7 @@ RTL_CLASS_INFO(TTestPen, rtl::TPersistent)
 void TTestPen::DescribeClass(rtl::TClassBuilder<TTestPen>& c) {
   c.Property("Width", &TTestPen::FWidth).Default(1);
   c.Property("Color", &TTestPen::FColor);
+  c.Property("Self", &TTestPen::FSelf);
 }
 
 RTL_CLASS_INFO(TTestItem, rtl::TCollectionItem)

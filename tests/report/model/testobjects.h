@@ -26,6 +26,7 @@ class TTestPen : public rtl::TPersistent {
  public:
   rtl::Integer FWidth = 1;
   rtl::Integer FColor = 0;
+  TTestPen* FSelf = nullptr;  // a sub-object that may lead back to this one
 };
 
 class TTestItem : public rtl::TCollectionItem {
