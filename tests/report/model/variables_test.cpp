@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "report/model/xmldocument.h"
@@ -90,7 +92,9 @@ TEST_F(VariablesTest, FileRoundTripGivesTextValues) {
   back.SaveToStream(again);
   EXPECT_EQ(again.Data(), xml);
 
-  const String file = QStringLiteral("variables_test.xml");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const String file = dir.filePath(QStringLiteral("variables.xml"));
   vars.SaveToFile(file);
   TrptVariables fromFile;
   fromFile.LoadFromFile(file);
