@@ -102,6 +102,7 @@ TApplication::TApplication(int& argc, char** argv)
     throw rtl::EInvalidOperation(QStringLiteral("Another kind of Qt application is running"));
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  RegisterControls();
   Application = this;
   if (!Screen) Screen = new TScreen(this);
 }

@@ -26,8 +26,9 @@ using TExceptionEvent = rtl::TEvent<void(rtl::TObject* Sender, rtl::Exception& E
 class TApplication : public rtl::TComponent {
   RTL_CLASS(TApplication)
  public:
-  // Starts Qt's widget application (one per process). The application owns
-  // the forms created through CreateForm.
+  // Starts Qt's widget application (one per process) and registers the
+  // control classes (RegisterControls). The application owns the forms
+  // created through CreateForm.
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
