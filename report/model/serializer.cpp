@@ -463,6 +463,12 @@ void TrptXMLSerializer::ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptC
       return;
     }
   }
+  // A report is the top of its own tree: its objects could not be named
+  // from the tree around it.
+  if (parent && cls && cls->InheritsFrom(TrptReportBase::StaticClass())) {
+    AddError(QStringLiteral("A report cannot be placed inside another object: ") + name);
+    return;
+  }
   if (depth > kMaxTreeDepth) {
     AddError(QStringLiteral("Objects nested too deeply: ") + name);
     return;

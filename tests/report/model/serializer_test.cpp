@@ -341,6 +341,7 @@ TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
           "<TTestBox Name=\"Box1\" Count=\"abc\" Shade=\"shPurple\" Unknown=\"1\" Nope.Width=\"2\""
           " Ratio=\"x\" Link=\"NoSuchBox\" Caption=\"still read\" On=\"1\"/>"
           "<TTestBox Name=\"Box2\" Link=\"nil\" Count=\"abc\"/>"
+          "<TTestReport Name=\"Inner\"><TTestBox Name=\"Lost\"/></TTestReport>"
           "</TTestReport>"));
   const rtl::TStringList& errors = report->Errors();
   EXPECT_EQ(errors.Text().count(QLatin1String("Cannot find class TNoSuchClass")), 1)
@@ -350,9 +351,11 @@ TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
   EXPECT_TRUE(errors.Text().contains(QLatin1String("shPurple")));
   EXPECT_FALSE(errors.Text().contains(QLatin1String("Unknown")));
   EXPECT_FALSE(errors.Text().contains(QLatin1String("Nope")));
-  EXPECT_EQ(errors.Count(), 5);  // two classes, "abc" (twice, kept once), "shPurple", "x"
+  EXPECT_TRUE(errors.Text().contains(QLatin1String("TTestReport")));
+  EXPECT_EQ(errors.Count(), 6);  // two classes, "abc" (twice, kept once), "shPurple", "x", report
 
   EXPECT_EQ(report->FindObject(QStringLiteral("Hidden")), nullptr);
+  EXPECT_EQ(report->FindObject(QStringLiteral("Lost")), nullptr);
   auto* box = dynamic_cast<TTestBox*>(report->FindObject(QStringLiteral("Box1")));
   ASSERT_TRUE(box);
   EXPECT_EQ(box->FCaption, QStringLiteral("still read"));
