@@ -2,20 +2,37 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/graphics/graphics.h"
 
 namespace gfx {
 
+namespace {
+
+// Folders of metric-compatible fonts that packages install outside
+// fontconfig's own search path (the Tahoma-metric face among them).
+void AddPackagedFontFolders(FcConfig* config) {
+  static const char* const folders[] = {"/usr/share/wine/fonts"};
+  for (const char* folder : folders)
+    if (QFileInfo(QString::fromLatin1(folder)).isDir())
+      FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));
+}
+
+}  // namespace
+
 TFontFace ResolveFontFace(const String& name, bool bold, bool italic) {
   TFontFace face;
   FcConfig* config = FcConfigGetCurrent();
+  static std::once_flag folders;
+  std::call_once(folders, [config] { AddPackagedFontFolders(config); });
   FcPattern* pattern = FcPatternCreate();
   const QByteArray family = name.toUtf8();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));

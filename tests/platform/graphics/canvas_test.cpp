@@ -160,6 +160,8 @@ TEST(Fonts, MetricCompatibleFacesStandInForTheNamedFonts) {
   EXPECT_EQ(ResolveFontFace(QStringLiteral("Courier New")).Family,
             QStringLiteral("Liberation Mono"));
   EXPECT_TRUE(ResolveFontFace(QStringLiteral("Arial"), true).File.contains(QStringLiteral("Bold")));
+  // Tahoma comes from the packaged metric-compatible face, not a look-alike.
+  EXPECT_EQ(ResolveFontFace(QStringLiteral("Tahoma")).Family, QStringLiteral("Tahoma"));
 }
 
 TEST_F(CanvasTest, QtDrawsWithTheResolvedFace) {
