@@ -232,6 +232,34 @@ TEST_F(ComponentTest, HitTests) {
   EXPECT_EQ(inside, (std::vector<TrptComponent*>{a, b}));
 }
 
+TEST_F(ComponentTest, MirroringAndCopiesWithTheirOriginals) {
+  auto* band = Make<rpttest::TrptBand>(report.get(), "Band1");
+  band->SetBounds(0, 10, 300, 50);
+  auto* box = Make(band, "Box1");
+  box->SetBounds(20, 5, 30, 10);
+  const rpt::TrptMirrorModes rtl{rpt::mcmRTLObjects, rpt::mcmBTTObjects};
+  box->DoMirror(rtl);
+  EXPECT_EQ(box->Left(), 250);
+  EXPECT_EQ(box->Top(), 35);
+  box->DoMirror(rpt::TrptMirrorModes{rpt::mcmRTLObjects, rpt::mcmOnlyAllowed});
+  EXPECT_EQ(box->Left(), 250);  // neither selected nor allowed
+  band->DoMirror(rtl);          // has children: not an object to move
+  EXPECT_EQ(band->Left(), 0);
+
+  auto* holder = Make(report.get(), "Holder");
+  auto* inner = Make(holder, "Inner");
+  inner->SetLeft(250);
+  inner->FAliasName = QStringLiteral("Alias1");
+  inner->FOriginalComponent = box;
+  TTestReport other(nullptr);  // names are unique per report
+  auto* copy = Make(&other, "Copy");
+  copy->AssignAllWithOriginals(holder);
+  ASSERT_EQ(copy->Objects().Count(), 1);
+  EXPECT_EQ(copy->Objects()[0]->FAliasName, QStringLiteral("Alias1"));
+  EXPECT_EQ(copy->Objects()[0]->FOriginalComponent, box);
+  EXPECT_EQ(copy->Objects()[0]->Left(), 250);
+}
+
 TEST_F(ComponentTest, FontInheritance) {
   auto* parent = Make(report.get(), "P");
   auto* child = Make(parent, "C");
