@@ -1,0 +1,220 @@
+#include "localisation/langengine.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <vector>
+
+#include "localisation/langcontrols.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/strutils.h"
+
+namespace localisation {
+
+namespace {
+
+QByteArray ToBitmapFile(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
+  return bytes;
+}
+
+// White is the transparent colour of the flag pictures.
+QImage MaskedWithWhite(const QImage& image) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((line[x] & 0x00FFFFFFu) == 0x00FFFFFFu) line[x] = 0;
+  }
+  return out;
+}
+
+QImage WhiteSquare() {
+  QImage img(FlagSize, FlagSize, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  return img;
+}
+
+}  // namespace
+
+bool LoadFlagPicture(const QByteArray& picture, QImage& image) {
+  if (picture.size() <= 10) return false;
+  QImage img;
+  if (picture.startsWith("BM")) {
+    img.loadFromData(picture, "BMP");
+  } else if (!img.loadFromData(picture, "ICO")) {
+    img.loadFromData(picture);
+  }
+  if (img.isNull()) return false;
+  image = img;
+  return true;
+}
+
+QImage NormalizeFlagImage(const QImage& image) {
+  QImage out(FlagSize, FlagSize, QImage::Format_RGB32);
+  out.fill(Qt::white);
+  int w = image.width(), h = image.height();
+  int nw = w, nh = h;
+  if (w > FlagSize || h > FlagSize) {
+    if (w == 0 || h == 0) {
+      nw = nh = FlagSize;
+    } else {
+      const double r = double(w) / double(h);
+      if (h < w) {
+        nh = int(FlagSize / r);
+        nw = FlagSize;
+        if (nh > FlagSize) {
+          nw = int(FlagSize * r);
+          nh = FlagSize;
+        }
+      } else {
+        nw = int(FlagSize * r);
+        nh = FlagSize;
+        if (nw > FlagSize) {
+          nw = FlagSize;
+          nh = int(FlagSize / r);
+        }
+      }
+    }
+  }
+  const int x = (FlagSize - nw) / 2;
+  const int y = nh < FlagSize ? (FlagSize - nh) / 2 + 1 : 0;
+  if (!image.isNull() && nw > 0 && nh > 0) {
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRect(x, y, nw, nh), image);
+  }
+  return out;
+}
+
+QByteArray NormalizeFlagPicture(const QByteArray& picture) {
+  QImage img;
+  if (!LoadFlagPicture(picture, img)) return QByteArray();
+  return ToBitmapFile(NormalizeFlagImage(img));
+}
+
+// ---- TLangKitEngine ----
+
+struct TLangKitEngine::Impl {
+  std::vector<QImage> Flags;
+};
+
+RTL_CLASS_INFO(TLangKitEngine, TLangKitCore)
+
+void TLangKitEngine::DescribeClass(rtl::TClassBuilder<TLangKitEngine>& c) {
+  c.Property("DesignLangISOCode", &TLangKitEngine::DesignLangISOCode,
+             &TLangKitEngine::SetDesignLangISOCode);
+  c.Property("DesignLanguageName", &TLangKitEngine::DesignLanguageName,
+             &TLangKitEngine::SetDesignLanguageName);
+  c.Property("DefaultLanguage", &TLangKitEngine::DefaultLanguage,
+             &TLangKitEngine::SetDefaultLanguage);
+  c.Property("LangSubdirectory", &TLangKitEngine::LangSubdirectory,
+             &TLangKitEngine::SetLangSubdirectory);
+  c.Property("LangFileExtension", &TLangKitEngine::LangFileExtension,
+             &TLangKitEngine::SetLangFileExtension);
+  c.Property("LangFileSignature", &TLangKitEngine::LangFileSignature,
+             &TLangKitEngine::SetLangFileSignature);
+  c.Property("LangCreatorVisible", &TLangKitEngine::LangCreatorVisible,
+             &TLangKitEngine::SetLangCreatorVisible)
+      .Default(true);
+  c.Property("LangEditorVisible", &TLangKitEngine::LangEditorVisible,
+             &TLangKitEngine::SetLangEditorVisible)
+      .Default(true);
+  c.Property("TranslateLangKit", &TLangKitEngine::TranslateLangKit,
+             &TLangKitEngine::SetTranslateLangKit)
+      .Default(false);
+  c.Property("LangMenuFlags", &TLangKitEngine::LangMenuFlags, &TLangKitEngine::SetLangMenuFlags)
+      .Default(true);
+}
+
+TLangKitEngine::TLangKitEngine(rtl::TComponent* owner)
+    : TLangKitCore(owner), D(std::make_unique<Impl>()) {
+  // The core built its list before this part existed; show it now.
+  if (Ready()) RefreshLangControls();
+}
+
+TLangKitEngine::~TLangKitEngine() = default;
+
+void TLangKitEngine::SetDesignLangFlag(const QByteArray& picture) {
+  TLangKitCore::SetDesignLangFlag(NormalizeFlagPicture(picture));
+}
+
+bool TLangKitEngine::LoadDesignLangFlag(const String& fileName) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = NormalizeFlagPicture(f.read(1 << 20));
+  if (bytes.isEmpty()) return false;
+  TLangKitCore::SetDesignLangFlag(bytes);
+  return true;
+}
+
+int TLangKitEngine::FlagsCount() const { return int(D->Flags.size()); }
+
+QImage TLangKitEngine::FlagsImage(int index) const {
+  return index >= 0 && index < FlagsCount() ? D->Flags[size_t(index)] : QImage();
+}
+
+bool TLangKitEngine::RefreshLangControls() {
+  if (!TLangKitCore::RefreshLangControls()) return false;
+  if (!D) return true;
+  D->Flags.clear();
+  TFlagsList& flags = Data().Flags;
+  for (int i = 0; i < flags.Count(); ++i) {
+    QImage img;
+    if (flags.Present(i) && LoadFlagPicture(flags.GetFlagStream(i), img)) {
+      if (img.width() != FlagSize || img.height() != FlagSize) img = NormalizeFlagImage(img);
+      D->Flags.push_back(MaskedWithWhite(img));
+    } else {
+      D->Flags.push_back(WhiteSquare());
+    }
+  }
+  RefreshAllLangControls();
+  return true;
+}
+
+void TLangKitEngine::ShowLanguageIn(TLangKitComponent* control, int languageIndex) {
+  if (auto* link = dynamic_cast<TLangControlLink*>(control))
+    link->ShowLanguage(this, languageIndex);
+}
+
+void TLangKitEngine::RefreshAllLangControls() {
+  const QStringList& langs = Data().Languages;
+  int current = -1;
+  for (int i = 0; i < langs.size() && current < 0; ++i)
+    if (rtl::AnsiSameText(langs[i], CurrentLanguage())) current = i;
+  TSpans& spans = Data().SpanClients;
+  std::vector<TLangKitComponent*> snapshot;
+  for (int i = 0; i < spans.Count(); ++i) snapshot.push_back(spans.Component(i));
+  for (TLangKitComponent* c : snapshot) {
+    auto* link = dynamic_cast<TLangControlLink*>(c);
+    if (link != nullptr && !link->ControlLoading()) ShowLanguageIn(c, current);
+  }
+}
+
+void TLangKitEngine::WriteBuiltInPicture(QByteArray& picture, int kind) const {
+  if (kind != 0 && kind != 1) {
+    TLangKitCore::WriteBuiltInPicture(picture, kind);
+    return;
+  }
+  // The "add" entry: a green cross; the "edit" entry: a pencil.
+  QImage img(FlagSize, FlagSize, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  if (kind == 0) {
+    p.fillRect(QRect(7, 3, 3, 11), QColor(0, 140, 0));
+    p.fillRect(QRect(3, 7, 11, 3), QColor(0, 140, 0));
+  } else {
+    p.setPen(QPen(QColor(200, 140, 0), 3));
+    p.drawLine(4, 12, 12, 4);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.drawLine(2, 14, 4, 12);
+  }
+  p.end();
+  picture = ToBitmapFile(img);
+}
+
+}  // namespace localisation

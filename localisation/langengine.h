@@ -1,0 +1,61 @@
+// The engine component placed on the main window: the language core with
+// the language folder beside the program, the design language's flag and
+// the flag pictures the language controls show.
+#pragma once
+
+#include <QByteArray>
+#include <memory>
+
+#include "localisation/langcore.h"
+
+class QImage;
+
+namespace localisation {
+
+// Size of the flag pictures the language controls show.
+inline constexpr int FlagSize = 16;
+
+// Reads a flag picture (the bytes of a bitmap file, "BM", else of an icon or
+// any picture Qt reads); false for 10 bytes or fewer or unreadable bytes.
+bool LoadFlagPicture(const QByteArray& picture, QImage& image);
+// A picture fitted into a 16 by 16 bitmap on white (the transparent colour):
+// a picture no larger keeps its size, a larger one is scaled keeping its
+// proportions; drawn centred across, one pixel below the middle when lower
+// than 16. Empty for a picture that cannot be read.
+QByteArray NormalizeFlagPicture(const QByteArray& picture);
+QImage NormalizeFlagImage(const QImage& image);
+
+class TLangKitEngine : public TLangKitCore {
+  RTL_CLASS(TLangKitEngine)
+ public:
+  explicit TLangKitEngine(rtl::TComponent* owner);
+  ~TLangKitEngine() override;
+
+  // The design language's flag, normalised to 16 by 16 when it is set.
+  void SetDesignLangFlag(const QByteArray& picture);
+  // Reads the design language's flag from a picture file; false when it
+  // cannot be read (the flag stays as it was).
+  bool LoadDesignLangFlag(const String& fileName);
+
+  // The flag pictures of the language controls, one per LangMenu entry
+  // (16 by 16, white transparent).
+  int FlagsCount() const;
+  QImage FlagsImage(int index) const;
+
+  bool LangMenuFlags() const { return fLangMenuFlags; }
+  void SetLangMenuFlags(bool value) { fLangMenuFlags = value; }
+
+  bool RefreshLangControls() override;
+  // Shows the language list in a language control with `languageIndex`
+  // selected; components that are no language control are not touched.
+  virtual void ShowLanguageIn(TLangKitComponent* control, int languageIndex);
+  void RefreshAllLangControls();
+  void WriteBuiltInPicture(QByteArray& picture, int kind) const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> D;
+  bool fLangMenuFlags = true;
+};
+
+}  // namespace localisation
