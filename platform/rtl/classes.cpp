@@ -127,11 +127,35 @@ void TComponent::SetComponentIndex(int index) {
   list.insert(list.begin() + index, this);
 }
 
+namespace {
+
+// Component names are identifiers (ASCII), so upper case is their case-free form.
+String NameKey(const String& name) { return name.toUpper(); }
+
+}  // namespace
+
 TComponent* TComponent::FindComponent(const String& name) const {
   if (name.isEmpty()) return nullptr;
+  return FNameIndex.value(NameKey(name), nullptr);
+}
+
+void TComponent::IndexName(TComponent* component) {
+  if (!component->FName.isEmpty()) FNameIndex.insert(NameKey(component->FName), component);
+}
+
+void TComponent::UnindexName(TComponent* component, const String& name) {
+  if (name.isEmpty()) return;
+  const String key = NameKey(name);
+  const auto it = FNameIndex.find(key);
+  if (it == FNameIndex.end() || it.value() != component) return;
+  FNameIndex.erase(it);
+  if (IsDestroying()) return;
+  // A descendant that allows equal names keeps the next one findable.
   for (TComponent* c : FComponents)
-    if (c->FName.compare(name, Qt::CaseInsensitive) == 0) return c;
-  return nullptr;
+    if (c != component && c->FName.compare(name, Qt::CaseInsensitive) == 0) {
+      FNameIndex.insert(key, c);
+      break;
+    }
 }
 
 void TComponent::SetName(const String& name) {
@@ -140,7 +164,12 @@ void TComponent::SetName(const String& name) {
     throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(name));
   if (FOwner) FOwner->ValidateRename(this, FName, name);
   else ValidateRename(nullptr, FName, name);
+  const String old = FName;
   FName = name;
+  if (FOwner) {
+    FOwner->UnindexName(this, old);
+    if (!FOwner->FindComponent(name)) FOwner->IndexName(this);
+  }
 }
 
 void TComponent::ValidateRename(TComponent* component, const String& curName,
@@ -153,8 +182,9 @@ void TComponent::ValidateRename(TComponent* component, const String& curName,
 }
 
 void TComponent::InsertComponent(TComponent* component) {
-  if (!component) return;
+  if (!component || component->FOwner == this) return;
   ValidateRename(component, String(), component->FName);
+  if (component->FOwner) component->FOwner->RemoveComponent(component);
   Insert(component);
   Notification(component, opInsert);
 }
@@ -168,11 +198,14 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::Insert(TComponent* component) {
   FComponents.push_back(component);
   component->FOwner = this;
+  if (!FindComponent(component->FName)) IndexName(component);
 }
 
 void TComponent::Remove(TComponent* component) {
-  FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), component),
-                    FComponents.end());
+  // Components mostly leave from the end (an owner frees the last first).
+  const auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+  if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+  UnindexName(component, component->FName);
   component->FOwner = nullptr;
 }
 
@@ -192,11 +225,14 @@ void TComponent::Destroying() {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component) RemoveFreeNotification(component);
-  // Pass it on to the owned components, as the platform does; copy first in
-  // case a handler changes the list.
-  const std::vector<TComponent*> owned = FComponents;
-  for (TComponent* c : owned)
+  // Pass it on to the owned components, last first as the platform does; a
+  // handler may free components, so the index is kept within the list.
+  for (size_t i = FComponents.size(); i > 0;) {
+    --i;
+    TComponent* c = FComponents[i];
     if (c != component) c->Notification(component, operation);
+    if (i > FComponents.size()) i = FComponents.size();
+  }
 }
 
 void TComponent::FreeNotification(TComponent* component) {

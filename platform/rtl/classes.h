@@ -9,6 +9,8 @@
 
 #include "platform/rtl/ustring.h"
 
+#include <QHash>
+
 #include <vector>
 
 namespace rtl {
@@ -163,11 +165,14 @@ class TComponent : public TPersistent {
  private:
   void Insert(TComponent* component);
   void Remove(TComponent* component);
+  void IndexName(TComponent* component);
+  void UnindexName(TComponent* component, const String& name);
 
   TComponent* FOwner = nullptr;
   String FName;
   Integer FTag = 0;
   std::vector<TComponent*> FComponents;
+  QHash<String, TComponent*> FNameIndex;  // owned components by upper-case name
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;
   TComponentStyle FComponentStyle{csInheritable};

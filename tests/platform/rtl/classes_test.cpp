@@ -176,3 +176,30 @@ TEST(Persistent, AssignOfUnrelatedClassesRaises) {
   TComponent comp(nullptr);
   EXPECT_THROW(item.Assign(&comp), EConvertError);
 }
+
+TEST(Component, NameLookupFollowsRenamesMovesAndFrees) {
+  TComponent form(nullptr), other(nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 2000; ++i) {
+    auto* c = new TComponent(&form);
+    c->SetName(QStringLiteral("Obj%1").arg(i));
+    made.push_back(c);
+  }
+  EXPECT_EQ(form.FindComponent("obj1999"), made[1999]);
+  made[5]->SetName("Renamed");
+  EXPECT_EQ(form.FindComponent("Obj5"), nullptr);
+  EXPECT_EQ(form.FindComponent("RENAMED"), made[5]);
+  made[6]->SetName("Obj5");  // the freed name can be taken again
+  EXPECT_EQ(form.FindComponent("obj5"), made[6]);
+  form.RemoveComponent(made[7]);
+  other.InsertComponent(made[7]);
+  EXPECT_EQ(form.FindComponent("Obj7"), nullptr);
+  EXPECT_EQ(other.FindComponent("Obj7"), made[7]);
+  auto* clash = new TComponent(&other);
+  clash->SetName("Obj8");
+  EXPECT_THROW(form.InsertComponent(clash), EComponentError);  // form already has Obj8
+  delete made[8];
+  EXPECT_EQ(form.FindComponent("Obj8"), nullptr);
+  EXPECT_EQ(form.ComponentCount(), 1998);
+  EXPECT_EQ(clash->Owner(), &other);
+}
