@@ -1,5 +1,7 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/classregistry.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
@@ -17,6 +19,7 @@ void RegisterControls() {
       gfx::TFont::StaticClass(),      gfx::TPen::StaticClass(),       gfx::TBrush::StaticClass(),
       gfx::TPicture::StaticClass(),   gfx::TBitmap::StaticClass(),    gfx::TPngImage::StaticClass(),
       gfx::TJPEGImage::StaticClass(),
+      TEdit::StaticClass(),           TProgressBar::StaticClass(),
   });
 }
 

@@ -1,0 +1,48 @@
+// The progress window of the download: which stage it is in (one status
+// label at a time) and how far it has come.
+#pragma once
+
+#include "platform/ui/forms.h"
+
+namespace ui {
+class TLabel;
+class TProgressBar;
+class TShape;
+}  // namespace ui
+
+namespace app {
+
+class TProgresForm : public ui::TForm {
+  RTL_CLASS(TProgresForm)
+ public:
+  explicit TProgresForm(rtl::TComponent* owner);
+
+  ui::TShape* Shape1 = nullptr;
+  ui::TLabel* LabSearch = nullptr;    // "Searching"
+  ui::TLabel* LabNodevice = nullptr;  // "Device not connected"
+  ui::TLabel* LabImport = nullptr;    // "Importing data"
+  ui::TLabel* LabError = nullptr;     // "Import error"
+  ui::TLabel* LabelFTDI = nullptr;    // never shown
+  ui::TProgressBar* ProgressBar1 = nullptr;
+
+  // How long a failure stays on screen, in milliseconds (2000; tests
+  // shorten it).
+  int FailureDisplayTime = 2000;
+
+  // Shows `label` and hides the other status labels.
+  void ShowStatus(ui::TLabel* label);
+  // The start of a download: "Searching", progress 0, the window shown
+  // (not modally) and painted.
+  void StartSearch();
+  void SetProgress(int position);
+  // A failure: shows `label` for FailureDisplayTime, then hides the window.
+  // Pending messages are handled meanwhile, so the windows keep painting
+  // (and their commands stay usable, as during the rest of a download).
+  void ShowFailure(ui::TLabel* label);
+};
+
+// Waits `milliseconds` while handling the messages that arrive, so the
+// windows keep painting.
+void WaitProcessingMessages(int milliseconds);
+
+}  // namespace app
