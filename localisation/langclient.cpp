@@ -192,6 +192,7 @@ bool IsHandledClass(const rtl::TClassInfo* cls, const String& className) {
 RTL_CLASS_INFO(TLangKitCPC, TLangKitComponent)
 
 void TLangKitCPC::DescribeClass(rtl::TClassBuilder<TLangKitCPC>& c) {
+  c.Property("LangKitEngine", &TLangKitCPC::LangKitEngine, &TLangKitCPC::SetLangKitEngine);
   c.Property("InitAfterCreateForm", &TLangKitCPC::InitAfterCreateForm,
              &TLangKitCPC::SetInitAfterCreateForm)
       .Default(false);
