@@ -1,16 +1,13 @@
-// Entry point of the program.
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+// Entry point of the program: the application object, the seven windows,
+// the message loop until the main window closes.
+#include "app/startup.h"
+#include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Korvi QM"));
-  auto* label = new QLabel(QStringLiteral("Starting..."), &window);
-  label->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(label);
-  window.resize(1024, 700);
-  window.show();
-  return app.exec();
+  ui::TApplication application(argc, argv);
+  ui::Application->Initialize();
+  ui::Application->SetMainFormOnTaskBar(true);
+  app::CreateProgramWindows(ui::Application);
+  ui::Application->Run();
+  return 0;
 }

@@ -1,0 +1,257 @@
+#include "app/mainform.h"
+
+#include <QFileInfo>
+
+#include "app/species.h"
+#include "app/startup.h"
+#include "devicelink/tftdichip.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
+#include "platform/db/waitcursor.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/application.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
+
+namespace app {
+
+TVudeZezADIzor* VudeZezADIzor = nullptr;
+
+RTL_CLASS_INFO(TVudeZezADIzor, ui::TForm)
+void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
+  using F = TVudeZezADIzor;
+  c.Property("Panel1", &F::Panel1);
+  c.Property("imgEN", &F::imgEN);
+  c.Property("imgPL", &F::imgPL);
+  c.Property("imgDE", &F::imgDE);
+  c.Property("imgFR", &F::imgFR);
+  c.Property("imgES", &F::imgES);
+  c.Property("imgRU", &F::imgRU);
+  c.Property("Image1", &F::Image1);
+  c.Property("Label1", &F::Label1);
+  c.Property("Label3", &F::Label3);
+  c.Property("Label4", &F::Label4);
+  c.Property("LabNazwa", &F::LabNazwa);
+  c.Property("LabSN", &F::LabSN);
+  c.Property("LabFV", &F::LabFV);
+  c.Property("ButtonConnect", &F::ButtonConnect);
+  c.Property("Label5", &F::Label5);
+  c.Property("Label6", &F::Label6);
+  c.Property("dtpDataOd", &F::dtpDataOd);
+  c.Property("dtpDataDo", &F::dtpDataDo);
+  c.Property("btnRaport", &F::btnRaport);
+  c.Property("btnExportPDF", &F::btnExportPDF);
+  c.Property("btnExportXLS", &F::btnExportXLS);
+  c.Property("btnSelectDate", &F::btnSelectDate);
+  c.Property("UxBitBtn1", &F::UxBitBtn1);
+  c.Property("BitBtn1", &F::BitBtn1);
+  c.Property("Shape3", &F::Shape3);
+  c.Property("Panel2", &F::Panel2);
+  c.Property("StringGrid1", &F::StringGrid1);
+  c.Property("PageControl1", &F::PageControl1);
+  c.Property("tsHumi", &F::tsHumi);
+  c.Property("tsTemp", &F::tsTemp);
+  c.Property("Panel6", &F::Panel6);
+  c.Property("Panel8", &F::Panel8);
+  c.Property("Timer1", &F::Timer1);
+  c.Method("FormShow", &F::FormShow);
+  c.Method("FormClose", &F::FormClose);
+  c.Method("FormResize", &F::FormResize);
+  c.Method("Timer1Timer", &F::Timer1Timer);
+  c.Method("PageControl1Change", &F::PageControl1Change);
+  c.Method("LangFlagsCombo1ChangeLanguage", &F::LangFlagsCombo1ChangeLanguage);
+  c.Method("BitBtn1Click", &F::BitBtn1Click);
+}
+
+TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
+  LanguageCodeOfItem = [](int item) -> String {
+    static const char* const codes[] = {"en", "pl", "de", "fr", "es", "ru"};
+    return item >= 0 && item < 6 ? QString::fromLatin1(codes[item]) : String();
+  };
+  CreateDataComponents();
+  InitForm(QStringLiteral("mainform"));
+}
+
+TVudeZezADIzor::~TVudeZezADIzor() = default;
+
+void TVudeZezADIzor::CreateDataComponents() {
+  auto named = [this](auto* component, const char* name) {
+    component->SetName(QString::fromLatin1(name));
+    return component;
+  };
+  // Components owned by the window: freed with it.
+  FDPhysFBDriverLink1 = named(new db::TFDPhysFBDriverLink(this), "FDPhysFBDriverLink1");
+  FDConnection1 = named(new db::TFDConnection(this), "FDConnection1");
+  FDTransaction1 = named(new db::TFDTransaction(this), "FDTransaction1");
+  FDGUIxWaitCursor1 = named(new db::TFDGUIxWaitCursor(this), "FDGUIxWaitCursor1");
+  FDConnection1->Params.Add(QStringLiteral("User_Name=sysdba"));
+  FDConnection1->Params.Add(QStringLiteral("Database=QMBASE.FB"));
+  FDConnection1->Params.Add(QStringLiteral("DriverID=FB"));
+  FDConnection1->Params.SetPassword(QStringLiteral("quernstal"));
+  FDConnection1->LoginPrompt = false;
+  FDConnection1->SetTransaction(FDTransaction1);
+  FDTransaction1->SetConnection(FDConnection1);
+
+  FDTableKonfig = named(new db::TFDTable(this), "FDTableKonfig");
+  FDTableKonfig->SetConnection(FDConnection1);
+  FDTableKonfig->SetTableName(QStringLiteral("KONFIGURACJA"));
+  FDTableDevices = named(new db::TFDTable(this), "FDTableDevices");
+  FDTableDevices->SetConnection(FDConnection1);
+  FDTableDevices->SetTableName(QStringLiteral("KRVDEVICES"));
+  FDTableDevices->IndexName = QStringLiteral("PK_KRVDEVICES");
+  FDQObiekty = named(new db::TFDQuery(this), "FDQObiekty");
+  FDQObiekty->SetConnection(FDConnection1);
+  FDQObiekty->SQL.SetText(QStringLiteral("select * from OBIEKTY where IDDEV = :IDdev"));
+  dsObiekty = named(new db::TDataSource(this), "dsObiekty");
+  dsObiekty->SetDataSet(FDQObiekty);
+  dsDevices = named(new db::TDataSource(this), "dsDevices");
+  dsDevices->SetDataSet(FDTableDevices);
+}
+
+// ------------------------------------------------------------- language --
+
+int TVudeZezADIzor::GetActLangNbr() const {
+  return LanguageNumberOfISOCode(LanguageCodeOfItem ? LanguageCodeOfItem(LangItemIndex) : String());
+}
+
+ui::TImage* TVudeZezADIzor::LogoOfLanguage(int number) const {
+  switch (number) {
+    case 1: return imgPL;
+    case 2: return imgDE;
+    case 3: return imgFR;
+    case 4: return imgES;
+    case 5: return imgRU;
+    default: return imgEN;
+  }
+}
+
+void TVudeZezADIzor::ShowLogo() {
+  if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
+}
+
+// ------------------------------------------------------------- start-up --
+
+void TVudeZezADIzor::OpenDatabase() {
+  FDPhysFBDriverLink1->VendorLib = db::TFDPhysFBDriverLink::VendorLibInFolder(ProgramPath);
+  const String database = ProgramPath + QStringLiteral("QMbase.fb");
+  FDConnection1->Params.SetDatabase(database);
+  // The embedded engine would make an empty file of a missing name; say so instead.
+  if (!QFileInfo(database).isFile())
+    throw rtl::Exception(QStringLiteral("Database not found: %1").arg(database));
+  FDConnection1->Open();
+}
+
+void TVudeZezADIzor::LoadSpeciesList() {
+  const String fileName = ProgramPath + QStringLiteral("GatunkiQMM.txt");
+  const auto problems = app::LoadSpeciesList(StringGrid1, fileName, [] {
+    if (ui::Application) ui::Application->ProcessMessages();
+  });
+  if (!problems.empty()) FStartupErrors << DescribeSpeciesProblems(fileName, problems);
+}
+
+void TVudeZezADIzor::FormShow(rtl::TObject*) {
+  // The start-up runs at the first show only.
+  if (FStarted) return;
+  FStarted = true;
+  FStartupErrors.clear();
+  // Each step reports its failure and lets the following independent steps
+  // run, so the window is whole (and its commands safe) whatever is missing.
+  auto step = [this](const std::function<void()>& f) {
+    try {
+      f();
+      return true;
+    } catch (const rtl::Exception& e) {
+      FStartupErrors << e.Message();
+    } catch (const std::exception& e) {
+      FStartupErrors << QString::fromUtf8(e.what());
+    }
+    return false;
+  };
+
+  // 1-2: the program's folder, the engine library and the database.
+  ProgramPath = ProgramFolder();
+  FDatabaseReady = step([this] { OpenDatabase(); });
+  // 3: the device link.
+  step([this] { FtdiRS = std::make_unique<devicelink::tftdichip>(); });
+  FlagaJest = false;
+  // 4: the species names.
+  step([this] { LoadSpeciesList(); });
+  // 5-6: the configuration and device tables, the objects of the current device.
+  if (FDatabaseReady) {
+    FDatabaseReady = step([this] {
+      FDTableKonfig->Open();
+      FDTableDevices->Open();
+      FDTableDevices->First();
+    });
+  }
+  if (FDatabaseReady) step([this] { RefreshObjects(String()); });
+  // 7-8: the saved language and its logo.
+  if (FDatabaseReady) {
+    step([this] {
+      db::TField* lang = FDTableKonfig->FieldByName(QStringLiteral("LANG"));
+      LangItemIndex = FDTableKonfig->IsEmpty() || lang->IsNull() ? 0 : lang->AsInteger();
+    });
+  }
+  ShowLogo();
+  // 9: the spreadsheet programs.
+  const TSpreadsheetPrograms found = DetectSpreadsheetPrograms();
+  IsOpenOffExport = found.OpenOffice;
+  IsExcelExport = found.Excel;
+
+  if (!FStartupErrors.isEmpty() && ui::Application)
+    ui::Application->ShowException(rtl::Exception(FStartupErrors.join(QLatin1Char('\n'))));
+}
+
+void TVudeZezADIzor::RefreshObjects(const String& sortText) {
+  if (!FDatabaseReady || !FDTableDevices->Active()) return;
+  if (!sortText.isEmpty()) LastSortString[0] = sortText;
+  String sql = QStringLiteral(" select * from OBIEKTY where IDDEV = :IDdev");
+  if (!LastSortString[0].isEmpty()) sql += QStringLiteral(" order by ") + LastSortString[0];
+  FDQObiekty->Close();
+  FDQObiekty->SQL.SetText(sql);
+  FDQObiekty->ParamByName(QStringLiteral("IDdev"))
+      ->SetAsInteger(FDTableDevices->FieldByName(QStringLiteral("IDDEV"))->AsInteger());
+  FDQObiekty->Open();
+}
+
+// ------------------------------------------------------------- handlers --
+
+void TVudeZezADIzor::Timer1Timer(rtl::TObject*) {
+  if (FlagaJest) return;
+  LabFV->SetCaption(QStringLiteral(" "));
+  LabSN->SetCaption(QStringLiteral(" "));
+  LabNazwa->SetCaption(QStringLiteral(" "));
+}
+
+void TVudeZezADIzor::FormResize(rtl::TObject*) {
+  if (Image1) Image1->SetVisible(Width() > 1700);
+}
+
+void TVudeZezADIzor::FormClose(rtl::TObject*, ui::TCloseAction&) { FtdiRS.reset(); }
+
+void TVudeZezADIzor::PageControl1Change(rtl::TObject*) {
+  if (!FDatabaseReady) return;
+  FDTableDevices->Locate(QStringLiteral("IDDEV"),
+                         db::DbValue::FromInt(PageControl1->ActivePageIndex() + 1));
+  RefreshObjects(String());
+}
+
+void TVudeZezADIzor::LangFlagsCombo1ChangeLanguage(rtl::TObject*) {
+  if (FDatabaseReady && !FDTableKonfig->IsEmpty()) {
+    FDTableKonfig->Edit();
+    FDTableKonfig->FieldByName(QStringLiteral("LANG"))->SetAsInteger(LangItemIndex);
+    FDTableKonfig->Post();
+  }
+  ShowLogo();
+  SetActiveControl(ButtonConnect);
+}
+
+void TVudeZezADIzor::BitBtn1Click(rtl::TObject*) {
+  if (FormKontakt) FormKontakt->ShowModal();
+}
+
+}  // namespace app

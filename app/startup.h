@@ -1,0 +1,45 @@
+// What the program finds out at start: its folder, the interface language's
+// number, and which spreadsheet programs are registered.
+#pragma once
+
+#include "platform/rtl/ustring.h"
+
+namespace ui {
+class TApplication;
+class TForm;
+}  // namespace ui
+
+namespace app {
+
+using rtl::String;
+
+// The folder of the program file, with a trailing "/". $KORVI_PROGRAM_DIR
+// replaces it when set (the tests run the window against a folder of their
+// own).
+String ProgramFolder();
+
+// The language number of an ISO code: 0 "en", 1 "pl", 2 "de", 3 "fr",
+// 4 "es", 5 "ru"; 0 for any other code.
+int LanguageNumberOfISOCode(const String& isoCode);
+
+// The spreadsheet programs whose document classes the registry lists.
+struct TSpreadsheetPrograms {
+  bool Excel = false;       // "Excel.Application\CurVer" under HKEY_CLASSES_ROOT
+  bool OpenOffice = false;  // "soffice.StarCalcDocument\CurVer"
+};
+TSpreadsheetPrograms DetectSpreadsheetPrograms();
+
+// Creates the program's seven windows, in this order, owned by `app`: the
+// main window, name entry, chart, progress, question, message and contact
+// windows. Windows whose contents are not built yet are empty shells.
+void CreateProgramWindows(ui::TApplication* app);
+
+// The windows made by CreateProgramWindows (the main and chart windows have
+// their own: VudeZezADIzor, WykresForm).
+extern ui::TForm* FormEditName;
+extern ui::TForm* ProgresForm;
+extern ui::TForm* PytForm;
+extern ui::TForm* InfoForm;
+extern ui::TForm* FormKontakt;
+
+}  // namespace app

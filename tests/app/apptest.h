@@ -1,0 +1,14 @@
+// The application object the program's tests share; the error box writes
+// into Errors() instead of showing itself.
+#pragma once
+
+#include <QStringList>
+
+#include "platform/ui/application.h"
+
+namespace apptest {
+
+ui::TApplication* App();
+QStringList& Errors();
+
+}  // namespace apptest

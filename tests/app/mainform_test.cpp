@@ -1,0 +1,297 @@
+// The main window started the way the program starts it, against a fresh
+// results database in a folder of its own: the state after start-up, a
+// picture of the window, the banner's width rule, the language number, the
+// timer, page changes, and a missing or faulty companion file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "devicelink/tftdichip.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
+#include "tests/app/apptest.h"
+
+using app::TVudeZezADIzor;
+
+namespace {
+
+QTemporaryDir* gTemplateDir = nullptr;
+
+QString TemplatePath() { return gTemplateDir->filePath(QStringLiteral("template.fb")); }
+QString BinDir() { return QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")); }
+QString SourceDir() { return QString::fromLocal8Bit(qgetenv("KORVI_SOURCE_DIR")); }
+
+class MainWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gTemplateDir = new QTemporaryDir;
+    QProcess make;
+    make.start(QStringLiteral(KORVI_MAKEDB), {QStringLiteral("--forced-writes=off"),
+                                              QStringLiteral(KORVI_SCHEMA), TemplatePath()});
+    ASSERT_TRUE(make.waitForFinished(120000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
+  }
+  static void TearDownTestSuite() {
+    delete gTemplateDir;
+    gTemplateDir = nullptr;
+  }
+
+  void SetUp() override {
+    apptest::App();
+    apptest::Errors().clear();
+    qputenv("KORVI_PROGRAM_DIR", dir.path().toLocal8Bit());
+    qputenv("KORVI_FORMS_DIR", (BinDir() + QStringLiteral("/forms")).toLocal8Bit());
+    qputenv("KORVI_REGISTRY", dir.filePath(QStringLiteral("registry")).toLocal8Bit());
+    const QString db = dir.filePath(QStringLiteral("QMbase.fb"));
+    ASSERT_TRUE(QFile::copy(TemplatePath(), db));
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/resources/GatunkiQMM.txt"),
+                            dir.filePath(QStringLiteral("GatunkiQMM.txt"))));
+  }
+  void TearDown() override {
+    form.reset();
+    qunsetenv("KORVI_PROGRAM_DIR");
+    qunsetenv("KORVI_FORMS_DIR");
+    qunsetenv("KORVI_REGISTRY");
+  }
+
+  void Start() {
+    form.reset(new TVudeZezADIzor(apptest::App()));
+    form->Show();
+    apptest::App()->ProcessMessages();
+  }
+
+  // Runs a statement on the database file before the window opens it.
+  void Exec(const QString& sql) {
+    db::TFDConnection con;
+    con.Params.SetDatabase(dir.filePath(QStringLiteral("QMbase.fb")));
+    con.Params.SetUserName(QStringLiteral("sysdba"));
+    con.Params.SetPassword(QStringLiteral("quernstal"));
+    con.LoginPrompt = false;
+    con.Open();
+    db::TFDQuery q;
+    q.SetConnection(&con);
+    q.SQL.SetText(sql);
+    q.ExecSQL();
+  }
+
+  // The logo the window shows: the one stacked last of the six.
+  ui::TImage* FrontLogo() const {
+    ui::TImage* front = nullptr;
+    for (QObject* child : form->Panel1->Widget()->children()) {
+      for (ui::TImage* logo : {form->imgEN, form->imgPL, form->imgDE, form->imgFR, form->imgES,
+                               form->imgRU}) {
+        if (logo->Widget() == child) front = logo;
+      }
+    }
+    return front;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TVudeZezADIzor, ui::TFormDeleter> form;
+};
+
+TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
+  Start();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(form->StartupErrors().isEmpty());
+  EXPECT_EQ(form->Caption(), QStringLiteral("KORVELAN S. A.   v.1.33"));
+  EXPECT_EQ(form->ProgramPath, dir.path() + QLatin1Char('/'));
+  EXPECT_TRUE(form->DatabaseReady());
+  EXPECT_TRUE(form->FDConnection1->Connected());
+  EXPECT_NE(form->FtdiRS, nullptr);
+  EXPECT_FALSE(form->FlagaJest);
+  // The species list: 30 lines, 35 rows, 30 columns; code c in row c + 1.
+  EXPECT_EQ(form->StringGrid1->RowCount(), 35);
+  EXPECT_EQ(form->StringGrid1->ColCount(), 30);
+  EXPECT_FALSE(form->StringGrid1->Visible());
+  EXPECT_EQ(form->StringGrid1->Cells(1, 1), QStringLiteral("Wheat"));
+  EXPECT_EQ(form->StringGrid1->Cells(3, 4), QStringLiteral("Roggen"));
+  // Tables open on their first rows; the objects of device type 1, none yet.
+  EXPECT_TRUE(form->FDTableKonfig->Active());
+  EXPECT_EQ(form->FDTableDevices->FieldByName(QStringLiteral("IDDEV"))->AsInteger(), 1);
+  EXPECT_TRUE(form->FDQObiekty->Active());
+  EXPECT_EQ(form->FDQObiekty->ParamByName(QStringLiteral("IDdev"))->AsInteger(), 1);
+  EXPECT_EQ(form->FDQObiekty->RecordCount(), 0);
+  // The first page, the English logo, nothing registered, the timer running.
+  EXPECT_EQ(form->PageControl1->ActivePage(), form->tsHumi);
+  EXPECT_EQ(form->tsHumi->Caption(), QStringLiteral("Moisture results"));
+  EXPECT_EQ(form->tsTemp->Caption(), QStringLiteral("Temperature results"));
+  EXPECT_EQ(form->GetActLangNbr(), 0);
+  EXPECT_EQ(FrontLogo(), form->imgEN);
+  EXPECT_FALSE(form->IsExcelExport);
+  EXPECT_FALSE(form->IsOpenOffExport);
+  EXPECT_TRUE(form->Timer1->Enabled());
+  EXPECT_EQ(form->Timer1->Interval(), 3000u);
+  EXPECT_EQ(form->ButtonConnect->Caption(), QStringLiteral("START"));
+  EXPECT_EQ(form->ButtonConnect->Width(), 221);
+  EXPECT_EQ(form->Panel1->Height(), 273);
+  EXPECT_EQ(form->imgRU->Picture()->Width(), 610);
+  EXPECT_EQ(form->Image1->Picture()->Width(), 1703);
+
+  // The picture of the window.
+  const QImage picture = form->Widget()->grab().toImage();
+  QDir().mkpath(QStringLiteral("pictures"));
+  ASSERT_TRUE(picture.save(QStringLiteral("pictures/main_window.png")));
+  EXPECT_EQ(picture.size(), QSize(1411, 662));
+  // The top band's sky colour beside the logo; the banner is hidden at this width.
+  EXPECT_EQ(QColor(picture.pixel(615, 150)), QColor(204, 231, 248));
+  EXPECT_FALSE(form->Image1->Visible());
+
+  ui::TCloseAction action = ui::caHide;
+  form->FormClose(form.get(), action);
+  EXPECT_EQ(form->FtdiRS, nullptr);
+}
+
+TEST_F(MainWindow, BannerOnlyAboveSeventeenHundredPixels) {
+  Start();
+  const struct {
+    int Width;
+    bool Banner;
+  } cases[] = {{1701, true}, {1700, false}, {1800, true}, {1411, false}};
+  for (const auto& c : cases) {
+    form->SetWidth(c.Width);
+    apptest::App()->ProcessMessages();
+    EXPECT_EQ(form->Image1->Visible(), c.Banner) << c.Width;
+  }
+}
+
+TEST_F(MainWindow, SavedLanguageChoosesTheNumberAndLogo) {
+  const struct {
+    int Lang;
+    int Number;
+  } cases[] = {{0, 0}, {1, 1}, {5, 5}, {7, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    Exec(QStringLiteral("update KONFIGURACJA set LANG = %1").arg(c.Lang));
+    Start();
+    EXPECT_EQ(form->LangItemIndex, c.Lang);
+    EXPECT_EQ(form->GetActLangNbr(), c.Number) << c.Lang;
+    EXPECT_EQ(FrontLogo(), form->LogoOfLanguage(c.Number)) << c.Lang;
+    form.reset();
+  }
+  // Codes the engine may give for an item.
+  for (const char* code : {"", "EN", "en - English", "xx", "pt"})
+    EXPECT_EQ(app::LanguageNumberOfISOCode(QString::fromLatin1(code)), 0) << code;
+  EXPECT_EQ(app::LanguageNumberOfISOCode(QStringLiteral("fr")), 3);
+}
+
+TEST_F(MainWindow, ChangingTheLanguageStoresItAndShowsItsLogo) {
+  Start();
+  form->LangItemIndex = 2;
+  form->LangFlagsCombo1ChangeLanguage(form.get());
+  EXPECT_EQ(FrontLogo(), form->imgDE);
+  EXPECT_EQ(form->ActiveControl(), form->ButtonConnect);
+  form.reset();
+  Start();
+  EXPECT_EQ(form->LangItemIndex, 2);
+  EXPECT_EQ(FrontLogo(), form->imgDE);
+}
+
+TEST_F(MainWindow, TimerClearsTheDeviceLabelsUnlessAMeterIsIdentified) {
+  Start();
+  auto label = [&](const char* text) {
+    for (ui::TLabel* l : {form->LabNazwa, form->LabSN, form->LabFV}) l->SetCaption(QString::fromLatin1(text));
+  };
+  label("PP2A4C17");
+  form->FlagaJest = true;
+  form->Timer1Timer(form->Timer1);
+  EXPECT_EQ(form->LabSN->Caption(), QStringLiteral("PP2A4C17"));
+  form->FlagaJest = false;
+  form->Timer1Timer(form->Timer1);
+  for (ui::TLabel* l : {form->LabNazwa, form->LabSN, form->LabFV}) EXPECT_EQ(l->Caption(), QStringLiteral(" "));
+}
+
+TEST_F(MainWindow, PagesSelectTheDeviceTypeAndKeepTheSortOrder) {
+  Exec(QStringLiteral("insert into OBIEKTY (IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values (2, 1, 'Silo 1', '')"));
+  Exec(QStringLiteral("insert into OBIEKTY (IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values (2, 2, 'Silo 2', '')"));
+  Start();
+  form->RefreshObjects(QStringLiteral("NAZWA_DEV desc"));
+  form->PageControl1->SetActivePageIndex(1);
+  form->PageControl1Change(form->PageControl1);
+  EXPECT_EQ(form->FDTableDevices->FieldByName(QStringLiteral("IDDEV"))->AsInteger(), 2);
+  EXPECT_EQ(form->FDQObiekty->RecordCount(), 2);
+  EXPECT_EQ(form->FDQObiekty->FieldByName(QStringLiteral("NAZWA_DEV"))->AsString(), QStringLiteral("Silo 2"));
+  form->PageControl1->SetActivePageIndex(0);
+  form->PageControl1Change(form->PageControl1);
+  EXPECT_EQ(form->FDQObiekty->RecordCount(), 0);
+  EXPECT_TRUE(form->FDQObiekty->SQL.Text().contains(QStringLiteral("order by NAZWA_DEV desc")));
+}
+
+TEST_F(MainWindow, MissingDatabaseGivesOneErrorAndAUsableWindow) {
+  QFile::remove(dir.filePath(QStringLiteral("QMbase.fb")));
+  Start();
+  ASSERT_EQ(apptest::Errors().size(), 1);
+  EXPECT_TRUE(apptest::Errors()[0].startsWith(QStringLiteral("Database not found:")))
+      << apptest::Errors()[0].toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("QMbase.fb"))));
+  EXPECT_FALSE(form->DatabaseReady());
+  // What does not need the database is set up all the same.
+  EXPECT_EQ(form->StringGrid1->Cells(1, 1), QStringLiteral("Wheat"));
+  EXPECT_NE(form->FtdiRS, nullptr);
+  EXPECT_EQ(FrontLogo(), form->imgEN);
+  // The window's handlers keep working.
+  form->PageControl1->SetActivePageIndex(1);
+  EXPECT_NO_THROW(form->PageControl1Change(form->PageControl1));
+  EXPECT_NO_THROW(form->LangFlagsCombo1ChangeLanguage(form.get()));
+  EXPECT_NO_THROW(form->RefreshObjects(QString()));
+  EXPECT_EQ(apptest::Errors().size(), 1);
+}
+
+TEST_F(MainWindow, SpeciesListProblemsAreToldAndStartUpGoesOn) {
+  struct Case {
+    const char* Content;  // nullptr: no file
+    const char* Error;
+    const char* Wheat;
+  };
+  const Case cases[] = {
+      {nullptr, "Species list not found:", ""},
+      {"1#Wheat#Pszenica#Weizen#Ble#Trigo#Pshenitsa#\n\n2#Oats#Owies#Hafer#Avoine#Avena#Oves#\n",
+       "Species list GatunkiQMM.txt: 1 line(s) skipped\nline 2: blank line", "Wheat"},
+      {"Wheat#Pszenica#\n1#Wheat#Pszenica#Weizen#Ble#Trigo#Pshenitsa#\n",
+       "Species list GatunkiQMM.txt: 1 line(s) skipped\nline 1: 'Wheat' is not a row number", "Wheat"},
+  };
+  for (const Case& c : cases) {
+    apptest::Errors().clear();
+    const QString file = dir.filePath(QStringLiteral("GatunkiQMM.txt"));
+    QFile::remove(file);
+    if (c.Content) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.Content);
+    }
+    Start();
+    ASSERT_EQ(apptest::Errors().size(), 1);
+    EXPECT_TRUE(apptest::Errors()[0].startsWith(QString::fromLatin1(c.Error)))
+        << apptest::Errors()[0].toStdString();
+    EXPECT_EQ(form->StringGrid1->Cells(1, 1), QString::fromLatin1(c.Wheat));
+    // The rest of the start-up ran.
+    EXPECT_TRUE(form->FDQObiekty->Active());
+    EXPECT_EQ(FrontLogo(), form->imgEN);
+    form.reset();
+  }
+}
+
+TEST_F(MainWindow, RegisteredSpreadsheetProgramsAreFound) {
+  QFile reg(dir.filePath(QStringLiteral("registry")));
+  ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+  reg.write("[HKEY_CLASSES_ROOT\\soffice.StarCalcDocument\\CurVer]\n@=soffice.StarCalcDocument.6\n");
+  reg.close();
+  Start();
+  EXPECT_TRUE(form->IsOpenOffExport);
+  EXPECT_FALSE(form->IsExcelExport);
+}
+
+}  // namespace
