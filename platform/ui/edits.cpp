@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <limits>
 
 #include "platform/ui/application.h"
 #include "platform/ui/qtglue.h"
@@ -21,6 +23,7 @@ void TEdit::DescribeClass(rtl::TClassBuilder<TEdit>& c) {
 TEdit::TEdit(rtl::TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 121, 21);
   auto* w = new QLineEdit();
+  w->setMaxLength(std::numeric_limits<int>::max());  // MaxLength 0: no limit
   QObject::connect(w, &QLineEdit::textChanged, w,
                    [this] { SafeCall([this] { WidgetTextChanged(); }); });
   SetWidget(w);
@@ -60,7 +63,7 @@ void TEdit::SetMaxLength(int value) {
   auto* w = qobject_cast<QLineEdit*>(Widget());
   if (!w) return;
   // QLineEdit's own "no limit" is a large number, not 0.
-  w->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  w->setMaxLength(FMaxLength > 0 ? FMaxLength : std::numeric_limits<int>::max());
   if (w->text() != Caption()) SetCaption(w->text());
 }
 
