@@ -197,6 +197,8 @@ class LangClientTest : public ::testing::Test {
                    {"OpenDialog1", "MainWin", 96, "[*:txt]", QStringLiteral("Pliki tekstowe")},
                    {"OpenDialog1", "MainWin", 96, "[*:*]", QStringLiteral("Wszystkie pliki")},
                    {"Info", "SecondWin", 0, "", QStringLiteral("Odczyt miernika")},
+                   {"RunLabel", "MainWin", 0, "", QStringLiteral("Etykieta")},
+                   {"Info", "CodeWin", 0, "", QStringLiteral("Informacja")},
                    {"SecondWin", "", 0, "", QStringLiteral("Postęp")}},
                   FlagFile("pl"));
     WriteLanguage(Dir.filePath(QStringLiteral("de.lng")), QStringLiteral("Deutsch"),
@@ -450,6 +452,62 @@ TEST_F(LangClientTest, FlagComboWhoseEngineIsRemovedIsEmptied) {
   EXPECT_EQ(Combo->LangKitEngine(), nullptr);
   // The window keeps working: its client answers from its design texts.
   EXPECT_EQ(Control("Label1")->Caption(), QStringLiteral("Temperature"));
+}
+
+TEST_F(LangClientTest, ComponentMadeAtRunTimeIsRecordedAndTranslated) {
+  Choose(QStringLiteral("Polski"));
+  auto* label = new ui::TLabel(Main.get());  // owned by the window
+  label->SetParent(Control("Panel1") ? dynamic_cast<ui::TWinControl*>(Control("Panel1")) : nullptr);
+  label->SetCaption(QStringLiteral("Made later"));
+  EXPECT_TRUE(Client->AddComponent(label, QStringLiteral("RunLabel"), true));
+  EXPECT_EQ(label->Caption(), QStringLiteral("Etykieta"));
+  Choose(QStringLiteral("English"));
+  EXPECT_EQ(label->Caption(), QStringLiteral("Made later"));
+  // A component of another window is refused.
+  ui::TLabel stranger(nullptr);
+  EXPECT_FALSE(Client->AddComponent(&stranger, QStringLiteral("Stranger"), true));
+}
+
+// Texts set by the window's creation handler. With InitAfterCreateForm and
+// the engine known while the description is read (as on the main window)
+// they are recorded as design texts. A window that gets the main window's
+// engine first thing in its creation handler records the description's
+// texts; the handler's own stay until the next switch.
+TEST_F(LangClientTest, CreationHandlerTextsAndInitAfterCreateForm) {
+  for (bool after : {true, false}) {
+    SCOPED_TRACE(after);
+    Choose(QStringLiteral("English"));
+    std::unique_ptr<ui::TForm> win(new ui::TForm(nullptr));
+    TLangKitClient* client = nullptr;
+    win->OnCreate = ui::TNotifyEvent([&](rtl::TObject*) {
+      if (!after) client->SetLangKitEngine(Engine);
+      if (auto* c = dynamic_cast<ui::TLabel*>(win->FindComponent(QStringLiteral("Info"))))
+        c->SetCaption(QStringLiteral("Set by code"));
+    });
+    ui::LoadFormText(win.get(),
+                     QStringLiteral("object CodeWin: TForm\n"
+                                    "  object LangKitClient1: TLangKitClient\n"
+                                    "    InitAfterCreateForm = %1\n"
+                                    "  end\n"
+                                    "  object Info: TLabel\n    Caption = 'Designed'\n  end\nend\n")
+                         .arg(after ? QStringLiteral("True") : QStringLiteral("False")),
+                     QStringLiteral("code"));
+    client = dynamic_cast<TLangKitClient*>(win->FindComponent(QStringLiteral("LangKitClient1")));
+    ASSERT_NE(client, nullptr);
+    if (after) {
+      // As a reference resolved while the description is read.
+      client->BeginLoading();
+      client->SetLangKitEngine(Engine);
+      client->Loaded();
+    }
+    win->EnsureCreated();
+    EXPECT_EQ(Control("Info", win.get())->Caption(), QStringLiteral("Set by code"));
+    Choose(QStringLiteral("Polski"));
+    EXPECT_EQ(Control("Info", win.get())->Caption(), QStringLiteral("Informacja"));
+    Choose(QStringLiteral("English"));
+    EXPECT_EQ(Control("Info", win.get())->Caption(),
+              after ? QStringLiteral("Set by code") : QStringLiteral("Designed"));
+  }
 }
 
 // Each tag narrows the properties of one component; the table gives which
