@@ -19,6 +19,7 @@
 #include "localisation/langengine.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/formloader.h"
@@ -49,6 +50,19 @@ RTL_CLASS_INFO(TOpenDialog, rtl::TComponent)
 void TOpenDialog::DescribeClass(rtl::TClassBuilder<TOpenDialog>& c) {
   c.Property("Title", &TOpenDialog::FTitle);
   c.Property("Filter", &TOpenDialog::FFilter);
+}
+
+// A list box as the passes see one: its lines.
+class TListBox : public rtl::TComponent {
+  RTL_CLASS(TListBox)
+ public:
+  using rtl::TComponent::TComponent;
+  rtl::TStringList* Items() const { return FItems.get(); }
+  std::unique_ptr<rtl::TStringList> FItems = std::make_unique<rtl::TStringList>();
+};
+RTL_CLASS_INFO(TListBox, rtl::TComponent)
+void TListBox::DescribeClass(rtl::TClassBuilder<TListBox>& c) {
+  c.Property("Items", &TListBox::Items);
 }
 
 namespace {
@@ -152,6 +166,14 @@ const char kMainWindow[] = R"(object MainWin: TForm
       Caption = 'Chart'
     end
   end
+  object Edit1: TEdit
+    Left = 8
+    Top = 200
+    Text = 'Operator'
+  end
+  object Species: TListBox
+    Items = ('Wheat' '---' 'Barley')
+  end
   object OpenDialog1: TOpenDialog
     Title = 'Open results'
     Filter = 'Text files|*.txt|All files|*.*|Unfinished'
@@ -179,7 +201,8 @@ class LangClientTest : public ::testing::Test {
   void SetUp() override {
     uitest::App();
     RegisterLangKitClasses();
-    rtl::RegisterClasses({TDBText::StaticClass(), TOpenDialog::StaticClass()});
+    rtl::RegisterClasses(
+        {TDBText::StaticClass(), TOpenDialog::StaticClass(), TListBox::StaticClass()});
     ASSERT_TRUE(Dir.isValid());
     // Polish: everything; German: no label and no grid hint.
     WriteLanguage(Dir.filePath(QStringLiteral("pl.lng")), QStringLiteral("Polski"),
@@ -198,6 +221,9 @@ class LangClientTest : public ::testing::Test {
                    {"OpenDialog1", "MainWin", 96, "[*:*]", QStringLiteral("Wszystkie pliki")},
                    {"Info", "SecondWin", 0, "", QStringLiteral("Odczyt miernika")},
                    {"RunLabel", "MainWin", 0, "", QStringLiteral("Etykieta")},
+                   {"Edit1", "MainWin", 5, "", QStringLiteral("Obsługa")},
+                   {"Species", "MainWin", 33, "0", QStringLiteral("Pszenica")},
+                   {"Species", "MainWin", 33, "2", QStringLiteral("Jęczmień")},
                    {"Info", "CodeWin", 0, "", QStringLiteral("Informacja")},
                    {"SecondWin", "", 0, "", QStringLiteral("Postęp")}},
                   FlagFile("pl"));
@@ -209,6 +235,7 @@ class LangClientTest : public ::testing::Test {
                    {"TabSheet1", "MainWin", 0, "", QStringLiteral("Ergebnisse")},
                    {"TabSheet2", "MainWin", 0, "", QStringLiteral("Diagramm")},
                    {"ValuedLabel1", "MainWin", 7, "", QStringLiteral("Feuchte")},
+                   {"Species", "MainWin", 33, "0", QStringLiteral("Weizen")},
                    {"Info", "SecondWin", 0, "", QStringLiteral("Messgerät wird gelesen")},
                    {"SecondWin", "", 0, "", QStringLiteral("Fortschritt")}},
                   FlagFile("de"));
@@ -372,6 +399,22 @@ TEST_F(LangClientTest, ClassTestsFollowTheConventionalHierarchyWithExclusions) {
     EXPECT_EQ(IsClassNamed(c.Cls, QString::fromLatin1(c.Tested)), c.Named);
     EXPECT_EQ(IsHandledClass(c.Cls, QString::fromLatin1(c.Tested)), c.Handled);
   }
+}
+
+TEST_F(LangClientTest, ListLinesAndEditTextFollowTheLanguage) {
+  auto* list = dynamic_cast<TListBox*>(Main->FindComponent(QStringLiteral("Species")));
+  ASSERT_NE(list, nullptr);
+  // A line without a letter is no design text.
+  EXPECT_FALSE(Client->DesignStruct.Contains(StructKey("Species", "MainWin", 33, "1")));
+  Choose(QStringLiteral("Polski"));
+  EXPECT_EQ(list->Items()->Text(), QStringLiteral("Pszenica\r\n---\r\nJęczmień\r\n"));
+  EXPECT_EQ(Control("Edit1")->Text(), QStringLiteral("Obsługa"));
+  // German has only the first line: the others show their design texts.
+  Choose(QStringLiteral("Deutsch"));
+  EXPECT_EQ(list->Items()->Text(), QStringLiteral("Weizen\r\n---\r\nBarley\r\n"));
+  EXPECT_EQ(Control("Edit1")->Text(), QStringLiteral("Operator"));
+  Choose(QStringLiteral("English"));
+  EXPECT_EQ(list->Items()->Text(), QStringLiteral("Wheat\r\n---\r\nBarley\r\n"));
 }
 
 TEST_F(LangClientTest, FilterMasksAndAnUnfinishedPartAreKept) {
