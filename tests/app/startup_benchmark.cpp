@@ -4,7 +4,9 @@
 //   startup_benchmark [RUNS]   (default 10), each run in a new process
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -27,7 +29,15 @@ int RunOnce(int argc, char** argv) {
   ui::TApplication application(argc, argv);
   ui::Application->Initialize();
   ui::Application->SetMainFormOnTaskBar(true);
+  const double made = timer.nsecsElapsed() / 1e6;
   app::CreateProgramWindows(ui::Application);
+  const double created = timer.nsecsElapsed() / 1e6;
+  app::VudeZezADIzor->OnShow = [&](rtl::TObject* sender) {
+    const double before = timer.nsecsElapsed() / 1e6;
+    app::VudeZezADIzor->FormShow(sender);
+    std::fprintf(stderr, "application %.1f ms, windows %.1f ms, start-up steps %.1f ms\n", made,
+                 created - made, timer.nsecsElapsed() / 1e6 - before);
+  };
   bool failed = false;
   ui::SetErrorBoxHook([&](const QString&, const QString& message) {
     std::fprintf(stderr, "error box: %s\n", message.toLocal8Bit().constData());
@@ -47,12 +57,24 @@ int RunOnce(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("KORVI_PROGRAM_DIR", KORVI_PROGRAM_FOLDER);
     qputenv("KORVI_FORMS_DIR", KORVI_PROGRAM_FOLDER "/forms");
     return RunOnce(argc, argv);
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   QCoreApplication core(argc, argv);
+  // The program's companions in a folder of their own, so a running
+  // program does not hold the database.
+  QTemporaryDir folder;
+  for (const char* name : {"QMbase.fb", "GatunkiQMM.txt"}) {
+    if (!QFile::copy(QStringLiteral(KORVI_PROGRAM_FOLDER "/") + QLatin1String(name),
+                     folder.filePath(QLatin1String(name)))) {
+      std::fprintf(stderr, "cannot copy %s from %s\n", name, KORVI_PROGRAM_FOLDER);
+      return 1;
+    }
+  }
+  QFile::setPermissions(folder.filePath(QStringLiteral("QMbase.fb")),
+                        QFile::ReadOwner | QFile::WriteOwner);
+  qputenv("KORVI_PROGRAM_DIR", folder.path().toLocal8Bit());
   std::vector<double> inside, whole;
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer timer;
@@ -64,6 +86,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     whole.push_back(timer.nsecsElapsed() / 1e6);
+    if (i == 0) {
+      for (const QByteArray& line : child.readAllStandardError().split('\n'))
+        if (line.startsWith("application")) std::printf("first run: %s\n", line.constData());
+    }
     inside.push_back(child.readAllStandardOutput().trimmed().toDouble());
   }
   std::sort(inside.begin(), inside.end());
