@@ -20,8 +20,8 @@ RTL_DEFINE_ENUM(TTStringsProperties, "pnLines", "pnItems", "pnTitleCaptions", "p
 RTL_DEFINE_ENUM(TStructuredProperties, "pnPanels", "pnBands", "pnButtonCategories",
                 "pnGrpButtonItems", "pnTreeItems", "pnListColumns", "pnListGroups", "pnListItems",
                 "pnHeaderSections", "pnDBGridTitleCaptions", "pnOutlineItems",
-                "pnTabProducerColumns", "pnFileTypes", "pnButtons", "pnRadioButtons",
-                "pnMessages", "pnKeyCaptions");
+                "pnTabProducerColumns", "pnFileTypes", "pnButtons", "pnRadioButtons", "pnMessages",
+                "pnKeyCaptions");
 RTL_DEFINE_ENUM(TOtherProperties, "pnFilter", "RvProject_DISABLED", "RvSystem_DISABLED",
                 "RvRender_DISABLED", "RAVE_IS_DISABLED", "cnTChart", "cnTActionManager",
                 "cnTGestureManager", "cnTScreenTipItem_UNSUPP", "ScreenMask_UNSUPP",
@@ -277,7 +277,8 @@ void TLangKitCPC::ProcessOwner(bool collect) {
   BeginPass(FDetached);
   try {
     if (dynamic_cast<ui::TCustomForm*>(owner) != nullptr) ProcessComponent(owner, collect);
-    for (int i = 0; i < owner->ComponentCount(); ++i) ProcessComponent(owner->Components(i), collect);
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      ProcessComponent(owner->Components(i), collect);
   } catch (...) {
     EndPass();
     throw;
@@ -386,8 +387,7 @@ String GetStr(const rtl::TObject* o, const char* name) {
 rtl::TObject* ObjProp(const rtl::TObject* o, const char* name) {
   if (o == nullptr) return nullptr;
   const rtl::TPropInfo* p = rtl::GetPropInfo(o, String::fromLatin1(name));
-  if (p == nullptr || p->PropType == nullptr || p->PropType->Kind != rtl::tkClass ||
-      !p->Readable())
+  if (p == nullptr || p->PropType == nullptr || p->PropType->Kind != rtl::tkClass || !p->Readable())
     return nullptr;
   return rtl::GetObjectProp(o, *p);
 }
@@ -428,7 +428,11 @@ const TStringPropSet kHintMembers{pnHint, pnTextHint, pnEditLabelHint, pnBalloon
 class TLangKitClient::Dispatcher {
  public:
   Dispatcher(TLangKitClient& client, rtl::TComponent* c, bool collect, const Sets& sets)
-      : Cl(client), C(c), Collect(collect), S(sets), Comp(c->Name()),
+      : Cl(client),
+        C(c),
+        Collect(collect),
+        S(sets),
+        Comp(c->Name()),
         Own(client.ComponentOwnerName(c)) {}
 
   void Run();
@@ -454,9 +458,7 @@ class TLangKitClient::Dispatcher {
     return ObjIs(action, "TCustomAction") ? GetStr(action, prop) : String();
   }
 
-  void Record(int id, const String& addr, const String& text) {
-    Cl.CollectText(C, id, addr, text);
-  }
+  void Record(int id, const String& addr, const String& text) { Cl.CollectText(C, id, addr, text); }
   String Lookup(int id, const String& addr) { return Cl.GetTranslatedText(Comp, Own, addr, id); }
 
   // A simple text property of `o` (the component or one of its parts).
@@ -561,12 +563,26 @@ void TLangKitClient::Dispatcher::Run() {
     ProcessString(C, "HelpKeyword", pnHelpKeyword, String());
   // 3. Caption.
   if (Str(pnCaption)) {
-    static const char* const kCaptioned[] = {
-        "TMenuItem",     "TCustomLabel", "TButton",      "TBitBtn",      "TSpeedButton",
-        "TStaticText",   "TCheckBox",    "TRadioButton", "TGroupBox",    "TRadioGroup",
-        "TPanel",        "TCustomAction", "TFlowPanel",  "TGridPanel",   "TCategoryPanel",
-        "TTabSheet",     "TToolButton",  "TDBCheckBox",  "TCustomGestureRecorder",
-        "TCustomForm"};
+    static const char* const kCaptioned[] = {"TMenuItem",
+                                             "TCustomLabel",
+                                             "TButton",
+                                             "TBitBtn",
+                                             "TSpeedButton",
+                                             "TStaticText",
+                                             "TCheckBox",
+                                             "TRadioButton",
+                                             "TGroupBox",
+                                             "TRadioGroup",
+                                             "TPanel",
+                                             "TCustomAction",
+                                             "TFlowPanel",
+                                             "TGridPanel",
+                                             "TCategoryPanel",
+                                             "TTabSheet",
+                                             "TToolButton",
+                                             "TDBCheckBox",
+                                             "TCustomGestureRecorder",
+                                             "TCustomForm"};
     for (const char* cls : kCaptioned) {
       if (!Is(cls)) continue;
       bool noAction = Is("TCustomAction") || Is("TCustomGestureRecorder");
@@ -603,7 +619,8 @@ void TLangKitClient::Dispatcher::Run() {
   }
   // 10. Titles of file dialogs; 30. their filters (below).
   if (Str(pnTitle)) {
-    if (Is("TOpenDialog")) ProcessString(C, "Title", pnTitle, String());
+    if (Is("TOpenDialog"))
+      ProcessString(C, "Title", pnTitle, String());
     else if (IsAny({"TFileOpen", "TFileSaveAs", "TOpenPicture", "TSavePicture"}))
       FileDialogParts(ObjProp(C, "Dialog"), true, false);
     else if (Is("TFileRun"))
@@ -640,8 +657,7 @@ void TLangKitClient::Dispatcher::Run() {
     ProcessStrings(StringsProp(C, "Tabs"), L + pnTabs);
   if (List(pnPages) && IsAny({"TTabbedNotebook", "TNotebook"}))
     ProcessStrings(StringsProp(C, "Pages"), L + pnPages);
-  if (List(pnSections) && Is("THeader"))
-    ProcessStrings(StringsProp(C, "Sections"), L + pnSections);
+  if (List(pnSections) && Is("THeader")) ProcessStrings(StringsProp(C, "Sections"), L + pnSections);
   // 19. Status bar panels; 20. cool bar bands.
   if (Struct(pnPanels) && Is("TCustomStatusBar"))
     ForItems(CollectionProp(C, "Panels"), [&](rtl::TObject* item, int i) {
@@ -763,8 +779,7 @@ void TLangKitClient::Dispatcher::Run() {
     buttons("RadioButtons", pnRadioButtons);
     if (Str(pnText)) ProcessString(C, "Text", pnText, String());
     if (Str(pnTitle)) ProcessString(C, "Title", pnTitle, String());
-    if (Str(pnVerificationText))
-      ProcessString(C, "VerificationText", pnVerificationText, String());
+    if (Str(pnVerificationText)) ProcessString(C, "VerificationText", pnVerificationText, String());
   }
 }
 
@@ -782,8 +797,7 @@ void TLangKitClient::DescribeClass(rtl::TClassBuilder<TLangKitClient>& c) {
       .Default(DefaultTransStructuredProp());
   c.Property("TransOtherProp", &TLangKitClient::TransOtherProp, &TLangKitClient::SetTransOtherProp)
       .Default(DefaultTransOtherProp());
-  c.Property("TransAdditions", &TLangKitClient::TransAdditions,
-             &TLangKitClient::SetTransAdditions);
+  c.Property("TransAdditions", &TLangKitClient::TransAdditions, &TLangKitClient::SetTransAdditions);
 }
 
 TLangKitClient::TLangKitClient(rtl::TComponent* owner)
@@ -840,9 +854,7 @@ void TLangKitClient::BeginPass(bool restoring) {
   }
 }
 
-void TLangKitClient::EndPass() {
-  FRestoring = false;
-}
+void TLangKitClient::EndPass() { FRestoring = false; }
 
 bool TLangKitClient::ApplyTagRule(int tag, const Sets& base, Sets& inForce) const {
   inForce = base;

@@ -168,8 +168,8 @@ void TLangFlagsCombo::Resize() {
   TLangComboBase::Resize();
   // Items are as high as the box less its frame.
   if (QComboBox* w = Combo(this))
-    w->view()->setStyleSheet(
-        QStringLiteral("QAbstractItemView::item { min-height: %1px; }").arg(std::max(Height() - 6, FlagSize)));
+    w->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { min-height: %1px; }")
+                                 .arg(std::max(Height() - 6, FlagSize)));
 }
 
 void TLangFlagsCombo::Show(TLangKitEngine* engine, int languageIndex) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "localisation/langcontrols.h"
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/strutils.h"
 
@@ -108,6 +109,8 @@ RTL_CLASS_INFO(TLangKitEngine, TLangKitCore)
 void TLangKitEngine::DescribeClass(rtl::TClassBuilder<TLangKitEngine>& c) {
   c.Property("DesignLangISOCode", &TLangKitEngine::DesignLangISOCode,
              &TLangKitEngine::SetDesignLangISOCode);
+  c.Property("DesignLangFlag", &TLangKitEngine::DesignLangFlagPicture,
+             &TLangKitEngine::SetDesignLangFlagPicture);
   c.Property("DesignLanguageName", &TLangKitEngine::DesignLanguageName,
              &TLangKitEngine::SetDesignLanguageName);
   c.Property("DefaultLanguage", &TLangKitEngine::DefaultLanguage,
@@ -132,7 +135,10 @@ void TLangKitEngine::DescribeClass(rtl::TClassBuilder<TLangKitEngine>& c) {
 }
 
 TLangKitEngine::TLangKitEngine(rtl::TComponent* owner)
-    : TLangKitCore(owner), D(std::make_unique<Impl>()) {
+    : TLangKitCore(owner),
+      D(std::make_unique<Impl>()),
+      fDesignLangFlagPicture(std::make_unique<gfx::TPicture>()) {
+  fDesignLangFlagPicture->OnChange = [this](gfx::TPicture*) { DesignFlagPictureChanged(); };
   // The core built its list before this part existed; show it now.
   if (Ready()) RefreshLangControls();
 }
@@ -150,6 +156,27 @@ bool TLangKitEngine::LoadDesignLangFlag(const String& fileName) {
   if (bytes.isEmpty()) return false;
   TLangKitCore::SetDesignLangFlag(bytes);
   return true;
+}
+
+gfx::TPicture* TLangKitEngine::DesignLangFlagPicture() const {
+  return fDesignLangFlagPicture.get();
+}
+
+void TLangKitEngine::SetDesignLangFlagPicture(gfx::TPicture* picture) {
+  fDesignLangFlagPicture->Assign(picture);
+  DesignFlagPictureChanged();
+}
+
+void TLangKitEngine::DesignFlagPictureChanged() {
+  gfx::TGraphic* g = fDesignLangFlagPicture->Graphic();
+  if (g == nullptr || g->Empty()) {
+    TLangKitCore::SetDesignLangFlag(QByteArray());
+    return;
+  }
+  QImage img;
+  g->ToImage(img);
+  TLangKitCore::SetDesignLangFlag(img.isNull() ? QByteArray()
+                                               : ToBitmapFile(NormalizeFlagImage(img)));
 }
 
 int TLangKitEngine::FlagsCount() const { return int(D->Flags.size()); }

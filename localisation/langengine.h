@@ -10,6 +10,10 @@
 
 class QImage;
 
+namespace gfx {
+class TPicture;
+}
+
 namespace localisation {
 
 // Size of the flag pictures the language controls show.
@@ -36,6 +40,10 @@ class TLangKitEngine : public TLangKitCore {
   // Reads the design language's flag from a picture file; false when it
   // cannot be read (the flag stays as it was).
   bool LoadDesignLangFlag(const String& fileName);
+  // The design language's flag as a picture (window descriptions name a
+  // picture file); a picture put here becomes the normalised flag.
+  gfx::TPicture* DesignLangFlagPicture() const;
+  void SetDesignLangFlagPicture(gfx::TPicture* picture);
 
   // The flag pictures of the language controls, one per LangMenu entry
   // (16 by 16, white transparent).
@@ -53,8 +61,10 @@ class TLangKitEngine : public TLangKitCore {
   void WriteBuiltInPicture(QByteArray& picture, int kind) const override;
 
  private:
+  void DesignFlagPictureChanged();
   struct Impl;
   std::unique_ptr<Impl> D;
+  std::unique_ptr<gfx::TPicture> fDesignLangFlagPicture;
   bool fLangMenuFlags = true;
 };
 

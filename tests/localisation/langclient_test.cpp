@@ -114,6 +114,7 @@ const char kMainWindow[] = R"(object MainWin: TForm
     LangCreatorVisible = False
     LangEditorVisible = False
     LangSubdirectory = '%1'
+    DesignLangFlag = '%2'
   end
   object LangKitClient1: TLangKitClient
     LangKitEngine = LangKitEngine1
@@ -240,7 +241,10 @@ class LangClientTest : public ::testing::Test {
                    {"SecondWin", "", 0, "", QStringLiteral("Fortschritt")}},
                   FlagFile("de"));
     Main.reset(new ui::TForm(nullptr));
-    ui::LoadFormText(Main.get(), QString::fromUtf8(kMainWindow).arg(Dir.path()),
+    ui::LoadFormText(Main.get(),
+                     QString::fromUtf8(kMainWindow)
+                         .arg(Dir.path(), qEnvironmentVariable("KORVI_SOURCE_DIR") +
+                                              QStringLiteral("/resources/pictures/flags/en.bmp")),
                      QStringLiteral("main"));
     Main->EnsureCreated();
     Engine = dynamic_cast<TLangKitEngine*>(Main->FindComponent(QStringLiteral("LangKitEngine1")));
@@ -249,8 +253,6 @@ class LangClientTest : public ::testing::Test {
     ASSERT_NE(Engine, nullptr);
     ASSERT_NE(Client, nullptr);
     ASSERT_NE(Combo, nullptr);
-    ASSERT_TRUE(Engine->LoadDesignLangFlag(qEnvironmentVariable("KORVI_SOURCE_DIR") +
-                                           QStringLiteral("/resources/pictures/flags/en.bmp")));
   }
 
   void TearDown() override {
@@ -319,15 +321,16 @@ class LangClientTest : public ::testing::Test {
   TLangFlagsCombo* Combo = nullptr;
 };
 
-const Sample kEnglish{"Grain meter", "Measurements",    "Meter data",   "Temperature",
-                      "Results",     "Chart",           "Measured values", "Moisture: 12.5",
-                      "Reading the meter"};
-const Sample kPolish{"Miernik ziarna", "Pomiary", "Dane miernika", "Temperatura", "Wyniki",
-                     "Wykres", "Zmierzone wartości", "Wilgotność: 12.5", "Odczyt miernika"};
+const Sample kEnglish{"Grain meter",     "Measurements",   "Meter data",
+                      "Temperature",     "Results",        "Chart",
+                      "Measured values", "Moisture: 12.5", "Reading the meter"};
+const Sample kPolish{"Miernik ziarna",     "Pomiary",          "Dane miernika",
+                     "Temperatura",        "Wyniki",           "Wykres",
+                     "Zmierzone wartości", "Wilgotność: 12.5", "Odczyt miernika"};
 // German has no label and no grid hint: they show their design texts.
-const Sample kGerman{"Getreidemessgerät", "Messungen",       "Messgerätedaten", "Temperature",
-                     "Ergebnisse",        "Diagramm",        "Measured values", "Feuchte: 12.5",
-                     "Messgerät wird gelesen"};
+const Sample kGerman{"Getreidemessgerät", "Messungen",     "Messgerätedaten",
+                     "Temperature",       "Ergebnisse",    "Diagramm",
+                     "Measured values",   "Feuchte: 12.5", "Messgerät wird gelesen"};
 
 TEST_F(LangClientTest, ChoosingAFlagSwitchesEveryOpenWindowAndBack) {
   OpenSecondWindow();
@@ -470,6 +473,19 @@ TEST_F(LangClientTest, FlagComboListsLanguagesWithFlagsAndSwitchesOnlyOnANewChoi
   QImage de = Combo->ItemFlag(1);
   EXPECT_LT(qRed(de.pixel(8, 5)), 40);
   EXPECT_GT(qGreen(de.pixel(8, 11)), 180);
+  // The design language's flag comes from the window description.
+  QImage en = Combo->ItemFlag(0);
+  int blue = 0;
+  for (int y = 0; y < FlagSize; ++y)
+    for (int x = 0; x < FlagSize; ++x)
+      if (qAlpha(en.pixel(x, y)) == 255 && qBlue(en.pixel(x, y)) > qRed(en.pixel(x, y)) + 40)
+        ++blue;
+  EXPECT_GT(blue, 10);
+  EXPECT_EQ(qAlpha(en.pixel(8, 2)), 0);
+  EXPECT_TRUE(Engine->LoadDesignLangFlag(qEnvironmentVariable("KORVI_SOURCE_DIR") +
+                                         QStringLiteral("/resources/pictures/flags/fr.bmp")));
+  EXPECT_LT(qRed(Combo->ItemFlag(0).pixel(1, 8)), 40);
+  EXPECT_FALSE(Engine->LoadDesignLangFlag(QStringLiteral("/nonexistent/flag.bmp")));
   // Outside the flag the picture is transparent.
   EXPECT_EQ(qAlpha(pl.pixel(8, 0)), 0);
   EXPECT_EQ(Engine->GetISOCode(Combo->ItemIndex()), QStringLiteral("en"));
@@ -564,19 +580,19 @@ TEST(LangClientTags, TagRuleTable) {
     int Tag;
     bool Caption, Hint;
   };
-  const Row rows[] = {{0, true, true},          {TagSkipComponent, false, false},
-                      {TagNoHints, true, false}, {TagNoText, true, true},
-                      {TagOnlyText, false, false}, {TagOnlyHints, false, true}};
+  const Row rows[] = {
+      {0, true, true},         {TagSkipComponent, false, false}, {TagNoHints, true, false},
+      {TagNoText, true, true}, {TagOnlyText, false, false},      {TagOnlyHints, false, true}};
   std::vector<Line> lines;
   QString form = QStringLiteral(
-      "object TagWin: TForm\n"
-      "  object LangKitEngine1: TLangKitEngine\n"
-      "    DesignLanguageName = 'English'\n"
-      "    LangSubdirectory = '%1'\n"
-      "  end\n"
-      "  object LangKitClient1: TLangKitClient\n"
-      "    LangKitEngine = LangKitEngine1\n"
-      "  end\n")
+                     "object TagWin: TForm\n"
+                     "  object LangKitEngine1: TLangKitEngine\n"
+                     "    DesignLanguageName = 'English'\n"
+                     "    LangSubdirectory = '%1'\n"
+                     "  end\n"
+                     "  object LangKitClient1: TLangKitClient\n"
+                     "    LangKitEngine = LangKitEngine1\n"
+                     "  end\n")
                      .arg(dir.path());
   static const char* const names[] = {"L0", "L1", "L2", "L3", "L4", "L5"};
   for (int i = 0; i < 6; ++i) {
@@ -594,15 +610,18 @@ TEST(LangClientTags, TagRuleTable) {
   std::unique_ptr<ui::TForm> win(new ui::TForm(nullptr));
   ui::LoadFormText(win.get(), form, QStringLiteral("tags"));
   win->EnsureCreated();
-  auto* engine = dynamic_cast<TLangKitEngine*>(win->FindComponent(QStringLiteral("LangKitEngine1")));
+  auto* engine =
+      dynamic_cast<TLangKitEngine*>(win->FindComponent(QStringLiteral("LangKitEngine1")));
   ASSERT_NE(engine, nullptr);
   engine->Translate(QStringLiteral("pl"));
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(rows[i].Tag);
     auto* label = dynamic_cast<ui::TLabel*>(win->FindComponent(QLatin1String(names[i])));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->Caption(), rows[i].Caption ? QStringLiteral("Podpis") : QStringLiteral("Caption text"));
-    EXPECT_EQ(label->Hint(), rows[i].Hint ? QStringLiteral("Podpowiedź") : QStringLiteral("Hint text"));
+    EXPECT_EQ(label->Caption(),
+              rows[i].Caption ? QStringLiteral("Podpis") : QStringLiteral("Caption text"));
+    EXPECT_EQ(label->Hint(),
+              rows[i].Hint ? QStringLiteral("Podpowiedź") : QStringLiteral("Hint text"));
   }
   engine->Translate(QStringLiteral("English"));
   for (const char* n : names) {
