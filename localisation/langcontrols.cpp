@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "localisation/langclient.h"
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
@@ -204,6 +205,69 @@ QImage TLangFlagsCombo::ItemFlag(int index) const {
   return icon.isNull() ? QImage() : icon.pixmap(FlagSize, FlagSize).toImage();
 }
 
+// ---- TLangFlag ----
+
+RTL_CLASS_INFO(TLangFlag, ui::TImage)
+
+void TLangFlag::DescribeClass(rtl::TClassBuilder<TLangFlag>& c) {
+  c.Property("LangKitEngine", &TLangFlag::LangKitEngine, &TLangFlag::SetLangKitEngine);
+}
+
+TLangFlag::TLangFlag(rtl::TComponent* owner) : ui::TImage(owner) {
+  SetTransparent(true);
+  SetCenter(true);
+  SetBounds(Left(), Top(), FlagSize, FlagSize);
+  FLink = new TLangControlLink(this, [this](TLangKitEngine* engine, int languageIndex) {
+    Show(engine, languageIndex);
+  });  // owned by this control
+}
+
+TLangFlag::~TLangFlag() {
+  if (fLangKitEngine != nullptr) fLangKitEngine->RemoveFreeNotification(this);
+}
+
+void TLangFlag::SetLangKitEngine(TLangKitEngine* engine) {
+  Picture()->SetGraphic(nullptr);
+  if (engine == fLangKitEngine) return;
+  if (fLangKitEngine != nullptr) {
+    fLangKitEngine->RemoveFreeNotification(this);
+    fLangKitEngine->DisconnectClient(FLink);
+  }
+  fLangKitEngine = engine;
+  if (engine != nullptr) {
+    engine->FreeNotification(this);
+    engine->ConnectClient(FLink);
+    if (!IsLoading() && !engine->IsLoading()) engine->RefreshAllLangControls();
+  }
+}
+
+void TLangFlag::Loaded() {
+  ui::TImage::Loaded();
+  if (fLangKitEngine != nullptr && !fLangKitEngine->IsLoading())
+    fLangKitEngine->RefreshAllLangControls();
+}
+
+void TLangFlag::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  ui::TImage::Notification(component, operation);
+  if (operation == rtl::opRemove && component == fLangKitEngine) {
+    fLangKitEngine = nullptr;
+    Picture()->SetGraphic(nullptr);
+  }
+}
+
+void TLangFlag::Show(TLangKitEngine* engine, int languageIndex) {
+  QImage img;
+  const QByteArray* flag = engine != nullptr ? engine->FlagImage(languageIndex) : nullptr;
+  if (flag == nullptr || !LoadFlagPicture(*flag, img)) {
+    Picture()->SetGraphic(nullptr);
+  } else {
+    gfx::TBitmap bitmap;
+    bitmap.FromImage(img);
+    Picture()->SetGraphic(&bitmap);
+  }
+  Invalidate();
+}
+
 // ---- TValuedLabel ----
 
 RTL_CLASS_INFO(TValuedLabel, ui::TLabel)
@@ -243,7 +307,7 @@ void TValuedLabel::SetValueSpaces(std::uint8_t v) {
 void RegisterLangKitClasses() {
   rtl::RegisterClasses({TLangKitEngine::StaticClass(), TLangKitClient::StaticClass(),
                         TLangCombo::StaticClass(), TLangFlagsCombo::StaticClass(),
-                        TValuedLabel::StaticClass()});
+                        TLangFlag::StaticClass(), TValuedLabel::StaticClass()});
 }
 
 }  // namespace localisation

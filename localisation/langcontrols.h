@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "localisation/langengine.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 
 class QImage;
@@ -93,6 +94,26 @@ class TLangFlagsCombo : public TLangComboBase {
 
  private:
   bool FHasImages = false;
+};
+
+// A picture of the current language's flag.
+class TLangFlag : public ui::TImage {
+  RTL_CLASS(TLangFlag)
+ public:
+  explicit TLangFlag(rtl::TComponent* owner);
+  ~TLangFlag() override;
+
+  TLangKitEngine* LangKitEngine() const { return fLangKitEngine; }
+  void SetLangKitEngine(TLangKitEngine* engine);
+  void Loaded() override;
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
+ private:
+  void Show(TLangKitEngine* engine, int languageIndex);
+  TLangKitEngine* fLangKitEngine = nullptr;
+  TLangControlLink* FLink = nullptr;  // owned as a component
 };
 
 // A label showing ValueName + ValueSeparator + ValueSpaces blanks + Value;

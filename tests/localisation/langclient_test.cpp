@@ -140,6 +140,11 @@ const char kMainWindow[] = R"(object MainWin: TForm
       Top = 8
       LangKitEngine = LangKitEngine1
     end
+    object LangFlag1: TLangFlag
+      Left = 280
+      Top = 12
+      LangKitEngine = LangKitEngine1
+    end
     object ValuedLabel1: TValuedLabel
       Left = 8
       Top = 36
@@ -497,9 +502,15 @@ TEST_F(LangClientTest, FlagComboListsLanguagesWithFlagsAndSwitchesOnlyOnANewChoi
   EXPECT_EQ(Engine->GetISOCode(Combo->ItemIndex()), QStringLiteral("pl"));
   Choose(QStringLiteral("Polski"));
   EXPECT_EQ(changes, 1);
-  // A switch made in code shows in the combo box.
+  // A switch made in code shows in the combo box and the flag picture.
   Engine->Translate(QStringLiteral("de"));
   EXPECT_EQ(Combo->SelectedCaption(), QStringLiteral("Deutsch"));
+  auto* flag = dynamic_cast<TLangFlag*>(Main->FindComponent(QStringLiteral("LangFlag1")));
+  ASSERT_NE(flag, nullptr);
+  ASSERT_EQ(flag->Picture()->Width(), FlagSize);
+  QImage shown;
+  flag->Picture()->Graphic()->ToImage(shown);
+  EXPECT_LT(qRed(shown.pixel(8, 5)), 40);
   EXPECT_EQ(changes, 1);
 }
 
