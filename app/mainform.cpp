@@ -5,6 +5,10 @@
 #include "app/species.h"
 #include "app/startup.h"
 #include "devicelink/tftdichip.h"
+#include "localisation/langclient.h"
+#include "localisation/langcontrols.h"
+#include "localisation/langengine.h"
+#include "localisation/lexicon.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -58,6 +62,9 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Property("Panel6", &F::Panel6);
   c.Property("Panel8", &F::Panel8);
   c.Property("Timer1", &F::Timer1);
+  c.Property("LangKitEngine1", &F::LangKitEngine1);
+  c.Property("LangKitClient1", &F::LangKitClient1);
+  c.Property("LangFlagsCombo1", &F::LangFlagsCombo1);
   c.Method("FormShow", &F::FormShow);
   c.Method("FormClose", &F::FormClose);
   c.Method("FormResize", &F::FormResize);
@@ -68,12 +75,19 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
 }
 
 TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
-  LanguageCodeOfItem = [](int item) -> String {
-    static const char* const codes[] = {"en", "pl", "de", "fr", "es", "ru"};
-    return item >= 0 && item < 6 ? QString::fromLatin1(codes[item]) : String();
-  };
+  localisation::RegisterLangKitClasses();
   CreateDataComponents();
   InitForm(QStringLiteral("mainform"));
+  // The language files lie in the program's folder.
+  LangKitEngine1->SetProgramFolder(ProgramFolder());
+  DesignedLexicon1 = new localisation::TDesignedLexicon(this);  // owned by the window
+  DesignedLexicon1->SetName(QStringLiteral("DesignedLexicon1"));
+  DesignedLexicon1->SetItems({QStringLiteral("Microsoft Office Excel not installed"),
+                              QStringLiteral("Open Office Calc  not installed"),
+                              QStringLiteral("Kestin detector"), QStringLiteral("Quillmast pro"),
+                              QStringLiteral("Ulvar detector"), QStringLiteral("Temperature"),
+                              QStringLiteral("Moisture"), String()});
+  DesignedLexicon1->SetLangKitEngine(LangKitEngine1);
 }
 
 TVudeZezADIzor::~TVudeZezADIzor() = default;
@@ -115,7 +129,7 @@ void TVudeZezADIzor::CreateDataComponents() {
 // ------------------------------------------------------------- language --
 
 int TVudeZezADIzor::GetActLangNbr() const {
-  return LanguageNumberOfISOCode(LanguageCodeOfItem ? LanguageCodeOfItem(LangItemIndex) : String());
+  return LanguageNumberOfISOCode(LangKitEngine1->GetISOCode(LangFlagsCombo1->ItemIndex()));
 }
 
 ui::TImage* TVudeZezADIzor::LogoOfLanguage(int number) const {
@@ -189,11 +203,14 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
     });
   }
   if (FDatabaseReady) step([this] { RefreshObjects(String()); });
-  // 7-8: the saved language and its logo.
+  // 7-8: the saved language, every window in it, and its logo.
   if (FDatabaseReady) {
     step([this] {
       db::TField* lang = FDTableKonfig->FieldByName(QStringLiteral("LANG"));
-      LangItemIndex = FDTableKonfig->IsEmpty() || lang->IsNull() ? 0 : lang->AsInteger();
+      LangFlagsCombo1->SetItemIndex(FDTableKonfig->IsEmpty() || lang->IsNull() ? 0
+                                                                               : lang->AsInteger());
+      const String code = LangKitEngine1->GetISOCode(LangFlagsCombo1->ItemIndex());
+      if (!code.isEmpty()) LangKitEngine1->Translate(code);
     });
   }
   ShowLogo();
@@ -243,7 +260,7 @@ void TVudeZezADIzor::PageControl1Change(rtl::TObject*) {
 void TVudeZezADIzor::LangFlagsCombo1ChangeLanguage(rtl::TObject*) {
   if (FDatabaseReady && !FDTableKonfig->IsEmpty()) {
     FDTableKonfig->Edit();
-    FDTableKonfig->FieldByName(QStringLiteral("LANG"))->SetAsInteger(LangItemIndex);
+    FDTableKonfig->FieldByName(QStringLiteral("LANG"))->SetAsInteger(LangFlagsCombo1->ItemIndex());
     FDTableKonfig->Post();
   }
   ShowLogo();

@@ -38,6 +38,13 @@ class TTimer;
 class TDateTimePicker;
 }  // namespace ui
 
+namespace localisation {
+class TLangKitEngine;
+class TLangKitClient;
+class TLangFlagsCombo;
+class TDesignedLexicon;
+}  // namespace localisation
+
 namespace app {
 
 using rtl::String;
@@ -95,6 +102,13 @@ class TVudeZezADIzor : public ui::TForm {
   ui::TPanel* Panel6 = nullptr;
   ui::TPanel* Panel8 = nullptr;
   ui::TTimer* Timer1 = nullptr;
+  localisation::TLangKitEngine* LangKitEngine1 = nullptr;
+  localisation::TLangKitClient* LangKitClient1 = nullptr;
+  localisation::TLangFlagsCombo* LangFlagsCombo1 = nullptr;
+  // Texts the code shows, in the current language: 0 "Microsoft Office Excel
+  // not installed", 1 "Open Office Calc  not installed", 2 to 4 the meters'
+  // names, 5 "Temperature", 6 "Moisture", 7 empty.
+  localisation::TDesignedLexicon* DesignedLexicon1 = nullptr;
 
   // ---- database components (made by the constructor, owned by the window) ----
   db::TFDConnection* FDConnection1 = nullptr;
@@ -108,12 +122,7 @@ class TVudeZezADIzor : public ui::TForm {
   db::TDataSource* dsDevices = nullptr;
 
   // ---- language ----
-  // The flag combo box's current item (the configuration row's LANG) and
-  // the ISO code of an item. Until the flag combo box and the localisation
-  // engine join the window, items are the six interface languages in
-  // language-number order; the combo box replaces LanguageCodeOfItem.
-  int LangItemIndex = 0;
-  std::function<String(int item)> LanguageCodeOfItem;
+  // The language number of the flag combo box's current item (0 to 5).
   int GetActLangNbr() const;
   // The logo picture of a language number (imgEN for 0 and for any other).
   ui::TImage* LogoOfLanguage(int number) const;

@@ -15,6 +15,10 @@
 #include "app/mainform.h"
 #include "app/startup.h"
 #include "devicelink/tftdichip.h"
+#include "localisation/langcontrols.h"
+#include "localisation/langdata.h"
+#include "localisation/langengine.h"
+#include "localisation/langfile.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -72,6 +76,20 @@ class MainWindow : public ::testing::Test {
     form.reset(new TVudeZezADIzor(apptest::App()));
     form->Show();
     apptest::App()->ProcessMessages();
+  }
+
+  // A language file with no translations beside the program.
+  void WriteLanguage(const char* file, const char* name, const char* code) {
+    localisation::TComponentStructure structure;
+    localisation::TLexiconData lexicons;
+    localisation::TLanguageFileSource src{QString::fromUtf8(name), QString::fromLatin1(code),
+                                          QString(), &structure, &lexicons,
+                                          QStringLiteral("LangKitEngine1"), QByteArray()};
+    QFile f(dir.filePath(QString::fromLatin1(file)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(localisation::EncodeLanguageFile(
+        localisation::LanguageFileLines(src, QStringLiteral("LANGUAGE_FILE")),
+        localisation::TLFEncoding::UTF8));
   }
 
   // Runs a statement on the database file before the window opens it.
@@ -170,16 +188,24 @@ TEST_F(MainWindow, BannerOnlyAboveSeventeenHundredPixels) {
 }
 
 TEST_F(MainWindow, SavedLanguageChoosesTheNumberAndLogo) {
+  // The combo box lists English first, then the language files by name.
+  WriteLanguage("de.lng", "Deutsch", "de");
+  WriteLanguage("pl.lng", "Polski", "pl");
+  WriteLanguage("ru.lng", "Russkij", "ru");
+  WriteLanguage("xx.lng", "Other", "xx");
   const struct {
     int Lang;
     int Number;
-  } cases[] = {{0, 0}, {1, 1}, {5, 5}, {7, 0}, {-1, 0}};
+  } cases[] = {{0, 0}, {1, 2}, {2, 1}, {3, 5}, {4, 0}, {9, 0}};
   for (const auto& c : cases) {
     Exec(QStringLiteral("update KONFIGURACJA set LANG = %1").arg(c.Lang));
     Start();
-    EXPECT_EQ(form->LangItemIndex, c.Lang);
+    EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(form->GetActLangNbr(), c.Number) << c.Lang;
     EXPECT_EQ(FrontLogo(), form->LogoOfLanguage(c.Number)) << c.Lang;
+    if (c.Lang == 2) {
+      EXPECT_EQ(form->LangKitEngine1->CurrentLanguage(), QStringLiteral("Polski"));
+    }
     form.reset();
   }
   // Codes the engine may give for an item.
@@ -189,14 +215,17 @@ TEST_F(MainWindow, SavedLanguageChoosesTheNumberAndLogo) {
 }
 
 TEST_F(MainWindow, ChangingTheLanguageStoresItAndShowsItsLogo) {
+  WriteLanguage("de.lng", "Deutsch", "de");
   Start();
-  form->LangItemIndex = 2;
-  form->LangFlagsCombo1ChangeLanguage(form.get());
+  ASSERT_EQ(form->LangFlagsCombo1->ItemCount(), 2);
+  form->LangFlagsCombo1->Select(1);  // the user picks German
+  EXPECT_EQ(form->LangKitEngine1->CurrentLanguage(), QStringLiteral("Deutsch"));
   EXPECT_EQ(FrontLogo(), form->imgDE);
   EXPECT_EQ(form->ActiveControl(), form->ButtonConnect);
   form.reset();
   Start();
-  EXPECT_EQ(form->LangItemIndex, 2);
+  EXPECT_EQ(form->LangFlagsCombo1->ItemIndex(), 1);
+  EXPECT_EQ(form->GetActLangNbr(), 2);
   EXPECT_EQ(FrontLogo(), form->imgDE);
 }
 
