@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/chartform.h"
 #include "app/mainform.h"
 #include "app/startup.h"
 #include "devicelink/tftdichip.h"
@@ -172,6 +173,32 @@ TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
   ui::TCloseAction action = ui::caHide;
   form->FormClose(form.get(), action);
   EXPECT_EQ(form->FtdiRS, nullptr);
+}
+
+TEST_F(MainWindow, SevenWindowsInTheirOrder) {
+  ui::TApplication* application = apptest::App();
+  const int before = application->ComponentCount();
+  app::CreateProgramWindows(application);
+  std::vector<QString> names;
+  for (int i = before; i < application->ComponentCount(); ++i)
+    names.push_back(application->Components(i)->Name());
+  EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("VudeZezADIzor"), QStringLiteral("FormEditName"),
+                                         QStringLiteral("WykresForm"), QStringLiteral("ProgresForm"),
+                                         QStringLiteral("PytForm"), QStringLiteral("InfoForm"),
+                                         QStringLiteral("FormKontakt")}));
+  EXPECT_EQ(application->MainForm(), app::VudeZezADIzor);
+  EXPECT_EQ(app::WykresForm->ClientWidth(), 896);
+  for (ui::TForm* f : {app::FormEditName, app::ProgresForm, app::PytForm, app::InfoForm, app::FormKontakt})
+    ASSERT_NE(f, nullptr);
+  // Freed last first, as the application would at the end.
+  std::vector<ui::TCustomForm*> forms;
+  for (int i = before; i < application->ComponentCount(); ++i)
+    forms.push_back(static_cast<ui::TCustomForm*>(application->Components(i)));
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) (*it)->Free();
+  app::VudeZezADIzor = nullptr;
+  app::WykresForm = nullptr;
+  app::FormEditName = app::ProgresForm = app::PytForm = app::InfoForm = app::FormKontakt = nullptr;
+  EXPECT_EQ(application->MainForm(), nullptr);
 }
 
 TEST_F(MainWindow, BannerOnlyAboveSeventeenHundredPixels) {
