@@ -1,0 +1,26 @@
+#include "controls/registercontrols.h"
+
+#include "controls/uxbitbtn.h"
+#include "controls/uxdbgrid.h"
+#include "controls/uxgradient.h"
+#include "platform/rtl/classregistry.h"
+
+namespace controls {
+
+void RegisterControls() {
+  rtl::RegisterClasses({
+      TUxBitBtn::StaticClass(),
+      TUxGradient::StaticClass(),
+      TUxDBGrid::StaticClass(),
+      TUxExBitBtn::StaticClass(),
+      TUxExGraphicControl::StaticClass(),
+      TUxExCustomControl::StaticClass(),
+      TUxExDBGrid::StaticClass(),
+      TUxExForm::StaticClass(),
+      TUxForm::StaticClass(),
+      ui::TBitBtn::StaticClass(),
+      ui::TDBGrid::StaticClass(),
+  });
+}
+
+}  // namespace controls

@@ -1,0 +1,74 @@
+// The command button: a bitmap button with a hot-track font and a hot glyph
+// shown while the mouse is over it, and a simple frame that flattens its
+// border while the mouse is away.
+#pragma once
+
+#include <memory>
+
+#include "controls/uxexcontrols.h"
+
+namespace controls {
+
+enum TUxTrackFontOption {
+  hoFollowFont,
+  hoPreserveCharSet,
+  hoPreserveColor,
+  hoPreserveHeight,
+  hoPreserveName,
+  hoPreservePitch,
+  hoPreserveStyle,
+  hoPreserveOrientation,
+  hoPreserveQuality
+};
+using TUxTrackFontOptions = rtl::TSet<TUxTrackFontOption>;
+const rtl::TTypeInfo* RtlTypeInfo(TUxTrackFontOption*);
+constexpr TUxTrackFontOptions kDefaultTrackFontOptions{hoFollowFont, hoPreserveColor,
+                                                       hoPreserveStyle};
+
+// Lets `hot` follow `font` under `options`: with hoFollowFont every
+// attribute not preserved is taken from `font`.
+void FollowTrackFont(const gfx::TFont& font, gfx::TFont& hot, TUxTrackFontOptions options);
+
+class TUxBitBtn : public TUxExBitBtn {
+  RTL_CLASS(TUxBitBtn)
+ public:
+  explicit TUxBitBtn(rtl::TComponent* owner);
+  ~TUxBitBtn() override;
+
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool value) { FHotTrack = value; }
+  gfx::TFont* HotTrackFont() const { return FHotTrackFont.get(); }
+  void SetHotTrackFont(gfx::TFont* value);
+  TUxTrackFontOptions HotTrackFontOptions() const { return FHotTrackFontOptions; }
+  void SetHotTrackFontOptions(TUxTrackFontOptions value);
+  gfx::TBitmap* HotGlyph() const { return FHotGlyph.get(); }
+  void SetHotGlyph(gfx::TBitmap* value);
+  bool SimpleFrame() const { return FSimpleFrame; }
+  void SetSimpleFrame(bool value);
+  // Whether the hot-track font differs from what the options derive.
+  bool IsHotTrackFontStored() const;
+
+  void Click() override;
+
+  // Draws the simple frame over a painted button (the paint calls it).
+  void DrawSimpleFrame(ui::TButtonDrawInfo& info);
+
+ protected:
+  void MouseEnter(ui::TControl* control) override;
+  void MouseLeave(ui::TControl* control) override;
+  void FontChangedEx() override;
+  void FontChanged() override;
+  void AfterPaint(ui::TButtonDrawInfo& info) override { DrawSimpleFrame(info); }
+
+ private:
+  bool FHotTrack = false;
+  std::unique_ptr<gfx::TFont> FHotTrackFont;
+  std::unique_ptr<gfx::TFont> FFontSave;
+  TUxTrackFontOptions FHotTrackFontOptions = kDefaultTrackFontOptions;
+  std::unique_ptr<gfx::TBitmap> FHotGlyph;
+  std::unique_ptr<gfx::TBitmap> FOldGlyph;
+  bool FSimpleFrame = false;
+  bool FSwappingFont = false;
+};
+
+}  // namespace controls

@@ -1,0 +1,243 @@
+// The database grid of the result pages: check boxes for flagged fields,
+// glyphs for binary and other special fields, word-wrapped text,
+// alternating row colours, a read-only colour, and title cells drawn as
+// push buttons with a sort marker.
+#pragma once
+
+#include <memory>
+
+#include "controls/uxdbutils.h"
+#include "controls/uxexcontrols.h"
+
+namespace controls {
+
+enum TSortMarker { smNone, smDown, smUp };
+enum TUxDBGridCellHintPosition { gchpDefault, gchpMouse };
+const rtl::TTypeInfo* RtlTypeInfo(TSortMarker*);
+const rtl::TTypeInfo* RtlTypeInfo(TUxDBGridCellHintPosition*);
+
+// A glyph of the grids: a bitmap from the process-wide table.
+using TUxDBGridBitmap = gfx::TBitmap*;
+
+// The glyph slots.
+enum TUxDBGridGlyph {
+  ggBlob,
+  ggMemo,
+  ggPict,
+  ggOle,
+  ggObject,
+  ggData,
+  ggNotEmpty,
+  ggSortDown,
+  ggSortUp,
+  ggChecked,
+  ggUnchecked,
+  ggPopup,
+  ggGlyphCount
+};
+constexpr int NoGlyph = -1;
+
+// The glyph of a slot, made on first use and kept for the life of the
+// program; shared by every grid. Its pixels of the slot's transparent
+// colour (olive for cell glyphs, fuchsia for sort markers, white for the
+// title arrow) are see-through.
+gfx::TBitmap* GridGlyph(int slot);
+// The resource name of a slot ("UxDBGridCHECKED").
+String GridGlyphName(int slot);
+// A grid bitmap resource by name; raises rtl::EResNotFound-like
+// rtl::Exception "Resource %s not found" for an unknown name.
+std::unique_ptr<gfx::TBitmap> LoadGridBitmap(const String& name);
+// The two 6 x 11 marks of selected rows: 0 a dot, 1 an arrow.
+gfx::TBitmap* GridIndicatorImage(int index);
+
+class TUxDBGrid;
+
+using TUxDBCheckIfBooleanFieldEvent =
+    rtl::TEvent<bool(TUxDBGrid* Grid, db::TField* Field, String& StringForTrue,
+                     String& StringForFalse)>;
+using TGetCellParamsEvent = rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field,
+                                             gfx::TFont* AFont, TColor& Background, bool Highlight)>;
+using TGetCellPropsEvent = rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field,
+                                            gfx::TFont* AFont, TColor& Background)>;
+using TGetBtnParamsEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, gfx::TFont* AFont,
+                     TColor& Background, TSortMarker& ASortMarker, bool IsDown)>;
+using TDrawColumnTitleEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, gfx::TCanvas* ACanvas, const gfx::TRect& ARect,
+                     ui::TColumn* AColumn, TUxDBGridBitmap& ASortMarker, bool IsDown,
+                     int& Offset, bool& DefaultDrawText, bool& DefaultDrawSortMarker)>;
+using TUxTitleHintEvent = rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, String& AHint,
+                                           int& ATimeOut)>;
+
+struct TUxGridPaintInfo {
+  int MouseInCol = -1;
+  bool ColPressed = false;
+  int ColPressedIdx = -1;
+  bool ColSizing = false;
+  bool ColMoving = false;
+};
+
+class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
+  RTL_CLASS(TUxDBGrid)
+ public:
+  explicit TUxDBGrid(rtl::TComponent* owner);
+  ~TUxDBGrid() override;
+
+  // ---- options: dgMultiSelect mirrors MultiSelect, dgAlwaysShowEditor is
+  // kept by the grid itself.
+  ui::TDBGridOptions Options() const override;
+  void SetOptions(ui::TDBGridOptions value) override;
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool value);
+
+  // ---- painting properties
+  bool ShowGlyphs() const { return FShowGlyphs; }
+  void SetShowGlyphs(bool value) { SetAndInvalidate(FShowGlyphs, value); }
+  bool DefaultDrawing() const { return FDefaultDrawing; }
+  void SetDefaultDrawing(bool value) { SetAndInvalidate(FDefaultDrawing, value); }
+  bool ReduceFlicker() const { return FReduceFlicker; }
+  void SetReduceFlicker(bool value) { FReduceFlicker = value; }
+  bool TitleButtons() const { return FTitleButtons; }
+  void SetTitleButtons(bool value);
+  bool TitleArrow() const { return FTitleArrow; }
+  void SetTitleArrow(bool value) { SetAndInvalidate(FTitleArrow, value); }
+  const String& SortedField() const { return FSortedField; }
+  void SetSortedField(const String& value);
+  TSortMarker SortMarker() const { return FSortMarker; }
+  void SetSortMarker(TSortMarker value);
+  TColor AlternateRowColor() const { return FAlternateRowColor; }
+  void SetAlternateRowColor(TColor value) { SetAndInvalidate(FAlternateRowColor, value); }
+  TColor AlternateRowFontColor() const { return FAlternateRowFontColor; }
+  void SetAlternateRowFontColor(TColor value) { SetAndInvalidate(FAlternateRowFontColor, value); }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value) { SetAndInvalidate(FWordWrap, value); }
+  bool WordWrapAllFields() const { return FWordWrapAllFields; }
+  void SetWordWrapAllFields(bool value);
+  bool ShowMemos() const { return FShowMemos; }
+  void SetShowMemos(bool value) { SetAndInvalidate(FShowMemos, value); }
+  bool BooleanEditor() const { return FBooleanEditor; }
+  void SetBooleanEditor(bool value) { SetAndInvalidate(FBooleanEditor, value); }
+  TColor ReadOnlyCellColor() const { return FReadOnlyCellColor; }
+  void SetReadOnlyCellColor(TColor value) { SetAndInvalidate(FReadOnlyCellColor, value); }
+  bool UseXPThemes() const { return DrawingStyle() == ui::gdsThemed; }
+  void SetUseXPThemes(bool value) { SetDrawingStyle(value ? ui::gdsThemed : ui::gdsClassic); }
+  bool UseThemedHighlighting() const { return FUseThemedHighlighting; }
+  void SetUseThemedHighlighting(bool value) { SetAndInvalidate(FUseThemedHighlighting, value); }
+  bool AutoSizeRows() const { return FAutoSizeRows; }
+  void SetAutoSizeRows(bool value);
+  bool RowResize() const { return FRowResize; }
+  void SetRowResize(bool value);
+  int RowsHeight() const { return FRowsHeight; }
+  void SetRowsHeight(int value);
+  int TitleRowHeight() const { return FTitleRowHeight; }
+  void SetTitleRowHeight(int value);
+  bool ShowTitleHint() const { return FShowTitleHint; }
+  void SetShowTitleHint(bool value) { FShowTitleHint = value; }
+  bool ShowCellHint() const { return FShowCellHint; }
+  void SetShowCellHint(bool value) { FShowCellHint = value; }
+  TUxDBGridCellHintPosition CellHintPosition() const { return FCellHintPosition; }
+  void SetCellHintPosition(TUxDBGridCellHintPosition value) { FCellHintPosition = value; }
+
+  // The check-box strings of the field asked last.
+  const String& StringForTrue() const { return FStringForTrue; }
+  const String& StringForFalse() const { return FStringForFalse; }
+
+  // ---- painting decisions, public so the sort grid and the tests reach them
+  // Whether a field is drawn (and edited) as a check box.
+  bool FieldShowsAsCheckBox(db::TField* field);
+  // The glyph slot a field's cell shows for the current record, or NoGlyph.
+  int CellGlyphFor(db::TField* field);
+  // Whether a title's field is the sorted one (the sort grid answers for
+  // its several sort fields).
+  virtual bool IsSortedTitleField(db::TField* field) const;
+
+  // The grid's painting of one data cell (text, or the platform's drawing
+  // for other fields; nothing for a field with a glyph).
+  void DefaultDrawColumnCell(const gfx::TRect& rect, int dataCol, ui::TColumn* column,
+                             ui::TGridDrawState state);
+  void DefaultDataCellDraw(const gfx::TRect& rect, db::TField* field, ui::TGridDrawState state);
+  // Number of title rows.
+  int TitleOffset() const override;
+  db::TDataLink* GetDataLink() const override { return DataLink(); }
+
+  // The row being painted, the pressed title (set by title tracking).
+  int CurrentDrawRow() const { return FCurrentDrawRow; }
+  void SetTitlePressed(int rawCol, bool pressed);
+  const TUxGridPaintInfo& PaintInfo() const { return FPaintInfo; }
+
+  TUxDBCheckIfBooleanFieldEvent OnCheckIfBooleanField;
+  TGetCellParamsEvent OnGetCellParams;
+  TGetCellPropsEvent OnGetCellProps;
+  TGetBtnParamsEvent OnGetBtnParams;
+  TDrawColumnTitleEvent OnDrawColumnTitle;
+  TUxTitleHintEvent OnShowTitleHint;
+  TUxTitleHintEvent OnShowCellHint;
+  ui::TNotifyEvent OnBeforePaint;
+  ui::TNotifyEvent OnAfterPaint;
+
+ protected:
+  void DrawCell(int col, int row, const gfx::TRect& rect, ui::TGridDrawState state) override;
+  void DrawColumnCell(const gfx::TRect& rect, int dataCol, ui::TColumn* column,
+                      ui::TGridDrawState state) override;
+  void DrawTitleCell(int col, int row, const gfx::TRect& rect, ui::TGridDrawState state) override;
+  void DrawIndicatorCell(int row, const gfx::TRect& rect, ui::TGridDrawState state) override;
+  void BeforePaint() override;
+  void AfterPaint() override;
+  int LayoutRowHeight(int measured) const override;
+  int LayoutTitleHeight(int measured) const override;
+  void RowHeightsChanged() override;
+  // Whether a cell may be edited (the editing grid asks its handler).
+  virtual bool CanEditCell(db::TField* field, ui::TColumn* column);
+  // The colours of a data cell: alternate rows, highlight, the handlers.
+  void ResolveCellColours(db::TField* field, ui::TColumn* column, int rawCol, TColor& background,
+                          bool highlight);
+  // Draws text in a cell; see the text flags of ui::DrawText.
+  void PaintCellText(const gfx::TRect& rect, int dx, int dy, const String& text,
+                     ui::TAlignment alignment, bool rightToLeft, bool title, unsigned extraFlags);
+  void PaintTitleCaption(const gfx::TRect& rect, const String& caption, ui::TAlignment alignment);
+  void DrawButtonEdge(gfx::TRect& rect, bool sunken);
+  bool CurrentRowMultiSelected() const;
+
+  TUxGridPaintInfo FPaintInfo;
+  int FCurrentDrawRow = 0;
+  int FPressedCol = -1;
+  bool FPressed = false;
+
+ private:
+  template <class T>
+  void SetAndInvalidate(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    Invalidate();
+  }
+  bool FMultiSelect = false;
+  bool FAlwaysShowEditor = false;
+  bool FShowGlyphs = true;
+  bool FDefaultDrawing = true;
+  bool FReduceFlicker = true;
+  bool FTitleButtons = false;
+  bool FTitleArrow = false;
+  String FSortedField;
+  TSortMarker FSortMarker = smNone;
+  TColor FAlternateRowColor = gfx::clNone;
+  TColor FAlternateRowFontColor = gfx::clNone;
+  bool FWordWrap = false;
+  bool FWordWrapAllFields = false;
+  bool FShowMemos = true;
+  bool FBooleanEditor = true;
+  TColor FReadOnlyCellColor = gfx::clDefault;
+  bool FUseThemedHighlighting = true;
+  bool FAutoSizeRows = true;
+  bool FRowResize = false;
+  int FRowsHeight = 0;
+  int FTitleRowHeight = 0;
+  bool FShowTitleHint = false;
+  bool FShowCellHint = false;
+  TUxDBGridCellHintPosition FCellHintPosition = gchpDefault;
+  String FStringForTrue = QStringLiteral("1");
+  String FStringForFalse = QStringLiteral("0");
+  std::unique_ptr<gfx::TBitmap> FTextBuffer;
+  bool FApplyingHeights = false;
+};
+
+}  // namespace controls
