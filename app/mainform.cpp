@@ -134,12 +134,18 @@ int TVudeZezADIzor::GetActLangNbr() const {
 
 ui::TImage* TVudeZezADIzor::LogoOfLanguage(int number) const {
   switch (number) {
-    case 1: return imgPL;
-    case 2: return imgDE;
-    case 3: return imgFR;
-    case 4: return imgES;
-    case 5: return imgRU;
-    default: return imgEN;
+    case 1:
+      return imgPL;
+    case 2:
+      return imgDE;
+    case 3:
+      return imgFR;
+    case 4:
+      return imgES;
+    case 5:
+      return imgRU;
+    default:
+      return imgEN;
   }
 }
 

@@ -4,12 +4,11 @@
 // device-link object, the timer).
 #pragma once
 
+#include <QByteArray>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
-
-#include <QByteArray>
-#include <QStringList>
 
 #include "platform/ui/forms.h"
 

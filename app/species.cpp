@@ -32,7 +32,8 @@ std::vector<TSpeciesLineProblem> LoadSpeciesList(ui::TStringGrid* grid, const St
     } else if (!rtl::TryStrToInt(line.left(firstHash), row)) {
       problem(QStringLiteral("'%1' is not a row number").arg(line.left(firstHash)));
     } else if (row < 1 || row >= grid->RowCount()) {
-      problem(QStringLiteral("row number %1 is outside 1 to %2").arg(row).arg(grid->RowCount() - 1));
+      problem(
+          QStringLiteral("row number %1 is outside 1 to %2").arg(row).arg(grid->RowCount() - 1));
     } else {
       grid->SetCells(0, row, rtl::IntToStr(row));
       // Fields closed by '#'; the cell after the last one is cleared.

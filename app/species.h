@@ -41,7 +41,6 @@ std::vector<TSpeciesLineProblem> LoadSpeciesList(ui::TStringGrid* grid, const St
 // The problems as one text for the error box (at most `maxLines` lines
 // listed, then how many more).
 String DescribeSpeciesProblems(const String& fileName,
-                               const std::vector<TSpeciesLineProblem>& problems,
-                               int maxLines = 10);
+                               const std::vector<TSpeciesLineProblem>& problems, int maxLines = 10);
 
 }  // namespace app

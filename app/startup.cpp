@@ -96,12 +96,12 @@ void CreateProgramWindows(ui::TApplication* app) {
   kontakt->ActLangNbr = [] { return VudeZezADIzor->GetActLangNbr(); };
   FormKontakt = kontakt;
 #else
-  FormEditName = app->CreateForm<TShell<kEditName, kEditNameCaption>>();
+  FormEditName = app->CreateForm<TShell<kEditName, kEditNameCaption> >();
   app->CreateForm(&WykresForm);
-  ProgresForm = app->CreateForm<TShell<kProgres, kProgresCaption>>();
-  PytForm = app->CreateForm<TShell<kPyt, kPytCaption>>();
-  InfoForm = app->CreateForm<TShell<kInfo, kInfoCaption>>();
-  FormKontakt = app->CreateForm<TShell<kKontakt, kKontaktCaption>>();
+  ProgresForm = app->CreateForm<TShell<kProgres, kProgresCaption> >();
+  PytForm = app->CreateForm<TShell<kPyt, kPytCaption> >();
+  InfoForm = app->CreateForm<TShell<kInfo, kInfoCaption> >();
+  FormKontakt = app->CreateForm<TShell<kKontakt, kKontaktCaption> >();
 #endif
 }
 

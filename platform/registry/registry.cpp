@@ -21,11 +21,16 @@ String Normalise(String path) {
 
 String RootKeyName(HKEY root) {
   switch (root) {
-    case HKEY_CLASSES_ROOT: return QStringLiteral("HKEY_CLASSES_ROOT");
-    case HKEY_CURRENT_USER: return QStringLiteral("HKEY_CURRENT_USER");
-    case HKEY_LOCAL_MACHINE: return QStringLiteral("HKEY_LOCAL_MACHINE");
-    case HKEY_USERS: return QStringLiteral("HKEY_USERS");
-    default: return String();
+    case HKEY_CLASSES_ROOT:
+      return QStringLiteral("HKEY_CLASSES_ROOT");
+    case HKEY_CURRENT_USER:
+      return QStringLiteral("HKEY_CURRENT_USER");
+    case HKEY_LOCAL_MACHINE:
+      return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case HKEY_USERS:
+      return QStringLiteral("HKEY_USERS");
+    default:
+      return String();
   }
 }
 

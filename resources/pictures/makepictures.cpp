@@ -72,12 +72,14 @@ QImage Logo(const QString& tagline) {
   big.setBold(true);
   p.setFont(big);
   p.setPen(kDeep);
-  p.drawText(QRectF(232, 62, 378, 80), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KORVELAN"));
+  p.drawText(QRectF(232, 62, 378, 80), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("KORVELAN"));
   QFont mid = big;
   mid.setPixelSize(40);
   p.setFont(mid);
   p.setPen(kBrown);
-  p.drawText(QRectF(236, 134, 374, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Korvi QM"));
+  p.drawText(QRectF(236, 134, 374, 50), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Korvi QM"));
   QFont small(QStringLiteral("Liberation Sans"));
   small.setPixelSize(19);
   p.setFont(small);
@@ -100,8 +102,7 @@ QImage Banner() {
     const double top = 170 + band * 28;
     hill.moveTo(0, 271);
     hill.lineTo(0, top);
-    for (int x = 0; x <= 1703; x += 60)
-      hill.quadTo(x + 30, top - 18 + band * 4, x + 60, top);
+    for (int x = 0; x <= 1703; x += 60) hill.quadTo(x + 30, top - 18 + band * 4, x + 60, top);
     hill.lineTo(1703, 271);
     p.setPen(Qt::NoPen);
     p.setBrush(kGold.lighter(100 + band * 18));
@@ -176,9 +177,10 @@ int main(int argc, char** argv) {
       {"de", "Kornfeuchte und Korntemperatur"},
       {"fr", "Humidit\u00e9 et temp\u00e9rature des grains"},
       {"es", "Humedad y temperatura del grano"},
-      {"ru", "\u0412\u043b\u0430\u0436\u043d\u043e\u0441\u0442\u044c \u0438 "
-             "\u0442\u0435\u043c\u043f\u0435\u0440\u0430\u0442\u0443\u0440\u0430 "
-             "\u0437\u0435\u0440\u043d\u0430"},
+      {"ru",
+       "\u0412\u043b\u0430\u0436\u043d\u043e\u0441\u0442\u044c \u0438 "
+       "\u0442\u0435\u043c\u043f\u0435\u0440\u0430\u0442\u0443\u0440\u0430 "
+       "\u0437\u0435\u0440\u043d\u0430"},
   };
   bool ok = true;
   for (const Lang& l : langs) {
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
   }
   ok &= Banner().save(dir.filePath(QStringLiteral("banner.png")));
   for (const char* g : {"report", "pdf", "xls", "date", "chart", "contact", "start"}) {
-    ok &= Glyph(QLatin1String(g)).save(dir.filePath(QStringLiteral("glyph_%1.png").arg(QLatin1String(g))));
+    ok &= Glyph(QLatin1String(g))
+              .save(dir.filePath(QStringLiteral("glyph_%1.png").arg(QLatin1String(g))));
   }
   if (!ok) {
     std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);

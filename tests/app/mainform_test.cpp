@@ -2,6 +2,8 @@
 // results database in a folder of its own: the state after start-up, a
 // picture of the window, the banner's width rule, the language number, the
 // timer, page changes, and a missing or faulty companion file.
+#include "app/mainform.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <memory>
 
 #include "app/chartform.h"
-#include "app/mainform.h"
 #include "app/startup.h"
 #include "devicelink/tftdichip.h"
 #include "localisation/langcontrols.h"
@@ -83,9 +84,13 @@ class MainWindow : public ::testing::Test {
   void WriteLanguage(const char* file, const char* name, const char* code) {
     localisation::TComponentStructure structure;
     localisation::TLexiconData lexicons;
-    localisation::TLanguageFileSource src{QString::fromUtf8(name), QString::fromLatin1(code),
-                                          QString(), &structure, &lexicons,
-                                          QStringLiteral("LangKitEngine1"), QByteArray()};
+    localisation::TLanguageFileSource src{QString::fromUtf8(name),
+                                          QString::fromLatin1(code),
+                                          QString(),
+                                          &structure,
+                                          &lexicons,
+                                          QStringLiteral("LangKitEngine1"),
+                                          QByteArray()};
     QFile f(dir.filePath(QString::fromLatin1(file)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(localisation::EncodeLanguageFile(
@@ -111,8 +116,8 @@ class MainWindow : public ::testing::Test {
   ui::TImage* FrontLogo() const {
     ui::TImage* front = nullptr;
     for (QObject* child : form->Panel1->Widget()->children()) {
-      for (ui::TImage* logo : {form->imgEN, form->imgPL, form->imgDE, form->imgFR, form->imgES,
-                               form->imgRU}) {
+      for (ui::TImage* logo :
+           {form->imgEN, form->imgPL, form->imgDE, form->imgFR, form->imgES, form->imgRU}) {
         if (logo->Widget() == child) front = logo;
       }
     }
@@ -125,7 +130,8 @@ class MainWindow : public ::testing::Test {
 
 TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
   Start();
-  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty())
+      << apptest::Errors().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(form->StartupErrors().isEmpty());
   EXPECT_EQ(form->Caption(), QStringLiteral("KORVELAN S. A.   v.1.33"));
   EXPECT_EQ(form->ProgramPath, dir.path() + QLatin1Char('/'));
@@ -157,6 +163,9 @@ TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
   EXPECT_EQ(form->Timer1->Interval(), 3000u);
   EXPECT_EQ(form->ButtonConnect->Caption(), QStringLiteral("START"));
   EXPECT_EQ(form->ButtonConnect->Width(), 221);
+  EXPECT_TRUE(form->ButtonConnect->Font()->Style().Contains(gfx::fsBold));
+  EXPECT_TRUE(form->Label1->Font()->Style().Contains(gfx::fsBold));
+  EXPECT_FALSE(form->Label3->Font()->Style().Contains(gfx::fsBold));
   EXPECT_EQ(form->Panel1->Height(), 273);
   EXPECT_EQ(form->imgRU->Picture()->Width(), 610);
   EXPECT_EQ(form->Image1->Picture()->Width(), 1703);
@@ -182,13 +191,15 @@ TEST_F(MainWindow, SevenWindowsInTheirOrder) {
   std::vector<QString> names;
   for (int i = before; i < application->ComponentCount(); ++i)
     names.push_back(application->Components(i)->Name());
-  EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("VudeZezADIzor"), QStringLiteral("FormEditName"),
-                                         QStringLiteral("WykresForm"), QStringLiteral("ProgresForm"),
-                                         QStringLiteral("PytForm"), QStringLiteral("InfoForm"),
-                                         QStringLiteral("FormKontakt")}));
+  EXPECT_EQ(names,
+            (std::vector<QString>{QStringLiteral("VudeZezADIzor"), QStringLiteral("FormEditName"),
+                                  QStringLiteral("WykresForm"), QStringLiteral("ProgresForm"),
+                                  QStringLiteral("PytForm"), QStringLiteral("InfoForm"),
+                                  QStringLiteral("FormKontakt")}));
   EXPECT_EQ(application->MainForm(), app::VudeZezADIzor);
   EXPECT_EQ(app::WykresForm->ClientWidth(), 896);
-  for (ui::TForm* f : {app::FormEditName, app::ProgresForm, app::PytForm, app::InfoForm, app::FormKontakt})
+  for (ui::TForm* f :
+       {app::FormEditName, app::ProgresForm, app::PytForm, app::InfoForm, app::FormKontakt})
     ASSERT_NE(f, nullptr);
   // Freed last first, as the application would at the end.
   std::vector<ui::TCustomForm*> forms;
@@ -227,7 +238,8 @@ TEST_F(MainWindow, SavedLanguageChoosesTheNumberAndLogo) {
   for (const auto& c : cases) {
     Exec(QStringLiteral("update KONFIGURACJA set LANG = %1").arg(c.Lang));
     Start();
-    EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(apptest::Errors().isEmpty())
+        << apptest::Errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(form->GetActLangNbr(), c.Number) << c.Lang;
     EXPECT_EQ(FrontLogo(), form->LogoOfLanguage(c.Number)) << c.Lang;
     if (c.Lang == 2) {
@@ -259,7 +271,8 @@ TEST_F(MainWindow, ChangingTheLanguageStoresItAndShowsItsLogo) {
 TEST_F(MainWindow, TimerClearsTheDeviceLabelsUnlessAMeterIsIdentified) {
   Start();
   auto label = [&](const char* text) {
-    for (ui::TLabel* l : {form->LabNazwa, form->LabSN, form->LabFV}) l->SetCaption(QString::fromLatin1(text));
+    for (ui::TLabel* l : {form->LabNazwa, form->LabSN, form->LabFV})
+      l->SetCaption(QString::fromLatin1(text));
   };
   label("PP2A4C17");
   form->FlagaJest = true;
@@ -267,19 +280,23 @@ TEST_F(MainWindow, TimerClearsTheDeviceLabelsUnlessAMeterIsIdentified) {
   EXPECT_EQ(form->LabSN->Caption(), QStringLiteral("PP2A4C17"));
   form->FlagaJest = false;
   form->Timer1Timer(form->Timer1);
-  for (ui::TLabel* l : {form->LabNazwa, form->LabSN, form->LabFV}) EXPECT_EQ(l->Caption(), QStringLiteral(" "));
+  for (ui::TLabel* l : {form->LabNazwa, form->LabSN, form->LabFV})
+    EXPECT_EQ(l->Caption(), QStringLiteral(" "));
 }
 
 TEST_F(MainWindow, PagesSelectTheDeviceTypeAndKeepTheSortOrder) {
-  Exec(QStringLiteral("insert into OBIEKTY (IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values (2, 1, 'Silo 1', '')"));
-  Exec(QStringLiteral("insert into OBIEKTY (IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values (2, 2, 'Silo 2', '')"));
+  Exec(QStringLiteral(
+      "insert into OBIEKTY (IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values (2, 1, 'Silo 1', '')"));
+  Exec(QStringLiteral(
+      "insert into OBIEKTY (IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values (2, 2, 'Silo 2', '')"));
   Start();
   form->RefreshObjects(QStringLiteral("NAZWA_DEV desc"));
   form->PageControl1->SetActivePageIndex(1);
   form->PageControl1Change(form->PageControl1);
   EXPECT_EQ(form->FDTableDevices->FieldByName(QStringLiteral("IDDEV"))->AsInteger(), 2);
   EXPECT_EQ(form->FDQObiekty->RecordCount(), 2);
-  EXPECT_EQ(form->FDQObiekty->FieldByName(QStringLiteral("NAZWA_DEV"))->AsString(), QStringLiteral("Silo 2"));
+  EXPECT_EQ(form->FDQObiekty->FieldByName(QStringLiteral("NAZWA_DEV"))->AsString(),
+            QStringLiteral("Silo 2"));
   form->PageControl1->SetActivePageIndex(0);
   form->PageControl1Change(form->PageControl1);
   EXPECT_EQ(form->FDQObiekty->RecordCount(), 0);
@@ -317,7 +334,8 @@ TEST_F(MainWindow, SpeciesListProblemsAreToldAndStartUpGoesOn) {
       {"1#Wheat#Pszenica#Weizen#Ble#Trigo#Pshenitsa#\n\n2#Oats#Owies#Hafer#Avoine#Avena#Oves#\n",
        "Species list GatunkiQMM.txt: 1 line(s) skipped\nline 2: blank line", "Wheat"},
       {"Wheat#Pszenica#\n1#Wheat#Pszenica#Weizen#Ble#Trigo#Pshenitsa#\n",
-       "Species list GatunkiQMM.txt: 1 line(s) skipped\nline 1: 'Wheat' is not a row number", "Wheat"},
+       "Species list GatunkiQMM.txt: 1 line(s) skipped\nline 1: 'Wheat' is not a row number",
+       "Wheat"},
   };
   for (const Case& c : cases) {
     apptest::Errors().clear();
@@ -343,7 +361,8 @@ TEST_F(MainWindow, SpeciesListProblemsAreToldAndStartUpGoesOn) {
 TEST_F(MainWindow, RegisteredSpreadsheetProgramsAreFound) {
   QFile reg(dir.filePath(QStringLiteral("registry")));
   ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
-  reg.write("[HKEY_CLASSES_ROOT\\soffice.StarCalcDocument\\CurVer]\n@=soffice.StarCalcDocument.6\n");
+  reg.write(
+      "[HKEY_CLASSES_ROOT\\soffice.StarCalcDocument\\CurVer]\n@=soffice.StarCalcDocument.6\n");
   reg.close();
   Start();
   EXPECT_TRUE(form->IsOpenOffExport);

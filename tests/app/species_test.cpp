@@ -1,11 +1,12 @@
 // The species list: lines stored in the rows they name, fields closed by
 // '#', the encodings the reader detects, and faulty lines skipped and told.
+#include "app/species.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/species.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/grids.h"
 #include "tests/app/apptest.h"
@@ -33,7 +34,8 @@ class Species : public ::testing::Test {
 
 TEST_F(Species, FieldsClosedByHashFillTheNamedRow) {
   const QString file = Write(
-      "3#Wheat#Pszenica#Weizen#Bl\xc3\xa9#Trigo#\xd0\x9f\xd1\x88\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x86\xd0\xb0#\n"
+      "3#Wheat#Pszenica#Weizen#Bl\xc3\xa9#Trigo#"
+      "\xd0\x9f\xd1\x88\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x86\xd0\xb0#\n"
       "1#Rye\n"
       "2#Oats#Owies#dropped\n");
   // A UTF-8 file without byte-order mark is read in the system code page;
@@ -57,7 +59,8 @@ TEST_F(Species, FieldsClosedByHashFillTheNamedRow) {
 }
 
 TEST_F(Species, ByteOrderMarksChooseTheEncoding) {
-  const QString names = QStringLiteral("1#Wheat#Pszenica#Weizen#Bl\u00e9#Trigo#\u041f\u0448\u0435\u043d\u0438\u0446\u0430#\r\n");
+  const QString names = QStringLiteral(
+      "1#Wheat#Pszenica#Weizen#Bl\u00e9#Trigo#\u041f\u0448\u0435\u043d\u0438\u0446\u0430#\r\n");
   for (const char* codec : {"utf-8", "utf-16le"}) {
     QByteArray bytes;
     if (QByteArrayView(codec) == "utf-8") {
@@ -71,7 +74,8 @@ TEST_F(Species, ByteOrderMarksChooseTheEncoding) {
     }
     LoadSpeciesList(grid.get(), Write(bytes));
     EXPECT_EQ(grid->Cells(4, 1), QStringLiteral("Bl\u00e9")) << codec;
-    EXPECT_EQ(grid->Cells(6, 1), QStringLiteral("\u041f\u0448\u0435\u043d\u0438\u0446\u0430")) << codec;
+    EXPECT_EQ(grid->Cells(6, 1), QStringLiteral("\u041f\u0448\u0435\u043d\u0438\u0446\u0430"))
+        << codec;
   }
 }
 
@@ -93,7 +97,8 @@ TEST_F(Species, FaultyLinesAreSkippedAndTold) {
   EXPECT_EQ(grid->Cells(6, 2), QStringLiteral("Oves"));
   const QString text = DescribeSpeciesProblems(file, problems, 3);
   EXPECT_TRUE(text.contains(QStringLiteral("5 line(s) skipped"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("line 3: 'Rye' is not a row number"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("line 3: 'Rye' is not a row number")))
+      << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("... and 2 more"))) << text.toStdString();
 }
 
@@ -105,8 +110,8 @@ TEST_F(Species, MissingFileRaisesAndLeavesTheGrid) {
 }
 
 TEST_F(Species, TheDeliveredListHasSixNamesOnEveryLine) {
-  const QString file =
-      QString::fromLocal8Bit(qgetenv("KORVI_SOURCE_DIR")) + QStringLiteral("/resources/GatunkiQMM.txt");
+  const QString file = QString::fromLocal8Bit(qgetenv("KORVI_SOURCE_DIR")) +
+                       QStringLiteral("/resources/GatunkiQMM.txt");
   const auto problems = LoadSpeciesList(grid.get(), file);
   EXPECT_TRUE(problems.empty());
   ASSERT_GT(grid->RowCount(), 6);

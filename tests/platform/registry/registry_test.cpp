@@ -1,11 +1,11 @@
 // The file-backed registry: keys found by their sections or the sections
 // below them, read-only opening, values, and a missing store.
+#include "platform/registry/registry.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "platform/registry/registry.h"
 
 using namespace reg;
 
@@ -25,11 +25,12 @@ class Registry : public ::testing::Test {
 };
 
 TEST_F(Registry, KeysUnderTheClassesRoot) {
-  Write("; spreadsheet programs\n"
-        "[HKEY_CLASSES_ROOT\\Excel.Application\\CurVer]\n"
-        "@=Excel.Application.16\n"
-        "[HKEY_CURRENT_USER\\soffice.StarCalcDocument\\CurVer]\n"
-        "[HKEY_CLASSES_ROOT\\Deep\\Below\\Key]\n");
+  Write(
+      "; spreadsheet programs\n"
+      "[HKEY_CLASSES_ROOT\\Excel.Application\\CurVer]\n"
+      "@=Excel.Application.16\n"
+      "[HKEY_CURRENT_USER\\soffice.StarCalcDocument\\CurVer]\n"
+      "[HKEY_CLASSES_ROOT\\Deep\\Below\\Key]\n");
   TRegistry r(KEY_READ);
   r.SetRootKey(HKEY_CLASSES_ROOT);
   EXPECT_TRUE(r.OpenKeyReadOnly(QStringLiteral("excel.application\\CurVer")));
