@@ -304,6 +304,17 @@ void TLangKitCPC::LanguageChanged() {
   TLangKitComponent::LanguageChanged();
 }
 
+void TLangKitCPC::EngineRemoved() {
+  if (Owner() != nullptr && !Owner()->IsDestroying()) {
+    try {
+      RestoreDesignTexts();
+    } catch (const rtl::Exception&) {
+      // The window keeps what it shows.
+    }
+  }
+  TLangKitComponent::EngineRemoved();
+}
+
 bool TLangKitCPC::AddComponent(rtl::TComponent* component, const String& name, bool translate) {
   if (component == nullptr || component->Owner() != Owner()) return false;
   if (!name.isEmpty()) component->SetName(name);

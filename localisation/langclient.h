@@ -132,6 +132,8 @@ class TLangKitCPC : public TLangKitComponent {
 
   void InitLangComponent() override;
   void LanguageChanged() override;
+  // The window goes back to its design texts.
+  void EngineRemoved() override;
 
   // One pass over the window: record (collect) or apply the texts.
   virtual void ProcessOwner(bool collect);

@@ -43,6 +43,11 @@ void TLangKitComponent::SetLangKitEngine(TLangKitCore* engine) {
   if (!IsLoading() && (engine == nullptr || !engine->IsLoading())) LanguageChanged();
 }
 
+void TLangKitComponent::EngineRemoved() {
+  fLangKitEngine = nullptr;
+  FLKComponentLanguage.clear();
+}
+
 void TLangKitComponent::LanguageChanged() {
   FLKComponentLanguage = fLangKitEngine != nullptr ? fLangKitEngine->CurrentLanguage() : String();
   if (OnChangeLanguage) OnChangeLanguage(this);
@@ -139,9 +144,12 @@ TLangKitCore::TLangKitCore(rtl::TComponent* owner)
 
 TLangKitCore::~TLangKitCore() {
   // Whatever still follows this engine forgets it.
+  std::vector<TLangKitComponent*> following;
   for (int i = 0; i < LData->SpanClients.Count(); ++i)
-    LData->SpanClients.Component(i)->fLangKitEngine = nullptr;
+    following.push_back(LData->SpanClients.Component(i));
   LData->SpanClients.Clear();
+  for (TLangKitComponent* c : following)
+    if (c->fLangKitEngine == this) c->EngineRemoved();
   if (!IsMultiEngine && Owner() != nullptr) EngineKeys().removeAll(Name() + u'&' + Owner()->Name());
 }
 

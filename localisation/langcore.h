@@ -43,6 +43,8 @@ class TLangKitComponent : public rtl::TComponent {
   virtual const TComponentStructure* DesignStructure() const { return nullptr; }
   // The name under which this component is known to the engine.
   virtual String SpanName() const { return Name(); }
+  // The engine is being destroyed: forget it and the language.
+  virtual void EngineRemoved();
 
  protected:
  private:

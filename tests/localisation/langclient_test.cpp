@@ -516,12 +516,17 @@ TEST_F(LangClientTest, FlagComboListsLanguagesWithFlagsAndSwitchesOnlyOnANewChoi
 
 TEST_F(LangClientTest, FlagComboWhoseEngineIsRemovedIsEmptied) {
   ASSERT_GT(Combo->ItemCount(), 0);
+  OpenSecondWindow();
+  Choose(QStringLiteral("Polski"));
+  ASSERT_EQ(Control("Info", Second.get())->Caption(), QStringLiteral("Odczyt miernika"));
   delete Engine;
   Engine = nullptr;
   EXPECT_EQ(Combo->ItemCount(), 0);
   EXPECT_EQ(Combo->LangKitEngine(), nullptr);
-  // The window keeps working: its client answers from its design texts.
+  // The windows go back to their design texts.
   EXPECT_EQ(Control("Label1")->Caption(), QStringLiteral("Temperature"));
+  EXPECT_EQ(Control("Info", Second.get())->Caption(), QStringLiteral("Reading the meter"));
+  EXPECT_EQ(Client->LangKitEngine(), nullptr);
 }
 
 TEST_F(LangClientTest, ComponentMadeAtRunTimeIsRecordedAndTranslated) {
