@@ -223,8 +223,17 @@ void TLangKitCPC::Loaded() {
     if (form->OnCreate.Method().Data != nullptr) HookOwnerCreate();
 }
 
+namespace {
+TLangKitCore* gDefaultEngine = nullptr;
+}  // namespace
+
+TLangKitCore* TLangKitCPC::DefaultEngine() { return gDefaultEngine; }
+void TLangKitCPC::SetDefaultEngine(TLangKitCore* engine) { gDefaultEngine = engine; }
+
 void TLangKitCPC::HookedOwnerCreate(rtl::TObject* sender) {
   (void)sender;
+  // Registered only; InitializeEngine below records and translates.
+  if (LangKitEngine() == nullptr && gDefaultEngine != nullptr) gDefaultEngine->ConnectClient(this);
   if (fAfterCreate && OwnerOnCreate) OwnerOnCreate(this);
   if (LangKitEngine() != nullptr) LangKitEngine()->InitializeEngine(true);
   if (!fAfterCreate && OwnerOnCreate) OwnerOnCreate(this);

@@ -155,6 +155,13 @@ class TLangKitCPC : public TLangKitComponent {
   // The window's creation handler installed in place of the window's own.
   void HookedOwnerCreate(rtl::TObject* sender);
 
+  // The engine that a client serves when its window description names none
+  // (the windows beside the main one, whose descriptions cannot name the
+  // main window's engine): it is taken when the window is created, as if
+  // the description had named it. Cleared when that engine is destroyed.
+  static TLangKitCore* DefaultEngine();
+  static void SetDefaultEngine(TLangKitCore* engine);
+
   void Loaded() override;
 
  protected:

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <vector>
 
+#include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
@@ -143,7 +144,9 @@ TLangKitEngine::TLangKitEngine(rtl::TComponent* owner)
   if (Ready()) RefreshLangControls();
 }
 
-TLangKitEngine::~TLangKitEngine() = default;
+TLangKitEngine::~TLangKitEngine() {
+  if (TLangKitCPC::DefaultEngine() == this) TLangKitCPC::SetDefaultEngine(nullptr);
+}
 
 void TLangKitEngine::SetDesignLangFlag(const QByteArray& picture) {
   TLangKitCore::SetDesignLangFlag(NormalizeFlagPicture(picture));

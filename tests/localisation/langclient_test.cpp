@@ -360,13 +360,23 @@ TEST_F(LangClientTest, ChoosingAFlagSwitchesEveryOpenWindowAndBack) {
 
 TEST_F(LangClientTest, WindowOpenedLaterComesUpInTheCurrentLanguage) {
   Choose(QStringLiteral("Deutsch"));
-  OpenSecondWindow();
+  // The window's description names no engine: it serves the default one.
+  TLangKitCPC::SetDefaultEngine(Engine);
+  Second.reset(new ui::TForm(nullptr));
+  ui::LoadFormText(Second.get(), QString::fromUtf8(kSecondWindow), QStringLiteral("second"));
+  Second->EnsureCreated();
   EXPECT_EQ(Control("Info", Second.get())->Caption(), QStringLiteral("Messgerät wird gelesen"));
   EXPECT_EQ(Second->Caption(), QStringLiteral("Fortschritt"));
+  Choose(QStringLiteral("English"));
+  EXPECT_EQ(Control("Info", Second.get())->Caption(), QStringLiteral("Reading the meter"));
   // A window closed while translated leaves the others switching.
-  Second.reset();
   Choose(QStringLiteral("Polski"));
-  EXPECT_EQ(Main->Caption(), QStringLiteral("Miernik ziarna"));
+  Second.reset();
+  Choose(QStringLiteral("Deutsch"));
+  EXPECT_EQ(Main->Caption(), QStringLiteral("Getreidemessgerät"));
+  // The default engine is forgotten with the engine.
+  Main.reset();
+  EXPECT_EQ(TLangKitCPC::DefaultEngine(), nullptr);
 }
 
 TEST_F(LangClientTest, CaptionsEqualToTheNameAndExcludedClassesAreNotRecorded) {
