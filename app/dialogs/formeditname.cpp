@@ -1,5 +1,7 @@
 #include "app/dialogs/formeditname.h"
 
+#include "localisation/langclient.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
@@ -9,6 +11,7 @@ namespace app {
 RTL_CLASS_INFO(TFormEditName, ui::TForm)
 void TFormEditName::DescribeClass(rtl::TClassBuilder<TFormEditName>& c) {
   c.Property("Shape1", &TFormEditName::Shape1);
+  c.Property("LangKitClient1", &TFormEditName::LangKitClient1);
   c.Property("Label1", &TFormEditName::Label1);
   c.Property("Edit1", &TFormEditName::Edit1);
   c.Property("BitBtn1", &TFormEditName::BitBtn1);

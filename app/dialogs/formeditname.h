@@ -3,8 +3,12 @@
 
 #include "platform/ui/forms.h"
 
+namespace localisation {
+class TLangKitClient;
+}  // namespace localisation
+
 namespace ui {
-class TButton;
+class TBitBtn;
 class TEdit;
 class TLabel;
 class TShape;
@@ -27,8 +31,11 @@ class TFormEditName : public ui::TForm {
   ui::TShape* Shape1 = nullptr;
   ui::TLabel* Label1 = nullptr;
   ui::TEdit* Edit1 = nullptr;
-  ui::TButton* BitBtn1 = nullptr;
-  ui::TButton* BitBtn2 = nullptr;
+  ui::TBitBtn* BitBtn1 = nullptr;
+  ui::TBitBtn* BitBtn2 = nullptr;
+  // Brings the window to the program's language (bound to the main
+  // window's engine by the program).
+  localisation::TLangKitClient* LangKitClient1 = nullptr;
 
   // Key preview: Enter confirms and Escape cancels, whichever control has
   // the focus; other keys go on to the controls.

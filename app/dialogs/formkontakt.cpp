@@ -1,6 +1,7 @@
 #include "app/dialogs/formkontakt.h"
 
 #include "platform/shell/shell.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/forms.h"
 
 namespace ui {
-class TButton;
+class TBitBtn;
 class TImage;
 class TLabel;
 class TShape;
@@ -43,7 +43,7 @@ class TFormKontakt : public ui::TForm {
   ui::TImage* Image5 = nullptr;
   ui::TImage* Image8 = nullptr;
   ui::TImage* Image7 = nullptr;
-  ui::TButton* BitBtn1 = nullptr;
+  ui::TBitBtn* BitBtn1 = nullptr;
 
   // The program's language number (0 English, 1 Polish, 2 German, 3 French,
   // 4 Spanish, 5 Russian); the main window gives its own. Unset: 0.

@@ -4,7 +4,7 @@
 #include "platform/ui/forms.h"
 
 namespace ui {
-class TButton;
+class TBitBtn;
 class TLabel;
 class TShape;
 }  // namespace ui
@@ -20,7 +20,7 @@ class TInfoForm : public ui::TForm {
 
   ui::TShape* Shape1 = nullptr;
   ui::TLabel* Label2 = nullptr;
-  ui::TButton* BitBtn1 = nullptr;
+  ui::TBitBtn* BitBtn1 = nullptr;
 
   // Shows `nazwa` modally until OK (or Enter) closes the dialog.
   void DlgShow(const String& nazwa);

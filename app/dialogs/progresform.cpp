@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include "localisation/langclient.h"
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/progress.h"
@@ -14,6 +15,7 @@ namespace app {
 RTL_CLASS_INFO(TProgresForm, ui::TForm)
 void TProgresForm::DescribeClass(rtl::TClassBuilder<TProgresForm>& c) {
   c.Property("Shape1", &TProgresForm::Shape1);
+  c.Property("LangKitClient1", &TProgresForm::LangKitClient1);
   c.Property("LabSearch", &TProgresForm::LabSearch);
   c.Property("LabNodevice", &TProgresForm::LabNodevice);
   c.Property("LabImport", &TProgresForm::LabImport);

@@ -4,6 +4,10 @@
 
 #include "platform/ui/forms.h"
 
+namespace localisation {
+class TLangKitClient;
+}  // namespace localisation
+
 namespace ui {
 class TLabel;
 class TProgressBar;
@@ -24,6 +28,9 @@ class TProgresForm : public ui::TForm {
   ui::TLabel* LabError = nullptr;     // "Import error"
   ui::TLabel* LabelFTDI = nullptr;    // never shown
   ui::TProgressBar* ProgressBar1 = nullptr;
+  // Brings the window to the program's language (bound to the main
+  // window's engine by the program).
+  localisation::TLangKitClient* LangKitClient1 = nullptr;
 
   // How long a failure stays on screen, in milliseconds (2000; tests
   // shorten it).

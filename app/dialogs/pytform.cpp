@@ -1,5 +1,7 @@
 #include "app/dialogs/pytform.h"
 
+#include "localisation/langclient.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 
@@ -8,6 +10,7 @@ namespace app {
 RTL_CLASS_INFO(TPytForm, ui::TForm)
 void TPytForm::DescribeClass(rtl::TClassBuilder<TPytForm>& c) {
   c.Property("Shape1", &TPytForm::Shape1);
+  c.Property("LangKitClient1", &TPytForm::LangKitClient1);
   c.Property("Label1", &TPytForm::Label1);
   c.Property("Label2", &TPytForm::Label2);
   c.Property("BitBtn1", &TPytForm::BitBtn1);

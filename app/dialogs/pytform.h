@@ -5,8 +5,12 @@
 
 #include "platform/ui/forms.h"
 
+namespace localisation {
+class TLangKitClient;
+}  // namespace localisation
+
 namespace ui {
-class TButton;
+class TBitBtn;
 class TLabel;
 class TShape;
 }  // namespace ui
@@ -21,8 +25,11 @@ class TPytForm : public ui::TForm {
   ui::TShape* Shape1 = nullptr;
   ui::TLabel* Label1 = nullptr;  // 1: deleting marked records
   ui::TLabel* Label2 = nullptr;  // 2: deleting an object and its records
-  ui::TButton* BitBtn1 = nullptr;
-  ui::TButton* BitBtn2 = nullptr;
+  ui::TBitBtn* BitBtn1 = nullptr;
+  ui::TBitBtn* BitBtn2 = nullptr;
+  // Brings the window to the program's language (bound to the main
+  // window's engine by the program).
+  localisation::TLangKitClient* LangKitClient1 = nullptr;
 
   // The question to ask, set before showing: 1 or 2; any other shows none.
   std::int32_t NumerKomunikatu = 0;

@@ -1,5 +1,6 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/classregistry.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/comctrls.h"
@@ -19,7 +20,7 @@ void RegisterControls() {
       gfx::TFont::StaticClass(),      gfx::TPen::StaticClass(),       gfx::TBrush::StaticClass(),
       gfx::TPicture::StaticClass(),   gfx::TBitmap::StaticClass(),    gfx::TPngImage::StaticClass(),
       gfx::TJPEGImage::StaticClass(),
-      TEdit::StaticClass(),           TProgressBar::StaticClass(),
+      TEdit::StaticClass(),           TProgressBar::StaticClass(),    TBitBtn::StaticClass(),
   });
 }
 

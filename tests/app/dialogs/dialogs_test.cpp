@@ -21,8 +21,12 @@
 #include "app/dialogs/infoform.h"
 #include "app/dialogs/progresform.h"
 #include "app/dialogs/pytform.h"
+#include "localisation/langclient.h"
+#include "localisation/langcontrols.h"
+#include "localisation/langengine.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/progress.h"
@@ -47,6 +51,7 @@ class DialogsEnvironment : public ::testing::Environment {
         QDir(qEnvironmentVariable("KORVI_SOURCE_DIR")).filePath("resources/forms").toLocal8Bit());
     App = std::make_unique<ui::TApplication>(argc, argv);
     ui::SetErrorBoxHook([this](const QString&, const QString& m) { Errors << m; });
+    localisation::RegisterLangKitClasses();
     Main = App->CreateForm<ui::TForm>();
     Main->SetBounds(100, 50, 1000, 700);
     Main->Show();
@@ -490,6 +495,32 @@ TEST_F(Contact, OneWebSitePerLanguageNumberAndNoneOutside) {
   f->Label3intClick(f->Label3int);
   EXPECT_TRUE(shell.Opened.empty());
   EXPECT_TRUE(TFormKontakt::WebSiteAddress(-1).isEmpty());
+}
+
+// ---------------------------------------------------------- localisation --
+
+TEST(Dialogs, TranslatedWindowsRecordTheirTextsWhenTheirClientMeetsTheEngine) {
+  localisation::TLangKitEngine engine(nullptr);
+  struct Window {
+    ui::TCustomForm* Form;
+    localisation::TLangKitClient* Client;
+    ui::TLabel* Label;
+  };
+  const Window windows[] = {
+      {Env->EditName, Env->EditName->LangKitClient1, Env->EditName->Label1},
+      {Env->Pyt, Env->Pyt->LangKitClient1, Env->Pyt->Label2},
+      {Env->Progres, Env->Progres->LangKitClient1, Env->Progres->LabNodevice},
+  };
+  for (const Window& w : windows) {
+    ASSERT_NE(w.Client, nullptr) << w.Form->Name().toStdString();
+    EXPECT_EQ(w.Client->Owner(), w.Form);
+    const String design = w.Label->Caption();
+    w.Client->SetLangKitEngine(&engine);
+    EXPECT_TRUE(w.Client->DesignTextsRecorded()) << w.Form->Name().toStdString();
+    EXPECT_GT(w.Client->DesignStruct.Count(), 0);
+    EXPECT_EQ(w.Label->Caption(), design);  // the design language is current
+    w.Client->SetLangKitEngine(nullptr);
+  }
 }
 
 TEST(Dialogs, NoErrorBoxes) {
