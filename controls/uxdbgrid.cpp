@@ -571,6 +571,75 @@ void TUxDBGrid::DrawIndicatorCell(int row, const gfx::TRect& rect, TGridDrawStat
               (rect.Top + rect.Bottom - img->Height()) / 2);
 }
 
+void TUxDBGrid::MouseLeave(ui::TControl* control) {
+  FPaintInfo.MouseInCol = -1;
+  FPaintInfo.ColPressedIdx = -1;
+  TUxExDBGrid::MouseLeave(control);
+}
+
+bool TUxDBGrid::HintShow(THintInfo& info) {
+  if (!FShowTitleHint && !FShowCellHint) return TUxExDBGrid::HintShow(info);
+  String text = Hint().section(QLatin1Char('|'), 0, 0);
+  int col = -1, row = -1;
+  MouseToCell(info.CursorPos.X, info.CursorPos.Y, col, row);
+  const int titles = TitleOffset();
+  const int dataCol = RawToDataColumn(col);
+  ui::TColumn* column =
+      col >= 0 && dataCol >= 0 && dataCol < Columns()->Count() ? Columns()->Items(dataCol) : nullptr;
+  const bool overTitle = row >= 0 && row < titles;
+  if (col >= 0 && row >= 0 && (overTitle || FShowCellHint)) {
+    info.CursorRect = CellRect(col, row);
+  } else {
+    const gfx::TRect last = CellRect(FixedCols(), FShowCellHint ? RowCount() - 1 : titles - 1);
+    const int top = last.IsEmpty() ? 0 : last.Bottom;
+    info.CursorRect = gfx::Rect(0, top, info.CursorRect.Right, std::max(info.CursorRect.Bottom, top));
+  }
+  auto timeout = [&info](const String& t) {
+    info.HideTimeout = std::max(info.HideTimeout, 250 * int(t.size()));
+  };
+  db::TField* field = column ? column->Field() : nullptr;
+  if (FShowTitleHint && overTitle && column) {
+    text = column->FieldName();
+    timeout(text);
+    if (DataLink()->Active() && OnShowTitleHint) OnShowTitleHint(this, field, text, info.HideTimeout);
+  } else if (FShowCellHint && column && row >= 0 && (!overTitle || !FShowTitleHint)) {
+    if (overTitle) {
+      text = column->Title()->Caption();
+    } else if (field && DataLink()->Active() && RowToRecord(row) < DataLink()->RecordCount()) {
+      DataLink()->SetActiveRecord(RowToRecord(row));
+      const db::TFieldType t = field->DataType();
+      if (FieldShowsAsCheckBox(field) || t == db::ftBlob || t == db::ftBytes)
+        text.clear();
+      else if (IsMemoType(t) && !field->OnGetText)
+        text = field->AsString();
+      else
+        text = field->DisplayText();
+      DataLink()->ResetActiveRecord();
+    } else {
+      text.clear();
+    }
+    // No hint when the text fits its cell.
+    gfx::TBitmap measure;
+    measure.Canvas()->Font()->Assign(column->Font());
+    const bool wraps = FWordWrap && field &&
+                       (FWordWrapAllFields || IsStringType(field->DataType()) || IsMemoType(field->DataType()));
+    gfx::TRect r{0, 0, column->Width() - 4, 0};
+    ui::DrawText(*measure.Canvas(), text, r,
+                 ui::DT_CALCRECT | ui::DT_NOPREFIX | (wraps ? ui::DT_WORDBREAK : 0u));
+    const int rowHeight = RowHeights(row);
+    if (r.Height() < rowHeight - 2 && r.Width() < column->Width() - 2) text.clear();
+    timeout(text);
+    if (OnShowCellHint) OnShowCellHint(this, field, text, info.HideTimeout);
+  }
+  info.HintStr = text;
+  if (FCellHintPosition == gchpMouse) {
+    info.HintPos = ClientToScreen(info.CursorPos);
+  } else if (!FHintWindowClass) {
+    info.HintPos = ClientToScreen(gfx::Point(info.CursorRect.Left, info.CursorRect.Top));
+  }
+  return TUxExDBGrid::HintShow(info);
+}
+
 void TUxDBGrid::BeforePaint() {
   if (OnBeforePaint) OnBeforePaint(this);
 }

@@ -186,6 +186,9 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   int LayoutRowHeight(int measured) const override;
   int LayoutTitleHeight(int measured) const override;
   void RowHeightsChanged() override;
+  // Title and cell hints (ShowTitleHint, ShowCellHint).
+  bool HintShow(THintInfo& hintInfo) override;
+  void MouseLeave(ui::TControl* control) override;
   // Whether a cell may be edited (the editing grid asks its handler).
   virtual bool CanEditCell(db::TField* field, ui::TColumn* column);
   // The colours of a data cell: alternate rows, highlight, the handlers.

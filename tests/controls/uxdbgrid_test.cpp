@@ -368,6 +368,35 @@ TEST_F(GridTest, PaintFaultIsReportedOnceAndPaintingGoesOn) {
   EXPECT_EQ(controlstest::Errors().size(), 2);
 }
 
+TEST_F(GridTest, HintsShowFieldNamesAndTextsThatDoNotFit) {
+  grid->Columns()->Items(ColumnOf("REZC"))->SetWidth(60);
+  grid->OnCheckIfBooleanField = [](TUxDBGrid*, db::TField* f, QString&, QString&) {
+    return f->FieldName() == QLatin1String("REZI1");
+  };
+  auto hintAt = [&](const char* field, int row) {
+    const gfx::TRect r = grid->CellRect(ColumnOf(field), row);
+    controls::THintInfo info;
+    info.CursorPos = gfx::Point(r.Left + 3, r.Top + 3);
+    grid->Perform(controls::CM_HINTSHOW, 0, reinterpret_cast<std::intptr_t>(&info));
+    return info.HintStr;
+  };
+  grid->SetShowTitleHint(true);
+  EXPECT_EQ(hintAt("DANE2", 0), QStringLiteral("DANE2"));
+  grid->SetShowCellHint(true);
+  struct Case {
+    const char* field;
+    int row;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"REZC", 3, "Sample taken at the north edge after rain"},  // too wide for its cell
+      {"REZC", 1, ""},                                           // fits
+      {"REZI1", 1, ""},                                          // a check box
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hintAt(c.field, c.row), QString::fromLatin1(c.hint)) << c.field << c.row;
+}
+
 TEST_F(GridTest, MouseToCellGivesRawCellsAndMinusOneOutside) {
   const gfx::TRect r = grid->CellRect(2, 3);
   int col = 0, row = 0;
