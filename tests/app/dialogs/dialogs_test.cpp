@@ -344,13 +344,14 @@ TEST(Progress, FailureStaysForItsTimeWhileTheWindowsKeepPainting) {
   TProgresForm* f = Env->Progres;
   f->FailureDisplayTime = 300;
   f->StartSearch();
-  PaintCounter paints;
+  PaintCounter paints, mainPaints;
   f->LabError->Widget()->installEventFilter(&paints);
+  Env->Main->Widget()->installEventFilter(&mainPaints);
   // Something else the message loop must keep serving meanwhile.
   int ticks = 0;
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
-    ++ticks;
+    if (++ticks == 2) Env->Main->Invalidate();  // the main window must repaint too
     EXPECT_TRUE(f->LabError->Showing());
     EXPECT_TRUE(f->Visible());
   });
@@ -362,11 +363,13 @@ TEST(Progress, FailureStaysForItsTimeWhileTheWindowsKeepPainting) {
   const qint64 elapsed = clock.elapsed();
   ticker.stop();
   f->LabError->Widget()->removeEventFilter(&paints);
+  Env->Main->Widget()->removeEventFilter(&mainPaints);
 
   EXPECT_GE(elapsed, 300);
   EXPECT_LT(elapsed, 2000);
   EXPECT_GE(ticks, 5);
   EXPECT_GE(paints.Paints, 1);
+  EXPECT_GE(mainPaints.Paints, 1);
   EXPECT_FALSE(f->Visible());
   EXPECT_FALSE(f->LabSearch->Visible());
   f->FailureDisplayTime = 2000;
