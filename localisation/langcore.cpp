@@ -101,6 +101,23 @@ TLangKitComponent* TSpans::GetListByName(const String& listName) const {
   return nullptr;
 }
 
+TLangKitComponent* TSpans::GetClientByStructLine(const String& structItem) const {
+  for (TLangKitComponent* c : FComponents) {
+    const TComponentStructure* s = c->DesignStructure();
+    if (s != nullptr && s->Contains(structItem)) return c;
+  }
+  return nullptr;
+}
+
+String TSpans::SpanName(int index) const {
+  return index >= 0 && index < Count() ? FComponents[size_t(index)]->SpanName() : String();
+}
+
+bool TSpans::IsRegisteredName(const String& byName) const {
+  return std::any_of(FComponents.begin(), FComponents.end(),
+                     [&](TLangKitComponent* c) { return c->SpanName() == byName; });
+}
+
 // ---- TLangCoreData ----
 
 int TLangCoreData::Find(const String& isoOrName) const {

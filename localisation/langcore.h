@@ -70,6 +70,12 @@ class TSpans {
   bool IsRegistered(const String& structItem) const;
   // The first registered component whose lexicon name is `listName`.
   TLangKitComponent* GetListByName(const String& listName) const;
+  // The first registered window client whose design texts hold the key.
+  TLangKitComponent* GetClientByStructLine(const String& structItem) const;
+  // The name of registered component `index` (empty outside the list).
+  String SpanName(int index) const;
+  // Whether some registered component is known by that name.
+  bool IsRegisteredName(const String& byName) const;
 
  private:
   // Calls `fn` on every component, also when `fn` unregisters some.

@@ -393,6 +393,20 @@ TEST_F(LangClientTest, CaptionsEqualToTheNameAndExcludedClassesAreNotRecorded) {
   EXPECT_EQ(Control("DBText1")->Caption(), QStringLiteral("Bound text"));
 }
 
+TEST_F(LangClientTest, EngineFindsItsClientsByKeyAndName) {
+  OpenSecondWindow();
+  const TSpans& spans = Engine->Data().SpanClients;
+  TLangKitComponent* second =
+      spans.GetClientByStructLine(StructKey("Info", "SecondWin", pnCaption, ""));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Owner(), Second.get());
+  EXPECT_EQ(spans.GetClientByStructLine(StructKey("Nobody", "MainWin", pnCaption, "")), nullptr);
+  EXPECT_TRUE(spans.IsRegisteredName(QStringLiteral("MainWin")));
+  EXPECT_TRUE(spans.IsRegisteredName(QStringLiteral("SecondWin")));
+  EXPECT_FALSE(spans.IsRegisteredName(QStringLiteral("ThirdWin")));
+  EXPECT_EQ(spans.SpanName(spans.Count()), QString());
+}
+
 TEST_F(LangClientTest, ClassTestsFollowTheConventionalHierarchyWithExclusions) {
   struct Case {
     const rtl::TClassInfo* Cls;
