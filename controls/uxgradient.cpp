@@ -1,5 +1,6 @@
 #include "controls/uxgradient.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +36,10 @@ void TUxGradient::DescribeClass(rtl::TClassBuilder<TUxGradient>& c) {
 
 TUxGradient::TUxGradient(rtl::TComponent* owner)
     : TUxExGraphicControl(owner), FBuffer(std::make_unique<gfx::TBitmap>()) {
+  SetBounds(0, 0, 100, 40);
+  auto* w = new QWidget();
+  w->setAttribute(Qt::WA_OpaquePaintEvent);  // opaque: the gradient covers it all
+  SetWidget(w);
   SetAlign(ui::alClient);
 }
 
