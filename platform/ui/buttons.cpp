@@ -33,6 +33,7 @@ RTL_CLASS_INFO(TBitBtn, TButton)
 void TBitBtn::DescribeClass(rtl::TClassBuilder<TBitBtn>& c) {
   c.Property("Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph);
   c.Property("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing).Default(4);
+  c.Property("WordWrap", &TBitBtn::WordWrap, &TBitBtn::SetWordWrap).Default(false);
 }
 
 TBitBtn::TBitBtn(rtl::TComponent* owner)
@@ -57,16 +58,37 @@ TBitBtn::TBitBtn(rtl::TComponent* owner)
 TBitBtn::~TBitBtn() = default;
 
 void TBitBtn::SetGlyph(gfx::TBitmap* value) {
-  if (value)
-    FGlyph->Assign(value);
-  else
+  if (!value)
     FGlyph->SetSize(0, 0);
+  else if (value != FGlyph.get())
+    FGlyph->Assign(value);
   GlyphChanged();
 }
 
 void TBitBtn::SetSpacing(int value) {
   FSpacing = value;
   GlyphChanged();
+}
+
+void TBitBtn::SetWordWrap(bool value) {
+  FWordWrap = value;
+  TextChanged();
+}
+
+void TBitBtn::TextChanged() {
+  // A push button shows line breaks of its caption; word wrap breaks a
+  // caption of several words that is wider than the button.
+  auto* w = qobject_cast<QPushButton*>(Widget());
+  if (!w) return TButton::TextChanged();
+  QString text = Caption();
+  if (FWordWrap && w->fontMetrics().horizontalAdvance(text) > Width() - 8 && text.contains(QLatin1Char(' '))) {
+    const int mid = int(text.size()) / 2;
+    int cut = text.lastIndexOf(QLatin1Char(' '), mid);
+    if (cut < 0) cut = text.indexOf(QLatin1Char(' '), mid);
+    text[cut] = QLatin1Char('\n');
+  }
+  TButton::TextChanged();
+  w->setText(text);
 }
 
 bool TBitBtn::Down() const {

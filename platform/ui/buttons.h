@@ -28,6 +28,9 @@ class TBitBtn : public TButton {
   // Pixels between the glyph and the caption.
   int Spacing() const { return FSpacing; }
   void SetSpacing(int value);
+  // A caption wider than the button is broken onto two lines.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
   // True while the button is drawn pressed.
   bool Down() const;
 
@@ -36,10 +39,12 @@ class TBitBtn : public TButton {
   virtual void AfterPaint(TButtonDrawInfo& info) {}
   // The glyph changed: the button shows it again.
   void GlyphChanged();
+  void TextChanged() override;
 
  private:
   std::unique_ptr<gfx::TBitmap> FGlyph;
   int FSpacing = 4;
+  bool FWordWrap = false;
 };
 
 }  // namespace ui

@@ -491,11 +491,21 @@ class TLoader {
                       int line) {
     if (v.Kind == fvString) {
       // A picture named by its file, relative to the description's folder.
-      auto* picture = dynamic_cast<gfx::TPicture*>(rtl::GetObjectProp(obj, prop));
-      if (!picture)
+      rtl::TObject* target = rtl::GetObjectProp(obj, prop);
+      auto* picture = dynamic_cast<gfx::TPicture*>(target);
+      auto* graphic = dynamic_cast<gfx::TGraphic*>(target);  // a glyph bitmap
+      if (!picture && !graphic)
         Fail(FSource, line, QStringLiteral("Invalid value for property '%1'").arg(prop.Name));
       try {
-        picture->LoadFromFile(QDir(FBaseDir).filePath(v.Text));
+        const QString file = QDir(FBaseDir).filePath(v.Text);
+        if (picture) {
+          picture->LoadFromFile(file);
+        } else {
+          gfx::TPicture loaded;  // any picture format, kept as a bitmap
+          loaded.LoadFromFile(file);
+          graphic->Assign(loaded.Bitmap());
+          rtl::SetObjectProp(obj, prop, graphic);
+        }
       } catch (const rtl::Exception& e) {
         Fail(FSource, line, QStringLiteral("%1: %2").arg(prop.Name, e.Message()));
       }
