@@ -90,6 +90,17 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("WordWrap", &TUxDBGrid::WordWrap, &TUxDBGrid::SetWordWrap).Default(false);
   c.Property("WordWrapAllFields", &TUxDBGrid::WordWrapAllFields, &TUxDBGrid::SetWordWrapAllFields)
       .Default(false);
+  c.Property("AlternRowColor", &TUxDBGrid::LegacyAlternRowColor,
+             &TUxDBGrid::SetLegacyAlternRowColor)
+      .Stored(false);
+  c.Property("AlternRowFontColor", &TUxDBGrid::LegacyAlternRowFontColor,
+             &TUxDBGrid::SetLegacyAlternRowFontColor)
+      .Stored(false);
+  c.Property("PostOnEnter", &TUxDBGrid::PostOnEnterKey, &TUxDBGrid::SetPostOnEnterKey)
+      .Stored(false);
+  c.Property("Legacy2010OptionsMigrated", &TUxDBGrid::Legacy2010OptionsMigrated,
+             &TUxDBGrid::SetLegacy2010OptionsMigrated)
+      .Stored(&TUxDBGrid::IsLegacyOptionsFlagStored);
   c.Property("OnAfterPaint", &TUxDBGrid::OnAfterPaint);
   c.Property("OnBeforePaint", &TUxDBGrid::OnBeforePaint);
   c.Property("OnCheckIfBooleanField", &TUxDBGrid::OnCheckIfBooleanField);
@@ -160,6 +171,22 @@ void TUxDBGrid::SetWordWrapAllFields(bool value) {
   if (value == FWordWrapAllFields) return;
   FWordWrapAllFields = value;
   if (FWordWrap) Invalidate();
+}
+
+bool TUxDBGrid::IsLegacyOptionsFlagStored() const {
+  const ui::TDBGridOptions o = Options();
+  return !o.Contains(ui::dgTitleClick) && !o.Contains(ui::dgTitleHotTrack);
+}
+
+void TUxDBGrid::Loaded() {
+  TUxExDBGrid::Loaded();
+  // Descriptions from before the title click options existed get both.
+  ui::TDBGridOptions o = Options();
+  if (!FLegacyOptionsMigrated && !o.Contains(ui::dgTitleClick) && !o.Contains(ui::dgTitleHotTrack)) {
+    o.Include(ui::dgTitleClick).Include(ui::dgTitleHotTrack);
+    SetOptions(o);
+    FLegacyOptionsMigrated = true;
+  }
 }
 
 int TUxDBGrid::TitleOffset() const { return Options().Contains(ui::dgTitles) ? 1 : 0; }

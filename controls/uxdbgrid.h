@@ -138,6 +138,23 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   TUxDBGridCellHintPosition CellHintPosition() const { return FCellHintPosition; }
   void SetCellHintPosition(TUxDBGridCellHintPosition value) { FCellHintPosition = value; }
 
+  // Values older window descriptions store, read into today's properties.
+  bool LegacyAlternRowColor() const { return false; }
+  void SetLegacyAlternRowColor(bool value) {
+    SetAlternateRowColor(value ? gfx::RGB(0xCC, 0xCC, 0xCC) : gfx::clNone);
+  }
+  bool LegacyAlternRowFontColor() const { return false; }
+  void SetLegacyAlternRowFontColor(bool value) {
+    SetAlternateRowFontColor(value ? gfx::clBlack : gfx::clNone);
+  }
+  bool PostOnEnterKey() const { return FPostOnEnterKey; }
+  void SetPostOnEnterKey(bool value) { FPostOnEnterKey = value; }
+  bool Legacy2010OptionsMigrated() const { return FLegacyOptionsMigrated; }
+  void SetLegacy2010OptionsMigrated(bool value) { FLegacyOptionsMigrated = value; }
+  // Stored (as True) only while Options hold neither title click option.
+  bool IsLegacyOptionsFlagStored() const;
+  void Loaded() override;
+
   // The check-box strings of the field asked last.
   const String& StringForTrue() const { return FStringForTrue; }
   const String& StringForFalse() const { return FStringForFalse; }
@@ -241,6 +258,8 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   String FStringForFalse = QStringLiteral("0");
   std::unique_ptr<gfx::TBitmap> FTextBuffer;
   bool FApplyingHeights = false;
+  bool FPostOnEnterKey = false;
+  bool FLegacyOptionsMigrated = false;
 };
 
 }  // namespace controls

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "controls/uxbitbtn.h"
+#include "controls/uxdbgrid.h"
 #include "controls/uxgradient.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/formloader.h"
@@ -67,6 +68,37 @@ end
   EXPECT_TRUE(button->SimpleFrame());
   EXPECT_TRUE(button->WordWrap());
   EXPECT_EQ(button->Glyph()->Width(), 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormLoadTest, GridReadsLegacyValuesAndMigratesOptions) {
+  controlstest::App();
+  ui::TForm form(nullptr);
+  ui::LoadFormText(&form, QStringLiteral(R"(
+object Form1: TForm
+  object Old: TUxDBGrid
+    Options = [dgTitles, dgColLines, dgRowLines]
+    AlternRowColor = True
+    AlternRowFontColor = False
+  end
+  object Kept: TUxDBGrid
+    Options = [dgTitles, dgColLines, dgRowLines]
+    Legacy2010OptionsMigrated = True
+  end
+end
+)"));
+  auto* old = dynamic_cast<controls::TUxDBGrid*>(form.FindComponent(QStringLiteral("Old")));
+  auto* kept = dynamic_cast<controls::TUxDBGrid*>(form.FindComponent(QStringLiteral("Kept")));
+  ASSERT_NE(old, nullptr);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(old->AlternateRowColor(), gfx::RGB(0xCC, 0xCC, 0xCC));
+  EXPECT_EQ(old->AlternateRowFontColor(), gfx::clNone);
+  EXPECT_TRUE(old->Options().Contains(ui::dgTitleClick));
+  EXPECT_TRUE(old->Legacy2010OptionsMigrated());
+  EXPECT_FALSE(kept->Options().Contains(ui::dgTitleClick));
 }
 
 }  // namespace
