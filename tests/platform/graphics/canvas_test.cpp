@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -168,6 +169,22 @@ TEST_F(CanvasTest, QtDrawsWithTheResolvedFace) {
   TFont f;
   f.SetName(QStringLiteral("Arial"));
   EXPECT_EQ(QFontInfo(ToQFont(f)).family(), QStringLiteral("Liberation Sans"));
+}
+
+TEST_F(CanvasTest, BoldTextUsesTheBoldFace) {
+  for (const char* name : {"Tahoma", "Arial"}) {
+    TFont regular;
+    regular.SetName(QString::fromLatin1(name));
+    regular.SetSize(16);
+    TFont bold;
+    bold.Assign(&regular);
+    bold.SetStyle({fsBold});
+    const QString text = QStringLiteral("Wilgotność ziarna");
+    EXPECT_GT(QFontMetrics(ToQFont(bold)).horizontalAdvance(text),
+              QFontMetrics(ToQFont(regular)).horizontalAdvance(text))
+        << name;
+    EXPECT_TRUE(QFontInfo(ToQFont(bold)).styleName().contains(QStringLiteral("Bold"))) << name << " " << QFontInfo(ToQFont(bold)).styleName().toStdString();
+  }
 }
 
 TEST(Fonts, PointsAndPixelHeights) {
