@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -28,11 +29,27 @@ class GridWidget : public QWidget {
 
 }  // namespace
 
+struct TCustomGrid::Bars {
+  QPointer<QScrollBar> Vert, Horz;
+};
+
 RTL_CLASS_INFO(TCustomGrid, TCustomControl)
 void TCustomGrid::DescribeClass(rtl::TClassBuilder<TCustomGrid>& c) {}
 
 TCustomGrid::TCustomGrid(rtl::TComponent* owner) : TCustomControl(owner) {
-  SetWidget(new GridWidget());
+  auto* w = new GridWidget();
+  SetWidget(w);
+  FBars = std::make_unique<Bars>();
+  FBars->Vert = new QScrollBar(Qt::Vertical, w);
+  FBars->Horz = new QScrollBar(Qt::Horizontal, w);
+  FBars->Vert->hide();
+  FBars->Horz->hide();
+  QObject::connect(FBars->Vert, &QScrollBar::valueChanged, w, [this](int v) {
+    if (!FUpdatingBars) SafeCall([this, v] { ScrollBarMoved(true, v); });
+  });
+  QObject::connect(FBars->Horz, &QScrollBar::valueChanged, w, [this](int v) {
+    if (!FUpdatingBars) SafeCall([this, v] { ScrollBarMoved(false, v); });
+  });
   SetBounds(0, 0, 320, 120);
   SetColor(gfx::clWindow);
   SetTabStop(true);
@@ -41,6 +58,60 @@ TCustomGrid::TCustomGrid(rtl::TComponent* owner) : TCustomControl(owner) {
 }
 
 TCustomGrid::~TCustomGrid() = default;
+
+int TCustomGrid::ClientWidth() const {
+  return std::max(0, Width() - (FVertBar && FBars ? FBars->Vert->sizeHint().width() : 0));
+}
+
+int TCustomGrid::ClientHeight() const {
+  return std::max(0, Height() - (FHorzBar && FBars ? FBars->Horz->sizeHint().height() : 0));
+}
+
+void TCustomGrid::Resize() {
+  UpdateScrollBars();
+  TCustomControl::Resize();
+}
+
+void TCustomGrid::UpdateScrollBars() {
+  if (!FBars || !FBars->Vert || !FBars->Horz || FUpdatingBars) return;
+  FUpdatingBars = true;
+  // Whether everything fits without a bar.
+  int rowsHeight = 0;
+  for (int r = 0; r < RowCount() && rowsHeight <= Height(); ++r)
+    rowsHeight += FRowHeights[size_t(r)] + FGridLineWidth;
+  int colsWidth = 0;
+  for (int c = 0; c < ColCount(); ++c) colsWidth += std::max(FColWidths[size_t(c)], -FGridLineWidth) + FGridLineWidth;
+  const bool wantVert = FScrollBars == ssVertical || FScrollBars == ssBoth;
+  const bool wantHorz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+  FVertBar = wantVert && rowsHeight > Height();
+  FHorzBar = wantHorz && colsWidth > ClientWidth();
+  if (!FVertBar && wantVert && FHorzBar) FVertBar = rowsHeight > ClientHeight();
+  const int vw = FBars->Vert->sizeHint().width(), hh = FBars->Horz->sizeHint().height();
+  FBars->Vert->setVisible(FVertBar);
+  FBars->Horz->setVisible(FHorzBar);
+  if (FVertBar) {
+    FBars->Vert->setGeometry(Width() - vw, 0, vw, ClientHeight());
+    const int visible = VisibleRowCount();
+    FBars->Vert->setRange(0, std::max(0, RowCount() - FFixedRows - visible));
+    FBars->Vert->setPageStep(std::max(1, visible));
+    FBars->Vert->setValue(FTopRow - FFixedRows);
+  }
+  if (FHorzBar) {
+    FBars->Horz->setGeometry(0, Height() - hh, ClientWidth(), hh);
+    const int visible = VisibleColCount();
+    FBars->Horz->setRange(0, std::max(0, ColCount() - FFixedCols - visible));
+    FBars->Horz->setPageStep(std::max(1, visible));
+    FBars->Horz->setValue(FLeftCol - FFixedCols);
+  }
+  FUpdatingBars = false;
+}
+
+void TCustomGrid::ScrollBarMoved(bool vertical, int position) {
+  if (vertical)
+    SetTopRow(FFixedRows + position);
+  else
+    SetLeftCol(FFixedCols + position);
+}
 
 void TCustomGrid::SetColCount(int value) {
   value = std::max(value, 1);
@@ -171,6 +242,7 @@ void TCustomGrid::SetTopRow(int value) {
   value = std::clamp(value, FFixedRows, maxTop);
   if (value == FTopRow) return;
   FTopRow = value;
+  UpdateScrollBars();
   TopLeftChanged();
   Invalidate();
 }
@@ -180,6 +252,7 @@ void TCustomGrid::SetLeftCol(int value) {
   value = std::clamp(value, FFixedCols, maxLeft);
   if (value == FLeftCol) return;
   FLeftCol = value;
+  UpdateScrollBars();
   TopLeftChanged();
   Invalidate();
 }
@@ -278,6 +351,7 @@ void TCustomGrid::LayoutChanged() {
   FRow = std::clamp(FRow, FFixedRows, std::max(FFixedRows, RowCount() - 1));
   FTopRow = std::clamp(FTopRow, FFixedRows, std::max(FFixedRows, RowCount() - 1));
   FLeftCol = std::clamp(FLeftCol, FFixedCols, std::max(FFixedCols, ColCount() - 1));
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -299,7 +373,16 @@ void TCustomGrid::DrawFixedEdge(const gfx::TRect& r) {
   c->Polyline({{r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}, {r.Right - 1, r.Top - 1}});
 }
 
-void TCustomGrid::Paint() { PaintTo(TCustomControl::Canvas()); }
+void TCustomGrid::Paint() {
+  PaintTo(TCustomControl::Canvas());
+  // The square between the two scroll bars.
+  if (FVertBar && FHorzBar) {
+    gfx::TCanvas* c = TCustomControl::Canvas();
+    c->Brush()->SetStyle(gfx::bsSolid);
+    c->Brush()->SetColor(Color());
+    c->FillRect(gfx::Rect(ClientWidth(), ClientHeight(), Width(), Height()));
+  }
+}
 
 void TCustomGrid::PaintTo(gfx::TCanvas* canvas) {
   gfx::TCanvas* const saved = FPaintCanvas;

@@ -66,7 +66,10 @@ class TCustomGrid : public TCustomControl {
   TGridDrawingStyle DrawingStyle() const { return FDrawingStyle; }
   void SetDrawingStyle(TGridDrawingStyle value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TScrollStyle value) { FScrollBars = value; }
+  void SetScrollBars(TScrollStyle value) {
+    FScrollBars = value;
+    UpdateScrollBars();
+  }
 
   // The current cell.
   int Col() const { return FCol; }
@@ -99,6 +102,11 @@ class TCustomGrid : public TCustomControl {
   // the grid). Canvas() is that canvas while it runs.
   void PaintTo(gfx::TCanvas* canvas);
   gfx::TCanvas* Canvas() const { return FPaintCanvas ? FPaintCanvas : TCustomControl::Canvas(); }
+  // The area the cells use: the control less the scroll bars shown.
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  bool VertScrollBarVisible() const { return FVertBar; }
+  bool HorzScrollBarVisible() const { return FHorzBar; }
 
   TDrawCellEvent OnDrawCell;
   TNotifyEvent OnTopLeftChanged;
@@ -121,6 +129,11 @@ class TCustomGrid : public TCustomControl {
   virtual void LayoutChanged();
   // Scrolls the grid by whole rows (the mouse wheel).
   virtual void ScrollRows(int delta);
+  // A scroll bar was moved to `position` (0 = first scrollable row or column).
+  virtual void ScrollBarMoved(bool vertical, int position);
+  // Shows, hides and positions the scroll bars for the layout.
+  void UpdateScrollBars();
+  void Resize() override;
   // Draws the fixed cells' three-dimensional edge.
   void DrawFixedEdge(const gfx::TRect& rect);
   // Around the cells of every paint (Canvas() is set).
@@ -145,6 +158,10 @@ class TCustomGrid : public TCustomControl {
   gfx::TCanvas* FPaintCanvas = nullptr;
   bool FFaultReported = false;
   int FWheelRemainder = 0;
+  struct Bars;
+  std::unique_ptr<Bars> FBars;
+  bool FVertBar = false, FHorzBar = false;
+  bool FUpdatingBars = false;
 };
 
 }  // namespace ui

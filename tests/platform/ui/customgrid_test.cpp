@@ -33,6 +33,7 @@ TEST(CustomGridTest, CellGeometryFollowsFixedCellsAndScrolling) {
   uitest::App();
   NumberGrid g(nullptr);
   g.SetBounds(0, 0, 200, 100);
+  g.SetScrollBars(ui::ssNone);  // the geometry below is of the whole control
   g.SetColCount(10);
   g.SetRowCount(1000);
   g.SetDefaultColWidth(40);
@@ -59,6 +60,14 @@ TEST(CustomGridTest, CellGeometryFollowsFixedCellsAndScrolling) {
     }
   }
   EXPECT_EQ(g.MouseCoord(250, 10), (ui::TGridCoord{-1, -1}));
+  g.SetScrollBars(ui::ssBoth);
+  g.SetTopRow(g.TopRow());
+  g.SetBounds(0, 0, 201, 100);
+  // Both bars are shown and take their room from the cells.
+  EXPECT_TRUE(g.VertScrollBarVisible());
+  EXPECT_TRUE(g.HorzScrollBarVisible());
+  EXPECT_LT(g.ClientWidth(), 200);
+  EXPECT_LT(g.ClientHeight(), 100);
   // The top row stops where the last row fills the screen.
   g.SetTopRow(5000);
   EXPECT_EQ(g.TopRow(), 1000 - g.VisibleRowCount());
