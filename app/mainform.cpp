@@ -72,6 +72,7 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Method("PageControl1Change", &F::PageControl1Change);
   c.Method("LangFlagsCombo1ChangeLanguage", &F::LangFlagsCombo1ChangeLanguage);
   c.Method("BitBtn1Click", &F::BitBtn1Click);
+  c.Method("ButtonConnectClick", &F::ButtonConnectClick);
 }
 
 TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {

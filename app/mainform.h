@@ -23,6 +23,7 @@ class TFDGUIxWaitCursor;
 class TFDTable;
 class TFDQuery;
 class TDataSource;
+class TFDStoredProc;
 }  // namespace db
 namespace ui {
 class TPanel;
@@ -140,6 +141,37 @@ class TVudeZezADIzor : public ui::TForm {
   // keeps the last one used.
   void RefreshObjects(const String& sortText);
 
+  // ---- the meter download (download.cpp) ----
+  db::TFDStoredProc* FDSP_AddObiekt = nullptr;      // P_UPDATEOBIEKT
+  db::TFDStoredProc* FDSP_AddObiektTemp = nullptr;  // P_UPDATEOBIEKT_TEMP
+  db::TFDStoredProc* FDSP_AddWynik = nullptr;       // P_WYNIKI_UI
+  // "START": finds the meter, reads its identity and stores its moisture
+  // history and probe logs. A press while a download runs is ignored.
+  void ButtonConnectClick(rtl::TObject* Sender);
+  // The meters attached (serial numbers beginning "PP", in driver order)
+  // into ListaPPDev; their number.
+  int FindDevices();
+  // One request and its answer; `expected` is the answer's length, 0 to
+  // take what arrives until the meter falls silent.
+  void Transact(QByteArray& command, int expected, QByteArray& answer);
+  // Waits of the exchange in milliseconds (tests shorten them).
+  struct TMeterTimings {
+    int Silence = 1000;   // an answer is complete after this long without a byte
+    int Settle = 300;     // before reading an answer
+    int Retry = 2000;     // before looking for meters a second time
+    int LineReady = 100;  // after setting up the line
+  } MeterTimings;
+  // What the last download did.
+  struct TDownloadResult {
+    int Stored = 0;         // records the database took
+    int Rejected = 0;       // records the database refused (told at the end)
+    int Dropped = 0;        // records with an impossible date or time
+    String FirstRejection;  // the database's message for the first refused one
+    qint64 BytesReceived = 0;
+    qint64 ExchangeNanoseconds = 0;  // time spent in Transact
+  } LastDownload;
+  bool Downloading() const { return FDownloading; }
+
   // True when the start-up ran through; the messages of the steps that
   // failed (shown together in one error box) otherwise.
   const QStringList& StartupErrors() const { return FStartupErrors; }
@@ -149,7 +181,11 @@ class TVudeZezADIzor : public ui::TForm {
   void CreateDataComponents();
   void OpenDatabase();
   void ShowLogo();
+  void CreateDownloadProcedures();
+  void SetUpLine();
+  void Download();
   QStringList FStartupErrors;
+  bool FDownloading = false;
   bool FDatabaseReady = false;
   bool FStarted = false;
 };

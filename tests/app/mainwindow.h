@@ -1,0 +1,119 @@
+// The main window started the way the program starts it, against a fresh
+// results database (made once per test program) in a folder of its own,
+// with the species list beside it. Tests of the main window derive from it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/mainform.h"
+#include "localisation/langdata.h"
+#include "localisation/langfile.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/extctrls.h"
+#include "tests/app/apptest.h"
+
+namespace apptest {
+
+using app::TVudeZezADIzor;
+
+inline QTemporaryDir* gTemplateDir = nullptr;
+
+inline QString TemplatePath() { return gTemplateDir->filePath(QStringLiteral("template.fb")); }
+inline QString BinDir() { return QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")); }
+inline QString SourceDir() { return QString::fromLocal8Bit(qgetenv("KORVI_SOURCE_DIR")); }
+
+class MainWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gTemplateDir = new QTemporaryDir;
+    QProcess make;
+    make.start(QStringLiteral(KORVI_MAKEDB), {QStringLiteral("--forced-writes=off"),
+                                              QStringLiteral(KORVI_SCHEMA), TemplatePath()});
+    ASSERT_TRUE(make.waitForFinished(120000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
+  }
+  static void TearDownTestSuite() {
+    delete gTemplateDir;
+    gTemplateDir = nullptr;
+  }
+
+  void SetUp() override {
+    apptest::App();
+    apptest::Errors().clear();
+    qputenv("KORVI_PROGRAM_DIR", dir.path().toLocal8Bit());
+    qputenv("KORVI_FORMS_DIR", (BinDir() + QStringLiteral("/forms")).toLocal8Bit());
+    qputenv("KORVI_REGISTRY", dir.filePath(QStringLiteral("registry")).toLocal8Bit());
+    const QString db = dir.filePath(QStringLiteral("QMbase.fb"));
+    ASSERT_TRUE(QFile::copy(TemplatePath(), db));
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/resources/GatunkiQMM.txt"),
+                            dir.filePath(QStringLiteral("GatunkiQMM.txt"))));
+  }
+  void TearDown() override {
+    form.reset();
+    qunsetenv("KORVI_PROGRAM_DIR");
+    qunsetenv("KORVI_FORMS_DIR");
+    qunsetenv("KORVI_REGISTRY");
+  }
+
+  void Start() {
+    form.reset(new TVudeZezADIzor(apptest::App()));
+    form->Show();
+    apptest::App()->ProcessMessages();
+  }
+
+  // A language file with no translations beside the program.
+  void WriteLanguage(const char* file, const char* name, const char* code) {
+    localisation::TComponentStructure structure;
+    localisation::TLexiconData lexicons;
+    localisation::TLanguageFileSource src{QString::fromUtf8(name),
+                                          QString::fromLatin1(code),
+                                          QString(),
+                                          &structure,
+                                          &lexicons,
+                                          QStringLiteral("LangKitEngine1"),
+                                          QByteArray()};
+    QFile f(dir.filePath(QString::fromLatin1(file)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(localisation::EncodeLanguageFile(
+        localisation::LanguageFileLines(src, QStringLiteral("LANGUAGE_FILE")),
+        localisation::TLFEncoding::UTF8));
+  }
+
+  // Runs a statement on the database file before the window opens it.
+  void Exec(const QString& sql) {
+    db::TFDConnection con;
+    con.Params.SetDatabase(dir.filePath(QStringLiteral("QMbase.fb")));
+    con.Params.SetUserName(QStringLiteral("sysdba"));
+    con.Params.SetPassword(QStringLiteral("quernstal"));
+    con.LoginPrompt = false;
+    con.Open();
+    db::TFDQuery q;
+    q.SetConnection(&con);
+    q.SQL.SetText(sql);
+    q.ExecSQL();
+  }
+
+  // The logo the window shows: the one stacked last of the six.
+  ui::TImage* FrontLogo() const {
+    ui::TImage* front = nullptr;
+    for (QObject* child : form->Panel1->Widget()->children()) {
+      for (ui::TImage* logo :
+           {form->imgEN, form->imgPL, form->imgDE, form->imgFR, form->imgES, form->imgRU}) {
+        if (logo->Widget() == child) front = logo;
+      }
+    }
+    return front;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TVudeZezADIzor, ui::TFormDeleter> form;
+};
+
+}  // namespace apptest
