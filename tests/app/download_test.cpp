@@ -1,0 +1,377 @@
+// The download of "START" against simulated meters and a real results
+// database: every stored row, a repeated download, each failure the
+// progress window tells, the per-record guard, and the decoding of the
+// meter's records.
+#include "app/download.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+
+#include "app/dialogs/progresform.h"
+#include "app/startup.h"
+#include "devicelink/tftdichip.h"
+#include "platform/db/connection.h"
+#include "platform/db/fields.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/stdctrls.h"
+#include "tests/app/apptest.h"
+#include "tests/app/mainwindow.h"
+
+namespace {
+
+class Download : public apptest::MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    qputenv("KORVI_METER_PACE", "instant");
+  }
+  void TearDown() override {
+    app::ProgresForm = nullptr;
+    progress.reset();
+    MainWindow::TearDown();
+    qunsetenv("KORVI_METER");
+    qunsetenv("KORVI_METER_PACE");
+  }
+
+  // Attaches the simulated devices of `text` (the meter file format); each
+  // file gets a name of its own, as the link keeps the devices of a name.
+  void Attach(const QByteArray& text) {
+    static int files = 0;
+    const QString path = dir.filePath(QStringLiteral("meter%1.txt").arg(++files));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    qputenv("KORVI_METER", ("sim:" + path).toLocal8Bit());
+  }
+
+  // The main window and the progress window, with short waits.
+  void StartProgram() {
+    Start();
+    ASSERT_TRUE(form->DatabaseReady());
+    app::ProgresForm = nullptr;
+    progress.reset();
+    progress.reset(new app::TProgresForm(apptest::App()));
+    progress->FailureDisplayTime = 30;
+    app::ProgresForm = progress.get();
+    form->MeterTimings.Silence = 60;
+    form->MeterTimings.Settle = 0;
+    form->MeterTimings.Retry = 20;
+    form->MeterTimings.LineReady = 0;
+  }
+
+  void Press() { form->ButtonConnectClick(form->ButtonConnect); }
+
+  // One text per row of `select`, its columns joined by "|".
+  QStringList Rows(const QString& select) {
+    db::TFDQuery q;
+    q.SetConnection(form->FDConnection1);
+    q.SQL.SetText(select);
+    q.Open();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next()) rows << q.FieldByName(QStringLiteral("R"))->AsString();
+    return rows;
+  }
+  QStringList Objects() {
+    return Rows(QStringLiteral(
+        "select IDDEV || '|' || IDO_INDEV || '|' || coalesce(NAZWA_DEV, '') || '|' || "
+        "coalesce(NAZWA_LONG, '') || '|' || coalesce(OPIS, '') || '|' || REZI1 as R "
+        "from OBIEKTY order by IDDEV, IDO_INDEV, REZI1"));
+  }
+  QStringList Results() {
+    return Rows(QStringLiteral(
+        "select o.IDDEV || '|' || o.IDO_INDEV || '|' || o.REZI1 || '|' || "
+        "substring(cast(w.DATACZAS as varchar(30)) from 1 for 19) || '|' || "
+        "cast(w.DANE1 as numeric(9,1)) || '|' || cast(w.DANE2 as numeric(9,1)) || '|' || "
+        "w.DANE3 || '|' || w.DANE4 || '|' || w.REZI1 || '|' || coalesce(w.REZC, '') as R "
+        "from WYNIKI w join OBIEKTY o on o.IDOB = w.IDOB "
+        "order by o.IDDEV, o.IDO_INDEV, o.REZI1, w.DATACZAS, w.DANE3"));
+  }
+
+  // The status label left visible by the last download.
+  QString Status() const {
+    QStringList shown;
+    for (ui::TLabel* l : {progress->LabSearch, progress->LabNodevice, progress->LabImport,
+                          progress->LabError})
+      if (l->Visible()) shown << l->Name();
+    return shown.join(QLatin1Char(','));
+  }
+
+  std::unique_ptr<app::TProgresForm, ui::TFormDeleter> progress;
+};
+
+const QByteArray kMeter =
+    "serial;PP000001\n"
+    "identity;OV000001;2.07\n"
+    "H;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
+    "H;2021-01-16 08:00:00;12.0;20.5;1;0;77\n"
+    "H;2021-13-16 08:00:00;12.0;20.5;1;0;78\n"   // month 13: dropped
+    "H;2021-01-16 24:00:00;12.0;20.5;1;0;79\n"   // hour 24: dropped
+    "H;2021-01-17 09:30:00;9.9;5.0;0;3;80\n"
+    "P;1;Silo 1\n"
+    "P;2;ABCDEFGHIJKLMNOPQRST\n"
+    "T;1;2021-01-15 11:16:20;-1.0\n"
+    "T;1;2021-01-15 12:00:00;3.5;9\n"
+    "T;2;2126-12-31 23:59:58;-40.0;16777215\n";
+
+const QStringList kObjects = {
+    "1|1||Pszenica||3",
+    "1|2||Pszenica durum||0",
+    "2|1|Silo 1|||0",
+    "2|2|ABCDEFGHIJKLMNOPQRST|||0",
+};
+const QStringList kResults = {
+    "1|1|3|2021-01-15 11:16:20|15.4|-1.0|1|0|0|",
+    "1|1|3|2021-01-17 09:30:00|9.9|5.0|80|0|0|",
+    "1|2|0|2021-01-16 08:00:00|12.0|20.5|77|0|0|",
+    "2|1|0|2021-01-15 11:16:20|0.0|-1.0|1|0|0|",
+    "2|1|0|2021-01-15 12:00:00|0.0|3.5|9|0|0|",
+    "2|2|0|2126-12-31 23:59:58|0.0|-40.0|16777215|0|0|",
+};
+
+TEST_F(Download, StoresEveryRecordOnceUnderItsObject) {
+  // Species names in the current language: Polish.
+  WriteLanguage("pl.lng", "Polski", "pl");
+  Exec(QStringLiteral("update KONFIGURACJA set LANG = 1"));
+  Attach(kMeter);
+  StartProgram();
+  ASSERT_EQ(form->GetActLangNbr(), 1);
+  Press();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join('\n').toStdString();
+  EXPECT_TRUE(form->FlagaJest);
+  EXPECT_EQ(form->LabSN->Caption(), QStringLiteral("OV000001"));
+  EXPECT_EQ(form->LabFV->Caption(), QStringLiteral("2.07"));
+  EXPECT_EQ(form->DevFirmWare, QByteArray("2.07"));
+  EXPECT_EQ(form->LabNazwa->Caption(), QStringLiteral("Quillmast pro"));
+  EXPECT_EQ(form->USBPortSerial, QByteArray("PP000001"));
+  EXPECT_EQ(Objects(), kObjects);
+  EXPECT_EQ(Results(), kResults);
+  EXPECT_EQ(form->LastDownload.Stored, 6);
+  EXPECT_EQ(form->LastDownload.Dropped, 2);
+  EXPECT_EQ(form->LastDownload.Rejected, 0);
+  EXPECT_EQ(progress->ProgressBar1->Position(), 100);
+  EXPECT_FALSE(progress->Visible());
+  EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+  // The device stays open; the objects of the page shown are reloaded.
+  EXPECT_TRUE(form->FtdiRS->fconnected);
+  EXPECT_EQ(form->FDQObiekty->RecordCount(), 2);
+
+  // The same records again: nothing new.
+  Press();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join('\n').toStdString();
+  EXPECT_EQ(form->LastDownload.Stored, 6);
+  EXPECT_EQ(Objects(), kObjects);
+  EXPECT_EQ(Results(), kResults);
+}
+
+TEST_F(Download, SecondPressDuringADownloadIsIgnored) {
+  Attach(kMeter);
+  StartProgram();
+  bool nestedSawDownload = false;
+  qint64 nestedTime = -1;
+  QTimer::singleShot(0, [&] {
+    nestedSawDownload = form->Downloading();
+    QElapsedTimer t;
+    t.start();
+    Press();
+    nestedTime = t.elapsed();
+  });
+  Press();
+  EXPECT_TRUE(nestedSawDownload);
+  EXPECT_GE(nestedTime, 0);
+  EXPECT_LT(nestedTime, 50);
+  EXPECT_FALSE(form->Downloading());
+  EXPECT_EQ(form->LastDownload.Stored, 6);
+  EXPECT_EQ(Results().size(), kResults.size());
+}
+
+TEST_F(Download, FailureDisplayKeepsTheWindowsPainting) {
+  Attach("serial;FT000002\n");
+  StartProgram();
+  progress->FailureDisplayTime = 300;
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(10);
+  Press();
+  EXPECT_GT(ticks, 10);
+  EXPECT_EQ(Status(), QStringLiteral("LabNodevice"));
+}
+
+// Each way a download fails or meets a bad answer: the label left shown,
+// the error box, the rows stored, whether the meter counts as identified.
+TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
+  const QByteArray good = "serial;PP000001\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
+                          "P;1;Silo 1\nT;1;2021-01-15 11:16:20;-1.0\n";
+  const struct {
+    const char* name;
+    QByteArray meter;
+    QString trigger;  // a database rule refusing rows
+    QString status;
+    QString error;  // part of the error box's text
+    bool identified;
+    int objects, results;
+  } cases[] = {
+      {"no meter", "serial;FT000002\n", {}, "LabNodevice", {}, false, 0, 0},
+      {"short serial", "serial;PP12\n", {}, "LabNodevice", {}, false, 0, 0},
+      {"bad identity", good + "answer;I;RUVXXOV000001\\x002.07\\x00\n", {}, "LabNodevice", {},
+       false, 0, 0},
+      {"16-byte identity", good + "truncate;I;16\n", {}, "LabNodevice", {}, false, 0, 0},
+      {"17-byte identity", good + "answer;I;RUVOV000001\\x002.07\\x00\n", {}, "LabImport", {},
+       true, 2, 2},
+      {"silent meter", good + "silent;I\n", {}, "LabNodevice", {}, false, 0, 0},
+      {"history without *", good + "noend;H\n", {}, "LabError", {}, false, 0, 0},
+      {"history silent", good + "silent;H\n", {}, "LabError", {}, false, 0, 0},
+      {"history garbage", good + "answer;H;\\x01\\x02garbage\n", {}, "LabError", {}, false, 0,
+       0},
+      {"history only *", good + "answer;H;*\n", {}, "LabImport", {}, true, 1, 1},
+      {"history short record", good + "answer;H;\\x01\\x02\\x03\\x04*\n", {}, "LabImport", {},
+       true, 1, 1},
+      {"probe list without *", good + "noend;L\n", {}, "LabError", {}, false, 1, 1},
+      {"probe list silent", good + "silent;L\n", {}, "LabError", {}, false, 1, 1},
+      {"probe log silent", good + "silent;M1\n", {}, "LabImport", {}, true, 2, 1},
+      {"probe log short", good + "truncate;M1;4\n", {}, "LabImport", {}, true, 2, 1},
+      {"probe refused", good,
+       "create trigger T_REFUSE for OBIEKTY before insert as begin "
+       "if (new.IDDEV = 2) then exception E_REFUSED; end",
+       "LabImport", "refused by the test", true, 1, 1},
+      {"record refused", good + "H;2021-01-16 08:00:00;12.0;20.5;1;0;77\n",
+       "create trigger T_REFUSE for WYNIKI before insert as begin "
+       "if (new.DANE3 = 77) then exception E_REFUSED; end",
+       "LabImport", "1 records of the meter could not be stored", true, 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::Errors().clear();
+    form.reset();
+    QFile::remove(dir.filePath(QStringLiteral("QMbase.fb")));
+    ASSERT_TRUE(QFile::copy(apptest::TemplatePath(), dir.filePath(QStringLiteral("QMbase.fb"))));
+    QFile::setPermissions(dir.filePath(QStringLiteral("QMbase.fb")),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    if (!c.trigger.isEmpty()) {
+      Exec(QStringLiteral("create exception E_REFUSED 'refused by the test'"));
+      Exec(c.trigger);
+    }
+    Attach(c.meter);
+    StartProgram();
+    QElapsedTimer t;
+    t.start();
+    Press();
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_FALSE(progress->Visible());
+    EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+    if (c.error.isEmpty()) {
+      EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join('\n').toStdString();
+    } else {
+      ASSERT_EQ(apptest::Errors().size(), 1);
+      EXPECT_TRUE(apptest::Errors()[0].contains(c.error)) << apptest::Errors()[0].toStdString();
+    }
+    EXPECT_EQ(form->FlagaJest, c.identified);
+    EXPECT_EQ(Objects().size(), c.objects);
+    EXPECT_EQ(Results().size(), c.results);
+    if (QByteArray(c.name) == "bad identity") {
+      EXPECT_TRUE(form->FtdiRS->fconnected);
+    }
+  }
+}
+
+TEST_F(Download, FirstOfTwoMetersIsUsed) {
+  Attach("serial;PP000001\nidentity;OV000001;1.00\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
+         "device\nserial;PP000002\nidentity;OV000002;2.00\n"
+         "H;2021-01-15 11:16:20;15.4;-1.0;5;3\n");
+  StartProgram();
+  Press();
+  EXPECT_EQ(form->FindDevices(), 2);
+  EXPECT_EQ(form->ListaPPDev[0], QByteArray("PP000001"));
+  EXPECT_EQ(form->ListaPPDev[1], QByteArray("PP000002"));
+  EXPECT_EQ(form->LabSN->Caption(), QStringLiteral("OV000001"));
+  EXPECT_EQ(Objects(), QStringList{"1|1||Wheat||3"});
+}
+
+// ------------------------------------------------------- record decoding --
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray b;
+  for (int v : values) b += char(v);
+  return b;
+}
+
+TEST(MeterRecords, DecodeTheirFields) {
+  // Record number 0x030201, 15 January 2021 11:16:20, 15.4 %, -1.0 C,
+  // species 0, sample 3.
+  app::TMoistureRecord m;
+  ASSERT_TRUE(app::DecodeMoistureRecord(
+      Bytes({1, 2, 3, 0x2F, 0x2C, 0x0A, 0x5A, 0x9A, 0x00, 0xF6, 0xFF, 0x00, 0x06}).constData(),
+      m));
+  EXPECT_EQ(m.Number, 0x030201u);
+  EXPECT_EQ(m.Stamp, rtl::EncodeDateTime(2021, 1, 15, 11, 16, 20, 0));
+  EXPECT_FLOAT_EQ(m.Moisture, 15.4f);
+  EXPECT_FLOAT_EQ(m.Temperature, -1.0f);
+  EXPECT_EQ(m.Species, 0);
+  EXPECT_EQ(m.Sample, 3);
+  // Highest species and sample.
+  ASSERT_TRUE(app::DecodeMoistureRecord(
+      Bytes({0, 0, 0, 0x2F, 0x2C, 0x0A, 0x5A, 0, 0, 0, 0, 0xFF, 0xFF}).constData(), m));
+  EXPECT_EQ(m.Species, 511);
+  EXPECT_EQ(m.Sample, 127);
+
+  app::TProbeLogRecord l;
+  ASSERT_TRUE(app::DecodeProbeLogRecord(
+      Bytes({0xFF, 0xFF, 0xFF, 0x2F, 0x2C, 0x0A, 0x5A, 0x70, 0xFE}).constData(), l));
+  EXPECT_EQ(l.Number, 0xFFFFFFu);
+  EXPECT_FLOAT_EQ(l.Temperature, -40.0f);
+
+  QByteArray probe = Bytes({7}) + QByteArray("ABCDEFGHIJKLMNOPQRST") + QByteArray(4, 'x');
+  EXPECT_EQ(app::DecodeProbeRecord(probe.constData()).Number, 7);
+  EXPECT_EQ(app::DecodeProbeRecord(probe.constData()).Name, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+  probe[6] = '\0';
+  EXPECT_EQ(app::DecodeProbeRecord(probe.constData()).Name, QStringLiteral("ABCDE"));
+}
+
+TEST(MeterRecords, PackedStamps) {
+  const struct {
+    int date, time;
+    bool valid;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  } cases[] = {
+      {0x2C2F, 0x5A0A, true, 2021, 1, 15, 11, 16, 20},
+      {0x0021, 0x0000, true, 1999, 1, 1, 0, 0, 0},
+      {0xFF9F, 0xBF7D, true, 2126, 12, 31, 23, 59, 58},
+      {0x2A5D, 0, true, 2020, 2, 29, 0, 0, 0},  // leap day
+      {0x2E5D, 0, false},                       // 2022-02-29
+      {0x2C0F | (13 << 5), 0x5A0A, false},                      // month 13
+      {0x2C0F, 0x5A0A, false},                                  // month 0
+      {0x2C20, 0x5A0A, false},                                  // day 0
+      {0x2C2F, 24 << 11, false},                                // hour 24
+      {0x2C2F, 60 << 5, false},                                 // minute 60
+      {0x2C2F, 30, false},                                      // 60 seconds
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.date << " " << c.time);
+    rtl::TDateTime stamp = 0;
+    ASSERT_EQ(app::DecodeStamp(std::uint16_t(c.date), std::uint16_t(c.time), stamp), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(stamp, rtl::EncodeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second, 0));
+    }
+  }
+}
+
+TEST(MeterRecords, AnswersAreCheckedBeforeUse) {
+  EXPECT_TRUE(app::IsMeterIdentity(QByteArray("RUVOV000001x2.07y")));
+  EXPECT_FALSE(app::IsMeterIdentity(QByteArray("RUVOV000001x2.07")));
+  EXPECT_FALSE(app::IsMeterIdentity(QByteArray("RUVXX000001x2.07y")));
+  EXPECT_EQ(app::IdentitySerial("RUVOV000001x2.07y"), QByteArray("OV000001"));
+  EXPECT_EQ(app::IdentityFirmware("RUVOV000001x2.07y"), QByteArray("2.07"));
+  EXPECT_TRUE(app::IsCompleteList("*"));
+  EXPECT_FALSE(app::IsCompleteList(""));
+  EXPECT_FALSE(app::IsCompleteList("*x"));
+}
+
+}  // namespace
