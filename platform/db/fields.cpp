@@ -203,6 +203,16 @@ DbValue TFloatField::Convert(const DbValue& v) const {
   return DbValue::FromFloat(v.ToDouble());
 }
 
+rtl::String TFloatField::FormatValue(const DbValue& v, bool display) const {
+  const rtl::String& mask = display || EditFormat.isEmpty() ? DisplayFormat : EditFormat;
+  if (v.IsNull() || (!mask.isEmpty() && (display || !EditFormat.isEmpty()))) {
+    return TNumericField::FormatValue(v, display);
+  }
+  // As the platform shows a float: general format to the field's precision,
+  // with the process decimal separator.
+  return rtl::FloatToStrF(v.ToDouble(), rtl::ffGeneral, Precision, 0);
+}
+
 TSingleField::TSingleField(TDataSet* ds, const rtl::String& name)
     : TFloatField(ds, name, ftSingle) {
   Precision = 7;

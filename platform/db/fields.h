@@ -167,7 +167,11 @@ class TFloatField : public TNumericField {
  public:
   TFloatField(TDataSet* ds, const rtl::String& name, TFieldType type = ftFloat);
   DbValue Convert(const DbValue& v) const override;
+  // Significant digits of the text of a value without a display format.
   int Precision = 15;
+
+ protected:
+  rtl::String FormatValue(const DbValue& v, bool display) const override;
 };
 // 32-bit floating point: values are rounded to single precision when set.
 class TSingleField : public TFloatField {

@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/db/waitcursor.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
@@ -120,6 +121,25 @@ TEST_F(DbTest, NullsAndDisplayFormats) {
   q->Open();
   EXPECT_EQ(q->FieldByName(QStringLiteral("WEIGHT")), weight);
   EXPECT_EQ(weight->DisplayText(), QStringLiteral("2.3%"));
+}
+
+TEST_F(DbTest, FloatsWithoutFormatShowTheirOwnDigits) {
+  // A single-precision value shows its own digits, not those of its nearest
+  // double, with the process decimal separator.
+  auto q = Query(QStringLiteral(
+      "select cast(12.6 as float) as W, cast(-0.1 as double precision) as D from RDB$DATABASE"));
+  q->Open();
+  db::TField* w = q->FieldByName(QStringLiteral("W"));
+  db::TField* d = q->FieldByName(QStringLiteral("D"));
+  ASSERT_EQ(w->DataType(), db::ftSingle);
+  {
+    rtl::TFormatSettingsOverride point(u'.', u',');
+    EXPECT_EQ(w->DisplayText(), QStringLiteral("12.6"));
+    EXPECT_EQ(d->DisplayText(), QStringLiteral("-0.1"));
+  }
+  rtl::TFormatSettingsOverride comma(u',', u' ');
+  EXPECT_EQ(w->DisplayText(), QStringLiteral("12,6"));
+  EXPECT_EQ(w->Text(), QStringLiteral("12,6"));
 }
 
 TEST_F(DbTest, NavigationAndScrollEvents) {
