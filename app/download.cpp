@@ -45,8 +45,8 @@ std::int16_t Signed16(const char* p) { return std::int16_t(Unsigned16(p)); }
 bool DecodeStamp(std::uint16_t date, std::uint16_t time, rtl::TDateTime& stamp) {
   const int day = date & 0x1F, month = (date >> 5) & 0x0F, year = (date >> 9) + 1999;
   const int second = (time & 0x1F) * 2, minute = (time >> 5) & 0x3F, hour = time >> 11;
-  return rtl::TryEncodeDateTime(rtl::Word(year), rtl::Word(month), rtl::Word(day),
-                                rtl::Word(hour), rtl::Word(minute), rtl::Word(second), 0, stamp);
+  return rtl::TryEncodeDateTime(rtl::Word(year), rtl::Word(month), rtl::Word(day), rtl::Word(hour),
+                                rtl::Word(minute), rtl::Word(second), 0, stamp);
 }
 
 bool DecodeMoistureRecord(const char* bytes, TMoistureRecord& record) {
@@ -65,8 +65,8 @@ TProbeRecord DecodeProbeRecord(const char* bytes) {
   record.Number = static_cast<unsigned char>(bytes[0]);
   const char* name = bytes + 1;
   const void* end = std::memchr(name, 0, 20);
-  record.Name = rtl::AnsiToString(
-      QByteArray(name, end ? int(static_cast<const char*>(end) - name) : 20));
+  record.Name =
+      rtl::AnsiToString(QByteArray(name, end ? int(static_cast<const char*>(end) - name) : 20));
   return record;
 }
 
@@ -84,9 +84,7 @@ bool IsMeterIdentity(const QByteArray& answer) {
 QByteArray IdentitySerial(const QByteArray& answer) { return answer.mid(3, 8); }
 QByteArray IdentityFirmware(const QByteArray& answer) { return answer.mid(12, 4); }
 
-bool IsCompleteList(const QByteArray& answer) {
-  return !answer.isEmpty() && answer.endsWith('*');
-}
+bool IsCompleteList(const QByteArray& answer) { return !answer.isEmpty() && answer.endsWith('*'); }
 
 // ------------------------------------------------------------ exchange --
 
@@ -142,7 +140,7 @@ db::TFDStoredProc* MakeProcedure(rtl::TComponent* owner, db::TFDConnection* conn
 
 void TVudeZezADIzor::CreateDownloadProcedures() {
   const std::initializer_list<std::pair<const char*, db::TFieldType>> object = {
-      {"IDDEV", db::ftInteger},       {"IDO_INDEV", db::ftInteger},
+      {"IDDEV", db::ftInteger},        {"IDO_INDEV", db::ftInteger},
       {"NAZWA_DEV", db::ftWideString}, {"NAZWA_LONG", db::ftWideString},
       {"OPIS", db::ftWideString},      {"REZI1", db::ftInteger}};
   if (!FDSP_AddObiekt)
@@ -280,8 +278,7 @@ void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
   } catch (const std::exception& e) {
     error = QString::fromLocal8Bit(e.what());
   }
-  if (!error.isEmpty() && ui::Application)
-    ui::Application->ShowException(rtl::Exception(error));
+  if (!error.isEmpty() && ui::Application) ui::Application->ShowException(rtl::Exception(error));
   if (LastDownload.Rejected > 0 && ui::Application) {
     ui::Application->ShowException(rtl::Exception(
         QStringLiteral("%1 records of the meter could not be stored and were skipped: %2")

@@ -97,8 +97,8 @@ class Download : public apptest::MainWindow {
   // The status label left visible by the last download.
   QString Status() const {
     QStringList shown;
-    for (ui::TLabel* l : {progress->LabSearch, progress->LabNodevice, progress->LabImport,
-                          progress->LabError})
+    for (ui::TLabel* l :
+         {progress->LabSearch, progress->LabNodevice, progress->LabImport, progress->LabError})
       if (l->Visible()) shown << l->Name();
     return shown.join(QLatin1Char(','));
   }
@@ -111,8 +111,8 @@ const QByteArray kMeter =
     "identity;OV000001;2.07\n"
     "H;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
     "H;2021-01-16 08:00:00;12.0;20.5;1;0;77\n"
-    "H;2021-13-16 08:00:00;12.0;20.5;1;0;78\n"   // month 13: dropped
-    "H;2021-01-16 24:00:00;12.0;20.5;1;0;79\n"   // hour 24: dropped
+    "H;2021-13-16 08:00:00;12.0;20.5;1;0;78\n"  // month 13: dropped
+    "H;2021-01-16 24:00:00;12.0;20.5;1;0;79\n"  // hour 24: dropped
     "H;2021-01-17 09:30:00;9.9;5.0;0;3;80\n"
     "P;1;Silo 1\n"
     "P;2;ABCDEFGHIJKLMNOPQRST\n"
@@ -207,8 +207,9 @@ TEST_F(Download, FailureDisplayKeepsTheWindowsPainting) {
 // Each way a download fails or meets a bad answer: the label left shown,
 // the error box, the rows stored, whether the meter counts as identified.
 TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
-  const QByteArray good = "serial;PP000001\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
-                          "P;1;Silo 1\nT;1;2021-01-15 11:16:20;-1.0\n";
+  const QByteArray good =
+      "serial;PP000001\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
+      "P;1;Silo 1\nT;1;2021-01-15 11:16:20;-1.0\n";
   const struct {
     const char* name;
     QByteArray meter;
@@ -220,19 +221,36 @@ TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
   } cases[] = {
       {"no meter", "serial;FT000002\n", {}, "LabNodevice", {}, false, 0, 0},
       {"short serial", "serial;PP12\n", {}, "LabNodevice", {}, false, 0, 0},
-      {"bad identity", good + "answer;I;RUVXXOV000001\\x002.07\\x00\n", {}, "LabNodevice", {},
-       false, 0, 0},
+      {"bad identity",
+       good + "answer;I;RUVXXOV000001\\x002.07\\x00\n",
+       {},
+       "LabNodevice",
+       {},
+       false,
+       0,
+       0},
       {"16-byte identity", good + "truncate;I;16\n", {}, "LabNodevice", {}, false, 0, 0},
-      {"17-byte identity", good + "answer;I;RUVOV000001\\x002.07\\x00\n", {}, "LabImport", {},
-       true, 2, 2},
+      {"17-byte identity",
+       good + "answer;I;RUVOV000001\\x002.07\\x00\n",
+       {},
+       "LabImport",
+       {},
+       true,
+       2,
+       2},
       {"silent meter", good + "silent;I\n", {}, "LabNodevice", {}, false, 0, 0},
       {"history without *", good + "noend;H\n", {}, "LabError", {}, false, 0, 0},
       {"history silent", good + "silent;H\n", {}, "LabError", {}, false, 0, 0},
-      {"history garbage", good + "answer;H;\\x01\\x02garbage\n", {}, "LabError", {}, false, 0,
-       0},
+      {"history garbage", good + "answer;H;\\x01\\x02garbage\n", {}, "LabError", {}, false, 0, 0},
       {"history only *", good + "answer;H;*\n", {}, "LabImport", {}, true, 1, 1},
-      {"history short record", good + "answer;H;\\x01\\x02\\x03\\x04*\n", {}, "LabImport", {},
-       true, 1, 1},
+      {"history short record",
+       good + "answer;H;\\x01\\x02\\x03\\x04*\n",
+       {},
+       "LabImport",
+       {},
+       true,
+       1,
+       1},
       {"probe list without *", good + "noend;L\n", {}, "LabError", {}, false, 1, 1},
       {"probe list silent", good + "silent;L\n", {}, "LabError", {}, false, 1, 1},
       {"probe log silent", good + "silent;M1\n", {}, "LabImport", {}, true, 2, 1},
@@ -283,9 +301,10 @@ TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
 }
 
 TEST_F(Download, FirstOfTwoMetersIsUsed) {
-  Attach("serial;PP000001\nidentity;OV000001;1.00\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
-         "device\nserial;PP000002\nidentity;OV000002;2.00\n"
-         "H;2021-01-15 11:16:20;15.4;-1.0;5;3\n");
+  Attach(
+      "serial;PP000001\nidentity;OV000001;1.00\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
+      "device\nserial;PP000002\nidentity;OV000002;2.00\n"
+      "H;2021-01-15 11:16:20;15.4;-1.0;5;3\n");
   StartProgram();
   Press();
   EXPECT_EQ(form->FindDevices(), 2);
@@ -308,8 +327,7 @@ TEST(MeterRecords, DecodeTheirFields) {
   // species 0, sample 3.
   app::TMoistureRecord m;
   ASSERT_TRUE(app::DecodeMoistureRecord(
-      Bytes({1, 2, 3, 0x2F, 0x2C, 0x0A, 0x5A, 0x9A, 0x00, 0xF6, 0xFF, 0x00, 0x06}).constData(),
-      m));
+      Bytes({1, 2, 3, 0x2F, 0x2C, 0x0A, 0x5A, 0x9A, 0x00, 0xF6, 0xFF, 0x00, 0x06}).constData(), m));
   EXPECT_EQ(m.Number, 0x030201u);
   EXPECT_EQ(m.Stamp, rtl::EncodeDateTime(2021, 1, 15, 11, 16, 20, 0));
   EXPECT_FLOAT_EQ(m.Moisture, 15.4f);
@@ -346,12 +364,12 @@ TEST(MeterRecords, PackedStamps) {
       {0xFF9F, 0xBF7D, true, 2126, 12, 31, 23, 59, 58},
       {0x2A5D, 0, true, 2020, 2, 29, 0, 0, 0},  // leap day
       {0x2E5D, 0, false},                       // 2022-02-29
-      {0x2C0F | (13 << 5), 0x5A0A, false},                      // month 13
-      {0x2C0F, 0x5A0A, false},                                  // month 0
-      {0x2C20, 0x5A0A, false},                                  // day 0
-      {0x2C2F, 24 << 11, false},                                // hour 24
-      {0x2C2F, 60 << 5, false},                                 // minute 60
-      {0x2C2F, 30, false},                                      // 60 seconds
+      {0x2C0F | (13 << 5), 0x5A0A, false},      // month 13
+      {0x2C0F, 0x5A0A, false},                  // month 0
+      {0x2C20, 0x5A0A, false},                  // day 0
+      {0x2C2F, 24 << 11, false},                // hour 24
+      {0x2C2F, 60 << 5, false},                 // minute 60
+      {0x2C2F, 30, false},                      // 60 seconds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.date << " " << c.time);
