@@ -4,6 +4,7 @@
 
 #include "app/species.h"
 #include "app/startup.h"
+#include "controls/registercontrols.h"
 #include "devicelink/tftdichip.h"
 #include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
@@ -77,6 +78,7 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
 
 TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   localisation::RegisterLangKitClasses();
+  controls::RegisterControls();
   CreateDataComponents();
   InitForm(QStringLiteral("mainform"));
   // The language files lie in the program's folder.

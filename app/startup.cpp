@@ -4,13 +4,13 @@
 
 #include "app/chartform.h"
 #include "app/mainform.h"
-#ifdef KORVI_HAVE_DIALOGS
 #include "app/dialogs/formeditname.h"
 #include "app/dialogs/formkontakt.h"
 #include "app/dialogs/infoform.h"
 #include "app/dialogs/progresform.h"
 #include "app/dialogs/pytform.h"
-#endif
+#include "localisation/langclient.h"
+#include "localisation/langengine.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/ui/application.h"
@@ -55,38 +55,10 @@ ui::TForm* PytForm = nullptr;
 ui::TForm* InfoForm = nullptr;
 ui::TForm* FormKontakt = nullptr;
 
-#ifndef KORVI_HAVE_DIALOGS
-namespace {
-
-// A window whose contents are still to come: its caption only.
-class TShellForm : public ui::TForm {
- public:
-  TShellForm(rtl::TComponent* owner, const char* name, const char* caption) : ui::TForm(owner) {
-    SetName(QString::fromLatin1(name));
-    SetCaption(QString::fromLatin1(caption));
-    EnsureCreated();
-  }
-};
-
-template <const char* FormName, const char* FormCaption>
-class TShell : public TShellForm {
- public:
-  explicit TShell(rtl::TComponent* owner) : TShellForm(owner, FormName, FormCaption) {}
-};
-
-constexpr char kEditName[] = "FormEditName", kEditNameCaption[] = "Name";
-constexpr char kProgres[] = "ProgresForm", kProgresCaption[] = "Progress";
-constexpr char kPyt[] = "PytForm", kPytCaption[] = "Question";
-constexpr char kInfo[] = "InfoForm", kInfoCaption[] = "Information";
-constexpr char kKontakt[] = "FormKontakt", kKontaktCaption[] = "Contact us";
-
-}  // namespace
-
-#endif
-
 void CreateProgramWindows(ui::TApplication* app) {
   app->CreateForm(&VudeZezADIzor);
-#ifdef KORVI_HAVE_DIALOGS
+  // Every translated window serves the main window's one engine.
+  localisation::TLangKitCPC::SetDefaultEngine(VudeZezADIzor->LangKitEngine1);
   FormEditName = app->CreateForm<TFormEditName>();
   app->CreateForm(&WykresForm);
   ProgresForm = app->CreateForm<TProgresForm>();
@@ -95,14 +67,6 @@ void CreateProgramWindows(ui::TApplication* app) {
   auto* kontakt = app->CreateForm<TFormKontakt>();
   kontakt->ActLangNbr = [] { return VudeZezADIzor->GetActLangNbr(); };
   FormKontakt = kontakt;
-#else
-  FormEditName = app->CreateForm<TShell<kEditName, kEditNameCaption> >();
-  app->CreateForm(&WykresForm);
-  ProgresForm = app->CreateForm<TShell<kProgres, kProgresCaption> >();
-  PytForm = app->CreateForm<TShell<kPyt, kPytCaption> >();
-  InfoForm = app->CreateForm<TShell<kInfo, kInfoCaption> >();
-  FormKontakt = app->CreateForm<TShell<kKontakt, kKontaktCaption> >();
-#endif
 }
 
 }  // namespace app

@@ -31,7 +31,7 @@ TSpreadsheetPrograms DetectSpreadsheetPrograms();
 
 // Creates the program's seven windows, in this order, owned by `app`: the
 // main window, name entry, chart, progress, question, message and contact
-// windows. Windows whose contents are not built yet are empty shells.
+// windows. Every translated window's client serves the main window's engine.
 void CreateProgramWindows(ui::TApplication* app);
 
 // The windows made by CreateProgramWindows (the main and chart windows have

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -87,8 +89,16 @@ TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
   QDir().mkpath(QStringLiteral("pictures"));
   ASSERT_TRUE(picture.save(QStringLiteral("pictures/main_window.png")));
   EXPECT_EQ(picture.size(), QSize(1411, 662));
-  // The top band's sky colour beside the logo; the banner is hidden at this width.
-  EXPECT_EQ(QColor(picture.pixel(615, 150)), QColor(204, 231, 248));
+  // The top band fades from sky blue at the top to white at the bottom,
+  // seen beside the logo; the banner is hidden at this width.
+  const QColor top(picture.pixel(615, 1)), middle(picture.pixel(615, 150)),
+      bottom(picture.pixel(615, 270));
+  EXPECT_LE(std::abs(top.red() - 204) + std::abs(top.green() - 231) + std::abs(top.blue() - 248), 6);
+  EXPECT_GT(middle.red(), top.red());
+  EXPECT_GT(bottom.red(), middle.red());
+  EXPECT_GE(bottom.red(), 250);
+  EXPECT_EQ(form->FindComponent(QStringLiteral("ButtonConnect"))->ClassName(),
+            QStringLiteral("TUxBitBtn"));
   EXPECT_FALSE(form->Image1->Visible());
 
   ui::TCloseAction action = ui::caHide;
