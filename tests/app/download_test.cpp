@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QTimer>
 #include <memory>
 
@@ -168,6 +170,38 @@ TEST_F(Download, StoresEveryRecordOnceUnderItsObject) {
   EXPECT_EQ(form->LastDownload.Stored, 6);
   EXPECT_EQ(Objects(), kObjects);
   EXPECT_EQ(Results(), kResults);
+}
+
+// The window's own "START" button, pressed as a user does, against the demo
+// meter; KORVI_DOWNLOAD_PICTURE=FILE saves a picture of the window after it.
+TEST_F(Download, StartButtonDownloadsTheDemoMeter) {
+  qputenv("KORVI_METER", "sim");
+  StartProgram();
+  auto* button = qobject_cast<QAbstractButton*>(form->ButtonConnect->Widget());
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join('\n').toStdString();
+  EXPECT_TRUE(form->FlagaJest);
+  EXPECT_EQ(form->LabSN->Caption(), QStringLiteral("OV2A4C17"));
+  EXPECT_EQ(form->LabFV->Caption(), QStringLiteral("2.07"));
+  EXPECT_EQ(form->LastDownload.Rejected, 0);
+  EXPECT_GT(form->LastDownload.Stored, 12);
+  EXPECT_EQ(Rows(QStringLiteral("select count(*) as R from OBIEKTY where IDDEV = 2")),
+            QStringList{QStringLiteral("3")});
+  EXPECT_EQ(
+      Rows(QStringLiteral("select count(*) as R from WYNIKI w join OBIEKTY o on o.IDOB = w.IDOB "
+                          "where o.IDDEV = 1")),
+      QStringList{QStringLiteral("12")});
+  EXPECT_EQ(QStringList{QString::number(form->FDQObiekty->RecordCount())},
+            Rows(QStringLiteral("select count(*) as R from OBIEKTY where IDDEV = 1")));
+  const QByteArray picture = qgetenv("KORVI_DOWNLOAD_PICTURE");
+  if (!picture.isEmpty()) {
+    form->Widget()->grab().save(QString::fromLocal8Bit(picture));
+    form->PageControl1->SetActivePageIndex(1);
+    form->PageControl1Change(nullptr);
+    apptest::App()->ProcessMessages();
+    form->Widget()->grab().save(QString::fromLocal8Bit(picture) + QStringLiteral(".probes.png"));
+  }
 }
 
 TEST_F(Download, SecondPressDuringADownloadIsIgnored) {
