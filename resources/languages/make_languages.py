@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Writes the program's language files (UTF-8 with byte-order mark, CR LF
+lines): every window text and every item of the main window's lexicon in
+Polish, German, French, Spanish and Russian, with the language's flag.
+
+The files are named so that the flag combo box lists the languages in the
+order of the program's language numbers (English, the design language,
+first): lang1_pl.lng ... lang5_ru.lng.
+
+Run from this folder after changing a text: python3 make_languages.py
+Brand names, device names, addresses and abbreviations (the window title,
+"FTDI", "SN:", "FV:") stay as they are and have no line.
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FLAGS = os.path.join(HERE, '..', 'pictures', 'flags')
+
+LANGUAGES = [  # file, language name, code
+    ('lang1_pl.lng', 'Polski', 'pl'),
+    ('lang2_de.lng', 'Deutsch', 'de'),
+    ('lang3_fr.lng', 'Français', 'fr'),
+    ('lang4_es.lng', 'Español', 'es'),
+    ('lang5_ru.lng', 'Русский', 'ru'),
+]
+CODES = [c for _, _, c in LANGUAGES]
+
+CAPTION = 0
+MAIN = 'VudeZezADIzor'
+
+# (component, owner, property, item address, design text, {code: translation})
+DELETE_OBJECT = {
+    'pl': 'Usuń obiekt', 'de': 'Objekt löschen', 'fr': "Supprimer l'objet",
+    'es': 'Eliminar objeto', 'ru': 'Удалить объект'}
+DELETE_MARKED = {
+    'pl': 'Usuń zaznaczone rekordy', 'de': 'Markierte löschen',
+    'fr': 'Supprimer la sélection', 'es': 'Eliminar seleccionados',
+    'ru': 'Удалить отмеченные записи'}
+OK = {'pl': 'OK', 'de': 'OK', 'fr': 'OK', 'es': 'Aceptar', 'ru': 'ОК'}
+CANCEL = {'pl': 'Anuluj', 'de': 'Abbrechen', 'fr': 'Annuler', 'es': 'Cancelar',
+          'ru': 'Отмена'}
+SURE = {'pl': 'Czy na pewno?', 'de': 'Sind Sie sicher?', 'fr': 'Êtes-vous sûr ?',
+        'es': '¿Está seguro?', 'ru': 'Вы уверены?'}
+
+PROPERTIES = [
+    # The main window.
+    ('Label1', MAIN, CAPTION, '', 'Device:', {
+        'pl': 'Urządzenie:', 'de': 'Gerät:', 'fr': 'Appareil :', 'es': 'Equipo:',
+        'ru': 'Прибор:'}),
+    ('ButtonConnect', MAIN, CAPTION, '', 'START', {
+        'pl': 'START', 'de': 'START', 'fr': 'DÉMARRER', 'es': 'INICIAR', 'ru': 'СТАРТ'}),
+    ('btnRaport', MAIN, CAPTION, '', 'Report', {
+        'pl': 'Raport', 'de': 'Bericht', 'fr': 'Rapport', 'es': 'Informe', 'ru': 'Отчёт'}),
+    ('btnExportPDF', MAIN, CAPTION, '', 'Export to PDF', {
+        'pl': 'Eksport PDF', 'de': 'PDF-Export', 'fr': 'Export PDF', 'es': 'Crear PDF',
+        'ru': 'В PDF'}),
+    ('btnExportXLS', MAIN, CAPTION, '', 'Export data', {
+        'pl': 'Eksportuj', 'de': 'Datenexport', 'fr': 'Exporter', 'es': 'Exportar',
+        'ru': 'Экспорт'}),
+    ('UxBitBtn1', MAIN, CAPTION, '', 'Chart', {
+        'pl': 'Wykres', 'de': 'Diagramm', 'fr': 'Graphique', 'es': 'Gráfico',
+        'ru': 'График'}),
+    ('BitBtn1', MAIN, CAPTION, '', 'Contact us', {
+        'pl': 'Kontakt', 'de': 'Kontakt', 'fr': 'Nous contacter', 'es': 'Contacto',
+        'ru': 'Контакты'}),
+    ('Label5', MAIN, CAPTION, '', 'from:', {
+        'pl': 'od:', 'de': 'von:', 'fr': 'du :', 'es': 'desde:', 'ru': 'с:'}),
+    ('Label6', MAIN, CAPTION, '', 'to:', {
+        'pl': 'do:', 'de': 'bis:', 'fr': 'au :', 'es': 'hasta:', 'ru': 'по:'}),
+    ('btnSelectDate', MAIN, CAPTION, '', 'Mark results by date', {
+        'pl': 'Zaznacz wyniki z okresu', 'de': 'Nach Datum markieren',
+        'fr': 'Marquer par date', 'es': 'Marcar por fecha', 'ru': 'Отметить по датам'}),
+    ('tsHumi', MAIN, CAPTION, '', 'Moisture results', {
+        'pl': 'Pomiary wilgotności', 'de': 'Feuchtemessungen',
+        'fr': "Mesures d'humidité", 'es': 'Mediciones de humedad',
+        'ru': 'Измерения влажности'}),
+    ('tsTemp', MAIN, CAPTION, '', 'Temperature results', {
+        'pl': 'Pomiary temperatury', 'de': 'Temperaturmessungen',
+        'fr': 'Mesures de température', 'es': 'Mediciones de temperatura',
+        'ru': 'Измерения температуры'}),
+    ('UxBitBtn4', MAIN, CAPTION, '', 'Edit sample name', {
+        'pl': 'Zmień nazwę próbki', 'de': 'Probenname ändern',
+        'fr': "Renommer l'échantillon", 'es': 'Renombrar muestra',
+        'ru': 'Изменить название пробы'}),
+    ('UxBitBtn2', MAIN, CAPTION, '', 'Delete object', DELETE_OBJECT),
+    ('UxBitBtn5', MAIN, CAPTION, '', 'Delete marked records', DELETE_MARKED),
+    ('UxBitBtn6', MAIN, CAPTION, '', 'Edit my name', {
+        'pl': 'Zmień nazwę sondy', 'de': 'Sondenname ändern', 'fr': 'Renommer la sonde',
+        'es': 'Renombrar sonda', 'ru': 'Изменить название зонда'}),
+    ('UxBitBtn7', MAIN, CAPTION, '', 'Delete object', DELETE_OBJECT),
+    ('UxBitBtn8', MAIN, CAPTION, '', 'Delete marked records', DELETE_MARKED),
+    # The name entry window.
+    ('Label1', 'FormEditName', CAPTION, '', 'Enter new name:', {
+        'pl': 'Wpisz nową nazwę:', 'de': 'Neuen Namen eingeben:',
+        'fr': 'Saisissez le nouveau nom :', 'es': 'Introduzca el nuevo nombre:',
+        'ru': 'Введите новое название:'}),
+    ('BitBtn1', 'FormEditName', CAPTION, '', 'OK', OK),
+    ('BitBtn2', 'FormEditName', CAPTION, '', 'Cancel', CANCEL),
+    # The chart window.
+    ('WykresForm', '', CAPTION, '', 'Chart', {
+        'pl': 'Wykres', 'de': 'Diagramm', 'fr': 'Graphique', 'es': 'Gráfico',
+        'ru': 'График'}),
+    # The progress window.
+    ('LabSearch', 'ProgresForm', CAPTION, '', 'Searching', {
+        'pl': 'Wyszukiwanie urządzenia', 'de': 'Gerät wird gesucht',
+        'fr': "Recherche de l'appareil", 'es': 'Buscando el equipo',
+        'ru': 'Поиск прибора'}),
+    ('LabNodevice', 'ProgresForm', CAPTION, '', 'Device not connected', {
+        'pl': 'Urządzenie nie jest podłączone', 'de': 'Gerät nicht angeschlossen',
+        'fr': 'Appareil non connecté', 'es': 'Equipo no conectado',
+        'ru': 'Прибор не подключён'}),
+    ('LabImport', 'ProgresForm', CAPTION, '', 'Importing data', {
+        'pl': 'Importowanie danych', 'de': 'Daten werden importiert',
+        'fr': 'Importation des données', 'es': 'Importando datos',
+        'ru': 'Импорт данных'}),
+    ('LabError', 'ProgresForm', CAPTION, '', 'Import error', {
+        'pl': 'Błąd importu', 'de': 'Importfehler', 'fr': "Erreur d'importation",
+        'es': 'Error de importación', 'ru': 'Ошибка импорта'}),
+    # The question window.
+    ('Label1', 'PytForm', CAPTION, '', 'Deleting records.\r\nAre you sure?', {
+        c: t + '\r\n' + SURE[c] for c, t in {
+            'pl': 'Usuwanie rekordów.', 'de': 'Datensätze werden gelöscht.',
+            'fr': 'Suppression des enregistrements.', 'es': 'Eliminación de registros.',
+            'ru': 'Удаление записей.'}.items()}),
+    ('Label2', 'PytForm', CAPTION, '', 'Deleting an object and its records.\r\nAre you sure?', {
+        c: t + '\r\n' + SURE[c] for c, t in {
+            'pl': 'Usuwanie obiektu wraz z jego rekordami.',
+            'de': 'Objekt und seine Datensätze werden gelöscht.',
+            'fr': "Suppression de l'objet et de ses enregistrements.",
+            'es': 'Eliminación del objeto y de sus registros.',
+            'ru': 'Удаление объекта и всех его записей.'}.items()}),
+    ('BitBtn1', 'PytForm', CAPTION, '', 'OK', OK),
+    ('BitBtn2', 'PytForm', CAPTION, '', 'Cancel', CANCEL),
+]
+
+# The main window's lexicon; items 2 to 4 are device names and stay.
+LEXICON = MAIN + '.DesignedLexicon1'
+LEXICON_ITEMS = [
+    (0, 'Microsoft Office Excel not installed', {
+        'pl': 'Program Microsoft Office Excel nie jest zainstalowany',
+        'de': 'Microsoft Office Excel ist nicht installiert',
+        'fr': "Microsoft Office Excel n'est pas installé",
+        'es': 'Microsoft Office Excel no está instalado',
+        'ru': 'Microsoft Office Excel не установлен'}),
+    (1, 'Open Office Calc  not installed', {
+        'pl': 'Program Open Office Calc nie jest zainstalowany',
+        'de': 'Open Office Calc ist nicht installiert',
+        'fr': "Open Office Calc n'est pas installé",
+        'es': 'Open Office Calc no está instalado',
+        'ru': 'Open Office Calc не установлен'}),
+    (5, 'Temperature', {
+        'pl': 'Temperatura', 'de': 'Temperatur', 'fr': 'Température',
+        'es': 'Temperatura', 'ru': 'Температура'}),
+    (6, 'Moisture', {
+        'pl': 'Wilgotność', 'de': 'Feuchte', 'fr': 'Humidité', 'es': 'Humedad',
+        'ru': 'Влажность'}),
+]
+
+
+def escaped(text):
+    return ''.join("'#%d'" % ord(ch) if ord(ch) < 32 else ch for ch in text if ch != '\0')
+
+
+def key(line):
+    comp, owner, prop, addr = line[0], line[1], line[2], line[3]
+    return (comp + '@' + owner + '#' + str(prop) + '[' + addr).upper()
+
+
+def language_file(name, code, flag):
+    lines = ['[LANGUAGE_FILE]',
+             '0\t%%LANGUAGE_NAME="%s"\t%%CODE=%s;\t%%FILEVER=QNVX1;' % (name, code)]
+    for comp, owner, prop, addr, _, texts in sorted(PROPERTIES, key=key):
+        line = '%d\t"%s"\t%%COMPONENT=%s;\t%%OWNER=%s;' % (prop, escaped(texts[code]), comp,
+                                                            owner)
+        if addr:
+            line += '\t%%ITEM=%s;' % addr
+        lines.append(line)
+    lines.append('0\t%LEXICON_STRINGS')
+    lines.append('0\t%%LEXICON_NAME=%s;' % LEXICON)
+    for nr, _, texts in LEXICON_ITEMS:
+        lines.append('%d\t"%s"' % (nr, escaped(texts[code])))
+    lines.append('0\t%SMART_STRINGS')
+    lines.append('0\t%FLAG_ICON')
+    k = 0
+    while True:
+        part = flag[50 * k:50 * k + 50]
+        lines.append('%d\t%s' % (k, part.hex().upper()))
+        k += 1
+        if len(part) < 50:
+            break
+    return ('\r\n'.join(lines) + '\r\n').encode('utf-8-sig')
+
+
+def main():
+    for file, name, code in LANGUAGES:
+        for *_, texts in PROPERTIES + [(None, None, t) for _, _, t in LEXICON_ITEMS]:
+            assert texts.get(code), (file, texts)
+        with open(os.path.join(FLAGS, code + '.bmp'), 'rb') as f:
+            flag = f.read()
+        with open(os.path.join(HERE, file), 'wb') as f:
+            f.write(language_file(name, code, flag))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,249 @@
+// The language files the program ships, on the program's own windows: the
+// user switches through the six languages in the main window's flag combo
+// box and every open window follows at once; each window shows the
+// translation of every text its file translates; the choice, its logo and
+// the texts survive a restart; pictures of the main window in Polish and
+// Russian.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+#include "app/chartform.h"
+#include "app/dialogs/formeditname.h"
+#include "app/dialogs/progresform.h"
+#include "app/dialogs/pytform.h"
+#include "app/mainform.h"
+#include "localisation/langclient.h"
+#include "localisation/langcontrols.h"
+#include "localisation/langdata.h"
+#include "localisation/langengine.h"
+#include "localisation/lexicon.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/stdctrls.h"
+#include "tests/app/apptest.h"
+#include "tests/app/mainwindow.h"
+
+namespace {
+
+using apptest::SourceDir;
+
+// The shipped files, in the order the flag combo box lists them after
+// English.
+const char* const kFiles[] = {"lang1_pl.lng", "lang2_de.lng", "lang3_fr.lng", "lang4_es.lng",
+                              "lang5_ru.lng"};
+
+// Texts that stay as they are in every language: the program's title, the
+// bridge's name and the meter's abbreviations.
+bool StaysAsItIs(const QString& text) {
+  return text.startsWith(QStringLiteral("KORVELAN")) || text == QStringLiteral("FTDI") ||
+         text == QStringLiteral("SN:") || text == QStringLiteral("FV:");
+}
+
+class Languages : public apptest::MainWindow {
+ protected:
+  void SetUp() override {
+    apptest::MainWindow::SetUp();
+    for (const char* file : kFiles) {
+      ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/resources/languages/") +
+                                  QString::fromLatin1(file),
+                              dir.filePath(QString::fromLatin1(file))))
+          << file;
+    }
+  }
+  void TearDown() override {
+    CloseDialogs();
+    apptest::MainWindow::TearDown();
+  }
+
+  // The main window and the four translated windows the program opens
+  // from it, all following the main window's engine.
+  void StartAll() {
+    Start();
+    localisation::TLangKitCPC::SetDefaultEngine(form->LangKitEngine1);
+    editName.reset(new app::TFormEditName(apptest::App()));
+    progres.reset(new app::TProgresForm(apptest::App()));
+    pyt.reset(new app::TPytForm(apptest::App()));
+    chart.reset(new app::TWykresForm(apptest::App()));
+    apptest::App()->ProcessMessages();
+  }
+  void CloseDialogs() {
+    editName.reset();
+    progres.reset();
+    pyt.reset();
+    chart.reset();
+  }
+
+  // Every window with its client.
+  struct Window {
+    rtl::TComponent* Form;
+    localisation::TLangKitCPC* Client;
+  };
+  std::vector<Window> Windows() const {
+    std::vector<Window> r;
+    for (rtl::TComponent* w : std::initializer_list<rtl::TComponent*>{
+             form.get(), editName.get(), progres.get(), pyt.get(), chart.get()}) {
+      localisation::TLangKitCPC* client = nullptr;
+      for (int i = 0; i < w->ComponentCount(); ++i) {
+        if (auto* c = dynamic_cast<localisation::TLangKitCPC*>(w->Components(i))) client = c;
+      }
+      r.push_back({w, client});
+    }
+    return r;
+  }
+
+  // Checks every design text of every window against the language in
+  // force: the window shows the translation wherever the loaded file has
+  // one, and (in a language other than English) the file translates every
+  // text but those that stay as they are.
+  void ExpectEveryTextTranslated(const QString& language) {
+    localisation::TComponentStructure& data = form->LangKitEngine1->Data().DataStruct;
+    const bool english = language == QStringLiteral("English");
+    for (const Window& w : Windows()) {
+      ASSERT_NE(w.Client, nullptr) << w.Form->Name().toStdString();
+      ASSERT_TRUE(w.Client->DesignTextsRecorded()) << w.Form->Name().toStdString();
+      const localisation::TComponentStructure* design = w.Client->DesignStructure();
+      ASSERT_GT(design->Count(), 0) << w.Form->Name().toStdString();
+      for (int i = 0; i < design->Count(); ++i) {
+        const localisation::TFullStructLine l = design->GetFull(i);
+        const QString designText = localisation::Unescaped(l.Translation);
+        const QString where = language + u' ' + l.OwnerName + u'.' + l.CompName + u'#' +
+                              QString::number(l.PropertyID) + u'[' + l.ItemAddr;
+        const int found = data.Find(l.CompName, l.OwnerName, l.PropertyID, l.ItemAddr);
+        const QString translation =
+            found >= 0 ? localisation::Unescaped(data.GetTranslation(found)) : QString();
+        if (!english && !StaysAsItIs(designText)) {
+          EXPECT_FALSE(translation.isEmpty()) << "no translation of " << where.toStdString();
+        }
+        if (l.PropertyID != 0 || !l.ItemAddr.isEmpty()) continue;  // captions are looked at
+        rtl::TComponent* component =
+            l.OwnerName.isEmpty() ? w.Form : w.Form->FindComponent(l.CompName);
+        ASSERT_NE(component, nullptr) << where.toStdString();
+        const QString shown = rtl::GetStrProp(component, QStringLiteral("Caption"));
+        EXPECT_EQ(shown, english || translation.isEmpty() ? designText : translation)
+            << where.toStdString();
+      }
+    }
+  }
+
+  std::unique_ptr<app::TFormEditName, ui::TFormDeleter> editName;
+  std::unique_ptr<app::TProgresForm, ui::TFormDeleter> progres;
+  std::unique_ptr<app::TPytForm, ui::TFormDeleter> pyt;
+  std::unique_ptr<app::TWykresForm, ui::TFormDeleter> chart;
+};
+
+struct Sample {
+  const char* Language;
+  int Number;
+  QString Device, MoistureTab, Cancel, NotConnected, Question, Chart, Moisture;
+};
+
+TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
+  const Sample samples[] = {
+      {"Polski", 1, QStringLiteral("Urządzenie:"), QStringLiteral("Pomiary wilgotności"),
+       QStringLiteral("Anuluj"), QStringLiteral("Urządzenie nie jest podłączone"),
+       QStringLiteral("Usuwanie rekordów.\r\nCzy na pewno?"), QStringLiteral("Wykres"),
+       QStringLiteral("Wilgotność")},
+      {"Deutsch", 2, QStringLiteral("Gerät:"), QStringLiteral("Feuchtemessungen"),
+       QStringLiteral("Abbrechen"), QStringLiteral("Gerät nicht angeschlossen"),
+       QStringLiteral("Datensätze werden gelöscht.\r\nSind Sie sicher?"),
+       QStringLiteral("Diagramm"), QStringLiteral("Feuchte")},
+      {"Français", 3, QStringLiteral("Appareil :"), QStringLiteral("Mesures d'humidité"),
+       QStringLiteral("Annuler"), QStringLiteral("Appareil non connecté"),
+       QStringLiteral("Suppression des enregistrements.\r\nÊtes-vous sûr ?"),
+       QStringLiteral("Graphique"), QStringLiteral("Humidité")},
+      {"Español", 4, QStringLiteral("Equipo:"), QStringLiteral("Mediciones de humedad"),
+       QStringLiteral("Cancelar"), QStringLiteral("Equipo no conectado"),
+       QStringLiteral("Eliminación de registros.\r\n¿Está seguro?"), QStringLiteral("Gráfico"),
+       QStringLiteral("Humedad")},
+      {"Русский", 5, QStringLiteral("Прибор:"), QStringLiteral("Измерения влажности"),
+       QStringLiteral("Отмена"), QStringLiteral("Прибор не подключён"),
+       QStringLiteral("Удаление записей.\r\nВы уверены?"), QStringLiteral("График"),
+       QStringLiteral("Влажность")},
+      {"English", 0, QStringLiteral("Device:"), QStringLiteral("Moisture results"),
+       QStringLiteral("Cancel"), QStringLiteral("Device not connected"),
+       QStringLiteral("Deleting records.\r\nAre you sure?"), QStringLiteral("Chart"),
+       QStringLiteral("Moisture")},
+  };
+  StartAll();
+  ASSERT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+  // English first, then the shipped files in the order of the language
+  // numbers, each with its flag.
+  localisation::TLangFlagsCombo* combo = form->LangFlagsCombo1;
+  ASSERT_EQ(combo->ItemCount(), 6);
+  for (const Sample& s : samples) {
+    const QString language = QString::fromUtf8(s.Language);
+    const int index = form->LangKitEngine1->Data().Languages.indexOf(language);
+    ASSERT_EQ(index, s.Number) << s.Language;
+    EXPECT_FALSE(form->LangKitEngine1->FlagsImage(index).isNull()) << s.Language;
+
+    combo->Select(index);  // the user picks the language
+    apptest::App()->ProcessMessages();
+    EXPECT_EQ(combo->SelectedCaption(), language);
+    ASSERT_EQ(form->LangKitEngine1->CurrentLanguage(), language)
+        << form->LangKitEngine1->LastLanguageError().toStdString();
+    EXPECT_EQ(form->GetActLangNbr(), s.Number);
+    EXPECT_EQ(FrontLogo(), form->LogoOfLanguage(s.Number)) << s.Language;
+
+    // A sample of each window.
+    EXPECT_EQ(form->Label1->Caption(), s.Device);
+    EXPECT_EQ(form->tsHumi->Caption(), s.MoistureTab);
+    EXPECT_EQ(editName->BitBtn2->Caption(), s.Cancel);
+    EXPECT_EQ(progres->LabNodevice->Caption(), s.NotConnected);
+    EXPECT_EQ(pyt->Label1->Caption(), s.Question);
+    EXPECT_EQ(chart->Caption(), s.Chart);
+    EXPECT_EQ(form->DesignedLexicon1->GetItem(6), s.Moisture);
+    // Device names stay.
+    EXPECT_EQ(form->DesignedLexicon1->GetItem(3), QStringLiteral("Quillmast pro"));
+    ExpectEveryTextTranslated(language);
+
+    // The choice is stored for the next start.
+    db::TFDConnection con;
+    con.Params.SetDatabase(dir.filePath(QStringLiteral("QMbase.fb")));
+    con.Params.SetUserName(QStringLiteral("sysdba"));
+    con.Params.SetPassword(QStringLiteral("quernstal"));
+    con.LoginPrompt = false;
+    con.Open();
+    db::TFDQuery q;
+    q.SetConnection(&con);
+    q.SQL.SetText(QStringLiteral("select LANG from KONFIGURACJA"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("LANG"))->AsInteger(), s.Number) << s.Language;
+  }
+}
+
+TEST_F(Languages, TheChosenLanguageAndItsTextsSurviveARestart) {
+  Start();
+  form->LangFlagsCombo1->Select(5);
+  ASSERT_EQ(form->LangKitEngine1->CurrentLanguage(), QStringLiteral("Русский"));
+  form.reset();
+  StartAll();
+  EXPECT_EQ(form->LangFlagsCombo1->ItemIndex(), 5);
+  EXPECT_EQ(FrontLogo(), form->imgRU);
+  EXPECT_EQ(form->btnRaport->Caption(), QStringLiteral("Отчёт"));
+  // Windows made after the switch come up in the language in force.
+  EXPECT_EQ(pyt->BitBtn2->Caption(), QStringLiteral("Отмена"));
+  ExpectEveryTextTranslated(QStringLiteral("Русский"));
+}
+
+TEST_F(Languages, PicturesOfTheMainWindowInPolishAndRussian) {
+  Start();
+  QDir().mkpath(QStringLiteral("pictures"));
+  for (const auto& [index, file] : {std::pair{1, "main_window_pl.png"},
+                                    std::pair{5, "main_window_ru.png"}}) {
+    form->LangFlagsCombo1->Select(index);
+    apptest::App()->ProcessMessages();
+    const QImage picture = form->Widget()->grab().toImage();
+    EXPECT_TRUE(picture.save(QStringLiteral("pictures/") + QString::fromLatin1(file))) << file;
+  }
+}
+
+}  // namespace
