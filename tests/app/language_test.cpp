@@ -2,8 +2,8 @@
 // user switches through the six languages in the main window's flag combo
 // box and every open window follows at once; each window shows the
 // translation of every text its file translates; the choice, its logo and
-// the texts survive a restart; pictures of the main window in Polish and
-// Russian.
+// the texts survive a restart; downloads name species in the language of
+// the time; pictures of the main window in Polish and Russian.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +18,7 @@
 #include "app/dialogs/progresform.h"
 #include "app/dialogs/pytform.h"
 #include "app/mainform.h"
+#include "app/startup.h"
 #include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
 #include "localisation/langdata.h"
@@ -60,8 +61,11 @@ class Languages : public apptest::MainWindow {
     }
   }
   void TearDown() override {
+    app::ProgresForm = nullptr;
     CloseDialogs();
     apptest::MainWindow::TearDown();
+    qunsetenv("KORVI_METER");
+    qunsetenv("KORVI_METER_PACE");
   }
 
   // The main window and the four translated windows the program opens
@@ -232,6 +236,41 @@ TEST_F(Languages, TheChosenLanguageAndItsTextsSurviveARestart) {
   // Windows made after the switch come up in the language in force.
   EXPECT_EQ(pyt->BitBtn2->Caption(), QStringLiteral("Отмена"));
   ExpectEveryTextTranslated(QStringLiteral("Русский"));
+}
+
+// Downloads store species names in the language chosen at the time.
+TEST_F(Languages, SpeciesNamesOfLaterDownloadsFollowTheLanguage) {
+  qputenv("KORVI_METER_PACE", "instant");
+  StartAll();
+  app::ProgresForm = progres.get();
+  progres->FailureDisplayTime = 30;
+  form->MeterTimings.Silence = 60;
+  form->MeterTimings.Settle = 0;
+  form->MeterTimings.Retry = 20;
+  form->MeterTimings.LineReady = 0;
+  // One meter file per download: wheat (species 0) first, spelt (2) later.
+  auto download = [&](int languageIndex, const char* record) {
+    static int files = 0;
+    const QString path = dir.filePath(QStringLiteral("meter%1.txt").arg(++files));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("serial;PP000001\nidentity;OV000001;2.07\n") + record);
+    f.close();
+    qputenv("KORVI_METER", ("sim:" + path).toLocal8Bit());
+    form->LangFlagsCombo1->Select(languageIndex);
+    form->ButtonConnectClick(form->ButtonConnect);
+    EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+  };
+  download(2, "H;2021-01-15 11:16:20;15.4;12.0;0;3\n");
+  download(5, "H;2021-01-16 08:00:00;12.0;20.5;2;1\n");
+  db::TFDQuery q;
+  q.SetConnection(form->FDConnection1);
+  q.SQL.SetText(QStringLiteral("select NAZWA_LONG from OBIEKTY where IDDEV = 1 order by IDOB"));
+  q.Open();
+  QStringList names;
+  for (q.First(); !q.Eof(); q.Next())
+    names << q.FieldByName(QStringLiteral("NAZWA_LONG"))->AsString();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Weizen"), QStringLiteral("Полба")}));
 }
 
 TEST_F(Languages, PicturesOfTheMainWindowInPolishAndRussian) {
