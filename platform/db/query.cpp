@@ -560,17 +560,22 @@ rtl::String TFDTable::SelectSql() {
     Connection()->Open();
   }
   QStringList order;
+  bool descending = false;
   if (IndexName.isEmpty()) {
     order = Connection()->PrimaryKeyFields(FTableName.toUpper());
   } else {
+    // A descending index orders every one of its fields descending.
     FbStatement idx(*Connection(),
-                    QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS "
-                                   "where RDB$INDEX_NAME = ? order by RDB$FIELD_POSITION"));
+                    QStringLiteral("select trim(s.RDB$FIELD_NAME), coalesce(i.RDB$INDEX_TYPE, 0) "
+                                   "from RDB$INDEX_SEGMENTS s join RDB$INDICES i "
+                                   "on i.RDB$INDEX_NAME = s.RDB$INDEX_NAME "
+                                   "where s.RDB$INDEX_NAME = ? order by s.RDB$FIELD_POSITION"));
     TFDConnection::TxScope tx(*Connection(), true);
     idx.Execute(tx.Handle(), {DbValue::FromString(IndexName.toUpper())});
     std::vector<DbValue> row;
     while (idx.Fetch(row)) {
       order << row[0].ToString();
+      descending = row[1].ToInt64() == 1;
     }
     tx.Commit();
     if (order.isEmpty()) {
@@ -581,7 +586,7 @@ rtl::String TFDTable::SelectSql() {
   if (!order.isEmpty()) {
     QStringList quoted;
     for (const QString& f : order) {
-      quoted << Quote(f);
+      quoted << Quote(f) + (descending ? QStringLiteral(" desc") : QString());
     }
     sql += QStringLiteral(" order by ") + quoted.join(QStringLiteral(", "));
   }

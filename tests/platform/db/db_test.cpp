@@ -1,6 +1,8 @@
 // The database layer against a real embedded database in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -318,6 +320,25 @@ TEST_F(DbTest, InsertGetsTheKeyTheDatabaseGives) {
   t->SetIndexFieldNames(QStringLiteral("NAME:D"));
   t->First();
   EXPECT_EQ(t->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("date"));
+}
+
+TEST_F(DbTest, TableFollowsItsIndexInTheIndexDirection) {
+  con->ExecSQL(QStringLiteral("create descending index IX_ITEMS_NAME_D on ITEMS (NAME)"));
+  con->ExecSQL(QStringLiteral("create index IX_ITEMS_NAME on ITEMS (NAME)"));
+  auto t = std::make_unique<db::TFDTable>();
+  t->SetConnection(con.get());
+  t->SetTableName(QStringLiteral("ITEMS"));
+  for (const char* index : {"IX_ITEMS_NAME", "IX_ITEMS_NAME_D"}) {
+    t->Close();
+    t->IndexName = QLatin1String(index);
+    t->Open();
+    QStringList names;
+    for (t->First(); !t->Eof(); t->Next()) names << t->FieldByName(QStringLiteral("NAME"))->AsString();
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    if (QLatin1String(index).endsWith(QLatin1String("_D"))) std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted) << index;
+  }
 }
 
 TEST_F(DbTest, RejectedPostKeepsTheEditAndTheTable) {

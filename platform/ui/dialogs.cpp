@@ -1,0 +1,79 @@
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+TMessageDlgHook& DlgHook() {
+  static TMessageDlgHook hook;
+  return hook;
+}
+TBeepHook& BeepHookRef() {
+  static TBeepHook hook;
+  return hook;
+}
+}  // namespace
+
+TMessageDlgHook SetMessageDlgHook(TMessageDlgHook hook) {
+  TMessageDlgHook old = std::move(DlgHook());
+  DlgHook() = std::move(hook);
+  return old;
+}
+
+int MessageDlg(const rtl::String& message, TMsgDlgType type, TMsgDlgButtons buttons) {
+  if (DlgHook()) return DlgHook()(message, type, buttons);
+  struct Map {
+    TMsgDlgBtn Btn;
+    QMessageBox::StandardButton Qt;
+    int Result;
+  };
+  static const Map kMap[] = {{mbYes, QMessageBox::Yes, mrYes},
+                             {mbNo, QMessageBox::No, mrNo},
+                             {mbOK, QMessageBox::Ok, mrOk},
+                             {mbCancel, QMessageBox::Cancel, mrCancel},
+                             {mbAbort, QMessageBox::Abort, mrAbort},
+                             {mbRetry, QMessageBox::Retry, mrRetry},
+                             {mbIgnore, QMessageBox::Ignore, mrIgnore}};
+  QMessageBox::StandardButtons qtButtons;
+  for (const Map& m : kMap)
+    if (buttons.Contains(m.Btn)) qtButtons |= m.Qt;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (type) {
+    case mtWarning:
+      icon = QMessageBox::Warning;
+      break;
+    case mtError:
+      icon = QMessageBox::Critical;
+      break;
+    case mtInformation:
+      icon = QMessageBox::Information;
+      break;
+    case mtConfirmation:
+      icon = QMessageBox::Question;
+      break;
+    default:
+      break;
+  }
+  QMessageBox box(icon, QApplication::applicationName(), message, qtButtons);
+  const int pressed = box.exec();
+  for (const Map& m : kMap)
+    if (pressed == m.Qt) return m.Result;
+  return mrCancel;
+}
+
+TBeepHook SetBeepHook(TBeepHook hook) {
+  TBeepHook old = std::move(BeepHookRef());
+  BeepHookRef() = std::move(hook);
+  return old;
+}
+
+void Beep() {
+  if (BeepHookRef())
+    BeepHookRef()();
+  else
+    QApplication::beep();
+}
+
+}  // namespace ui

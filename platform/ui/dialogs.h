@@ -1,0 +1,29 @@
+// The message box with a question and its buttons, and the warning beep.
+// Both can be replaced by a hook (tests answer the box and count beeps).
+#pragma once
+
+#include <functional>
+
+#include "platform/rtl/classes.h"
+#include "platform/ui/forms.h"
+
+namespace ui {
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore };
+using TMsgDlgButtons = rtl::TSet<TMsgDlgBtn>;
+
+// Shows `message` in a modal box with the given buttons; returns the modal
+// result of the button pressed (mrYes, mrNo ...; mrCancel when closed).
+int MessageDlg(const rtl::String& message, TMsgDlgType type, TMsgDlgButtons buttons);
+using TMessageDlgHook =
+    std::function<int(const rtl::String& message, TMsgDlgType type, TMsgDlgButtons buttons)>;
+// Replaces the box; returns the previous hook. An empty hook restores it.
+TMessageDlgHook SetMessageDlgHook(TMessageDlgHook hook);
+
+// The warning sound of a refused action.
+void Beep();
+using TBeepHook = std::function<void()>;
+TBeepHook SetBeepHook(TBeepHook hook);
+
+}  // namespace ui
