@@ -3,6 +3,7 @@
 #include "controls/uxbitbtn.h"
 #include "controls/uxdbgrid.h"
 #include "controls/uxgradient.h"
+#include "controls/uxsortgrid.h"
 #include "platform/rtl/classregistry.h"
 
 namespace controls {
@@ -12,6 +13,7 @@ void RegisterControls() {
       TUxBitBtn::StaticClass(),
       TUxGradient::StaticClass(),
       TUxDBGrid::StaticClass(),
+      TUxDBSortGrid::StaticClass(),
       TUxExBitBtn::StaticClass(),
       TUxExGraphicControl::StaticClass(),
       TUxExCustomControl::StaticClass(),

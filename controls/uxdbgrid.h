@@ -52,6 +52,12 @@ gfx::TBitmap* GridIndicatorImage(int index);
 
 class TUxDBGrid;
 
+using TTitleClickEvent = rtl::TEvent<void(rtl::TObject* Sender, int ACol, db::TField* Field)>;
+using TCheckTitleBtnEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, int ACol, db::TField* Field, bool& Enabled)>;
+using TMouseWheelUpDownEvent = rtl::TEvent<void(rtl::TObject* Sender, TShiftState Shift,
+                                                const gfx::TPoint& MousePos, bool& Handled)>;
+
 using TUxDBCheckIfBooleanFieldEvent =
     rtl::TEvent<bool(TUxDBGrid* Grid, db::TField* Field, String& StringForTrue,
                      String& StringForFalse)>;
@@ -182,6 +188,39 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   void SetTitlePressed(int rawCol, bool pressed);
   const TUxGridPaintInfo& PaintInfo() const { return FPaintInfo; }
 
+  // ---- mouse, keyboard, title buttons and row selection
+  bool AutoSort() const { return FAutoSort; }
+  void SetAutoSort(bool value) { FAutoSort = value; }
+  bool BeepOnError() const { return FBeepOnError; }
+  void SetBeepOnError(bool value) { FBeepOnError = value; }
+  bool TitleButtonAllowMove() const { return FTitleButtonAllowMove; }
+  void SetTitleButtonAllowMove(bool value) { FTitleButtonAllowMove = value; }
+  bool ClearSelection() const { return FClearSelection; }
+  void SetClearSelection(bool value) { FClearSelection = value; }
+  bool AutoAppend() const { return FAutoAppend; }
+  void SetAutoAppend(bool value) { FAutoAppend = value; }
+  bool CanDelete() const { return FCanDelete; }
+  void SetCanDelete(bool value) { FCanDelete = value; }
+  bool CancelOnMouse() const { return FCancelOnMouse; }
+  void SetCancelOnMouse(bool value) { FCancelOnMouse = value; }
+  // Row selection by bookmarks (MultiSelect).
+  void SelectAll();
+  void UnselectAll();
+  void ToggleRowSelection();
+  void GotoSelection(int index);
+  int SelCount() const;
+  // Whether a title is pressed (sunken) now, and which raw column.
+  bool TitlePressed() const { return FPressed; }
+  int PressedColumn() const { return FPressedCol; }
+  // The wheel's step in records: Ctrl a page, Shift one, else two.
+  int WheelDistance(bool down, TShiftState shift) const;
+
+  TTitleClickEvent OnTitleBtnClick;
+  TTitleClickEvent OnTitleBtnDblClick;
+  TCheckTitleBtnEvent OnCheckButton;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+
   TUxDBCheckIfBooleanFieldEvent OnCheckIfBooleanField;
   TGetCellParamsEvent OnGetCellParams;
   TGetCellPropsEvent OnGetCellProps;
@@ -193,6 +232,28 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   ui::TNotifyEvent OnAfterPaint;
 
  protected:
+  // ---- input
+  void MouseDown(ui::TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(ui::TMouseButton button, TShiftState shift, int x, int y) override;
+  bool HandleEvent(QEvent* event) override;
+  // A key after the user's OnKeyDown; true when the grid used it.
+  virtual bool GridKeyDown(rtl::Word& key, TShiftState shift);
+  // A released title button: the base grid sorts by a dataset index and
+  // fires OnTitleBtnClick.
+  virtual void TitleButtonClicked(int ACol, db::TField* Field);
+  virtual void CanPressTitleButton(int ACol, int ADepth, bool& Enabled);
+  virtual bool TitleButtonDoubleClicked();
+  void TrackTitleButton(int x, int y);
+  void StopTitleTracking();
+  void MoveWithSelection(bool select, int distance, TShiftState shift);
+  void ClearRowSelection();
+  bool ConfirmDeletion();
+  void ErrorBeep() const;
+  // The marker as the sort grid sets it while answering IsSortedTitleField.
+  void SetSortMarkerQuiet(TSortMarker value) const { FSortMarker = value; }
+  void TopLeftChanged() override;
+
   void DrawCell(int col, int row, const gfx::TRect& rect, ui::TGridDrawState state) override;
   void DrawColumnCell(const gfx::TRect& rect, int dataCol, ui::TColumn* column,
                       ui::TGridDrawState state) override;
@@ -222,6 +283,8 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   int FCurrentDrawRow = 0;
   int FPressedCol = -1;
   bool FPressed = false;
+  // The keys held at the title click being handled.
+  TShiftState FClickShift;
 
  private:
   template <class T>
@@ -238,7 +301,7 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   bool FTitleButtons = false;
   bool FTitleArrow = false;
   String FSortedField;
-  TSortMarker FSortMarker = smNone;
+  mutable TSortMarker FSortMarker = smNone;
   TColor FAlternateRowColor = gfx::clNone;
   TColor FAlternateRowFontColor = gfx::clNone;
   bool FWordWrap = false;
@@ -260,6 +323,21 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   bool FApplyingHeights = false;
   bool FPostOnEnterKey = false;
   bool FLegacyOptionsMigrated = false;
+  // input state
+  bool FAutoSort = true;
+  bool FBeepOnError = true;
+  bool FTitleButtonAllowMove = false;
+  bool FClearSelection = true;
+  bool FAutoAppend = true;
+  bool FCanDelete = true;
+  bool FCancelOnMouse = false;
+  bool FTracking = false;
+  bool FSwapButtons = false;
+  int FTrackDepth = 0;
+  int FLastTitleCol = -1;  // the column last clicked, for a double click
+  bool FSelecting = false;
+  db::TBookmark FSelectionAnchor;
+  int FWheelRest = 0;
 };
 
 }  // namespace controls

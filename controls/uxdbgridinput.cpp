@@ -1,0 +1,520 @@
+// The database grid's mouse, keyboard and wheel: title buttons that sink
+// while pressed and report a click when released over their title, rows
+// selected by the mouse and the keys, deletion after a question, and the
+// base grid's own sorting by a dataset index.
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <utility>
+
+#include "controls/uxdbgrid.h"
+#include "controls/uxtableindexes.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
+
+namespace controls {
+
+namespace {
+
+constexpr rtl::Word kVkTab = 0x09, kVkEscape = 0x1B, kVkPrior = 0x21, kVkNext = 0x22,
+                    kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27,
+                    kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E;
+
+// The navigation keys the grid handles, as virtual-key numbers; 0 for others.
+rtl::Word GridKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return kVkTab;
+    case Qt::Key_Escape:
+      return kVkEscape;
+    case Qt::Key_PageUp:
+      return kVkPrior;
+    case Qt::Key_PageDown:
+      return kVkNext;
+    case Qt::Key_End:
+      return kVkEnd;
+    case Qt::Key_Home:
+      return kVkHome;
+    case Qt::Key_Left:
+      return kVkLeft;
+    case Qt::Key_Up:
+      return kVkUp;
+    case Qt::Key_Right:
+      return kVkRight;
+    case Qt::Key_Down:
+      return kVkDown;
+    case Qt::Key_Insert:
+      return kVkInsert;
+    case Qt::Key_Delete:
+      return kVkDelete;
+    default:
+      return 0;
+  }
+}
+
+TShiftState ShiftOfModifiers(Qt::KeyboardModifiers mods) {
+  TShiftState s;
+  if (mods & Qt::ShiftModifier) s.Include(ui::ssShift);
+  if (mods & Qt::ControlModifier) s.Include(ui::ssCtrl);
+  if (mods & Qt::AltModifier) s.Include(ui::ssAlt);
+  return s;
+}
+
+bool OnlyShift(TShiftState s) {
+  return s.Contains(ui::ssShift) && !s.Contains(ui::ssCtrl) && !s.Contains(ui::ssAlt);
+}
+
+}  // namespace
+
+void TUxDBGrid::ErrorBeep() const {
+  if (FBeepOnError) ui::Beep();
+}
+
+// ---- row selection
+
+int TUxDBGrid::SelCount() const {
+  if (!FMultiSelect || !DataLink()->Active()) return 0;
+  return SelectedRows()->Count();
+}
+
+void TUxDBGrid::ToggleRowSelection() {
+  if (!FMultiSelect || !DataLink()->Active()) return;
+  ui::TBookmarkList* rows = SelectedRows();
+  rows->SetCurrentRowSelected(!rows->CurrentRowSelected());
+  Invalidate();
+}
+
+void TUxDBGrid::SelectAll() {
+  if (!FMultiSelect || !DataLink()->Active()) return;
+  db::TDataSet* ds = DataLink()->DataSet();
+  if (ds->IsEmpty()) return;
+  ds->DisableControls();
+  const db::TBookmark saved = ds->GetBookmark();
+  try {
+    ds->First();
+    while (!ds->Eof()) {
+      SelectedRows()->SetCurrentRowSelected(true);
+      ds->Next();
+    }
+    try {
+      ds->GotoBookmark(saved);
+    } catch (const rtl::Exception&) {
+      // the remembered row is gone: stay on the last one
+    }
+  } catch (...) {
+    ds->EnableControls();
+    throw;
+  }
+  ds->EnableControls();
+  Invalidate();
+}
+
+void TUxDBGrid::UnselectAll() {
+  SelectedRows()->Clear();
+  FSelecting = false;
+  Invalidate();
+}
+
+void TUxDBGrid::GotoSelection(int index) {
+  if (!DataLink()->Active() || index < 0 || index >= SelCount()) return;
+  DataLink()->DataSet()->GotoBookmark(SelectedRows()->Items(index));
+}
+
+void TUxDBGrid::ClearRowSelection() {
+  FSelecting = false;
+  if (FClearSelection && FMultiSelect && SelectedRows()->Count() > 0) {
+    SelectedRows()->Clear();
+    Invalidate();
+  }
+}
+
+void TUxDBGrid::MoveWithSelection(bool select, int distance, TShiftState shift) {
+  if (!DataLink()->Active()) return;
+  db::TDataSet* ds = DataLink()->DataSet();
+  ui::TBookmarkList* rows = SelectedRows();
+  bool selectReached = false;
+  if (FMultiSelect && select && OnlyShift(shift)) {
+    if (!FSelecting) {
+      FSelectionAnchor = ds->GetBookmark();
+      rows->SetCurrentRowSelected(true);
+      FSelecting = true;
+      selectReached = true;
+    } else {
+      const int side = ds->CompareBookmarks(ds->GetBookmark(), FSelectionAnchor);
+      const bool back = (side > 0 && distance < 0) || (side < 0 && distance > 0);
+      if (back)
+        rows->SetCurrentRowSelected(false);
+      else
+        selectReached = true;
+    }
+  } else {
+    ClearRowSelection();
+  }
+  const int moved = ds->MoveBy(distance);
+  if (moved == 0 && distance == 1 && ds->Eof() && FAutoAppend && ds->CanModify() && !ReadOnly() &&
+      Options().Contains(ui::dgEditing)) {
+    ds->Append();
+    return;
+  }
+  if (selectReached) rows->SetCurrentRowSelected(true);
+  Invalidate();
+}
+
+bool TUxDBGrid::ConfirmDeletion() {
+  const String question = SelCount() < 2 ? QStringLiteral("Delete record?")
+                                         : QStringLiteral("Delete all selected records?");
+  if (!Options().Contains(ui::dgConfirmDelete)) return true;
+  return ui::MessageDlg(question, ui::mtConfirmation, {ui::mbYes, ui::mbNo}) == ui::mrYes;
+}
+
+// ---- title buttons
+
+void TUxDBGrid::CanPressTitleButton(int ACol, int ADepth, bool& Enabled) {
+  (void)ADepth;
+  Enabled = ACol >= 0 && ACol < Columns()->Count();
+  if (Enabled && OnCheckButton)
+    OnCheckButton(this, ACol, Columns()->Items(ACol)->Field(), Enabled);
+}
+
+void TUxDBGrid::TrackTitleButton(int x, int y) {
+  if (FPressedCol < 0) return;
+  int col = -1, row = -1;
+  const bool inside = x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight();
+  if (inside) MouseToCell(x, y, col, row);
+  const bool pressed = inside && row >= 0 && row < TitleOffset() && col == FPressedCol;
+  SetTitlePressed(FPressedCol, pressed);
+}
+
+void TUxDBGrid::StopTitleTracking() {
+  FTracking = false;
+  if (FPressedCol >= 0) SetTitlePressed(FPressedCol, false);
+  FPressedCol = -1;
+  FPaintInfo.ColPressedIdx = -1;
+}
+
+void TUxDBGrid::TopLeftChanged() {
+  if (FTracking) StopTitleTracking();
+  TUxExDBGrid::TopLeftChanged();
+}
+
+void TUxDBGrid::TitleButtonClicked(int ACol, db::TField* Field) {
+  db::TDataSet* ds = DataLink()->DataSet();
+  auto* table = dynamic_cast<db::TFDTable*>(ds);
+  bool matched = false;
+  if (FAutoSort && Field && table) {
+    // The table's indexes over the field: take one of the other direction
+    // than the current order when there is one.
+    bool descending = FSortMarker == smUp;
+    String candidate;
+    for (const TTableIndex& index : TableIndexes(table)) {
+      if (!index.Fields.contains(Field->FieldName(), Qt::CaseInsensitive)) continue;
+      candidate = index.Name;
+      matched = true;
+      if (index.Descending != descending) {
+        descending = index.Descending;
+        break;
+      }
+    }
+    if (matched) {
+      // The marker moves only when the table took the index.
+      try {
+        ApplyTableIndex(table, candidate);
+        FSortedField = Field->FieldName();
+        FSortMarker = descending ? smUp : smDown;
+        Invalidate();
+      } catch (const rtl::Exception&) {
+        // an index the table refuses leaves the order and the marker as they were
+      }
+    }
+  }
+  if (FAutoSort && Field && !matched) {
+    if (Field->FieldName().compare(FSortedField, Qt::CaseInsensitive) != 0) {
+      FSortedField = Field->FieldName();
+      FSortMarker = smUp;
+    } else if (FSortMarker == smDown) {
+      FSortMarker = smUp;
+    } else if (FSortMarker == smUp) {
+      FSortMarker = smDown;
+    }
+    Invalidate();
+  }
+  if (OnTitleBtnClick) OnTitleBtnClick(this, ACol, Field);
+}
+
+bool TUxDBGrid::TitleButtonDoubleClicked() {
+  const int dataCol = RawToDataColumn(FLastTitleCol);
+  if (!OnTitleBtnDblClick || dataCol < 0 || dataCol >= Columns()->Count()) return false;
+  OnTitleBtnDblClick(this, dataCol, Columns()->Items(dataCol)->Field());
+  return true;
+}
+
+// ---- mouse
+
+void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int y) {
+  if (CanFocus() && !Focused()) SetFocus();
+  int col = -1, row = -1;
+  MouseToCell(x, y, col, row);
+  const bool active = DataLink()->Active();
+  const int titles = TitleOffset();
+  FLastTitleCol = -1;
+  if (FTitleButtons && active && row >= 0 && row < titles && col >= IndicatorOffset()) {
+    FLastTitleCol = col;
+    if (button == ui::mbRight && Options().Contains(ui::dgColumnResize)) {
+      // A right press on a title is taken as a left one: no click on release.
+      FSwapButtons = true;
+      FPressedCol = col;
+      FTrackDepth = row;
+      return;
+    }
+    if (button == ui::mbLeft) {
+      bool enabled = true;
+      CanPressTitleButton(RawToDataColumn(col), row, enabled);
+      if (enabled) {
+        FTracking = true;
+        FPressedCol = col;
+        FTrackDepth = row;
+        TrackTitleButton(x, y);
+      } else {
+        ErrorBeep();
+      }
+      return;
+    }
+  }
+  if (row >= titles && col >= 0 && active) {
+    db::TDataSet* ds = DataLink()->DataSet();
+    const int record = RowToRecord(row);
+    if (record >= 0 && record < ds->RecordCount()) {
+      if (ds->RecNo() - 1 != record) ds->MoveBy(record - (ds->RecNo() - 1));
+      if (col >= IndicatorOffset() && !Options().Contains(ui::dgRowSelect)) SetCol(col);
+      if (OnCellClick && col >= IndicatorOffset()) {
+        const int dataCol = RawToDataColumn(col);
+        if (dataCol < Columns()->Count()) OnCellClick(Columns()->Items(dataCol));
+      }
+    }
+  }
+  TUxExDBGrid::MouseDown(button, shift, x, y);
+  if (button == ui::mbLeft && FMultiSelect && active && row >= titles) {
+    ui::TBookmarkList* rows = SelectedRows();
+    rows->Refresh();
+    FSelecting = false;
+    const bool ctrl = shift.Contains(ui::ssCtrl), sh = shift.Contains(ui::ssShift);
+    if (ctrl && !sh) {
+      ToggleRowSelection();
+    } else if (sh && !ctrl && rows->Count() > 0) {
+      db::TDataSet* ds = DataLink()->DataSet();
+      const db::TBookmark from = rows->Items(rows->Count() - 1);
+      ToggleRowSelection();
+      if (rows->CurrentRowSelected()) {
+        const db::TBookmark target = ds->GetBookmark();
+        const int step = ds->CompareBookmarks(from, target) < 0 ? 1 : -1;
+        ds->DisableControls();
+        try {
+          ds->GotoBookmark(from);
+          while (ds->CompareBookmarks(ds->GetBookmark(), target) != 0) {
+            rows->SetCurrentRowSelected(true);
+            if (ds->MoveBy(step) == 0) break;
+          }
+          ds->GotoBookmark(target);
+        } catch (...) {
+          ds->EnableControls();
+          throw;
+        }
+        ds->EnableControls();
+      }
+    } else {
+      rows->Clear();
+      if (FClearSelection) rows->SetCurrentRowSelected(true);
+    }
+    Invalidate();
+  }
+}
+
+void TUxDBGrid::MouseMove(TShiftState shift, int x, int y) {
+  if (FTracking && !FSwapButtons) TrackTitleButton(x, y);
+  TUxExDBGrid::MouseMove(shift, x, y);
+}
+
+void TUxDBGrid::MouseUp(ui::TMouseButton button, TShiftState shift, int x, int y) {
+  if (FTracking && FPressedCol >= 0) {
+    int col = -1, row = -1;
+    const bool inside = x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight();
+    if (inside) MouseToCell(x, y, col, row);
+    const int pressedCol = FPressedCol;
+    const bool clicked = inside && row >= 0 && row < TitleOffset() && col == pressedCol;
+    StopTitleTracking();
+    const int dataCol = RawToDataColumn(pressedCol);
+    if (clicked && dataCol >= 0 && dataCol < Columns()->Count() && DataLink()->Active()) {
+      ui::TColumn* column = Columns()->Items(dataCol);
+      FClickShift = shift;
+      TitleButtonClicked(column->Index(), column->Field());
+    }
+  } else if (FSwapButtons) {
+    StopTitleTracking();
+    FSwapButtons = false;
+    button = ui::mbLeft;
+  }
+  TUxExDBGrid::MouseUp(button, shift, x, y);
+}
+
+int TUxDBGrid::WheelDistance(bool down, TShiftState shift) const {
+  const int page = std::max(1, VisibleRowCount() - 1);
+  const bool ctrl = shift.Contains(ui::ssCtrl), sh = shift.Contains(ui::ssShift);
+  if (down) {
+    if (ctrl) return page;
+    return sh ? 1 : 2;
+  }
+  if (ctrl && !sh && !shift.Contains(ui::ssAlt)) return page;
+  return sh ? 1 : 2;
+}
+
+// ---- keys
+
+bool TUxDBGrid::GridKeyDown(rtl::Word& key, TShiftState shift) {
+  if (!DataLink()->Active()) return false;
+  db::TDataSet* ds = DataLink()->DataSet();
+  const bool ctrl = shift.Contains(ui::ssCtrl);
+  const bool rowSelect = Options().Contains(ui::dgRowSelect);
+  const int first = IndicatorOffset();
+  const int last = std::max(first, ColCount() - 1);
+  if (ctrl) {
+    switch (key) {
+      case kVkDelete:
+        if (FCanDelete && !ReadOnly() && ds->CanModify() && !ds->IsEmpty() && ConfirmDeletion()) {
+          if (SelCount() > 0) {
+            SelectedRows()->Delete();
+            FSelecting = false;
+          } else {
+            ds->Delete();
+          }
+        }
+        return true;
+      case kVkPrior:
+      case kVkHome:
+        ClearRowSelection();
+        ds->First();
+        return true;
+      case kVkNext:
+      case kVkEnd:
+        ClearRowSelection();
+        ds->Last();
+        return true;
+      case kVkUp:
+      case kVkDown:
+        ClearRowSelection();
+        ds->MoveBy(key == kVkUp ? -1 : 1);
+        return true;
+      default:
+        return false;
+    }
+  }
+  switch (key) {
+    case kVkUp:
+    case kVkDown:
+      if (ds->State() == db::dsInsert) return false;
+      MoveWithSelection(true, key == kVkUp ? -1 : 1, shift);
+      return true;
+    case kVkPrior:
+    case kVkNext:
+      ClearRowSelection();
+      ds->MoveBy((key == kVkPrior ? -1 : 1) * std::max(1, VisibleRowCount()));
+      return true;
+    case kVkHome:
+    case kVkEnd:
+      if (rowSelect || ColCount() - first <= 1) ClearRowSelection();
+      SetCol(key == kVkHome ? first : last);
+      return true;
+    case kVkLeft:
+    case kVkRight:
+      if (rowSelect) {
+        ClearRowSelection();
+        return true;
+      }
+      SetCol(std::clamp(Col() + (key == kVkLeft ? -1 : 1), first, last));
+      return true;
+    case kVkEscape:
+      ClearRowSelection();
+      if (ds->State() == db::dsEdit || ds->State() == db::dsInsert) ds->Cancel();
+      return true;
+    case kVkTab:
+      if (shift.Contains(ui::ssAlt)) return false;
+      if (!shift.Contains(ui::ssShift)) {
+        if (Col() < last) {
+          SetCol(Col() + 1);
+        } else {
+          MoveWithSelection(false, 1, {});
+          SetCol(first);
+        }
+      } else if (Col() > first) {
+        SetCol(Col() - 1);
+      } else {
+        MoveWithSelection(false, -1, {});
+        SetCol(last);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TUxDBGrid::HandleEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      rtl::Word key = GridKeyOf(ke->key());
+      if (key == 0) break;
+      const TShiftState shift = ShiftOfModifiers(ke->modifiers());
+      if (OnKeyDown) OnKeyDown(this, key, shift);
+      if (key == 0) return true;
+      if (GridKeyDown(key, shift)) return true;
+      // The rest goes to the platform without firing the handler again.
+      ui::TKeyEvent saved = std::move(OnKeyDown);
+      OnKeyDown = ui::TKeyEvent();
+      bool result = false;
+      try {
+        result = TUxExDBGrid::HandleEvent(event);
+      } catch (...) {
+        OnKeyDown = std::move(saved);
+        throw;
+      }
+      OnKeyDown = std::move(saved);
+      return result;
+    }
+    case QEvent::Wheel: {
+      auto* we = static_cast<QWheelEvent*>(event);
+      FWheelRest += we->angleDelta().y();
+      const int notches = FWheelRest / 120;
+      FWheelRest -= notches * 120;
+      const TShiftState shift = ShiftOfModifiers(we->modifiers());
+      const gfx::TPoint pos{int(we->position().x()), int(we->position().y())};
+      for (int i = 0; i < std::abs(notches); ++i) {
+        const bool down = notches < 0;
+        bool handled = false;
+        if (down && OnMouseWheelDown) OnMouseWheelDown(this, shift, pos, handled);
+        if (!down && OnMouseWheelUp) OnMouseWheelUp(this, shift, pos, handled);
+        if (handled) continue;
+        if (!DataLink()->Active()) {
+          ScrollRows(down ? 1 : -1);
+          continue;
+        }
+        db::TDataSet* ds = DataLink()->DataSet();
+        if (FCancelOnMouse && (ds->State() == db::dsEdit || ds->State() == db::dsInsert))
+          ds->Cancel();
+        const int distance = WheelDistance(down, shift);
+        ds->MoveBy(down ? distance : -distance);
+      }
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (TitleButtonDoubleClicked()) {
+        FLastTitleCol = -1;
+        return true;
+      }
+      FLastTitleCol = -1;
+      break;
+    default:
+      break;
+  }
+  return TUxExDBGrid::HandleEvent(event);
+}
+
+}  // namespace controls
