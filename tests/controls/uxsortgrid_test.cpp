@@ -474,4 +474,40 @@ TEST_F(SortGrid, ExcludedFieldsAndUnassignedHandlerDoNotSort) {
   EXPECT_THROW(grid->Sort({{QStringLiteral("ID"), false}}), controls::EUXCLDbGridException);
 }
 
+TEST_F(SortGrid, SearchFindsTheValueInTheSearchColumnsAndGoesOn) {
+  grid->SearchFields()->Add(QStringLiteral("NAME"));
+  int col = -1;
+  db::TField* field = nullptr;
+  EXPECT_FALSE(grid->Search(rtl::Variant(QString()), col, field, false, false, false));
+  ASSERT_TRUE(grid->Search(rtl::Variant(QStringLiteral("O")), col, field, false, false, false));
+  EXPECT_EQ(Current("ID"), QStringLiteral("3"));  // hotel
+  EXPECT_EQ(field, Data()->FieldByName(QStringLiteral("NAME")));
+  EXPECT_EQ(col, grid->DataToRawColumn(ColumnOf("NAME")));
+  EXPECT_EQ(grid->Col(), col);
+  ASSERT_TRUE(grid->SearchNext(col, field, false, false, false));
+  EXPECT_EQ(Current("ID"), QStringLiteral("4"));  // bravo
+  // A whole-field search with case finds nothing and stays where it was.
+  EXPECT_FALSE(grid->Search(rtl::Variant(QStringLiteral("ECHO")), col, field, true, true, false));
+  EXPECT_EQ(Current("ID"), QStringLiteral("4"));
+  ASSERT_TRUE(grid->Search(rtl::Variant(QStringLiteral("ECHO")), col, field, false, true, false));
+  EXPECT_EQ(Current("ID"), QStringLiteral("6"));
+}
+
+TEST_F(GridInput, DoubleClickOnATitleFiresTheTitleDoubleClick) {
+  QList<int> dbl;
+  grid->OnTitleBtnDblClick = [&](rtl::TObject*, int col, db::TField*) { dbl << col; };
+  const QPointF p = Centre(grid->DataToRawColumn(ColumnOf("VAL")), 0);
+  Click(p);
+  Mouse(QEvent::MouseButtonDblClick, p);
+  Mouse(QEvent::MouseButtonRelease, p);
+  EXPECT_EQ(dbl, QList<int>{ColumnOf("VAL")});
+  // On a data cell it is the platform's double click.
+  int plain = 0;
+  grid->OnDblClick = [&](rtl::TObject*) { ++plain; };
+  Click(Centre(1, 2));
+  Mouse(QEvent::MouseButtonDblClick, Centre(1, 2));
+  EXPECT_EQ(plain, 1);
+  EXPECT_EQ(dbl.size(), 1);
+}
+
 }  // namespace
