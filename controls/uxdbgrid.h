@@ -209,6 +209,11 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   void ToggleRowSelection();
   void GotoSelection(int index);
   int SelCount() const;
+  // While the count is above zero the dataset's moves are not followed;
+  // the call that brings it back to zero catches up once.
+  void DisableScroll() { ++FScrollDisableCount; }
+  void EnableScroll();
+  bool ScrollDisabled() const { return FScrollDisableCount > 0; }
   // Whether a title is pressed (sunken) now, and which raw column.
   bool TitlePressed() const { return FPressed; }
   int PressedColumn() const { return FPressedCol; }
@@ -253,6 +258,7 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   // The marker as the sort grid sets it while answering IsSortedTitleField.
   void SetSortMarkerQuiet(TSortMarker value) const { FSortMarker = value; }
   void TopLeftChanged() override;
+  void Scroll(int distance) override;
 
   void DrawCell(int col, int row, const gfx::TRect& rect, ui::TGridDrawState state) override;
   void DrawColumnCell(const gfx::TRect& rect, int dataCol, ui::TColumn* column,
@@ -338,6 +344,7 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   bool FSelecting = false;
   db::TBookmark FSelectionAnchor;
   int FWheelRest = 0;
+  int FScrollDisableCount = 0;
 };
 
 }  // namespace controls

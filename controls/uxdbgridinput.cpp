@@ -197,6 +197,16 @@ void TUxDBGrid::TopLeftChanged() {
   TUxExDBGrid::TopLeftChanged();
 }
 
+void TUxDBGrid::EnableScroll() {
+  if (FScrollDisableCount == 0) return;
+  if (--FScrollDisableCount == 0 && DataLink()->Active()) Scroll(0);
+}
+
+void TUxDBGrid::Scroll(int distance) {
+  if (FScrollDisableCount > 0) return;
+  TUxExDBGrid::Scroll(distance);
+}
+
 void TUxDBGrid::TitleButtonClicked(int ACol, db::TField* Field) {
   db::TDataSet* ds = DataLink()->DataSet();
   auto* table = dynamic_cast<db::TFDTable*>(ds);

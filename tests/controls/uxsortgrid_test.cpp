@@ -510,4 +510,17 @@ TEST_F(GridInput, DoubleClickOnATitleFiresTheTitleDoubleClick) {
   EXPECT_EQ(dbl.size(), 1);
 }
 
+TEST_F(GridInput, DisabledScrollingCatchesUpOnceEnabled) {
+  grid->DisableScroll();
+  grid->DisableScroll();
+  Data()->SetRecNo(5);
+  EXPECT_EQ(grid->Row(), 1);
+  grid->EnableScroll();
+  EXPECT_TRUE(grid->ScrollDisabled());
+  EXPECT_EQ(grid->Row(), 1);
+  grid->EnableScroll();
+  EXPECT_FALSE(grid->ScrollDisabled());
+  EXPECT_EQ(grid->Row(), 5);
+}
+
 }  // namespace
