@@ -279,12 +279,43 @@ void TUxDBSortGrid::SaveGridPosition() {
   if (!ds || !ds->Active()) return;
   FSavedBookmark = ds->GetBookmark();
   FSavedRowPos = Row() - TopRow();
+  FSavedNames.clear();
+  FSavedValues.clear();
+  if (FSavedBookmark.isEmpty()) return;
+  const db::TFields& fields = ds->Fields();
+  for (int i = 0; i < fields.Count(); ++i) {
+    db::TField* f = fields[i];
+    if (f->FieldKind() != db::fkData || f->IsNull()) continue;
+    switch (f->DataType()) {
+      case db::ftMemo:
+      case db::ftWideMemo:
+      case db::ftBlob:
+      case db::ftBytes:
+        continue;
+      default:
+        break;
+    }
+    FSavedNames << f->FieldName();
+    FSavedValues.push_back(f->Value());
+  }
 }
 
 void TUxDBSortGrid::RestoreGridPosition(TResyncMode mode) {
   db::TDataSet* ds = DataLink()->DataSet();
-  if (!ds || !ds->Active() || FSavedBookmark.isEmpty() || !ds->BookmarkValid(FSavedBookmark))
+  if (!ds || !ds->Active() || FSavedBookmark.isEmpty()) return;
+  if (!ds->BookmarkValid(FSavedBookmark)) {
+    // The rows were read again (a handler reopened the dataset): find the
+    // record by its values.
+    if (OnRestoreGridPosition || FSavedNames.isEmpty()) return;
+    bool found = false;
+    try {
+      found = ds->Locate(FSavedNames.join(QLatin1Char(';')), FSavedValues);
+    } catch (const rtl::Exception&) {
+      // a field that is gone: stay where the dataset is
+    }
+    if (found) SetTopRow(std::max(FixedRows(), Row() - FSavedRowPos));
     return;
+  }
   if (OnRestoreGridPosition) {
     GotoBookmarkResync(ds, FSavedBookmark, {rmExact}, false);
     SetTopRow(std::max(FixedRows(), Row() - FSavedRowPos));

@@ -103,6 +103,9 @@ class TUxDBSortGrid : public TUxDBGrid {
   std::unique_ptr<rtl::TStringList> FSearchFields;
   db::TBookmark FSavedBookmark;
   int FSavedRowPos = 0;
+  // The saved record's values, to find it again after a reopen.
+  QStringList FSavedNames;
+  std::vector<db::DbValue> FSavedValues;
   rtl::Variant FSearchValue;
 };
 

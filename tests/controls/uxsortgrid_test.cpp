@@ -384,10 +384,15 @@ TEST_F(SortGrid, UserSortReopensInTheOrderPassedAndMarkersFollowSuccess) {
                                     ? QString()
                                     : QLatin1Char(' ') + grid->SortedFields()[0].Name);
   };
+  Click(Centre(1, 5));  // ID 5, golf
   ClickTitle(ColumnOf("NAME"));
   EXPECT_EQ(Column("NAME").first(), QStringLiteral("alpha"));
+  // The reopened query is back on the same record.
+  EXPECT_EQ(Current("ID"), QStringLiteral("5"));
+  EXPECT_EQ(grid->Row(), 1 + 6);
   ClickTitle(ColumnOf("NAME"));
   EXPECT_EQ(Column("NAME").first(), QStringLiteral("hotel"));
+  EXPECT_EQ(Current("ID"), QStringLiteral("5"));
   ClickTitle(ColumnOf("VAL"));
   EXPECT_EQ(Column("VAL").first(), QStringLiteral("10"));
   EXPECT_EQ(texts, (QStringList{"[NAME] ASC", "[NAME] DESC", "[VAL] ASC"}));
