@@ -15,9 +15,9 @@ namespace controls {
 
 namespace {
 
-constexpr rtl::Word kVkTab = 0x09, kVkEscape = 0x1B, kVkPrior = 0x21, kVkNext = 0x22,
-                    kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27,
-                    kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E;
+constexpr rtl::Word kVkTab = 0x09, kVkEscape = 0x1B, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23,
+                    kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28,
+                    kVkInsert = 0x2D, kVkDelete = 0x2E;
 
 // The navigation keys the grid handles, as virtual-key numbers; 0 for others.
 rtl::Word GridKeyOf(int key) {
@@ -172,8 +172,7 @@ bool TUxDBGrid::ConfirmDeletion() {
 void TUxDBGrid::CanPressTitleButton(int ACol, int ADepth, bool& Enabled) {
   (void)ADepth;
   Enabled = ACol >= 0 && ACol < Columns()->Count();
-  if (Enabled && OnCheckButton)
-    OnCheckButton(this, ACol, Columns()->Items(ACol)->Field(), Enabled);
+  if (Enabled && OnCheckButton) OnCheckButton(this, ACol, Columns()->Items(ACol)->Field(), Enabled);
 }
 
 void TUxDBGrid::TrackTitleButton(int x, int y) {

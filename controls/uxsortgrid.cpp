@@ -111,8 +111,8 @@ void TUxDBSortGrid::TitleButtonClicked(int ACol, db::TField* Field) {
       TSortFields fields;
       bool matched = false;
       if (!FSortedFields.empty()) {
-        const bool multi = FMultiColSort && (FClickShift.Contains(ui::ssShift) ||
-                                             FClickShift.Contains(ui::ssCtrl));
+        const bool multi = FMultiColSort &&
+                           (FClickShift.Contains(ui::ssShift) || FClickShift.Contains(ui::ssCtrl));
         fields = FSortedFields;
         for (TSortField& f : fields) {
           if (f.Name.compare(name, Qt::CaseInsensitive) != 0) continue;
@@ -151,7 +151,8 @@ void TUxDBSortGrid::Sort(TSortFields FieldsToSort) {
   db::TDataSet* ds = DataLink()->DataSet();
   const bool isTable = dynamic_cast<db::TFDTable*>(ds) != nullptr;
   if (ds && FSortWith == swIndex && !isTable)
-    throw EUxDBSortGrid(QStringLiteral("Only TTable or derived classes or allowed for SortWith = swIndex"));
+    throw EUxDBSortGrid(
+        QStringLiteral("Only TTable or derived classes or allowed for SortWith = swIndex"));
   FSortOK = false;
   if (!DataLink()->Active() || FieldsToSort.empty() || !ds) return;
   if (ds->Bof() && ds->Eof()) return;
@@ -196,7 +197,8 @@ void TUxDBSortGrid::Sort(TSortFields FieldsToSort) {
         }
       } else {
         if (!sortText.isEmpty()) sortText += QLatin1Char(',');
-        sortText += FSortWith == swWhere ? entry.Name : QLatin1Char('[') + entry.Name + QLatin1Char(']');
+        sortText +=
+            FSortWith == swWhere ? entry.Name : QLatin1Char('[') + entry.Name + QLatin1Char(']');
         sortText += entry.Order ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
       }
       order << entry.Name + (entry.Order ? QString() : QStringLiteral(":D"));
@@ -347,8 +349,8 @@ bool TUxDBSortGrid::SearchNext(int& ResultCol, db::TField*& ResultField, bool Ca
 }
 
 bool TUxDBSortGrid::SearchColumns(int startCol, bool fromFirst, int& ResultCol,
-                                  db::TField*& ResultField, bool CaseSensitive,
-                                  bool WholeFieldOnly, bool Focus) {
+                                  db::TField*& ResultField, bool CaseSensitive, bool WholeFieldOnly,
+                                  bool Focus) {
   db::TDataSet* ds = DataLink()->DataSet();
   if (!DataLink()->Active() || !ds) return false;
   const String wanted = FSearchValue.AsString();

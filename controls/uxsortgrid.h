@@ -35,8 +35,8 @@ using TIndexNotFoundEvent =
 using TCheckIfValidSortFieldEvent =
     rtl::TEvent<bool(TUxDBSortGrid* Sender, db::TField* FieldToSort)>;
 using TGetSortFieldNameEvent = rtl::TEvent<void(TUxDBSortGrid* Sender, String& FieldName)>;
-using TRestoreGridPosEvent = rtl::TEvent<void(TUxDBSortGrid* Sender,
-                                              const db::TBookmark& SavedBookmark, int SavedRowPos)>;
+using TRestoreGridPosEvent =
+    rtl::TEvent<void(TUxDBSortGrid* Sender, const db::TBookmark& SavedBookmark, int SavedRowPos)>;
 
 class TUxDBSortGrid : public TUxDBGrid {
   RTL_CLASS(TUxDBSortGrid)
@@ -68,8 +68,8 @@ class TUxDBSortGrid : public TUxDBGrid {
   // SearchNext goes on after the current cell.
   bool Search(const rtl::Variant& ValueToSearch, int& ResultCol, db::TField*& ResultField,
               bool CaseSensitive, bool WholeFieldOnly, bool Focus);
-  bool SearchNext(int& ResultCol, db::TField*& ResultField, bool CaseSensitive,
-                  bool WholeFieldOnly, bool Focus);
+  bool SearchNext(int& ResultCol, db::TField*& ResultField, bool CaseSensitive, bool WholeFieldOnly,
+                  bool Focus);
 
   bool IsSortedTitleField(db::TField* field) const override;
   // The name a field sorts by (OnGetSortFieldName may change it).

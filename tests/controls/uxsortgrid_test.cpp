@@ -2,16 +2,17 @@
 // database: title buttons that sink and click, rows selected by the mouse
 // and the keys, the wheel's steps, deletion after a question, and the
 // sorting grid's orders, markers and kept position for each way of sorting.
+#include "controls/uxsortgrid.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWidget>
 #include <QWheelEvent>
+#include <QWidget>
 #include <memory>
 
-#include "controls/uxsortgrid.h"
 #include "platform/db/errors.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs.h"
@@ -33,7 +34,8 @@ class SortDatabase {
     c.ExecSQL(QStringLiteral("create index IX_SAMPLES_VAL on SAMPLES (VAL)"));
     c.ExecSQL(QStringLiteral("create descending index IX_SAMPLES_VAL_D on SAMPLES (VAL)"));
     // ID 1..8, NAME in a third order, VAL in a fourth.
-    const char* names[] = {"delta", "alpha", "hotel", "bravo", "golf", "echo", "charlie", "foxtrot"};
+    const char* names[] = {"delta", "alpha", "hotel",   "bravo",
+                           "golf",  "echo",  "charlie", "foxtrot"};
     const int vals[] = {50, 20, 80, 10, 70, 40, 60, 30};
     for (int i = 0; i < 8; ++i)
       c.ExecSQL(QStringLiteral("insert into SAMPLES (ID, NAME, VAL) values (%1, '%2', %3)")
@@ -111,7 +113,8 @@ class InputTest : public ::testing::Test {
   }
   void Mouse(QEvent::Type type, QPointF p, Qt::MouseButton b = Qt::LeftButton,
              Qt::KeyboardModifiers m = Qt::NoModifier) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
     QMouseEvent e(type, p, W()->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : b, held,
                   m);
     QApplication::sendEvent(W(), &e);
@@ -145,7 +148,9 @@ class InputTest : public ::testing::Test {
     Data()->EnableControls();
     return out;
   }
-  QString Current(const char* field) { return Data()->FieldByName(QLatin1String(field))->AsString(); }
+  QString Current(const char* field) {
+    return Data()->FieldByName(QLatin1String(field))->AsString();
+  }
   int ColumnOf(const char* field) {
     for (int i = 0; i < grid->Columns()->Count(); ++i)
       if (grid->Columns()->Items(i)->FieldName() == QLatin1String(field)) return i;
@@ -221,11 +226,14 @@ TEST_F(GridInput, RefusedTitleDoesNotSinkAndBeeps) {
 
 TEST_F(GridInput, BaseGridWithoutIndexTogglesMarkersAndFiresAfterwards) {
   std::vector<controls::TSortMarker> seen;
-  grid->OnTitleBtnClick = [&](rtl::TObject*, int, db::TField*) { seen.push_back(grid->SortMarker()); };
+  grid->OnTitleBtnClick = [&](rtl::TObject*, int, db::TField*) {
+    seen.push_back(grid->SortMarker());
+  };
   ClickTitle(ColumnOf("NAME"));
   ClickTitle(ColumnOf("NAME"));
   ClickTitle(ColumnOf("VAL"));
-  EXPECT_EQ(seen, (std::vector<controls::TSortMarker>{controls::smUp, controls::smDown, controls::smUp}));
+  EXPECT_EQ(seen,
+            (std::vector<controls::TSortMarker>{controls::smUp, controls::smDown, controls::smUp}));
   EXPECT_EQ(grid->SortedField(), QStringLiteral("VAL"));
   EXPECT_EQ(Column("ID"), kById);  // a query has no index: the rows stay
 }
@@ -271,7 +279,7 @@ TEST_F(GridInput, KeysMoveAndShiftArrowsSelectARange) {
   EXPECT_EQ(Current("ID"), QStringLiteral("3"));
   Key(Qt::Key_Down, Qt::ShiftModifier);
   Key(Qt::Key_Down, Qt::ShiftModifier);
-  EXPECT_EQ(grid->SelCount(), 3);  // 3, 4 and 5
+  EXPECT_EQ(grid->SelCount(), 3);      // 3, 4 and 5
   Key(Qt::Key_Up, Qt::ShiftModifier);  // back toward the anchor drops 5
   EXPECT_EQ(grid->SelCount(), 2);
   EXPECT_EQ(Current("ID"), QStringLiteral("4"));
