@@ -119,16 +119,16 @@ PROPERTIES = [
     # The question window.
     ('Label1', 'PytForm', CAPTION, '', 'Deleting records.\r\nAre you sure?', {
         c: t + '\r\n' + SURE[c] for c, t in {
-            'pl': 'Usuwanie rekordów.', 'de': 'Datensätze werden gelöscht.',
-            'fr': 'Suppression des enregistrements.', 'es': 'Eliminación de registros.',
+            'pl': 'Usuwanie rekordów.', 'de': 'Datensätze löschen.',
+            'fr': 'Supprimer les enregistrements.', 'es': 'Eliminar los registros.',
             'ru': 'Удаление записей.'}.items()}),
     ('Label2', 'PytForm', CAPTION, '', 'Deleting an object and its records.\r\nAre you sure?', {
         c: t + '\r\n' + SURE[c] for c, t in {
-            'pl': 'Usuwanie obiektu wraz z jego rekordami.',
-            'de': 'Objekt und seine Datensätze werden gelöscht.',
-            'fr': "Suppression de l'objet et de ses enregistrements.",
-            'es': 'Eliminación del objeto y de sus registros.',
-            'ru': 'Удаление объекта и всех его записей.'}.items()}),
+            'pl': 'Usuwanie obiektu i jego rekordów.',
+            'de': 'Objekt samt Datensätzen löschen.',
+            'fr': "Supprimer l'objet et ses données.",
+            'es': 'Eliminar el objeto y sus registros.',
+            'ru': 'Удаление объекта и его записей.'}.items()}),
     ('BitBtn1', 'PytForm', CAPTION, '', 'OK', OK),
     ('BitBtn2', 'PytForm', CAPTION, '', 'Cancel', CANCEL),
 ]
