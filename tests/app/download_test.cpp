@@ -312,9 +312,7 @@ TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
     apptest::Errors().clear();
     form.reset();
     QFile::remove(dir.filePath(QStringLiteral("QMbase.fb")));
-    ASSERT_TRUE(QFile::copy(apptest::TemplatePath(), dir.filePath(QStringLiteral("QMbase.fb"))));
-    QFile::setPermissions(dir.filePath(QStringLiteral("QMbase.fb")),
-                          QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(testsupport::CopyResultsDatabase(dir.filePath(QStringLiteral("QMbase.fb"))));
     if (!c.trigger.isEmpty()) {
       Exec(QStringLiteral("create exception E_REFUSED 'refused by the test'"));
       Exec(c.trigger);

@@ -211,10 +211,7 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
 
     // The choice is stored for the next start.
     db::TFDConnection con;
-    con.Params.SetDatabase(dir.filePath(QStringLiteral("QMbase.fb")));
-    con.Params.SetUserName(QStringLiteral("sysdba"));
-    con.Params.SetPassword(QStringLiteral("quernstal"));
-    con.LoginPrompt = false;
+    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
     con.Open();
     db::TFDQuery q;
     q.SetConnection(&con);

@@ -40,7 +40,6 @@ namespace {
 using apptest::MainWindow;
 using apptest::BinDir;
 using apptest::SourceDir;
-using apptest::TemplatePath;
 
 TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
   Start();

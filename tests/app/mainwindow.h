@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -18,41 +17,24 @@
 #include "platform/db/query.h"
 #include "platform/ui/extctrls.h"
 #include "tests/app/apptest.h"
+#include "tests/support/resultsdb.h"
 
 namespace apptest {
 
 using app::TVudeZezADIzor;
 
-inline QTemporaryDir* gTemplateDir = nullptr;
-
-inline QString TemplatePath() { return gTemplateDir->filePath(QStringLiteral("template.fb")); }
 inline QString BinDir() { return QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")); }
 inline QString SourceDir() { return QString::fromLocal8Bit(qgetenv("KORVI_SOURCE_DIR")); }
 
 class MainWindow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    gTemplateDir = new QTemporaryDir;
-    QProcess make;
-    make.start(QStringLiteral(KORVI_MAKEDB), {QStringLiteral("--forced-writes=off"),
-                                              QStringLiteral(KORVI_SCHEMA), TemplatePath()});
-    ASSERT_TRUE(make.waitForFinished(120000));
-    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
-  }
-  static void TearDownTestSuite() {
-    delete gTemplateDir;
-    gTemplateDir = nullptr;
-  }
-
   void SetUp() override {
     apptest::App();
     apptest::Errors().clear();
     qputenv("KORVI_PROGRAM_DIR", dir.path().toLocal8Bit());
     qputenv("KORVI_FORMS_DIR", (BinDir() + QStringLiteral("/forms")).toLocal8Bit());
     qputenv("KORVI_REGISTRY", dir.filePath(QStringLiteral("registry")).toLocal8Bit());
-    const QString db = dir.filePath(QStringLiteral("QMbase.fb"));
-    ASSERT_TRUE(QFile::copy(TemplatePath(), db));
-    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(testsupport::CopyResultsDatabase(dir.filePath(QStringLiteral("QMbase.fb"))));
     ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/resources/GatunkiQMM.txt"),
                             dir.filePath(QStringLiteral("GatunkiQMM.txt"))));
   }
@@ -90,10 +72,7 @@ class MainWindow : public ::testing::Test {
   // Runs a statement on the database file before the window opens it.
   void Exec(const QString& sql) {
     db::TFDConnection con;
-    con.Params.SetDatabase(dir.filePath(QStringLiteral("QMbase.fb")));
-    con.Params.SetUserName(QStringLiteral("sysdba"));
-    con.Params.SetPassword(QStringLiteral("quernstal"));
-    con.LoginPrompt = false;
+    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
     con.Open();
     db::TFDQuery q;
     q.SetConnection(&con);

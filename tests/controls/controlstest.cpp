@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 
 #include "controls/registercontrols.h"
 #include "platform/ui/controls.h"
+#include "tests/support/resultsdb.h"
 
 namespace controlstest {
 
@@ -25,28 +25,12 @@ class AppEnvironment : public ::testing::Environment {
   void TearDown() override {
     ui::SetErrorBoxHook(nullptr);
     App.reset();
-    delete TemplateDir;
-    TemplateDir = nullptr;
   }
   std::unique_ptr<ui::TApplication> App;
-  QTemporaryDir* TemplateDir = nullptr;
 };
 
 AppEnvironment* Env = nullptr;
 
-QString TemplatePath() {
-  App();
-  if (!Env->TemplateDir) {
-    Env->TemplateDir = new QTemporaryDir;
-    const QString path = Env->TemplateDir->filePath(QStringLiteral("template.fb"));
-    QProcess make;
-    make.start(QStringLiteral(KORVI_MAKEDB),
-               {QStringLiteral("--forced-writes=off"), QStringLiteral(KORVI_SCHEMA), path});
-    make.waitForFinished(120000);
-    if (make.exitCode() != 0) ADD_FAILURE() << make.readAllStandardError().constData();
-  }
-  return Env->TemplateDir->filePath(QStringLiteral("template.fb"));
-}
 
 }  // namespace
 
@@ -71,13 +55,8 @@ void ProcessEvents() {
 
 ResultsDatabase::ResultsDatabase(int rows) {
   const QString path = FDir.filePath(QStringLiteral("QMbase.fb"));
-  QFile::copy(TemplatePath(), path);
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  FConnection.Params.Add(QStringLiteral("User_Name=sysdba"));
-  FConnection.Params.Add(QStringLiteral("Database=") + path);
-  FConnection.Params.Add(QStringLiteral("DriverID=FB"));
-  FConnection.Params.SetPassword(QStringLiteral("quernstal"));
-  FConnection.LoginPrompt = false;
+  if (!testsupport::CopyResultsDatabase(path)) ADD_FAILURE() << "cannot copy the results database";
+  testsupport::SetProgramConnection(FConnection, path);
   FConnection.Open();
   FConnection.ExecSQL(QStringLiteral(
       "insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values "

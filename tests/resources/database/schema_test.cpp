@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -13,42 +12,19 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
+#include "tests/support/resultsdb.h"
 
 namespace {
 
 using db::DbValue;
 using rtl::EncodeDateTime;
 
-QTemporaryDir* gTemplateDir = nullptr;
-
-QString TemplatePath() { return gTemplateDir->filePath(QStringLiteral("template.fb")); }
-
 class SchemaTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    gTemplateDir = new QTemporaryDir;
-    QProcess make;
-    make.start(QStringLiteral(KORVI_MAKEDB), {QStringLiteral("--forced-writes=off"),
-                                              QStringLiteral(KORVI_SCHEMA), TemplatePath()});
-    ASSERT_TRUE(make.waitForFinished(120000));
-    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
-  }
-  static void TearDownTestSuite() {
-    delete gTemplateDir;
-    gTemplateDir = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(QFile::exists(TemplatePath()));
     path = dir.filePath(QStringLiteral("QMbase.fb"));
-    ASSERT_TRUE(QFile::copy(TemplatePath(), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    // The program's connection settings.
-    con.Params.Add(QStringLiteral("User_Name=sysdba"));
-    con.Params.Add(QStringLiteral("Database=") + path);
-    con.Params.Add(QStringLiteral("DriverID=FB"));
-    con.Params.SetPassword(QStringLiteral("quernstal"));
-    con.LoginPrompt = false;
+    ASSERT_TRUE(testsupport::CopyResultsDatabase(path));
+    testsupport::SetProgramConnection(con, path);
     con.Open();
 
     // The stored procedures with their parameters as the program declares them.
