@@ -38,7 +38,6 @@ void TFormKontakt::DescribeClass(rtl::TClassBuilder<TFormKontakt>& c) {
   c.Method("Image4Click", &TFormKontakt::Image4Click);
   c.Method("Image5Click", &TFormKontakt::Image5Click);
   c.Method("Image8Click", &TFormKontakt::Image8Click);
-  c.Method("LinkMouseUp", &TFormKontakt::LinkMouseUp);
 }
 
 TFormKontakt::TFormKontakt(rtl::TComponent* owner) : ui::TForm(owner) {
@@ -94,12 +93,5 @@ void TFormKontakt::Image1Click(rtl::TObject*) { shell::ShellOpen(PhotoPageAddres
 void TFormKontakt::Image4Click(rtl::TObject*) { shell::ShellOpen(SocialPageAddress()); }
 void TFormKontakt::Image5Click(rtl::TObject*) { shell::ShellOpen(BusinessPageAddress()); }
 void TFormKontakt::Image8Click(rtl::TObject*) { shell::ShellOpen(VideoChannelAddress()); }
-
-void TFormKontakt::LinkMouseUp(rtl::TObject* Sender, ui::TMouseButton Button, ui::TShiftState,
-                               int X, int Y) {
-  auto* control = dynamic_cast<ui::TControl*>(Sender);
-  if (!control || Button != ui::mbLeft) return;
-  if (X >= 0 && Y >= 0 && X < control->Width() && Y < control->Height()) control->Click();
-}
 
 }  // namespace app

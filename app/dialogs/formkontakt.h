@@ -56,10 +56,6 @@ class TFormKontakt : public ui::TForm {
   void Image4Click(rtl::TObject* Sender);
   void Image5Click(rtl::TObject* Sender);
   void Image8Click(rtl::TObject* Sender);
-  // Labels and pictures of this platform report a mouse release, not a
-  // click: a left release inside a link clicks it.
-  void LinkMouseUp(rtl::TObject* Sender, ui::TMouseButton Button, ui::TShiftState Shift, int X,
-                   int Y);
 
   // The maker's web site for a language number; empty for any other number.
   static String WebSiteAddress(int langNbr);

@@ -635,7 +635,7 @@ bool TControl::HandleEvent(QEvent* event) {
       break;
     case QEvent::MouseButtonPress: {
       auto* me = static_cast<QMouseEvent*>(event);
-      FMouseDownInside = true;
+      FMouseDownInside = me->button() == Qt::LeftButton;
       MouseDown(ButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons()),
                 me->position().toPoint().x(), me->position().toPoint().y());
       break;
@@ -643,11 +643,13 @@ bool TControl::HandleEvent(QEvent* event) {
     case QEvent::MouseButtonRelease: {
       auto* me = static_cast<QMouseEvent*>(event);
       const QPoint p = me->position().toPoint();
+      const bool pressedHere = FMouseDownInside;
+      FMouseDownInside = false;
       MouseUp(ButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
-      if (ClickOnMouseUp && FMouseDownInside && me->button() == Qt::LeftButton &&
+      // The click comes last: its handler may close the window and free this control.
+      if (ClickOnMouseUp && pressedHere && me->button() == Qt::LeftButton &&
           ClientRect().Contains(gfx::Point(p.x(), p.y())))
         Click();
-      FMouseDownInside = false;
       break;
     }
     case QEvent::MouseButtonDblClick:
@@ -894,7 +896,10 @@ bool TWinControl::HandleEvent(QEvent* event) {
 RTL_CLASS_INFO(TGraphicControl, TControl)
 void TGraphicControl::DescribeClass(rtl::TClassBuilder<TGraphicControl>&) {}
 
-TGraphicControl::TGraphicControl(rtl::TComponent* owner) : TControl(owner) {}
+TGraphicControl::TGraphicControl(rtl::TComponent* owner) : TControl(owner) {
+  // No window of their own to click: a left press and release over them clicks.
+  ClickOnMouseUp = true;
+}
 TGraphicControl::~TGraphicControl() = default;
 
 namespace {

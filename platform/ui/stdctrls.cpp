@@ -27,6 +27,8 @@ void TLabel::DescribeClass(rtl::TClassBuilder<TLabel>& c) {
 }
 
 TLabel::TLabel(rtl::TComponent* owner) : TControl(owner) {
+  // A label clicks like a graphic control: a left press and release over it.
+  ClickOnMouseUp = true;
   SetBounds(0, 0, 65, 13);
   auto* w = new QLabel();
   w->setTextFormat(Qt::PlainText);

@@ -297,3 +297,35 @@ TEST_F(Controls, ShapePaintsThroughTheCanvas) {
 }
 
 }  // namespace
+
+// Labels, pictures and shapes click like buttons: a left press and release
+// over them fires OnClick once; a release outside, another button or a
+// release without a press over them does not.
+TEST_F(Controls, GraphicControlsClickOnALeftPressAndReleaseOverThem) {
+  auto* label = Add<TLabel>(Form.get());
+  label->SetBounds(10, 10, 80, 20);
+  label->SetCaption(QStringLiteral("link"));
+  auto* image = Add<TImage>(Form.get());
+  image->SetBounds(10, 40, 40, 40);
+  auto* shape = Add<TShape>(Form.get());
+  shape->SetBounds(60, 40, 40, 40);
+  Form->Show();
+  for (TControl* c : std::initializer_list<TControl*>{label, image, shape}) {
+    SCOPED_TRACE(c->ClassName().toStdString());
+    int clicks = 0;
+    c->OnClick = [&](rtl::TObject* sender) {
+      EXPECT_EQ(sender, c);
+      ++clicks;
+    };
+    QWidget* w = c->Widget();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(c->Width() + 20, 5));
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+  }
+}
