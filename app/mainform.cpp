@@ -81,6 +81,7 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   controls::RegisterControls();
   CreateDataComponents();
   InitForm(QStringLiteral("mainform"));
+  CreateResultPages();
   // The language files lie in the program's folder.
   LangKitEngine1->SetProgramFolder(ProgramFolder());
   DesignedLexicon1 = new localisation::TDesignedLexicon(this);  // owned by the window
@@ -242,6 +243,8 @@ void TVudeZezADIzor::RefreshObjects(const String& sortText) {
   FDQObiekty->ParamByName(QStringLiteral("IDdev"))
       ->SetAsInteger(FDTableDevices->FieldByName(QStringLiteral("IDDEV"))->AsInteger());
   FDQObiekty->Open();
+  if (db::TField* mark = FDQObiekty->FindField(QStringLiteral("REZI2"))) mark->SetTag(4);
+  RefreshResults(String());
 }
 
 // ------------------------------------------------------------- handlers --

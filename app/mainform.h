@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/forms.h"
 
@@ -23,9 +25,16 @@ class TFDGUIxWaitCursor;
 class TFDTable;
 class TFDQuery;
 class TDataSource;
+class TDataSet;
+class TField;
 class TFDStoredProc;
 }  // namespace db
+namespace controls {
+class TUxDBSortGrid;
+struct TSortField;
+}  // namespace controls
 namespace ui {
+class TColumn;
 class TPanel;
 class TImage;
 class TLabel;
@@ -141,6 +150,44 @@ class TVudeZezADIzor : public ui::TForm {
   // keeps the last one used.
   void RefreshObjects(const String& sortText);
 
+  // ---- the result pages (resultpages.cpp) ----
+  db::TFDQuery* FDQWyniki = nullptr;  // the current object's results
+  db::TDataSource* dsWyniki = nullptr;
+  db::TFDStoredProc* FDSP_SelectObjects = nullptr;  // P_SELECT_OBJECTS
+  db::TFDStoredProc* FDSP_SelectWyniki = nullptr;   // P_SELECT_WYNIKI
+  db::TFDStoredProc* FDSP_SelectDates = nullptr;    // P_SELECTDATES
+  controls::TUxDBSortGrid* uxdbGrHobjects = nullptr;
+  controls::TUxDBSortGrid* uxdbGrHresults = nullptr;
+  controls::TUxDBSortGrid* UxDBUGTempObjects = nullptr;
+  controls::TUxDBSortGrid* UxDBUGTemp_details = nullptr;
+  // Reopens the results query of the objects query's current row; an
+  // empty sort text keeps the last one used.
+  void RefreshResults(const String& sortText);
+  void FDQObiektyAfterScroll(db::TDataSet* DataSet);
+  void uxdbGrHobjectsCellClick(ui::TColumn* Column);
+  void uxdbGrHresultsCellClick(ui::TColumn* Column);
+  void uxdbGrHobjectsTitleBtnClick(rtl::TObject* Sender, int ACol, db::TField* Field);
+  void UxDBUGTempObjectsTitleBtnClick(rtl::TObject* Sender, int ACol, db::TField* Field);
+  void uxdbGrHresultsTitleBtnClick(rtl::TObject* Sender, int ACol, db::TField* Field);
+  void UxDBUGTemp_detailsTitleBtnClick(rtl::TObject* Sender, int ACol, db::TField* Field);
+  void uxdbGrHobjectsUserSort(controls::TUxDBSortGrid* Sender,
+                              std::vector<controls::TSortField>& FieldsToSort,
+                              const String& SortString, bool& SortOK);
+  void uxdbWynikiUserSort(controls::TUxDBSortGrid* Sender,
+                          std::vector<controls::TSortField>& FieldsToSort,
+                          const String& SortString, bool& SortOK);
+  // "Mark results by date": the results from dtpDataOd's day to the end of
+  // dtpDataDo's day.
+  void btnSelectDateClick(rtl::TObject* Sender);
+  void actDelRekordExecute(rtl::TObject* Sender);
+  void actDelObjectExecute(rtl::TObject* Sender);
+  void actSamplenameExecute(rtl::TObject* Sender);
+  void actMynameExecute(rtl::TObject* Sender);
+  // Replace the question window (question number: OK?) and the name entry
+  // window (name, longest length: OK?) when set.
+  std::function<bool(int)> AskHook;
+  std::function<bool(String&, int)> EditNameHook;
+
   // ---- the meter download (download.cpp) ----
   db::TFDStoredProc* FDSP_AddObiekt = nullptr;      // P_UPDATEOBIEKT
   db::TFDStoredProc* FDSP_AddObiektTemp = nullptr;  // P_UPDATEOBIEKT_TEMP
@@ -179,6 +226,23 @@ class TVudeZezADIzor : public ui::TForm {
 
  private:
   void CreateDataComponents();
+  struct TGridColumn {
+    const char* Field;
+    const char* Title;
+    int Width;
+    bool Centred;
+  };
+  controls::TUxDBSortGrid* MakeResultGrid(const char* name, const char* panel,
+                                          db::TDataSource* source,
+                                          std::initializer_list<TGridColumn> columns);
+  void CreateResultPages();
+  static void TagMarkField(db::TDataSet* ds, const char* field);
+  static void ToggleMark(db::TDataSet* ds, const char* field);
+  static void SelectAll(db::TFDStoredProc* proc, int id, bool& flag);
+  int CurrentDeviceId() const;
+  int CurrentObjectOfResults() const;
+  bool Ask(int question);
+  void EditObjectName(const char* field, int maxLength);
   void OpenDatabase();
   void ShowLogo();
   void CreateDownloadProcedures();
