@@ -74,6 +74,11 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Method("LangFlagsCombo1ChangeLanguage", &F::LangFlagsCombo1ChangeLanguage);
   c.Method("BitBtn1Click", &F::BitBtn1Click);
   c.Method("ButtonConnectClick", &F::ButtonConnectClick);
+  c.Method("btnSelectDateClick", &F::btnSelectDateClick);
+  c.Method("actSamplenameExecute", &F::actSamplenameExecute);
+  c.Method("actMynameExecute", &F::actMynameExecute);
+  c.Method("actDelRekordExecute", &F::actDelRekordExecute);
+  c.Method("actDelObjectExecute", &F::actDelObjectExecute);
 }
 
 TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {

@@ -131,17 +131,6 @@ void TVudeZezADIzor::CreateResultPages() {
     UxDBUGTemp_detailsTitleBtnClick(s, col, f);
   };
 
-  // The tool-bar buttons run their commands directly.
-  auto bind = [this](const char* button, void (TVudeZezADIzor::*handler)(rtl::TObject*)) {
-    if (auto* b = dynamic_cast<ui::TButton*>(FindComponent(QString::fromLatin1(button))))
-      b->OnClick = [this, handler](rtl::TObject* s) { (this->*handler)(s); };
-  };
-  bind("UxBitBtn4", &TVudeZezADIzor::actSamplenameExecute);
-  bind("UxBitBtn2", &TVudeZezADIzor::actDelObjectExecute);
-  bind("UxBitBtn5", &TVudeZezADIzor::actDelRekordExecute);
-  bind("UxBitBtn6", &TVudeZezADIzor::actMynameExecute);
-  bind("UxBitBtn7", &TVudeZezADIzor::actDelObjectExecute);
-  bind("UxBitBtn8", &TVudeZezADIzor::actDelRekordExecute);
 }
 
 // The mark fields (REZI2 of an object, REZI1 of a result) show as check

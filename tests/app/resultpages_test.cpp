@@ -297,4 +297,30 @@ TEST_F(ResultPages, AFailedObjectDeleteLeavesTheObjectAndItsResults) {
   EXPECT_EQ(Stored(QStringLiteral("select count(*) from OBIEKTY")), QStringList({"4"}));
 }
 
+TEST_F(ResultPages, ToolBarButtonsRunTheirCommands) {
+  std::vector<int> asked;
+  std::vector<int> limits;
+  form->AskHook = [&](int question) {
+    asked.push_back(question);
+    return false;
+  };
+  form->EditNameHook = [&](QString&, int maxLength) {
+    limits.push_back(maxLength);
+    return false;
+  };
+  for (const char* name :
+       {"UxBitBtn4", "UxBitBtn2", "UxBitBtn5", "UxBitBtn6", "UxBitBtn7", "UxBitBtn8"}) {
+    auto* button = dynamic_cast<ui::TButton*>(form->FindComponent(QString::fromLatin1(name)));
+    ASSERT_NE(button, nullptr) << name;
+    button->Click();
+  }
+  EXPECT_EQ(asked, std::vector<int>({2, 1, 2, 1}));
+  EXPECT_EQ(limits, std::vector<int>({app::OpisMaxLength, app::NazwaLongMaxLength}));
+  form->dtpDataOd->SetDate(rtl::EncodeDate(2021, 3, 6));
+  form->dtpDataDo->SetDate(rtl::EncodeDate(2021, 3, 7));
+  form->btnSelectDate->Click();
+  EXPECT_EQ(Stored(QStringLiteral("select DANE3 from WYNIKI where REZI1 = 1 order by DANE3")),
+            QStringList({"10", "80"}));
+}
+
 }  // namespace
