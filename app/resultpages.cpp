@@ -162,8 +162,13 @@ void TVudeZezADIzor::ToggleMark(db::TDataSet* ds, const char* field) {
   db::TField* mark = ds->FieldByName(QString::fromLatin1(field));
   const int value = mark->IsNull() ? 0 : mark->AsInteger();
   ds->Edit();
-  mark->SetAsInteger(1 - value);
-  ds->Post();
+  try {
+    mark->SetAsInteger(1 - value);
+    ds->Post();
+  } catch (...) {
+    ds->Cancel();  // the row keeps its stored mark
+    throw;
+  }
 }
 
 // The tick goes to the row the click made current; only the check column
@@ -271,8 +276,9 @@ void TVudeZezADIzor::actDelRekordExecute(rtl::TObject*) {
 
 // The object and its results go in one transaction: a failure leaves both.
 void TVudeZezADIzor::actDelObjectExecute(rtl::TObject*) {
-  if (!Ask(2)) return;
+  // With no object on the page there is nothing to ask about.
   if (!FDQObiekty->Active() || FDQObiekty->IsEmpty()) return;
+  if (!Ask(2)) return;
   const int id = FDQObiekty->FieldByName(QStringLiteral("IDOB"))->AsInteger();
   FDTransaction1->StartTransaction();
   try {
@@ -307,8 +313,13 @@ void TVudeZezADIzor::EditObjectName(const char* field, int maxLength) {
   }
   if (!ok) return;
   FDQObiekty->Edit();
-  f->SetAsString(name.left(maxLength));
-  FDQObiekty->Post();
+  try {
+    f->SetAsString(name.left(maxLength));
+    FDQObiekty->Post();
+  } catch (...) {
+    FDQObiekty->Cancel();  // the row keeps its stored name
+    throw;
+  }
 }
 
 void TVudeZezADIzor::actSamplenameExecute(rtl::TObject*) { EditObjectName("OPIS", OpisMaxLength); }

@@ -297,6 +297,17 @@ TEST_F(ResultPages, AFailedObjectDeleteLeavesTheObjectAndItsResults) {
   EXPECT_EQ(Stored(QStringLiteral("select count(*) from OBIEKTY")), QStringList({"4"}));
 }
 
+TEST_F(ResultPages, ARefusedTickLeavesTheRowAsStoredAndTellsTheError) {
+  Exec(QStringLiteral("create exception E_KEEP 'kept'"));
+  Exec(QStringLiteral("create trigger T_KEEP for OBIEKTY before update as begin "
+                      "exception E_KEEP; end"));
+  Click(form->uxdbGrHobjects, 0, 1);
+  EXPECT_FALSE(apptest::Errors().isEmpty());
+  EXPECT_EQ(form->FDQObiekty->State(), db::dsBrowse);
+  EXPECT_EQ(Shown(form->uxdbGrHobjects, "REZI2"), QStringList({"0", "0"}));
+  EXPECT_EQ(Stored(QStringLiteral("select sum(REZI2) from OBIEKTY")), QStringList({"0"}));
+}
+
 TEST_F(ResultPages, ToolBarButtonsRunTheirCommands) {
   std::vector<int> asked;
   std::vector<int> limits;
