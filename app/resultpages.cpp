@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <cmath>
+#include <utility>
 
 #include "app/dialogs/formeditname.h"
 #include "app/dialogs/pytform.h"
@@ -16,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
 
 namespace app {
 
@@ -107,6 +109,14 @@ void TVudeZezADIzor::CreateResultPages() {
                                       {{"REZI1", "√", 23, false},
                                        {"DATACZAS", "Measurement date", 199, false},
                                        {"DANE2", "Temperature", 152, false}});
+
+  // Pop-up menus of the window description.
+  const std::pair<ui::TControl*, const char*> menus[] = {
+      {uxdbGrHobjects, "PopupMenu1"},
+      {uxdbGrHresults, "PopupMenu2"},
+      {UxDBUGTempObjects, "PopupMenu3"}};
+  for (const auto& [grid, menu] : menus)
+    grid->SetPopupMenu(dynamic_cast<ui::TPopupMenu*>(FindComponent(QString::fromLatin1(menu))));
 
   for (controls::TUxDBSortGrid* g : {uxdbGrHobjects, UxDBUGTempObjects}) {
     g->OnCellClick = [this](ui::TColumn* c) { uxdbGrHobjectsCellClick(c); };

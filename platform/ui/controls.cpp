@@ -1,6 +1,7 @@
 #include "platform/ui/controls.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
@@ -11,8 +12,10 @@
 
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/published.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/qtglue.h"
 
 namespace ui {
@@ -164,6 +167,8 @@ void TControl::DescribeClass(rtl::TClassBuilder<TControl>& c) {
       .Default(true);
   c.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
   c.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  c.Property("Action", &TControl::Action, &TControl::SetAction);
+  c.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
   c.Property("OnClick", &TControl::OnClick);
   c.Property("OnDblClick", &TControl::OnDblClick);
   c.Property("OnMouseDown", &TControl::OnMouseDown);
@@ -576,7 +581,38 @@ bool MessageFromEvent(QEvent* e, const QWidget* w, TMessage& m) {
 
 }  // namespace
 
-void TControl::Click() { OnClick(this); }
+void TControl::Click() {
+  if (OnClick.Assigned())
+    OnClick(this);
+  else if (FAction)
+    FAction->Execute();
+}
+
+void TControl::SetAction(TAction* value) {
+  if (value == FAction) return;
+  if (FAction) FAction->RemoveFreeNotification(this);
+  FAction = value;
+  if (!FAction) return;
+  FAction->FreeNotification(this);
+  SetCaption(FAction->Caption());
+  SetEnabled(FAction->Enabled());
+  SetVisible(FAction->Visible());
+  if (!FAction->Hint().isEmpty()) SetHint(FAction->Hint());
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value) {
+  if (value == FPopupMenu) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = value;
+  if (FPopupMenu) FPopupMenu->FreeNotification(this);
+}
+
+void TControl::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation != rtl::opRemove) return;
+  if (component == FAction) FAction = nullptr;
+  if (component == FPopupMenu) FPopupMenu = nullptr;
+}
 
 void TControl::Resize() { OnResize(this); }
 
@@ -617,6 +653,13 @@ bool TControl::DispatchEvent(QEvent* event) {
 
 bool TControl::HandleEvent(QEvent* event) {
   switch (event->type()) {
+    case QEvent::ContextMenu: {
+      if (!FPopupMenu) break;
+      const QPoint p = static_cast<QContextMenuEvent*>(event)->globalPos();
+      FPopupMenu->SetPopupComponent(this);
+      FPopupMenu->Popup(p.x(), p.y());
+      return true;
+    }
     case QEvent::Resize: {
       if (FSyncingGeometry || !FWidget) break;
       const QSize s = FWidget->size();

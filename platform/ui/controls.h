@@ -98,6 +98,8 @@ using TKeyEvent = rtl::TEvent<void(rtl::TObject* Sender, rtl::Word& Key, TShiftS
 using TKeyPressEvent = rtl::TEvent<void(rtl::TObject* Sender, QChar& Key)>;
 
 class TWinControl;
+class TAction;
+class TPopupMenu;
 class TCustomForm;
 class TControlBridge;
 
@@ -184,6 +186,14 @@ class TControl : public rtl::TComponent {
 
   virtual void Click();
 
+  // A bound action gives the control its caption, enabled and visible
+  // state, and runs on a click when OnClick is not assigned.
+  TAction* Action() const { return FAction; }
+  void SetAction(TAction* value);
+  // Shown at the cursor on a right click (context-menu request).
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* value);
+
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TNotifyEvent OnResize;
@@ -212,6 +222,7 @@ class TControl : public rtl::TComponent {
 
   // Called from the widget's events; return true when the event is handled.
   virtual bool HandleEvent(QEvent* event);
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   virtual void TextChanged();
   virtual void FontChanged();
   virtual void ColorChanged();
@@ -235,6 +246,8 @@ class TControl : public rtl::TComponent {
   bool DispatchEvent(QEvent* event);
 
   TWinControl* FParent = nullptr;
+  TAction* FAction = nullptr;
+  TPopupMenu* FPopupMenu = nullptr;
   QPointer<QWidget> FWidget;
   std::unique_ptr<TControlBridge> FBridge;
   std::unique_ptr<gfx::TFont> FFont;

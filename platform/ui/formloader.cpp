@@ -14,6 +14,8 @@
 #include "platform/rtl/variant.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/actnlist.h"
+#include "platform/ui/menus.h"
 
 namespace ui {
 
@@ -374,6 +376,14 @@ class TLoader {
       auto* control = dynamic_cast<TControl*>(comp);
       auto* container = dynamic_cast<TWinControl*>(parent);
       if (control && container) control->SetParent(container);
+      // Menu items join the menu or item they are described in, actions
+      // the list they are described in.
+      if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
+        if (auto* menu = dynamic_cast<TPopupMenu*>(parent)) menu->Items()->Add(item);
+        if (auto* owner = dynamic_cast<TMenuItem*>(parent)) owner->Add(item);
+      }
+      if (auto* action = dynamic_cast<TAction*>(comp))
+        if (auto* list = dynamic_cast<TActionList*>(parent)) action->SetActionList(list);
       // The form's field of the same name, when it publishes one.
       if (!obj.Name.isEmpty()) {
         const rtl::TPropInfo* field = rtl::GetPropInfo(FRoot, obj.Name);

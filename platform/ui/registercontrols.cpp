@@ -1,5 +1,6 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/classregistry.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/progress.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
 namespace ui {
@@ -21,6 +23,8 @@ void RegisterControls() {
       gfx::TPicture::StaticClass(),   gfx::TBitmap::StaticClass(),    gfx::TPngImage::StaticClass(),
       gfx::TJPEGImage::StaticClass(),
       TEdit::StaticClass(),           TProgressBar::StaticClass(),    TBitBtn::StaticClass(),
+      TMenuItem::StaticClass(),       TPopupMenu::StaticClass(),      TAction::StaticClass(),
+      TActionList::StaticClass(),
   });
 }
 

@@ -89,6 +89,33 @@ PROPERTIES = [
         'es': 'Renombrar sonda', 'ru': 'Изменить название зонда'}),
     ('UxBitBtn7', MAIN, CAPTION, '', 'Delete object', DELETE_OBJECT),
     ('UxBitBtn8', MAIN, CAPTION, '', 'Delete marked records', DELETE_MARKED),
+    # The result pages' actions and the items of their pop-up menus.
+    ('actChart', MAIN, CAPTION, '', 'Chart', {
+        'pl': 'Wykres', 'de': 'Diagramm', 'fr': 'Graphique', 'es': 'Gráfico',
+        'ru': 'График'}),
+    ('actSamplename', MAIN, CAPTION, '', 'Edit sample name', {
+        'pl': 'Zmień nazwę próbki', 'de': 'Probenname ändern',
+        'fr': "Renommer l'échantillon", 'es': 'Renombrar muestra',
+        'ru': 'Изменить название пробы'}),
+    ('actMyname', MAIN, CAPTION, '', 'Edit my name', {
+        'pl': 'Zmień nazwę sondy', 'de': 'Sondenname ändern', 'fr': 'Renommer la sonde',
+        'es': 'Renombrar sonda', 'ru': 'Изменить название зонда'}),
+    ('actDelRekord', MAIN, CAPTION, '', 'Delete marked records', DELETE_MARKED),
+    ('actDelObject', MAIN, CAPTION, '', 'Delete object', DELETE_OBJECT),
+    ('Editsamplename1', MAIN, CAPTION, '', 'Edit sample name', {
+        'pl': 'Zmień nazwę próbki', 'de': 'Probenname ändern',
+        'fr': "Renommer l'échantillon", 'es': 'Renombrar muestra',
+        'ru': 'Изменить название пробы'}),
+    ('Chart1', MAIN, CAPTION, '', 'Chart', {
+        'pl': 'Wykres', 'de': 'Diagramm', 'fr': 'Graphique', 'es': 'Gráfico',
+        'ru': 'График'}),
+    ('Deletemarkedrecords1', MAIN, CAPTION, '', 'Delete marked records', DELETE_MARKED),
+    ('Editmyname1', MAIN, CAPTION, '', 'Edit my name', {
+        'pl': 'Zmień nazwę sondy', 'de': 'Sondenname ändern', 'fr': 'Renommer la sonde',
+        'es': 'Renombrar sonda', 'ru': 'Изменить название зонда'}),
+    ('Chart2', MAIN, CAPTION, '', 'Chart', {
+        'pl': 'Wykres', 'de': 'Diagramm', 'fr': 'Graphique', 'es': 'Gráfico',
+        'ru': 'График'}),
     # The name entry window.
     ('Label1', 'FormEditName', CAPTION, '', 'Enter new name:', {
         'pl': 'Wpisz nową nazwę:', 'de': 'Neuen Namen eingeben:',

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include "app/dialogs/formeditname.h"
@@ -16,7 +19,9 @@
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
@@ -332,6 +337,66 @@ TEST_F(ResultPages, ToolBarButtonsRunTheirCommands) {
   form->btnSelectDate->Click();
   EXPECT_EQ(Stored(QStringLiteral("select DANE3 from WYNIKI where REZI1 = 1 order by DANE3")),
             QStringList({"10", "80"}));
+}
+
+TEST_F(ResultPages, PopUpMenusAndButtonsRunTheSameActions) {
+  const std::pair<const char*, const char*> actions[] = {
+      {"actChart", "Chart"},
+      {"actSamplename", "Edit sample name"},
+      {"actMyname", "Edit my name"},
+      {"actDelRekord", "Delete marked records"},
+      {"actDelObject", "Delete object"}};
+  for (const auto& [name, caption] : actions) {
+    auto* a = dynamic_cast<ui::TAction*>(form->FindComponent(QString::fromLatin1(name)));
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->Caption(), QString::fromUtf8(caption));
+  }
+  auto captions = [](ui::TPopupMenu* m) {
+    QStringList out;
+    for (int i = 0; m && i < m->Items()->Count(); ++i) out << m->Items()->Items(i)->Caption();
+    return out;
+  };
+  EXPECT_EQ(captions(form->uxdbGrHobjects->PopupMenu()),
+            QStringList({"Edit sample name", "Chart"}));
+  EXPECT_EQ(captions(form->uxdbGrHresults->PopupMenu()), QStringList({"Delete marked records"}));
+  EXPECT_EQ(captions(form->UxDBUGTempObjects->PopupMenu()), QStringList({"Edit my name", "Chart"}));
+  EXPECT_EQ(form->UxDBUGTemp_details->PopupMenu(), nullptr);
+  EXPECT_EQ(form->PageControl1->PopupMenu(), form->uxdbGrHresults->PopupMenu());
+
+  std::vector<int> asked;
+  std::vector<int> limits;
+  form->AskHook = [&](int question) {
+    asked.push_back(question);
+    return false;
+  };
+  form->EditNameHook = [&](QString&, int maxLength) {
+    limits.push_back(maxLength);
+    return false;
+  };
+  // A right click on the results grid pops its menu; its item and the
+  // tool-bar button both ask about deleting the marked records.
+  Click(form->uxdbGrHresults, 0, 1);
+  ui::TPopupMenu* menu = form->uxdbGrHresults->PopupMenu();
+  QWidget* w = form->uxdbGrHresults->Widget();
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(20, 40), w->mapToGlobal(QPoint(20, 40)));
+  QApplication::sendEvent(w, &ev);
+  auto* shown = qobject_cast<QMenu*>(menu->MenuWidget());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->actions().size(), 1);
+  EXPECT_EQ(shown->actions()[0]->text(), QStringLiteral("Delete marked records"));
+  shown->actions()[0]->trigger();
+  shown->hide();
+  auto* button = dynamic_cast<ui::TButton*>(form->FindComponent(QStringLiteral("UxBitBtn5")));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Action(), menu->Items()->Items(0)->Action());
+  EXPECT_EQ(button->Caption(), QStringLiteral("Delete marked records"));
+  button->Click();
+  EXPECT_EQ(asked, std::vector<int>({1, 1}));
+  // The sample name item runs the same rename as its button.
+  form->uxdbGrHobjects->PopupMenu()->Items()->Items(0)->Click();
+  dynamic_cast<ui::TButton*>(form->FindComponent(QStringLiteral("UxBitBtn4")))->Click();
+  EXPECT_EQ(limits, std::vector<int>({app::OpisMaxLength, app::OpisMaxLength}));
+  apptest::App()->ProcessMessages();
 }
 
 }  // namespace

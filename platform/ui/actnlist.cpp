@@ -1,0 +1,48 @@
+#include "platform/ui/actnlist.h"
+
+#include <algorithm>
+
+#include "platform/rtl/typinfo.h"
+
+namespace ui {
+
+RTL_CLASS_INFO(TAction, rtl::TComponent)
+void TAction::DescribeClass(rtl::TClassBuilder<TAction>& c) {
+  c.Property("Caption", &TAction::Caption, &TAction::SetCaption);
+  c.Property("Hint", &TAction::Hint, &TAction::SetHint);
+  c.Property("Enabled", &TAction::Enabled, &TAction::SetEnabled).Default(true);
+  c.Property("Visible", &TAction::Visible, &TAction::SetVisible).Default(true);
+  c.Property("ImageIndex", &TAction::ImageIndex, &TAction::SetImageIndex).Default(-1);
+  c.Property("OnExecute", &TAction::GetOnExecute, &TAction::SetOnExecute);
+}
+
+TAction::TAction(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+
+TAction::~TAction() { SetActionList(nullptr); }
+
+void TAction::SetActionList(TActionList* list) {
+  if (list == FActionList) return;
+  if (FActionList) {
+    auto& v = FActionList->FActions;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  FActionList = list;
+  if (list) list->FActions.push_back(this);
+}
+
+bool TAction::Execute() {
+  if (!FEnabled || !FOnExecute.Assigned()) return false;
+  FOnExecute(this);
+  return true;
+}
+
+RTL_CLASS_INFO(TActionList, rtl::TComponent)
+void TActionList::DescribeClass(rtl::TClassBuilder<TActionList>&) {}
+
+TActionList::TActionList(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+
+TActionList::~TActionList() {
+  for (TAction* a : FActions) a->FActionList = nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,69 @@
+// Actions: named commands with a caption, shared by buttons and menu items
+// that show the action's caption and run it when clicked.
+#pragma once
+
+#include <vector>
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/published.h"
+
+namespace ui {
+
+using rtl::String;
+using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
+
+class TActionList;
+
+class TAction : public rtl::TComponent {
+  RTL_CLASS(TAction)
+ public:
+  explicit TAction(rtl::TComponent* owner);
+  ~TAction() override;
+
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& value) { FCaption = value; }
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& value) { FHint = value; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value) { FEnabled = value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value) { FVisible = value; }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value) { FImageIndex = value; }
+  const TNotifyEvent& GetOnExecute() const { return FOnExecute; }
+  void SetOnExecute(const TNotifyEvent& value) { FOnExecute = value; }
+
+  TActionList* ActionList() const { return FActionList; }
+  void SetActionList(TActionList* list);
+
+  // Runs OnExecute with the action as sender when the action is enabled and
+  // has a handler; false otherwise.
+  bool Execute();
+
+ private:
+  friend class TActionList;
+  String FCaption;
+  String FHint;
+  bool FEnabled = true;
+  bool FVisible = true;
+  int FImageIndex = -1;
+  TNotifyEvent FOnExecute;
+  TActionList* FActionList = nullptr;
+};
+
+// Groups actions; actions described inside a list join it.
+class TActionList : public rtl::TComponent {
+  RTL_CLASS(TActionList)
+ public:
+  explicit TActionList(rtl::TComponent* owner);
+  ~TActionList() override;
+
+  int ActionCount() const { return int(FActions.size()); }
+  TAction* Actions(int index) const { return FActions.at(size_t(index)); }
+
+ private:
+  friend class TAction;
+  std::vector<TAction*> FActions;
+};
+
+}  // namespace ui

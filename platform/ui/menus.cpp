@@ -1,0 +1,125 @@
+#include "platform/ui/menus.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <algorithm>
+
+#include "platform/rtl/typinfo.h"
+#include "platform/ui/actnlist.h"
+#include "platform/ui/application.h"
+
+namespace ui {
+
+RTL_CLASS_INFO(TMenuItem, rtl::TComponent)
+void TMenuItem::DescribeClass(rtl::TClassBuilder<TMenuItem>& c) {
+  c.Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
+  c.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
+  c.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
+  c.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
+  c.Property("OnClick", &TMenuItem::GetOnClick, &TMenuItem::SetOnClick);
+}
+
+TMenuItem::TMenuItem(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+
+TMenuItem::~TMenuItem() {
+  SetAction(nullptr);
+  if (FParent) FParent->Remove(this);
+  for (TMenuItem* item : FItems) item->FParent = nullptr;
+}
+
+String TMenuItem::Caption() const { return FAction ? FAction->Caption() : FCaption; }
+bool TMenuItem::Enabled() const { return FAction ? FAction->Enabled() : FEnabled; }
+bool TMenuItem::Visible() const { return FAction ? FAction->Visible() : FVisible; }
+
+void TMenuItem::SetAction(TAction* value) {
+  if (value == FAction) return;
+  if (FAction) FAction->RemoveFreeNotification(this);
+  FAction = value;
+  if (FAction) FAction->FreeNotification(this);
+}
+
+void TMenuItem::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FAction) FAction = nullptr;
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+  if (!item || item == this) return;
+  if (item->FParent) item->FParent->Remove(item);
+  item->FParent = this;
+  FItems.push_back(item);
+}
+
+void TMenuItem::Remove(TMenuItem* item) {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  if (it == FItems.end()) return;
+  FItems.erase(it);
+  item->FParent = nullptr;
+}
+
+void TMenuItem::Click() {
+  if (!Enabled()) return;
+  if (FOnClick.Assigned())
+    FOnClick(this);
+  else if (FAction)
+    FAction->Execute();
+}
+
+struct TPopupMenu::Impl {
+  QPointer<QMenu> Menu;
+};
+
+RTL_CLASS_INFO(TPopupMenu, rtl::TComponent)
+void TPopupMenu::DescribeClass(rtl::TClassBuilder<TPopupMenu>& c) {
+  c.Property("OnPopup", &TPopupMenu::GetOnPopup, &TPopupMenu::SetOnPopup);
+}
+
+TPopupMenu::TPopupMenu(rtl::TComponent* owner)
+    : rtl::TComponent(owner),
+      D(std::make_unique<Impl>()),
+      FItems(std::make_unique<TMenuItem>(nullptr)) {}
+
+TPopupMenu::~TPopupMenu() { delete D->Menu.data(); }
+
+namespace {
+
+void FillMenu(QMenu* menu, TMenuItem* parent) {
+  for (int i = 0; i < parent->Count(); ++i) {
+    TMenuItem* item = parent->Items(i);
+    if (!item->Visible()) continue;
+    if (item->Count() > 0) {
+      QMenu* sub = menu->addMenu(item->Caption());
+      sub->setEnabled(item->Enabled());
+      FillMenu(sub, item);
+      continue;
+    }
+    if (item->Caption() == QLatin1String("-")) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(item->Caption());
+    a->setEnabled(item->Enabled());
+    QObject::connect(a, &QAction::triggered, menu, [item] { SafeCall([item] { item->Click(); }); });
+  }
+}
+
+}  // namespace
+
+void TPopupMenu::Popup(int x, int y) {
+  FOnPopup(this);
+  delete D->Menu.data();
+  auto* menu = new QMenu();
+  D->Menu = menu;
+  FillMenu(menu, FItems.get());
+  if (menu->isEmpty()) {
+    delete menu;
+    return;
+  }
+  // Closing the menu (after a choice or outside it) frees it.
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] { menu->deleteLater(); });
+  menu->popup(QPoint(x, y));
+}
+
+QWidget* TPopupMenu::MenuWidget() const { return D->Menu.data(); }
+
+}  // namespace ui
