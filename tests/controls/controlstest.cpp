@@ -10,43 +10,17 @@
 #include "controls/registercontrols.h"
 #include "platform/ui/controls.h"
 #include "tests/support/resultsdb.h"
+#include "tests/support/testapp.h"
 
 namespace controlstest {
 
-QStringList& Errors() {
-  static QStringList errors;
-  return errors;
-}
-
-namespace {
-
-class AppEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override {
-    ui::SetErrorBoxHook(nullptr);
-    App.reset();
-  }
-  std::unique_ptr<ui::TApplication> App;
-};
-
-AppEnvironment* Env = nullptr;
-
-
-}  // namespace
+QStringList& Errors() { return testsupport::Errors(); }
 
 ui::TApplication* App() {
-  if (!Env) {
-    static int argc = 1;
-    static char name[] = "controls_tests";
-    static char* argv[] = {name, nullptr};
-    Env = new AppEnvironment;  // gtest owns it
-    ::testing::AddGlobalTestEnvironment(Env);
-    Env->App = std::make_unique<ui::TApplication>(argc, argv);
-    ui::RegisterControls();
-    controls::RegisterControls();
-    ui::SetErrorBoxHook([](const QString&, const QString& message) { Errors() << message; });
-  }
-  return Env->App.get();
+  ui::TApplication* app = testsupport::App();
+  static const bool registered = (controls::RegisterControls(), true);
+  (void)registered;
+  return app;
 }
 
 void ProcessEvents() {
