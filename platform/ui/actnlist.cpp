@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/typinfo.h"
+#include "platform/ui/imglist.h"
 
 namespace ui {
 
@@ -37,12 +38,26 @@ bool TAction::Execute() {
 }
 
 RTL_CLASS_INFO(TActionList, rtl::TComponent)
-void TActionList::DescribeClass(rtl::TClassBuilder<TActionList>&) {}
+void TActionList::DescribeClass(rtl::TClassBuilder<TActionList>& c) {
+  c.Property("Images", &TActionList::Images, &TActionList::SetImages);
+}
 
 TActionList::TActionList(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
 TActionList::~TActionList() {
   for (TAction* a : FActions) a->FActionList = nullptr;
+}
+
+void TActionList::SetImages(TImageList* value) {
+  if (value == FImages) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = value;
+  if (FImages) FImages->FreeNotification(this);
+}
+
+void TActionList::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FImages) FImages = nullptr;
 }
 
 }  // namespace ui

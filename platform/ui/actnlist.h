@@ -13,6 +13,7 @@ using rtl::String;
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 
 class TActionList;
+class TImageList;
 
 class TAction : public rtl::TComponent {
   RTL_CLASS(TAction)
@@ -51,7 +52,8 @@ class TAction : public rtl::TComponent {
   TActionList* FActionList = nullptr;
 };
 
-// Groups actions; actions described inside a list join it.
+// Groups actions; actions described inside a list join it. Images holds the
+// pictures the actions' ImageIndex names.
 class TActionList : public rtl::TComponent {
   RTL_CLASS(TActionList)
  public:
@@ -60,10 +62,16 @@ class TActionList : public rtl::TComponent {
 
   int ActionCount() const { return int(FActions.size()); }
   TAction* Actions(int index) const { return FActions.at(size_t(index)); }
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* value);
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
   friend class TAction;
   std::vector<TAction*> FActions;
+  TImageList* FImages = nullptr;
 };
 
 }  // namespace ui

@@ -1,12 +1,15 @@
 #include "platform/ui/menus.h"
 
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <algorithm>
 
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
+#include "platform/ui/imglist.h"
 
 namespace ui {
 
@@ -16,6 +19,7 @@ void TMenuItem::DescribeClass(rtl::TClassBuilder<TMenuItem>& c) {
   c.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
   c.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
   c.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
+  c.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
   c.Property("OnClick", &TMenuItem::GetOnClick, &TMenuItem::SetOnClick);
 }
 
@@ -71,6 +75,7 @@ struct TPopupMenu::Impl {
 
 RTL_CLASS_INFO(TPopupMenu, rtl::TComponent)
 void TPopupMenu::DescribeClass(rtl::TClassBuilder<TPopupMenu>& c) {
+  c.Property("Images", &TPopupMenu::Images, &TPopupMenu::SetImages);
   c.Property("OnPopup", &TPopupMenu::GetOnPopup, &TPopupMenu::SetOnPopup);
 }
 
@@ -81,23 +86,48 @@ TPopupMenu::TPopupMenu(rtl::TComponent* owner)
 
 TPopupMenu::~TPopupMenu() { delete D->Menu.data(); }
 
+void TPopupMenu::SetImages(TImageList* value) {
+  if (value == FImages) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = value;
+  if (FImages) FImages->FreeNotification(this);
+}
+
+void TPopupMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FImages) FImages = nullptr;
+}
+
 namespace {
 
-void FillMenu(QMenu* menu, TMenuItem* parent) {
+// The item's picture: its action's when the action has one, otherwise its
+// own from the menu's list; a null icon when there is none.
+QIcon ItemIcon(const TMenuItem* item, const TImageList* menuImages) {
+  gfx::TBitmap picture;
+  const TAction* action = item->Action();
+  const TImageList* actionImages = action && action->ActionList() ? action->ActionList()->Images()
+                                                                   : nullptr;
+  if ((actionImages && actionImages->GetBitmap(action->ImageIndex(), picture)) ||
+      (menuImages && menuImages->GetBitmap(item->ImageIndex(), picture)))
+    return QIcon(QPixmap::fromImage(picture.Image()));
+  return QIcon();
+}
+
+void FillMenu(QMenu* menu, TMenuItem* parent, const TImageList* images) {
   for (int i = 0; i < parent->Count(); ++i) {
     TMenuItem* item = parent->Items(i);
     if (!item->Visible()) continue;
     if (item->Count() > 0) {
-      QMenu* sub = menu->addMenu(item->Caption());
+      QMenu* sub = menu->addMenu(ItemIcon(item, images), item->Caption());
       sub->setEnabled(item->Enabled());
-      FillMenu(sub, item);
+      FillMenu(sub, item, images);
       continue;
     }
     if (item->Caption() == QLatin1String("-")) {
       menu->addSeparator();
       continue;
     }
-    QAction* a = menu->addAction(item->Caption());
+    QAction* a = menu->addAction(ItemIcon(item, images), item->Caption());
     a->setEnabled(item->Enabled());
     QObject::connect(a, &QAction::triggered, menu, [item] { SafeCall([item] { item->Click(); }); });
   }
@@ -110,7 +140,7 @@ void TPopupMenu::Popup(int x, int y) {
   delete D->Menu.data();
   auto* menu = new QMenu();
   D->Menu = menu;
-  FillMenu(menu, FItems.get());
+  FillMenu(menu, FItems.get(), FImages);
   if (menu->isEmpty()) {
     delete menu;
     return;

@@ -1,6 +1,7 @@
 // Pop-up menus: a tree of menu items shown over a QMenu at a screen point.
 // An item bound to an action shows the action's caption and state and runs
-// it when clicked.
+// it when clicked. Items show a picture: the bound action's from its
+// action list's Images, otherwise their ImageIndex in the menu's Images.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,7 @@ using rtl::String;
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 
 class TAction;
+class TImageList;
 
 class TMenuItem : public rtl::TComponent {
   RTL_CLASS(TMenuItem)
@@ -33,6 +35,9 @@ class TMenuItem : public rtl::TComponent {
   void SetVisible(bool value) { FVisible = value; }
   TAction* Action() const { return FAction; }
   void SetAction(TAction* value);
+  // The item's own picture in its menu's Images (-1: none).
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value) { FImageIndex = value; }
   const TNotifyEvent& GetOnClick() const { return FOnClick; }
   void SetOnClick(const TNotifyEvent& value) { FOnClick = value; }
 
@@ -53,6 +58,7 @@ class TMenuItem : public rtl::TComponent {
   String FCaption;
   bool FEnabled = true;
   bool FVisible = true;
+  int FImageIndex = -1;
   TAction* FAction = nullptr;
   TNotifyEvent FOnClick;
   std::vector<TMenuItem*> FItems;
@@ -73,6 +79,9 @@ class TPopupMenu : public rtl::TComponent {
   void SetPopupComponent(rtl::TComponent* value) { FPopupComponent = value; }
   const TNotifyEvent& GetOnPopup() const { return FOnPopup; }
   void SetOnPopup(const TNotifyEvent& value) { FOnPopup = value; }
+  // The pictures of items that are not bound to an action.
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* value);
 
   // Fires OnPopup, then shows the visible items at screen point (x, y)
   // without waiting; choosing an item clicks it.
@@ -80,11 +89,15 @@ class TPopupMenu : public rtl::TComponent {
   // The menu widget while it is shown, nullptr otherwise.
   QWidget* MenuWidget() const;
 
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> D;
   std::unique_ptr<TMenuItem> FItems;
   rtl::TComponent* FPopupComponent = nullptr;
+  TImageList* FImages = nullptr;
   TNotifyEvent FOnPopup;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/imglist.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
@@ -24,7 +25,7 @@ void RegisterControls() {
       gfx::TJPEGImage::StaticClass(),
       TEdit::StaticClass(),           TProgressBar::StaticClass(),    TBitBtn::StaticClass(),
       TMenuItem::StaticClass(),       TPopupMenu::StaticClass(),      TAction::StaticClass(),
-      TActionList::StaticClass(),
+      TActionList::StaticClass(),     TImageList::StaticClass(),
   });
 }
 

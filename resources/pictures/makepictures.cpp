@@ -2,6 +2,8 @@
 //   logo_en.png ... logo_ru.png  610 x 295, one per interface language
 //   banner.png                   1703 x 271
 //   glyph_*.png                  32 x 32 button glyphs
+//   actions.png                  72 x 24 strip of 24 x 24 action pictures:
+//                                chart, edit a name, delete
 //   makepictures FOLDER
 #include <QDir>
 #include <QGuiApplication>
@@ -154,6 +156,41 @@ QImage Glyph(const QString& kind) {
   return img;
 }
 
+// The actions' pictures side by side, each 24 x 24 on a transparent ground:
+// a line chart, a pencil, a red cross.
+QImage ActionStrip() {
+  QImage img(72, 24, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  // 0: axes and a rising line.
+  p.setPen(QPen(kDeep, 2));
+  p.drawLine(4, 3, 4, 20);
+  p.drawLine(4, 20, 21, 20);
+  p.setPen(QPen(QColor(200, 40, 40), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(10, 11), QPointF(14, 14), QPointF(20, 5)}));
+  // 1: a pencil lying from bottom left to top right.
+  p.save();
+  p.translate(36, 12);
+  p.rotate(-45);
+  p.setPen(QPen(kBrown.darker(120), 1));
+  p.setBrush(kGold);
+  p.drawRect(QRectF(-6, -3.5, 14, 7));  // the body
+  p.setBrush(QColor(230, 120, 140));
+  p.drawRect(QRectF(8, -3.5, 3.5, 7));  // the rubber
+  p.setBrush(QColor(240, 215, 170));
+  p.drawPolygon(QPolygonF({QPointF(-6, -3.5), QPointF(-12, 0), QPointF(-6, 3.5)}));  // the point
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawPolygon(QPolygonF({QPointF(-10, -1.2), QPointF(-12, 0), QPointF(-10, 1.2)}));  // the lead
+  p.restore();
+  // 2: a red cross.
+  p.setPen(QPen(QColor(200, 30, 30), 4, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(54, 6), QPointF(66, 18));
+  p.drawLine(QPointF(66, 6), QPointF(54, 18));
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +229,7 @@ int main(int argc, char** argv) {
     ok &= Glyph(QLatin1String(g))
               .save(dir.filePath(QStringLiteral("glyph_%1.png").arg(QLatin1String(g))));
   }
+  ok &= ActionStrip().save(dir.filePath(QStringLiteral("actions.png")));
   if (!ok) {
     std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);
     return 1;
