@@ -5,6 +5,7 @@
 #include "app/species.h"
 #include "app/startup.h"
 #include "controls/registercontrols.h"
+#include "controls/uxsortgrid.h"
 #include "devicelink/tftdichip.h"
 #include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
@@ -62,6 +63,10 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Property("tsTemp", &F::tsTemp);
   c.Property("Panel6", &F::Panel6);
   c.Property("Panel8", &F::Panel8);
+  c.Property("uxdbGrHobjects", &F::uxdbGrHobjects);
+  c.Property("uxdbGrHresults", &F::uxdbGrHresults);
+  c.Property("UxDBUGTempObjects", &F::UxDBUGTempObjects);
+  c.Property("UxDBUGTemp_details", &F::UxDBUGTemp_details);
   c.Property("Timer1", &F::Timer1);
   c.Property("LangKitEngine1", &F::LangKitEngine1);
   c.Property("LangKitClient1", &F::LangKitClient1);
@@ -79,14 +84,23 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Method("actMynameExecute", &F::actMynameExecute);
   c.Method("actDelRekordExecute", &F::actDelRekordExecute);
   c.Method("actDelObjectExecute", &F::actDelObjectExecute);
+  c.Method("uxdbGrHobjectsCellClick", &F::uxdbGrHobjectsCellClick);
+  c.Method("uxdbGrHresultsCellClick", &F::uxdbGrHresultsCellClick);
+  c.Method("uxdbGrHobjectsTitleBtnClick", &F::uxdbGrHobjectsTitleBtnClick);
+  c.Method("UxDBUGTempObjectsTitleBtnClick", &F::UxDBUGTempObjectsTitleBtnClick);
+  c.Method("uxdbGrHresultsTitleBtnClick", &F::uxdbGrHresultsTitleBtnClick);
+  c.Method("UxDBUGTemp_detailsTitleBtnClick", &F::UxDBUGTemp_detailsTitleBtnClick);
+  c.Method("uxdbGrHobjectsUserSort", &F::uxdbGrHobjectsUserSort);
+  c.Method("uxdbWynikiUserSort", &F::uxdbWynikiUserSort);
+  c.Method("ResultGridCheckIfBooleanField", &F::ResultGridCheckIfBooleanField);
 }
 
 TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   localisation::RegisterLangKitClasses();
   controls::RegisterControls();
   CreateDataComponents();
+  CreateResultData();
   InitForm(QStringLiteral("mainform"));
-  CreateResultPages();
   // The language files lie in the program's folder.
   LangKitEngine1->SetProgramFolder(ProgramFolder());
   DesignedLexicon1 = new localisation::TDesignedLexicon(this);  // owned by the window

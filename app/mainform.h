@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -30,6 +29,7 @@ class TField;
 class TFDStoredProc;
 }  // namespace db
 namespace controls {
+class TUxDBGrid;
 class TUxDBSortGrid;
 struct TSortField;
 }  // namespace controls
@@ -164,6 +164,9 @@ class TVudeZezADIzor : public ui::TForm {
   // empty sort text keeps the last one used.
   void RefreshResults(const String& sortText);
   void FDQObiektyAfterScroll(db::TDataSet* DataSet);
+  // The four grids draw the mark fields (Tag 4) as check boxes.
+  bool ResultGridCheckIfBooleanField(controls::TUxDBGrid* Grid, db::TField* Field,
+                                     String& StringForTrue, String& StringForFalse);
   void uxdbGrHobjectsCellClick(ui::TColumn* Column);
   void uxdbGrHresultsCellClick(ui::TColumn* Column);
   void uxdbGrHobjectsTitleBtnClick(rtl::TObject* Sender, int ACol, db::TField* Field);
@@ -226,16 +229,7 @@ class TVudeZezADIzor : public ui::TForm {
 
  private:
   void CreateDataComponents();
-  struct TGridColumn {
-    const char* Field;
-    const char* Title;
-    int Width;
-    bool Centred;
-  };
-  controls::TUxDBSortGrid* MakeResultGrid(const char* name, const char* panel,
-                                          db::TDataSource* source,
-                                          std::initializer_list<TGridColumn> columns);
-  void CreateResultPages();
+  void CreateResultData();
   static void TagMarkField(db::TDataSet* ds, const char* field);
   static void ToggleMark(db::TDataSet* ds, const char* field);
   static void SelectAll(db::TFDStoredProc* proc, int id, bool& flag);

@@ -5,24 +5,19 @@
 
 #include <QCursor>
 #include <cmath>
-#include <utility>
 
 #include "app/dialogs/formeditname.h"
 #include "app/dialogs/pytform.h"
 #include "app/startup.h"
-#include "controls/uxbitbtn.h"
 #include "controls/uxsortgrid.h"
 #include "platform/db/connection.h"
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/menus.h"
 
 namespace app {
 
 namespace {
-
 
 db::TFDStoredProc* MakeSelectProcedure(rtl::TComponent* owner, db::TFDConnection* connection,
                                        const char* component, const char* name,
@@ -39,43 +34,9 @@ db::TFDStoredProc* MakeSelectProcedure(rtl::TComponent* owner, db::TFDConnection
 
 }  // namespace
 
-controls::TUxDBSortGrid* TVudeZezADIzor::MakeResultGrid(const char* name, const char* panel,
-                                                        db::TDataSource* source,
-                                                        std::initializer_list<TGridColumn> columns) {
-  auto* parent = dynamic_cast<ui::TWinControl*>(FindComponent(QString::fromLatin1(panel)));
-  auto* grid = new controls::TUxDBSortGrid(this);  // owned by the window
-  grid->SetName(QString::fromLatin1(name));
-  grid->SetParent(parent);
-  grid->SetAlign(ui::alClient);
-  grid->SetOptions(ui::TDBGridOptions{ui::dgTitles, ui::dgColumnResize, ui::dgColLines,
-                                      ui::dgRowLines, ui::dgTabs, ui::dgRowSelect,
-                                      ui::dgAlwaysShowSelection, ui::dgCancelOnExit});
-  grid->SetTitleButtons(true);
-  grid->SetReadOnly(true);
-  grid->SetCanDelete(false);
-  grid->SetRowsHeight(23);
-  grid->SetTitleRowHeight(23);
-  grid->SetWordWrapAllFields(true);
-  grid->SetSortWith(controls::swUserFunc);
-  grid->SetMultiColSort(false);
-  grid->Font()->SetName(QStringLiteral("Tahoma"));
-  grid->Font()->SetSize(12);
-  grid->OnCheckIfBooleanField = [](controls::TUxDBGrid*, db::TField* field, String&, String&) {
-    return field && field->Tag() == 4;
-  };
-  for (const TGridColumn& spec : columns) {
-    ui::TColumn* column = grid->Columns()->Add();
-    column->SetFieldName(QString::fromLatin1(spec.Field));
-    column->Title()->SetCaption(QString::fromUtf8(spec.Title));
-    column->Title()->SetAlignment(ui::taCenter);
-    column->SetWidth(spec.Width);
-    if (spec.Centred) column->SetAlignment(ui::taCenter);
-  }
-  grid->SetDataSource(source);
-  return grid;
-}
-
-void TVudeZezADIzor::CreateResultPages() {
+// The results query and the marking procedures; the grids and their
+// handlers come from the window description.
+void TVudeZezADIzor::CreateResultData() {
   FDQWyniki = new db::TFDQuery(this);  // owned by the window
   FDQWyniki->SetName(QStringLiteral("FDQWyniki"));
   FDQWyniki->SetConnection(FDConnection1);
@@ -90,63 +51,17 @@ void TVudeZezADIzor::CreateResultPages() {
                                           "P_SELECT_WYNIKI", "IDDX", "SELE", db::ftInteger);
   FDSP_SelectDates = MakeSelectProcedure(this, FDConnection1, "FDSP_SelectDates", "P_SELECTDATES",
                                          "DATA_OD", "DATA_DO", db::ftDate);
-
-  uxdbGrHobjects = MakeResultGrid("uxdbGrHobjects", "pnlHObjects", dsObiekty,
-                                  {{"REZI2", "√", 31, true},
-                                   {"REZI1", "Sample number", 118, true},
-                                   {"OPIS", "Sample name", 194, false},
-                                   {"NAZWA_LONG", "Species", 227, false}});
-  uxdbGrHresults = MakeResultGrid("uxdbGrHresults", "pnlHResults", dsWyniki,
-                                  {{"REZI1", "√", 28, false},
-                                   {"DATACZAS", "Measurement date", 182, false},
-                                   {"DANE1", "Moisture", 106, false},
-                                   {"DANE2", "Temperature", 127, false}});
-  UxDBUGTempObjects = MakeResultGrid("UxDBUGTempObjects", "pnlTObjects", dsObiekty,
-                                     {{"REZI2", "√", 28, false},
-                                      {"NAZWA_DEV", "QMpro name", 173, false},
-                                      {"NAZWA_LONG", "My name", 322, false}});
-  UxDBUGTemp_details = MakeResultGrid("UxDBUGTemp_details", "pnlTResults", dsWyniki,
-                                      {{"REZI1", "√", 23, false},
-                                       {"DATACZAS", "Measurement date", 199, false},
-                                       {"DANE2", "Temperature", 152, false}});
-
-  // Pop-up menus of the window description.
-  const std::pair<ui::TControl*, const char*> menus[] = {
-      {uxdbGrHobjects, "PopupMenu1"},
-      {uxdbGrHresults, "PopupMenu2"},
-      {UxDBUGTempObjects, "PopupMenu3"}};
-  for (const auto& [grid, menu] : menus)
-    grid->SetPopupMenu(dynamic_cast<ui::TPopupMenu*>(FindComponent(QString::fromLatin1(menu))));
-
-  for (controls::TUxDBSortGrid* g : {uxdbGrHobjects, UxDBUGTempObjects}) {
-    g->OnCellClick = [this](ui::TColumn* c) { uxdbGrHobjectsCellClick(c); };
-    g->OnUserSort = [this](controls::TUxDBSortGrid* s, controls::TSortFields& f, const String& t,
-                           bool& ok) { uxdbGrHobjectsUserSort(s, f, t, ok); };
-  }
-  for (controls::TUxDBSortGrid* g : {uxdbGrHresults, UxDBUGTemp_details}) {
-    g->OnCellClick = [this](ui::TColumn* c) { uxdbGrHresultsCellClick(c); };
-    g->OnUserSort = [this](controls::TUxDBSortGrid* s, controls::TSortFields& f, const String& t,
-                           bool& ok) { uxdbWynikiUserSort(s, f, t, ok); };
-  }
-  uxdbGrHobjects->OnTitleBtnClick = [this](rtl::TObject* s, int col, db::TField* f) {
-    uxdbGrHobjectsTitleBtnClick(s, col, f);
-  };
-  UxDBUGTempObjects->OnTitleBtnClick = [this](rtl::TObject* s, int col, db::TField* f) {
-    UxDBUGTempObjectsTitleBtnClick(s, col, f);
-  };
-  uxdbGrHresults->OnTitleBtnClick = [this](rtl::TObject* s, int col, db::TField* f) {
-    uxdbGrHresultsTitleBtnClick(s, col, f);
-  };
-  UxDBUGTemp_details->OnTitleBtnClick = [this](rtl::TObject* s, int col, db::TField* f) {
-    UxDBUGTemp_detailsTitleBtnClick(s, col, f);
-  };
-
 }
 
 // The mark fields (REZI2 of an object, REZI1 of a result) show as check
 // boxes: their Tag is 4.
 void TVudeZezADIzor::TagMarkField(db::TDataSet* ds, const char* field) {
   if (db::TField* f = ds->FindField(QString::fromLatin1(field))) f->SetTag(4);
+}
+
+bool TVudeZezADIzor::ResultGridCheckIfBooleanField(controls::TUxDBGrid*, db::TField* Field,
+                                                   String&, String&) {
+  return Field && Field->Tag() == 4;
 }
 
 void TVudeZezADIzor::RefreshResults(const String& sortText) {

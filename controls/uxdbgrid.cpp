@@ -101,6 +101,7 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("Legacy2010OptionsMigrated", &TUxDBGrid::Legacy2010OptionsMigrated,
              &TUxDBGrid::SetLegacy2010OptionsMigrated)
       .Stored(&TUxDBGrid::IsLegacyOptionsFlagStored);
+  c.Property("CanDelete", &TUxDBGrid::CanDelete, &TUxDBGrid::SetCanDelete).Default(true);
   c.Property("OnAfterPaint", &TUxDBGrid::OnAfterPaint);
   c.Property("OnBeforePaint", &TUxDBGrid::OnBeforePaint);
   c.Property("OnCheckIfBooleanField", &TUxDBGrid::OnCheckIfBooleanField);
@@ -108,11 +109,16 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("OnGetBtnParams", &TUxDBGrid::OnGetBtnParams);
   c.Property("OnGetCellParams", &TUxDBGrid::OnGetCellParams);
   c.Property("OnGetCellProps", &TUxDBGrid::OnGetCellProps);
+  c.Property("OnCheckButton", &TUxDBGrid::OnCheckButton);
   c.Property("OnMouseEnter", &TUxDBGrid::OnMouseEnter);
   c.Property("OnMouseLeave", &TUxDBGrid::OnMouseLeave);
   c.Property("OnParentColorChange", &TUxDBGrid::OnParentColorChange);
   c.Property("OnShowCellHint", &TUxDBGrid::OnShowCellHint);
   c.Property("OnShowTitleHint", &TUxDBGrid::OnShowTitleHint);
+  c.Property("OnMouseWheelDown", &TUxDBGrid::OnMouseWheelDown);
+  c.Property("OnMouseWheelUp", &TUxDBGrid::OnMouseWheelUp);
+  c.Property("OnTitleBtnClick", &TUxDBGrid::OnTitleBtnClick);
+  c.Property("OnTitleBtnDblClick", &TUxDBGrid::OnTitleBtnDblClick);
 }
 
 TUxDBGrid::TUxDBGrid(rtl::TComponent* owner)

@@ -20,6 +20,11 @@ void TUxDBSortGrid::DescribeClass(rtl::TClassBuilder<TUxDBSortGrid>& c) {
              &TUxDBSortGrid::SetSortExcludedFields);
   c.Property("MasterFields", &TUxDBSortGrid::MasterFields, &TUxDBSortGrid::SetMasterFields);
   c.Property("OnAfterSort", &TUxDBSortGrid::OnAfterSort);
+  c.Property("OnCheckIfValidSortField", &TUxDBSortGrid::OnCheckIfValidSortField);
+  c.Property("OnGetSortFieldName", &TUxDBSortGrid::OnGetSortFieldName);
+  c.Property("OnIndexNotFound", &TUxDBSortGrid::OnIndexNotFound);
+  c.Property("OnRestoreGridPosition", &TUxDBSortGrid::OnRestoreGridPosition);
+  c.Property("OnUserSort", &TUxDBSortGrid::OnUserSort);
 }
 
 namespace {

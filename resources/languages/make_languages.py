@@ -9,7 +9,8 @@ first): lang1_pl.lng ... lang5_ru.lng.
 
 Run from this folder after changing a text: python3 make_languages.py
 Brand names, device names, addresses and abbreviations (the window title,
-"FTDI", "SN:", "FV:") stay as they are and have no line.
+"FTDI", "SN:", "FV:", the check columns' mark) stay as they are and have no
+line.
 """
 import os
 
@@ -41,6 +42,14 @@ CANCEL = {'pl': 'Anuluj', 'de': 'Abbrechen', 'fr': 'Annuler', 'es': 'Cancelar',
           'ru': 'Отмена'}
 SURE = {'pl': 'Czy na pewno?', 'de': 'Sind Sie sicher?', 'fr': 'Êtes-vous sûr ?',
         'es': '¿Está seguro?', 'ru': 'Вы уверены?'}
+
+MOISTURE = {'pl': 'Wilgotność', 'de': 'Feuchte', 'fr': 'Humidité', 'es': 'Humedad',
+            'ru': 'Влажность'}
+TEMPERATURE = {'pl': 'Temperatura', 'de': 'Temperatur', 'fr': 'Température',
+               'es': 'Temperatura', 'ru': 'Температура'}
+MEASUREMENT_DATE = {'pl': 'Data pomiaru', 'de': 'Messdatum', 'fr': 'Date de mesure',
+                    'es': 'Fecha de medición', 'ru': 'Дата измерения'}
+GRID_TITLE = 64 + 9  # data grid column titles; the item address is the column number
 
 PROPERTIES = [
     # The main window.
@@ -89,6 +98,27 @@ PROPERTIES = [
         'es': 'Renombrar sonda', 'ru': 'Изменить название зонда'}),
     ('UxBitBtn7', MAIN, CAPTION, '', 'Delete object', DELETE_OBJECT),
     ('UxBitBtn8', MAIN, CAPTION, '', 'Delete marked records', DELETE_MARKED),
+    # The result grids' column titles (the check column's mark stays).
+    ('uxdbGrHobjects', MAIN, GRID_TITLE, '1', 'Sample number', {
+        'pl': 'Numer próbki', 'de': 'Probennummer', 'fr': 'Numéro',
+        'es': 'Nº de muestra', 'ru': 'Номер пробы'}),
+    ('uxdbGrHobjects', MAIN, GRID_TITLE, '2', 'Sample name', {
+        'pl': 'Nazwa próbki', 'de': 'Probenname', 'fr': "Nom de l'échantillon",
+        'es': 'Nombre de muestra', 'ru': 'Название пробы'}),
+    ('uxdbGrHobjects', MAIN, GRID_TITLE, '3', 'Species', {
+        'pl': 'Gatunek', 'de': 'Getreideart', 'fr': 'Espèce', 'es': 'Especie',
+        'ru': 'Культура'}),
+    ('uxdbGrHresults', MAIN, GRID_TITLE, '1', 'Measurement date', MEASUREMENT_DATE),
+    ('uxdbGrHresults', MAIN, GRID_TITLE, '2', 'Moisture', MOISTURE),
+    ('uxdbGrHresults', MAIN, GRID_TITLE, '3', 'Temperature', TEMPERATURE),
+    ('UxDBUGTempObjects', MAIN, GRID_TITLE, '1', 'QMpro name', {
+        'pl': 'Nazwa w QMpro', 'de': 'Name im QMpro', 'fr': 'Nom dans QMpro',
+        'es': 'Nombre en QMpro', 'ru': 'Имя в QMpro'}),
+    ('UxDBUGTempObjects', MAIN, GRID_TITLE, '2', 'My name', {
+        'pl': 'Moja nazwa', 'de': 'Eigener Name', 'fr': 'Mon nom', 'es': 'Mi nombre',
+        'ru': 'Моё название'}),
+    ('UxDBUGTemp_details', MAIN, GRID_TITLE, '1', 'Measurement date', MEASUREMENT_DATE),
+    ('UxDBUGTemp_details', MAIN, GRID_TITLE, '2', 'Temperature', TEMPERATURE),
     # The result pages' actions and the items of their pop-up menus.
     ('actChart', MAIN, CAPTION, '', 'Chart', {
         'pl': 'Wykres', 'de': 'Diagramm', 'fr': 'Graphique', 'es': 'Gráfico',
@@ -175,12 +205,8 @@ LEXICON_ITEMS = [
         'fr': "Open Office Calc n'est pas installé",
         'es': 'Open Office Calc no está instalado',
         'ru': 'Open Office Calc не установлен'}),
-    (5, 'Temperature', {
-        'pl': 'Temperatura', 'de': 'Temperatur', 'fr': 'Température',
-        'es': 'Temperatura', 'ru': 'Температура'}),
-    (6, 'Moisture', {
-        'pl': 'Wilgotność', 'de': 'Feuchte', 'fr': 'Humidité', 'es': 'Humedad',
-        'ru': 'Влажность'}),
+    (5, 'Temperature', TEMPERATURE),
+    (6, 'Moisture', MOISTURE),
 ]
 
 

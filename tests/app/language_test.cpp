@@ -19,6 +19,7 @@
 #include "app/dialogs/pytform.h"
 #include "app/mainform.h"
 #include "app/startup.h"
+#include "controls/uxsortgrid.h"
 #include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
 #include "localisation/langdata.h"
@@ -29,6 +30,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
@@ -43,10 +45,11 @@ const char* const kFiles[] = {"lang1_pl.lng", "lang2_de.lng", "lang3_fr.lng", "l
                               "lang5_ru.lng"};
 
 // Texts that stay as they are in every language: the program's title, the
-// bridge's name and the meter's abbreviations.
+// bridge's name, the meter's abbreviations and the check columns' mark.
 bool StaysAsItIs(const QString& text) {
   return text.startsWith(QStringLiteral("KORVELAN")) || text == QStringLiteral("FTDI") ||
-         text == QStringLiteral("SN:") || text == QStringLiteral("FV:");
+         text == QStringLiteral("SN:") || text == QStringLiteral("FV:") ||
+         text == QString(QChar(0x221A));
 }
 
 class Languages : public apptest::MainWindow {
@@ -205,6 +208,9 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
     EXPECT_EQ(pyt->Label1->Caption(), s.Question);
     EXPECT_EQ(chart->Caption(), s.Chart);
     EXPECT_EQ(form->DesignedLexicon1->GetItem(6), s.Moisture);
+    // The result grids' column titles, the check column's mark staying.
+    EXPECT_EQ(form->uxdbGrHresults->Columns()->Items(2)->Title()->Caption(), s.Moisture);
+    EXPECT_EQ(form->uxdbGrHresults->Columns()->Items(0)->Title()->Caption(), QString(QChar(0x221A)));
     // Device names stay.
     EXPECT_EQ(form->DesignedLexicon1->GetItem(3), QStringLiteral("Quillmast pro"));
     ExpectEveryTextTranslated(language);
