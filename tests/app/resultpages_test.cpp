@@ -21,6 +21,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/imglist.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
@@ -384,6 +385,12 @@ TEST_F(ResultPages, PopUpMenusAndButtonsRunTheSameActions) {
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->actions().size(), 1);
   EXPECT_EQ(shown->actions()[0]->text(), QStringLiteral("Delete marked records"));
+  // Its picture is the delete picture of the actions' image list.
+  EXPECT_FALSE(shown->actions()[0]->icon().isNull());
+  auto* images = dynamic_cast<ui::TImageList*>(form->FindComponent(QStringLiteral("ImageList1")));
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Count(), 3);
+  EXPECT_EQ(images->Width(), 24);
   shown->actions()[0]->trigger();
   shown->hide();
   auto* button = dynamic_cast<ui::TButton*>(form->FindComponent(QStringLiteral("UxBitBtn5")));
