@@ -242,7 +242,7 @@ static void WithPainter(QPainter* external, QImage* image, const TCanvas& canvas
     p = &*own;
   }
   p->save();
-  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setRenderHint(QPainter::Antialiasing, canvas.AntiAlias());
   p->setPen(ToQPen(*canvas.Pen()));
   p->setBrush(ToQBrush(canvas.Brush()->Color(), canvas.Brush()->Style()));
   p->setFont(ToQFont(*canvas.Font()));

@@ -28,6 +28,10 @@ class TCanvas : public rtl::TPersistent {
   void SetFont(TFont* value) { FFont->Assign(value); }
   void SetPen(TPen* value) { FPen->Assign(value); }
   void SetBrush(TBrush* value) { FBrush->Assign(value); }
+  // Smooth (anti-aliased) edges for lines, polygons and ellipses; off by
+  // default so one-pixel lines and frames stay crisp.
+  bool AntiAlias() const { return FAntiAlias; }
+  void SetAntiAlias(bool value) { FAntiAlias = value; }
   TPoint PenPos() const { return FPenPos; }
   void SetPenPos(TPoint p) { FPenPos = p; }
 
@@ -80,6 +84,7 @@ class TCanvas : public rtl::TPersistent {
   std::unique_ptr<TPen> FPen;
   std::unique_ptr<TBrush> FBrush;
   TPoint FPenPos;
+  bool FAntiAlias = false;
 };
 
 // The painter back-end: over an image it owns no pixels of (a bitmap's), or

@@ -93,6 +93,29 @@ TEST_F(CanvasTest, LinesLeaveOutTheirEndPoint) {
   EXPECT_EQ(C->Pixel(20, 9), clWhite);
 }
 
+TEST_F(CanvasTest, AntiAliasSmoothsSlopedLinesOnlyWhenAsked) {
+  // Pixels of a shallow slope: only pure black and white without smoothing,
+  // shades of grey with it.
+  auto greys = [&](int y0) {
+    int n = 0;
+    for (int x = 0; x < 24; ++x)
+      for (int y = y0; y < y0 + 8; ++y) {
+        const TColor c = C->Pixel(x, y);
+        if (c != clBlack && c != clWhite) ++n;
+      }
+    return n;
+  };
+  C->Pen()->SetColor(clBlack);
+  EXPECT_FALSE(C->AntiAlias());
+  C->MoveTo(1, 2);
+  C->LineTo(22, 7);
+  EXPECT_EQ(greys(0), 0);
+  C->SetAntiAlias(true);
+  C->MoveTo(1, 12);
+  C->LineTo(22, 17);
+  EXPECT_GT(greys(10), 5);
+}
+
 TEST_F(CanvasTest, EllipseAndPolygonStayInTheirBounds) {
   C->Pen()->SetColor(clBlack);
   C->Brush()->SetColor(clYellow);
