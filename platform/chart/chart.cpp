@@ -291,8 +291,19 @@ void TCustomChart::SaveToBitmap(gfx::TBitmap& out, int width, int height) {
 }
 
 void TCustomChart::Paint() {
-  Draw(Canvas(), ClientRect());
+  gfx::TCanvas* canvas = Canvas();
+  Draw(canvas, ClientRect());
   FScreenScales = FLastScales;
+  if (FDrag == dkZoom && FDragNow.X > FDragStart.X && FDragNow.Y > FDragStart.Y) {
+    // The rectangle being dragged out.
+    canvas->Pen()->SetColor(gfx::clBlack);
+    canvas->Pen()->SetStyle(gfx::psDot);
+    canvas->Pen()->SetWidth(1);
+    canvas->Brush()->SetStyle(gfx::bsClear);
+    canvas->Rectangle(gfx::Rect(FDragStart.X, FDragStart.Y, FDragNow.X + 1, FDragNow.Y + 1));
+    canvas->Brush()->SetStyle(gfx::bsSolid);
+    canvas->Pen()->SetStyle(gfx::psSolid);
+  }
 }
 
 // ---------------------------------------------------------------- TChart ---

@@ -303,6 +303,7 @@ class TLineSeries : public TChartSeries {
 
  private:
   void DrawPointer(gfx::TCanvas* canvas, int x, int y, TColor color) const;
+  void DrawPointerSized(gfx::TCanvas* canvas, int x, int y, TColor color, int size) const;
   int FLinePenWidth = 1;
   bool FPointerVisible = true;
   TSeriesPointerStyle FPointerStyle = psRectangle;

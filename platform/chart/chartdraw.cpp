@@ -1,11 +1,494 @@
 // Drawing the chart onto a canvas: background, titles, legend, axes with
 // their labels and grid lines, and the series.
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "platform/chart/chart.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/fonts.h"
+#include "platform/rtl/convert.h"
+#include "platform/rtl/datetime.h"
 
 namespace charts {
 
+namespace {
+
+using gfx::TCanvas;
+using gfx::TRect;
+
+constexpr int kMargin = 8;      // around the whole chart
+constexpr int kTick = 4;        // axis tick length
+constexpr int kLabelGap = 2;    // between a tick and its label
+constexpr int kTitleGap = 4;    // between an axis title and the labels
+constexpr TColor kGridColor = gfx::RGB(210, 210, 210);
+constexpr TColor kAxisColor = gfx::clBlack;
+
+// ------------------------------------------------------------- ticks ---
+
+struct Ticks {
+  std::vector<double> Values;
+  std::vector<String> Labels;
+  int MaxWidth = 0;
+  int Height = 0;
+};
+
+// Round steps for value axes: 1, 2, 5 times a power of ten, at least `raw`.
+double NiceStep(double raw) {
+  if (!(raw > 0) || !std::isfinite(raw)) return 1;
+  const double p = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (m * p >= raw * (1 - 1e-9)) return m * p;
+  return 10 * p;
+}
+
+// Date-time steps (days), from a second to a year.
+double DateTimeStep(double raw) {
+  static const double steps[] = {
+      1.0 / 86400,  2.0 / 86400,  5.0 / 86400,  10.0 / 86400, 15.0 / 86400, 30.0 / 86400,
+      1.0 / 1440,   2.0 / 1440,   5.0 / 1440,   10.0 / 1440,  15.0 / 1440,  30.0 / 1440,
+      1.0 / 24,     2.0 / 24,     3.0 / 24,     4.0 / 24,     6.0 / 24,     12.0 / 24,
+      1,            2,            3,            7,            14,           30,
+      61,           91,           182,          365};
+  for (double s : steps)
+    if (s >= raw * (1 - 1e-9)) return s;
+  return NiceStep(raw / 365) * 365;
+}
+
+String DateTimeFormatFor(const TChartAxis* axis, double span, double step) {
+  if (!axis->DateTimeFormat().isEmpty()) return axis->DateTimeFormat();
+  if (span < 1) return step < 1.0 / 1440 ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn");
+  if (step < 1) return QStringLiteral("dd/mm hh:nn");
+  return QStringLiteral("dd/mm");
+}
+
+String LabelOf(const TChartAxis* axis, bool dateTime, double v, const String& dtFormat) {
+  if (dateTime) return rtl::FormatDateTime(dtFormat, v);
+  const String format =
+      axis->AxisValuesFormat().isEmpty() ? QStringLiteral("#,##0.###") : axis->AxisValuesFormat();
+  return rtl::FormatFloat(format, v);
+}
+
+// The ticks of an axis `length` pixels long over min..max. Labels are at
+// least their own size plus a gap apart: the step is widened (to a rounder
+// step, or to whole multiples of the axis's Increment) until they fit.
+Ticks MakeTicks(TCanvas* canvas, const TChartAxis* axis, bool dateTime, double min, double max,
+                int length) {
+  Ticks t;
+  canvas->Font()->Assign(axis->LabelsFont());
+  t.Height = canvas->TextHeight(QStringLiteral("0"));
+  const double span = max - min;
+  if (!(span > 0) || length <= 1) return t;
+  const bool horizontal = axis->Horizontal();
+  auto labelSize = [&](double step, const String& fmt) {
+    if (!horizontal) return t.Height * 2 + 2;  // a label's height of air between labels
+    int w = 0;
+    for (double v : {min, max, (min + max) / 2, min + step})
+      w = std::max(w, canvas->TextWidth(LabelOf(axis, dateTime, v, fmt)));
+    return w + 10;
+  };
+  double step = 0;
+  String fmt = dateTime ? DateTimeFormatFor(axis, span, span / 4) : String();
+  for (int pass = 0; pass < 3; ++pass) {
+    const double need = labelSize(step > 0 ? step : span / 4, fmt);
+    const double raw = span * need / length;  // the smallest step that fits
+    if (axis->Increment() > 0) {
+      // Whole multiples of the increment, themselves round (1, 2, 5, 10, ...).
+      const double k = raw <= axis->Increment() ? 1.0 : NiceStep(raw / axis->Increment());
+      step = k * axis->Increment();
+    } else {
+      step = dateTime ? DateTimeStep(raw) : NiceStep(raw);
+    }
+    if (dateTime) fmt = DateTimeFormatFor(axis, span, step);
+  }
+  if (!(step > 0) || span / step > 10000) return t;
+  const double eps = step * 1e-7;
+  for (double k = std::ceil((min - eps) / step);; k += 1) {
+    double v = k * step;
+    if (v > max + eps) break;
+    if (std::abs(v) < eps) v = 0;  // no "-0"
+    t.Values.push_back(v);
+    t.Labels.push_back(LabelOf(axis, dateTime, v, fmt));
+    t.MaxWidth = std::max(t.MaxWidth, canvas->TextWidth(t.Labels.back()));
+  }
+  return t;
+}
+
+// ------------------------------------------------------------- text ---
+
+// Text turned a quarter (bottom to top), centred on (cx, cy).
+void DrawRotatedText(TCanvas* canvas, gfx::TFont* font, int cx, int cy, const String& text,
+                     bool upwards) {
+  const QFont qf = gfx::ToQFont(*font);
+  const QFontMetrics fm(qf);
+  const int w = std::max(1, fm.horizontalAdvance(text)), h = std::max(1, fm.height());
+  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter p(&img);
+    p.setFont(qf);
+    const TColor c = gfx::ColorToRGB(font->Color());
+    p.setPen(QColor(gfx::GetRValue(c), gfx::GetGValue(c), gfx::GetBValue(c)));
+    p.drawText(QPoint(0, fm.ascent()), text);
+  }
+  img = img.transformed(QTransform().rotate(upwards ? -90 : 90));
+  gfx::TBitmap bmp;
+  bmp.FromImage(img);
+  canvas->Draw(cx - img.width() / 2, cy - img.height() / 2, &bmp);
+}
+
+int TextLinesHeight(TCanvas* canvas, const TChartTitle* title) {
+  if (!title->Showing()) return 0;
+  canvas->Font()->Assign(title->Font());
+  const int lh = canvas->TextHeight(QStringLiteral("Wg"));
+  return lh * title->Text()->Count();
+}
+
+// Draws a title's lines from `y` down inside r.Left..r.Right; returns the height used.
+int DrawTitle(TCanvas* canvas, const TChartTitle* title, const TRect& r, int y) {
+  if (!title->Showing()) return 0;
+  canvas->Font()->Assign(title->Font());
+  canvas->Brush()->SetStyle(gfx::bsClear);
+  const int lh = canvas->TextHeight(QStringLiteral("Wg"));
+  for (int i = 0; i < title->Text()->Count(); ++i) {
+    const String line = title->Text()->Get(i);
+    const int w = canvas->TextWidth(line);
+    int x = r.Left + (r.Width() - w) / 2;
+    if (title->Alignment() == ui::taLeftJustify) x = r.Left;
+    else if (title->Alignment() == ui::taRightJustify) x = r.Right - w;
+    canvas->TextOut(x, y + i * lh, line);
+  }
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  return lh * title->Text()->Count();
+}
+
+// ------------------------------------------------------------- legend ---
+
+struct LegendLayout {
+  std::vector<const TChartSeries*> Items;
+  std::vector<TRect> ItemRects;  // relative to the box's top-left
+  int TitleHeight = 0;
+  int Width = 0, Height = 0;
+  int LineHeight = 0;
+};
+
+LegendLayout LayoutLegend(TCanvas* canvas, const TCustomChart* chart, int maxWidth) {
+  LegendLayout l;
+  const TChartLegend* legend = chart->Legend();
+  if (!legend->Visible()) return l;
+  for (int i = 0; i < chart->SeriesCount(); ++i) {
+    const TChartSeries* s = chart->Series(i);
+    if (s->Visible() && s->ShowInLegend()) l.Items.push_back(s);
+  }
+  if (l.Items.empty()) return l;
+  constexpr int pad = 4, gap = 4, between = 12;
+  canvas->Font()->Assign(legend->Font());
+  l.LineHeight = std::max(canvas->TextHeight(QStringLiteral("Wg")), 10) + 2;
+  const int sym = legend->SymbolWidth();
+  const bool row = legend->Alignment() == laTop || legend->Alignment() == laBottom;
+  int titleWidth = 0;
+  if (legend->Title()->Showing()) {
+    l.TitleHeight = TextLinesHeight(canvas, legend->Title());
+    canvas->Font()->Assign(legend->Title()->Font());
+    for (int i = 0; i < legend->Title()->Text()->Count(); ++i)
+      titleWidth = std::max(titleWidth, canvas->TextWidth(legend->Title()->Text()->Get(i)));
+    canvas->Font()->Assign(legend->Font());
+  }
+  int x = pad, y = pad + l.TitleHeight, widest = 0;
+  for (const TChartSeries* s : l.Items) {
+    const int w = sym + gap + canvas->TextWidth(s->LegendText());
+    if (row) {
+      if (x > pad && x + w + pad > maxWidth) {  // wrap to a new row
+        x = pad;
+        y += l.LineHeight;
+      }
+      l.ItemRects.push_back(gfx::Bounds(x, y, w, l.LineHeight));
+      x += w + between;
+      widest = std::max(widest, x - between + pad);
+    } else {
+      l.ItemRects.push_back(gfx::Bounds(x, y, w, l.LineHeight));
+      y += l.LineHeight;
+      widest = std::max(widest, x + w + pad);
+    }
+  }
+  l.Width = std::max(widest, titleWidth + 2 * pad);
+  l.Height = (row ? y + l.LineHeight : y) + pad;
+  return l;
+}
+
+void DrawLegend(TCanvas* canvas, const TCustomChart* chart, const LegendLayout& l, int left,
+                int top) {
+  const TChartLegend* legend = chart->Legend();
+  const TRect box = gfx::Bounds(left, top, l.Width, l.Height);
+  canvas->Brush()->SetColor(gfx::clWhite);
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  canvas->Pen()->SetColor(gfx::clBlack);
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  canvas->Rectangle(box);
+  if (l.TitleHeight > 0) DrawTitle(canvas, legend->Title(), box, top + 4);
+  const int sym = legend->SymbolWidth();
+  for (size_t i = 0; i < l.Items.size(); ++i) {
+    const TRect r = l.ItemRects[i];
+    const TRect s = gfx::Bounds(left + r.Left, top + r.Top, sym, r.Height());
+    l.Items[i]->DrawLegendSymbol(canvas, s);
+    canvas->Font()->Assign(legend->Font());
+    canvas->Brush()->SetStyle(gfx::bsClear);
+    const int th = canvas->TextHeight(QStringLiteral("Wg"));
+    canvas->TextOut(s.Right + 4, top + r.Top + (r.Height() - th) / 2, l.Items[i]->LegendText());
+    canvas->Brush()->SetStyle(gfx::bsSolid);
+  }
+}
+
+// The title of an axis shows when it is visible and has a caption.
+bool AxisTitleShows(const TChartAxis* a) {
+  return a->Visible() && a->Title()->Visible() && !a->Title()->Caption().trimmed().isEmpty();
+}
+
+int AxisTitleHeight(TCanvas* canvas, const TChartAxis* a) {
+  if (!AxisTitleShows(a)) return 0;
+  canvas->Font()->Assign(a->Title()->Font());
+  return canvas->TextHeight(a->Title()->Caption());
+}
+
+void FillGradient(TCanvas* canvas, const TRect& r, TColor from, TColor to) {
+  const TColor a = gfx::ColorToRGB(from), b = gfx::ColorToRGB(to);
+  const int h = std::max(r.Height(), 1);
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const double f = h > 1 ? double(y - r.Top) / (h - 1) : 0;
+    auto mix = [f](int x, int y) { return int(std::lround(x + (y - x) * f)); };
+    canvas->Brush()->SetColor(gfx::RGB(mix(gfx::GetRValue(a), gfx::GetRValue(b)),
+                                       mix(gfx::GetGValue(a), gfx::GetGValue(b)),
+                                       mix(gfx::GetBValue(a), gfx::GetBValue(b))));
+    canvas->FillRect(gfx::Rect(r.Left, y, r.Right, y + 1));
+  }
+}
+
+}  // namespace
+
 void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
-  FLastScales = ScalesFor(rect);
+  if (!canvas) return;
+  const bool oldAntiAlias = canvas->AntiAlias();
+  const TRect oldClip = canvas->ClipRect();
+  canvas->SetAntiAlias(false);
+  canvas->Pen()->SetMode(gfx::pmCopy);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  canvas->Pen()->SetWidth(1);
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+
+  // Background.
+  if (FGradientVisible) {
+    FillGradient(canvas, rect, FGradientStartColor, FGradientEndColor);
+  } else {
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(rect);
+  }
+
+  TRect r{rect.Left + kMargin, rect.Top + kMargin, rect.Right - kMargin, rect.Bottom - kMargin};
+
+  // Titles above, feet below.
+  r.Top += DrawTitle(canvas, FTitle.get(), r, r.Top);
+  r.Top += DrawTitle(canvas, FSubTitle.get(), r, r.Top);
+  const int subFootH = TextLinesHeight(canvas, FSubFoot.get());
+  DrawTitle(canvas, FSubFoot.get(), r, r.Bottom - subFootH);
+  r.Bottom -= subFootH;
+  const int footH = TextLinesHeight(canvas, FFoot.get());
+  DrawTitle(canvas, FFoot.get(), r, r.Bottom - footH);
+  r.Bottom -= footH;
+  if (FTitle->Showing() || FSubTitle->Showing()) r.Top += 4;
+  if (footH + subFootH > 0) r.Bottom -= 4;
+
+  // Legend.
+  const LegendLayout legend =
+      LayoutLegend(canvas, this, FLegend->Alignment() == laTop || FLegend->Alignment() == laBottom
+                                     ? r.Width()
+                                     : r.Width() / 3);
+  if (!legend.Items.empty()) {
+    constexpr int gap = 8;
+    int lx = 0, ly = 0;
+    switch (FLegend->Alignment()) {
+      case laTop:
+        lx = r.Left + (r.Width() - legend.Width) / 2;
+        ly = r.Top;
+        r.Top += legend.Height + gap;
+        break;
+      case laBottom:
+        lx = r.Left + (r.Width() - legend.Width) / 2;
+        ly = r.Bottom - legend.Height;
+        r.Bottom -= legend.Height + gap;
+        break;
+      case laLeft:
+        lx = r.Left;
+        ly = r.Top + (r.Height() - legend.Height) / 2;
+        r.Left += legend.Width + gap;
+        break;
+      case laRight:
+        lx = r.Right - legend.Width;
+        ly = r.Top + (r.Height() - legend.Height) / 2;
+        r.Right -= legend.Width + gap;
+        break;
+    }
+    DrawLegend(canvas, this, legend, lx, ly);
+  }
+
+  // Axes: the space their labels and titles take, then the plot.
+  TChartScales s = ScalesFor(r);
+  const bool dateTime = FBottomAxis->IsDateTime();
+  TChartAxis* left = FLeftAxis.get();
+  TChartAxis* right = FRightAxis.get();
+  TChartAxis* bottom = FBottomAxis.get();
+  canvas->Font()->Assign(bottom->LabelsFont());
+  const int bottomLabelH = canvas->TextHeight(QStringLiteral("0"));
+  canvas->Font()->Assign(left->LabelsFont());
+  const int halfLeftLabel = canvas->TextHeight(QStringLiteral("0")) / 2;
+  canvas->Font()->Assign(right->LabelsFont());
+  const int halfLabel = std::max(halfLeftLabel, canvas->TextHeight(QStringLiteral("0")) / 2);
+
+  TRect plot = r;
+  plot.Top += halfLabel;  // room for the top value label
+  if (bottom->Visible())
+    plot.Bottom -= kTick + kLabelGap + bottomLabelH +
+                   (AxisTitleShows(bottom) ? kTitleGap + AxisTitleHeight(canvas, bottom) : 0);
+  else
+    plot.Bottom -= halfLabel;
+  Ticks leftTicks, rightTicks, bottomTicks;
+  // Two rounds: the labels' widths narrow the plot, which may change the ticks.
+  for (int round = 0; round < 2; ++round) {
+    TRect p = plot;
+    if (left->Visible()) {
+      leftTicks = MakeTicks(canvas, left, false, s.LeftMin, s.LeftMax, p.Height());
+      p.Left += kTick + kLabelGap + leftTicks.MaxWidth +
+                (AxisTitleShows(left) ? kTitleGap + AxisTitleHeight(canvas, left) : 0);
+    }
+    if (right->Visible()) {
+      rightTicks = MakeTicks(canvas, right, false, s.RightMin, s.RightMax, p.Height());
+      p.Right -= kTick + kLabelGap + rightTicks.MaxWidth +
+                 (AxisTitleShows(right) ? kTitleGap + AxisTitleHeight(canvas, right) : 0);
+    }
+    if (bottom->Visible()) {
+      bottomTicks = MakeTicks(canvas, bottom, dateTime, s.XMin, s.XMax, std::max(p.Width(), 2));
+      // Half a label may stick out past the plot's sides.
+      const int half = bottomTicks.MaxWidth / 2 + 1;
+      p.Left = std::max(p.Left, r.Left + half);
+      p.Right = std::min(p.Right, r.Right - half);
+    }
+    if (round == 1) plot = p;
+    else s.Plot = p;
+  }
+  if (plot.Right < plot.Left + 2) plot.Right = plot.Left + 2;
+  if (plot.Bottom < plot.Top + 2) plot.Bottom = plot.Top + 2;
+  s.Plot = plot;
+  FLastScales = s;
+
+  // Plot area and grid.
+  canvas->Brush()->SetColor(FBackWallColor);
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  canvas->FillRect(plot);
+  canvas->Pen()->SetColor(kGridColor);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  if (bottom->Visible() && bottom->GridVisible())
+    for (double v : bottomTicks.Values) {
+      const int x = int(std::lround(s.XPos(v)));
+      canvas->MoveTo(x, plot.Top);
+      canvas->LineTo(x, plot.Bottom);
+    }
+  auto hgrid = [&](const TChartAxis* a, const Ticks& t, TVertAxis which) {
+    if (!a->Visible() || !a->GridVisible()) return;
+    for (double v : t.Values) {
+      const int y = int(std::lround(s.YPos(which, v)));
+      canvas->MoveTo(plot.Left, y);
+      canvas->LineTo(plot.Right, y);
+    }
+  };
+  hgrid(left, leftTicks, aLeftAxis);
+  hgrid(right, rightTicks, aRightAxis);
+
+  // Frame.
+  canvas->Pen()->SetColor(kAxisColor);
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  canvas->Brush()->SetStyle(gfx::bsClear);
+  canvas->Rectangle(plot);
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+
+  // Series: their lines clip themselves to the plot; markers of points on
+  // the plot's edge show whole.
+  int reach = 0;
+  for (const TChartSeries* series : FSeries)
+    if (auto* line = dynamic_cast<const TLineSeries*>(series))
+      reach = std::max(reach, line->PointerVisible() ? line->PointerSize() + 1 : 0);
+  canvas->SetClipRect(gfx::Rect(
+      std::max(plot.Left - reach, oldClip.Left), std::max(plot.Top - reach, oldClip.Top),
+      std::min(plot.Right + reach, oldClip.Right), std::min(plot.Bottom + reach, oldClip.Bottom)));
+  for (const TChartSeries* series : FSeries)
+    if (series->Visible()) series->DrawSeries(canvas, s);
+  canvas->SetClipRect(oldClip);
+  canvas->SetAntiAlias(false);
+
+  // Axis ticks and labels.
+  auto valueAxis = [&](TChartAxis* a, const Ticks& t, TVertAxis which) {
+    if (!a->Visible()) return;
+    const bool isLeft = which == aLeftAxis;
+    const int x = isLeft ? plot.Left : plot.Right - 1;
+    canvas->Font()->Assign(a->LabelsFont());
+    canvas->Pen()->SetColor(kAxisColor);
+    int lastTop = INT32_MAX;
+    for (size_t i = 0; i < t.Values.size(); ++i) {
+      const int y = int(std::lround(s.YPos(which, t.Values[i])));
+      canvas->MoveTo(isLeft ? x - kTick : x + 1, y);
+      canvas->LineTo(isLeft ? x : x + 1 + kTick, y);
+      const int w = canvas->TextWidth(t.Labels[i]);
+      int ty = y - t.Height / 2;
+      ty = std::clamp(ty, rect.Top, rect.Bottom - t.Height);
+      if (ty + t.Height > lastTop) continue;  // would overlap the label above
+      const int tx = isLeft ? x - kTick - kLabelGap - w : x + 1 + kTick + kLabelGap;
+      canvas->Brush()->SetStyle(gfx::bsClear);
+      canvas->TextOut(tx, ty, t.Labels[i]);
+      canvas->Brush()->SetStyle(gfx::bsSolid);
+      lastTop = ty;
+    }
+    if (AxisTitleShows(a)) {
+      const int th = AxisTitleHeight(canvas, a);
+      const int cx = isLeft ? x - kTick - kLabelGap - t.MaxWidth - kTitleGap - th / 2
+                            : x + 1 + kTick + kLabelGap + t.MaxWidth + kTitleGap + th / 2;
+      DrawRotatedText(canvas, a->Title()->Font(), cx, (plot.Top + plot.Bottom) / 2,
+                      a->Title()->Caption(), isLeft);
+    }
+  };
+  valueAxis(left, leftTicks, aLeftAxis);
+  valueAxis(right, rightTicks, aRightAxis);
+  if (bottom->Visible()) {
+    canvas->Font()->Assign(bottom->LabelsFont());
+    const int y = plot.Bottom - 1;
+    int lastRight = INT32_MIN;
+    for (size_t i = 0; i < bottomTicks.Values.size(); ++i) {
+      const int x = int(std::lround(s.XPos(bottomTicks.Values[i])));
+      canvas->MoveTo(x, y + 1);
+      canvas->LineTo(x, y + 1 + kTick);
+      const int w = canvas->TextWidth(bottomTicks.Labels[i]);
+      const int tx = std::clamp(x - w / 2, rect.Left, std::max(rect.Left, rect.Right - w));
+      if (tx < lastRight + 4) continue;  // would overlap the label before
+      canvas->Brush()->SetStyle(gfx::bsClear);
+      canvas->TextOut(tx, y + 1 + kTick + kLabelGap, bottomTicks.Labels[i]);
+      canvas->Brush()->SetStyle(gfx::bsSolid);
+      lastRight = tx + w;
+    }
+    if (AxisTitleShows(bottom)) {
+      canvas->Font()->Assign(bottom->Title()->Font());
+      const String cap = bottom->Title()->Caption();
+      const int w = canvas->TextWidth(cap);
+      canvas->Brush()->SetStyle(gfx::bsClear);
+      canvas->TextOut((plot.Left + plot.Right - w) / 2,
+                      y + 1 + kTick + kLabelGap + bottomTicks.Height + kTitleGap, cap);
+      canvas->Brush()->SetStyle(gfx::bsSolid);
+    }
+  }
+  canvas->SetAntiAlias(oldAntiAlias);
 }
 
 }  // namespace charts

@@ -201,8 +201,141 @@ void TLineSeries::SetPointerSize(int value) {
   Repaint();
 }
 
-void TLineSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) const {}
-void TLineSeries::DrawLegendSymbol(gfx::TCanvas* canvas, const gfx::TRect& r) const {}
-void TLineSeries::DrawPointer(gfx::TCanvas* canvas, int x, int y, TColor color) const {}
+namespace {
+
+// Clips the segment (x0,y0)-(x1,y1) to the box (Liang-Barsky); false when
+// nothing of it is inside.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top,
+                 double right, double bottom) {
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
+  x1 = x0 + t1 * dx;
+  y1 = y0 + t1 * dy;
+  x0 = nx0;
+  y0 = ny0;
+  return true;
+}
+
+int Pixel(double v) { return int(std::lround(std::clamp(v, -1e6, 1e6))); }
+
+}  // namespace
+
+void TLineSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) const {
+  const int n = Count();
+  if (n == 0) return;
+  const gfx::TRect& plot = scales.Plot;
+  // Lines end at the plot's edges (points out of the axes' range are cut off there).
+  const double left = plot.Left, top = plot.Top;
+  const double right = plot.Right - 1, bottom = plot.Bottom - 1;
+  canvas->SetAntiAlias(true);
+  canvas->Pen()->SetColor(SeriesColor());
+  canvas->Pen()->SetWidth(FLinePenWidth);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  std::vector<gfx::TPoint> run;
+  auto flush = [&] {
+    if (run.size() >= 2) canvas->Polyline(run);
+    run.clear();
+  };
+  double px = 0, py = 0;
+  bool havePrev = false;
+  for (int i = 0; i < n; ++i) {
+    const TChartValue& v = Value(i);
+    const double x = scales.XPos(v.X), y = scales.YPos(VertAxis(), v.Y);
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      flush();
+      havePrev = false;
+      continue;
+    }
+    if (havePrev) {
+      double x0 = px, y0 = py, x1 = x, y1 = y;
+      if (ClipSegment(x0, y0, x1, y1, left, top, right, bottom)) {
+        const gfx::TPoint a{Pixel(x0), Pixel(y0)}, b{Pixel(x1), Pixel(y1)};
+        if (run.empty() || !(run.back() == a)) {
+          flush();
+          run.push_back(a);
+        }
+        run.push_back(b);
+      } else {
+        flush();
+      }
+    }
+    px = x;
+    py = y;
+    havePrev = true;
+  }
+  flush();
+  if (FPointerVisible) {
+    for (int i = 0; i < n; ++i) {
+      const TChartValue& v = Value(i);
+      const double x = scales.XPos(v.X), y = scales.YPos(VertAxis(), v.Y);
+      if (!(x >= plot.Left - 0.5 && x <= plot.Right - 0.5 && y >= plot.Top - 0.5 &&
+            y <= plot.Bottom - 0.5))
+        continue;
+      DrawPointer(canvas, Pixel(x), Pixel(y), v.Color == gfx::clDefault ? SeriesColor() : v.Color);
+    }
+  }
+  canvas->SetAntiAlias(false);
+  canvas->Pen()->SetWidth(1);
+}
+
+void TLineSeries::DrawLegendSymbol(gfx::TCanvas* canvas, const gfx::TRect& r) const {
+  const int y = (r.Top + r.Bottom) / 2;
+  canvas->SetAntiAlias(false);
+  canvas->Pen()->SetColor(SeriesColor());
+  canvas->Pen()->SetWidth(FLinePenWidth);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  canvas->MoveTo(r.Left, y);
+  canvas->LineTo(r.Right, y);
+  if (FPointerVisible) {
+    const int size = std::min(FPointerSize, std::max(2, r.Height() / 2 - 1));
+    canvas->SetAntiAlias(true);
+    DrawPointerSized(canvas, (r.Left + r.Right) / 2, y, SeriesColor(), size);
+    canvas->SetAntiAlias(false);
+  }
+  canvas->Pen()->SetWidth(1);
+}
+
+void TLineSeries::DrawPointer(gfx::TCanvas* canvas, int x, int y, TColor color) const {
+  DrawPointerSized(canvas, x, y, color, FPointerSize);
+}
+
+void TLineSeries::DrawPointerSized(gfx::TCanvas* canvas, int x, int y, TColor color,
+                                   int size) const {
+  canvas->Pen()->SetColor(gfx::clBlack);
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  canvas->Brush()->SetColor(color);
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  const int s = size;
+  switch (FPointerStyle) {
+    case psRectangle:
+      canvas->Rectangle(x - s, y - s, x + s + 1, y + s + 1);
+      break;
+    case psCircle:
+      canvas->Ellipse(x - s, y - s, x + s + 1, y + s + 1);
+      break;
+    case psTriangle:
+      canvas->Polygon({gfx::Point(x, y - s), gfx::Point(x + s, y + s), gfx::Point(x - s, y + s)});
+      break;
+    case psDiamond:
+      canvas->Polygon({gfx::Point(x, y - s), gfx::Point(x + s, y), gfx::Point(x, y + s),
+                       gfx::Point(x - s, y)});
+      break;
+  }
+}
 
 }  // namespace charts
