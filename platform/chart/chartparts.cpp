@@ -95,9 +95,10 @@ String TChartTitle::Caption() const {
 }
 
 bool TChartTitle::Showing() const {
-  if (!FVisible || FText->Count() == 0) return false;
+  // Blank lines still take their room (a title of spaces keeps a gap).
+  if (!FVisible) return false;
   for (int i = 0; i < FText->Count(); ++i)
-    if (!FText->Get(i).trimmed().isEmpty()) return true;
+    if (!FText->Get(i).isEmpty()) return true;
   return false;
 }
 
