@@ -91,6 +91,19 @@ TCustomChart::~TCustomChart() {
   FSeries.clear();
 }
 
+void TCustomChart::PartChanged() {
+  Invalidate();
+  UpdateAccessibleName();
+}
+
+void TCustomChart::UpdateAccessibleName() {
+  QWidget* w = Widget();
+  if (!w) return;
+  const String title = FTitle ? FTitle->Caption().simplified() : String();
+  w->setAccessibleName(title.isEmpty() ? Name() : title);
+  w->setAccessibleDescription(Hint());
+}
+
 void TCustomChart::SetView3D(bool value) {
   FView3D = value;
   Invalidate();

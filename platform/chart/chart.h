@@ -391,6 +391,8 @@ class TCustomChart : public ui::TCustomControl {
   void MouseMove(ui::TShiftState shift, int x, int y) override;
   void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+  // Screen readers hear the chart's title (its Name when it has none).
+  void UpdateAccessibleName() override;
 
  private:
   friend class TChartSeries;
@@ -400,6 +402,7 @@ class TCustomChart : public ui::TCustomControl {
   TChartScales ScalesFor(const gfx::TRect& plot) const;
   void ZoomToRect(const gfx::TRect& r);
   void ScrollBy(int dx, int dy);
+  void PartChanged();
 
   std::unique_ptr<TChartTitle> FTitle, FSubTitle, FFoot, FSubFoot;
   std::unique_ptr<TChartAxis> FLeftAxis, FRightAxis, FBottomAxis, FTopAxis;

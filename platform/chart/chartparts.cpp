@@ -34,7 +34,7 @@ void TChartPart::DescribeClass(rtl::TClassBuilder<TChartPart>&) {}
 rtl::TPersistent* TChartPart::GetOwner() const { return FChart; }
 
 void TChartPart::Changed() {
-  if (FChart) FChart->Invalidate();
+  if (FChart) FChart->PartChanged();
 }
 
 void TChartPart::Watch(gfx::TFont* font) {

@@ -120,6 +120,9 @@ void TChartSeries::SetShowInLegend(bool value) {
 }
 
 int TChartSeries::AddXY(double x, double y, const String& label, TColor color) {
+  // A point without a place on the X axis would break the order of the rest.
+  if (!std::isfinite(x))
+    throw rtl::EInvalidOperation(QStringLiteral("Invalid X value for series %1").arg(Name()));
   auto at = std::upper_bound(FValues.begin(), FValues.end(), x,
                              [](double v, const TChartValue& p) { return v < p.X; });
   const int index = int(at - FValues.begin());
@@ -149,17 +152,26 @@ const TChartValue& TChartSeries::Value(int index) const {
 double TChartSeries::XValue(int index) const { return Value(index).X; }
 double TChartSeries::YValue(int index) const { return Value(index).Y; }
 
+// Y values that are not numbers (gaps) count for nothing.
 double TChartSeries::MaxYValue() const {
-  if (FValues.empty()) return 0;
-  double m = FValues.front().Y;
-  for (const TChartValue& v : FValues) m = std::max(m, v.Y);
+  bool any = false;
+  double m = 0;
+  for (const TChartValue& v : FValues)
+    if (std::isfinite(v.Y)) {
+      m = any ? std::max(m, v.Y) : v.Y;
+      any = true;
+    }
   return m;
 }
 
 double TChartSeries::MinYValue() const {
-  if (FValues.empty()) return 0;
-  double m = FValues.front().Y;
-  for (const TChartValue& v : FValues) m = std::min(m, v.Y);
+  bool any = false;
+  double m = 0;
+  for (const TChartValue& v : FValues)
+    if (std::isfinite(v.Y)) {
+      m = any ? std::min(m, v.Y) : v.Y;
+      any = true;
+    }
   return m;
 }
 

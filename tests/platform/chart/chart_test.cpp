@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
@@ -75,6 +76,13 @@ TEST_F(Chart, SeriesKeepsItsPointsInXOrderAndKnowsItsRange) {
   EXPECT_EQ(s->MinYValue(), -10);
   EXPECT_EQ(s->MaxYValue(), 70);
   EXPECT_THROW(s->XValue(5), rtl::Exception);
+  // A gap (no Y) is kept but counts for nothing; no X is refused.
+  EXPECT_EQ(s->AddXY(10, std::nan("")), 5);
+  EXPECT_EQ(s->MaxYValue(), 70);
+  EXPECT_EQ(s->MinYValue(), -10);
+  EXPECT_THROW(s->AddXY(std::nan(""), 1), rtl::EInvalidOperation);
+  EXPECT_EQ(s->Count(), 6);
+  Render();  // draws across the gap
   s->Clear();
   EXPECT_EQ(s->Count(), 0);
 
@@ -362,6 +370,8 @@ TEST_F(Chart, LoadsFromAWindowDescription) {
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(chart->InheritsFrom(TCustomChart::StaticClass()));
   EXPECT_EQ(chart->Title()->Caption(), QStringLiteral("Temperature and moisture\nsecond line"));
+  EXPECT_EQ(chart->Widget()->accessibleName(),
+            QStringLiteral("Temperature and moisture second line"));
   EXPECT_EQ(chart->Legend()->Alignment(), laTop);
   EXPECT_EQ(chart->LeftAxis()->Title()->Caption(), QStringLiteral("Temperature"));
   EXPECT_FALSE(chart->RightAxis()->Automatic());
