@@ -3,7 +3,6 @@
 #include "platform/chart/chart.h"
 
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 
@@ -210,8 +209,7 @@ TChartScales TCustomChart::ScalesFor(const gfx::TRect& plot) const {
 
 void TCustomChart::ZoomToRect(const gfx::TRect& r) {
   const TChartScales s = ScalesFor(FScreenScales.Plot);
-  if (FBottomAxis->Visible())
-    FBottomAxis->SetMinMax(s.XValue(r.Left), s.XValue(r.Right));
+  if (FBottomAxis->Visible()) FBottomAxis->SetMinMax(s.XValue(r.Left), s.XValue(r.Right));
   if (FLeftAxis->Visible())
     FLeftAxis->SetMinMax(s.YValue(aLeftAxis, r.Bottom), s.YValue(aLeftAxis, r.Top));
   if (FRightAxis->Visible())
@@ -248,8 +246,10 @@ void TCustomChart::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int
   ui::TCustomControl::MouseDown(button, shift, x, y);
   if (FDrag != dkNone) return;
   FDragStart = FDragNow = gfx::Point(x, y);
-  if (button == ui::mbLeft && FScreenScales.Plot.Contains(FDragStart)) FDrag = dkZoom;
-  else if (button == ui::mbRight) FDrag = dkScroll;
+  if (button == ui::mbLeft && FScreenScales.Plot.Contains(FDragStart))
+    FDrag = dkZoom;
+  else if (button == ui::mbRight)
+    FDrag = dkScroll;
 }
 
 void TCustomChart::MouseMove(ui::TShiftState shift, int x, int y) {
@@ -281,9 +281,7 @@ void TCustomChart::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x
 
 // ---------------------------------------------------------- conversions ---
 
-double TCustomChart::XScreenToValue(int x) const {
-  return ScalesFor(FLastScales.Plot).XValue(x);
-}
+double TCustomChart::XScreenToValue(int x) const { return ScalesFor(FLastScales.Plot).XValue(x); }
 
 int TCustomChart::XValueToScreen(double value) const {
   return int(std::lround(ScalesFor(FLastScales.Plot).XPos(value)));

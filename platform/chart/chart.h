@@ -417,8 +417,8 @@ class TCustomChart : public ui::TCustomControl {
   bool FPrintProportional = true;
   bool FZoomed = false;
 
-  TChartScales FLastScales;   // the last drawing (any canvas)
-  TChartScales FScreenScales; // the last painting on screen (mouse work)
+  TChartScales FLastScales;    // the last drawing (any canvas)
+  TChartScales FScreenScales;  // the last painting on screen (mouse work)
   enum TDragKind { dkNone, dkZoom, dkScroll };
   TDragKind FDrag = dkNone;
   gfx::TPoint FDragStart, FDragNow;

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -22,10 +21,10 @@ namespace {
 using gfx::TCanvas;
 using gfx::TRect;
 
-constexpr int kMargin = 8;      // around the whole chart
-constexpr int kTick = 4;        // axis tick length
-constexpr int kLabelGap = 2;    // between a tick and its label
-constexpr int kTitleGap = 4;    // between an axis title and the labels
+constexpr int kMargin = 8;    // around the whole chart
+constexpr int kTick = 4;      // axis tick length
+constexpr int kLabelGap = 2;  // between a tick and its label
+constexpr int kTitleGap = 4;  // between an axis title and the labels
 constexpr TColor kGridColor = gfx::RGB(210, 210, 210);
 constexpr TColor kAxisColor = gfx::clBlack;
 
@@ -49,12 +48,34 @@ double NiceStep(double raw) {
 
 // Date-time steps (days), from a second to a year.
 double DateTimeStep(double raw) {
-  static const double steps[] = {
-      1.0 / 86400,  2.0 / 86400,  5.0 / 86400,  10.0 / 86400, 15.0 / 86400, 30.0 / 86400,
-      1.0 / 1440,   2.0 / 1440,   5.0 / 1440,   10.0 / 1440,  15.0 / 1440,  30.0 / 1440,
-      1.0 / 24,     2.0 / 24,     3.0 / 24,     4.0 / 24,     6.0 / 24,     12.0 / 24,
-      1,            2,            3,            7,            14,           30,
-      61,           91,           182,          365};
+  static const double steps[] = {1.0 / 86400,
+                                 2.0 / 86400,
+                                 5.0 / 86400,
+                                 10.0 / 86400,
+                                 15.0 / 86400,
+                                 30.0 / 86400,
+                                 1.0 / 1440,
+                                 2.0 / 1440,
+                                 5.0 / 1440,
+                                 10.0 / 1440,
+                                 15.0 / 1440,
+                                 30.0 / 1440,
+                                 1.0 / 24,
+                                 2.0 / 24,
+                                 3.0 / 24,
+                                 4.0 / 24,
+                                 6.0 / 24,
+                                 12.0 / 24,
+                                 1,
+                                 2,
+                                 3,
+                                 7,
+                                 14,
+                                 30,
+                                 61,
+                                 91,
+                                 182,
+                                 365};
   for (double s : steps)
     if (s >= raw * (1 - 1e-9)) return s;
   return NiceStep(raw / 365) * 365;
@@ -159,8 +180,10 @@ int DrawTitle(TCanvas* canvas, const TChartTitle* title, const TRect& r, int y) 
     const String line = title->Text()->Get(i);
     const int w = canvas->TextWidth(line);
     int x = r.Left + (r.Width() - w) / 2;
-    if (title->Alignment() == ui::taLeftJustify) x = r.Left;
-    else if (title->Alignment() == ui::taRightJustify) x = r.Right - w;
+    if (title->Alignment() == ui::taLeftJustify)
+      x = r.Left;
+    else if (title->Alignment() == ui::taRightJustify)
+      x = r.Right - w;
     canvas->TextOut(x, y + i * lh, line);
   }
   canvas->Brush()->SetStyle(gfx::bsSolid);
@@ -304,10 +327,10 @@ void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   if (footH + subFootH > 0) r.Bottom -= 4;
 
   // Legend.
-  const LegendLayout legend =
-      LayoutLegend(canvas, this, FLegend->Alignment() == laTop || FLegend->Alignment() == laBottom
-                                     ? r.Width()
-                                     : r.Width() / 3);
+  const LegendLayout legend = LayoutLegend(
+      canvas, this,
+      FLegend->Alignment() == laTop || FLegend->Alignment() == laBottom ? r.Width()
+                                                                        : r.Width() / 3);
   if (!legend.Items.empty()) {
     constexpr int gap = 8;
     int lx = 0, ly = 0;
@@ -377,8 +400,10 @@ void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
       p.Left = std::max(p.Left, r.Left + half);
       p.Right = std::min(p.Right, r.Right - half);
     }
-    if (round == 1) plot = p;
-    else s.Plot = p;
+    if (round == 1)
+      plot = p;
+    else
+      s.Plot = p;
   }
   if (plot.Right < plot.Left + 2) plot.Right = plot.Left + 2;
   if (plot.Bottom < plot.Top + 2) plot.Bottom = plot.Top + 2;

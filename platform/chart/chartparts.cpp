@@ -111,8 +111,7 @@ void TChartAxisTitle::DescribeClass(rtl::TClassBuilder<TChartAxisTitle>& c) {
   c.Property("Visible", &TChartAxisTitle::Visible, &TChartAxisTitle::SetVisible).Default(true);
 }
 
-TChartAxisTitle::TChartAxisTitle(TCustomChart* chart)
-    : TChartPart(chart), FFont(NewChartFont()) {
+TChartAxisTitle::TChartAxisTitle(TCustomChart* chart) : TChartPart(chart), FFont(NewChartFont()) {
   Watch(FFont.get());
 }
 

@@ -13,10 +13,10 @@ namespace charts {
 namespace {
 
 // Colours given to new series in turn, so two series never look alike.
-constexpr TColor kSeriesColors[] = {gfx::clRed,    gfx::clGreen,  gfx::RGB(255, 255, 0),
-                                    gfx::clBlue,   gfx::clWhite,  gfx::clGray,
+constexpr TColor kSeriesColors[] = {gfx::clRed,     gfx::clGreen, gfx::RGB(255, 255, 0),
+                                    gfx::clBlue,    gfx::clWhite, gfx::clGray,
                                     gfx::clFuchsia, gfx::clTeal,  gfx::clNavy,
-                                    gfx::clMaroon, gfx::clLime,   gfx::clSilver};
+                                    gfx::clMaroon,  gfx::clLime,  gfx::clSilver};
 int gNextColor = 0;
 
 }  // namespace
@@ -61,8 +61,7 @@ void TChartSeries::DescribeClass(rtl::TClassBuilder<TChartSeries>& c) {
   c.Property("Title", &TChartSeries::Title, &TChartSeries::SetTitle);
   c.Property("VertAxis", &TChartSeries::VertAxis, &TChartSeries::SetVertAxis).Default(aLeftAxis);
   c.Property("Visible", &TChartSeries::Visible, &TChartSeries::SetVisible).Default(true);
-  c.Property("XValuesDateTime", &TChartSeries::XValuesDateTime,
-             &TChartSeries::SetXValuesDateTime)
+  c.Property("XValuesDateTime", &TChartSeries::XValuesDateTime, &TChartSeries::SetXValuesDateTime)
       .Default(false);
 }
 
@@ -229,8 +228,10 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, do
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     if (t0 > t1) return false;
   }
   const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
@@ -344,8 +345,8 @@ void TLineSeries::DrawPointerSized(gfx::TCanvas* canvas, int x, int y, TColor co
       canvas->Polygon({gfx::Point(x, y - s), gfx::Point(x + s, y + s), gfx::Point(x - s, y + s)});
       break;
     case psDiamond:
-      canvas->Polygon({gfx::Point(x, y - s), gfx::Point(x + s, y), gfx::Point(x, y + s),
-                       gfx::Point(x - s, y)});
+      canvas->Polygon(
+          {gfx::Point(x, y - s), gfx::Point(x + s, y), gfx::Point(x, y + s), gfx::Point(x - s, y)});
       break;
   }
 }

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
-
 #include <cmath>
 #include <memory>
 
@@ -400,8 +399,7 @@ void Drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to) {
   QTest::mousePress(w, button, {}, from);
   for (int i = 1; i <= 4; ++i) {
     const QPointF p = from + (to - from) * i / 4;
-    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, button,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, button, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
   }
   QTest::mouseRelease(w, button, {}, to);
