@@ -84,6 +84,7 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Method("actMynameExecute", &F::actMynameExecute);
   c.Method("actDelRekordExecute", &F::actDelRekordExecute);
   c.Method("actDelObjectExecute", &F::actDelObjectExecute);
+  c.Method("actChartExecute", &F::actChartExecute);
   c.Method("uxdbGrHobjectsCellClick", &F::uxdbGrHobjectsCellClick);
   c.Method("uxdbGrHresultsCellClick", &F::uxdbGrHresultsCellClick);
   c.Method("uxdbGrHobjectsTitleBtnClick", &F::uxdbGrHobjectsTitleBtnClick);
@@ -143,6 +144,11 @@ void TVudeZezADIzor::CreateDataComponents() {
   FDQObiekty = named(new db::TFDQuery(this), "FDQObiekty");
   FDQObiekty->SetConnection(FDConnection1);
   FDQObiekty->SQL.SetText(QStringLiteral("select * from OBIEKTY where IDDEV = :IDdev"));
+  FDQWynikiAll = named(new db::TFDQuery(this), "FDQWynikiAll");
+  FDQWynikiAll->SetConnection(FDConnection1);
+  FDQWynikiAll->SQL.SetText(QStringLiteral(
+      "select * from WYNIKI \nleft join OBIEKTY on OBIEKTY.IDOB = WYNIKI.IDOB \n"
+      "where IDDEV = :IDdev\norder by DATACZAS"));
   dsObiekty = named(new db::TDataSource(this), "dsObiekty");
   dsObiekty->SetDataSet(FDQObiekty);
   dsDevices = named(new db::TDataSource(this), "dsDevices");

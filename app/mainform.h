@@ -57,6 +57,7 @@ class TDesignedLexicon;
 namespace app {
 
 using rtl::String;
+class TWykresForm;
 
 class TVudeZezADIzor : public ui::TForm {
   RTL_CLASS(TVudeZezADIzor)
@@ -190,6 +191,14 @@ class TVudeZezADIzor : public ui::TForm {
   // window (name, longest length: OK?) when set.
   std::function<bool(int)> AskHook;
   std::function<bool(String&, int)> EditNameHook;
+
+  // ---- the chart (chartcommand.cpp) ----
+  // Every result of the current device type in time order.
+  db::TFDQuery* FDQWynikiAll = nullptr;
+  // Fills the chart window from the current page: temperature, and on the
+  // moisture page moisture with a legend; then fits its axes.
+  void BuildChart(TWykresForm* window);
+  void actChartExecute(rtl::TObject* Sender);
 
   // ---- the meter download (download.cpp) ----
   db::TFDStoredProc* FDSP_AddObiekt = nullptr;      // P_UPDATEOBIEKT

@@ -9,8 +9,8 @@ first): lang1_pl.lng ... lang5_ru.lng.
 
 Run from this folder after changing a text: python3 make_languages.py
 Brand names, device names, addresses and abbreviations (the window title,
-"FTDI", "SN:", "FV:", the check columns' mark) stay as they are and have no
-line.
+"FTDI", "SN:", "FV:", the check columns' mark, the chart's units) stay as they
+are and have no line.
 """
 import os
 
@@ -157,6 +157,12 @@ PROPERTIES = [
     ('WykresForm', '', CAPTION, '', 'Chart', {
         'pl': 'Wykres', 'de': 'Diagramm', 'fr': 'Graphique', 'es': 'Gráfico',
         'ru': 'График'}),
+    ('btnPrint', 'WykresForm', CAPTION, '', 'Print chart', {
+        'pl': 'Drukuj wykres', 'de': 'Diagramm drucken', 'fr': 'Imprimer le graphique',
+        'es': 'Imprimir gráfico', 'ru': 'Печать графика'}),
+    ('BitBtn1', 'WykresForm', CAPTION, '', 'Export to picture', {
+        'pl': 'Eksport do obrazu', 'de': 'Als Bild exportieren', 'fr': 'Exporter en image',
+        'es': 'Exportar como imagen', 'ru': 'Экспорт в изображение'}),
     # The progress window.
     ('LabSearch', 'ProgresForm', CAPTION, '', 'Searching', {
         'pl': 'Wyszukiwanie urządzenia', 'de': 'Gerät wird gesucht',

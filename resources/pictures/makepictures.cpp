@@ -1,7 +1,8 @@
 // Draws the program's pictures into a folder:
 //   logo_en.png ... logo_ru.png  610 x 295, one per interface language
 //   banner.png                   1703 x 271
-//   glyph_*.png                  32 x 32 button glyphs
+//   glyph_*.png                  32 x 32 button glyphs (the main window's and
+//                                the chart window's zoom, fit and scroll)
 //   actions.png                  72 x 24 strip of 24 x 24 action pictures:
 //                                chart, edit a name, delete
 //   makepictures FOLDER
@@ -148,6 +149,37 @@ QImage Glyph(const QString& kind) {
     p.setBrush(Qt::white);
     p.drawRect(QRectF(3, 8, 26, 17));
     p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
+  } else if (kind == QLatin1String("zoomin") || kind == QLatin1String("zoomout")) {
+    // A magnifying glass with a plus or a minus.
+    p.setPen(QPen(kDeep, 3));
+    p.drawLine(QPointF(19, 19), QPointF(28, 28));
+    p.setPen(QPen(kDeep, 2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(13, 13), 9, 9);
+    p.drawLine(QPointF(9, 13), QPointF(17, 13));
+    if (kind == QLatin1String("zoomin")) p.drawLine(QPointF(13, 9), QPointF(13, 17));
+  } else if (kind == QLatin1String("fit")) {
+    // A frame with four arrow heads pointing at its corners.
+    p.drawRect(QRectF(9, 9, 14, 14));
+    const QPointF corners[] = {{3, 3}, {29, 3}, {29, 29}, {3, 29}};
+    for (const QPointF& c : corners) {
+      const double dx = c.x() < 16 ? 1 : -1, dy = c.y() < 16 ? 1 : -1;
+      p.drawLine(c, c + QPointF(5 * dx, 5 * dy));
+      p.drawLine(c, c + QPointF(5 * dx, 0));
+      p.drawLine(c, c + QPointF(0, 5 * dy));
+    }
+  } else if (kind == QLatin1String("left") || kind == QLatin1String("right") ||
+             kind == QLatin1String("up") || kind == QLatin1String("down")) {
+    // A filled arrow head, drawn pointing right and turned.
+    const double turn = kind == QLatin1String("right") ? 0
+                        : kind == QLatin1String("down") ? 90
+                        : kind == QLatin1String("left") ? 180
+                                                        : 270;
+    p.translate(16, 16);
+    p.rotate(turn);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDeep);
+    p.drawPolygon(QPolygonF({QPointF(-7, -11), QPointF(9, 0), QPointF(-7, 11)}));
   } else if (kind == QLatin1String("start")) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(30, 130, 60));
@@ -225,7 +257,8 @@ int main(int argc, char** argv) {
               .save(dir.filePath(QStringLiteral("logo_%1.png").arg(QLatin1String(l.Code))));
   }
   ok &= Banner().save(dir.filePath(QStringLiteral("banner.png")));
-  for (const char* g : {"report", "pdf", "xls", "date", "chart", "contact", "start"}) {
+  for (const char* g : {"report", "pdf", "xls", "date", "chart", "contact", "start",
+                        "zoomin", "zoomout", "fit", "left", "right", "up", "down"}) {
     ok &= Glyph(QLatin1String(g))
               .save(dir.filePath(QStringLiteral("glyph_%1.png").arg(QLatin1String(g))));
   }

@@ -33,40 +33,6 @@ class Download : public apptest::MainWindow {
     MainWindow::SetUp();
     qputenv("KORVI_METER_PACE", "instant");
   }
-  void TearDown() override {
-    app::ProgresForm = nullptr;
-    progress.reset();
-    MainWindow::TearDown();
-    qunsetenv("KORVI_METER");
-    qunsetenv("KORVI_METER_PACE");
-  }
-
-  // Attaches the simulated devices of `text` (the meter file format); each
-  // file gets a name of its own, as the link keeps the devices of a name.
-  void Attach(const QByteArray& text) {
-    static int files = 0;
-    const QString path = dir.filePath(QStringLiteral("meter%1.txt").arg(++files));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-    f.close();
-    qputenv("KORVI_METER", ("sim:" + path).toLocal8Bit());
-  }
-
-  // The main window and the progress window, with short waits.
-  void StartProgram() {
-    Start();
-    ASSERT_TRUE(form->DatabaseReady());
-    app::ProgresForm = nullptr;
-    progress.reset();
-    progress.reset(new app::TProgresForm(apptest::App()));
-    progress->FailureDisplayTime = 30;
-    app::ProgresForm = progress.get();
-    form->MeterTimings.Silence = 60;
-    form->MeterTimings.Settle = 0;
-    form->MeterTimings.Retry = 20;
-    form->MeterTimings.LineReady = 0;
-  }
 
   void Press() { form->ButtonConnectClick(form->ButtonConnect); }
 
@@ -104,8 +70,6 @@ class Download : public apptest::MainWindow {
       if (l->Visible()) shown << l->Name();
     return shown.join(QLatin1Char(','));
   }
-
-  std::unique_ptr<app::TProgresForm, ui::TFormDeleter> progress;
 };
 
 const QByteArray kMeter =

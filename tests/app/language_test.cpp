@@ -45,11 +45,13 @@ const char* const kFiles[] = {"lang1_pl.lng", "lang2_de.lng", "lang3_fr.lng", "l
                               "lang5_ru.lng"};
 
 // Texts that stay as they are in every language: the program's title, the
-// bridge's name, the meter's abbreviations and the check columns' mark.
+// bridge's name, the meter's abbreviations, the check columns' mark and the
+// chart's units.
 bool StaysAsItIs(const QString& text) {
   return text.startsWith(QStringLiteral("KORVELAN")) || text == QStringLiteral("FTDI") ||
          text == QStringLiteral("SN:") || text == QStringLiteral("FV:") ||
-         text == QString(QChar(0x221A));
+         text == QString(QChar(0x221A)) || text == QStringLiteral("[ °C ]") ||
+         text == QStringLiteral("[ % ]");
 }
 
 class Languages : public apptest::MainWindow {
@@ -67,8 +69,6 @@ class Languages : public apptest::MainWindow {
     app::ProgresForm = nullptr;
     CloseDialogs();
     apptest::MainWindow::TearDown();
-    qunsetenv("KORVI_METER");
-    qunsetenv("KORVI_METER_PACE");
   }
 
   // The main window and the four translated windows the program opens
@@ -77,14 +77,14 @@ class Languages : public apptest::MainWindow {
     Start();
     localisation::TLangKitCPC::SetDefaultEngine(form->LangKitEngine1);
     editName.reset(new app::TFormEditName(apptest::App()));
-    progres.reset(new app::TProgresForm(apptest::App()));
+    progress.reset(new app::TProgresForm(apptest::App()));
     pyt.reset(new app::TPytForm(apptest::App()));
     chart.reset(new app::TWykresForm(apptest::App()));
     apptest::App()->ProcessMessages();
   }
   void CloseDialogs() {
     editName.reset();
-    progres.reset();
+    progress.reset();
     pyt.reset();
     chart.reset();
   }
@@ -97,7 +97,7 @@ class Languages : public apptest::MainWindow {
   std::vector<Window> Windows() const {
     std::vector<Window> r;
     for (rtl::TComponent* w : std::initializer_list<rtl::TComponent*>{
-             form.get(), editName.get(), progres.get(), pyt.get(), chart.get()}) {
+             form.get(), editName.get(), progress.get(), pyt.get(), chart.get()}) {
       localisation::TLangKitCPC* client = nullptr;
       for (int i = 0; i < w->ComponentCount(); ++i) {
         if (auto* c = dynamic_cast<localisation::TLangKitCPC*>(w->Components(i))) client = c;
@@ -142,7 +142,6 @@ class Languages : public apptest::MainWindow {
   }
 
   std::unique_ptr<app::TFormEditName, ui::TFormDeleter> editName;
-  std::unique_ptr<app::TProgresForm, ui::TFormDeleter> progres;
   std::unique_ptr<app::TPytForm, ui::TFormDeleter> pyt;
   std::unique_ptr<app::TWykresForm, ui::TFormDeleter> chart;
 };
@@ -204,7 +203,7 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
     EXPECT_EQ(form->Label1->Caption(), s.Device);
     EXPECT_EQ(form->tsHumi->Caption(), s.MoistureTab);
     EXPECT_EQ(editName->BitBtn2->Caption(), s.Cancel);
-    EXPECT_EQ(progres->LabNodevice->Caption(), s.NotConnected);
+    EXPECT_EQ(progress->LabNodevice->Caption(), s.NotConnected);
     EXPECT_EQ(pyt->Label1->Caption(), s.Question);
     EXPECT_EQ(chart->Caption(), s.Chart);
     EXPECT_EQ(form->DesignedLexicon1->GetItem(6), s.Moisture);
@@ -243,23 +242,13 @@ TEST_F(Languages, TheChosenLanguageAndItsTextsSurviveARestart) {
 
 // Downloads store species names in the language chosen at the time.
 TEST_F(Languages, SpeciesNamesOfLaterDownloadsFollowTheLanguage) {
-  qputenv("KORVI_METER_PACE", "instant");
   StartAll();
-  app::ProgresForm = progres.get();
-  progres->FailureDisplayTime = 30;
-  form->MeterTimings.Silence = 60;
-  form->MeterTimings.Settle = 0;
-  form->MeterTimings.Retry = 20;
-  form->MeterTimings.LineReady = 0;
+  app::ProgresForm = progress.get();
+  progress->FailureDisplayTime = 30;
+  form->MeterTimings = {60, 0, 20, 0};
   // One meter file per download: wheat (species 0) first, spelt (2) later.
   auto download = [&](int languageIndex, const char* record) {
-    static int files = 0;
-    const QString path = dir.filePath(QStringLiteral("meter%1.txt").arg(++files));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("serial;PP000001\nidentity;OV000001;2.07\n") + record);
-    f.close();
-    qputenv("KORVI_METER", ("sim:" + path).toLocal8Bit());
+    Attach(QByteArray("serial;PP000001\nidentity;OV000001;2.07\n") + record);
     form->LangFlagsCombo1->Select(languageIndex);
     form->ButtonConnectClick(form->ButtonConnect);
     EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();

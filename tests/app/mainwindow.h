@@ -10,11 +10,14 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/dialogs/progresform.h"
 #include "app/mainform.h"
+#include "app/startup.h"
 #include "localisation/langdata.h"
 #include "localisation/langfile.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "tests/app/apptest.h"
 #include "tests/support/resultsdb.h"
@@ -39,7 +42,11 @@ class MainWindow : public ::testing::Test {
                             dir.filePath(QStringLiteral("GatunkiQMM.txt"))));
   }
   void TearDown() override {
+    app::ProgresForm = nullptr;
+    progress.reset();
     form.reset();
+    qunsetenv("KORVI_METER");
+    qunsetenv("KORVI_METER_PACE");
     qunsetenv("KORVI_PROGRAM_DIR");
     qunsetenv("KORVI_FORMS_DIR");
     qunsetenv("KORVI_REGISTRY");
@@ -48,6 +55,45 @@ class MainWindow : public ::testing::Test {
   void Start() {
     form.reset(new TVudeZezADIzor(apptest::App()));
     form->Show();
+    apptest::App()->ProcessMessages();
+  }
+
+  // Attaches the simulated devices of `text` (the meter file format), which
+  // answer at once; each file gets a name of its own, as the link keeps the
+  // devices of a name.
+  void Attach(const QByteArray& text) {
+    static int files = 0;
+    const QString path = dir.filePath(QStringLiteral("meter%1.txt").arg(++files));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    qputenv("KORVI_METER", ("sim:" + path).toLocal8Bit());
+    qputenv("KORVI_METER_PACE", "instant");
+  }
+
+  // The main window and the progress window, with short waits.
+  void StartProgram() {
+    Start();
+    ASSERT_TRUE(form->DatabaseReady());
+    app::ProgresForm = nullptr;
+    progress.reset();  // before the new one takes its name
+    progress.reset(new app::TProgresForm(apptest::App()));
+    progress->FailureDisplayTime = 30;
+    app::ProgresForm = progress.get();
+    form->MeterTimings = {60, 0, 20, 0};
+  }
+
+  // Starts the program and downloads the meter `meter` describes.
+  void StartAndDownload(const QByteArray& meter) {
+    Attach(meter);
+    StartProgram();
+    form->ButtonConnectClick(form->ButtonConnect);
+  }
+
+  void ShowPage(int index) {
+    form->PageControl1->SetActivePageIndex(index);
+    form->PageControl1Change(form->PageControl1);
     apptest::App()->ProcessMessages();
   }
 
@@ -94,6 +140,7 @@ class MainWindow : public ::testing::Test {
 
   QTemporaryDir dir;
   std::unique_ptr<TVudeZezADIzor, ui::TFormDeleter> form;
+  std::unique_ptr<app::TProgresForm, ui::TFormDeleter> progress;
 };
 
 }  // namespace apptest

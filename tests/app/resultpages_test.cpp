@@ -47,36 +47,11 @@ class ResultPages : public apptest::MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    const QString path = dir.filePath(QStringLiteral("meter.txt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(kMeter);
-    f.close();
-    qputenv("KORVI_METER", ("sim:" + path).toLocal8Bit());
-    qputenv("KORVI_METER_PACE", "instant");
-    Start();
-    ASSERT_TRUE(form->DatabaseReady());
-    progress.reset(new app::TProgresForm(apptest::App()));
-    progress->FailureDisplayTime = 30;
-    app::ProgresForm = progress.get();
-    form->MeterTimings = {60, 0, 20, 0};
-    form->ButtonConnectClick(form->ButtonConnect);
+    StartAndDownload(kMeter);
     ASSERT_EQ(form->LastDownload.Stored, 8)
-        << apptest::Errors().join(QLatin1Char('\n')).toStdString() << progress->LabError->Caption().toStdString();
+        << apptest::Errors().join(QLatin1Char('\n')).toStdString()
+        << progress->LabError->Caption().toStdString();
     ShowPage(0);
-  }
-  void TearDown() override {
-    app::ProgresForm = nullptr;
-    progress.reset();
-    MainWindow::TearDown();
-    qunsetenv("KORVI_METER");
-    qunsetenv("KORVI_METER_PACE");
-  }
-
-  void ShowPage(int index) {
-    form->PageControl1->SetActivePageIndex(index);
-    form->PageControl1Change(form->PageControl1);
-    apptest::App()->ProcessMessages();
   }
 
   // One text per row of `select` (its first column), read through a
@@ -120,8 +95,6 @@ class ResultPages : public apptest::MainWindow {
     ds->GotoBookmark(saved);
     return out;
   }
-
-  std::unique_ptr<app::TProgresForm, ui::TFormDeleter> progress;
 };
 
 TEST_F(ResultPages, GridsShowTheDownloadedObjectsAndTheCurrentObjectsResults) {

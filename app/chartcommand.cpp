@@ -1,0 +1,73 @@
+// "Chart": every result of the current page's device type, in time order,
+// into the chart window, which then opens modally.
+#include "app/chartform.h"
+#include "app/mainform.h"
+#include "localisation/lexicon.h"
+#include "platform/chart/chart.h"
+#include "platform/db/fields.h"
+#include "platform/db/query.h"
+#include "platform/ui/comctrls.h"
+
+namespace app {
+
+namespace {
+
+// A missing measurement leaves a gap rather than a point at zero.
+void AddPoint(charts::TLineSeries* series, db::TField* x, db::TField* y) {
+  if (!x->IsNull() && !y->IsNull()) series->AddXY(x->AsDateTime(), y->AsFloat());
+}
+
+String ObjectText(db::TDataSet* objects, const char* first, const char* second) {
+  if (!objects->Active() || objects->IsEmpty()) return String();
+  return objects->FieldByName(QString::fromLatin1(first))->AsString() + QStringLiteral(", ") +
+         objects->FieldByName(QString::fromLatin1(second))->AsString();
+}
+
+void SetTitle(charts::TChart* chart, const String& text) {
+  chart->Title()->Text()->Clear();
+  chart->Title()->Text()->Add(text);
+}
+
+}  // namespace
+
+void TVudeZezADIzor::BuildChart(TWykresForm* window) {
+  window->numerChart = PageControl1->ActivePageIndex();
+  const bool moisture = window->numerChart == 0;
+  charts::TChart* chart = window->Chart1;
+  window->SeriesT->Clear();
+  window->SeriesH->Clear();
+  chart->Legend()->SetVisible(false);
+  chart->RightAxis()->SetVisible(false);
+  SetTitle(chart, ObjectText(FDQObiekty, "NAZWA_DEV", "NAZWA_LONG"));
+  if (FDatabaseReady) {
+    FDQWynikiAll->Close();
+    FDQWynikiAll->ParamByName(QStringLiteral("IDdev"))->SetAsInteger(CurrentDeviceId());
+    FDQWynikiAll->Open();
+    db::TField* when = FDQWynikiAll->FieldByName(QStringLiteral("DATACZAS"));
+    db::TField* temperature = FDQWynikiAll->FieldByName(QStringLiteral("DANE2"));
+    db::TField* moistureValue = FDQWynikiAll->FieldByName(QStringLiteral("DANE1"));
+    for (FDQWynikiAll->First(); !FDQWynikiAll->Eof(); FDQWynikiAll->Next()) {
+      AddPoint(window->SeriesT, when, temperature);
+      if (moisture) {
+        chart->RightAxis()->SetVisible(true);
+        AddPoint(window->SeriesH, when, moistureValue);
+      }
+    }
+    FDQWynikiAll->Close();
+  }
+  if (moisture) {
+    window->SeriesT->SetTitle(DesignedLexicon1->GetItem(5));
+    window->SeriesH->SetTitle(DesignedLexicon1->GetItem(6));
+    chart->Legend()->SetVisible(true);
+    SetTitle(chart, ObjectText(FDQObiekty, "NAZWA_LONG", "OPIS"));
+  }
+  window->RescaleAxis();
+}
+
+void TVudeZezADIzor::actChartExecute(rtl::TObject*) {
+  if (!WykresForm) return;
+  BuildChart(WykresForm);
+  WykresForm->ShowModal();
+}
+
+}  // namespace app

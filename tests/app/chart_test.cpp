@@ -1,0 +1,205 @@
+// The chart window after a simulated download: what "Chart" puts into it on
+// each page, the fitted axes, and the zoom and scroll buttons.
+#include "app/chartform.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <cmath>
+
+#include "platform/chart/chart.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/application.h"
+#include "platform/ui/stdctrls.h"
+#include "tests/app/apptest.h"
+#include "tests/app/mainwindow.h"
+
+namespace {
+
+// Two samples and one probe; the lowest moisture is 1.5 %.
+const QByteArray kMeter =
+    "serial;PP000001\n"
+    "identity;OV000001;2.07\n"
+    "H;2021-03-20 10:00:00;1.5;25.0;0;1\n"
+    "H;2021-03-01 10:00:00;14.0;12.0;0;1\n"
+    "H;2021-04-10 10:00:00;13.5;8.0;1;2\n"
+    "P;1;Silo 1\n"
+    "T;1;2021-03-06 12:00:00;-4.0\n"
+    "T;1;2021-03-05 12:00:00;3.5\n";
+
+double Day(int year, int month, int day, int hour = 0) {
+  return rtl::EncodeDate(year, month, day) + rtl::EncodeTime(hour, 0, 0, 0);
+}
+
+std::vector<double> Ys(const charts::TChartSeries* s) {
+  std::vector<double> out;
+  for (int i = 0; i < s->Count(); ++i) out.push_back(s->YValue(i));
+  return out;
+}
+
+std::vector<double> Xs(const charts::TChartSeries* s) {
+  std::vector<double> out;
+  for (int i = 0; i < s->Count(); ++i) out.push_back(s->XValue(i));
+  return out;
+}
+
+class ChartWindow : public apptest::MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    window.reset(new app::TWykresForm(apptest::App()));
+    app::WykresForm = window.get();
+  }
+  void TearDown() override {
+    app::WykresForm = nullptr;
+    window.reset();
+    MainWindow::TearDown();
+  }
+  void Downloaded() {
+    StartAndDownload(kMeter);
+    ASSERT_EQ(form->LastDownload.Stored, 5) << apptest::Errors().join(u'\n').toStdString();
+  }
+  charts::TChartAxis* Left() const { return window->Chart1->LeftAxis(); }
+  charts::TChartAxis* Right() const { return window->Chart1->RightAxis(); }
+  charts::TChartAxis* Bottom() const { return window->Chart1->BottomAxis(); }
+  QString Title() const {
+    rtl::TStrings* text = window->Chart1->Title()->Text();
+    return text->Count() == 1 ? text->Strings(0) : QStringLiteral("(lines: %1)").arg(text->Count());
+  }
+
+  std::unique_ptr<app::TWykresForm, ui::TFormDeleter> window;
+};
+
+TEST_F(ChartWindow, MoisturePageChartsBothValuesOfEveryResultWithALegend) {
+  Downloaded();
+  ShowPage(0);
+  form->BuildChart(window.get());
+  EXPECT_EQ(window->numerChart, 0);
+  // All results of the device type, both samples, in time order.
+  const std::vector<double> when = {Day(2021, 3, 1, 10), Day(2021, 3, 20, 10),
+                                    Day(2021, 4, 10, 10)};
+  ASSERT_EQ(Xs(window->SeriesT).size(), 3u);
+  for (size_t i = 0; i < when.size(); ++i) {
+    EXPECT_NEAR(Xs(window->SeriesT)[i], when[i], 1e-6);
+    EXPECT_NEAR(Xs(window->SeriesH)[i], when[i], 1e-6);
+  }
+  EXPECT_EQ(Ys(window->SeriesT), (std::vector<double>{12.0, 25.0, 8.0}));
+  EXPECT_EQ(Ys(window->SeriesH), (std::vector<double>{14.0, 1.5, 13.5}));
+  EXPECT_TRUE(window->Chart1->Legend()->Visible());
+  EXPECT_TRUE(Right()->Visible());
+  EXPECT_EQ(window->SeriesT->Title(), QStringLiteral("Temperature"));
+  EXPECT_EQ(window->SeriesH->Title(), QStringLiteral("Moisture"));
+  // Species, then the sample's name (none given yet), of the current object.
+  EXPECT_EQ(Title(), QStringLiteral("Wheat, "));
+  // Axes fitted with a margin of 2; moisture never below 0; the last 30 days.
+  EXPECT_DOUBLE_EQ(Left()->Minimum(), 6.0);
+  EXPECT_DOUBLE_EQ(Left()->Maximum(), 27.0);
+  EXPECT_DOUBLE_EQ(Right()->Minimum(), 0.0);
+  EXPECT_DOUBLE_EQ(Right()->Maximum(), 16.0);
+  EXPECT_NEAR(Bottom()->Maximum(), when.back(), 1e-6);
+  EXPECT_NEAR(Bottom()->Minimum(), when.back() - 30, 1e-6);
+
+  QDir().mkpath(QStringLiteral("pictures"));
+  window->Show();
+  apptest::App()->ProcessMessages();
+  EXPECT_TRUE(window->Widget()->grab().toImage().save(QStringLiteral("pictures/chart_window.png")));
+  window->Hide();
+}
+
+TEST_F(ChartWindow, TemperaturePageChartsOneSeriesWithoutLegendOrRightAxis) {
+  Downloaded();
+  ShowPage(1);
+  form->BuildChart(window.get());
+  EXPECT_EQ(window->numerChart, 1);
+  EXPECT_EQ(Ys(window->SeriesT), (std::vector<double>{3.5, -4.0}));
+  EXPECT_EQ(window->SeriesH->Count(), 0);
+  EXPECT_FALSE(window->Chart1->Legend()->Visible());
+  EXPECT_FALSE(Right()->Visible());
+  // The probe's device name and the user's name for it (none given yet).
+  EXPECT_EQ(Title(), QStringLiteral("Silo 1, "));
+  EXPECT_DOUBLE_EQ(Left()->Minimum(), -6.0);
+  EXPECT_DOUBLE_EQ(Left()->Maximum(), 5.5);
+}
+
+TEST_F(ChartWindow, WithNoResultsTheSeriesStayEmptyAndTheLeftAxisSpansTwoEachWay) {
+  Start();
+  ASSERT_TRUE(form->DatabaseReady());
+  ShowPage(0);
+  form->BuildChart(window.get());
+  EXPECT_EQ(window->SeriesT->Count(), 0);
+  EXPECT_EQ(window->SeriesH->Count(), 0);
+  EXPECT_FALSE(Right()->Visible());
+  EXPECT_DOUBLE_EQ(Left()->Minimum(), -2.0);
+  EXPECT_DOUBLE_EQ(Left()->Maximum(), 2.0);
+}
+
+// A result without a temperature leaves a gap, not a point at zero.
+TEST_F(ChartWindow, AMissingValueIsNoPoint) {
+  Downloaded();
+  Exec(QStringLiteral("update WYNIKI set DANE2 = null where DANE1 = 1.5"));
+  ShowPage(0);
+  form->BuildChart(window.get());
+  EXPECT_EQ(Ys(window->SeriesT), (std::vector<double>{12.0, 8.0}));
+  EXPECT_EQ(window->SeriesH->Count(), 3);
+}
+
+TEST_F(ChartWindow, ButtonsZoomFitAndScrollByATenthOfTheSpan) {
+  Downloaded();
+  ShowPage(0);
+  form->BuildChart(window.get());
+  const double last = Bottom()->Maximum();
+  // Time later, then earlier: a 30-day window moves by 3 days a press.
+  window->BitBtn5->Click();
+  EXPECT_NEAR(Bottom()->Minimum(), last - 27, 1e-6);
+  EXPECT_NEAR(Bottom()->Maximum(), last + 3, 1e-6);
+  window->BitBtn7->Click();
+  window->BitBtn7->Click();
+  EXPECT_NEAR(Bottom()->Minimum(), last - 33, 1e-6);
+  EXPECT_NEAR(Bottom()->Maximum(), last - 3, 1e-6);
+  // Values lower, then higher: each axis by a tenth of its own span.
+  window->BitBtn6->Click();
+  EXPECT_NEAR(Left()->Minimum(), 6.0 - 2.1, 1e-9);
+  EXPECT_NEAR(Left()->Maximum(), 27.0 - 2.1, 1e-9);
+  EXPECT_NEAR(Right()->Minimum(), -1.6, 1e-9);
+  EXPECT_NEAR(Right()->Maximum(), 14.4, 1e-9);
+  window->BitBtn8->Click();
+  EXPECT_NEAR(Left()->Minimum(), 6.0, 1e-9);
+  EXPECT_NEAR(Left()->Maximum(), 27.0, 1e-9);
+  EXPECT_NEAR(Right()->Minimum(), 0.0, 1e-9);
+  EXPECT_NEAR(Right()->Maximum(), 16.0, 1e-9);
+  // Zooming in narrows the axes, zooming out widens them, fit restores.
+  window->BitBtn2->Click();
+  EXPECT_LT(Left()->Maximum() - Left()->Minimum(), 21.0);
+  window->BitBtn3->Click();
+  window->BitBtn3->Click();
+  EXPECT_GT(Left()->Maximum() - Left()->Minimum(), 21.0);
+  window->BitBtn4->Click();
+  EXPECT_DOUBLE_EQ(Left()->Minimum(), 6.0);
+  EXPECT_DOUBLE_EQ(Left()->Maximum(), 27.0);
+  EXPECT_NEAR(Bottom()->Minimum(), last - 30, 1e-6);
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+// The top band's button and the objects grid's menu item run the same
+// action, which opens the window modally over the chart it built.
+TEST_F(ChartWindow, TheChartButtonOpensTheWindowModally) {
+  Downloaded();
+  ShowPage(1);
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    ui::SafeCall([&] {
+      shown = window->Visible();
+      EXPECT_EQ(window->SeriesT->Count(), 2);
+      window->SetModalResult(ui::mrCancel);
+    });
+  });
+  dynamic_cast<ui::TButton*>(form->FindComponent(QStringLiteral("UxBitBtn1")))->Click();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(window->Visible());
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+}  // namespace
