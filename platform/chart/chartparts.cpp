@@ -192,9 +192,12 @@ void TChartAxis::Assign(rtl::TPersistent* source) {
   TChartPart::Assign(source);
 }
 
+// Switching the whole axis switches both ends with it.
 void TChartAxis::SetAutomatic(bool value) {
-  if (value == FAutomatic) return;
+  if (value == FAutomatic && value == FAutomaticMinimum && value == FAutomaticMaximum) return;
   FAutomatic = value;
+  FAutomaticMinimum = value;
+  FAutomaticMaximum = value;
   Changed();
 }
 
@@ -321,8 +324,9 @@ bool TChartAxis::IsDateTime() const {
 void TChartAxis::CalcRange(double& min, double& max) const {
   min = FMinimum;
   max = FMaximum;
-  const bool autoMin = FAutomatic || FAutomaticMinimum;
-  const bool autoMax = FAutomatic || FAutomaticMaximum;
+  // An end follows the data while the axis and that end are automatic.
+  const bool autoMin = FAutomatic && FAutomaticMinimum;
+  const bool autoMax = FAutomatic && FAutomaticMaximum;
   if (autoMin || autoMax) {
     double lo = 0, hi = 0;
     if (DataRange(lo, hi)) {

@@ -101,6 +101,10 @@ TEST_F(ChartWindow, MoisturePageChartsBothValuesOfEveryResultWithALegend) {
   EXPECT_DOUBLE_EQ(Right()->Maximum(), 16.0);
   EXPECT_NEAR(Bottom()->Maximum(), when.back(), 1e-6);
   EXPECT_NEAR(Bottom()->Minimum(), when.back() - 30, 1e-6);
+  double from = 0, to = 0;  // what the chart shows
+  Bottom()->CalcRange(from, to);
+  EXPECT_NEAR(from, when.back() - 30, 1e-6);
+  EXPECT_NEAR(to, when.back(), 1e-6);
 
   QDir().mkpath(QStringLiteral("pictures"));
   window->Show();

@@ -144,8 +144,9 @@ TEST_F(Chart, AutomaticRangesFollowTheDataOfEachAxis) {
   EXPECT_EQ(lo, 10);
   moist->SetVisible(true);
 
-  // Minimum is kept but ignored while AutomaticMinimum is on.
-  C->LeftAxis()->SetAutomatic(false);
+  // An end follows the data while both the axis and that end are
+  // automatic: a stored minimum counts once its end is manual, and the
+  // whole axis switches both ends.
   C->LeftAxis()->SetMinimum(0);
   C->LeftAxis()->CalcRange(lo, hi);
   EXPECT_EQ(lo, 18);
@@ -154,6 +155,16 @@ TEST_F(Chart, AutomaticRangesFollowTheDataOfEachAxis) {
   C->LeftAxis()->CalcRange(lo, hi);
   EXPECT_EQ(lo, 0);
   EXPECT_EQ(hi, 25);
+  C->LeftAxis()->SetAutomatic(false);
+  EXPECT_FALSE(C->LeftAxis()->AutomaticMaximum());
+  C->LeftAxis()->SetMaximum(40);
+  C->LeftAxis()->CalcRange(lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 40);
+  C->LeftAxis()->SetAutomatic(true);
+  EXPECT_TRUE(C->LeftAxis()->AutomaticMinimum());
+  C->LeftAxis()->CalcRange(lo, hi);
+  EXPECT_EQ(lo, 18);
 
   // AdjustMaxMin stores the data range and leaves the flags alone.
   C->RightAxis()->AdjustMaxMin();
