@@ -1,6 +1,6 @@
 #include "tests/app/apptest.h"
 
-#include "tests/support/testapp.h"
+#include "tests/fixtures/testapp.h"
 
 namespace apptest {
 

@@ -20,7 +20,7 @@
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "tests/app/apptest.h"
-#include "tests/support/resultsdb.h"
+#include "tests/fixtures/resultsdb.h"
 
 namespace apptest {
 

@@ -9,8 +9,8 @@
 
 #include "controls/registercontrols.h"
 #include "platform/ui/controls.h"
-#include "tests/support/resultsdb.h"
-#include "tests/support/testapp.h"
+#include "tests/fixtures/resultsdb.h"
+#include "tests/fixtures/testapp.h"
 
 namespace controlstest {
 

@@ -18,7 +18,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
-#include "tests/support/testapp.h"
+#include "tests/fixtures/testapp.h"
 
 using namespace charts;
 

@@ -1,6 +1,6 @@
 #include "tests/platform/ui/uitest.h"
 
-#include "tests/support/testapp.h"
+#include "tests/fixtures/testapp.h"
 
 namespace uitest {
 

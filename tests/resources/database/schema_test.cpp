@@ -12,7 +12,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
-#include "tests/support/resultsdb.h"
+#include "tests/fixtures/resultsdb.h"
 
 namespace {
 
