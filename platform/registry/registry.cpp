@@ -120,4 +120,51 @@ String TRegistry::ReadString(const String& name) const {
   return v == it->second.end() ? String() : v->second;
 }
 
+bool TRegistry::ReadValueData(const String& name, unsigned& kind, QByteArray& data) const {
+  kind = REG_NONE;
+  data.clear();
+  if (!ValueExists(name)) return false;
+  const String text = ReadString(name);
+  const String lower = text.toLower();
+  if (lower.startsWith(QLatin1String("dword:"))) {
+    bool ok = false;
+    const String digits = text.mid(6).trimmed();
+    const quint32 n = digits.toUInt(&ok, 16);
+    if (!ok || digits.size() > 8) return false;
+    for (int i = 0; i < 4; ++i) data.append(char((n >> (8 * i)) & 0xFF));
+    kind = REG_DWORD;
+    return true;
+  }
+  unsigned typed = REG_NONE;
+  String bytes;
+  if (lower.startsWith(QLatin1String("hex:"))) {
+    typed = REG_BINARY;
+    bytes = text.mid(4);
+  } else if (lower.startsWith(QLatin1String("hex("))) {
+    const auto close = text.indexOf(QLatin1String("):"));
+    bool ok = false;
+    if (close < 0) return false;
+    typed = text.mid(4, close - 4).toUInt(&ok, 16);
+    if (!ok) return false;
+    bytes = text.mid(close + 2);
+  } else {
+    data = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    data.append(2, '\0');
+    kind = REG_SZ;
+    return true;
+  }
+  for (const String& item : bytes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const String digits = item.trimmed();
+    const unsigned b = digits.toUInt(&ok, 16);
+    if (!ok || b > 0xFF) {
+      data.clear();
+      return false;
+    }
+    data.append(char(b));
+  }
+  kind = typed;
+  return true;
+}
+
 }  // namespace reg

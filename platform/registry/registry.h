@@ -11,6 +11,16 @@
 //
 // A key exists when it has a section or any section lies below it. Lines
 // starting with ';' or '#' are comments. Names compare ignoring case.
+//
+// A value is text (REG_SZ) unless it is written in one of the typed forms
+// of the system's registry export files:
+//   name=dword:0000000c        a 32-bit number in hexadecimal (REG_DWORD)
+//   name=hex:01,02,ff          bytes (REG_BINARY)
+//   name=hex(b):0c,00,00,00,00,00,00,00   bytes of the kind given in
+//                              hexadecimal (here REG_QWORD; hex(2) is
+//                              REG_EXPAND_SZ, hex(7) REG_MULTI_SZ, texts
+//                              as UTF-16LE bytes)
+// `ReadString` gives the value as written; `ReadValueData` its kind and bytes.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +38,9 @@ using HKEY = std::uintptr_t;
 constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u, HKEY_CURRENT_USER = 0x80000001u,
                HKEY_LOCAL_MACHINE = 0x80000002u, HKEY_USERS = 0x80000003u;
 constexpr unsigned KEY_READ = 0x20019, KEY_WRITE = 0x20006, KEY_ALL_ACCESS = 0xF003F;
+// Kinds of values.
+constexpr unsigned REG_NONE = 0, REG_SZ = 1, REG_EXPAND_SZ = 2, REG_BINARY = 3, REG_DWORD = 4,
+                   REG_MULTI_SZ = 7, REG_QWORD = 11;
 
 // The name of a root key as the store's sections write it; empty for an
 // unknown root.
@@ -57,6 +70,11 @@ class TRegistry : public rtl::TObject {
   bool ValueExists(const String& name) const;
   // The value of the open key ("" when missing).
   String ReadString(const String& name) const;
+  // The kind and bytes of a value of the open key as the system hands them
+  // out (a text as UTF-16LE with its terminating NUL, a REG_DWORD as 4
+  // little-endian bytes); false when the value is missing or its typed form
+  // is malformed.
+  bool ReadValueData(const String& name, unsigned& kind, QByteArray& data) const;
 
  private:
   String FullPath(const String& key) const;

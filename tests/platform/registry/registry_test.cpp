@@ -59,3 +59,37 @@ TEST_F(Registry, NothingIsRegisteredWithoutTheFile) {
 }
 
 }  // namespace
+
+TEST_F(Registry, TypedValuesGiveTheirKindAndBytes) {
+  Write(
+      "[HKEY_LOCAL_MACHINE\\Soft]\n"
+      "Text=ab\n"
+      "Number=dword:0000010c\n"
+      "Bytes=hex:01,ff\n"
+      "Big=hex(b):0c,00,00,00,00,00,00,01\n"
+      "Bad=dword:xyz\n"
+      "BadBytes=hex:1ff\n");
+  TRegistry r(KEY_READ);
+  r.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(r.OpenKeyReadOnly(QStringLiteral("Soft")));
+  unsigned kind = 99;
+  QByteArray data;
+  ASSERT_TRUE(r.ReadValueData(QStringLiteral("text"), kind, data));
+  EXPECT_EQ(kind, REG_SZ);
+  EXPECT_EQ(data, QByteArray("a\0b\0\0\0", 6));
+  ASSERT_TRUE(r.ReadValueData(QStringLiteral("Number"), kind, data));
+  EXPECT_EQ(kind, REG_DWORD);
+  EXPECT_EQ(data, QByteArray("\x0c\x01\0\0", 4));
+  ASSERT_TRUE(r.ReadValueData(QStringLiteral("Bytes"), kind, data));
+  EXPECT_EQ(kind, REG_BINARY);
+  EXPECT_EQ(data, QByteArray("\x01\xff", 2));
+  ASSERT_TRUE(r.ReadValueData(QStringLiteral("Big"), kind, data));
+  EXPECT_EQ(kind, REG_QWORD);
+  EXPECT_EQ(data.size(), 8);
+  EXPECT_EQ(r.ReadString(QStringLiteral("Number")), QStringLiteral("dword:0000010c"));
+  // Malformed typed forms and missing values are no values.
+  EXPECT_FALSE(r.ReadValueData(QStringLiteral("Bad"), kind, data));
+  EXPECT_FALSE(r.ReadValueData(QStringLiteral("BadBytes"), kind, data));
+  EXPECT_FALSE(r.ReadValueData(QStringLiteral("Missing"), kind, data));
+  EXPECT_EQ(kind, REG_NONE);
+}
