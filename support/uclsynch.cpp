@@ -1,9 +1,5 @@
 #include "support/uclsynch.h"
 
-#include <QCryptographicHash>
-
-#include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
@@ -11,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <cerrno>
+#include <ctime>
 #include <vector>
 
 #include "support/uclerrors.h"
@@ -147,7 +146,8 @@ std::string SharedName(const String& name) {
     }
   }
   if (enc.size() > 180)
-    enc = "#" + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().toStdString();
+    enc = "#" +
+          QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().toStdString();
   return out + enc;
 }
 

@@ -1,17 +1,16 @@
 #include "support/uclsynch.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QUuid>
-
 #include <cerrno>
 #include <chrono>
 #include <future>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "support/uclerrors.h"
@@ -113,7 +112,8 @@ TEST(UclMutex, NameGoesWithItsLastHandle) {
     FAIL() << "opened a mutex whose handles are all closed";
   } catch (const EUclMutexError& e) {
     EXPECT_EQ(e.LastError(), std::uint32_t(ENOENT));
-    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Failed to open mutex"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Failed to open mutex")))
+        << e.Message().toStdString();
   }
   TUclMutex again(nullptr, false, name);
   EXPECT_FALSE(again.Existed());
