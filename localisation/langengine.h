@@ -59,6 +59,8 @@ class TLangKitEngine : public TLangKitCore {
   virtual void ShowLanguageIn(TLangKitComponent* control, int languageIndex);
   void RefreshAllLangControls();
   void WriteBuiltInPicture(QByteArray& picture, int kind) const override;
+  // Runs the translation editor (langeditor.cpp).
+  String RunLanguageEditor(bool createMode) override;
 
  private:
   void DesignFlagPictureChanged();

@@ -2,10 +2,12 @@
 #include "platform/rtl/classregistry.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/imglist.h"
@@ -26,6 +28,7 @@ void RegisterControls() {
       TEdit::StaticClass(),           TProgressBar::StaticClass(),    TBitBtn::StaticClass(),
       TMenuItem::StaticClass(),       TPopupMenu::StaticClass(),      TAction::StaticClass(),
       TActionList::StaticClass(),     TImageList::StaticClass(),
+      TComboBox::StaticClass(),       TSaveDialog::StaticClass(),     TOpenPictureDialog::StaticClass(),
   });
 }
 

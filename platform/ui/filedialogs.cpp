@@ -1,0 +1,61 @@
+#include "platform/ui/filedialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include "platform/rtl/published.h"
+
+namespace ui {
+
+namespace {
+TFileDialogHook& Hook() {
+  static TFileDialogHook hook;
+  return hook;
+}
+}  // namespace
+
+RTL_CLASS_INFO(TFileDialog, rtl::TComponent)
+void TFileDialog::DescribeClass(rtl::TClassBuilder<TFileDialog>& c) {
+  c.Property("DefaultExt", &TFileDialog::DefaultExt, &TFileDialog::SetDefaultExt);
+  c.Property("FileName", &TFileDialog::FileName, &TFileDialog::SetFileName);
+  c.Property("Filter", &TFileDialog::Filter, &TFileDialog::SetFilter);
+  c.Property("InitialDir", &TFileDialog::InitialDir, &TFileDialog::SetInitialDir);
+  c.Property("Title", &TFileDialog::Title, &TFileDialog::SetTitle);
+}
+RTL_CLASS_INFO(TSaveDialog, TFileDialog)
+void TSaveDialog::DescribeClass(rtl::TClassBuilder<TSaveDialog>&) {}
+RTL_CLASS_INFO(TOpenPictureDialog, TFileDialog)
+void TOpenPictureDialog::DescribeClass(rtl::TClassBuilder<TOpenPictureDialog>&) {}
+
+TFileDialog::TFileDialog(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+
+String QtFileFilter(const String& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    out.append(parts[i] + QStringLiteral(" (") + patterns + u')');
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+bool TFileDialog::Execute() {
+  if (Hook()) return Hook()(*this);
+  String dir = FInitialDir;
+  if (!FFileName.isEmpty()) dir = QDir(dir).filePath(FFileName);
+  const String chosen =
+      Saving() ? QFileDialog::getSaveFileName(nullptr, FTitle, dir, QtFileFilter(FFilter))
+               : QFileDialog::getOpenFileName(nullptr, FTitle, dir, QtFileFilter(FFilter));
+  if (chosen.isEmpty()) return false;
+  FFileName = chosen;
+  return true;
+}
+
+TFileDialogHook SetFileDialogHook(TFileDialogHook hook) {
+  TFileDialogHook old = std::move(Hook());
+  Hook() = std::move(hook);
+  return old;
+}
+
+}  // namespace ui
