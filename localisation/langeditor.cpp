@@ -28,8 +28,7 @@ namespace localisation {
 
 namespace {
 
-constexpr rtl::Word VK_RETURN = 13, VK_LEFT = 37, VK_UP = 38, VK_DOWN = 40, VK_F = 'F',
-                    VK_F3 = 114;
+constexpr rtl::Word VK_RETURN = 13, VK_LEFT = 37, VK_UP = 38, VK_DOWN = 40, VK_F = 'F', VK_F3 = 114;
 
 int IndexOfCI(const QStringList& list, const String& s) {
   for (int i = 0; i < list.size(); ++i)
@@ -46,10 +45,10 @@ constexpr TRowColor cTranslated{34, 233, 0}, cInternal{248, 241, 3}, cGlobalSour
     cSource{212, 255, 40}, cGlobal{0, 102, 255}, cCancel{202, 34, 34}, cGlobalRemoved{238, 17, 17},
     cRestored{221, 85, 255}, cKeepSource{249, 198, 175}, cInvalid1{44, 160, 90},
     cInvalid2{44, 137, 160}, cInvalid3{124, 124, 124}, cNoSource{76, 108, 76};
-const ColorHint kHints[] = {{cTranslated, 34},   {cInternal, 31},      {cGlobalSource, 33},
-                            {cSource, 32},       {cGlobal, 35},        {cCancel, 36},
-                            {cGlobalRemoved, 48}, {cRestored, 37},     {cKeepSource, 38},
-                            {cInvalid1, 39},     {cInvalid2, 39},      {cInvalid3, 39}};
+const ColorHint kHints[] = {{cTranslated, 34},    {cInternal, 31}, {cGlobalSource, 33},
+                            {cSource, 32},        {cGlobal, 35},   {cCancel, 36},
+                            {cGlobalRemoved, 48}, {cRestored, 37}, {cKeepSource, 38},
+                            {cInvalid1, 39},      {cInvalid2, 39}, {cInvalid3, 39}};
 
 // Draws a row's colour square at the right end of the first column.
 class RightDecoration : public QStyledItemDelegate {
@@ -154,7 +153,6 @@ bool TLangEditorData::EditorAction(TEditorActions action, const String& param) {
         return false;
       TComponentStructure own = d.DataStruct;
       TLexiconData ownLex = d.DataLexicon;
-      const TLangIDs edited{d.Languages[idx], d.CurrentSuperiorLang.Name};
       // The source: the superior language as it reaches this one.
       String sup = d.CurrentSuperiorLang.Name;
       TLangIDs superior = d.CurrentSuperiorLang;
@@ -177,7 +175,6 @@ bool TLangEditorData::EditorAction(TEditorActions action, const String& param) {
           if (items->IsIncluded(n) && (items->GetLangDescent(n) & 0xFF) == DescentLoaded)
             d.DataLexicon.WriteItem(name, n, items->Get(n), DescentLoaded);
       }
-      (void)edited;
       return true;
     }
     case eaLoadLangForCreate: {
@@ -341,7 +338,7 @@ String TLangEditorData::SourceText(int row) const {
   TLexiconData& lex = const_cast<TLexiconData&>(SourceLexicon);
   const int item = WorkIndexes.GetWord(row);
   return lex.LexiconExists(name) && lex.IsIncluded(name, item) ? lex.ReadItem(name, item)
-                                                                : String();
+                                                               : String();
 }
 
 // ---- the window ----
@@ -416,9 +413,8 @@ TLanguageEditor::TLanguageEditor(rtl::TComponent* owner, TLangKitCore* engine)
   D->Data = std::make_unique<TLangEditorData>(engine);
   LData = D->Data.get();
   InitForm(QStringLiteral("langeditor"));
-  LangListEditor->SetOptions(
-      ui::TGridOptions{ui::goFixedVertLine, ui::goFixedHorzLine, ui::goVertLine, ui::goHorzLine,
-                       ui::goEditing});
+  LangListEditor->SetOptions(ui::TGridOptions{ui::goFixedVertLine, ui::goFixedHorzLine,
+                                              ui::goVertLine, ui::goHorzLine, ui::goEditing});
   D->Table = qobject_cast<QTableWidget*>(LangListEditor->Widget());
   QTableWidget* t = D->Table;
   t->setItemDelegateForColumn(0, new RightDecoration(t));  // owned by the table
@@ -712,8 +708,7 @@ String TLanguageEditor::GetEditorRow(int row) const { return CleanCellText(RowTe
 bool TLanguageEditor::RowTranslated(int row) const {
   if (row < 0 || row >= RowCount()) return false;
   if (D->PageIsLexicon) return true;
-  return (LData->WorkStruct.GetChangeable(LData->WorkIndexes.GetWord(row)) & StatusTranslated) !=
-         0;
+  return (LData->WorkStruct.GetChangeable(LData->WorkIndexes.GetWord(row)) & StatusTranslated) != 0;
 }
 
 String TLanguageEditor::SourceOf(int row) const { return LData->SourceText(row); }
@@ -929,8 +924,8 @@ bool TLanguageEditor::Search(TEditorSearchMode mode) {
   int start = SelectedRow < 0 ? 0 : SelectedRow + 1;
   if (typed != L.LastSearch) start = std::max(SelectedRow, 0);
   L.LastSearch = typed;
-  const bool designSource = rtl::AnsiSameText(fEngine->Data().CurrentSuperiorLang.Name,
-                                              fEngine->DesignLanguageName());
+  const bool designSource =
+      rtl::AnsiSameText(fEngine->Data().CurrentSuperiorLang.Name, fEngine->DesignLanguageName());
   auto find = [&](const String& in) -> int {
     int p = in.indexOf(typed);
     if (p < 0) p = in.toLower().indexOf(lower);
@@ -957,9 +952,7 @@ bool TLanguageEditor::Search(TEditorSearchMode mode) {
   return false;
 }
 
-bool TLanguageEditor::EditorOpened() const {
-  return OpenCellEditor(D->Table) != nullptr;
-}
+bool TLanguageEditor::EditorOpened() const { return OpenCellEditor(D->Table) != nullptr; }
 
 void TLanguageEditor::EditorSelect(int row, int start, int column, int length) {
   if (row < 0 || row >= RowCount()) return;
@@ -1017,9 +1010,8 @@ bool TLanguageEditor::SaveLanguage() {
     NormalizeISOCode(iso);
     L.EditorISO = iso;
   }
-  const String file = EditMode == 1
-                          ? fEngine->GetLanguageFile(L.EditorLang)
-                          : QDir(fEngine->GetLangsDirectory()).filePath(NewLangFile);
+  const String file = EditMode == 1 ? fEngine->GetLanguageFile(L.EditorLang)
+                                    : QDir(fEngine->GetLangsDirectory()).filePath(NewLangFile);
   if (!L.EditorAction(eaSaveLang, file)) {
     ui::MessageDlg(L.Lex(22), ui::mtError, {ui::mbOK});
     return false;
@@ -1059,8 +1051,7 @@ void TLanguageEditor::FindBtnClick(rtl::TObject*) {
   if (s.Contains(ui::ssShift)) mode.Include(seOriginal);
   Search(mode);
 }
-void TLanguageEditor::FindEditKeyDown(rtl::TObject* Sender, rtl::Word& Key,
-                                      ui::TShiftState Shift) {
+void TLanguageEditor::FindEditKeyDown(rtl::TObject* Sender, rtl::Word& Key, ui::TShiftState Shift) {
   if (Key == VK_RETURN) {
     TEditorSearchMode mode{seItem};
     if (Shift.Contains(ui::ssCtrl)) mode.Include(seSource);
@@ -1108,8 +1099,6 @@ void TLanguageEditor::FormCloseQuery(rtl::TObject*, bool& CanClose) {
   if (D->Saved || !LangModify) return;
   CanClose = ui::MessageDlg(LData->Lex(24), ui::mtConfirmation, {ui::mbYes, ui::mbNo}) == ui::mrYes;
 }
-
-bool TLanguageEditor::CloseQuery() { return ui::TForm::CloseQuery(); }
 
 // ---- the engine's entry ----
 

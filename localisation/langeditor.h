@@ -209,8 +209,6 @@ class TLanguageEditor : public ui::TForm {
                           int X, int Y);
   void FormCloseQuery(rtl::TObject* Sender, bool& CanClose);
 
-  bool CloseQuery() override;
-
  protected:
   void DoShow() override;
 

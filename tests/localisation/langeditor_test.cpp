@@ -77,8 +77,9 @@ void WritePolish(const QString& path) {
   TLexiconData lex;
   lex.NewLexicon(QStringLiteral("MainWin.Lexicon1"));
   lex.WriteItem(QStringLiteral("MainWin.Lexicon1"), 1, QStringLiteral("Pszenica"), DescentLoaded);
-  TLanguageFileSource src{QStringLiteral("Polski"), QStringLiteral("pl"), QString(), &st, &lex,
-                          QStringLiteral("LangKitEngine1"), QByteArray()};
+  TLanguageFileSource src{
+      QStringLiteral("Polski"),         QStringLiteral("pl"), QString(), &st, &lex,
+      QStringLiteral("LangKitEngine1"), QByteArray()};
   SaveLanguageFile(src, QStringLiteral("LANGUAGE_FILE"), path, TLFEncoding::UTF8);
 }
 
@@ -107,10 +108,11 @@ class LangEditorTest : public ::testing::Test {
     Main->EnsureCreated();
     Engine->RebuildLanguageList();
     Messages.clear();
-    OldMsg = ui::SetMessageDlgHook([this](const rtl::String& m, ui::TMsgDlgType, ui::TMsgDlgButtons) {
-      Messages.append(m);
-      return ui::mrYes;
-    });
+    OldMsg =
+        ui::SetMessageDlgHook([this](const rtl::String& m, ui::TMsgDlgType, ui::TMsgDlgButtons) {
+          Messages.append(m);
+          return ui::mrYes;
+        });
     OldBeep = ui::SetBeepHook([this] { ++Beeps; });
   }
 
@@ -336,6 +338,57 @@ TEST_F(LangEditorTest, SearchFindsRowTextsAndSourceTexts) {
     ed->Close();
   });
   EXPECT_EQ(ed->EditorExecute(1), QString());
+}
+
+TEST_F(LangEditorTest, KeysToggleMoveAndSearchAndTheFlagIsSaved) {
+  const QString flagFile =
+      qEnvironmentVariable("KORVI_SOURCE_DIR") + QStringLiteral("/resources/pictures/flags/pl.bmp");
+  ui::SetFileDialogHook([&](ui::TFileDialog& d) {
+    d.SetFileName(flagFile);
+    return true;
+  });
+  TLanguageEditor* ed = NewEditor();
+  WhenModal([&] {
+    SelectObject(QStringLiteral("Label1"));
+    QTableWidget* t = Table();
+    t->setCurrentCell(1, 1);
+    QTest::keyClick(t, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_FALSE(ed->RowTranslated(0));
+    EXPECT_EQ(ed->RowText(0), QStringLiteral("Temperature"));
+    QTest::keyClick(t, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_TRUE(ed->RowTranslated(0));
+    EXPECT_EQ(ed->RowText(0), QStringLiteral("Temperatura"));
+    // Down on the last row and Up on the first move between objects.
+    QTest::keyClick(t, Qt::Key_Down);
+    EXPECT_EQ(ed->ObjectCombo->SelectedText(), QStringLiteral("Label2"));
+    QTest::keyClick(Table(), Qt::Key_Up);
+    EXPECT_EQ(ed->ObjectCombo->SelectedText(), QStringLiteral("Label1"));
+    ed->FindEdit->SetText(QStringLiteral("Wilgot"));
+    QTest::keyClick(Table(), Qt::Key_F3);
+    EXPECT_EQ(Beeps, 1);
+    QTest::mouseClick(ed->FlagImage->Widget(), Qt::LeftButton);
+    EXPECT_FALSE(Engine->FlagStream.isEmpty());
+    QTest::mouseClick(ed->FinishBtn->Widget(), Qt::LeftButton);
+  });
+  EXPECT_EQ(ed->EditorExecute(1), QStringLiteral("Polski"));
+  QFile picture(flagFile);
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  TLanguageFileData saved = ReadBack(QStringLiteral("pl.lng"));
+  EXPECT_TRUE(saved.HasFlag);
+  EXPECT_EQ(saved.Flag, NormalizeFlagPicture(picture.readAll()));
+  ASSERT_NE(Line(saved, "Label1"), nullptr);
+  EXPECT_EQ(Line(saved, "Label1")->Translation, QStringLiteral("Temperatura"));
+
+  // A right click removes the flag after asking.
+  ed = NewEditor();
+  WhenModal([&] {
+    QTest::mouseClick(ed->FlagImage->Widget(), Qt::RightButton);
+    EXPECT_TRUE(Engine->FlagStream.isEmpty());
+    QTest::mouseClick(ed->FinishBtn->Widget(), Qt::LeftButton);
+  });
+  EXPECT_EQ(ed->EditorExecute(1), QStringLiteral("Polski"));
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("Do you really want to remove flag?")});
+  EXPECT_FALSE(ReadBack(QStringLiteral("pl.lng")).HasFlag);
 }
 
 TEST_F(LangEditorTest, ReadAndSaveFailuresAreReportedAndLoseNothing) {
