@@ -346,7 +346,7 @@ TEST_F(TftdichipTest, FreeingTheWrapperClosesItsDevice) {
   }
   tftdichip next;
   EXPECT_TRUE(next.openDeviceBySerial("PP000001"));
-  // The event thread cannot be started here, and stopping none says so.
+  // Stopping events that were never started says so.
   EXPECT_TRUE(next.setupCommEvents(nullptr, nullptr, nullptr));
   EXPECT_FALSE(next.stopCommEvents());
 }
