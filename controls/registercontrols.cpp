@@ -3,6 +3,7 @@
 #include "controls/uxbitbtn.h"
 #include "controls/uxdbgrid.h"
 #include "controls/uxgradient.h"
+#include "controls/uxselectcolumn.h"
 #include "controls/uxsortgrid.h"
 #include "platform/rtl/classregistry.h"
 
@@ -20,6 +21,7 @@ void RegisterControls() {
       TUxExDBGrid::StaticClass(),
       TUxExForm::StaticClass(),
       TUxForm::StaticClass(),
+      TfrmSelectColumn::StaticClass(),
       ui::TBitBtn::StaticClass(),
       ui::TDBGrid::StaticClass(),
   });

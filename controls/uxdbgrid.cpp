@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "controls/uxselectcolumn.h"
 #include "platform/ui/drawtext.h"
 
 namespace controls {
 
 RTL_DEFINE_ENUM(TSortMarker, "smNone", "smDown", "smUp")
 RTL_DEFINE_ENUM(TUxDBGridCellHintPosition, "gchpDefault", "gchpMouse")
+RTL_DEFINE_ENUM(TSelectColumn, "scDataBase", "scGrid")
 
 namespace {
 
@@ -76,6 +78,11 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("ShowMemos", &TUxDBGrid::ShowMemos, &TUxDBGrid::SetShowMemos).Default(true);
   c.Property("ShowTitleHint", &TUxDBGrid::ShowTitleHint, &TUxDBGrid::SetShowTitleHint)
       .Default(false);
+  c.Property("SelectColumn", &TUxDBGrid::SelectColumn, &TUxDBGrid::SetSelectColumn)
+      .Default(scDataBase);
+  c.Property("SelectColumnsDialogStrings", &TUxDBGrid::SelectColumnsDialogStrings,
+             &TUxDBGrid::SetSelectColumnsDialogStrings);
+  c.Property("OnSelectColumns", &TUxDBGrid::OnSelectColumns);
   c.Property("SortedField", &TUxDBGrid::SortedField, &TUxDBGrid::SetSortedField);
   c.Property("SortMarker", &TUxDBGrid::SortMarker, &TUxDBGrid::SetSortMarker).Default(smNone);
   c.Property("TitleArrow", &TUxDBGrid::TitleArrow, &TUxDBGrid::SetTitleArrow).Default(false);
@@ -122,7 +129,9 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
 }
 
 TUxDBGrid::TUxDBGrid(rtl::TComponent* owner)
-    : TUxExDBGrid(owner), FTextBuffer(std::make_unique<gfx::TBitmap>()) {
+    : TUxExDBGrid(owner),
+      FTextBuffer(std::make_unique<gfx::TBitmap>()),
+      FSelectColumnsDialogStrings(std::make_unique<TUxSelectDialogColumnStrings>()) {
   SetScrollBars(ui::ssBoth);
   SetDrawingStyle(ui::gdsThemed);
   // The platform's own cell drawing is off: this grid paints its cells.

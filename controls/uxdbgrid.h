@@ -13,8 +13,12 @@ namespace controls {
 
 enum TSortMarker { smNone, smDown, smUp };
 enum TUxDBGridCellHintPosition { gchpDefault, gchpMouse };
+// What the column chooser lists: the dataset's fields that have a column,
+// in field order, or the grid's columns in column order (reorderable).
+enum TSelectColumn { scDataBase, scGrid };
 const rtl::TTypeInfo* RtlTypeInfo(TSortMarker*);
 const rtl::TTypeInfo* RtlTypeInfo(TUxDBGridCellHintPosition*);
+const rtl::TTypeInfo* RtlTypeInfo(TSelectColumn*);
 
 // A glyph of the grids: a bitmap from the process-wide table.
 using TUxDBGridBitmap = gfx::TBitmap*;
@@ -51,7 +55,10 @@ std::unique_ptr<gfx::TBitmap> LoadGridBitmap(const String& name);
 gfx::TBitmap* GridIndicatorImage(int index);
 
 class TUxDBGrid;
+class TUxSelectDialogColumnStrings;
 
+// Lets the application replace the column chooser (DefaultDialog false).
+using TUxDBSelectColumnsEvent = rtl::TEvent<void(TUxDBGrid* Grid, bool& DefaultDialog)>;
 using TTitleClickEvent = rtl::TEvent<void(rtl::TObject* Sender, int ACol, db::TField* Field)>;
 using TCheckTitleBtnEvent =
     rtl::TEvent<void(rtl::TObject* Sender, int ACol, db::TField* Field, bool& Enabled)>;
@@ -220,6 +227,19 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   // The wheel's step in records: Ctrl a page, Shift one, else two.
   int WheelDistance(bool down, TShiftState shift) const;
 
+  // ---- the column chooser
+  TSelectColumn SelectColumn() const { return FSelectColumn; }
+  void SetSelectColumn(TSelectColumn value) { FSelectColumn = value; }
+  // The chooser's texts; assigning the property changes nothing.
+  TUxSelectDialogColumnStrings* SelectColumnsDialogStrings() const {
+    return FSelectColumnsDialogStrings.get();
+  }
+  void SetSelectColumnsDialogStrings(TUxSelectDialogColumnStrings*) {}
+  // Shows the chooser modally below the corner cell (unless OnSelectColumns
+  // declines it) and repaints the grid afterwards.
+  void ShowColumnsDialog();
+  TUxDBSelectColumnsEvent OnSelectColumns;
+
   TTitleClickEvent OnTitleBtnClick;
   TTitleClickEvent OnTitleBtnDblClick;
   TCheckTitleBtnEvent OnCheckButton;
@@ -249,6 +269,11 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   virtual void TitleButtonClicked(int ACol, db::TField* Field);
   virtual void CanPressTitleButton(int ACol, int ADepth, bool& Enabled);
   virtual bool TitleButtonDoubleClicked();
+  // A release of the corner title arrow: shows the column chooser.
+  virtual void TitleArrowClicked();
+  // Whether the corner cell shows the title arrow (TitleArrow with titles
+  // and an indicator column).
+  bool TitleArrowShown() const;
   void TrackTitleButton(int x, int y);
   void StopTitleTracking();
   void MoveWithSelection(bool select, int distance, TShiftState shift);
@@ -345,6 +370,9 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   db::TBookmark FSelectionAnchor;
   int FWheelRest = 0;
   int FScrollDisableCount = 0;
+  bool FTitleArrowDown = false;
+  TSelectColumn FSelectColumn = scDataBase;
+  std::unique_ptr<TUxSelectDialogColumnStrings> FSelectColumnsDialogStrings;
 };
 
 }  // namespace controls

@@ -266,6 +266,7 @@ void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int
   const bool active = DataLink()->Active();
   const int titles = TitleOffset();
   FLastTitleCol = -1;
+  if (button == ui::mbLeft && col == 0 && row == 0 && TitleArrowShown()) FTitleArrowDown = true;
   if (FTitleButtons && active && row >= 0 && row < titles && col >= IndicatorOffset()) {
     FLastTitleCol = col;
     if (button == ui::mbRight && Options().Contains(ui::dgColumnResize)) {
@@ -362,8 +363,21 @@ void TUxDBGrid::MouseUp(ui::TMouseButton button, TShiftState shift, int x, int y
     FSwapButtons = false;
     button = ui::mbLeft;
   }
+  if (button == ui::mbLeft && FTitleArrowDown) {
+    FTitleArrowDown = false;
+    int col = -1, row = -1;
+    if (x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight()) MouseToCell(x, y, col, row);
+    if (col == 0 && row == 0 && TitleArrowShown() && Columns()->Count() > 0) TitleArrowClicked();
+  }
   TUxExDBGrid::MouseUp(button, shift, x, y);
 }
+
+bool TUxDBGrid::TitleArrowShown() const {
+  const ui::TDBGridOptions o = Options();
+  return FTitleArrow && o.Contains(ui::dgTitles) && o.Contains(ui::dgIndicator);
+}
+
+void TUxDBGrid::TitleArrowClicked() { ShowColumnsDialog(); }
 
 int TUxDBGrid::WheelDistance(bool down, TShiftState shift) const {
   const int page = std::max(1, VisibleRowCount() - 1);

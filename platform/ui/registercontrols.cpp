@@ -2,6 +2,7 @@
 #include "platform/rtl/classregistry.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/progress.h"
@@ -28,6 +29,7 @@ void RegisterControls() {
       TEdit::StaticClass(),           TProgressBar::StaticClass(),    TBitBtn::StaticClass(),
       TMenuItem::StaticClass(),       TPopupMenu::StaticClass(),      TAction::StaticClass(),
       TActionList::StaticClass(),     TImageList::StaticClass(),
+      TCheckListBox::StaticClass(),   TCheckBox::StaticClass(),
       TComboBox::StaticClass(),       TSaveDialog::StaticClass(),     TOpenPictureDialog::StaticClass(),
   });
 }
