@@ -5,10 +5,6 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +12,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/formatsettings.h"
@@ -278,14 +277,14 @@ bool ForceFolders(const String& path) {
   return rtl::ForceDirectories(path);
 }
 
-String BackupSuffix(Integer n) {
-  return QStringLiteral(".~%1~").arg(n, 3, 10, QChar(u'0'));
-}
+String BackupSuffix(Integer n) { return QStringLiteral(".~%1~").arg(n, 3, 10, QChar(u'0')); }
 
 namespace {
 
 // `first` (the name of backup 1) with the suffix of backup `n`.
-String BackupName(const String& first, Integer n) { return rtl::ChangeFileExt(first, BackupSuffix(n)); }
+String BackupName(const String& first, Integer n) {
+  return rtl::ChangeFileExt(first, BackupSuffix(n));
+}
 
 // Makes room for backup `n - 1` to become backup `n`, moving the older
 // copies up first and dropping backup `maximum`.

@@ -45,9 +45,9 @@ using rtl::Word;
 
 // Folder identifiers of `SpecialFolderPath` (the numbers callers know them by).
 inline constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
-inline constexpr int CSIDL_PERSONAL = 0x0005;       // the user's documents
-inline constexpr int CSIDL_APPDATA = 0x001A;        // the user's settings
-inline constexpr int CSIDL_LOCAL_APPDATA = 0x001C;  // the user's data
+inline constexpr int CSIDL_PERSONAL = 0x0005;        // the user's documents
+inline constexpr int CSIDL_APPDATA = 0x001A;         // the user's settings
+inline constexpr int CSIDL_LOCAL_APPDATA = 0x001C;   // the user's data
 inline constexpr int CSIDL_COMMON_APPDATA = 0x0023;  // system-wide settings
 
 // The user's settings folder (`SpecialFolderPath(CSIDL_APPDATA)`).

@@ -157,8 +157,8 @@ void CopyCharsIntoString(const String& source, Integer fromIndex, String& dest, 
   if (fromIndex < 0 || toIndex < 0 || count <= 0) {
     return;
   }
-  const qsizetype n = std::min<qsizetype>(
-      {qsizetype(count), source.size() - fromIndex, dest.size() - toIndex});
+  const qsizetype n =
+      std::min<qsizetype>({qsizetype(count), source.size() - fromIndex, dest.size() - toIndex});
   if (n <= 0) {
     return;
   }

@@ -21,9 +21,8 @@ TEST(UclBase64, KnownTextsAndPadding) {
     const char* plain;
     const char* encoded;
   } cases[] = {
-      {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},  {"foobar", "Zm9vYmFy"},
-      {"\xff\xfe\xfd", "//79"},
+      {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},          {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Base64EncodeText(c.plain), QByteArray(c.encoded)) << c.plain;
@@ -85,7 +84,7 @@ TEST(UclBase64, DecoderSkipsForeignBytesAndDropsALoneLastCharacter) {
   text.replace("\r\n", "");
   EXPECT_EQ(Base64DecodeText(text), plain);
   EXPECT_EQ(Base64DecodeText(" Zm\r\n9v\tY!g=\x80=\xff"), QByteArray("foob"));
-  EXPECT_EQ(Base64DecodeText("Zm9vY"), QByteArray("foo"));  // a lone last character
+  EXPECT_EQ(Base64DecodeText("Zm9vY"), QByteArray("foo"));      // a lone last character
   EXPECT_EQ(Base64DecodeText("Zm9vYmE"), QByteArray("fooba"));  // missing padding
   EXPECT_EQ(Base64DecodeText("===\r\n"), QByteArray());
   EXPECT_EQ(Base64DecodeText("Z"), QByteArray());

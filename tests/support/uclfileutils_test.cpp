@@ -1,11 +1,7 @@
 #include "support/uclfileutils.h"
 
 #include <dlfcn.h>
-
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <optional>
 
 #include <QDateTime>
 #include <QDir>
@@ -13,10 +9,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <cmath>
+#include <optional>
 
-#include "platform/rtl/stringlist.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/stringlist.h"
 #include "support/uclerrors.h"
 
 namespace {
@@ -95,10 +93,13 @@ TEST(UclPaths, JoinsTrailingSlashesAndExtensions) {
     const char16_t* extension;
     const char16_t* expected;
   } extensions[] = {
-      {u"Korvi", u"ini", u"Korvi.ini"},      {u"Korvi.", u".ini", u"Korvi.ini"},
-      {u"Korvi.INI", u"ini", u"Korvi.INI"},  {u"Korvi.cfp", u"ini", u"Korvi.cfp.ini"},
+      {u"Korvi", u"ini", u"Korvi.ini"},
+      {u"Korvi.", u".ini", u"Korvi.ini"},
+      {u"Korvi.INI", u"ini", u"Korvi.INI"},
+      {u"Korvi.cfp", u"ini", u"Korvi.cfp.ini"},
       {u"/d.x/Korvi", u"cfp", u"/d.x/Korvi.cfp"},
-      {u"", u"ini", u""},                    {u"Korvi", u"", u"Korvi"},
+      {u"", u"ini", u""},
+      {u"Korvi", u"", u"Korvi"},
   };
   for (const auto& e : extensions) {
     EXPECT_EQ(PathEnsureExtension(QString::fromUtf16(e.name), QString::fromUtf16(e.extension)),
@@ -173,8 +174,7 @@ TEST_F(UclFileUtils, ExistenceAndModificationTime) {
   // A link is followed.
   ASSERT_TRUE(QFile::link(file, Path(u"link"_s)));
   EXPECT_TRUE(FileExistsNotFolder(Path(u"link"_s)));
-  EXPECT_NEAR(FileModifiedDateTime(Path(u"link"_s)), rtl::QDateTimeToDateTime(when),
-              1.0 / 86400);
+  EXPECT_NEAR(FileModifiedDateTime(Path(u"link"_s)), rtl::QDateTimeToDateTime(when), 1.0 / 86400);
 }
 
 TEST_F(UclFileUtils, CopyKeepsOrReplacesTheTarget) {
@@ -402,9 +402,9 @@ TEST(UclSystem, SmallQueries) {
   ZeroMemoryBlock(block + 3, -5);
   EXPECT_EQ(block[3], 4);
 
-  EXPECT_EQ(GuidText(QUuid(0x7DAD5201, 0x46EA, 0x11D5, 0xB0, 0xC0, 0x48, 0x54, 0xE8, 0x25, 0xF3,
-                           0x45)),
-            u"{7dad5201-46ea-11d5-b0c0-4854e825f345}"_s);
+  EXPECT_EQ(
+      GuidText(QUuid(0x7DAD5201, 0x46EA, 0x11D5, 0xB0, 0xC0, 0x48, 0x54, 0xE8, 0x25, 0xF3, 0x45)),
+      u"{7dad5201-46ea-11d5-b0c0-4854e825f345}"_s);
 
   const rtl::TClassInfo* list = rtl::TStringList::StaticClass();
   EXPECT_TRUE(ClassDescendsFromName(list, u"tstrings"_s));
