@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <cerrno>
 #include <ctime>
+#include <map>
 #include <vector>
 
 #include "support/uclerrors.h"
@@ -239,6 +240,35 @@ class TSharedMutex : public TUclWaitable {
   TSharedMutexData* FData = nullptr;
 };
 
+// The named mutexes this process holds handles to: every handle of one name
+// in this process shares one connection to the shared object, so closing one
+// of them never touches an ownership the others still stand for.
+std::mutex& NamedLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<String, std::weak_ptr<TSharedMutex>>& Named() {
+  static std::map<String, std::weak_ptr<TSharedMutex>> named;
+  return named;
+}
+
+THandle SharedMutexFor(const String& name, bool create, bool initialOwner, bool& existed, int& rc) {
+  std::lock_guard guard(NamedLock());
+  std::erase_if(Named(), [](const auto& entry) { return entry.second.expired(); });
+  if (auto known = Named()[name].lock()) {
+    existed = true;
+    return known;
+  }
+  auto m = std::make_shared<TSharedMutex>();
+  rc = m->Connect(name, create, initialOwner, existed);
+  if (rc != 0) {
+    Named().erase(name);
+    return nullptr;
+  }
+  Named()[name] = m;
+  return m;
+}
+
 [[noreturn]] void RaiseMutex(int code, const char* text) {
   throw EUclMutexError(std::uint32_t(code), QString::fromLatin1(text));
 }
@@ -282,25 +312,23 @@ TUclMutex::TUclMutex(const TSecurityAttributes* SecAttr, bool InitialOwner, cons
     FHandle = std::move(m);
     return;
   }
-  auto m = std::make_shared<TSharedMutex>();
   bool existed = false;
-  if (const int rc = m->Connect(Name, true, InitialOwner, existed); rc != 0)
-    RaiseMutex(rc, "Failed to create mutex");
+  int rc = 0;
+  FHandle = SharedMutexFor(Name, true, InitialOwner, existed, rc);
+  if (!FHandle) RaiseMutex(rc, "Failed to create mutex");
   FExisted = existed;
-  FHandle = std::move(m);
 }
 
 std::unique_ptr<TUclMutex> TUclMutex::Open(std::uint32_t Access, bool Inheritable,
                                            const String& Name) {
   (void)Access;
   (void)Inheritable;
-  auto m = std::make_shared<TSharedMutex>();
   bool existed = false;
-  // An unnamed mutex cannot be opened by name.
-  const int rc = Name.isEmpty() ? ENOENT : m->Connect(Name, false, false, existed);
-  if (rc != 0) RaiseMutex(rc, "Failed to open mutex");
+  int rc = ENOENT;  // an unnamed mutex cannot be opened by name
+  THandle handle = Name.isEmpty() ? nullptr : SharedMutexFor(Name, false, false, existed, rc);
+  if (!handle) RaiseMutex(rc, "Failed to open mutex");
   std::unique_ptr<TUclMutex> obj(new TUclMutex());
-  obj->FHandle = std::move(m);
+  obj->FHandle = std::move(handle);
   obj->FName = Name;
   obj->FExisted = true;
   return obj;

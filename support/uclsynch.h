@@ -14,7 +14,11 @@
 //   held reports `wrAbandoned`).
 // - A handle is a shared reference to the object: `Attach` adds one more
 //   reference, so several wrappers can hold one object and each closes only
-//   its own reference.
+//   its own reference. All handles of one name in one process share one
+//   reference to the shared object.
+// - When the last handle of this process to a mutex closes while one of its
+//   threads still owns the mutex, the ownership is given up (other processes
+//   see the mutex free, not abandoned).
 // - Waits never raise; `WaitAlertable` waits like `WaitFor` (nothing is ever
 //   queued to a thread here) and `wrIoCompletion` is never reported.
 //   `SignalAndWait` signals (releases) the other object, then waits on this

@@ -89,6 +89,12 @@ TEST(UclMutex, NamedMutexIsSharedByEveryHandleOfTheName) {
   EXPECT_FALSE(first.Existed());
   EXPECT_EQ(first.Name(), name);
   {
+    TUclMutex brief(nullptr, false, name);
+    EXPECT_TRUE(brief.Existed());
+  }
+  // Closing another handle of the name leaves this thread's ownership alone.
+  EXPECT_EQ(OnOtherThread([&] { return first.WaitFor(0); }), wrTimeout);
+  {
     TUclMutex second(nullptr, true, name);  // existing: initial ownership ignored
     EXPECT_TRUE(second.Existed());
     EXPECT_EQ(OnOtherThread([&] { return second.WaitFor(0); }), wrTimeout);
