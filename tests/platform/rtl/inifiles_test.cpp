@@ -1,0 +1,136 @@
+// The in-memory INI file: what it accepts on load, what it writes back, the
+// case and order rules, and the encodings of the file.
+#include "platform/rtl/inifiles.h"
+
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+namespace {
+
+QByteArray ReadAll(const QString& name) {
+  QFile f(name);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+void WriteAll(const QString& name, const QByteArray& bytes) {
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class MemIniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    saved = SetAnsiCodePage(1252);
+  }
+  void TearDown() override { SetAnsiCodePage(saved); }
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  QTemporaryDir dir;
+  int saved = 0;
+};
+
+}  // namespace
+
+TEST_F(MemIniFileTest, LoadsLooseTextAndRewritesItCanonically) {
+  const QString name = Path("loose.ini");
+  WriteAll(name,
+           "; a comment\r\n"
+           "orphan=before any section\r\n"
+           "\r\n"
+           "  [ Form1 ]  \n"
+           "  Width =  640 \n"
+           "Flag\n"
+           "; inside\n"
+           "[form1\\Grid]\r"
+           "Count=2\r"
+           "[FORM1]\n"
+           "width=800\n"
+           "Height=a=b\n");
+  TMemIniFile ini(name);
+  EXPECT_EQ(ini.Sections(), QStringList({"Form1", "form1\\Grid"}));
+  EXPECT_EQ(ini.SectionKeys("form1"), QStringList({"Width", "Flag", "Height"}));
+  EXPECT_EQ(ini.ReadString("FORM1", "WIDTH", "x"), "800");  // later value, first place
+  EXPECT_EQ(ini.ReadString("Form1", "Flag", "x"), "");
+  EXPECT_EQ(ini.ReadString("Form1", "Height", "x"), "a=b");
+  EXPECT_EQ(ini.ReadString("Form1", "orphan", "none"), "none");
+  EXPECT_EQ(ini.ReadString("Form1\\GRID", "count", "x"), "2");
+
+  ini.UpdateFile();
+  EXPECT_EQ(ReadAll(name),
+            "[Form1]\r\nWidth=800\r\nFlag=\r\nHeight=a=b\r\n\r\n"
+            "[form1\\Grid]\r\nCount=2\r\n\r\n");
+  // Loading what was written and writing it again gives the same bytes.
+  TMemIniFile again(name);
+  EXPECT_EQ(again.Bytes(), ReadAll(name));
+}
+
+TEST_F(MemIniFileTest, EditingKeepsOrderAndReplacesInPlace) {
+  TMemIniFile ini;
+  ini.WriteString("B", "one", "1");
+  ini.WriteString("A", "two", "2");
+  ini.WriteString("b", "ONE", "11");
+  ini.WriteString("B", "three", "3");
+  EXPECT_EQ(ini.Text(), "[B]\r\none=11\r\nthree=3\r\n\r\n[A]\r\ntwo=2\r\n\r\n");
+  ini.DeleteKey("B", "one");
+  ini.EraseSection("a");
+  EXPECT_EQ(ini.Text(), "[B]\r\nthree=3\r\n\r\n");
+  EXPECT_TRUE(ini.ValueExists("b", "THREE"));
+  EXPECT_FALSE(ini.ValueExists("B", "one"));
+  EXPECT_FALSE(ini.SectionExists("A"));
+  ini.Clear();
+  EXPECT_TRUE(ini.Sections().isEmpty());
+}
+
+TEST_F(MemIniFileTest, KeepsTheEncodingOfTheFileItLoaded) {
+  struct Case {
+    const char* name;
+    int codePage;
+  } cases[] = {{"utf8.ini", CP_UTF8}, {"utf16le.ini", CP_UTF16LE}, {"utf16be.ini", CP_UTF16BE}};
+  const QString text = QString::fromUtf8("[Sekcja]\r\nNazwa=Zażółć gęślą jaźń\r\n\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = Path(c.name);
+    const QByteArray bytes = EncodeText(text, c.codePage, true);
+    WriteAll(name, bytes);
+    TMemIniFile ini(name);
+    EXPECT_EQ(ini.Encoding(), c.codePage);
+    EXPECT_EQ(ini.ReadString("sekcja", "nazwa", ""), QString::fromUtf8("Zażółć gęślą jaźń"));
+    ini.UpdateFile();
+    EXPECT_EQ(ReadAll(name), bytes);
+  }
+}
+
+TEST_F(MemIniFileTest, NewFilesUseTheAnsiCodePageUnlessTextWouldBeLost) {
+  const QString name = Path("new.ini");
+  TMemIniFile ini(name);
+  ini.WriteString("S", "K", QString::fromUtf8("Café"));
+  ini.UpdateFile();
+  EXPECT_EQ(ReadAll(name), QByteArray("[S]\r\nK=Caf\xE9\r\n\r\n"));
+  // A Polish letter has no place in code page 1252: the file goes out as UTF-8.
+  ini.WriteString("S", "K", QString::fromUtf8("Łódź"));
+  ini.UpdateFile();
+  EXPECT_EQ(ReadAll(name), QByteArray("\xEF\xBB\xBF[S]\r\nK=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n\r\n"));
+  TMemIniFile back(name);
+  EXPECT_EQ(back.ReadString("S", "K", ""), QString::fromUtf8("Łódź"));
+}
+
+TEST_F(MemIniFileTest, MissingFileGivesEmptyContentAndUnwritableFileRaises) {
+  TMemIniFile ini(Path("absent.ini"));
+  EXPECT_TRUE(ini.Sections().isEmpty());
+  ini.WriteString("S", "K", "V");
+  ini.Rename(Path("no/such/folder/x.ini"), false);
+  EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+  // Renaming with reload replaces the content by the (missing) file's.
+  ini.Rename(Path("absent.ini"), true);
+  EXPECT_FALSE(ini.SectionExists("S"));
+}
