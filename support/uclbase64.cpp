@@ -1,6 +1,7 @@
 #include "support/uclbase64.h"
 
 #include <array>
+#include <cstddef>
 
 namespace support {
 
@@ -73,7 +74,7 @@ void Base64Encode(const void* input, Integer count, void* output) {
   if (count <= 0) {
     return;
   }
-  const Integer lines = count / kLineBytes;
+  const std::ptrdiff_t lines = count / kLineBytes;
   Base64EncodeFullLines(input, count, output);
   Base64EncodeNoBreaks(static_cast<const std::uint8_t*>(input) + lines * kLineBytes,
                        count % kLineBytes, static_cast<char*>(output) + lines * (kLineChars + 2));
@@ -149,7 +150,7 @@ RawByteString Base64DecodeText(const RawByteString& s) {
 
 RawByteString Base64OfBytes(const RawByteString& s) {
   const auto n = Integer(s.size());
-  RawByteString result((n + 2) / 3 * 4, Qt::Uninitialized);
+  RawByteString result((qsizetype(n) + 2) / 3 * 4, Qt::Uninitialized);
   Base64EncodeNoBreaks(s.constData(), n, result.data());
   return result;
 }
