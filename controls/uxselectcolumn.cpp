@@ -145,8 +145,7 @@ void TUxDBGrid::ShowColumnsDialog() {
     TUxDBGrid* Grid;
     ~RepaintAfter() { Grid->Invalidate(); }
   } repaint{this};
-  std::unique_ptr<TfrmSelectColumn, ui::TFormDeleter> form(
-      new TfrmSelectColumn(ui::Application));
+  std::unique_ptr<TfrmSelectColumn, ui::TFormDeleter> form(new TfrmSelectColumn(ui::Application));
   const gfx::TRect corner = CellRect(0, 0);
   if (!corner.IsEmpty()) {
     gfx::TPoint p = ClientToScreen(gfx::Point(corner.Left, corner.Bottom + 1));

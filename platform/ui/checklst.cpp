@@ -112,12 +112,10 @@ class TCheckListWidget : public QListWidget {
 
 RTL_CLASS_INFO(TCheckListBox, TWinControl)
 void TCheckListBox::DescribeClass(rtl::TClassBuilder<TCheckListBox>& c) {
-  c.Property("DragMode", &TCheckListBox::DragMode, &TCheckListBox::SetDragMode)
-      .Default(dmManual);
+  c.Property("DragMode", &TCheckListBox::DragMode, &TCheckListBox::SetDragMode).Default(dmManual);
   c.Property("ExtendedSelect", &TCheckListBox::ExtendedSelect, &TCheckListBox::SetExtendedSelect)
       .Default(true);
-  c.Property("ItemHeight", &TCheckListBox::ItemHeight, &TCheckListBox::SetItemHeight)
-      .Default(16);
+  c.Property("ItemHeight", &TCheckListBox::ItemHeight, &TCheckListBox::SetItemHeight).Default(16);
   c.Property("MultiSelect", &TCheckListBox::MultiSelect, &TCheckListBox::SetMultiSelect)
       .Default(false);
   c.Property("OnClickCheck", &TCheckListBox::OnClickCheck);
@@ -224,8 +222,8 @@ void TCheckListBox::SetItemIndex(int index) {
   }
   // As the platform's list: the current item of a single-selection list is
   // its selected item; a multiple-selection list keeps its selection.
-  list->setCurrentRow(index, FMultiSelect ? QItemSelectionModel::NoUpdate
-                                          : QItemSelectionModel::ClearAndSelect);
+  list->setCurrentRow(
+      index, FMultiSelect ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
 }
 
 bool TCheckListBox::Selected(int index) const { return ItemOf(List(), index)->isSelected(); }
@@ -325,8 +323,8 @@ bool TCheckListBox::ListMouseDown(TMouseButton button, TShiftState shift, int x,
   if (button != mbLeft) return false;
   FDragStart = gfx::Point(x, y);
   FPressIndex = ItemAtPos(x, y, true);
-  FPressInCheck = FPressIndex >= 0 && ItemEnabled(FPressIndex) &&
-                  x - ItemRect(FPressIndex).Left < CheckWidth();
+  FPressInCheck =
+      FPressIndex >= 0 && ItemEnabled(FPressIndex) && x - ItemRect(FPressIndex).Left < CheckWidth();
   // Dragging a multiple selection: a plain press on a selected item leaves
   // the selection as it is.
   return FDragMode == dmAutomatic && FMultiSelect && FPressIndex >= 0 && Selected(FPressIndex) &&
@@ -377,9 +375,8 @@ void TCheckBox::DescribeClass(rtl::TClassBuilder<TCheckBox>& c) {
 TCheckBox::TCheckBox(rtl::TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 97, 17);
   auto* w = new QCheckBox();
-  QObject::connect(w, &QCheckBox::toggled, w, [this](bool on) {
-    SafeCall([this, on] { SetChecked(on); });
-  });
+  QObject::connect(w, &QCheckBox::toggled, w,
+                   [this](bool on) { SafeCall([this, on] { SetChecked(on); }); });
   SetWidget(w);
   SetTabStop(true);
 }

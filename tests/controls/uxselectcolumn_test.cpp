@@ -2,18 +2,19 @@
 // corner title arrow, columns ticked and unticked with real clicks and
 // keys, the refusal to hide the last column, OK against Escape, and the
 // order of the grid's columns afterwards, in both list modes.
+#include "controls/uxselectcolumn.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
-#include "controls/uxselectcolumn.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formloader.h"
@@ -222,8 +223,7 @@ TEST_F(ChooserTest, DatabaseModeListsFieldsInFieldOrderAndAppliesTicksOnOk) {
     const gfx::TRect corner = grid->CellRect(0, 0);
     const gfx::TPoint at = grid->ClientToScreen(gfx::Point(corner.Left, corner.Bottom + 1));
     EXPECT_EQ(f->Widget()->geometry().topLeft(), QPoint(at.X, at.Y));
-    EXPECT_EQ(Items(f),
-              (QStringList{"idwyn", "Date", "Moisture", "-Temperature"}));
+    EXPECT_EQ(Items(f), (QStringList{"idwyn", "Date", "Moisture", "-Temperature"}));
     EXPECT_FALSE(f->cbWithFieldName->Visible()) << "no field-name option text";
     EXPECT_EQ(f->clbList->ItemIndex(), 0);
     // Room for six items at least; the list shows whole items.
@@ -283,8 +283,8 @@ TEST_F(ChooserTest, FieldNamesShowBehindDifferingTitlesWhileTheOptionIsTicked) {
     EXPECT_EQ(f->Warning(), QStringLiteral("Keep one!"));
     ClickCheck(f, 0);  // unapplied: the rebuild drops it
     ClickBox(f);
-    EXPECT_EQ(Items(f), (QStringList{"idwyn", "Date [DATACZAS]", "Moisture [DANE1]",
-                                     "Temperature [DANE2]"}));
+    EXPECT_EQ(Items(f),
+              (QStringList{"idwyn", "Date [DATACZAS]", "Moisture [DANE1]", "Temperature [DANE2]"}));
     ClickBox(f);
     EXPECT_EQ(Items(f), (QStringList{"idwyn", "Date", "Moisture", "Temperature"}));
     Key(f, Qt::Key_Escape);
@@ -342,12 +342,11 @@ TEST_F(ChooserTest, DatabaseModeNeverDrags) {
 }
 
 TEST_F(ChooserTest, TextsComeFromTheWindowDescription) {
-  ui::LoadFormText(grid.get(), QStringLiteral(
-                                   "object G: TUxDBGrid\n"
-                                   "  SelectColumn = scGrid\n"
-                                   "  SelectColumnsDialogStrings.Caption = 'Spalten'\n"
-                                   "  SelectColumnsDialogStrings.OK = '&Gut'\n"
-                                   "end\n"));
+  ui::LoadFormText(grid.get(), QStringLiteral("object G: TUxDBGrid\n"
+                                              "  SelectColumn = scGrid\n"
+                                              "  SelectColumnsDialogStrings.Caption = 'Spalten'\n"
+                                              "  SelectColumnsDialogStrings.OK = '&Gut'\n"
+                                              "end\n"));
   EXPECT_EQ(grid->SelectColumn(), controls::scGrid);
   Choose([&](TfrmSelectColumn* f) {
     EXPECT_EQ(f->Caption(), QStringLiteral("Spalten"));
