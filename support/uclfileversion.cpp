@@ -66,11 +66,8 @@ QByteArray MakeProgramBlock() {
   const QStringList given = QStringLiteral(KORVI_VERSION).split(QLatin1Char('.'));
   Word parts[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4 && i < given.size(); ++i) parts[i] = Word(given[i].toUInt());
-  const String version = QStringLiteral("%1.%2.%3.%4")
-                             .arg(parts[0])
-                             .arg(parts[1])
-                             .arg(parts[2])
-                             .arg(parts[3]);
+  const String version =
+      QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]);
   TVSFixedFileInfo fixed;
   fixed.dwSignature = VS_FFI_SIGNATURE;
   fixed.dwStrucVersion = 0x00010000;
@@ -100,9 +97,8 @@ QByteArray MakeProgramBlock() {
   AppendWord(translation, 1200);
   const QByteArray stringInfo = Node(QStringLiteral("StringFileInfo"), {}, 0, 1,
                                      {Node(QStringLiteral("040904B0"), {}, 0, 1, table)});
-  const QByteArray varInfo =
-      Node(QStringLiteral("VarFileInfo"), {}, 0, 1,
-           {Node(QStringLiteral("Translation"), translation, 4, 0)});
+  const QByteArray varInfo = Node(QStringLiteral("VarFileInfo"), {}, 0, 1,
+                                  {Node(QStringLiteral("Translation"), translation, 4, 0)});
   return Node(QStringLiteral("VS_VERSION_INFO"), fixedBytes, 52, 0, {stringInfo, varInfo});
 }
 
@@ -250,10 +246,10 @@ String HexDigitsOf(String key) {
   return digits;
 }
 
-const char* const kVersionKeys[] = {"Comments",       "CompanyName",     "FileDescription",
-                                    "FileVersion",    "InternalName",    "LegalCopyright",
+const char* const kVersionKeys[] = {"Comments",        "CompanyName",      "FileDescription",
+                                    "FileVersion",     "InternalName",     "LegalCopyright",
                                     "LegalTradeMarks", "OriginalFilename", "ProductName",
-                                    "ProductVersion", "SpecialBuild",    "PrivateBuild"};
+                                    "ProductVersion",  "SpecialBuild",     "PrivateBuild"};
 
 // Part `n` (0 major, 1 minor, 2 release, 3 build) of a version text.
 String VersionPart(String text, int n) {
@@ -305,17 +301,28 @@ bool VerQueryRootValue(const QByteArray& block, const char*& value, Cardinal& si
 
 String VerLanguageName(Word langId) {
   switch (langId) {
-    case 0x0405: return QStringLiteral("Czech");
-    case 0x0407: return QStringLiteral("German (Germany)");
-    case 0x0409: return QStringLiteral("English (United States)");
-    case 0x040A: return QStringLiteral("Spanish (Spain, Traditional Sort)");
-    case 0x040C: return QStringLiteral("French (France)");
-    case 0x0410: return QStringLiteral("Italian (Italy)");
-    case 0x0415: return QStringLiteral("Polish");
-    case 0x0419: return QStringLiteral("Russian");
-    case 0x0809: return QStringLiteral("English (United Kingdom)");
-    case 0x0C0A: return QStringLiteral("Spanish (Spain, International Sort)");
-    default: return QStringLiteral("Language Neutral");
+    case 0x0405:
+      return QStringLiteral("Czech");
+    case 0x0407:
+      return QStringLiteral("German (Germany)");
+    case 0x0409:
+      return QStringLiteral("English (United States)");
+    case 0x040A:
+      return QStringLiteral("Spanish (Spain, Traditional Sort)");
+    case 0x040C:
+      return QStringLiteral("French (France)");
+    case 0x0410:
+      return QStringLiteral("Italian (Italy)");
+    case 0x0415:
+      return QStringLiteral("Polish");
+    case 0x0419:
+      return QStringLiteral("Russian");
+    case 0x0809:
+      return QStringLiteral("English (United Kingdom)");
+    case 0x0C0A:
+      return QStringLiteral("Spanish (Spain, International Sort)");
+    default:
+      return QStringLiteral("Language Neutral");
   }
 }
 
@@ -355,7 +362,7 @@ TUclFileVersionInfo::TUclFileVersionInfo(TAttachTag, QByteArray data)
 }
 
 std::unique_ptr<TUclFileVersionInfo> TUclFileVersionInfo::Attach(const void* versionInfoData,
-                                                                  Integer size) {
+                                                                 Integer size) {
   QByteArray data;
   if (versionInfoData != nullptr && size > 0)
     data = QByteArray(static_cast<const char*>(versionInfoData), size);
@@ -396,8 +403,8 @@ void TUclFileVersionInfo::ExtractData() {
         const String digits = HexDigitsOf(table.Key);
         if (digits.size() != 8) RaiseNoVersionInfo();
         const Integer index = Integer(FLanguages.size());
-        FLanguages.push_back({Word(digits.left(4).toUInt(nullptr, 16)),
-                              Word(digits.mid(4).toUInt(nullptr, 16))});
+        FLanguages.push_back(
+            {Word(digits.left(4).toUInt(nullptr, 16)), Word(digits.mid(4).toUInt(nullptr, 16))});
         for (int s = Align4(table.ValuePos + table.ValueLength); s + 4 <= table.End;) {
           TBlockReader::THeader item;
           if (!r.ReadHeader(s, table.End, item)) RaiseNoVersionInfo();
@@ -406,10 +413,10 @@ void TUclFileVersionInfo::ExtractData() {
             if (item.ValueLength != 0) value = r.Text(item.ValuePos, item.End);
           } else if (item.Type == 0) {
             if (item.ValueLength >= 1 && item.ValueLength <= 4) {
-              value = QStringLiteral("$") + QStringLiteral("%1")
-                                                .arg(r.Word32(item.ValuePos), item.ValueLength * 2,
-                                                     16, QLatin1Char('0'))
-                                                .toUpper();
+              value = QStringLiteral("$") +
+                      QStringLiteral("%1")
+                          .arg(r.Word32(item.ValuePos), item.ValueLength * 2, 16, QLatin1Char('0'))
+                          .toUpper();
             } else if (r.Wide() && item.ValueLength != 0) {
               value = r.WideText(item.ValuePos, item.End);
             }
@@ -439,8 +446,8 @@ void TUclFileVersionInfo::ExtractData() {
   }
 
   const Cardinal flags = FFixedInfo.dwFileFlags & FFixedInfo.dwFileFlagsMask;
-  const std::pair<Cardinal, TFileFlag> bits[] = {{0x01, ffDebug},      {0x10, ffInfoInferred},
-                                                 {0x04, ffPatched},    {0x02, ffPreRelease},
+  const std::pair<Cardinal, TFileFlag> bits[] = {{0x01, ffDebug},        {0x10, ffInfoInferred},
+                                                 {0x04, ffPatched},      {0x02, ffPreRelease},
                                                  {0x08, ffPrivateBuild}, {0x20, ffSpecialBuild}};
   FFileFlags = TFileFlags();
   for (const auto& [bit, flag] : bits)
@@ -474,8 +481,7 @@ String TUclFileVersionInfo::VersionLanguageId(const TLangIdRec& langIdRec) {
 String TUclFileVersionInfo::VersionLanguageName(Word langId) { return VerLanguageName(langId); }
 
 String TUclFileVersionInfo::GetCustomFieldValue(const String& fieldName) const {
-  if (fieldName.isEmpty())
-    throw EUclFileVersionInfoError(QStringLiteral("No value was supplied"));
+  if (fieldName.isEmpty()) throw EUclFileVersionInfoError(QStringLiteral("No value was supplied"));
   if (FItems->IndexOfName(fieldName) < 0)
     throw EUclFileVersionInfoError(
         rtl::Format(QStringLiteral("The value %s was not found."), {fieldName}));
@@ -549,17 +555,11 @@ String TUclFileVersionInfo::FileVersionMajor() const { return VersionPart(FileVe
 String TUclFileVersionInfo::FileVersionMinor() const { return VersionPart(FileVersion(), 1); }
 String TUclFileVersionInfo::FileVersionRelease() const { return VersionPart(FileVersion(), 2); }
 String TUclFileVersionInfo::FileVersionBuild() const { return VersionPart(FileVersion(), 3); }
-String TUclFileVersionInfo::ProductVersionMajor() const {
-  return VersionPart(ProductVersion(), 0);
-}
-String TUclFileVersionInfo::ProductVersionMinor() const {
-  return VersionPart(ProductVersion(), 1);
-}
+String TUclFileVersionInfo::ProductVersionMajor() const { return VersionPart(ProductVersion(), 0); }
+String TUclFileVersionInfo::ProductVersionMinor() const { return VersionPart(ProductVersion(), 1); }
 String TUclFileVersionInfo::ProductVersionRelease() const {
   return VersionPart(ProductVersion(), 2);
 }
-String TUclFileVersionInfo::ProductVersionBuild() const {
-  return VersionPart(ProductVersion(), 3);
-}
+String TUclFileVersionInfo::ProductVersionBuild() const { return VersionPart(ProductVersion(), 3); }
 
 }  // namespace support

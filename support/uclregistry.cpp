@@ -53,9 +53,9 @@ bool OpenAndQuery(HKEY root, const String& key, const String& name, bool raise, 
   const String relative = StripRootKeyName(root, key);
   reg::TRegistry registry(RegistryViewAccess(reg::KEY_READ));
   registry.SetRootKey(root);
-  const bool opened = !reg::RootKeyName(root).isEmpty() &&
-                      registry.OpenKeyReadOnly(relative.isEmpty() ? QStringLiteral("\\")
-                                                                  : relative);
+  const bool opened =
+      !reg::RootKeyName(root).isEmpty() &&
+      registry.OpenKeyReadOnly(relative.isEmpty() ? QStringLiteral("\\") : relative);
   if (!opened) {
     if (raise) RaiseOpenKey(root, key);
     return false;

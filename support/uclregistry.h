@@ -19,10 +19,10 @@
 
 namespace support {
 
+using reg::HKEY;
 using rtl::Cardinal;
 using rtl::Integer;
 using rtl::String;
-using reg::HKEY;
 
 inline constexpr HKEY HKEY_CLASSES_ROOT = reg::HKEY_CLASSES_ROOT;
 inline constexpr HKEY HKEY_CURRENT_USER = reg::HKEY_CURRENT_USER;

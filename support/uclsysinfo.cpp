@@ -18,7 +18,8 @@ namespace support {
 
 namespace {
 
-const QString kCurrentVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
+const QString kCurrentVersionKey =
+    QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
 
 bool IsReported62(const TSystemVersionReport& r) {
   return r.MajorVersion == 6 && r.MinorVersion == 2;
@@ -26,21 +27,22 @@ bool IsReported62(const TSystemVersionReport& r) {
 
 // The two halves of the registry's "CurrentVersion" text.
 Integer CurrentVersionPart(const TSystemVersionReport& r, bool major) {
-  const String fallback = QString::number(r.MajorVersion) + QLatin1Char('.') +
-                          QString::number(r.MinorVersion);
+  const String fallback =
+      QString::number(r.MajorVersion) + QLatin1Char('.') + QString::number(r.MinorVersion);
   const String text = ReadRegistryTextOr(HKEY_LOCAL_MACHINE, kCurrentVersionKey,
                                          QStringLiteral("CurrentVersion"), fallback);
   const auto dot = text.indexOf(QLatin1Char('.'));
-  const String part = major ? (dot < 0 ? text : text.left(dot)) : (dot < 0 ? String() : text.mid(dot + 1));
+  const String part =
+      major ? (dot < 0 ? text : text.left(dot)) : (dot < 0 ? String() : text.mid(dot + 1));
   return rtl::StrToIntDef(part.trimmed(), Integer(major ? r.MajorVersion : r.MinorVersion));
 }
 
 Integer VersionNumber(const TSystemVersionReport& r, bool major) {
   if (!IsReported62(r)) return Integer(major ? r.MajorVersion : r.MinorVersion);
-  const Integer n = ReadRegistryIntegerOr(
-      HKEY_LOCAL_MACHINE, kCurrentVersionKey,
-      major ? QStringLiteral("CurrentMajorVersionNumber") : QStringLiteral("CurrentMinorVersionNumber"),
-      -1);
+  const Integer n = ReadRegistryIntegerOr(HKEY_LOCAL_MACHINE, kCurrentVersionKey,
+                                          major ? QStringLiteral("CurrentMajorVersionNumber")
+                                                : QStringLiteral("CurrentMinorVersionNumber"),
+                                          -1);
   return n != -1 ? n : CurrentVersionPart(r, major);
 }
 
@@ -163,8 +165,8 @@ TWindowsRelease ClassifyWindowsVersion(const TSystemVersionReport& report) {
   TWindowsRelease release = ClassifyNT(report);
   // Version 10 reports itself in several ways; whatever the route, major 10
   // with minor 0 is Windows 10 or Server 2016.
-  const bool effectiveMajor10 =
-      report.MajorVersion == 10 || (IsReported62(report) && WindowsMajorVersionNumber(report) == 10);
+  const bool effectiveMajor10 = report.MajorVersion == 10 ||
+                                (IsReported62(report) && WindowsMajorVersionNumber(report) == 10);
   if (release == wvUnknown && effectiveMajor10 && WindowsMinorVersionNumber(report) == 0)
     release = report.Workstation ? wvWin10 : wvWinServer2016;
   return release;

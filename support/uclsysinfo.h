@@ -67,9 +67,9 @@ struct TSystemVersionReport {
   Cardinal PlatformId = 2;  // 1: the 9x family, 2: NT
   Cardinal MajorVersion = 10;
   Cardinal MinorVersion = 0;
-  String ServicePack;        // the service-pack text
-  bool Workstation = true;   // the version query succeeded with product type 1
-  bool ServerR2 = false;     // system metric 89 (SM_SERVERR2) non-zero
+  String ServicePack;       // the service-pack text
+  bool Workstation = true;  // the version query succeeded with product type 1
+  bool ServerR2 = false;    // system metric 89 (SM_SERVERR2) non-zero
   Word NativeArchitecture = 0;
   Cardinal KernelVersion = 0;  // see the header comment
 };

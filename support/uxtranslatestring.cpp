@@ -25,13 +25,16 @@ rtl::Char FirstNonDigit(const String& format) {
   return QChar(kUnset);
 }
 
-String ProgramBaseName() { return rtl::ChangeFileExt(rtl::ExtractFileName(ModuleFilePath()), String()); }
+String ProgramBaseName() {
+  return rtl::ChangeFileExt(rtl::ExtractFileName(ModuleFilePath()), String());
+}
 
 String SizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
 
 QScreen* PrimaryScreen() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                      : nullptr;
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+             ? QGuiApplication::primaryScreen()
+             : nullptr;
 }
 
 ui::TCustomForm* OwningForm(const rtl::TComponent* expander) {

@@ -23,22 +23,24 @@ std::unique_ptr<TUclFileVersionInfo> Read(const QByteArray& block) {
 Node GoodRoot() {
   QByteArray shortBinary;
   DWord(shortBinary, 0x1234);  // two bytes of value, two of padding
-  return Root(
-      {{"StringFileInfo",
-        {},
-        0,
-        1,
-        {{"040904B0",
-          {},
-          0,
-          1,
-          {Text("CompanyName", "Acme"), Text("FileVersion", " 1, 2 ,3, 4"),
-           Text("ProductVersion", "5.6"), Text("ProductName", "Korvi"), Text("Empty", ""),
-           {"Short", shortBinary, 2, 0, {}},
-           {"Long", WideText("Hi"), 6, 0, {}}}},
-         {"0x0415x04E2", {}, 0, 1, {Text("CompanyName", "Akme")}}}},
-       Translations({0x04B00409u, 0x04E20415u})},
-      Fixed(0xFEEF04BDu, 0x00010002u, 0x00030004u, 0x00050006u, 0x00070008u, 0x3F, 0x43));
+  return Root({{"StringFileInfo",
+                {},
+                0,
+                1,
+                {{"040904B0",
+                  {},
+                  0,
+                  1,
+                  {Text("CompanyName", "Acme"),
+                   Text("FileVersion", " 1, 2 ,3, 4"),
+                   Text("ProductVersion", "5.6"),
+                   Text("ProductName", "Korvi"),
+                   Text("Empty", ""),
+                   {"Short", shortBinary, 2, 0, {}},
+                   {"Long", WideText("Hi"), 6, 0, {}}}},
+                 {"0x0415x04E2", {}, 0, 1, {Text("CompanyName", "Akme")}}}},
+               Translations({0x04B00409u, 0x04E20415u})},
+              Fixed(0xFEEF04BDu, 0x00010002u, 0x00030004u, 0x00050006u, 0x00070008u, 0x3F, 0x43));
 }
 
 }  // namespace
@@ -150,14 +152,14 @@ TEST(FileVersionInfo, MalformedBlocksHoldNoVersionInformation) {
 
 TEST(FileVersionInfo, UnknownBlocksAndItemTypesEndTheParse) {
   // An item of type 2 ends it: the items before it stay, nothing after is read.
-  Node stop = Root({{"StringFileInfo",
-                     {},
-                     0,
-                     1,
-                     {{"040904B0", {}, 0, 1, {Text("A", "1"), {"B", WideText("2"), 2, 2, {}},
-                                             Text("C", "3")}},
-                      {"041504E2", {}, 0, 1, {Text("A", "4")}}}},
-                    Translations({0x04B00409u})});
+  Node stop = Root(
+      {{"StringFileInfo",
+        {},
+        0,
+        1,
+        {{"040904B0", {}, 0, 1, {Text("A", "1"), {"B", WideText("2"), 2, 2, {}}, Text("C", "3")}},
+         {"041504E2", {}, 0, 1, {Text("A", "4")}}}},
+       Translations({0x04B00409u})});
   const auto a = Read(Write(stop));
   EXPECT_EQ(a->LanguageCount(), 1);
   EXPECT_EQ(a->Items().Count(), 1);
@@ -169,21 +171,24 @@ TEST(FileVersionInfo, UnknownBlocksAndItemTypesEndTheParse) {
   EXPECT_EQ(b->Items().Count(), 0);
   // Translations: exact needs equal counts, otherwise one is enough; each
   // must be one of the languages.
-  const Node table{"StringFileInfo", {}, 0, 1,
-                   {{"040904B0", {}, 0, 1, {}}, {"041504E2", {}, 0, 1, {}}}};
-  EXPECT_FALSE(Read(Write(Root({table, Translations({0x04B00409u})})))->TranslationMatchesLanguages(true));
-  EXPECT_TRUE(Read(Write(Root({table, Translations({0x04B00409u})})))->TranslationMatchesLanguages(false));
+  const Node table{
+      "StringFileInfo", {}, 0, 1, {{"040904B0", {}, 0, 1, {}}, {"041504E2", {}, 0, 1, {}}}};
+  EXPECT_FALSE(
+      Read(Write(Root({table, Translations({0x04B00409u})})))->TranslationMatchesLanguages(true));
+  EXPECT_TRUE(
+      Read(Write(Root({table, Translations({0x04B00409u})})))->TranslationMatchesLanguages(false));
   EXPECT_FALSE(Read(Write(Root({table, Translations({0x04B00409u, 0x04B00407u})})))
                    ->TranslationMatchesLanguages(true));
   EXPECT_FALSE(Read(Write(Root({table})))->TranslationMatchesLanguages(false));
 }
 
 TEST(FileVersionInfo, BlocksOfByteText) {
-  Node root = Root({{"StringFileInfo",
-                     {},
-                     0,
-                     1,
-                     {{"040904E4", {}, 0, 1, {{"ProductName", QByteArray("Ansi\0", 5), 5, 1, {}}}}}}});
+  Node root =
+      Root({{"StringFileInfo",
+             {},
+             0,
+             1,
+             {{"040904E4", {}, 0, 1, {{"ProductName", QByteArray("Ansi\0", 5), 5, 1, {}}}}}}});
   const auto info = Read(Write(root, false));
   EXPECT_EQ(info->ProductName(), "Ansi");
   EXPECT_EQ(info->GetLanguageIds(0), "040904E4");

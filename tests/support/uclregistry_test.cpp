@@ -101,11 +101,9 @@ TEST_F(RegistryReads, NumbersAndTheOrRoutinesThatNeverRaise) {
     Integer expected;
   };
   const Case cases[] = {
-      {"Soft\\Key", "Twelve", 12},   {"Soft\\Key", "Number", 42},
-      {"Soft\\Key", "Big", 5},       {"Soft\\Key", "Bytes", 7},
-      {"Soft\\Key", "Word", -1},     {"Soft\\Key", "TooBig", -1},
-      {"Soft\\Key", "Missing", -1},  {"Soft\\Nope", "Twelve", -1},
-      {"HKCU\\Soft\\Key", "Twelve", -1},
+      {"Soft\\Key", "Twelve", 12},  {"Soft\\Key", "Number", 42},  {"Soft\\Key", "Big", 5},
+      {"Soft\\Key", "Bytes", 7},    {"Soft\\Key", "Word", -1},    {"Soft\\Key", "TooBig", -1},
+      {"Soft\\Key", "Missing", -1}, {"Soft\\Nope", "Twelve", -1}, {"HKCU\\Soft\\Key", "Twelve", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -92,7 +92,8 @@ TEST_F(Expander, DatesAndTimesFollowTheirFormats) {
     const QString before = rtl::FormatDateTime(format, rtl::Now());
     const QString got = t.TranslateString(in);
     const QString after = rtl::FormatDateTime(format, rtl::Now());
-    EXPECT_TRUE(got == "Log_" + before + ".txt" || got == "Log_" + after + ".txt") << got.toStdString();
+    EXPECT_TRUE(got == "Log_" + before + ".txt" || got == "Log_" + after + ".txt")
+        << got.toStdString();
   };
   expect("Log_%DATE%.txt", "dd_mm_yyyy");
   expect("Log_%date%.txt", "dd_mm_yyyy");
@@ -204,11 +205,12 @@ TEST_F(Expander, WithoutVersionInformationTheReplacementsAreUsed) {
 
 TEST_F(Expander, AnEmptyProductNameGivesTheProgramsName) {
   using namespace testblock;
-  UseBlock(Write(Root({{"StringFileInfo",
-                        {},
-                        0,
-                        1,
-                        {{"040904B0", {}, 0, 1, {Text("ProductName", ""), Text("CompanyName", "Acme")}}}}})));
+  UseBlock(Write(
+      Root({{"StringFileInfo",
+             {},
+             0,
+             1,
+             {{"040904B0", {}, 0, 1, {Text("ProductName", ""), Text("CompanyName", "Acme")}}}}})));
   EXPECT_EQ(t.TranslateString("%APPL_NAME%@%COMPANY_NAME%"), programName + "@Acme");
   EXPECT_TRUE(messages.isEmpty());
 }

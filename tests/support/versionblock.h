@@ -76,14 +76,14 @@ inline QByteArray Fixed(std::uint32_t signature, std::uint32_t fileMS, std::uint
                         std::uint32_t productMS, std::uint32_t productLS, std::uint32_t mask,
                         std::uint32_t flags) {
   QByteArray b;
-  for (std::uint32_t w : {signature, 0x00010000u, fileMS, fileLS, productMS, productLS, mask,
-                          flags, 0x00040004u, 1u, 0u, 0u, 0u})
+  for (std::uint32_t w : {signature, 0x00010000u, fileMS, fileLS, productMS, productLS, mask, flags,
+                          0x00040004u, 1u, 0u, 0u, 0u})
     DWord(b, w);
   return b;
 }
 
-inline Node Root(std::vector<Node> children, QByteArray fixed = Fixed(0xFEEF04BDu, 0, 0, 0, 0,
-                                                                      0x3F, 0)) {
+inline Node Root(std::vector<Node> children,
+                 QByteArray fixed = Fixed(0xFEEF04BDu, 0, 0, 0, 0, 0x3F, 0)) {
   return {"VS_VERSION_INFO", fixed, 52, 0, std::move(children)};
 }
 
