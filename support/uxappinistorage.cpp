@@ -1,5 +1,6 @@
 #include "support/uxappinistorage.h"
 
+#include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/stringlist.h"
@@ -605,5 +606,11 @@ void TUxAppIniFileStorage::WriteContentToFile() {
 }
 
 void TUxAppIniFileStorage::ReadContentFromFile() { IniFile().Rename(FullFileName(), true); }
+
+void RegisterAppStorageClasses() {
+  rtl::RegisterClasses({TUxAppIniFileStorage::StaticClass(), TUxAppSubStorage::StaticClass(),
+                        TUxAppStorageOptions::StaticClass(), TUxAppFileStorageOptions::StaticClass(),
+                        TUxAppIniStorageOptions::StaticClass()});
+}
 
 }  // namespace support

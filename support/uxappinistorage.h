@@ -201,6 +201,10 @@ class TUxAppIniFileStorage : public TUxCustomAppIniStorage {
   void ReadContentFromFile() override;
 };
 
+// Registers the INI-file store and its option and sub-storage classes, so
+// window descriptions can create it; safe to call more than once.
+void RegisterAppStorageClasses();
+
 // The name of this program's per-user settings file.
 inline constexpr const char* ProgramSettingsFileName = "Korvi.cfp";
 

@@ -7,6 +7,11 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/formloader.h"
+#include "platform/ui/forms.h"
+#include "tests/fixtures/testapp.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,4 +245,67 @@ TEST_F(IniStorageTest, ListsAndFoldersOfTheFile) {
   EXPECT_FALSE(s->PathExists("Form1\\Nothing"));
   EXPECT_EQ(s->ReadInteger("Top", 0), 1);  // the default section
   s->SetFlushOnDestroy(false);
+}
+
+TEST_F(IniStorageTest, PropertiesOfWindowControlsRoundTrip) {
+  testsupport::App();
+  ui::TForm form(nullptr);
+  form.SetName("VudeZezADIzor");
+  auto* panel = new ui::TPanel(&form);  // owned by the form
+  panel->SetParent(&form);
+  panel->SetWidth(185);
+  auto* picker = new ui::TDateTimePicker(&form);
+  picker->SetParent(&form);
+  picker->SetDate(45000);
+  {
+    auto s = Open("w.cfp");
+    s->WriteProperty("VudeZezADIzor\\Panel6_Width", panel, "Width");
+    s->WriteProperty("VudeZezADIzor\\dtpDataOd_Date", picker, "Date");
+    // The whole window, walked through its published properties.
+    s->WritePersistent("Whole", &form);
+  }
+  panel->SetWidth(10);
+  picker->SetDate(1);
+  auto s = Open("w.cfp");
+  s->ReadProperty("VudeZezADIzor\\Panel6_Width", panel, "Width");
+  s->ReadProperty("VudeZezADIzor\\dtpDataOd_Date", picker, "Date");
+  EXPECT_EQ(panel->Width(), 185);
+  EXPECT_EQ(picker->Date(), 45000);
+  s->ReadPersistent("Whole", &form);
+  EXPECT_EQ(s->ReadInteger("VudeZezADIzor\\Panel6_Width", 0), 185);
+  s->SetFlushOnDestroy(false);
+}
+
+TEST_F(IniStorageTest, WindowDescriptionCreatesTheStoreWhichLoadsOnce) {
+  testsupport::App();
+  RegisterAppStorageClasses();
+  const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+  const QString config = Path("cfg");
+  QDir().mkpath(config);
+  WriteAll(config + "/Korvi.cfp", "[VudeZezADIzor]\r\nPanel6_Width=185\r\n");
+  qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+  {
+    ui::TForm form(nullptr);
+    ui::LoadFormText(&form,
+                     "object Form1: TForm\n"
+                     "  object UxAppIniFileStorage1: TUxAppIniFileStorage\n"
+                     "    FileName = 'Korvi.cfp'\n"
+                     "    Location = flUserFolder\n"
+                     "    StorageOptions.BooleanAsString = False\n"
+                     "  end\n"
+                     "end\n");
+    auto* store = dynamic_cast<TUxAppIniFileStorage*>(form.FindComponent("UxAppIniFileStorage1"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->FullFileName(), config + "/Korvi.cfp");
+    EXPECT_FALSE(store->StorageOptions()->BooleanAsString());
+    // The file changes on disk; without AutoReload the store keeps what it loaded.
+    WriteAll(config + "/Korvi.cfp", "[VudeZezADIzor]\r\nPanel6_Width=2\r\n");
+    EXPECT_EQ(store->ReadInteger("VudeZezADIzor\\Panel6_Width", 0), 185);
+    store->WriteBoolean("VudeZezADIzor\\Flag", true);
+  }
+  if (savedXdg.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", savedXdg);
+  EXPECT_EQ(ReadAll(config + "/Korvi.cfp"), "[VudeZezADIzor]\r\nPanel6_Width=185\r\nFlag=1\r\n\r\n");
 }
