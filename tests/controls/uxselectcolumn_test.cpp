@@ -216,6 +216,10 @@ TEST_F(ChooserTest, TitleArrowOpensOnlyWithAnIndicatorAndTheHandlerMayDecline) {
 
 TEST_F(ChooserTest, DatabaseModeListsFieldsInFieldOrderAndAppliesTicksOnOk) {
   grid->Columns()->Items(3)->SetVisible(false);  // Temperature hidden
+  // Not listed: a column without a field and a second column of a field.
+  AddColumn("REMARK", "Remark");
+  AddColumn("DANE1", "Moisture again");
+  grid->Columns()->Items(4)->SetIndex(0);
   Choose([&](TfrmSelectColumn* f) {
     EXPECT_EQ(f->Caption(), QStringLiteral("Select columns"));
     EXPECT_EQ(f->ButtonOK->Caption(), QStringLiteral("&OK"));
@@ -236,8 +240,10 @@ TEST_F(ChooserTest, DatabaseModeListsFieldsInFieldOrderAndAppliesTicksOnOk) {
     EXPECT_EQ(Items(f), (QStringList{"idwyn", "-Date", "-Moisture", "Temperature"}));
     PressOk(f);
   });
-  // The listed columns take the list's (field) order and its ticks.
-  EXPECT_EQ(GridColumns(), (QStringList{"IDWYN", "-DATACZAS", "-DANE1", "DANE2"}));
+  // The listed columns take the list's (field) order and its ticks; the
+  // others follow in their order.
+  EXPECT_EQ(GridColumns(),
+            (QStringList{"IDWYN", "-DATACZAS", "-DANE1", "DANE2", "REMARK", "DANE1"}));
   EXPECT_TRUE(warnings.isEmpty());
 }
 
