@@ -135,7 +135,8 @@ FT_STATUS FT_ClrRts(FT_HANDLE ftHandle);
 FT_STATUS FT_GetDeviceInfo(FT_HANDLE ftHandle, FT_DEVICE* lpftDevice, LPDWORD lpdwID,
                            PCHAR SerialNumber, PCHAR Description, LPVOID Dummy);
 // Asks the driver to signal the event object `Param` (made by CreateEvent)
-// on the events in Mask.
+// on the events in Mask; Mask 0 stops the signalling (do so before freeing
+// the event object).
 FT_STATUS FT_SetEventNotification(FT_HANDLE ftHandle, DWORD Mask, PVOID Param);
 
 // Event objects, as the driver signals them.
