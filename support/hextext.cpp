@@ -34,7 +34,8 @@ Integer HexTextToBytes(const String& text, void* buf, Integer bufSize) {
     const int hi = HexDigit(t[2 * i]);
     const int lo = HexDigit(t[2 * i + 1]);
     if (hi < 0 || lo < 0)
-      throw rtl::EConvertError(QStringLiteral("'$%1' is not a valid integer value").arg(t.mid(2 * i, 2)));
+      throw rtl::EConvertError(
+          QStringLiteral("'$%1' is not a valid integer value").arg(t.mid(2 * i, 2)));
     bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
   }
   return count;

@@ -1,5 +1,10 @@
 #include "support/uxappinistorage.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cstdint>
+
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/inifiles.h"
@@ -8,12 +13,6 @@
 #include "support/hextext.h"
 #include "support/uclfileutils.h"
 #include "support/uxtranslatestring.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cmath>
-#include <cstdint>
 
 namespace support {
 
@@ -50,16 +49,26 @@ String FolderPart(const String& path) {
 // The ages of the backup history, in days.
 TDateTime HistoryAge(TUxAppFileStorageBackupHistoryType t) {
   switch (t) {
-    case afsbht1Minute: return 1.0 / 1440;
-    case afsbht15Minute: return 15.0 / 1440;
-    case afsbht1Hour: return 1.0 / 24;
-    case afsbht4Hour: return 0.125;
-    case afsbht12Hour: return 0.5;
-    case afsbht1Day: return 1;
-    case afsbht3Day: return 3;
-    case afsbht1Week: return 7;
-    case afsbht1Month: return 30;
-    default: return 0;
+    case afsbht1Minute:
+      return 1.0 / 1440;
+    case afsbht15Minute:
+      return 15.0 / 1440;
+    case afsbht1Hour:
+      return 1.0 / 24;
+    case afsbht4Hour:
+      return 0.125;
+    case afsbht12Hour:
+      return 0.5;
+    case afsbht1Day:
+      return 1;
+    case afsbht3Day:
+      return 3;
+    case afsbht1Week:
+      return 7;
+    case afsbht1Month:
+      return 30;
+    default:
+      return 0;
   }
 }
 
@@ -216,11 +225,16 @@ String TUxCustomAppMemoryFileStorage::ComputeFullFileName() {
   const String t = ActiveTranslateStringEngine()->TranslateString(FFileName);
   const String n = FileNamePart(t);
   switch (FLocation) {
-    case flCustom: return CustomFileName();
-    case flWindows: return PathJoin(WindowsFolder(), n);
-    case flTemp: return PathJoin(TempFolder(), n);
-    case flExeFile: return PathJoin(FolderPart(ModuleFilePath()), n);
-    case flUserFolder: return PathJoin(AppDataFolder(), IsAbsolutePath(t) ? n : t);
+    case flCustom:
+      return CustomFileName();
+    case flWindows:
+      return PathJoin(WindowsFolder(), n);
+    case flTemp:
+      return PathJoin(TempFolder(), n);
+    case flExeFile:
+      return PathJoin(FolderPart(ModuleFilePath()), n);
+    case flUserFolder:
+      return PathJoin(AppDataFolder(), IsAbsolutePath(t) ? n : t);
   }
   return String();
 }
@@ -609,7 +623,8 @@ void TUxAppIniFileStorage::ReadContentFromFile() { IniFile().Rename(FullFileName
 
 void RegisterAppStorageClasses() {
   rtl::RegisterClasses({TUxAppIniFileStorage::StaticClass(), TUxAppSubStorage::StaticClass(),
-                        TUxAppStorageOptions::StaticClass(), TUxAppFileStorageOptions::StaticClass(),
+                        TUxAppStorageOptions::StaticClass(),
+                        TUxAppFileStorageOptions::StaticClass(),
                         TUxAppIniStorageOptions::StaticClass()});
 }
 

@@ -23,9 +23,9 @@
 // file makes the store read-only (writes skipped, nothing flushed).
 #pragma once
 
-#include "support/uxappstorage.h"
-
 #include <memory>
+
+#include "support/uxappstorage.h"
 
 namespace rtl {
 class TMemIniFile;
@@ -37,8 +37,17 @@ enum TUxAppFileStorageBackupType { afsbtNone, afsbtCreateBefore, afsbtRenameAfte
 RTL_ENUM(TUxAppFileStorageBackupType);
 
 enum TUxAppFileStorageBackupHistoryType {
-  afsbhtNone, afsbhtAllways, afsbht1Minute, afsbht15Minute, afsbht1Hour, afsbht4Hour,
-  afsbht12Hour, afsbht1Day, afsbht3Day, afsbht1Week, afsbht1Month
+  afsbhtNone,
+  afsbhtAllways,
+  afsbht1Minute,
+  afsbht15Minute,
+  afsbht1Hour,
+  afsbht4Hour,
+  afsbht12Hour,
+  afsbht1Day,
+  afsbht3Day,
+  afsbht1Week,
+  afsbht1Month
 };
 RTL_ENUM(TUxAppFileStorageBackupHistoryType);
 
@@ -55,7 +64,9 @@ class TUxAppFileStorageOptions : public TUxAppStorageOptions {
   Integer BackupHistoryCount() const { return FBackupHistoryCount; }
   void SetBackupHistoryCount(Integer Value) { FBackupHistoryCount = Value; }
   TUxAppFileStorageBackupHistoryType BackupHistoryType() const { return FBackupHistoryType; }
-  void SetBackupHistoryType(TUxAppFileStorageBackupHistoryType Value) { FBackupHistoryType = Value; }
+  void SetBackupHistoryType(TUxAppFileStorageBackupHistoryType Value) {
+    FBackupHistoryType = Value;
+  }
   TUxAppFileStorageBackupType BackupType() const { return FBackupType; }
   void SetBackupType(TUxAppFileStorageBackupType Value) { FBackupType = Value; }
   bool BackupKeepFileAfterFlush() const { return FBackupKeepFileAfterFlush; }

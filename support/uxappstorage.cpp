@@ -1,5 +1,7 @@
 #include "support/uxappstorage.h"
 
+#include <set>
+
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/convert.h"
@@ -11,8 +13,6 @@
 #include "support/uclsynch.h"
 #include "support/ucltypeinfo.h"
 #include "support/uxtranslatestring.h"
-
-#include <set>
 
 namespace support {
 
@@ -111,7 +111,8 @@ RTL_CLASS_INFO(TUxAppStorageOptions, TUxCustomAppStorageOptions)
 void TUxAppStorageOptions::DescribeClass(rtl::TClassBuilder<TUxAppStorageOptions>& c) {
   using T = TUxAppStorageOptions;
   c.Property("BooleanAsString", &T::BooleanAsString, &T::SetBooleanAsString);
-  c.Property("BooleanStringTrueValues", &T::BooleanStringTrueValues, &T::SetBooleanStringTrueValues);
+  c.Property("BooleanStringTrueValues", &T::BooleanStringTrueValues,
+             &T::SetBooleanStringTrueValues);
   c.Property("BooleanStringFalseValues", &T::BooleanStringFalseValues,
              &T::SetBooleanStringFalseValues);
   c.Property("EnumerationAsString", &T::EnumerationAsString, &T::SetEnumerationAsString);
@@ -125,8 +126,7 @@ void TUxAppStorageOptions::DescribeClass(rtl::TClassBuilder<TUxAppStorageOptions
              &T::SetDefaultIfValueNotExists);
   c.Property("StoreDefaultValues", &T::StoreDefaultValues, &T::SetStoreDefaultValues);
   c.Property("UseOldItemNameFormat", &T::UseOldItemNameFormat, &T::SetUseOldItemNameFormat);
-  c.Property("UseTranslateStringEngineDateTimeFormats",
-             &T::UseTranslateStringEngineDateTimeFormats,
+  c.Property("UseTranslateStringEngineDateTimeFormats", &T::UseTranslateStringEngineDateTimeFormats,
              &T::SetUseTranslateStringEngineDateTimeFormats);
 }
 
@@ -478,8 +478,7 @@ void TUxCustomAppStorage::DeleteSubTree(const String& Path) {
   if (!s->ReadOnly()) s->RawDeleteSubTree(p);
 }
 
-void TUxCustomAppStorage::SplitValuePath(const String& Path, String& Key,
-                                         String& ValueName) const {
+void TUxCustomAppStorage::SplitValuePath(const String& Path, String& Key, String& ValueName) const {
   const qsizetype i = Path.lastIndexOf(QLatin1Char('\\'));
   Key = i < 0 ? String() : Path.left(i);
   ValueName = Path.mid(i + 1);
@@ -618,16 +617,15 @@ void TUxCustomAppStorage::SetXMLProperty(const String& Path, const String& Name,
 
 // The read pattern: a missing value gives the default at once (when the
 // option says so); a conversion error gives the default or is raised again.
-#define UX_READ_PATTERN(DEFAULT, BODY)                                        \
-  do {                                                                        \
-    if (FStorageOptions->DefaultIfValueNotExists() && !RawValueStored(Path)) \
-      return DEFAULT;                                                         \
-    try {                                                                     \
-      BODY                                                                    \
-    } catch (const rtl::EConvertError&) {                                     \
-      if (FStorageOptions->DefaultIfReadConvertError()) return DEFAULT;       \
-      throw;                                                                  \
-    }                                                                         \
+#define UX_READ_PATTERN(DEFAULT, BODY)                                                       \
+  do {                                                                                       \
+    if (FStorageOptions->DefaultIfValueNotExists() && !RawValueStored(Path)) return DEFAULT; \
+    try {                                                                                    \
+      BODY                                                                                   \
+    } catch (const rtl::EConvertError&) {                                                    \
+      if (FStorageOptions->DefaultIfReadConvertError()) return DEFAULT;                      \
+      throw;                                                                                 \
+    }                                                                                        \
   } while (false)
 
 String TUxCustomAppStorage::Encrypt(const String& Value) {
@@ -723,8 +721,8 @@ bool TUxCustomAppStorage::ReadBooleanValue(const String& Path, bool Default) {
   UX_READ_PATTERN(Default, {
     if (FStorageOptions->BooleanAsString()) {
       try {
-        const String word = Default ? FStorageOptions->DefaultTrueString()
-                                    : FStorageOptions->DefaultFalseString();
+        const String word =
+            Default ? FStorageOptions->DefaultTrueString() : FStorageOptions->DefaultFalseString();
         const String text = Decrypt(RawReadString(Path, Encrypt(word)));
         if (FStorageOptions->IsValueTrueString(text)) return true;
         if (FStorageOptions->IsValueFalseString(text)) return false;
@@ -968,7 +966,8 @@ void TUxCustomAppStorage::CheckDeletePathByVersion(const String& Path, Integer V
   TUpdateScope scope(s);
   const String versionPath = Join(p, VersionName);
   const Integer stored = s->ReadInteger(versionPath, 0);
-  if ((DeleteIfNotEqual && stored != VersionNumber) || (!DeleteIfNotEqual && stored < VersionNumber))
+  if ((DeleteIfNotEqual && stored != VersionNumber) ||
+      (!DeleteIfNotEqual && stored < VersionNumber))
     s->DeleteSubTree(p);
   if (stored != VersionNumber && WriteVersionNumber) s->WriteInteger(versionPath, VersionNumber);
 }
@@ -1033,7 +1032,8 @@ void TUxCustomAppStorage::WriteList(const String& Path, void* List, int ItemCoun
   const int old = ReadListCount(Path, ItemName);
   if (OnWriteItem)
     for (int i = 0; i < ItemCount; ++i) OnWriteItem(this, Path, List, i, ItemName);
-  if (ItemCount < old && OnDeleteItems) OnDeleteItems(this, Path, List, ItemCount, old - 1, ItemName);
+  if (ItemCount < old && OnDeleteItems)
+    OnDeleteItems(this, Path, List, ItemCount, old - 1, ItemName);
   WriteListCount(Path, ItemCount, ItemName);
 }
 
@@ -1042,7 +1042,8 @@ namespace {
 TUxAppStorageListDeleteEvent DeleteItemValues() {
   return [](TUxCustomAppStorage* s, const String& path, void*, int first, int last,
             const String& itemName) {
-    for (int i = first; i <= last; ++i) s->DeleteValue(Join(path, s->ItemNameIndexPath(itemName, i)));
+    for (int i = first; i <= last; ++i)
+      s->DeleteValue(Join(path, s->ItemNameIndexPath(itemName, i)));
   };
 }
 
@@ -1063,11 +1064,12 @@ int TUxCustomAppStorage::ReadStringList(const String& Path, TStrings& SL, bool C
   if (ClearFirst) SL.Clear();
   if (ListStored(Path, ItemName)) {
     ReadPersistent(Path, &SL, true, false);
-    ReadList(Path, &SL,
-             [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
-               SL.Add(s->ReadString(Join(path, s->ItemNameIndexPath(name, i)), String()));
-             },
-             ItemName);
+    ReadList(
+        Path, &SL,
+        [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
+          SL.Add(s->ReadString(Join(path, s->ItemNameIndexPath(name, i)), String()));
+        },
+        ItemName);
   } else if (ValueStored(Path)) {
     SL.SetText(ReadString(Path, String()));
   }
@@ -1084,11 +1086,12 @@ void TUxCustomAppStorage::WriteStringList(const String& Path, TStrings& SL,
     WriteString(Path, text);
     return;
   }
-  WriteList(Path, &SL, SL.Count(),
-            [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
-              s->WriteString(Join(path, s->ItemNameIndexPath(name, i)), SL[i]);
-            },
-            DeleteItemValues(), ItemName);
+  WriteList(
+      Path, &SL, SL.Count(),
+      [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
+        s->WriteString(Join(path, s->ItemNameIndexPath(name, i)), SL[i]);
+      },
+      DeleteItemValues(), ItemName);
   WritePersistent(Path, &SL, true);
 }
 
@@ -1098,27 +1101,28 @@ int TUxCustomAppStorage::ReadWideStringList(const String& Path, TStrings& SL, bo
   TListUpdateScope<TStrings> listScope(SL);
   if (ClearFirst) SL.Clear();
   ReadPersistent(Path, &SL, true, false);
-  ReadList(Path, &SL,
-           [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
-             SL.Add(s->ReadWideString(Join(path, name + QString::number(i)), String()));
-           },
-           ItemName);
+  ReadList(
+      Path, &SL,
+      [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
+        SL.Add(s->ReadWideString(Join(path, name + QString::number(i)), String()));
+      },
+      ItemName);
   return SL.Count();
 }
 
 void TUxCustomAppStorage::WriteWideStringList(const String& Path, TStrings& SL,
                                               const String& ItemName) {
   TUpdateScope scope(this);
-  WriteList(Path, &SL, SL.Count(),
-            [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
-              s->WriteWideString(Join(path, name + QString::number(i)), SL[i]);
-            },
-            [](TUxCustomAppStorage* s, const String& path, void*, int first, int last,
-               const String& name) {
-              for (int i = first; i <= last; ++i)
-                s->DeleteValue(Join(path, name + QString::number(i)));
-            },
-            ItemName);
+  WriteList(
+      Path, &SL, SL.Count(),
+      [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
+        s->WriteWideString(Join(path, name + QString::number(i)), SL[i]);
+      },
+      [](TUxCustomAppStorage* s, const String& path, void*, int first, int last,
+         const String& name) {
+        for (int i = first; i <= last; ++i) s->DeleteValue(Join(path, name + QString::number(i)));
+      },
+      ItemName);
   WritePersistent(Path, &SL, true);
 }
 
@@ -1145,30 +1149,32 @@ int TUxCustomAppStorage::ReadObjectList(const String& Path, TUxPersistentList& L
   ResolvePath(Path + QStringLiteral("\\*"), owner, ownerPath);
   TRestore<TUxAppStorageObjectListItemCreateEvent> creator(owner->FCurrentInstanceCreateEvent,
                                                            ItemCreator);
-  ReadList(Path, &List,
-           [&List](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
-             const String itemPath = Join(path, s->ItemNameIndexPath(name, i));
-             TUxCustomAppStorage* store;
-             String p;
-             s->ResolvePath(itemPath, store, p);
-             std::unique_ptr<TPersistent> obj(store->CreateListItem(p, i));
-             if (!obj) return;
-             s->ReadPersistent(itemPath, obj.get(), true, true);
-             List.push_back(std::move(obj));
-           },
-           ItemName);
+  ReadList(
+      Path, &List,
+      [&List](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
+        const String itemPath = Join(path, s->ItemNameIndexPath(name, i));
+        TUxCustomAppStorage* store;
+        String p;
+        s->ResolvePath(itemPath, store, p);
+        std::unique_ptr<TPersistent> obj(store->CreateListItem(p, i));
+        if (!obj) return;
+        s->ReadPersistent(itemPath, obj.get(), true, true);
+        List.push_back(std::move(obj));
+      },
+      ItemName);
   return int(List.size());
 }
 
 void TUxCustomAppStorage::WriteObjectList(const String& Path, TUxPersistentList& List,
                                           const String& ItemName) {
-  WriteList(Path, &List, int(List.size()),
-            [&List](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
-              if (List[size_t(i)])
-                s->WritePersistent(Join(path, s->ItemNameIndexPath(name, i)), List[size_t(i)].get(),
-                                   true);
-            },
-            DeleteItemFolders(), ItemName);
+  WriteList(
+      Path, &List, int(List.size()),
+      [&List](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
+        if (List[size_t(i)])
+          s->WritePersistent(Join(path, s->ItemNameIndexPath(name, i)), List[size_t(i)].get(),
+                             true);
+      },
+      DeleteItemFolders(), ItemName);
 }
 
 int TUxCustomAppStorage::ReadStringObjectList(
@@ -1217,29 +1223,31 @@ void TUxCustomAppStorage::WriteStringObjectList(const String& Path, TStrings& SL
   WritePersistent(Path, &SL, true);
 }
 
-int TUxCustomAppStorage::ReadCollection(const String& Path, rtl::TCollection& List,
-                                        bool ClearFirst, const String& ItemName) {
+int TUxCustomAppStorage::ReadCollection(const String& Path, rtl::TCollection& List, bool ClearFirst,
+                                        const String& ItemName) {
   if (!ListStored(Path, ItemName) && FStorageOptions->DefaultIfValueNotExists())
     return List.Count();
   TListUpdateScope<rtl::TCollection> listScope(List);
   if (ClearFirst) List.Clear();
   ReadPersistent(Path, &List, true, false);
-  ReadList(Path, &List,
-           [&List](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
-             rtl::TCollectionItem* item = List.Add();
-             s->ReadPersistent(Join(path, s->ItemNameIndexPath(name, i)), item, true, true);
-           },
-           ItemName);
+  ReadList(
+      Path, &List,
+      [&List](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
+        rtl::TCollectionItem* item = List.Add();
+        s->ReadPersistent(Join(path, s->ItemNameIndexPath(name, i)), item, true, true);
+      },
+      ItemName);
   return List.Count();
 }
 
 void TUxCustomAppStorage::WriteCollection(const String& Path, rtl::TCollection& List,
                                           const String& ItemName) {
-  WriteList(Path, &List, List.Count(),
-            [&List](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
-              s->WritePersistent(Join(path, s->ItemNameIndexPath(name, i)), List.Items(i), true);
-            },
-            DeleteItemFolders(), ItemName);
+  WriteList(
+      Path, &List, List.Count(),
+      [&List](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {
+        s->WritePersistent(Join(path, s->ItemNameIndexPath(name, i)), List.Items(i), true);
+      },
+      DeleteItemFolders(), ItemName);
   WritePersistent(Path, &List, true);
 }
 
@@ -1267,8 +1275,8 @@ void TUxCustomAppStorage::ReadPersistent(const String& Path, TPersistent* PersOb
   }
 }
 
-void TUxCustomAppStorage::WritePersistent(const String& Path, TPersistent* PersObj,
-                                          bool Recursive, const QStringList& IgnoreProperties) {
+void TUxCustomAppStorage::WritePersistent(const String& Path, TPersistent* PersObj, bool Recursive,
+                                          const QStringList& IgnoreProperties) {
   if (!PersObj) return;
   TWalkGuard guard(PersObj);
   if (!guard.Entered()) return;
@@ -1377,8 +1385,7 @@ void TUxCustomAppStorage::WriteProperty(const String& Path, TPersistent* PersObj
   const rtl::TTypeInfo* type = prop->PropType;
   const bool storeDefaults = FStorageOptions->StoreDefaultValues();
   const bool isClass = type->Kind == rtl::tkClass;
-  if (!storeDefaults && !isClass &&
-      !(prop->Writable() && rtl::IsStoredProp(PersObj, *prop)))
+  if (!storeDefaults && !isClass && !(prop->Writable() && rtl::IsStoredProp(PersObj, *prop)))
     return;
   switch (type->Kind) {
     case rtl::tkInteger:
@@ -1487,8 +1494,9 @@ void TUxCustomAppStorage::CollectStoredValues(const String& PrefixPath, const St
     rtl::TStringList names;
     RawListValues(SearchPath, names, Options.Contains(aeoReportListAsValue));
     for (int i = 0; i < names.Count(); ++i) {
-      const String r = names[i].isEmpty() ? PrefixPath.chopped(qMin<qsizetype>(1, PrefixPath.size()))
-                                          : prefix + names[i];
+      const String r = names[i].isEmpty()
+                           ? PrefixPath.chopped(qMin<qsizetype>(1, PrefixPath.size()))
+                           : prefix + names[i];
       if (!r.isEmpty()) add(r, aeoStoredValue);
     }
   }

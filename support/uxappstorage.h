@@ -17,15 +17,15 @@
 // before it; the result has no leading or trailing "\".
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
 #include "support/uxclexceptions.h"
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace rtl {
 class TStrings;
@@ -46,8 +46,8 @@ RTL_DECLARE_EXCEPTION(EUXCLAppStorageError, EUXCLException);
 
 // ---------------------------------------------------------------- events ---
 
-using TUxAppStoragePropTranslateEvent = rtl::TEvent<void(
-    rtl::TObject* Sender, rtl::TPersistent* Instance, String& Name, bool Reading)>;
+using TUxAppStoragePropTranslateEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, rtl::TPersistent* Instance, String& Name, bool Reading)>;
 using TUxAppStorageCryptEvent = rtl::TEvent<void(String& Value)>;
 using TUxAppStorageErrorEvent = rtl::TEvent<void(rtl::TObject* Sender, const String& Value)>;
 // Creates the object of item `Index` of an object list whose item lives at
@@ -55,8 +55,9 @@ using TUxAppStorageErrorEvent = rtl::TEvent<void(rtl::TObject* Sender, const Str
 using TUxAppStorageObjectListItemCreateEvent =
     std::function<rtl::TPersistent*(TUxCustomAppStorage* Sender, const String& Path, int Index)>;
 // Reads or writes item `Index` of `List` (any list object) at `Path`.
-using TUxAppStorageListItemEvent = std::function<void(
-    TUxCustomAppStorage* Sender, const String& Path, void* List, int Index, const String& ItemName)>;
+using TUxAppStorageListItemEvent =
+    std::function<void(TUxCustomAppStorage* Sender, const String& Path, void* List, int Index,
+                       const String& ItemName)>;
 // Deletes items `First`..`Last` of a list stored at `Path`.
 using TUxAppStorageListDeleteEvent =
     std::function<void(TUxCustomAppStorage* Sender, const String& Path, void* List, int First,
@@ -66,7 +67,11 @@ using TUxAppStorageListDeleteEvent =
 using TUxPersistentList = std::vector<std::unique_ptr<rtl::TPersistent>>;
 
 enum TUxAppStorageEnumOption {
-  aeoFolders, aeoValues, aeoReportListAsValue, aeoReportRelative, aeoRecursive
+  aeoFolders,
+  aeoValues,
+  aeoReportListAsValue,
+  aeoReportRelative,
+  aeoRecursive
 };
 using TUxAppStorageEnumOptions = rtl::TSet<TUxAppStorageEnumOption>;
 
@@ -223,8 +228,7 @@ class TUxCustomAppStorage : public rtl::TComponent {
   // The path normalised against the current Path (no leading "\"); a
   // path beginning with "\" ignores the current Path.
   String AbsolutePath(const String& P) const;
-  void ResolvePath(const String& InPath, TUxCustomAppStorage*& TargetStore,
-                   String& TargetPath);
+  void ResolvePath(const String& InPath, TUxCustomAppStorage*& TargetStore, String& TargetPath);
   bool IsFolder(const String& Path, bool ListIsValue = true);
   bool PathExists(const String& Path);
   bool ValueStored(const String& Path);

@@ -1,11 +1,11 @@
 #include "platform/rtl/inifiles.h"
 
+#include <QFile>
+
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
-
-#include <QFile>
 
 namespace rtl {
 
@@ -130,7 +130,8 @@ String TMemIniFile::Text() const {
   String text;
   for (const Section& s : FSections) {
     text += QLatin1Char('[') + s.Name + QStringLiteral("]\r\n");
-    for (const Key& k : s.Keys) text += k.Name + QLatin1Char('=') + k.Value + QStringLiteral("\r\n");
+    for (const Key& k : s.Keys)
+      text += k.Name + QLatin1Char('=') + k.Value + QStringLiteral("\r\n");
     text += QStringLiteral("\r\n");
   }
   return text;
@@ -141,7 +142,8 @@ void TMemIniFile::SetText(const String& text) {
   String current;
   bool inSection = false;
   // Lines end with CR LF, LF or CR.
-  const String normalised = String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+  const String normalised = String(text)
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                 .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   const QStringList lines = normalised.split(QLatin1Char('\n'));
   for (const String& raw : lines) {
@@ -205,11 +207,11 @@ void TMemIniFile::UpdateFile() {
   const QByteArray bytes = Bytes();
   QFile file(FFileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(FFileName, file.errorString()));
+    throw EFCreateError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()));
   if (file.write(bytes) != bytes.size() || !file.flush())
-    throw EWriteError(QStringLiteral("Error writing file \"%1\". %2")
-                          .arg(FFileName, file.errorString()));
+    throw EWriteError(
+        QStringLiteral("Error writing file \"%1\". %2").arg(FFileName, file.errorString()));
 }
 
 }  // namespace rtl

@@ -22,11 +22,10 @@
 // such a file is written as UTF-8 with a byte-order mark instead.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <QHash>
-
 #include <vector>
+
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 

@@ -3,6 +3,12 @@
 // deletion of folders.
 #include "support/uxappinistorage.h"
 
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
@@ -12,12 +18,6 @@
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
 #include "tests/fixtures/testapp.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using namespace support;
 using rtl::String;
@@ -87,8 +87,9 @@ TEST_F(IniStorageTest, SettingsFileOfTheProgramIsWrittenAtDestroyInTheUserFolder
 }
 
 TEST_F(IniStorageTest, LoadedFileIsRewrittenCleanAndThenByteForByte) {
-  WriteAll(Path("s.cfp"),
-           "; written by hand\r\n[form1]\r\n  Width = 640\r\n\r\n; end\r\n[Form1\\Grid]\r\nCount=0\r\n");
+  WriteAll(
+      Path("s.cfp"),
+      "; written by hand\r\n[form1]\r\n  Width = 640\r\n\r\n; end\r\n[Form1\\Grid]\r\nCount=0\r\n");
   {
     auto s = Open("s.cfp");
     EXPECT_EQ(s->ReadInteger("FORM1\\width", 0), 640);
@@ -197,7 +198,8 @@ TEST_F(IniStorageTest, DeletingFoldersAndValues) {
       "[Grid]\nA=1\n[Grid\\Columns]\nB=2\n[Grid2]\nC=3\n[Form1]\nX=1\n[Form1\\Grid]\nW=4\n");
   s->DeleteSubTree("grid");
   // A sibling that only shares the beginning of the name stays.
-  EXPECT_EQ(s->AsString(), "[Grid2]\r\nC=3\r\n\r\n[Form1]\r\nX=1\r\n\r\n[Form1\\Grid]\r\nW=4\r\n\r\n");
+  EXPECT_EQ(s->AsString(),
+            "[Grid2]\r\nC=3\r\n\r\n[Form1]\r\nX=1\r\n\r\n[Form1\\Grid]\r\nW=4\r\n\r\n");
   s->DeleteValue("Form1\\Grid");  // no such key: the folder goes
   s->DeleteValue("Form1\\X");
   EXPECT_EQ(s->AsString(), "[Grid2]\r\nC=3\r\n\r\n[Form1]\r\n\r\n");
@@ -234,8 +236,9 @@ TEST_F(IniStorageTest, AutoFlushAndAutoReloadFollowTheFile) {
 
 TEST_F(IniStorageTest, ListsAndFoldersOfTheFile) {
   auto s = Open("l.cfp");
-  s->SetAsString("[Main]\nTop=1\n[Form1]\nA=1\n[Form1\\Grid]\nCount=2\nItem0=x\nItem1=y\n"
-                 "[Form1\\Grid\\Sub]\nZ=1\n");
+  s->SetAsString(
+      "[Main]\nTop=1\n[Form1]\nA=1\n[Form1\\Grid]\nCount=2\nItem0=x\nItem1=y\n"
+      "[Form1\\Grid\\Sub]\nZ=1\n");
   s->SetDefaultSection("Main");
   EXPECT_TRUE(s->IsFolder("Form1"));
   EXPECT_TRUE(s->IsFolder("Form1\\Grid", false));
@@ -307,5 +310,18 @@ TEST_F(IniStorageTest, WindowDescriptionCreatesTheStoreWhichLoadsOnce) {
     qunsetenv("XDG_CONFIG_HOME");
   else
     qputenv("XDG_CONFIG_HOME", savedXdg);
-  EXPECT_EQ(ReadAll(config + "/Korvi.cfp"), "[VudeZezADIzor]\r\nPanel6_Width=185\r\nFlag=1\r\n\r\n");
+  EXPECT_EQ(ReadAll(config + "/Korvi.cfp"),
+            "[VudeZezADIzor]\r\nPanel6_Width=185\r\nFlag=1\r\n\r\n");
+}
+
+TEST_F(IniStorageTest, SynchronisedFlushAndReloadUseTheFile) {
+  {
+    auto s = Open("sync.cfp");
+    s->SetSynchronizeFlushReload(true);
+    s->WriteInteger("S\\A", 4);
+  }
+  auto s = Open("sync.cfp");
+  s->SetSynchronizeFlushReload(true);
+  EXPECT_EQ(s->ReadInteger("S\\A", 0), 4);
+  s->SetFlushOnDestroy(false);
 }

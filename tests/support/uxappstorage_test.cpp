@@ -2,15 +2,14 @@
 // conversion rules, sub-storages, lists, collections and published
 // properties. The store under test is the INI store without a file, so the
 // values can be seen as the text they become.
-#include "support/uxappinistorage.h"
+#include <gtest/gtest.h>
 
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "support/hextext.h"
-
-#include <gtest/gtest.h>
+#include "support/uxappinistorage.h"
 
 using namespace support;
 using rtl::String;
@@ -132,7 +131,8 @@ TEST_F(StoreTest, CurrentPathAppliesToRelativePathsOnly) {
   store.WriteInteger("Width", 5);
   store.WriteInteger("\\Other\\Width", 6);
   store.WriteInteger("..\\Up", 7);
-  EXPECT_EQ(Text(), "[Main\\Form]\r\nWidth=5\r\n\r\n[Other]\r\nWidth=6\r\n\r\n[Main]\r\nUp=7\r\n\r\n");
+  EXPECT_EQ(Text(),
+            "[Main\\Form]\r\nWidth=5\r\n\r\n[Other]\r\nWidth=6\r\n\r\n[Main]\r\nUp=7\r\n\r\n");
 }
 
 TEST_F(StoreTest, TypedValuesRoundTripAsTheirText) {
@@ -326,8 +326,9 @@ TEST_F(StoreTest, ShorterListLeavesNoStaleItems) {
     rtl::TStringList three;
     three.SetCommaText("x,y,z");
     store.WriteStringList("L", three);
-    const String expected = oldFormat ? "[L]\r\nItem0=x\r\nItem1=y\r\nItem2=z\r\nCount=3\r\n\r\n"
-                                      : "[L]\r\nItem[0]=x\r\nItem[1]=y\r\nItem[2]=z\r\nCount=3\r\n\r\n";
+    const String expected = oldFormat
+                                ? "[L]\r\nItem0=x\r\nItem1=y\r\nItem2=z\r\nCount=3\r\n\r\n"
+                                : "[L]\r\nItem[0]=x\r\nItem[1]=y\r\nItem[2]=z\r\nCount=3\r\n\r\n";
     EXPECT_EQ(Text(), expected);
     rtl::TStringList back;
     EXPECT_EQ(store.ReadStringList("L", back), 3);
@@ -437,15 +438,17 @@ TEST_F(StoreTest, DefaultsAreLeftOutWhenAsked) {
   store.StorageOptions()->SetStoreDefaultValues(false);
   TSample s;  // every value at its default or empty
   store.WritePersistent("Sample", &s);
-  EXPECT_EQ(Text(), "[Sample\\Shades]\r\nshLight=FALSE\r\nshMedium=FALSE\r\nshDark=FALSE\r\n\r\n"
-                    "[Sample\\Origin]\r\nX=0\r\nY=0\r\n\r\n"
-                    "[Sample\\Marks]\r\nCount=0\r\n\r\n");
+  EXPECT_EQ(Text(),
+            "[Sample\\Shades]\r\nshLight=FALSE\r\nshMedium=FALSE\r\nshDark=FALSE\r\n\r\n"
+            "[Sample\\Origin]\r\nX=0\r\nY=0\r\n\r\n"
+            "[Sample\\Marks]\r\nCount=0\r\n\r\n");
 }
 
 TEST_F(StoreTest, StoredValuesAreListedWithTheirKind) {
   store.SetAsString("[F]\nA=1\nB=2\n[F\\C]\nX=1\n[F\\L]\nCount=1\nItem0=a\n");
   rtl::TStringList found;
-  store.GetStoredValues("F", found, {aeoValues, aeoFolders, aeoReportRelative, aeoReportListAsValue});
+  store.GetStoredValues("F", found,
+                        {aeoValues, aeoFolders, aeoReportRelative, aeoReportListAsValue});
   // The list L counts as a value of its own folder, not as a folder.
   ASSERT_EQ(found.Count(), 3);
   const auto flag = [&](int i) { return reinterpret_cast<std::intptr_t>(found.Objects(i)); };
@@ -458,4 +461,16 @@ TEST_F(StoreTest, StoredValuesAreListedWithTheirKind) {
   EXPECT_EQ(found.CommaText(), "F\\A,F\\B,F\\C,F\\L");
   store.GetStoredValues("", found, {aeoValues, aeoRecursive, aeoReportListAsValue});
   EXPECT_EQ(found.CommaText(), "F\\A,F\\B,F\\C\\X,F\\L");
+}
+
+TEST_F(StoreTest, VersionCheckDeletesOutdatedFolders) {
+  store.SetAsString("[Grid]\nVersion=1\nWidth=5\n");
+  store.CheckDeletePathByVersion("Grid", 1, true, true);
+  EXPECT_EQ(store.ReadInteger("Grid\\Width", 0), 5);
+  store.CheckDeletePathByVersion("Grid", 2, false, true);  // older: the folder goes
+  EXPECT_EQ(Text(), "[Grid]\r\nVersion=2\r\n\r\n");
+  store.SetReadOnly(true);
+  store.CheckDeletePathByVersion("Grid", 3, true, true);
+  store.WriteInteger("Grid\\Width", 9);
+  EXPECT_EQ(Text(), "[Grid]\r\nVersion=2\r\n\r\n");
 }

@@ -2,14 +2,14 @@
 // case and order rules, and the encodings of the file.
 #include "platform/rtl/inifiles.h"
 
-#include "platform/rtl/codepage.h"
-#include "platform/rtl/exceptions.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/exceptions.h"
 
 using namespace rtl;
 
@@ -119,7 +119,8 @@ TEST_F(MemIniFileTest, NewFilesUseTheAnsiCodePageUnlessTextWouldBeLost) {
   // A Polish letter has no place in code page 1252: the file goes out as UTF-8.
   ini.WriteString("S", "K", QString::fromUtf8("Łódź"));
   ini.UpdateFile();
-  EXPECT_EQ(ReadAll(name), QByteArray("\xEF\xBB\xBF[S]\r\nK=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n\r\n"));
+  EXPECT_EQ(ReadAll(name), QByteArray("\xEF\xBB\xBF[S]\r\nK=\xC5\x81\xC3\xB3"
+                                      "d\xC5\xBA\r\n\r\n"));
   TMemIniFile back(name);
   EXPECT_EQ(back.ReadString("S", "K", ""), QString::fromUtf8("Łódź"));
 }
