@@ -20,7 +20,21 @@
 // `ProgramSettingsFileName` in the user's settings folder.
 //
 // Errors while writing the file go to OnError, never raised; a read-only
-// file makes the store read-only (writes skipped, nothing flushed).
+// file (its owner's write permission is off) makes the store read-only:
+// writes and deletes are skipped and nothing is flushed.
+//
+// Loading and writing: the file is read on the first access (or by Loaded
+// after a window description created the store) and written by Flush and
+// by the destructor (FlushOnDestroy). A store whose content was never loaded
+// writes nothing, so it cannot wipe the file; a store without a file name
+// keeps its content in memory only.
+//
+// Made in code, the program's store is
+//   auto* s = new TUxAppIniFileStorage(form);  // owned by the form
+//   s->BeginLoading();
+//   s->SetFileName(ProgramSettingsFileName);
+//   s->SetLocation(flUserFolder);
+//   s->Loaded();                               // reads ~/.config/Korvi.cfp
 #pragma once
 
 #include <memory>
