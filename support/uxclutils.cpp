@@ -1,15 +1,20 @@
 #include "support/uxclutils.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/convert.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
@@ -46,7 +51,9 @@ TWindowPlacement GetPlacement(ui::TCustomForm* Form) {
   return wp;
 }
 
-int ScreenPixelsPerInch() { return ui::Screen ? ui::Screen->PixelsPerInch() : gfx::ScreenPixelsPerInch; }
+int ScreenPixelsPerInch() {
+  return ui::Screen ? ui::Screen->PixelsPerInch() : gfx::ScreenPixelsPerInch;
+}
 
 bool OnMonitor(int x, int y) {
   return QGuiApplication::instance() && QGuiApplication::screenAt(QPoint(x, y)) != nullptr;
@@ -79,7 +86,9 @@ int HexDigit(QChar c) {
   return -1;
 }
 
-QRgb ToQRgb(gfx::TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QRgb ToQRgb(gfx::TColor c) {
+  return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 }  // namespace
 
@@ -126,9 +135,9 @@ void WriteFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const
   if (Options.Contains(fpSize) || Options.Contains(fpLocation)) {
     Store->WriteInteger(Key(Path, "Flags"), wp.Flags);
     Store->WriteInteger(Key(Path, "PixelsPerInch"), ScreenPixelsPerInch());
-    WriteDesktopValue(Store, Key(Path, "MinMaxPos"),
-                      FourInts(wp.MinPosition.X, wp.MinPosition.Y, wp.MaxPosition.X,
-                               wp.MaxPosition.Y));
+    WriteDesktopValue(
+        Store, Key(Path, "MinMaxPos"),
+        FourInts(wp.MinPosition.X, wp.MinPosition.Y, wp.MaxPosition.X, wp.MaxPosition.Y));
     const gfx::TRect& r = wp.NormalPosition;
     WriteDesktopValue(Store, Key(Path, "NormPos"), FourInts(r.Left, r.Top, r.Right, r.Bottom));
   }
@@ -408,6 +417,172 @@ int RectAbsWidth(const gfx::TRect& R) { return std::abs(R.Right - R.Left); }
 int RectAbsHeight(const gfx::TRect& R) { return std::abs(R.Bottom - R.Top); }
 
 gfx::TColor PaletteRgbColor(gfx::TColor Color) { return Color | 0x02000000; }
+
+// ----------------------------------------------------------------- icons --
+
+TUxIcon::TUxIcon() = default;
+TUxIcon::~TUxIcon() = default;
+
+int DibRowBytes(int Width, int BitCount) {
+  return int(((std::int64_t(Width) * BitCount + 31) / 32) * 4);
+}
+
+int PaletteSizeForBits(int BitCount) {
+  return BitCount >= 1 && BitCount <= 8 ? (1 << BitCount) * 4 : 0;
+}
+
+namespace {
+
+std::uint32_t U32(const unsigned char* p) {
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+         (std::uint32_t(p[3]) << 24);
+}
+std::uint16_t U16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+
+[[noreturn]] void BadIcon() { throw rtl::EReadError(QStringLiteral("Invalid icon image")); }
+
+QImage MakeImage(int w, int h, QImage::Format format) {
+  QImage img(w, h, format);
+  if (img.isNull()) throw EOutOfResources(QStringLiteral("Out of system resources"));
+  return img;
+}
+
+// The display's colour count as icon directories count colours: 0 for true
+// colour (24 bits and more), else 2 to the power of the bits per pixel.
+int DisplayColorCount() {
+  const QScreen* screen = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+  const int bits = screen ? screen->depth() : 24;
+  return bits >= 24 ? 0 : 1 << bits;
+}
+
+}  // namespace
+
+void SplitIconDib(const void* Data, std::int64_t Size, TUxIcon& Icon) {
+  const auto* p = static_cast<const unsigned char*>(Data);
+  if (!p || Size < 40) BadIcon();
+  const std::uint32_t headerSize = U32(p);
+  const std::int32_t width = std::int32_t(U32(p + 4));
+  const std::int32_t doubleHeight = std::int32_t(U32(p + 8));
+  const int bits = U16(p + 14);
+  const std::uint32_t compression = U32(p + 16);
+  const std::uint32_t used = U32(p + 32);
+  // The height covers the colour rows and the mask rows.
+  const std::int32_t height = doubleHeight / 2;
+  if (headerSize < 40 || headerSize > Size || width <= 0 || height <= 0 || compression != 0 ||
+      !(bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32))
+    BadIcon();
+  const std::int64_t colors =
+      bits <= 8 ? (used && used < (1u << bits) ? std::int64_t(used) : std::int64_t(1) << bits) : 0;
+  const auto rowBytes = [&](int b) { return ((std::int64_t(width) * b + 31) / 32) * 4; };
+  const std::int64_t colorRow = rowBytes(bits), maskRow = rowBytes(1);
+  const std::int64_t xorStart = std::int64_t(headerSize) + colors * 4;
+  const std::int64_t andStart = xorStart + colorRow * height;
+  if (andStart + maskRow * height > Size) BadIcon();
+
+  QImage color = MakeImage(width, height, QImage::Format_RGB32);
+  const unsigned char* table = p + headerSize;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = p + xorStart + colorRow * (height - 1 - y);
+    auto* out = reinterpret_cast<QRgb*>(color.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      if (bits <= 8) {
+        const int index = (row[(x * bits) / 8] >> (8 - bits - (x * bits) % 8)) & ((1 << bits) - 1);
+        const unsigned char* c = index < colors ? table + index * 4 : table;
+        out[x] = index < colors ? qRgb(c[2], c[1], c[0]) : qRgb(0, 0, 0);
+      } else {
+        const unsigned char* c = row + x * (bits / 8);
+        out[x] = qRgb(c[2], c[1], c[0]);
+      }
+    }
+  }
+  QImage mask = MakeImage(width, height, QImage::Format_Mono);
+  mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  for (int y = 0; y < height; ++y)
+    std::memcpy(mask.scanLine(y), p + andStart + maskRow * (height - 1 - y),
+                size_t((width + 7) / 8));
+  Icon.Color = std::make_unique<gfx::TBitmap>();
+  Icon.Color->FromImage(color);
+  Icon.Mask = std::make_unique<gfx::TBitmap>();
+  Icon.Mask->FromImage(mask);
+}
+
+void ReadIconFromStream(rtl::TStream& Stream, TUxIcon& Icon, int ImageCount, int StartOffset) {
+  if (ImageCount < 1) BadIcon();
+  struct Entry {
+    int Colors;
+    std::uint32_t Bytes, Offset;
+  };
+  std::vector<Entry> entries;
+  for (int i = 0; i < ImageCount; ++i) {
+    unsigned char e[16];
+    Stream.ReadBuffer(e, 16);
+    entries.push_back(Entry{e[2], U32(e + 8), U32(e + 12)});
+  }
+  const int display = DisplayColorCount();
+  int chosen = -1;
+  for (int i = 0; i < ImageCount && chosen < 0; ++i)
+    if (entries[size_t(i)].Colors == display) chosen = i;
+  if (chosen < 0) {
+    for (int i = 0; i < ImageCount && chosen < 0; ++i)
+      if (display == 0 || entries[size_t(i)].Colors <= display) chosen = i;
+    if (chosen >= 0) {
+      const int firstColors = entries[size_t(chosen)].Colors;
+      for (int i = chosen + 1; i < ImageCount; ++i)
+        if (entries[size_t(i)].Colors > firstColors) chosen = i;
+    }
+  }
+  if (chosen < 0) chosen = 0;
+  const Entry& e = entries[size_t(chosen)];
+  Stream.Seek(std::int64_t(e.Offset) - StartOffset - 16 * std::int64_t(ImageCount),
+              rtl::soFromCurrent);
+  if (e.Bytes > std::uint64_t(std::max<std::int64_t>(0, Stream.Size() - Stream.Position())))
+    BadIcon();
+  QByteArray data(qsizetype(e.Bytes), '\0');
+  Stream.ReadBuffer(data.data(), e.Bytes);
+  SplitIconDib(data.constData(), data.size(), Icon);
+}
+
+void CreateIconHandle(rtl::TStream& Stream, TUxIcon& Icon) {
+  unsigned char header[6];
+  Stream.ReadBuffer(header, 6);
+  switch (U16(header + 2)) {
+    case 1:
+      ReadIconFromStream(Stream, Icon, U16(header + 4), 6);
+      return;
+    case 0: {
+      // The application's own icon (the desktop's generic one without it).
+      QImage img = QGuiApplication::instance()
+                       ? QGuiApplication::windowIcon().pixmap(32, 32).toImage()
+                       : QImage();
+      if (img.isNull()) {
+        img = MakeImage(32, 32, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+      }
+      img = img.convertToFormat(QImage::Format_ARGB32).scaled(32, 32);
+      Icon.Color = std::make_unique<gfx::TBitmap>();
+      Icon.Color->FromImage(img.convertToFormat(QImage::Format_RGB32));
+      QImage mask = MakeImage(32, 32, QImage::Format_Mono);
+      mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+      for (int y = 0; y < img.height() && y < 32; ++y)
+        for (int x = 0; x < img.width() && x < 32; ++x)
+          mask.setPixel(x, y, qAlpha(img.pixel(x, y)) < 128 ? 1 : 0);
+      Icon.Mask = std::make_unique<gfx::TBitmap>();
+      Icon.Mask->FromImage(mask);
+      return;
+    }
+    default:
+      BadIcon();
+  }
+}
+
+gfx::TSize GetIconDimensions(const TUxIcon& Icon) {
+  if (Icon.Color && !Icon.Color->Empty())
+    return gfx::TSize{Icon.Color->Width(), Icon.Color->Height()};
+  // A mask-only icon keeps both halves in its mask.
+  if (Icon.Mask && !Icon.Mask->Empty())
+    return gfx::TSize{Icon.Mask->Width(), Icon.Mask->Height() / 2};
+  return gfx::TSize{32, 32};
+}
 
 // --------------------------------------------------------------- cursors --
 

@@ -12,9 +12,12 @@
 // - the drag cursors are Qt's drag cursor shapes (see RegisterDragCursors).
 #pragma once
 
+#include <memory>
+
 #include "platform/graphics/color.h"
 #include "platform/graphics/types.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/ustring.h"
 #include "support/hextext.h"  // BytesToHexText, HexTextToBytes
 
@@ -24,8 +27,9 @@ class TCanvas;
 class TFont;
 }  // namespace gfx
 namespace rtl {
+class TStream;
 class Variant;
-}
+}  // namespace rtl
 namespace ui {
 class TControl;
 class TCustomForm;
@@ -115,6 +119,35 @@ int RectAbsHeight(const gfx::TRect& R);
 // The colour as a palette-relative colour value (0x02000000 or-ed in).
 gfx::TColor PaletteRgbColor(gfx::TColor Color);
 
+// ---- icons ----
+// An icon: a colour picture and its one-bit mask (white where the icon is
+// transparent), as an icon file keeps each of its images.
+struct TUxIcon {
+  TUxIcon();
+  ~TUxIcon();
+  std::unique_ptr<gfx::TBitmap> Color;  // empty for a mask-only icon
+  std::unique_ptr<gfx::TBitmap> Mask;
+};
+// A picture too large to make, or an icon image without its pixels.
+RTL_DECLARE_EXCEPTION(EOutOfResources, rtl::Exception);
+// Bytes of one row of a device-independent bitmap (rows end on 4 bytes).
+int DibRowBytes(int Width, int BitCount);
+// Bytes of the colour table of a bitmap with BitCount bits per pixel.
+int PaletteSizeForBits(int BitCount);
+// Reads an icon file from Stream (its 6-byte header first): type 1 reads
+// the image that suits the display (ReadIconFromStream); type 0 gives the
+// application's own icon. Anything else raises rtl::EReadError.
+void CreateIconHandle(rtl::TStream& Stream, TUxIcon& Icon);
+// Reads ImageCount directory entries at the stream's position and then the
+// chosen image; StartOffset is the number of bytes of the file before the
+// directory that were already read.
+void ReadIconFromStream(rtl::TStream& Stream, TUxIcon& Icon, int ImageCount, int StartOffset);
+// Splits one icon image (header, colours, colour rows, mask rows) into the
+// colour and mask bitmaps.
+void SplitIconDib(const void* Data, std::int64_t Size, TUxIcon& Icon);
+// Width and height of the icon (32 x 32 when it holds no picture).
+gfx::TSize GetIconDimensions(const TUxIcon& Icon);
+
 // ---- application and cursors ----
 // True when the main form is minimised.
 bool ApplicationIsMinimized();
@@ -129,7 +162,9 @@ constexpr int DragCursorFirstSlot = 368, DragCursorLastSlot = 371;
 void RegisterDragCursors();
 // The cursor number a slot holds (0 = crDefault for an empty slot).
 int DragCursor(int Slot);
-// The Qt cursor shape (Qt::CursorShape) of a drag cursor number or slot.
+// The Qt cursor shape (Qt::CursorShape) of a drag cursor number or slot:
+// the drag cursor is Qt::DragMoveCursor, the multi-drag cursor
+// Qt::DragCopyCursor, anything else the arrow.
 int DragCursorShape(int Cursor);
 
 }  // namespace support

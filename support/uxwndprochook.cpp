@@ -152,7 +152,8 @@ TUxWndProcHook::~TUxWndProcHook() {
 void TUxWndProcHook::AddInfos(TUxHookInfos* Infos) {
   if (!FHookInfos) FHookInfos = std::make_unique<std::vector<TUxHookInfos*>>();
   FHookInfos->push_back(Infos);
-  if (ui::TControl* c = Infos->Control(); c && !Infos->IsControlDestroyed()) c->FreeNotification(this);
+  if (ui::TControl* c = Infos->Control(); c && !Infos->IsControlDestroyed())
+    c->FreeNotification(this);
 }
 
 void TUxWndProcHook::RemoveInfos(TUxHookInfos* Infos) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
@@ -108,6 +111,39 @@ TEST_F(Placement, SizeOnlyKeepsThePositionAndBadNumbersGiveDefaults) {
   Store->WriteString(K("NormPos"), QStringLiteral("x,y,??,"));
   ReadFormPlacement(Form.get(), Store.get(), P, All);
   EXPECT_EQ(Form->BoundsRect(), gfx::Bounds(30, 40, 120, 90));
+}
+
+TEST_F(Placement, StoredStates) {
+  ASSERT_EQ(testsupport::App()->MainForm(), nullptr);  // so this form counts as the main one
+  struct Case {
+    int ShowCmd;
+    ui::TPosition Position;
+    ui::TWindowState Want;
+  } cases[] = {{1, ui::poDesigned, ui::wsNormal},
+               {3, ui::poDesigned, ui::wsMaximized},
+               {9, ui::poDesigned, ui::wsNormal},
+               {42, ui::poDefault, ui::wsMaximized},
+               {42, ui::poDesigned, ui::wsNormal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ShowCmd);
+    Form->SetWindowState(ui::wsNormal);
+    Form->SetPosition(c.Position);
+    Store->WriteInteger(K("ShowCmd"), c.ShowCmd);
+    ReadFormPlacement(Form.get(), Store.get(), P, {fpState});
+    EXPECT_EQ(Form->WindowState(), c.Want);
+  }
+  // The main form is minimised once the message loop runs.
+  Form->SetWindowState(ui::wsNormal);
+  Store->WriteInteger(K("ShowCmd"), 2);
+  ReadFormPlacement(Form.get(), Store.get(), P, {fpState});
+  EXPECT_EQ(Form->WindowState(), ui::wsNormal);
+  testsupport::App()->ProcessMessages();
+  EXPECT_EQ(Form->WindowState(), ui::wsMinimized);
+  // A form freed before that: nothing happens.
+  auto other = std::make_unique<TFormX>(testsupport::App());
+  ReadFormPlacement(other.get(), Store.get(), P, {fpState});
+  other.reset();
+  testsupport::App()->ProcessMessages();
 }
 
 TEST_F(Placement, DesktopSizedKeyWinsOverThePlainKey) {
@@ -244,6 +280,109 @@ TEST(SmallHelpers, RectsColoursVariantsCursors) {
   b.SetSize(4, 4);
   EXPECT_GT(CanvasTextHeight(b.Canvas()), 8);
   EXPECT_FALSE(ApplicationIsMinimized());
+}
+
+}  // namespace
+
+namespace {
+
+void Put16(QByteArray& b, int v) {
+  b.append(char(v & 0xFF));
+  b.append(char((v >> 8) & 0xFF));
+}
+void Put32(QByteArray& b, std::uint32_t v) {
+  Put16(b, int(v & 0xFFFF));
+  Put16(b, int(v >> 16));
+}
+
+// One icon image: header, colour table, colour rows (bottom up), mask rows.
+QByteArray IconImage(int w, int h, int bits, const std::vector<std::uint32_t>& palette,
+                     const std::function<void(QByteArray&, int row)>& colorRow,
+                     const std::function<void(QByteArray&, int row)>& maskRow) {
+  QByteArray b;
+  Put32(b, 40);
+  Put32(b, std::uint32_t(w));
+  Put32(b, std::uint32_t(h * 2));
+  Put16(b, 1);
+  Put16(b, bits);
+  for (int i = 0; i < 6; ++i) Put32(b, 0);
+  for (std::uint32_t c : palette) Put32(b, c);
+  for (int y = h - 1; y >= 0; --y) colorRow(b, y);
+  for (int y = h - 1; y >= 0; --y) maskRow(b, y);
+  return b;
+}
+
+QByteArray IconFile(const std::vector<std::pair<int, QByteArray>>& images) {
+  QByteArray f;
+  Put16(f, 0);
+  Put16(f, 1);
+  Put16(f, int(images.size()));
+  std::uint32_t offset = 6 + 16 * std::uint32_t(images.size());
+  for (const auto& [colors, data] : images) {
+    f.append(char(2)).append(char(2)).append(char(colors)).append(char(0));
+    Put16(f, 1);
+    Put16(f, 0);
+    Put32(f, std::uint32_t(data.size()));
+    Put32(f, offset);
+    offset += std::uint32_t(data.size());
+  }
+  for (const auto& image : images) f.append(image.second);
+  return f;
+}
+
+void LoadIcon(const QByteArray& file, TUxIcon& icon) {
+  rtl::TMemoryStream stream;
+  stream.WriteBuffer(file.constData(), file.size());
+  stream.SetPosition(0);
+  CreateIconHandle(stream, icon);
+}
+
+TEST(Icons, TheImageSuitingTheDisplayIsSplitIntoColourAndMask) {
+  testsupport::App();
+  // A 16-colour image and a true-colour one; the display is a true-colour one.
+  const QByteArray sixteen = IconImage(
+      2, 2, 4, std::vector<std::uint32_t>(16, 0x0000FF),
+      [](QByteArray& b, int) { Put32(b, 0x11000000); }, [](QByteArray& b, int) { Put32(b, 0); });
+  const QByteArray trueColour = IconImage(
+      2, 2, 24, {},
+      [](QByteArray& b, int y) {
+        // Blue, green, red bytes: row 0 is red then white, row 1 green then blue.
+        const char r0[] = {0, 0, char(255), char(255), char(255), char(255), 0, 0};
+        const char r1[] = {0, char(255), 0, char(255), 0, 0, 0, 0};
+        b.append(y == 0 ? r0 : r1, 8);
+      },
+      [](QByteArray& b, int y) { Put32(b, y == 0 ? 0x40u : 0u); });  // row 0, x 1 clear
+  TUxIcon icon;
+  LoadIcon(IconFile({{16, sixteen}, {0, trueColour}}), icon);
+  ASSERT_TRUE(icon.Color && icon.Mask);
+  EXPECT_EQ(GetIconDimensions(icon).cx, 2);
+  gfx::TCanvas* c = icon.Color->Canvas();
+  EXPECT_EQ(c->Pixel(0, 0), gfx::clRed);
+  EXPECT_EQ(c->Pixel(1, 0), gfx::clWhite);
+  EXPECT_EQ(c->Pixel(0, 1), gfx::clLime);
+  EXPECT_EQ(c->Pixel(1, 1), gfx::clBlue);
+  EXPECT_EQ(icon.Mask->Canvas()->Pixel(1, 0), gfx::clWhite);
+  EXPECT_EQ(icon.Mask->Canvas()->Pixel(0, 0), gfx::clBlack);
+
+  // Damaged files raise a read error instead of reading past the data.
+  QByteArray cut = IconFile({{0, trueColour}});
+  cut.chop(5);
+  QByteArray huge = trueColour;
+  huge[4] = char(0xFF);
+  huge[5] = char(0xFF);
+  huge[6] = char(0xFF);
+  QByteArray notIcon = IconFile({{0, trueColour}});
+  notIcon[2] = 2;
+  for (const QByteArray& bad : {cut, IconFile({{0, huge}}), notIcon, QByteArray("\0\0", 2)}) {
+    TUxIcon broken;
+    EXPECT_THROW(LoadIcon(bad, broken), rtl::EReadError);
+  }
+  EXPECT_EQ(GetIconDimensions(TUxIcon()).cx, 32);
+  EXPECT_EQ(DibRowBytes(1, 1), 4);
+  EXPECT_EQ(DibRowBytes(33, 1), 8);
+  EXPECT_EQ(DibRowBytes(3, 24), 12);
+  EXPECT_EQ(PaletteSizeForBits(4), 64);
+  EXPECT_EQ(PaletteSizeForBits(24), 0);
 }
 
 }  // namespace

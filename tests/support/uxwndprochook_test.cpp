@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/edits.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/fixtures/testapp.h"
 
@@ -61,7 +61,9 @@ class WndProcHook : public ::testing::Test {
     QApplication_process();
   }
   static void QApplication_process() { testsupport::App()->ProcessMessages(); }
-  Recorder Rec(const std::string& name, unsigned watch) { return Recorder{&L, name, watch, false, {}}; }
+  Recorder Rec(const std::string& name, unsigned watch) {
+    return Recorder{&L, name, watch, false, {}};
+  }
   TUxWndProcHook* H() { return GlobalWndProcHook(); }
 
   Log L;
