@@ -2,6 +2,7 @@
 
 #include "controls/uxbitbtn.h"
 #include "controls/uxdbgrid.h"
+#include "controls/uxdblookup.h"
 #include "controls/uxgradient.h"
 #include "controls/uxselectcolumn.h"
 #include "controls/uxsortgrid.h"
@@ -14,6 +15,9 @@ void RegisterControls() {
       TUxBitBtn::StaticClass(),
       TUxGradient::StaticClass(),
       TUxDBGrid::StaticClass(),
+      TUxDBLookupList::StaticClass(),
+      TUxLookupControl::StaticClass(),
+      TUxPopupDataList::StaticClass(),
       TUxDBSortGrid::StaticClass(),
       TUxExBitBtn::StaticClass(),
       TUxExGraphicControl::StaticClass(),
