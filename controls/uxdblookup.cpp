@@ -148,7 +148,8 @@ void TUxLookupControl::DescribeClass(rtl::TClassBuilder<TUxLookupControl>& c) {
              &TUxLookupControl::SetEmptyItemColor)
       .Type(gfx::TypeInfoColor())
       .Default(gfx::clWindow);
-  c.Property("EmptyValue", &TUxLookupControl::EmptyValue, &TUxLookupControl::SetEmptyValue);
+  c.Property("EmptyValue", &TUxLookupControl::EmptyValue, &TUxLookupControl::SetEmptyValue)
+      .Stored(&TUxLookupControl::EmptyValueStored);
   c.Property("EmptyStrIsNull", &TUxLookupControl::EmptyStrIsNull,
              &TUxLookupControl::SetEmptyStrIsNull)
       .Default(true);
@@ -181,6 +182,7 @@ void TUxLookupControl::DescribeClass(rtl::TClassBuilder<TUxLookupControl>& c) {
   c.Property("OnGetImage", &TUxLookupControl::OnGetImage);
   c.Property("OnMouseEnter", &TUxLookupControl::OnMouseEnter);
   c.Property("OnMouseLeave", &TUxLookupControl::OnMouseLeave);
+  c.Property("OnParentColorChange", &TUxLookupControl::OnParentColorChange);
 }
 
 TUxLookupControl::TUxLookupControl(rtl::TComponent* owner)
@@ -639,7 +641,6 @@ void TUxDBLookupList::DescribeClass(rtl::TClassBuilder<TUxDBLookupList>& c) {
       .Default(gfx::clWindow);
   c.Property("ItemHeight", &TUxDBLookupList::ItemHeight, &TUxDBLookupList::SetItemHeight)
       .Stored(&TUxDBLookupList::ItemHeightStored);
-  c.Property("RowCount", &TUxDBLookupList::RowCount, &TUxDBLookupList::SetRowCount).Stored(false);
 }
 
 TUxDBLookupList::TUxDBLookupList(rtl::TComponent* owner)

@@ -103,6 +103,7 @@ class TUxLookupControl : public TUxExCustomControl {
   void SetDisplayEmpty(const String& value);
   const String& EmptyValue() const { return FEmptyValue; }
   void SetEmptyValue(const String& value);
+  bool EmptyValueStored() const { return !FEmptyValue.isEmpty(); }
   bool EmptyStrIsNull() const { return FEmptyStrIsNull; }
   void SetEmptyStrIsNull(bool value) { FEmptyStrIsNull = value; }
   TColor EmptyItemColor() const { return FEmptyItemColor; }

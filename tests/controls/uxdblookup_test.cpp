@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/db/errors.h"
+#include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
 #include "support/uxclexceptions.h"
 #include "tests/controls/controlstest.h"
@@ -42,10 +43,11 @@ class LookupTest : public ::testing::Test {
           QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV) values (%1)")
               .arg(QString::fromLatin1(o).replace(QLatin1String(", '"),
                                                   QLatin1String(", 1, 1, '"))));
+    savedTick = controls::TUxLookupControl::TickSource;
     controls::TUxLookupControl::TickSource = [] { return g_Tick; };
   }
   static void TearDownTestSuite() {
-    controls::TUxLookupControl::TickSource = nullptr;
+    controls::TUxLookupControl::TickSource = savedTick;
     delete database;
     database = nullptr;
   }
@@ -156,6 +158,7 @@ class LookupTest : public ::testing::Test {
   }
 
   static controlstest::ResultsDatabase* database;
+  static std::function<std::uint32_t()> savedTick;
   std::unique_ptr<db::TFDQuery> results, objects;
   std::unique_ptr<db::TDataSource> dataSource, lookupSource;
   std::unique_ptr<ui::TForm> form;
@@ -164,6 +167,7 @@ class LookupTest : public ::testing::Test {
 };
 
 controlstest::ResultsDatabase* LookupTest::database = nullptr;
+std::function<std::uint32_t()> LookupTest::savedTick;
 
 TEST_F(LookupTest, ShownTextAndSelectionFollowTheData) {
   // 100 pixels, item height 16, a client edge of 4: six rows, snapped to 100.
@@ -468,6 +472,49 @@ TEST_F(LookupTest, PopupListIsAThinBorderedToolWindow) {
   popup.SetLookupDisplay(QStringLiteral("NAZWA_DEV"));
   popup.SetValue(QStringLiteral("8"));
   EXPECT_EQ(popup.DisplayValue(), QStringLiteral("Sorghum"));
+}
+
+TEST(LookupLoadTest, WindowDescriptionSetsTheListsProperties) {
+  controlstest::App();
+  ui::TForm form(nullptr);
+  ui::LoadFormText(&form, QStringLiteral(R"(
+object Form1: TForm
+  ClientWidth = 300
+  ClientHeight = 200
+  object lstObjects: TUxDBLookupList
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 100
+    ItemHeight = 20
+    DisplayEmpty = '(none)'
+    EmptyValue = '-1'
+    EmptyItemColor = clInfoBk
+    FieldsDelimiter = ';'
+    IgnoreCase = False
+    ListStyle = lsDelimited
+    LookupField = 'IDOB'
+    LookupDisplay = 'NAZWA_DEV;IDOB'
+    LookupFormat = '%s (%s)'
+  end
+end
+)"));
+  auto* list = dynamic_cast<TUxDBLookupList*>(form.FindComponent(QStringLiteral("lstObjects")));
+  ASSERT_NE(list, nullptr);
+  // Read first, then snapped: (100 - 4) div 20 = 4 rows, 84 pixels.
+  EXPECT_EQ(list->ItemHeight(), 20);
+  EXPECT_EQ(list->RowCount(), 4);
+  EXPECT_EQ(list->Height(), 84);
+  EXPECT_EQ(list->DisplayEmpty(), QStringLiteral("(none)"));
+  EXPECT_EQ(list->EmptyValue(), QStringLiteral("-1"));
+  EXPECT_EQ(list->Value(), QStringLiteral("-1"));
+  EXPECT_EQ(list->EmptyItemColor(), gfx::clInfoBk);
+  EXPECT_EQ(list->FieldsDelimiter(), QChar(u';'));
+  EXPECT_FALSE(list->IgnoreCase());
+  EXPECT_EQ(list->ListStyle(), controls::lsDelimited);
+  EXPECT_EQ(list->LookupDisplay(), QStringLiteral("NAZWA_DEV;IDOB"));
+  EXPECT_EQ(list->LookupFormat(), QStringLiteral("%s (%s)"));
+  EXPECT_FALSE(list->ListActive());
 }
 
 }  // namespace
