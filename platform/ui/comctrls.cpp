@@ -282,8 +282,9 @@ String ToQtDateTimeFormat(const String& pattern) {
 
 RTL_CLASS_INFO(TDateTimePicker, TWinControl)
 void TDateTimePicker::DescribeClass(rtl::TClassBuilder<TDateTimePicker>& c) {
-  c.Property("Date", &TDateTimePicker::Date, &TDateTimePicker::SetDate)
-      .Type(rtl::TypeInfoDateTime());
+  // Date and Time are plain floats in the type information (a date is no
+  // date-time): settings stores keep them as numbers.
+  c.Property("Date", &TDateTimePicker::Date, &TDateTimePicker::SetDate);
   c.Property("DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat)
       .Default(dfShort);
   c.Property("DateMode", &TDateTimePicker::DateMode, &TDateTimePicker::SetDateMode)
@@ -294,8 +295,7 @@ void TDateTimePicker::DescribeClass(rtl::TClassBuilder<TDateTimePicker>& c) {
       .Type(rtl::TypeInfoDateTime());
   c.Property("MinDate", &TDateTimePicker::MinDate, &TDateTimePicker::SetMinDate)
       .Type(rtl::TypeInfoDateTime());
-  c.Property("Time", &TDateTimePicker::Time, &TDateTimePicker::SetTime)
-      .Type(rtl::TypeInfoDateTime());
+  c.Property("Time", &TDateTimePicker::Time, &TDateTimePicker::SetTime);
   c.Property("OnChange", &TDateTimePicker::OnChange);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
@@ -206,6 +207,10 @@ TEST_F(Controls, DateTimePicker) {
   EXPECT_NEAR(dtp->Time(), 0.5, 1e-8);
   EXPECT_NEAR(dtp->DateTime(), day + 0.5, 1e-8);
   EXPECT_EQ(changes, 0);  // changes in code are quiet
+  // Date and Time are published as plain floats: stores keep them as numbers.
+  EXPECT_EQ(rtl::GetPropInfo(dtp, QStringLiteral("Date"))->PropType, rtl::TypeInfoDouble());
+  EXPECT_EQ(rtl::GetPropInfo(dtp, QStringLiteral("Time"))->PropType, rtl::TypeInfoDouble());
+  EXPECT_DOUBLE_EQ(rtl::GetFloatProp(dtp, *rtl::GetPropInfo(dtp, QStringLiteral("Date"))), day);
   auto* edit = static_cast<QDateTimeEdit*>(dtp->Widget());
   EXPECT_EQ(edit->date(), QDate(2024, 2, 29));
 
