@@ -22,6 +22,8 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
+#include "support/uxappinistorage.h"
+#include "support/uxformstorage.h"
 
 namespace app {
 
@@ -71,6 +73,8 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Property("LangKitEngine1", &F::LangKitEngine1);
   c.Property("LangKitClient1", &F::LangKitClient1);
   c.Property("LangFlagsCombo1", &F::LangFlagsCombo1);
+  c.Property("UxFormStorage1", &F::UxFormStorage1);
+  c.Property("UxAppIniFileStorage1", &F::UxAppIniFileStorage1);
   c.Method("FormShow", &F::FormShow);
   c.Method("FormClose", &F::FormClose);
   c.Method("FormResize", &F::FormResize);
@@ -99,6 +103,8 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
 TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   localisation::RegisterLangKitClasses();
   controls::RegisterControls();
+  support::RegisterAppStorageClasses();
+  support::RegisterFormStorageClasses();
   CreateDataComponents();
   CreateResultData();
   InitForm(QStringLiteral("mainform"));

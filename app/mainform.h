@@ -47,6 +47,11 @@ class TTimer;
 class TDateTimePicker;
 }  // namespace ui
 
+namespace support {
+class TUxFormStorage;
+class TUxAppIniFileStorage;
+}  // namespace support
+
 namespace localisation {
 class TLangKitEngine;
 class TLangKitClient;
@@ -119,6 +124,11 @@ class TVudeZezADIzor : public ui::TForm {
   // not installed", 1 "Open Office Calc  not installed", 2 to 4 the meters'
   // names, 5 "Temperature", 6 "Moisture", 7 empty.
   localisation::TDesignedLexicon* DesignedLexicon1 = nullptr;
+  // The user's settings: the window's placement, the date range and the
+  // widths of the two object panels, kept in Korvi.cfp in the user's
+  // settings folder; restored before FormShow, saved on close.
+  support::TUxFormStorage* UxFormStorage1 = nullptr;
+  support::TUxAppIniFileStorage* UxAppIniFileStorage1 = nullptr;
 
   // ---- database components (made by the constructor, owned by the window) ----
   db::TFDConnection* FDConnection1 = nullptr;

@@ -37,6 +37,9 @@ class MainWindow : public ::testing::Test {
     qputenv("KORVI_PROGRAM_DIR", dir.path().toLocal8Bit());
     qputenv("KORVI_FORMS_DIR", (BinDir() + QStringLiteral("/forms")).toLocal8Bit());
     qputenv("KORVI_REGISTRY", dir.filePath(QStringLiteral("registry")).toLocal8Bit());
+    // The user's settings folder (Korvi.cfp) lies in the test's folder too.
+    savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
     ASSERT_TRUE(testsupport::CopyResultsDatabase(dir.filePath(QStringLiteral("QMbase.fb"))));
     ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/resources/GatunkiQMM.txt"),
                             dir.filePath(QStringLiteral("GatunkiQMM.txt"))));
@@ -50,7 +53,14 @@ class MainWindow : public ::testing::Test {
     qunsetenv("KORVI_PROGRAM_DIR");
     qunsetenv("KORVI_FORMS_DIR");
     qunsetenv("KORVI_REGISTRY");
+    if (savedConfigHome.isNull())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", savedConfigHome);
   }
+
+  // The user's settings file the main window keeps.
+  QString SettingsFile() const { return dir.filePath(QStringLiteral("config/Korvi.cfp")); }
 
   void Start() {
     form.reset(new TVudeZezADIzor(apptest::App()));
@@ -139,6 +149,7 @@ class MainWindow : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  QByteArray savedConfigHome;
   std::unique_ptr<TVudeZezADIzor, ui::TFormDeleter> form;
   std::unique_ptr<app::TProgresForm, ui::TFormDeleter> progress;
 };
