@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 #include <memory>
@@ -238,6 +239,53 @@ TEST_F(LookupTest, ClickingARowWritesItsKey) {
   EXPECT_EQ(Stored(), written);
 }
 
+TEST_F(LookupTest, DraggingPastTheBottomScrollsUntilReleased) {
+  results->SetRecNo(2);  // Barley, the first row
+  Mouse(QEvent::MouseButtonPress, Row(0));
+  // Below the list: the last row on show is chosen and the rows scroll by one at once.
+  Mouse(QEvent::MouseMove, QPoint(20, list->Height() + 20));
+  EXPECT_EQ(list->DisplayValue(), QStringLiteral("Sorghum"));
+  EXPECT_EQ(list->TopRecord(), 1);
+  // Far from the edge the timer runs without a pause, to the last record.
+  for (int i = 0; i < 10; ++i) controlstest::ProcessEvents();
+  EXPECT_EQ(list->DisplayValue(), QStringLiteral("Wheat"));
+  EXPECT_EQ(Stored(), QStringLiteral("1"));
+  // Letting go over a row chooses it and ends the scrolling.
+  Mouse(QEvent::MouseButtonRelease, Row(0));
+  EXPECT_EQ(list->DisplayValue(), QStringLiteral("Oats"));
+  controlstest::ProcessEvents();
+  EXPECT_EQ(list->DisplayValue(), QStringLiteral("Oats"));
+  EXPECT_EQ(Stored(), QStringLiteral("3"));
+}
+
+TEST_F(LookupTest, RowPicturesSitInTheTextMargin) {
+  // A blue square with a red centre; blue, the bottom-left colour, is see-through.
+  gfx::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(gfx::clBlue);
+  picture.Canvas()->FillRect(gfx::Rect(0, 0, 8, 8));
+  picture.Canvas()->Brush()->SetColor(gfx::clRed);
+  picture.Canvas()->FillRect(gfx::Rect(2, 2, 6, 6));
+  picture.SetTransparent(true);
+  int asked = 0, askedEmpty = 0;
+  list->OnGetImage = [&](rtl::TObject*, bool isEmpty, gfx::TGraphic*& graphic, int& margin) {
+    ++asked;
+    if (isEmpty) ++askedEmpty;
+    graphic = &picture;
+    margin = 16;
+  };
+  list->SetDisplayEmpty(QStringLiteral("(none)"));
+  auto b = Picture();
+  controlstest::SavePicture(*b, QStringLiteral("lookup-pictures"));
+  EXPECT_EQ(askedEmpty, 1);
+  EXPECT_EQ(asked, list->RowCount());
+  // Centred in the 16-pixel margin of row 1: the picture covers x 4..11.
+  const gfx::TRect r = list->ItemRect(1);
+  const int cy = (r.Top + r.Bottom) / 2;
+  EXPECT_EQ(controlstest::PixelAt(*b, r.Left + 8, cy), gfx::clRed);
+  EXPECT_EQ(controlstest::PixelAt(*b, r.Left + 4, cy), gfx::ColorToRGB(gfx::clWindow));
+}
+
 TEST_F(LookupTest, KeysMoveTheChoiceAndTheEmptyRow) {
   results->SetRecNo(2);  // Barley, the first object
   list->SetDisplayEmpty(QStringLiteral("(none)"));
@@ -391,11 +439,40 @@ TEST_F(LookupTest, WheelAndScrollBarMoveTheRows) {
   EXPECT_EQ(pos, 4);
   Wheel(1);  // -5 - 3
   EXPECT_EQ(objects->RecNo(), 2);
+  // The bar's buttons, page areas and thumb.
+  auto* bar = W()->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  const struct {
+    QAbstractSlider::SliderAction action;
+    int recNo;
+  } steps[] = {
+      {QAbstractSlider::SliderSingleStepAdd, 8},  // 6 - 0: the row below the last
+      {QAbstractSlider::SliderSingleStepSub, 2},  // -5 - 1: the row above the first
+      {QAbstractSlider::SliderPageStepAdd, 10},   // 2 x 6 - 0 - 2, stopped by the end
+      {QAbstractSlider::SliderPageStepSub, 1},    // 1 - 5 - 6, stopped by the start
+      {QAbstractSlider::SliderToMaximum, 10},
+  };
+  for (const auto& step : steps) {
+    bar->triggerAction(step.action);
+    EXPECT_EQ(objects->RecNo(), step.recNo) << step.action;
+  }
+  list->ScrollBarState(min, max, pos);
+  EXPECT_EQ(pos, 4);
+  EXPECT_EQ(bar->sliderPosition(), 4);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(0);
+  bar->setSliderDown(false);  // thumb let go at the top
+  EXPECT_EQ(objects->RecNo(), 1);
+  EXPECT_EQ(list->Value(), QStringLiteral("2"));
   // With the record count, the bar spans every record.
   list->SetUseRecordCount(true);
   list->ScrollBarState(min, max, pos);
   EXPECT_EQ(max, 9);
-  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(pos, 0);
+  objects->SetRecNo(4);
+  list->ScrollBarState(min, max, pos);
+  EXPECT_EQ(pos, 3);
   EXPECT_EQ(list->Value(), QStringLiteral("2"));
 }
 
