@@ -462,6 +462,10 @@ void TUxLookupControl::SetKeyText(const String& key) {
   Invalidate();
 }
 
+void TUxLookupControl::KeyValueChanged() {
+  if (!LocateKey()) FDisplayValue.clear();
+}
+
 void TUxLookupControl::RefreshDisplayValue() {
   FDisplayValue = IsEmptyKey(FValue) || !FDisplayField ? String() : FDisplayField->DisplayText();
 }

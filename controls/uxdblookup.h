@@ -180,7 +180,9 @@ class TUxLookupControl : public TUxExCustomControl {
   virtual void DataLinkRecordChanged(db::TField* field);
   virtual void LookupLinkActiveChanged();
   virtual void ListLinkDataChanged() {}
-  virtual void KeyValueChanged() {}
+  // The key changed: the lookup dataset goes to it; the display value is
+  // the found record's text, empty when the key names no record.
+  virtual void KeyValueChanged();
   virtual void UpdateDisplayEmpty() {}
   virtual void ListStyleChanged() { Invalidate(); }
   void FocusDataField(db::TField* field);
