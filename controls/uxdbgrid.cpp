@@ -4,6 +4,7 @@
 
 #include "controls/uxselectcolumn.h"
 #include "platform/ui/drawtext.h"
+#include "support/uxformstorage.h"
 
 namespace controls {
 
@@ -55,16 +56,29 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
              &TUxDBGrid::SetAlternateRowFontColor)
       .Type(gfx::TypeInfoColor())
       .Default(gfx::clNone);
+  c.Property("AutoSizeColumns", &TUxDBGrid::AutoSizeColumns, &TUxDBGrid::SetAutoSizeColumns)
+      .Default(false);
+  c.Property("AutoSizeColumnIndex", &TUxDBGrid::AutoSizeColumnIndex,
+             &TUxDBGrid::SetAutoSizeColumnIndex)
+      .Default(-1);
   c.Property("AutoSizeRows", &TUxDBGrid::AutoSizeRows, &TUxDBGrid::SetAutoSizeRows).Default(true);
   c.Property("BooleanEditor", &TUxDBGrid::BooleanEditor, &TUxDBGrid::SetBooleanEditor)
       .Default(true);
   c.Property("CellHintPosition", &TUxDBGrid::CellHintPosition, &TUxDBGrid::SetCellHintPosition)
       .Default(gchpDefault);
+  c.Property("ColumnResize", &TUxDBGrid::ColumnResize, &TUxDBGrid::SetColumnResize)
+      .Default(gcrGrid);
   c.Property("DefaultDrawing", &TUxDBGrid::DefaultDrawing, &TUxDBGrid::SetDefaultDrawing)
       .Default(true);
   c.Property("HintColor", &TUxDBGrid::HintColor, &TUxDBGrid::SetHintColor)
       .Type(gfx::TypeInfoColor())
       .Default(gfx::clDefault);
+  c.Property("FixedCols", &TUxDBGrid::FixedCols, &TUxDBGrid::SetFixedCols).Default(0);
+  c.Property("IniStorage", &TUxDBGrid::IniStorage, &TUxDBGrid::SetIniStorage);
+  c.Property("MaxColumnWidth", &TUxDBGrid::MaxColumnWidth, &TUxDBGrid::SetMaxColumnWidth)
+      .Default(0);
+  c.Property("MinColumnWidth", &TUxDBGrid::MinColumnWidth, &TUxDBGrid::SetMinColumnWidth)
+      .Default(0);
   c.Property("MultiSelect", &TUxDBGrid::MultiSelect, &TUxDBGrid::SetMultiSelect).Default(false);
   c.Property("ReadOnlyCellColor", &TUxDBGrid::ReadOnlyCellColor, &TUxDBGrid::SetReadOnlyCellColor)
       .Type(gfx::TypeInfoColor())
@@ -111,6 +125,7 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("CanDelete", &TUxDBGrid::CanDelete, &TUxDBGrid::SetCanDelete).Default(true);
   c.Property("OnAfterPaint", &TUxDBGrid::OnAfterPaint);
   c.Property("OnBeforePaint", &TUxDBGrid::OnBeforePaint);
+  c.Property("OnColumnResized", &TUxDBGrid::OnColumnResized);
   c.Property("OnCheckIfBooleanField", &TUxDBGrid::OnCheckIfBooleanField);
   c.Property("OnDrawColumnTitle", &TUxDBGrid::OnDrawColumnTitle);
   c.Property("OnGetBtnParams", &TUxDBGrid::OnGetBtnParams);
@@ -131,7 +146,10 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
 TUxDBGrid::TUxDBGrid(rtl::TComponent* owner)
     : TUxExDBGrid(owner),
       FTextBuffer(std::make_unique<gfx::TBitmap>()),
+      FIniLink(std::make_unique<support::TUxIniLink>()),
       FSelectColumnsDialogStrings(std::make_unique<TUxSelectDialogColumnStrings>()) {
+  FIniLink->OnSave = [this](rtl::TObject*) { IniSave(); };
+  FIniLink->OnLoad = [this](rtl::TObject*) { IniLoad(); };
   SetScrollBars(ui::ssBoth);
   SetDrawingStyle(ui::gdsThemed);
   // The platform's own cell drawing is off: this grid paints its cells.
@@ -141,7 +159,10 @@ TUxDBGrid::TUxDBGrid(rtl::TComponent* owner)
   SetOptions(kDefaultOptions);
 }
 
-TUxDBGrid::~TUxDBGrid() = default;
+TUxDBGrid::~TUxDBGrid() {
+  FLayoutLinks.clear();
+  FIniLink.reset();
+}
 
 // ------------------------------------------------------------------ options
 
@@ -202,6 +223,9 @@ void TUxDBGrid::Loaded() {
     SetOptions(o);
     FLegacyOptionsMigrated = true;
   }
+  // Frozen columns and fitting wait for the end of loading.
+  if (DataLink()->Active() && FFrozenCols > 0) ApplyFrozenColumns();
+  FitColumnsToWidth();
 }
 
 int TUxDBGrid::TitleOffset() const { return Options().Contains(ui::dgTitles) ? 1 : 0; }
@@ -329,7 +353,7 @@ void TUxDBGrid::ResolveCellColours(db::TField* field, ui::TColumn* column, int r
                                    TColor& background, bool highlight) {
   gfx::TCanvas* canvas = Canvas();
   const int fixedRows = FixedRows();
-  if (rawCol >= FixedCols() && FCurrentDrawRow >= fixedRows &&
+  if (rawCol >= ui::TCustomGrid::FixedCols() && FCurrentDrawRow >= fixedRows &&
       (FCurrentDrawRow + fixedRows) % 2 == 1) {
     const bool ownColour = column && column->ColorAssigned() && column->Color() != column->DefaultColor();
     if (!ownColour) {
@@ -632,7 +656,7 @@ bool TUxDBGrid::HintShow(THintInfo& info) {
   if (col >= 0 && row >= 0 && (overTitle || FShowCellHint)) {
     info.CursorRect = CellRect(col, row);
   } else {
-    const gfx::TRect last = CellRect(FixedCols(), FShowCellHint ? RowCount() - 1 : titles - 1);
+    const gfx::TRect last = CellRect(ui::TCustomGrid::FixedCols(), FShowCellHint ? RowCount() - 1 : titles - 1);
     const int top = last.IsEmpty() ? 0 : last.Bottom;
     info.CursorRect = gfx::Rect(0, top, info.CursorRect.Right, std::max(info.CursorRect.Bottom, top));
   }
@@ -688,7 +712,7 @@ void TUxDBGrid::BeforePaint() {
 
 void TUxDBGrid::AfterPaint() {
   if (Options().Contains(ui::dgRowSelect) && FDefaultDrawing && Focused()) {
-    const gfx::TRect first = CellRect(FixedCols(), Row());
+    const gfx::TRect first = CellRect(ui::TCustomGrid::FixedCols(), Row());
     const gfx::TRect last = CellRect(ColCount() - 1, Row());
     if (!first.IsEmpty()) {
       gfx::TCanvas* c = Canvas();

@@ -5,9 +5,16 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "controls/uxdbutils.h"
 #include "controls/uxexcontrols.h"
+
+namespace support {
+class TUxCustomAppStorage;
+class TUxFormPlacement;
+class TUxIniLink;
+}  // namespace support
 
 namespace controls {
 
@@ -19,6 +26,11 @@ enum TSelectColumn { scDataBase, scGrid };
 const rtl::TTypeInfo* RtlTypeInfo(TSortMarker*);
 const rtl::TTypeInfo* RtlTypeInfo(TUxDBGridCellHintPosition*);
 const rtl::TTypeInfo* RtlTypeInfo(TSelectColumn*);
+// What a double click on a title edge measures: nothing, the rows on
+// screen, or every record of a dataset of at most 100 records.
+enum TUxDBGridColumnResize { gcrNone, gcrGrid, gcrDataSet };
+const rtl::TTypeInfo* RtlTypeInfo(TUxDBGridColumnResize*);
+enum TUxDBGridLayoutChangeKind { lcLayoutChanged, lcSizeChanged, lcTopLeftChanged };
 
 // A glyph of the grids: a bitmap from the process-wide table.
 using TUxDBGridBitmap = gfx::TBitmap*;
@@ -81,6 +93,20 @@ using TDrawColumnTitleEvent =
                      int& Offset, bool& DefaultDrawText, bool& DefaultDrawSortMarker)>;
 using TUxTitleHintEvent = rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, String& AHint,
                                            int& ATimeOut)>;
+
+using TUxDBColumnResizeEvent = rtl::TEvent<void(TUxDBGrid* Grid, int ACol, int NewWidth)>;
+using TUxDBGridLayoutChangeEvent =
+    rtl::TEvent<void(TUxDBGrid* Grid, TUxDBGridLayoutChangeKind Kind)>;
+
+// A listener told about changes of a grid's layout, size and scroll
+// position. The grid does not own it.
+class TUxDBGridLayoutChangeLink {
+ public:
+  void DoChange(TUxDBGrid* Grid, TUxDBGridLayoutChangeKind Kind) {
+    if (OnChange) OnChange(Grid, Kind);
+  }
+  TUxDBGridLayoutChangeEvent OnChange;
+};
 
 struct TUxGridPaintInfo {
   int MouseInCol = -1;
@@ -240,6 +266,50 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   void ShowColumnsDialog();
   TUxDBSelectColumnsEvent OnSelectColumns;
 
+  // ---- column widths, frozen columns and the stored layout
+  bool AutoSizeColumns() const { return FAutoSizeColumns; }
+  void SetAutoSizeColumns(bool value);
+  int AutoSizeColumnIndex() const { return FAutoSizeColumnIndex; }
+  void SetAutoSizeColumnIndex(int value);
+  int MinColumnWidth() const { return FMinColumnWidth; }
+  void SetMinColumnWidth(int value);
+  int MaxColumnWidth() const { return FMaxColumnWidth; }
+  void SetMaxColumnWidth(int value);
+  TUxDBGridColumnResize ColumnResize() const { return FColumnResize; }
+  void SetColumnResize(TUxDBGridColumnResize value) { FColumnResize = value; }
+  // Frozen data columns (the indicator column is not counted).
+  int FixedCols() const;
+  void SetFixedCols(int value);
+  support::TUxFormPlacement* IniStorage() const;
+  void SetIniStorage(support::TUxFormPlacement* value);
+  // Gives the visible columns widths from FixedWidths (the last entry
+  // repeating), within the limits; see the source for the rules.
+  void InitializeColumnsWidth(int MinWidth, int MaxWidth, bool DisplayWholeTitle,
+                              const std::vector<int>& FixedWidths);
+  // Column i is a tab stop when ALimit is -1 or i is below ALimit.
+  void UpdateTabStops(int ALimit);
+  bool TabStops(int dataCol) const;
+  void SetTabStops(int dataCol, bool value);
+  void RegisterLayoutChangeLink(TUxDBGridLayoutChangeLink* Link);
+  void UnregisterLayoutChangeLink(TUxDBGridLayoutChangeLink* Link);
+  // The column layout (customised columns) or the dataset's field layout.
+  void SaveToAppStore(support::TUxCustomAppStorage* AppStorage, const String& Path);
+  void LoadFromAppStore(support::TUxCustomAppStorage* AppStorage, const String& Path);
+  // The same through IniStorage.
+  void Save();
+  void Load();
+  // The width that shows the longest text of a column's field.
+  int OptimalColumnWidth(ui::TColumn* column);
+  // Makes the columns fill the client width (AutoSizeColumns).
+  void FitColumnsToWidth();
+  // The width a column has on screen (its computed width), 0 when hidden.
+  int ColumnWidth(int dataCol) const;
+  // Whether the mouse is on a column-sizing spot, as a press there would
+  // find it; the raw column that would be sized.
+  bool SizingSpotAt(int x, int y, int& rawCol, int& offset) const;
+  bool SizingColumn() const { return FSizing; }
+  TUxDBColumnResizeEvent OnColumnResized;
+
   TTitleClickEvent OnTitleBtnClick;
   TTitleClickEvent OnTitleBtnDblClick;
   TCheckTitleBtnEvent OnCheckButton;
@@ -284,6 +354,19 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   void SetSortMarkerQuiet(TSortMarker value) const { FSortMarker = value; }
   void TopLeftChanged() override;
   void Scroll(int distance) override;
+  void LayoutChanged() override;
+  void Resize() override;
+  int ExtraFixedCols() const override;
+  void ApplyMinColumnWidth();
+  void ApplyMaxColumnWidth();
+  void NotifyLayoutLinks(TUxDBGridLayoutChangeKind kind);
+  // After the layout listeners: a showing edit control follows its cell.
+  void LayoutNotified();
+  void UpdateSizingCursor(int x, int y);
+  // A double click on a sizing spot gives the column its optimal width.
+  bool SizingDoubleClick(int x, int y);
+  void SaveColumnLayout(support::TUxCustomAppStorage* AppStorage, const String& Path);
+  void LoadColumnLayout(support::TUxCustomAppStorage* AppStorage, const String& Path);
 
   void DrawCell(int col, int row, const gfx::TRect& rect, ui::TGridDrawState state) override;
   void DrawColumnCell(const gfx::TRect& rect, int dataCol, ui::TColumn* column,
@@ -371,6 +454,30 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   int FWheelRest = 0;
   int FScrollDisableCount = 0;
   bool FTitleArrowDown = false;
+  // column widths and layout
+  void IniSave();
+  void IniLoad();
+  String IniSection() const;
+  void StartSizing(int rawCol, int offset);
+  void FinishSizing(int x);
+  void ApplyFrozenColumns();
+  void FitColumnsToWidthOnce();
+  bool FAutoSizeColumns = false;
+  int FAutoSizeColumnIndex = -1;
+  int FMinColumnWidth = 0;
+  int FMaxColumnWidth = 0;
+  TUxDBGridColumnResize FColumnResize = gcrGrid;
+  bool FInAutoSize = false;
+  bool FSizing = false;
+  int FSizingIndex = -1;
+  int FSizingOfs = 0;
+  bool FCanResizeColumn = false;
+  int FResizeColumnIndex = -1;
+  bool FInLayoutChange = false;
+  std::vector<TUxDBGridLayoutChangeLink*> FLayoutLinks;
+  int FFrozenCols = 0;
+  std::vector<bool> FTabStops;
+  std::unique_ptr<support::TUxIniLink> FIniLink;
   TSelectColumn FSelectColumn = scDataBase;
   std::unique_ptr<TUxSelectDialogColumnStrings> FSelectColumnsDialogStrings;
 };

@@ -3,6 +3,7 @@
 // selected by the mouse and the keys, deletion after a question, and the
 // base grid's own sorting by a dataset index.
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <utility>
 
@@ -194,6 +195,7 @@ void TUxDBGrid::StopTitleTracking() {
 void TUxDBGrid::TopLeftChanged() {
   if (FTracking) StopTitleTracking();
   TUxExDBGrid::TopLeftChanged();
+  NotifyLayoutLinks(lcTopLeftChanged);
 }
 
 void TUxDBGrid::EnableScroll() {
@@ -261,6 +263,13 @@ bool TUxDBGrid::TitleButtonDoubleClicked() {
 
 void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int y) {
   if (CanFocus() && !Focused()) SetFocus();
+  // On a column-sizing spot the press starts sizing that column.
+  int sizingCol = -1, sizingOffset = 0;
+  if (button == ui::mbLeft && SizingSpotAt(x, y, sizingCol, sizingOffset)) {
+    StartSizing(sizingCol, sizingOffset);
+    TUxExDBGrid::MouseDown(button, shift, x, y);
+    return;
+  }
   int col = -1, row = -1;
   MouseToCell(x, y, col, row);
   const bool active = DataLink()->Active();
@@ -341,10 +350,16 @@ void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int
 
 void TUxDBGrid::MouseMove(TShiftState shift, int x, int y) {
   if (FTracking && !FSwapButtons) TrackTitleButton(x, y);
+  UpdateSizingCursor(x, y);
   TUxExDBGrid::MouseMove(shift, x, y);
 }
 
 void TUxDBGrid::MouseUp(ui::TMouseButton button, TShiftState shift, int x, int y) {
+  if (FSizing && button == ui::mbLeft) {
+    FinishSizing(x);
+    TUxExDBGrid::MouseUp(button, shift, x, y);
+    return;
+  }
   if (FTracking && FPressedCol >= 0) {
     int col = -1, row = -1;
     const bool inside = x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight();
@@ -460,18 +475,20 @@ bool TUxDBGrid::GridKeyDown(rtl::Word& key, TShiftState shift) {
       return true;
     case kVkTab:
       if (shift.Contains(ui::ssAlt)) return false;
-      if (!shift.Contains(ui::ssShift)) {
-        if (Col() < last) {
-          SetCol(Col() + 1);
-        } else {
-          MoveWithSelection(false, 1, {});
-          SetCol(first);
+      {
+        // Tab skips the columns that are not tab stops.
+        const int step = shift.Contains(ui::ssShift) ? -1 : 1;
+        auto next = [&](int c) {
+          while (c >= first && c <= last && !TabStops(RawToDataColumn(c))) c += step;
+          return c;
+        };
+        int c = next(Col() + step);
+        if (c < first || c > last) {
+          MoveWithSelection(false, step, {});
+          c = next(step > 0 ? first : last);
+          if (c < first || c > last) c = Col();
         }
-      } else if (Col() > first) {
-        SetCol(Col() - 1);
-      } else {
-        MoveWithSelection(false, -1, {});
-        SetCol(last);
+        SetCol(c);
       }
       return true;
     default:
@@ -527,13 +544,20 @@ bool TUxDBGrid::HandleEvent(QEvent* event) {
       }
       return true;
     }
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonDblClick: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (me->button() == Qt::LeftButton &&
+          SizingDoubleClick(int(me->position().x()), int(me->position().y()))) {
+        FLastTitleCol = -1;
+        return true;
+      }
       if (TitleButtonDoubleClicked()) {
         FLastTitleCol = -1;
         return true;
       }
       FLastTitleCol = -1;
       break;
+    }
     default:
       break;
   }

@@ -2,7 +2,10 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/waitcursor.h"
-
+#include "platform/rtl/convert.h"
+#include "platform/ui/forms.h"
+#include "support/uxappstorage.h"
+#include "support/uxclutils.h"
 
 namespace controls {
 
@@ -131,6 +134,91 @@ void GotoBookmarkResync(db::TDataSet* dataSet, const db::TBookmark& bookmark, TR
 
 bool DataSetIsEmpty(db::TDataSet* dataSet) {
   return !dataSet || !dataSet->Active() || (dataSet->Bof() && dataSet->Eof());
+}
+
+String DataSetStorageSection(db::TDataSet* dataSet) {
+  if (!dataSet) return String();
+  if (auto* form = dynamic_cast<ui::TCustomForm*>(dataSet->Owner()))
+    return support::ComponentSectionName(form);
+  return dataSet->Name();
+}
+
+String ResolveDataSetSection(db::TDataSet* dataSet, const String& section) {
+  return section.isEmpty() ? DataSetStorageSection(dataSet) : section;
+}
+
+namespace {
+
+const String kLayoutDelimiters = QStringLiteral(" ,");
+
+// Word n (1-based) of a stored layout value as a number, else `current`.
+int LayoutWord(const String& value, int n, int current) {
+  return rtl::StrToIntDef(support::ExtractDelimitedWord(n, value, kLayoutDelimiters), current);
+}
+
+// Runs `body` inside an update batch of the store.
+template <class F>
+void InStoreBatch(support::TUxCustomAppStorage* store, F body) {
+  store->BeginUpdate();
+  try {
+    body();
+  } catch (...) {
+    store->EndUpdate();
+    throw;
+  }
+  store->EndUpdate();
+}
+
+}  // namespace
+
+void SaveDataSetFields(db::TDataSet* dataSet, support::TUxCustomAppStorage* appStorage,
+                       const String& section) {
+  if (!dataSet || !appStorage) return;
+  const String path = ResolveDataSetSection(dataSet, section);
+  InStoreBatch(appStorage, [&] {
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+      db::TField* f = dataSet->Fields()[i];
+      const String value = QStringLiteral("%1,%2,%3")
+                               .arg(f->Index())
+                               .arg(f->DisplayWidth())
+                               .arg(f->Visible ? 1 : 0);
+      appStorage->WriteString(
+          support::TUxCustomAppStorage::ConcatPaths({path, dataSet->Name() + f->FieldName()}),
+          value);
+    }
+  });
+}
+
+void RestoreDataSetFields(db::TDataSet* dataSet, support::TUxCustomAppStorage* appStorage,
+                          const String& section, bool restoreVisible) {
+  if (!dataSet || !appStorage) return;
+  const String path = ResolveDataSetSection(dataSet, section);
+  InStoreBatch(appStorage, [&] {
+    TFieldArray wanted;
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+      db::TField* f = dataSet->Fields()[i];
+      const String value = appStorage->ReadString(
+          support::TUxCustomAppStorage::ConcatPaths({path, dataSet->Name() + f->FieldName()}),
+          String());
+      TFieldInfo info{f, f->Index()};
+      if (!value.isEmpty()) {
+        info.EndIndex = LayoutWord(value, 1, f->Index());
+        f->SetDisplayWidth(LayoutWord(value, 2, f->DisplayWidth()));
+        if (restoreVisible) f->Visible = LayoutWord(value, 3, f->Visible ? 1 : 0) != 0;
+      }
+      wanted.push_back(info);
+    }
+    // For each position, the first field that wants it moves there.
+    for (int p = 0; p < int(wanted.size()); ++p) {
+      for (const TFieldInfo& info : wanted) {
+        if (info.EndIndex == p) {
+          info.Field->SetIndex(p);
+          break;
+        }
+      }
+    }
+  });
+  if (dataSet->Active()) dataSet->DataEvent(db::deLayoutChange);
 }
 
 }  // namespace controls

@@ -1,11 +1,17 @@
 // Dataset utilities the grids and the lookup list stand on: a data link
 // whose focus request can be overridden, a record locator that finds a
-// record by a key field's text, bookmark jumps and an emptiness test.
+// record by a key field's text, bookmark jumps, an emptiness test and the
+// storage of a dataset's field layout in the settings store.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/db/dataset.h"
+
+namespace support {
+class TUxCustomAppStorage;
+}
 
 namespace controls {
 
@@ -76,5 +82,26 @@ void GotoBookmarkResync(db::TDataSet* dataSet, const db::TBookmark& bookmark, TR
                         bool forceScroll);
 // True when the dataset is not open or has no records.
 bool DataSetIsEmpty(db::TDataSet* dataSet);
+
+// The wanted position of a field while a field layout is restored.
+struct TFieldInfo {
+  db::TField* Field = nullptr;
+  int EndIndex = 0;
+};
+using TFieldArray = std::vector<TFieldInfo>;
+
+// The settings section of a dataset: the section name of the form that owns
+// it, else the dataset's own name.
+String DataSetStorageSection(db::TDataSet* dataSet);
+// Section, or the dataset's section when Section is empty.
+String ResolveDataSetSection(db::TDataSet* dataSet, const String& section);
+// The field layout: under Section\<dataset name><field name> the value
+// "position,display width,1 or 0 for visible".
+void SaveDataSetFields(db::TDataSet* dataSet, support::TUxCustomAppStorage* appStorage,
+                       const String& section);
+// Reads the layout back; words that are not numbers keep the current
+// values; visibility only with RestoreVisible.
+void RestoreDataSetFields(db::TDataSet* dataSet, support::TUxCustomAppStorage* appStorage,
+                          const String& section, bool restoreVisible);
 
 }  // namespace controls

@@ -449,7 +449,7 @@ void TCustomDBGrid::UpdateLayout() {
       SetDefaultRowHeight(rowHeight);
     }
     if (titles > 0 && RowHeights(0) != titleHeight) SetRowHeights(0, titleHeight);
-    SetFixedCols(ind);
+    SetFixedCols(std::clamp(ind + ExtraFixedCols(), ind, std::max(ind, ColCount() - 1)));
     SetFixedRows(titles);
     if (ind > 0) SetColWidths(0, 11);
     measure.Canvas()->Font()->Assign(Font());

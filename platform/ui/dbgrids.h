@@ -262,6 +262,9 @@ class TCustomDBGrid : public TCustomGrid {
   // are the heights the fonts ask for.
   virtual int LayoutRowHeight(int measured) const { return measured; }
   virtual int LayoutTitleHeight(int measured) const { return measured; }
+  // Data columns fixed at the left beside the indicator (frozen columns);
+  // the layout keeps at least one column scrollable.
+  virtual int ExtraFixedCols() const { return 0; }
 
  private:
   friend class TGridDataLink;
