@@ -398,6 +398,9 @@ void TUxFormPlacement::ApplySizeLimits() {
   ui::TCustomForm* form = Form();
   QWidget* w = form ? form->Widget() : nullptr;
   if (!w || IsDesigning()) return;
+  // A window whose sizes were never limited keeps what it has.
+  if (!FPreventResize && !HasMinMaxLimits() && !FSizeLimited) return;
+  FSizeLimited = true;
   if (FPreventResize) {
     w->setMinimumSize(form->Width(), form->Height());
     w->setMaximumSize(form->Width(), form->Height());

@@ -208,6 +208,7 @@ class TUxFormPlacement : public rtl::TComponent {
   bool FDefMaximize = false;
   std::unique_ptr<TUxWindowHook> FWinHook;
   std::vector<int> FFormHooks;  // ids of the form's hooks
+  bool FSizeLimited = false;    // the window's minimum or maximum size was set
 };
 
 // A free-standing named value of a form storage.

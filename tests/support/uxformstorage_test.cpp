@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/forms.h"
 #include "support/uxappinistorage.h"
 #include "support/uxclexceptions.h"
+#include "support/uxwndprochook.h"
 #include "tests/fixtures/testapp.h"
 
 using namespace support;
@@ -270,4 +272,20 @@ TEST_F(FormStorageTest, StoredValuesLinksAndErasingTheFolder) {
   EXPECT_EQ(w.Storage->GetDefaultStoredValue("Missing", 7).AsInteger(), 7);
   w.Storage->EraseSections();
   EXPECT_FALSE(w.Store->PathExists("Form1"));
+}
+
+TEST_F(FormStorageTest, SizeLimitsAndResizePreventionHoldTheWindow) {
+  TWindow w(File(), {});
+  EXPECT_EQ(w.Storage->WindowHook()->Control(), nullptr);  // no limits: the hook stays idle
+  EXPECT_EQ(w.Form->Widget()->minimumWidth(), 0);
+  w.Storage->MinMaxInfo()->SetValue(7, 300);  // MinTrackWidth
+  EXPECT_EQ(w.Storage->WindowHook()->Control(), w.Form.get());
+  EXPECT_EQ(w.Form->Widget()->minimumWidth(), 300);
+  w.Storage->SetPreventResize(true);
+  EXPECT_EQ(w.Form->Widget()->minimumSize(), QSize(400, 300));
+  EXPECT_EQ(w.Form->Widget()->maximumSize(), QSize(400, 300));
+  w.Storage->SetPreventResize(false);
+  w.Storage->MinMaxInfo()->SetValue(7, 0);
+  EXPECT_EQ(w.Storage->WindowHook()->Control(), nullptr);
+  EXPECT_EQ(w.Form->Widget()->minimumWidth(), 0);
 }
