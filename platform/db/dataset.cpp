@@ -989,6 +989,10 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
   }
   if (FDataSet) {
     FDataSet->RemoveDataSource(this);
+    // Links let go of the old dataset (and its fields) before the new one
+    // comes, also when both are open.
+    FDataSet = nullptr;
+    Notify(deUpdateState, nullptr);
   }
   FDataSet = dataSet;
   if (FDataSet) {

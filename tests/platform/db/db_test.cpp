@@ -471,8 +471,17 @@ TEST_F(DbTest, JoinsNameRepeatedColumnsAndDataLinksFollow) {
   t->Edit();
   EXPECT_EQ(link.editing, 1);
   t->Cancel();
+  // Pointing the source at another open dataset goes through inactive, so
+  // the link lets go of the first dataset's fields.
+  auto other = Query(QStringLiteral("select * from ITEMS where ID = 2"));
+  other->Open();
+  ds.SetDataSet(other.get());
+  EXPECT_EQ(link.active, 3);
+  EXPECT_TRUE(link.Active());
+  EXPECT_EQ(link.DataSet(), other.get());
+  ds.SetDataSet(t.get());
   t->Close();
-  EXPECT_EQ(link.active, 2);
+  EXPECT_EQ(link.active, 6);
 }
 
 TEST_F(DbTest, ComponentsPublishWhatWindowDescriptionsSet) {
