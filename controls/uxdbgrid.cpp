@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/uxdbgridedit.h"
 #include "controls/uxselectcolumn.h"
 #include "platform/ui/drawtext.h"
 #include "support/uxformstorage.h"
@@ -126,6 +127,12 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("OnAfterPaint", &TUxDBGrid::OnAfterPaint);
   c.Property("OnBeforePaint", &TUxDBGrid::OnBeforePaint);
   c.Property("OnColumnResized", &TUxDBGrid::OnColumnResized);
+  c.Property("EditControls", &TUxDBGrid::EditControls, &TUxDBGrid::SetEditControls);
+  c.Property("PostOnEnterKey", &TUxDBGrid::PostOnEnterKey, &TUxDBGrid::SetPostOnEnterKey)
+      .Default(false);
+  c.Property("OnCanEditCell", &TUxDBGrid::OnCanEditCell);
+  c.Property("OnEditChange", &TUxDBGrid::OnEditChange);
+  c.Property("OnShowEditor", &TUxDBGrid::OnShowEditor);
   c.Property("OnCheckIfBooleanField", &TUxDBGrid::OnCheckIfBooleanField);
   c.Property("OnDrawColumnTitle", &TUxDBGrid::OnDrawColumnTitle);
   c.Property("OnGetBtnParams", &TUxDBGrid::OnGetBtnParams);
@@ -148,6 +155,7 @@ TUxDBGrid::TUxDBGrid(rtl::TComponent* owner)
       FTextBuffer(std::make_unique<gfx::TBitmap>()),
       FIniLink(std::make_unique<support::TUxIniLink>()),
       FSelectColumnsDialogStrings(std::make_unique<TUxSelectDialogColumnStrings>()) {
+  FEditControls = std::make_unique<TUxDBGridControls>(this);
   FIniLink->OnSave = [this](rtl::TObject*) { IniSave(); };
   FIniLink->OnLoad = [this](rtl::TObject*) { IniLoad(); };
   SetScrollBars(ui::ssBoth);
@@ -160,6 +168,9 @@ TUxDBGrid::TUxDBGrid(rtl::TComponent* owner)
 }
 
 TUxDBGrid::~TUxDBGrid() {
+  ReleaseEditControl();
+  FEditorMode = false;
+  FInplaceEdit.reset();
   FLayoutLinks.clear();
   FIniLink.reset();
 }
@@ -223,6 +234,12 @@ void TUxDBGrid::Loaded() {
     SetOptions(o);
     FLegacyOptionsMigrated = true;
   }
+  // Bound edit controls show only over their cells.
+  if (Owner())
+    for (int i = 0; i < FEditControls->Count(); ++i)
+      if (auto* c = dynamic_cast<ui::TControl*>(
+              Owner()->FindComponent(FEditControls->Items(i)->ControlName())))
+        c->Hide();
   // Frozen columns and fitting wait for the end of loading.
   if (DataLink()->Active() && FFrozenCols > 0) ApplyFrozenColumns();
   FitColumnsToWidth();

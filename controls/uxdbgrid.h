@@ -5,6 +5,9 @@
 #pragma once
 
 #include <memory>
+
+#include <QChar>
+#include <QObject>
 #include <vector>
 
 #include "controls/uxdbutils.h"
@@ -68,6 +71,61 @@ gfx::TBitmap* GridIndicatorImage(int index);
 
 class TUxDBGrid;
 class TUxSelectDialogColumnStrings;
+class TInternalInplaceEdit;
+
+RTL_DECLARE_EXCEPTION(EUXCLDbGridException, rtl::Exception);
+
+// How an edit control placed over a cell is sized.
+enum TUxDBGridControlSize { fcCellSize, fcDesignSize, fcBiggest };
+const rtl::TTypeInfo* RtlTypeInfo(TUxDBGridControlSize*);
+
+// A control of the form bound to a field: it is placed over the field's
+// cell instead of the in-place editor.
+class TUxDBGridControl : public rtl::TCollectionItem {
+  RTL_CLASS(TUxDBGridControl)
+ public:
+  explicit TUxDBGridControl(rtl::TCollection* collection);
+  // Copies the five published values; the design size starts again.
+  void Assign(rtl::TPersistent* source) override;
+  const String& ControlName() const { return FControlName; }
+  void SetControlName(const String& value) { FControlName = value; }
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& value) { FFieldName = value; }
+  TUxDBGridControlSize FitCell() const { return FFitCell; }
+  void SetFitCell(TUxDBGridControlSize value) { FFitCell = value; }
+  bool LeaveOnEnterKey() const { return FLeaveOnEnterKey; }
+  void SetLeaveOnEnterKey(bool value) { FLeaveOnEnterKey = value; }
+  bool LeaveOnUpDownKey() const { return FLeaveOnUpDownKey; }
+  void SetLeaveOnUpDownKey(bool value) { FLeaveOnUpDownKey = value; }
+  // The control's own size, remembered at its first use with fcBiggest.
+  int DesignWidth = 0;
+  int DesignHeight = 0;
+  String DisplayName() const override;
+
+ private:
+  String FControlName;
+  String FFieldName;
+  TUxDBGridControlSize FFitCell = fcCellSize;
+  bool FLeaveOnEnterKey = false;
+  bool FLeaveOnUpDownKey = false;
+};
+
+class TUxDBGridControls : public rtl::TOwnedCollection {
+  RTL_CLASS(TUxDBGridControls)
+ public:
+  explicit TUxDBGridControls(TUxDBGrid* grid);
+  TUxDBGrid* Grid() const { return FGrid; }
+  TUxDBGridControl* Add() { return static_cast<TUxDBGridControl*>(rtl::TCollection::Add()); }
+  TUxDBGridControl* Items(int index) const { return ItemAs<TUxDBGridControl>(index); }
+  // The first binding of a field or a control name (ignoring case), or none.
+  TUxDBGridControl* ControlByField(const String& FieldName) const;
+  TUxDBGridControl* ControlByName(const String& CtrlName) const;
+
+ private:
+  TUxDBGrid* FGrid;
+};
+
+enum TUxCheckBoxAction { cbaCheck, cbaUncheck, cbaToggle };
 
 // Lets the application replace the column chooser (DefaultDialog false).
 using TUxDBSelectColumnsEvent = rtl::TEvent<void(TUxDBGrid* Grid, bool& DefaultDialog)>;
@@ -94,6 +152,10 @@ using TDrawColumnTitleEvent =
 using TUxTitleHintEvent = rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, String& AHint,
                                            int& ATimeOut)>;
 
+using TUxDBEditShowEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, bool& AllowEdit)>;
+using TUxDBCanEditCellEvent =
+    rtl::TEvent<void(TUxDBGrid* Grid, db::TField* Field, bool& AllowEdit)>;
 using TUxDBColumnResizeEvent = rtl::TEvent<void(TUxDBGrid* Grid, int ACol, int NewWidth)>;
 using TUxDBGridLayoutChangeEvent =
     rtl::TEvent<void(TUxDBGrid* Grid, TUxDBGridLayoutChangeKind Kind)>;
@@ -118,6 +180,8 @@ struct TUxGridPaintInfo {
 
 class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   RTL_CLASS(TUxDBGrid)
+  friend class TInternalInplaceEdit;
+
  public:
   explicit TUxDBGrid(rtl::TComponent* owner);
   ~TUxDBGrid() override;
@@ -310,6 +374,42 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   bool SizingColumn() const { return FSizing; }
   TUxDBColumnResizeEvent OnColumnResized;
 
+  // ---- cell editing
+  TUxDBGridControls* EditControls() const { return FEditControls.get(); }
+  void SetEditControls(TUxDBGridControls* value);
+  // Whether the in-place editor is open, and the editor (nullptr before
+  // its first use).
+  bool EditorMode() const;
+  TInternalInplaceEdit* InplaceEditor() const { return FInplaceEdit.get(); }
+  // Opens the in-place editor on the current cell when the cell may show
+  // one (a check-box cell is marked instead, a bound control placed).
+  void ShowEditor();
+  // Closes the editor; with `write` its text goes into the field first.
+  void HideEditor(bool write = true);
+  // The edit control showing now, or nullptr.
+  ui::TWinControl* EditControl() const { return FEditControl; }
+  // Leaves the current edit control and gives the grid the focus; aborts
+  // silently when the control keeps the focus.
+  void CloseControl();
+  virtual void PlaceEditControl(ui::TWinControl* Control, int ACol, int ARow);
+  void ReleaseEditControl();
+  virtual bool CellEditAllowed(db::TField* Field);
+  void ApplyCheckBoxChange(TUxCheckBoxAction Action);
+  // The field marked for check-box editing, or nullptr.
+  db::TField* CheckBoxField() const { return FCheckBoxField; }
+  // Whether the current cell is read-only for editing.
+  bool CellReadOnly(db::TField* field) const;
+  // The characters the in-place editor hands to the grid's key press.
+  void EditorKeyPress(QChar& key);
+  // A key the in-place editor gives up (Enter, Esc, Tab, Up, Down...);
+  // true when the grid used it.
+  bool EditorKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+  void EditorChanged();
+  const String& SearchWord() const { return FWord; }
+  TUxDBEditShowEvent OnShowEditor;
+  TUxDBCanEditCellEvent OnCanEditCell;
+  ui::TNotifyEvent OnEditChange;
+
   TTitleClickEvent OnTitleBtnClick;
   TTitleClickEvent OnTitleBtnDblClick;
   TCheckTitleBtnEvent OnCheckButton;
@@ -365,6 +465,14 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   void UpdateSizingCursor(int x, int y);
   // A double click on a sizing spot gives the column its optimal width.
   bool SizingDoubleClick(int x, int y);
+  // The show-editor decision; true when the in-place editor may open.
+  virtual bool CanEditShow();
+  bool DecideCellEditor(db::TField* field);
+  // A character typed in the grid (not in an editor or edit control).
+  void GridKeyPress(QChar& key);
+  // The form's key preview and OnKeyPress; false when they consumed it.
+  bool RunKeyPressChain(QChar& key);
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   void SaveColumnLayout(support::TUxCustomAppStorage* AppStorage, const String& Path);
   void LoadColumnLayout(support::TUxCustomAppStorage* AppStorage, const String& Path);
 
@@ -478,6 +586,20 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   int FFrozenCols = 0;
   std::vector<bool> FTabStops;
   std::unique_ptr<support::TUxIniLink> FIniLink;
+  // editing
+  void PlaceCurrentEditControl();
+  bool EditControlEvent(QEvent* event);
+  void RestoreSelectedField();
+  void PositionEditor();
+  void AfterCellEntered(int oldCol, int oldRow);
+  std::unique_ptr<TUxDBGridControls> FEditControls;
+  std::unique_ptr<TInternalInplaceEdit> FInplaceEdit;
+  bool FEditorMode = false;
+  db::TField* FCheckBoxField = nullptr;
+  ui::TWinControl* FEditControl = nullptr;
+  std::unique_ptr<QObject> FEditControlFilter;
+  String FWord;
+  int FEditorRow = -1;
   TSelectColumn FSelectColumn = scDataBase;
   std::unique_ptr<TUxSelectDialogColumnStrings> FSelectColumnsDialogStrings;
 };

@@ -206,6 +206,19 @@ void TUxDBGrid::EnableScroll() {
 void TUxDBGrid::Scroll(int distance) {
   if (FScrollDisableCount > 0) return;
   TUxExDBGrid::Scroll(distance);
+  // The editor stays with its record; moved away, it closes unwritten.
+  if (EditorMode()) {
+    if (Row() != FEditorRow)
+      HideEditor(false);
+    else
+      PositionEditor();
+  }
+  const ui::TDBGridOptions o = Options();
+  if (FAlwaysShowEditor && o.Contains(ui::dgEditing) && !o.Contains(ui::dgRowSelect) &&
+      Focused() && !EditorMode()) {
+    ShowEditor();
+    Invalidate();
+  }
 }
 
 void TUxDBGrid::TitleButtonClicked(int ACol, db::TField* Field) {
@@ -262,6 +275,13 @@ bool TUxDBGrid::TitleButtonDoubleClicked() {
 // ---- mouse
 
 void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int y) {
+  // A right press never brings up the editor.
+  struct AlwaysShowEditorOff {
+    bool& Flag;
+    bool Saved;
+    ~AlwaysShowEditorOff() { Flag = Saved; }
+  } rightPress{FAlwaysShowEditor, FAlwaysShowEditor};
+  if (button == ui::mbRight) FAlwaysShowEditor = false;
   if (CanFocus() && !Focused()) SetFocus();
   // On a column-sizing spot the press starts sizing that column.
   int sizingCol = -1, sizingOffset = 0;
@@ -300,15 +320,29 @@ void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int
     }
   }
   if (row >= titles && col >= 0 && active) {
+    // An open editor writes its text before the grid moves.
+    if (EditorMode()) HideEditor(true);
     db::TDataSet* ds = DataLink()->DataSet();
     const int record = RowToRecord(row);
     if (record >= 0 && record < ds->RecordCount()) {
+      const int oldCol = Col(), oldRow = Row();
       if (ds->RecNo() - 1 != record) ds->MoveBy(record - (ds->RecNo() - 1));
       if (col >= IndicatorOffset() && !Options().Contains(ui::dgRowSelect)) SetCol(col);
-      if (OnCellClick && col >= IndicatorOffset()) {
-        const int dataCol = RawToDataColumn(col);
-        if (dataCol < Columns()->Count()) OnCellClick(Columns()->Items(dataCol));
+      const int dataCol = RawToDataColumn(col);
+      if (button == ui::mbLeft && col >= IndicatorOffset()) {
+        // A press on the current cell asks for the editor (a check-box
+        // cell is marked for the click instead).
+        if (col == oldCol && Col() == oldCol && Row() == oldRow &&
+            Options().Contains(ui::dgEditing))
+          ShowEditor();
+        else
+          AfterCellEntered(oldCol, oldRow);
       }
+      if (OnCellClick && col >= IndicatorOffset() && dataCol < Columns()->Count())
+        OnCellClick(Columns()->Items(dataCol));
+      if (button == ui::mbLeft && FCheckBoxField && dataCol >= 0 &&
+          dataCol < Columns()->Count() && Columns()->Items(dataCol)->Field() == FCheckBoxField)
+        ApplyCheckBoxChange(cbaToggle);
     }
   }
   TUxExDBGrid::MouseDown(button, shift, x, y);
@@ -501,11 +535,34 @@ bool TUxDBGrid::HandleEvent(QEvent* event) {
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(event);
       rtl::Word key = GridKeyOf(ke->key());
-      if (key == 0) break;
+      if (ke->key() == Qt::Key_F2 && Options().Contains(ui::dgEditing) && !FEditControl) {
+        ShowEditor();
+        return true;
+      }
+      if (key == 0) {
+        // Characters: check boxes, the editor, the key-press handlers.
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+          QChar enter(13);
+          GridKeyPress(enter);
+          if (!enter.isNull() && Options().Contains(ui::dgEditing) && !EditorMode() &&
+              !FEditControl)
+            ShowEditor();
+          return true;
+        }
+        const String text = ke->text();
+        if (text.isEmpty()) break;
+        QChar ch = text.at(0);
+        GridKeyPress(ch);
+        return true;
+      }
       const TShiftState shift = ShiftOfModifiers(ke->modifiers());
       if (OnKeyDown) OnKeyDown(this, key, shift);
       if (key == 0) return true;
-      if (GridKeyDown(key, shift)) return true;
+      const int oldCol = Col(), oldRow = Row();
+      if (GridKeyDown(key, shift)) {
+        AfterCellEntered(oldCol, oldRow);
+        return true;
+      }
       // The rest goes to the platform without firing the handler again.
       ui::TKeyEvent saved = std::move(OnKeyDown);
       OnKeyDown = ui::TKeyEvent();

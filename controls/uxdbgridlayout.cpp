@@ -290,8 +290,6 @@ void TUxDBGrid::NotifyLayoutLinks(TUxDBGridLayoutChangeKind kind) {
   LayoutNotified();
 }
 
-void TUxDBGrid::LayoutNotified() {}
-
 void TUxDBGrid::LayoutChanged() {
   TUxExDBGrid::LayoutChanged();
   if (Updating() || FInLayoutChange || IsDestroying()) return;

@@ -23,7 +23,6 @@ enum TSortWith { swIndex, swFields, swClient, swUserFunc, swWhere };
 const rtl::TTypeInfo* RtlTypeInfo(TSortWith*);
 
 RTL_DECLARE_EXCEPTION(EUxDBSortGrid, rtl::Exception);
-RTL_DECLARE_EXCEPTION(EUXCLDbGridException, rtl::Exception);
 
 class TUxDBSortGrid;
 
