@@ -455,6 +455,7 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   void TopLeftChanged() override;
   void Scroll(int distance) override;
   void LayoutChanged() override;
+  void LinkActive(bool value) override;
   void Resize() override;
   int ExtraFixedCols() const override;
   void ApplyMinColumnWidth();

@@ -657,6 +657,18 @@ void TUxDBGrid::ApplyCheckBoxChange(TUxCheckBoxAction Action) {
   Invalidate();
 }
 
+void TUxDBGrid::LinkActive(bool value) {
+  if (!value) {
+    HideEditor(false);
+    FCheckBoxField = nullptr;
+  }
+  TUxExDBGrid::LinkActive(value);
+  const ui::TDBGridOptions o = Options();
+  if (value && FAlwaysShowEditor && o.Contains(ui::dgEditing) && !o.Contains(ui::dgRowSelect) &&
+      Focused())
+    ShowEditor();
+}
+
 // ------------------------------------------------------- edit controls
 
 void TUxDBGrid::PlaceCurrentEditControl() {

@@ -419,6 +419,7 @@ void TUxDBGrid::MouseUp(ui::TMouseButton button, TShiftState shift, int x, int y
     if (col == 0 && row == 0 && TitleArrowShown() && Columns()->Count() > 0) TitleArrowClicked();
   }
   TUxExDBGrid::MouseUp(button, shift, x, y);
+  FitColumnsToWidth();
 }
 
 bool TUxDBGrid::TitleArrowShown() const {

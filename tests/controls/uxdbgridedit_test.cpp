@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <memory>
 
 #include "controls/uxdbgridedit.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
 #include "tests/controls/controlstest.h"
 
@@ -340,6 +342,39 @@ TEST_F(EditTest, PickListCompletesAndDecimalKeysFollowTheSeparator) {
   EXPECT_EQ(database->Stored(1, "AMOUNT").left(3), QStringLiteral("2.5"));
 }
 
+TEST_F(EditTest, AlwaysShownEditorFollowsTheCurrentCell) {
+  grid->SetOptions(grid->Options().Include(ui::dgAlwaysShowEditor));
+  EXPECT_TRUE(grid->Options().Contains(ui::dgAlwaysShowEditor));
+  GoTo(cName, 1);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(grid->EditorMode());
+  // Right at the end of the text moves to the next column, editor and all.
+  Key(Qt::Key_End);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(grid->SelectedIndex(), cFlagI);
+  EXPECT_FALSE(grid->EditorMode());  // a check-box cell has no editor
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(grid->SelectedIndex(), cAmount);
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(EditorText(), QStringLiteral("1.5"));
+  // Down moves the record and opens the editor on the next one.
+  Key(Qt::Key_Down);
+  EXPECT_EQ(query->RecNo(), 2);
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(EditorText(), QStringLiteral("2"));
+  // The wheel over the editor drops a pending edit first.
+  Type(QStringLiteral("9"));
+  EXPECT_EQ(query->State(), db::dsEdit);
+  const QPointF p(2, 2);
+  QWheelEvent wheel(p, Editor()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Editor(), &wheel);
+  EXPECT_EQ(query->State(), db::dsBrowse);
+  EXPECT_EQ(database->Stored(2, "AMOUNT").left(1), QStringLiteral("2"));
+}
+
 TEST_F(EditTest, BoundControlsArePlacedOverTheirCellsAndLeaveWithTheirKeys) {
   auto* edit = new ui::TEdit(form.get());
   edit->SetName(QStringLiteral("edtAmount"));
@@ -398,6 +433,54 @@ TEST_F(EditTest, BoundControlsArePlacedOverTheirCellsAndLeaveWithTheirKeys) {
   grid->SetEditControls(&copy);
   ASSERT_EQ(grid->EditControls()->Count(), 1);
   EXPECT_EQ(grid->EditControls()->Items(0)->DesignWidth, 0);
+}
+
+TEST(EditDescriptionTest, WindowDescriptionSetsTheColumnAndEditingProperties) {
+  controlstest::App();
+  std::unique_ptr<ui::TForm, ui::TFormDeleter> f(new ui::TForm(nullptr));
+  ui::LoadFormText(f.get(), QStringLiteral(R"(
+object Form2: TForm
+  ClientWidth = 400
+  ClientHeight = 300
+  object edtNote: TEdit
+    Left = 0
+    Top = 250
+  end
+  object Grid2: TUxDBGrid
+    Left = 0
+    Top = 0
+    Width = 400
+    Height = 200
+    AutoSizeColumnIndex = -2
+    ColumnResize = gcrDataSet
+    FixedCols = 1
+    MinColumnWidth = 20
+    MaxColumnWidth = 300
+    PostOnEnterKey = True
+    EditControls = <
+      item
+        ControlName = 'edtNote'
+        FieldName = 'NAME'
+        FitCell = fcBiggest
+        LeaveOnEnterKey = True
+      end>
+  end
+end
+)"));
+  auto* g = dynamic_cast<TUxDBGrid*>(f->FindComponent(QStringLiteral("Grid2")));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->AutoSizeColumnIndex(), -2);
+  EXPECT_EQ(g->ColumnResize(), controls::gcrDataSet);
+  EXPECT_EQ(g->FixedCols(), 1);
+  EXPECT_EQ(g->MinColumnWidth(), 20);
+  EXPECT_EQ(g->MaxColumnWidth(), 300);
+  EXPECT_TRUE(g->PostOnEnterKey());
+  ASSERT_EQ(g->EditControls()->Count(), 1);
+  EXPECT_EQ(g->EditControls()->Items(0)->FitCell(), controls::fcBiggest);
+  EXPECT_TRUE(g->EditControls()->Items(0)->LeaveOnEnterKey());
+  // The bound control shows only over its cell.
+  EXPECT_FALSE(f->FindComponent(QStringLiteral("edtNote")) == nullptr);
+  EXPECT_FALSE(dynamic_cast<ui::TControl*>(f->FindComponent(QStringLiteral("edtNote")))->Visible());
 }
 
 }  // namespace
