@@ -244,12 +244,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   FHeight = height;
   if (FWidget) {
     FSyncingGeometry = true;
-    if (FWidget->isWindow()) {
-      FWidget->move(left, top);
-      FWidget->resize(width, height);
-    } else {
-      FWidget->setGeometry(left, top, width, height);
-    }
+    // A window's bounds are its client area on the desktop, before and
+    // after it is first shown (the frame is the desktop's), so a position
+    // read back and set again stays where it was.
+    FWidget->setGeometry(left, top, width, height);
     FSyncingGeometry = false;
   }
   if (resized) Resize();
@@ -524,7 +522,7 @@ bool MessageFromEvent(QEvent* e, const QWidget* w, TMessage& m) {
   switch (e->type()) {
     case QEvent::Move:
       m.Msg = WM_MOVE;
-      m.LParam = MakeLParam(w->x(), w->y());
+      m.LParam = MakeLParam(w->geometry().x(), w->geometry().y());
       return true;
     case QEvent::Resize:
       m.Msg = WM_SIZE;
@@ -672,8 +670,8 @@ bool TControl::HandleEvent(QEvent* event) {
     }
     case QEvent::Move:
       if (!FSyncingGeometry && FWidget && FWidget->isWindow()) {
-        FLeft = FWidget->x();
-        FTop = FWidget->y();
+        FLeft = FWidget->geometry().x();
+        FTop = FWidget->geometry().y();
       }
       break;
     case QEvent::MouseButtonPress: {

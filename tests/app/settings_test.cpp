@@ -61,12 +61,14 @@ TEST_F(MainWindow, DateRangePanelWidthsAndPlacementComeBackAtTheNextStart) {
   EXPECT_DOUBLE_EQ(form->dtpDataDo->Date(), to);
   EXPECT_EQ(form->Panel6->Width(), 420);
   EXPECT_EQ(form->Panel8->Width(), 380);
-  // The size as it was; the place within the offscreen desktop's fake frame
-  // (a window placed before its first show gets the frame around it).
-  EXPECT_EQ(form->Width(), 700);
-  EXPECT_EQ(form->Height(), 500);
-  EXPECT_NEAR(form->Left(), 20, 2);
-  EXPECT_NEAR(form->Top(), 10, 2);
+  // The place and size as they were, also after another close and start
+  // (the window does not creep by its frame).
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_EQ(form->BoundsRect(), gfx::Bounds(20, 10, 700, 500)) << start;
+    form->Close();
+    form.reset();
+    Start();
+  }
 }
 
 }  // namespace
