@@ -13,16 +13,14 @@
 #include "support/uxformstorage.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
+#include "tests/fixtures/files.h"
 
 namespace {
 
-using apptest::MainWindow;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
-QByteArray ReadAll(const QString& name) {
-  QFile f(name);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return f.readAll();
-}
+using apptest::MainWindow;
 
 TEST_F(MainWindow, DateRangePanelWidthsAndPlacementComeBackAtTheNextStart) {
   Start();

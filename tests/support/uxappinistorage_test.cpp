@@ -18,23 +18,15 @@
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
 #include "tests/fixtures/testapp.h"
+#include "tests/fixtures/files.h"
 
 using namespace support;
 using rtl::String;
 
 namespace {
 
-QByteArray ReadAll(const QString& name) {
-  QFile f(name);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return f.readAll();
-}
-
-void WriteAll(const QString& name, const QByteArray& bytes) {
-  QFile f(name);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 class IniStorageTest : public ::testing::Test {
  protected:

@@ -18,23 +18,15 @@
 #include "support/uxclexceptions.h"
 #include "support/uxwndprochook.h"
 #include "tests/fixtures/testapp.h"
+#include "tests/fixtures/files.h"
 
 using namespace support;
 using rtl::String;
 
 namespace {
 
-QByteArray ReadAll(const QString& name) {
-  QFile f(name);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return f.readAll();
-}
-
-void WriteAll(const QString& name, const QByteArray& bytes) {
-  QFile f(name);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // A form with a panel and a date picker, a settings file and a form storage,
 // made as a window description makes them.

@@ -10,22 +10,14 @@
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/fixtures/files.h"
 
 using namespace rtl;
 
 namespace {
 
-QByteArray ReadAll(const QString& name) {
-  QFile f(name);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  return f.readAll();
-}
-
-void WriteAll(const QString& name, const QByteArray& bytes) {
-  QFile f(name);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 class MemIniFileTest : public ::testing::Test {
  protected:
