@@ -541,8 +541,13 @@ bool TUxDBGrid::HandleEvent(QEvent* event) {
         return true;
       }
       if (key == 0) {
-        // Characters: check boxes, the editor, the key-press handlers.
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+        // Characters: check boxes, the editor, the key-press handlers. A
+        // grid that does not edit leaves them to the platform (Enter may
+        // then reach the window's default button).
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (!Options().Contains(ui::dgEditing) && !FEditControl && !(enter && FPostOnEnterKey))
+          break;
+        if (enter) {
           QChar enter(13);
           GridKeyPress(enter);
           if (!enter.isNull() && Options().Contains(ui::dgEditing) && !EditorMode() &&
