@@ -12,6 +12,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qtglue.h"
 
 namespace ui {
 
@@ -22,22 +23,6 @@ namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
 
-TShiftState ShiftOfEvent(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-  TShiftState s;
-  if (mods & Qt::ShiftModifier) s.Include(ssShift);
-  if (mods & Qt::AltModifier) s.Include(ssAlt);
-  if (mods & Qt::ControlModifier) s.Include(ssCtrl);
-  if (buttons & Qt::LeftButton) s.Include(ssLeft);
-  if (buttons & Qt::RightButton) s.Include(ssRight);
-  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
-  return s;
-}
-
-TMouseButton ButtonOfEvent(Qt::MouseButton b) {
-  if (b == Qt::RightButton) return mbRight;
-  if (b == Qt::MiddleButton) return mbMiddle;
-  return mbLeft;
-}
 
 // Every item gets the list's item height.
 class ItemHeightDelegate : public QStyledItemDelegate {
@@ -73,17 +58,17 @@ class TCheckListWidget : public QListWidget {
     const QPoint p = ToControl(e->position());
     bool skip = false;
     SafeCall([&] {
-      skip = FOwner->ListMouseDown(ButtonOfEvent(e->button()),
-                                   ShiftOfEvent(e->modifiers(), e->buttons()), p.x(), p.y());
+      skip = FOwner->ListMouseDown(detail::ButtonOf(e->button()),
+                                   detail::ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
     });
     if (!skip) QListWidget::mousePressEvent(e);
-    SafeCall([&] { FOwner->ListMousePressed(ButtonOfEvent(e->button()), skip); });
+    SafeCall([&] { FOwner->ListMousePressed(detail::ButtonOf(e->button()), skip); });
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint p = ToControl(e->position());
     bool skip = false;
     SafeCall([&] {
-      skip = FOwner->ListMouseMove(ShiftOfEvent(e->modifiers(), e->buttons()), p.x(), p.y());
+      skip = FOwner->ListMouseMove(detail::ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
     });
     if (!skip) QListWidget::mouseMoveEvent(e);
   }
@@ -91,7 +76,7 @@ class TCheckListWidget : public QListWidget {
     const QPoint p = ToControl(e->position());
     QListWidget::mouseReleaseEvent(e);
     SafeCall([&] {
-      FOwner->ListMouseUp(ButtonOfEvent(e->button()), ShiftOfEvent(e->modifiers(), e->buttons()),
+      FOwner->ListMouseUp(detail::ButtonOf(e->button()), detail::ShiftOf(e->modifiers(), e->buttons()),
                           p.x(), p.y());
     });
   }
