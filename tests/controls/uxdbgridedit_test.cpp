@@ -416,7 +416,26 @@ TEST_F(EditTest, BoundControlsArePlacedOverTheirCellsAndLeaveWithTheirKeys) {
   EXPECT_EQ(grid->EditControl(), nullptr);
   EXPECT_EQ(Value("AMOUNT"), QStringLiteral("2"));
   query->Cancel();
+  // Enter leaves it with LeaveOnEnterKey and posts with PostOnEnterKey.
+  binding->SetLeaveOnEnterKey(true);
+  grid->SetPostOnEnterKey(true);
+  Key(Qt::Key_F2);
+  ASSERT_EQ(grid->EditControl(), edit);
+  query->Edit();
+  query->FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(5.5);
+  KeyTo(edit->Widget(), Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(grid->EditControl(), nullptr);
+  EXPECT_EQ(query->State(), db::dsBrowse);
+  EXPECT_EQ(database->Stored(2, "AMOUNT").left(3), QStringLiteral("5.5"));
+  // Tab leaves it and moves on (past the last column to the next record).
+  Key(Qt::Key_F2);
+  ASSERT_EQ(grid->EditControl(), edit);
+  KeyTo(edit->Widget(), Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_EQ(grid->EditControl(), nullptr);
+  EXPECT_EQ(query->RecNo(), 3);
+  EXPECT_EQ(grid->SelectedIndex(), cId);
   // A read-only grid never places it.
+  GoTo(cAmount, 1);
   grid->SetReadOnly(true);
   Key(Qt::Key_F2);
   EXPECT_EQ(grid->EditControl(), nullptr);
