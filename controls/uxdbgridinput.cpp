@@ -327,7 +327,10 @@ void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int
     if (record >= 0 && record < ds->RecordCount()) {
       const int oldCol = Col(), oldRow = Row();
       if (ds->RecNo() - 1 != record) ds->MoveBy(record - (ds->RecNo() - 1));
-      if (col >= IndicatorOffset() && !Options().Contains(ui::dgRowSelect)) SetCol(col);
+      // A press in a frozen column selects the row without entering the cell.
+      if (col >= IndicatorOffset() && col >= ui::TCustomGrid::FixedCols() &&
+          !Options().Contains(ui::dgRowSelect))
+        SetCol(col);
       const int dataCol = RawToDataColumn(col);
       if (button == ui::mbLeft && col >= IndicatorOffset()) {
         // A press on the current cell asks for the editor (a check-box

@@ -273,9 +273,16 @@ TEST_F(LayoutTest, FrozenColumnsStayWhileTheGridScrolls) {
   EXPECT_EQ(Title(0).Left, 0);
   EXPECT_EQ(Title(1), frozen);
   EXPECT_TRUE(Title(2).IsEmpty());
-  // The current cell never enters a frozen column.
+  // The current cell never enters a frozen column; a press there selects
+  // the row and keeps the column.
   grid->SetCol(0);
   EXPECT_EQ(grid->Col(), 2);
+  grid->SetCol(3);
+  const gfx::TRect cell = grid->CellRect(0, 3);
+  Mouse(QEvent::MouseButtonPress, QPointF(cell.Left + 5, cell.Top + 3));
+  Mouse(QEvent::MouseButtonRelease, QPointF(cell.Left + 5, cell.Top + 3));
+  EXPECT_EQ(query->RecNo(), 3);
+  EXPECT_EQ(grid->Col(), 3);
   // A frozen column is sized by its edge too, within the minimum.
   grid->SetMinColumnWidth(30);
   const int x = Title(1).Right - 2;
