@@ -16,15 +16,13 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/keys.h"
 
 namespace controls {
 
 RTL_DEFINE_ENUM(TUxDBGridControlSize, "fcCellSize", "fcDesignSize", "fcBiggest")
 
 namespace {
-
-constexpr rtl::Word kVkTab = 0x09, kVkEscape = 0x1B, kVkPrior = 0x21, kVkNext = 0x22,
-                    kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
 
 // An event filter made of a function: true swallows the event.
 class FunctionFilter : public QObject {
@@ -72,39 +70,25 @@ bool InSearchSet(QChar c) {
   }
 }
 
-rtl::Word VirtualKeyOfQt(int key) {
-  switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return kVkTab;
-    case Qt::Key_Escape:
-      return kVkEscape;
-    case Qt::Key_PageUp:
-      return kVkPrior;
-    case Qt::Key_PageDown:
-      return kVkNext;
-    case Qt::Key_Left:
-      return kVkLeft;
-    case Qt::Key_Up:
-      return kVkUp;
-    case Qt::Key_Right:
-      return kVkRight;
-    case Qt::Key_Down:
-      return kVkDown;
+QLineEdit* LineEditOf(const ui::TEdit* edit) { return qobject_cast<QLineEdit*>(edit->Widget()); }
+
+// The keys that leave the in-place editor for the grid, as virtual-key
+// numbers; 0 for the keys the editor keeps.
+rtl::Word EditorLeavingKey(int qtKey) {
+  switch (const rtl::Word vk = ui::VirtualKeyOf(qtKey)) {
+    case ui::VK_TAB:
+    case ui::VK_ESCAPE:
+    case ui::VK_PRIOR:
+    case ui::VK_NEXT:
+    case ui::VK_LEFT:
+    case ui::VK_UP:
+    case ui::VK_RIGHT:
+    case ui::VK_DOWN:
+      return vk;
     default:
       return 0;
   }
 }
-
-TShiftState ShiftOf(Qt::KeyboardModifiers m) {
-  TShiftState s;
-  if (m & Qt::ShiftModifier) s.Include(ui::ssShift);
-  if (m & Qt::ControlModifier) s.Include(ui::ssCtrl);
-  if (m & Qt::AltModifier) s.Include(ui::ssAlt);
-  return s;
-}
-
-QLineEdit* LineEditOf(const ui::TEdit* edit) { return qobject_cast<QLineEdit*>(edit->Widget()); }
 
 }  // namespace
 
@@ -496,7 +480,7 @@ void TUxDBGrid::EditorChanged() {
 
 bool TUxDBGrid::EditorKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
   db::TDataSet* ds = DataLink()->DataSet();
-  const TShiftState shift = ShiftOf(modifiers);
+  const TShiftState shift = ui::ShiftStateOf(modifiers);
   if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
     HideEditor(true);
     if (FPostOnEnterKey && !ReadOnly() && ds) ds->CheckBrowseMode();
@@ -507,7 +491,7 @@ bool TUxDBGrid::EditorKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert)) ds->Cancel();
     return true;
   }
-  rtl::Word key = VirtualKeyOfQt(qtKey);
+  rtl::Word key = EditorLeavingKey(qtKey);
   if (key == 0) return false;
   const int oldCol = Col(), oldRow = Row();
   HideEditor(true);
@@ -786,7 +770,7 @@ bool TUxDBGrid::EditControlEvent(QEvent* event) {
           !(ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
         CloseControl();
         if (ds) ds->CheckBrowseMode();
-        rtl::Word vk = key == Qt::Key_Up ? kVkUp : kVkDown;
+        rtl::Word vk = key == Qt::Key_Up ? ui::VK_UP : ui::VK_DOWN;
         GridKeyDown(vk, {});
         return true;
       }
@@ -804,7 +788,7 @@ bool TUxDBGrid::EditControlEvent(QEvent* event) {
         CloseControl();
         TShiftState s;
         if (key == Qt::Key_Backtab || (ke->modifiers() & Qt::ShiftModifier)) s.Include(ui::ssShift);
-        rtl::Word vk = kVkTab;
+        rtl::Word vk = ui::VK_TAB;
         GridKeyDown(vk, s);
         return true;
       }

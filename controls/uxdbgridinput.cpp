@@ -11,55 +11,33 @@
 #include "controls/uxtableindexes.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/keys.h"
 
 namespace controls {
 
 namespace {
 
-constexpr rtl::Word kVkTab = 0x09, kVkEscape = 0x1B, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23,
-                    kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28,
-                    kVkInsert = 0x2D, kVkDelete = 0x2E;
-
 // The navigation keys the grid handles, as virtual-key numbers; 0 for others.
 rtl::Word GridKeyOf(int key) {
-  switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return kVkTab;
-    case Qt::Key_Escape:
-      return kVkEscape;
-    case Qt::Key_PageUp:
-      return kVkPrior;
-    case Qt::Key_PageDown:
-      return kVkNext;
-    case Qt::Key_End:
-      return kVkEnd;
-    case Qt::Key_Home:
-      return kVkHome;
-    case Qt::Key_Left:
-      return kVkLeft;
-    case Qt::Key_Up:
-      return kVkUp;
-    case Qt::Key_Right:
-      return kVkRight;
-    case Qt::Key_Down:
-      return kVkDown;
-    case Qt::Key_Insert:
-      return kVkInsert;
-    case Qt::Key_Delete:
-      return kVkDelete;
+  switch (const rtl::Word vk = ui::VirtualKeyOf(key)) {
+    case ui::VK_TAB:
+    case ui::VK_ESCAPE:
+    case ui::VK_PRIOR:
+    case ui::VK_NEXT:
+    case ui::VK_END:
+    case ui::VK_HOME:
+    case ui::VK_LEFT:
+    case ui::VK_UP:
+    case ui::VK_RIGHT:
+    case ui::VK_DOWN:
+    case ui::VK_INSERT:
+    case ui::VK_DELETE:
+      return vk;
     default:
       return 0;
   }
 }
 
-TShiftState ShiftOfModifiers(Qt::KeyboardModifiers mods) {
-  TShiftState s;
-  if (mods & Qt::ShiftModifier) s.Include(ui::ssShift);
-  if (mods & Qt::ControlModifier) s.Include(ui::ssCtrl);
-  if (mods & Qt::AltModifier) s.Include(ui::ssAlt);
-  return s;
-}
 
 bool OnlyShift(TShiftState s) {
   return s.Contains(ui::ssShift) && !s.Contains(ui::ssCtrl) && !s.Contains(ui::ssAlt);
@@ -454,7 +432,7 @@ bool TUxDBGrid::GridKeyDown(rtl::Word& key, TShiftState shift) {
   const int last = std::max(first, ColCount() - 1);
   if (ctrl) {
     switch (key) {
-      case kVkDelete:
+      case ui::VK_DELETE:
         if (FCanDelete && !ReadOnly() && ds->CanModify() && !ds->IsEmpty() && ConfirmDeletion()) {
           if (SelCount() > 0) {
             SelectedRows()->Delete();
@@ -464,54 +442,54 @@ bool TUxDBGrid::GridKeyDown(rtl::Word& key, TShiftState shift) {
           }
         }
         return true;
-      case kVkPrior:
-      case kVkHome:
+      case ui::VK_PRIOR:
+      case ui::VK_HOME:
         ClearRowSelection();
         ds->First();
         return true;
-      case kVkNext:
-      case kVkEnd:
+      case ui::VK_NEXT:
+      case ui::VK_END:
         ClearRowSelection();
         ds->Last();
         return true;
-      case kVkUp:
-      case kVkDown:
+      case ui::VK_UP:
+      case ui::VK_DOWN:
         ClearRowSelection();
-        ds->MoveBy(key == kVkUp ? -1 : 1);
+        ds->MoveBy(key == ui::VK_UP ? -1 : 1);
         return true;
       default:
         return false;
     }
   }
   switch (key) {
-    case kVkUp:
-    case kVkDown:
+    case ui::VK_UP:
+    case ui::VK_DOWN:
       if (ds->State() == db::dsInsert) return false;
-      MoveWithSelection(true, key == kVkUp ? -1 : 1, shift);
+      MoveWithSelection(true, key == ui::VK_UP ? -1 : 1, shift);
       return true;
-    case kVkPrior:
-    case kVkNext:
+    case ui::VK_PRIOR:
+    case ui::VK_NEXT:
       ClearRowSelection();
-      ds->MoveBy((key == kVkPrior ? -1 : 1) * std::max(1, VisibleRowCount()));
+      ds->MoveBy((key == ui::VK_PRIOR ? -1 : 1) * std::max(1, VisibleRowCount()));
       return true;
-    case kVkHome:
-    case kVkEnd:
+    case ui::VK_HOME:
+    case ui::VK_END:
       if (rowSelect || ColCount() - first <= 1) ClearRowSelection();
-      SetCol(key == kVkHome ? first : last);
+      SetCol(key == ui::VK_HOME ? first : last);
       return true;
-    case kVkLeft:
-    case kVkRight:
+    case ui::VK_LEFT:
+    case ui::VK_RIGHT:
       if (rowSelect) {
         ClearRowSelection();
         return true;
       }
-      SetCol(std::clamp(Col() + (key == kVkLeft ? -1 : 1), first, last));
+      SetCol(std::clamp(Col() + (key == ui::VK_LEFT ? -1 : 1), first, last));
       return true;
-    case kVkEscape:
+    case ui::VK_ESCAPE:
       ClearRowSelection();
       if (ds->State() == db::dsEdit || ds->State() == db::dsInsert) ds->Cancel();
       return true;
-    case kVkTab:
+    case ui::VK_TAB:
       if (shift.Contains(ui::ssAlt)) return false;
       {
         // Tab skips the columns that are not tab stops.
@@ -564,7 +542,7 @@ bool TUxDBGrid::HandleEvent(QEvent* event) {
         GridKeyPress(ch);
         return true;
       }
-      const TShiftState shift = ShiftOfModifiers(ke->modifiers());
+      const TShiftState shift = ui::ShiftStateOf(ke->modifiers());
       if (OnKeyDown) OnKeyDown(this, key, shift);
       if (key == 0) return true;
       const int oldCol = Col(), oldRow = Row();
@@ -590,7 +568,7 @@ bool TUxDBGrid::HandleEvent(QEvent* event) {
       FWheelRest += we->angleDelta().y();
       const int notches = FWheelRest / 120;
       FWheelRest -= notches * 120;
-      const TShiftState shift = ShiftOfModifiers(we->modifiers());
+      const TShiftState shift = ui::ShiftStateOf(we->modifiers());
       const gfx::TPoint pos{int(we->position().x()), int(we->position().y())};
       for (int i = 0; i < std::abs(notches); ++i) {
         const bool down = notches < 0;

@@ -14,6 +14,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keys.h"
 #include "support/uxclexceptions.h"
 #include "support/uxclutils.h"
 
@@ -23,46 +24,39 @@ RTL_DEFINE_ENUM(TLookupListStyle, "lsFixed", "lsDelimited")
 
 namespace {
 
-constexpr rtl::Word VK_BACK = 0x08, VK_TAB = 0x09, VK_ESCAPE = 0x1B, VK_PRIOR = 0x21,
-                    VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
-                    VK_RIGHT = 0x27, VK_DOWN = 0x28;
+using ui::VK_BACK;
+using ui::VK_DOWN;
+using ui::VK_END;
+using ui::VK_ESCAPE;
+using ui::VK_HOME;
+using ui::VK_LEFT;
+using ui::VK_NEXT;
+using ui::VK_PRIOR;
+using ui::VK_RIGHT;
+using ui::VK_TAB;
+using ui::VK_UP;
 
+// The keys the list handles, as virtual-key numbers; 0 for others.
 rtl::Word KeyCodeOf(int key) {
-  switch (key) {
-    case Qt::Key_PageUp:
-      return VK_PRIOR;
-    case Qt::Key_PageDown:
-      return VK_NEXT;
-    case Qt::Key_End:
-      return VK_END;
-    case Qt::Key_Home:
-      return VK_HOME;
-    case Qt::Key_Left:
-      return VK_LEFT;
-    case Qt::Key_Up:
-      return VK_UP;
-    case Qt::Key_Right:
-      return VK_RIGHT;
-    case Qt::Key_Down:
-      return VK_DOWN;
-    case Qt::Key_Backspace:
-      return VK_BACK;
-    case Qt::Key_Tab:
-      return VK_TAB;
-    case Qt::Key_Escape:
-      return VK_ESCAPE;
+  switch (const rtl::Word vk = ui::VirtualKeyOf(key)) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_BACK:
+    case VK_ESCAPE:
+      return vk;
+    case VK_TAB:  // Tab only, not Shift+Tab
+      return key == Qt::Key_Tab ? vk : 0;
     default:
       return 0;
   }
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers mods) {
-  TShiftState s;
-  if (mods & Qt::ShiftModifier) s.Include(ui::ssShift);
-  if (mods & Qt::ControlModifier) s.Include(ui::ssCtrl);
-  if (mods & Qt::AltModifier) s.Include(ui::ssAlt);
-  return s;
-}
 
 std::uint32_t DefaultTick() {
   static QElapsedTimer clock = [] {
@@ -1110,7 +1104,7 @@ bool TUxDBLookupList::HandleEvent(QEvent* event) {
       rtl::Word key = KeyCodeOf(ke->key());
       const bool printable = !ke->text().isEmpty() && ke->text().at(0).unicode() >= 32;
       if (key == 0 && !printable) break;
-      const TShiftState shift = ShiftOf(ke->modifiers());
+      const TShiftState shift = ui::ShiftStateOf(ke->modifiers());
       if (key != 0) {
         if (OnKeyDown) OnKeyDown(this, key, shift);
         if (key == 0) return true;
@@ -1151,7 +1145,7 @@ bool TUxDBLookupList::HandleEvent(QEvent* event) {
       FWheelRest += we->angleDelta().y();
       const int notches = FWheelRest / 120;
       FWheelRest -= notches * 120;
-      const TShiftState shift = ShiftOf(we->modifiers());
+      const TShiftState shift = ui::ShiftStateOf(we->modifiers());
       const bool fine = shift.Contains(ui::ssShift) || shift.Contains(ui::ssCtrl);
       for (int n = 0; n < std::abs(notches); ++n) {
         const int r = DataRowCount();

@@ -12,7 +12,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
-#include "platform/ui/qtglue.h"
+#include "platform/ui/keys.h"
 
 namespace ui {
 
@@ -58,17 +58,17 @@ class TCheckListWidget : public QListWidget {
     const QPoint p = ToControl(e->position());
     bool skip = false;
     SafeCall([&] {
-      skip = FOwner->ListMouseDown(detail::ButtonOf(e->button()),
-                                   detail::ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+      skip = FOwner->ListMouseDown(MouseButtonOf(e->button()),
+                                   ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
     });
     if (!skip) QListWidget::mousePressEvent(e);
-    SafeCall([&] { FOwner->ListMousePressed(detail::ButtonOf(e->button()), skip); });
+    SafeCall([&] { FOwner->ListMousePressed(MouseButtonOf(e->button()), skip); });
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint p = ToControl(e->position());
     bool skip = false;
     SafeCall([&] {
-      skip = FOwner->ListMouseMove(detail::ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+      skip = FOwner->ListMouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
     });
     if (!skip) QListWidget::mouseMoveEvent(e);
   }
@@ -76,7 +76,7 @@ class TCheckListWidget : public QListWidget {
     const QPoint p = ToControl(e->position());
     QListWidget::mouseReleaseEvent(e);
     SafeCall([&] {
-      FOwner->ListMouseUp(detail::ButtonOf(e->button()), detail::ShiftOf(e->modifiers(), e->buttons()),
+      FOwner->ListMouseUp(MouseButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()),
                           p.x(), p.y());
     });
   }

@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/qtglue.h"
 
 namespace ui {
@@ -48,27 +49,8 @@ Qt::CursorShape ToQtCursor(TCursor c) {
   }
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-  TShiftState s;
-  if (mods & Qt::ShiftModifier) s.Include(ssShift);
-  if (mods & Qt::AltModifier) s.Include(ssAlt);
-  if (mods & Qt::ControlModifier) s.Include(ssCtrl);
-  if (buttons & Qt::LeftButton) s.Include(ssLeft);
-  if (buttons & Qt::RightButton) s.Include(ssRight);
-  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
-  return s;
-}
-
-TMouseButton ButtonOf(Qt::MouseButton b) {
-  if (b == Qt::RightButton) return mbRight;
-  if (b == Qt::MiddleButton) return mbMiddle;
-  return mbLeft;
-}
-
 }  // namespace detail
 
-using detail::ButtonOf;
-using detail::ShiftOf;
 using detail::ToQColor;
 using detail::ToQtCursor;
 
@@ -95,59 +77,72 @@ class TControlBridge : public QObject {
   TControl* FControl;
 };
 
-namespace {
+// ----------------------------------------------------------------- keys --
 
-
-// Qt key codes as the classic virtual-key numbers.
 rtl::Word VirtualKeyOf(int key) {
   if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
     return rtl::Word(key);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return rtl::Word(0x70 + (key - Qt::Key_F1));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return rtl::Word(VK_F1 + (key - Qt::Key_F1));
   switch (key) {
     case Qt::Key_Backspace:
-      return 0x08;
+      return VK_BACK;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-      return 0x09;
+      return VK_TAB;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return 0x0D;
+      return VK_RETURN;
     case Qt::Key_Shift:
-      return 0x10;
+      return VK_SHIFT;
     case Qt::Key_Control:
-      return 0x11;
+      return VK_CONTROL;
     case Qt::Key_Alt:
-      return 0x12;
+      return VK_MENU;
     case Qt::Key_Escape:
-      return 0x1B;
+      return VK_ESCAPE;
     case Qt::Key_Space:
-      return 0x20;
+      return VK_SPACE;
     case Qt::Key_PageUp:
-      return 0x21;
+      return VK_PRIOR;
     case Qt::Key_PageDown:
-      return 0x22;
+      return VK_NEXT;
     case Qt::Key_End:
-      return 0x23;
+      return VK_END;
     case Qt::Key_Home:
-      return 0x24;
+      return VK_HOME;
     case Qt::Key_Left:
-      return 0x25;
+      return VK_LEFT;
     case Qt::Key_Up:
-      return 0x26;
+      return VK_UP;
     case Qt::Key_Right:
-      return 0x27;
+      return VK_RIGHT;
     case Qt::Key_Down:
-      return 0x28;
+      return VK_DOWN;
     case Qt::Key_Insert:
-      return 0x2D;
+      return VK_INSERT;
     case Qt::Key_Delete:
-      return 0x2E;
+      return VK_DELETE;
     default:
       return 0;
   }
 }
 
-}  // namespace
+TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  TShiftState s;
+  if (mods & Qt::ShiftModifier) s.Include(ssShift);
+  if (mods & Qt::AltModifier) s.Include(ssAlt);
+  if (mods & Qt::ControlModifier) s.Include(ssCtrl);
+  if (buttons & Qt::LeftButton) s.Include(ssLeft);
+  if (buttons & Qt::RightButton) s.Include(ssRight);
+  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+  return s;
+}
+
+TMouseButton MouseButtonOf(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return mbRight;
+  if (b == Qt::MiddleButton) return mbMiddle;
+  return mbLeft;
+}
 
 // ---------------------------------------------------------------- TControl --
 
@@ -680,7 +675,7 @@ bool TControl::HandleEvent(QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* me = static_cast<QMouseEvent*>(event);
       FMouseDownInside = me->button() == Qt::LeftButton;
-      MouseDown(ButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons()),
+      MouseDown(MouseButtonOf(me->button()), ShiftStateOf(me->modifiers(), me->buttons()),
                 me->position().toPoint().x(), me->position().toPoint().y());
       break;
     }
@@ -689,7 +684,7 @@ bool TControl::HandleEvent(QEvent* event) {
       const QPoint p = me->position().toPoint();
       const bool pressedHere = FMouseDownInside;
       FMouseDownInside = false;
-      MouseUp(ButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
+      MouseUp(MouseButtonOf(me->button()), ShiftStateOf(me->modifiers(), me->buttons()), p.x(), p.y());
       // The click comes last: its handler may close the window and free this control.
       if (ClickOnMouseUp && pressedHere && me->button() == Qt::LeftButton &&
           ClientRect().Contains(gfx::Point(p.x(), p.y())))
@@ -702,7 +697,7 @@ bool TControl::HandleEvent(QEvent* event) {
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(event);
       const QPoint p = me->position().toPoint();
-      MouseMove(ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
+      MouseMove(ShiftStateOf(me->modifiers(), me->buttons()), p.x(), p.y());
       break;
     }
     case QEvent::Enter:
@@ -916,7 +911,7 @@ bool TWinControl::HandleEvent(QEvent* event) {
     case QEvent::KeyRelease: {
       auto* ke = static_cast<QKeyEvent*>(event);
       rtl::Word key = VirtualKeyOf(ke->key());
-      const TShiftState shift = ShiftOf(ke->modifiers(), Qt::NoButton);
+      const TShiftState shift = ShiftStateOf(ke->modifiers(), Qt::NoButton);
       const bool down = event->type() == QEvent::KeyPress;
       if (key != 0) {
         (down ? OnKeyDown : OnKeyUp)(this, key, shift);

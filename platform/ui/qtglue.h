@@ -11,9 +11,5 @@ namespace ui::detail {
 
 QColor ToQColor(TColor c);
 Qt::CursorShape ToQtCursor(TCursor c);
-// The shift state of an input event: its modifier keys and the mouse
-// buttons held.
-TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
-TMouseButton ButtonOf(Qt::MouseButton b);
 
 }  // namespace ui::detail
