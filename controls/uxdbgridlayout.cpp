@@ -31,19 +31,6 @@ constexpr int kMeasuredRecordLimit = 100;
 
 const String kLayoutDelimiters = QStringLiteral(" ,");
 
-// Runs `body` inside an update batch of the store.
-template <class F>
-void InStoreBatch(TUxCustomAppStorage* store, F body) {
-  store->BeginUpdate();
-  try {
-    body();
-  } catch (...) {
-    store->EndUpdate();
-    throw;
-  }
-  store->EndUpdate();
-}
-
 bool IsMemo(db::TFieldType t) { return t == db::ftMemo || t == db::ftWideMemo; }
 
 }  // namespace
@@ -455,47 +442,45 @@ int TUxDBGrid::OptimalColumnWidth(ui::TColumn* column) {
 
 void TUxDBGrid::SaveColumnLayout(TUxCustomAppStorage* AppStorage, const String& Path) {
   const String path = Path.isEmpty() ? support::ComponentSectionName(this) : Path;
-  InStoreBatch(AppStorage, [&] {
-    AppStorage->DeleteSubTree(path);
-    for (int i = 0; i < Columns()->Count(); ++i) {
-      ui::TColumn* c = Columns()->Items(i);
-      const String key = QStringLiteral("%1.%2").arg(Name(), c->FieldName());
-      const int width = c->Showing() ? ColumnWidth(i) : -1;
-      AppStorage->WriteString(TUxCustomAppStorage::ConcatPaths({path, key}),
-                              QStringLiteral("%1,%2").arg(c->Index()).arg(width));
-    }
-  });
+  support::TUxAppStorageUpdate update(AppStorage);
+  AppStorage->DeleteSubTree(path);
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    ui::TColumn* c = Columns()->Items(i);
+    const String key = QStringLiteral("%1.%2").arg(Name(), c->FieldName());
+    const int width = c->Showing() ? ColumnWidth(i) : -1;
+    AppStorage->WriteString(TUxCustomAppStorage::ConcatPaths({path, key}),
+                            QStringLiteral("%1,%2").arg(c->Index()).arg(width));
+  }
 }
 
 void TUxDBGrid::LoadColumnLayout(TUxCustomAppStorage* AppStorage, const String& Path) {
   const String path = Path.isEmpty() ? support::ComponentSectionName(this) : Path;
-  InStoreBatch(AppStorage, [&] {
-    std::vector<std::pair<ui::TColumn*, int>> wanted;
-    for (int i = 0; i < Columns()->Count(); ++i) {
-      ui::TColumn* c = Columns()->Items(i);
-      const String key = QStringLiteral("%1.%2").arg(Name(), c->FieldName());
-      const String value =
-          AppStorage->ReadString(TUxCustomAppStorage::ConcatPaths({path, key}), String());
-      int index = c->Index();
-      if (!value.isEmpty()) {
-        index = rtl::StrToIntDef(support::ExtractDelimitedWord(1, value, kLayoutDelimiters), index);
-        const String widthWord = support::ExtractDelimitedWord(2, value, kLayoutDelimiters);
-        const int width = rtl::StrToIntDef(widthWord, -1);
-        if (width != -1) c->SetWidth(width);
-        c->SetVisible(widthWord != QLatin1String("-1"));
-      }
-      wanted.emplace_back(c, index);
+  support::TUxAppStorageUpdate update(AppStorage);
+  std::vector<std::pair<ui::TColumn*, int>> wanted;
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    ui::TColumn* c = Columns()->Items(i);
+    const String key = QStringLiteral("%1.%2").arg(Name(), c->FieldName());
+    const String value =
+        AppStorage->ReadString(TUxCustomAppStorage::ConcatPaths({path, key}), String());
+    int index = c->Index();
+    if (!value.isEmpty()) {
+      index = rtl::StrToIntDef(support::ExtractDelimitedWord(1, value, kLayoutDelimiters), index);
+      const String widthWord = support::ExtractDelimitedWord(2, value, kLayoutDelimiters);
+      const int width = rtl::StrToIntDef(widthWord, -1);
+      if (width != -1) c->SetWidth(width);
+      c->SetVisible(widthWord != QLatin1String("-1"));
     }
-    // For each position, the first column that wants it moves there.
-    for (int p = 0; p < int(wanted.size()); ++p) {
-      for (const auto& [column, index] : wanted) {
-        if (index == p) {
-          column->SetIndex(p);
-          break;
-        }
+    wanted.emplace_back(c, index);
+  }
+  // For each position, the first column that wants it moves there.
+  for (int p = 0; p < int(wanted.size()); ++p) {
+    for (const auto& [column, index] : wanted) {
+      if (index == p) {
+        column->SetIndex(p);
+        break;
       }
     }
-  });
+  }
 }
 
 void TUxDBGrid::SaveToAppStore(TUxCustomAppStorage* AppStorage, const String& Path) {

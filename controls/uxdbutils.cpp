@@ -34,7 +34,8 @@ bool TUxLocateObject::LocateByDataSet() {
   db::TLocateOptions options = 0;
   if (!FCaseSensitive) options |= int(db::loCaseInsensitive);
   if (!FLookupExact) options |= int(db::loPartialKey);
-  const db::DbValue value = FLookupValue.isEmpty() ? db::DbValue() : db::DbValue::FromString(FLookupValue);
+  const db::DbValue value =
+      FLookupValue.isEmpty() ? db::DbValue() : db::DbValue::FromString(FLookupValue);
   return FDataSet->Locate(FLookupField->FieldName(), value, options);
 }
 
@@ -156,44 +157,31 @@ int LayoutWord(const String& value, int n, int current) {
   return rtl::StrToIntDef(support::ExtractDelimitedWord(n, value, kLayoutDelimiters), current);
 }
 
-// Runs `body` inside an update batch of the store.
-template <class F>
-void InStoreBatch(support::TUxCustomAppStorage* store, F body) {
-  store->BeginUpdate();
-  try {
-    body();
-  } catch (...) {
-    store->EndUpdate();
-    throw;
-  }
-  store->EndUpdate();
-}
-
 }  // namespace
 
 void SaveDataSetFields(db::TDataSet* dataSet, support::TUxCustomAppStorage* appStorage,
                        const String& section) {
   if (!dataSet || !appStorage) return;
   const String path = ResolveDataSetSection(dataSet, section);
-  InStoreBatch(appStorage, [&] {
+  {
+    support::TUxAppStorageUpdate update(appStorage);
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
       db::TField* f = dataSet->Fields()[i];
-      const String value = QStringLiteral("%1,%2,%3")
-                               .arg(f->Index())
-                               .arg(f->DisplayWidth())
-                               .arg(f->Visible ? 1 : 0);
+      const String value =
+          QStringLiteral("%1,%2,%3").arg(f->Index()).arg(f->DisplayWidth()).arg(f->Visible ? 1 : 0);
       appStorage->WriteString(
           support::TUxCustomAppStorage::ConcatPaths({path, dataSet->Name() + f->FieldName()}),
           value);
     }
-  });
+  }
 }
 
 void RestoreDataSetFields(db::TDataSet* dataSet, support::TUxCustomAppStorage* appStorage,
                           const String& section, bool restoreVisible) {
   if (!dataSet || !appStorage) return;
   const String path = ResolveDataSetSection(dataSet, section);
-  InStoreBatch(appStorage, [&] {
+  {
+    support::TUxAppStorageUpdate update(appStorage);
     TFieldArray wanted;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
       db::TField* f = dataSet->Fields()[i];
@@ -217,7 +205,7 @@ void RestoreDataSetFields(db::TDataSet* dataSet, support::TUxCustomAppStorage* a
         }
       }
     }
-  });
+  }
   if (dataSet->Active()) dataSet->DataEvent(db::deLayoutChange);
 }
 

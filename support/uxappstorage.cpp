@@ -35,17 +35,6 @@ class TRestore {
   T FSaved;
 };
 
-// A store's BeginUpdate/EndUpdate as a scope.
-class TUpdateScope {
- public:
-  explicit TUpdateScope(TUxCustomAppStorage* s) : FStore(s) { FStore->BeginUpdate(); }
-  ~TUpdateScope() { FStore->EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
- private:
-  TUxCustomAppStorage* FStore;
-};
 
 template <class L>
 class TListUpdateScope {
@@ -963,7 +952,7 @@ void TUxCustomAppStorage::CheckDeletePathByVersion(const String& Path, Integer V
   String p;
   ResolvePath(Path, s, p);
   if (s->ReadOnly() || VersionName.isEmpty()) return;
-  TUpdateScope scope(s);
+  TUxAppStorageUpdate scope(s);
   const String versionPath = Join(p, VersionName);
   const Integer stored = s->ReadInteger(versionPath, 0);
   if ((DeleteIfNotEqual && stored != VersionNumber) ||
@@ -1013,7 +1002,7 @@ String TUxCustomAppStorage::ItemNameIndexPath(const String& ItemName, int Index)
 int TUxCustomAppStorage::ReadList(const String& Path, void* List,
                                   const TUxAppStorageListItemEvent& OnReadItem,
                                   const String& ItemName) {
-  TUpdateScope scope(this);
+  TUxAppStorageUpdate scope(this);
   const int count = ReadListCount(Path, ItemName);
   if (OnReadItem)
     for (int i = 0; i < count; ++i) OnReadItem(this, Path, List, i, ItemName);
@@ -1028,7 +1017,7 @@ void TUxCustomAppStorage::WriteList(const String& Path, void* List, int ItemCoun
   String p;
   ResolvePath(Path + QStringLiteral("\\*"), s, p);
   if (s->ReadOnly()) return;
-  TUpdateScope scope(s);
+  TUxAppStorageUpdate scope(s);
   const int old = ReadListCount(Path, ItemName);
   if (OnWriteItem)
     for (int i = 0; i < ItemCount; ++i) OnWriteItem(this, Path, List, i, ItemName);
@@ -1059,7 +1048,7 @@ TUxAppStorageListDeleteEvent DeleteItemFolders() {
 
 int TUxCustomAppStorage::ReadStringList(const String& Path, TStrings& SL, bool ClearFirst,
                                         const String& ItemName) {
-  TUpdateScope scope(this);
+  TUxAppStorageUpdate scope(this);
   TListUpdateScope<TStrings> listScope(SL);
   if (ClearFirst) SL.Clear();
   if (ListStored(Path, ItemName)) {
@@ -1078,7 +1067,7 @@ int TUxCustomAppStorage::ReadStringList(const String& Path, TStrings& SL, bool C
 
 void TUxCustomAppStorage::WriteStringList(const String& Path, TStrings& SL,
                                           const String& ItemName) {
-  TUpdateScope scope(this);
+  TUxAppStorageUpdate scope(this);
   if (FStorageOptions->StoreStringListAsSingleString()) {
     if (ListStored(Path, ItemName)) DeleteSubTree(Path);
     String text;
@@ -1112,7 +1101,7 @@ int TUxCustomAppStorage::ReadWideStringList(const String& Path, TStrings& SL, bo
 
 void TUxCustomAppStorage::WriteWideStringList(const String& Path, TStrings& SL,
                                               const String& ItemName) {
-  TUpdateScope scope(this);
+  TUxAppStorageUpdate scope(this);
   WriteList(
       Path, &SL, SL.Count(),
       [&SL](TUxCustomAppStorage* s, const String& path, void*, int i, const String& name) {

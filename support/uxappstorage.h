@@ -467,6 +467,21 @@ class TUxCustomAppStorage : public rtl::TComponent {
   bool FDestroyFlushed = false;
 };
 
+// BeginUpdate .. EndUpdate on a store for a scope, also when an exception
+// leaves it.
+class TUxAppStorageUpdate {
+ public:
+  explicit TUxAppStorageUpdate(TUxCustomAppStorage* store) : FStore(store) {
+    FStore->BeginUpdate();
+  }
+  ~TUxAppStorageUpdate() { FStore->EndUpdate(); }
+  TUxAppStorageUpdate(const TUxAppStorageUpdate&) = delete;
+  TUxAppStorageUpdate& operator=(const TUxAppStorageUpdate&) = delete;
+
+ private:
+  TUxCustomAppStorage* FStore;
+};
+
 // ------------------------------------------------------ property engines ---
 
 class TUxAppStoragePropertyBaseEngine {

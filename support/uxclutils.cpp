@@ -69,12 +69,6 @@ String FourInts(int a, int b, int c, int d) {
   return QStringLiteral("%1,%2,%3,%4").arg(a).arg(b).arg(c).arg(d);
 }
 
-// Ends the store's update however the routine ends.
-struct TUpdateGuard {
-  explicit TUpdateGuard(TUxCustomAppStorage* s) : Store(s) { Store->BeginUpdate(); }
-  ~TUpdateGuard() { Store->EndUpdate(); }
-  TUxCustomAppStorage* Store;
-};
 
 bool IsDelimiter(QChar c, const String& Delimiters) { return Delimiters.contains(c); }
 
@@ -126,7 +120,7 @@ bool ApplicationIsMinimized() {
 void WriteFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const String& Path,
                         TPlacementOptions Options) {
   if (!Form || !Store || Options == TPlacementOptions{fpActiveControl}) return;
-  TUpdateGuard update(Store);
+  TUxAppStorageUpdate update(Store);
   TWindowPlacement wp = GetPlacement(Form);
   if (Form == MainForm() && ApplicationIsMinimized()) wp.ShowCmd = SW_SHOWMINIMIZED;
   if (Form->FormStyle() == ui::fsMDIChild && Form->WindowState() == ui::wsMinimized)
@@ -146,7 +140,7 @@ void WriteFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const
 void ReadFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const String& Path,
                        TPlacementOptions Options) {
   if (!Form || !Store || Options == TPlacementOptions{fpActiveControl}) return;
-  TUpdateGuard update(Store);
+  TUxAppStorageUpdate update(Store);
   const String delims = QStringLiteral(" ,");
   TWindowPlacement wp = GetPlacement(Form);
   const int rememberedShowCmd = wp.ShowCmd;

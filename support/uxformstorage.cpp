@@ -25,17 +25,6 @@ const String FormNameMacro = QStringLiteral("%FORM_NAME%");
 
 String Concat(const String& A, const String& B) { return TUxCustomAppStorage::ConcatPaths({A, B}); }
 
-// BeginUpdate .. EndUpdate on a store, also when an exception leaves.
-class TStoreUpdate {
- public:
-  explicit TStoreUpdate(TUxCustomAppStorage* Store) : FStore(Store) { FStore->BeginUpdate(); }
-  ~TStoreUpdate() { FStore->EndUpdate(); }
-  TStoreUpdate(const TStoreUpdate&) = delete;
-  TStoreUpdate& operator=(const TStoreUpdate&) = delete;
-
- private:
-  TUxCustomAppStorage* FStore;
-};
 
 // Runs `Fn`; an exception goes to the application's exception handler.
 template <class F>
@@ -231,7 +220,7 @@ void TUxFormPlacement::SaveFormPlacement() {
   // A store not read yet is read now: it reads nothing while updating, and
   // one never read writes nothing back.
   FAppStorage->ReloadIfNeeded();
-  TStoreUpdate update(FAppStorage);
+  TUxAppStorageUpdate update(FAppStorage);
   ResolveAppStoragePath();
   BeforeSavePlacement(this);
   if (FVersionCheck != fpvcNocheck) WriteInteger(QStringLiteral("FormVersion"), FVersion);
@@ -245,7 +234,7 @@ void TUxFormPlacement::RestoreFormPlacement() {
   if (FAppStorage) {
     ResolveAppStoragePath();
     FAppStorage->ReloadIfNeeded();
-    TStoreUpdate update(FAppStorage);
+    TUxAppStorageUpdate update(FAppStorage);
     FSaved = false;
     const Integer stored = ReadInteger(QStringLiteral("FormVersion"), 0);
     const bool load = FVersionCheck == fpvcNocheck ||
