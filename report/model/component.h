@@ -317,6 +317,9 @@ class TrptReportBase : public TrptComponent {
   TrptXMLSerializer* Serializer = nullptr;
   // Engine option: template reads hold the process-wide loading lock.
   bool EnableThreadSafe = false;
+  // The name of the object being worked on; prefixes the error lines that
+  // expressions and datasets add.
+  String CurObject;
   TrptGetAncestorEvent OnGetAncestor;
   TrptCustomDataEvent OnGetCustomData;
   TrptCustomDataEvent OnSaveCustomData;

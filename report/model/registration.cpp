@@ -53,6 +53,9 @@ String rptResourceText(const char* name) {
       {"xrCantFindClass", "Cannot find class"},
       {"prDupl", "Duplicate name"},
       {"clCantRen", "Could not rename %1, it was introduced in the ancestor report"},
+      {"prInvProp", "Invalid property value"},
+      {"dbNotConn", "DataSet %s is not connected to data"},
+      {"dbFldNotFound", "Field not found:"},
   };
   for (const Entry& e : kTexts)
     if (qstrcmp(e.Name, name) == 0) return QString::fromUtf8(e.Text);
