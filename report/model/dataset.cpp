@@ -34,8 +34,7 @@ SharedDataSetList& SharedList() {
 RTL_CLASS_INFO(TrptDataSet, TrptComponent)
 void TrptDataSet::DescribeClass(rtl::TClassBuilder<TrptDataSet>& c) {
   c.Property("Enabled", &TrptDataSet::Enabled, &TrptDataSet::SetEnabled).Default(true);
-  c.Property("RangeBegin", &TrptDataSet::RangeBegin, &TrptDataSet::SetRangeBegin)
-      .Default(rbFirst);
+  c.Property("RangeBegin", &TrptDataSet::RangeBegin, &TrptDataSet::SetRangeBegin).Default(rbFirst);
   c.Property("RangeEnd", &TrptDataSet::RangeEnd, &TrptDataSet::SetRangeEnd).Default(reLast);
   c.Property("RangeEndCount", &TrptDataSet::RangeEndCount, &TrptDataSet::SetRangeEndCount)
       .Default(0);
@@ -147,8 +146,10 @@ TrptUserDataSet::~TrptUserDataSet() = default;
 rtl::TStrings* TrptUserDataSet::Fields() const { return FFields.get(); }
 
 void TrptUserDataSet::SetFields(rtl::TStrings* value) {
-  if (value) FFields->Assign(*value);
-  else FFields->Clear();
+  if (value)
+    FFields->Assign(*value);
+  else
+    FFields->Clear();
 }
 
 void TrptUserDataSet::GetFieldList(rtl::TStrings& list) { list.Assign(*FFields); }

@@ -48,14 +48,15 @@ TrptCustomDBDataSet::~TrptCustomDBDataSet() = default;
 rtl::TStrings* TrptCustomDBDataSet::FieldAliases() const { return FFieldAliases.get(); }
 
 void TrptCustomDBDataSet::SetFieldAliases(rtl::TStrings* value) {
-  if (value) FFieldAliases->Assign(*value);
-  else FFieldAliases->Clear();
+  if (value)
+    FFieldAliases->Assign(*value);
+  else
+    FFieldAliases->Clear();
 }
 
 String TrptCustomDBDataSet::ConvertAlias(const String& alias) const {
   for (int i = 0; i < FFieldAliases->Count(); ++i)
-    if (rtl::AnsiSameText(FFieldAliases->ValueFromIndex(i), alias))
-      return FFieldAliases->Names(i);
+    if (rtl::AnsiSameText(FFieldAliases->ValueFromIndex(i), alias)) return FFieldAliases->Names(i);
   return alias;
 }
 
@@ -185,8 +186,10 @@ void TrptDBDataset::Open() {
   db::TDataSet* ds = GetDataSet();
   if (ds && !ds->Active()) ds->Open();
   RebuildFieldList();
-  if (ds && (FRangeBegin == rbCurrent || FRangeEnd == reCurrent)) FBookmark = ds->GetBookmark();
-  else ReleaseBookmark();
+  if (ds && (FRangeBegin == rbCurrent || FRangeEnd == reCurrent))
+    FBookmark = ds->GetBookmark();
+  else
+    ReleaseBookmark();
   TrptCustomDBDataSet::Open();
 }
 
@@ -442,8 +445,8 @@ void TrptDBDataset::AssignBlobTo(const String& fieldName, rtl::TObject* obj) {
       QByteArray bytes;
       if (wide) {
         const String value = field->AsString();
-        bytes = QByteArray(reinterpret_cast<const char*>(value.utf16()),
-                           qsizetype(value.size() * 2));
+        bytes =
+            QByteArray(reinterpret_cast<const char*>(value.utf16()), qsizetype(value.size() * 2));
       } else {
         bytes = field->Value().ToBytes();
       }

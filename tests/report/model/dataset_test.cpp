@@ -10,8 +10,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/rtl/stringlist.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "report/model/dbdataset.h"
 #include "report/model/widestrings.h"
@@ -45,11 +45,12 @@ class ReportDataSetTest : public ::testing::Test {
       insert into WYNIKI (IDWYN, IDOB, DATACZAS, DANE1, DANE2) values (3, 3, timestamp '2026-03-03 09:00:00', 16, 17.25);
     )"));
     Objects.SetConnection(&FConnection);
-    Objects.SQL.SetText(S("select IDOB, NAZWA_DEV, NAZWA_LONG, OPIS, "
-                          "(select min(DATACZAS) from WYNIKI w where w.IDOB = OBIEKTY.IDOB) as FIRSTRESULT, "
-                          "cast(IDOB as bigint) as BIG, cast(IDOB * 1.25 as numeric(9,2)) as AMOUNT, "
-                          "cast(OPIS as blob sub_type text) as NOTE "
-                          "from OBIEKTY where IDDEV = :IDDEV order by IDO_INDEV"));
+    Objects.SQL.SetText(
+        S("select IDOB, NAZWA_DEV, NAZWA_LONG, OPIS, "
+          "(select min(DATACZAS) from WYNIKI w where w.IDOB = OBIEKTY.IDOB) as FIRSTRESULT, "
+          "cast(IDOB as bigint) as BIG, cast(IDOB * 1.25 as numeric(9,2)) as AMOUNT, "
+          "cast(OPIS as blob sub_type text) as NOTE "
+          "from OBIEKTY where IDDEV = :IDDEV order by IDO_INDEV"));
     Objects.ParamByName(S("IDDEV"))->SetAsInteger(1);
     Results.SetConnection(&FConnection);
     Results.SQL.SetText(
@@ -159,7 +160,7 @@ TEST_F(ReportDataSetTest, ValuesTypesAndDisplayTextsFollowTheFieldKinds) {
     rpt::TrptFieldType type;
   } cases[] = {{"IDOB", rpt::fftNumeric},         {"NAZWA_DEV", rpt::fftString},
                {"FIRSTRESULT", rpt::fftDateTime}, {"NOTE", rpt::fftString},
-               {"AMOUNT", rpt::fftNumeric},        {"BIG", rpt::fftNumeric}};
+               {"AMOUNT", rpt::fftNumeric},       {"BIG", rpt::fftNumeric}};
   for (const Case& c : cases) EXPECT_EQ(ds.FieldType(S(c.field)), c.type) << c.field;
   EXPECT_EQ(ds.FieldsCount(), 8);
 
@@ -224,14 +225,29 @@ TEST_F(ReportDataSetTest, RangesLimitTheWalk) {
     int nextEvents;
     int finalRow;  // platform row after Finalize
   } cases[] = {
-      {"all", rpt::rbFirst, rpt::reLast, 0,
-       {S("Wheat"), S("Rye"), S("Barley"), S("Oats"), S("Maize")}, 5, 5},
+      {"all",
+       rpt::rbFirst,
+       rpt::reLast,
+       0,
+       {S("Wheat"), S("Rye"), S("Barley"), S("Oats"), S("Maize")},
+       5,
+       5},
       {"three", rpt::rbFirst, rpt::reCount, 3, {S("Wheat"), S("Rye"), S("Barley")}, 2, 3},
       {"none", rpt::rbFirst, rpt::reCount, 0, {}, 0, 1},
-      {"up to the current", rpt::rbFirst, rpt::reCurrent, 0,
-       {S("Wheat"), S("Rye"), S("Barley")}, 3, 3},
-      {"from the current", rpt::rbCurrent, rpt::reLast, 0, {S("Barley"), S("Oats"), S("Maize")},
-       3, 3},
+      {"up to the current",
+       rpt::rbFirst,
+       rpt::reCurrent,
+       0,
+       {S("Wheat"), S("Rye"), S("Barley")},
+       3,
+       3},
+      {"from the current",
+       rpt::rbCurrent,
+       rpt::reLast,
+       0,
+       {S("Barley"), S("Oats"), S("Maize")},
+       3,
+       3},
       {"the current alone", rpt::rbCurrent, rpt::reCurrent, 0, {S("Barley")}, 1, 3},
   };
   for (const Case& c : cases) {
