@@ -255,10 +255,13 @@ void TrptGlassFill::Assign(rtl::TPersistent* Source) {
 
 gfx::TColor TrptGlassFill::BlendColor() const {
   const gfx::TColor rgb = gfx::ColorToRGB(FColor);
+  // A blend outside 0..1 (or not a number) from a template counts as its
+  // nearest end.
+  const Extended blend = FBlend > 1 ? 1 : (FBlend >= 0 ? FBlend : 0);
   auto channel = [&](int shift) {
     const int c = (rgb >> shift) & 0xFF;
-    const rtl::Int64 v = c + rtl::Round((255 - c) * FBlend);
-    return int(std::clamp<rtl::Int64>(v, 0, 255)) << shift;
+    const rtl::Int64 v = c + rtl::Round((255 - c) * blend);
+    return int(std::min<rtl::Int64>(v, 255)) << shift;
   };
   return gfx::TColor(channel(0) | channel(8) | channel(16));
 }

@@ -84,6 +84,16 @@ class CanvasState {
   gfx::TBrush FBrush;
 };
 
+// A width in device pixels: Round(width x scale), 0 for a negative width
+// or one that is not a number, at most 10000 (a damaged template must not
+// overflow coordinates or draw for ever).
+int PixelWidth(Extended width, Extended scale) {
+  const Extended v = width * scale;
+  if (!(v > 0)) return 0;
+  if (v > 10000) return 10000;
+  return int(rtl::Round(v));
+}
+
 // One side of a frame: a horizontal or vertical line at `pos` across the
 // axis, from `a` to `b` along it.
 struct Side {
@@ -260,8 +270,8 @@ void TrptFrame::Draw(gfx::TCanvas* Canvas, int FX, int FY, int FX1, int FY1, Ext
   CanvasState keep(c);
 
   if (FDropShadow) {
-    const int sw = int(rtl::Round(FShadowWidth * ScaleX));
-    const int th = int(rtl::Round(FShadowWidth * ScaleY));
+    const int sw = PixelWidth(FShadowWidth, ScaleX);
+    const int th = PixelWidth(FShadowWidth, ScaleY);
     c->Brush()->SetStyle(gfx::bsSolid);
     c->Brush()->SetColor(FShadowColor);
     // Lines of width sw at x = FX1 + sw div 2 and th at y = FY1 + th div 2,
@@ -289,7 +299,7 @@ void TrptFrame::Draw(gfx::TCanvas* Canvas, int FX, int FY, int FX1, int FY1, Ext
   for (const SideDef& d : sides) {
     if (!FTyp.Contains(d.Type)) continue;
     const TrptFrameLine& line = *d.Line;
-    const int w = int(rtl::Round(line.Width() * ScaleX));
+    const int w = PixelWidth(line.Width(), ScaleX);
     const bool solidPen = line.Style() == fsSolid || line.Style() == fsDouble;
     const int penWidth = solidPen ? std::max(w, 1) : 1;
     Side s{d.Vertical, d.Pos, d.A, d.B};

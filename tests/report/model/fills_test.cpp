@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 
@@ -162,8 +164,13 @@ TEST_F(FillTest, GlassFillBlendsTheHalfItsOrientationNames) {
   EXPECT_EQ(glass.BlendColor(), RGB(100, 0, 200));
   // A channel below 6 stays at 0 in the hatch colour instead of borrowing.
   EXPECT_EQ(glass.HatchColor(), RGB(94, 0, 194));
-  glass.SetBlend(-2);  // out of range: channels kept within a byte
-  EXPECT_EQ(glass.BlendColor(), RGB(0, 0, 90));
+  // Out of range or not a number: the nearest end.
+  glass.SetBlend(-2);
+  EXPECT_EQ(glass.BlendColor(), RGB(100, 0, 200));
+  glass.SetBlend(1e30);
+  EXPECT_EQ(glass.BlendColor(), gfx::clWhite);
+  glass.SetBlend(std::numeric_limits<Extended>::quiet_NaN());
+  EXPECT_EQ(glass.BlendColor(), RGB(100, 0, 200));
 
   Reset(64, 64);
   glass.SetBlend(0.5);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/classregistry.h"
@@ -193,6 +195,17 @@ TEST_F(FrameDrawTest, ShadowAloneAndNothingWithoutColourOrWidth) {
   f.SetWidth(0);
   Draw(f);
   EXPECT_EQ(CountInk(), 0);
+
+  // Damaged widths from a template: huge widths are capped, negative and
+  // not-a-number widths draw the thinnest line and no shadow.
+  for (Extended bad : {Extended(1e12), Extended(-5), std::numeric_limits<Extended>::quiet_NaN()}) {
+    f.SetWidth(bad);
+    f.SetStyle(fsDash);
+    f.SetShadowWidth(bad);
+    f.SetDropShadow(true);
+    Draw(f);
+    EXPECT_NE(px(10, 10), kPaper);
+  }
 
   // The canvas keeps its pen and brush.
   canvas()->Brush()->SetColor(gfx::clLime);
