@@ -17,6 +17,10 @@ using rtl::String;
 
 namespace {
 
+// The test program shares one widget application, made before any test runs
+// so that no fixture makes a plain GUI application first.
+[[maybe_unused]] const bool kApplicationMade = (testsupport::App(), true);
+
 bool HasNativeWindow(const ui::TControl& control) {
   QWindow* window = control.Widget()->windowHandle();
   return window && window->handle() && control.Widget()->internalWinId() != 0;
