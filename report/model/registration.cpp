@@ -1,5 +1,7 @@
 #include "report/model/registration.h"
 
+#include "report/model/parentform.h"
+
 #include <memory>
 
 #include "platform/rtl/classregistry.h"
@@ -35,7 +37,10 @@ void rptInitialize() {
   if (!SharedVariables()) SharedVariables() = std::make_unique<TrptVariables>();
 }
 
-void rptFinalize() { SharedVariables().reset(); }
+void rptFinalize() {
+  rptFreeHiddenParentForm();
+  SharedVariables().reset();
+}
 
 std::recursive_mutex& rptLoadingLock() {
   static std::recursive_mutex lock;
