@@ -9,6 +9,18 @@
 
 namespace rpt {
 
+TrptCanvasState::TrptCanvasState(gfx::TCanvas* canvas)
+    : FCanvas(canvas), FPen(std::make_unique<gfx::TPen>()), FBrush(std::make_unique<gfx::TBrush>()) {
+  FPen->Assign(canvas->Pen());
+  FBrush->Assign(canvas->Brush());
+}
+
+TrptCanvasState::~TrptCanvasState() {
+  FCanvas->Pen()->Assign(FPen.get());
+  FCanvas->Brush()->Assign(FBrush.get());
+}
+
+
 namespace {
 
 QRgb ToRgb(gfx::TColor color) {

@@ -9,12 +9,29 @@
 
 namespace gfx {
 class TBitmap;
+class TBrush;
 class TCanvas;
+class TPen;
 class TGraphic;
 class TPngImage;
 }  // namespace gfx
 
 namespace rpt {
+
+// Keeps a canvas's pen and brush over a drawing: they are put back when the
+// scope ends.
+class TrptCanvasState {
+ public:
+  explicit TrptCanvasState(gfx::TCanvas* canvas);
+  ~TrptCanvasState();
+  TrptCanvasState(const TrptCanvasState&) = delete;
+  TrptCanvasState& operator=(const TrptCanvasState&) = delete;
+
+ private:
+  gfx::TCanvas* FCanvas;
+  std::unique_ptr<gfx::TPen> FPen;
+  std::unique_ptr<gfx::TBrush> FBrush;
+};
 
 // Above 96 pixels per inch the bitmap is stretched to size x PPI / 96.
 void rptScaleBitmapToPPI(gfx::TBitmap& bitmap, int ppi);

@@ -6,6 +6,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/variant.h"
+#include "report/model/drawutils.h"
 #include "report/model/xmldocument.h"
 
 namespace rpt {
@@ -75,25 +76,6 @@ gfx::TColor StepColor(gfx::TColor start, gfx::TColor end, int i, int n) {
   return gfx::TColor(channel(0) | channel(8) | channel(16));
 }
 
-// Keeps the canvas's pen and brush over a drawing.
-class CanvasState {
- public:
-  explicit CanvasState(gfx::TCanvas* c) : FCanvas(c) {
-    FPen.Assign(c->Pen());
-    FBrush.Assign(c->Brush());
-  }
-  ~CanvasState() {
-    FCanvas->Pen()->Assign(&FPen);
-    FCanvas->Brush()->Assign(&FBrush);
-  }
-  CanvasState(const CanvasState&) = delete;
-  CanvasState& operator=(const CanvasState&) = delete;
-
- private:
-  gfx::TCanvas* FCanvas;
-  gfx::TPen FPen;
-  gfx::TBrush FBrush;
-};
 
 void FillSolid(gfx::TCanvas* c, gfx::TColor color, int x, int y, int x1, int y1) {
   c->Brush()->SetStyle(gfx::bsSolid);
@@ -104,7 +86,7 @@ void FillSolid(gfx::TCanvas* c, gfx::TColor color, int x, int y, int x1, int y1)
 // A hatch in `color` over the rectangle; the pixels between its lines stay.
 void FillHatch(gfx::TCanvas* c, gfx::TBrushStyle style, gfx::TColor color, int x, int y, int x1,
                int y1) {
-  CanvasState keep(c);
+  TrptCanvasState keep(c);
   c->Brush()->SetStyle(style);
   c->Brush()->SetColor(gfx::ColorToRGB(color));
   c->Pen()->SetStyle(gfx::psClear);
@@ -165,7 +147,7 @@ void TrptGradientFill::Draw(gfx::TCanvas* ACanvas, int X, int Y, int X1, int Y1,
   gfx::TCanvas* c = ACanvas;
   const int W = X1 - X;
   const int H = Y1 - Y;
-  CanvasState keep(c);
+  TrptCanvasState keep(c);
   switch (FGradientStyle) {
     case gsHorizontal:
       for (int i = 0; i <= 255; ++i)
@@ -278,7 +260,7 @@ void TrptGlassFill::Draw(gfx::TCanvas* ACanvas, int X, int Y, int X1, int Y1, Ex
   const int W = X1 - X;
   const int H = Y1 - Y;
   {
-    CanvasState keep(c);
+    TrptCanvasState keep(c);
     FillSolid(c, FColor, X, Y, X1, Y1);
     const gfx::TColor blend = BlendColor();
     switch (FOrientation) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/variant.h"
+#include "report/model/drawutils.h"
 #include "report/model/utils.h"
 #include "report/model/xmldocument.h"
 
@@ -64,25 +65,6 @@ void AddItem(String& s, const String& name, const String& value) {
 
 String FloatText(Extended v) { return rptVariantToXMLText(rtl::Variant(v)); }
 
-// Keeps the canvas's pen and brush over a drawing.
-class CanvasState {
- public:
-  explicit CanvasState(gfx::TCanvas* c) : FCanvas(c) {
-    FPen.Assign(c->Pen());
-    FBrush.Assign(c->Brush());
-  }
-  ~CanvasState() {
-    FCanvas->Pen()->Assign(&FPen);
-    FCanvas->Brush()->Assign(&FBrush);
-  }
-  CanvasState(const CanvasState&) = delete;
-  CanvasState& operator=(const CanvasState&) = delete;
-
- private:
-  gfx::TCanvas* FCanvas;
-  gfx::TPen FPen;
-  gfx::TBrush FBrush;
-};
 
 // A width in device pixels: Round(width x scale), 0 for a negative width
 // or one that is not a number, at most 10000 (a damaged template must not
@@ -267,7 +249,7 @@ void TrptFrame::Draw(gfx::TCanvas* Canvas, int FX, int FY, int FX1, int FY1, Ext
                      Extended ScaleY) {
   if (!Canvas) return;
   gfx::TCanvas* c = Canvas;
-  CanvasState keep(c);
+  TrptCanvasState keep(c);
 
   if (FDropShadow) {
     const int sw = PixelWidth(FShadowWidth, ScaleX);
