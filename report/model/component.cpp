@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/streams.h"
@@ -311,7 +312,7 @@ void TrptComponent::SetName(const String& value) {
     index = SortedObjects();
     const int i = index ? index->IndexOf(value) : -1;
     if (i >= 0 && index->Objects(i) != this) throw EDuplicateName(rptResourceText("prDupl"));
-    if (IsAncestor()) throw rtl::EComponentError(rptResourceText("clCantRen").arg(Name()));
+    if (IsAncestor()) throw rtl::EComponentError(rtl::Format(rptResourceText("clCantRen"), {Name()}));
   }
   const String old = Name();
   rtl::TComponent::SetName(value);

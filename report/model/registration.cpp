@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/rtl/classregistry.h"
+#include "report/model/resources.h"
 #include "report/model/variables.h"
 
 namespace rpt {
@@ -40,6 +41,7 @@ void rptInitialize() {
 void rptFinalize() {
   rptFreeHiddenParentForm();
   SharedVariables().reset();
+  rptFreeResources();
 }
 
 std::recursive_mutex& rptLoadingLock() {
@@ -50,21 +52,7 @@ std::recursive_mutex& rptLoadingLock() {
 TrptVariables* rptSharedVariables() { return SharedVariables().get(); }
 
 String rptResourceText(const char* name) {
-  struct Entry {
-    const char* Name;
-    const char* Text;
-  };
-  static const Entry kTexts[] = {
-      {"xrCantFindClass", "Cannot find class"},
-      {"prDupl", "Duplicate name"},
-      {"clCantRen", "Could not rename %1, it was introduced in the ancestor report"},
-      {"prInvProp", "Invalid property value"},
-      {"dbNotConn", "DataSet %s is not connected to data"},
-      {"dbFldNotFound", "Field not found:"},
-  };
-  for (const Entry& e : kTexts)
-    if (qstrcmp(e.Name, name) == 0) return QString::fromUtf8(e.Text);
-  return QString::fromUtf8(name);
+  return rptGetResources()->Get(QString::fromUtf8(name));
 }
 
 }  // namespace rpt

@@ -30,8 +30,9 @@ std::recursive_mutex& rptLoadingLock();
 // Variables every report sees after its own; nullptr before rptInitialize.
 TrptVariables* rptSharedVariables();
 
-// The English text of one of the object model's messages by resource name
-// ("xrCantFindClass", "prDupl", "clCantRen"); the name itself when unknown.
+// The text of one of the library's messages by resource name
+// ("xrCantFindClass", "prDupl", "clCantRen") from the string table
+// (rptGetResources); the name itself when unknown.
 String rptResourceText(const char* name);
 
 }  // namespace rpt

@@ -1,0 +1,137 @@
+// The report library's string table: every user-visible text of the library
+// is looked up by a resource name in one process-wide table. The table
+// starts with the built-in English texts; other parts of the library add
+// their own tables with AddXML, and a language table file ("*.rrc" beside
+// the program) replaces texts by name.
+//
+// A table is an XML document of the library's dialect:
+//
+//   <?xml version="1.1" encoding="utf-8"?>
+//   <Resources CodePage="1250">
+//     <StrRes Name="mbError" Text="Chyba"/>
+//   </Resources>
+//
+// Texts are decoded twice (escapes are written escaped again: a double quote
+// is "&#38;#34;"). In an old-format document ("?xml" version 1.0 without
+// "standalone") the texts are UTF-8 bytes inside the 8-bit file.
+//
+// The same object keeps the library's shared image lists and opens the help
+// file.
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <map>
+#include <memory>
+
+#include "platform/rtl/ustring.h"
+
+namespace rtl {
+class TObject;
+class TStream;
+}  // namespace rtl
+
+namespace ui {
+class TImageList;
+}
+
+namespace rpt {
+
+using rtl::String;
+
+class TrptWideStrings;
+
+class TrptResources {
+ public:
+  TrptResources();
+  ~TrptResources();
+  TrptResources(const TrptResources&) = delete;
+  TrptResources& operator=(const TrptResources&) = delete;
+
+  // The text stored under `name` (ignoring case), the name itself when there
+  // is none; a leading "!" of the result is dropped.
+  String Get(const String& name) const;
+  // Stores a text; an existing name keeps its place and gets the new text.
+  void Add(const String& ref, const String& str);
+  void AddW(const String& ref, const String& str);
+  // Lines "name=text" (both parts non-empty, split at the first "=").
+  void AddStrings(const String& str);
+  // A table held as 8-bit XML text.
+  void AddXML(const QByteArray& str);
+  // A language table file; a missing file changes nothing.
+  void LoadFromFile(const String& fileName);
+  // Reads a table, then hands the script engine's messages over. A root not
+  // named "Resources" adds nothing; a missing or non-numeric "CodePage"
+  // raises rtl::EConvertError before any text is read.
+  void LoadFromStream(rtl::TStream& stream);
+  void Clear();
+  // Copies the 17 script engine messages from the table to the engine.
+  void UpdateSCResources();
+
+  int Count() const;
+  // The code page named by the last table read (0 before any).
+  int CP() const { return FCP; }
+
+  // The language tables found beside the program at construction: "german.rrc"
+  // is listed as "German"; sorted.
+  const QStringList& Languages() const { return FLanguages; }
+  // Lists the language tables of `folder` again (the program's folder at
+  // construction).
+  void FindLanguages(const String& folder);
+  // The path of a language's table file in the program's folder.
+  static String LanguageFileName(const String& language);
+
+  const String& HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const String& value) { FHelpFile = value; }
+  // The help topic of a window class ("TrptDesignerForm" gives
+  // "Designer.htm"), empty when the class has none. Ignores case.
+  static String HelpTopic(const String& className);
+  // Opens the help file of the program's folder through the desktop's
+  // "open". False when there is no help file or the desktop refused.
+  bool Help(const rtl::TObject* sender);
+
+  // The shared image lists, made on first use at `ImagesPPI`.
+  ui::TImageList* MainButtonImages();
+  ui::TImageList* DisabledButtonImages();
+  ui::TImageList* PreviewButtonImages();
+  ui::TImageList* ObjectImages();
+  ui::TImageList* WizardImages();
+  // Fill a list with the library's pictures, emptying it first when `clear`.
+  void SetButtonImages(ui::TImageList* images, bool clear = false);
+  void SetPreviewButtonImages(ui::TImageList* images, bool clear = false);
+  void SetObjectImages(ui::TImageList* images, bool clear = false);
+  void SetWizardImages(ui::TImageList* images, bool clear = false);
+  int ImagesPPI() const { return FImagesPPI; }
+  // A new resolution forgets the lists in use; lists made before stay kept
+  // under their resolution and come back when it is set again.
+  void SetImagesPPI(int value);
+
+ private:
+  ui::TImageList* FindImageList(const char* name, int baseSize);
+
+  ui::TImageList* FDisabledButtonImages = nullptr;
+  ui::TImageList* FMainButtonImages = nullptr;
+  ui::TImageList* FObjectImages = nullptr;
+  ui::TImageList* FPreviewButtonImages = nullptr;
+  ui::TImageList* FWizardImages = nullptr;
+  QHash<String, int> FNames;  // folded name -> index in FValues
+  std::unique_ptr<TrptWideStrings> FValues;
+  QStringList FLanguages;
+  std::map<String, std::unique_ptr<ui::TImageList>> FImagesList;
+  String FHelpFile;
+  int FCP = 0;
+  int FImagesPPI = 96;
+};
+
+// The process-wide table, made (with the built-in English texts) on first
+// call and freed at program end.
+TrptResources* rptGetResources();
+// Frees the table and its image lists (rptFinalize does); the next
+// rptGetResources makes a new one.
+void rptFreeResources();
+// Get of the decimal text of `id`.
+String rptGetResString(int id);
+// The built-in English table as it is added at start-up.
+const QByteArray& rptBuiltInEnglishTable();
+
+}  // namespace rpt

@@ -1,0 +1,214 @@
+#include "report/model/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/imglist.h"
+#include "report/model/registration.h"
+#include "report/model/scriptmessages.h"
+#include "report/model/xmldocument.h"
+
+using namespace rpt;
+using rtl::String;
+
+namespace {
+
+// A table with the built-in English texts, apart from the process-wide one.
+struct English : TrptResources {
+  English() { AddXML(rptBuiltInEnglishTable()); }
+};
+
+// Puts the script engine's messages back after a test that loads tables.
+struct ScriptMessagesGuard {
+  ~ScriptMessagesGuard() { rptResetScriptMessages(); }
+};
+
+void WriteFile(const String& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+TEST(Resources, LookupIgnoresCaseFallsBackToNameAndDropsBang) {
+  English res;
+  EXPECT_EQ(res.Count(), 245);
+  const struct {
+    const char* Name;
+    const char* Text;
+  } cases[] = {
+      {"1", "OK"},
+      {"207", "Other"},
+      {"211", "Order"},
+      {"poReverse", "Reverse (9-1)"},
+      {"MBERROR", "Error"},
+      {"mbinfo", "Information"},
+      {"clDSNotExist", "Dataset \"%s\" does not exist"},
+      {"clPageOf", "Page %d of %d"},
+      {"SLangNotFound", "Language '%s' not found"},
+      {"Code39 Extended", "Code39 Extended"},
+      {"prInvProp", "Invalid property value"},
+      {"noSuchName", "noSuchName"},
+      {"!noSuchName", "noSuchName"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(res.Get(c.Name), QString::fromUtf8(c.Text)) << c.Name;
+
+  // The process-wide table and the object model's message helper share it.
+  EXPECT_EQ(rptGetResString(2), "Cancel");
+  EXPECT_EQ(rptGetResString(215), "215");
+  EXPECT_EQ(rptResourceText("prDupl"), "Duplicate name");
+  EXPECT_EQ(rtl::Format(rptResourceText("clCantRen"), {String("Memo1")}),
+            "Could not rename Memo1, it was introduced in the ancestor report");
+  EXPECT_EQ(rptGetResources(), rptGetResources());
+}
+
+TEST(Resources, AddReplacesInPlaceAndAddStringsSplitsAtFirstEquals) {
+  English res;
+  const int count = res.Count();
+  res.Add("MBError", "Fehler");
+  EXPECT_EQ(res.Count(), count);
+  EXPECT_EQ(res.Get("mbError"), "Fehler");
+  res.AddW("brandNew", "!Shown");
+  EXPECT_EQ(res.Count(), count + 1);
+  EXPECT_EQ(res.Get("BRANDNEW"), "Shown");
+
+  res.AddStrings("=skipped\r\nend=\nnoequals\r a=b=c\nk=v");
+  EXPECT_EQ(res.Count(), count + 3);
+  EXPECT_EQ(res.Get(" a"), "b=c");
+  EXPECT_EQ(res.Get("k"), "v");
+  EXPECT_EQ(res.Get("end"), "end");
+
+  res.Clear();
+  EXPECT_EQ(res.Count(), 0);
+  EXPECT_EQ(res.Get("1"), "1");
+}
+
+TEST(Resources, LanguageFileReplacesTextsAndScriptMessages) {
+  ScriptMessagesGuard guard;
+  QTemporaryDir dir;
+  const String path = dir.filePath("polski.rrc");
+  WriteFile(path,
+            "<?xml version=\"1.1\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+            "<Resources CodePage=\"1250\">\n"
+            "<StrRes Name=\"mberror\" Text=\"B\xc5\x82\xc4\x85" "d\"/>\n"
+            "<Comment Name=\"1\" Text=\"ignored\"/>\n"
+            "<StrRes Name=\"clDSNotExist\" Text=\"Zbi\xc3\xb3r &amp;#34;%s&amp;#34; nie istnieje\"/>\n"
+            "<StrRes Name=\"SIdUndeclared\" Text=\"Niezadeklarowany identyfikator: \"/>\n"
+            "<StrRes Name=\"SEventError\" Text=\"!Procedura\"/>\n"
+            "</Resources>\n");
+  English res;
+  const int count = res.Count();
+  res.LoadFromFile(path);
+  EXPECT_EQ(res.CP(), 1250);
+  EXPECT_EQ(res.Count(), count);
+  EXPECT_EQ(res.Get("mbError"), QString::fromUtf8("B\xc5\x82\xc4\x85" "d"));
+  EXPECT_EQ(res.Get("clDSNotExist"), QString::fromUtf8("Zbi\xc3\xb3r \"%s\" nie istnieje"));
+  EXPECT_EQ(res.Get("1"), "OK");  // names the file leaves out keep their texts
+  // Every one of the 17 messages went to the script engine.
+  EXPECT_EQ(rptScriptMessage("SIdUndeclared"), "Niezadeklarowany identyfikator: ");
+  EXPECT_EQ(rptScriptMessage("SEventError"), "Procedura");
+  EXPECT_EQ(rptScriptMessage("SLangNotFound"), "Language '%s' not found");
+  EXPECT_EQ(rptScriptMessageNames().size(), 17);
+  for (const String& name : rptScriptMessageNames())
+    EXPECT_EQ(rptScriptMessage(name), res.Get(name)) << name.toStdString();
+
+  // A missing file changes nothing.
+  res.LoadFromFile(dir.filePath("none.rrc"));
+  EXPECT_EQ(res.CP(), 1250);
+}
+
+TEST(Resources, OldFormatFileHoldsUtf8WhateverTheAnsiCodePage) {
+  // "Łódź" as UTF-8: C5 81 (0x81 is undefined in 1252), C3 B3, C5 BA.
+  const QByteArray file =
+      "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n"
+      "<Resources CodePage=\"1250\">\n"
+      "<StrRes Name=\"city\" Text=\"\xc5\x81\xc3\xb3" "d\xc5\xba\"/>\n"
+      "</Resources>\n";
+  for (int cp : {1252, 1250, 1251}) {
+    const int old = rtl::SetAnsiCodePage(cp);
+    TrptResources res;
+    res.AddXML(file);
+    rtl::SetAnsiCodePage(old);
+    EXPECT_EQ(res.Get("city"), QString::fromUtf8("\xc5\x81\xc3\xb3" "d\xc5\xba")) << cp;
+  }
+}
+
+TEST(Resources, DamagedTablesRaiseOrAreIgnoredWithoutLosingTexts) {
+  ScriptMessagesGuard guard;
+  English res;
+  const int count = res.Count();
+  // Cut short inside a tag: the reader's format error, nothing added.
+  EXPECT_THROW(res.AddXML("<?xml version=\"1.1\"?>\n<Resources CodePage=\"1250\">\n"
+                          "<StrRes Name=\"1\" Text=\"Dobrze"),
+               TrptInvalidXMLException);
+  // No code page, or one that is no number: the conversion error first.
+  for (const char* root : {"<Resources>", "<Resources CodePage=\"latin2\">"}) {
+    EXPECT_THROW(res.AddXML(QByteArray("<?xml version=\"1.1\"?>\n") + root +
+                            "<StrRes Name=\"1\" Text=\"Dobrze\"/></Resources>"),
+                 rtl::EConvertError)
+        << root;
+  }
+  EXPECT_EQ(res.Get("1"), "OK");
+  // Another root is ignored, but the script messages are still handed over.
+  rptSetScriptMessage("SForError", "stale");
+  res.AddXML("<?xml version=\"1.1\"?>\n<resources CodePage=\"1250\">"
+             "<StrRes Name=\"1\" Text=\"Dobrze\"/></resources>");
+  EXPECT_EQ(res.Get("1"), "OK");
+  EXPECT_EQ(rptScriptMessage("SForError"), res.Get("SForError"));
+  EXPECT_EQ(res.Count(), count);
+  EXPECT_THROW(res.AddXML(QByteArray()), TrptInvalidXMLException);
+  EXPECT_THROW(res.AddXML(QByteArray("\0\xff<<>>\"", 7)), TrptInvalidXMLException);
+}
+
+TEST(Resources, LanguageListFromFolder) {
+  QTemporaryDir dir;
+  for (const char* name : {"german.rrc", "POLSKI.RRC", "cz.rrc.rrc", "notes.txt", "english.rrc"})
+    WriteFile(dir.filePath(name), "x");
+  QDir(dir.path()).mkdir("folder.rrc");
+  TrptResources res;
+  res.FindLanguages(dir.path());
+  EXPECT_EQ(res.Languages(), QStringList({"Cz.rrc", "English", "German", "Polski"}));
+}
+
+TEST(Resources, ImageListsKeepTheirSizesPerResolution) {
+  TrptResources res;
+  ui::TImageList* main96 = res.MainButtonImages();
+  EXPECT_EQ(main96->Width(), 16);
+  EXPECT_EQ(res.WizardImages()->Height(), 32);
+  EXPECT_NE(res.DisabledButtonImages(), main96);
+  res.SetImagesPPI(144);
+  ui::TImageList* main144 = res.MainButtonImages();
+  EXPECT_NE(main144, main96);
+  EXPECT_EQ(main144->Width(), 24);
+  EXPECT_EQ(res.WizardImages()->Width(), 48);
+  res.SetImagesPPI(120);
+  EXPECT_EQ(res.PreviewButtonImages()->Width(), 20);
+  res.SetImagesPPI(96);
+  EXPECT_EQ(res.MainButtonImages(), main96);
+}
+
+TEST(Resources, HelpTopicsAndOpeningTheHelpFile) {
+  EXPECT_EQ(TrptResources::HelpTopic("trptdesignerform"), "Designer.htm");
+  EXPECT_EQ(TrptResources::HelpTopic("TrptSQLEditorForm"), "TrptADOQuery.htm");
+  EXPECT_EQ(TrptResources::HelpTopic("TForm"), "");
+
+  std::vector<String> opened;
+  auto previous = shell::SetShellOpenHook([&](const shell::TShellOpenRequest& r) {
+    opened.push_back(r.FileName);
+    return true;
+  });
+  TrptResources res;
+  res.SetHelpFile("no-such-help-file.chm");
+  EXPECT_FALSE(res.Help(nullptr));
+  EXPECT_TRUE(opened.empty());
+  shell::SetShellOpenHook(previous);
+}
