@@ -113,14 +113,21 @@ void TrptResources::LoadFromStream(rtl::TStream& stream) {
   TrptXMLItem* root = doc.Root();
   if (root->Name() == QLatin1String("Resources")) {
     FCP = rtl::StrToInt(root->GetProp(QStringLiteral("CodePage")));
-    for (int i = 0; i < root->Count(); ++i) {
-      TrptXMLItem* item = root->Items(i);
-      if (item->Name() != QLatin1String("StrRes")) continue;
-      String text = rptXMLDecode(item->GetProp(QStringLiteral("Text")));
-      // An old-format file holds UTF-8 bytes that the reader took as 8-bit
-      // text of the ANSI code page: turn them back into bytes and decode.
-      if (doc.OldVersion) text = rtl::UTF8Decode(rtl::StringToAnsi(text));
-      AddW(item->GetProp(QStringLiteral("Name")), text);
+    try {
+      for (int i = 0; i < root->Count(); ++i) {
+        TrptXMLItem* item = root->Items(i);
+        if (item->Name() != QLatin1String("StrRes")) continue;
+        String text = rptXMLDecode(item->GetProp(QStringLiteral("Text")));
+        // An old-format file holds UTF-8 bytes that the reader took as 8-bit
+        // text of the ANSI code page: turn them back into bytes and decode.
+        if (doc.OldVersion) text = rtl::UTF8Decode(rtl::StringToAnsi(text));
+        AddW(item->GetProp(QStringLiteral("Name")), text);
+      }
+    } catch (...) {
+      // A bad escape stops the table there; the script engine still gets
+      // the texts the table holds now.
+      UpdateSCResources();
+      throw;
     }
   }
   UpdateSCResources();

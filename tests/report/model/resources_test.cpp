@@ -13,6 +13,7 @@
 #include "platform/ui/imglist.h"
 #include "report/model/registration.h"
 #include "report/model/scriptmessages.h"
+#include "report/model/utils.h"
 #include "report/model/xmldocument.h"
 
 using namespace rpt;
@@ -165,6 +166,16 @@ TEST(Resources, DamagedTablesRaiseOrAreIgnoredWithoutLosingTexts) {
   EXPECT_EQ(res.Get("1"), "OK");
   EXPECT_EQ(rptScriptMessage("SForError"), res.Get("SForError"));
   EXPECT_EQ(res.Count(), count);
+  // A bad character escape stops the table at that entry; the messages read
+  // before it are in the table and with the script engine.
+  EXPECT_THROW(res.AddXML("<?xml version=\"1.1\"?>\n<Resources CodePage=\"1250\">"
+                          "<StrRes Name=\"SForError\" Text=\"Zmienna\"/>"
+                          "<StrRes Name=\"2\" Text=\"&amp;#xyz;\"/>"
+                          "<StrRes Name=\"1\" Text=\"Dobrze\"/></Resources>"),
+               rtl::EConvertError);
+  EXPECT_EQ(rptScriptMessage("SForError"), "Zmienna");
+  EXPECT_EQ(res.Get("2"), "Cancel");
+  EXPECT_EQ(res.Get("1"), "OK");
   EXPECT_THROW(res.AddXML(QByteArray()), TrptInvalidXMLException);
   EXPECT_THROW(res.AddXML(QByteArray("\0\xff<<>>\"", 7)), TrptInvalidXMLException);
 }
@@ -207,8 +218,18 @@ TEST(Resources, HelpTopicsAndOpeningTheHelpFile) {
     return true;
   });
   TrptResources res;
+  EXPECT_EQ(res.HelpFile(), "RPUser.chm");
   res.SetHelpFile("no-such-help-file.chm");
   EXPECT_FALSE(res.Help(nullptr));
   EXPECT_TRUE(opened.empty());
+
+  // A help file beside the program is handed to the desktop.
+  const String help = rptGetAppDir() + "resources-test-help.chm";
+  WriteFile(help, "help");
+  res.SetHelpFile("resources-test-help.chm");
+  EXPECT_TRUE(res.Help(nullptr));
+  QFile::remove(help);
   shell::SetShellOpenHook(previous);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], help);
 }
