@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/convert.h"
@@ -16,6 +18,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/imglist.h"
+#include "report/model/drawutils.h"
 #include "report/model/scriptmessages.h"
 #include "report/model/utils.h"
 #include "report/model/widestrings.h"
@@ -59,7 +62,9 @@ constexpr int kWizardSize = 32;
 }  // namespace
 
 TrptResources::TrptResources()
-    : FValues(std::make_unique<TrptWideStrings>()), FHelpFile(QStringLiteral("RPUser.chm")) {
+    : FValues(std::make_unique<TrptWideStrings>()),
+      FHelpFile(QStringLiteral("RPUser.chm")),
+      FPicturesFolder(rptGetAppDir() + QLatin1String("pictures/")) {
   FindLanguages(rptGetAppDir());
 }
 
@@ -202,7 +207,7 @@ ui::TImageList* TrptResources::MainButtonImages() {
   if (!FMainButtonImages) {
     FMainButtonImages = FindImageList("MainButton", kButtonSize);
     FDisabledButtonImages = FindImageList("DisabledImages", kButtonSize);
-    if (FMainButtonImages->Count() == 0) SetButtonImages(FMainButtonImages);
+    if (FMainButtonImages->Count() == 0) SetButtonImages(FMainButtonImages, true);
   }
   return FMainButtonImages;
 }
@@ -236,22 +241,48 @@ ui::TImageList* TrptResources::WizardImages() {
   return FWizardImages;
 }
 
-// The button pictures are not part of this build: the lists keep their cell
-// sizes and stay empty, and users of the lists draw nothing for an index.
+void TrptResources::FillImageList(ui::TImageList* images, bool clear, const char* picture,
+                                  ui::TImageList* disabled) {
+  if (!images) return;
+  if (clear) images->Clear();
+  if (disabled && clear) disabled->Clear();
+  QImage strip;
+  const String path = FPicturesFolder + QString::fromLatin1(picture) + QLatin1String(".png");
+  if (!QFileInfo(path).isFile() || !strip.load(path) || strip.isNull()) return;
+  gfx::TBitmap bitmap;
+  bitmap.FromImage(strip.convertToFormat(QImage::Format_ARGB32));
+  if (FImagesPPI > 96) rptScaleBitmapToPPI(bitmap, FImagesPPI);
+  const QImage& image = bitmap.Image();
+  const int w = images->Width(), h = images->Height();
+  for (int y = 0; y + h <= image.height(); y += h)
+    for (int x = 0; x + w <= image.width(); x += w) {
+      const QImage cellImage = image.copy(x, y, w, h);
+      gfx::TBitmap cell;
+      cell.FromImage(cellImage);
+      images->Add(cell);
+      if (!disabled || disabled->Width() != w || disabled->Height() != h) continue;
+      gfx::TBitmap greyCell;
+      greyCell.FromImage(cellImage);
+      rptGrayBitmap(greyCell);
+      disabled->Add(greyCell);
+    }
+}
+
 void TrptResources::SetButtonImages(ui::TImageList* images, bool clear) {
-  if (images && clear) images->Clear();
+  FillImageList(images, clear, "DesgnButtons",
+                images == FMainButtonImages ? FDisabledButtonImages : nullptr);
 }
 
 void TrptResources::SetPreviewButtonImages(ui::TImageList* images, bool clear) {
-  if (images && clear) images->Clear();
+  FillImageList(images, clear, "PreviewButtons");
 }
 
 void TrptResources::SetObjectImages(ui::TImageList* images, bool clear) {
-  if (images && clear) images->Clear();
+  FillImageList(images, clear, "ObjectButtons");
 }
 
 void TrptResources::SetWizardImages(ui::TImageList* images, bool clear) {
-  if (images && clear) images->Clear();
+  FillImageList(images, clear, "WizardButtons");
 }
 
 void TrptResources::SetImagesPPI(int value) {

@@ -97,10 +97,20 @@ class TrptResources {
   ui::TImageList* ObjectImages();
   ui::TImageList* WizardImages();
   // Fill a list with the library's pictures, emptying it first when `clear`.
+  // The pictures are strips of cells in the program's "pictures" folder:
+  // "DesgnButtons.png" (10 columns, 12 rows of 16-pixel cells),
+  // "PreviewButtons.png" (28 x 2), "ObjectButtons.png" (10 x 9) and
+  // "WizardButtons.png" (10 x 2 cells of 32 pixels); cell (row r, column c)
+  // has index r * columns + c. Above 96 pixels per inch the strip is
+  // enlarged first. A missing picture leaves the list empty. Filling the
+  // main button list also fills the disabled list with greyed copies.
   void SetButtonImages(ui::TImageList* images, bool clear = false);
   void SetPreviewButtonImages(ui::TImageList* images, bool clear = false);
   void SetObjectImages(ui::TImageList* images, bool clear = false);
   void SetWizardImages(ui::TImageList* images, bool clear = false);
+  // Where the pictures are read from (the program's "pictures" folder).
+  const String& PicturesFolder() const { return FPicturesFolder; }
+  void SetPicturesFolder(const String& value) { FPicturesFolder = value; }
   int ImagesPPI() const { return FImagesPPI; }
   // A new resolution forgets the lists in use; lists made before stay kept
   // under their resolution and come back when it is set again.
@@ -108,6 +118,8 @@ class TrptResources {
 
  private:
   ui::TImageList* FindImageList(const char* name, int baseSize);
+  void FillImageList(ui::TImageList* images, bool clear, const char* picture,
+                     ui::TImageList* disabled = nullptr);
 
   ui::TImageList* FDisabledButtonImages = nullptr;
   ui::TImageList* FMainButtonImages = nullptr;
@@ -119,6 +131,7 @@ class TrptResources {
   QStringList FLanguages;
   std::map<String, std::unique_ptr<ui::TImageList>> FImagesList;
   String FHelpFile;
+  String FPicturesFolder;
   int FCP = 0;
   int FImagesPPI = 96;
 };

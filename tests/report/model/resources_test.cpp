@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -205,6 +207,49 @@ TEST(Resources, ImageListsKeepTheirSizesPerResolution) {
   EXPECT_EQ(res.PreviewButtonImages()->Width(), 20);
   res.SetImagesPPI(96);
   EXPECT_EQ(res.MainButtonImages(), main96);
+}
+
+TEST(Resources, ImageListsAreCutFromPictureStripsRowByRow) {
+  QTemporaryDir dir;
+  // Every cell of the strip gets its own colour: red = column, green = row.
+  const auto strip = [&](const char* name, int columns, int rows, int cell) {
+    QImage image(columns * cell, rows * cell, QImage::Format_ARGB32);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        for (int y = 0; y < cell; ++y)
+          for (int x = 0; x < cell; ++x)
+            image.setPixel(c * cell + x, r * cell + y, qRgb(c * 20, r * 20, 200));
+    ASSERT_TRUE(image.save(dir.filePath(QString::fromLatin1(name) + ".png")));
+  };
+  strip("DesgnButtons", 10, 12, 16);
+  strip("PreviewButtons", 28, 2, 16);
+  strip("WizardButtons", 10, 2, 32);
+  const auto pixel = [](ui::TImageList* list, int index, int x, int y) {
+    gfx::TBitmap out;
+    EXPECT_TRUE(list->GetBitmap(index, out));
+    return out.Image().pixel(x, y) & 0xFFFFFFu;
+  };
+
+  TrptResources res;
+  res.SetPicturesFolder(dir.path() + "/");
+  ui::TImageList* main = res.MainButtonImages();
+  ASSERT_EQ(main->Count(), 120);
+  EXPECT_EQ(pixel(main, 13, 5, 5), qRgb(3 * 20, 1 * 20, 200) & 0xFFFFFFu);  // row 1, column 3
+  ASSERT_EQ(res.DisabledButtonImages()->Count(), 120);
+  const QRgb grey = pixel(res.DisabledButtonImages(), 13, 5, 5);
+  EXPECT_TRUE(qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey));
+  EXPECT_EQ(res.PreviewButtonImages()->Count(), 56);
+  EXPECT_EQ(res.WizardImages()->Count(), 20);
+  EXPECT_EQ(res.ObjectImages()->Count(), 0);  // no picture: an empty list
+
+  // Enlarged for a finer screen: the same cells, 24 pixels wide.
+  res.SetImagesPPI(144);
+  ui::TImageList* large = res.MainButtonImages();
+  EXPECT_EQ(large->Count(), 120);
+  EXPECT_EQ(pixel(large, 119, 20, 20), qRgb(9 * 20, 11 * 20, 200) & 0xFFFFFFu);
+  // Filling again with `clear` does not double the list.
+  res.SetButtonImages(large, true);
+  EXPECT_EQ(large->Count(), 120);
 }
 
 TEST(Resources, HelpTopicsAndOpeningTheHelpFile) {
