@@ -312,7 +312,8 @@ void TrptComponent::SetName(const String& value) {
     index = SortedObjects();
     const int i = index ? index->IndexOf(value) : -1;
     if (i >= 0 && index->Objects(i) != this) throw EDuplicateName(rptResourceText("prDupl"));
-    if (IsAncestor()) throw rtl::EComponentError(rtl::Format(rptResourceText("clCantRen"), {Name()}));
+    if (IsAncestor())
+      throw rtl::EComponentError(rtl::Format(rptResourceText("clCantRen"), {Name()}));
   }
   const String old = Name();
   rtl::TComponent::SetName(value);

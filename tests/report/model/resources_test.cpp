@@ -99,21 +99,24 @@ TEST(Resources, LanguageFileReplacesTextsAndScriptMessages) {
   ScriptMessagesGuard guard;
   QTemporaryDir dir;
   const String path = dir.filePath("polski.rrc");
-  WriteFile(path,
-            "<?xml version=\"1.1\" encoding=\"utf-8\" standalone=\"no\"?>\n"
-            "<Resources CodePage=\"1250\">\n"
-            "<StrRes Name=\"mberror\" Text=\"B\xc5\x82\xc4\x85" "d\"/>\n"
-            "<Comment Name=\"1\" Text=\"ignored\"/>\n"
-            "<StrRes Name=\"clDSNotExist\" Text=\"Zbi\xc3\xb3r &amp;#34;%s&amp;#34; nie istnieje\"/>\n"
-            "<StrRes Name=\"SIdUndeclared\" Text=\"Niezadeklarowany identyfikator: \"/>\n"
-            "<StrRes Name=\"SEventError\" Text=\"!Procedura\"/>\n"
-            "</Resources>\n");
+  WriteFile(
+      path,
+      "<?xml version=\"1.1\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+      "<Resources CodePage=\"1250\">\n"
+      "<StrRes Name=\"mberror\" Text=\"B\xc5\x82\xc4\x85"
+      "d\"/>\n"
+      "<Comment Name=\"1\" Text=\"ignored\"/>\n"
+      "<StrRes Name=\"clDSNotExist\" Text=\"Zbi\xc3\xb3r &amp;#34;%s&amp;#34; nie istnieje\"/>\n"
+      "<StrRes Name=\"SIdUndeclared\" Text=\"Niezadeklarowany identyfikator: \"/>\n"
+      "<StrRes Name=\"SEventError\" Text=\"!Procedura\"/>\n"
+      "</Resources>\n");
   English res;
   const int count = res.Count();
   res.LoadFromFile(path);
   EXPECT_EQ(res.CP(), 1250);
   EXPECT_EQ(res.Count(), count);
-  EXPECT_EQ(res.Get("mbError"), QString::fromUtf8("B\xc5\x82\xc4\x85" "d"));
+  EXPECT_EQ(res.Get("mbError"), QString::fromUtf8("B\xc5\x82\xc4\x85"
+                                                  "d"));
   EXPECT_EQ(res.Get("clDSNotExist"), QString::fromUtf8("Zbi\xc3\xb3r \"%s\" nie istnieje"));
   EXPECT_EQ(res.Get("1"), "OK");  // names the file leaves out keep their texts
   // Every one of the 17 messages went to the script engine.
@@ -134,14 +137,17 @@ TEST(Resources, OldFormatFileHoldsUtf8WhateverTheAnsiCodePage) {
   const QByteArray file =
       "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n"
       "<Resources CodePage=\"1250\">\n"
-      "<StrRes Name=\"city\" Text=\"\xc5\x81\xc3\xb3" "d\xc5\xba\"/>\n"
+      "<StrRes Name=\"city\" Text=\"\xc5\x81\xc3\xb3"
+      "d\xc5\xba\"/>\n"
       "</Resources>\n";
   for (int cp : {1252, 1250, 1251}) {
     const int old = rtl::SetAnsiCodePage(cp);
     TrptResources res;
     res.AddXML(file);
     rtl::SetAnsiCodePage(old);
-    EXPECT_EQ(res.Get("city"), QString::fromUtf8("\xc5\x81\xc3\xb3" "d\xc5\xba")) << cp;
+    EXPECT_EQ(res.Get("city"), QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                                 "d\xc5\xba"))
+        << cp;
   }
 }
 
@@ -163,8 +169,9 @@ TEST(Resources, DamagedTablesRaiseOrAreIgnoredWithoutLosingTexts) {
   EXPECT_EQ(res.Get("1"), "OK");
   // Another root is ignored, but the script messages are still handed over.
   rptSetScriptMessage("SForError", "stale");
-  res.AddXML("<?xml version=\"1.1\"?>\n<resources CodePage=\"1250\">"
-             "<StrRes Name=\"1\" Text=\"Dobrze\"/></resources>");
+  res.AddXML(
+      "<?xml version=\"1.1\"?>\n<resources CodePage=\"1250\">"
+      "<StrRes Name=\"1\" Text=\"Dobrze\"/></resources>");
   EXPECT_EQ(res.Get("1"), "OK");
   EXPECT_EQ(rptScriptMessage("SForError"), res.Get("SForError"));
   EXPECT_EQ(res.Count(), count);
