@@ -4,20 +4,6 @@
 
 namespace controls {
 
-RTL_DEFINE_ENUM(TUxTrackFontOption, "hoFollowFont", "hoPreserveCharSet", "hoPreserveColor",
-                "hoPreserveHeight", "hoPreserveName", "hoPreservePitch", "hoPreserveStyle",
-                "hoPreserveOrientation", "hoPreserveQuality")
-
-void FollowTrackFont(const gfx::TFont& font, gfx::TFont& hot, TUxTrackFontOptions options) {
-  if (!options.Contains(hoFollowFont)) return;
-  if (!options.Contains(hoPreserveCharSet)) hot.SetCharset(font.Charset());
-  if (!options.Contains(hoPreserveColor)) hot.SetColor(font.Color());
-  if (!options.Contains(hoPreserveHeight)) hot.SetHeight(font.Height());
-  if (!options.Contains(hoPreserveName)) hot.SetName(font.Name());
-  if (!options.Contains(hoPreservePitch)) hot.SetPitch(font.Pitch());
-  if (!options.Contains(hoPreserveStyle)) hot.SetStyle(font.Style());
-}
-
 RTL_CLASS_INFO(TUxBitBtn, TUxExBitBtn)
 void TUxBitBtn::DescribeClass(rtl::TClassBuilder<TUxBitBtn>& c) {
   c.Property("HintColor", &TUxBitBtn::HintColor, &TUxBitBtn::SetHintColor)
@@ -42,7 +28,7 @@ TUxBitBtn::TUxBitBtn(rtl::TComponent* owner)
       FFontSave(std::make_unique<gfx::TFont>()),
       FHotGlyph(std::make_unique<gfx::TBitmap>()),
       FOldGlyph(std::make_unique<gfx::TBitmap>()) {
-  FollowTrackFont(*Font(), *FHotTrackFont, FHotTrackFontOptions);
+  support::ApplyFollowedFont(FHotTrackFont.get(), Font(), FHotTrackFontOptions);
 }
 
 TUxBitBtn::~TUxBitBtn() = default;
@@ -54,7 +40,7 @@ void TUxBitBtn::SetHotTrackFont(gfx::TFont* value) {
 void TUxBitBtn::SetHotTrackFontOptions(TUxTrackFontOptions value) {
   if (value == FHotTrackFontOptions) return;
   FHotTrackFontOptions = value;
-  FollowTrackFont(*Font(), *FHotTrackFont, FHotTrackFontOptions);
+  support::ApplyFollowedFont(FHotTrackFont.get(), Font(), FHotTrackFontOptions);
 }
 
 void TUxBitBtn::SetHotGlyph(gfx::TBitmap* value) {
@@ -73,11 +59,12 @@ void TUxBitBtn::SetSimpleFrame(bool value) {
 bool TUxBitBtn::IsHotTrackFontStored() const {
   gfx::TFont derived;
   derived.Assign(FHotTrackFont.get());
-  FollowTrackFont(*Font(), derived, FHotTrackFontOptions);
+  support::ApplyFollowedFont(&derived, Font(), FHotTrackFontOptions);
   return derived.Name() != FHotTrackFont->Name() || derived.Height() != FHotTrackFont->Height() ||
-         !(derived.Style() == FHotTrackFont->Style()) || derived.Color() != FHotTrackFont->Color() ||
-         derived.Charset() != FHotTrackFont->Charset() || derived.Pitch() != FHotTrackFont->Pitch() ||
-         !FHotTrackFontOptions.Contains(hoFollowFont);
+         !(derived.Style() == FHotTrackFont->Style()) ||
+         derived.Color() != FHotTrackFont->Color() ||
+         derived.Charset() != FHotTrackFont->Charset() ||
+         derived.Pitch() != FHotTrackFont->Pitch() || !FHotTrackFontOptions.Contains(hoFollowFont);
 }
 
 void TUxBitBtn::MouseEnter(ui::TControl* control) {
@@ -110,14 +97,14 @@ void TUxBitBtn::MouseLeave(ui::TControl* control) {
 
 void TUxBitBtn::FontChangedEx() {
   TUxExBitBtn::FontChangedEx();
-  if (!FSwappingFont) FollowTrackFont(*Font(), *FHotTrackFont, FHotTrackFontOptions);
+  if (!FSwappingFont) support::ApplyFollowedFont(FHotTrackFont.get(), Font(), FHotTrackFontOptions);
 }
 
 void TUxBitBtn::FontChanged() {
   TUxExBitBtn::FontChanged();
   // The platform changes the font without a notification message: the
   // hot-track font follows here as well.
-  if (!FSwappingFont) FollowTrackFont(*Font(), *FHotTrackFont, FHotTrackFontOptions);
+  if (!FSwappingFont) support::ApplyFollowedFont(FHotTrackFont.get(), Font(), FHotTrackFontOptions);
 }
 
 void TUxBitBtn::Click() {

@@ -6,28 +6,17 @@
 #include <memory>
 
 #include "controls/uxexcontrols.h"
+#include "support/uxclutils.h"
 
 namespace controls {
 
-enum TUxTrackFontOption {
-  hoFollowFont,
-  hoPreserveCharSet,
-  hoPreserveColor,
-  hoPreserveHeight,
-  hoPreserveName,
-  hoPreservePitch,
-  hoPreserveStyle,
-  hoPreserveOrientation,
-  hoPreserveQuality
-};
-using TUxTrackFontOptions = rtl::TSet<TUxTrackFontOption>;
-const rtl::TTypeInfo* RtlTypeInfo(TUxTrackFontOption*);
+// How the hot-track font follows the button's font (the support library's
+// options).
+using support::TUxTrackFontOption;
+using support::TUxTrackFontOptions;
+using enum support::TUxTrackFontOption;
 constexpr TUxTrackFontOptions kDefaultTrackFontOptions{hoFollowFont, hoPreserveColor,
                                                        hoPreserveStyle};
-
-// Lets `hot` follow `font` under `options`: with hoFollowFont every
-// attribute not preserved is taken from `font`.
-void FollowTrackFont(const gfx::TFont& font, gfx::TFont& hot, TUxTrackFontOptions options);
 
 class TUxBitBtn : public TUxExBitBtn {
   RTL_CLASS(TUxBitBtn)

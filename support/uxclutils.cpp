@@ -1,5 +1,7 @@
 #include "support/uxclutils.h"
 
+#include "platform/rtl/published.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -21,6 +23,10 @@
 #include "support/uxappstorage.h"
 
 namespace support {
+
+RTL_DEFINE_ENUM(TUxTrackFontOption, "hoFollowFont", "hoPreserveCharSet", "hoPreserveColor",
+                "hoPreserveHeight", "hoPreserveName", "hoPreservePitch", "hoPreserveStyle",
+                "hoPreserveOrientation", "hoPreserveQuality")
 
 namespace {
 

@@ -54,6 +54,7 @@ enum TUxTrackFontOption {
   hoPreserveQuality
 };
 using TUxTrackFontOptions = rtl::TSet<TUxTrackFontOption>;
+const rtl::TTypeInfo* RtlTypeInfo(TUxTrackFontOption*);
 
 // ---- form placement in a store ----
 // Keys under Path: ShowCmd, Flags, PixelsPerInch, MinMaxPos and NormPos (the
