@@ -287,6 +287,22 @@ void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
   }
 }
 
+// One result of an object through P_WYNIKI_UI (marks cleared, no note).
+void TVudeZezADIzor::StoreResult(int objectId, double stamp, float moisture,
+                                 float temperature, std::uint32_t number) {
+  db::TFDParams& w = FDSP_AddWynik->Params();
+  w[0]->SetAsInteger(objectId);
+  w[1]->SetAsDateTime(stamp);
+  w[2]->SetAsSingle(moisture);
+  w[3]->SetAsSingle(temperature);
+  w[4]->SetAsInteger(std::int32_t(number));
+  w[5]->SetAsInteger(0);
+  w[6]->SetAsInteger(0);
+  w[7]->SetAsString(String());
+  FDSP_AddWynik->ExecProc();
+  ++LastDownload.Stored;
+}
+
 void TVudeZezADIzor::Download() {
   auto* progress = dynamic_cast<TProgresForm*>(ProgresForm);
   auto setProgress = [progress](int position) {
@@ -350,17 +366,8 @@ void TVudeZezADIzor::Download() {
       o[4]->SetAsString(String());
       o[5]->SetAsInteger(record.Sample);
       FDSP_AddObiekt->ExecProc();
-      db::TFDParams& w = FDSP_AddWynik->Params();
-      w[0]->SetAsInteger(o[6]->AsInteger());
-      w[1]->SetAsDateTime(record.Stamp);
-      w[2]->SetAsSingle(record.Moisture);
-      w[3]->SetAsSingle(record.Temperature);
-      w[4]->SetAsInteger(std::int32_t(record.Number));
-      w[5]->SetAsInteger(0);
-      w[6]->SetAsInteger(0);
-      w[7]->SetAsString(String());
-      FDSP_AddWynik->ExecProc();
-      ++LastDownload.Stored;
+      StoreResult(o[6]->AsInteger(), record.Stamp, record.Moisture, record.Temperature,
+                  record.Number);
     } catch (const rtl::Exception& e) {
       rejected(e.Message());
     }
@@ -398,17 +405,7 @@ void TVudeZezADIzor::Download() {
         continue;
       }
       try {
-        db::TFDParams& w = FDSP_AddWynik->Params();
-        w[0]->SetAsInteger(idobj);
-        w[1]->SetAsDateTime(record.Stamp);
-        w[2]->SetAsSingle(0);
-        w[3]->SetAsSingle(record.Temperature);
-        w[4]->SetAsInteger(std::int32_t(record.Number));
-        w[5]->SetAsInteger(0);
-        w[6]->SetAsInteger(0);
-        w[7]->SetAsString(String());
-        FDSP_AddWynik->ExecProc();
-        ++LastDownload.Stored;
+        StoreResult(idobj, record.Stamp, 0, record.Temperature, record.Number);
       } catch (const rtl::Exception& e) {
         rejected(e.Message());
       }

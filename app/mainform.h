@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -261,6 +262,8 @@ class TVudeZezADIzor : public ui::TForm {
   void CreateDownloadProcedures();
   void SetUpLine();
   void Download();
+  void StoreResult(int objectId, double stamp, float moisture, float temperature,
+                   std::uint32_t number);
   QStringList FStartupErrors;
   bool FDownloading = false;
   bool FDatabaseReady = false;
