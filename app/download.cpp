@@ -288,8 +288,8 @@ void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
 }
 
 // One result of an object through P_WYNIKI_UI (marks cleared, no note).
-void TVudeZezADIzor::StoreResult(int objectId, double stamp, float moisture,
-                                 float temperature, std::uint32_t number) {
+void TVudeZezADIzor::StoreResult(int objectId, double stamp, float moisture, float temperature,
+                                 std::uint32_t number) {
   db::TFDParams& w = FDSP_AddWynik->Params();
   w[0]->SetAsInteger(objectId);
   w[1]->SetAsDateTime(stamp);
