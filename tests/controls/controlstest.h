@@ -3,6 +3,8 @@
 // a temporary folder, and pictures saved beside the tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -32,6 +34,20 @@ class ResultsDatabase {
  private:
   QTemporaryDir FDir;
   db::TFDConnection FConnection;
+};
+
+// A test suite over one results database of `Rows` results, made once for
+// the suite with the application object.
+template <int Rows>
+class DatabaseSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    App();
+    database = std::make_unique<ResultsDatabase>(Rows);
+  }
+  static void TearDownTestSuite() { database.reset(); }
+
+  static inline std::unique_ptr<ResultsDatabase> database;
 };
 
 // Saves a picture as PNG under the test folder's pictures/controls/.

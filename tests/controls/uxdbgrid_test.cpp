@@ -21,17 +21,8 @@ const QString kResults = QStringLiteral(
     "select IDWYN, DATACZAS, DANE1, DANE2, REZC, nullif(REZI1, 7) as REZI1 "
     "from WYNIKI order by IDWYN");
 
-class GridTest : public ::testing::Test {
+class GridTest : public controlstest::DatabaseSuite<12> {
  protected:
-  static void SetUpTestSuite() {
-    controlstest::App();
-    database = new controlstest::ResultsDatabase(12);
-  }
-  static void TearDownTestSuite() {
-    delete database;
-    database = nullptr;
-  }
-
   void SetUp() override {
     controlstest::Errors().clear();
     query = database->OpenResults(kResults);
@@ -75,14 +66,12 @@ class GridTest : public ::testing::Test {
     return -1;
   }
 
-  static controlstest::ResultsDatabase* database;
   std::unique_ptr<db::TFDQuery> query;
   std::unique_ptr<db::TDataSource> source;
   std::unique_ptr<TUxDBGrid> grid;
   int asked = 0;
 };
 
-controlstest::ResultsDatabase* GridTest::database = nullptr;
 
 TEST_F(GridTest, GlyphOfEachCellFollowsFieldTypeValueAndSettings) {
   struct Case {

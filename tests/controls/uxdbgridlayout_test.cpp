@@ -56,16 +56,8 @@ std::unique_ptr<TUxAppIniFileStorage> OpenStore(const QString& name) {
   return s;
 }
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public controlstest::DatabaseSuite<12> {
  protected:
-  static void SetUpTestSuite() {
-    controlstest::App();
-    database = new controlstest::ResultsDatabase(12);
-  }
-  static void TearDownTestSuite() {
-    delete database;
-    database = nullptr;
-  }
   void SetUp() override {
     controlstest::Errors().clear();
     query = database->OpenResults(kResults);
@@ -127,14 +119,12 @@ class LayoutTest : public ::testing::Test {
     return b.Canvas()->TextWidth(text);
   }
 
-  static controlstest::ResultsDatabase* database;
   std::unique_ptr<db::TFDQuery> query;
   std::unique_ptr<db::TDataSource> source;
   std::unique_ptr<TUxDBGrid> grid;
   int titleClicks = 0;
 };
 
-controlstest::ResultsDatabase* LayoutTest::database = nullptr;
 
 TEST_F(LayoutTest, DraggingTheZoneAtEitherTitleEdgeSizesTheColumnInsteadOfClickingIt) {
   std::vector<std::pair<int, int>> resized;

@@ -33,12 +33,11 @@ const char* const kObjects[] = {"2, 'Barley'",  "3, 'Oats'",   "4, 'Rye'",
 
 std::uint32_t g_Tick = 100000;
 
-class LookupTest : public ::testing::Test {
+class LookupTest : public controlstest::DatabaseSuite<12> {
  protected:
   static void SetUpTestSuite() {
-    controlstest::App();
     // Results 1 to 12 carry DANE3 = 1 to 12; 11 and 12 name no object.
-    database = new controlstest::ResultsDatabase(12);
+    DatabaseSuite::SetUpTestSuite();
     for (const char* o : kObjects)
       database->Connection().ExecSQL(
           QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV) values (%1)")
@@ -49,8 +48,7 @@ class LookupTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     controls::TUxLookupControl::TickSource = savedTick;
-    delete database;
-    database = nullptr;
+    DatabaseSuite::TearDownTestSuite();
   }
 
   void SetUp() override {
@@ -158,7 +156,6 @@ class LookupTest : public ::testing::Test {
            gfx::ColorToRGB(gfx::clHighlight);
   }
 
-  static controlstest::ResultsDatabase* database;
   static std::function<std::uint32_t()> savedTick;
   std::unique_ptr<db::TFDQuery> results, objects;
   std::unique_ptr<db::TDataSource> dataSource, lookupSource;
@@ -167,7 +164,6 @@ class LookupTest : public ::testing::Test {
   int changes = 0, clicks = 0;
 };
 
-controlstest::ResultsDatabase* LookupTest::database = nullptr;
 std::function<std::uint32_t()> LookupTest::savedTick;
 
 TEST_F(LookupTest, ShownTextAndSelectionFollowTheData) {

@@ -7,25 +7,15 @@
 
 namespace {
 
-class DbUtilsTest : public ::testing::Test {
+class DbUtilsTest : public controlstest::DatabaseSuite<8> {
  protected:
-  static void SetUpTestSuite() {
-    controlstest::App();
-    database = new controlstest::ResultsDatabase(8);
-  }
-  static void TearDownTestSuite() {
-    delete database;
-    database = nullptr;
-  }
   void SetUp() override {
     query = database->OpenResults(QStringLiteral(
         "select IDWYN, REZC, DANE3 from WYNIKI order by IDWYN"));
   }
-  static controlstest::ResultsDatabase* database;
   std::unique_ptr<db::TFDQuery> query;
 };
 
-controlstest::ResultsDatabase* DbUtilsTest::database = nullptr;
 
 // Counts the scans the locator makes, to tell the dataset's own locate
 // from a record-by-record scan.

@@ -54,17 +54,8 @@ void DragTo(QWidget* w, QPoint p) {
   Mouse(w, QEvent::MouseMove, p);
 }
 
-class ChooserTest : public ::testing::Test {
+class ChooserTest : public controlstest::DatabaseSuite<5> {
  protected:
-  static void SetUpTestSuite() {
-    controlstest::App();
-    database = new controlstest::ResultsDatabase(5);
-  }
-  static void TearDownTestSuite() {
-    delete database;
-    database = nullptr;
-  }
-
   void SetUp() override {
     controlstest::Errors().clear();
     warnings.clear();
@@ -181,14 +172,12 @@ class ChooserTest : public ::testing::Test {
     grid->SetOptions(o);
   }
 
-  static controlstest::ResultsDatabase* database;
   std::unique_ptr<db::TFDQuery> query;
   std::unique_ptr<db::TDataSource> source;
   std::unique_ptr<TUxDBGrid> grid;
   QStringList warnings;
   ui::TMessageDlgHook oldDlg;
 };
-controlstest::ResultsDatabase* ChooserTest::database = nullptr;
 
 TEST_F(ChooserTest, TitleArrowOpensOnlyWithAnIndicatorAndTheHandlerMayDecline) {
   int asked = 0;
