@@ -17,6 +17,7 @@
 #include "support/uxappinistorage.h"
 #include "support/uxformstorage.h"
 #include "tests/controls/controlstest.h"
+#include "tests/fixtures/env.h"
 
 namespace {
 
@@ -29,21 +30,11 @@ const QString kResults = QStringLiteral(
 // XDG_CONFIG_HOME pointed at a folder of the test for its lifetime.
 class ConfigHome {
  public:
-  ConfigHome() : FOld(qgetenv("XDG_CONFIG_HOME")), FHad(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.path()));
-  }
-  ~ConfigHome() {
-    if (FHad)
-      qputenv("XDG_CONFIG_HOME", FOld);
-    else
-      qunsetenv("XDG_CONFIG_HOME");
-  }
   QString File(const QString& name) const { return FDir.filePath(name); }
 
  private:
   QTemporaryDir FDir;
-  QByteArray FOld;
-  bool FHad;
+  testsupport::ScopedEnv FEnv{"XDG_CONFIG_HOME", QFile::encodeName(FDir.path())};
 };
 
 // A settings file in the user's settings folder.

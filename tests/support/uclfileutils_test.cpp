@@ -10,39 +10,19 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <cmath>
-#include <optional>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
 #include "support/uclerrors.h"
+#include "tests/fixtures/env.h"
 
 namespace {
 
 using namespace support;
 using namespace Qt::StringLiterals;
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value) : FName(name) {
-    if (qEnvironmentVariableIsSet(name)) {
-      FOld = qgetenv(name);
-    }
-    qputenv(name, value);
-  }
-  ~ScopedEnv() {
-    if (FOld) {
-      qputenv(FName, *FOld);
-    } else {
-      qunsetenv(FName);
-    }
-  }
-
- private:
-  const char* FName;
-  std::optional<QByteArray> FOld;
-};
+using testsupport::ScopedEnv;
 
 class UclFileUtils : public ::testing::Test {
  protected:
