@@ -1,0 +1,394 @@
+#include "report/script/xmldocument.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
+
+namespace sc {
+
+namespace {
+
+[[noreturn]] void InvalidFormat() { throw rtl::Exception(QStringLiteral("Invalid file format")); }
+
+}  // namespace
+
+String EncodeXMLValue(const String& value) {
+  String out;
+  out.reserve(value.size());
+  for (const QChar c : value) {
+    switch (c.unicode()) {
+      case '\n':
+      case '\r':
+      case '"':
+      case '<':
+      case '>':
+      case '&':
+        out += QStringLiteral("&#") + String::number(c.unicode()) + QLatin1Char(';');
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+String DecodeXMLValue(const String& text) {
+  if (!text.contains(QLatin1Char('&'))) return text;
+  String out;
+  out.reserve(text.size());
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('&')) {
+      if (text.mid(i, 6) == QLatin1String("&quot;")) {
+        out += QLatin1Char('"');
+        i += 6;
+        continue;
+      }
+      if (i + 1 < n && text.at(i + 1) == QLatin1Char('#')) {
+        qsizetype j = i + 2;
+        char32_t code = 0;
+        while (j < n && j - i - 2 < 8 && text.at(j).isDigit() && text.at(j).unicode() < 128) {
+          code = code * 10 + char32_t(text.at(j).unicode() - '0');
+          ++j;
+        }
+        if (j > i + 2 && j < n && text.at(j) == QLatin1Char(';') && code <= 0x10FFFF) {
+          out += String::fromUcs4(&code, 1);
+          i = j + 1;
+          continue;
+        }
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+// ---- TscXMLItem -------------------------------------------------------------
+
+TscXMLItem::~TscXMLItem() {
+  Clear();
+  Detach();
+}
+
+TscXMLItem* TscXMLItem::Add() {
+  auto* item = new TscXMLItem;
+  AddItem(item);
+  return item;
+}
+
+void TscXMLItem::AddItem(TscXMLItem* item) { InsertItem(Count(), item); }
+
+void TscXMLItem::InsertItem(int index, TscXMLItem* item) {
+  item->Detach();
+  index = std::clamp(index, 0, Count());
+  FItems.insert(FItems.begin() + index, item);
+  item->FParent = this;
+}
+
+void TscXMLItem::Clear() {
+  std::vector<TscXMLItem*> pending;
+  pending.swap(FItems);
+  while (!pending.empty()) {
+    TscXMLItem* item = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), item->FItems.begin(), item->FItems.end());
+    item->FItems.clear();
+    item->FParent = nullptr;
+    delete item;
+  }
+}
+
+void TscXMLItem::Detach() {
+  if (!FParent) return;
+  auto& siblings = FParent->FItems;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  FParent = nullptr;
+}
+
+void TscXMLItem::SetParent(TscXMLItem* parent) {
+  Detach();
+  FParent = parent;
+}
+
+int TscXMLItem::Find(const String& name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (rtl::AnsiSameText(FItems[size_t(i)]->FName, name)) return i;
+  return -1;
+}
+
+TscXMLItem* TscXMLItem::FindItem(const String& name) {
+  const int i = Find(name);
+  if (i >= 0) return Items(i);
+  TscXMLItem* item = Add();
+  item->FName = name;
+  return item;
+}
+
+int TscXMLItem::IndexOf(const TscXMLItem* item) const {
+  const auto it = std::find(FItems.begin(), FItems.end(), item);
+  return it == FItems.end() ? -1 : int(it - FItems.begin());
+}
+
+TscXMLItem* TscXMLItem::Root() {
+  TscXMLItem* item = this;
+  while (item->FParent) item = item->FParent;
+  return item;
+}
+
+qsizetype TscXMLItem::FindProp(const String& name, qsizetype* valueStart, qsizetype* valueEnd,
+                               qsizetype* end) const {
+  // Searched in a blank followed by the text, so an attribute must stand
+  // first or after a blank. Folding keeps the length, so an index into the
+  // folded text is an index into the text.
+  const String pattern = QLatin1Char(' ') + rtl::AnsiFoldCase(name) + QStringLiteral("=\"");
+  const String haystack = QLatin1Char(' ') + rtl::AnsiFoldCase(FText);
+  const qsizetype at = haystack.indexOf(pattern);
+  if (at < 0) return -1;
+  const qsizetype start = at;  // index of the name in FText
+  const qsizetype value = at - 1 + pattern.size();
+  // A value without its closing quote runs to the end of the text.
+  const qsizetype close = FText.indexOf(QLatin1Char('"'), value);
+  if (valueStart) *valueStart = value;
+  if (valueEnd) *valueEnd = close < 0 ? FText.size() : close;
+  if (end) *end = close < 0 ? FText.size() : close + 1;
+  return start;
+}
+
+String TscXMLItem::Prop(const String& name) const {
+  qsizetype value = 0;
+  qsizetype valueEnd = 0;
+  if (FindProp(name, &value, &valueEnd, nullptr) < 0) return String();
+  return DecodeXMLValue(FText.mid(value, valueEnd - value));
+}
+
+bool TscXMLItem::PropExists(const String& name) const {
+  return FindProp(name, nullptr, nullptr, nullptr) >= 0;
+}
+
+void TscXMLItem::SetProp(const String& name, const String& value) {
+  const String attribute = name + QStringLiteral("=\"") + EncodeXMLValue(value) + QLatin1Char('"');
+  qsizetype end = 0;
+  const qsizetype start = FindProp(name, nullptr, nullptr, &end);
+  if (start >= 0) {
+    FText.replace(start, end - start, attribute);
+    return;
+  }
+  if (!FText.isEmpty() && !FText.endsWith(QLatin1Char(' '))) FText += QLatin1Char(' ');
+  FText += attribute;
+}
+
+void TscXMLItem::Assign(const TscXMLItem* item) {
+  Clear();
+  if (!item) return;
+  FName = item->FName;
+  FText = item->FText;
+  Data = item->Data;
+  std::vector<std::pair<const TscXMLItem*, TscXMLItem*>> pending{{item, this}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    for (const TscXMLItem* child : from->FItems) {
+      TscXMLItem* copy = to->Add();
+      copy->FName = child->FName;
+      copy->FText = child->FText;
+      copy->Data = child->Data;
+      pending.emplace_back(child, copy);
+    }
+  }
+}
+
+// ---- TscXMLDocument ---------------------------------------------------------
+
+TscXMLDocument::TscXMLDocument() : FRoot(std::make_unique<TscXMLItem>()) {}
+
+TscXMLDocument::~TscXMLDocument() = default;
+
+void TscXMLDocument::Clear() { FRoot->Clear(); }
+
+void TscXMLDocument::LoadFromStream(rtl::TStream& stream) {
+  Clear();
+  TscXMLReader reader(stream);
+  reader.ReadHeader();
+  reader.ReadRootItem(*FRoot);
+}
+
+void TscXMLDocument::SaveToStream(rtl::TStream& stream) const {
+  TscXMLWriter writer(stream);
+  writer.AutoIndent = AutoIndent;
+  writer.WriteHeader();
+  writer.WriteRootItem(*FRoot);
+  writer.Flush();
+}
+
+void TscXMLDocument::LoadFromFile(const String& fileName) {
+  rtl::TFileStream stream(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+  LoadFromStream(stream);
+}
+
+void TscXMLDocument::SaveToFile(const String& fileName) const {
+  rtl::TFileStream stream(fileName, rtl::fmCreate);
+  SaveToStream(stream);
+}
+
+// ---- TscXMLReader -----------------------------------------------------------
+
+TscXMLReader::TscXMLReader(rtl::TStream& stream) : FStream(stream) {
+  FPosition = FStream.Position();
+  FSize = FStream.Size();
+}
+
+TscXMLReader::~TscXMLReader() {
+  // Give back what was buffered but not consumed.
+  try {
+    if (FBufEnd > FBufPos) FStream.Seek(-rtl::Int64(FBufEnd - FBufPos), rtl::soFromCurrent);
+  } catch (...) {
+  }
+}
+
+bool TscXMLReader::ReadByte(char& c) {
+  if (FBufPos >= FBufEnd) {
+    FBufPos = 0;
+    FBufEnd = int(FStream.Read(FBuffer, sizeof FBuffer));
+    if (FBufEnd <= 0) {
+      FBufEnd = 0;
+      return false;
+    }
+  }
+  c = FBuffer[FBufPos++];
+  ++FPosition;
+  return true;
+}
+
+TscXMLReader::Tag TscXMLReader::ReadTag(String& name, String& text) {
+  for (;;) {
+    char c = 0;
+    do {
+      if (!ReadByte(c)) return Tag::None;
+    } while (c != '<');
+    QByteArray content;
+    for (;;) {
+      if (!ReadByte(c)) InvalidFormat();
+      const bool comment = content.startsWith("!--");
+      if (c == '>' && (!comment || (content.size() >= 5 && content.endsWith("--")))) break;
+      if (c == '<' && !comment) InvalidFormat();
+      content += c;
+    }
+    if (content.startsWith("!--")) continue;
+
+    if (content.endsWith(' ')) content.chop(1);
+    const qsizetype blank = content.indexOf(' ');
+    QByteArray nameBytes = blank < 0 ? content : content.left(blank);
+    QByteArray textBytes = blank < 0 ? QByteArray() : content.mid(blank + 1);
+    Tag tag = Tag::Element;
+    if (nameBytes.startsWith('/')) {
+      nameBytes.remove(0, 1);
+      tag = Tag::Closing;
+    } else if (nameBytes.endsWith('/')) {
+      nameBytes.chop(1);
+      tag = Tag::Empty;
+    } else if (textBytes.endsWith('/')) {
+      textBytes.chop(1);
+      tag = Tag::Empty;
+    }
+    name = rtl::AnsiToString(nameBytes);
+    text = String::fromUtf8(textBytes);
+    return tag;
+  }
+}
+
+void TscXMLReader::ReadHeader() {
+  String name;
+  String text;
+  if (ReadTag(name, text) == Tag::None || !name.startsWith(QLatin1String("?xml"))) InvalidFormat();
+}
+
+void TscXMLReader::ReadRootItem(TscXMLItem& root) {
+  String name;
+  String text;
+  const Tag first = ReadTag(name, text);
+  if (first == Tag::None) return;
+  if (first == Tag::Closing) InvalidFormat();
+  root.SetName(name);
+  root.SetText(text);
+  if (first == Tag::Empty) return;
+  std::vector<TscXMLItem*> open{&root};
+  while (!open.empty()) {
+    const Tag tag = ReadTag(name, text);
+    if (tag == Tag::None) return;  // the open elements end with the stream
+    if (tag == Tag::Closing) {
+      if (!rtl::AnsiSameText(name, open.back()->Name())) InvalidFormat();
+      open.pop_back();
+      continue;
+    }
+    TscXMLItem* item = open.back()->Add();
+    item->SetName(name);
+    item->SetText(text);
+    if (tag == Tag::Element) open.push_back(item);
+  }
+}
+
+// ---- TscXMLWriter -----------------------------------------------------------
+
+TscXMLWriter::TscXMLWriter(rtl::TStream& stream) : FStream(stream) {}
+
+TscXMLWriter::~TscXMLWriter() {
+  try {
+    Flush();
+  } catch (...) {
+  }
+}
+
+void TscXMLWriter::Flush() {
+  if (FBuffer.isEmpty()) return;
+  FStream.WriteBuffer(FBuffer.constData(), FBuffer.size());
+  FBuffer.clear();
+}
+
+void TscXMLWriter::WriteLine(const QByteArray& line, int level) {
+  if (AutoIndent) FBuffer += QByteArray(level * 2, ' ');
+  FBuffer += line;
+  if (AutoIndent) FBuffer += "\r\n";
+  if (FBuffer.size() > 4096) Flush();
+}
+
+void TscXMLWriter::WriteHeader() { WriteLine(QByteArrayLiteral("<?xml version=\"1.0\"?>"), 0); }
+
+void TscXMLWriter::WriteRootItem(const TscXMLItem& root) {
+  auto openTag = [](const TscXMLItem& item) {
+    QByteArray tag = '<' + rtl::StringToAnsi(item.Name());
+    if (!item.Text().isEmpty()) {
+      if (!item.Text().startsWith(QLatin1Char(' '))) tag += ' ';
+      tag += item.Text().toUtf8();
+    }
+    tag += item.Count() == 0 ? "/>" : ">";
+    return tag;
+  };
+  auto closeTag = [](const TscXMLItem& item) {
+    return "</" + rtl::StringToAnsi(item.Name()) + '>';
+  };
+  // Each entry: an element and the index of its next child to write.
+  std::vector<std::pair<const TscXMLItem*, int>> open;
+  WriteLine(openTag(root), 0);
+  if (root.Count() > 0) open.emplace_back(&root, 0);
+  while (!open.empty()) {
+    auto& [item, next] = open.back();
+    const int level = int(open.size());
+    if (next == item->Count()) {
+      const TscXMLItem* done = item;
+      open.pop_back();
+      WriteLine(closeTag(*done), level - 1);
+      continue;
+    }
+    const TscXMLItem* child = item->Items(next++);
+    WriteLine(openTag(*child), level);
+    if (child->Count() > 0) open.emplace_back(child, 0);
+  }
+}
+
+}  // namespace sc
