@@ -47,6 +47,8 @@ class Backend {
   virtual FT_STATUS Open(const std::string& key, DWORD flags, std::unique_ptr<Device>& device) = 0;
   // What the last call found, for BackendStatus().
   std::string note;
+  // Set by Enumerate when `note` tells why it could not look for devices.
+  bool fault = false;
 };
 
 std::unique_ptr<Backend> MakeVendorBackend();  // null when libftd2xx cannot be loaded

@@ -42,6 +42,7 @@ struct State {
   bool backendMade = false;
   std::shared_ptr<Backend> backend;
   std::string status = "no device listed yet";
+  std::string problem;  // see ListingProblem()
   std::vector<FT_DEVICE_LIST_INFO_NODE> list;
   std::map<FT_HANDLE, OpenDevice> handles;
   std::uintptr_t nextHandle = 0x1000;
@@ -140,11 +141,14 @@ FT_STATUS FT_CreateDeviceInfoList(LPDWORD lpdwNumDevs) {
   std::shared_ptr<Backend> b = currentBackend(s);
   s.list.clear();
   if (!b) {
+    s.problem = s.status;
     return FT_OTHER_ERROR;
   }
   std::vector<FT_DEVICE_LIST_INFO_NODE> nodes;
+  b->fault = false;
   FT_STATUS st = b->Enumerate(nodes);
   s.status = b->Name() + ": " + b->note;
+  s.problem = st != FT_OK || b->fault ? s.status : std::string();
   if (st != FT_OK) {
     return st;
   }
@@ -338,6 +342,12 @@ std::string BackendStatus() {
   State& s = state();
   std::lock_guard lock(s.mutex);
   return s.status;
+}
+
+std::string ListingProblem() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.problem;
 }
 
 HANDLE CreateEvent(bool manualReset, bool initialState) {

@@ -155,5 +155,10 @@ bool CloseHandle(HANDLE event);
 // Name of the back-end the last listing or opening used and what it found,
 // e.g. "libftdi1: no FTDI device found", for messages and logs.
 std::string BackendStatus();
+// Why the last listing could not look for devices (no back-end for the
+// KORVI_METER value, a meter file that cannot be read, USB that cannot be
+// listed...), in the words of BackendStatus(); empty when it looked, also
+// when it found nothing.
+std::string ListingProblem();
 
 }  // namespace d2xx

@@ -72,12 +72,14 @@ struct Found {
 // Lists the FTDI devices libftdi1 knows (vendor 0x0403, its usual product
 // ids) with their strings; a device whose strings cannot be read (no access
 // rights) is listed with empty ones.
-FT_STATUS scan(ftdi_context* ctx, List& list, std::vector<Found>& found, std::string& note) {
+FT_STATUS scan(ftdi_context* ctx, List& list, std::vector<Found>& found, std::string& note,
+               bool& fault) {
   ftdi_device_list* raw = nullptr;
   int n = ftdi_usb_find_all(ctx, &raw, 0, 0);
   list.reset(raw);
   if (n < 0) {
     note = std::string("cannot list USB devices: ") + ftdi_get_error_string(ctx);
+    fault = true;
     return FT_OK;  // nothing to list on a machine without USB access
   }
   for (ftdi_device_list* p = raw; p; p = p->next) {
@@ -315,7 +317,7 @@ class FtdiBackend : public Backend {
     }
     List list;
     std::vector<Found> found;
-    FT_STATUS st = scan(ctx.get(), list, found, note);
+    FT_STATUS st = scan(ctx.get(), list, found, note, fault);
     for (const Found& f : found) {
       nodes.push_back(f.node);
     }
@@ -330,7 +332,8 @@ class FtdiBackend : public Backend {
     }
     List list;
     std::vector<Found> found;
-    scan(ctx.get(), list, found, note);
+    bool listingFault = false;
+    scan(ctx.get(), list, found, note, listingFault);
     for (const Found& f : found) {
       const char* name =
           flags == FT_OPEN_BY_SERIAL_NUMBER ? f.node.SerialNumber : f.node.Description;

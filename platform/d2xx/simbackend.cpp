@@ -221,6 +221,14 @@ class SimDevice : public Device {
 
   // Moves the bytes that have arrived by now into the receive queue.
   void pump() {
+    if (!endless_.empty()) {
+      // Always at the line's pace: an instant one would never end.
+      auto count = static_cast<std::size_t>((Clock::now() - endlessStart_) / byteTime());
+      for (; endlessSent_ < count; ++endlessSent_) {
+        rx_ += endless_[endlessSent_ % endless_.size()];
+      }
+      return;
+    }
     if (sent_ == onLine_.size()) {
       return;
     }
@@ -255,6 +263,7 @@ class SimDevice : public Device {
     rx_.clear();
     onLine_.clear();
     input_.clear();
+    endless_.clear();
     sent_ = 0;
   }
 
@@ -300,6 +309,17 @@ class SimDevice : public Device {
         input_.erase(0, cr + 1);
       }
       std::string answer = meter_.Answer(command);
+      // A new command ends an endless answer.
+      endless_.clear();
+      if (meter_.Endless(command) && !answer.empty()) {
+        onLine_.clear();
+        sent_ = 0;
+        endless_ = answer;
+        endlessStart_ = Clock::now();
+        endlessSent_ = 0;
+        answered = true;
+        continue;
+      }
       send(answer);
       answered = answered || !answer.empty();
     }
@@ -321,6 +341,9 @@ class SimDevice : public Device {
   std::string onLine_;    // the answer burst being sent
   std::size_t sent_ = 0;  // bytes of onLine_ already in the receive queue
   Clock::time_point lineStart_;
+  std::string endless_;  // an answer sent again and again, when not empty
+  Clock::time_point endlessStart_;
+  std::size_t endlessSent_ = 0;  // its bytes already in the receive queue
   DWORD eventMask_ = 0;
   HANDLE event_ = nullptr;
 };
@@ -344,6 +367,7 @@ class SimBackend : public Backend {
   FT_STATUS Enumerate(std::vector<FT_DEVICE_LIST_INFO_NODE>& nodes) override {
     if (!error_.empty()) {
       note = "no simulated meter: " + error_;
+      fault = true;
       return FT_OK;
     }
     std::lock_guard lock(shared_->mutex);

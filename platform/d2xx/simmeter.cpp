@@ -1,6 +1,7 @@
 #include "platform/d2xx/simmeter.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -272,6 +273,11 @@ std::string Encode(const ProbeLogRecord& r) {
   return out;
 }
 
+bool Meter::Endless(const std::string& command) const {
+  auto it = faults.find(command);
+  return it != faults.end() && it->second.kind == Fault::Endless;
+}
+
 std::string Meter::Answer(const std::string& command) const {
   std::string answer;
   if (command == "I") {
@@ -313,6 +319,8 @@ std::string Meter::Answer(const std::string& command) const {
       return answer;
     case Fault::Truncate:
       return answer.substr(0, f.size);
+    case Fault::Endless:
+      return answer;  // the device sends it again and again
   }
   return answer;
 }
@@ -421,9 +429,9 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
     fault.kind = Fault::Replace;
     fault.bytes = unescape(f[2]);
     m->faults[commandKey(trim(f[1]))] = fault;
-  } else if (head == "silent" || head == "noend") {
+  } else if (head == "silent" || head == "noend" || head == "endless") {
     Fault fault;
-    fault.kind = head == "silent" ? Fault::Silent : Fault::NoEnd;
+    fault.kind = head == "silent" ? Fault::Silent : head == "noend" ? Fault::NoEnd : Fault::Endless;
     m->faults[commandKey(trim(fields(2, 2)[1]))] = fault;
   } else if (head == "truncate") {
     auto f = fields(3, 3);
@@ -463,12 +471,20 @@ std::vector<Meter> ParseMeterFile(const std::string& text) {
 }
 
 std::vector<Meter> LoadMeterFile(const std::string& path) {
+  // A folder opens like a file but reads as nothing: it is no meter file.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw std::runtime_error(path + ": is a folder, not a meter file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw std::runtime_error(path + ": cannot be read");
   }
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    throw std::runtime_error(path + ": cannot be read");
+  }
   try {
     return ParseMeterFile(text.str());
   } catch (const std::exception& e) {

@@ -23,6 +23,8 @@
 //   silent;L                       the meter does not answer that command
 //   noend;H                        the answer lacks its closing "*"
 //   truncate;I;10                  only the first N bytes of the answer
+//   endless;H                      the meter sends the answer again and again,
+//                                  at the line's pace, until the next command
 // Commands in directives are I, H, L or M<probe number>, e.g. M1.
 // Time stamps are "YYYY-MM-DD hh:mm[:ss]"; a value the record's bit fields
 // can hold is kept even when the calendar has no such day (month 13, hour
@@ -63,7 +65,7 @@ struct ProbeLogRecord {
 
 // How an answer is spoilt on purpose.
 struct Fault {
-  enum Kind { Replace, Silent, NoEnd, Truncate } kind = Replace;
+  enum Kind { Replace, Silent, NoEnd, Truncate, Endless } kind = Replace;
   std::string bytes;     // Replace
   std::size_t size = 0;  // Truncate
 };
@@ -83,6 +85,8 @@ struct Meter {
   // The answer to one command (its bytes without the closing 0x0D); empty
   // when the meter stays silent.
   std::string Answer(const std::string& command) const;
+  // True when the meter never stops answering that command.
+  bool Endless(const std::string& command) const;
 };
 
 // The packed date and time words of a record.

@@ -238,6 +238,35 @@ TEST_F(D2xxSim, AnswersArriveAtTheLinePace) {
   EXPECT_EQ(got[n - 1], '*');
 }
 
+// A meter that never falls silent: its answer keeps coming at the line's
+// pace, purged or not, until the next command.
+TEST_F(D2xxSim, EndlessAnswerKeepsComingUntilTheNextCommand) {
+  MeterFile file("serial;PP000001\npace;instant\nendless;H\n");
+  use("sim:" + file.path());
+  h = open("PP000001");
+  configure(h);
+  DWORD written = 0, first = 0, second = 0;
+  ASSERT_EQ(FT_Write(h, const_cast<char*>("H\r"), 2, &written), FT_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_EQ(FT_GetQueueStatus(h, &first), FT_OK);
+  EXPECT_GT(first, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_EQ(FT_Purge(h, FT_PURGE_RX), FT_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_EQ(FT_GetQueueStatus(h, &second), FT_OK);
+  EXPECT_GT(second, 0u);
+  std::string answer(64, '\0');
+  ASSERT_EQ(FT_Read(h, answer.data(), 1, &written), FT_OK);
+  EXPECT_EQ(answer[0], '*');  // the empty history, again and again
+  // What came before the command stays ahead of its answer.
+  const std::string got = command(h, "I\r");
+  ASSERT_GE(got.size(), 17u);
+  EXPECT_EQ(got.substr(got.size() - 17, 5), "RUVOV");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(FT_GetQueueStatus(h, &second), FT_OK);
+  EXPECT_EQ(second, 0u);
+}
+
 TEST_F(D2xxSim, SignalsTheEventWhenAnAnswerComes) {
   use("sim");
   setenv("KORVI_METER_PACE", "instant", 1);
@@ -262,21 +291,38 @@ TEST_F(D2xxSim, SignalsTheEventWhenAnAnswerComes) {
   ASSERT_EQ(FT_Write(h, const_cast<char*>("I\r"), 2, &written), FT_OK);
 }
 
+// A choice or file that gives no meter lists none and says why, both in
+// the status and as the listing's problem; a listing that looked has none.
 TEST_F(D2xxSim, BadChoiceOrFileListsNoMeter) {
   use("bogus");
   DWORD count = 7;
   EXPECT_NE(FT_CreateDeviceInfoList(&count), FT_OK);
   EXPECT_NE(BackendStatus().find("KORVI_METER"), std::string::npos) << BackendStatus();
+  EXPECT_EQ(ListingProblem(), BackendStatus());
 
   MeterFile bad("H;2021-13-40 11:16:20;1;1;0;0\n");
-  use("sim:" + bad.path());
+  const struct {
+    std::string meter, reason;
+  } cases[] = {
+      {"sim:" + bad.path(), "line 1"},
+      {"sim:/nonexistent/meter.txt", "cannot be read"},
+      {"sim:" + fs::temp_directory_path().string(), "folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meter);
+    use(c.meter);
+    count = 7;
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_NE(BackendStatus().find(c.reason), std::string::npos) << BackendStatus();
+    EXPECT_EQ(ListingProblem(), BackendStatus());
+  }
+
+  MeterFile none("device\nserial;FT000002\n");
+  use("sim:" + none.path());
   ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK);
-  EXPECT_EQ(count, 0u);
-  EXPECT_NE(BackendStatus().find("line 1"), std::string::npos) << BackendStatus();
-  use("sim:/nonexistent/meter.txt");
-  ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK);
-  EXPECT_EQ(count, 0u);
-  EXPECT_NE(BackendStatus().find("cannot be read"), std::string::npos) << BackendStatus();
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(ListingProblem(), "");
 }
 
 // No FTDI device is attached where the tests run: the real back-ends list

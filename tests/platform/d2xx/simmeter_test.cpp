@@ -86,7 +86,8 @@ TEST(SimMeterFile, FaultDirectivesSpoilAnswers) {
       "answer;I;RUVXX\\x00\\x01garbage\n"
       "silent;L\n"
       "noend;H\n"
-      "truncate;M1;4\n");
+      "truncate;M1;4\n"
+      "endless;M2\n");
   EXPECT_EQ(m.Answer("I"), std::string("RUVXX\0\x01garbage", 14));
   EXPECT_EQ(m.Answer("L"), "");
   std::string h = m.Answer("H");
@@ -94,6 +95,8 @@ TEST(SimMeterFile, FaultDirectivesSpoilAnswers) {
   EXPECT_NE(h.back(), '*');
   EXPECT_EQ(m.Answer(std::string("M\x01", 2)).size(), 4u);
   EXPECT_EQ(m.Answer(std::string("M\x02", 2)).back(), '*');
+  EXPECT_TRUE(m.Endless(std::string("M\x02", 2)));
+  EXPECT_FALSE(m.Endless("H"));
 }
 
 TEST(SimMeterFile, ImpossibleTimeStampsStayEncodable) {
