@@ -54,6 +54,8 @@ bool tftdichip::createDeviceInfoList(std::uint32_t& devicecount, pftdiDeviceList
 
 void tftdichip::destroyDeviceInfoList(pftdiDeviceList& devicelist) { devicelist.reset(); }
 
+rtl::String tftdichip::listingProblem() { return QString::fromStdString(ListingProblem()); }
+
 bool tftdichip::isPresentByDescription(const rtl::AnsiString& deviceDescription) {
   FT_HANDLE h = nullptr;
   if (!ok(FT_OpenEx(const_cast<char*>(deviceDescription.constData()), FT_OPEN_BY_DESCRIPTION,
@@ -111,6 +113,10 @@ bool tftdichip::cycleDevice() { return ok(FT_CyclePort(fhandle)); }
 
 bool tftdichip::setLatencyTimer(std::uint8_t millisecs) {
   return ok(FT_SetLatencyTimer(fhandle, millisecs));
+}
+
+bool tftdichip::setUSBParameters(std::uint32_t inTransferSize, std::uint32_t outTransferSize) {
+  return ok(FT_SetUSBParameters(fhandle, inTransferSize, outTransferSize));
 }
 
 bool tftdichip::setBaudRate(fBaudRate baudrate) {

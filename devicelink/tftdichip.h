@@ -34,6 +34,10 @@ class tftdichip {
   // were (enumeration failed) or emptied (copying the list failed).
   bool createDeviceInfoList(std::uint32_t& devicecount, pftdiDeviceList& devicelist);
   void destroyDeviceInfoList(pftdiDeviceList& devicelist);
+  // Why the last listing could not look for devices (a meter file that
+  // cannot be read, with its line; USB that cannot be listed...); empty when
+  // it looked, also when it found none.
+  static rtl::String listingProblem();
 
   // Open the device so named and close it again; the object's own device is untouched.
   bool isPresentByDescription(const rtl::AnsiString& deviceDescription);
@@ -47,6 +51,8 @@ class tftdichip {
   bool resetDevice();
   bool cycleDevice();
   bool setLatencyTimer(std::uint8_t millisecs);
+  // USB transfer sizes in bytes, for reading (in) and writing (out).
+  bool setUSBParameters(std::uint32_t inTransferSize, std::uint32_t outTransferSize);
   bool setBaudRate(fBaudRate baudrate);
   bool setBaudRateEx(std::uint32_t baudrate);
   bool setDataCharacteristics(fWordLength wordLength, fStopBits stopBits, fParity parity);

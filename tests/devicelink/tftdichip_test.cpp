@@ -45,7 +45,7 @@ class TftdichipTest : public ::testing::Test {
     EXPECT_TRUE(chip.setBaudRate(fBaud115200));
     EXPECT_TRUE(chip.setDataCharacteristics(fBits8, fStopBits1, fParityNone));
     EXPECT_TRUE(chip.setLatencyTimer(2));
-    EXPECT_EQ(d2xx::FT_SetUSBParameters(chip.fhandle, 16, 16), d2xx::FT_OK);
+    EXPECT_TRUE(chip.setUSBParameters(16, 16));
     EXPECT_TRUE(chip.setFlowControl(fFlowNone, 0, 0));
     EXPECT_TRUE(chip.setTimeouts(5, 5));
   }
