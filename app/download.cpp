@@ -1,20 +1,17 @@
-// The download of "START": the meter found among the attached FTDI devices,
-// its serial line set up, its identity, moisture history, probe list and
-// probe logs read by request and answer, and every record stored through
-// the database's procedures.
+// The download of "START": the meter found and read through a meter
+// session (downloadsession.h), the progress window kept up to date, and
+// every record stored through the database's procedures; and the decoding
+// of the meter's records.
 #include "app/download.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-#include <algorithm>
 #include <cstring>
 
 #include "app/dialogs/progresform.h"
+#include "app/downloadsession.h"
 #include "app/mainform.h"
 #include "app/startup.h"
 #include "devicelink/tftdichip.h"
 #include "localisation/lexicon.h"
-#include "platform/d2xx/ftd2xx.h"
 #include "platform/db/query.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
@@ -86,23 +83,12 @@ QByteArray IdentityFirmware(const QByteArray& answer) { return answer.mid(12, 4)
 
 bool IsCompleteList(const QByteArray& answer) { return !answer.isEmpty() && answer.endsWith('*'); }
 
-// ------------------------------------------------------------ exchange --
+// ------------------------------------------------------------ download --
 
 namespace {
 
 void ProcessMessages() {
   if (ui::Application) ui::Application->ProcessMessages();
-}
-
-void Wait(int milliseconds) {
-  if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-// The link to the meter; the window may lose it while messages are handled
-// (closing the window ends the link), which ends the download.
-devicelink::tftdichip& Link(const std::unique_ptr<devicelink::tftdichip>& link) {
-  if (!link) throw rtl::Exception(QStringLiteral("The meter link is closed."));
-  return *link;
 }
 
 // Shows the hourglass and the progress window until the download ends,
@@ -136,6 +122,23 @@ db::TFDStoredProc* MakeProcedure(rtl::TComponent* owner, db::TFDConnection* conn
   return proc;
 }
 
+db::TFDParam& Param(db::TFDStoredProc* proc, const char* name) {
+  return *proc->ParamByName(QString::fromLatin1(name));
+}
+
+// Runs P_UPDATEOBIEKT or P_UPDATEOBIEKT_TEMP; the object's id.
+int StoreObject(db::TFDStoredProc* proc, int device, int number, const String& name,
+                const String& longName, int sample) {
+  Param(proc, "IDDEV").SetAsInteger(device);
+  Param(proc, "IDO_INDEV").SetAsInteger(number);
+  Param(proc, "NAZWA_DEV").SetAsString(name);
+  Param(proc, "NAZWA_LONG").SetAsString(longName);
+  Param(proc, "OPIS").SetAsString(String());
+  Param(proc, "REZI1").SetAsInteger(sample);
+  proc->ExecProc();
+  return Param(proc, "IDOBJ").AsInteger();
+}
+
 }  // namespace
 
 void TVudeZezADIzor::CreateDownloadProcedures() {
@@ -162,87 +165,34 @@ void TVudeZezADIzor::CreateDownloadProcedures() {
                                   false);
 }
 
-int TVudeZezADIzor::FindDevices() {
-  int found = 0;
-  for (QByteArray& serial : ListaPPDev) serial.clear();
-  auto scan = [&](bool messagesBeforeNode) {
-    std::uint32_t count = 0;
-    devicelink::pftdiDeviceList list;
-    if (!Link(FtdiRS).createDeviceInfoList(count, list) || !list) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (messagesBeforeNode) ProcessMessages();
-      const char* text = list[i].SerialNumber;
-      const QByteArray serial(text, int(strnlen(text, sizeof list[i].SerialNumber)));
-      USBPortSerial = serial;
-      if (!messagesBeforeNode) ProcessMessages();
-      if (serial.size() > 4 && serial.startsWith("PP") && found < int(ListaPPDev.size()))
-        ListaPPDev[size_t(found++)] = serial;
-    }
-    if (FtdiRS) FtdiRS->destroyDeviceInfoList(list);
+TMeterSession TVudeZezADIzor::MeterSession() {
+  TMeterSession session(FtdiRS, MeterTimings);
+  session.OnDevice = [this](const QByteArray& serial) {
+    USBPortSerial = serial;
+    ProcessMessages();
   };
-  scan(false);
-  if (found == 0) {
-    Wait(MeterTimings.Retry);
-    scan(true);
-  }
-  devicelink::tftdichip& link = Link(FtdiRS);
-  if (link.fconnected) link.closeDevice();
-  return found;
+  session.OnWait = [](int milliseconds) { WaitProcessingMessages(milliseconds); };
+  return session;
 }
 
-void TVudeZezADIzor::SetUpLine() {
-  using namespace devicelink;
-  USBPortSerial = ListaPPDev[0];
-  if (Link(FtdiRS).fconnected) FtdiRS->closeDevice();
-  ProcessMessages();
-  tftdichip& link = Link(FtdiRS);
-  link.openDeviceBySerial(USBPortSerial);
-  link.resetDevice();
-  link.setBaudRate(fBaud115200);
-  link.setDataCharacteristics(fBits8, fStopBits1, fParityNone);
-  link.setLatencyTimer(2);
-  if (link.fconnected) d2xx::FT_SetUSBParameters(link.fhandle, 16, 16);
-  link.setFlowControl(fFlowNone, 0, 0);
-  link.setTimeouts(5, 5);
-  Wait(MeterTimings.LineReady);
+int TVudeZezADIzor::FindDevices() { return MeterSession().FindDevices(ListaPPDev); }
+
+bool TVudeZezADIzor::Transact(QByteArray& command, int expected, QByteArray& answer) {
+  TMeterSession session = MeterSession();
+  const bool complete = session.Transact(command, expected, answer) == TAnswerEnd::Complete;
+  LastDownload.BytesReceived += session.BytesReceived;
+  LastDownload.ExchangeNanoseconds += session.ExchangeNanoseconds;
+  return complete;
 }
 
-void TVudeZezADIzor::Transact(QByteArray& command, int expected, QByteArray& answer) {
-  QElapsedTimer spent;
-  spent.start();
-  devicelink::tftdichip& link = Link(FtdiRS);
-  link.purgeQueue(devicelink::fReceiveQueue);
-  std::int32_t written = 0;
-  link.write(command.constData(), std::int32_t(command.size()), written);
-  QElapsedTimer sinceLastByte;
-  sinceLastByte.start();
-  std::int32_t n = 0, last = 0;
-  for (;;) {
-    std::int32_t waiting = n;
-    if (link.getReceiveQueueStatus(waiting)) n = waiting;
-    Wait(10);
-    if (n > last) {
-      sinceLastByte.restart();
-      last = n;
-    }
-    if (expected > 0 && n >= expected) break;
-    if (sinceLastByte.elapsed() > MeterTimings.Silence) break;
-  }
-  Wait(MeterTimings.Settle);
-  if (expected == 0) expected = n;
-  const std::int32_t wanted = std::max(0, std::min(n, expected + 5));
-  answer.clear();
-  if (wanted > 0) {
-    answer.resize(wanted);
-    std::int32_t got = 0;
-    link.read(answer.data(), wanted, got);
-    answer.resize(std::clamp(got, 0, wanted));
-  }
-  LastDownload.BytesReceived += answer.size();
-  LastDownload.ExchangeNanoseconds += spent.nsecsElapsed();
+bool TVudeZezADIzor::DownloadEnded() const {
+  return !FtdiRS || (ui::Application && ui::Application->Terminated());
 }
 
-// ------------------------------------------------------------ download --
+void TVudeZezADIzor::ShowDownloadFailure(ui::TLabel* label) {
+  auto* progress = dynamic_cast<TProgresForm*>(ProgresForm);
+  if (progress && !DownloadEnded()) progress->ShowFailure(label);
+}
 
 void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
   // One exchange at a time: the windows handle messages during a download,
@@ -256,49 +206,64 @@ void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
   LastDownload = TDownloadResult();
 
   auto* progress = dynamic_cast<TProgresForm*>(ProgresForm);
-  if (progress) progress->StartSearch();
-  int found = 0;
-  try {
-    found = FtdiRS ? FindDevices() : 0;
-  } catch (const rtl::Exception&) {
-    found = 0;
-  }
-  FlagaJest = false;
-  if (found == 0) {
-    if (progress) progress->ShowFailure(progress->LabNodevice);
-    return;
-  }
-
   String error;
   try {
+    if (progress) progress->StartSearch();
+    const int found = FtdiRS ? FindDevices() : 0;
+    FlagaJest = false;
+    if (found == 0) {
+      // Why the link could not look for a meter, when it knows.
+      const String problem = devicelink::tftdichip::listingProblem();
+      if (problem.isEmpty() || !progress || !ui::Application) {
+        ShowDownloadFailure(progress ? progress->LabNodevice : nullptr);
+      } else if (!DownloadEnded()) {
+        progress->ShowStatus(progress->LabNodevice);
+        ProcessMessages();
+        ui::Application->ShowException(
+            rtl::Exception(progress->LabNodevice->Caption() + QStringLiteral("\n") + problem));
+        progress->Hide();
+      }
+      return;
+    }
     TDownloadGuard guard(progress);
     Download();
+  } catch (const EMeterLinkClosed&) {
+    // The window was closed: the download just ends.
+    if (progress) progress->Hide();
+    return;
   } catch (const rtl::Exception& e) {
     error = e.Message();
   } catch (const std::exception& e) {
     error = QString::fromLocal8Bit(e.what());
   }
-  if (!error.isEmpty() && ui::Application) ui::Application->ShowException(rtl::Exception(error));
-  if (LastDownload.Rejected > 0 && ui::Application) {
-    ui::Application->ShowException(rtl::Exception(
-        QStringLiteral("%1 records of the meter could not be stored and were skipped: %2")
-            .arg(LastDownload.Rejected)
-            .arg(LastDownload.FirstRejection)));
+  if (DownloadEnded() || !ui::Application) return;
+  if (!error.isEmpty()) ui::Application->ShowException(rtl::Exception(error));
+  if (LastDownload.Rejected > 0) {
+    ui::Application->ShowException(rtl::Exception(DesignedLexicon1->GetItem(RejectedRecordsItem)
+                                                      .arg(LastDownload.Rejected)
+                                                      .arg(LastDownload.FirstRejection)));
+  }
+  if (!LastDownload.CutLogs.empty()) {
+    QStringList lines;
+    for (const TCutLog& log : LastDownload.CutLogs)
+      lines << DesignedLexicon1->GetItem(CutLogItem)
+                   .arg(QString::number(log.Probe) + QLatin1Char(' ') + log.Name)
+                   .arg(log.Stored);
+    ui::Application->ShowException(rtl::Exception(lines.join(QLatin1Char('\n'))));
   }
 }
 
 // One result of an object through P_WYNIKI_UI (marks cleared, no note).
 void TVudeZezADIzor::StoreResult(int objectId, double stamp, float moisture, float temperature,
                                  std::uint32_t number) {
-  db::TFDParams& w = FDSP_AddWynik->Params();
-  w[0]->SetAsInteger(objectId);
-  w[1]->SetAsDateTime(stamp);
-  w[2]->SetAsSingle(moisture);
-  w[3]->SetAsSingle(temperature);
-  w[4]->SetAsInteger(std::int32_t(number));
-  w[5]->SetAsInteger(0);
-  w[6]->SetAsInteger(0);
-  w[7]->SetAsString(String());
+  Param(FDSP_AddWynik, "IDOB").SetAsInteger(objectId);
+  Param(FDSP_AddWynik, "DATACZAS").SetAsDateTime(stamp);
+  Param(FDSP_AddWynik, "DANE1").SetAsSingle(moisture);
+  Param(FDSP_AddWynik, "DANE2").SetAsSingle(temperature);
+  Param(FDSP_AddWynik, "DANE3").SetAsInteger(std::int32_t(number));
+  Param(FDSP_AddWynik, "DANE4").SetAsInteger(0);
+  Param(FDSP_AddWynik, "REZI1").SetAsInteger(0);
+  Param(FDSP_AddWynik, "REZC").SetAsString(String());
   FDSP_AddWynik->ExecProc();
   ++LastDownload.Stored;
 }
@@ -309,10 +274,8 @@ void TVudeZezADIzor::Download() {
     if (progress) progress->SetProgress(position);
   };
   auto importFailed = [this, progress] {
-    if (progress) {
-      progress->LabImport->Hide();
-      progress->ShowFailure(progress->LabError);
-    }
+    if (progress) progress->LabImport->Hide();
+    ShowDownloadFailure(progress ? progress->LabError : nullptr);
     FlagaJest = false;
   };
   // A record the database refuses is skipped; the download tells how many.
@@ -320,17 +283,29 @@ void TVudeZezADIzor::Download() {
     if (LastDownload.Rejected++ == 0) LastDownload.FirstRejection = message;
   };
 
-  SetUpLine();
+  TMeterSession session = MeterSession();
+  // The exchange's counts go to LastDownload however the download ends.
+  struct TCounts {
+    TMeterSession& session;
+    TDownloadResult& result;
+    ~TCounts() {
+      result.Dropped += session.Dropped;
+      result.BytesReceived += session.BytesReceived;
+      result.ExchangeNanoseconds += session.ExchangeNanoseconds;
+    }
+  } counts{session, LastDownload};
+
+  USBPortSerial = ListaPPDev[0];
+  ProcessMessages();
+  const bool lineReady = session.SetUpLine(USBPortSerial);
   CreateDownloadProcedures();
 
-  QByteArray command("I\r"), answer;
-  Transact(command, IdentitySize, answer);
+  QByteArray answer;
+  const TAnswerEnd identity = lineReady ? session.ReadIdentity(answer) : TAnswerEnd::LinkFailed;
   if (progress) progress->LabSearch->Hide();
   ProcessMessages();
-  if (!IsMeterIdentity(answer)) {
-    if (progress) progress->ShowFailure(progress->LabNodevice);
-    return;
-  }
+  if (identity != TAnswerEnd::Complete)
+    return ShowDownloadFailure(progress ? progress->LabNodevice : nullptr);
 
   if (progress) progress->ShowStatus(progress->LabImport);
   ProcessMessages();
@@ -341,75 +316,47 @@ void TVudeZezADIzor::Download() {
   LabNazwa->SetCaption(DesignedLexicon1->GetItem(3));
   setProgress(20);
 
-  command = QByteArray("H\r");
-  Transact(command, 0, answer);
-  ProcessMessages();
-  if (!IsCompleteList(answer)) return importFailed();
-
-  setProgress(40);
   const int language = GetActLangNbr();
-  for (int at = 0; at + MoistureRecordSize <= answer.size(); at += MoistureRecordSize) {
-    TMoistureRecord record;
-    if (!DecodeMoistureRecord(answer.constData() + at, record)) {
-      ++LastDownload.Dropped;
-      continue;
-    }
+  TAnswerEnd end = session.ReadHistory([&](const TMoistureRecord& record) {
     try {
       String species;
       if (language + 1 < StringGrid1->ColCount() && record.Species + 1 < StringGrid1->RowCount())
         species = StringGrid1->Cells(language + 1, record.Species + 1);
-      db::TFDParams& o = FDSP_AddObiekt->Params();
-      o[0]->SetAsInteger(1);
-      o[1]->SetAsInteger(record.Species + 1);
-      o[2]->SetAsString(String());
-      o[3]->SetAsString(species);
-      o[4]->SetAsString(String());
-      o[5]->SetAsInteger(record.Sample);
-      FDSP_AddObiekt->ExecProc();
-      StoreResult(o[6]->AsInteger(), record.Stamp, record.Moisture, record.Temperature,
-                  record.Number);
+      const int idobj =
+          StoreObject(FDSP_AddObiekt, 1, record.Species + 1, String(), species, record.Sample);
+      StoreResult(idobj, record.Stamp, record.Moisture, record.Temperature, record.Number);
     } catch (const rtl::Exception& e) {
       rejected(e.Message());
     }
-  }
+  });
+  ProcessMessages();
+  if (end != TAnswerEnd::Complete) return importFailed();
+  setProgress(40);
 
   setProgress(60);
-  command = QByteArray("L\r");
-  Transact(command, 0, answer);
+  std::vector<TProbeRecord> probes;
+  end = session.ReadProbeList(probes);
   ProcessMessages();
-  if (!IsCompleteList(answer)) return importFailed();
+  if (end != TAnswerEnd::Complete) return importFailed();
 
   setProgress(80);
-  const QByteArray probes = answer;
-  for (int at = 0; at + ProbeRecordSize <= probes.size(); at += ProbeRecordSize) {
-    const TProbeRecord probe = DecodeProbeRecord(probes.constData() + at);
+  for (const TProbeRecord& probe : probes) {
     // A refused probe ends the download with the database's message.
-    db::TFDParams& o = FDSP_AddObiektTemp->Params();
-    o[0]->SetAsInteger(2);
-    o[1]->SetAsInteger(probe.Number);
-    o[2]->SetAsString(probe.Name);
-    o[3]->SetAsString(String());
-    o[4]->SetAsString(String());
-    o[5]->SetAsInteger(0);
-    FDSP_AddObiektTemp->ExecProc();
-    const int idobj = o[6]->AsInteger();
-
-    command = QByteArray("M") + char(probe.Number) + '\r';
-    QByteArray log;
-    Transact(command, 0, log);
-    ProcessMessages();
-    for (int l = 0; l + ProbeLogRecordSize <= log.size(); l += ProbeLogRecordSize) {
-      TProbeLogRecord record;
-      if (!DecodeProbeLogRecord(log.constData() + l, record)) {
-        ++LastDownload.Dropped;
-        continue;
-      }
+    const int idobj = StoreObject(FDSP_AddObiektTemp, 2, probe.Number, probe.Name, String(), 0);
+    int stored = 0;
+    end = session.ReadProbeLog(probe.Number, [&](const TProbeLogRecord& record) {
       try {
         StoreResult(idobj, record.Stamp, 0, record.Temperature, record.Number);
+        ++stored;
       } catch (const rtl::Exception& e) {
         rejected(e.Message());
       }
-    }
+    });
+    ProcessMessages();
+    if (end == TAnswerEnd::Cut)
+      LastDownload.CutLogs.push_back({probe.Number, probe.Name, stored});
+    else if (end != TAnswerEnd::Complete)
+      return importFailed();
   }
 
   setProgress(100);

@@ -116,7 +116,11 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
                               QStringLiteral("Open Office Calc  not installed"),
                               QStringLiteral("Kestin detector"), QStringLiteral("Quillmast pro"),
                               QStringLiteral("Ulvar detector"), QStringLiteral("Temperature"),
-                              QStringLiteral("Moisture"), String()});
+                              QStringLiteral("Moisture"), String(),
+                              QStringLiteral("%1 records of the meter could not be stored and "
+                                             "were skipped: %2"),
+                              QStringLiteral("The meter cut short the log of probe %1: only "
+                                             "its first %2 records were stored.")});
   DesignedLexicon1->SetLangKitEngine(LangKitEngine1);
 }
 

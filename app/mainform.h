@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/downloadsession.h"
 #include "platform/ui/forms.h"
 
 namespace devicelink {
@@ -222,24 +223,33 @@ class TVudeZezADIzor : public ui::TForm {
   // into ListaPPDev; their number.
   int FindDevices();
   // One request and its answer; `expected` is the answer's length, 0 to
-  // take what arrives until the meter falls silent.
-  void Transact(QByteArray& command, int expected, QByteArray& answer);
-  // Waits of the exchange in milliseconds (tests shorten them).
-  struct TMeterTimings {
-    int Silence = 1000;   // an answer is complete after this long without a byte
-    int Settle = 300;     // before reading an answer
-    int Retry = 2000;     // before looking for meters a second time
-    int LineReady = 100;  // after setting up the line
-  } MeterTimings;
+  // take what arrives until the meter falls silent. False when the driver
+  // failed or the meter never fell silent.
+  bool Transact(QByteArray& command, int expected, QByteArray& answer);
+  // Waits of the exchange (tests shorten them).
+  using TMeterTimings = app::TMeterTimings;
+  TMeterTimings MeterTimings;
+  // A probe log the meter cut short inside a record.
+  struct TCutLog {
+    int Probe = 0;
+    String Name;
+    int Stored = 0;  // its records before the cut, stored
+  };
   // What the last download did.
   struct TDownloadResult {
-    int Stored = 0;         // records the database took
-    int Rejected = 0;       // records the database refused (told at the end)
-    int Dropped = 0;        // records with an impossible date or time
-    String FirstRejection;  // the database's message for the first refused one
+    int Stored = 0;                // records the database took
+    int Rejected = 0;              // records the database refused (told at the end)
+    int Dropped = 0;               // records with an impossible date or time
+    String FirstRejection;         // the database's message for the first refused one
+    std::vector<TCutLog> CutLogs;  // told at the end
     qint64 BytesReceived = 0;
     qint64 ExchangeNanoseconds = 0;  // time spent in Transact
   } LastDownload;
+  // The download's messages in the main window's lexicon: "%1 records ...
+  // skipped: %2" (count, first database message) and a cut probe log
+  // (probe, records stored).
+  static constexpr int RejectedRecordsItem = 8;
+  static constexpr int CutLogItem = 9;
   bool Downloading() const { return FDownloading; }
 
   // True when the start-up ran through; the messages of the steps that
@@ -260,7 +270,13 @@ class TVudeZezADIzor : public ui::TForm {
   void OpenDatabase();
   void ShowLogo();
   void CreateDownloadProcedures();
-  void SetUpLine();
+  // A session on FtdiRS that handles messages while it looks for meters.
+  TMeterSession MeterSession();
+  // True once the window has closed (the link dropped) or the program ends:
+  // the download then shows nothing more.
+  bool DownloadEnded() const;
+  // Shows `label` in the progress window for its failure time.
+  void ShowDownloadFailure(ui::TLabel* label);
   void Download();
   void StoreResult(int objectId, double stamp, float moisture, float temperature,
                    std::uint32_t number);

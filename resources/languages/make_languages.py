@@ -213,6 +213,25 @@ LEXICON_ITEMS = [
         'ru': 'Open Office Calc не установлен'}),
     (5, 'Temperature', TEMPERATURE),
     (6, 'Moisture', MOISTURE),
+    (8, '%1 records of the meter could not be stored and were skipped: %2', {
+        'pl': 'Nie udało się zapisać %1 rekordów z miernika; pominięto je: %2',
+        'de': '%1 Datensätze des Messgeräts konnten nicht gespeichert werden und wurden '
+              'übersprungen: %2',
+        'fr': "%1 enregistrements de l'appareil n'ont pas pu être enregistrés et ont été "
+              'ignorés : %2',
+        'es': 'No se pudieron guardar %1 registros del equipo y se omitieron: %2',
+        'ru': 'Не удалось сохранить записи прибора (%1), они пропущены: %2'}),
+    (9, 'The meter cut short the log of probe %1: only its first %2 records were stored.', {
+        'pl': 'Miernik przerwał przesyłanie zapisu sondy %1: zapisano tylko %2 pierwszych '
+              'rekordów.',
+        'de': 'Das Messgerät hat das Protokoll der Sonde %1 abgebrochen: nur die ersten %2 '
+              'Datensätze wurden gespeichert.',
+        'fr': "L'appareil a interrompu le journal de la sonde %1 : seuls ses %2 premiers "
+              'enregistrements ont été enregistrés.',
+        'es': 'El equipo interrumpió el registro de la sonda %1: solo se guardaron sus '
+              'primeros %2 registros.',
+        'ru': 'Прибор прервал передачу журнала зонда %1: сохранены только первые записи '
+              '(%2).'}),
 ]
 
 

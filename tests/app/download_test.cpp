@@ -189,17 +189,111 @@ TEST_F(Download, SecondPressDuringADownloadIsIgnored) {
   EXPECT_EQ(Results().size(), kResults.size());
 }
 
-TEST_F(Download, FailureDisplayKeepsTheWindowsPainting) {
+// Neither the wait before looking for the meter again nor the failure's
+// display stops the windows painting.
+TEST_F(Download, WaitsKeepTheWindowsPainting) {
+  const struct { int retry, display; } cases[] = {{0, 300}, {300, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.retry);
+    form.reset();
+    Attach("serial;FT000002\n");
+    StartProgram();
+    progress->FailureDisplayTime = c.display;
+    form->MeterTimings.Retry = c.retry;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    Press();
+    EXPECT_GT(ticks, 10);
+    EXPECT_EQ(Status(), QStringLiteral("LabNodevice"));
+  }
+}
+
+// A meter file the link cannot use lists no meter: "Device not connected"
+// comes with the reason, its file and line.
+TEST_F(Download, NoMeterTellsWhyWhenTheLinkKnows) {
+  QFile bad(dir.filePath(QStringLiteral("bad.txt")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("serial;PP000001\nH;2021-01-15 11:16:20;15.4\n");
+  bad.close();
+  const struct {
+    QString meter, reason;
+  } cases[] = {
+      {QStringLiteral("sim:") + dir.path(), QStringLiteral("is a folder")},
+      {QStringLiteral("sim:") + bad.fileName(), bad.fileName() + QStringLiteral(": line 2")},
+      {QStringLiteral("sim:") + dir.filePath(QStringLiteral("missing.txt")),
+       QStringLiteral("cannot be read")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meter.toStdString());
+    apptest::Errors().clear();
+    form.reset();
+    StartProgram();
+    qputenv("KORVI_METER", c.meter.toLocal8Bit());
+    Press();
+    EXPECT_EQ(Status(), QStringLiteral("LabNodevice"));
+    EXPECT_FALSE(progress->Visible());
+    EXPECT_FALSE(form->FlagaJest);
+    ASSERT_EQ(apptest::Errors().size(), 1);
+    EXPECT_TRUE(apptest::Errors()[0].startsWith(QStringLiteral("Device not connected\n")))
+        << apptest::Errors()[0].toStdString();
+    EXPECT_TRUE(apptest::Errors()[0].contains(c.reason)) << apptest::Errors()[0].toStdString();
+  }
+  // Devices listed, none a meter: nothing more to tell.
+  apptest::Errors().clear();
   Attach("serial;FT000002\n");
-  StartProgram();
-  progress->FailureDisplayTime = 300;
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(10);
   Press();
-  EXPECT_GT(ticks, 10);
   EXPECT_EQ(Status(), QStringLiteral("LabNodevice"));
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join('\n').toStdString();
+}
+
+// Closing the main window drops the meter link: the download ends at once
+// and shows nothing more, wherever it was.
+TEST_F(Download, ClosingTheWindowEndsTheDownloadQuietly) {
+  const struct {
+    const char* name;
+    QByteArray meter;
+    int closeAt;  // the progress bar's position at which the window closes
+  } cases[] = {
+      {"while looking again", "serial;FT000002\n", 0},
+      {"after the identity", kMeter, 20},
+      {"after the moisture history", kMeter, 60},
+      {"after the probe list", kMeter, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::Errors().clear();
+    form.reset();
+    Attach(c.meter);
+    StartProgram();
+    form->MeterTimings.Retry = 200;
+    progress->FailureDisplayTime = 2000;
+    // Checks the bar every few milliseconds while the download handles
+    // messages, as the user's click would arrive.
+    bool closed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!closed && form->Downloading() && progress->ProgressBar1->Position() == c.closeAt) {
+        closed = true;
+        // What closing the window runs (Close itself would also end the
+        // application the tests share).
+        ui::TCloseAction action = ui::caHide;
+        form->FormClose(form.get(), action);
+      }
+    });
+    watch.start(1);
+    QElapsedTimer t;
+    t.start();
+    Press();
+    watch.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_LT(t.elapsed(), 1500);  // no failure display
+    EXPECT_FALSE(form->Downloading());
+    EXPECT_FALSE(progress->Visible());
+    EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+    EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join('\n').toStdString();
+  }
 }
 
 // Each way a download fails or meets a bad answer: the label left shown,
@@ -260,8 +354,27 @@ TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
        1},
       {"probe list without *", good + "noend;L\n", {}, "LabError", {}, false, 1, 1},
       {"probe list silent", good + "silent;L\n", {}, "LabError", {}, false, 1, 1},
+      {"history endless", good + "endless;H\n", {}, "LabError", {}, false, 0, 0},
+      {"probe list endless", good + "endless;L\n", {}, "LabError", {}, false, 1, 1},
       {"probe log silent", good + "silent;M1\n", {}, "LabImport", {}, true, 2, 1},
-      {"probe log short", good + "truncate;M1;4\n", {}, "LabImport", {}, true, 2, 1},
+      {"probe log short",
+       good + "truncate;M1;4\n",
+       {},
+       "LabImport",
+       "log of probe 1 Silo 1: only its first 0 records",
+       true,
+       2,
+       1},
+      {"probe log cut in its second record",
+       good + "T;1;2021-01-15 12:00:00;3.5\nP;2;Silo 2\nT;2;2021-01-15 12:00:00;3.5\n"
+              "truncate;M1;12\n",
+       {},
+       "LabImport",
+       "log of probe 1 Silo 1: only its first 1 records",
+       true,
+       3,
+       3},
+      {"probe log endless", good + "endless;M1\n", {}, "LabError", {}, false, 2, 1},
       {"probe refused", good,
        "create trigger T_REFUSE for OBIEKTY before insert as begin "
        "if (new.IDDEV = 2) then exception E_REFUSED; end",

@@ -212,6 +212,15 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
     EXPECT_EQ(form->uxdbGrHresults->Columns()->Items(0)->Title()->Caption(), QString(QChar(0x221A)));
     // Device names stay.
     EXPECT_EQ(form->DesignedLexicon1->GetItem(3), QStringLiteral("Quillmast pro"));
+    // The download's messages, with their two values.
+    const QString rejected =
+        form->DesignedLexicon1->GetItem(app::TVudeZezADIzor::RejectedRecordsItem);
+    const QString cut = form->DesignedLexicon1->GetItem(app::TVudeZezADIzor::CutLogItem);
+    for (const QString& message : {rejected, cut})
+      EXPECT_TRUE(message.contains(QStringLiteral("%1")) && message.contains(QStringLiteral("%2")))
+          << message.toStdString();
+    EXPECT_EQ(rejected.startsWith(QStringLiteral("%1 records of the meter")), s.Number == 0);
+    EXPECT_EQ(cut.startsWith(QStringLiteral("The meter cut short")), s.Number == 0);
     ExpectEveryTextTranslated(language);
 
     // The choice is stored for the next start.

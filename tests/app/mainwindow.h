@@ -91,7 +91,7 @@ class MainWindow : public ::testing::Test {
     progress.reset(new app::TProgresForm(apptest::App()));
     progress->FailureDisplayTime = 30;
     app::ProgresForm = progress.get();
-    form->MeterTimings = {60, 0, 20, 0};
+    form->MeterTimings = {60, 0, 20, 0, 1000};
   }
 
   // Starts the program and downloads the meter `meter` describes.
