@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "platform/graphics/fontengine.h"
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/published.h"
 
@@ -100,11 +102,12 @@ TSize TCanvas::TextExtent(const String& text) { return DoTextExtent(text); }
 
 void TCanvas::Draw(int x, int y, const TGraphic* graphic) {
   if (graphic && !graphic->Empty())
-    DoDraw(Bounds(x, y, graphic->Width(), graphic->Height()), *graphic);
+    StretchDraw(Bounds(x, y, graphic->Width(), graphic->Height()), graphic);
 }
 
 void TCanvas::StretchDraw(const TRect& r, const TGraphic* graphic) {
-  if (graphic && !graphic->Empty() && !r.IsEmpty()) DoDraw(r, *graphic);
+  if (graphic && !graphic->Empty() && !r.IsEmpty() && !graphic->PlayOn(*this, r))
+    DoDraw(r, *graphic);
 }
 
 TColor TCanvas::Pixel(int x, int y) {
@@ -126,9 +129,93 @@ TRect TCanvas::ClipRect() const {
 void TCanvas::SetClipRect(const TRect& r) {
   FClip = r;
   FClipped = true;
+  DoClipChanged();
 }
 
-void TCanvas::ResetClip() { FClipped = false; }
+void TCanvas::ResetClip() {
+  FClipped = false;
+  DoClipChanged();
+}
+
+void TCanvas::IntersectClipRect(const TRect& r) {
+  const TRect n = Normalised(r.Left, r.Top, r.Right, r.Bottom);
+  const TRect c = ClipRect();
+  FClip = TRect{std::max(c.Left, n.Left), std::max(c.Top, n.Top), std::min(c.Right, n.Right),
+                std::min(c.Bottom, n.Bottom)};
+  if (FClip.IsEmpty()) FClip = TRect{n.Left, n.Top, n.Left, n.Top};
+  FClipped = true;
+  DoClipChanged();
+}
+
+struct TCanvas::SavedState {
+  TFont Font;
+  TPen Pen;
+  TBrush Brush;
+  bool Clipped = false;
+  TRect Clip;
+};
+
+int TCanvas::SaveDC() {
+  auto state = std::make_unique<SavedState>();
+  state->Font.Assign(FFont.get());
+  state->Pen.Assign(FPen.get());
+  state->Brush.Assign(FBrush.get());
+  state->Clipped = FClipped;
+  state->Clip = FClip;
+  FSaved.push_back(std::move(state));
+  DoSaveDC();
+  return int(FSaved.size());
+}
+
+bool TCanvas::RestoreDC(int saved) {
+  const int depth = int(FSaved.size());
+  const int target = saved < 0 ? depth + saved + 1 : saved;
+  if (saved == 0 || target < 1 || target > depth) return false;
+  FSaved.resize(std::size_t(target));
+  const SavedState& state = *FSaved.back();
+  FFont->Assign(const_cast<TFont*>(&state.Font));
+  FPen->Assign(const_cast<TPen*>(&state.Pen));
+  FBrush->Assign(const_cast<TBrush*>(&state.Brush));
+  FClipped = state.Clipped;
+  FClip = state.Clip;
+  FSaved.pop_back();
+  DoRestoreDC(saved);
+  DoClipChanged();
+  return true;
+}
+
+const TScaledFont& TCanvas::ScaledFont() {
+  const TFont& f = *FFont;
+  const unsigned style = unsigned(f.Style().Bits());
+  if (!FScaled || FScaledHeight != f.Height() || FScaledStyle != style ||
+      FScaledHinting != FHinting || FScaledName != f.Name()) {
+    FScaled = gfx::ScaledFont(f, FHinting);
+    FScaledName = f.Name();
+    FScaledHeight = f.Height();
+    FScaledStyle = style;
+    FScaledHinting = FHinting;
+  }
+  return *FScaled;
+}
+
+int TCanvas::TextExtents(const String& text, int* extents) {
+  return ScaledFont().Extents(text, extents);
+}
+
+void TCanvas::ExtTextOut(int x, int y, int options, const TRect* rect, const String& text,
+                         const int* dx) {
+  std::optional<TRect> n;
+  if (rect) n = Normalised(rect->Left, rect->Top, rect->Right, rect->Bottom);
+  if (dx) {
+    DoExtTextOut(x, y, options, n ? &*n : nullptr, text, dx);
+    return;
+  }
+  // The font's own advances, from its cumulative extents.
+  std::vector<int> advances(std::size_t(text.size()));
+  TextExtents(text, advances.data());
+  for (std::size_t i = advances.size(); i-- > 1;) advances[i] -= advances[i - 1];
+  DoExtTextOut(x, y, options, n ? &*n : nullptr, text, advances.data());
+}
 
 // ---------------------------------------------------------- painter back-end
 
@@ -298,16 +385,87 @@ void TQtCanvas::DoEllipse(const TRect& r) {
   });
 }
 
+namespace {
+
+// Turns the painter about the text's top-left corner by the font's
+// orientation; drawing then starts at (0, 0).
+void PlaceText(QPainter& p, int x, int y, const TFont& font) {
+  p.translate(x, y);
+  if (font.Orientation() % 3600 != 0) p.rotate(-font.Orientation() / 10.0);
+}
+
+}  // namespace
+
 void TQtCanvas::DoText(int x, int y, const TRect* clip, bool opaque, const String& text) {
   WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
     if (clip) p.setClipRect(ToQRect(*clip), Qt::IntersectClip);
     const QFontMetrics fm(p.font());
+    PlaceText(p, x, y, *Font());
     if (opaque)
-      p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()),
+      p.fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()),
                  ToQBrush(Brush()->Color(), bsSolid));
     p.setPen(ToQColor(Font()->Color()));
-    p.drawText(QPoint(x, y + fm.ascent()), text);
+    p.drawText(QPoint(0, fm.ascent()), text);
   });
+}
+
+void TQtCanvas::DoExtTextOut(int x, int y, int options, const TRect* rect, const String& text,
+                             const int* dx) {
+  const TFontMetrics& m = TextMetrics();
+  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+    if (rect && (options & ETO_OPAQUE))
+      p.fillRect(ToQRect(*rect), ToQBrush(Brush()->Color(), bsSolid));
+    if (rect && (options & ETO_CLIPPED)) p.setClipRect(ToQRect(*rect), Qt::IntersectClip);
+    QFont f = p.font();
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    // The engine's em height, so the drawn glyphs match the measured ones.
+    f.setPixelSize(std::max(1, m.EmHeight));
+    p.setFont(f);
+    PlaceText(p, x, y, *Font());
+    const QColor color = ToQColor(Font()->Color());
+    p.setPen(color);
+    int total = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) total += dx[i];
+    // Each character (a surrogate pair as one) at its own advance; right to
+    // left reading places the first character rightmost.
+    const bool rtl = (options & ETO_RTLREADING) != 0;
+    int pos = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const bool pair =
+          text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+      const int advance = dx[i] + (pair ? dx[i + 1] : 0);
+      const QString ch = text.mid(i, pair ? 2 : 1);
+      if (ch != QLatin1String(" "))
+        p.drawText(QPoint(rtl ? total - pos - advance : pos, m.Ascent), ch);
+      pos += advance;
+      if (pair) ++i;
+    }
+    const int left = std::min(0, total), width = std::abs(total);
+    if (Font()->Style().Contains(fsUnderline))
+      p.fillRect(QRect(left, m.Ascent - m.UnderlinePosition, width, m.UnderlineThickness), color);
+    if (Font()->Style().Contains(fsStrikeOut))
+      p.fillRect(QRect(left, m.Ascent - m.StrikeOutPosition, width, m.StrikeOutSize), color);
+  });
+}
+
+int TQtCanvas::PixelsPerInchX() const {
+  if (D->External && D->External->device()) return D->External->device()->logicalDpiX();
+  if (D->Image && D->Image->dotsPerMeterX() > 0)
+    return int(std::lround(D->Image->dotsPerMeterX() * 0.0254));
+  return ScreenPixelsPerInch;
+}
+
+int TQtCanvas::PixelsPerInchY() const {
+  if (D->External && D->External->device()) return D->External->device()->logicalDpiY();
+  if (D->Image && D->Image->dotsPerMeterY() > 0)
+    return int(std::lround(D->Image->dotsPerMeterY() * 0.0254));
+  return ScreenPixelsPerInch;
+}
+
+bool TQtCanvas::IsPrinter() const {
+  return D->External && D->External->device() &&
+         D->External->device()->devType() == QInternal::Printer;
 }
 
 void TQtCanvas::DoRoundRect(const TRect& r, int cornerWidth, int cornerHeight) {

@@ -49,6 +49,17 @@ TFontFace ResolveFontFace(const String& name, bool bold, bool italic) {
       face.Family = QString::fromUtf8(reinterpret_cast<const char*>(fam));
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
       face.File = QString::fromUtf8(reinterpret_cast<const char*>(file));
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch)
+      face.Format = QString::fromUtf8(reinterpret_cast<const char*>(format));
+    int value = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &value) == FcResultMatch) face.Index = value;
+    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &value) == FcResultMatch)
+      face.Weight = FcWeightToOpenType(value);
+    if (FcPatternGetInteger(match, FC_SLANT, 0, &value) == FcResultMatch)
+      face.Slant = value >= FC_SLANT_OBLIQUE  ? fslOblique
+                   : value >= FC_SLANT_ITALIC ? fslItalic
+                                              : fslRoman;
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);

@@ -12,9 +12,15 @@ using rtl::String;
 
 class TFont;
 
+enum TFontSlant { fslRoman, fslItalic, fslOblique };
+
 struct TFontFace {
-  String Family;  // the family of the resolved file ("Liberation Sans")
-  String File;    // the font file's path
+  String Family;     // the family of the resolved file ("Liberation Sans")
+  String File;       // the font file's path
+  String Format;     // the file's format ("TrueType", "CFF")
+  int Index = 0;     // the face's index within the file (collections)
+  int Weight = 400;  // 100 (thin) .. 900 (black)
+  TFontSlant Slant = fslRoman;
 };
 
 // The face fontconfig chooses for a family name and style; Family is empty

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
@@ -53,6 +55,7 @@ void TFont::Assign(rtl::TPersistent* source) {
     FColor = f->FColor;
     FCharset = f->FCharset;
     FPitch = f->FPitch;
+    FOrientation = f->FOrientation;
     Changed();
     return;
   }
@@ -101,6 +104,12 @@ void TFont::SetCharset(TFontCharset value) {
 void TFont::SetPitch(TFontPitch value) {
   if (value == FPitch) return;
   FPitch = value;
+  Changed();
+}
+
+void TFont::SetOrientation(int value) {
+  if (value == FOrientation) return;
+  FOrientation = value;
   Changed();
 }
 
@@ -293,9 +302,17 @@ TPicture::~TPicture() = default;
 namespace {
 
 std::unique_ptr<TGraphic> NewGraphicLike(const TGraphic* g) {
+  if (auto made = g->NewEmpty()) return made;
   if (dynamic_cast<const TJPEGImage*>(g)) return std::make_unique<TJPEGImage>();
   if (dynamic_cast<const TPngImage*>(g)) return std::make_unique<TPngImage>();
   return std::make_unique<TBitmap>();
+}
+
+using GraphicMaker = std::function<std::unique_ptr<TGraphic>()>;
+
+std::vector<std::pair<String, GraphicMaker>>& RegisteredFormats() {
+  static std::vector<std::pair<String, GraphicMaker>> formats;
+  return formats;
 }
 
 std::unique_ptr<TGraphic> NewGraphicFor(const String& fileName) {
@@ -304,10 +321,16 @@ std::unique_ptr<TGraphic> NewGraphicFor(const String& fileName) {
   if (ext == QLatin1String("png")) return std::make_unique<TPngImage>();
   if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
     return std::make_unique<TJPEGImage>();
+  for (const auto& [registered, make] : RegisteredFormats())
+    if (registered == ext) return make();
   throw rtl::EInvalidOperation(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
 }
 
 }  // namespace
+
+void RegisterGraphicFormat(const String& extension, GraphicMaker make) {
+  RegisteredFormats().emplace_back(extension.toLower(), std::move(make));
+}
 
 void TPicture::Assign(rtl::TPersistent* source) {
   if (!source) {

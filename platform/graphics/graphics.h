@@ -99,6 +99,9 @@ class TFont : public TGraphicsObject {
   void SetCharset(TFontCharset value);
   TFontPitch Pitch() const { return FPitch; }
   void SetPitch(TFontPitch value);
+  // Angle of the text's baseline in tenths of a degree, counter-clockwise.
+  int Orientation() const { return FOrientation; }
+  void SetOrientation(int value);
   int PixelsPerInch = ScreenPixelsPerInch;
 
  private:
@@ -108,6 +111,7 @@ class TFont : public TGraphicsObject {
   TColor FColor = clWindowText;
   TFontCharset FCharset = DEFAULT_CHARSET;
   TFontPitch FPitch = fpDefault;
+  int FOrientation = 0;
 };
 
 class TPen : public TGraphicsObject {
@@ -166,6 +170,14 @@ class TGraphic : public rtl::TPersistent {
   // The picture as an image (for drawing and conversions).
   virtual void ToImage(QImage& image) const = 0;
 
+  // A vector picture (a metafile) draws itself into `r` through the canvas's
+  // own operations and answers true; raster pictures answer false and the
+  // canvas draws their image.
+  virtual bool PlayOn(TCanvas& /*canvas*/, const TRect& /*r*/) const { return false; }
+  // An empty picture of the same format, for copies; null: the picture
+  // container chooses among the raster formats it knows.
+  virtual std::unique_ptr<TGraphic> NewEmpty() const { return nullptr; }
+
  private:
   bool FTransparent = false;
 };
@@ -211,8 +223,13 @@ class TPngImage : public TBitmap {
   TPngImage();
 };
 
+// Adds a picture format for file names ending in `extension` (lower case,
+// no dot), such as the metafile formats; the built-in ones stay first.
+void RegisterGraphicFormat(const String& extension,
+                           std::function<std::unique_ptr<TGraphic>()> make);
+
 // Holds one graphic of any registered format; chooses the format from the
-// file name's extension (.bmp, .png, .jpg/.jpeg).
+// file name's extension (.bmp, .png, .jpg/.jpeg and registered ones).
 class TPicture : public rtl::TPersistent {
   RTL_CLASS(TPicture)
  public:
