@@ -1,0 +1,205 @@
+// `TscScript`: a compiled, runnable script with the registry of every named
+// thing it can see. Scripts chain through `Parent`; every lookup walks the
+// chain. A procedure runs on its own local script whose parent is the script
+// that declares it.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "report/script/items.h"
+
+namespace sc {
+
+class TscStatement;
+class TscClassVariable;
+class TscMethodHelper;
+class TscPropertyHelper;
+
+using TscGetUnitEvent =
+    std::function<void(TscScript* sender, const String& unitName, String& unitText)>;
+using TscRunLineEvent =
+    std::function<void(TscScript* sender, const String& unitName, const String& sourcePos)>;
+// Host handlers receive the member name upper-cased.
+using TscCallMethodEvent = std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                                                 const String& methodName, Variant& params)>;
+using TscCallMethodNewEvent = std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                                                    const String& methodName, TscMethodHelper* caller)>;
+using TscGetValueEvent = std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                                               const String& propName)>;
+using TscSetValueEvent = std::function<void(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                                            const String& propName, const Variant& value)>;
+using TscGetValueNewEvent = std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                                                  const String& propName, TscPropertyHelper* caller)>;
+using TscSetValueNewEvent =
+    std::function<void(rtl::TObject* instance, const rtl::TClassInfo* classType, const String& propName,
+                       const Variant& value, TscPropertyHelper* caller)>;
+
+class TscScript : public rtl::TComponent {
+  RTL_CLASS(TscScript)
+ public:
+  explicit TscScript(rtl::TComponent* owner);
+  ~TscScript() override;
+
+  // ---- registry
+  // Inserts under the name (entries of one name: the one added last wins); a
+  // variable item gets AddedBy := the script's AddedBy.
+  void Add(const String& name, rtl::TObject* item);
+  int Count() const { return int(FItems.size()); }
+  rtl::TObject* Items(int index) const { return FItems[size_t(index)].Item; }
+  // Takes the item out of the list without freeing it.
+  void Remove(rtl::TObject* item);
+  // Frees every entry except binding modules and their items, the main
+  // statements and the executable-line lists; clears the error.
+  void Clear();
+  void ClearItems(const void* owner);
+  void RemoveItems(const void* owner);
+  void AddRTTI();
+  void ClearRTTI();
+  TscCustomVariable* Find(const String& name) const;
+  TscCustomVariable* FindLocal(const String& name) const;
+  TscClassVariable* FindClass(const String& name) const;
+
+  // ---- compiling and running
+  bool Compile();
+  void Execute();
+  bool Run();
+  bool GetILCode(rtl::TStream& stream);
+  bool SetILCode(rtl::TStream& stream);
+  Variant CallFunction(const String& name, const Variant& params, bool sGlobal = false);
+  Variant CallFunction1(const String& name, Variant& params, bool sGlobal = false);
+  Variant CallFunction2(TscProcVariable* func, const Variant& params);
+  Variant Evaluate(const String& expression);
+  // Stops the running code at its next check; safe to call from another
+  // thread while the script runs.
+  void Terminate();
+  bool IsExecutableLine(int lineN, const String& unitName) const;
+  void AddCodeLine(const String& unitName, const String& pos);
+  // Tells the first script up the parent chain that has a line handler.
+  void DoRunLine(const String& unitName, const String& sourcePos);
+
+  // ---- registration (overridable)
+  virtual TscClassVariable* AddClass(const rtl::TClassInfo* cls, const String& ancestor);
+  virtual void AddConst(const String& name, const String& typ, const Variant& value);
+  virtual void AddEnum(const String& typ, const String& names);
+  virtual void AddEnumSet(const String& typ, const String& names);
+  virtual void AddComponent(rtl::TComponent* form);
+  virtual void AddForm(rtl::TComponent* form);
+  virtual TscMethodHelper* AddMethod(const String& syntax, TscCallMethodNewEvent callEvent,
+                                     const String& category = String(),
+                                     const String& description = String());
+  virtual TscMethodHelper* AddMethod(const String& syntax, TscCallMethodEvent callEvent,
+                                     const String& category = String(),
+                                     const String& description = String());
+  virtual void AddObject(const String& name, rtl::TObject* obj);
+  virtual void AddVariable(const String& name, const String& typ, const Variant& value);
+  virtual void AddType(const String& typeName, TscVarType parentType);
+
+  // ---- properties
+  rtl::TStringList& Lines() { return FLines; }
+  void SetLines(const rtl::TStrings& lines) { FLines.Assign(lines); }
+  rtl::TStringList& Macros() { return FMacros; }
+  rtl::TStringList& IncludePath() { return FIncludePath; }
+  const String& SyntaxType() const { return FSyntaxType; }
+  void SetSyntaxType(const String& name) { FSyntaxType = name; }
+  const String& ErrorMsg() const { return FErrorMsg; }
+  void SetErrorMsg(const String& msg) { FErrorMsg = msg; }
+  const String& ErrorPos() const { return FErrorPos; }
+  void SetErrorPos(const String& pos) { FErrorPos = pos; }
+  const String& ErrorUnit() const { return FErrorUnit; }
+  void SetErrorUnit(const String& unit) { FErrorUnit = unit; }
+  bool ExtendedCharset() const { return FExtendedCharset; }
+  void SetExtendedCharset(bool value) { FExtendedCharset = value; }
+  const void* AddedBy() const { return FAddedBy; }
+  void SetAddedBy(const void* tag) { FAddedBy = tag; }
+  bool ClearLocalVars() const { return FClearLocalVars; }
+  void SetClearLocalVars(bool value) { FClearLocalVars = value; }
+  bool UseClassLateBinding() const { return FUseClassLateBinding; }
+  void SetUseClassLateBinding(bool value) { FUseClassLateBinding = value; }
+  bool EvaluteRiseError() const { return FEvaluteRiseError; }
+  bool IsRunning() const { return FIsRunning; }
+  bool MainProg() const { return FMainProg; }
+  void SetMainProg(bool value) { FMainProg = value; }
+  TscScript* Parent() const { return FParent; }
+  void SetParent(TscScript* parent) { FParent = parent; }
+  TscScript* ProgRunning() const { return FProgRunning; }
+  String ProgName() const;
+  void SetProgName(const String& name);
+  TscStatement* Statement() const { return FStatement.get(); }
+  bool RTTIAdded() const { return FRTTIAdded; }
+  const String& LastSourcePos() const { return FLastSourcePos; }
+  void SetLastSourcePos(const String& pos) { FLastSourcePos = pos; }
+  // True when the last Execute ended because Terminate was called.
+  bool Stopped() const { return FStopped; }
+
+  Variant Variables(const String& name) const;
+  void SetVariables(const String& name, const Variant& value);
+
+  // Flow flags of the running code.
+  bool BreakCalled() const { return FBreakCalled; }
+  void SetBreakCalled(bool v) { FBreakCalled = v; }
+  bool ContinueCalled() const { return FContinueCalled; }
+  void SetContinueCalled(bool v) { FContinueCalled = v; }
+  bool ExitCalled() const { return FExitCalled.load(std::memory_order_relaxed); }
+  void SetExitCalled(bool v) { FExitCalled.store(v, std::memory_order_relaxed); }
+  bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
+  void SetTerminated(bool v) { FTerminated.store(v, std::memory_order_relaxed); }
+  void SetIsRunning(bool v) { FIsRunning = v; }
+  void SetProgRunning(TscScript* s) { FProgRunning = s; }
+  // The first script up the parent chain (itself included) that is a main
+  // program; null when there is none.
+  TscScript* FindMainProg();
+
+  // Events.
+  TscGetUnitEvent OnGetILUnit;
+  TscGetUnitEvent OnGetUnit;
+  TscRunLineEvent OnRunLine;
+  TscGetVariableValueEvent OnGetVarValue;
+
+ private:
+  struct Entry {
+    String Key;  // folded name
+    rtl::TObject* Item;
+  };
+  size_t LowerBound(const String& key) const;
+  void FreeEntry(size_t index);
+  void ClearLines();
+  template <class Translate>
+  bool Translate(Translate&& step);
+
+  const void* FAddedBy = nullptr;
+  bool FBreakCalled = false;
+  bool FContinueCalled = false;
+  std::atomic<bool> FExitCalled{false};
+  String FErrorMsg;
+  String FErrorPos;
+  String FErrorUnit;
+  bool FExtendedCharset = false;
+  std::vector<Entry> FItems;
+  bool FIsRunning = false;
+  rtl::TStringList FLines;
+  rtl::TStringList FMacros;
+  bool FMainProg = false;
+  TscScript* FParent = nullptr;
+  TscScript* FProgRunning = nullptr;
+  bool FRTTIAdded = false;
+  std::unique_ptr<TscStatement> FStatement;
+  String FSyntaxType;
+  std::atomic<bool> FTerminated{false};
+  bool FStopped = false;
+  // Per unit name, the line numbers that hold executable code.
+  std::vector<std::pair<String, std::vector<int>>> FUnitLines;
+  rtl::TStringList FIncludePath;
+  bool FUseClassLateBinding = false;
+  bool FEvaluteRiseError = false;
+  bool FClearLocalVars = false;
+  String FLastSourcePos;
+  String FProgName;
+};
+
+}  // namespace sc

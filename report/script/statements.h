@@ -1,0 +1,336 @@
+// Statements and designators: the run-time form of a script. A statement
+// list runs its statements in order, records the position of the statement
+// that raised, and stops on break, continue, exit and terminate, which are
+// flags of the script the statement belongs to. A designator is a resolved
+// name chain such as Form1.Memo1.Lines[2] or Calc(x, y).Value.
+#pragma once
+
+#include "report/script/items.h"
+
+namespace sc {
+
+class TscExpression;
+class TscScript;
+class TscXMLItem;
+
+class TscStatement : public TscItemList {
+ public:
+  TscStatement(TscScript* program, const String& unitName, const String& sourcePos);
+  // Runs the statement; a plain statement runs its list.
+  virtual void Execute();
+  void Append(TscStatement* statement) { Add(statement); }
+  TscScript* Program() const { return FProgram; }
+  const String& SourcePos() const { return FSourcePos; }
+  const String& UnitName() const { return FUnitName; }
+
+ protected:
+  // Runs the own list (the statements this one holds).
+  void RunList() { TscStatement::Execute(); }
+  void RunLine();
+  bool Stopped() const;
+
+  TscScript* FProgram;
+  String FSourcePos;
+  String FUnitName;
+};
+
+enum TscDesignatorKind { dkOther, dkVariable, dkStringArray, dkArray };
+
+// One step of a name chain; its list holds the argument expressions.
+class TscDesignatorItem : public TscItemList {
+ public:
+  bool Flag() const { return FFlag; }
+  void SetFlag(bool v) { FFlag = v; }
+  TscCustomVariable* Ref() const { return FRef; }
+  void SetRef(TscCustomVariable* ref) { FRef = ref; }
+  const String& SourcePos() const { return FSourcePos; }
+  void SetSourcePos(const String& pos) { FSourcePos = pos; }
+  TscExpression* Arg(int index) const;
+  void AddArg(TscExpression* expr);
+  int ArgCount() const { return Count(); }
+
+ private:
+  bool FFlag = false;
+  TscCustomVariable* FRef = nullptr;
+  String FSourcePos;
+};
+
+class TscDesignator : public TscCustomVariable {
+ public:
+  explicit TscDesignator(TscScript* program);
+  ~TscDesignator() override;
+  // Takes over another designator's items and links.
+  void Borrow(TscDesignator* other);
+  // Types the designator from its last item and works out its kind.
+  void Finalize();
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+  TscDesignatorItem* DItem(int index) const { return static_cast<TscDesignatorItem*>(Item(index)); }
+  TscDesignatorItem* AddItem();
+  void DeleteItem(int index);
+  TscDesignatorKind Kind() const { return FKind; }
+  TscScript* Program() const { return FProgram; }
+  // The intermediate-program element of a chain resolved at first use.
+  TscXMLItem* LateBindingXmlSource() const { return FLateBindingXmlSource; }
+  void SetLateBindingXmlSource(TscXMLItem* item);
+
+ protected:
+  Variant DoCalc(const Variant& value, bool assign);
+  void ResolveLate();
+
+  TscDesignatorKind FKind = dkOther;
+  TscScript* FMainProg;
+  TscScript* FProgram;
+  TscCustomVariable* FRef1 = nullptr;
+  TscDesignatorItem* FRef2 = nullptr;
+  TscExpression* FIndex = nullptr;
+  TscXMLItem* FLateBindingXmlSource = nullptr;
+};
+
+// A designator that names a plain variable.
+class TscVariableDesignator : public TscDesignator {
+ public:
+  using TscDesignator::TscDesignator;
+  Variant GetValue() override { return FRefItem->GetValue(); }
+  void SetValue(const Variant& value) override { FRefItem->SetValue(value); }
+};
+
+// s[i] of a string variable.
+class TscStringDesignator : public TscDesignator {
+ public:
+  using TscDesignator::TscDesignator;
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+};
+
+// a[i, j] of an array variable.
+class TscArrayDesignator : public TscDesignator {
+ public:
+  using TscDesignator::TscDesignator;
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+};
+
+// A set of values and ranges; a null entry marks a range between its
+// neighbours.
+class TscSetExpression : public TscCustomVariable {
+ public:
+  TscSetExpression();
+  void AddEntry(TscExpression* expr) { Add(reinterpret_cast<rtl::TObject*>(expr)); }
+  void AddRangeMarker() { FItems.push_back(nullptr); }
+  bool Check(const Variant& value);
+  Variant GetValue() override;
+};
+
+class TscAssignmentStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  ~TscAssignmentStmt() override;
+  void Execute() override;
+  // Picks the items actually used: the variable behind a plain variable
+  // designator, the single operand of a one-operand expression.
+  void Optimize();
+  void SetDesignator(TscDesignator* d) { FDesignator = d; }
+  void SetExpression(TscExpression* e) { FExpression = e; }
+  TscDesignator* Designator() const { return FDesignator; }
+  TscExpression* Expression() const { return FExpression; }
+
+ protected:
+  TscDesignator* FDesignator = nullptr;
+  TscExpression* FExpression = nullptr;
+  TscCustomVariable* FVar = nullptr;
+  TscCustomVariable* FExpr = nullptr;
+};
+
+class TscAssignPlusStmt : public TscAssignmentStmt {
+ public:
+  using TscAssignmentStmt::TscAssignmentStmt;
+  void Execute() override;
+};
+class TscAssignMinusStmt : public TscAssignmentStmt {
+ public:
+  using TscAssignmentStmt::TscAssignmentStmt;
+  void Execute() override;
+};
+class TscAssignMulStmt : public TscAssignmentStmt {
+ public:
+  using TscAssignmentStmt::TscAssignmentStmt;
+  void Execute() override;
+};
+class TscAssignDivStmt : public TscAssignmentStmt {
+ public:
+  using TscAssignmentStmt::TscAssignmentStmt;
+  void Execute() override;
+};
+
+class TscCallStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  ~TscCallStmt() override;
+  void Execute() override;
+  TscDesignator* Designator() const { return FDesignator; }
+  void SetDesignator(TscDesignator* d) { FDesignator = d; }
+  const String& Modificator() const { return FModificator; }
+  void SetModificator(const String& m) { FModificator = m; }
+
+ private:
+  TscDesignator* FDesignator = nullptr;
+  String FModificator;
+};
+
+// Statements with a condition own it; those with an else part own its list.
+class TscIfStmt : public TscStatement {
+ public:
+  TscIfStmt(TscScript* program, const String& unitName, const String& sourcePos);
+  ~TscIfStmt() override;
+  void Execute() override;
+  void SetCondition(TscExpression* e) { FCondition = e; }
+  TscStatement* ElseStmt() const { return FElseStmt; }
+
+ private:
+  TscExpression* FCondition = nullptr;
+  TscStatement* FElseStmt;
+};
+
+class TscCaseSelector : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  ~TscCaseSelector() override;
+  bool Check(const Variant& value) { return FSetExpression->Check(value); }
+  void SetSetExpression(TscSetExpression* s) { FSetExpression = s; }
+
+ private:
+  TscSetExpression* FSetExpression = nullptr;
+};
+
+class TscCaseStmt : public TscStatement {
+ public:
+  TscCaseStmt(TscScript* program, const String& unitName, const String& sourcePos);
+  ~TscCaseStmt() override;
+  void Execute() override;
+  void SetCondition(TscExpression* e) { FCondition = e; }
+  TscStatement* ElseStmt() const { return FElseStmt; }
+  void AddSelector(TscCaseSelector* s) { Add(s); }
+
+ private:
+  TscExpression* FCondition = nullptr;
+  TscStatement* FElseStmt;
+};
+
+class TscRepeatStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  ~TscRepeatStmt() override;
+  void Execute() override;
+  void SetCondition(TscExpression* e) { FCondition = e; }
+  void SetInverseCondition(bool v) { FInverseCondition = v; }
+
+ private:
+  TscExpression* FCondition = nullptr;
+  bool FInverseCondition = false;
+};
+
+class TscWhileStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  ~TscWhileStmt() override;
+  void Execute() override;
+  void SetCondition(TscExpression* e) { FCondition = e; }
+
+ private:
+  TscExpression* FCondition = nullptr;
+};
+
+class TscForStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  ~TscForStmt() override;
+  void Execute() override;
+  void SetBeginValue(TscExpression* e) { FBeginValue = e; }
+  void SetEndValue(TscExpression* e) { FEndValue = e; }
+  void SetDown(bool v) { FDown = v; }
+  void SetVariable(TscCustomVariable* v) { FVariable = v; }
+
+ private:
+  TscExpression* FBeginValue = nullptr;
+  bool FDown = false;
+  TscExpression* FEndValue = nullptr;
+  TscCustomVariable* FVariable = nullptr;
+};
+
+class TscVbForStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  ~TscVbForStmt() override;
+  void Execute() override;
+  void SetBeginValue(TscExpression* e) { FBeginValue = e; }
+  void SetEndValue(TscExpression* e) { FEndValue = e; }
+  void SetStep(TscExpression* e) { FStep = e; }
+  void SetVariable(TscCustomVariable* v) { FVariable = v; }
+
+ private:
+  TscExpression* FBeginValue = nullptr;
+  TscExpression* FEndValue = nullptr;
+  TscExpression* FStep = nullptr;
+  TscCustomVariable* FVariable = nullptr;
+};
+
+class TscCppForStmt : public TscStatement {
+ public:
+  TscCppForStmt(TscScript* program, const String& unitName, const String& sourcePos);
+  ~TscCppForStmt() override;
+  void Execute() override;
+  TscStatement* FirstStmt() const { return FFirstStmt; }
+  TscStatement* SecondStmt() const { return FSecondStmt; }
+  void SetExpression(TscExpression* e) { FExpression = e; }
+
+ private:
+  TscStatement* FFirstStmt;
+  TscExpression* FExpression = nullptr;
+  TscStatement* FSecondStmt;
+};
+
+class TscTryStmt : public TscStatement {
+ public:
+  TscTryStmt(TscScript* program, const String& unitName, const String& sourcePos);
+  ~TscTryStmt() override;
+  void Execute() override;
+  void SetIsExcept(bool v) { FIsExcept = v; }
+  TscStatement* ExceptStmt() const { return FExceptStmt; }
+
+ private:
+  bool FIsExcept = false;
+  TscStatement* FExceptStmt;
+};
+
+class TscBreakStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  void Execute() override;
+};
+class TscContinueStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  void Execute() override;
+};
+class TscExitStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  void Execute() override;
+};
+
+class TscWithStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  ~TscWithStmt() override;
+  void Execute() override;
+  void SetDesignator(TscDesignator* d) { FDesignator = d; }
+  void SetVariable(TscCustomVariable* v) { FVariable = v; }
+
+ private:
+  TscDesignator* FDesignator = nullptr;
+  TscCustomVariable* FVariable = nullptr;
+};
+
+}  // namespace sc
