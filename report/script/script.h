@@ -169,8 +169,6 @@ class TscScript : public rtl::TComponent {
   size_t LowerBound(const String& key) const;
   void FreeEntry(size_t index);
   void ClearLines();
-  template <class Translate>
-  bool Translate(Translate&& step);
 
   const void* FAddedBy = nullptr;
   bool FBreakCalled = false;

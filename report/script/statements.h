@@ -39,6 +39,9 @@ enum TscDesignatorKind { dkOther, dkVariable, dkStringArray, dkArray };
 // One step of a name chain; its list holds the argument expressions.
 class TscDesignatorItem : public TscItemList {
  public:
+  // What Ref is, worked out at the first run.
+  enum RefKind : signed char { rkUnknown, rkPlain, rkProc, rkHelper, rkDesignator };
+  RefKind FRefKind = rkUnknown;
   bool Flag() const { return FFlag; }
   void SetFlag(bool v) { FFlag = v; }
   TscCustomVariable* Ref() const { return FRef; }
@@ -68,6 +71,7 @@ class TscDesignator : public TscCustomVariable {
 
   TscDesignatorItem* DItem(int index) const { return static_cast<TscDesignatorItem*>(Item(index)); }
   TscDesignatorItem* AddItem();
+  TscDesignatorItem* InsertItem(int index);
   void DeleteItem(int index);
   TscDesignatorKind Kind() const { return FKind; }
   TscScript* Program() const { return FProgram; }
@@ -84,7 +88,6 @@ class TscDesignator : public TscCustomVariable {
   TscScript* FProgram;
   TscCustomVariable* FRef1 = nullptr;
   TscDesignatorItem* FRef2 = nullptr;
-  TscExpression* FIndex = nullptr;
   TscXMLItem* FLateBindingXmlSource = nullptr;
 };
 
@@ -117,7 +120,7 @@ class TscArrayDesignator : public TscDesignator {
 class TscSetExpression : public TscCustomVariable {
  public:
   TscSetExpression();
-  void AddEntry(TscExpression* expr) { Add(reinterpret_cast<rtl::TObject*>(expr)); }
+  void AddEntry(TscExpression* expr);
   void AddRangeMarker() { FItems.push_back(nullptr); }
   bool Check(const Variant& value);
   Variant GetValue() override;

@@ -1,0 +1,257 @@
+#include "report/script/items.h"
+
+#include <algorithm>
+
+#include "platform/rtl/strutils.h"
+#include "report/script/expression.h"
+#include "report/script/runguard.h"
+#include "report/script/script.h"
+#include "report/script/statements.h"
+
+namespace sc {
+
+// ---------------------------------------------------------------- lists ---
+
+TscItemList::~TscItemList() { TscItemList::Clear(); }
+
+void TscItemList::Clear() {
+  // Take the list first: an item's destructor may look at its owner.
+  std::vector<rtl::TObject*> items;
+  items.swap(FItems);
+  for (rtl::TObject* item : items) delete item;
+}
+
+void TscItemList::Remove(rtl::TObject* item) {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  if (it != FItems.end()) FItems.erase(it);
+}
+
+// ---------------------------------------------------------------- items ---
+
+TscCustomVariable::TscCustomVariable(const String& name, TscVarType typ, const String& typeName)
+    : FName(name),
+      FTyp(typ),
+      FTypeName(typeName),
+      FUppercaseName(rtl::AnsiUpperCase(name)),
+      FValue(rtl::Null()) {}
+
+void TscCustomVariable::SetValue(const Variant& value) {
+  if (!FIsReadOnly) FValue = value;
+}
+
+Variant TscCustomVariable::GetValue() { return FValue; }
+
+String TscCustomVariable::GetFullTypeName() const {
+  switch (FTyp) {
+    case fvtInt: return QStringLiteral("Integer");
+    case fvtBool: return QStringLiteral("Boolean");
+    case fvtFloat: return QStringLiteral("Extended");
+    case fvtChar: return QStringLiteral("Char");
+    case fvtString: return QStringLiteral("String");
+    case fvtClass:
+    case fvtEnum: return FTypeName;
+    case fvtArray: return QStringLiteral("Array");
+    case fvtInt64: return QStringLiteral("Int64");
+    default: return QStringLiteral("Variant");
+  }
+}
+
+int TscCustomVariable::GetNumberOfRequiredParams() const {
+  int n = 0;
+  for (int i = 0; i < ParamCount(); ++i)
+    if (!Param(i)->IsOptional()) ++n;
+  return n;
+}
+
+TscParamItem* TscCustomVariable::Param(int index) const {
+  return static_cast<TscParamItem*>(Item(index));
+}
+
+TscVariable::TscVariable(const String& name, TscVarType typ, const String& typeName)
+    : TscCustomVariable(name, typ, typeName) {}
+
+Variant TscVariable::Convert(TscVarType typ, const Variant& value) {
+  const rtl::TVarType vt = value.VType();
+  switch (typ) {
+    case fvtInt:
+      if (vt == rtl::varInteger) return value;
+      return Variant(value.AsInteger());
+    case fvtBool:
+      if (vt == rtl::varBoolean) return value;
+      return Variant(value.AsBoolean());
+    case fvtFloat:
+      if (vt == rtl::varDouble || vt == rtl::varDate) return value;
+      return Variant(value.AsDouble());
+    case fvtString:
+      if (vt == rtl::varUString) return value;
+      return Variant(value.AsString());
+    case fvtInt64:
+      if (vt == rtl::varInt64) return value;
+      return Variant(static_cast<long long>(value.AsInt64()));
+    default: return value;
+  }
+}
+
+void TscVariable::SetValue(const Variant& value) {
+  if (FIsReadOnly) return;
+  FValue = Convert(FTyp, value);
+}
+
+Variant TscVariable::GetValue() {
+  if (FOnGetVarValue) {
+    Variant v = FOnGetVarValue(FName, FTyp, FValue);
+    if (!v.IsNull()) return v;
+  }
+  return FValue;
+}
+
+TscTypeVariable::TscTypeVariable(const String& name, TscVarType typ)
+    : TscCustomVariable(name, typ, String()) {}
+
+TscStringVariable::TscStringVariable(const String& name, TscVarType typ, const String& typeName)
+    : TscVariable(name, typ, typeName) {}
+
+void TscStringVariable::SetValue(const Variant& value) { FStr = value.AsString(); }
+
+Variant TscStringVariable::GetValue() {
+  if (FOnGetVarValue) {
+    Variant v = FOnGetVarValue(FName, FTyp, Variant(FStr));
+    if (!v.IsNull()) return v;
+  }
+  return Variant(FStr);
+}
+
+TscParamItem::TscParamItem(const String& name, TscVarType typ, const String& typeName,
+                           bool isOptional, bool isVarParam)
+    : TscCustomVariable(name, typ, typeName), FIsOptional(isOptional), FIsVarParam(isVarParam) {}
+
+// ----------------------------------------------------------- procedures ---
+
+TscProcVariable::TscProcVariable(const String& name, TscVarType typ, const String& typeName,
+                                 TscScript* parent, bool isFunc)
+    : TscCustomVariable(name, typ, typeName), FIsFunc(isFunc), FProgram(new TscScript(nullptr)) {
+  FIsReadOnly = true;
+  FProgram->SetParent(parent);
+  if (parent) FProgram->SetUseClassLateBinding(parent->UseClassLateBinding());
+  if (isFunc) {
+    TscCustomVariable* result;
+    if (typ == fvtString || typ == fvtChar)
+      result = new TscStringVariable(QStringLiteral("Result"), typ, typeName);
+    else
+      result = new TscVariable(QStringLiteral("Result"), typ, typeName);
+    FProgram->Add(result->Name(), result);
+    FRefItem = result;
+  }
+}
+
+TscProcVariable::~TscProcVariable() {
+  for (int i = 0; i < ParamCount(); ++i) FProgram->Remove(Param(i));
+  delete FProgram;
+}
+
+void TscProcVariable::AddParam(TscParamItem* param) {
+  Add(param);
+  FProgram->Add(param->Name(), param);
+}
+
+namespace {
+
+// The value a variable holds, without the read hook.
+Variant RawValue(TscCustomVariable* item) {
+  if (auto* s = dynamic_cast<TscStringVariable*>(item)) return Variant(s->Str());
+  return *item->PValue();
+}
+
+bool IsLocalValue(rtl::TObject* item) {
+  return dynamic_cast<TscVariable*>(item) != nullptr || dynamic_cast<TscParamItem*>(item) != nullptr;
+}
+
+void ResetLocal(TscVariable* v) {
+  switch (v->Typ()) {
+    case fvtInt:
+    case fvtFloat: v->SetValue(Variant(0)); break;
+    case fvtChar:
+    case fvtString: v->SetValue(Variant(String())); break;
+    case fvtVariant: v->SetValue(rtl::Null()); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+Variant TscProcVariable::GetValue() {
+  CheckScriptStack();
+  const bool wasExecuting = FExecuting;
+  FExecuting = true;
+  if (FIsFunc) FRefItem->SetValue(Variant());
+  TscScript* main = FProgram->FindMainProg();
+  TscScript* savedRunning = main ? main->ProgRunning() : nullptr;
+  if (main) main->SetProgRunning(FProgram);
+
+  auto finish = [&] {
+    FProgram->SetExitCalled(false);
+    FProgram->SetTerminated(false);
+    FProgram->SetIsRunning(false);
+    FProgram->SetProgName(String());
+    if (main) main->SetProgRunning(savedRunning);
+    FExecuting = wasExecuting;
+    if (main && main->ClearLocalVars()) {
+      for (int i = 0; i < FProgram->Count(); ++i) {
+        auto* v = dynamic_cast<TscVariable*>(FProgram->Items(i));
+        if (!v || v == FRefItem || rtl::SameText(v->Name(), QStringLiteral("Result"))) continue;
+        if (!v->GetValue().IsEmpty()) ResetLocal(v);
+      }
+    }
+  };
+
+  FProgram->SetExitCalled(false);
+  FProgram->SetTerminated(false);
+  FProgram->SetIsRunning(true);
+  FProgram->SetProgName(FName);
+  Variant result;
+  try {
+    FProgram->Statement()->Execute();
+    result = FIsFunc ? FRefItem->GetValue() : rtl::Null();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return result;
+}
+
+int TscProcVariable::SaveLocalVariables() {
+  std::vector<TscLocalVariablesHelper> frame;
+  for (int i = 0; i < FProgram->Count(); ++i) {
+    rtl::TObject* item = FProgram->Items(i);
+    if (!IsLocalValue(item)) continue;
+    auto* v = static_cast<TscCustomVariable*>(item);
+    frame.push_back({RawValue(v), v});
+  }
+  FVarsStack.push_back(std::move(frame));
+  return int(FVarsStack.size()) - 1;
+}
+
+void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams,
+                                            TscDesignatorItem* call) {
+  if (stackIndex < 0 || stackIndex >= int(FVarsStack.size())) return;
+  std::vector<TscLocalVariablesHelper> frame = std::move(FVarsStack[size_t(stackIndex)]);
+  FVarsStack.erase(FVarsStack.begin() + stackIndex);
+
+  std::vector<std::pair<int, Variant>> kept;
+  if (call) {
+    for (int i = 0; i < ParamCount(); ++i)
+      if (Param(i)->IsVarParam()) kept.emplace_back(i, Param(i)->GetValue());
+  }
+  for (TscLocalVariablesHelper& saved : frame) {
+    auto* param = dynamic_cast<TscParamItem*>(saved.FVariableLink);
+    if (skipVarParams && param && param->IsVarParam()) continue;
+    saved.FVariableLink->SetValue(saved.FValue);
+  }
+  if (call) {
+    for (auto& [i, value] : kept)
+      if (i < call->ArgCount()) call->Arg(i)->SetValue(value);
+  }
+}
+
+}  // namespace sc

@@ -1,0 +1,546 @@
+#include "report/script/statements.h"
+
+#include <cxxabi.h>
+
+#include <array>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "report/script/expression.h"
+#include "report/script/helpers.h"
+#include "report/script/runguard.h"
+#include "report/script/script.h"
+
+namespace sc {
+
+// ------------------------------------------------------------ statements ---
+
+TscStatement::TscStatement(TscScript* program, const String& unitName, const String& sourcePos)
+    : FProgram(program), FSourcePos(sourcePos), FUnitName(unitName) {}
+
+void TscStatement::Execute() {
+  TscScript* s = FProgram;
+  if (!s->ErrorPos().isEmpty()) s->SetErrorPos(String());
+  for (rtl::TObject* item : FItems) {
+    if (s->Terminated()) break;
+    auto* st = static_cast<TscStatement*>(item);
+    s->SetLastSourcePos(st->FSourcePos);
+    try {
+      st->Execute();
+    } catch (rtl::Exception&) {
+      if (s->ErrorPos().isEmpty()) s->SetErrorPos(s->LastSourcePos());
+      throw;
+    }
+    if (s->BreakCalled() || s->ContinueCalled() || s->ExitCalled()) break;
+  }
+}
+
+void TscStatement::RunLine() { FProgram->DoRunLine(FUnitName, FSourcePos); }
+
+bool TscStatement::Stopped() const { return FProgram->Terminated(); }
+
+namespace {
+
+// After one loop iteration: true to leave the loop.
+bool LeaveLoop(TscScript* s) {
+  if (s->BreakCalled() || s->ExitCalled()) return true;
+  s->SetContinueCalled(false);
+  return false;
+}
+
+bool IsTrue(TscExpression* e) { return e->GetValue().AsBoolean(); }
+
+String ExceptionClassName(const std::exception& e) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+  String name = QString::fromLatin1(demangled ? demangled : typeid(e).name());
+  std::free(demangled);
+  const qsizetype colon = name.lastIndexOf(QLatin1String("::"));
+  return colon >= 0 ? name.mid(colon + 2) : name;
+}
+
+}  // namespace
+
+TscAssignmentStmt::~TscAssignmentStmt() {
+  delete FDesignator;
+  delete FExpression;
+}
+
+void TscAssignmentStmt::Optimize() {
+  FVar = dynamic_cast<TscVariableDesignator*>(FDesignator) ? FDesignator->RefItem() : FDesignator;
+  TscCustomVariable* single = FExpression->SingleItem();
+  FExpr = single ? single : FExpression;
+}
+
+void TscAssignmentStmt::Execute() {
+  RunLine();
+  if (!Stopped()) FVar->SetValue(FExpr->GetValue());
+}
+
+void TscAssignPlusStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  // Appending to a text variable grows it in place.
+  if (auto* s = dynamic_cast<TscStringVariable*>(FVar); s && !s->OnGetVarValue()) {
+    const Variant e = FExpr->GetValue();
+    if (rtl::VarIsStr(e)) {
+      s->Str().append(e.AsString());
+      return;
+    }
+    s->SetValue(ScriptPlus(s->GetValue(), e));
+    return;
+  }
+  const Variant v = FVar->GetValue();
+  FVar->SetValue(ScriptPlus(v, FExpr->GetValue()));
+}
+
+void TscAssignMinusStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  const Variant v = FVar->GetValue();
+  FVar->SetValue(ScriptMinus(v, FExpr->GetValue()));
+}
+
+void TscAssignMulStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  const Variant v = FVar->GetValue();
+  FVar->SetValue(ScriptMul(v, FExpr->GetValue()));
+}
+
+void TscAssignDivStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  const Variant v = FVar->GetValue();
+  FVar->SetValue(ScriptDivide(v, FExpr->GetValue()));
+}
+
+TscCallStmt::~TscCallStmt() { delete FDesignator; }
+
+void TscCallStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  if (FModificator.isEmpty()) {
+    FDesignator->SetNeedResult(false);
+    FDesignator->GetValue();
+  } else if (FModificator == QLatin1String("+")) {
+    FDesignator->SetValue(ScriptPlus(FDesignator->GetValue(), Variant(1)));
+  } else if (FModificator == QLatin1String("-")) {
+    FDesignator->SetValue(ScriptMinus(FDesignator->GetValue(), Variant(1)));
+  }
+}
+
+TscIfStmt::TscIfStmt(TscScript* program, const String& unitName, const String& sourcePos)
+    : TscStatement(program, unitName, sourcePos), FElseStmt(new TscStatement(program, unitName, sourcePos)) {}
+
+TscIfStmt::~TscIfStmt() {
+  delete FCondition;
+  delete FElseStmt;
+}
+
+void TscIfStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  if (IsTrue(FCondition)) RunList();
+  else FElseStmt->Execute();
+}
+
+TscCaseSelector::~TscCaseSelector() { delete FSetExpression; }
+
+TscCaseStmt::TscCaseStmt(TscScript* program, const String& unitName, const String& sourcePos)
+    : TscStatement(program, unitName, sourcePos), FElseStmt(new TscStatement(program, unitName, sourcePos)) {}
+
+TscCaseStmt::~TscCaseStmt() {
+  delete FCondition;
+  delete FElseStmt;
+}
+
+void TscCaseStmt::Execute() {
+  const Variant value = FCondition->GetValue();
+  RunLine();
+  if (Stopped()) return;
+  for (rtl::TObject* item : FItems) {
+    auto* selector = static_cast<TscCaseSelector*>(item);
+    if (selector->Check(value)) {
+      selector->Execute();
+      return;
+    }
+  }
+  FElseStmt->Execute();
+}
+
+TscRepeatStmt::~TscRepeatStmt() { delete FCondition; }
+
+void TscRepeatStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  TscScript* s = FProgram;
+  for (;;) {
+    RunList();
+    if (LeaveLoop(s)) break;
+    if (IsTrue(FCondition) == !FInverseCondition) break;
+  }
+  s->SetBreakCalled(false);
+}
+
+TscWhileStmt::~TscWhileStmt() { delete FCondition; }
+
+void TscWhileStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  TscScript* s = FProgram;
+  while (IsTrue(FCondition)) {
+    RunList();
+    if (LeaveLoop(s)) break;
+  }
+  s->SetBreakCalled(false);
+}
+
+TscForStmt::~TscForStmt() {
+  delete FBeginValue;
+  delete FEndValue;
+}
+
+void TscForStmt::Execute() {
+  rtl::Integer first = 0, last = 0;
+  try {
+    first = FBeginValue->GetValue().AsInteger();
+    last = FEndValue->GetValue().AsInteger();
+  } catch (...) {
+    RunLine();
+    throw;
+  }
+  RunLine();
+  if (Stopped()) return;
+  TscScript* s = FProgram;
+  Variant* counter = FVariable->PValue();
+  if (!FDown) {
+    for (rtl::Int64 i = first; i <= last; ++i) {
+      *counter = Variant(int(i));
+      RunList();
+      if (LeaveLoop(s)) break;
+    }
+  } else {
+    for (rtl::Int64 i = first; i >= last; --i) {
+      *counter = Variant(int(i));
+      RunList();
+      if (LeaveLoop(s)) break;
+    }
+  }
+  s->SetBreakCalled(false);
+}
+
+TscVbForStmt::~TscVbForStmt() {
+  delete FBeginValue;
+  delete FEndValue;
+  delete FStep;
+}
+
+void TscVbForStmt::Execute() {
+  const Variant first = FBeginValue->GetValue();
+  const Variant last = FEndValue->GetValue();
+  const Variant step = FStep ? FStep->GetValue() : Variant(1);
+  const bool negative = step < Variant(0);
+  RunLine();
+  if (Stopped()) return;
+  TscScript* s = FProgram;
+  Variant counter = first;
+  while (negative ? counter >= last : counter <= last) {
+    *FVariable->PValue() = counter;
+    RunList();
+    if (LeaveLoop(s)) break;
+    counter = ScriptPlus(counter, step);
+  }
+  s->SetBreakCalled(false);
+}
+
+TscCppForStmt::TscCppForStmt(TscScript* program, const String& unitName, const String& sourcePos)
+    : TscStatement(program, unitName, sourcePos),
+      FFirstStmt(new TscStatement(program, unitName, sourcePos)),
+      FSecondStmt(new TscStatement(program, unitName, sourcePos)) {}
+
+TscCppForStmt::~TscCppForStmt() {
+  delete FFirstStmt;
+  delete FExpression;
+  delete FSecondStmt;
+}
+
+void TscCppForStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  FFirstStmt->Execute();
+  if (Stopped()) return;
+  TscScript* s = FProgram;
+  while (!FExpression || IsTrue(FExpression)) {
+    RunList();
+    if (LeaveLoop(s)) break;
+    FSecondStmt->Execute();
+  }
+  s->SetBreakCalled(false);
+}
+
+TscTryStmt::TscTryStmt(TscScript* program, const String& unitName, const String& sourcePos)
+    : TscStatement(program, unitName, sourcePos), FExceptStmt(new TscStatement(program, unitName, sourcePos)) {}
+
+TscTryStmt::~TscTryStmt() { delete FExceptStmt; }
+
+void TscTryStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  TscScript* s = FProgram;
+  if (FIsExcept) {
+    try {
+      RunList();
+    } catch (rtl::Exception& e) {
+      s->SetVariables(QStringLiteral("ExceptionClassName"), Variant(ExceptionClassName(e)));
+      s->SetVariables(QStringLiteral("ExceptionMessage"), Variant(e.Message()));
+      s->SetErrorPos(s->LastSourcePos());
+      FExceptStmt->Execute();
+    }
+    return;
+  }
+  auto runFinally = [&] {
+    const bool exitCalled = s->ExitCalled();
+    s->SetExitCalled(false);
+    FExceptStmt->Execute();
+    if (exitCalled) s->SetExitCalled(true);
+  };
+  try {
+    RunList();
+  } catch (...) {
+    runFinally();
+    throw;
+  }
+  runFinally();
+}
+
+void TscBreakStmt::Execute() { FProgram->SetBreakCalled(true); }
+
+void TscContinueStmt::Execute() { FProgram->SetContinueCalled(true); }
+
+void TscExitStmt::Execute() {
+  RunLine();
+  FProgram->SetExitCalled(true);
+}
+
+TscWithStmt::~TscWithStmt() { delete FDesignator; }
+
+void TscWithStmt::Execute() {
+  RunList();
+  FVariable->SetValue(FDesignator->GetValue());
+}
+
+// ------------------------------------------------------------------ sets ---
+
+TscSetExpression::TscSetExpression() : TscCustomVariable(String(), fvtVariant, String()) {}
+
+void TscSetExpression::AddEntry(TscExpression* expr) { Add(expr); }
+
+bool TscSetExpression::Check(const Variant& value) {
+  const int n = Count();
+  for (int i = 0; i < n; ++i) {
+    auto* entry = static_cast<TscExpression*>(Item(i));
+    if (!entry) continue;
+    if (i + 2 < n && Item(i + 1) == nullptr) {
+      const Variant low = entry->GetValue();
+      if (value >= low && value <= static_cast<TscExpression*>(Item(i + 2))->GetValue()) return true;
+      i += 2;
+      continue;
+    }
+    if (value == entry->GetValue()) return true;
+  }
+  return false;
+}
+
+Variant TscSetExpression::GetValue() {
+  std::vector<Variant> values;
+  for (int i = 0; i < Count(); ++i) {
+    auto* entry = static_cast<TscExpression*>(Item(i));
+    values.push_back(entry ? entry->GetValue() : rtl::Null());
+  }
+  return rtl::VarArrayOf(values);
+}
+
+// ----------------------------------------------------------- designators ---
+
+TscExpression* TscDesignatorItem::Arg(int index) const { return static_cast<TscExpression*>(Item(index)); }
+
+void TscDesignatorItem::AddArg(TscExpression* expr) { Add(expr); }
+
+TscDesignator::TscDesignator(TscScript* program)
+    : TscCustomVariable(String(), fvtInt, String()), FProgram(program) {
+  TscScript* main = program->FindMainProg();
+  FMainProg = main ? main : program;
+  program->SetUseClassLateBinding(FMainProg->UseClassLateBinding());
+}
+
+TscDesignatorItem* TscDesignator::AddItem() {
+  auto* item = new TscDesignatorItem();
+  Add(item);
+  return item;
+}
+
+TscDesignatorItem* TscDesignator::InsertItem(int index) {
+  auto* item = new TscDesignatorItem();
+  FItems.insert(FItems.begin() + index, item);
+  return item;
+}
+
+void TscDesignator::DeleteItem(int index) {
+  rtl::TObject* item = Item(index);
+  Remove(item);
+  delete item;
+}
+
+void TscDesignator::Borrow(TscDesignator* other) {
+  FItems.swap(other->FItems);
+  FKind = other->FKind;
+  FRef1 = other->FRef1;
+  FRef2 = other->FRef2;
+  FTyp = other->FTyp;
+  FTypeName = other->FTypeName;
+  FIsReadOnly = other->FIsReadOnly;
+  FRefItem = other->FRefItem;
+}
+
+void TscDesignator::Finalize() {
+  const int n = Count();
+  if (n == 0) return;
+  TscCustomVariable* last = DItem(n - 1)->Ref();
+  if (last) {
+    FTyp = last->Typ();
+    FTypeName = last->TypeName();
+    FIsReadOnly = last->IsReadOnly();
+    if (FTyp == fvtConstructor) {
+      FTyp = fvtClass;
+      if (n >= 2 && DItem(n - 2)->Ref()) FTypeName = DItem(n - 2)->Ref()->TypeName();
+    }
+  }
+  TscCustomVariable* first = DItem(0)->Ref();
+  FKind = dkOther;
+  if (n == 1 && dynamic_cast<TscVariable*>(first)) {
+    FKind = dkVariable;
+    FRefItem = first;
+  } else if (n == 2 && dynamic_cast<TscStringVariable*>(first) && DItem(1)->ArgCount() > 0) {
+    FKind = dkStringArray;
+    FRefItem = first;
+    FRef1 = DItem(1)->Arg(0);
+  } else if (n == 2 && dynamic_cast<TscVariable*>(first) && first->Typ() == fvtArray && first->RefItem()) {
+    FKind = dkArray;
+    FRefItem = first;
+    FRef1 = first->RefItem();
+    FRef2 = DItem(1);
+  }
+}
+
+Variant TscDesignator::GetValue() {
+  if (FLateBindingXmlSource) ResolveLate();
+  return DoCalc(rtl::Null(), false);
+}
+
+void TscDesignator::SetValue(const Variant& value) {
+  if (FLateBindingXmlSource) ResolveLate();
+  DoCalc(value, true);
+}
+
+Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
+  CheckScriptStack();
+  Variant current = rtl::Null();
+  TscCustomVariable* previous = nullptr;
+  const int n = Count();
+  for (int i = 0; i < n; ++i) {
+    TscDesignatorItem* item = DItem(i);
+    TscCustomVariable* r = item->Ref();
+    if (item->FRefKind == TscDesignatorItem::rkUnknown) {
+      item->FRefKind = dynamic_cast<TscDesignator*>(r)      ? TscDesignatorItem::rkDesignator
+                       : dynamic_cast<TscProcVariable*>(r)  ? TscDesignatorItem::rkProc
+                       : dynamic_cast<TscCustomHelper*>(r)  ? TscDesignatorItem::rkHelper
+                                                            : TscDesignatorItem::rkPlain;
+    }
+    if (item->FRefKind == TscDesignatorItem::rkDesignator) {
+      current = r->GetValue();
+      continue;
+    }
+    auto* proc = item->FRefKind == TscDesignatorItem::rkProc ? static_cast<TscProcVariable*>(r) : nullptr;
+    const int snapshot = proc && proc->Executing() ? proc->SaveLocalVariables() : -1;
+    const int params = r->ParamCount();
+    const int args = std::min(item->ArgCount(), params);
+    try {
+      if (params > 0 && args > 0) {
+        // Every argument first: an argument may call this procedure again.
+        std::array<Variant, 6> small;
+        std::vector<Variant> large;
+        Variant* values = small.data();
+        if (args > int(small.size())) {
+          large.resize(size_t(args));
+          values = large.data();
+        }
+        for (int j = 0; j < args; ++j) {
+          TscExpression* arg = item->Arg(j);
+          values[j] = r->IsMacro() ? Variant(arg->Source()) : arg->GetValue();
+        }
+        for (int j = 0; j < args; ++j) r->Param(j)->SetValue(values[j]);
+      }
+      if (item->FRefKind == TscDesignatorItem::rkHelper) {
+        auto* helper = static_cast<TscCustomHelper*>(r);
+        helper->SetParentRef(previous);
+        helper->SetParentValue(current);
+        helper->SetProg(FProgram);
+      }
+      if (assign && i == n - 1) {
+        r->SetValue(value);
+      } else {
+        r->SetNeedResult(i < n - 1 || FNeedResult);
+        current = r->GetValue();
+      }
+      for (int j = 0; j < args; ++j)
+        if (r->Param(j)->IsVarParam()) item->Arg(j)->SetValue(r->Param(j)->GetValue());
+    } catch (...) {
+      if (snapshot >= 0) proc->RestoreLocalVariables(snapshot, false, item);
+      throw;
+    }
+    if (snapshot >= 0) proc->RestoreLocalVariables(snapshot, false, item);
+    previous = r;
+  }
+  return current;
+}
+
+namespace {
+
+qsizetype CheckedIndex(const String& s, rtl::Integer i) {
+  if (i < 1 || i > s.size())
+    throw rtl::ERangeError(QStringLiteral("String index %1 is out of range 1..%2").arg(i).arg(s.size()));
+  return i - 1;
+}
+
+}  // namespace
+
+Variant TscStringDesignator::GetValue() {
+  const String& s = static_cast<TscStringVariable*>(FRefItem)->Str();
+  return Variant(s[CheckedIndex(s, FRef1->GetValue().AsInteger())]);
+}
+
+void TscStringDesignator::SetValue(const Variant& value) {
+  String& s = static_cast<TscStringVariable*>(FRefItem)->Str();
+  const qsizetype i = CheckedIndex(s, FRef1->GetValue().AsInteger());
+  const String v = value.AsString();
+  if (!v.isEmpty()) s[i] = v[0];
+}
+
+Variant TscArrayDesignator::GetValue() {
+  auto* helper = static_cast<TscCustomHelper*>(FRef1);
+  helper->SetParentRef(FRefItem);
+  for (int j = 0; j < FRef2->ArgCount() && j < helper->ParamCount(); ++j)
+    helper->Param(j)->SetValue(FRef2->Arg(j)->GetValue());
+  return helper->GetValue();
+}
+
+void TscArrayDesignator::SetValue(const Variant& value) {
+  auto* helper = static_cast<TscCustomHelper*>(FRef1);
+  helper->SetParentRef(FRefItem);
+  for (int j = 0; j < FRef2->ArgCount() && j < helper->ParamCount(); ++j)
+    helper->Param(j)->SetValue(FRef2->Arg(j)->GetValue());
+  helper->SetValue(value);
+}
+
+}  // namespace sc
