@@ -1,0 +1,461 @@
+#include "report/script/script.h"
+
+#include <algorithm>
+
+#include "platform/rtl/published.h"
+#include "platform/rtl/strutils.h"
+#include "report/script/helpers.h"
+#include "report/script/ilparser.h"
+#include "report/script/modules.h"
+#include "report/script/statements.h"
+#include "report/script/typetools.h"
+#include "report/script/xmldocument.h"
+
+namespace sc {
+
+namespace {
+
+String KeyOf(const String& name) { return rtl::AnsiFoldCase(name); }
+
+// Shared by the entry points that translate: frees the translator on the
+// way out, also when it raises.
+struct TranslatorScope {
+  explicit TranslatorScope(TscScript* script) : Parser(script) {}
+  TscILParser Parser;
+};
+
+}  // namespace
+
+RTL_CLASS_INFO(TscScript, rtl::TComponent)
+
+void TscScript::DescribeClass(rtl::TClassBuilder<TscScript>& c) {
+  c.Property("SyntaxType", &TscScript::SyntaxType, &TscScript::SetSyntaxType);
+}
+
+TscScript::TscScript(rtl::TComponent* owner)
+    : rtl::TComponent(owner),
+      FStatement(std::make_unique<TscStatement>(this, String(), String())),
+      FSyntaxType(QStringLiteral("PascalScript")) {
+  FIncludePath.Add(String());
+}
+
+TscScript::~TscScript() {
+  Clear();
+  ClearRTTI();
+  FStatement.reset();
+  while (!FItems.empty()) FreeEntry(FItems.size() - 1);
+}
+
+// ------------------------------------------------------------- registry ---
+
+size_t TscScript::LowerBound(const String& key) const {
+  auto it = std::lower_bound(FItems.begin(), FItems.end(), key,
+                             [](const Entry& e, const String& k) { return e.Key < k; });
+  return size_t(it - FItems.begin());
+}
+
+void TscScript::Add(const String& name, rtl::TObject* item) {
+  String key = KeyOf(name);
+  const size_t at = LowerBound(key);
+  FItems.insert(FItems.begin() + qsizetype(at), Entry{std::move(key), item});
+  if (auto* v = dynamic_cast<TscCustomVariable*>(item)) v->SetAddedBy(FAddedBy);
+}
+
+void TscScript::Remove(rtl::TObject* item) {
+  auto it = std::find_if(FItems.begin(), FItems.end(), [item](const Entry& e) { return e.Item == item; });
+  if (it != FItems.end()) FItems.erase(it);
+}
+
+void TscScript::FreeEntry(size_t index) {
+  rtl::TObject* item = FItems[index].Item;
+  FItems.erase(FItems.begin() + qsizetype(index));
+  delete item;
+}
+
+namespace {
+
+bool IsBindingItem(rtl::TObject* item) {
+  if (dynamic_cast<TscRTTIModule*>(item)) return true;
+  auto* v = dynamic_cast<TscCustomVariable*>(item);
+  return v && v->AddedBy() == kBindingSentinel;
+}
+
+}  // namespace
+
+void TscScript::ClearLines() { FUnitLines.clear(); }
+
+void TscScript::Clear() {
+  FStatement->Clear();
+  for (size_t i = FItems.size(); i-- > 0;) {
+    if (i >= FItems.size()) continue;
+    if (!IsBindingItem(FItems[i].Item)) FreeEntry(i);
+  }
+  ClearLines();
+  FErrorPos.clear();
+  FErrorMsg.clear();
+  FErrorUnit.clear();
+}
+
+void TscScript::RemoveItems(const void* owner) {
+  for (size_t i = FItems.size(); i-- > 0;) {
+    if (i >= FItems.size()) continue;
+    auto* v = dynamic_cast<TscCustomVariable*>(FItems[i].Item);
+    if (v && v->AddedBy() == owner) FreeEntry(i);
+  }
+}
+
+void TscScript::ClearItems(const void* owner) {
+  RemoveItems(owner);
+  FStatement->Clear();
+  ClearLines();
+}
+
+void TscScript::AddRTTI() {
+  if (FRTTIAdded) return;
+  FAddedBy = kBindingSentinel;
+  if (const auto* modules = GetRTTIModuleClasses()) {
+    const std::vector<TscRTTIModuleClass> list = *modules;
+    for (TscRTTIModuleClass make : list) Add(String(), make(this));
+  }
+  FAddedBy = nullptr;
+  FRTTIAdded = true;
+}
+
+void TscScript::ClearRTTI() {
+  if (!FRTTIAdded) return;
+  for (size_t i = FItems.size(); i-- > 0;) {
+    if (i >= FItems.size()) continue;
+    if (IsBindingItem(FItems[i].Item)) FreeEntry(i);
+  }
+  FRTTIAdded = false;
+}
+
+TscCustomVariable* TscScript::FindLocal(const String& name) const {
+  const String key = KeyOf(name);
+  const size_t at = LowerBound(key);
+  if (at >= FItems.size() || FItems[at].Key != key) return nullptr;
+  return dynamic_cast<TscCustomVariable*>(FItems[at].Item);
+}
+
+TscCustomVariable* TscScript::Find(const String& name) const {
+  const String key = KeyOf(name);
+  for (const TscScript* s = this; s; s = s->FParent) {
+    const size_t at = s->LowerBound(key);
+    if (at < s->FItems.size() && s->FItems[at].Key == key)
+      if (auto* v = dynamic_cast<TscCustomVariable*>(s->FItems[at].Item)) return v;
+  }
+  return nullptr;
+}
+
+TscClassVariable* TscScript::FindClass(const String& name) const {
+  return dynamic_cast<TscClassVariable*>(Find(name));
+}
+
+TscScript* TscScript::FindMainProg() {
+  for (TscScript* s = this; s; s = s->FParent)
+    if (s->FMainProg) return s;
+  return nullptr;
+}
+
+// ------------------------------------------------------------ compiling ---
+
+bool TscScript::Compile() {
+  FErrorMsg.clear();
+  {
+    TranslatorScope t(this);
+    t.Parser.SelectLanguage(FSyntaxType);
+    if (t.Parser.MakeILScript(FLines.Text())) t.Parser.ParseILScript();
+  }
+  if (!FErrorMsg.isEmpty()) return false;
+  FErrorPos.clear();
+  return true;
+}
+
+bool TscScript::GetILCode(rtl::TStream& stream) {
+  FErrorMsg.clear();
+  {
+    TranslatorScope t(this);
+    t.Parser.SelectLanguage(FSyntaxType);
+    if (t.Parser.MakeILScript(FLines.Text())) t.Parser.ILScript()->SaveToStream(stream);
+  }
+  if (!FErrorMsg.isEmpty()) return false;
+  FErrorPos.clear();
+  return true;
+}
+
+bool TscScript::SetILCode(rtl::TStream& stream) {
+  FErrorMsg.clear();
+  {
+    TranslatorScope t(this);
+    t.Parser.ILScript()->LoadFromStream(stream);
+    t.Parser.ParseILScript();
+  }
+  if (!FErrorMsg.isEmpty()) return false;
+  FErrorPos.clear();
+  return true;
+}
+
+// -------------------------------------------------------------- running ---
+
+void TscScript::Execute() {
+  SetExitCalled(false);
+  SetTerminated(false);
+  FIsRunning = true;
+  FMainProg = true;
+  FStopped = false;
+  auto reset = [this] {
+    SetExitCalled(false);
+    SetTerminated(false);
+    FIsRunning = false;
+  };
+  try {
+    FStatement->Execute();
+  } catch (...) {
+    FStopped = Terminated();
+    reset();
+    throw;
+  }
+  FStopped = Terminated();
+  reset();
+}
+
+bool TscScript::Run() {
+  const bool ok = Compile();
+  if (ok) Execute();
+  return ok;
+}
+
+Variant TscScript::CallFunction2(TscProcVariable* func, const Variant& params) {
+  if (!func) return rtl::Null();
+  if (params.IsArray()) {
+    const rtl::Integer low = params.LowBound(1);
+    const rtl::Integer count = params.HighBound(1) - low + 1;
+    for (rtl::Integer i = 0; i < count && i < func->ParamCount(); ++i)
+      func->Param(i)->SetValue(params[low + i]);
+  }
+  return func->GetValue();
+}
+
+Variant TscScript::CallFunction(const String& name, const Variant& params, bool sGlobal) {
+  auto* func = dynamic_cast<TscProcVariable*>(sGlobal ? Find(name) : FindLocal(name));
+  return CallFunction2(func, params);
+}
+
+Variant TscScript::CallFunction1(const String& name, Variant& params, bool sGlobal) {
+  auto* func = dynamic_cast<TscProcVariable*>(sGlobal ? Find(name) : FindLocal(name));
+  const Variant result = CallFunction2(func, params);
+  if (func && params.IsArray()) {
+    const rtl::Integer low = params.LowBound(1);
+    const rtl::Integer count = params.HighBound(1) - low + 1;
+    for (rtl::Integer i = 0; i < count && i < func->ParamCount(); ++i)
+      params.Put(low + i, func->Param(i)->GetValue());
+  }
+  return result;
+}
+
+namespace {
+
+String EvaluationSource(const String& language, const String& e) {
+  if (language.compare(QLatin1String("PascalScript"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("function scEvaluateFUNC: Variant; begin Result := ") + e +
+           QStringLiteral(" end; begin end.");
+  if (language.compare(QLatin1String("R++Everaz"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Variant scEvaluateFUNC() { return ") + e + QStringLiteral("; } {}");
+  if (language.compare(QLatin1String("ZudivIdurev"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("function scEvaluateFUNC\r\nreturn ") + e + QStringLiteral("\r\nend function");
+  if (language.compare(QLatin1String("JScript"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("function scEvaluateFUNC() { return (") + e + QStringLiteral("); }");
+  return String();
+}
+
+bool HasModules(const TscScript* s) {
+  for (; s; s = s->Parent())
+    if (s->RTTIAdded()) return true;
+  return false;
+}
+
+}  // namespace
+
+Variant TscScript::Evaluate(const String& expression) {
+  FEvaluteRiseError = false;
+  Variant result = rtl::Null();
+  TscScript* scope = FProgRunning ? FProgRunning : this;
+  TscScript child(nullptr);
+  if (!HasModules(scope)) child.AddRTTI();
+  child.SetParent(scope);
+  child.OnGetVarValue = scope->OnGetVarValue;
+  TscRunLineEvent savedRunLine = std::move(OnRunLine);
+  OnRunLine = nullptr;
+  struct Restore {
+    TscScript* Self;
+    TscRunLineEvent& Saved;
+    ~Restore() { Self->OnRunLine = std::move(Saved); }
+  } restore{this, savedRunLine};
+  child.SetSyntaxType(FSyntaxType);
+  child.Lines().SetText(EvaluationSource(FSyntaxType, expression));
+  if (child.Compile()) {
+    if (auto* f = dynamic_cast<TscProcVariable*>(child.FindLocal(QStringLiteral("scEvaluateFUNC"))))
+      result = f->GetValue();
+  } else {
+    result = Variant(child.ErrorMsg());
+    FEvaluteRiseError = true;
+  }
+  return result;
+}
+
+void TscScript::Terminate() {
+  SetExitCalled(true);
+  SetTerminated(true);
+  for (const Entry& e : FItems)
+    if (auto* proc = dynamic_cast<TscProcVariable*>(e.Item)) proc->Prog()->Terminate();
+}
+
+bool TscScript::IsExecutableLine(int lineN, const String& unitName) const {
+  for (const auto& [unit, lines] : FUnitLines)
+    if (unit.compare(unitName, Qt::CaseInsensitive) == 0)
+      return std::binary_search(lines.begin(), lines.end(), lineN);
+  return false;
+}
+
+void TscScript::AddCodeLine(const String& unitName, const String& pos) {
+  const qsizetype colon = pos.indexOf(QLatin1Char(':'));
+  const int line = (colon < 0 ? pos : pos.left(colon)).toInt();
+  auto it = std::find_if(FUnitLines.begin(), FUnitLines.end(), [&](const auto& u) {
+    return u.first.compare(unitName, Qt::CaseInsensitive) == 0;
+  });
+  if (it == FUnitLines.end()) {
+    FUnitLines.emplace_back(unitName, std::vector<int>());
+    it = FUnitLines.end() - 1;
+  }
+  auto at = std::lower_bound(it->second.begin(), it->second.end(), line);
+  if (at == it->second.end() || *at != line) it->second.insert(at, line);
+}
+
+void TscScript::DoRunLine(const String& unitName, const String& sourcePos) {
+  for (TscScript* s = this; s; s = s->FParent) {
+    if (s->OnRunLine) {
+      s->OnRunLine(this, unitName, sourcePos);
+      return;
+    }
+  }
+}
+
+// --------------------------------------------------------- registration ---
+
+TscClassVariable* TscScript::AddClass(const rtl::TClassInfo* cls, const String& ancestor) {
+  if (!cls || Find(cls->ClassName())) return nullptr;
+  auto* item = new TscClassVariable(cls, ancestor);
+  item->SetProgram(this);
+  Add(cls->ClassName(), item);
+  if (TscClassVariable* up = FindClass(ancestor); up && up != item) item->SetDefProperty(up->DefProperty());
+  return item;
+}
+
+void TscScript::AddConst(const String& name, const String& typ, const Variant& value) {
+  if (Find(name)) return;
+  auto* item = new TscVariable(name, ScriptTypeOfName(typ, this), typ);
+  item->SetValue(value);
+  item->SetIsReadOnly(true);
+  Add(name, item);
+}
+
+namespace {
+
+void AddEnumValues(TscScript* script, const String& typ, const String& names, bool bits) {
+  auto* type = new TscVariable(typ, fvtEnum, typ);
+  type->SetValue(Variant(0));
+  type->SetIsReadOnly(true);
+  script->Add(typ, type);
+  int i = 0;
+  for (const String& raw : names.split(QLatin1Char(','))) {
+    const String name = raw.trimmed();
+    auto* item = new TscVariable(name, fvtEnum, typ);
+    item->SetValue(Variant(bits ? (1 << i) : i));
+    item->SetIsReadOnly(true);
+    script->Add(name, item);
+    ++i;
+  }
+}
+
+}  // namespace
+
+void TscScript::AddEnum(const String& typ, const String& names) { AddEnumValues(this, typ, names, false); }
+
+void TscScript::AddEnumSet(const String& typ, const String& names) { AddEnumValues(this, typ, names, true); }
+
+void TscScript::AddComponent(rtl::TComponent* form) {
+  TscClassVariable* cls = FindClass(form->ClassName());
+  if (!cls) {
+    String ancestor;
+    for (const rtl::TClassInfo* c = form->ClassType()->ClassParent(); c && ancestor.isEmpty();
+         c = c->ClassParent()) {
+      for (const char* base : {"TForm", "TDataModule", "TFrame"})
+        if (c->ClassName() == QLatin1String(base)) ancestor = c->ClassName();
+    }
+    if (ancestor.isEmpty()) return;
+    cls = AddClass(form->ClassType(), ancestor);
+    if (!cls) return;
+  }
+  for (int i = 0; i < form->ComponentCount(); ++i) cls->AddComponent(form->Components(i));
+  AddObject(form->Name(), form);
+}
+
+void TscScript::AddForm(rtl::TComponent* form) { AddComponent(form); }
+
+TscMethodHelper* TscScript::AddMethod(const String& syntax, TscCallMethodNewEvent callEvent,
+                                      const String& category, const String& description) {
+  auto* m = new TscMethodHelper(syntax, nullptr, this);
+  m->OnCallNew = std::move(callEvent);
+  m->SetCategory(category);
+  m->SetDescription(description.isEmpty() ? m->Name() : description);
+  Add(m->Name(), m);
+  return m;
+}
+
+TscMethodHelper* TscScript::AddMethod(const String& syntax, TscCallMethodEvent callEvent,
+                                      const String& category, const String& description) {
+  auto* m = new TscMethodHelper(syntax, nullptr, this);
+  m->OnCall = std::move(callEvent);
+  m->SetCategory(category);
+  m->SetDescription(description.isEmpty() ? m->Name() : description);
+  Add(m->Name(), m);
+  return m;
+}
+
+void TscScript::AddObject(const String& name, rtl::TObject* obj) {
+  AddVariable(name, obj ? obj->ClassName() : QStringLiteral("TObject"), Variant(obj));
+}
+
+void TscScript::AddVariable(const String& name, const String& typ, const Variant& value) {
+  if (Find(name)) return;
+  auto* item = new TscVariable(name, ScriptTypeOfName(typ, this), typ);
+  item->SetValue(value);
+  item->SetOnGetVarValue(OnGetVarValue);
+  Add(name, item);
+}
+
+void TscScript::AddType(const String& typeName, TscVarType parentType) {
+  if (Find(typeName)) return;
+  Add(typeName, new TscTypeVariable(typeName, parentType));
+}
+
+// ----------------------------------------------------------- properties ---
+
+String TscScript::ProgName() const { return FProgRunning ? FProgRunning->ProgName() : FProgName; }
+
+void TscScript::SetProgName(const String& name) {
+  if (FProgRunning) FProgRunning->SetProgName(name);
+  else FProgName = name;
+}
+
+Variant TscScript::Variables(const String& name) const {
+  TscCustomVariable* item = Find(name);
+  return item ? item->GetValue() : rtl::Null();
+}
+
+void TscScript::SetVariables(const String& name, const Variant& value) {
+  if (TscCustomVariable* item = Find(name)) item->SetValue(value);
+  else AddVariable(name, QStringLiteral("Variant"), value);
+}
+
+}  // namespace sc
