@@ -136,7 +136,7 @@ TscProcVariable::TscProcVariable(const String& name, TscVarType typ, const Strin
   if (isFunc) {
     TscCustomVariable* result;
     if (typ == fvtString || typ == fvtChar)
-      result = new TscStringVariable(QStringLiteral("Result"), typ, typeName);
+      result = FResultText = new TscStringVariable(QStringLiteral("Result"), typ, typeName);
     else
       result = new TscVariable(QStringLiteral("Result"), typ, typeName);
     FProgram->Add(result->Name(), result);
@@ -156,16 +156,6 @@ void TscProcVariable::AddParam(TscParamItem* param) {
 
 namespace {
 
-// The value a variable holds, without the read hook.
-Variant RawValue(TscCustomVariable* item) {
-  if (auto* s = dynamic_cast<TscStringVariable*>(item)) return Variant(s->Str());
-  return *item->PValue();
-}
-
-bool IsLocalValue(rtl::TObject* item) {
-  return dynamic_cast<TscVariable*>(item) != nullptr || dynamic_cast<TscParamItem*>(item) != nullptr;
-}
-
 void ResetLocal(TscVariable* v) {
   switch (v->Typ()) {
     case fvtInt:
@@ -183,7 +173,15 @@ Variant TscProcVariable::GetValue() {
   CheckScriptStack();
   const bool wasExecuting = FExecuting;
   FExecuting = true;
-  if (FIsFunc) FRefItem->SetValue(Variant());
+  if (FIsFunc) {
+    if (FResultText) {
+      FResultText->Str().clear();
+    } else {
+      if (FResultStart.IsEmpty() && FRefItem->Typ() != fvtVariant)
+        FResultStart = TscVariable::Convert(FRefItem->Typ(), Variant());
+      *FRefItem->PValue() = FResultStart;
+    }
+  }
   TscScript* main = FProgram->FindMainProg();
   TscScript* savedRunning = main ? main->ProgRunning() : nullptr;
   if (main) main->SetProgRunning(FProgram);
@@ -220,33 +218,51 @@ Variant TscProcVariable::GetValue() {
   return result;
 }
 
-int TscProcVariable::SaveLocalVariables() {
-  std::vector<TscLocalVariablesHelper> frame;
-  for (int i = 0; i < FProgram->Count(); ++i) {
-    rtl::TObject* item = FProgram->Items(i);
-    if (!IsLocalValue(item)) continue;
-    auto* v = static_cast<TscCustomVariable*>(item);
-    frame.push_back({RawValue(v), v});
+const std::vector<TscProcVariable::Local>& TscProcVariable::Locals() {
+  if (FLocalsOf != FProgram->Count()) {
+    FLocals.clear();
+    for (int i = 0; i < FProgram->Count(); ++i) {
+      rtl::TObject* item = FProgram->Items(i);
+      auto* param = dynamic_cast<TscParamItem*>(item);
+      if (!param && !dynamic_cast<TscVariable*>(item)) continue;
+      auto* v = static_cast<TscCustomVariable*>(item);
+      FLocals.push_back({v, dynamic_cast<TscStringVariable*>(item), param && param->IsVarParam()});
+    }
+    FLocalsOf = FProgram->Count();
   }
-  FVarsStack.push_back(std::move(frame));
-  return int(FVarsStack.size()) - 1;
+  return FLocals;
 }
 
-void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams,
-                                            TscDesignatorItem* call) {
-  if (stackIndex < 0 || stackIndex >= int(FVarsStack.size())) return;
-  std::vector<TscLocalVariablesHelper> frame = std::move(FVarsStack[size_t(stackIndex)]);
-  FVarsStack.erase(FVarsStack.begin() + stackIndex);
+int TscProcVariable::SaveLocalVariables() {
+  FFrames.push_back(FSavedValues.size());
+  for (const Local& l : Locals())
+    FSavedValues.push_back(l.Text ? Variant(l.Text->Str()) : *l.Item->PValue());
+  return int(FFrames.size()) - 1;
+}
+
+void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams, TscDesignatorItem* call) {
+  if (stackIndex < 0 || stackIndex >= int(FFrames.size())) return;
+  const size_t start = FFrames[size_t(stackIndex)];
+  struct Drop {
+    TscProcVariable* P;
+    int Index;
+    size_t Start;
+    ~Drop() {
+      P->FFrames.resize(size_t(Index));
+      P->FSavedValues.resize(Start);
+    }
+  } drop{this, stackIndex, start};
 
   std::vector<std::pair<int, Variant>> kept;
   if (call) {
     for (int i = 0; i < ParamCount(); ++i)
       if (Param(i)->IsVarParam()) kept.emplace_back(i, Param(i)->GetValue());
   }
-  for (TscLocalVariablesHelper& saved : frame) {
-    auto* param = dynamic_cast<TscParamItem*>(saved.FVariableLink);
-    if (skipVarParams && param && param->IsVarParam()) continue;
-    saved.FVariableLink->SetValue(saved.FValue);
+  const std::vector<Local>& locals = Locals();
+  for (size_t i = 0; i < locals.size() && start + i < FSavedValues.size(); ++i) {
+    const Local& l = locals[i];
+    if (skipVarParams && l.IsVarParam) continue;
+    l.Item->SetValue(std::move(FSavedValues[start + i]));
   }
   if (call) {
     for (auto& [i, value] : kept)

@@ -17,6 +17,7 @@ using rtl::Variant;
 class TscScript;
 class TscParamItem;
 class TscDesignatorItem;
+class TscStringVariable;
 
 // The script type of an item, in this order.
 enum TscVarType {
@@ -163,12 +164,6 @@ class TscParamItem : public TscCustomVariable {
   bool FIsVarParam;
 };
 
-// One saved local value of a procedure called recursively.
-struct TscLocalVariablesHelper {
-  Variant FValue;
-  TscCustomVariable* FVariableLink = nullptr;
-};
-
 // A script procedure or function. It owns its parameter items and its local
 // script, whose parent is the script that declares it.
 class TscProcVariable : public TscCustomVariable {
@@ -194,10 +189,24 @@ class TscProcVariable : public TscCustomVariable {
   void AddParam(TscParamItem* param);
 
  private:
+  // The locals and parameters a recursive call saves, found once.
+  struct Local {
+    TscCustomVariable* Item;
+    TscStringVariable* Text;  // the same item when it keeps its own text
+    bool IsVarParam;
+  };
+  const std::vector<Local>& Locals();
+
   bool FExecuting = false;
   bool FIsFunc;
   TscScript* FProgram;
-  std::vector<std::vector<TscLocalVariablesHelper>> FVarsStack;
+  Variant FResultStart;  // what Result holds when a call starts
+  TscStringVariable* FResultText = nullptr;  // Result, when it keeps its own text
+  std::vector<Local> FLocals;
+  int FLocalsOf = -1;  // the local script's item count they were found at
+  // Saved frames: values in one flat list, each frame's start in the other.
+  std::vector<Variant> FSavedValues;
+  std::vector<size_t> FFrames;
 };
 
 // Base of expressions (expression.h).

@@ -132,8 +132,10 @@ class TscScript : public rtl::TComponent {
   void SetProgName(const String& name);
   TscStatement* Statement() const { return FStatement.get(); }
   bool RTTIAdded() const { return FRTTIAdded; }
-  const String& LastSourcePos() const { return FLastSourcePos; }
-  void SetLastSourcePos(const String& pos) { FLastSourcePos = pos; }
+  // The position of the statement last started; the statement keeps the
+  // text, so setting it costs nothing while the script runs.
+  const String& LastSourcePos() const { return FLastSourcePos ? *FLastSourcePos : FNoPos; }
+  void SetLastSourcePos(const String* pos) { FLastSourcePos = pos; }
   // True when the last Execute ended because Terminate was called.
   bool Stopped() const { return FStopped; }
 
@@ -196,7 +198,8 @@ class TscScript : public rtl::TComponent {
   bool FUseClassLateBinding = false;
   bool FEvaluteRiseError = false;
   bool FClearLocalVars = false;
-  String FLastSourcePos;
+  const String* FLastSourcePos = nullptr;
+  String FNoPos;
   String FProgName;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 
-#include <array>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -24,7 +23,7 @@ void TscStatement::Execute() {
   for (rtl::TObject* item : FItems) {
     if (s->Terminated()) break;
     auto* st = static_cast<TscStatement*>(item);
-    s->SetLastSourcePos(st->FSourcePos);
+    s->SetLastSourcePos(&st->FSourcePos);
     try {
       st->Execute();
     } catch (rtl::Exception&) {
@@ -466,20 +465,25 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
     const int params = r->ParamCount();
     const int args = std::min(item->ArgCount(), params);
     try {
-      if (params > 0 && args > 0) {
+      if (args == 1) {
+        TscExpression* arg = item->Arg(0);
+        r->Param(0)->SetValue(r->IsMacro() ? Variant(arg->Source()) : arg->GetValue());
+      } else if (args > 1) {
         // Every argument first: an argument may call this procedure again.
-        std::array<Variant, 6> small;
-        std::vector<Variant> large;
-        Variant* values = small.data();
-        if (args > int(small.size())) {
-          large.resize(size_t(args));
-          values = large.data();
+        auto evaluate = [&](Variant* values) {
+          for (int j = 0; j < args; ++j) {
+            TscExpression* arg = item->Arg(j);
+            values[j] = r->IsMacro() ? Variant(arg->Source()) : arg->GetValue();
+          }
+          for (int j = 0; j < args; ++j) r->Param(j)->SetValue(values[j]);
+        };
+        if (args <= 4) {
+          Variant values[4];
+          evaluate(values);
+        } else {
+          std::vector<Variant> values(static_cast<size_t>(args));
+          evaluate(values.data());
         }
-        for (int j = 0; j < args; ++j) {
-          TscExpression* arg = item->Arg(j);
-          values[j] = r->IsMacro() ? Variant(arg->Source()) : arg->GetValue();
-        }
-        for (int j = 0; j < args; ++j) r->Param(j)->SetValue(values[j]);
       }
       if (item->FRefKind == TscDesignatorItem::rkHelper) {
         auto* helper = static_cast<TscCustomHelper*>(r);
