@@ -14,20 +14,25 @@ RTL_DEFINE_ENUM(TStringProperties, "pnCaption", "pnHint", "pnTextHint", "pnEditL
                 "pnBalloonHint", "pnBalloonTitle", "pnSimpleText", "pnFileNameLabel",
                 "pnOkButtonLabel", "pnExpandButtonCaption", "pnExpandedText", "pnFooterText",
                 "pnVerificationText", "pnDialogCaption", "pnHeaderTitle", "pnPrompt");
+RTL_DEFINE_SET(TStringPropSet)
 RTL_DEFINE_ENUM(TTStringsProperties, "pnLines", "pnItems", "pnTitleCaptions", "pnTabs", "pnPages",
                 "pnSections", "pnHeader", "pnFooter", "pnInsertList", "pnItemList",
                 "pnAutoCompleteList");
+RTL_DEFINE_SET(TTStringsPropSet)
 RTL_DEFINE_ENUM(TStructuredProperties, "pnPanels", "pnBands", "pnButtonCategories",
                 "pnGrpButtonItems", "pnTreeItems", "pnListColumns", "pnListGroups", "pnListItems",
                 "pnHeaderSections", "pnDBGridTitleCaptions", "pnOutlineItems",
                 "pnTabProducerColumns", "pnFileTypes", "pnButtons", "pnRadioButtons", "pnMessages",
                 "pnKeyCaptions");
+RTL_DEFINE_SET(TStructuredPropSet)
 RTL_DEFINE_ENUM(TOtherProperties, "pnFilter", "RvProject_DISABLED", "RvSystem_DISABLED",
                 "RvRender_DISABLED", "RAVE_IS_DISABLED", "cnTChart", "cnTActionManager",
                 "cnTGestureManager", "cnTScreenTipItem_UNSUPP", "ScreenMask_UNSUPP",
                 "UniCalendar_UNSUPP", "DateFormat_UNSUPP", "TimeFormat_UNSUPP",
                 "WebOptions_UNSUPP");
+RTL_DEFINE_SET(TOtherPropSet)
 RTL_DEFINE_ENUM(TAdditionProperty, "adNone");
+RTL_DEFINE_SET(TAdditionSet)
 
 namespace {
 

@@ -82,6 +82,11 @@ using TTStringsPropSet = rtl::TSet<TTStringsProperties>;
 using TStructuredPropSet = rtl::TSet<TStructuredProperties>;
 using TOtherPropSet = rtl::TSet<TOtherProperties>;
 using TAdditionSet = rtl::TSet<TAdditionProperty>;
+const rtl::TTypeInfo* RtlTypeInfo(TStringPropSet*);
+const rtl::TTypeInfo* RtlTypeInfo(TTStringsPropSet*);
+const rtl::TTypeInfo* RtlTypeInfo(TStructuredPropSet*);
+const rtl::TTypeInfo* RtlTypeInfo(TOtherPropSet*);
+const rtl::TTypeInfo* RtlTypeInfo(TAdditionSet*);
 
 // Default sets of a client, and the members a set can never hold.
 TStringPropSet DefaultTransStringProp();

@@ -27,6 +27,7 @@ namespace support {
 RTL_DEFINE_ENUM(TUxTrackFontOption, "hoFollowFont", "hoPreserveCharSet", "hoPreserveColor",
                 "hoPreserveHeight", "hoPreserveName", "hoPreservePitch", "hoPreserveStyle",
                 "hoPreserveOrientation", "hoPreserveQuality")
+RTL_DEFINE_SET(TUxTrackFontOptions)
 
 namespace {
 

@@ -55,6 +55,7 @@ enum TUxTrackFontOption {
 };
 using TUxTrackFontOptions = rtl::TSet<TUxTrackFontOption>;
 const rtl::TTypeInfo* RtlTypeInfo(TUxTrackFontOption*);
+const rtl::TTypeInfo* RtlTypeInfo(TUxTrackFontOptions*);
 
 // ---- form placement in a store ----
 // Keys under Path: ShowCmd, Flags, PixelsPerInch, MinMaxPos and NormPos (the

@@ -16,6 +16,7 @@
 namespace support {
 
 RTL_DEFINE_ENUM(TPlacementOption, "fpState", "fpSize", "fpLocation", "fpActiveControl");
+RTL_DEFINE_SET(TPlacementOptions)
 RTL_DEFINE_ENUM(TUxFormPlacementVersionCheck, "fpvcNocheck", "fpvcCheckGreaterEqual",
                 "fpvcCheckEqual");
 

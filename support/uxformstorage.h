@@ -46,6 +46,7 @@ class TUxWindowHook;
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 
 RTL_ENUM(TPlacementOption);
+RTL_SET(TPlacementOptions);
 enum TUxFormPlacementVersionCheck { fpvcNocheck, fpvcCheckGreaterEqual, fpvcCheckEqual };
 RTL_ENUM(TUxFormPlacementVersionCheck);
 

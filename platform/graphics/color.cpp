@@ -10,15 +10,8 @@
 namespace gfx {
 
 const rtl::TTypeInfo* TypeInfoColor() {
-  static const rtl::TTypeInfo* info = [] {
-    static rtl::TTypeInfo t;
-    t.Kind = rtl::tkInteger;
-    t.Name = QStringLiteral("TColor");
-    t.OrdType = rtl::otSLong;
-    t.MinValue = INT32_MIN;
-    t.MaxValue = INT32_MAX;
-    return &t;
-  }();
+  static const rtl::TTypeInfo* info = rtl::MakeAliasTypeInfo(
+      QStringLiteral("TColor"), rtl::TypeInfoInteger(), QStringLiteral("Graphics"));
   return info;
 }
 

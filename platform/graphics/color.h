@@ -13,8 +13,8 @@ namespace gfx {
 using rtl::String;
 using TColor = rtl::Integer;
 
-// The type information of TColor properties (an integer type named TColor,
-// so window descriptions may write colour names).
+// The type information of TColor properties (an alias of Integer named
+// TColor, so window descriptions may write colour names).
 const rtl::TTypeInfo* TypeInfoColor();
 
 constexpr TColor clSystemColor = TColor(0xFF000000);

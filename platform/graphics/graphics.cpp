@@ -16,6 +16,7 @@
 namespace gfx {
 
 RTL_DEFINE_ENUM(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
+RTL_DEFINE_SET(TFontStyles)
 RTL_DEFINE_ENUM(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
 RTL_DEFINE_ENUM(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
                 "psInsideFrame")

@@ -54,6 +54,7 @@ enum TBrushStyle {
   bsDiagCross
 };
 const rtl::TTypeInfo* RtlTypeInfo(TFontStyle*);
+const rtl::TTypeInfo* RtlTypeInfo(TFontStyles*);
 const rtl::TTypeInfo* RtlTypeInfo(TFontPitch*);
 const rtl::TTypeInfo* RtlTypeInfo(TPenStyle*);
 const rtl::TTypeInfo* RtlTypeInfo(TPenMode*);

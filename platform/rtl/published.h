@@ -125,9 +125,12 @@ void TEvent<R(A...)>::SetMethod(const TMethod& m) {
 
 // ------------------------------------------------------ type information ---
 
-// Type information of a property value type. Enumerations and event types
+// Type information of a property value type. Enumerations and named sets
 // provide theirs through an `RtlTypeInfo(T*)` function found by argument-
-// dependent lookup (RTL_ENUM / RTL_EVENT_TYPE).
+// dependent lookup (RTL_ENUM, RTL_SET); a set without RTL_SET is named
+// "set of " and its element's name. Event types share one method type; a
+// property that needs its own names it with TPropBuilder::Type
+// (MakeMethodTypeInfo), as aliases (MakeAliasTypeInfo) are named.
 template <class V>
 const TTypeInfo* TypeInfoOf();
 
@@ -201,7 +204,7 @@ constexpr TTypeKind KindOf() {
 
 template <class V>
 const TTypeInfo* PropTypeOf() {
-  if constexpr (IsSet<V>) return SetTypeInfoOf<typename SetElement<V>::type>();
+  if constexpr (IsSet<V> && !HasRtlTypeInfo<V>) return SetTypeInfoOf<typename SetElement<V>::type>();
   else return TypeInfoOf<V>();
 }
 
@@ -449,6 +452,19 @@ const TClassInfo* ClassInfoOnce(ClassSlot& slot, const char* name) {
   const ::rtl::TTypeInfo* RtlTypeInfo(E*) {                                   \
     static const ::rtl::TTypeInfo* info = ::rtl::MakeEnumTypeInfo(#E, {__VA_ARGS__}); \
     return info;                                                              \
+  }
+
+// Declares (in a header, in the namespace of the set's element enumeration,
+// after `using TFontStyles = rtl::TSet<TFontStyle>;`) and defines (in a
+// source file) the type information of a set under its own name, so
+// properties of that set type carry "TFontStyles" rather than "set of
+// TFontStyle".
+#define RTL_SET(S) const ::rtl::TTypeInfo* RtlTypeInfo(S*)
+#define RTL_DEFINE_SET(S)                                                            \
+  const ::rtl::TTypeInfo* RtlTypeInfo(S*) {                                          \
+    static const ::rtl::TTypeInfo* info = ::rtl::MakeSetTypeInfo(                    \
+        QStringLiteral(#S), ::rtl::TypeInfoOf<::rtl::detail::SetElement<S>::type>()); \
+    return info;                                                                     \
   }
 
 }  // namespace rtl

@@ -196,6 +196,23 @@ const TTypeInfo* MakeSetTypeInfo(const String& name, const TTypeInfo* elementTyp
   return t;
 }
 
+const TTypeInfo* MakeAliasTypeInfo(const String& name, const TTypeInfo* base,
+                                   const String& unitName) {
+  TTypeInfo* t = NewType(base->Kind, name);
+  const String unit = unitName.isEmpty() ? base->UnitName : unitName;
+  *t = *base;
+  t->Name = name;
+  t->UnitName = unit;
+  t->AliasOf = base;  // an enumeration's BaseType still names the base's names
+  return t;
+}
+
+const TTypeInfo* MakeClassRefTypeInfo(const String& name, const TClassInfo* cls) {
+  TTypeInfo* t = NewType(tkClassRef, name);
+  t->ClassType = cls;
+  return t;
+}
+
 const TTypeInfo* MakeMethodTypeInfo(const String& name, std::vector<TParamInfo> params,
                                     const String& resultType) {
   TTypeInfo* t = NewType(tkMethod, name);
@@ -222,6 +239,7 @@ bool TClassInfo::InheritsFrom(const TClassInfo* ancestor) const {
 }
 
 const TPropInfo* TClassInfo::FindProperty(const String& name) const {
+  if (!FPropIndex.isEmpty()) return FPropIndex.value(name.toCaseFolded(), nullptr);
   for (const TPropInfo* p : FAll)
     if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
   return nullptr;
@@ -279,6 +297,9 @@ void TClassInfo::Seal() {
   }
   for (size_t i = 0; i < FAll.size(); ++i)
     if (FAll[i]->Owner == this) const_cast<TPropInfo*>(FAll[i])->NameIndex = int(i);
+  FPropIndex.clear();
+  FPropIndex.reserve(qsizetype(FAll.size()));
+  for (const TPropInfo* p : FAll) FPropIndex.insert(p->Name.toCaseFolded(), p);
 }
 
 // ------------------------------------------------------ access by name ---

@@ -55,6 +55,9 @@ class TTypeInfo {
   TMethodKind MethodKind = mkProcedure;
   std::vector<TParamInfo> Params;
   String ResultType;
+  // A named alias (TCaption, TColor): the type it renames; every other field
+  // is copied from that type, so the alias reads and writes the same way.
+  const TTypeInfo* AliasOf = nullptr;
 };
 
 // The type information of the built-in types.
@@ -81,6 +84,15 @@ const TTypeInfo* TypeInfoVariant();
 const TTypeInfo* MakeEnumTypeInfo(const char* name, std::initializer_list<const char*> names);
 // A set over `elementType` (an enumeration or a small integer range).
 const TTypeInfo* MakeSetTypeInfo(const String& name, const TTypeInfo* elementType);
+// A type of its own name over `base` ("TCaption" over string, "TColor" over
+// Integer): same kind, bounds and names, so values behave as the base's, while
+// property editors and scripts tell it apart by name. The unit name defaults
+// to the base's.
+const TTypeInfo* MakeAliasTypeInfo(const String& name, const TTypeInfo* base,
+                                   const String& unitName = String());
+// A class-reference type ("TComponentClass") whose values are `cls` or its
+// descendants.
+const TTypeInfo* MakeClassRefTypeInfo(const String& name, const TClassInfo* cls);
 // An event (method pointer) type with its parameters.
 const TTypeInfo* MakeMethodTypeInfo(const String& name, std::vector<TParamInfo> params,
                                     const String& resultType = String());
@@ -167,7 +179,8 @@ class TClassInfo {
   // (inherited first).
   const std::vector<std::unique_ptr<TPropInfo>>& OwnProperties() const { return FOwn; }
   const std::vector<const TPropInfo*>& Properties() const { return FAll; }
-  // Case-insensitive lookup; nullptr when absent.
+  // Case-insensitive lookup; nullptr when absent. Once the class is sealed
+  // the lookup goes through an index by folded name.
   const TPropInfo* FindProperty(const String& name) const;
 
   // Published methods of this class and its ancestors, by name ignoring case.
@@ -197,6 +210,7 @@ class TClassInfo {
   TTypeInfo FTypeInfo;
   std::vector<std::unique_ptr<TPropInfo>> FOwn;
   std::vector<const TPropInfo*> FAll;
+  QHash<String, const TPropInfo*> FPropIndex;  // by case-folded name, made by Seal
   std::vector<std::unique_ptr<TMethodEntry>> FMethods;
   TConstructorKind FConstructorKind = ckNone;
   TObjectFactory FFactory;

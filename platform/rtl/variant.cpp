@@ -67,7 +67,8 @@ Kind KindOf(TVarType t) {
     case varUString:
       return Kind::Str;
     case varObject:
-      return Kind::Object;
+    case varClass:
+      return Kind::Object;  // a reference: compared by identity, never a number
     default:
       return Kind::Other;
   }
@@ -498,6 +499,8 @@ String VarTypeName(TVarType t) {
       return QStringLiteral("UInt64");
     case varObject:
       return QStringLiteral("Object");
+    case varClass:
+      return QStringLiteral("Class");
     case varString:
       return QStringLiteral("String");
     case varAny:
@@ -537,6 +540,7 @@ Variant::Variant(const char16_t* value) : FType(varUString), FString(QString::fr
 Variant::Variant(QChar value) : FType(varUString), FString(value) {}
 Variant::Variant(const AnsiString& value) : FType(varString), FAnsi(value) {}
 Variant::Variant(TObject* value) : FType(varObject) { FObject = value; }
+Variant::Variant(const TClassInfo* value) : FType(varClass) { FClass = value; }
 
 Variant::Variant(const Variant& other) { Assign(other); }
 
@@ -840,6 +844,7 @@ Int64 Variant::AsCurrencyUnits() const {
 TObject* Variant::AsObject() const {
   switch (KindOf(FType)) {
     case Kind::Object:
+      if (FType != varObject) CastError(FType, varObject);
       return FObject;
     case Kind::Empty:
     case Kind::Null:
@@ -850,6 +855,23 @@ TObject* Variant::AsObject() const {
       [[fallthrough]];
     default:
       CastError(FType, varObject);
+  }
+}
+
+const TClassInfo* Variant::AsClass() const {
+  switch (KindOf(FType)) {
+    case Kind::Object:
+      if (FType != varClass) CastError(FType, varClass);
+      return FClass;
+    case Kind::Empty:
+    case Kind::Null:
+      return nullptr;
+    case Kind::Int:
+    case Kind::Int64K:
+      if (FInt == 0) return nullptr;
+      [[fallthrough]];
+    default:
+      CastError(FType, varClass);
   }
 }
 
@@ -1075,6 +1097,8 @@ Variant VarAsType(const Variant& v, TVarType type) {
       return Variant(v.AsAnsiString());
     case varObject:
       return Variant(v.AsObject());
+    case varClass:
+      return Variant(v.AsClass());
     default:
       CastError(v.VType(), type);
   }
@@ -1242,7 +1266,7 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
       switch (KindOf(v.VType())) {
         case Kind::Object:
           ok = true;
-          return v.AsObject();
+          return v.VType() == varClass ? static_cast<const void*>(v.AsClass()) : v.AsObject();
         case Kind::Empty:
           ok = true;
           return nullptr;

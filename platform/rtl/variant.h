@@ -28,6 +28,7 @@
 
 namespace rtl {
 
+class TClassInfo;
 class TObject;
 
 RTL_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);   // "Could not convert variant ..."
@@ -60,6 +61,8 @@ constexpr TVarType varUInt64 = 0x0015;
 constexpr TVarType varStrArg = 0x0048;
 // A reference to a host object (not owned); scripts use it for objects.
 constexpr TVarType varObject = 0x0049;
+// A class reference (a class name used as a value: TStringList, TButton).
+constexpr TVarType varClass = 0x004A;
 constexpr TVarType varString = 0x0100;  // byte string (AnsiString)
 constexpr TVarType varAny = 0x0101;
 constexpr TVarType varUString = 0x0102;  // UTF-16 string (String)
@@ -89,6 +92,7 @@ class Variant {
   Variant(QChar value);               // one-character varUString
   Variant(const AnsiString& value);   // varString
   Variant(TObject* value);            // varObject
+  Variant(const TClassInfo* value);   // varClass
 
   Variant(const Variant& other);
   Variant(Variant&& other) noexcept;
@@ -130,6 +134,8 @@ class Variant {
   Int64 AsCurrencyUnits() const;  // currency in ten-thousandths
   // The object reference; Empty, Null and integer 0 give nullptr.
   TObject* AsObject() const;
+  // The class reference; Empty, Null and integer 0 give nullptr.
+  const TClassInfo* AsClass() const;
 
   // ---- arrays (any number of dimensions; elements are variants)
   int DimCount() const;
@@ -164,6 +170,7 @@ class Variant {
     float FSingle;
     bool FBool;
     TObject* FObject;
+    const TClassInfo* FClass;
   };
   String FString;                     // varUString, varOleStr
   AnsiString FAnsi;                   // varString

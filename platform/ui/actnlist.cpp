@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "platform/rtl/typinfo.h"
+#include "platform/ui/controls.h"  // TypeInfoCaption
 #include "platform/ui/imglist.h"
 
 namespace ui {
 
 RTL_CLASS_INFO(TAction, rtl::TComponent)
 void TAction::DescribeClass(rtl::TClassBuilder<TAction>& c) {
-  c.Property("Caption", &TAction::Caption, &TAction::SetCaption);
+  c.Property("Caption", &TAction::Caption, &TAction::SetCaption).Type(TypeInfoCaption());
   c.Property("Hint", &TAction::Hint, &TAction::SetHint);
   c.Property("Enabled", &TAction::Enabled, &TAction::SetEnabled).Default(true);
   c.Property("Visible", &TAction::Visible, &TAction::SetVisible).Default(true);

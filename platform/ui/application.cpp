@@ -193,7 +193,9 @@ String TApplication::ExeName() const { return QCoreApplication::applicationFileP
 
 RTL_CLASS_INFO(TScreen, rtl::TComponent)
 void TScreen::DescribeClass(rtl::TClassBuilder<TScreen>& c) {
-  c.Property("Cursor", &TScreen::Cursor, &TScreen::SetCursor).Default(crDefault);
+  c.Property("Cursor", &TScreen::Cursor, &TScreen::SetCursor)
+      .Type(TypeInfoCursor())
+      .Default(crDefault);
 }
 
 TScreen::TScreen(rtl::TComponent* owner) : rtl::TComponent(owner) {}

@@ -353,7 +353,7 @@ bool TCheckListBox::ListKeyDown(int key) {
 
 RTL_CLASS_INFO(TCheckBox, TWinControl)
 void TCheckBox::DescribeClass(rtl::TClassBuilder<TCheckBox>& c) {
-  c.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  c.Property("Caption", &TControl::Caption, &TControl::SetCaption).Type(TypeInfoCaption());
   c.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
 }
 

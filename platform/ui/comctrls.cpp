@@ -20,7 +20,7 @@ RTL_DEFINE_ENUM(TDTDateMode, "dmComboBox", "dmUpDown")
 
 RTL_CLASS_INFO(TTabSheet, TWinControl)
 void TTabSheet::DescribeClass(rtl::TClassBuilder<TTabSheet>& c) {
-  c.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  c.Property("Caption", &TControl::Caption, &TControl::SetCaption).Type(TypeInfoCaption());
   c.Property("PageControl", &TTabSheet::PageControl, &TTabSheet::SetPageControl).Stored(false);
   c.Property("PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex).Stored(false);
   c.Property("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(true);

@@ -56,10 +56,24 @@ using detail::ToQtCursor;
 
 RTL_DEFINE_ENUM(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")
 RTL_DEFINE_ENUM(TAnchorKind, "akLeft", "akTop", "akRight", "akBottom")
+RTL_DEFINE_SET(TAnchors)
 RTL_DEFINE_ENUM(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 RTL_DEFINE_ENUM(TMouseButton, "mbLeft", "mbRight", "mbMiddle")
 RTL_DEFINE_ENUM(TShiftStateItem, "ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle",
                 "ssDouble")
+RTL_DEFINE_SET(TShiftState)
+
+const rtl::TTypeInfo* TypeInfoCaption() {
+  static const rtl::TTypeInfo* info = rtl::MakeAliasTypeInfo(
+      QStringLiteral("TCaption"), rtl::TypeInfoString(), QStringLiteral("Controls"));
+  return info;
+}
+
+const rtl::TTypeInfo* TypeInfoCursor() {
+  static const rtl::TTypeInfo* info = rtl::MakeAliasTypeInfo(
+      QStringLiteral("TCursor"), rtl::TypeInfoInteger(), QStringLiteral("Controls"));
+  return info;
+}
 
 // Watches a control's widget and hands its events to the control, inside the
 // exception guard.
@@ -155,7 +169,9 @@ void TControl::DescribeClass(rtl::TClassBuilder<TControl>& c) {
   c.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
   c.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
   c.Property("Color", &TControl::Color, &TControl::SetColor).Type(gfx::TypeInfoColor());
-  c.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
+  c.Property("Cursor", &TControl::Cursor, &TControl::SetCursor)
+      .Type(TypeInfoCursor())
+      .Default(crDefault);
   c.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
   c.Property("Font", &TControl::Font, &TControl::SetFont);
   c.Property("Hint", &TControl::Hint, &TControl::SetHint);

@@ -42,9 +42,15 @@ const rtl::TTypeInfo* RtlTypeInfo(TAnchorKind*);
 const rtl::TTypeInfo* RtlTypeInfo(TAlignment*);
 const rtl::TTypeInfo* RtlTypeInfo(TMouseButton*);
 const rtl::TTypeInfo* RtlTypeInfo(TShiftStateItem*);
+const rtl::TTypeInfo* RtlTypeInfo(TAnchors*);
+const rtl::TTypeInfo* RtlTypeInfo(TShiftState*);
 
 // Cursor shapes by their classic numbers.
 using TCursor = int;
+// Aliases that Caption and Cursor properties are published with, so editors
+// and scripts see "TCaption" and "TCursor" rather than string and Integer.
+const rtl::TTypeInfo* TypeInfoCaption();
+const rtl::TTypeInfo* TypeInfoCursor();
 constexpr TCursor crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeWE = -9,
                   crSizeNS = -7, crHourGlass = -11, crHandPoint = -21, crHSplit = -14,
                   crVSplit = -15;

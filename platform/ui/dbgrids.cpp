@@ -12,6 +12,7 @@ RTL_DEFINE_ENUM(TDBGridOption, "dgEditing", "dgAlwaysShowEditor", "dgTitles", "d
                 "dgColumnResize", "dgColLines", "dgRowLines", "dgTabs", "dgRowSelect",
                 "dgAlwaysShowSelection", "dgConfirmDelete", "dgCancelOnExit", "dgMultiSelect",
                 "dgTitleClick", "dgTitleHotTrack")
+RTL_DEFINE_SET(TDBGridOptions)
 
 namespace {
 
@@ -46,7 +47,8 @@ RTL_CLASS_INFO(TColumnTitle, rtl::TPersistent)
 void TColumnTitle::DescribeClass(rtl::TClassBuilder<TColumnTitle>& c) {
   c.Property("Alignment", &TColumnTitle::Alignment, &TColumnTitle::SetAlignment)
       .Default(taLeftJustify);
-  c.Property("Caption", &TColumnTitle::Caption, &TColumnTitle::SetCaption);
+  c.Property("Caption", &TColumnTitle::Caption, &TColumnTitle::SetCaption)
+      .Type(TypeInfoCaption());
   c.Property("Color", &TColumnTitle::Color, &TColumnTitle::SetColor).Type(gfx::TypeInfoColor());
   c.Property("Font", &TColumnTitle::Font, &TColumnTitle::SetFont);
 }

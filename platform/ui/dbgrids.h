@@ -33,6 +33,7 @@ enum TDBGridOption {
 };
 using TDBGridOptions = rtl::TSet<TDBGridOption>;
 const rtl::TTypeInfo* RtlTypeInfo(TDBGridOption*);
+const rtl::TTypeInfo* RtlTypeInfo(TDBGridOptions*);
 
 class TColumn;
 class TCustomDBGrid;

@@ -41,7 +41,7 @@ void TPanel::DescribeClass(rtl::TClassBuilder<TPanel>& c) {
   c.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
   c.Property("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(1);
   c.Property("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(0);
-  c.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  c.Property("Caption", &TControl::Caption, &TControl::SetCaption).Type(TypeInfoCaption());
 }
 
 TPanel::TPanel(rtl::TComponent* owner) : TCustomControl(owner) {

@@ -26,6 +26,12 @@ RTL_DEFINE_ENUM(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDef
                 "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter")
 RTL_DEFINE_ENUM(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
 
+const rtl::TTypeInfo* TypeInfoModalResult() {
+  static const rtl::TTypeInfo* info = rtl::MakeAliasTypeInfo(
+      QStringLiteral("TModalResult"), rtl::TypeInfoInteger(), QStringLiteral("Forms"));
+  return info;
+}
+
 String FormsFolder() {
   const QByteArray env = qgetenv("KORVI_FORMS_DIR");
   if (!env.isEmpty()) return QString::fromLocal8Bit(env);
@@ -37,7 +43,7 @@ void TCustomForm::DescribeClass(rtl::TClassBuilder<TCustomForm>& c) {
   c.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
   c.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
       .Default(bsSizeable);
-  c.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  c.Property("Caption", &TControl::Caption, &TControl::SetCaption).Type(TypeInfoCaption());
   c.Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight).Stored(false);
   c.Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth).Stored(false);
   c.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);

@@ -43,6 +43,8 @@ const rtl::TTypeInfo* RtlTypeInfo(TPosition*);
 const rtl::TTypeInfo* RtlTypeInfo(TWindowState*);
 
 using TModalResult = int;
+// The alias ModalResult properties are published with.
+const rtl::TTypeInfo* TypeInfoModalResult();
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                        mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 

@@ -12,6 +12,7 @@ RTL_DEFINE_ENUM(TGridOption, "goFixedVertLine", "goFixedHorzLine", "goVertLine",
                 "goRangeSelect", "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving",
                 "goColMoving", "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor",
                 "goThumbTracking")
+RTL_DEFINE_SET(TGridOptions)
 
 struct TStringGrid::Impl {
   QTableWidget* Table = nullptr;

@@ -24,6 +24,7 @@ enum TGridOption {
 };
 using TGridOptions = rtl::TSet<TGridOption>;
 const rtl::TTypeInfo* RtlTypeInfo(TGridOption*);
+const rtl::TTypeInfo* RtlTypeInfo(TGridOptions*);
 
 using TSelectCellEvent =
     rtl::TEvent<void(rtl::TObject* Sender, int ACol, int ARow, bool& CanSelect)>;

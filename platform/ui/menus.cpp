@@ -16,7 +16,7 @@ namespace ui {
 RTL_CLASS_INFO(TMenuItem, rtl::TComponent)
 void TMenuItem::DescribeClass(rtl::TClassBuilder<TMenuItem>& c) {
   c.Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
-  c.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
+  c.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption).Type(TypeInfoCaption());
   c.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
   c.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
   c.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);

@@ -18,7 +18,7 @@ RTL_CLASS_INFO(TLabel, TControl)
 void TLabel::DescribeClass(rtl::TClassBuilder<TLabel>& c) {
   c.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
   c.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
-  c.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  c.Property("Caption", &TControl::Caption, &TControl::SetCaption).Type(TypeInfoCaption());
   c.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
   c.Property("Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
   c.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
@@ -154,9 +154,11 @@ void TLabel::Notification(rtl::TComponent* component, rtl::TOperation operation)
 RTL_CLASS_INFO(TButton, TWinControl)
 void TButton::DescribeClass(rtl::TClassBuilder<TButton>& c) {
   c.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
-  c.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  c.Property("Caption", &TControl::Caption, &TControl::SetCaption).Type(TypeInfoCaption());
   c.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
-  c.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+  c.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult)
+      .Type(TypeInfoModalResult())
+      .Default(0);
 }
 
 TButton::TButton(rtl::TComponent* owner) : TWinControl(owner) {

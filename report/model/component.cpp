@@ -20,12 +20,16 @@ namespace rpt {
 RTL_DEFINE_ENUM(TrptComponentStyle, "csContainer", "csPreviewVisible", "csDefaultDiff",
                 "csHandlesNestedProperties", "csContained", "csAcceptsRptComponents",
                 "csObjectsContainer");
+RTL_DEFINE_SET(TrptComponentStyles)
 RTL_DEFINE_ENUM(TrptRestriction, "rfDontModify", "rfDontSize", "rfDontMove", "rfDontDelete",
                 "rfDontEdit", "rfDontEditInPreview", "rfDontCopy");
+RTL_DEFINE_SET(TrptRestrictions)
 RTL_DEFINE_ENUM(TrptAnchorsKind, "fraLeft", "fraTop", "fraRight", "fraBottom");
+RTL_DEFINE_SET(TrptAnchors)
 RTL_DEFINE_ENUM(TrptMirrorControlMode, "mcmRTLBands", "mcmRTLObjects", "mcmRTLAppearance",
                 "mcmRTLContent", "mcmRTLSpecial", "mcmBTTBands", "mcmBTTObjects",
                 "mcmBTTAppearance", "mcmBTTContent", "mcmBTTSpecial", "mcmOnlyAllowed");
+RTL_DEFINE_SET(TrptMirrorModes)
 RTL_DEFINE_ENUM(TrptAlign, "baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom",
                 "baClient", "baHidden");
 

@@ -51,6 +51,7 @@ enum TrptComponentStyle {
 };
 using TrptComponentStyles = rtl::TSet<TrptComponentStyle>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptComponentStyle*);
+const rtl::TTypeInfo* RtlTypeInfo(TrptComponentStyles*);
 
 enum TrptRestriction {
   rfDontModify,
@@ -63,10 +64,12 @@ enum TrptRestriction {
 };
 using TrptRestrictions = rtl::TSet<TrptRestriction>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptRestriction*);
+const rtl::TTypeInfo* RtlTypeInfo(TrptRestrictions*);
 
 enum TrptAnchorsKind { fraLeft, fraTop, fraRight, fraBottom };
 using TrptAnchors = rtl::TSet<TrptAnchorsKind>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptAnchorsKind*);
+const rtl::TTypeInfo* RtlTypeInfo(TrptAnchors*);
 
 enum TrptMirrorControlMode {
   mcmRTLBands,
@@ -83,6 +86,7 @@ enum TrptMirrorControlMode {
 };
 using TrptMirrorModes = rtl::TSet<TrptMirrorControlMode>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptMirrorControlMode*);
+const rtl::TTypeInfo* RtlTypeInfo(TrptMirrorModes*);
 
 enum TrptAlign { baNone, baLeft, baRight, baCenter, baWidth, baBottom, baClient, baHidden };
 const rtl::TTypeInfo* RtlTypeInfo(TrptAlign*);

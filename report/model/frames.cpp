@@ -15,6 +15,7 @@ namespace rpt {
 RTL_DEFINE_ENUM(TrptFrameStyle, "fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot",
                 "fsDouble", "fsAltDot", "fsSquare");
 RTL_DEFINE_ENUM(TrptFrameType, "ftLeft", "ftRight", "ftTop", "ftBottom");
+RTL_DEFINE_SET(TrptFrameTypes)
 
 RTL_CLASS_INFO(TrptFrameLine, rtl::TPersistent)
 void TrptFrameLine::DescribeClass(rtl::TClassBuilder<TrptFrameLine>& c) {

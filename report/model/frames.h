@@ -33,6 +33,7 @@ const rtl::TTypeInfo* RtlTypeInfo(TrptFrameStyle*);
 enum TrptFrameType { ftLeft, ftRight, ftTop, ftBottom };
 using TrptFrameTypes = rtl::TSet<TrptFrameType>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptFrameType*);
+const rtl::TTypeInfo* RtlTypeInfo(TrptFrameTypes*);
 
 class TrptFrame;
 

@@ -73,6 +73,36 @@ class TFancyShape : public TShape {
   Integer FGlow = 3;
 };
 
+// Declared names: a named set and aliases over a string, an integer and an
+// enumeration, as property editors and scripts must see them.
+enum TCorner { cTopLeft, cTopRight, cBottomLeft, cBottomRight };
+RTL_ENUM(TCorner);
+using TCorners = TSet<TCorner>;
+RTL_SET(TCorners);
+
+const TTypeInfo* TypeInfoTitle() {
+  static const TTypeInfo* t = MakeAliasTypeInfo("TTitle", TypeInfoString());
+  return t;
+}
+const TTypeInfo* TypeInfoTint() {
+  static const TTypeInfo* t = MakeAliasTypeInfo("TTint", TypeInfoInteger(), "Paints");
+  return t;
+}
+const TTypeInfo* TypeInfoLineMode() {
+  static const TTypeInfo* t = MakeAliasTypeInfo("TLineMode", TypeInfoOf<TPenStyle>());
+  return t;
+}
+
+class TLabelShape : public TShape {
+  RTL_CLASS(TLabelShape)
+ public:
+  using TShape::TShape;
+  TCorners FCorners{cTopLeft};
+  String FTitle;
+  Integer FTint = 0;
+  TPenStyle FMode = psSolid;
+};
+
 class TAbstractShape : public TComponent {
   RTL_CLASS(TAbstractShape)
  public:
@@ -110,6 +140,17 @@ RTL_CLASS_INFO(TFancyShape, TShape)
 void TFancyShape::DescribeClass(TClassBuilder<TFancyShape>& c) {
   c.Property("Glow", &TFancyShape::FGlow).Default(3);
   c.Property("Visible", &TFancyShape::FVisible).Default(false);  // published again
+}
+
+RTL_DEFINE_ENUM(TCorner, "cTopLeft", "cTopRight", "cBottomLeft", "cBottomRight");
+RTL_DEFINE_SET(TCorners)
+
+RTL_CLASS_INFO(TLabelShape, TShape)
+void TLabelShape::DescribeClass(TClassBuilder<TLabelShape>& c) {
+  c.Property("Corners", &TLabelShape::FCorners).Default(TCorners{cTopLeft});
+  c.Property("Title", &TLabelShape::FTitle).Type(TypeInfoTitle());
+  c.Property("Tint", &TLabelShape::FTint).Type(TypeInfoTint());
+  c.Property("Mode", &TLabelShape::FMode).Type(TypeInfoLineMode());
 }
 
 RTL_CLASS_INFO(TAbstractShape, TComponent)
@@ -164,6 +205,84 @@ TEST(TypeInfo, KindsAndTypeNames) {
     EXPECT_EQ(p->PropType->Kind, c.kind) << c.prop;
     EXPECT_EQ(p->PropType->Name, c.typeName) << c.prop;
   }
+}
+
+TEST(TypeInfo, NamedSetsAndAliasesKeepTheirNamesAndTheirBaseBehaviour) {
+  struct Case {
+    const char* prop;
+    TTypeKind kind;
+    const char* typeName;
+    const char* unitName;
+    const TTypeInfo* aliasOf;
+    const char* value;  // written and read back as a Variant
+  } cases[] = {
+      {"Corners", tkSet, "TCorners", "System", nullptr, "cTopRight, cBottomRight"},
+      {"Title", tkUString, "TTitle", "System", TypeInfoString(), "Zbiornik"},
+      {"Tint", tkInteger, "TTint", "Paints", TypeInfoInteger(), "255"},
+      {"Mode", tkEnumeration, "TLineMode", "System", TypeInfoOf<TPenStyle>(), "psDot"},
+  };
+  TLabelShape shape(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prop);
+    const TPropInfo* p = GetPropInfo(TLabelShape::StaticClass(), c.prop);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->PropType->Kind, c.kind);
+    EXPECT_EQ(p->PropType->Name, c.typeName);
+    EXPECT_EQ(p->PropType->UnitName, c.unitName);
+    EXPECT_EQ(p->PropType->AliasOf, c.aliasOf);
+    SetPropValue(&shape, *p, Variant(String(c.value)));
+    EXPECT_EQ(GetPropValue(&shape, *p).AsString(), c.value);
+  }
+  EXPECT_EQ(shape.FCorners, (TCorners{cTopRight, cBottomRight}));
+  EXPECT_EQ(shape.FMode, psDot);
+  // The alias keeps the enumeration's names and bounds.
+  EXPECT_EQ(GetEnumValue(TypeInfoLineMode(), "psclear"), 3);
+  EXPECT_THROW(SetOrdProp(&shape, "Mode", 4), ERangeError);
+  // The named set is the type information of the set type everywhere.
+  EXPECT_EQ(TypeInfoOf<TCorners>(), GetPropInfo(TLabelShape::StaticClass(), "Corners")->PropType);
+  EXPECT_EQ(TypeInfoOf<TCorners>()->BaseType, TypeInfoOf<TCorner>());
+  // An undeclared set still reads as "set of" its element.
+  EXPECT_EQ(GetPropInfo(TLabelShape::StaticClass(), "Borders")->PropType->Name, "set of TBorder");
+}
+
+TEST(TypeInfo, FindsEveryPropertyByNameInAnyCase) {
+  for (const TClassInfo* cls :
+       {TShape::StaticClass(), TFancyShape::StaticClass(), TLabelShape::StaticClass()}) {
+    for (const TPropInfo* p : GetPropList(cls)) {
+      EXPECT_EQ(GetPropInfo(cls, p->Name.toUpper()), p) << p->Name.toStdString();
+      EXPECT_EQ(GetPropInfo(cls, p->Name.toLower()), p) << p->Name.toStdString();
+    }
+    EXPECT_EQ(GetPropInfo(cls, "Colour"), nullptr);
+    EXPECT_EQ(GetPropInfo(cls, ""), nullptr);
+  }
+  // A property published again is found as the descendant publishes it.
+  EXPECT_EQ(GetPropInfo(TFancyShape::StaticClass(), "VISIBLE")->Owner, TFancyShape::StaticClass());
+}
+
+TEST(TypeInfo, ClassReferencesAsTypesAndValues) {
+  const TTypeInfo* ref = MakeClassRefTypeInfo("TShapeClass", TShape::StaticClass());
+  EXPECT_EQ(ref->Kind, tkClassRef);
+  EXPECT_EQ(ref->Name, "TShapeClass");
+  EXPECT_EQ(ref->ClassType, TShape::StaticClass());
+
+  const Variant shapeClass(TShape::StaticClass());
+  EXPECT_EQ(shapeClass.VType(), varClass);
+  EXPECT_EQ(shapeClass.AsClass(), TShape::StaticClass());
+  EXPECT_EQ(VarTypeAsText(varClass), "Class");
+  // A class reference can construct its instances, compares by identity and
+  // is no object.
+  TComponent owner(nullptr);
+  TObject* made = shapeClass.AsClass()->CreateInstance(&owner);
+  EXPECT_EQ(made->ClassType(), TShape::StaticClass());
+  EXPECT_TRUE(shapeClass == Variant(TShape::StaticClass()));
+  EXPECT_FALSE(shapeClass == Variant(TFancyShape::StaticClass()));
+  EXPECT_FALSE(shapeClass == Variant(0));
+  EXPECT_THROW(shapeClass.AsObject(), EVariantTypeCastError);
+  EXPECT_THROW(Variant(made).AsClass(), EVariantTypeCastError);
+  EXPECT_THROW(shapeClass.AsInteger(), EVariantTypeCastError);
+  EXPECT_EQ(Variant().AsClass(), nullptr);
+  EXPECT_EQ(Variant(0).AsClass(), nullptr);
+  EXPECT_EQ(VarAsType(shapeClass, varClass).AsClass(), TShape::StaticClass());
 }
 
 TEST(TypeInfo, SetsAndReadsEveryKindByName) {
