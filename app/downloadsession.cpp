@@ -36,6 +36,20 @@ class TExchangeCount {
   QElapsedTimer FSpent;
 };
 
+// Hands each whole record of `answer` with a possible time stamp to `take`
+// and counts the others in `dropped`.
+template <class Record>
+void HandOn(const QByteArray& answer, int size, bool (*decode)(const char*, Record&),
+            const std::function<void(const Record&)>& take, int& dropped) {
+  for (int at = 0; at + size <= answer.size(); at += size) {
+    Record record;
+    if (decode(answer.constData() + at, record))
+      take(record);
+    else
+      ++dropped;
+  }
+}
+
 }  // namespace
 
 EMeterLinkClosed::EMeterLinkClosed()
@@ -142,13 +156,7 @@ TAnswerEnd TMeterSession::ReadHistory(const std::function<void(const TMoistureRe
   const TAnswerEnd end = Transact(QByteArrayLiteral("H\r"), 0, answer);
   if (end != TAnswerEnd::Complete) return end;
   if (!IsCompleteList(answer)) return TAnswerEnd::Invalid;
-  for (int at = 0; at + MoistureRecordSize <= answer.size(); at += MoistureRecordSize) {
-    TMoistureRecord record;
-    if (DecodeMoistureRecord(answer.constData() + at, record))
-      take(record);
-    else
-      ++Dropped;
-  }
+  HandOn(answer, MoistureRecordSize, DecodeMoistureRecord, take, Dropped);
   return TAnswerEnd::Complete;
 }
 
@@ -168,13 +176,7 @@ TAnswerEnd TMeterSession::ReadProbeLog(int probe,
   QByteArray log;
   const TAnswerEnd end = Transact(QByteArray("M") + char(probe) + '\r', 0, log);
   if (end != TAnswerEnd::Complete) return end;
-  for (int at = 0; at + ProbeLogRecordSize <= log.size(); at += ProbeLogRecordSize) {
-    TProbeLogRecord record;
-    if (DecodeProbeLogRecord(log.constData() + at, record))
-      take(record);
-    else
-      ++Dropped;
-  }
+  HandOn(log, ProbeLogRecordSize, DecodeProbeLogRecord, take, Dropped);
   // Whole records, then at most the end byte.
   return log.size() % ProbeLogRecordSize > 1 ? TAnswerEnd::Cut : TAnswerEnd::Complete;
 }
