@@ -1,6 +1,8 @@
 // Real FTDI devices through libftdi1 (and libusb underneath). libftdi1 has
 // no receive-queue count, so the device keeps its own receive buffer and
-// fills it from the chip whenever the queue is asked about or read.
+// fills it from the chip whenever the queue is asked about or read. Nor
+// does it signal events: while one is asked for, a pump thread looks at the
+// chip and signals it (eventpump.h).
 
 #include <ftdi.h>
 #include <libusb.h>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "platform/d2xx/backend.h"
+#include "platform/d2xx/eventpump.h"
 
 namespace d2xx::detail {
 
@@ -105,9 +108,13 @@ FT_STATUS status(int rc) { return rc < 0 ? FT_IO_ERROR : FT_OK; }
 
 class FtdiDevice : public Device {
  public:
-  FtdiDevice(Context ctx, FT_DEVICE_LIST_INFO_NODE node) : ctx_(std::move(ctx)), node_(node) {}
+  FtdiDevice(Context ctx, FT_DEVICE_LIST_INFO_NODE node)
+      : ctx_(std::move(ctx)),
+        node_(node),
+        pump_(std::make_unique<EventPump>([this](bool modem) { return look(modem); })) {}
 
   FT_STATUS Close() override {
+    pump_->Notify(0, nullptr);  // before the lock: its last look may wait for it
     std::lock_guard lock(mutex_);
     ftdi_usb_close(ctx_.get());
     return FT_OK;
@@ -242,7 +249,7 @@ class FtdiDevice : public Device {
     }
     *rx = static_cast<DWORD>(rx_.size());
     *tx = 0;  // writes go out before ftdi_write_data returns
-    *events = 0;
+    *events = pump_->TakeEvents();
     return FT_OK;
   }
   FT_STATUS GetModemStatus(ULONG* modem) override {
@@ -269,13 +276,27 @@ class FtdiDevice : public Device {
     CopyField(description, 64, node_.Description);
     return FT_OK;
   }
-  FT_STATUS SetEventNotification(DWORD, HANDLE) override {
-    // No notification from libftdi1: waits on the event run to their
-    // time-out and the caller polls the status, which is all it relies on.
+  FT_STATUS SetEventNotification(DWORD mask, HANDLE event) override {
+    // Not under the lock: stopping waits for the pump's last look.
+    pump_->Notify(mask, event);
     return FT_OK;
   }
 
  private:
+  // One look of the pump: what the chip has sent, and its modem lines.
+  EventPump::Sample look(bool modem) {
+    std::lock_guard lock(mutex_);
+    EventPump::Sample s;
+    s.ok = fill() >= 0;
+    s.received = received_;
+    unsigned short lines = 0;
+    if (s.ok && modem) {
+      s.ok = ftdi_poll_modem_status(ctx_.get(), &lines) >= 0;
+      s.modem = lines & 0xFF;
+    }
+    return s;
+  }
+
   // Moves what the chip has into rx_; negative on a USB error.
   int fill() {
     unsigned char chunk[512];
@@ -292,6 +313,7 @@ class FtdiDevice : public Device {
         break;
       }
       rx_.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(rc));
+      received_ += static_cast<std::uint64_t>(rc);
       total += rc;
     }
     ctx_->usb_read_timeout = saved;
@@ -303,6 +325,8 @@ class FtdiDevice : public Device {
   FT_DEVICE_LIST_INFO_NODE node_;
   ULONG readTimeout_ = 0;
   std::string rx_;
+  std::uint64_t received_ = 0;  // bytes taken from the chip since it was opened
+  std::unique_ptr<EventPump> pump_;  // last: it goes first, while the chip is still open
 };
 
 class FtdiBackend : public Backend {
