@@ -288,16 +288,21 @@ TModalResult TCustomForm::ShowModal() {
       FModalResult = mrNone;
     }
   } catch (...) {
-    FModal = false;
-    if (Widget()) Widget()->setWindowModality(Qt::NonModal);
-    Hide();
+    EndModal();
     throw;
   }
   result = FModalResult == mrNone ? mrCancel : FModalResult;
-  FModal = false;
-  if (Widget()) Widget()->setWindowModality(Qt::NonModal);
-  Hide();
+  EndModal();
   return result;
+}
+
+void TCustomForm::EndModal() {
+  FModal = false;
+  // Hidden while still modal, so the toolkit takes the window off its list
+  // of modal windows and unblocks the others; only then is the modality
+  // cleared.
+  Hide();
+  if (Widget()) Widget()->setWindowModality(Qt::NonModal);
 }
 
 void TCustomForm::SetFormStyle(TFormStyle value) {

@@ -134,6 +134,7 @@ class TCustomForm : public TWinControl {
 
  private:
   void PlaceOnScreen();
+  void EndModal();
   void RunHooks(TFormHookKind kind);
   struct Hook {
     int Id;
