@@ -12,9 +12,9 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/actnlist.h"
 #include "platform/ui/menus.h"
 
 namespace ui {
@@ -45,6 +45,7 @@ class TParser {
 
   TFormObject ParseObject() {
     if (!IsIdent("object") && !IsIdent("inherited")) Error(QStringLiteral("'object' expected"));
+    const TNesting nesting(this);
     TFormObject obj;
     obj.Line = FTok.Line;
     Next();
@@ -94,6 +95,7 @@ class TParser {
   }
 
   TFormValue ParseValue() {
+    const TNesting nesting(this);
     TFormValue v;
     switch (FTok.Kind) {
       case tkString:
@@ -171,6 +173,18 @@ class TParser {
     Error(QStringLiteral("Unexpected '%1'").arg(FTok.Text));
   }
 
+  // Objects, lists and collections inside each other, counted so a
+  // deeply nested file is refused instead of exhausting the stack.
+  static constexpr int MaxNesting = 100;
+  struct TNesting {
+    TParser* Parser;
+    explicit TNesting(TParser* parser) : Parser(parser) {
+      if (++Parser->FNesting > MaxNesting)
+        Parser->Error(QStringLiteral("Nested more than %1 levels deep").arg(MaxNesting));
+    }
+    ~TNesting() { --Parser->FNesting; }
+  };
+
   bool IsIdent(const char* word) const {
     return FTok.Kind == tkIdent && FTok.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
   }
@@ -221,6 +235,12 @@ class TParser {
       ReadNumber();
       return;
     }
+    // Control characters and undecodable bytes: not a text description.
+    if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QChar::ReplacementCharacter ||
+        c.category() == QChar::Other_Control)
+      Fail(FSource, FLine,
+           QStringLiteral("Unreadable character (code %1): not a text description")
+               .arg(c.unicode()));
     FTok.Kind = tkSymbol;
     FTok.Text = QString(c);
     ++FPos;
@@ -282,12 +302,26 @@ class TParser {
     }
     FTok.Kind = tkNumber;
     FTok.Text = FText.mid(start, FPos - start);
+    // A number runs into letters, digits or dots: "12px", "1.2.3", "$".
+    const QChar after = Peek();
+    const bool noDigits = FTok.Text.endsWith(QLatin1Char('$'));
+    if (noDigits || after.isLetterOrNumber() || after == QLatin1Char('_') ||
+        after == QLatin1Char('.')) {
+      qsizetype end = FPos;
+      while (end < FText.size() &&
+             (FText.at(end).isLetterOrNumber() || FText.at(end) == QLatin1Char('_') ||
+              FText.at(end) == QLatin1Char('.')))
+        ++end;
+      Fail(FSource, FLine,
+           QStringLiteral("Invalid number '%1'").arg(FText.mid(start, end - start)));
+    }
   }
 
   const String& FText;
   String FSource;
   qsizetype FPos = 0;
   int FLine = 1;
+  int FNesting = 0;
   TToken FTok;
 };
 
@@ -602,7 +636,7 @@ void LoadFormFile(rtl::TComponent* root, const String& fileName) {
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   const String text = QString::fromUtf8(file.readAll());
   const QFileInfo info(fileName);
-  LoadParsed(root, text, info.fileName(), info.absolutePath());
+  LoadParsed(root, text, info.absoluteFilePath(), info.absolutePath());
 }
 
 }  // namespace ui

@@ -352,4 +352,39 @@ TEST_F(Forms, BadDescriptionsNameTheLine) {
   }
 }
 
+// Damage a file can carry: numbers run into letters, bytes that are no
+// text, nesting deep enough to exhaust the parser's stack.
+TEST_F(Forms, DamagedDescriptionsAreRefusedWithTheLine) {
+  struct Case {
+    QByteArray Text;
+    const char* Expected;
+  };
+  QByteArray deep = "object SampleForm: TSampleForm\n";
+  for (int i = 0; i < 5000; ++i) deep += "object P" + QByteArray::number(i) + ": TPanel\n";
+  QByteArray lists = "object SampleForm: TSampleForm\n  Tag = " + QByteArray(100000, '(');
+  const Case cases[] = {
+      {"object SampleForm: TSampleForm\n  Width = 12px\nend\n",
+       "sample.form(2): Invalid number '12px'"},
+      {"object SampleForm: TSampleForm\n  Width = 1.2.3\nend\n",
+       "sample.form(2): Invalid number '1.2.3'"},
+      {"object SampleForm: TSampleForm\n  Color = $\nend\n", "sample.form(2): Invalid number '$'"},
+      {QByteArray("object SampleForm: TSampleForm\n\n  \0\x01\xff = 1\nend\n", 46),
+       "sample.form(3): Unreadable character (code 0)"},
+      {"\xff\xfe\x00\x01", "sample.form(1): Unreadable character"},
+      {deep, "sample.form(101): Nested more than 100 levels deep"},
+      {lists, "sample.form(2): Nested more than 100 levels deep"},
+  };
+  for (const Case& c : cases) {
+    TSampleForm f(uitest::App());
+    try {
+      LoadFormText(&f, QString::fromUtf8(c.Text), QStringLiteral("sample.form"));
+      ADD_FAILURE() << "no error for: " << c.Text.left(80).constData();
+    } catch (const rtl::EFilerError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Expected)))
+          << e.Message().toStdString();
+    }
+    EXPECT_FALSE(f.IsLoading());
+  }
+}
+
 }  // namespace
