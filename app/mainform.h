@@ -190,8 +190,8 @@ class TVudeZezADIzor : public ui::TForm {
                               std::vector<controls::TSortField>& FieldsToSort,
                               const String& SortString, bool& SortOK);
   void uxdbWynikiUserSort(controls::TUxDBSortGrid* Sender,
-                          std::vector<controls::TSortField>& FieldsToSort,
-                          const String& SortString, bool& SortOK);
+                          std::vector<controls::TSortField>& FieldsToSort, const String& SortString,
+                          bool& SortOK);
   // "Mark results by date": the results from dtpDataOd's day to the end of
   // dtpDataDo's day.
   void btnSelectDateClick(rtl::TObject* Sender);
@@ -261,6 +261,7 @@ class TVudeZezADIzor : public ui::TForm {
   void CreateDataComponents();
   void CreateResultData();
   static void TagMarkField(db::TDataSet* ds, const char* field);
+  static void SetDisplayFormat(db::TDataSet* ds, const char* field, const String& format);
   static void ToggleMark(db::TDataSet* ds, const char* field);
   static void SelectAll(db::TFDStoredProc* proc, int id, bool& flag);
   int CurrentDeviceId() const;

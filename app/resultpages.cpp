@@ -20,9 +20,8 @@ namespace app {
 namespace {
 
 db::TFDStoredProc* MakeSelectProcedure(rtl::TComponent* owner, db::TFDConnection* connection,
-                                       const char* component, const char* name,
-                                       const char* first, const char* second,
-                                       db::TFieldType type) {
+                                       const char* component, const char* name, const char* first,
+                                       const char* second, db::TFieldType type) {
   auto* proc = new db::TFDStoredProc(owner);  // owned by the window
   proc->SetName(QString::fromLatin1(component));
   proc->SetConnection(connection);
@@ -59,8 +58,14 @@ void TVudeZezADIzor::TagMarkField(db::TDataSet* ds, const char* field) {
   if (db::TField* f = ds->FindField(QString::fromLatin1(field))) f->SetTag(4);
 }
 
-bool TVudeZezADIzor::ResultGridCheckIfBooleanField(controls::TUxDBGrid*, db::TField* Field,
-                                                   String&, String&) {
+// Moisture shows as "21.0%", temperature as "-1.0°C".
+void TVudeZezADIzor::SetDisplayFormat(db::TDataSet* ds, const char* field, const String& format) {
+  if (auto* f = dynamic_cast<db::TNumericField*>(ds->FindField(QString::fromLatin1(field))))
+    f->DisplayFormat = format;
+}
+
+bool TVudeZezADIzor::ResultGridCheckIfBooleanField(controls::TUxDBGrid*, db::TField* Field, String&,
+                                                   String&) {
   return Field && Field->Tag() == 4;
 }
 
@@ -68,15 +73,16 @@ void TVudeZezADIzor::RefreshResults(const String& sortText) {
   if (!FDatabaseReady || !FDQWyniki) return;
   String sort = sortText.isEmpty() ? LastSortString[2] : sortText;
   FDQWyniki->Close();
-  FDQWyniki->SQL.SetText(sort.isEmpty()
-                             ? QStringLiteral("select * from WYNIKI where IDOB = :IDobj")
-                             : QStringLiteral("select * from WYNIKI where IDOB = :IDobj order by ") +
-                                   sort);
+  FDQWyniki->SQL.SetText(
+      sort.isEmpty() ? QStringLiteral("select * from WYNIKI where IDOB = :IDobj")
+                     : QStringLiteral("select * from WYNIKI where IDOB = :IDobj order by ") + sort);
   const bool none = !FDQObiekty->Active() || FDQObiekty->IsEmpty();
   FDQWyniki->ParamByName(QStringLiteral("IDobj"))
       ->SetAsInteger(none ? 0 : FDQObiekty->FieldByName(QStringLiteral("IDOB"))->AsInteger());
   FDQWyniki->Open();
   TagMarkField(FDQWyniki, "REZI1");
+  SetDisplayFormat(FDQWyniki, "DANE1", QStringLiteral("#.0'%'"));
+  SetDisplayFormat(FDQWyniki, "DANE2", QStringLiteral("#.0'\u00B0C'"));
   LastSortString[2] = sort;
 }
 
@@ -148,8 +154,8 @@ void TVudeZezADIzor::UxDBUGTemp_detailsTitleBtnClick(rtl::TObject*, int ACol, db
 
 namespace {
 String SortText(const controls::TSortFields& fields) {
-  return fields.front().Name + (fields.front().Order ? QStringLiteral(" asc ")
-                                                     : QStringLiteral(" desc "));
+  return fields.front().Name +
+         (fields.front().Order ? QStringLiteral(" asc ") : QStringLiteral(" desc "));
 }
 }  // namespace
 

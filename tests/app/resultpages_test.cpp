@@ -107,6 +107,25 @@ TEST_F(ResultPages, GridsShowTheDownloadedObjectsAndTheCurrentObjectsResults) {
   EXPECT_EQ(Shown(form->UxDBUGTemp_details, "DANE2").size(), 2);
 }
 
+// What the result grids' cells show: one decimal and the unit.
+TEST_F(ResultPages, MoistureAndTemperatureShowOneDecimalAndTheirUnit) {
+  const auto shownText = [](controls::TUxDBSortGrid* g, const char* field) {
+    db::TDataSet* ds = g->DataSource()->DataSet();
+    QStringList out;
+    for (ds->First(); !ds->Eof(); ds->Next())
+      out << ds->FieldByName(QString::fromLatin1(field))->DisplayText();
+    ds->First();
+    return out;
+  };
+  const QString deg = QStringLiteral("\u00B0C");
+  EXPECT_EQ(shownText(form->uxdbGrHresults, "DANE1"),
+            QStringList({"15.4%", "12.0%", "11.0%", "9.9%"}));
+  EXPECT_EQ(shownText(form->uxdbGrHresults, "DANE2"),
+            QStringList({"-1.0" + deg, "20.5" + deg, "20.5" + deg, "5.0" + deg}));
+  ShowPage(1);
+  EXPECT_EQ(shownText(form->UxDBUGTemp_details, "DANE2"), QStringList({"-1.0" + deg, "3.5" + deg}));
+}
+
 TEST_F(ResultPages, ACheckCellClickTogglesTheClickedRowAtOnce) {
   const QString sql = QStringLiteral("select REZI2 from OBIEKTY where IDDEV = 1 order by IDOB");
   Click(form->uxdbGrHobjects, 0, 2);
@@ -219,8 +238,8 @@ TEST_F(ResultPages, RenamingStoresTheNameAndLimitsItToTheColumn) {
   ok = false;  // Cancel changes nothing
   typed = QStringLiteral("never");
   form->actMynameExecute(nullptr);
-  EXPECT_FALSE(Stored(QStringLiteral("select NAZWA_LONG from OBIEKTY"))
-                   .contains(QStringLiteral("never")));
+  EXPECT_FALSE(
+      Stored(QStringLiteral("select NAZWA_LONG from OBIEKTY")).contains(QStringLiteral("never")));
 }
 
 TEST_F(ResultPages, DeletingMarkedRecordsAsksAndDeletesOnlyTheTicked) {
@@ -268,8 +287,9 @@ TEST_F(ResultPages, AFailedObjectDeleteLeavesTheObjectAndItsResults) {
   form->AskHook = [](int) { return true; };
   // A trigger refusing the object's delete makes the second statement fail.
   Exec(QStringLiteral("create exception E_KEEP 'kept'"));
-  Exec(QStringLiteral("create trigger T_KEEP for OBIEKTY before delete as begin "
-                      "exception E_KEEP; end"));
+  Exec(
+      QStringLiteral("create trigger T_KEEP for OBIEKTY before delete as begin "
+                     "exception E_KEEP; end"));
   ShowPage(0);
   EXPECT_ANY_THROW(form->actDelObjectExecute(nullptr));
   EXPECT_EQ(Stored(QStringLiteral("select count(*) from WYNIKI")), QStringList({"8"}));
@@ -278,8 +298,9 @@ TEST_F(ResultPages, AFailedObjectDeleteLeavesTheObjectAndItsResults) {
 
 TEST_F(ResultPages, ARefusedTickLeavesTheRowAsStoredAndTellsTheError) {
   Exec(QStringLiteral("create exception E_KEEP 'kept'"));
-  Exec(QStringLiteral("create trigger T_KEEP for OBIEKTY before update as begin "
-                      "exception E_KEEP; end"));
+  Exec(
+      QStringLiteral("create trigger T_KEEP for OBIEKTY before update as begin "
+                     "exception E_KEEP; end"));
   Click(form->uxdbGrHobjects, 0, 1);
   EXPECT_FALSE(apptest::Errors().isEmpty());
   EXPECT_EQ(form->FDQObiekty->State(), db::dsBrowse);
@@ -314,12 +335,11 @@ TEST_F(ResultPages, ToolBarButtonsRunTheirCommands) {
 }
 
 TEST_F(ResultPages, PopUpMenusAndButtonsRunTheSameActions) {
-  const std::pair<const char*, const char*> actions[] = {
-      {"actChart", "Chart"},
-      {"actSamplename", "Edit sample name"},
-      {"actMyname", "Edit my name"},
-      {"actDelRekord", "Delete marked records"},
-      {"actDelObject", "Delete object"}};
+  const std::pair<const char*, const char*> actions[] = {{"actChart", "Chart"},
+                                                         {"actSamplename", "Edit sample name"},
+                                                         {"actMyname", "Edit my name"},
+                                                         {"actDelRekord", "Delete marked records"},
+                                                         {"actDelObject", "Delete object"}};
   for (const auto& [name, caption] : actions) {
     auto* a = dynamic_cast<ui::TAction*>(form->FindComponent(QString::fromLatin1(name)));
     ASSERT_NE(a, nullptr) << name;
