@@ -1,19 +1,21 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <vector>
 
 #include "app/chartform.h"
-#include "app/mainform.h"
 #include "app/dialogs/formeditname.h"
 #include "app/dialogs/formkontakt.h"
 #include "app/dialogs/infoform.h"
 #include "app/dialogs/progresform.h"
 #include "app/dialogs/pytform.h"
+#include "app/mainform.h"
 #include "localisation/langclient.h"
 #include "localisation/langengine.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/ui/application.h"
+#include "platform/ui/termsignals.h"
 
 namespace app {
 
@@ -67,6 +69,42 @@ void CreateProgramWindows(ui::TApplication* app) {
   auto* kontakt = app->CreateForm<TFormKontakt>();
   kontakt->ActLangNbr = [] { return VudeZezADIzor->GetActLangNbr(); };
   FormKontakt = kontakt;
+}
+
+namespace {
+
+// Frees the forms `app` made after its first `before` components, last
+// first, and forgets them.
+void FreeProgramWindows(ui::TApplication* app, int before) {
+  std::vector<ui::TCustomForm*> forms;
+  for (int i = before; i < app->ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<ui::TCustomForm*>(app->Components(i))) forms.push_back(form);
+  VudeZezADIzor = nullptr;
+  WykresForm = nullptr;
+  FormEditName = ProgresForm = PytForm = InfoForm = FormKontakt = nullptr;
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) (*it)->Free();
+}
+
+}  // namespace
+
+int RunProgram(ui::TApplication* app) {
+  const int before = app->ComponentCount();
+  int code = 0;
+  try {
+    CreateProgramWindows(app);
+    const ui::TTerminationSignals closeOnSignals;
+    app->Run();
+  } catch (...) {
+    ui::HandleCurrentException(app);
+    code = 1;
+  }
+  try {
+    FreeProgramWindows(app, before);
+  } catch (...) {
+    ui::HandleCurrentException(app);
+    code = 1;
+  }
+  return code;
 }
 
 }  // namespace app

@@ -34,6 +34,14 @@ TSpreadsheetPrograms DetectSpreadsheetPrograms();
 // windows. Every translated window's client serves the main window's engine.
 void CreateProgramWindows(ui::TApplication* app);
 
+// The whole program over `app`: creates the windows, runs the message loop
+// until the main window closes (SIGTERM and SIGINT close it too), then frees
+// the windows (settings written, database closed). An error that stops the
+// start (a damaged window description, say) is shown in one error box and
+// the windows made so far are freed. Returns the exit code: 0, or 1 after a
+// failed start.
+int RunProgram(ui::TApplication* app);
+
 // The windows made by CreateProgramWindows (the main and chart windows have
 // their own: VudeZezADIzor, WykresForm).
 extern ui::TForm* FormEditName;

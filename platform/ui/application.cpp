@@ -178,6 +178,8 @@ void TApplication::ShowException(const rtl::Exception& e) {
     ErrorBoxHook()(title, message);
     return;
   }
+  // Also in the session's log, where a box nobody sees still leaves a trace.
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
   QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
   box.exec();
 }

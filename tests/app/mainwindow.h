@@ -19,6 +19,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
 #include "tests/fixtures/resultsdb.h"
 

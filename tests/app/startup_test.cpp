@@ -1,0 +1,186 @@
+// The program as a whole: a damaged window description ends the start with
+// one error box naming the file, the line and the reason, and no window
+// left behind; SIGTERM and SIGINT close a running program the normal way.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <csignal>
+#include <functional>
+
+#include "platform/ui/application.h"
+#include "tests/app/apptest.h"
+#include "tests/app/mainwindow.h"
+#include "tests/fixtures/files.h"
+
+namespace {
+
+using testsupport::ReadAll;
+using testsupport::WriteAll;
+
+// Copies the folder `from` into `to`, sub-folders included.
+void CopyTree(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+  }
+}
+
+// The number (from 1) of the first line of `text` holding `part`.
+int LineOf(const QByteArray& text, const QByteArray& part) {
+  const qsizetype at = text.indexOf(part);
+  return at < 0 ? 0 : int(text.left(at).count('\n')) + 1;
+}
+
+class Program : public apptest::MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    // The window descriptions and their pictures, in a folder the test may
+    // damage.
+    CopyTree(apptest::BinDir() + QStringLiteral("/forms"), dir.filePath(QStringLiteral("forms")));
+    CopyTree(apptest::BinDir() + QStringLiteral("/pictures"),
+             dir.filePath(QStringLiteral("pictures")));
+    qputenv("KORVI_FORMS_DIR", dir.filePath(QStringLiteral("forms")).toLocal8Bit());
+  }
+  QString Form(const char* name) const {
+    return dir.filePath(QStringLiteral("forms/") + QString::fromLatin1(name));
+  }
+};
+
+TEST_F(Program, ADamagedWindowDescriptionEndsTheStartWithOneMessage) {
+  struct Case {
+    const char* File;
+    // Damages the text; returns the line the message names (0: none).
+    std::function<int(QByteArray&)> Damage;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"mainform.form",
+       [](QByteArray& t) {
+         const qsizetype end = t.indexOf('\n', t.indexOf("Caption = '"));
+         t.remove(t.lastIndexOf('\'', end), 1);  // the closing quote
+         return LineOf(t, "Caption = '");
+       },
+       "Unterminated string"},
+      {"mainform.form",
+       [](QByteArray& t) {
+         t.replace("Width = 600", "Width = 6O0");
+         return LineOf(t, "Width = 6O0");
+       },
+       "Invalid number '6O0'"},
+      {"chartform.form",
+       [](QByteArray& t) {
+         t.truncate(t.lastIndexOf("end"));
+         return int(t.count('\n')) + 1;
+       },
+       "'end' expected"},
+      {"pytform.form",
+       [](QByteArray& t) {
+         t.insert(t.indexOf('\n', t.indexOf("object ")) + 1, "  Colour = clRed\n");
+         return LineOf(t, "Colour");
+       },
+       "Unknown property: 'Colour'"},
+      {"formkontakt.form",
+       [](QByteArray& t) {
+         const qsizetype third = t.indexOf('\n', t.indexOf('\n') + 1) + 1;
+         t.insert(third, QByteArray("  \x01\x02\xff\xfe", 6) + "\n");
+         return 3;
+       },
+       "Unreadable character"},
+      {"formeditname.form",
+       [](QByteArray& t) {
+         t.clear();
+         return -1;  // removed below
+       },
+       "Cannot open file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QString file = Form(c.File);
+    const QByteArray original = ReadAll(file);
+    QByteArray text = original;
+    const int line = c.Damage(text);
+    if (line < 0)
+      ASSERT_TRUE(QFile::remove(file));
+    else
+      WriteAll(file, text);
+
+    apptest::Errors().clear();
+    ui::TApplication* application = apptest::App();
+    const int before = application->ComponentCount();
+    EXPECT_EQ(app::RunProgram(application), 1);
+    ASSERT_EQ(apptest::Errors().size(), 1) << apptest::Errors().join(u'\n').toStdString();
+    const QString message = apptest::Errors().first();
+    const QString where = line > 0 ? QStringLiteral("%1(%2): ").arg(file).arg(line)
+                                   : QStringLiteral("\"%1\"").arg(file);
+    EXPECT_TRUE(message.contains(where))
+        << message.toStdString() << "\nwanted " << where.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLatin1(c.Reason))) << message.toStdString();
+    // No window of the program is left.
+    EXPECT_EQ(application->ComponentCount(), before);
+    EXPECT_EQ(application->MainForm(), nullptr);
+    EXPECT_EQ(app::VudeZezADIzor, nullptr);
+    WriteAll(file, original);
+  }
+}
+
+// The real program under the offscreen platform, ended by a signal as a
+// desktop session or a terminal ends it.
+TEST_F(Program, TerminationSignalsCloseTheMainWindowNormally) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    QFile::remove(SettingsFile());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);  // the test's own KORVI_ and XDG_ folders
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(apptest::BinDir() + QStringLiteral("/korviqm"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // Running once the handler is in place (the process's caught signals).
+    const QString status = QStringLiteral("/proc/%1/status").arg(program.processId());
+    QElapsedTimer clock;
+    clock.start();
+    bool caught = false;
+    while (!caught && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
+      for (const QByteArray& l : ReadAll(status).split('\n'))
+        if (l.startsWith("SigCgt:"))
+          caught = (l.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+      if (!caught) QThread::msleep(50);
+    }
+    ASSERT_TRUE(caught);
+    // Started once the program waits for the user: no processor time used
+    // for a second.
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(program.processId());
+    const auto cpu = [&] {
+      const QList<QByteArray> f = ReadAll(stat).split(')').value(1).split(' ');
+      return f.value(12).toLongLong() + f.value(13).toLongLong();  // utime + stime
+    };
+    for (qint64 last = -1, quiet = 0; quiet < 4 && clock.elapsed() < 60000;) {
+      QThread::msleep(250);
+      const qint64 now = cpu();
+      quiet = now == last ? quiet + 1 : 0;
+      last = now;
+    }
+    ::kill(pid_t(program.processId()), signal);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // Closed through the main window: its settings were written.
+    EXPECT_TRUE(ReadAll(SettingsFile()).startsWith("[VudeZezADIzor]"))
+        << ReadAll(SettingsFile()).constData();
+  }
+}
+
+}  // namespace
