@@ -1,6 +1,9 @@
 #include "app/mainform.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/species.h"
 #include "app/startup.h"
@@ -156,9 +159,9 @@ void TVudeZezADIzor::CreateDataComponents() {
   FDQObiekty->SQL.SetText(QStringLiteral("select * from OBIEKTY where IDDEV = :IDdev"));
   FDQWynikiAll = named(new db::TFDQuery(this), "FDQWynikiAll");
   FDQWynikiAll->SetConnection(FDConnection1);
-  FDQWynikiAll->SQL.SetText(QStringLiteral(
-      "select * from WYNIKI \nleft join OBIEKTY on OBIEKTY.IDOB = WYNIKI.IDOB \n"
-      "where IDDEV = :IDdev\norder by DATACZAS"));
+  FDQWynikiAll->SQL.SetText(
+      QStringLiteral("select * from WYNIKI \nleft join OBIEKTY on OBIEKTY.IDOB = WYNIKI.IDOB \n"
+                     "where IDDEV = :IDdev\norder by DATACZAS"));
   dsObiekty = named(new db::TDataSource(this), "dsObiekty");
   dsObiekty->SetDataSet(FDQObiekty);
   dsDevices = named(new db::TDataSource(this), "dsDevices");
@@ -212,10 +215,33 @@ void TVudeZezADIzor::LoadSpeciesList() {
   if (!problems.empty()) FStartupErrors << DescribeSpeciesProblems(fileName, problems);
 }
 
+// Restored sizes (the user's settings) that would leave part of the window
+// unusable are brought back within bounds: the window no smaller than its
+// top band needs, each page's left panel and the results beside it each at
+// least MinPanelWidth wide.
+void TVudeZezADIzor::FitRestoredLayout() {
+  QRect screen(0, 0, 1920, 1080);
+  if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
+  const int width = std::max(Width(), std::min(MinWindowWidth, screen.width()));
+  const int height = std::max(Height(), std::min(MinWindowHeight, screen.height()));
+  if (width != Width() || height != Height()) SetBounds(Left(), Top(), width, height);
+  Realign();
+  // The pages share one width; a page not shown yet may not have it yet.
+  const ui::TTabSheet* shown = PageControl1->ActivePage();
+  const int page = shown ? shown->ClientWidth() : PageControl1->ClientWidth();
+  for (ui::TPanel* panel : {Panel6, Panel8}) {
+    if (!panel) continue;
+    const int widest = std::max(MinPanelWidth, page - SplitterWidth - MinPanelWidth);
+    const int fitted = std::clamp(panel->Width(), MinPanelWidth, widest);
+    if (fitted != panel->Width()) panel->SetWidth(fitted);
+  }
+}
+
 void TVudeZezADIzor::FormShow(rtl::TObject*) {
   // The start-up runs at the first show only.
   if (FStarted) return;
   FStarted = true;
+  FitRestoredLayout();
   FStartupErrors.clear();
   // Each step reports its failure and lets the following independent steps
   // run, so the window is whole (and its commands safe) whatever is missing.

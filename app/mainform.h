@@ -258,6 +258,9 @@ class TVudeZezADIzor : public ui::TForm {
   bool DatabaseReady() const { return FDatabaseReady; }
 
  private:
+  static constexpr int MinWindowWidth = 480, MinWindowHeight = 360;
+  static constexpr int MinPanelWidth = 150, SplitterWidth = 7;
+  void FitRestoredLayout();
   void CreateDataComponents();
   void CreateResultData();
   static void TagMarkField(db::TDataSet* ds, const char* field);

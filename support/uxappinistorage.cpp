@@ -397,6 +397,17 @@ void TUxCustomAppIniStorage::SectionAndKey(const String& Path, String& Section, 
   Section = ResolveSectionName(folder);
 }
 
+String TUxCustomAppIniStorage::DescribeValuePath(const String& Path) const {
+  String folder, key, section;
+  SplitValuePath(AbsolutePath(Path), folder, key);
+  try {
+    section = ResolveSectionName(folder);
+  } catch (const rtl::Exception&) {
+    section = folder;
+  }
+  return QStringLiteral("%1, [%2] %3").arg(FullFileName(), section, key);
+}
+
 String TUxCustomAppIniStorage::IniReadValue(const String& Section, const String& Key) {
   String v = FIniFile->ReadString(Section, Key, String());
   if (StorageOptions()->ReplaceCRLF()) v = UnescapeLineBreaks(v);

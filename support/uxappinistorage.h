@@ -187,6 +187,8 @@ class TUxCustomAppIniStorage : public TUxCustomAppMemoryFileStorage {
   const rtl::TClassInfo* StorageOptionsClass() const override;
   void SplitValuePath(const String& Path, String& Key, String& ValueName) const override;
   String DefaultExtension() const override { return QStringLiteral("ini"); }
+  // "<file>, [<section>] <key>".
+  String DescribeValuePath(const String& Path) const override;
 
   void RawListFolders(const String& Path, rtl::TStrings& Strings, bool ReportListAsValue) override;
   void RawListValues(const String& Path, rtl::TStrings& Strings, bool ReportListAsValue) override;

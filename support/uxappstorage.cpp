@@ -35,7 +35,6 @@ class TRestore {
   T FSaved;
 };
 
-
 template <class L>
 class TListUpdateScope {
  public:
@@ -611,11 +610,17 @@ void TUxCustomAppStorage::SetXMLProperty(const String& Path, const String& Name,
     if (FStorageOptions->DefaultIfValueNotExists() && !RawValueStored(Path)) return DEFAULT; \
     try {                                                                                    \
       BODY                                                                                   \
-    } catch (const rtl::EConvertError&) {                                                    \
+    } catch (const rtl::EConvertError& e) {                                                  \
       if (FStorageOptions->DefaultIfReadConvertError()) return DEFAULT;                      \
-      throw;                                                                                 \
+      RaiseConvertError(Path, e);                                                            \
     }                                                                                        \
   } while (false)
+
+void TUxCustomAppStorage::RaiseConvertError(const String& Path, const rtl::Exception& e) const {
+  const String where = DescribeValuePath(Path);
+  if (e.Message().startsWith(where)) throw rtl::EConvertError(e.Message());
+  throw rtl::EConvertError(where + QStringLiteral(": ") + e.Message());
+}
 
 String TUxCustomAppStorage::Encrypt(const String& Value) {
   if (!OnEncryptPropertyValue || !IsPropertyValueCryptEnabled()) return Value;
@@ -1354,7 +1359,9 @@ void TUxCustomAppStorage::ReadProperty(const String& Path, TPersistent* PersObj,
       Int64 v = cur;
       if (!rtl::TryStrToInt64(text, v)) {
         if (!FStorageOptions->DefaultIfReadConvertError())
-          throw rtl::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+          RaiseConvertError(
+              Path,
+              rtl::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text)));
         v = cur;
       }
       rtl::SetOrdProp(PersObj, *prop, v);

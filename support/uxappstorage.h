@@ -363,6 +363,12 @@ class TUxCustomAppStorage : public rtl::TComponent {
 
   // Passes an error message to OnError.
   void DoError(const String& Value);
+  // Where a value lives, for messages: the path here; a file back end names
+  // its file and key.
+  virtual String DescribeValuePath(const String& Path) const { return Path; }
+  // Raises the conversion error `e` of the value at Path again, naming
+  // where the value lives.
+  [[noreturn]] void RaiseConvertError(const String& Path, const rtl::Exception& e) const;
 
  protected:
   void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;

@@ -1,7 +1,5 @@
 #include "support/uxclutils.h"
 
-#include "platform/rtl/published.h"
-
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -9,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -16,6 +15,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/convert.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/application.h"
@@ -75,7 +76,6 @@ String Key(const String& Path, const char* Name) {
 String FourInts(int a, int b, int c, int d) {
   return QStringLiteral("%1,%2,%3,%4").arg(a).arg(b).arg(c).arg(d);
 }
-
 
 bool IsDelimiter(QChar c, const String& Delimiters) { return Delimiters.contains(c); }
 
@@ -145,9 +145,22 @@ void WriteFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const
 }
 
 void ReadFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const String& Path,
-                       TPlacementOptions Options) {
+                       TPlacementOptions Options, QStringList* Skipped) {
   if (!Form || !Store || Options == TPlacementOptions{fpActiveControl}) return;
   TUxAppStorageUpdate update(Store);
+  const auto readInteger = [&](const char* key, int def) {
+    try {
+      return Store->ReadInteger(Key(Path, key), def);
+    } catch (const rtl::EConvertError& e) {
+      if (Skipped) Skipped->append(e.Message());
+      return def;
+    }
+  };
+  // Stored coordinates are kept within a range no sum of them overflows.
+  const auto coordinate = [](qint64 v) {
+    constexpr qint64 limit = 1 << 24;
+    return int(std::clamp(v, -limit, limit));
+  };
   const String delims = QStringLiteral(" ,");
   TWindowPlacement wp = GetPlacement(Form);
   const int rememberedShowCmd = wp.ShowCmd;
@@ -155,35 +168,34 @@ void ReadFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const 
   const bool location = Options.Contains(fpLocation), size = Options.Contains(fpSize);
   if (size || location) {
     bool found = false;
-    wp.Flags = Store->ReadInteger(Key(Path, "Flags"), wp.Flags);
+    wp.Flags = readInteger("Flags", wp.Flags);
     String s = ReadDesktopValue(Store, Key(Path, "MinMaxPos"));
-    const auto word = [&](int n, int def) {
-      return rtl::StrToIntDef(ExtractDelimitedWord(n, s, delims), def);
+    const auto word = [&](int n, int def) -> qint64 {
+      return coordinate(rtl::StrToIntDef(ExtractDelimitedWord(n, s, delims), def));
     };
     if (!s.isEmpty()) {
       found = true;
-      if (location) wp.MinPosition = gfx::TPoint{word(1, 0), word(2, 0)};
-      if (size) wp.MaxPosition = gfx::TPoint{word(3, 0), word(4, 0)};
+      if (location) wp.MinPosition = gfx::TPoint{int(word(1, 0)), int(word(2, 0))};
+      if (size) wp.MaxPosition = gfx::TPoint{int(word(3, 0)), int(word(4, 0))};
     }
     s = ReadDesktopValue(Store, Key(Path, "NormPos"));
     if (!s.isEmpty()) {
       found = true;
       gfx::TRect& r = wp.NormalPosition;
-      r.Left = location ? word(1, Form->Left()) : Form->Left();
-      r.Top = location ? word(2, Form->Top()) : Form->Top();
+      r.Left = location ? int(word(1, Form->Left())) : Form->Left();
+      r.Top = location ? int(word(2, Form->Top())) : Form->Top();
       if (size) {
         // The stored size at the new position; an unreadable right or
         // bottom edge keeps the form's own size.
-        r.Right = word(3, Form->Left() + Form->Width()) + r.Left - word(1, Form->Left());
-        r.Bottom = word(4, Form->Top() + Form->Height()) + r.Top - word(2, Form->Top());
+        r.Right =
+            coordinate(word(3, Form->Left() + Form->Width()) + r.Left - word(1, Form->Left()));
+        r.Bottom = coordinate(word(4, Form->Top() + Form->Height()) + r.Top - word(2, Form->Top()));
       } else {
         r.Right = Form->Width() + r.Left;
         r.Bottom = Form->Height() + r.Top;
       }
     }
-    if (found)
-      found = Store->ReadInteger(Key(Path, "PixelsPerInch"), ScreenPixelsPerInch()) ==
-              ScreenPixelsPerInch();
+    if (found) found = readInteger("PixelsPerInch", ScreenPixelsPerInch()) == ScreenPixelsPerInch();
     const gfx::TRect& r = wp.NormalPosition;
     if (found && r.Left < r.Right && OnMonitor(r.Left, r.Top) &&
         OnMonitor(r.Right - 1, r.Bottom - 1)) {
@@ -206,7 +218,7 @@ void ReadFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const 
     if (isMain && (Form->FormStyle() == ui::fsMDIForm ||
                    (Form->FormStyle() == ui::fsNormal && Form->Position() == ui::poDefault)))
       state = ui::wsMaximized;
-    switch (Store->ReadInteger(Key(Path, "ShowCmd"), rememberedShowCmd)) {
+    switch (readInteger("ShowCmd", rememberedShowCmd)) {
       case 1:
       case 5:
       case 9:

@@ -12,6 +12,7 @@
 // - the drag cursors are Qt's drag cursor shapes (see RegisterDragCursors).
 #pragma once
 
+#include <QStringList>
 #include <memory>
 
 #include "platform/graphics/color.h"
@@ -62,8 +63,11 @@ const rtl::TTypeInfo* RtlTypeInfo(TUxTrackFontOptions*);
 // last two also under the key with the desktop-size suffix).
 void WriteFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const String& Path,
                         TPlacementOptions Options);
+// A stored value that cannot be read is skipped (the form keeps what it
+// has) and its conversion error, naming where it lives, is added to
+// Skipped when given; the other values are restored all the same.
 void ReadFormPlacement(ui::TCustomForm* Form, TUxCustomAppStorage* Store, const String& Path,
-                       TPlacementOptions Options);
+                       TPlacementOptions Options, QStringList* Skipped = nullptr);
 // "(<width>x<height>)" of the desktop.
 String DesktopSizeSuffix();
 // The value stored under Path + suffix when there is one, else under Path.

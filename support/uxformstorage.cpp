@@ -26,7 +26,6 @@ const String FormNameMacro = QStringLiteral("%FORM_NAME%");
 
 String Concat(const String& A, const String& B) { return TUxCustomAppStorage::ConcatPaths({A, B}); }
 
-
 // Runs `Fn`; an exception goes to the application's exception handler.
 template <class F>
 void Guarded(rtl::TObject* Sender, F&& Fn) {
@@ -232,6 +231,7 @@ void TUxFormPlacement::SaveFormPlacement() {
 }
 
 void TUxFormPlacement::RestoreFormPlacement() {
+  FSkippedValues.clear();
   if (FAppStorage) {
     ResolveAppStoragePath();
     FAppStorage->ReloadIfNeeded();
@@ -264,6 +264,11 @@ void TUxFormPlacement::RestoreFormPlacement() {
     }
   }
   ApplyMaximizedPosition();
+  // Everything else was restored; the values skipped are told together.
+  if (!FSkippedValues.isEmpty())
+    throw rtl::EConvertError(
+        QStringLiteral("These settings could not be read and keep their previous values:\n") +
+        FSkippedValues.join(QLatin1Char('\n')));
 }
 
 void TUxFormPlacement::StorePlacement() {
@@ -280,7 +285,7 @@ void TUxFormPlacement::StorePlacement() {
 
 void TUxFormPlacement::LoadPlacement() {
   if (ui::TCustomForm* form = Form())
-    ReadFormPlacement(form, FAppStorage, FAppStoragePath, FOptions);
+    ReadFormPlacement(form, FAppStorage, FAppStoragePath, FOptions, &FSkippedValues);
   const std::vector<TUxIniLink*> links = FLinks;
   for (TUxIniLink* link : links) link->NotifyLoad();
 }

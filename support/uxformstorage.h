@@ -182,6 +182,8 @@ class TUxFormPlacement : public rtl::TComponent {
   void PlacementMessageHook(rtl::TObject* Sender, ui::TMessage& Msg, bool& Handled);
 
   bool FRestored = false;
+  // The conversion errors of the stored values the last restore skipped.
+  QStringList FSkippedValues;
 
  private:
   void HookFormEvents();

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <utility>
+#include <vector>
 
 #include "app/mainform.h"
 #include "platform/rtl/datetime.h"
@@ -66,6 +68,84 @@ TEST_F(MainWindow, DateRangePanelWidthsAndPlacementComeBackAtTheNextStart) {
     form->Close();
     form.reset();
     Start();
+  }
+}
+
+// A damaged settings file: each placement value that cannot be read is
+// named (file and key) in one message and skipped; everything else comes
+// back, and sizes that would hide a panel are brought back within bounds.
+TEST_F(MainWindow, ADamagedSettingsFileIsNamedAndTheRestIsRestored) {
+  // A good file to damage: the date range and the panels as the user left them.
+  Start();
+  const rtl::TDateTime from = rtl::EncodeDate(2024, 5, 1), to = rtl::EncodeDate(2024, 6, 30);
+  form->dtpDataOd->SetDate(from);
+  form->dtpDataDo->SetDate(to);
+  form->Panel6->SetWidth(420);
+  form->Panel8->SetWidth(380);
+  form->Close();
+  form.reset();
+  const QByteArray good = ReadAll(SettingsFile());
+
+  struct Case {
+    const char* What;
+    std::vector<std::pair<QByteArray, QByteArray>> Set;  // key, value
+    QStringList Named;                                   // keys the message names
+    int Panel6, Panel8;                                  // widths after the start
+  };
+  const Case cases[] = {
+      {"placement words",
+       {{"ShowCmd", "zz"}, {"Flags", "1q"}, {"PixelsPerInch", "9a6"}},
+       {"ShowCmd", "Flags", "PixelsPerInch"},
+       420,
+       380},
+      // A stored property that cannot be read keeps its design value, silently.
+      {"a panel width that is no number", {{"Panel6_Width", "zz"}}, {}, 600, 380},
+      {"a negative and a huge panel width",
+       {{"Panel6_Width", "-50"}, {"Panel8_Width", "99999"}},
+       {},
+       150,
+       -1},
+      {"a position beyond any integer sum",
+       {{"NormPos", "2147483647,2147483647,-2147483647,2147483647"},
+        {"NormPos(", "-2147483648,5,2147483647,9"}},
+       {},
+       420,
+       380},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    QList<QByteArray> lines = good.split('\n');
+    for (QByteArray& line : lines)
+      for (const auto& [key, value] : c.Set)
+        if (line.startsWith(key)) line = line.left(line.indexOf('=') + 1) + value + '\r';
+    WriteAll(SettingsFile(), lines.join('\n'));
+    apptest::Errors().clear();
+    Start();
+    if (c.Named.isEmpty()) {
+      EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+    } else {
+      ASSERT_EQ(apptest::Errors().size(), 1) << apptest::Errors().join(u'\n').toStdString();
+      for (const QString& key : c.Named)
+        EXPECT_TRUE(apptest::Errors().first().contains(
+            QStringLiteral("%1, [VudeZezADIzor] %2: ").arg(SettingsFile(), key)))
+            << apptest::Errors().first().toStdString();
+    }
+    // The rest is restored.
+    EXPECT_DOUBLE_EQ(form->dtpDataOd->Date(), from);
+    EXPECT_DOUBLE_EQ(form->dtpDataDo->Date(), to);
+    EXPECT_EQ(form->Panel6->Width(), c.Panel6);
+    // Every list keeps room beside its neighbour.
+    for (ui::TPanel* panel : {form->Panel6, form->Panel8}) {
+      const int page = form->PageControl1->ActivePage()->ClientWidth();
+      EXPECT_GE(panel->Width(), 150) << panel->Name().toStdString();
+      EXPECT_LE(panel->Width(), page - 7 - 150) << panel->Name().toStdString();
+    }
+    if (c.Panel8 >= 0) {
+      EXPECT_EQ(form->Panel8->Width(), c.Panel8);
+    }
+    EXPECT_GE(form->Width(), 480);
+    form.reset();
+    WriteAll(SettingsFile(), good);
   }
 }
 
