@@ -36,22 +36,92 @@ bool IsIntegerName(const String& name, int* value = nullptr) {
   return ok;
 }
 
-// A keyword line: its value does not start with a text and names `tag`
-// outside any quoted text.
-bool IsKeyword(const String& value, const String& tag) {
-  return !value.startsWith(u'"') && TagPart(value).contains(tag);
-}
-
-bool HasKeySeparator(const String& name) {
-  return name.contains(u'@') || name.contains(u'#') || name.contains(u'[') || name.contains(u'"');
-}
-
 int HexDigit(QChar c) {
   ushort u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
   if (u >= 'A' && u <= 'F') return u - 'A' + 10;
   if (u >= 'a' && u <= 'f') return u - 'a' + 10;
   return -1;
+}
+
+// Where `tag` stands as a tag of `tags` (a line's tag part): at the start,
+// after a tab or after the ";" that ends the tag before; a word without
+// "=" (a flag such as %OLD) must end there too. -1 when it does not. A
+// value holding another tag's word is thus never taken for that tag.
+qsizetype FindTag(const String& tags, const String& tag) {
+  for (qsizetype p = tags.indexOf(tag); p >= 0; p = tags.indexOf(tag, p + 1)) {
+    const bool starts = p == 0 || tags[p - 1] == u'\t' || tags[p - 1] == u';';
+    const qsizetype end = p + tag.size();
+    const bool whole = tag.endsWith(u'=') || end == tags.size() || tags[end] == u'\t' ||
+                       tags[end] == u';' || tags[end] == u' ';
+    if (starts && whole) return p;
+  }
+  return -1;
+}
+
+bool HasTag(const String& tags, const String& tag) { return FindTag(tags, tag) >= 0; }
+
+// Tag values are written with "%", ";", tabs, line breaks and quotes as
+// "%" and two hexadecimal digits, so no value can end its tag early or
+// look like another tag; reading turns every such triple back.
+String EscapeTagValue(const String& value) {
+  String r;
+  for (QChar c : value) {
+    const ushort u = c.unicode();
+    if (u == '%' || u == ';' || u == '\t' || u == '\r' || u == '\n' || u == '"')
+      r += u'%' + String::number(u, 16).toUpper().rightJustified(2, u'0');
+    else
+      r += c;
+  }
+  return r;
+}
+
+String UnescapeTagValue(const String& value) {
+  String r;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == u'%' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
+        HexDigit(value[i + 2]) >= 0) {
+      r += QChar(char16_t(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2])));
+      i += 2;
+    } else {
+      r += value[i];
+    }
+  }
+  return r;
+}
+
+// The value of the tag `key` ("%NAME="), up to its ";"; empty when the
+// line has no such tag or it is not ended.
+String TagValue(const String& tags, const String& key) {
+  const qsizetype p = FindTag(tags, key);
+  if (p < 0) return String();
+  const qsizetype start = p + key.size();
+  const qsizetype end = tags.indexOf(u';', start);
+  return end < 0 ? String() : UnescapeTagValue(tags.mid(start, end - start));
+}
+
+// The bytes of a text up to the end of its last whole line, in the text's
+// own encoding; empty without a line end.
+QByteArray WholeLines(const QByteArray& bytes) {
+  const rtl::TTextEncoding enc = rtl::DetectTextEncoding(bytes, rtl::TEncodingDetection::BomOrUtf8);
+  const bool le = enc.CodePage == rtl::CP_UTF16LE, be = enc.CodePage == rtl::CP_UTF16BE;
+  if (!le && !be) return bytes.left(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
+  for (qsizetype i = enc.PreambleSize + (bytes.size() - enc.PreambleSize) / 2 * 2 - 2;
+       i >= enc.PreambleSize; i -= 2) {
+    const char low = le ? bytes[i] : bytes[i + 1], high = le ? bytes[i + 1] : bytes[i];
+    if (high == 0 && (low == '\n' || low == '\r')) return bytes.left(i + 2);
+  }
+  return QByteArray();
+}
+
+// A keyword line: its value does not start with a text and names `tag`
+// outside any quoted text.
+bool IsKeyword(const String& value, const String& tag) {
+  return !value.startsWith(u'"') && HasTag(TagPart(value), tag);
+}
+
+bool HasKeySeparator(const String& name) {
+  return name.contains(u'@') || name.contains(u'#') || name.contains(u'[') || name.contains(u'"');
 }
 
 bool CheckSignature(const TLangFileLines& lines, const String& signature) {
@@ -161,11 +231,11 @@ TLangIDs ReadLanguageHeader(const TLangFileLines& lines, const String& signature
   int headerLine = -1;
   for (int i = 1; i < int(lines.size()); ++i) {
     const String& v = lines[i].Value;
-    if (!TagPart(v).contains(kLanguageName) || !v.contains(kLanguageName + u'"')) continue;
+    if (!HasTag(TagPart(v), kLanguageName) || !v.contains(kLanguageName + u'"')) continue;
     String name = GetQuotedText(v);
     if (name.isEmpty()) continue;
     ids.Name = name;
-    ids.Code = ValueAfterKey(TagPart(v), kCode);
+    ids.Code = TagValue(TagPart(v), kCode);
     NormalizeISOCode(ids.Code);
     headerLine = i;
     break;
@@ -183,8 +253,14 @@ TLangIDs ReadLanguageHeader(const TLangFileLines& lines, const String& signature
 
 TLangIDs ReadLanguageHeaderFromFile(const String& fileName, const String& signature,
                                     QByteArray* flag) {
+  QByteArray bytes;
   try {
-    return ReadLanguageHeader(SplitLanguageText(ReadLanguageFileBytes(fileName)), signature, flag);
+    bytes = ReadLanguageFileBytes(fileName);
+    return ReadLanguageHeader(SplitLanguageText(bytes), signature, flag);
+  } catch (const rtl::Exception&) {
+  }
+  try {
+    return ReadLanguageHeader(SplitLanguageText(WholeLines(bytes)), signature, flag);
   } catch (const rtl::Exception&) {
     if (flag != nullptr) flag->clear();
     return {};
@@ -205,12 +281,12 @@ TLanguageFileData ParseLanguageFile(const TLangFileLines& lines, const String& s
   for (; i < n; ++i) {
     const String& v = lines[i].Value;
     String tags = TagPart(v);
-    if (v.startsWith(u'"') || !tags.contains(kLanguageName)) continue;
+    if (v.startsWith(u'"') || !HasTag(tags, kLanguageName)) continue;
     String name = GetQuotedText(v);
     d.Ids.Name = name;
-    d.Ids.Code = ValueAfterKey(tags, kCode);
+    d.Ids.Code = TagValue(tags, kCode);
     NormalizeISOCode(d.Ids.Code);
-    String superior = ValueAfterKey(tags, kSuperior);
+    String superior = TagValue(tags, kSuperior);
     d.Superiors.append(superior.contains(u'"') ? String() : superior);
     afterHeader = i + 1;
     if (languageName.isEmpty() ? !name.isEmpty() : name == languageName) break;
@@ -237,18 +313,18 @@ TLanguageFileData ParseLanguageFile(const TLangFileLines& lines, const String& s
     String tags = TagPart(l.Value);
     TFullStructLine line;
     line.PropertyID = Word(id);
-    line.CompName = ValueAfterKey(tags, kComponent);
-    line.OwnerName = ValueAfterKey(tags, kOwner);
+    line.CompName = TagValue(tags, kComponent);
+    line.OwnerName = TagValue(tags, kOwner);
     // Names with the key's separators could never match a component.
     if (line.CompName.isEmpty() || HasKeySeparator(line.CompName) ||
         HasKeySeparator(line.OwnerName))
       continue;
-    line.ItemAddr = ValueAfterKey(tags, kItem);
+    line.ItemAddr = TagValue(tags, kItem);
     if (line.ItemAddr.contains(u'"')) continue;
     line.Translation = Escaped(GetQuotedText(l.Value));
     line.Changeable = 0;
-    if (!tags.contains(kNoTrans)) line.Changeable |= StatusTranslated;
-    if (tags.contains(kOld)) line.Changeable |= StatusObsolete;
+    if (!HasTag(tags, kNoTrans)) line.Changeable |= StatusTranslated;
+    if (HasTag(tags, kOld)) line.Changeable |= StatusObsolete;
     line.Descent = DescentLoaded;
     d.Properties.push_back(std::move(line));
   }
@@ -269,10 +345,10 @@ TLanguageFileData ParseLanguageFile(const TLangFileLines& lines, const String& s
     if (!IsIntegerName(l.Name, &nr) || l.Value.size() < 3) continue;
     if (!l.Value.startsWith(u'"')) {
       String tags = TagPart(l.Value);
-      if (tags.contains(kLangKit)) {
+      if (HasTag(tags, kLangKit)) {
         current = ownTextsLexicon;
-      } else if (tags.contains(kLexiconName)) {
-        current = ValueAfterKey(tags, kLexiconName);
+      } else if (HasTag(tags, kLexiconName)) {
+        current = TagValue(tags, kLexiconName);
         if (current.isEmpty())
           throw ELanguageFileError(QStringLiteral("Language file has a lexicon without a name"));
       } else {
@@ -325,7 +401,7 @@ QStringList LanguageFileLines(const TLanguageFileSource& s, const String& signat
   String header = QStringLiteral("0\t") + kLanguageName + u'"' + s.Name + u'"';
   String code = s.Code;
   if (NormalizeISOCode(code)) header += u'\t' + kCode + code + u';';
-  if (!s.Superior.isEmpty()) header += u'\t' + kSuperior + s.Superior + u';';
+  if (!s.Superior.isEmpty()) header += u'\t' + kSuperior + EscapeTagValue(s.Superior) + u';';
   header += u'\t' + kFileVer + kFormatVersion + u';';
   r.append(header);
   if (s.Structure != nullptr) {
@@ -336,8 +412,9 @@ QStringList LanguageFileLines(const TLanguageFileSource& s, const String& signat
         line += u'"' + Escaped(l.Translation) + u'"';
       else
         line += kNoTrans;
-      line += u'\t' + kComponent + l.CompName + u';' + u'\t' + kOwner + l.OwnerName + u';';
-      if (!l.ItemAddr.isEmpty()) line += u'\t' + kItem + l.ItemAddr + u';';
+      line += u'\t' + kComponent + EscapeTagValue(l.CompName) + u';' + u'\t' + kOwner +
+              EscapeTagValue(l.OwnerName) + u';';
+      if (!l.ItemAddr.isEmpty()) line += u'\t' + kItem + EscapeTagValue(l.ItemAddr) + u';';
       if (l.Changeable & StatusObsolete) line += u'\t' + kOld;
       r.append(line);
     }
@@ -355,7 +432,8 @@ QStringList LanguageFileLines(const TLanguageFileSource& s, const String& signat
       if (items.isEmpty()) continue;
       String name = s.Lexicons->LexiconName(li);
       bool own = !s.OwnTextsLexicon.isEmpty() && rtl::AnsiSameText(name, s.OwnTextsLexicon);
-      String line = QStringLiteral("0\t") + kLexiconName + (own ? s.OwnTextsLexicon : name) + u';';
+      String line = QStringLiteral("0\t") + kLexiconName +
+                    EscapeTagValue(own ? s.OwnTextsLexicon : name) + u';';
       if (own) line += u'\t' + kLangKit;
       r.append(line);
       r.append(items);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "platform/rtl/codepage.h"
 
@@ -139,6 +140,44 @@ TEST(LanguageFileReader, RoundTripsEveryTextThroughEveryEncoding) {
       EXPECT_EQ(ReadLanguageHeaderFromFile(file, kSig, &flag), (TLangIDs{"Polski", "pl"}));
       EXPECT_EQ(flag, Flag(77));
     }
+  }
+}
+
+// Names in tag values holding other tags' words, ";", tabs or "%": read
+// from where a tag can start, written escaped, so a save reads back the
+// same names.
+TEST(LanguageFileReader, TagValuesHoldingTagWordsKeepTheirNames) {
+  TLangFileLines lines = SplitLanguageText(
+      "[LANGUAGE_FILE]\r\n0\t%LANGUAGE_NAME=\"Polski\"\t%CODE=pl;\r\n"
+      "0\t\"Tekst\"\t%OWNER=%COMPONENT=Evil;\t%COMPONENT=Label1;\r\n"
+      "0\t\"Drugi\"\t%COMPONENT=%OLD;\t%OWNER=Form1;\t%ITEM=%NOTRANS;\r\n"
+      "0\t%LEXICON_STRINGS\r\n0\t%SMART_STRINGS\r\n");
+  TLanguageFileData read = ParseLanguageFile(lines, kSig, "Polski", "Engine1");
+  ASSERT_EQ(read.Properties.size(), 2u);
+  EXPECT_EQ(read.Properties[0].CompName, "Label1");
+  EXPECT_EQ(read.Properties[0].OwnerName, "%COMPONENT=Evil");
+  EXPECT_EQ(read.Properties[1].CompName, "%OLD");
+  EXPECT_EQ(read.Properties[1].ItemAddr, "%NOTRANS");
+  EXPECT_EQ(read.Properties[1].Changeable, StatusTranslated);  // neither obsolete nor untranslated
+
+  const String names[] = {"%COMPONENT=Evil", "a;%OWNER=b;", "tab\there", "100%", "%41"};
+  QTemporaryDir dir;
+  for (const String& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    Sample s("Zapisz");
+    s.structure.AddLine(TFullStructLine{name, name, Escaped("x"), name, pnCaption, 0, 1});
+    s.lexicons.NewLexicon(name);
+    s.lexicons.WriteItem(name, 4, "y", 0);
+    const String file = dir.filePath("pl.lng");
+    SaveLanguageFile(s.source, kSig, file, TLFEncoding::UTF8);
+    TLanguageFileData d = LoadLanguageFileData(file, kSig, "Polski", "Engine1");
+    ASSERT_EQ(d.Properties.size(), 3u);
+    const auto added = std::find_if(d.Properties.begin(), d.Properties.end(),
+                                    [&](const TFullStructLine& l) { return l.CompName == name; });
+    ASSERT_NE(added, d.Properties.end());
+    EXPECT_EQ(added->OwnerName, name);
+    EXPECT_EQ(added->ItemAddr, name);
+    EXPECT_TRUE(d.Lexicons.contains(name)) << d.Lexicons.join(u'|').toStdString();
   }
 }
 
