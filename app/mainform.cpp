@@ -113,6 +113,15 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   InitForm(QStringLiteral("mainform"));
   // The language files lie in the program's folder.
   LangKitEngine1->SetProgramFolder(ProgramFolder());
+  // A language file that cannot be read is told (naming the file): with
+  // the other start-up problems while starting, in an error box of its own
+  // when the user chose the language.
+  LangKitEngine1->OnLanguageError = [this](rtl::TObject*, const String& message) {
+    if (FStarting)
+      FStartupErrors << message;
+    else if (ui::Application)
+      ui::Application->ShowException(rtl::Exception(message));
+  };
   DesignedLexicon1 = new localisation::TDesignedLexicon(this);  // owned by the window
   DesignedLexicon1->SetName(QStringLiteral("DesignedLexicon1"));
   DesignedLexicon1->SetItems({QStringLiteral("Microsoft Office Excel not installed"),
@@ -243,6 +252,11 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
   FStarted = true;
   FitRestoredLayout();
   FStartupErrors.clear();
+  FStarting = true;
+  struct TEndStart {
+    bool& Starting;
+    ~TEndStart() { Starting = false; }
+  } endStart{FStarting};
   // Each step reports its failure and lets the following independent steps
   // run, so the window is whole (and its commands safe) whatever is missing.
   auto step = [this](const std::function<void()>& f) {
@@ -280,8 +294,12 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
       db::TField* lang = FDTableKonfig->FieldByName(QStringLiteral("LANG"));
       LangFlagsCombo1->SetItemIndex(FDTableKonfig->IsEmpty() || lang->IsNull() ? 0
                                                                                : lang->AsInteger());
-      const String code = LangKitEngine1->GetISOCode(LangFlagsCombo1->ItemIndex());
-      if (!code.isEmpty()) LangKitEngine1->Translate(code);
+      // By code, or by name for a language without one (a damaged file
+      // listed under its file's name: loading it tells what is wrong).
+      const int index = LangFlagsCombo1->ItemIndex();
+      String language = LangKitEngine1->GetISOCode(index);
+      if (language.isEmpty() && index > 0) language = LangKitEngine1->Data().Languages.value(index);
+      if (!language.isEmpty()) LangKitEngine1->Translate(language);
     });
   }
   ShowLogo();

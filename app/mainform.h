@@ -286,6 +286,7 @@ class TVudeZezADIzor : public ui::TForm {
                    std::uint32_t number);
   QStringList FStartupErrors;
   bool FDownloading = false;
+  bool FStarting = false;
   bool FDatabaseReady = false;
   bool FStarted = false;
 };

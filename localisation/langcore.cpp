@@ -391,7 +391,12 @@ void TLangKitCore::RebuildLanguageList() {
       String path = folder.filePath(f);
       QByteArray flag;
       TLangIDs ids = ReadLanguageHeaderFromFile(path, fLangFileSign, &flag);
-      AddDiscoveredLanguage(path, ids, true, &flag);
+      // A file whose header cannot be read keeps its place in the list
+      // under its file's name, so the languages after it keep their
+      // numbers; choosing it tells what is wrong with it.
+      const bool readable = !ids.Name.isEmpty();
+      if (!readable) ids.Name = QFileInfo(f).completeBaseName();
+      AddDiscoveredLanguage(path, ids, readable, &flag);
     }
   }
   RefreshLangControls();

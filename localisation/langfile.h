@@ -51,7 +51,9 @@ String TagPart(const String& value);
 // picture too. Empty name and code when the lines are no language file.
 TLangIDs ReadLanguageHeader(const TLangFileLines& lines, const String& signature,
                             QByteArray* flag = nullptr);
-// The same from a file; any error gives empty name and code.
+// The same from a file. A file cut short (its last line incomplete) is read
+// up to its last whole line, so a damaged file still shows the name, code
+// and flag its header holds; any other error gives empty name and code.
 TLangIDs ReadLanguageHeaderFromFile(const String& fileName, const String& signature,
                                     QByteArray* flag = nullptr);
 

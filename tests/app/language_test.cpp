@@ -59,9 +59,9 @@ class Languages : public apptest::MainWindow {
   void SetUp() override {
     apptest::MainWindow::SetUp();
     for (const char* file : kFiles) {
-      ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/resources/languages/") +
-                                  QString::fromLatin1(file),
-                              dir.filePath(QString::fromLatin1(file))))
+      ASSERT_TRUE(QFile::copy(
+          SourceDir() + QStringLiteral("/resources/languages/") + QString::fromLatin1(file),
+          dir.filePath(QString::fromLatin1(file))))
           << file;
     }
   }
@@ -160,8 +160,8 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
        QStringLiteral("Wilgotność")},
       {"Deutsch", 2, QStringLiteral("Gerät:"), QStringLiteral("Feuchtemessungen"),
        QStringLiteral("Abbrechen"), QStringLiteral("Gerät nicht angeschlossen"),
-       QStringLiteral("Datensätze löschen.\r\nSind Sie sicher?"),
-       QStringLiteral("Diagramm"), QStringLiteral("Feuchte")},
+       QStringLiteral("Datensätze löschen.\r\nSind Sie sicher?"), QStringLiteral("Diagramm"),
+       QStringLiteral("Feuchte")},
       {"Français", 3, QStringLiteral("Appareil :"), QStringLiteral("Mesures d'humidité"),
        QStringLiteral("Annuler"), QStringLiteral("Appareil non connecté"),
        QStringLiteral("Supprimer les enregistrements.\r\nÊtes-vous sûr ?"),
@@ -209,7 +209,8 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
     EXPECT_EQ(form->DesignedLexicon1->GetItem(6), s.Moisture);
     // The result grids' column titles, the check column's mark staying.
     EXPECT_EQ(form->uxdbGrHresults->Columns()->Items(2)->Title()->Caption(), s.Moisture);
-    EXPECT_EQ(form->uxdbGrHresults->Columns()->Items(0)->Title()->Caption(), QString(QChar(0x221A)));
+    EXPECT_EQ(form->uxdbGrHresults->Columns()->Items(0)->Title()->Caption(),
+              QString(QChar(0x221A)));
     // Device names stay.
     EXPECT_EQ(form->DesignedLexicon1->GetItem(3), QStringLiteral("Quillmast pro"));
     // The download's messages, with their two values.
@@ -277,12 +278,72 @@ TEST_F(Languages, SpeciesNamesOfLaterDownloadsFollowTheLanguage) {
 TEST_F(Languages, PicturesOfTheMainWindowInPolishAndRussian) {
   Start();
   QDir().mkpath(QStringLiteral("pictures"));
-  for (const auto& [index, file] : {std::pair{1, "main_window_pl.png"},
-                                    std::pair{5, "main_window_ru.png"}}) {
+  for (const auto& [index, file] :
+       {std::pair{1, "main_window_pl.png"}, std::pair{5, "main_window_ru.png"}}) {
     form->LangFlagsCombo1->Select(index);
     apptest::App()->ProcessMessages();
     const QImage picture = form->Widget()->grab().toImage();
     EXPECT_TRUE(picture.save(QStringLiteral("pictures/") + QString::fromLatin1(file))) << file;
+  }
+}
+
+// A damaged language file (cut short anywhere) is named in one message,
+// keeps its place in the flag combo box so the languages after it keep
+// their numbers, and never has another language stored in its stead.
+TEST_F(Languages, ADamagedLanguageFileIsToldAndKeepsItsPlace) {
+  const QString file = dir.filePath(QStringLiteral("lang1_pl.lng"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray whole = f.readAll();
+  f.close();
+  const qsizetype lineEnd = whole.indexOf("\r\n", whole.size() / 2) + 2;
+  const struct {
+    const char* What;
+    QByteArray Bytes;
+  } cases[] = {{"cut in the middle of a line", whole.left(lineEnd - 7)},
+               {"cut to a few bytes", whole.left(5)},
+               {"cut at a line end", whole.left(lineEnd)}};
+  const auto storedLanguage = [this] {
+    db::TFDConnection con;
+    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
+    con.Open();
+    db::TFDQuery q;
+    q.SetConnection(&con);
+    q.SQL.SetText(QStringLiteral("select LANG from KONFIGURACJA"));
+    q.Open();
+    return q.Fields()[0]->AsInteger();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.Bytes);
+    f.close();
+    Exec(QStringLiteral("update KONFIGURACJA set LANG = 1"));
+    apptest::Errors().clear();
+    Start();
+    // Polish was stored: its file is named, the window stays in English.
+    ASSERT_EQ(apptest::Errors().size(), 1) << apptest::Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(apptest::Errors().first().contains(file))
+        << apptest::Errors().first().toStdString();
+    EXPECT_EQ(form->LangKitEngine1->CurrentLanguage(), QStringLiteral("English"));
+    EXPECT_EQ(form->btnRaport->Caption(), QStringLiteral("Report"));
+    // The list keeps its six places: German is still the third.
+    ASSERT_EQ(form->LangFlagsCombo1->ItemCount(), 6);
+    EXPECT_EQ(form->LangFlagsCombo1->ItemCaption(2), QStringLiteral("Deutsch"));
+    EXPECT_EQ(storedLanguage(), 1);
+
+    // Chosen by the user: told again, the language in force stays.
+    form->LangFlagsCombo1->Select(2);
+    EXPECT_EQ(form->LangKitEngine1->CurrentLanguage(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(storedLanguage(), 2);
+    apptest::Errors().clear();
+    form->LangFlagsCombo1->Select(1);
+    ASSERT_EQ(apptest::Errors().size(), 1) << apptest::Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(apptest::Errors().first().contains(file));
+    EXPECT_EQ(form->LangKitEngine1->CurrentLanguage(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(form->LangFlagsCombo1->ItemIndex(), 2);
+    EXPECT_EQ(storedLanguage(), 2);
+    form.reset();
   }
 }
 

@@ -167,14 +167,18 @@ TEST_F(LangCore, DiscoversFilesInNameOrder) {
   engine->SetDesignLangFlag("BM-design");
   const TLangCoreData& d = engine->Data();
   EXPECT_EQ(*engine->FlagImage(0), QByteArray("BM-design"));
-  EXPECT_EQ(d.Languages, (QStringList{"English", "Français", "Polski", "Deutsch"}));
-  EXPECT_EQ(d.LangCodes, (QStringList{"en", "fr", "pl", "de"}));
+  // Files whose header cannot be read keep their place under their own
+  // names, so the languages after them keep their numbers.
+  EXPECT_EQ(d.Languages, (QStringList{"English", "Français", "d", "f", "Polski", "Deutsch"}));
+  EXPECT_EQ(d.LangCodes, (QStringList{"en", "fr", "", "", "pl", "de"}));
   EXPECT_EQ(d.FileNames.value(1), dir.filePath("B.LNG"));
-  EXPECT_EQ(d.FileNames.value(2), dir.filePath("pl.lng"));
+  EXPECT_EQ(d.FileNames.value(2), dir.filePath("d.lng"));
+  EXPECT_EQ(d.FileNames.value(4), dir.filePath("pl.lng"));
+  EXPECT_EQ(d.EditableLangs, (QStringList{"Français", "Polski", "Deutsch"}));
   EXPECT_EQ(*engine->FlagImage("de"), QByteArray("BM\x01\x02"));
   EXPECT_EQ(engine->GetISOCode(0), "en");
   EXPECT_EQ(engine->GetISOCode(-1), "");
-  EXPECT_EQ(engine->GetISOCode(4), "");
+  EXPECT_EQ(engine->GetISOCode(6), "");
   EXPECT_EQ(engine->GetISOCode("POLSKI"), "pl");
   EXPECT_EQ(engine->DesignLanguageName(), "English");
   EXPECT_TRUE(errors.isEmpty());
