@@ -15,8 +15,8 @@
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/menus.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/qtglue.h"
 
 namespace ui {
@@ -332,7 +332,11 @@ String StripAccelerators(const String& s) {
 
 void TControl::UpdateAccessibleName() {
   if (!FWidget) return;
-  FWidget->setAccessibleName(FCaption.isEmpty() ? Name() : StripAccelerators(FCaption));
+  // What the control shows; for one without a caption (a picture button)
+  // what its hint says it does; its component name as the last resort.
+  FWidget->setAccessibleName(!FCaption.isEmpty() ? StripAccelerators(FCaption)
+                             : !FHint.isEmpty()  ? FHint
+                                                 : Name());
   FWidget->setAccessibleDescription(FHint);
 }
 
@@ -407,9 +411,12 @@ void TControl::ApplyLook() {
   }
   const TColor fc = FFont->Color();
   if (fc != gfx::clNone && fc != gfx::clDefault) {
-    pal.setColor(QPalette::WindowText, ToQColor(fc));
-    pal.setColor(QPalette::ButtonText, ToQColor(fc));
-    pal.setColor(QPalette::Text, ToQColor(fc));
+    // The disabled state keeps the style's greyed text.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      pal.setColor(group, QPalette::WindowText, ToQColor(fc));
+      pal.setColor(group, QPalette::ButtonText, ToQColor(fc));
+      pal.setColor(group, QPalette::Text, ToQColor(fc));
+    }
   }
   FWidget->setPalette(pal);
   if (auto* w = dynamic_cast<TWinControl*>(this))
@@ -700,7 +707,8 @@ bool TControl::HandleEvent(QEvent* event) {
       const QPoint p = me->position().toPoint();
       const bool pressedHere = FMouseDownInside;
       FMouseDownInside = false;
-      MouseUp(MouseButtonOf(me->button()), ShiftStateOf(me->modifiers(), me->buttons()), p.x(), p.y());
+      MouseUp(MouseButtonOf(me->button()), ShiftStateOf(me->modifiers(), me->buttons()), p.x(),
+              p.y());
       // The click comes last: its handler may close the window and free this control.
       if (ClickOnMouseUp && pressedHere && me->button() == Qt::LeftButton &&
           ClientRect().Contains(gfx::Point(p.x(), p.y())))

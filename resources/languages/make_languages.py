@@ -27,6 +27,7 @@ LANGUAGES = [  # file, language name, code
 CODES = [c for _, _, c in LANGUAGES]
 
 CAPTION = 0
+HINT = 1
 MAIN = 'VudeZezADIzor'
 
 # (component, owner, property, item address, design text, {code: translation})
@@ -163,6 +164,29 @@ PROPERTIES = [
     ('BitBtn1', 'WykresForm', CAPTION, '', 'Export to picture', {
         'pl': 'Eksport do obrazu', 'de': 'Als Bild exportieren', 'fr': 'Exporter en image',
         'es': 'Exportar como imagen', 'ru': 'Экспорт в изображение'}),
+    # The chart window's picture buttons say what they do in their hints.
+    ('BitBtn2', 'WykresForm', HINT, '', 'Zoom in', {
+        'pl': 'Powiększ', 'de': 'Vergrößern', 'fr': 'Zoom avant', 'es': 'Acercar',
+        'ru': 'Увеличить'}),
+    ('BitBtn3', 'WykresForm', HINT, '', 'Zoom out', {
+        'pl': 'Pomniejsz', 'de': 'Verkleinern', 'fr': 'Zoom arrière', 'es': 'Alejar',
+        'ru': 'Уменьшить'}),
+    ('BitBtn4', 'WykresForm', HINT, '', 'Fit to the data', {
+        'pl': 'Dopasuj do danych', 'de': 'An die Daten anpassen',
+        'fr': 'Ajuster aux données', 'es': 'Ajustar a los datos',
+        'ru': 'Вписать данные'}),
+    ('BitBtn5', 'WykresForm', HINT, '', 'Later in time', {
+        'pl': 'Później', 'de': 'Später', 'fr': 'Plus tard', 'es': 'Más tarde',
+        'ru': 'Позже'}),
+    ('BitBtn6', 'WykresForm', HINT, '', 'Lower values', {
+        'pl': 'Niższe wartości', 'de': 'Niedrigere Werte', 'fr': 'Valeurs plus basses',
+        'es': 'Valores más bajos', 'ru': 'Меньшие значения'}),
+    ('BitBtn7', 'WykresForm', HINT, '', 'Earlier in time', {
+        'pl': 'Wcześniej', 'de': 'Früher', 'fr': 'Plus tôt', 'es': 'Más temprano',
+        'ru': 'Раньше'}),
+    ('BitBtn8', 'WykresForm', HINT, '', 'Higher values', {
+        'pl': 'Wyższe wartości', 'de': 'Höhere Werte', 'fr': 'Valeurs plus hautes',
+        'es': 'Valores más altos', 'ru': 'Большие значения'}),
     # The progress window.
     ('LabSearch', 'ProgresForm', CAPTION, '', 'Searching', {
         'pl': 'Wyszukiwanie urządzenia', 'de': 'Gerät wird gesucht',

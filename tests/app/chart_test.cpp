@@ -1,6 +1,6 @@
 // The chart window after a simulated download: what "Chart" puts into it on
 // each page, the fitted axes, and the zoom and scroll buttons.
-#include "app/chartform.h"
+#include "platform/chart/chart.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "platform/chart/chart.h"
+#include "app/chartform.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/stdctrls.h"
@@ -204,6 +204,44 @@ TEST_F(ChartWindow, TheChartButtonOpensTheWindowModally) {
   EXPECT_TRUE(shown);
   EXPECT_FALSE(window->Visible());
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+// A disabled button looks disabled (its text and picture greyed), and the
+// picture buttons tell assistive tools what they do, in the language in
+// force.
+TEST_F(ChartWindow, DisabledButtonsLookDisabledAndPictureButtonsSayWhatTheyDo) {
+  window->Show();
+  apptest::App()->ProcessMessages();
+  QDir().mkpath(QStringLiteral("chart"));
+  // Dark pixels: the text and picture of an enabled button.
+  const auto dark = [](ui::TButton* b, const QString& name) {
+    const QImage image = b->Widget()->grab().toImage();
+    image.save(QStringLiteral("chart/%1.png").arg(name));
+    int n = 0;
+    for (int y = 4; y < image.height() - 4; ++y)
+      for (int x = 4; x < image.width() - 4; ++x) n += qGray(image.pixel(x, y)) < 96;
+    return n;
+  };
+  for (ui::TButton* b : {window->btnPrint, window->BitBtn1}) {
+    ASSERT_FALSE(b->Enabled());
+    const int disabled = dark(b, b->Name() + QStringLiteral("_disabled"));
+    b->SetEnabled(true);
+    const int enabled = dark(b, b->Name() + QStringLiteral("_enabled"));
+    b->SetEnabled(false);
+    EXPECT_GT(enabled, 50) << b->Name().toStdString();
+    EXPECT_LT(disabled, enabled / 4) << b->Name().toStdString();
+  }
+  const struct {
+    ui::TButton* Button;
+    const char* Name;
+  } pictures[] = {{window->BitBtn2, "Zoom in"},         {window->BitBtn3, "Zoom out"},
+                  {window->BitBtn4, "Fit to the data"}, {window->BitBtn5, "Later in time"},
+                  {window->BitBtn6, "Lower values"},    {window->BitBtn7, "Earlier in time"},
+                  {window->BitBtn8, "Higher values"}};
+  for (const auto& p : pictures)
+    EXPECT_EQ(p.Button->Widget()->accessibleName(), QString::fromUtf8(p.Name));
+  EXPECT_EQ(window->btnPrint->Widget()->accessibleName(), QStringLiteral("Print chart"));
+  window->Hide();
 }
 
 }  // namespace
