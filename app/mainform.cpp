@@ -200,8 +200,11 @@ ui::TImage* TVudeZezADIzor::LogoOfLanguage(int number) const {
   }
 }
 
-void TVudeZezADIzor::ShowLogo() {
+void TVudeZezADIzor::ShowLanguage() {
   if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
+  // The date fields' calendars speak the language in force.
+  for (ui::TDateTimePicker* picker : {dtpDataOd, dtpDataDo})
+    if (picker) picker->SetLanguage(LangKitEngine1->CurrentLanguageISO());
 }
 
 // ------------------------------------------------------------- start-up --
@@ -302,7 +305,7 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
       if (!language.isEmpty()) LangKitEngine1->Translate(language);
     });
   }
-  ShowLogo();
+  ShowLanguage();
   // 9: the spreadsheet programs.
   const TSpreadsheetPrograms found = DetectSpreadsheetPrograms();
   IsOpenOffExport = found.OpenOffice;
@@ -354,7 +357,7 @@ void TVudeZezADIzor::LangFlagsCombo1ChangeLanguage(rtl::TObject*) {
     FDTableKonfig->FieldByName(QStringLiteral("LANG"))->SetAsInteger(LangFlagsCombo1->ItemIndex());
     FDTableKonfig->Post();
   }
-  ShowLogo();
+  ShowLanguage();
   SetActiveControl(ButtonConnect);
 }
 

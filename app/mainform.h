@@ -272,7 +272,8 @@ class TVudeZezADIzor : public ui::TForm {
   bool Ask(int question);
   void EditObjectName(const char* field, int maxLength);
   void OpenDatabase();
-  void ShowLogo();
+  // The logo and the date fields' calendars of the language in force.
+  void ShowLanguage();
   void CreateDownloadProcedures();
   // A session on FtdiRS that handles messages while it looks for meters.
   TMeterSession MeterSession();

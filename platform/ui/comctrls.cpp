@@ -1,6 +1,9 @@
 #include "platform/ui/comctrls.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -219,6 +222,22 @@ QDateTime ToQDateTime(rtl::TDateTime v) {
 
 rtl::TDateTime FromQDateTime(const QDateTime& d) { return double(Epoch().msecsTo(d)) / 86400000.0; }
 
+// A click on a part of the date (day, month, year) selects that whole part,
+// so the digits typed next replace it: without this the cursor sits inside
+// a full part and every digit typed is refused.
+class DatePickerWidget : public QDateTimeEdit {
+ public:
+  DatePickerWidget() { lineEdit()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == lineEdit() && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && currentSection() != NoSection)
+      setSelectedSection(currentSection());
+    return QDateTimeEdit::eventFilter(watched, e);
+  }
+};
+
 }  // namespace
 
 String ToQtDateTimeFormat(const String& pattern) {
@@ -301,7 +320,7 @@ void TDateTimePicker::DescribeClass(rtl::TClassBuilder<TDateTimePicker>& c) {
 
 TDateTimePicker::TDateTimePicker(rtl::TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 186, 21);
-  auto* w = new QDateTimeEdit();
+  auto* w = new DatePickerWidget();
   w->setTimeSpec(Qt::UTC);
   w->setDateTimeRange(ToQDateTime(-657434.0), ToQDateTime(2958465.99999));
   w->setDateTime(ToQDateTime(
@@ -370,6 +389,14 @@ void TDateTimePicker::SetDateMode(TDTDateMode value) {
 void TDateTimePicker::SetFormat(const String& value) {
   FFormat = value;
   ApplyFormat();
+}
+
+void TDateTimePicker::SetLanguage(const String& isoCode) {
+  auto* w = static_cast<QDateTimeEdit*>(Widget());
+  if (!w) return;
+  const QLocale locale(isoCode.isEmpty() ? QStringLiteral("en") : isoCode);
+  w->setLocale(locale);
+  if (QCalendarWidget* calendar = w->calendarWidget()) calendar->setLocale(locale);
 }
 
 void TDateTimePicker::ApplyFormat() {

@@ -103,6 +103,9 @@ class TDateTimePicker : public TWinControl {
   void SetDateMode(TDTDateMode value);
   const String& Format() const { return FFormat; }
   void SetFormat(const String& value);
+  // The language (an ISO code such as "pl") of the calendar that drops
+  // down: its month and day names.
+  void SetLanguage(const String& isoCode);
 
   TNotifyEvent OnChange;
 

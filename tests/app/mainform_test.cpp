@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
+#include <cstdlib>
 #include <memory>
 
 #include "app/chartform.h"
@@ -26,6 +31,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/grids.h"
@@ -37,8 +43,8 @@ using app::TVudeZezADIzor;
 
 namespace {
 
-using apptest::MainWindow;
 using apptest::BinDir;
+using apptest::MainWindow;
 using apptest::SourceDir;
 
 TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
@@ -92,7 +98,8 @@ TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
   // seen beside the logo; the banner is hidden at this width.
   const QColor top(picture.pixel(615, 1)), middle(picture.pixel(615, 150)),
       bottom(picture.pixel(615, 270));
-  EXPECT_LE(std::abs(top.red() - 204) + std::abs(top.green() - 231) + std::abs(top.blue() - 248), 6);
+  EXPECT_LE(std::abs(top.red() - 204) + std::abs(top.green() - 231) + std::abs(top.blue() - 248),
+            6);
   EXPECT_GT(middle.red(), top.red());
   EXPECT_GT(bottom.red(), middle.red());
   EXPECT_GE(bottom.red(), 250);
@@ -288,6 +295,45 @@ TEST_F(MainWindow, RegisteredSpreadsheetProgramsAreFound) {
   Start();
   EXPECT_TRUE(form->IsOpenOffExport);
   EXPECT_FALSE(form->IsExcelExport);
+}
+
+// The date fields of the top band: a click on the year selects it, so the
+// year typed next replaces it (through the window, as the desktop delivers
+// keys); the calendar that drops down speaks the program's language.
+TEST_F(MainWindow, DatesCanBeTypedAndTheCalendarFollowsTheLanguage) {
+  WriteLanguage("pl.lng", "Polski", "pl");
+  WriteLanguage("ru.lng", "Russkij", "ru");
+  Start();
+  form->Widget()->activateWindow();
+  apptest::App()->ProcessMessages();
+  QWindow* window = form->Widget()->windowHandle();
+  for (ui::TDateTimePicker* picker : {form->dtpDataOd, form->dtpDataDo}) {
+    SCOPED_TRACE(picker->Name().toStdString());
+    picker->SetDate(rtl::EncodeDate(2026, 3, 14));
+    auto* edit = qobject_cast<QDateTimeEdit*>(picker->Widget());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->displayFormat(), QStringLiteral("yyyy'-'MM'-'dd"));
+    // The year is the first part: a click inside it, then "2023".
+    QLineEdit* line = edit->findChild<QLineEdit*>();
+    const QPoint year(line->rect().left() + 12, line->rect().center().y());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, line->mapTo(form->Widget(), year));
+    for (const Qt::Key key : {Qt::Key_2, Qt::Key_0, Qt::Key_2, Qt::Key_3})
+      QTest::keyClick(window, key);
+    apptest::App()->ProcessMessages();
+    EXPECT_DOUBLE_EQ(picker->Date(), rtl::EncodeDate(2023, 3, 14));
+  }
+  const struct {
+    int Index;
+    QLocale::Language Language;
+  } languages[] = {{1, QLocale::Polish}, {2, QLocale::Russian}, {0, QLocale::English}};
+  for (const auto& l : languages) {
+    form->LangFlagsCombo1->Select(l.Index);
+    for (ui::TDateTimePicker* picker : {form->dtpDataOd, form->dtpDataDo}) {
+      auto* edit = qobject_cast<QDateTimeEdit*>(picker->Widget());
+      ASSERT_NE(edit->calendarWidget(), nullptr);
+      EXPECT_EQ(edit->calendarWidget()->locale().language(), l.Language) << l.Index;
+    }
+  }
 }
 
 }  // namespace
