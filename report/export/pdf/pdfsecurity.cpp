@@ -133,9 +133,10 @@ void TrptPDFEncryption::Prepare(const rtl::RawByteString& ownerPassword,
   m_U.append(16, '\0');
 }
 
-std::array<std::uint8_t, 16> TrptPDFEncryption::ObjectKey(int objectNumber) const {
+std::array<std::uint8_t, 16> TrptPDFEncryption::ObjectKeyOf(
+    const std::array<std::uint8_t, 16>& documentKey, int objectNumber) {
   std::uint8_t material[21];
-  std::memcpy(material, m_Key.data(), 16);
+  std::memcpy(material, documentKey.data(), 16);
   for (int i = 0; i < 3; ++i) material[16 + i] = std::uint8_t(std::uint32_t(objectNumber) >> (8 * i));
   material[19] = material[20] = 0;
   std::array<std::uint8_t, 16> key{};
@@ -143,10 +144,15 @@ std::array<std::uint8_t, 16> TrptPDFEncryption::ObjectKey(int objectNumber) cons
   return key;
 }
 
+rtl::RawByteString TrptPDFEncryption::CryptWith(const std::array<std::uint8_t, 16>& documentKey,
+                                                int objectNumber, const rtl::RawByteString& data) {
+  const std::array<std::uint8_t, 16> key = ObjectKeyOf(documentKey, objectNumber);
+  return RC4(key.data(), 16, data);
+}
+
 rtl::RawByteString TrptPDFEncryption::Crypt(int objectNumber,
                                             const rtl::RawByteString& data) const {
-  const std::array<std::uint8_t, 16> key = ObjectKey(objectNumber);
-  return RC4(key.data(), 16, data);
+  return CryptWith(m_Key, objectNumber, data);
 }
 
 }  // namespace rpt

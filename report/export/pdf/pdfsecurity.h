@@ -60,8 +60,15 @@ class TrptPDFEncryption {
   void Prepare(const rtl::RawByteString& ownerPassword, const rtl::RawByteString& userPassword,
                int protectionFlags, const rtl::RawByteString& fileID);
 
-  // The RC4 key of object `objectNumber`.
-  std::array<std::uint8_t, 16> ObjectKey(int objectNumber) const;
+  // The RC4 key of object `objectNumber` under the document key.
+  static std::array<std::uint8_t, 16> ObjectKeyOf(const std::array<std::uint8_t, 16>& documentKey,
+                                                  int objectNumber);
+  std::array<std::uint8_t, 16> ObjectKey(int objectNumber) const {
+    return ObjectKeyOf(m_Key, objectNumber);
+  }
+  // The bytes encrypted (or decrypted) with the key of their object.
+  static rtl::RawByteString CryptWith(const std::array<std::uint8_t, 16>& documentKey,
+                                      int objectNumber, const rtl::RawByteString& data);
   // The bytes encrypted (or decrypted) with the key of their object.
   rtl::RawByteString Crypt(int objectNumber, const rtl::RawByteString& data) const;
 

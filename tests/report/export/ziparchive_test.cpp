@@ -4,13 +4,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/process.h"
 
 namespace rpt {
 namespace {
@@ -23,17 +23,8 @@ std::uint16_t U16(const QByteArray& b, qsizetype at) {
   return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
 }
 
-struct Tool {
-  int exitCode;
-  QString out;
-};
-
-Tool RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(30000)) return {-1, "<did not finish>"};
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-}
+using testsupport::RunTool;
+using Tool = testsupport::ToolResult;
 
 // Named streams in, an archive out, read back by Python's zipfile (which
 // checks every CRC) and by unzip's own test.

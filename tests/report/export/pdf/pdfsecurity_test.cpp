@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/process.h"
 
 namespace rpt {
 namespace {
@@ -63,17 +63,8 @@ TEST(PdfSecurity, MissingOwnerPasswordTakesTheUserPassword) {
   EXPECT_EQ(userOnly.FUPass().right(16), QByteArray(16, '\0'));
 }
 
-struct Tool {
-  int exitCode;
-  QString out;
-};
-
-Tool RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(30000)) return {-1, "<did not finish>"};
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-}
+using testsupport::RunTool;
+using Tool = testsupport::ToolResult;
 
 // A one-page document whose content stream and title are encrypted with the
 // handler's keys, laid out with an exact cross-reference table.

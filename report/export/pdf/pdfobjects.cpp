@@ -1,0 +1,276 @@
+#include "report/export/pdf/pdfobjects.h"
+
+#include <QImage>
+#include <cstring>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/jpeg.h"
+#include "platform/rtl/codepage.h"
+#include "report/export/pdf/crypto/cryptohash.h"
+#include "report/export/pdf/pdfsecurity.h"
+#include "report/model/utils.h"
+#include "report/model/zstream.h"
+
+namespace rpt {
+
+namespace {
+
+const rtl::RawByteString kLineEnd("\r\n");
+
+rtl::RawByteString BytesOf(rtl::TStream& stream) {
+  stream.Seek(0, rtl::soFromBeginning);
+  return stream.ReadBytes(stream.Size());
+}
+
+// At most three decimals, trailing zeros and a trailing point removed.
+String Number3(double value) {
+  String text = rptFloatToFixedStr(value, 3, QLatin1Char('.'));
+  if (text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  }
+  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+TrptPDFXObjectHash DigestOf(const rtl::RawByteString& bytes) {
+  TrptPDFXObjectHash digest{};
+  MD5OfBuffer(bytes.constData(), std::uint32_t(bytes.size()), digest.data());
+  return digest;
+}
+
+}  // namespace
+
+void Put(rtl::TStream& stream, const String& text) { PutAnsi(stream, rtl::StringToAnsi(text)); }
+void PutLn(rtl::TStream& stream, const String& text) { PutAnsiLn(stream, rtl::StringToAnsi(text)); }
+
+void PutAnsi(rtl::TStream& stream, const rtl::RawByteString& bytes) {
+  if (!bytes.isEmpty()) stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void PutAnsiLn(rtl::TStream& stream, const rtl::RawByteString& bytes) {
+  PutAnsi(stream, bytes + kLineEnd);
+}
+
+String ObjHeader(int n) { return QString::number(n) + QStringLiteral(" 0 obj"); }
+String ObjRef(int n) { return QString::number(n) + QStringLiteral(" 0 R"); }
+String XRefOffset(rtl::Int64 offset) {
+  return QString::number(offset).rightJustified(10, QLatin1Char('0'));
+}
+
+TrptPDFXObjectHash StreamMD5(rtl::TStream& stream) { return StreamDigestMD5(stream); }
+
+void EncryptStream(rtl::TStream& source, rtl::TStream& dest, const TrptPDFKey& key, int n) {
+  PutAnsi(dest, TrptPDFEncryption::CryptWith(key, n, BytesOf(source)));
+}
+
+String RGBToPDF(gfx::TColor color) {
+  if (color == gfx::clNone) return QStringLiteral("0 0 0");
+  const gfx::TColor rgb = gfx::ColorToRGB(color);
+  const auto part = [&](int shift) { return Number3(((rgb >> shift) & 0xFF) / 255.0); };
+  return part(0) + QLatin1Char(' ') + part(8) + QLatin1Char(' ') + part(16);
+}
+
+String RectToPDF(double left, double top, double right, double bottom) {
+  return Number3(left) + QLatin1Char(' ') + Number3(bottom) + QLatin1Char(' ') +
+         Number3(right - left) + QLatin1Char(' ') + Number3(top - bottom);
+}
+
+TMaskArray AlphaMaskOf(const gfx::TBitmap& bitmap) {
+  const QImage image = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
+  TMaskArray mask;
+  mask.reserve(qsizetype(image.width()) * image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) mask.append(char(qAlpha(line[x])));
+  }
+  return mask;
+}
+
+rtl::RawByteString UTF16BEString(const String& text) {
+  rtl::RawByteString bytes("\xFE\xFF");
+  for (QChar c : text) {
+    bytes.append(char(c.unicode() >> 8));
+    bytes.append(char(c.unicode() & 0xFF));
+  }
+  return bytes;
+}
+
+String UTF16BEHexString(const String& text) {
+  String hex = QStringLiteral("FEFF");
+  for (QChar c : text) hex += QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+  return hex;
+}
+
+rtl::RawByteString EscapeString(const rtl::RawByteString& bytes) {
+  rtl::RawByteString out;
+  out.reserve(bytes.size() + 8);
+  for (char b : bytes) {
+    switch (b) {
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '(': out.append("\\("); break;
+      case ')': out.append("\\)"); break;
+      case '\\': out.append("\\\\"); break;
+      default: out.append(b);
+    }
+  }
+  return out;
+}
+
+// --- TPDFObjectsHelper ---
+
+TPDFObjectsHelper::TPDFObjectsHelper() = default;
+TPDFObjectsHelper::~TPDFObjectsHelper() = default;
+
+void TPDFObjectsHelper::Clear() { FXRef.clear(); }
+
+int TPDFObjectsHelper::UpdateXRef() {
+  FXRef.append(XRefOffset(FpdfStream->Position()));
+  return int(FXRef.size());
+}
+
+void TPDFObjectsHelper::CorrectXRef(int n) { FXRef[n - 1] = XRefOffset(FpdfStream->Position()); }
+
+int TPDFObjectsHelper::AddXObject(int id, const TrptPDFXObjectHash& hash) {
+  FXObjects.push_back({id, hash});
+  return int(FXObjects.size()) - 1;
+}
+
+int TPDFObjectsHelper::FindXObject(const TrptPDFXObjectHash& hash) const {
+  for (std::size_t i = 0; i < FXObjects.size(); ++i)
+    if (FXObjects[i].Hash == hash) return int(i);
+  return -1;
+}
+
+void TPDFObjectsHelper::ClearXObject() {
+  for (TrptPDFXObject& x : FXObjects) x = TrptPDFXObject{};
+}
+
+void TPDFObjectsHelper::OutUsedXObjects() {
+  if (FUsedXObjects.empty()) return;
+  String line = QStringLiteral("/XObject << ");
+  for (int index : FUsedXObjects)
+    line += QStringLiteral("/Im") + QString::number(index) + QLatin1Char(' ') +
+            ObjRef(GetXObjectsId(index)) + QLatin1Char(' ');
+  Put(*FpdfStream, line);
+  PutLn(*FpdfStream, QStringLiteral(">>"));
+}
+
+int TPDFObjectsHelper::OutXObjectImage(const TrptPDFXObjectHash& hash, const gfx::TJPEGImage& jpg,
+                                       rtl::TStream& xObjectStream, bool isTransparent,
+                                       int maskId) {
+  rtl::TStream& pdf = *FpdfStream;
+  const int m = UpdateXRef();
+  const int index = AddXObject(m, hash);
+  PutLn(pdf, ObjHeader(m));
+  for (const char* line : {"<<", "/Type /XObject", "/Subtype /Image", "/ColorSpace /DeviceRGB",
+                           "/BitsPerComponent 8", "/Filter /DCTDecode"})
+    PutLn(pdf, QLatin1String(line));
+  PutLn(pdf, QStringLiteral("/Width ") + QString::number(jpg.Width()));
+  PutLn(pdf, QStringLiteral("/Height ") + QString::number(jpg.Height()));
+  if (isTransparent) PutLn(pdf, QStringLiteral("/SMask ") + ObjRef(maskId));
+  PutLn(pdf, QStringLiteral("/Length ") + QString::number(xObjectStream.Size()));
+  PutLn(pdf, QStringLiteral(">>"));
+  PutLn(pdf, QStringLiteral("stream"));
+  const rtl::RawByteString data = BytesOf(xObjectStream);
+  PutAnsi(pdf, FProtection ? TrptPDFEncryption::CryptWith(FEncKey, m, data) : data);
+  PutLn(pdf, String());
+  PutLn(pdf, QStringLiteral("endstream"));
+  PutLn(pdf, QStringLiteral("endobj"));
+  return index;
+}
+
+int TPDFObjectsHelper::WriteMaskXObject(rtl::TStream& jpeg, const TMaskArray& mask, int width,
+                                        int height, TrptPDFXObjectHash& combinedHash,
+                                        int& maskId) {
+  rtl::TStream& pdf = *FpdfStream;
+  const TrptPDFXObjectHash maskHash = DigestOf(mask);
+  const int existing = FindXObject(maskHash);
+  if (existing >= 0) {
+    maskId = GetXObjectsId(existing);
+  } else {
+    maskId = UpdateXRef();
+    AddXObject(maskId, maskHash);
+    PutLn(pdf, ObjHeader(maskId));
+    PutLn(pdf, QStringLiteral("<< /Type /XObject"));
+    PutLn(pdf, QStringLiteral("/Subtype /Image"));
+    PutLn(pdf, QStringLiteral("/Width ") + QString::number(width));
+    PutLn(pdf, QStringLiteral("/Height ") + QString::number(height));
+    PutLn(pdf, QStringLiteral("/ColorSpace /DeviceGray/Matte[ 0 0 0] "));
+    PutLn(pdf, QStringLiteral("/BitsPerComponent 8"));
+    PutLn(pdf, QStringLiteral("/Interpolate false"));
+    PutLn(pdf, QStringLiteral(" /Length ") + QString::number(qint64(width) * height) +
+                   QStringLiteral(" >>"));
+    PutLn(pdf, QStringLiteral("stream"));
+    PutAnsi(pdf, FProtection ? TrptPDFEncryption::CryptWith(FEncKey, maskId, mask) : mask);
+    PutAnsi(pdf, kLineEnd);
+    PutLn(pdf, QStringLiteral("endstream"));
+    PutLn(pdf, QStringLiteral("endobj"));
+  }
+  combinedHash = DigestOf(mask + BytesOf(jpeg));
+  return FindXObject(combinedHash);
+}
+
+int TPDFObjectsHelper::OutTransparentPNG(const gfx::TGraphic& pnga, gfx::TSize size) {
+  // The colours premultiplied by their alpha, as the mask's black matte says.
+  QImage picture;
+  pnga.ToImage(picture);
+  const QImage scaled =
+      picture.convertToFormat(QImage::Format_ARGB32)
+          .scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  gfx::TBitmap bitmap;
+  bitmap.FromImage(scaled);
+  const TMaskArray mask = AlphaMaskOf(bitmap);
+  gfx::TBitmap premultiplied;
+  premultiplied.FromImage(scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                              .convertToFormat(QImage::Format_RGB32));
+  gfx::TJPEGImage jpeg;
+  jpeg.Assign(&premultiplied);
+  jpeg.SetCompressionQuality(FQuality);
+  jpeg.Compress();
+  rtl::TMemoryStream jpegStream;
+  jpeg.SaveToStream(jpegStream);
+
+  TrptPDFXObjectHash combined{};
+  int maskId = 0;
+  int index = WriteMaskXObject(jpegStream, mask, size.cx, size.cy, combined, maskId);
+  if (index < 0) index = OutXObjectImage(combined, jpeg, jpegStream, true, maskId);
+  return index;
+}
+
+void TPDFObjectsHelper::WriteStreamObject(rtl::TStream& dest, rtl::TStream& source,
+                                          bool closeDictionary, bool openDictionary, bool encrypt,
+                                          bool compress, int n) {
+  if (openDictionary) Put(dest, QStringLiteral("<<"));
+  rtl::RawByteString data;
+  if (compress) {
+    rtl::TMemoryStream packed;
+    source.Seek(0, rtl::soFromBeginning);
+    rptDeflateStream(source, packed, zcFastest);
+    data = BytesOf(packed);
+    Put(dest, QStringLiteral("/Length ") + QString::number(data.size()) +
+                  QStringLiteral("/Filter/FlateDecode"));
+  } else {
+    data = BytesOf(source);
+    Put(dest, QStringLiteral("/Length ") + QString::number(data.size()));
+  }
+  PutLn(dest, closeDictionary ? QStringLiteral(">>") : String());
+  PutLn(dest, QStringLiteral("stream"));
+  PutAnsi(dest, encrypt ? TrptPDFEncryption::CryptWith(FEncKey, n, data) : data);
+  PutAnsi(dest, "\n");
+  PutLn(dest, QStringLiteral("endstream"));
+  PutLn(dest, QStringLiteral("endobj"));
+}
+
+rtl::RawByteString TPDFObjectsHelper::EncryptString(const rtl::RawByteString& bytes, int n) const {
+  return EscapeString(TrptPDFEncryption::CryptWith(FEncKey, n, bytes));
+}
+
+rtl::RawByteString TPDFObjectsHelper::PDFTextString(const String& text, int n) const {
+  if (text.isEmpty()) return "()";
+  const rtl::RawByteString encoded = UTF16BEString(text);
+  return "(" + (FProtection ? EncryptString(encoded, n) : EscapeString(encoded)) + ")";
+}
+
+}  // namespace rpt
