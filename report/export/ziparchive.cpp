@@ -28,6 +28,15 @@ class LittleEndianWriter {
     U16(std::uint16_t(v >> 16));
   }
   void Bytes(const rtl::RawByteString& b) { FBytes.append(b); }
+  void Entry(const TrptZipEntryFields& e) {
+    U16(e.GeneralPurpose);
+    U16(e.CompressionMethod);
+    U16(e.LastModFileTime);
+    U16(e.LastModFileDate);
+    U32(e.Crc32);
+    U32(e.CompressedSize);
+    U32(e.UnCompressedSize);
+  }
   void WriteTo(rtl::TStream& stream) const { stream.WriteBuffer(FBytes.constData(), FBytes.size()); }
 
  private:
@@ -46,13 +55,7 @@ void TrptZipLocalFileHeader::SaveToStream(rtl::TStream& stream) const {
   LittleEndianWriter w;
   w.U32(LocalFileHeaderSignature);
   w.U16(Version);
-  w.U16(GeneralPurpose);
-  w.U16(CompressionMethod);
-  w.U16(LastModFileTime);
-  w.U16(LastModFileDate);
-  w.U32(Crc32);
-  w.U32(CompressedSize);
-  w.U32(UnCompressedSize);
+  w.Entry(*this);
   w.U16(FileNameLength());
   w.U16(ExtraFieldLength());
   w.Bytes(FFileName);
@@ -67,13 +70,7 @@ void TrptZipFileHeader::SaveToStream(rtl::TStream& stream) const {
   w.U32(CentralFileHeaderSignature);
   w.U16(VersionMadeBy);
   w.U16(VersionNeeded);
-  w.U16(GeneralPurpose);
-  w.U16(CompressionMethod);
-  w.U16(LastModFileTime);
-  w.U16(LastModFileDate);
-  w.U32(Crc32);
-  w.U32(CompressedSize);
-  w.U32(UnCompressedSize);
+  w.Entry(*this);
   w.U16(std::uint16_t(FFileName.size()));
   w.U16(std::uint16_t(FExtraField.size()));
   w.U16(std::uint16_t(FFileComment.size()));
@@ -217,13 +214,7 @@ void TrptZipArchive::WriteEntries(rtl::TStream& out, const std::vector<Source>& 
   const rtl::Int64 start = out.Position();
   for (const auto& [local, offset] : written) {
     TrptZipFileHeader central;
-    central.GeneralPurpose = local.GeneralPurpose;
-    central.CompressionMethod = local.CompressionMethod;
-    central.LastModFileTime = local.LastModFileTime;
-    central.LastModFileDate = local.LastModFileDate;
-    central.Crc32 = local.Crc32;
-    central.CompressedSize = local.CompressedSize;
-    central.UnCompressedSize = local.UnCompressedSize;
+    static_cast<TrptZipEntryFields&>(central) = local;
     central.RelativeOffsetLocalHeader = offset;
     central.SetFileName(local.FileName());
     central.SaveToStream(out);

@@ -16,13 +16,9 @@ namespace rpt {
 
 using rtl::String;
 
-// Local file header: 30 bytes, then the name and the extra field.
-class TrptZipLocalFileHeader {
- public:
-  static constexpr std::uint32_t kSignature = 0x04034B50;
-
-  std::uint32_t LocalFileHeaderSignature = kSignature;
-  std::uint16_t Version = 20;
+// The fields a local header and its central directory record share, in
+// the order both write them.
+struct TrptZipEntryFields {
   std::uint16_t GeneralPurpose = 0;
   std::uint16_t CompressionMethod = 0;
   std::uint16_t LastModFileTime = 0;
@@ -30,6 +26,15 @@ class TrptZipLocalFileHeader {
   std::uint32_t Crc32 = 0;
   std::uint32_t CompressedSize = 0;
   std::uint32_t UnCompressedSize = 0;
+};
+
+// Local file header: 30 bytes, then the name and the extra field.
+class TrptZipLocalFileHeader : public TrptZipEntryFields {
+ public:
+  static constexpr std::uint32_t kSignature = 0x04034B50;
+
+  std::uint32_t LocalFileHeaderSignature = kSignature;
+  std::uint16_t Version = 20;
 
   const rtl::RawByteString& FileName() const { return FFileName; }
   // Replaces "\" by "/"; the length follows the bytes.
@@ -47,20 +52,13 @@ class TrptZipLocalFileHeader {
 };
 
 // Central directory file header: 46 bytes, then name, extra field and comment.
-class TrptZipFileHeader {
+class TrptZipFileHeader : public TrptZipEntryFields {
  public:
   static constexpr std::uint32_t kSignature = 0x02014B50;
 
   std::uint32_t CentralFileHeaderSignature = kSignature;
   std::uint16_t VersionMadeBy = 20;
   std::uint16_t VersionNeeded = 20;
-  std::uint16_t GeneralPurpose = 0;
-  std::uint16_t CompressionMethod = 0;
-  std::uint16_t LastModFileTime = 0;
-  std::uint16_t LastModFileDate = 0;
-  std::uint32_t Crc32 = 0;
-  std::uint32_t CompressedSize = 0;
-  std::uint32_t UnCompressedSize = 0;
   std::uint16_t DiskNumberStart = 0;
   std::uint16_t InternalFileAttribute = 0;
   std::uint32_t ExternalFileAttribute = 0;
