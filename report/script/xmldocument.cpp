@@ -13,6 +13,20 @@ namespace {
 
 [[noreturn]] void InvalidFormat() { throw rtl::Exception(QStringLiteral("Invalid file format")); }
 
+// Element names are in the system code page; plain ASCII names, which is
+// nearly all of them, read and write the same in every one.
+String NameFromBytes(const QByteArray& bytes) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return rtl::AnsiToString(bytes);
+  return QString::fromLatin1(bytes);
+}
+
+QByteArray NameToBytes(const String& name) {
+  for (const QChar c : name)
+    if (c.unicode() >= 0x80) return rtl::StringToAnsi(name);
+  return name.toLatin1();
+}
+
 }  // namespace
 
 String EncodeXMLValue(const String& value) {
@@ -296,7 +310,7 @@ TscXMLReader::Tag TscXMLReader::ReadTag(String& name, String& text) {
       textBytes.chop(1);
       tag = Tag::Empty;
     }
-    name = rtl::AnsiToString(nameBytes);
+    name = NameFromBytes(nameBytes);
     text = String::fromUtf8(textBytes);
     return tag;
   }
@@ -361,7 +375,7 @@ void TscXMLWriter::WriteHeader() { WriteLine(QByteArrayLiteral("<?xml version=\"
 
 void TscXMLWriter::WriteRootItem(const TscXMLItem& root) {
   auto openTag = [](const TscXMLItem& item) {
-    QByteArray tag = '<' + rtl::StringToAnsi(item.Name());
+    QByteArray tag = '<' + NameToBytes(item.Name());
     if (!item.Text().isEmpty()) {
       if (!item.Text().startsWith(QLatin1Char(' '))) tag += ' ';
       tag += item.Text().toUtf8();
@@ -370,7 +384,7 @@ void TscXMLWriter::WriteRootItem(const TscXMLItem& root) {
     return tag;
   };
   auto closeTag = [](const TscXMLItem& item) {
-    return "</" + rtl::StringToAnsi(item.Name()) + '>';
+    return "</" + NameToBytes(item.Name()) + '>';
   };
   // Each entry: an element and the index of its next child to write.
   std::vector<std::pair<const TscXMLItem*, int>> open;

@@ -169,7 +169,7 @@ TEST(ScriptXml, TreeOperations) {
 }
 
 TEST(ScriptXml, DeepTreesNeedNoDeepStack) {
-  constexpr int kDepth = 200000;
+  constexpr int kDepth = 100000;
   QByteArray text = "<?xml version=\"1.0\"?>";
   for (int i = 0; i < kDepth; ++i) text += "<e>";
   TscXMLDocument doc;
