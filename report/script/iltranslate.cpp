@@ -10,6 +10,7 @@
 // unless a loop ending at a terminating element erases it.
 
 #include <QFileInfo>
+#include <QHash>
 #include <memory>
 #include <unordered_map>
 
@@ -69,7 +70,7 @@ Kind KindOfName(const String& name) {
       {"optionalloop", Kind::OptionalLoop},
   };
   for (const auto& [text, kind] : kinds)
-    if (rtl::AnsiSameText(name, QLatin1String(text))) return kind;
+    if (SameTextFolded(name, QString::fromLatin1(text))) return kind;
   return Kind::RuleReference;
 }
 
@@ -101,7 +102,23 @@ struct TscILParser::Translate {
   bool TermError = false;
   std::unordered_map<const TscXMLItem*, Element> Elements;
 
+  // The grammar root's children by folded name, the first of a name winning.
+  QHash<String, TscXMLItem*> Rules;
+
   explicit Translate(TscILParser& parser) : P(parser), Lexer(*parser.FParser) {}
+
+  // Indexes the selected grammar's rules; the start rule is added empty when
+  // the grammar has none.
+  TscXMLItem* IndexRules() {
+    Elements.clear();
+    Rules.clear();
+    TscXMLItem* program = P.FRoot->FindItem(QStringLiteral("program"));
+    for (int i = 0; i < P.FRoot->Count(); ++i) {
+      const String name = rtl::AnsiFoldCase(P.FRoot->Items(i)->Name());
+      if (!Rules.contains(name)) Rules.insert(name, P.FRoot->Items(i));
+    }
+    return program;
+  }
 
   Element& Info(const TscXMLItem* e) {
     const auto known = Elements.find(e);
@@ -165,7 +182,7 @@ struct TscILParser::Translate {
   bool TokenMatches(const String& token, const Element& info) const {
     if (token.isEmpty()) return false;
     if (info.text.isEmpty()) return true;
-    return Lexer.CaseSensitive ? token == info.text : rtl::AnsiSameText(token, info.text);
+    return Lexer.CaseSensitive ? token == info.text : SameTextFolded(token, info.text);
   }
 
   void AddItem(const String& name, const String& text) {
@@ -380,11 +397,10 @@ struct TscILParser::Translate {
         return true;
       case Kind::RuleReference:
         if (!info.rule) {
-          const int i = P.FRoot->Find(e->Name());
-          if (i < 0)
+          info.rule = Rules.value(rtl::AnsiFoldCase(e->Name()));
+          if (!info.rule)
             throw rtl::Exception(rtl::Format(
                 rpt::rptScriptMessage(QStringLiteral("SInvalidLanguage")), {e->Name()}));
-          info.rule = P.FRoot->Items(i);
         }
         matched = Match(info.rule);
         break;
@@ -423,10 +439,11 @@ struct TscILParser::Translate {
   bool Run(const String& text) {
     Lexer.SetText(text);
     SelectLanguageLine(text);
+    TscXMLItem* program = IndexRules();
     const int start = Lexer.Position();
     bool matched = false;
     try {
-      matched = Match(P.FRoot->FindItem(QStringLiteral("program")));
+      matched = Match(program);
     } catch (const EScriptStackOverflow& e) {
       Record(e.Message(), Lexer.Position(), false);
     }
@@ -483,7 +500,9 @@ TscILParser::TscILParser(TscScript* program)
     : FProgram(program),
       FGrammar(std::make_unique<TscXMLDocument>()),
       FParser(std::make_unique<TscParser>()),
-      FILScript(std::make_unique<TscXMLDocument>()) {}
+      FILScript(std::make_unique<TscXMLDocument>()) {
+  FRoot = FGrammar->Root();
+}
 
 TscILParser::~TscILParser() = default;
 

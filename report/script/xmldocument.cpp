@@ -29,6 +29,18 @@ QByteArray NameToBytes(const String& name) {
 
 }  // namespace
 
+bool SameTextFolded(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const QChar x = a[i];
+    const QChar y = b[i];
+    if (x != y &&
+        rtl::AnsiUpperChar(rtl::AnsiLowerChar(x)) != rtl::AnsiUpperChar(rtl::AnsiLowerChar(y)))
+      return false;
+  }
+  return true;
+}
+
 String EncodeXMLValue(const String& value) {
   String out;
   out.reserve(value.size());
@@ -132,7 +144,7 @@ void TscXMLItem::SetParent(TscXMLItem* parent) {
 
 int TscXMLItem::Find(const String& name) const {
   for (int i = 0; i < Count(); ++i)
-    if (rtl::AnsiSameText(FItems[size_t(i)]->FName, name)) return i;
+    if (SameTextFolded(FItems[size_t(i)]->FName, name)) return i;
   return -1;
 }
 
@@ -157,21 +169,23 @@ TscXMLItem* TscXMLItem::Root() {
 
 qsizetype TscXMLItem::FindProp(const String& name, qsizetype* valueStart, qsizetype* valueEnd,
                                qsizetype* end) const {
-  // Searched in a blank followed by the text, so an attribute must stand
-  // first or after a blank. Folding keeps the length, so an index into the
-  // folded text is an index into the text.
-  const String pattern = QLatin1Char(' ') + rtl::AnsiFoldCase(name) + QStringLiteral("=\"");
-  const String haystack = QLatin1Char(' ') + rtl::AnsiFoldCase(FText);
-  const qsizetype at = haystack.indexOf(pattern);
-  if (at < 0) return -1;
-  const qsizetype start = at;  // index of the name in FText
-  const qsizetype value = at - 1 + pattern.size();
-  // A value without its closing quote runs to the end of the text.
-  const qsizetype close = FText.indexOf(QLatin1Char('"'), value);
-  if (valueStart) *valueStart = value;
-  if (valueEnd) *valueEnd = close < 0 ? FText.size() : close;
-  if (end) *end = close < 0 ? FText.size() : close + 1;
-  return start;
+  // The first place where the name, "=" and a double quote stand at the
+  // start of the text or after a blank.
+  const qsizetype n = name.size();
+  const QStringView text(FText);
+  for (qsizetype at = 0; at + n + 2 <= text.size(); ++at) {
+    if (at > 0 && text[at - 1] != QLatin1Char(' ')) continue;
+    if (text[at + n] != QLatin1Char('=') || text[at + n + 1] != QLatin1Char('"')) continue;
+    if (!SameTextFolded(text.mid(at, n), name)) continue;
+    const qsizetype value = at + n + 2;
+    // A value without its closing quote runs to the end of the text.
+    const qsizetype close = FText.indexOf(QLatin1Char('"'), value);
+    if (valueStart) *valueStart = value;
+    if (valueEnd) *valueEnd = close < 0 ? FText.size() : close;
+    if (end) *end = close < 0 ? FText.size() : close + 1;
+    return at;
+  }
+  return -1;
 }
 
 String TscXMLItem::Prop(const String& name) const {
@@ -265,29 +279,34 @@ TscXMLReader::~TscXMLReader() {
   }
 }
 
-bool TscXMLReader::ReadByte(char& c) {
-  if (FBufPos >= FBufEnd) {
-    FBufPos = 0;
-    FBufEnd = int(FStream.Read(FBuffer, sizeof FBuffer));
-    if (FBufEnd <= 0) {
-      FBufEnd = 0;
-      return false;
-    }
+bool TscXMLReader::Fill() {
+  FBufPos = 0;
+  FBufEnd = int(std::max<rtl::Int64>(0, FStream.Read(FBuffer, sizeof FBuffer)));
+  return FBufEnd > 0;
+}
+
+char TscXMLReader::ReadUntil(QByteArray* out, char stop1, char stop2) {
+  for (;;) {
+    if (FBufPos >= FBufEnd && !Fill()) return 0;
+    const char* begin = FBuffer + FBufPos;
+    const char* end = FBuffer + FBufEnd;
+    const char* p = begin;
+    while (p < end && *p != stop1 && *p != stop2) ++p;
+    if (out) out->append(begin, p - begin);
+    const int consumed = int(p - begin) + (p < end ? 1 : 0);
+    FBufPos += consumed;
+    FPosition += consumed;
+    if (p < end) return *p;
   }
-  c = FBuffer[FBufPos++];
-  ++FPosition;
-  return true;
 }
 
 TscXMLReader::Tag TscXMLReader::ReadTag(String& name, String& text) {
   for (;;) {
-    char c = 0;
-    do {
-      if (!ReadByte(c)) return Tag::None;
-    } while (c != '<');
+    if (ReadUntil(nullptr, '<', '<') == 0) return Tag::None;
     QByteArray content;
     for (;;) {
-      if (!ReadByte(c)) InvalidFormat();
+      const char c = ReadUntil(&content, '>', '<');
+      if (c == 0) InvalidFormat();  // the stream ends inside the tag
       const bool comment = content.startsWith("!--");
       if (c == '>' && (!comment || (content.size() >= 5 && content.endsWith("--")))) break;
       if (c == '<' && !comment) InvalidFormat();
@@ -336,7 +355,7 @@ void TscXMLReader::ReadRootItem(TscXMLItem& root) {
     const Tag tag = ReadTag(name, text);
     if (tag == Tag::None) return;  // the open elements end with the stream
     if (tag == Tag::Closing) {
-      if (!rtl::AnsiSameText(name, open.back()->Name())) InvalidFormat();
+      if (!SameTextFolded(name, open.back()->Name())) InvalidFormat();
       open.pop_back();
       continue;
     }
@@ -383,9 +402,7 @@ void TscXMLWriter::WriteRootItem(const TscXMLItem& root) {
     tag += item.Count() == 0 ? "/>" : ">";
     return tag;
   };
-  auto closeTag = [](const TscXMLItem& item) {
-    return "</" + NameToBytes(item.Name()) + '>';
-  };
+  auto closeTag = [](const TscXMLItem& item) { return "</" + NameToBytes(item.Name()) + '>'; };
   // Each entry: an element and the index of its next child to write.
   std::vector<std::pair<const TscXMLItem*, int>> open;
   WriteLine(openTag(root), 0);

@@ -26,6 +26,10 @@ String EncodeXMLValue(const String& value);
 // its character and "&quot;" a double quote; other entities stay as written.
 String DecodeXMLValue(const String& text);
 
+// Equal ignoring case under the program's one folding rule, compared
+// character by character without making folded copies.
+bool SameTextFolded(QStringView a, QStringView b);
+
 class TscXMLItem {
  public:
   TscXMLItem() = default;
@@ -135,7 +139,10 @@ class TscXMLReader {
   enum class Tag { None, Element, Empty, Closing };
   // Reads the next tag (comments skipped); None at the end of the stream.
   Tag ReadTag(String& name, String& text);
-  bool ReadByte(char& c);
+  bool Fill();
+  // Reads up to one of the two stop bytes, appending what comes before it to
+  // `out`; returns the stop byte, consumed, or 0 at the end of the stream.
+  char ReadUntil(QByteArray* out, char stop1, char stop2);
 
   rtl::TStream& FStream;
   char FBuffer[4096];
