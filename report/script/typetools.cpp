@@ -7,6 +7,7 @@
 #include "report/model/scriptmessages.h"
 #include "report/script/helpers.h"
 #include "report/script/script.h"
+#include "report/script/xmldocument.h"
 
 namespace sc {
 
@@ -238,6 +239,69 @@ QPoint ScriptPosToPoint(const String& pos) {
   const qsizetype colon = pos.indexOf(QLatin1Char(':'));
   if (colon < 0) return QPoint(0, pos.toInt());
   return QPoint(pos.mid(colon + 1).toInt(), pos.left(colon).toInt());
+}
+
+namespace {
+
+TscXMLItem* AddItem(TscXMLItem* parent, const String& text) {
+  TscXMLItem* item = parent->Add();
+  item->SetName(QStringLiteral("item"));
+  item->SetText(QStringLiteral("text=\"") + text + QLatin1Char('"'));
+  return item;
+}
+
+String MemberText(TscCustomHelper* member) {
+  if (auto* p = dynamic_cast<TscPropertyHelper*>(member))
+    return QStringLiteral("property ") + p->Name() + QStringLiteral(": ") + p->GetFullTypeName();
+  if (auto* m = dynamic_cast<TscMethodHelper*>(member)) {
+    if (!m->IndexMethod()) return m->Syntax();
+    const qsizetype blank = m->Syntax().indexOf(QLatin1Char(' '));
+    return QStringLiteral("index property") + (blank < 0 ? String() : m->Syntax().mid(blank));
+  }
+  return QStringLiteral("event ") + member->Name();
+}
+
+}  // namespace
+
+void BuildScriptTypeTree(const TscScript* script, TscXMLItem* root, bool functionsOnly) {
+  TscXMLItem* functions = root->FindItem(QStringLiteral("Functions"));
+  TscXMLItem* classes = root->FindItem(QStringLiteral("Classes"));
+  TscXMLItem* types = root->FindItem(QStringLiteral("Types"));
+  TscXMLItem* variables = root->FindItem(QStringLiteral("Variables"));
+  TscXMLItem* constants = root->FindItem(QStringLiteral("Constants"));
+  // Enumeration values gathered per type, in the order met.
+  std::vector<std::pair<String, QStringList>> enums;
+  for (int i = 0; i < script->Count(); ++i) {
+    rtl::TObject* item = script->Items(i);
+    if (auto* m = dynamic_cast<TscMethodHelper*>(item)) {
+      TscXMLItem* category = functions->FindItem(m->Category());
+      category->SetText(QStringLiteral("text=\"") + m->Category() + QLatin1Char('"'));
+      TscXMLItem* f = AddItem(category, m->Syntax());
+      f->SetText(f->Text() + QStringLiteral(" description=\"") + m->Description() + QLatin1Char('"'));
+      continue;
+    }
+    if (functionsOnly) continue;
+    if (auto* c = dynamic_cast<TscClassVariable*>(item)) {
+      TscXMLItem* cls = AddItem(classes, c->Name() + QStringLiteral(" = class(") + c->Ancestor() + QLatin1Char(')'));
+      for (int k = 0; k < c->MembersCount(); ++k) AddItem(cls, MemberText(c->Members(k)));
+    } else if (auto* v = dynamic_cast<TscVariable*>(item)) {
+      if (v->Typ() == fvtEnum) {
+        auto it = std::find_if(enums.begin(), enums.end(),
+                               [&](const auto& e) { return e.first.compare(v->TypeName(), Qt::CaseInsensitive) == 0; });
+        if (it == enums.end()) {
+          enums.emplace_back(v->TypeName(), QStringList());
+          it = enums.end() - 1;
+        }
+        if (v->Name().compare(v->TypeName(), Qt::CaseInsensitive) != 0) it->second << v->Name();
+        continue;
+      }
+      String text = v->Name() + QStringLiteral(": ") + v->GetFullTypeName();
+      if (v->IsReadOnly()) text += QStringLiteral(" = ") + rtl::VarToStr(v->GetValue());
+      AddItem(v->IsReadOnly() ? constants : variables, text);
+    }
+  }
+  for (const auto& [name, values] : enums)
+    AddItem(types, name + QStringLiteral(": (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
 }  // namespace sc

@@ -50,4 +50,10 @@ TscCustomVariable* ParseMethodDeclaration(const String& syntax, const TscScript*
 // "12:7" gives (7, 12); empty text (0, 0).
 QPoint ScriptPosToPoint(const String& pos);
 
+// Fills `root` with what the script knows, for code completion and the
+// function list: children "Functions" (by category), "Classes", "Types",
+// "Variables" and "Constants" holding "item" elements whose text attribute
+// describes one declaration.
+void BuildScriptTypeTree(const TscScript* script, TscXMLItem* root, bool functionsOnly);
+
 }  // namespace sc
