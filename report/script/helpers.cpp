@@ -389,36 +389,37 @@ String TscClassVariable::IndexSyntax(const String& name, const String& params, c
   return QStringLiteral("function %1(%2): %3").arg(name, list.join(QStringLiteral("; ")), typ);
 }
 
-TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const String& params,
-                                                    const String& typ, TscCallMethodEvent callEvent,
-                                                    bool readOnly) {
+template <class Event>
+TscMethodHelper* TscClassVariable::NewIndexProperty(const String& name, const String& params, const String& typ,
+                                                    Event callEvent, bool readOnly) {
   TscMethodHelper* m = AddMethod(IndexSyntax(name, params, typ), std::move(callEvent));
   m->SetIsReadOnly(readOnly);
   m->SetIndexMethod(true);
   return m;
+}
+
+TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const String& params,
+                                                    const String& typ, TscCallMethodEvent callEvent,
+                                                    bool readOnly) {
+  return NewIndexProperty(name, params, typ, std::move(callEvent), readOnly);
 }
 
 TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const String& params,
                                                     const String& typ, TscCallMethodNewEvent callEvent,
                                                     bool readOnly) {
-  TscMethodHelper* m = AddMethod(IndexSyntax(name, params, typ), std::move(callEvent));
-  m->SetIsReadOnly(readOnly);
-  m->SetIndexMethod(true);
-  return m;
+  return NewIndexProperty(name, params, typ, std::move(callEvent), readOnly);
 }
 
 TscMethodHelper* TscClassVariable::AddDefaultProperty(const String& name, const String& params,
                                                       const String& typ, TscCallMethodEvent callEvent,
                                                       bool readOnly) {
-  FDefProperty = AddIndexProperty(name, params, typ, std::move(callEvent), readOnly);
-  return FDefProperty;
+  return FDefProperty = NewIndexProperty(name, params, typ, std::move(callEvent), readOnly);
 }
 
 TscMethodHelper* TscClassVariable::AddDefaultProperty(const String& name, const String& params,
                                                       const String& typ, TscCallMethodNewEvent callEvent,
                                                       bool readOnly) {
-  FDefProperty = AddIndexProperty(name, params, typ, std::move(callEvent), readOnly);
-  return FDefProperty;
+  return FDefProperty = NewIndexProperty(name, params, typ, std::move(callEvent), readOnly);
 }
 
 TscEventHelper* TscClassVariable::AddEvent(const String& name, TscEventClass event) {

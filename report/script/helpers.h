@@ -183,6 +183,9 @@ class TscClassVariable : public TscCustomVariable {
  private:
   TscMethodHelper* NewMethod(const String& syntax);
   String IndexSyntax(const String& name, const String& params, const String& typ) const;
+  template <class Event>
+  TscMethodHelper* NewIndexProperty(const String& name, const String& params, const String& typ, Event callEvent,
+                                    bool readOnly);
   template <class T>
   T* AddMember(T* helper) {
     FMembers.emplace_back(helper);

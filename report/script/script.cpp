@@ -17,13 +17,6 @@ namespace {
 
 String KeyOf(const String& name) { return rtl::AnsiFoldCase(name); }
 
-// Shared by the entry points that translate: frees the translator on the
-// way out, also when it raises.
-struct TranslatorScope {
-  explicit TranslatorScope(TscScript* script) : Parser(script) {}
-  TscILParser Parser;
-};
-
 }  // namespace
 
 RTL_CLASS_INFO(TscScript, rtl::TComponent)
@@ -159,40 +152,36 @@ TscScript* TscScript::FindMainProg() {
 
 // ------------------------------------------------------------ compiling ---
 
-bool TscScript::Compile() {
+bool TscScript::Translate(const std::function<void(TscILParser&)>& steps) {
   FErrorMsg.clear();
   {
-    TranslatorScope t(this);
-    t.Parser.SelectLanguage(FSyntaxType);
-    if (t.Parser.MakeILScript(FLines.Text())) t.Parser.ParseILScript();
+    TscILParser parser(this);  // freed before the result is read, also on a raise
+    steps(parser);
   }
   if (!FErrorMsg.isEmpty()) return false;
   FErrorPos.clear();
   return true;
+}
+
+bool TscScript::Compile() {
+  return Translate([this](TscILParser& p) {
+    p.SelectLanguage(FSyntaxType);
+    if (p.MakeILScript(FLines.Text())) p.ParseILScript();
+  });
 }
 
 bool TscScript::GetILCode(rtl::TStream& stream) {
-  FErrorMsg.clear();
-  {
-    TranslatorScope t(this);
-    t.Parser.SelectLanguage(FSyntaxType);
-    if (t.Parser.MakeILScript(FLines.Text())) t.Parser.ILScript()->SaveToStream(stream);
-  }
-  if (!FErrorMsg.isEmpty()) return false;
-  FErrorPos.clear();
-  return true;
+  return Translate([this, &stream](TscILParser& p) {
+    p.SelectLanguage(FSyntaxType);
+    if (p.MakeILScript(FLines.Text())) p.ILScript()->SaveToStream(stream);
+  });
 }
 
 bool TscScript::SetILCode(rtl::TStream& stream) {
-  FErrorMsg.clear();
-  {
-    TranslatorScope t(this);
-    t.Parser.ILScript()->LoadFromStream(stream);
-    t.Parser.ParseILScript();
-  }
-  if (!FErrorMsg.isEmpty()) return false;
-  FErrorPos.clear();
-  return true;
+  return Translate([&stream](TscILParser& p) {
+    p.ILScript()->LoadFromStream(stream);
+    p.ParseILScript();
+  });
 }
 
 // -------------------------------------------------------------- running ---
@@ -402,23 +391,25 @@ void TscScript::AddComponent(rtl::TComponent* form) {
 
 void TscScript::AddForm(rtl::TComponent* form) { AddComponent(form); }
 
-TscMethodHelper* TscScript::AddMethod(const String& syntax, TscCallMethodNewEvent callEvent,
-                                      const String& category, const String& description) {
+TscMethodHelper* TscScript::AddFunction(const String& syntax, const String& category, const String& description) {
   auto* m = new TscMethodHelper(syntax, nullptr, this);
-  m->OnCallNew = std::move(callEvent);
   m->SetCategory(category);
   m->SetDescription(description.isEmpty() ? m->Name() : description);
   Add(m->Name(), m);
   return m;
 }
 
+TscMethodHelper* TscScript::AddMethod(const String& syntax, TscCallMethodNewEvent callEvent,
+                                      const String& category, const String& description) {
+  TscMethodHelper* m = AddFunction(syntax, category, description);
+  m->OnCallNew = std::move(callEvent);
+  return m;
+}
+
 TscMethodHelper* TscScript::AddMethod(const String& syntax, TscCallMethodEvent callEvent,
                                       const String& category, const String& description) {
-  auto* m = new TscMethodHelper(syntax, nullptr, this);
+  TscMethodHelper* m = AddFunction(syntax, category, description);
   m->OnCall = std::move(callEvent);
-  m->SetCategory(category);
-  m->SetDescription(description.isEmpty() ? m->Name() : description);
-  Add(m->Name(), m);
   return m;
 }
 

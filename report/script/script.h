@@ -17,6 +17,7 @@
 namespace sc {
 
 class TscStatement;
+class TscILParser;
 class TscClassVariable;
 class TscMethodHelper;
 class TscPropertyHelper;
@@ -171,6 +172,10 @@ class TscScript : public rtl::TComponent {
   size_t LowerBound(const String& key) const;
   void FreeEntry(size_t index);
   void ClearLines();
+  // Runs translation steps on a compiler made for this script; true when
+  // they left no error message.
+  bool Translate(const std::function<void(TscILParser&)>& steps);
+  TscMethodHelper* AddFunction(const String& syntax, const String& category, const String& description);
 
   const void* FAddedBy = nullptr;
   bool FBreakCalled = false;

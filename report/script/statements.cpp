@@ -89,30 +89,21 @@ void TscAssignPlusStmt::Execute() {
     s->SetValue(ScriptPlus(s->GetValue(), e));
     return;
   }
-  const Variant v = FVar->GetValue();
-  FVar->SetValue(ScriptPlus(v, FExpr->GetValue()));
+  Combine(&ScriptPlus);
 }
 
-void TscAssignMinusStmt::Execute() {
+void TscAssignmentStmt::Combine(Variant (*op)(const Variant&, const Variant&)) {
   RunLine();
   if (Stopped()) return;
   const Variant v = FVar->GetValue();
-  FVar->SetValue(ScriptMinus(v, FExpr->GetValue()));
+  FVar->SetValue(op(v, FExpr->GetValue()));
 }
 
-void TscAssignMulStmt::Execute() {
-  RunLine();
-  if (Stopped()) return;
-  const Variant v = FVar->GetValue();
-  FVar->SetValue(ScriptMul(v, FExpr->GetValue()));
-}
+void TscAssignMinusStmt::Execute() { Combine(&ScriptMinus); }
 
-void TscAssignDivStmt::Execute() {
-  RunLine();
-  if (Stopped()) return;
-  const Variant v = FVar->GetValue();
-  FVar->SetValue(ScriptDivide(v, FExpr->GetValue()));
-}
+void TscAssignMulStmt::Execute() { Combine(&ScriptMul); }
+
+void TscAssignDivStmt::Execute() { Combine(&ScriptDivide); }
 
 TscCallStmt::~TscCallStmt() { delete FDesignator; }
 
@@ -531,20 +522,16 @@ void TscStringDesignator::SetValue(const Variant& value) {
   if (!v.isEmpty()) s[i] = v[0];
 }
 
-Variant TscArrayDesignator::GetValue() {
+TscCustomHelper* TscArrayDesignator::PrepareHelper() {
   auto* helper = static_cast<TscCustomHelper*>(FRef1);
   helper->SetParentRef(FRefItem);
   for (int j = 0; j < FRef2->ArgCount() && j < helper->ParamCount(); ++j)
     helper->Param(j)->SetValue(FRef2->Arg(j)->GetValue());
-  return helper->GetValue();
+  return helper;
 }
 
-void TscArrayDesignator::SetValue(const Variant& value) {
-  auto* helper = static_cast<TscCustomHelper*>(FRef1);
-  helper->SetParentRef(FRefItem);
-  for (int j = 0; j < FRef2->ArgCount() && j < helper->ParamCount(); ++j)
-    helper->Param(j)->SetValue(FRef2->Arg(j)->GetValue());
-  helper->SetValue(value);
-}
+Variant TscArrayDesignator::GetValue() { return PrepareHelper()->GetValue(); }
+
+void TscArrayDesignator::SetValue(const Variant& value) { PrepareHelper()->SetValue(value); }
 
 }  // namespace sc

@@ -113,6 +113,10 @@ class TscArrayDesignator : public TscDesignator {
   using TscDesignator::TscDesignator;
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+
+ private:
+  // The array helper with this access's indexes.
+  class TscCustomHelper* PrepareHelper();
 };
 
 // A set of values and ranges; a null entry marks a range between its
@@ -140,6 +144,9 @@ class TscAssignmentStmt : public TscStatement {
   TscExpression* Expression() const { return FExpression; }
 
  protected:
+  // Reads the target, combines it with the value and writes it back.
+  void Combine(Variant (*op)(const Variant&, const Variant&));
+
   TscDesignator* FDesignator = nullptr;
   TscExpression* FExpression = nullptr;
   TscCustomVariable* FVar = nullptr;

@@ -95,6 +95,13 @@ String NameCase(const String& s) {
   return r;
 }
 
+Variant DeleteText(TscMethodHelper* c) {
+  String s = S(c, 0);
+  rtl::Delete(s, I(c, 1), I(c, 2));
+  c->SetVParam(0, Variant(s));
+  return Variant(0);
+}
+
 struct Function {
   const char* Category;
   const char* Declaration;
@@ -187,20 +194,8 @@ const Function kFunctions[] = {
      [](TscMethodHelper* c) { return Variant(rtl::Copy(S(c, 0), I(c, 1), I(c, 2))); }},
     {"ctString", "function Pos(substr, s: String): Integer",
      [](TscMethodHelper* c) { return Variant(rtl::Pos(S(c, 0), S(c, 1))); }},
-    {"ctString", "procedure Delete(var s: String; from, count: Integer)",
-     [](TscMethodHelper* c) {
-       String s = S(c, 0);
-       rtl::Delete(s, I(c, 1), I(c, 2));
-       c->SetVParam(0, Variant(s));
-       return Variant(0);
-     }},
-    {"ctString", "procedure DeleteStr(var s: String; from, count: Integer)",
-     [](TscMethodHelper* c) {
-       String s = S(c, 0);
-       rtl::Delete(s, I(c, 1), I(c, 2));
-       c->SetVParam(0, Variant(s));
-       return Variant(0);
-     }},
+    {"ctString", "procedure Delete(var s: String; from, count: Integer)", DeleteText},
+    {"ctString", "procedure DeleteStr(var s: String; from, count: Integer)", DeleteText},
     {"ctString", "procedure Insert(s: String; var s2: String; pos: Integer)",
      [](TscMethodHelper* c) {
        String s2 = S(c, 1);
