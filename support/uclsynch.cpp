@@ -133,7 +133,10 @@ struct TSharedMutexData {
 // every character outside [A-Za-z0-9_.-] written as %XX of its UTF-8 bytes;
 // a long result is replaced by a hash of the name.
 std::string SharedName(const String& name) {
-  std::string out = "/korvi." + std::to_string(getuid()) + ".mutex.";
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict for
+  // std::string's operator+ with a literal on the left once it is inlined.
+  std::string out("/korvi.");
+  out.append(std::to_string(getuid())).append(".mutex.");
   std::string enc;
   for (unsigned char c : name.toUtf8()) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -146,10 +149,12 @@ std::string SharedName(const String& name) {
       enc += hex[c & 15];
     }
   }
-  if (enc.size() > 180)
-    enc = "#" +
-          QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().toStdString();
-  return out + enc;
+  if (enc.size() > 180) {
+    enc.assign(1, '#');
+    enc.append(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().toStdString());
+  }
+  out.append(enc);
+  return out;
 }
 
 void FileLock(int fd, int op) {
