@@ -1,4 +1,4 @@
-#include "platform/ui/imglist.h"
+#include "platform/graphics/imglist.h"
 
 #include <QImage>
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
-namespace ui {
+namespace gfx {
 
 namespace {
 
@@ -44,9 +44,7 @@ void TImageList::DescribeClass(rtl::TClassBuilder<TImageList>& c) {
 }
 
 TImageList::TImageList(rtl::TComponent* owner)
-    : rtl::TComponent(owner),
-      D(std::make_unique<Impl>()),
-      FBitmap(std::make_unique<gfx::TBitmap>()) {}
+    : rtl::TComponent(owner), D(std::make_unique<Impl>()), FBitmap(std::make_unique<TBitmap>()) {}
 
 TImageList::~TImageList() = default;
 
@@ -70,7 +68,7 @@ void TImageList::SetHeight(int value) {
   Clear();
 }
 
-void TImageList::SetBitmap(gfx::TBitmap* value) {
+void TImageList::SetBitmap(TBitmap* value) {
   // `value` may be our own strip, already overwritten by the caller.
   const QImage strip = value ? value->Image() : QImage();
   if (strip.isNull()) {
@@ -93,7 +91,7 @@ void TImageList::SetBitmap(gfx::TBitmap* value) {
 
 int TImageList::Count() const { return int(D->Images.size()); }
 
-int TImageList::Add(const gfx::TBitmap& image) {
+int TImageList::Add(const TBitmap& image) {
   if (image.Width() != FWidth || image.Height() != FHeight)
     throw rtl::EInvalidOperation(QStringLiteral("Picture is %1 x %2 pixels; the list's are %3 x %4")
                                      .arg(image.Width())
@@ -110,15 +108,15 @@ void TImageList::Clear() {
   RebuildStrip();
 }
 
-void TImageList::Draw(gfx::TCanvas* canvas, int x, int y, int index, bool enabled) const {
+void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) const {
   if (!canvas || index < 0 || index >= Count()) return;
-  gfx::TBitmap picture;
+  TBitmap picture;
   const QImage& image = D->Images[size_t(index)];
   picture.FromImage(enabled ? image : Greyed(image));
   canvas->Draw(x, y, &picture);
 }
 
-bool TImageList::GetBitmap(int index, gfx::TBitmap& out) const {
+bool TImageList::GetBitmap(int index, TBitmap& out) const {
   if (index < 0 || index >= Count()) return false;
   out.FromImage(D->Images[size_t(index)]);
   return true;
@@ -140,4 +138,4 @@ void TImageList::RebuildStrip() {
   FBitmap->FromImage(strip);
 }
 
-}  // namespace ui
+}  // namespace gfx

@@ -9,10 +9,8 @@
 #include "platform/rtl/published.h"
 
 namespace gfx {
-class TCanvas;
-}
 
-namespace ui {
+class TCanvas;
 
 // Every picture is Width x Height pixels, 32-bit with alpha kept. In a window
 // description Width and Height come before Bitmap:
@@ -35,24 +33,24 @@ class TImageList : public rtl::TComponent {
   void SetHeight(int value);
 
   // The pictures side by side, left to right (empty when the list is).
-  gfx::TBitmap* Bitmap() const { return FBitmap.get(); }
+  TBitmap* Bitmap() const { return FBitmap.get(); }
   // Replaces the pictures by the strip `value` cut into Width-wide pieces;
   // a rest narrower than Width at the right is left out. A strip that is not
   // Height high raises rtl::EInvalidOperation and leaves the list as it was.
   // nullptr or an empty bitmap empties the list.
-  void SetBitmap(gfx::TBitmap* value);
+  void SetBitmap(TBitmap* value);
 
   int Count() const;
   // Appends a Width x Height picture; returns its index. Another size raises
   // rtl::EInvalidOperation.
-  int Add(const gfx::TBitmap& image);
+  int Add(const TBitmap& image);
   void Clear();
   // Draws picture `index` with its top-left corner at (x, y), greyed when not
   // enabled. An index outside the list draws nothing.
-  void Draw(gfx::TCanvas* canvas, int x, int y, int index, bool enabled = true) const;
+  void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true) const;
   // Copies picture `index` into `out`; false (and `out` untouched) for an
   // index outside the list.
-  bool GetBitmap(int index, gfx::TBitmap& out) const;
+  bool GetBitmap(int index, TBitmap& out) const;
 
  private:
   void CheckSize(int value) const;
@@ -60,9 +58,9 @@ class TImageList : public rtl::TComponent {
 
   struct Impl;
   std::unique_ptr<Impl> D;
-  std::unique_ptr<gfx::TBitmap> FBitmap;
+  std::unique_ptr<TBitmap> FBitmap;
   int FWidth = 16;
   int FHeight = 16;
 };
 
-}  // namespace ui
+}  // namespace gfx

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/controls.h"  // TypeInfoCaption
-#include "platform/ui/imglist.h"
 
 namespace ui {
 
@@ -49,7 +49,7 @@ TActionList::~TActionList() {
   for (TAction* a : FActions) a->FActionList = nullptr;
 }
 
-void TActionList::SetImages(TImageList* value) {
+void TActionList::SetImages(gfx::TImageList* value) {
   if (value == FImages) return;
   if (FImages) FImages->RemoveFreeNotification(this);
   FImages = value;

@@ -7,13 +7,16 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/published.h"
 
+namespace gfx {
+class TImageList;
+}
+
 namespace ui {
 
 using rtl::String;
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 
 class TActionList;
-class TImageList;
 
 class TAction : public rtl::TComponent {
   RTL_CLASS(TAction)
@@ -62,8 +65,8 @@ class TActionList : public rtl::TComponent {
 
   int ActionCount() const { return int(FActions.size()); }
   TAction* Actions(int index) const { return FActions.at(size_t(index)); }
-  TImageList* Images() const { return FImages; }
-  void SetImages(TImageList* value);
+  gfx::TImageList* Images() const { return FImages; }
+  void SetImages(gfx::TImageList* value);
 
  protected:
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
@@ -71,7 +74,7 @@ class TActionList : public rtl::TComponent {
  private:
   friend class TAction;
   std::vector<TAction*> FActions;
-  TImageList* FImages = nullptr;
+  gfx::TImageList* FImages = nullptr;
 };
 
 }  // namespace ui

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
-#include "platform/ui/imglist.h"
 
 namespace ui {
 
@@ -86,7 +86,7 @@ TPopupMenu::TPopupMenu(rtl::TComponent* owner)
 
 TPopupMenu::~TPopupMenu() { delete D->Menu.data(); }
 
-void TPopupMenu::SetImages(TImageList* value) {
+void TPopupMenu::SetImages(gfx::TImageList* value) {
   if (value == FImages) return;
   if (FImages) FImages->RemoveFreeNotification(this);
   FImages = value;
@@ -102,18 +102,18 @@ namespace {
 
 // The item's picture: its action's when the action has one, otherwise its
 // own from the menu's list; a null icon when there is none.
-QIcon ItemIcon(const TMenuItem* item, const TImageList* menuImages) {
+QIcon ItemIcon(const TMenuItem* item, const gfx::TImageList* menuImages) {
   gfx::TBitmap picture;
   const TAction* action = item->Action();
-  const TImageList* actionImages = action && action->ActionList() ? action->ActionList()->Images()
-                                                                   : nullptr;
+  const gfx::TImageList* actionImages =
+      action && action->ActionList() ? action->ActionList()->Images() : nullptr;
   if ((actionImages && actionImages->GetBitmap(action->ImageIndex(), picture)) ||
       (menuImages && menuImages->GetBitmap(item->ImageIndex(), picture)))
     return QIcon(QPixmap::fromImage(picture.Image()));
   return QIcon();
 }
 
-void FillMenu(QMenu* menu, TMenuItem* parent, const TImageList* images) {
+void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* images) {
   for (int i = 0; i < parent->Count(); ++i) {
     TMenuItem* item = parent->Items(i);
     if (!item->Visible()) continue;

@@ -12,13 +12,16 @@
 
 class QWidget;
 
+namespace gfx {
+class TImageList;
+}
+
 namespace ui {
 
 using rtl::String;
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 
 class TAction;
-class TImageList;
 
 class TMenuItem : public rtl::TComponent {
   RTL_CLASS(TMenuItem)
@@ -80,8 +83,8 @@ class TPopupMenu : public rtl::TComponent {
   const TNotifyEvent& GetOnPopup() const { return FOnPopup; }
   void SetOnPopup(const TNotifyEvent& value) { FOnPopup = value; }
   // The pictures of items that are not bound to an action.
-  TImageList* Images() const { return FImages; }
-  void SetImages(TImageList* value);
+  gfx::TImageList* Images() const { return FImages; }
+  void SetImages(gfx::TImageList* value);
 
   // Fires OnPopup, then shows the visible items at screen point (x, y)
   // without waiting; choosing an item clicks it.
@@ -97,7 +100,7 @@ class TPopupMenu : public rtl::TComponent {
   std::unique_ptr<Impl> D;
   std::unique_ptr<TMenuItem> FItems;
   rtl::TComponent* FPopupComponent = nullptr;
-  TImageList* FImages = nullptr;
+  gfx::TImageList* FImages = nullptr;
   TNotifyEvent FOnPopup;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/graphics/imglist.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/ui/actnlist.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
-#include "platform/ui/imglist.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
@@ -28,7 +28,7 @@ void RegisterControls() {
       gfx::TJPEGImage::StaticClass(),
       TEdit::StaticClass(),           TProgressBar::StaticClass(),    TBitBtn::StaticClass(),
       TMenuItem::StaticClass(),       TPopupMenu::StaticClass(),      TAction::StaticClass(),
-      TActionList::StaticClass(),     TImageList::StaticClass(),
+      TActionList::StaticClass(),     gfx::TImageList::StaticClass(),
       TCheckListBox::StaticClass(),   TCheckBox::StaticClass(),
       TComboBox::StaticClass(),       TSaveDialog::StaticClass(),     TOpenPictureDialog::StaticClass(),
   });

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/convert.h"
@@ -17,7 +18,6 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 #include "platform/shell/shell.h"
-#include "platform/ui/imglist.h"
 #include "report/model/drawutils.h"
 #include "report/model/scriptmessages.h"
 #include "report/model/utils.h"
@@ -190,11 +190,11 @@ bool TrptResources::Help(const rtl::TObject* /*sender*/) {
   return shell::ShellOpen(path);
 }
 
-ui::TImageList* TrptResources::FindImageList(const char* name, int baseSize) {
+gfx::TImageList* TrptResources::FindImageList(const char* name, int baseSize) {
   const String key = QString::fromLatin1(name) + String::number(FImagesPPI);
   auto it = FImagesList.find(key);
   if (it == FImagesList.end()) {
-    auto list = std::make_unique<ui::TImageList>(nullptr);
+    auto list = std::make_unique<gfx::TImageList>(nullptr);
     const int size = int(std::lround(double(baseSize) * FImagesPPI / 96.0));
     list->SetWidth(std::max(1, size));
     list->SetHeight(std::max(1, size));
@@ -203,7 +203,7 @@ ui::TImageList* TrptResources::FindImageList(const char* name, int baseSize) {
   return it->second.get();
 }
 
-ui::TImageList* TrptResources::MainButtonImages() {
+gfx::TImageList* TrptResources::MainButtonImages() {
   if (!FMainButtonImages) {
     FMainButtonImages = FindImageList("MainButton", kButtonSize);
     FDisabledButtonImages = FindImageList("DisabledImages", kButtonSize);
@@ -212,12 +212,12 @@ ui::TImageList* TrptResources::MainButtonImages() {
   return FMainButtonImages;
 }
 
-ui::TImageList* TrptResources::DisabledButtonImages() {
+gfx::TImageList* TrptResources::DisabledButtonImages() {
   MainButtonImages();
   return FDisabledButtonImages;
 }
 
-ui::TImageList* TrptResources::PreviewButtonImages() {
+gfx::TImageList* TrptResources::PreviewButtonImages() {
   if (!FPreviewButtonImages) {
     FPreviewButtonImages = FindImageList("PreviewImages", kButtonSize);
     if (FPreviewButtonImages->Count() == 0) SetPreviewButtonImages(FPreviewButtonImages);
@@ -225,7 +225,7 @@ ui::TImageList* TrptResources::PreviewButtonImages() {
   return FPreviewButtonImages;
 }
 
-ui::TImageList* TrptResources::ObjectImages() {
+gfx::TImageList* TrptResources::ObjectImages() {
   if (!FObjectImages) {
     FObjectImages = FindImageList("ObjectImages", kButtonSize);
     if (FObjectImages->Count() == 0) SetObjectImages(FObjectImages);
@@ -233,7 +233,7 @@ ui::TImageList* TrptResources::ObjectImages() {
   return FObjectImages;
 }
 
-ui::TImageList* TrptResources::WizardImages() {
+gfx::TImageList* TrptResources::WizardImages() {
   if (!FWizardImages) {
     FWizardImages = FindImageList("WizardImages", kWizardSize);
     if (FWizardImages->Count() == 0) SetWizardImages(FWizardImages);
@@ -241,8 +241,8 @@ ui::TImageList* TrptResources::WizardImages() {
   return FWizardImages;
 }
 
-void TrptResources::FillImageList(ui::TImageList* images, bool clear, const char* picture,
-                                  ui::TImageList* disabled) {
+void TrptResources::FillImageList(gfx::TImageList* images, bool clear, const char* picture,
+                                  gfx::TImageList* disabled) {
   if (!images) return;
   if (clear) images->Clear();
   if (disabled && clear) disabled->Clear();
@@ -268,20 +268,20 @@ void TrptResources::FillImageList(ui::TImageList* images, bool clear, const char
     }
 }
 
-void TrptResources::SetButtonImages(ui::TImageList* images, bool clear) {
+void TrptResources::SetButtonImages(gfx::TImageList* images, bool clear) {
   FillImageList(images, clear, "DesgnButtons",
                 images == FMainButtonImages ? FDisabledButtonImages : nullptr);
 }
 
-void TrptResources::SetPreviewButtonImages(ui::TImageList* images, bool clear) {
+void TrptResources::SetPreviewButtonImages(gfx::TImageList* images, bool clear) {
   FillImageList(images, clear, "PreviewButtons");
 }
 
-void TrptResources::SetObjectImages(ui::TImageList* images, bool clear) {
+void TrptResources::SetObjectImages(gfx::TImageList* images, bool clear) {
   FillImageList(images, clear, "ObjectButtons");
 }
 
-void TrptResources::SetWizardImages(ui::TImageList* images, bool clear) {
+void TrptResources::SetWizardImages(gfx::TImageList* images, bool clear) {
   FillImageList(images, clear, "WizardButtons");
 }
 

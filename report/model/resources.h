@@ -31,7 +31,7 @@ class TObject;
 class TStream;
 }  // namespace rtl
 
-namespace ui {
+namespace gfx {
 class TImageList;
 }
 
@@ -91,11 +91,11 @@ class TrptResources {
   bool Help(const rtl::TObject* sender);
 
   // The shared image lists, made on first use at `ImagesPPI`.
-  ui::TImageList* MainButtonImages();
-  ui::TImageList* DisabledButtonImages();
-  ui::TImageList* PreviewButtonImages();
-  ui::TImageList* ObjectImages();
-  ui::TImageList* WizardImages();
+  gfx::TImageList* MainButtonImages();
+  gfx::TImageList* DisabledButtonImages();
+  gfx::TImageList* PreviewButtonImages();
+  gfx::TImageList* ObjectImages();
+  gfx::TImageList* WizardImages();
   // Fill a list with the library's pictures, emptying it first when `clear`.
   // The pictures are strips of cells in the program's "pictures" folder:
   // "DesgnButtons.png" (10 columns, 12 rows of 16-pixel cells),
@@ -104,10 +104,10 @@ class TrptResources {
   // has index r * columns + c. Above 96 pixels per inch the strip is
   // enlarged first. A missing picture leaves the list empty. Filling the
   // main button list also fills the disabled list with greyed copies.
-  void SetButtonImages(ui::TImageList* images, bool clear = false);
-  void SetPreviewButtonImages(ui::TImageList* images, bool clear = false);
-  void SetObjectImages(ui::TImageList* images, bool clear = false);
-  void SetWizardImages(ui::TImageList* images, bool clear = false);
+  void SetButtonImages(gfx::TImageList* images, bool clear = false);
+  void SetPreviewButtonImages(gfx::TImageList* images, bool clear = false);
+  void SetObjectImages(gfx::TImageList* images, bool clear = false);
+  void SetWizardImages(gfx::TImageList* images, bool clear = false);
   // Where the pictures are read from (the program's "pictures" folder).
   const String& PicturesFolder() const { return FPicturesFolder; }
   void SetPicturesFolder(const String& value) { FPicturesFolder = value; }
@@ -117,19 +117,19 @@ class TrptResources {
   void SetImagesPPI(int value);
 
  private:
-  ui::TImageList* FindImageList(const char* name, int baseSize);
-  void FillImageList(ui::TImageList* images, bool clear, const char* picture,
-                     ui::TImageList* disabled = nullptr);
+  gfx::TImageList* FindImageList(const char* name, int baseSize);
+  void FillImageList(gfx::TImageList* images, bool clear, const char* picture,
+                     gfx::TImageList* disabled = nullptr);
 
-  ui::TImageList* FDisabledButtonImages = nullptr;
-  ui::TImageList* FMainButtonImages = nullptr;
-  ui::TImageList* FObjectImages = nullptr;
-  ui::TImageList* FPreviewButtonImages = nullptr;
-  ui::TImageList* FWizardImages = nullptr;
+  gfx::TImageList* FDisabledButtonImages = nullptr;
+  gfx::TImageList* FMainButtonImages = nullptr;
+  gfx::TImageList* FObjectImages = nullptr;
+  gfx::TImageList* FPreviewButtonImages = nullptr;
+  gfx::TImageList* FWizardImages = nullptr;
   QHash<String, int> FNames;  // folded name -> index in FValues
   std::unique_ptr<TrptWideStrings> FValues;
   QStringList FLanguages;
-  std::map<String, std::unique_ptr<ui::TImageList>> FImagesList;
+  std::map<String, std::unique_ptr<gfx::TImageList>> FImagesList;
   String FHelpFile;
   String FPicturesFolder;
   int FCP = 0;

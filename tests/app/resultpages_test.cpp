@@ -18,10 +18,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/comctrls.h"
-#include "platform/ui/imglist.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
@@ -380,7 +380,7 @@ TEST_F(ResultPages, PopUpMenusAndButtonsRunTheSameActions) {
   EXPECT_EQ(shown->actions()[0]->text(), QStringLiteral("Delete marked records"));
   // Its picture is the delete picture of the actions' image list.
   EXPECT_FALSE(shown->actions()[0]->icon().isNull());
-  auto* images = dynamic_cast<ui::TImageList*>(form->FindComponent(QStringLiteral("ImageList1")));
+  auto* images = dynamic_cast<gfx::TImageList*>(form->FindComponent(QStringLiteral("ImageList1")));
   ASSERT_NE(images, nullptr);
   EXPECT_EQ(images->Count(), 3);
   EXPECT_EQ(images->Width(), 24);

@@ -1,7 +1,7 @@
 // Image lists: a strip cut into pictures with their alpha kept, loaded from
 // a window description, and shown beside pop-up menu items through actions
 // or the menu's own list.
-#include "platform/ui/imglist.h"
+#include "platform/graphics/imglist.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "tests/platform/ui/uitest.h"
 
 using namespace ui;
+using gfx::TImageList;
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/shell/shell.h"
-#include "platform/ui/imglist.h"
 #include "report/model/registration.h"
 #include "report/model/scriptmessages.h"
 #include "report/model/utils.h"
@@ -201,12 +201,12 @@ TEST(Resources, LanguageListFromFolder) {
 
 TEST(Resources, ImageListsKeepTheirSizesPerResolution) {
   TrptResources res;
-  ui::TImageList* main96 = res.MainButtonImages();
+  gfx::TImageList* main96 = res.MainButtonImages();
   EXPECT_EQ(main96->Width(), 16);
   EXPECT_EQ(res.WizardImages()->Height(), 32);
   EXPECT_NE(res.DisabledButtonImages(), main96);
   res.SetImagesPPI(144);
-  ui::TImageList* main144 = res.MainButtonImages();
+  gfx::TImageList* main144 = res.MainButtonImages();
   EXPECT_NE(main144, main96);
   EXPECT_EQ(main144->Width(), 24);
   EXPECT_EQ(res.WizardImages()->Width(), 48);
@@ -231,7 +231,7 @@ TEST(Resources, ImageListsAreCutFromPictureStripsRowByRow) {
   strip("DesgnButtons", 10, 12, 16);
   strip("PreviewButtons", 28, 2, 16);
   strip("WizardButtons", 10, 2, 32);
-  const auto pixel = [](ui::TImageList* list, int index, int x, int y) {
+  const auto pixel = [](gfx::TImageList* list, int index, int x, int y) {
     gfx::TBitmap out;
     EXPECT_TRUE(list->GetBitmap(index, out));
     return out.Image().pixel(x, y) & 0xFFFFFFu;
@@ -239,7 +239,7 @@ TEST(Resources, ImageListsAreCutFromPictureStripsRowByRow) {
 
   TrptResources res;
   res.SetPicturesFolder(dir.path() + "/");
-  ui::TImageList* main = res.MainButtonImages();
+  gfx::TImageList* main = res.MainButtonImages();
   ASSERT_EQ(main->Count(), 120);
   EXPECT_EQ(pixel(main, 13, 5, 5), qRgb(3 * 20, 1 * 20, 200) & 0xFFFFFFu);  // row 1, column 3
   ASSERT_EQ(res.DisabledButtonImages()->Count(), 120);
@@ -251,7 +251,7 @@ TEST(Resources, ImageListsAreCutFromPictureStripsRowByRow) {
 
   // Enlarged for a finer screen: the same cells, 24 pixels wide.
   res.SetImagesPPI(144);
-  ui::TImageList* large = res.MainButtonImages();
+  gfx::TImageList* large = res.MainButtonImages();
   EXPECT_EQ(large->Count(), 120);
   EXPECT_EQ(pixel(large, 119, 20, 20), qRgb(9 * 20, 11 * 20, 200) & 0xFFFFFFu);
   // Filling again with `clear` does not double the list.
