@@ -1,24 +1,15 @@
 // Small services through which the report library reaches the operating
-// system: the resolution of a window, removing a folder tree, the content
-// type of a file extension, and the string primitives every text routine of
-// the library goes through (1-based positions, UTF-16 code units).
+// system: removing a folder tree, the content type of a file extension, and
+// the string primitives every text routine of the library goes through
+// (1-based positions, UTF-16 code units).
 #pragma once
 
 #include "platform/rtl/ustring.h"
-
-namespace ui {
-class TControl;
-}
 
 namespace rpt {
 
 using rtl::Integer;
 using rtl::String;
-
-// Pixels per inch of the screen `window` is on (its logical resolution);
-// the primary screen's for nullptr or a control without a widget. Without a
-// graphical application, the screen's fixed 96.
-int rptGetWindowPPI(const ui::TControl* window);
 
 // Removes the folder `dir` with everything in it, as far as it can: entries
 // that cannot be removed stay, no error is raised. A missing folder (or a

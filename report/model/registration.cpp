@@ -1,8 +1,8 @@
 #include "report/model/registration.h"
 
-#include "report/model/parentform.h"
-
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/classregistry.h"
 #include "report/model/resources.h"
@@ -15,6 +15,11 @@ namespace {
 std::unique_ptr<TrptVariables>& SharedVariables() {
   static std::unique_ptr<TrptVariables> variables;
   return variables;
+}
+
+std::vector<void (*)()>& Finalizers() {
+  static std::vector<void (*)()> finalizers;
+  return finalizers;
 }
 
 }  // namespace
@@ -38,8 +43,19 @@ void rptInitialize() {
   if (!SharedVariables()) SharedVariables() = std::make_unique<TrptVariables>();
 }
 
+void rptAddFinalizer(void (*finalizer)()) {
+  std::vector<void (*)()>& list = Finalizers();
+  if (finalizer && std::find(list.begin(), list.end(), finalizer) == list.end())
+    list.push_back(finalizer);
+}
+
 void rptFinalize() {
-  rptFreeHiddenParentForm();
+  std::vector<void (*)()>& list = Finalizers();
+  while (!list.empty()) {
+    void (*finalizer)() = list.back();
+    list.pop_back();
+    finalizer();
+  }
   SharedVariables().reset();
   rptFreeResources();
 }

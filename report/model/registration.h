@@ -20,7 +20,13 @@ class TrptVariables;
 // Registers the report classes with the class registry, creates the shared
 // variables. Safe to call more than once.
 void rptInitialize();
+// Runs the finalizers (the latest added first), then frees the shared
+// variables and the string table.
 void rptFinalize();
+// Adds `finalizer` to what rptFinalize runs, once however often it is
+// added: how the layers above the object model (the hidden parent form of
+// the windows) end with the library.
+void rptAddFinalizer(void (*finalizer)());
 // The registration step alone: every report class that exists in the
 // library, in the library's order.
 void rptRegisterClasses();

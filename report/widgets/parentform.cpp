@@ -1,10 +1,11 @@
-#include "report/model/parentform.h"
+#include "report/widgets/parentform.h"
 
 #include <QWidget>
 #include <QWindow>
 
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
+#include "report/model/registration.h"
 
 namespace rpt {
 
@@ -56,6 +57,7 @@ TParentForm* rptHiddenParentForm() {
   if (!form) {
     form = new TParentForm(nullptr);  // freed by rptFreeHiddenParentForm
     form->Widget()->winId();
+    rptAddFinalizer(rptFreeHiddenParentForm);
     if (ui::Application && !TParentFormFinalizer::Finalizer())
       TParentFormFinalizer::Finalizer() = new TParentFormFinalizer(ui::Application);
   }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "report/model/utils.h"
+#include "tests/fixtures/guiapp.h"
 
 using namespace rpt;
 
@@ -16,14 +16,7 @@ namespace {
 // Canvases resolve fonts through the GUI application's font setup.
 class RptDraw : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "report_model_tests";
-      static char* argv[] = {name, nullptr};
-      static QGuiApplication app(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { testsupport::GuiApp(); }
 };
 
 std::unique_ptr<gfx::TBitmap> Filled(int w, int h, gfx::TColor color) {

@@ -1,20 +1,14 @@
 // The report library's small system services: text primitives, removing a
-// folder tree, content types from the registry and window resolutions.
+// folder tree and content types from the registry.
 #include "report/model/platformservices.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <cmath>
 
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
 #include "tests/fixtures/files.h"
-#include "tests/fixtures/testapp.h"
 
 using namespace rpt;
 
@@ -158,20 +152,6 @@ TEST(ReportContentType, FromTheExtensionsKeyOfTheRegistry) {
   qputenv("KORVI_REGISTRY", tmp.filePath(QStringLiteral("missing")).toLocal8Bit());
   EXPECT_EQ(rptLookupContentType(QStringLiteral(".png")), QString());
   qunsetenv("KORVI_REGISTRY");
-}
-
-TEST(ReportWindowPPI, TheScreenTheWindowIsOn) {
-  testsupport::App();
-  ui::TForm form(nullptr);
-  ui::TPanel panel(&form);
-  panel.SetParent(&form);
-  QScreen* primary = QGuiApplication::primaryScreen();
-  ASSERT_NE(primary, nullptr);
-  const int expected = int(std::lround(primary->logicalDotsPerInch()));
-  EXPECT_GT(expected, 0);
-  EXPECT_EQ(rptGetWindowPPI(&form), expected);
-  EXPECT_EQ(rptGetWindowPPI(&panel), expected);
-  EXPECT_EQ(rptGetWindowPPI(nullptr), expected);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The hidden form that hosts dialog controls: made once with its window,
 // never shown, answering its two messages, letting its controls go at the end.
-#include "report/model/parentform.h"
+#include "report/widgets/parentform.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
+#include "report/model/registration.h"
 #include "tests/fixtures/testapp.h"
 
 using namespace rpt;
@@ -88,6 +89,19 @@ TEST_F(HiddenParentForm, ControlsStillOnItAreDetachedAtTheEnd) {
   ASSERT_NE(again, nullptr);
   first->SetParent(again);
   EXPECT_EQ(first->Parent(), again);
+}
+
+TEST_F(HiddenParentForm, TheLibrarysEndFreesItAndLetsItsControlsGo) {
+  rptInitialize();
+  auto panel = std::make_unique<ui::TPanel>(nullptr);
+  panel->SetParent(rptHiddenParentForm());
+  rptFinalize();
+  EXPECT_EQ(panel->Parent(), nullptr);
+  // A library started again makes a new form, which its next end frees too.
+  rptInitialize();
+  panel->SetParent(rptHiddenParentForm());
+  rptFinalize();
+  EXPECT_EQ(panel->Parent(), nullptr);
 }
 
 }  // namespace

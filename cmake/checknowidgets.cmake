@@ -1,0 +1,20 @@
+# cmake -DFILES=a,b,... -P checknowidgets.cmake
+# Fails when one of the programs FILES (comma-separated) needs Qt Widgets,
+# read from the shared libraries its dynamic section names.
+find_program(READELF readelf REQUIRED)
+string(REPLACE "," ";" files "${FILES}")
+set(failed "")
+foreach(file IN LISTS files)
+  execute_process(COMMAND ${READELF} -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot read ${file}")
+  endif()
+  if(dynamic MATCHES "libQt6Widgets")
+    list(APPEND failed ${file})
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "linked with Qt Widgets: ${failed}")
+endif()
+list(LENGTH files count)
+message(STATUS "no Qt Widgets in ${count} programs")
