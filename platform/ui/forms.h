@@ -46,7 +46,8 @@ using TModalResult = int;
 // The alias ModalResult properties are published with.
 const rtl::TTypeInfo* TypeInfoModalResult();
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-                       mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+                       mrYes = 6, mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10,
+                       mrContinue = 11, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
 
 // Moments other components (a form-state storage) follow without taking the
 // form's own events: before the first show (before OnShow), when a close was

@@ -315,4 +315,26 @@ TEST_F(Messages, ModalFormEndsWithTheButtonsResult) {
   EXPECT_EQ(Form->ShowModal(), mrCancel);
 }
 
+TEST_F(Messages, StoredModalResultNumbersEndTheFormWithTheirNamedResults) {
+  // Window descriptions store a button's result as its number.
+  const std::pair<int, TModalResult> cases[] = {{8, mrClose},     {9, mrHelp}, {10, mrTryAgain},
+                                                {11, mrContinue}, {12, mrAll}, {13, mrNoToAll},
+                                                {14, mrYesToAll}};
+  for (const auto& [stored, named] : cases) {
+    SCOPED_TRACE(stored);
+    TForm form(uitest::App());
+    LoadFormText(&form,
+                 QStringLiteral("object Answer: TForm\n  object Choice: TButton\n"
+                                "    ModalResult = %1\n  end\nend\n")
+                     .arg(stored),
+                 QStringLiteral("answer.form"));
+    auto* choice = static_cast<TButton*>(form.FindComponent(QStringLiteral("Choice")));
+    ASSERT_NE(choice, nullptr);
+    QMetaObject::invokeMethod(
+        choice->Widget(), [choice] { QTest::mouseClick(choice->Widget(), Qt::LeftButton); },
+        Qt::QueuedConnection);
+    EXPECT_EQ(form.ShowModal(), named);
+  }
+}
+
 }  // namespace
