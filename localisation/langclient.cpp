@@ -6,6 +6,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 
 namespace localisation {
 
@@ -425,25 +426,8 @@ rtl::TCollection* CollectionProp(const rtl::TObject* o, const char* name) {
   return dynamic_cast<rtl::TCollection*>(ObjProp(o, name));
 }
 
-// A caption without its hotkey markers ("&&" stays one "&").
-String StripHotkey(const String& s) {
-  String r;
-  r.reserve(s.size());
-  for (int i = 0; i < s.size(); ++i) {
-    if (s[i] == u'&') {
-      if (i + 1 < s.size() && s[i + 1] == u'&') {
-        r += u'&';
-        ++i;
-      }
-      continue;
-    }
-    r += s[i];
-  }
-  return r;
-}
-
 bool SameCaption(const String& a, const String& b) {
-  return rtl::AnsiSameText(StripHotkey(a), StripHotkey(b));
+  return rtl::AnsiSameText(ui::StripHotkey(a), ui::StripHotkey(b));
 }
 
 const TStringPropSet kHintMembers{pnHint, pnTextHint, pnEditLabelHint, pnBalloonHint};

@@ -20,6 +20,11 @@ void TMenuItem::DescribeClass(rtl::TClassBuilder<TMenuItem>& c) {
   c.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
   c.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
   c.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
+  c.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false);
+  c.Property("AutoCheck", &TMenuItem::AutoCheck, &TMenuItem::SetAutoCheck).Default(false);
+  c.Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false);
+  c.Property("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(0);
+  c.Property("SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
   c.Property("OnClick", &TMenuItem::GetOnClick, &TMenuItem::SetOnClick);
 }
 
@@ -42,9 +47,26 @@ void TMenuItem::SetAction(TAction* value) {
   if (FAction) FAction->FreeNotification(this);
 }
 
+void TMenuItem::SetChecked(bool value) {
+  FChecked = value;
+  if (!value || !FRadioItem || !FParent) return;
+  for (TMenuItem* item : FParent->FItems)
+    if (item != this && item->FRadioItem && item->FGroupIndex == FGroupIndex)
+      item->FChecked = false;
+}
+
+void TMenuItem::SetSubMenuImages(gfx::TImageList* value) {
+  if (value == FSubMenuImages) return;
+  if (FSubMenuImages) FSubMenuImages->RemoveFreeNotification(this);
+  FSubMenuImages = value;
+  if (FSubMenuImages) FSubMenuImages->FreeNotification(this);
+}
+
 void TMenuItem::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   rtl::TComponent::Notification(component, operation);
-  if (operation == rtl::opRemove && component == FAction) FAction = nullptr;
+  if (operation != rtl::opRemove) return;
+  if (component == FAction) FAction = nullptr;
+  if (component == FSubMenuImages) FSubMenuImages = nullptr;
 }
 
 void TMenuItem::Add(TMenuItem* item) {
@@ -61,8 +83,25 @@ void TMenuItem::Remove(TMenuItem* item) {
   item->FParent = nullptr;
 }
 
+String StripHotkey(const String& caption) {
+  String r;
+  r.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&') {
+      if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+        r += u'&';
+        ++i;
+      }
+      continue;
+    }
+    r += caption[i];
+  }
+  return r;
+}
+
 void TMenuItem::Click() {
   if (!Enabled()) return;
+  if (FAutoCheck) SetChecked(FRadioItem || !FChecked);
   if (FOnClick.Assigned())
     FOnClick(this);
   else if (FAction)
@@ -113,14 +152,15 @@ QIcon ItemIcon(const TMenuItem* item, const gfx::TImageList* menuImages) {
   return QIcon();
 }
 
-void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* images) {
+void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages) {
+  const gfx::TImageList* images = parent->SubMenuImages() ? parent->SubMenuImages() : menuImages;
   for (int i = 0; i < parent->Count(); ++i) {
     TMenuItem* item = parent->Items(i);
     if (!item->Visible()) continue;
     if (item->Count() > 0) {
       QMenu* sub = menu->addMenu(ItemIcon(item, images), item->Caption());
       sub->setEnabled(item->Enabled());
-      FillMenu(sub, item, images);
+      FillMenu(sub, item, menuImages);
       continue;
     }
     if (item->Caption() == QLatin1String("-")) {
@@ -129,6 +169,8 @@ void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* images) {
     }
     QAction* a = menu->addAction(ItemIcon(item, images), item->Caption());
     a->setEnabled(item->Enabled());
+    a->setCheckable(item->Checked() || item->AutoCheck() || item->RadioItem());
+    a->setChecked(item->Checked());
     QObject::connect(a, &QAction::triggered, menu, [item] { SafeCall([item] { item->Click(); }); });
   }
 }

@@ -43,6 +43,21 @@ class TMenuItem : public rtl::TComponent {
   void SetImageIndex(int value) { FImageIndex = value; }
   const TNotifyEvent& GetOnClick() const { return FOnClick; }
   void SetOnClick(const TNotifyEvent& value) { FOnClick = value; }
+  // The check mark. Checking a radio item unchecks the radio items of the
+  // same GroupIndex beside it.
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool value);
+  // A click checks the item (a radio item) or toggles its mark first.
+  bool AutoCheck() const { return FAutoCheck; }
+  void SetAutoCheck(bool value) { FAutoCheck = value; }
+  bool RadioItem() const { return FRadioItem; }
+  void SetRadioItem(bool value) { FRadioItem = value; }
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int value) { FGroupIndex = value; }
+  // The pictures of the sub-items (by their ImageIndex); without it, those
+  // of the menu.
+  gfx::TImageList* SubMenuImages() const { return FSubMenuImages; }
+  void SetSubMenuImages(gfx::TImageList* value);
 
   // Sub-items, in order; the item does not own them.
   int Count() const { return int(FItems.size()); }
@@ -51,7 +66,8 @@ class TMenuItem : public rtl::TComponent {
   void Add(TMenuItem* item);
   void Remove(TMenuItem* item);
 
-  // OnClick when assigned, otherwise the bound action.
+  // With AutoCheck the mark first; then OnClick when assigned, otherwise
+  // the bound action.
   virtual void Click();
 
  protected:
@@ -62,11 +78,19 @@ class TMenuItem : public rtl::TComponent {
   bool FEnabled = true;
   bool FVisible = true;
   int FImageIndex = -1;
+  bool FChecked = false;
+  bool FAutoCheck = false;
+  bool FRadioItem = false;
+  int FGroupIndex = 0;
+  gfx::TImageList* FSubMenuImages = nullptr;
   TAction* FAction = nullptr;
   TNotifyEvent FOnClick;
   std::vector<TMenuItem*> FItems;
   TMenuItem* FParent = nullptr;
 };
+
+// A caption without its hotkey markers ("&&" stays one "&").
+String StripHotkey(const String& caption);
 
 class TPopupMenu : public rtl::TComponent {
   RTL_CLASS(TPopupMenu)
