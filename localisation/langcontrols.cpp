@@ -33,6 +33,8 @@ namespace {
 QComboBox* Combo(const ui::TControl* c) { return qobject_cast<QComboBox*>(c->Widget()); }
 }  // namespace
 
+RTL_DEFINE_ENUM(TLangComboStyle, "scDropDownList", "scOwnerDrawFixed", "scOwnerDrawVariable")
+
 RTL_CLASS_INFO(TLangComboBase, ui::TWinControl)
 
 void TLangComboBase::DescribeClass(rtl::TClassBuilder<TLangComboBase>& c) {
@@ -122,6 +124,11 @@ String TLangComboBase::ItemCaption(int index) const {
 
 String TLangComboBase::SelectedCaption() const { return ItemCaption(ItemIndex()); }
 
+void TLangComboBase::SetStyle(ui::TComboBoxStyle value) {
+  FStyle = value;
+  if (QComboBox* w = Combo(this)) w->setEditable(value == ui::csDropDown || value == ui::csSimple);
+}
+
 void TLangComboBase::Select(int index) {
   if (FSetting) return;
   if (index != ItemIndex()) SetItemIndex(index);
@@ -141,9 +148,40 @@ void TLangComboBase::Change() {
 // ---- TLangCombo ----
 
 RTL_CLASS_INFO(TLangCombo, TLangComboBase)
-void TLangCombo::DescribeClass(rtl::TClassBuilder<TLangCombo>&) {}
+void TLangCombo::DescribeClass(rtl::TClassBuilder<TLangCombo>& c) {
+  c.Property("StyleCombo", &TLangCombo::StyleCombo, &TLangCombo::SetStyleCombo)
+      .Default(scDropDownList);
+}
 
 TLangCombo::TLangCombo(rtl::TComponent* owner) : TLangComboBase(owner) {}
+
+TLangComboStyle TLangCombo::StyleCombo() const {
+  switch (Style()) {
+    case ui::csOwnerDrawFixed:
+      return scOwnerDrawFixed;
+    case ui::csOwnerDrawVariable:
+      return scOwnerDrawVariable;
+    case ui::csDropDownList:
+      return scDropDownList;
+    default:
+      // Reading mends a style this box does not offer.
+      const_cast<TLangCombo*>(this)->SetStyle(ui::csDropDownList);
+      return scDropDownList;
+  }
+}
+
+void TLangCombo::SetStyleCombo(TLangComboStyle value) {
+  switch (value) {
+    case scOwnerDrawFixed:
+      SetStyle(ui::csOwnerDrawFixed);
+      break;
+    case scOwnerDrawVariable:
+      SetStyle(ui::csOwnerDrawVariable);
+      break;
+    default:
+      SetStyle(ui::csDropDownList);
+  }
+}
 
 void TLangCombo::Show(TLangKitEngine* engine, int languageIndex) {
   QComboBox* w = Combo(this);

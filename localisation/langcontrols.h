@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "localisation/langengine.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 
@@ -47,6 +48,10 @@ class TLangComboBase : public ui::TWinControl {
   String ItemCaption(int index) const;
   // The selected item's caption (empty when none is selected).
   String SelectedCaption() const;
+  // The platform's combo box style; csDropDown and csSimple can be typed
+  // into. Made as csDropDownList.
+  ui::TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(ui::TComboBoxStyle value);
 
   // After the user picked a language and it was switched to.
   TLangChangeEvent OnChangeLanguage;
@@ -68,12 +73,22 @@ class TLangComboBase : public ui::TWinControl {
   TLangKitEngine* fLangKitEngine = nullptr;
   TLangControlLink* FLink = nullptr;  // owned as a component
   bool FSetting = false;
+  ui::TComboBoxStyle FStyle = ui::csDropDownList;
 };
+
+// The styles a plain language combo box offers of the platform's.
+enum TLangComboStyle { scDropDownList, scOwnerDrawFixed, scOwnerDrawVariable };
+const rtl::TTypeInfo* RtlTypeInfo(TLangComboStyle*);
 
 class TLangCombo : public TLangComboBase {
   RTL_CLASS(TLangCombo)
  public:
   explicit TLangCombo(rtl::TComponent* owner);
+
+  // The platform style as one of the three; reading finds any other style
+  // set, puts csDropDownList back and answers scDropDownList.
+  TLangComboStyle StyleCombo() const;
+  void SetStyleCombo(TLangComboStyle value);
 
  protected:
   void Show(TLangKitEngine* engine, int languageIndex) override;

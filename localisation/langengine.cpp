@@ -8,9 +8,13 @@
 
 #include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
+#include "localisation/packedimage.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/menus.h"
 
 namespace localisation {
 
@@ -40,6 +44,18 @@ QImage WhiteSquare() {
   img.fill(Qt::transparent);
   return img;
 }
+
+// The "> Add <" entry's picture (a green cross) and the "> Edit <" entry's
+// (a pencil): 16 by 16 bitmap files in packed text (DecodePackedImage).
+const char kAddPicture[] =
+    "BM'n';!,&'n!)&'`!)&'H!)&'H!)&'9&'P!,&';&&'K'C&&'K'C!0&!~'7!C'7&,t&&,t&&,t&!M'7&,t&&,t&&,"
+    "t&!M'7&,t&&,t&&,t&!M'7&,t&&,t&&,t&!A'7&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&!5'7&,"
+    "t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&!5'7&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,t&&,"
+    "t&!A'7&,t&&,t&&,t&!M'7&,t&&,t&&,t&!M'7&,t&&,t&&,t&!M'7&,t&&,t&&,t&!~'7!p'7";
+const char kEditPicture[] =
+    "BM'n';!,&'n!)&'`!)&'H!)&'H!)&'9&'P!,&';&&'K'C&&'K'C!0&!['7'7!)<!V'7!)<&,t0p!P'7&,t0p!)<&"
+    ",t0p!P'7&,t0p&,t0p&,t0p!P'7&,t0p&,t0p&,t0p!P'7&,t0p&,t0p&,t0p!P'7&,t0p&,t0p&,t0p!P'7&,t0"
+    "p&,t0p&,t0p!P'7&,t0p&,t0p&,t0p!P'7&,t0p&,t0p&,t0p!P'7&,t0p&,t0p&,t0p!P'7&,t0p!~'7!g'7";
 
 }  // namespace
 
@@ -101,10 +117,6 @@ QByteArray NormalizeFlagPicture(const QByteArray& picture) {
 
 // ---- TLangKitEngine ----
 
-struct TLangKitEngine::Impl {
-  std::vector<QImage> Flags;
-};
-
 RTL_CLASS_INFO(TLangKitEngine, TLangKitCore)
 
 void TLangKitEngine::DescribeClass(rtl::TClassBuilder<TLangKitEngine>& c) {
@@ -133,11 +145,12 @@ void TLangKitEngine::DescribeClass(rtl::TClassBuilder<TLangKitEngine>& c) {
       .Default(false);
   c.Property("LangMenuFlags", &TLangKitEngine::LangMenuFlags, &TLangKitEngine::SetLangMenuFlags)
       .Default(true);
+  c.Property("LanguageMenu", &TLangKitEngine::LanguageMenu, &TLangKitEngine::SetLanguageMenu);
 }
 
 TLangKitEngine::TLangKitEngine(rtl::TComponent* owner)
     : TLangKitCore(owner),
-      D(std::make_unique<Impl>()),
+      FFlagsList(std::make_unique<gfx::TImageList>(nullptr)),
       fDesignLangFlagPicture(std::make_unique<gfx::TPicture>()) {
   fDesignLangFlagPicture->OnChange = [this](gfx::TPicture*) { DesignFlagPictureChanged(); };
   // The core built its list before this part existed; show it now.
@@ -146,6 +159,7 @@ TLangKitEngine::TLangKitEngine(rtl::TComponent* owner)
 
 TLangKitEngine::~TLangKitEngine() {
   if (TLangKitCPC::DefaultEngine() == this) TLangKitCPC::SetDefaultEngine(nullptr);
+  EmptyLanguageMenu();
 }
 
 void TLangKitEngine::SetDesignLangFlag(const QByteArray& picture) {
@@ -182,28 +196,94 @@ void TLangKitEngine::DesignFlagPictureChanged() {
                                                : ToBitmapFile(NormalizeFlagImage(img)));
 }
 
-int TLangKitEngine::FlagsCount() const { return int(D->Flags.size()); }
+int TLangKitEngine::FlagsCount() const { return FFlagsList->Count(); }
 
 QImage TLangKitEngine::FlagsImage(int index) const {
-  return index >= 0 && index < FlagsCount() ? D->Flags[size_t(index)] : QImage();
+  gfx::TBitmap flag;
+  return FFlagsList->GetBitmap(index, flag) ? flag.Image() : QImage();
 }
 
 bool TLangKitEngine::RefreshLangControls() {
   if (!TLangKitCore::RefreshLangControls()) return false;
-  if (!D) return true;
-  D->Flags.clear();
+  if (!FFlagsList) return true;
+  FFlagsList->Clear();
   TFlagsList& flags = Data().Flags;
   for (int i = 0; i < flags.Count(); ++i) {
     QImage img;
     if (flags.Present(i) && LoadFlagPicture(flags.GetFlagStream(i), img)) {
       if (img.width() != FlagSize || img.height() != FlagSize) img = NormalizeFlagImage(img);
-      D->Flags.push_back(MaskedWithWhite(img));
+      img = MaskedWithWhite(img);
     } else {
-      D->Flags.push_back(WhiteSquare());
+      img = WhiteSquare();
     }
+    gfx::TBitmap flag;
+    flag.FromImage(img);
+    FFlagsList->Add(flag);
   }
+  if (fLanguageMenu) FillLanguageMenu();
   RefreshAllLangControls();
   return true;
+}
+
+void TLangKitEngine::SetLanguageMenu(ui::TMenuItem* value) {
+  if (value == fLanguageMenu) return;
+  if (fLanguageMenu) {
+    fLanguageMenu->SetSubMenuImages(nullptr);
+    fLanguageMenu->RemoveFreeNotification(this);
+  }
+  fLanguageMenu = value;
+  if (fLanguageMenu) {
+    fLanguageMenu->FreeNotification(this);
+    FillLanguageMenu();
+  }
+}
+
+void TLangKitEngine::SetLangMenuFlags(bool value) {
+  if (value == fLangMenuFlags) return;
+  fLangMenuFlags = value;
+  if (fLanguageMenu) FillLanguageMenu();
+}
+
+void TLangKitEngine::FillLanguageMenu() {
+  const QStringList& langs = Data().LangMenu;
+  for (int i = 0; i < langs.size(); ++i) {
+    ui::TMenuItem* item;
+    if (i < fLanguageMenu->Count()) {
+      item = fLanguageMenu->Items(i);
+    } else {
+      item = new ui::TMenuItem(fLanguageMenu);  // freed with the menu item
+      fLanguageMenu->Add(item);
+    }
+    item->SetCaption(langs[i]);
+    item->SetAutoCheck(true);
+    item->SetRadioItem(true);
+    item->SetChecked(langs[i] == CurrentLanguage());
+    item->SetImageIndex(fLangMenuFlags ? i : -1);
+    item->SetOnClick([this](rtl::TObject* sender) { LanguageMenuClick(sender); });
+  }
+  while (fLanguageMenu->Count() > langs.size())
+    delete fLanguageMenu->Items(fLanguageMenu->Count() - 1);
+  fLanguageMenu->SetSubMenuImages(FFlagsList.get());
+}
+
+void TLangKitEngine::EmptyLanguageMenu() {
+  if (!fLanguageMenu) return;
+  fLanguageMenu->RemoveFreeNotification(this);
+  fLanguageMenu->SetSubMenuImages(nullptr);
+  while (fLanguageMenu->Count() > 0) delete fLanguageMenu->Items(fLanguageMenu->Count() - 1);
+  fLanguageMenu = nullptr;
+}
+
+void TLangKitEngine::LanguageMenuClick(rtl::TObject* sender) {
+  auto* item = dynamic_cast<ui::TMenuItem*>(sender);
+  if (!item) return;
+  const String language = ui::StripHotkey(item->Caption());
+  if (language != CurrentLanguage()) Translate(language);
+}
+
+void TLangKitEngine::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TLangKitCore::Notification(component, operation);
+  if (operation == rtl::opRemove && component == fLanguageMenu) fLanguageMenu = nullptr;
 }
 
 void TLangKitEngine::ShowLanguageIn(TLangKitComponent* control, int languageIndex) {
@@ -230,21 +310,9 @@ void TLangKitEngine::WriteBuiltInPicture(QByteArray& picture, int kind) const {
     TLangKitCore::WriteBuiltInPicture(picture, kind);
     return;
   }
-  // The "add" entry: a green cross; the "edit" entry: a pencil.
-  QImage img(FlagSize, FlagSize, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  if (kind == 0) {
-    p.fillRect(QRect(7, 3, 3, 11), QColor(0, 140, 0));
-    p.fillRect(QRect(3, 7, 11, 3), QColor(0, 140, 0));
-  } else {
-    p.setPen(QPen(QColor(200, 140, 0), 3));
-    p.drawLine(4, 12, 12, 4);
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    p.drawLine(2, 14, 4, 12);
-  }
-  p.end();
-  picture = ToBitmapFile(img);
+  rtl::TMemoryStream stream;
+  DecodePackedImage(stream, QLatin1String(kind == 0 ? kAddPicture : kEditPicture));
+  picture = stream.Data();
 }
 
 }  // namespace localisation

@@ -11,7 +11,12 @@
 class QImage;
 
 namespace gfx {
+class TImageList;
 class TPicture;
+}  // namespace gfx
+
+namespace ui {
+class TMenuItem;
 }
 
 namespace localisation {
@@ -47,11 +52,20 @@ class TLangKitEngine : public TLangKitCore {
 
   // The flag pictures of the language controls, one per LangMenu entry
   // (16 by 16, white transparent).
+  gfx::TImageList* FlagsList() const { return FFlagsList.get(); }
   int FlagsCount() const;
   QImage FlagsImage(int index) const;
 
+  // The menu item whose sub-items list the languages: one radio item per
+  // LangMenu entry (sub-items are reused, made or freed to match), the
+  // current language checked, each with its flag while LangMenuFlags is
+  // set; choosing one switches to its language. The flags become the item's
+  // sub-menu pictures; a menu item no longer used keeps its sub-items but
+  // loses the flags.
+  ui::TMenuItem* LanguageMenu() const { return fLanguageMenu; }
+  void SetLanguageMenu(ui::TMenuItem* value);
   bool LangMenuFlags() const { return fLangMenuFlags; }
-  void SetLangMenuFlags(bool value) { fLangMenuFlags = value; }
+  void SetLangMenuFlags(bool value);
 
   bool RefreshLangControls() override;
   // Shows the language list in a language control with `languageIndex`
@@ -62,11 +76,17 @@ class TLangKitEngine : public TLangKitCore {
   // Runs the translation editor (langeditor.cpp).
   String RunLanguageEditor(bool createMode) override;
 
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
  private:
   void DesignFlagPictureChanged();
-  struct Impl;
-  std::unique_ptr<Impl> D;
+  void FillLanguageMenu();
+  void EmptyLanguageMenu();
+  void LanguageMenuClick(rtl::TObject* sender);
+  std::unique_ptr<gfx::TImageList> FFlagsList;
   std::unique_ptr<gfx::TPicture> fDesignLangFlagPicture;
+  ui::TMenuItem* fLanguageMenu = nullptr;
   bool fLangMenuFlags = true;
 };
 

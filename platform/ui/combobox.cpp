@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 
 namespace ui {
@@ -10,6 +11,9 @@ namespace ui {
 namespace {
 QComboBox* Box(const TControl* c) { return qobject_cast<QComboBox*>(c->Widget()); }
 }  // namespace
+
+RTL_DEFINE_ENUM(TComboBoxStyle, "csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
+                "csOwnerDrawVariable")
 
 RTL_CLASS_INFO(TComboBox, TWinControl)
 void TComboBox::DescribeClass(rtl::TClassBuilder<TComboBox>& c) {

@@ -7,6 +7,12 @@
 
 namespace ui {
 
+// How a combo box looks: an edit with a list (csDropDown), an edit with the
+// list always open (csSimple), or a list that cannot be typed into, drawn by
+// the platform or by its owner with items of one or of varying height.
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+const rtl::TTypeInfo* RtlTypeInfo(TComboBoxStyle*);
+
 // The list cannot be typed into; ItemIndex -1 shows no item. Selecting in
 // code fires nothing; the user's pick (Select) fires OnChange.
 class TComboBox : public TWinControl {

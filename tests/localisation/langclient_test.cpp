@@ -17,6 +17,7 @@
 
 #include "localisation/langcontrols.h"
 #include "localisation/langengine.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/platform/ui/uitest.h"
 
@@ -536,6 +538,86 @@ TEST_F(LangClientTest, FlagComboListsLanguagesWithFlagsAndSwitchesOnlyOnANewChoi
   flag->Picture()->Graphic()->ToImage(shown);
   EXPECT_LT(qRed(shown.pixel(8, 5)), 40);
   EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LangClientTest, LanguageMenuListsTheLanguagesAndSwitchesOnAChoice) {
+  auto* menu = new ui::TMenuItem(Main.get());  // owned by the window
+  for (int i = 0; i < 5; ++i) menu->Add(new ui::TMenuItem(menu));
+  ui::TMenuItem* first = menu->Items(0);
+  Engine->SetLanguageMenu(menu);
+  ASSERT_EQ(menu->Count(), 3);       // surplus items went
+  EXPECT_EQ(menu->Items(0), first);  // the first was reused
+  EXPECT_EQ(menu->SubMenuImages(), Engine->FlagsList());
+  EXPECT_EQ(Engine->FlagsList()->Count(), 3);
+  const char* names[] = {"English", "Deutsch", "Polski"};
+  for (int i = 0; i < 3; ++i) {
+    ui::TMenuItem* item = menu->Items(i);
+    EXPECT_EQ(item->Caption(), QString::fromLatin1(names[i]));
+    EXPECT_TRUE(item->RadioItem());
+    EXPECT_TRUE(item->AutoCheck());
+    EXPECT_EQ(item->Checked(), i == 0);
+    EXPECT_EQ(item->ImageIndex(), i);
+  }
+
+  menu->Items(2)->Click();
+  EXPECT_EQ(Engine->CurrentLanguage(), QStringLiteral("Polski"));
+  EXPECT_EQ(Control("Label1")->Caption(), QStringLiteral("Temperatura"));
+  EXPECT_EQ(Combo->SelectedCaption(), QStringLiteral("Polski"));
+  EXPECT_TRUE(menu->Items(2)->Checked());
+  EXPECT_FALSE(menu->Items(0)->Checked());
+  // A switch made elsewhere moves the check mark.
+  Choose(QStringLiteral("Deutsch"));
+  EXPECT_TRUE(menu->Items(1)->Checked());
+  EXPECT_FALSE(menu->Items(2)->Checked());
+
+  Engine->SetLangMenuFlags(false);
+  EXPECT_EQ(menu->Items(1)->ImageIndex(), -1);
+
+  // Another menu item takes over; the first keeps its items, not the flags.
+  auto* other = new ui::TMenuItem(Main.get());
+  Engine->SetLanguageMenu(other);
+  EXPECT_EQ(menu->SubMenuImages(), nullptr);
+  EXPECT_EQ(other->Count(), 3);
+  delete other;
+  EXPECT_EQ(Engine->LanguageMenu(), nullptr);
+
+  // The engine's end empties its menu.
+  Engine->SetLanguageMenu(menu);
+  delete Engine;
+  Engine = nullptr;
+  EXPECT_EQ(menu->Count(), 0);
+}
+
+TEST_F(LangClientTest, PlainComboStyleIsOneOfThreeAndReadingMendsAnyOther) {
+  ui::TForm form(nullptr);
+  ui::LoadFormText(&form,
+                   QStringLiteral("object LangWin: TForm\n  object LangCombo1: TLangCombo\n"
+                                  "    StyleCombo = scOwnerDrawVariable\n  end\nend\n"),
+                   QStringLiteral("combo"));
+  auto* combo = dynamic_cast<TLangCombo*>(form.FindComponent(QStringLiteral("LangCombo1")));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->Style(), ui::csOwnerDrawVariable);
+  EXPECT_EQ(TLangCombo(nullptr).StyleCombo(), scDropDownList);
+
+  struct Case {
+    ui::TComboBoxStyle Style;
+    TLangComboStyle Read;
+    ui::TComboBoxStyle After;
+  };
+  const Case cases[] = {{ui::csDropDownList, scDropDownList, ui::csDropDownList},
+                        {ui::csOwnerDrawFixed, scOwnerDrawFixed, ui::csOwnerDrawFixed},
+                        {ui::csOwnerDrawVariable, scOwnerDrawVariable, ui::csOwnerDrawVariable},
+                        {ui::csDropDown, scDropDownList, ui::csDropDownList},
+                        {ui::csSimple, scDropDownList, ui::csDropDownList}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Style));
+    combo->SetStyle(c.Style);
+    EXPECT_EQ(combo->StyleCombo(), c.Read);
+    EXPECT_EQ(combo->Style(), c.After);
+    EXPECT_FALSE(qobject_cast<QComboBox*>(combo->Widget())->isEditable());
+    combo->SetStyleCombo(c.Read);
+    EXPECT_EQ(combo->Style(), c.After);
+  }
 }
 
 TEST_F(LangClientTest, FlagComboWhoseEngineIsRemovedIsEmptied) {
