@@ -1,6 +1,10 @@
 #include "controls/uxbitbtn.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 
 namespace controls {
 
@@ -17,6 +21,7 @@ void TUxBitBtn::DescribeClass(rtl::TClassBuilder<TUxBitBtn>& c) {
       .Default(kDefaultTrackFontOptions);
   c.Property("HotGlyph", &TUxBitBtn::HotGlyph, &TUxBitBtn::SetHotGlyph);
   c.Property("SimpleFrame", &TUxBitBtn::SimpleFrame, &TUxBitBtn::SetSimpleFrame).Default(false);
+  c.Property("DropDownMenu", &TUxBitBtn::DropDownMenu, &TUxBitBtn::SetDropDownMenu);
   c.Property("OnMouseEnter", &TUxBitBtn::OnMouseEnter);
   c.Property("OnMouseLeave", &TUxBitBtn::OnMouseLeave);
   c.Property("OnParentColorChange", &TUxBitBtn::OnParentColorChange);
@@ -109,7 +114,25 @@ void TUxBitBtn::FontChanged() {
 
 void TUxBitBtn::Click() {
   TUxExBitBtn::Click();
-  // No drop-down menu: the platform has no pop-up menus yet.
+  if (!FDropDown) return;
+  const gfx::TPoint corner = ClientToScreen(gfx::TPoint{0, Height()});
+  QPointer<QWidget> alive = Widget();
+  FDropDown->SetPopupComponent(this);
+  FDropDown->Popup(corner.X, corner.Y, [this, alive] {
+    if (alive) MouseLeave(this);
+  });
+}
+
+void TUxBitBtn::SetDropDownMenu(ui::TPopupMenu* value) {
+  if (value == FDropDown) return;
+  if (FDropDown) FDropDown->RemoveFreeNotification(this);
+  FDropDown = value;
+  if (FDropDown) FDropDown->FreeNotification(this);
+}
+
+void TUxBitBtn::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TUxExBitBtn::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FDropDown) FDropDown = nullptr;
 }
 
 void TUxBitBtn::DrawSimpleFrame(ui::TButtonDrawInfo& info) {

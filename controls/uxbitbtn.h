@@ -34,9 +34,14 @@ class TUxBitBtn : public TUxExBitBtn {
   void SetHotGlyph(gfx::TBitmap* value);
   bool SimpleFrame() const { return FSimpleFrame; }
   void SetSimpleFrame(bool value);
+  // The menu a click opens under the button.
+  ui::TPopupMenu* DropDownMenu() const { return FDropDown; }
+  void SetDropDownMenu(ui::TPopupMenu* value);
   // Whether the hot-track font differs from what the options derive.
   bool IsHotTrackFontStored() const;
 
+  // OnClick, then the drop-down menu at the button's bottom left corner;
+  // once the menu has closed the hot glyph and font are undone.
   void Click() override;
 
   // Draws the simple frame over a painted button (the paint calls it).
@@ -48,6 +53,7 @@ class TUxBitBtn : public TUxExBitBtn {
   void FontChangedEx() override;
   void FontChanged() override;
   void AfterPaint(ui::TButtonDrawInfo& info) override { DrawSimpleFrame(info); }
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
   bool FHotTrack = false;
@@ -56,6 +62,7 @@ class TUxBitBtn : public TUxExBitBtn {
   TUxTrackFontOptions FHotTrackFontOptions = kDefaultTrackFontOptions;
   std::unique_ptr<gfx::TBitmap> FHotGlyph;
   std::unique_ptr<gfx::TBitmap> FOldGlyph;
+  ui::TPopupMenu* FDropDown = nullptr;
   bool FSimpleFrame = false;
   bool FSwappingFont = false;
 };

@@ -5,6 +5,7 @@
 #include "controls/uxdbgridedit.h"
 #include "controls/uxselectcolumn.h"
 #include "platform/ui/drawtext.h"
+#include "platform/ui/menus.h"
 #include "support/uxformstorage.h"
 
 namespace controls {
@@ -101,6 +102,7 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("SortedField", &TUxDBGrid::SortedField, &TUxDBGrid::SetSortedField);
   c.Property("SortMarker", &TUxDBGrid::SortMarker, &TUxDBGrid::SetSortMarker).Default(smNone);
   c.Property("TitleArrow", &TUxDBGrid::TitleArrow, &TUxDBGrid::SetTitleArrow).Default(false);
+  c.Property("TitlePopup", &TUxDBGrid::TitlePopup, &TUxDBGrid::SetTitlePopup);
   c.Property("TitleButtons", &TUxDBGrid::TitleButtons, &TUxDBGrid::SetTitleButtons)
       .Default(false);
   c.Property("TitleRowHeight", &TUxDBGrid::TitleRowHeight, &TUxDBGrid::SetTitleRowHeight)
@@ -148,6 +150,7 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("OnMouseWheelUp", &TUxDBGrid::OnMouseWheelUp);
   c.Property("OnTitleBtnClick", &TUxDBGrid::OnTitleBtnClick);
   c.Property("OnTitleBtnDblClick", &TUxDBGrid::OnTitleBtnDblClick);
+  c.Property("OnTitleArrowMenuEvent", &TUxDBGrid::OnTitleArrowMenuEvent);
 }
 
 TUxDBGrid::TUxDBGrid(rtl::TComponent* owner)

@@ -292,6 +292,11 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   void SetBeepOnError(bool value) { FBeepOnError = value; }
   bool TitleButtonAllowMove() const { return FTitleButtonAllowMove; }
   void SetTitleButtonAllowMove(bool value) { FTitleButtonAllowMove = value; }
+  // The menu a right press on the title row brings up (with titles and the
+  // indicator shown), unless the press is on the title arrow and
+  // OnTitleArrowMenuEvent takes it.
+  ui::TPopupMenu* TitlePopup() const { return FTitlePopup; }
+  void SetTitlePopup(ui::TPopupMenu* value);
   bool ClearSelection() const { return FClearSelection; }
   void SetClearSelection(bool value) { FClearSelection = value; }
   bool AutoAppend() const { return FAutoAppend; }
@@ -412,6 +417,8 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
 
   TTitleClickEvent OnTitleBtnClick;
   TTitleClickEvent OnTitleBtnDblClick;
+  // A right press on the corner cell while it shows the title arrow.
+  ui::TNotifyEvent OnTitleArrowMenuEvent;
   TCheckTitleBtnEvent OnCheckButton;
   TMouseWheelUpDownEvent OnMouseWheelDown;
   TMouseWheelUpDownEvent OnMouseWheelUp;
@@ -550,6 +557,7 @@ class TUxDBGrid : public TUxExDBGrid, public IUxDataControl {
   bool FAutoSort = true;
   bool FBeepOnError = true;
   bool FTitleButtonAllowMove = false;
+  ui::TPopupMenu* FTitlePopup = nullptr;
   bool FClearSelection = true;
   bool FAutoAppend = true;
   bool FCanDelete = true;

@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menus.h"
 
 namespace controls {
 
@@ -818,6 +819,7 @@ void TUxDBGrid::Notification(rtl::TComponent* component, rtl::TOperation operati
     FEditControl = nullptr;
     FEditControlFilter.reset();
   }
+  if (operation == rtl::opRemove && component == FTitlePopup) FTitlePopup = nullptr;
 }
 
 }  // namespace controls

@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menus.h"
 
 namespace controls {
 
@@ -274,6 +275,21 @@ void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int
   const int titles = TitleOffset();
   FLastTitleCol = -1;
   if (button == ui::mbLeft && col == 0 && row == 0 && TitleArrowShown()) FTitleArrowDown = true;
+  // A right press on the title row: the title arrow's menu event, else the
+  // title menu at the pointer.
+  if (button == ui::mbRight && row == 0 && Options().Contains(ui::dgTitles) &&
+      Options().Contains(ui::dgIndicator)) {
+    if (col == 0 && FTitleArrow && OnTitleArrowMenuEvent.Assigned()) {
+      OnTitleArrowMenuEvent(this);
+      return;
+    }
+    if (FTitlePopup) {
+      const gfx::TPoint at = ClientToScreen(gfx::TPoint{x, y});
+      FTitlePopup->SetPopupComponent(this);
+      FTitlePopup->Popup(at.X, at.Y);
+      return;
+    }
+  }
   if (FTitleButtons && active && row >= 0 && row < titles && col >= IndicatorOffset()) {
     FLastTitleCol = col;
     if (button == ui::mbRight && Options().Contains(ui::dgColumnResize)) {
@@ -401,6 +417,13 @@ void TUxDBGrid::MouseUp(ui::TMouseButton button, TShiftState shift, int x, int y
   }
   TUxExDBGrid::MouseUp(button, shift, x, y);
   FitColumnsToWidth();
+}
+
+void TUxDBGrid::SetTitlePopup(ui::TPopupMenu* value) {
+  if (value == FTitlePopup) return;
+  if (FTitlePopup) FTitlePopup->RemoveFreeNotification(this);
+  FTitlePopup = value;
+  if (FTitlePopup) FTitlePopup->FreeNotification(this);
 }
 
 bool TUxDBGrid::TitleArrowShown() const {

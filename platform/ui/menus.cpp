@@ -177,7 +177,7 @@ void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages)
 
 }  // namespace
 
-void TPopupMenu::Popup(int x, int y) {
+void TPopupMenu::Popup(int x, int y, std::function<void()> closed) {
   FOnPopup(this);
   delete D->Menu.data();
   auto* menu = new QMenu();
@@ -185,10 +185,14 @@ void TPopupMenu::Popup(int x, int y) {
   FillMenu(menu, FItems.get(), FImages);
   if (menu->isEmpty()) {
     delete menu;
+    if (closed) closed();
     return;
   }
   // Closing the menu (after a choice or outside it) frees it.
-  QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] { menu->deleteLater(); });
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [menu, closed = std::move(closed)] {
+    menu->deleteLater();
+    if (closed) SafeCall(closed);
+  });
   menu->popup(QPoint(x, y));
 }
 

@@ -4,6 +4,7 @@
 // action list's Images, otherwise their ImageIndex in the menu's Images.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -111,8 +112,9 @@ class TPopupMenu : public rtl::TComponent {
   void SetImages(gfx::TImageList* value);
 
   // Fires OnPopup, then shows the visible items at screen point (x, y)
-  // without waiting; choosing an item clicks it.
-  void Popup(int x, int y);
+  // without waiting; choosing an item clicks it. `closed` runs once the menu
+  // has gone (at once when it has nothing to show).
+  void Popup(int x, int y, std::function<void()> closed = {});
   // The menu widget while it is shown, nullptr otherwise.
   QWidget* MenuWidget() const;
 

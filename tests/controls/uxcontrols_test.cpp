@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 #include <vector>
 
 #include "controls/uxbitbtn.h"
@@ -10,6 +11,7 @@
 #include "platform/rtl/classregistry.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "tests/controls/controlstest.h"
 
 namespace {
@@ -179,6 +181,46 @@ TEST(BitBtnTest, EmptyHotGlyphChangesOnlyTheHoverFlag) {
   EXPECT_EQ(PixelAt(*button.Glyph(), 1, 1), gfx::clRed);
   button.Perform(controls::CM_MOUSELEAVE);
   EXPECT_EQ(PixelAt(*button.Glyph(), 1, 1), gfx::clRed);
+}
+
+TEST(BitBtnTest, ClickOpensTheDropDownMenuUnderTheButtonAndUndoesTheHotLookAfter) {
+  controlstest::App();
+  ui::TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  auto* button = new controls::TUxBitBtn(&form);
+  button->SetParent(&form);
+  button->SetBounds(20, 30, 80, 24);
+  auto normal = Square(gfx::clRed);
+  auto hot = Square(gfx::clBlue);
+  button->SetGlyph(normal.get());
+  button->SetHotGlyph(hot.get());
+  auto* menu = new ui::TPopupMenu(&form);
+  auto* item = new ui::TMenuItem(menu);
+  item->SetCaption(QStringLiteral("Export"));
+  menu->Items()->Add(item);
+  button->SetDropDownMenu(menu);
+  form.Show();
+
+  int clicks = 0;
+  button->OnClick = [&](rtl::TObject*) { ++clicks; };
+  button->Perform(controls::CM_MOUSEENTER);
+  button->Click();
+  EXPECT_EQ(clicks, 1);
+  QWidget* shown = menu->MenuWidget();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_EQ(menu->PopupComponent(), button);
+  EXPECT_EQ(shown->pos(), button->Widget()->mapToGlobal(QPoint(0, 24)));
+  EXPECT_EQ(PixelAt(*button->Glyph(), 1, 1), gfx::clBlue);  // hot while open
+  shown->close();
+  EXPECT_FALSE(button->MouseOver());
+  EXPECT_EQ(PixelAt(*button->Glyph(), 1, 1), gfx::clRed);
+
+  // A menu that goes is forgotten; a click then only clicks.
+  delete menu;
+  EXPECT_EQ(button->DropDownMenu(), nullptr);
+  button->Click();
+  EXPECT_EQ(clicks, 2);
 }
 
 // The simple frame drawn over a painted button: flat lines when the mouse

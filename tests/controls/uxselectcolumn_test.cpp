@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formloader.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/controls/controlstest.h"
 
@@ -201,6 +202,58 @@ TEST_F(ChooserTest, TitleArrowOpensOnlyWithAnIndicatorAndTheHandlerMayDecline) {
   clickCorner();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(OpenChooser(), nullptr);
+}
+
+TEST_F(ChooserTest, RightPressOnTheTitlesGivesTheArrowsEventOrTheTitleMenu) {
+  ui::TPopupMenu* menu = new ui::TPopupMenu(nullptr);
+  auto* item = new ui::TMenuItem(menu);
+  item->SetCaption(QStringLiteral("Columns..."));
+  menu->Items()->Add(item);
+  grid->SetTitlePopup(menu);
+  grid->Show();
+  auto rightPress = [&](int col, int row) {
+    const gfx::TRect cell = grid->CellRect(col, row);
+    const QPoint p((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), grid->Widget()->mapToGlobal(QPointF(p)),
+                  Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->Widget(), &e);
+    return grid->Widget()->mapToGlobal(p);
+  };
+  // Whether the menu is up (closing it when it is).
+  auto menuShown = [&] {
+    QWidget* shown = menu->MenuWidget();
+    const bool up = shown && shown->isVisible();
+    if (shown) shown->close();
+    return up;
+  };
+  int arrowEvents = 0;
+  grid->OnTitleArrowMenuEvent = [&](rtl::TObject* sender) {
+    EXPECT_EQ(sender, grid.get());
+    ++arrowEvents;
+  };
+
+  const QPoint at = rightPress(2, 0);
+  ASSERT_NE(menu->MenuWidget(), nullptr);
+  EXPECT_EQ(menu->MenuWidget()->pos(), at);
+  EXPECT_EQ(menu->PopupComponent(), grid.get());
+  EXPECT_TRUE(menuShown());
+  // The corner takes the arrow's event instead, while it has one.
+  rightPress(0, 0);
+  EXPECT_EQ(arrowEvents, 1);
+  EXPECT_FALSE(menuShown());
+  grid->OnTitleArrowMenuEvent = nullptr;
+  rightPress(0, 0);
+  EXPECT_TRUE(menuShown());
+  // Data rows, and titles without the indicator, bring up nothing.
+  rightPress(2, 2);
+  EXPECT_FALSE(menuShown());
+  SetOption(ui::dgIndicator, false);
+  rightPress(1, 0);
+  EXPECT_FALSE(menuShown());
+  EXPECT_EQ(arrowEvents, 1);
+
+  delete menu;
+  EXPECT_EQ(grid->TitlePopup(), nullptr);
 }
 
 TEST_F(ChooserTest, DatabaseModeListsFieldsInFieldOrderAndAppliesTicksOnOk) {
