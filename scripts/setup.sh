@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-wine fonts-dejavu-core
   libgtest-dev libgmock-dev
   qpdf poppler-utils unzip xvfb
+  libpugixml-dev  # the report XML benchmark compares with it
 )
 
 missing=()

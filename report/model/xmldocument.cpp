@@ -231,7 +231,7 @@ bool TrptXMLReader::FillBuffer() {
 
 bool TrptXMLReader::ReadTag() {
   while (true) {
-    FTag.clear();
+    FTag.resize(0);  // keeps its room for the next tag
     // Outside a tag everything but "<" is skipped.
     while (true) {
       if (FIndex >= FEnd && !FillBuffer()) return false;
@@ -263,7 +263,16 @@ bool TrptXMLReader::ReadTag() {
         }
         continue;
       }
-      if (FTag.size() < 3) {
+      if (FTag.isEmpty() && FEnd - FIndex >= 3) {
+        // The comment test on the tag's first three bytes, where the buffer
+        // holds them.
+        if (std::memcmp(FBuffer + FIndex, "!--", 3) == 0) {
+          FTag.append(FBuffer + FIndex, 3);
+          FIndex += 3;
+          comment = true;
+          continue;
+        }
+      } else if (FTag.size() < 3) {
         // Byte by byte until the comment test can be made.
         const char c = FBuffer[FIndex++];
         if (c == '>') {
@@ -276,8 +285,12 @@ bool TrptXMLReader::ReadTag() {
         }
         continue;
       }
-      int i = FIndex;
-      while (i < FEnd && FBuffer[i] != '>' && FBuffer[i] != '<') ++i;
+      // Up to the first ">" or "<" (or the buffer's end).
+      const char* from = FBuffer + FIndex;
+      const char* gt = static_cast<const char*>(std::memchr(from, '>', size_t(FEnd - FIndex)));
+      const int scanned = gt ? int(gt - from) : FEnd - FIndex;
+      const char* lt = static_cast<const char*>(std::memchr(from, '<', size_t(scanned)));
+      const int i = FIndex + (lt ? int(lt - from) : scanned);
       FTag.append(FBuffer + FIndex, i - FIndex);
       if (i < FEnd) {
         if (FBuffer[i] == '<') RaiseException();
@@ -339,6 +352,24 @@ bool TakeMarker(String& text) {
   return true;
 }
 
+// Whether a tag's bytes hold the marker, its letters in any case. The
+// marker is ASCII and no other character folds to its letters, so a tag
+// without it in its bytes has none in its text either: almost every element
+// is spared the case-insensitive search of its text.
+bool TagMayHoldMarker(const QByteArray& tag) {
+  // Each "0" is looked at: the marker is " ld=" before a quoted "0".
+  const char* data = tag.constData();
+  const char* end = data + tag.size();
+  const char* p = data + 5;
+  while (p < end && (p = static_cast<const char*>(std::memchr(p, '0', size_t(end - p))))) {
+    if (p + 1 < end && p[1] == '"' && p[-1] == '"' && p[-2] == '=' && (p[-3] | 0x20) == 'd' &&
+        (p[-4] | 0x20) == 'l' && p[-5] == ' ')
+      return true;
+    ++p;
+  }
+  return false;
+}
+
 struct OpenElement {
   TrptXMLItem* item;
   Int64 start;
@@ -393,7 +424,7 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
       text.chop(1);
       hasChildren = false;
     }
-    const bool marked = TakeMarker(text);
+    const bool marked = TagMayHoldMarker(FTag) && TakeMarker(text);
     TrptXMLItem* target = open.empty() ? item : open.back().item->Add();
     if (open.empty() && !target->Name().isEmpty() && !target->Loaded) {
       // Reloading an element left on disk: what is in memory stays.

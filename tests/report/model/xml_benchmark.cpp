@@ -1,14 +1,22 @@
 // Loads and saves a report XML document of a given size (default 10 MB) and
-// prints the throughput and the memory the loaded tree takes.
+// prints the throughput and the memory the loaded tree takes; where pugixml
+// is built in, loads and saves the same document with it in the same run and
+// prints how our times and memory compare with its.
 //
 //   xml_benchmark [size-in-MB]
 
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#ifdef KORVI_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
 
 #include "platform/rtl/streams.h"
 #include "report/model/xmldocument.h"
@@ -59,6 +67,73 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// Times of one library on the document: the fastest of kRuns loads and
+// saves (the first run also pays for memory fresh from the system), and the
+// heap the first loaded tree takes.
+constexpr int kRuns = 3;
+struct Measured {
+  double Load = 1e9, Save = 1e9, TreeMb = 0;
+  void Take(int run, double load, double save, double treeMb) {
+    Load = std::min(Load, load);
+    Save = std::min(Save, save);
+    if (run == 0) TreeMb = treeMb;
+  }
+};
+
+// Ours: loaded from a stream over the bytes, saved indented; `saved` gets
+// what the last save wrote.
+Measured MeasureOurs(const QByteArray& text, QByteArray& saved, int& pages) {
+  Measured m;
+  for (int run = 0; run < kRuns; ++run) {
+    const double heapBefore = HeapInUseMb();
+    TrptXMLDocument doc;
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      rtl::TBytesStream in(text);
+      doc.LoadFromStream(in);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    const double treeMb = HeapInUseMb() - heapBefore;
+    rtl::TMemoryStream out;
+    doc.AutoIndent = true;
+    doc.SaveToStream(out);
+    auto t2 = std::chrono::steady_clock::now();
+    m.Take(run, Seconds(t1 - t0), Seconds(t2 - t1), treeMb);
+    saved = out.Data();
+    pages = doc.Root()->Count();
+  }
+  return m;
+}
+
+#ifdef KORVI_HAVE_PUGIXML
+// pugixml: parsed from a copy of the bytes (as ours reads a stream), written
+// back indented into memory.
+Measured MeasurePugixml(const QByteArray& text) {
+  struct StringWriter : pugi::xml_writer {
+    std::string Out;
+    void write(const void* data, size_t size) override {
+      Out.append(static_cast<const char*>(data), size);
+    }
+  };
+  Measured m;
+  for (int run = 0; run < kRuns; ++run) {
+    const double heapBefore = HeapInUseMb();
+    pugi::xml_document doc;
+    auto t0 = std::chrono::steady_clock::now();
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.constData(), size_t(text.size()));
+    auto t1 = std::chrono::steady_clock::now();
+    const double treeMb = HeapInUseMb() - heapBefore;
+    if (!parsed) std::printf("pugixml: %s\n", parsed.description());
+    StringWriter writer;
+    writer.Out.reserve(size_t(text.size()));
+    doc.save(writer, "  ");
+    auto t2 = std::chrono::steady_clock::now();
+    m.Take(run, Seconds(t1 - t0), Seconds(t2 - t1), treeMb);
+  }
+  return m;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,29 +141,15 @@ int main(int argc, char** argv) {
   const QByteArray text = MakeDocument(qint64(sizeMb * 1024 * 1024));
   const double mb = double(text.size()) / (1024.0 * 1024.0);
 
-  const double heapBefore = HeapInUseMb();
   const long peakBefore = PeakRssKb();
-  TrptXMLDocument doc;
-  auto t0 = std::chrono::steady_clock::now();
-  {
-    rtl::TBytesStream in(text);
-    doc.LoadFromStream(in);
-  }
-  auto t1 = std::chrono::steady_clock::now();
-  const double heapLoaded = HeapInUseMb();
-  rtl::TMemoryStream out;
-  doc.AutoIndent = true;
-  doc.SaveToStream(out);
-  auto t2 = std::chrono::steady_clock::now();
-
-  const double load = Seconds(t1 - t0);
-  const double save = Seconds(t2 - t1);
-  const double treeMb = heapLoaded - heapBefore;
-  std::printf("document: %.2f MB, %d pages\n", mb, doc.Root()->Count());
-  std::printf("load: %.3f s, %.1f MB/s\n", load, mb / load);
-  std::printf("save: %.3f s, %.1f MB/s\n", save, mb / save);
-  std::printf("tree in memory: %.1f MB (%.2f x document); peak growth %.1f MB\n", treeMb,
-              treeMb / mb, double(PeakRssKb() - peakBefore) / 1024.0);
+  QByteArray saved;
+  int pages = 0;
+  const Measured ours = MeasureOurs(text, saved, pages);
+  std::printf("document: %.2f MB, %d pages (times: fastest of %d runs)\n", mb, pages, kRuns);
+  std::printf("load: %.3f s, %.1f MB/s\n", ours.Load, mb / ours.Load);
+  std::printf("save: %.3f s, %.1f MB/s\n", ours.Save, mb / ours.Save);
+  std::printf("tree in memory: %.1f MB (%.2f x document); peak growth %.1f MB\n", ours.TreeMb,
+              ours.TreeMb / mb, double(PeakRssKb() - peakBefore) / 1024.0);
   // Partial loading keeps the pages on disk (here: in the source stream).
   const double heapBeforePartial = HeapInUseMb();
   TrptXMLDocument partial;
@@ -101,7 +162,16 @@ int main(int argc, char** argv) {
   std::printf("pages left on disk: %d\n", onDisk);
   std::printf("partial load: %.3f s, %.1f MB/s, heap growth %.2f MB (the source stays a stream)\n",
               Seconds(t4 - t3), mb / Seconds(t4 - t3), HeapInUseMb() - heapBeforePartial);
-  if (out.Data() != text) {
+#ifdef KORVI_HAVE_PUGIXML
+  const Measured pugi = MeasurePugixml(text);
+  std::printf("pugixml: load %.3f s, save %.3f s, tree %.1f MB\n", pugi.Load, pugi.Save,
+              pugi.TreeMb);
+  std::printf("ours against pugixml: load %.2fx, save %.2fx, memory %.2fx\n", ours.Load / pugi.Load,
+              ours.Save / pugi.Save, ours.TreeMb / pugi.TreeMb);
+#else
+  std::printf("pugixml not built in: no comparison\n");
+#endif
+  if (saved != text) {
     std::printf("FAIL: saved document differs from the loaded one\n");
     return 1;
   }
