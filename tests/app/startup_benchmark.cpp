@@ -1,9 +1,11 @@
-// Start-up time: from the start of the program to its main window shown
-// (the seven windows made, the database opened, the species list read, the
-// objects query open), against the program folder the build lays out.
+// Start-up time: from the start of the program to the end of its main
+// window's first complete paint after every start-up step (the seven windows
+// made, the database opened, the species list read, the objects query open,
+// the language set), against the program folder the build lays out.
 //   startup_benchmark [RUNS]   (default 10), each run in a new process
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,8 +23,45 @@
 
 namespace {
 
+// Waits for the main window's first repaint that begins after the start-up
+// steps have all run, lets it paint (the window and every control in it,
+// into the window's backing store), records the time at its end and closes
+// the window. The steps process window messages, so paints during them do
+// not count; the window asks for one more paint when they end.
+class FirstPaintAfterStartup : public QObject {
+ public:
+  FirstPaintAfterStartup(QWidget* window, const QElapsedTimer& timer)
+      : FWindow(window), FTimer(timer) {
+    window->installEventFilter(this);
+  }
+  void StepsDone() {
+    FStepsDone = true;
+    FWindow->update();
+  }
+  // Milliseconds from the start to the end of that paint; -1 before it.
+  double Milliseconds() const { return FMs; }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object != FWindow || event->type() != QEvent::UpdateRequest || !FStepsDone || FMs >= 0)
+      return false;
+    // Paint now, so the time taken is the paint's end.
+    FWindow->removeEventFilter(this);
+    static_cast<QObject*>(FWindow)->event(event);
+    FMs = FTimer.nsecsElapsed() / 1e6;
+    QTimer::singleShot(0, [] { app::VudeZezADIzor->Close(); });
+    return true;
+  }
+
+ private:
+  QWidget* FWindow;
+  const QElapsedTimer& FTimer;
+  bool FStepsDone = false;
+  double FMs = -1;
+};
+
 // One start of the program in this process; prints the milliseconds to the
-// main window shown.
+// end of the main window's first paint after the start-up.
 int RunOnce(int argc, char** argv) {
   QElapsedTimer timer;
   timer.start();
@@ -32,23 +71,29 @@ int RunOnce(int argc, char** argv) {
   const double made = timer.nsecsElapsed() / 1e6;
   app::CreateProgramWindows(ui::Application);
   const double created = timer.nsecsElapsed() / 1e6;
+  QWidget* window = app::VudeZezADIzor->Widget();
+  FirstPaintAfterStartup painted(window, timer);
   app::VudeZezADIzor->OnShow = [&](rtl::TObject* sender) {
     const double before = timer.nsecsElapsed() / 1e6;
     app::VudeZezADIzor->FormShow(sender);
     std::fprintf(stderr, "application %.1f ms, windows %.1f ms, start-up steps %.1f ms\n", made,
                  created - made, timer.nsecsElapsed() / 1e6 - before);
+    painted.StepsDone();
   };
   bool failed = false;
   ui::SetErrorBoxHook([&](const QString&, const QString& message) {
     std::fprintf(stderr, "error box: %s\n", message.toLocal8Bit().constData());
     failed = true;
   });
-  QTimer::singleShot(0, [&] {
-    ui::Application->ProcessMessages();
-    std::printf("%.1f\n", timer.nsecsElapsed() / 1e6);
+  // A start that never paints fails instead of hanging.
+  QTimer::singleShot(60000, [&] {
+    std::fprintf(stderr, "no paint of the main window after the start-up steps\n");
+    failed = true;
     app::VudeZezADIzor->Close();
   });
   ui::Application->Run();
+  if (painted.Milliseconds() < 0) return 1;
+  std::printf("%.1f\n", painted.Milliseconds());
   return failed ? 1 : 0;
 }
 
@@ -95,8 +140,9 @@ int main(int argc, char** argv) {
   }
   std::sort(inside.begin(), inside.end());
   std::sort(whole.begin(), whole.end());
-  std::printf("main window shown after %.1f ms (median of %d; fastest %.1f, slowest %.1f)\n",
-              inside[inside.size() / 2], runs, inside.front(), inside.back());
+  std::printf(
+      "main window painted after start-up in %.1f ms (median of %d; fastest %.1f, slowest %.1f)\n",
+      inside[inside.size() / 2], runs, inside.front(), inside.back());
   std::printf("whole process (start, window shown, close, exit): median %.1f ms\n",
               whole[whole.size() / 2]);
   return 0;
