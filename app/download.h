@@ -1,6 +1,7 @@
 // The meter's answers: the identity, the moisture records, the probe
 // records and the probe log records, decoded from their fixed-size bytes.
-// The exchange itself and the storing are the main window's (download.cpp).
+// The exchange is the meter session's (downloadsession.h); the storing and
+// the progress shown are the main window's (download.cpp).
 #pragma once
 
 #include <QByteArray>
