@@ -1,16 +1,11 @@
 // Drawing the chart onto a canvas: background, titles, legend, axes with
 // their labels and grid lines, and the series.
-#include <QFontMetrics>
-#include <QImage>
-#include <QPainter>
-#include <QTransform>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "platform/chart/chart.h"
 #include "platform/graphics/color.h"
-#include "platform/graphics/fonts.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 
@@ -142,25 +137,24 @@ Ticks MakeTicks(TCanvas* canvas, const TChartAxis* axis, bool dateTime, double m
 
 // ------------------------------------------------------------- text ---
 
-// Text turned a quarter (bottom to top), centred on (cx, cy).
+// Text turned a quarter (bottom to top, or top to bottom), centred on
+// (cx, cy): drawn with the font's orientation, so it stays text on every
+// canvas.
 void DrawRotatedText(TCanvas* canvas, gfx::TFont* font, int cx, int cy, const String& text,
                      bool upwards) {
-  const QFont qf = gfx::ToQFont(*font);
-  const QFontMetrics fm(qf);
-  const int w = std::max(1, fm.horizontalAdvance(text)), h = std::max(1, fm.height());
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
-  {
-    QPainter p(&img);
-    p.setFont(qf);
-    const TColor c = gfx::ColorToRGB(font->Color());
-    p.setPen(QColor(gfx::GetRValue(c), gfx::GetGValue(c), gfx::GetBValue(c)));
-    p.drawText(QPoint(0, fm.ascent()), text);
-  }
-  img = img.transformed(QTransform().rotate(upwards ? -90 : 90));
-  gfx::TBitmap bmp;
-  bmp.FromImage(img);
-  canvas->Draw(cx - img.width() / 2, cy - img.height() / 2, &bmp);
+  canvas->Font()->Assign(font);
+  const int w = canvas->TextWidth(text), h = canvas->TextHeight(text);
+  canvas->Font()->SetOrientation(upwards ? 900 : 2700);
+  const gfx::TBrushStyle brush = canvas->Brush()->Style();
+  canvas->Brush()->SetStyle(gfx::bsClear);
+  // The text's top-left corner: turned upwards its cell lies right of it
+  // and above, turned downwards left of it and below.
+  if (upwards)
+    canvas->TextOut(cx - h / 2, cy + w / 2, text);
+  else
+    canvas->TextOut(cx + (h + 1) / 2, cy - w / 2, text);
+  canvas->Brush()->SetStyle(brush);
+  canvas->Font()->SetOrientation(0);
 }
 
 int TextLinesHeight(TCanvas* canvas, const TChartTitle* title) {
