@@ -1,0 +1,170 @@
+// Tag expansion: which tags are recognised, the style records of the
+// characters that stay, their positions in the text as given, and texts that
+// must stay text (unknown, unclosed or malformed tags).
+#include "report/engine/htmltags.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace rpt;
+using gfx::fsBold;
+using gfx::fsItalic;
+using gfx::fsStrikeOut;
+using gfx::fsUnderline;
+using gfx::TFontStyles;
+
+namespace {
+
+constexpr gfx::TColor kDefColor = gfx::clNavy;
+constexpr int kDefSize = 10;
+
+// What one character's record must say; "." leaves the character unchecked.
+struct Expect {
+  char Style;  // 'n' none, 'b' bold, 'i' italic, 'B' bold italic, 'u', 's' strike-out
+  char Sub;    // 'n' normal, 'd' subscript (down), 'p' superscript
+  gfx::TColor Color;
+};
+
+struct TagCase {
+  const char* Name;
+  const char* Input;
+  bool AllowTags;
+  const char* Plain;
+  const char* Styles;  // one letter per character of Plain (see Expect), "" unchecked
+  const char* Subs;
+  gfx::TColor FirstColor;
+};
+
+TFontStyles StyleOf(char c) {
+  switch (c) {
+    case 'b':
+      return {fsBold};
+    case 'i':
+      return {fsItalic};
+    case 'B':
+      return {fsBold, fsItalic};
+    case 'u':
+      return {fsUnderline};
+    case 's':
+      return {fsStrikeOut};
+    default:
+      return {};
+  }
+}
+
+const TagCase kCases[] = {
+    {"OnlyTagsBecomeOneBlank", "<b></b>", true, " ", "", "", kDefColor},
+    {"TagsIgnoreCase", "<B>x</b>y", true, "xy", "bn", "nn", kDefColor},
+    {"NestedTags", "<b>a<i>b</i>c</b>d", true, "abcd", "bBbn", "nnnn", kDefColor},
+    {"UnderlineAndStrikeOut", "<u>u</u><strike>s</strike>", true, "us", "us", "nn", kDefColor},
+    {"UnknownTagsStayText", "<br><font>", true, "<br><font>", "nnnnnnnnnn", "", kDefColor},
+    {"SubscriptAndSuperscript", "H<sub>2</sub>O x<sup>2</sup>", true, "H2O x2", "nnnnnn", "ndnnnp",
+     kDefColor},
+    {"EitherClosingEndsEither", "<sub>a</sup>b", true, "ab", "nn", "dn", kDefColor},
+    {"ColourName", "<font color=red>r</font>k", true, "rk", "nn", "nn", gfx::clRed},
+    {"QuotedHexColour", "<font color=\"#00FF00\">g", true, "g", "n", "n", gfx::clLime},
+    {"QuotedNameStaysText", "<font color=\"red\">r", true, "<font color=\"red\">r", "", "",
+     kDefColor},
+    {"UnquotedHexStaysText", "<font color=#FF0000>r", true, "<font color=#FF0000>r", "", "",
+     kDefColor},
+    {"MalformedHexStaysText", "<font color=\"#GG0000\">r", true, "<font color=\"#GG0000\">r", "",
+     "", kDefColor},
+    {"EmptyColourStaysText", "<font color=>r", true, "<font color=>r", "", "", kDefColor},
+    {"UnclosedFontTagStaysText", "<font color=\"#FF0000\"", true, "<font color=\"#FF0000\"", "", "",
+     kDefColor},
+    {"UnclosedStyleRunsToTheEnd", "a<b>b", true, "ab", "nb", "nn", kDefColor},
+    {"UnmatchedClosingChangesNothing", "a</i></font></sub>b", true, "ab", "nn", "nn", kDefColor},
+    {"EarlierNameHidesTheTag", "a sub> b <sub>2</sub>", true, "a sub> b <sub>2</sub>", "", "",
+     kDefColor},
+    {"EntitiesStayText", "a &amp; b", true, "a &amp; b", "", "", kDefColor},
+    {"TagsNotAllowed", "<b>x</b>", false, "<b>x</b>", "nnnnnnnn", "", kDefColor},
+    {"LoneBracketAtTheEnd", "a<", true, "a<", "nn", "", kDefColor},
+};
+
+class TagExpansion : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TagExpansion, PlainTextAndRecords) {
+  const TagCase& c = GetParam();
+  TrptHTMLTagsList list;
+  list.SetAllowTags(c.AllowTags);
+  list.SetDefaults(kDefColor, kDefSize, {});
+  String s = QString::fromUtf8(c.Input);
+  list.ExpandHTMLTags(s);
+  EXPECT_EQ(s, QString::fromUtf8(c.Plain));
+  ASSERT_EQ(list.Count(), 1);
+  const TrptHTMLTags& line = list.Items(0);
+  ASSERT_EQ(line.Count(), s.size());
+  for (int i = 0; i < int(std::strlen(c.Styles)); ++i)
+    EXPECT_EQ(line.Items(i).Style, StyleOf(c.Styles[i])) << "character " << i;
+  for (int i = 0; i < int(std::strlen(c.Subs)); ++i) {
+    const TrptHTMLTag& t = line.Items(i);
+    const TSubStyle want = c.Subs[i] == 'd'   ? ssSubscript
+                           : c.Subs[i] == 'p' ? ssSuperscript
+                                              : ssNormal;
+    EXPECT_EQ(t.SubType, want) << "character " << i;
+    EXPECT_EQ(t.Small, want != ssNormal) << "character " << i;
+    EXPECT_EQ(t.Size, want != ssNormal ? 7 : kDefSize) << "character " << i;
+    EXPECT_EQ(t.AddY, want == ssSubscript ? 1 : 0) << "character " << i;
+  }
+  EXPECT_EQ(line.Items(0).Color, c.FirstColor);
+  if (!c.AllowTags) {
+    for (int i = 0; i < line.Count(); ++i) EXPECT_TRUE(line.Items(i).Default);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TagExpansion, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TagRecords, PositionsCountTheTagsAndChangesAreMarked) {
+  TrptHTMLTagsList list;
+  list.SetDefaults(kDefColor, kDefSize, {});
+  String s = QStringLiteral("<b>ab</b>c<font color=red>d</font>");
+  list.ExpandHTMLTags(s);
+  ASSERT_EQ(s, QStringLiteral("abcd"));
+  const TrptHTMLTags& line = list.Items(0);
+  const int positions[] = {4, 5, 10, 27};
+  const bool defaults[] = {false, true, false, false};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(line.Items(i).Position, positions[i]) << i;
+    EXPECT_EQ(line.Items(i).Default, defaults[i]) << i;
+  }
+  EXPECT_EQ(line.Items(3).Color, gfx::clRed);
+
+  // A second text continues the positions and compares its first record with
+  // the last one before it (red there).
+  list.NewLine();
+  list.SetPosition(list.Position() + 2);
+  String next = QStringLiteral("e");
+  list.ExpandHTMLTags(next);
+  EXPECT_EQ(list.Items(1).Items(0).Position, 37);
+  EXPECT_FALSE(list.Items(1).Items(0).Default);
+}
+
+TEST(TagRecords, SplittingMovesTheRestToANewLine) {
+  TrptHTMLTagsList list;
+  list.SetDefaults(kDefColor, kDefSize, {});
+  String s = QStringLiteral("abc<b>de</b>");
+  list.ExpandHTMLTags(s);
+
+  // Without a hyphen an unchanged continuation takes the last kept record.
+  list.SplitLast(2, false);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(0).Count(), 2);
+  ASSERT_EQ(list.Items(1).Count(), 3);
+  EXPECT_EQ(list.Items(1).Items(0).Position, 2);  // the position of "b"
+  // A continuation that starts with a change keeps its own record.
+  list.SplitLast(1, false);
+  EXPECT_EQ(list.Items(2).Items(0).Position, 7);
+  EXPECT_EQ(list.Items(2).Items(0).Style, TFontStyles{fsBold});
+  // A hyphen gets a copy of the last kept record.
+  list.SplitLast(1, true);
+  ASSERT_EQ(list.Count(), 4);
+  ASSERT_EQ(list.Items(2).Count(), 2);
+  EXPECT_EQ(list.Items(2).Items(1).Style, TFontStyles{fsBold});
+  EXPECT_EQ(list.Items(3).Items(0).Position, 8);
+  EXPECT_NE(list.PrevTag(), nullptr);
+}
+
+}  // namespace
