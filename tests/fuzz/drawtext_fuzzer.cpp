@@ -14,13 +14,22 @@
 
 using namespace rpt;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication app(*argc, *argv);
-  return 0;
+// Qt keeps the fontconfig patterns of its fallback fonts (made once per
+// font and script) where the leak checker cannot see them; with the fast
+// unwinder only fontconfig's own frames show.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Text is drawn through Qt, which wants its application object.
+  if (!QCoreApplication::instance()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "drawtext_fuzzer";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+  }
   if (size < 5) return 0;
   const std::uint8_t flags = data[0];
   const int width = int(data[1]) - 16;  // a few negative widths too
