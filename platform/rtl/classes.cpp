@@ -9,7 +9,9 @@ namespace rtl {
 
 // ---------------------------------------------------------------- TObject ---
 
-TObject::~TObject() = default;
+TObject::~TObject() {
+  if (FHandleSlot.load(std::memory_order_relaxed) != 0) detail::ReleaseObjectHandle(this);
+}
 
 const TClassInfo* TObject::StaticClass() {
   static const TClassInfo* info = [] {

@@ -7,10 +7,13 @@
 // publishes its properties (see published.h).
 #pragma once
 
+#include "platform/rtl/objecthandle.h"
 #include "platform/rtl/ustring.h"
 
 #include <QHash>
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace rtl {
@@ -45,6 +48,12 @@ class TObject {
   bool ClassNameIs(const String& name) const;
   bool InheritsFrom(const TClassInfo* cls) const;
   const TClassInfo* ClassParent() const;
+
+ private:
+  friend TObjectHandle HandleOfObject(TObject* object);
+  friend void detail::ReleaseObjectHandle(TObject* object);
+  // The slot of this object's handle (objecthandle.h); 0 until one is asked for.
+  std::atomic<std::uint32_t> FHandleSlot{0};
 };
 
 class TPersistent : public TObject {

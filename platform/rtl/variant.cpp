@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/objecthandle.h"
 #include "platform/rtl/strutils.h"
 
 namespace rtl {
@@ -68,6 +71,7 @@ Kind KindOf(TVarType t) {
       return Kind::Str;
     case varObject:
     case varClass:
+    case varDispatch:
       return Kind::Object;  // a reference: compared by identity, never a number
     default:
       return Kind::Other;
@@ -534,52 +538,124 @@ Variant::Variant(unsigned long long value) : FType(varUInt64) { FUInt = value; }
 Variant::Variant(float value) : FType(varSingle) { FSingle = value; }
 Variant::Variant(double value) : FType(varDouble) { FDouble = value; }
 Variant::Variant(long double value) : FType(varDouble) { FDouble = static_cast<double>(value); }
-Variant::Variant(const String& value) : FType(varUString), FString(value) {}
-Variant::Variant(const char* utf8) : FType(varUString), FString(QString::fromUtf8(utf8)) {}
-Variant::Variant(const char16_t* value) : FType(varUString), FString(QString::fromUtf16(value)) {}
-Variant::Variant(QChar value) : FType(varUString), FString(value) {}
-Variant::Variant(const AnsiString& value) : FType(varString), FAnsi(value) {}
-Variant::Variant(TObject* value) : FType(varObject) { FObject = value; }
+Variant::Variant(const String& value) : FType(varUString) { new (&FString) String(value); }
+Variant::Variant(const char* utf8) : FType(varUString) {
+  new (&FString) String(QString::fromUtf8(utf8));
+}
+Variant::Variant(const char16_t* value) : FType(varUString) {
+  new (&FString) String(QString::fromUtf16(value));
+}
+Variant::Variant(QChar value) : FType(varUString) { new (&FString) String(value); }
+Variant::Variant(const AnsiString& value) : FType(varString) { new (&FAnsi) AnsiString(value); }
+Variant::Variant(TObject* value) : FType(varObject) { FHandle = HandleOfObject(value); }
 Variant::Variant(const TClassInfo* value) : FType(varClass) { FClass = value; }
-
-Variant::Variant(const Variant& other) { Assign(other); }
-
-Variant::Variant(Variant&& other) noexcept
-    : FType(other.FType),
-      FString(std::move(other.FString)),
-      FAnsi(std::move(other.FAnsi)),
-      FArray(std::move(other.FArray)) {
-  FUInt = other.FUInt;  // copies every scalar member's bits
-  other.FType = varEmpty;
-  other.FUInt = 0;
+Variant::Variant(std::shared_ptr<IDispatchObject> value) {
+  if (!value) return;
+  FType = varDispatch;
+  new (&FDispatch) std::shared_ptr<IDispatchObject>(std::move(value));
 }
 
+Variant::Variant(const Variant& other) { CopyFrom(other); }
+
+Variant::Variant(Variant&& other) noexcept { MoveFrom(other); }
+
 Variant& Variant::operator=(const Variant& other) {
-  if (this != &other) Assign(other);
+  if (this != &other) {
+    Variant copy(other);  // a value that holds `other` inside stays valid while copied
+    Release();
+    MoveFrom(copy);
+  }
   return *this;
 }
 
 Variant& Variant::operator=(Variant&& other) noexcept {
   if (this != &other) {
-    FType = other.FType;
-    FUInt = other.FUInt;
-    FString = std::move(other.FString);
-    FAnsi = std::move(other.FAnsi);
-    FArray = std::move(other.FArray);
-    other.FType = varEmpty;
-    other.FUInt = 0;
+    Release();
+    MoveFrom(other);
   }
   return *this;
 }
 
-Variant::~Variant() = default;
+Variant::~Variant() { Release(); }
 
-void Variant::Assign(const Variant& other) {
+Variant::Payload Variant::PayloadOf(TVarType type) {
+  if (type & varArray) return Payload::Array;
+  switch (type) {
+    case varUString:
+    case varOleStr:
+      return Payload::Text;
+    case varString:
+      return Payload::Bytes;
+    case varDispatch:
+      return Payload::Dispatch;
+    default:
+      return Payload::Scalar;
+  }
+}
+
+void Variant::Release() noexcept {
+  switch (PayloadOf(FType)) {
+    case Payload::Text:
+      FString.~String();
+      break;
+    case Payload::Bytes:
+      FAnsi.~AnsiString();
+      break;
+    case Payload::Array:
+      FArray.~shared_ptr();
+      break;
+    case Payload::Dispatch:
+      FDispatch.~shared_ptr();
+      break;
+    case Payload::Scalar:
+      break;
+  }
+  FType = varEmpty;
+  FUInt = 0;
+}
+
+// Both expect this value released (a blank scalar).
+void Variant::CopyFrom(const Variant& other) {
+  switch (PayloadOf(other.FType)) {
+    case Payload::Text:
+      new (&FString) String(other.FString);
+      break;
+    case Payload::Bytes:
+      new (&FAnsi) AnsiString(other.FAnsi);
+      break;
+    case Payload::Array:
+      new (&FArray) std::shared_ptr<ArrayData>(other.FArray);
+      break;
+    case Payload::Dispatch:
+      new (&FDispatch) std::shared_ptr<IDispatchObject>(other.FDispatch);
+      break;
+    case Payload::Scalar:
+      FUInt = other.FUInt;  // copies every scalar member's bits
+      break;
+  }
   FType = other.FType;
-  FUInt = other.FUInt;  // copies every scalar member's bits
-  FString = other.FString;
-  FAnsi = other.FAnsi;
-  FArray = other.FArray;
+}
+
+void Variant::MoveFrom(Variant& other) noexcept {
+  switch (PayloadOf(other.FType)) {
+    case Payload::Text:
+      new (&FString) String(std::move(other.FString));
+      break;
+    case Payload::Bytes:
+      new (&FAnsi) AnsiString(std::move(other.FAnsi));
+      break;
+    case Payload::Array:
+      new (&FArray) std::shared_ptr<ArrayData>(std::move(other.FArray));
+      break;
+    case Payload::Dispatch:
+      new (&FDispatch) std::shared_ptr<IDispatchObject>(std::move(other.FDispatch));
+      break;
+    case Payload::Scalar:
+      FUInt = other.FUInt;
+      break;
+  }
+  FType = other.FType;
+  other.Release();
 }
 
 void Variant::Clear() { *this = Variant(); }
@@ -841,39 +917,75 @@ Int64 Variant::AsCurrencyUnits() const {
   return r;
 }
 
-TObject* Variant::AsObject() const {
-  switch (KindOf(FType)) {
+namespace {
+
+// True when `v` holds a reference of kind `type`, false when it is nil
+// (Empty, Null, integer 0); any other value raises the conversion error.
+bool HoldsReference(const Variant& v, TVarType type) {
+  switch (KindOf(v.VType())) {
     case Kind::Object:
-      if (FType != varObject) CastError(FType, varObject);
-      return FObject;
+      if (v.VType() != type) CastError(v.VType(), type);
+      return true;
     case Kind::Empty:
     case Kind::Null:
-      return nullptr;
+      return false;
     case Kind::Int:
     case Kind::Int64K:
-      if (FInt == 0) return nullptr;
+      if (v.AsInt64() == 0) return false;
       [[fallthrough]];
     default:
-      CastError(FType, varObject);
+      CastError(v.VType(), type);
   }
 }
 
-const TClassInfo* Variant::AsClass() const {
-  switch (KindOf(FType)) {
-    case Kind::Object:
-      if (FType != varClass) CastError(FType, varClass);
-      return FClass;
-    case Kind::Empty:
-    case Kind::Null:
-      return nullptr;
-    case Kind::Int:
-    case Kind::Int64K:
-      if (FInt == 0) return nullptr;
-      [[fallthrough]];
-    default:
-      CastError(FType, varClass);
-  }
+}  // namespace
+
+TObject* Variant::AsObject() const {
+  if (!HoldsReference(*this, varObject) || FHandle == 0) return nullptr;
+  TObject* object = ObjectOfHandle(FHandle);
+  if (!object)
+    throw EVariantFreedObjectError(
+        QStringLiteral("The object this value refers to has been freed"));
+  return object;
 }
+
+const TClassInfo* Variant::AsClass() const {
+  return HoldsReference(*this, varClass) ? FClass : nullptr;
+}
+
+std::shared_ptr<IDispatchObject> Variant::AsDispatch() const {
+  return HoldsReference(*this, varDispatch) ? FDispatch : nullptr;
+}
+
+// (kind, identity) of a reference; (Empty, 0) for nil (Empty, integer 0);
+// nothing for any other value.
+std::optional<std::pair<TVarType, UInt64>> Variant::Reference() const {
+  using Ref = std::pair<TVarType, UInt64>;
+  switch (FType) {
+    case varObject:
+      if (FHandle != 0) return Ref(varObject, FHandle);
+      break;
+    case varClass:
+      if (FClass) return Ref(varClass, UInt64(reinterpret_cast<std::uintptr_t>(FClass)));
+      break;
+    case varDispatch:
+      return Ref(varDispatch, UInt64(reinterpret_cast<std::uintptr_t>(FDispatch.get())));
+    case varEmpty:
+      break;
+    default:
+      if ((KindOf(FType) == Kind::Int || KindOf(FType) == Kind::Int64K) && FInt == 0) break;
+      return std::nullopt;
+  }
+  return Ref(varEmpty, 0);
+}
+
+EDispatchError::EDispatchError(const String& message, Cardinal code, const String& source,
+                               const String& description, const String& helpFile)
+    : EVariantError(message),
+      FCode(code),
+      FSource(source),
+      FDescription(description),
+      FHelpFile(helpFile) {}
 
 // ---------------------------------------------------------------- arrays
 
@@ -914,8 +1026,8 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
   const Variant blank = BlankElement(elementType);
   data->Items.assign(size_t(total), blank);
   Variant v;
+  new (&v.FArray) std::shared_ptr<Variant::ArrayData>(std::move(data));
   v.FType = varArray | elementType;
-  v.FArray = std::move(data);
   return v;
 }
 
@@ -1036,6 +1148,32 @@ String VarToStrDef(const Variant& v, const String& defaultValue) {
 
 String VarToStr(const Variant& v) { return VarToStrDef(v, String()); }
 
+TVarRec VarToVarRec(const Variant& v) {
+  switch (KindOf(v.VType())) {
+    case Kind::Empty:
+    case Kind::Null:
+      return TVarRec(String());
+    case Kind::Int:
+      if (v.VType() == varLongWord) return TVarRec(static_cast<long long>(v.AsInt64()));
+      return TVarRec(v.AsInteger());
+    case Kind::Int64K:
+      return TVarRec(static_cast<long long>(v.AsInt64()));
+    case Kind::UInt64K:
+      return TVarRec(static_cast<unsigned long long>(v.AsUInt64()));
+    case Kind::Float:
+    case Kind::Currency:
+    case Kind::Date:
+      return TVarRec(v.AsExtended());
+    case Kind::Bool:
+      return TVarRec(v.AsBoolean());
+    case Kind::Str:
+      if (v.VType() == varString) return TVarRec(AnsiToString(v.AsAnsiString().left(255)));
+      return TVarRec(v.AsString());
+    default:
+      CastError(v.VType(), varVariant);
+  }
+}
+
 double VarToDateTime(const Variant& v) { return v.AsDateTime(); }
 
 Variant VarFromDateTime(double value) { return Variant::FromDate(value); }
@@ -1099,6 +1237,8 @@ Variant VarAsType(const Variant& v, TVarType type) {
       return Variant(v.AsObject());
     case varClass:
       return Variant(v.AsClass());
+    case varDispatch:
+      return Variant(v.AsDispatch());
     default:
       CastError(v.VType(), type);
   }
@@ -1262,27 +1402,10 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
     return ka == Kind::Null ? vrLessThan : vrGreaterThan;
   }
   if (ka == Kind::Object || kb == Kind::Object) {
-    auto pointer = [](const Variant& v, bool& ok) -> const void* {
-      switch (KindOf(v.VType())) {
-        case Kind::Object:
-          ok = true;
-          return v.VType() == varClass ? static_cast<const void*>(v.AsClass()) : v.AsObject();
-        case Kind::Empty:
-          ok = true;
-          return nullptr;
-        case Kind::Int:
-        case Kind::Int64K:
-          ok = v.AsInt64() == 0;
-          return nullptr;
-        default:
-          ok = false;
-          return nullptr;
-      }
-    };
-    bool okA = false, okB = false;
-    const void* pa = pointer(a, okA);
-    const void* pb = pointer(b, okB);
-    return okA && okB && pa == pb ? vrEqual : vrNotEqual;
+    // References compare by identity without being resolved, so a freed
+    // object's reference still equals itself and differs from nil.
+    const auto ra = a.Reference(), rb = b.Reference();
+    return ra && rb && *ra == *rb ? vrEqual : vrNotEqual;
   }
   const bool aText = ka == Kind::Str, bText = kb == Kind::Str;
   if ((aText && (bText || kb == Kind::Empty)) || (bText && ka == Kind::Empty)) {

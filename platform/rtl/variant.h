@@ -17,10 +17,17 @@
 // - comparisons: Null equals only Null and is less than every other value;
 //   strings compare with AnsiCompareStr (case matters); a string compared
 //   with a number is converted to a number.
+//
+// An object reference is held as a handle (see objecthandle.h): once the
+// object is freed, using the value raises EVariantFreedObjectError instead of
+// touching freed memory. An automation object (`IDispatchObject`) is shared by
+// every Variant that holds it and called by member name at run time.
 #pragma once
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -30,11 +37,55 @@ namespace rtl {
 
 class TClassInfo;
 class TObject;
+class TVarRec;
+class Variant;
 
 RTL_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);   // "Could not convert variant ..."
 RTL_DECLARE_EXCEPTION(EVariantOverflowError, EVariantError);   // "Variant overflow"
 RTL_DECLARE_EXCEPTION(EVariantInvalidOpError, EVariantError);  // "Invalid variant operation"
 RTL_DECLARE_EXCEPTION(EVariantBadIndexError, EVariantError);   // array index out of bounds
+// An object reference whose object has been freed.
+RTL_DECLARE_EXCEPTION(EVariantFreedObjectError, EVariantError);
+
+// A failed late-bound call: a status code and what the object said about it.
+class EDispatchError : public EVariantError {
+ public:
+  EDispatchError(const String& message, Cardinal code, const String& source = String(),
+                 const String& description = String(), const String& helpFile = String());
+  Cardinal Code() const { return FCode; }
+  const String& Source() const { return FSource; }
+  const String& Description() const { return FDescription; }
+  const String& HelpFile() const { return FHelpFile; }
+
+ private:
+  Cardinal FCode;
+  String FSource;
+  String FDescription;
+  String FHelpFile;
+};
+
+// What a late-bound call does, as flags. A call that wants a value is
+// dispMethod | dispPropertyGet, so a method and a property read look alike to
+// the caller; a write is dispPropertyPut, or dispPropertyPutRef when the value
+// written is itself an automation object.
+enum TDispatchKind : unsigned {
+  dispMethod = 1,
+  dispPropertyGet = 2,
+  dispPropertyPut = 4,
+  dispPropertyPutRef = 8
+};
+
+// An automation object: its members are found by name when called.
+class IDispatchObject {
+ public:
+  virtual ~IDispatchObject() = default;
+  // Calls, reads or writes member `name` (found ignoring case) with the
+  // positional `args`; a write takes the value written as the last argument.
+  // With `wantResult` false the caller drops the result. Raises
+  // EDispatchError for an unknown member or a failed call.
+  virtual Variant Invoke(const String& name, unsigned kinds, const std::vector<Variant>& args,
+                         bool wantResult) = 0;
+};
 
 using TVarType = Word;
 
@@ -75,7 +126,7 @@ enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 
 class Variant {
  public:
-  Variant() = default;  // Empty
+  Variant() noexcept {}  // Empty
   Variant(bool value);
   Variant(int value);                 // varInteger
   Variant(unsigned value);            // varLongWord
@@ -93,6 +144,8 @@ class Variant {
   Variant(const AnsiString& value);   // varString
   Variant(TObject* value);            // varObject
   Variant(const TClassInfo* value);   // varClass
+  // varDispatch (Empty for nullptr).
+  Variant(std::shared_ptr<IDispatchObject> value);
 
   Variant(const Variant& other);
   Variant(Variant&& other) noexcept;
@@ -136,6 +189,8 @@ class Variant {
   TObject* AsObject() const;
   // The class reference; Empty, Null and integer 0 give nullptr.
   const TClassInfo* AsClass() const;
+  // The automation object; Empty, Null and integer 0 give nullptr.
+  std::shared_ptr<IDispatchObject> AsDispatch() const;
 
   // ---- arrays (any number of dimensions; elements are variants)
   int DimCount() const;
@@ -158,24 +213,37 @@ class Variant {
   friend Variant VarArrayOf(const std::vector<Variant>& values);
   friend Variant VarAsType(const Variant& v, TVarType type);
   struct ArrayData;
-  void Assign(const Variant& other);
+  // Which union member holds the value of a type.
+  enum class Payload { Scalar, Text, Bytes, Array, Dispatch };
+  static Payload PayloadOf(TVarType type);
+  // Ends the current member's life; the value is then a blank scalar.
+  void Release() noexcept;
+  void CopyFrom(const Variant& other);
+  void MoveFrom(Variant& other) noexcept;
   ArrayData& MutableArray();
+  std::optional<std::pair<TVarType, UInt64>> Reference() const;
+  friend TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
   size_t FlatIndex(const std::vector<Integer>& indices) const;
 
   TVarType FType = varEmpty;
+  // One member at a time, chosen by FType (see PayloadOf).
   union {
     Int64 FInt = 0;
     UInt64 FUInt;
     double FDouble;
     float FSingle;
     bool FBool;
-    TObject* FObject;
+    UInt64 FHandle;  // varObject: see objecthandle.h; 0 is nil
     const TClassInfo* FClass;
+    String FString;                               // varUString, varOleStr
+    AnsiString FAnsi;                             // varString
+    std::shared_ptr<ArrayData> FArray;            // shared until written (copy on write)
+    std::shared_ptr<IDispatchObject> FDispatch;  // varDispatch
   };
-  String FString;                     // varUString, varOleStr
-  AnsiString FAnsi;                   // varString
-  std::shared_ptr<ArrayData> FArray;  // shared until written (copy on write)
 };
+
+// The layout scripts copy by the thousand: a type tag and one payload.
+static_assert(sizeof(Variant) <= 32, "Variant grew");
 
 // Null and Empty values.
 Variant Null();
@@ -192,6 +260,12 @@ bool VarIsOrdinal(const Variant& v);
 bool VarIsFloat(const Variant& v);
 bool VarIsNumeric(const Variant& v);
 bool VarIsArray(const Variant& v);
+// The value as one typed argument of Format: integers as integers (64-bit
+// ones as 64-bit), floating-point, currency and date values as floating
+// point, Booleans as Booleans, texts as texts (a byte string cut to 255
+// characters), Empty and Null as the empty text. Arrays, objects and other
+// kinds raise EVariantTypeCastError. Include format.h to use the result.
+TVarRec VarToVarRec(const Variant& v);
 // The text form; Null gives "" (VarToStrDef: the default).
 String VarToStr(const Variant& v);
 String VarToStrDef(const Variant& v, const String& defaultValue);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
 
 namespace rtl {
@@ -313,6 +314,178 @@ TEST_F(VariantTest, ObjectReferences) {
   EXPECT_EQ(Variant(0).AsObject(), nullptr);
   EXPECT_THROW(v + 1, EVariantInvalidOpError);
   EXPECT_THROW(Variant(5).AsObject(), EVariantTypeCastError);
+}
+
+TEST_F(VariantTest, FreedObjectsRaiseInsteadOfBeingUsed) {
+  auto* object = new TComponent(nullptr);
+  const Variant v(object);
+  const Variant copy = v;
+  EXPECT_EQ(copy.AsObject(), object);
+  delete object;
+  EXPECT_THROW(v.AsObject(), EVariantFreedObjectError);
+  EXPECT_THROW(copy.AsObject(), EVariantFreedObjectError);
+  // The reference keeps its identity: equal to its copies, never nil, and
+  // not the reference of an object made later in the same memory.
+  EXPECT_TRUE(v == copy);
+  EXPECT_FALSE(v == Variant(static_cast<TObject*>(nullptr)));
+  EXPECT_FALSE(v == 0);
+  auto* next = new TComponent(nullptr);
+  const Variant fresh(next);
+  EXPECT_FALSE(v == fresh);
+  EXPECT_EQ(fresh.AsObject(), next);
+  EXPECT_THROW(v.AsObject(), EVariantFreedObjectError);
+  delete next;
+  EXPECT_THROW(fresh.AsObject(), EVariantFreedObjectError);
+}
+
+// An automation object of the test: a property "Value" and the methods
+// "Add(n)" and "Fail".
+class TCounter : public IDispatchObject {
+ public:
+  Variant Invoke(const String& name, unsigned kinds, const std::vector<Variant>& args,
+                 bool wantResult) override {
+    Calls.push_back(name + QStringLiteral("/%1/%2/%3").arg(kinds).arg(args.size()).arg(wantResult));
+    if (name.compare(QStringLiteral("Value"), Qt::CaseInsensitive) == 0) {
+      if (kinds & (dispPropertyPut | dispPropertyPutRef)) {
+        Value = args.back();
+        return Variant();
+      }
+      return Value;
+    }
+    if (name.compare(QStringLiteral("Add"), Qt::CaseInsensitive) == 0) {
+      Value = Value + args.at(0);
+      return Value;
+    }
+    throw EDispatchError(QStringLiteral("Unknown name"), 0x80020006u, QStringLiteral("Counter"),
+                         QStringLiteral("No member ") + name);
+  }
+  Variant Value = 0;
+  QStringList Calls;
+};
+
+TEST_F(VariantTest, AutomationObjectsAreSharedAndCalledByName) {
+  auto counter = std::make_shared<TCounter>();
+  std::weak_ptr<TCounter> alive = counter;
+  Variant v{std::shared_ptr<IDispatchObject>(counter)};
+  counter.reset();
+  EXPECT_EQ(v.VType(), varDispatch);
+  EXPECT_EQ(VarTypeAsText(v.VType()), "Dispatch");
+  Variant copy = v;
+  EXPECT_TRUE(copy == v);
+  EXPECT_FALSE(v == 0);
+
+  const auto object = copy.AsDispatch();
+  object->Invoke("value", dispPropertyPut, {Variant(40)}, false);
+  EXPECT_EQ(object->Invoke("ADD", dispMethod | dispPropertyGet, {Variant(2)}, true).AsInteger(),
+            42);
+  EXPECT_EQ(v.AsDispatch()->Invoke("Value", dispMethod | dispPropertyGet, {}, true).AsInteger(),
+            42);
+  EXPECT_EQ(alive.lock()->Calls, QStringList({"value/4/1/0", "ADD/3/1/1", "Value/3/0/1"}));
+  try {
+    object->Invoke("Explode", dispMethod, {}, false);
+    ADD_FAILURE() << "no error";
+  } catch (const EDispatchError& e) {
+    EXPECT_EQ(e.Code(), 0x80020006u);
+    EXPECT_EQ(e.Source(), "Counter");
+    EXPECT_EQ(e.Description(), "No member Explode");
+    EXPECT_EQ(e.HelpFile(), "");
+  }
+  EXPECT_THROW(v + 1, EVariantInvalidOpError);
+  EXPECT_THROW(v.AsString(), EVariantTypeCastError);
+  EXPECT_THROW(Variant(5).AsDispatch(), EVariantTypeCastError);
+  EXPECT_EQ(Variant().AsDispatch(), nullptr);
+  EXPECT_TRUE(Variant(std::shared_ptr<IDispatchObject>()).IsEmpty());
+
+  // The object lives as long as a value holds it.
+  v.Clear();
+  EXPECT_FALSE(alive.expired());
+  copy = Variant(1);
+  EXPECT_FALSE(alive.expired());  // `object` still holds it
+}
+
+TEST_F(VariantTest, EveryPayloadCopiesMovesAndReplacesAnother) {
+  EXPECT_LE(sizeof(Variant), 32u);
+  TObject object;
+  auto counter = std::make_shared<TCounter>();
+  const std::vector<Variant> values = {
+      Variant(),
+      Null(),
+      Variant(7),
+      Variant(static_cast<long long>(1) << 40),
+      Variant(2.5),
+      Variant::FromCurrency(1.2345L),
+      Variant(true),
+      Variant(String(QStringLiteral("łąka"))),
+      Variant(AnsiString("bytes")),
+      VarAsType(Variant(String("ole")), varOleStr),
+      VarArrayOf({Variant(1), Variant("two"), VarArrayOf({Variant(3)})}),
+      Variant(&object),
+      Variant(TObject::StaticClass()),
+      Variant(std::shared_ptr<IDispatchObject>(counter)),
+  };
+  auto same = [](const Variant& a, const Variant& b) {
+    if (a.VType() != b.VType()) return false;
+    if (a.IsArray()) return a[1] == b[1] && a[2][0] == b[2][0];
+    return a.IsNull() || a == b;
+  };
+  for (const Variant& from : values) {
+    for (const Variant& to : values) {
+      SCOPED_TRACE(VarTypeAsText(from.VType()).toStdString() + " over " +
+                   VarTypeAsText(to.VType()).toStdString());
+      Variant target = to;
+      target = from;  // copy over another payload
+      EXPECT_TRUE(same(target, from));
+      Variant source = from;
+      Variant moved = to;
+      moved = std::move(source);  // move over another payload
+      EXPECT_TRUE(same(moved, from));
+      EXPECT_TRUE(source.IsEmpty());
+      Variant constructed(std::move(moved));
+      EXPECT_TRUE(same(constructed, from));
+    }
+    Variant self = from;
+    const Variant& alias = self;
+    self = alias;
+    EXPECT_TRUE(same(self, from));
+  }
+  // A value replaced by one of its own elements.
+  Variant nested = values[10];
+  nested = nested[2];
+  EXPECT_EQ(nested[0].AsInteger(), 3);
+  // Arrays stay copy-on-write.
+  Variant a = values[10];
+  a.Put(0, Variant(100));
+  EXPECT_EQ(values[10][0].AsInteger(), 1);
+  EXPECT_EQ(a[0].AsInteger(), 100);
+}
+
+TEST_F(VariantTest, ValuesAsFormatArguments) {
+  struct Case {
+    Variant Value;
+    const char* Format;
+    const char* Expected;
+  } cases[] = {
+      {Variant(42), "%d", "42"},
+      {Variant::FromByte(200), "%3d", "200"},
+      {Variant(4000000000u), "%d", "4000000000"},
+      {Variant(static_cast<long long>(1) << 40), "%d", "1099511627776"},
+      {Variant(2.5), "%.2f", "2.50"},
+      {Variant::FromCurrency(3.1416L), "%.3f", "3.142"},
+      {Variant::FromDate(45000.5), "%.1f", "45000.5"},
+      {Variant(String("tekst")), "[%s]", "[tekst]"},
+      {Variant(AnsiString(300, 'x')), "%s", nullptr},  // cut to 255 characters
+      {Null(), "[%s]", "[]"},
+      {Variant(), "[%s]", "[]"},
+  };
+  for (const Case& c : cases) {
+    const String text = Format(c.Format, {VarToVarRec(c.Value)});
+    if (c.Expected) EXPECT_EQ(text, c.Expected) << c.Format;
+    else EXPECT_EQ(text, String(255, QLatin1Char('x')));
+  }
+  EXPECT_THROW(Format("%s", {VarToVarRec(Variant(1))}), EConvertError);
+  EXPECT_THROW(VarToVarRec(VarArrayOf({Variant(1)})), EVariantTypeCastError);
+  TObject object;
+  EXPECT_THROW(VarToVarRec(Variant(&object)), EVariantTypeCastError);
 }
 
 TEST_F(VariantTest, Arrays) {
