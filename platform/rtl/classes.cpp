@@ -94,13 +94,7 @@ TComponent::TComponent(TComponent* owner) {
 TComponent::~TComponent() {
   Destroying();
   // Tell everyone who asked; each removes itself from our list in turn.
-  while (!FFreeNotifies.empty()) {
-    TComponent* other = FFreeNotifies.back();
-    FFreeNotifies.pop_back();
-    auto& back = other->FFreeNotifies;
-    back.erase(std::remove(back.begin(), back.end(), this), back.end());
-    other->Notification(this, opRemove);
-  }
+  NotifyFreeNotifies();
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
 }
@@ -142,20 +136,27 @@ TComponent* TComponent::FindComponent(const String& name) const {
 }
 
 void TComponent::IndexName(TComponent* component) {
-  if (!component->FName.isEmpty()) FNameIndex.insert(NameKey(component->FName), component);
+  if (component->FName.isEmpty()) return;
+  const String key = NameKey(component->FName);
+  if (FNameIndex.contains(key)) ++FUnindexedNames;  // an equal name is found first
+  else FNameIndex.insert(key, component);
 }
 
 void TComponent::UnindexName(TComponent* component, const String& name) {
   if (name.isEmpty()) return;
   const String key = NameKey(name);
   const auto it = FNameIndex.find(key);
-  if (it == FNameIndex.end() || it.value() != component) return;
+  if (it == FNameIndex.end() || it.value() != component) {
+    if (FUnindexedNames > 0) --FUnindexedNames;
+    return;
+  }
   FNameIndex.erase(it);
-  if (IsDestroying()) return;
+  if (IsDestroying() || FUnindexedNames == 0) return;
   // A descendant that allows equal names keeps the next one findable.
   for (TComponent* c : FComponents)
     if (c != component && c->FName.compare(name, Qt::CaseInsensitive) == 0) {
       FNameIndex.insert(key, c);
+      --FUnindexedNames;
       break;
     }
 }
@@ -170,7 +171,7 @@ void TComponent::SetName(const String& name) {
   FName = name;
   if (FOwner) {
     FOwner->UnindexName(this, old);
-    if (!FOwner->FindComponent(name)) FOwner->IndexName(this);
+    FOwner->IndexName(this);
   }
 }
 
@@ -194,13 +195,14 @@ void TComponent::InsertComponent(TComponent* component) {
 void TComponent::RemoveComponent(TComponent* component) {
   if (!component || component->FOwner != this) return;
   Notification(component, opRemove);
+  if (!component->IsDestroying()) component->NotifyLeaving(this);
   Remove(component);
 }
 
 void TComponent::Insert(TComponent* component) {
   FComponents.push_back(component);
   component->FOwner = this;
-  if (!FindComponent(component->FName)) IndexName(component);
+  IndexName(component);
 }
 
 void TComponent::Remove(TComponent* component) {
@@ -227,24 +229,44 @@ void TComponent::Destroying() {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component) RemoveFreeNotification(component);
-  // Pass it on to the owned components, last first as the platform does; a
-  // handler may free components, so the index is kept within the list.
-  for (size_t i = FComponents.size(); i > 0;) {
-    --i;
-    TComponent* c = FComponents[i];
-    if (c != component) c->Notification(component, operation);
-    if (i > FComponents.size()) i = FComponents.size();
+}
+
+void TComponent::NotifyFreeNotifies() {
+  // Each is taken off both lists before it is told, so a handler that frees
+  // components or asks again never sees a half-walked list.
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    auto& back = other->FFreeNotifies;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    other->Notification(this, opRemove);
+  }
+}
+
+void TComponent::NotifyLeaving(const TComponent* owner) {
+  // It stays alive under another owner: the components under its old owner
+  // that keep a reference drop it, others keep theirs.
+  const std::vector<TComponent*> asked = FFreeNotifies;
+  for (TComponent* other : asked) {
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), other) == FFreeNotifies.end())
+      continue;  // dropped by an earlier handler
+    for (const TComponent* o = other->FOwner; o; o = o->FOwner) {
+      if (o == owner) {
+        other->Notification(this, opRemove);
+        break;
+      }
+    }
   }
 }
 
 void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
-  if (FOwner == nullptr || component->FOwner != FOwner) {
-    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end())
-      FFreeNotifies.push_back(component);
-    auto& other = component->FFreeNotifies;
-    if (std::find(other.begin(), other.end(), this) == other.end()) other.push_back(this);
-  }
+  // Registered both ways, whoever the owners are: removals are told only to
+  // the components on these lists, never to every component of an owner.
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end())
+    FFreeNotifies.push_back(component);
+  auto& other = component->FFreeNotifies;
+  if (std::find(other.begin(), other.end(), this) == other.end()) other.push_back(this);
   FComponentState.Include(csFreeNotification);
 }
 

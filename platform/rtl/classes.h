@@ -143,7 +143,10 @@ class TComponent : public TPersistent {
   void RemoveComponent(TComponent* component);
   void DestroyComponents();
 
-  // Asks to be told (Notification opRemove) when `component` is destroyed.
+  // Asks to be told (Notification opRemove) when `component` is destroyed,
+  // and, when both are under one owner, when it leaves that owner. Removals
+  // are told only to the components that asked this way and to the owner
+  // itself: an owner does not pass notices on to the components it owns.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
@@ -174,6 +177,12 @@ class TComponent : public TPersistent {
  private:
   void Insert(TComponent* component);
   void Remove(TComponent* component);
+  // Tells every component on the free-notification list that this one is
+  // going (opRemove), emptying the list.
+  void NotifyFreeNotifies();
+  // Tells the components under `owner` that asked for free notification
+  // that this one leaves that owner.
+  void NotifyLeaving(const TComponent* owner);
   void IndexName(TComponent* component);
   void UnindexName(TComponent* component, const String& name);
 
@@ -182,6 +191,7 @@ class TComponent : public TPersistent {
   Integer FTag = 0;
   std::vector<TComponent*> FComponents;
   QHash<String, TComponent*> FNameIndex;  // owned components by upper-case name
+  int FUnindexedNames = 0;  // owned components whose name another one holds in the index
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;
   TComponentStyle FComponentStyle{csInheritable};

@@ -13,16 +13,20 @@ namespace model {
 class TWatcher : public TComponent {
   RTL_CLASS(TWatcher)
  public:
-  TWatcher(TComponent* owner, std::vector<String>* log = nullptr) : TComponent(owner), Log(log) {}
+  TWatcher(TComponent* owner, std::vector<String>* log = nullptr,
+           std::vector<String>* notices = nullptr)
+      : TComponent(owner), Log(log), Notices(notices) {}
   ~TWatcher() override {
     if (Log) Log->push_back("free " + Name());
   }
   TComponent* Linked = nullptr;
   std::vector<String>* Log;
+  std::vector<String>* Notices;
 
  protected:
   void Notification(TComponent* c, TOperation op) override {
     TComponent::Notification(c, op);
+    if (Notices) Notices->push_back(Name() + (op == opInsert ? ": insert " : ": remove ") + c->Name());
     if (op == opRemove && c == Linked) Linked = nullptr;
   }
 };
@@ -103,6 +107,35 @@ TEST(Component, NamesAreValidatedAndUniquePerOwner) {
   EXPECT_EQ(owner.FindComponent(""), nullptr);
 }
 
+// An owner that lets its components share names.
+class TLenientOwner : public TComponent {
+ public:
+  using TComponent::TComponent;
+
+ protected:
+  void ValidateRename(TComponent*, const String&, const String&) override {}
+};
+
+TEST(Component, EqualNamesStayFindableOneAfterAnother) {
+  TLenientOwner owner(nullptr);
+  std::vector<TComponent*> same;
+  for (int i = 0; i < 3; ++i) {
+    same.push_back(new TComponent(&owner));
+    same.back()->SetName("Twin");
+  }
+  EXPECT_EQ(owner.FindComponent("TWIN"), same[0]);
+  delete same[0];
+  EXPECT_EQ(owner.FindComponent("twin"), same[1]);
+  same[1]->SetName("Other");
+  EXPECT_EQ(owner.FindComponent("Twin"), same[2]);
+  EXPECT_EQ(owner.FindComponent("Other"), same[1]);
+  owner.RemoveComponent(same[2]);
+  EXPECT_EQ(owner.FindComponent("Twin"), nullptr);
+  delete same[2];
+  same[1]->SetName("Twin");
+  EXPECT_EQ(owner.FindComponent("Twin"), same[1]);
+}
+
 TEST(Component, FreeNotificationClearsReferencesAcrossOwners) {
   TComponent form1(nullptr), form2(nullptr);
   auto* watcher = new TWatcher(&form1);
@@ -122,13 +155,47 @@ TEST(Component, FreeNotificationClearsReferencesAcrossOwners) {
   SUCCEED();
 }
 
-TEST(Component, SiblingsHearOfRemovalThroughTheOwner) {
-  TComponent form(nullptr);
-  auto* watcher = new TWatcher(&form);
+TEST(Component, RemovalsReachTheOwnerAndWhoAskedOnly) {
+  std::vector<String> notices;
+  TWatcher form(nullptr, nullptr, &notices);
+  form.SetName("Form");
+  auto* watcher = new TWatcher(&form, nullptr, &notices);
+  watcher->SetName("Watcher");
+  auto* bystander = new TWatcher(&form, nullptr, &notices);
+  bystander->SetName("Bystander");
   auto* target = new TComponent(&form);
+  target->SetName("Target");
   watcher->Linked = target;
+  target->FreeNotification(watcher);  // same owner: asked all the same
+  notices.clear();
   delete target;
   EXPECT_EQ(watcher->Linked, nullptr);
+  EXPECT_EQ(notices, (std::vector<String>{"Watcher: remove Target", "Form: remove Target"}));
+
+  // Inserts are told to the new owner alone.
+  notices.clear();
+  auto* late = new TComponent(&form);
+  late->SetName("Late");
+  EXPECT_EQ(notices, (std::vector<String>{"Form: insert "}));
+}
+
+TEST(Component, AComponentMovingOnIsDroppedUnderItsOldOwnerOnly) {
+  TComponent form1(nullptr), form2(nullptr), form3(nullptr);
+  auto* target = new TComponent(&form1);
+  auto* sibling = new TWatcher(&form1);
+  auto* nested = new TWatcher(sibling);  // under the old owner, one level down
+  auto* stranger = new TWatcher(&form2);
+  for (TWatcher* w : {sibling, nested, stranger}) {
+    w->Linked = target;
+    target->FreeNotification(w);
+  }
+  form3.InsertComponent(target);
+  EXPECT_EQ(target->Owner(), &form3);
+  EXPECT_EQ(sibling->Linked, nullptr);
+  EXPECT_EQ(nested->Linked, nullptr);
+  EXPECT_EQ(stranger->Linked, target);  // it still exists: the reference holds
+  delete target;
+  EXPECT_EQ(stranger->Linked, nullptr);
 }
 
 TEST(Collection, AddsDeletesMovesAndAssigns) {
