@@ -5,6 +5,11 @@
 // (FloatToStr, StrToFloat, FormatFloat, Format, FormatDateTime, StrToDate...).
 // `FormatSettings()` returns that object; code may change its fields.
 // `TFormatSettingsOverride` replaces it for the lifetime of a scope (tests).
+//
+// Threads: the object is read without a lock by every conversion on every
+// thread. Change it (or override it) only on the main thread before other
+// threads start, or while none of them runs; a thread that needs other
+// settings passes its own TFormatSettings to the routines that take one.
 #pragma once
 
 #include "platform/rtl/ustring.h"
