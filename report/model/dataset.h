@@ -25,7 +25,7 @@ RTL_ENUM(TrptRangeEnd);
 enum TrptFieldType { fftNumeric, fftString, fftBoolean, fftDateTime };
 RTL_ENUM(TrptFieldType);
 
-using TrptNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
+using TrptDataSetNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 using TrptCheckEOFEvent = rtl::TEvent<void(rtl::TObject* Sender, bool& Eof)>;
 using TrptUserGetValueEvent = rtl::TEvent<void(const String& VarName, Variant& Value)>;
 using TrptNewGetValueEvent =
@@ -100,7 +100,7 @@ class TrptDataSet : public TrptComponent {
   bool Initialized() const { return FInitialized; }
 
   TrptCheckEOFEvent OnCheckEOF;
-  TrptNotifyEvent OnFirst, OnNext, OnPrior, OnOpen, OnClose;
+  TrptDataSetNotifyEvent OnFirst, OnNext, OnPrior, OnOpen, OnClose;
 
  protected:
   // Adds "<current object>: <line>" to ReportRef's error list.
