@@ -49,8 +49,8 @@ struct TMask {
 }  // namespace
 
 TDib ImageToDib(const QImage& image, bool alpha) {
-  const QImage img = image.convertToFormat(
-      alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  const QImage img =
+      image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   TDib dib;
   dib.Info = QByteArray(40, '\0');
   auto* h = reinterpret_cast<std::uint8_t*>(dib.Info.data());
@@ -163,8 +163,8 @@ std::unique_ptr<TBitmap> DibToBitmap(const std::uint8_t* info, std::size_t infoS
           } else if (alpha) {
             // Premultiplied colours above their alpha are kept within it.
             const int a = p[3];
-            dst[x] = qRgba(std::min<int>(p[2], a), std::min<int>(p[1], a), std::min<int>(p[0], a),
-                           a);
+            dst[x] =
+                qRgba(std::min<int>(p[2], a), std::min<int>(p[1], a), std::min<int>(p[0], a), a);
           } else {
             dst[x] = qRgb(p[2], p[1], p[0]);
           }
