@@ -177,4 +177,21 @@ std::unique_ptr<TBitmap> DibToBitmap(const std::uint8_t* info, std::size_t infoS
   return bitmap;
 }
 
+std::unique_ptr<TBitmap> PackedDibToBitmap(const std::uint8_t* dib, std::size_t size, bool alpha) {
+  if (!dib || size < 40) Bad(QStringLiteral("the bitmap header is missing"));
+  const std::uint32_t headerSize = GetU32(dib);
+  if (headerSize < 40 || headerSize > size) Bad(QStringLiteral("the bitmap header is damaged"));
+  const int bpp = GetU16(dib + 14);
+  const std::uint32_t compression = GetU32(dib + 16);
+  const std::uint32_t clrUsed = GetU32(dib + 32);
+  std::uint64_t table = 0;
+  if (bpp >= 1 && bpp <= 8)
+    table = 4ull * (clrUsed == 0 || clrUsed > (1u << bpp) ? (1u << bpp) : clrUsed);
+  else if (compression == BI_BITFIELDS && headerSize == 40)
+    table = 12;
+  const std::uint64_t bits = headerSize + table;
+  if (bits > size) Bad(QStringLiteral("the colour table is cut short"));
+  return DibToBitmap(dib, std::size_t(bits), dib + bits, size - std::size_t(bits), alpha);
+}
+
 }  // namespace gfx

@@ -30,6 +30,10 @@ TDib ImageToDib(const QImage& image, bool alpha);
 std::unique_ptr<TBitmap> DibToBitmap(const std::uint8_t* info, std::size_t infoSize,
                                      const std::uint8_t* bits, std::size_t bitsSize, bool alpha);
 
+// A packed DIB: the info header, its colour table or masks and the pixel
+// rows one after the other in `size` bytes.
+std::unique_ptr<TBitmap> PackedDibToBitmap(const std::uint8_t* dib, std::size_t size, bool alpha);
+
 // The largest bitmap side and pixel count a metafile may carry.
 constexpr int MaxDibSide = 32767;
 constexpr std::int64_t MaxDibPixels = std::int64_t(1) << 26;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
+#include <QRawFont>
 #include <cstdlib>
 #include <mutex>
 
@@ -106,6 +107,32 @@ QFont ToQFont(const TFont& font) {
   if (font.Pitch() == fpFixed) f.setFixedPitch(true);
   f.setHintingPreference(QFont::PreferFullHinting);
   return f;
+}
+
+String GlyphsToCharacters(const String& fontName, const std::vector<std::uint16_t>& glyphs) {
+  // One glyph-to-character table per resolved font file, made on first use.
+  static QMutex lock;
+  static QHash<QString, QHash<quint32, QChar>> tables;
+  const TFontFace face = ResolveFontFace(fontName);
+  if (face.File.isEmpty()) return String();
+  QMutexLocker guard(&lock);
+  auto it = tables.find(face.File);
+  if (it == tables.end()) {
+    const QRawFont raw(face.File, 12);
+    if (!raw.isValid()) return String();
+    QHash<quint32, QChar> table;
+    for (char16_t c = 0xFFFF; c > 0; --c) {
+      const QChar ch(c);
+      if (ch.isSurrogate() || !raw.supportsCharacter(ch)) continue;
+      const QList<quint32> index = raw.glyphIndexesForString(QString(ch));
+      if (!index.isEmpty() && index.first() != 0) table.insert(index.first(), ch);
+    }
+    it = tables.insert(face.File, table);
+  }
+  String text;
+  text.reserve(qsizetype(glyphs.size()));
+  for (std::uint16_t g : glyphs) text += it->value(g, QLatin1Char('?'));
+  return text;
 }
 
 }  // namespace gfx

@@ -2,6 +2,9 @@
 // surface (screen, preview, export) uses the same face for a given name.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/rtl/ustring.h"
 
 class QFont;
@@ -29,5 +32,10 @@ TFontFace ResolveFontFace(const String& name, bool bold = false, bool italic = f
 
 // The Qt font for a font: the resolved family, pixel height, style.
 QFont ToQFont(const TFont& font);
+
+// Glyph indices of the font `fontName` turned back into characters: for each
+// index the lowest character the font draws with that glyph, "?" when none
+// does; empty when the font cannot be read.
+String GlyphsToCharacters(const String& fontName, const std::vector<std::uint16_t>& glyphs);
 
 }  // namespace gfx

@@ -32,6 +32,10 @@ struct TrptPoint {
   Extended Y = 0;
 };
 
+// Horizontal and vertical alignment of text.
+enum TrptHAlign { haLeft, haRight, haCenter, haBlock };
+enum TrptVAlign { vaTop, vaBottom, vaCenter };
+
 TrptRect rptMakeRect(Extended left, Extended top, Extended right, Extended bottom);
 TrptPoint rptMakePoint(Extended x, Extended y);
 
