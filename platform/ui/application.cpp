@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/thread.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/qtglue.h"
 
@@ -104,10 +105,19 @@ TApplication::TApplication(int& argc, char** argv)
   QApplication::setQuitOnLastWindowClosed(false);
   RegisterControls();
   Application = this;
+  // A call queued for the main thread that raises is reported like any event.
+  rtl::SetSynchronizeExceptionHandler([this](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      HandleException(this);
+    }
+  });
   if (!Screen) Screen = new TScreen(this);
 }
 
 TApplication::~TApplication() {
+  rtl::SetSynchronizeExceptionHandler(nullptr);
   FormsBeforeDestruction(this);
   Destroying();
   DestroyComponents();  // forms first, while Qt is still there

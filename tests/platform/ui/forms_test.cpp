@@ -14,10 +14,12 @@
 #include <QTest>
 #include <QWidget>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/thread.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/stdctrls.h"
@@ -235,6 +237,17 @@ TEST_F(Forms, ExceptionInAHandlerReachesTheErrorBoxAndTheProgramGoesOn) {
   uitest::App()->OnException = nullptr;
   EXPECT_EQ(seen, QStringLiteral("Moisture out of range"));
   EXPECT_EQ(uitest::Errors().size(), 2);
+}
+
+TEST_F(Forms, AQueuedCallThatRaisesReachesTheErrorBox) {
+  const qsizetype before = uitest::Errors().size();
+  std::thread worker([] {
+    rtl::TThread::Queue(nullptr, [] { throw rtl::EConvertError(QStringLiteral("Probe lost")); });
+  });
+  worker.join();
+  QTest::qWait(20);  // the event loop serves the call
+  ASSERT_EQ(uitest::Errors().size(), before + 1);
+  EXPECT_TRUE(uitest::Errors().last().startsWith(QStringLiteral("Probe lost")));
 }
 
 TEST_F(Forms, LifeCycle) {
