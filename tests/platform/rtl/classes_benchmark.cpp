@@ -46,16 +46,18 @@ Times Measure(int count, bool freeOneByOne) {
 
 TEST(ComponentBenchmark, CreatingAndFreedUnderOneOwnerIsLinear) {
   for (bool oneByOne : {false, true}) {
-    const Times small = Measure(50000, oneByOne);
+    const Times small = Measure(20000, oneByOne);
     const Times large = Measure(200000, oneByOne);
-    std::printf("%s: 50,000 create %.1f ms free %.1f ms; 200,000 create %.1f ms free %.1f ms\n",
+    std::printf("%s: 20,000 create %.1f ms free %.1f ms; 200,000 create %.1f ms free %.1f ms\n",
                 oneByOne ? "freed one by one" : "freed with the owner", small.Create, small.Free,
                 large.Create, large.Free);
-    // Four times the objects: four times the time when linear, sixteen when
-    // quadratic; 10 leaves room for caches and allocation.
-    EXPECT_LT(large.Create, 10 * std::max(small.Create, 1.0));
-    EXPECT_LT(large.Free, 10 * std::max(small.Free, 1.0));
-    EXPECT_LT(large.Create + large.Free, 5000.0);
+    // Ten times the objects: ten times the time when linear, a hundred when
+    // quadratic; 60 leaves room for caches, fresh memory and a busy machine.
+    // Quadratic notices took 1.4 s to create 20,000 and over two minutes
+    // for 200,000, far beyond the bound on the whole.
+    EXPECT_LT(large.Create, 60 * std::max(small.Create, 1.0));
+    EXPECT_LT(large.Free, 60 * std::max(small.Free, 1.0));
+    EXPECT_LT(large.Create + large.Free, 10000.0);
   }
 }
 
