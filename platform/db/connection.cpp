@@ -694,6 +694,7 @@ void TFDConnection::Open() {
   if (path.isEmpty()) {
     DatabaseError(QStringLiteral("No database is named in the connection parameters"));
   }
+  const fb::KeptTerminationSignals keptSignals;
   const fb::Api& api = Api();
   const bool create = Params.Values(QStringLiteral("CreateDatabase"))
                           .compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;

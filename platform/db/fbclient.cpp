@@ -1,6 +1,7 @@
 #include "platform/db/fbclient.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,22 @@ const Api& LoadApi(const rtl::String& libraryName) {
   Bind(lib, api.interpret, "fb_interpret", libraryName);
   Bind(lib, api.sqlcode, "isc_sqlcode", libraryName);
   return *loaded.insert(libraryName, api);
+}
+
+KeptTerminationSignals::KeptTerminationSignals() {
+  sigset_t both;
+  sigemptyset(&both);
+  sigaddset(&both, SIGINT);
+  sigaddset(&both, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &both, &FMask);
+  sigaction(SIGINT, nullptr, &FInt);
+  sigaction(SIGTERM, nullptr, &FTerm);
+}
+
+KeptTerminationSignals::~KeptTerminationSignals() {
+  sigaction(SIGINT, &FInt, nullptr);
+  sigaction(SIGTERM, &FTerm, nullptr);
+  pthread_sigmask(SIG_SETMASK, &FMask, nullptr);
 }
 
 rtl::String Message(const Api& api, const ISC_STATUS* status) {

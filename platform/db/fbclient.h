@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ibase.h>
+#include <signal.h>
 
 #include <memory>
 #include <vector>
@@ -44,6 +45,28 @@ const Api& LoadApi(const rtl::String& libraryName);
 // Sets FIREBIRD_LOCK to a private per-user folder (created 0700) when the
 // variable is unset, so the embedded engine keeps its lock files there.
 void EnsureLockFolder();
+
+// Keeps the process's own handling of SIGINT and SIGTERM across a call into
+// the client library. On its first attachment the library hooks both
+// signals and, when one arrives, shuts every attachment down from a thread
+// of its own: that races the program's orderly close and its exit (a crash
+// while the libraries are unloaded). The program decides how it ends, so
+// whatever the library put in place is undone when this object goes. The
+// calling thread (and the threads the library starts meanwhile) hold both
+// signals back until then, so one that arrives in between reaches the
+// program's handler.
+class KeptTerminationSignals {
+ public:
+  KeptTerminationSignals();
+  ~KeptTerminationSignals();
+  KeptTerminationSignals(const KeptTerminationSignals&) = delete;
+  KeptTerminationSignals& operator=(const KeptTerminationSignals&) = delete;
+
+ private:
+  struct sigaction FInt = {};
+  struct sigaction FTerm = {};
+  sigset_t FMask = {};
+};
 
 // Raises `EFDDBEngineException` with the engine's message when `status`
 // reports an error; `context` (may be empty) is appended on a line of its own.

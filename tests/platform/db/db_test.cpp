@@ -1,6 +1,9 @@
 // The database layer against a real embedded database in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <QFile>
@@ -558,6 +561,37 @@ TEST(DbErrors, MissingDatabaseGivesTheEnginesMessage) {
   }
   EXPECT_FALSE(con.Connected());
   EXPECT_FALSE(QFile::exists(path));  // nothing made by a failed open
+}
+
+// The first attachment of a process is where the client library would take
+// SIGINT and SIGTERM over; a process of its own makes this one the first.
+void OnTestSignal(int) {}
+
+TEST(DbSignals, OpeningKeepsTheProgramsTerminationHandlers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct sigaction mine = {};
+        mine.sa_handler = OnTestSignal;
+        for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &mine, nullptr);
+        QTemporaryDir dir;
+        {
+          db::TFDConnection con;
+          con.Params.SetDatabase(dir.filePath(QStringLiteral("signals.fb")));
+          con.Params.SetUserName(QStringLiteral("sysdba"));
+          con.Params.SetPassword(QStringLiteral("masterkey"));
+          con.Params.SetValues(QStringLiteral("CreateDatabase"), QStringLiteral("Yes"));
+          con.Open();
+        }
+        int kept = 0;
+        for (const int signal : {SIGINT, SIGTERM}) {
+          struct sigaction now = {};
+          sigaction(signal, nullptr, &now);
+          if (now.sa_handler == OnTestSignal) kept |= signal == SIGINT ? 1 : 2;
+        }
+        _exit(kept == 3 ? 0 : 10 + kept);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DbDriverLink, ClientLibraryBesideTheProgramOrFromTheSystem) {
