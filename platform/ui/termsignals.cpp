@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -28,6 +30,14 @@ void OnSignal(int signal) {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT};
 
+// Dismisses the boxes waiting for an answer (an error shown while the
+// window starts, say): their own message loops would keep an ending
+// program alive.
+void RejectOpenDialogs() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+}
+
 }  // namespace
 
 struct TTerminationSignals::Impl {
@@ -50,6 +60,7 @@ TTerminationSignals::TTerminationSignals() : D(std::make_unique<Impl>()) {
         main->Close();
       else
         Application->Terminate();
+      if (Application && Application->Terminated()) RejectOpenDialogs();
     });
   });
   struct sigaction action = {};

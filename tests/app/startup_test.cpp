@@ -136,10 +136,19 @@ TEST_F(Program, ADamagedWindowDescriptionEndsTheStartWithOneMessage) {
 }
 
 // The real program under the offscreen platform, ended by a signal as a
-// desktop session or a terminal ends it.
+// desktop session or a terminal ends it; also while the start's error box
+// (no database) waits for an answer.
 TEST_F(Program, TerminationSignalsCloseTheMainWindowNormally) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
+  const struct {
+    int Signal;
+    bool Database;
+  } cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGTERM, false}};
+  for (const auto& c : cases) {
+    const int signal = c.Signal;
+    SCOPED_TRACE(testing::Message() << signal << (c.Database ? "" : " without a database"));
+    if (!c.Database) {
+      ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("QMbase.fb"))));
+    }
     QFile::remove(SettingsFile());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
