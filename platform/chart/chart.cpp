@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/metafile.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
@@ -299,6 +300,17 @@ int TCustomChart::YValueToScreen(const TChartAxis* axis, double value) const {
 void TCustomChart::SaveToBitmap(gfx::TBitmap& out, int width, int height) {
   out.SetSize(std::max(width, 1), std::max(height, 1));
   Draw(out.Canvas(), gfx::Rect(0, 0, out.Width(), out.Height()));
+}
+
+std::unique_ptr<gfx::TMetafile> TCustomChart::CreateMetafile(const gfx::TRect& bounds) {
+  auto metafile = std::make_unique<gfx::TMetafile>();
+  metafile->SetWidth(std::max(bounds.Right, 1));
+  metafile->SetHeight(std::max(bounds.Bottom, 1));
+  {
+    gfx::TMetafileCanvas canvas(metafile.get());
+    Draw(&canvas, bounds);
+  }  // the canvas hands its records over as it goes
+  return metafile;
 }
 
 void TCustomChart::Paint() {

@@ -25,6 +25,10 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls.h"
 
+namespace gfx {
+class TMetafile;
+}
+
 namespace charts {
 
 using gfx::TColor;
@@ -380,6 +384,9 @@ class TCustomChart : public ui::TCustomControl {
   double YScreenToValue(const TChartAxis* axis, int y) const;
   int YValueToScreen(const TChartAxis* axis, double value) const;
   void SaveToBitmap(gfx::TBitmap& out, int width, int height);
+  // The chart drawn into `bounds` of a new enhanced metafile that reaches
+  // the bounds' right and bottom edges.
+  std::unique_ptr<gfx::TMetafile> CreateMetafile(const gfx::TRect& bounds);
 
   TNotifyEvent OnZoom;
   TNotifyEvent OnUndoZoom;

@@ -11,11 +11,13 @@
 #include <cmath>
 
 #include "app/chartform.h"
+#include "platform/graphics/metafile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
+#include "tests/fixtures/pictures.h"
 
 namespace {
 
@@ -111,6 +113,32 @@ TEST_F(ChartWindow, MoisturePageChartsBothValuesOfEveryResultWithALegend) {
   apptest::App()->ProcessMessages();
   EXPECT_TRUE(window->Widget()->grab().toImage().save(QStringLiteral("pictures/chart_window.png")));
   window->Hide();
+}
+
+// The chart the window keeps is what report pictures receive, as a metafile:
+// played back it looks like the chart drawn on a bitmap.
+TEST_F(ChartWindow, TheChartDrawsIntoAMetafileAsOnABitmap) {
+  Downloaded();
+  ShowPage(0);
+  form->BuildChart(window.get());
+  gfx::TBitmap direct;
+  window->Chart1->SaveToBitmap(direct, 480, 320);
+  const std::unique_ptr<gfx::TMetafile> metafile =
+      window->Chart1->CreateMetafile(gfx::Rect(0, 0, 480, 320));
+  EXPECT_EQ(metafile->Width(), 480);
+  EXPECT_EQ(metafile->Height(), 320);
+  QDir().mkpath(QStringLiteral("pictures"));
+  metafile->SaveToFile(QStringLiteral("pictures/chart_window.emf"));
+  gfx::TMetafile loaded;
+  loaded.LoadFromFile(QStringLiteral("pictures/chart_window.emf"));
+  gfx::TBitmap played;
+  played.SetSize(480, 320);
+  played.Canvas()->StretchDraw(gfx::Rect(0, 0, 480, 320), &loaded);
+  direct.Image().save(QStringLiteral("pictures/chart_window_direct.png"));
+  played.Image().save(QStringLiteral("pictures/chart_window_metafile.png"));
+  // The series are drawn smoothed on the bitmap; metafile records carry no
+  // smoothing, so their edges differ there.
+  EXPECT_LE(testsupport::DifferentPixels(direct.Image(), played.Image()), 480 * 320 / 50);
 }
 
 TEST_F(ChartWindow, TemperaturePageChartsOneSeriesWithoutLegendOrRightAxis) {

@@ -15,6 +15,7 @@
 #include "platform/graphics/emf.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "tests/fixtures/pictures.h"
 
 using namespace gfx;
 namespace emf = gfx::emf;
@@ -63,21 +64,6 @@ class MetafileTest : public ::testing::Test {
     bmp.SetSize(w, h);
     bmp.Canvas()->StretchDraw(Rect(0, 0, w, h), &loaded);
     return bmp.Image();
-  }
-
-  // Pixels whose colour differs by more than a little anti-aliasing.
-  static int Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x) {
-        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-        if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                std::abs(qBlue(p) - qBlue(q)) >
-            48)
-          ++n;
-      }
-    return n;
   }
 };
 
@@ -245,8 +231,8 @@ TEST_F(MetafileTest, PlayedBackLooksLikeTheDrawingItself) {
     const QImage played = ThroughFile(white, 200, 100, base + QStringLiteral(".emf"));
     direct.save(base + QStringLiteral("_direct.png"));
     played.save(base + QStringLiteral("_played.png"));
-    EXPECT_LE(Differences(direct, played), 200 * 100 / 500);
-    EXPECT_GT(Differences(direct, Direct([](TCanvas&) {}, 200, 100)), 0)
+    EXPECT_LE(testsupport::DifferentPixels(direct, played), 200 * 100 / 500);
+    EXPECT_GT(testsupport::DifferentPixels(direct, Direct([](TCanvas&) {}, 200, 100)), 0)
         << "the scene draws something";
   }
 }

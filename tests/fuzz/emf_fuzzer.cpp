@@ -1,0 +1,67 @@
+// libFuzzer target for enhanced metafiles from outside: any input either
+// loads or is refused with rtl::EInvalidOperation; what loads plays onto a
+// small bitmap, and every input walks through the export's metafile player
+// with descriptions on, ending normally or with rtl::EReadError.
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/metafile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "report/export/pdf/emf/emfplayer.h"
+
+// Qt keeps the fontconfig patterns of its fallback fonts (made once per
+// font and script) where the leak checker cannot see them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
+}
+
+namespace {
+
+void EnsureApplication() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "emf_fuzzer";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+}
+
+class TDescribingPlayer : public rpt::TEMFAbstractExport {
+ public:
+  using TEMFAbstractExport::TEMFAbstractExport;
+  std::size_t Described = 0;
+
+ protected:
+  void Comment(const rtl::String&) override { Described += std::size_t(Parsing().size()); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  EnsureApplication();
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  gfx::TMetafile metafile;
+  try {
+    metafile.SetData(bytes);
+  } catch (const rtl::EInvalidOperation&) {
+  }
+  if (!metafile.Empty()) {
+    gfx::TBitmap bitmap;
+    bitmap.SetSize(64, 48);
+    bitmap.Canvas()->StretchDraw(gfx::Rect(0, 0, 64, 48), &metafile);
+  }
+  rtl::TMemoryStream stream;
+  stream.WriteBytes(bytes);
+  stream.SetPosition(0);
+  TDescribingPlayer player(&stream, nullptr);
+  player.SetShowComments(true);
+  try {
+    player.PlayMetaFile();
+  } catch (const rtl::EReadError&) {
+  }
+  return 0;
+}
