@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 
@@ -63,11 +64,21 @@ TTerminationSignals::TTerminationSignals() : D(std::make_unique<Impl>()) {
       if (Application && Application->Terminated()) RejectOpenDialogs();
     });
   });
+  for (int i = 0; i < 2; ++i) sigaction(kSignals[i], nullptr, &D->Previous[i]);
+  Install();
+  // Libraries loaded while the program starts (the database client) put
+  // their own handlers in place, which shut their connections down under
+  // the program's feet: once the message loop runs the program's handlers
+  // take the signals back.
+  QTimer::singleShot(0, D->Notifier.get(), [] { Install(); });
+}
+
+void TTerminationSignals::Install() {
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &action, &D->Previous[i]);
+  for (const int signal : kSignals) sigaction(signal, &action, nullptr);
 }
 
 TTerminationSignals::~TTerminationSignals() {

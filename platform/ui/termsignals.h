@@ -17,6 +17,7 @@ class TTerminationSignals {
   TTerminationSignals& operator=(const TTerminationSignals&) = delete;
 
  private:
+  static void Install();
   struct Impl;
   std::unique_ptr<Impl> D;
 };
