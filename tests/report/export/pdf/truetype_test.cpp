@@ -305,6 +305,28 @@ TEST(TrueType, DamagedAndForeignFontData) {
   EXPECT_THROW(collection.LoadFont("Liberation Sans", false, false), ETrueTypeError);
 }
 
+// The fuzz corpus's own small font: glyph 3 is built from glyphs 1 and 2,
+// so keeping it keeps their outlines too, with the composite's width.
+TEST(TrueType, CompositeGlyphKeepsItsComponents) {
+  QFile f(qEnvironmentVariable("KORVI_SOURCE_DIR") + "/tests/fuzz/corpus/truetype/small.ttf");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  TrueTypeCollection collection;
+  collection.Initialize(bytes);
+  TrueTypeFont* face = collection.LoadFont("Korvi Test", false, false);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->SubstitutionName().isEmpty());
+  face->BuildGlyphIndexList({u'C'}, false, false, false, false);
+  EXPECT_EQ(face->GlyphIndices(), (std::vector<std::uint16_t>{1, 2, 3}));
+  EXPECT_EQ(face->Widths(), (std::vector<int>{900, 900, 900}));
+  QByteArray subset;
+  collection.PackFont(face, {3}, subset);
+  const FreeTypeFace original(bytes), packed(subset);
+  ASSERT_TRUE(packed.Loaded());
+  for (unsigned g : {1u, 2u, 3u}) EXPECT_EQ(packed.Points(g), original.Points(g)) << g;
+  EXPECT_EQ(packed.Points(3), 7);
+}
+
 TEST(TrueType, FaceAliasesSkipTheStyleSuffix) {
   // The alias applies only to the exact name and then no style is added:
   // nothing matches here, so the substitution name shows the search name.
