@@ -8,6 +8,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
+#include "platform/graphics/metafile.h"
 #include "report/model/utils.h"
 
 namespace rpt {
@@ -219,7 +220,20 @@ void rptWriteGraphicAs(const gfx::TGraphic& graphic, rtl::TStream& stream, int p
       rptWriteGIF(stream, target);
       break;
     }
+    case gpEMF: {
+      gfx::TMetafile target;
+      target.SetWidth(graphic.Width());
+      target.SetHeight(graphic.Height());
+      {
+        // The canvas hands its records to the metafile when it is freed.
+        gfx::TMetafileCanvas canvas(&target);
+        canvas.Draw(0, 0, &graphic);
+      }
+      target.SaveToStream(stream);
+      break;
+    }
     default:
+      // Windows metafiles (gpWMF) have no writer here; nothing asks for them.
       break;
   }
 }

@@ -14,7 +14,7 @@ enum TrptPictureType { gpPNG, gpBMP, gpJPG, gpGIF, gpEMF, gpWMF };
 rtl::String rptPictureTypeExtension(int pictureType);
 
 // Draws the graphic at its own size onto a fresh picture of the chosen type
-// and writes that to the stream. An unknown type writes nothing.
+// and writes that to the stream. An unknown type, and gpWMF, write nothing.
 void rptWriteGraphicAs(const gfx::TGraphic& graphic, rtl::TStream& stream, int pictureType);
 
 // Writes a GIF89a file of the bitmap, reduced to 256 colours in place first.

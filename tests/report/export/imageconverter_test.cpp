@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/metafile.h"
 
 namespace rpt {
 namespace {
@@ -56,6 +57,24 @@ TEST(ImageConverter, EveryTypeWritesAPictureOfTheGraphicsSize) {
   const QByteArray bmp = Written(bitmap, gpBMP);
   EXPECT_EQ(std::uint8_t(bmp[28]), 24);
   EXPECT_EQ(Decode(bmp, "BMP").pixel(36, 22) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// An enhanced metafile keeps the drawing as records of the picture's size.
+TEST(ImageConverter, MetafileKeepsTheDrawing) {
+  gfx::TBitmap bitmap;
+  Draw(bitmap);
+  const QByteArray emf = Written(bitmap, gpEMF);
+  EXPECT_EQ(std::uint32_t(std::uint8_t(emf[0])), 1u) << "header record first";
+  EXPECT_EQ(emf.mid(40, 4), QByteArray(" EMF"));
+  gfx::TMetafile metafile;
+  rtl::TBytesStream in(emf);
+  metafile.LoadFromStream(in);
+  EXPECT_EQ(metafile.Width(), 37);
+  EXPECT_EQ(metafile.Height(), 23);
+  QImage played;
+  metafile.ToImage(played);
+  EXPECT_EQ(played.pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_TRUE(Written(bitmap, gpWMF).isEmpty());
 }
 
 TEST(ImageConverter, UnknownTypeWritesNothing) {
