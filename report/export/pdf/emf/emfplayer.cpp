@@ -24,8 +24,17 @@ std::int64_t RoundEven(long double v) {
   return std::int64_t(std::nearbyint(std::clamp<long double>(v, -9.0e18L, 9.0e18L)));
 }
 
+// Region coordinates are kept within a range whose sums and differences
+// stay within an int.
+constexpr int RegionLimit = 1 << 28;
+
+int InRegionRange(std::int64_t v) {
+  return int(std::clamp<std::int64_t>(v, -RegionLimit, RegionLimit));
+}
+
 QRect ToQRect(const gfx::TRect& r) {
-  return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  const int left = InRegionRange(r.Left), top = InRegionRange(r.Top);
+  return QRect(left, top, InRegionRange(r.Right) - left, InRegionRange(r.Bottom) - top);
 }
 
 }  // namespace
@@ -434,7 +443,14 @@ void TEMFAbstractExport::ApplyRecord(const TEnhMetaObj& r) {
       break;
     }
     case EMR_OFFSETCLIPRGN:
-      if (d.ClipRgn) d.ClipRgn->translate(r.I32(8), r.I32(12));
+      if (d.ClipRgn) {
+        // Moved in place (saved contexts share it), as far as the range allows.
+        const QRect b = d.ClipRgn->boundingRect();
+        const std::int64_t dx = r.I32(8), dy = r.I32(12);
+        if (std::llabs(b.left() + dx) <= RegionLimit && std::llabs(b.right() + dx) <= RegionLimit &&
+            std::llabs(b.top() + dy) <= RegionLimit && std::llabs(b.bottom() + dy) <= RegionLimit)
+          d.ClipRgn->translate(int(dx), int(dy));
+      }
       break;
     case EMR_SETMETARGN:
       d.ClipRgn.reset();
