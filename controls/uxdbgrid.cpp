@@ -1,6 +1,7 @@
 #include "controls/uxdbgrid.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "controls/uxdbgridedit.h"
 #include "controls/uxselectcolumn.h"
@@ -551,6 +552,17 @@ void TUxDBGrid::PaintTitleCaption(const gfx::TRect& rect, const String& caption,
   } else {
     flags |= ui::DT_SINGLELINE | ui::DT_END_ELLIPSIS;
     dy = (rect.Height() - gHeight) / 2;
+  }
+  // A single line wider than the title is drawn smaller (down to 9 pixels)
+  // before it is cut short.
+  if (flags & ui::DT_SINGLELINE) {
+    gfx::TFont* font = canvas->Font();
+    bool shrunk = false;
+    while (canvas->TextWidth(caption) > rect.Width() - 3 && std::abs(font->Height()) > 9) {
+      font->SetHeight(font->Height() < 0 ? font->Height() + 1 : font->Height() - 1);
+      shrunk = true;
+    }
+    if (shrunk) dy = (rect.Height() - canvas->TextHeight(QStringLiteral("^g"))) / 2;
   }
   dy = std::max(dy, 1);
   if (alignment == ui::taRightJustify) flags |= ui::DT_RIGHT;

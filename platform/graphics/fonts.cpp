@@ -7,7 +7,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
 #include <QMutex>
+#include <QPainter>
 #include <QRawFont>
 #include <cstdlib>
 #include <mutex>
@@ -86,16 +88,60 @@ String QtFamilyFor(const String& name) {
       const QStringList names =
           id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
       if (!names.isEmpty()) family = names.first();
+      // The family's own bold face, when it has a file of its own, so bold
+      // text is drawn in it rather than in the regular one.
+      const TFontFace bold = ResolveFontFace(name, true, false);
+      if (!bold.File.isEmpty() && bold.File != face.File && bold.Family == face.Family)
+        QFontDatabase::addApplicationFont(bold.File);
     }
   }
   cache.insert(key, family);
   return family;
 }
 
+// Ink of a few upright strokes drawn in `font`.
+int StrokeInk(const QFont& font) {
+  QImage image(160, 60, QImage::Format_Grayscale8);
+  image.fill(255);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(4, 46, QStringLiteral("lIlH"));
+  painter.end();
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) ink += 255 - line[x];
+  }
+  return ink;
+}
+
+// Whether a family's bold is a real bold: its strokes clearly heavier than
+// the regular's (some metric-compatible faces are bold in name only).
+bool HasRealBold(const QString& family) {
+  static QMutex lock;
+  static QHash<QString, bool> cache;
+  QMutexLocker guard(&lock);
+  auto it = cache.constFind(family);
+  if (it != cache.constEnd()) return *it;
+  QFont regular(family);
+  regular.setPixelSize(40);
+  QFont bold = regular;
+  bold.setBold(true);
+  const bool real = StrokeInk(bold) * 4 > StrokeInk(regular) * 5;
+  cache.insert(family, real);
+  return real;
+}
+
 }  // namespace
 
 QFont ToQFont(const TFont& font) {
   QFont f(QtFamilyFor(font.Name()));
+  // Bold text of a family without a real bold is drawn in the bold of the
+  // desktop's sans-serif family, so it looks bold.
+  if (font.Style().Contains(fsBold) &&
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && !HasRealBold(f.family()))
+    f.setFamily(QtFamilyFor(QStringLiteral("sans-serif")));
   // Negative heights are the em height; positive ones the cell height,
   // roughly the em height plus a fifth.
   const int h = font.Height();

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 
+#include "platform/graphics/fonts.h"
 #include "platform/ui/application.h"
 
 namespace ui {
@@ -75,20 +77,74 @@ void TBitBtn::SetWordWrap(bool value) {
   TextChanged();
 }
 
+namespace {
+
+// Frame, the style's margins and the gap between picture and text.
+constexpr int kFrameAndMargin = 8, kIconGap = 4;
+
+int WidestLine(const QFontMetrics& metrics, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  return widest;
+}
+
+// The caption broken at the blank that makes its wider line narrowest.
+QString BrokenInTwo(const QFontMetrics& metrics, const QString& text) {
+  QString best = text;
+  int bestWidth = metrics.horizontalAdvance(text);
+  for (qsizetype at = text.indexOf(QLatin1Char(' ')); at >= 0;
+       at = text.indexOf(QLatin1Char(' '), at + 1)) {
+    QString broken = text;
+    broken[at] = QLatin1Char('\n');
+    const int width = WidestLine(metrics, broken);
+    if (width < bestWidth) {
+      best = broken;
+      bestWidth = width;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+int TBitBtn::CaptionRoom() const {
+  const int glyph = FGlyph->Empty() ? 0 : FGlyph->Width() + kIconGap;
+  return Width() - 2 * kFrameAndMargin - glyph;
+}
+
 void TBitBtn::TextChanged() {
   // A push button shows line breaks of its caption; word wrap breaks a
-  // caption of several words that is wider than the button.
+  // caption of several words that is wider than the room beside the
+  // glyph; a caption still too wide (or too tall) is shown smaller.
   auto* w = qobject_cast<QPushButton*>(Widget());
   if (!w) return TButton::TextChanged();
-  QString text = Caption();
-  if (FWordWrap && w->fontMetrics().horizontalAdvance(text) > Width() - 8 && text.contains(QLatin1Char(' '))) {
-    const int mid = int(text.size()) / 2;
-    int cut = text.lastIndexOf(QLatin1Char(' '), mid);
-    if (cut < 0) cut = text.indexOf(QLatin1Char(' '), mid);
-    text[cut] = QLatin1Char('\n');
-  }
   TButton::TextChanged();
+  const String caption = Caption();
+  QFont font = gfx::ToQFont(*Font());
+  const int room = CaptionRoom(), height = Height() - 2 * 3;
+  QString text = caption;
+  for (;;) {
+    const QFontMetrics metrics(font);
+    text = caption;
+    if (FWordWrap && metrics.horizontalAdvance(text) > room) text = BrokenInTwo(metrics, text);
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    const bool fits = WidestLine(metrics, text) <= room && lines * metrics.height() <= height;
+    if (fits || font.pixelSize() <= MinFitPixels) break;
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  w->setFont(font);
   w->setText(text);
+}
+
+void TBitBtn::FontChanged() {
+  TButton::FontChanged();
+  TextChanged();
+}
+
+void TBitBtn::Resize() {
+  TButton::Resize();
+  TextChanged();
 }
 
 bool TBitBtn::Down() const {
@@ -101,10 +157,12 @@ void TBitBtn::GlyphChanged() {
   if (!w) return;
   if (FGlyph->Empty()) {
     w->setIcon(QIcon());
+    TextChanged();
     return;
   }
   w->setIcon(QIcon(QPixmap::fromImage(FGlyph->Image())));
   w->setIconSize(QSize(FGlyph->Width(), FGlyph->Height()));
+  TextChanged();  // the room beside the glyph changed
   w->update();
 }
 

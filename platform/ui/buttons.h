@@ -28,11 +28,16 @@ class TBitBtn : public TButton {
   // Pixels between the glyph and the caption.
   int Spacing() const { return FSpacing; }
   void SetSpacing(int value);
-  // A caption wider than the button is broken onto two lines.
+  // A caption wider than the button is broken onto two lines. A caption
+  // that still does not fit beside the glyph is drawn in a smaller font
+  // (never below MinFitPixels), so no letter is cut off.
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool value);
   // True while the button is drawn pressed.
   bool Down() const;
+  // The width left for the caption beside the glyph and inside the frame.
+  int CaptionRoom() const;
+  static constexpr int MinFitPixels = 9;
 
  protected:
   // Called after the button painted itself; the base does nothing.
@@ -40,6 +45,8 @@ class TBitBtn : public TButton {
   // The glyph changed: the button shows it again.
   void GlyphChanged();
   void TextChanged() override;
+  void FontChanged() override;
+  void Resize() override;
 
  private:
   std::unique_ptr<gfx::TBitmap> FGlyph;

@@ -8,8 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <memory>
 
@@ -27,6 +33,7 @@
 #include "localisation/lexicon.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/graphics/fonts.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/comctrls.h"
@@ -345,6 +352,80 @@ TEST_F(Languages, ADamagedLanguageFileIsToldAndKeepsItsPlace) {
     EXPECT_EQ(storedLanguage(), 2);
     form.reset();
   }
+}
+
+// Every translated caption fits its control, in every language: a
+// button's text as the button shows it (wrapped, fitted) beside its picture
+// within the style's contents; a grid's title within its column at no less
+// than 9 pixels. A bold caption is drawn in a bold face.
+TEST_F(Languages, EveryCaptionFitsItsControlInEveryLanguage) {
+  StartAll();
+  for (int index = 0; index < 6; ++index) {
+    form->LangFlagsCombo1->Select(index);
+    apptest::App()->ProcessMessages();
+    const QString language = form->LangKitEngine1->CurrentLanguage();
+    for (const Window& w : Windows()) {
+      for (int i = 0; i < w.Form->ComponentCount(); ++i) {
+        rtl::TComponent* c = w.Form->Components(i);
+        const std::string where =
+            (language + u' ' + w.Form->Name() + u'.' + c->Name()).toStdString();
+        if (auto* b = dynamic_cast<ui::TBitBtn*>(c)) {
+          auto* push = qobject_cast<QPushButton*>(b->Widget());
+          if (!push || push->text().isEmpty()) continue;
+          QStyleOptionButton option;
+          option.initFrom(push);
+          option.text = push->text();
+          option.icon = push->icon();
+          option.iconSize = push->iconSize();
+          const QRect contents =
+              push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+          const QFontMetrics metrics(push->font());
+          int widest = 0;
+          const QStringList lines = push->text().split(u'\n');
+          for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+          const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+          EXPECT_LE(icon + widest, contents.width()) << where;
+          EXPECT_LE(int(lines.size()) * metrics.height(), contents.height()) << where;
+          EXPECT_GE(QFontInfo(push->font()).pixelSize(), 9) << where;
+        }
+        if (auto* g = dynamic_cast<controls::TUxDBSortGrid*>(c)) {
+          for (int col = 0; col < g->Columns()->Count(); ++col) {
+            ui::TColumn* column = g->Columns()->Items(col);
+            const QString title = column->Title()->Caption();
+            QFont font = gfx::ToQFont(*column->Title()->Font());
+            bool fits = false;
+            for (int px = font.pixelSize(); px >= 9 && !fits; --px) {
+              font.setPixelSize(px);
+              fits = QFontMetrics(font).horizontalAdvance(title) <= column->Width() - 5;
+            }
+            EXPECT_TRUE(fits) << where << " " << title.toStdString();
+          }
+        }
+      }
+    }
+  }
+  QDir().mkpath(QStringLiteral("pictures"));
+  form->ButtonConnect->Widget()->grab().save(QStringLiteral("pictures/start_button.png"));
+  const QFontInfo start(form->ButtonConnect->Widget()->font());
+  EXPECT_TRUE(start.bold());
+  EXPECT_EQ(start.styleName(), QStringLiteral("Bold"));
+  // Its strokes are heavier than those of the same text in regular weight.
+  QFont regular = form->ButtonConnect->Widget()->font();
+  regular.setBold(false);
+  const auto ink = [](const QFont& font) {
+    QImage image(300, 60, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(4, 40, QStringLiteral("START"));
+    painter.end();
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) sum += 255 - qGray(image.pixel(x, y));
+    return sum;
+  };
+  EXPECT_GT(ink(form->ButtonConnect->Widget()->font()) * 4, ink(regular) * 5);
 }
 
 }  // namespace
