@@ -89,6 +89,18 @@ class Languages : public apptest::MainWindow {
     chart.reset(new app::TWykresForm(apptest::App()));
     apptest::App()->ProcessMessages();
   }
+  // The language number stored for the next start, read through a
+  // connection of the test's own.
+  int StoredLanguage() {
+    db::TFDConnection con;
+    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
+    con.Open();
+    db::TFDQuery q;
+    q.SetConnection(&con);
+    q.SQL.SetText(QStringLiteral("select LANG from KONFIGURACJA"));
+    q.Open();
+    return q.FieldByName(QStringLiteral("LANG"))->AsInteger();
+  }
   void CloseDialogs() {
     editName.reset();
     progress.reset();
@@ -232,14 +244,7 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
     ExpectEveryTextTranslated(language);
 
     // The choice is stored for the next start.
-    db::TFDConnection con;
-    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
-    con.Open();
-    db::TFDQuery q;
-    q.SetConnection(&con);
-    q.SQL.SetText(QStringLiteral("select LANG from KONFIGURACJA"));
-    q.Open();
-    EXPECT_EQ(q.FieldByName(QStringLiteral("LANG"))->AsInteger(), s.Number) << s.Language;
+    EXPECT_EQ(StoredLanguage(), s.Number) << s.Language;
   }
 }
 
@@ -310,16 +315,6 @@ TEST_F(Languages, ADamagedLanguageFileIsToldAndKeepsItsPlace) {
   } cases[] = {{"cut in the middle of a line", whole.left(lineEnd - 7)},
                {"cut to a few bytes", whole.left(5)},
                {"cut at a line end", whole.left(lineEnd)}};
-  const auto storedLanguage = [this] {
-    db::TFDConnection con;
-    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
-    con.Open();
-    db::TFDQuery q;
-    q.SetConnection(&con);
-    q.SQL.SetText(QStringLiteral("select LANG from KONFIGURACJA"));
-    q.Open();
-    return q.Fields()[0]->AsInteger();
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -337,19 +332,19 @@ TEST_F(Languages, ADamagedLanguageFileIsToldAndKeepsItsPlace) {
     // The list keeps its six places: German is still the third.
     ASSERT_EQ(form->LangFlagsCombo1->ItemCount(), 6);
     EXPECT_EQ(form->LangFlagsCombo1->ItemCaption(2), QStringLiteral("Deutsch"));
-    EXPECT_EQ(storedLanguage(), 1);
+    EXPECT_EQ(StoredLanguage(), 1);
 
     // Chosen by the user: told again, the language in force stays.
     form->LangFlagsCombo1->Select(2);
     EXPECT_EQ(form->LangKitEngine1->CurrentLanguage(), QStringLiteral("Deutsch"));
-    EXPECT_EQ(storedLanguage(), 2);
+    EXPECT_EQ(StoredLanguage(), 2);
     apptest::Errors().clear();
     form->LangFlagsCombo1->Select(1);
     ASSERT_EQ(apptest::Errors().size(), 1) << apptest::Errors().join(u'\n').toStdString();
     EXPECT_TRUE(apptest::Errors().first().contains(file));
     EXPECT_EQ(form->LangKitEngine1->CurrentLanguage(), QStringLiteral("Deutsch"));
     EXPECT_EQ(form->LangFlagsCombo1->ItemIndex(), 2);
-    EXPECT_EQ(storedLanguage(), 2);
+    EXPECT_EQ(StoredLanguage(), 2);
     form.reset();
   }
 }
