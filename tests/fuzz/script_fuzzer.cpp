@@ -1,0 +1,90 @@
+// Fuzz target for script source: the lexer reads any text to its end under
+// the settings of a statement language, a case-sensitive language with
+// escapes and a line-oriented one; the translator turns any text into either
+// an intermediate program or a syntax error with a position; and compiling
+// builds the program or reports why not. Every unit the text includes has
+// the text itself as its source. Nothing is run.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/rtl/exceptions.h"
+#include "report/script/ilparser.h"
+#include "report/script/lexer.h"
+#include "report/script/script.h"
+#include "report/script/xmldocument.h"
+
+using namespace sc;
+
+namespace {
+
+void Configure(TscParser& p, int settings) {
+  p.Clear();
+  p.SetKeywords({QStringLiteral("begin"), QStringLiteral("end"), QStringLiteral("rem")});
+  if (settings == 1) {
+    p.SetCommentBlock1(QStringLiteral("/*,*/"));
+    p.StringQuotes = QStringLiteral("\"");
+    p.HexSequence = QStringLiteral("0x");
+    p.SpecStrChar = true;
+    p.CaseSensitive = true;
+  } else if (settings == 2) {
+    p.CommentLine1 = QStringLiteral("'");
+    p.CommentLine2 = QStringLiteral("rem");
+    p.SetCommentBlock1(QStringLiteral("/\\,/\\"));
+    p.StringQuotes = QStringLiteral("\"");
+    p.SkipEOL = false;
+    p.SkipChar = QStringLiteral("_");
+  }
+}
+
+// Reads tokens until the end; every step must move forward.
+void Scan(TscParser& p) {
+  while (p.Position() <= p.Size()) {
+    const int before = p.Position();
+    if (p.GetString().isEmpty() && p.GetNumber().isEmpty() && p.GetWord().isEmpty() &&
+        p.GetChar().isEmpty() && !p.GetEOL()) {
+      p.SkipSpaces();
+      if (p.Position() == before) p.SetPosition(before + 1);  // a character no token starts with
+    }
+    if (p.Position() <= before) std::abort();
+    (void)p.GetXYPosition();
+  }
+  p.SetPosition(1);
+  if (p.GetChar() == QLatin1String("<")) (void)p.GetFRString();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+
+  for (int settings = 0; settings < 3; ++settings) {
+    TscParser lexer;
+    Configure(lexer, settings);
+    lexer.SetText(text);
+    Scan(lexer);
+  }
+
+  TscScript script(nullptr);
+  script.OnGetUnit = [&text](TscScript*, const rtl::String&, rtl::String& unit) { unit = text; };
+  TscILParser parser(&script);
+  parser.SelectLanguage(QStringLiteral("PascalScript"));
+  try {
+    const bool ok = parser.MakeILScript(text);
+    // A failure always says what and where; a success says nothing.
+    if (ok != script.ErrorMsg().isEmpty() || ok != script.ErrorPos().isEmpty()) std::abort();
+    if (ok && parser.ILScript()->Root()->Name() != QLatin1String("program")) std::abort();
+  } catch (const rtl::Exception&) {
+    // "#language" naming an unknown language
+  }
+
+  TscScript compiled(nullptr);
+  compiled.AddRTTI();
+  compiled.OnGetUnit = script.OnGetUnit;
+  compiled.Lines().SetText(text);
+  try {
+    if (!compiled.Compile() && compiled.ErrorMsg().isEmpty()) std::abort();
+  } catch (const rtl::Exception&) {
+  }
+  return 0;
+}
