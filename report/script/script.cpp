@@ -50,18 +50,25 @@ size_t TscScript::LowerBound(const String& key) const {
 void TscScript::Add(const String& name, rtl::TObject* item) {
   String key = KeyOf(name);
   const size_t at = LowerBound(key);
-  FItems.insert(FItems.begin() + qsizetype(at), Entry{std::move(key), item});
+  {
+    std::lock_guard guard(FItemsLock);
+    FItems.insert(FItems.begin() + qsizetype(at), Entry{std::move(key), item});
+  }
   if (auto* v = dynamic_cast<TscCustomVariable*>(item)) v->SetAddedBy(FAddedBy);
 }
 
 void TscScript::Remove(rtl::TObject* item) {
   auto it = std::find_if(FItems.begin(), FItems.end(), [item](const Entry& e) { return e.Item == item; });
+  std::lock_guard guard(FItemsLock);
   if (it != FItems.end()) FItems.erase(it);
 }
 
 void TscScript::FreeEntry(size_t index) {
   rtl::TObject* item = FItems[index].Item;
-  FItems.erase(FItems.begin() + qsizetype(index));
+  {
+    std::lock_guard guard(FItemsLock);
+    FItems.erase(FItems.begin() + qsizetype(index));
+  }
   delete item;
 }
 
@@ -295,6 +302,8 @@ Variant TscScript::Evaluate(const String& expression) {
 void TscScript::Terminate() {
   SetExitCalled(true);
   SetTerminated(true);
+  // Another thread may ask while the script runs and adds items.
+  std::lock_guard guard(FItemsLock);
   for (const Entry& e : FItems)
     if (auto* proc = dynamic_cast<TscProcVariable*>(e.Item)) proc->Prog()->Terminate();
 }

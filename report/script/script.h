@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/rtl/classes.h"
@@ -186,6 +187,9 @@ class TscScript : public rtl::TComponent {
   String FErrorUnit;
   bool FExtendedCharset = false;
   std::vector<Entry> FItems;
+  // Guards changes of FItems against Terminate from another thread; the
+  // running thread reads without it.
+  std::mutex FItemsLock;
   bool FIsRunning = false;
   rtl::TStringList FLines;
   rtl::TStringList FMacros;
