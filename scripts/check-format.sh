@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Fails, naming the files, when a C++ source of the repository is not laid
+# out as .clang-format says. Reformat with:
+#   git ls-files '*.cpp' '*.h' | xargs clang-format -i
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v clang-format >/dev/null; then
+  echo "check-format: clang-format is not installed (scripts/setup.sh installs it)"
+  exit 1
+fi
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+bad=()
+for f in "${files[@]}"; do
+  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
+done
+if [ "${#bad[@]}" -gt 0 ]; then
+  printf 'not formatted: %s\n' "${bad[@]}"
+  exit 1
+fi
+echo "check-format: ${#files[@]} files formatted"
