@@ -104,8 +104,7 @@ void TUxDBGrid::DescribeClass(rtl::TClassBuilder<TUxDBGrid>& c) {
   c.Property("SortMarker", &TUxDBGrid::SortMarker, &TUxDBGrid::SetSortMarker).Default(smNone);
   c.Property("TitleArrow", &TUxDBGrid::TitleArrow, &TUxDBGrid::SetTitleArrow).Default(false);
   c.Property("TitlePopup", &TUxDBGrid::TitlePopup, &TUxDBGrid::SetTitlePopup);
-  c.Property("TitleButtons", &TUxDBGrid::TitleButtons, &TUxDBGrid::SetTitleButtons)
-      .Default(false);
+  c.Property("TitleButtons", &TUxDBGrid::TitleButtons, &TUxDBGrid::SetTitleButtons).Default(false);
   c.Property("TitleRowHeight", &TUxDBGrid::TitleRowHeight, &TUxDBGrid::SetTitleRowHeight)
       .NoDefault();
   c.Property("UseThemedHighlighting", &TUxDBGrid::UseThemedHighlighting,
@@ -195,7 +194,10 @@ void TUxDBGrid::SetOptions(ui::TDBGridOptions value) {
   platform.Exclude(ui::dgMultiSelect).Exclude(ui::dgAlwaysShowEditor);
   TUxExDBGrid::SetOptions(platform);
   ui::TGridOptions g = ui::TCustomGrid::Options();
-  if (FRowResize) g.Include(ui::goRowSizing); else g.Exclude(ui::goRowSizing);
+  if (FRowResize)
+    g.Include(ui::goRowSizing);
+  else
+    g.Exclude(ui::goRowSizing);
   if (!value.Contains(ui::dgColLines)) g.Exclude(ui::goFixedVertLine);
   if (!value.Contains(ui::dgRowLines)) g.Exclude(ui::goFixedHorzLine);
   SetGridOptions(g);
@@ -233,7 +235,8 @@ void TUxDBGrid::Loaded() {
   TUxExDBGrid::Loaded();
   // Descriptions from before the title click options existed get both.
   ui::TDBGridOptions o = Options();
-  if (!FLegacyOptionsMigrated && !o.Contains(ui::dgTitleClick) && !o.Contains(ui::dgTitleHotTrack)) {
+  if (!FLegacyOptionsMigrated && !o.Contains(ui::dgTitleClick) &&
+      !o.Contains(ui::dgTitleHotTrack)) {
     o.Include(ui::dgTitleClick).Include(ui::dgTitleHotTrack);
     SetOptions(o);
     FLegacyOptionsMigrated = true;
@@ -331,7 +334,7 @@ int TUxDBGrid::CellGlyphFor(db::TField* field) {
     case db::ftFixedWideChar:
       if (FieldShowsAsCheckBox(field) && !field->IsNull())
         return field->Text().compare(FStringForFalse, Qt::CaseInsensitive) == 0 ? ggUnchecked
-                                                                               : ggChecked;
+                                                                                : ggChecked;
       return NoGlyph;
     case db::ftSmallint:
     case db::ftInteger:
@@ -376,7 +379,8 @@ void TUxDBGrid::ResolveCellColours(db::TField* field, ui::TColumn* column, int r
   const int fixedRows = FixedRows();
   if (rawCol >= ui::TCustomGrid::FixedCols() && FCurrentDrawRow >= fixedRows &&
       (FCurrentDrawRow + fixedRows) % 2 == 1) {
-    const bool ownColour = column && column->ColorAssigned() && column->Color() != column->DefaultColor();
+    const bool ownColour =
+        column && column->ColorAssigned() && column->Color() != column->DefaultColor();
     if (!ownColour) {
       if (FAlternateRowColor != gfx::clNone && FAlternateRowColor != Color())
         background = FAlternateRowColor;
@@ -418,11 +422,9 @@ void TUxDBGrid::DrawColumnCell(const gfx::TRect& rect, int dataCol, ui::TColumn*
   TColor background = column ? column->Color() : Color();
   // The platform's brush for the cell: the column's colour.
   canvas->Brush()->SetColor(background);
-  const bool highlighted =
-      selected && (Options().Contains(ui::dgAlwaysShowSelection) || Focused());
+  const bool highlighted = selected && (Options().Contains(ui::dgAlwaysShowSelection) || Focused());
   const int rawCol = DataToRawColumn(dataCol);
-  ResolveCellColours(field, column, rawCol, background,
-                     highlighted || CurrentRowMultiSelected());
+  ResolveCellColours(field, column, rawCol, background, highlighted || CurrentRowMultiSelected());
   TColor brush = background;
   if (!highlighted && FReadOnlyCellColor != gfx::clDefault && field) {
     if (CanEditCell(field, column)) {
@@ -582,8 +584,7 @@ void TUxDBGrid::SetTitlePressed(int rawCol, bool pressed) {
   Invalidate();
 }
 
-void TUxDBGrid::DrawTitleCell(int col, int row, const gfx::TRect& cellRect,
-                              TGridDrawState state) {
+void TUxDBGrid::DrawTitleCell(int col, int row, const gfx::TRect& cellRect, TGridDrawState state) {
   gfx::TCanvas* canvas = Canvas();
   const ui::TDBGridOptions o = Options();
   canvas->Pen()->SetColor(gfx::clWindowFrame);
@@ -633,7 +634,8 @@ void TUxDBGrid::DrawTitleCell(int col, int row, const gfx::TRect& cellRect,
                         defaultMarker);
     gfx::TRect textRect = rect;
     if (marker != smNone && bitmap) textRect.Right -= bitmap->Width() + 4;
-    if (defaultText) PaintTitleCaption(textRect, column->Title()->Caption(), column->Title()->Alignment());
+    if (defaultText)
+      PaintTitleCaption(textRect, column->Title()->Caption(), column->Title()->Alignment());
     if (defaultMarker && bitmap) {
       const int x = rect.Right - offset + 3;
       if (x > rect.Left && x + bitmap->Width() < rect.Right)
@@ -682,15 +684,18 @@ bool TUxDBGrid::HintShow(THintInfo& info) {
   MouseToCell(info.CursorPos.X, info.CursorPos.Y, col, row);
   const int titles = TitleOffset();
   const int dataCol = RawToDataColumn(col);
-  ui::TColumn* column =
-      col >= 0 && dataCol >= 0 && dataCol < Columns()->Count() ? Columns()->Items(dataCol) : nullptr;
+  ui::TColumn* column = col >= 0 && dataCol >= 0 && dataCol < Columns()->Count()
+                            ? Columns()->Items(dataCol)
+                            : nullptr;
   const bool overTitle = row >= 0 && row < titles;
   if (col >= 0 && row >= 0 && (overTitle || FShowCellHint)) {
     info.CursorRect = CellRect(col, row);
   } else {
-    const gfx::TRect last = CellRect(ui::TCustomGrid::FixedCols(), FShowCellHint ? RowCount() - 1 : titles - 1);
+    const gfx::TRect last =
+        CellRect(ui::TCustomGrid::FixedCols(), FShowCellHint ? RowCount() - 1 : titles - 1);
     const int top = last.IsEmpty() ? 0 : last.Bottom;
-    info.CursorRect = gfx::Rect(0, top, info.CursorRect.Right, std::max(info.CursorRect.Bottom, top));
+    info.CursorRect =
+        gfx::Rect(0, top, info.CursorRect.Right, std::max(info.CursorRect.Bottom, top));
   }
   auto timeout = [&info](const String& t) {
     info.HideTimeout = std::max(info.HideTimeout, 250 * int(t.size()));
@@ -699,7 +704,8 @@ bool TUxDBGrid::HintShow(THintInfo& info) {
   if (FShowTitleHint && overTitle && column) {
     text = column->FieldName();
     timeout(text);
-    if (DataLink()->Active() && OnShowTitleHint) OnShowTitleHint(this, field, text, info.HideTimeout);
+    if (DataLink()->Active() && OnShowTitleHint)
+      OnShowTitleHint(this, field, text, info.HideTimeout);
   } else if (FShowCellHint && column && row >= 0 && (!overTitle || !FShowTitleHint)) {
     if (overTitle) {
       text = column->Title()->Caption();
@@ -719,8 +725,9 @@ bool TUxDBGrid::HintShow(THintInfo& info) {
     // No hint when the text fits its cell.
     gfx::TBitmap measure;
     measure.Canvas()->Font()->Assign(column->Font());
-    const bool wraps = FWordWrap && field &&
-                       (FWordWrapAllFields || IsStringType(field->DataType()) || IsMemoType(field->DataType()));
+    const bool wraps =
+        FWordWrap && field &&
+        (FWordWrapAllFields || IsStringType(field->DataType()) || IsMemoType(field->DataType()));
     gfx::TRect r{0, 0, column->Width() - 4, 0};
     ui::DrawText(*measure.Canvas(), text, r,
                  ui::DT_CALCRECT | ui::DT_NOPREFIX | (wraps ? ui::DT_WORDBREAK : 0u));

@@ -4,10 +4,9 @@
 // push buttons with a sort marker.
 #pragma once
 
-#include <memory>
-
 #include <QChar>
 #include <QObject>
+#include <memory>
 #include <vector>
 
 #include "controls/uxdbutils.h"
@@ -135,22 +134,22 @@ using TCheckTitleBtnEvent =
 using TMouseWheelUpDownEvent = rtl::TEvent<void(rtl::TObject* Sender, TShiftState Shift,
                                                 const gfx::TPoint& MousePos, bool& Handled)>;
 
-using TUxDBCheckIfBooleanFieldEvent =
-    rtl::TEvent<bool(TUxDBGrid* Grid, db::TField* Field, String& StringForTrue,
-                     String& StringForFalse)>;
-using TGetCellParamsEvent = rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field,
-                                             gfx::TFont* AFont, TColor& Background, bool Highlight)>;
+using TUxDBCheckIfBooleanFieldEvent = rtl::TEvent<bool(
+    TUxDBGrid* Grid, db::TField* Field, String& StringForTrue, String& StringForFalse)>;
+using TGetCellParamsEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, gfx::TFont* AFont, TColor& Background,
+                     bool Highlight)>;
 using TGetCellPropsEvent = rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field,
                                             gfx::TFont* AFont, TColor& Background)>;
 using TGetBtnParamsEvent =
-    rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, gfx::TFont* AFont,
-                     TColor& Background, TSortMarker& ASortMarker, bool IsDown)>;
+    rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, gfx::TFont* AFont, TColor& Background,
+                     TSortMarker& ASortMarker, bool IsDown)>;
 using TDrawColumnTitleEvent =
     rtl::TEvent<void(rtl::TObject* Sender, gfx::TCanvas* ACanvas, const gfx::TRect& ARect,
-                     ui::TColumn* AColumn, TUxDBGridBitmap& ASortMarker, bool IsDown,
-                     int& Offset, bool& DefaultDrawText, bool& DefaultDrawSortMarker)>;
-using TUxTitleHintEvent = rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, String& AHint,
-                                           int& ATimeOut)>;
+                     ui::TColumn* AColumn, TUxDBGridBitmap& ASortMarker, bool IsDown, int& Offset,
+                     bool& DefaultDrawText, bool& DefaultDrawSortMarker)>;
+using TUxTitleHintEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, String& AHint, int& ATimeOut)>;
 
 using TUxDBEditShowEvent =
     rtl::TEvent<void(rtl::TObject* Sender, db::TField* Field, bool& AllowEdit)>;

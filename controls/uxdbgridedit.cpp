@@ -63,8 +63,20 @@ bool InSearchSet(QChar c) {
   if (u == 8 || u == u' ' || u == u'+' || u == u',' || u == u'-' || u == u'.') return true;
   if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) return true;
   switch (u) {
-    case 224: case 226: case 228: case 231: case 232: case 233: case 234:
-    case 235: case 238: case 239: case 244: case 246: case 249: case 251:
+    case 224:
+    case 226:
+    case 228:
+    case 231:
+    case 232:
+    case 233:
+    case 234:
+    case 235:
+    case 238:
+    case 239:
+    case 244:
+    case 246:
+    case 249:
+    case 251:
       return true;
     default:
       return false;
@@ -108,8 +120,7 @@ void TUxDBGridControl::DescribeClass(rtl::TClassBuilder<TUxDBGridControl>& c) {
       .Default(false);
 }
 
-TUxDBGridControl::TUxDBGridControl(rtl::TCollection* collection)
-    : rtl::TCollectionItem(nullptr) {
+TUxDBGridControl::TUxDBGridControl(rtl::TCollection* collection) : rtl::TCollectionItem(nullptr) {
   SetCollection(collection);
 }
 
@@ -390,8 +401,7 @@ bool TUxDBGrid::DecideCellEditor(db::TField* field) {
   switch (kind) {
     case kControl: {
       HideEditor(false);
-      rtl::TComponent* found =
-          Owner() ? Owner()->FindComponent(binding->ControlName()) : nullptr;
+      rtl::TComponent* found = Owner() ? Owner()->FindComponent(binding->ControlName()) : nullptr;
       auto* control = dynamic_cast<ui::TWinControl*>(found);
       if (!control) {
         binding->SetFieldName(String());
@@ -687,8 +697,8 @@ void TUxDBGrid::PlaceEditControl(ui::TWinControl* Control, int ACol, int ARow) {
     Control->SetBounds(Left(), Top(), 0, 0);
   } else {
     // The cell in the parent's coordinates.
-    const gfx::TRect r = gfx::Bounds(Left() + cell.Left, Top() + cell.Top, cell.Width(),
-                                     cell.Height());
+    const gfx::TRect r =
+        gfx::Bounds(Left() + cell.Left, Top() + cell.Top, cell.Width(), cell.Height());
     if (fit == fcCellSize) {
       Control->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     } else {

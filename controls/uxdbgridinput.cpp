@@ -39,7 +39,6 @@ rtl::Word GridKeyOf(int key) {
   }
 }
 
-
 bool OnlyShift(TShiftState s) {
   return s.Contains(ui::ssShift) && !s.Contains(ui::ssCtrl) && !s.Contains(ui::ssAlt);
 }
@@ -193,8 +192,8 @@ void TUxDBGrid::Scroll(int distance) {
       PositionEditor();
   }
   const ui::TDBGridOptions o = Options();
-  if (FAlwaysShowEditor && o.Contains(ui::dgEditing) && !o.Contains(ui::dgRowSelect) &&
-      Focused() && !EditorMode()) {
+  if (FAlwaysShowEditor && o.Contains(ui::dgEditing) && !o.Contains(ui::dgRowSelect) && Focused() &&
+      !EditorMode()) {
     ShowEditor();
     Invalidate();
   }
@@ -337,8 +336,8 @@ void TUxDBGrid::MouseDown(ui::TMouseButton button, TShiftState shift, int x, int
       }
       if (OnCellClick && col >= IndicatorOffset() && dataCol < Columns()->Count())
         OnCellClick(Columns()->Items(dataCol));
-      if (button == ui::mbLeft && FCheckBoxField && dataCol >= 0 &&
-          dataCol < Columns()->Count() && Columns()->Items(dataCol)->Field() == FCheckBoxField)
+      if (button == ui::mbLeft && FCheckBoxField && dataCol >= 0 && dataCol < Columns()->Count() &&
+          Columns()->Items(dataCol)->Field() == FCheckBoxField)
         ApplyCheckBoxChange(cbaToggle);
     }
   }

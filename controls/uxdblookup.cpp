@@ -57,7 +57,6 @@ rtl::Word KeyCodeOf(int key) {
   }
 }
 
-
 std::uint32_t DefaultTick() {
   static QElapsedTimer clock = [] {
     QElapsedTimer t;

@@ -16,10 +16,10 @@
 
 namespace controls {
 
+using gfx::TColor;
 using rtl::String;
 using ui::TMessage;
 using ui::TShiftState;
-using gfx::TColor;
 
 // Component notifications.
 constexpr unsigned CM_DIALOGKEY = 0xB005, CM_DIALOGCHAR = 0xB006, CM_FOCUSCHANGED = 0xB007,
@@ -29,12 +29,10 @@ constexpr unsigned CM_DIALOGKEY = 0xB005, CM_DIALOGCHAR = 0xB006, CM_FOCUSCHANGE
                    CM_TEXTCHANGED = 0xB012, CM_MOUSEENTER = 0xB013, CM_MOUSELEAVE = 0xB014,
                    CM_SHOWINGCHANGED = 0xB019, CM_SHOWHINTCHANGED = 0xB022,
                    CM_PARENTSHOWHINTCHANGED = 0xB023, CM_CONTROLLISTCHANGE = 0xB02C,
-                   CM_HINTSHOW = 0xB030, CM_CONTROLLISTCHANGING = 0xB036,
-                   CM_ISUXEXCONTROL = 0xB7D0;
+                   CM_HINTSHOW = 0xB030, CM_CONTROLLISTCHANGING = 0xB036, CM_ISUXEXCONTROL = 0xB7D0;
 constexpr unsigned WM_MOUSEACTIVATE = 0x21, WM_CHANGEUISTATE = 0x127;
-constexpr std::intptr_t DLGC_WANTARROWS = 0x0001, DLGC_WANTTAB = 0x0002,
-                        DLGC_WANTALLKEYS = 0x0004, DLGC_HASSETSEL = 0x0008,
-                        DLGC_WANTCHARS = 0x0080, DLGC_BUTTON = 0x2000;
+constexpr std::intptr_t DLGC_WANTARROWS = 0x0001, DLGC_WANTTAB = 0x0002, DLGC_WANTALLKEYS = 0x0004,
+                        DLGC_HASSETSEL = 0x0008, DLGC_WANTCHARS = 0x0080, DLGC_BUTTON = 0x2000;
 
 enum TControlDialogCode {
   cdWantAllKeys,
@@ -114,10 +112,14 @@ class TUxExControlT : public Base {
   virtual bool WantKey(int key, TShiftState shift) {
     return BaseWndProc(CM_DIALOGCHAR, std::uint16_t(key), KeyDataFromShift(shift)) != 0;
   }
-  virtual bool HitTest(int x, int y) { return BaseWndProc(CM_HITTEST, 0, ui::MakeLParam(x, y)) != 0; }
+  virtual bool HitTest(int x, int y) {
+    return BaseWndProc(CM_HITTEST, 0, ui::MakeLParam(x, y)) != 0;
+  }
   virtual void BoundsChanged() {}
   virtual void GetDlgCode(TControlDialogCodes& codes) {}
-  virtual void FocusSet(std::intptr_t previousWindow) { BaseWndProc(ui::WM_SETFOCUS, previousWindow); }
+  virtual void FocusSet(std::intptr_t previousWindow) {
+    BaseWndProc(ui::WM_SETFOCUS, previousWindow);
+  }
   virtual void FocusKilled(std::intptr_t nextWindow) { BaseWndProc(ui::WM_KILLFOCUS, nextWindow); }
   // Return true when the background was erased. Overriding it is what makes
   // the erase message reach it (see HasEraseBackground).

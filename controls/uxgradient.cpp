@@ -118,9 +118,12 @@ void TUxGradient::PaintGradient() {
     return;
   }
   int n = FSteps;
-  if (FStyle == grHorizontal) n = std::min(n, w);
-  else if (FStyle == grVertical) n = std::min(n, h);
-  else n = std::min({n, w / 2, h / 2});
+  if (FStyle == grHorizontal)
+    n = std::min(n, w);
+  else if (FStyle == grVertical)
+    n = std::min(n, h);
+  else
+    n = std::min({n, w / 2, h / 2});
   n = std::max(n, 1);
   const double dr = double(r1 - r0) / n, dg = double(g1 - g0) / n, db = double(b1 - b0) / n;
   auto stepColour = [&](int i) {
@@ -136,10 +139,12 @@ void TUxGradient::PaintGradient() {
     c->Pen()->SetColor(colour);
     switch (FStyle) {
       case grHorizontal:
-        c->FillRect(gfx::Rect(RoundEven(double(i) * w / n), 0, RoundEven(double(i + 1) * w / n), h));
+        c->FillRect(
+            gfx::Rect(RoundEven(double(i) * w / n), 0, RoundEven(double(i + 1) * w / n), h));
         break;
       case grVertical:
-        c->FillRect(gfx::Rect(0, RoundEven(double(i) * h / n), w, RoundEven(double(i + 1) * h / n)));
+        c->FillRect(
+            gfx::Rect(0, RoundEven(double(i) * h / n), w, RoundEven(double(i + 1) * h / n)));
         break;
       default: {
         const int t = RoundEven(double(i) * h / n / 2);

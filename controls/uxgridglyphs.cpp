@@ -11,9 +11,9 @@ namespace controls {
 namespace {
 
 constexpr const char* kGlyphNames[ggGlyphCount] = {
-    "UxDBGridBLOB",     "UxDBGridMEMO",      "UxDBGridPICT",   "UxDBGridOLE",
-    "UxDBGridOBJECT",   "UxDBGridDATA",      "UxDBGridNOTEMPTY", "UxDBGridSMDOWN",
-    "UxDBGridSMUP",     "UxDBGridCHECKED",   "UxDBGridUNCHECKED", "UxDBGridPOPUP"};
+    "UxDBGridBLOB",   "UxDBGridMEMO",    "UxDBGridPICT",      "UxDBGridOLE",
+    "UxDBGridOBJECT", "UxDBGridDATA",    "UxDBGridNOTEMPTY",  "UxDBGridSMDOWN",
+    "UxDBGridSMUP",   "UxDBGridCHECKED", "UxDBGridUNCHECKED", "UxDBGridPOPUP"};
 
 // The transparent colour a slot is drawn with.
 TColor GlyphTransparentColor(int slot) {

@@ -151,7 +151,8 @@ std::string SharedName(const String& name) {
   }
   if (enc.size() > 180) {
     enc.assign(1, '#');
-    enc.append(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().toStdString());
+    enc.append(
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().toStdString());
   }
   out.append(enc);
   return out;

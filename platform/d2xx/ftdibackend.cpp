@@ -325,7 +325,7 @@ class FtdiDevice : public Device {
   FT_DEVICE_LIST_INFO_NODE node_;
   ULONG readTimeout_ = 0;
   std::string rx_;
-  std::uint64_t received_ = 0;  // bytes taken from the chip since it was opened
+  std::uint64_t received_ = 0;       // bytes taken from the chip since it was opened
   std::unique_ptr<EventPump> pump_;  // last: it goes first, while the chip is still open
 };
 

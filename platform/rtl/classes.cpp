@@ -1,9 +1,9 @@
 #include "platform/rtl/classes.h"
 
+#include <algorithm>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
-
-#include <algorithm>
 
 namespace rtl {
 
@@ -44,8 +44,10 @@ RTL_CLASS_INFO(TPersistent, TObject)
 void TPersistent::DescribeClass(TClassBuilder<TPersistent>& c) { c.UnitName("Classes"); }
 
 void TPersistent::Assign(TPersistent* source) {
-  if (source) source->AssignTo(this);
-  else AssignTo(this);
+  if (source)
+    source->AssignTo(this);
+  else
+    AssignTo(this);
 }
 
 void TPersistent::AssignTo(TPersistent* dest) {
@@ -138,8 +140,10 @@ TComponent* TComponent::FindComponent(const String& name) const {
 void TComponent::IndexName(TComponent* component) {
   if (component->FName.isEmpty()) return;
   const String key = NameKey(component->FName);
-  if (FNameIndex.contains(key)) ++FUnindexedNames;  // an equal name is found first
-  else FNameIndex.insert(key, component);
+  if (FNameIndex.contains(key))
+    ++FUnindexedNames;  // an equal name is found first
+  else
+    FNameIndex.insert(key, component);
 }
 
 void TComponent::UnindexName(TComponent* component, const String& name) {
@@ -165,8 +169,10 @@ void TComponent::SetName(const String& name) {
   if (FName == name) return;
   if (!name.isEmpty() && !IsValidIdent(name))
     throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(name));
-  if (FOwner) FOwner->ValidateRename(this, FName, name);
-  else ValidateRename(nullptr, FName, name);
+  if (FOwner)
+    FOwner->ValidateRename(this, FName, name);
+  else
+    ValidateRename(nullptr, FName, name);
   const String old = FName;
   FName = name;
   if (FOwner) {
@@ -279,8 +285,10 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {
-  if (value) FComponentState.Include(csDesigning);
-  else FComponentState.Exclude(csDesigning);
+  if (value)
+    FComponentState.Include(csDesigning);
+  else
+    FComponentState.Exclude(csDesigning);
   if (setChildren)
     for (TComponent* c : FComponents) c->SetDesigning(value, true);
 }
@@ -296,8 +304,10 @@ void TComponent::Loaded() {
 }
 
 void TComponent::SetSubComponent(bool value) {
-  if (value) FComponentStyle.Include(csSubComponent);
-  else FComponentStyle.Exclude(csSubComponent);
+  if (value)
+    FComponentStyle.Include(csSubComponent);
+  else
+    FComponentStyle.Exclude(csSubComponent);
 }
 
 void TComponent::SetChildOrder(TComponent*, int) {}
@@ -348,8 +358,7 @@ void TCollectionItem::SetDisplayName(const String&) { Changed(false); }
 TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
 
 String TCollectionItem::GetNamePath() const {
-  if (FCollection)
-    return QStringLiteral("%1[%2]").arg(FCollection->GetNamePath()).arg(Index());
+  if (FCollection) return QStringLiteral("%1[%2]").arg(FCollection->GetNamePath()).arg(Index());
   return ClassName();
 }
 

@@ -7,14 +7,13 @@
 // publishes its properties (see published.h).
 #pragma once
 
-#include "platform/rtl/objecthandle.h"
-#include "platform/rtl/ustring.h"
-
 #include <QHash>
-
 #include <atomic>
 #include <cstdint>
 #include <vector>
+
+#include "platform/rtl/objecthandle.h"
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 
@@ -27,10 +26,10 @@ class TClassBuilder;
 
 // Declares the class-information members of a class; put it in the public
 // part of the class body.
-#define RTL_CLASS(Name)                                           \
- public:                                                          \
-  static const ::rtl::TClassInfo* StaticClass();                  \
-  const ::rtl::TClassInfo* ClassType() const override;            \
+#define RTL_CLASS(Name)                                \
+ public:                                               \
+  static const ::rtl::TClassInfo* StaticClass();       \
+  const ::rtl::TClassInfo* ClassType() const override; \
   static void DescribeClass(::rtl::TClassBuilder<Name>& c);
 
 class TObject {
@@ -75,8 +74,17 @@ class TPersistent : public TObject {
 enum TOperation { opInsert, opRemove };
 
 enum TComponentStateItem {
-  csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
-  csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance
+  csLoading,
+  csReading,
+  csWriting,
+  csDestroying,
+  csDesigning,
+  csAncestor,
+  csUpdating,
+  csFixups,
+  csFreeNotification,
+  csInline,
+  csDesignInstance
 };
 enum TComponentStyleItem { csInheritable, csCheckPropAvail, csSubComponent, csTransient };
 
@@ -169,8 +177,7 @@ class TComponent : public TPersistent {
 
  protected:
   virtual void Notification(TComponent* component, TOperation operation);
-  virtual void ValidateRename(TComponent* component, const String& curName,
-                              const String& newName);
+  virtual void ValidateRename(TComponent* component, const String& curName, const String& newName);
   virtual void SetChildOrder(TComponent* child, int order);
   TComponentState& MutableState() { return FComponentState; }
 

@@ -1,13 +1,12 @@
 #include "platform/rtl/classregistry.h"
 
+#include <QHash>
+#include <algorithm>
+#include <mutex>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
-
-#include <QHash>
-
-#include <algorithm>
-#include <mutex>
 
 namespace rtl {
 
@@ -54,8 +53,10 @@ void UnRegisterClass(const TClassInfo* cls) {
   Registry& r = Reg();
   std::lock_guard guard(r.lock);
   for (auto it = r.byName.begin(); it != r.byName.end();) {
-    if (it.value() == cls) it = r.byName.erase(it);
-    else ++it;
+    if (it.value() == cls)
+      it = r.byName.erase(it);
+    else
+      ++it;
   }
   r.order.erase(std::remove(r.order.begin(), r.order.end(), cls), r.order.end());
 }

@@ -2,9 +2,9 @@
 // window descriptions name them, and created through their virtual constructors.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <vector>
+
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 

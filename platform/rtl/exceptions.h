@@ -2,10 +2,10 @@
 // raises on purpose is an `Exception` carrying a message.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <exception>
 #include <string>
+
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 
@@ -35,8 +35,8 @@ class Exception : public std::exception {
     using BaseType::BaseType;             \
   }
 
-RTL_DECLARE_EXCEPTION(EAbort, Exception);            // silent: never shown in an error box
-RTL_DECLARE_EXCEPTION(EConvertError, Exception);     // a text or value that cannot be converted
+RTL_DECLARE_EXCEPTION(EAbort, Exception);         // silent: never shown in an error box
+RTL_DECLARE_EXCEPTION(EConvertError, Exception);  // a text or value that cannot be converted
 RTL_DECLARE_EXCEPTION(EArgumentException, Exception);
 RTL_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException);
 RTL_DECLARE_EXCEPTION(EInvalidOperation, Exception);
@@ -53,7 +53,7 @@ RTL_DECLARE_EXCEPTION(EOverflow, EMathError);
 RTL_DECLARE_EXCEPTION(EInvalidOp, EMathError);
 RTL_DECLARE_EXCEPTION(EInOutError, Exception);
 RTL_DECLARE_EXCEPTION(EOSError, Exception);
-RTL_DECLARE_EXCEPTION(EEncodingError, Exception);    // bytes not valid in their encoding
+RTL_DECLARE_EXCEPTION(EEncodingError, Exception);  // bytes not valid in their encoding
 RTL_DECLARE_EXCEPTION(EVariantError, Exception);
 RTL_DECLARE_EXCEPTION(EStreamError, Exception);
 RTL_DECLARE_EXCEPTION(EFCreateError, EStreamError);

@@ -1,12 +1,12 @@
 #include "platform/rtl/filer.h"
 
+#include <cstring>
+#include <limits>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
-
-#include <cstring>
-#include <limits>
 
 namespace rtl {
 
@@ -161,13 +161,20 @@ void TWriter::WriteProperties(TPersistent* instance) {
 void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
   const TTypeKind kind = prop.PropType->Kind;
   switch (kind) {
-    case tkInteger: case tkChar: case tkWChar: case tkEnumeration: case tkSet: case tkInt64: {
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+    case tkEnumeration:
+    case tkSet:
+    case tkInt64: {
       const Int64 v = GetOrdProp(instance, prop);
       if (prop.HasDefault() && v == prop.Default) return;
       WritePropName(prop.Name);
       if (kind == tkEnumeration) {
-        if (prop.PropType == TypeInfoBoolean()) WriteBoolean(v != 0);
-        else WriteIdent(GetEnumName(prop.PropType, v));
+        if (prop.PropType == TypeInfoBoolean())
+          WriteBoolean(v != 0);
+        else
+          WriteIdent(GetEnumName(prop.PropType, v));
       } else if (kind == tkSet) {
         WriteSet(v);
       } else if (kind == tkChar || kind == tkWChar) {
@@ -181,7 +188,10 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
       WritePropName(prop.Name);
       WriteFloat(GetFloatProp(instance, prop));
       return;
-    case tkString: case tkLString: case tkWString: case tkUString: {
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: {
       const String s = GetStrProp(instance, prop);
       if (s.isEmpty()) return;
       WritePropName(prop.Name);
@@ -235,8 +245,8 @@ void TWriter::DefineProperty(const String& name, const TReaderProc&, const TWrit
   write(*this);
 }
 
-void TWriter::DefineBinaryProperty(const String& name, const TStreamProc&,
-                                   const TStreamProc& write, bool hasData) {
+void TWriter::DefineBinaryProperty(const String& name, const TStreamProc&, const TStreamProc& write,
+                                   bool hasData) {
   if (!hasData || !write) return;
   TMemoryStream data;
   write(data);
@@ -317,7 +327,8 @@ Extended TReader::ReadFloat() {
       std::memcpy(&v, bytes, sizeof(Extended));
       return v;
     }
-    case vaDouble: case vaDate: {
+    case vaDouble:
+    case vaDate: {
       double v;
       ReadRaw(&v, 8);
       return v;
@@ -357,7 +368,9 @@ String TReader::ReadUtf8(Int64 length) {
 String TReader::ReadString() {
   const TValueType type = ReadValue();
   switch (type) {
-    case vaString: case vaLString: case vaUTF8String:
+    case vaString:
+    case vaLString:
+    case vaUTF8String:
       return ReadUtf8(ReadLength(type));
     case vaWString: {
       const Int64 count = ReadLength(type);
@@ -374,12 +387,18 @@ String TReader::ReadString() {
 String TReader::ReadIdent() {
   const TValueType type = ReadValue();
   switch (type) {
-    case vaIdent: return ReadUtf8(ReadLength(type));
-    case vaFalse: return QStringLiteral("False");
-    case vaTrue: return QStringLiteral("True");
-    case vaNil: return QStringLiteral("nil");
-    case vaNull: return QStringLiteral("Null");
-    default: InvalidValue();
+    case vaIdent:
+      return ReadUtf8(ReadLength(type));
+    case vaFalse:
+      return QStringLiteral("False");
+    case vaTrue:
+      return QStringLiteral("True");
+    case vaNil:
+      return QStringLiteral("nil");
+    case vaNull:
+      return QStringLiteral("Null");
+    default:
+      InvalidValue();
   }
 }
 
@@ -408,17 +427,40 @@ QByteArray TReader::ReadBinary() {
 void TReader::SkipValue() {
   const TValueType type = ReadValue();
   switch (type) {
-    case vaNull: case vaFalse: case vaTrue: case vaNil: return;
+    case vaNull:
+    case vaFalse:
+    case vaTrue:
+    case vaNil:
+      return;
     case vaList:
       while (!EndOfList()) SkipValue();
       ReadListEnd();
       return;
-    case vaInt8: FStream.Seek(1, 1); return;
-    case vaInt16: FStream.Seek(2, 1); return;
-    case vaInt32: case vaSingle: FStream.Seek(4, 1); return;
-    case vaInt64: case vaDouble: case vaDate: case vaCurrency: case vaSet: FStream.Seek(8, 1); return;
-    case vaExtended: FStream.Seek(kExtendedSize, 1); return;
-    case vaString: case vaIdent: case vaLString: case vaUTF8String: case vaBinary: {
+    case vaInt8:
+      FStream.Seek(1, 1);
+      return;
+    case vaInt16:
+      FStream.Seek(2, 1);
+      return;
+    case vaInt32:
+    case vaSingle:
+      FStream.Seek(4, 1);
+      return;
+    case vaInt64:
+    case vaDouble:
+    case vaDate:
+    case vaCurrency:
+    case vaSet:
+      FStream.Seek(8, 1);
+      return;
+    case vaExtended:
+      FStream.Seek(kExtendedSize, 1);
+      return;
+    case vaString:
+    case vaIdent:
+    case vaLString:
+    case vaUTF8String:
+    case vaBinary: {
       const Int64 len = ReadLength(type);
       if (len > FStream.Size() - FStream.Position()) InvalidValue();
       FStream.Seek(len, 1);
@@ -474,8 +516,9 @@ void TReader::ReadProperty(TPersistent* instance) {
   const String last = parts.takeLast();
   for (const String& part : parts) {
     const TPropInfo* p = target ? GetPropInfo(target, part) : nullptr;
-    target = (p && p->PropType->Kind == tkClass) ? dynamic_cast<TPersistent*>(GetObjectProp(target, *p))
-                                                 : nullptr;
+    target = (p && p->PropType->Kind == tkClass)
+                 ? dynamic_cast<TPersistent*>(GetObjectProp(target, *p))
+                 : nullptr;
     if (!target) break;
   }
   if (!target) throw EReadError(QStringLiteral("Property %1 does not exist").arg(fullName));
@@ -495,10 +538,12 @@ void TReader::ReadProperty(TPersistent* instance) {
 
 void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
   switch (prop.PropType->Kind) {
-    case tkInteger: case tkInt64:
+    case tkInteger:
+    case tkInt64:
       SetOrdProp(instance, prop, ReadInteger());
       return;
-    case tkChar: case tkWChar:
+    case tkChar:
+    case tkWChar:
       SetOrdProp(instance, prop, ReadChar().unicode());
       return;
     case tkEnumeration: {
@@ -514,7 +559,10 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     case tkFloat:
       SetFloatProp(instance, prop, ReadFloat());
       return;
-    case tkString: case tkLString: case tkWString: case tkUString:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
       SetStrProp(instance, prop, ReadString());
       return;
     case tkClass: {
@@ -559,8 +607,8 @@ void TReader::DefineProperty(const String& name, const TReaderProc& read, const 
   FHandled = true;
 }
 
-void TReader::DefineBinaryProperty(const String& name, const TStreamProc& read,
-                                   const TStreamProc&, bool) {
+void TReader::DefineBinaryProperty(const String& name, const TStreamProc& read, const TStreamProc&,
+                                   bool) {
   if (FHandled || !read || FPropName.compare(name, Qt::CaseInsensitive) != 0) return;
   const QByteArray bytes = ReadBinary();
   TMemoryStream data;

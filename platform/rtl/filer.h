@@ -8,10 +8,10 @@
 // vaCollection, a list of items (vaList ... vaNull each) and vaNull.
 #pragma once
 
-#include "platform/rtl/ustring.h"
-
 #include <functional>
 #include <vector>
+
+#include "platform/rtl/ustring.h"
 
 namespace rtl {
 
@@ -25,9 +25,28 @@ class TReader;
 class TWriter;
 
 enum TValueType : Byte {
-  vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue,
-  vaBinary, vaSet, vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString,
-  vaInt64, vaUTF8String, vaDouble
+  vaNull,
+  vaList,
+  vaInt8,
+  vaInt16,
+  vaInt32,
+  vaExtended,
+  vaString,
+  vaIdent,
+  vaFalse,
+  vaTrue,
+  vaBinary,
+  vaSet,
+  vaLString,
+  vaNil,
+  vaCollection,
+  vaSingle,
+  vaCurrency,
+  vaDate,
+  vaWString,
+  vaInt64,
+  vaUTF8String,
+  vaDouble
 };
 
 using TReaderProc = std::function<void(TReader&)>;
@@ -51,8 +70,8 @@ class TFiler {
   void SetAncestor(TPersistent* ancestor) { FAncestor = ancestor; }
 
   // Called from TPersistent::DefineProperties.
-  virtual void DefineProperty(const String& name, const TReaderProc& read,
-                              const TWriterProc& write, bool hasData) = 0;
+  virtual void DefineProperty(const String& name, const TReaderProc& read, const TWriterProc& write,
+                              bool hasData) = 0;
   virtual void DefineBinaryProperty(const String& name, const TStreamProc& read,
                                     const TStreamProc& write, bool hasData) = 0;
 
@@ -87,8 +106,8 @@ class TWriter : public TFiler {
 
   void DefineProperty(const String& name, const TReaderProc& read, const TWriterProc& write,
                       bool hasData) override;
-  void DefineBinaryProperty(const String& name, const TStreamProc& read,
-                            const TStreamProc& write, bool hasData) override;
+  void DefineBinaryProperty(const String& name, const TStreamProc& read, const TStreamProc& write,
+                            bool hasData) override;
 
  private:
   void WriteProperty(TPersistent* instance, const TPropInfo& prop);
@@ -135,8 +154,8 @@ class TReader : public TFiler {
 
   void DefineProperty(const String& name, const TReaderProc& read, const TWriterProc& write,
                       bool hasData) override;
-  void DefineBinaryProperty(const String& name, const TStreamProc& read,
-                            const TStreamProc& write, bool hasData) override;
+  void DefineBinaryProperty(const String& name, const TStreamProc& read, const TStreamProc& write,
+                            bool hasData) override;
 
  private:
   struct Fixup {
@@ -150,7 +169,7 @@ class TReader : public TFiler {
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
   [[noreturn]] void InvalidValue();
 
-  String FPropName;         // the defined property being looked for
+  String FPropName;  // the defined property being looked for
   bool FCanHandleExceptions = false;
   bool FHandled = false;
   std::vector<Fixup> FFixups;

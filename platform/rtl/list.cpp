@@ -1,9 +1,9 @@
 #include "platform/rtl/list.h"
 
+#include <algorithm>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
-
-#include <algorithm>
 
 namespace rtl {
 

@@ -3,9 +3,9 @@
 // IndexOf, Clear, Count and Items).
 #pragma once
 
-#include "platform/rtl/classes.h"
-
 #include <vector>
+
+#include "platform/rtl/classes.h"
 
 namespace rtl {
 

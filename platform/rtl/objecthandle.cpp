@@ -1,9 +1,9 @@
 #include "platform/rtl/objecthandle.h"
 
-#include "platform/rtl/classes.h"
-
 #include <mutex>
 #include <vector>
+
+#include "platform/rtl/classes.h"
 
 namespace rtl {
 

@@ -20,15 +20,15 @@
 // Include this header only in source files that publish something.
 #pragma once
 
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/typinfo.h"
-
 #include <atomic>
 #include <concepts>
 #include <mutex>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
 
 namespace rtl {
 
@@ -49,8 +49,8 @@ class TEvent<R(A...)> {
   TEvent() = default;
   TEvent(std::nullptr_t) {}
   template <class F>
-    requires std::is_invocable_r_v<R, F, A...> && (!std::same_as<std::decay_t<F>, TEvent>)
-  TEvent(F&& f) : FFunction(std::forward<F>(f)) {}
+  requires std::is_invocable_r_v<R, F, A...> &&(!std::same_as<std::decay_t<F>, TEvent>)TEvent(F&& f)
+      : FFunction(std::forward<F>(f)) {}
 
   // Binds a method of `obj`; the method keeps its published name when it has one.
   template <class C>
@@ -61,8 +61,10 @@ class TEvent<R(A...)> {
   bool Assigned() const { return bool(FFunction); }
   R operator()(A... args) const {
     if (!FFunction) {
-      if constexpr (std::is_void_v<R>) return;
-      else return R{};
+      if constexpr (std::is_void_v<R>)
+        return;
+      else
+        return R{};
     }
     return FFunction(std::forward<A>(args)...);
   }
@@ -98,10 +100,10 @@ void TEvent<R(A...)>::Bind(C* obj, R (C::*method)(A...)) {
   if (obj) {
     // Keep the published name so the binding can be written out and found again.
     using Ptr = R (C::*)(A...);
-    for (const TClassInfo* cls = obj->ClassType(); cls && FName.isEmpty(); cls = cls->ClassParent()) {
-      FName = cls->MethodNameOf(typeid(Ptr), [method](const void* p) {
-        return *static_cast<const Ptr*>(p) == method;
-      });
+    for (const TClassInfo* cls = obj->ClassType(); cls && FName.isEmpty();
+         cls = cls->ClassParent()) {
+      FName = cls->MethodNameOf(
+          typeid(Ptr), [method](const void* p) { return *static_cast<const Ptr*>(p) == method; });
     }
   }
 }
@@ -154,27 +156,45 @@ const TTypeInfo* GenericMethodTypeInfo();
 
 template <class V>
 const TTypeInfo* TypeInfoOf() {
-  if constexpr (detail::HasRtlTypeInfo<V>) return RtlTypeInfo(static_cast<V*>(nullptr));
-  else if constexpr (std::is_same_v<V, bool>) return TypeInfoBoolean();
-  else if constexpr (std::is_same_v<V, std::int8_t>) return TypeInfoShortInt();
-  else if constexpr (std::is_same_v<V, std::uint8_t>) return TypeInfoByte();
-  else if constexpr (std::is_same_v<V, std::int16_t>) return TypeInfoSmallInt();
-  else if constexpr (std::is_same_v<V, std::uint16_t>) return TypeInfoWord();
-  else if constexpr (std::is_same_v<V, std::int32_t>) return TypeInfoInteger();
-  else if constexpr (std::is_same_v<V, std::uint32_t>) return TypeInfoCardinal();
-  else if constexpr (std::is_same_v<V, std::int64_t>) return TypeInfoInt64();
-  else if constexpr (std::is_same_v<V, std::uint64_t>) return TypeInfoUInt64();
-  else if constexpr (std::is_same_v<V, float>) return TypeInfoSingle();
-  else if constexpr (std::is_same_v<V, double>) return TypeInfoDouble();
-  else if constexpr (std::is_same_v<V, long double>) return TypeInfoExtended();
-  else if constexpr (std::is_same_v<V, QChar>) return TypeInfoWideChar();
-  else if constexpr (std::is_same_v<V, String>) return TypeInfoString();
-  else if constexpr (std::is_same_v<V, QByteArray>) return TypeInfoAnsiString();
-  else if constexpr (std::is_same_v<V, Variant>) return TypeInfoVariant();
+  if constexpr (detail::HasRtlTypeInfo<V>)
+    return RtlTypeInfo(static_cast<V*>(nullptr));
+  else if constexpr (std::is_same_v<V, bool>)
+    return TypeInfoBoolean();
+  else if constexpr (std::is_same_v<V, std::int8_t>)
+    return TypeInfoShortInt();
+  else if constexpr (std::is_same_v<V, std::uint8_t>)
+    return TypeInfoByte();
+  else if constexpr (std::is_same_v<V, std::int16_t>)
+    return TypeInfoSmallInt();
+  else if constexpr (std::is_same_v<V, std::uint16_t>)
+    return TypeInfoWord();
+  else if constexpr (std::is_same_v<V, std::int32_t>)
+    return TypeInfoInteger();
+  else if constexpr (std::is_same_v<V, std::uint32_t>)
+    return TypeInfoCardinal();
+  else if constexpr (std::is_same_v<V, std::int64_t>)
+    return TypeInfoInt64();
+  else if constexpr (std::is_same_v<V, std::uint64_t>)
+    return TypeInfoUInt64();
+  else if constexpr (std::is_same_v<V, float>)
+    return TypeInfoSingle();
+  else if constexpr (std::is_same_v<V, double>)
+    return TypeInfoDouble();
+  else if constexpr (std::is_same_v<V, long double>)
+    return TypeInfoExtended();
+  else if constexpr (std::is_same_v<V, QChar>)
+    return TypeInfoWideChar();
+  else if constexpr (std::is_same_v<V, String>)
+    return TypeInfoString();
+  else if constexpr (std::is_same_v<V, QByteArray>)
+    return TypeInfoAnsiString();
+  else if constexpr (std::is_same_v<V, Variant>)
+    return TypeInfoVariant();
   else if constexpr (std::is_pointer_v<V> &&
                      std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<V>>>)
     return std::remove_cv_t<std::remove_pointer_t<V>>::StaticClass()->TypeInfo();
-  else if constexpr (detail::IsEvent<V>::value) return detail::GenericMethodTypeInfo();
+  else if constexpr (detail::IsEvent<V>::value)
+    return detail::GenericMethodTypeInfo();
   else if constexpr (std::is_enum_v<V>) {
     static_assert(detail::HasRtlTypeInfo<V>, "declare the enumeration with RTL_ENUM");
     return nullptr;
@@ -193,19 +213,26 @@ struct SetElement<TSet<E>> {
   using type = E;
 };
 template <class V>
-concept IsSet = requires { typename SetElement<V>::type; };
+concept IsSet = requires {
+  typename SetElement<V>::type;
+};
 
 template <class V>
 constexpr TTypeKind KindOf() {
-  if constexpr (IsSet<V>) return tkSet;
-  else if constexpr (IsEvent<V>::value) return tkMethod;
-  else return tkUnknown;  // read from the type information
+  if constexpr (IsSet<V>)
+    return tkSet;
+  else if constexpr (IsEvent<V>::value)
+    return tkMethod;
+  else
+    return tkUnknown;  // read from the type information
 }
 
 template <class V>
 const TTypeInfo* PropTypeOf() {
-  if constexpr (IsSet<V> && !HasRtlTypeInfo<V>) return SetTypeInfoOf<typename SetElement<V>::type>();
-  else return TypeInfoOf<V>();
+  if constexpr (IsSet<V> && !HasRtlTypeInfo<V>)
+    return SetTypeInfoOf<typename SetElement<V>::type>();
+  else
+    return TypeInfoOf<V>();
 }
 
 // Adapters between a value type and the accessor families of TPropInfo.
@@ -213,18 +240,25 @@ template <class V>
 struct Family;
 
 template <class V>
-  requires(std::is_integral_v<V> || std::is_enum_v<V> || std::is_same_v<V, QChar> || IsSet<V>)
-struct Family<V> {
+requires(std::is_integral_v<V> || std::is_enum_v<V> || std::is_same_v<V, QChar> ||
+         IsSet<V>) struct Family<V> {
   static Int64 ToOrd(const V& v) {
-    if constexpr (std::is_same_v<V, QChar>) return v.unicode();
-    else if constexpr (IsSet<V>) return Int64(v.Bits());
-    else return static_cast<Int64>(v);
+    if constexpr (std::is_same_v<V, QChar>)
+      return v.unicode();
+    else if constexpr (IsSet<V>)
+      return Int64(v.Bits());
+    else
+      return static_cast<Int64>(v);
   }
   static V FromOrd(Int64 v) {
-    if constexpr (std::is_same_v<V, QChar>) return QChar(char16_t(v));
-    else if constexpr (IsSet<V>) return V::FromBits(UInt64(v));
-    else if constexpr (std::is_same_v<V, bool>) return v != 0;
-    else return static_cast<V>(v);
+    if constexpr (std::is_same_v<V, QChar>)
+      return QChar(char16_t(v));
+    else if constexpr (IsSet<V>)
+      return V::FromBits(UInt64(v));
+    else if constexpr (std::is_same_v<V, bool>)
+      return v != 0;
+    else
+      return static_cast<V>(v);
   }
 };
 
@@ -246,9 +280,12 @@ class TPropBuilder {
   // an integer or a set); a property at its default is not written out.
   template <class V>
   TPropBuilder& Default(const V& value) {
-    if constexpr (detail::IsSet<V>) FProp.Default = Int64(value.Bits());
-    else if constexpr (std::is_same_v<V, QChar>) FProp.Default = value.unicode();
-    else FProp.Default = static_cast<Int64>(value);
+    if constexpr (detail::IsSet<V>)
+      FProp.Default = Int64(value.Bits());
+    else if constexpr (std::is_same_v<V, QChar>)
+      FProp.Default = value.unicode();
+    else
+      FProp.Default = static_cast<Int64>(value);
     return *this;
   }
   TPropBuilder& NoDefault() {
@@ -292,22 +329,24 @@ class TClassBuilder {
 
   // A property over a data member (of this class or an ancestor).
   template <class V, class B>
-    requires(std::is_base_of_v<B, T> && !std::is_function_v<V>)
-  TPropBuilder<T> Property(const char* name, V B::*field) {
-    return Add<V>(name, [field](const T& o) -> V { return o.*field; },
-                  [field](T& o, const V& v) { o.*field = v; }, pskField, pskField);
+  requires(std::is_base_of_v<B, T> &&
+           !std::is_function_v<V>) TPropBuilder<T> Property(const char* name, V B::*field) {
+    return Add<V>(
+        name, [field](const T& o) -> V { return o.*field; },
+        [field](T& o, const V& v) { o.*field = v; }, pskField, pskField);
   }
   // A property over a getter and an optional setter (nullptr: read-only).
   template <class G, class S = std::nullptr_t>
-    requires std::is_member_function_pointer_v<G>
-  TPropBuilder<T> Property(const char* name, G getter, S setter = nullptr) {
+  requires std::is_member_function_pointer_v<G> TPropBuilder<T> Property(const char* name, G getter,
+                                                                         S setter = nullptr) {
     using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
     std::function<void(T&, const V&)> set;
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       set = [setter](T& o, const V& v) { (o.*setter)(v); };
     }
-    return Add<V>(name, [getter](const T& o) -> V { return (o.*getter)(); }, std::move(set),
-                  pskStaticMethod, std::is_same_v<S, std::nullptr_t> ? pskNone : pskStaticMethod);
+    return Add<V>(
+        name, [getter](const T& o) -> V { return (o.*getter)(); }, std::move(set), pskStaticMethod,
+        std::is_same_v<S, std::nullptr_t> ? pskNone : pskStaticMethod);
   }
   // A property over any getter and setter callables (for indexed accessors).
   template <class V>
@@ -375,9 +414,7 @@ class TClassBuilder {
       if (canSet) p.SetStr = [set, mut](TObject* o, const String& v) { set(mut(o), v); };
     } else if constexpr (std::is_pointer_v<V>) {
       using C = std::remove_cv_t<std::remove_pointer_t<V>>;
-      p.GetObj = [get, self](const TObject* o) -> TObject* {
-        return const_cast<C*>(get(self(o)));
-      };
+      p.GetObj = [get, self](const TObject* o) -> TObject* { return const_cast<C*>(get(self(o))); };
       if (canSet)
         p.SetObj = [set, mut, name = p.Name](TObject* o, TObject* v) {
           C* typed = dynamic_cast<C*>(v);
@@ -416,8 +453,9 @@ const TClassInfo* ClassInfoOnce(ClassSlot& slot, const char* name) {
   slot.Building = info;
   if constexpr (!std::is_abstract_v<T>) {
     if constexpr (std::is_constructible_v<T, TComponent*>) {
-      info->SetFactory(ckComponent,
-                       [](TObject* arg) -> TObject* { return new T(dynamic_cast<TComponent*>(arg)); });
+      info->SetFactory(ckComponent, [](TObject* arg) -> TObject* {
+        return new T(dynamic_cast<TComponent*>(arg));
+      });
     } else if constexpr (std::is_constructible_v<T, TCollection*>) {
       info->SetFactory(ckCollectionItem, [](TObject* arg) -> TObject* {
         return new T(dynamic_cast<TCollection*>(arg));
@@ -438,20 +476,20 @@ const TClassInfo* ClassInfoOnce(ClassSlot& slot, const char* name) {
 
 // Defines the class-information members declared by RTL_CLASS. The class
 // information lives for the whole program.
-#define RTL_CLASS_INFO(Name, Parent)                                             \
-  const ::rtl::TClassInfo* Name::StaticClass() {                                 \
-    static ::rtl::detail::ClassSlot slot;                                        \
-    return ::rtl::detail::ClassInfoOnce<Name, Parent>(slot, #Name);             \
-  }                                                                              \
+#define RTL_CLASS_INFO(Name, Parent)                                \
+  const ::rtl::TClassInfo* Name::StaticClass() {                    \
+    static ::rtl::detail::ClassSlot slot;                           \
+    return ::rtl::detail::ClassInfoOnce<Name, Parent>(slot, #Name); \
+  }                                                                 \
   const ::rtl::TClassInfo* Name::ClassType() const { return StaticClass(); }
 
 // Declares (in a header, in the enumeration's namespace) and defines (in a
 // source file) the type information of an enumeration numbered from 0.
 #define RTL_ENUM(E) const ::rtl::TTypeInfo* RtlTypeInfo(E*)
-#define RTL_DEFINE_ENUM(E, ...)                                              \
-  const ::rtl::TTypeInfo* RtlTypeInfo(E*) {                                   \
+#define RTL_DEFINE_ENUM(E, ...)                                                       \
+  const ::rtl::TTypeInfo* RtlTypeInfo(E*) {                                           \
     static const ::rtl::TTypeInfo* info = ::rtl::MakeEnumTypeInfo(#E, {__VA_ARGS__}); \
-    return info;                                                              \
+    return info;                                                                      \
   }
 
 // Declares (in a header, in the namespace of the set's element enumeration,
@@ -460,11 +498,11 @@ const TClassInfo* ClassInfoOnce(ClassSlot& slot, const char* name) {
 // properties of that set type carry "TFontStyles" rather than "set of
 // TFontStyle".
 #define RTL_SET(S) const ::rtl::TTypeInfo* RtlTypeInfo(S*)
-#define RTL_DEFINE_SET(S)                                                            \
-  const ::rtl::TTypeInfo* RtlTypeInfo(S*) {                                          \
-    static const ::rtl::TTypeInfo* info = ::rtl::MakeSetTypeInfo(                    \
+#define RTL_DEFINE_SET(S)                                                             \
+  const ::rtl::TTypeInfo* RtlTypeInfo(S*) {                                           \
+    static const ::rtl::TTypeInfo* info = ::rtl::MakeSetTypeInfo(                     \
         QStringLiteral(#S), ::rtl::TypeInfoOf<::rtl::detail::SetElement<S>::type>()); \
-    return info;                                                                     \
+    return info;                                                                      \
   }
 
 }  // namespace rtl

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QtGlobal>
-
 #include <deque>
 #include <memory>
 
@@ -18,7 +17,7 @@ const std::thread::id MainThreadId = std::this_thread::get_id();
 struct PendingCall {
   TThread::TThreadMethod Method;
   const TThread* Thread = nullptr;  // the thread it was queued for, if any
-  bool Wait = false;  // Synchronize: the caller waits for Done
+  bool Wait = false;                // Synchronize: the caller waits for Done
   bool Done = false;
   std::exception_ptr Error;
 };
@@ -50,8 +49,10 @@ void ServeAll() {
         std::lock_guard guard(Sync().Lock);
         handler = Sync().OnError;
       }
-      if (handler) handler(std::current_exception());
-      else qWarning("An exception was raised by a call queued for the main thread");
+      if (handler)
+        handler(std::current_exception());
+      else
+        qWarning("An exception was raised by a call queued for the main thread");
     }
   }
 }

@@ -1,13 +1,13 @@
 #include "platform/rtl/typinfo.h"
 
+#include <deque>
+#include <mutex>
+
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/variant.h"
-
-#include <deque>
-#include <mutex>
 
 namespace rtl {
 
@@ -349,9 +349,17 @@ bool IsStoredProp(const TObject* obj, const TPropInfo& prop) {
 
 bool IsDefaultPropValue(const TObject* obj, const TPropInfo& prop) {
   switch (prop.PropType->Kind) {
-    case tkInteger: case tkChar: case tkWChar: case tkEnumeration: case tkSet: case tkInt64:
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+    case tkEnumeration:
+    case tkSet:
+    case tkInt64:
       return prop.HasDefault() && GetOrdProp(obj, prop) == prop.Default;
-    case tkString: case tkLString: case tkWString: case tkUString:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
       return GetStrProp(obj, prop).isEmpty();
     case tkClass:
       return GetObjectProp(obj, prop) == nullptr;
@@ -455,13 +463,17 @@ Variant GetPropValue(const TObject* obj, const TPropInfo& prop) {
       return Variant(GetEnumProp(obj, prop));
     case tkSet:
       return Variant(GetSetProp(obj, prop));
-    case tkChar: case tkWChar:
+    case tkChar:
+    case tkWChar:
       return Variant(String(QChar(char16_t(GetOrdProp(obj, prop)))));
     case tkFloat:
       if (prop.PropType == TypeInfoDateTime())
         return Variant::FromDate(double(GetFloatProp(obj, prop)));
       return Variant(GetFloatProp(obj, prop));
-    case tkString: case tkLString: case tkWString: case tkUString:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
       return Variant(GetStrProp(obj, prop));
     case tkVariant:
       return GetVariantProp(obj, prop);
@@ -474,19 +486,26 @@ Variant GetPropValue(const TObject* obj, const TPropInfo& prop) {
 
 void SetPropValue(TObject* obj, const TPropInfo& prop, const Variant& value) {
   switch (prop.PropType->Kind) {
-    case tkInteger: case tkInt64:
+    case tkInteger:
+    case tkInt64:
       SetOrdProp(obj, prop, value.AsInt64());
       return;
     case tkEnumeration:
-      if (VarIsStr(value)) SetEnumProp(obj, prop, value.AsString());
-      else if (prop.PropType == TypeInfoBoolean()) SetOrdProp(obj, prop, value.AsBoolean() ? 1 : 0);
-      else SetOrdProp(obj, prop, value.AsInt64());
+      if (VarIsStr(value))
+        SetEnumProp(obj, prop, value.AsString());
+      else if (prop.PropType == TypeInfoBoolean())
+        SetOrdProp(obj, prop, value.AsBoolean() ? 1 : 0);
+      else
+        SetOrdProp(obj, prop, value.AsInt64());
       return;
     case tkSet:
-      if (VarIsStr(value)) SetSetProp(obj, prop, value.AsString());
-      else SetOrdProp(obj, prop, value.AsInt64());
+      if (VarIsStr(value))
+        SetSetProp(obj, prop, value.AsString());
+      else
+        SetOrdProp(obj, prop, value.AsInt64());
       return;
-    case tkChar: case tkWChar: {
+    case tkChar:
+    case tkWChar: {
       const String s = value.AsString();
       SetOrdProp(obj, prop, s.isEmpty() ? 0 : s.at(0).unicode());
       return;
@@ -494,7 +513,10 @@ void SetPropValue(TObject* obj, const TPropInfo& prop, const Variant& value) {
     case tkFloat:
       SetFloatProp(obj, prop, value.AsDouble());
       return;
-    case tkString: case tkLString: case tkWString: case tkUString:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
       SetStrProp(obj, prop, value.AsString());
       return;
     case tkVariant:
@@ -524,9 +546,7 @@ String GetEnumProp(const TObject* obj, const TPropInfo& prop) {
 void SetEnumProp(TObject* obj, const TPropInfo& prop, const String& value) {
   if (prop.PropType->Kind != tkEnumeration) RaiseKind(prop);
   const Int64 v = GetEnumValue(prop.PropType, value);
-  if (v < 0)
-    throw EPropertyConvertError(
-        QStringLiteral("Invalid property element: %1").arg(value));
+  if (v < 0) throw EPropertyConvertError(QStringLiteral("Invalid property element: %1").arg(value));
   SetOrdProp(obj, prop, v);
 }
 
@@ -593,8 +613,8 @@ Extended ParseFloat(const String& text) {
   Extended v = 0;
   if (TryStrToFloat(text, v)) return v;
   TFormatSettings other = FormatSettings();
-  other.DecimalSeparator = other.DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.')
-                                                                      : QLatin1Char(',');
+  other.DecimalSeparator =
+      other.DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
   other.ThousandSeparator = QChar();
   if (TryStrToFloat(text, v, other)) return v;
   return StrToFloat(text);  // raises the conversion error
@@ -608,13 +628,18 @@ String GetPropText(const TObject* obj, const TPropInfo& prop) {
       return GetEnumProp(obj, prop);
     case tkSet:
       return GetSetProp(obj, prop);
-    case tkChar: case tkWChar:
+    case tkChar:
+    case tkWChar:
       return String(QChar(char16_t(GetOrdProp(obj, prop))));
-    case tkInteger: case tkInt64:
+    case tkInteger:
+    case tkInt64:
       return QString::number(GetOrdProp(obj, prop));
     case tkFloat:
       return FloatToStr(GetFloatProp(obj, prop));
-    case tkString: case tkLString: case tkWString: case tkUString:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
       return GetStrProp(obj, prop);
     case tkClass: {
       const TObject* o = GetObjectProp(obj, prop);
@@ -633,23 +658,30 @@ void SetPropText(TObject* obj, const TPropInfo& prop, const String& text) {
     case tkEnumeration: {
       bool isNumber = false;
       const Int64 n = text.trimmed().toLongLong(&isNumber);
-      if (isNumber) SetOrdProp(obj, prop, n);
-      else SetEnumProp(obj, prop, text.trimmed());
+      if (isNumber)
+        SetOrdProp(obj, prop, n);
+      else
+        SetEnumProp(obj, prop, text.trimmed());
       return;
     }
     case tkSet:
       SetSetProp(obj, prop, text);
       return;
-    case tkChar: case tkWChar:
+    case tkChar:
+    case tkWChar:
       SetOrdProp(obj, prop, text.isEmpty() ? 0 : text.at(0).unicode());
       return;
-    case tkInteger: case tkInt64:
+    case tkInteger:
+    case tkInt64:
       SetOrdProp(obj, prop, StrToInt64(text));
       return;
     case tkFloat:
       SetFloatProp(obj, prop, ParseFloat(text));
       return;
-    case tkString: case tkLString: case tkWString: case tkUString:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
       SetStrProp(obj, prop, text);
       return;
     default:
@@ -719,7 +751,8 @@ Int64 StringToSet(const TTypeInfo* setType, const String& text) {
       v = name.toLongLong(&ok);
       if (!ok || v < el->MinValue || v > el->MaxValue) v = -1;
     }
-    if (v < 0) throw EPropertyConvertError(QStringLiteral("Invalid property element: %1").arg(name));
+    if (v < 0)
+      throw EPropertyConvertError(QStringLiteral("Invalid property element: %1").arg(name));
     const int bit = SetBitIndex(el, v);
     if (bit < 0 || bit >= 64)
       throw EPropertyConvertError(QStringLiteral("Invalid property element: %1").arg(name));

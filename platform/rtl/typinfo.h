@@ -8,21 +8,40 @@
 // ancestor's entry in place.
 #pragma once
 
-#include "platform/rtl/classes.h"
-
 #include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
+
+#include "platform/rtl/classes.h"
 
 namespace rtl {
 
 class Variant;
 
 enum TTypeKind {
-  tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass,
-  tkMethod, tkWChar, tkLString, tkWString, tkVariant, tkArray, tkRecord, tkInterface,
-  tkInt64, tkDynArray, tkUString, tkClassRef, tkPointer, tkProcedure
+  tkUnknown,
+  tkInteger,
+  tkChar,
+  tkEnumeration,
+  tkFloat,
+  tkString,
+  tkSet,
+  tkClass,
+  tkMethod,
+  tkWChar,
+  tkLString,
+  tkWString,
+  tkVariant,
+  tkArray,
+  tkRecord,
+  tkInterface,
+  tkInt64,
+  tkDynArray,
+  tkUString,
+  tkClassRef,
+  tkPointer,
+  tkProcedure
 };
 enum TOrdType { otSByte, otUByte, otSWord, otUWord, otSLong, otULong };
 enum TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
@@ -49,7 +68,7 @@ class TTypeInfo {
   // Enumerations: the base enumeration (itself when none); sets: the element type.
   const TTypeInfo* BaseType = nullptr;
   TFloatType FloatType = ftDouble;
-  int MaxLength = 0;  // short strings only
+  int MaxLength = 0;                      // short strings only
   const TClassInfo* ClassType = nullptr;  // tkClass
   // tkMethod
   TMethodKind MethodKind = mkProcedure;

@@ -9,7 +9,6 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
 namespace rtl {

@@ -235,9 +235,9 @@ class Variant {
     bool FBool;
     UInt64 FHandle;  // varObject: see objecthandle.h; 0 is nil
     const TClassInfo* FClass;
-    String FString;                               // varUString, varOleStr
-    AnsiString FAnsi;                             // varString
-    std::shared_ptr<ArrayData> FArray;            // shared until written (copy on write)
+    String FString;                              // varUString, varOleStr
+    AnsiString FAnsi;                            // varString
+    std::shared_ptr<ArrayData> FArray;           // shared until written (copy on write)
     std::shared_ptr<IDispatchObject> FDispatch;  // varDispatch
   };
 };

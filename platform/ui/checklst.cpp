@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
 
-
 // Every item gets the list's item height.
 class ItemHeightDelegate : public QStyledItemDelegate {
  public:

@@ -80,7 +80,8 @@ void TCustomGrid::UpdateScrollBars() {
   for (int r = 0; r < RowCount() && rowsHeight <= Height(); ++r)
     rowsHeight += FRowHeights[size_t(r)] + FGridLineWidth;
   int colsWidth = 0;
-  for (int c = 0; c < ColCount(); ++c) colsWidth += std::max(FColWidths[size_t(c)], -FGridLineWidth) + FGridLineWidth;
+  for (int c = 0; c < ColCount(); ++c)
+    colsWidth += std::max(FColWidths[size_t(c)], -FGridLineWidth) + FGridLineWidth;
   const bool wantVert = FScrollBars == ssVertical || FScrollBars == ssBoth;
   const bool wantHorz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
   FVertBar = wantVert && rowsHeight > Height();
@@ -133,7 +134,8 @@ void TCustomGrid::SetRowCount(int value) {
 
 void TCustomGrid::SetFixedCols(int value) {
   if (value < 0 || value >= ColCount())
-    throw rtl::EInvalidOperation(QStringLiteral("Fixed column count must be less than column count"));
+    throw rtl::EInvalidOperation(
+        QStringLiteral("Fixed column count must be less than column count"));
   if (value != FFixedCols) {
     FFixedCols = value;
     FLeftCol = value;
@@ -168,12 +170,14 @@ void TCustomGrid::SetDefaultRowHeight(int value) {
 }
 
 int TCustomGrid::ColWidths(int col) const {
-  if (col < 0 || col >= ColCount()) throw rtl::EInvalidOperation(QStringLiteral("Grid index out of range"));
+  if (col < 0 || col >= ColCount())
+    throw rtl::EInvalidOperation(QStringLiteral("Grid index out of range"));
   return FColWidths[size_t(col)];
 }
 
 void TCustomGrid::SetColWidths(int col, int width) {
-  if (col < 0 || col >= ColCount()) throw rtl::EInvalidOperation(QStringLiteral("Grid index out of range"));
+  if (col < 0 || col >= ColCount())
+    throw rtl::EInvalidOperation(QStringLiteral("Grid index out of range"));
   if (FColWidths[size_t(col)] == width) return;
   FColWidths[size_t(col)] = std::max(width, -1);
   ColWidthsChanged();
@@ -181,12 +185,14 @@ void TCustomGrid::SetColWidths(int col, int width) {
 }
 
 int TCustomGrid::RowHeights(int row) const {
-  if (row < 0 || row >= RowCount()) throw rtl::EInvalidOperation(QStringLiteral("Grid index out of range"));
+  if (row < 0 || row >= RowCount())
+    throw rtl::EInvalidOperation(QStringLiteral("Grid index out of range"));
   return FRowHeights[size_t(row)];
 }
 
 void TCustomGrid::SetRowHeights(int row, int height) {
-  if (row < 0 || row >= RowCount()) throw rtl::EInvalidOperation(QStringLiteral("Grid index out of range"));
+  if (row < 0 || row >= RowCount())
+    throw rtl::EInvalidOperation(QStringLiteral("Grid index out of range"));
   if (FRowHeights[size_t(row)] == height) return;
   FRowHeights[size_t(row)] = std::max(height, 0);
   RowHeightsChanged();
@@ -447,8 +453,10 @@ void TCustomGrid::PaintTo(gfx::TCanvas* canvas) {
       // Grid lines on the right and bottom edges of the cell.
       if (FGridLineWidth > 0) {
         canvas->Brush()->SetStyle(gfx::bsSolid);
-        const bool vert = fixed ? FOptions.Contains(goFixedVertLine) : FOptions.Contains(goVertLine);
-        const bool horz = fixed ? FOptions.Contains(goFixedHorzLine) : FOptions.Contains(goHorzLine);
+        const bool vert =
+            fixed ? FOptions.Contains(goFixedVertLine) : FOptions.Contains(goVertLine);
+        const bool horz =
+            fixed ? FOptions.Contains(goFixedHorzLine) : FOptions.Contains(goHorzLine);
         const TColor lineColor = fixed ? gfx::clBlack : gfx::clSilver;
         canvas->Brush()->SetColor(vert ? lineColor : (fixed ? FFixedColor : Color()));
         canvas->FillRect(gfx::Bounds(x + w, y, FGridLineWidth, h + FGridLineWidth));

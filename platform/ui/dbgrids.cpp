@@ -30,7 +30,9 @@ TAlignment FromFieldAlignment(db::TAlignment a) {
 // Sets a data link's active record for a while.
 class ActiveRecordScope {
  public:
-  ActiveRecordScope(db::TDataLink* link, int record) : FLink(link) { link->SetActiveRecord(record); }
+  ActiveRecordScope(db::TDataLink* link, int record) : FLink(link) {
+    link->SetActiveRecord(record);
+  }
   ~ActiveRecordScope() { FLink->ResetActiveRecord(); }
   ActiveRecordScope(const ActiveRecordScope&) = delete;
   ActiveRecordScope& operator=(const ActiveRecordScope&) = delete;
@@ -47,8 +49,7 @@ RTL_CLASS_INFO(TColumnTitle, rtl::TPersistent)
 void TColumnTitle::DescribeClass(rtl::TClassBuilder<TColumnTitle>& c) {
   c.Property("Alignment", &TColumnTitle::Alignment, &TColumnTitle::SetAlignment)
       .Default(taLeftJustify);
-  c.Property("Caption", &TColumnTitle::Caption, &TColumnTitle::SetCaption)
-      .Type(TypeInfoCaption());
+  c.Property("Caption", &TColumnTitle::Caption, &TColumnTitle::SetCaption).Type(TypeInfoCaption());
   c.Property("Color", &TColumnTitle::Color, &TColumnTitle::SetColor).Type(gfx::TypeInfoColor());
   c.Property("Font", &TColumnTitle::Font, &TColumnTitle::SetFont);
 }
@@ -443,9 +444,9 @@ void TCustomDBGrid::UpdateLayout() {
     const int rowHeight =
         std::max(1, LayoutRowHeight(measure.Canvas()->TextHeight(QStringLiteral("Wg")) + 3));
     measure.Canvas()->Font()->Assign(FTitleFont.get());
-    const int titleHeight = std::max(
-        1, LayoutTitleHeight(std::max(measure.Canvas()->TextHeight(QStringLiteral("Wg")) + 4,
-                                      rowHeight)));
+    const int titleHeight =
+        std::max(1, LayoutTitleHeight(std::max(
+                        measure.Canvas()->TextHeight(QStringLiteral("Wg")) + 4, rowHeight)));
     if (rowHeight != DefaultRowHeight() || RowCount() != rowCount) {
       SetRowCount(rowCount);
       SetDefaultRowHeight(rowHeight);
@@ -486,8 +487,7 @@ bool TCustomDBGrid::IsCellSelected(int col, int row) const {
 }
 
 bool TCustomDBGrid::HighlightCell(int dataCol, int dataRow, const String&, TGridDrawState state) {
-  return state.Contains(gdSelected) &&
-         (FOptions.Contains(dgAlwaysShowSelection) || Focused());
+  return state.Contains(gdSelected) && (FOptions.Contains(dgAlwaysShowSelection) || Focused());
 }
 
 void TCustomDBGrid::ScrollRows(int delta) {

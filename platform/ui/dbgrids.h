@@ -275,8 +275,8 @@ class TCustomDBGrid : public TCustomGrid {
   std::unique_ptr<TDBGridColumns> FColumns;
   std::unique_ptr<gfx::TFont> FTitleFont;
   std::unique_ptr<TBookmarkList> FSelectedRows;
-  TDBGridOptions FOptions{dgEditing,  dgTitles,    dgIndicator,     dgColumnResize,
-                          dgColLines, dgRowLines,  dgTabs,          dgConfirmDelete,
+  TDBGridOptions FOptions{dgEditing,      dgTitles,     dgIndicator,    dgColumnResize,
+                          dgColLines,     dgRowLines,   dgTabs,         dgConfirmDelete,
                           dgCancelOnExit, dgTitleClick, dgTitleHotTrack};
   bool FReadOnly = false;
   bool FInLayout = false;

@@ -193,7 +193,8 @@ void rptWriteGraphicAs(const gfx::TGraphic& graphic, rtl::TStream& stream, int p
     case gpPNG: {
       gfx::TBitmap target;
       DrawOnto(target, graphic, true);
-      WriteBytes(stream, PngWithWhiteTransparent(target.Image().convertToFormat(QImage::Format_RGB888)));
+      WriteBytes(stream,
+                 PngWithWhiteTransparent(target.Image().convertToFormat(QImage::Format_RGB888)));
       break;
     }
     case gpBMP: {
@@ -263,7 +264,7 @@ void rptWriteGIF(rtl::TStream& stream, gfx::TBitmap& bitmap) {
   PutU16(out, 0);
   PutU16(out, width);
   PutU16(out, height);
-  out.append('\0');  // no local colour table, not interlaced
+  out.append('\0');     // no local colour table, not interlaced
   out.append(char(8));  // LZW minimum code size
 
   std::vector<std::uint8_t> pixels;

@@ -37,7 +37,9 @@ class LittleEndianWriter {
     U32(e.CompressedSize);
     U32(e.UnCompressedSize);
   }
-  void WriteTo(rtl::TStream& stream) const { stream.WriteBuffer(FBytes.constData(), FBytes.size()); }
+  void WriteTo(rtl::TStream& stream) const {
+    stream.WriteBuffer(FBytes.constData(), FBytes.size());
+  }
 
  private:
   rtl::RawByteString FBytes;
@@ -132,9 +134,8 @@ void TrptZipArchive::AddFile(const String& fileName) {
 void TrptZipArchive::AddDir(const String& dirName) {
   const QDir dir(dirName);
   if (!dir.exists()) return;
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDir::Name | QDir::DirsLast);
+  const QFileInfoList entries = dir.entryInfoList(
+      QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsLast);
   for (const QFileInfo& entry : entries) {
     if (entry.isDir())
       AddDir(entry.filePath());

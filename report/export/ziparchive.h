@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/stringlist.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/rtl/ustring.h"
 
 namespace rpt {

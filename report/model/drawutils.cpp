@@ -10,7 +10,9 @@
 namespace rpt {
 
 TrptCanvasState::TrptCanvasState(gfx::TCanvas* canvas)
-    : FCanvas(canvas), FPen(std::make_unique<gfx::TPen>()), FBrush(std::make_unique<gfx::TBrush>()) {
+    : FCanvas(canvas),
+      FPen(std::make_unique<gfx::TPen>()),
+      FBrush(std::make_unique<gfx::TBrush>()) {
   FPen->Assign(canvas->Pen());
   FBrush->Assign(canvas->Brush());
 }
@@ -19,7 +21,6 @@ TrptCanvasState::~TrptCanvasState() {
   FCanvas->Pen()->Assign(FPen.get());
   FCanvas->Brush()->Assign(FBrush.get());
 }
-
 
 namespace {
 

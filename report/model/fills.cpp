@@ -76,7 +76,6 @@ gfx::TColor StepColor(gfx::TColor start, gfx::TColor end, int i, int n) {
   return gfx::TColor(channel(0) | channel(8) | channel(16));
 }
 
-
 void FillSolid(gfx::TCanvas* c, gfx::TColor color, int x, int y, int x1, int y1) {
   c->Brush()->SetStyle(gfx::bsSolid);
   c->Brush()->SetColor(color);

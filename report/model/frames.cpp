@@ -66,7 +66,6 @@ void AddItem(String& s, const String& name, const String& value) {
 
 String FloatText(Extended v) { return rptVariantToXMLText(rtl::Variant(v)); }
 
-
 // A width in device pixels: Round(width x scale), 0 for a negative width
 // or one that is not a number, at most 10000 (a damaged template must not
 // overflow coordinates or draw for ever).

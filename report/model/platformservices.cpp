@@ -12,8 +12,8 @@ namespace rpt {
 namespace {
 
 void DeleteTree(const QString& dir) {
-  const QFileInfoList entries =
-      QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot);
   for (const QFileInfo& entry : entries) {
     const QString path = entry.absoluteFilePath();
     if (entry.isDir() && !entry.isSymLink())

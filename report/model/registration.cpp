@@ -67,8 +67,6 @@ std::recursive_mutex& rptLoadingLock() {
 
 TrptVariables* rptSharedVariables() { return SharedVariables().get(); }
 
-String rptResourceText(const char* name) {
-  return rptGetResources()->Get(QString::fromUtf8(name));
-}
+String rptResourceText(const char* name) { return rptGetResources()->Get(QString::fromUtf8(name)); }
 
 }  // namespace rpt

@@ -14,8 +14,7 @@ int Clamp(int count) { return std::max(count, 0); }
 }  // namespace
 
 TVector_ExtTextOut::TVector_ExtTextOut(std::int32_t x, std::int32_t y, std::int32_t options,
-                                       const TVectorRect& rect, String str,
-                                       const std::int32_t* dx)
+                                       const TVectorRect& rect, String str, const std::int32_t* dx)
     : FX(x), FY(y), FOptions(options), FRect(rect), FStr(std::move(str)) {
   if (dx) FDx.assign(dx, dx + FStr.size());
 }
@@ -45,8 +44,8 @@ String TVector_ExtTextOut::AsString() const {
 TVector_ExtTextOutW::TVector_ExtTextOutW(std::int32_t x, std::int32_t y, std::int32_t options,
                                          const TVectorRect& rect, const char16_t* str, int count,
                                          const std::int32_t* dx)
-    : TVector_ExtTextOut(x, y, options, rect,
-                         str ? String::fromUtf16(str, Clamp(count)) : String(), dx) {}
+    : TVector_ExtTextOut(x, y, options, rect, str ? String::fromUtf16(str, Clamp(count)) : String(),
+                         dx) {}
 
 TVector_ExtTextOutA::TVector_ExtTextOutA(std::int32_t x, std::int32_t y, std::int32_t options,
                                          const TVectorRect& rect, const char* str, int count,

@@ -36,8 +36,8 @@ class TVector_ExtTextOut {
   String AsString() const;
 
  protected:
-  TVector_ExtTextOut(std::int32_t x, std::int32_t y, std::int32_t options,
-                     const TVectorRect& rect, String str, const std::int32_t* dx);
+  TVector_ExtTextOut(std::int32_t x, std::int32_t y, std::int32_t options, const TVectorRect& rect,
+                     String str, const std::int32_t* dx);
 
  private:
   std::int32_t FX, FY, FOptions;
@@ -49,17 +49,15 @@ class TVector_ExtTextOut {
 // From UTF-16 characters.
 class TVector_ExtTextOutW : public TVector_ExtTextOut {
  public:
-  TVector_ExtTextOutW(std::int32_t x, std::int32_t y, std::int32_t options,
-                      const TVectorRect& rect, const char16_t* str, int count,
-                      const std::int32_t* dx);
+  TVector_ExtTextOutW(std::int32_t x, std::int32_t y, std::int32_t options, const TVectorRect& rect,
+                      const char16_t* str, int count, const std::int32_t* dx);
 };
 
 // From 8-bit characters in the system's ANSI code page.
 class TVector_ExtTextOutA : public TVector_ExtTextOut {
  public:
-  TVector_ExtTextOutA(std::int32_t x, std::int32_t y, std::int32_t options,
-                      const TVectorRect& rect, const char* str, int count,
-                      const std::int32_t* dx);
+  TVector_ExtTextOutA(std::int32_t x, std::int32_t y, std::int32_t options, const TVectorRect& rect,
+                      const char* str, int count, const std::int32_t* dx);
 };
 
 // The recorded calls in order; the canvas owns them.

@@ -29,29 +29,38 @@ TscExpressionNode::~TscExpressionNode() {
 }
 
 void TscExpressionNode::Attach(TscExpressionNode* child) {
-  if (!FLeft) FLeft = child;
-  else FRight = child;
+  if (!FLeft)
+    FLeft = child;
+  else
+    FRight = child;
   child->FParent = this;
 }
 
 void TscExpressionNode::Detach(TscExpressionNode* child) {
-  if (FLeft == child) FLeft = nullptr;
-  else if (FRight == child) FRight = nullptr;
+  if (FLeft == child)
+    FLeft = nullptr;
+  else if (FRight == child)
+    FRight = nullptr;
 }
 
 namespace {
 
 TscVarType TypeOfValue(const Variant& v) {
   switch (v.VType()) {
-    case rtl::varBoolean: return fvtBool;
+    case rtl::varBoolean:
+      return fvtBool;
     case rtl::varSingle:
     case rtl::varDouble:
-    case rtl::varCurrency: return fvtFloat;
-    case rtl::varInt64: return fvtInt64;
+    case rtl::varCurrency:
+      return fvtFloat;
+    case rtl::varInt64:
+      return fvtInt64;
     case rtl::varOleStr:
     case rtl::varString:
-    case rtl::varUString: return fvtString;
-    default: return fvtInt;
+    case rtl::varUString:
+      return fvtString;
+    default:
+      return fvtInt;
   }
 }
 
@@ -61,7 +70,8 @@ bool IsNumber(const Variant& v) { return IsInt(v) || IsDouble(v); }
 double NumberOf(const Variant& v) { return IsInt(v) ? double(v.AsInteger()) : v.AsDouble(); }
 
 Variant FromInt64(rtl::Int64 v) {
-  if (v >= std::numeric_limits<rtl::Integer>::min() && v <= std::numeric_limits<rtl::Integer>::max())
+  if (v >= std::numeric_limits<rtl::Integer>::min() &&
+      v <= std::numeric_limits<rtl::Integer>::max())
     return Variant(int(v));
   return Variant(static_cast<long long>(v));
 }
@@ -116,10 +126,15 @@ int Compare(const Variant& a, const Variant& b, bool& unordered) {
     return x < y ? -1 : (x > y ? 1 : 0);
   }
   switch (rtl::VarCompareValue(a, b)) {
-    case rtl::vrEqual: return 0;
-    case rtl::vrLessThan: return -1;
-    case rtl::vrGreaterThan: return 1;
-    default: unordered = true; return 1;
+    case rtl::vrEqual:
+      return 0;
+    case rtl::vrLessThan:
+      return -1;
+    case rtl::vrGreaterThan:
+      return 1;
+    default:
+      unordered = true;
+      return 1;
   }
 }
 
@@ -154,7 +169,8 @@ Variant OpNode<K>::GetValue() {
     return rtl::VarNot(FLeft->GetValue());
   } else if constexpr (K == opUnMinus) {
     const Variant a = FLeft->GetValue();
-    if (IsInt(a) && a.AsInteger() != std::numeric_limits<rtl::Integer>::min()) return Variant(-a.AsInteger());
+    if (IsInt(a) && a.AsInteger() != std::numeric_limits<rtl::Integer>::min())
+      return Variant(-a.AsInteger());
     if (IsDouble(a)) return Variant(-a.AsDouble());
     return rtl::VarNeg(a);
   } else if constexpr (K == opAnd || K == opOr) {
@@ -168,7 +184,8 @@ Variant OpNode<K>::GetValue() {
     return K == opAnd ? rtl::VarAnd(a, b) : rtl::VarOr(a, b);
   } else if constexpr (K == opIn) {
     const Variant a = FLeft->GetValue();
-    if (auto* set = dynamic_cast<TscSetNode*>(FRight)) return Variant(set->SetExpression()->Check(a));
+    if (auto* set = dynamic_cast<TscSetNode*>(FRight))
+      return Variant(set->SetExpression()->Check(a));
     return Variant(InArray(a, FRight->GetValue()));
   } else if constexpr (K == opIs) {
     const Variant a = FLeft->GetValue();
@@ -228,47 +245,74 @@ struct OperatorSpec {
 };
 
 constexpr OperatorSpec kOperators[] = {
-    {" ", opNone, 7},      {">", opGreat, 4},       {"<", opLess, 4},         {"<=", opLessEq, 4},
-    {">=", opGreatEq, 4},  {"<>", opNonEq, 4},      {"=", opEq, 4},           {"+", opPlus, 3},
-    {"STRCAT", opPlus, 3}, {"-", opMinus, 3},       {"OR", opOr, 3},          {"XOR", opXor, 3},
-    {"*", opMul, 2},       {"/", opDivFloat, 2},    {"DIV", opDivInt, 2},     {"MOD", opMod, 2},
-    {"AND", opAnd, 2},     {"SHL", opShl, 2},       {"SHR", opShr, 2},        {"(", opLeftBracket, 6},
-    {")", opRightBracket, 5}, {"NOT", opNot, 1},    {"UNMINUS", opUnMinus, 1}, {"IN", opIn, 4},
+    {" ", opNone, 7},    {">", opGreat, 4},         {"<", opLess, 4},
+    {"<=", opLessEq, 4}, {">=", opGreatEq, 4},      {"<>", opNonEq, 4},
+    {"=", opEq, 4},      {"+", opPlus, 3},          {"STRCAT", opPlus, 3},
+    {"-", opMinus, 3},   {"OR", opOr, 3},           {"XOR", opXor, 3},
+    {"*", opMul, 2},     {"/", opDivFloat, 2},      {"DIV", opDivInt, 2},
+    {"MOD", opMod, 2},   {"AND", opAnd, 2},         {"SHL", opShl, 2},
+    {"SHR", opShr, 2},   {"(", opLeftBracket, 6},   {")", opRightBracket, 5},
+    {"NOT", opNot, 1},   {"UNMINUS", opUnMinus, 1}, {"IN", opIn, 4},
     {"IS", opIs, 4},
 };
 
 TscOperatorNode* MakeNode(TscOperatorType op, int priority) {
   switch (op) {
-    case opNone: return new OpNode<opNone>(priority);
-    case opGreat: return new OpNode<opGreat>(priority);
-    case opLess: return new OpNode<opLess>(priority);
-    case opLessEq: return new OpNode<opLessEq>(priority);
-    case opGreatEq: return new OpNode<opGreatEq>(priority);
-    case opNonEq: return new OpNode<opNonEq>(priority);
-    case opEq: return new OpNode<opEq>(priority);
-    case opPlus: return new OpNode<opPlus>(priority);
-    case opMinus: return new OpNode<opMinus>(priority);
-    case opOr: return new OpNode<opOr>(priority);
-    case opXor: return new OpNode<opXor>(priority);
-    case opMul: return new OpNode<opMul>(priority);
-    case opDivFloat: return new OpNode<opDivFloat>(priority);
-    case opDivInt: return new OpNode<opDivInt>(priority);
-    case opMod: return new OpNode<opMod>(priority);
-    case opAnd: return new OpNode<opAnd>(priority);
-    case opShl: return new OpNode<opShl>(priority);
-    case opShr: return new OpNode<opShr>(priority);
-    case opLeftBracket: return new OpNode<opLeftBracket>(priority);
-    case opRightBracket: return new OpNode<opRightBracket>(priority);
-    case opNot: return new OpNode<opNot>(priority);
-    case opUnMinus: return new OpNode<opUnMinus>(priority);
-    case opIn: return new OpNode<opIn>(priority);
-    case opIs: return new OpNode<opIs>(priority);
+    case opNone:
+      return new OpNode<opNone>(priority);
+    case opGreat:
+      return new OpNode<opGreat>(priority);
+    case opLess:
+      return new OpNode<opLess>(priority);
+    case opLessEq:
+      return new OpNode<opLessEq>(priority);
+    case opGreatEq:
+      return new OpNode<opGreatEq>(priority);
+    case opNonEq:
+      return new OpNode<opNonEq>(priority);
+    case opEq:
+      return new OpNode<opEq>(priority);
+    case opPlus:
+      return new OpNode<opPlus>(priority);
+    case opMinus:
+      return new OpNode<opMinus>(priority);
+    case opOr:
+      return new OpNode<opOr>(priority);
+    case opXor:
+      return new OpNode<opXor>(priority);
+    case opMul:
+      return new OpNode<opMul>(priority);
+    case opDivFloat:
+      return new OpNode<opDivFloat>(priority);
+    case opDivInt:
+      return new OpNode<opDivInt>(priority);
+    case opMod:
+      return new OpNode<opMod>(priority);
+    case opAnd:
+      return new OpNode<opAnd>(priority);
+    case opShl:
+      return new OpNode<opShl>(priority);
+    case opShr:
+      return new OpNode<opShr>(priority);
+    case opLeftBracket:
+      return new OpNode<opLeftBracket>(priority);
+    case opRightBracket:
+      return new OpNode<opRightBracket>(priority);
+    case opNot:
+      return new OpNode<opNot>(priority);
+    case opUnMinus:
+      return new OpNode<opUnMinus>(priority);
+    case opIn:
+      return new OpNode<opIn>(priority);
+    case opIs:
+      return new OpNode<opIs>(priority);
   }
   return nullptr;
 }
 
 bool IsComparison(TscOperatorType op) {
-  return op == opGreat || op == opLess || op == opLessEq || op == opGreatEq || op == opNonEq || op == opEq;
+  return op == opGreat || op == opLess || op == opLessEq || op == opGreatEq || op == opNonEq ||
+         op == opEq;
 }
 
 // Which operators a left operand of the type allows.
@@ -277,10 +321,13 @@ bool OperatorAllowed(TscVarType l, TscOperatorType op) {
     case fvtBool:
       return op == opNonEq || op == opEq || op == opOr || op == opXor || op == opAnd || op == opNot;
     case fvtChar:
-    case fvtString: return IsComparison(op) || op == opPlus || op == opIn;
+    case fvtString:
+      return IsComparison(op) || op == opPlus || op == opIn;
     case fvtClass:
-    case fvtArray: return op == opEq || op == opNonEq;
-    default: return true;
+    case fvtArray:
+      return op == opEq || op == opNonEq;
+    default:
+      return true;
   }
 }
 
@@ -399,16 +446,21 @@ TscTypeRec TypeNode(TscExpressionNode* node, const TscScript* script, String& er
   const TscTypeRec r = TypeNode(op->FRight, script, errorPos);
   if (l.Typ == fvtBool && r.Typ == fvtBool) op->FOptimizeBool = true;
   bool ok;
-  if (op->FOp == opIs && l.Typ == fvtClass && r.Typ == fvtClass) ok = true;
-  else ok = ScriptOperandsCompatible(l, r, script) && OperatorAllowed(l.Typ, op->FOp);
+  if (op->FOp == opIs && l.Typ == fvtClass && r.Typ == fvtClass)
+    ok = true;
+  else
+    ok = ScriptOperandsCompatible(l, r, script) && OperatorAllowed(l.Typ, op->FOp);
   TscTypeRec t = l;
   if (ok) {
-    if ((l.Typ == fvtInt && r.Typ == fvtFloat) || (l.Typ == fvtFloat && r.Typ == fvtInt)) t.Typ = fvtFloat;
-    if ((l.Typ == fvtFloat && r.Typ == fvtInt64) || (l.Typ == fvtInt64 && r.Typ == fvtFloat)) t.Typ = fvtFloat;
+    if ((l.Typ == fvtInt && r.Typ == fvtFloat) || (l.Typ == fvtFloat && r.Typ == fvtInt))
+      t.Typ = fvtFloat;
+    if ((l.Typ == fvtFloat && r.Typ == fvtInt64) || (l.Typ == fvtInt64 && r.Typ == fvtFloat))
+      t.Typ = fvtFloat;
     if (op->FOp == opDivFloat && (l.Typ == fvtInt || l.Typ == fvtInt64) &&
         (r.Typ == fvtInt || r.Typ == fvtInt64))
       t.Typ = fvtFloat;
-    if (IsComparison(op->FOp) || op->FOp == opIn || op->FOp == opIs) t = TscTypeRec{fvtBool, String()};
+    if (IsComparison(op->FOp) || op->FOp == opIn || op->FOp == opIs)
+      t = TscTypeRec{fvtBool, String()};
   } else if (errorPos.isEmpty()) {
     errorPos = op->SourcePos();
     if (errorPos.isEmpty()) errorPos = QStringLiteral("0:0");
@@ -478,8 +530,10 @@ String TscExpression::Optimize(TscDesignator* designator) {
   if (o == opPlus && op->FStrCat) return none;
   TscCustomVariable* target = designator->RefItem();
   auto replaceBy = [&](TscExpressionNode* keep) {
-    if (op->FLeft == keep) op->FLeft = nullptr;
-    else op->FRight = nullptr;
+    if (op->FLeft == keep)
+      op->FLeft = nullptr;
+    else
+      op->FRight = nullptr;
     delete op;
     FNode = keep;
     keep->FParent = nullptr;
@@ -488,8 +542,10 @@ String TscExpression::Optimize(TscDesignator* designator) {
   };
   if (op->FRight && VariableOf(op->FLeft) == target) {
     replaceBy(op->FRight);
-    return o == opPlus ? QStringLiteral("+")
-                       : o == opMinus ? QStringLiteral("-") : o == opMul ? QStringLiteral("*") : QStringLiteral("/");
+    return o == opPlus    ? QStringLiteral("+")
+           : o == opMinus ? QStringLiteral("-")
+           : o == opMul   ? QStringLiteral("*")
+                          : QStringLiteral("/");
   }
   if ((o == opPlus || o == opMul) && op->FLeft && VariableOf(op->FRight) == target &&
       target->Typ() != fvtString && target->Typ() != fvtVariant) {

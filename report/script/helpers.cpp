@@ -21,22 +21,30 @@ TscTypeRec ScriptTypeOfProp(const rtl::TTypeInfo* type) {
   using namespace rtl;
   switch (type->Kind) {
     case tkChar:
-    case tkWChar: return {fvtChar, String()};
+    case tkWChar:
+      return {fvtChar, String()};
     case tkEnumeration:
       if (type->Name.compare(QLatin1String("Boolean"), Qt::CaseInsensitive) == 0 ||
           type->Name.compare(QLatin1String("bool"), Qt::CaseInsensitive) == 0)
         return {fvtBool, String()};
       return {fvtEnum, type->Name};
-    case tkFloat: return {fvtFloat, String()};
+    case tkFloat:
+      return {fvtFloat, String()};
     case tkString:
     case tkLString:
     case tkWString:
-    case tkUString: return {fvtString, String()};
-    case tkSet: return {fvtEnum, type->Name};
-    case tkClass: return {fvtClass, type->ClassType ? type->ClassType->ClassName() : type->Name};
-    case tkVariant: return {fvtVariant, String()};
-    case tkInt64: return {fvtInt64, String()};
-    default: return {fvtInt, String()};
+    case tkUString:
+      return {fvtString, String()};
+    case tkSet:
+      return {fvtEnum, type->Name};
+    case tkClass:
+      return {fvtClass, type->ClassType ? type->ClassType->ClassName() : type->Name};
+    case tkVariant:
+      return {fvtVariant, String()};
+    case tkInt64:
+      return {fvtInt64, String()};
+    default:
+      return {fvtInt, String()};
   }
 }
 
@@ -65,7 +73,9 @@ Variant TscPropertyHelper::GetValue() {
     if (const TPropInfo* prop = PropOf(obj)) {
       switch (prop->PropType->Kind) {
         case tkChar:
-        case tkWChar: result = Variant(QChar(char16_t(GetOrdProp(obj, *prop)))); break;
+        case tkWChar:
+          result = Variant(QChar(char16_t(GetOrdProp(obj, *prop))));
+          break;
         case tkFloat: {
           const double v = double(GetFloatProp(obj, *prop));
           result = prop->PropType == TypeInfoDateTime() ? Variant::FromDate(v) : Variant(v);
@@ -74,12 +84,24 @@ Variant TscPropertyHelper::GetValue() {
         case tkString:
         case tkLString:
         case tkWString:
-        case tkUString: result = Variant(GetStrProp(obj, *prop)); break;
-        case tkClass: result = Variant(GetObjectProp(obj, *prop)); break;
-        case tkVariant: result = GetVariantProp(obj, *prop); break;
-        case tkInt64: result = Variant(static_cast<long long>(GetOrdProp(obj, *prop))); break;
-        case tkMethod: result = Variant(String()); break;
-        default: result = Variant(int(GetOrdProp(obj, *prop))); break;
+        case tkUString:
+          result = Variant(GetStrProp(obj, *prop));
+          break;
+        case tkClass:
+          result = Variant(GetObjectProp(obj, *prop));
+          break;
+        case tkVariant:
+          result = GetVariantProp(obj, *prop);
+          break;
+        case tkInt64:
+          result = Variant(static_cast<long long>(GetOrdProp(obj, *prop)));
+          break;
+        case tkMethod:
+          result = Variant(String());
+          break;
+        default:
+          result = Variant(int(GetOrdProp(obj, *prop)));
+          break;
       }
     }
   } else if (OnGetValue) {
@@ -97,7 +119,8 @@ void TscPropertyHelper::SetValue(const Variant& value) {
   TObject* obj = ObjectOf(FParentValue);
   if (FIsPublished) {
     if (!obj)
-      throw EInvalidOperation(QStringLiteral("Cannot set property '%1' of a nil object").arg(FName));
+      throw EInvalidOperation(
+          QStringLiteral("Cannot set property '%1' of a nil object").arg(FName));
     const TPropInfo* prop = PropOf(obj);
     if (!prop) return;
     switch (prop->PropType->Kind) {
@@ -107,18 +130,31 @@ void TscPropertyHelper::SetValue(const Variant& value) {
         SetOrdProp(obj, *prop, s.isEmpty() ? 0 : s[0].unicode());
         break;
       }
-      case tkFloat: SetFloatProp(obj, *prop, value.AsExtended()); break;
+      case tkFloat:
+        SetFloatProp(obj, *prop, value.AsExtended());
+        break;
       case tkString:
       case tkLString:
       case tkWString:
-      case tkUString: SetStrProp(obj, *prop, value.AsString()); break;
-      case tkClass: SetObjectProp(obj, *prop, ObjectOf(value)); break;
-      case tkVariant: SetVariantProp(obj, *prop, value); break;
-      case tkInt64: SetOrdProp(obj, *prop, value.AsInt64()); break;
-      case tkMethod: break;
+      case tkUString:
+        SetStrProp(obj, *prop, value.AsString());
+        break;
+      case tkClass:
+        SetObjectProp(obj, *prop, ObjectOf(value));
+        break;
+      case tkVariant:
+        SetVariantProp(obj, *prop, value);
+        break;
+      case tkInt64:
+        SetOrdProp(obj, *prop, value.AsInt64());
+        break;
+      case tkMethod:
+        break;
       default:
-        if (FTyp == fvtBool) SetOrdProp(obj, *prop, value == Variant(true) ? 1 : 0);
-        else SetOrdProp(obj, *prop, value.AsInteger());
+        if (FTyp == fvtBool)
+          SetOrdProp(obj, *prop, value == Variant(true) ? 1 : 0);
+        else
+          SetOrdProp(obj, *prop, value.AsInteger());
         break;
     }
   } else if (OnSetValue) {
@@ -224,12 +260,15 @@ TscComponentHelper::TscComponentHelper(rtl::TComponent* component)
 
 Variant TscComponentHelper::GetValue() { return Variant(static_cast<rtl::TObject*>(FComponent)); }
 
-TscEventHelper::TscEventHelper(const String& name, const rtl::TClassInfo* classRef, TscEventClass event)
+TscEventHelper::TscEventHelper(const String& name, const rtl::TClassInfo* classRef,
+                               TscEventClass event)
     : TscCustomHelper(name, fvtVariant, String()), FClassRef(classRef), FEvent(event) {}
 
 void TscEventHelper::SetValue(const Variant& value) {
   rtl::TObject* obj = ObjectOf(FParentValue);
-  if (!obj) throw rtl::EInvalidOperation(QStringLiteral("Cannot set event '%1' of a nil object").arg(FName));
+  if (!obj)
+    throw rtl::EInvalidOperation(
+        QStringLiteral("Cannot set event '%1' of a nil object").arg(FName));
   const rtl::TPropInfo& prop = rtl::FindPropInfo(obj, FName);
   const String name = value.AsString();
   if (name == QLatin1String("0")) {
@@ -245,11 +284,13 @@ void TscEventHelper::SetValue(const Variant& value) {
 
 // ---------------------------------------------------------------- arrays ---
 
-TscArrayHelper::TscArrayHelper(const String& name, int dimCount, TscVarType typ, const String& typeName)
+TscArrayHelper::TscArrayHelper(const String& name, int dimCount, TscVarType typ,
+                               const String& typeName)
     : TscCustomHelper(name, typ, typeName) {
   const int n = dimCount < 0 ? 3 : dimCount;
   for (int i = 0; i < n; ++i)
-    Add(new TscParamItem(QStringLiteral("p%1").arg(i), fvtInt, String(), dimCount < 0 && i > 0, false));
+    Add(new TscParamItem(QStringLiteral("p%1").arg(i), fvtInt, String(), dimCount < 0 && i > 0,
+                         false));
 }
 
 bool TscArrayHelper::Indexes(const Variant& array, std::vector<rtl::Integer>& out) const {
@@ -289,7 +330,8 @@ void TscArrayHelper::SetValue(const Variant& value) {
 
 // ------------------------------------------------------------ characters ---
 
-TscStringHelper::TscStringHelper() : TscCustomHelper(QStringLiteral("__StringHelper"), fvtChar, String()) {
+TscStringHelper::TscStringHelper()
+    : TscCustomHelper(QStringLiteral("__StringHelper"), fvtChar, String()) {
   Add(new TscParamItem(QStringLiteral("p0"), fvtInt, String(), false, false));
 }
 
@@ -298,7 +340,8 @@ namespace {
 qsizetype CharIndex(const String& s, const Variant& index) {
   const rtl::Integer i = index.AsInteger();
   if (i < 1 || i > s.size())
-    throw rtl::ERangeError(QStringLiteral("String index %1 is out of range 1..%2").arg(i).arg(s.size()));
+    throw rtl::ERangeError(
+        QStringLiteral("String index %1 is out of range 1..%2").arg(i).arg(s.size()));
   return i - 1;
 }
 
@@ -321,7 +364,9 @@ void TscStringHelper::SetValue(const Variant& value) {
 // --------------------------------------------------------------- classes ---
 
 TscClassVariable::TscClassVariable(const rtl::TClassInfo* cls, const String& ancestor)
-    : TscCustomVariable(cls->ClassName(), fvtClass, cls->ClassName()), FAncestor(ancestor), FClassRef(cls) {
+    : TscCustomVariable(cls->ClassName(), fvtClass, cls->ClassName()),
+      FAncestor(ancestor),
+      FClassRef(cls) {
   AddPublishedProperties(cls);
   Add(new TscParamItem(String(), fvtVariant, String(), true, false));
 }
@@ -338,7 +383,8 @@ TscMethodHelper* TscClassVariable::AddMethod(const String& syntax, TscCallMethod
   return m;
 }
 
-TscMethodHelper* TscClassVariable::AddMethod(const String& syntax, TscCallMethodNewEvent callEvent) {
+TscMethodHelper* TscClassVariable::AddMethod(const String& syntax,
+                                             TscCallMethodNewEvent callEvent) {
   TscMethodHelper* m = NewMethod(syntax);
   m->OnCallNew = std::move(callEvent);
   return m;
@@ -348,22 +394,26 @@ namespace {
 
 String ConstructorSyntax(const String& syntax) {
   const qsizetype blank = syntax.indexOf(QLatin1Char(' '));
-  return QStringLiteral("function") + (blank < 0 ? QStringLiteral(" ") + syntax : syntax.mid(blank)) +
+  return QStringLiteral("function") +
+         (blank < 0 ? QStringLiteral(" ") + syntax : syntax.mid(blank)) +
          QStringLiteral(": Constructor");
 }
 
 }  // namespace
 
-TscMethodHelper* TscClassVariable::AddConstructor(const String& syntax, TscCallMethodEvent callEvent) {
+TscMethodHelper* TscClassVariable::AddConstructor(const String& syntax,
+                                                  TscCallMethodEvent callEvent) {
   return AddMethod(ConstructorSyntax(syntax), std::move(callEvent));
 }
 
-TscMethodHelper* TscClassVariable::AddConstructor(const String& syntax, TscCallMethodNewEvent callEvent) {
+TscMethodHelper* TscClassVariable::AddConstructor(const String& syntax,
+                                                  TscCallMethodNewEvent callEvent) {
   return AddMethod(ConstructorSyntax(syntax), std::move(callEvent));
 }
 
 TscPropertyHelper* TscClassVariable::AddProperty(const String& name, const String& typ,
-                                                 TscGetValueEvent getEvent, TscSetValueEvent setEvent) {
+                                                 TscGetValueEvent getEvent,
+                                                 TscSetValueEvent setEvent) {
   auto* p = new TscPropertyHelper(name, ScriptTypeOfName(typ, FProgram), typ, FClassRef);
   p->SetIsReadOnly(!setEvent);
   p->OnGetValue = std::move(getEvent);
@@ -381,7 +431,8 @@ TscPropertyHelper* TscClassVariable::AddPropertyEx(const String& name, const Str
   return AddMember(p);
 }
 
-String TscClassVariable::IndexSyntax(const String& name, const String& params, const String& typ) const {
+String TscClassVariable::IndexSyntax(const String& name, const String& params,
+                                     const String& typ) const {
   QStringList list;
   const QStringList types = params.split(QLatin1Char(','));
   for (int i = 0; i < types.size(); ++i)
@@ -390,8 +441,9 @@ String TscClassVariable::IndexSyntax(const String& name, const String& params, c
 }
 
 template <class Event>
-TscMethodHelper* TscClassVariable::NewIndexProperty(const String& name, const String& params, const String& typ,
-                                                    Event callEvent, bool readOnly) {
+TscMethodHelper* TscClassVariable::NewIndexProperty(const String& name, const String& params,
+                                                    const String& typ, Event callEvent,
+                                                    bool readOnly) {
   TscMethodHelper* m = AddMethod(IndexSyntax(name, params, typ), std::move(callEvent));
   m->SetIsReadOnly(readOnly);
   m->SetIndexMethod(true);
@@ -405,19 +457,21 @@ TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const St
 }
 
 TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const String& params,
-                                                    const String& typ, TscCallMethodNewEvent callEvent,
+                                                    const String& typ,
+                                                    TscCallMethodNewEvent callEvent,
                                                     bool readOnly) {
   return NewIndexProperty(name, params, typ, std::move(callEvent), readOnly);
 }
 
 TscMethodHelper* TscClassVariable::AddDefaultProperty(const String& name, const String& params,
-                                                      const String& typ, TscCallMethodEvent callEvent,
-                                                      bool readOnly) {
+                                                      const String& typ,
+                                                      TscCallMethodEvent callEvent, bool readOnly) {
   return FDefProperty = NewIndexProperty(name, params, typ, std::move(callEvent), readOnly);
 }
 
 TscMethodHelper* TscClassVariable::AddDefaultProperty(const String& name, const String& params,
-                                                      const String& typ, TscCallMethodNewEvent callEvent,
+                                                      const String& typ,
+                                                      TscCallMethodNewEvent callEvent,
                                                       bool readOnly) {
   return FDefProperty = NewIndexProperty(name, params, typ, std::move(callEvent), readOnly);
 }
@@ -434,9 +488,10 @@ void TscClassVariable::AddPublishedProperties(const rtl::TClassInfo* cls) {
   std::vector<const rtl::TPropInfo*> props;
   for (const rtl::TPropInfo* p : cls->Properties())
     if (p->PropType && p->PropType->Kind != rtl::tkMethod) props.push_back(p);
-  std::stable_sort(props.begin(), props.end(), [](const rtl::TPropInfo* a, const rtl::TPropInfo* b) {
-    return rtl::CompareText(a->Name, b->Name) < 0;
-  });
+  std::stable_sort(props.begin(), props.end(),
+                   [](const rtl::TPropInfo* a, const rtl::TPropInfo* b) {
+                     return rtl::CompareText(a->Name, b->Name) < 0;
+                   });
   for (const rtl::TPropInfo* p : props) {
     const TscTypeRec t = ScriptTypeOfProp(p->PropType);
     auto* h = new TscPropertyHelper(p->Name, t.Typ, t.TypeName, FClassRef);

@@ -152,7 +152,8 @@ class TscClassVariable : public TscCustomVariable {
   TscMethodHelper* AddConstructor(const String& syntax, TscCallMethodNewEvent callEvent);
   TscPropertyHelper* AddProperty(const String& name, const String& typ, TscGetValueEvent getEvent,
                                  TscSetValueEvent setEvent = nullptr);
-  TscPropertyHelper* AddPropertyEx(const String& name, const String& typ, TscGetValueNewEvent getEvent,
+  TscPropertyHelper* AddPropertyEx(const String& name, const String& typ,
+                                   TscGetValueNewEvent getEvent,
                                    TscSetValueNewEvent setEvent = nullptr);
   TscMethodHelper* AddIndexProperty(const String& name, const String& params, const String& typ,
                                     TscCallMethodEvent callEvent, bool readOnly = false);
@@ -184,8 +185,8 @@ class TscClassVariable : public TscCustomVariable {
   TscMethodHelper* NewMethod(const String& syntax);
   String IndexSyntax(const String& name, const String& params, const String& typ) const;
   template <class Event>
-  TscMethodHelper* NewIndexProperty(const String& name, const String& params, const String& typ, Event callEvent,
-                                    bool readOnly);
+  TscMethodHelper* NewIndexProperty(const String& name, const String& params, const String& typ,
+                                    Event callEvent, bool readOnly);
   template <class T>
   T* AddMember(T* helper) {
     FMembers.emplace_back(helper);

@@ -27,10 +27,11 @@ bool Is(const TscXMLItem* x, const char* name) {
 String Text(const TscXMLItem* x) { return x->Prop(QStringLiteral("text")); }
 String Pos(const TscXMLItem* x) { return x->Prop(QStringLiteral("pos")); }
 
-[[noreturn]] void RaiseIncompatible(const TscCustomVariable* target, const TscCustomVariable* value) {
+[[noreturn]] void RaiseIncompatible(const TscCustomVariable* target,
+                                    const TscCustomVariable* value) {
   throw rtl::Exception(ScriptMessage("SIncompatibleTypes") + QStringLiteral(": '") +
-                       target->GetFullTypeName() + QStringLiteral("', '") + value->GetFullTypeName() +
-                       QStringLiteral("'"));
+                       target->GetFullTypeName() + QStringLiteral("', '") +
+                       value->GetFullTypeName() + QStringLiteral("'"));
 }
 
 // A value a variable holds without running anything (procedures and host
@@ -115,8 +116,10 @@ struct TscILParser::Build {
   void Declare(TscXMLItem* e, TscScript* scope) {
     for (int i = 0; i < e->Count(); ++i) {
       TscXMLItem* c = e->Items(i);
-      if (Is(c, "compoundstmt")) Declare(c, scope);
-      else if (Is(c, "procedure") || Is(c, "function")) DeclareProc(c, scope);
+      if (Is(c, "compoundstmt"))
+        Declare(c, scope);
+      else if (Is(c, "procedure") || Is(c, "function"))
+        DeclareProc(c, scope);
     }
   }
 
@@ -136,8 +139,10 @@ struct TscILParser::Build {
       if (t >= 0) {
         SetPos(e->Items(t));
         const String typeName = Text(e->Items(t));
-        if (typeName.compare(QLatin1String("void"), Qt::CaseInsensitive) == 0) isFunc = false;
-        else result = LookupType(typeName);
+        if (typeName.compare(QLatin1String("void"), Qt::CaseInsensitive) == 0)
+          isFunc = false;
+        else
+          result = LookupType(typeName);
       }
       const int n = e->Find(QStringLiteral("name"));
       if (n >= 0) SetPos(e->Items(n));
@@ -192,8 +197,8 @@ struct TscILParser::Build {
 
   // ---- declarations
 
-  TscCustomVariable* CreateVar(TscXMLItem* group, const String& name, TscScript* scope, bool isParam,
-                               bool isVarParam, TscStatement* initList) {
+  TscCustomVariable* CreateVar(TscXMLItem* group, const String& name, TscScript* scope,
+                               bool isParam, bool isVarParam, TscStatement* initList) {
     const String declPos = P.FErrorPos;
     const int typeIndex = group->Find(QStringLiteral("type"));
     String typeName = QStringLiteral("Variant");
@@ -205,14 +210,22 @@ struct TscILParser::Build {
     TscTypeRec type = LookupType(typeName);
     Variant init;
     switch (type.Typ) {
-      case fvtBool: init = Variant(false); break;
+      case fvtBool:
+        init = Variant(false);
+        break;
       case fvtChar:
-      case fvtString: init = Variant(String()); break;
+      case fvtString:
+        init = Variant(String());
+        break;
       case fvtArray:
       case fvtVariant:
       case fvtEnum:
-      case fvtConstructor: init = Variant(); break;
-      default: init = Variant(0); break;
+      case fvtConstructor:
+        init = Variant();
+        break;
+      default:
+        init = Variant(0);
+        break;
     }
     int k = -1;
     for (int i = 0; i < group->Count(); ++i)
@@ -240,10 +253,12 @@ struct TscILParser::Build {
       initValue = e->GetValue();
     }
     std::unique_ptr<TscCustomVariable> item;
-    if (isParam) item = std::make_unique<TscParamItem>(name, type.Typ, type.TypeName, hasInit, isVarParam);
+    if (isParam)
+      item = std::make_unique<TscParamItem>(name, type.Typ, type.TypeName, hasInit, isVarParam);
     else if (type.Typ == fvtChar || type.Typ == fvtString)
       item = std::make_unique<TscStringVariable>(name, type.Typ, type.TypeName);
-    else item = std::make_unique<TscVariable>(name, type.Typ, type.TypeName);
+    else
+      item = std::make_unique<TscVariable>(name, type.Typ, type.TypeName);
     item->SetValue(initValue);
     item->SetRefItem(arrayHelper);
     item->SetSourcePos(declPos);
@@ -359,7 +374,9 @@ struct TscILParser::Build {
       st->SetCondition(Expr(s->Items(0), scope));
       for (int i = 1; i < n; ++i) {
         TscXMLItem* c = s->Items(i);
-        TscStatement* target = Is(c, "thenstmt") ? st.get() : Is(c, "elsestmt") ? st->ElseStmt() : nullptr;
+        TscStatement* target = Is(c, "thenstmt")   ? st.get()
+                               : Is(c, "elsestmt") ? st->ElseStmt()
+                                                   : nullptr;
         if (target)
           for (int j = 0; j < c->Count(); ++j) Statement(c->Items(j), target, scope);
       }
@@ -471,11 +488,16 @@ struct TscILParser::Build {
     std::unique_ptr<TscAssignmentStmt> st;
     const String pos = Pos(s);
     const QChar m = modifier.isEmpty() ? QLatin1Char(' ') : modifier[0];
-    if (m == QLatin1Char('*')) st = std::make_unique<TscAssignMulStmt>(scope, P.FUnitName, pos);
-    else if (m == QLatin1Char('+')) st = std::make_unique<TscAssignPlusStmt>(scope, P.FUnitName, pos);
-    else if (m == QLatin1Char('-')) st = std::make_unique<TscAssignMinusStmt>(scope, P.FUnitName, pos);
-    else if (m == QLatin1Char('/')) st = std::make_unique<TscAssignDivStmt>(scope, P.FUnitName, pos);
-    else st = std::make_unique<TscAssignmentStmt>(scope, P.FUnitName, pos);
+    if (m == QLatin1Char('*'))
+      st = std::make_unique<TscAssignMulStmt>(scope, P.FUnitName, pos);
+    else if (m == QLatin1Char('+'))
+      st = std::make_unique<TscAssignPlusStmt>(scope, P.FUnitName, pos);
+    else if (m == QLatin1Char('-'))
+      st = std::make_unique<TscAssignMinusStmt>(scope, P.FUnitName, pos);
+    else if (m == QLatin1Char('/'))
+      st = std::make_unique<TscAssignDivStmt>(scope, P.FUnitName, pos);
+    else
+      st = std::make_unique<TscAssignmentStmt>(scope, P.FUnitName, pos);
     st->SetDesignator(d.release());
     st->SetExpression(e.release());
     st->Optimize();
@@ -569,8 +591,10 @@ struct TscILParser::Build {
       const int start = line == a.y() ? a.x() - 1 : 0;
       const int end = line == b.y() ? b.x() - 1 : int(l.size());
       if (line > a.y()) text += QStringLiteral("\r\n");
-      if (start >= 0 && end >= start && end <= l.size()) text += l.mid(start, end - start);
-      else return String();
+      if (start >= 0 && end >= start && end <= l.size())
+        text += l.mid(start, end - start);
+      else
+        return String();
     }
     return text.trimmed();
   }
@@ -618,8 +642,10 @@ struct TscILParser::Build {
     auto set = std::make_unique<TscSetExpression>();
     for (int i = 0; i < el->Count(); ++i) {
       TscXMLItem* c = el->Items(i);
-      if (Is(c, "expr")) set->AddEntry(Expr(c, scope));
-      else if (Is(c, "range")) set->AddRangeMarker();
+      if (Is(c, "expr"))
+        set->AddEntry(Expr(c, scope));
+      else if (Is(c, "range"))
+        set->AddRangeMarker();
     }
     return set.release();
   }
@@ -627,7 +653,8 @@ struct TscILParser::Build {
   // ---- designators
 
   // Makes the designator late-bound on a copy of its element.
-  static void MakeLate(TscDesignator* d, const TscXMLItem* source, const String& firstName = String()) {
+  static void MakeLate(TscDesignator* d, const TscXMLItem* source,
+                       const String& firstName = String()) {
     auto* copy = new TscXMLItem();
     copy->Assign(source);
     if (!firstName.isEmpty()) {
@@ -761,7 +788,8 @@ struct TscILParser::Build {
           }
           Variant v;
           const bool known = PlainValue(r, v);
-          const bool unset = known && (v.IsNull() || v.IsEmpty() || (rtl::VarIsOrdinal(v) && v.AsInt64() == 0));
+          const bool unset =
+              known && (v.IsNull() || v.IsEmpty() || (rtl::VarIsOrdinal(v) && v.AsInt64() == 0));
           if (unset && !Prog()->IsRunning() && Prog()->UseClassLateBinding()) {
             while (d->Count() > 1) d->DeleteItem(d->Count() - 1);
             d->Finalize();
@@ -769,7 +797,9 @@ struct TscILParser::Build {
             MakeLate(d.get(), source);
             return d.release();
           }
-          auto* owner = known && v.VType() == rtl::varObject ? dynamic_cast<rtl::TComponent*>(v.AsObject()) : nullptr;
+          auto* owner = known && v.VType() == rtl::varObject
+                            ? dynamic_cast<rtl::TComponent*>(v.AsObject())
+                            : nullptr;
           rtl::TComponent* component = owner ? owner->FindComponent(x) : nullptr;
           if (!component) RaiseScriptError("SIdUndeclared", x);
           auto* value = new TscVariable(String(), fvtClass, component->ClassName());
@@ -782,13 +812,15 @@ struct TscILParser::Build {
           if (!r->RefItem()) RaiseScriptError("SArrayRequired");
           item->SetRef(r->RefItem());
           break;
-        default: RaiseScriptError("SArrayRequired");
+        default:
+          RaiseScriptError("SArrayRequired");
       }
     }
     if (d->Count() == 0) RaiseScriptError("SVarRequired");
     if (emitOp == emFree) {
       TscCustomVariable* last = d->DItem(d->Count() - 1)->Ref();
-      if (!last || (last->Typ() != fvtClass && last->Typ() != fvtVariant)) RaiseScriptError("SClassRequired");
+      if (!last || (last->Typ() != fvtClass && last->Typ() != fvtVariant))
+        RaiseScriptError("SClassRequired");
       TscClassVariable* tobject = Prog()->FindClass(QStringLiteral("TObject"));
       TscCustomHelper* free = tobject ? tobject->Find(QStringLiteral("Free")) : nullptr;
       if (!free) RaiseScriptError("SIdUndeclared", QStringLiteral("Free"));
@@ -797,10 +829,18 @@ struct TscILParser::Build {
     d->Finalize();
     std::unique_ptr<TscDesignator> result;
     switch (d->Kind()) {
-      case dkVariable: result = std::make_unique<TscVariableDesignator>(scope); break;
-      case dkStringArray: result = std::make_unique<TscStringDesignator>(scope); break;
-      case dkArray: result = std::make_unique<TscArrayDesignator>(scope); break;
-      default: result = std::move(d); break;
+      case dkVariable:
+        result = std::make_unique<TscVariableDesignator>(scope);
+        break;
+      case dkStringArray:
+        result = std::make_unique<TscStringDesignator>(scope);
+        break;
+      case dkArray:
+        result = std::make_unique<TscArrayDesignator>(scope);
+        break;
+      default:
+        result = std::move(d);
+        break;
     }
     if (d) result->Borrow(d.get());
     CheckArguments(result.get());

@@ -43,16 +43,25 @@ Variant TscCustomVariable::GetValue() { return FValue; }
 
 String TscCustomVariable::GetFullTypeName() const {
   switch (FTyp) {
-    case fvtInt: return QStringLiteral("Integer");
-    case fvtBool: return QStringLiteral("Boolean");
-    case fvtFloat: return QStringLiteral("Extended");
-    case fvtChar: return QStringLiteral("Char");
-    case fvtString: return QStringLiteral("String");
+    case fvtInt:
+      return QStringLiteral("Integer");
+    case fvtBool:
+      return QStringLiteral("Boolean");
+    case fvtFloat:
+      return QStringLiteral("Extended");
+    case fvtChar:
+      return QStringLiteral("Char");
+    case fvtString:
+      return QStringLiteral("String");
     case fvtClass:
-    case fvtEnum: return FTypeName;
-    case fvtArray: return QStringLiteral("Array");
-    case fvtInt64: return QStringLiteral("Int64");
-    default: return QStringLiteral("Variant");
+    case fvtEnum:
+      return FTypeName;
+    case fvtArray:
+      return QStringLiteral("Array");
+    case fvtInt64:
+      return QStringLiteral("Int64");
+    default:
+      return QStringLiteral("Variant");
   }
 }
 
@@ -88,7 +97,8 @@ Variant TscVariable::Convert(TscVarType typ, const Variant& value) {
     case fvtInt64:
       if (vt == rtl::varInt64) return value;
       return Variant(static_cast<long long>(value.AsInt64()));
-    default: return value;
+    default:
+      return value;
   }
 }
 
@@ -159,11 +169,18 @@ namespace {
 void ResetLocal(TscVariable* v) {
   switch (v->Typ()) {
     case fvtInt:
-    case fvtFloat: v->SetValue(Variant(0)); break;
+    case fvtFloat:
+      v->SetValue(Variant(0));
+      break;
     case fvtChar:
-    case fvtString: v->SetValue(Variant(String())); break;
-    case fvtVariant: v->SetValue(rtl::Null()); break;
-    default: break;
+    case fvtString:
+      v->SetValue(Variant(String()));
+      break;
+    case fvtVariant:
+      v->SetValue(rtl::Null());
+      break;
+    default:
+      break;
   }
 }
 
@@ -240,7 +257,8 @@ int TscProcVariable::SaveLocalVariables() {
   return int(FFrames.size()) - 1;
 }
 
-void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams, TscDesignatorItem* call) {
+void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams,
+                                            TscDesignatorItem* call) {
   if (stackIndex < 0 || stackIndex >= int(FFrames.size())) return;
   const size_t start = FFrames[size_t(stackIndex)];
   struct Drop {

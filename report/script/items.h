@@ -26,7 +26,7 @@ enum TscVarType {
   fvtFloat,
   fvtChar,
   fvtString,
-  fvtClass,        // object of a class; TypeName holds the class name
+  fvtClass,  // object of a class; TypeName holds the class name
   fvtArray,
   fvtVariant,      // untyped
   fvtEnum,         // enumeration; TypeName holds the enumeration type name
@@ -200,7 +200,7 @@ class TscProcVariable : public TscCustomVariable {
   bool FExecuting = false;
   bool FIsFunc;
   TscScript* FProgram;
-  Variant FResultStart;  // what Result holds when a call starts
+  Variant FResultStart;                      // what Result holds when a call starts
   TscStringVariable* FResultText = nullptr;  // Result, when it keeps its own text
   std::vector<Local> FLocals;
   int FLocalsOf = -1;  // the local script's item count they were found at

@@ -36,7 +36,8 @@ void CheckScriptStack() {
   }
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
   if (tLimit && here < tLimit)
-    throw EScriptStackOverflow(QStringLiteral("Stack overflow: the script nests calls or expressions too deeply"));
+    throw EScriptStackOverflow(
+        QStringLiteral("Stack overflow: the script nests calls or expressions too deeply"));
 }
 
 }  // namespace sc

@@ -58,7 +58,8 @@ void TscScript::Add(const String& name, rtl::TObject* item) {
 }
 
 void TscScript::Remove(rtl::TObject* item) {
-  auto it = std::find_if(FItems.begin(), FItems.end(), [item](const Entry& e) { return e.Item == item; });
+  auto it =
+      std::find_if(FItems.begin(), FItems.end(), [item](const Entry& e) { return e.Item == item; });
   std::lock_guard guard(FItemsLock);
   if (it != FItems.end()) FItems.erase(it);
 }
@@ -258,7 +259,8 @@ String EvaluationSource(const String& language, const String& e) {
   if (language.compare(QLatin1String("R++Everaz"), Qt::CaseInsensitive) == 0)
     return QStringLiteral("Variant scEvaluateFUNC() { return ") + e + QStringLiteral("; } {}");
   if (language.compare(QLatin1String("ZudivIdurev"), Qt::CaseInsensitive) == 0)
-    return QStringLiteral("function scEvaluateFUNC\r\nreturn ") + e + QStringLiteral("\r\nend function");
+    return QStringLiteral("function scEvaluateFUNC\r\nreturn ") + e +
+           QStringLiteral("\r\nend function");
   if (language.compare(QLatin1String("JScript"), Qt::CaseInsensitive) == 0)
     return QStringLiteral("function scEvaluateFUNC() { return (") + e + QStringLiteral("); }");
   return String();
@@ -345,7 +347,8 @@ TscClassVariable* TscScript::AddClass(const rtl::TClassInfo* cls, const String& 
   auto* item = new TscClassVariable(cls, ancestor);
   item->SetProgram(this);
   Add(cls->ClassName(), item);
-  if (TscClassVariable* up = FindClass(ancestor); up && up != item) item->SetDefProperty(up->DefProperty());
+  if (TscClassVariable* up = FindClass(ancestor); up && up != item)
+    item->SetDefProperty(up->DefProperty());
   return item;
 }
 
@@ -377,9 +380,13 @@ void AddEnumValues(TscScript* script, const String& typ, const String& names, bo
 
 }  // namespace
 
-void TscScript::AddEnum(const String& typ, const String& names) { AddEnumValues(this, typ, names, false); }
+void TscScript::AddEnum(const String& typ, const String& names) {
+  AddEnumValues(this, typ, names, false);
+}
 
-void TscScript::AddEnumSet(const String& typ, const String& names) { AddEnumValues(this, typ, names, true); }
+void TscScript::AddEnumSet(const String& typ, const String& names) {
+  AddEnumValues(this, typ, names, true);
+}
 
 void TscScript::AddComponent(rtl::TComponent* form) {
   TscClassVariable* cls = FindClass(form->ClassName());
@@ -400,7 +407,8 @@ void TscScript::AddComponent(rtl::TComponent* form) {
 
 void TscScript::AddForm(rtl::TComponent* form) { AddComponent(form); }
 
-TscMethodHelper* TscScript::AddFunction(const String& syntax, const String& category, const String& description) {
+TscMethodHelper* TscScript::AddFunction(const String& syntax, const String& category,
+                                        const String& description) {
   auto* m = new TscMethodHelper(syntax, nullptr, this);
   m->SetCategory(category);
   m->SetDescription(description.isEmpty() ? m->Name() : description);
@@ -444,8 +452,10 @@ void TscScript::AddType(const String& typeName, TscVarType parentType) {
 String TscScript::ProgName() const { return FProgRunning ? FProgRunning->ProgName() : FProgName; }
 
 void TscScript::SetProgName(const String& name) {
-  if (FProgRunning) FProgRunning->SetProgName(name);
-  else FProgName = name;
+  if (FProgRunning)
+    FProgRunning->SetProgName(name);
+  else
+    FProgName = name;
 }
 
 Variant TscScript::Variables(const String& name) const {
@@ -454,8 +464,10 @@ Variant TscScript::Variables(const String& name) const {
 }
 
 void TscScript::SetVariables(const String& name, const Variant& value) {
-  if (TscCustomVariable* item = Find(name)) item->SetValue(value);
-  else AddVariable(name, QStringLiteral("Variant"), value);
+  if (TscCustomVariable* item = Find(name))
+    item->SetValue(value);
+  else
+    AddVariable(name, QStringLiteral("Variant"), value);
 }
 
 }  // namespace sc

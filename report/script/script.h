@@ -28,19 +28,23 @@ using TscGetUnitEvent =
 using TscRunLineEvent =
     std::function<void(TscScript* sender, const String& unitName, const String& sourcePos)>;
 // Host handlers receive the member name upper-cased.
-using TscCallMethodEvent = std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
-                                                 const String& methodName, Variant& params)>;
-using TscCallMethodNewEvent = std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
-                                                    const String& methodName, TscMethodHelper* caller)>;
-using TscGetValueEvent = std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
-                                               const String& propName)>;
-using TscSetValueEvent = std::function<void(rtl::TObject* instance, const rtl::TClassInfo* classType,
-                                            const String& propName, const Variant& value)>;
-using TscGetValueNewEvent = std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
-                                                  const String& propName, TscPropertyHelper* caller)>;
+using TscCallMethodEvent =
+    std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                          const String& methodName, Variant& params)>;
+using TscCallMethodNewEvent =
+    std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                          const String& methodName, TscMethodHelper* caller)>;
+using TscGetValueEvent = std::function<Variant(
+    rtl::TObject* instance, const rtl::TClassInfo* classType, const String& propName)>;
+using TscSetValueEvent =
+    std::function<void(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                       const String& propName, const Variant& value)>;
+using TscGetValueNewEvent =
+    std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                          const String& propName, TscPropertyHelper* caller)>;
 using TscSetValueNewEvent =
-    std::function<void(rtl::TObject* instance, const rtl::TClassInfo* classType, const String& propName,
-                       const Variant& value, TscPropertyHelper* caller)>;
+    std::function<void(rtl::TObject* instance, const rtl::TClassInfo* classType,
+                       const String& propName, const Variant& value, TscPropertyHelper* caller)>;
 
 class TscScript : public rtl::TComponent {
   RTL_CLASS(TscScript)
@@ -176,7 +180,8 @@ class TscScript : public rtl::TComponent {
   // Runs translation steps on a compiler made for this script; true when
   // they left no error message.
   bool Translate(const std::function<void(TscILParser&)>& steps);
-  TscMethodHelper* AddFunction(const String& syntax, const String& category, const String& description);
+  TscMethodHelper* AddFunction(const String& syntax, const String& category,
+                               const String& description);
 
   const void* FAddedBy = nullptr;
   bool FBreakCalled = false;

@@ -121,7 +121,8 @@ void TscCallStmt::Execute() {
 }
 
 TscIfStmt::TscIfStmt(TscScript* program, const String& unitName, const String& sourcePos)
-    : TscStatement(program, unitName, sourcePos), FElseStmt(new TscStatement(program, unitName, sourcePos)) {}
+    : TscStatement(program, unitName, sourcePos),
+      FElseStmt(new TscStatement(program, unitName, sourcePos)) {}
 
 TscIfStmt::~TscIfStmt() {
   delete FCondition;
@@ -131,14 +132,17 @@ TscIfStmt::~TscIfStmt() {
 void TscIfStmt::Execute() {
   RunLine();
   if (Stopped()) return;
-  if (IsTrue(FCondition)) RunList();
-  else FElseStmt->Execute();
+  if (IsTrue(FCondition))
+    RunList();
+  else
+    FElseStmt->Execute();
 }
 
 TscCaseSelector::~TscCaseSelector() { delete FSetExpression; }
 
 TscCaseStmt::TscCaseStmt(TscScript* program, const String& unitName, const String& sourcePos)
-    : TscStatement(program, unitName, sourcePos), FElseStmt(new TscStatement(program, unitName, sourcePos)) {}
+    : TscStatement(program, unitName, sourcePos),
+      FElseStmt(new TscStatement(program, unitName, sourcePos)) {}
 
 TscCaseStmt::~TscCaseStmt() {
   delete FCondition;
@@ -270,7 +274,8 @@ void TscCppForStmt::Execute() {
 }
 
 TscTryStmt::TscTryStmt(TscScript* program, const String& unitName, const String& sourcePos)
-    : TscStatement(program, unitName, sourcePos), FExceptStmt(new TscStatement(program, unitName, sourcePos)) {}
+    : TscStatement(program, unitName, sourcePos),
+      FExceptStmt(new TscStatement(program, unitName, sourcePos)) {}
 
 TscTryStmt::~TscTryStmt() { delete FExceptStmt; }
 
@@ -333,7 +338,8 @@ bool TscSetExpression::Check(const Variant& value) {
     if (!entry) continue;
     if (i + 2 < n && Item(i + 1) == nullptr) {
       const Variant low = entry->GetValue();
-      if (value >= low && value <= static_cast<TscExpression*>(Item(i + 2))->GetValue()) return true;
+      if (value >= low && value <= static_cast<TscExpression*>(Item(i + 2))->GetValue())
+        return true;
       i += 2;
       continue;
     }
@@ -353,7 +359,9 @@ Variant TscSetExpression::GetValue() {
 
 // ----------------------------------------------------------- designators ---
 
-TscExpression* TscDesignatorItem::Arg(int index) const { return static_cast<TscExpression*>(Item(index)); }
+TscExpression* TscDesignatorItem::Arg(int index) const {
+  return static_cast<TscExpression*>(Item(index));
+}
 
 void TscDesignatorItem::AddArg(TscExpression* expr) { Add(expr); }
 
@@ -415,7 +423,8 @@ void TscDesignator::Finalize() {
     FKind = dkStringArray;
     FRefItem = first;
     FRef1 = DItem(1)->Arg(0);
-  } else if (n == 2 && dynamic_cast<TscVariable*>(first) && first->Typ() == fvtArray && first->RefItem()) {
+  } else if (n == 2 && dynamic_cast<TscVariable*>(first) && first->Typ() == fvtArray &&
+             first->RefItem()) {
     FKind = dkArray;
     FRefItem = first;
     FRef1 = first->RefItem();
@@ -442,16 +451,17 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
     TscDesignatorItem* item = DItem(i);
     TscCustomVariable* r = item->Ref();
     if (item->FRefKind == TscDesignatorItem::rkUnknown) {
-      item->FRefKind = dynamic_cast<TscDesignator*>(r)      ? TscDesignatorItem::rkDesignator
-                       : dynamic_cast<TscProcVariable*>(r)  ? TscDesignatorItem::rkProc
-                       : dynamic_cast<TscCustomHelper*>(r)  ? TscDesignatorItem::rkHelper
-                                                            : TscDesignatorItem::rkPlain;
+      item->FRefKind = dynamic_cast<TscDesignator*>(r)     ? TscDesignatorItem::rkDesignator
+                       : dynamic_cast<TscProcVariable*>(r) ? TscDesignatorItem::rkProc
+                       : dynamic_cast<TscCustomHelper*>(r) ? TscDesignatorItem::rkHelper
+                                                           : TscDesignatorItem::rkPlain;
     }
     if (item->FRefKind == TscDesignatorItem::rkDesignator) {
       current = r->GetValue();
       continue;
     }
-    auto* proc = item->FRefKind == TscDesignatorItem::rkProc ? static_cast<TscProcVariable*>(r) : nullptr;
+    auto* proc =
+        item->FRefKind == TscDesignatorItem::rkProc ? static_cast<TscProcVariable*>(r) : nullptr;
     const int snapshot = proc && proc->Executing() ? proc->SaveLocalVariables() : -1;
     const int params = r->ParamCount();
     const int args = std::min(item->ArgCount(), params);
@@ -504,7 +514,8 @@ namespace {
 
 qsizetype CheckedIndex(const String& s, rtl::Integer i) {
   if (i < 1 || i > s.size())
-    throw rtl::ERangeError(QStringLiteral("String index %1 is out of range 1..%2").arg(i).arg(s.size()));
+    throw rtl::ERangeError(
+        QStringLiteral("String index %1 is out of range 1..%2").arg(i).arg(s.size()));
   return i - 1;
 }
 

@@ -1,7 +1,6 @@
 #include "report/script/sysfunctions.h"
 
 #include <QDebug>
-
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -61,17 +60,29 @@ std::vector<rtl::TVarRec> FormatArgs(const Variant& args) {
       case rtl::varInteger:
       case rtl::varShortInt:
       case rtl::varByte:
-      case rtl::varWord: recs.emplace_back(int(v.AsInteger())); break;
+      case rtl::varWord:
+        recs.emplace_back(int(v.AsInteger()));
+        break;
       case rtl::varLongWord:
       case rtl::varInt64:
-      case rtl::varUInt64: recs.emplace_back(static_cast<long long>(v.AsInt64())); break;
+      case rtl::varUInt64:
+        recs.emplace_back(static_cast<long long>(v.AsInt64()));
+        break;
       case rtl::varSingle:
       case rtl::varDouble:
       case rtl::varCurrency:
-      case rtl::varDate: recs.emplace_back(v.AsExtended()); break;
-      case rtl::varBoolean: recs.emplace_back(v.AsBoolean()); break;
-      case rtl::varString: recs.emplace_back(v.AsString().left(255)); break;
-      default: recs.emplace_back(rtl::VarToStr(v)); break;
+      case rtl::varDate:
+        recs.emplace_back(v.AsExtended());
+        break;
+      case rtl::varBoolean:
+        recs.emplace_back(v.AsBoolean());
+        break;
+      case rtl::varString:
+        recs.emplace_back(v.AsString().left(255));
+        break;
+      default:
+        recs.emplace_back(rtl::VarToStr(v));
+        break;
     }
   };
   if (args.IsArray()) {
@@ -84,7 +95,8 @@ std::vector<rtl::TVarRec> FormatArgs(const Variant& args) {
 
 int DaysIn(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) throw rtl::EConvertError(QStringLiteral("Invalid month %1").arg(month));
+  if (month < 1 || month > 12)
+    throw rtl::EConvertError(QStringLiteral("Invalid month %1").arg(month));
   return kDays[month - 1] + (month == 2 && rtl::IsLeapYear(rtl::Word(year)) ? 1 : 0);
 }
 
@@ -249,21 +261,26 @@ const Function kFunctions[] = {
        if (x < 0) throw rtl::EInvalidOp(QStringLiteral("Invalid floating point operation"));
        return Num(std::sqrt(x));
      }},
-    {"ctMath", "function Abs(e: Extended): Extended", [](TscMethodHelper* c) { return Num(std::fabs(F(c, 0))); }},
-    {"ctMath", "function Sin(e: Extended): Extended", [](TscMethodHelper* c) { return Num(std::sin(F(c, 0))); }},
-    {"ctMath", "function Cos(e: Extended): Extended", [](TscMethodHelper* c) { return Num(std::cos(F(c, 0))); }},
+    {"ctMath", "function Abs(e: Extended): Extended",
+     [](TscMethodHelper* c) { return Num(std::fabs(F(c, 0))); }},
+    {"ctMath", "function Sin(e: Extended): Extended",
+     [](TscMethodHelper* c) { return Num(std::sin(F(c, 0))); }},
+    {"ctMath", "function Cos(e: Extended): Extended",
+     [](TscMethodHelper* c) { return Num(std::cos(F(c, 0))); }},
     {"ctMath", "function ArcTan(X: Extended): Extended",
      [](TscMethodHelper* c) { return Num(std::atan(F(c, 0))); }},
     {"ctMath", "function Tan(X: Extended): Extended",
      [](TscMethodHelper* c) { return Num(std::sin(F(c, 0)) / std::cos(F(c, 0))); }},
-    {"ctMath", "function Exp(X: Extended): Extended", [](TscMethodHelper* c) { return Num(std::exp(F(c, 0))); }},
+    {"ctMath", "function Exp(X: Extended): Extended",
+     [](TscMethodHelper* c) { return Num(std::exp(F(c, 0))); }},
     {"ctMath", "function Ln(X: Extended): Extended",
      [](TscMethodHelper* c) {
        const double x = F(c, 0);
        if (x <= 0) throw rtl::EInvalidOp(QStringLiteral("Invalid floating point operation"));
        return Num(std::log(x));
      }},
-    {"ctMath", "function Pi: Extended", [](TscMethodHelper*) { return Num(3.1415926535897932385); }},
+    {"ctMath", "function Pi: Extended",
+     [](TscMethodHelper*) { return Num(3.1415926535897932385); }},
     // the rest
     {"ctOther", "procedure Inc(var i: Integer; incr: Integer = 1)",
      [](TscMethodHelper* c) {
@@ -280,8 +297,10 @@ const Function kFunctions[] = {
     {"ctOther", "procedure ShowMessage(Msg: Variant)",
      [](TscMethodHelper* c) {
        const String text = rtl::VarToStr(c->GetVParam(0));
-       if (MessageHandler()) MessageHandler()(text);
-       else qInfo().noquote() << text;
+       if (MessageHandler())
+         MessageHandler()(text);
+       else
+         qInfo().noquote() << text;
        return Variant(0);
      }},
     {"ctOther", "procedure Randomize",
@@ -308,7 +327,8 @@ const Function kFunctions[] = {
     {"ctOther", "function ValidDate(cDate: String): Boolean",
      [](TscMethodHelper* c) {
        const Variant arg = c->GetVParam(0);
-       const String text = arg.VType() == rtl::varDate ? rtl::DateToStr(arg.AsDateTime()) : arg.AsString();
+       const String text =
+           arg.VType() == rtl::varDate ? rtl::DateToStr(arg.AsDateTime()) : arg.AsString();
        rtl::TDateTime v;
        return Variant(rtl::TryStrToDate(text, v));
      }},
@@ -323,7 +343,8 @@ const Function kFunctions[] = {
        const Variant bounds = c->GetVParam(0);
        std::vector<rtl::Integer> b;
        if (bounds.IsArray())
-         for (rtl::Integer i = bounds.LowBound(1); i <= bounds.HighBound(1); ++i) b.push_back(bounds[i].AsInteger());
+         for (rtl::Integer i = bounds.LowBound(1); i <= bounds.HighBound(1); ++i)
+           b.push_back(bounds[i].AsInteger());
        if (b.empty() || b.size() % 2 != 0)
          throw rtl::EVariantBadIndexError(QStringLiteral("VarArrayCreate needs pairs of bounds"));
        return rtl::VarArrayCreate(b, rtl::TVarType(I(c, 1)));
@@ -338,12 +359,29 @@ struct TypeName {
 };
 
 const TypeName kTypes[] = {
-    {"Byte", fvtInt},       {"Word", fvtInt},        {"Integer", fvtInt},     {"Int64", fvtInt64},
-    {"Longint", fvtInt},    {"Cardinal", fvtInt},    {"TColor", fvtInt},      {"TAlphaColor", fvtInt},
-    {"Boolean", fvtBool},   {"Real", fvtFloat},      {"Single", fvtFloat},    {"Double", fvtFloat},
-    {"Extended", fvtFloat}, {"Currency", fvtFloat},  {"TDate", fvtFloat},     {"TTime", fvtFloat},
-    {"TDateTime", fvtFloat}, {"Char", fvtChar},      {"String", fvtString},   {"Variant", fvtVariant},
-    {"Pointer", fvtVariant}, {"Array", fvtArray},    {"Constructor", fvtConstructor},
+    {"Byte", fvtInt},
+    {"Word", fvtInt},
+    {"Integer", fvtInt},
+    {"Int64", fvtInt64},
+    {"Longint", fvtInt},
+    {"Cardinal", fvtInt},
+    {"TColor", fvtInt},
+    {"TAlphaColor", fvtInt},
+    {"Boolean", fvtBool},
+    {"Real", fvtFloat},
+    {"Single", fvtFloat},
+    {"Double", fvtFloat},
+    {"Extended", fvtFloat},
+    {"Currency", fvtFloat},
+    {"TDate", fvtFloat},
+    {"TTime", fvtFloat},
+    {"TDateTime", fvtFloat},
+    {"Char", fvtChar},
+    {"String", fvtString},
+    {"Variant", fvtVariant},
+    {"Pointer", fvtVariant},
+    {"Array", fvtArray},
+    {"Constructor", fvtConstructor},
 };
 
 struct VarCode {
@@ -352,11 +390,13 @@ struct VarCode {
 };
 
 const VarCode kVarCodes[] = {
-    {"varEmpty", 0},       {"varNull", 1},      {"varSmallint", 2}, {"varInteger", 3},  {"varSingle", 4},
-    {"varDouble", 5},      {"varCurrency", 6},  {"varDate", 7},     {"varOleStr", 8},   {"varDispatch", 9},
-    {"varError", 10},      {"varBoolean", 11},  {"varVariant", 12}, {"varUnknown", 13}, {"varShortInt", 16},
-    {"varByte", 17},       {"varWord", 18},     {"varLongWord", 19}, {"varInt64", 20},  {"varStrArg", 72},
-    {"varString", 256},    {"varAny", 257},     {"varTypeMask", 4095}, {"varArray", 8192}, {"varByRef", 16384},
+    {"varEmpty", 0},     {"varNull", 1},      {"varSmallint", 2},    {"varInteger", 3},
+    {"varSingle", 4},    {"varDouble", 5},    {"varCurrency", 6},    {"varDate", 7},
+    {"varOleStr", 8},    {"varDispatch", 9},  {"varError", 10},      {"varBoolean", 11},
+    {"varVariant", 12},  {"varUnknown", 13},  {"varShortInt", 16},   {"varByte", 17},
+    {"varWord", 18},     {"varLongWord", 19}, {"varInt64", 20},      {"varStrArg", 72},
+    {"varString", 256},  {"varAny", 257},     {"varTypeMask", 4095}, {"varArray", 8192},
+    {"varByRef", 16384},
 };
 
 }  // namespace
@@ -374,8 +414,10 @@ TscSysFunctions::TscSysFunctions(TscScript* script) : TscRTTIModule(script) {
   script->Add(QStringLiteral("__StringHelper"), new TscStringHelper());
   script->Add(QStringLiteral("__ArrayHelper"),
               new TscArrayHelper(QStringLiteral("__ArrayHelper"), -1, fvtVariant, String()));
-  script->AddVariable(QStringLiteral("ExceptionClassName"), QStringLiteral("String"), Variant(String()));
-  script->AddVariable(QStringLiteral("ExceptionMessage"), QStringLiteral("String"), Variant(String()));
+  script->AddVariable(QStringLiteral("ExceptionClassName"), QStringLiteral("String"),
+                      Variant(String()));
+  script->AddVariable(QStringLiteral("ExceptionMessage"), QStringLiteral("String"),
+                      Variant(String()));
   for (const Function& f : kFunctions) {
     const Fn call = f.Call;
     script->AddMethod(

@@ -11,14 +11,14 @@
 
 namespace sc {
 
-String ScriptMessage(const char* name) {
-  return rpt::rptScriptMessage(QString::fromLatin1(name));
-}
+String ScriptMessage(const char* name) { return rpt::rptScriptMessage(QString::fromLatin1(name)); }
 
 void RaiseScriptError(const char* messageName, const String& name) {
   String text = ScriptMessage(messageName);
-  if (text.endsWith(QLatin1String(": "))) text += QLatin1Char('\'') + name + QLatin1Char('\'');
-  else if (text.contains(QLatin1String("%s"))) text = rtl::Format(text, {name});
+  if (text.endsWith(QLatin1String(": ")))
+    text += QLatin1Char('\'') + name + QLatin1Char('\'');
+  else if (text.contains(QLatin1String("%s")))
+    text = rtl::Format(text, {name});
   throw rtl::Exception(text);
 }
 
@@ -42,22 +42,31 @@ bool ScriptOperandsCompatible(const TscTypeRec& l, const TscTypeRec& r, const Ts
   if (rt == fvtVariant && l.Typ != fvtConstructor) return true;
   switch (l.Typ) {
     case fvtInt:
-    case fvtInt64: return rt == fvtInt || rt == fvtFloat || rt == fvtEnum || rt == fvtInt64;
-    case fvtBool: return rt == fvtBool;
-    case fvtFloat: return rt == fvtInt || rt == fvtFloat;
+    case fvtInt64:
+      return rt == fvtInt || rt == fvtFloat || rt == fvtEnum || rt == fvtInt64;
+    case fvtBool:
+      return rt == fvtBool;
+    case fvtFloat:
+      return rt == fvtInt || rt == fvtFloat;
     case fvtChar:
-    case fvtString: return rt == fvtChar || rt == fvtString;
-    case fvtClass: return rt == fvtClass && ScriptClassesCompatible(l.TypeName, r.TypeName, script);
-    case fvtArray: return rt == fvtArray;
-    case fvtVariant: return true;
+    case fvtString:
+      return rt == fvtChar || rt == fvtString;
+    case fvtClass:
+      return rt == fvtClass && ScriptClassesCompatible(l.TypeName, r.TypeName, script);
+    case fvtArray:
+      return rt == fvtArray;
+    case fvtVariant:
+      return true;
     case fvtEnum:
       return rt == fvtInt || rt == fvtInt64 ||
              (rt == fvtEnum && rtl::SameText(l.TypeName, r.TypeName));
-    default: return false;
+    default:
+      return false;
   }
 }
 
-bool ScriptAssignCompatible(const TscTypeRec& target, const TscTypeRec& value, const TscScript* script) {
+bool ScriptAssignCompatible(const TscTypeRec& target, const TscTypeRec& value,
+                            const TscScript* script) {
   if (target.Typ == fvtInt && value.Typ == fvtFloat) return false;
   return ScriptOperandsCompatible(target, value, script);
 }
@@ -83,12 +92,17 @@ Variant LiteralToVariant(const String& text) {
 
 Variant ArgRecordToVariant(const rtl::TVarRec& arg) {
   switch (arg.kind()) {
-    case rtl::TVarRec::vtInteger: return Variant(int(arg.asInt64()));
-    case rtl::TVarRec::vtInt64: return Variant(static_cast<long long>(arg.asInt64()));
-    case rtl::TVarRec::vtExtended: return Variant(double(arg.asExtended()));
+    case rtl::TVarRec::vtInteger:
+      return Variant(int(arg.asInt64()));
+    case rtl::TVarRec::vtInt64:
+      return Variant(static_cast<long long>(arg.asInt64()));
+    case rtl::TVarRec::vtExtended:
+      return Variant(double(arg.asExtended()));
     case rtl::TVarRec::vtString:
-    case rtl::TVarRec::vtChar: return Variant(arg.asString());
-    case rtl::TVarRec::vtBoolean: return Variant(arg.asInt64() != 0);
+    case rtl::TVarRec::vtChar:
+      return Variant(arg.asString());
+    case rtl::TVarRec::vtBoolean:
+      return Variant(arg.asInt64() != 0);
     case rtl::TVarRec::vtPointer:
       return Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(arg.asPointer())));
   }
@@ -142,8 +156,8 @@ class DeclReader {
     }
     SkipBlanks();
     const qsizetype start = FPos;
-    while (FPos < FText.size() &&
-           (IsIdentChar(FText[FPos]) || FText[FPos] == QLatin1Char('.') || FText[FPos] == QLatin1Char('$')))
+    while (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == QLatin1Char('.') ||
+                                   FText[FPos] == QLatin1Char('$')))
       ++FPos;
     return sign + FText.mid(start, FPos - start);
   }
@@ -277,17 +291,20 @@ void BuildScriptTypeTree(const TscScript* script, TscXMLItem* root, bool functio
       TscXMLItem* category = functions->FindItem(m->Category());
       category->SetText(QStringLiteral("text=\"") + m->Category() + QLatin1Char('"'));
       TscXMLItem* f = AddItem(category, m->Syntax());
-      f->SetText(f->Text() + QStringLiteral(" description=\"") + m->Description() + QLatin1Char('"'));
+      f->SetText(f->Text() + QStringLiteral(" description=\"") + m->Description() +
+                 QLatin1Char('"'));
       continue;
     }
     if (functionsOnly) continue;
     if (auto* c = dynamic_cast<TscClassVariable*>(item)) {
-      TscXMLItem* cls = AddItem(classes, c->Name() + QStringLiteral(" = class(") + c->Ancestor() + QLatin1Char(')'));
+      TscXMLItem* cls = AddItem(
+          classes, c->Name() + QStringLiteral(" = class(") + c->Ancestor() + QLatin1Char(')'));
       for (int k = 0; k < c->MembersCount(); ++k) AddItem(cls, MemberText(c->Members(k)));
     } else if (auto* v = dynamic_cast<TscVariable*>(item)) {
       if (v->Typ() == fvtEnum) {
-        auto it = std::find_if(enums.begin(), enums.end(),
-                               [&](const auto& e) { return e.first.compare(v->TypeName(), Qt::CaseInsensitive) == 0; });
+        auto it = std::find_if(enums.begin(), enums.end(), [&](const auto& e) {
+          return e.first.compare(v->TypeName(), Qt::CaseInsensitive) == 0;
+        });
         if (it == enums.end()) {
           enums.emplace_back(v->TypeName(), QStringList());
           it = enums.end() - 1;
@@ -301,7 +318,8 @@ void BuildScriptTypeTree(const TscScript* script, TscXMLItem* root, bool functio
     }
   }
   for (const auto& [name, values] : enums)
-    AddItem(types, name + QStringLiteral(": (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    AddItem(types,
+            name + QStringLiteral(": (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
 }  // namespace sc

@@ -171,7 +171,7 @@ QImage Glyph(const QString& kind) {
   } else if (kind == QLatin1String("left") || kind == QLatin1String("right") ||
              kind == QLatin1String("up") || kind == QLatin1String("down")) {
     // A filled arrow head, drawn pointing right and turned.
-    const double turn = kind == QLatin1String("right") ? 0
+    const double turn = kind == QLatin1String("right")  ? 0
                         : kind == QLatin1String("down") ? 90
                         : kind == QLatin1String("left") ? 180
                                                         : 270;
@@ -257,8 +257,8 @@ int main(int argc, char** argv) {
               .save(dir.filePath(QStringLiteral("logo_%1.png").arg(QLatin1String(l.Code))));
   }
   ok &= Banner().save(dir.filePath(QStringLiteral("banner.png")));
-  for (const char* g : {"report", "pdf", "xls", "date", "chart", "contact", "start",
-                        "zoomin", "zoomout", "fit", "left", "right", "up", "down"}) {
+  for (const char* g : {"report", "pdf", "xls", "date", "chart", "contact", "start", "zoomin",
+                        "zoomout", "fit", "left", "right", "up", "down"}) {
     ok &= Glyph(QLatin1String(g))
               .save(dir.filePath(QStringLiteral("glyph_%1.png").arg(QLatin1String(g))));
   }

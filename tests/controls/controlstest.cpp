@@ -32,9 +32,9 @@ ResultsDatabase::ResultsDatabase(int rows) {
   if (!testsupport::CopyResultsDatabase(path)) ADD_FAILURE() << "cannot copy the results database";
   testsupport::SetProgramConnection(FConnection, path);
   FConnection.Open();
-  FConnection.ExecSQL(QStringLiteral(
-      "insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values "
-      "(1, 1, 1, 'Wheat', 'Winter wheat from the north field')"));
+  FConnection.ExecSQL(
+      QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG) values "
+                     "(1, 1, 1, 'Wheat', 'Winter wheat from the north field')"));
   // Flags cycle 0, 1, -5, 7 (queries read 7 as null); texts 'n', 'Y', null
   // and a long remark.
   db::ExecuteScript(FConnection, QStringLiteral(R"(
@@ -54,7 +54,8 @@ ResultsDatabase::ResultsDatabase(int rows) {
       end
     end^
     set term ; ^
-  )").arg(rows));
+  )")
+                                     .arg(rows));
 }
 
 std::unique_ptr<db::TFDQuery> ResultsDatabase::OpenResults(const QString& sql) {
@@ -67,7 +68,8 @@ std::unique_ptr<db::TFDQuery> ResultsDatabase::OpenResults(const QString& sql) {
 
 QString SavePicture(gfx::TBitmap& bitmap, const QString& name) {
   QDir().mkpath(QStringLiteral("pictures/controls"));
-  const QString path = QDir().absoluteFilePath(QStringLiteral("pictures/controls/") + name + QStringLiteral(".png"));
+  const QString path =
+      QDir().absoluteFilePath(QStringLiteral("pictures/controls/") + name + QStringLiteral(".png"));
   bitmap.Image().save(path, "PNG");
   return path;
 }

@@ -56,9 +56,12 @@ object Form1: TForm
     end
   end
 end
-)").arg(glyphFile));
-  auto* gradient = dynamic_cast<controls::TUxGradient*>(form.FindComponent(QStringLiteral("UxGradient1")));
-  auto* button = dynamic_cast<controls::TUxBitBtn*>(form.FindComponent(QStringLiteral("btnRaport")));
+)")
+                              .arg(glyphFile));
+  auto* gradient =
+      dynamic_cast<controls::TUxGradient*>(form.FindComponent(QStringLiteral("UxGradient1")));
+  auto* button =
+      dynamic_cast<controls::TUxBitBtn*>(form.FindComponent(QStringLiteral("btnRaport")));
   ASSERT_NE(gradient, nullptr);
   ASSERT_NE(button, nullptr);
   // The loaded bounds stand although the gradient's default alignment is client.

@@ -53,7 +53,8 @@ TEST(ExControlTest, EveryExClassAnswersTheQueryMessage) {
   controls::TUxBitBtn c(nullptr);
   controls::TUxGradient d(nullptr);
   for (ui::TControl* control : std::vector<ui::TControl*>{&a, &b, &c, &d})
-    EXPECT_EQ(control->Perform(controls::CM_ISUXEXCONTROL), 1) << control->ClassName().toStdString();
+    EXPECT_EQ(control->Perform(controls::CM_ISUXEXCONTROL), 1)
+        << control->ClassName().toStdString();
   ui::TPanel plain(nullptr);
   EXPECT_EQ(plain.Perform(controls::CM_ISUXEXCONTROL), 0);
 }
@@ -71,8 +72,11 @@ TEST(ExControlTest, DialogCodeSetRoundTripLosesBitsWithoutMember) {
   struct Case {
     std::intptr_t in, out;
   };
-  const Case cases[] = {{0x0004, 0x0004}, {0x0001 | 0x0002, 0x0003}, {0x2000 | 0x0080, 0x2080},
-                        {0x0010 | 0x0020 | 0x0040 | 0x0100, 0}, {0x0008, 0x0008}};
+  const Case cases[] = {{0x0004, 0x0004},
+                        {0x0001 | 0x0002, 0x0003},
+                        {0x2000 | 0x0080, 0x2080},
+                        {0x0010 | 0x0020 | 0x0040 | 0x0100, 0},
+                        {0x0008, 0x0008}};
   for (const Case& c : cases)
     EXPECT_EQ(controls::CodeSetToDlgc(controls::DlgcToCodeSet(c.in)), c.out) << c.in;
   EXPECT_EQ(controls::KeyDataFromShift(ui::TShiftState{ui::ssAlt, ui::ssShift}), 0x28000000);
@@ -102,7 +106,8 @@ TEST(ExControlTest, MouseEventsRunAroundInheritedHandling) {
   EXPECT_TRUE(p.MouseOver());
   p.Perform(controls::CM_MOUSELEAVE);
   EXPECT_FALSE(p.MouseOver());
-  EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("OnMouseEnter"), QStringLiteral("OnMouseLeave")}));
+  EXPECT_EQ(order,
+            (std::vector<QString>{QStringLiteral("OnMouseEnter"), QStringLiteral("OnMouseLeave")}));
   p.SetBounds(1, 2, 30, 40);
   p.Perform(ui::WM_SIZE);
   EXPECT_EQ(p.Log.back(), QStringLiteral("bounds"));
@@ -324,8 +329,8 @@ TEST(GradientTest, ShapesPicture) {
   gfx::TBitmap sheet;
   sheet.SetSize(4 * 110, 80);
   int x = 0;
-  for (auto style : {controls::grEllipse, controls::grPyramid, controls::grMount,
-                     controls::grHorizontal}) {
+  for (auto style :
+       {controls::grEllipse, controls::grPyramid, controls::grMount, controls::grHorizontal}) {
     controls::TUxGradient g(nullptr);
     g.SetAlign(ui::alNone);
     g.SetBounds(0, 0, 100, 80);

@@ -1,12 +1,13 @@
 // The database grid over a real query of the results database: which cell
 // gets which glyph, which text and which colours, title buttons with sort
 // markers, and pictures of the grid in each state.
+#include "controls/uxdbgrid.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <memory>
 
-#include "controls/uxdbgrid.h"
 #include "platform/db/errors.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/controls/controlstest.h"
@@ -71,7 +72,6 @@ class GridTest : public controlstest::DatabaseSuite<12> {
   std::unique_ptr<TUxDBGrid> grid;
   int asked = 0;
 };
-
 
 TEST_F(GridTest, GlyphOfEachCellFollowsFieldTypeValueAndSettings) {
   struct Case {
@@ -336,7 +336,8 @@ TEST_F(GridTest, PaintFaultIsReportedOnceAndPaintingGoesOn) {
   int cells = 0;
   grid->OnGetCellParams = [&](rtl::TObject*, db::TField* f, gfx::TFont*, gfx::TColor&, bool) {
     ++cells;
-    if (f && f->FieldName() == QLatin1String("DANE1")) throw rtl::EConvertError(QStringLiteral("bad value"));
+    if (f && f->FieldName() == QLatin1String("DANE1"))
+      throw rtl::EConvertError(QStringLiteral("bad value"));
   };
   auto pic = Picture();
   controlstest::ProcessEvents();

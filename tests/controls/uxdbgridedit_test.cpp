@@ -3,6 +3,8 @@
 // posting, cancelling with Esc, check boxes ticked by a click and by keys,
 // grids and columns that refuse edits, pick-list completion, and controls
 // of the form placed over their cells.
+#include "controls/uxdbgridedit.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "controls/uxdbgridedit.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/formloader.h"
@@ -48,11 +49,11 @@ class EditDatabase {
   QString Stored(int id, const char* field) {
     db::TFDQuery q;
     q.SetConnection(&FResults.Connection());
-    q.SQL.SetText(QStringLiteral("select %1 from EDITS where ID = %2")
-                      .arg(QLatin1String(field))
-                      .arg(id));
+    q.SQL.SetText(
+        QStringLiteral("select %1 from EDITS where ID = %2").arg(QLatin1String(field)).arg(id));
     q.Open();
-    const QString v = q.Fields()[0]->IsNull() ? QStringLiteral("<null>") : q.Fields()[0]->AsString();
+    const QString v =
+        q.Fields()[0]->IsNull() ? QStringLiteral("<null>") : q.Fields()[0]->AsString();
     q.Close();
     return v;
   }
@@ -125,7 +126,8 @@ class EditTest : public ::testing::Test {
   QWidget* Editor() const { return grid->InplaceEditor()->Widget(); }
   QString EditorText() const { return grid->InplaceEditor()->Text(); }
   void ClickCell(int dataCol, int record) {
-    const gfx::TRect r = grid->CellRect(grid->DataToRawColumn(dataCol), grid->TitleOffset() + record - 1);
+    const gfx::TRect r =
+        grid->CellRect(grid->DataToRawColumn(dataCol), grid->TitleOffset() + record - 1);
     const QPointF p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     QMouseEvent press(QEvent::MouseButtonPress, p, grid->Widget()->mapToGlobal(p), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);

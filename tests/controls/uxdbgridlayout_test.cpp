@@ -24,8 +24,8 @@ namespace {
 using controls::TUxDBGrid;
 using support::TUxAppIniFileStorage;
 
-const QString kResults = QStringLiteral(
-    "select IDWYN, DANE1, DANE2, REZC, REZI1, DATACZAS from WYNIKI order by IDWYN");
+const QString kResults =
+    QStringLiteral("select IDWYN, DANE1, DANE2, REZC, REZI1, DATACZAS from WYNIKI order by IDWYN");
 
 // XDG_CONFIG_HOME pointed at a folder of the test for its lifetime.
 class ConfigHome {
@@ -115,7 +115,6 @@ class LayoutTest : public controlstest::DatabaseSuite<12> {
   std::unique_ptr<TUxDBGrid> grid;
   int titleClicks = 0;
 };
-
 
 TEST_F(LayoutTest, DraggingTheZoneAtEitherTitleEdgeSizesTheColumnInsteadOfClickingIt) {
   std::vector<std::pair<int, int>> resized;
@@ -384,8 +383,9 @@ TEST_F(LayoutTest, DefaultColumnsKeepTheDatasetsFieldLayout) {
   grid->SaveToAppStore(store.get(), QStringLiteral("F"));
   // The dataset's name and the field's run together.
   EXPECT_EQ(store->ReadString(QStringLiteral("F\\QDANE1")), QStringLiteral("1,9,1"));
-  EXPECT_EQ(store->ReadString(QStringLiteral("F\\QREZI1")),
-            QStringLiteral("4,%1,0").arg(query->FieldByName(QStringLiteral("REZI1"))->DisplayWidth()));
+  EXPECT_EQ(
+      store->ReadString(QStringLiteral("F\\QREZI1")),
+      QStringLiteral("4,%1,0").arg(query->FieldByName(QStringLiteral("REZI1"))->DisplayWidth()));
   store->WriteString(QStringLiteral("F\\QIDWYN"), QStringLiteral("5,x,1"));
   store->WriteString(QStringLiteral("F\\QDATACZAS"), QStringLiteral("0,x,1"));
   query->FieldByName(QStringLiteral("REZI1"))->Visible = true;
@@ -425,8 +425,8 @@ TEST_F(LayoutTest, FormPlacementSavesAndRestoresTheGridsLayout) {
   EXPECT_EQ(g->IniStorage(), placement);
   g->Columns()->Items(1)->SetWidth(123);
   placement->SaveFormPlacement();
-  const QString key = QStringLiteral("Win\\") + support::ComponentSectionName(g) +
-                      QStringLiteral("\\Grid1.DANE1");
+  const QString key =
+      QStringLiteral("Win\\") + support::ComponentSectionName(g) + QStringLiteral("\\Grid1.DANE1");
   EXPECT_EQ(store->ReadString(key), QStringLiteral("1,123"));
   g->Columns()->Items(1)->SetWidth(40);
   placement->RestoreFormPlacement();

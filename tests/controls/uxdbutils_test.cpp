@@ -1,7 +1,8 @@
 // The dataset helpers against a real query of the results database.
+#include "controls/uxdbutils.h"
+
 #include <gtest/gtest.h>
 
-#include "controls/uxdbutils.h"
 #include "platform/db/errors.h"
 #include "tests/controls/controlstest.h"
 
@@ -10,12 +11,11 @@ namespace {
 class DbUtilsTest : public controlstest::DatabaseSuite<8> {
  protected:
   void SetUp() override {
-    query = database->OpenResults(QStringLiteral(
-        "select IDWYN, REZC, DANE3 from WYNIKI order by IDWYN"));
+    query = database->OpenResults(
+        QStringLiteral("select IDWYN, REZC, DANE3 from WYNIKI order by IDWYN"));
   }
   std::unique_ptr<db::TFDQuery> query;
 };
-
 
 // Counts the scans the locator makes, to tell the dataset's own locate
 // from a record-by-record scan.
@@ -67,7 +67,8 @@ TEST_F(DbUtilsTest, LocateByTextPrefixAndCase) {
 TEST_F(DbUtilsTest, NumberFieldUsesTheDatasetsOwnLocate) {
   CountingLocator locator;
   locator.SetDataSet(query.get());
-  EXPECT_TRUE(locator.Locate(QStringLiteral("DANE3"), QStringLiteral("7"), true, false, false, true));
+  EXPECT_TRUE(
+      locator.Locate(QStringLiteral("DANE3"), QStringLiteral("7"), true, false, false, true));
   EXPECT_EQ(locator.ByDataSet, 1);
   EXPECT_EQ(locator.Scans, 0);
   EXPECT_EQ(query->FieldByName(QStringLiteral("IDWYN"))->AsInteger(), 7);
@@ -75,10 +76,12 @@ TEST_F(DbUtilsTest, NumberFieldUsesTheDatasetsOwnLocate) {
 
 TEST_F(DbUtilsTest, MissingKeyFieldRaisesAndNoDataSetAnswersFalse) {
   auto locator = controls::NewLocator(query.get());
-  EXPECT_THROW(locator->Locate(QStringLiteral("NOPE"), QStringLiteral("1"), true, false, false, false),
-               db::EDatabaseError);
+  EXPECT_THROW(
+      locator->Locate(QStringLiteral("NOPE"), QStringLiteral("1"), true, false, false, false),
+      db::EDatabaseError);
   controls::TUxLocateObject empty;
-  EXPECT_FALSE(empty.Locate(QStringLiteral("REZC"), QStringLiteral("n"), true, false, false, false));
+  EXPECT_FALSE(
+      empty.Locate(QStringLiteral("REZC"), QStringLiteral("n"), true, false, false, false));
 }
 
 TEST_F(DbUtilsTest, BookmarkJumpsAndEmptiness) {

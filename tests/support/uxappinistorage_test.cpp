@@ -17,8 +17,8 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
-#include "tests/fixtures/testapp.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/testapp.h"
 
 using namespace support;
 using rtl::String;

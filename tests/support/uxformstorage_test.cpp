@@ -17,8 +17,8 @@
 #include "support/uxappinistorage.h"
 #include "support/uxclexceptions.h"
 #include "support/uxwndprochook.h"
-#include "tests/fixtures/testapp.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/testapp.h"
 
 using namespace support;
 using rtl::String;

@@ -98,7 +98,8 @@ rtl::RawByteString UTF16BEString(const String& text) {
 
 String UTF16BEHexString(const String& text) {
   String hex = QStringLiteral("FEFF");
-  for (QChar c : text) hex += QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+  for (QChar c : text)
+    hex += QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
   return hex;
 }
 
@@ -107,12 +108,23 @@ rtl::RawByteString EscapeString(const rtl::RawByteString& bytes) {
   out.reserve(bytes.size() + 8);
   for (char b : bytes) {
     switch (b) {
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '(': out.append("\\("); break;
-      case ')': out.append("\\)"); break;
-      case '\\': out.append("\\\\"); break;
-      default: out.append(b);
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '(':
+        out.append("\\(");
+        break;
+      case ')':
+        out.append("\\)");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      default:
+        out.append(b);
     }
   }
   return out;
@@ -182,8 +194,7 @@ int TPDFObjectsHelper::OutXObjectImage(const TrptPDFXObjectHash& hash, const gfx
 }
 
 int TPDFObjectsHelper::WriteMaskXObject(rtl::TStream& jpeg, const TMaskArray& mask, int width,
-                                        int height, TrptPDFXObjectHash& combinedHash,
-                                        int& maskId) {
+                                        int height, TrptPDFXObjectHash& combinedHash, int& maskId) {
   rtl::TStream& pdf = *FpdfStream;
   const TrptPDFXObjectHash maskHash = DigestOf(mask);
   const int existing = FindXObject(maskHash);

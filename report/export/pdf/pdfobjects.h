@@ -4,11 +4,10 @@
 // (deflated, encrypted), PDF strings, and JPEG images with soft masks.
 #pragma once
 
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include <QStringList>
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"

@@ -7,10 +7,9 @@ namespace rpt {
 
 namespace {
 
-constexpr std::uint8_t kPadding[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41,
-                                       0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
-                                       0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80,
-                                       0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+constexpr std::uint8_t kPadding[32] = {
+    0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
+    0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 
 rtl::RawByteString Bytes(const void* data, int size) {
   return rtl::RawByteString(static_cast<const char*>(data), size);
@@ -137,7 +136,8 @@ std::array<std::uint8_t, 16> TrptPDFEncryption::ObjectKeyOf(
     const std::array<std::uint8_t, 16>& documentKey, int objectNumber) {
   std::uint8_t material[21];
   std::memcpy(material, documentKey.data(), 16);
-  for (int i = 0; i < 3; ++i) material[16 + i] = std::uint8_t(std::uint32_t(objectNumber) >> (8 * i));
+  for (int i = 0; i < 3; ++i)
+    material[16 + i] = std::uint8_t(std::uint32_t(objectNumber) >> (8 * i));
   material[19] = material[20] = 0;
   std::array<std::uint8_t, 16> key{};
   MD5OfBuffer(material, 21, key.data());

@@ -1,14 +1,12 @@
 // The database layer against a real embedded database in a temporary folder.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "platform/db/connection.h"
@@ -336,10 +334,12 @@ TEST_F(DbTest, TableFollowsItsIndexInTheIndexDirection) {
     t->IndexName = QLatin1String(index);
     t->Open();
     QStringList names;
-    for (t->First(); !t->Eof(); t->Next()) names << t->FieldByName(QStringLiteral("NAME"))->AsString();
+    for (t->First(); !t->Eof(); t->Next())
+      names << t->FieldByName(QStringLiteral("NAME"))->AsString();
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end());
-    if (QLatin1String(index).endsWith(QLatin1String("_D"))) std::reverse(sorted.begin(), sorted.end());
+    if (QLatin1String(index).endsWith(QLatin1String("_D")))
+      std::reverse(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted) << index;
   }
 }

@@ -206,7 +206,8 @@ TEST_F(CanvasTest, BoldTextUsesTheBoldFace) {
     EXPECT_GT(QFontMetrics(ToQFont(bold)).horizontalAdvance(text),
               QFontMetrics(ToQFont(regular)).horizontalAdvance(text))
         << name;
-    EXPECT_TRUE(QFontInfo(ToQFont(bold)).styleName().contains(QStringLiteral("Bold"))) << name << " " << QFontInfo(ToQFont(bold)).styleName().toStdString();
+    EXPECT_TRUE(QFontInfo(ToQFont(bold)).styleName().contains(QStringLiteral("Bold")))
+        << name << " " << QFontInfo(ToQFont(bold)).styleName().toStdString();
   }
 }
 

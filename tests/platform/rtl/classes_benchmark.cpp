@@ -1,12 +1,12 @@
 // Creating and freeing many components under one owner (a prepared report
 // holds tens of thousands): the time must grow in step with the count.
-#include "platform/rtl/classes.h"
-
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/rtl/classes.h"
 
 using namespace rtl;
 

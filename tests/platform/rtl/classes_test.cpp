@@ -1,9 +1,10 @@
 // The component model: ownership, names, free notification and collections.
 #include "platform/rtl/classes.h"
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/published.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 
 using namespace rtl;
 
@@ -26,7 +27,8 @@ class TWatcher : public TComponent {
  protected:
   void Notification(TComponent* c, TOperation op) override {
     TComponent::Notification(c, op);
-    if (Notices) Notices->push_back(Name() + (op == opInsert ? ": insert " : ": remove ") + c->Name());
+    if (Notices)
+      Notices->push_back(Name() + (op == opInsert ? ": insert " : ": remove ") + c->Name());
     if (op == opRemove && c == Linked) Linked = nullptr;
   }
 };

@@ -13,6 +13,4 @@ TEST(Exceptions, CarryTheirMessageAsTextAndUtf8) {
   }
 }
 
-TEST(Exceptions, AbortIsItsOwnClass) {
-  EXPECT_THROW(Abort(), EAbort);
-}
+TEST(Exceptions, AbortIsItsOwnClass) { EXPECT_THROW(Abort(), EAbort); }

@@ -3,11 +3,11 @@
 // raises a read error.
 #include "platform/rtl/filer.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
-
-#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -182,10 +182,24 @@ TEST(Filer, CorruptOrTruncatedInputRaisesReadError) {
     const char* name;
     QByteArray bytes;
   } cases[] = {
-      {"unknown tag", QByteArray("\x05" "Count" "\x63", 7)},
-      {"unknown property", QByteArray("\x03" "Foo" "\x02\x01\x00", 7)},
-      {"huge length", QByteArray("\x04" "Text" "\x14\xff\xff\xff\x7f", 10)},
-      {"bad enum name", QByteArray("\x04" "Kind" "\x07\x03" "kXx" "\x00", 11)},
+      {"unknown tag", QByteArray("\x05"
+                                 "Count"
+                                 "\x63",
+                                 7)},
+      {"unknown property", QByteArray("\x03"
+                                      "Foo"
+                                      "\x02\x01\x00",
+                                      7)},
+      {"huge length", QByteArray("\x04"
+                                 "Text"
+                                 "\x14\xff\xff\xff\x7f",
+                                 10)},
+      {"bad enum name", QByteArray("\x04"
+                                   "Kind"
+                                   "\x07\x03"
+                                   "kXx"
+                                   "\x00",
+                                   11)},
   };
   for (const Case& c : cases) {
     TBytesStream s(c.bytes);

@@ -1,10 +1,10 @@
 // TList: object references kept in order, none owned.
 #include "platform/rtl/list.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
-
-#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -45,9 +45,8 @@ TEST(List, IndexesOutOfRangeRaise) {
   TList list;
   list.Add(&a);
   const std::function<void()> bad[] = {
-      [&] { list.Items(1); },         [&] { list.Items(-1); },
-      [&] { list.SetItems(1, &a); },  [&] { list.Delete(1); },
-      [&] { list.Insert(2, &a); },    [&] { list.Insert(-1, &a); },
+      [&] { list.Items(1); },  [&] { list.Items(-1); },     [&] { list.SetItems(1, &a); },
+      [&] { list.Delete(1); }, [&] { list.Insert(2, &a); }, [&] { list.Insert(-1, &a); },
   };
   for (const auto& call : bad) EXPECT_THROW(call(), EListError);
   EXPECT_EQ(list.Count(), 1);

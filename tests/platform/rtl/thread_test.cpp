@@ -3,16 +3,15 @@
 // that suspends itself until resumed.
 #include "platform/rtl/thread.h"
 
-#include "platform/rtl/exceptions.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTimer>
-
 #include <chrono>
 #include <functional>
 #include <vector>
+
+#include "platform/rtl/exceptions.h"
 
 using namespace rtl;
 

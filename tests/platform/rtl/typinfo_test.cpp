@@ -1,11 +1,11 @@
 // The published-property type information: a small class hierarchy that uses
 // every property kind, set and read by name, created from its class name and
 // walked in declaration order.
+#include <gtest/gtest.h>
+
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/variant.h"
-
-#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -171,8 +171,9 @@ std::vector<String> Names(const TClassInfo* cls) {
 }  // namespace
 
 TEST(TypeInfo, WalksPropertiesInDeclarationOrderInheritedFirst) {
-  const std::vector<String> base = {"Name", "Tag", "Left", "Accel", "Style", "Borders", "Ratio",
-                                    "Big", "Caption", "Visible", "Buddy", "Pen", "OnClick", "TagValue"};
+  const std::vector<String> base = {"Name",    "Tag",   "Left",    "Accel",   "Style",
+                                    "Borders", "Ratio", "Big",     "Caption", "Visible",
+                                    "Buddy",   "Pen",   "OnClick", "TagValue"};
   EXPECT_EQ(Names(TShape::StaticClass()), base);
   // A property published again keeps its inherited place; new ones follow.
   std::vector<String> fancy = base;
@@ -191,12 +192,12 @@ TEST(TypeInfo, KindsAndTypeNames) {
     TTypeKind kind;
     const char* typeName;
   } cases[] = {
-      {"Left", tkInteger, "Integer"},   {"Accel", tkWChar, "WideChar"},
+      {"Left", tkInteger, "Integer"},        {"Accel", tkWChar, "WideChar"},
       {"Style", tkEnumeration, "TPenStyle"}, {"Borders", tkSet, "set of TBorder"},
-      {"Ratio", tkFloat, "Double"},     {"Big", tkInt64, "Int64"},
-      {"Caption", tkUString, "string"}, {"Visible", tkEnumeration, "Boolean"},
-      {"Buddy", tkClass, "TShape"},     {"Pen", tkClass, "TPen"},
-      {"OnClick", tkMethod, "TMethod"}, {"Name", tkUString, "string"},
+      {"Ratio", tkFloat, "Double"},          {"Big", tkInt64, "Int64"},
+      {"Caption", tkUString, "string"},      {"Visible", tkEnumeration, "Boolean"},
+      {"Buddy", tkClass, "TShape"},          {"Pen", tkClass, "TPen"},
+      {"OnClick", tkMethod, "TMethod"},      {"Name", tkUString, "string"},
       {"TagValue", tkVariant, "Variant"},
   };
   for (const Case& c : cases) {

@@ -479,8 +479,10 @@ TEST_F(VariantTest, ValuesAsFormatArguments) {
   };
   for (const Case& c : cases) {
     const String text = Format(c.Format, {VarToVarRec(c.Value)});
-    if (c.Expected) EXPECT_EQ(text, c.Expected) << c.Format;
-    else EXPECT_EQ(text, String(255, QLatin1Char('x')));
+    if (c.Expected)
+      EXPECT_EQ(text, c.Expected) << c.Format;
+    else
+      EXPECT_EQ(text, String(255, QLatin1Char('x')));
   }
   EXPECT_THROW(Format("%s", {VarToVarRec(Variant(1))}), EConvertError);
   EXPECT_THROW(VarToVarRec(VarArrayOf({Variant(1)})), EVariantTypeCastError);

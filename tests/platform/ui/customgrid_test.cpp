@@ -1,5 +1,7 @@
 // The custom-drawn grid base: cell geometry while scrolled, and a paint
 // fault that reaches the error box once while the other cells still paint.
+#include "platform/ui/customgrid.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,7 +10,6 @@
 #include <QWidget>
 
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/customgrid.h"
 #include "tests/platform/ui/uitest.h"
 
 namespace {
@@ -46,10 +47,9 @@ TEST(CustomGridTest, CellGeometryFollowsFixedCellsAndScrolling) {
   };
   // Lines are one pixel: a cell starts one pixel after its neighbour ends.
   const Case cases[] = {
-      {0, 0, gfx::Rect(0, 0, 40, 20)},     // fixed corner
-      {3, 500, gfx::Rect(41, 21, 81, 41)}, // first scrolled cell
-      {4, 501, gfx::Rect(82, 42, 122, 62)},
-      {1, 10, gfx::TRect{}},               // scrolled out of view
+      {0, 0, gfx::Rect(0, 0, 40, 20)},                              // fixed corner
+      {3, 500, gfx::Rect(41, 21, 81, 41)},                          // first scrolled cell
+      {4, 501, gfx::Rect(82, 42, 122, 62)}, {1, 10, gfx::TRect{}},  // scrolled out of view
       {0, 500, gfx::Rect(0, 21, 40, 41)},  // fixed column beside scrolled rows
   };
   for (const Case& c : cases) {

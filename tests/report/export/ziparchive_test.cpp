@@ -95,8 +95,8 @@ TEST_F(ZipFromStreams, EmptyListWritesOnlyTheEndRecordAtTheStreamsPosition) {
   const QByteArray zip = Write(10);
   ASSERT_EQ(zip.size(), 10 + 22);
   EXPECT_EQ(U32(zip, 10), TrptZipCentralDirectory::kSignature);
-  EXPECT_EQ(U16(zip, 18), 0);  // entries
-  EXPECT_EQ(U32(zip, 22), 0u);  // size of the central directory
+  EXPECT_EQ(U16(zip, 18), 0);    // entries
+  EXPECT_EQ(U32(zip, 22), 0u);   // size of the central directory
   EXPECT_EQ(U32(zip, 26), 10u);  // its offset: the stream's own position
 }
 
@@ -141,7 +141,8 @@ TEST(ZipArchive, FoldersOnDiskKeepTheirLayoutBelowTheRootFolder) {
   const QString file = dir.filePath("export.ods");
   zip.SaveToFile(file);
   const Tool listing = RunTool("unzip", {"-Z1", file});
-  EXPECT_EQ(listing.out.split('\n', Qt::SkipEmptyParts), QStringList({"mimetype", "Pictures/chart.png"}));
+  EXPECT_EQ(listing.out.split('\n', Qt::SkipEmptyParts),
+            QStringList({"mimetype", "Pictures/chart.png"}));
   EXPECT_EQ(RunTool("unzip", {"-t", file}).exitCode, 0);
   zip.Clear();
   EXPECT_EQ(zip.FileCount(), 0);

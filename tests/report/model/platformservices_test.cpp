@@ -23,11 +23,11 @@ TEST(ReportTextPrimitives, OneBasedPositionsAndClampedCounts) {
     const char* Deleted;  // rptStrDelete and rptWideStrDelete
   };
   const Case cases[] = {
-      {"abcdef", 1, 2, "ab", "cdef"},   {"abcdef", 3, 2, "cd", "abef"},
-      {"abcdef", 5, 10, "ef", "abcd"},  {"abcdef", 6, 1, "f", "abcde"},
-      {"abcdef", 7, 1, "", "abcdef"},   {"abcdef", 0, 2, "ab", "abcdef"},
+      {"abcdef", 1, 2, "ab", "cdef"},    {"abcdef", 3, 2, "cd", "abef"},
+      {"abcdef", 5, 10, "ef", "abcd"},   {"abcdef", 6, 1, "f", "abcde"},
+      {"abcdef", 7, 1, "", "abcdef"},    {"abcdef", 0, 2, "ab", "abcdef"},
       {"abcdef", -3, 2, "ab", "abcdef"}, {"abcdef", 2, 0, "", "abcdef"},
-      {"abcdef", 2, -1, "", "abcdef"},  {"", 1, 1, "", ""},
+      {"abcdef", 2, -1, "", "abcdef"},   {"", 1, 1, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Text << " " << c.Index << " " << c.Count);
@@ -45,8 +45,9 @@ TEST(ReportTextPrimitives, OneBasedPositionsAndClampedCounts) {
     int Index;
     const char* Result;
   };
-  for (const InsertCase& c : {InsertCase{1, "XYabc"}, InsertCase{2, "aXYbc"}, InsertCase{4, "abcXY"},
-                              InsertCase{9, "abcXY"}, InsertCase{0, "XYabc"}}) {
+  for (const InsertCase& c :
+       {InsertCase{1, "XYabc"}, InsertCase{2, "aXYbc"}, InsertCase{4, "abcXY"},
+        InsertCase{9, "abcXY"}, InsertCase{0, "XYabc"}}) {
     String s = QStringLiteral("abc");
     rptStrInsert(QStringLiteral("XY"), s, c.Index);
     EXPECT_EQ(s, QString::fromUtf8(c.Result)) << c.Index;

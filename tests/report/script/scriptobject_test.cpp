@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -57,44 +56,47 @@ void BindGauge(TscScript& script, QStringList& calls) {
   script.AddClass(rtl::TObject::StaticClass(), String());
   TscClassVariable* cls = script.AddClass(TGauge::StaticClass(), QStringLiteral("TObject"));
   cls->AddConstructor(QStringLiteral("constructor Create(AOwner: TObject)"),
-                      TscCallMethodEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*, const String& name,
-                                                  Variant&) {
+                      TscCallMethodEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*,
+                                                  const String& name, Variant&) {
                         calls << name;
                         return Variant(obj);
                       }));
   cls->AddMethod(QStringLiteral("procedure Bump(Amount: Integer)"),
-                 TscCallMethodEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*, const String& name,
-                                             Variant& params) {
+                 TscCallMethodEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*,
+                                             const String& name, Variant& params) {
                    calls << name;
                    static_cast<TGauge*>(obj)->Bumped += params[0].AsInteger();
                    return Variant(0);
                  }));
-  cls->AddMethod(QStringLiteral("function Describe(Prefix: String): String"),
-                 TscCallMethodNewEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*, const String& name,
-                                                TscMethodHelper* c) {
-                   calls << name;
-                   return Variant(c->GetVParam(0).AsString() + static_cast<TGauge*>(obj)->Caption());
-                 }));
+  cls->AddMethod(
+      QStringLiteral("function Describe(Prefix: String): String"),
+      TscCallMethodNewEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*, const String& name,
+                                     TscMethodHelper* c) {
+        calls << name;
+        return Variant(c->GetVParam(0).AsString() + static_cast<TGauge*>(obj)->Caption());
+      }));
   cls->AddMethod(QStringLiteral("procedure Fire"),
-                 TscCallMethodNewEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*, const String& name,
-                                                TscMethodHelper*) {
+                 TscCallMethodNewEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*,
+                                                const String& name, TscMethodHelper*) {
                    calls << name;
                    auto* g = static_cast<TGauge*>(obj);
                    g->FOnChange(g);
                    return Variant(0);
                  }));
-  cls->AddIndexProperty(QStringLiteral("Cells"), QStringLiteral("Integer, Integer"), QStringLiteral("Integer"),
-                        TscCallMethodNewEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*,
-                                                       const String& name, TscMethodHelper* c) {
-                          calls << name;
-                          int& cell = static_cast<TGauge*>(obj)->Cells[c->GetVParam(0).AsInteger()]
-                                                                    [c->GetVParam(1).AsInteger()];
-                          if (name.endsWith(QLatin1String(".SET"))) cell = c->GetVParam(2).AsInteger();
-                          return Variant(cell);
-                        }));
-  cls->AddDefaultProperty(QStringLiteral("Items"), QStringLiteral("Integer"), QStringLiteral("String"),
-                          TscCallMethodEvent([&calls](rtl::TObject*, const rtl::TClassInfo*, const String& name,
-                                                      Variant& params) {
+  cls->AddIndexProperty(
+      QStringLiteral("Cells"), QStringLiteral("Integer, Integer"), QStringLiteral("Integer"),
+      TscCallMethodNewEvent([&calls](rtl::TObject* obj, const rtl::TClassInfo*, const String& name,
+                                     TscMethodHelper* c) {
+        calls << name;
+        int& cell = static_cast<TGauge*>(obj)
+                        ->Cells[c->GetVParam(0).AsInteger()][c->GetVParam(1).AsInteger()];
+        if (name.endsWith(QLatin1String(".SET"))) cell = c->GetVParam(2).AsInteger();
+        return Variant(cell);
+      }));
+  cls->AddDefaultProperty(QStringLiteral("Items"), QStringLiteral("Integer"),
+                          QStringLiteral("String"),
+                          TscCallMethodEvent([&calls](rtl::TObject*, const rtl::TClassInfo*,
+                                                      const String& name, Variant& params) {
                             calls << name;
                             return Variant(QStringLiteral("item%1").arg(params[0].AsInteger()));
                           }),
@@ -147,20 +149,21 @@ end.)"),
   EXPECT_FALSE(gauge.FOnChange.Assigned());
   ASSERT_EQ(gauge.ComponentCount(), 1);
   EXPECT_EQ(static_cast<TGauge*>(gauge.Components(0))->Caption(), QStringLiteral("two!"));
-  EXPECT_EQ(calls, (QStringList{"BUMP", "BUMP", "DESCRIBE", "CELLS.SET", "CELLS.GET", "ITEMS.GET", "FIRE", "CREATE",
-                                "DESCRIBE", "FIRE"}));
+  EXPECT_EQ(calls, (QStringList{"BUMP", "BUMP", "DESCRIBE", "CELLS.SET", "CELLS.GET", "ITEMS.GET",
+                                "FIRE", "CREATE", "DESCRIBE", "FIRE"}));
 }
 
 TEST(ScriptHostClass, MembersOfAVariantAreFoundWhenTheyRun) {
   TGauge gauge(nullptr);
   gauge.SetCaption(QStringLiteral("late"));
   QStringList calls;
-  const Outcome o = RunPascal(QStringLiteral("var v: Variant;\nbegin\n  v := Gauge;\n  Print(v.Caption);\n"
-                                             "  v.Bump(2);\n  v := nil;\n  v.Bump(1);\nend."),
-                              [&](TscScript& s) {
-                                BindGauge(s, calls);
-                                s.AddObject(QStringLiteral("Gauge"), &gauge);
-                              });
+  const Outcome o =
+      RunPascal(QStringLiteral("var v: Variant;\nbegin\n  v := Gauge;\n  Print(v.Caption);\n"
+                               "  v.Bump(2);\n  v := nil;\n  v.Bump(1);\nend."),
+                [&](TscScript& s) {
+                  BindGauge(s, calls);
+                  s.AddObject(QStringLiteral("Gauge"), &gauge);
+                });
   EXPECT_EQ(o.Output, QStringLiteral("late"));
   EXPECT_EQ(gauge.Bumped, 2);
   // The chain was resolved at its first run; a later nil is the host's error.
@@ -179,7 +182,8 @@ TEST(ScriptHostClass, WrongUsesOfMembersAreCompileErrors) {
       {"begin Gauge.Items := 'a'; end.", "Not enough actual parameters"},
       {"begin Gauge[1] := 'a'; end.", "The left side cannot be assigned to"},
       {"begin Gauge.Caption.Length := 1; end.", "A string has no properties or methods"},
-      {"procedure P; begin end; var i: Integer; begin i := 1; i.x := 2; end.", "Array type required"},
+      {"procedure P; begin end; var i: Integer; begin i := 1; i.x := 2; end.",
+       "Array type required"},
   };
   for (const Row& row : rows) {
     TGauge gauge(nullptr);
@@ -195,10 +199,11 @@ TEST(ScriptHostClass, WrongUsesOfMembersAreCompileErrors) {
 TEST(ScriptHostClass, EventNeedsAProcedure) {
   TGauge gauge(nullptr);
   QStringList calls;
-  const Outcome o = RunPascal(QStringLiteral("var v: Integer; begin Gauge.OnChange := 'v'; end."), [&](TscScript& s) {
-    BindGauge(s, calls);
-    s.AddObject(QStringLiteral("Gauge"), &gauge);
-  });
+  const Outcome o = RunPascal(QStringLiteral("var v: Integer; begin Gauge.OnChange := 'v'; end."),
+                              [&](TscScript& s) {
+                                BindGauge(s, calls);
+                                s.AddObject(QStringLiteral("Gauge"), &gauge);
+                              });
   EXPECT_EQ(o.Error, QStringLiteral("Event handler must be a procedure"));
 }
 
@@ -225,26 +230,28 @@ TEST(ScriptHostClass, FormComponentsAreMembersOfTheFormsClass) {
   auto* total = new TGauge(&form);
   total->SetName(QStringLiteral("Total"));
   QStringList calls;
-  const Outcome o = RunPascal(QStringLiteral("begin OrderForm.Total.Caption := 'sum'; Print(OrderForm.Total.Level); end."),
-                              [&](TscScript& s) {
-                                BindGauge(s, calls);
-                                s.AddForm(&form);
-                              });
+  const Outcome o = RunPascal(
+      QStringLiteral("begin OrderForm.Total.Caption := 'sum'; Print(OrderForm.Total.Level); end."),
+      [&](TscScript& s) {
+        BindGauge(s, calls);
+        s.AddForm(&form);
+      });
   EXPECT_EQ(o.Error, QString());
   EXPECT_EQ(o.Output, QStringLiteral("0"));
   EXPECT_EQ(total->Caption(), QStringLiteral("sum"));
 }
 
 TEST(ScriptHostClass, MacroFunctionsReceiveTheirArgumentsSourceText) {
-  const Outcome o = RunPascal(QStringLiteral("var a: Integer;\nbegin\n  Print(Quote(a  +  2, 'x'));\nend."),
-                              [](TscScript& s) {
-                                s.AddMethod(QStringLiteral("macrofunction Quote(Expr, Other: Variant): String"),
-                                            TscCallMethodNewEvent([](rtl::TObject*, const rtl::TClassInfo*,
-                                                                     const String&, TscMethodHelper* c) {
-                                              return Variant(c->GetVParam(0).AsString() + QLatin1Char('/') +
-                                                             c->GetVParam(1).AsString());
-                                            }));
-                              });
+  const Outcome o =
+      RunPascal(QStringLiteral("var a: Integer;\nbegin\n  Print(Quote(a  +  2, 'x'));\nend."),
+                [](TscScript& s) {
+                  s.AddMethod(QStringLiteral("macrofunction Quote(Expr, Other: Variant): String"),
+                              TscCallMethodNewEvent([](rtl::TObject*, const rtl::TClassInfo*,
+                                                       const String&, TscMethodHelper* c) {
+                                return Variant(c->GetVParam(0).AsString() + QLatin1Char('/') +
+                                               c->GetVParam(1).AsString());
+                              }));
+                });
   EXPECT_EQ(o.Error, QString());
   EXPECT_EQ(o.Output, QStringLiteral("a  +  2/'x'"));
 }
@@ -326,11 +333,14 @@ TEST(ScriptEvaluate, GoodAndBadExpressions) {
   TscScript script(nullptr);
   script.AddRTTI();
   script.AddVariable(QStringLiteral("Total"), QStringLiteral("Integer"), Variant(21));
-  script.AddVariable(QStringLiteral("Name"), QStringLiteral("String"), Variant(QStringLiteral("abcdef")));
+  script.AddVariable(QStringLiteral("Name"), QStringLiteral("String"),
+                     Variant(QStringLiteral("abcdef")));
   for (const Row& row : rows) {
     const Variant v = script.Evaluate(QString::fromUtf8(row.Expression));
-    if (row.Value) EXPECT_EQ(rtl::VarToStr(v), QString::fromUtf8(row.Value)) << row.Expression;
-    else EXPECT_FALSE(rtl::VarToStr(v).isEmpty()) << row.Expression;
+    if (row.Value)
+      EXPECT_EQ(rtl::VarToStr(v), QString::fromUtf8(row.Value)) << row.Expression;
+    else
+      EXPECT_FALSE(rtl::VarToStr(v).isEmpty()) << row.Expression;
     EXPECT_EQ(script.EvaluteRiseError(), row.Fails) << row.Expression;
   }
 }
@@ -340,13 +350,15 @@ TEST(ScriptEvaluate, SeesTheRunningProceduresLocals) {
   script.AddRTTI();
   QString output;
   AddPrint(script, output);
-  script.Lines().SetText(QStringLiteral("procedure P(k: Integer); var Local: Integer; begin Local := k * 10; Probe; end;\n"
-                                        "begin P(4); end."));
+  script.Lines().SetText(QStringLiteral(
+      "procedure P(k: Integer); var Local: Integer; begin Local := k * 10; Probe; end;\n"
+      "begin P(4); end."));
   script.AddMethod(QStringLiteral("procedure Probe"),
-                   TscCallMethodNewEvent([&](rtl::TObject*, const rtl::TClassInfo*, const String&, TscMethodHelper*) {
-                     output = rtl::VarToStr(script.Evaluate(QStringLiteral("Local + k")));
-                     return Variant(0);
-                   }));
+                   TscCallMethodNewEvent(
+                       [&](rtl::TObject*, const rtl::TClassInfo*, const String&, TscMethodHelper*) {
+                         output = rtl::VarToStr(script.Evaluate(QStringLiteral("Local + k")));
+                         return Variant(0);
+                       }));
   ASSERT_TRUE(script.Compile());
   script.Execute();
   EXPECT_EQ(output, QStringLiteral("44"));
@@ -357,15 +369,18 @@ TEST(ScriptEvaluate, SeesTheRunningProceduresLocals) {
 TEST(ScriptObject, CallFunctionPassesVarParametersBack) {
   TscScript script(nullptr);
   script.AddRTTI();
-  script.Lines().SetText(QStringLiteral("procedure Twice(a: Integer; var b: Integer); begin b := a * 2; end;\n"
-                                        "function Add(a, b: Integer): Integer; begin Result := a + b; end;\n"
-                                        "begin end."));
+  script.Lines().SetText(
+      QStringLiteral("procedure Twice(a: Integer; var b: Integer); begin b := a * 2; end;\n"
+                     "function Add(a, b: Integer): Integer; begin Result := a + b; end;\n"
+                     "begin end."));
   ASSERT_TRUE(script.Compile());
   script.Execute();
   Variant params = rtl::VarArrayOf({Variant(21), Variant(0)});
   script.CallFunction1(QStringLiteral("Twice"), params);
   EXPECT_EQ(params[1].AsInteger(), 42);
-  EXPECT_EQ(script.CallFunction(QStringLiteral("ADD"), rtl::VarArrayOf({Variant(2), Variant(3)})).AsInteger(), 5);
+  EXPECT_EQ(script.CallFunction(QStringLiteral("ADD"), rtl::VarArrayOf({Variant(2), Variant(3)}))
+                .AsInteger(),
+            5);
   EXPECT_TRUE(script.CallFunction(QStringLiteral("Nothing"), Variant()).IsNull());
 }
 
@@ -375,7 +390,8 @@ TEST(ScriptObject, LookupWalksScopesAndTheLatestEntryWins) {
   TscScript child(nullptr);
   child.SetParent(&parent);
   parent.AddVariable(QStringLiteral("Shared"), QStringLiteral("Integer"), Variant(1));
-  child.AddVariable(QStringLiteral("SHARED"), QStringLiteral("Integer"), Variant(2));  // visible already
+  child.AddVariable(QStringLiteral("SHARED"), QStringLiteral("Integer"),
+                    Variant(2));  // visible already
   EXPECT_EQ(child.Variables(QStringLiteral("shared")).AsInteger(), 1);
   child.Add(QStringLiteral("Total"), new TscVariable(QStringLiteral("Total"), fvtInt, String()));
   auto* second = new TscVariable(QStringLiteral("TOTAL"), fvtInt, String());
@@ -387,19 +403,25 @@ TEST(ScriptObject, LookupWalksScopesAndTheLatestEntryWins) {
 
 TEST(ScriptObject, ClearLocalVarsResetsLocalsButNotTheResult) {
   const char* source =
-      "function F(first: Boolean): String; var s: String; begin if first then s := 'kept'; Result := s + '.'; end;\n"
+      "function F(first: Boolean): String; var s: String; begin if first then s := 'kept'; Result "
+      ":= s + '.'; end;\n"
       "begin Print(F(True)); Print(F(False)); end.";
   EXPECT_EQ(RunPascal(QString::fromUtf8(source)).Output, QStringLiteral("kept.|kept."));
-  EXPECT_EQ(RunPascal(QString::fromUtf8(source), [](TscScript& s) { s.SetClearLocalVars(true); }).Output,
-            QStringLiteral("kept.|."));
+  EXPECT_EQ(
+      RunPascal(QString::fromUtf8(source), [](TscScript& s) { s.SetClearLocalVars(true); }).Output,
+      QStringLiteral("kept.|."));
 }
 
 TEST(ScriptObject, IncludedUnitsRunWhereTheyAreUsedOnce) {
   const Outcome o = RunPascal(
-      QStringLiteral("uses 'a', 'b', 'a';\nbegin Print('main ' + IntToStr(FromA + FromB)); end."), [](TscScript& s) {
+      QStringLiteral("uses 'a', 'b', 'a';\nbegin Print('main ' + IntToStr(FromA + FromB)); end."),
+      [](TscScript& s) {
         s.OnGetUnit = [](TscScript*, const String& unit, String& text) {
-          text = QStringLiteral("function From%1: Integer; begin Result := %2; end;\nbegin Print('unit %1'); end.")
-                     .arg(unit.toUpper(), unit == QLatin1String("a") ? QStringLiteral("1") : QStringLiteral("2"));
+          text = QStringLiteral(
+                     "function From%1: Integer; begin Result := %2; end;\nbegin Print('unit %1'); "
+                     "end.")
+                     .arg(unit.toUpper(),
+                          unit == QLatin1String("a") ? QStringLiteral("1") : QStringLiteral("2"));
         };
       });
   EXPECT_EQ(o.Error, QString());
@@ -411,7 +433,9 @@ TEST(ScriptObject, IncludedUnitsRunWhereTheyAreUsedOnce) {
 TEST(ScriptObject, ErrorsInsideAUnitNameTheUnit) {
   TscScript script(nullptr);
   script.AddRTTI();
-  script.OnGetUnit = [](TscScript*, const String&, String& text) { text = QStringLiteral("begin\n  y := 1;\nend."); };
+  script.OnGetUnit = [](TscScript*, const String&, String& text) {
+    text = QStringLiteral("begin\n  y := 1;\nend.");
+  };
   script.Lines().SetText(QStringLiteral("uses 'bad';\nbegin end."));
   EXPECT_FALSE(script.Compile());
   EXPECT_EQ(script.ErrorMsg(), QStringLiteral("Undeclared identifier: 'y'"));
@@ -422,7 +446,8 @@ TEST(ScriptObject, ErrorsInsideAUnitNameTheUnit) {
 TEST(ScriptObject, IntermediateProgramRoundTrip) {
   TscScript source(nullptr);
   source.AddRTTI();
-  source.Lines().SetText(QStringLiteral("var i, t: Integer;\nbegin\n  for i := 1 to 4 do t := t + i;\n  Print(t);\nend."));
+  source.Lines().SetText(QStringLiteral(
+      "var i, t: Integer;\nbegin\n  for i := 1 to 4 do t := t + i;\n  Print(t);\nend."));
   rtl::TStringStream il(QString(), 65001);
   ASSERT_TRUE(source.GetILCode(il));
   il.SetPosition(0);
@@ -438,7 +463,8 @@ TEST(ScriptObject, IntermediateProgramRoundTrip) {
 TEST(ScriptObject, ExecutableLines) {
   TscScript script(nullptr);
   script.AddRTTI();
-  script.Lines().SetText(QStringLiteral("var i: Integer;\nbegin\n  i := 1;\n\n  if i = 1 then\n    i := 2;\nend."));
+  script.Lines().SetText(
+      QStringLiteral("var i: Integer;\nbegin\n  i := 1;\n\n  if i = 1 then\n    i := 2;\nend."));
   ASSERT_TRUE(script.Compile());
   QList<int> lines;
   for (int n = 1; n <= 7; ++n)
@@ -469,29 +495,31 @@ TEST(ScriptObject, TypeTreeForCodeCompletion) {
   TscXMLItem* classes = root.Items(root.Find(QStringLiteral("Classes")));
   TscXMLItem* gauge = nullptr;
   for (int i = 0; i < classes->Count(); ++i)
-    if (classes->Items(i)->Prop(QStringLiteral("text")).startsWith(QLatin1String("TGauge"))) gauge = classes->Items(i);
+    if (classes->Items(i)->Prop(QStringLiteral("text")).startsWith(QLatin1String("TGauge")))
+      gauge = classes->Items(i);
   ASSERT_NE(gauge, nullptr);
   QStringList members;
   for (int i = 0; i < gauge->Count(); ++i) members << gauge->Items(i)->Prop(QStringLiteral("text"));
   EXPECT_TRUE(members.contains(QStringLiteral("property Caption: String")));
-  EXPECT_TRUE(members.contains(QStringLiteral("index property Cells(p0: Integer; p1: Integer): Integer")));
+  EXPECT_TRUE(
+      members.contains(QStringLiteral("index property Cells(p0: Integer; p1: Integer): Integer")));
   EXPECT_TRUE(members.contains(QStringLiteral("event OnChange")));
 }
 
 // ---------------------------------------------------------- runaway nesting ---
 
 TEST(ScriptRunaway, EndlessRecursionIsAScriptError) {
-  const Outcome o = RunPascal(QStringLiteral(
-      "function Down(n: Integer): Integer; begin Result := Down(n + 1) + 1; end;\nbegin\n  Print(Down(0));\nend."));
+  const Outcome o =
+      RunPascal(QStringLiteral("function Down(n: Integer): Integer; begin Result := Down(n + 1) + "
+                               "1; end;\nbegin\n  Print(Down(0));\nend."));
   EXPECT_TRUE(o.Error.startsWith(QLatin1String("Stack overflow"))) << o.Error.toStdString();
   EXPECT_EQ(o.Pos, QStringLiteral("3:3"));
 }
 
 TEST(ScriptRunaway, EndlessRecursionOnAWorkerThread) {
   Outcome o;
-  std::thread worker([&] {
-    o = RunPascal(QStringLiteral("procedure R; begin R; end;\nbegin R; end."));
-  });
+  std::thread worker(
+      [&] { o = RunPascal(QStringLiteral("procedure R; begin R; end;\nbegin R; end.")); });
   worker.join();
   EXPECT_TRUE(o.Error.startsWith(QLatin1String("Stack overflow"))) << o.Error.toStdString();
 }
@@ -502,8 +530,10 @@ TEST(ScriptRunaway, DeeplyNestedExpressionsEndInAnErrorOrAValue) {
     for (int i = 0; i < depth; ++i) e = QStringLiteral("1 + (") + e;
     e += QString(depth, QLatin1Char(')'));
     const Outcome o = RunPascal(QStringLiteral("begin Print(") + e + QStringLiteral("); end."));
-    if (depth == 50) EXPECT_EQ(o.Output, QString::number(depth + 1));
-    else EXPECT_TRUE(!o.Error.isEmpty() || o.Output == QString::number(depth + 1));
+    if (depth == 50)
+      EXPECT_EQ(o.Output, QString::number(depth + 1));
+    else
+      EXPECT_TRUE(!o.Error.isEmpty() || o.Output == QString::number(depth + 1));
   }
 }
 

@@ -9,8 +9,8 @@ using namespace sc;
 
 void AddPrint(TscScript& script, QString& output) {
   script.AddMethod(QStringLiteral("procedure Print(Value: Variant)"),
-                   TscCallMethodNewEvent([&output](rtl::TObject*, const rtl::TClassInfo*, const String&,
-                                                   TscMethodHelper* c) {
+                   TscCallMethodNewEvent([&output](rtl::TObject*, const rtl::TClassInfo*,
+                                                   const String&, TscMethodHelper* c) {
                      if (!output.isEmpty()) output += QLatin1Char('|');
                      output += rtl::VarToStr(c->GetVParam(0));
                      return Variant(0);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <ostream>
 
@@ -21,7 +20,8 @@ struct Outcome {
 };
 
 // `prepare` may register more on the script before it compiles.
-Outcome RunPascal(const QString& source, const std::function<void(sc::TscScript&)>& prepare = nullptr);
+Outcome RunPascal(const QString& source,
+                  const std::function<void(sc::TscScript&)>& prepare = nullptr);
 
 // Adds "procedure Print(Value: Variant)" appending to `output`.
 void AddPrint(sc::TscScript& script, QString& output);

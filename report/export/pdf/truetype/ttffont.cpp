@@ -79,20 +79,48 @@ void TrueTypeFont::PrepareFont(const std::vector<std::uint32_t>& skipList) {
       table.reset(made);
     };
     switch (plain.Tag()) {
-      case TTFTag("cmap"): make(cmap_table, new CmapTableClass(plain)); break;
-      case TTFTag("head"): make(font_header, new FontHeaderClass(plain)); break;
-      case TTFTag("glyf"): make(glyph_table, new GlyphTableClass(plain)); break;
-      case TTFTag("GSUB"): make(gsub_table, new GlyphSubstitutionClass(plain)); break;
-      case TTFTag("hhea"): make(horizontal_header, new HorizontalHeaderClass(plain)); break;
-      case TTFTag("hmtx"): make(horizontal_metrix_table, new HorizontalMetrixClass(plain)); break;
-      case TTFTag("loca"): make(index_to_location, new IndexToLocationClass(plain)); break;
-      case TTFTag("kern"): make(kerning_table, new KerningTableClass(plain)); break;
-      case TTFTag("name"): make(name_table, new NameTableClass(plain)); break;
-      case TTFTag("post"): make(postscript, new PostScriptClass(plain)); break;
-      case TTFTag("maxp"): make(profile, new MaximumProfileClass(plain)); break;
-      case TTFTag("OS/2"): make(windows_metrix, new OS2WindowsMetricsClass(plain)); break;
-      case TTFTag("prep"): make(preprogram_table, new PreProgramClass(plain)); break;
-      default: table = std::make_unique<TrueTypeTable>(plain); break;
+      case TTFTag("cmap"):
+        make(cmap_table, new CmapTableClass(plain));
+        break;
+      case TTFTag("head"):
+        make(font_header, new FontHeaderClass(plain));
+        break;
+      case TTFTag("glyf"):
+        make(glyph_table, new GlyphTableClass(plain));
+        break;
+      case TTFTag("GSUB"):
+        make(gsub_table, new GlyphSubstitutionClass(plain));
+        break;
+      case TTFTag("hhea"):
+        make(horizontal_header, new HorizontalHeaderClass(plain));
+        break;
+      case TTFTag("hmtx"):
+        make(horizontal_metrix_table, new HorizontalMetrixClass(plain));
+        break;
+      case TTFTag("loca"):
+        make(index_to_location, new IndexToLocationClass(plain));
+        break;
+      case TTFTag("kern"):
+        make(kerning_table, new KerningTableClass(plain));
+        break;
+      case TTFTag("name"):
+        make(name_table, new NameTableClass(plain));
+        break;
+      case TTFTag("post"):
+        make(postscript, new PostScriptClass(plain));
+        break;
+      case TTFTag("maxp"):
+        make(profile, new MaximumProfileClass(plain));
+        break;
+      case TTFTag("OS/2"):
+        make(windows_metrix, new OS2WindowsMetricsClass(plain));
+        break;
+      case TTFTag("prep"):
+        make(preprogram_table, new PreProgramClass(plain));
+        break;
+      default:
+        table = std::make_unique<TrueTypeTable>(plain);
+        break;
     }
     ListOfTables.push_back(std::move(table));
   }
@@ -149,7 +177,9 @@ void TrueTypeFont::SetUsedGlyphs(const std::vector<std::uint32_t>& glyphs) {
   for (std::uint32_t g : glyphs) AddCharacterToKeepList(g);
 }
 
-int TrueTypeFont::UnitsPerEm() const { return font_header ? font_header->font_header.unitsPerEm : 0; }
+int TrueTypeFont::UnitsPerEm() const {
+  return font_header ? font_header->font_header.unitsPerEm : 0;
+}
 
 int TrueTypeFont::Scaled(int value) const { return value * 1000 / UnitsPerEm(); }
 
@@ -162,9 +192,8 @@ void TrueTypeFont::AddGlyph(std::uint16_t glyph, int width) {
   GlyphWidths.push_back(width);
 }
 
-void TrueTypeFont::BuildGlyphIndexList(const std::vector<std::uint16_t>& usedGlyphs,
-                                       bool uniscribe, bool decompose, bool collate,
-                                       bool useKerning) {
+void TrueTypeFont::BuildGlyphIndexList(const std::vector<std::uint16_t>& usedGlyphs, bool uniscribe,
+                                       bool decompose, bool collate, bool useKerning) {
   Indices.clear();
   GlyphWidths.clear();
   const TTFBuffer& font = beginfile_ptr;
@@ -183,9 +212,9 @@ void TrueTypeFont::BuildGlyphIndexList(const std::vector<std::uint16_t>& usedGly
     const std::uint16_t size = index_to_location->GetGlyph(g, header, location);
     bool added = false;
     if (size != 0) {
-      const int componentWidth = Scaled(g < horizontal_metrix_table->NumberOfMetrics
-                                            ? advance(g)
-                                            : windows_metrix->AvgCharWidth());
+      const int componentWidth =
+          Scaled(g < horizontal_metrix_table->NumberOfMetrics ? advance(g)
+                                                              : windows_metrix->AvgCharWidth());
       for (std::uint16_t component : glyph_table->CheckGlyph(font, location, size))
         if (!(collate && (!decompose || Contains(component)))) AddGlyph(component, componentWidth);
       if (!(collate && Contains(g))) {
@@ -193,9 +222,8 @@ void TrueTypeFont::BuildGlyphIndexList(const std::vector<std::uint16_t>& usedGly
         added = true;
       }
     } else if (!Contains(g)) {
-      const int width = c == 0x0667 ? 0
-                                    : Scaled(location != 0 ? advance(g)
-                                                           : windows_metrix->AvgCharWidth());
+      const int width =
+          c == 0x0667 ? 0 : Scaled(location != 0 ? advance(g) : windows_metrix->AvgCharWidth());
       AddGlyph(g, width);
       added = true;
     }
@@ -211,10 +239,9 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
   if (!glyph_table) throw ETrueTypeError("Glyph table not found");
   std::vector<TrueTypeTable*> byOffset;
   for (const auto& table : ListOfTables) byOffset.push_back(table.get());
-  std::stable_sort(byOffset.begin(), byOffset.end(),
-                   [](const TrueTypeTable* a, const TrueTypeTable* b) {
-                     return a->offset() < b->offset();
-                   });
+  std::stable_sort(
+      byOffset.begin(), byOffset.end(),
+      [](const TrueTypeTable* a, const TrueTypeTable* b) { return a->offset() < b->offset(); });
 
   // Compact the glyph data in place: kept glyphs keep their numbers and
   // data, every other glyph becomes empty.
@@ -238,7 +265,8 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
     data.insert(data.end(), bytes, bytes + size);
   }
   if (data.size() > glyph_table->length()) throw ETrueTypeError("TrueType font format error");
-  if (!data.empty()) std::memcpy(font.At(glyph_table->offset(), data.size()), data.data(), data.size());
+  if (!data.empty())
+    std::memcpy(font.At(glyph_table->offset(), data.size()), data.data(), data.size());
   glyph_table->SetLength(std::uint32_t(data.size()));
   for (; next < loca.size(); ++next) loca[next] = locaValue(std::uint32_t(data.size()));
   for (std::size_t i = 0; i < loca.size(); ++i) {
@@ -312,8 +340,7 @@ void TrueTypeCollection::Initialize(const QByteArray& fontData) {
   if (FData.size() < 4) throw ETrueTypeError("TrueType font format error");
   const std::uint32_t magic = buffer.U32(0);
   if (magic == 0x00010000) {
-    fonts_collection.push_back(
-        std::make_unique<TrueTypeFont>(buffer, 0, ChecksumFaultAction_Warn));
+    fonts_collection.push_back(std::make_unique<TrueTypeFont>(buffer, 0, ChecksumFaultAction_Warn));
   } else if (magic == TTFTag("ttcf")) {
     const std::uint32_t version = buffer.U32(4);
     if (version != 0x00010000 && version != 0x00020000)

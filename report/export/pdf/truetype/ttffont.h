@@ -3,11 +3,10 @@
 // collection.
 #pragma once
 
+#include <QByteArray>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include <QByteArray>
 
 #include "platform/rtl/ustring.h"
 #include "report/export/pdf/truetype/ttftables.h"

@@ -108,11 +108,16 @@ void CmapTableClass::LoadCmapTable(const TTFBuffer& font) {
   if (chosen < 0) return;
   const std::uint64_t sub = base + std::uint64_t(chosen);
   switch (font.U16(sub)) {
-    case 0: throw ETrueTypeError("TO DO: ByteEncoding cmap format not implemented");
-    case 2: throw ETrueTypeError("TO DO: HighByteMapping cmap format not implemented");
-    case 6: throw ETrueTypeError("TO DO: TrimmedTable cmap format not implemented");
-    case 4: break;
-    default: return;
+    case 0:
+      throw ETrueTypeError("TO DO: ByteEncoding cmap format not implemented");
+    case 2:
+      throw ETrueTypeError("TO DO: HighByteMapping cmap format not implemented");
+    case 6:
+      throw ETrueTypeError("TO DO: TrimmedTable cmap format not implemented");
+    case 4:
+      break;
+    default:
+      return;
   }
   const std::uint16_t subLength = font.U16(sub + 2);
   font.Check(sub, subLength);
@@ -253,8 +258,7 @@ longHorMetric HorizontalMetrixClass::GetItem(int index) const {
 
 // --- loca ---
 
-void IndexToLocationClass::LoadIndexToLocation(const TTFBuffer& font,
-                                               const TTFFontHeader& header) {
+void IndexToLocationClass::LoadIndexToLocation(const TTFBuffer& font, const TTFFontHeader& header) {
   font.Check(entry.offset, entry.length);
   Entries.clear();
   if (header.indexToLocFormat == 0) {
@@ -323,7 +327,8 @@ void KerningTableClass::Load(const TTFBuffer& font) {
 }
 
 std::int16_t KerningTableClass::get_Item(std::uint32_t key) const {
-  return kerning_subtables_collection.empty() ? 0 : kerning_subtables_collection.front().get_Item(key);
+  return kerning_subtables_collection.empty() ? 0
+                                              : kerning_subtables_collection.front().get_Item(key);
 }
 
 // --- name ---

@@ -50,11 +50,15 @@ class TTFBuffer {
 class TTF_Helpers {
  public:
   static std::uint16_t SwapUInt16(std::uint16_t v) { return std::uint16_t(v >> 8 | v << 8); }
-  static std::int16_t SwapInt16(std::int16_t v) { return std::int16_t(SwapUInt16(std::uint16_t(v))); }
+  static std::int16_t SwapInt16(std::int16_t v) {
+    return std::int16_t(SwapUInt16(std::uint16_t(v)));
+  }
   static std::uint32_t SwapUInt32(std::uint32_t v) {
     return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24;
   }
-  static std::int32_t SwapInt32(std::int32_t v) { return std::int32_t(SwapUInt32(std::uint32_t(v))); }
+  static std::int32_t SwapInt32(std::int32_t v) {
+    return std::int32_t(SwapUInt32(std::uint32_t(v)));
+  }
   // Rounds up to a multiple of 4.
   static std::uint32_t Padded(std::uint32_t length) { return (length + 3u) & ~3u; }
   // The sum of the big-endian words of [offset, offset + length), a last

@@ -1,11 +1,10 @@
-#include "report/export/pdf/crypto/cryptoaes.h"
-#include "report/export/pdf/crypto/cryptohash.h"
-
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 
 #include "platform/rtl/streams.h"
+#include "report/export/pdf/crypto/cryptoaes.h"
+#include "report/export/pdf/crypto/cryptohash.h"
 
 namespace rpt {
 namespace {
@@ -130,8 +129,7 @@ TEST(CryptoAES, FipsExampleVectors) {
     int rounds;
   } cases[] = {
       {"000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a", 10},
-      {"000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191",
-       12},
+      {"000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191", 12},
       {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
        "8ea2b7ca516745bfeafc49904b496089", 14},
   };

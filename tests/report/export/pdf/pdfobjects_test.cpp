@@ -37,7 +37,11 @@ TEST(PdfObjects, NumbersColoursRectanglesAndStrings) {
   TPDFObjectsHelper plain;
   EXPECT_EQ(plain.PDFTextString("", 3), "()");
   EXPECT_EQ(plain.PDFTextString(")", 3), QByteArray("(\xFE\xFF\0\\))", 7));
-  EXPECT_EQ(Text([](rtl::TStream& s) { PutLn(s, "x"); PutAnsiLn(s, "y"); }), "x\r\ny\r\n");
+  EXPECT_EQ(Text([](rtl::TStream& s) {
+              PutLn(s, "x");
+              PutAnsiLn(s, "y");
+            }),
+            "x\r\ny\r\n");
 }
 
 TEST(PdfObjects, StreamObjectLayout) {
@@ -113,7 +117,9 @@ class PdfImages : public ::testing::TestWithParam<bool> {
     PutLn(pdf, "endobj");
     const int info = helper.UpdateXRef();
     PutLn(pdf, ObjHeader(info));
-    PutAnsiLn(pdf, "<< /Title " + helper.PDFTextString(QString::fromUtf8("Wilgotność (ziarno)"), info) + " >>");
+    PutAnsiLn(pdf, "<< /Title " +
+                       helper.PDFTextString(QString::fromUtf8("Wilgotność (ziarno)"), info) +
+                       " >>");
     PutLn(pdf, "endobj");
     const int catalog = helper.UpdateXRef();
     PutLn(pdf, ObjHeader(catalog));
@@ -140,8 +146,8 @@ class PdfImages : public ::testing::TestWithParam<bool> {
     PutLn(pdf, "trailer");
     PutLn(pdf, "<< /Size " + QString::number(helper.XRef().size() + 1) + " /Root " +
                    ObjRef(catalog) + " /Info " + ObjRef(info) +
-                   (encrypt ? " /Encrypt " + ObjRef(encrypt) : QString()) + " /ID [<" + id +
-                   "> <" + id + ">] >>");
+                   (encrypt ? " /Encrypt " + ObjRef(encrypt) : QString()) + " /ID [<" + id + "> <" +
+                   id + ">] >>");
     PutLn(pdf, "startxref");
     PutLn(pdf, QString::number(xref));
     PutLn(pdf, "%%EOF");
@@ -175,9 +181,10 @@ TEST_P(PdfImages, SoftMaskedImageReadsBackInRealReaders) {
       << images.out.toStdString();
   EXPECT_TRUE(images.out.contains(QRegularExpression("smask +40 +20 +gray +1 +8 +image")))
       << images.out.toStdString();
-  const auto info = RunTool("pdfinfo", (encrypted ? QStringList{"-upw", "user"} : QStringList{}) +
-                                           QStringList{file});
-  EXPECT_TRUE(info.out.contains(QString::fromUtf8("Wilgotność (ziarno)"))) << info.out.toStdString();
+  const auto info = RunTool(
+      "pdfinfo", (encrypted ? QStringList{"-upw", "user"} : QStringList{}) + QStringList{file});
+  EXPECT_TRUE(info.out.contains(QString::fromUtf8("Wilgotność (ziarno)")))
+      << info.out.toStdString();
 
   // Left half of the picture blue, right half transparent over the red page.
   const QString png = dir.filePath("page");

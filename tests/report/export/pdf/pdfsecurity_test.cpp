@@ -31,8 +31,7 @@ TEST(PdfSecurity, MD5AndRC4MatchTheirPublishedVectors) {
   rc4.Start(key.constData(), int(key.size()));
   QByteArray stream(32, '\0');
   rc4.Crypt(stream.constData(), stream.data(), stream.size());
-  EXPECT_EQ(stream.toHex(),
-            "b2396305f03dc027ccc3524a0a1118a86982944f18fc82d589c403a47a0d0919");
+  EXPECT_EQ(stream.toHex(), "b2396305f03dc027ccc3524a0a1118a86982944f18fc82d589c403a47a0d0919");
   // The key stream restarts at every call, in place or not.
   QByteArray again(32, '\0');
   rc4.Crypt(again.constData(), again.data(), again.size());
@@ -76,8 +75,7 @@ QByteArray EncryptedDocument(const TrptPDFEncryption& enc, const QByteArray& id)
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R "
       "/Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream +
-          "\nendstream",
+      "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
       "<< /Title <" + enc.Crypt(6, "Silos 7").toHex() + "> >>",
       "<< /Filter /Standard /V 2 /R 3 /Length 128 /P " + QByteArray::number(enc.FEncBits()) +

@@ -1,6 +1,6 @@
-#include "report/export/pdf/truetype/ttffont.h"
-
 #include <ft2build.h>
+
+#include "report/export/pdf/truetype/ttffont.h"
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
@@ -277,7 +277,8 @@ TEST(TrueType, DamagedAndForeignFontData) {
       {"cut inside the directory", bytes.left(40), "TrueType table outside the font data"},
       {"unknown magic", QByteArray("wOFF\0\0\0\0", 8), "TrueType font format error"},
       {"too short", QByteArray("\0\1", 2), "TrueType font format error"},
-      {"collection version", QByteArray("ttcf\0\3\0\0\0\0\0\1", 12), "Unknown font collection version"},
+      {"collection version", QByteArray("ttcf\0\3\0\0\0\0\0\1", 12),
+       "Unknown font collection version"},
       {"collection count", QByteArray("ttcf\0\1\0\0\xff\xff\xff\xff", 12),
        "TrueType table outside the font data"},
       {"PostScript outlines", QByteArray("OTTO\0\0\0\0", 8), nullptr},
@@ -332,9 +333,11 @@ TEST(TrueType, FaceAliasesSkipTheStyleSuffix) {
   // nothing matches here, so the substitution name shows the search name.
   TrueTypeCollection collection;
   collection.Initialize(ReadFont(kSans));
-  TrueTypeFont* face = collection.LoadFont(QString::fromUtf16(u"\uFF2D\uFF33 \u660E\u671D"), true, false);
+  TrueTypeFont* face =
+      collection.LoadFont(QString::fromUtf16(u"\uFF2D\uFF33 \u660E\u671D"), true, false);
   ASSERT_NE(face, nullptr);
-  EXPECT_TRUE(face->SubstitutionName().startsWith("MS Mincho - ")) << face->SubstitutionName().toStdString();
+  EXPECT_TRUE(face->SubstitutionName().startsWith("MS Mincho - "))
+      << face->SubstitutionName().toStdString();
   face = collection.LoadFont("Tahoma", true, false);
   EXPECT_TRUE(face->SubstitutionName().startsWith("Tahoma Bold - "));
 }

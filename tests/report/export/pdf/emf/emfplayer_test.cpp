@@ -314,8 +314,8 @@ TEST_F(EmfTest, DeviceContextFollowsTheRecords) {
          EXPECT_TRUE(dc(p).Data().ClipRgn->contains(QPoint(75, 25)));
        }},
       {"region at the ends of the coordinate range, moved",
-       Rec(emf::EMR_EXTSELECTCLIPRGN, {48, emf::RGN_COPY, 32, 1, 1, 16, 0x80000000, 0, 10, 10,
-                                       0x80000000, 0, 10, 10}) +
+       Rec(emf::EMR_EXTSELECTCLIPRGN,
+           {48, emf::RGN_COPY, 32, 1, 1, 16, 0x80000000, 0, 10, 10, 0x80000000, 0, 10, 10}) +
            Rec(emf::EMR_OFFSETCLIPRGN, {0xFFFFFFF6, 0x7FFFFFFF}),
        [&](auto& p) { EXPECT_TRUE(dc(p).Data().ClipRgn->contains(QPoint(5, 5))); }},
       {"region of no bytes", Rec(emf::EMR_EXTSELECTCLIPRGN, {0, emf::RGN_COPY}),
