@@ -132,7 +132,10 @@ void TThread::Start() {
   if (FThread.joinable() || FFinished.load()) {
     return;
   }
-  FThread = std::thread([this] { Run(); });
+  FThread = std::thread([this] {
+    FRunningId.store(std::this_thread::get_id());
+    Run();
+  });
 }
 
 void TThread::Resume() {
@@ -145,7 +148,7 @@ void TThread::Resume() {
 }
 
 void TThread::Suspend() {
-  if (!FThread.joinable() || FThread.get_id() != std::this_thread::get_id()) return;
+  if (FRunningId.load() != std::this_thread::get_id()) return;
   std::unique_lock lock(FSuspendLock);
   if (FTerminated.load()) return;
   FSuspended = true;

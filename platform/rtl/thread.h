@@ -79,6 +79,9 @@ class TThread {
 
   bool FCreateSuspended;
   std::thread FThread;
+  // The running thread's id, set by the thread itself: FThread is assigned
+  // by the starting thread and may not be set yet when the thread first runs.
+  std::atomic<std::thread::id> FRunningId{};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
   std::exception_ptr FFatal;
