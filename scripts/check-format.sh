@@ -9,10 +9,10 @@ if ! command -v clang-format >/dev/null; then
   exit 1
 fi
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
-bad=()
-for f in "${files[@]}"; do
-  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
-done
+# One clang-format per file, several at a time; each prints the file's name
+# when it is not laid out right.
+mapfile -t bad < <(printf '%s\0' "${files[@]}" |
+  xargs -0 -P "$(nproc)" -n 1 sh -c 'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' sh)
 if [ "${#bad[@]}" -gt 0 ]; then
   printf 'not formatted: %s\n' "${bad[@]}"
   exit 1
