@@ -275,61 +275,67 @@ struct TMetafileCanvas::Impl {
     current = handle;
     DeleteUnused();
   }
-  void SelectPen(const TPenKey& key) {
-    if (Sel.Pen == key) return;
+  // Makes the object `key` describes current unless it already is:
+  // `create` writes its creation record under the new handle, which then
+  // replaces the selected one.
+  template <class Key, class Create>
+  void SelectObject(std::optional<Key>& selected, int& selectedHandle, const Key& key,
+                    Create create) {
+    if (selected == key) return;
     const int h = NewHandle();
-    if (key.Width > 1 && key.Style == PS_SOLID) {
-      // Wide pens end flat and join mitred, as the canvas draws them.
-      TRec r(EMR_EXTCREATEPEN, 52);
-      r.U32(8, std::uint32_t(h));
-      r.U32(28, PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER | key.Style);
-      r.U32(32, std::uint32_t(key.Width));
-      r.U32(36, BS_SOLID);
-      r.U32(40, key.Color);
-      Add(r);
-    } else {
-      TRec r(EMR_CREATEPEN, 28);
-      r.U32(8, std::uint32_t(h));
-      r.U32(12, key.Style);
-      r.I32(16, key.Width);
-      r.U32(24, key.Color);
-      Add(r);
-    }
-    Sel.Pen = key;
-    Replace(Sel.PenHandle, h);
+    create(std::uint32_t(h));
+    selected = key;
+    Replace(selectedHandle, h);
+  }
+  void SelectPen(const TPenKey& key) {
+    SelectObject(Sel.Pen, Sel.PenHandle, key, [&](std::uint32_t h) {
+      if (key.Width > 1 && key.Style == PS_SOLID) {
+        // Wide pens end flat and join mitred, as the canvas draws them.
+        TRec r(EMR_EXTCREATEPEN, 52);
+        r.U32(8, h);
+        r.U32(28, PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER | key.Style);
+        r.U32(32, std::uint32_t(key.Width));
+        r.U32(36, BS_SOLID);
+        r.U32(40, key.Color);
+        Add(r);
+      } else {
+        TRec r(EMR_CREATEPEN, 28);
+        r.U32(8, h);
+        r.U32(12, key.Style);
+        r.I32(16, key.Width);
+        r.U32(24, key.Color);
+        Add(r);
+      }
+    });
   }
   void SelectBrush(const TBrushKey& key) {
-    if (Sel.Brush == key) return;
-    const int h = NewHandle();
-    TRec r(EMR_CREATEBRUSHINDIRECT, 24);
-    r.U32(8, std::uint32_t(h));
-    r.U32(12, key.Style);
-    r.U32(16, key.Color);
-    r.U32(20, key.Hatch);
-    Add(r);
-    Sel.Brush = key;
-    Replace(Sel.BrushHandle, h);
+    SelectObject(Sel.Brush, Sel.BrushHandle, key, [&](std::uint32_t h) {
+      TRec r(EMR_CREATEBRUSHINDIRECT, 24);
+      r.U32(8, h);
+      r.U32(12, key.Style);
+      r.U32(16, key.Color);
+      r.U32(20, key.Hatch);
+      Add(r);
+    });
   }
   void SelectFont(const TFontKey& key) {
-    if (Sel.Font == key) return;
-    const int h = NewHandle();
-    TRec r(EMR_EXTCREATEFONTINDIRECTW, FontRecordSize);
-    r.U32(8, std::uint32_t(h));
-    r.I32(12, key.Height);
-    r.I32(20, key.Orientation);  // escapement and orientation alike
-    r.I32(24, key.Orientation);
-    r.I32(28, key.Style.Contains(fsBold) ? 700 : 400);
-    *r.P(32) = key.Style.Contains(fsItalic) ? 1 : 0;
-    *r.P(33) = key.Style.Contains(fsUnderline) ? 1 : 0;
-    *r.P(34) = key.Style.Contains(fsStrikeOut) ? 1 : 0;
-    *r.P(35) = key.Charset;
-    *r.P(39) = key.Pitch == fpFixed ? 1 : key.Pitch == fpVariable ? 2 : 0;
-    const String face = key.Name.left(LfFaceSize - 1);
-    for (int i = 0; i < face.size(); ++i)
-      PutU16(r.P(40 + 2 * std::size_t(i)), face.at(i).unicode());
-    Add(r);
-    Sel.Font = key;
-    Replace(Sel.FontHandle, h);
+    SelectObject(Sel.Font, Sel.FontHandle, key, [&](std::uint32_t h) {
+      TRec r(EMR_EXTCREATEFONTINDIRECTW, FontRecordSize);
+      r.U32(8, h);
+      r.I32(12, key.Height);
+      r.I32(20, key.Orientation);  // escapement and orientation alike
+      r.I32(24, key.Orientation);
+      r.I32(28, key.Style.Contains(fsBold) ? 700 : 400);
+      *r.P(32) = key.Style.Contains(fsItalic) ? 1 : 0;
+      *r.P(33) = key.Style.Contains(fsUnderline) ? 1 : 0;
+      *r.P(34) = key.Style.Contains(fsStrikeOut) ? 1 : 0;
+      *r.P(35) = key.Charset;
+      *r.P(39) = key.Pitch == fpFixed ? 1 : key.Pitch == fpVariable ? 2 : 0;
+      const String face = key.Name.left(LfFaceSize - 1);
+      for (int i = 0; i < face.size(); ++i)
+        PutU16(r.P(40 + 2 * std::size_t(i)), face.at(i).unicode());
+      Add(r);
+    });
   }
   void SetColour(std::optional<TColor>& last, std::uint32_t type, TColor c) {
     c = ColorToRGB(c) & 0xFFFFFF;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <cerrno>
 #include <csignal>
 
@@ -66,11 +65,6 @@ TTerminationSignals::TTerminationSignals() : D(std::make_unique<Impl>()) {
   });
   for (int i = 0; i < 2; ++i) sigaction(kSignals[i], nullptr, &D->Previous[i]);
   Install();
-  // Libraries loaded while the program starts (the database client) put
-  // their own handlers in place, which shut their connections down under
-  // the program's feet: once the message loop runs the program's handlers
-  // take the signals back.
-  QTimer::singleShot(0, D->Notifier.get(), [] { Install(); });
 }
 
 void TTerminationSignals::Install() {

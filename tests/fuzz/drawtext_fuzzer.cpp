@@ -3,7 +3,6 @@
 // out, measures, draws and splits without an error. Every laid-out line has
 // a style record for each of its characters.
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,6 +10,7 @@
 #include "platform/graphics/graphics.h"
 #include "report/engine/drawtext.h"
 #include "report/model/widestrings.h"
+#include "tests/fixtures/guiapp.h"
 
 using namespace rpt;
 
@@ -23,13 +23,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Text is drawn through Qt, which wants its application object.
-  if (!QCoreApplication::instance()) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "drawtext_fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-  }
+  testsupport::GuiApp();
   if (size < 5) return 0;
   const std::uint8_t flags = data[0];
   const int width = int(data[1]) - 16;  // a few negative widths too

@@ -3,7 +3,6 @@
 // small bitmap, and every input walks through the export's metafile player
 // with descriptions on, ending normally or with rtl::EReadError.
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,6 +11,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/emf/emfplayer.h"
+#include "tests/fixtures/guiapp.h"
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them.
@@ -20,15 +20,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "emf_fuzzer";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-}
 
 class TDescribingPlayer : public rpt::TEMFAbstractExport {
  public:
@@ -42,7 +33,7 @@ class TDescribingPlayer : public rpt::TEMFAbstractExport {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  EnsureApplication();
+  testsupport::GuiApp();
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   gfx::TMetafile metafile;
   try {

@@ -11,6 +11,7 @@
 
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/fixtures/guiapp.h"
 
 using namespace gfx;
 
@@ -18,14 +19,7 @@ namespace {
 
 class CanvasTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "graphics_tests";
-      static char* argv[] = {name, nullptr};
-      static QGuiApplication app(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { testsupport::GuiApp(); }
   void SetUp() override {
     Bmp.SetSize(24, 24);
     C = Bmp.Canvas();

@@ -6,7 +6,6 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -17,19 +16,11 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/fontengine.h"
 #include "platform/graphics/fonts.h"
+#include "tests/fixtures/guiapp.h"
 
 using namespace gfx;
 
 namespace {
-
-void EnsureApp() {
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "graphics_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-  }
-}
 
 // FreeType opened on its own, for the reference figures.
 struct FreeTypeFace {
@@ -80,7 +71,7 @@ const QString kSample = QStringLiteral("Moisture 14.2% — Wheat, lot 7 (Ÿ Ł �
 
 class FontEngineTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureApp(); }
+  static void SetUpTestSuite() { testsupport::GuiApp(); }
 };
 
 TEST_F(FontEngineTest, MetricsAndAdvancesAreFreeTypesAtScreenAndPrinterResolutions) {
@@ -184,7 +175,7 @@ struct BackEnd {
 
 class ClipStateTest : public ::testing::TestWithParam<BackEnd> {
  protected:
-  static void SetUpTestSuite() { EnsureApp(); }
+  static void SetUpTestSuite() { testsupport::GuiApp(); }
   void SetUp() override {
     Image = QImage(40, 40, QImage::Format_RGB32);
     Image.fill(Qt::white);

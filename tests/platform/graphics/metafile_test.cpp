@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <functional>
 
@@ -15,6 +14,7 @@
 #include "platform/graphics/emf.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/pictures.h"
 
 using namespace gfx;
@@ -27,12 +27,7 @@ using TScene = std::function<void(TCanvas&)>;
 class MetafileTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "graphics_tests";
-      static char* argv[] = {name, nullptr};
-      static QGuiApplication app(argc, argv);
-    }
+    testsupport::GuiApp();
     QDir().mkpath(QStringLiteral("pictures/metafile"));
   }
 

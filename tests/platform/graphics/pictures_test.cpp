@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "tests/fixtures/guiapp.h"
 
 using namespace gfx;
 
@@ -18,14 +18,7 @@ namespace {
 
 class Pictures : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "graphics_tests";
-      static char* argv[] = {name, nullptr};
-      static QGuiApplication app(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { testsupport::GuiApp(); }
   // Four colour blocks: large flat areas survive JPEG compression well.
   static void Paint(TBitmap& b) {
     b.SetSize(32, 16);

@@ -7,19 +7,12 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QGuiApplication>
 #include <QObject>
 #include <vector>
 
-namespace {
+#include "tests/fixtures/guiapp.h"
 
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "shell_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
+namespace {
 
 class TUrlCatcher : public QObject {
   Q_OBJECT
@@ -87,7 +80,7 @@ TEST(ShellExecute, OpenVerbReachesTheHookOthersAreRefused) {
 }
 
 TEST(ShellExecute, WithoutHookTheDesktopOpenerGetsTheAddress) {
-  App();
+  testsupport::GuiApp();
   TUrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("korvitest"), &catcher, "Open");
   EXPECT_TRUE(shell::ShellOpen(QStringLiteral("korvitest://contact/page")));

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -18,6 +17,7 @@
 #include "platform/graphics/canvas.h"
 #include "report/model/vectorcanvas.h"
 #include "report/model/widestrings.h"
+#include "tests/fixtures/guiapp.h"
 
 using namespace rpt;
 using gfx::Rect;
@@ -30,12 +30,7 @@ namespace {
 class DrawTextTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "report_engine_tests";
-      static char* argv[] = {name, nullptr};
-      static QGuiApplication app(argc, argv);
-    }
+    testsupport::GuiApp();
     QDir().mkpath(QStringLiteral("pictures"));
   }
   void SetUp() override { DT.Lock(); }

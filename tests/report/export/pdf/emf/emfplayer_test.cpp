@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QRegion>
 #include <initializer_list>
@@ -19,6 +18,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/emf/viewtoemf.h"
+#include "tests/fixtures/guiapp.h"
 
 using namespace rpt;
 namespace emf = gfx::emf;
@@ -116,14 +116,7 @@ std::unique_ptr<TPlayed> Play(const QByteArray& data, bool comments = false) {
 
 class EmfTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "report_pdf_emf_tests";
-      static char* argv[] = {name, nullptr};
-      static QGuiApplication app(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { testsupport::GuiApp(); }
 };
 
 // ------------------------------------------------------------- records --
