@@ -1,0 +1,152 @@
+// IO transports: the node tree that names resolve to, streams asked for by
+// name, containers, and the file transport on real folders.
+#include "report/model/iotransport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "tests/fixtures/files.h"
+
+using namespace rpt;
+
+namespace {
+
+class FileTransport : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    base = dir.path() + QStringLiteral("/out/");
+    QDir().mkpath(base);
+    t.reset(TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+    t->SetBasePath(base);
+    t->SetFilterAccess(faWrite);
+  }
+  QTemporaryDir dir;
+  String base;
+  std::unique_ptr<TrptIOTransportFile> t;
+};
+
+TEST_F(FileTransport, FileUnderTheBasePathIsOneRootChildNamedAfterIt) {
+  rtl::TStream* s = t->GetStream(base + QStringLiteral("r.pdf"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(t->RootNode()->Count(), 1);
+  TrptNode* node = t->RootNode()->GetNode(0);
+  EXPECT_EQ(node->Name(), QStringLiteral("r.pdf"));
+  EXPECT_EQ(node->OriginalName(), base + QStringLiteral("r.pdf"));
+  EXPECT_EQ(t->RootNode()->FilesCount(), 1);
+  EXPECT_TRUE(QFile::exists(base + QStringLiteral("r.pdf")));
+}
+
+TEST_F(FileTransport, FileInASubfolderMakesTheFolderAndANodeForIt) {
+  rtl::TStream* s = t->GetStream(base + QStringLiteral("pics/1.png"));
+  ASSERT_NE(s, nullptr);
+  TrptNode* pics = t->RootNode()->Find(QStringLiteral("pics"));
+  ASSERT_NE(pics, nullptr);
+  TrptNode* file = pics->Find(QStringLiteral("1.png"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->OriginalName(), base + QStringLiteral("pics/1.png"));
+  EXPECT_TRUE(QDir(base + QStringLiteral("pics")).exists());
+  EXPECT_EQ(t->GetFileNode(), file);
+}
+
+TEST_F(FileTransport, SameNameSameAccessGivesTheSameStreamOtherAccessANewOne) {
+  const String name = base + QStringLiteral("a.txt");
+  rtl::TStream* first = t->GetStream(name);
+  first->Write("hello", 5);
+  EXPECT_EQ(t->GetStream(name), first);
+  t->FreeStream(first);  // written and closed
+  t->SetFilterAccess(faRead);
+  rtl::TStream* reader = t->GetStream(name);
+  ASSERT_NE(reader, nullptr);
+  char buf[8] = {};
+  EXPECT_EQ(reader->Read(buf, 8), 5);
+  EXPECT_STREQ(buf, "hello");
+}
+
+TEST_F(FileTransport, CloseFilterFreesEveryStreamSoFilesAreComplete) {
+  t->GetStream(base + QStringLiteral("a.txt"))->Write("abc", 3);
+  t->GetStream(base + QStringLiteral("sub/b.txt"))->Write("defg", 4);
+  t->CloseFilter();
+  EXPECT_EQ(t->RootNode()->Count(), 0);
+  EXPECT_EQ(testsupport::ReadAll(base + QStringLiteral("a.txt")), QByteArray("abc"));
+  EXPECT_EQ(testsupport::ReadAll(base + QStringLiteral("sub/b.txt")), QByteArray("defg"));
+}
+
+TEST_F(FileTransport, CopyStreamsNamesListsOpenAndClosedStreams) {
+  rtl::TStream* a = t->GetStream(base + QStringLiteral("a.txt"));
+  t->GetStream(base + QStringLiteral("b.txt"));
+  t->FreeStream(a);
+  rtl::TStringList names;
+  t->CopyStreamsNames(names, true);
+  ASSERT_EQ(names.Count(), 2);
+  EXPECT_EQ(names.Objects(0), nullptr);  // a.txt was closed
+  EXPECT_NE(names.Objects(1), nullptr);
+  t->LoadClosedStreams();
+  EXPECT_NE(t->RootNode()->Find(QStringLiteral("a.txt"))->ObjectData(), nullptr);
+}
+
+TEST_F(FileTransport, ContainersNeedTheirParentsAndMakeFolders) {
+  t->CreateContainer(QStringLiteral("b/c"));  // no "b" yet: nothing is made
+  EXPECT_EQ(t->RootNode()->Count(), 0);
+  t->CreateContainer(QStringLiteral("a"));
+  t->CreateContainer(QStringLiteral("a/b"));
+  TrptNode* a = t->RootNode()->Find(QStringLiteral("a"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a->Find(QStringLiteral("b")), nullptr);
+  EXPECT_TRUE(QDir(base + QStringLiteral("a/b")).exists());
+  t->DeleteContainer(QStringLiteral("a"));
+  EXPECT_EQ(t->RootNode()->Count(), 0);
+}
+
+TEST(FileTransportErrors, MissingFileInReadModeRaisesTheStreamError) {
+  std::unique_ptr<TrptIOTransportFile> t(
+      TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+  t->SetFilterAccess(faRead);
+  EXPECT_THROW(t->GetStream(QStringLiteral("/nonexistent/dir/x.re3")), rtl::EStreamError);
+}
+
+TEST(FileTransportLists, FileTransportIsNeverOfferedCompressedOneInFileLists) {
+  TrptIOTransportFile file(nullptr);
+  file.SetVisibility({fvExport});
+  EXPECT_TRUE(file.Visibility().Empty());
+  TrptSaveToCompressedFilter compressed(nullptr);
+  EXPECT_EQ(compressed.Visibility(),
+            (TrptFilterVisibility{fvDesignerFileFilter, fvPreviewFileFilter}));
+  rtl::TStringList list;
+  FillIOTransportList(list, fvPreviewFileFilter);
+  EXPECT_GE(list.IndexOfObject(&compressed), 0);
+  EXPECT_LT(list.IndexOfObject(&file), 0);
+}
+
+TEST(TransportRegistry, RegistersUnlessCreatedPrivateAndLeavesWhenDestroyed) {
+  const int before = GetIOTransportRegistry().Count();
+  {
+    TrptIOTransportFile registered(nullptr);
+    EXPECT_EQ(GetIOTransportRegistry().Count(), before + 1);
+    std::unique_ptr<TrptCustomIOTransport> clone(registered.CreateFilterClone(fvExport));
+    EXPECT_EQ(GetIOTransportRegistry().Count(), before + 1);
+    EXPECT_EQ(clone->CreatedFrom(), fvExport);
+    EXPECT_EQ(clone->OriginalCopy(), &registered);
+  }
+  EXPECT_EQ(GetIOTransportRegistry().Count(), before);
+}
+
+TEST(TransportTempContainer, TemporaryFolderIsMadeAndRemovedWithItsFiles) {
+  std::unique_ptr<TrptIOTransportFile> t(
+      TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+  t->SetFilterAccess(faWrite);
+  t->CreateTempContainer();
+  const String folder = t->BasePath();
+  ASSERT_TRUE(QDir(folder).exists());
+  t->GetStream(folder + QStringLiteral("/x.bin"))->Write("1", 1);
+  t->FreeTempContainer();
+  EXPECT_FALSE(QDir(folder).exists());
+}
+
+}  // namespace
