@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
   libftdi1-dev libusb-1.0-0-dev
-  zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
+  zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev
   fonts-liberation2 fonts-wine fonts-dejavu-core
   libgtest-dev libgmock-dev
   qpdf poppler-utils unzip xvfb

@@ -8,6 +8,8 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/codepage.h"
 #include "report/export/pdf/crypto/cryptohash.h"
+#include "report/export/pdf/exporthelpers.h"
+#include "report/export/pdf/pdffont.h"
 #include "report/export/pdf/pdfsecurity.h"
 #include "report/model/utils.h"
 #include "report/model/zstream.h"
@@ -21,16 +23,6 @@ const rtl::RawByteString kLineEnd("\r\n");
 rtl::RawByteString BytesOf(rtl::TStream& stream) {
   stream.Seek(0, rtl::soFromBeginning);
   return stream.ReadBytes(stream.Size());
-}
-
-// At most three decimals, trailing zeros and a trailing point removed.
-String Number3(double value) {
-  String text = rptFloatToFixedStr(value, 3, QLatin1Char('.'));
-  if (text.contains(QLatin1Char('.'))) {
-    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  }
-  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 TrptPDFXObjectHash DigestOf(const rtl::RawByteString& bytes) {
@@ -67,13 +59,13 @@ void EncryptStream(rtl::TStream& source, rtl::TStream& dest, const TrptPDFKey& k
 String RGBToPDF(gfx::TColor color) {
   if (color == gfx::clNone) return QStringLiteral("0 0 0");
   const gfx::TColor rgb = gfx::ColorToRGB(color);
-  const auto part = [&](int shift) { return Number3(((rgb >> shift) & 0xFF) / 255.0); };
+  const auto part = [&](int shift) { return NumberText(((rgb >> shift) & 0xFF) / 255.0); };
   return part(0) + QLatin1Char(' ') + part(8) + QLatin1Char(' ') + part(16);
 }
 
 String RectToPDF(double left, double top, double right, double bottom) {
-  return Number3(left) + QLatin1Char(' ') + Number3(bottom) + QLatin1Char(' ') +
-         Number3(right - left) + QLatin1Char(' ') + Number3(top - bottom);
+  return NumberText(left) + QLatin1Char(' ') + NumberText(bottom) + QLatin1Char(' ') +
+         NumberText(right - left) + QLatin1Char(' ') + NumberText(top - bottom);
 }
 
 TMaskArray AlphaMaskOf(const gfx::TBitmap& bitmap) {
@@ -135,7 +127,44 @@ rtl::RawByteString EscapeString(const rtl::RawByteString& bytes) {
 TPDFObjectsHelper::TPDFObjectsHelper() = default;
 TPDFObjectsHelper::~TPDFObjectsHelper() = default;
 
-void TPDFObjectsHelper::Clear() { FXRef.clear(); }
+void TPDFObjectsHelper::Clear() {
+  FXRef.clear();
+  FPageFonts.clear();
+  FFonts.clear();
+}
+
+namespace {
+
+template <class List>
+int FindFont(const List& fonts, const String& name, gfx::TFontStyles style) {
+  for (std::size_t i = 0; i < fonts.size(); ++i)
+    if (fonts[i]->SourceFont().Name() == name && fonts[i]->SourceFont().Style() == style)
+      return int(i);
+  return -1;
+}
+
+}  // namespace
+
+TrptPDFFont* TPDFObjectsHelper::GetGlobalFont(const gfx::TFont& font) {
+  const int found = FindFont(FFonts, font.Name(), font.Style());
+  if (found >= 0) return FFonts[std::size_t(found)].get();
+  FFonts.push_back(std::make_unique<TrptPDFFont>(font));
+  TrptPDFFont* pdfFont = FFonts.back().get();
+  pdfFont->LoadMetrics();
+  pdfFont->Name = "/F" + QByteArray::number(FFonts.size() - 1);
+  return pdfFont;
+}
+
+int TPDFObjectsHelper::GetObjFontNumber(const gfx::TFont& font) {
+  const gfx::TFontStyles style = RealFontStyle(font);
+  const int found = FindFont(FPageFonts, font.Name(), style);
+  if (found >= 0) return found;
+  gfx::TFont real;
+  real.Assign(const_cast<gfx::TFont*>(&font));
+  real.SetStyle(style);
+  FPageFonts.push_back(GetGlobalFont(real));
+  return int(FPageFonts.size()) - 1;
+}
 
 int TPDFObjectsHelper::UpdateXRef() {
   FXRef.append(XRefOffset(FpdfStream->Position()));

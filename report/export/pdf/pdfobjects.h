@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
@@ -14,8 +15,9 @@
 #include "platform/rtl/ustring.h"
 
 namespace gfx {
+class TFont;
 class TJPEGImage;
-}
+}  // namespace gfx
 
 namespace rpt {
 
@@ -24,6 +26,8 @@ using TrptPDFXObjectHash = std::array<std::uint8_t, 16>;
 using TrptPDFKey = std::array<std::uint8_t, 16>;
 // One alpha value per pixel, rows from the top, no padding.
 using TMaskArray = rtl::RawByteString;
+
+class TrptPDFFont;
 
 struct TrptPDFXObject {
   int ObjId = 0;
@@ -64,7 +68,7 @@ class TPDFObjectsHelper {
   TPDFObjectsHelper();
   ~TPDFObjectsHelper();
 
-  // Empties the cross-reference list; the image table stays.
+  // Empties the cross-reference list and the font lists; the image table stays.
   void Clear();
   // Takes the next object number, recording the stream's position for it.
   int UpdateXRef();
@@ -105,6 +109,17 @@ class TPDFObjectsHelper {
   // key in a protected document, escaped.
   rtl::RawByteString PDFTextString(const String& text, int n) const;
 
+  // The document's fonts, one per face and real style, named "/F" + index.
+  TrptPDFFont* GetFonts(int index) const { return FFonts.at(std::size_t(index)).get(); }
+  int FontsCount() const { return int(FFonts.size()); }
+  // The fonts pages have named so far; the same fonts in the same order.
+  TrptPDFFont* GetPageFonts(int index) const { return FPageFonts.at(std::size_t(index)); }
+  int PageFontsCount() const { return int(FPageFonts.size()); }
+  // The document font for a report font, created on first use.
+  TrptPDFFont* GetGlobalFont(const gfx::TFont& font);
+  // The index of the page font for a report font (style without the simulated parts).
+  int GetObjFontNumber(const gfx::TFont& font);
+
   rtl::TStream* FpdfStream = nullptr;  // the document, not owned
   bool FProtection = false;
   TrptPDFKey FEncKey{};
@@ -115,6 +130,8 @@ class TPDFObjectsHelper {
   QStringList FXRef;
   std::vector<TrptPDFXObject> FXObjects;
   std::vector<int> FUsedXObjects;
+  std::vector<std::unique_ptr<TrptPDFFont>> FFonts;
+  std::vector<TrptPDFFont*> FPageFonts;
 };
 
 }  // namespace rpt

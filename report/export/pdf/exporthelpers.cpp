@@ -1,0 +1,50 @@
+#include "report/export/pdf/exporthelpers.h"
+
+#include <cmath>
+#include <numeric>
+
+#include "report/model/utils.h"
+
+namespace rpt {
+
+String NumberText(double value, int decimals) {
+  String text = rptFloatToFixedStr(value, decimals, QLatin1Char('.'));
+  if (text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  }
+  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+String PointText(double x, double y) { return NumberText(x) + QLatin1Char(' ') + NumberText(y); }
+
+int ArraySum(const std::vector<int>& values) {
+  return std::accumulate(values.begin(), values.end(), 0);
+}
+
+void TRotation2D::Init(double centerX, double centerY, double radian) {
+  FCenterX = centerX;
+  FCenterY = centerY;
+  Sinus = std::sin(radian);
+  Cosinus = std::cos(radian);
+  E = centerX - centerX * Cosinus + centerY * Sinus;
+  F = centerY - centerX * Sinus - centerY * Cosinus;
+  FMatrix.clear();
+  for (double v : {Cosinus, Sinus, -Sinus, Cosinus, E, F}) {
+    if (!FMatrix.isEmpty()) FMatrix += QLatin1Char(' ');
+    FMatrix += rptFloatToFixedStr(v, 4, QLatin1Char('.'));
+  }
+}
+
+void TRotation2D::Turn(double x, double y, double& turnedX, double& turnedY) const {
+  turnedX = FCenterX + (x - FCenterX) * Cosinus + (y - FCenterY) * Sinus;
+  turnedY = FCenterY - (x - FCenterX) * Sinus + (y - FCenterY) * Cosinus;
+}
+
+String TRotation2D::Turn2Str(double x, double y) const {
+  double tx = 0, ty = 0;
+  Turn(x, y, tx, ty);
+  return PointText(tx, ty);
+}
+
+}  // namespace rpt

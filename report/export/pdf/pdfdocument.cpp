@@ -1,0 +1,336 @@
+#include "report/export/pdf/pdfdocument.h"
+
+#include <QUuid>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/streams.h"
+#include "report/export/pdf/exporthelpers.h"
+#include "report/export/pdf/pdffont.h"
+#include "report/export/pdf/pdfsecurity.h"
+#include "report/model/utils.h"
+
+namespace rpt {
+
+const char16_t* const kPDFFallbackFace = u"DejaVu Sans";
+
+namespace {
+
+constexpr double kPointsPerMillimetre = 2.8346456692913384;
+
+String Text2(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
+
+char32_t CodePointAt(const String& text, int i) {
+  const QChar c = text.at(i);
+  if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+    return QChar::surrogateToUcs4(c, text.at(i + 1));
+  return c.unicode();
+}
+
+}  // namespace
+
+String PDFVersionText(TPDFVersion version) {
+  static const char* const texts[] = {"1.4", "1.5", "1.6", "1.7"};
+  return QLatin1String(texts[version]);
+}
+
+TrptPDFDocument::TrptPDFDocument() = default;
+TrptPDFDocument::~TrptPDFDocument() = default;
+
+void TrptPDFDocument::Line(const String& text) { PutLn(*pdf, text); }
+
+void TrptPDFDocument::ClearDocument() {
+  FPOH.Clear();
+  FPOH.ClearUsedXObjects();
+  FPOH.ClearXObject();
+  FPagesRef.clear();
+  FOutStream.reset();
+}
+
+void TrptPDFDocument::Start(rtl::TStream& stream) {
+  pdf = &stream;
+  FProtection = !OwnerPassword.isEmpty() || !UserPassword.isEmpty();
+  FEmbedFonts = EmbeddedFonts;
+  FPOH.FProtection = FProtection;
+  FPOH.FpdfStream = pdf;
+  FPOH.FQuality = Quality;
+  ClearDocument();
+
+  FFileID = MD5HexOfString(QUuid::createUuid().toString(QUuid::WithBraces).toLatin1());
+  FEncryption.reset();
+  if (FProtection) {
+    FEncryption = std::make_unique<TrptPDFEncryption>();
+    FEncryption->Prepare(OwnerPassword, UserPassword, ProtectionFlags, FFileID);
+    FPOH.FEncKey = FEncryption->FEncKey();
+    FEmbedFonts = EmbedFontsIfProtected;
+  }
+  FPOH.FEmbedded = FEmbedFonts;
+
+  Line(QStringLiteral("%PDF-") + PDFVersionText(PDFVersion));
+  PutAnsiLn(*pdf, "%\xE2\xE3\xCF\xD3");
+  FPOH.UpdateXRef();  // the page tree, written at the end
+  FRunning = true;
+}
+
+void TrptPDFDocument::StartPage(const TrptPDFPageSetup& page, int index) {
+  FPOH.ClearUsedXObjects();
+  FWidth = page.Width * 0.75;
+  FHeight = page.Height * 0.75;
+  FMarginLeft = page.LeftMargin * 0.05;
+  FMarginTop = page.TopMargin * 0.05;
+  FOutStream = std::make_unique<rtl::TMemoryStream>();
+
+  double left = page.LeftMargin, right = page.RightMargin;
+  if (page.MirrorMargins && index % 2 == 1) std::swap(left, right);
+  FPageRect.Left = left * kPointsPerMillimetre + 0.5;
+  FPageRect.Top = FHeight - page.TopMargin * kPointsPerMillimetre;
+  FPageRect.Right = FWidth - right * kPointsPerMillimetre + 0.5;
+  FPageRect.Bottom = page.BottomMargin * kPointsPerMillimetre;
+
+  if (Background && page.Color != gfx::clNone) {
+    const String color = RGBToPDF(page.Color);
+    PutLn(*FOutStream, color + QStringLiteral(" rg ") + color + QStringLiteral(" RG"));
+    PutLn(*FOutStream, RectToPDF(FPageRect.Left, FPageRect.Top, FPageRect.Right, FPageRect.Bottom) +
+                           QStringLiteral(" re B"));
+  }
+}
+
+void TrptPDFDocument::FinishPage() {
+  const int q = FPOH.UpdateXRef();
+  Line(ObjHeader(q));
+  FOutStream->Seek(0, rtl::soFromBeginning);
+  FPOH.WriteStreamObject(*pdf, *FOutStream, true, true, FProtection, Compressed, q);
+  FOutStream.reset();
+
+  for (int i = 0; i < FPOH.PageFontsCount(); ++i) {
+    TrptPDFFont* font = FPOH.GetPageFonts(i);
+    if (font->Saved) continue;
+    font->Reference = FPOH.UpdateXRef();
+    font->Saved = true;
+  }
+
+  const int p = FPOH.UpdateXRef();
+  FPagesRef.push_back(p);
+  Line(ObjHeader(p));
+  Line(QStringLiteral("<<"));
+  Line(QStringLiteral("/Type /Page"));
+  Line(QStringLiteral("/Parent ") + ObjRef(1));
+  Line(QStringLiteral("/MediaBox [0 0 ") + Text2(FWidth) + QLatin1Char(' ') + Text2(FHeight) +
+       QStringLiteral(" ]"));
+  if (Transparency)
+    Line(QStringLiteral("/Group << /Type /Group /S /Transparency /CS /DeviceRGB >>"));
+  Line(QStringLiteral("/Resources <<"));
+  String fonts = QStringLiteral("/Font << ");
+  for (int i = 0; i < FPOH.PageFontsCount(); ++i)
+    fonts += QStringLiteral("/F") + QString::number(i) + QLatin1Char(' ') +
+             ObjRef(FPOH.GetPageFonts(i)->Reference) + QLatin1Char(' ');
+  Put(*pdf, fonts);
+  Line(QStringLiteral(">>"));
+  FPOH.OutUsedXObjects();
+  Line(QStringLiteral("/ProcSet [/PDF /Text /ImageC ]"));
+  Line(QStringLiteral(">>"));
+  Line(QStringLiteral("/Contents ") + ObjRef(q));
+  Line(QStringLiteral(">>"));
+  Line(QStringLiteral("endobj"));
+  FPOH.ClearXObject();
+}
+
+void TrptPDFDocument::WriteFonts() {
+  for (int i = 0; i < FPOH.FontsCount(); ++i)
+    FPOH.GetFonts(i)->WriteFont(FPOH, FEmbedFonts, Compressed);
+}
+
+void TrptPDFDocument::WritePageTree() {
+  FPOH.CorrectXRef(1);
+  Line(ObjHeader(1));
+  Line(QStringLiteral("<<"));
+  Line(QStringLiteral("/Type /Pages"));
+  String kids = QStringLiteral("/Kids [");
+  for (int p : FPagesRef) kids += ObjRef(p) + QLatin1Char(' ');
+  Line(kids + QLatin1Char(']'));
+  Line(QStringLiteral("/Count ") + QString::number(FPagesRef.size()));
+  Line(QStringLiteral(">>"));
+  Line(QStringLiteral("endobj"));
+}
+
+int TrptPDFDocument::WriteInfo() {
+  const int i = FPOH.UpdateXRef();
+  Line(ObjHeader(i));
+  Line(QStringLiteral("<<"));
+  const std::pair<const char*, const String*> entries[] = {
+      {"/Title ", &Title},       {"/Author ", &Author},   {"/Subject ", &Subject},
+      {"/Keywords ", &Keywords}, {"/Creator ", &Creator}, {"/Producer ", &Producer}};
+  for (const auto& [key, value] : entries) PutAnsiLn(*pdf, key + FPOH.PDFTextString(*value, i));
+  PutAnsiLn(*pdf, "/PDFVersion " + FPOH.PDFTextString(PDFVersionText(PDFVersion), i));
+  const String time = QStringLiteral("D:") +
+                      rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), rtl::Now()) +
+                      QStringLiteral("-00'00'");
+  const rtl::RawByteString date =
+      FProtection ? FPOH.PDFTextString(time, i) : "(" + time.toLatin1() + ")";
+  PutAnsiLn(*pdf, "/CreationDate " + date);
+  PutAnsiLn(*pdf, "/ModDate " + date);
+  Line(QStringLiteral(">>"));
+  Line(QStringLiteral("endobj"));
+  return i;
+}
+
+int TrptPDFDocument::WriteEncryption() {
+  const int e = FPOH.UpdateXRef();
+  Line(ObjHeader(e));
+  for (const char* l : {"<<", "/Filter /Standard", "/V 2", "/R 3", "/Length 128"})
+    Line(QLatin1String(l));
+  Line(QStringLiteral("/P ") + QString::number(FEncryption->FEncBits()));
+  PutAnsiLn(*pdf, "/O (" + EscapeString(FEncryption->FOPass()) + ")");
+  PutAnsiLn(*pdf, "/U (" + EscapeString(FEncryption->FUPass()) + ")");
+  Line(QStringLiteral(">>"));
+  Line(QStringLiteral("endobj"));
+  return e;
+}
+
+int TrptPDFDocument::WriteCatalog() {
+  const int r = FPOH.UpdateXRef();
+  Line(ObjHeader(r));
+  Line(QStringLiteral("<<"));
+  Line(QStringLiteral("/Type /Catalog"));
+  Line(QStringLiteral("/Version /") + PDFVersionText(PDFVersion));
+  Line(QStringLiteral("/MarkInfo << /Marked true >>"));
+  Line(QStringLiteral("/Pages ") + ObjRef(1));
+  Line(QStringLiteral("/PageMode ") +
+       (Outline ? QStringLiteral("/UseOutlines") : QStringLiteral("/UseNone")));
+  Line(QStringLiteral("/ViewerPreferences <<"));
+  if (!Title.isEmpty()) Line(QStringLiteral("/DisplayDocTitle true"));
+  const std::pair<bool, const char*> preferences[] = {
+      {HideToolbar, "/HideToolbar true"},   {HideMenubar, "/HideMenubar true"},
+      {HideWindowUI, "/HideWindowUI true"}, {FitWindow, "/FitWindow true"},
+      {CenterWindow, "/CenterWindow true"}, {!PrintScaling, "/PrintScaling /None"}};
+  for (const auto& [on, text] : preferences)
+    if (on) Line(QLatin1String(text));
+  Line(QStringLiteral(">>"));
+  Line(QStringLiteral(">>"));
+  Line(QStringLiteral("endobj"));
+  return r;
+}
+
+void TrptPDFDocument::WriteXRefAndTrailer(int root, int info, int encryption) {
+  const rtl::Int64 startXRef = pdf->Position();
+  const int n = int(FPOH.XRef().size());
+  Line(QStringLiteral("xref"));
+  Line(QStringLiteral("0 ") + QString::number(n + 1));
+  Line(QStringLiteral("0000000000 65535 f"));
+  for (const String& offset : FPOH.XRef()) Line(offset + QStringLiteral(" 00000 n"));
+  Line(QStringLiteral("trailer"));
+  Line(QStringLiteral("<<"));
+  Line(QStringLiteral("/Size ") + QString::number(n + 1));
+  Line(QStringLiteral("/Root ") + ObjRef(root));
+  Line(QStringLiteral("/Info ") + ObjRef(info));
+  PutAnsiLn(*pdf, "/ID [<" + FFileID + "><" + FFileID + ">]");
+  if (encryption) Line(QStringLiteral("/Encrypt ") + ObjRef(encryption));
+  Line(QStringLiteral(">>"));
+  Line(QStringLiteral("startxref"));
+  Line(QString::number(startXRef));
+  Line(QStringLiteral("%%EOF"));
+}
+
+void TrptPDFDocument::Finish() {
+  WriteFonts();
+  WritePageTree();
+  const int info = WriteInfo();
+  const int encryption = FProtection ? WriteEncryption() : 0;
+  const int root = WriteCatalog();
+  WriteXRefAndTrailer(root, info, encryption);
+  ClearDocument();
+  FRunning = false;
+}
+
+TrptPDFFont* TrptPDFDocument::PageFont(const gfx::TFont& font) {
+  const int i = FPOH.GetObjFontNumber(font);
+  TrptPDFFont* pageFont = FPOH.GetPageFonts(i);
+  pageFont->FFontName = FPOH.GetFonts(i)->Name;
+  pageFont->FSize = PDFFontSize(font.Size());
+  pageFont->FColor = font.Color() == gfx::clNone ? gfx::clBlack : font.Color();
+  return pageFont;
+}
+
+const gfx::TFont& TrptPDFDocument::FallbackOf(const gfx::TFont& font) {
+  if (!FFallbackFont) FFallbackFont = std::make_unique<gfx::TFont>();
+  FFallbackFont->Assign(const_cast<gfx::TFont*>(&font));
+  FFallbackFont->SetName(QString::fromUtf16(kPDFFallbackFace));
+  return *FFallbackFont;
+}
+
+// Pieces of the text, each in the font or the fallback face: a character
+// goes to the fallback face when the font lacks it and the face has it;
+// blanks, controls and combining marks stay with the piece before them.
+std::vector<TrptPDFDocument::Segment> TrptPDFDocument::Segments(const gfx::TFont& font,
+                                                                const String& text, bool rtl) {
+  std::vector<Segment> segments;
+  const bool canFallBack = !rtl && font.Name() != QString::fromUtf16(kPDFFallbackFace);
+  TrptPDFFont* primary = PageFont(font);
+  TrptPDFFont* fallback = nullptr;
+  for (int i = 0; i < text.size();) {
+    const char32_t cp = CodePointAt(text, i);
+    const int units = cp > 0xFFFF ? 2 : 1;
+    bool useFallback = false;
+    const bool attached =
+        QChar::isSpace(cp) || QChar::category(cp) == QChar::Other_Control || QChar::isMark(cp);
+    if (canFallBack && !attached && !primary->HasGlyph(cp)) {
+      if (!fallback) fallback = PageFont(FallbackOf(font));
+      useFallback = fallback->HasGlyph(cp);
+    }
+    if (attached && !segments.empty()) useFallback = segments.back().fallback;
+    if (segments.empty() || segments.back().fallback != useFallback)
+      segments.push_back({String(), useFallback});
+    segments.back().text += text.mid(i, units);
+    i += units;
+  }
+  return segments;
+}
+
+double TrptPDFDocument::TextWidth(const gfx::TFont& font, const String& text, bool rtl) {
+  double width = 0;
+  for (const Segment& segment : Segments(font, text, rtl)) {
+    TrptPDFFont* pageFont = PageFont(segment.fallback ? FallbackOf(font) : font);
+    TRemapedString rs;
+    pageFont->SoftRemapString(segment.text, rtl, rs);
+    width += pageFont->FSize * rs.Width / 1000;
+  }
+  return width;
+}
+
+double TrptPDFDocument::WriteText(const gfx::TFont& font, double x, double y, const String& text,
+                                  bool rtl, double justifyWidth) {
+  rtl::TStream& out = *FOutStream;
+  const std::vector<Segment> segments = Segments(font, text, rtl);
+  const String bold = BoldSimulation(font);
+  const String italic = ItalicSimulation(font);
+  double position = x;
+  for (const Segment& segment : segments) {
+    const gfx::TFont& segmentFont = segment.fallback ? FallbackOf(font) : font;
+    TrptPDFFont* pageFont = PageFont(segmentFont);
+    TRemapedString rs;
+    pageFont->SoftRemapString(segment.text, rtl, rs);
+    const double size = pageFont->FSize;
+    double width = size * rs.Width / 1000;
+    const String point = PointText(position, y);
+    PutLn(out, QStringLiteral("BT"));
+    PutAnsiLn(out, pageFont->FFontName + " " + Text2(size).toLatin1() + " Tf");
+    PutLn(out, QStringLiteral("[] 0 d"));
+    PutLn(out, RGBToPDF(pageFont->FColor) + QStringLiteral(" rg"));
+    PutLn(out, point + QStringLiteral(" Td"));
+    if (!italic.isEmpty()) PutLn(out, italic + QLatin1Char(' ') + point + QStringLiteral(" Tm"));
+    if (!bold.isEmpty()) PutLn(out, bold);
+    if (justifyWidth > 0 && segments.size() == 1 && rs.SpacesCount > 0) {
+      const double adjustment = pageFont->SpaceAdjustment(rs, justifyWidth, size);
+      PutLn(out, QStringLiteral("[<") + HexWithSpacing(segment.text, rs.Data, adjustment) +
+                     QStringLiteral(">] TJ"));
+      width = justifyWidth;
+    } else {
+      PutLn(out, QLatin1Char('<') + HexOfText(rs.Data) + QStringLiteral("> Tj"));
+    }
+    PutLn(out, QStringLiteral("ET"));
+    if (!bold.isEmpty()) PutLn(out, QStringLiteral("0 Tr"));
+    position += width;
+  }
+  return position - x;
+}
+
+}  // namespace rpt

@@ -1,0 +1,137 @@
+// The PDF document writer: writes one PDF file strictly forward into a
+// stream — header, per page its images, content stream and page object,
+// then the fonts, the page tree, the document information, the encryption
+// dictionary, the catalog, the cross-reference table and the trailer.
+// Report coordinates are pixels at 96 per inch; PDF coordinates are points
+// with the origin at the bottom left of the page.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "platform/rtl/ustring.h"
+#include "report/export/pdf/pdfobjects.h"
+
+namespace rtl {
+class TStream;
+class TMemoryStream;
+}  // namespace rtl
+
+namespace rpt {
+
+class TrptPDFFont;
+class TrptPDFEncryption;
+
+enum TPDFVersion { pv14, pv15, pv16, pv17 };
+// "1.4" .. "1.7"
+String PDFVersionText(TPDFVersion version);
+
+// The face that draws what a report font has no glyph for.
+extern const char16_t* const kPDFFallbackFace;
+
+// One page as the document sees it.
+struct TrptPDFPageSetup {
+  double Width = 794;  // pixels
+  double Height = 1123;
+  double LeftMargin = 0, TopMargin = 0, RightMargin = 0, BottomMargin = 0;  // millimetres
+  bool MirrorMargins = false;
+  gfx::TColor Color = gfx::clNone;
+  bool BackPictureVisible = false;
+  bool BackPictureStretched = false;
+};
+
+struct TrptPDFRect {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;  // points, top above bottom
+};
+
+class TrptPDFDocument {
+ public:
+  TrptPDFDocument();
+  ~TrptPDFDocument();
+  TrptPDFDocument(const TrptPDFDocument&) = delete;
+  TrptPDFDocument& operator=(const TrptPDFDocument&) = delete;
+
+  // ---- options (set before Start)
+  bool Compressed = true;
+  bool EmbeddedFonts = false;
+  bool EmbedFontsIfProtected = true;
+  bool Outline = false;
+  bool Background = false;
+  bool Transparency = false;
+  int Quality = 95;
+  String Title, Author = QStringLiteral("RuriDuveve"),
+                Subject = QStringLiteral("RuriDuveve PDF export"), Keywords, Creator, Producer;
+  rtl::RawByteString UserPassword, OwnerPassword;
+  int ProtectionFlags = 15;  // print, modify, copy, annotate
+  bool HideToolbar = false, HideMenubar = false, HideWindowUI = false, FitWindow = false,
+       CenterWindow = false, PrintScaling = false;
+  TPDFVersion PDFVersion = pv17;
+
+  // ---- the run
+  // Writes the header into `stream` (not owned; it must outlive the run).
+  void Start(rtl::TStream& stream);
+  void StartPage(const TrptPDFPageSetup& page, int index);
+  void FinishPage();
+  void Finish();
+  // True between Start and the end of Finish.
+  bool Running() const { return FRunning; }
+  // The encryption and font embedding this run uses (settled by Start).
+  bool Protection() const { return FProtection; }
+  bool FontsEmbedded() const { return FEmbedFonts; }
+
+  // ---- the current page
+  rtl::TMemoryStream& OutStream() { return *FOutStream; }
+  double PointX(double x) const { return x * 0.75 + FMarginLeft; }
+  double PointY(double y) const { return FHeight - FMarginTop - y * 0.75; }
+  double PageWidth() const { return FWidth; }
+  double PageHeight() const { return FHeight; }
+  const TrptPDFRect& PageRect() const { return FPageRect; }
+
+  // The page font for a report font: its resource name, size and colour
+  // set for writing.
+  TrptPDFFont* PageFont(const gfx::TFont& font);
+  // The width of the text in points as WriteText writes it.
+  double TextWidth(const gfx::TFont& font, const String& text, bool rtl);
+  // Writes one line of text with its baseline starting at (x, y) points.
+  // Characters the font has no glyph for are written in the fallback face;
+  // those it lacks too show the font's missing-glyph box. A positive
+  // `justifyWidth` (points) stretches the blanks of the line to that width.
+  // Returns the width written, in points.
+  double WriteText(const gfx::TFont& font, double x, double y, const String& text, bool rtl,
+                   double justifyWidth = 0);
+
+  TPDFObjectsHelper& Objects() { return FPOH; }
+  int PageCount() const { return int(FPagesRef.size()); }
+
+ private:
+  struct Segment {
+    String text;
+    bool fallback;
+  };
+  std::vector<Segment> Segments(const gfx::TFont& font, const String& text, bool rtl);
+  const gfx::TFont& FallbackOf(const gfx::TFont& font);
+  void WriteFonts();
+  void WritePageTree();
+  int WriteInfo();
+  int WriteEncryption();
+  int WriteCatalog();
+  void WriteXRefAndTrailer(int root, int info, int encryption);
+  void ClearDocument();
+  void Line(const String& text);
+
+  TPDFObjectsHelper FPOH;
+  rtl::TStream* pdf = nullptr;
+  bool FRunning = false;
+  bool FProtection = false;
+  bool FEmbedFonts = false;
+  std::unique_ptr<TrptPDFEncryption> FEncryption;
+  rtl::RawByteString FFileID;
+  std::vector<int> FPagesRef;
+  double FWidth = 0, FHeight = 0, FMarginLeft = 0, FMarginTop = 0;
+  TrptPDFRect FPageRect;
+  std::unique_ptr<rtl::TMemoryStream> FOutStream;
+  std::unique_ptr<gfx::TFont> FFallbackFont;
+};
+
+}  // namespace rpt

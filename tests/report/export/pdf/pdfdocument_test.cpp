@@ -1,0 +1,277 @@
+#include "report/export/pdf/pdfdocument.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/fontengine.h"
+#include "platform/rtl/streams.h"
+#include "report/export/pdf/pdffont.h"
+#include "tests/fixtures/files.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/fixtures/process.h"
+
+namespace rpt {
+namespace {
+
+using testsupport::ReadAll;
+using testsupport::RunTool;
+
+// Fonts cannot be copied: tests hold them by pointer.
+std::shared_ptr<gfx::TFont> Font(const QString& name, int size, gfx::TFontStyles style = {}) {
+  auto font = std::make_shared<gfx::TFont>();
+  font->SetName(name);
+  font->SetSize(size);
+  font->SetStyle(style);
+  font->SetColor(gfx::clBlack);
+  return font;
+}
+
+// One line of a test page: where its cell starts (pixels) and what it says.
+struct TextLine {
+  std::shared_ptr<gfx::TFont> font;
+  int left, top;
+  QString text;
+};
+
+const QString kLatin = QStringLiteral("Moisture 14.5% at 21 C");
+const QString kPolish = QString::fromUtf8("Wilgotność ziarna: żółć, gęś, źdźbło");
+const QString kGerman = QString::fromUtf8("Feuchtigkeit: Größe, Übermaß, Äpfel");
+const QString kRussian = QString::fromUtf8("Влажность зерна: съешь же ещё");
+
+// Writes `pages` through the document writer; each line's baseline is its
+// top plus the font's ascent, as a canvas draws it.
+QByteArray WritePdf(TrptPDFDocument& doc, const std::vector<TrptPDFPageSetup>& setups,
+                    const std::vector<std::vector<TextLine>>& pages) {
+  rtl::TBytesStream out;
+  doc.Start(out);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    doc.StartPage(setups[p % setups.size()], int(p));
+    for (const TextLine& line : pages[p]) {
+      const int ascent = gfx::ScaledFont(*line.font)->Metrics().Ascent;
+      doc.WriteText(*line.font, doc.PointX(line.left), doc.PointY(line.top + ascent), line.text,
+                    false);
+    }
+    doc.FinishPage();
+  }
+  doc.Finish();
+  return out.Bytes();
+}
+
+class PdfDocument : public ::testing::Test {
+ protected:
+  QString Save(const QByteArray& bytes, const QString& name) {
+    const QString path = dir.filePath(name);
+    testsupport::WriteAll(path, bytes);
+    return path;
+  }
+  std::vector<std::vector<TextLine>> FourLanguages() {
+    const auto arial = Font(QStringLiteral("Arial"), 12);
+    const auto times = Font(QStringLiteral("Times New Roman"), 14, {gfx::fsBold});
+    return {{{arial, 40, 40, kLatin}, {times, 40, 80, kPolish}},
+            {{arial, 40, 40, kGerman}, {times, 40, 80, kRussian}, {arial, 40, 120, kPolish}}};
+  }
+  QTemporaryDir dir;
+};
+
+TrptPDFPageSetup A4(bool landscape) {
+  TrptPDFPageSetup page;  // 210 x 297 mm at 96 pixels per inch
+  page.Width = landscape ? 1122.52 : 793.7;
+  page.Height = landscape ? 793.7 : 1122.52;
+  return page;
+}
+
+TEST_F(PdfDocument, TextInFourLanguagesWithEmbeddedSubsets) {
+  TrptPDFDocument doc;
+  doc.EmbeddedFonts = true;
+  doc.Title = QString::fromUtf8("Próba");
+  const QString path = Save(WritePdf(doc, {A4(false), A4(true)}, FourLanguages()), "embedded.pdf");
+
+  const auto check = RunTool("qpdf", {"--check", path});
+  EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+  EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors")) << check.out.toStdString();
+
+  const auto info = RunTool("pdfinfo", {"-f", "1", "-l", "2", path});
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Page +1 size: +595\\.2\\d x 841\\.8\\d")))
+      << info.out.toStdString();
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Page +2 size: +841\\.8\\d x 595\\.2\\d")))
+      << info.out.toStdString();
+  EXPECT_TRUE(info.out.contains(QString::fromUtf8("Próba")));
+  EXPECT_TRUE(info.out.contains(QRegularExpression("Pages: +2")));
+
+  // Both faces embedded as subsets with Unicode maps.
+  const auto fonts = RunTool("pdffonts", {path});
+  const QStringList rows = fonts.out.split('\n').filter("CID TrueType");
+  ASSERT_EQ(rows.size(), 2) << fonts.out.toStdString();
+  for (const QString& row : rows) {
+    EXPECT_TRUE(row.contains(QRegularExpression("^[A-Z]{6}\\+Liberation"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QRegularExpression("Identity-H +yes +yes +yes"))) << row.toStdString();
+  }
+
+  const auto text = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+  const QStringList expected = {kLatin, kPolish, kGerman, kRussian, kPolish};
+  qsizetype from = 0;
+  for (const QString& line : expected) {
+    const qsizetype at = text.out.indexOf(line, from);
+    EXPECT_GE(at, 0) << "missing or out of order: " << line.toStdString() << "\n"
+                     << text.out.toStdString();
+    if (at >= 0) from = at + line.size();
+  }
+}
+
+TEST_F(PdfDocument, ReferencedFontsWhenNotEmbedding) {
+  TrptPDFDocument doc;
+  doc.Compressed = false;
+  const QByteArray bytes = WritePdf(doc, {A4(false)}, FourLanguages());
+  const QString path = Save(bytes, "referenced.pdf");
+  EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+  EXPECT_FALSE(bytes.contains("/FontFile2"));
+  const auto fonts = RunTool("pdffonts", {path});
+  const QStringList rows = fonts.out.split('\n').filter("CID TrueType");
+  ASSERT_EQ(rows.size(), 2) << fonts.out.toStdString();
+  for (const QString& row : rows)
+    EXPECT_TRUE(row.contains(QRegularExpression("Identity-H +no +no +yes"))) << row.toStdString();
+  EXPECT_TRUE(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out.contains(kRussian));
+  // The layout of the file: the page tree reserved first, fonts written at the end.
+  EXPECT_TRUE(bytes.startsWith("%PDF-1.7\r\n%\xE2\xE3\xCF\xD3\r\n"));
+  EXPECT_TRUE(bytes.contains("/Font << /F0 3 0 R /F1 4 0 R >>"));
+  EXPECT_TRUE(bytes.contains("/Author (\xFE\xFF"));
+  EXPECT_TRUE(bytes.endsWith("%%EOF\r\n"));
+}
+
+TEST_F(PdfDocument, EncryptedOutputOpensWithEitherPassword) {
+  TrptPDFDocument doc;
+  doc.UserPassword = "reader";
+  doc.OwnerPassword = "owner";
+  doc.EmbeddedFonts = false;  // replaced by EmbedFontsIfProtected
+  const QString path = Save(WritePdf(doc, {A4(false)}, FourLanguages()), "encrypted.pdf");
+  EXPECT_TRUE(doc.FontsEmbedded());
+
+  for (const char* password : {"reader", "owner"}) {
+    const auto check = RunTool("qpdf", {QStringLiteral("--password=") + password, "--check", path});
+    EXPECT_EQ(check.exitCode, 0) << password << ": " << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors"));
+    const QString flag = QLatin1String(password) == QLatin1String("owner") ? "-opw" : "-upw";
+    const auto text = RunTool("pdftotext", {flag, password, "-enc", "UTF-8", path, "-"});
+    EXPECT_TRUE(text.out.contains(kPolish)) << password << ": " << text.out.toStdString();
+  }
+  const auto show = RunTool("qpdf", {"--password=owner", "--show-encryption", path});
+  EXPECT_TRUE(show.out.contains("R = 3")) << show.out.toStdString();
+  EXPECT_NE(RunTool("pdftotext", {path, "-"}).exitCode, 0) << "no password, no text";
+  EXPECT_NE(RunTool("pdftotext", {"-upw", "wrong", path, "-"}).exitCode, 0);
+}
+
+// Characters the font lacks are drawn in the fallback face; characters no
+// face has show the missing-glyph box and extract as U+FFFD, never vanish.
+TEST_F(PdfDocument, MissingGlyphsFallBackOrShowAReplacement) {
+  TrptPDFDocument doc;
+  doc.EmbeddedFonts = true;
+  const auto arial = Font(QStringLiteral("Arial"), 12);
+  const QString text = QString::fromUtf8("Pomiar ☺ ⚖ gotowy 漢 koniec");
+  const QString path = Save(WritePdf(doc, {A4(false)}, {{{arial, 40, 40, text}}}), "fallback.pdf");
+  EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+  const auto fonts = RunTool("pdffonts", {path});
+  EXPECT_TRUE(fonts.out.contains("DejaVu Sans")) << fonts.out.toStdString();
+  const QString out = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out;
+  EXPECT_TRUE(out.contains(QString::fromUtf8("Pomiar ☺ ⚖ gotowy \uFFFD koniec")))
+      << out.toStdString();
+}
+
+// A font file the subsetter rejects is referenced by name instead of embedded.
+TEST_F(PdfDocument, DamagedFontIsReferencedNotEmbedded) {
+  // A copy of a face under its own family name, its outlines damaged (which
+  // breaks the table checksums); fontconfig still lists it.
+  QByteArray face = ReadAll(gfx::ResolveFontFace(QStringLiteral("Liberation Sans")).File);
+  ASSERT_GT(face.size(), 10000);
+  const QByteArray from = QString::fromUtf8("Liberation").toUtf8();
+  QByteArray utf16From, utf16To;
+  for (char c : from) utf16From.append('\0').append(c);
+  for (char c : QByteArray("Damagedfnt")) utf16To.append('\0').append(c);
+  face.replace(utf16From, utf16To);
+  face.replace(from, "Damagedfnt");
+  const int glyf = face.indexOf("glyf");
+  ASSERT_GT(glyf, 0);
+  for (int i = 0; i < 64; ++i) face[20000 + i] = char(0x5A);
+  const QString fontPath = Save(face, "damaged.ttf");
+  ASSERT_TRUE(FcConfigAppFontAddFile(
+      FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(fontPath.toUtf8().constData())));
+  ASSERT_EQ(gfx::ResolveFontFace(QStringLiteral("Damagedfnt Sans")).File, fontPath);
+
+  TrptPDFDocument doc;
+  doc.EmbeddedFonts = true;
+  const auto damaged = Font(QStringLiteral("Damagedfnt Sans"), 12);
+  const auto arial = Font(QStringLiteral("Arial"), 12);
+  const QString path =
+      Save(WritePdf(doc, {A4(false)}, {{{damaged, 40, 40, kPolish}, {arial, 40, 80, kLatin}}}),
+           "damaged.pdf");
+  EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+  const QStringList rows = RunTool("pdffonts", {path}).out.split('\n').filter("CID TrueType");
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(
+      rows.filter("Damagedfnt").value(0).contains(QRegularExpression("Identity-H +no +no +yes")))
+      << rows.join('\n').toStdString();
+  EXPECT_TRUE(
+      rows.filter("Liberation").value(0).contains(QRegularExpression("Identity-H +yes +yes +yes")));
+  EXPECT_TRUE(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out.contains(kPolish));
+}
+
+// The page rendered by poppler against the same lines drawn on a bitmap:
+// the text stands in the same place at the same size.
+TEST_F(PdfDocument, RenderedPageMatchesTheCanvasDrawing) {
+  testsupport::GuiApp();
+  const std::vector<std::vector<TextLine>> pages = FourLanguages();
+  TrptPDFDocument doc;
+  doc.EmbeddedFonts = true;
+  TrptPDFPageSetup page;
+  page.Width = 600;
+  page.Height = 200;
+  const QString path = Save(WritePdf(doc, {page}, {pages[1]}), "render.pdf");
+  ASSERT_EQ(
+      RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", path, dir.filePath("pdf")}).exitCode,
+      0);
+  QImage rendered(dir.filePath("pdf.png"));
+  ASSERT_FALSE(rendered.isNull());
+
+  gfx::TBitmap bitmap;
+  bitmap.SetSize(600, 200);
+  gfx::TCanvas& canvas = *bitmap.Canvas();
+  canvas.Brush()->SetColor(gfx::clWhite);
+  canvas.FillRect(gfx::TRect{0, 0, 600, 200});
+  for (const TextLine& line : pages[1]) {
+    canvas.Font()->Assign(line.font.get());
+    canvas.TextOut(line.left, line.top, line.text);
+  }
+  const QImage drawn = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+  drawn.save(dir.filePath("canvas.png"));
+  rendered.save(QDir::temp().filePath("korvi_pdf_rendered.png"));
+  drawn.save(QDir::temp().filePath("korvi_pdf_canvas.png"));
+
+  // Ink rows and columns of every line agree within two pixels; the end of
+  // a line within 4% of its length, as the canvas draws whole-pixel
+  // (hinted) advances and the PDF the exact ones.
+  const auto inkBox = [](const QImage& image, int top, int bottom) {
+    QRect box;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+  };
+  ASSERT_EQ(rendered.size(), drawn.size());
+  for (const TextLine& line : pages[1]) {
+    const QRect a = inkBox(rendered.convertToFormat(QImage::Format_RGB32), line.top, line.top + 38);
+    const QRect b = inkBox(drawn, line.top, line.top + 38);
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_NEAR(a.left(), b.left(), 2) << line.text.toStdString();
+    EXPECT_NEAR(a.right(), b.right(), std::max(3.0, b.width() * 0.04)) << line.text.toStdString();
+    EXPECT_NEAR(a.top(), b.top(), 2) << line.text.toStdString();
+    EXPECT_NEAR(a.bottom(), b.bottom(), 2) << line.text.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace rpt
