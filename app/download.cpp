@@ -191,7 +191,12 @@ bool TVudeZezADIzor::DownloadEnded() const {
 
 void TVudeZezADIzor::ShowDownloadFailure(ui::TLabel* label) {
   auto* progress = dynamic_cast<TProgresForm*>(ProgresForm);
-  if (progress && !DownloadEnded()) progress->ShowFailure(label);
+  if (!progress) return;
+  // A window closed meanwhile wants no failure shown, and no progress left.
+  if (DownloadEnded())
+    progress->Hide();
+  else
+    progress->ShowFailure(label);
 }
 
 void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
