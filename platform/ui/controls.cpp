@@ -59,6 +59,7 @@ RTL_DEFINE_ENUM(TAnchorKind, "akLeft", "akTop", "akRight", "akBottom")
 RTL_DEFINE_SET(TAnchors)
 RTL_DEFINE_ENUM(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 RTL_DEFINE_ENUM(TMouseButton, "mbLeft", "mbRight", "mbMiddle")
+RTL_DEFINE_ENUM(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
 RTL_DEFINE_ENUM(TShiftStateItem, "ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle",
                 "ssDouble")
 RTL_DEFINE_SET(TShiftState)

@@ -35,12 +35,15 @@ enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = rtl::TSet<TAnchorKind>;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// Which scroll bars a scrolling control shows.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = rtl::TSet<TShiftStateItem>;
 const rtl::TTypeInfo* RtlTypeInfo(TAlign*);
 const rtl::TTypeInfo* RtlTypeInfo(TAnchorKind*);
 const rtl::TTypeInfo* RtlTypeInfo(TAlignment*);
 const rtl::TTypeInfo* RtlTypeInfo(TMouseButton*);
+const rtl::TTypeInfo* RtlTypeInfo(TScrollStyle*);
 const rtl::TTypeInfo* RtlTypeInfo(TShiftStateItem*);
 const rtl::TTypeInfo* RtlTypeInfo(TAnchors*);
 const rtl::TTypeInfo* RtlTypeInfo(TShiftState*);

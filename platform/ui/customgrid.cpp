@@ -14,7 +14,6 @@
 namespace ui {
 
 RTL_DEFINE_ENUM(TGridDrawingStyle, "gdsClassic", "gdsThemed", "gdsGradient")
-RTL_DEFINE_ENUM(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
 
 namespace {
 

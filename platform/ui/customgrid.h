@@ -20,9 +20,7 @@ namespace ui {
 enum TGridDrawStateItem { gdSelected, gdFocused, gdFixed, gdRowSelected, gdHotTrack, gdPressed };
 using TGridDrawState = rtl::TSet<TGridDrawStateItem>;
 enum TGridDrawingStyle { gdsClassic, gdsThemed, gdsGradient };
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 const rtl::TTypeInfo* RtlTypeInfo(TGridDrawingStyle*);
-const rtl::TTypeInfo* RtlTypeInfo(TScrollStyle*);
 
 struct TGridCoord {
   int X = 0;

@@ -414,6 +414,7 @@ class TLoader {
       // the list they are described in.
       if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
         if (auto* menu = dynamic_cast<TPopupMenu*>(parent)) menu->Items()->Add(item);
+        if (auto* menu = dynamic_cast<TMainMenu*>(parent)) menu->Items()->Add(item);
         if (auto* owner = dynamic_cast<TMenuItem*>(parent)) owner->Add(item);
       }
       if (auto* action = dynamic_cast<TAction*>(comp))

@@ -14,6 +14,7 @@
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formloader.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
 namespace ui {
@@ -48,6 +49,7 @@ void TCustomForm::DescribeClass(rtl::TClassBuilder<TCustomForm>& c) {
   c.Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth).Stored(false);
   c.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
   c.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+  c.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
   c.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch)
       .Stored(false);
   c.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition)
@@ -390,6 +392,36 @@ bool TCustomForm::HandleEvent(QEvent* event) {
       break;
   }
   return TWinControl::HandleEvent(event);
+}
+
+void TCustomForm::SetMenu(TMainMenu* value) {
+  if (value == FMenu) return;
+  if (FMenu) {
+    FMenu->AttachTo(nullptr);
+    FMenu->RemoveFreeNotification(this);
+  }
+  FMenu = value;
+  if (FMenu) {
+    FMenu->FreeNotification(this);
+    FMenu->AttachTo(Widget());
+  }
+  Realign();
+}
+
+void TCustomForm::AdjustClientRect(gfx::TRect& rect) const {
+  QWidget* bar = FMenu ? FMenu->BarWidget() : nullptr;
+  if (!bar) return;
+  const int height = bar->sizeHint().height();
+  bar->setGeometry(0, 0, Width(), height);
+  rect.Top += height;
+}
+
+void TCustomForm::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FMenu) {
+    FMenu = nullptr;
+    Realign();
+  }
 }
 
 RTL_CLASS_INFO(TForm, TCustomForm)

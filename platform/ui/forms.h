@@ -22,6 +22,8 @@
 
 namespace ui {
 
+class TMainMenu;
+
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -100,6 +102,9 @@ class TCustomForm : public TWinControl {
   void SetActiveControl(TWinControl* value);
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool value) { FKeyPreview = value; }
+  // The menu bar shown above the client area (nullptr: none).
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* value);
   int PixelsPerInch() const { return gfx::ScreenPixelsPerInch; }
   void SetPixelsPerInch(int) {}
   // The client area: the whole window on this platform (frames are the
@@ -130,6 +135,8 @@ class TCustomForm : public TWinControl {
   virtual void DoClose(TCloseAction& action);
   bool HandleEvent(QEvent* event) override;
   void DefaultHandler(TMessage& message) override;
+  void AdjustClientRect(gfx::TRect& rect) const override;
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   void SetVisible(bool value) override;
   void TextChanged() override;
 
@@ -155,6 +162,7 @@ class TCustomForm : public TWinControl {
   TPosition FPosition = poDefaultPosOnly;
   TWindowState FWindowState = wsNormal;
   TWinControl* FActiveControl = nullptr;
+  TMainMenu* FMenu = nullptr;
   bool FKeyPreview = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
 #include <algorithm>
@@ -152,6 +153,8 @@ QIcon ItemIcon(const TMenuItem* item, const gfx::TImageList* menuImages) {
   return QIcon();
 }
 
+}  // namespace
+
 void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages) {
   const gfx::TImageList* images = parent->SubMenuImages() ? parent->SubMenuImages() : menuImages;
   for (int i = 0; i < parent->Count(); ++i) {
@@ -175,8 +178,6 @@ void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages)
   }
 }
 
-}  // namespace
-
 void TPopupMenu::Popup(int x, int y, std::function<void()> closed) {
   FOnPopup(this);
   delete D->Menu.data();
@@ -197,5 +198,82 @@ void TPopupMenu::Popup(int x, int y, std::function<void()> closed) {
 }
 
 QWidget* TPopupMenu::MenuWidget() const { return D->Menu.data(); }
+
+void TPopupMenu::BuildMenu(QMenu* menu) {
+  FOnPopup(this);
+  FillMenu(menu, FItems.get(), FImages);
+}
+
+// ---------------------------------------------------------------- TMainMenu --
+
+struct TMainMenu::Impl {
+  QPointer<QMenuBar> Bar;
+};
+
+RTL_CLASS_INFO(TMainMenu, rtl::TComponent)
+void TMainMenu::DescribeClass(rtl::TClassBuilder<TMainMenu>& c) {
+  c.Property("Images", &TMainMenu::Images, &TMainMenu::SetImages);
+}
+
+TMainMenu::TMainMenu(rtl::TComponent* owner)
+    : rtl::TComponent(owner),
+      D(std::make_unique<Impl>()),
+      FItems(std::make_unique<TMenuItem>(nullptr)) {}
+
+TMainMenu::~TMainMenu() {
+  SetImages(nullptr);
+  delete D->Bar.data();
+}
+
+void TMainMenu::SetImages(gfx::TImageList* value) {
+  if (value == FImages) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = value;
+  if (FImages) FImages->FreeNotification(this);
+}
+
+void TMainMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FImages) FImages = nullptr;
+}
+
+QWidget* TMainMenu::AttachTo(QWidget* window) {
+  if (!window) {
+    delete D->Bar.data();
+    return nullptr;
+  }
+  if (!D->Bar) D->Bar = new QMenuBar(window);
+  D->Bar->setParent(window);
+  UpdateItems();
+  D->Bar->show();
+  return D->Bar.data();
+}
+
+QWidget* TMainMenu::BarWidget() const { return D->Bar.data(); }
+
+void TMainMenu::Loaded() {
+  rtl::TComponent::Loaded();
+  UpdateItems();
+}
+
+void TMainMenu::UpdateItems() {
+  QMenuBar* bar = D->Bar.data();
+  if (!bar) return;
+  bar->clear();
+  for (int i = 0; i < FItems->Count(); ++i) {
+    TMenuItem* item = FItems->Items(i);
+    if (!item->Visible()) continue;
+    if (item->Count() > 0) {
+      QMenu* sub = bar->addMenu(item->Caption());
+      sub->setEnabled(item->Enabled());
+      FillMenu(sub, item, FImages);
+      continue;
+    }
+    QAction* a = bar->addAction(item->Caption());
+    a->setEnabled(item->Enabled());
+    QObject::connect(a, &QAction::triggered, bar, [item] { SafeCall([item] { item->Click(); }); });
+  }
+  bar->adjustSize();
+}
 
 }  // namespace ui

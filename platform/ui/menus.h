@@ -11,6 +11,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/published.h"
 
+class QMenu;
 class QWidget;
 
 namespace gfx {
@@ -117,6 +118,9 @@ class TPopupMenu : public rtl::TComponent {
   void Popup(int x, int y, std::function<void()> closed = {});
   // The menu widget while it is shown, nullptr otherwise.
   QWidget* MenuWidget() const;
+  // Fires OnPopup, then adds the visible items to `menu` (for menus that
+  // another control shows, such as a tool button's drop-down).
+  void BuildMenu(QMenu* menu);
 
  protected:
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
@@ -129,5 +133,36 @@ class TPopupMenu : public rtl::TComponent {
   gfx::TImageList* FImages = nullptr;
   TNotifyEvent FOnPopup;
 };
+
+// The menu bar of a form: its top-level items are the bar's entries, their
+// sub-items drop down. The form the menu is given to (TCustomForm::SetMenu)
+// shows the bar above its client area.
+class TMainMenu : public rtl::TComponent {
+  RTL_CLASS(TMainMenu)
+ public:
+  explicit TMainMenu(rtl::TComponent* owner);
+  ~TMainMenu() override;
+  TMenuItem* Items() const { return FItems.get(); }
+  gfx::TImageList* Images() const { return FImages; }
+  void SetImages(gfx::TImageList* value);
+  // The bar on `window` (nullptr: none); made once, filled by UpdateItems.
+  QWidget* AttachTo(QWidget* window);
+  QWidget* BarWidget() const;
+  // Shows the items as they are now (after items were added or changed).
+  void UpdateItems();
+  void Loaded() override;
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> D;
+  std::unique_ptr<TMenuItem> FItems;
+  gfx::TImageList* FImages = nullptr;
+};
+
+// Adds the visible sub-items of `parent` to `menu`; choosing one clicks it.
+void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages);
 
 }  // namespace ui

@@ -6,14 +6,24 @@
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/commondialogs.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/groupbox.h"
+#include "platform/ui/listbox.h"
+#include "platform/ui/memo.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/progress.h"
+#include "platform/ui/radiobutton.h"
+#include "platform/ui/scrollbox.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/treeview.h"
+#include "platform/ui/updown.h"
 
 namespace ui {
 
@@ -35,6 +45,13 @@ void RegisterControls() {
       gfx::TImageList::StaticClass(), TCheckListBox::StaticClass(),
       TCheckBox::StaticClass(),       TComboBox::StaticClass(),
       TSaveDialog::StaticClass(),     TOpenPictureDialog::StaticClass(),
+      TMemo::StaticClass(),           TListBox::StaticClass(),
+      TRadioButton::StaticClass(),    TGroupBox::StaticClass(),
+      TToolBar::StaticClass(),        TToolButton::StaticClass(),
+      TControlBar::StaticClass(),     TStatusBar::StaticClass(),
+      TTreeView::StaticClass(),       TScrollBox::StaticClass(),
+      TUpDown::StaticClass(),         TMainMenu::StaticClass(),
+      TFontDialog::StaticClass(),     TColorDialog::StaticClass(),
   });
 }
 

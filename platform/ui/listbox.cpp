@@ -1,0 +1,170 @@
+#include "platform/ui/listbox.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include "platform/rtl/published.h"
+#include "platform/ui/application.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kObjectRole = Qt::UserRole + 1;
+
+QListWidget* List(const TControl* c) { return qobject_cast<QListWidget*>(c->Widget()); }
+
+// The list's items, read from and written into the list widget.
+class TListBoxStrings : public rtl::TStrings {
+ public:
+  explicit TListBoxStrings(TListBox* box) : FBox(box) {}
+  int Count() const override {
+    QListWidget* w = List(FBox);
+    return w ? w->count() : 0;
+  }
+  String Get(int index) const override { return Item(index)->text(); }
+  void Put(int index, const String& s) override {
+    Item(index)->setText(s);
+    Resort();
+  }
+  rtl::TObject* GetObject(int index) const override {
+    return static_cast<rtl::TObject*>(Item(index)->data(kObjectRole).value<void*>());
+  }
+  void PutObject(int index, rtl::TObject* object) override {
+    Item(index)->setData(kObjectRole, QVariant::fromValue(static_cast<void*>(object)));
+  }
+  void Insert(int index, const String& s) override {
+    QListWidget* w = List(FBox);
+    if (!w || index < 0 || index > w->count()) Error(index);
+    const QSignalBlocker block(w);
+    w->insertItem(index, s);
+    Resort();
+  }
+  int Add(const String& s) override {
+    Insert(Count(), s);
+    if (!FBox->Sorted()) return Count() - 1;
+    QListWidget* w = List(FBox);
+    for (int i = 0; i < w->count(); ++i)
+      if (w->item(i)->text() == s) return i;
+    return -1;
+  }
+  void Delete(int index) override {
+    QListWidget* w = List(FBox);
+    const QSignalBlocker block(w);
+    delete w->takeItem(Row(index));
+  }
+  void Clear() override {
+    if (QListWidget* w = List(FBox)) {
+      const QSignalBlocker block(w);
+      w->clear();
+    }
+  }
+
+ private:
+  int Row(int index) const {
+    QListWidget* w = List(FBox);
+    if (!w || index < 0 || index >= w->count()) Error(index);
+    return index;
+  }
+  QListWidgetItem* Item(int index) const { return List(FBox)->item(Row(index)); }
+  void Resort() {
+    if (!FBox->Sorted()) return;
+    QListWidget* w = List(FBox);
+    const QSignalBlocker block(w);
+    w->sortItems();
+  }
+  TListBox* FBox;
+};
+
+}  // namespace
+
+RTL_CLASS_INFO(TListBox, TWinControl)
+void TListBox::DescribeClass(rtl::TClassBuilder<TListBox>& c) {
+  c.Property("Items", &TListBox::Items, &TListBox::SetItems);
+  c.Property("ItemIndex", &TListBox::ItemIndex, &TListBox::SetItemIndex).Default(-1);
+  c.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+  c.Property("Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
+}
+
+TListBox::TListBox(rtl::TComponent* owner)
+    : TWinControl(owner), FItems(std::make_unique<TListBoxStrings>(this)) {
+  SetBounds(0, 0, 121, 97);
+  auto* w = new QListWidget();
+  w->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The user moved the current item (clicks and keys; changes made in code
+  // block the signal).
+  QObject::connect(w, &QListWidget::currentRowChanged, w,
+                   [this] { SafeCall([this] { Click(); }); });
+  SetWidget(w);
+  SetColor(gfx::clWindow);
+  SetTabStop(true);
+}
+
+TListBox::~TListBox() = default;
+
+int TListBox::ItemIndex() const {
+  QListWidget* w = List(this);
+  return w ? w->currentRow() : -1;
+}
+
+void TListBox::SetItemIndex(int index) {
+  QListWidget* w = List(this);
+  if (!w) return;
+  const QSignalBlocker block(w);
+  if (index < 0 || index >= w->count()) {
+    w->setCurrentRow(-1);
+    w->clearSelection();
+    return;
+  }
+  w->setCurrentRow(
+      index, FMultiSelect ? QItemSelectionModel::Current : QItemSelectionModel::ClearAndSelect);
+}
+
+void TListBox::SetMultiSelect(bool value) {
+  FMultiSelect = value;
+  if (QListWidget* w = List(this))
+    w->setSelectionMode(value ? QAbstractItemView::ExtendedSelection
+                              : QAbstractItemView::SingleSelection);
+}
+
+bool TListBox::Selected(int index) const {
+  QListWidget* w = List(this);
+  return w && index >= 0 && index < w->count() && w->item(index)->isSelected();
+}
+
+void TListBox::SetSelected(int index, bool value) {
+  QListWidget* w = List(this);
+  if (!w || index < 0 || index >= w->count()) return;
+  const QSignalBlocker block(w);
+  if (!FMultiSelect && value) w->setCurrentRow(index);
+  w->item(index)->setSelected(value);
+}
+
+int TListBox::SelCount() const {
+  QListWidget* w = List(this);
+  return w ? int(w->selectedItems().size()) : 0;
+}
+
+void TListBox::SetSorted(bool value) {
+  FSorted = value;
+  if (QListWidget* w = List(this); w && value) {
+    const QSignalBlocker block(w);
+    w->sortItems();
+  }
+}
+
+int TListBox::ItemHeight() const {
+  QListWidget* w = List(this);
+  if (!w) return 13;
+  return w->count() > 0 ? w->sizeHintForRow(0) : w->fontMetrics().height();
+}
+
+int TListBox::ItemAtPos(int x, int y) const {
+  QListWidget* w = List(this);
+  if (!w) return -1;
+  const QPoint p = w->viewport()->mapFrom(w, QPoint(x, y));
+  QListWidgetItem* item = w->itemAt(p);
+  return item ? w->row(item) : -1;
+}
+
+}  // namespace ui

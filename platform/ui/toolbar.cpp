@@ -1,0 +1,315 @@
+#include "platform/ui/toolbar.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QToolButton>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/graphics/fonts.h"
+#include "platform/graphics/imglist.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/accessible.h"
+#include "platform/ui/actnlist.h"
+#include "platform/ui/application.h"
+#include "platform/ui/menus.h"
+
+namespace ui {
+
+RTL_DEFINE_ENUM(TToolButtonStyle, "tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator",
+                "tbsDivider")
+
+namespace {
+QToolButton* Tool(const TControl* c) { return qobject_cast<QToolButton*>(c->Widget()); }
+}  // namespace
+
+// ------------------------------------------------------------- TToolButton --
+
+RTL_CLASS_INFO(TToolButton, TWinControl)
+void TToolButton::DescribeClass(rtl::TClassBuilder<TToolButton>& c) {
+  c.Property("AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(false);
+  c.Property("Caption", &TControl::Caption, &TControl::SetCaption).Type(TypeInfoCaption());
+  c.Property("Down", &TToolButton::Down, &TToolButton::SetDown).Default(false);
+  c.Property("DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu);
+  c.Property("Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(false);
+  c.Property("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).Default(-1);
+  c.Property("Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
+}
+
+TToolButton::TToolButton(rtl::TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 23, 22);
+  auto* w = new QToolButton();
+  w->setAutoRaise(true);
+  w->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(w, &QToolButton::clicked, w, [this] { SafeCall([this] { Click(); }); });
+  SetWidget(w);
+}
+
+TToolButton::~TToolButton() { SetDropdownMenu(nullptr); }
+
+TToolBar* TToolButton::ToolBar() const { return dynamic_cast<TToolBar*>(Parent()); }
+
+void TToolButton::SetStyle(TToolButtonStyle value) {
+  FStyle = value;
+  if (QToolButton* w = Tool(this)) {
+    w->setCheckable(value == tbsCheck);
+    w->setChecked(FDown);
+    w->setEnabled(!IsSeparator() && Enabled());
+    if (value == tbsDropDown) {
+      // The arrow opens the drop-down menu; the rest of the button clicks.
+      auto* menu = new QMenu(w);
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
+        SafeCall([this, menu] {
+          menu->clear();
+          if (FDropdownMenu) FDropdownMenu->BuildMenu(menu);
+        });
+      });
+      w->setMenu(menu);
+      w->setPopupMode(QToolButton::MenuButtonPopup);
+    } else if (w->menu()) {
+      delete w->menu();
+      w->setMenu(nullptr);
+    }
+  }
+  UpdateLook();
+  if (Parent()) Parent()->Realign();
+}
+
+void TToolButton::SetImageIndex(int value) {
+  FImageIndex = value;
+  UpdateLook();
+}
+
+void TToolButton::SetDropdownMenu(TPopupMenu* value) {
+  if (value == FDropdownMenu) return;
+  if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
+  FDropdownMenu = value;
+  if (FDropdownMenu) FDropdownMenu->FreeNotification(this);
+}
+
+void TToolButton::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FDropdownMenu) FDropdownMenu = nullptr;
+}
+
+std::vector<TToolButton*> TToolButton::GroupMates() {
+  std::vector<TToolButton*> mates;
+  TToolBar* bar = ToolBar();
+  if (!bar || !FGrouped || FStyle != tbsCheck) return mates;
+  int self = -1;
+  for (int i = 0; i < bar->ButtonCount(); ++i)
+    if (bar->Buttons(i) == this) self = i;
+  // The group is the run of grouped check buttons around this one.
+  auto inGroup = [](TToolButton* b) { return b->Grouped() && b->Style() == tbsCheck; };
+  for (int i = self - 1; i >= 0 && inGroup(bar->Buttons(i)); --i) mates.push_back(bar->Buttons(i));
+  for (int i = self + 1; i < bar->ButtonCount() && inGroup(bar->Buttons(i)); ++i)
+    mates.push_back(bar->Buttons(i));
+  return mates;
+}
+
+void TToolButton::SetDown(bool value) {
+  if (value == FDown) {
+    if (QToolButton* w = Tool(this)) w->setChecked(FDown);
+    return;
+  }
+  const std::vector<TToolButton*> mates = GroupMates();
+  // The last button of a group comes up only when the group allows it.
+  if (!value && !mates.empty() && !FAllowAllUp) {
+    if (QToolButton* w = Tool(this)) w->setChecked(true);
+    return;
+  }
+  FDown = value;
+  if (QToolButton* w = Tool(this)) {
+    w->setChecked(value);
+    if (FStyle != tbsCheck) w->setDown(value);
+  }
+  if (value)
+    for (TToolButton* b : mates) {
+      b->FDown = false;
+      if (QToolButton* w = Tool(b)) w->setChecked(false);
+    }
+}
+
+void TToolButton::Click() {
+  if (!Enabled() || IsSeparator()) return;
+  if (FStyle == tbsCheck) SetDown(!FDown);
+  TWinControl::Click();
+}
+
+void TToolButton::CheckMenuDropdown() {
+  QToolButton* w = Tool(this);
+  if (!FDropdownMenu || !w) return;
+  const QPoint p = w->mapToGlobal(QPoint(0, w->height()));
+  FDropdownMenu->Popup(p.x(), p.y());
+}
+
+void TToolButton::TextChanged() {
+  UpdateLook();
+  TWinControl::TextChanged();
+}
+
+void TToolButton::UpdateLook() {
+  QToolButton* w = Tool(this);
+  if (!w) return;
+  TToolBar* bar = ToolBar();
+  // The action's picture from its list, else the bar's picture.
+  gfx::TBitmap picture;
+  const TAction* action = Action();
+  const gfx::TImageList* actionImages =
+      action && action->ActionList() ? action->ActionList()->Images() : nullptr;
+  const bool hasPicture =
+      !IsSeparator() && ((actionImages && actionImages->GetBitmap(action->ImageIndex(), picture)) ||
+                         (bar && bar->Images() && bar->Images()->GetBitmap(FImageIndex, picture)));
+  w->setIcon(hasPicture ? QIcon(QPixmap::fromImage(picture.Image())) : QIcon());
+  if (hasPicture) w->setIconSize(QSize(picture.Width(), picture.Height()));
+  const bool captions = bar && bar->ShowCaptions();
+  w->setText(IsSeparator() ? String() : StripHotkey(Caption()));
+  w->setToolButtonStyle(captions && hasPicture    ? Qt::ToolButtonTextUnderIcon
+                        : captions || !hasPicture ? Qt::ToolButtonTextOnly
+                                                  : Qt::ToolButtonIconOnly);
+  if (bar) w->setAutoRaise(bar->Flat());
+}
+
+// ---------------------------------------------------------------- TToolBar --
+
+RTL_CLASS_INFO(TToolBar, TWinControl)
+void TToolBar::DescribeClass(rtl::TClassBuilder<TToolBar>& c) {
+  c.Property("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight).Default(22);
+  c.Property("ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth).Default(23);
+  c.Property("Caption", &TControl::Caption, &TControl::SetCaption).Type(TypeInfoCaption());
+  c.Property("Flat", &TToolBar::Flat, &TToolBar::SetFlat).Default(true);
+  c.Property("Images", &TToolBar::Images, &TToolBar::SetImages);
+  c.Property("Indent", &TToolBar::Indent, &TToolBar::SetIndent).Default(0);
+  c.Property("ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions).Default(false);
+}
+
+TToolBar::TToolBar(rtl::TComponent* owner) : TWinControl(owner) {
+  FillsBackground = true;
+  SetBounds(0, 0, 150, 29);
+  auto* w = new QWidget();
+  SetAccessibleRole(w, QAccessible::ToolBar);
+  SetWidget(w);
+  SetAlign(alTop);
+}
+
+TToolBar::~TToolBar() { SetImages(nullptr); }
+
+int TToolBar::ButtonCount() const {
+  int n = 0;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (dynamic_cast<TToolButton*>(Controls(i))) ++n;
+  return n;
+}
+
+TToolButton* TToolBar::Buttons(int index) const {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TToolButton*>(Controls(i)); b && index-- == 0) return b;
+  return nullptr;
+}
+
+void TToolBar::SetButtonWidth(int value) {
+  FButtonWidth = std::max(value, 0);
+  Realign();
+}
+void TToolBar::SetButtonHeight(int value) {
+  FButtonHeight = std::max(value, 0);
+  Realign();
+}
+void TToolBar::SetShowCaptions(bool value) {
+  FShowCaptions = value;
+  UpdateButtons();
+}
+void TToolBar::SetFlat(bool value) {
+  FFlat = value;
+  UpdateButtons();
+}
+void TToolBar::SetIndent(int value) {
+  FIndent = value;
+  Realign();
+}
+
+void TToolBar::SetImages(gfx::TImageList* value) {
+  if (value == FImages) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = value;
+  if (FImages) FImages->FreeNotification(this);
+  UpdateButtons();
+}
+
+void TToolBar::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FImages) {
+    FImages = nullptr;
+    UpdateButtons();
+  }
+}
+
+void TToolBar::UpdateButtons() {
+  for (int i = 0; i < ButtonCount(); ++i) Buttons(i)->UpdateLook();
+  Realign();
+}
+
+void TToolBar::InsertControl(TControl* control) {
+  TWinControl::InsertControl(control);
+  if (auto* b = dynamic_cast<TToolButton*>(control)) b->UpdateLook();
+}
+
+void TToolBar::AlignControls(gfx::TRect& rect) {
+  int x = rect.Left + FIndent;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    auto* b = dynamic_cast<TToolButton*>(c);
+    int width = c->Width();
+    int height = c->Height();
+    if (b && !b->IsSeparator()) {
+      width = FButtonWidth;
+      height = FButtonHeight;
+      if (QWidget* w = b->Widget(); w && (FShowCaptions || b->Style() == tbsDropDown))
+        width = std::max(width, w->sizeHint().width());
+    } else if (b) {
+      height = FButtonHeight;
+    }
+    // Controls that are not buttons keep their size and are centred.
+    const int top = rect.Top + std::max((rect.Height() - height) / 2, 0);
+    c->SetBounds(x, b ? rect.Top + 2 : top, width, height);
+    x += width;
+  }
+}
+
+void TToolBar::ManualFloat(const gfx::TRect& rect) {
+  if (Parent()) SetParent(nullptr);
+  QWidget* w = Widget();
+  w->setParent(nullptr);
+  w->setWindowFlags(Qt::Tool);
+  FFloating = true;
+  SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  w->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+  if (Visible()) w->show();
+}
+
+void TToolBar::ManualDock(TWinControl* site) {
+  if (FFloating) {
+    FFloating = false;
+    Widget()->hide();
+    Widget()->setWindowFlags(Qt::Widget);
+  }
+  SetParent(site);
+  if (QWidget* w = Widget()) w->setVisible(Visible());
+}
+
+// ------------------------------------------------------------- TControlBar --
+
+RTL_CLASS_INFO(TControlBar, TPanel)
+void TControlBar::DescribeClass(rtl::TClassBuilder<TControlBar>&) {}
+
+TControlBar::TControlBar(rtl::TComponent* owner) : TPanel(owner) {
+  SetBevelOuter(bvNone);
+  if (QWidget* w = Widget()) SetAccessibleRole(w, QAccessible::Grouping);
+}
+
+TControlBar::~TControlBar() = default;
+
+}  // namespace ui
