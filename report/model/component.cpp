@@ -11,6 +11,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
+#include "report/model/dataset.h"
 #include "report/model/registration.h"
 #include "report/model/serializer.h"
 #include "report/model/xmldocument.h"
@@ -30,6 +31,7 @@ RTL_DEFINE_ENUM(TrptMirrorControlMode, "mcmRTLBands", "mcmRTLObjects", "mcmRTLAp
                 "mcmRTLContent", "mcmRTLSpecial", "mcmBTTBands", "mcmBTTObjects",
                 "mcmBTTAppearance", "mcmBTTContent", "mcmBTTSpecial", "mcmOnlyAllowed");
 RTL_DEFINE_SET(TrptMirrorModes)
+RTL_DEFINE_ENUM(TrptSilentMode, "simMessageBoxes", "simSilent", "simReThrow");
 RTL_DEFINE_ENUM(TrptAlign, "baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom",
                 "baClient", "baHidden");
 
@@ -124,6 +126,10 @@ rtl::TComponent* FrameworkOwner(rtl::TComponent* owner) {
 
 String FloatText(Extended v) { return rptVariantToXMLText(rtl::Variant(v)); }
 
+// Set while DesignCreate constructs an object, so the object is designed
+// from the first line of its constructors on.
+thread_local bool designCreating = false;
+
 }  // namespace
 
 TrptComponent::TrptComponent(rtl::TComponent* owner)
@@ -136,6 +142,7 @@ TrptComponent::TrptComponent(rtl::TComponent* owner)
 }
 
 void TrptComponent::Init(rtl::TComponent* owner) {
+  FIsDesigning = designCreating;
   FFont->SetName(QStringLiteral("Arial"));
   FFont->SetSize(10);
   FFont->SetColor(0);
@@ -709,5 +716,47 @@ TrptReportBase::TrptReportBase(rtl::TComponent* owner)
 }
 
 TrptReportBase::~TrptReportBase() = default;
+
+rtl::Variant TrptReportBase::Calc(const String&) { return rtl::Variant::FromNull(); }
+
+void TrptReportBase::SetLocalValue(const rtl::Variant& value) {
+  FLocalValue = std::make_unique<rtl::Variant>(value);
+}
+
+const rtl::Variant& TrptReportBase::LocalValue() const {
+  static const rtl::Variant unassigned;
+  return FLocalValue ? *FLocalValue : unassigned;
+}
+
+String TrptReportBase::ScriptLanguage() const { return QStringLiteral("PascalScript"); }
+
+TrptDataSet* TrptReportBase::FindReportDataSet(TrptDataSet*, const String&) const {
+  return nullptr;
+}
+
+TrptComponent* TrptComponent::DesignCreate(const rtl::TClassInfo* cls, rtl::TComponent* owner,
+                                           int flags) {
+  if (!cls || !cls->InheritsFrom(TrptComponent::StaticClass())) return nullptr;
+  designCreating = true;
+  rtl::TObject* obj = nullptr;
+  try {
+    obj = cls->CreateInstance(owner);
+  } catch (...) {
+    designCreating = false;
+    throw;
+  }
+  designCreating = false;
+  auto* c = dynamic_cast<TrptComponent*>(obj);
+  if (c) c->DesignCreated(flags);
+  return c;
+}
+
+TrptDataSet* TrptComponent::FindDataSet(TrptDataSet* dataSet, const String& dsName) const {
+  const TrptReportBase* report = dynamic_cast<const TrptReportBase*>(this);
+  if (!report) report = Report();
+  if (!report || report->UseGlobalDataSetList())
+    return rptFindDataSet(dataSet, dsName, const_cast<TrptReportBase*>(report));
+  return report->FindReportDataSet(dataSet, dsName);
+}
 
 }  // namespace rpt

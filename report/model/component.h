@@ -24,6 +24,7 @@ class TStream;
 class TClassInfo;
 class TStringList;
 class TTypeInfo;
+class Variant;
 }  // namespace rtl
 
 namespace rpt {
@@ -33,6 +34,7 @@ using rtl::Int64;
 using rtl::String;
 
 class TrptComponent;
+class TrptDataSet;
 class TrptReportBase;
 class TrptXMLItem;
 class TrptXMLSerializer;
@@ -244,6 +246,19 @@ class TrptComponent : public rtl::TComponent {
   virtual String Diff(TrptComponent* component);
   String AllDiff(TrptComponent* component);
 
+  // The dataset named `dsName` for this object's report: from the global
+  // dataset list (with `dataSet` as hint) when there is no report or it
+  // uses the global list, else from the report's own list.
+  TrptDataSet* FindDataSet(TrptDataSet* dataSet, const String& dsName) const;
+
+  // The designer's constructor: an object of `cls` marked as designed from
+  // its construction on, then set up by DesignCreated for the variant that
+  // `flags` selects. Owned through `owner`; nullptr for a class that is no
+  // report component.
+  static TrptComponent* DesignCreate(const rtl::TClassInfo* cls, rtl::TComponent* owner, int flags);
+  // What a class does with the designer's `flags` (shape kind, line arrows).
+  virtual void DesignCreated(int /*flags*/) {}
+
   virtual bool IsAcceptAsChild(TrptComponent*) const { return false; }
   bool IsAcceptControls() const { return FComponentStyle.Contains(csAcceptsRptComponents); }
   virtual bool IsAcceptControl(TrptComponent* control) const;
@@ -302,6 +317,11 @@ class TrptComponent : public rtl::TComponent {
   bool FFontChanging = false;
 };
 
+// What a report does with an error it meets while it runs: show it in a
+// message box, keep quiet, or raise it to the caller.
+enum TrptSilentMode { simMessageBoxes, simSilent, simReThrow };
+const rtl::TTypeInfo* RtlTypeInfo(TrptSilentMode*);
+
 using TrptGetAncestorEvent = std::function<void(const String& name, TrptComponent*& ancestor)>;
 using TrptCustomDataEvent = std::function<void(TrptXMLItem* item)>;
 
@@ -328,8 +348,29 @@ class TrptReportBase : public TrptComponent {
   TrptCustomDataEvent OnGetCustomData;
   TrptCustomDataEvent OnSaveCustomData;
 
+  // ---- what the printed objects ask of their report. The report component
+  // answers from its script and options; this base has no script: Calc
+  // gives Null, the script language is "PascalScript", errors are shown.
+  // The value of an expression of the report's script.
+  virtual rtl::Variant Calc(const String& expression);
+  // The script variable "Self": the object being printed.
+  virtual void SetSelfValue(TrptComponent* value) { FSelfValue = value; }
+  TrptComponent* SelfValue() const { return FSelfValue; }
+  // The script variable "Value": the value of the object being printed.
+  virtual void SetLocalValue(const rtl::Variant& value);
+  const rtl::Variant& LocalValue() const;
+  virtual String ScriptLanguage() const;
+  // Engine options the objects read.
+  virtual TrptSilentMode SilentMode() const { return simMessageBoxes; }
+  virtual bool UseGlobalDataSetList() const { return true; }
+  // The dataset of the report's own list with that user name; nullptr when
+  // the report does not list it.
+  virtual TrptDataSet* FindReportDataSet(TrptDataSet* hint, const String& name) const;
+
  private:
   std::unique_ptr<rtl::TStringList> FErrors;
+  TrptComponent* FSelfValue = nullptr;
+  std::unique_ptr<rtl::Variant> FLocalValue;
 };
 
 }  // namespace rpt

@@ -1,7 +1,9 @@
 #include "report/model/drawutils.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
@@ -144,6 +146,28 @@ void rptDrawGraphic(gfx::TCanvas& canvas, const gfx::TRect& rect, const gfx::TGr
   }
   if (transparent && transparentColor != gfx::clNone) image = Masked(image, transparentColor);
   DrawImage(canvas, rect, image, highQuality || !isPrinting);
+}
+
+void rptGetScreenScale(const gfx::TCanvas* canvas, bool noDisplayCheck, long double& scaleX,
+                       long double& scaleY) {
+  const int ppiX = canvas ? canvas->PixelsPerInchX() : gfx::ScreenPixelsPerInch;
+  const int ppiY = canvas ? canvas->PixelsPerInchY() : gfx::ScreenPixelsPerInch;
+  scaleX = ppiX / 96.0L;
+  scaleY = ppiY / 96.0L;
+  const bool unscaled =
+      std::fabs(double(scaleX) - 1) < 0.0001 || std::fabs(double(scaleY) - 1) < 0.0001;
+  if (!unscaled || noDisplayCheck) return;
+  // The display mode: the screen's logical size against its physical pixels.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect logical = screen->geometry();
+  const qreal ratio = screen->devicePixelRatio();
+  const double physicalWidth = logical.width() * ratio;
+  const double physicalHeight = logical.height() * ratio;
+  if (physicalWidth <= 0 || physicalHeight <= 0) return;
+  scaleX = logical.width() / physicalWidth;
+  scaleY = logical.height() / physicalHeight;
 }
 
 std::unique_ptr<gfx::TPngImage> rptPngToRGBA(const gfx::TBitmap& png) {

@@ -58,6 +58,12 @@ void rptDrawMaskedBitmap(gfx::TCanvas& canvas, const gfx::TRect& rect, const gfx
 void rptDrawGraphic(gfx::TCanvas& canvas, const gfx::TRect& rect, const gfx::TGraphic& graphic,
                     gfx::TColor transparentColor, bool transparent, bool highQuality,
                     bool isPrinting);
+// The scale of the device behind `canvas` (the screen for nullptr) against
+// 96 pixels per inch. When one direction is 1 and `noDisplayCheck` is
+// false, the display's own scaling of programs (its logical against its
+// physical pixel width and height) is taken instead.
+void rptGetScreenScale(const gfx::TCanvas* canvas, bool noDisplayCheck, long double& scaleX,
+                       long double& scaleY);
 // A copy of the picture with 8 bits for each of red, green, blue and alpha
 // (palette transparency becomes alpha).
 std::unique_ptr<gfx::TPngImage> rptPngToRGBA(const gfx::TBitmap& png);

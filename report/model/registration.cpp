@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "platform/rtl/classregistry.h"
+#include "report/model/frames.h"
+#include "report/model/highlight.h"
 #include "report/model/resources.h"
+#include "report/model/shapeview.h"
 #include "report/model/variables.h"
 
 namespace rpt {
@@ -34,8 +37,8 @@ void rptRegisterClasses() {
   // TrptPictureView, TrptReport, TrptReportPage, TrptReportSummary,
   // TrptReportTitle, TrptShapeView, TrptSubreport, TrptSysMemoView,
   // TrptStyleItem, TrptNullBand, TrptCustomLineView, TrptDataPage.
-  // None of them exists in the object model's foundation yet.
-  rtl::RegisterClasses(std::initializer_list<const rtl::TClassInfo*>{});
+  rtl::RegisterClasses(
+      {TrptFrame::StaticClass(), TrptHighlight::StaticClass(), TrptShapeView::StaticClass()});
 }
 
 void rptInitialize() {

@@ -128,6 +128,12 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="mbConfirm" Text="Confirm"/>
 <StrRes Name="mbError" Text="Error"/>
 <StrRes Name="mbInfo" Text="Information"/>
+<StrRes Name="obText" Text="Text object"/>
+<StrRes Name="obSysText" Text="System text"/>
+<StrRes Name="obLine" Text="Line object"/>
+<StrRes Name="obPicture" Text="Picture object"/>
+<StrRes Name="obShape" Text="Shape object"/>
+<StrRes Name="obSubRep" Text="Subreport object"/>
 <StrRes Name="xrCantFindClass" Text="Cannot find class"/>
 <StrRes Name="prVirtual" Text="Virtual"/>
 <StrRes Name="prDefault" Text="Default"/>
