@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   qpdf poppler-utils unzip xvfb
   libpugixml-dev  # the report XML benchmark compares with it
+  python3-odf libreoffice-calc-nogui  # the table exports' tests read their files back
 )
 
 missing=()

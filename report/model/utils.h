@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/rtl/ustring.h"
+#include "report/model/textalign.h"
 
 namespace rtl {
 class TComponent;
@@ -31,10 +32,6 @@ struct TrptPoint {
   Extended X = 0;
   Extended Y = 0;
 };
-
-// Horizontal and vertical alignment of text.
-enum TrptHAlign { haLeft, haRight, haCenter, haBlock };
-enum TrptVAlign { vaTop, vaBottom, vaCenter };
 
 TrptRect rptMakeRect(Extended left, Extended top, Extended right, Extended bottom);
 TrptPoint rptMakePoint(Extended x, Extended y);

@@ -1,0 +1,157 @@
+#include "report/export/iematrix.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/report/export/matrixbuilder.h"
+
+namespace rpt {
+namespace {
+
+using testing::AddText;
+using testing::CellText;
+using testing::TextLook;
+
+TEST(ExportMatrix, EmptyMatrixHasNoCells) {
+  TrptIEMatrix m(false, QString());
+  m.Prepare();
+  EXPECT_EQ(m.Width(), 0);
+  EXPECT_EQ(m.Height(), 0);
+  EXPECT_EQ(m.GetCell(0, 0), -1);
+  EXPECT_EQ(m.GetCell(-1, 3), -1);
+  EXPECT_EQ(m.GetObject(0, 0), nullptr);
+  EXPECT_EQ(m.GetPageBreak(0), 0);
+}
+
+TEST(ExportMatrix, NearPositionsCollapseIntoTheLargest) {
+  TrptIEMatrix m(false, QString());
+  m.Inaccuracy = 0.5;
+  for (double left : {0.0, 0.3, 0.6}) AddText(m, left, 0, 100, 20, QStringLiteral("x"));
+  m.Prepare();
+  ASSERT_EQ(m.GetXPosCount(), 2);
+  EXPECT_DOUBLE_EQ(double(m.GetXPosById(0)), 0.6);
+  EXPECT_DOUBLE_EQ(double(m.GetXPosById(1)), 100.6);
+}
+
+TEST(ExportMatrix, TallRowsAreSplitAtTheCellLimit) {
+  TrptIEMatrix m(false, QString());
+  m.MaxCellHeight = 537.835L;
+  AddText(m, 0, 0, 100, 1200, QStringLiteral("tall"));
+  m.Prepare();
+  ASSERT_EQ(m.GetYPosCount(), 4);
+  EXPECT_NEAR(double(m.GetYPosById(1)), 537.835, 1e-9);
+  EXPECT_NEAR(double(m.GetYPosById(2)), 1075.67, 1e-9);
+  // The object spans every row it covers.
+  EXPECT_EQ(m.GetObjectPos(0).dy, 3);
+}
+
+TEST(ExportMatrix, CoveredObjectBecomesFragmentsWithTrimmedFrames) {
+  TrptIEMatrix m(false, QString());
+  TextLook framed;
+  framed.frame = TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
+  AddText(m, 0, 0, 100, 100, QStringLiteral("A"), framed);
+  AddText(m, 50, 50, 50, 50, QStringLiteral("B"));
+  m.Prepare();
+  // The text moves to the first fragment, which holds the top row.
+  EXPECT_EQ(CellText(m, 0, 0), "A");
+  EXPECT_EQ(CellText(m, 1, 0), "A");
+  EXPECT_EQ(CellText(m, 0, 1), "");
+  EXPECT_EQ(CellText(m, 1, 1), "B");
+  EXPECT_EQ(m.GetObjectPos(m.GetCell(0, 0)).dx, 2);
+  EXPECT_EQ(m.GetStyle(0, 0)->FrameTyp, (TrptFrameTypes{ftLeft, ftRight, ftTop}));
+  EXPECT_EQ(m.GetStyle(0, 1)->FrameTyp, (TrptFrameTypes{ftLeft, ftBottom}));
+}
+
+TEST(ExportMatrix, TransparentObjectTakesTheColourBeneath) {
+  const gfx::TColor red = 0x0000FF;
+  struct Case {
+    const char* name;
+    gfx::TColor fontColor;
+    gfx::TColor expected;
+  } cases[] = {
+      {"black text on red", gfx::clBlack, red},
+      {"red text keeps no colour", red, kIEMNoColor},
+  };
+  for (const Case& c : cases) {
+    TrptIEMatrix m(false, QString());
+    TextLook rect;
+    rect.color = red;
+    AddText(m, 0, 0, 100, 100, QString(), rect);
+    TextLook text;
+    text.fontColor = c.fontColor;
+    AddText(m, 0, 0, 100, 50, QStringLiteral("t"), text);
+    m.Prepare();
+    EXPECT_EQ(m.GetStyle(0, 0)->Color, c.expected) << c.name;
+  }
+}
+
+TEST(ExportMatrix, EmptyRowsGoAndPageEndsMoveWithTheRows) {
+  TrptIEMatrix m(false, QString());
+  m.EmptyLines = false;
+  AddText(m, 0, 0, 100, 20, QStringLiteral("p1 a"));
+  AddText(m, 0, 60, 100, 20, QStringLiteral("p1 b"));
+  m.AddPage(0, 794, 1123, 10, 10, 10, 10, false, 0);
+  AddText(m, 0, 0, 100, 20, QStringLiteral("p2"));
+  m.Prepare();
+  ASSERT_EQ(m.Height(), 4);
+  EXPECT_EQ(CellText(m, 0, 1), "p1 b");
+  EXPECT_DOUBLE_EQ(double(m.GetYPosById(2)), 40);
+  // The second page's first row still starts at the first page's end.
+  EXPECT_DOUBLE_EQ(double(m.GetPageBreak(0)), 40);
+  EXPECT_EQ(CellText(m, 0, 2), "p2");
+}
+
+TEST(ExportMatrix, StylesAreSharedUnlessTheyDiffer) {
+  TrptIEMatrix m(false, QString());
+  TextLook a;
+  a.kind = fkNumeric;
+  a.decimalSeparator = ",";
+  a.thousandSeparator = " ";
+  TextLook b = a;
+  b.thousandSeparator = ".";
+  TextLook c = a;
+  c.decimalSeparator = ".";
+  AddText(m, 0, 0, 10, 10, "1", a);
+  AddText(m, 10, 0, 10, 10, "2", b);
+  AddText(m, 20, 0, 10, 10, "3", c);
+  EXPECT_EQ(m.GetObjectById(0)->StyleIndex, m.GetObjectById(1)->StyleIndex);
+  EXPECT_NE(m.GetObjectById(0)->StyleIndex, m.GetObjectById(2)->StyleIndex);
+  EXPECT_EQ(m.GetStylesCount(), 2);
+}
+
+TEST(ExportMatrix, SharedFrameLinesAreDrawnOnce) {
+  TrptIEMatrix m(false, QString());
+  m.FramesOptimization = true;
+  TextLook framed;
+  framed.frame = TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
+  AddText(m, 0, 0, 100, 20, "top left", framed);
+  AddText(m, 100, 0, 100, 20, "top right", framed);
+  AddText(m, 0, 20, 100, 20, "below", framed);
+  m.Prepare();
+  EXPECT_EQ(m.GetStyle(0, 0)->FrameTyp, (TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
+  EXPECT_EQ(m.GetStyle(1, 0)->FrameTyp, (TrptFrameTypes{ftRight, ftTop, ftBottom}));
+  EXPECT_EQ(m.GetStyle(0, 1)->FrameTyp, (TrptFrameTypes{ftLeft, ftRight, ftBottom}));
+}
+
+TEST(ExportMatrix, MirrorMarginsSwapOnEvenPages) {
+  TrptIEMatrix m(false, QString());
+  m.AddPage(0, 794, 1123, 10, 5, 20, 5, true, 0);
+  m.AddPage(0, 794, 1123, 10, 5, 20, 5, true, 1);
+  EXPECT_EQ(m.GetPageLMargin(0), 10);
+  EXPECT_EQ(m.GetPageLMargin(1), 20);
+  EXPECT_TRUE(m.GetPageMirrorMargin(1));
+  EXPECT_EQ(m.GetPageLMargin(-1), 0);
+}
+
+TEST(ExportMatrix, AreaFillLiesUnderEverything) {
+  TrptIEMatrix m(false, QString());
+  m.AreaFill = true;
+  AddText(m, 50, 50, 50, 50, "x");
+  m.Prepare();
+  // The fill starts at the page corner and fills the cells without objects.
+  EXPECT_EQ(m.GetStyle(0, 0)->Color, gfx::TColor(0xFFFFFF));
+  EXPECT_EQ(CellText(m, 1, 1), "x");
+  EXPECT_EQ(m.GetStyle(1, 1)->Color, gfx::TColor(0xFFFFFF));
+}
+
+}  // namespace
+}  // namespace rpt
