@@ -125,6 +125,18 @@ bool TscParser::TextAt(int position, const String& s) const {
          FText.mid(position - 1, s.size()) == s;
 }
 
+bool TscParser::CommentLineAt(int position, const String& opener) const {
+  if (opener.isEmpty() || !IsIdentChar(opener.at(0))) return TextAt(position, opener);
+  // An opener written as a word (such as "rem") opens a remark only as a
+  // whole word, in any case unless the language is case sensitive: a name
+  // that merely begins with it stays a name.
+  const int end = position + int(opener.size());
+  if (end - 1 > FSize) return false;
+  const String text = FText.mid(position - 1, opener.size());
+  const bool same = CaseSensitive ? text == opener : rtl::AnsiSameText(text, opener);
+  return same && (end > FSize || !IsIdentChar(At(end)));
+}
+
 bool TscParser::IsIdentStart(QChar c) const {
   return c.unicode() >= 127 || (FIdentifierCharset.test(c.unicode()) && !IsDigit(c));
 }
@@ -157,7 +169,7 @@ void TscParser::SkipSpaces() {
       continue;
     }
     if (FPosition < FSize) {
-      if (TextAt(FPosition, CommentLine1) || TextAt(FPosition, CommentLine2)) {
+      if (CommentLineAt(FPosition, CommentLine1) || CommentLineAt(FPosition, CommentLine2)) {
         // A comment after code on its line leaves the line end for the
         // grammar when line ends matter; a whole-line comment takes it.
         const bool afterCode = FPosition > 1 && At(FPosition - 1) != QLatin1Char('\n');

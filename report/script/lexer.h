@@ -105,6 +105,8 @@ class TscParser {
  private:
   QChar At(int position) const { return FText.at(position - 1); }
   bool TextAt(int position, const String& s) const;
+  // Whether a line comment with this opener starts at the position.
+  bool CommentLineAt(int position, const String& opener) const;
   bool IsIdentStart(QChar c) const;
   bool IsIdentChar(QChar c) const;
   int ReadUnsignedInteger(int position, bool* hex) const;

@@ -1,9 +1,10 @@
 // Fuzz target for script source: the lexer reads any text to its end under
 // the settings of a statement language, a case-sensitive language with
-// escapes and a line-oriented one; the translator turns any text into either
-// an intermediate program or a syntax error with a position; and compiling
-// builds the program or reports why not. Every unit the text includes has
-// the text itself as its source. Nothing is run.
+// escapes and a line-oriented one; then, under each built-in language, the
+// translator turns any text into either an intermediate program or a syntax
+// error with a position, and compiling builds the program or reports why
+// not. Every unit the text includes has the text itself as its source.
+// Nothing is run.
 
 #include <cstdint>
 #include <cstdlib>
@@ -65,26 +66,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scan(lexer);
   }
 
-  TscScript script(nullptr);
-  script.OnGetUnit = [&text](TscScript*, const rtl::String&, rtl::String& unit) { unit = text; };
-  TscILParser parser(&script);
-  parser.SelectLanguage(QStringLiteral("PascalScript"));
-  try {
-    const bool ok = parser.MakeILScript(text);
-    // A failure always says what and where; a success says nothing.
-    if (ok != script.ErrorMsg().isEmpty() || ok != script.ErrorPos().isEmpty()) std::abort();
-    if (ok && parser.ILScript()->Root()->Name() != QLatin1String("program")) std::abort();
-  } catch (const rtl::Exception&) {
-    // "#language" naming an unknown language
-  }
+  for (const char* language : {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"}) {
+    TscScript script(nullptr);
+    script.OnGetUnit = [&text](TscScript*, const rtl::String&, rtl::String& unit) { unit = text; };
+    TscILParser parser(&script);
+    parser.SelectLanguage(QString::fromLatin1(language));
+    try {
+      const bool ok = parser.MakeILScript(text);
+      // A success says nothing; a failure says where, and what unless the
+      // start rule found nothing to match (an empty line-oriented program).
+      if (ok != script.ErrorPos().isEmpty()) std::abort();
+      if (ok && !script.ErrorMsg().isEmpty()) std::abort();
+      if (ok && parser.ILScript()->Root()->Name() != QLatin1String("program")) std::abort();
+    } catch (const rtl::Exception&) {
+      // "#language" naming an unknown language
+    }
 
-  TscScript compiled(nullptr);
-  compiled.AddRTTI();
-  compiled.OnGetUnit = script.OnGetUnit;
-  compiled.Lines().SetText(text);
-  try {
-    if (!compiled.Compile() && compiled.ErrorMsg().isEmpty()) std::abort();
-  } catch (const rtl::Exception&) {
+    TscScript compiled(nullptr);
+    compiled.SetSyntaxType(QString::fromLatin1(language));
+    compiled.AddRTTI();
+    compiled.OnGetUnit = script.OnGetUnit;
+    compiled.Lines().SetText(text);
+    try {
+      if (!compiled.Compile() && compiled.ErrorMsg().isEmpty()) std::abort();
+    } catch (const rtl::Exception&) {
+    }
   }
   return 0;
 }

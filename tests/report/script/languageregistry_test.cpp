@@ -19,8 +19,9 @@ QStringList Names() {
 
 TEST(ScriptLanguages, BuiltInGrammarsAreWellFormed) {
   const QStringList names = Names();
-  ASSERT_FALSE(names.isEmpty());
-  EXPECT_EQ(names.first(), QStringLiteral("PascalScript"));
+  ASSERT_GE(names.size(), 4);
+  EXPECT_EQ(names.mid(0, 4),
+            QStringList({"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"}));
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     TscXMLDocument grammar;

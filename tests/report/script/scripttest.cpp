@@ -18,7 +18,13 @@ void AddPrint(TscScript& script, QString& output) {
 }
 
 Outcome RunPascal(const QString& source, const std::function<void(TscScript&)>& prepare) {
+  return RunScript(QStringLiteral("PascalScript"), source, prepare);
+}
+
+Outcome RunScript(const QString& language, const QString& source,
+                  const std::function<void(TscScript&)>& prepare) {
   TscScript script(nullptr);
+  script.SetSyntaxType(language);
   script.AddRTTI();
   Outcome out;
   AddPrint(script, out.Output);

@@ -22,6 +22,9 @@ struct Outcome {
 // `prepare` may register more on the script before it compiles.
 Outcome RunPascal(const QString& source,
                   const std::function<void(sc::TscScript&)>& prepare = nullptr);
+// The same in any registered language.
+Outcome RunScript(const QString& language, const QString& source,
+                  const std::function<void(sc::TscScript&)>& prepare = nullptr);
 
 // Adds "procedure Print(Value: Variant)" appending to `output`.
 void AddPrint(sc::TscScript& script, QString& output);
