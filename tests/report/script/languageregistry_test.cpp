@@ -20,8 +20,7 @@ QStringList Names() {
 TEST(ScriptLanguages, BuiltInGrammarsAreWellFormed) {
   const QStringList names = Names();
   ASSERT_GE(names.size(), 4);
-  EXPECT_EQ(names.mid(0, 4),
-            QStringList({"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"}));
+  EXPECT_EQ(names.mid(0, 4), QStringList({"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"}));
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     TscXMLDocument grammar;
