@@ -237,6 +237,12 @@ TQtCanvas::TQtCanvas(QPainter* painter, TRect surface) : D(std::make_unique<Impl
 
 TQtCanvas::~TQtCanvas() = default;
 
+void TQtCanvas::SetPainter(QPainter* painter, TRect surface) {
+  D->Image = nullptr;
+  D->External = painter;
+  D->Surface = surface;
+}
+
 namespace {
 
 QPainter::CompositionMode ModeOf(TPenMode m) {

@@ -155,6 +155,9 @@ class TQtCanvas : public TCanvas {
   explicit TQtCanvas(QImage* image);
   explicit TQtCanvas(QPainter* painter, TRect surface);
   ~TQtCanvas() override;
+  // Draws through another active painter from now on; null draws nothing
+  // (a printer's canvas between documents still measures text).
+  void SetPainter(QPainter* painter, TRect surface);
 
  protected:
   void DoLine(const std::vector<TPoint>& points, bool closed, bool fill) override;

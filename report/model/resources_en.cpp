@@ -138,6 +138,10 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="prVirtual" Text="Virtual"/>
 <StrRes Name="prDefault" Text="Default"/>
 <StrRes Name="prCustom" Text="Custom"/>
+<StrRes Name="prNotValid" Text="Printer selected is not valid"/>
+<StrRes Name="prBadCopies" Text="&quot;%1&quot; is not a number of copies: enter a whole number from 1 up"/>
+<StrRes Name="prBadPageRange" Text="&quot;%1&quot; is not a page range: enter page numbers and ranges separated by commas, such as 1,3,5-12"/>
+<StrRes Name="prPageOutOfRange" Text="Page %1 is not in the report, which has %2 pages"/>
 <StrRes Name="enUnconnHeader" Text="Unconnected header"/>
 <StrRes Name="enUnconnGroup" Text="No data band for the group"/>
 <StrRes Name="enUnconnGFooter" Text="Unconnected group footer"/>

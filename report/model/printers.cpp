@@ -1,0 +1,473 @@
+#include "report/model/printers.h"
+
+#include <QtDebug>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "report/model/resources.h"
+#include "report/model/utils.h"
+
+namespace rpt {
+
+const char* const rptDefaultDocumentTitle = "Ruri Duveve Document";
+
+namespace {
+
+struct TPaperInfo {
+  int Typ;
+  int X;  // tenths of a millimetre, portrait
+  int Y;
+};
+
+// The standard papers by their numbers; 48 and 49 have no paper. Four rows
+// (4, 35, 39, 46) give the height below the width, as the papers are fed.
+constexpr TPaperInfo PaperInfo[] = {
+    {1, 2159, 2794},   {2, 2159, 2794},  {3, 2794, 4318},  {4, 4318, 2794},  {5, 2159, 3556},
+    {6, 1397, 2159},   {7, 1842, 2667},  {8, 2970, 4200},  {9, 2100, 2970},  {10, 2100, 2970},
+    {11, 1480, 2100},  {12, 2500, 3540}, {13, 1820, 2570}, {14, 2159, 3302}, {15, 2150, 2750},
+    {16, 2540, 3556},  {17, 2794, 4318}, {18, 2159, 2794}, {19, 984, 2254},  {20, 1048, 2413},
+    {21, 1143, 2635},  {22, 1207, 2794}, {23, 1270, 2921}, {24, 4318, 5588}, {25, 5588, 8636},
+    {26, 8636, 11176}, {27, 1100, 2200}, {28, 1620, 2290}, {29, 3240, 4580}, {30, 2290, 3240},
+    {31, 1140, 1620},  {32, 1140, 2290}, {33, 2500, 3530}, {34, 1760, 2500}, {35, 1760, 1250},
+    {36, 1100, 2300},  {37, 984, 1905},  {38, 920, 1651},  {39, 3778, 2794}, {40, 2159, 3048},
+    {41, 2159, 3302},  {42, 2500, 3530}, {43, 1000, 1480}, {44, 2286, 2794}, {45, 2540, 2794},
+    {46, 3810, 2794},  {47, 2200, 2200}, {50, 2355, 3048}, {51, 2355, 3810}, {52, 2969, 4572},
+    {53, 2354, 3223},  {54, 2101, 2794}, {55, 2100, 2970}, {56, 2355, 3048}, {57, 2270, 3560},
+    {58, 3050, 4870},  {59, 2159, 3223}, {60, 2100, 3300}, {61, 1480, 2100}, {62, 1820, 2570},
+    {63, 3220, 4450},  {64, 1740, 2350}, {65, 2010, 2760}, {66, 4200, 5940}, {67, 2970, 4200},
+    {68, 3220, 4450},
+};
+
+TrptPrinterErrorHandler& PrinterErrorHandler() {
+  static TrptPrinterErrorHandler handler;
+  return handler;
+}
+
+void ShowPrinterError(const String& message) {
+  if (const TrptPrinterErrorHandler& handler = PrinterErrorHandler())
+    handler(message);
+  else
+    qWarning().noquote() << message;
+}
+
+String Res(const char* name) { return rptGetResources()->Get(QLatin1String(name)); }
+
+Extended WholeMm(int pixels, int dpi) { return std::round(Extended(pixels) / dpi * 25.4L); }
+
+// The print service's orientation and duplex numbers.
+int ModeOrientation(TPrinterOrientation o) {
+  return o == poLandscape ? prn::DMORIENT_LANDSCAPE : prn::DMORIENT_PORTRAIT;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- canvas
+
+RTL_CLASS_INFO(TrptPrinterCanvas, prn::TPrinterCanvas)
+void TrptPrinterCanvas::DescribeClass(rtl::TClassBuilder<TrptPrinterCanvas>&) {}
+
+TrptPrinterCanvas::TrptPrinterCanvas(TrptCustomPrinter* printer) : FPrinter(printer) {
+  Font()->OnChange = [this](gfx::TGraphicsObject*) { Changing(); };
+}
+
+void TrptPrinterCanvas::Changing() {
+  const int dpi = FPrinter ? FPrinter->DPI().Y : 0;
+  gfx::TFont* font = Font();
+  if (dpi <= 0 || font->PixelsPerInch == dpi) return;
+  const int size = font->Size();
+  font->PixelsPerInch = dpi;
+  font->SetSize(size);
+}
+
+// ---------------------------------------------------------------- printer base
+
+TrptCustomPrinter::TrptCustomPrinter(const String& name, const String& port)
+    : FBins(std::make_unique<rtl::TStringList>()),
+      FCanvas(std::make_unique<TrptPrinterCanvas>(this)),
+      FName(name),
+      FPapers(std::make_unique<rtl::TStringList>()),
+      FPort(port) {
+  AddNumbered(*FBins, Res("prDefault"), prn::DMBIN_AUTO);
+  AddNumbered(*FPapers, Res("prCustom"), prn::DMPAPER_USER);
+}
+
+TrptCustomPrinter::~TrptCustomPrinter() = default;
+
+void TrptCustomPrinter::AddNumbered(rtl::TStrings& list, const String& name, int number) {
+  list.AddObject(name, reinterpret_cast<rtl::TObject*>(quintptr(number)));
+}
+
+int TrptCustomPrinter::NumberAt(const rtl::TStrings& list, int index) {
+  return int(reinterpret_cast<quintptr>(list.Objects(index)));
+}
+
+int TrptCustomPrinter::BinIndex(int bin) const {
+  for (int i = 0; i < FBins->Count(); ++i)
+    if (NumberAt(*FBins, i) == bin) return i;
+  return -1;
+}
+
+int TrptCustomPrinter::PaperIndex(int paper) const {
+  for (int i = 0; i < FPapers->Count(); ++i)
+    if (NumberAt(*FPapers, i) == paper) return i;
+  return -1;
+}
+
+int TrptCustomPrinter::BinNameToNumber(const String& bin) const {
+  const int i = FBins->IndexOf(bin);
+  return NumberAt(*FBins, i < 0 ? 0 : i);
+}
+
+int TrptCustomPrinter::PaperNameToNumber(const String& paper) const {
+  const int i = FPapers->IndexOf(paper);
+  return NumberAt(*FPapers, i < 0 ? 0 : i);
+}
+
+// ---------------------------------------------------------------- installed printer
+
+TrptPrinter::TrptPrinter(const String& name, const String& port) : TrptCustomPrinter(name, port) {}
+
+TrptPrinter::~TrptPrinter() {
+  if (FJob) FJob->Abort();
+}
+
+void TrptPrinter::Init() {
+  if (FInitialized) return;
+  FDevice = prn::TPrinterDevice::Open(FName);
+  if (!FDevice) return;
+  FMode = FDevice->DefaultMode();
+  FHasMode = true;
+  if (!UpdateDeviceCaps()) {
+    FDevice.reset();
+    FHasMode = false;
+    return;
+  }
+  FDefPaper = FMode.PaperSize;
+  FDefBin = FMode.DefaultSource;
+  FDefDuplex = FMode.Duplex;
+  FPaper = FDefPaper;
+  FDefPaperWidth = FPaperWidth;
+  FDefPaperHeight = FPaperHeight;
+  FDefOrientation = FMode.Orientation == prn::DMORIENT_PORTRAIT ? poPortrait : poLandscape;
+  FOrientation = FDefOrientation;
+  for (const prn::TPaperInfo& p : FDevice->Papers())
+    if (p.Number != prn::DMPAPER_USER) AddNumbered(*FPapers, p.Name, p.Number);
+  for (const prn::TBinInfo& b : FDevice->Bins())
+    if (b.Number != prn::DMBIN_AUTO) AddNumbered(*FBins, b.Name, b.Number);
+  FBin = -1;
+  FDuplex = -1;
+  FInitialized = true;
+}
+
+bool TrptPrinter::UpdateDeviceCaps() {
+  if (!FDevice) return false;
+  const prn::TDeviceCaps caps = FDevice->Caps(FMode);
+  FDPI = gfx::TPoint{caps.LogPixelsX, caps.LogPixelsY};
+  if (caps.LogPixelsX == 0 || caps.LogPixelsY == 0) {
+    ShowPrinterError(Res("prNotValid"));
+    return false;
+  }
+  FCanvas->SetResolution(caps.LogPixelsX, caps.LogPixelsY);
+  FCanvas->Changing();
+  FPaperHeight = WholeMm(caps.PhysicalHeight, caps.LogPixelsY);
+  FPaperWidth = WholeMm(caps.PhysicalWidth, caps.LogPixelsX);
+  FLeftMargin = WholeMm(caps.PhysicalOffsetX, caps.LogPixelsX);
+  FTopMargin = WholeMm(caps.PhysicalOffsetY, caps.LogPixelsY);
+  FRightMargin = FPaperWidth - WholeMm(caps.HorzRes, caps.LogPixelsX) - FLeftMargin;
+  FBottomMargin = FPaperHeight - WholeMm(caps.VertRes, caps.LogPixelsY) - FTopMargin;
+  return true;
+}
+
+void TrptPrinter::SetViewParams(int paperSize, Extended paperWidth, Extended paperHeight,
+                                TPrinterOrientation orientation) {
+  if (!FHasMode) return;
+  if (paperSize != prn::DMPAPER_USER && paperSize != -1 && PaperIndex(paperSize) == -1)
+    paperSize = prn::DMPAPER_USER;
+  if (paperSize != prn::DMPAPER_USER) {
+    FMode.Fields = prn::DM_ORIENTATION | prn::DM_PAPERSIZE;
+    FMode.PaperSize = paperSize == -1 ? prn::DMPAPER_USER : paperSize;
+    FMode.Orientation = ModeOrientation(orientation);
+    if (!UpdateDeviceCaps()) return;
+  } else {
+    // A custom size is shown on a standard paper of the printer: A4 when
+    // it has it, else its first paper; the size is then the one asked for.
+    int standard = -1;
+    if (PaperIndex(prn::DMPAPER_A4) != -1)
+      standard = prn::DMPAPER_A4;
+    else if (FPapers->Count() > 1)
+      for (int i = 0; i < FPapers->Count() && standard == -1; ++i)
+        if (NumberAt(*FPapers, i) != prn::DMPAPER_USER) standard = NumberAt(*FPapers, i);
+    SetViewParams(standard, paperWidth, paperHeight, orientation);
+    FPaperWidth = paperWidth;
+    FPaperHeight = paperHeight;
+  }
+  FPaper = paperSize;
+  FOrientation = orientation;
+}
+
+void TrptPrinter::SetPrintParams(int paperSize, Extended paperWidth, Extended paperHeight,
+                                 TPrinterOrientation orientation, int bin, int duplex, int copies) {
+  if (!FHasMode) return;
+  FMode.Fields |= prn::DM_ORIENTATION | prn::DM_PAPERSIZE | prn::DM_COPIES | prn::DM_DEFAULTSOURCE |
+                  prn::DM_COLLATE;
+  if (paperSize != prn::DMPAPER_USER && PaperIndex(paperSize) == -1) paperSize = prn::DMPAPER_USER;
+  if (paperSize == prn::DMPAPER_USER) {
+    FMode.Fields |= prn::DM_PAPERLENGTH | prn::DM_PAPERWIDTH;
+    const bool landscape = orientation == poLandscape;
+    FMode.PaperLength = int(std::lround(10 * (landscape ? paperWidth : paperHeight)));
+    FMode.PaperWidth = int(std::lround(10 * (landscape ? paperHeight : paperWidth)));
+  } else {
+    FMode.PaperLength = 0;
+    FMode.PaperWidth = 0;
+  }
+  FMode.PaperSize = paperSize;
+  FMode.Orientation = ModeOrientation(orientation);
+  FMode.Copies = copies;
+  FMode.Collate = 0;
+  if (bin == prn::DMBIN_AUTO) bin = FBin != -1 ? FBin : FDefBin;
+  FMode.DefaultSource = bin;
+  int d = duplex != rptDuplexNone ? duplex + 1 : FDefDuplex;
+  if (FDuplex != -1) d = FDuplex;
+  if (d == 4) d = prn::DMDUP_SIMPLEX;
+  if (d != prn::DMDUP_SIMPLEX) FMode.Fields |= prn::DM_DUPLEX;
+  FMode.Duplex = d;
+  if (UpdateDeviceCaps()) {
+    FPaper = paperSize;
+    FOrientation = orientation;
+  }
+}
+
+void TrptPrinter::BeginDoc() {
+  FPrinting = true;
+  FLastError.clear();
+  if (!FDevice) return;
+  const String title = FTitle.isEmpty() ? QLatin1String(rptDefaultDocumentTitle) : FTitle;
+  FJob = std::make_unique<prn::TPrintJob>(*FDevice, title, FFileName, *FCanvas);
+}
+
+void TrptPrinter::BeginPage() {
+  if (!FJob) return;
+  FPageStarted = FJob->StartPage(FMode);
+  if (!FPageStarted) FLastError = FJob->Error();
+}
+
+void TrptPrinter::EndPage() {
+  if (FJob && FPageStarted) FJob->EndPage();
+  FPageStarted = false;
+}
+
+bool TrptPrinter::EndDoc() {
+  bool done = false;
+  if (FJob) {
+    done = FJob->EndDoc();
+    if (!done && FLastError.isEmpty())
+      FLastError = FJob->Aborted() ? QStringLiteral("The print job was cancelled") : FJob->Error();
+    FJob.reset();
+  } else if (FLastError.isEmpty()) {
+    FLastError = Res("prNotValid");
+  }
+  FPageStarted = false;
+  FPrinting = false;
+  FBin = -1;
+  FDuplex = -1;
+  FMode.Fields |= prn::DM_DEFAULTSOURCE | prn::DM_DUPLEX;
+  FMode.DefaultSource = FDefBin;
+  FMode.Duplex = FDefDuplex;
+  return done;
+}
+
+void TrptPrinter::Abort() {
+  if (FJob) FJob->Abort();
+  EndDoc();
+}
+
+void TrptPrinter::BeginRAWDoc() {
+  FLastError.clear();
+  FRawJob = std::make_unique<prn::TRawJob>();
+  const String title = FTitle.isEmpty() ? QLatin1String(rptDefaultDocumentTitle) : FTitle;
+  if (!FRawJob->Start(FName, title)) FLastError = FRawJob->Error();
+}
+
+void TrptPrinter::WriteRAWDoc(const rtl::AnsiString& buf) {
+  if (FRawJob && !FRawJob->Write(buf) && FLastError.isEmpty()) FLastError = FRawJob->Error();
+}
+
+bool TrptPrinter::EndRAWDoc() {
+  if (!FRawJob) return false;
+  const bool done = FRawJob->End() && FLastError.isEmpty();
+  if (!done && FLastError.isEmpty()) FLastError = FRawJob->Error();
+  FRawJob.reset();
+  return done;
+}
+
+void TrptPrinter::PropertiesDlg() {
+  if (!FDevice) return;
+  prn::TDeviceMode mode = FMode;
+  if (!prn::ShowPropertiesDialog(*FDevice, mode)) return;
+  FBin = FDefBin = mode.DefaultSource;
+  if (mode.Duplex != FMode.Duplex) FDuplex = mode.Duplex;
+  FMode = mode;
+  UpdateDeviceCaps();
+}
+
+// ---------------------------------------------------------------- virtual printer
+
+void TrptVirtualPrinter::Init() {
+  if (FInitialized) return;
+  FDPI = gfx::TPoint{600, 600};
+  FCanvas->SetResolution(600, 600);
+  FDefPaper = prn::DMPAPER_A4;
+  FDefOrientation = poPortrait;
+  FDefPaperWidth = 210;
+  FDefPaperHeight = 297;
+  for (const TPaperInfo& p : PaperInfo) AddNumbered(*FPapers, String(), p.Typ);
+  FBin = -1;
+  FDuplex = -1;
+  FInitialized = true;
+}
+
+void TrptVirtualPrinter::SetViewParams(int paperSize, Extended paperWidth, Extended paperHeight,
+                                       TPrinterOrientation orientation) {
+  Extended w = 0, h = 0;
+  if (paperSize != prn::DMPAPER_USER && PaperSizeLookup(paperSize, w, h)) {
+    FPaperWidth = orientation == poLandscape ? h : w;
+    FPaperHeight = orientation == poLandscape ? w : h;
+  } else {
+    paperSize = prn::DMPAPER_USER;
+    FPaperWidth = paperWidth;
+    FPaperHeight = paperHeight;
+  }
+  FLeftMargin = FTopMargin = FRightMargin = FBottomMargin = 4;
+  FPaper = paperSize;
+  FOrientation = orientation;
+}
+
+void TrptVirtualPrinter::SetPrintParams(int paperSize, Extended paperWidth, Extended paperHeight,
+                                        TPrinterOrientation orientation, int bin, int duplex,
+                                        int copies) {
+  SetViewParams(paperSize, paperWidth, paperHeight, orientation);
+  FBin = bin;
+}
+
+// ---------------------------------------------------------------- printer list
+
+TrptPrinters::TrptPrinters() : FPrinters(std::make_unique<rtl::TStringList>()) { FillPrinters(); }
+
+TrptPrinters::~TrptPrinters() { Clear(); }
+
+void TrptPrinters::Clear() {
+  FPrinterList.clear();
+  FPrinters->Clear();
+  FPrinterIndex = -1;
+}
+
+void TrptPrinters::FillPrinters() {
+  Clear();
+  std::vector<String> names = prn::EnumPrinters();
+  std::stable_sort(names.begin(), names.end(), [](const String& a, const String& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  for (const String& name : names) {
+    FPrinterList.push_back(std::make_unique<TrptPrinter>(name, String()));
+    FPrinters->Add(name);
+  }
+  if (!FPrinterList.empty()) {
+    FHasPhysicalPrinters = true;
+    const int def = IndexOf(prn::DefaultPrinterName().trimmed());
+    SetPrinterIndex(def == -1 ? 0 : def);
+  } else {
+    const String name = Res("prVirtual");
+    FPrinterList.push_back(std::make_unique<TrptVirtualPrinter>(name, String()));
+    FPrinters->Add(name);
+    FHasPhysicalPrinters = false;
+    SetPrinterIndex(0);
+  }
+}
+
+int TrptPrinters::IndexOf(const String& name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FPrinterList[size_t(i)]->Name().compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+TrptCustomPrinter* TrptPrinters::GetItem(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return FPrinterList[size_t(index)].get();
+}
+
+void TrptPrinters::SetPrinterIndex(int value) {
+  if (value == -1) value = IndexOf(prn::DefaultPrinterName().trimmed());
+  FPrinterIndex = value;
+  if (TrptCustomPrinter* printer = GetItem(value)) printer->Init();
+}
+
+TrptPrinters* GetPrinterList() {
+  static std::unique_ptr<TrptPrinters> list;
+  if (!list) list = std::make_unique<TrptPrinters>();
+  return list.get();
+}
+
+bool PaperSizeLookup(int paperSize, Extended& width, Extended& height) {
+  for (const TPaperInfo& p : PaperInfo)
+    if (p.Typ == paperSize) {
+      width = p.X / 10.0L;
+      height = p.Y / 10.0L;
+      return true;
+    }
+  return false;
+}
+
+const std::vector<int>& rptStandardPaperNumbers() {
+  static const std::vector<int> numbers = [] {
+    std::vector<int> n;
+    for (const TPaperInfo& p : PaperInfo) n.push_back(p.Typ);
+    return n;
+  }();
+  return numbers;
+}
+
+TrptPrinterErrorHandler rptSetPrinterErrorHandler(TrptPrinterErrorHandler handler) {
+  TrptPrinterErrorHandler old = std::move(PrinterErrorHandler());
+  PrinterErrorHandler() = std::move(handler);
+  return old;
+}
+
+// ---------------------------------------------------------------- option checks
+
+bool rptCheckCopies(const String& text, int& copies, String& message) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok || n < 1) {
+    message = Res("prBadCopies").arg(text.trimmed());
+    return false;
+  }
+  copies = n;
+  return true;
+}
+
+bool rptCheckPageRange(const String& text, int lastPage, String& message) {
+  if (text.trimmed().isEmpty()) return true;
+  rtl::TStringList pages;
+  try {
+    rptExpandPageList(text, pages, lastPage);
+  } catch (const rtl::Exception&) {
+    message = Res("prBadPageRange").arg(text.trimmed());
+    return false;
+  }
+  if (pages.Count() == 0) {
+    message = Res("prBadPageRange").arg(text.trimmed());
+    return false;
+  }
+  for (int i = 0; i < pages.Count(); ++i) {
+    const int page = pages[i].toInt();
+    if (page < 1 || (lastPage > 0 && page > lastPage)) {
+      message = Res("prPageOutOfRange").arg(page).arg(lastPage);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace rpt
