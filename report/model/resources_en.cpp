@@ -262,6 +262,9 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="163" Text="Report"/>
 <StrRes Name="prDupl" Text="Duplicate name"/>
 <StrRes Name="prInvProp" Text="Invalid property value"/>
+<StrRes Name="8707" Text="Adobe PDF file (*.pdf)|*.pdf"/>
+<StrRes Name="8708" Text=".pdf"/>
+<StrRes Name="PDFexport" Text="PDF file"/>
 </Resources>
 )xml");
   return table;

@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdffont.h"
@@ -48,7 +49,7 @@ void TrptPDFDocument::ClearDocument() {
 
 void TrptPDFDocument::Start(rtl::TStream& stream) {
   pdf = &stream;
-  FProtection = !OwnerPassword.isEmpty() || !UserPassword.isEmpty();
+  FProtection = Protectable && (!OwnerPassword.isEmpty() || !UserPassword.isEmpty());
   FEmbedFonts = EmbeddedFonts;
   FPOH.FProtection = FProtection;
   FPOH.FpdfStream = pdf;
@@ -72,6 +73,7 @@ void TrptPDFDocument::Start(rtl::TStream& stream) {
 }
 
 void TrptPDFDocument::StartPage(const TrptPDFPageSetup& page, int index) {
+  if (!FRunning) throw rtl::Exception(QStringLiteral("The PDF document has not been started"));
   FPOH.ClearUsedXObjects();
   FWidth = page.Width * 0.75;
   FHeight = page.Height * 0.75;
@@ -94,7 +96,15 @@ void TrptPDFDocument::StartPage(const TrptPDFPageSetup& page, int index) {
   }
 }
 
+void TrptPDFDocument::Abandon() {
+  ClearDocument();
+  FRunning = false;
+  pdf = nullptr;
+}
+
 void TrptPDFDocument::FinishPage() {
+  if (!FRunning || !FOutStream)
+    throw rtl::Exception(QStringLiteral("No PDF page has been started"));
   const int q = FPOH.UpdateXRef();
   Line(ObjHeader(q));
   FOutStream->Seek(0, rtl::soFromBeginning);

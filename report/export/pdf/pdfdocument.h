@@ -67,6 +67,7 @@ class TrptPDFDocument {
   bool HideToolbar = false, HideMenubar = false, HideWindowUI = false, FitWindow = false,
        CenterWindow = false, PrintScaling = false;
   TPDFVersion PDFVersion = pv17;
+  bool Protectable = true;  // false ignores the passwords (PDF/A)
 
   // ---- the run
   // Writes the header into `stream` (not owned; it must outlive the run).
@@ -76,6 +77,8 @@ class TrptPDFDocument {
   void Finish();
   // True between Start and the end of Finish.
   bool Running() const { return FRunning; }
+  // Ends a run that cannot be finished; the stream is left as it is.
+  void Abandon();
   // The encryption and font embedding this run uses (settled by Start).
   bool Protection() const { return FProtection; }
   bool FontsEmbedded() const { return FEmbedFonts; }
