@@ -4,7 +4,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/metafile.h"
-#include "report/export/pendingformat.h"
+#include "report/model/displayformat.h"
 #include "report/model/picturecache.h"
 
 namespace rpt {
@@ -13,7 +13,7 @@ namespace rpt {
 // TrptIEMStyle
 
 TrptIEMStyle::TrptIEMStyle()
-    : FFont(std::make_unique<gfx::TFont>()), FDisplayFormat(std::make_unique<TrptIEMFormat>()) {
+    : FFont(std::make_unique<gfx::TFont>()), FDisplayFormat(std::make_unique<TrptFormat>()) {
   for (auto& line : FLines) line = std::make_unique<TrptFrameLine>();
 }
 
@@ -21,7 +21,7 @@ TrptIEMStyle::~TrptIEMStyle() = default;
 
 void TrptIEMStyle::Assign(const TrptIEMStyle& style) {
   FFont->Assign(style.FFont.get());
-  FDisplayFormat->Assign(*style.FDisplayFormat);
+  FDisplayFormat->Assign(style.FDisplayFormat.get());
   for (int i = 0; i < 4; ++i) FLines[i]->Assign(style.FLines[i].get());
   LineSpacing = style.LineSpacing;
   VAlign = style.VAlign;
@@ -39,7 +39,9 @@ void TrptIEMStyle::Assign(const TrptIEMStyle& style) {
   WordWrap = style.WordWrap;
 }
 
-void TrptIEMStyle::SetDisplayFormat(const TrptIEMFormat& format) { FDisplayFormat->Assign(format); }
+void TrptIEMStyle::SetDisplayFormat(const TrptFormat& format) {
+  FDisplayFormat->Assign(const_cast<TrptFormat*>(&format));
+}
 
 namespace {
 
@@ -52,8 +54,8 @@ bool SameLine(const TrptFrameLine& a, const TrptFrameLine& b) {
 bool TrptIEMStyle::SameAs(const TrptIEMStyle& s) const {
   const gfx::TFont& f = *FFont;
   const gfx::TFont& g = *s.FFont;
-  const TrptIEMFormat& d = *FDisplayFormat;
-  const TrptIEMFormat& e = *s.FDisplayFormat;
+  const TrptFormat& d = *FDisplayFormat;
+  const TrptFormat& e = *s.FDisplayFormat;
   return f.Size() == g.Size() && HAlign == s.HAlign && VAlign == s.VAlign &&
          f.Color() == g.Color() && f.Name() == g.Name() && f.Style() == g.Style() &&
          FrameTyp == s.FrameTyp && SameLine(*FLines[0], *s.FLines[0]) &&

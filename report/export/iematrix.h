@@ -31,8 +31,11 @@ namespace rpt {
 using rtl::Extended;
 using rtl::String;
 
+class TrptComponent;
+class TrptFrame;
 class TrptPictureCache;
-class TrptIEMFormat;
+class TrptView;
+class TrptFormat;
 
 inline constexpr gfx::TColor kIEMNoColor = 0x1FFFFFFF;
 
@@ -51,9 +54,9 @@ class TrptIEMStyle {
   bool SameAs(const TrptIEMStyle& style) const;
 
   gfx::TFont& Font() const { return *FFont; }
-  TrptIEMFormat& DisplayFormat() const { return *FDisplayFormat; }
+  TrptFormat& DisplayFormat() const { return *FDisplayFormat; }
   // Copies the given format.
-  void SetDisplayFormat(const TrptIEMFormat& format);
+  void SetDisplayFormat(const TrptFormat& format);
   TrptFrameLine& LeftLine() const { return *FLines[0]; }
   TrptFrameLine& TopLine() const { return *FLines[1]; }
   TrptFrameLine& RightLine() const { return *FLines[2]; }
@@ -76,7 +79,7 @@ class TrptIEMStyle {
 
  private:
   std::unique_ptr<gfx::TFont> FFont;
-  std::unique_ptr<TrptIEMFormat> FDisplayFormat;
+  std::unique_ptr<TrptFormat> FDisplayFormat;
   std::unique_ptr<TrptFrameLine> FLines[4];
 };
 
@@ -179,6 +182,16 @@ class TrptIEMatrix {
   // picture cache. The smallest edges, Width and Height are kept.
   void Clear();
 
+  // Collects one report view: a text, a line, a rectangle (as a filled box
+  // or four lines) or a picture drawn at its real extent; a memo's drop
+  // shadow adds two strips.
+  void AddObject(TrptView* aObj);
+  // The bands whose objects get the Header and Footer marks.
+  void SetPageHeader(TrptComponent* band) { FHeader = band; }
+  void SetPageFooter(TrptComponent* band) { FFooter = band; }
+  // The character set a font of the default character set stands for.
+  static int GetFontCharset(const gfx::TFont& font);
+
   // Collects an export object made by the caller (its Left, Top, Width and
   // Height final, FDeltaY already in Top): grows the extents, records its
   // edges and appends it. Returns its object index.
@@ -263,6 +276,12 @@ class TrptIEMatrix {
   bool BrushAsBitmap = true;
   bool EMFPictures = false;
   bool DotMatrix = false;
+  // What "[TotalPages#]" in a text becomes when its text object does not
+  // know the page count itself.
+  int TotalPages = 0;
+  // The page number of an anchor name (a link "#name" becomes "@page");
+  // links stay as they are without it.
+  std::function<int(const String& anchor)> ResolveAnchor;
   // Called after each of the eleven steps of Prepare while ShowProgress is
   // set (the caller's progress window ticks there).
   std::function<void()> OnProgress;
@@ -271,6 +290,14 @@ class TrptIEMatrix {
   using PosList = std::vector<Extended>;
 
   static void AddPosition(PosList& list, Extended value);
+  bool IsTextView(TrptView* view) const;
+  int MakeViewStyle(TrptView* view);
+  String ExpandMacros(const String& line, int totalPages) const;
+  void AddBox(const String& name, Extended left, Extended top, Extended width, Extended height,
+              gfx::TColor color, const TrptFrame* frame, TrptFrameTypes sides);
+  void AddEdge(Extended left, Extended top, Extended width, Extended height, gfx::TColor color,
+               const TrptFrame& frame);
+  void AddPicture(TrptView* view, TrptIEMObject& obj);
   int AppendObjectItem(std::unique_ptr<TrptIEMObject> obj, int x, int y, int dx, int dy);
   void Tick();
   void AddAreaFill();
@@ -307,6 +334,8 @@ class TrptIEMatrix {
   Extended FTop = 0;
   Extended FDeltaY = 0;
   TrptIEMObject* FPrevObject = nullptr;
+  TrptComponent* FHeader = nullptr;
+  TrptComponent* FFooter = nullptr;
 };
 
 }  // namespace rpt

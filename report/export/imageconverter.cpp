@@ -146,13 +146,8 @@ void WriteBytes(rtl::TStream& stream, const QByteArray& bytes) {
 // bitmap's initial pixels.
 void DrawOnto(gfx::TBitmap& target, const gfx::TGraphic& graphic, bool whiteGround) {
   target.SetSize(graphic.Width(), graphic.Height());
-  gfx::TCanvas* canvas = target.Canvas();
-  if (whiteGround) {
-    canvas->Brush()->SetColor(gfx::clWhite);
-    canvas->Brush()->SetStyle(gfx::bsSolid);
-    canvas->FillRect(canvas->ClipRect());
-  }
-  canvas->Draw(0, 0, &graphic);
+  if (whiteGround) rptFillWhite(target);
+  target.Canvas()->Draw(0, 0, &graphic);
 }
 
 // A PNG chunk with its length and CRC.
@@ -277,6 +272,13 @@ void rptWriteGIF(rtl::TStream& stream, gfx::TBitmap& bitmap) {
   out.append('\0');
   out.append(';');
   WriteBytes(stream, out);
+}
+
+void rptFillWhite(gfx::TBitmap& bitmap) {
+  gfx::TCanvas* canvas = bitmap.Canvas();
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  canvas->Brush()->SetColor(gfx::clWhite);
+  canvas->FillRect(gfx::TRect{0, 0, bitmap.Width(), bitmap.Height()});
 }
 
 }  // namespace rpt

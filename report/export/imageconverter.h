@@ -17,6 +17,9 @@ rtl::String rptPictureTypeExtension(int pictureType);
 // and writes that to the stream. An unknown type, and gpWMF, write nothing.
 void rptWriteGraphicAs(const gfx::TGraphic& graphic, rtl::TStream& stream, int pictureType);
 
+// Paints the whole bitmap white.
+void rptFillWhite(gfx::TBitmap& bitmap);
+
 // Writes a GIF89a file of the bitmap, reduced to 256 colours in place first.
 void rptWriteGIF(rtl::TStream& stream, gfx::TBitmap& bitmap);
 

@@ -15,8 +15,8 @@
 #include "report/export/exportstrings.h"
 #include "report/export/iematrix.h"
 #include "report/export/imageconverter.h"
-#include "report/export/pendingformat.h"
 #include "report/export/ziparchive.h"
+#include "report/model/displayformat.h"
 #include "report/model/platformservices.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
@@ -171,7 +171,7 @@ String DecimalPlaces(const String& f) {
 
 // The number a numeric cell's text shows, with "." as decimal point; empty
 // when the text holds no number.
-String NumericValue(const String& line, const TrptIEMFormat& format) {
+String NumericValue(const String& line, const TrptFormat& format) {
   const QChar systemPoint = rtl::FormatSettings().DecimalSeparator;
   const String point = format.DecimalSeparator();
   const String thousands = format.ThousandSeparator();
@@ -530,7 +530,7 @@ void TrptODFWriter::AddAutomaticStyles(TrptXMLItem* styles) {
 
   std::vector<bool> numberStyle(size_t(FMatrix.GetStylesCount()), false);
   for (int i = 0; i < FMatrix.GetStylesCount(); ++i) {
-    const TrptIEMFormat& format = FMatrix.GetStyleById(i)->DisplayFormat();
+    const TrptFormat& format = FMatrix.GetStyleById(i)->DisplayFormat();
     const String f = format.FormatStr();
     if (format.Kind() != fkNumeric || f == QLatin1String("%g")) continue;
     numberStyle[size_t(i)] = true;

@@ -6,7 +6,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "report/export/iematrix.h"
-#include "report/export/pendingformat.h"
+#include "report/model/displayformat.h"
 
 namespace rpt::testing {
 
@@ -16,7 +16,7 @@ struct TextLook {
   int fontSize = 10;
   TrptFrameTypes frame;
   TrptHAlign align = haLeft;
-  TrptIEMFormatKind kind = fkText;
+  TrptFormatKind kind = fkText;
   const char* format = "";
   const char* decimalSeparator = "";
   const char* thousandSeparator = "";

@@ -1,0 +1,53 @@
+#include "report/export/csvexport.h"
+
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/published.h"
+#include "report/model/resources.h"
+
+namespace rpt {
+
+RTL_CLASS_INFO(TrptCSVExport, TrptPageTextExport)
+void TrptCSVExport::DescribeClass(rtl::TClassBuilder<TrptCSVExport>& c) {
+  using C = TrptCSVExport;
+  c.Property("Separator", &C::Separator, &C::SetSeparator);
+  c.Property("OEMCodepage", &C::OEMCodepage, &C::SetOEMCodepage).Default(false);
+  c.Property("UTF8", &C::UTF8, &C::SetUTF8).Default(false);
+  c.Property("NoSysSymbols", &C::NoSysSymbols, &C::SetNoSysSymbols).Default(true);
+  c.Property("ForcedQuotes", &C::ForcedQuotes, &C::SetForcedQuotes).Default(false);
+}
+
+TrptCSVExport::TrptCSVExport(rtl::TComponent* owner) : TrptPageTextExport(owner) {
+  FOptions.Separator = String(rtl::FormatSettings().ListSeparator);
+  SetFilterDesc(rptGetResString(8851));
+  SetDefaultExt(rptGetResString(8852));
+}
+
+String TrptCSVExport::GetDescription() const { return rptGetResources()->Get("CSVExport"); }
+
+String TrptCSVExport::ExportDialogClass() const { return QStringLiteral("TrptCSVExportDialog"); }
+
+std::unique_ptr<TrptExportDialogOptions> TrptCSVExport::CreateDialogOptions() {
+  return std::make_unique<TrptCSVExportDialogOptions>();
+}
+
+void TrptCSVExport::WritePage(TrptIEMatrix& matrix, const TrptExportPage&, rtl::TStream& out) {
+  rptWriteCSVRows(matrix, FOptions, out);
+}
+
+void TrptCSVExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {
+  TrptExportDialogOptions::OptionsFromFilter(filter);
+  if (auto* csv = dynamic_cast<TrptCSVExport*>(filter)) {
+    OEMCodepage = csv->OEMCodepage();
+    Separator = csv->Separator();
+  }
+}
+
+void TrptCSVExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter) {
+  TrptExportDialogOptions::OptionsToFilter(filter);
+  if (auto* csv = dynamic_cast<TrptCSVExport*>(filter)) {
+    csv->SetOEMCodepage(OEMCodepage);
+    csv->SetSeparator(Separator);
+  }
+}
+
+}  // namespace rpt

@@ -1,0 +1,68 @@
+// What the table, text and picture exports share around their writers: the
+// output stream (the caller's, or a file the filter's transport opens), the
+// page's size and margins, and reporting a failed export.
+#pragma once
+
+#include <exception>
+
+#include "platform/rtl/ustring.h"
+
+namespace rtl {
+class TStream;
+}
+
+namespace rpt {
+
+using rtl::Extended;
+using rtl::String;
+
+class TrptComponent;
+class TrptCustomExportFilter;
+class TrptCustomIOTransport;
+
+// One output of an export.
+class TrptExportOutput {
+ public:
+  TrptExportOutput() = default;
+  // An output still open here was not finished: it is discarded.
+  ~TrptExportOutput();
+  TrptExportOutput(const TrptExportOutput&) = delete;
+  TrptExportOutput& operator=(const TrptExportOutput&) = delete;
+
+  // The filter's Stream when it has one, else the stream its transport
+  // opens for `fileName` (the filter's FileName when empty). False when the
+  // transport cannot open it.
+  bool Open(TrptCustomExportFilter& filter, const String& fileName = String());
+  rtl::TStream* Stream() const { return FStream; }
+  bool IsOpen() const { return FStream != nullptr; }
+  // A finished file: the transport may take it over, then closes it.
+  void Close();
+  // An unfinished file: closed and removed, so no partial file is left.
+  void Discard();
+
+ private:
+  TrptCustomIOTransport* FTransport = nullptr;
+  rtl::TStream* FStream = nullptr;
+  String FFileName;
+};
+
+// Size, margins (millimetres) and orientation of a report page, read from
+// the page's published properties (0 for what it does not publish).
+struct TrptExportPage {
+  Extended Width = 0;
+  Extended Height = 0;
+  Extended LeftMargin = 0;
+  Extended TopMargin = 0;
+  Extended RightMargin = 0;
+  Extended BottomMargin = 0;
+  int Orientation = 0;
+  bool MirrorMargins = false;
+};
+TrptExportPage rptExportPage(const TrptComponent* page);
+
+// A failure while finishing an export, handled by the report's silent
+// mode: silent adds the message to the report's errors; otherwise the
+// exception goes on to the export's caller, which shows it.
+void rptHandleExportError(TrptCustomExportFilter& filter, std::exception_ptr error);
+
+}  // namespace rpt
