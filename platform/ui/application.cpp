@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -238,6 +239,21 @@ TCustomForm* TScreen::ActiveForm() const {
   for (TCustomForm* f : FForms)
     if (f->Active()) return f;
   return nullptr;
+}
+
+int TScreen::MonitorCount() const { return int(QGuiApplication::screens().size()); }
+
+gfx::TRect TScreen::MonitorBounds(int index) const {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (index < 0 || index >= screens.size()) return gfx::Rect(0, 0, Width(), Height());
+  const QRect g = screens.at(index)->geometry();
+  return gfx::Bounds(g.x(), g.y(), g.width(), g.height());
+}
+
+int TScreen::MonitorOf(const TControl* control) const {
+  const QWidget* w = control ? control->Widget() : nullptr;
+  const int at = w && w->screen() ? int(QGuiApplication::screens().indexOf(w->screen())) : -1;
+  return at >= 0 ? at : 0;
 }
 
 TWaitCursor::TWaitCursor() : FSaved(Screen ? Screen->Cursor() : crDefault) {

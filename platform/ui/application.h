@@ -98,6 +98,11 @@ class TScreen : public rtl::TComponent {
   int FormCount() const { return int(FForms.size()); }
   TCustomForm* Forms(int index) const { return FForms.at(size_t(index)); }
   TCustomForm* ActiveForm() const;
+  // The monitors of the desktop and their bounds (screen pixels); the
+  // monitor a control's window is on (the first when it is on none).
+  int MonitorCount() const;
+  gfx::TRect MonitorBounds(int index) const;
+  int MonitorOf(const TControl* control) const;
 
  private:
   friend class TCustomForm;

@@ -1,7 +1,10 @@
 #include "platform/ui/combobox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
@@ -15,15 +18,52 @@ QComboBox* Box(const TControl* c) { return qobject_cast<QComboBox*>(c->Widget())
 RTL_DEFINE_ENUM(TComboBoxStyle, "csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
                 "csOwnerDrawVariable")
 
+// The box tells the control when its list opens and closes and when it
+// placed its edit field.
+class TComboWidget : public QComboBox {
+ public:
+  explicit TComboWidget(TComboBox* control) : FControl(control) {}
+  void showPopup() override {
+    if (FControl->Style() == csSimple) return;
+    SafeCall([this] { FControl->DropDown(); });
+    QComboBox::showPopup();
+    SafeCall([this] { FControl->ListShown(view()->window()); });
+  }
+  void hidePopup() override {
+    const bool shown = view()->window()->isVisible();
+    QComboBox::hidePopup();
+    if (shown) SafeCall([this] { FControl->CloseUp(); });
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QComboBox::resizeEvent(e);
+    SafeCall([this] { FControl->EditPlaced(); });
+  }
+  void showEvent(QShowEvent* e) override {
+    QComboBox::showEvent(e);
+    SafeCall([this] { FControl->EditPlaced(); });
+  }
+
+ private:
+  TComboBox* FControl;
+};
+
 RTL_CLASS_INFO(TComboBox, TWinControl)
 void TComboBox::DescribeClass(rtl::TClassBuilder<TComboBox>& c) {
+  c.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDownList);
+  c.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
+  c.Property("Text", &TControl::Text, &TControl::SetText);
   c.Property("OnChange", &TComboBox::OnChange);
+  c.Property("OnCloseUp", &TComboBox::OnCloseUp);
+  c.Property("OnDropDown", &TComboBox::OnDropDown);
 }
 
 TComboBox::TComboBox(rtl::TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 145, 24);
-  auto* w = new QComboBox();
+  auto* w = new TComboWidget(this);
   w->setEditable(false);
+  w->setMaxVisibleItems(FDropDownCount);
   QObject::connect(w, &QComboBox::activated, w,
                    [this](int index) { SafeCall([this, index] { Select(index); }); });
   SetWidget(w);
@@ -89,7 +129,54 @@ int TComboBox::IndexOf(const String& text) const {
 void TComboBox::Select(int index) {
   if (!Enabled() || index < 0 || index >= ItemCount()) return;
   SetItemIndex(index);
-  OnChange(this);
+  Change();
+}
+
+void TComboBox::Change() { OnChange(this); }
+void TComboBox::DropDown() { OnDropDown(this); }
+void TComboBox::CloseUp() { OnCloseUp(this); }
+
+void TComboBox::SetStyle(TComboBoxStyle value) {
+  FStyle = value;
+  QComboBox* w = Box(this);
+  if (!w) return;
+  const bool editable = value == csDropDown || value == csSimple;
+  if (w->isEditable() == editable) return;
+  w->setEditable(editable);
+  if (QLineEdit* edit = w->lineEdit()) {
+    edit->setText(Caption());
+    // The typed text is the control's text.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString& text) {
+      SafeCall([this, text] {
+        if (text != Caption()) SetCaption(text);
+      });
+    });
+  }
+}
+
+void TComboBox::TextChanged() {
+  QComboBox* w = Box(this);
+  if (w && w->lineEdit() && w->lineEdit()->text() != Caption()) w->lineEdit()->setText(Caption());
+  TWinControl::TextChanged();
+}
+
+void TComboBox::SetDropDownCount(int value) {
+  FDropDownCount = std::max(value, 1);
+  if (QComboBox* w = Box(this)) w->setMaxVisibleItems(FDropDownCount);
+}
+
+bool TComboBox::DroppedDown() const {
+  QComboBox* w = Box(this);
+  return w && w->view()->window()->isVisible();
+}
+
+void TComboBox::SetDroppedDown(bool value) {
+  QComboBox* w = Box(this);
+  if (!w || value == DroppedDown()) return;
+  if (value)
+    w->showPopup();
+  else
+    w->hidePopup();
 }
 
 }  // namespace ui

@@ -13,7 +13,9 @@ namespace ui {
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 const rtl::TTypeInfo* RtlTypeInfo(TComboBoxStyle*);
 
-// The list cannot be typed into; ItemIndex -1 shows no item. Selecting in
+// With the drop-down list styles the box cannot be typed into; with
+// csDropDown and csSimple it has an edit field whose text is the control's
+// Text (csSimple shows no list). ItemIndex -1 shows no item. Selecting in
 // code fires nothing; the user's pick (Select) fires OnChange.
 class TComboBox : public TWinControl {
   RTL_CLASS(TComboBox)
@@ -35,7 +37,36 @@ class TComboBox : public TWinControl {
   // The user's choice of item `index`, as a pick from the list.
   void Select(int index);
 
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle value);
+  // How many items the open list shows at most.
+  int DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(int value);
+  // Whether the list is open; opening and closing it as the user does.
+  bool DroppedDown() const;
+  void SetDroppedDown(bool value);
+
   TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+
+ protected:
+  friend class TComboWidget;
+  // The user picked an item: fires OnChange.
+  virtual void Change();
+  // The list is about to open: fires OnDropDown.
+  virtual void DropDown();
+  // The list has been placed on the screen as `popup`.
+  virtual void ListShown(QWidget* popup) {}
+  // The list closed: fires OnCloseUp.
+  virtual void CloseUp();
+  // The box laid out its edit field (after a resize or when shown).
+  virtual void EditPlaced() {}
+  void TextChanged() override;
+
+ private:
+  TComboBoxStyle FStyle = csDropDownList;
+  int FDropDownCount = 8;
 };
 
 }  // namespace ui

@@ -86,6 +86,8 @@ constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 3, CM_FONTCHA
                    CM_COLORCHANGED = CM_BASE + 9, CM_TEXTCHANGED = CM_BASE + 18,
                    CM_MOUSEENTER = CM_BASE + 19, CM_MOUSELEAVE = CM_BASE + 20,
                    CM_VISIBLECHANGED = CM_BASE + 22, CM_RELEASE = CM_BASE + 33;
+// Answers to WM_GETDLGCODE: the keys a control handles itself.
+constexpr std::intptr_t DLGC_WANTARROWS = 0x0001, DLGC_WANTTAB = 0x0002, DLGC_WANTALLKEYS = 0x0004;
 // Mouse-message key flags (WParam).
 constexpr std::intptr_t MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08,
                         MK_MBUTTON = 0x10;

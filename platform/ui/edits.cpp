@@ -15,6 +15,7 @@ RTL_CLASS_INFO(TEdit, TWinControl)
 void TEdit::DescribeClass(rtl::TClassBuilder<TEdit>& c) {
   c.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
   c.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
+  c.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar);
   c.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
   c.Property("Text", &TControl::Text, &TControl::SetText);
   c.Property("OnChange", &TEdit::OnChange);
@@ -65,6 +66,13 @@ void TEdit::SetMaxLength(int value) {
   // QLineEdit's own "no limit" is a large number, not 0.
   w->setMaxLength(FMaxLength > 0 ? FMaxLength : std::numeric_limits<int>::max());
   if (w->text() != Caption()) SetCaption(w->text());
+}
+
+void TEdit::SetPasswordChar(QChar value) {
+  FPasswordChar = value;
+  // The desktop's own mask character stands for any character chosen.
+  if (auto* w = qobject_cast<QLineEdit*>(Widget()))
+    w->setEchoMode(value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 void TEdit::SetReadOnly(bool value) {

@@ -18,6 +18,9 @@ class TEdit : public TWinControl {
   void SetMaxLength(int value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value);
+  // Shown in place of each character typed (a password box); #0: none.
+  QChar PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(QChar value);
   bool AutoSelect() const { return FAutoSelect; }
   void SetAutoSelect(bool value) { FAutoSelect = value; }
   int SelStart() const;
@@ -40,6 +43,7 @@ class TEdit : public TWinControl {
   int FMaxLength = 0;
   bool FReadOnly = false;
   bool FAutoSelect = true;
+  QChar FPasswordChar;
 };
 
 }  // namespace ui

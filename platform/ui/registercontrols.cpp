@@ -16,6 +16,7 @@
 #include "platform/ui/listbox.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/paintbox.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/scrollbox.h"
@@ -52,6 +53,7 @@ void RegisterControls() {
       TTreeView::StaticClass(),       TScrollBox::StaticClass(),
       TUpDown::StaticClass(),         TMainMenu::StaticClass(),
       TFontDialog::StaticClass(),     TColorDialog::StaticClass(),
+      TPaintBox::StaticClass(),
   });
 }
 

@@ -125,6 +125,12 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="508" Text="Prepared report (*.fp3)|*.fp3"/>
 <StrRes Name="509" Text="All files (*.*)|*.*"/>
 <StrRes Name="510" Text="Printer file (*.prn)|*.prn"/>
+<StrRes Name="5000" Text="Password"/>
+<StrRes Name="5001" Text="Enter the password:"/>
+<StrRes Name="6000" Text="Inherit error"/>
+<StrRes Name="6001" Text="Base and inherited reports have duplicate objects. What should we do?"/>
+<StrRes Name="6002" Text="Delete duplicates"/>
+<StrRes Name="6003" Text="Rename duplicates"/>
 <StrRes Name="mbConfirm" Text="Confirm"/>
 <StrRes Name="mbError" Text="Error"/>
 <StrRes Name="mbInfo" Text="Information"/>

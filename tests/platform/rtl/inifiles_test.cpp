@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/custominifile.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/fixtures/files.h"
 
@@ -126,4 +127,27 @@ TEST_F(MemIniFileTest, MissingFileGivesEmptyContentAndUnwritableFileRaises) {
   // Renaming with reload replaces the content by the (missing) file's.
   ini.Rename(Path("absent.ini"), true);
   EXPECT_FALSE(ini.SectionExists("S"));
+}
+
+TEST_F(MemIniFileTest, TypedKeysOfAnIniFileOnDiskAreWrittenAtOnce) {
+  const QString name = Path("typed.ini");
+  TIniFile ini(name);
+  ini.WriteInteger("Form5.T", "Width", 600);
+  ini.WriteBool("Form5.T", "Visible", false);
+  ini.WriteFloat("Form5.T", "Zoom", 1.5);
+  ini.WriteString("Form5.T", "Left", "twelve");
+  EXPECT_EQ(ReadAll(name), QByteArray("[Form5.T]\r\nWidth=600\r\nVisible=0\r\nZoom=1.5\r\n"
+                                      "Left=twelve\r\n\r\n"));
+  TIniFile back(name);
+  EXPECT_EQ(back.ReadInteger("Form5.T", "Width", 0), 600);
+  EXPECT_FALSE(back.ReadBool("Form5.T", "Visible", true));
+  EXPECT_DOUBLE_EQ(back.ReadFloat("Form5.T", "Zoom", 0), 1.5);
+  // Text that is no number, and missing keys, read as the default.
+  EXPECT_EQ(back.ReadInteger("Form5.T", "Left", 7), 7);
+  EXPECT_EQ(back.ReadInteger("Form5.T", "Top", 9), 9);
+  EXPECT_TRUE(back.ReadBool("Other", "Visible", true));
+  back.WriteString("Form5.T", "Visible", "2");  // any number but 0 is true
+  EXPECT_TRUE(back.ReadBool("Form5.T", "Visible", false));
+  back.EraseSection("Form5.T");
+  EXPECT_FALSE(TIniFile(name).SectionExists("Form5.T"));
 }
