@@ -10,6 +10,7 @@
 #include "platform/graphics/fontengine.h"
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/graphics.h"
+#include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/truetype/ttffont.h"
 
 namespace rpt {
@@ -32,13 +33,6 @@ bool IsLigaturelessFamily(const String& name) {
 
 // The glyph of a face that draws a quirk of that font and no character.
 constexpr std::uint16_t kArialStrayGlyph = 667;
-
-char32_t CodePointAt(const String& text, int i) {
-  const QChar c = text.at(i);
-  if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-    return QChar::surrogateToUcs4(c, text.at(i + 1));
-  return c.unicode();
-}
 
 bool IsStrongRtl(QChar::Direction d) {
   return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO ||

@@ -18,6 +18,13 @@ String NumberText(double value, int decimals) {
 
 String PointText(double x, double y) { return NumberText(x) + QLatin1Char(' ') + NumberText(y); }
 
+char32_t CodePointAt(const String& text, int i) {
+  const QChar c = text.at(i);
+  if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+    return QChar::surrogateToUcs4(c, text.at(i + 1));
+  return c.unicode();
+}
+
 int ArraySum(const std::vector<int>& values) {
   return std::accumulate(values.begin(), values.end(), 0);
 }

@@ -16,6 +16,8 @@ using rtl::String;
 String NumberText(double value, int decimals = 3);
 // "x y", each with three decimals at most.
 String PointText(double x, double y);
+// The character at position i of a UTF-16 text (a surrogate pair's whole).
+char32_t CodePointAt(const String& text, int i);
 // True when every bit of `bits` is set in `value`.
 inline bool AllBits(std::uint32_t value, std::uint32_t bits) { return (value & bits) == bits; }
 // The sum of the values (0 for none).

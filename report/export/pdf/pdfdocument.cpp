@@ -20,13 +20,6 @@ constexpr double kPointsPerMillimetre = 2.8346456692913384;
 
 String Text2(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
 
-char32_t CodePointAt(const String& text, int i) {
-  const QChar c = text.at(i);
-  if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-    return QChar::surrogateToUcs4(c, text.at(i + 1));
-  return c.unicode();
-}
-
 }  // namespace
 
 String PDFVersionText(TPDFVersion version) {
@@ -87,13 +80,6 @@ void TrptPDFDocument::StartPage(const TrptPDFPageSetup& page, int index) {
   FPageRect.Top = FHeight - page.TopMargin * kPointsPerMillimetre;
   FPageRect.Right = FWidth - right * kPointsPerMillimetre + 0.5;
   FPageRect.Bottom = page.BottomMargin * kPointsPerMillimetre;
-
-  if (Background && page.Color != gfx::clNone) {
-    const String color = RGBToPDF(page.Color);
-    PutLn(*FOutStream, color + QStringLiteral(" rg ") + color + QStringLiteral(" RG"));
-    PutLn(*FOutStream, RectToPDF(FPageRect.Left, FPageRect.Top, FPageRect.Right, FPageRect.Bottom) +
-                           QStringLiteral(" re B"));
-  }
 }
 
 void TrptPDFDocument::Abandon() {

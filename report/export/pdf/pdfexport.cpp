@@ -4,9 +4,11 @@
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
+#include "report/export/pdf/pdfviews.h"
 #include "report/model/component.h"
 #include "report/model/iotransport.h"
 #include "report/model/resources.h"
+#include "report/model/view.h"
 
 namespace rpt {
 
@@ -213,10 +215,41 @@ bool TrptPDFExport::Start() {
 }
 
 void TrptPDFExport::StartPage(TrptComponent* page, int index) {
-  Guarded([&] { FDocument->StartPage(PageSetupOf(page), index); });
+  Guarded([&] {
+    const TrptPDFPageSetup setup = PageSetupOf(page);
+    FBackPictureVisible = setup.BackPictureVisible;
+    FDocument->StartPage(setup, index);
+    if (FDocument->Background && setup.Color != gfx::clNone)
+      ExportPageBackground(*FDocument, setup.Color);
+  });
 }
 
-void TrptPDFExport::ExportObject(TrptComponent* obj) {}
+// Views marked for export (or, with ExportNotPrintable, views that are not
+// printed) go to their writers; other objects take no part.
+void TrptPDFExport::ExportObject(TrptComponent* obj) {
+  auto* view = dynamic_cast<TrptView*>(obj);
+  if (!view) return;
+  if (!view->Visibility().Contains(vsExport) && !(ExportNotPrintable() && !view->Printable()))
+    return;
+  TrptPDFViewOptions options;
+  options.PrintOptimized = FPrintOptimized;
+  options.Transparency = FDocument->Transparency;
+  options.Quality = FDocument->Quality;
+  options.Background = FDocument->Background;
+  options.BackPictureVisible = FBackPictureVisible;
+  Guarded([&] { ExportView(*FDocument, *view, options); });
+}
+
+void TrptPDFExport::BeginClip(TrptComponent* obj) {
+  const TrptPDFBox box{double(obj->AbsLeft()), double(obj->AbsTop()), double(obj->Width()),
+                       double(obj->Height())};
+  auto* view = dynamic_cast<TrptView*>(obj);
+  Guarded([&] { rpt::BeginClip(*FDocument, box, view ? view->Frame() : nullptr); });
+}
+
+void TrptPDFExport::EndClip() {
+  Guarded([&] { rpt::EndClip(*FDocument); });
+}
 
 void TrptPDFExport::FinishPage(TrptComponent* page, int index) {
   Guarded([&] { FDocument->FinishPage(); });

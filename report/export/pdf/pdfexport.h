@@ -39,6 +39,8 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
   void StartPage(TrptComponent* page, int index) override;
   void ExportObject(TrptComponent* obj) override;
   void FinishPage(TrptComponent* page, int index) override;
+  void BeginClip(TrptComponent* obj) override;
+  void EndClip() override;
   void Finish() override;
 
   // The writer of the current run (its pages, fonts and content stream).
@@ -131,6 +133,7 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
   bool FSaveOriginalImages = true;
   int FPictureDPI = 0;
   bool FUsePNGAlpha = true;
+  bool FBackPictureVisible = false;  // of the current page
 };
 
 }  // namespace rpt

@@ -15,6 +15,7 @@
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/pdf/pdfrender.h"
 
 namespace rpt {
 namespace {
@@ -231,25 +232,16 @@ TEST_F(PdfDocument, RenderedPageMatchesTheCanvasDrawing) {
   page.Width = 600;
   page.Height = 200;
   const QString path = Save(WritePdf(doc, {page}, {pages[1]}), "render.pdf");
-  ASSERT_EQ(
-      RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", path, dir.filePath("pdf")}).exitCode,
-      0);
-  QImage rendered(dir.filePath("pdf.png"));
-  ASSERT_FALSE(rendered.isNull());
+  const QImage rendered = testsupport::RenderFirstPage(path, "text");
 
   gfx::TBitmap bitmap;
-  bitmap.SetSize(600, 200);
+  testsupport::WhitePage(bitmap, 600, 200);
   gfx::TCanvas& canvas = *bitmap.Canvas();
-  canvas.Brush()->SetColor(gfx::clWhite);
-  canvas.FillRect(gfx::TRect{0, 0, 600, 200});
   for (const TextLine& line : pages[1]) {
     canvas.Font()->Assign(line.font.get());
     canvas.TextOut(line.left, line.top, line.text);
   }
-  const QImage drawn = bitmap.Image().convertToFormat(QImage::Format_RGB32);
-  drawn.save(dir.filePath("canvas.png"));
-  rendered.save(QDir::temp().filePath("korvi_pdf_rendered.png"));
-  drawn.save(QDir::temp().filePath("korvi_pdf_canvas.png"));
+  const QImage drawn = testsupport::CanvasPicture(bitmap, "text");
 
   // Ink rows and columns of every line agree within two pixels; the end of
   // a line within 4% of its length, as the canvas draws whole-pixel
@@ -263,7 +255,7 @@ TEST_F(PdfDocument, RenderedPageMatchesTheCanvasDrawing) {
   };
   ASSERT_EQ(rendered.size(), drawn.size());
   for (const TextLine& line : pages[1]) {
-    const QRect a = inkBox(rendered.convertToFormat(QImage::Format_RGB32), line.top, line.top + 38);
+    const QRect a = inkBox(rendered, line.top, line.top + 38);
     const QRect b = inkBox(drawn, line.top, line.top + 38);
     ASSERT_FALSE(b.isEmpty());
     EXPECT_NEAR(a.left(), b.left(), 2) << line.text.toStdString();

@@ -13,6 +13,7 @@
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/pdf/pdfrender.h"
 
 namespace rpt {
 namespace {
@@ -114,18 +115,11 @@ TEST(PdfMemo, WrappedParagraphsMatchTheLayoutOnACanvas) {
       << text.toStdString();
   EXPECT_TRUE(text.contains("Sample 17 Wheat"));
 
-  ASSERT_EQ(
-      RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", path, dir.filePath("memo")}).exitCode,
-      0);
-  const QImage rendered = QImage(dir.filePath("memo.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage rendered = testsupport::RenderFirstPage(path, "memo");
   gfx::TBitmap bitmap;
-  bitmap.SetSize(560, 300);
-  bitmap.Canvas()->Brush()->SetColor(gfx::clWhite);
-  bitmap.Canvas()->FillRect(gfx::TRect{0, 0, 560, 300});
+  testsupport::WhitePage(bitmap, 560, 300);
   for (Memo* memo : {&justified, &centred, &right}) DrawOnCanvas(*bitmap.Canvas(), memo->m);
-  const QImage drawn = bitmap.Image().convertToFormat(QImage::Format_RGB32);
-  rendered.save(QDir::temp().filePath("korvi_pdf_memo_rendered.png"));
-  drawn.save(QDir::temp().filePath("korvi_pdf_memo_canvas.png"));
+  const QImage drawn = testsupport::CanvasPicture(bitmap, "memo");
   ASSERT_EQ(rendered.size(), drawn.size());
 
   // The same lines (breaks, positions, alignment) within a pixel or two.

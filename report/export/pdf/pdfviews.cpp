@@ -1,0 +1,203 @@
+#include "report/export/pdf/pdfviews.h"
+
+#include <QImage>
+#include <array>
+#include <cmath>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/jpeg.h"
+#include "platform/rtl/streams.h"
+#include "report/export/pdf/exporthelpers.h"
+#include "report/export/pdf/pdfobjects.h"
+#include "report/model/shapeview.h"
+#include "report/model/view.h"
+
+namespace rpt {
+
+namespace {
+
+int Rnd(double value) { return int(std::nearbyint(value)); }
+
+void Out(TrptPDFDocument& doc, const String& text) { PutLn(doc.OutStream(), text); }
+
+TrptPDFOutline OutlineOf(TrptShapeKind kind) {
+  switch (kind) {
+    case skRoundRectangle:
+      return poRoundRectangle;
+    case skEllipse:
+      return poEllipse;
+    case skTriangle:
+      return poTriangle;
+    case skDiamond:
+      return poDiamond;
+    default:
+      return poRectangle;
+  }
+}
+
+// Lets a view draw itself without its frame lines, and gives them back.
+class FrameWidthsOff {
+ public:
+  explicit FrameWidthsOff(TrptFrame& frame) : FFrame(frame) {
+    const TrptFrameLine* lines[] = {frame.LeftLine(), frame.TopLine(), frame.RightLine(),
+                                    frame.BottomLine()};
+    for (std::size_t i = 0; i < 4; ++i) FWidths[i] = lines[i]->Width();
+    FWidth = frame.Width();
+    if (FWidth > 0) frame.SetWidth(0);
+  }
+  ~FrameWidthsOff() {
+    if (FWidth <= 0) return;
+    FFrame.SetWidth(FWidth);
+    TrptFrameLine* lines[] = {FFrame.LeftLine(), FFrame.TopLine(), FFrame.RightLine(),
+                              FFrame.BottomLine()};
+    for (std::size_t i = 0; i < 4; ++i) lines[i]->SetWidth(FWidths[i]);
+  }
+  FrameWidthsOff(const FrameWidthsOff&) = delete;
+  FrameWidthsOff& operator=(const FrameWidthsOff&) = delete;
+
+ private:
+  TrptFrame& FFrame;
+  std::array<Extended, 4> FWidths{};
+  Extended FWidth = 0;
+};
+
+}  // namespace
+
+TrptPDFShapeArea AreaOf(const TrptPDFDocument& doc, TrptView& view) {
+  TrptPDFShapeArea area;
+  const double shadow = view.ShadowSize();
+  area.Box = {double(view.AbsLeft()), double(view.AbsTop()), double(view.Width()) - shadow,
+              double(view.Height()) - shadow};
+  if (auto* shape = dynamic_cast<TrptShapeView*>(&view)) {
+    area.Outline = OutlineOf(shape->Shape());
+    area.Curve = int(shape->Curve());
+  }
+  const TrptPDFBox full{double(view.AbsLeft()), double(view.AbsTop()), double(view.Width()),
+                        double(view.Height())};
+  area.Clip = ClipRect(doc, full, *view.Frame(), 0);
+  return area;
+}
+
+void ExportShape(TrptPDFDocument& doc, TrptShapeView& view) {
+  const TrptPDFShapeArea area = AreaOf(doc, view);
+  const TrptFrame& frame = *view.Frame();
+  if (view.Shape() == skDiagonal1 || view.Shape() == skDiagonal2) {
+    const TrptPDFRect r = ViewRect(doc, area.Box, 0);
+    TrptPDFLine line;
+    line.X1 = r.Left;
+    line.X2 = r.Right;
+    line.Y1 = view.Shape() == skDiagonal1 ? r.Bottom : r.Top;
+    line.Y2 = view.Shape() == skDiagonal1 ? r.Top : r.Bottom;
+    line.Color = frame.Color();
+    line.Style = frame.Style();
+    line.Width = frame.Width();
+    line.SolidWhenSloped = false;
+    ExportLine(doc, line);
+    return;
+  }
+  ExportFill(doc, view.Fill(), area);
+  ExportShapeOutline(doc, frame, area);
+}
+
+void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {
+  const TrptPDFShapeArea area = AreaOf(doc, view);
+  {
+    FrameWidthsOff frameOff(*view.Frame());
+    ExportFill(doc, view.Fill(), area);
+
+    const TrptRect bounds = view.GetExportBounds();
+    const double bw = double(bounds.Right - bounds.Left), bh = double(bounds.Bottom - bounds.Top);
+    const double left = double(view.AbsLeft()), top = double(view.AbsTop());
+    const double width = double(view.Width()), height = double(view.Height());
+    const auto shift = [](double extent, double own, double from, double start) {
+      if (extent == own || from == start) return 0.0;
+      if (from + extent == start + own) return extent - own;
+      return (extent - own) / 2;
+    };
+    const double dx = shift(bw, width, double(bounds.Left), left);
+    const double dy = shift(bh, height, double(bounds.Top), top);
+
+    const bool plainBrush = view.BrushStyle() == gfx::bsSolid || view.BrushStyle() == gfx::bsClear;
+    const bool barcode = view.ClassName() == QLatin1String("TrptBarCodeView");
+    double s = 1;
+    if (options.PrintOptimized && plainBrush)
+      s = 3;
+    else if (barcode && !options.PrintOptimized)
+      s = 2;
+    const int pw = Rnd(bw * s), ph = Rnd(bh * s);
+    if (pw <= 0 || ph <= 0) return;
+
+    // Views without a colour of their own let the page show through where
+    // they drew nothing.
+    const bool transparent = view.Color() == gfx::clNone && options.Transparency;
+    gfx::TBitmap bitmap;
+    bitmap.SetSize(pw, ph);
+    bitmap.Canvas()->Brush()->SetColor(gfx::clWhite);
+    bitmap.Canvas()->FillRect(gfx::TRect{0, 0, pw, ph});
+    try {
+      view.DrawClipped(bitmap.Canvas(), s, s, -Rnd((left - dx) * s), -Rnd((top - dy) * s));
+    } catch (const std::exception&) {
+      // A view that fails to draw leaves what it drew so far.
+    }
+
+    const bool vectorLike = barcode || dynamic_cast<TrptShapeView*>(&view);
+    gfx::TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    jpeg.SetCompressionQuality(std::min(100, options.Quality + (vectorLike ? 5 : 0)));
+    jpeg.Compress();
+    rtl::TMemoryStream jpegStream;
+    jpeg.SaveToStream(jpegStream);
+
+    TPDFObjectsHelper& objects = doc.Objects();
+    int index = -1;
+    if (transparent) {
+      const QImage image = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+      TMaskArray mask;
+      mask.reserve(qsizetype(pw) * ph);
+      for (int y = 0; y < ph; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < pw; ++x) mask.append((row[x] & 0xFFFFFF) == 0xFFFFFF ? '\0' : '\xFF');
+      }
+      TrptPDFXObjectHash combined{};
+      int maskId = 0;
+      index = objects.WriteMaskXObject(jpegStream, mask, pw, ph, combined, maskId);
+      if (index < 0) index = objects.OutXObjectImage(combined, jpeg, jpegStream, true, maskId);
+    } else {
+      const TrptPDFXObjectHash hash = StreamMD5(jpegStream);
+      index = objects.FindXObject(hash);
+      if (index < 0) index = objects.OutXObjectImage(hash, jpeg, jpegStream, false, 0);
+    }
+    objects.AddUsedObject(index);
+    Out(doc, QStringLiteral("q"));
+    Out(doc, NumberText(bw * 0.75, 2) + QStringLiteral(" 0 0 ") + NumberText(bh * 0.75, 2) +
+                 QLatin1Char(' ') + NumberText(doc.PointX(left - dx), 2) + QLatin1Char(' ') +
+                 NumberText(doc.PointY(top - dy + bh), 2) + QStringLiteral(" cm"));
+    Out(doc, QStringLiteral("/Im") + QString::number(index) + QStringLiteral(" Do"));
+    Out(doc, QStringLiteral("Q"));
+  }
+  ExportFrame(doc, *view.Frame(), ViewRect(doc, area.Box, 0));
+}
+
+void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {
+  if (auto* shape = dynamic_cast<TrptShapeView*>(&view)) {
+    ExportShape(doc, *shape);
+    return;
+  }
+  if (view.Width() == 0 || view.Height() == 0) return;
+  if (view.Name() == QLatin1String("_pagebackground") &&
+      !(options.Background && options.BackPictureVisible))
+    return;
+  ExportRaster(doc, view, options);
+}
+
+void BeginClip(TrptPDFDocument& doc, const TrptPDFBox& box, const TrptFrame* frame) {
+  const TrptPDFRect r = frame ? ClipRect(doc, box, *frame, 1) : ViewRect(doc, box, 0);
+  Out(doc, QStringLiteral("q"));
+  Out(doc, RectToPDF(r.Left, r.Top, r.Right, r.Bottom) + QStringLiteral(" re"));
+  Out(doc, QStringLiteral("W"));
+  Out(doc, QStringLiteral("n"));
+}
+
+void EndClip(TrptPDFDocument& doc) { Out(doc, QStringLiteral("Q")); }
+
+}  // namespace rpt

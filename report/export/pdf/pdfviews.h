@@ -1,0 +1,33 @@
+// Report objects on a PDF page: each view goes to the writer that keeps it
+// sharpest — shapes as vector paths with their fills and frames, anything
+// else drawn into a bitmap and placed as an image.
+#pragma once
+
+#include "report/export/pdf/pdfgraphics.h"
+
+namespace rpt {
+
+class TrptView;
+class TrptShapeView;
+
+struct TrptPDFViewOptions {
+  bool PrintOptimized = false;  // raster images at three times the resolution
+  bool Transparency = false;    // views without a colour let the page show through
+  int Quality = 95;             // JPEG quality of raster images
+  bool Background = false;      // the page background picture is written
+  bool BackPictureVisible = false;
+};
+
+// The view's box (without its shadow), outline and clip rectangle.
+TrptPDFShapeArea AreaOf(const TrptPDFDocument& doc, TrptView& view);
+
+void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options);
+void ExportShape(TrptPDFDocument& doc, TrptShapeView& view);
+void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options);
+
+// "q" and the clip to the object's box (inside its frame when it has one);
+// EndClip's "Q" closes it.
+void BeginClip(TrptPDFDocument& doc, const TrptPDFBox& box, const TrptFrame* frame);
+void EndClip(TrptPDFDocument& doc);
+
+}  // namespace rpt
