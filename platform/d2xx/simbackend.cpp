@@ -358,7 +358,10 @@ class SimBackend : public Backend {
         shared_->slots.push_back(Slot{std::move(m), false});
       }
     } catch (const std::exception& e) {
+      // The back-end's name already tells the file: the reason alone follows it.
       error_ = e.what();
+      if (const std::string named = path + ": "; error_.rfind(named, 0) == 0)
+        error_.erase(0, named.size());
     }
   }
 

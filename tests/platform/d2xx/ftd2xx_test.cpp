@@ -315,6 +315,10 @@ TEST_F(D2xxSim, BadChoiceOrFileListsNoMeter) {
     ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_OK);
     EXPECT_EQ(count, 0u);
     EXPECT_NE(BackendStatus().find(c.reason), std::string::npos) << BackendStatus();
+    // The file is named once, by the back-end's name.
+    const std::string path = c.meter.substr(4);
+    const std::size_t first = BackendStatus().find(path);
+    EXPECT_EQ(BackendStatus().find(path, first + 1), std::string::npos) << BackendStatus();
     EXPECT_EQ(ListingProblem(), BackendStatus());
   }
 
