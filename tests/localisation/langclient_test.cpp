@@ -26,6 +26,7 @@
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/listbox.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/platform/ui/uitest.h"
@@ -52,19 +53,6 @@ RTL_CLASS_INFO(TOpenDialog, rtl::TComponent)
 void TOpenDialog::DescribeClass(rtl::TClassBuilder<TOpenDialog>& c) {
   c.Property("Title", &TOpenDialog::FTitle);
   c.Property("Filter", &TOpenDialog::FFilter);
-}
-
-// A list box as the passes see one: its lines.
-class TListBox : public rtl::TComponent {
-  RTL_CLASS(TListBox)
- public:
-  using rtl::TComponent::TComponent;
-  rtl::TStringList* Items() const { return FItems.get(); }
-  std::unique_ptr<rtl::TStringList> FItems = std::make_unique<rtl::TStringList>();
-};
-RTL_CLASS_INFO(TListBox, rtl::TComponent)
-void TListBox::DescribeClass(rtl::TClassBuilder<TListBox>& c) {
-  c.Property("Items", &TListBox::Items);
 }
 
 namespace {
@@ -210,7 +198,7 @@ class LangClientTest : public ::testing::Test {
     uitest::App();
     RegisterLangKitClasses();
     rtl::RegisterClasses(
-        {TDBText::StaticClass(), TOpenDialog::StaticClass(), TListBox::StaticClass()});
+        {TDBText::StaticClass(), TOpenDialog::StaticClass(), ui::TListBox::StaticClass()});
     ASSERT_TRUE(Dir.isValid());
     // Polish: everything; German: no label and no grid hint.
     WriteLanguage(Dir.filePath(QStringLiteral("pl.lng")), QStringLiteral("Polski"),
@@ -436,7 +424,7 @@ TEST_F(LangClientTest, ClassTestsFollowTheConventionalHierarchyWithExclusions) {
 }
 
 TEST_F(LangClientTest, ListLinesAndEditTextFollowTheLanguage) {
-  auto* list = dynamic_cast<TListBox*>(Main->FindComponent(QStringLiteral("Species")));
+  auto* list = dynamic_cast<ui::TListBox*>(Main->FindComponent(QStringLiteral("Species")));
   ASSERT_NE(list, nullptr);
   // A line without a letter is no design text.
   EXPECT_FALSE(Client->DesignStruct.Contains(StructKey("Species", "MainWin", 33, "1")));
