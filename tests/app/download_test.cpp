@@ -221,7 +221,8 @@ TEST_F(Download, NoMeterTellsWhyWhenTheLinkKnows) {
     QString meter, reason;
   } cases[] = {
       {QStringLiteral("sim:") + dir.path(), QStringLiteral("is a folder")},
-      {QStringLiteral("sim:") + bad.fileName(), bad.fileName() + QStringLiteral(": no simulated meter: line 2")},
+      {QStringLiteral("sim:") + bad.fileName(),
+       bad.fileName() + QStringLiteral(": no simulated meter: line 2")},
       {QStringLiteral("sim:") + dir.filePath(QStringLiteral("missing.txt")),
        QStringLiteral("cannot be read")},
   };
