@@ -9,7 +9,9 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
+#include "platform/graphics/metafile.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 
@@ -373,6 +375,37 @@ void TPicture::LoadFromFile(const String& fileName) {
   g->LoadFromFile(fileName);
   FGraphic = std::move(g);
   if (OnChange) OnChange(this);
+}
+
+void TPicture::DefineProperties(rtl::TFiler* filer) {
+  filer->DefineBinaryProperty(
+      QStringLiteral("Data"),
+      [this](rtl::TStream& s) {
+        rtl::Byte length = 0;
+        s.ReadBuffer(&length, 1);
+        QByteArray name(length, '\0');
+        s.ReadBuffer(name.data(), length);
+        std::unique_ptr<TGraphic> g;
+        if (name == "TBitmap")
+          g = std::make_unique<TBitmap>();
+        else if (name == "TPngImage")
+          g = std::make_unique<TPngImage>();
+        else if (name == "TJPEGImage")
+          g = std::make_unique<TJPEGImage>();
+        else if (name == "TMetafile")
+          g = std::make_unique<TMetafile>();
+        if (g) g->LoadFromStream(s);
+        FGraphic = std::move(g);
+        if (OnChange) OnChange(this);
+      },
+      [this](rtl::TStream& s) {
+        const QByteArray name = FGraphic->ClassName().toLatin1().left(255);
+        const rtl::Byte length = rtl::Byte(name.size());
+        s.WriteBuffer(&length, 1);
+        s.WriteBuffer(name.constData(), length);
+        FGraphic->SaveToStream(s);
+      },
+      FGraphic && !FGraphic->Empty());
 }
 
 void TPicture::SaveToFile(const String& fileName) const {

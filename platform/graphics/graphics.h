@@ -246,6 +246,10 @@ class TPicture : public rtl::TPersistent {
   int Height() const { return FGraphic ? FGraphic->Height() : 0; }
   void LoadFromFile(const String& fileName);
   void SaveToFile(const String& fileName) const;
+  // The binary property "Data": the graphic's class name (a length byte and
+  // its characters) and the graphic's own bytes. A class name that is no
+  // picture class leaves the picture empty.
+  void DefineProperties(rtl::TFiler* filer) override;
   std::function<void(TPicture*)> OnChange;
 
  private:

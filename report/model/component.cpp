@@ -12,6 +12,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
 #include "report/model/dataset.h"
+#include "report/model/drawtext.h"
 #include "report/model/registration.h"
 #include "report/model/serializer.h"
 #include "report/model/xmldocument.h"
@@ -154,6 +155,9 @@ void TrptComponent::Init(rtl::TComponent* owner) {
 
 TrptComponent::~TrptComponent() {
   Destroying();
+  if (FComponentEditors && FComponentEditors->Component() == this)
+    FComponentEditors->SetComponent(nullptr);
+  FComponentEditors = nullptr;
   FSortedObjects.reset();
   SetParent(nullptr);
   Clear();
@@ -410,7 +414,11 @@ bool TrptComponent::IsContain(Extended x, Extended y) const {
   else if (FHeight == 0)
     ty = 4;
   const Extended l = AbsLeft(), t = AbsTop();
-  return x >= l - tx && x <= l + FWidth + tx && y >= t - ty && y <= t + FHeight + ty;
+  if (x >= l - tx && x <= l + FWidth + tx && y >= t - ty && y <= t + FHeight + ty) return true;
+  if (!FComponentEditors) return false;
+  const TrptRect r =
+      rptMakeRect(rtl::Round(l), rtl::Round(t), rtl::Round(l + FWidth), rtl::Round(t + FHeight));
+  return FComponentEditors->IsContain(r, x, y);
 }
 
 bool TrptComponent::IsInRect(const TrptRect& r) const {
@@ -732,6 +740,134 @@ String TrptReportBase::ScriptLanguage() const { return QStringLiteral("PascalScr
 
 TrptDataSet* TrptReportBase::FindReportDataSet(TrptDataSet*, const String&) const {
   return nullptr;
+}
+
+// ------------------------------------------------------- interaction ---
+
+namespace {
+
+// An event the window wants the parent to see too goes on to it once, when
+// the point lies inside the parent.
+template <class F>
+void PassToParent(TrptComponent* parent, int x, int y, TrptInteractiveEventsParams& eventParams,
+                  F&& pass) {
+  if (!eventParams.FireParentEvent || !parent || !parent->IsContain(x, y)) return;
+  pass(parent);
+  eventParams.FireParentEvent = false;
+}
+
+}  // namespace
+
+bool TrptComponent::InteractionAllowed(const TrptInteractiveEventsParams& eventParams,
+                                       bool restrictionOnly) const {
+  if (eventParams.EventSender != esPreview) return true;
+  if (GetRestrictions().Contains(rfDontEditInPreview)) return false;
+  return restrictionOnly || !eventParams.EditRestricted;
+}
+
+TrptComponentEditorsManager* TrptComponent::PrepareEditors(
+    TrptInteractiveEventsParams& eventParams) {
+  if (!eventParams.EditorsList) return nullptr;
+  if (!FComponentEditors) FComponentEditors = rptFindEditorsManager(eventParams.EditorsList, this);
+  if (FComponentEditors) {
+    FComponentEditors->SetComponent(this);
+    FComponentEditors->SetOffset(eventParams.OffsetX, eventParams.OffsetY, eventParams.Scale);
+  }
+  return FComponentEditors;
+}
+
+bool TrptComponent::MouseDown(int x, int y, TrptMouseButton button, TrptShiftState shift,
+                              TrptInteractiveEventsParams& eventParams) {
+  if (!InteractionAllowed(eventParams, true)) return false;
+  TrptComponentEditorsManager* editors = PrepareEditors(eventParams);
+  bool handled = editors && editors->DoMouseDown(x, y, button, shift, eventParams);
+  if (!handled) handled = DoMouseDown(x, y, button, shift, eventParams);
+  PassToParent(FParent, x, y, eventParams,
+               [&](TrptComponent* parent) { parent->MouseDown(x, y, button, shift, eventParams); });
+  return handled;
+}
+
+void TrptComponent::MouseUp(int x, int y, TrptMouseButton button, TrptShiftState shift,
+                            TrptInteractiveEventsParams& eventParams) {
+  if (!InteractionAllowed(eventParams, false)) return;
+  TrptComponentEditorsManager* editors = PrepareEditors(eventParams);
+  if (!(editors && editors->DoMouseUp(x, y, button, shift, eventParams)))
+    DoMouseUp(x, y, button, shift, eventParams);
+  PassToParent(FParent, x, y, eventParams,
+               [&](TrptComponent* parent) { parent->MouseUp(x, y, button, shift, eventParams); });
+}
+
+void TrptComponent::MouseMove(int x, int y, TrptShiftState shift,
+                              TrptInteractiveEventsParams& eventParams) {
+  if (!InteractionAllowed(eventParams, false)) return;
+  TrptComponentEditorsManager* editors = PrepareEditors(eventParams);
+  if (!(editors && editors->DoMouseMove(x, y, shift, eventParams)))
+    DoMouseMove(x, y, shift, eventParams);
+  PassToParent(FParent, x, y, eventParams,
+               [&](TrptComponent* parent) { parent->MouseMove(x, y, shift, eventParams); });
+}
+
+bool TrptComponent::MouseWheel(TrptShiftState shift, int wheelDelta, int mouseX, int mouseY,
+                               TrptInteractiveEventsParams& eventParams) {
+  if (!InteractionAllowed(eventParams, false)) return false;
+  TrptComponentEditorsManager* editors = PrepareEditors(eventParams);
+  bool handled = editors && editors->DoMouseWheel(shift, wheelDelta, mouseX, mouseY, eventParams);
+  if (!handled) handled = DoMouseWheel(shift, wheelDelta, mouseX, mouseY, eventParams);
+  PassToParent(FParent, mouseX, mouseY, eventParams, [&](TrptComponent* parent) {
+    parent->MouseWheel(shift, wheelDelta, mouseX, mouseY, eventParams);
+  });
+  return handled;
+}
+
+void TrptComponent::MouseEnter(TrptComponent* previousObject,
+                               TrptInteractiveEventsParams& eventParams) {
+  if (!InteractionAllowed(eventParams, false)) return;
+  FMouseInView = true;
+  if (FParent && !FParent->FMouseInView) FParent->MouseEnter(previousObject, eventParams);
+  DoMouseEnter(previousObject, eventParams);
+  if (TrptComponentEditorsManager* editors = PrepareEditors(eventParams))
+    editors->InitializeUI(eventParams);
+}
+
+void TrptComponent::MouseLeave(int x, int y, TrptComponent* nextObject,
+                               TrptInteractiveEventsParams& eventParams) {
+  if (!InteractionAllowed(eventParams, false)) return;
+  FMouseInView = false;
+  if (FParent && FParent->FMouseInView && !FParent->IsContain(x, y))
+    FParent->MouseLeave(x, y, nextObject, eventParams);
+  DoMouseLeave(nextObject, eventParams);
+  if (TrptComponentEditorsManager* editors = PrepareEditors(eventParams))
+    editors->FinalizeUI(eventParams);
+}
+
+void TrptComponent::MouseClick(bool isDouble, TrptInteractiveEventsParams& eventParams) {
+  if (!InteractionAllowed(eventParams, false)) return;
+  PrepareEditors(eventParams);
+  DoMouseClick(isDouble, eventParams);
+}
+
+bool TrptComponent::DragOver(rtl::TObject* source, int x, int y, TrptDragState state, bool& accept,
+                             TrptInteractiveEventsParams& eventParams) {
+  TrptComponentEditorsManager* editors = PrepareEditors(eventParams);
+  if (editors && editors->DoCustomDragOver(source, x, y, state, accept, eventParams)) return true;
+  return DoDragOver(source, x, y, state, accept, eventParams);
+}
+
+bool TrptComponent::DragDrop(rtl::TObject* source, int x, int y,
+                             TrptInteractiveEventsParams& eventParams) {
+  TrptComponentEditorsManager* editors = PrepareEditors(eventParams);
+  if (editors && editors->DoCustomDragDrop(source, x, y, eventParams)) return true;
+  return DoDragDrop(source, x, y, eventParams);
+}
+
+TrptDrawText& TrptComponent::GetDrawTextObject() const {
+  if (const TrptReportBase* report = GetGlobalReport()) return report->DrawText();
+  return rptGlobalDrawText();
+}
+
+TrptDrawText& TrptReportBase::DrawText() const {
+  if (!FDrawText) FDrawText = std::make_unique<TrptDrawText>();
+  return *FDrawText;
 }
 
 TrptComponent* TrptComponent::DesignCreate(const rtl::TClassInfo* cls, rtl::TComponent* owner,

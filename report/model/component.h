@@ -14,6 +14,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
+#include "report/model/editors.h"
 #include "report/model/utils.h"
 
 namespace gfx {
@@ -34,7 +35,11 @@ using rtl::Int64;
 using rtl::String;
 
 class TrptComponent;
+class TrptCustomFill;
 class TrptDataSet;
+class TrptDrawText;
+class TrptFrame;
+class TrptPictureCache;
 class TrptReportBase;
 class TrptXMLItem;
 class TrptXMLSerializer;
@@ -174,8 +179,11 @@ class TrptComponent : public rtl::TComponent {
   virtual bool IsWidthStored() const { return true; }
   virtual bool IsHeightStored() const { return true; }
   virtual TrptRect GetClientArea() const;
-  bool IsContain(Extended x, Extended y) const;
-  bool IsInRect(const TrptRect& rect) const;
+  // The point lies on the object (4 pixels of tolerance across a zero width
+  // or height); outside, the object's in-place editors decide.
+  virtual bool IsContain(Extended x, Extended y) const;
+  // The object lies wholly inside `rect` (edges included).
+  virtual bool IsInRect(const TrptRect& rect) const;
   // The innermost object at a point (designer and preview hit test).
   virtual TrptComponent* GetContainedComponent(Extended x, Extended y,
                                                TrptComponent* isCanContain = nullptr);
@@ -233,6 +241,30 @@ class TrptComponent : public rtl::TComponent {
   bool IsSelected() const { return FSelected; }
   void SetSelected(bool value) { FSelected = value; }
 
+  // ---- interaction in the designer and the preview: the object's in-place
+  // editors take an event first, then the object's own handler; events the
+  // object does not take may go on to its parent (FireParentEvent).
+  bool MouseDown(int x, int y, TrptMouseButton button, TrptShiftState shift,
+                 TrptInteractiveEventsParams& eventParams);
+  void MouseUp(int x, int y, TrptMouseButton button, TrptShiftState shift,
+               TrptInteractiveEventsParams& eventParams);
+  void MouseMove(int x, int y, TrptShiftState shift, TrptInteractiveEventsParams& eventParams);
+  void MouseEnter(TrptComponent* previousObject, TrptInteractiveEventsParams& eventParams);
+  void MouseLeave(int x, int y, TrptComponent* nextObject,
+                  TrptInteractiveEventsParams& eventParams);
+  void MouseClick(bool isDouble, TrptInteractiveEventsParams& eventParams);
+  bool MouseWheel(TrptShiftState shift, int wheelDelta, int mouseX, int mouseY,
+                  TrptInteractiveEventsParams& eventParams);
+  bool DragOver(rtl::TObject* source, int x, int y, TrptDragState state, bool& accept,
+                TrptInteractiveEventsParams& eventParams);
+  bool DragDrop(rtl::TObject* source, int x, int y, TrptInteractiveEventsParams& eventParams);
+  bool MouseInView() const { return FMouseInView; }
+  // The in-place editors of this object's class in the window that last
+  // sent it an event (not owned); nullptr before.
+  TrptComponentEditorsManager* ComponentEditors() const { return FComponentEditors; }
+  // The text layout of this object's report (the process-wide one without).
+  TrptDrawText& GetDrawTextObject() const;
+
   // ---- streaming
   virtual void LoadFromStream(rtl::TStream& stream);
   virtual void SaveToStream(rtl::TStream& stream, bool saveChildren = true,
@@ -281,6 +313,41 @@ class TrptComponent : public rtl::TComponent {
  protected:
   virtual void FontChanged();
   virtual void ObjectListNotify(TrptComponent* item, TrptListNotification action);
+  // The object's own interactive handlers; nothing in the base, and those
+  // that answer answer false.
+  virtual void DoMouseMove(int /*x*/, int /*y*/, TrptShiftState /*shift*/,
+                           TrptInteractiveEventsParams& /*eventParams*/) {}
+  virtual void DoMouseUp(int /*x*/, int /*y*/, TrptMouseButton /*button*/, TrptShiftState /*shift*/,
+                         TrptInteractiveEventsParams& /*eventParams*/) {}
+  virtual bool DoMouseDown(int /*x*/, int /*y*/, TrptMouseButton /*button*/,
+                           TrptShiftState /*shift*/, TrptInteractiveEventsParams& /*eventParams*/) {
+    return false;
+  }
+  virtual void DoMouseEnter(TrptComponent* /*previousObject*/,
+                            TrptInteractiveEventsParams& /*eventParams*/) {}
+  virtual void DoMouseLeave(TrptComponent* /*nextObject*/,
+                            TrptInteractiveEventsParams& /*eventParams*/) {}
+  virtual void DoMouseClick(bool /*isDouble*/, TrptInteractiveEventsParams& /*eventParams*/) {}
+  virtual bool DoMouseWheel(TrptShiftState /*shift*/, int /*wheelDelta*/, int /*mouseX*/,
+                            int /*mouseY*/, TrptInteractiveEventsParams& /*eventParams*/) {
+    return false;
+  }
+  virtual bool DoDragOver(rtl::TObject* /*source*/, int /*x*/, int /*y*/, TrptDragState /*state*/,
+                          bool& /*accept*/, TrptInteractiveEventsParams& /*eventParams*/) {
+    return false;
+  }
+  virtual bool DoDragDrop(rtl::TObject* /*source*/, int /*x*/, int /*y*/,
+                          TrptInteractiveEventsParams& /*eventParams*/) {
+    return false;
+  }
+  // False when the preview may not edit this object; mouse-down asks only
+  // about the object's restriction.
+  bool InteractionAllowed(const TrptInteractiveEventsParams& eventParams,
+                          bool restrictionOnly) const;
+  // The manager of the window's editors for this object, pointed at it;
+  // nullptr when the window has no editors for its class.
+  TrptComponentEditorsManager* PrepareEditors(TrptInteractiveEventsParams& eventParams);
+  TrptComponentEditorsManager* FComponentEditors = nullptr;
   // The attribute difference of the base properties.
   String InternalDiff(TrptComponent* component);
   String FBaseName;
@@ -321,6 +388,19 @@ class TrptComponent : public rtl::TComponent {
 // message box, keep quiet, or raise it to the caller.
 enum TrptSilentMode { simMessageBoxes, simSilent, simReThrow };
 const rtl::TTypeInfo* RtlTypeInfo(TrptSilentMode*);
+
+// A named look of a report's style sheet that text objects take over
+// (each part as its Apply flag says).
+class IrptStyle {
+ public:
+  virtual ~IrptStyle() = default;
+  virtual gfx::TFont* Font() const = 0;
+  virtual TrptCustomFill* Fill() const = 0;
+  virtual TrptFrame* Frame() const = 0;
+  virtual bool ApplyFont() const = 0;
+  virtual bool ApplyFill() const = 0;
+  virtual bool ApplyFrame() const = 0;
+};
 
 using TrptGetAncestorEvent = std::function<void(const String& name, TrptComponent*& ancestor)>;
 using TrptCustomDataEvent = std::function<void(TrptXMLItem* item)>;
@@ -366,11 +446,19 @@ class TrptReportBase : public TrptComponent {
   // The dataset of the report's own list with that user name; nullptr when
   // the report does not list it.
   virtual TrptDataSet* FindReportDataSet(TrptDataSet* hint, const String& name) const;
+  // The style of the report's style sheet with that name; nullptr when none.
+  virtual const IrptStyle* FindStyle(const String& /*name*/) const { return nullptr; }
+  // The picture cache of the report's prepared pages; nullptr while there
+  // are none.
+  virtual TrptPictureCache* PreparedPicturesCache() const { return nullptr; }
+  // The text layout the report's objects share (made on first use).
+  TrptDrawText& DrawText() const;
 
  private:
   std::unique_ptr<rtl::TStringList> FErrors;
   TrptComponent* FSelfValue = nullptr;
   std::unique_ptr<rtl::Variant> FLocalValue;
+  mutable std::unique_ptr<TrptDrawText> FDrawText;
 };
 
 }  // namespace rpt

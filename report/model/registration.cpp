@@ -7,8 +7,12 @@
 #include "platform/rtl/classregistry.h"
 #include "report/model/frames.h"
 #include "report/model/highlight.h"
+#include "report/model/lineview.h"
+#include "report/model/memoview.h"
+#include "report/model/pictureview.h"
 #include "report/model/resources.h"
 #include "report/model/shapeview.h"
+#include "report/model/subreport.h"
 #include "report/model/variables.h"
 
 namespace rpt {
@@ -37,8 +41,11 @@ void rptRegisterClasses() {
   // TrptPictureView, TrptReport, TrptReportPage, TrptReportSummary,
   // TrptReportTitle, TrptShapeView, TrptSubreport, TrptSysMemoView,
   // TrptStyleItem, TrptNullBand, TrptCustomLineView, TrptDataPage.
-  rtl::RegisterClasses(
-      {TrptFrame::StaticClass(), TrptHighlight::StaticClass(), TrptShapeView::StaticClass()});
+  rtl::RegisterClasses({TrptCustomMemoView::StaticClass(), TrptFrame::StaticClass(),
+                        TrptHighlight::StaticClass(), TrptLineView::StaticClass(),
+                        TrptMemoView::StaticClass(), TrptPictureView::StaticClass(),
+                        TrptShapeView::StaticClass(), TrptSubreport::StaticClass(),
+                        TrptSysMemoView::StaticClass(), TrptCustomLineView::StaticClass()});
 }
 
 void rptInitialize() {

@@ -229,8 +229,14 @@ void TrptView::DrawBackground() {
 }
 
 void TrptView::DrawFrame() {
-  if (!FCanvas || FObjAsMetafile) return;
-  FFrame->Draw(FCanvas, FX, FY, FX1, FY1, FScaleX, FScaleY);
+  if (!FCanvas) return;
+  if (!FObjAsMetafile) FFrame->Draw(FCanvas, FX, FY, FX1, FY1, FScaleX, FScaleY);
+  DrawEditorDecorations();
+}
+
+void TrptView::DrawEditorDecorations() {
+  if (FCanvas && FComponentEditors)
+    FComponentEditors->DrawCustomEditor(FCanvas, rptMakeRect(FX, FY, FX1, FY1));
 }
 
 void TrptView::DrawDesignCorners() {

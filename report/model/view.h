@@ -193,6 +193,8 @@ class TrptView : public TrptReportComponent, public TrptPostProcessedObject {
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   // The designer's black corner ticks when the frame is not closed.
   void DrawDesignCorners();
+  // What the object's in-place editors draw over its rectangle.
+  void DrawEditorDecorations();
   // The text of a value as bracket expansion inserts it.
   String ValueText(const rtl::Variant& value) const;
 

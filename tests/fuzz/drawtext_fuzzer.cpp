@@ -8,7 +8,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
-#include "report/engine/drawtext.h"
+#include "report/model/drawtext.h"
 #include "report/model/widestrings.h"
 #include "tests/fixtures/guiapp.h"
 

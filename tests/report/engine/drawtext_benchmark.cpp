@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/graphics/graphics.h"
-#include "report/engine/drawtext.h"
+#include "report/model/drawtext.h"
 #include "report/model/widestrings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // breaks on a screen and a printer, tagged text, rotation, and settings that
 // must not fault the layout. Pictures of laid-out memos go to
 // pictures/drawtext_*.png beside the test program.
-#include "report/engine/drawtext.h"
+#include "report/model/drawtext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tag expansion: which tags are recognised, the style records of the
 // characters that stay, their positions in the text as given, and texts that
 // must stay text (unknown, unclosed or malformed tags).
-#include "report/engine/htmltags.h"
+#include "report/model/htmltags.h"
 
 #include <gtest/gtest.h>
 

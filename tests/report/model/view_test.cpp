@@ -22,7 +22,7 @@
 #include "report/model/registration.h"
 #include "report/model/shapeview.h"
 #include "testobjects.h"
-#include "tests/fixtures/guiapp.h"
+#include "viewtesting.h"
 
 using namespace rpt;
 using gfx::TColor;
@@ -50,29 +50,8 @@ class TCalcReport : public TrptReportBase {
   String Language = QStringLiteral("PascalScript");
 };
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public rpttest::ViewTestBase {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::GuiApp();
-    rptInitialize();
-    rpttest::RegisterTestClasses();
-  }
-
-  // A white bitmap of w x h.
-  static std::unique_ptr<gfx::TBitmap> Paper(int w, int h) {
-    auto bmp = std::make_unique<gfx::TBitmap>();
-    bmp->SetSize(w, h);
-    bmp->Canvas()->Brush()->SetStyle(gfx::bsSolid);
-    bmp->Canvas()->Brush()->SetColor(kPaper);
-    bmp->Canvas()->FillRect(gfx::TRect{0, 0, w, h});
-    return bmp;
-  }
-
-  static void SavePicture(gfx::TBitmap& bmp, const char* name) {
-    QDir().mkpath(QStringLiteral("pictures/views"));
-    bmp.Image().save(QStringLiteral("pictures/views/%1.png").arg(QLatin1String(name)));
-  }
-
   // The row y from x = from to to as '#' (ink), 'r' (red), 'g' (green),
   // '.' (paper) and '?' (anything else).
   static String Row(gfx::TBitmap& bmp, int y, int from, int to) {
@@ -92,21 +71,6 @@ class ViewTest : public ::testing::Test {
     if (c == kGreen) return QLatin1Char('g');
     return QLatin1Char('?');
   }
-
-  static QByteArray Save(TrptComponent* root) {
-    rtl::TMemoryStream out;
-    root->SaveToStream(out);
-    return out.Data();
-  }
-  template <class R = rpttest::TTestReport>
-  static std::unique_ptr<R> Load(const QByteArray& xml) {
-    auto report = std::make_unique<R>(nullptr);
-    rtl::TMemoryStream in;
-    in.WriteBytes(xml);
-    in.SetPosition(0);
-    report->LoadFromStream(in);
-    return report;
-  }
 };
 
 TEST_F(ViewTest, FillReachesUnderTheFramedSidesAtBothZooms) {
@@ -119,7 +83,7 @@ TEST_F(ViewTest, FillReachesUnderTheFramedSidesAtBothZooms) {
   view->Frame()->SetWidth(2);
   for (int zoom : {1, 2}) {
     SCOPED_TRACE(zoom);
-    auto bmp = Paper(80, 60);
+    auto bmp = NewPaper(80, 60);
     view->Draw(bmp->Canvas(), zoom, zoom, 0, 0);
     EXPECT_EQ(view->X(), 10 * zoom);
     EXPECT_EQ(view->X1(), 30 * zoom);
@@ -142,7 +106,7 @@ TEST_F(ViewTest, DropShadowNarrowsTheObjectAndFillsTheRest) {
   view->SetColor(kGreen);
   view->Frame()->SetDropShadow(true);
   view->Frame()->SetShadowWidth(4);
-  auto bmp = Paper(80, 50);
+  auto bmp = NewPaper(80, 50);
   view->Draw(bmp->Canvas(), 1, 1, 0, 0);
   EXPECT_EQ(view->X1(), 46);
   EXPECT_EQ(view->Y1(), 26);
@@ -184,7 +148,7 @@ TEST_F(ViewTest, ThickLinesLieAcrossTheirMainDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto bmp = Paper(30, 30);
+    auto bmp = NewPaper(30, 30);
     view->PrepareDraw(bmp->Canvas(), 1, 1, 0, 0);
     bmp->Canvas()->Pen()->SetColor(kInk);
     if (c.Horizontal) {
@@ -312,7 +276,7 @@ TEST_F(ViewTest, ShapesAtZoomOneAndTwo) {
   const TrptShapeKind kinds[] = {skRectangle, skRoundRectangle, skEllipse,  skTriangle,
                                  skDiamond,   skDiagonal1,      skDiagonal2};
   for (int zoom : {1, 2}) {
-    auto bmp = Paper(7 * 50 * zoom, 50 * zoom);
+    auto bmp = NewPaper(7 * 50 * zoom, 50 * zoom);
     rpttest::TTestReport report(nullptr);
     for (int i = 0; i < 7; ++i) {
       auto* shape = new TrptShapeView(&report);
@@ -346,7 +310,7 @@ TEST_F(ViewTest, RoundRectangleCornerIsAQuarterOfTheShorterSide) {
   shape->SetShape(skRoundRectangle);
   shape->SetBounds(0, 0, 100, 40);
   shape->Frame()->SetColor(kInk);
-  auto bmp = Paper(110, 50);
+  auto bmp = NewPaper(110, 50);
   shape->Draw(bmp->Canvas(), 1, 1, 0, 0);
   SavePicture(*bmp, "shape_round_rectangle");
   // A 10-pixel corner: the top edge starts about 5 pixels in.
@@ -363,7 +327,7 @@ TEST_F(ViewTest, HatchedShapeIsPaintedInTheFrameColourOverItsColour) {
   shape->SetColor(kGreen);
   shape->SetBrushStyle(gfx::bsCross);
   shape->Frame()->SetColor(kRed);
-  auto bmp = Paper(50, 50);
+  auto bmp = NewPaper(50, 50);
   shape->Draw(bmp->Canvas(), 1, 1, 0, 0);
   SavePicture(*bmp, "shape_hatched");
   int red = 0, green = 0;
@@ -383,7 +347,7 @@ TEST_F(ViewTest, GradientShapeIsFilledInsideTheOutlineOnly) {
   shape->SetBounds(0, 0, 60, 40);
   shape->SetFillType(ftGradient);
   shape->Frame()->SetColor(kInk);
-  auto bmp = Paper(70, 50);
+  auto bmp = NewPaper(70, 50);
   shape->Draw(bmp->Canvas(), 1, 1, 0, 0);
   SavePicture(*bmp, "shape_gradient_ellipse");
   EXPECT_EQ(bmp->Canvas()->Pixel(2, 2), kPaper);
@@ -396,7 +360,7 @@ TEST_F(ViewTest, DoubleFrameShapeDrawsTheShapeTwiceInside) {
   shape->SetBounds(10, 10, 40, 40);
   shape->Frame()->SetStyle(fsDouble);
   shape->Frame()->SetColor(kInk);
-  auto bmp = Paper(60, 60);
+  auto bmp = NewPaper(60, 60);
   shape->Draw(bmp->Canvas(), 1, 1, 0, 0);
   EXPECT_EQ(Row(*bmp, 30, 9, 13), QStringLiteral(".#.#."));
   EXPECT_EQ(shape->Frame()->Style(), fsDouble);
@@ -441,13 +405,13 @@ TEST_F(ViewTest, ShapeTemplatesLoadAndSaveByteForByte) {
   b->SetAllowVectorExport(false);
   b->SetIndexTag(9);
 
-  const QByteArray first = Save(&report);
+  const QByteArray first = SaveTemplate(&report);
   EXPECT_FALSE(first.contains("URL=")) << "the hyperlink carries the URL";
   EXPECT_FALSE(first.contains(" Color=\"")) << "the fill carries the colour";
   EXPECT_TRUE(first.contains("Visibility=\"3\"")) << first.toStdString();
-  auto loaded = Load(first);
+  auto loaded = LoadTemplate(first);
   EXPECT_EQ(loaded->Errors().Count(), 0) << loaded->Errors().Text().toStdString();
-  EXPECT_EQ(Save(loaded.get()), first);
+  EXPECT_EQ(SaveTemplate(loaded.get()), first);
 
   auto* a2 = dynamic_cast<TrptShapeView*>(loaded->FindObject(QStringLiteral("Shape1")));
   ASSERT_NE(a2, nullptr);
@@ -472,15 +436,74 @@ TEST_F(ViewTest, UnknownClassesAndPropertiesLeaveErrorLinesOnly) {
       "<TrptNoSuchView Name=\"S2\" Width=\"3\"/>"
       "<TrptShapeView Name=\"S3\" Width=\"12\"/>"
       "</TTestReport>";
-  auto loaded = Load(xml);
+  auto loaded = LoadTemplate(xml);
   EXPECT_GT(loaded->Errors().Count(), 0);
   auto* s3 = dynamic_cast<TrptShapeView*>(loaded->FindObject(QStringLiteral("S3")));
   ASSERT_NE(s3, nullptr);
   EXPECT_EQ(s3->Width(), 12);
   // What was read draws without harm.
-  auto bmp = Paper(40, 40);
+  auto bmp = NewPaper(40, 40);
   for (TrptComponent* c : loaded->AllObjects())
     if (auto* v = dynamic_cast<TrptView*>(c)) v->Draw(bmp->Canvas(), 1, 1, 0, 0);
 }
 
 }  // namespace
+
+// ------------------------------------------------------- interaction ---
+
+// A view that counts the mouse events it takes.
+class TCountingView : public TrptView {
+ public:
+  using TrptView::TrptView;
+  int Downs = 0, Enters = 0, Leaves = 0;
+  bool Takes = true;
+
+ protected:
+  bool DoMouseDown(int, int, TrptMouseButton, TrptShiftState,
+                   TrptInteractiveEventsParams&) override {
+    ++Downs;
+    return Takes;
+  }
+  void DoMouseEnter(TrptComponent*, TrptInteractiveEventsParams&) override { ++Enters; }
+  void DoMouseLeave(TrptComponent*, TrptInteractiveEventsParams&) override { ++Leaves; }
+};
+
+TEST_F(ViewTest, MouseEventsGoToTheObjectThenOnceToItsParent) {
+  rpttest::TTestReport report(nullptr);
+  auto* outer = new TCountingView(&report);
+  outer->SetBounds(0, 0, 100, 100);
+  auto* inner = new TCountingView(outer);
+  inner->SetBounds(10, 10, 20, 20);
+
+  TrptInteractiveEventsParams preview;
+  preview.EventSender = esPreview;
+  EXPECT_TRUE(inner->MouseDown(15, 15, mbLeft, TrptShiftState{}, preview));
+  EXPECT_EQ(inner->Downs, 1);
+  EXPECT_EQ(outer->Downs, 0);
+
+  preview.FireParentEvent = true;
+  inner->MouseDown(15, 15, mbLeft, TrptShiftState{}, preview);
+  EXPECT_EQ(outer->Downs, 1);
+  EXPECT_FALSE(preview.FireParentEvent) << "the parent took it";
+
+  inner->SetRestrictions(TrptRestrictions{rfDontEditInPreview});
+  EXPECT_FALSE(inner->MouseDown(15, 15, mbLeft, TrptShiftState{}, preview));
+  EXPECT_EQ(inner->Downs, 2) << "the preview may not edit it";
+  TrptInteractiveEventsParams designer;
+  inner->MouseDown(15, 15, mbLeft, TrptShiftState{}, designer);
+  EXPECT_EQ(inner->Downs, 3) << "the designer may";
+  inner->SetRestrictions(TrptRestrictions{});
+
+  // Entering the inner object enters the outer one first; leaving to a
+  // point outside the outer one leaves both.
+  inner->MouseEnter(nullptr, designer);
+  EXPECT_TRUE(outer->MouseInView());
+  EXPECT_EQ(outer->Enters, 1);
+  inner->MouseEnter(nullptr, designer);
+  EXPECT_EQ(outer->Enters, 1);
+  inner->MouseLeave(50, 50, nullptr, designer);
+  EXPECT_EQ(outer->Leaves, 0) << "still inside the outer object";
+  inner->MouseLeave(150, 150, nullptr, designer);
+  EXPECT_EQ(outer->Leaves, 1);
+  EXPECT_FALSE(outer->MouseInView());
+}

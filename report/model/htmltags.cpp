@@ -1,4 +1,4 @@
-#include "report/engine/htmltags.h"
+#include "report/model/htmltags.h"
 
 #include <algorithm>
 #include <cmath>

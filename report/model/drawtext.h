@@ -13,7 +13,7 @@
 
 #include "platform/graphics/types.h"
 #include "platform/rtl/ustring.h"
-#include "report/engine/htmltags.h"
+#include "report/model/htmltags.h"
 #include "report/model/textalign.h"
 
 namespace gfx {

@@ -1,4 +1,4 @@
-#include "report/engine/drawtext.h"
+#include "report/model/drawtext.h"
 
 #include <algorithm>
 #include <cmath>
