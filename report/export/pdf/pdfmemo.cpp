@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "platform/rtl/stringlist.h"
-#include "report/engine/drawtext.h"
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdfdocument.h"
 #include "report/export/pdf/pdfobjects.h"
+#include "report/model/drawtext.h"
 #include "report/model/widestrings.h"
 
 namespace rpt {

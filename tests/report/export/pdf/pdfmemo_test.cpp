@@ -8,8 +8,8 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/stringlist.h"
-#include "report/engine/drawtext.h"
 #include "report/export/pdf/pdfdocument.h"
+#include "report/model/drawtext.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
