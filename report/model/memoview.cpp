@@ -17,6 +17,7 @@
 #include "report/model/dataset.h"
 #include "report/model/drawtext.h"
 #include "report/model/frames.h"
+#include "report/model/postprocessor.h"
 #include "report/model/registration.h"
 #include "report/model/resources.h"
 #include "report/model/variables.h"
@@ -666,7 +667,8 @@ void TrptCustomMemoView::RestoreHighlight() {
 
 void TrptCustomMemoView::ResetSuppress() { FLastValue = rtl::Variant(String()); }
 
-void TrptCustomMemoView::ExtractMacros() {
+void TrptCustomMemoView::ExtractMacros(TrptPostProcessor* dictionary) {
+  if (dictionary) LoadContentFromDictionary(Report(), dictionary->FindItem(Name()));
   if (!FAllowExpressions) return;
   String s = GetMemoText();
   bool found = false;
@@ -700,6 +702,75 @@ String TrptCustomMemoView::GetComponentText() {
 
 bool TrptCustomMemoView::IsPostProcessAllowed() {
   return TrptStretcheable::IsPostProcessAllowed() || FDuplicates != dmShow;
+}
+
+namespace {
+
+String WithoutFinalLineBreak(String text) {
+  if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+  return text;
+}
+
+}  // namespace
+
+void TrptCustomMemoView::SaveContentToDictionary(TrptComponent* report,
+                                                 TrptPostProcessor* postProcessor) {
+  if (!postProcessor) return;
+  auto* rpt = dynamic_cast<TrptReportBase*>(report);
+  String content;
+  if (IsDataField() && rpt)
+    content = rtl::VarToStr(
+        rpt->Calc(DataSetName() + QLatin1String(".\"") + DataField() + QLatin1Char('"')));
+  else
+    content = WithoutFinalLineBreak(GetMemoText());
+  const String bandName = Parent() ? Parent()->Name() : String();
+  const bool suppressed =
+      (Processing()->ProcessAt() != paDefault || FDuplicates != dmShow) && !bandName.isEmpty();
+  const int index =
+      postProcessor->Add(bandName, Name(), content, Processing()->ProcessAt(), this, suppressed);
+  if (index != -1) SetMemoText(Decimal(index));
+}
+
+bool TrptCustomMemoView::LoadContentFromDictionary(TrptComponent*, TrptMacrosItem* item) {
+  if (!item || FMacroLoaded) return false;
+  rtl::Integer n = 0;
+  if (FMemo->Count() == 0 || !rtl::TryStrToInt(FMemo->Get(0).trimmed(), n)) return false;
+  const bool repeat = item->LastIndex == n;
+  if (FDuplicates == dmClear && repeat)
+    FMemo->Clear();
+  else
+    SetMemoText(item->Item(n));
+  FMacroLoaded = true;
+  bool drop = false;
+  if (repeat && FDuplicates != dmShow) {
+    if (FDuplicates == dmMerge && item->Component)
+      item->Component->SetHeight(AbsTop() - item->Component->AbsTop() + Height());
+    drop = FDuplicates != dmClear;
+  }
+  if (!repeat) {
+    item->Component = this;
+    item->LastIndex = n;
+  }
+  return drop;
+}
+
+void TrptCustomMemoView::ProcessDictionary(TrptMacrosItem* item, TrptComponent* report,
+                                           TrptPostProcessor*) {
+  auto* rpt = dynamic_cast<TrptReportBase*>(report);
+  if (!item || item->Count() == 0) return;
+  const String savedText = GetMemoText();
+  const String savedObject = rpt ? rpt->CurObject : String();
+  if (rpt) rpt->CurObject = Name();
+  try {
+    GetData();
+    item->SetItem(item->Count() - 1, WithoutFinalLineBreak(GetMemoText()));
+  } catch (...) {
+    SetMemoText(savedText);
+    if (rpt) rpt->CurObject = savedObject;
+    throw;
+  }
+  SetMemoText(savedText);
+  if (rpt) rpt->CurObject = savedObject;
 }
 
 // --------------------------------------------- mirroring, difference ---

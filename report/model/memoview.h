@@ -62,8 +62,9 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
   // an inline format.
   String CalcAndFormat(const String& expression, TrptFormat* format);
   void ResetSuppress();
-  // Fills the page-count and copy-name macros.
-  void ExtractMacros();
+  // Fills the page-count and copy-name macros, after taking the object's
+  // post-processed content from `dictionary` when one is given.
+  void ExtractMacros(TrptPostProcessor* dictionary = nullptr);
   String GetComponentText() override;
   void ApplyHighlight(TrptHighlight* highlight);
   void ApplyPreviewHighlight();
@@ -71,6 +72,15 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
 
   // Also when equal values are hidden, cleared or merged.
   bool IsPostProcessAllowed() override;
+  // Records the content (the data field's value or the text) under the
+  // parent band's and the object's names; the text becomes the index.
+  void SaveContentToDictionary(TrptComponent* report, TrptPostProcessor* postProcessor) override;
+  // Takes the recorded value whose index the text holds; true when the
+  // object repeats the value before it and is to be dropped.
+  bool LoadContentFromDictionary(TrptComponent* report, TrptMacrosItem* item) override;
+  // Computes the content again and records it as the item's last value.
+  void ProcessDictionary(TrptMacrosItem* item, TrptComponent* report,
+                         TrptPostProcessor* postProcessor) override;
 
   void MirrorContent(TrptMirrorModes modes) override;
   String Diff(TrptComponent* component) override;
@@ -194,6 +204,7 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
   void ApplyHighlights();
   void RestoreHighlight();
   bool FTempParentFont = false;
+  bool FMacroLoaded = false;
 
   bool FAllowExpressions = true;
   bool FAllowHTMLTags = false;

@@ -21,6 +21,7 @@
 #include "platform/rtl/variant.h"
 #include "report/model/drawtext.h"
 #include "report/model/frames.h"
+#include "report/model/postprocessor.h"
 #include "report/model/registration.h"
 #include "report/model/variables.h"
 #include "report/model/widestrings.h"
@@ -236,6 +237,62 @@ TEST_F(MemoTest, FirstMatchingHighlightIsAppliedAndUndone) {
   EXPECT_EQ(Memo->Color(), gfx::clNone);
   EXPECT_EQ(Memo->Frame()->Typ().Bits(), 0u);
   EXPECT_TRUE(Memo->ParentFont());
+}
+
+TEST_F(MemoTest, PostProcessedValuesAreFilledInLater) {
+  TrptPostProcessor pp;
+  Memo->Processing()->SetProcessAt(paReportFinished);
+  Report.Values[QStringLiteral("Total")] = Variant(10);
+  Memo->SetMemoText(QStringLiteral("[Total]"));
+  Memo->BeforePrint();
+  Memo->GetData();
+  Memo->SaveContentToDictionary(&Report, &pp);
+  EXPECT_EQ(Line(Memo->GetMemoText()), QStringLiteral("0")) << "the text holds the index";
+  Memo->AfterPrint();
+
+  Report.Values[QStringLiteral("Total")] = Variant(25);
+  pp.ProcessExpressions(&Report, nullptr, paReportFinished);
+  EXPECT_EQ(Line(Memo->GetMemoText()), QStringLiteral("[Total]"));
+  auto* printed = new TrptMemoView(&Report);
+  printed->SetMemoText(QStringLiteral("0"));
+  EXPECT_FALSE(printed->LoadContentFromDictionary(&Report, pp.FindItem(QStringLiteral("Memo1"))));
+  EXPECT_EQ(Line(printed->GetMemoText()), QStringLiteral("25"));
+  EXPECT_FALSE(printed->LoadContentFromDictionary(&Report, pp.FindItem(QStringLiteral("Memo1"))))
+      << "loaded once";
+}
+
+TEST_F(MemoTest, EqualValuesInARunMergeIntoTheFirstObject) {
+  auto* band = new TrptView(&Report);
+  band->SetName(QStringLiteral("Band1"));
+  band->SetBounds(0, 0, 100, 300);
+  auto* run = new TrptMemoView(band);
+  run->SetName(QStringLiteral("Run"));
+  run->SetDuplicates(dmMerge);
+  TrptPostProcessor pp;
+  QStringList indexes;
+  for (const char* value : {"A", "A", "B"}) {
+    run->SetMemoText(QString::fromLatin1(value));
+    run->SaveContentToDictionary(&Report, &pp);
+    indexes << Line(run->GetMemoText());
+  }
+  EXPECT_EQ(indexes, QStringList({"0", "0", "1"}));
+
+  TrptMacrosItem* item = pp.FindItem(QStringLiteral("Run"));
+  ASSERT_NE(item, nullptr);
+  std::vector<TrptMemoView*> copies;
+  for (int i = 0; i < 3; ++i) {
+    auto* c = new TrptMemoView(band);
+    c->SetDuplicates(dmMerge);
+    c->SetBounds(0, 20 * i, 50, 20);
+    c->SetMemoText(indexes[i]);
+    copies.push_back(c);
+  }
+  EXPECT_FALSE(copies[0]->LoadContentFromDictionary(&Report, item));
+  EXPECT_TRUE(copies[1]->LoadContentFromDictionary(&Report, item)) << "a repeat is dropped";
+  EXPECT_EQ(copies[0]->Height(), 40) << "the run's first object reaches the repeat's bottom";
+  EXPECT_FALSE(copies[2]->LoadContentFromDictionary(&Report, item));
+  EXPECT_EQ(Line(copies[0]->GetMemoText()), QStringLiteral("A"));
+  EXPECT_EQ(Line(copies[2]->GetMemoText()), QStringLiteral("B"));
 }
 
 // ------------------------------------------------- measuring, drawing ---
