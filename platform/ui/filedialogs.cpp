@@ -44,11 +44,18 @@ bool TFileDialog::Execute() {
   if (Hook()) return Hook()(*this);
   String dir = FInitialDir;
   if (!FFileName.isEmpty()) dir = QDir(dir).filePath(FFileName);
-  const String chosen =
-      Saving() ? QFileDialog::getSaveFileName(nullptr, FTitle, dir, QtFileFilter(FFilter))
-               : QFileDialog::getOpenFileName(nullptr, FTitle, dir, QtFileFilter(FFilter));
+  const QStringList filters = QtFileFilter(FFilter).split(QStringLiteral(";;"));
+  QString selected = filters.value(FFilterIndex - 1);
+  const QFileDialog::Options options =
+      FOverwritePrompt ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+  const String chosen = Saving()
+                            ? QFileDialog::getSaveFileName(
+                                  nullptr, FTitle, dir, QtFileFilter(FFilter), &selected, options)
+                            : QFileDialog::getOpenFileName(
+                                  nullptr, FTitle, dir, QtFileFilter(FFilter), &selected, options);
   if (chosen.isEmpty()) return false;
   FFileName = chosen;
+  if (filters.indexOf(selected) >= 0) FFilterIndex = int(filters.indexOf(selected)) + 1;
   return true;
 }
 

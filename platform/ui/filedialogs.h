@@ -29,11 +29,20 @@ class TFileDialog : public rtl::TComponent {
   const String& DefaultExt() const { return FDefaultExt; }
   void SetDefaultExt(const String& v) { FDefaultExt = v; }
   virtual bool Saving() const { return false; }
+  // The filter entry shown first and, after Execute, the one chosen
+  // (counted from 1).
+  int FilterIndex() const { return FFilterIndex; }
+  void SetFilterIndex(int v) { FFilterIndex = v; }
+  // Whether saving over an existing file asks first (on by default).
+  bool OverwritePrompt() const { return FOverwritePrompt; }
+  void SetOverwritePrompt(bool v) { FOverwritePrompt = v; }
 
   bool Execute();
 
  private:
   String FTitle, FFilter, FInitialDir, FFileName, FDefaultExt;
+  int FFilterIndex = 1;
+  bool FOverwritePrompt = true;
 };
 
 class TSaveDialog : public TFileDialog {

@@ -15,7 +15,8 @@ namespace rpt {
 // -------------------------------------------------------------- registry ---
 
 void TrptExportFilterCollection::Register(TrptCustomExportFilter* filter) {
-  if (std::find(FItems.begin(), FItems.end(), filter) == FItems.end()) FItems.push_back(filter);
+  if (filter && std::find(FItems.begin(), FItems.end(), filter) == FItems.end())
+    FItems.push_back(filter);
 }
 
 void TrptExportFilterCollection::Unregister(TrptCustomExportFilter* filter) {

@@ -138,7 +138,7 @@ void TrptNode::SetOriginalName(const String& value) {
 // -------------------------------------------------------------- registry ---
 
 void TrptIOTransportsCollection::Register(TrptCustomIOTransport* transport) {
-  if (std::find(FItems.begin(), FItems.end(), transport) == FItems.end())
+  if (transport && std::find(FItems.begin(), FItems.end(), transport) == FItems.end())
     FItems.push_back(transport);
 }
 
@@ -152,11 +152,16 @@ TrptIOTransportsCollection& GetIOTransportRegistry() {
 }
 
 void FillIOTransportList(rtl::TStrings& list, TrptFilterVisibleState visibility) {
+  list.Clear();
+  // The sets hold the seven states only: any other state matches nothing.
+  if (visibility < fvDesigner || visibility > fvOther) return;
   TrptIOTransportsCollection& registry = GetIOTransportRegistry();
+  list.BeginUpdate();
   for (int i = 0; i < registry.Count(); ++i) {
     TrptCustomIOTransport* t = registry.Items(i);
     if (t->Visibility().Contains(visibility)) list.AddObject(t->GetDescription(), t);
   }
+  list.EndUpdate();
 }
 
 const rtl::TClassInfo*& rptDefaultTransportClass() {

@@ -275,12 +275,13 @@ class TrptIOTransportsCollection {
   void Unregister(TrptCustomIOTransport* transport);
   int Count() const { return int(FItems.size()); }
   TrptCustomIOTransport* Items(int index) const { return FItems[size_t(index)]; }
+  TrptCustomIOTransport* GetIOTransportItem(int index) const { return Items(index); }
 
  private:
   std::vector<TrptCustomIOTransport*> FItems;
 };
 TrptIOTransportsCollection& GetIOTransportRegistry();
-// Fills `list` with the description and object of every registered
+// Fills `list` anew with the description and object of every registered
 // transport that is visible in `visibility`, in registration order.
 void FillIOTransportList(rtl::TStrings& list, TrptFilterVisibleState visibility);
 
