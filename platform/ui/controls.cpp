@@ -49,6 +49,14 @@ Qt::CursorShape ToQtCursor(TCursor c) {
   }
 }
 
+void ApplyBaseColor(QWidget* widget, TColor color) {
+  QPalette pal = widget->palette();
+  if (color != gfx::clNone && color != gfx::clDefault)
+    pal.setColor(QPalette::Base, ToQColor(color));
+  widget->setPalette(pal);
+  widget->setAutoFillBackground(false);
+}
+
 }  // namespace detail
 
 using detail::ToQColor;

@@ -102,13 +102,7 @@ void TEdit::SelectAll() {
 
 void TEdit::ApplyLook() {
   TWinControl::ApplyLook();
-  QWidget* w = Widget();
-  if (!w) return;
-  QPalette pal = w->palette();
-  if (Color() != gfx::clNone && Color() != gfx::clDefault)
-    pal.setColor(QPalette::Base, detail::ToQColor(Color()));
-  w->setPalette(pal);
-  w->setAutoFillBackground(false);
+  if (QWidget* w = Widget()) detail::ApplyBaseColor(w, Color());
 }
 
 bool TEdit::HandleEvent(QEvent* event) {

@@ -413,8 +413,7 @@ class TLoader {
       // Menu items join the menu or item they are described in, actions
       // the list they are described in.
       if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
-        if (auto* menu = dynamic_cast<TPopupMenu*>(parent)) menu->Items()->Add(item);
-        if (auto* menu = dynamic_cast<TMainMenu*>(parent)) menu->Items()->Add(item);
+        if (auto* menu = dynamic_cast<TMenu*>(parent)) menu->Items()->Add(item);
         if (auto* owner = dynamic_cast<TMenuItem*>(parent)) owner->Add(item);
       }
       if (auto* action = dynamic_cast<TAction*>(comp))

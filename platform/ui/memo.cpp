@@ -157,13 +157,7 @@ String TMemo::SelText() const {
 
 void TMemo::ApplyLook() {
   TWinControl::ApplyLook();
-  QWidget* w = Widget();
-  if (!w) return;
-  QPalette pal = w->palette();
-  if (Color() != gfx::clNone && Color() != gfx::clDefault)
-    pal.setColor(QPalette::Base, detail::ToQColor(Color()));
-  w->setPalette(pal);
-  w->setAutoFillBackground(false);
+  if (QWidget* w = Widget()) detail::ApplyBaseColor(w, Color());
 }
 
 void TMemo::UpdateAccessibleName() {

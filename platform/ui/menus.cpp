@@ -113,30 +113,36 @@ struct TPopupMenu::Impl {
   QPointer<QMenu> Menu;
 };
 
-RTL_CLASS_INFO(TPopupMenu, rtl::TComponent)
-void TPopupMenu::DescribeClass(rtl::TClassBuilder<TPopupMenu>& c) {
-  c.Property("Images", &TPopupMenu::Images, &TPopupMenu::SetImages);
-  c.Property("OnPopup", &TPopupMenu::GetOnPopup, &TPopupMenu::SetOnPopup);
+RTL_CLASS_INFO(TMenu, rtl::TComponent)
+void TMenu::DescribeClass(rtl::TClassBuilder<TMenu>& c) {
+  c.Property("Images", &TMenu::Images, &TMenu::SetImages);
 }
 
-TPopupMenu::TPopupMenu(rtl::TComponent* owner)
-    : rtl::TComponent(owner),
-      D(std::make_unique<Impl>()),
-      FItems(std::make_unique<TMenuItem>(nullptr)) {}
+TMenu::TMenu(rtl::TComponent* owner)
+    : rtl::TComponent(owner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
 
-TPopupMenu::~TPopupMenu() { delete D->Menu.data(); }
+TMenu::~TMenu() { SetImages(nullptr); }
 
-void TPopupMenu::SetImages(gfx::TImageList* value) {
+void TMenu::SetImages(gfx::TImageList* value) {
   if (value == FImages) return;
   if (FImages) FImages->RemoveFreeNotification(this);
   FImages = value;
   if (FImages) FImages->FreeNotification(this);
 }
 
-void TPopupMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+void TMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   rtl::TComponent::Notification(component, operation);
   if (operation == rtl::opRemove && component == FImages) FImages = nullptr;
 }
+
+RTL_CLASS_INFO(TPopupMenu, TMenu)
+void TPopupMenu::DescribeClass(rtl::TClassBuilder<TPopupMenu>& c) {
+  c.Property("OnPopup", &TPopupMenu::GetOnPopup, &TPopupMenu::SetOnPopup);
+}
+
+TPopupMenu::TPopupMenu(rtl::TComponent* owner) : TMenu(owner), D(std::make_unique<Impl>()) {}
+
+TPopupMenu::~TPopupMenu() { delete D->Menu.data(); }
 
 namespace {
 
@@ -183,7 +189,7 @@ void TPopupMenu::Popup(int x, int y, std::function<void()> closed) {
   delete D->Menu.data();
   auto* menu = new QMenu();
   D->Menu = menu;
-  FillMenu(menu, FItems.get(), FImages);
+  FillMenu(menu, Items(), Images());
   if (menu->isEmpty()) {
     delete menu;
     if (closed) closed();
@@ -201,7 +207,7 @@ QWidget* TPopupMenu::MenuWidget() const { return D->Menu.data(); }
 
 void TPopupMenu::BuildMenu(QMenu* menu) {
   FOnPopup(this);
-  FillMenu(menu, FItems.get(), FImages);
+  FillMenu(menu, Items(), Images());
 }
 
 // ---------------------------------------------------------------- TMainMenu --
@@ -210,32 +216,12 @@ struct TMainMenu::Impl {
   QPointer<QMenuBar> Bar;
 };
 
-RTL_CLASS_INFO(TMainMenu, rtl::TComponent)
-void TMainMenu::DescribeClass(rtl::TClassBuilder<TMainMenu>& c) {
-  c.Property("Images", &TMainMenu::Images, &TMainMenu::SetImages);
-}
+RTL_CLASS_INFO(TMainMenu, TMenu)
+void TMainMenu::DescribeClass(rtl::TClassBuilder<TMainMenu>&) {}
 
-TMainMenu::TMainMenu(rtl::TComponent* owner)
-    : rtl::TComponent(owner),
-      D(std::make_unique<Impl>()),
-      FItems(std::make_unique<TMenuItem>(nullptr)) {}
+TMainMenu::TMainMenu(rtl::TComponent* owner) : TMenu(owner), D(std::make_unique<Impl>()) {}
 
-TMainMenu::~TMainMenu() {
-  SetImages(nullptr);
-  delete D->Bar.data();
-}
-
-void TMainMenu::SetImages(gfx::TImageList* value) {
-  if (value == FImages) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = value;
-  if (FImages) FImages->FreeNotification(this);
-}
-
-void TMainMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
-  rtl::TComponent::Notification(component, operation);
-  if (operation == rtl::opRemove && component == FImages) FImages = nullptr;
-}
+TMainMenu::~TMainMenu() { delete D->Bar.data(); }
 
 QWidget* TMainMenu::AttachTo(QWidget* window) {
   if (!window) {
@@ -252,7 +238,7 @@ QWidget* TMainMenu::AttachTo(QWidget* window) {
 QWidget* TMainMenu::BarWidget() const { return D->Bar.data(); }
 
 void TMainMenu::Loaded() {
-  rtl::TComponent::Loaded();
+  TMenu::Loaded();
   UpdateItems();
 }
 
@@ -260,13 +246,13 @@ void TMainMenu::UpdateItems() {
   QMenuBar* bar = D->Bar.data();
   if (!bar) return;
   bar->clear();
-  for (int i = 0; i < FItems->Count(); ++i) {
-    TMenuItem* item = FItems->Items(i);
+  for (int i = 0; i < Items()->Count(); ++i) {
+    TMenuItem* item = Items()->Items(i);
     if (!item->Visible()) continue;
     if (item->Count() > 0) {
       QMenu* sub = bar->addMenu(item->Caption());
       sub->setEnabled(item->Enabled());
-      FillMenu(sub, item, FImages);
+      FillMenu(sub, item, Images());
       continue;
     }
     QAction* a = bar->addAction(item->Caption());

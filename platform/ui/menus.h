@@ -94,24 +94,38 @@ class TMenuItem : public rtl::TComponent {
 // A caption without its hotkey markers ("&&" stays one "&").
 String StripHotkey(const String& caption);
 
-class TPopupMenu : public rtl::TComponent {
+// What pop-up menus and main menus share: the tree of items under a root,
+// and the pictures of the items that are not bound to an action.
+class TMenu : public rtl::TComponent {
+  RTL_CLASS(TMenu)
+ public:
+  explicit TMenu(rtl::TComponent* owner);
+  ~TMenu() override;
+  // The root item; items described inside the menu are added to it.
+  TMenuItem* Items() const { return FItems.get(); }
+  gfx::TImageList* Images() const { return FImages; }
+  void SetImages(gfx::TImageList* value);
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
+ private:
+  std::unique_ptr<TMenuItem> FItems;
+  gfx::TImageList* FImages = nullptr;
+};
+
+class TPopupMenu : public TMenu {
   RTL_CLASS(TPopupMenu)
  public:
   explicit TPopupMenu(rtl::TComponent* owner);
   ~TPopupMenu() override;
 
-  // The root item; items described inside the menu are added to it.
-  TMenuItem* Items() const { return FItems.get(); }
   // The component the menu was last shown for (set by controls before
   // Popup).
   rtl::TComponent* PopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(rtl::TComponent* value) { FPopupComponent = value; }
   const TNotifyEvent& GetOnPopup() const { return FOnPopup; }
   void SetOnPopup(const TNotifyEvent& value) { FOnPopup = value; }
-  // The pictures of items that are not bound to an action.
-  gfx::TImageList* Images() const { return FImages; }
-  void SetImages(gfx::TImageList* value);
-
   // Fires OnPopup, then shows the visible items at screen point (x, y)
   // without waiting; choosing an item clicks it. `closed` runs once the menu
   // has gone (at once when it has nothing to show).
@@ -122,29 +136,21 @@ class TPopupMenu : public rtl::TComponent {
   // another control shows, such as a tool button's drop-down).
   void BuildMenu(QMenu* menu);
 
- protected:
-  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
-
  private:
   struct Impl;
   std::unique_ptr<Impl> D;
-  std::unique_ptr<TMenuItem> FItems;
   rtl::TComponent* FPopupComponent = nullptr;
-  gfx::TImageList* FImages = nullptr;
   TNotifyEvent FOnPopup;
 };
 
 // The menu bar of a form: its top-level items are the bar's entries, their
 // sub-items drop down. The form the menu is given to (TCustomForm::SetMenu)
 // shows the bar above its client area.
-class TMainMenu : public rtl::TComponent {
+class TMainMenu : public TMenu {
   RTL_CLASS(TMainMenu)
  public:
   explicit TMainMenu(rtl::TComponent* owner);
   ~TMainMenu() override;
-  TMenuItem* Items() const { return FItems.get(); }
-  gfx::TImageList* Images() const { return FImages; }
-  void SetImages(gfx::TImageList* value);
   // The bar on `window` (nullptr: none); made once, filled by UpdateItems.
   QWidget* AttachTo(QWidget* window);
   QWidget* BarWidget() const;
@@ -152,14 +158,9 @@ class TMainMenu : public rtl::TComponent {
   void UpdateItems();
   void Loaded() override;
 
- protected:
-  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
-
  private:
   struct Impl;
   std::unique_ptr<Impl> D;
-  std::unique_ptr<TMenuItem> FItems;
-  gfx::TImageList* FImages = nullptr;
 };
 
 // Adds the visible sub-items of `parent` to `menu`; choosing one clicks it.

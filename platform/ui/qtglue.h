@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+class QWidget;
+
 #include "platform/graphics/color.h"
 #include "platform/ui/controls.h"
 
@@ -11,5 +13,7 @@ namespace ui::detail {
 
 QColor ToQColor(TColor c);
 Qt::CursorShape ToQtCursor(TCursor c);
+// A text box's colour as the background of its text area.
+void ApplyBaseColor(QWidget* widget, TColor color);
 
 }  // namespace ui::detail
