@@ -25,6 +25,17 @@ char32_t CodePointAt(const String& text, int i) {
   return c.unicode();
 }
 
+bool HasSupportedTag(const String& text) {
+  const int open = int(text.indexOf(QLatin1Char('<')));
+  if (open < 0) return false;
+  const int close = int(text.indexOf(QLatin1Char('>'), open + 1));
+  if (close < 0) return false;
+  const String tag = text.mid(open + 1, close - open - 1).toUpper();
+  for (const char* t : {"B", "I", "U", "SUB", "SUP", "STRIKE", "NOWRAP"})
+    if (tag == QLatin1String(t)) return true;
+  return tag.startsWith(QLatin1String("FONT COLOR "));
+}
+
 int ArraySum(const std::vector<int>& values) {
   return std::accumulate(values.begin(), values.end(), 0);
 }

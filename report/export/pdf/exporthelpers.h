@@ -18,6 +18,9 @@ String NumberText(double value, int decimals = 3);
 String PointText(double x, double y);
 // The character at position i of a UTF-16 text (a surrogate pair's whole).
 char32_t CodePointAt(const String& text, int i);
+// True when the text's first "<" ... ">" pair holds a tag the text layout
+// draws: B, I, U, SUB, SUP, STRIKE, NOWRAP (any case) or "FONT COLOR ...".
+bool HasSupportedTag(const String& text);
 // True when every bit of `bits` is set in `value`.
 inline bool AllBits(std::uint32_t value, std::uint32_t bits) { return (value & bits) == bits; }
 // The sum of the values (0 for none).

@@ -8,7 +8,11 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/exporthelpers.h"
+#include "report/export/pdf/pdfmemo.h"
 #include "report/export/pdf/pdfobjects.h"
+#include "report/model/highlight.h"
+#include "report/model/lineview.h"
+#include "report/model/memoview.h"
 #include "report/model/shapeview.h"
 #include "report/model/view.h"
 
@@ -99,6 +103,70 @@ void ExportShape(TrptPDFDocument& doc, TrptShapeView& view) {
   ExportShapeOutline(doc, frame, area);
 }
 
+bool IsPlainMemo(TrptCustomMemoView& memo) {
+  return !(memo.AllowHTMLTags() && HasSupportedTag(memo.Text())) && memo.Rotation() == 0 &&
+         memo.CharSpacing() == 0;
+}
+
+void ExportMemo(TrptPDFDocument& doc, TrptCustomMemoView& memo) {
+  const TrptPDFShapeArea area = AreaOf(doc, memo);
+  ExportFill(doc, memo.Fill(), area);
+  const TrptFrame& frame = *memo.Frame();
+  TrptPDFMemoText m;
+  m.AbsLeft = double(memo.AbsLeft());
+  m.AbsTop = double(memo.AbsTop());
+  m.Width = double(memo.Width());
+  m.Height = double(memo.Height());
+  m.GapX = double(memo.GapX());
+  m.GapY = double(memo.GapY());
+  m.LineSpacing = double(memo.LineSpacing());
+  m.ParagraphGap = double(memo.ParagraphGap());
+  m.HAlign = memo.HAlign();
+  m.VAlign = memo.VAlign();
+  m.RTLReading = memo.RTLReading();
+  m.WordWrap = memo.WordWrap();
+  m.WordBreak = memo.WordBreak();
+  m.Clipped = memo.Clipped();
+  m.Wysiwyg = memo.Wysiwyg();
+  m.Underlines = memo.Underlines();
+  m.ShadowWidth = double(memo.ShadowSize());
+  m.FrameLeft = frame.Typ().Contains(ftLeft);
+  m.FrameTop = frame.Typ().Contains(ftTop);
+  m.FrameRight = frame.Typ().Contains(ftRight);
+  m.FrameBottom = frame.Typ().Contains(ftBottom);
+  m.FrameWidth = double(frame.Width());
+  m.FrameColor = frame.Color();
+  // An active highlight that sets a font writes the text in it.
+  const TrptHighlight* highlight = memo.Highlight();
+  m.Font =
+      highlight && highlight->Active() && highlight->ApplyFont() ? highlight->Font() : memo.Font();
+  m.Lines = memo.Lines();
+  ExportMemoText(doc, m);
+  ExportFrame(doc, frame, ViewRect(doc, area.Box, 0));
+}
+
+void ExportLineView(TrptPDFDocument& doc, TrptCustomLineView& view) {
+  const TrptFrame& frame = *view.Frame();
+  const TrptPDFRect r = ViewRect(
+      doc,
+      {double(view.AbsLeft()), double(view.AbsTop()), double(view.Width()), double(view.Height())},
+      double(view.ShadowSize()));
+  TrptPDFLine line;
+  line.X1 = r.Left;
+  line.Y1 = r.Top;
+  line.X2 = r.Right;
+  line.Y2 = r.Bottom;
+  line.Color = frame.Color();
+  line.Style = frame.Style();
+  line.Width = double(frame.Width());
+  line.ArrowStart = view.ArrowStart();
+  line.ArrowEnd = view.ArrowEnd();
+  line.ArrowSolid = view.ArrowSolid();
+  line.ArrowLength = double(view.ArrowLength());
+  line.ArrowWidth = double(view.ArrowWidth());
+  ExportLine(doc, line);
+}
+
 void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {
   const TrptPDFShapeArea area = AreaOf(doc, view);
   {
@@ -179,6 +247,15 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
 }
 
 void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {
+  auto* memo = dynamic_cast<TrptCustomMemoView*>(&view);
+  if (memo && IsPlainMemo(*memo) && std::min(memo->GapX(), memo->GapY()) >= 0) {
+    ExportMemo(doc, *memo);
+    return;
+  }
+  if (auto* line = dynamic_cast<TrptCustomLineView*>(&view)) {
+    ExportLineView(doc, *line);
+    return;
+  }
   if (auto* shape = dynamic_cast<TrptShapeView*>(&view)) {
     ExportShape(doc, *shape);
     return;

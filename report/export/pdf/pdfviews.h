@@ -9,6 +9,8 @@ namespace rpt {
 
 class TrptView;
 class TrptShapeView;
+class TrptCustomMemoView;
+class TrptCustomLineView;
 
 struct TrptPDFViewOptions {
   bool PrintOptimized = false;  // raster images at three times the resolution
@@ -23,6 +25,11 @@ TrptPDFShapeArea AreaOf(const TrptPDFDocument& doc, TrptView& view);
 
 void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options);
 void ExportShape(TrptPDFDocument& doc, TrptShapeView& view);
+// Whether the text object is written as PDF text: no tags the layout
+// draws, no rotation and no character spacing.
+bool IsPlainMemo(TrptCustomMemoView& memo);
+void ExportMemo(TrptPDFDocument& doc, TrptCustomMemoView& memo);
+void ExportLineView(TrptPDFDocument& doc, TrptCustomLineView& line);
 void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options);
 
 // "q" and the clip to the object's box (inside its frame when it has one);

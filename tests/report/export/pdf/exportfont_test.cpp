@@ -29,6 +29,12 @@ TEST(ExportHelpers, NumbersAndRotation) {
   EXPECT_EQ(rotation.Matrix(), "0.8660 0.5000 -0.5000 0.8660 13.3975 -50.0000");
   EXPECT_EQ(rotation.Turn2Str(100, 0), "100 0");
   EXPECT_EQ(PDFFontSize(10), 9.9);
+  // Only the first tag counts.
+  EXPECT_TRUE(HasSupportedTag(QStringLiteral("a <b>bold</b>")));
+  EXPECT_TRUE(HasSupportedTag(QStringLiteral("<font color =\"red\">x")));
+  EXPECT_FALSE(HasSupportedTag(QStringLiteral("1 < 2 and 3 > 2 <b>")));
+  EXPECT_FALSE(HasSupportedTag(QStringLiteral("<table>")));
+  EXPECT_FALSE(HasSupportedTag(QStringLiteral("no tags")));
 }
 
 // Glyphs, advances and the characters registered for the text-extraction map.

@@ -9,6 +9,8 @@
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/fills.h"
+#include "report/model/lineview.h"
+#include "report/model/memoview.h"
 #include "report/model/shapeview.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
@@ -82,6 +84,55 @@ TEST(PdfViews, ShapesAndRasterViewsMatchTheCanvas) {
     // The hatched shape is lighter in the PDF (thin hatch lines, see the fill test).
     EXPECT_LT(testsupport::ToneDistance(rendered, drawn, region), view == &rounded ? 25 : 10);
   }
+}
+
+// A text object becomes PDF text and a line a stroked path: neither is an
+// image, the text reads back, and both stand where the canvas draws them.
+TEST(PdfViews, TextObjectsAndLinesAreVectors) {
+  testsupport::GuiApp();
+  QTemporaryDir dir;
+  TrptComponent page(nullptr);
+  page.SetBounds(0, 0, 400, 160);
+
+  TrptMemoView memo(nullptr);
+  memo.SetBounds(20, 20, 240, 80);
+  memo.Font()->SetName(QStringLiteral("Arial"));
+  memo.Font()->SetSize(11);
+  memo.SetText(QString::fromUtf8("Próbka 17: wilgotność 14,5 %\nТемпература 21 °C"));
+  memo.Frame()->SetTyp({ftLeft, ftTop, ftRight, ftBottom});
+
+  TrptLineView line(nullptr);
+  line.SetBounds(20, 130, 300, 0);
+  line.Frame()->SetWidth(2);
+  line.SetArrowEnd(true);
+  line.SetArrowSolid(true);
+
+  TrptPDFExport filter(nullptr);
+  rtl::TBytesStream out;
+  filter.SetStream(&out);
+  ASSERT_TRUE(filter.DoStart());
+  filter.StartPage(&page, 0);
+  filter.ExportObject(&memo);
+  filter.ExportObject(&line);
+  filter.FinishPage(&page, 0);
+  filter.DoFinish();
+  const QString path = dir.filePath("text.pdf");
+  testsupport::WriteAll(path, out.Bytes());
+  EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+  EXPECT_TRUE(RunTool("pdfimages", {"-list", path}).out.split('\n').filter("image").isEmpty());
+  const QString text = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out;
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Próbka 17: wilgotność 14,5 %")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Температура 21 °C"))) << text.toStdString();
+
+  const QImage rendered = testsupport::RenderFirstPage(path, "text_views");
+  gfx::TBitmap bitmap;
+  testsupport::WhitePage(bitmap, 400, 160);
+  memo.Draw(bitmap.Canvas(), 1, 1, 0, 0);
+  line.Draw(bitmap.Canvas(), 1, 1, 0, 0);
+  const QImage drawn = testsupport::CanvasPicture(bitmap, "text_views");
+  EXPECT_LT(testsupport::ToneDistance(rendered, drawn, QRect(16, 16, 248, 88)), 10);
+  EXPECT_LT(testsupport::ToneDistance(rendered, drawn, QRect(16, 116, 312, 28)), 10);
 }
 
 }  // namespace
