@@ -101,3 +101,31 @@ TEST_F(RptDraw, PngToRgbaKeepsAlpha) {
   EXPECT_EQ(qAlpha(rgba->Image().pixel(1, 0)), 255);
   EXPECT_EQ(qRed(rgba->Image().pixel(1, 0)), 10);
 }
+
+// A canvas of a device at another resolution.
+class TPrinterLikeCanvas : public gfx::TQtCanvas {
+ public:
+  TPrinterLikeCanvas(QImage* image, int ppiX, int ppiY)
+      : gfx::TQtCanvas(image), FX(ppiX), FY(ppiY) {}
+  int PixelsPerInchX() const override { return FX; }
+  int PixelsPerInchY() const override { return FY; }
+
+ private:
+  int FX, FY;
+};
+
+TEST_F(RptDraw, ScreenScaleIsTheDeviceResolutionAgainst96) {
+  long double sx = 0, sy = 0;
+  rptGetScreenScale(nullptr, true, sx, sy);
+  EXPECT_EQ(sx, 1.0L);
+  EXPECT_EQ(sy, 1.0L);
+  // The test display scales nothing itself.
+  rptGetScreenScale(nullptr, false, sx, sy);
+  EXPECT_DOUBLE_EQ(double(sx), 1.0);
+  EXPECT_DOUBLE_EQ(double(sy), 1.0);
+  QImage image(4, 4, QImage::Format_RGB32);
+  TPrinterLikeCanvas printer(&image, 600, 300);
+  rptGetScreenScale(&printer, false, sx, sy);
+  EXPECT_DOUBLE_EQ(double(sx), 6.25);
+  EXPECT_DOUBLE_EQ(double(sy), 3.125);
+}

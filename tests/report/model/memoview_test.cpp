@@ -24,6 +24,7 @@
 #include "report/model/postprocessor.h"
 #include "report/model/registration.h"
 #include "report/model/variables.h"
+#include "report/model/vectorcanvas.h"
 #include "report/model/widestrings.h"
 #include "viewtesting.h"
 
@@ -410,6 +411,21 @@ TEST_F(MemoTest, DrawnTextAtZoomOneAndTwo) {
     EXPECT_EQ(inkOutside, 0);
     EXPECT_EQ(bmp.Canvas()->Pixel(12 * zoom, 45 * zoom), TColor(0xE0FFE0));
   }
+}
+
+TEST_F(MemoTest, VectorCanvasRecordsTheTextRuns) {
+  Memo->SetMemoText(QStringLiteral("Grain\nBarley"));
+  Memo->SetBounds(30, 40, 120, 40);
+  std::unique_ptr<TVectorCanvas> vc = Memo->GetVectorCanvas();
+  ASSERT_NE(vc, nullptr);
+  EXPECT_EQ(Memo->VC(), nullptr) << "the recording canvas is handed over";
+  String text;
+  for (int i = 0; i < vc->Count(); ++i) text += vc->Items(i)->Str();
+  EXPECT_TRUE(text.contains(QStringLiteral("Grain"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Barley")));
+  // Drawn at scale 1 from the object's own corner.
+  EXPECT_LT(vc->Items(0)->X(), 20);
+  EXPECT_LT(vc->Items(0)->Y(), 20);
 }
 
 // --------------------------------------------- difference, templates ---
