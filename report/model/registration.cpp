@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/classregistry.h"
+#include "report/model/dmpobjects.h"
 #include "report/model/frames.h"
 #include "report/model/highlight.h"
 #include "report/model/lineview.h"
@@ -50,6 +51,7 @@ void rptRegisterClasses() {
 
 void rptInitialize() {
   rptRegisterClasses();
+  rptRegisterDMPObjects();
   if (!SharedVariables()) SharedVariables() = std::make_unique<TrptVariables>();
 }
 

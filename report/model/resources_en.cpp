@@ -141,6 +141,9 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="obShape" Text="Shape object"/>
 <StrRes Name="obSubRep" Text="Subreport object"/>
 <StrRes Name="xrCantFindClass" Text="Cannot find class"/>
+<StrRes Name="obDMPText" Text="Dot-matrix Text object"/>
+<StrRes Name="obDMPLine" Text="Dot-matrix Line object"/>
+<StrRes Name="obDMPCmd" Text="Dot-matrix Command object"/>
 <StrRes Name="prVirtual" Text="Virtual"/>
 <StrRes Name="prDefault" Text="Default"/>
 <StrRes Name="prCustom" Text="Custom"/>
