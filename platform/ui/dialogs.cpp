@@ -1,6 +1,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace ui {
@@ -8,6 +9,10 @@ namespace ui {
 namespace {
 TMessageDlgHook& DlgHook() {
   static TMessageDlgHook hook;
+  return hook;
+}
+TInputQueryHook& InputHook() {
+  static TInputQueryHook hook;
   return hook;
 }
 TBeepHook& BeepHookRef() {
@@ -61,6 +66,27 @@ int MessageDlg(const rtl::String& message, TMsgDlgType type, TMsgDlgButtons butt
   for (const Map& m : kMap)
     if (pressed == m.Qt) return m.Result;
   return mrCancel;
+}
+
+TInputQueryHook SetInputQueryHook(TInputQueryHook hook) {
+  TInputQueryHook old = std::move(InputHook());
+  InputHook() = std::move(hook);
+  return old;
+}
+
+bool InputQuery(const rtl::String& caption, const rtl::String& prompt, rtl::String& value) {
+  if (InputHook()) return InputHook()(caption, prompt, value);
+  bool ok = false;
+  const rtl::String text =
+      QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+  if (ok) value = text;
+  return ok;
+}
+
+rtl::String InputBox(const rtl::String& caption, const rtl::String& prompt,
+                     const rtl::String& defaultValue) {
+  rtl::String value = defaultValue;
+  return InputQuery(caption, prompt, value) ? value : defaultValue;
 }
 
 TBeepHook SetBeepHook(TBeepHook hook) {

@@ -21,6 +21,18 @@ using TMessageDlgHook =
 // Replaces the box; returns the previous hook. An empty hook restores it.
 TMessageDlgHook SetMessageDlgHook(TMessageDlgHook hook);
 
+// Asks for one line of text in a modal box with a caption, a prompt, and OK
+// and Cancel; true when confirmed, and then `value` holds the text (it is
+// left as it was when cancelled).
+bool InputQuery(const rtl::String& caption, const rtl::String& prompt, rtl::String& value);
+// The text asked for, or `defaultValue` when cancelled.
+rtl::String InputBox(const rtl::String& caption, const rtl::String& prompt,
+                     const rtl::String& defaultValue);
+using TInputQueryHook =
+    std::function<bool(const rtl::String& caption, const rtl::String& prompt, rtl::String& value)>;
+// Replaces the box; returns the previous hook. An empty hook restores it.
+TInputQueryHook SetInputQueryHook(TInputQueryHook hook);
+
 // The warning sound of a refused action.
 void Beep();
 using TBeepHook = std::function<void()>;

@@ -24,6 +24,8 @@ void TFileDialog::DescribeClass(rtl::TClassBuilder<TFileDialog>& c) {
 }
 RTL_CLASS_INFO(TSaveDialog, TFileDialog)
 void TSaveDialog::DescribeClass(rtl::TClassBuilder<TSaveDialog>&) {}
+RTL_CLASS_INFO(TOpenDialog, TFileDialog)
+void TOpenDialog::DescribeClass(rtl::TClassBuilder<TOpenDialog>&) {}
 RTL_CLASS_INFO(TOpenPictureDialog, TFileDialog)
 void TOpenPictureDialog::DescribeClass(rtl::TClassBuilder<TOpenPictureDialog>&) {}
 

@@ -52,6 +52,12 @@ class TSaveDialog : public TFileDialog {
   bool Saving() const override { return true; }
 };
 
+class TOpenDialog : public TFileDialog {
+  RTL_CLASS(TOpenDialog)
+ public:
+  using TFileDialog::TFileDialog;
+};
+
 class TOpenPictureDialog : public TFileDialog {
   RTL_CLASS(TOpenPictureDialog)
  public:

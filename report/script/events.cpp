@@ -1,8 +1,32 @@
 #include "report/script/events.h"
 
+#include "platform/rtl/objecthandle.h"
 #include "platform/rtl/published.h"
 
 namespace sc {
+
+TscCustomEvent::TscCustomEvent(rtl::TObject* instance, TscProcVariable* handler)
+    : FHandler(handler), FInstance(rtl::HandleOfObject(instance)) {}
+
+TscCustomEvent::~TscCustomEvent() {
+  rtl::TObject* obj = Instance();
+  if (!obj || FEventName.isEmpty()) return;
+  try {
+    if (rtl::GetMethodProp(obj, FEventName).Data == this)
+      rtl::SetMethodProp(obj, FEventName, rtl::TMethod{});
+  } catch (const rtl::Exception&) {
+    // the property is gone with a class change; nothing names the adapter
+  }
+}
+
+rtl::TObject* TscCustomEvent::Instance() const { return rtl::ObjectOfHandle(FInstance); }
+
+void TscCustomEvent::Bind(const String& eventName) {
+  rtl::TObject* obj = Instance();
+  if (!obj) return;
+  rtl::SetMethodProp(obj, eventName, GetMethod());
+  FEventName = eventName;
+}
 
 void TscCustomEvent::CallHandler(std::vector<Variant>& args) {
   const bool recursive = FHandler->Executing();

@@ -11,14 +11,22 @@ struct TMethod;
 
 namespace sc {
 
+// The script owns its adapters. An adapter freed with its script takes
+// itself off the object's event when the event still names it, so an object
+// that outlives the script never calls into a freed adapter; an object freed
+// first is simply no longer there (the adapter keeps its handle, not a
+// pointer).
 class TscCustomEvent : public rtl::TObject {
  public:
-  TscCustomEvent(rtl::TObject* instance, TscProcVariable* handler)
-      : FHandler(handler), FInstance(instance) {}
+  TscCustomEvent(rtl::TObject* instance, TscProcVariable* handler);
+  ~TscCustomEvent() override;
   // The adapter's published handler, bound to the adapter.
   virtual rtl::TMethod GetMethod() = 0;
   TscProcVariable* Handler() const { return FHandler; }
-  rtl::TObject* Instance() const { return FInstance; }
+  // The object whose event the adapter serves; nullptr once it is freed.
+  rtl::TObject* Instance() const;
+  // Sets the object's event property to the adapter's handler.
+  void Bind(const String& eventName);
 
  protected:
   // Runs the procedure with the arguments in order (as many as it declares);
@@ -27,7 +35,8 @@ class TscCustomEvent : public rtl::TObject {
 
  private:
   TscProcVariable* FHandler;
-  rtl::TObject* FInstance;
+  rtl::UInt64 FInstance;
+  String FEventName;
 };
 
 // A notify event (Sender).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/automation/dispatch.h"
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/typinfo.h"
 #include "report/script/events.h"
@@ -212,7 +213,13 @@ Variant TscMethodHelper::GetValue() {
     // handler construct it further with the arguments.
     if (auto* cls = dynamic_cast<TscClassVariable*>(FParentRef); cls && cls->ClassRef()) {
       if (cls->ClassRef()->ConstructorKind() != rtl::ckNone) {
-        rtl::TObject* arg = ParamCount() > 0 ? ObjectOf(Param(0)->GetValue()) : nullptr;
+        // A component's owner or a collection item's collection is the
+        // first argument; other constructors take theirs in the handler.
+        rtl::TObject* arg = nullptr;
+        if (ParamCount() > 0 && cls->ClassRef()->ConstructorKind() != rtl::ckDefault) {
+          const Variant first = Param(0)->GetValue();
+          if (first.VType() == rtl::varObject) arg = first.AsObject();
+        }
         created = cls->ClassRef()->CreateInstance(arg);
         obj = created;
       }
@@ -279,7 +286,48 @@ void TscEventHelper::SetValue(const Variant& value) {
   if (!proc) RaiseScriptError("SEventError");
   TscCustomEvent* adapter = FEvent(obj, proc);
   FProgram->Add(String(), adapter);
-  rtl::SetMethodProp(obj, prop, adapter->GetMethod());
+  adapter->Bind(prop.Name);
+}
+
+// ------------------------------------------------------------ automation ---
+
+TscOLEHelper::TscOLEHelper(const String& name) : TscCustomHelper(name, fvtVariant, String()) {}
+
+Variant TscOLEHelper::DispatchInvoke(const std::vector<Variant>& args, unsigned kinds,
+                                     bool wantResult) {
+  const Variant target = FParentValue;
+  FParentValue = rtl::Null();
+  const std::shared_ptr<rtl::IDispatchObject> object = target.AsDispatch();
+  if (!object)
+    throw rtl::EInvalidOperation(QStringLiteral("'%1' needs an automation object").arg(FName));
+  try {
+    return object->Invoke(FName, kinds, args, wantResult);
+  } catch (const rtl::EDispatchError& e) {
+    String message =
+        QStringLiteral("OLE error %1: %2: %3")
+            .arg(String::number(e.Code(), 16).toUpper().rightJustified(8, QLatin1Char('0')), FName,
+                 automation::DispatchErrorText(e.Code()));
+    if (!e.Source().isEmpty()) message += QStringLiteral("\r\nSource        ::  ") + e.Source();
+    if (!e.Description().isEmpty())
+      message += QStringLiteral("\r\nDescription ::  ") + e.Description();
+    if (!e.HelpFile().isEmpty()) message += QStringLiteral("\r\nHelp File     ::  ") + e.HelpFile();
+    throw rtl::EDispatchError(message, e.Code(), e.Source(), e.Description(), e.HelpFile());
+  }
+}
+
+Variant TscOLEHelper::GetValue() {
+  std::vector<Variant> args;
+  for (int i = 0; i < ParamCount(); ++i) args.push_back(Param(i)->GetValue());
+  return DispatchInvoke(args, rtl::dispMethod | rtl::dispPropertyGet, FNeedResult);
+}
+
+void TscOLEHelper::SetValue(const Variant& value) {
+  std::vector<Variant> args;
+  for (int i = 0; i < ParamCount(); ++i) args.push_back(Param(i)->GetValue());
+  args.push_back(value);
+  DispatchInvoke(args,
+                 value.VType() == rtl::varDispatch ? rtl::dispPropertyPutRef : rtl::dispPropertyPut,
+                 false);
 }
 
 // ---------------------------------------------------------------- arrays ---

@@ -141,6 +141,21 @@ class TscStringHelper : public TscCustomHelper {
   void SetValue(const Variant& value) override;
 };
 
+// A member of an automation object, called by name when the script runs:
+// a read or a call with the arguments written after the name (one untyped
+// parameter each), or a write. A failed call raises EDispatchError whose
+// message reads "OLE error XXXXXXXX: member: reason", then the source, the
+// description and the help file when the object gave them.
+class TscOLEHelper : public TscCustomHelper {
+ public:
+  explicit TscOLEHelper(const String& name);
+  Variant GetValue() override;
+  void SetValue(const Variant& value) override;
+
+ private:
+  Variant DispatchInvoke(const std::vector<Variant>& args, unsigned kinds, bool wantResult);
+};
+
 class TscClassVariable : public TscCustomVariable {
  public:
   TscClassVariable(const rtl::TClassInfo* cls, const String& ancestor);

@@ -693,6 +693,28 @@ struct TscILParser::Build {
     return WithResult::NotFound;
   }
 
+  // The rest of a name chain after an automation object, from child `from`
+  // on: each member name becomes a late-bound helper, each argument one of
+  // its untyped parameters; index brackets add nothing.
+  void AutomationHelpers(TscXMLItem* source, int from, TscDesignator* d, TscScript* scope) {
+    for (int i = from; i < source->Count(); ++i) {
+      TscXMLItem* c = source->Items(i);
+      SetPos(c);
+      if (Is(c, "node")) {
+        if (Text(c) == QLatin1String("[")) continue;
+        auto* helper = new TscOLEHelper(Text(c));
+        scope->Add(String(), helper);
+        TscDesignatorItem* item = d->AddItem();
+        item->SetRef(helper);
+        item->SetSourcePos(Pos(c));
+      } else if (Is(c, "expr") && d->Count() > 0) {
+        TscDesignatorItem* item = d->DItem(d->Count() - 1);
+        item->AddArg(Expr(c, scope));
+        item->Ref()->Add(new TscParamItem(String(), fvtVariant, String(), false, false));
+      }
+    }
+  }
+
   TscDesignator* Designator(TscXMLItem* source, TscScript* scope, TscEmitOp emitOp) {
     auto d = std::make_unique<TscDesignator>(scope);
     const int n = source->Count();
@@ -751,6 +773,11 @@ struct TscILParser::Build {
           if (x != QLatin1String("[")) RaiseScriptError("SIndexRequired");
           item->SetRef(Prog()->Find(QStringLiteral("__ArrayHelper")));
           continue;
+        } else if (known && v.VType() == rtl::varDispatch) {
+          d->DeleteItem(d->Count() - 1);
+          AutomationHelpers(source, i, d.get(), scope);
+          d->Finalize();
+          return d.release();
         } else if (known && v.VType() == rtl::varObject && (obj = v.AsObject()) != nullptr) {
           r->SetTypeName(obj->ClassName());
           t = fvtClass;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "report/script/bindings/classesrtti.h"
+#include "report/script/bindings/inirtti.h"
 #include "report/script/script.h"
 #include "report/script/sysfunctions.h"
 
@@ -26,8 +28,8 @@ Engine& TheEngine() {
 
 std::vector<TscRTTIModuleClass>* ModulesLocked(Engine& e) {
   if (!e.Modules && !e.ModulesShutDown)
-    e.Modules = std::make_unique<std::vector<TscRTTIModuleClass>>(
-        std::vector<TscRTTIModuleClass>{&TscSysFunctions::Make});
+    e.Modules = std::make_unique<std::vector<TscRTTIModuleClass>>(std::vector<TscRTTIModuleClass>{
+        &TscSysFunctions::Make, &classesrtti::TFunctions::Make, &inirtti::TFunctions::Make});
   return e.Modules.get();
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/automation/dispatch.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/fileutils.h"
@@ -335,9 +336,7 @@ const Function kFunctions[] = {
     {"ctOther", "function ExtractFilePath(const FileName: string): string;",
      [](TscMethodHelper* c) { return Variant(rtl::ExtractFilePath(S(c, 0))); }},
     {"ctOther", "function CreateOleObject(ClassName: String): Variant",
-     [](TscMethodHelper* c) -> Variant {
-       throw rtl::EOSError(QStringLiteral("Automation object '%1' is not available").arg(S(c, 0)));
-     }},
+     [](TscMethodHelper* c) { return Variant(automation::CreateAutomationObject(S(c, 0))); }},
     {"ctOther", "function VarArrayCreate(Bounds: Array; Typ: Integer): Variant",
      [](TscMethodHelper* c) {
        const Variant bounds = c->GetVParam(0);

@@ -1,0 +1,328 @@
+#include "report/script/bindings/classesrtti.h"
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/list.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "report/script/bindings/bindingtools.h"
+
+namespace sc::classesrtti {
+
+using namespace bindings;
+using rtl::TObject;
+
+namespace {
+
+// A script string used as a byte buffer: two bytes per character, low byte
+// first.
+QByteArray BytesOf(const String& text, rtl::Int64 count) {
+  const QByteArray all(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return all.left(qsizetype(std::max<rtl::Int64>(0, std::min<rtl::Int64>(count, all.size()))));
+}
+
+String TextOf(QByteArray bytes) {
+  if (bytes.size() % 2 != 0) bytes.append('\0');
+  return String(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+}
+
+void BindObjects(TscScript* s) {
+  BindClass<TObject>(s, String())
+      .Constructor(QStringLiteral("constructor Create"),
+                   [](TObject* created, TscMethodHelper*) {
+                     if (!created) throw rtl::EInvalidOperation(QStringLiteral("Cannot create"));
+                     return ObjectValue(created);
+                   })
+      .Method(QStringLiteral("procedure Free"),
+              [](TObject& self, TscMethodHelper*) {
+                delete &self;
+                return Nothing();
+              })
+      .Method(QStringLiteral("function ClassName: String"),
+              [](TObject& self, TscMethodHelper*) { return Variant(self.ClassName()); });
+  BindClass<rtl::TPersistent>(s, QStringLiteral("TObject"))
+      .Method(QStringLiteral("procedure Assign(Source: TPersistent)"),
+              [](rtl::TPersistent& self, TscMethodHelper* c) {
+                self.Assign(dynamic_cast<rtl::TPersistent*>(ObjectArg(Arg(c, 0))));
+                return Nothing();
+              });
+  BindClass<rtl::TCollection>(s, QStringLiteral("TPersistent"))
+      .Method(QStringLiteral("procedure Clear"),
+              [](rtl::TCollection& self, TscMethodHelper*) {
+                self.Clear();
+                return Nothing();
+              })
+      .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                [](rtl::TCollection& self) { return Variant(self.Count()); })
+      .DefaultProperty(QStringLiteral("Items"), QStringLiteral("Integer"),
+                       QStringLiteral("TCollectionItem"),
+                       [](rtl::TCollection& self, TscMethodHelper* c) {
+                         return ObjectValue(self.Items(IntArg(c, 0)));
+                       });
+  BindClass<rtl::TCollectionItem>(s, QStringLiteral("TPersistent"));
+  BindClass<rtl::TList>(s, QStringLiteral("TObject"))
+      .Method(QStringLiteral("function Add(Item: TObject): Integer"),
+              [](rtl::TList& self, TscMethodHelper* c) {
+                return Variant(self.Add(ObjectArg(Arg(c, 0))));
+              })
+      .Method(QStringLiteral("procedure Clear"),
+              [](rtl::TList& self, TscMethodHelper*) {
+                self.Clear();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Delete(Index: Integer)"),
+              [](rtl::TList& self, TscMethodHelper* c) {
+                self.Delete(IntArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("function IndexOf(Item: TObject): Integer"),
+              [](rtl::TList& self, TscMethodHelper* c) {
+                return Variant(self.IndexOf(ObjectArg(Arg(c, 0))));
+              })
+      .Method(QStringLiteral("procedure Insert(Index: Integer; Item: TObject)"),
+              [](rtl::TList& self, TscMethodHelper* c) {
+                self.Insert(IntArg(c, 0), ObjectArg(Arg(c, 1)));
+                return Nothing();
+              })
+      .Method(QStringLiteral("function Remove(Item: TObject): Integer"),
+              [](rtl::TList& self, TscMethodHelper* c) {
+                return Variant(self.Remove(ObjectArg(Arg(c, 0))));
+              })
+      .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                [](rtl::TList& self) { return Variant(self.Count()); })
+      .DefaultProperty(
+          QStringLiteral("Items"), QStringLiteral("Integer"), QStringLiteral("TObject"),
+          [](rtl::TList& self, TscMethodHelper* c) {
+            return ObjectValue(self.Items(IntArg(c, 0)));
+          },
+          [](rtl::TList& self, TscMethodHelper* c) {
+            self.SetItems(IntArg(c, 0), ObjectArg(Arg(c, 1)));
+            return Nothing();
+          });
+}
+
+void BindStrings(TscScript* s) {
+  using rtl::TStrings;
+  BindClass<TStrings>(s, QStringLiteral("TPersistent"))
+      .Constructor(
+          QStringLiteral("constructor Create"),
+          [](TObject* created, TscMethodHelper*) {
+            if (!created)
+              throw rtl::EInvalidOperation(QStringLiteral("Cannot create an abstract string list"));
+            return ObjectValue(created);
+          })
+      .Method(QStringLiteral("function Add(const S: string): Integer"),
+              [](TStrings& self, TscMethodHelper* c) { return Variant(self.Add(StrArg(c, 0))); })
+      .Method(QStringLiteral("function AddObject(const S: string; AObject: TObject): Integer"),
+              [](TStrings& self, TscMethodHelper* c) {
+                return Variant(self.AddObject(StrArg(c, 0), ObjectArg(Arg(c, 1))));
+              })
+      .Method(QStringLiteral("procedure Clear"),
+              [](TStrings& self, TscMethodHelper*) {
+                self.Clear();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Delete(Index: Integer)"),
+              [](TStrings& self, TscMethodHelper* c) {
+                self.Delete(IntArg(c, 0));
+                return Nothing();
+              })
+      .Method(
+          QStringLiteral("function IndexOf(const S: string): Integer"),
+          [](TStrings& self, TscMethodHelper* c) { return Variant(self.IndexOf(StrArg(c, 0))); })
+      .Method(QStringLiteral("function IndexOfName(const Name: string): Integer"),
+              [](TStrings& self, TscMethodHelper* c) {
+                return Variant(self.IndexOfName(StrArg(c, 0)));
+              })
+      .Method(QStringLiteral("function IndexOfObject(AObject: TObject): Integer"),
+              [](TStrings& self, TscMethodHelper* c) {
+                return Variant(self.IndexOfObject(ObjectArg(Arg(c, 0))));
+              })
+      .Method(QStringLiteral("procedure Insert(Index: Integer; const S: string)"),
+              [](TStrings& self, TscMethodHelper* c) {
+                self.Insert(IntArg(c, 0), StrArg(c, 1));
+                return Nothing();
+              })
+      .Method(QStringLiteral(
+                  "procedure InsertObject(Index: Integer; const S: string; AObject: TObject)"),
+              [](TStrings& self, TscMethodHelper* c) {
+                self.InsertObject(IntArg(c, 0), StrArg(c, 1), ObjectArg(Arg(c, 2)));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"),
+              [](TStrings& self, TscMethodHelper* c) {
+                self.LoadFromFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
+              [](TStrings& self, TscMethodHelper* c) {
+                self.LoadFromStream(ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("Stream")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"),
+              [](TStrings& self, TscMethodHelper* c) {
+                self.SaveToFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Move(CurIndex, NewIndex: Integer)"),
+              [](TStrings& self, TscMethodHelper* c) {
+                self.Move(IntArg(c, 0), IntArg(c, 1));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure SaveToStream(Stream: TStream)"),
+              [](TStrings& self, TscMethodHelper* c) {
+                self.SaveToStream(ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("Stream")));
+                return Nothing();
+              })
+      .Property(
+          QStringLiteral("CommaText"), QStringLiteral("string"),
+          [](TStrings& self) { return Variant(self.CommaText()); },
+          [](TStrings& self, const Variant& v) { self.SetCommaText(v.AsString()); })
+      .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                [](TStrings& self) { return Variant(self.Count()); })
+      .Property(
+          QStringLiteral("Text"), QStringLiteral("string"),
+          [](TStrings& self) { return Variant(self.Text()); },
+          [](TStrings& self, const Variant& v) { self.SetText(v.AsString()); })
+      .IndexProperty(
+          QStringLiteral("Names"), QStringLiteral("Integer"), QStringLiteral("string"),
+          [](TStrings& self, TscMethodHelper* c) { return Variant(self.Names(IntArg(c, 0))); })
+      .IndexProperty(
+          QStringLiteral("Objects"), QStringLiteral("Integer"), QStringLiteral("TObject"),
+          [](TStrings& self, TscMethodHelper* c) {
+            return ObjectValue(self.Objects(IntArg(c, 0)));
+          },
+          [](TStrings& self, TscMethodHelper* c) {
+            self.PutObject(IntArg(c, 0), ObjectArg(Arg(c, 1)));
+            return Nothing();
+          })
+      .IndexProperty(
+          QStringLiteral("Values"), QStringLiteral("String"), QStringLiteral("string"),
+          [](TStrings& self, TscMethodHelper* c) { return Variant(self.Values(StrArg(c, 0))); },
+          [](TStrings& self, TscMethodHelper* c) {
+            self.SetValues(StrArg(c, 0), StrArg(c, 1));
+            return Nothing();
+          })
+      .DefaultProperty(
+          QStringLiteral("Strings"), QStringLiteral("Integer"), QStringLiteral("string"),
+          [](TStrings& self, TscMethodHelper* c) { return Variant(self.Strings(IntArg(c, 0))); },
+          [](TStrings& self, TscMethodHelper* c) {
+            self.Put(IntArg(c, 0), StrArg(c, 1));
+            return Nothing();
+          });
+  using rtl::TStringList;
+  BindClass<TStringList>(s, QStringLiteral("TStrings"))
+      .Method(QStringLiteral("function Find(s: String; var Index: Integer): Boolean"),
+              [](TStringList& self, TscMethodHelper* c) {
+                int index = 0;
+                const bool found = self.Find(StrArg(c, 0), index);
+                c->SetVParam(1, Variant(index));
+                return Variant(found);
+              })
+      .Method(QStringLiteral("procedure Sort"),
+              [](TStringList& self, TscMethodHelper*) {
+                self.Sort();
+                return Nothing();
+              })
+      .Property(
+          QStringLiteral("Duplicates"), QStringLiteral("TDuplicates"),
+          [](TStringList& self) { return Variant(int(self.Duplicates())); },
+          [](TStringList& self, const Variant& v) {
+            self.SetDuplicates(rtl::TDuplicates(v.AsInteger()));
+          })
+      .Property(
+          QStringLiteral("Sorted"), QStringLiteral("Boolean"),
+          [](TStringList& self) { return Variant(self.Sorted()); },
+          [](TStringList& self, const Variant& v) { self.SetSorted(v.AsBoolean()); });
+}
+
+void BindStreams(TscScript* s) {
+  using rtl::TStream;
+  BindClass<TStream>(s, QStringLiteral("TObject"))
+      .Method(QStringLiteral("function Read(var Buffer: string; Count: Longint): Longint"),
+              [](TStream& self, TscMethodHelper* c) {
+                const QByteArray bytes = self.ReadBytes(std::max<rtl::Int64>(0, Int64Arg(c, 1)));
+                c->SetVParam(0, Variant(TextOf(bytes)));
+                return Int64Value(bytes.size());
+              })
+      .Method(QStringLiteral("function Write(Buffer: string; Count: Longint): Longint"),
+              [](TStream& self, TscMethodHelper* c) {
+                return Int64Value(self.WriteBytes(BytesOf(StrArg(c, 0), Int64Arg(c, 1))));
+              })
+      .Method(QStringLiteral("function Seek(Offset: Longint; Origin: Word): Longint"),
+              [](TStream& self, TscMethodHelper* c) {
+                return Int64Value(self.Seek(Int64Arg(c, 0), IntArg(c, 1)));
+              })
+      .Method(QStringLiteral("function CopyFrom(Source: TStream; Count: Longint): Longint"),
+              [](TStream& self, TscMethodHelper* c) {
+                return Int64Value(self.CopyFrom(
+                    ObjectParam<TStream>(Arg(c, 0), QStringLiteral("Source")), Int64Arg(c, 1)));
+              })
+      .Property(
+          QStringLiteral("Position"), QStringLiteral("Longint"),
+          [](TStream& self) { return Int64Value(self.Position()); },
+          [](TStream& self, const Variant& v) { self.SetPosition(v.AsInt64()); })
+      .Property(QStringLiteral("Size"), QStringLiteral("Longint"),
+                [](TStream& self) { return Int64Value(self.Size()); });
+  BindClass<rtl::TFileStream>(s, QStringLiteral("TStream"))
+      .Constructor(
+          QStringLiteral("constructor Create(Filename: String; Mode: Word)"),
+          [](TObject* created, TscMethodHelper* c) {
+            delete created;  // a file stream is made with its file only
+            return ObjectValue(new rtl::TFileStream(StrArg(c, 0), rtl::Word(IntArg(c, 1))));
+          });
+  using rtl::TMemoryStream;
+  BindClass<TMemoryStream>(s, QStringLiteral("TStream"))
+      .Method(QStringLiteral("procedure Clear"),
+              [](TMemoryStream& self, TscMethodHelper*) {
+                self.Clear();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
+              [](TMemoryStream& self, TscMethodHelper* c) {
+                self.LoadFromStream(ObjectParam<TStream>(Arg(c, 0), QStringLiteral("Stream")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromFile(Filename: String)"),
+              [](TMemoryStream& self, TscMethodHelper* c) {
+                self.LoadFromFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure SaveToStream(Stream: TStream)"),
+              [](TMemoryStream& self, TscMethodHelper* c) {
+                self.SaveToStream(ObjectParam<TStream>(Arg(c, 0), QStringLiteral("Stream")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure SaveToFile(Filename: String)"),
+              [](TMemoryStream& self, TscMethodHelper* c) {
+                self.SaveToFile(StrArg(c, 0));
+                return Nothing();
+              });
+}
+
+}  // namespace
+
+TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script) {
+  AddConsts(script, QStringLiteral("Integer"),
+            {{"fmCreate", rtl::fmCreate},
+             {"fmOpenRead", rtl::fmOpenRead},
+             {"fmOpenWrite", rtl::fmOpenWrite},
+             {"fmOpenReadWrite", rtl::fmOpenReadWrite},
+             {"fmShareExclusive", 16},
+             {"fmShareDenyWrite", 32},
+             {"fmShareDenyNone", 64},
+             {"soFromBeginning", 0},
+             {"soFromCurrent", 1},
+             {"soFromEnd", 2}});
+  script->AddEnum(QStringLiteral("TDuplicates"), QStringLiteral("dupIgnore, dupAccept, dupError"));
+  script->AddEnum(QStringLiteral("TPrinterOrientation"), QStringLiteral("poPortrait, poLandscape"));
+  BindObjects(script);
+  BindStrings(script);
+  BindStreams(script);
+  BindClass<rtl::TComponent>(script, QStringLiteral("TPersistent"))
+      .Constructor(QStringLiteral("constructor Create(AOwner: TComponent)"),
+                   [](TObject* created, TscMethodHelper*) { return ObjectValue(created); })
+      .Property(QStringLiteral("Owner"), QStringLiteral("TComponent"),
+                [](rtl::TComponent& self) { return ObjectValue(self.Owner()); });
+}
+
+}  // namespace sc::classesrtti

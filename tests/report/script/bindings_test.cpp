@@ -1,0 +1,304 @@
+// The runtime classes and ini files as scripts use them, on real files in a
+// temporary folder; object references that outlive their objects; event
+// adapters that outlive their script or their object; late-bound calls of an
+// automation object.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/automation/dispatch.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/stringlist.h"
+#include "report/script/events.h"
+#include "report/script/helpers.h"
+#include "report/script/script.h"
+#include "tests/report/script/scripttest.h"
+
+namespace {
+
+using namespace sc;
+using sctest::Outcome;
+using sctest::RunScript;
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class ScriptFiles : public testing::Test {
+ protected:
+  // The source with every %DIR% replaced by the temporary folder.
+  Outcome Run(const char* language, const QString& source) {
+    QString text = source;
+    text.replace(QStringLiteral("%DIR%"), dir.path());
+    const Outcome o = RunScript(QString::fromLatin1(language), text);
+    EXPECT_EQ(o.Error.toStdString(), "") << o.Pos.toStdString();
+    return o;
+  }
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  QTemporaryDir dir;
+};
+
+TEST_F(ScriptFiles, StringListsBuildSortFindAndSave) {
+  const Outcome o =
+      Run("PascalScript",
+          "var l: TStringList; i: Integer;\n"
+          "begin\n"
+          "  l := TStringList.Create;\n"
+          "  l.Add('pear'); l.Add('apple'); l.Add('fig');\n"
+          "  l.Values['colour'] := 'green'; Print(l.Values['colour']);\n"
+          "  l.Sorted := True;\n"
+          "  Print(l[0] + ',' + l.Strings[3]);\n"
+          "  Print(l.Find('banana', i)); Print(i);\n"
+          "  Print(l.Find('fig', i)); Print(i);\n"
+          "  Print(l.IndexOfName('colour')); Print(l.Names[l.IndexOfName('colour')]);\n"
+          "  l.SaveToFile('%DIR%/fruit.txt');\n"
+          "  l.Free;\n"
+          "  l := TStringList.Create;\n"
+          "  l.LoadFromFile('%DIR%/fruit.txt'); Print(l.Count); Print(l.CommaText);\n"
+          "  l.Free;\n"
+          "end.");
+  EXPECT_EQ(o.Output.toStdString(),
+            "green|apple,pear|False|1|True|2|1|colour|4|apple,colour=green,fig,pear");
+  EXPECT_EQ(FileBytes(Path("fruit.txt")), QByteArray("apple\r\ncolour=green\r\nfig\r\npear\r\n"));
+}
+
+TEST_F(ScriptFiles, StreamsWriteReadAndSeekInBytes) {
+  // Four characters with Count 4 are four bytes: the first two characters.
+  const Outcome o =
+      Run("JScript",
+          "var f = new TFileStream(\"%DIR%/data.bin\", fmCreate);\n"
+          "Print(f.Write(\"ABCD\", 4)); Print(f.Size); delete f;\n"
+          "f = new TFileStream(\"%DIR%/data.bin\", fmOpenRead);\n"
+          "var s = \"\"; Print(f.Read(s, 10)); Print(s); Print(f.Seek(0, soFromEnd));\n"
+          "var m = new TMemoryStream; m.CopyFrom(f, 0); Print(m.Size);\n"
+          "m.Position = 2; Print(m.Read(s, 2)); Print(s); delete m; delete f;");
+  EXPECT_EQ(o.Output.toStdString(), "4|4|4|AB|4|4|2|B");
+  EXPECT_EQ(FileBytes(Path("data.bin")), QByteArray("A\0B\0", 4));
+}
+
+TEST_F(ScriptFiles, IniFilesOnDiskKeepTypedValuesAndStringLists) {
+  const Outcome o =
+      Run("R++Everaz",
+          "TIniFile ini; TStringList l;\n"
+          "{ ini = new TIniFile(\"%DIR%/settings.ini\");\n"
+          "  ini.WriteInteger(\"Main\", \"Count\", 42); ini.WriteBool(\"Main\", "
+          "\"On\", True);\n"
+          "  ini.WriteString(\"Main\", \"Name\", \"grain\"); ini.WriteFloat(\"Main\", "
+          "\"Ratio\", 0.25);\n"
+          "  l = new TStringList; l.Add(\"a\"); l.Add(\"b\"); l.Add(\"c\");\n"
+          "  ini.WriteTStrings(\"List\", l); l.Clear;\n"
+          "  ini.ReadTStrings(\"List\", l); Print(l.CommaText);\n"
+          "  ini.ReadTStrings(\"Missing\", l); Print(l.Count);\n"
+          "  Print(ini.ReadInteger(\"Main\", \"Count\", 0) + 1);\n"
+          "  Print(ini.ReadBool(\"Main\", \"On\", False));\n"
+          "  Print(ini.ReadFloat(\"Main\", \"Ratio\", 0) * 4);\n"
+          "  Print(ini.ReadString(\"Main\", \"None\", \"dflt\"));\n"
+          "  Print(ini.SectionExists(\"List\")); ini.EraseSection(\"List\");\n"
+          "  Print(ini.SectionExists(\"List\")); Print(ini.FileName == "
+          "\"%DIR%/settings.ini\");\n"
+          "  delete ini; delete l; }");
+  EXPECT_EQ(o.Output.toStdString(), "a,b,c|0|43|True|1|dflt|True|False|True");
+  EXPECT_EQ(FileBytes(Path("settings.ini")),
+            QByteArray("[Main]\r\nCount=42\r\nOn=1\r\nName=grain\r\nRatio=0.25\r\n\r\n"));
+}
+
+TEST_F(ScriptFiles, IniTextMovesThroughStreamsAndSectionValues) {
+  const Outcome o =
+      Run("ZudivIdurev",
+          "Dim a, b, s, l\n"
+          "a = New TMemIniFile(\"\")\n"
+          "a.WriteString(\"S\", \"k1\", \"v1\") : a.WriteString(\"T\", \"k2\", \"v2\")\n"
+          "s = New TMemoryStream\n"
+          "a.SaveIniFileToStream(s) : s.Position = 0\n"
+          "b = New TIniFile(\"%DIR%/copy.ini\")\n"
+          "b.LoadIniFileFromStream(s)\n"
+          "l = New TStringList\n"
+          "b.ReadSections(l) : Print(l.CommaText)\n"
+          "b.ReadSectionValuesEx(\"T\", l) : Print(l.CommaText)\n"
+          "b.ReadSectionValues(\"T\", l) : Print(l.CommaText)\n"
+          "b.DeleteKey(\"T\", \"k2\") : Print(b.ValueExists(\"T\", \"k2\"))\n"
+          "Delete a\nDelete b\nDelete s\nDelete l");
+  EXPECT_EQ(o.Output.toStdString(), "S,T|v2|k2=v2|False");
+  EXPECT_EQ(FileBytes(Path("copy.ini")), QByteArray("[S]\r\nk1=v1\r\n\r\n[T]\r\n\r\n"));
+}
+
+TEST(ScriptObjects, ReferencesToFreedObjectsFailCleanly) {
+  // The host frees an object the script holds.
+  auto* list = new rtl::TStringList;
+  TscScript script(nullptr);
+  script.AddRTTI();
+  script.AddObject(QStringLiteral("Shared"), list);
+  script.Lines().SetText(QStringLiteral("begin Shared.Add('x'); end."));
+  ASSERT_TRUE(script.Compile()) << script.ErrorMsg().toStdString();
+  script.Execute();
+  EXPECT_EQ(list->Count(), 1);
+  delete list;
+  EXPECT_THROW(script.Execute(), rtl::EVariantFreedObjectError);
+
+  // The script frees an object and uses it again; a new object at the same
+  // address is not mistaken for it.
+  const Outcome o = RunScript(QStringLiteral("PascalScript"),
+                              "var a, b: TStringList;\n"
+                              "begin a := TStringList.Create; a.Free; b := TStringList.Create;\n"
+                              "  try a.Add('x'); except Print(ExceptionClassName); end;\n"
+                              "  Print(b.Count); b.Free; end.");
+  EXPECT_EQ(o.Error.toStdString(), "");
+  EXPECT_EQ(o.Output.toStdString(), "EVariantFreedObjectError|0");
+}
+
+// A host object with an event.
+class TTicker : public rtl::TComponent {
+  RTL_CLASS(TTicker)
+ public:
+  using TComponent::TComponent;
+  rtl::TEvent<void(rtl::TObject* Sender)> OnTick;
+};
+
+RTL_CLASS_INFO(TTicker, rtl::TComponent)
+void TTicker::DescribeClass(rtl::TClassBuilder<TTicker>& c) {
+  c.Property("OnTick", &TTicker::OnTick);
+}
+
+// A script that counts ticks of `ticker` in its variable Ticks.
+std::unique_ptr<TscScript> TickCounter(TTicker* ticker) {
+  auto script = std::make_unique<TscScript>(nullptr);
+  script->AddRTTI();
+  if (TscClassVariable* cls =
+          script->AddClass(TTicker::StaticClass(), QStringLiteral("TComponent")))
+    cls->AddEvent(QStringLiteral("OnTick"), &TscNotifyEvent::Make);
+  script->AddObject(QStringLiteral("Ticker"), ticker);
+  script->Lines().SetText(
+      QStringLiteral("var Ticks: Integer;\n"
+                     "procedure Tick(Sender: TObject); begin Ticks := Ticks + 1; end;\n"
+                     "begin Ticker.OnTick := 'Tick'; end."));
+  EXPECT_TRUE(script->Compile()) << script->ErrorMsg().toStdString();
+  script->Execute();
+  return script;
+}
+
+TEST(ScriptEvents, AdapterLeavesAnObjectThatOutlivesTheScript) {
+  TTicker ticker(nullptr);
+  {
+    std::unique_ptr<TscScript> script = TickCounter(&ticker);
+    ticker.OnTick(&ticker);
+    ticker.OnTick(&ticker);
+    EXPECT_EQ(script->Variables(QStringLiteral("Ticks")).AsInteger(), 2);
+  }
+  // The script is gone: the event no longer names its adapter.
+  EXPECT_FALSE(ticker.OnTick.Assigned());
+  ticker.OnTick(&ticker);
+}
+
+TEST(ScriptEvents, ScriptOutlivesItsObject) {
+  auto* ticker = new TTicker(nullptr);
+  std::unique_ptr<TscScript> script = TickCounter(ticker);
+  ticker->OnTick(ticker);
+  delete ticker;
+  script.reset();  // the adapter finds no object to unbind
+}
+
+// A test automation object: a Caption property, an Add method, a Fail method
+// and an OnChange event that calls a procedure of the script by name.
+class TTestAutomation : public automation::TDispatchObject {
+ public:
+  explicit TTestAutomation(TscScript* script) : TDispatchObject(QStringLiteral("Korvi.Test")) {
+    AddProperty(
+        QStringLiteral("Caption"), [this] { return rtl::Variant(FCaption); },
+        [this, script](const rtl::Variant& v) {
+          FCaption = v.AsString();
+          if (!FOnChange.isEmpty())
+            script->CallFunction(FOnChange, rtl::VarArrayOf({rtl::Variant(FCaption)}));
+        });
+    AddProperty(
+        QStringLiteral("OnChange"), [this] { return rtl::Variant(FOnChange); },
+        [this](const rtl::Variant& v) { FOnChange = v.AsString(); });
+    AddMethod(QStringLiteral("Add"), 2, [](const std::vector<rtl::Variant>& a) {
+      return rtl::Variant(a[0].AsInteger() + a[1].AsInteger());
+    });
+    AddMethod(QStringLiteral("Fail"), 0, [](const std::vector<rtl::Variant>&) -> rtl::Variant {
+      throw rtl::Exception(QStringLiteral("Bad"));
+    });
+    AddMethod(QStringLiteral("Self"), 0,
+              [this](const std::vector<rtl::Variant>&) { return rtl::Variant(FSelf.lock()); });
+    AddMethod(QStringLiteral("Touch"), 0,
+              [](const std::vector<rtl::Variant>&) { return rtl::Variant(1); });
+    AddProperty(
+        QStringLiteral("Link"), [] { return rtl::Variant(); }, [](const rtl::Variant&) {});
+  }
+  // Records how each member was called: its name, the call kinds and
+  // whether a result was wanted.
+  rtl::Variant Invoke(const QString& name, unsigned kinds, const std::vector<rtl::Variant>& args,
+                      bool wantResult) override {
+    Calls << QStringLiteral("%1:%2%3").arg(name).arg(kinds).arg(wantResult ? "r" : "");
+    return TDispatchObject::Invoke(name, kinds, args, wantResult);
+  }
+  QStringList Calls;
+  std::weak_ptr<rtl::IDispatchObject> FSelf;
+  QString FCaption;
+  QString FOnChange;
+};
+
+TEST(ScriptAutomation, LateBoundPropertiesMethodsAndAnEvent) {
+  for (const char* language : {"PascalScript", "JScript"}) {
+    SCOPED_TRACE(language);
+    QString changes;
+    const Outcome o = RunScript(
+        QString::fromLatin1(language),
+        QString::fromLatin1(
+            language[0] == 'P'
+                ? "var o: Variant;\n"
+                  "procedure Changed(Text: String); begin Print('changed to ' + Text); end;\n"
+                  "begin o := CreateOleObject('Korvi.Test'); o.OnChange := 'Changed';\n"
+                  "  o.Caption := 'first'; Print(o.Caption); Print(o.Add(2, 3));\n"
+                  "  Print(o.Self.Self.Add(o.Add(1, 1), 1));\n"
+                  "  try o.Fail; except Print(ExceptionMessage); end;\n"
+                  "  try o.Missing := 1; except Print(ExceptionMessage); end; end."
+                : "var o = CreateOleObject(\"korvi.test\");\n"
+                  "function Changed(Text) { Print(\"changed to \" + Text); }\n"
+                  "o.OnChange = \"Changed\"; o.Caption = \"first\"; Print(o.Caption); "
+                  "Print(o.Add(2, 3));\n"
+                  "Print(o.Self.Self.Add(o.Add(1, 1), 1));\n"
+                  "try o.Fail(); except Print(ExceptionMessage);\n"
+                  "try o.Missing = 1; except Print(ExceptionMessage);"),
+        [](TscScript& script) {
+          automation::RegisterAutomationClass(QStringLiteral("Korvi.Test"), [&script] {
+            auto object = std::make_shared<TTestAutomation>(&script);
+            object->FSelf = object;
+            return object;
+          });
+        });
+    automation::UnregisterAutomationClass(QStringLiteral("Korvi.Test"));
+    EXPECT_EQ(o.Error.toStdString(), "");
+    EXPECT_EQ(o.Output.toStdString(),
+              "changed to first|first|5|3|"
+              "OLE error 80020009: Fail: Exception occurred.\r\nSource        ::  Korvi.Test"
+              "\r\nDescription ::  Bad|"
+              "OLE error 80020006: Missing: Unknown name.");
+  }
+  // A call statement wants no result, the same call in an expression does;
+  // writing an automation object is a put by reference, a number a put.
+  std::shared_ptr<TTestAutomation> made;
+  const Outcome kinds = RunScript(
+      QStringLiteral("PascalScript"),
+      "var o, n: Variant; begin o := CreateOleObject('Korvi.Test');\n"
+      "  o.Touch; n := o.Touch; o.Link := o; o.Link := 5; end.",
+      [&made](TscScript& script) {
+        automation::RegisterAutomationClass(QStringLiteral("Korvi.Test"), [&script, &made] {
+          made = std::make_shared<TTestAutomation>(&script);
+          return made;
+        });
+      });
+  automation::UnregisterAutomationClass(QStringLiteral("Korvi.Test"));
+  EXPECT_EQ(kinds.Error.toStdString(), "");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Calls, QStringList({"Touch:3", "Touch:3r", "Link:8", "Link:4"}));
+
+  const Outcome unknown =
+      RunScript(QStringLiteral("PascalScript"), "begin CreateOleObject('Nobody.Here'); end.");
+  EXPECT_EQ(unknown.Error.toStdString(), "Invalid class string. Nobody.Here");
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Scripts with a display (offscreen): drawing on a bitmap, a form whose
+// button and close query run script procedures, an exception in a script
+// event handler shown by the application's error box, and message and input
+// boxes answered by the tests.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/graphics/graphics.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+#include "report/script/bindings/uimodules.h"
+#include "report/script/script.h"
+#include "tests/fixtures/testapp.h"
+#include "tests/report/script/scripttest.h"
+
+namespace {
+
+using namespace sc;
+using sctest::Outcome;
+
+class ScriptWindows : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::App();
+    RegisterScriptUiModules();
+  }
+  void SetUp() override { testsupport::Errors().clear(); }
+
+  // A script of `language` that sees `objects` by name, compiled and run.
+  std::unique_ptr<TscScript> Start(
+      const char* language, const QString& source,
+      std::initializer_list<std::pair<const char*, rtl::TObject*>> objects) {
+    auto script = std::make_unique<TscScript>(nullptr);
+    script->SetSyntaxType(QString::fromLatin1(language));
+    script->AddRTTI();
+    sctest::AddPrint(*script, output);
+    for (const auto& [name, object] : objects) script->AddObject(QString::fromLatin1(name), object);
+    script->Lines().SetText(source);
+    EXPECT_TRUE(script->Compile())
+        << script->ErrorMsg().toStdString() << " @ " << script->ErrorPos().toStdString();
+    script->Execute();
+    return script;
+  }
+  QString output;
+};
+
+TEST_F(ScriptWindows, ConstantsOfColoursKeysAndResults) {
+  const Outcome o =
+      sctest::RunScript(QStringLiteral("PascalScript"),
+                        // clBtnFace is the system-colour form $FF00000F, as a 32-bit TColor.
+                        "begin Print(clRed); Print(clBtnFace); Print(VK_F12); Print(mrNo);\n"
+                        "  Print(crSize = crSizeAll); Print(mbOK + mbCancel); Print(clNone); end.");
+  EXPECT_EQ(o.Error.toStdString(), "");
+  EXPECT_EQ(o.Output.toStdString(), "255|-16777201|123|7|True|12|536870911");
+}
+
+TEST_F(ScriptWindows, ScriptDrawsOnABitmap) {
+  gfx::TBitmap bitmap;
+  bitmap.SetSize(40, 30);
+  Start("PascalScript",
+        "begin\n"
+        "  Bmp.Canvas.Brush.Color := clWhite; Bmp.Canvas.Pen.Color := clWhite;\n"
+        "  Bmp.Canvas.Rectangle(0, 0, 40, 30);\n"
+        "  Bmp.Canvas.Brush.Color := clBlue; Bmp.Canvas.Pen.Color := clBlue;\n"
+        "  Bmp.Canvas.Rectangle(20, 10, 40, 30);\n"
+        "  Bmp.Canvas.Pen.Color := clGreen; Bmp.Canvas.MoveTo(0, 5); Bmp.Canvas.LineTo(20, 5);\n"
+        "  Bmp.Canvas.Pixels[1, 1] := clRed;\n"
+        "  Print(Bmp.Canvas.Pixels[1, 1]); Print(Bmp.Width); Print(Bmp.Canvas.TextWidth('') = 0);\n"
+        "end.",
+        {{"Bmp", &bitmap}});
+  EXPECT_EQ(output.toStdString(), "255|40|True");
+  const QImage image = bitmap.Image();
+  image.save(QDir::temp().filePath(QStringLiteral("script_bitmap.png")));
+  EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(10, 20), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(30, 20), QColor(Qt::blue));
+  EXPECT_EQ(image.pixelColor(10, 5), QColor(0, 128, 0));
+}
+
+TEST_F(ScriptWindows, FormEventsRunScriptProcedures) {
+  ui::TForm form(testsupport::App());
+  form.SetBounds(0, 0, 200, 120);
+  auto* button = new ui::TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(10, 10, 80, 25);
+  std::unique_ptr<TscScript> script = Start(
+      "JScript",
+      "var clicks = 0, allowClose = false;\n"
+      "function ButtonClick(Sender) { clicks++; Print(\"click \" + IntToStr(clicks)); "
+      "if (clicks == 2) RaiseException(\"broken handler\"); }\n"
+      "function FormCloseQuery(Sender, &CanClose) { Print(\"asked\"); CanClose = allowClose; }\n"
+      "Button.OnClick = \"ButtonClick\"; Form.OnCloseQuery = \"FormCloseQuery\";",
+      {{"Form", &form}, {"Button", button}});
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 6));
+  // The second click raises inside the script: the error box shows it and
+  // the program goes on.
+  QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 6));
+  EXPECT_EQ(testsupport::Errors(), QStringList({"broken handler."}));
+  QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 6));
+  EXPECT_EQ(output.toStdString(), "click 1|click 2|click 3");
+
+  output.clear();
+  form.Close();
+  EXPECT_TRUE(form.Visible());  // the handler answered False
+  script->SetVariables(QStringLiteral("allowClose"), rtl::Variant(true));
+  form.Close();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(output.toStdString(), "asked|asked");
+}
+
+TEST_F(ScriptWindows, ScriptAnswersItsOwnCloseQueryAndOutlivesNothing) {
+  // The form outlives the script: its events no longer reach freed adapters.
+  ui::TForm form(testsupport::App());
+  {
+    std::unique_ptr<TscScript> script =
+        Start("PascalScript",
+              "procedure Q(Sender: TObject; var CanClose: Boolean); begin CanClose := False; end;\n"
+              "begin Form.OnCloseQuery := 'Q'; end.",
+              {{"Form", &form}});
+    form.Show();
+    form.Close();
+    EXPECT_TRUE(form.Visible());
+  }
+  EXPECT_FALSE(form.OnCloseQuery.Assigned());
+  form.Close();
+  EXPECT_FALSE(form.Visible());
+}
+
+TEST_F(ScriptWindows, DialogBoxesReturnThePressedButton) {
+  std::vector<QString> asked;
+  ui::TMessageDlgHook oldDlg = ui::SetMessageDlgHook(
+      [&](const QString& message, ui::TMsgDlgType type, ui::TMsgDlgButtons buttons) {
+        asked.push_back(QStringLiteral("%1 %2 %3").arg(message).arg(int(type)).arg(buttons.Bits()));
+        return message == QLatin1String("Sure?") ? ui::mrNo : ui::mrOk;
+      });
+  int queries = 0;
+  ui::TInputQueryHook oldInput =
+      ui::SetInputQueryHook([&](const QString&, const QString& prompt, QString& value) {
+        if (++queries == 1) return false;  // cancelled
+        value = prompt + QStringLiteral(" 42");
+        return true;
+      });
+  Start("ZudivIdurev",
+        "Dim v\n"
+        "Print(MessageDlg(\"Sure?\", mtConfirmation, mbYes + mbNo, 0) = mrNo)\n"
+        "Print(MessageDlg(\"Done\", mtInformation, mbOK, 0))\n"
+        "v = \"kept\"\n"
+        "Print(InputQuery(\"Title\", \"Value\", v)) : Print(v)\n"
+        "Print(InputQuery(\"Title\", \"Value\", v)) : Print(v)\n"
+        "Print(InputBox(\"Title\", \"Again\", \"dflt\"))",
+        {});
+  ui::SetMessageDlgHook(oldDlg);
+  ui::SetInputQueryHook(oldInput);
+  EXPECT_EQ(output.toStdString(), "True|1|False|kept|True|Value 42|Again 42");
+  EXPECT_EQ(asked, (std::vector<QString>{"Sure? 3 3", "Done 2 4"}));
+}
+
+}  // namespace
