@@ -1,109 +1,14 @@
 #include "platform/rtl/inifiles.h"
 
 #include <QFile>
-#include <cctype>
 
 #include "platform/rtl/codepage.h"
-#include "platform/rtl/convert.h"
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
-#include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 
 namespace rtl {
-
-// ------------------------------------------------------- typed values ---
-
-RTL_CLASS_INFO(TCustomIniFile, TObject)
-void TCustomIniFile::DescribeClass(TClassBuilder<TCustomIniFile>&) {}
-
-void TCustomIniFile::ReadSectionValues(const String& section, TStrings& strings) const {
-  TStringList keys;
-  ReadSection(section, keys);
-  strings.BeginUpdate();
-  strings.Clear();
-  for (int i = 0; i < keys.Count(); ++i)
-    strings.Add(keys.Strings(i) + QLatin1Char('=') +
-                ReadString(section, keys.Strings(i), String()));
-  strings.EndUpdate();
-}
-
-Integer TCustomIniFile::ReadInteger(const String& section, const String& ident,
-                                    Integer defaultValue) const {
-  String text = ReadString(section, ident, String());
-  if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-    text = QLatin1Char('$') + text.mid(2);
-  return StrToIntDef(text, defaultValue);
-}
-
-void TCustomIniFile::WriteInteger(const String& section, const String& ident, Integer value) {
-  WriteString(section, ident, IntToStr(value));
-}
-
-bool TCustomIniFile::ReadBool(const String& section, const String& ident, bool defaultValue) const {
-  return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
-}
-
-void TCustomIniFile::WriteBool(const String& section, const String& ident, bool value) {
-  WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-double TCustomIniFile::ReadFloat(const String& section, const String& ident,
-                                 double defaultValue) const {
-  double value;
-  return TryStrToFloat(ReadString(section, ident, String()), value) ? value : defaultValue;
-}
-
-void TCustomIniFile::WriteFloat(const String& section, const String& ident, double value) {
-  WriteString(section, ident, FloatToStr(value));
-}
-
-double TCustomIniFile::ReadDate(const String& section, const String& ident,
-                                double defaultValue) const {
-  TDateTime value;
-  return TryStrToDate(ReadString(section, ident, String()), value) ? value : defaultValue;
-}
-
-void TCustomIniFile::WriteDate(const String& section, const String& ident, double value) {
-  WriteString(section, ident, DateToStr(value));
-}
-
-double TCustomIniFile::ReadDateTime(const String& section, const String& ident,
-                                    double defaultValue) const {
-  TDateTime value;
-  return TryStrToDateTime(ReadString(section, ident, String()), value) ? value : defaultValue;
-}
-
-void TCustomIniFile::WriteDateTime(const String& section, const String& ident, double value) {
-  WriteString(section, ident, DateTimeToStr(value));
-}
-
-double TCustomIniFile::ReadTime(const String& section, const String& ident,
-                                double defaultValue) const {
-  TDateTime value;
-  return TryStrToTime(ReadString(section, ident, String()), value) ? value : defaultValue;
-}
-
-void TCustomIniFile::WriteTime(const String& section, const String& ident, double value) {
-  WriteString(section, ident, TimeToStr(value));
-}
-
-int TCustomIniFile::ReadBinaryStream(const String& section, const String& ident,
-                                     TStream& value) const {
-  const QByteArray text = ReadString(section, ident, String()).toLatin1();
-  if (text.size() % 2 != 0) return 0;
-  for (char c : text)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
-  const QByteArray bytes = QByteArray::fromHex(text);
-  value.WriteBytes(bytes);
-  return int(bytes.size());
-}
-
-void TCustomIniFile::WriteBinaryStream(const String& section, const String& ident, TStream& value) {
-  WriteString(section, ident, String::fromLatin1(value.ReadAll().toHex().toUpper()));
-}
 
 // --------------------------------------------------------- in memory ---
 
@@ -313,64 +218,6 @@ void TMemIniFile::UpdateFile() {
   if (file.write(bytes) != bytes.size() || !file.flush())
     throw EWriteError(
         QStringLiteral("Error writing file \"%1\". %2").arg(FFileName, file.errorString()));
-}
-
-// ------------------------------------------------------------ on disk ---
-
-RTL_CLASS_INFO(TIniFile, TCustomIniFile)
-void TIniFile::DescribeClass(TClassBuilder<TIniFile>&) {}
-
-TIniFile::TIniFile(const String& fileName) : FFile(fileName) {}
-
-TIniFile::~TIniFile() = default;
-
-const TMemIniFile& TIniFile::Current() const {
-  FFile.Reload();
-  return FFile;
-}
-
-template <class Change>
-void TIniFile::Update(Change change) {
-  FFile.Reload();
-  change(FFile);
-  FFile.UpdateFile();
-}
-
-bool TIniFile::SectionExists(const String& section) const {
-  return Current().SectionExists(section);
-}
-
-bool TIniFile::ValueExists(const String& section, const String& ident) const {
-  return Current().ValueExists(section, ident);
-}
-
-String TIniFile::ReadString(const String& section, const String& ident,
-                            const String& defaultValue) const {
-  return Current().ReadString(section, ident, defaultValue);
-}
-
-void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
-  Update([&](TMemIniFile& f) { f.WriteString(section, ident, value); });
-}
-
-void TIniFile::DeleteKey(const String& section, const String& ident) {
-  Update([&](TMemIniFile& f) { f.DeleteKey(section, ident); });
-}
-
-void TIniFile::EraseSection(const String& section) {
-  Update([&](TMemIniFile& f) { f.EraseSection(section); });
-}
-
-void TIniFile::ReadSections(TStrings& strings) const { Current().ReadSections(strings); }
-
-void TIniFile::ReadSection(const String& section, TStrings& strings) const {
-  Current().ReadSection(section, strings);
-}
-
-String TIniFile::Text() const { return Current().Text(); }
-
-void TIniFile::SetText(const String& text) {
-  Update([&](TMemIniFile& f) { f.SetText(text); });
 }
 
 }  // namespace rtl

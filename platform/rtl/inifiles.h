@@ -1,6 +1,5 @@
-// INI files: `TMemIniFile` holds one in memory as a whole and writes it when
-// asked; `TIniFile` reads and writes the file on disk at every call. Both
-// offer the typed reads and writes of `TCustomIniFile`.
+// An INI file held in memory as a whole (`TIniFile`, custominifile.h, is the
+// one written at every change).
 //
 // Format read: lines are trimmed (every character up to U+0020 at both ends);
 // empty lines and lines beginning with ";" are skipped; "[name]" opens a
@@ -27,54 +26,12 @@
 #include <QHash>
 #include <vector>
 
-#include "platform/rtl/classes.h"
+#include "platform/rtl/custominifile.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
 
-class TStream;
 class TStrings;
-
-class TCustomIniFile : public TObject {
-  RTL_CLASS(TCustomIniFile)
- public:
-  virtual const String& FileName() const = 0;
-
-  virtual bool SectionExists(const String& section) const = 0;
-  virtual bool ValueExists(const String& section, const String& ident) const = 0;
-  virtual String ReadString(const String& section, const String& ident,
-                            const String& defaultValue) const = 0;
-  virtual void WriteString(const String& section, const String& ident, const String& value) = 0;
-  virtual void DeleteKey(const String& section, const String& ident) = 0;
-  virtual void EraseSection(const String& section) = 0;
-  virtual void ReadSections(TStrings& strings) const = 0;
-  virtual void ReadSection(const String& section, TStrings& strings) const = 0;
-  // "key=value" lines of the section.
-  void ReadSectionValues(const String& section, TStrings& strings) const;
-
-  // Typed values are stored as text: integers in decimal (hexadecimal
-  // "0x"/"$" text reads too), Booleans as 1 and 0, floating-point numbers,
-  // dates and times in the process format settings. A value that is missing
-  // or does not read as its type gives the default.
-  Integer ReadInteger(const String& section, const String& ident, Integer defaultValue) const;
-  void WriteInteger(const String& section, const String& ident, Integer value);
-  bool ReadBool(const String& section, const String& ident, bool defaultValue) const;
-  void WriteBool(const String& section, const String& ident, bool value);
-  double ReadFloat(const String& section, const String& ident, double defaultValue) const;
-  void WriteFloat(const String& section, const String& ident, double value);
-  double ReadDate(const String& section, const String& ident, double defaultValue) const;
-  void WriteDate(const String& section, const String& ident, double value);
-  double ReadDateTime(const String& section, const String& ident, double defaultValue) const;
-  void WriteDateTime(const String& section, const String& ident, double value);
-  double ReadTime(const String& section, const String& ident, double defaultValue) const;
-  void WriteTime(const String& section, const String& ident, double value);
-  // Binary values are hexadecimal text. Reading appends the bytes at the
-  // stream's position and returns their count (0 for a missing value or
-  // text that is not hexadecimal).
-  int ReadBinaryStream(const String& section, const String& ident, TStream& value) const;
-  // Writes the stream from its position to its end.
-  void WriteBinaryStream(const String& section, const String& ident, TStream& value);
-};
 
 class TMemIniFile : public TCustomIniFile {
   RTL_CLASS(TMemIniFile)
@@ -150,42 +107,6 @@ class TMemIniFile : public TCustomIniFile {
   bool FWriteBOM = false;
   std::vector<Section> FSections;
   QHash<String, int> FIndex;  // folded section name -> position
-};
-
-// An INI file on disk: every read loads the file as it stands, every change
-// is written to it at once (so two objects on one file, or another program,
-// see each other's changes). A missing file reads as empty.
-class TIniFile : public TCustomIniFile {
-  RTL_CLASS(TIniFile)
- public:
-  explicit TIniFile(const String& fileName = String());
-  ~TIniFile() override;
-
-  const String& FileName() const override { return FFile.FileName(); }
-  void Rename(const String& fileName) { FFile.Rename(fileName, false); }
-
-  bool SectionExists(const String& section) const override;
-  bool ValueExists(const String& section, const String& ident) const override;
-  String ReadString(const String& section, const String& ident,
-                    const String& defaultValue) const override;
-  void WriteString(const String& section, const String& ident, const String& value) override;
-  void DeleteKey(const String& section, const String& ident) override;
-  void EraseSection(const String& section) override;
-  void ReadSections(TStrings& strings) const override;
-  void ReadSection(const String& section, TStrings& strings) const override;
-
-  // The whole file as INI text, and replacing it (written at once).
-  String Text() const;
-  void SetText(const String& text);
-
- private:
-  // The file as it stands now.
-  const TMemIniFile& Current() const;
-  // Loads the file, changes it and writes it back.
-  template <class Change>
-  void Update(Change change);
-
-  mutable TMemIniFile FFile;
 };
 
 }  // namespace rtl

@@ -3,6 +3,7 @@
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/typinfo.h"
 #include "report/script/bindings/bindingtools.h"
 
 namespace sc::inirtti {
@@ -130,17 +131,14 @@ void BindCustomIniFile(TscScript* s) {
   b.Constructor(
        QStringLiteral("constructor Create(const FileName: String)"),
        [](TObject* created, TscMethodHelper* c) {
-         // The classes' own constructors make objects without a
-         // file; the name given here loads it.
-         if (auto* mem = dynamic_cast<TMemIniFile*>(created)) {
-           mem->Rename(StrArg(c, 0), true);
-           return ObjectValue(mem);
-         }
-         if (auto* disk = dynamic_cast<TIniFile*>(created)) {
-           disk->Rename(StrArg(c, 0));
-           return ObjectValue(disk);
-         }
+         // The file is opened by name, whichever class the script named.
          delete created;
+         auto* cls = dynamic_cast<TscClassVariable*>(c->ParentRef());
+         const rtl::TClassInfo* made = cls ? cls->ClassRef() : nullptr;
+         if (made && made->InheritsFrom(TIniFile::StaticClass()))
+           return ObjectValue(new TIniFile(StrArg(c, 0)));
+         if (made && made->InheritsFrom(TMemIniFile::StaticClass()))
+           return ObjectValue(new TMemIniFile(StrArg(c, 0)));
          throw rtl::EInvalidOperation(QStringLiteral("Create a TIniFile or a TMemIniFile"));
        })
       .Method(QStringLiteral(
