@@ -1,5 +1,6 @@
 #include "report/script/bindings/dialogsrtti.h"
 
+#include "platform/ui/commondialogs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
 #include "report/script/bindings/bindingtools.h"
@@ -57,6 +58,12 @@ TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script) {
               [](ui::TFileDialog& self, TscMethodHelper*) { return Variant(self.Execute()); });
   BindClass<ui::TOpenDialog>(script, QStringLiteral("TFileDialog"));
   BindClass<ui::TSaveDialog>(script, QStringLiteral("TFileDialog"));
+  BindClass<ui::TColorDialog>(script, QStringLiteral("TComponent"))
+      .Method(QStringLiteral("function Execute: Boolean"),
+              [](ui::TColorDialog& self, TscMethodHelper*) { return Variant(self.Execute()); });
+  BindClass<ui::TFontDialog>(script, QStringLiteral("TComponent"))
+      .Method(QStringLiteral("function Execute: Boolean"),
+              [](ui::TFontDialog& self, TscMethodHelper*) { return Variant(self.Execute()); });
   const String other = QStringLiteral("ctOther");
   script->AddMethod(
       QStringLiteral("function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: "

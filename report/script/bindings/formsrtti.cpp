@@ -6,6 +6,11 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/groupbox.h"
+#include "platform/ui/listbox.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/radiobutton.h"
+#include "platform/ui/scrollbox.h"
 #include "platform/ui/stdctrls.h"
 #include "report/script/bindings/bindingtools.h"
 #include "report/script/bindings/formsevents.h"
@@ -143,7 +148,31 @@ void BindControls(TscScript* s) {
   BindClass<ui::TGraphicControl>(s, QStringLiteral("TControl"));
   BindClass<ui::TLabel>(s, QStringLiteral("TControl"));
   BindClass<ui::TEdit>(s, QStringLiteral("TWinControl"));
-  BindClass<ui::TComboBox>(s, QStringLiteral("TWinControl"));
+  BindClass<ui::TComboBox>(s, QStringLiteral("TWinControl"))
+      .Property(
+          QStringLiteral("ItemIndex"), QStringLiteral("Integer"),
+          [](ui::TComboBox& self) { return Variant(self.ItemIndex()); },
+          [](ui::TComboBox& self, const Variant& v) { self.SetItemIndex(v.AsInteger()); })
+      .Event(QStringLiteral("OnChange"), &TscNotifyEvent::Make);
+  using ui::TListBox;
+  BindClass<TListBox>(s, QStringLiteral("TWinControl"))
+      .Property(
+          QStringLiteral("ItemIndex"), QStringLiteral("Integer"),
+          [](TListBox& self) { return Variant(self.ItemIndex()); },
+          [](TListBox& self, const Variant& v) { self.SetItemIndex(v.AsInteger()); })
+      .Property(QStringLiteral("SelCount"), QStringLiteral("Integer"),
+                [](TListBox& self) { return Variant(self.SelCount()); })
+      .IndexProperty(
+          QStringLiteral("Selected"), QStringLiteral("Integer"), QStringLiteral("Boolean"),
+          [](TListBox& self, TscMethodHelper* c) { return Variant(self.Selected(IntArg(c, 0))); },
+          [](TListBox& self, TscMethodHelper* c) {
+            self.SetSelected(IntArg(c, 0), BoolArg(c, 1));
+            return Nothing();
+          });
+  BindClass<ui::TMemo>(s, QStringLiteral("TWinControl"));
+  BindClass<ui::TGroupBox>(s, QStringLiteral("TWinControl"));
+  BindClass<ui::TRadioButton>(s, QStringLiteral("TWinControl"));
+  BindClass<ui::TScrollBox>(s, QStringLiteral("TWinControl"));
   BindClass<ui::TButton>(s, QStringLiteral("TWinControl"));
   BindClass<ui::TCheckBox>(s, QStringLiteral("TWinControl"));
 }

@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include "platform/graphics/graphics.h"
+#include "platform/ui/commondialogs.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "report/script/bindings/uimodules.h"
@@ -160,6 +162,42 @@ TEST_F(ScriptWindows, DialogBoxesReturnThePressedButton) {
   ui::SetInputQueryHook(oldInput);
   EXPECT_EQ(output.toStdString(), "True|1|False|kept|True|Value 42|Again 42");
   EXPECT_EQ(asked, (std::vector<QString>{"Sure? 3 3", "Done 2 4"}));
+}
+
+TEST_F(ScriptWindows, KeyEventsReachScriptProceduresAndMaySwallowAKey) {
+  ui::TForm form(testsupport::App());
+  form.SetBounds(0, 0, 200, 120);
+  auto* edit = new ui::TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 10, 120, 25);
+  std::unique_ptr<TscScript> script =
+      Start("PascalScript",
+            "procedure KeyDown(Sender: TObject; var Key: Word; Shift: Integer);\n"
+            "begin if Key = VK_RETURN then Print('return'); end;\n"
+            "procedure KeyPress(Sender: TObject; var Key: Char);\n"
+            "begin Print(Key); if Key = 'x' then Key := ''; end;\n"
+            "begin Edit.OnKeyDown := 'KeyDown'; Edit.OnKeyPress := 'KeyPress'; end.",
+            {{"Edit", edit}});
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  edit->SetFocus();
+  QTest::keyClicks(edit->Widget(), QStringLiteral("axb"));
+  QTest::keyClick(edit->Widget(), Qt::Key_Return);
+  EXPECT_EQ(output.toStdString(), "a|x|b|return|\r");
+  EXPECT_EQ(edit->Text().toStdString(), "ab");
+}
+
+TEST_F(ScriptWindows, ColourDialogFromAScript) {
+  ui::TColorDialogHook old = ui::SetColorDialogHook([](ui::TColorDialog& dialog) {
+    dialog.SetColor(gfx::clLime);
+    return true;
+  });
+  Start("JScript",
+        "var d = new TColorDialog(nil); d.Color = clRed;\n"
+        "if (d.Execute()) Print(d.Color == clLime); delete d;",
+        {});
+  ui::SetColorDialogHook(old);
+  EXPECT_EQ(output.toStdString(), "True");
 }
 
 }  // namespace
