@@ -281,16 +281,16 @@ TEST(ScriptAutomation, LateBoundPropertiesMethodsAndAnEvent) {
   // A call statement wants no result, the same call in an expression does;
   // writing an automation object is a put by reference, a number a put.
   std::shared_ptr<TTestAutomation> made;
-  const Outcome kinds = RunScript(
-      QStringLiteral("PascalScript"),
-      "var o, n: Variant; begin o := CreateOleObject('Korvi.Test');\n"
-      "  o.Touch; n := o.Touch; o.Link := o; o.Link := 5; end.",
-      [&made](TscScript& script) {
-        automation::RegisterAutomationClass(QStringLiteral("Korvi.Test"), [&script, &made] {
-          made = std::make_shared<TTestAutomation>(&script);
-          return made;
-        });
-      });
+  const Outcome kinds = RunScript(QStringLiteral("PascalScript"),
+                                  "var o, n: Variant; begin o := CreateOleObject('Korvi.Test');\n"
+                                  "  o.Touch; n := o.Touch; o.Link := o; o.Link := 5; end.",
+                                  [&made](TscScript& script) {
+                                    automation::RegisterAutomationClass(
+                                        QStringLiteral("Korvi.Test"), [&script, &made] {
+                                          made = std::make_shared<TTestAutomation>(&script);
+                                          return made;
+                                        });
+                                  });
   automation::UnregisterAutomationClass(QStringLiteral("Korvi.Test"));
   EXPECT_EQ(kinds.Error.toStdString(), "");
   ASSERT_TRUE(made);
