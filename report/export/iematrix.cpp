@@ -240,7 +240,7 @@ TrptIEMObjectPos TrptIEMatrix::GetObjectPos(int objIndex) const {
   return {item.x, item.y, item.dx, item.dy};
 }
 
-TrptIEMBounds TrptIEMatrix::GetObjectBounds(const TrptIEMObject& obj) {
+TrptRect TrptIEMatrix::GetObjectBounds(const TrptIEMObject& obj) {
   return {obj.Left, obj.Top, obj.Left + obj.Width, obj.Top + obj.Height};
 }
 
@@ -261,40 +261,31 @@ const TrptIEMPage* TrptIEMatrix::IEPages(int index) const {
 }
 
 Extended TrptIEMatrix::GetPageBreak(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p ? p->Value : 0;
+  return PageValue(page, &TrptIEMPage::Value, Extended(0));
 }
 Extended TrptIEMatrix::GetPageWidth(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p ? p->Width : 0;
+  return PageValue(page, &TrptIEMPage::Width, Extended(0));
 }
 Extended TrptIEMatrix::GetPageHeight(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p ? p->Height : 0;
+  return PageValue(page, &TrptIEMPage::Height, Extended(0));
 }
 Extended TrptIEMatrix::GetPageLMargin(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p ? p->LeftMargin : 0;
+  return PageValue(page, &TrptIEMPage::LeftMargin, Extended(0));
 }
 Extended TrptIEMatrix::GetPageTMargin(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p ? p->TopMargin : 0;
+  return PageValue(page, &TrptIEMPage::TopMargin, Extended(0));
 }
 Extended TrptIEMatrix::GetPageRMargin(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p ? p->RightMargin : 0;
+  return PageValue(page, &TrptIEMPage::RightMargin, Extended(0));
 }
 Extended TrptIEMatrix::GetPageBMargin(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p ? p->BottomMargin : 0;
+  return PageValue(page, &TrptIEMPage::BottomMargin, Extended(0));
 }
 bool TrptIEMatrix::GetPageMirrorMargin(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p && p->MirrorMargin;
+  return PageValue(page, &TrptIEMPage::MirrorMargin, false);
 }
 int TrptIEMatrix::GetPageOrientation(int page) const {
-  const TrptIEMPage* p = IEPages(page);
-  return p ? p->Orientation : 0;
+  return PageValue(page, &TrptIEMPage::Orientation, 0);
 }
 
 }  // namespace rpt

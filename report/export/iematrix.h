@@ -19,6 +19,7 @@
 #include "platform/rtl/ustring.h"
 #include "report/model/frames.h"
 #include "report/model/textalign.h"
+#include "report/model/utils.h"
 
 namespace gfx {
 class TBitmap;
@@ -164,13 +165,6 @@ struct TrptIEMObjectPos {
   int dy = 0;
 };
 
-struct TrptIEMBounds {
-  Extended Left = 0;
-  Extended Top = 0;
-  Extended Right = 0;
-  Extended Bottom = 0;
-};
-
 class TrptIEMatrix {
  public:
   TrptIEMatrix(bool UseFileCache, const String& TempDir);
@@ -218,7 +212,7 @@ class TrptIEMatrix {
   TrptIEMObject* GetObject(int x, int y);
   TrptIEMObject* GetObjectById(int objIndex);
   TrptIEMObjectPos GetObjectPos(int objIndex) const;
-  static TrptIEMBounds GetObjectBounds(const TrptIEMObject& obj);
+  static TrptRect GetObjectBounds(const TrptIEMObject& obj);
   TrptIEMStyle* GetStyle(int x, int y) const;
   TrptIEMStyle* GetStyleById(int styleIndex) const;
   Extended GetCellXPos(int x) const { return FXPos[size_t(x)]; }
@@ -315,6 +309,12 @@ class TrptIEMatrix {
   // A copy of the object's style with other frame sides or colour, shared
   // through FindOrAddStyle.
   void RestyleObject(TrptIEMObject& obj, const std::function<void(TrptIEMStyle&)>& change);
+  // A field of a page entry; `absent` for a page outside the list.
+  template <class T>
+  T PageValue(int page, T TrptIEMPage::*field, T absent) const {
+    const TrptIEMPage* p = IEPages(page);
+    return p ? p->*field : absent;
+  }
   int& Cell(int x, int y) { return FMatrix[size_t(y) * size_t(FWidth) + size_t(x)]; }
 
   std::vector<std::unique_ptr<TrptIEMObjectList>> FObjects;

@@ -824,7 +824,7 @@ void TrptODFWriter::AddPicture(TrptXMLItem* cell, TrptIEMObject& obj) {
   const String name =
       QStringLiteral("Pic%1.").arg(FPicCount) + rptPictureTypeExtension(FOptions.PictureType);
   rptWriteGraphicAs(*picture, AddPart(Str("Pictures/") + name), FOptions.PictureType);
-  const TrptIEMBounds bounds = TrptIEMatrix::GetObjectBounds(obj);
+  const TrptRect bounds = TrptIEMatrix::GetObjectBounds(obj);
   TrptXMLItem* frame = Add(cell, "draw:frame",
                            {{"draw:z-index", Str("0")},
                             {"draw:name", QStringLiteral("Picture%1").arg(FPicCount)},
