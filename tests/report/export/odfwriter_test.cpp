@@ -12,11 +12,13 @@
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/export/matrixbuilder.h"
+#include "tests/report/export/odsreader.h"
 
 namespace rpt {
 namespace {
 
 using testing::AddText;
+using testing::kReadSheets;
 using testing::TextLook;
 using testsupport::RunTool;
 
@@ -103,32 +105,6 @@ class ODFPackage : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-const char kReadSheets[] = R"py(
-import sys
-from odf.opendocument import load
-from odf import teletype
-from odf.table import Table, TableRow
-from odf.text import P
-from odf.namespaces import TABLENS, OFFICENS
-doc = load(sys.argv[1])
-for t in doc.spreadsheet.getElementsByType(Table):
-    print('sheet', t.getAttrNS(TABLENS, 'name'))
-    for r in t.getElementsByType(TableRow):
-        cells = []
-        for c in r.childNodes:
-            if c.qname[1] == 'covered-table-cell':
-                cells.append('covered*%s' % (c.getAttrNS(TABLENS, 'number-columns-repeated') or 1))
-                continue
-            text = '|'.join(teletype.extractText(p) for p in c.getElementsByType(P))
-            cell = '%s:%s:%s' % (c.getAttrNS(OFFICENS, 'value-type') or '',
-                                 c.getAttrNS(OFFICENS, 'value') or '', text)
-            span = c.getAttrNS(TABLENS, 'number-columns-spanned')
-            if span:
-                cell += ' span %sx%s' % (span, c.getAttrNS(TABLENS, 'number-rows-spanned'))
-            cells.append(cell)
-        print(' ', ' / '.join(cells))
-)py";
-
 const char kReadStyles[] = R"py(
 import sys
 from odf.opendocument import load
@@ -169,7 +145,7 @@ TEST_F(ODFPackage, ReadersSeeValuesMergedCellsAndStyles) {
   ASSERT_EQ(sheets.exitCode, 0) << sheets.out.toStdString();
   EXPECT_EQ(sheets.out.toStdString(),
             "sheet Page 1\n"
-            "  string::Results <moisture> & temperature span 3x1 / covered*2\n"
+            "  string::Results <moisture> & temperature span 3x1 bold / covered*2\n"
             "  string::Sample / string::Moisture % / string::Date\n"
             "  string::Wheat;  \"winter\" / float:14.20:14.20 / string::12.12.2026\n"
             "  string::Rye / float:1234.50:1,234.50 / string::13.12.2026\n"
@@ -184,6 +160,46 @@ TEST_F(ODFPackage, ReadersSeeValuesMergedCellsAndStyles) {
             "border-left 0.026cm solid #000000\n"
             "border-bottom 0.026cm solid #000000\n"
             "page styles ['PageDef0']\n");
+}
+
+// Texts with simple markup: styled spans in text cells, the number alone in
+// numeric cells, never a raw tag in the document.
+TEST(ODFMarkup, TagsBecomeSpansOrAreDropped) {
+  TrptIEMatrix m(false, QString());
+  AddText(m, 0, 0, 100, 20, "<b>dry</b> & <i>cool</i>");
+  TextLook number;
+  number.kind = fkNumeric;
+  number.format = "%2.1f";
+  AddText(m, 100, 0, 100, 20, "<b>12.5</b>", number);
+  for (int i = 0; i < 2; ++i) m.GetObjectById(i)->HTMLTags = true;
+  m.Prepare();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("markup.ods");
+  {
+    rtl::TFileStream out(file, rtl::fmCreate);
+    TrptODFWriter(m, TrptODFOptions()).WritePackage(out);
+  }
+  const char* script = R"py(
+import sys
+from odf.opendocument import load
+from odf.style import Style
+from odf.table import TableCell
+from odf.text import Span
+from odf import teletype
+from odf.namespaces import OFFICENS, STYLENS, TEXTNS, FONS
+doc = load(sys.argv[1])
+looks = {}
+for s in doc.automaticstyles.getElementsByType(Style):
+    for p in s.childNodes:
+        looks[s.getAttrNS(STYLENS, 'name')] = (p.getAttrNS(FONS, 'font-weight') or '') + (p.getAttrNS(FONS, 'font-style') or '')
+text, number = doc.spreadsheet.getElementsByType(TableCell)[:2]
+print([(teletype.extractText(sp), looks[sp.getAttrNS(TEXTNS, 'style-name')]) for sp in text.getElementsByType(Span)])
+print(number.getAttrNS(OFFICENS, 'value-type'), number.getAttrNS(OFFICENS, 'value'), str(number))
+)py";
+  const auto result = RunTool(testsupport::SystemPython(), {"-c", script, file});
+  EXPECT_EQ(result.out.toStdString(),
+            "[('dry', 'bold'), (' & ', ''), ('cool', 'italic')]\n"
+            "float 12.5 12.5\n");
 }
 
 TEST_F(ODFPackage, SpreadsheetProgramOpensIt) {
