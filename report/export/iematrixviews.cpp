@@ -14,6 +14,7 @@
 #include "report/model/frames.h"
 #include "report/model/highlight.h"
 #include "report/model/hyperlink.h"
+#include "report/model/memoview.h"
 #include "report/model/shapeview.h"
 #include "report/model/view.h"
 #include "report/model/widestrings.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kOEMCharset = 255;
 
-bool IsMemo(TrptView* view) { return rptIsKindOf(view, "TrptCustomMemoView"); }
+bool IsMemo(TrptView* view) { return dynamic_cast<TrptCustomMemoView*>(view) != nullptr; }
 
 bool IsLineView(TrptView* view) { return rptIsKindOf(view, "TrptCustomLineView"); }
 
@@ -54,7 +55,13 @@ void CopyLines(TrptIEMStyle& style, const TrptFrame& frame) {
 
 }  // namespace
 
-bool TrptIEMatrix::IsTextView(TrptView* view) const { return false; }
+bool TrptIEMatrix::IsTextView(TrptView* view) const {
+  auto* memo = dynamic_cast<TrptCustomMemoView*>(view);
+  if (!memo) return false;
+  const gfx::TBrushStyle brush = memo->BrushStyle();
+  const bool hatched = brush != gfx::bsSolid && brush != gfx::bsClear;
+  return !(hatched && BrushAsBitmap) && !(memo->Rotation() != 0 && RotatedAsImage);
+}
 
 int TrptIEMatrix::GetFontCharset(const gfx::TFont&) {
   // The character set the default one stands for: that of the process's
@@ -104,7 +111,33 @@ String TrptIEMatrix::ExpandMacros(const String& line, int totalPages) const {
 int TrptIEMatrix::MakeViewStyle(TrptView* view) {
   auto style = std::make_unique<TrptIEMStyle>();
   TrptIEMStyle& s = *style;
-  if (IsStraightLine(view)) {
+  if (IsTextView(view)) {
+    auto* memo = static_cast<TrptCustomMemoView*>(view);
+    TrptHighlight* highlight = memo->Highlight();
+    if (highlight && highlight->Active() && highlight->ApplyFont() && highlight->Font()) {
+      s.Font().Assign(highlight->Font());
+      s.Color = highlight->Color();
+    } else {
+      s.Font().Assign(memo->Font());
+      s.Color = memo->Color();
+    }
+    if (memo->DisplayFormat()) s.SetDisplayFormat(*memo->DisplayFormat());
+    s.HAlign = memo->HAlign();
+    s.VAlign = memo->VAlign();
+    s.LineSpacing = memo->LineSpacing();
+    s.GapX = memo->GapX();
+    s.GapY = memo->GapY();
+    s.CharSpacing = memo->CharSpacing();
+    s.ParagraphGap = memo->ParagraphGap();
+    s.WordBreak = memo->WordBreak();
+    s.Rotation = memo->Rotation();
+    s.WordWrap = memo->WordWrap();
+    s.BrushStyle = memo->BrushStyle();
+    s.FrameTyp = memo->Frame()->Typ();
+    CopyLines(s, *memo->Frame());
+    const int charset = memo->Font()->Charset();
+    s.Charset = charset == gfx::DEFAULT_CHARSET ? GetFontCharset(*memo->Font()) : charset;
+  } else if (IsStraightLine(view)) {
     s.Color = view->Color();
     if (view->Width() == 0) s.FrameTyp = TrptFrameTypes{ftLeft};
     if (view->Height() == 0) s.FrameTyp = TrptFrameTypes{ftTop};
@@ -223,7 +256,26 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
   o.Width = aObj->Width();
   o.Height = aObj->Height();
 
-  if (rich && RichText) {
+  if (IsTextView(aObj)) {
+    auto* memo = static_cast<TrptCustomMemoView*>(aObj);
+    QStringList lines;
+    if ((DeleteHTMLTags && memo->AllowHTMLTags()) || WrapText) {
+      lines = memo->WrapText(true).split(QStringLiteral("\r\n"));
+      if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    } else {
+      for (int i = 0; i < memo->Memo()->Count(); ++i) lines.append(memo->Memo()->Get(i));
+    }
+    if (!DeleteHTMLTags) o.HTMLTags = memo->AllowHTMLTags();
+    const bool oem = memo->Font()->Charset() == kOEMCharset;
+    for (String& line : lines) {
+      if (oem) line = rtl::BytesToString(rtl::StringToBytes(line, rtl::CP_OEMCP), rtl::CP_OEMCP);
+      o.Memo.append(ExpandMacros(line, memo->FTotalPages));
+    }
+    o.IsText = true;
+    o.IsRichText = false;
+    o.RTL = memo->RTLReading();
+    o.LineSpacing = memo->LineSpacing();
+  } else if (rich && RichText) {
     o.IsText = true;
     o.IsRichText = true;
     const String text = rtl::AnsiToString(rtl::StringToAnsi(aObj->GetComponentText()));
