@@ -453,6 +453,17 @@ class TrptReportBase : public TrptComponent {
   virtual TrptPictureCache* PreparedPicturesCache() const { return nullptr; }
   // The text layout the report's objects share (made on first use).
   TrptDrawText& DrawText() const;
+  // Script procedures named by objects' events. The report component runs
+  // them (when the name is not empty and RunAlways is set or it is
+  // running); this base has no script and does nothing.
+  // Calls `procedure` with the object as its one parameter.
+  virtual void DoNotifyEvent(rtl::TObject* /*obj*/, const String& /*procedure*/,
+                             bool /*runAlways*/ = false) {}
+  // Calls `procedure` with `params`, which it may change.
+  virtual void DoParamEvent(const String& /*procedure*/, std::vector<rtl::Variant>& /*params*/,
+                            bool /*runAlways*/ = false) {}
+  // The text the progress window shows (a hint when `isHint`).
+  virtual void SetProgressMessage(const String& /*value*/, bool /*isHint*/ = false) {}
 
  private:
   std::unique_ptr<rtl::TStringList> FErrors;

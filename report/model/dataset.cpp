@@ -31,7 +31,7 @@ SharedDataSetList& SharedList() {
 
 // ------------------------------------------------------------ TrptDataSet ---
 
-RTL_CLASS_INFO(TrptDataSet, TrptComponent)
+RTL_CLASS_INFO(TrptDataSet, TrptDialogComponent)
 void TrptDataSet::DescribeClass(rtl::TClassBuilder<TrptDataSet>& c) {
   c.Property("Enabled", &TrptDataSet::Enabled, &TrptDataSet::SetEnabled).Default(true);
   c.Property("RangeBegin", &TrptDataSet::RangeBegin, &TrptDataSet::SetRangeBegin).Default(rbFirst);
@@ -45,7 +45,7 @@ void TrptDataSet::DescribeClass(rtl::TClassBuilder<TrptDataSet>& c) {
   c.Property("OnPrior", &TrptDataSet::OnPrior);
 }
 
-TrptDataSet::TrptDataSet(rtl::TComponent* owner) : TrptComponent(owner) {
+TrptDataSet::TrptDataSet(rtl::TComponent* owner) : TrptDialogComponent(owner) {
   SharedDataSetList& shared = SharedList();
   std::lock_guard guard(shared.Lock);
   shared.Items.push_back(this);
@@ -58,7 +58,7 @@ TrptDataSet::~TrptDataSet() {
 }
 
 void TrptDataSet::SetName(const String& newName) {
-  TrptComponent::SetName(newName);
+  TrptDialogComponent::SetName(newName);
   if (!newName.isEmpty() && (FUserName.isEmpty() || FUserName == Name())) SetUserName(newName);
 }
 

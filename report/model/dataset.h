@@ -7,7 +7,7 @@
 
 #include "platform/rtl/published.h"
 #include "platform/rtl/variant.h"
-#include "report/model/component.h"
+#include "report/model/dialogcomponent.h"
 
 namespace rtl {
 class TStrings;
@@ -34,7 +34,7 @@ using TrptGetBlobValueEvent =
     rtl::TEvent<void(rtl::TObject* Sender, const String& FieldName, rtl::TObject* Obj)>;
 using TrptIsBlobFieldEvent = rtl::TEvent<bool(rtl::TObject* Sender, const String& FieldName)>;
 
-class TrptDataSet : public TrptComponent {
+class TrptDataSet : public TrptDialogComponent {
   RTL_CLASS(TrptDataSet)
  public:
   // Joins the shared dataset list.

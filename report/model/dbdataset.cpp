@@ -485,7 +485,7 @@ int TrptDBDataset::RecordCount() {
 RTL_CLASS_INFO(TrptDBComponents, rtl::TComponent)
 void TrptDBComponents::DescribeClass(rtl::TClassBuilder<TrptDBComponents>&) {}
 
-RTL_CLASS_INFO(TrptCustomDatabase, TrptComponent)
+RTL_CLASS_INFO(TrptCustomDatabase, TrptDialogComponent)
 void TrptCustomDatabase::DescribeClass(rtl::TClassBuilder<TrptCustomDatabase>&) {}
 
 }  // namespace rpt

@@ -120,10 +120,10 @@ class TrptDBComponents : public rtl::TComponent {
 
 // A database connection that never connects: the report datasets here work
 // on the program's own platform datasets.
-class TrptCustomDatabase : public TrptComponent {
+class TrptCustomDatabase : public TrptDialogComponent {
   RTL_CLASS(TrptCustomDatabase)
  public:
-  explicit TrptCustomDatabase(rtl::TComponent* owner) : TrptComponent(owner) {}
+  explicit TrptCustomDatabase(rtl::TComponent* owner) : TrptDialogComponent(owner) {}
   virtual bool Connected() const { return false; }
   virtual void SetConnected(bool) {}
   virtual String DatabaseName() const { return String(); }

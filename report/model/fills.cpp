@@ -312,4 +312,15 @@ TrptFillType rptGetFillType(const rtl::TObject* fill) {
   return ftBrush;
 }
 
+void rptChangeFillType(std::unique_ptr<TrptCustomFill>& fill, TrptFillType fillType) {
+  if (fill && rptGetFillType(fill.get()) == fillType) return;
+  if (std::unique_ptr<TrptCustomFill> made = rptCreateFill(fillType)) fill = std::move(made);
+}
+
+void rptAssignFill(std::unique_ptr<TrptCustomFill>& fill, TrptCustomFill* value) {
+  if (!value) return;
+  rptChangeFillType(fill, rptGetFillType(value));
+  fill->Assign(value);
+}
+
 }  // namespace rpt

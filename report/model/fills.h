@@ -123,5 +123,10 @@ class TrptGlassFill : public TrptCustomFill {
 std::unique_ptr<TrptCustomFill> rptCreateFill(TrptFillType fillType);
 // ftGradient for a gradient fill, ftGlass for a glass fill, else ftBrush.
 TrptFillType rptGetFillType(const rtl::TObject* fill);
+// A fill of another type replaces `fill` (its settings are lost); the same
+// type keeps it.
+void rptChangeFillType(std::unique_ptr<TrptCustomFill>& fill, TrptFillType fillType);
+// `fill` takes the type of `value` and copies it; nothing for nullptr.
+void rptAssignFill(std::unique_ptr<TrptCustomFill>& fill, TrptCustomFill* value);
 
 }  // namespace rpt

@@ -5,14 +5,21 @@
 #include <vector>
 
 #include "platform/rtl/classregistry.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
+#include "report/model/datapage.h"
+#include "report/model/dbdataset.h"
+#include "report/model/dialogpage.h"
 #include "report/model/dmpobjects.h"
 #include "report/model/frames.h"
 #include "report/model/highlight.h"
 #include "report/model/lineview.h"
 #include "report/model/memoview.h"
 #include "report/model/pictureview.h"
+#include "report/model/reportpage.h"
 #include "report/model/resources.h"
 #include "report/model/shapeview.h"
+#include "report/model/styles.h"
 #include "report/model/subreport.h"
 #include "report/model/variables.h"
 
@@ -33,20 +40,29 @@ std::vector<void (*)()>& Finalizers() {
 }  // namespace
 
 void rptRegisterClasses() {
-  // The template classes of the library register here, in this order, as
-  // they are added: TrptChild, TrptColumnFooter, TrptColumnHeader,
-  // TrptCustomMemoView, TrptMasterData, TrptDetailData, TrptSubdetailData,
-  // TrptDataBand4, TrptDataBand5, TrptDataBand6, TrptDialogPage, TrptFooter,
-  // TrptFrame, TrptGroupFooter, TrptGroupHeader, TrptHeader, TrptHighlight,
-  // TrptLineView, TrptMemoView, TrptOverlay, TrptPageFooter, TrptPageHeader,
-  // TrptPictureView, TrptReport, TrptReportPage, TrptReportSummary,
-  // TrptReportTitle, TrptShapeView, TrptSubreport, TrptSysMemoView,
-  // TrptStyleItem, TrptNullBand, TrptCustomLineView, TrptDataPage.
-  rtl::RegisterClasses({TrptCustomMemoView::StaticClass(), TrptFrame::StaticClass(),
-                        TrptHighlight::StaticClass(), TrptLineView::StaticClass(),
-                        TrptMemoView::StaticClass(), TrptPictureView::StaticClass(),
-                        TrptShapeView::StaticClass(), TrptSubreport::StaticClass(),
-                        TrptSysMemoView::StaticClass(), TrptCustomLineView::StaticClass()});
+  // The classes a template names, in the library's order; the report
+  // component registers itself (after TrptPictureView) where it is built.
+  rtl::RegisterClasses({
+      TrptChild::StaticClass(),         TrptColumnFooter::StaticClass(),
+      TrptColumnHeader::StaticClass(),  TrptCustomMemoView::StaticClass(),
+      TrptMasterData::StaticClass(),    TrptDetailData::StaticClass(),
+      TrptSubdetailData::StaticClass(), TrptDataBand4::StaticClass(),
+      TrptDataBand5::StaticClass(),     TrptDataBand6::StaticClass(),
+      TrptDialogPage::StaticClass(),    TrptFooter::StaticClass(),
+      TrptFrame::StaticClass(),         TrptGroupFooter::StaticClass(),
+      TrptGroupHeader::StaticClass(),   TrptHeader::StaticClass(),
+      TrptHighlight::StaticClass(),     TrptLineView::StaticClass(),
+      TrptMemoView::StaticClass(),      TrptOverlay::StaticClass(),
+      TrptPageFooter::StaticClass(),    TrptPageHeader::StaticClass(),
+      TrptPictureView::StaticClass(),   TrptReportPage::StaticClass(),
+      TrptReportSummary::StaticClass(), TrptReportTitle::StaticClass(),
+      TrptShapeView::StaticClass(),     TrptSubreport::StaticClass(),
+      TrptSysMemoView::StaticClass(),   TrptStyleItem::StaticClass(),
+      TrptNullBand::StaticClass(),      TrptCustomLineView::StaticClass(),
+      TrptDataPage::StaticClass(),
+  });
+  // The datasets a template may hold on its data and dialog pages.
+  rtl::RegisterClasses({TrptUserDataSet::StaticClass(), TrptDBDataset::StaticClass()});
 }
 
 void rptInitialize() {

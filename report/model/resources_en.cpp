@@ -274,6 +274,11 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="8707" Text="Adobe PDF file (*.pdf)|*.pdf"/>
 <StrRes Name="8708" Text=".pdf"/>
 <StrRes Name="PDFexport" Text="PDF file"/>
+<StrRes Name="obBand" Text="Band object"/>
+<StrRes Name="obDataBand" Text="Data band"/>
+<StrRes Name="obRepPage" Text="Report page"/>
+<StrRes Name="obDlgPage" Text="Dialog form"/>
+<StrRes Name="obDataPage" Text="Data page"/>
 </Resources>
 )xml");
   return table;

@@ -5,6 +5,9 @@
 //                                the chart window's zoom, fit and scroll)
 //   actions.png                  72 x 24 strip of 24 x 24 action pictures:
 //                                chart, edit a name, delete
+//   DesgnButtons.png, PreviewButtons.png, ObjectButtons.png,
+//   WizardButtons.png            the report library's button strips
+//                                (buttonstrips.h)
 //   makepictures FOLDER
 #include <QDir>
 #include <QGuiApplication>
@@ -13,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
+
+#include "buttonstrips.h"
 
 namespace {
 
@@ -263,6 +268,10 @@ int main(int argc, char** argv) {
               .save(dir.filePath(QStringLiteral("glyph_%1.png").arg(QLatin1String(g))));
   }
   ok &= ActionStrip().save(dir.filePath(QStringLiteral("actions.png")));
+  ok &= DesignerButtons().save(dir.filePath(QStringLiteral("DesgnButtons.png")));
+  ok &= PreviewButtons().save(dir.filePath(QStringLiteral("PreviewButtons.png")));
+  ok &= ObjectButtons().save(dir.filePath(QStringLiteral("ObjectButtons.png")));
+  ok &= WizardButtons().save(dir.filePath(QStringLiteral("WizardButtons.png")));
   if (!ok) {
     std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);
     return 1;

@@ -18,25 +18,6 @@
 
 using namespace rpttest;
 
-namespace {
-
-QByteArray SaveTree(rpt::TrptComponent* root) {
-  rtl::TMemoryStream out;
-  root->SaveToStream(out);
-  return out.Data();
-}
-
-std::unique_ptr<TTestReport> LoadTree(const QByteArray& bytes) {
-  auto report = std::make_unique<TTestReport>(nullptr);
-  rtl::TMemoryStream in;
-  in.WriteBytes(bytes);
-  in.SetPosition(0);
-  report->LoadFromStream(in);
-  return report;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool init = [] {
     rpt::rptInitialize();

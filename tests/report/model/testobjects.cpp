@@ -108,4 +108,19 @@ void RegisterTestClasses() {
                         TTestMemo::StaticClass(), TTestContainer::StaticClass()});
 }
 
+QByteArray SaveTree(rpt::TrptComponent* root) {
+  rtl::TMemoryStream out;
+  root->SaveToStream(out);
+  return out.Data();
+}
+
+std::unique_ptr<TTestReport> LoadTree(const QByteArray& bytes) {
+  auto report = std::make_unique<TTestReport>(nullptr);
+  rtl::TMemoryStream in;
+  in.WriteBytes(bytes);
+  in.SetPosition(0);
+  report->LoadFromStream(in);
+  return report;
+}
+
 }  // namespace rpttest

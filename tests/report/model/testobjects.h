@@ -3,6 +3,8 @@
 // a container that writes a collection as nested elements and a report.
 #pragma once
 
+#include <memory>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
@@ -99,5 +101,10 @@ class TTestContainer : public rpt::TrptComponent {
 
 // Registers the classes above (once).
 void RegisterTestClasses();
+
+// The template a tree saves to.
+QByteArray SaveTree(rpt::TrptComponent* root);
+// A new test report loaded from template bytes.
+std::unique_ptr<TTestReport> LoadTree(const QByteArray& bytes);
 
 }  // namespace rpttest

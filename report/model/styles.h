@@ -1,0 +1,130 @@
+// Named styles that text objects refer to by name (font, fill, frame, each
+// applied or not), their sets, and style sheets of several sets; each kept
+// in XML files of their own.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/color.h"
+#include "report/model/collections.h"
+#include "report/model/fills.h"
+
+namespace gfx {
+class TFont;
+}
+namespace rtl {
+class TStream;
+class TStrings;
+}  // namespace rtl
+
+namespace rpt {
+
+class TrptFrame;
+class TrptReportBase;
+class TrptXMLItem;
+
+class TrptStyleItem : public TrptCollectionItem {
+  RTL_CLASS(TrptStyleItem)
+ public:
+  explicit TrptStyleItem(rtl::TCollection* collection);
+  ~TrptStyleItem() override;
+  // Name, fill type and fill, font, frame, the apply flags and the
+  // inherited mark.
+  void Assign(rtl::TPersistent* source) override;
+  // The style's name.
+  String InheritedName() const override { return FName; }
+
+  const String& Name() const { return FName; }
+  // A name another style of the collection has raises "Duplicate name".
+  void SetName(const String& value);
+  // "Style" and the first number from 1 no style of the collection uses.
+  void CreateUniqueName();
+
+  // The brush fill's background, the gradient's colour, none for glass.
+  gfx::TColor Color() const;
+  // Changes a brush fill only.
+  void SetColor(gfx::TColor value);
+  gfx::TFont* Font() const { return FFont.get(); }
+  void SetFont(gfx::TFont* value);
+  TrptFrame* Frame() const { return FFrame.get(); }
+  void SetFrame(TrptFrame* value);
+  TrptFillType FillType() const;
+  // Another type replaces the fill by a new one of that type.
+  void SetFillType(TrptFillType value);
+  TrptCustomFill* Fill() const { return FFill.get(); }
+  // Takes the type of `value`, then copies it.
+  void SetFill(TrptCustomFill* value);
+
+  bool ApplyFont = true;
+  bool ApplyFill = true;
+  bool ApplyFrame = true;
+
+ private:
+  String FName;
+  std::unique_ptr<gfx::TFont> FFont;
+  std::unique_ptr<TrptFrame> FFrame;
+  std::unique_ptr<TrptCustomFill> FFill;
+};
+
+class TrptStyles : public TrptCollection {
+  RTL_CLASS(TrptStyles)
+ public:
+  explicit TrptStyles(TrptReportBase* report = nullptr);
+
+  TrptReportBase* Report() const { return FReport; }
+  String Name;
+
+  TrptStyleItem* Items(int index) const;
+  TrptStyleItem* Add();
+  // Locale-aware, ignoring case; nullptr when absent.
+  TrptStyleItem* Find(const String& name) const;
+  // The names in order.
+  void GetList(rtl::TStrings& list) const;
+
+  // XML root "style" with the attribute "Name" and one "item" per style.
+  void SaveToStream(rtl::TStream& stream);
+  void SaveToFile(const String& fileName);
+  void SaveToXMLItem(TrptXMLItem* item);
+  // Empties the set, reads the document and, when its root is "style",
+  // the styles; then Apply.
+  void LoadFromStream(rtl::TStream& stream);
+  void LoadFromFile(const String& fileName);
+  void LoadFromXMLItem(TrptXMLItem* item, bool oldXMLFormat);
+  // Every text object of the report takes its style again, or loses a
+  // style the set no longer has. Nothing without a report.
+  void Apply();
+
+ private:
+  TrptReportBase* FReport;
+};
+
+class TrptStyleSheet {
+ public:
+  TrptStyleSheet();
+  ~TrptStyleSheet();
+  TrptStyleSheet(const TrptStyleSheet&) = delete;
+  TrptStyleSheet& operator=(const TrptStyleSheet&) = delete;
+
+  // A new empty style set, appended.
+  TrptStyles* Add();
+  void Delete(int index);
+  void Clear();
+  int Count() const { return int(FItems.size()); }
+  TrptStyles* Items(int index) const;
+  // Locale-aware, ignoring case; nullptr / -1 when absent.
+  TrptStyles* Find(const String& name) const;
+  int IndexOf(const String& name) const;
+  void GetList(rtl::TStrings& list) const;
+
+  // XML root "stylesheet" with one "style" element per set.
+  void SaveToStream(rtl::TStream& stream);
+  void SaveToFile(const String& fileName);
+  void LoadFromStream(rtl::TStream& stream);
+  void LoadFromFile(const String& fileName);
+
+ private:
+  std::vector<std::unique_ptr<TrptStyles>> FItems;
+};
+
+}  // namespace rpt

@@ -1,0 +1,467 @@
+#include "buttonstrips.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+#include <map>
+
+namespace {
+
+const QColor kInk(40, 60, 100);
+const QColor kPaper(255, 255, 250);
+const QColor kRed(200, 40, 40);
+const QColor kGreen(30, 130, 60);
+const QColor kBlue(40, 100, 190);
+const QColor kGold(214, 160, 40);
+
+// Every picture is drawn on a 16 x 16 grid; wizard cells are scaled up.
+using Painter = std::function<void(QPainter&)>;
+
+void Sheet(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(3.5, 1.5, 9, 13));
+}
+
+void Lines(QPainter& p, int count) {
+  p.setPen(QPen(kInk.lighter(150), 1));
+  for (int i = 0; i < count; ++i) p.drawLine(QPointF(5, 4.5 + 2 * i), QPointF(11, 4.5 + 2 * i));
+}
+
+void Arrow(QPainter& p, double angle, const QColor& c) {
+  p.save();
+  p.translate(8, 8);
+  p.rotate(angle);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawPolygon(QPolygonF({QPointF(-3, -5), QPointF(4, 0), QPointF(-3, 5)}));
+  p.restore();
+}
+
+void DoubleArrow(QPainter& p, double angle) {
+  p.save();
+  p.translate(8, 8);
+  p.rotate(angle);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawPolygon(QPolygonF({QPointF(-5, -5), QPointF(0, 0), QPointF(-5, 5)}));
+  p.drawPolygon(QPolygonF({QPointF(0, -5), QPointF(5, 0), QPointF(0, 5)}));
+  p.restore();
+}
+
+void Magnifier(QPainter& p, int sign) {
+  p.setPen(QPen(kInk, 2));
+  p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+  p.setPen(QPen(kInk, 1.2));
+  p.setBrush(kPaper);
+  p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+  if (sign != 0) p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
+  if (sign > 0) p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
+}
+
+void Folder(QPainter& p) {
+  p.setPen(QPen(kGold.darker(150), 1));
+  p.setBrush(kGold);
+  p.drawPolygon(QPolygonF({QPointF(1.5, 4.5), QPointF(6, 4.5), QPointF(7.5, 6), QPointF(14.5, 6),
+                           QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
+}
+
+void Disk(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue);
+  p.drawRect(QRectF(2.5, 2.5, 11, 11));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(4.5, 2.5, 7, 4));
+  p.fillRect(QRectF(5, 9, 6, 4), QColor(230, 230, 230));
+}
+
+void Printer(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(4.5, 1.5, 7, 5));
+  p.setBrush(QColor(170, 170, 180));
+  p.drawRect(QRectF(1.5, 6.5, 13, 6));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(4.5, 10.5, 7, 4));
+  p.fillRect(QRectF(12, 8, 1.5, 1.5), kGreen);
+}
+
+void Table(QPainter& p) {  // a dataset: a grid with a header row
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(1.5, 2.5, 13, 11));
+  p.fillRect(QRectF(2, 3, 12, 3), kBlue.lighter(140));
+  for (int y = 6; y <= 10; y += 4) p.drawLine(QPointF(1.5, y + 0.5), QPointF(14.5, y + 0.5));
+  for (int x = 5; x <= 10; x += 5) p.drawLine(QPointF(x + 0.5, 2.5), QPointF(x + 0.5, 13.5));
+}
+
+void Cylinder(QPainter& p) {  // a database
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kGold.lighter(130));
+  p.drawRect(QRectF(3.5, 4, 9, 9));
+  p.drawEllipse(QRectF(3.5, 11, 9, 3.5));
+  p.setPen(Qt::NoPen);
+  p.drawRect(QRectF(4, 4, 8, 9));
+  p.setPen(QPen(kInk, 1));
+  p.drawLine(QPointF(3.5, 4), QPointF(3.5, 12.5));
+  p.drawLine(QPointF(12.5, 4), QPointF(12.5, 12.5));
+  p.drawEllipse(QRectF(3.5, 2, 9, 3.5));
+}
+
+void Field(QPainter& p) {  // one field: a label with a dot
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(1.5, 4.5, 13, 7));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlue);
+  p.drawEllipse(QPointF(4.5, 8), 1.6, 1.6);
+  p.setPen(QPen(kInk, 1));
+  p.drawLine(QPointF(7, 8), QPointF(12.5, 8));
+}
+
+void Letter(QPainter& p, const QString& text, const QColor& c) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(12);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(c);
+  p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, text);
+}
+
+void Picture(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(QColor(190, 225, 250));
+  p.drawRect(QRectF(1.5, 2.5, 13, 11));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kGreen);
+  p.drawPolygon(
+      QPolygonF({QPointF(2, 13), QPointF(7, 7), QPointF(10, 10), QPointF(12, 8), QPointF(14, 13)}));
+  p.setBrush(kGold);
+  p.drawEllipse(QPointF(11, 5.5), 1.5, 1.5);
+}
+
+void Envelope(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(1.5, 3.5, 13, 9));
+  p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
+}
+
+void Pencil(QPainter& p) {
+  p.save();
+  p.translate(8, 8);
+  p.rotate(-45);
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kGold);
+  p.drawRect(QRectF(-4, -2, 9, 4));
+  p.setBrush(QColor(240, 215, 170));
+  p.drawPolygon(QPolygonF({QPointF(-4, -2), QPointF(-7, 0), QPointF(-4, 2)}));
+  p.restore();
+}
+
+void Copy(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(1.5, 1.5, 8, 10));
+  p.drawRect(QRectF(6.5, 4.5, 8, 10));
+}
+
+void Clipboard(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kGold.darker(110));
+  p.drawRect(QRectF(2.5, 2.5, 11, 12));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(4.5, 4.5, 7, 8));
+  p.setBrush(QColor(150, 150, 150));
+  p.drawRect(QRectF(5.5, 1.5, 5, 2));
+}
+
+void Checkbox(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(2.5, 2.5, 11, 11));
+  p.setPen(QPen(kGreen, 2));
+  p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 11), QPointF(12, 4.5)}));
+}
+
+void Chart(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.drawLine(QPointF(2.5, 1.5), QPointF(2.5, 13.5));
+  p.drawLine(QPointF(2.5, 13.5), QPointF(14.5, 13.5));
+  p.fillRect(QRectF(4, 8, 2.5, 5), kBlue);
+  p.fillRect(QRectF(7.5, 4, 2.5, 9), kRed);
+  p.fillRect(QRectF(11, 6, 2.5, 7), kGreen);
+}
+
+void Gradient(QPainter& p) {
+  QLinearGradient g(0, 0, 16, 0);
+  g.setColorAt(0, kBlue);
+  g.setColorAt(1, kPaper);
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(g);
+  p.drawRect(QRectF(1.5, 2.5, 13, 11));
+}
+
+void Band(QPainter& p, const QColor& c) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(1.5, 4.5, 13, 8));
+  p.fillRect(QRectF(2, 5, 12, 2.5), c);
+}
+
+void Shape(QPainter& p, int kind) {
+  p.setPen(QPen(kInk, 1.2));
+  p.setBrush(kBlue.lighter(150));
+  switch (kind) {
+    case 0:
+      p.drawRect(QRectF(2.5, 3.5, 11, 9));
+      break;
+    case 1:
+      p.drawRoundedRect(QRectF(2.5, 3.5, 11, 9), 3, 3);
+      break;
+    case 2:
+      p.drawEllipse(QRectF(2.5, 3.5, 11, 9));
+      break;
+    case 3:
+      p.drawPolygon(QPolygonF({QPointF(8, 2.5), QPointF(14, 13.5), QPointF(2, 13.5)}));
+      break;
+    case 4:
+      p.drawPolygon(QPolygonF({QPointF(8, 2), QPointF(14, 8), QPointF(8, 14), QPointF(2, 8)}));
+      break;
+    case 5:
+      p.drawLine(QPointF(2.5, 13.5), QPointF(13.5, 2.5));
+      break;
+    default:
+      p.drawLine(QPointF(2.5, 2.5), QPointF(13.5, 13.5));
+      break;
+  }
+}
+
+void LineTool(QPainter& p, int kind) {
+  p.setPen(QPen(kInk, 1.5));
+  if (kind == 0) p.drawLine(QPointF(2, 8), QPointF(14, 8));
+  if (kind == 1) p.drawLine(QPointF(8, 2), QPointF(8, 14));
+  if (kind == 2) p.drawLine(QPointF(2, 14), QPointF(14, 2));
+  if (kind == 3) {
+    p.drawLine(QPointF(2, 8), QPointF(12, 8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPolygon(QPolygonF({QPointF(10, 5), QPointF(15, 8), QPointF(10, 11)}));
+  }
+}
+
+void Frame(QPainter& p, int sides) {
+  p.setPen(QPen(QColor(180, 180, 180), 1, Qt::DotLine));
+  p.drawRect(QRectF(2.5, 2.5, 11, 11));
+  p.setPen(QPen(kInk, 2));
+  if (sides & 1) p.drawLine(QPointF(2.5, 2), QPointF(2.5, 14));
+  if (sides & 2) p.drawLine(QPointF(13.5, 2), QPointF(13.5, 14));
+  if (sides & 4) p.drawLine(QPointF(2, 2.5), QPointF(14, 2.5));
+  if (sides & 8) p.drawLine(QPointF(2, 13.5), QPointF(14, 13.5));
+}
+
+void Align(QPainter& p, int kind) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue.lighter(140));
+  const double left[] = {2.5, 6.5, 2.5, 2.5};
+  const double width[] = {8, 8, 11, 6};
+  for (int i = 0; i < 3; ++i) {
+    const double l = kind == 0 ? 2.5 : kind == 1 ? 14.5 - width[i] : 8 - width[i] / 2;
+    p.drawRect(QRectF(l, 2.5 + i * 4, width[i], 2.5));
+  }
+  (void)left;
+}
+
+void Dots(QPainter& p, int index, const QColor& c) {  // a plain tool button
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(c);
+  p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2.5, 2.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kPaper);
+  for (int bit = 0; bit < 4; ++bit)
+    if (index & (1 << bit))
+      p.drawEllipse(QPointF(5.5 + (bit % 2) * 5, 5.5 + (bit / 2) * 5), 1.3, 1.3);
+}
+
+void Wand(QPainter& p) {
+  p.setPen(QPen(kInk, 1.5));
+  p.drawLine(QPointF(3, 13), QPointF(11, 5));
+  p.setPen(QPen(kGold, 1.2));
+  p.drawLine(QPointF(12, 1.5), QPointF(12, 6.5));
+  p.drawLine(QPointF(9.5, 4), QPointF(14.5, 4));
+}
+
+QImage Strip(int columns, int rows, int cell, const std::map<int, Painter>& pictures,
+             const QColor& spare) {
+  QImage img(columns * cell, rows * cell, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (int index = 0; index < columns * rows; ++index) {
+    p.save();
+    p.translate((index % columns) * cell, (index / columns) * cell);
+    p.scale(cell / 16.0, cell / 16.0);
+    p.setClipRect(QRectF(0, 0, 16, 16));
+    const auto it = pictures.find(index);
+    if (it != pictures.end())
+      it->second(p);
+    else
+      Dots(p, index, spare);
+    p.restore();
+  }
+  return img;
+}
+
+}  // namespace
+
+QImage DesignerButtons() {
+  std::map<int, Painter> m;
+  m[0] = [](QPainter& p) { Sheet(p); };
+  m[1] = [](QPainter& p) { Folder(p); };
+  m[2] = [](QPainter& p) { Disk(p); };
+  m[3] = [](QPainter& p) { Printer(p); };
+  m[4] = [](QPainter& p) { Magnifier(p, 0); };
+  m[5] = [](QPainter& p) { Copy(p); };
+  m[6] = [](QPainter& p) { Clipboard(p); };
+  m[7] = [](QPainter& p) { Letter(p, QStringLiteral("B"), kInk); };
+  m[8] = [](QPainter& p) { Letter(p, QStringLiteral("I"), kInk); };
+  m[9] = [](QPainter& p) { Letter(p, QStringLiteral("U"), kInk); };
+  for (int i = 0; i < 3; ++i) m[10 + i] = [i](QPainter& p) { Align(p, i); };
+  for (int i = 0; i < 4; ++i) m[13 + i] = [i](QPainter& p) { Frame(p, 1 << i); };
+  m[17] = [](QPainter& p) { Frame(p, 15); };
+  m[18] = [](QPainter& p) { Frame(p, 0); };
+  m[19] = [](QPainter& p) { Letter(p, QStringLiteral("A"), kRed); };
+  m[20] = [](QPainter& p) { Pencil(p); };
+  m[21] = [](QPainter& p) { Magnifier(p, 1); };
+  m[22] = [](QPainter& p) { Magnifier(p, -1); };
+  for (int i = 0; i < 4; ++i) m[23 + i] = [i](QPainter& p) { Arrow(p, i * 90.0, kInk); };
+  m[53] = [](QPainter& p) { Table(p); };
+  m[54] = [](QPainter& p) { Field(p); };
+  m[55] = [](QPainter& p) { Cylinder(p); };
+  m[111] = [](QPainter& p) { Arrow(p, 0, kRed); };
+  m[112] = [](QPainter& p) { Band(p, kGold); };
+  return Strip(10, 12, 16, m, QColor(150, 170, 200));
+}
+
+QImage PreviewButtons() {
+  std::map<int, Painter> m;
+  m[0] = [](QPainter& p) { Folder(p); };
+  m[1] = [](QPainter& p) { Disk(p); };
+  m[2] = [](QPainter& p) { Printer(p); };
+  m[3] = [](QPainter& p) {
+    Sheet(p);
+    Arrow(p, 0, kGreen);
+  };
+  m[4] = [](QPainter& p) { Magnifier(p, 0); };
+  m[5] = [](QPainter& p) {
+    for (int i = 0; i < 4; ++i) {
+      p.setPen(QPen(kInk, 1));
+      p.setBrush(kPaper);
+      p.drawRect(QRectF(2.5 + (i % 2) * 6, 1.5 + (i / 2) * 7, 5, 6));
+    }
+  };
+  m[6] = [](QPainter& p) { Pencil(p); };
+  m[7] = [](QPainter& p) {
+    Sheet(p);
+    p.setPen(QPen(kRed, 1, Qt::DashLine));
+    p.drawRect(QRectF(5.5, 3.5, 5, 9));
+  };
+  m[8] = [](QPainter& p) { DoubleArrow(p, 180); };
+  m[9] = [](QPainter& p) { Arrow(p, 180, kInk); };
+  m[10] = [](QPainter& p) { Arrow(p, 0, kInk); };
+  m[11] = [](QPainter& p) { DoubleArrow(p, 0); };
+  m[12] = [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    for (int i = 0; i < 4; ++i) {
+      p.drawLine(QPointF(2 + (i % 2) * 3, 3.5 + i * 3), QPointF(14, 3.5 + i * 3));
+    }
+  };
+  m[13] = [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(3.5, 3.5, 9, 9));
+    p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
+  };
+  m[14] = [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(3.5, 3.5, 9, 9));
+    p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
+    p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
+  };
+  m[15] = [](QPainter& p) { Magnifier(p, 1); };
+  m[16] = [](QPainter& p) { Magnifier(p, -1); };
+  m[17] = [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawPolygon(QPolygonF(
+        {QPointF(1.5, 13.5), QPointF(3.5, 4.5), QPointF(12.5, 4.5), QPointF(14.5, 13.5)}));
+  };
+  m[21] = [](QPainter& p) { Pencil(p); };
+  m[22] = [](QPainter& p) {
+    p.setPen(QPen(kInk, 1.5));
+    p.drawRect(QRectF(2.5, 2.5, 11, 11));
+    Arrow(p, -45, kInk);
+  };
+  m[23] = [](QPainter& p) { Envelope(p); };
+  m[24] = [](QPainter& p) {
+    Sheet(p);
+    p.fillRect(QRectF(6, 9, 9, 6), kRed);
+  };
+  m[25] = [](QPainter& p) {
+    Sheet(p);
+    p.fillRect(QRectF(4, 6, 8, 3), QColor(255, 230, 0, 180));
+  };
+  m[26] = [](QPainter& p) { Copy(p); };
+  m[27] = [](QPainter& p) { Clipboard(p); };
+  for (int i = 0; i < 28; ++i) {  // the second row: the same pictures pressed
+    auto it = m.find(i);
+    if (it == m.end()) continue;
+    const Painter base = it->second;
+    m[28 + i] = [base](QPainter& p) {
+      p.fillRect(QRectF(0, 0, 16, 16), QColor(200, 215, 235));
+      base(p);
+    };
+  }
+  return Strip(28, 2, 16, m, QColor(170, 190, 210));
+}
+
+QImage ObjectButtons() {
+  std::map<int, Painter> m;
+  m[0] = [](QPainter& p) { Arrow(p, -60, kInk); };
+  m[1] = [](QPainter& p) { Band(p, kBlue.lighter(130)); };
+  m[2] = [](QPainter& p) { Letter(p, QStringLiteral("A"), kInk); };
+  m[3] = [](QPainter& p) { Picture(p); };
+  m[4] = [](QPainter& p) {
+    Sheet(p);
+    p.setPen(QPen(kInk, 1));
+    p.drawRect(QRectF(5.5, 7.5, 5, 5));
+  };
+  m[5] = [](QPainter& p) { LineTool(p, 0); };
+  for (int i = 0; i < 7; ++i) m[6 + i] = [i](QPainter& p) { Shape(p, i); };
+  for (int i = 0; i < 4; ++i) m[13 + i] = [i](QPainter& p) { LineTool(p, i); };
+  m[17] = [](QPainter& p) { Letter(p, QStringLiteral("S"), kBlue); };
+  m[18] = [](QPainter& p) { Table(p); };
+  m[19] = [](QPainter& p) { Cylinder(p); };
+  m[20] = [](QPainter& p) { Field(p); };
+  m[21] = [](QPainter& p) { Letter(p, QStringLiteral("#"), kRed); };
+  m[24] = [](QPainter& p) { Checkbox(p); };
+  m[25] = [](QPainter& p) { Chart(p); };
+  m[50] = [](QPainter& p) { Gradient(p); };
+  return Strip(10, 9, 16, m, QColor(160, 200, 170));
+}
+
+QImage WizardButtons() {
+  std::map<int, Painter> m;
+  m[0] = [](QPainter& p) {
+    Sheet(p);
+    Lines(p, 4);
+  };
+  m[1] = [](QPainter& p) { Wand(p); };
+  m[2] = [](QPainter& p) { Table(p); };
+  m[3] = [](QPainter& p) {
+    Sheet(p);
+    Wand(p);
+  };
+  return Strip(10, 2, 32, m, QColor(200, 190, 150));
+}
