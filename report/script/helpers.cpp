@@ -236,7 +236,9 @@ Variant TscMethodHelper::GetValue() {
   } else if (OnCallNew) {
     result = OnCallNew(obj, FClassRef, FGetName, this);
   }
-  if (created) return Variant(created);
+  // A handler may make the object itself (freeing the one made here) and
+  // return it; otherwise the object made here is the result.
+  if (created && result.VType() != rtl::varObject) return Variant(created);
   return result;
 }
 
