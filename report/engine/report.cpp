@@ -1,0 +1,1322 @@
+#include "report/engine/report.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+#include <set>
+
+#include "platform/rtl/classregistry.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileutils.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/typinfo.h"
+#include "report/engine/enginebases.h"
+#include "report/engine/expressioncache.h"
+#include "report/engine/reportbindings.h"
+#include "report/engine/reporterror.h"
+#include "report/engine/templatepassword.h"
+#include "report/model/dataset.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "report/model/reportdatasets.h"
+#include "report/model/serializer.h"
+#include "report/model/styles.h"
+#include "report/model/utils.h"
+#include "report/model/variables.h"
+#include "report/model/xmldocument.h"
+#include "report/script/helpers.h"
+#include "report/script/items.h"
+#include "report/script/script.h"
+#include "report/script/statements.h"
+
+namespace rpt {
+
+namespace {
+
+// Owner tag of script methods added through AddFunction: a parent
+// template's script receives them too.
+const void* const kAddFunctionTag = reinterpret_cast<const void*>(2);
+
+// How deep parent templates may nest (a template naming itself, directly
+// or through others, ends here).
+constexpr int kMaxInheritDepth = 8;
+thread_local int gInheritDepth = 0;
+
+TrptPreviewShower& PreviewShower() {
+  static TrptPreviewShower shower;
+  return shower;
+}
+
+TrptInheritErrorQuery& InheritErrorQuery() {
+  static TrptInheritErrorQuery query;
+  return query;
+}
+
+bool IsPage(const rtl::TObject* obj) {
+  return rptIsKindOf(obj, "TrptPage") || rptIsKindOf(obj, "TrptReportPage") ||
+         rptIsKindOf(obj, "TrptDialogPage") || rptIsKindOf(obj, "TrptDataPage");
+}
+
+bool IsAbsolutePath(const String& path) { return path.startsWith(rtl::PathDelim); }
+
+template <class F>
+void Guarded(bool& flag, bool value, const F& body) {
+  const bool old = flag;
+  flag = value;
+  try {
+    body();
+  } catch (...) {
+    flag = old;
+    throw;
+  }
+  flag = old;
+}
+
+}  // namespace
+
+TrptPreviewShower rptSetPreviewShower(TrptPreviewShower shower) {
+  TrptPreviewShower old = std::move(PreviewShower());
+  PreviewShower() = std::move(shower);
+  return old;
+}
+
+TrptInheritErrorQuery rptSetInheritErrorQuery(TrptInheritErrorQuery query) {
+  TrptInheritErrorQuery old = std::move(InheritErrorQuery());
+  InheritErrorQuery() = std::move(query);
+  return old;
+}
+
+// ------------------------------------------------------------------ class ---
+
+RTL_CLASS_INFO(TrptReport, TrptReportBase)
+void TrptReport::DescribeClass(rtl::TClassBuilder<TrptReport>& c) {
+  using R = TrptReport;
+  c.Property("Version", &R::Version, &R::SetVersion);
+  c.Property("ParentReport", &R::ParentReport, &R::SetParentReport);
+  c.Property("DataSetName", &R::DataSetName, &R::SetDataSetName);
+  c.Property("DotMatrixReport", &R::DotMatrixReport, &R::SetDotMatrixReport).Default(false);
+  c.Property("EngineOptions", &R::EngineOptions, &R::SetEngineOptions);
+  c.Property("IniFile", &R::IniFile, &R::SetIniFile);
+  c.Property("OldStyleProgress", &R::OldStyleProgress, &R::SetOldStyleProgress).Default(false);
+  c.Property("PreviewOptions", &R::PreviewOptions, &R::SetPreviewOptions);
+  c.Property("PrintOptions", &R::PrintOptions, &R::SetPrintOptions);
+  c.Property("ReportOptions", &R::ReportOptions, &R::SetReportOptions);
+  c.Property("ScriptLanguage", &R::ScriptLanguage, &R::SetScriptLanguage);
+  c.Property("ScriptText", &R::ScriptText, &R::SetScriptText);
+  c.Property("ShowProgress", &R::ShowProgress, &R::SetShowProgress).Default(true);
+  c.Property("StoreInDFM", &R::StoreInDFM, &R::SetStoreInDFM).Default(true);
+  c.Property("OnRunDialogs", &R::OnRunDialogsName);
+  c.Property("OnStartReport", &R::OnStartReportName);
+  c.Property("OnStopReport", &R::OnStopReportName);
+  c.Property("FileName", &R::FileName, &R::SetFileName).Stored(false);
+}
+
+TrptReport::TrptReport(rtl::TComponent* owner) : TrptReportBase(owner) {
+  // Templates name the report's class; it is known once a report exists.
+  rtl::RegisterClass(StaticClass());
+  FComponentStyle.Include(csHandlesNestedProperties);
+  FDataSets = std::make_unique<TrptReportDataSets>(this);
+  FVariables = std::make_unique<TrptVariables>();
+  rptRegisterReportBindings();
+  FScript = std::make_unique<sc::TscScript>(nullptr);
+  FScript->SetExtendedCharset(true);
+  FScript->AddRTTI();
+  FTimer = std::make_unique<QTimer>();
+  FTimer->setInterval(50);
+  QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
+    // Nothing may escape into the event loop.
+    try {
+      DeferredPrepare();
+    } catch (const rtl::Exception& e) {
+      Errors().Add(e.Message());
+    }
+  });
+  FEngineOptions = std::make_unique<TrptEngineOptions>();
+  FPreviewOptions = std::make_unique<TrptPreviewOptions>();
+  FPrintOptions = std::make_unique<TrptPrintOptions>();
+  FReportOptions = std::make_unique<TrptReportOptions>();
+  FReportOptions->Report = this;
+  FReportOptions->OnReportErrors = [this](const String& text) { rptReportError(this, text); };
+  FIniFile = QStringLiteral("\\Software\\Dezo Radorud");
+  FScriptText = std::make_unique<rtl::TStringList>();
+  FFakeScriptText = std::make_unique<rtl::TStringList>();
+  FExpressionCache = std::make_unique<TrptExpressionCache>(FScript.get());
+  FStyles = std::make_unique<TrptStyles>(this);
+  FEnabledDataSets = std::make_unique<TrptReportDataSets>(nullptr);
+  FShowProgress = true;
+  FStoreInDFM = true;
+  CreateEngine();
+  Clear();
+}
+
+TrptReport::~TrptReport() {
+  FTimer->stop();
+  // The objects go first: they may still ask their report while leaving.
+  TrptComponent::Clear();
+  DestroyComponents();
+  if (FPreviewForm) FPreviewForm->RemoveFreeNotification(this);
+  if (FPreview) FPreview->RemoveFreeNotification(this);
+  FParentReportObject.reset();
+  FMainPreviewPages.reset();
+  FEngine.reset();
+}
+
+void TrptReport::CreateEngine() {
+  const TrptEngineFactories& f = rptEngineFactories();
+  if (f.Engine) FEngine.reset(f.Engine(this));
+  if (f.PreviewPages) FMainPreviewPages.reset(f.PreviewPages(this));
+  FPreviewPages = FMainPreviewPages.get();
+  if (FEngine && FPreviewPages) {
+    FEngine->PreviewPages = FPreviewPages;
+    FPreviewPages->Engine = FEngine.get();
+  }
+}
+
+String TrptReport::GetDescription() const { return rptResourceText("obReport"); }
+
+void TrptReport::FillSysVariables() {
+  FSysVariables.Clear();
+  for (const char* name : {"Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line",
+                           "Line#", "CopyName#", "TableRow", "TableColumn"})
+    FSysVariables.Add(QString::fromLatin1(name));
+}
+
+void TrptReport::Clear() {
+  TrptComponent::Clear();
+  FDataSets->Clear();
+  FVariables->Clear();
+  FStyles->Clear();
+  FEngineOptions->Clear();
+  FPreviewOptions->Clear();
+  FPrintOptions->Clear();
+  FReportOptions->Clear();
+  FDataSet = nullptr;
+  FDataSetName.clear();
+  FDotMatrixReport = false;
+  SetParentReport(String());
+  FScriptLanguage = QStringLiteral("PascalScript");
+  FScriptText->Clear();
+  FScriptText->Add(QStringLiteral("begin"));
+  FScriptText->Add(String());
+  FScriptText->Add(QStringLiteral("end."));
+  FillSysVariables();
+  OnRunDialogsName.clear();
+  OnStartReportName.clear();
+  OnStopReportName.clear();
+}
+
+// ------------------------------------------------------------ properties ---
+
+void TrptReport::SetEngineOptions(TrptEngineOptions* value) { FEngineOptions->Assign(value); }
+void TrptReport::SetPreviewOptions(TrptPreviewOptions* value) { FPreviewOptions->Assign(value); }
+void TrptReport::SetPrintOptions(TrptPrintOptions* value) { FPrintOptions->Assign(value); }
+void TrptReport::SetReportOptions(TrptReportOptions* value) { FReportOptions->Assign(value); }
+
+rtl::TStrings* TrptReport::ScriptText() const {
+  // Streamed into a form resource without StoreInDFM: an empty list.
+  if (FIsWriting && !FStoreInDFM) return FFakeScriptText.get();
+  return FScriptText.get();
+}
+
+void TrptReport::SetScriptText(rtl::TStrings* value) {
+  if (value) FScriptText->Assign(*value);
+}
+
+void TrptReport::SetStyles(TrptStyles* value) {
+  if (!value) {
+    FStyles->Clear();
+    return;
+  }
+  FStyles->Assign(value);
+  FStyles->Apply();
+}
+
+void TrptReport::SetDataSet(TrptDataSet* value) {
+  FDataSet = value;
+  FDataSetName = value ? value->UserName() : String();
+}
+
+String TrptReport::DataSetName() const { return FDataSet ? FDataSet->UserName() : FDataSetName; }
+
+void TrptReport::SetDataSetName(const String& value) {
+  FDataSetName = value;
+  FDataSet = value.isEmpty() ? nullptr : GetDataset(value);
+}
+
+void TrptReport::SetTerminated(bool value) {
+  FTerminated = value;
+  if (value) FScript->Terminate();
+}
+
+bool TrptReport::CaseSensitiveExpressions() const { return FExpressionCache->CaseSensitive(); }
+void TrptReport::SetCaseSensitiveExpressions(bool value) {
+  FExpressionCache->SetCaseSensitive(value);
+}
+
+void TrptReport::SetPreview(rtl::TComponent* value) {
+  if (value == FPreview) return;
+  if (FPreview) FPreview->RemoveFreeNotification(this);
+  FPreview = value;
+  if (FPreview) FPreview->FreeNotification(this);
+}
+
+void TrptReport::SetPreviewPages(TrptCustomPreviewPages* value) {
+  FPreviewPages = value;
+  if (FEngine) FEngine->PreviewPages = value;
+  if (value) value->Engine = FEngine.get();
+}
+
+bool TrptReport::PreparationPending() const { return FTimer->isActive(); }
+
+TrptSilentMode TrptReport::SilentMode() const { return FEngineOptions->NewSilentMode; }
+bool TrptReport::UseGlobalDataSetList() const { return FEngineOptions->UseGlobalDataSetList; }
+
+TrptDataSet* TrptReport::FindReportDataSet(TrptDataSet* hint, const String& name) const {
+  if (TrptDataSetItem* item = FDataSets->Find(name)) return item->DataSet();
+  if (hint && FDataSets->Find(hint)) return hint;
+  return nullptr;
+}
+
+void TrptReport::SetSelfValue(TrptComponent* value) {
+  TrptReportBase::SetSelfValue(value);
+  // Scripts see the object itself, typed, never its address as a number.
+  if (FSelfValueItem) FSelfValueItem->SetValue(Variant(static_cast<rtl::TObject*>(value)));
+}
+
+void TrptReport::SetLocalValue(const Variant& value) {
+  TrptReportBase::SetLocalValue(value);
+  if (FLocalValueItem) FLocalValueItem->SetValue(value);
+}
+
+void TrptReport::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TrptReportBase::Notification(component, operation);
+  if (operation != rtl::opRemove) return;
+  if (component == FPreviewForm) {
+    FPreviewForm = nullptr;
+    // A preparation waiting for the closed preview no longer has anywhere
+    // to show its pages.
+    if (FDeferredForPreview) FTimer->stop();
+    FDeferredForPreview = false;
+  }
+  if (component == FPreview) FPreview = nullptr;
+  if (auto* ds = dynamic_cast<TrptDataSet*>(component)) {
+    if (TrptDataSetItem* item = FDataSets->Find(ds)) delete item;
+    if (FDataSet == ds) FDataSet = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- errors ---
+
+void TrptReport::ReportErrors() {
+  if (Errors().Count() == 0) return;
+  rptReportError(this, rptResourceText("clErrors") + QStringLiteral("\r\n") + Errors().Text());
+}
+
+// ------------------------------------------------------------- loading ---
+
+bool TrptReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) {
+  const bool own = &fileName == &FFileName;
+  const String name = fileName;
+  Clear();
+  if (!own) FFileName.clear();
+  const bool exists = rtl::FileExists(name);
+  bool loaded = false;
+  if (exists || exceptionIfNotFound) {
+    std::unique_ptr<TrptIOTransportFile> transport(
+        TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+    transport->SetFileName(name);
+    const String outer = FLoadingFileName;
+    FLoadingFileName = name;
+    try {
+      loaded = ProcessIOTransport(transport.get(), name, faRead);
+    } catch (...) {
+      FLoadingFileName = outer;
+      throw;
+    }
+    FLoadingFileName = outer;
+  }
+  // Success means the template's content is in the report, not only that
+  // the file was there.
+  return exists && loaded;
+}
+
+bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String& fileName,
+                                    TrptFilterAccess access) {
+  if (!filter) return false;
+  filter->SetFilterAccess(access);
+  if (fileName.isEmpty() && filter->FileName().isEmpty())
+    filter->SetFileName(rtl::ExtractFileName(FFileName));
+  bool result = false;
+  try {
+    result = filter->OpenFilter();
+    if (result) {
+      rtl::TStream* stream = filter->GetStream(fileName);
+      if (stream) {
+        if (!filter->DoFilterProcessStream(stream, this)) {
+          if (access == faRead) {
+            LoadFromStream(*stream);
+            result = FStreamLoaded;
+          } else {
+            SaveToStream(*stream, true, false, false);
+          }
+        }
+        if (!filter->FileName().isEmpty()) FFileName = filter->FileName();
+        filter->FreeStream(stream);
+      } else {
+        result = false;
+      }
+    }
+  } catch (...) {
+    filter->CloseFilter();
+    throw;
+  }
+  filter->CloseFilter();
+  return result;
+}
+
+bool TrptReport::LoadFromFilter(TrptCustomIOTransport* filter, const String& fileName) {
+  return ProcessIOTransport(filter, fileName, faRead);
+}
+
+bool TrptReport::SaveToFilter(TrptCustomIOTransport* filter, const String& fileName) {
+  return ProcessIOTransport(filter, fileName, faWrite);
+}
+
+bool TrptReport::ReadTemplate(rtl::TStream& stream) {
+  FStreamLoaded = true;
+  FLoadStream = &stream;
+  EnableThreadSafe = FEngineOptions->EnableThreadSafe;
+  try {
+    TrptComponent::LoadFromStream(stream);
+  } catch (const rtl::Exception& e) {
+    FStreamLoaded = false;
+    Errors().Add(e.Message());
+  }
+  FLoadStream = nullptr;
+  return FStreamLoaded;
+}
+
+void TrptReport::LoadFromStream(rtl::TStream& stream) {
+  Errors().Clear();
+  // No compressor or crypter class exists in this program: templates are
+  // read as they stand.
+  FReportOptions->Password = FReportOptions->HiddenPassword;
+
+  // What the host set survives the template.
+  FEngineOptions->PrintIfEmpty = true;
+  TrptEngineOptions savedEngine;
+  savedEngine.Assign(FEngineOptions.get());
+  savedEngine.AssignThreadProps(FEngineOptions.get());
+  TrptPreviewOptions savedPreview;
+  savedPreview.Assign(FPreviewOptions.get());
+  const String iniFile = FIniFile;
+  rtl::TComponent* preview = FPreview;
+  const bool oldStyleProgress = FOldStyleProgress;
+  const bool showProgress = FShowProgress;
+  const bool storeInDFM = FStoreInDFM;
+
+  ReadTemplate(stream);
+  CheckDataPage();
+  RebindDataSets();
+
+  {
+    TrptEngineOptions& e = *FEngineOptions;
+    const bool convertNulls = e.ConvertNulls, ignoreDevByZero = e.IgnoreDevByZero,
+               ignoreExprError = e.IgnoreExprError, doublePass = e.DoublePass,
+               printIfEmpty = e.PrintIfEmpty;
+    e.Assign(&savedEngine);
+    e.AssignThreadProps(&savedEngine);
+    e.ConvertNulls = convertNulls;
+    e.IgnoreDevByZero = ignoreDevByZero;
+    e.IgnoreExprError = ignoreExprError;
+    e.DoublePass = doublePass;
+    e.PrintIfEmpty = printIfEmpty;
+    TrptPreviewOptions& p = *FPreviewOptions;
+    const bool outlineVisible = p.OutlineVisible, outlineExpand = p.OutlineExpand,
+               thumbnailVisible = p.ThumbnailVisible;
+    const rtl::Integer outlineWidth = p.OutlineWidth, pagesInCache = p.PagesInCache;
+    p.Assign(&savedPreview);
+    p.OutlineVisible = outlineVisible;
+    p.OutlineWidth = outlineWidth;
+    p.OutlineExpand = outlineExpand;
+    p.PagesInCache = pagesInCache;
+    p.ThumbnailVisible = thumbnailVisible;
+  }
+  FIniFile = iniFile;
+  SetPreview(preview);
+  FOldStyleProgress = oldStyleProgress;
+  FShowProgress = showProgress;
+  FStoreInDFM = storeInDFM;
+
+  FReportOptions->Password = rptRevealPassword(FReportOptions->Password);
+
+  if (FReportOptions->Info) {
+    Clear();
+  } else if (FReloading || FEngineOptions->EnableThreadSafe || FReportOptions->CheckPassword()) {
+    ReportErrors();
+  } else {
+    Clear();
+  }
+}
+
+void TrptReport::SaveToStream(rtl::TStream& stream, bool saveChildren, bool saveDefaultValues,
+                              bool) {
+  const String password = FReportOptions->Password;
+  FReportOptions->PrevPassword = password;
+  FReportOptions->Password = rptHidePassword(password);
+  rtl::TComponent* preview = FPreview;
+  FPreview = nullptr;
+  struct Restore {
+    TrptReport* report;
+    String password;
+    rtl::TComponent* preview;
+    ~Restore() {
+      report->FReportOptions->Password = password;
+      report->FPreview = preview;
+    }
+  } restore{this, password, preview};
+  TrptComponent::SaveToStream(stream, saveChildren, saveDefaultValues, false);
+}
+
+void TrptReport::SaveToFile(const String& fileName) {
+  const String folder = rtl::ExtractFilePath(rtl::ExpandFileName(fileName));
+  if (IsAbsolutePath(FParentReport)) FParentReport = QDir(folder).relativeFilePath(FParentReport);
+  std::unique_ptr<TrptIOTransportFile> transport(
+      TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+  transport->SetBasePath(folder);
+  transport->SetFileName(fileName);
+  ProcessIOTransport(transport.get(), fileName, faWrite);
+}
+
+void TrptReport::WriteNestedProperties(TrptXMLItem* item, TrptComponent* ancestor) {
+  TrptReportBase::WriteNestedProperties(item, ancestor);
+  TrptReport* parent = FParentReportObject.get();
+  if (FDataSets->Count() > 0)
+    rptSaveCollectionXML(FDataSets.get(), QStringLiteral("Datasets"), item, nullptr, this);
+  if (FVariables->Count() > 0)
+    rptSaveCollectionXML(FVariables.get(), QStringLiteral("Variables"), item,
+                         parent ? parent->FVariables.get() : nullptr, this);
+  if (FStyles->Count() > 0)
+    rptSaveCollectionXML(FStyles.get(), QStringLiteral("Styles"), item,
+                         parent ? parent->FStyles.get() : nullptr, this);
+}
+
+bool TrptReport::ReadNestedProperty(TrptXMLItem* item) {
+  const String name = item->Name();
+  if (name.compare(QStringLiteral("Datasets"), Qt::CaseInsensitive) == 0) {
+    if (FParentReportObject) FDataSets->Clear();
+    rptLoadCollectionXML(FDataSets.get(), item, this);
+    return true;
+  }
+  if (name.compare(QStringLiteral("Variables"), Qt::CaseInsensitive) == 0) {
+    rptLoadCollectionXML(FVariables.get(), item, this);
+    return true;
+  }
+  if (name.compare(QStringLiteral("Styles"), Qt::CaseInsensitive) == 0) {
+    rptLoadCollectionXML(FStyles.get(), item, this);
+    return true;
+  }
+  return TrptReportBase::ReadNestedProperty(item);
+}
+
+TrptComponent* TrptReport::FindObject(const String& name) {
+  if (TrptComponent* found = TrptReportBase::FindObject(name)) return found;
+  if (IsLoading() && !FEngineOptions->UseGlobalDataSetList && FEnabledDataSets->Count() > 0) {
+    const int dot = int(name.lastIndexOf(u'.'));
+    if (TrptDataSetItem* item = FEnabledDataSets->Find(name.mid(dot + 1))) return item->DataSet();
+  }
+  return nullptr;
+}
+
+void TrptReport::RebindDataSets() {
+  if (FEngineOptions->UseGlobalDataSetList) return;
+  std::vector<TrptDataSet*> survivors;
+  for (int i = 0; i < FDataSets->Count(); ++i) {
+    TrptDataSet* ds = FDataSets->Items(i)->DataSet();
+    if (!ds) continue;
+    TrptDataSetItem* enabled = FEnabledDataSets->Find(ds->UserName());
+    if (!enabled) enabled = FEnabledDataSets->Find(ds->Name());
+    if (enabled && enabled->DataSet()) {
+      survivors.push_back(enabled->DataSet());
+      continue;
+    }
+    rtl::TComponent* owner = ds->Owner();
+    if (owner && !dynamic_cast<TrptComponent*>(owner)) continue;  // not enabled by the host
+    survivors.push_back(ds);
+  }
+  FDataSets->Clear();
+  for (TrptDataSet* ds : survivors) FDataSets->Add(ds);
+}
+
+void TrptReport::CheckDataPage() {
+  const rtl::TClassInfo* cls = rtl::GetClass(QStringLiteral("TrptDataPage"));
+  if (!cls) return;
+  for (TrptComponent* obj : AllObjects())
+    if (obj->InheritsFrom(cls)) return;
+  auto* page = static_cast<TrptComponent*>(cls->CreateInstance(this));
+  if (!FindObject(QStringLiteral("Data")))
+    page->SetName(QStringLiteral("Data"));
+  else
+    page->CreateUniqueName();
+  const int index = Objects().IndexOf(page);
+  if (index > 0) Objects().Move(index, 0);
+  // Datasets and other non-visual components found on other pages move
+  // onto the new data page side by side.
+  std::vector<TrptComponent*> nonVisual;
+  for (TrptComponent* obj : AllObjects())
+    if (rptIsKindOf(obj, "TrptDialogComponent") && obj->Parent() != page &&
+        !rptIsKindOf(obj->Parent(), "TrptDialogComponent"))
+      nonVisual.push_back(obj);
+  Extended left = 60;
+  for (TrptComponent* obj : nonVisual) {
+    obj->SetParent(page);
+    obj->SetLeft(left);
+    obj->SetTop(20);
+    left += 64;
+  }
+}
+
+String TrptReport::GetApplicationFolder() const {
+  return rtl::IncludeTrailingPathDelimiter(rptGetAppDir());
+}
+
+// ------------------------------------------------------- inheritance ---
+
+void TrptReport::SetParentReport(const String& value) {
+  FParentReport = value;
+  if (FCopyOnly) return;
+  if (FParentReportObject) {
+    FParentReportObject.reset();
+    FScript->SetParent(FSaveParentScript);
+  }
+  if (value.isEmpty()) {
+    for (TrptComponent* obj : AllObjects()) obj->SetIsAncestor(false);
+    SetIsAncestor(false);
+    return;
+  }
+  if (gInheritDepth >= kMaxInheritDepth) {
+    Errors().Add(rtl::Format(QStringLiteral("Parent report \"%s\" nests too deeply"), {value}));
+    FParentReport.clear();
+    return;
+  }
+  ++gInheritDepth;
+  struct Depth {
+    ~Depth() { --gInheritDepth; }
+  } depth;
+
+  const String fileName = FFileName;
+  TrptXMLSerializer* serializer = Serializer;
+  if (OnLoadTemplate) {
+    OnLoadTemplate(this, value);
+  } else {
+    String name = value;
+    if (name.length() >= 2 && !IsAbsolutePath(name)) {
+      // Beside the report's file, or beside the file being read.
+      const String folder =
+          rtl::ExtractFilePath(FFileName.isEmpty() ? FLoadingFileName : FFileName);
+      const String beside = folder + name;
+      name = rtl::FileExists(beside) ? beside : GetApplicationFolder() + name;
+    }
+    const bool loading = FIsLoading;
+    Guarded(FIsLoading, loading, [&] { LoadFromFile(name, false); });
+  }
+
+  auto parent = std::make_unique<TrptReport>(nullptr);
+  parent->FEngineOptions->AssignThreadProps(FEngineOptions.get());
+  parent->FFileName = FFileName;
+  parent->OnLoadTemplate = OnLoadTemplate;
+  parent->FScript->OnGetUnit = FScript->OnGetUnit;
+  parent->FCopyOnly = true;
+  parent->AssignAll(this);
+  parent->FScriptText->Assign(*FScriptText);
+  parent->FScriptLanguage = FScriptLanguage;
+  parent->FVariables->Assign(FVariables.get());
+  parent->FStyles->Assign(FStyles.get());
+  for (int i = 0; i < parent->PagesCount(); ++i) {
+    TrptComponent* page = parent->Pages(i);
+    if (rtl::IsPublishedProp(page, QStringLiteral("PaperSize")))
+      rtl::SetOrdProp(page, QStringLiteral("PaperSize"), 256);
+  }
+  FParentReportObject = std::move(parent);
+
+  FFileName = fileName;
+  for (int i = 0; i < FVariables->Count(); ++i) FVariables->Items(i)->IsInherited = true;
+  for (int i = 0; i < FStyles->Count(); ++i)
+    static_cast<TrptCollectionItem*>(FStyles->Items(i))->IsInherited = true;
+  for (TrptComponent* obj : AllObjects()) obj->SetIsAncestor(true);
+  SetIsAncestor(true);
+  FParentReport = value;
+  Serializer = serializer;
+}
+
+String TrptReport::InheritedScript(const String& oldScript) const {
+  // Each language's own line comment, so the old script cannot end the
+  // comment early whatever it contains.
+  const String type = FScript->SyntaxType().isEmpty() ? FScriptLanguage : FScript->SyntaxType();
+  String mark;
+  if (type == u"PascalScript" || type == u"R++Everaz" || type == u"JScript")
+    mark = QStringLiteral("//");
+  else if (type == u"ZudivIdurev")
+    mark = QStringLiteral("'");
+  String text = QStringLiteral("\r\n") + mark +
+                QStringLiteral("**********Script from parent report**********\r\n");
+  const QStringList lines = oldScript.split(QStringLiteral("\r\n"));
+  for (const String& line : lines) text += mark + line + QStringLiteral("\r\n");
+  return text;
+}
+
+void TrptReport::InheritObjects(TrptReport* copy, bool deleteMode) {
+  TrptXMLSerializer serializer(nullptr);
+  std::function<void(TrptComponent*, TrptComponent*)> walk = [&](TrptComponent* from,
+                                                                 TrptComponent* into) {
+    const std::vector<TrptComponent*> children = from->Objects().List();
+    for (TrptComponent* src : children) {
+      TrptComponent* target = FindObject(src->Name());
+      TrptComponent* next = nullptr;
+      if (target && IsPage(target) && IsPage(src)) {
+        next = target;
+      } else {
+        String name = src->Name();
+        if (target) {
+          if (deleteMode) continue;
+          name.clear();
+        }
+        auto* created = static_cast<TrptComponent*>(src->ClassType()->CreateInstance(this));
+        created->SetParent(into == this ? nullptr : into);
+        if (into == this && !created->Parent()) created->SetParent(nullptr);
+        serializer.XMLToObj(serializer.ObjToXML(src), created);
+        if (name.isEmpty() || FindObject(name))
+          created->CreateUniqueName();
+        else
+          created->SetName(name);
+        if (auto* ds = dynamic_cast<TrptDataSet*>(created))
+          if (!FDataSets->Find(ds)) FDataSets->Add(ds);
+        next = created;
+      }
+      walk(src, next);
+    }
+  };
+  walk(copy, this);
+
+  for (int i = 0; i < copy->FVariables->Count(); ++i) {
+    TrptVariable* v = copy->FVariables->Items(i);
+    String name = v->Name();
+    if (FVariables->IndexOf(name) >= 0) {
+      if (deleteMode) continue;
+      name += QStringLiteral("_renamed");
+    }
+    TrptVariable* added = FVariables->Add();
+    added->SetName(name);
+    added->SetValue(v->Value());
+  }
+  for (int i = 0; i < copy->FStyles->Count(); ++i) {
+    TrptStyleItem* s = copy->FStyles->Items(i);
+    if (FStyles->Find(s->Name())) {
+      if (deleteMode) continue;
+      TrptStyleItem* added = FStyles->Add();
+      added->Assign(s);
+      added->SetName(s->Name() + QStringLiteral("_renamed"));
+      continue;
+    }
+    FStyles->Add()->Assign(s);
+  }
+  for (int i = 0; i < copy->FDataSets->Count(); ++i) {
+    TrptDataSet* ds = copy->FDataSets->Items(i)->DataSet();
+    if (!ds) continue;
+    if (FDataSets->Find(ds->UserName())) continue;
+    if (auto* own = dynamic_cast<TrptDataSet*>(FindObject(ds->Name())))
+      FDataSets->Add(own);
+    else
+      FDataSets->Add(ds);
+  }
+}
+
+bool TrptReport::InheritFromTemplate(const String& templName, TrptInheriteMode inheriteMode) {
+  auto expand = [](const String& name) {
+    return name.length() >= 2 && (name.startsWith(u'.') || name.startsWith(rtl::PathDelim))
+               ? rtl::ExpandFileName(name)
+               : name;
+  };
+  if (expand(FFileName) == expand(templName)) return false;
+
+  TrptReport copy(nullptr);
+  copy.FCopyOnly = true;
+  copy.AssignAll(this);
+  copy.FScriptText->Assign(*FScriptText);
+  copy.FScriptLanguage = FScriptLanguage;
+  copy.FVariables->Assign(FVariables.get());
+  copy.FStyles->Assign(FStyles.get());
+  const String fileName = FFileName;
+  const String folder = rtl::ExtractFilePath(rtl::ExpandFileName(FFileName));
+  const String relative = IsAbsolutePath(templName) && !FFileName.isEmpty()
+                              ? QDir(folder).relativeFilePath(templName)
+                              : templName;
+
+  // Objects of the report are re-created below; the template brings its own.
+  TrptComponent::Clear();
+  FVariables->Clear();
+  FStyles->Clear();
+  FDataSets->Clear();
+  SetParentReport(relative);
+  FFileName = fileName;
+
+  bool clash = false;
+  for (TrptComponent* obj : copy.AllObjects())
+    if (!IsPage(obj)) {
+      TrptComponent* same = FindObject(obj->Name());
+      if (same && !IsPage(same)) clash = true;
+    }
+
+  bool deleteMode = inheriteMode == imDelete;
+  bool proceed = true;
+  if (clash && inheriteMode == imDefault) {
+    proceed = InheritErrorQuery() && InheritErrorQuery()(deleteMode);
+  }
+  if (!proceed) {
+    SetParentReport(String());
+    TrptComponent::Clear();
+    AssignAll(&copy);
+    FScriptText->Assign(*copy.FScriptText);
+    FVariables->Assign(copy.FVariables.get());
+    FStyles->Assign(copy.FStyles.get());
+    FFileName = fileName;
+    return false;
+  }
+
+  const String oldScript = copy.FScriptText->Text();
+  InheritObjects(&copy, deleteMode);
+  rtl::TStringList script;
+  script.SetText(FScriptText->Text() + InheritedScript(oldScript));
+  FScriptText->Assign(script);
+  RebindDataSets();
+  return true;
+}
+
+// ----------------------------------------------------------- preparation ---
+
+bool TrptReport::PrepareReport(bool clearLastReport) {
+  if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
+  Errors().Clear();
+  SetTerminated(false);
+  FScript->SetTerminated(false);
+  bool result = false;
+
+  for (int i = 0; i < FDataSets->Count(); ++i)
+    if (!FDataSets->Items(i)->DataSet())
+      Errors().Add(
+          rtl::Format(rptResourceText("clDSNotExist"), {FDataSets->Items(i)->DataSetName()}));
+
+  if (Errors().Count() == 0) {
+    const String password = FReportOptions->Password;
+    std::unique_ptr<rtl::TStream> saved;
+    String tempFile;
+    rtl::Integer splicingLine = FPrintOptions->SplicingLine;
+    const bool destroyForms = FEngineOptions->DestroyForms;
+    if (destroyForms) {
+      if (FEngineOptions->UseFileCache) {
+        tempFile = rptCreateTempFileInDir(FEngineOptions->TempDir);
+        saved = std::make_unique<rtl::TFileStream>(tempFile, rtl::fmCreate);
+      } else {
+        saved = std::make_unique<rtl::TMemoryStream>();
+      }
+      FReportOptions->Password.clear();
+      SaveToStream(*saved, true, false, false);
+    }
+
+    try {
+      if (OnBeginDoc) OnBeginDoc(this);
+      if (PrepareScript()) {
+        if (OnAfterScriptCompile) OnAfterScriptCompile(this);
+        if (FScript->Statement() && FScript->Statement()->Count() > 0) FScript->Execute();
+        if (!FTerminated) {
+          if (!FEngine) {
+            Errors().Add(QStringLiteral("No report engine is installed"));
+          } else if (FEngine->Run(true, false, nullptr)) {
+            if (OnEndDoc) OnEndDoc(this);
+            result = true;
+          }
+        }
+      }
+    } catch (const rtl::Exception& e) {
+      String line = e.Message();
+      if (!FScript->ErrorPos().isEmpty()) line += QStringLiteral(" ") + FScript->ErrorPos();
+      Errors().Add(line);
+    }
+
+    if (destroyForms) {
+      const String errors = Errors().Text();
+      saved->SetPosition(0);
+      const TrptDuplexMode duplex = FPrintOptions->Duplex;
+      try {
+        Guarded(FReloading, true, [&] { LoadFromStream(*saved); });
+      } catch (...) {
+        FReportOptions->Password = password;
+        FPrintOptions->SplicingLine = splicingLine;
+        throw;
+      }
+      FReportOptions->Password = password;
+      FPrintOptions->SplicingLine = splicingLine;
+      FPrintOptions->Duplex = duplex;
+      saved.reset();
+      if (!tempFile.isEmpty()) rtl::DeleteFile(tempFile);
+      Errors().SetText(errors);
+    }
+  }
+
+  if (!Errors().Text().isEmpty()) {
+    result = false;
+    ReportErrors();
+  }
+  return result;
+}
+
+bool TrptReport::PrepareScript(TrptReport* activeReport) {
+  TrptReport* active = activeReport ? activeReport : this;
+  TrptReport* parent = FParentReportObject.get();
+  if (!FSaveParentScriptSet ||
+      (parent && FScript->Parent() != parent->Script() && FScript->Parent() != FSaveParentScript)) {
+    FSaveParentScript = FScript->Parent();
+    FSaveParentScriptSet = true;
+  }
+  if (parent) {
+    parent->FSaveParentScript = FSaveParentScript;
+    parent->FSaveParentScriptSet = true;
+    for (int i = 0; i < FScript->Count(); ++i) {
+      auto* m = dynamic_cast<sc::TscMethodHelper*>(FScript->Items(i));
+      if (m && m->AddedBy() == kAddFunctionTag && !parent->FScript->Find(m->Name()))
+        parent->AddFunction(m->Syntax(), m->Category(), m->Description());
+    }
+    parent->OnUserFunction = OnUserFunction;
+    if (!parent->PrepareScript(active)) {
+      Errors().Add(rtl::Format(rptResourceText("clScrError"),
+                               {QStringLiteral("Parent report: ") + FParentReport +
+                                    QStringLiteral(" Line: ") + parent->Script()->ErrorPos(),
+                                parent->Script()->ErrorMsg()}));
+      return false;
+    }
+  }
+
+  FExpressionCache->Clear();
+  FExpressionCache->SetScriptLanguage(FScriptLanguage);
+  if (FEngine) FEngine->NotifyList().clear();
+  FScript->ClearItems(active);
+  FLocalValueItem = nullptr;
+  FSelfValueItem = nullptr;
+
+  FScript->SetAddedBy(active);
+  FScript->SetMainProg(true);
+  FScript->SetParent(parent ? parent->Script() : FSaveParentScript);
+  struct ClearMark {
+    sc::TscScript* script;
+    ~ClearMark() { script->SetAddedBy(nullptr); }
+  } clearMark{FScript.get()};
+
+  for (TrptComponent* obj : AllObjects()) {
+    TrptComponent* target = active == this ? obj : active->FindObject(obj->Name());
+    if (!target) continue;
+    target->FIsDesigning = false;
+    target->BeforeStartReport();
+    if (!obj->IsAncestor() && !obj->Name().isEmpty()) FScript->AddObject(obj->Name(), target);
+  }
+
+  FScript->AddObject(QStringLiteral("Report"), active);
+  FScript->AddVariable(QStringLiteral("Value"), QStringLiteral("Variant"), rtl::Null());
+  FScript->AddVariable(QStringLiteral("Self"), QStringLiteral("TObject"),
+                       Variant(static_cast<rtl::TObject*>(nullptr)));
+  FScript->AddMethod(
+      QStringLiteral("function Get(Name: String): Variant"),
+      sc::TscCallMethodNewEvent([this](rtl::TObject*, const rtl::TClassInfo*, const String&,
+                                       sc::TscMethodHelper* c) { return ScriptGet(c); }));
+  FScript->AddMethod(QStringLiteral("procedure Set(Name: String; Value: Variant)"),
+                     sc::TscCallMethodNewEvent([this](rtl::TObject*, const rtl::TClassInfo*,
+                                                      const String&, sc::TscMethodHelper* c) {
+                       FVariables->SetVariables(rtl::VarToStr(c->GetVParam(0)), c->GetVParam(1));
+                       return Variant();
+                     }));
+  const char* macros[] = {
+      "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant",
+      "macrofunction SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+      "macrofunction AVG(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+      "macrofunction MIN(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+      "macrofunction MAX(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+      "macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant"};
+  for (const char* syntax : macros)
+    FScript->AddMethod(QString::fromLatin1(syntax),
+                       sc::TscCallMethodNewEvent(
+                           [this](rtl::TObject*, const rtl::TClassInfo*, const String& name,
+                                  sc::TscMethodHelper* c) { return MacroHandler(name, c); }));
+  FLocalValueItem = FScript->Find(QStringLiteral("Value"));
+  FSelfValueItem = FScript->Find(QStringLiteral("Self"));
+
+  FScript->Lines().Assign(*FScriptText);
+  FScript->SetSyntaxType(FScriptLanguage);
+  const bool compiled = FScript->Compile();
+  if (!compiled)
+    Errors().Add(
+        rtl::Format(rptResourceText("clScrError"), {FScript->ErrorPos(), FScript->ErrorMsg()}));
+  return compiled;
+}
+
+bool TrptReport::PreparePage(TrptComponent* page) {
+  if (!FEngine) return false;
+  FEngine->NotifyList().clear();
+  return FEngine->Run(false, false, page);
+}
+
+void TrptReport::ShowReport(bool clearLastReport) {
+  if (FEngine && FEngine->Running) return;
+  if (FOldStyleProgress && FScript->ProgRunning())
+    throw rtl::Exception(QStringLiteral("Rebuild itself from the script is not allowed!"));
+  if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
+  if (!FOldStyleProgress) {
+    FTimer->start();
+    ShowPreparedReport();
+    // A preview shown modally is closed again by now: whatever its timer
+    // did not start yet must not start after it.
+    if (FPreviewOptions->Modal && PreviewShower()) FTimer->stop();
+    FDeferredForPreview = FPreviewForm != nullptr;
+    return;
+  }
+  if (!PrepareReport(false)) return;
+  ShowPreparedReport();
+}
+
+void TrptReport::DeferredPrepare() {
+  if (FScript->ProgRunning()) return;  // fires again
+  FTimer->stop();
+  if (FDeferredForPreview && !FPreviewForm) return;
+  FDeferredForPreview = false;
+  PrepareReport(false);
+}
+
+void TrptReport::ShowPreparedReport() {
+  if (FPreviewForm) FPreviewForm->RemoveFreeNotification(this);
+  FPreviewForm = nullptr;
+  if (FPreview) return;
+  const TrptPreviewShower& shower = PreviewShower();
+  if (!shower) return;
+  if (OnPreview) OnPreview(this);
+  rtl::TComponent* form = shower(this, FPreviewOptions->Modal);
+  if (form && !FPreviewOptions->Modal) {
+    FPreviewForm = form;
+    form->FreeNotification(this);
+  }
+}
+
+bool TrptReport::Print() { return FPreviewPages && FPreviewPages->Print(); }
+
+bool TrptReport::Export(TrptCustomExportFilter* filter) {
+  return FPreviewPages && filter && FPreviewPages->Export(filter);
+}
+
+// ------------------------------------------------------------ evaluation ---
+
+Variant TrptReport::Calc(const String& expression) {
+  return Calc(expression, nullptr, TrptCalcCaller::Report);
+}
+
+Variant TrptReport::Calc(const String& expression, sc::TscScript* script, TrptCalcCaller caller) {
+  if (!script) script = FScript.get();
+  Variant value;
+  if (LookupValue(expression, value)) return value;
+  TrptExpressionError error;
+  value = FExpressionCache->Calc(expression, error, script);
+  if (error.Message.isEmpty()) return value;
+  if (error.DivisionByZero && FEngineOptions->IgnoreDevByZero) return value;
+  if (FEngineOptions->IgnoreExprError) return Variant(expression);
+  String message = error.Message;
+  if (caller == TrptCalcCaller::Script) {
+    message = rptResourceText("clErrorInExp") + message;
+  } else {
+    if (!CurObject.isEmpty()) message = CurObject + QStringLiteral(": ") + message;
+    Errors().Add(message);
+  }
+  throw rtl::Exception(message);
+}
+
+Variant TrptReport::SysVariableValue(int index) {
+  TrptCustomEngine* e = FEngine.get();
+  TrptCustomPreviewPages* p = FPreviewPages;
+  switch (index) {
+    case 0:
+      return e ? Variant(e->StartDate) : rtl::Null();
+    case 1:
+      return e ? Variant(e->StartTime) : rtl::Null();
+    case 2:
+      return p ? Variant(p->GetLogicalPageNo()) : rtl::Null();
+    case 3:
+      return p ? Variant(p->CurPage + 1) : rtl::Null();
+    case 4:
+      return p ? Variant(p->GetLogicalTotalPages()) : rtl::Null();
+    case 5:
+      return e ? Variant(e->TotalPages) : rtl::Null();
+    case 6:
+      return e ? Variant(e->CurLine) : rtl::Null();
+    case 7:
+      return e ? Variant(e->CurLineThrough) : rtl::Null();
+    case 8:
+      return rptSharedVariables() ? rptSharedVariables()->Variables(QStringLiteral("CopyName0"))
+                                  : rtl::Null();
+    case 9:
+      return e ? Variant(e->CurTableRow) : rtl::Null();
+    case 10:
+      return e ? Variant(e->CurTableColumn) : rtl::Null();
+    default:
+      return rtl::Null();
+  }
+}
+
+bool TrptReport::LookupValue(const String& name, Variant& value) {
+  value = rtl::Null();
+  TrptDataSet* ds = nullptr;
+  String field;
+  GetDatasetAndField(name, ds, field);
+  if (ds && !field.isEmpty()) {
+    value = ds->Value(field);
+    if (FEngineOptions->ConvertNulls && rtl::VarIsNull(value)) {
+      switch (ds->FieldType(field)) {
+        case fftString:
+          value = Variant(String());
+          break;
+        case fftBoolean:
+          value = Variant(false);
+          break;
+        default:
+          value = Variant(0);
+      }
+    }
+    return true;
+  }
+
+  const int sys = FSysVariables.IndexOf(name);
+  if (sys >= 0) {
+    value = SysVariableValue(sys);
+    return true;
+  }
+
+  Variant host;
+  bool assigned = false;
+  if (OnGetValue) {
+    OnGetValue(name, host);
+    assigned = !host.IsEmpty();
+  }
+  if (OnNewGetValue) {
+    OnNewGetValue(this, name, host);
+    assigned = !host.IsEmpty();
+  }
+  if (assigned) {
+    value = host;
+    return true;
+  }
+
+  if (FVariables->IndexOf(name) >= 0) {
+    // Variables hold expressions; one that reaches itself again through
+    // others is an error, not an endless descent.
+    thread_local std::set<std::pair<const TrptReport*, String>> evaluating;
+    const auto key = std::make_pair(static_cast<const TrptReport*>(this), name.toUpper());
+    if (evaluating.count(key)) {
+      const String message =
+          rtl::Format(QStringLiteral("Variable \"%s\" refers to itself"), {name});
+      Errors().Add(message);
+      throw rtl::Exception(message);
+    }
+    const Variant stored = FVariables->Variables(name);
+    if (rtl::VarIsStr(stored) && !rtl::VarToStr(stored).contains(QStringLiteral("\r\n"))) {
+      evaluating.insert(key);
+      struct Leave {
+        std::set<std::pair<const TrptReport*, String>>& set;
+        std::pair<const TrptReport*, String> key;
+        ~Leave() { set.erase(key); }
+      } leave{evaluating, key};
+      value = Calc(rtl::VarToStr(stored));
+    } else {
+      value = stored;
+    }
+    return true;
+  }
+
+  if (TrptVariables* shared = rptSharedVariables(); shared && shared->IndexOf(name) >= 0) {
+    value = shared->Variables(name);
+    return true;
+  }
+
+  if (sc::TscCustomVariable* item = FScript->FindLocal(name)) {
+    if (!dynamic_cast<sc::TscProcVariable*>(item) && !dynamic_cast<sc::TscMethodHelper*>(item)) {
+      value = item->GetValue();
+      return true;
+    }
+  }
+  return false;
+}
+
+Variant TrptReport::ScriptGet(sc::TscMethodHelper* caller) {
+  const String name = rtl::VarToStr(caller->GetVParam(0));
+  Variant value;
+  if (LookupValue(name, value)) return value;
+  const int paren = int(name.indexOf(u'('));
+  if (paren > 0) {
+    const String fn = name.left(paren).trimmed().toUpper();
+    if (fn == u"SUM" || fn == u"MIN" || fn == u"MAX" || fn == u"AVG" || fn == u"COUNT")
+      return Calc(name, FScript.get(), TrptCalcCaller::Script);
+  }
+  if (FEngineOptions->IgnoreExprError) return Variant(name);
+  Errors().Add(rptResourceText("clUnknownVar") + QStringLiteral(" ") + name);
+  return rtl::Null();
+}
+
+Variant TrptReport::MacroHandler(const String& name, sc::TscMethodHelper* caller) {
+  sc::TscScript* running = FScript->ProgRunning() ? FScript->ProgRunning() : FScript.get();
+  auto param = [&](int i) { return rtl::VarToStr(caller->GetVParam(i)); };
+  const String upper = name.toUpper();
+  if (upper == u"IIF") {
+    try {
+      const Variant condition = Calc(param(0), running);
+      return Calc(condition.AsBoolean() ? param(1) : param(2), running);
+    } catch (const rtl::Exception& e) {
+      // Not swallowed: the failing branch leaves its line in the errors.
+      const String line =
+          CurObject.isEmpty() ? e.Message() : CurObject + QStringLiteral(": ") + e.Message();
+      Errors().Add(line);
+      return Variant();
+    }
+  }
+  if (!FScript->ProgName().isEmpty()) FScript->SetProgName(String());
+  auto evalOrZero = [&](int i) {
+    const String text = param(i).trimmed();
+    return text.isEmpty() ? Variant(0) : Calc(text, running);
+  };
+  String expression;
+  Variant band, flags;
+  if (upper == u"COUNT") {
+    band = evalOrZero(0);
+    flags = evalOrZero(1);
+  } else {
+    expression = param(0);
+    band = evalOrZero(1);
+    flags = evalOrZero(2);
+  }
+  if (!FEngine) return rtl::Null();
+  TrptComponent* bandObject = nullptr;
+  if (rtl::VarIsStr(band))
+    bandObject = FindObject(rtl::VarToStr(band));
+  else
+    bandObject = dynamic_cast<TrptComponent*>(band.AsObject());
+  return FEngine->GetAggregateValue(upper, expression, bandObject, int(flags.AsInteger()));
+}
+
+void TrptReport::AddFunction(const String& funcName, const String& category,
+                             const String& description) {
+  const void* previous = FScript->AddedBy();
+  FScript->SetAddedBy(kAddFunctionTag);
+  FScript->AddMethod(funcName,
+                     sc::TscCallMethodEvent([this](rtl::TObject*, const rtl::TClassInfo*,
+                                                   const String& methodName, Variant& params) {
+                       return OnUserFunction ? OnUserFunction(methodName, params) : Variant();
+                     }),
+                     category, description);
+  FScript->SetAddedBy(previous);
+}
+
+// --------------------------------------------------------------- datasets ---
+
+void TrptReport::GetDatasetAndField(const String& complexName, TrptDataSet*& dataSet,
+                                    String& field) {
+  dataSet = nullptr;
+  field.clear();
+  const int at = int(complexName.indexOf(QStringLiteral(".\"")));
+  if (at < 0) return;
+  dataSet = GetDataset(complexName.left(at));
+  field = complexName.mid(at + 2);
+  field.chop(1);
+}
+
+TrptDataSet* TrptReport::GetDataset(const String& alias) {
+  TrptDataSetItem* item = FDataSets->Find(alias);
+  return item ? item->DataSet() : nullptr;
+}
+
+String TrptReport::GetAlias(TrptDataSet* dataSet) {
+  if (!dataSet) return String();
+  if (FDataSets->Find(dataSet)) return dataSet->UserName();
+  return rptResourceText("clDSNotIncl");
+}
+
+void TrptReport::GetDataSetList(rtl::TStrings& list, bool onlyDB) {
+  for (int i = 0; i < FDataSets->Count(); ++i) {
+    TrptDataSet* ds = FDataSets->Items(i)->DataSet();
+    if (!ds) continue;
+    if (onlyDB && rptIsKindOf(ds, "TrptUserDataSet")) continue;
+    list.AddObject(ds->UserName(), ds);
+  }
+}
+
+void TrptReport::GetActiveDataSetList(rtl::TStrings& list) {
+  if (FEngineOptions->UseGlobalDataSetList) {
+    rptGetDataSetList(list);
+    return;
+  }
+  for (int i = 0; i < FEnabledDataSets->Count(); ++i)
+    if (TrptDataSet* ds = FEnabledDataSets->Items(i)->DataSet()) list.AddObject(ds->UserName(), ds);
+}
+
+// ----------------------------------------------------------------- events ---
+
+void TrptReport::DoNotifyEvent(rtl::TObject* obj, const String& eventName, bool runAlways) {
+  if (eventName.isEmpty() || !(runAlways || (FEngine && FEngine->Running))) return;
+  FScript->CallFunction(eventName, rtl::VarArrayOf({Variant(obj)}));
+}
+
+void TrptReport::DoParamEvent(const String& eventName, std::vector<Variant>& params,
+                              bool runAlways) {
+  if (eventName.isEmpty() || !(runAlways || (FEngine && FEngine->Running))) return;
+  Variant array = rtl::VarArrayOf(params);
+  FScript->CallFunction1(eventName, array);
+  for (size_t i = 0; i < params.size(); ++i) params[i] = array[rtl::Integer(i)];
+}
+
+void TrptReport::DoBeforePrint(TrptComponent* component) {
+  if (OnBeforePrint) OnBeforePrint(component);
+  if (rtl::IsPublishedProp(component, QStringLiteral("OnBeforePrint")))
+    DoNotifyEvent(component, rtl::GetStrProp(component, QStringLiteral("OnBeforePrint")));
+}
+
+void TrptReport::DoAfterPrint(TrptComponent* component) {
+  if (OnAfterPrint) OnAfterPrint(component);
+  if (rtl::IsPublishedProp(component, QStringLiteral("OnAfterPrint")))
+    DoNotifyEvent(component, rtl::GetStrProp(component, QStringLiteral("OnAfterPrint")));
+}
+
+// --------------------------------------------------------------- progress ---
+
+namespace {
+void ProcessPendingMessages() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+}  // namespace
+
+void TrptReport::InternalOnProgressStart(TrptProgressType progressType) {
+  if (FEngineOptions->EnableThreadSafe) return;
+  if (OnProgressStart) OnProgressStart(this, progressType, 0);
+  ProcessPendingMessages();
+}
+
+void TrptReport::InternalOnProgress(TrptProgressType progressType, int progress) {
+  if (FEngineOptions->EnableThreadSafe) return;
+  if (OnProgress) OnProgress(this, progressType, progress);
+  ProcessPendingMessages();
+}
+
+void TrptReport::InternalOnProgressStop(TrptProgressType progressType) {
+  if (FEngineOptions->EnableThreadSafe) return;
+  if (OnProgressStop) OnProgressStop(this, progressType, 0);
+  ProcessPendingMessages();
+}
+
+void TrptReport::SetProgressMessage(const String&, bool) {
+  if (FEngineOptions->EnableThreadSafe) return;
+  ProcessPendingMessages();
+}
+
+}  // namespace rpt

@@ -1,0 +1,304 @@
+// `TrptReport`: the root of a report-object tree. Its children are the
+// pages; it owns what a report needs besides them: the datasets it uses, its
+// variables, styles, script, option objects, engine and prepared pages.
+//
+// Loading and saving (files, streams, transports), visual inheritance from
+// a parent template, and the entry points the application calls (prepare,
+// show, print, export) with the services the report gives its engine,
+// script and objects while preparing: expression evaluation, name lookup,
+// script events and progress.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/variant.h"
+#include "report/model/component.h"
+#include "report/model/iotransport.h"
+
+class QTimer;
+
+namespace sc {
+class TscScript;
+class TscCustomVariable;
+class TscMethodHelper;
+}  // namespace sc
+
+namespace rpt {
+
+using rtl::Variant;
+
+class TrptCustomEngine;
+class TrptCustomExportFilter;
+class TrptCustomPreviewPages;
+class TrptDataSet;
+class TrptDrawText;
+class TrptEngineOptions;
+class TrptExpressionCache;
+class TrptPreviewOptions;
+class TrptPrintOptions;
+class TrptReport;
+class TrptReportDataSets;
+class TrptReportOptions;
+class TrptStyles;
+class TrptVariables;
+
+enum TrptInheriteMode { imDefault, imDelete, imRename };
+enum TrptProgressType { ptRunning, ptExporting, ptPrinting };
+
+// Who asks for an expression's value: the engine and the objects, or the
+// report's own script calling Calc on the report (its errors carry the
+// "clErrorInExp" text and add no error line).
+enum class TrptCalcCaller { Report, Script };
+
+using TrptReportNotify = std::function<void(TrptReport* report)>;
+using TrptComponentNotify = std::function<void(TrptComponent* component)>;
+using TrptGetValueHook = std::function<void(const String& name, Variant& value)>;
+using TrptNewGetValueHook =
+    std::function<void(TrptReport* report, const String& name, Variant& value)>;
+using TrptLoadTemplateHook = std::function<void(TrptReport* report, const String& name)>;
+using TrptUserFunctionHook = std::function<Variant(const String& methodName, Variant& params)>;
+using TrptProgressHook =
+    std::function<void(TrptReport* report, TrptProgressType type, int progress)>;
+// Asks how to go on when an inherited template clashes with the report's
+// object names: false cancels; `deleteDuplicates` chooses the mode.
+using TrptInheritErrorQuery = std::function<bool(bool& deleteDuplicates)>;
+
+// What the window layer provides for showing a prepared report: a preview
+// window for the report (owned by the caller's application; the report
+// watches it through free notification) shown modal or modeless.
+using TrptPreviewShower = std::function<rtl::TComponent*(TrptReport* report, bool modal)>;
+TrptPreviewShower rptSetPreviewShower(TrptPreviewShower shower);
+TrptInheritErrorQuery rptSetInheritErrorQuery(TrptInheritErrorQuery query);
+
+class TrptReport : public TrptReportBase {
+  RTL_CLASS(TrptReport)
+ public:
+  explicit TrptReport(rtl::TComponent* owner);
+  ~TrptReport() override;
+
+  // ---- life
+  // Removes every page and object and empties the datasets, variables and
+  // styles; options back to their defaults; the script is "begin / end.".
+  void Clear() override;
+  String GetDescription() const override;
+
+  // ---- loading and saving
+  // True only when the file exists and its content loaded (a file that
+  // exists but fails to load answers false; its errors are reported).
+  bool LoadFromFile(const String& fileName, bool exceptionIfNotFound = false);
+  void LoadFromStream(rtl::TStream& stream) override;
+  void SaveToStream(rtl::TStream& stream, bool saveChildren = true, bool saveDefaultValues = false,
+                    bool useGetAncestor = false) override;
+  bool LoadFromFilter(TrptCustomIOTransport* filter, const String& fileName);
+  bool SaveToFilter(TrptCustomIOTransport* filter, const String& fileName);
+  void SaveToFile(const String& fileName);
+  bool ProcessIOTransport(TrptCustomIOTransport* filter, const String& fileName,
+                          TrptFilterAccess access);
+  bool InheritFromTemplate(const String& templName, TrptInheriteMode inheriteMode = imDefault);
+  TrptComponent* FindObject(const String& name) override;
+  void WriteNestedProperties(TrptXMLItem* item, TrptComponent* ancestor) override;
+  bool ReadNestedProperty(TrptXMLItem* item) override;
+  String GetApplicationFolder() const;
+
+  // ---- entry points
+  bool PrepareReport(bool clearLastReport = true);
+  bool PrepareScript(TrptReport* activeReport = nullptr);
+  bool PreparePage(TrptComponent* page);
+  void ShowReport(bool clearLastReport = true);
+  void ShowPreparedReport();
+  bool Print();
+  bool Export(TrptCustomExportFilter* filter);
+
+  // ---- services while preparing
+  Variant Calc(const String& expression) override;
+  Variant Calc(const String& expression, sc::TscScript* script,
+               TrptCalcCaller caller = TrptCalcCaller::Report);
+  // The value of a name that needs no compiling: dataset fields, built-in
+  // variables, host values, report and shared variables, script values.
+  bool LookupValue(const String& name, Variant& value);
+  String GetAlias(TrptDataSet* dataSet);
+  TrptDataSet* GetDataset(const String& alias);
+  void GetDatasetAndField(const String& complexName, TrptDataSet*& dataSet, String& field);
+  void GetDataSetList(rtl::TStrings& list, bool onlyDB = false);
+  void GetActiveDataSetList(rtl::TStrings& list);
+  void AddFunction(const String& funcName, const String& category = String(),
+                   const String& description = String());
+  void DoNotifyEvent(rtl::TObject* obj, const String& eventName, bool runAlways = false) override;
+  void DoParamEvent(const String& eventName, std::vector<Variant>& params,
+                    bool runAlways = false) override;
+  void DoBeforePrint(TrptComponent* component);
+  void DoAfterPrint(TrptComponent* component);
+  virtual void InternalOnProgressStart(TrptProgressType progressType);
+  virtual void InternalOnProgress(TrptProgressType progressType, int progress);
+  virtual void InternalOnProgressStop(TrptProgressType progressType);
+  void SetProgressMessage(const String& value, bool isHint = false) override;
+  // Lines of Errors as the "clErrors" text, a line break and the lines,
+  // by the engine option SilentMode.
+  void ReportErrors();
+
+  // ---- base services
+  void SetSelfValue(TrptComponent* value) override;
+  void SetLocalValue(const Variant& value) override;
+  String ScriptLanguage() const override { return FScriptLanguage; }
+  void SetScriptLanguage(const String& value) { FScriptLanguage = value; }
+  TrptSilentMode SilentMode() const override;
+  bool UseGlobalDataSetList() const override;
+  TrptDataSet* FindReportDataSet(TrptDataSet* hint, const String& name) const override;
+
+  // ---- properties
+  TrptEngineOptions* EngineOptions() const { return FEngineOptions.get(); }
+  void SetEngineOptions(TrptEngineOptions* value);
+  TrptPreviewOptions* PreviewOptions() const { return FPreviewOptions.get(); }
+  void SetPreviewOptions(TrptPreviewOptions* value);
+  TrptPrintOptions* PrintOptions() const { return FPrintOptions.get(); }
+  void SetPrintOptions(TrptPrintOptions* value);
+  TrptReportOptions* ReportOptions() const { return FReportOptions.get(); }
+  void SetReportOptions(TrptReportOptions* value);
+  rtl::TStrings* ScriptText() const;
+  void SetScriptText(rtl::TStrings* value);
+  TrptReportDataSets* DataSets() const { return FDataSets.get(); }
+  TrptReportDataSets* EnabledDataSets() const { return FEnabledDataSets.get(); }
+  TrptVariables* Variables() const { return FVariables.get(); }
+  TrptStyles* Styles() const { return FStyles.get(); }
+  void SetStyles(TrptStyles* value);
+  sc::TscScript* Script() const { return FScript.get(); }
+  TrptExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
+  TrptCustomEngine* Engine() const { return FEngine.get(); }
+  TrptCustomPreviewPages* PreviewPages() const { return FPreviewPages; }
+  void SetPreviewPages(TrptCustomPreviewPages* value);
+  TrptDrawText* GetReportDrawText() const { return &DrawText(); }
+  rtl::TStringList& SysVariables() { return FSysVariables; }
+  rtl::TStringList& DrillState() { return FDrillState; }
+  int PagesCount() const { return Objects().Count(); }
+  TrptComponent* Pages(int index) const { return Objects().Items(index); }
+
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& value) { FFileName = value; }
+  const String& ParentReport() const { return FParentReport; }
+  void SetParentReport(const String& value);
+  TrptReport* ParentReportObject() const { return FParentReportObject.get(); }
+  const String& IniFile() const { return FIniFile; }
+  void SetIniFile(const String& value) { FIniFile = value; }
+  String Version() const { return QStringLiteral("2.0.0"); }
+  void SetVersion(const String&) {}
+  TrptDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TrptDataSet* value);
+  String DataSetName() const;
+  void SetDataSetName(const String& value);
+  bool DotMatrixReport() const { return FDotMatrixReport; }
+  void SetDotMatrixReport(bool value) { FDotMatrixReport = value; }
+  bool OldStyleProgress() const { return FOldStyleProgress; }
+  void SetOldStyleProgress(bool value) { FOldStyleProgress = value; }
+  bool ShowProgress() const { return FShowProgress; }
+  void SetShowProgress(bool value) { FShowProgress = value; }
+  bool StoreInDFM() const { return FStoreInDFM; }
+  void SetStoreInDFM(bool value) { FStoreInDFM = value; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool value) { FModified = value; }
+  bool Terminated() const { return FTerminated; }
+  // True also stops the running script.
+  void SetTerminated(bool value);
+  bool Reloading() const { return FReloading; }
+  bool StreamLoaded() const { return FStreamLoaded; }
+  bool CaseSensitiveExpressions() const;
+  void SetCaseSensitiveExpressions(bool value);
+  rtl::TComponent* Preview() const { return FPreview; }
+  void SetPreview(rtl::TComponent* value);
+  rtl::TComponent* PreviewForm() const { return FPreviewForm; }
+  // Whether a deferred preparation is waiting for its timer.
+  bool PreparationPending() const;
+
+  // Names of the script procedures the template attaches to the run.
+  String OnRunDialogsName;
+  String OnStartReportName;
+  String OnStopReportName;
+
+  // Host events.
+  TrptComponentNotify OnBeforePrint;
+  TrptComponentNotify OnAfterPrint;
+  TrptReportNotify OnBeginDoc;
+  TrptReportNotify OnEndDoc;
+  TrptReportNotify OnPreview;
+  TrptReportNotify OnAfterScriptCompile;
+  TrptGetValueHook OnGetValue;
+  TrptNewGetValueHook OnNewGetValue;
+  TrptLoadTemplateHook OnLoadTemplate;
+  TrptUserFunctionHook OnUserFunction;
+  TrptProgressHook OnProgressStart;
+  TrptProgressHook OnProgress;
+  TrptProgressHook OnProgressStop;
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
+ private:
+  void CreateEngine();
+  void FillSysVariables();
+  void CheckDataPage();
+  void RebindDataSets();
+  // The template read through the compressor and crypter hooks; false when
+  // the read failed.
+  bool ReadTemplate(rtl::TStream& stream);
+  void DeferredPrepare();
+  Variant SysVariableValue(int index);
+  Variant ScriptGet(sc::TscMethodHelper* caller);
+  Variant MacroHandler(const String& name, sc::TscMethodHelper* caller);
+  void InheritObjects(TrptReport* copy, bool deleteMode);
+  String InheritedScript(const String& oldScript) const;
+
+  std::unique_ptr<TrptReportDataSets> FDataSets;
+  std::unique_ptr<TrptVariables> FVariables;
+  std::unique_ptr<sc::TscScript> FScript;
+  std::unique_ptr<QTimer> FTimer;
+  std::unique_ptr<TrptEngineOptions> FEngineOptions;
+  std::unique_ptr<TrptPreviewOptions> FPreviewOptions;
+  std::unique_ptr<TrptPrintOptions> FPrintOptions;
+  std::unique_ptr<TrptReportOptions> FReportOptions;
+  std::unique_ptr<rtl::TStringList> FScriptText;
+  std::unique_ptr<rtl::TStringList> FFakeScriptText;
+  std::unique_ptr<TrptExpressionCache> FExpressionCache;
+  std::unique_ptr<TrptStyles> FStyles;
+  rtl::TStringList FSysVariables;
+  std::unique_ptr<TrptReportDataSets> FEnabledDataSets;
+  std::unique_ptr<TrptCustomEngine> FEngine;
+  std::unique_ptr<TrptCustomPreviewPages> FMainPreviewPages;
+  TrptCustomPreviewPages* FPreviewPages = nullptr;
+  rtl::TStringList FDrillState;
+  std::unique_ptr<TrptReport> FParentReportObject;
+
+  TrptDataSet* FDataSet = nullptr;
+  String FDataSetName;
+  bool FDotMatrixReport = false;
+  String FFileName;
+  String FIniFile;
+  rtl::TStream* FLoadStream = nullptr;
+  // The file LoadFromFile is reading: a parent template named in it is
+  // looked for beside it.
+  String FLoadingFileName;
+  // A copy being filled from another report: naming a parent template
+  // only records the name.
+  bool FCopyOnly = false;
+  sc::TscCustomVariable* FLocalValueItem = nullptr;
+  sc::TscCustomVariable* FSelfValueItem = nullptr;
+  bool FModified = false;
+  bool FOldStyleProgress = false;
+  String FParentReport;
+  rtl::TComponent* FPreview = nullptr;
+  rtl::TComponent* FPreviewForm = nullptr;
+  bool FReloading = false;
+  sc::TscScript* FSaveParentScript = nullptr;
+  bool FSaveParentScriptSet = false;
+  String FScriptLanguage;
+  bool FShowProgress = true;
+  bool FStoreInDFM = true;
+  bool FTerminated = false;
+  bool FStreamLoaded = false;
+  // A deferred preparation shown in a preview window runs only while that
+  // window is open.
+  bool FDeferredForPreview = false;
+};
+
+}  // namespace rpt

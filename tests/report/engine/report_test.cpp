@@ -1,0 +1,447 @@
+// The report component: templates with a script loaded from files and
+// evaluated, visual inheritance in each clash mode, saving and loading
+// again, the template password, and deferred preparation.
+#include "report/engine/report.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/rtl/classregistry.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/typinfo.h"
+#include "report/engine/reporterror.h"
+#include "report/engine/templatepassword.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "report/model/variables.h"
+#include "report/model/xmldocument.h"
+#include "report/script/script.h"
+#include "tests/fixtures/files.h"
+
+using namespace rpt;
+
+namespace {
+
+const char* const kScript =
+    "var Counter: Integer;\r\n"
+    "    Last: TObject;\r\n"
+    "function Twice(A: Integer): Integer;\r\n"
+    "begin\r\n"
+    "  Result := A * 2;\r\n"
+    "end;\r\n"
+    "procedure Shape1OnBeforePrint(Sender: TObject);\r\n"
+    "begin\r\n"
+    "  Counter := Counter + 1;\r\n"
+    "  Last := Sender;\r\n"
+    "end;\r\n"
+    "procedure PageOnActivate(Sender: TObject);\r\n"
+    "begin\r\n"
+    "  Counter := Counter + 100;\r\n"
+    "end;\r\n"
+    "begin\r\n"
+    "  Counter := 10;\r\n"
+    "end.";
+
+String Attr(const String& text) { return rptXMLEncode(text); }
+
+// A template: a dialog page with one shape per name in `shapes`, the
+// script, and the variables as name/value pairs.
+QByteArray Template(const String& script, const QStringList& shapes,
+                    const std::vector<std::pair<String, String>>& variables,
+                    const String& parent = String()) {
+  String xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport");
+  if (!parent.isEmpty()) xml += QStringLiteral(" ParentReport=\"") + Attr(parent) + u'"';
+  xml += QStringLiteral(" ScriptLanguage=\"PascalScript\" ScriptText.Text=\"") + Attr(script) +
+         QStringLiteral("\">\n");
+  if (!variables.empty()) {
+    xml += QStringLiteral("<Variables>\n<item Name=\" Main\"/>\n");
+    for (const auto& [name, value] : variables)
+      xml += QStringLiteral("<item Name=\"") + Attr(name) + QStringLiteral("\" Value=\"") +
+             Attr(value) + QStringLiteral("\"/>\n");
+    xml += QStringLiteral("</Variables>\n");
+  }
+  xml += QStringLiteral("<TrptDialogPage Name=\"Page1\" OnActivate=\"PageOnActivate\">\n");
+  for (const String& shape : shapes)
+    xml += QStringLiteral("<TrptShapeView Name=\"") + shape +
+           QStringLiteral("\" OnBeforePrint=\"") + shape + QStringLiteral("OnBeforePrint\"/>\n");
+  xml += QStringLiteral("</TrptDialogPage>\n</TrptReport>\n");
+  return xml.toUtf8();
+}
+
+class Report : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "report_test";
+      static char* argv[] = {name, nullptr};
+      static QCoreApplication app(argc, argv);
+    }
+    rptInitialize();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    report = std::make_unique<TrptReport>(nullptr);
+    report->EngineOptions()->NewSilentMode = simSilent;
+  }
+  String Write(const char* name, const QByteArray& bytes) {
+    const String path = dir.path() + u'/' + QString::fromUtf8(name);
+    testsupport::WriteAll(path, bytes);
+    return path;
+  }
+  // Loads the main template and prepares its script.
+  void LoadMain() {
+    const String file = Write("main.re3", Template(QString::fromUtf8(kScript), {"Shape1", "Shape2"},
+                                                   {{"Base", "40"},
+                                                    {"Doubled", "<Base> * 2"},
+                                                    {"Sum", "<Doubled> + Twice(<Base>)"},
+                                                    {"Multi", "line one\r\nline two"},
+                                                    {"Loop", "<Loop> + 1"},
+                                                    {"Ping", "<Pong>"},
+                                                    {"Pong", "<Ping>"}}));
+    ASSERT_TRUE(report->LoadFromFile(file)) << report->Errors().Text().toStdString();
+    ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+    report->Script()->Execute();
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<TrptReport> report;
+};
+
+TEST_F(Report, TemplateWithScriptEvaluatesItsExpressions) {
+  LoadMain();
+  const struct {
+    const char* Expression;
+    const char* Expected;
+  } cases[] = {
+      {"1 + 2", "3"},
+      {"Twice(21)", "42"},                // a script function from an expression
+      {"Counter", "10"},                  // the main block ran
+      {"Base", "40"},                     // a report variable by name
+      {"<Base> + 1", "41"},               // a report variable inside an expression
+      {"Doubled", "80"},                  // a variable defined over another
+      {"Sum", "160"},                     // over two others and a script function
+      {"Multi", "line one\r\nline two"},  // text with a line break is no expression
+      {"IIF(<Base> > 10, 'big', 'small')", "big"},
+      {"IIF(<Base> > 100, 'big', 'small')", "small"},
+      {"Get('Doubled') + 1", "81"},
+  };
+  for (const auto& c : cases) {
+    Variant value;
+    EXPECT_NO_THROW(value = report->Calc(QString::fromUtf8(c.Expression))) << c.Expression;
+    EXPECT_EQ(rtl::VarToStr(value), QString::fromUtf8(c.Expected)) << c.Expression;
+  }
+  EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text().toStdString();
+}
+
+TEST_F(Report, ObjectEventsReachTheScriptWithTheObjectItself) {
+  LoadMain();
+  TrptComponent* shape = report->FindObject(QStringLiteral("Shape1"));
+  ASSERT_NE(shape, nullptr);
+  report->DoBeforePrint(shape);  // the engine is not running: not called
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("Counter")), QStringLiteral("10"));
+  report->DoNotifyEvent(shape, QStringLiteral("Shape1OnBeforePrint"), true);
+  report->DoNotifyEvent(report->FindObject(QStringLiteral("Page1")),
+                        QStringLiteral("PageOnActivate"), true);
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("Counter")), QStringLiteral("111"));
+  const Variant last = report->Script()->Variables("Last");
+  EXPECT_EQ(last.VType(), rtl::varObject);
+  EXPECT_EQ(last.AsObject(), shape);
+  // The object is also known to expressions by its name.
+  EXPECT_EQ(report->Calc(QStringLiteral("Shape1")).AsObject(), shape);
+}
+
+TEST_F(Report, VariablesThatReachThemselvesEndInAnErrorLine) {
+  LoadMain();
+  for (const char* name : {"Loop", "Ping"}) {
+    report->Errors().Clear();
+    EXPECT_THROW(report->Calc(QString::fromUtf8(name)), rtl::Exception) << name;
+    EXPECT_TRUE(report->Errors().Text().contains(QStringLiteral("refers to itself")))
+        << report->Errors().Text().toStdString();
+  }
+}
+
+TEST_F(Report, DivisionByZeroIsIgnoredOnlyWhenAsked) {
+  LoadMain();
+  EXPECT_THROW(report->Calc(QStringLiteral("<Base> / 0")), rtl::Exception);
+  EXPECT_EQ(report->Errors().Count(), 1);
+  report->Errors().Clear();
+  report->EngineOptions()->IgnoreDevByZero = true;
+  EXPECT_NO_THROW(report->Calc(QStringLiteral("<Base> / 0")));
+  EXPECT_NO_THROW(report->Calc(QStringLiteral("<Base> div 0")));
+  EXPECT_EQ(report->Errors().Count(), 0);
+  // Other errors still count.
+  EXPECT_THROW(report->Calc(QStringLiteral("Twice('x', 2)")), rtl::Exception);
+}
+
+TEST_F(Report, ErrorsOfCalcCarryTheObjectOrTheScriptPrefix) {
+  LoadMain();
+  report->CurObject = QStringLiteral("Memo7");
+  try {
+    report->Calc(QStringLiteral("1 +"));
+    FAIL() << "no exception";
+  } catch (const rtl::Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Memo7: Error in expression '1 +'")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(report->Errors().Count(), 1);
+  try {
+    report->Calc(QStringLiteral("1 +"), nullptr, TrptCalcCaller::Script);
+    FAIL() << "no exception";
+  } catch (const rtl::Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error in Calc expression:")));
+  }
+  EXPECT_EQ(report->Errors().Count(), 1);  // no line for a script's own call
+  report->EngineOptions()->IgnoreExprError = true;
+  EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("1 +"))), QStringLiteral("1 +"));
+}
+
+TEST_F(Report, IIFReportsAFailingBranchInsteadOfSwallowingIt) {
+  LoadMain();
+  Variant value;
+  EXPECT_NO_THROW(value = report->Calc(QStringLiteral("IIF(<Base> > 1, <Base> div 0, 0)")));
+  EXPECT_TRUE(value.IsEmpty()) << rtl::VarToStr(value).toStdString();
+  EXPECT_TRUE(report->Errors().Text().contains(QStringLiteral("Division by zero")))
+      << report->Errors().Text().toStdString();
+}
+
+TEST_F(Report, ExpressionCannotLeaveItsWrapper) {
+  LoadMain();
+  EXPECT_THROW(report->Calc(QStringLiteral("1 end; procedure Evil; begin Counter := 0")),
+               rtl::Exception);
+  EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Counter"))), QStringLiteral("10"));
+}
+
+TEST_F(Report, UnknownNameInGetIsAnErrorLineNotAnException) {
+  LoadMain();
+  EXPECT_NO_THROW(report->Calc(QStringLiteral("<Nowhere>")));
+  EXPECT_TRUE(report->Errors().Text().contains(QStringLiteral("Nowhere")));
+}
+
+TEST_F(Report, LoadFromFileSucceedsOnlyWhenTheContentLoaded) {
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    bool Write;
+    bool Loaded;
+  } cases[] = {
+      {"good.re3", Template(QStringLiteral("begin end."), {"Shape1"}, {}), true, true},
+      {"empty.re3", QByteArray(), true, false},
+      {"garbage.re3", QByteArray("this is not a template"), true, false},
+      {"cut.re3", Template(QStringLiteral("begin end."), {"Shape1"}, {}).left(60), true, false},
+      {"missing.re3", QByteArray(), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const String path = dir.path() + u'/' + QString::fromUtf8(c.Name);
+    if (c.Write) testsupport::WriteAll(path, c.Bytes);
+    EXPECT_EQ(report->LoadFromFile(path), c.Loaded);
+    if (!c.Write) continue;  // nothing read: the report is only cleared
+    EXPECT_EQ(report->StreamLoaded(), c.Loaded);
+    if (!c.Loaded) {
+      EXPECT_GT(report->Errors().Count(), 0);
+    }
+    // Whatever was read, the report has its data page in front.
+    ASSERT_GT(report->PagesCount(), 0);
+    EXPECT_TRUE(report->Pages(0)->ClassNameIs(QStringLiteral("TrptDataPage")));
+  }
+  EXPECT_THROW(report->LoadFromFile(dir.path() + QStringLiteral("/missing.re3"), true),
+               rtl::EStreamError);
+}
+
+TEST_F(Report, SaveAndLoadKeepsEverything) {
+  LoadMain();
+  report->ReportOptions()->Password = QStringLiteral("pa ss\x01\xe9");
+  report->ReportOptions()->PrevPassword = report->ReportOptions()->Password;
+  report->PreviewOptions()->OutlineVisible = true;
+  report->EngineOptions()->DoublePass = true;
+  const String first = dir.path() + QStringLiteral("/first.re3");
+  report->SaveToFile(first);
+
+  TrptReport loaded(nullptr);
+  loaded.EngineOptions()->NewSilentMode = simSilent;
+  loaded.ReportOptions()->HiddenPassword = QStringLiteral("pa ss\x01\xe9");
+  ASSERT_TRUE(loaded.LoadFromFile(first)) << loaded.Errors().Text().toStdString();
+  EXPECT_EQ(loaded.ReportOptions()->Password, report->ReportOptions()->Password);
+  EXPECT_TRUE(loaded.PreviewOptions()->OutlineVisible);
+  EXPECT_TRUE(loaded.EngineOptions()->DoublePass);
+  EXPECT_EQ(loaded.ScriptText()->Text(), report->ScriptText()->Text());
+  EXPECT_EQ(loaded.Variables()->Count(), report->Variables()->Count());
+  EXPECT_NE(loaded.FindObject(QStringLiteral("Shape2")), nullptr);
+
+  // Written again, the template is the same byte for byte.
+  const String second = dir.path() + QStringLiteral("/second.re3");
+  loaded.SaveToFile(second);
+  QByteArray a = testsupport::ReadAll(first), b = testsupport::ReadAll(second);
+  // Only the dates the options take at creation may differ.
+  static const QRegularExpression dates(QStringLiteral("(CreateDate|LastChange)=\"[^\"]*\""));
+  EXPECT_EQ(QString::fromUtf8(a).remove(dates), QString::fromUtf8(b).remove(dates));
+}
+
+TEST(TemplatePassword, ObfuscationRoundTripsEveryCodeUnit) {
+  EXPECT_EQ(rptHidePassword(QStringLiteral("secret")), QStringLiteral("i[Yh[j"));
+  String all;
+  for (int c = 0; c <= 0xFFFF; ++c) all += QChar(char16_t(c));
+  const String hidden = rptHidePassword(all);
+  EXPECT_EQ(rptRevealPassword(hidden), all);
+  for (int i = 0; i < hidden.size(); ++i) {
+    const char16_t c = hidden[i].unicode();
+    const char16_t original = all[i].unicode();
+    // No new control characters or surrogate halves in the stored text.
+    if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF)) {
+      ASSERT_EQ(c, original);
+    }
+  }
+}
+
+TEST_F(Report, PasswordSurvivesATemplateFileForAwkwardCharacters) {
+  const QStringList passwords = {QStringLiteral("secret"), QStringLiteral(" !\"#$%&'()"),
+                                 QString::fromUtf16(u"\u00e9\u4e2d\U0001F600\uffff\ue000")};
+  for (const String& password : passwords) {
+    SCOPED_TRACE(password.toStdString());
+    TrptReport r(nullptr);
+    r.EngineOptions()->NewSilentMode = simSilent;
+    r.ReportOptions()->Password = password;
+    const String file = dir.path() + QStringLiteral("/pw.re3");
+    r.SaveToFile(file);
+    TrptReport loaded(nullptr);
+    loaded.EngineOptions()->NewSilentMode = simSilent;
+    loaded.ReportOptions()->HiddenPassword = password;  // given by the program
+    ASSERT_TRUE(loaded.LoadFromFile(file));
+    EXPECT_EQ(loaded.ReportOptions()->Password, password);
+  }
+}
+
+class Inheritance : public Report {
+ protected:
+  void SetUp() override {
+    Report::SetUp();
+    parentFile =
+        Write("parent.re3",
+              Template(QStringLiteral("var Counter: Integer;\r\nbegin\r\n  Counter := 1;\r\nend."),
+                       {"Shape1", "Common"}, {{"Base", "5"}, {"FromParent", "7"}}));
+  }
+  String parentFile;
+};
+
+TEST_F(Inheritance, ChildTemplateLoadsOverItsParent) {
+  // The child is made as the designer makes it: the parent attached, an
+  // object and a variable of its own added, saved beside the parent.
+  const String child = dir.path() + QStringLiteral("/child.re3");
+  {
+    TrptReport design(nullptr);
+    design.EngineOptions()->NewSilentMode = simSilent;
+    design.SetFileName(child);
+    design.SetParentReport(QStringLiteral("parent.re3"));
+    ASSERT_NE(design.FindObject(QStringLiteral("Shape1")), nullptr);
+    auto* own = static_cast<TrptComponent*>(
+        rtl::GetClass(QStringLiteral("TrptShapeView"))
+            ->CreateInstance(design.FindObject(QStringLiteral("Page1"))));
+    own->SetName(QStringLiteral("Own"));
+    design.Variables()->SetVariables(QStringLiteral("Base"), QStringLiteral("50"));
+    design.SaveToFile(child);
+  }
+  ASSERT_TRUE(report->LoadFromFile(child)) << report->Errors().Text().toStdString();
+  ASSERT_NE(report->ParentReportObject(), nullptr);
+  EXPECT_EQ(report->ParentReport(), QStringLiteral("parent.re3"));
+  TrptComponent* inherited = report->FindObject(QStringLiteral("Shape1"));
+  ASSERT_NE(inherited, nullptr);
+  EXPECT_TRUE(inherited->IsAncestor());
+  TrptComponent* own = report->FindObject(QStringLiteral("Own"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->IsAncestor());
+  EXPECT_EQ(own->Parent(), report->FindObject(QStringLiteral("Page1")));
+  EXPECT_EQ(rtl::VarToStr(report->Variables()->Variables(QStringLiteral("Base"))),
+            QStringLiteral("50"));
+  EXPECT_EQ(rtl::VarToStr(report->Variables()->Variables(QStringLiteral("FromParent"))),
+            QStringLiteral("7"));
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+}
+
+TEST_F(Inheritance, TemplateThatNamesItselfAsParentEndsWithAnError) {
+  const String self = Write(
+      "self.re3", Template(QStringLiteral("begin end."), {"A"}, {}, QStringLiteral("self.re3")));
+  report->LoadFromFile(self);
+  EXPECT_TRUE(report->Errors().Text().contains(QStringLiteral("nests too deeply")) ||
+              !report->StreamLoaded());
+}
+
+TEST_F(Inheritance, EachClashModeKeepsTheRightObjects) {
+  const struct {
+    const char* Name;
+    TrptInheriteMode Mode;
+    bool QueryAnswer;  // for imDefault: go on (with delete mode)
+    bool Result;
+    int ShapeCount;  // shapes after inheriting
+  } cases[] = {
+      {"delete duplicates", imDelete, false, true, 3},   // Shape1, Common, Extra
+      {"rename duplicates", imRename, false, true, 4},   // and the renamed Shape1
+      {"asked, cancelled", imDefault, false, false, 2},  // own content back
+      {"asked, delete", imDefault, true, true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TrptReport r(nullptr);
+    r.EngineOptions()->NewSilentMode = simSilent;
+    const String own = Write("own.re3", Template(QStringLiteral("begin\r\n  { own }\r\nend."),
+                                                 {"Shape1", "Extra"}, {{"Base", "1"}}));
+    ASSERT_TRUE(r.LoadFromFile(own));
+    TrptInheritErrorQuery old = rptSetInheritErrorQuery([&](bool& deleteDuplicates) {
+      deleteDuplicates = true;
+      return c.QueryAnswer;
+    });
+    EXPECT_EQ(r.InheritFromTemplate(parentFile, c.Mode), c.Result);
+    rptSetInheritErrorQuery(old);
+    int shapes = 0;
+    for (TrptComponent* obj : r.AllObjects())
+      if (obj->ClassNameIs(QStringLiteral("TrptShapeView"))) ++shapes;
+    EXPECT_EQ(shapes, c.ShapeCount);
+    EXPECT_NE(r.FindObject(QStringLiteral("Extra")), nullptr);
+    if (!c.Result) continue;
+    EXPECT_NE(r.FindObject(QStringLiteral("Common")), nullptr);
+    // The report's old script stays, commented out line by line.
+    const String script = r.ScriptText()->Text();
+    EXPECT_TRUE(script.contains(QStringLiteral("//**********Script from parent report")));
+    EXPECT_TRUE(script.contains(QStringLiteral("//  { own }")));
+    EXPECT_TRUE(script.contains(QStringLiteral("Counter := 1;")));
+    ASSERT_TRUE(r.PrepareScript()) << r.Errors().Text().toStdString();
+    EXPECT_EQ(r.Variables()->IndexOf(QStringLiteral("Base_renamed")) >= 0, c.Mode == imRename);
+  }
+}
+
+TEST_F(Report, DeferredPreparationNeverRunsForAClosedPreview) {
+  LoadMain();
+  int prepared = 0;
+  report->OnBeginDoc = [&](TrptReport*) { ++prepared; };
+  report->PreviewOptions()->Modal = false;
+  std::unique_ptr<rtl::TComponent> window;
+  TrptPreviewShower old = rptSetPreviewShower([&](TrptReport*, bool) {
+    window = std::make_unique<rtl::TComponent>(nullptr);
+    return window.get();
+  });
+  auto wait = [](int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+
+  report->ShowReport();
+  EXPECT_TRUE(report->PreparationPending());
+  window.reset();  // the preview closes before the timer fires
+  EXPECT_FALSE(report->PreparationPending());
+  wait(150);
+  EXPECT_EQ(prepared, 0);
+
+  report->ShowReport();  // left open: the preparation runs
+  wait(150);
+  EXPECT_EQ(prepared, 1);
+  EXPECT_FALSE(report->PreparationPending());
+  rptSetPreviewShower(old);
+}
+
+}  // namespace
