@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <set>
 
@@ -321,7 +322,8 @@ bool TrptReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) 
   const String name = fileName;
   Clear();
   if (!own) FFileName.clear();
-  const bool exists = rtl::FileExists(name);
+  // Only a regular file holds a template (a device would never end).
+  const bool exists = rtl::FileExists(name) && QFileInfo(name).isFile();
   bool loaded = false;
   if (exists || exceptionIfNotFound) {
     std::unique_ptr<TrptIOTransportFile> transport(

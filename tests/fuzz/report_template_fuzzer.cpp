@@ -3,6 +3,9 @@
 // raises the library's exceptions; what loads saves, and the saved template
 // loads into a tree that saves to the same bytes. The attribute reader, the
 // single-component form and the binary property block are fed directly too.
+// The input is also loaded as a whole report (pages, datasets, variables,
+// styles, options, a parent template named in it) and its script compiled,
+// never run.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +14,8 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "report/engine/report.h"
+#include "report/model/options.h"
 #include "report/model/registration.h"
 #include "report/model/serializer.h"
 #include "report/model/variables.h"
@@ -55,6 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       s.ReadComponentStr(&report, QStringLiteral("TTestMemo ") + text);
     } catch (const rtl::Exception&) {
     }
+  }
+
+  // The whole report: loaded, its script compiled (not run). A parent
+  // template it names is not read from disk.
+  try {
+    rpt::TrptReport report(nullptr);
+    report.EngineOptions()->NewSilentMode = rpt::simSilent;
+    report.OnLoadTemplate = [](rpt::TrptReport*, const rtl::String&) {};
+    rtl::TMemoryStream in;
+    in.WriteBytes(input);
+    in.SetPosition(0);
+    report.LoadFromStream(in);
+    report.PrepareScript();
+    rtl::TMemoryStream out;
+    report.SaveToStream(out);
+  } catch (const rtl::Exception&) {
   }
 
   // Variables files.
