@@ -156,6 +156,33 @@ TEST_F(Report, ObjectEventsReachTheScriptWithTheObjectItself) {
   EXPECT_EQ(report->Calc(QStringLiteral("Shape1")).AsObject(), shape);
 }
 
+TEST_F(Report, ScriptsReachTheReportThroughItsBindings) {
+  LoadMain();
+  const struct {
+    const char* Expression;
+    const char* Expected;
+  } cases[] = {
+      {"Report.Calc('<Base> + 2')", "42"},
+      {"Report.Terminated", "False"},
+      {"rp1in", "96"},
+      {"Report.FindObject('Shape2').Name", "Shape2"},
+  };
+  for (const auto& c : cases) {
+    Variant value;
+    EXPECT_NO_THROW(value = report->Calc(QString::fromUtf8(c.Expression))) << c.Expression;
+    EXPECT_EQ(rtl::VarToStr(value), QString::fromUtf8(c.Expected)) << c.Expression;
+  }
+  // A failing Calc from the script raises with its own prefix and leaves
+  // no line of its own.
+  try {
+    report->Calc(QStringLiteral("Report.Calc('1 +')"));
+    FAIL() << "no exception";
+  } catch (const rtl::Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Error in Calc expression:")))
+        << e.Message().toStdString();
+  }
+}
+
 TEST_F(Report, VariablesThatReachThemselvesEndInAnErrorLine) {
   LoadMain();
   for (const char* name : {"Loop", "Ping"}) {
