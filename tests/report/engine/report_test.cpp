@@ -15,10 +15,12 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
+#include "report/engine/enginebases.h"
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
+#include "report/model/reportdatasets.h"
 #include "report/model/variables.h"
 #include "report/model/xmldocument.h"
 #include "report/script/script.h"
@@ -469,6 +471,109 @@ TEST_F(Report, DeferredPreparationNeverRunsForAClosedPreview) {
   EXPECT_EQ(prepared, 1);
   EXPECT_FALSE(report->PreparationPending());
   rptSetPreviewShower(old);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's part in a preparation: prints Shape1 and Shape2 once each
+// (their script events fire) and answers the run.
+class PrintingEngine : public TrptCustomEngine {
+ public:
+  using TrptCustomEngine::TrptCustomEngine;
+  void EndPage() override {}
+  void NewColumn() override {}
+  void NewPage() override {}
+  void PrepareShiftTree(TrptComponent*) override {}
+  void ShowBand(TrptComponent*) override {}
+  void ShowBand(const rtl::TClassInfo*) override {}
+  void Stretch(TrptComponent*) override {}
+  void UnStretch(TrptComponent*) override {}
+  Extended HeaderHeight() override { return 0; }
+  Extended FooterHeight() override { return 0; }
+  Extended FreeSpace() override { return 0; }
+  Variant GetAggregateValue(const String&, const String&, TrptComponent*, int) override {
+    return Variant(0);
+  }
+  void ProcessObject(TrptComponent*) override {}
+  bool Run(bool, bool, TrptComponent*) override {
+    ++Runs;
+    Running = true;
+    for (const char* name : {"Shape1", "Shape2"})
+      if (TrptComponent* obj = Report()->FindObject(QString::fromLatin1(name)))
+        Report()->DoBeforePrint(obj);
+    Running = false;
+    return !Report()->Terminated();
+  }
+  static inline int Runs = 0;
+};
+
+class Preparation : public Report {
+ protected:
+  void SetUp() override {
+    rptSetEngineFactories({[](TrptReport* r) { return new PrintingEngine(r); }, nullptr, nullptr});
+    PrintingEngine::Runs = 0;
+    Report::SetUp();
+  }
+  void TearDown() override { rptSetEngineFactories({}); }
+};
+
+TEST_F(Preparation, ScriptRunsAndObjectEventsFireWhileTheEngineRuns) {
+  LoadMain();
+  EXPECT_TRUE(report->PrepareReport()) << report->Errors().Text().toStdString();
+  EXPECT_EQ(PrintingEngine::Runs, 1);
+  // The main block set 10; Shape1's handler added one with the object itself.
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("Counter")), QStringLiteral("11"));
+  // The printed object itself reached the handler; the template was loaded
+  // again since, so that object is gone and the reference says so.
+  const Variant last = report->Script()->Variables("Last");
+  EXPECT_EQ(last.VType(), rtl::varObject);
+  EXPECT_THROW(last.AsObject(), rtl::Exception);
+}
+
+TEST_F(Preparation, MissingDatasetStopsBeforeTheScript) {
+  const String file =
+      Write("ds.re3", QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<TrptReport ScriptText.Text=\"begin Counter := 1 end.\">\n"
+                                 "<Datasets><item DataSetName=\"Orders\"/></Datasets>\n"
+                                 "</TrptReport>\n"));
+  ASSERT_TRUE(report->LoadFromFile(file)) << report->Errors().Text().toStdString();
+  ASSERT_EQ(report->DataSets()->Count(), 1);
+  int began = 0;
+  report->OnBeginDoc = [&](TrptReport*) { ++began; };
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_EQ(began, 0);
+  EXPECT_EQ(PrintingEngine::Runs, 0);
+  EXPECT_EQ(report->Errors().Text().trimmed(), QStringLiteral("Dataset \"Orders\" does not exist"));
+}
+
+TEST_F(Preparation, TemplateIsBackAsLoadedAfterTheScriptChangedIt) {
+  const String file =
+      Write("change.re3",
+            Template(QStringLiteral("begin\r\n  Shape1.Left := 123;\r\n  Set('Base', 7);\r\nend."),
+                     {"Shape1"}, {{"Base", "40"}}));
+  ASSERT_TRUE(report->LoadFromFile(file));
+  report->EngineOptions()->DestroyForms = true;
+  int seen = 0;
+  report->OnEndDoc = [&](TrptReport* r) {
+    seen = int(r->FindObject(QStringLiteral("Shape1"))->Left());
+  };
+  EXPECT_TRUE(report->PrepareReport()) << report->Errors().Text().toStdString();
+  EXPECT_EQ(seen, 123);  // the run saw the script's change
+  EXPECT_EQ(report->FindObject(QStringLiteral("Shape1"))->Left(), 0);
+  EXPECT_EQ(rtl::VarToStr(report->Variables()->Variables(QStringLiteral("Base"))),
+            QStringLiteral("40"));
+}
+
+TEST_F(Preparation, CompileErrorIsOneLineAndNothingRuns) {
+  const String file =
+      Write("bad.re3", Template(QStringLiteral("begin\r\n  Counter := ;\r\nend."), {}, {}));
+  ASSERT_TRUE(report->LoadFromFile(file));
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_EQ(PrintingEngine::Runs, 0);
+  EXPECT_TRUE(report->Errors().Text().startsWith(QStringLiteral("Script error at ")))
+      << report->Errors().Text().toStdString();
 }
 
 }  // namespace
