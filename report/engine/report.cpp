@@ -132,6 +132,8 @@ TrptReport::TrptReport(rtl::TComponent* owner) : TrptReportBase(owner) {
       DeferredPrepare();
     } catch (const rtl::Exception& e) {
       Errors().Add(e.Message());
+    } catch (const std::exception& e) {
+      Errors().Add(QString::fromUtf8(e.what()));
     }
   });
   FEngineOptions = std::make_unique<TrptEngineOptions>();
