@@ -132,6 +132,29 @@ TEST(ExpressionWrappers, EachLanguageHasItsOneFunctionWrapper) {
   EXPECT_TRUE(TrptExpressionCache::Wrapper("Basic", "re3f4", "d").isEmpty());
 }
 
+TEST(ExpressionWrappers, EveryLanguageEvaluatesItsExpressions) {
+  const struct {
+    const char* Language;
+    const char* Expression;
+    const char* Expected;
+  } cases[] = {
+      {"PascalScript", "6 * 7", "42"},
+      {"R++Everaz", "6 * 7", "42"},
+      {"ZudivIdurev", "6 * 7", "42"},
+      {"JScript", "6 * 7", "42"},
+  };
+  for (const auto& c : cases) {
+    sc::TscScript main(nullptr);
+    main.AddRTTI();
+    TrptExpressionCache cache(&main);
+    cache.SetScriptLanguage(QString::fromUtf8(c.Language));
+    TrptExpressionError error;
+    EXPECT_EQ(rtl::VarToStr(cache.Calc(QString::fromUtf8(c.Expression), error, &main)),
+              QString::fromUtf8(c.Expected))
+        << c.Language << ": " << error.Message.toStdString();
+  }
+}
+
 TEST(ExpressionWrappers, UnknownLanguageEndsWithAnErrorAndNoEntry) {
   sc::TscScript main(nullptr);
   TrptExpressionCache cache(&main);
