@@ -23,15 +23,14 @@ namespace {
 constexpr Extended W = rptCharWidth;
 constexpr Extended H = rptCharHeight;
 
-// Cells in x: the quotient is taken to 9 decimals first, so a value that
-// is a whole or a half number of cells counts as exactly that although
-// the cell width has no exact binary form.
+// The cells in x, to 9 decimals.
 Extended Cells(Extended x, Extended cell) { return std::round(x / cell * 1e9L) / 1e9L; }
-// To the nearest cell, halves to the even one; towards zero.
-Extended RoundCells(Extended x, Extended cell) { return Extended(rtl::Round(Cells(x, cell))); }
-Extended TruncCells(Extended x, Extended cell) { return std::trunc(Cells(x, cell)); }
 
 }  // namespace
+
+Extended rptRoundCells(Extended x, Extended cell) { return Extended(rtl::Round(Cells(x, cell))); }
+
+Extended rptTruncCells(Extended x, Extended cell) { return std::trunc(Cells(x, cell)); }
 
 void rptApplyDMPFont(gfx::TFont& font, TrptDMPFontStyles style) {
   font.SetName(QStringLiteral("Courier New"));
@@ -115,20 +114,20 @@ void TrptDMPMemoView::SetParentFont(bool value) {
 }
 
 void TrptDMPMemoView::SetLeft(Extended value) {
-  TrptCustomMemoView::SetLeft((Align() == baRight ? TruncCells(value, W) : RoundCells(value, W)) *
-                              W);
+  TrptCustomMemoView::SetLeft(
+      (Align() == baRight ? rptTruncCells(value, W) : rptRoundCells(value, W)) * W);
 }
 
 void TrptDMPMemoView::SetTop(Extended value) {
-  TrptCustomMemoView::SetTop(RoundCells(value, H) * H);
+  TrptCustomMemoView::SetTop(rptRoundCells(value, H) * H);
 }
 
 void TrptDMPMemoView::SetWidth(Extended value) {
-  TrptCustomMemoView::SetWidth(RoundCells(value, W) * W);
+  TrptCustomMemoView::SetWidth(rptRoundCells(value, W) * W);
 }
 
 void TrptDMPMemoView::SetHeight(Extended value) {
-  TrptCustomMemoView::SetHeight(RoundCells(value, H) * H);
+  TrptCustomMemoView::SetHeight(rptRoundCells(value, H) * H);
 }
 
 void TrptDMPMemoView::SetBoundsDirect(Extended left, Extended top, Extended width,
@@ -140,14 +139,16 @@ void TrptDMPMemoView::SetBoundsDirect(Extended left, Extended top, Extended widt
 }
 
 Extended TrptDMPMemoView::CalcHeight() {
-  return RoundCells(TrptCustomMemoView::CalcHeight(), H) * H;
+  return rptRoundCells(TrptCustomMemoView::CalcHeight(), H) * H;
 }
 
-Extended TrptDMPMemoView::CalcWidth() { return RoundCells(TrptCustomMemoView::CalcWidth(), W) * W; }
+Extended TrptDMPMemoView::CalcWidth() {
+  return rptRoundCells(TrptCustomMemoView::CalcWidth(), W) * W;
+}
 
 String TrptDMPMemoView::GetoutBoundText() {
-  const int lines = int(RoundCells(Height(), H));
-  const int chars = int(RoundCells(Width(), W));
+  const int lines = int(rptRoundCells(Height(), H));
+  const int chars = int(rptRoundCells(Width(), W));
   String result;
   const TrptWideStrings& memo = *Memo();
   for (int i = 0; i < memo.Count() && i + 1 <= lines; ++i)
@@ -194,21 +195,21 @@ void TrptDMPLineView::SetParentFont(bool value) {
 void TrptDMPLineView::SetLeft(Extended value) {
   Extended x;
   if (value < 0)
-    x = TruncCells(value, W) * W - W / 2;
+    x = rptTruncCells(value, W) * W - W / 2;
   else if (Align() == baRight)
-    x = RoundCells(value, W) * W - W / 2;
+    x = rptRoundCells(value, W) * W - W / 2;
   else
-    x = TruncCells(value, W) * W + W / 2;
+    x = rptTruncCells(value, W) * W + W / 2;
   TrptCustomLineView::SetLeft(x);
 }
 
 void TrptDMPLineView::SetTop(Extended value) {
-  TrptCustomLineView::SetTop(TruncCells(value, H) * H + H / 2);
+  TrptCustomLineView::SetTop(rptTruncCells(value, H) * H + H / 2);
 }
 
 void TrptDMPLineView::SetWidth(Extended value) {
-  TrptCustomLineView::SetWidth((Align() == baWidth ? TruncCells(value, W) : RoundCells(value, W)) *
-                               W);
+  TrptCustomLineView::SetWidth(
+      (Align() == baWidth ? rptTruncCells(value, W) : rptRoundCells(value, W)) * W);
 }
 
 String TrptDMPLineView::GetDescription() const { return rptGetResources()->Get("obDMPLine"); }
@@ -222,9 +223,9 @@ void TrptDMPCommand::DescribeClass(rtl::TClassBuilder<TrptDMPCommand>& c) {
 
 TrptDMPCommand::TrptDMPCommand(rtl::TComponent* owner) : TrptView(owner) {}
 
-void TrptDMPCommand::SetLeft(Extended value) { TrptView::SetLeft(RoundCells(value, W) * W); }
+void TrptDMPCommand::SetLeft(Extended value) { TrptView::SetLeft(rptRoundCells(value, W) * W); }
 
-void TrptDMPCommand::SetTop(Extended value) { TrptView::SetTop(RoundCells(value, H) * H); }
+void TrptDMPCommand::SetTop(Extended value) { TrptView::SetTop(rptRoundCells(value, H) * H); }
 
 String TrptDMPCommand::ToChr() const {
   String result;

@@ -105,6 +105,13 @@ class TrptDMPCommand : public TrptView {
   String FCommand;
 };
 
+// A length in whole cells of `cell` pixels: to the nearest (halves to the
+// even one) and towards zero. A length that is a whole or half number of
+// cells counts as exactly that, though the cell width has no exact binary
+// form.
+Extended rptRoundCells(Extended x, Extended cell);
+Extended rptTruncCells(Extended x, Extended cell);
+
 // The printer font attributes of the dot-matrix page the object stands on
 // (read by its published FontStyle); none when it stands on no such page.
 bool rptDMPPageFontStyle(const TrptComponent* object, TrptDMPFontStyles& style);

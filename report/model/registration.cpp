@@ -11,6 +11,7 @@
 #include "report/model/dbdataset.h"
 #include "report/model/dialogpage.h"
 #include "report/model/dmpobjects.h"
+#include "report/model/dmppage.h"
 #include "report/model/frames.h"
 #include "report/model/highlight.h"
 #include "report/model/lineview.h"
@@ -68,6 +69,7 @@ void rptRegisterClasses() {
 void rptInitialize() {
   rptRegisterClasses();
   rptRegisterDMPObjects();
+  rptRegisterDMPPage();
   if (!SharedVariables()) SharedVariables() = std::make_unique<TrptVariables>();
 }
 

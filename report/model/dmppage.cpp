@@ -1,0 +1,70 @@
+#include "report/model/dmppage.h"
+
+#include "platform/rtl/classregistry.h"
+#include "platform/rtl/published.h"
+#include "report/model/registration.h"
+
+namespace rpt {
+
+namespace {
+
+constexpr Extended W = rptCharWidth;
+constexpr Extended H = rptCharHeight;
+constexpr Extended P = rptPixelsPerMm;
+
+}  // namespace
+
+RTL_CLASS_INFO(TrptDMPPage, TrptReportPage)
+void TrptDMPPage::DescribeClass(rtl::TClassBuilder<TrptDMPPage>& c) {
+  c.Property("FontStyle", &TrptDMPPage::FontStyle, &TrptDMPPage::SetFontStyle);
+}
+
+TrptDMPPage::TrptDMPPage(rtl::TComponent* owner) : TrptReportPage(owner) { ResetFontOptions(); }
+
+void TrptDMPPage::ResetFontOptions() { rptApplyDMPFont(*Font(), FFontStyle); }
+
+void TrptDMPPage::SetFontStyle(TrptDMPFontStyles value) {
+  FFontStyle = value;
+  ResetFontOptions();
+  for (TrptComponent* c : AllObjects())
+    if (c->ParentFont()) c->SetParentFont(true);
+}
+
+void TrptDMPPage::SetDefaults() {
+  TrptReportPage::SetDefaults();
+  SetLeftMargin(W / P);
+  SetRightMargin(W / P);
+  SetTopMargin(H / P);
+  SetBottomMargin(H / P);
+  SetSizeAndDimensions(PaperSize(), rptTruncCells(PaperWidth() * P, W) * W / P,
+                       rptTruncCells(PaperHeight() * P, H) * H / P);
+}
+
+void TrptDMPPage::SetPaperWidth(Extended value) {
+  TrptReportPage::SetPaperWidth(value);
+  TrptReportPage::SetPaperWidth(rptRoundCells(PaperWidth() * P, W) * W / P);
+}
+
+void TrptDMPPage::SetPaperHeight(Extended value) {
+  TrptReportPage::SetPaperHeight(value);
+  TrptReportPage::SetPaperHeight(rptRoundCells(PaperHeight() * P, H) * H / P);
+}
+
+void TrptDMPPage::SetPaperSize(rtl::Integer value) {
+  TrptReportPage::SetPaperSize(value);
+  SetSizeAndDimensions(PaperSize(), rptRoundCells(PaperWidth() * P, W) * W / P,
+                       rptRoundCells(PaperHeight() * P, H) * H / P);
+}
+
+namespace {
+
+void UnregisterDMPPage() { rtl::UnRegisterClass(TrptDMPPage::StaticClass()); }
+
+}  // namespace
+
+void rptRegisterDMPPage() {
+  rtl::RegisterClass(TrptDMPPage::StaticClass());
+  rptAddFinalizer(&UnregisterDMPPage);
+}
+
+}  // namespace rpt
