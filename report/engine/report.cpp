@@ -227,6 +227,11 @@ void TrptReport::SetScriptText(rtl::TStrings* value) {
   if (value) FScriptText->Assign(*value);
 }
 
+const IrptStyle* TrptReport::FindStyle(const String& name) const {
+  const TrptStyleItem* style = name.isEmpty() ? nullptr : FStyles->Find(name);
+  return style ? style->Look() : nullptr;
+}
+
 void TrptReport::SetStyles(TrptStyles* value) {
   if (!value) {
     FStyles->Clear();

@@ -147,6 +147,8 @@ class TrptReport : public TrptReportBase {
   TrptSilentMode SilentMode() const override;
   bool UseGlobalDataSetList() const override;
   TrptDataSet* FindReportDataSet(TrptDataSet* hint, const String& name) const override;
+  // The style of the report's set with that name (case ignored).
+  const IrptStyle* FindStyle(const String& name) const override;
 
   // ---- properties
   TrptEngineOptions* EngineOptions() const { return FEngineOptions.get(); }

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/color.h"
 #include "report/model/collections.h"
+#include "report/model/component.h"
 #include "report/model/fills.h"
 
 namespace gfx {
@@ -60,7 +61,24 @@ class TrptStyleItem : public TrptCollectionItem {
   bool ApplyFill = true;
   bool ApplyFrame = true;
 
+  // The style as text objects take it over.
+  const IrptStyle* Look() const { return &FLook; }
+
  private:
+  class TLook : public IrptStyle {
+   public:
+    explicit TLook(const TrptStyleItem& item) : FItem(item) {}
+    gfx::TFont* Font() const override { return FItem.Font(); }
+    TrptCustomFill* Fill() const override { return FItem.Fill(); }
+    TrptFrame* Frame() const override { return FItem.Frame(); }
+    bool ApplyFont() const override { return FItem.ApplyFont; }
+    bool ApplyFill() const override { return FItem.ApplyFill; }
+    bool ApplyFrame() const override { return FItem.ApplyFrame; }
+
+   private:
+    const TrptStyleItem& FItem;
+  };
+  TLook FLook{*this};
   String FName;
   std::unique_ptr<gfx::TFont> FFont;
   std::unique_ptr<TrptFrame> FFrame;

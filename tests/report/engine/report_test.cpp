@@ -18,9 +18,12 @@
 #include "report/engine/enginebases.h"
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
+#include "report/model/frames.h"
+#include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
+#include "report/model/styles.h"
 #include "report/model/variables.h"
 #include "report/model/xmldocument.h"
 #include "report/script/script.h"
@@ -577,3 +580,27 @@ TEST_F(Preparation, CompileErrorIsOneLineAndNothingRuns) {
 }
 
 }  // namespace
+
+// A text object naming a style of the report's set takes over the parts the
+// style's flags say, whatever the case of the name.
+TEST_F(Report, TextObjectTakesTheNamedStyleOfTheReport) {
+  TrptStyleItem* heading = report->Styles()->Add();
+  heading->SetName(QStringLiteral("Heading"));
+  heading->Font()->SetSize(18);
+  heading->Font()->SetStyle(gfx::TFontStyles{gfx::fsBold});
+  heading->SetColor(gfx::clYellow);
+  heading->Frame()->SetWidth(3);
+  heading->ApplyFill = false;
+
+  auto* memo = new TrptMemoView(report.get());
+  memo->SetColor(gfx::clAqua);
+  memo->SetStyle(QStringLiteral("HEADING"));
+  EXPECT_EQ(memo->Font()->Size(), 18);
+  EXPECT_TRUE(memo->Font()->Style().Contains(gfx::fsBold));
+  EXPECT_EQ(memo->Frame()->Width(), 3);
+  EXPECT_EQ(memo->Color(), gfx::clAqua);  // the fill is not the style's to set
+
+  auto* plain = new TrptMemoView(report.get());
+  plain->SetStyle(QStringLiteral("Missing"));
+  EXPECT_EQ(plain->Font()->Size(), report->Font()->Size());
+}
