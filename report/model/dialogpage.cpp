@@ -146,6 +146,10 @@ int TrptDialogPage::ToForm(Extended value) const {
   return int(rtl::Round(value * Extended(Scale())));
 }
 
+bool TrptDialogPage::IsContain(Extended x, Extended y) const {
+  return TrptPage::IsContain(x + AbsLeft(), y + AbsTop());
+}
+
 void TrptDialogPage::FontChanged() {
   TrptPage::FontChanged();
   if (FForm) FForm->SetFont(Font());

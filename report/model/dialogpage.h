@@ -20,6 +20,9 @@ class TrptDialogPage : public TrptPage {
   // Frees the children, then the form, under the loading lock.
   ~TrptDialogPage() override;
   String GetDescription() const override;
+  // Points are taken in the page's own coordinates: moved by its absolute
+  // left and top before the test.
+  bool IsContain(Extended x, Extended y) const override;
 
   IrptDialogForm* DialogForm() const { return FForm.get(); }
   // The resolution the form is shown at.

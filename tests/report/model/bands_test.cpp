@@ -426,6 +426,14 @@ TEST_F(BandTest, DataAndDialogPagesWithoutAWindow) {
   EXPECT_EQ(dialog->DialogForm()->Width(), 300);
   dialog->SetWidth(320);
   EXPECT_EQ(dialog->DialogForm()->Width(), 320);
+  // A point is tested in the page's own coordinates.
+  dialog->SetLeft(100);
+  dialog->SetTop(50);
+  dialog->SetHeight(100);
+  EXPECT_TRUE(dialog->IsContain(10, 10));
+  EXPECT_TRUE(dialog->IsContain(310, 90));
+  EXPECT_FALSE(dialog->IsContain(330, 10));
+  EXPECT_FALSE(dialog->IsContain(10, 110));
 
   dialog->OnCloseQuery = S("RefuseClose");
   dialog->OnKeyPress = S("Upper");
