@@ -13,7 +13,10 @@ jobs="$(nproc)"
 
 build="${KORVI_BUILD_DIR:-$top/build}"
 KORVI_BUILD_DIR="$build" bash "$top/scripts/build.sh"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE benchmark
+# The benchmarks measure time against their aims: one at a time, on a machine
+# the other tests no longer share.
+ctest --test-dir "$build" --output-on-failure -L benchmark
 
 if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
   release="$build-release"
