@@ -29,6 +29,10 @@ class TrptCustomPreviewPages;
 class TrptPostProcessor;
 class TrptReport;
 
+// What AddPage does when the current page index is not the last page:
+// write over the next existing page, or append a new one.
+enum TrptAddPageAction { apWriteOver, apAdd };
+
 // Runs a dialog page modally for the engine (set by the window layer).
 using TrptRunDialogEvent = std::function<void(TrptComponent* page)>;
 
@@ -127,6 +131,45 @@ class TrptCustomPreviewPages : public rtl::TObject {
   virtual void Finish() = 0;
   virtual int GetLogicalPageNo() = 0;
   virtual int GetLogicalTotalPages() = 0;
+
+  // ---- what the engine writes pages through
+  // A copy of a template page (with its objects) that the written objects
+  // are differences of; once per template page and run.
+  virtual void AddSourcePage(TrptComponent* page) = 0;
+  // Registers an object made while running as a source object.
+  virtual void AddToSourcePage(TrptComponent* obj) = 0;
+  // Marks where a pass starts; ClearFirstPassPages removes what it wrote.
+  virtual void BeginPass() = 0;
+  virtual void ClearFirstPassPages() = 0;
+  // Moves the current page's objects from `position` on aside; PasteObjects
+  // puts them at the end of the current page with their first one at (x, y).
+  virtual void CutObjects(int position) = 0;
+  virtual void PasteObjects(Extended x, Extended y) = 0;
+  virtual void DeleteObjects(int position) = 0;
+  // Anchors after index `from` move to the next page at `newTop` (kept
+  // relative to each other) or are deleted.
+  virtual void ShiftAnchors(int from, int newTop) = 0;
+  virtual void DeleteAnchors(int from) = 0;
+  virtual void AddAnchor(const String& text) = 0;
+  virtual void IncLogicalPageNumber() = 0;
+  virtual void ResetLogicalPageNumber() = 0;
+  // Whether the current page already holds this band (any page footer or
+  // column footer counts as that band).
+  virtual bool BandExists(TrptComponent* band) = 0;
+  // Number of objects on the current page.
+  virtual int GetCurPosition() = 0;
+  // Index of the last anchor, -1 when none.
+  virtual int GetAnchorCurPosition() = 0;
+  // The lowest band bottom on the current page (bands in the column at
+  // `columnPosition` only, unless it is 0).
+  virtual Extended GetLastY(Extended columnPosition = 0) = 0;
+  // Records a computed page size: in millimetres on page `index`, or in
+  // pixels on the source page of template `page`.
+  virtual void UpdatePageDimension(int index, Extended width, Extended height, int orientation) = 0;
+  virtual void UpdatePageDimensions(TrptComponent* page, Extended width, Extended height) = 0;
+  // The last column used on the current page and its position.
+  virtual void UpdatePageLastColumn(int column, bool reset, Extended columnPos) = 0;
+  virtual void GetLastColumnPos(int& column, Extended& columnPos) = 0;
   virtual void ModifyObject(TrptComponent* obj) = 0;
   virtual void LoadFromStream(rtl::TStream& stream, bool allowPartialLoading = false) = 0;
   virtual void SaveToStream(rtl::TStream& stream) = 0;
@@ -135,6 +178,8 @@ class TrptCustomPreviewPages : public rtl::TObject {
 
   TrptReport* Report() const { return FReport; }
   TrptCustomEngine* Engine = nullptr;
+  // What AddPage does when the current page is not the last one.
+  TrptAddPageAction AddPageAction = apWriteOver;
   TrptCustomOutline* Outline() const { return FOutline.get(); }
   TrptPostProcessor* PostProcessor() const { return FPostProcessor.get(); }
   int CurPage = 0;
