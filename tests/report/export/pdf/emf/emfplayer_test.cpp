@@ -18,6 +18,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/emf/viewtoemf.h"
+#include "report/model/view.h"
 #include "tests/fixtures/guiapp.h"
 
 using namespace rpt;
@@ -390,23 +391,39 @@ TEST_F(EmfTest, DamagedMetafilesEndWithAnErrorNeverOutsideTheData) {
 
 // ------------------------------------------- recorded drawing, described --
 
+// A report object that draws a few shapes and a text inside its box.
+class TDrawingView : public TrptView {
+ public:
+  using TrptView::TrptView;
+  void Draw(gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+            Extended offsetY) override {
+    TrptView::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    gfx::TCanvas& c = *canvas;
+    const int x = X(), y = Y();
+    c.Pen()->SetColor(gfx::clRed);
+    c.Brush()->SetColor(gfx::clYellow);
+    c.Rectangle(x + 2, y + 2, x + 60, y + 30);
+    c.Font()->SetName(QStringLiteral("Arial"));
+    c.Brush()->SetStyle(gfx::bsClear);
+    c.TextOut(x + 64, y + 4, QStringLiteral("14.2"));
+    c.Polyline({gfx::Point(x, y + 35), gfx::Point(x + 50, y + 38), gfx::Point(x + 119, y + 36)});
+  }
+};
+
 TEST_F(EmfTest, RecordedDrawingPlaysWithDescriptions) {
-  // A report drawing 0 pixels wide still makes a picture one unit wide.
-  const auto thin = RecordVectorGraphic(0, 10, [](gfx::TCanvas&) {});
-  EXPECT_EQ(thin->Width(), 1);
-  EXPECT_EQ(thin->Height(), 10);
+  // A report object 0 pixels wide still makes a picture one unit wide.
+  TDrawingView thin(nullptr);
+  thin.SetBounds(5, 5, 0, 10);
+  const auto thinPicture = thin.GetVectorGraphic(false);
+  EXPECT_EQ(thinPicture->Width(), 1);
+  EXPECT_EQ(thinPicture->Height(), 10);
   EXPECT_EQ(rptPointFromPoint(gfx::TPoint{-3, 7}).X, -3.0L);
   EXPECT_EQ(rptPointFromPoint(gfx::TPoint{-3, 7}).Y, 7.0L);
 
-  auto stream = MetafileToEMFStream(RecordVectorGraphic(120, 40, [](gfx::TCanvas& c) {
-    c.Pen()->SetColor(gfx::clRed);
-    c.Brush()->SetColor(gfx::clYellow);
-    c.Rectangle(2, 2, 60, 30);
-    c.Font()->SetName(QStringLiteral("Arial"));
-    c.Brush()->SetStyle(gfx::bsClear);
-    c.TextOut(64, 4, QStringLiteral("14.2"));
-    c.Polyline({gfx::Point(0, 35), gfx::Point(50, 38), gfx::Point(119, 36)});
-  }));
+  // Placed anywhere on its page, the object's top-left corner is the origin.
+  TDrawingView view(nullptr);
+  view.SetBounds(300, 200, 120, 40);
+  auto stream = ViewToEMFStream(view);
   ASSERT_EQ(stream->Position(), 0);
   TRecordingPlayer player(stream.get());
   player.SetShowComments(true);
