@@ -7,6 +7,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/typinfo.h"
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdfmemo.h"
 #include "report/export/pdf/pdfobjects.h"
@@ -64,6 +65,22 @@ class FrameWidthsOff {
   std::array<Extended, 4> FWidths{};
   Extended FWidth = 0;
 };
+
+// The check box object belongs to the exports above this library: it is
+// known by its class name and read through its published properties.
+bool IsCheckBoxView(const TrptView& view) {
+  return view.ClassName() == QLatin1String("TrptCheckBoxView");
+}
+
+TrptPDFCheckMark CheckMarkOf(const TrptView& view) {
+  static constexpr TrptPDFCheckMark checkedMarks[] = {pcmCross, pcmCheck, pcmLineCross, pcmPlus};
+  static constexpr TrptPDFCheckMark uncheckedMarks[] = {pcmNone, pcmCross, pcmLineCross, pcmMinus};
+  const bool checked = rtl::GetOrdProp(&view, QStringLiteral("Checked")) != 0;
+  const auto style = std::size_t(rtl::GetOrdProp(
+      &view, checked ? QStringLiteral("CheckStyle") : QStringLiteral("UncheckStyle")));
+  if (style > 3) return pcmNone;
+  return checked ? checkedMarks[style] : uncheckedMarks[style];
+}
 
 }  // namespace
 
@@ -258,6 +275,13 @@ void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& 
   }
   if (auto* shape = dynamic_cast<TrptShapeView*>(&view)) {
     ExportShape(doc, *shape);
+    return;
+  }
+  if (IsCheckBoxView(view)) {
+    const TrptFrame& frame = *view.Frame();
+    const bool allSides = frame.Typ() == TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
+    ExportCheckBox(doc, AreaOf(doc, view).Box, CheckMarkOf(view), frame.Color(),
+                   double(frame.Width()), view.Color(), allSides);
     return;
   }
   if (view.Width() == 0 || view.Height() == 0) return;
