@@ -8,10 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/types.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
 
+namespace gfx {
+class TCanvas;
+}
 namespace rtl {
 class TStream;
 class TList;
@@ -25,13 +29,11 @@ using rtl::Variant;
 
 class TrptComponent;
 class TrptCustomExportFilter;
+class TrptCustomIOTransport;
 class TrptCustomPreviewPages;
 class TrptPostProcessor;
 class TrptReport;
-
-// What AddPage does when the current page index is not the last page:
-// write over the next existing page, or append a new one.
-enum TrptAddPageAction { apWriteOver, apAdd };
+class TrptXMLItem;
 
 // Runs a dialog page modally for the engine (set by the window layer).
 using TrptRunDialogEvent = std::function<void(TrptComponent* page)>;
@@ -96,18 +98,27 @@ class TrptCustomEngine : public rtl::TPersistent {
   std::vector<rtl::TObject*> FNotifyList;
 };
 
+// The outline (bookmark tree) of the prepared pages. Positions are the
+// tree's entries; an entry added becomes the current level.
 class TrptCustomOutline : public rtl::TPersistent {
   RTL_CLASS(TrptCustomOutline)
  public:
   explicit TrptCustomOutline(TrptCustomPreviewPages* previewPages);
+  // Number of entries of the current level.
+  virtual int Count() = 0;
+  // Appends an entry on the current page and enters it.
   virtual void AddItem(const String& text, int top) = 0;
-  virtual void DeleteItems(rtl::TObject* from) = 0;
+  // Frees the entries after `from` on its level.
+  virtual void DeleteItems(TrptXMLItem* from) = 0;
   virtual void LevelDown(int index) = 0;
   virtual void LevelRoot() = 0;
   virtual void LevelUp() = 0;
   virtual void GetItem(int index, String& text, int& page, int& top) = 0;
-  virtual void ShiftItems(rtl::TObject* from, int newTop) = 0;
-  virtual rtl::TObject* GetCurPosition() = 0;
+  // Moves the entry after `from` (with its descendants) to the next page at
+  // `newTop`; nothing for nullptr.
+  virtual void ShiftItems(TrptXMLItem* from, int newTop) = 0;
+  // The last entry of the current level; nullptr when it has none.
+  virtual TrptXMLItem* GetCurPosition() = 0;
   TrptCustomPreviewPages* PreviewPages() const { return FPreviewPages; }
   TrptCustomEngine* Engine() const;
 
@@ -115,6 +126,12 @@ class TrptCustomOutline : public rtl::TPersistent {
   TrptCustomPreviewPages* FPreviewPages;
 };
 
+// What AddPage does when the page after the current one already exists.
+enum TrptAddPageAction { apWriteOver, apAdd };
+
+// The store of the pages one run of the engine writes: the engine fills
+// it, the preview, the print loop and the exports read it back page by
+// page, and it is saved to and loaded from the prepared-report file.
 class TrptCustomPreviewPages : public rtl::TObject {
  public:
   // Makes the outline (through the outline factory, when one is
@@ -122,67 +139,97 @@ class TrptCustomPreviewPages : public rtl::TObject {
   explicit TrptCustomPreviewPages(TrptReport* report);
   ~TrptCustomPreviewPages() override;
 
-  virtual TrptComponent* GetPage(int index) = 0;
+  // ---- reading pages
   virtual int Count() = 0;
+  // The page rebuilt with its objects (a report page), owned by the page
+  // cache: valid until later requests push it out, unless locked.
+  // nullptr when there are no pages.
+  virtual TrptComponent* GetPage(int index) = 0;
+  // Width and height in pixels; (0, 0) for an index out of range.
+  virtual gfx::TPoint PageSize(int index) = 0;
+
+  // ---- life of a run
   virtual void Clear() = 0;
   virtual void Initialize() = 0;
-  virtual void AddObject(TrptComponent* obj) = 0;
-  virtual void AddPage(TrptComponent* page) = 0;
   virtual void Finish() = 0;
-  virtual int GetLogicalPageNo() = 0;
-  virtual int GetLogicalTotalPages() = 0;
-
-  // ---- what the engine writes pages through
-  // A copy of a template page (with its objects) that the written objects
-  // are differences of; once per template page and run.
-  virtual void AddSourcePage(TrptComponent* page) = 0;
-  // Registers an object made while running as a source object.
-  virtual void AddToSourcePage(TrptComponent* obj) = 0;
-  // Marks where a pass starts; ClearFirstPassPages removes what it wrote.
   virtual void BeginPass() = 0;
+  // Removes what the pass since BeginPass wrote.
   virtual void ClearFirstPassPages() = 0;
+
+  // ---- writing (the engine)
+  virtual void AddPage(TrptComponent* page) = 0;
+  // Writes the object and its visible children into the current page.
+  virtual void AddObject(TrptComponent* obj) = 0;
+  // Registers a template page (and its objects) the objects written later
+  // refer to; once per template page at the start of a run.
+  virtual void AddSourcePage(TrptComponent* page) = 0;
+  // Registers an object made while the report runs.
+  virtual void AddToSourcePage(TrptComponent* obj) = 0;
+  // Stores a picture view's picture once; the view keeps its number.
+  virtual void AddPicture(TrptComponent* picture) = 0;
   // Moves the current page's objects from `position` on aside; PasteObjects
-  // puts them at the end of the current page with their first one at (x, y).
+  // puts them at the end of the current page with the first at (x, y).
   virtual void CutObjects(int position) = 0;
   virtual void PasteObjects(Extended x, Extended y) = 0;
   virtual void DeleteObjects(int position) = 0;
-  // Anchors after index `from` move to the next page at `newTop` (kept
-  // relative to each other) or are deleted.
-  virtual void ShiftAnchors(int from, int newTop) = 0;
-  virtual void DeleteAnchors(int from) = 0;
-  virtual void AddAnchor(const String& text) = 0;
-  virtual void IncLogicalPageNumber() = 0;
-  virtual void ResetLogicalPageNumber() = 0;
-  // Whether the current page already holds this band (any page footer or
-  // column footer counts as that band).
-  virtual bool BandExists(TrptComponent* band) = 0;
   // Number of objects on the current page.
   virtual int GetCurPosition() = 0;
-  // Index of the last anchor, -1 when none.
-  virtual int GetAnchorCurPosition() = 0;
-  // The lowest band bottom on the current page (bands in the column at
-  // `columnPosition` only, unless it is 0).
+  virtual bool BandExists(TrptComponent* band) = 0;
+  // The lowest band bottom on the current page (in that column when
+  // `columnPosition` is not 0).
   virtual Extended GetLastY(Extended columnPosition = 0) = 0;
-  // Records a computed page size: in millimetres on page `index`, or in
-  // pixels on the source page of template `page`.
+  // Millimetres.
   virtual void UpdatePageDimension(int index, Extended width, Extended height, int orientation) = 0;
+  // Pixels; for the source page of template page `page`.
   virtual void UpdatePageDimensions(TrptComponent* page, Extended width, Extended height) = 0;
-  // The last column used on the current page and its position.
   virtual void UpdatePageLastColumn(int column, bool reset, Extended columnPos) = 0;
   virtual void GetLastColumnPos(int& column, Extended& columnPos) = 0;
+
+  // ---- anchors
+  virtual void AddAnchor(const String& text) = 0;
+  // 1-based page of the last anchor of that name; 1 when there is none.
+  virtual int GetAnchorPage(const String& text) = 0;
+  // Index of the last anchor; -1 when none.
+  virtual int GetAnchorCurPosition() = 0;
+  virtual void ShiftAnchors(int from, int newTop) = 0;
+  virtual void DeleteAnchors(int from) = 0;
+
+  // ---- logical page numbers
+  virtual void IncLogicalPageNumber() = 0;
+  virtual void ResetLogicalPageNumber() = 0;
+  virtual int GetLogicalPageNo() = 0;
+  virtual int GetLogicalTotalPages() = 0;
+
+  // ---- editing prepared pages
+  virtual void AddEmptyPage(int index) = 0;
+  virtual void DeletePage(int index) = 0;
+  virtual void ModifyPage(int index, TrptComponent* page) = 0;
   virtual void ModifyObject(TrptComponent* obj) = 0;
+  virtual void AddFrom(TrptReport* report) = 0;
+
+  // ---- drawing: scales are device pixels per page pixel, offsets the
+  // device position of the paper's corner.
+  virtual void DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
+                        Extended offsetX, Extended offsetY, bool highlightEditable = false) = 0;
+
+  // ---- files
   virtual void LoadFromStream(rtl::TStream& stream, bool allowPartialLoading = false) = 0;
   virtual void SaveToStream(rtl::TStream& stream) = 0;
+  virtual bool SaveToFilter(TrptCustomIOTransport* filter, const String& fileName) = 0;
+  virtual bool LoadFromFile(const String& fileName, bool exceptionIfNotFound = false) = 0;
+  virtual void SaveToFile(const String& fileName) = 0;
+
+  // ---- output
   virtual bool Print() = 0;
   virtual bool Export(TrptCustomExportFilter* filter) = 0;
 
   TrptReport* Report() const { return FReport; }
   TrptCustomEngine* Engine = nullptr;
-  // What AddPage does when the current page is not the last one.
-  TrptAddPageAction AddPageAction = apWriteOver;
   TrptCustomOutline* Outline() const { return FOutline.get(); }
   TrptPostProcessor* PostProcessor() const { return FPostProcessor.get(); }
-  int CurPage = 0;
+  TrptAddPageAction AddPageAction = apWriteOver;
+  int CurPage = -1;
+  int CurPreviewPage = 0;
   int FirstPage = 0;
   int CopyNo = 0;
   Extended PrintScale = 1;

@@ -1,0 +1,1009 @@
+#include "report/engine/previewpages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/rtl/convert.h"
+#include "platform/rtl/fileutils.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/rtl/strutils.h"
+#include "report/engine/report.h"
+#include "report/model/band.h"
+#include "report/model/bandkinds.h"
+#include "report/model/dmppage.h"
+#include "report/model/memoview.h"
+#include "report/model/options.h"
+#include "report/model/picturecache.h"
+#include "report/model/pictureview.h"
+#include "report/model/postprocessor.h"
+#include "report/model/reportpage.h"
+#include "report/model/serializer.h"
+#include "report/model/utils.h"
+#include "report/model/view.h"
+
+namespace rpt {
+
+namespace {
+
+const QLatin1String kPreviewPages("previewpages");
+const QLatin1String kLogicalPages("logicalpagenumbers");
+const QLatin1String kOutline("outline");
+const QLatin1String kAnchors("anchors");
+const QLatin1String kCutted("cutted");
+const QLatin1String kReport("report");
+const QLatin1String kSourcePages("sourcepages");
+const QLatin1String kDictionary("dictionary");
+const QLatin1String kPictureCache("picturecache");
+const QLatin1String kPostProcessing("postprocessing");
+const QLatin1String kReportPage("TrptReportPage");
+const QLatin1String kDMPPage("TrptDMPPage");
+
+// What a page element's attribute text must exceed to carry page
+// properties of its own.
+constexpr int kPagePropsMinLength = 10;
+
+bool SameName(const String& a, const String& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool IsCompletePageName(const String& name) {
+  return SameName(name, kReportPage) || SameName(name, kDMPPage);
+}
+
+int IntProp(const TrptXMLItem* item, const char* name, int defaultValue = 0) {
+  return rtl::StrToIntDef(item->GetProp(QLatin1String(name)), defaultValue);
+}
+
+// A number attribute; `fallback` when the element has none.
+Extended FloatProp(const TrptXMLItem* item, const char* name, Extended fallback = 0) {
+  const String s = item->GetProp(QLatin1String(name));
+  if (s.isEmpty()) return fallback;
+  try {
+    return rptParseFloat(s);
+  } catch (const rtl::Exception&) {
+    throw EPreparedReportError(
+        QStringLiteral("Invalid number \"%1\" in element \"%2\"").arg(s, item->Name()));
+  }
+}
+
+String FloatText(Extended value) { return rtl::FloatToStr(value); }
+
+}  // namespace
+
+// ============================================================ dictionary ===
+
+int TrptDictionary::Find(const String& name, bool& found) const {
+  auto it = std::lower_bound(
+      FNames.begin(), FNames.end(), name,
+      [](const auto& e, const String& n) { return e.first.compare(n, Qt::CaseInsensitive) < 0; });
+  found = it != FNames.end() && SameName(it->first, name);
+  return int(it - FNames.begin());
+}
+
+void TrptDictionary::Insert(const String& name, int source) {
+  bool found = false;
+  const int i = Find(name, found);
+  if (!found) FNames.insert(FNames.begin() + i, {name, source});
+}
+
+void TrptDictionary::Add(const String& name, const String& sourceName, TrptComponent* obj) {
+  FSourceNames.emplace_back(sourceName, obj);
+  Insert(name, int(FSourceNames.size()) - 1);
+}
+
+String TrptDictionary::AddUnique(const String& base, const String& sourceName, TrptComponent* obj) {
+  const String name = CreateUniqueName(base);
+  Add(name, sourceName, obj);
+  return name;
+}
+
+String TrptDictionary::CreateUniqueName(const String& base) {
+  auto present = [&](Int64 n) {
+    bool found = false;
+    Find(base + QString::number(n), found);
+    return found;
+  };
+  Int64 n = 1;
+  if (FNames.size() >= 4) {
+    // The names between the two probes are those of this base: their
+    // number is a good first guess of the next free one.
+    Insert(base + QLatin1Char('0'), 0);
+    Insert(base + QLatin1Char('A'), 0);
+    bool found = false;
+    const int low = Find(base + QLatin1Char('0'), found);
+    const int high = Find(base + QLatin1Char('A'), found);
+    n = high - low - 1;
+    while (n > 0 && !present(n)) --n;
+    // The probe base + "0" stops the walk down at 0; 0 itself is taken.
+    while (present(n)) ++n;
+  }
+  while (present(n)) ++n;
+  return base + QString::number(n);
+}
+
+TrptComponent* TrptDictionary::GetObject(const String& name) const {
+  bool found = false;
+  const int i = Find(name, found);
+  if (!found) return nullptr;
+  const int source = FNames[size_t(i)].second;
+  return source >= 0 && source < int(FSourceNames.size()) ? FSourceNames[size_t(source)].second
+                                                          : nullptr;
+}
+
+String TrptDictionary::GetSourceName(const String& name) const {
+  bool found = false;
+  const int i = Find(name, found);
+  return found ? SourceName(i) : String();
+}
+
+String TrptDictionary::SourceName(int index) const {
+  const int source = FNames[size_t(index)].second;
+  return source >= 0 && source < int(FSourceNames.size()) ? FSourceNames[size_t(source)].first
+                                                          : String();
+}
+
+void TrptDictionary::Clear() {
+  FNames.clear();
+  FSourceNames.clear();
+}
+
+// =============================================================== outline ===
+
+RTL_CLASS_INFO(TrptOutline, TrptCustomOutline)
+void TrptOutline::DescribeClass(rtl::TClassBuilder<TrptOutline>&) {}
+
+TrptOutline::TrptOutline(TrptCustomPreviewPages* previewPages) : TrptCustomOutline(previewPages) {}
+
+TrptXMLItem* TrptOutline::Root() {
+  return static_cast<TrptPreviewPages*>(FPreviewPages)->XMLDocument().Root()->FindItem(kOutline);
+}
+
+TrptXMLItem* TrptOutline::Current() {
+  // The current level may have gone with a cleared tree.
+  TrptXMLItem* root = Root();
+  if (!FCurItem || FCurItem->Root() != root->Root()) FCurItem = root;
+  return FCurItem;
+}
+
+int TrptOutline::Count() { return Current()->Count(); }
+
+void TrptOutline::AddItem(const String& text, int top) {
+  TrptXMLItem* item = Current()->Add(QStringLiteral("item"));
+  item->SetProp(QStringLiteral("text"), text);
+  item->SetProp(QStringLiteral("page"), QString::number(FPreviewPages->CurPage));
+  item->SetProp(QStringLiteral("top"), QString::number(top));
+  FCurItem = item;
+}
+
+void TrptOutline::DeleteItems(TrptXMLItem* from) {
+  if (!from || !from->Parent()) return;
+  TrptXMLItem* parent = from->Parent();
+  const int i = parent->IndexOf(from);
+  while (parent->Count() > i + 1) delete parent->Items(parent->Count() - 1);
+}
+
+void TrptOutline::LevelDown(int index) {
+  TrptXMLItem* cur = Current();
+  if (index >= 0 && index < cur->Count()) FCurItem = cur->Items(index);
+}
+
+void TrptOutline::LevelRoot() { FCurItem = Root(); }
+
+void TrptOutline::LevelUp() {
+  TrptXMLItem* cur = Current();
+  if (cur != Root() && cur->Parent()) FCurItem = cur->Parent();
+}
+
+void TrptOutline::GetItem(int index, String& text, int& page, int& top) {
+  TrptXMLItem* cur = Current();
+  if (index < 0 || index >= cur->Count()) return;
+  TrptXMLItem* item = cur->Items(index);
+  text = item->GetProp(QStringLiteral("text"));
+  if (item->PropExists(QStringLiteral("page"))) page = IntProp(item, "page");
+  if (item->PropExists(QStringLiteral("top"))) top = IntProp(item, "top");
+}
+
+void TrptOutline::ShiftItems(TrptXMLItem* from, int newTop) {
+  if (!from || !from->Parent()) return;
+  TrptXMLItem* parent = from->Parent();
+  const int i = parent->IndexOf(from);
+  if (i + 1 >= parent->Count()) return;
+  TrptXMLItem* next = parent->Items(i + 1);
+  const int delta = newTop - IntProp(next, "top");
+  std::function<void(TrptXMLItem*)> shift = [&](TrptXMLItem* item) {
+    item->SetProp(QStringLiteral("page"), QString::number(IntProp(item, "page") + 1));
+    item->SetProp(QStringLiteral("top"), QString::number(IntProp(item, "top") + delta));
+    for (int k = 0; k < item->Count(); ++k) shift(item->Items(k));
+  };
+  shift(next);
+}
+
+TrptXMLItem* TrptOutline::GetCurPosition() {
+  TrptXMLItem* cur = Current();
+  return cur->Count() > 0 ? cur->Items(cur->Count() - 1) : nullptr;
+}
+
+// ======================================================== prepared pages ===
+
+TrptPreviewPages::TrptPreviewPages(TrptReport* report)
+    : TrptCustomPreviewPages(report),
+      FPictureCache(std::make_unique<TrptPictureCache>()),
+      FXMLDoc(std::make_unique<TrptXMLDocument>()) {
+  if (!dynamic_cast<TrptOutline*>(FOutline.get())) FOutline = std::make_unique<TrptOutline>(this);
+}
+
+TrptOutline* TrptPreviewPages::OutlineItems() const {
+  return static_cast<TrptOutline*>(FOutline.get());
+}
+
+TrptPreviewPages::~TrptPreviewPages() {
+  UnlockPage();
+  FPageCache.clear();
+  FDictionary.Clear();
+  FSourcePages.clear();
+  FOutline.reset();
+}
+
+TrptXMLItem* TrptPreviewPages::PagesItem() {
+  if (!FPagesItem) FPagesItem = FXMLDoc->Root()->FindItem(kPreviewPages);
+  return FPagesItem;
+}
+
+TrptXMLItem* TrptPreviewPages::CurXMLPage() {
+  TrptXMLItem* pages = PagesItem();
+  if (CurPage < 0 || CurPage >= pages->Count()) return nullptr;
+  TrptXMLItem* item = pages->Items(CurPage);
+  FXMLDoc->LoadItem(item);
+  return item;
+}
+
+TrptXMLItem* TrptPreviewPages::LogicalPagesItem() {
+  return FXMLDoc->Root()->FindItem(kLogicalPages);
+}
+
+bool TrptPreviewPages::EngineRunning() const { return Engine && Engine->Running; }
+
+// Without an engine (pages filled by hand) every pass is the final one.
+bool TrptPreviewPages::FinalPass() const { return !Engine || Engine->FinalPass; }
+
+String TrptPreviewPages::SourceDescription(const TrptComponent* obj) const {
+  return FDescriptions.value(obj);
+}
+
+// ---------------------------------------------------------------- reading ---
+
+int TrptPreviewPages::Count() { return PagesItem()->Count(); }
+
+TrptComponent* TrptPreviewPages::GetPage(int index) { return Page(index); }
+
+TrptReportPage* TrptPreviewPages::Page(int index) {
+  if (Count() == 0) return nullptr;
+  if (index < 0 || index >= Count())
+    throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  const size_t first = FLockedPage ? 1 : 0;
+  if (!EngineRunning()) {
+    for (size_t i = 0; i < FPageCache.size(); ++i) {
+      if (FPageCache[i].Index != index) continue;
+      if (i > first) {
+        CachedPage hit = std::move(FPageCache[i]);
+        FPageCache.erase(FPageCache.begin() + std::ptrdiff_t(i));
+        FPageCache.insert(FPageCache.begin() + std::ptrdiff_t(first), std::move(hit));
+        return FPageCache[first].Page.get();
+      }
+      return FPageCache[i].Page.get();
+    }
+  }
+  std::unique_ptr<TrptReportPage> page = BuildPage(index);
+  TrptReportPage* result = page.get();
+  FPageCache.insert(FPageCache.begin() + std::ptrdiff_t(std::min(first, FPageCache.size())),
+                    CachedPage{index, std::move(page)});
+  FPostProcessor->ResetSuppressed();
+  TrimCache();
+  return result;
+}
+
+int TrptPreviewPages::SourceIndexOf(const TrptXMLItem* pageItem) const {
+  const String& name = pageItem->Name();
+  if (!name.startsWith(QLatin1String("page"), Qt::CaseInsensitive))
+    throw EPreparedReportError(QStringLiteral("Invalid page element \"%1\"").arg(name));
+  // The index is read from at most five characters after "page".
+  bool ok = false;
+  const int n = name.mid(4, 5).toInt(&ok);
+  if (!ok || n < -1 || n >= int(FSourcePages.size()) || name.size() > 9)
+    throw EPreparedReportError(
+        QStringLiteral("Page element \"%1\" names no source page").arg(name));
+  return n;
+}
+
+std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
+  TrptXMLItem* item = PagesItem()->Items(index);
+  FXMLDoc->LoadItem(item);
+  TrptXMLSerializer serializer(nullptr);
+  serializer.OldFormat = FXMLDoc->OldVersion;
+  std::unique_ptr<TrptReportPage> page;
+  if (IsCompletePageName(item->Name())) {
+    if (SameName(item->Name(), kDMPPage))
+      page = std::make_unique<TrptDMPPage>(nullptr);
+    else
+      page = std::make_unique<TrptReportPage>(nullptr, FReport);
+    serializer.XMLToObj(item->Text(), page.get());
+  } else {
+    const int source = SourceIndexOf(item);
+    TrptReportPage* sourcePage = source >= 0 ? FSourcePages[size_t(source)].get() : nullptr;
+    if (sourcePage && dynamic_cast<TrptDMPPage*>(sourcePage))
+      page = std::make_unique<TrptDMPPage>(nullptr);
+    else
+      page = std::make_unique<TrptReportPage>(nullptr, FReport);
+    if (sourcePage) {
+      page->Assign(sourcePage);
+      page->SetName(sourcePage->Name());
+    }
+    if (item->Text().size() > kPagePropsMinLength) serializer.XMLToObj(item->Text(), page.get());
+  }
+  if (FReport) FReport->Errors().AddStrings(serializer.Errors());
+  BuildObjects(item, page.get(), page.get());
+  page->AlignChildren(false, page->MirrorMode);
+  return page;
+}
+
+void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent,
+                                    TrptReportPage* page) {
+  for (int i = 0; i < item->Count(); ++i) {
+    TrptXMLItem* child = item->Items(i);
+    TrptComponent* source = FDictionary.GetObject(child->Name());
+    const String text = source ? SourceDescription(source) + QLatin1Char(' ') + child->Text()
+                               : child->Name() + QLatin1Char(' ') + child->Text();
+    // The objects of a rebuilt page belong to its tree, not to an owner:
+    // an object printed many times on a page keeps its source's name each
+    // time, as the post-processor and the exports look objects up by it.
+    std::unique_ptr<TrptComponent> obj;
+    TrptXMLSerializer serializer(nullptr);
+    serializer.OldFormat = FXMLDoc->OldVersion;
+    try {
+      obj.reset(serializer.ReadComponentStr(nullptr, text, true));
+      if (obj) obj->SetName(source ? source->Name() : child->GetProp(QStringLiteral("Name")));
+    } catch (const rtl::Exception& e) {
+      // A damaged element: its object is left out, the page still shows.
+      if (FReport) FReport->Errors().Add(e.Message() + QLatin1Char(' ') + child->Name());
+      continue;
+    }
+    if (!obj) continue;
+    if (FReport) FReport->Errors().AddStrings(serializer.Errors());
+    if (auto* picture = dynamic_cast<TrptPictureView*>(obj.get()); picture && source) {
+      const gfx::TGraphic* graphic = picture->Picture() ? picture->Picture()->Graphic() : nullptr;
+      if (!graphic || graphic->Empty()) FPictureCache->GetPicture(picture);
+    }
+    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj.get())) memo->ApplyPreviewHighlight();
+    if (FPostProcessor->LoadValue(obj.get())) {
+      obj.release();  // freed by the post-processor
+      continue;
+    }
+    TrptComponent* c = obj.release();
+    c->SetParent(parent);
+    c->FSerializedItem = child;
+    BuildObjects(child, c, page);
+    c->SetBounds(c->Left(), c->Top(), c->Width(), c->Height());
+  }
+}
+
+void TrptPreviewPages::DropCachedPage(CachedPage& entry) {
+  if (FReport && FReport->EngineOptions()->UseFileCache && entry.Index >= 0 &&
+      entry.Index < Count()) {
+    TrptXMLItem* item = PagesItem()->Items(entry.Index);
+    if (item->Unloadable) FXMLDoc->UnloadItem(item);
+  }
+  entry.Page.reset();
+  FLastObjectOver = nullptr;
+  FLastDrill = nullptr;
+}
+
+void TrptPreviewPages::TrimCache() {
+  const int limit = FReport ? FReport->PreviewOptions()->PagesInCache : 50;
+  while (FPageCache.size() > 1 && int(FPageCache.size()) > limit) {
+    if (FPageCache.back().Page.get() == FLockedPage) break;
+    DropCachedPage(FPageCache.back());
+    FPageCache.pop_back();
+  }
+}
+
+void TrptPreviewPages::ClearPageCache() {
+  std::vector<CachedPage> kept;
+  for (CachedPage& entry : FPageCache) {
+    if (FLockedPage && entry.Page.get() == FLockedPage)
+      kept.push_back(std::move(entry));
+    else
+      DropCachedPage(entry);
+  }
+  FPageCache = std::move(kept);
+  FLastObjectOver = nullptr;
+  FLastDrill = nullptr;
+}
+
+void TrptPreviewPages::LockPage() {
+  if (!FPageCache.empty()) FLockedPage = FPageCache.front().Page.get();
+}
+
+void TrptPreviewPages::UnlockPage() { FLockedPage = nullptr; }
+
+gfx::TPoint TrptPreviewPages::PageSize(int index) {
+  if (index < 0 || index >= Count()) return {};
+  TrptXMLItem* item = PagesItem()->Items(index);
+  TrptComponent* page = nullptr;
+  if (IsCompletePageName(item->Name())) {
+    page = Page(index);
+  } else {
+    const int source = SourceIndexOf(item);
+    if (source >= 0) page = FSourcePages[size_t(source)].get();
+  }
+  gfx::TPoint size;
+  if (page) size = {int(rtl::Round(page->Width())), int(rtl::Round(page->Height()))};
+  if (item->Text().size() > kPagePropsMinLength) {
+    const String w = item->GetProp(QStringLiteral("PaperWidth"));
+    const String h = item->GetProp(QStringLiteral("PaperHeight"));
+    if (!w.isEmpty()) size.X = int(rtl::Round(FloatProp(item, "PaperWidth") * rptPixelsPerMm));
+    if (!h.isEmpty()) size.Y = int(rtl::Round(FloatProp(item, "PaperHeight") * rptPixelsPerMm));
+  }
+  return size;
+}
+
+// ------------------------------------------------------------ life of a run ---
+
+void TrptPreviewPages::Clear() {
+  UnlockPage();
+  ClearPageCache();
+  FPageCache.clear();
+  FSourcePages.clear();
+  FDescriptions.clear();
+  FPagesItem = nullptr;
+  FXMLDoc->Clear();
+  FDictionary.Clear();
+  FPostProcessor->Clear();
+  FPictureCache->Clear();
+  if (FOutline) FOutline->LevelRoot();
+  CurPage = -1;
+  FXMLSize = 0;
+  FLastY = 0;
+  FLogicalPageN = 0;
+  FFirstPageIndex = -1;
+  FLastObjectOver = nullptr;
+  FLastDrill = nullptr;
+}
+
+void TrptPreviewPages::Initialize() {
+  if (!FReport) return;
+  const String tempDir = FReport->EngineOptions()->TempDir;
+  FPictureCache->SetUseFileCache(FReport->PreviewOptions()->PictureCacheInFile);
+  FPictureCache->SetTempDir(tempDir);
+  FXMLDoc->TempDir = tempDir;
+  FReport->InternalOnProgressStart(ptRunning);
+}
+
+void TrptPreviewPages::Finish() {
+  FLastY = 0;
+  ClearPageCache();
+  for (auto& page : FSourcePages) page->FOriginalComponent = nullptr;
+  if (FReport) FReport->InternalOnProgressStop(ptRunning);
+}
+
+void TrptPreviewPages::BeginPass() {
+  FFirstPageIndex = Count() - 1;
+  if (FFirstPageIndex >= 0) {
+    FFirstObjectIndex = PagesItem()->Items(FFirstPageIndex)->Count();
+    FFirstOutlineIndex = OutlineItems()->Root()->Count();
+  }
+  ResetLogicalPageNumber();
+}
+
+void TrptPreviewPages::ClearFirstPassPages() {
+  TrptXMLItem* root = FXMLDoc->Root();
+  if (FFirstPageIndex == -1) {
+    for (int i = 0; i < root->Count(); ++i) {
+      TrptXMLItem* child = root->Items(i);
+      if (!SameName(child->Name(), kAnchors) && !SameName(child->Name(), kLogicalPages))
+        child->Clear();
+    }
+  } else {
+    TrptXMLItem* pages = PagesItem();
+    TrptXMLItem* first = pages->Items(FFirstPageIndex);
+    FXMLDoc->LoadItem(first);
+    while (first->Count() > FFirstObjectIndex) delete first->Items(first->Count() - 1);
+    while (pages->Count() > FFirstPageIndex + 1) delete pages->Items(pages->Count() - 1);
+    TrptXMLItem* outline = OutlineItems()->Root();
+    while (outline->Count() > FFirstOutlineIndex) delete outline->Items(outline->Count() - 1);
+  }
+  ClearPageCache();
+  if (FOutline) FOutline->LevelRoot();
+  ResetLogicalPageNumber();
+  CurPage = FFirstPageIndex;
+  FXMLSize = 0;
+}
+
+// ---------------------------------------------------------------- writing ---
+
+void TrptPreviewPages::UnloadPages() {
+  TrptXMLItem* pages = PagesItem();
+  for (int i = pages->Count() - 2; i >= 0; --i) {
+    TrptXMLItem* item = pages->Items(i);
+    if (!item->Loaded) break;
+    FXMLDoc->UnloadItem(item);
+  }
+}
+
+void TrptPreviewPages::AddPage(TrptComponent* page) {
+  FPagesItem = FXMLDoc->Root()->FindItem(kPreviewPages);
+  if (FReport && FReport->EngineOptions()->UseFileCache &&
+      Int64(FXMLSize) > Int64(FReport->EngineOptions()->MaxMemSize) * 1048576) {
+    UnloadPages();
+    FXMLSize = 0;
+  }
+  ++CurPage;
+  if (CurPage < Count() && AddPageAction != apAdd) return;
+  int source = -1;
+  for (size_t i = 0; i < FSourcePages.size(); ++i)
+    if (page && FSourcePages[i]->FOriginalComponent == page) source = int(i);
+  TrptXMLItem* item = FPagesItem->Add(QStringLiteral("page") + QString::number(source));
+  if (Count() > 2) item->Unloadable = true;
+  if (FReport) FReport->InternalOnProgress(ptRunning, CurPage + 1);
+  AddPageAction = apWriteOver;
+  CurPage = Count() - 1;
+  IncLogicalPageNumber();
+}
+
+void TrptPreviewPages::WriteObject(TrptComponent* obj, TrptXMLItem* parentItem, bool completePage) {
+  if (!obj->Visible() || !obj->FComponentStyle.Contains(csPreviewVisible)) return;
+  if (auto* view = dynamic_cast<TrptView*>(obj); view && view->IsPostProcessAllowed())
+    view->SaveContentToDictionary(FReport, FPostProcessor.get());
+  TrptXMLItem* item = parentItem->Add();
+  TrptComponent* source = obj->FOriginalComponent;
+  if (!source || completePage) {
+    item->SetName(obj->ClassName());
+    item->SetText(obj->AllDiff(nullptr));
+  } else {
+    item->SetName(obj->FAliasName);
+    if (!FinalPass())
+      item->SetText(obj->TrptComponent::Diff(source));
+    else if (obj->FComponentStyle.Contains(csDefaultDiff))
+      item->SetText(obj->AllDiff(source));
+    else
+      item->SetText(obj->Diff(source));
+  }
+  FXMLSize += int(item->Name().size() + item->Text().size() + 68);
+  for (TrptComponent* child : obj->Objects().List()) WriteObject(child, item, completePage);
+}
+
+void TrptPreviewPages::AddObject(TrptComponent* obj) {
+  TrptXMLItem* page = CurXMLPage();
+  if (!page || !obj) return;
+  WriteObject(obj, page, IsCompletePageName(page->Name()));
+}
+
+void TrptPreviewPages::RegisterSourceObject(TrptComponent* templateObj, TrptComponent* clone,
+                                            int pageIndex) {
+  clone->FOriginalComponent = templateObj;
+  if (templateObj) templateObj->FOriginalComponent = clone;
+  const String base =
+      rptIsKindOf(clone, "TrptBand") ? QStringLiteral("b") : clone->BaseName().left(1).toLower();
+  const String sourceName =
+      QStringLiteral("Page") + QString::number(pageIndex) + QLatin1Char('.') + clone->Name();
+  const String alias = FDictionary.AddUnique(base, sourceName, clone);
+  clone->FAliasName = alias;
+  if (templateObj) templateObj->FAliasName = alias;
+}
+
+void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
+  if (!page) return;
+  const rtl::TClassInfo* pageClass =
+      dynamic_cast<TrptDMPPage*>(page) ? TrptDMPPage::StaticClass() : TrptReportPage::StaticClass();
+  std::unique_ptr<TrptReportPage> clonePage(
+      static_cast<TrptReportPage*>(pageClass->CreateInstance(nullptr)));
+  clonePage->Assign(page);
+  clonePage->SetName(page->Name());
+  const int pageIndex = int(FSourcePages.size());
+  TrptXMLSerializer serializer(nullptr);
+  serializer.Owner = clonePage.get();
+
+  std::vector<std::pair<TrptComponent*, TrptComponent*>> pairs;
+  std::function<void(TrptComponent*, TrptComponent*)> cloneChildren = [&](TrptComponent* src,
+                                                                          TrptComponent* dst) {
+    for (TrptComponent* child : src->Objects().List()) {
+      if (!child->FComponentStyle.Contains(csPreviewVisible)) continue;
+      auto* clone = static_cast<TrptComponent*>(child->ClassType()->CreateInstance(dst));
+      auto* picture = dynamic_cast<TrptPictureView*>(clone);
+      if (picture) picture->FIsPictureStored = false;
+      auto* srcPicture = dynamic_cast<TrptPictureView*>(child);
+      const bool stored = srcPicture ? srcPicture->FIsPictureStored : true;
+      if (srcPicture) srcPicture->FIsPictureStored = false;
+      clone->Assign(child);
+      if (srcPicture) srcPicture->FIsPictureStored = stored;
+      if (picture) picture->FIsPictureStored = true;
+      try {
+        clone->SetName(child->Name());
+      } catch (const rtl::Exception&) {
+        // Names of a template are unique; a clash leaves the copy unnamed.
+      }
+      pairs.emplace_back(child, clone);
+      cloneChildren(child, clone);
+    }
+  };
+  cloneChildren(page, clonePage.get());
+
+  clonePage->FOriginalComponent = page;
+  FSourcePages.push_back(std::move(clonePage));
+  for (auto& [templateObj, clone] : pairs) {
+    RegisterSourceObject(templateObj, clone, pageIndex);
+    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(clone)) {
+      memo->SetDataSet(nullptr);
+      memo->SetDataField(String());
+    }
+    FDescriptions.insert(clone, serializer.WriteComponentStr(clone));
+  }
+}
+
+void TrptPreviewPages::AddToSourcePage(TrptComponent* obj) {
+  if (!obj || FSourcePages.empty()) return;
+  TrptReportPage* sourcePage = FSourcePages.back().get();
+  const int pageIndex = int(FSourcePages.size()) - 1;
+  auto* clone = static_cast<TrptComponent*>(obj->ClassType()->CreateInstance(sourcePage));
+  clone->Assign(obj);
+  clone->CreateUniqueName();
+  const String base = clone->BaseName().left(1).toLower();
+  const String sourceName =
+      QStringLiteral("Page") + QString::number(pageIndex) + QLatin1Char('.') + clone->Name();
+  const String alias = FDictionary.AddUnique(base, sourceName, clone);
+  if (clone->FComponentStyle.Contains(csDefaultDiff)) {
+    FDescriptions.insert(clone, clone->ClassName());
+  } else {
+    TrptXMLSerializer serializer(nullptr);
+    serializer.Owner = sourcePage;
+    FDescriptions.insert(clone, serializer.WriteComponentStr(clone));
+  }
+  obj->FOriginalComponent = clone;
+  obj->FAliasName = alias;
+  clone->FAliasName = alias;
+}
+
+void TrptPreviewPages::AddPicture(TrptComponent* picture) {
+  if (auto* view = dynamic_cast<TrptPictureView*>(picture)) FPictureCache->AddPicture(view);
+}
+
+void TrptPreviewPages::CutObjects(int position) {
+  TrptXMLItem* page = CurXMLPage();
+  if (!page) return;
+  TrptXMLItem* cutted = FXMLDoc->Root()->FindItem(kCutted);
+  while (page->Count() > position && position >= 0) cutted->AddItem(page->Items(position));
+}
+
+void TrptPreviewPages::PasteObjects(Extended x, Extended y) {
+  TrptXMLItem* root = FXMLDoc->Root();
+  const int i = root->Find(kCutted);
+  if (i < 0) return;
+  TrptXMLItem* block = root->Items(i);
+  TrptXMLItem* page = CurXMLPage();
+  if (block->Count() > 0 && page) {
+    TrptXMLItem* first = block->Items(0);
+    Extended dx = x - FloatProp(first, "l");
+    if (SameName(first->Name(), QLatin1String("TrptNullBand")) && dx < 0 && x == 0) dx = 0;
+    const Extended dy = y - FloatProp(first, "t");
+    while (block->Count() > 0) {
+      TrptXMLItem* item = block->Items(0);
+      if (dx != 0) item->SetProp(QStringLiteral("l"), FloatText(FloatProp(item, "l") + dx));
+      item->SetProp(QStringLiteral("t"), FloatText(FloatProp(item, "t") + dy));
+      page->AddItem(item);
+    }
+  }
+  delete block;
+}
+
+void TrptPreviewPages::DeleteObjects(int position) {
+  TrptXMLItem* page = CurXMLPage();
+  if (!page) return;
+  while (page->Count() > std::max(position, 0)) delete page->Items(page->Count() - 1);
+}
+
+int TrptPreviewPages::GetCurPosition() {
+  TrptXMLItem* page = CurXMLPage();
+  return page ? page->Count() : 0;
+}
+
+TrptComponent* TrptPreviewPages::SourceObjectOf(const TrptXMLItem* item) const {
+  return FDictionary.GetObject(item->Name());
+}
+
+bool TrptPreviewPages::BandExists(TrptComponent* band) {
+  TrptXMLItem* page = CurXMLPage();
+  if (!page || !band) return false;
+  const bool pageFooter = dynamic_cast<TrptPageFooter*>(band) != nullptr;
+  const bool columnFooter = dynamic_cast<TrptColumnFooter*>(band) != nullptr;
+  for (int i = 0; i < page->Count(); ++i) {
+    TrptComponent* c = SourceObjectOf(page->Items(i));
+    if (!c) continue;
+    if (c == band || c->FOriginalComponent == band) return true;
+    if (pageFooter && dynamic_cast<TrptPageFooter*>(c)) return true;
+    if (columnFooter && dynamic_cast<TrptColumnFooter*>(c)) return true;
+  }
+  return false;
+}
+
+Extended TrptPreviewPages::GetLastY(Extended columnPosition) {
+  Extended result = 0;
+  if (TrptXMLItem* page = CurXMLPage()) {
+    for (int i = 0; i < page->Count(); ++i) {
+      TrptXMLItem* item = page->Items(i);
+      TrptComponent* c = SourceObjectOf(item);
+      if (!dynamic_cast<TrptBand*>(c) || dynamic_cast<TrptPageFooter*>(c) ||
+          dynamic_cast<TrptOverlay*>(c))
+        continue;
+      const Extended left = FloatProp(item, "l", c->Left());
+      if (columnPosition != 0 && std::fabs(double(left - columnPosition)) >= 0.001 &&
+          !dynamic_cast<TrptPageHeader*>(c) && !dynamic_cast<TrptReportTitle*>(c))
+        continue;
+      result = std::max(result, FloatProp(item, "t", c->Top()) + FloatProp(item, "h", c->Height()));
+    }
+  }
+  if (result == 0 && FLastY != 0) return FLastY;
+  return result;
+}
+
+void TrptPreviewPages::UpdatePageDimension(int index, Extended width, Extended height,
+                                           int /*orientation*/) {
+  if (index < 0 || index >= Count()) return;
+  TrptXMLItem* item = PagesItem()->Items(index);
+  item->SetProp(QStringLiteral("PaperSize"), QStringLiteral("256"));
+  item->SetProp(QStringLiteral("PaperWidth"), rptFormatFloat2(width));
+  item->SetProp(QStringLiteral("PaperHeight"), rptFormatFloat2(height));
+}
+
+void TrptPreviewPages::UpdatePageDimensions(TrptComponent* page, Extended width, Extended height) {
+  if (FSourcePages.empty()) return;
+  TrptReportPage* source = FSourcePages.back().get();
+  for (auto& p : FSourcePages)
+    if (p->FOriginalComponent == page) source = p.get();
+  const Extended w = width / rptPixelsPerMm;
+  const Extended h = height / rptPixelsPerMm;
+  source->SetPaperSize(256);
+  source->SetPaperWidth(w);
+  source->SetPaperHeight(h);
+  // The page's description carries the size too, as it is read back.
+  TrptXMLItem scratch;
+  scratch.SetText(FDescriptions.value(source));
+  scratch.SetProp(QStringLiteral("PaperSize"), QStringLiteral("256"));
+  scratch.SetProp(QStringLiteral("PaperWidth"), rptFormatFloat2(w));
+  scratch.SetProp(QStringLiteral("PaperHeight"), rptFormatFloat2(h));
+  FDescriptions.insert(source, scratch.Text());
+}
+
+void TrptPreviewPages::UpdatePageLastColumn(int column, bool reset, Extended columnPos) {
+  TrptXMLItem* page = CurXMLPage();
+  if (!page) return;
+  if (reset || column > 0) page->SetProp(QStringLiteral("c"), QString::number(column));
+  if (reset || columnPos != 0) page->SetProp(QStringLiteral("cp"), FloatText(columnPos));
+}
+
+void TrptPreviewPages::GetLastColumnPos(int& column, Extended& columnPos) {
+  TrptXMLItem* page = CurXMLPage();
+  if (!page) return;
+  if (page->PropExists(QStringLiteral("c"))) column = IntProp(page, "c");
+  if (page->PropExists(QStringLiteral("cp"))) columnPos = FloatProp(page, "cp");
+}
+
+// ---------------------------------------------------------------- anchors ---
+
+TrptXMLItem* TrptPreviewPages::FindAnchorRoot() { return FXMLDoc->Root()->FindItem(kAnchors); }
+
+void TrptPreviewPages::AddAnchor(const String& text) {
+  TrptXMLItem* item = FindAnchorRoot()->Add(QStringLiteral("item"));
+  item->SetProp(QStringLiteral("text"), text);
+  item->SetProp(QStringLiteral("page"), QString::number(CurPage));
+  const Extended y = Engine ? Engine->CurY : 0;
+  item->SetProp(QStringLiteral("top"), QString::number(rtl::Round(y)));
+}
+
+TrptXMLItem* TrptPreviewPages::FindAnchor(const String& text) {
+  TrptXMLItem* anchors = FindAnchorRoot();
+  for (int i = anchors->Count() - 1; i >= 0; --i) {
+    TrptXMLItem* item = anchors->Items(i);
+    if (rtl::AnsiSameText(item->GetProp(QStringLiteral("text")), text)) return item;
+  }
+  return nullptr;
+}
+
+int TrptPreviewPages::GetAnchorPage(const String& text) {
+  TrptXMLItem* item = FindAnchor(text);
+  return item ? IntProp(item, "page") + 1 : 1;
+}
+
+int TrptPreviewPages::GetAnchorCurPosition() { return FindAnchorRoot()->Count() - 1; }
+
+void TrptPreviewPages::ShiftAnchors(int from, int newTop) {
+  TrptXMLItem* anchors = FindAnchorRoot();
+  if (from + 1 < 0 || from + 1 >= anchors->Count()) return;
+  const int base = IntProp(anchors->Items(from + 1), "top");
+  for (int i = from + 1; i < anchors->Count(); ++i) {
+    TrptXMLItem* item = anchors->Items(i);
+    item->SetProp(QStringLiteral("page"), QString::number(IntProp(item, "page") + 1));
+    item->SetProp(QStringLiteral("top"), QString::number(newTop + IntProp(item, "top") - base));
+  }
+}
+
+void TrptPreviewPages::DeleteAnchors(int from) {
+  TrptXMLItem* anchors = FindAnchorRoot();
+  if (from + 1 < 0 || from + 1 >= anchors->Count()) return;
+  while (anchors->Count() > from + 1) delete anchors->Items(anchors->Count() - 1);
+}
+
+// ---------------------------------------------------- logical page numbers ---
+
+void TrptPreviewPages::IncLogicalPageNumber() {
+  if (Engine && Engine->DoublePass() && Engine->FinalPass) return;
+  ++FLogicalPageN;
+  LogicalPagesItem()
+      ->Add(QStringLiteral("page"))
+      ->SetProp(QStringLiteral("n"), QString::number(FLogicalPageN));
+}
+
+void TrptPreviewPages::ResetLogicalPageNumber() {
+  if (Engine && Engine->DoublePass() && Engine->FinalPass) return;
+  TrptXMLItem* numbers = LogicalPagesItem();
+  for (int i = CurPage; i > FFirstPageIndex; --i) {
+    if (i < 0 || i >= numbers->Count()) continue;
+    TrptXMLItem* item = numbers->Items(i);
+    item->SetProp(QStringLiteral("t"), QString::number(FLogicalPageN));
+    if (item->GetProp(QStringLiteral("n")) == QLatin1String("1")) break;
+  }
+  FLogicalPageN = 0;
+}
+
+int TrptPreviewPages::GetLogicalPageNo() {
+  TrptXMLItem* numbers = LogicalPagesItem();
+  if (CurPage >= 0 && CurPage < numbers->Count()) return IntProp(numbers->Items(CurPage), "n");
+  return CurPage - FirstPage + 1;
+}
+
+int TrptPreviewPages::GetLogicalTotalPages() {
+  TrptXMLItem* numbers = LogicalPagesItem();
+  if (CurPage >= 0 && CurPage < numbers->Count()) return IntProp(numbers->Items(CurPage), "t");
+  return (Engine ? Engine->TotalPages : 0) - FirstPage;
+}
+
+// ---------------------------------------------------------------- editing ---
+
+void TrptPreviewPages::WriteCompletePage(TrptXMLItem* item, TrptComponent* page) {
+  item->Clear();
+  TrptXMLSerializer serializer(nullptr);
+  serializer.Owner = page;
+  serializer.WriteRootComponent(page, true, item);
+  item->Unloadable = false;
+}
+
+void TrptPreviewPages::AddEmptyPage(int index) {
+  if (Count() == 0 || index < 0 || index >= Count()) return;
+  auto* item = new TrptXMLItem();
+  item->SetName(PagesItem()->Items(index)->Name());
+  PagesItem()->InsertItem(index, item);
+  ClearPageCache();
+}
+
+void TrptPreviewPages::DeletePage(int index) {
+  if (Count() < 2 || index < 0 || index >= Count()) return;
+  delete PagesItem()->Items(index);
+  ClearPageCache();
+}
+
+void TrptPreviewPages::ModifyPage(int index, TrptComponent* page) {
+  if (index < 0 || index >= Count() || !page) return;
+  TrptXMLItem* item = PagesItem()->Items(index);
+  FXMLDoc->LoadItem(item);
+  WriteCompletePage(item, page);
+  ClearPageCache();
+}
+
+void TrptPreviewPages::ModifyObject(TrptComponent* obj) {
+  if (!obj || !obj->FSerializedItem) return;
+  TrptXMLItem* item = obj->FSerializedItem;
+  TrptComponent* source = SourceObjectOf(item);
+  if (!source || obj->FComponentStyle.Contains(csDefaultDiff) ||
+      dynamic_cast<TrptPictureView*>(obj))
+    item->SetText(obj->AllDiff(source));
+  else
+    item->SetText(obj->Diff(source));
+  TrptXMLItem* pages = PagesItem();
+  for (TrptXMLItem* p = item; p; p = p->Parent()) {
+    if (p->Parent() == pages) {
+      p->Unloadable = false;
+      break;
+    }
+  }
+}
+
+void TrptPreviewPages::AddFrom(TrptReport* report) {
+  auto* other = report ? dynamic_cast<TrptPreviewPages*>(report->PreviewPages()) : nullptr;
+  if (!other || other == this) return;
+  const int former = Count();
+  for (int i = 0; i < other->Count(); ++i) {
+    TrptReportPage* page = other->Page(i);
+    WriteCompletePage(PagesItem()->Add(), page);
+  }
+  TrptXMLItem* anchors = FindAnchorRoot();
+  TrptXMLItem* otherAnchors = other->FindAnchorRoot();
+  for (int i = 0; i < otherAnchors->Count(); ++i) {
+    TrptXMLItem* src = otherAnchors->Items(i);
+    TrptXMLItem* item = anchors->Add(QStringLiteral("item"));
+    item->SetText(src->Text());
+    item->SetProp(QStringLiteral("page"), QString::number(IntProp(src, "page") + former));
+  }
+  auto* outline = OutlineItems();
+  auto* otherOutline = other->OutlineItems();
+  const int savedCurPage = CurPage;
+  std::function<void(TrptXMLItem*)> copy = [&](TrptXMLItem* level) {
+    for (int i = 0; i < level->Count(); ++i) {
+      TrptXMLItem* src = level->Items(i);
+      CurPage = IntProp(src, "page") + former;
+      outline->AddItem(src->GetProp(QStringLiteral("text")), IntProp(src, "top"));
+      copy(src);
+      outline->LevelUp();
+    }
+  };
+  outline->LevelRoot();
+  copy(otherOutline->Root());
+  CurPage = savedCurPage;
+  if (other->Count() > 0) {
+    other->CurPage = other->Count() - 1;
+    FLastY = other->GetLastY(0);
+    other->CurPage = -1;
+  }
+  ClearPageCache();
+}
+
+// ---------------------------------------------------------------- drawing ---
+
+void TrptPreviewPages::DrawPage(int /*index*/, gfx::TCanvas* /*canvas*/, Extended /*scaleX*/,
+                                Extended /*scaleY*/, Extended /*offsetX*/, Extended /*offsetY*/,
+                                bool /*highlightEditable*/) {}
+
+// ------------------------------------------------------------------ files ---
+
+void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool /*allowPartialLoading*/) {
+  Clear();
+  FXMLDoc->LoadFromStream(stream);
+  AfterLoad();
+}
+
+void TrptPreviewPages::SaveToStream(rtl::TStream& stream) {
+  BeforeSave();
+  FXMLDoc->SaveToStream(stream);
+}
+
+void TrptPreviewPages::BeforeSave() {}
+
+void TrptPreviewPages::AfterLoad() {}
+
+void TrptPreviewPages::CheckPageElements() {}
+
+bool TrptPreviewPages::SaveToFilter(TrptCustomIOTransport* /*filter*/, const String& /*fileName*/) {
+  return false;
+}
+
+bool TrptPreviewPages::LoadFromFile(const String& /*fileName*/, bool /*exceptionIfNotFound*/) {
+  return false;
+}
+
+void TrptPreviewPages::SaveToFile(const String& /*fileName*/) {}
+
+// ----------------------------------------------------------------- output ---
+
+// The print and export loops walk the pages through Page, DrawPage and the
+// filter's calls; they live with the printing code.
+bool TrptPreviewPages::Print() { return false; }
+
+bool TrptPreviewPages::Export(TrptCustomExportFilter* /*filter*/) { return false; }
+
+// ========================================================== registration ===
+
+void rptRegisterPreviewPages() {
+  TrptEngineFactories factories = rptEngineFactories();
+  factories.PreviewPages = [](TrptReport* report) { return new TrptPreviewPages(report); };
+  factories.Outline = [](TrptCustomPreviewPages* pages) { return new TrptOutline(pages); };
+  rptSetEngineFactories(std::move(factories));
+}
+
+}  // namespace rpt

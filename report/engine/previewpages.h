@@ -1,0 +1,232 @@
+// The prepared pages: the store of the output pages one run of the engine
+// writes. Pages live as one XML tree: every output object is an element
+// that names its source object (a copy of the template object, kept in the
+// source pages) through a short dictionary name and holds only the
+// attributes in which it differs from it. A page that is read is rebuilt
+// into live objects and kept in a small most-recently-used cache; page
+// elements may leave memory for the document's temporary file. The tree is
+// saved and loaded as the prepared-report file (.rp3).
+#pragma once
+
+#include <QHash>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "report/engine/enginebases.h"
+#include "report/model/xmldocument.h"
+
+namespace rpt {
+
+class TrptPictureCache;
+class TrptReportPage;
+
+// A prepared-report file that cannot be read: a damaged or foreign file.
+class EPreparedReportError : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
+};
+
+// Short names of source objects ("m1", "b12") and the objects they stand
+// for. The names are kept sorted (ignoring case); each refers to one source
+// entry: the source name ("Page" + source page index + "." + object name)
+// and the object.
+class TrptDictionary {
+ public:
+  void Add(const String& name, const String& sourceName, TrptComponent* obj);
+  // A new name made from `base` (CreateUniqueName), added; returned.
+  String AddUnique(const String& base, const String& sourceName, TrptComponent* obj);
+  // `base` followed by a number not yet used.
+  String CreateUniqueName(const String& base);
+  // nullptr / empty when the name is unknown.
+  TrptComponent* GetObject(const String& name) const;
+  String GetSourceName(const String& name) const;
+  void Clear();
+
+  int Count() const { return int(FNames.size()); }
+  // Name `index` of the sorted list and its source name.
+  const String& Name(int index) const { return FNames[size_t(index)].first; }
+  String SourceName(int index) const;
+
+ private:
+  // Position of `name` in the sorted list, or where it would go.
+  int Find(const String& name, bool& found) const;
+  // Adds the name (once) referring to source entry `source`.
+  void Insert(const String& name, int source);
+
+  std::vector<std::pair<String, int>> FNames;
+  std::vector<std::pair<String, TrptComponent*>> FSourceNames;
+};
+
+// The outline: nested "item" elements under the tree's "outline" element,
+// each with its text, page (0-based) and top.
+class TrptOutline : public TrptCustomOutline {
+  RTL_CLASS(TrptOutline)
+ public:
+  explicit TrptOutline(TrptCustomPreviewPages* previewPages);
+
+  int Count() override;
+  void AddItem(const String& text, int top) override;
+  void DeleteItems(TrptXMLItem* from) override;
+  void LevelDown(int index) override;
+  void LevelRoot() override;
+  void LevelUp() override;
+  void GetItem(int index, String& text, int& page, int& top) override;
+  void ShiftItems(TrptXMLItem* from, int newTop) override;
+  TrptXMLItem* GetCurPosition() override;
+  // The "outline" element.
+  TrptXMLItem* Root();
+
+ private:
+  TrptXMLItem* Current();
+  TrptXMLItem* FCurItem = nullptr;
+};
+
+class TrptPreviewPages : public TrptCustomPreviewPages {
+ public:
+  explicit TrptPreviewPages(TrptReport* report);
+  ~TrptPreviewPages() override;
+
+  // ---- reading pages
+  int Count() override;
+  TrptComponent* GetPage(int index) override;
+  // The rebuilt page as a report page.
+  TrptReportPage* Page(int index);
+  gfx::TPoint PageSize(int index) override;
+  // Pins the most recently rebuilt page in the cache until UnlockPage.
+  void LockPage();
+  void UnlockPage();
+  // Frees every cached page but the locked one.
+  void ClearPageCache();
+
+  // ---- life of a run
+  void Clear() override;
+  void Initialize() override;
+  void Finish() override;
+  void BeginPass() override;
+  void ClearFirstPassPages() override;
+
+  // ---- writing
+  void AddPage(TrptComponent* page) override;
+  void AddObject(TrptComponent* obj) override;
+  void AddSourcePage(TrptComponent* page) override;
+  void AddToSourcePage(TrptComponent* obj) override;
+  void AddPicture(TrptComponent* picture) override;
+  void CutObjects(int position) override;
+  void PasteObjects(Extended x, Extended y) override;
+  void DeleteObjects(int position) override;
+  int GetCurPosition() override;
+  bool BandExists(TrptComponent* band) override;
+  Extended GetLastY(Extended columnPosition = 0) override;
+  void UpdatePageDimension(int index, Extended width, Extended height, int orientation) override;
+  void UpdatePageDimensions(TrptComponent* page, Extended width, Extended height) override;
+  void UpdatePageLastColumn(int column, bool reset, Extended columnPos) override;
+  void GetLastColumnPos(int& column, Extended& columnPos) override;
+
+  // ---- anchors
+  void AddAnchor(const String& text) override;
+  // The last anchor of that name (ignoring case); nullptr when none.
+  TrptXMLItem* FindAnchor(const String& text);
+  TrptXMLItem* FindAnchorRoot();
+  int GetAnchorPage(const String& text) override;
+  int GetAnchorCurPosition() override;
+  void ShiftAnchors(int from, int newTop) override;
+  void DeleteAnchors(int from) override;
+
+  // ---- logical page numbers
+  void IncLogicalPageNumber() override;
+  void ResetLogicalPageNumber() override;
+  int GetLogicalPageNo() override;
+  int GetLogicalTotalPages() override;
+
+  // ---- editing
+  void AddEmptyPage(int index) override;
+  void DeletePage(int index) override;
+  void ModifyPage(int index, TrptComponent* page) override;
+  void ModifyObject(TrptComponent* obj) override;
+  void AddFrom(TrptReport* report) override;
+
+  // ---- drawing
+  void DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+                Extended offsetY, bool highlightEditable = false) override;
+
+  // ---- files
+  void LoadFromStream(rtl::TStream& stream, bool allowPartialLoading = false) override;
+  void SaveToStream(rtl::TStream& stream) override;
+  bool SaveToFilter(TrptCustomIOTransport* filter, const String& fileName) override;
+  bool LoadFromFile(const String& fileName, bool exceptionIfNotFound = false) override;
+  void SaveToFile(const String& fileName) override;
+
+  // ---- output (the print and export loops)
+  bool Print() override;
+  bool Export(TrptCustomExportFilter* filter) override;
+
+  TrptDictionary& Dictionary() { return FDictionary; }
+  const std::vector<std::unique_ptr<TrptReportPage>>& SourcePages() const { return FSourcePages; }
+  // The serialized description ("Class attr=...") of a source object.
+  String SourceDescription(const TrptComponent* obj) const;
+  TrptPictureCache* PictureCache() const { return FPictureCache.get(); }
+  TrptXMLDocument& XMLDocument() { return *FXMLDoc; }
+  // Estimate of the memory the pages written since the last unloading take.
+  int XMLSize() const { return FXMLSize; }
+  // Number of rebuilt pages in the cache.
+  int CachedPages() const { return int(FPageCache.size()); }
+  rtl::TObject* LastObjectOver() const { return FLastObjectOver; }
+  TrptComponent* LastDrill() const { return FLastDrill; }
+
+ private:
+  struct CachedPage {
+    int Index;
+    std::unique_ptr<TrptReportPage> Page;
+  };
+
+  TrptOutline* OutlineItems() const;
+  TrptXMLItem* PagesItem();
+  TrptXMLItem* CurXMLPage();
+  TrptXMLItem* LogicalPagesItem();
+  bool EngineRunning() const;
+  bool FinalPass() const;
+
+  // Rebuilding.
+  std::unique_ptr<TrptReportPage> BuildPage(int index);
+  void BuildObjects(TrptXMLItem* item, TrptComponent* parent, TrptReportPage* page);
+  void DropCachedPage(CachedPage& entry);
+  void TrimCache();
+  int SourceIndexOf(const TrptXMLItem* pageItem) const;
+  void UnloadPages();
+
+  // Writing.
+  void WriteObject(TrptComponent* obj, TrptXMLItem* parentItem, bool completePage);
+  // The element of a component written as a complete page.
+  void WriteCompletePage(TrptXMLItem* item, TrptComponent* page);
+  void RegisterSourceObject(TrptComponent* templateObj, TrptComponent* clone, int pageIndex);
+  TrptComponent* SourceObjectOf(const TrptXMLItem* item) const;
+
+  // Loading and saving.
+  void BeforeSave();
+  void AfterLoad();
+  void CheckPageElements();
+
+  TrptDictionary FDictionary;
+  int FFirstObjectIndex = 0;
+  int FFirstPageIndex = -1;
+  int FFirstOutlineIndex = 0;
+  int FLogicalPageN = 0;
+  std::vector<CachedPage> FPageCache;
+  TrptXMLItem* FPagesItem = nullptr;
+  std::unique_ptr<TrptPictureCache> FPictureCache;
+  std::vector<std::unique_ptr<TrptReportPage>> FSourcePages;
+  QHash<const TrptComponent*, String> FDescriptions;
+  std::unique_ptr<TrptXMLDocument> FXMLDoc;
+  int FXMLSize = 0;
+  Extended FLastY = 0;
+  rtl::TObject* FLastObjectOver = nullptr;
+  TrptComponent* FLastDrill = nullptr;
+  TrptReportPage* FLockedPage = nullptr;
+};
+
+// Makes reports build their prepared pages and outline from the classes
+// above (keeps the engine factory as it is).
+void rptRegisterPreviewPages();
+
+}  // namespace rpt

@@ -1,0 +1,312 @@
+// The prepared pages filled by hand as the engine fills them: objects
+// stored as differences from their source objects and rebuilt with the same
+// properties, the outline, anchors, logical page numbers, the short-name
+// dictionary, carrying blocks to the next page, editing, and the page cache
+// with its unloading of pages to the temporary file.
+#include "report/engine/previewpages.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "platform/rtl/streams.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
+#include "report/model/memoview.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "report/model/reportpage.h"
+#include "report/model/serializer.h"
+#include "report/model/shapeview.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/report/engine/preparedpages.h"
+
+using namespace rpt;
+
+namespace {
+
+class PreviewPages : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::GuiApp();
+    rptInitialize();
+    rptRegisterPreviewPages();
+  }
+  void SetUp() override {
+    report = std::make_unique<TrptReport>(nullptr);
+    report->EngineOptions()->NewSilentMode = simSilent;
+    pages = dynamic_cast<TrptPreviewPages*>(report->PreviewPages());
+    ASSERT_NE(pages, nullptr);
+    tmpl = std::make_unique<testsupport::PreparedPagesTemplate>(report.get());
+  }
+  // Writes `pageCount` pages of `rows` rows each through the template.
+  void Fill(int pageCount, int rows) { tmpl->Fill(pages, pageCount, rows); }
+
+  std::unique_ptr<TrptReport> report;
+  TrptPreviewPages* pages = nullptr;
+  std::unique_ptr<testsupport::PreparedPagesTemplate> tmpl;
+};
+
+TEST_F(PreviewPages, PagesRebuildWithTheValuesTheObjectsHadWhenWritten) {
+  Fill(3, 4);
+  ASSERT_EQ(pages->Count(), 3);
+  for (int p = 0; p < 3; ++p) {
+    TrptReportPage* page = pages->Page(p);
+    ASSERT_NE(page, nullptr);
+    // The title band on the first page only, then one data band per row.
+    const int bands = p == 0 ? 5 : 4;
+    ASSERT_EQ(page->Objects().Count(), bands) << "page " << p;
+    for (int r = 0; r < 4; ++r) {
+      TrptComponent* band = page->Objects()[bands - 4 + r];
+      EXPECT_EQ(band->Name(), QStringLiteral("MasterData1"));
+      EXPECT_DOUBLE_EQ(double(band->Top()), double(tmpl->RowTop(p, r)));
+      ASSERT_EQ(band->Objects().Count(), 2);
+      auto* memo = dynamic_cast<TrptMemoView*>(band->Objects()[0]);
+      ASSERT_NE(memo, nullptr);
+      EXPECT_EQ(memo->Name(), QStringLiteral("Memo1"));
+      EXPECT_EQ(memo->Text(), tmpl->RowText(p, r) + "\r\n");
+      // What was never changed comes from the source object.
+      EXPECT_EQ(memo->Font()->Name(), QStringLiteral("Arial"));
+      EXPECT_DOUBLE_EQ(double(memo->Width()), 300.0);
+    }
+  }
+  // The rows differ from the source only in what changed: the memo's text.
+  TrptXMLItem* row = pages->XMLDocument().Root()->FindItem("previewpages")->Items(1)->Items(0);
+  EXPECT_FALSE(row->Items(0)->Text().contains(QLatin1String("Font")));
+}
+
+TEST_F(PreviewPages, ObjectsThatAreNotVisibleLeaveNoElementNorDoTheirChildren) {
+  tmpl->band->SetVisible(false);
+  Fill(1, 2);
+  EXPECT_EQ(pages->Page(0)->Objects().Count(), 1);  // the title only
+}
+
+TEST_F(PreviewPages, OnePageReportKeepsItsOnlyPage) {
+  Fill(1, 1);
+  EXPECT_EQ(pages->Count(), 1);
+  EXPECT_FALSE(pages->XMLDocument().Root()->FindItem("previewpages")->Items(0)->Unloadable);
+  pages->DeletePage(0);
+  EXPECT_EQ(pages->Count(), 1);
+}
+
+TEST_F(PreviewPages, PagesFromTheThirdOnAreUnloadable) {
+  Fill(4, 1);
+  TrptXMLItem* items = pages->XMLDocument().Root()->FindItem("previewpages");
+  EXPECT_FALSE(items->Items(0)->Unloadable);
+  EXPECT_FALSE(items->Items(1)->Unloadable);
+  EXPECT_TRUE(items->Items(2)->Unloadable);
+  EXPECT_TRUE(items->Items(3)->Unloadable);
+}
+
+TEST_F(PreviewPages, PageSizeIsTheSourcePageOrTheRecordedPaper) {
+  Fill(2, 1);
+  const gfx::TPoint a4 = pages->PageSize(0);
+  EXPECT_EQ(a4.X, 794);
+  EXPECT_EQ(a4.Y, 1123);
+  pages->UpdatePageDimension(1, 100, 50, 0);
+  EXPECT_EQ(pages->PageSize(1).X, 378);
+  EXPECT_EQ(pages->PageSize(1).Y, 189);
+  EXPECT_EQ(pages->PageSize(5).X, 0);
+  EXPECT_EQ(pages->PageSize(-1).Y, 0);
+  EXPECT_DOUBLE_EQ(double(pages->Page(1)->PaperWidth()), 100.0);
+}
+
+TEST_F(PreviewPages, OutlineNestsEntriesAndShiftsTheOneAfterAPosition) {
+  Fill(1, 1);
+  TrptCustomOutline* outline = pages->Outline();
+  outline->LevelRoot();
+  outline->AddItem("Chapter", 10);
+  outline->AddItem("Section", 20);
+  outline->LevelUp();
+  outline->LevelUp();
+  TrptXMLItem* position = outline->GetCurPosition();
+  outline->AddItem("Appendix", 300);
+  outline->AddItem("Note", 320);
+  outline->LevelRoot();
+  ASSERT_EQ(outline->Count(), 2);
+  String text;
+  int page = -1, top = -1;
+  outline->GetItem(1, text, page, top);
+  EXPECT_EQ(text, QStringLiteral("Appendix"));
+  EXPECT_EQ(page, 0);
+  EXPECT_EQ(top, 300);
+
+  // The block after `position` moved to the next page at 15.
+  outline->ShiftItems(position, 15);
+  outline->GetItem(1, text, page, top);
+  EXPECT_EQ(page, 1);
+  EXPECT_EQ(top, 15);
+  outline->LevelDown(1);
+  outline->GetItem(0, text, page, top);
+  EXPECT_EQ(text, QStringLiteral("Note"));
+  EXPECT_EQ(page, 1);
+  EXPECT_EQ(top, 35);
+
+  // Shifting after the last entry of a level changes nothing.
+  outline->LevelRoot();
+  outline->ShiftItems(outline->GetCurPosition(), 0);
+  outline->GetItem(1, text, page, top);
+  EXPECT_EQ(top, 15);
+  outline->ShiftItems(nullptr, 0);
+
+  outline->DeleteItems(position);
+  EXPECT_EQ(outline->Count(), 1);
+}
+
+TEST_F(PreviewPages, AnchorsAreFoundFromTheLastIgnoringCase) {
+  Fill(3, 1);
+  pages->CurPage = 0;
+  pages->AddAnchor("Total");
+  pages->CurPage = 2;
+  pages->AddAnchor("TOTAL");
+  EXPECT_EQ(pages->GetAnchorPage("total"), 3);
+  EXPECT_EQ(pages->GetAnchorPage("nowhere"), 1);
+  EXPECT_EQ(pages->GetAnchorCurPosition(), 1);
+  pages->ShiftAnchors(0, 40);
+  EXPECT_EQ(pages->GetAnchorPage("total"), 4);
+  pages->DeleteAnchors(0);
+  EXPECT_EQ(pages->GetAnchorPage("total"), 1);
+  EXPECT_EQ(pages->GetAnchorCurPosition(), 0);
+}
+
+TEST_F(PreviewPages, LogicalNumbersRestartAndCarryTheirTotal) {
+  Fill(5, 1);  // pages 1..5
+  // Numbering restarted after page 2: pages 0..1 count 1..2, 2..4 count 1..3.
+  pages->CurPage = 1;
+  // Rewrite the numbering as a group restart would have written it.
+  TrptXMLItem* numbers = pages->XMLDocument().Root()->FindItem("logicalpagenumbers");
+  ASSERT_EQ(numbers->Count(), 5);
+  EXPECT_EQ(numbers->Items(4)->GetProp("n"), QStringLiteral("5"));
+
+  pages->Clear();
+  tmpl->Register(pages);
+  for (int p = 0; p < 5; ++p) {
+    pages->AddPage(tmpl->page);
+    if (p == 1) pages->ResetLogicalPageNumber();
+  }
+  pages->ResetLogicalPageNumber();
+  const int expected[][2] = {{1, 2}, {2, 2}, {1, 3}, {2, 3}, {3, 3}};
+  for (int p = 0; p < 5; ++p) {
+    pages->CurPage = p;
+    EXPECT_EQ(pages->GetLogicalPageNo(), expected[p][0]) << "page " << p;
+    EXPECT_EQ(pages->GetLogicalTotalPages(), expected[p][1]) << "page " << p;
+  }
+}
+
+TEST_F(PreviewPages, WithoutRestartsTheLogicalTotalIsZero) {
+  Fill(3, 1);
+  for (int p = 0; p < 3; ++p) {
+    pages->CurPage = p;
+    EXPECT_EQ(pages->GetLogicalPageNo(), p + 1);
+    EXPECT_EQ(pages->GetLogicalTotalPages(), 0);
+  }
+}
+
+TEST(Dictionary, UniqueNamesAreNeverZeroAndProbesResolveToTheFirstSource) {
+  TrptDictionary d;
+  TrptShapeView first(nullptr), other(nullptr);
+  for (int i = 0; i < 6; ++i)
+    d.AddUnique("m", "Page0.Memo" + QString::number(i), i == 0 ? &first : &other);
+  for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6"})
+    EXPECT_NE(d.GetObject(name), nullptr) << name;
+  EXPECT_EQ(d.GetObject("m7"), nullptr);
+  EXPECT_EQ(d.GetObject("m0"), &first);
+  EXPECT_EQ(d.GetObject("mA"), &first);
+  EXPECT_EQ(d.GetSourceName("m0"), QStringLiteral("Page0.Memo0"));
+  EXPECT_EQ(d.GetSourceName("m3"), QStringLiteral("Page0.Memo2"));
+  EXPECT_EQ(d.CreateUniqueName("m"), QStringLiteral("m7"));
+  EXPECT_EQ(d.CreateUniqueName("b"), QStringLiteral("b1"));
+}
+
+TEST_F(PreviewPages, CutBlockGoesToTheNextPageAtTheGivenPlace) {
+  Fill(1, 3);
+  const int position = 2;  // title and first row stay
+  pages->CutObjects(position);
+  EXPECT_EQ(pages->GetCurPosition(), 2);
+  pages->AddPage(tmpl->page);
+  pages->PasteObjects(0, 50);
+  EXPECT_EQ(pages->GetCurPosition(), 2);
+  TrptReportPage* next = pages->Page(1);
+  ASSERT_EQ(next->Objects().Count(), 2);
+  const Extended gap = tmpl->RowTop(0, 2) - tmpl->RowTop(0, 1);
+  EXPECT_DOUBLE_EQ(double(next->Objects()[0]->Top()), 50.0);
+  EXPECT_DOUBLE_EQ(double(next->Objects()[1]->Top()), double(50 + gap));
+  EXPECT_EQ(pages->XMLDocument().Root()->Find("cutted"), -1);
+  pages->DeleteObjects(1);
+  EXPECT_EQ(pages->GetCurPosition(), 1);
+}
+
+TEST_F(PreviewPages, LastYIsTheLowestBandBottom) {
+  Fill(1, 3);
+  EXPECT_DOUBLE_EQ(double(pages->GetLastY()), double(tmpl->RowTop(0, 2) + 30));
+  EXPECT_TRUE(pages->BandExists(tmpl->band));
+}
+
+TEST_F(PreviewPages, ModifiedObjectIsWrittenBackIntoItsPage) {
+  Fill(3, 2);
+  TrptReportPage* page = pages->Page(2);
+  auto* memo = dynamic_cast<TrptMemoView*>(page->Objects()[1]->Objects()[0]);
+  ASSERT_NE(memo, nullptr);
+  memo->SetText("edited");
+  pages->ModifyObject(memo);
+  pages->ClearPageCache();
+  memo = dynamic_cast<TrptMemoView*>(pages->Page(2)->Objects()[1]->Objects()[0]);
+  EXPECT_EQ(memo->Text(), QStringLiteral("edited\r\n"));
+  EXPECT_FALSE(pages->XMLDocument().Root()->FindItem("previewpages")->Items(2)->Unloadable);
+}
+
+TEST_F(PreviewPages, ModifiedPageAndInsertedPagesChangeTheStore) {
+  Fill(2, 2);
+  TrptReportPage* page = pages->Page(1);
+  page->Objects()[0]->SetTop(500);
+  pages->ModifyPage(1, page);
+  EXPECT_DOUBLE_EQ(double(pages->Page(1)->Objects()[0]->Top()), 500.0);
+  EXPECT_EQ(pages->Page(1)->Objects()[0]->Objects().Count(), 2);
+  pages->AddEmptyPage(0);
+  EXPECT_EQ(pages->Count(), 3);
+  EXPECT_EQ(pages->Page(0)->Objects().Count(), 0);
+  pages->DeletePage(0);
+  EXPECT_EQ(pages->Count(), 2);
+  EXPECT_EQ(pages->Page(0)->Objects().Count(), 3);
+}
+
+TEST_F(PreviewPages, CacheKeepsAtMostPagesInCacheAndTheLockedPage) {
+  report->PreviewOptions()->PagesInCache = 3;
+  Fill(6, 1);
+  TrptReportPage* locked = pages->Page(0);
+  pages->LockPage();
+  for (int p = 1; p < 6; ++p) pages->Page(p);
+  EXPECT_EQ(pages->CachedPages(), 3);
+  // The locked page survived every rebuild and is served from the cache.
+  EXPECT_EQ(pages->Page(0), locked);
+  pages->ClearPageCache();
+  EXPECT_EQ(pages->CachedPages(), 1);
+  pages->UnlockPage();
+  pages->ClearPageCache();
+  EXPECT_EQ(pages->CachedPages(), 0);
+  // Asking twice for a page serves the cached one.
+  TrptReportPage* p3 = pages->Page(3);
+  EXPECT_EQ(pages->Page(3), p3);
+}
+
+TEST_F(PreviewPages, DoublePassFirstPassIsClearedButAnchorsAndNumbersStay) {
+  tmpl->Register(pages);
+  pages->BeginPass();
+  for (int p = 0; p < 2; ++p) {
+    pages->AddPage(tmpl->page);
+    pages->AddObject(tmpl->title);
+  }
+  pages->AddAnchor("Start");
+  pages->Outline()->AddItem("Pass one", 0);
+  pages->ClearFirstPassPages();
+  EXPECT_EQ(pages->Count(), 0);
+  EXPECT_EQ(pages->CurPage, -1);
+  EXPECT_EQ(pages->GetAnchorPage("Start"), 2);
+  pages->Outline()->LevelRoot();
+  EXPECT_EQ(pages->Outline()->Count(), 0);
+}
+
+}  // namespace
