@@ -1,0 +1,79 @@
+#include "tests/report/preview/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/forms.h"
+#include "report/engine/report.h"
+#include "report/model/printers.h"
+#include "tests/fixtures/printqueue.h"
+
+namespace previewtest {
+
+bool StartPrinters(QString& error) {
+  static testsupport::PrintQueue* queue = nullptr;
+  static bool started = false;
+  if (!queue) {
+    // Kept to the program's end: the printer list refers to its queues.
+    queue = new testsupport::PrintQueue;
+    started = queue->Start({QStringLiteral("office"), QStringLiteral("Archive")});
+    if (started) rpt::GetPrinterList()->FillPrinters();
+  }
+  error = queue->Error();
+  return started;
+}
+
+MessageCatcher::MessageCatcher() {
+  FOld = rpt::rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
+    Messages << text;
+    return 1;
+  });
+}
+
+MessageCatcher::~MessageCatcher() { rpt::rptSetMessageBoxHandler(std::move(FOld)); }
+
+ReportDialogTest::ReportDialogTest() = default;
+ReportDialogTest::~ReportDialogTest() = default;
+
+void ReportDialogTest::SetUp() {
+  QString error;
+  ASSERT_TRUE(StartPrinters(error))
+      << "the private print service could not start: " << error.toStdString();
+  rpt::TrptPrinters* printers = rpt::GetPrinterList();
+  printers->SetPrinterIndex(printers->IndexOf(QStringLiteral("office")));
+  Report = std::make_unique<rpt::TrptReport>(nullptr);
+}
+
+int ReportDialogTest::RunModal(ui::TCustomForm* form, std::function<void()> act) {
+  QTimer::singleShot(0, [act = std::move(act)] { act(); });
+  return form->ShowModal();
+}
+
+void Click(ui::TControl* control) {
+  QWidget* w = control->Widget();
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+}
+
+void Pick(ui::TComboBox* box, const QString& text) {
+  const int i = box->IndexOf(text);
+  ASSERT_GE(i, 0) << text.toStdString();
+  box->Select(i);
+}
+
+void Type(ui::TEdit* edit, const QString& text) {
+  auto* line = qobject_cast<QLineEdit*>(edit->Widget());
+  line->selectAll();
+  QTest::keyClicks(line, text);
+}
+
+void Later(std::function<void()> act, int ms) {
+  QTimer::singleShot(ms, [act = std::move(act)] { act(); });
+}
+
+}  // namespace previewtest
