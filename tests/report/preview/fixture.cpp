@@ -16,17 +16,35 @@
 
 namespace previewtest {
 
+namespace {
+
+// The service runs from the first test that needs it to the end of the
+// program (the printer list refers to its queues), and is stopped then:
+// a service left running would outlive the test program.
+class PrintersEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { Queue.reset(); }
+  std::unique_ptr<testsupport::PrintQueue> Queue;
+  bool Started = false;
+};
+
+PrintersEnvironment* Printers() {
+  static auto* environment = static_cast<PrintersEnvironment*>(
+      ::testing::AddGlobalTestEnvironment(new PrintersEnvironment));
+  return environment;
+}
+
+}  // namespace
+
 bool StartPrinters(QString& error) {
-  static testsupport::PrintQueue* queue = nullptr;
-  static bool started = false;
-  if (!queue) {
-    // Kept to the program's end: the printer list refers to its queues.
-    queue = new testsupport::PrintQueue;
-    started = queue->Start({QStringLiteral("office"), QStringLiteral("Archive")});
-    if (started) rpt::GetPrinterList()->FillPrinters();
+  PrintersEnvironment* env = Printers();
+  if (!env->Queue) {
+    env->Queue = std::make_unique<testsupport::PrintQueue>();
+    env->Started = env->Queue->Start({QStringLiteral("office"), QStringLiteral("Archive")});
+    if (env->Started) rpt::GetPrinterList()->FillPrinters();
   }
-  error = queue->Error();
-  return started;
+  error = env->Queue->Error();
+  return env->Started;
 }
 
 MessageCatcher::MessageCatcher() {
