@@ -15,6 +15,7 @@ PACKAGES=(
   cups cups-client cups-filters printer-driver-cups-pdf libcups2-dev  # printing; its tests run a private print queue
   libpugixml-dev  # the report XML benchmark compares with it
   python3-odf libreoffice-calc-nogui  # the table exports' tests read their files back
+  libxlsxwriter-dev python3-openpyxl  # the spreadsheet automation server writes workbooks; its tests read them
 )
 
 missing=()

@@ -15,8 +15,8 @@ const QByteArray& rptExportStringsTable() {
 <StrRes Name="8005" Text="WYSIWYG"/>
 <StrRes Name="8006" Text="As text"/>
 <StrRes Name="8007" Text="Background"/>
-<StrRes Name="8009" Text="Excel file (*.xls)|*.xls"/>
-<StrRes Name="8010" Text=".xls"/>
+<StrRes Name="8009" Text="Excel file (*.xlsx)|*.xlsx"/>
+<StrRes Name="8010" Text=".xlsx"/>
 <StrRes Name="8102" Text="WYSIWYG"/>
 <StrRes Name="8103" Text="Background"/>
 <StrRes Name="8302" Text=" Export properties  "/>

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/libreoffice.h"
 #include "tests/report/export/matrixbuilder.h"
 #include "tests/report/export/odsreader.h"
 
@@ -203,17 +202,11 @@ print(number.getAttrNS(OFFICENS, 'value-type'), number.getAttrNS(OFFICENS, 'valu
 }
 
 TEST_F(ODFPackage, SpreadsheetProgramOpensIt) {
-  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
   const QString file = Write(TrptODFOptions());
-  const QString profile = QUrl::fromLocalFile(dir.filePath("profile")).toString();
-  QProcess p;
   // The first sheet as text, cells as shown (through their number styles).
-  p.start(soffice, {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "--outdir",
-                    dir.path(), file});
-  ASSERT_TRUE(p.waitForFinished(120000));
-  EXPECT_EQ(testsupport::ReadAll(dir.filePath("results.csv")).toStdString(),
+  const auto csv = testing::LibreOfficeCSV(file, dir.path(), dir.path(), 44);
+  if (!csv) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+  EXPECT_EQ(csv->toStdString(),
             "Results <moisture> & temperature,,\n"
             "Sample,Moisture %,Date\n"
             "\"Wheat;  \"\"winter\"\"\",14.20,12.12.2026\n"

@@ -6,10 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include "platform/rtl/codepage.h"
 #include "report/export/csvexport.h"
@@ -22,6 +19,7 @@
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/export/exportdriver.h"
+#include "tests/report/export/libreoffice.h"
 #include "tests/report/export/odsreader.h"
 
 namespace rpt {
@@ -198,14 +196,8 @@ TEST_F(ResultsReportExport, SpreadsheetValuesMergedCellsAndStyles) {
             "  string::Kukurydza / float:9.5:9.5 / string::14.12.2026\n"
             "  string::Page 2 of 2 span 3x1 / covered*2\n");
 
-  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
-  QProcess p;
-  p.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("lo")).toString(),
-                    "--headless", "--convert-to",
-                    "csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,true", "--outdir",
-                    dir.filePath("lo-out"), file});
-  ASSERT_TRUE(p.waitForFinished(120000));
+  if (!testing::LibreOfficeCSV(file, dir.path(), dir.filePath("lo-out"), 59))
+    GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
   const QJsonArray firstSheet = ExpectedRows();
   QJsonArray expected;
   for (int i = 0; i < 5; ++i) expected.append(firstSheet[i]);

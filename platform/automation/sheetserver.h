@@ -1,0 +1,25 @@
+// The program's own spreadsheet automation server: the object model of the
+// spreadsheet program (application, workbooks, sheets, ranges, styles,
+// borders, page set-up, pictures) over an in-memory workbook that is saved
+// as an Office Open XML workbook (.xlsx).
+//
+// Clients reach it by its program name through CreateOleObject, which, like
+// the system, finds only programs the per-user registry lists:
+//
+//   [HKEY_CLASSES_ROOT\Excel.Application\CurVer]
+//
+// Pictures are pasted from the automation layer's own pasteboard
+// (pasteboard.h).
+#pragma once
+
+#include "platform/rtl/ustring.h"
+
+namespace automation {
+
+// The program name the server answers to.
+rtl::String SpreadsheetProgId();
+
+// Makes the server available in this process (idempotent).
+void RegisterSpreadsheetServer();
+
+}  // namespace automation

@@ -1,0 +1,35 @@
+// LibreOffice opening a spreadsheet headless and saving its first sheet as
+// text: UTF-8, fields separated by `separator` (an ASCII code), quotes '"',
+// cells as they are shown (through their number formats).
+#pragma once
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <optional>
+
+#include "tests/fixtures/files.h"
+
+namespace rpt::testing {
+
+// The text written beside `file` into `outDir`, with a private profile in
+// `workDir`; nothing when LibreOffice (libreoffice-calc-nogui) is not
+// installed.
+inline std::optional<QByteArray> LibreOfficeCSV(const QString& file, const QString& workDir,
+                                                const QString& outDir, int separator) {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) return std::nullopt;
+  QProcess p;
+  p.start(soffice,
+          {"-env:UserInstallation=" + QUrl::fromLocalFile(QDir(workDir).filePath("lo")).toString(),
+           "--headless", "--convert-to",
+           QStringLiteral("csv:Text - txt - csv (StarCalc):%1,34,76,1,,0,false,true,true")
+               .arg(separator),
+           "--outdir", outDir, file});
+  p.waitForFinished(120000);
+  return testsupport::ReadAll(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + ".csv"));
+}
+
+}  // namespace rpt::testing

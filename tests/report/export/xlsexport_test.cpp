@@ -1,0 +1,336 @@
+// The spreadsheet automation export driving the program's own spreadsheet
+// server: a results report as the application exports it, read back by
+// Python's openpyxl and by LibreOffice; cancelling, a failed save and a
+// machine without a registered spreadsheet program.
+#include "report/export/xlsexport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include "platform/automation/sheetserver.h"
+#include "platform/rtl/formatsettings.h"
+#include "report/export/exportprogress.h"
+#include "report/model/displayformat.h"
+#include "report/model/frames.h"
+#include "report/model/memoview.h"
+#include "tests/fixtures/files.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/fixtures/process.h"
+#include "tests/report/export/exportdriver.h"
+#include "tests/report/export/libreoffice.h"
+#include "tests/report/export/xlsxreader.h"
+
+namespace rpt {
+namespace {
+
+using testing::RunExport;
+using testing::TestPage;
+using testsupport::RunTool;
+
+struct Result {
+  const char* sample;
+  const char* moisture;     // "%2.1f", decimal point
+  const char* temperature;  // "%2.1f", decimal comma, blank thousands
+  const char* measured;     // date and time
+};
+
+const Result kPage1[] = {
+    {"Pszenica ozima", "14.2", "-1,5", "12.12.2026 11:16"},
+    {"Żyto jare", "17.9", "1 021,0", "13.12.2026 08:05"},
+};
+const Result kPage2[] = {
+    {"Kukurydza", "9.5", "20,25", "14.12.2026 17:40"},
+};
+
+TrptMemoView* Memo(TestPage& page, double left, double top, double width, double height,
+                   const char* text) {
+  auto* memo = page.Add<TrptMemoView>(left, top, width, height);
+  memo->Font()->SetName(QStringLiteral("Arial"));
+  memo->Font()->SetSize(10);
+  memo->SetText(QString::fromUtf8(text));
+  return memo;
+}
+
+void SetFormat(TrptMemoView* memo, TrptFormatKind kind, const char* format,
+               const char* decimal = "", const char* thousand = "") {
+  TrptFormat f;
+  f.SetKind(kind);
+  f.SetFormatStr(QString::fromUtf8(format));
+  f.SetDecimalSeparator(QString::fromUtf8(decimal));
+  f.SetThousandSeparator(QString::fromUtf8(thousand));
+  memo->SetDisplayFormat(&f);
+}
+
+// The application's results report: a framed bold title over four
+// columns, a header row and one row per result.
+void AddPage(std::vector<TestPage>& pages, const Result* rows, int count) {
+  TestPage& page = pages.emplace_back(794, 1123);
+  TrptMemoView* title = Memo(page, 0, 0, 600, 30, "Results of moisture and temperature");
+  title->Font()->SetStyle(gfx::TFontStyles{gfx::fsBold});
+  title->Frame()->SetTyp(TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+  const char* headers[] = {"Sample", "Moisture %", "Temperature", "Measured"};
+  for (int c = 0; c < 4; ++c) Memo(page, c * 150, 30, 150, 20, headers[c]);
+  for (int r = 0; r < count; ++r) {
+    const double top = 50 + r * 20;
+    Memo(page, 0, top, 150, 20, rows[r].sample);
+    SetFormat(Memo(page, 150, top, 150, 20, rows[r].moisture), fkNumeric, "%2.1f", ".");
+    SetFormat(Memo(page, 300, top, 150, 20, rows[r].temperature), fkNumeric, "%2.2f", ",", " ");
+    SetFormat(Memo(page, 450, top, 150, 20, rows[r].measured), fkDateTime, "dd.mm.yyyy hh:nn");
+  }
+}
+
+std::vector<TestPage> ResultsReport() {
+  std::vector<TestPage> pages;
+  AddPage(pages, kPage1, 2);
+  AddPage(pages, kPage2, 1);
+  return pages;
+}
+
+// Day.month.year dates, decimal point, comma lists.
+rtl::TFormatSettings Settings() {
+  rtl::TFormatSettings s = rtl::TFormatSettings::Invariant();
+  s.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+  s.DateSeparator = u'.';
+  s.ListSeparator = u',';
+  return s;
+}
+
+class XLSExport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::GuiApp();
+    automation::RegisterSpreadsheetServer();
+  }
+  void SetUp() override {
+    oldRegistry = qgetenv("KORVI_REGISTRY");
+    Register(true);
+  }
+  void TearDown() override { qputenv("KORVI_REGISTRY", oldRegistry); }
+
+  // Lists the spreadsheet program in the registry, or nothing.
+  void Register(bool program) {
+    const QString file = dir.filePath("registry");
+    testsupport::WriteAll(file, program ? "[HKEY_CLASSES_ROOT\\Excel.Application\\CurVer]\n"
+                                          "@=Excel.Application.16\n"
+                                        : "");
+    qputenv("KORVI_REGISTRY", QFile::encodeName(file));
+  }
+
+  // The filter as the application sets it up, page breaks on.
+  std::unique_ptr<TrptXLSExport> Make(const QString& file) {
+    std::unique_ptr<TrptXLSExport> f(TrptCustomExportFilter::CreateNoRegister<TrptXLSExport>());
+    f->SetShowDialog(false);
+    f->SetFileName(file);
+    f->SetWysiwyg(false);
+    f->SetBackground(false);
+    f->SetEmptyLines(false);
+    f->SetExportEMF(false);
+    f->SetTruncateLongTexts(false);
+    return f;
+  }
+
+  std::string Read(const QString& file) {
+    const auto r = RunTool(testsupport::SystemPython(), {"-c", testing::kReadWorkbook, file});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    return r.out.toStdString();
+  }
+
+  QByteArray oldRegistry;
+  QTemporaryDir dir;
+  rtl::TFormatSettingsOverride settings{Settings()};
+  std::vector<TestPage> pages = ResultsReport();
+};
+
+const char kFastWorkbook[] =
+    "22.75 / text:Results of moisture and temperature bold frame:lrtb / - / - / -\n"
+    "15.25 / text:Sample / text:Moisture % / text:Temperature / text:Measured\n"
+    "15.25 / text:Pszenica ozima / number:14.2 [0.0] / number:-1.5 [0.00] / "
+    "date:2026-12-12 11:16:00 [dd.mm.yyyy hh:mm]\n"
+    "15.25 / text:Żyto jare / number:17.9 [0.0] / number:1021 [0.00] / "
+    "date:2026-12-13 08:05:00 [dd.mm.yyyy hh:mm]\n"
+    "22.75 / text:Results of moisture and temperature bold frame:lrtb / - / - / -\n"
+    "15.25 / text:Sample / text:Moisture % / text:Temperature / text:Measured\n"
+    "15.25 / text:Kukurydza / number:9.5 [0.0] / number:20.25 [0.00] / "
+    "date:2026-12-14 17:40:00 [dd.mm.yyyy hh:mm]\n"
+    "merged A1:D1 A5:D5\n"
+    "breaks 5\n";
+
+TEST_F(XLSExport, FastTransferValuesNumbersDatesMergesHeightsFormatsAndBreaks) {
+  const QString file = dir.filePath("results.xlsx");
+  auto xls = Make(file);
+  ASSERT_TRUE(RunExport(*xls, pages));
+  EXPECT_EQ(Read(file), kFastWorkbook);
+}
+
+// Cell by cell, the values go over as the texts the report shows and the
+// program reads numbers and dates in them as a user's typing would be;
+// number formats come only from the fast transfer, and row heights are not
+// rounded to quarter points.
+TEST_F(XLSExport, CellByCellTransfer) {
+  const QString file = dir.filePath("cells.xlsx");
+  auto xls = Make(file);
+  xls->SetFastExport(false);
+  ASSERT_TRUE(RunExport(*xls, pages));
+  std::string expected = kFastWorkbook;
+  for (const char* format : {" [0.0]", " [0.00]"})
+    for (size_t at; (at = expected.find(format)) != std::string::npos;)
+      expected.erase(at, strlen(format));
+  // "-1,5" and "1 021,0" are not numbers in a decimal-point locale.
+  for (auto [from, to] :
+       {std::pair{"number:-1.5", "text:-1,5"}, std::pair{"number:1021", "text:1 021,0"},
+        std::pair{"number:20.25", "text:20,25"}})
+    expected.replace(expected.find(from), strlen(from), to);
+  for (auto [from, to] : {std::pair{"22.75 /", "22.8137 /"}, std::pair{"15.25 /", "15.2091 /"}})
+    for (size_t at; (at = expected.find(from)) != std::string::npos;)
+      expected.replace(at, strlen(from), to);
+  EXPECT_EQ(Read(file), expected);
+}
+
+TEST_F(XLSExport, LibreOfficeReadsTheWorkbook) {
+  const QString file = dir.filePath("results.xlsx");
+  auto xls = Make(file);
+  ASSERT_TRUE(RunExport(*xls, pages));
+  const auto text = testing::LibreOfficeCSV(file, dir.path(), dir.filePath("lo-out"), 59);
+  if (!text) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+  const QString csv = QString::fromUtf8(*text);
+  EXPECT_EQ(csv.split(u'\n', Qt::SkipEmptyParts).join(u'\n').toStdString(),
+            "Results of moisture and temperature;;;\n"
+            "Sample;Moisture %;Temperature;Measured\n"
+            "Pszenica ozima;14.2;-1.50;12.12.2026 11:16\n"
+            "Żyto jare;17.9;1021.00;13.12.2026 08:05\n"
+            "Results of moisture and temperature;;;\n"
+            "Sample;Moisture %;Temperature;Measured\n"
+            "Kukurydza;9.5;20.25;14.12.2026 17:40");
+}
+
+// The workbook is an Office Open XML one, so its file is *.xlsx.
+TEST_F(XLSExport, FileIsNamedForItsFormat) {
+  auto xls = Make(dir.filePath("results.xls"));
+  ASSERT_TRUE(RunExport(*xls, pages));
+  EXPECT_FALSE(QFile::exists(dir.filePath("results.xls")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("results.xlsx")));
+  EXPECT_EQ(xls->FileName(), dir.filePath("results.xlsx"));
+  EXPECT_EQ(xls->DefaultExt(), ".xlsx");
+}
+
+// Cancels once the given number of steps were made.
+class TCancellingProgress : public TrptExportProgress {
+ public:
+  explicit TCancellingProgress(int steps) : FSteps(steps) {}
+  void Execute(int, const rtl::String& message, bool showCancel, bool) override {
+    EXPECT_TRUE(showCancel);
+    Messages.push_back(message);
+  }
+  void Tick() override { --FSteps; }
+  bool Terminated() const override { return FSteps <= 0; }
+  static inline std::vector<rtl::String> Messages;
+
+ private:
+  int FSteps;
+};
+
+// Cancelling at any phase stops the export: no file, and the abort the
+// report treats as the user's own ending.
+TEST_F(XLSExport, CancellingWritesNoFile) {
+  for (bool fast : {true, false}) {
+    for (int steps : {1, 8, 15}) {
+      SCOPED_TRACE(::testing::Message() << (fast ? "fast" : "cell by cell") << ", " << steps);
+      auto old = rptSetExportProgressFactory(
+          [steps] { return std::make_unique<TCancellingProgress>(steps); });
+      const QString file = dir.filePath("cancelled.xlsx");
+      auto xls = Make(file);
+      xls->SetFastExport(fast);
+      EXPECT_THROW(RunExport(*xls, pages), rtl::EAbort);
+      rptSetExportProgressFactory(old);
+      EXPECT_FALSE(QFile::exists(file));
+      EXPECT_EQ(QDir(dir.path()).entryList({"cancelled*"}, QDir::Files), QStringList());
+    }
+  }
+  // Without cancelling, the progress goes through every phase.
+  TCancellingProgress::Messages.clear();
+  auto old =
+      rptSetExportProgressFactory([] { return std::make_unique<TCancellingProgress>(1000000); });
+  auto xls = Make(dir.filePath("done.xlsx"));
+  ASSERT_TRUE(RunExport(*xls, pages));
+  rptSetExportProgressFactory(old);
+  EXPECT_EQ(QStringList(TCancellingProgress::Messages.begin(), TCancellingProgress::Messages.end())
+                .join(u'|')
+                .toStdString(),
+            "Setting up rows - 1|Setting up rows - 2|Setting up columns|Setting up styles|"
+            "Exporting objects|Setting up styles - 1|Setting up styles - 2|Data formats|"
+            "Setting up styles - 3");
+  EXPECT_TRUE(QFile::exists(dir.filePath("done.xlsx")));
+}
+
+TEST_F(XLSExport, FailedSaveIsReportedAndLeavesNoFile) {
+  const QString file = dir.filePath("missing/results.xlsx");
+  auto xls = Make(file);
+  try {
+    RunExport(*xls, pages);
+    FAIL() << "the export did not fail";
+  } catch (const rtl::EDispatchError& e) {
+    EXPECT_NE(e.Description().indexOf("missing/results.xlsx"), -1) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(QDir(dir.filePath("missing")).exists());
+}
+
+TEST_F(XLSExport, NoSpreadsheetProgramRegistered) {
+  Register(false);
+  const QString file = dir.filePath("results.xlsx");
+  auto xls = Make(file);
+  try {
+    RunExport(*xls, pages);
+    FAIL() << "the export did not fail";
+  } catch (const rtl::EDispatchError& e) {
+    EXPECT_EQ(e.Message(), "Invalid class string. Excel.Application");
+  }
+  EXPECT_FALSE(QFile::exists(file));
+}
+
+// As text every value keeps its text and no number format is set; long
+// texts are cut to 900 characters only when asked.
+TEST_F(XLSExport, AsTextAndLongTexts) {
+  TestPage& page = pages.emplace_back(794, 1123);
+  Memo(page, 0, 0, 600, 20, QByteArray(1000, 'x').constData());
+  auto xls = Make(dir.filePath("text.xlsx"));
+  xls->SetAsText(true);
+  xls->SetTruncateLongTexts(true);
+  ASSERT_TRUE(RunExport(*xls, pages));
+  const std::string out = Read(dir.filePath("text.xlsx"));
+  EXPECT_EQ(out.find("number:"), std::string::npos) << out;
+  EXPECT_EQ(out.find("date:"), std::string::npos) << out;
+  EXPECT_NE(out.find("text:14.2 /"), std::string::npos) << out;
+  EXPECT_NE(out.find("text:" + std::string(900, 'x') + " /"), std::string::npos);
+
+  xls->SetTruncateLongTexts(false);
+  ASSERT_TRUE(RunExport(*xls, pages));
+  EXPECT_NE(Read(dir.filePath("text.xlsx")).find("text:" + std::string(1000, 'x') + " /"),
+            std::string::npos);
+}
+
+TEST(XLSNumberFormat, FromDisplayFormats) {
+  struct Row {
+    const char* name;
+    const char* display;
+    const char* sheet;
+  } rows[] = {
+      {"fixed, two decimals", "%2.2f", "0.00"},
+      {"fixed, none", "%2f", "0"},
+      {"integer", "%d", "#"},
+      {"integer with decimals", "%2.2d", "#.##"},
+      {"money, thousands", "%2.2m", "#,##0.00"},
+      {"number, thousands, one decimal", "%.1n", "#,##0.0"},
+      {"other kinds have none", "%g", ""},
+      {"empty", "", ""},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(rptXLSNumberFormat(QString::fromUtf8(r.display)), r.sheet) << r.name;
+}
+
+}  // namespace
+}  // namespace rpt
