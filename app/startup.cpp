@@ -12,6 +12,7 @@
 #include "app/mainform.h"
 #include "localisation/langclient.h"
 #include "localisation/langengine.h"
+#include "platform/automation/sheetserver.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/ui/application.h"
@@ -88,6 +89,9 @@ void FreeProgramWindows(ui::TApplication* app, int before) {
 }  // namespace
 
 int RunProgram(ui::TApplication* app) {
+  // The spreadsheet export's automation server, found by the program name
+  // the registry file lists.
+  automation::RegisterSpreadsheetServer();
   const int before = app->ComponentCount();
   int code = 0;
   try {

@@ -436,6 +436,21 @@ bool TrptXLSExport::PastePicture(int objIndex, int x, int y, int dx, int dy, boo
   return true;
 }
 
+void TrptXLSExport::ForEachObject(int rows, int columns, const TObjectStep& step) {
+  TrptIEMatrix& m = *FMatrix;
+  for (int i = 1; i <= rows && !Cancelled(); ++i) {
+    for (int j = 1; j <= columns; ++j) {
+      const int index = m.GetCell(j - 1, i - 1);
+      if (index < 0) continue;
+      TrptIEMObject* obj = m.GetObjectById(index);
+      if (obj->Counter != 0) continue;
+      obj->Counter = 1;
+      step(i, j, index, *obj, m.GetObjectPos(index));
+    }
+    Tick();
+  }
+}
+
 String rptXLSCellText(const QStringList& memo, bool truncate) {
   String text = memo.join(u'\n');
   text.remove(u'\r');
@@ -459,28 +474,20 @@ void TrptXLSExport::ExportCells() {
   const int rows = std::max(m.Height(), 1), columns = std::max(m.Width(), 1);
   Variant values = rtl::VarArrayCreate({0, rows - 1, 0, columns - 1}, rtl::varVariant);
   Phase(res->Get("ProgressObjects"), m.Height());
-  for (int i = 1; i < m.Height() && !Cancelled(); ++i) {
-    for (int j = 1; j < m.Width(); ++j) {
-      const int index = m.GetCell(j - 1, i - 1);
-      if (index < 0) continue;
-      TrptIEMObject* obj = m.GetObjectById(index);
-      if (obj->Counter != 0) continue;
-      obj->Counter = 1;
-      const TrptIEMObjectPos pos = m.GetObjectPos(index);
-      if (obj->IsText) {
-        FExcel->SetRange(j, i, pos.dx, pos.dy);
-        if (FExportStyles)
-          FExcel->Range.Set(QStringLiteral("Style"),
-                            QStringLiteral("S") + String::number(obj->StyleIndex));
-        if (FMergeCells && (pos.dx > 1 || pos.dy > 1)) FExcel->MergeCells();
-        if (FExportStyles && obj->Style) FExcel->SetCellFrame(obj->Style->FrameTyp);
-        values.PutElement({i - 1, j - 1}, rptXLSCellText(obj->Memo, true));
-      } else {
-        PastePicture(index, j, i, pos.dx, pos.dy, false);
-      }
-    }
-    Tick();
-  }
+  ForEachObject(m.Height() - 1, m.Width() - 1,
+                [&](int i, int j, int index, TrptIEMObject& obj, const TrptIEMObjectPos& pos) {
+                  if (!obj.IsText) {
+                    PastePicture(index, j, i, pos.dx, pos.dy, false);
+                    return;
+                  }
+                  FExcel->SetRange(j, i, pos.dx, pos.dy);
+                  if (FExportStyles)
+                    FExcel->Range.Set(QStringLiteral("Style"),
+                                      QStringLiteral("S") + String::number(obj.StyleIndex));
+                  if (FMergeCells && (pos.dx > 1 || pos.dy > 1)) FExcel->MergeCells();
+                  if (FExportStyles && obj.Style) FExcel->SetCellFrame(obj.Style->FrameTyp);
+                  values.PutElement({i - 1, j - 1}, rptXLSCellText(obj.Memo, true));
+                });
   FExcel->SetRange(1, 1, m.Width() - 1, m.Height() - 1);
   if (m.Width() > 1 && m.Height() > 1) FExcel->Range.Set(QStringLiteral("Value"), values);
   FExcel->WorkSheet.Obj(QStringLiteral("Cells")).Set(QStringLiteral("WrapText"), true);

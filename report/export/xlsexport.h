@@ -9,6 +9,7 @@
 // is always named *.xlsx: another extension of FileName is replaced.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/automation/oleobject.h"
@@ -21,7 +22,9 @@ using rtl::Extended;
 
 class TrptExportProgress;
 class TrptIEMatrix;
+class TrptIEMObject;
 class TrptIEMStyle;
+struct TrptIEMObjectPos;
 
 // The spreadsheet program's objects the export holds. Every failed call
 // raises; nothing is swallowed.
@@ -118,6 +121,11 @@ class TrptXLSExport : public TrptBaseDialogExportFilter {
   void SetColumnWidths();
   void MakeStyles();
   void MakeStyle(int index, const TrptIEMStyle& style);
+  // Calls `step` once for each object of the grid's first rows and
+  // columns, at its top left cell (1-based), ticking once a row.
+  using TObjectStep =
+      std::function<void(int i, int j, int index, TrptIEMObject& obj, const TrptIEMObjectPos& pos)>;
+  void ForEachObject(int rows, int columns, const TObjectStep& step);
   // Pastes the picture of the object at (x, y); false when it has none.
   bool PastePicture(int objIndex, int x, int y, int dx, int dy, bool nudge);
   void SaveWorkbook();

@@ -173,39 +173,31 @@ void TrptXLSExport::ExportFast() {
   TRangeList styles, frames, merges;
   std::vector<std::pair<String, String>> numberFormats;  // format, cell
   Phase(res->Get("ProgressObjects"), m.Height());
-  for (int i = 1; i <= m.Height() && !Cancelled(); ++i) {
-    for (int j = 1; j <= m.Width(); ++j) {
-      const int index = m.GetCell(j - 1, i - 1);
-      if (index < 0) continue;
-      TrptIEMObject* obj = m.GetObjectById(index);
-      if (obj->Counter != 0) continue;
-      obj->Counter = 1;
-      const TrptIEMObjectPos pos = m.GetObjectPos(index);
-      const String cell = automation::SheetCellName(j, i);
-      const String ref =
-          pos.dx == 1 && pos.dy == 1
-              ? cell
-              : cell + u':' + automation::SheetCellName(j + pos.dx - 1, i + pos.dy - 1);
-      if (FExportStyles) styles[obj->StyleIndex].push_back(ref);
-      if (FMergeCells && (pos.dx > 1 || pos.dy > 1)) merges[0].push_back(ref);
-      if (FExportStyles && obj->Style && !obj->Style->FrameTyp.Empty())
-        frames[rtl::Int64(obj->Style->FrameTyp.Bits())].push_back(ref);
-      if (obj->IsText) {
-        const String text = rptXLSCellText(obj->Memo, FTruncateLongTexts);
-        const TrptFormat* format = obj->Style ? &obj->Style->DisplayFormat() : nullptr;
-        const Variant value = format ? CellValue(text, *format, FAsText,
-                                                 [&](const String& f) {
-                                                   if (!f.isEmpty())
-                                                     numberFormats.emplace_back(f, cell);
-                                                 })
-                                     : Variant(text);
-        values.PutElement({i, j}, value);
-      } else {
-        PastePicture(index, j, i, pos.dx, pos.dy, true);
-      }
-    }
-    Tick();
-  }
+  ForEachObject(m.Height(), m.Width(),
+                [&](int i, int j, int index, TrptIEMObject& obj, const TrptIEMObjectPos& pos) {
+                  const String cell = automation::SheetCellName(j, i);
+                  const String ref =
+                      pos.dx == 1 && pos.dy == 1
+                          ? cell
+                          : cell + u':' + automation::SheetCellName(j + pos.dx - 1, i + pos.dy - 1);
+                  if (FExportStyles) styles[obj.StyleIndex].push_back(ref);
+                  if (FMergeCells && (pos.dx > 1 || pos.dy > 1)) merges[0].push_back(ref);
+                  if (FExportStyles && obj.Style && !obj.Style->FrameTyp.Empty())
+                    frames[rtl::Int64(obj.Style->FrameTyp.Bits())].push_back(ref);
+                  if (!obj.IsText) {
+                    PastePicture(index, j, i, pos.dx, pos.dy, true);
+                    return;
+                  }
+                  const String text = rptXLSCellText(obj.Memo, FTruncateLongTexts);
+                  const Variant value = obj.Style
+                                            ? CellValue(text, obj.Style->DisplayFormat(), FAsText,
+                                                        [&](const String& f) {
+                                                          if (!f.isEmpty())
+                                                            numberFormats.emplace_back(f, cell);
+                                                        })
+                                            : Variant(text);
+                  values.PutElement({i, j}, value);
+                });
 
   // Union ranges, each group in one call.
   const String separator(rtl::FormatSettings().ListSeparator);
