@@ -1,10 +1,12 @@
 // Drawing the chart onto a canvas: background, titles, legend, axes with
-// their labels and grid lines, and the series.
+// their labels and grid lines, the walls of the 3D view, the series and
+// their marks.
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "platform/chart/chart.h"
+#include "platform/chart/plotpanel.h"
+#include "platform/chart/seriesdraw.h"
 #include "platform/graphics/color.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
@@ -174,9 +176,9 @@ int DrawTitle(TCanvas* canvas, const TChartTitle* title, const TRect& r, int y) 
     const String line = title->Text()->Get(i);
     const int w = canvas->TextWidth(line);
     int x = r.Left + (r.Width() - w) / 2;
-    if (title->Alignment() == ui::taLeftJustify)
+    if (title->Alignment() == taLeftJustify)
       x = r.Left;
-    else if (title->Alignment() == ui::taRightJustify)
+    else if (title->Alignment() == taRightJustify)
       x = r.Right - w;
     canvas->TextOut(x, y + i * lh, line);
   }
@@ -186,22 +188,54 @@ int DrawTitle(TCanvas* canvas, const TChartTitle* title, const TRect& r, int y) 
 
 // ------------------------------------------------------------- legend ---
 
+// One line of the legend: a series, or one point of a pie.
+struct LegendItem {
+  const TChartSeries* Series = nullptr;
+  int Point = -1;
+  String Text;
+};
+
 struct LegendLayout {
-  std::vector<const TChartSeries*> Items;
+  std::vector<LegendItem> Items;
   std::vector<TRect> ItemRects;  // relative to the box's top-left
   int TitleHeight = 0;
   int Width = 0, Height = 0;
   int LineHeight = 0;
 };
 
-LegendLayout LayoutLegend(TCanvas* canvas, const TCustomChart* chart, int maxWidth) {
+// The legend lists the points of a lone pie (or of the first series when
+// asked for values), the series otherwise.
+std::vector<LegendItem> LegendItems(const TCustomPlotPanel* chart) {
+  std::vector<LegendItem> items;
+  const TChartLegend* legend = chart->Legend();
+  std::vector<const TChartSeries*> shown;
+  for (int i = 0; i < chart->SeriesCount(); ++i) {
+    const TChartSeries* s = chart->Series(i);
+    if (s->Visible() && s->ShowInLegend()) shown.push_back(s);
+  }
+  const bool values = !shown.empty() &&
+                      (legend->LegendStyle() == lsValues || legend->LegendStyle() == lsLastValues ||
+                       (legend->LegendStyle() == lsAuto && shown.size() == 1 &&
+                        dynamic_cast<const TPieSeries*>(shown.front())));
+  if (values) {
+    const TChartSeries* s = shown.front();
+    for (int i = 0; i < s->Count(); ++i) {
+      const String label = s->Value(i).Label;
+      const String value =
+          s->IsNull(i) ? String() : rtl::FormatFloat(QStringLiteral("#,##0.###"), s->YValue(i));
+      items.push_back({s, i, label.isEmpty() ? value : label + QLatin1Char(' ') + value});
+    }
+  } else {
+    for (const TChartSeries* s : shown) items.push_back({s, -1, s->LegendText()});
+  }
+  return items;
+}
+
+LegendLayout LayoutLegend(TCanvas* canvas, const TCustomPlotPanel* chart, int maxWidth) {
   LegendLayout l;
   const TChartLegend* legend = chart->Legend();
   if (!legend->Visible()) return l;
-  for (int i = 0; i < chart->SeriesCount(); ++i) {
-    const TChartSeries* s = chart->Series(i);
-    if (s->Visible() && s->ShowInLegend()) l.Items.push_back(s);
-  }
+  l.Items = LegendItems(chart);
   if (l.Items.empty()) return l;
   constexpr int pad = 4, gap = 4, between = 12;
   canvas->Font()->Assign(legend->Font());
@@ -217,8 +251,8 @@ LegendLayout LayoutLegend(TCanvas* canvas, const TCustomChart* chart, int maxWid
     canvas->Font()->Assign(legend->Font());
   }
   int x = pad, y = pad + l.TitleHeight, widest = 0;
-  for (const TChartSeries* s : l.Items) {
-    const int w = sym + gap + canvas->TextWidth(s->LegendText());
+  for (const LegendItem& item : l.Items) {
+    const int w = sym + gap + canvas->TextWidth(item.Text);
     if (row) {
       if (x > pad && x + w + pad > maxWidth) {  // wrap to a new row
         x = pad;
@@ -238,7 +272,7 @@ LegendLayout LayoutLegend(TCanvas* canvas, const TCustomChart* chart, int maxWid
   return l;
 }
 
-void DrawLegend(TCanvas* canvas, const TCustomChart* chart, const LegendLayout& l, int left,
+void DrawLegend(TCanvas* canvas, const TCustomPlotPanel* chart, const LegendLayout& l, int left,
                 int top) {
   const TChartLegend* legend = chart->Legend();
   const TRect box = gfx::Bounds(left, top, l.Width, l.Height);
@@ -251,15 +285,50 @@ void DrawLegend(TCanvas* canvas, const TCustomChart* chart, const LegendLayout& 
   if (l.TitleHeight > 0) DrawTitle(canvas, legend->Title(), box, top + 4);
   const int sym = legend->SymbolWidth();
   for (size_t i = 0; i < l.Items.size(); ++i) {
+    const LegendItem& item = l.Items[i];
     const TRect r = l.ItemRects[i];
     const TRect s = gfx::Bounds(left + r.Left, top + r.Top, sym, r.Height());
-    l.Items[i]->DrawLegendSymbol(canvas, s);
+    if (item.Point < 0) {
+      item.Series->DrawLegendSymbol(canvas, s);
+    } else {
+      const auto* pie = dynamic_cast<const TPieSeries*>(item.Series);
+      canvas->Pen()->SetColor(gfx::clBlack);
+      canvas->Pen()->SetStyle(gfx::psSolid);
+      canvas->Brush()->SetStyle(gfx::bsSolid);
+      canvas->Brush()->SetColor(pie ? pie->SliceColor(item.Point)
+                                    : item.Series->ValueColor(item.Point));
+      canvas->Rectangle(s.Left, s.Top + 2, s.Right, s.Bottom - 2);
+    }
     canvas->Font()->Assign(legend->Font());
     canvas->Brush()->SetStyle(gfx::bsClear);
     const int th = canvas->TextHeight(QStringLiteral("Wg"));
-    canvas->TextOut(s.Right + 4, top + r.Top + (r.Height() - th) / 2, l.Items[i]->LegendText());
+    canvas->TextOut(s.Right + 4, top + r.Top + (r.Height() - th) / 2, item.Text);
     canvas->Brush()->SetStyle(gfx::bsSolid);
   }
+}
+
+// The points' labels an axis shows in place of values: the labelled points
+// of the visible series spread along it, when its style allows.
+bool PointLabels(const TCustomPlotPanel* chart, const TChartAxis* axis, Ticks& t, TCanvas* canvas) {
+  if (axis->LabelStyle() != talAuto && axis->LabelStyle() != talText) return false;
+  canvas->Font()->Assign(axis->LabelsFont());
+  t = Ticks();
+  t.Height = canvas->TextHeight(QStringLiteral("0"));
+  for (int i = 0; i < chart->SeriesCount(); ++i) {
+    const TChartSeries* s = chart->Series(i);
+    if (!s->Visible() || !s->UsesAxes()) continue;
+    // The points are spread along the bottom axis unless the values are.
+    if (s->HorizontalValues() == axis->Horizontal()) continue;
+    for (int k = 0; k < s->Count(); ++k) {
+      const String label = s->Value(k).Label;
+      if (label.isEmpty()) continue;
+      if (std::find(t.Values.begin(), t.Values.end(), s->XValue(k)) != t.Values.end()) continue;
+      t.Values.push_back(s->XValue(k));
+      t.Labels.push_back(label);
+      t.MaxWidth = std::max(t.MaxWidth, canvas->TextWidth(label));
+    }
+  }
+  return !t.Values.empty();
 }
 
 // The title of an axis shows when it is visible and has a caption.
@@ -288,7 +357,7 @@ void FillGradient(TCanvas* canvas, const TRect& r, TColor from, TColor to) {
 
 }  // namespace
 
-void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
+void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   if (!canvas) return;
   const bool oldAntiAlias = canvas->AntiAlias();
   const TRect oldClip = canvas->ClipRect();
@@ -302,7 +371,7 @@ void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   if (FGradientVisible) {
     FillGradient(canvas, rect, FGradientStartColor, FGradientEndColor);
   } else {
-    canvas->Brush()->SetColor(Color());
+    canvas->Brush()->SetColor(PanelColor());
     canvas->FillRect(rect);
   }
 
@@ -353,6 +422,19 @@ void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
     DrawLegend(canvas, this, legend, lx, ly);
   }
 
+  // A chart whose series all do without axes (pies) is only its series.
+  bool usesAxes = FSeries.empty();
+  for (const TChartSeries* series : FSeries) usesAxes = usesAxes || series->UsesAxes();
+  if (!usesAxes) {
+    TChartScales s = ScalesFor(r);
+    FLastScales = s;
+    for (const TChartSeries* series : FSeries)
+      if (series->Visible()) series->Draw(canvas, s);
+    for (const TChartSeries* series : FSeries) series->DrawMarks(canvas);
+    canvas->SetAntiAlias(oldAntiAlias);
+    return;
+  }
+
   // Axes: the space their labels and titles take, then the plot.
   TChartScales s = ScalesFor(r);
   const bool dateTime = FBottomAxis->IsDateTime();
@@ -366,7 +448,22 @@ void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   canvas->Font()->Assign(right->LabelsFont());
   const int halfLabel = std::max(halfLeftLabel, canvas->TextHeight(QStringLiteral("0")) / 2);
 
+  // A value axis shows when visible and some series stands on it (or the
+  // chart has no series at all).
+  const auto shown = [this](const TChartAxis* a) {
+    if (!a->Visible()) return false;
+    if (FSeries.empty()) return true;
+    const TVertAxis which = a->Kind() == akRightAxis ? aRightAxis : aLeftAxis;
+    for (const TChartSeries* series : FSeries)
+      if (series->UsesAxes() && series->VertAxis() == which) return true;
+    return false;
+  };
   TRect plot = r;
+  // The 3D view reaches back up and to the right of the front plane.
+  const int depth =
+      FView3D ? std::max(0, std::min(r.Width(), r.Height()) * FChart3DPercent / 200) : 0;
+  plot.Top += depth;
+  plot.Right -= depth;
   plot.Top += halfLabel;  // room for the top value label
   if (bottom->Visible())
     plot.Bottom -= kTick + kLabelGap + bottomLabelH +
@@ -377,18 +474,20 @@ void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   // Two rounds: the labels' widths narrow the plot, which may change the ticks.
   for (int round = 0; round < 2; ++round) {
     TRect p = plot;
-    if (left->Visible()) {
-      leftTicks = MakeTicks(canvas, left, false, s.LeftMin, s.LeftMax, p.Height());
+    if (shown(left)) {
+      if (!PointLabels(this, left, leftTicks, canvas))
+        leftTicks = MakeTicks(canvas, left, false, s.LeftMin, s.LeftMax, p.Height());
       p.Left += kTick + kLabelGap + leftTicks.MaxWidth +
                 (AxisTitleShows(left) ? kTitleGap + AxisTitleHeight(canvas, left) : 0);
     }
-    if (right->Visible()) {
+    if (shown(right)) {
       rightTicks = MakeTicks(canvas, right, false, s.RightMin, s.RightMax, p.Height());
       p.Right -= kTick + kLabelGap + rightTicks.MaxWidth +
                  (AxisTitleShows(right) ? kTitleGap + AxisTitleHeight(canvas, right) : 0);
     }
     if (bottom->Visible()) {
-      bottomTicks = MakeTicks(canvas, bottom, dateTime, s.XMin, s.XMax, std::max(p.Width(), 2));
+      if (!PointLabels(this, bottom, bottomTicks, canvas))
+        bottomTicks = MakeTicks(canvas, bottom, dateTime, s.XMin, s.XMax, std::max(p.Width(), 2));
       // Half a label may stick out past the plot's sides.
       const int half = bottomTicks.MaxWidth / 2 + 1;
       p.Left = std::max(p.Left, r.Left + half);
@@ -402,56 +501,69 @@ void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   if (plot.Right < plot.Left + 2) plot.Right = plot.Left + 2;
   if (plot.Bottom < plot.Top + 2) plot.Bottom = plot.Top + 2;
   s.Plot = plot;
+  s.Depth = depth;
   FLastScales = s;
 
   // Plot area and grid.
-  canvas->Brush()->SetColor(FBackWallColor);
-  canvas->Brush()->SetStyle(gfx::bsSolid);
-  canvas->FillRect(plot);
+  if (depth > 0) {
+    DrawWalls(canvas, plot, depth);
+  } else if (FBackWall->Visible()) {
+    canvas->Brush()->SetColor(FBackWall->Color());
+    canvas->Brush()->SetStyle(gfx::bsSolid);
+    canvas->FillRect(plot);
+  }
   canvas->Pen()->SetColor(kGridColor);
   canvas->Pen()->SetStyle(gfx::psSolid);
   if (bottom->Visible() && bottom->GridVisible())
     for (double v : bottomTicks.Values) {
       const int x = int(std::lround(s.XPos(v)));
-      canvas->MoveTo(x, plot.Top);
-      canvas->LineTo(x, plot.Bottom);
+      canvas->MoveTo(x + depth, plot.Top - depth);
+      canvas->LineTo(x + depth, plot.Bottom - depth);
     }
   auto hgrid = [&](const TChartAxis* a, const Ticks& t, TVertAxis which) {
-    if (!a->Visible() || !a->GridVisible()) return;
+    if (!shown(a) || !a->GridVisible()) return;
     for (double v : t.Values) {
       const int y = int(std::lround(s.YPos(which, v)));
-      canvas->MoveTo(plot.Left, y);
-      canvas->LineTo(plot.Right, y);
+      canvas->MoveTo(plot.Left + depth, y - depth);
+      canvas->LineTo(plot.Right + depth, y - depth);
     }
   };
   hgrid(left, leftTicks, aLeftAxis);
   hgrid(right, rightTicks, aRightAxis);
 
-  // Frame.
+  // Frame: the whole plot in 2D, the axis lines of the front plane in 3D.
   canvas->Pen()->SetColor(kAxisColor);
   canvas->Pen()->SetWidth(1);
   canvas->Pen()->SetStyle(gfx::psSolid);
-  canvas->Brush()->SetStyle(gfx::bsClear);
-  canvas->Rectangle(plot);
-  canvas->Brush()->SetStyle(gfx::bsSolid);
+  if (depth > 0) {
+    canvas->MoveTo(plot.Left, plot.Top);
+    canvas->LineTo(plot.Left, plot.Bottom - 1);
+    canvas->LineTo(plot.Right, plot.Bottom - 1);
+  } else {
+    canvas->Brush()->SetStyle(gfx::bsClear);
+    canvas->Rectangle(plot);
+    canvas->Brush()->SetStyle(gfx::bsSolid);
+  }
 
   // Series: their lines clip themselves to the plot; markers of points on
   // the plot's edge show whole.
   int reach = 0;
   for (const TChartSeries* series : FSeries)
-    if (auto* line = dynamic_cast<const TLineSeries*>(series))
+    if (auto* line = dynamic_cast<const TCustomSeries*>(series))
       reach = std::max(reach, line->PointerVisible() ? line->PointerSize() + 1 : 0);
-  canvas->SetClipRect(gfx::Rect(
-      std::max(plot.Left - reach, oldClip.Left), std::max(plot.Top - reach, oldClip.Top),
-      std::min(plot.Right + reach, oldClip.Right), std::min(plot.Bottom + reach, oldClip.Bottom)));
+  canvas->SetClipRect(gfx::Rect(std::max(plot.Left - reach, oldClip.Left),
+                                std::max(plot.Top - reach - depth, oldClip.Top),
+                                std::min(plot.Right + reach + depth, oldClip.Right),
+                                std::min(plot.Bottom + reach, oldClip.Bottom)));
   for (const TChartSeries* series : FSeries)
-    if (series->Visible()) series->DrawSeries(canvas, s);
+    if (series->Visible()) series->Draw(canvas, s);
   canvas->SetClipRect(oldClip);
+  for (const TChartSeries* series : FSeries) series->DrawMarks(canvas);
   canvas->SetAntiAlias(false);
 
   // Axis ticks and labels.
   auto valueAxis = [&](TChartAxis* a, const Ticks& t, TVertAxis which) {
-    if (!a->Visible()) return;
+    if (!shown(a)) return;
     const bool isLeft = which == aLeftAxis;
     const int x = isLeft ? plot.Left : plot.Right - 1;
     canvas->Font()->Assign(a->LabelsFont());
@@ -508,6 +620,28 @@ void TCustomChart::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
     }
   }
   canvas->SetAntiAlias(oldAntiAlias);
+}
+
+void TCustomPlotPanel::DrawWalls(gfx::TCanvas* canvas, const gfx::TRect& plot, int depth) const {
+  canvas->Pen()->SetColor(kAxisColor);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  canvas->Pen()->SetWidth(1);
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  const int l = plot.Left, t = plot.Top, r = plot.Right - 1, b = plot.Bottom - 1;
+  if (FBackWall->Visible()) {
+    canvas->Brush()->SetColor(FBackWall->Color());
+    canvas->Rectangle(l + depth, t - depth, r + depth + 1, b - depth + 1);
+  }
+  if (FView3DWalls && FLeftWall->Visible()) {
+    canvas->Brush()->SetColor(FLeftWall->Color());
+    canvas->Polygon({gfx::Point(l, t), gfx::Point(l + depth, t - depth),
+                     gfx::Point(l + depth, b - depth), gfx::Point(l, b)});
+  }
+  if (FView3DWalls && FBottomWall->Visible()) {
+    canvas->Brush()->SetColor(FBottomWall->Color());
+    canvas->Polygon({gfx::Point(l, b), gfx::Point(l + depth, b - depth),
+                     gfx::Point(r + depth, b - depth), gfx::Point(r, b)});
+  }
 }
 
 }  // namespace charts

@@ -2,16 +2,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/chart/chart.h"
+#include "platform/chart/plotpanel.h"
 #include "platform/graphics/color.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/typinfo.h"
 
 namespace charts {
 
-RTL_DEFINE_ENUM(TLegendAlignment, "laTop", "laBottom", "laLeft", "laRight")
+RTL_DEFINE_ENUM(TLegendAlignment, "laLeft", "laRight", "laTop", "laBottom")
+RTL_DEFINE_ENUM(TLegendStyle, "lsAuto", "lsSeries", "lsValues", "lsLastValues")
 RTL_DEFINE_ENUM(TVertAxis, "aLeftAxis", "aRightAxis")
-RTL_DEFINE_ENUM(TSeriesPointerStyle, "psRectangle", "psTriangle", "psCircle", "psDiamond")
+RTL_DEFINE_ENUM(THorizAxis, "aTopAxis", "aBottomAxis")
+RTL_DEFINE_ENUM(TSeriesPointerStyle, "psRectangle", "psCircle", "psTriangle", "psDownTriangle",
+                "psCross", "psDiagCross", "psStar", "psDiamond", "psSmallDot")
+RTL_DEFINE_ENUM(TSeriesMarksStyle, "smsValue", "smsPercent", "smsLabel", "smsLabelPercent",
+                "smsLabelValue", "smsLegend", "smsPercentTotal", "smsLabelPercentTotal",
+                "smsXValue")
+RTL_DEFINE_ENUM(TAxisLabelStyle, "talAuto", "talNone", "talValue", "talMark", "talText")
+RTL_DEFINE_ENUM(TChartShapeStyle, "chasRectangle", "chasCircle")
+RTL_DEFINE_ENUM(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 
 namespace {
 
@@ -31,7 +40,9 @@ std::unique_ptr<gfx::TFont> NewChartFont(gfx::TColor color = gfx::clBlack) {
 RTL_CLASS_INFO(TChartPart, rtl::TPersistent)
 void TChartPart::DescribeClass(rtl::TClassBuilder<TChartPart>&) {}
 
-rtl::TPersistent* TChartPart::GetOwner() const { return FChart; }
+rtl::TPersistent* TChartPart::GetOwner() const {
+  return FChart ? FChart->PanelComponent() : nullptr;
+}
 
 void TChartPart::Changed() {
   if (FChart) FChart->PartChanged();
@@ -45,14 +56,13 @@ void TChartPart::Watch(gfx::TFont* font) {
 
 RTL_CLASS_INFO(TChartTitle, TChartPart)
 void TChartTitle::DescribeClass(rtl::TClassBuilder<TChartTitle>& c) {
-  c.Property("Alignment", &TChartTitle::Alignment, &TChartTitle::SetAlignment)
-      .Default(ui::taCenter);
+  c.Property("Alignment", &TChartTitle::Alignment, &TChartTitle::SetAlignment).Default(taCenter);
   c.Property("Font", &TChartTitle::Font, &TChartTitle::SetFont);
   c.Property("Text", &TChartTitle::Text, &TChartTitle::SetText);
   c.Property("Visible", &TChartTitle::Visible, &TChartTitle::SetVisible).Default(true);
 }
 
-TChartTitle::TChartTitle(TCustomChart* chart)
+TChartTitle::TChartTitle(TCustomPlotPanel* chart)
     : TChartPart(chart), FText(std::make_unique<rtl::TStringList>()), FFont(NewChartFont()) {
   FText->OnChange = [this](rtl::TObject*) { Changed(); };
   Watch(FFont.get());
@@ -82,7 +92,7 @@ void TChartTitle::SetVisible(bool value) {
 
 void TChartTitle::SetFont(gfx::TFont* value) { FFont->Assign(value); }
 
-void TChartTitle::SetAlignment(ui::TAlignment value) {
+void TChartTitle::SetAlignment(TAlignment value) {
   if (value == FAlignment) return;
   FAlignment = value;
   Changed();
@@ -111,7 +121,8 @@ void TChartAxisTitle::DescribeClass(rtl::TClassBuilder<TChartAxisTitle>& c) {
   c.Property("Visible", &TChartAxisTitle::Visible, &TChartAxisTitle::SetVisible).Default(true);
 }
 
-TChartAxisTitle::TChartAxisTitle(TCustomChart* chart) : TChartPart(chart), FFont(NewChartFont()) {
+TChartAxisTitle::TChartAxisTitle(TCustomPlotPanel* chart)
+    : TChartPart(chart), FFont(NewChartFont()) {
   Watch(FFont.get());
 }
 
@@ -154,6 +165,7 @@ void TChartAxis::DescribeClass(rtl::TClassBuilder<TChartAxis>& c) {
   c.Property("AxisValuesFormat", &TChartAxis::AxisValuesFormat, &TChartAxis::SetAxisValuesFormat);
   c.Property("DateTimeFormat", &TChartAxis::DateTimeFormat, &TChartAxis::SetDateTimeFormat);
   c.Property("GridVisible", &TChartAxis::GridVisible, &TChartAxis::SetGridVisible).Default(true);
+  c.Property("LabelStyle", &TChartAxis::LabelStyle, &TChartAxis::SetLabelStyle).Default(talAuto);
   c.Property("Increment", &TChartAxis::Increment, &TChartAxis::SetIncrement);
   c.Property("LabelsFont", &TChartAxis::LabelsFont, &TChartAxis::SetLabelsFont);
   c.Property("Maximum", &TChartAxis::Maximum, &TChartAxis::SetMaximum);
@@ -162,7 +174,7 @@ void TChartAxis::DescribeClass(rtl::TClassBuilder<TChartAxis>& c) {
   c.Property("Visible", &TChartAxis::Visible, &TChartAxis::SetVisible).Default(true);
 }
 
-TChartAxis::TChartAxis(TCustomChart* chart, TAxisKind kind)
+TChartAxis::TChartAxis(TCustomPlotPanel* chart, TAxisKind kind)
     : TChartPart(chart),
       FKind(kind),
       FTitle(std::make_unique<TChartAxisTitle>(chart)),
@@ -186,6 +198,7 @@ void TChartAxis::Assign(rtl::TPersistent* source) {
     FTitle->Assign(a->FTitle.get());
     FLabelsFont->Assign(a->FLabelsFont.get());
     FGridVisible = a->FGridVisible;
+    FLabelStyle = a->FLabelStyle;
     Changed();
     return;
   }
@@ -248,6 +261,11 @@ void TChartAxis::SetTitle(TChartAxisTitle* value) { FTitle->Assign(value); }
 
 void TChartAxis::SetLabelsFont(gfx::TFont* value) { FLabelsFont->Assign(value); }
 
+void TChartAxis::SetLabelStyle(TAxisLabelStyle value) {
+  FLabelStyle = value;
+  Changed();
+}
+
 void TChartAxis::SetGridVisible(bool value) {
   if (value == FGridVisible) return;
   FGridVisible = value;
@@ -265,30 +283,15 @@ void TChartAxis::SetMinMax(double min, double max) {
 }
 
 bool TChartAxis::DataRange(double& min, double& max) const {
-  const TCustomChart* chart = ParentChart();
+  const TCustomPlotPanel* chart = ParentChart();
   bool any = false;
   if (!chart) return false;
   for (int i = 0; i < chart->SeriesCount(); ++i) {
     const TChartSeries* s = chart->Series(i);
-    if (!s->Visible() || s->Count() == 0) continue;
+    if (!s->Visible()) continue;
+    if (!Horizontal() && s->VertAxis() != (FKind == akRightAxis ? aRightAxis : aLeftAxis)) continue;
     double lo = 0, hi = 0;
-    switch (FKind) {
-      case akBottomAxis:
-      case akTopAxis:
-        lo = s->MinXValue();
-        hi = s->MaxXValue();
-        break;
-      case akLeftAxis:
-        if (s->VertAxis() != aLeftAxis) continue;
-        lo = s->MinYValue();
-        hi = s->MaxYValue();
-        break;
-      case akRightAxis:
-        if (s->VertAxis() != aRightAxis) continue;
-        lo = s->MinYValue();
-        hi = s->MaxYValue();
-        break;
-    }
+    if (!s->AxisRange(Horizontal(), lo, hi)) continue;
     if (!any) {
       min = lo;
       max = hi;
@@ -310,12 +313,13 @@ void TChartAxis::AdjustMaxMin() {
 }
 
 bool TChartAxis::IsDateTime() const {
-  const TCustomChart* chart = ParentChart();
+  const TCustomPlotPanel* chart = ParentChart();
   if (!chart || !Horizontal()) return false;
   bool any = false;
   for (int i = 0; i < chart->SeriesCount(); ++i) {
     const TChartSeries* s = chart->Series(i);
-    if (!s->XValuesDateTime()) return false;
+    if (!s->UsesAxes()) continue;
+    if (s->HorizontalValues() ? !s->YValuesDateTime() : !s->XValuesDateTime()) return false;
     any = true;
   }
   return any;
@@ -350,12 +354,14 @@ RTL_CLASS_INFO(TChartLegend, TChartPart)
 void TChartLegend::DescribeClass(rtl::TClassBuilder<TChartLegend>& c) {
   c.Property("Alignment", &TChartLegend::Alignment, &TChartLegend::SetAlignment).Default(laRight);
   c.Property("Font", &TChartLegend::Font, &TChartLegend::SetFont);
+  c.Property("LegendStyle", &TChartLegend::LegendStyle, &TChartLegend::SetLegendStyle)
+      .Default(lsAuto);
   c.Property("SymbolWidth", &TChartLegend::SymbolWidth, &TChartLegend::SetSymbolWidth).Default(20);
   c.Property("Title", &TChartLegend::Title, &TChartLegend::SetTitle);
   c.Property("Visible", &TChartLegend::Visible, &TChartLegend::SetVisible).Default(true);
 }
 
-TChartLegend::TChartLegend(TCustomChart* chart)
+TChartLegend::TChartLegend(TCustomPlotPanel* chart)
     : TChartPart(chart), FFont(NewChartFont()), FTitle(std::make_unique<TChartTitle>(chart)) {
   Watch(FFont.get());
 }
@@ -366,6 +372,7 @@ void TChartLegend::Assign(rtl::TPersistent* source) {
   if (auto* l = dynamic_cast<TChartLegend*>(source)) {
     FVisible = l->FVisible;
     FAlignment = l->FAlignment;
+    FLegendStyle = l->FLegendStyle;
     FFont->Assign(l->FFont.get());
     FSymbolWidth = l->FSymbolWidth;
     FTitle->Assign(l->FTitle.get());
@@ -387,6 +394,12 @@ void TChartLegend::SetAlignment(TLegendAlignment value) {
   Changed();
 }
 
+void TChartLegend::SetLegendStyle(TLegendStyle value) {
+  if (value == FLegendStyle) return;
+  FLegendStyle = value;
+  Changed();
+}
+
 void TChartLegend::SetFont(gfx::TFont* value) { FFont->Assign(value); }
 
 void TChartLegend::SetSymbolWidth(int value) {
@@ -395,5 +408,87 @@ void TChartLegend::SetSymbolWidth(int value) {
 }
 
 void TChartLegend::SetTitle(TChartTitle* value) { FTitle->Assign(value); }
+
+// ------------------------------------------------------------------- wall ---
+
+RTL_CLASS_INFO(TChartWall, TChartPart)
+void TChartWall::DescribeClass(rtl::TClassBuilder<TChartWall>& c) {
+  c.Property("Color", &TChartWall::Color, &TChartWall::SetColor)
+      .Type(gfx::TypeInfoColor())
+      .NoDefault();
+  c.Property("Visible", &TChartWall::Visible, &TChartWall::SetVisible).Default(true);
+}
+
+TChartWall::TChartWall(TCustomPlotPanel* chart, TColor color) : TChartPart(chart), FColor(color) {}
+
+void TChartWall::Assign(rtl::TPersistent* source) {
+  if (auto* w = dynamic_cast<TChartWall*>(source)) {
+    FColor = w->FColor;
+    FVisible = w->FVisible;
+    Changed();
+    return;
+  }
+  TChartPart::Assign(source);
+}
+
+void TChartWall::SetColor(TColor value) {
+  FColor = value;
+  Changed();
+}
+
+void TChartWall::SetVisible(bool value) {
+  FVisible = value;
+  Changed();
+}
+
+// ------------------------------------------------------------ 3D options ---
+
+RTL_CLASS_INFO(TView3DOptions, TChartPart)
+void TView3DOptions::DescribeClass(rtl::TClassBuilder<TView3DOptions>& c) {
+  using C = TView3DOptions;
+  c.Property("Elevation", &C::Elevation, &C::SetElevation).Default(345);
+  c.Property("Orthogonal", &C::Orthogonal, &C::SetOrthogonal).Default(true);
+  c.Property("Perspective", &C::Perspective, &C::SetPerspective).Default(15);
+  c.Property("Rotation", &C::Rotation, &C::SetRotation).Default(345);
+  c.Property("Zoom", &C::Zoom, &C::SetZoom).Default(100);
+}
+
+void TView3DOptions::Assign(rtl::TPersistent* source) {
+  if (auto* o = dynamic_cast<TView3DOptions*>(source)) {
+    FOrthogonal = o->FOrthogonal;
+    FRotation = o->FRotation;
+    FElevation = o->FElevation;
+    FZoom = o->FZoom;
+    FPerspective = o->FPerspective;
+    Changed();
+    return;
+  }
+  TChartPart::Assign(source);
+}
+
+void TView3DOptions::SetOrthogonal(bool value) {
+  FOrthogonal = value;
+  Changed();
+}
+
+void TView3DOptions::SetRotation(int value) {
+  FRotation = value;
+  Changed();
+}
+
+void TView3DOptions::SetElevation(int value) {
+  FElevation = value;
+  Changed();
+}
+
+void TView3DOptions::SetZoom(int value) {
+  FZoom = value;
+  Changed();
+}
+
+void TView3DOptions::SetPerspective(int value) {
+  FPerspective = value;
+  Changed();
+}
 
 }  // namespace charts

@@ -276,7 +276,14 @@ TValueType TReader::NextValue() {
   return v;
 }
 
-bool TReader::EndOfList() { return NextValue() == vaNull; }
+// The next byte may be the length of a property's name, which can be any
+// byte: only the end marker is looked for.
+bool TReader::EndOfList() {
+  Byte b = 0;
+  ReadRaw(&b, 1);
+  FStream.Seek(-1, 1);
+  return b == vaNull;
+}
 
 void TReader::CheckValue(TValueType expected) {
   if (ReadValue() != expected) InvalidValue();

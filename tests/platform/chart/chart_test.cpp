@@ -237,6 +237,7 @@ TEST_F(Chart, ScreenAndValueConversionsAgreeWithTheDrawing) {
 }
 
 TEST_F(Chart, DrawingPutsTheSeriesWhereTheAxesSay) {
+  C->SetView3D(false);  // the flat plot, with no 3D depth taken off its right side
   TLineSeries* red = AddSeries("Red");
   red->SetSeriesColor(gfx::clRed);
   red->SetPointerVisible(false);

@@ -58,6 +58,18 @@ class TRecord : public TComponent {
   }
 };
 
+// A name longer than any value tag's number.
+class TLongNames : public TPersistent {
+  RTL_CLASS(TLongNames)
+ public:
+  Integer FMarginOfTheFirstLabelInPixels = 0;
+};
+RTL_CLASS_INFO(TLongNames, TPersistent)
+void TLongNames::DescribeClass(TClassBuilder<TLongNames>& c) {
+  c.Property("MarginOfTheFirstLabelInPixels", &TLongNames::FMarginOfTheFirstLabelInPixels)
+      .Default(0);
+}
+
 RTL_DEFINE_ENUM(TKind, "kNone", "kGrain", "kProbe");
 RTL_CLASS_INFO(TFont, TPersistent)
 void TFont::DescribeClass(TClassBuilder<TFont>& c) {
@@ -141,6 +153,21 @@ TEST(Filer, RoundTripsEveryKindSubObjectsCollectionsAndReferences) {
   EXPECT_EQ(dst->FRows.ItemAs<TRow>(0)->FWidth, 12.5);
   EXPECT_EQ(dst->FBlob, QByteArray("\x00\x01\xff", 3));
   EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST(Filer, PropertyNamesOfAnyLengthReadBack) {
+  TLongNames src, dst;
+  src.FMarginOfTheFirstLabelInPixels = 12;
+  TMemoryStream stream;
+  {
+    TWriter writer(stream);
+    writer.WriteProperties(&src);
+    writer.WriteListEnd();
+  }
+  stream.SetPosition(0);
+  TReader reader(stream);
+  reader.ReadProperties(&dst);
+  EXPECT_EQ(dst.FMarginOfTheFirstLabelInPixels, 12);
 }
 
 TEST(Filer, DefaultsAreNotWritten) {
