@@ -8,6 +8,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/metafile.h"
 
 namespace rpt {
 
@@ -136,6 +137,13 @@ void rptDrawGraphic(gfx::TCanvas& canvas, const gfx::TRect& rect, const gfx::TGr
                     bool isPrinting) {
   canvas.Brush()->SetColor(gfx::clWhite);
   if (graphic.Empty() || rect.IsEmpty()) return;
+  // A vector picture without a colour keyed out plays its records, so a
+  // drawing into a metafile keeps it as vectors.
+  if (dynamic_cast<const gfx::TMetafile*>(&graphic) &&
+      !(transparent && transparentColor != gfx::clNone)) {
+    canvas.StretchDraw(rect, &graphic);
+    return;
+  }
   QImage source;
   graphic.ToImage(source);
   QImage image(source.size(), QImage::Format_ARGB32);

@@ -1,7 +1,8 @@
 // libFuzzer target for enhanced metafiles from outside: any input either
 // loads or is refused with rtl::EInvalidOperation; what loads plays onto a
 // small bitmap, and every input walks through the export's metafile player
-// with descriptions on, ending normally or with rtl::EReadError.
+// with descriptions on and through its translation into PDF page content,
+// each ending normally or with rtl::EReadError.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/emf/emfplayer.h"
+#include "report/export/pdf/emf/emftopdf.h"
+#include "report/export/pdf/pdfobjects.h"
 #include "tests/fixtures/guiapp.h"
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
@@ -52,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   player.SetShowComments(true);
   try {
     player.PlayMetaFile();
+  } catch (const rtl::EReadError&) {
+  }
+  stream.SetPosition(0);
+  rtl::TMemoryStream content, file;
+  rpt::TPDFObjectsHelper objects;
+  objects.FpdfStream = &file;
+  rpt::TEMFtoPDFExport translator(&stream, &content, rpt::TrptPDFRect{0, 100, 200, 0}, &objects);
+  translator.SetTransparency(size % 2 == 1);
+  try {
+    translator.PlayMetaFile();
   } catch (const rtl::EReadError&) {
   }
   return 0;

@@ -8,6 +8,8 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
+#include "report/export/pdf/emf/emftopdf.h"
+#include "report/export/pdf/emf/viewtoemf.h"
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdfmemo.h"
 #include "report/export/pdf/pdfobjects.h"
@@ -263,6 +265,38 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
   ExportFrame(doc, *view.Frame(), ViewRect(doc, area.Box, 0));
 }
 
+void ExportViaEMF(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {
+  if (!view.IsEMFExportable()) return;
+  // The drawing is translated aside first: a view whose metafile cannot be
+  // read is drawn as an image instead.
+  rtl::TMemoryStream content;
+  try {
+    const TrptRect b = view.GetExportBounds();
+    const TrptPDFRect rect{doc.PointX(double(b.Left)), doc.PointY(double(b.Top)),
+                           doc.PointX(double(b.Right)), doc.PointY(double(b.Bottom))};
+    const std::unique_ptr<rtl::TMemoryStream> metafile = ViewToEMFStream(view);
+    TEMFtoPDFExport translator(metafile.get(), &content, rect, &doc.Objects());
+    const String kind = view.ClassName().toUpper();
+    const bool barcode = kind == QLatin1String("TRPTBARCODEVIEW") ||
+                         kind == QLatin1String("TRPTBARCODE2DVIEW");
+    translator.SetForceMitterLineJoin(barcode);
+    translator.SetForceButtLineCap(barcode);
+    translator.SetForceNullBrush(dynamic_cast<TrptShapeView*>(&view) != nullptr);
+    translator.SetTransparency(options.Transparency);
+    const auto* memo = dynamic_cast<TrptMemoView*>(&view);
+    translator.SetClipped(!memo || memo->Clipped());
+    translator.PlayMetaFile();
+  } catch (const rtl::Exception&) {
+    ExportRaster(doc, view, options);
+    return;
+  }
+  const TrptPDFShapeArea area = AreaOf(doc, view);
+  ExportFill(doc, view.Fill(), area);
+  content.SetPosition(0);
+  doc.OutStream().CopyFrom(content, content.Size());
+  ExportFrame(doc, *view.Frame(), ViewRect(doc, area.Box, 0));
+}
+
 void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {
   auto* memo = dynamic_cast<TrptCustomMemoView*>(&view);
   if (memo && IsPlainMemo(*memo) && std::min(memo->GapX(), memo->GapY()) >= 0) {
@@ -277,6 +311,13 @@ void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& 
     ExportShape(doc, *shape);
     return;
   }
+  if (view.Name() == QLatin1String("_pagebackground") &&
+      !(options.Background && options.BackPictureVisible))
+    return;
+  if (view.IsEMFExportable()) {
+    ExportViaEMF(doc, view, options);
+    return;
+  }
   if (IsCheckBoxView(view)) {
     const TrptFrame& frame = *view.Frame();
     const bool allSides = frame.Typ() == TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
@@ -285,9 +326,6 @@ void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& 
     return;
   }
   if (view.Width() == 0 || view.Height() == 0) return;
-  if (view.Name() == QLatin1String("_pagebackground") &&
-      !(options.Background && options.BackPictureVisible))
-    return;
   ExportRaster(doc, view, options);
 }
 

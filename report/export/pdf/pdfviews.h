@@ -31,6 +31,10 @@ bool IsPlainMemo(TrptCustomMemoView& memo);
 void ExportMemo(TrptPDFDocument& doc, TrptCustomMemoView& memo);
 void ExportLineView(TrptPDFDocument& doc, TrptCustomLineView& line);
 void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options);
+// The view's own drawing as vector graphics: its metafile translated into
+// the page between its fill and its frame (views that do not allow vector
+// export write nothing here).
+void ExportViaEMF(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options);
 
 // "q" and the clip to the object's box (inside its frame when it has one);
 // EndClip's "Q" closes it.

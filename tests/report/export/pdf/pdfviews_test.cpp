@@ -49,8 +49,9 @@ TEST(PdfViews, ShapesAndRasterViewsMatchTheCanvas) {
   diagonal.SetShape(skDiagonal1);
   diagonal.Frame()->SetWidth(3);
 
-  TrptView plain(nullptr);  // no vector writer of its own: drawn as an image
+  TrptView plain(nullptr);  // kept from vector export: drawn as an image
   plain.SetBounds(300, 20, 160, 160);
+  plain.SetAllowVectorExport(false);
   plain.SetFillType(ftGradient);
   static_cast<TrptGradientFill*>(plain.Fill())->SetEndColor(gfx::clGreen);
   plain.Frame()->SetTyp({ftLeft, ftTop, ftRight, ftBottom});

@@ -20,25 +20,14 @@
 #include "report/export/pdf/emf/viewtoemf.h"
 #include "report/model/view.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/report/export/pdf/emf/emftestrecords.h"
 
 using namespace rpt;
 namespace emf = gfx::emf;
 
 namespace {
 
-// A record: type, size, then the given 32-bit words; `extra` zero bytes more.
-QByteArray Rec(std::uint32_t type, std::initializer_list<std::uint32_t> words, int extra = 0) {
-  QByteArray b(8 + int(words.size()) * 4 + extra, '\0');
-  auto* p = reinterpret_cast<std::uint8_t*>(b.data());
-  emf::PutU32(p, type);
-  emf::PutU32(p + 4, std::uint32_t(b.size()));
-  int at = 8;
-  for (std::uint32_t w : words) {
-    emf::PutU32(p + at, w);
-    at += 4;
-  }
-  return b;
-}
+using emftest::Rec;
 
 void Put(QByteArray& b, int at, std::uint32_t v) {
   emf::PutU32(reinterpret_cast<std::uint8_t*>(b.data()) + at, v);
