@@ -277,8 +277,8 @@ void ExportViaEMF(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     const std::unique_ptr<rtl::TMemoryStream> metafile = ViewToEMFStream(view);
     TEMFtoPDFExport translator(metafile.get(), &content, rect, &doc.Objects());
     const String kind = view.ClassName().toUpper();
-    const bool barcode = kind == QLatin1String("TRPTBARCODEVIEW") ||
-                         kind == QLatin1String("TRPTBARCODE2DVIEW");
+    const bool barcode =
+        kind == QLatin1String("TRPTBARCODEVIEW") || kind == QLatin1String("TRPTBARCODE2DVIEW");
     translator.SetForceMitterLineJoin(barcode);
     translator.SetForceButtLineCap(barcode);
     translator.SetForceNullBrush(dynamic_cast<TrptShapeView*>(&view) != nullptr);
