@@ -8,11 +8,13 @@
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/bandkinds.h"
 #include "report/model/dmppage.h"
+#include "report/model/iotransport.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/picturecache.h"
@@ -27,6 +29,7 @@ namespace rpt {
 
 namespace {
 
+const QLatin1String kRootName("preparedreport");
 const QLatin1String kPreviewPages("previewpages");
 const QLatin1String kLogicalPages("logicalpagenumbers");
 const QLatin1String kOutline("outline");
@@ -230,6 +233,7 @@ TrptPreviewPages::TrptPreviewPages(TrptReport* report)
       FPictureCache(std::make_unique<TrptPictureCache>()),
       FXMLDoc(std::make_unique<TrptXMLDocument>()) {
   if (!dynamic_cast<TrptOutline*>(FOutline.get())) FOutline = std::make_unique<TrptOutline>(this);
+  FXMLDoc->Root()->SetName(kRootName);
 }
 
 TrptOutline* TrptPreviewPages::OutlineItems() const {
@@ -456,6 +460,7 @@ void TrptPreviewPages::Clear() {
   FDescriptions.clear();
   FPagesItem = nullptr;
   FXMLDoc->Clear();
+  FXMLDoc->Root()->SetName(kRootName);
   FDictionary.Clear();
   FPostProcessor->Clear();
   FPictureCache->Clear();
@@ -962,10 +967,26 @@ void TrptPreviewPages::DrawPage(int /*index*/, gfx::TCanvas* /*canvas*/, Extende
 
 // ------------------------------------------------------------------ files ---
 
-void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool /*allowPartialLoading*/) {
+void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool allowPartialLoading) {
   Clear();
-  FXMLDoc->LoadFromStream(stream);
-  AfterLoad();
+  try {
+    if (allowPartialLoading) {
+      // The document keeps what it reads page elements from later.
+      auto copy = std::make_unique<rtl::TMemoryStream>();
+      copy->CopyFrom(stream, stream.Size() - stream.Position());
+      copy->SetPosition(0);
+      FXMLDoc->LoadFromStream(std::move(copy), true);
+    } else {
+      FXMLDoc->LoadFromStream(stream);
+    }
+    if (!SameName(FXMLDoc->Root()->Name(), kRootName))
+      throw EPreparedReportError(QStringLiteral("Not a prepared report"));
+    AfterLoad();
+  } catch (...) {
+    // A damaged file leaves the store empty, never half read.
+    Clear();
+    throw;
+  }
 }
 
 void TrptPreviewPages::SaveToStream(rtl::TStream& stream) {
@@ -973,21 +994,159 @@ void TrptPreviewPages::SaveToStream(rtl::TStream& stream) {
   FXMLDoc->SaveToStream(stream);
 }
 
-void TrptPreviewPages::BeforeSave() {}
+void TrptPreviewPages::BeforeSave() {
+  TrptXMLItem* root = FXMLDoc->Root();
+  TrptXMLItem* report = root->FindItem(kReport);
+  report->Clear();
+  if (FReport) {
+    TrptXMLItem* item = report->Add(FReport->ClassName());
+    item->SetProp(QStringLiteral("DotMatrixReport"), FReport->DotMatrixReport() ? "1" : "0");
+    item->SetProp(QStringLiteral("PreviewOptions.OutlineVisible"),
+                  FReport->PreviewOptions()->OutlineVisible ? "1" : "0");
+    item->SetProp(QStringLiteral("PreviewOptions.OutlineWidth"),
+                  QString::number(FReport->PreviewOptions()->OutlineWidth));
+    item->SetProp(QStringLiteral("ReportOptions.Name"), FReport->ReportOptions()->Name);
+  }
 
-void TrptPreviewPages::AfterLoad() {}
+  TrptXMLItem* sources = root->FindItem(kSourcePages);
+  sources->Clear();
+  for (auto& page : FSourcePages) {
+    TrptXMLSerializer serializer(nullptr);
+    serializer.HandleNestedProperties = true;
+    serializer.Owner = page.get();
+    TrptXMLItem* item = sources->Add();
+    serializer.WriteRootComponent(page.get(), true, item, true);
+    // The root is written without its name; the rebuilt pages take it.
+    item->SetProp(QStringLiteral("Name"), page->Name());
+  }
 
-void TrptPreviewPages::CheckPageElements() {}
+  TrptXMLItem* dictionary = root->FindItem(kDictionary);
+  dictionary->Clear();
+  for (int i = 0; i < FDictionary.Count(); ++i)
+    dictionary->Add(FDictionary.Name(i))
+        ->SetProp(QStringLiteral("name"), FDictionary.SourceName(i));
 
-bool TrptPreviewPages::SaveToFilter(TrptCustomIOTransport* /*filter*/, const String& /*fileName*/) {
-  return false;
+  FPictureCache->SaveToXML(root->FindItem(kPictureCache));
+  TrptXMLItem* post = root->FindItem(kPostProcessing);
+  post->Clear();
+  FPostProcessor->SaveToXML(post);
 }
 
-bool TrptPreviewPages::LoadFromFile(const String& /*fileName*/, bool /*exceptionIfNotFound*/) {
-  return false;
+void TrptPreviewPages::AfterLoad() {
+  TrptXMLItem* root = FXMLDoc->Root();
+  FPagesItem = root->FindItem(kPreviewPages);
+
+  // Only the four report settings the file carries are taken over: the
+  // file cannot change anything else of the report (its script, its data).
+  TrptXMLItem* report = root->FindItem(kReport);
+  if (FReport && report->Count() > 0) {
+    const TrptXMLItem* item = report->Items(0);
+    auto flag = [&](const char* name, bool current) {
+      const String v = item->GetProp(QLatin1String(name));
+      return v.isEmpty() ? current : v != QLatin1String("0");
+    };
+    FReport->SetDotMatrixReport(flag("DotMatrixReport", FReport->DotMatrixReport()));
+    TrptPreviewOptions* preview = FReport->PreviewOptions();
+    preview->OutlineVisible = flag("PreviewOptions.OutlineVisible", preview->OutlineVisible);
+    preview->OutlineWidth = IntProp(item, "PreviewOptions.OutlineWidth", preview->OutlineWidth);
+    if (item->PropExists(QStringLiteral("ReportOptions.Name")))
+      FReport->ReportOptions()->Name = item->GetProp(QStringLiteral("ReportOptions.Name"));
+  }
+
+  FSourcePages.clear();
+  FDescriptions.clear();
+  TrptXMLItem* sources = root->FindItem(kSourcePages);
+  for (int i = 0; i < sources->Count(); ++i) {
+    TrptXMLItem* item = sources->Items(i);
+    std::unique_ptr<TrptReportPage> page;
+    if (SameName(item->Name(), kDMPPage))
+      page = std::make_unique<TrptDMPPage>(nullptr);
+    else
+      page = std::make_unique<TrptReportPage>(nullptr);
+    // The element's own name is the page's class: read it as such.
+    item->SetName(page->ClassName());
+    TrptXMLSerializer serializer(nullptr);
+    serializer.HandleNestedProperties = true;
+    serializer.OldFormat = FXMLDoc->OldVersion;
+    serializer.ReadRootComponent(page.get(), item);
+    try {
+      page->SetName(item->GetProp(QStringLiteral("Name")));
+    } catch (const rtl::Exception& e) {
+      serializer.Errors().Add(e.Message());
+    }
+    if (FReport) FReport->Errors().AddStrings(serializer.Errors());
+    for (TrptComponent* obj : page->AllObjects())
+      FDescriptions.insert(obj, serializer.WriteComponentStr(obj));
+    FSourcePages.push_back(std::move(page));
+  }
+  sources->Clear();
+
+  TrptXMLItem* dictionary = root->FindItem(kDictionary);
+  for (int i = 0; i < dictionary->Count(); ++i) {
+    const TrptXMLItem* item = dictionary->Items(i);
+    const String sourceName = item->GetProp(QStringLiteral("name"));
+    const int dot = sourceName.indexOf(QLatin1Char('.'));
+    bool ok = false;
+    const int index = dot < 0 ? -1 : sourceName.left(dot).mid(4).toInt(&ok);
+    if (!ok || index < 0 || index >= int(FSourcePages.size()))
+      throw EPreparedReportError(
+          QStringLiteral("Dictionary entry \"%1\" names no source page").arg(sourceName));
+    TrptComponent* obj = FSourcePages[size_t(index)]->FindObject(sourceName.mid(dot + 1, 255));
+    FDictionary.Add(item->Name(), sourceName, obj);
+  }
+
+  FPictureCache->LoadFromXML(root->FindItem(kPictureCache));
+  TrptXMLItem* post = root->FindItem(kPostProcessing);
+  FPostProcessor->LoadFromXML(post);
+  delete post;
+  CheckPageElements();
 }
 
-void TrptPreviewPages::SaveToFile(const String& /*fileName*/) {}
+// Every page element names a page class or a source page that exists.
+void TrptPreviewPages::CheckPageElements() {
+  TrptXMLItem* pages = PagesItem();
+  for (int i = 0; i < pages->Count(); ++i)
+    if (!IsCompletePageName(pages->Items(i)->Name())) SourceIndexOf(pages->Items(i));
+}
+
+bool TrptPreviewPages::SaveToFilter(TrptCustomIOTransport* filter, const String& fileName) {
+  if (!filter) return false;
+  filter->SetFilterAccess(faWrite);
+  if (fileName.isEmpty() && filter->FileName().isEmpty() && FReport)
+    filter->SetFileName(rtl::ExtractFileName(FReport->FileName()));
+  filter->SetReport(FReport);
+  bool opened = false;
+  try {
+    opened = filter->OpenFilter();
+    if (opened) {
+      if (rtl::TStream* stream = filter->GetStream(fileName)) {
+        if (!filter->DoFilterProcessStream(stream, this)) SaveToStream(*stream);
+        filter->FreeStream(stream);
+      }
+    }
+  } catch (...) {
+    filter->CloseFilter();
+    throw;
+  }
+  filter->CloseFilter();
+  return opened;
+}
+
+bool TrptPreviewPages::LoadFromFile(const String& fileName, bool exceptionIfNotFound) {
+  const bool exists = rtl::FileExists(fileName);
+  if (exists || exceptionIfNotFound) {
+    rtl::TFileStream stream(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    LoadFromStream(stream, false);
+  }
+  return exists;
+}
+
+void TrptPreviewPages::SaveToFile(const String& fileName) {
+  std::unique_ptr<TrptIOTransportFile> transport(
+      TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+  transport->SetBasePath(rtl::ExtractFilePath(fileName));
+  SaveToFilter(transport.get(), fileName);
+}
 
 // ----------------------------------------------------------------- output ---
 

@@ -3,15 +3,27 @@
 // prepared pages: a data band per row, each row's text of its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
+#include <functional>
+#include <memory>
+#include <ostream>
 
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/memoview.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
 #include "report/model/reportpage.h"
+#include "report/model/serializer.h"
 #include "report/model/shapeview.h"
+#include "tests/fixtures/guiapp.h"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace testsupport {
 
@@ -57,6 +69,8 @@ struct PreparedPagesTemplate {
         shape->SetWidth(20 + r);
         pages->AddObject(band);
       }
+      // As the engine records the last column of every page.
+      pages->UpdatePageLastColumn(0, true, 0);
     }
   }
 
@@ -66,5 +80,46 @@ struct PreparedPagesTemplate {
   rpt::TrptMemoView* memo;
   rpt::TrptShapeView* shape;
 };
+
+// A report with prepared pages and the template above on its page.
+class PreparedPagesTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    GuiApp();
+    rpt::rptInitialize();
+    rpt::rptRegisterPreviewPages();
+  }
+  void SetUp() override {
+    report = NewReport();
+    pages = Pages(report.get());
+    ASSERT_NE(pages, nullptr);
+    tmpl = std::make_unique<PreparedPagesTemplate>(report.get());
+  }
+  static std::unique_ptr<rpt::TrptReport> NewReport() {
+    auto r = std::make_unique<rpt::TrptReport>(nullptr);
+    r->EngineOptions()->NewSilentMode = rpt::simSilent;
+    return r;
+  }
+  static rpt::TrptPreviewPages* Pages(rpt::TrptReport* r) {
+    return dynamic_cast<rpt::TrptPreviewPages*>(r->PreviewPages());
+  }
+
+  std::unique_ptr<rpt::TrptReport> report;
+  rpt::TrptPreviewPages* pages = nullptr;
+  std::unique_ptr<PreparedPagesTemplate> tmpl;
+};
+
+// A rebuilt page as text: each object's class, name and every stored
+// property, nested as the objects are.
+inline QString DumpPage(rpt::TrptComponent* page) {
+  QString out;
+  rpt::TrptXMLSerializer serializer(nullptr);
+  std::function<void(rpt::TrptComponent*, int)> dump = [&](rpt::TrptComponent* c, int depth) {
+    out += QString(depth * 2, u' ') + c->Name() + u' ' + serializer.WriteComponentStr(c) + u'\n';
+    for (rpt::TrptComponent* child : c->Objects().List()) dump(child, depth + 1);
+  };
+  if (page) dump(page, 0);
+  return out;
+}
 
 }  // namespace testsupport

@@ -28,26 +28,10 @@ using namespace rpt;
 
 namespace {
 
-class PreviewPages : public testing::Test {
+class PreviewPages : public testsupport::PreparedPagesTest {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::GuiApp();
-    rptInitialize();
-    rptRegisterPreviewPages();
-  }
-  void SetUp() override {
-    report = std::make_unique<TrptReport>(nullptr);
-    report->EngineOptions()->NewSilentMode = simSilent;
-    pages = dynamic_cast<TrptPreviewPages*>(report->PreviewPages());
-    ASSERT_NE(pages, nullptr);
-    tmpl = std::make_unique<testsupport::PreparedPagesTemplate>(report.get());
-  }
   // Writes `pageCount` pages of `rows` rows each through the template.
   void Fill(int pageCount, int rows) { tmpl->Fill(pages, pageCount, rows); }
-
-  std::unique_ptr<TrptReport> report;
-  TrptPreviewPages* pages = nullptr;
-  std::unique_ptr<testsupport::PreparedPagesTemplate> tmpl;
 };
 
 TEST_F(PreviewPages, PagesRebuildWithTheValuesTheObjectsHadWhenWritten) {

@@ -1,0 +1,76 @@
+// libFuzzer target for prepared-report files (.rp3): any input either loads
+// or raises the library's exceptions and leaves the store empty; every page
+// of what loads rebuilds (whole and partially loaded) and saves again; the
+// outline and anchors are walked.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "report/model/reportpage.h"
+#include "report/model/xmldocument.h"
+#include "tests/fixtures/guiapp.h"
+
+namespace {
+
+void WalkOutline(rpt::TrptCustomOutline* outline, int depth) {
+  if (depth > 64) return;
+  for (int i = 0; i < outline->Count(); ++i) {
+    rtl::String text;
+    int page = 0, top = 0;
+    outline->GetItem(i, text, page, top);
+    outline->LevelDown(i);
+    WalkOutline(outline, depth + 1);
+    outline->LevelUp();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool init = [] {
+    testsupport::GuiApp();
+    rpt::rptInitialize();
+    rpt::rptRegisterPreviewPages();
+    return true;
+  }();
+  (void)init;
+  const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+
+  for (const bool partial : {false, true}) {
+    rpt::TrptReport report(nullptr);
+    report.EngineOptions()->NewSilentMode = rpt::simSilent;
+    report.PreviewOptions()->PagesInCache = 2;
+    auto* pages = dynamic_cast<rpt::TrptPreviewPages*>(report.PreviewPages());
+    if (!pages) std::abort();
+    try {
+      rtl::TMemoryStream in;
+      in.WriteBytes(input);
+      in.SetPosition(0);
+      pages->LoadFromStream(in, partial);
+    } catch (const rtl::Exception&) {
+      if (pages->Count() != 0) std::abort();
+      continue;
+    }
+    try {
+      for (int i = 0; i < std::min(pages->Count(), 20); ++i) {
+        pages->PageSize(i);
+        pages->Page(i);
+      }
+      pages->Outline()->LevelRoot();
+      WalkOutline(pages->Outline(), 0);
+      pages->GetAnchorPage(QStringLiteral("a"));
+      rtl::TMemoryStream out;
+      pages->SaveToStream(out);
+    } catch (const rtl::Exception&) {
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,251 @@
+// The prepared-report file and the memory limit of the prepared pages: a
+// report saved as .rp3 and loaded into another report rebuilds every page
+// with the same properties, with its outline, anchors, logical numbers and
+// pictures; pages moved to the temporary file under a small MaxMemSize come
+// back the same; a damaged file is refused with an error and leaves the
+// store empty.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/graphics/graphics.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/options.h"
+#include "report/model/pictureview.h"
+#include "report/model/registration.h"
+#include "report/model/xmldocument.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/report/engine/preparedpages.h"
+
+using namespace rpt;
+
+namespace {
+
+class PreparedReportFile : public testsupport::PreparedPagesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    PreparedPagesTest::SetUp();
+  }
+  // Every page of `p` as text, property by property.
+  static QStringList DumpAll(TrptPreviewPages* p) {
+    QStringList all;
+    for (int i = 0; i < p->Count(); ++i) all << testsupport::DumpPage(p->Page(i));
+    return all;
+  }
+  // A picture in the title, stored once in the picture cache.
+  void AddPicture() {
+    auto* view = new TrptPictureView(tmpl->title);
+    view->SetName("Logo");
+    view->SetBounds(420, 0, 40, 20);
+    gfx::TBitmap bitmap;
+    bitmap.SetSize(40, 20);
+    bitmap.Image().fill(Qt::darkGreen);
+    view->Picture()->SetGraphic(&bitmap);
+  }
+  void FillWithEverything() {
+    AddPicture();
+    tmpl->Register(pages);
+    auto* logo = dynamic_cast<TrptPictureView*>(tmpl->title->Objects()[1]);
+    for (int p = 0; p < 4; ++p) {
+      pages->AddPage(tmpl->page);
+      if (p == 0) {
+        pages->AddPicture(logo);
+        logo->FIsPictureStored = false;
+        logo->FIsImageIndexStored = true;
+        pages->AddObject(tmpl->title);
+        pages->AddAnchor("Top of report");
+        pages->Outline()->AddItem("Title", 0);
+        pages->Outline()->AddItem("Logo <&>", 5);
+        pages->Outline()->LevelRoot();
+      }
+      for (int r = 0; r < 3; ++r) {
+        tmpl->band->SetTop(tmpl->RowTop(p, r));
+        tmpl->memo->SetText(tmpl->RowText(p, r));
+        pages->AddObject(tmpl->band);
+      }
+      pages->UpdatePageLastColumn(0, true, 0);
+      if (p == 1) pages->ResetLogicalPageNumber();
+      pages->Outline()->AddItem(QStringLiteral("Page %1").arg(p + 1), 0);
+      pages->Outline()->LevelRoot();
+    }
+    pages->ResetLogicalPageNumber();
+    pages->Finish();
+  }
+  String Path(const char* name) const { return dir.path() + u'/' + QLatin1String(name); }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(PreparedReportFile, SavedAndLoadedReportRebuildsEveryPageTheSame) {
+  FillWithEverything();
+  report->PreviewOptions()->OutlineVisible = true;
+  report->ReportOptions()->Name = "Moisture <results>";
+  const QStringList before = DumpAll(pages);
+  pages->SaveToFile(Path("results.rp3"));
+
+  auto other = NewReport();
+  TrptPreviewPages* loaded = Pages(other.get());
+  ASSERT_TRUE(loaded->LoadFromFile(Path("results.rp3")));
+  ASSERT_EQ(loaded->Count(), 4);
+  EXPECT_EQ(DumpAll(loaded), before);
+  EXPECT_TRUE(other->PreviewOptions()->OutlineVisible);
+  EXPECT_EQ(other->ReportOptions()->Name, QStringLiteral("Moisture <results>"));
+
+  // The picture came back from the picture cache, not from the text.
+  auto* logo = dynamic_cast<TrptPictureView*>(loaded->Page(0)->Objects()[0]->Objects()[1]);
+  ASSERT_NE(logo, nullptr);
+  ASSERT_NE(logo->Picture()->Graphic(), nullptr);
+  EXPECT_EQ(logo->Picture()->Width(), 40);
+  QImage image;
+  logo->Picture()->Graphic()->ToImage(image);
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::darkGreen));
+
+  // Outline, anchors and logical numbers.
+  TrptCustomOutline* outline = loaded->Outline();
+  outline->LevelRoot();
+  ASSERT_EQ(outline->Count(), 5);
+  String text;
+  int page = -1, top = -1;
+  outline->LevelDown(0);
+  outline->GetItem(0, text, page, top);
+  EXPECT_EQ(text, QStringLiteral("Logo <&>"));
+  EXPECT_EQ(top, 5);
+  outline->LevelRoot();
+  outline->GetItem(4, text, page, top);
+  EXPECT_EQ(text, QStringLiteral("Page 4"));
+  EXPECT_EQ(page, 3);
+  EXPECT_EQ(loaded->GetAnchorPage("top of report"), 1);
+  const int expected[][2] = {{1, 2}, {2, 2}, {1, 2}, {2, 2}};
+  for (int p = 0; p < 4; ++p) {
+    loaded->CurPage = p;
+    EXPECT_EQ(loaded->GetLogicalPageNo(), expected[p][0]) << "page " << p;
+    EXPECT_EQ(loaded->GetLogicalTotalPages(), expected[p][1]) << "page " << p;
+  }
+
+  // Saved again, the file is the same.
+  loaded->SaveToFile(Path("again.rp3"));
+  QFile a(Path("results.rp3")), b(Path("again.rp3"));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(PreparedReportFile, PartiallyLoadedFileRebuildsPagesOnDemand) {
+  FillWithEverything();
+  const QStringList before = DumpAll(pages);
+  rtl::TMemoryStream stream;
+  pages->SaveToStream(stream);
+  stream.SetPosition(0);
+  auto other = NewReport();
+  TrptPreviewPages* loaded = Pages(other.get());
+  loaded->LoadFromStream(stream, true);
+  TrptXMLItem* items = loaded->XMLDocument().Root()->FindItem("previewpages");
+  EXPECT_FALSE(items->Items(3)->Loaded);
+  EXPECT_EQ(DumpAll(loaded), before);
+}
+
+TEST_F(PreparedReportFile, PagesUnloadedUnderASmallMemoryLimitComeBackTheSame) {
+  // The same pages written with no limit, for comparison.
+  auto plainReport = NewReport();
+  TrptPreviewPages* plain = Pages(plainReport.get());
+  testsupport::PreparedPagesTemplate(plainReport.get()).Fill(plain, 8, 12);
+
+  report->EngineOptions()->UseFileCache = true;
+  report->EngineOptions()->MaxMemSize = 0;  // every page leaves memory
+  report->PreviewOptions()->PagesInCache = 2;
+  tmpl->Fill(pages, 8, 12);
+  TrptXMLItem* items = pages->XMLDocument().Root()->FindItem("previewpages");
+  int unloaded = 0;
+  for (int i = 0; i < items->Count(); ++i) unloaded += items->Items(i)->Loaded ? 0 : 1;
+  EXPECT_GE(unloaded, 4);
+  ASSERT_FALSE(pages->XMLDocument().TempFileName().isEmpty());
+  EXPECT_TRUE(QFile::exists(pages->XMLDocument().TempFileName()));
+
+  EXPECT_EQ(DumpAll(pages), DumpAll(plain));
+  // Pages pushed out of the cache went back to the file.
+  EXPECT_FALSE(items->Items(2)->Loaded);
+  // A page read again after it left memory again is still the same.
+  EXPECT_EQ(testsupport::DumpPage(pages->Page(5)), testsupport::DumpPage(plain->Page(5)));
+
+  // Saving reads the unloaded pages back into the file.
+  pages->SaveToFile(Path("unloaded.rp3"));
+  auto other = NewReport();
+  ASSERT_TRUE(Pages(other.get())->LoadFromFile(Path("unloaded.rp3")));
+  EXPECT_EQ(DumpAll(Pages(other.get())), DumpAll(plain));
+}
+
+TEST_F(PreparedReportFile, MissingFileIsNotReadUnlessAsked) {
+  EXPECT_FALSE(pages->LoadFromFile(Path("none.rp3")));
+  EXPECT_THROW(pages->LoadFromFile(Path("none.rp3"), true), rtl::Exception);
+}
+
+// A saved file with one piece replaced.
+struct Damage {
+  const char* name;
+  const char* from;
+  const char* to;
+};
+
+TEST_F(PreparedReportFile, DamagedFilesAreRefusedAndLeaveTheStoreEmpty) {
+  tmpl->Fill(pages, 2, 2);
+  rtl::TMemoryStream stream;
+  pages->SaveToStream(stream);
+  const QByteArray good = stream.Data();
+  ASSERT_TRUE(good.contains("<page0"));
+  ASSERT_TRUE(good.contains("name=\"Page0.Memo1\""));
+  const Damage damages[] = {
+      {"page names a source page past the last", "<page0", "<page7"},
+      {"page index longer than five digits", "<page0", "<page0000001"},
+      {"page index below -1", "<page0", "<page-2"},
+      {"page element of no known kind", "<page0", "<pagex"},
+      {"dictionary names a source page past the last", "name=\"Page0.Memo1\"",
+       "name=\"Page3.Memo1\""},
+      {"dictionary names a negative source page", "name=\"Page0.Memo1\"", "name=\"Page-1.Memo1\""},
+      {"dictionary entry without a page part", "name=\"Page0.Memo1\"", "name=\"Memo1\""},
+      {"tree cut short", "</previewpages>", "</preview"},
+      {"not a prepared report at all", "<?xml", "PK\x03\x04"},
+  };
+  for (const Damage& d : damages) {
+    QByteArray bad = good;
+    bad.replace(d.from, d.to);
+    rtl::TMemoryStream in;
+    in.WriteBytes(bad);
+    in.SetPosition(0);
+    EXPECT_THROW(pages->LoadFromStream(in), rtl::Exception) << d.name;
+    EXPECT_EQ(pages->Count(), 0) << d.name;
+  }
+  // The good file still loads after all that.
+  rtl::TMemoryStream in;
+  in.WriteBytes(good);
+  in.SetPosition(0);
+  pages->LoadFromStream(in);
+  EXPECT_EQ(pages->Count(), 2);
+}
+
+TEST_F(PreparedReportFile, ObjectOfAnUnknownClassIsLeftOutWithAnErrorLine) {
+  tmpl->Fill(pages, 1, 1);
+  rtl::TMemoryStream stream;
+  pages->SaveToStream(stream);
+  QByteArray bytes = stream.Data();
+  // A page before the others holds an object of a class nobody knows.
+  const int i = bytes.indexOf("<previewpages>");
+  ASSERT_GE(i, 0);
+  bytes.insert(i + 14, "<page0><TNoSuchView Name=\"X\"/></page0>");
+  rtl::TMemoryStream in;
+  in.WriteBytes(bytes);
+  in.SetPosition(0);
+  pages->LoadFromStream(in);
+  ASSERT_EQ(pages->Count(), 2);
+  EXPECT_EQ(pages->Page(0)->Objects().Count(), 0);
+  EXPECT_GT(report->Errors().Count(), 0);
+}
+
+}  // namespace
