@@ -168,6 +168,9 @@ class TSheetBook {
   // matching date format; anything else stays text.
   void EnterText(TSheetCell& cell, const String& text);
 
+  // The file the book was last saved to ("" before its first save).
+  String FullName;
+
  private:
   std::vector<std::unique_ptr<TSheetData>> FSheets;
   std::deque<TSheetStyle> FStyles;    // stays where it is while more are added

@@ -10,6 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/strutils.h"
+#include "platform/shell/shell.h"
 
 namespace automation {
 
@@ -35,6 +36,16 @@ struct TServerState {
   bool DisplayAlerts = true;
   bool Visible = false;
   bool Quit = false;
+
+  // A visible program shows its saved workbook: the desktop opens the
+  // file (this program has no window of its own).
+  void ShowBook() {
+    if (Visible && Book && !Book->FullName.isEmpty() && !Shown) {
+      Shown = true;
+      shell::ShellOpen(Book->FullName);
+    }
+  }
+  bool Shown = false;
 
   TSheetBook& OpenBook() {
     if (Quit) Refuse(QStringLiteral("The spreadsheet program has quit"));
@@ -603,8 +614,8 @@ class TBookObject : public TObjectBase {
     AddMethod(QStringLiteral("Sheets"), -1, sheets);
     AddProperty(QStringLiteral("ActiveSheet"), [this] { return Make<TSheetObject>(FState, 0); });
     AddProperty(QStringLiteral("Styles"), [this] { return Make<TStylesObject>(FState); });
-    AddProperty(QStringLiteral("Saved"), [this] { return Variant(FSaved); });
-    AddProperty(QStringLiteral("FullName"), [this] { return Variant(FFullName); });
+    AddProperty(QStringLiteral("FullName"),
+                [this] { return Variant(FState->OpenBook().FullName); });
     AddMethod(QStringLiteral("SaveAs"), -1, [this](const Args& a) {
       SaveAs(a);
       return Variant(true);
@@ -629,11 +640,9 @@ class TBookObject : public TObjectBase {
     if (rtl::AnsiCompareText(rtl::ExtractFileExt(name), QStringLiteral(".xlsx")) != 0)
       Refuse(QStringLiteral("\"%1\": an Office Open XML workbook is named *.xlsx").arg(name));
     WriteSheetBookFile(book, name);
-    FSaved = true;
-    FFullName = QFileInfo(name).absoluteFilePath();
+    book.FullName = QFileInfo(name).absoluteFilePath();
+    FState->ShowBook();
   }
-  bool FSaved = false;
-  String FFullName;
 };
 
 class TBooksObject : public TObjectBase {
@@ -657,7 +666,12 @@ class TApplicationObject : public TObjectBase {
       : TObjectBase(std::move(s)) {
     Field(QStringLiteral("ScreenUpdating"), FState->ScreenUpdating);
     Field(QStringLiteral("DisplayAlerts"), FState->DisplayAlerts);
-    Field(QStringLiteral("Visible"), FState->Visible);
+    AddProperty(
+        QStringLiteral("Visible"), [this] { return Variant(FState->Visible); },
+        [this](const Variant& v) {
+          FState->Visible = v.AsBoolean();
+          FState->ShowBook();
+        });
     AddProperty(QStringLiteral("Application"), [this] { return Make<TApplicationObject>(FState); });
     AddProperty(QStringLiteral("Workbooks"), [this] { return Make<TBooksObject>(FState); });
     AddProperty(QStringLiteral("ActiveWorkbook"), [this] {

@@ -9,7 +9,8 @@
 //   [HKEY_CLASSES_ROOT\Excel.Application\CurVer]
 //
 // Pictures are pasted from the automation layer's own pasteboard
-// (pasteboard.h).
+// (pasteboard.h). The server has no window: made visible, it hands its
+// saved workbook to the desktop to open.
 #pragma once
 
 #include "platform/rtl/ustring.h"

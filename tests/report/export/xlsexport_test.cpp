@@ -13,6 +13,7 @@
 
 #include "platform/automation/sheetserver.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/shell/shell.h"
 #include "report/export/exportprogress.h"
 #include "report/model/displayformat.h"
 #include "report/model/frames.h"
@@ -215,6 +216,23 @@ TEST_F(XLSExport, FileIsNamedForItsFormat) {
   EXPECT_TRUE(QFile::exists(dir.filePath("results.xlsx")));
   EXPECT_EQ(xls->FileName(), dir.filePath("results.xlsx"));
   EXPECT_EQ(xls->DefaultExt(), ".xlsx");
+}
+
+// With OpenAfterExport the program is left visible with the saved
+// workbook, which the desktop opens; otherwise nothing is opened.
+TEST_F(XLSExport, OpenAfterExportShowsTheWorkbook) {
+  QStringList opened;
+  auto old = shell::SetShellOpenHook([&](const shell::TShellOpenRequest& r) {
+    opened << r.FileName;
+    return true;
+  });
+  for (bool open : {false, true}) {
+    auto xls = Make(dir.filePath("shown.xls"));
+    xls->SetOpenAfterExport(open);
+    ASSERT_TRUE(RunExport(*xls, pages));
+  }
+  shell::SetShellOpenHook(old);
+  EXPECT_EQ(opened, QStringList{dir.filePath("shown.xlsx")});
 }
 
 // Cancels once the given number of steps were made.
