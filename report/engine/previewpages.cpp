@@ -10,6 +10,8 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "report/engine/exportloop.h"
+#include "report/engine/printloop.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/bandkinds.h"
@@ -1152,9 +1154,11 @@ void TrptPreviewPages::SaveToFile(const String& fileName) {
 
 // The print and export loops walk the pages through Page, DrawPage and the
 // filter's calls; they live with the printing code.
-bool TrptPreviewPages::Print() { return false; }
+bool TrptPreviewPages::Print() { return rptPrintPreparedPages(this); }
 
-bool TrptPreviewPages::Export(TrptCustomExportFilter* /*filter*/) { return false; }
+bool TrptPreviewPages::Export(TrptCustomExportFilter* filter) {
+  return rptExportPreparedPages(this, filter);
+}
 
 // ========================================================== registration ===
 

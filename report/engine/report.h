@@ -224,6 +224,11 @@ class TrptReport : public TrptReportBase {
   TrptReportNotify OnBeginDoc;
   TrptReportNotify OnEndDoc;
   TrptReportNotify OnPreview;
+  // Printing: before the first page, for each page drawn (with its copy
+  // number) and after the job.
+  TrptReportNotify OnPrintReport;
+  std::function<void(TrptComponent* page, int copyNo)> OnPrintPage;
+  TrptReportNotify OnAfterPrintReport;
   TrptReportNotify OnAfterScriptCompile;
   TrptGetValueHook OnGetValue;
   TrptNewGetValueHook OnNewGetValue;

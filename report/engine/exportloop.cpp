@@ -1,0 +1,203 @@
+#include "report/engine/exportloop.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "platform/graphics/graphics.h"
+#include "platform/rtl/convert.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/stringlist.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/printloop.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
+#include "report/model/exportfilter.h"
+#include "report/model/iotransport.h"
+#include "report/model/memoview.h"
+#include "report/model/messageboxes.h"
+#include "report/model/options.h"
+#include "report/model/pictureview.h"
+#include "report/model/registration.h"
+#include "report/model/reportpage.h"
+#include "report/model/utils.h"
+
+namespace rpt {
+
+namespace {
+
+// Pixels per millimetre at 96 dots per inch.
+constexpr Extended kPixelsPerMm = 3.77953L;
+
+class TrptExportRun {
+ public:
+  TrptExportRun(TrptPreviewPages* pages, TrptCustomExportFilter* filter)
+      : FPages(pages), FReport(pages->Report()), FFilter(filter) {
+    FBitmap.SetSize(1, 1);
+  }
+
+  rtl::TStringList PageList;
+  // False when the filter could not start.
+  bool Run();
+
+ private:
+  void ExportPage(int index);
+  void ExportBackground(TrptReportPage* page);
+  void ExportObject(TrptComponent* obj);
+  void ProcessMessages();
+
+  TrptPreviewPages* FPages;
+  TrptReport* FReport;
+  TrptCustomExportFilter* FFilter;
+  // Auto-width text objects are measured on it.
+  gfx::TBitmap FBitmap;
+};
+
+void TrptExportRun::ProcessMessages() {
+  if (!FReport->EngineOptions()->EnableThreadSafe && QCoreApplication::instance())
+    QCoreApplication::processEvents();
+}
+
+bool TrptExportRun::Run() {
+  if (FFilter->OnBeginExport) FFilter->OnBeginExport(FFilter);
+  if (!FFilter->DoStart()) return false;
+  const bool progress = FFilter->ShowProgress();
+  if (progress) FReport->InternalOnProgressStart(ptExporting);
+  auto close = [&] {
+    if (progress) FReport->InternalOnProgressStop(ptExporting);
+    FFilter->DoFinish();
+  };
+  try {
+    for (int i = 0; i < FPages->Count(); ++i) {
+      ExportPage(i);
+      ProcessMessages();
+    }
+  } catch (...) {
+    close();
+    throw;
+  }
+  close();
+  return true;
+}
+
+void TrptExportRun::ExportPage(int index) {
+  if (PageList.Count() > 0 && PageList.IndexOf(rtl::IntToStr(rtl::Integer(index + 1))) < 0) return;
+  TrptReportPage* page = FPages->Page(index);
+  if (!page) return;
+  FPages->LockPage();
+  auto finish = [&] {
+    FFilter->FinishPage(page, index);
+    FPages->UnlockPage();
+    if (FReport->Preview()) {
+      page->SetLeft(0);
+      page->SetTop(0);
+    } else {
+      FPages->ClearPageCache();
+    }
+  };
+  try {
+    if (FFilter->ShowProgress()) FReport->InternalOnProgress(ptExporting, index + 1);
+    FFilter->StartPage(page, index);
+    const bool mirrored = page->MirrorMargins && index % 2 == 1;
+    page->SetLeft((mirrored ? page->RightMargin() : page->LeftMargin()) * kPixelsPerMm);
+    page->SetTop(page->TopMargin() * kPixelsPerMm);
+    ExportBackground(page);
+
+    const bool suppress = FFilter->SuppressPageHeadersFooters();
+    const bool first = index == 0, last = index == FPages->Count() - 1;
+    const std::vector<TrptComponent*> objects = page->Objects().List();
+    for (TrptComponent* obj : objects) {
+      if (suppress && ((!first && dynamic_cast<TrptPageHeader*>(obj)) ||
+                       (!last && dynamic_cast<TrptPageFooter*>(obj))))
+        continue;
+      ExportObject(obj);
+      const std::vector<TrptComponent*> children = obj->Objects().List();
+      for (TrptComponent* child : children) ExportObject(child);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TrptExportRun::ExportBackground(TrptReportPage* page) {
+  auto background = std::make_unique<TrptPictureView>(nullptr);
+  background->SetName(QStringLiteral("_pagebackground"));
+  background->SetColor(page->Color());
+  background->SetFrame(page->Frame());
+  background->SetPicture(page->BackPicture());
+  background->SetStretched(true);
+  background->SetKeepAspectRatio(false);
+  background->SetBounds(page->Left(), page->Top(),
+                        page->Width() - (page->LeftMargin() + page->RightMargin()) * kPixelsPerMm,
+                        page->Height() - (page->TopMargin() + page->BottomMargin()) * kPixelsPerMm);
+  ExportObject(background.get());
+}
+
+void TrptExportRun::ExportObject(TrptComponent* obj) {
+  if (FFilter->DataOnly() && !dynamic_cast<TrptDataBand*>(obj->Parent())) return;
+  auto* view = dynamic_cast<TrptView*>(obj);
+  if (view && !view->Visibility().Contains(vsExport)) return;
+  if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj)) {
+    memo->FTotalPages = FPages->Count();
+    memo->FCopyNo = 1;
+    memo->ExtractMacros();
+    if (memo->AutoWidth()) memo->Draw(FBitmap.Canvas(), 1, 1, 0, 0);
+  }
+  FFilter->ExportObject(obj);
+  if (FReport->Terminated()) throw EExportTerminated(QStringLiteral("Export stopped"));
+}
+
+}  // namespace
+
+bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* filter) {
+  pages->CopyNo = 0;
+  if (!filter) return false;
+  TrptReport* report = pages->Report();
+  filter->SetCreationTime(rtl::Now());
+  filter->SetReport(report);
+  filter->SetDefaultIOTransport(nullptr);
+  if (filter->OnBeforeExport) filter->OnBeforeExport(filter);
+  if (filter->ShowDialog() && filter->ShowModal() != rptModalOk) return false;
+
+  TrptCustomIOTransport* transport = filter->IOTransport();
+  if (!transport) transport = filter->DefaultIOTransport();
+  transport->InitFromExport(filter);
+  const String savedFileName = filter->FileName();
+  auto close = [&] {
+    filter->SetFileName(savedFileName);
+    transport->CloseFilter();
+    if (transport == filter->PeekDefaultIOTransport()) filter->SetDefaultIOTransport(nullptr);
+  };
+  if (!transport->OpenFilter()) {
+    close();
+    return false;
+  }
+  filter->SetFileName(transport->FileName());
+  if (filter->CurPage())
+    filter->SetPageNumbers(report->Preview() ? rtl::IntToStr(pages->CurPreviewPage + 1)
+                                             : QStringLiteral("1"));
+  bool result = true;
+  String error;
+  report->SetTerminated(false);
+  TrptExportRun run(pages, filter);
+  try {
+    result = rptExpandPrintRange(filter->PageNumbers(), pages->Count(), run.PageList) && run.Run();
+  } catch (const EExportTerminated&) {
+    // Stopped by the user: quietly, but not a finished export.
+    result = false;
+  } catch (const rtl::Exception& e) {
+    result = false;
+    error = e.Message();
+  }
+  close();
+  if (!error.isEmpty()) {
+    report->Errors().Add(error);
+    rptReportError(report,
+                   rptResourceText("clErrors") + QStringLiteral("\r\n") + report->Errors().Text());
+  }
+  return result;
+}
+
+}  // namespace rpt

@@ -1,0 +1,23 @@
+// Exporting prepared pages: an export filter driven through its transport,
+// its start, every page with its objects, and its finish.
+#pragma once
+
+#include "platform/rtl/exceptions.h"
+
+namespace rpt {
+
+class TrptCustomExportFilter;
+class TrptPreviewPages;
+
+// Raised when the report is stopped while it is being exported; ends the
+// export quietly.
+RTL_DECLARE_EXCEPTION(EExportTerminated, rtl::Exception);
+
+// Exports the pages through the filter. True only when the filter went
+// through every page asked for and finished: false without a filter, when
+// its dialog or transport was cancelled, the page range cannot be used
+// (told to the user), the export was stopped or an error ended it (the
+// error is in the report's Errors and reported).
+bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* filter);
+
+}  // namespace rpt

@@ -1,0 +1,210 @@
+// Exporting prepared pages: a test filter driven page by page through the
+// file-dialog transport (the dialog answered by the test) writes its file;
+// page ranges, suppressed page headers and footers, a failing start, a
+// cancelled dialog and a stop are each seen in what the filter was given.
+#include "report/engine/exportloop.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/rtl/streams.h"
+#include "platform/ui/filedialogs.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/exportfilter.h"
+#include "report/model/iotransport.h"
+#include "report/model/memoview.h"
+#include "report/model/messageboxes.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "report/widgets/filedialogtransport.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/report/engine/preparedpages.h"
+
+using namespace rpt;
+
+namespace {
+
+// Writes one line per call it gets: start, each page, each object (a text
+// object's first line, else its class) and finish.
+class TLogExportFilter : public TrptCustomExportFilter {
+ public:
+  using TrptCustomExportFilter::TrptCustomExportFilter;
+
+  bool Start() override {
+    Log << QStringLiteral("start");
+    if (FailStart) return false;
+    FTransport = IOTransport() ? IOTransport() : DefaultIOTransport();
+    FStream = FTransport->GetStream(FileName());
+    return FStream != nullptr;
+  }
+  void StartPage(TrptComponent*, int index) override {
+    Log << QStringLiteral("page %1").arg(index + 1);
+  }
+  void ExportObject(TrptComponent* obj) override {
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(obj);
+    Log << (memo ? memo->Text().section(QStringLiteral("\r\n"), 0, 0) : obj->ClassName());
+    if (StopAfter && ++FObjects == StopAfter)
+      static_cast<TrptReport*>(Report())->SetTerminated(true);
+  }
+  void FinishPage(TrptComponent*, int) override { Log << QStringLiteral("end page"); }
+  void Finish() override {
+    Log << QStringLiteral("finish");
+    if (!FStream) return;
+    const QByteArray bytes = Log.join(QLatin1Char('\n')).toUtf8();
+    FStream->Write(bytes.constData(), bytes.size());
+    FTransport->FreeStream(FStream);
+    FStream = nullptr;
+  }
+
+  QStringList Log;
+  bool FailStart = false;
+  int StopAfter = 0;
+
+ private:
+  TrptCustomIOTransport* FTransport = nullptr;
+  rtl::TStream* FStream = nullptr;
+  int FObjects = 0;
+};
+
+class ExportLoop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::GuiApp();
+    rptInitialize();
+    rptRegisterFileDialogTransport();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
+      Messages << text;
+      return 1;
+    });
+    FOldHook = ui::SetFileDialogHook([this](ui::TFileDialog& dialog) {
+      ++Asked;
+      if (Chosen.isEmpty()) return false;
+      dialog.SetFileName(Chosen);
+      return true;
+    });
+    Chosen = Dir.filePath(QStringLiteral("out.txt"));
+    Report = std::make_unique<TrptReport>(nullptr);
+    Report->EngineOptions()->NewSilentMode = simSilent;
+    Template = std::make_unique<testsupport::PreparedPagesTemplate>(Report.get());
+    Pages = std::make_unique<TrptPreviewPages>(Report.get());
+    Filter = std::make_unique<TLogExportFilter>(nullptr);
+  }
+  void TearDown() override {
+    Filter.reset();
+    ui::SetFileDialogHook(std::move(FOldHook));
+    rptSetMessageBoxHandler(std::move(FOldBox));
+  }
+  QString Written() {
+    QFile file(Chosen);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<no file>");
+    return QString::fromUtf8(file.readAll());
+  }
+
+  QTemporaryDir Dir;
+  QString Chosen;
+  int Asked = 0;
+  QStringList Messages;
+  std::unique_ptr<TrptReport> Report;
+  std::unique_ptr<testsupport::PreparedPagesTemplate> Template;
+  std::unique_ptr<TrptPreviewPages> Pages;
+  std::unique_ptr<TLogExportFilter> Filter;
+
+ private:
+  TrptMessageBoxHandler FOldBox;
+  ui::TFileDialogHook FOldHook;
+};
+
+TEST_F(ExportLoop, AFilterIsDrivenPageByPageIntoTheChosenFile) {
+  Template->Fill(Pages.get(), 3, 1);
+  Filter->SetPageNumbers(QStringLiteral("2-3,7"));
+  EXPECT_TRUE(Pages->Export(Filter.get()));
+  EXPECT_EQ(Asked, 1) << "the file came from the dialog";
+  const QStringList expected{"start",
+                             "page 2",
+                             "TrptPictureView",
+                             "TrptMasterData",
+                             "Row 1.0 <&\"> \u00fc",
+                             "TrptShapeView",
+                             "end page",
+                             "page 3",
+                             "TrptPictureView",
+                             "TrptMasterData",
+                             "Row 2.0 <&\"> \u00fc",
+                             "TrptShapeView",
+                             "end page",
+                             "finish"};
+  EXPECT_EQ(Filter->Log, expected);
+  EXPECT_EQ(Written(), expected.join(QLatin1Char('\n')));
+  EXPECT_TRUE(Filter->FileName().isEmpty()) << "the filter's own file name comes back";
+  EXPECT_EQ(Filter->PeekDefaultIOTransport(), nullptr) << "the dialog transport is released";
+}
+
+TEST_F(ExportLoop, PageHeadersAndFootersOnceWhenSuppressed) {
+  auto* header = new TrptPageHeader(Template->page);
+  header->SetName(QStringLiteral("PageHeader1"));
+  auto* footer = new TrptPageFooter(Template->page);
+  footer->SetName(QStringLiteral("PageFooter1"));
+  Template->Register(Pages.get());
+  for (int p = 0; p < 3; ++p) {
+    Pages->AddPage(Template->page);
+    Pages->AddObject(header);
+    Pages->AddObject(footer);
+  }
+  Filter->SetSuppressPageHeadersFooters(true);
+  EXPECT_TRUE(Pages->Export(Filter.get()));
+  EXPECT_EQ(Filter->Log.count(QStringLiteral("TrptPageHeader")), 1);
+  EXPECT_EQ(Filter->Log.count(QStringLiteral("TrptPageFooter")), 1);
+  EXPECT_LT(Filter->Log.indexOf(QStringLiteral("TrptPageHeader")),
+            Filter->Log.indexOf(QStringLiteral("page 2")));
+  EXPECT_GT(Filter->Log.indexOf(QStringLiteral("TrptPageFooter")),
+            Filter->Log.indexOf(QStringLiteral("page 3")));
+}
+
+TEST_F(ExportLoop, FailuresAreNeverReportedAsExported) {
+  Template->Fill(Pages.get(), 3, 2);
+
+  // The file dialog cancelled: nothing started, no file.
+  Chosen.clear();
+  EXPECT_FALSE(Pages->Export(Filter.get()));
+  EXPECT_TRUE(Filter->Log.isEmpty());
+  EXPECT_EQ(Filter->PeekDefaultIOTransport(), nullptr);
+  Chosen = Dir.filePath(QStringLiteral("out.txt"));
+
+  // A start that fails: no page, no finish, not exported.
+  Filter->FailStart = true;
+  EXPECT_FALSE(Pages->Export(Filter.get()));
+  EXPECT_EQ(Filter->Log, QStringList{"start"});
+  Filter->FailStart = false;
+
+  // A page range that is no range: a message, no exception, no export.
+  for (const char* range : {"2-x", "0"}) {
+    SCOPED_TRACE(range);
+    Messages.clear();
+    Filter->Log.clear();
+    Filter->SetPageNumbers(QString::fromLatin1(range));
+    bool exported = true;
+    EXPECT_NO_THROW(exported = Pages->Export(Filter.get()));
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_FALSE(Filter->Log.contains(QStringLiteral("page 1")));
+  }
+  Filter->SetPageNumbers(String());
+
+  // Stopped on page 2: the filter is finished, the export not a success.
+  Filter->Log.clear();
+  Filter->StopAfter = 12;
+  EXPECT_FALSE(Pages->Export(Filter.get()));
+  EXPECT_FALSE(Filter->Log.contains(QStringLiteral("page 3")));
+  EXPECT_EQ(Filter->Log.last(), QStringLiteral("finish"));
+  EXPECT_TRUE(Report->Errors().Text().isEmpty()) << "a stop is no error";
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Printing prepared pages through a private print service: each print mode
+// with copies, collation, page ranges, order and parity lands in the
+// queue's PDF with the right pages in the right order; cancelled, stopped
+// and unusable print runs are never reported as printed.
+#include "report/engine/printloop.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <memory>
+
+#include "platform/graphics/canvas.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/messageboxes.h"
+#include "report/model/options.h"
+#include "report/model/printers.h"
+#include "report/model/registration.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/fixtures/printqueue.h"
+#include "tests/fixtures/process.h"
+#include "tests/report/engine/preparedpages.h"
+
+using namespace rpt;
+
+namespace {
+
+// Prepared pages whose drawing writes which page and copy a sheet shows at
+// the page's (100, 100), so that the print loop's order can be read back
+// from the printed PDF.
+class TLabelledPages : public TrptPreviewPages {
+ public:
+  using TrptPreviewPages::TrptPreviewPages;
+  void DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+                Extended offsetY, bool) override {
+    canvas->Font()->SetName(QStringLiteral("Arial"));
+    canvas->Font()->SetSize(14);
+    canvas->TextOut(int(offsetX + 100 * scaleX), int(offsetY + 100 * scaleY),
+                    QStringLiteral("Page%1copy%2").arg(index + 1).arg(CopyNo));
+  }
+};
+
+testsupport::PrintQueue* Queue() {
+  // Kept to the program's end: the printer list refers to its queue.
+  static testsupport::PrintQueue* queue = [] {
+    auto* q = new testsupport::PrintQueue;
+    if (q->Start({QStringLiteral("office")})) GetPrinterList()->FillPrinters();
+    return q;
+  }();
+  return queue;
+}
+
+class PrintLoop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::GuiApp();
+    rptInitialize();
+  }
+  void SetUp() override {
+    testsupport::PrintQueue* queue = Queue();
+    ASSERT_TRUE(GetPrinterList()->HasPhysicalPrinters())
+        << "the private print service could not start: " << queue->Error().toStdString();
+    GetPrinterList()->SetPrinterIndex(GetPrinterList()->IndexOf(QStringLiteral("office")));
+    FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
+      Messages << text;
+      return 1;
+    });
+    Report = std::make_unique<TrptReport>(nullptr);
+    Report->PrintOptions()->ShowDialog = false;
+    Template = std::make_unique<testsupport::PreparedPagesTemplate>(Report.get());
+    Pages = std::make_unique<TLabelledPages>(Report.get());
+    FJobsBefore = Queue()->JobTitles().size();
+  }
+  void TearDown() override { rptSetMessageBoxHandler(std::move(FOldBox)); }
+
+  void Fill(int count, int paperSize = 9) {
+    Template->page->SetPaperSize(paperSize);
+    Template->Fill(Pages.get(), count, 1);
+  }
+  // The labels of the sheets of the job printed last, one line per sheet
+  // ("-" for a sheet without label).
+  QStringList Sheets() {
+    const QStringList jobs = Queue()->WaitForJobs(int(FJobsBefore) + 1);
+    if (jobs.size() <= FJobsBefore) return {QStringLiteral("<no job>") + Queue()->LogTail()};
+    const QString text =
+        testsupport::RunTool(QStringLiteral("pdftotext"), {jobs.last(), QStringLiteral("-")}).out;
+    QStringList sheets = text.split(QLatin1Char('\f'));
+    if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty()) sheets.removeLast();
+    for (QString& sheet : sheets) {
+      QStringList labels;
+      for (const auto& m :
+           QRegularExpression(QStringLiteral("Page\\d+copy\\d+")).globalMatch(sheet))
+        labels << m.captured(0);
+      sheet = labels.isEmpty() ? QStringLiteral("-") : labels.join(QLatin1Char(' '));
+    }
+    return sheets;
+  }
+  QString PageSize() {
+    const QStringList jobs = Queue()->WaitForJobs(int(FJobsBefore) + 1);
+    const QString info = testsupport::RunTool(QStringLiteral("pdfinfo"), {jobs.last()}).out;
+    return QRegularExpression(QStringLiteral("Page size:\\s*([\\d.]+ x [\\d.]+)"))
+        .match(info)
+        .captured(1);
+  }
+
+  std::unique_ptr<TrptReport> Report;
+  std::unique_ptr<testsupport::PreparedPagesTemplate> Template;
+  std::unique_ptr<TLabelledPages> Pages;
+  QStringList Messages;
+  qsizetype FJobsBefore = 0;
+
+ private:
+  TrptMessageBoxHandler FOldBox;
+};
+
+QStringList Labels(std::initializer_list<const char*> labels) {
+  QStringList list;
+  for (const char* l : labels) list << QString::fromLatin1(l);
+  return list;
+}
+
+TEST_F(PrintLoop, PagesAndCopiesLandInTheQueueInOrder) {
+  const struct {
+    const char* Name;
+    const char* Range;
+    int Copies;
+    bool Collate;
+    bool Reverse;
+    TrptPrintPages Parity;
+    QStringList Expected;
+  } cases[] = {
+      {"a range, two collated copies", "2,4-5", 2, true, false, ppAll,
+       Labels(
+           {"Page2copy1", "Page4copy1", "Page5copy1", "Page2copy2", "Page4copy2", "Page5copy2"})},
+      {"an open range, reversed", "4-", 1, true, true, ppAll, Labels({"Page5copy1", "Page4copy1"})},
+      {"even pages, reversed", "", 1, true, true, ppEven, Labels({"Page4copy1", "Page2copy1"})},
+      {"odd pages of a range by page number", "2-4", 1, true, false, ppOdd, Labels({"Page3copy1"})},
+      {"numbers beyond the last page skipped", "5,9", 1, true, false, ppAll,
+       Labels({"Page5copy1"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    Fill(5);
+    TrptPrintOptions* o = Report->PrintOptions();
+    o->PageNumbers = QString::fromLatin1(c.Range);
+    o->Copies = c.Copies;
+    o->Collate = c.Collate;
+    o->Reverse = c.Reverse;
+    o->PrintPages = c.Parity;
+    EXPECT_TRUE(Pages->Print());
+    EXPECT_EQ(Sheets(), c.Expected);
+    EXPECT_EQ(o->PageNumbers, QString::fromLatin1(c.Range)) << "the options are kept";
+    EXPECT_EQ(Pages->CopyNo, 0);
+    TearDown();
+  }
+}
+
+TEST_F(PrintLoop, DuplexCopiesStartOnAFrontSide) {
+  Fill(3);
+  Report->PrintOptions()->Copies = 2;
+  Report->PrintOptions()->Duplex = dmVertical;
+  EXPECT_TRUE(Pages->Print());
+  EXPECT_EQ(Sheets(), Labels({"Page1copy1", "Page2copy1", "Page3copy1", "-", "Page1copy2",
+                              "Page2copy2", "Page3copy2", "-"}));
+}
+
+TEST_F(PrintLoop, ScaleJoinAndSplitModes) {
+  // A5 pages scaled to A4 sheets: one page a sheet, on A4.
+  Fill(2, 11);
+  TrptPrintOptions* o = Report->PrintOptions();
+  o->PrintMode = pmScale;
+  o->PrintOnSheet = 9;
+  EXPECT_TRUE(Pages->Print());
+  EXPECT_EQ(Sheets(), Labels({"Page1copy1", "Page2copy1"}));
+  EXPECT_EQ(PageSize(), QStringLiteral("595 x 842")) << "A4 sheets";
+
+  // Three A5 pages joined on A4: two a sheet, each page twice.
+  SetUp();
+  Fill(3, 11);
+  o = Report->PrintOptions();
+  o->PrintMode = pmJoin;
+  o->PrintOnSheet = 9;
+  o->Copies = 2;
+  EXPECT_TRUE(Pages->Print());
+  EXPECT_EQ(Sheets(),
+            Labels({"Page1copy1 Page1copy2", "Page2copy1 Page2copy2", "Page3copy1 Page3copy2"}));
+
+  // An A3 page split over A4 sheets: two sheets for the page.
+  SetUp();
+  Fill(1, 8);
+  o = Report->PrintOptions();
+  o->PrintMode = pmSplit;
+  o->PrintOnSheet = 9;
+  o->SplicingLine = 0;
+  EXPECT_TRUE(Pages->Print());
+  EXPECT_EQ(Sheets(), Labels({"Page1copy1", "-"}));
+}
+
+TEST_F(PrintLoop, CancelledStoppedAndUnusableRunsAreNotPrinted) {
+  Fill(4);
+  // The dialog cancelled: nothing printed, the options as they were.
+  Report->PrintOptions()->ShowDialog = true;
+  TrptPrintDialogRunner old = rptSetPrintDialogRunner([](TrptReport* report, TrptDuplexMode&) {
+    report->PrintOptions()->Copies = 7;
+    return false;
+  });
+  EXPECT_FALSE(Pages->Print());
+  rptSetPrintDialogRunner(std::move(old));
+  EXPECT_EQ(Report->PrintOptions()->Copies, 1);
+  Report->PrintOptions()->ShowDialog = false;
+
+  // Page ranges that cannot be printed: a message, no exception.
+  for (const char* range : {"2-x", "0", "1,,x"}) {
+    SCOPED_TRACE(range);
+    Messages.clear();
+    Report->PrintOptions()->PageNumbers = QString::fromLatin1(range);
+    bool printed = true;
+    EXPECT_NO_THROW(printed = Pages->Print());
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(Messages.size(), 1);
+  }
+  Report->PrintOptions()->PageNumbers.clear();
+  EXPECT_EQ(Queue()->JobTitles().size(), FJobsBefore) << "nothing reached the queue";
+
+  // Stopped after the second page: not reported as printed.
+  int drawn = 0;
+  Report->OnPrintPage = [&](TrptComponent*, int) {
+    if (++drawn == 2) Report->SetTerminated(true);
+  };
+  EXPECT_FALSE(Pages->Print());
+  EXPECT_EQ(drawn, 2);
+}
+
+}  // namespace
