@@ -1,7 +1,7 @@
 // Report objects the PDF filter writes through their metafiles: text objects
-// with tags, rotation, character spacing or a negative gap and pictures
-// holding vector drawings come out as vector paths and real text, where the
-// canvas draws them.
+// with tags, rotation, character spacing or a negative gap, pictures holding
+// vector drawings and gradient objects come out as vector paths and real
+// text, where the canvas draws them.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -11,6 +11,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/streams.h"
+#include "report/export/gradientview.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/fills.h"
 #include "report/model/frames.h"
@@ -78,12 +79,24 @@ TEST(PdfViaEMF, TextObjectsAndVectorPicturesAreVectors) {
              m.SetRotation(90);
            }),
       nullptr,
+      nullptr,
+      nullptr,
   };
   auto picture = std::make_unique<TrptPictureView>(nullptr);
   picture->SetBounds(40, 220, 180, 90);
   picture->Picture()->SetGraphic(&chart);
   ASSERT_TRUE(picture->IsEMFExportable());
   views[4] = std::move(picture);
+  const auto gradient = [](double left, TrptGradientStyle style) {
+    auto view = std::make_unique<TrptGradientView>(nullptr);
+    view->SetBounds(left, 250, 50, 70);
+    view->SetBeginColor(gfx::clYellow);
+    view->SetEndColor(gfx::clNavy);
+    view->SetStyle(style);
+    return view;
+  };
+  views[5] = gradient(225, gsHorizontal);
+  views[6] = gradient(278, gsElliptic);
 
   TrptPDFExport filter(nullptr);
   rtl::TBytesStream out;
