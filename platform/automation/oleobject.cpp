@@ -29,7 +29,14 @@ Variant TOleRef::Invoke(const String& name, unsigned kinds, const std::vector<Va
     throw rtl::EDispatchError(
         QStringLiteral("%1 %2").arg(DispatchErrorText(DISP_E_MEMBERNOTFOUND), name),
         DISP_E_MEMBERNOTFOUND, String(), QStringLiteral("No object to call '%1' on").arg(name));
-  return FObject->Invoke(name, kinds, args, wantResult);
+  try {
+    return FObject->Invoke(name, kinds, args, wantResult);
+  } catch (const rtl::EDispatchError& e) {
+    // What the object said, with the member it was said about.
+    if (e.Description().isEmpty()) throw;
+    throw rtl::EDispatchError(QStringLiteral("%1: %2").arg(name, e.Description()), e.Code(),
+                              e.Source(), e.Description(), e.HelpFile());
+  }
 }
 
 Variant TOleRef::Get(const String& name, const std::vector<Variant>& args) const {

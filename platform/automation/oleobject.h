@@ -23,8 +23,8 @@ std::shared_ptr<rtl::IDispatchObject> CreateOleObject(const String& progId);
 inline Variant EmptyParam() { return Variant(); }
 
 // A reference to an automation object whose members are called by name.
-// Every failed call raises EDispatchError whose message names the member and
-// carries what the object said about the failure.
+// Every failed call raises EDispatchError; when the object said why, the
+// message is the member's name and that ("SaveAs: Cannot create file ...").
 class TOleRef {
  public:
   TOleRef() = default;

@@ -119,7 +119,8 @@ void TrptXLSExport::ExportFast() {
   int frequent = 0;
   int runStart = 1, runIndex = 0;
   SetRowHeightsAndBreaks([&](int i, Extended h) {
-    const rtl::Int64 value = rtl::Int64(std::nearbyint(double(h) * 4)) * 2500;
+    // Quarter points, at most the sheet's 409.
+    const rtl::Int64 value = rtl::Int64(std::nearbyint(std::min(double(h), 409.0) * 4)) * 2500;
     int index = int(std::find(heights.begin(), heights.end(), value) - heights.begin());
     if (index == int(heights.size())) {
       heights.push_back(value);

@@ -235,6 +235,37 @@ TEST_F(XLSExport, OpenAfterExportShowsTheWorkbook) {
   EXPECT_EQ(opened, QStringList{dir.filePath("shown.xlsx")});
 }
 
+// A bare file name is saved in the current folder.
+TEST_F(XLSExport, BareFileNameGoesToTheCurrentFolder) {
+  const QString old = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  auto xls = Make(QStringLiteral("bare.xlsx"));
+  const bool done = RunExport(*xls, pages);
+  QDir::setCurrent(old);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(QFile::exists(dir.filePath("bare.xlsx")));
+}
+
+// Forty merged ranges, more than one reference text holds, are all merged;
+// a text taller than a sheet row can be fills rows of the sheet's 409
+// points and more.
+TEST_F(XLSExport, ManyMergesAndATallRow) {
+  std::vector<TestPage> many;
+  TestPage& page = many.emplace_back(794, 2000);
+  for (int r = 0; r < 40; ++r) Memo(page, 0, r * 20, 300, 20, "merged");
+  Memo(page, 150, 1600, 150, 20, "split");
+  Memo(page, 0, 800, 300, 700, "tall");
+  auto xls = Make(dir.filePath("merges.xlsx"));
+  ASSERT_TRUE(RunExport(*xls, many));
+  const std::string out = Read(dir.filePath("merges.xlsx"));
+  // The tall text is two cells high: a cell is at most 537.835 pixels,
+  // 409 points.
+  EXPECT_NE(out.find("merged A10:B10 A11:B11"), std::string::npos) << out;
+  EXPECT_NE(out.find(" A1:B1 "), std::string::npos) << out;
+  EXPECT_NE(out.find(" A39:B39 A3:B3 A40:B40 A41:B42 A4:B4"), std::string::npos) << out;
+  EXPECT_NE(out.find("409 / text:tall"), std::string::npos) << out;
+}
+
 // Cancels once the given number of steps were made.
 class TCancellingProgress : public TrptExportProgress {
  public:
@@ -291,7 +322,8 @@ TEST_F(XLSExport, FailedSaveIsReportedAndLeavesNoFile) {
     RunExport(*xls, pages);
     FAIL() << "the export did not fail";
   } catch (const rtl::EDispatchError& e) {
-    EXPECT_NE(e.Description().indexOf("missing/results.xlsx"), -1) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().startsWith("SaveAs: Cannot create file")) << e.Message().toStdString();
+    EXPECT_NE(e.Message().indexOf("missing/results.xlsx"), -1) << e.Message().toStdString();
   }
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_FALSE(QDir(dir.filePath("missing")).exists());
