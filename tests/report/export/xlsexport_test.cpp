@@ -12,12 +12,15 @@
 #include <QTemporaryDir>
 
 #include "platform/automation/sheetserver.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/shell/shell.h"
 #include "report/export/exportprogress.h"
 #include "report/model/displayformat.h"
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
+#include "report/model/pictureview.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
@@ -264,6 +267,43 @@ TEST_F(XLSExport, ManyMergesAndATallRow) {
   EXPECT_NE(out.find(" A1:B1 "), std::string::npos) << out;
   EXPECT_NE(out.find(" A39:B39 A3:B3 A40:B40 A41:B42 A4:B4"), std::string::npos) << out;
   EXPECT_NE(out.find("409 / text:tall"), std::string::npos) << out;
+}
+
+// Picture objects are pasted where they stand, at their size; without
+// ExportPictures only the texts go over.
+TEST_F(XLSExport, Pictures) {
+  TestPage& page = pages.front();
+  auto* view = page.Add<TrptPictureView>(600, 50, 138, 69);
+  gfx::TBitmap bitmap;
+  bitmap.SetSize(138, 69);
+  bitmap.Canvas()->Brush()->SetColor(gfx::clRed);
+  bitmap.Canvas()->FillRect(gfx::TRect(0, 0, 138, 69));
+  view->Picture()->SetGraphic(&bitmap);
+  // The cell of each picture's corner, and its size on the sheet in pixels.
+  const char* script =
+      "import sys, re, zipfile\n"
+      "from openpyxl import load_workbook\n"
+      "ws = load_workbook(sys.argv[1]).worksheets[0]\n"
+      "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"
+      "xml = ''.join(zipfile.ZipFile(sys.argv[1]).read(n).decode() for n in names\n"
+      "              if n.startswith('xl/drawings/drawing'))\n"
+      "sizes = re.findall(r'<a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"', xml)\n"
+      "for i, (cx, cy) in zip(ws._images, sizes):\n"
+      "    a = i.anchor._from\n"
+      "    print(a.col, a.row, round(int(cx) / 9525), round(int(cy) / 9525))\n";
+  for (bool fast : {true, false}) {
+    for (bool pictures : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << fast << pictures);
+      const QString file = dir.filePath("pictures.xlsx");
+      auto xls = Make(file);
+      xls->SetFastExport(fast);
+      xls->SetExportPictures(pictures);
+      ASSERT_TRUE(RunExport(*xls, pages));
+      const auto r = RunTool(testsupport::SystemPython(), {"-c", script, file});
+      // Column E, row 3 (0-based 4 and 2); 138 by 69 pixels at 1/1.38.
+      EXPECT_EQ(r.out.toStdString(), pictures ? "4 2 133 67\n" : "");
+    }
+  }
 }
 
 // Cancels once the given number of steps were made.
