@@ -237,6 +237,7 @@ void TrptPDFExport::ExportObject(TrptComponent* obj) {
   options.Quality = FDocument->Quality;
   options.Background = FDocument->Background;
   options.BackPictureVisible = FBackPictureVisible;
+  options.PdfA = IsPDFA();
   Guarded([&] { ExportView(*FDocument, *view, options); });
 }
 

@@ -283,6 +283,8 @@ void ExportViaEMF(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     translator.SetForceButtLineCap(barcode);
     translator.SetForceNullBrush(dynamic_cast<TrptShapeView*>(&view) != nullptr);
     translator.SetTransparency(options.Transparency);
+    // Archival files map check marks onto the 8-bit range.
+    translator.SetForceAnsi(options.PdfA && kind == QLatin1String("TRPTCHECKBOXVIEW"));
     const auto* memo = dynamic_cast<TrptMemoView*>(&view);
     translator.SetClipped(!memo || memo->Clipped());
     translator.PlayMetaFile();

@@ -18,6 +18,7 @@ struct TrptPDFViewOptions {
   int Quality = 95;             // JPEG quality of raster images
   bool Background = false;      // the page background picture is written
   bool BackPictureVisible = false;
+  bool PdfA = false;  // the file keeps to an archival standard
 };
 
 // The view's box (without its shadow), outline and clip rectangle.
