@@ -132,6 +132,8 @@ TEST_F(PrintLoop, PagesAndCopiesLandInTheQueueInOrder) {
       {"a range, two collated copies", "2,4-5", 2, true, false, ppAll,
        Labels(
            {"Page2copy1", "Page4copy1", "Page5copy1", "Page2copy2", "Page4copy2", "Page5copy2"})},
+      {"uncollated copies left to the printer", "1-2", 3, false, false, ppAll,
+       Labels({"Page1copy1", "Page2copy1"})},
       {"an open range, reversed", "4-", 1, true, true, ppAll, Labels({"Page5copy1", "Page4copy1"})},
       {"even pages, reversed", "", 1, true, true, ppEven, Labels({"Page4copy1", "Page2copy1"})},
       {"odd pages of a range by page number", "2-4", 1, true, false, ppOdd, Labels({"Page3copy1"})},
@@ -150,6 +152,10 @@ TEST_F(PrintLoop, PagesAndCopiesLandInTheQueueInOrder) {
     o->PrintPages = c.Parity;
     EXPECT_TRUE(Pages->Print());
     EXPECT_EQ(Sheets(), c.Expected);
+    auto* printer = dynamic_cast<TrptPrinter*>(GetPrinterList()->Printer());
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->DeviceMode().Copies, c.Collate ? 1 : c.Copies)
+        << "the copies the job asks for";
     EXPECT_EQ(o->PageNumbers, QString::fromLatin1(c.Range)) << "the options are kept";
     EXPECT_EQ(Pages->CopyNo, 0);
     TearDown();

@@ -1,0 +1,22 @@
+#include "report/preview/printdialogrunner.h"
+
+#include <memory>
+
+#include "platform/ui/forms.h"
+#include "report/engine/printloop.h"
+#include "report/preview/printdialog.h"
+
+namespace rpt {
+
+void rptRegisterPrintDialog() {
+  rptSetPrintDialogRunner([](TrptReport* report, TrptDuplexMode& duplex) {
+    std::unique_ptr<TrptPrintDialog, ui::TFormDeleter> dialog(new TrptPrintDialog(nullptr));
+    dialog->AReport = report;
+    dialog->ADuplexMode = duplex;
+    if (dialog->ShowModal() != ui::mrOk) return false;
+    duplex = dialog->ADuplexMode;
+    return true;
+  });
+}
+
+}  // namespace rpt
