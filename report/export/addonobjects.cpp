@@ -2,6 +2,8 @@
 
 #include "platform/rtl/classregistry.h"
 #include "report/engine/reportbindings.h"
+#include "report/export/chartbindings.h"
+#include "report/export/chartview.h"
 #include "report/export/checkboxview.h"
 #include "report/export/gradientview.h"
 #include "report/model/registration.h"
@@ -48,6 +50,8 @@ bool& Registered() {
 void UnregisterAddOnObjects() {
   GetObjectRegistry().Unregister(TrptCheckBoxView::StaticClass());
   GetObjectRegistry().Unregister(TrptGradientView::StaticClass());
+  GetObjectRegistry().Unregister(TrptChartView::StaticClass());
+  rptRemoveChartBindings();
   sc::RemoveRTTIModuleClass(MakeViewFunctions);
   Registered() = false;
 }
@@ -60,7 +64,8 @@ void rptRegisterAddOnObjects() {
     table->AddXML(QByteArray(kAddOnStrings));
   if (Registered()) return;
   Registered() = true;
-  rtl::RegisterClasses({TrptCheckBoxView::StaticClass(), TrptGradientView::StaticClass()});
+  rtl::RegisterClasses({TrptCheckBoxView::StaticClass(), TrptGradientView::StaticClass(),
+                        TrptChartView::StaticClass()});
   GetObjectRegistry().RegisterObject1(TrptCheckBoxView::StaticClass(), nullptr, String(), String(),
                                       0, 24, TrptObjectCategories{});
   GetObjectRegistry().RegisterObject1(TrptGradientView::StaticClass(), nullptr, String(), String(),
@@ -68,6 +73,7 @@ void rptRegisterAddOnObjects() {
   // After the report classes, whose TrptView the objects descend from.
   rptRegisterReportBindings();
   sc::AddRTTIModuleClass(MakeViewFunctions);
+  rptAddChartBindings();
   rptAddFinalizer(UnregisterAddOnObjects);
 }
 

@@ -28,6 +28,7 @@
 #include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/drawnview.h"
 #include "tests/report/export/pdf/pdfrender.h"
 
 namespace rpt {
@@ -41,15 +42,7 @@ class AddOnObjects : public ::testing::Test {
     rptRegisterAddOnObjects();
     QDir().mkpath(QStringLiteral("pictures"));
   }
-  // The view drawn at scale 1 on a white bitmap of its size plus a margin.
-  static QImage Drawn(TrptView& view, int margin = 4) {
-    gfx::TBitmap bitmap;
-    bitmap.SetSize(int(view.Width()) + 2 * margin, int(view.Height()) + 2 * margin);
-    bitmap.Canvas()->Brush()->SetColor(gfx::clWhite);
-    bitmap.Canvas()->FillRect(gfx::TRect{0, 0, bitmap.Width(), bitmap.Height()});
-    view.Draw(bitmap.Canvas(), 1, 1, margin - view.Left(), margin - view.Top());
-    return bitmap.Image().convertToFormat(QImage::Format_RGB32);
-  }
+  static QImage Drawn(TrptView& view, int margin = 4) { return testing::DrawnView(view, margin); }
   static int PixelsOf(const QImage& image, QRgb color) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)

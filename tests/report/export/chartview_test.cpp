@@ -1,0 +1,351 @@
+// The chart object: series of every kind filled from fixed values and from
+// a dataset, drawn on a page (pictures under pictures/ to look at), kept in
+// a template with their series items, exported to PDF as vectors, reached
+// by scripts; and the series binding's splitting, sorting, TopN and Nulls.
+#include "report/export/chartview.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "platform/chart/plotpanel.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphics.h"
+#include "platform/rtl/streams.h"
+#include "report/engine/report.h"
+#include "report/export/addonobjects.h"
+#include "report/export/pdf/pdfexport.h"
+#include "report/model/dataset.h"
+#include "report/model/editors.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "report/model/reportdatasets.h"
+#include "report/model/reportpage.h"
+#include "report/script/script.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/fixtures/process.h"
+#include "tests/report/export/drawnview.h"
+
+namespace rpt {
+namespace {
+
+using charts::TChartSeries;
+
+class ChartObject : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::GuiApp();
+    rptInitialize();
+    rptRegisterAddOnObjects();
+    QDir().mkpath(QStringLiteral("pictures"));
+  }
+  void SetUp() override {
+    report = std::make_unique<TrptReport>(nullptr);
+    report->EngineOptions()->NewSilentMode = simSilent;
+    page = new TrptReportPage(report.get());
+    page->SetName(QStringLiteral("Page1"));
+    page->SetParent(report.get());
+  }
+  TrptChartView* NewChart(const char* name, Extended left, Extended top) {
+    auto* chart = new TrptChartView(report.get());
+    chart->SetName(QString::fromLatin1(name));
+    chart->SetParent(page);
+    chart->SetBounds(left, top, 300, 200);
+    return chart;
+  }
+  // A series of `kind` fed by fixed lists, one per value slot.
+  static TrptSeriesItem* Fixed(TrptChartView* chart, TrptChartSeries kind,
+                               std::initializer_list<const char*> sources) {
+    chart->AddSeries(kind);
+    TrptSeriesItem* item = chart->SeriesData()->GetSeries(chart->SeriesData()->Count() - 1);
+    item->SetDataType(dtFixedData);
+    int k = 1;
+    for (const char* s : sources) item->SetSource(k++, QString::fromUtf8(s));
+    return item;
+  }
+  static QImage Drawn(TrptView& view, int margin = 4) { return testing::DrawnView(view, margin); }
+  static std::vector<double> Ys(const TChartSeries* s) {
+    std::vector<double> ys;
+    for (int i = 0; i < s->Count(); ++i) ys.push_back(s->IsNull(i) ? -999 : s->YValue(i));
+    return ys;
+  }
+  static QStringList Labels(const TChartSeries* s) {
+    QStringList labels;
+    for (int i = 0; i < s->Count(); ++i) labels << s->Value(i).Label;
+    return labels;
+  }
+
+  std::unique_ptr<TrptReport> report;
+  TrptReportPage* page = nullptr;
+};
+
+// Every kind with a series class, from fixed lists: filled, drawn, stored
+// and read back with its binding.
+TEST_F(ChartObject, EveryKindFilledFromFixedValuesDrawsAndSurvivesTheTemplate) {
+  const struct {
+    const char* Name;
+    TrptChartSeries Kind;
+    std::initializer_list<const char*> Sources;
+  } kinds[] = {
+      {"line", csLine, {"a;b;c;d", "3;1;4;1"}},
+      {"area", csArea, {"a;b;c;d", "3;1;4;1"}},
+      {"point", csPoint, {"a;b;c;d", "3;1;4;1"}},
+      {"bar", csBar, {"a;b;c;d", "3;1;4;1", "", "clRed;clGreen;clBlue;clYellow"}},
+      {"horiz_bar", csHorizBar, {"a;b;c;d", "3;1;4;1"}},
+      {"pie", csPie, {"Wheat;Rye;Oats", "60;30;10"}},
+      {"gantt", csGantt, {"Dry;Store;Sell", "1;3;6", "4;6;9", "0;1;2", "1;2;"}},
+      {"fast_line", csFastLine, {"a;b;c;d", "3;1;4;1"}},
+      {"arrow", csArrow, {"a;b", "0;2", "0;1", "1;3", "2;0"}},
+      {"bubble", csBubble, {"a;b;c", "1;2;3", "2;3;1", "0.5;0.3;0.6"}},
+      {"shape", csChartShape, {"a;b", "1;4", "1;3"}},
+  };
+  int n = 0;
+  for (const auto& kind : kinds) {
+    auto* chart = NewChart(kind.Name, 10 + (n % 3) * 310, 10 + (n / 3) * 210);
+    Fixed(chart, kind.Kind, kind.Sources);
+    ++n;
+  }
+  const std::vector<TrptChartView*> charts = [&] {
+    std::vector<TrptChartView*> v;
+    for (const auto& kind : kinds)
+      v.push_back(dynamic_cast<TrptChartView*>(report->FindObject(QString::fromLatin1(kind.Name))));
+    return v;
+  }();
+  for (size_t i = 0; i < charts.size(); ++i) {
+    SCOPED_TRACE(kinds[i].Name);
+    TrptChartView* chart = charts[i];
+    chart->BeforeStartReport();
+    chart->GetData();
+    const QImage image = Drawn(*chart);
+    image.save(
+        QStringLiteral("pictures/chartobject_%1.png").arg(QString::fromLatin1(kinds[i].Name)));
+    ASSERT_EQ(chart->SeriesCount(), 1);
+    EXPECT_GT(chart->Series(0)->Count(), 0);
+  }
+
+  // The template keeps each chart's series kind, colours and binding.
+  charts[3]->Series(0)->SetSeriesColor(gfx::clTeal);
+  charts[0]->Chart()->View3DOptions()->SetElevation(33);
+  charts[0]->SetIgnoreNulls(true);
+  rtl::TMemoryStream stream;
+  report->SaveToStream(stream);
+  TrptReport loaded(nullptr);
+  loaded.EngineOptions()->NewSilentMode = simSilent;
+  stream.SetPosition(0);
+  loaded.LoadFromStream(stream);
+  for (size_t i = 0; i < charts.size(); ++i) {
+    SCOPED_TRACE(kinds[i].Name);
+    auto* chart =
+        dynamic_cast<TrptChartView*>(loaded.FindObject(QString::fromLatin1(kinds[i].Name)));
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(chart->SeriesCount(), 1);
+    EXPECT_EQ(chart->Series(0)->ClassType(), charts[i]->Series(0)->ClassType());
+    ASSERT_EQ(chart->SeriesData()->Count(), 1);
+    TrptSeriesItem* item = chart->SeriesData()->GetSeries(0);
+    EXPECT_EQ(item->DataType(), dtFixedData);
+    EXPECT_EQ(item->Source(1), QString::fromUtf8(*kinds[i].Sources.begin()));
+  }
+  auto* bar = dynamic_cast<TrptChartView*>(loaded.FindObject(QStringLiteral("bar")));
+  EXPECT_EQ(bar->Series(0)->SeriesColor(), gfx::clTeal);
+  auto* line = dynamic_cast<TrptChartView*>(loaded.FindObject(QStringLiteral("line")));
+  EXPECT_EQ(line->Chart()->View3DOptions()->Elevation(), 33);
+  EXPECT_TRUE(line->IgnoreNulls());
+  auto* pie = dynamic_cast<TrptChartView*>(loaded.FindObject(QStringLiteral("pie")));
+  EXPECT_FALSE(pie->Chart()->AxisVisible());  // a pie turns the axes off
+
+  // Drawn again after loading, a chart fills from its values.
+  line->BeforeStartReport();
+  line->GetData();
+  Drawn(*line);
+  EXPECT_EQ(Ys(line->Series(0)), (std::vector<double>{3, 1, 4, 1}));
+}
+
+TEST_F(ChartObject, SplittingSortingTopNAndNulls) {
+  auto* chart = NewChart("Chart1", 0, 0);
+  TrptSeriesItem* item = Fixed(chart, csBar, {});
+  TChartSeries* series = chart->Series(0);
+  const auto fill = [&](const char* labels, const char* ys, const char* xs = "") {
+    item->SetValues(1, QString::fromUtf8(labels));
+    item->SetValues(2, QString::fromUtf8(ys));
+    item->SetValues(3, QString::fromUtf8(xs));
+    item->FillSeries(series);
+  };
+  // One leading ";" is ignored.
+  fill(";a;b;c", ";1;2;3");
+  EXPECT_EQ(Labels(series), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(Ys(series), (std::vector<double>{1, 2, 3}));
+  // No Y column, no points.
+  fill("a;b", "");
+  EXPECT_EQ(series->Count(), 0);
+  // TopN 3 of 5, 1, 4, 2, 3: the two largest and the rest summed.
+  item->SetTopN(3);
+  item->SetTopNCaption(QStringLiteral("Others"));
+  fill("v;w;x;y;z", "5;1;4;2;3");
+  EXPECT_EQ(Labels(series), (QStringList{"v", "x", "Others"}));
+  EXPECT_EQ(Ys(series), (std::vector<double>{5, 4, 6}));
+  EXPECT_EQ(item->SortOrder(), soDescending);
+  // TopN at or above the count: sorting only (descending now).
+  item->SetTopN(5);
+  fill("a;b;c", "1;3;2");
+  EXPECT_EQ(Ys(series), (std::vector<double>{3, 2, 1}));
+  // Columns of different lengths are neither sorted nor cut.
+  item->SetTopN(0);
+  item->SetSortOrder(soAscending);
+  fill("a;b", "3;1;2");
+  EXPECT_EQ(Ys(series), (std::vector<double>{3, 1, 2}));
+  EXPECT_EQ(series->Value(2).Label, QString());
+  // Empty, "null" and "NULL" are null points; they keep their labels.
+  item->SetSortOrder(soNone);
+  fill("a;b;c;d;e", "1;null;NULL;;5");
+  EXPECT_EQ(Ys(series), (std::vector<double>{1, -999, -999, -999, 5}));
+  EXPECT_EQ(series->Value(3).Label, QStringLiteral("d"));
+  // A numeric X reads the label where the X slot is empty.
+  item->SetXType(xtNumber);
+  fill("10;20", "1;2", ";");
+  EXPECT_EQ(series->XValue(0), 10);
+  EXPECT_EQ(series->XValue(1), 20);
+}
+
+TEST_F(ChartObject, KindsWithoutASeriesClassAreRefused) {
+  auto* chart = NewChart("Chart1", 0, 0);
+  EXPECT_THROW(chart->AddSeries(csPolar), rtl::Exception);
+  EXPECT_EQ(chart->SeriesCount(), 0);
+  EXPECT_EQ(chart->SeriesData()->Count(), 0);
+}
+
+// A dataset-bound series walks the whole dataset in GetData; a Null value
+// is 0 unless IgnoreNulls, where it is a gap.
+TEST_F(ChartObject, DatasetSeriesTakesEveryRecordAndNullsByIgnoreNulls) {
+  auto* data = new TrptUserDataSet(report.get());
+  data->SetName(QStringLiteral("Results"));
+  data->SetRangeEnd(reCount);
+  data->SetRangeEndCount(4);
+  const Variant values[] = {Variant(12.5), rtl::Null(), Variant(14.0), Variant(13.25)};
+  data->OnGetValue = [data, &values](const String& field, Variant& value) {
+    value = field == u"N" ? Variant(data->RecNo + 1) : values[data->RecNo];
+  };
+  report->DataSets()->Add(data);
+  report->EngineOptions()->ConvertNulls = false;
+  auto* chart = NewChart("Chart1", 0, 0);
+  chart->AddSeries(csLine);
+  TrptSeriesItem* item = chart->SeriesData()->GetSeries(0);
+  item->SetDataType(dtDBData);
+  item->SetDataSet(data);
+  EXPECT_EQ(item->DataSetName(), QStringLiteral("Results"));
+  item->SetSource(1, QStringLiteral("<Results.\"N\">"));
+  item->SetSource(2, QStringLiteral("<Results.\"DANE1\">"));
+
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  chart->BeforeStartReport();
+  chart->GetData();
+  EXPECT_EQ(item->Values(2), QStringLiteral(";12.5;0;14;13.25"));
+  chart->SetIgnoreNulls(true);
+  chart->GetData();
+  EXPECT_EQ(item->Values(2), QStringLiteral(";12.5;;14;13.25"));
+  Drawn(*chart);
+  EXPECT_TRUE(chart->Series(0)->IsNull(1));
+  chart->AfterPrint();
+  EXPECT_TRUE(item->Values(2).isEmpty());
+
+  // Freeing the dataset leaves the item unbound.
+  delete data;
+  EXPECT_EQ(item->DataSet(), nullptr);
+  EXPECT_TRUE(item->DataSetName().isEmpty());
+}
+
+TEST_F(ChartObject, ThePreviewHighlightsThePointUnderTheMouseAndGivesItsValues) {
+  auto* chart = NewChart("Chart1", 0, 0);
+  chart->Chart()->SetView3D(false);
+  Fixed(chart, csBar, {"a;b;c", "5;9;7"});
+  chart->BeforeStartReport();
+  chart->GetData();
+  Drawn(*chart);
+  TChartSeries* series = chart->Series(0);
+  // The middle bar's pixels in the chart's own drawing.
+  int px = -1, py = -1;
+  for (int y = 0; y < 200 && px < 0; ++y)
+    for (int x = 0; x < 300 && px < 0; ++x)
+      if (series->Clicked(x, y) == 1) {
+        px = x;
+        py = y;
+      }
+  ASSERT_GE(px, 0);
+  TrptInteractiveEventsParams params;
+  params.EventSender = esPreview;
+  chart->MouseEnter(nullptr, params);
+  chart->MouseMove(px, py + 2, TrptShiftState{}, params);
+  EXPECT_EQ(chart->HighlightIndex(), 1);
+  EXPECT_TRUE(params.Refresh);
+  EXPECT_EQ(series->ValueColor(1), chart->HighlightColor());
+  EXPECT_EQ(chart->ClickedVal(1), QStringLiteral("b"));
+  EXPECT_EQ(chart->ClickedVal(2), QStringLiteral("9"));
+  // Writing the template stores the point's own colour.
+  rtl::TMemoryStream stream;
+  report->SaveToStream(stream);
+  EXPECT_EQ(chart->HighlightIndex(), -1);
+  EXPECT_NE(series->ValueColor(1), chart->HighlightColor());
+  EXPECT_EQ(chart->ClickedVal(1), QStringLiteral("b"));  // kept after the highlight goes
+}
+
+TEST_F(ChartObject, AScriptAddsABarSeriesFillsItAndColoursIt) {
+  auto* chart = NewChart("Chart1", 0, 0);
+  chart->AddSeries(csLine);
+  report->ScriptText()->SetText(
+      QStringLiteral("begin\r\n"
+                     "  Chart1.AddSeries(csBar);\r\n"
+                     "  Chart1.Series[1].Add(4, 'four', $0000FF);\r\n"
+                     "  Chart1.Series[1].Add(2, 'two', $FF0000);\r\n"
+                     "  Chart1.Series[0].SeriesColor := $008000;\r\n"
+                     "  Chart1.SeriesData.Items[1].TopN := 2;\r\n"
+                     "  Chart1.Series[0].Active := False;\r\n"
+                     "  Chart1.Chart.Legend.Visible := False;\r\n"
+                     "  Chart1.TagStr := IntToStr(Chart1.SeriesCount) + ' ' + "
+                     "IntToStr(Chart1.Series[1].Count);\r\n"
+                     "end."));
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  report->Script()->Execute();
+  ASSERT_EQ(chart->SeriesCount(), 2);
+  EXPECT_EQ(chart->SeriesData()->Count(), 2);
+  EXPECT_TRUE(dynamic_cast<charts::TBarSeries*>(chart->Series(1)));
+  EXPECT_EQ(chart->Series(1)->Count(), 2);
+  EXPECT_EQ(chart->Series(1)->ValueColor(0), gfx::clRed);
+  EXPECT_EQ(chart->Series(0)->SeriesColor(), gfx::clGreen);
+  EXPECT_FALSE(chart->Series(0)->Active());
+  EXPECT_EQ(chart->SeriesData()->GetSeries(1)->TopN(), 2);
+  EXPECT_FALSE(chart->Chart()->Legend()->Visible());
+  EXPECT_EQ(chart->TagStr(), QStringLiteral("2 2"));
+}
+
+TEST_F(ChartObject, ChartsReachPDFAsVectorGraphics) {
+  auto* chart = NewChart("Chart1", 20, 20);
+  Fixed(chart, csBar, {"Wheat;Rye;Oats", "14.5;12;16.25"});
+  chart->Chart()->Title()->Text()->Add(QStringLiteral("Moisture by species"));
+  chart->BeforeStartReport();
+  chart->GetData();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("chart.pdf");
+  TrptPDFExport filter(nullptr);
+  filter.SetFileName(path);
+  filter.SetShowDialog(false);
+  ASSERT_TRUE(filter.DoStart());
+  filter.StartPage(page, 0);
+  filter.ExportObject(chart);
+  filter.FinishPage(page, 0);
+  filter.DoFinish();
+  EXPECT_EQ(testsupport::RunTool("qpdf", {"--check", path}).exitCode, 0);
+  EXPECT_TRUE(
+      testsupport::RunTool("pdfimages", {"-list", path}).out.split('\n').filter("image").isEmpty())
+      << "the chart is paths and text, not a picture";
+  const QString text = testsupport::RunTool("pdftotext", {path, "-"}).out;
+  EXPECT_TRUE(text.contains(QStringLiteral("Moisture by species"))) << text.toStdString();
+  // Glyphs placed one by one may read back with blanks between them.
+  EXPECT_TRUE(QString(text).remove(u' ').contains(QStringLiteral("Wheat"))) << text.toStdString();
+  testsupport::RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", path,
+                                    QDir::current().filePath("pictures/chartobject_pdf")});
+}
+
+}  // namespace
+}  // namespace rpt
