@@ -12,6 +12,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
+#include "report/model/editors.h"
 
 namespace gfx {
 class TCanvas;
@@ -34,6 +35,7 @@ class TrptCustomPreviewPages;
 class TrptPostProcessor;
 class TrptReport;
 class TrptXMLItem;
+struct TrptPreviewEventParams;
 
 // Runs a dialog page modally for the engine (set by the window layer).
 using TrptRunDialogEvent = std::function<void(TrptComponent* page)>;
@@ -211,6 +213,12 @@ class TrptCustomPreviewPages : public rtl::TObject {
   // device position of the paper's corner.
   virtual void DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
                         Extended offsetX, Extended offsetY, bool highlightEditable = false) = 0;
+
+  // Answers one preview event on a page (the object under the pointer,
+  // hyperlinks, drill-down); `eventParams` says which and takes the answer.
+  virtual void ObjectOver(int index, int x, int y, TrptMouseButton button, TrptShiftState shift,
+                          Extended scale, Extended offsetX, Extended offsetY,
+                          TrptPreviewEventParams& eventParams) = 0;
 
   // ---- files
   virtual void LoadFromStream(rtl::TStream& stream, bool allowPartialLoading = false) = 0;

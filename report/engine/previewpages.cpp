@@ -961,12 +961,6 @@ void TrptPreviewPages::AddFrom(TrptReport* report) {
   ClearPageCache();
 }
 
-// ---------------------------------------------------------------- drawing ---
-
-void TrptPreviewPages::DrawPage(int /*index*/, gfx::TCanvas* /*canvas*/, Extended /*scaleX*/,
-                                Extended /*scaleY*/, Extended /*offsetX*/, Extended /*offsetY*/,
-                                bool /*highlightEditable*/) {}
-
 // ------------------------------------------------------------------ files ---
 
 void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool allowPartialLoading) {

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "report/engine/enginebases.h"
+#include "report/engine/previewhost.h"
 #include "report/model/xmldocument.h"
 
 namespace rpt {
 
+class IrptPreviewHost;
 class TrptPictureCache;
 class TrptReportPage;
+class TrptView;
 
 // A prepared-report file that cannot be read: a damaged or foreign file.
 class EPreparedReportError : public rtl::Exception {
@@ -150,6 +153,12 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   void DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,
                 Extended offsetY, bool highlightEditable = false) override;
 
+  // Answers one preview event at device point (x, y) on page `index` shown
+  // at `scale` with the paper's corner at (offsetX, offsetY).
+  void ObjectOver(int index, int x, int y, TrptMouseButton button, TrptShiftState shift,
+                  Extended scale, Extended offsetX, Extended offsetY,
+                  TrptPreviewEventParams& eventParams) override;
+
   // ---- files
   void LoadFromStream(rtl::TStream& stream, bool allowPartialLoading = false) override;
   void SaveToStream(rtl::TStream& stream) override;
@@ -202,6 +211,15 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   void RegisterSourceObject(TrptComponent* templateObj, TrptComponent* clone, int pageIndex);
   TrptComponent* SourceObjectOf(const TrptXMLItem* item) const;
 
+  // Interaction.
+  IrptPreviewHost* PreviewHost() const;
+  // Mouse-leave for the remembered object; nothing remembered, no hint.
+  void ClearHover(int x, int y, TrptInteractiveEventsParams& params);
+  // The object's click handling and its script event; whether it changed.
+  bool DoPreviewClick(TrptComponent* obj, TrptMouseButton button, TrptShiftState shift,
+                      bool isDouble, TrptInteractiveEventsParams& params);
+  void FollowHyperlink(TrptView* view, int x, int y, TrptInteractiveEventsParams& params);
+
   // Loading and saving.
   void BeforeSave();
   void AfterLoad();
@@ -224,6 +242,14 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   TrptComponent* FLastDrill = nullptr;
   TrptReportPage* FLockedPage = nullptr;
 };
+
+// Opens a hyperlink's address taken from report data: only a web or mail
+// address or an existing document (never a program), and only when the
+// user agrees. False when it was not opened.
+bool rptOpenHyperlinkAddress(const String& value);
+// The file of a detail report a hyperlink names: inside the report's own
+// folder only; empty when there is no such file there.
+String rptDetailReportPath(const TrptReport* report, const String& name);
 
 // Makes reports build their prepared pages and outline from the classes
 // above (keeps the engine factory as it is).

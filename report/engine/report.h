@@ -237,6 +237,11 @@ class TrptReport : public TrptReportBase {
   TrptProgressHook OnProgressStart;
   TrptProgressHook OnProgress;
   TrptProgressHook OnProgressStop;
+  // The preview's pointer over (or clicking) an object of a prepared page.
+  TrptComponentNotify OnMouseOverObject;
+  // Loads the template of a detail report a hyperlink names into `detail`;
+  // true when it did (else the file is read from the report's folder).
+  std::function<bool(TrptReport* detail, const String& name)> OnLoadDetailTemplate;
 
  protected:
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;

@@ -65,6 +65,13 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
   // Fills the page-count and copy-name macros, after taking the object's
   // post-processed content from `dictionary` when one is given.
   void ExtractMacros(TrptPostProcessor* dictionary = nullptr);
+  // What the preview and the print loop tell the object before it draws:
+  // the number of pages, the copy being printed and the printer's scale.
+  void SetPrintInfo(rtl::Integer totalPages, rtl::Integer copyNo, Extended printScale) {
+    FTotalPages = totalPages;
+    FCopyNo = copyNo;
+    FPrintScale = printScale;
+  }
   String GetComponentText() override;
   void ApplyHighlight(TrptHighlight* highlight);
   void ApplyPreviewHighlight();

@@ -151,6 +151,9 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="prBadCopies" Text="&quot;%1&quot; is not a number of copies: enter a whole number from 1 up"/>
 <StrRes Name="prBadPageRange" Text="&quot;%1&quot; is not a page range: enter page numbers and ranges separated by commas, such as 1,3,5-12"/>
 <StrRes Name="prPageOutOfRange" Text="Page %1 is not in the report, which has %2 pages"/>
+<StrRes Name="prOpenLink" Text="Open &quot;%1&quot;?"/>
+<StrRes Name="prBadLink" Text="&quot;%1&quot; is not a web address or a document, and is not opened"/>
+<StrRes Name="prBadDetailReport" Text="The detail report &quot;%1&quot; is not in the report's folder"/>
 <StrRes Name="psBadValue" Text="&quot;%1&quot; is not a valid %2: enter a number of %3 from 0 up, such as 1.5"/>
 <StrRes Name="zmBadZoom" Text="&quot;%1&quot; is not a zoom: enter a percentage from 25 up, such as 120%"/>
 <StrRes Name="enUnconnHeader" Text="Unconnected header"/>

@@ -1,0 +1,413 @@
+// Prepared pages on a canvas and under the preview's pointer: a rebuilt
+// page drawn with its objects at any scale, the object under the mouse
+// found and handed the event, hints and hyperlinks, drill-down groups, the
+// selection, and objects a click changed written back into the store.
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/metafile.h"
+#include "platform/rtl/convert.h"
+#include "platform/rtl/fileutils.h"
+#include "platform/rtl/list.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/rtl/variant.h"
+#include "platform/shell/shell.h"
+#include "report/engine/previewhost.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/hyperlink.h"
+#include "report/model/memoview.h"
+#include "report/model/messageboxes.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "report/model/reportpage.h"
+#include "report/model/variables.h"
+#include "report/model/view.h"
+
+namespace rpt {
+
+namespace {
+
+// How far beyond the visible area an object may start and still be drawn:
+// frames and shadows reach outside an object's rectangle.
+constexpr int kDrawSlack = 20;
+
+bool Intersects(const gfx::TRect& a, const gfx::TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// The page's left margin as drawn: pages with mirrored margins swap them
+// on odd pages.
+Extended DrawnLeftMargin(const TrptReportPage* page, int index) {
+  return page->MirrorMargins && index % 2 == 1 ? page->RightMargin() : page->LeftMargin();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- drawing ---
+
+void TrptPreviewPages::DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
+                                Extended offsetX, Extended offsetY, bool highlightEditable) {
+  if (!canvas || index < 0 || index >= Count()) return;
+  TrptReportPage* page = Page(index);
+  if (!page) return;
+  const bool printer = canvas->IsPrinter();
+  const bool metafile = dynamic_cast<gfx::TMetafileCanvas*>(canvas) != nullptr;
+
+  const Extended leftMargin = page->LeftMargin();
+  const Extended rightMargin = page->RightMargin();
+  if (page->MirrorMargins && index % 2 == 1) {
+    page->SetLeftMargin(rightMargin);
+    page->SetRightMargin(leftMargin);
+  }
+  int savedDC = 0;
+  if (!printer) {
+    savedDC = canvas->SaveDC();
+    canvas->IntersectClipRect(
+        gfx::Rect(int(rtl::Round(offsetX)), int(rtl::Round(offsetY)),
+                  int(rtl::Round(page->PaperWidth() * rptPixelsPerMm * scaleX + offsetX)) - 1,
+                  int(rtl::Round(page->PaperHeight() * rptPixelsPerMm * scaleY + offsetY)) - 1));
+  }
+
+  page->FIsPrinting = printer;
+  page->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+  page->FIsPrinting = false;
+
+  offsetX += page->LeftMargin() * rptPixelsPerMm * scaleX;
+  offsetY += page->TopMargin() * rptPixelsPerMm * scaleY;
+  const int dx = int(rtl::Round(offsetX));
+  const int dy = int(rtl::Round(offsetY));
+  const gfx::TRect visible = canvas->ClipRect();
+  const TrptVisibilityType wanted = printer ? vsPrint : vsPreview;
+
+  for (TrptComponent* c : std::vector<TrptComponent*>(page->AllObjects())) {
+    auto* view = dynamic_cast<TrptView*>(c);
+    if (!view) continue;
+    if (!metafile) {
+      Extended height = view->Height();
+      if (auto* memo = dynamic_cast<TrptMemoView*>(view); memo && !memo->Clipped())
+        height = std::max(height, memo->CalcHeight());
+      const gfx::TRect bounds =
+          gfx::Rect(int(rtl::Round(view->AbsLeft() * scaleX)) + dx - kDrawSlack,
+                    int(rtl::Round(view->AbsTop() * scaleY)) + dy - kDrawSlack,
+                    int(rtl::Round((view->AbsLeft() + view->Width()) * scaleX)) + dx + kDrawSlack,
+                    int(rtl::Round((view->AbsTop() + height) * scaleY)) + dy + kDrawSlack);
+      if (!Intersects(bounds, visible)) continue;
+    }
+    if (!view->Visibility().Contains(wanted)) continue;
+    view->FIsPrinting = printer;
+    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(view))
+      memo->SetPrintInfo(Count(), CopyNo, PrintScale);
+    if (!view->IsOwnerDraw())
+      view->InteractiveDraw(
+          canvas, scaleX, scaleY, offsetX, offsetY,
+          highlightEditable && !view->Restrictions().Contains(rfDontEditInPreview), gfx::clNone);
+    view->FIsPrinting = false;
+  }
+
+  page->SetLeftMargin(leftMargin);
+  page->SetRightMargin(rightMargin);
+  if (!printer) canvas->RestoreDC(savedDC);
+}
+
+// ------------------------------------------------------------ hyperlinks ---
+
+bool rptOpenHyperlinkAddress(const String& value) {
+  const String target = value.trimmed();
+  if (target.isEmpty()) return false;
+  const QUrl url = shell::ShellTargetUrl(target);
+  const String scheme = url.scheme().toLower();
+  bool allowed = scheme == u"http" || scheme == u"https" || scheme == u"mailto" || scheme == u"ftp";
+  if (scheme == u"file") {
+    // A document that exists; never a program or a script.
+    const QFileInfo file(url.toLocalFile());
+    allowed = file.isFile() && !file.isExecutable();
+  }
+  if (!url.isValid() || !allowed) {
+    rptShowError(rptResourceText("prBadLink").arg(target));
+    return false;
+  }
+  if (rptAskConfirm(rptResourceText("prOpenLink").arg(target), rptMbYesNo) != rptIdYes)
+    return false;
+  return shell::ShellOpen(scheme == u"file" ? url.toLocalFile() : url.toString());
+}
+
+String rptDetailReportPath(const TrptReport* report, const String& name) {
+  const String folder = report ? rtl::ExtractFilePath(report->FileName()) : String();
+  if (folder.isEmpty() || name.trimmed().isEmpty()) return String();
+  const QFileInfo base(folder);
+  const QFileInfo file(QDir(base.absoluteFilePath()).absoluteFilePath(name.trimmed()));
+  const String canonicalBase = base.canonicalFilePath();
+  const String canonicalFile = file.canonicalFilePath();
+  if (canonicalBase.isEmpty() || canonicalFile.isEmpty() || !file.isFile()) return String();
+  if (!canonicalFile.startsWith(canonicalBase + QLatin1Char('/'))) return String();
+  return canonicalFile;
+}
+
+// ------------------------------------------------------------ interaction ---
+
+void TrptPreviewPages::ClearHover(int x, int y, TrptInteractiveEventsParams& params) {
+  if (auto* last = dynamic_cast<TrptComponent*>(FLastObjectOver))
+    last->MouseLeave(x, y, nullptr, params);
+  FLastObjectOver = nullptr;
+  FLastDrill = nullptr;
+  if (IrptPreviewHost* host = PreviewHost()) host->ShowHint(String(), 0, 0);
+}
+
+IrptPreviewHost* TrptPreviewPages::PreviewHost() const {
+  return FReport ? dynamic_cast<IrptPreviewHost*>(FReport->Preview()) : nullptr;
+}
+
+bool TrptPreviewPages::DoPreviewClick(TrptComponent* obj, TrptMouseButton button,
+                                      TrptShiftState shift, bool isDouble,
+                                      TrptInteractiveEventsParams& params) {
+  obj->MouseClick(isDouble, params);
+  bool modified = params.Modified;
+  auto* component = dynamic_cast<TrptReportComponent*>(obj);
+  if (FReport && component) {
+    const String& event = isDouble ? component->OnPreviewDblClick() : component->OnPreviewClick();
+    if (!event.isEmpty()) {
+      std::vector<Variant> args{Variant(static_cast<rtl::TObject*>(obj)), Variant(int(button)),
+                                Variant(int(shift.Bits())), Variant(modified)};
+      FReport->DoParamEvent(event, args, true);
+      modified = args[3].AsBoolean();
+    }
+  }
+  return modified;
+}
+
+void TrptPreviewPages::FollowHyperlink(TrptView* view, int x, int y,
+                                       TrptInteractiveEventsParams& params) {
+  TrptHyperlink* link = view->Hyperlink();
+  IrptPreviewHost* host = PreviewHost();
+  const String value = link->Value();
+  switch (link->Kind()) {
+    case hkURL:
+      if (!value.isEmpty()) rptOpenHyperlinkAddress(value);
+      break;
+    case hkAnchor:
+      if (TrptXMLItem* anchor = FindAnchor(value); anchor && host)
+        host->ShowPage(rtl::StrToIntDef(anchor->GetProp(QStringLiteral("page")), 0) + 1,
+                       rtl::StrToIntDef(anchor->GetProp(QStringLiteral("top")), 0));
+      break;
+    case hkPageNumber:
+      if (host) host->ShowPage(rtl::StrToIntDef(value, 1), 0);
+      break;
+    case hkDetailReport: {
+      if (!host || host->SwitchToTab(value)) break;
+      ClearHover(x, y, params);
+      auto detail = std::make_unique<TrptReport>(nullptr);
+      detail->EngineOptions()->Assign(FReport->EngineOptions());
+      detail->PreviewOptions()->Assign(FReport->PreviewOptions());
+      detail->OnLoadTemplate = FReport->OnLoadTemplate;
+      bool loaded = FReport->OnLoadDetailTemplate &&
+                    FReport->OnLoadDetailTemplate(detail.get(), link->DetailReport());
+      if (!loaded) {
+        // A name from report data: only a template beside the report.
+        const String path = rptDetailReportPath(FReport, link->DetailReport());
+        if (path.isEmpty()) {
+          rptReportError(FReport, rptResourceText("prBadDetailReport").arg(link->DetailReport()));
+          break;
+        }
+        loaded = detail->LoadFromFile(path);
+      }
+      if (!loaded) break;
+      if (detail->Variables()) link->AssignVariables(*detail->Variables());
+      if (detail->PrepareReport()) host->AddTab(std::move(detail), value, link->TabCaption());
+      break;
+    }
+    case hkDetailPage: {
+      if (!host || host->SwitchToTab(value)) break;
+      TrptComponent* page = FReport->FindObject(link->DetailPage());
+      if (!page || !rptEngineFactories().PreviewPages) break;
+      if (FReport->Variables()) link->AssignVariables(*FReport->Variables());
+      ClearHover(x, y, params);
+      FReport->SetTerminated(false);
+      std::unique_ptr<TrptCustomPreviewPages> pages(rptEngineFactories().PreviewPages(FReport));
+      FReport->SetPreviewPages(pages.get());
+      FReport->SetPreview(nullptr);
+      FReport->PreparePage(page);
+      host->AddTab(std::move(pages), value, link->TabCaption());
+      break;
+    }
+    case hkCustom:
+      break;
+  }
+}
+
+void TrptPreviewPages::ObjectOver(int index, int x, int y, TrptMouseButton button,
+                                  TrptShiftState shift, Extended scale, Extended offsetX,
+                                  Extended offsetY, TrptPreviewEventParams& eventParams) {
+  if (index < 0 || index >= Count() || EngineRunning()) return;
+  TrptReportPage* page = Page(index);
+  if (!page) return;
+  LockPage();
+  struct Unlock {
+    TrptPreviewPages* pages;
+    ~Unlock() { pages->UnlockPage(); }
+  } unlock{this};
+
+  offsetX += scale * DrawnLeftMargin(page, index) * rptPixelsPerMm;
+  offsetY += page->TopMargin() * rptPixelsPerMm * scale;
+  const Extended pageX = (x - offsetX) / scale;
+  const Extended pageY = (y - offsetY) / scale;
+  const int dx = int(rtl::Round(offsetX));
+  const int dy = int(rtl::Round(offsetY));
+  const int relX = x - dx;
+  const int relY = y - dy;
+
+  IrptPreviewHost* host = PreviewHost();
+  TrptInteractiveEventsParams params;
+  params.EventSender = esPreview;
+  params.OffsetX = offsetX;
+  params.OffsetY = offsetY;
+  params.Scale = scale;
+  if (host) host->SetDefaultEventParams(params);
+  const TrptMouseIntEvents event = eventParams.EventType;
+
+  // Hit test.
+  TrptComponent* hit = nullptr;
+  if (event == meMouseMove || !FLastObjectOver) {
+    FLastDrill = nullptr;
+    for (TrptComponent* p : page->AllObjects()) {
+      auto* header = dynamic_cast<TrptGroupHeader*>(p);
+      if (!header || !header->DrillDown) continue;
+      const Extended left = header->AbsLeft() * scale + offsetX;
+      const Extended top = header->AbsTop() * scale + offsetY;
+      if (x >= left && x < left + header->Width() * scale && y >= top &&
+          y < top + header->Height() * scale)
+        FLastDrill = header;
+    }
+    TrptComponent* c = page->GetContainedComponent(pageX, pageY);
+    if (auto* view = dynamic_cast<TrptView*>(c); view && view->IsContain(pageX, pageY)) hit = c;
+  } else {
+    hit = dynamic_cast<TrptComponent*>(FLastObjectOver);
+  }
+  TrptComponent* drill = FLastDrill;
+
+  bool repaint = false;
+  bool modified = false;
+  TrptSelectedObjectsList* selection = params.SelectionList;
+  const bool selecting = host && host->SelectionEnabled() && selection;
+  if (selecting && event == meMouseDown && (!shift.Contains(ssShift) || !hit) &&
+      selection->Count() > 0) {
+    selection->Clear();
+    repaint = true;
+  }
+
+  if (hit) {
+    auto* last = dynamic_cast<TrptComponent*>(FLastObjectOver);
+    if (last && last != hit) last->MouseLeave(relX, relY, hit, params);
+    if (last != hit) {
+      hit->MouseEnter(last, params);
+      FLastObjectOver = hit;
+    }
+    for (TrptComponent* p = hit; p; p = p->Parent())
+      if (auto* header = dynamic_cast<TrptGroupHeader*>(p); header && header->DrillDown) {
+        drill = header;
+        break;
+      }
+    auto* view = dynamic_cast<TrptView*>(hit);
+    eventParams.Cursor = rptCursorDefault;
+    if (view) {
+      if (view->Cursor() != 0) eventParams.Cursor = view->Cursor();
+      if (!view->Hyperlink()->Value().isEmpty()) {
+        if (FReport) FReport->SetProgressMessage(view->Hyperlink()->Value());
+        if (view->Cursor() == 0) eventParams.Cursor = rptCursorHandPoint;
+      }
+      if (!view->Hint().isEmpty() && view->ShowHint() && host && host->UseReportHints()) {
+        const int bar = view->Hint().indexOf(QLatin1Char('|'));
+        const String shortHint = bar < 0 ? view->Hint() : view->Hint().left(bar);
+        const String longHint = bar < 0 ? view->Hint() : view->Hint().mid(bar + 1);
+        if (FReport) FReport->SetProgressMessage(longHint, true);
+        host->ShowHint(shortHint, x, y);
+      }
+    }
+    switch (event) {
+      case meClick:
+      case meDbClick:
+        modified = DoPreviewClick(hit, button, shift, event == meDbClick, params);
+        break;
+      case meMouseMove:
+        hit->MouseMove(relX, relY, shift, params);
+        break;
+      case meMouseUp:
+        hit->MouseUp(relX, relY, button, shift, params);
+        break;
+      case meMouseDown:
+        eventParams.Result = hit->MouseDown(relX, relY, button, shift, params);
+        if (selecting && shift.Contains(ssShift)) {
+          if (selection->IndexOf(hit) >= 0)
+            selection->Remove(hit);
+          else
+            selection->Add(hit);
+          repaint = true;
+        }
+        break;
+      case meDragOver:
+        eventParams.Result = hit->DragOver(eventParams.DragSource, relX, relY,
+                                           eventParams.DragState, eventParams.Accept, params);
+        break;
+      case meDragDrop:
+        eventParams.Result = hit->DragDrop(eventParams.DragSource, x, y, params);
+        break;
+      case meMouseWheel:
+        eventParams.Result = hit->MouseWheel(shift, eventParams.WheelDelta, eventParams.MousePos.X,
+                                             eventParams.MousePos.Y, params);
+        break;
+    }
+    if ((event != meClick && event != meDbClick) || drill || !FLastObjectOver) {
+      if (FReport && FReport->OnMouseOverObject) FReport->OnMouseOverObject(hit);
+    } else if (view) {
+      FollowHyperlink(view, x, y, params);
+    }
+
+    if (modified && FLastObjectOver == hit) {
+      if (auto* memo = dynamic_cast<TrptCustomMemoView*>(hit)) memo->ApplyPreviewHighlight();
+      ModifyObject(hit);
+      auto* component = dynamic_cast<TrptReportComponent*>(hit);
+      if (FReport && component && !component->OnContentChanged().isEmpty()) {
+        auto changed = std::make_unique<rtl::TList>();
+        std::vector<Variant> args{Variant(static_cast<rtl::TObject*>(hit)),
+                                  Variant(static_cast<rtl::TObject*>(changed.get())),
+                                  Variant(true)};
+        FReport->DoParamEvent(component->OnContentChanged(), args, true);
+        repaint = args[2].AsBoolean();
+        for (int i = 0; i < changed->Count(); ++i)
+          if (auto* other = dynamic_cast<TrptView*>(changed->Items(i))) ModifyObject(other);
+      }
+      eventParams.Result = true;
+      drill = nullptr;
+      FLastDrill = nullptr;
+    }
+  } else if (FLastObjectOver) {
+    ClearHover(relX, relY, params);
+    if (FReport) {
+      FReport->SetProgressMessage(String());
+      FReport->SetProgressMessage(String(), true);
+    }
+  }
+
+  if ((repaint || modified || params.Refresh) && host) host->Repaint();
+
+  if (auto* header = dynamic_cast<TrptGroupHeader*>(drill)) {
+    eventParams.Cursor = rptCursorHandPoint;
+    if (event == meClick && button == mbLeft && FReport) {
+      rtl::TStringList& state = FReport->DrillState();
+      const int i = state.IndexOf(header->DrillName);
+      if (i >= 0)
+        state.Delete(i);
+      else
+        state.Add(header->DrillName);
+      FLastObjectOver = nullptr;
+      FLastDrill = nullptr;
+      if (host) host->RefreshReport();
+    }
+  }
+}
+
+}  // namespace rpt
