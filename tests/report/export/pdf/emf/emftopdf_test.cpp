@@ -375,6 +375,10 @@ TEST(EmfToPdf, AbsurdRecordsStayWithinBounds) {
        0},
       {"a coordinate far beyond the page is held at the PDF limit",
        Box(emf::EMR_RECTANGLE, -2000000000, 0, 2000000000, 10), 0},
+      {"a pen a thousand million pixels wide is held at the PDF limit",
+       Pen(1, emf::PS_DASH, 1000000000, 0) + Select(1) + Box(emf::EMR_RECTANGLE, 0, 0, 10, 10), 0},
+      {"a font a thousand million pixels high is written at a size a page shows",
+       Font(1, 1000000000) + Select(1) + TextRec(10, 10, QStringLiteral("Rye"), 5), 0},
       {"corners larger than the box are held at half the box",
        Rec(emf::EMR_ROUNDRECT, {0, 0, 20, 20, 100000, 100000}), 4},
   };
