@@ -1,0 +1,397 @@
+// The report engine preparing templates of each shape into prepared pages,
+// read back page by page: bands, their positions and texts.
+#include "report/engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
+#include "report/model/dbdataset.h"
+#include "report/model/memoview.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "report/model/reportdatasets.h"
+#include "report/model/reportpage.h"
+#include "report/model/subreport.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/fixtures/resultsdb.h"
+#include "tests/report/engine/enginetesting.h"
+
+using namespace rpt;
+using testsupport::OutBand;
+
+namespace {
+
+class Engine : public testsupport::EngineTest {};
+
+// ---------------------------------------------------------------- a list ---
+
+TEST_F(Engine, ListFillsPagesWithHeaderRowsAndPageNOfMFooter) {
+  TrptReportPage* page = NewPage();
+  report->EngineOptions()->DoublePass = true;
+  Memo(Band<TrptPageHeader>(page, 30), 0, 0, 400, 20, "Moisture results");
+  auto* data = Band<TrptMasterData>(page, 18.9);
+  data->SetRowCount(130);
+  Memo(data, 0, 0, 200, 18, "Row [Line]");
+  Memo(Band<TrptPageFooter>(page, 20), 0, 0, 300, 18, "Page [Page] of [TotalPages]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  const int count = pages->Count();
+  // (1047 - 30 - 20) / 18.9 rows fit: 52 a page.
+  ASSERT_EQ(count, 3);
+  int row = 1;
+  for (int p = 0; p < count; ++p) {
+    const std::vector<OutBand> bands = Read(p);
+    ASSERT_GE(bands.size(), 3u);
+    EXPECT_EQ(bands.front().Kind, "TrptPageHeader");
+    EXPECT_DOUBLE_EQ(bands.front().Top, 0);
+    EXPECT_EQ(bands.front().Text, "Moisture results");
+    EXPECT_EQ(bands.back().Kind, "TrptPageFooter");
+    EXPECT_EQ(bands.back().Text, QStringLiteral("Page %1 of 3").arg(p + 1));
+    EXPECT_NEAR(double(bands.back().Top), double(PrintableHeight() - 20), 0.01);
+    double y = 30;
+    for (size_t i = 1; i + 1 < bands.size(); ++i, ++row) {
+      EXPECT_EQ(bands[i].Kind, "TrptMasterData");
+      EXPECT_EQ(bands[i].Text, QStringLiteral("Row %1").arg(row));
+      EXPECT_NEAR(double(bands[i].Top), y, 0.01);
+      EXPECT_LE(double(bands[i].Top) + 18.9, double(PrintableHeight() - 20) + 0.01);
+      y += 18.9;
+    }
+  }
+  EXPECT_EQ(row, 131);
+}
+
+TEST_F(Engine, SinglePassKnowsNoTotalAndTitleAndSummaryPrintOnce) {
+  TrptReportPage* page = NewPage();
+  Memo(Band<TrptReportTitle>(page, 40), 0, 0, 200, 20, "Title");
+  auto* data = Band<TrptMasterData>(page, 100);
+  data->SetRowCount(12);
+  Memo(data, 0, 0, 200, 18, "[Line]");
+  Memo(Band<TrptReportSummary>(page, 30), 0, 0, 200, 20, "End");
+  Memo(Band<TrptPageFooter>(page, 20), 0, 0, 300, 18, "[Page]/[TotalPages]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 2);
+  const std::vector<OutBand> first = Read(0);
+  const std::vector<OutBand> second = Read(1);
+  EXPECT_EQ(first.front().Kind, "TrptReportTitle");
+  EXPECT_EQ(first.back().Text, "1/0");
+  EXPECT_EQ(second.back().Text, "2/0");
+  EXPECT_EQ(Count(first, "TrptReportTitle") + Count(second, "TrptReportTitle"), 1);
+  ASSERT_EQ(Count(second, "TrptReportSummary"), 1);
+  // The summary follows the last row on the last page.
+  const OutBand& summary = second[second.size() - 2];
+  EXPECT_EQ(summary.Text, "End");
+  EXPECT_NEAR(double(summary.Top), double(second[second.size() - 3].Top) + 100, 0.01);
+}
+
+// ---------------------------------------------- the results database ---
+
+class ResultsEngine : public Engine {
+ protected:
+  void SetUp() override {
+    Engine::SetUp();
+    const QString path = FDir.filePath(QStringLiteral("QMbase.fb"));
+    ASSERT_TRUE(testsupport::CopyResultsDatabase(path));
+    testsupport::SetProgramConnection(FConnection, path);
+    FConnection.Open();
+    QString script;
+    // Three samples with 2, 0 and 3 results.
+    const char* names[] = {"Wheat", "Rye", "Barley"};
+    const int results[] = {2, 0, 3};
+    int id = 1;
+    for (int o = 0; o < 3; ++o) {
+      script += QStringLiteral(
+                    "insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV, OPIS) "
+                    "values (%1, 1, %1, '%2', 'Sample %1');\n")
+                    .arg(o + 1)
+                    .arg(QString::fromLatin1(names[o]));
+      for (int r = 0; r < results[o]; ++r, ++id)
+        script += QStringLiteral(
+                      "insert into WYNIKI (IDWYN, IDOB, DATACZAS, DANE1, DANE2) values "
+                      "(%1, %2, timestamp '2026-03-0%3 10:00:00', %4, 18);\n")
+                      .arg(id)
+                      .arg(o + 1)
+                      .arg(r + 1)
+                      .arg(10 + id);
+    }
+    db::ExecuteScript(FConnection, script);
+  }
+
+  TrptDBDataset* DataSet(db::TFDQuery& query, const char* name, const char* sql) {
+    query.SetConnection(&FConnection);
+    query.SQL.SetText(QString::fromLatin1(sql));
+    auto* ds = new TrptDBDataset(report.get());
+    ds->SetName(QString::fromLatin1(name));
+    ds->SetDataSet(&query);
+    report->DataSets()->Add(ds);
+    return ds;
+  }
+
+  QTemporaryDir FDir;
+  db::TFDConnection FConnection{nullptr};
+  db::TFDQuery Objects;
+  db::TFDQuery Results;
+};
+
+TEST_F(ResultsEngine, MasterDetailPrintsEachObjectWithItsResults) {
+  // The footer right after the detail band is the detail's.
+  TrptDBDataset* objects =
+      DataSet(Objects, "rptDBObiekty", "select IDOB, NAZWA_DEV, OPIS from OBIEKTY order by IDOB");
+  TrptDBDataset* results = DataSet(Results, "rptDBWyniki",
+                                   "select IDWYN, DANE1 from WYNIKI where IDOB = :IDOB "
+                                   "order by IDWYN");
+  auto reopen = [&](rtl::TObject*) {
+    Results.Close();
+    Results.ParamByName(QStringLiteral("IDOB"))
+        ->SetAsInteger(Objects.FieldByName(QStringLiteral("IDOB"))->AsInteger());
+    Results.Open();
+  };
+  objects->OnFirst = reopen;
+  objects->OnNext = reopen;
+
+  TrptReportPage* page = NewPage();
+  auto* master = Band<TrptMasterData>(page, 20);
+  master->SetDataSet(objects);
+  master->PrintIfDetailEmpty = true;
+  Memo(master, 0, 0, 300, 18, "[rptDBObiekty.\"NAZWA_DEV\"] [rptDBObiekty.\"OPIS\"]");
+  auto* detail = Band<TrptDetailData>(page, 16);
+  detail->SetDataSet(results);
+  Memo(detail, 20, 0, 300, 16, "[rptDBWyniki.\"IDWYN\"]: [rptDBWyniki.\"DANE1\"]");
+  auto* footer = Band<TrptFooter>(page, 16);
+  Memo(footer, 0, 0, 300, 16, "Results: [COUNT(DetailData1)]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 1);
+  const std::vector<OutBand> bands = Read(0);
+  std::vector<QString> lines;
+  for (const OutBand& b : bands) lines.push_back(b.Kind + QStringLiteral(" ") + b.Text);
+  EXPECT_EQ(lines,
+            (std::vector<QString>{"TrptMasterData Wheat Sample 1", "TrptDetailData 1: 11",
+                                  "TrptDetailData 2: 12", "TrptFooter Results: 2",
+                                  "TrptMasterData Rye Sample 2", "TrptMasterData Barley Sample 3",
+                                  "TrptDetailData 3: 13", "TrptDetailData 4: 14",
+                                  "TrptDetailData 5: 15", "TrptFooter Results: 3"}));
+  EXPECT_NEAR(double(bands[1].Top), 20, 0.01);
+  EXPECT_NEAR(double(bands[4].Top), 20 + 16 + 16 + 16, 0.01);
+}
+
+TEST_F(ResultsEngine, GroupsPrintHeadersFootersAndTheirTotals) {
+  DataSet(Results, "rptDBWyniki",
+          "select w.IDWYN, w.DANE1, o.NAZWA_DEV from WYNIKI w join OBIEKTY o on o.IDOB = w.IDOB "
+          "order by o.IDOB, w.IDWYN");
+  TrptReportPage* page = NewPage();
+  auto* header = Band<TrptGroupHeader>(page, 20);
+  header->Condition = QStringLiteral("rptDBWyniki.\"NAZWA_DEV\"");
+  Memo(header, 0, 0, 300, 18, "[rptDBWyniki.\"NAZWA_DEV\"]");
+  auto* data = Band<TrptMasterData>(page, 16);
+  data->SetDataSet(report->GetDataset(QStringLiteral("rptDBWyniki")));
+  Memo(data, 0, 0, 300, 16, "[rptDBWyniki.\"DANE1\"]");
+  auto* footer = Band<TrptGroupFooter>(page, 16);
+  Memo(footer, 0, 0, 300, 16, "n=[COUNT(MasterData1)] sum=[SUM(<rptDBWyniki.\"DANE1\">)]");
+  Memo(Band<TrptReportSummary>(page, 16), 0, 0, 300, 16,
+       "total=[SUM(<rptDBWyniki.\"DANE1\">,MasterData1)]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::vector<QString> lines;
+  for (const OutBand& b : Read(0)) lines.push_back(b.Kind + QStringLiteral(" ") + b.Text);
+  EXPECT_EQ(lines,
+            (std::vector<QString>{"TrptGroupHeader Wheat", "TrptMasterData 11", "TrptMasterData 12",
+                                  "TrptGroupFooter n=2 sum=23", "TrptGroupHeader Barley",
+                                  "TrptMasterData 13", "TrptMasterData 14", "TrptMasterData 15",
+                                  "TrptGroupFooter n=3 sum=42", "TrptReportSummary total=65"}));
+}
+
+// ---------------------------------------------------------------- columns ---
+
+TEST_F(Engine, ThreeColumnBandFillsRowsLeftToRightThenTheNextPage) {
+  TrptReportPage* page = NewPage();
+  auto* data = Band<TrptMasterData>(page, 100);
+  data->SetRowCount(32);
+  data->Columns = 3;
+  data->ColumnWidth = 200;
+  data->ColumnGap = 10;
+  Memo(data, 0, 0, 190, 18, "[Line]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  // 10 rows of three columns fit in 1047 px.
+  ASSERT_EQ(pages->Count(), 2);
+  const std::vector<OutBand> first = Read(0);
+  ASSERT_EQ(first.size(), 30u);
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].Text, QString::number(i + 1));
+    EXPECT_NEAR(double(first[i].Left), double(210 * (i % 3)), 0.01) << i;
+    EXPECT_NEAR(double(first[i].Top), double(100 * (i / 3)), 0.01) << i;
+  }
+  const std::vector<OutBand> second = Read(1);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].Text, "31");
+  EXPECT_NEAR(double(second[1].Left), 210, 0.01);
+  EXPECT_NEAR(double(second[1].Top), 0, 0.01);
+}
+
+// -------------------------------------------------------- keeping together ---
+
+TEST_F(Engine, GroupKeptTogetherMovesWholeToTheNextPage) {
+  // Groups of 4 rows of 100 px with a 50 px header: two groups (900 px) and
+  // the start of a third fit the page; kept together, the third moves.
+  auto* rows = UserRows(12, [](int row) { return Variant((row - 1) / 4); });
+  TrptReportPage* page = NewPage();
+  auto* header = Band<TrptGroupHeader>(page, 50);
+  header->Condition = QStringLiteral("Rows.\"Value\"");
+  header->KeepTogether = true;
+  Memo(header, 0, 0, 200, 18, "Group [Rows.\"Value\"]");
+  auto* data = Band<TrptMasterData>(page, 100);
+  data->SetDataSet(rows);
+  Memo(data, 0, 0, 200, 18, "[Line#]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 2);
+  const std::vector<OutBand> first = Read(0);
+  ASSERT_EQ(first.size(), 10u);
+  EXPECT_EQ(first.back().Text, "8");
+  const std::vector<OutBand> second = Read(1);
+  ASSERT_EQ(second.size(), 5u);
+  EXPECT_EQ(second[0].Text, "Group 2");
+  EXPECT_NEAR(double(second[0].Top), 0, 0.01);
+  EXPECT_EQ(second[1].Text, "9");
+  EXPECT_NEAR(double(second[1].Top), 50, 0.01);
+}
+
+TEST_F(Engine, GroupTallerThanAPageIsGivenUpAndBreaksWhereItStands) {
+  auto* rows = UserRows(14, [](int) { return Variant(1); });
+  TrptReportPage* page = NewPage();
+  auto* header = Band<TrptGroupHeader>(page, 50);
+  header->Condition = QStringLiteral("Rows.\"Value\"");
+  header->KeepTogether = true;
+  auto* data = Band<TrptMasterData>(page, 100);
+  data->SetDataSet(rows);
+  Memo(data, 0, 0, 200, 18, "[Line#]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 2);
+  EXPECT_EQ(Read(0).size(), 1u + 9u);
+  EXPECT_EQ(Read(1).size(), 5u);
+}
+
+// ------------------------------------------------------ vertical bands ---
+
+TEST_F(Engine, CrossTabSpillsColumnsOntoTheFollowingPageAtTheSameHeight) {
+  // A page 700 px wide: 20 columns of 50 px put 14 on the first page and
+  // six on the second.
+  TrptReportPage* page = NewPage(700 / rptPixelsPerMm + 20);
+  auto* rowsBand = Band<TrptMasterData>(page, 30);
+  rowsBand->SetRowCount(3);
+  Memo(rowsBand, 0, 0, 50, 20, "[Line]");
+  auto* columns = new TrptMasterData(page);
+  columns->SetName(QStringLiteral("Columns1"));
+  columns->SetVertical(true);
+  columns->SetLeft(0);
+  columns->SetWidth(50);
+  columns->SetRowCount(20);
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 2);
+  for (int p = 0; p < 2; ++p) {
+    const std::vector<OutBand> bands = Read(p);
+    ASSERT_EQ(bands.size(), 3u) << p;
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_NEAR(double(bands[size_t(r)].Top), 30.0 * r, 0.01);
+      const int cells = p == 0 ? 14 : 6;
+      ASSERT_EQ(int(bands[size_t(r)].Cells.size()), cells) << p << " " << r;
+      for (int c = 0; c < cells; ++c) {
+        const int column = (p == 0 ? 1 : 15) + c;
+        EXPECT_EQ(bands[size_t(r)].Cells[size_t(c)], QString::number(column));
+        EXPECT_NEAR(double(bands[size_t(r)].CellLefts[size_t(c)]), 50.0 * c, 0.01);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- subreports ---
+
+TEST_F(Engine, SubreportsSideBySideContinueBelowTheLongerOne) {
+  TrptReportPage* page = NewPage();
+  auto* master = Band<TrptMasterData>(page, 40);
+  master->SetRowCount(1);
+  Memo(master, 0, 0, 100, 18, "Master");
+  const int lengths[] = {3, 6};
+  for (int s = 0; s < 2; ++s) {
+    auto* sub = new TrptSubreport(master);
+    sub->SetName(QStringLiteral("Subreport%1").arg(s + 1));
+    sub->SetBounds(s * 300, 20, 280, 20);
+    TrptReportPage* subPage = NewPage();
+    sub->SetSubPage(subPage);
+    auto* rows = Band<TrptMasterData>(subPage, 25);
+    rows->SetRowCount(lengths[s]);
+    Memo(rows, 0, 0, 200, 18, QStringLiteral("S%1 [Line]").arg(s + 1));
+  }
+  Memo(Band<TrptReportSummary>(page, 20), 0, 0, 200, 18, "After");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 1);
+  const std::vector<OutBand> bands = Read(0);
+  std::vector<QString> first, second;
+  for (const OutBand& b : bands) {
+    if (b.Text.startsWith("S1")) {
+      first.push_back(b.Text);
+      EXPECT_NEAR(double(b.Left), 0, 0.01);
+    }
+    if (b.Text.startsWith("S2")) {
+      second.push_back(b.Text);
+      EXPECT_NEAR(double(b.Left), 300, 0.01);
+    }
+  }
+  EXPECT_EQ(first, (std::vector<QString>{"S1 1", "S1 2", "S1 3"}));
+  ASSERT_EQ(second.size(), 6u);
+  // Both start at the subreports' top inside the master band.
+  EXPECT_NEAR(double(bands[1].Top), 20, 0.01);
+  EXPECT_EQ(bands.back().Text, "After");
+  EXPECT_NEAR(double(bands.back().Top), 20 + 6 * 25, 0.01);
+}
+
+// --------------------------------------------------------------- failures ---
+
+TEST_F(Engine, StoppingALongPreparationEndsItPromptlyAndIsNoSuccess) {
+  TrptReportPage* page = NewPage();
+  auto* data = Band<TrptMasterData>(page, 18.9);
+  data->SetRowCount(10000000);
+  Memo(data, 0, 0, 200, 18, "[Line]");
+  report->OnProgress = [](TrptReport* r, TrptProgressType, int progress) {
+    if (progress >= 3) r->SetTerminated(true);
+  };
+
+  EXPECT_FALSE(Prepare());
+  EXPECT_TRUE(report->Terminated());
+  EXPECT_LE(pages->Count(), 4);
+}
+
+TEST_F(Engine, BandThatCanNeverFitEndsWithAnErrorLine) {
+  TrptReportPage* page = NewPage();
+  auto* header = Band<TrptPageHeader>(page, 1500);
+  Memo(header, 0, 1200, 200, 18, "Too low");
+  auto* data = Band<TrptMasterData>(page, 18.9);
+  data->SetRowCount(5);
+
+  EXPECT_FALSE(Prepare());
+  EXPECT_NE(Errors().find("PageHeader1"), std::string::npos) << Errors();
+  EXPECT_LE(pages->Count(), 2);
+}
+
+TEST_F(Engine, StructureErrorsStopTheRunBeforeAnyPage) {
+  TrptReportPage* page = NewPage();
+  Band<TrptHeader>(page, 20);
+  EXPECT_FALSE(Prepare());
+  EXPECT_NE(Errors().find("Header1"), std::string::npos) << Errors();
+  EXPECT_EQ(pages->Count(), 0);
+}
+
+}  // namespace
