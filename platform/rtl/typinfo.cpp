@@ -239,7 +239,11 @@ bool TClassInfo::InheritsFrom(const TClassInfo* ancestor) const {
 }
 
 const TPropInfo* TClassInfo::FindProperty(const String& name) const {
-  if (!FPropIndex.isEmpty()) return FPropIndex.value(name.toCaseFolded(), nullptr);
+  if (!FPropIndex.isEmpty()) {
+    // Names are mostly asked for as declared: no folding for those.
+    if (const TPropInfo* p = FPropByName.value(name, nullptr)) return p;
+    return FPropIndex.value(name.toCaseFolded(), nullptr);
+  }
   for (const TPropInfo* p : FAll)
     if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
   return nullptr;
@@ -299,7 +303,12 @@ void TClassInfo::Seal() {
     if (FAll[i]->Owner == this) const_cast<TPropInfo*>(FAll[i])->NameIndex = int(i);
   FPropIndex.clear();
   FPropIndex.reserve(qsizetype(FAll.size()));
-  for (const TPropInfo* p : FAll) FPropIndex.insert(p->Name.toCaseFolded(), p);
+  FPropByName.clear();
+  FPropByName.reserve(qsizetype(FAll.size()));
+  for (const TPropInfo* p : FAll) {
+    FPropIndex.insert(p->Name.toCaseFolded(), p);
+    FPropByName.insert(p->Name, p);
+  }
 }
 
 // ------------------------------------------------------ access by name ---

@@ -229,7 +229,8 @@ class TClassInfo {
   TTypeInfo FTypeInfo;
   std::vector<std::unique_ptr<TPropInfo>> FOwn;
   std::vector<const TPropInfo*> FAll;
-  QHash<String, const TPropInfo*> FPropIndex;  // by case-folded name, made by Seal
+  QHash<String, const TPropInfo*> FPropIndex;   // by case-folded name, made by Seal
+  QHash<String, const TPropInfo*> FPropByName;  // by name as declared, made by Seal
   std::vector<std::unique_ptr<TMethodEntry>> FMethods;
   TConstructorKind FConstructorKind = ckNone;
   TObjectFactory FFactory;

@@ -1285,16 +1285,26 @@ void TrptReport::DoParamEvent(const String& eventName, std::vector<Variant>& par
   for (size_t i = 0; i < params.size(); ++i) params[i] = array[rtl::Integer(i)];
 }
 
+namespace {
+// The script procedure of a component's event: printed objects keep it at
+// hand; others publish it, if at all.
+String EventProcedure(TrptComponent* component, const String& (TrptReportComponent::*field)() const,
+                      const String& name) {
+  if (auto* printed = dynamic_cast<TrptReportComponent*>(component)) return (printed->*field)();
+  return rtl::IsPublishedProp(component, name) ? rtl::GetStrProp(component, name) : String();
+}
+}  // namespace
+
 void TrptReport::DoBeforePrint(TrptComponent* component) {
   if (OnBeforePrint) OnBeforePrint(component);
-  if (rtl::IsPublishedProp(component, QStringLiteral("OnBeforePrint")))
-    DoNotifyEvent(component, rtl::GetStrProp(component, QStringLiteral("OnBeforePrint")));
+  DoNotifyEvent(component, EventProcedure(component, &TrptReportComponent::OnBeforePrint,
+                                          QStringLiteral("OnBeforePrint")));
 }
 
 void TrptReport::DoAfterPrint(TrptComponent* component) {
   if (OnAfterPrint) OnAfterPrint(component);
-  if (rtl::IsPublishedProp(component, QStringLiteral("OnAfterPrint")))
-    DoNotifyEvent(component, rtl::GetStrProp(component, QStringLiteral("OnAfterPrint")));
+  DoNotifyEvent(component, EventProcedure(component, &TrptReportComponent::OnAfterPrint,
+                                          QStringLiteral("OnAfterPrint")));
 }
 
 // --------------------------------------------------------------- progress ---

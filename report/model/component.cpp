@@ -239,7 +239,7 @@ TrptComponent* TrptComponent::Page() const {
 
 TrptReportBase* TrptComponent::Report() const {
   for (const TrptComponent* c = this; c; c = c->FParent)
-    if (auto* r = dynamic_cast<const TrptReportBase*>(c)) return const_cast<TrptReportBase*>(r);
+    if (TrptReportBase* r = c->AsReportBase()) return r;
   return nullptr;
 }
 

@@ -156,6 +156,8 @@ class TrptComponent : public rtl::TComponent {
   TrptComponent* Page() const;
   // This object or the nearest ancestor that is a report; nullptr when none.
   TrptReportBase* Report() const;
+  // This object as a report (asked on every step up the tree, so no cast).
+  virtual TrptReportBase* AsReportBase() const { return nullptr; }
   TrptReportBase* GetGlobalReport() const { return Report(); }
   virtual void Clear();
   // First object of AllObjects named `name` (ignoring case).
@@ -414,6 +416,7 @@ class TrptReportBase : public TrptComponent {
  public:
   explicit TrptReportBase(rtl::TComponent* owner);
   ~TrptReportBase() override;
+  TrptReportBase* AsReportBase() const override { return const_cast<TrptReportBase*>(this); }
 
   // Non-fatal problems: sorted, duplicates ignored.
   rtl::TStringList& Errors() { return *FErrors; }

@@ -302,7 +302,12 @@ void TrptDBDataset::RebuildFieldList() {
 
 db::TField* TrptDBDataset::ListedField(const String& alias, bool& found) const {
   int index = -1;
-  found = FFields->Find(alias, index);
+  // Names are mostly asked for as listed: a plain scan of a short list
+  // finds them without the collation's case folding.
+  const int count = FFields->Count();
+  for (int i = 0; i < count && i < 32 && index < 0; ++i)
+    if (FFields->Strings(i) == alias) index = i;
+  found = index >= 0 || FFields->Find(alias, index);
   return found ? static_cast<db::TField*>(FFields->GetObject(index)) : nullptr;
 }
 
