@@ -11,6 +11,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
+#include "report/engine/exportloop.h"
 #include "report/export/exportoutput.h"
 #include "report/export/exportprogress.h"
 #include "report/export/exportstrings.h"
@@ -198,22 +199,17 @@ void TrptXLSExport::FinishPage(TrptComponent* page, int index) {
 
 void TrptXLSExport::Finish() {
   if (!FMatrix) return;
-  auto cleanUp = [this] {
-    FProgress.reset();
-    FMatrix.reset();
-    FExcel.reset();
-  };
-  try {
-    RunProgram();
-  } catch (const rtl::EAbort&) {
-    cleanUp();
-    throw;
-  } catch (...) {
-    cleanUp();
-    rptHandleExportError(*this, std::current_exception());
-    return;
-  }
-  cleanUp();
+  // A failure goes on to the export's caller, which reports it as the
+  // report's silent mode says (the prepared pages' export loop).
+  struct TDone {
+    TrptXLSExport& filter;
+    ~TDone() {
+      filter.FProgress.reset();
+      filter.FMatrix.reset();
+      filter.FExcel.reset();
+    }
+  } done{*this};
+  RunProgram();
 }
 
 void TrptXLSExport::RunProgram() {
@@ -227,7 +223,7 @@ void TrptXLSExport::RunProgram() {
         .Set(QStringLiteral("DisplayGridlines"), FGridLines);
     FMatrix->Prepare();
     Transfer();
-    if (FCancelled) throw rtl::EAbort(QStringLiteral("The export was cancelled"));
+    if (FCancelled) throw EExportTerminated(QStringLiteral("Export stopped"));
     FExcel->SetRange(1, 1, 1, 1);
     FExcel->Range.Call(QStringLiteral("Select"));
     if (OpenAfterExport()) FExcel->SetVisible(true);

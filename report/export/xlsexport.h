@@ -72,8 +72,9 @@ class TrptXLSExport : public TrptBaseDialogExportFilter {
   void ExportObject(TrptComponent* obj) override;
   void FinishPage(TrptComponent* page, int index) override;
   // Drives the spreadsheet program and saves the workbook. A failure
-  // writes no file and goes to the report's silent mode; cancelling the
-  // progress window writes no file and raises rtl::EAbort.
+  // writes no file and is raised to the caller; cancelling the progress
+  // window writes no file and raises EExportTerminated, which ends the
+  // export quietly.
   void Finish() override;
   // The written workbook is not opened by the desktop: with
   // OpenAfterExport the spreadsheet program is left visible instead.

@@ -16,6 +16,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/shell/shell.h"
+#include "report/engine/exportloop.h"
 #include "report/export/exportprogress.h"
 #include "report/model/displayformat.h"
 #include "report/model/frames.h"
@@ -333,7 +334,7 @@ TEST_F(XLSExport, CancellingWritesNoFile) {
       const QString file = dir.filePath("cancelled.xlsx");
       auto xls = Make(file);
       xls->SetFastExport(fast);
-      EXPECT_THROW(RunExport(*xls, pages), rtl::EAbort);
+      EXPECT_THROW(RunExport(*xls, pages), EExportTerminated);
       rptSetExportProgressFactory(old);
       EXPECT_FALSE(QFile::exists(file));
       EXPECT_EQ(QDir(dir.path()).entryList({"cancelled*"}, QDir::Files), QStringList());

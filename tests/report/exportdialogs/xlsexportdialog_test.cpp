@@ -17,6 +17,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/stdctrls.h"
+#include "report/engine/exportloop.h"
 #include "report/export/csvexport.h"
 #include "report/export/exportprogress.h"
 #include "report/export/xlsexport.h"
@@ -152,7 +153,7 @@ TEST(XLSExportProgress, CancelInTheProgressWindow) {
       pressed = true;
     }
   });
-  EXPECT_THROW(testing::RunExport(*xls, pages), rtl::EAbort);
+  EXPECT_THROW(testing::RunExport(*xls, pages), EExportTerminated);
   rptSetExportProgressFactory(nullptr);
   qputenv("KORVI_REGISTRY", oldRegistry);
   EXPECT_TRUE(pressed);
