@@ -455,6 +455,7 @@ bool rptPrintPreparedPages(TrptPreviewPages* pages) {
       job.SetSheet(w, h, options.SplicingLine);
     }
     if (report->OnPrintReport) report->OnPrintReport(report);
+    report->DoNotifyEvent(report, report->OnReportPrintName, true);
     if (job.PreparePageList()) {
       pages->ClearPageCache();
       result = job.Run();

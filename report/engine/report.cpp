@@ -111,6 +111,7 @@ void TrptReport::DescribeClass(rtl::TClassBuilder<TrptReport>& c) {
   c.Property("OnRunDialogs", &R::OnRunDialogsName);
   c.Property("OnStartReport", &R::OnStartReportName);
   c.Property("OnStopReport", &R::OnStopReportName);
+  c.Property("OnReportPrint", &R::OnReportPrintName);
   c.Property("FileName", &R::FileName, &R::SetFileName).Stored(false);
 }
 
@@ -208,6 +209,7 @@ void TrptReport::Clear() {
   OnRunDialogsName.clear();
   OnStartReportName.clear();
   OnStopReportName.clear();
+  OnReportPrintName.clear();
 }
 
 // ------------------------------------------------------------ properties ---

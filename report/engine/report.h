@@ -217,6 +217,7 @@ class TrptReport : public TrptReportBase {
   String OnRunDialogsName;
   String OnStartReportName;
   String OnStopReportName;
+  String OnReportPrintName;
 
   // Host events.
   TrptComponentNotify OnBeforePrint;

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/filedialogs.h"
 #include "report/engine/previewpages.h"
@@ -48,6 +50,7 @@ class TLogExportFilter : public TrptCustomExportFilter {
   void ExportObject(TrptComponent* obj) override {
     auto* memo = dynamic_cast<TrptCustomMemoView*>(obj);
     Log << (memo ? memo->Text().section(QStringLiteral("\r\n"), 0, 0) : obj->ClassName());
+    if (memo) MemoWidths.push_back(memo->Width());
     if (StopAfter && ++FObjects == StopAfter)
       static_cast<TrptReport*>(Report())->SetTerminated(true);
   }
@@ -62,6 +65,7 @@ class TLogExportFilter : public TrptCustomExportFilter {
   }
 
   QStringList Log;
+  std::vector<Extended> MemoWidths;
   bool FailStart = false;
   int StopAfter = 0;
 
@@ -145,6 +149,22 @@ TEST_F(ExportLoop, AFilterIsDrivenPageByPageIntoTheChosenFile) {
   EXPECT_EQ(Written(), expected.join(QLatin1Char('\n')));
   EXPECT_TRUE(Filter->FileName().isEmpty()) << "the filter's own file name comes back";
   EXPECT_EQ(Filter->PeekDefaultIOTransport(), nullptr) << "the dialog transport is released";
+}
+
+TEST_F(ExportLoop, AnAutoWidthTextTakesItsScreenWidth) {
+  Template->memo->SetAutoWidth(true);
+  Template->Fill(Pages.get(), 1, 1);
+  auto* onScreen = new TrptMemoView(Template->band);
+  onScreen->Assign(Template->memo);
+  onScreen->SetText(testsupport::PreparedPagesTemplate::RowText(0, 0));
+  gfx::TBitmap bitmap;
+  bitmap.SetSize(400, 100);
+  onScreen->Draw(bitmap.Canvas(), 1, 1, 0, 0);
+  ASSERT_LT(onScreen->Width(), 300) << "the text is narrower than its box";
+
+  EXPECT_TRUE(Pages->Export(Filter.get()));
+  ASSERT_EQ(Filter->MemoWidths.size(), 2u);  // the title's heading, the row
+  EXPECT_DOUBLE_EQ(double(Filter->MemoWidths[1]), double(onScreen->Width()));
 }
 
 TEST_F(ExportLoop, PageHeadersAndFootersOnceWhenSuppressed) {

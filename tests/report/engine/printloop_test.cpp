@@ -162,6 +162,27 @@ TEST_F(PrintLoop, PagesAndCopiesLandInTheQueueInOrder) {
   }
 }
 
+TEST_F(PrintLoop, TheReportsPrintEventsRunAroundTheJob) {
+  Fill(2);
+  Report->ScriptText()->SetText(
+      QStringLiteral("var Printed: Integer;\r\n"
+                     "procedure ReportOnPrint(Sender: TObject);\r\n"
+                     "begin\r\n  Printed := Printed + 1;\r\nend;\r\n"
+                     "begin\r\nend."));
+  ASSERT_TRUE(Report->PrepareScript()) << Report->Errors().Text().toStdString();
+  Report->OnReportPrintName = QStringLiteral("ReportOnPrint");
+  QStringList events;
+  Report->OnPrintReport = [&](TrptReport*) { events << QStringLiteral("report"); };
+  Report->OnPrintPage = [&](TrptComponent*, int copy) {
+    events << QStringLiteral("page copy %1").arg(copy);
+  };
+  Report->OnAfterPrintReport = [&](TrptReport*) { events << QStringLiteral("after"); };
+  EXPECT_TRUE(Pages->Print());
+  EXPECT_EQ(events, Labels({"report", "page copy 1", "page copy 1", "after"}));
+  EXPECT_EQ(Report->Calc(QStringLiteral("Printed")), Variant(1)) << "the script's print event";
+  EXPECT_EQ(Sheets().size(), 2);
+}
+
 TEST_F(PrintLoop, DuplexCopiesStartOnAFrontSide) {
   Fill(3);
   Report->PrintOptions()->Copies = 2;
