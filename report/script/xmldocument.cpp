@@ -5,9 +5,16 @@
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/strutils.h"
 
 namespace sc {
+
+RTL_CLASS_INFO(TscXMLItem, rtl::TObject)
+void TscXMLItem::DescribeClass(rtl::TClassBuilder<TscXMLItem>&) {}
+
+RTL_CLASS_INFO(TscXMLDocument, rtl::TObject)
+void TscXMLDocument::DescribeClass(rtl::TClassBuilder<TscXMLDocument>&) {}
 
 namespace {
 
@@ -111,6 +118,19 @@ TscXMLItem* TscXMLItem::Add() {
 void TscXMLItem::AddItem(TscXMLItem* item) { InsertItem(Count(), item); }
 
 void TscXMLItem::InsertItem(int index, TscXMLItem* item) {
+  // Scripts move elements too: an element taken into its own subtree, or a
+  // document's root taken out of its document, would leave a cycle or two
+  // owners.
+  if (!item) throw rtl::EInvalidOperation(QStringLiteral("No element to insert"));
+  if (item->FDocument)
+    throw rtl::EInvalidOperation(QStringLiteral("The root of a document cannot be moved"));
+  // Only an element with children can be an ancestor of another; readers
+  // building deep trees add childless ones and skip the walk.
+  bool cycle = item == this;
+  if (!cycle && item->Count() > 0)
+    for (const TscXMLItem* p = FParent; p && !cycle; p = p->FParent) cycle = p == item;
+  if (cycle)
+    throw rtl::EInvalidOperation(QStringLiteral("An element cannot be inserted into itself"));
   item->Detach();
   index = std::clamp(index, 0, Count());
   FItems.insert(FItems.begin() + index, item);
@@ -233,7 +253,9 @@ void TscXMLItem::Assign(const TscXMLItem* item) {
 
 // ---- TscXMLDocument ---------------------------------------------------------
 
-TscXMLDocument::TscXMLDocument() : FRoot(std::make_unique<TscXMLItem>()) {}
+TscXMLDocument::TscXMLDocument() : FRoot(std::make_unique<TscXMLItem>()) {
+  FRoot->FDocument = this;
+}
 
 TscXMLDocument::~TscXMLDocument() = default;
 

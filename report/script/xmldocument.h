@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/classes.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 
@@ -30,13 +31,16 @@ String DecodeXMLValue(const String& text);
 // character by character without making folded copies.
 bool SameTextFolded(QStringView a, QStringView b);
 
-class TscXMLItem {
+class TscXMLDocument;
+
+// Elements and documents are runtime objects, so scripts can make, walk and
+// free them like any other object.
+class TscXMLItem : public rtl::TObject {
+  RTL_CLASS(TscXMLItem)
  public:
   TscXMLItem() = default;
   // Frees the children and leaves the parent's list.
-  ~TscXMLItem();
-  TscXMLItem(const TscXMLItem&) = delete;
-  TscXMLItem& operator=(const TscXMLItem&) = delete;
+  ~TscXMLItem() override;
 
   // A new empty child at the end.
   TscXMLItem* Add();
@@ -79,6 +83,8 @@ class TscXMLItem {
 
   // Free for the caller's use.
   void* Data = nullptr;
+  // The document whose root this element is, or nullptr.
+  const TscXMLDocument* OwnerDocument() const { return FDocument; }
 
  private:
   void Detach();
@@ -91,14 +97,15 @@ class TscXMLItem {
   String FText;
   std::vector<TscXMLItem*> FItems;
   TscXMLItem* FParent = nullptr;
+  const TscXMLDocument* FDocument = nullptr;
+  friend class TscXMLDocument;
 };
 
-class TscXMLDocument {
+class TscXMLDocument : public rtl::TObject {
+  RTL_CLASS(TscXMLDocument)
  public:
   TscXMLDocument();
-  ~TscXMLDocument();
-  TscXMLDocument(const TscXMLDocument&) = delete;
-  TscXMLDocument& operator=(const TscXMLDocument&) = delete;
+  ~TscXMLDocument() override;
 
   // Clears the root's children.
   void Clear();

@@ -5,6 +5,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "report/script/bindings/bindingtools.h"
+#include "report/script/xmldocument.h"
 
 namespace sc::classesrtti {
 
@@ -299,6 +300,111 @@ void BindStreams(TscScript* s) {
               });
 }
 
+// The script engine's own XML model: elements with attributes (Prop),
+// an integer slot (Data) and children, and documents read from and written
+// to streams and files.
+void BindXML(TscScript* s) {
+  BindClass<TscXMLItem>(s, QStringLiteral("TObject"))
+      .Constructor(QStringLiteral("constructor Create"),
+                   [](TObject* created, TscMethodHelper*) { return ObjectValue(created); })
+      .Method(QStringLiteral("procedure Free"),
+              [](TscXMLItem& self, TscMethodHelper*) {
+                if (self.OwnerDocument())
+                  throw rtl::EInvalidOperation(
+                      QStringLiteral("The root of a document is freed with its document"));
+                delete &self;
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure AddItem(Item: TscXMLItem)"),
+              [](TscXMLItem& self, TscMethodHelper* c) {
+                self.AddItem(&ObjectParam<TscXMLItem>(Arg(c, 0), QStringLiteral("AddItem")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Clear"),
+              [](TscXMLItem& self, TscMethodHelper*) {
+                self.Clear();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure InsertItem(Index: Integer; Item: TscXMLItem)"),
+              [](TscXMLItem& self, TscMethodHelper* c) {
+                self.InsertItem(IntArg(c, 0),
+                                &ObjectParam<TscXMLItem>(Arg(c, 1), QStringLiteral("InsertItem")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("function Add: TscXMLItem"),
+              [](TscXMLItem& self, TscMethodHelper*) { return ObjectValue(self.Add()); })
+      .Method(QStringLiteral("function Find(const Name: String): Integer"),
+              [](TscXMLItem& self, TscMethodHelper* c) { return Variant(self.Find(StrArg(c, 0))); })
+      .Method(QStringLiteral("function FindItem(const Name: String): TscXMLItem"),
+              [](TscXMLItem& self, TscMethodHelper* c) {
+                return ObjectValue(self.FindItem(StrArg(c, 0)));
+              })
+      .Method(QStringLiteral("function Root: TscXMLItem"),
+              [](TscXMLItem& self, TscMethodHelper*) { return ObjectValue(self.Root()); })
+      .Property(
+          QStringLiteral("Data"), QStringLiteral("Integer"),
+          [](TscXMLItem& self) {
+            return Variant(rtl::Integer(reinterpret_cast<intptr_t>(self.Data)));
+          },
+          [](TscXMLItem& self, const Variant& v) {
+            self.Data = reinterpret_cast<void*>(intptr_t(v.AsInteger()));
+          })
+      .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                [](TscXMLItem& self) { return Variant(self.Count()); })
+      .Property(
+          QStringLiteral("Name"), QStringLiteral("String"),
+          [](TscXMLItem& self) { return Variant(self.Name()); },
+          [](TscXMLItem& self, const Variant& v) { self.SetName(v.AsString()); })
+      .Property(QStringLiteral("Parent"), QStringLiteral("TscXMLItem"),
+                [](TscXMLItem& self) { return ObjectValue(self.Parent()); })
+      .Property(
+          QStringLiteral("Text"), QStringLiteral("String"),
+          [](TscXMLItem& self) { return Variant(self.Text()); },
+          [](TscXMLItem& self, const Variant& v) { self.SetText(v.AsString()); })
+      .DefaultProperty(
+          QStringLiteral("Items"), QStringLiteral("Integer"), QStringLiteral("TscXMLItem"),
+          [](TscXMLItem& self, TscMethodHelper* c) {
+            const int i = IntArg(c, 0);
+            if (i < 0 || i >= self.Count())
+              throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+            return ObjectValue(self.Items(i));
+          })
+      .IndexProperty(
+          QStringLiteral("Prop"), QStringLiteral("String"), QStringLiteral("String"),
+          [](TscXMLItem& self, TscMethodHelper* c) { return Variant(self.Prop(StrArg(c, 0))); },
+          [](TscXMLItem& self, TscMethodHelper* c) {
+            self.SetProp(StrArg(c, 0), StrArg(c, 1));
+            return Nothing();
+          });
+  BindClass<TscXMLDocument>(s, QStringLiteral("TObject"))
+      .Constructor(QStringLiteral("constructor Create"),
+                   [](TObject* created, TscMethodHelper*) { return ObjectValue(created); })
+      .Method(
+          QStringLiteral("procedure SaveToStream(Stream: TStream)"),
+          [](TscXMLDocument& self, TscMethodHelper* c) {
+            self.SaveToStream(ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("SaveToStream")));
+            return Nothing();
+          })
+      .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
+              [](TscXMLDocument& self, TscMethodHelper* c) {
+                self.LoadFromStream(
+                    ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("LoadFromStream")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure SaveToFile(const FileName: String)"),
+              [](TscXMLDocument& self, TscMethodHelper* c) {
+                self.SaveToFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromFile(const FileName: String)"),
+              [](TscXMLDocument& self, TscMethodHelper* c) {
+                self.LoadFromFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Property(QStringLiteral("Root"), QStringLiteral("TscXMLItem"),
+                [](TscXMLDocument& self) { return ObjectValue(self.Root()); });
+}
+
 }  // namespace
 
 TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script) {
@@ -323,6 +429,7 @@ TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script) {
                    [](TObject* created, TscMethodHelper*) { return ObjectValue(created); })
       .Property(QStringLiteral("Owner"), QStringLiteral("TComponent"),
                 [](rtl::TComponent& self) { return ObjectValue(self.Owner()); });
+  BindXML(script);
 }
 
 }  // namespace sc::classesrtti

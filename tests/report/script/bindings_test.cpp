@@ -125,6 +125,56 @@ TEST_F(ScriptFiles, IniTextMovesThroughStreamsAndSectionValues) {
   EXPECT_EQ(FileBytes(Path("copy.ini")), QByteArray("[S]\r\nk1=v1\r\n\r\n[T]\r\n\r\n"));
 }
 
+TEST_F(ScriptFiles, XMLDocumentsBuildSaveAndLoad) {
+  const Outcome o =
+      Run("PascalScript",
+          "var d, e: TscXMLDocument; i, j: TscXMLItem;\n"
+          "begin\n"
+          "  d := TscXMLDocument.Create;\n"
+          "  d.Root.Name := 'grain';\n"
+          "  i := d.Root.Add; i.Name := 'sample'; i.Prop['moisture'] := '14.5 \"dry\"';\n"
+          "  i.Data := 7;\n"
+          "  j := d.Root.FindItem('probe'); j.Prop['name'] := 'Silo <1>';\n"
+          "  Print(d.Root.Count); Print(d.Root.Find('probe')); Print(i.Data);\n"
+          "  Print(j.Parent.Name); Print(j.Root.Name);\n"
+          "  d.SaveToFile('%DIR%/grain.xml');\n"
+          "  e := TscXMLDocument.Create; e.LoadFromFile('%DIR%/grain.xml');\n"
+          "  Print(e.Root.Name + ':' + e.Root[0].Name + ':' + e.Root[0].Prop['moisture']);\n"
+          "  Print(e.Root.Items[1].Prop['name']);\n"
+          "  j := TscXMLItem.Create; j.Name := 'moved'; e.Root.InsertItem(0, j);\n"
+          "  Print(e.Root[0].Name + ',' + IntToStr(e.Root.Count));\n"
+          "  e.Root[1].Free; Print(e.Root.Count);\n"
+          "  d.Free; e.Free;\n"
+          "end.");
+  EXPECT_EQ(o.Output.toStdString(),
+            "2|1|7|grain|grain|grain:sample:14.5 \"dry\"|Silo <1>|moved,3|2");
+}
+
+// Moves that would leave an element in its own subtree, or a document's
+// root with two owners, are refused with an error instead.
+TEST(ScriptXML, CyclesAndStolenRootsAreRefused) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"into itself", "i.AddItem(i);", "An element cannot be inserted into itself"},
+      {"into its own child", "i.Add.AddItem(i);", "An element cannot be inserted into itself"},
+      {"a document's root", "i.AddItem(d.Root);", "The root of a document cannot be moved"},
+      {"freeing a document's root", "d.Root.Free;",
+       "The root of a document is freed with its document"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o =
+        sctest::RunPascal(QStringLiteral("var d: TscXMLDocument; i: TscXMLItem;\n"
+                                         "begin d := TscXMLDocument.Create; i := d.Root.Add;\n"
+                                         "try %1 finally d.Free; end; end.")
+                              .arg(QString::fromLatin1(c.body)));
+    EXPECT_EQ(o.Error.toStdString(), c.error) << c.name;
+  }
+}
+
 TEST(ScriptObjects, ReferencesToFreedObjectsFailCleanly) {
   // The host frees an object the script holds.
   auto* list = new rtl::TStringList;
