@@ -34,15 +34,21 @@ TColorDialogHook SetColorDialogHook(TColorDialogHook hook) {
   return old;
 }
 
+// ----------------------------------------------------------- TCommonDialog --
+
+RTL_CLASS_INFO(TCommonDialog, rtl::TComponent)
+void TCommonDialog::DescribeClass(rtl::TClassBuilder<TCommonDialog>&) {}
+TCommonDialog::TCommonDialog(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+
 // ------------------------------------------------------------- TFontDialog --
 
-RTL_CLASS_INFO(TFontDialog, rtl::TComponent)
+RTL_CLASS_INFO(TFontDialog, TCommonDialog)
 void TFontDialog::DescribeClass(rtl::TClassBuilder<TFontDialog>& c) {
   c.Property("Font", &TFontDialog::Font, &TFontDialog::SetFont);
 }
 
 TFontDialog::TFontDialog(rtl::TComponent* owner)
-    : rtl::TComponent(owner), FFont(std::make_unique<gfx::TFont>()) {}
+    : TCommonDialog(owner), FFont(std::make_unique<gfx::TFont>()) {}
 TFontDialog::~TFontDialog() = default;
 
 void TFontDialog::SetFont(gfx::TFont* value) { FFont->Assign(value); }
@@ -66,12 +72,12 @@ bool TFontDialog::Execute() {
 
 // ------------------------------------------------------------ TColorDialog --
 
-RTL_CLASS_INFO(TColorDialog, rtl::TComponent)
+RTL_CLASS_INFO(TColorDialog, TCommonDialog)
 void TColorDialog::DescribeClass(rtl::TClassBuilder<TColorDialog>& c) {
   c.Property("Color", &TColorDialog::Color, &TColorDialog::SetColor).Default(gfx::clBlack);
 }
 
-TColorDialog::TColorDialog(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+TColorDialog::TColorDialog(rtl::TComponent* owner) : TCommonDialog(owner) {}
 TColorDialog::~TColorDialog() = default;
 
 namespace {

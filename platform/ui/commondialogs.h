@@ -1,4 +1,5 @@
-// The desktop's font and colour dialogs. Tests answer them through hooks.
+// The base of the common dialogs, and the desktop's font and colour
+// dialogs. Tests answer them through hooks.
 #pragma once
 
 #include <QStringList>
@@ -14,16 +15,25 @@ class TFont;
 
 namespace ui {
 
+// A dialog shown modally by Execute, which returns whether the user
+// confirmed it; what was chosen is then in the dialog's properties.
+class TCommonDialog : public rtl::TComponent {
+  RTL_CLASS(TCommonDialog)
+ public:
+  explicit TCommonDialog(rtl::TComponent* owner);
+  virtual bool Execute() = 0;
+};
+
 // Execute shows the dialog with Font chosen and returns whether the user
 // confirmed a choice; Font then holds it (name, size, style, colour).
-class TFontDialog : public rtl::TComponent {
+class TFontDialog : public TCommonDialog {
   RTL_CLASS(TFontDialog)
  public:
   explicit TFontDialog(rtl::TComponent* owner);
   ~TFontDialog() override;
   gfx::TFont* Font() const { return FFont.get(); }
   void SetFont(gfx::TFont* value);
-  bool Execute();
+  bool Execute() override;
 
  private:
   std::unique_ptr<gfx::TFont> FFont;
@@ -33,7 +43,7 @@ class TFontDialog : public rtl::TComponent {
 // confirmed a choice; Color then holds it. CustomColors are lines
 // "ColorA=RRGGBB" .. "ColorP=RRGGBB" (hexadecimal, red first) offered as
 // the user's own colours and read back after the dialog.
-class TColorDialog : public rtl::TComponent {
+class TColorDialog : public TCommonDialog {
   RTL_CLASS(TColorDialog)
  public:
   explicit TColorDialog(rtl::TComponent* owner);
@@ -42,7 +52,7 @@ class TColorDialog : public rtl::TComponent {
   void SetColor(gfx::TColor value) { FColor = value; }
   const QStringList& CustomColors() const { return FCustomColors; }
   void SetCustomColors(const QStringList& value) { FCustomColors = value; }
-  bool Execute();
+  bool Execute() override;
 
  private:
   gfx::TColor FColor = gfx::clBlack;

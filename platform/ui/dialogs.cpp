@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -34,13 +35,19 @@ int MessageDlg(const rtl::String& message, TMsgDlgType type, TMsgDlgButtons butt
     QMessageBox::StandardButton Qt;
     int Result;
   };
+  // "All" has no standard button of its own; Save All stands in for it
+  // with its own caption.
   static const Map kMap[] = {{mbYes, QMessageBox::Yes, mrYes},
                              {mbNo, QMessageBox::No, mrNo},
                              {mbOK, QMessageBox::Ok, mrOk},
                              {mbCancel, QMessageBox::Cancel, mrCancel},
                              {mbAbort, QMessageBox::Abort, mrAbort},
                              {mbRetry, QMessageBox::Retry, mrRetry},
-                             {mbIgnore, QMessageBox::Ignore, mrIgnore}};
+                             {mbIgnore, QMessageBox::Ignore, mrIgnore},
+                             {mbAll, QMessageBox::SaveAll, mrAll},
+                             {mbNoToAll, QMessageBox::NoToAll, mrNoToAll},
+                             {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
+                             {mbHelp, QMessageBox::Help, mrNone}};
   QMessageBox::StandardButtons qtButtons;
   for (const Map& m : kMap)
     if (buttons.Contains(m.Btn)) qtButtons |= m.Qt;
@@ -62,6 +69,8 @@ int MessageDlg(const rtl::String& message, TMsgDlgType type, TMsgDlgButtons butt
       break;
   }
   QMessageBox box(icon, QApplication::applicationName(), message, qtButtons);
+  if (QAbstractButton* all = box.button(QMessageBox::SaveAll)) all->setText(QStringLiteral("&All"));
+  if (QAbstractButton* help = box.button(QMessageBox::Help)) help->setEnabled(false);
   const int pressed = box.exec();
   for (const Map& m : kMap)
     if (pressed == m.Qt) return m.Result;

@@ -10,7 +10,20 @@
 namespace ui {
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore };
+enum TMsgDlgBtn {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  // Shown, but there is no help to open: the button does nothing.
+  mbHelp
+};
 using TMsgDlgButtons = rtl::TSet<TMsgDlgBtn>;
 
 // Shows `message` in a modal box with the given buttons; returns the modal

@@ -14,7 +14,7 @@ TFileDialogHook& Hook() {
 }
 }  // namespace
 
-RTL_CLASS_INFO(TFileDialog, rtl::TComponent)
+RTL_CLASS_INFO(TFileDialog, TCommonDialog)
 void TFileDialog::DescribeClass(rtl::TClassBuilder<TFileDialog>& c) {
   c.Property("DefaultExt", &TFileDialog::DefaultExt, &TFileDialog::SetDefaultExt);
   c.Property("FileName", &TFileDialog::FileName, &TFileDialog::SetFileName);
@@ -29,7 +29,7 @@ void TOpenDialog::DescribeClass(rtl::TClassBuilder<TOpenDialog>&) {}
 RTL_CLASS_INFO(TOpenPictureDialog, TFileDialog)
 void TOpenPictureDialog::DescribeClass(rtl::TClassBuilder<TOpenPictureDialog>&) {}
 
-TFileDialog::TFileDialog(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+TFileDialog::TFileDialog(rtl::TComponent* owner) : TCommonDialog(owner) {}
 
 String QtFileFilter(const String& filter) {
   const QStringList parts = filter.split(u'|');

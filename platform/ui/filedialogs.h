@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/rtl/classes.h"
+#include "platform/ui/commondialogs.h"
 
 namespace ui {
 
@@ -13,7 +14,7 @@ using rtl::String;
 // ("Text files|*.txt|All files|*.*"). Execute shows the desktop's file
 // dialog in InitialDir and returns whether the user chose a file; the
 // choice is then in FileName.
-class TFileDialog : public rtl::TComponent {
+class TFileDialog : public TCommonDialog {
   RTL_CLASS(TFileDialog)
  public:
   explicit TFileDialog(rtl::TComponent* owner);
@@ -37,7 +38,7 @@ class TFileDialog : public rtl::TComponent {
   bool OverwritePrompt() const { return FOverwritePrompt; }
   void SetOverwritePrompt(bool v) { FOverwritePrompt = v; }
 
-  bool Execute();
+  bool Execute() override;
 
  private:
   String FTitle, FFilter, FInitialDir, FFileName, FDefaultExt;

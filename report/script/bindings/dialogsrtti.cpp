@@ -3,6 +3,7 @@
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/printdialogs.h"
 #include "report/script/bindings/bindingtools.h"
 
 namespace sc::dialogsrtti {
@@ -11,10 +12,10 @@ using namespace bindings;
 
 namespace {
 
-// The buttons the message box offers: the set's bits in the order of the
-// box's own button list (buttons it has no counterpart for are left out).
+// The buttons the message box offers: the set's bits, in the order of the
+// box's own button list.
 ui::TMsgDlgButtons Buttons(rtl::Int64 bits) {
-  return ui::TMsgDlgButtons::FromBits(rtl::UInt64(bits) & ((1u << (ui::mbIgnore + 1)) - 1));
+  return ui::TMsgDlgButtons::FromBits(rtl::UInt64(bits) & ((1u << (ui::mbHelp + 1)) - 1));
 }
 
 }  // namespace
@@ -51,19 +52,17 @@ TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script) {
            "mbHelp",
            true},
       });
-  // The file dialogs are the platform's; their options and file names are
-  // published properties.
-  BindClass<ui::TFileDialog>(script, QStringLiteral("TComponent"))
+  // The common dialogs are the platform's; their options, file names,
+  // colour, font and pages are published properties.
+  BindClass<ui::TCommonDialog>(script, QStringLiteral("TComponent"))
       .Method(QStringLiteral("function Execute: Boolean"),
-              [](ui::TFileDialog& self, TscMethodHelper*) { return Variant(self.Execute()); });
-  BindClass<ui::TOpenDialog>(script, QStringLiteral("TFileDialog"));
-  BindClass<ui::TSaveDialog>(script, QStringLiteral("TFileDialog"));
-  BindClass<ui::TColorDialog>(script, QStringLiteral("TComponent"))
-      .Method(QStringLiteral("function Execute: Boolean"),
-              [](ui::TColorDialog& self, TscMethodHelper*) { return Variant(self.Execute()); });
-  BindClass<ui::TFontDialog>(script, QStringLiteral("TComponent"))
-      .Method(QStringLiteral("function Execute: Boolean"),
-              [](ui::TFontDialog& self, TscMethodHelper*) { return Variant(self.Execute()); });
+              [](ui::TCommonDialog& self, TscMethodHelper*) { return Variant(self.Execute()); });
+  BindClass<ui::TOpenDialog>(script, QStringLiteral("TCommonDialog"));
+  BindClass<ui::TSaveDialog>(script, QStringLiteral("TCommonDialog"));
+  BindClass<ui::TColorDialog>(script, QStringLiteral("TCommonDialog"));
+  BindClass<ui::TFontDialog>(script, QStringLiteral("TCommonDialog"));
+  BindClass<ui::TPrintDialog>(script, QStringLiteral("TCommonDialog"));
+  BindClass<ui::TPrinterSetupDialog>(script, QStringLiteral("TCommonDialog"));
   const String other = QStringLiteral("ctOther");
   script->AddMethod(
       QStringLiteral("function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: "

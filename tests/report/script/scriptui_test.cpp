@@ -4,9 +4,15 @@
 // boxes answered by the tests.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/graphics/graphics.h"
@@ -14,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/printdialogs.h"
 #include "platform/ui/stdctrls.h"
 #include "report/script/bindings/uimodules.h"
 #include "report/script/script.h"
@@ -23,6 +30,35 @@
 namespace {
 
 using namespace sc;
+
+// Runs `answer` on each modal window that opens, in order, as a person
+// would answer it; a step that finds no window in time is left undone.
+void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
+  auto pending = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
+  auto last = std::make_shared<QWidget*>(nullptr);
+  auto poll = std::make_shared<std::function<void(int)>>();
+  *poll = [pending, last, poll](int tries) {
+    // The next look is planned first: a step may open a window of its own
+    // and wait in it.
+    if (tries > 0 && pending->size() > 0)
+      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != *last && !pending->empty()) {
+      *last = modal;
+      auto step = pending->front();
+      pending->erase(pending->begin());
+      step(modal);
+    }
+  };
+  QTimer::singleShot(10, [poll] { (*poll)(500); });
+}
+
+// Clicks the button whose caption is `text` (with or without its "&").
+void Click(QWidget* window, const QString& text) {
+  for (auto* button : window->findChildren<QAbstractButton*>())
+    if (button->text().remove(QLatin1Char('&')) == text) return button->click();
+  ADD_FAILURE() << "no button " << text.toStdString();
+}
 using sctest::Outcome;
 
 class ScriptWindows : public testing::Test {
@@ -162,6 +198,74 @@ TEST_F(ScriptWindows, DialogBoxesReturnThePressedButton) {
   ui::SetInputQueryHook(oldInput);
   EXPECT_EQ(output.toStdString(), "True|1|False|kept|True|Value 42|Again 42");
   EXPECT_EQ(asked, (std::vector<QString>{"Sure? 3 3", "Done 2 4"}));
+}
+
+TEST_F(ScriptWindows, MessageBoxOffersTheToAllButtons) {
+  // The real box: each button the set names is there, and pressing one
+  // returns its own result.
+  struct Case {
+    const char* name;
+    const char* buttons;
+    const char* press;
+    int result;
+  };
+  const Case cases[] = {
+      {"all", "mbYes + mbAll", "All", ui::mrAll},
+      {"no to all", "mbNo + mbNoToAll + mbHelp", "No to All", ui::mrNoToAll},
+      {"yes to all", "mbYesToAll + mbCancel", "Yes to All", ui::mrYesToAll},
+  };
+  for (const Case& c : cases) {
+    output.clear();
+    AnswerModals({[&](QWidget* box) { Click(box, QString::fromLatin1(c.press)); }});
+    Start("PascalScript",
+          QStringLiteral("begin Print(MessageDlg('Replace?', mtConfirmation, %1, 0)); end.")
+              .arg(QString::fromLatin1(c.buttons)),
+          {});
+    EXPECT_EQ(output.toInt(), c.result) << c.name;
+  }
+}
+
+TEST_F(ScriptWindows, PrintDialogKeepsThePagesWithinRange) {
+  // A first page after the last is refused with a message and the dialog
+  // stays; corrected, the choice reaches the script.
+  AnswerModals({[](QWidget* dialog) {
+                  Click(dialog, QStringLiteral("Pages"));
+                  auto spins = dialog->findChildren<QSpinBox*>();
+                  ASSERT_EQ(spins.size(), 3);
+                  spins[0]->setValue(3);  // copies
+                  spins[1]->setValue(8);
+                  spins[2]->setValue(2);
+                  Click(dialog, QStringLiteral("OK"));
+                },
+                [](QWidget* warning) {
+                  EXPECT_TRUE(qobject_cast<QMessageBox*>(warning));
+                  Click(warning, QStringLiteral("OK"));
+                  QWidget* dialog = QApplication::activeModalWidget();
+                  ASSERT_TRUE(dialog);
+                  dialog->findChildren<QSpinBox*>()[2]->setValue(9);
+                  Click(dialog, QStringLiteral("OK"));
+                }});
+  Start(
+      "PascalScript",
+      "var d: TPrintDialog;\n"
+      "begin d := TPrintDialog.Create(nil); d.Options := poPageNums;\n"
+      "  d.MinPage := 1; d.MaxPage := 12;\n"
+      "  Print(d.Execute); Print(d.PrintRange = prPageNums); Print(d.FromPage); Print(d.ToPage);\n"
+      "  Print(d.Copies); d.Free; end.",
+      {});
+  EXPECT_EQ(output.toStdString(), "True|True|8|9|3");
+}
+
+TEST_F(ScriptWindows, PrinterSetupDialogAnsweredByATest) {
+  ui::TPrintDialogHook old = ui::SetPrintDialogHook([](ui::TCommonDialog& dialog) {
+    dynamic_cast<ui::TPrinterSetupDialog&>(dialog).SetOrientation(ui::poLandscape);
+    return true;
+  });
+  Start("JScript",
+        "var d = new TPrinterSetupDialog(nil); if (d.Execute()) Print(d.Orientation); delete d;",
+        {});
+  ui::SetPrintDialogHook(old);
+  EXPECT_EQ(output.toStdString(), "1");
 }
 
 TEST_F(ScriptWindows, KeyEventsReachScriptProceduresAndMaySwallowAKey) {

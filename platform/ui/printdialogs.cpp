@@ -1,0 +1,190 @@
+#include "platform/ui/printdialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "platform/printing/printerdevice.h"
+#include "platform/rtl/published.h"
+
+namespace ui {
+
+RTL_DEFINE_ENUM(TPrintRange, "prAllPages", "prSelection", "prPageNums")
+RTL_DEFINE_ENUM(TPrintDialogOption, "poPrintToFile", "poPageNums", "poSelection", "poWarning",
+                "poHelp", "poDisablePrintToFile")
+RTL_DEFINE_SET(TPrintDialogOptions)
+RTL_DEFINE_ENUM(TPrinterOrientation, "poPortrait", "poLandscape")
+
+namespace {
+
+TPrintDialogHook& Hook() {
+  static TPrintDialogHook hook;
+  return hook;
+}
+
+String& ChosenName() {
+  static String name;
+  return name;
+}
+
+// The printer list of both dialogs, with the chosen printer selected.
+QComboBox* PrinterCombo(QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setAccessibleName(QStringLiteral("Printer"));
+  for (const String& name : prn::EnumPrinters()) combo->addItem(name);
+  const int chosen = combo->findText(ChosenPrinterName());
+  if (chosen >= 0) combo->setCurrentIndex(chosen);
+  return combo;
+}
+
+}  // namespace
+
+TPrintDialogHook SetPrintDialogHook(TPrintDialogHook hook) {
+  TPrintDialogHook old = std::move(Hook());
+  Hook() = std::move(hook);
+  return old;
+}
+
+String ChosenPrinterName() {
+  return ChosenName().isEmpty() ? prn::DefaultPrinterName() : ChosenName();
+}
+
+void SetChosenPrinterName(const String& name) { ChosenName() = name; }
+
+// ------------------------------------------------------------ TPrintDialog --
+
+RTL_CLASS_INFO(TPrintDialog, TCommonDialog)
+void TPrintDialog::DescribeClass(rtl::TClassBuilder<TPrintDialog>& c) {
+  c.Property("Collate", &TPrintDialog::Collate, &TPrintDialog::SetCollate).Default(false);
+  c.Property("Copies", &TPrintDialog::Copies, &TPrintDialog::SetCopies).Default(0);
+  c.Property("FromPage", &TPrintDialog::FromPage, &TPrintDialog::SetFromPage).Default(0);
+  c.Property("MinPage", &TPrintDialog::MinPage, &TPrintDialog::SetMinPage).Default(0);
+  c.Property("MaxPage", &TPrintDialog::MaxPage, &TPrintDialog::SetMaxPage).Default(0);
+  c.Property("Options", &TPrintDialog::Options, &TPrintDialog::SetOptions)
+      .Default(TPrintDialogOptions{});
+  c.Property("PrintRange", &TPrintDialog::PrintRange, &TPrintDialog::SetPrintRange)
+      .Default(prAllPages);
+  c.Property("PrintToFile", &TPrintDialog::PrintToFile, &TPrintDialog::SetPrintToFile)
+      .Default(false);
+  c.Property("ToPage", &TPrintDialog::ToPage, &TPrintDialog::SetToPage).Default(0);
+}
+
+TPrintDialog::TPrintDialog(rtl::TComponent* owner) : TCommonDialog(owner) {}
+
+bool TPrintDialog::Execute() {
+  if (Hook()) return Hook()(*this);
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(QStringLiteral("Print"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  QComboBox* printer = PrinterCombo(&dialog);
+  form->addRow(QStringLiteral("&Printer:"), printer);
+  auto* copies = new QSpinBox(&dialog);
+  copies->setRange(1, 9999);
+  copies->setValue(std::max(1, FCopies));
+  form->addRow(QStringLiteral("Number of &copies:"), copies);
+  auto* collate = new QCheckBox(QStringLiteral("C&ollate"), &dialog);
+  collate->setChecked(FCollate);
+  form->addRow(collate);
+  auto* toFile = new QCheckBox(QStringLiteral("Print to &file"), &dialog);
+  toFile->setChecked(FPrintToFile);
+  toFile->setVisible(FOptions.Contains(poPrintToFile));
+  toFile->setEnabled(!FOptions.Contains(poDisablePrintToFile));
+  form->addRow(toFile);
+
+  auto* range = new QGroupBox(QStringLiteral("Print range"), &dialog);
+  auto* rangeLayout = new QFormLayout(range);
+  auto* all = new QRadioButton(QStringLiteral("&All"), range);
+  auto* selection = new QRadioButton(QStringLiteral("&Selection"), range);
+  auto* pages = new QRadioButton(QStringLiteral("Pa&ges"), range);
+  selection->setEnabled(FOptions.Contains(poSelection));
+  pages->setEnabled(FOptions.Contains(poPageNums));
+  const int lowest = std::max(1, FMinPage);
+  const int highest = FMaxPage >= lowest ? FMaxPage : 9999;
+  auto* from = new QSpinBox(range);
+  auto* to = new QSpinBox(range);
+  from->setRange(lowest, highest);
+  to->setRange(lowest, highest);
+  from->setValue(std::clamp(FFromPage, lowest, highest));
+  to->setValue(std::clamp(FToPage > 0 ? FToPage : highest, lowest, highest));
+  from->setAccessibleName(QStringLiteral("From page"));
+  to->setAccessibleName(QStringLiteral("To page"));
+  rangeLayout->addRow(all);
+  rangeLayout->addRow(selection);
+  rangeLayout->addRow(pages);
+  rangeLayout->addRow(QStringLiteral("&From:"), from);
+  rangeLayout->addRow(QStringLiteral("&To:"), to);
+  (FPrintRange == prSelection && selection->isEnabled() ? selection
+   : FPrintRange == prPageNums && pages->isEnabled()    ? pages
+                                                        : all)
+      ->setChecked(true);
+  layout->addWidget(range);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    if (pages->isChecked() && from->value() > to->value()) {
+      QMessageBox::warning(&dialog, dialog.windowTitle(),
+                           QStringLiteral("The first page must not come after the last page."));
+      return;
+    }
+    dialog.accept();
+  });
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (printer->currentIndex() >= 0) SetChosenPrinterName(printer->currentText());
+  FCopies = copies->value();
+  FCollate = collate->isChecked();
+  FPrintToFile = toFile->isVisible() && toFile->isChecked();
+  FPrintRange = selection->isChecked() ? prSelection : pages->isChecked() ? prPageNums : prAllPages;
+  if (FPrintRange == prPageNums) {
+    FFromPage = from->value();
+    FToPage = to->value();
+  }
+  return true;
+}
+
+// ----------------------------------------------------- TPrinterSetupDialog --
+
+RTL_CLASS_INFO(TPrinterSetupDialog, TCommonDialog)
+void TPrinterSetupDialog::DescribeClass(rtl::TClassBuilder<TPrinterSetupDialog>& c) {
+  c.Property("Orientation", &TPrinterSetupDialog::Orientation, &TPrinterSetupDialog::SetOrientation)
+      .Default(poPortrait);
+}
+
+TPrinterSetupDialog::TPrinterSetupDialog(rtl::TComponent* owner) : TCommonDialog(owner) {}
+
+bool TPrinterSetupDialog::Execute() {
+  if (Hook()) return Hook()(*this);
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  QComboBox* printer = PrinterCombo(&dialog);
+  form->addRow(QStringLiteral("&Printer:"), printer);
+  auto* portrait = new QRadioButton(QStringLiteral("P&ortrait"), &dialog);
+  auto* landscape = new QRadioButton(QStringLiteral("&Landscape"), &dialog);
+  (FOrientation == poLandscape ? landscape : portrait)->setChecked(true);
+  form->addRow(QStringLiteral("Orientation:"), portrait);
+  form->addRow(QString(), landscape);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (printer->currentIndex() >= 0) SetChosenPrinterName(printer->currentText());
+  FOrientation = landscape->isChecked() ? poLandscape : poPortrait;
+  return true;
+}
+
+}  // namespace ui
