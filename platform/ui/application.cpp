@@ -150,6 +150,17 @@ void TApplication::ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void TApplication::Minimize() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) w->setWindowState(w->windowState() | Qt::WindowMinimized);
+}
+
+void TApplication::Restore() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && (w->windowState() & Qt::WindowMinimized))
+      w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+}
+
 void TApplication::HandleMessage() {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }

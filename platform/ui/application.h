@@ -45,6 +45,10 @@ class TApplication : public rtl::TComponent {
   // Handles every pending message, then returns; may be called from an event
   // handler (re-entrantly).
   void ProcessMessages();
+  // Minimizes every shown window of the program; Restore brings each back
+  // as it was (a maximized window maximized again).
+  void Minimize();
+  void Restore();
   // Waits for at least one message and handles it.
   void HandleMessage();
 

@@ -22,7 +22,7 @@ RTL_DEFINE_ENUM(TComboBoxStyle, "csDropDown", "csSimple", "csDropDownList", "csO
 // placed its edit field.
 class TComboWidget : public QComboBox {
  public:
-  explicit TComboWidget(TComboBox* control) : FControl(control) {}
+  explicit TComboWidget(TCustomComboBox* control) : FControl(control) {}
   void showPopup() override {
     if (FControl->Style() == csSimple) return;
     SafeCall([this] { FControl->DropDown(); });
@@ -46,20 +46,24 @@ class TComboWidget : public QComboBox {
   }
 
  private:
-  TComboBox* FControl;
+  TCustomComboBox* FControl;
 };
 
-RTL_CLASS_INFO(TComboBox, TWinControl)
-void TComboBox::DescribeClass(rtl::TClassBuilder<TComboBox>& c) {
-  c.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDownList);
-  c.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
+RTL_CLASS_INFO(TCustomComboBox, TWinControl)
+void TCustomComboBox::DescribeClass(rtl::TClassBuilder<TCustomComboBox>& c) {
+  c.Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDownList);
+  c.Property("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount)
+      .Default(8);
   c.Property("Text", &TControl::Text, &TControl::SetText);
-  c.Property("OnChange", &TComboBox::OnChange);
-  c.Property("OnCloseUp", &TComboBox::OnCloseUp);
-  c.Property("OnDropDown", &TComboBox::OnDropDown);
+  c.Property("OnChange", &TCustomComboBox::OnChange);
+  c.Property("OnCloseUp", &TCustomComboBox::OnCloseUp);
+  c.Property("OnDropDown", &TCustomComboBox::OnDropDown);
 }
 
-TComboBox::TComboBox(rtl::TComponent* owner) : TWinControl(owner) {
+RTL_CLASS_INFO(TComboBox, TCustomComboBox)
+void TComboBox::DescribeClass(rtl::TClassBuilder<TComboBox>&) {}
+
+TCustomComboBox::TCustomComboBox(rtl::TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 145, 24);
   auto* w = new TComboWidget(this);
   w->setEditable(false);
@@ -70,16 +74,16 @@ TComboBox::TComboBox(rtl::TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
 }
 
-TComboBox::~TComboBox() = default;
+TCustomComboBox::~TCustomComboBox() = default;
 
-QStringList TComboBox::Items() const {
+QStringList TCustomComboBox::Items() const {
   QStringList r;
   if (QComboBox* w = Box(this))
     for (int i = 0; i < w->count(); ++i) r.append(w->itemText(i));
   return r;
 }
 
-void TComboBox::SetItems(const QStringList& items) {
+void TCustomComboBox::SetItems(const QStringList& items) {
   if (QComboBox* w = Box(this)) {
     const QSignalBlocker block(w);
     w->clear();
@@ -88,7 +92,7 @@ void TComboBox::SetItems(const QStringList& items) {
   }
 }
 
-void TComboBox::AddItem(const String& text) {
+void TCustomComboBox::AddItem(const String& text) {
   if (QComboBox* w = Box(this)) {
     const QSignalBlocker block(w);
     const int keep = w->currentIndex();
@@ -97,46 +101,46 @@ void TComboBox::AddItem(const String& text) {
   }
 }
 
-void TComboBox::Clear() { SetItems({}); }
+void TCustomComboBox::Clear() { SetItems({}); }
 
-int TComboBox::ItemCount() const {
+int TCustomComboBox::ItemCount() const {
   QComboBox* w = Box(this);
   return w ? w->count() : 0;
 }
 
-int TComboBox::ItemIndex() const {
+int TCustomComboBox::ItemIndex() const {
   QComboBox* w = Box(this);
   return w ? w->currentIndex() : -1;
 }
 
-void TComboBox::SetItemIndex(int index) {
+void TCustomComboBox::SetItemIndex(int index) {
   if (QComboBox* w = Box(this)) {
     const QSignalBlocker block(w);
     w->setCurrentIndex(index >= 0 && index < w->count() ? index : -1);
   }
 }
 
-String TComboBox::SelectedText() const {
+String TCustomComboBox::SelectedText() const {
   QComboBox* w = Box(this);
   return w && w->currentIndex() >= 0 ? w->currentText() : String();
 }
 
-int TComboBox::IndexOf(const String& text) const {
+int TCustomComboBox::IndexOf(const String& text) const {
   QComboBox* w = Box(this);
   return w ? w->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) : -1;
 }
 
-void TComboBox::Select(int index) {
+void TCustomComboBox::Select(int index) {
   if (!Enabled() || index < 0 || index >= ItemCount()) return;
   SetItemIndex(index);
   Change();
 }
 
-void TComboBox::Change() { OnChange(this); }
-void TComboBox::DropDown() { OnDropDown(this); }
-void TComboBox::CloseUp() { OnCloseUp(this); }
+void TCustomComboBox::Change() { OnChange(this); }
+void TCustomComboBox::DropDown() { OnDropDown(this); }
+void TCustomComboBox::CloseUp() { OnCloseUp(this); }
 
-void TComboBox::SetStyle(TComboBoxStyle value) {
+void TCustomComboBox::SetStyle(TComboBoxStyle value) {
   FStyle = value;
   QComboBox* w = Box(this);
   if (!w) return;
@@ -154,23 +158,23 @@ void TComboBox::SetStyle(TComboBoxStyle value) {
   }
 }
 
-void TComboBox::TextChanged() {
+void TCustomComboBox::TextChanged() {
   QComboBox* w = Box(this);
   if (w && w->lineEdit() && w->lineEdit()->text() != Caption()) w->lineEdit()->setText(Caption());
   TWinControl::TextChanged();
 }
 
-void TComboBox::SetDropDownCount(int value) {
+void TCustomComboBox::SetDropDownCount(int value) {
   FDropDownCount = std::max(value, 1);
   if (QComboBox* w = Box(this)) w->setMaxVisibleItems(FDropDownCount);
 }
 
-bool TComboBox::DroppedDown() const {
+bool TCustomComboBox::DroppedDown() const {
   QComboBox* w = Box(this);
   return w && w->view()->window()->isVisible();
 }
 
-void TComboBox::SetDroppedDown(bool value) {
+void TCustomComboBox::SetDroppedDown(bool value) {
   QComboBox* w = Box(this);
   if (!w || value == DroppedDown()) return;
   if (value)

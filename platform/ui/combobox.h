@@ -17,11 +17,11 @@ const rtl::TTypeInfo* RtlTypeInfo(TComboBoxStyle*);
 // csDropDown and csSimple it has an edit field whose text is the control's
 // Text (csSimple shows no list). ItemIndex -1 shows no item. Selecting in
 // code fires nothing; the user's pick (Select) fires OnChange.
-class TComboBox : public TWinControl {
-  RTL_CLASS(TComboBox)
+class TCustomComboBox : public TWinControl {
+  RTL_CLASS(TCustomComboBox)
  public:
-  explicit TComboBox(rtl::TComponent* owner);
-  ~TComboBox() override;
+  explicit TCustomComboBox(rtl::TComponent* owner);
+  ~TCustomComboBox() override;
 
   QStringList Items() const;
   void SetItems(const QStringList& items);
@@ -67,6 +67,12 @@ class TComboBox : public TWinControl {
  private:
   TComboBoxStyle FStyle = csDropDownList;
   int FDropDownCount = 8;
+};
+
+class TComboBox : public TCustomComboBox {
+  RTL_CLASS(TComboBox)
+ public:
+  using TCustomComboBox::TCustomComboBox;
 };
 
 }  // namespace ui

@@ -198,6 +198,7 @@ void TControl::DescribeClass(rtl::TClassBuilder<TControl>& c) {
   c.Property("OnMouseMove", &TControl::OnMouseMove);
   c.Property("OnMouseUp", &TControl::OnMouseUp);
   c.Property("OnResize", &TControl::OnResize);
+  c.Property("OnCanResize", &TControl::OnCanResize);
 }
 
 TControl::TControl(rtl::TComponent* owner)
@@ -258,6 +259,10 @@ bool TControl::Showing() const {
 void TControl::SetBounds(int left, int top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
+  if ((width != FWidth || height != FHeight) && !CanResize(width, height)) {
+    width = FWidth;
+    height = FHeight;
+  }
   const bool moved = left != FLeft || top != FTop;
   const bool resized = width != FWidth || height != FHeight;
   if (!moved && !resized) return;
@@ -644,6 +649,14 @@ void TControl::Notification(rtl::TComponent* component, rtl::TOperation operatio
 
 void TControl::Resize() { OnResize(this); }
 
+bool TControl::CanResize(int& newWidth, int& newHeight) {
+  bool resize = true;
+  OnCanResize(this, newWidth, newHeight, resize);
+  newWidth = std::max(newWidth, 0);
+  newHeight = std::max(newHeight, 0);
+  return resize;
+}
+
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   OnMouseDown(this, button, shift, x, y);
 }
@@ -692,8 +705,20 @@ bool TControl::HandleEvent(QEvent* event) {
       if (FSyncingGeometry || !FWidget) break;
       const QSize s = FWidget->size();
       if (s.width() != FWidth || s.height() != FHeight) {
-        FWidth = s.width();
-        FHeight = s.height();
+        int width = s.width(), height = s.height();
+        if (!CanResize(width, height)) {
+          width = FWidth;
+          height = FHeight;
+        }
+        if (width != s.width() || height != s.height()) {
+          // The desktop resized the window: what the handler allowed wins.
+          FSyncingGeometry = true;
+          FWidget->resize(width, height);
+          FSyncingGeometry = false;
+        }
+        if (width == FWidth && height == FHeight) break;
+        FWidth = width;
+        FHeight = height;
         Resize();
       }
       break;
@@ -974,9 +999,9 @@ TGraphicControl::TGraphicControl(rtl::TComponent* owner) : TControl(owner) {
 }
 TGraphicControl::~TGraphicControl() = default;
 
-namespace {
-template <class C, class PaintFn>
-bool PaintThroughCanvas(C* control, QWidget* w, gfx::TCanvas*& slot, PaintFn paint) {
+namespace detail {
+bool PaintThroughCanvas(TControl* control, QWidget* w, gfx::TCanvas*& slot,
+                        const std::function<void()>& paint) {
   QPainter p(w);
   gfx::TQtCanvas canvas(&p, control->ClientRect());
   canvas.Font()->Assign(control->Font());
@@ -991,13 +1016,16 @@ bool PaintThroughCanvas(C* control, QWidget* w, gfx::TCanvas*& slot, PaintFn pai
   slot = nullptr;
   return true;
 }
-}  // namespace
+}  // namespace detail
 
 bool TGraphicControl::HandleEvent(QEvent* event) {
   if (event->type() == QEvent::Paint && Widget())
-    return PaintThroughCanvas(this, Widget(), FCanvas, [this] { Paint(); });
+    return detail::PaintThroughCanvas(this, Widget(), FCanvas, [this] { Paint(); });
   return TControl::HandleEvent(event);
 }
+
+RTL_CLASS_INFO(TScrollingWinControl, TWinControl)
+void TScrollingWinControl::DescribeClass(rtl::TClassBuilder<TScrollingWinControl>&) {}
 
 RTL_CLASS_INFO(TCustomControl, TWinControl)
 void TCustomControl::DescribeClass(rtl::TClassBuilder<TCustomControl>&) {}
@@ -1012,7 +1040,7 @@ void TCustomControl::Paint() {
 
 bool TCustomControl::HandleEvent(QEvent* event) {
   if (event->type() == QEvent::Paint && Widget())
-    return PaintThroughCanvas(this, Widget(), FCanvas, [this] { Paint(); });
+    return detail::PaintThroughCanvas(this, Widget(), FCanvas, [this] { Paint(); });
   return TWinControl::HandleEvent(event);
 }
 

@@ -107,6 +107,10 @@ using TMouseEvent =
 using TMouseMoveEvent = rtl::TEvent<void(rtl::TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = rtl::TEvent<void(rtl::TObject* Sender, rtl::Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = rtl::TEvent<void(rtl::TObject* Sender, QChar& Key)>;
+// Asked before a control takes a new size: the handler may change the size
+// or refuse it by clearing Resize.
+using TCanResizeEvent =
+    rtl::TEvent<void(rtl::TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 
 class TWinControl;
 class TAction;
@@ -131,6 +135,9 @@ class TControl : public rtl::TComponent {
   void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
   void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
   void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+  // Asks OnCanResize about a new size, which it may change; false when
+  // the control keeps its size.
+  virtual bool CanResize(int& newWidth, int& newHeight);
   virtual void SetBounds(int left, int top, int width, int height);
   gfx::TRect BoundsRect() const { return gfx::Bounds(FLeft, FTop, FWidth, FHeight); }
   virtual int ClientWidth() const { return FWidth; }
@@ -208,6 +215,7 @@ class TControl : public rtl::TComponent {
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TNotifyEvent OnResize;
+  TCanResizeEvent OnCanResize;
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -355,6 +363,13 @@ class TGraphicControl : public TControl {
 
  private:
   gfx::TCanvas* FCanvas = nullptr;
+};
+
+// A windowed control whose contents may scroll: forms and scroll boxes.
+class TScrollingWinControl : public TWinControl {
+  RTL_CLASS(TScrollingWinControl)
+ public:
+  using TWinControl::TWinControl;
 };
 
 class TCustomControl : public TWinControl {

@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/qtglue.h"
 #include "platform/ui/stdctrls.h"
 
 namespace ui {
@@ -39,7 +40,10 @@ String FormsFolder() {
   return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("forms"));
 }
 
-RTL_CLASS_INFO(TCustomForm, TWinControl)
+RTL_CLASS_INFO(TDataModule, rtl::TComponent)
+void TDataModule::DescribeClass(rtl::TClassBuilder<TDataModule>&) {}
+
+RTL_CLASS_INFO(TCustomForm, TScrollingWinControl)
 void TCustomForm::DescribeClass(rtl::TClassBuilder<TCustomForm>& c) {
   c.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
   c.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
@@ -64,9 +68,10 @@ void TCustomForm::DescribeClass(rtl::TClassBuilder<TCustomForm>& c) {
   c.Property("OnDestroy", &TCustomForm::OnDestroy);
   c.Property("OnHide", &TCustomForm::OnHide);
   c.Property("OnShow", &TCustomForm::OnShow);
+  c.Property("OnPaint", &TCustomForm::OnPaint);
 }
 
-TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner) {
+TCustomForm::TCustomForm(rtl::TComponent* owner) : TScrollingWinControl(owner) {
   FillsBackground = true;
   TControl::SetVisible(false);
   SetBounds(0, 0, 320, 240);
@@ -384,6 +389,10 @@ bool TCustomForm::HandleEvent(QEvent* event) {
     }
     case QEvent::WindowActivate:
       OnActivate(this);
+      break;
+    case QEvent::Paint:
+      if (OnPaint.Assigned() && Widget())
+        return detail::PaintThroughCanvas(this, Widget(), FCanvas, [this] { OnPaint(this); });
       break;
     case QEvent::WindowDeactivate:
       OnDeactivate(this);

@@ -60,7 +60,7 @@ using TFormHook = std::function<void(TCustomForm* Form)>;
 using TCloseEvent = rtl::TEvent<void(rtl::TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = rtl::TEvent<void(rtl::TObject* Sender, bool& CanClose)>;
 
-class TCustomForm : public TWinControl {
+class TCustomForm : public TScrollingWinControl {
   RTL_CLASS(TCustomForm)
  public:
   explicit TCustomForm(rtl::TComponent* owner);
@@ -115,6 +115,10 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
+  // Paints the form's own surface through Canvas, which is there only
+  // while OnPaint runs.
+  TNotifyEvent OnPaint;
+  gfx::TCanvas* Canvas() const { return FCanvas; }
   TNotifyEvent OnHide;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
@@ -161,6 +165,7 @@ class TCustomForm : public TWinControl {
   TFormBorderStyle FBorderStyle = bsSizeable;
   TPosition FPosition = poDefaultPosOnly;
   TWindowState FWindowState = wsNormal;
+  gfx::TCanvas* FCanvas = nullptr;
   TWinControl* FActiveControl = nullptr;
   TMainMenu* FMenu = nullptr;
   bool FKeyPreview = false;
@@ -173,6 +178,14 @@ struct TFormDeleter {
 
 // Runs BeforeDestruction of the forms `owner` owns (before it frees them).
 void FormsBeforeDestruction(rtl::TComponent* owner);
+
+// A container of non-visual components (datasets, dialogs) that scripts
+// and window descriptions name like a form.
+class TDataModule : public rtl::TComponent {
+  RTL_CLASS(TDataModule)
+ public:
+  using rtl::TComponent::TComponent;
+};
 
 class TForm : public TCustomForm {
   RTL_CLASS(TForm)

@@ -17,7 +17,7 @@ QListWidget* List(const TControl* c) { return qobject_cast<QListWidget*>(c->Widg
 // The list's items, read from and written into the list widget.
 class TListBoxStrings : public rtl::TStrings {
  public:
-  explicit TListBoxStrings(TListBox* box) : FBox(box) {}
+  explicit TListBoxStrings(TCustomListBox* box) : FBox(box) {}
   int Count() const override {
     QListWidget* w = List(FBox);
     return w ? w->count() : 0;
@@ -73,20 +73,24 @@ class TListBoxStrings : public rtl::TStrings {
     const QSignalBlocker block(w);
     w->sortItems();
   }
-  TListBox* FBox;
+  TCustomListBox* FBox;
 };
 
 }  // namespace
 
-RTL_CLASS_INFO(TListBox, TWinControl)
-void TListBox::DescribeClass(rtl::TClassBuilder<TListBox>& c) {
-  c.Property("Items", &TListBox::Items, &TListBox::SetItems);
-  c.Property("ItemIndex", &TListBox::ItemIndex, &TListBox::SetItemIndex).Default(-1);
-  c.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
-  c.Property("Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
+RTL_CLASS_INFO(TCustomListBox, TWinControl)
+void TCustomListBox::DescribeClass(rtl::TClassBuilder<TCustomListBox>& c) {
+  c.Property("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
+  c.Property("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
+  c.Property("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect)
+      .Default(false);
+  c.Property("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
 }
 
-TListBox::TListBox(rtl::TComponent* owner)
+RTL_CLASS_INFO(TListBox, TCustomListBox)
+void TListBox::DescribeClass(rtl::TClassBuilder<TListBox>&) {}
+
+TCustomListBox::TCustomListBox(rtl::TComponent* owner)
     : TWinControl(owner), FItems(std::make_unique<TListBoxStrings>(this)) {
   SetBounds(0, 0, 121, 97);
   auto* w = new QListWidget();
@@ -100,14 +104,14 @@ TListBox::TListBox(rtl::TComponent* owner)
   SetTabStop(true);
 }
 
-TListBox::~TListBox() = default;
+TCustomListBox::~TCustomListBox() = default;
 
-int TListBox::ItemIndex() const {
+int TCustomListBox::ItemIndex() const {
   QListWidget* w = List(this);
   return w ? w->currentRow() : -1;
 }
 
-void TListBox::SetItemIndex(int index) {
+void TCustomListBox::SetItemIndex(int index) {
   QListWidget* w = List(this);
   if (!w) return;
   const QSignalBlocker block(w);
@@ -120,19 +124,19 @@ void TListBox::SetItemIndex(int index) {
       index, FMultiSelect ? QItemSelectionModel::Current : QItemSelectionModel::ClearAndSelect);
 }
 
-void TListBox::SetMultiSelect(bool value) {
+void TCustomListBox::SetMultiSelect(bool value) {
   FMultiSelect = value;
   if (QListWidget* w = List(this))
     w->setSelectionMode(value ? QAbstractItemView::ExtendedSelection
                               : QAbstractItemView::SingleSelection);
 }
 
-bool TListBox::Selected(int index) const {
+bool TCustomListBox::Selected(int index) const {
   QListWidget* w = List(this);
   return w && index >= 0 && index < w->count() && w->item(index)->isSelected();
 }
 
-void TListBox::SetSelected(int index, bool value) {
+void TCustomListBox::SetSelected(int index, bool value) {
   QListWidget* w = List(this);
   if (!w || index < 0 || index >= w->count()) return;
   const QSignalBlocker block(w);
@@ -140,12 +144,12 @@ void TListBox::SetSelected(int index, bool value) {
   w->item(index)->setSelected(value);
 }
 
-int TListBox::SelCount() const {
+int TCustomListBox::SelCount() const {
   QListWidget* w = List(this);
   return w ? int(w->selectedItems().size()) : 0;
 }
 
-void TListBox::SetSorted(bool value) {
+void TCustomListBox::SetSorted(bool value) {
   FSorted = value;
   if (QListWidget* w = List(this); w && value) {
     const QSignalBlocker block(w);
@@ -153,13 +157,13 @@ void TListBox::SetSorted(bool value) {
   }
 }
 
-int TListBox::ItemHeight() const {
+int TCustomListBox::ItemHeight() const {
   QListWidget* w = List(this);
   if (!w) return 13;
   return w->count() > 0 ? w->sizeHintForRow(0) : w->fontMetrics().height();
 }
 
-int TListBox::ItemAtPos(int x, int y) const {
+int TCustomListBox::ItemAtPos(int x, int y) const {
   QListWidget* w = List(this);
   if (!w) return -1;
   const QPoint p = w->viewport()->mapFrom(w, QPoint(x, y));

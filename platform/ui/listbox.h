@@ -12,11 +12,11 @@ namespace ui {
 // current item (-1: none); selecting in code fires nothing, the user's
 // click fires OnClick. With MultiSelect the user selects several items
 // (Selected); with Sorted the items are kept in alphabetical order.
-class TListBox : public TWinControl {
-  RTL_CLASS(TListBox)
+class TCustomListBox : public TWinControl {
+  RTL_CLASS(TCustomListBox)
  public:
-  explicit TListBox(rtl::TComponent* owner);
-  ~TListBox() override;
+  explicit TCustomListBox(rtl::TComponent* owner);
+  ~TCustomListBox() override;
 
   rtl::TStrings* Items() const { return FItems.get(); }
   void SetItems(rtl::TStrings* value) { FItems->Assign(*value); }
@@ -39,6 +39,12 @@ class TListBox : public TWinControl {
   std::unique_ptr<rtl::TStrings> FItems;
   bool FMultiSelect = false;
   bool FSorted = false;
+};
+
+class TListBox : public TCustomListBox {
+  RTL_CLASS(TListBox)
+ public:
+  using TCustomListBox::TCustomListBox;
 };
 
 }  // namespace ui

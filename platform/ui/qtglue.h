@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <functional>
 
 class QWidget;
 
@@ -15,5 +16,8 @@ QColor ToQColor(TColor c);
 Qt::CursorShape ToQtCursor(TCursor c);
 // A text box's colour as the background of its text area.
 void ApplyBaseColor(QWidget* widget, TColor color);
+// Paints `w` through a canvas on it, which `slot` names while `paint` runs.
+bool PaintThroughCanvas(TControl* control, QWidget* w, gfx::TCanvas*& slot,
+                        const std::function<void()>& paint);
 
 }  // namespace ui::detail

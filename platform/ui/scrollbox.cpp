@@ -16,13 +16,13 @@ namespace {
 QScrollArea* Area(const TControl* c) { return qobject_cast<QScrollArea*>(c->Widget()); }
 }  // namespace
 
-RTL_CLASS_INFO(TScrollBox, TWinControl)
+RTL_CLASS_INFO(TScrollBox, TScrollingWinControl)
 void TScrollBox::DescribeClass(rtl::TClassBuilder<TScrollBox>& c) {
   c.Property("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle)
       .Default(bsSingleBorder);
 }
 
-TScrollBox::TScrollBox(rtl::TComponent* owner) : TWinControl(owner) {
+TScrollBox::TScrollBox(rtl::TComponent* owner) : TScrollingWinControl(owner) {
   SetBounds(0, 0, 185, 41);
   auto* area = new QScrollArea();
   FContent = new QWidget();

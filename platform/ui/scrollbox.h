@@ -14,7 +14,7 @@ const rtl::TTypeInfo* RtlTypeInfo(TBorderStyle*);
 // The controls on the box are placed in its scrolled area, which is as large
 // as the visible part or as far as the controls reach. Aligned controls
 // fill the visible part.
-class TScrollBox : public TWinControl {
+class TScrollBox : public TScrollingWinControl {
   RTL_CLASS(TScrollBox)
  public:
   explicit TScrollBox(rtl::TComponent* owner);

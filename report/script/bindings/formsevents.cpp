@@ -25,6 +25,7 @@ SC_EVENT_ADAPTER(TscKeyEvent)
 SC_EVENT_ADAPTER(TscKeyPressEvent)
 SC_EVENT_ADAPTER(TscCloseEvent)
 SC_EVENT_ADAPTER(TscCloseQueryEvent)
+SC_EVENT_ADAPTER(TscCanResizeEvent)
 
 #undef SC_EVENT_ADAPTER
 
@@ -58,6 +59,15 @@ void TscCloseEvent::DoEvent(rtl::TObject* sender, ui::TCloseAction& action) {
   std::vector<Variant> args{Variant(sender), Variant(int(action))};
   CallHandler(args);
   action = ui::TCloseAction(args[1].AsInteger());
+}
+
+void TscCanResizeEvent::DoEvent(rtl::TObject* sender, int& newWidth, int& newHeight, bool& resize) {
+  std::vector<Variant> args{Variant(sender), Variant(newWidth), Variant(newHeight),
+                            Variant(resize)};
+  CallHandler(args);
+  newWidth = args[1].AsInteger();
+  newHeight = args[2].AsInteger();
+  resize = args[3].AsBoolean();
 }
 
 void TscCloseQueryEvent::DoEvent(rtl::TObject* sender, bool& canClose) {

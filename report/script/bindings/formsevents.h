@@ -57,6 +57,17 @@ class TscCloseEvent : public TscCustomEvent {
   static TscCustomEvent* Make(rtl::TObject* instance, TscProcVariable* handler);
 };
 
+// Sender, NewWidth, NewHeight and Resize; the procedure may change the size
+// or clear Resize.
+class TscCanResizeEvent : public TscCustomEvent {
+  RTL_CLASS(TscCanResizeEvent)
+ public:
+  using TscCustomEvent::TscCustomEvent;
+  rtl::TMethod GetMethod() override;
+  void DoEvent(rtl::TObject* sender, int& newWidth, int& newHeight, bool& resize);
+  static TscCustomEvent* Make(rtl::TObject* instance, TscProcVariable* handler);
+};
+
 class TscCloseQueryEvent : public TscCustomEvent {
   RTL_CLASS(TscCloseQueryEvent)
  public:

@@ -127,7 +127,8 @@ void BindControls(TscScript* s) {
       .Event(QStringLiteral("OnMouseDown"), &TscMouseEvent::Make)
       .Event(QStringLiteral("OnMouseMove"), &TscMouseMoveEvent::Make)
       .Event(QStringLiteral("OnMouseUp"), &TscMouseEvent::Make)
-      .Event(QStringLiteral("OnResize"), &TscNotifyEvent::Make);
+      .Event(QStringLiteral("OnResize"), &TscNotifyEvent::Make)
+      .Event(QStringLiteral("OnCanResize"), &TscCanResizeEvent::Make);
   BindClass<TWinControl>(s, QStringLiteral("TControl"))
       .Method(QStringLiteral("procedure SetFocus"),
               [](TWinControl& self, TscMethodHelper*) {
@@ -148,13 +149,21 @@ void BindControls(TscScript* s) {
   BindClass<ui::TGraphicControl>(s, QStringLiteral("TControl"));
   BindClass<ui::TLabel>(s, QStringLiteral("TControl"));
   BindClass<ui::TEdit>(s, QStringLiteral("TWinControl"));
-  BindClass<ui::TComboBox>(s, QStringLiteral("TWinControl"))
+  using ui::TCustomComboBox;
+  BindClass<TCustomComboBox>(s, QStringLiteral("TWinControl"))
+      .Property(
+          QStringLiteral("DroppedDown"), QStringLiteral("Boolean"),
+          [](TCustomComboBox& self) { return Variant(self.DroppedDown()); },
+          [](TCustomComboBox& self, const Variant& v) { self.SetDroppedDown(v.AsBoolean()); })
       .Property(
           QStringLiteral("ItemIndex"), QStringLiteral("Integer"),
-          [](ui::TComboBox& self) { return Variant(self.ItemIndex()); },
-          [](ui::TComboBox& self, const Variant& v) { self.SetItemIndex(v.AsInteger()); })
-      .Event(QStringLiteral("OnChange"), &TscNotifyEvent::Make);
-  using ui::TListBox;
+          [](TCustomComboBox& self) { return Variant(self.ItemIndex()); },
+          [](TCustomComboBox& self, const Variant& v) { self.SetItemIndex(v.AsInteger()); })
+      .Event(QStringLiteral("OnChange"), &TscNotifyEvent::Make)
+      .Event(QStringLiteral("OnDropDown"), &TscNotifyEvent::Make)
+      .Event(QStringLiteral("OnCloseUp"), &TscNotifyEvent::Make);
+  BindClass<ui::TComboBox>(s, QStringLiteral("TCustomComboBox"));
+  using TListBox = ui::TCustomListBox;
   BindClass<TListBox>(s, QStringLiteral("TWinControl"))
       .Property(
           QStringLiteral("ItemIndex"), QStringLiteral("Integer"),
@@ -169,16 +178,18 @@ void BindControls(TscScript* s) {
             self.SetSelected(IntArg(c, 0), BoolArg(c, 1));
             return Nothing();
           });
+  BindClass<ui::TListBox>(s, QStringLiteral("TCustomListBox"));
   BindClass<ui::TMemo>(s, QStringLiteral("TWinControl"));
   BindClass<ui::TGroupBox>(s, QStringLiteral("TWinControl"));
   BindClass<ui::TRadioButton>(s, QStringLiteral("TWinControl"));
-  BindClass<ui::TScrollBox>(s, QStringLiteral("TWinControl"));
+  BindClass<ui::TScrollingWinControl>(s, QStringLiteral("TWinControl"));
+  BindClass<ui::TScrollBox>(s, QStringLiteral("TScrollingWinControl"));
   BindClass<ui::TButton>(s, QStringLiteral("TWinControl"));
   BindClass<ui::TCheckBox>(s, QStringLiteral("TWinControl"));
 }
 
 void BindForms(TscScript* s) {
-  BindClass<TCustomForm>(s, QStringLiteral("TWinControl"))
+  BindClass<TCustomForm>(s, QStringLiteral("TScrollingWinControl"))
       .Method(QStringLiteral("procedure Close"),
               [](TCustomForm& self, TscMethodHelper*) {
                 self.Close();
@@ -196,6 +207,8 @@ void BindForms(TscScript* s) {
               })
       .Method(QStringLiteral("function ShowModal: Integer"),
               [](TCustomForm& self, TscMethodHelper*) { return Variant(self.ShowModal()); })
+      .Property(QStringLiteral("Canvas"), QStringLiteral("TCanvas"),
+                [](TCustomForm& self) { return ObjectValue(self.Canvas()); })
       .Property(
           QStringLiteral("ModalResult"), QStringLiteral("Integer"),
           [](TCustomForm& self) { return Variant(self.ModalResult()); },
@@ -207,10 +220,22 @@ void BindForms(TscScript* s) {
       .Event(QStringLiteral("OnDestroy"), &TscNotifyEvent::Make)
       .Event(QStringLiteral("OnDeactivate"), &TscNotifyEvent::Make)
       .Event(QStringLiteral("OnHide"), &TscNotifyEvent::Make)
+      .Event(QStringLiteral("OnPaint"), &TscNotifyEvent::Make)
       .Event(QStringLiteral("OnShow"), &TscNotifyEvent::Make);
   BindClass<ui::TForm>(s, QStringLiteral("TCustomForm"));
+  BindClass<ui::TDataModule>(s, QStringLiteral("TComponent"));
   using ui::TApplication;
   BindClass<TApplication>(s, QStringLiteral("TComponent"))
+      .Method(QStringLiteral("procedure Minimize"),
+              [](TApplication& self, TscMethodHelper*) {
+                self.Minimize();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Restore"),
+              [](TApplication& self, TscMethodHelper*) {
+                self.Restore();
+                return Nothing();
+              })
       .Method(QStringLiteral("procedure ProcessMessages"),
               [](TApplication& self, TscMethodHelper*) {
                 self.ProcessMessages();

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "platform/graphics/graphics.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
@@ -266,6 +267,62 @@ TEST_F(ScriptWindows, PrinterSetupDialogAnsweredByATest) {
         {});
   ui::SetPrintDialogHook(old);
   EXPECT_EQ(output.toStdString(), "1");
+}
+
+TEST_F(ScriptWindows, FormPaintsThroughItsCanvasAndRefusesASize) {
+  // OnPaint draws on the form's canvas; OnCanResize keeps the form at
+  // least 150 wide and refuses heights over 300.
+  ui::TForm form(testsupport::App());
+  form.SetBounds(0, 0, 200, 120);
+  std::unique_ptr<TscScript> script =
+      Start("PascalScript",
+            "procedure FormPaint(Sender: TObject);\n"
+            "begin Form.Canvas.Brush.Color := clRed; Form.Canvas.Pen.Color := clRed;\n"
+            "  Form.Canvas.Rectangle(10, 10, 50, 40); end;\n"
+            "procedure FormCanResize(Sender: TObject; var NewWidth, NewHeight: Integer;\n"
+            "  var Resize: Boolean);\n"
+            "begin if NewWidth < 150 then NewWidth := 150; Resize := NewHeight <= 300; end;\n"
+            "begin Form.OnPaint := 'FormPaint'; Form.OnCanResize := 'FormCanResize';\n"
+            "  Print(Form.Canvas = nil); end.",
+            {{"Form", &form}});
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  const QImage shot = form.Widget()->grab().toImage();
+  shot.save(QDir::temp().filePath(QStringLiteral("script_form_paint.png")));
+  EXPECT_EQ(shot.pixelColor(30, 25), QColor(Qt::red));
+  EXPECT_NE(shot.pixelColor(80, 80), QColor(Qt::red));
+  form.SetBounds(0, 0, 100, 200);
+  EXPECT_EQ(form.Width(), 150);
+  EXPECT_EQ(form.Height(), 200);
+  form.SetBounds(0, 0, 180, 400);
+  EXPECT_EQ(form.Width(), 150);
+  EXPECT_EQ(form.Height(), 200);
+  EXPECT_EQ(output.toStdString(), "True");
+}
+
+TEST_F(ScriptWindows, ApplicationMinimizesAndRestoresItsWindows) {
+  ui::TForm form(testsupport::App());
+  form.SetBounds(0, 0, 200, 120);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  Start("PascalScript", "begin Application.Minimize; end.", {});
+  EXPECT_EQ(form.WindowState(), ui::wsMinimized);
+  Start("PascalScript", "begin Application.Restore; end.", {});
+  EXPECT_EQ(form.WindowState(), ui::wsNormal);
+}
+
+TEST_F(ScriptWindows, ListAndComboBoxesThroughTheirCustomClasses) {
+  ui::TForm form(testsupport::App());
+  auto* combo = new ui::TComboBox(&form);
+  combo->SetParent(&form);
+  combo->SetItems({QStringLiteral("wheat"), QStringLiteral("rye")});
+  Start("PascalScript",
+        "var c: TCustomComboBox; l: TCustomListBox;\n"
+        "begin c := Combo; c.ItemIndex := 1; Print(c.ItemIndex); Print(c.DroppedDown);\n"
+        "  Print(Combo is TCustomComboBox); Print(Combo.ClassName);\n"
+        "  Print(Form is TScrollingWinControl); end.",
+        {{"Combo", combo}, {"Form", &form}});
+  EXPECT_EQ(output.toStdString(), "1|False|True|TComboBox|True");
 }
 
 TEST_F(ScriptWindows, KeyEventsReachScriptProceduresAndMaySwallowAKey) {
