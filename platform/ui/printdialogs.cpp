@@ -35,15 +35,40 @@ String& ChosenName() {
   return name;
 }
 
-// The printer list of both dialogs, with the chosen printer selected.
-QComboBox* PrinterCombo(QWidget* parent) {
-  auto* combo = new QComboBox(parent);
-  combo->setAccessibleName(QStringLiteral("Printer"));
-  for (const String& name : prn::EnumPrinters()) combo->addItem(name);
-  const int chosen = combo->findText(ChosenPrinterName());
-  if (chosen >= 0) combo->setCurrentIndex(chosen);
-  return combo;
-}
+// What both dialogs share: the window, its form of fields with the
+// printers first (the chosen one selected) and the OK and Cancel buttons
+// below everything; `accept` checks the fields before OK closes.
+struct TPrinterDialogFrame {
+  explicit TPrinterDialogFrame(const QString& title) : Dialog(QApplication::activeWindow()) {
+    Dialog.setWindowTitle(title);
+    Layout = new QVBoxLayout(&Dialog);
+    Form = new QFormLayout;
+    Layout->addLayout(Form);
+    Printer = new QComboBox(&Dialog);
+    Printer->setAccessibleName(QStringLiteral("Printer"));
+    for (const String& name : prn::EnumPrinters()) Printer->addItem(name);
+    const int chosen = Printer->findText(ChosenPrinterName());
+    if (chosen >= 0) Printer->setCurrentIndex(chosen);
+    Form->addRow(QStringLiteral("&Printer:"), Printer);
+  }
+  // Shows the window; true when confirmed, and the printer is then chosen.
+  bool Run(const std::function<bool()>& accept = nullptr) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    Layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, [this, accept] {
+      if (!accept || accept()) Dialog.accept();
+    });
+    if (Dialog.exec() != QDialog::Accepted) return false;
+    if (Printer->currentIndex() >= 0) SetChosenPrinterName(Printer->currentText());
+    return true;
+  }
+
+  QDialog Dialog;
+  QVBoxLayout* Layout;
+  QFormLayout* Form;
+  QComboBox* Printer;
+};
 
 }  // namespace
 
@@ -81,13 +106,9 @@ TPrintDialog::TPrintDialog(rtl::TComponent* owner) : TCommonDialog(owner) {}
 
 bool TPrintDialog::Execute() {
   if (Hook()) return Hook()(*this);
-  QDialog dialog(QApplication::activeWindow());
-  dialog.setWindowTitle(QStringLiteral("Print"));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* form = new QFormLayout;
-  layout->addLayout(form);
-  QComboBox* printer = PrinterCombo(&dialog);
-  form->addRow(QStringLiteral("&Printer:"), printer);
+  TPrinterDialogFrame frame(QStringLiteral("Print"));
+  QDialog& dialog = frame.Dialog;
+  QFormLayout* form = frame.Form;
   auto* copies = new QSpinBox(&dialog);
   copies->setRange(1, 9999);
   copies->setValue(std::max(1, FCopies));
@@ -127,21 +148,16 @@ bool TPrintDialog::Execute() {
    : FPrintRange == prPageNums && pages->isEnabled()    ? pages
                                                         : all)
       ->setChecked(true);
-  layout->addWidget(range);
-
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+  frame.Layout->addWidget(range);
+  const bool confirmed = frame.Run([&] {
     if (pages->isChecked() && from->value() > to->value()) {
       QMessageBox::warning(&dialog, dialog.windowTitle(),
                            QStringLiteral("The first page must not come after the last page."));
-      return;
+      return false;
     }
-    dialog.accept();
+    return true;
   });
-  if (dialog.exec() != QDialog::Accepted) return false;
-  if (printer->currentIndex() >= 0) SetChosenPrinterName(printer->currentText());
+  if (!confirmed) return false;
   FCopies = copies->value();
   FCollate = collate->isChecked();
   FPrintToFile = toFile->isVisible() && toFile->isChecked();
@@ -165,24 +181,13 @@ TPrinterSetupDialog::TPrinterSetupDialog(rtl::TComponent* owner) : TCommonDialog
 
 bool TPrinterSetupDialog::Execute() {
   if (Hook()) return Hook()(*this);
-  QDialog dialog(QApplication::activeWindow());
-  dialog.setWindowTitle(QStringLiteral("Print Setup"));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* form = new QFormLayout;
-  layout->addLayout(form);
-  QComboBox* printer = PrinterCombo(&dialog);
-  form->addRow(QStringLiteral("&Printer:"), printer);
-  auto* portrait = new QRadioButton(QStringLiteral("P&ortrait"), &dialog);
-  auto* landscape = new QRadioButton(QStringLiteral("&Landscape"), &dialog);
+  TPrinterDialogFrame frame(QStringLiteral("Print Setup"));
+  auto* portrait = new QRadioButton(QStringLiteral("P&ortrait"), &frame.Dialog);
+  auto* landscape = new QRadioButton(QStringLiteral("&Landscape"), &frame.Dialog);
   (FOrientation == poLandscape ? landscape : portrait)->setChecked(true);
-  form->addRow(QStringLiteral("Orientation:"), portrait);
-  form->addRow(QString(), landscape);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  if (printer->currentIndex() >= 0) SetChosenPrinterName(printer->currentText());
+  frame.Form->addRow(QStringLiteral("Orientation:"), portrait);
+  frame.Form->addRow(QString(), landscape);
+  if (!frame.Run()) return false;
   FOrientation = landscape->isChecked() ? poLandscape : poPortrait;
   return true;
 }
