@@ -137,10 +137,11 @@ void rptDrawGraphic(gfx::TCanvas& canvas, const gfx::TRect& rect, const gfx::TGr
                     bool isPrinting) {
   canvas.Brush()->SetColor(gfx::clWhite);
   if (graphic.Empty() || rect.IsEmpty()) return;
-  // A vector picture without a colour keyed out plays its records, so a
-  // drawing into a metafile keeps it as vectors.
-  if (dynamic_cast<const gfx::TMetafile*>(&graphic) &&
-      !(transparent && transparentColor != gfx::clNone)) {
+  // A metafile drawn on screen or into another metafile plays its records,
+  // so it stays vectors; printed, transparent or at high quality it goes
+  // through a bitmap like any other picture.
+  if (dynamic_cast<const gfx::TMetafile*>(&graphic) && !isPrinting && !transparent &&
+      !highQuality) {
     canvas.StretchDraw(rect, &graphic);
     return;
   }
