@@ -228,9 +228,26 @@ void TrptPreviewPages::FollowHyperlink(TrptView* view, int x, int y,
       ClearHover(x, y, params);
       FReport->SetTerminated(false);
       std::unique_ptr<TrptCustomPreviewPages> pages(rptEngineFactories().PreviewPages(FReport));
+      // The page is prepared into pages of its own, away from the preview;
+      // the report keeps its own pages and preview afterwards, as the tab
+      // that shows the new pages may close before the report goes.
+      TrptCustomPreviewPages* ownPages = FReport->PreviewPages();
+      rtl::TComponent* preview = FReport->Preview();
       FReport->SetPreviewPages(pages.get());
       FReport->SetPreview(nullptr);
-      FReport->PreparePage(page);
+      struct Restore {
+        TrptReport* report;
+        TrptCustomPreviewPages* pages;
+        rtl::TComponent* preview;
+        ~Restore() {
+          report->SetPreviewPages(pages);
+          report->SetPreview(preview);
+        }
+      };
+      {
+        Restore restore{FReport, ownPages, preview};
+        FReport->PreparePage(page);
+      }
       host->AddTab(std::move(pages), value, link->TabCaption());
       break;
     }

@@ -71,6 +71,15 @@ Extended FloatProp(const TrptXMLItem* item, const char* name, Extended fallback 
   }
 }
 
+// A page element's "Name" as the page's name; a bad name is an error line.
+void SetNameFrom(const TrptXMLItem* item, TrptComponent* page, TrptXMLSerializer& serializer) {
+  try {
+    page->SetName(item->GetProp(QStringLiteral("Name")));
+  } catch (const rtl::Exception& e) {
+    serializer.Errors().Add(e.Message());
+  }
+}
+
 String FloatText(Extended value) { return rtl::FloatToStr(value); }
 
 }  // namespace
@@ -333,6 +342,7 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
     else
       page = std::make_unique<TrptReportPage>(nullptr, FReport);
     serializer.XMLToObj(item->Text(), page.get());
+    SetNameFrom(item, page.get(), serializer);
   } else {
     const int source = SourceIndexOf(item);
     TrptReportPage* sourcePage = source >= 0 ? FSourcePages[size_t(source)].get() : nullptr;
@@ -879,6 +889,8 @@ void TrptPreviewPages::WriteCompletePage(TrptXMLItem* item, TrptComponent* page)
   TrptXMLSerializer serializer(nullptr);
   serializer.Owner = page;
   serializer.WriteRootComponent(page, true, item);
+  // The root is written without its name; the rebuilt page takes it.
+  item->SetProp(QStringLiteral("Name"), page->Name());
   item->Unloadable = false;
 }
 
@@ -1065,11 +1077,7 @@ void TrptPreviewPages::AfterLoad() {
     serializer.HandleNestedProperties = true;
     serializer.OldFormat = FXMLDoc->OldVersion;
     serializer.ReadRootComponent(page.get(), item);
-    try {
-      page->SetName(item->GetProp(QStringLiteral("Name")));
-    } catch (const rtl::Exception& e) {
-      serializer.Errors().Add(e.Message());
-    }
+    SetNameFrom(item, page.get(), serializer);
     if (FReport) FReport->Errors().AddStrings(serializer.Errors());
     for (TrptComponent* obj : page->AllObjects())
       FDescriptions.insert(obj, serializer.WriteComponentStr(obj));

@@ -274,6 +274,20 @@ TEST_F(PageDrawing, DetailReportIsTakenOnlyFromTheReportsFolder) {
   EXPECT_EQ(rptDetailReportPath(report.get(), "detail.re3"), String());
 }
 
+TEST_F(PageDrawing, DetailPageOpensInATabWhileTheReportKeepsItsOwnPages) {
+  auto* detail = new TrptReportPage(report.get());
+  detail->SetName("Details");
+  link->Hyperlink()->SetKind(hkDetailPage);
+  link->Hyperlink()->SetDetailPage("Details");
+  link->Hyperlink()->SetValue("Wheat");
+  tmpl->Fill(pages, 1, 1);
+  Send(meMouseMove, 370, 40.5 + 12);
+  Send(meClick, 370, 40.5 + 12);
+  EXPECT_EQ(host.Tabs, QStringList{"Wheat"});
+  EXPECT_EQ(report->PreviewPages(), pages);
+  EXPECT_EQ(report->Preview(), &host);
+}
+
 TEST_F(PageDrawing, ClickOnADrillDownHeaderTogglesItsGroupAndRefreshes) {
   auto* header = new TrptGroupHeader(tmpl->page);
   header->SetName("GroupHeader1");

@@ -257,6 +257,36 @@ TEST_F(PreviewPages, ModifiedPageAndInsertedPagesChangeTheStore) {
   EXPECT_EQ(pages->Page(0)->Objects().Count(), 3);
 }
 
+TEST_F(PreviewPages, PagesOfAnotherReportAreAppendedWithTheirAnchorsAndOutline) {
+  Fill(2, 1);
+  auto otherReport = NewReport();
+  TrptPreviewPages* other = Pages(otherReport.get());
+  testsupport::PreparedPagesTemplate otherTemplate(otherReport.get());
+  otherTemplate.Fill(other, 2, 3);
+  other->CurPage = 1;
+  other->AddAnchor("Appendix");
+  other->Outline()->LevelRoot();
+  other->Outline()->AddItem("Appendix", 7);
+  const QString lastPage = testsupport::DumpPage(other->Page(1));
+
+  pages->AddFrom(otherReport.get());
+  ASSERT_EQ(pages->Count(), 4);
+  EXPECT_EQ(pages->GetAnchorPage("appendix"), 4);
+  pages->Outline()->LevelRoot();
+  String text;
+  int page = -1, top = -1;
+  pages->Outline()->GetItem(0, text, page, top);
+  EXPECT_EQ(text, QStringLiteral("Appendix"));
+  EXPECT_EQ(page, 3);
+  EXPECT_EQ(top, 7);
+  // The appended pages are whole pages of their own, the same as before.
+  otherReport.reset();
+  EXPECT_EQ(testsupport::DumpPage(pages->Page(3)), lastPage);
+  // A report appended after these starts below the other's last band.
+  pages->AddPage(tmpl->page);
+  EXPECT_DOUBLE_EQ(double(pages->GetLastY()), 90.5);
+}
+
 TEST_F(PreviewPages, CacheKeepsAtMostPagesInCacheAndTheLockedPage) {
   report->PreviewOptions()->PagesInCache = 3;
   Fill(6, 1);
