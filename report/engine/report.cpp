@@ -15,6 +15,7 @@
 #include "platform/rtl/typinfo.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/expressioncache.h"
+#include "report/engine/previewlink.h"
 #include "report/engine/reportbindings.h"
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
@@ -1005,7 +1006,11 @@ void TrptReport::DeferredPrepare() {
 void TrptReport::ShowPreparedReport() {
   if (FPreviewForm) FPreviewForm->RemoveFreeNotification(this);
   FPreviewForm = nullptr;
-  if (FPreview) return;
+  if (FPreview) {
+    // A preview control of the program's own shows the pages.
+    if (TrptPreviewLink* link = rptPreviewLink(this)) link->Init(this, FPreviewPages);
+    return;
+  }
   const TrptPreviewShower& shower = PreviewShower();
   if (!shower) return;
   if (OnPreview) OnPreview(this);
@@ -1319,18 +1324,24 @@ void ProcessPendingMessages() {
 
 void TrptReport::InternalOnProgressStart(TrptProgressType progressType) {
   if (FEngineOptions->EnableThreadSafe) return;
+  if (TrptPreviewLink* link = rptPreviewLink(this))
+    link->InternalOnProgressStart(this, progressType);
   if (OnProgressStart) OnProgressStart(this, progressType, 0);
   ProcessPendingMessages();
 }
 
 void TrptReport::InternalOnProgress(TrptProgressType progressType, int progress) {
   if (FEngineOptions->EnableThreadSafe) return;
+  if (TrptPreviewLink* link = rptPreviewLink(this))
+    link->InternalOnProgress(this, progressType, progress);
   if (OnProgress) OnProgress(this, progressType, progress);
   ProcessPendingMessages();
 }
 
 void TrptReport::InternalOnProgressStop(TrptProgressType progressType) {
   if (FEngineOptions->EnableThreadSafe) return;
+  if (TrptPreviewLink* link = rptPreviewLink(this))
+    link->InternalOnProgressStop(this, progressType);
   if (OnProgressStop) OnProgressStop(this, progressType, 0);
   ProcessPendingMessages();
 }

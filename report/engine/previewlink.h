@@ -1,0 +1,43 @@
+// What a report asks of the preview control attached to it: the control
+// lives in a window layer above the engine, so the report reaches it
+// through this interface only.
+#pragma once
+
+#include <functional>
+
+#include "report/engine/report.h"
+#include "report/model/options.h"
+
+namespace rpt {
+
+class TrptPreviewLink {
+ public:
+  virtual ~TrptPreviewLink() = default;
+  // Shows the report's prepared pages; false when the call was ignored.
+  virtual bool Init(TrptReport* report, TrptCustomPreviewPages* pages) = 0;
+  // Forgets those pages.
+  virtual void UnInit(TrptCustomPreviewPages* pages) = 0;
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+  virtual void RefreshReport() = 0;
+  // A run, a print or an export starts, goes on (`progress` pages so far)
+  // and stops.
+  virtual void InternalOnProgressStart(TrptReport* report, TrptProgressType type) = 0;
+  virtual void InternalOnProgress(TrptReport* report, TrptProgressType type, int progress) = 0;
+  virtual void InternalOnProgressStop(TrptReport* report, TrptProgressType type) = 0;
+};
+
+// The report's preview control as a link; nullptr when it has none.
+inline TrptPreviewLink* rptPreviewLink(const TrptReport* report) {
+  return report ? dynamic_cast<TrptPreviewLink*>(report->Preview()) : nullptr;
+}
+
+// Asks the user for the print options of a report (the print dialog of
+// the window layer): printer, pages, copies and modes go into the report's
+// print options and the printer list, the duplex mode into `duplex`.
+// False when the user cancelled. Without a query printing asks nothing.
+using TrptPrintDialogQuery = std::function<bool(TrptReport* report, TrptDuplexMode& duplex)>;
+TrptPrintDialogQuery rptSetPrintDialogQuery(TrptPrintDialogQuery query);
+const TrptPrintDialogQuery& rptPrintDialogQuery();
+
+}  // namespace rpt

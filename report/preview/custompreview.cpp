@@ -1,0 +1,98 @@
+#include "report/preview/custompreview.h"
+
+#include <QAccessible>
+#include <QWidget>
+
+#include "platform/rtl/published.h"
+#include "platform/ui/accessible.h"
+#include "report/engine/enginebases.h"
+#include "report/model/component.h"
+
+namespace rpt {
+
+RTL_CLASS_INFO(TrptCustomPreview, ui::TCustomControl)
+void TrptCustomPreview::DescribeClass(rtl::TClassBuilder<TrptCustomPreview>&) {}
+
+TrptCustomPreview::TrptCustomPreview(rtl::TComponent* owner)
+    : ui::TCustomControl(owner), FSelectionList(std::make_unique<TrptSelectedObjectsList>()) {
+  auto* w = new QWidget();
+  ui::SetAccessibleRole(w, QAccessible::Pane);
+  w->setFocusPolicy(Qt::ClickFocus);
+  SetWidget(w);
+  FInPlaceEditorsList.reset(rptComponentEditors().CreateEditorsInstances(evPreview, this));
+}
+
+TrptCustomPreview::~TrptCustomPreview() {
+  if (FReport) FReport->RemoveFreeNotification(this);
+}
+
+void TrptCustomPreview::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  ui::TCustomControl::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FReport) {
+    FReport = nullptr;
+    FPreviewPages = nullptr;
+  }
+}
+
+bool TrptCustomPreview::HasButton(TrptPreviewButton button) const {
+  return FReport && FReport->PreviewOptions()->Buttons.Contains(button);
+}
+
+void TrptCustomPreview::SetDefaultEventParams(TrptInteractiveEventsParams& p) {
+  p.EventSender = esPreview;
+  p.Refresh = p.Modified = p.PopupVisible = p.FireParentEvent = p.GridAlign = false;
+  p.EditorsList = FInPlaceEditorsList.get();
+  p.OnFinish = [this](rtl::TObject* sender, bool refresh, bool modified) {
+    FinishInPlace(sender, refresh, modified);
+  };
+  p.OffsetX = p.OffsetY = 0;
+  p.Scale = 1;
+  p.Sender = this;
+  p.GridType = gtNone;
+  p.GridX = p.GridY = 0;
+  p.SelectionList = FSelectionList.get();
+  p.EditRestricted = !(FReport && FReport->PreviewOptions()->AllowPreviewEdit);
+}
+
+void TrptCustomPreview::FinishInPlace(rtl::TObject* sender, bool, bool modified) {
+  auto* component = dynamic_cast<TrptComponent*>(sender);
+  if (modified && component && FPreviewPages) FPreviewPages->ModifyObject(component);
+}
+
+TrptComponent* TrptCustomPreview::FirstSelected() const {
+  return FSelectionList->Count() > 0 ? dynamic_cast<TrptComponent*>(FSelectionList->Items(0))
+                                     : nullptr;
+}
+
+TrptComponentEditorsManager* TrptCustomPreview::SelectedManager(
+    TrptPreviewButton button, TrptComponent*& object, TrptInteractiveEventsParams& params) {
+  object = FirstSelected();
+  if (!object || !HasButton(button)) return nullptr;
+  SetDefaultEventParams(params);
+  return rptFindEditorsManager(FInPlaceEditorsList.get(), object);
+}
+
+void TrptCustomPreview::InternalCopy() {
+  TrptComponent* object = nullptr;
+  TrptInteractiveEventsParams params;
+  if (TrptComponentEditorsManager* manager = SelectedManager(pbCopy, object, params))
+    manager->CopyContent(object, params, cptDefault);
+}
+
+void TrptCustomPreview::InternalPaste() {
+  TrptComponent* object = nullptr;
+  TrptInteractiveEventsParams params;
+  TrptComponentEditorsManager* manager = SelectedManager(pbPaste, object, params);
+  if (!manager) return;
+  manager->PasteContent(object, params, cptDefault);
+  if (params.Refresh) Invalidate();
+}
+
+bool TrptCustomPreview::InternalIsPasteAvailable() {
+  TrptComponent* object = nullptr;
+  TrptInteractiveEventsParams params;
+  TrptComponentEditorsManager* manager = SelectedManager(pbPaste, object, params);
+  return manager && manager->IsPasteAvailable(object, params, cptDefault);
+}
+
+}  // namespace rpt

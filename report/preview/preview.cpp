@@ -1,0 +1,732 @@
+#include "report/preview/preview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/checklst.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/treeview.h"
+#include "report/engine/enginebases.h"
+#include "report/model/messageboxes.h"
+#include "report/model/reportpage.h"
+#include "report/model/resources.h"
+#include "report/preview/pagesettings.h"
+#include "report/preview/previewform.h"
+#include "report/preview/workspace.h"
+#include "report/widgets/searchdialog.h"
+
+namespace rpt {
+
+namespace {
+
+constexpr Extended kMinZoom = 0.25L;
+constexpr Extended kThumbnailZoom = 0.1L;
+
+int VerticalBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+qint64 Ticks() {
+  static QElapsedTimer timer;
+  if (!timer.isValid()) timer.start();
+  return timer.elapsed();
+}
+
+String PreparedReportFilter() {
+  return rptGetStr(QStringLiteral("clRP3files")) + QStringLiteral(" (*.rp3)|*.rp3");
+}
+
+}  // namespace
+
+RTL_CLASS_INFO(TrptPreview, TrptCustomPreview)
+void TrptPreview::DescribeClass(rtl::TClassBuilder<TrptPreview>&) {}
+
+TrptPreview::TrptPreview(rtl::TComponent* owner) : TrptCustomPreview(owner) {
+  FOutlinePopup = new ui::TPopupMenu(this);
+  auto addMenu = [this](const char* caption, int image, bool expand) {
+    auto* item = new ui::TMenuItem(FOutlinePopup);
+    item->SetCaption(rptGetStr(QString::fromLatin1(caption)));
+    item->SetImageIndex(image);
+    item->SetOnClick([this, expand](rtl::TObject*) {
+      for (int i = 0; i < FOutline->Items()->Count(); ++i) {
+        ui::TTreeNode* node = FOutline->Items()->Item(i);
+        if (node->Parent()) continue;
+        if (expand)
+          node->Expand(true);
+        else
+          node->Collapse(true);
+      }
+    });
+    FOutlinePopup->Items()->Add(item);
+  };
+  addMenu("601", 13, false);
+  addMenu("600", 14, true);
+
+  FOutline = new ui::TTreeView(this);
+  FOutline->SetParent(this);
+  FOutline->SetAlign(ui::alLeft);
+  FOutline->SetWidth(120);
+  FOutline->SetVisible(false);
+  FOutline->SetHideSelection(false);
+  FOutline->SetReadOnly(true);
+  FOutline->SetPopupMenu(FOutlinePopup);
+  FOutline->OnChange = [this](rtl::TObject* sender, ui::TTreeNode*) { OutlineClick(sender); };
+
+  FThumbnail = new TrptPreviewWorkspace(this);
+  FThumbnail->SetParent(this);
+  FThumbnail->SetAlign(ui::alLeft);
+  FThumbnail->SetWidth(120);
+  FThumbnail->SetVisible(false);
+  FThumbnail->SetZoom(kThumbnailZoom);
+  FThumbnail->SetIsThumbnail(true);
+  FThumbnail->SetPreview(this);
+
+  FSplitter = new ui::TSplitter(this);
+  FSplitter->SetParent(this);
+  FSplitter->SetAlign(ui::alLeft);
+  FSplitter->SetWidth(4);
+  FSplitter->SetVisible(false);
+  FSplitter->OnMoved = [this](rtl::TObject*) { UpdatePages(); };
+
+  FWorkspace = new TrptPreviewWorkspace(this);
+  FWorkspace->SetParent(this);
+  FWorkspace->SetAlign(ui::alClient);
+  FWorkspace->SetPreview(this);
+
+  FMessagePanel = new ui::TPanel(this);
+  FMessagePanel->SetParent(this);
+  FMessagePanel->SetVisible(false);
+  FMessagePanel->SetBounds(0, 0, 260, 75);
+  FMessageLabel = new ui::TLabel(this);
+  FMessageLabel->SetParent(FMessagePanel);
+  FMessageLabel->SetAutoSize(false);
+  FMessageLabel->SetAlignment(ui::taCenter);
+  FMessageLabel->SetBounds(4, 14, 252, 20);
+  FCancelButton = new ui::TButton(this);
+  FCancelButton->SetParent(FMessagePanel);
+  FCancelButton->SetCaption(rptGetStr(QStringLiteral("clCancel")));
+  FCancelButton->SetBounds(92, 42, 75, 25);
+  FCancelButton->SetVisible(false);
+  FCancelButton->OnClick = [this](rtl::TObject*) { Cancel(); };
+
+  SetBounds(0, 0, 100, 100);
+}
+
+TrptPreview::~TrptPreview() = default;
+
+TrptPreviewForm* TrptPreview::Form() const { return dynamic_cast<TrptPreviewForm*>(FPreviewForm); }
+
+void TrptPreview::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  const bool reportGone = operation == rtl::opRemove && component == FReport && component;
+  TrptCustomPreview::Notification(component, operation);
+  if (!reportGone) return;
+  FWorkspace->SetPreviewPages(nullptr);
+  FThumbnail->SetPreviewPages(nullptr);
+  FWorkspace->ClearPageList();
+  FThumbnail->ClearPageList();
+  FOutline->Items()->Clear();
+  FRunning = false;
+  Invalidate();
+}
+
+// --------------------------------------------------------- the report's calls
+
+bool TrptPreview::Init(TrptReport* report, TrptCustomPreviewPages* pages) {
+  if (FCalledFromPreview) return false;
+  if (FReport != report) {
+    if (FReport) FReport->RemoveFreeNotification(this);
+    FReport = report;
+    if (FReport) FReport->FreeNotification(this);
+  }
+  FPreviewPages = pages;
+  if (auto* form = dynamic_cast<ui::TCustomForm*>(Parent())) FPreviewForm = form;
+  FWorkspace->SetPreviewPages(pages);
+  FThumbnail->SetPreviewPages(pages);
+  ResetFind();
+  if (!FInitialized && FReport) {
+    const TrptPreviewOptions& o = *FReport->PreviewOptions();
+    if (o.ZoomMode != zmDefault)
+      FZoomMode = o.ZoomMode;
+    else
+      FZoom = std::max(kMinZoom, o.Zoom);
+    SetOutlineWidth(o.OutlineWidth);
+    SetOutlineVisible(o.OutlineVisible);
+    SetThumbnailVisible(o.ThumbnailVisible);
+    FWorkspace->SetRTLLanguage(o.RTLPreview);
+  }
+  FInitialized = true;
+  UpdatePages();
+  UpdateOutline();
+  FPageNo = 0;
+  SetPageNo(1);
+  return true;
+}
+
+void TrptPreview::UnInit(TrptCustomPreviewPages* pages) {
+  if (pages != FPreviewPages) return;
+  FPreviewPages = nullptr;
+  FWorkspace->SetPreviewPages(nullptr);
+  FThumbnail->SetPreviewPages(nullptr);
+  FWorkspace->ClearPageList();
+  FThumbnail->ClearPageList();
+  FOutline->Items()->Clear();
+  FInitialized = false;
+  Invalidate();
+}
+
+void TrptPreview::Lock() {
+  FLocked = true;
+  FWorkspace->SetLocked(true);
+  FThumbnail->SetLocked(true);
+}
+
+void TrptPreview::Unlock() {
+  HideMessage();
+  FLocked = false;
+  FWorkspace->SetLocked(false);
+  FThumbnail->SetLocked(false);
+  UpdatePages();
+  FWorkspace->Invalidate();
+  FThumbnail->Invalidate();
+}
+
+void TrptPreview::RefreshReport() {
+  if (!FReport || FRunning) return;
+  const int hpos = FWorkspace->HorzPosition(), vpos = FWorkspace->VertPosition();
+  const int page = FPageNo;
+  const Extended zoom = FZoom;
+  const TrptZoomMode mode = FZoomMode;
+  FRefreshing = true;
+  Lock();
+  try {
+    FReport->PrepareReport(true);
+  } catch (...) {
+    FRefreshing = false;
+    Unlock();
+    throw;
+  }
+  FRefreshing = false;
+  FZoom = zoom;
+  FZoomMode = mode;
+  Unlock();
+  FPageNo = std::clamp(page, 1, std::max(1, PageCount()));
+  UpdateOutline();
+  FWorkspace->SetHorzPosition(hpos);
+  FWorkspace->SetVertPosition(vpos);
+  FWorkspace->Invalidate();
+}
+
+void TrptPreview::InternalOnProgressStart(TrptReport*, TrptProgressType type) {
+  if (type != ptRunning || FRefreshing) return;
+  // The engine writes into the pages from now on: only the views start
+  // afresh.
+  FWorkspace->ClearPageList();
+  FThumbnail->ClearPageList();
+  UpdateScrollRanges();
+  FOutline->Items()->Clear();
+  FPageNo = 1;
+  FWorkspace->SetPageNo(1);
+  FWorkspace->Invalidate();
+  FRunning = true;
+  FTick = 20;
+  if (TrptPreviewForm* form = Form()) form->UpdateButtons();
+}
+
+void TrptPreview::InternalOnProgress(TrptReport* report, TrptProgressType type, int progress) {
+  if (type != ptRunning || FRefreshing || !FPreviewPages) return;
+  TrptCustomEngine* engine = FPreviewPages->Engine;
+  const bool finalPass = !engine || engine->FinalPass || !engine->DoublePass();
+  // The first pages show as soon as they are prepared.
+  if (finalPass && progress <= 50 && progress >= 1) {
+    const gfx::TPoint size = FPreviewPages->PageSize(progress - 1);
+    FWorkspace->AddPage(size.X, size.Y);
+    FWorkspace->CalcPageBounds(FWorkspace->LayoutWidth());
+  }
+  if (progress == 1) {
+    FStartTick = Ticks();
+    FPageNo = 1;
+    FWorkspace->SetPageNo(1);
+    UpdateScrollRanges();
+    FWorkspace->Invalidate();
+    if (TrptPreviewForm* form = Form()) form->SetCancelCaption(true);
+  } else if (progress == 2) {
+    const qint64 elapsed = Ticks() - FStartTick;
+    FTick = elapsed <= 4 ? 50 : elapsed > 9 ? 5 : 20;
+    FWorkspace->Invalidate();
+  } else if (progress > 2 && progress % FTick == 0) {
+    if (OnPageChanged) OnPageChanged(this, FPageNo);
+    if (finalPass) UpdateScrollRanges();
+    FWorkspace->Invalidate();
+  }
+  (void)report;
+}
+
+void TrptPreview::InternalOnProgressStop(TrptReport*, TrptProgressType type) {
+  if (type != ptRunning || FRefreshing) return;
+  FRunning = false;
+  if (OnPageChanged) OnPageChanged(this, FPageNo);
+  UpdatePages();
+  UpdateOutline();
+  if (TrptPreviewForm* form = Form()) form->RunStopped();
+}
+
+// ------------------------------------------------------------------- pages --
+
+int TrptPreview::PageCount() const { return FPreviewPages ? FPreviewPages->Count() : 0; }
+
+void TrptPreview::SetPageNo(int value) {
+  value = std::clamp(value, 1, std::max(1, PageCount()));
+  const bool changed = value != FPageNo;
+  FPageNo = value;
+  FWorkspace->SetPageNo(value);
+  FThumbnail->SetPageNo(value);
+  if (changed) {
+    FWorkspace->PageChanged();
+    FThumbnail->PageChanged();
+  }
+  FWorkspace->ScrollToPage(value);
+  if (FThumbnail->Visible()) FThumbnail->ScrollToPage(value);
+  if (OnPageChanged) OnPageChanged(this, value);
+}
+
+void TrptPreview::First() { SetPageNo(1); }
+void TrptPreview::Next() { SetPageNo(FPageNo + 1); }
+void TrptPreview::Prior() { SetPageNo(FPageNo - 1); }
+void TrptPreview::Last() { SetPageNo(PageCount()); }
+
+void TrptPreview::AddPage() {
+  if (FRunning || !FPreviewPages) return;
+  FPreviewPages->AddEmptyPage(FPageNo - 1);
+  UpdatePages();
+}
+
+void TrptPreview::DeletePage() {
+  if (FRunning || !FPreviewPages || PageCount() == 0) return;
+  FPreviewPages->DeletePage(FPageNo - 1);
+  if (FPageNo > PageCount()) FPageNo = std::max(1, PageCount());
+  UpdatePages();
+}
+
+void TrptPreview::SetPosition(int pageN, int top) {
+  FWorkspace->SetPosition(pageN, top);
+  SetPageNo(pageN);
+}
+
+int TrptPreview::GetTopPosition() const { return FWorkspace->GetTopPosition(); }
+
+// -------------------------------------------------------------------- zoom --
+
+void TrptPreview::SetZoom(Extended value) {
+  FZoom = std::max(kMinZoom, value);
+  FZoomMode = zmDefault;
+  UpdatePages();
+}
+
+void TrptPreview::SetZoomMode(TrptZoomMode value) {
+  FZoomMode = value;
+  UpdatePages();
+}
+
+void TrptPreview::UpdateScrollRanges() {
+  FWorkspace->SetScrollRanges();
+  FThumbnail->SetScrollRanges();
+}
+
+void TrptPreview::UpdatePages() {
+  if (FLocked || !FPreviewPages) return;
+  FAllowF3 = false;
+  FWorkspace->ForgetSearchPage();
+  const int count = PageCount();
+  if (count > 0) {
+    const gfx::TPoint size = FPreviewPages->PageSize(std::clamp(FPageNo, 1, count) - 1);
+    if (size.Y == 0) return;
+    const int bar = count >= 2 ? VerticalBarWidth() : 0;
+    const int c = std::max(1, FWorkspace->Width() - 26 - bar);
+    const int r = std::max(1, FWorkspace->Height() - 26);
+    if (FZoomMode == zmWholePage)
+      FZoom = double(size.X) / c > double(size.Y) / r ? Extended(c) / size.X : Extended(r) / size.Y;
+    else if (FZoomMode == zmPageWidth)
+      FZoom = Extended(std::max(1, FWorkspace->Width() - VerticalBarWidth() - 26)) / size.X;
+  }
+  FWorkspace->SetZoom(FZoom);
+  FThumbnail->SetZoom(kThumbnailZoom);
+  FWorkspace->ClearPageList();
+  FThumbnail->ClearPageList();
+  for (int i = 0; i < count; ++i) {
+    const gfx::TPoint size = FPreviewPages->PageSize(i);
+    FWorkspace->AddPage(size.X, size.Y);
+    if (!FRunning) FThumbnail->AddPage(size.X, size.Y);
+  }
+  FWorkspace->CalcPageBounds(FWorkspace->LayoutWidth());
+  FThumbnail->CalcPageBounds(FThumbnail->LayoutWidth());
+  UpdateScrollRanges();
+  FSavedPageNo = FPageNo;
+  FWorkspace->ScrollToPage(FPageNo);
+  FSavedPageNo = -1;
+  if (!FRefreshing) {
+    FWorkspace->Invalidate();
+    FThumbnail->Invalidate();
+  }
+  if (TrptPreviewForm* form = Form()) form->UpdateZoomText();
+}
+
+bool TrptPreview::WorkspaceWheel(QWheelEvent* event) {
+  const int delta =
+      event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+  if (delta == 0) return false;
+  if (event->modifiers() & Qt::ControlModifier) {
+    SetZoom(std::max(Extended(0.3L), FZoom + (delta > 0 ? 0.1L : -0.1L)));
+    return true;
+  }
+  if (event->modifiers() & Qt::ShiftModifier || event->angleDelta().y() == 0)
+    FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - (delta > 0 ? 20 : -20));
+  else
+    FWorkspace->SetVertPosition(FWorkspace->VertPosition() - (delta > 0 ? 20 : -20));
+  return true;
+}
+
+void TrptPreview::Resize() {
+  TrptCustomPreview::Resize();
+  FMessagePanel->SetBounds((Width() - 260) / 2, Height() / 3, 260, 75);
+  UpdatePages();
+}
+
+// ------------------------------------------------------------ files, output
+
+// Runs an output of the prepared pages from the current page; the view is
+// unlocked afterwards, also when the output fails.
+void TrptPreview::RunOutput(const std::function<void()>& output) {
+  if (FRunning || !FPreviewPages || !FReport) return;
+  FPreviewPages->CurPreviewPage = FPageNo;
+  try {
+    output();
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+}
+
+void TrptPreview::Print() {
+  RunOutput([this] { FPreviewPages->Print(); });
+}
+
+void TrptPreview::Export(TrptCustomExportFilter* filter) {
+  if (filter) RunOutput([this, filter] { FPreviewPages->Export(filter); });
+}
+
+// A file name chosen in the file dialog for prepared reports; empty when
+// the user cancelled.
+String TrptPreview::ChoosePreparedFile(bool saving) {
+  std::unique_ptr<ui::TFileDialog> dialog;
+  if (saving)
+    dialog = std::make_unique<ui::TSaveDialog>(nullptr);
+  else
+    dialog = std::make_unique<ui::TOpenDialog>(nullptr);
+  dialog->SetFilter(PreparedReportFilter());
+  dialog->SetDefaultExt(QStringLiteral("rp3"));
+  return dialog->Execute() ? dialog->FileName() : String();
+}
+
+void TrptPreview::SaveToFile() {
+  if (FRunning || !FPreviewPages) return;
+  const String fileName = ChoosePreparedFile(true);
+  if (!fileName.isEmpty()) SaveToFile(fileName);
+}
+
+void TrptPreview::SaveToFile(const String& fileName) {
+  if (FRunning || !FPreviewPages) return;
+  Lock();
+  ShowMessage(rptGetStr(QStringLiteral("clSaving")));
+  try {
+    FPreviewPages->SaveToFile(fileName);
+  } catch (const rtl::Exception& e) {
+    Unlock();
+    rptShowError(e.Message());
+    return;
+  }
+  Unlock();
+}
+
+void TrptPreview::LoadFromFile() {
+  if (FRunning || !FPreviewPages) return;
+  const String fileName = ChoosePreparedFile(false);
+  if (!fileName.isEmpty()) LoadFromFile(fileName);
+}
+
+void TrptPreview::LoadFromFile(const String& fileName) {
+  if (FRunning || !FPreviewPages) return;
+  Lock();
+  ShowMessage(rptGetStr(QStringLiteral("clLoading")));
+  String error;
+  try {
+    FPreviewPages->LoadFromFile(fileName, false);
+  } catch (const rtl::Exception& e) {
+    error = e.Message();
+  }
+  FPageNo = 1;
+  UpdateOutline();
+  Unlock();
+  SetPageNo(1);
+  if (!error.isEmpty()) rptShowError(error);
+}
+
+// -------------------------------------------------------------------- find --
+
+void TrptPreview::ResetFind() {
+  TrptFindState& find = rptFindState();
+  find.Found = false;
+  find.LastRecord = -1;
+  FWorkspace->SetLastFoundPage(0);
+  FAllowF3 = false;
+}
+
+void TrptPreview::Find() {
+  if (!FPreviewPages || FRunning) return;
+  std::unique_ptr<TrptSearchDialog, ui::TFormDeleter> dialog(new TrptSearchDialog(nullptr));
+  if (dialog->ShowModal() != ui::mrOk) return;
+  FindText(dialog->TextE->Text(), dialog->TopCB->Checked(), dialog->CaseCB->Checked());
+}
+
+bool TrptPreview::FindText(const String& searchString, bool fromTop, bool caseSensitive) {
+  TrptFindState& find = rptFindState();
+  find.Text = searchString;
+  find.CaseSensitive = caseSensitive;
+  find.LastRecord = -1;
+  FWorkspace->SetLastFoundPage(fromTop ? 0 : FPageNo - 1);
+  const bool found = FWorkspace->Find();
+  FAllowF3 = true;
+  return found;
+}
+
+void TrptPreview::FindNext() {
+  if (FAllowF3) FWorkspace->Find();
+}
+
+bool TrptPreview::FindTextFound() const { return rptFindState().Found; }
+
+void TrptPreview::FindTextClear() {
+  ResetFind();
+  rptFindState().Text.clear();
+  FWorkspace->Invalidate();
+}
+
+// ---------------------------------------------------------- other commands --
+
+void TrptPreview::PageSetupDlg() {
+  if (FRunning || !FPreviewPages || PageCount() == 0 || !FReport) return;
+  auto* page = dynamic_cast<TrptReportPage*>(FPreviewPages->GetPage(FPageNo - 1));
+  if (!page) return;
+  std::unique_ptr<TrptPageSettingsForm, ui::TFormDeleter> dialog(new TrptPageSettingsForm(nullptr));
+  dialog->SetPage(page);
+  dialog->SetReport(FReport);
+  if (dialog->ShowModal() != ui::mrOk) return;
+  if (dialog->NeedRebuild()) {
+    // Every page of the template takes the edited page's paper and margins.
+    for (int i = 0; i < FReport->PagesCount(); ++i) {
+      auto* target = dynamic_cast<TrptReportPage*>(FReport->Pages(i));
+      if (!target) continue;
+      target->SetOrientation(page->Orientation());
+      target->SetPaperWidth(page->PaperWidth());
+      target->SetPaperHeight(page->PaperHeight());
+      target->SetPaperSize(page->PaperSize());
+      target->SetLeftMargin(page->LeftMargin());
+      target->SetRightMargin(page->RightMargin());
+      target->SetTopMargin(page->TopMargin());
+      target->SetBottomMargin(page->BottomMargin());
+    }
+    RefreshReport();
+    return;
+  }
+  Lock();
+  FPreviewPages->ModifyPage(FPageNo - 1, page);
+  Unlock();
+}
+
+void TrptPreview::Clear() {
+  if (!FPreviewPages) return;
+  Lock();
+  FPreviewPages->Clear();
+  FWorkspace->ClearPageList();
+  FThumbnail->ClearPageList();
+  FLocked = false;
+  FWorkspace->SetLocked(false);
+  FThumbnail->SetLocked(false);
+  UpdateScrollRanges();
+  UpdateOutline();
+  FPageNo = 1;
+  FWorkspace->SetPageNo(1);
+  FWorkspace->Invalidate();
+}
+
+void TrptPreview::Cancel() {
+  if (FReport) FReport->SetTerminated(true);
+}
+
+void TrptPreview::ShowMessage(const String& text) {
+  FMessageLabel->SetCaption(text);
+  FMessagePanel->SetBounds((Width() - 260) / 2, Height() / 3, 260, 75);
+  FMessagePanel->SetVisible(true);
+  FMessagePanel->BringToFront();
+}
+
+void TrptPreview::HideMessage() {
+  FMessagePanel->SetVisible(false);
+  FCancelButton->SetVisible(false);
+}
+
+// ----------------------------------------------------------------- outline --
+
+void TrptPreview::UpdateOutline() {
+  FOutline->Items()->BeginUpdate();
+  FOutline->Items()->Clear();
+  TrptCustomOutline* outline = FPreviewPages ? FPreviewPages->Outline() : nullptr;
+  if (outline) {
+    outline->LevelRoot();
+    AddOutlineItems(nullptr);
+  }
+  FOutline->Items()->EndUpdate();
+  if (FReport && FReport->PreviewOptions()->OutlineExpand)
+    for (int i = 0; i < FOutline->Items()->Count(); ++i) FOutline->Items()->Item(i)->Expand(false);
+}
+
+void TrptPreview::AddOutlineItems(ui::TTreeNode* parent) {
+  TrptCustomOutline* outline = FPreviewPages->Outline();
+  const int count = outline->Count();
+  for (int i = 0; i < count; ++i) {
+    String text;
+    int page = 0, top = 0;
+    outline->GetItem(i, text, page, top);
+    ui::TTreeNode* node = FOutline->Items()->AddChildObject(
+        parent, text, reinterpret_cast<void*>(static_cast<std::intptr_t>(top)));
+    node->SetImageIndex(page + 1);
+    outline->LevelDown(i);
+    AddOutlineItems(node);
+    outline->LevelUp();
+  }
+}
+
+void TrptPreview::OutlineClick(rtl::TObject*) {
+  ui::TTreeNode* node = FOutline->Selected();
+  if (!node) return;
+  const int page = node->ImageIndex();
+  const int top = int(reinterpret_cast<std::intptr_t>(node->Data()));
+  SetPosition(page, top);
+}
+
+bool TrptPreview::OutlineVisible() const { return FOutline->Visible(); }
+
+void TrptPreview::SetOutlineVisible(bool value) {
+  FOutline->SetVisible(value);
+  if (value) FThumbnail->SetVisible(false);
+  FSplitter->SetVisible(value || FThumbnail->Visible());
+  if (TrptPreviewForm* form = Form()) form->UpdatePanelButtons();
+  UpdatePages();
+}
+
+bool TrptPreview::ThumbnailVisible() const { return FThumbnail->Visible(); }
+
+void TrptPreview::SetThumbnailVisible(bool value) {
+  FThumbnail->SetVisible(value);
+  if (value) FOutline->SetVisible(false);
+  FSplitter->SetVisible(value || FOutline->Visible());
+  if (TrptPreviewForm* form = Form()) form->UpdatePanelButtons();
+  UpdatePages();
+  if (value) FThumbnail->ScrollToPage(FPageNo);
+}
+
+int TrptPreview::OutlineWidth() const { return FOutline->Width(); }
+
+void TrptPreview::SetOutlineWidth(int value) {
+  FOutline->SetWidth(value);
+  FThumbnail->SetWidth(value);
+}
+
+bool TrptPreview::HighlightEditable() const { return FWorkspace->HighlightEditable(); }
+
+void TrptPreview::SetHighlightEditable(bool value) { FWorkspace->SetHighlightEditable(value); }
+
+// -------------------------------------------------------------------- keys --
+
+bool TrptPreview::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  switch (key) {
+    case Qt::Key_Up:
+      FWorkspace->SetVertPosition(FWorkspace->VertPosition() - 8);
+      return true;
+    case Qt::Key_Down:
+      FWorkspace->SetVertPosition(FWorkspace->VertPosition() + 8);
+      return true;
+    case Qt::Key_Left:
+      FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - 8);
+      return true;
+    case Qt::Key_Right:
+      FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() + 8);
+      return true;
+    case Qt::Key_PageUp:
+      if (ctrl)
+        Prior();
+      else
+        FWorkspace->SetVertPosition(FWorkspace->VertPosition() - 300);
+      return true;
+    case Qt::Key_PageDown:
+      if (ctrl)
+        Next();
+      else
+        FWorkspace->SetVertPosition(FWorkspace->VertPosition() + 300);
+      return true;
+    case Qt::Key_Home:
+      First();
+      return true;
+    case Qt::Key_End:
+      Last();
+      return true;
+    case Qt::Key_F3:
+      if (HasButton(pbFind)) FindNext();
+      return true;
+    default:
+      break;
+  }
+  if (!ctrl) return false;
+  switch (key) {
+    case Qt::Key_P:
+      if (HasButton(pbPrint)) {
+        if (TrptPreviewForm* form = Form())
+          form->PrintBClick(this);
+        else
+          Print();
+      }
+      return true;
+    case Qt::Key_S:
+      if (HasButton(pbSave)) SaveToFile();
+      return true;
+    case Qt::Key_F:
+      if (HasButton(pbFind)) Find();
+      return true;
+    case Qt::Key_O:
+      if (HasButton(pbLoad)) LoadFromFile();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TrptPreview::HandleEvent(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (KeyDown(ke->key(), ke->modifiers())) return true;
+  }
+  return TrptCustomPreview::HandleEvent(event);
+}
+
+}  // namespace rpt

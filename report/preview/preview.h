@@ -1,0 +1,179 @@
+// The preview control: the page workspace with its thumbnail strip, the
+// outline tree, a splitter and a message panel, and the preview's
+// operations: page navigation, zoom, find, print, export, saving and
+// loading prepared reports, page settings and refreshing the report. The
+// report drives it (TrptPreviewLink) while it prepares pages; in the
+// preview window it also keeps the window's texts and buttons up to date.
+#pragma once
+
+#include <QtCore/qnamespace.h>
+
+#include <functional>
+
+#include "report/preview/custompreview.h"
+
+class QWheelEvent;
+
+namespace ui {
+class TButton;
+class TLabel;
+class TPanel;
+class TPopupMenu;
+class TSplitter;
+class TTreeNode;
+class TTreeView;
+}  // namespace ui
+
+namespace rpt {
+
+class TrptCustomExportFilter;
+class TrptPreviewForm;
+class TrptPreviewWorkspace;
+
+enum TrptPreviewTool { ptHand, ptZoom };
+
+using TrptPageChangedEvent = std::function<void(rtl::TObject* sender, int pageNo)>;
+
+// While the report prepares pages, printing, exporting, saving, loading
+// and page settings do nothing.
+class TrptPreview : public TrptCustomPreview {
+  RTL_CLASS(TrptPreview)
+ public:
+  explicit TrptPreview(rtl::TComponent* owner);
+  ~TrptPreview() override;
+
+  // ---- the report's calls
+  bool Init(TrptReport* report, TrptCustomPreviewPages* pages) override;
+  void UnInit(TrptCustomPreviewPages* pages) override;
+  void Lock() override;
+  void Unlock() override;
+  void RefreshReport() override;
+  void InternalOnProgressStart(TrptReport* report, TrptProgressType type) override;
+  void InternalOnProgress(TrptReport* report, TrptProgressType type, int progress) override;
+  void InternalOnProgressStop(TrptReport* report, TrptProgressType type) override;
+
+  // ---- pages
+  int PageCount() const;
+  int PageNo() const { return FPageNo; }
+  // Clamped to 1..PageCount; a change moves the frames, scrolls both
+  // workspaces to the page and fires OnPageChanged.
+  void SetPageNo(int value);
+  // The page the workspace keeps while the zoom changes; -1 = none.
+  int SavedPageNo() const { return FSavedPageNo; }
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  void AddPage();
+  void DeletePage();
+  void SetPosition(int pageN, int top);
+  int GetTopPosition() const;
+
+  // ---- zoom
+  Extended Zoom() const { return FZoom; }
+  // At least 0.25; the zoom mode becomes zmDefault.
+  void SetZoom(Extended value);
+  TrptZoomMode ZoomMode() const { return FZoomMode; }
+  void SetZoomMode(TrptZoomMode value);
+  // Lays the pages out again at the zoom (whole page and page width fit
+  // the current page to the workspace).
+  void UpdatePages();
+
+  // ---- files and output
+  void Print();
+  void Export(TrptCustomExportFilter* filter);
+  // Asks for a file and saves the prepared report (".rp3").
+  void SaveToFile();
+  void SaveToFile(const String& fileName);
+  void LoadFromFile();
+  // A missing file loads nothing; a damaged one tells the user.
+  void LoadFromFile(const String& fileName);
+
+  // ---- find
+  void Find();
+  void FindNext();
+  bool FindText(const String& searchString, bool fromTop, bool caseSensitive);
+  bool FindTextFound() const;
+  void FindTextClear();
+
+  // ---- other commands
+  void PageSetupDlg();
+  void PageSetupDialog() { PageSetupDlg(); }
+  void Clear();
+  // Stops the running report.
+  void Cancel();
+  void ShowMessage(const String& text);
+  void HideMessage();
+  // The wheel over the workspace: Ctrl zooms by 0.1 (not below 0.3),
+  // otherwise 20 pixels a notch; true when taken.
+  bool WorkspaceWheel(QWheelEvent* event);
+  // The preview's keys (arrows, pages, Home, End, F3, Ctrl+P, S, F, O);
+  // true when taken.
+  bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Rebuilds the outline tree from the prepared pages' outline.
+  void UpdateOutline();
+
+  // ---- state
+  bool Locked() const { return FLocked; }
+  bool Running() const { return FRunning; }
+  bool Initialized() const { return FInitialized; }
+  bool AllowF3() const { return FAllowF3; }
+  TrptPreviewWorkspace* Workspace() const { return FWorkspace; }
+  TrptPreviewWorkspace* Thumbnail() const { return FThumbnail; }
+  ui::TTreeView* OutlineTree() const { return FOutline; }
+  ui::TSplitter* Splitter() const { return FSplitter; }
+  ui::TPanel* MessagePanel() const { return FMessagePanel; }
+  ui::TButton* CancelButton() const { return FCancelButton; }
+  bool OutlineVisible() const;
+  void SetOutlineVisible(bool value);
+  bool ThumbnailVisible() const;
+  void SetThumbnailVisible(bool value);
+  int OutlineWidth() const;
+  void SetOutlineWidth(int value);
+  bool HighlightEditable() const;
+  void SetHighlightEditable(bool value);
+  TrptPreviewTool Tool() const { return FTool; }
+  void SetTool(TrptPreviewTool value) { FTool = value; }
+
+  TrptPageChangedEvent OnPageChanged;
+
+ protected:
+  void Resize() override;
+  bool HandleEvent(QEvent* event) override;
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
+ private:
+  void RunOutput(const std::function<void()>& output);
+  static String ChoosePreparedFile(bool saving);
+  // The preview window the control sits in, if any.
+  TrptPreviewForm* Form() const;
+  void OutlineClick(rtl::TObject* sender);
+  void AddOutlineItems(ui::TTreeNode* parent);
+  void UpdateScrollRanges();
+  void PageChangedHere();
+  void ResetFind();
+
+  bool FAllowF3 = false;
+  ui::TButton* FCancelButton = nullptr;
+  bool FLocked = false;
+  ui::TLabel* FMessageLabel = nullptr;
+  ui::TPanel* FMessagePanel = nullptr;
+  ui::TTreeView* FOutline = nullptr;
+  ui::TPopupMenu* FOutlinePopup = nullptr;
+  int FPageNo = 1;
+  int FSavedPageNo = -1;
+  bool FRefreshing = false;
+  bool FRunning = false;
+  ui::TSplitter* FSplitter = nullptr;
+  TrptPreviewWorkspace* FThumbnail = nullptr;
+  int FTick = 20;
+  qint64 FStartTick = 0;
+  TrptPreviewTool FTool = ptHand;
+  TrptPreviewWorkspace* FWorkspace = nullptr;
+  Extended FZoom = 1;
+  TrptZoomMode FZoomMode = zmDefault;
+  bool FInitialized = false;
+  bool FCalledFromPreview = false;
+};
+
+}  // namespace rpt

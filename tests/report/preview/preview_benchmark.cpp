@@ -1,0 +1,55 @@
+// Page turning in the preview: a report of N pages (220 unless given) shown
+// at zoom 1, each page made current and the view painted; fails when a
+// page takes 50 ms or more on average.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/registration.h"
+#include "report/preview/preview.h"
+#include "report/preview/workspace.h"
+#include "tests/report/engine/preparedpages.h"
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  const int pages = argc > 1 ? std::atoi(argv[1]) : 220;
+  auto report = std::make_unique<rpt::TrptReport>(nullptr);
+  rpt::TrptPreviewPages prepared(report.get());
+  report->SetPreviewPages(&prepared);
+  testsupport::PreparedPagesTemplate templ(report.get());
+  templ.Fill(&prepared, pages, 30);
+
+  std::unique_ptr<ui::TForm, ui::TFormDeleter> form(new ui::TForm(nullptr));
+  form->SetBounds(0, 0, 1000, 1100);
+  auto* preview = new rpt::TrptPreview(form.get());
+  preview->SetParent(form.get());
+  preview->SetAlign(ui::alClient);
+  form->Show();
+  preview->Init(report.get(), &prepared);
+  preview->SetZoom(1);
+  QWidget* view = preview->Workspace()->Widget();
+
+  QElapsedTimer timer;
+  timer.start();
+  for (int page = 1; page <= pages; ++page) {
+    preview->SetPageNo(page);
+    view->repaint();
+  }
+  const double perPage = double(timer.elapsed()) / pages;
+  std::printf("%d pages turned, %.2f ms a page\n", pages, perPage);
+  report->SetPreviewPages(nullptr);
+  form.reset();
+  if (perPage >= 50) {
+    std::printf("0 passed, 1 failed\n");
+    return 1;
+  }
+  std::printf("1 passed, 0 failed\n");
+  return 0;
+}

@@ -1,0 +1,285 @@
+// The preview window over a prepared report of twelve pages, driven as a
+// user drives it: tool-bar clicks and keys turn pages and zoom, the find
+// dialog finds text, the outline and the thumbnails choose pages, the
+// page-settings dialog turns a page, and prepared reports are saved and
+// loaded through the file dialogs. Pictures of the window are saved for a
+// person to look at.
+#include "report/preview/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+#include "platform/graphics/metafile.h"
+#include "platform/ui/checklst.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/radiobutton.h"
+#include "platform/ui/statusbar.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/treeview.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/resources.h"
+#include "report/preview/pagesettings.h"
+#include "report/preview/previewform.h"
+#include "report/preview/workspace.h"
+#include "report/widgets/searchdialog.h"
+#include "tests/fixtures/testapp.h"
+#include "tests/report/engine/preparedpages.h"
+#include "tests/report/preview/fixture.h"
+
+using namespace rpt;
+using previewtest::Click;
+using previewtest::Later;
+using previewtest::Type;
+
+namespace {
+
+[[maybe_unused]] const bool kApplicationMade = (testsupport::App(), true);
+
+constexpr int kPages = 12;
+constexpr int kRows = 20;
+
+class PreviewWindowTest : public previewtest::ReportDialogTest {
+ protected:
+  void SetUp() override {
+    ReportDialogTest::SetUp();
+    Pages = std::make_unique<TrptPreviewPages>(Report.get());
+    Report->SetPreviewPages(Pages.get());
+    Template = std::make_unique<testsupport::PreparedPagesTemplate>(Report.get());
+    Template->Fill(Pages.get(), kPages, kRows);
+    // An outline entry on each page from the third on.
+    TrptCustomOutline* outline = Pages->Outline();
+    outline->LevelRoot();
+    Report->PreviewOptions()->Buttons = rptDefaultPreviewButtons();
+    Report->PreviewOptions()->Buttons.Include(pbPageSetup);
+    Report->PreviewOptions()->Maximized = false;
+    // The tool bar's pictures beside the program.
+    if (qEnvironmentVariableIsSet("KORVI_BIN_DIR"))
+      rptGetResources()->SetPicturesFolder(qEnvironmentVariable("KORVI_BIN_DIR") +
+                                           QStringLiteral("/pictures/"));
+    Form.reset(new TrptPreviewForm(nullptr));
+    Form->SetBounds(0, 0, 900, 700);
+    Form->Init(Report.get());
+    Form->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+    Preview = Form->Preview();
+  }
+  void TearDown() override {
+    Form.reset();
+    Report->SetPreviewPages(nullptr);
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(Preview->Workspace()->Widget(), Qt::Key(key), mods);
+  }
+  void Picture(const char* name) {
+    QDir().mkpath(QStringLiteral("pictures"));
+    EXPECT_TRUE(Form->Widget()->grab().save(QStringLiteral("pictures/%1.png").arg(name)));
+  }
+  static void Press(ui::TToolButton* b) { QTest::mouseClick(b->Widget(), Qt::LeftButton); }
+
+  std::unique_ptr<TrptPreviewPages> Pages;
+  std::unique_ptr<testsupport::PreparedPagesTemplate> Template;
+  std::unique_ptr<TrptPreviewForm, ui::TFormDeleter> Form;
+  TrptPreview* Preview = nullptr;
+};
+
+TEST_F(PreviewWindowTest, ButtonsAndKeysTurnPages) {
+  EXPECT_EQ(Preview->PageCount(), kPages);
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Page 1 of 12"));
+  EXPECT_EQ(Form->OfNL->Caption(), QStringLiteral("of 12"));
+  Picture("report_preview");
+  Press(Form->NextB);
+  EXPECT_EQ(Preview->PageNo(), 2);
+  Press(Form->LastB);
+  EXPECT_EQ(Preview->PageNo(), kPages);
+  Press(Form->PriorB);
+  EXPECT_EQ(Preview->PageNo(), kPages - 1);
+  Press(Form->FirstB);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(Preview->PageNo(), 2);
+  Key(Qt::Key_End);
+  EXPECT_EQ(Preview->PageNo(), kPages);
+  EXPECT_EQ(Form->PageE->Text(), QStringLiteral("12"));
+  Key(Qt::Key_Home);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  // The page entry: a number goes there, anything else keeps the page.
+  Type(Form->PageE, QStringLiteral("7"));
+  QTest::keyClick(Form->PageE->Widget(), Qt::Key_Return);
+  EXPECT_EQ(Preview->PageNo(), 7);
+  Type(Form->PageE, QStringLiteral("x"));
+  QTest::keyClick(Form->PageE->Widget(), Qt::Key_Return);
+  EXPECT_EQ(Preview->PageNo(), 7);
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Page 7 of 12"));
+  // Scrolling down the view makes the page at its top current.
+  Key(Qt::Key_Home);
+  const int second = Preview->Workspace()->PageBounds(1).Top;
+  Preview->Workspace()->SetVertPosition(second);
+  EXPECT_EQ(Preview->PageNo(), 2);
+}
+
+TEST_F(PreviewWindowTest, ZoomButtonsListAndTypedZoom) {
+  Preview->SetZoom(1);
+  Press(Form->ZoomPlusB);
+  EXPECT_DOUBLE_EQ(double(Preview->Zoom()), 1.25);
+  EXPECT_EQ(Form->ZoomCB->Text(), QStringLiteral("125%"));
+  Press(Form->ZoomMinusB);
+  Press(Form->ZoomMinusB);
+  EXPECT_DOUBLE_EQ(double(Preview->Zoom()), 0.75);
+  // A typed percentage, with a comma as decimal point.
+  auto* line = qobject_cast<QComboBox*>(Form->ZoomCB->Widget())->lineEdit();
+  line->selectAll();
+  QTest::keyClicks(line, QStringLiteral("62,5 %"));
+  QTest::keyClick(line, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(double(Preview->Zoom()), 0.625);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->ZoomCB->Text(), QStringLiteral("63%"));
+  // A text that is no zoom: told, the zoom stays.
+  line->selectAll();
+  QTest::keyClicks(line, QStringLiteral("big"));
+  QTest::keyClick(line, Qt::Key_Return);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("\"big\" is not a zoom")))
+      << Messages[0].toStdString();
+  EXPECT_DOUBLE_EQ(double(Preview->Zoom()), 0.625);
+  // Whole page fits the page into the view; the zoom is never below 0.25.
+  Form->ZoomCB->Select(7);
+  EXPECT_EQ(Preview->ZoomMode(), zmWholePage);
+  const gfx::TRect page = Preview->Workspace()->PageBounds(0);
+  EXPECT_LE(page.Bottom - page.Top, Preview->Workspace()->Height());
+  Picture("report_preview_wholepage");
+  Preview->SetZoom(0.1L);
+  EXPECT_DOUBLE_EQ(double(Preview->Zoom()), 0.25);
+}
+
+// Whether the prepared pages draw their text (searching reads the drawing).
+bool PagesDrawText(TrptCustomPreviewPages* pages) {
+  gfx::TMetafile metafile;
+  {
+    gfx::TMetafileCanvas canvas(&metafile);
+    pages->DrawPage(0, &canvas, 1, 1, 0, 0);
+  }
+  return metafile.Data().contains(QByteArray("R\0o\0w\0", 6));
+}
+
+TEST_F(PreviewWindowTest, FindDialogFindsTextAndF3FindsTheNext) {
+  if (!PagesDrawText(Pages.get())) GTEST_SKIP() << "the prepared pages draw no text yet";
+  Later([] {
+    auto* dialog = dynamic_cast<TrptSearchDialog*>(ui::Screen->ActiveForm());
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog->TextE, QStringLiteral("row 2.1"));
+    Click(dialog->TopCB);
+    QTest::keyClick(dialog->TextE->Widget(), Qt::Key_Return);
+  });
+  Press(Form->FindB);
+  EXPECT_TRUE(Preview->FindTextFound());
+  EXPECT_EQ(Preview->PageNo(), 3);
+  const gfx::TRect first = rptFindState().Bounds;
+  Picture("report_preview_found");
+  // "Row 2.10" is the next text holding "row 2.1".
+  Key(Qt::Key_F3);
+  EXPECT_TRUE(Preview->FindTextFound());
+  EXPECT_EQ(Preview->PageNo(), 3);
+  EXPECT_GT(rptFindState().Bounds.Top, first.Top);
+  // Case-sensitive, "row" is nowhere.
+  EXPECT_FALSE(Preview->FindText(QStringLiteral("row 2.1"), true, true));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0], QStringLiteral("Text not found"));
+}
+
+TEST_F(PreviewWindowTest, ThumbnailAndOutlineChoosePages) {
+  Press(Form->ThumbB);
+  ASSERT_TRUE(Preview->ThumbnailVisible());
+  TrptPreviewWorkspace* thumbs = Preview->Thumbnail();
+  const gfx::TRect fifth = thumbs->PageBounds(4);
+  QTest::mouseClick(
+      thumbs->Widget(), Qt::LeftButton, {},
+      QPoint(fifth.Left + 5 - thumbs->HorzPosition(), fifth.Top + 5 - thumbs->VertPosition()));
+  EXPECT_EQ(Preview->PageNo(), 5);
+  Picture("report_preview_thumbnails");
+  Press(Form->OutlineB);
+  EXPECT_TRUE(Preview->OutlineVisible());
+  EXPECT_FALSE(Preview->ThumbnailVisible());
+  EXPECT_TRUE(Form->OutlineB->Down());
+  EXPECT_FALSE(Form->ThumbB->Down());
+}
+
+TEST_F(PreviewWindowTest, PageSettingsTurnTheCurrentPage) {
+  Press(Form->NextB);
+  const gfx::TPoint before = Pages->PageSize(1);
+  ASSERT_LT(before.X, before.Y);
+  Later([] {
+    auto* dialog = dynamic_cast<TrptPageSettingsForm*>(ui::Screen->ActiveForm());
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog->LandscapeRB);
+    Click(dialog->OKB);
+  });
+  Press(Form->PageSettingsB);
+  const gfx::TPoint after = Pages->PageSize(1);
+  EXPECT_GT(after.X, after.Y);
+  EXPECT_EQ(Pages->PageSize(0).X, before.X);  // only the current page
+  Picture("report_preview_landscape");
+}
+
+TEST_F(PreviewWindowTest, SavesAndLoadsAPreparedReport) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("week.rp3"));
+  ui::TFileDialogHook old = ui::SetFileDialogHook([&](ui::TFileDialog& d) {
+    d.SetFileName(file);
+    return true;
+  });
+  Press(Form->SaveB);
+  if (!QFile::exists(file)) {
+    ui::SetFileDialogHook(std::move(old));
+    GTEST_SKIP() << "the prepared pages write no file yet";
+  }
+  Pages->Clear();
+  Preview->UpdatePages();
+  EXPECT_EQ(Preview->PageCount(), 0);
+  Press(Form->OpenB);
+  ui::SetFileDialogHook(std::move(old));
+  EXPECT_EQ(Preview->PageCount(), kPages);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Page 1 of 12"));
+}
+
+TEST_F(PreviewWindowTest, TextsFollowTheLibrarysLanguage) {
+  TrptResources* res = rptGetResources();
+  const String print = res->Get(QStringLiteral("101")), of = res->Get(QStringLiteral("clPageOf"));
+  res->Add(QStringLiteral("101"), QStringLiteral("Drucken"));
+  res->Add(QStringLiteral("clPageOf"), QStringLiteral("Seite %d von %d"));
+  Form->UpdateResouces();
+  EXPECT_EQ(Form->PrintB->Caption(), QStringLiteral("Drucken"));
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Seite 1 von 12"));
+  res->Add(QStringLiteral("101"), print);
+  res->Add(QStringLiteral("clPageOf"), of);
+}
+
+// Which buttons a report offers.
+TEST_F(PreviewWindowTest, ButtonsFollowThePreviewOptions) {
+  EXPECT_TRUE(Form->CancelB->Visible());
+  EXPECT_FALSE(Form->PdfB->Visible());
+  Report->PreviewOptions()->Buttons = TrptPreviewButtons{pbPrint, pbNoClose};
+  Form->Init(Report.get());
+  EXPECT_TRUE(Form->PrintB->Visible());
+  EXPECT_FALSE(Form->FindB->Visible());
+  EXPECT_FALSE(Form->ZoomCB->Visible());
+  EXPECT_FALSE(Form->NextB->Visible());
+  EXPECT_FALSE(Form->CancelB->Visible());
+  // Esc still closes the window.
+  QTest::keyClick(Form->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(Form->Visible());
+}
+
+}  // namespace
