@@ -3,10 +3,7 @@
 // through this interface only.
 #pragma once
 
-#include <functional>
-
 #include "report/engine/report.h"
-#include "report/model/options.h"
 
 namespace rpt {
 
@@ -31,13 +28,5 @@ class TrptPreviewLink {
 inline TrptPreviewLink* rptPreviewLink(const TrptReport* report) {
   return report ? dynamic_cast<TrptPreviewLink*>(report->Preview()) : nullptr;
 }
-
-// Asks the user for the print options of a report (the print dialog of
-// the window layer): printer, pages, copies and modes go into the report's
-// print options and the printer list, the duplex mode into `duplex`.
-// False when the user cancelled. Without a query printing asks nothing.
-using TrptPrintDialogQuery = std::function<bool(TrptReport* report, TrptDuplexMode& duplex)>;
-TrptPrintDialogQuery rptSetPrintDialogQuery(TrptPrintDialogQuery query);
-const TrptPrintDialogQuery& rptPrintDialogQuery();
 
 }  // namespace rpt

@@ -19,6 +19,7 @@
 #include "platform/ui/toolbar.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/previewlink.h"
+#include "report/engine/printloop.h"
 #include "report/engine/report.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
@@ -555,7 +556,7 @@ void rptInstallPreviewWindow() {
     form->Show();
     return form;
   });
-  rptSetPrintDialogQuery([](TrptReport* report, TrptDuplexMode& duplex) {
+  rptSetPrintDialogRunner([](TrptReport* report, TrptDuplexMode& duplex) {
     std::unique_ptr<TrptPrintDialog, ui::TFormDeleter> dialog(new TrptPrintDialog(nullptr));
     dialog->AReport = report;
     dialog->ADuplexMode = duplex;

@@ -47,6 +47,8 @@ bool StartPrinters(QString& error) {
   return env->Started;
 }
 
+testsupport::PrintQueue* PrintService() { return Printers()->Queue.get(); }
+
 MessageCatcher::MessageCatcher() {
   FOld = rpt::rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
     Messages << text;

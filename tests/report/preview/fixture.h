@@ -17,6 +17,9 @@
 namespace rpt {
 class TrptReport;
 }
+namespace testsupport {
+class PrintQueue;
+}
 namespace ui {
 class TCustomForm;
 class TComboBox;
@@ -29,6 +32,8 @@ namespace previewtest {
 // True when the service runs and the printer list shows its queues;
 // `error` says why not otherwise.
 bool StartPrinters(QString& error);
+// The running service (after StartPrinters).
+testsupport::PrintQueue* PrintService();
 
 // Catches the library's message boxes while it lives.
 class MessageCatcher {

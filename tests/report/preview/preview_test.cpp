@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,11 +31,14 @@
 #include "platform/ui/treeview.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/model/printers.h"
 #include "report/model/resources.h"
 #include "report/preview/pagesettings.h"
 #include "report/preview/previewform.h"
+#include "report/preview/printdialog.h"
 #include "report/preview/workspace.h"
 #include "report/widgets/searchdialog.h"
+#include "tests/fixtures/printqueue.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/engine/preparedpages.h"
 #include "tests/report/preview/fixture.h"
@@ -252,6 +257,29 @@ TEST_F(PreviewWindowTest, SavesAndLoadsAPreparedReport) {
   EXPECT_EQ(Preview->PageCount(), kPages);
   EXPECT_EQ(Preview->PageNo(), 1);
   EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Page 1 of 12"));
+}
+
+// Print goes through the print dialog to the printer chosen there.
+TEST_F(PreviewWindowTest, PrintsThroughThePrintDialog) {
+  rptInstallPreviewWindow();
+  Later([] {
+    auto* dialog = dynamic_cast<TrptPrintDialog*>(ui::Screen->ActiveForm());
+    ASSERT_NE(dialog, nullptr);
+    previewtest::Pick(dialog->PrintersCB, QStringLiteral("Archive"));
+    Click(dialog->PageNumbersRB);
+    Type(dialog->PageNumbersE, QStringLiteral("2-4"));
+    Click(dialog->OkB);
+  });
+  Press(Form->PrintB);
+  const QStringList jobs = previewtest::PrintService()->WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1) << previewtest::PrintService()->LogTail().toStdString();
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {jobs[0]});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromLocal8Bit(info.readAllStandardOutput())
+                  .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
+  EXPECT_EQ(GetPrinterList()->Printer()->Name(), QStringLiteral("Archive"));
+  EXPECT_TRUE(Form->Enabled());
 }
 
 TEST_F(PreviewWindowTest, TextsFollowTheLibrarysLanguage) {
