@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "report/model/resources.h"
 #include "report/preview/pagesettings.h"
 #include "report/preview/previewform.h"
+#include "report/preview/previewtabs.h"
 #include "report/preview/workspace.h"
 #include "report/widgets/searchdialog.h"
 
@@ -71,6 +74,23 @@ TrptPreview::TrptPreview(rtl::TComponent* owner) : TrptCustomPreview(owner) {
   };
   addMenu("601", 13, false);
   addMenu("600", 14, true);
+
+  FTabPanel = new ui::TPanel(this);
+  FTabPanel->SetParent(this);
+  FTabPanel->SetAlign(ui::alTop);
+  FTabPanel->SetHeight(22);
+  FTabPanel->SetBevelOuter(ui::bvNone);
+  FTabPanel->SetVisible(false);
+  FTabBar = new QTabBar(FTabPanel->Widget());
+  FTabBar->setTabsClosable(true);
+  FTabBar->setDrawBase(false);
+  FTabBar->setExpanding(false);
+  QObject::connect(FTabBar, &QTabBar::currentChanged, FTabBar, [this](int index) {
+    if (!FSwitchingTab && index >= 0) FTabItems->SetCurrentTab(index);
+  });
+  QObject::connect(FTabBar, &QTabBar::tabCloseRequested, FTabBar,
+                   [this](int index) { RemoveTab(index); });
+  FTabItems = std::make_unique<TrptPreviewTabs>(this);
 
   FOutline = new ui::TTreeView(this);
   FOutline->SetParent(this);
@@ -122,7 +142,10 @@ TrptPreview::TrptPreview(rtl::TComponent* owner) : TrptCustomPreview(owner) {
   SetBounds(0, 0, 100, 100);
 }
 
-TrptPreview::~TrptPreview() = default;
+TrptPreview::~TrptPreview() {
+  // Tabs that own their reports free them now, while the control stands.
+  FTabItems->ClearItems();
+}
 
 TrptPreviewForm* TrptPreview::Form() const { return dynamic_cast<TrptPreviewForm*>(FPreviewForm); }
 
@@ -143,6 +166,11 @@ void TrptPreview::Notification(rtl::TComponent* component, rtl::TOperation opera
 
 bool TrptPreview::Init(TrptReport* report, TrptCustomPreviewPages* pages) {
   if (FCalledFromPreview) return false;
+  if (FInitialized && FEachReportInTab && report != FReport) {
+    const String name = report ? QFileInfo(report->FileName()).fileName() : String();
+    AddPreviewTabOrSwitch(report, name, name, false);
+    return true;
+  }
   if (FReport != report) {
     if (FReport) FReport->RemoveFreeNotification(this);
     FReport = report;
@@ -164,13 +192,144 @@ bool TrptPreview::Init(TrptReport* report, TrptCustomPreviewPages* pages) {
     SetThumbnailVisible(o.ThumbnailVisible);
     FWorkspace->SetRTLLanguage(o.RTLPreview);
   }
+  if (!FInitialized) {
+    FTabItems->ClearItems();
+    String name = report && !report->FileName().isEmpty() ? QFileInfo(report->FileName()).fileName()
+                  : report                                ? report->Name()
+                                                          : String();
+    if (name.isEmpty()) name = rptGetStr(QStringLiteral("100"));
+    FTabItems->AddTab(report, String(), name, true);
+    FSwitchingTab = true;
+    while (FTabBar->count() > 0) FTabBar->removeTab(0);
+    FTabBar->addTab(name);
+    FSwitchingTab = false;
+  } else if (FTabItems->Count() > 0) {
+    TrptPreviewTabItem* first = FTabItems->GetItems(0);
+    first->Report = report;
+    first->PreviewPages = pages;
+  }
   FInitialized = true;
+  UpdateTabStrip();
   UpdatePages();
   UpdateOutline();
   FPageNo = 0;
   SetPageNo(1);
   return true;
 }
+
+// ------------------------------------------------------------------- tabs --
+
+void TrptPreview::AttachPages(TrptReport* report, TrptCustomPreviewPages* pages) {
+  if (FReport != report) {
+    if (FReport) FReport->RemoveFreeNotification(this);
+    FReport = report;
+    if (FReport) FReport->FreeNotification(this);
+  }
+  FPreviewPages = pages;
+  if (report) {
+    report->SetPreviewPages(pages);
+    // The report tells this preview again; that call is ours.
+    FCalledFromPreview = true;
+    report->SetPreview(this);
+    FCalledFromPreview = false;
+  }
+  FWorkspace->SetPreviewPages(pages);
+  FThumbnail->SetPreviewPages(pages);
+  ResetFind();
+}
+
+void TrptPreview::ShowTab(const TrptPreviewTabItem& tab) {
+  AttachPages(tab.Report, tab.PreviewPages);
+  FPageNo = tab.PageNo == 0 && PageCount() > 0 ? 1 : std::max(1, tab.PageNo);
+  FZoom = tab.Zoom;
+  FZoomMode = tab.ZoomMode;
+  UpdatePages();
+  FSavedPageNo = FPageNo;
+  FWorkspace->SetHorzPosition(tab.Left);
+  FWorkspace->SetVertPosition(tab.Top);
+  FThumbnail->SetVertPosition(tab.ThumbTop);
+  FSavedPageNo = -1;
+  FWorkspace->SetPageNo(FPageNo);
+  FThumbnail->SetPageNo(FPageNo);
+  UpdateOutline();
+  FSwitchingTab = true;
+  FTabBar->setCurrentIndex(FTabItems->CurTab());
+  FSwitchingTab = false;
+  if (OnPageChanged) OnPageChanged(this, FPageNo);
+  if (TrptPreviewForm* form = Form()) {
+    form->UpdateZoomText();
+    form->UpdateButtons();
+  }
+}
+
+void TrptPreview::UpdateTabStrip() {
+  for (int i = 0; i < FTabBar->count(); ++i)
+    if (QWidget* close = FTabBar->tabButton(i, QTabBar::RightSide)) close->setVisible(i > 0);
+  FTabBar->setGeometry(0, 0, std::max(1, Width()), 22);
+  FTabPanel->SetVisible(FTabBar->count() >= 2);
+}
+
+void TrptPreview::AddPreviewTab(TrptReport* report, const String& tabName, const String& tabCaption,
+                                bool freeObjects, const String& detailPage) {
+  if (!report) return;
+  FTabItems->AddTab(report, detailPage, tabName, freeObjects);
+  FSwitchingTab = true;
+  FTabBar->addTab(tabCaption.isEmpty() ? tabName : tabCaption);
+  FSwitchingTab = false;
+  UpdateTabStrip();
+  FTabItems->SetCurrentTab(FTabItems->Count() - 1);
+}
+
+void TrptPreview::AddPreviewTabOrSwitch(TrptReport* report, const String& tabName,
+                                        const String& tabCaption, bool freeObjects,
+                                        const String& detailPage) {
+  const int index = FTabItems->IndexOf(report, true);
+  if (index >= 0) {
+    FTabItems->SetCurrentTab(index);
+    return;
+  }
+  String name = tabName;
+  if (name.isEmpty() && report)
+    name = report->FileName().isEmpty() ? report->Name() : QFileInfo(report->FileName()).fileName();
+  AddPreviewTab(report, name, tabCaption, freeObjects, detailPage);
+}
+
+void TrptPreview::RemoveTab(int tabIndex) {
+  if (tabIndex <= 0 || tabIndex >= FTabItems->Count()) return;
+  const int next = tabIndex - 1;
+  FTabItems->SetCurrentTab(next);
+  FSwitchingTab = true;
+  FTabBar->removeTab(tabIndex);
+  FSwitchingTab = false;
+  FTabItems->DeleteTab(tabIndex);
+  UpdateTabStrip();
+  // The current tab's report shows in this preview again.
+  FTabItems->SetCurrentTab(std::min(next, FTabItems->Count() - 1));
+}
+
+bool TrptPreview::HasTab(const String& tabName) const { return FTabItems->IndexOf(tabName) >= 0; }
+
+bool TrptPreview::HasTab(const TrptReport* report) const { return FTabItems->IndexOf(report) >= 0; }
+
+bool TrptPreview::HasVisibleTabs() const { return FTabItems->Count() >= 2; }
+
+void TrptPreview::SwitchToTab(const String& tabName) {
+  const int index = FTabItems->IndexOf(tabName);
+  if (index >= 0) FTabItems->SetCurrentTab(index);
+}
+
+void TrptPreview::SwitchToTab(const TrptReport* report) {
+  const int index = FTabItems->IndexOf(report);
+  if (index >= 0) FTabItems->SetCurrentTab(index);
+}
+
+void TrptPreview::ClearAllTabs() {
+  while (FTabItems->Count() > 1) RemoveTab(FTabItems->Count() - 1);
+}
+
+int TrptPreview::TabCount() const { return FTabItems->Count(); }
+
+int TrptPreview::CurrentTab() const { return FTabItems->CurTab(); }
 
 void TrptPreview::UnInit(TrptCustomPreviewPages* pages) {
   if (pages != FPreviewPages) return;
@@ -209,7 +368,15 @@ void TrptPreview::RefreshReport() {
   FRefreshing = true;
   Lock();
   try {
-    FReport->PrepareReport(true);
+    const TrptPreviewTabItem* tab =
+        FTabItems->CurTab() > 0 ? FTabItems->GetItems(FTabItems->CurTab()) : nullptr;
+    if (tab && !tab->DetailPage.isEmpty()) {
+      // A detail tab prepares its page alone into its own pages.
+      if (FPreviewPages) FPreviewPages->Clear();
+      if (TrptComponent* page = FReport->FindObject(tab->DetailPage)) FReport->PreparePage(page);
+    } else {
+      FReport->PrepareReport(true);
+    }
   } catch (...) {
     FRefreshing = false;
     Unlock();
@@ -294,8 +461,13 @@ void TrptPreview::SetPageNo(int value) {
     FWorkspace->PageChanged();
     FThumbnail->PageChanged();
   }
+  // Scrolling to the page keeps it current, also when it shares its row
+  // with pages after it.
+  const int saved = FSavedPageNo;
+  FSavedPageNo = value;
   FWorkspace->ScrollToPage(value);
   if (FThumbnail->Visible()) FThumbnail->ScrollToPage(value);
+  FSavedPageNo = saved;
   if (OnPageChanged) OnPageChanged(this, value);
 }
 
@@ -358,6 +530,9 @@ void TrptPreview::UpdatePages() {
     else if (FZoomMode == zmPageWidth)
       FZoom = Extended(std::max(1, FWorkspace->Width() - VerticalBarWidth() - 26)) / size.X;
   }
+  // The current page stays current while the layout changes under it.
+  const int saved = FSavedPageNo;
+  FSavedPageNo = FPageNo;
   FWorkspace->SetZoom(FZoom);
   FThumbnail->SetZoom(kThumbnailZoom);
   FWorkspace->ClearPageList();
@@ -370,9 +545,8 @@ void TrptPreview::UpdatePages() {
   FWorkspace->CalcPageBounds(FWorkspace->LayoutWidth());
   FThumbnail->CalcPageBounds(FThumbnail->LayoutWidth());
   UpdateScrollRanges();
-  FSavedPageNo = FPageNo;
   FWorkspace->ScrollToPage(FPageNo);
-  FSavedPageNo = -1;
+  FSavedPageNo = saved;
   if (!FRefreshing) {
     FWorkspace->Invalidate();
     FThumbnail->Invalidate();
@@ -398,6 +572,7 @@ bool TrptPreview::WorkspaceWheel(QWheelEvent* event) {
 void TrptPreview::Resize() {
   TrptCustomPreview::Resize();
   FMessagePanel->SetBounds((Width() - 260) / 2, Height() / 3, 260, 75);
+  if (FTabBar) FTabBar->setGeometry(0, 0, std::max(1, Width()), 22);
   UpdatePages();
 }
 

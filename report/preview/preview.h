@@ -9,9 +9,11 @@
 #include <QtCore/qnamespace.h>
 
 #include <functional>
+#include <memory>
 
 #include "report/preview/custompreview.h"
 
+class QTabBar;
 class QWheelEvent;
 
 namespace ui {
@@ -28,6 +30,8 @@ namespace rpt {
 
 class TrptCustomExportFilter;
 class TrptPreviewForm;
+class TrptPreviewTabs;
+struct TrptPreviewTabItem;
 class TrptPreviewWorkspace;
 
 enum TrptPreviewTool { ptHand, ptZoom };
@@ -113,6 +117,32 @@ class TrptPreview : public TrptCustomPreview {
   // Rebuilds the outline tree from the prepared pages' outline.
   void UpdateOutline();
 
+  // ---- tabs
+  // A tab showing the report's current pages (only `detailPage` of it when
+  // given), owning the report when `freeObjects`; it becomes current. The
+  // tab strip shows from two tabs on.
+  void AddPreviewTab(TrptReport* report, const String& tabName, const String& tabCaption,
+                     bool freeObjects, const String& detailPage = String());
+  // Switches to the tab showing the report's current pages, or adds one.
+  void AddPreviewTabOrSwitch(TrptReport* report, const String& tabName, const String& tabCaption,
+                             bool freeObjects, const String& detailPage = String());
+  // Removes a tab after the first; the tab to its left becomes current.
+  void RemoveTab(int tabIndex);
+  bool HasTab(const String& tabName) const;
+  bool HasTab(const TrptReport* report) const;
+  bool HasVisibleTabs() const;
+  void SwitchToTab(const String& tabName);
+  void SwitchToTab(const TrptReport* report);
+  // Leaves the first tab only, showing its report.
+  void ClearAllTabs();
+  TrptPreviewTabs* TabItems() const { return FTabItems.get(); }
+  int TabCount() const;
+  int CurrentTab() const;
+  bool EachReportInTab() const { return FEachReportInTab; }
+  void SetEachReportInTab(bool value) { FEachReportInTab = value; }
+  // Shows a tab's report and pages with its zoom, page and position.
+  void ShowTab(const TrptPreviewTabItem& tab);
+
   // ---- state
   bool Locked() const { return FLocked; }
   bool Running() const { return FRunning; }
@@ -174,6 +204,13 @@ class TrptPreview : public TrptCustomPreview {
   TrptZoomMode FZoomMode = zmDefault;
   bool FInitialized = false;
   bool FCalledFromPreview = false;
+  bool FEachReportInTab = false;
+  ui::TPanel* FTabPanel = nullptr;
+  QTabBar* FTabBar = nullptr;
+  std::unique_ptr<TrptPreviewTabs> FTabItems;
+  bool FSwitchingTab = false;
+  void AttachPages(TrptReport* report, TrptCustomPreviewPages* pages);
+  void UpdateTabStrip();
 };
 
 }  // namespace rpt

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -280,6 +281,55 @@ TEST_F(PreviewWindowTest, PrintsThroughThePrintDialog) {
                   .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
   EXPECT_EQ(GetPrinterList()->Printer()->Name(), QStringLiteral("Archive"));
   EXPECT_TRUE(Form->Enabled());
+}
+
+// A second report in a tab of its own: each tab keeps its zoom, page and
+// position, and closing the second returns to the first as it was.
+TEST_F(PreviewWindowTest, TabsKeepTheirPlaceAndCloseBackToTheFirst) {
+  Preview->SetZoom(0.5L);
+  Preview->SetPageNo(4);
+  const int top = Preview->Workspace()->VertPosition();
+  auto owner = std::make_unique<TrptReport>(nullptr);
+  TrptReport* second = owner.get();
+  auto secondPages = std::make_unique<TrptPreviewPages>(second);
+  second->SetPreviewPages(secondPages.get());
+  testsupport::PreparedPagesTemplate secondTemplate(second);
+  secondTemplate.Fill(secondPages.get(), 3, kRows);
+  Preview->AddPreviewTab(second, QStringLiteral("Details"), QStringLiteral("Details"), false);
+  auto* bar = Preview->Widget()->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->count(), 2);
+  EXPECT_EQ(Preview->CurrentTab(), 1);
+  EXPECT_EQ(Preview->PageCount(), 3);
+  EXPECT_EQ(Preview->Report(), second);
+  EXPECT_TRUE(Preview->HasTab(QStringLiteral("Details")));
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Page 1 of 3"));
+  Press(Form->LastB);
+  Picture("report_preview_tabs");
+  // Back to the first tab by a click on it, and over to the second again.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  EXPECT_EQ(Preview->Report(), Report.get());
+  EXPECT_EQ(Preview->PageNo(), 4);
+  EXPECT_DOUBLE_EQ(double(Preview->Zoom()), 0.5);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  EXPECT_EQ(Preview->PageNo(), 3);
+  // The second tab's close button: the first tab comes back as it was.
+  QWidget* close = bar->tabButton(1, QTabBar::RightSide);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(bar->tabButton(0, QTabBar::RightSide) == nullptr ||
+                !bar->tabButton(0, QTabBar::RightSide)->isVisible(),
+            true);
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_EQ(bar->count(), 1);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(Preview->Report(), Report.get());
+  EXPECT_EQ(Preview->PageCount(), kPages);
+  EXPECT_EQ(Preview->PageNo(), 4);
+  EXPECT_DOUBLE_EQ(double(Preview->Zoom()), 0.5);
+  EXPECT_EQ(Preview->Workspace()->VertPosition(), top);
+  EXPECT_EQ(second->Preview(), nullptr);
+  second->SetPreviewPages(nullptr);
 }
 
 TEST_F(PreviewWindowTest, TextsFollowTheLibrarysLanguage) {
