@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/ui/controls.h"
+#include "report/engine/previewhost.h"
 #include "report/engine/previewlink.h"
 #include "report/model/editors.h"
 #include "report/model/options.h"
@@ -17,7 +18,9 @@ class TCustomForm;
 
 namespace rpt {
 
-class TrptCustomPreview : public ui::TCustomControl, public TrptPreviewLink {
+class TrptCustomPreview : public ui::TCustomControl,
+                          public TrptPreviewLink,
+                          public IrptPreviewHost {
   RTL_CLASS(TrptCustomPreview)
  public:
   explicit TrptCustomPreview(rtl::TComponent* owner);
@@ -27,7 +30,7 @@ class TrptCustomPreview : public ui::TCustomControl, public TrptPreviewLink {
   TrptCustomPreviewPages* PreviewPages() const { return FPreviewPages; }
   // The preview window the control sits in; nullptr elsewhere.
   ui::TCustomForm* PreviewForm() const { return FPreviewForm; }
-  bool UseReportHints() const { return FUseReportHints; }
+  bool UseReportHints() const override { return FUseReportHints; }
   void SetUseReportHints(bool value) { FUseReportHints = value; }
   TrptComponentEditorsList* InPlaceEditorsList() const { return FInPlaceEditorsList.get(); }
   TrptSelectedObjectsList& SelectionList() { return *FSelectionList; }
@@ -35,7 +38,7 @@ class TrptCustomPreview : public ui::TCustomControl, public TrptPreviewLink {
   bool HasButton(TrptPreviewButton button) const;
 
   // The event parameters of the preview's own events.
-  void SetDefaultEventParams(TrptInteractiveEventsParams& params);
+  void SetDefaultEventParams(TrptInteractiveEventsParams& params) override;
   // Copies the first selected object's content (with pbCopy), pastes into
   // it (with pbPaste); nothing without a selection.
   void InternalCopy();

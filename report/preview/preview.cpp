@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -313,9 +314,42 @@ bool TrptPreview::HasTab(const TrptReport* report) const { return FTabItems->Ind
 
 bool TrptPreview::HasVisibleTabs() const { return FTabItems->Count() >= 2; }
 
-void TrptPreview::SwitchToTab(const String& tabName) {
+bool TrptPreview::SwitchToTab(const String& tabName) {
   const int index = FTabItems->IndexOf(tabName);
   if (index >= 0) FTabItems->SetCurrentTab(index);
+  return index >= 0;
+}
+
+void TrptPreview::AddTab(std::unique_ptr<TrptReport> report, const String& name,
+                         const String& caption) {
+  // The tab owns the detail report from now on.
+  AddPreviewTab(report.release(), name, caption, true);
+}
+
+void TrptPreview::AddTab(std::unique_ptr<TrptCustomPreviewPages> pages, const String& name,
+                         const String& caption) {
+  if (!FReport || !pages) return;
+  TrptCustomPreviewPages* shown = pages.get();
+  FOwnedPages.push_back(std::move(pages));
+  FTabItems->AddTab(FReport, String(), name, false)->PreviewPages = shown;
+  FSwitchingTab = true;
+  FTabBar->addTab(caption.isEmpty() ? name : caption);
+  FSwitchingTab = false;
+  UpdateTabStrip();
+  FTabItems->SetCurrentTab(FTabItems->Count() - 1);
+}
+
+void TrptPreview::ShowHint(const String& hint, int x, int y) {
+  if (hint.isEmpty()) {
+    QToolTip::hideText();
+    return;
+  }
+  QToolTip::showText(FWorkspace->Widget()->mapToGlobal(QPoint(x, y)), hint, FWorkspace->Widget());
+}
+
+void TrptPreview::Repaint() {
+  FWorkspace->Invalidate();
+  FThumbnail->Invalidate();
 }
 
 void TrptPreview::SwitchToTab(const TrptReport* report) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "report/preview/custompreview.h"
 
@@ -131,7 +132,7 @@ class TrptPreview : public TrptCustomPreview {
   bool HasTab(const String& tabName) const;
   bool HasTab(const TrptReport* report) const;
   bool HasVisibleTabs() const;
-  void SwitchToTab(const String& tabName);
+  bool SwitchToTab(const String& tabName) override;
   void SwitchToTab(const TrptReport* report);
   // Leaves the first tab only, showing its report.
   void ClearAllTabs();
@@ -142,6 +143,16 @@ class TrptPreview : public TrptCustomPreview {
   void SetEachReportInTab(bool value) { FEachReportInTab = value; }
   // Shows a tab's report and pages with its zoom, page and position.
   void ShowTab(const TrptPreviewTabItem& tab);
+
+  // ---- what the prepared pages ask while they answer mouse events
+  bool SelectionEnabled() const override { return HasButton(pbSelection); }
+  void ShowHint(const String& hint, int x, int y) override;
+  void ShowPage(int pageNo, int top) override { SetPosition(pageNo, top); }
+  void AddTab(std::unique_ptr<TrptReport> report, const String& name,
+              const String& caption) override;
+  void AddTab(std::unique_ptr<TrptCustomPreviewPages> pages, const String& name,
+              const String& caption) override;
+  void Repaint() override;
 
   // ---- state
   bool Locked() const { return FLocked; }
@@ -208,6 +219,8 @@ class TrptPreview : public TrptCustomPreview {
   ui::TPanel* FTabPanel = nullptr;
   QTabBar* FTabBar = nullptr;
   std::unique_ptr<TrptPreviewTabs> FTabItems;
+  // Prepared pages of detail tabs over this preview's report.
+  std::vector<std::unique_ptr<TrptCustomPreviewPages>> FOwnedPages;
   bool FSwitchingTab = false;
   void AttachPages(TrptReport* report, TrptCustomPreviewPages* pages);
   void UpdateTabStrip();

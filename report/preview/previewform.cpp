@@ -19,7 +19,6 @@
 #include "platform/ui/toolbar.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/previewlink.h"
-#include "report/engine/printloop.h"
 #include "report/engine/report.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
@@ -27,7 +26,7 @@
 #include "report/model/resources.h"
 #include "report/model/utils.h"
 #include "report/preview/preview.h"
-#include "report/preview/printdialog.h"
+#include "report/preview/printdialogrunner.h"
 #include "report/widgets/libraryforms.h"
 
 namespace rpt {
@@ -556,14 +555,7 @@ void rptInstallPreviewWindow() {
     form->Show();
     return form;
   });
-  rptSetPrintDialogRunner([](TrptReport* report, TrptDuplexMode& duplex) {
-    std::unique_ptr<TrptPrintDialog, ui::TFormDeleter> dialog(new TrptPrintDialog(nullptr));
-    dialog->AReport = report;
-    dialog->ADuplexMode = duplex;
-    if (dialog->ShowModal() != ui::mrOk) return false;
-    duplex = dialog->ADuplexMode;
-    return true;
-  });
+  rptRegisterPrintDialog();
 }
 
 }  // namespace rpt

@@ -135,7 +135,8 @@ class TrptPreviewForm : public TrptBaseForm {
   std::vector<std::pair<ui::TMenuItem*, ui::TToolButton*>> FMirrored;
 };
 
-// Makes reports show their prepared pages in this window.
+// Makes reports show their prepared pages in this window and ask through
+// the print dialog when they print.
 void rptInstallPreviewWindow();
 
 }  // namespace rpt

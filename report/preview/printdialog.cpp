@@ -309,7 +309,7 @@ void TrptPrintDialog::StoreOptions(int copies) {
     o.PageNumbers.clear();
   } else if (CurPageRB->Checked()) {
     TrptCustomPreviewPages* pages = AReport->PreviewPages();
-    o.PageNumbers = QString::number(pages ? pages->CurPage : 1);
+    o.PageNumbers = QString::number(pages && pages->CurPreviewPage > 0 ? pages->CurPreviewPage : 1);
   } else {
     o.PageNumbers = PageNumbersE->Text();
   }

@@ -1,6 +1,7 @@
 #include "report/preview/workspace.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QWheelEvent>
@@ -337,10 +338,30 @@ void TrptPreviewWorkspace::ScrollToHit(int index) {
 
 // ------------------------------------------------------------------- mouse --
 
+bool TrptPreviewWorkspace::SendObjectEvent(int x, int y, ui::TMouseButton button,
+                                           ui::TShiftState shift, TrptPreviewEventParams& params) {
+  const int px = x + HorzPosition();
+  const int index = FPageList.FindPage(y + VertPosition(), std::max(1, px));
+  if (index < 0) return false;
+  const gfx::TRect r = PageBounds(index);
+  TrptShiftState state;
+  for (int item = ui::ssShift; item <= ui::ssDouble; ++item)
+    if (shift.Contains(ui::TShiftStateItem(item))) state.Include(TrptShiftStateItem(item));
+  FPreviewPages->ObjectOver(index, x, y, TrptMouseButton(button), state, FZoom,
+                            r.Left - HorzPosition(), r.Top - VertPosition(), params);
+  return true;
+}
+
 void TrptPreviewWorkspace::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
   TrptScrollWin::MouseDown(button, shift, x, y);
   if (!FPreviewPages || FPreviewPages->Count() == 0 || FLocked) return;
-  if (button != ui::mbLeft) return;
+  TrptPreviewEventParams params;
+  if (!FIsThumbnail && button != ui::mbRight) {
+    params.EventType = meMouseDown;
+    SendObjectEvent(x, y, button, shift, params);
+  }
+  // An object that took the press keeps it from dragging the page.
+  if (button != ui::mbLeft || params.Result) return;
   FDown = true;
   FLastPoint = gfx::TPoint{x, y};
   FDragging = !shift.Contains(ui::ssShift);
@@ -350,7 +371,19 @@ void TrptPreviewWorkspace::MouseDown(ui::TMouseButton button, ui::TShiftState sh
 
 void TrptPreviewWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
   TrptScrollWin::MouseMove(shift, x, y);
-  if (FIsThumbnail || !FDown || FLocked) return;
+  if (FIsThumbnail || FLocked || !FPreviewPages || FPreviewPages->Count() == 0) return;
+  if (!FDown) {
+    TrptPreviewEventParams params;
+    params.EventType = meMouseMove;
+    SendObjectEvent(x, y, ui::mbLeft, shift, params);
+    if (Widget()) {
+      if (params.Cursor == rptCursorHandPoint)
+        Widget()->setCursor(Qt::PointingHandCursor);
+      else
+        Widget()->unsetCursor();
+    }
+    return;
+  }
   if (FDragging) {
     // The hand tool: the page follows the mouse.
     SetHorzPosition(HorzPosition() - (x - FLastPoint.X));
@@ -375,13 +408,25 @@ void TrptPreviewWorkspace::MouseUp(ui::TMouseButton button, ui::TShiftState shif
   const int mirroredX = FRTLLanguage ? LayoutWidth() - px : px;
   const int page = FPageList.FindPage(y + VertPosition(), std::max(1, mirroredX));
   if (page >= 0 && FPreview) FPreview->SetPageNo(page + 1);
-  if (FIsThumbnail || button != ui::mbLeft || !wasDown) return;
-  if (!FSelectRect.IsEmpty() && FPreview && FPreview->HasButton(pbSelection)) {
+  if (FIsThumbnail || button == ui::mbRight) return;
+  if (wasDown && !FSelectRect.IsEmpty() && FPreview && FPreview->HasButton(pbSelection)) {
     SelectObjectsInBand();
     FSelectRect = gfx::TRect{};
     Invalidate();
   }
   FSelectRect = gfx::TRect{};
+  if (HighlightEditable()) shift.Include(ui::ssAlt);
+  TrptPreviewEventParams params;
+  params.EventType = meMouseUp;
+  SendObjectEvent(x, y, button, shift, params);
+  // A click, or a double click when it follows the last within the
+  // desktop's double-click time.
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  const bool second = FTimeOffset >= 0 && now - FTimeOffset <= QApplication::doubleClickInterval();
+  FTimeOffset = second ? -1 : now;
+  params = TrptPreviewEventParams();
+  params.EventType = second ? meDbClick : meClick;
+  SendObjectEvent(x, y, button, shift, params);
 }
 
 // The objects of the page inside the rubber band become the preview's
@@ -430,8 +475,19 @@ bool TrptPreviewWorkspace::HandleEvent(QEvent* event) {
       SetVertPosition(VertPosition() - we->angleDelta().y() / 120 * 20);
       return true;
     }
+    auto* we = static_cast<QWheelEvent*>(event);
+    if (FPreviewPages && FPreviewPages->Count() > 0 && !FLocked) {
+      const QPoint p = we->position().toPoint();
+      TrptPreviewEventParams params;
+      params.EventType = meMouseWheel;
+      params.WheelDelta = we->angleDelta().y();
+      params.MousePos = gfx::TPoint{p.x(), p.y()};
+      if (SendObjectEvent(p.x(), p.y(), ui::mbLeft, ui::ShiftStateOf(we->modifiers()), params) &&
+          params.Result)
+        return true;
+    }
     // The preview control scrolls or zooms.
-    return FPreview ? FPreview->WorkspaceWheel(static_cast<QWheelEvent*>(event)) : false;
+    return FPreview ? FPreview->WorkspaceWheel(we) : false;
   }
   return TrptScrollWin::HandleEvent(event);
 }

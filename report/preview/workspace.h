@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/graphics/types.h"
+#include "report/engine/previewhost.h"
 #include "report/preview/pagelist.h"
 #include "report/widgets/scrollwin.h"
 
@@ -123,6 +124,10 @@ class TrptPreviewWorkspace : public TrptScrollWin {
   bool FindOnRecordedPage();
   void ScrollToHit(int index);
   void SelectObjectsInBand();
+  // Hands a mouse event to the objects of the page under (x, y); false
+  // when there is no page there. `params` holds the answer.
+  bool SendObjectEvent(int x, int y, ui::TMouseButton button, ui::TShiftState shift,
+                       TrptPreviewEventParams& params);
 
   gfx::TColor FActiveFrameColor = gfx::TColor(0x3CC7FF);
   gfx::TColor FBackColor = gfx::TColor(0x808080);
@@ -142,6 +147,8 @@ class TrptPreviewWorkspace : public TrptScrollWin {
   TrptCustomPreviewPages* FPreviewPages = nullptr;
   Extended FZoom = 1;
   bool FRTLLanguage = false;
+  // When the last click was, for telling a double click.
+  qint64 FTimeOffset = -1;
   bool FHighlightEditable = false;
   gfx::TRect FSelectRect{};
   QImage FCachedView;

@@ -20,11 +20,12 @@
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   const int pages = argc > 1 ? std::atoi(argv[1]) : 220;
+  rpt::rptInitialize();
+  rpt::rptRegisterPreviewPages();
   auto report = std::make_unique<rpt::TrptReport>(nullptr);
-  rpt::TrptPreviewPages prepared(report.get());
-  report->SetPreviewPages(&prepared);
+  auto* prepared = dynamic_cast<rpt::TrptPreviewPages*>(report->PreviewPages());
   testsupport::PreparedPagesTemplate templ(report.get());
-  templ.Fill(&prepared, pages, 30);
+  templ.Fill(prepared, pages, 30);
 
   std::unique_ptr<ui::TForm, ui::TFormDeleter> form(new ui::TForm(nullptr));
   form->SetBounds(0, 0, 1000, 1100);
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
   preview->SetParent(form.get());
   preview->SetAlign(ui::alClient);
   form->Show();
-  preview->Init(report.get(), &prepared);
+  QApplication::processEvents();
+  preview->Init(report.get(), prepared);
   preview->SetZoom(1);
   QWidget* view = preview->Workspace()->Widget();
 
@@ -40,11 +42,11 @@ int main(int argc, char** argv) {
   timer.start();
   for (int page = 1; page <= pages; ++page) {
     preview->SetPageNo(page);
-    view->repaint();
+    // Renders the view as painting it on the screen would.
+    view->grab();
   }
   const double perPage = double(timer.elapsed()) / pages;
   std::printf("%d pages turned, %.2f ms a page\n", pages, perPage);
-  report->SetPreviewPages(nullptr);
   form.reset();
   if (perPage >= 50) {
     std::printf("0 passed, 1 failed\n");

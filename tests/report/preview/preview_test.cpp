@@ -33,6 +33,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/model/printers.h"
+#include "report/model/registration.h"
 #include "report/model/resources.h"
 #include "report/preview/pagesettings.h"
 #include "report/preview/previewform.h"
@@ -58,12 +59,16 @@ constexpr int kRows = 20;
 
 class PreviewWindowTest : public previewtest::ReportDialogTest {
  protected:
+  static void SetUpTestSuite() {
+    rptInitialize();
+    rptRegisterPreviewPages();
+  }
   void SetUp() override {
     ReportDialogTest::SetUp();
-    Pages = std::make_unique<TrptPreviewPages>(Report.get());
-    Report->SetPreviewPages(Pages.get());
+    Pages = dynamic_cast<TrptPreviewPages*>(Report->PreviewPages());
+    ASSERT_NE(Pages, nullptr);
     Template = std::make_unique<testsupport::PreparedPagesTemplate>(Report.get());
-    Template->Fill(Pages.get(), kPages, kRows);
+    Template->Fill(Pages, kPages, kRows);
     // An outline entry on each page from the third on.
     TrptCustomOutline* outline = Pages->Outline();
     outline->LevelRoot();
@@ -81,10 +86,7 @@ class PreviewWindowTest : public previewtest::ReportDialogTest {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
     Preview = Form->Preview();
   }
-  void TearDown() override {
-    Form.reset();
-    Report->SetPreviewPages(nullptr);
-  }
+  void TearDown() override { Form.reset(); }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(Preview->Workspace()->Widget(), Qt::Key(key), mods);
   }
@@ -94,7 +96,7 @@ class PreviewWindowTest : public previewtest::ReportDialogTest {
   }
   static void Press(ui::TToolButton* b) { QTest::mouseClick(b->Widget(), Qt::LeftButton); }
 
-  std::unique_ptr<TrptPreviewPages> Pages;
+  TrptPreviewPages* Pages = nullptr;  // the report's
   std::unique_ptr<testsupport::PreparedPagesTemplate> Template;
   std::unique_ptr<TrptPreviewForm, ui::TFormDeleter> Form;
   TrptPreview* Preview = nullptr;
@@ -180,7 +182,7 @@ bool PagesDrawText(TrptCustomPreviewPages* pages) {
 }
 
 TEST_F(PreviewWindowTest, FindDialogFindsTextAndF3FindsTheNext) {
-  if (!PagesDrawText(Pages.get())) GTEST_SKIP() << "the prepared pages draw no text yet";
+  if (!PagesDrawText(Pages)) GTEST_SKIP() << "the prepared pages draw no text yet";
   Later([] {
     auto* dialog = dynamic_cast<TrptSearchDialog*>(ui::Screen->ActiveForm());
     ASSERT_NE(dialog, nullptr);
@@ -291,10 +293,9 @@ TEST_F(PreviewWindowTest, TabsKeepTheirPlaceAndCloseBackToTheFirst) {
   const int top = Preview->Workspace()->VertPosition();
   auto owner = std::make_unique<TrptReport>(nullptr);
   TrptReport* second = owner.get();
-  auto secondPages = std::make_unique<TrptPreviewPages>(second);
-  second->SetPreviewPages(secondPages.get());
+  auto* secondPages = dynamic_cast<TrptPreviewPages*>(second->PreviewPages());
   testsupport::PreparedPagesTemplate secondTemplate(second);
-  secondTemplate.Fill(secondPages.get(), 3, kRows);
+  secondTemplate.Fill(secondPages, 3, kRows);
   Preview->AddPreviewTab(second, QStringLiteral("Details"), QStringLiteral("Details"), false);
   auto* bar = Preview->Widget()->findChild<QTabBar*>();
   ASSERT_NE(bar, nullptr);
@@ -329,7 +330,6 @@ TEST_F(PreviewWindowTest, TabsKeepTheirPlaceAndCloseBackToTheFirst) {
   EXPECT_DOUBLE_EQ(double(Preview->Zoom()), 0.5);
   EXPECT_EQ(Preview->Workspace()->VertPosition(), top);
   EXPECT_EQ(second->Preview(), nullptr);
-  second->SetPreviewPages(nullptr);
 }
 
 TEST_F(PreviewWindowTest, TextsFollowTheLibrarysLanguage) {
