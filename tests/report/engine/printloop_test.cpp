@@ -10,12 +10,17 @@
 #include <memory>
 
 #include "platform/graphics/canvas.h"
+#include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
+#include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/model/options.h"
 #include "report/model/printers.h"
 #include "report/model/registration.h"
+#include "report/model/reportpage.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/printqueue.h"
 #include "tests/fixtures/process.h"
@@ -257,6 +262,70 @@ TEST_F(PrintLoop, CancelledStoppedAndUnusableRunsAreNotPrinted) {
   };
   EXPECT_FALSE(Pages->Print());
   EXPECT_EQ(drawn, 2);
+}
+
+// A report prepared by the engine and drawn as the preview draws it.
+class PrintPreparedReport : public PrintLoop {
+ protected:
+  static void SetUpTestSuite() {
+    PrintLoop::SetUpTestSuite();
+    rptRegisterPreviewPages();
+    rptRegisterEngine();
+  }
+  static void TearDownTestSuite() {
+    TrptEngineFactories factories = rptEngineFactories();
+    factories.Engine = nullptr;
+    rptSetEngineFactories(factories);
+  }
+  TrptMemoView* Memo(TrptBand* band, const char* text) {
+    auto* memo = new TrptMemoView(band);
+    memo->CreateUniqueName();
+    memo->SetBounds(0, 0, 300, 18);
+    memo->SetText(QString::fromLatin1(text));
+    return memo;
+  }
+};
+
+TEST_F(PrintPreparedReport, ARangeOfARealReportPrintsItsPagesReversedInTwoCopies) {
+  delete Template->page;  // only the page below
+  auto* report = Report.get();
+  report->EngineOptions()->NewSilentMode = simSilent;
+  report->EngineOptions()->DoublePass = true;
+  auto* page = new TrptReportPage(report);
+  page->CreateUniqueName();
+  page->SetPaperSize(9);
+  auto* data = new TrptMasterData(page);
+  data->CreateUniqueName();
+  data->SetBounds(0, 0, 700, 18.9);
+  data->SetRowCount(130);
+  Memo(data, "Row [Line]");
+  auto* footer = new TrptPageFooter(page);
+  footer->CreateUniqueName();
+  footer->SetBounds(0, 40, 700, 20);
+  Memo(footer, "Sheet of page [Page] of [TotalPages]");
+  auto* pages = dynamic_cast<TrptPreviewPages*>(report->PreviewPages());
+  ASSERT_NE(pages, nullptr);
+  ASSERT_TRUE(report->PrepareReport()) << report->Errors().Text().toStdString();
+  ASSERT_EQ(pages->Count(), 3);
+
+  TrptPrintOptions* o = report->PrintOptions();
+  o->ShowDialog = false;
+  o->PageNumbers = QStringLiteral("1,3");
+  o->Reverse = true;
+  o->Copies = 2;
+  const qsizetype before = Queue()->JobTitles().size();
+  EXPECT_TRUE(report->Print());
+  const QStringList jobs = Queue()->WaitForJobs(int(before) + 1);
+  ASSERT_GT(jobs.size(), before) << Queue()->LogTail().toStdString();
+  QStringList sheets;
+  const QString text =
+      testsupport::RunTool(QStringLiteral("pdftotext"), {jobs.last(), QStringLiteral("-")}).out;
+  for (const auto& m :
+       QRegularExpression(QStringLiteral("Sheet of page (\\d) of 3")).globalMatch(text))
+    sheets << m.captured(1);
+  EXPECT_EQ(sheets, QStringList({"3", "1", "3", "1"}));
+  EXPECT_TRUE(text.contains(QStringLiteral("Row 130"))) << "the last page's rows";
+  EXPECT_TRUE(text.contains(QStringLiteral("Row 1\n"))) << "the first page's rows";
 }
 
 }  // namespace
