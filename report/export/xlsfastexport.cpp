@@ -253,8 +253,11 @@ void TrptXLSExport::ExportFast() {
   }
   if (FMergeCells) applyRanges(2, merges);
 
-  FExcel->SetRange(1, 1, m.Width(), m.Height());
-  FExcel->Range.Set(QStringLiteral("Value"), values);
+  // An empty report has no grid and no values.
+  if (m.Width() > 0 && m.Height() > 0) {
+    FExcel->SetRange(1, 1, m.Width(), m.Height());
+    FExcel->Range.Set(QStringLiteral("Value"), values);
+  }
   sheet.Obj(QStringLiteral("Cells")).Set(QStringLiteral("WrapText"), true);
 }
 

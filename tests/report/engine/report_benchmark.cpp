@@ -20,19 +20,14 @@
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
-#include "report/model/bandkinds.h"
-#include "report/model/databand.h"
 #include "report/model/dbdataset.h"
-#include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
-#include "report/model/reportpage.h"
 #include "tests/fixtures/resultsdb.h"
+#include "tests/report/engine/resultslist.h"
 
 namespace {
-
-using rpt::Extended;
 
 // Resident memory now, from the kernel's status of the process.
 double ResidentMiB() {
@@ -48,63 +43,6 @@ long PeakResidentKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
-}
-
-void Fill(db::TFDConnection& connection, int results) {
-  db::ExecuteScript(connection,
-                    QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV, OPIS) "
-                                   "values (1, 1, 1, 'Wheat', 'North field');\n"
-                                   "insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV, OPIS) "
-                                   "values (2, 1, 2, 'Barley', 'South field');\n"));
-  connection.ExecSQL(
-      QStringLiteral("execute block as declare i integer = 0; begin "
-                     "while (i < %1) do begin "
-                     "insert into WYNIKI (IDWYN, IDOB, DATACZAS, DANE1, DANE2, DANE3) values "
-                     "(:i + 1, mod(:i, 2) + 1, "
-                     "dateadd(:i minute to timestamp '2026-01-01 08:00:00'), "
-                     "10 + mod(:i, 80) / 10.0, 12 + mod(:i, 40) / 4.0, :i); "
-                     "i = i + 1; end end")
-          .arg(results));
-}
-
-rpt::TrptMemoView* Memo(rpt::TrptComponent* parent, Extended left, Extended top, Extended width,
-                        Extended height, const QString& text) {
-  auto* memo = new rpt::TrptMemoView(parent);
-  memo->CreateUniqueName();
-  memo->SetBounds(left, top, width, height);
-  memo->SetText(text);
-  return memo;
-}
-
-void BuildList(rpt::TrptReport& report, rpt::TrptDataSet* results) {
-  auto* page = new rpt::TrptReportPage(&report);
-  page->SetName(QStringLiteral("Page1"));
-  page->SetPaperWidth(210);
-  page->SetPaperHeight(297);
-  for (auto set : {&rpt::TrptReportPage::SetLeftMargin, &rpt::TrptReportPage::SetRightMargin,
-                   &rpt::TrptReportPage::SetTopMargin, &rpt::TrptReportPage::SetBottomMargin})
-    (page->*set)(10);
-  const Extended left[] = {0, 250, 450, 580};
-  const char* const captions[] = {"Sample name", "Date and time", "Moisture %", "Temperature °C"};
-  const char* const fields[] = {"OPIS", "DATACZAS", "DANE1", "DANE2"};
-
-  auto* header = new rpt::TrptPageHeader(page);
-  header->SetName(QStringLiteral("PageHeader1"));
-  header->SetBounds(0, 0, 718, 45);
-  Memo(header, 0, 0, 500, 22, QStringLiteral("Moisture and temperature results"));
-  auto* data = new rpt::TrptMasterData(page);
-  data->SetName(QStringLiteral("MasterData1"));
-  data->SetBounds(0, 60, 718, 0.5 * 10 * rpt::rptPixelsPerMm);
-  data->SetDataSet(results);
-  for (int c = 0; c < 4; ++c) {
-    Memo(header, left[c], 25, 120, 18, QString::fromUtf8(captions[c]));
-    Memo(data, left[c], 0, c == 0 ? 240 : 120, 18,
-         QStringLiteral("[rptDBWyniki.\"%1\"]").arg(QString::fromLatin1(fields[c])));
-  }
-  auto* footer = new rpt::TrptPageFooter(page);
-  footer->SetName(QStringLiteral("PageFooter1"));
-  footer->SetBounds(0, 120, 718, 20);
-  Memo(footer, 0, 0, 300, 18, QStringLiteral("Page [Page] of [TotalPages]"));
 }
 
 }  // namespace
@@ -125,7 +63,7 @@ int main(int argc, char** argv) {
   db::TFDConnection connection(nullptr);
   testsupport::SetProgramConnection(connection, path);
   connection.Open();
-  Fill(connection, results);
+  testsupport::FillResults(connection, results);
 
   db::TFDQuery query;
   query.SetConnection(&connection);
@@ -144,7 +82,7 @@ int main(int argc, char** argv) {
     dataSet->SetName(QStringLiteral("rptDBWyniki"));
     dataSet->SetDataSet(&query);
     report.DataSets()->Add(dataSet);
-    BuildList(report, dataSet);
+    testsupport::BuildResultsList(report, dataSet);
 
     // The rows are fetched before the clock starts, as the program has them.
     query.Open();

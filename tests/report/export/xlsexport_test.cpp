@@ -307,6 +307,18 @@ TEST_F(XLSExport, Pictures) {
   }
 }
 
+// A report without objects gives an empty workbook by either transfer.
+TEST_F(XLSExport, EmptyReport) {
+  std::vector<TestPage> empty;
+  empty.emplace_back(794, 1123);
+  for (bool fast : {true, false}) {
+    auto xls = Make(dir.filePath("empty.xlsx"));
+    xls->SetFastExport(fast);
+    ASSERT_TRUE(RunExport(*xls, empty)) << fast;
+    EXPECT_EQ(Read(dir.filePath("empty.xlsx")), "merged \nbreaks \n") << fast;
+  }
+}
+
 // Cancels once the given number of steps were made.
 class TCancellingProgress : public TrptExportProgress {
  public:
