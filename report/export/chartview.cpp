@@ -6,6 +6,7 @@
 #include "platform/chart/plotpanel.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/imglist.h"
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
@@ -318,6 +319,10 @@ void TrptChartView::Draw(gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
   }
   if (clip) canvas->RestoreDC(saved);
   if (!ObjAsMetafile()) DrawFrame();
+  // The designer marks a selected chart, whose series a press selects.
+  if (IsDesigning() && IsSelected())
+    if (gfx::TImageList* images = rptGetResources()->MainButtonImages())
+      images->Draw(canvas, FX, FY, 110);
 }
 
 void TrptChartView::DrawChartViaMetafile() {
@@ -413,11 +418,32 @@ void TrptChartView::DoMouseMove(int x, int y, TrptShiftState /*shift*/,
 bool TrptChartView::DoMouseDown(int x, int y, TrptMouseButton button, TrptShiftState shift,
                                 TrptInteractiveEventsParams& eventParams) {
   const bool inherited = TrptView::DoMouseDown(x, y, button, shift, eventParams);
-  if (eventParams.EventSender != esPreview) return inherited;
-  FMouseDown = true;
-  FMouseOffsetX = x;
-  FMouseOffsetY = y;
-  return Is3D();
+  if (eventParams.EventSender == esPreview) {
+    FMouseDown = true;
+    FMouseOffsetX = x;
+    FMouseOffsetY = y;
+    return Is3D();
+  }
+  // In the designer a press inside an already selected chart, below its
+  // caption strip, selects the series under it (or the chart itself).
+  const Extended sx = FScaleX > 0 ? FScaleX : 1, sy = FScaleY > 0 ? FScaleY : 1;
+  const Extended ux = x / sx, uy = y / sy;
+  const bool inCaptionStrip =
+      ux >= AbsLeft() && ux <= AbsLeft() + Width() && uy >= AbsTop() && uy <= AbsTop() + 20;
+  if (!(x > FX + 4 && x < FX1 - 4 && y > FY + 4 && y < FY1 - 4) || FChart->SeriesCount() == 0 ||
+      inCaptionStrip || !IsSelected() || !eventParams.SelectionList)
+    return inherited;
+  int cx = 0, cy = 0;
+  ChartPoint(x, y, eventParams, cx, cy);
+  eventParams.SelectionList->ClearInspectorList();
+  rtl::TObject* picked = FChart.get();
+  for (int i = 0; i < FChart->SeriesCount(); ++i)
+    if (FChart->Series(i)->Clicked(cx, cy) >= 0) {
+      picked = FChart->Series(i);
+      break;
+    }
+  eventParams.SelectionList->Add(picked);
+  return true;
 }
 
 void TrptChartView::DoMouseUp(int x, int y, TrptMouseButton button, TrptShiftState shift,

@@ -28,6 +28,7 @@
 #include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/addonsuite.h"
 #include "tests/report/export/drawnview.h"
 #include "tests/report/export/pdf/pdfrender.h"
 
@@ -36,12 +37,7 @@ namespace {
 
 class AddOnObjects : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::GuiApp();
-    rptInitialize();
-    rptRegisterAddOnObjects();
-    QDir().mkpath(QStringLiteral("pictures"));
-  }
+  static void SetUpTestSuite() { testing::StartAddOnSuite(); }
   static QImage Drawn(TrptView& view, int margin = 4) { return testing::DrawnView(view, margin); }
   static int PixelsOf(const QImage& image, QRgb color) {
     int n = 0;

@@ -34,6 +34,7 @@
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
 #include "tests/fixtures/resultsdb.h"
+#include "tests/report/export/addonsuite.h"
 
 namespace rpt {
 namespace {
@@ -42,12 +43,7 @@ String S(const char* text) { return QString::fromUtf8(text); }
 
 class AddOnReport : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::GuiApp();
-    rptInitialize();
-    rptRegisterAddOnObjects();
-    QDir().mkpath(QStringLiteral("pictures"));
-  }
+  static void SetUpTestSuite() { testing::StartAddOnSuite(); }
   void SetUp() override {
     const QString path = dir.filePath(QStringLiteral("QMbase.fb"));
     ASSERT_TRUE(testsupport::CopyResultsDatabase(path));

@@ -18,15 +18,18 @@
 #include "report/engine/report.h"
 #include "report/export/addonobjects.h"
 #include "report/export/pdf/pdfexport.h"
+#include "report/model/bandkinds.h"
 #include "report/model/dataset.h"
 #include "report/model/editors.h"
 #include "report/model/options.h"
+#include "report/model/postprocessor.h"
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/addonsuite.h"
 #include "tests/report/export/drawnview.h"
 
 namespace rpt {
@@ -36,12 +39,7 @@ using charts::TChartSeries;
 
 class ChartObject : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::GuiApp();
-    rptInitialize();
-    rptRegisterAddOnObjects();
-    QDir().mkpath(QStringLiteral("pictures"));
-  }
+  static void SetUpTestSuite() { testing::StartAddOnSuite(); }
   void SetUp() override {
     report = std::make_unique<TrptReport>(nullptr);
     report->EngineOptions()->NewSilentMode = simSilent;
@@ -345,6 +343,102 @@ TEST_F(ChartObject, ChartsReachPDFAsVectorGraphics) {
   EXPECT_TRUE(QString(text).remove(u' ').contains(QStringLiteral("Wheat"))) << text.toStdString();
   testsupport::RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", path,
                                     QDir::current().filePath("pictures/chartobject_pdf")});
+}
+
+}  // namespace
+}  // namespace rpt
+
+namespace rpt {
+namespace {
+
+class ChartInDesigner : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::StartAddOnSuite(); }
+};
+
+// In the designer the chart shows sample values, a point under the mouse
+// dashes its series' pen, and a press on a selected chart selects the series.
+TEST_F(ChartInDesigner, SampleValuesDashedHighlightAndSeriesSelection) {
+  TrptHeader band(nullptr);
+  band.SetBounds(0, 0, 400, 300);
+  auto* chart = new TrptChartView(&band);
+  chart->SetParent(&band);
+  chart->SetBounds(20, 20, 300, 200);
+  chart->Chart()->SetView3D(false);
+  chart->AddSeries(csBar);
+  chart->SetSelected(true);
+  gfx::TBitmap bitmap;
+  bitmap.SetSize(400, 300);
+  band.DrawChilds(bitmap.Canvas(), 1, 1, 0, 0, false, true);
+  ASSERT_TRUE(chart->IsDesigning());
+  charts::TChartSeries* series = chart->Series(0);
+  EXPECT_EQ(series->Count(), 5);
+  int px = -1, py = -1;
+  for (int y = 40; y < 220 && px < 0; ++y)
+    for (int x = 40; x < 300 && px < 0; ++x)
+      if (series->Clicked(x, y) >= 0) {
+        px = x;
+        py = y;
+      }
+  ASSERT_GE(px, 0);
+  TrptInteractiveEventsParams params;
+  params.EventSender = esDesigner;
+  chart->MouseMove(px, py, TrptShiftState{}, params);
+  EXPECT_EQ(series->Pen()->Style(), gfx::psDash);
+  EXPECT_EQ(series->Pen()->Width(), 3);
+  chart->MouseLeave(0, 0, nullptr, params);
+  EXPECT_EQ(series->Pen()->Style(), gfx::psSolid);
+  EXPECT_EQ(series->Pen()->Width(), 1);
+
+  TrptSelectedObjectsList selection;
+  TrptInteractiveEventsParams press;
+  press.EventSender = esDesigner;
+  press.SelectionList = &selection;
+  EXPECT_TRUE(chart->MouseDown(px, py + 2, mbLeft, TrptShiftState{}, press));
+  ASSERT_EQ(selection.InspSelectedObjects.size(), 1u);
+  EXPECT_EQ(selection.InspSelectedObjects[0], series);
+}
+
+// A press and drag in the preview turns a 3D chart and leaves a flat one.
+TEST_F(ChartInDesigner, DraggingInThePreviewTurnsOnlyA3DChart) {
+  for (bool threeD : {true, false}) {
+    SCOPED_TRACE(threeD ? "3D" : "2D");
+    TrptChartView chart(nullptr);
+    chart.SetBounds(0, 0, 300, 200);
+    chart.Chart()->SetView3D(threeD);
+    chart.AddSeries(csBar);
+    const int rotation = chart.Chart()->View3DOptions()->Rotation();
+    TrptInteractiveEventsParams params;
+    params.EventSender = esPreview;
+    EXPECT_EQ(chart.MouseDown(100, 100, mbLeft, TrptShiftState{}, params), threeD);
+    chart.MouseMove(150, 100, TrptShiftState{}, params);
+    EXPECT_EQ(chart.Chart()->View3DOptions()->Rotation() != rotation, threeD);
+    EXPECT_EQ(chart.Chart()->View3DOptions()->Orthogonal(), !threeD);
+  }
+}
+
+// A chart processed at the report's end is not filled before its values
+// come back from the dictionary.
+TEST_F(ChartInDesigner, APostProcessedChartWaitsForItsValues) {
+  TrptChartView chart(nullptr);
+  chart.SetBounds(0, 0, 300, 200);
+  chart.AddSeries(csLine);
+  TrptSeriesItem* item = chart.SeriesData()->GetSeries(0);
+  item->SetDataType(dtFixedData);
+  item->SetSource(1, QStringLiteral("a;b"));
+  item->SetSource(2, QStringLiteral("3;4"));
+  chart.Processing()->SetProcessAt(paReportFinished);
+  chart.GetData();
+  testing::DrawnView(chart);
+  EXPECT_EQ(chart.Series(0)->Count(), 0);
+  TrptMacrosItem macros;
+  macros.AddObject(QStringLiteral("a;b"), rptValueFinal);
+  macros.AddObject(QStringLiteral("3;4"), rptValueFinal);
+  for (int k = 1; k <= 2; ++k) item->SetValues(k, QString::number(k - 1));
+  for (int k = 3; k <= 6; ++k) item->SetValues(k, String());
+  chart.LoadContentFromDictionary(nullptr, &macros);
+  testing::DrawnView(chart);
+  EXPECT_EQ(chart.Series(0)->Count(), 2);
 }
 
 }  // namespace
