@@ -1,5 +1,6 @@
 #include "report/export/pdf/pdfdocument.h"
 
+#include <QDateTime>
 #include <QUuid>
 
 #include "platform/rtl/datetime.h"
@@ -37,13 +38,16 @@ void TrptPDFDocument::ClearDocument() {
   FPOH.ClearUsedXObjects();
   FPOH.ClearXObject();
   FPagesRef.clear();
+  FPageHeights.clear();
+  FPageAnnots.clear();
+  FAnnots.clear();
   FOutStream.reset();
 }
 
 void TrptPDFDocument::Start(rtl::TStream& stream) {
   pdf = &stream;
-  FProtection = Protectable && (!OwnerPassword.isEmpty() || !UserPassword.isEmpty());
-  FEmbedFonts = EmbeddedFonts;
+  FProtection = Protectable && !IsPDFA() && (!OwnerPassword.isEmpty() || !UserPassword.isEmpty());
+  FEmbedFonts = EmbeddedFonts || IsPDFA();
   FPOH.FProtection = FProtection;
   FPOH.FpdfStream = pdf;
   FPOH.FQuality = Quality;
@@ -106,12 +110,18 @@ void TrptPDFDocument::FinishPage() {
 
   const int p = FPOH.UpdateXRef();
   FPagesRef.push_back(p);
+  FPageHeights.push_back(FHeight);
   Line(ObjHeader(p));
   Line(QStringLiteral("<<"));
   Line(QStringLiteral("/Type /Page"));
   Line(QStringLiteral("/Parent ") + ObjRef(1));
   Line(QStringLiteral("/MediaBox [0 0 ") + Text2(FWidth) + QLatin1Char(' ') + Text2(FHeight) +
        QStringLiteral(" ]"));
+  if (!FPageAnnots.isEmpty()) {
+    Put(*pdf, QStringLiteral("/Annots [") + FPageAnnots);
+    Line(QStringLiteral("]"));
+    FPageAnnots.clear();
+  }
   if (Transparency)
     Line(QStringLiteral("/Group << /Type /Group /S /Transparency /CS /DeviceRGB >>"));
   Line(QStringLiteral("/Resources <<"));
@@ -157,9 +167,7 @@ int TrptPDFDocument::WriteInfo() {
       {"/Keywords ", &Keywords}, {"/Creator ", &Creator}, {"/Producer ", &Producer}};
   for (const auto& [key, value] : entries) PutAnsiLn(*pdf, key + FPOH.PDFTextString(*value, i));
   PutAnsiLn(*pdf, "/PDFVersion " + FPOH.PDFTextString(PDFVersionText(PDFVersion), i));
-  const String time = QStringLiteral("D:") +
-                      rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), rtl::Now()) +
-                      QStringLiteral("-00'00'");
+  const String time = InfoDate();
   const rtl::RawByteString date =
       FProtection ? FPOH.PDFTextString(time, i) : "(" + time.toLatin1() + ")";
   PutAnsiLn(*pdf, "/CreationDate " + date);
@@ -182,7 +190,7 @@ int TrptPDFDocument::WriteEncryption() {
   return e;
 }
 
-int TrptPDFDocument::WriteCatalog() {
+int TrptPDFDocument::WriteCatalog(int outline) {
   const int r = FPOH.UpdateXRef();
   Line(ObjHeader(r));
   Line(QStringLiteral("<<"));
@@ -192,6 +200,16 @@ int TrptPDFDocument::WriteCatalog() {
   Line(QStringLiteral("/Pages ") + ObjRef(1));
   Line(QStringLiteral("/PageMode ") +
        (Outline ? QStringLiteral("/UseOutlines") : QStringLiteral("/UseNone")));
+  if (outline) Line(QStringLiteral("/Outlines ") + ObjRef(outline));
+  if (IsPDFA()) {
+    Line(QStringLiteral("/Metadata ") + ObjRef(FMetaFileId));
+    if (FAttachmentsListId)
+      Line(QStringLiteral("/AF ") + ObjRef(FAttachmentsListId) +
+           QStringLiteral(" /Names << /EmbeddedFiles ") + ObjRef(FAttachmentsNamesId) +
+           QStringLiteral(" >>"));
+    Line(QStringLiteral("/OutputIntents [ ") + ObjRef(FColorProfileId) + QStringLiteral(" ]"));
+    Line(QStringLiteral("/StructTreeRoot ") + ObjRef(FStructId));
+  }
   Line(QStringLiteral("/ViewerPreferences <<"));
   if (!Title.isEmpty()) Line(QStringLiteral("/DisplayDocTitle true"));
   const std::pair<bool, const char*> preferences[] = {
@@ -226,12 +244,36 @@ void TrptPDFDocument::WriteXRefAndTrailer(int root, int info, int encryption) {
   Line(QStringLiteral("%%EOF"));
 }
 
+// The creation time in UTC, as both the information and the metadata give it.
+String TrptPDFDocument::InfoDate() const {
+  return QStringLiteral("D:") +
+         rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), FCreationDateTime) +
+         QStringLiteral("-00'00'");
+}
+
+String TrptPDFDocument::XMPDate() const {
+  return rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), FCreationDateTime) + QLatin1Char('T') +
+         rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), FCreationDateTime) +
+         QStringLiteral("+00:00");
+}
+
 void TrptPDFDocument::Finish() {
+  const QDateTime utc = QDateTime::currentDateTimeUtc();
+  FCreationDateTime = rtl::QDateTimeToDateTime(QDateTime(utc.date(), utc.time()));
+  FMetaFileId = FStructId = FColorProfileId = FAttachmentsNamesId = FAttachmentsListId = 0;
   WriteFonts();
   WritePageTree();
+  if (IsPDFA()) {
+    if (WritesEmbeddedFiles()) WriteEmbeddedFiles();
+    WriteStructTreeRoot();
+    WriteXMPMetadata();
+    WriteOutputIntent();
+  }
   const int info = WriteInfo();
   const int encryption = FProtection ? WriteEncryption() : 0;
-  const int root = WriteCatalog();
+  const int outline = WriteOutline();
+  WriteAnnotations();
+  const int root = WriteCatalog(outline);
   WriteXRefAndTrailer(root, info, encryption);
   ClearDocument();
   FRunning = false;

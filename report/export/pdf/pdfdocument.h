@@ -1,7 +1,9 @@
 // The PDF document writer: writes one PDF file strictly forward into a
 // stream — header, per page its images, content stream and page object,
-// then the fonts, the page tree, the document information, the encryption
-// dictionary, the catalog, the cross-reference table and the trailer.
+// then the fonts, the page tree, the PDF/A objects (attached files,
+// structure root, metadata, output intent), the document information, the
+// encryption dictionary, the bookmarks, the link annotations, the catalog,
+// the cross-reference table and the trailer.
 // Report coordinates are pixels at 96 per inch; PDF coordinates are points
 // with the origin at the bottom left of the page.
 #pragma once
@@ -11,6 +13,8 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/ustring.h"
+#include "report/export/pdf/pdfa.h"
+#include "report/export/pdf/pdflinks.h"
 #include "report/export/pdf/pdfobjects.h"
 
 namespace rtl {
@@ -68,6 +72,14 @@ class TrptPDFDocument {
        CenterWindow = false, PrintScaling = false;
   TPDFVersion PDFVersion = pv17;
   bool Protectable = true;  // false ignores the passwords (PDF/A)
+  // A PDF/A level adds its objects (metadata, output intent, structure
+  // root, attached files under PDF/A-3) and makes links printable.
+  TPDFStandard PDFStandard = psNone;
+  // The report's outline, written as bookmarks when Outline is set.
+  std::vector<TrptPDFOutlineItem> OutlineItems;
+  // The report pages this run exports, in their order, numbered from 1;
+  // empty when it exports every page in order.
+  std::vector<int> PageList;
 
   // ---- the run
   // Writes the header into `stream` (not owned; it must outlive the run).
@@ -106,6 +118,27 @@ class TrptPDFDocument {
 
   TPDFObjectsHelper& Objects() { return FPOH; }
   int PageCount() const { return int(FPagesRef.size()); }
+  bool IsPDFA() const { return IsPDFAStandard(PDFStandard); }
+
+  // ---- links of the current page; `rect` is the view's rectangle in points
+  // A link to an address (blanks around it trimmed).
+  void AddURILink(const String& text, const TrptPDFRect& rect);
+  // A link to report page `page` (from 0) at `top` pixels, measured with
+  // the current page's geometry.
+  void AddPageLink(int page, double top, const TrptPDFRect& rect);
+  // Where report page `page` (from 0) is among the pages written so far,
+  // counted from 0; -1 when it is not one of them.
+  int ExportedIndex(int page) const;
+
+  // ---- attached files, kept across runs until a run writes them (only
+  // PDF/A-3 documents carry them); the document takes the stream
+  void AddEmbeddedFile(const String& name, const String& description, rtl::TDateTime modDate,
+                       TEmbeddedRelation relation, const String& mime,
+                       std::unique_ptr<rtl::TStream> fileStream);
+  // An XML invoice, described in the metadata as well.
+  void AddEmbeddedXML(const String& name, const String& description, rtl::TDateTime modDate,
+                      std::unique_ptr<rtl::TStream> fileStream, TZUGFeRD_ConformanceLevel level);
+  int EmbeddedFileCount() const { return int(FEmbeddedFiles.size()); }
 
  private:
   struct Segment {
@@ -118,10 +151,24 @@ class TrptPDFDocument {
   void WritePageTree();
   int WriteInfo();
   int WriteEncryption();
-  int WriteCatalog();
+  int WriteCatalog(int outline);
   void WriteXRefAndTrailer(int root, int info, int encryption);
   void ClearDocument();
   void Line(const String& text);
+  void AddAnnot(std::unique_ptr<TrptPDFAnnot> annot, const TrptPDFRect& rect);
+  void WriteAnnotations();
+  // The bookmark root's number, 0 when no bookmark is written.
+  int WriteOutline();
+  void WriteOutlineNode(const TrptPDFOutlineNode& node);
+  bool WritesEmbeddedFiles() const;
+  void WriteEmbeddedFiles();
+  void WriteEmbeddedFile(TEmbeddedFile& file);
+  void WriteStructTreeRoot();
+  void WriteXMPMetadata();
+  void WriteOutputIntent();
+  // The document information's and the metadata's dates.
+  String InfoDate() const;
+  String XMPDate() const;
 
   TPDFObjectsHelper FPOH;
   rtl::TStream* pdf = nullptr;
@@ -131,6 +178,14 @@ class TrptPDFDocument {
   std::unique_ptr<TrptPDFEncryption> FEncryption;
   rtl::RawByteString FFileID;
   std::vector<int> FPagesRef;
+  std::vector<double> FPageHeights;  // points, per page written
+  String FPageAnnots;                // the current page's link references
+  std::vector<std::unique_ptr<TrptPDFAnnot>> FAnnots;
+  std::vector<std::unique_ptr<TEmbeddedFile>> FEmbeddedFiles;
+  String FZUGFeRDDescription;
+  rtl::TDateTime FCreationDateTime = 0;  // UTC
+  int FMetaFileId = 0, FStructId = 0, FColorProfileId = 0;
+  int FAttachmentsNamesId = 0, FAttachmentsListId = 0;
   double FWidth = 0, FHeight = 0, FMarginLeft = 0, FMarginTop = 0;
   TrptPDFRect FPageRect;
   std::unique_ptr<rtl::TMemoryStream> FOutStream;

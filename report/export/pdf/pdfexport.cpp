@@ -1,11 +1,17 @@
 #include "report/export/pdf/pdfexport.h"
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/convert.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "report/engine/enginebases.h"
+#include "report/engine/report.h"
+#include "report/export/pdf/pdfgraphics.h"
 #include "report/export/pdf/pdfviews.h"
 #include "report/model/component.h"
+#include "report/model/hyperlink.h"
 #include "report/model/iotransport.h"
 #include "report/model/resources.h"
 #include "report/model/view.h"
@@ -17,12 +23,6 @@ RTL_DEFINE_ENUM(TPDFStandard, "psNone", "psPDFA_1a", "psPDFA_1b", "psPDFA_2a", "
 RTL_DEFINE_ENUM(TPDFVersion, "pv14", "pv15", "pv16", "pv17")
 RTL_DEFINE_ENUM(TrptPDFEncBit, "ePrint", "eModify", "eCopy", "eAnnot")
 RTL_DEFINE_SET(TrptPDFEncBits)
-
-String PDFStandardName(TPDFStandard standard) {
-  static const char* const names[] = {"None",     "PDF/A-1a", "PDF/A-1b", "PDF/A-2a",
-                                      "PDF/A-2b", "PDF/A-3a", "PDF/A-3b"};
-  return QLatin1String(names[standard]);
-}
 
 namespace {
 
@@ -136,6 +136,7 @@ void TrptPDFExport::SetPdfA(bool value) {
 
 void TrptPDFExport::SetPDFStandard(TPDFStandard value) {
   FPDFStandard = value;
+  FDocument->PDFStandard = value;
   if (IsPDFA_1())
     FDocument->PDFVersion = pv14;
   else if (IsPDFA())
@@ -210,8 +211,80 @@ bool TrptPDFExport::Start() {
   }
   FDocument->Protectable = !IsPDFA();
   if (IsPDFA()) FDocument->EmbeddedFonts = true;
-  Guarded([&] { FDocument->Start(*pdf); });
+  Guarded([&] {
+    FDocument->PageList.clear();
+    auto* report = dynamic_cast<TrptReport*>(Report());
+    if (CurPage() && report && report->PreviewPages()) {
+      FDocument->PageList.push_back(report->PreviewPages()->CurPage + 1);
+    } else if (!PageNumbers().isEmpty()) {
+      rtl::TStringList pages;
+      rptExpandPageList(PageNumbers(), pages, PreparedPageCount());
+      for (int i = 0; i < pages.Count(); ++i)
+        FDocument->PageList.push_back(rtl::StrToInt(pages.Strings(i)));
+    }
+    FDocument->OutlineItems.clear();
+    if (Outline()) FDocument->OutlineItems = PreviewOutline();
+    FDocument->Start(*pdf);
+  });
   return true;
+}
+
+std::vector<TrptPDFOutlineItem> TrptPDFExport::PreviewOutline() { return {}; }
+
+bool TrptPDFExport::FindAnchor(const String&, int&, double&) { return false; }
+
+int TrptPDFExport::PreparedPageCount() {
+  auto* report = dynamic_cast<TrptReport*>(Report());
+  return report && report->PreviewPages() ? report->PreviewPages()->Count() : 0;
+}
+
+void TrptPDFExport::AddEmbeddedFile(const String& name, const String& description,
+                                    rtl::TDateTime modDate, TEmbeddedRelation relation,
+                                    const String& mime, std::unique_ptr<rtl::TStream> fileStream) {
+  FDocument->AddEmbeddedFile(name, description, modDate, relation, mime, std::move(fileStream));
+}
+
+void TrptPDFExport::AddEmbeddedXML(const String& name, const String& description,
+                                   rtl::TDateTime modDate, std::unique_ptr<rtl::TStream> fileStream,
+                                   TZUGFeRD_ConformanceLevel level) {
+  FDocument->AddEmbeddedXML(name, description, modDate, std::move(fileStream), level);
+}
+
+void TrptPDFExport::AddAnchorLink(const String& name, const TrptPDFRect& rect) {
+  int page = 0;
+  double top = 0;
+  if (FindAnchor(name, page, top)) FDocument->AddPageLink(page, top, rect);
+}
+
+// A hyperlink by its kind; else the view's address: "#" and an anchor's
+// name, "@" and a page number, or an address to open.
+void TrptPDFExport::AddLinks(TrptView& view) {
+  const TrptPDFRect rect = ViewRect(*FDocument, AreaOf(*FDocument, view).Box, 0);
+  const TrptHyperlink* link = view.Hyperlink();
+  if (link && !link->Value().isEmpty()) {
+    switch (link->Kind()) {
+      case hkURL:
+        FDocument->AddURILink(link->Value(), rect);
+        break;
+      case hkAnchor:
+        AddAnchorLink(link->Value(), rect);
+        break;
+      case hkPageNumber:
+        FDocument->AddPageLink(rtl::StrToInt(link->Value()) - 1, 0, rect);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  const String& url = view.URL();
+  if (url.isEmpty()) return;
+  if (url.startsWith(QLatin1Char('#')))
+    AddAnchorLink(url.mid(1), rect);
+  else if (url.startsWith(QLatin1Char('@')))
+    FDocument->AddPageLink(rtl::StrToInt(url.mid(1)) - 1, 0, rect);
+  else
+    FDocument->AddURILink(url, rect);
 }
 
 void TrptPDFExport::StartPage(TrptComponent* page, int index) {
@@ -238,7 +311,10 @@ void TrptPDFExport::ExportObject(TrptComponent* obj) {
   options.Background = FDocument->Background;
   options.BackPictureVisible = FBackPictureVisible;
   options.PdfA = IsPDFA();
-  Guarded([&] { ExportView(*FDocument, *view, options); });
+  Guarded([&] {
+    AddLinks(*view);
+    ExportView(*FDocument, *view, options);
+  });
 }
 
 void TrptPDFExport::BeginClip(TrptComponent* obj) {

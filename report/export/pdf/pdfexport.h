@@ -15,12 +15,10 @@
 namespace rpt {
 
 class TrptComponent;
+class TrptView;
 
-enum TPDFStandard { psNone, psPDFA_1a, psPDFA_1b, psPDFA_2a, psPDFA_2b, psPDFA_3a, psPDFA_3b };
 RTL_ENUM(TPDFStandard);
 RTL_ENUM(TPDFVersion);
-// The display names of the standards ("None", "PDF/A-1a", ...).
-String PDFStandardName(TPDFStandard standard);
 
 enum class TrptPDFEncBit { Print, Modify, Copy, Annot };
 using TrptPDFEncBits = rtl::TSet<TrptPDFEncBit>;
@@ -101,8 +99,18 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
   void SetPDFStandard(TPDFStandard value);
   TPDFVersion PDFVersion() const { return FDocument->PDFVersion; }
   void SetPDFVersion(TPDFVersion value);
-  bool IsPDFA() const { return FPDFStandard != psNone; }
-  bool IsPDFA_1() const { return FPDFStandard == psPDFA_1a || FPDFStandard == psPDFA_1b; }
+  bool IsPDFA() const { return IsPDFAStandard(FPDFStandard); }
+  bool IsPDFA_1() const { return IsPDFA1Standard(FPDFStandard); }
+
+  // ---- attached files (written into PDF/A-3 documents); the filter owns
+  // the stream from now on
+  void AddEmbeddedFile(const String& name, const String& description, rtl::TDateTime modDate,
+                       TEmbeddedRelation relation, const String& mime,
+                       std::unique_ptr<rtl::TStream> fileStream);
+  // An XML invoice, also described in the document's metadata.
+  void AddEmbeddedXML(const String& name, const String& description, rtl::TDateTime modDate,
+                      std::unique_ptr<rtl::TStream> fileStream,
+                      TZUGFeRD_ConformanceLevel level = clBASIC);
 
   // ---- public, not stored
   bool SaveOriginalImages() const { return FSaveOriginalImages; }
@@ -112,7 +120,20 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
   bool UsePNGAlpha() const { return FUsePNGAlpha; }
   void SetUsePNGAlpha(bool value) { FUsePNGAlpha = value; }
 
+ protected:
+  // The prepared report's outline, read when the run starts.
+  virtual std::vector<TrptPDFOutlineItem> PreviewOutline();
+  // A named anchor of the prepared report: its page (from 0) and top
+  // (pixels); false when the report has no such anchor.
+  virtual bool FindAnchor(const String& name, int& page, double& top);
+  // The number of prepared pages (the last page a page range may name).
+  virtual int PreparedPageCount();
+
  private:
+  // The link annotations of a view's hyperlink or address.
+  void AddLinks(TrptView& view);
+  void AddAnchorLink(const String& name, const TrptPDFRect& rect);
+
   // Runs one step of the export; when it fails, the partial output is
   // removed (or marked) and the error goes on to the caller.
   template <class Step>
