@@ -8,6 +8,7 @@
 #include "platform/rtl/typinfo.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
+#include "report/export/pdf/pdfdialogoptions.h"
 #include "report/export/pdf/pdfgraphics.h"
 #include "report/export/pdf/pdfviews.h"
 #include "report/model/component.h"
@@ -108,6 +109,10 @@ String TrptPDFExport::GetDescription() const {
 }
 
 String TrptPDFExport::ExportDialogClass() const { return QStringLiteral("TrptPDFExportDialog"); }
+
+std::unique_ptr<TrptExportDialogOptions> TrptPDFExport::CreateDialogOptions() {
+  return std::make_unique<TrptPDFExportDialogOptions>();
+}
 
 // ---- options
 

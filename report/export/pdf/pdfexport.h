@@ -33,6 +33,8 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
 
   String GetDescription() const override;
   String ExportDialogClass() const override;
+  // The options of the PDF dialog (pdfdialogoptions.h).
+  std::unique_ptr<TrptExportDialogOptions> CreateDialogOptions() override;
   bool Start() override;
   void StartPage(TrptComponent* page, int index) override;
   void ExportObject(TrptComponent* obj) override;

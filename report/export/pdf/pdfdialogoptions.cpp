@@ -1,0 +1,147 @@
+#include "report/export/pdf/pdfdialogoptions.h"
+
+#include "platform/rtl/convert.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
+#include "report/engine/report.h"
+#include "report/export/pdf/pdfexport.h"
+#include "report/model/options.h"
+
+namespace rpt {
+
+TPDFStandard ParsePDFStandard(const String& text) {
+  for (int s = psNone; s <= psPDFA_3b; ++s)
+    if (PDFStandardName(TPDFStandard(s)) == text) return TPDFStandard(s);
+  throw rtl::Exception(QStringLiteral("Unknown/unsupported PDF standard: \"") + text +
+                       QLatin1Char('"'));
+}
+
+TPDFVersion ParsePDFVersion(const String& text) {
+  for (int v = pv14; v <= pv17; ++v)
+    if (PDFVersionText(TPDFVersion(v)) == text) return TPDFVersion(v);
+  throw rtl::Exception(QStringLiteral("Unknown/unsupported PDF version: \"") + text +
+                       QLatin1Char('"'));
+}
+
+void TrptPDFExportDialogOptions::PrepareControls() {
+  TrptExportDialogOptions::PrepareControls();
+  StandardItems.clear();
+  for (int s = psNone; s <= psPDFA_3b; ++s) StandardItems << PDFStandardName(TPDFStandard(s));
+  VersionItems.clear();
+  for (int v = pv14; v <= pv17; ++v) VersionItems << PDFVersionText(TPDFVersion(v));
+}
+
+void TrptPDFExportDialogOptions::SelectStandard(const String& text) {
+  if (StandardItems.contains(text)) StandardText = text;
+  UpdateStandardControls();
+}
+
+void TrptPDFExportDialogOptions::SelectVersion(const String& text) {
+  if (VersionItems.contains(text)) VersionText = text;
+}
+
+void TrptPDFExportDialogOptions::UpdateStandardControls() {
+  const TPDFStandard standard = ParsePDFStandard(StandardText);
+  if (IsPDFA1Standard(standard))
+    SelectVersion(PDFVersionText(pv14));
+  else if (IsPDFAStandard(standard))
+    SelectVersion(PDFVersionText(pv17));
+  VersionEnabled = standard == psNone;
+  SecurityVisible = !IsPDFAStandard(standard);
+  if (IsPDFAStandard(standard)) EmbeddedFonts = true;
+  EmbeddedFontsEnabled = !IsPDFAStandard(standard);
+  if (IsPDFA1Standard(standard)) Transparency = false;
+  TransparencyEnabled = !IsPDFA1Standard(standard);
+}
+
+namespace {
+
+// Whether the report shows its outline: its preview's when it has one,
+// else its preview options'; a filter without a report shows it.
+bool ReportShowsOutline(TrptComponent* component) {
+  auto* report = dynamic_cast<TrptReport*>(component);
+  if (!report) return true;
+  const String prop = QStringLiteral("OutlineVisible");
+  if (report->Preview() && rtl::IsPublishedProp(report->Preview(), prop))
+    return rtl::GetOrdProp(report->Preview(), prop) != 0;
+  return report->PreviewOptions()->OutlineVisible;
+}
+
+}  // namespace
+
+void TrptPDFExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {
+  TrptExportDialogOptions::OptionsFromFilter(filter);
+  auto* pdf = dynamic_cast<TrptPDFExport*>(filter);
+  if (!pdf) return;
+  pdf->SetOutline(ReportShowsOutline(pdf->Report()));
+  StandardText = StandardItems.value(0);
+  SelectStandard(PDFStandardName(pdf->PDFStandard()));
+  if (!pdf->IsPDFA()) SelectVersion(PDFVersionText(pdf->PDFVersion()));
+  Compressed = pdf->Compressed();
+  EmbeddedFonts = pdf->EmbeddedFonts();
+  PrintOptimized = pdf->PrintOptimized();
+  Outline = OutlineEnabled = pdf->Outline();
+  Background = pdf->Background();
+  QualityText = QString::number(pdf->Quality());
+  OwnerPassword = pdf->OwnerPassword();
+  UserPassword = pdf->UserPassword();
+  const TrptPDFEncBits flags = pdf->ProtectionFlags();
+  PrintAllowed = flags.Contains(TrptPDFEncBit::Print);
+  CopyAllowed = flags.Contains(TrptPDFEncBit::Copy);
+  ModifyAllowed = flags.Contains(TrptPDFEncBit::Modify);
+  AnnotAllowed = flags.Contains(TrptPDFEncBit::Annot);
+  Title = pdf->Title();
+  Author = pdf->Author();
+  Subject = pdf->Subject();
+  Keywords = pdf->Keywords();
+  Creator = pdf->Creator();
+  Producer = pdf->Producer();
+  PrintScaling = pdf->PrintScaling();
+  FitWindow = pdf->FitWindow();
+  HideMenubar = pdf->HideMenubar();
+  CenterWindow = pdf->CenterWindow();
+  HideWindowUI = pdf->HideWindowUI();
+  HideToolbar = pdf->HideToolbar();
+  Transparency = pdf->Transparency();
+}
+
+void TrptPDFExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter) {
+  auto* pdf = dynamic_cast<TrptPDFExport*>(filter);
+  // Everything that can be refused is checked before the filter changes.
+  const int quality = pdf ? rtl::StrToInt(QualityText) : 0;
+  const TPDFStandard standard = pdf ? ParsePDFStandard(StandardText) : psNone;
+  const TPDFVersion version = pdf ? ParsePDFVersion(VersionText) : pv17;
+  TrptExportDialogOptions::OptionsToFilter(filter);
+  if (!pdf) return;
+  pdf->SetOwnerPassword(OwnerPassword);
+  pdf->SetUserPassword(UserPassword);
+  TrptPDFEncBits flags;
+  if (PrintAllowed) flags.Include(TrptPDFEncBit::Print);
+  if (ModifyAllowed) flags.Include(TrptPDFEncBit::Modify);
+  if (CopyAllowed) flags.Include(TrptPDFEncBit::Copy);
+  if (AnnotAllowed) flags.Include(TrptPDFEncBit::Annot);
+  pdf->SetProtectionFlags(flags);
+  pdf->SetPDFStandard(standard);
+  pdf->SetPDFVersion(version);
+  pdf->SetCompressed(Compressed);
+  pdf->SetEmbeddedFonts(EmbeddedFonts);
+  pdf->SetPrintOptimized(PrintOptimized);
+  pdf->SetOutline(Outline);
+  pdf->SetBackground(Background);
+  pdf->SetQuality(quality);
+  pdf->SetTitle(Title);
+  pdf->SetAuthor(Author);
+  pdf->SetSubject(Subject);
+  pdf->SetKeywords(Keywords);
+  pdf->SetCreator(Creator);
+  pdf->SetProducer(Producer);
+  pdf->SetPrintScaling(PrintScaling);
+  pdf->SetFitWindow(FitWindow);
+  pdf->SetHideMenubar(HideMenubar);
+  pdf->SetCenterWindow(CenterWindow);
+  pdf->SetHideWindowUI(HideWindowUI);
+  pdf->SetHideToolbar(HideToolbar);
+  pdf->SetTransparency(Transparency);
+}
+
+}  // namespace rpt
