@@ -7,6 +7,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "report/engine/enginebases.h"
+#include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfdialogoptions.h"
 #include "report/export/pdf/pdfgraphics.h"
@@ -15,7 +16,9 @@
 #include "report/model/hyperlink.h"
 #include "report/model/iotransport.h"
 #include "report/model/resources.h"
+#include "report/model/utils.h"
 #include "report/model/view.h"
+#include "report/model/xmldocument.h"
 
 namespace rpt {
 
@@ -234,9 +237,46 @@ bool TrptPDFExport::Start() {
   return true;
 }
 
-std::vector<TrptPDFOutlineItem> TrptPDFExport::PreviewOutline() { return {}; }
+namespace {
 
-bool TrptPDFExport::FindAnchor(const String&, int&, double&) { return false; }
+// The items of the outline's current level with their children.
+std::vector<TrptPDFOutlineItem> ReadOutlineLevel(TrptCustomOutline& outline) {
+  std::vector<TrptPDFOutlineItem> items(std::size_t(std::max(0, outline.Count())));
+  for (int i = 0; i < int(items.size()); ++i) {
+    TrptPDFOutlineItem& item = items[std::size_t(i)];
+    outline.GetItem(i, item.Title, item.Page, item.Top);
+    outline.LevelDown(i);
+    item.Children = ReadOutlineLevel(outline);
+    outline.LevelUp();
+  }
+  return items;
+}
+
+TrptPreviewPages* PreparedPages(TrptComponent* component) {
+  auto* report = dynamic_cast<TrptReport*>(component);
+  return report ? dynamic_cast<TrptPreviewPages*>(report->PreviewPages()) : nullptr;
+}
+
+}  // namespace
+
+std::vector<TrptPDFOutlineItem> TrptPDFExport::PreviewOutline() {
+  TrptPreviewPages* pages = PreparedPages(Report());
+  if (!pages || !pages->Outline()) return {};
+  TrptCustomOutline& outline = *pages->Outline();
+  outline.LevelRoot();
+  std::vector<TrptPDFOutlineItem> items = ReadOutlineLevel(outline);
+  outline.LevelRoot();
+  return items;
+}
+
+bool TrptPDFExport::FindAnchor(const String& name, int& page, double& top) {
+  TrptPreviewPages* pages = PreparedPages(Report());
+  TrptXMLItem* anchor = pages ? pages->FindAnchor(name) : nullptr;
+  if (!anchor) return false;
+  page = rtl::StrToInt(anchor->Prop(QStringLiteral("page")));
+  top = double(rptParseFloat(anchor->Prop(QStringLiteral("top"))));
+  return true;
+}
 
 int TrptPDFExport::PreparedPageCount() {
   auto* report = dynamic_cast<TrptReport*>(Report());
