@@ -220,11 +220,9 @@ bool TrptPDFExport::Start() {
   FDocument->Protectable = !IsPDFA();
   if (IsPDFA()) FDocument->EmbeddedFonts = true;
   Guarded([&] {
+    // The export loop turns "current page" into that page's number.
     FDocument->PageList.clear();
-    auto* report = dynamic_cast<TrptReport*>(Report());
-    if (CurPage() && report && report->PreviewPages()) {
-      FDocument->PageList.push_back(report->PreviewPages()->CurPage + 1);
-    } else if (!PageNumbers().isEmpty()) {
+    if (!PageNumbers().isEmpty()) {
       rtl::TStringList pages;
       rptExpandPageList(PageNumbers(), pages, PreparedPageCount());
       for (int i = 0; i < pages.Count(); ++i)

@@ -1,7 +1,7 @@
 // A prepared report with an outline, anchors and objects that link to an
-// anchor, a page and a web address, exported page by page the way the
-// prepared pages drive an export filter: the file has the report's
-// bookmarks and working links, also when only some pages are exported.
+// anchor, a page and a web address, exported through the PDF filter: the
+// file has the report's bookmarks and working links, also when only some
+// pages are exported.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -88,7 +88,7 @@ class PdfReport : public ::testing::Test {
     }
   }
 
-  // Hands the pages to the filter as the prepared pages do.
+  // Exports the prepared pages through the filter.
   QJsonObject Export(const QString& pageNumbers) {
     TrptPDFExport filter(nullptr);
     filter.SetShowDialog(false);
@@ -97,18 +97,7 @@ class PdfReport : public ::testing::Test {
     filter.SetPageNumbers(pageNumbers);
     const QString path = dir.filePath("report.pdf");
     filter.SetFileName(path);
-    EXPECT_TRUE(filter.DoStart());
-    std::vector<int> list;
-    for (int i = 0; i < pages->Count(); ++i)
-      if (pageNumbers.isEmpty() || pageNumbers.split(',').contains(QString::number(i + 1)))
-        list.push_back(i);
-    for (int i : list) {
-      TrptReportPage* page = pages->Page(i);
-      filter.StartPage(page, i);
-      for (TrptComponent* obj : page->AllObjects()) filter.ExportObject(obj);
-      filter.FinishPage(page, i);
-    }
-    filter.DoFinish();
+    EXPECT_TRUE(pages->Export(&filter));
     const auto result = testsupport::RunTool(testsupport::SystemPython(), {"-c", kRead, path});
     EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
     return QJsonDocument::fromJson(result.out.toUtf8()).object();
