@@ -56,7 +56,7 @@ void rptRegisterEngine() {
   rptSetEngineFactories(std::move(factories));
 }
 
-bool TrptEngine::Terminated() const { return FReport->Terminated(); }
+bool TrptEngine::Terminated() const { return FReport->Terminated() || FCannotFit; }
 
 void TrptEngine::ProcessMessages() {
   if (FReport->EngineOptions()->EnableThreadSafe) return;
@@ -66,6 +66,7 @@ void TrptEngine::ProcessMessages() {
 // ---- run
 
 bool TrptEngine::Initialize() {
+  FCannotFit = false;
   FPrevFooterHeight = 0;
   PreviewPages->Initialize();
   PreviewPages->AddPageAction = apAdd;
@@ -521,8 +522,9 @@ void TrptEngine::NewPage() {
   EndPage();
   if (FPage->EndlessHeight)
     PreviewPages->UpdatePageDimension(
-        PreviewPages->CurPage, CurY / rptPixelsPerMm + FPage->TopMargin() + FPage->BottomMargin(),
+        PreviewPages->CurPage,
         PageWidth / rptPixelsPerMm + FPage->LeftMargin() + FPage->RightMargin(),
+        CurY / rptPixelsPerMm + FPage->TopMargin() + FPage->BottomMargin(),
         int(FPage->Orientation()));
   BeginOutputPage();
   FLastBandOnPage = nullptr;

@@ -117,6 +117,8 @@ class TrptEngine : public TrptCustomEngine {
   void BeginKeep(TrptBand* band, int position = 0);
   void FinishKeep(TrptBand* band);
   void ShowSplitBand(TrptBand* band);
+  // The error line of a band that can never fit a page; the run stops.
+  void ReportBandTooTall(TrptBand* band);
   // `samePage`: no page was added since the records ended.
   void RepeatChildRows(TrptBand* band, bool samePage, int position, TrptXMLItem* outline,
                        int anchor);
@@ -179,6 +181,8 @@ class TrptEngine : public TrptCustomEngine {
   std::vector<std::pair<TrptComponent*, TrptBand*>> FMovedCells;
   // Whether the engine is inside OutputVerticalPages.
   bool FOutputtingVPages = false;
+  // A band can never fit a page: the run stops as if terminated.
+  bool FCannotFit = false;
 };
 
 // The dataset a band walks: its own, else its built-in row counter when it

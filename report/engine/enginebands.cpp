@@ -437,7 +437,13 @@ void TrptEngine::OutputBand(TrptBand* band) {
       UnStretch(band);
       return;
     }
-    if (!FOutputTo) {
+    if (FCallFromAddPage) {
+      // What a page starts with does not fit an empty page: another page
+      // would start with it again. It is placed as it is.
+      if (band->Height() > GetPageHeight() - FooterHeight() ||
+          CurY + band->Height() > GetPageHeight() - FooterHeight())
+        ReportBandTooTall(band);
+    } else if (!FOutputTo) {
       const Extended pageRoom = GetPageHeight() - HeaderHeight() - FooterHeight();
       const bool mustSplit =
           (band->AllowSplit && !FKeeping) ||
@@ -452,10 +458,14 @@ void TrptEngine::OutputBand(TrptBand* band) {
         ShowSplitBand(band);
         split = true;
       } else {
+        const bool blockCarried = FKeeping;
         if (!FKeeping) RecalcSuppressedBand(band);
         if (!(child && FCallFromPHeader)) {
           FCurBand = band;
           NewColumn();
+          // Every page or column starts as this one did: the band can
+          // never fit.
+          if (!blockCarried && FreeSpace() < band->Height()) ReportBandTooTall(band);
         }
       }
     }
@@ -658,7 +668,9 @@ void TrptEngine::FinishKeep(TrptBand* band) {
 // ------------------------------------------------------------ split bands ---
 
 void TrptEngine::ShowSplitBand(TrptBand* band) {
-  if (FinalPass) band->CreateFillMemo();
+  // The parts are written without the band's fill: it would cover the
+  // whole band on every part.
+  band->DisposeFillMemo();
   const std::vector<TrptComponent*> own = band->Objects().List();
   std::vector<TrptComponent*> pending;
   for (TrptComponent* obj : own) {
@@ -686,7 +698,7 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
     return lower->Top() >= upper->Top() && lower->Left() < upper->Left() + upper->Width() &&
            lower->Left() + lower->Width() > upper->Left();
   };
-  int guard = 0;
+  bool freshPart = false;
   while (!pending.empty() && !Terminated()) {
     ProcessMessages();
     const Extended free = FreeSpace();
@@ -734,6 +746,7 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
       }
     }
     pending = next;
+    const size_t copiesPlaced = copies.size();
     Extended bottom = 0;
     for (TrptComponent* c : copies) bottom = std::max(bottom, c->Top() + c->Height());
     band->SetHeight(bottom);
@@ -752,33 +765,35 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
       PreviewPages->AddObject(band);
     CurY += band->Height();
     FCurBand = band;
-    for (TrptComponent* c : copies) delete c;
+    for (TrptComponent* c : copies) {
+      band->Objects().Extract(c);
+      delete c;
+    }
     copies.clear();
     if (!pending.empty()) {
-      // A part that placed nothing on a fresh page can never place more.
-      guard = bottom <= 0 && CurY <= HeaderHeight() + 0.0001 ? guard + 1 : 0;
-      if (guard > 1) {
-        FReport->Errors().Add(band->Name() + QStringLiteral(": ") +
-                              QStringLiteral("the band does not fit on a page"));
+      // A part that placed nothing at the top of a page or column can never
+      // place more.
+      if (copiesPlaced == 0 && freshPart) {
+        ReportBandTooTall(band);
         break;
       }
       NewColumn();
+      freshPart = true;
       for (TrptComponent* obj : pending) {
-        Extended top = obj->Top() - free;
-        if (auto* s = dynamic_cast<TrptStretcheable*>(obj)) {
-          if (s->Height() >= s->FSaveHeight && s->Top() == s->FSavedTop) top = s->FSavedTop;
-          s->SetHeight(s->FSaveHeight);
-        }
-        obj->SetTop(std::max<Extended>(0, top));
-      }
-      if (FinalPass) {
-        band->DisposeFillMemo();
-        band->CreateFillMemo();
+        if (auto* s = dynamic_cast<TrptStretcheable*>(obj)) s->SetHeight(s->FSaveHeight);
+        obj->SetTop(std::max<Extended>(0, obj->Top() - free));
       }
     }
   }
   for (TrptComponent* obj : band->Objects().List()) band->Objects().Extract(obj);
   for (TrptComponent* obj : own) band->Objects().Add(obj);
+}
+
+void TrptEngine::ReportBandTooTall(TrptBand* band) {
+  if (FCannotFit) return;
+  FReport->Errors().Add(band->Name() + QStringLiteral(": the band does not fit on a page"));
+  // Going on would only start page after page.
+  FCannotFit = true;
 }
 
 // ----------------------------------------------------- repeated child rows ---

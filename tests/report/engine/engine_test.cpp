@@ -210,6 +210,71 @@ TEST_F(ResultsEngine, GroupsPrintHeadersFootersAndTheirTotals) {
                                   "TrptGroupFooter n=3 sum=42", "TrptReportSummary total=65"}));
 }
 
+// ------------------------------------------------------- pages and bands ---
+
+TEST_F(Engine, PageCountRunsThePageThatManyTimesEachOnItsOwnPages) {
+  TrptReportPage* page = NewPage();
+  page->SetPageCount(3);
+  Memo(Band<TrptReportTitle>(page, 20), 0, 0, 200, 18, "Copy");
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 3);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(Read(p).front().Text, "Copy");
+}
+
+TEST_F(Engine, StartNewPageBreaksBeforeEveryRowButTheFirst) {
+  TrptReportPage* page = NewPage();
+  auto* data = Band<TrptMasterData>(page, 20);
+  data->SetRowCount(3);
+  data->StartNewPage = true;
+  Memo(data, 0, 0, 200, 18, "[Line]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 3);
+  for (int p = 0; p < 3; ++p) {
+    ASSERT_EQ(Read(p).size(), 1u);
+    EXPECT_EQ(Read(p)[0].Text, QString::number(p + 1));
+    EXPECT_DOUBLE_EQ(double(Read(p)[0].Top), 0);
+  }
+}
+
+TEST_F(Engine, ChildRowsRepeatUpToTheirCount) {
+  struct Case {
+    TrptToNRowsMode mode;
+    int children;
+  };
+  // After three rows the count goes on from the band's next row number,
+  // or starts again at 1.
+  for (const Case& c : {Case{rmCount, 7}, Case{rmAddToCount, 10}}) {
+    SetUp();
+    TrptReportPage* page = NewPage();
+    auto* data = Band<TrptMasterData>(page, 20);
+    data->SetRowCount(3);
+    auto* child = Band<TrptChild>(page, 10);
+    child->ToNRows = 10;
+    child->ToNRowsMode = c.mode;
+    data->SetChild(child);
+    ASSERT_TRUE(Prepare()) << Errors();
+    EXPECT_EQ(Count(Read(0), "TrptMasterData"), 3);
+    EXPECT_EQ(Count(Read(0), "TrptChild"), c.children) << int(c.mode);
+  }
+}
+
+TEST_F(Engine, SplitBandContinuesItsObjectsOnTheNextPage) {
+  TrptReportPage* page = NewPage();
+  auto* data = Band<TrptMasterData>(page, 2000);
+  data->SetRowCount(1);
+  data->AllowSplit = true;
+  for (int top : {0, 900, 1500}) Memo(data, 0, top, 200, 18, QString::number(top));
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 2);
+  const std::vector<OutBand> first = Read(0);
+  const std::vector<OutBand> second = Read(1);
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[0].Cells, (std::vector<QString>{"0", "900"}));
+  EXPECT_EQ(second[0].Cells, (std::vector<QString>{"1500"}));
+  EXPECT_DOUBLE_EQ(double(second[0].Top), 0);
+}
+
 // ---------------------------------------------------------------- columns ---
 
 TEST_F(Engine, ThreeColumnBandFillsRowsLeftToRightThenTheNextPage) {
@@ -374,17 +439,40 @@ TEST_F(Engine, StoppingALongPreparationEndsItPromptlyAndIsNoSuccess) {
   EXPECT_LE(pages->Count(), 4);
 }
 
-TEST_F(Engine, BandThatCanNeverFitEndsWithAnErrorLine) {
+// Bands that can never fit a page: the run ends with an error line naming
+// the band instead of starting page after page.
+struct NeverFits {
+  const char* name;
+  double headerHeight;  // the page header every page starts with
+  double rowHeight;     // a row of a data band of a million rows
+  bool allowSplit;
+  int fontSize;      // of the row's text
+  const char* band;  // the band the error line names
+};
+
+class NeverFitting : public Engine, public testing::WithParamInterface<NeverFits> {};
+
+TEST_P(NeverFitting, EndsWithAnErrorLine) {
+  const NeverFits& c = GetParam();
   TrptReportPage* page = NewPage();
-  auto* header = Band<TrptPageHeader>(page, 1500);
-  Memo(header, 0, 1200, 200, 18, "Too low");
-  auto* data = Band<TrptMasterData>(page, 18.9);
-  data->SetRowCount(5);
+  Memo(Band<TrptPageHeader>(page, c.headerHeight), 0, 0, 200, 18, "Header");
+  auto* data = Band<TrptMasterData>(page, c.rowHeight);
+  data->SetRowCount(1000000);
+  data->AllowSplit = c.allowSplit;
+  Memo(data, 0, 0, 200, 100, "[Line]")->Font()->SetSize(c.fontSize);
 
   EXPECT_FALSE(Prepare());
-  EXPECT_NE(Errors().find("PageHeader1"), std::string::npos) << Errors();
-  EXPECT_LE(pages->Count(), 2);
+  EXPECT_NE(Errors().find(c.band), std::string::npos) << Errors();
+  EXPECT_LE(pages->Count(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, NeverFitting,
+    testing::Values(
+        NeverFits{"PageHeaderTallerThanThePage", 1500, 18.9, false, 10, "PageHeader1"},
+        NeverFits{"RowTallerThanWhatEachPageLeaves", 900, 200, false, 10, "MasterData1"},
+        NeverFits{"SplitRowWhoseTextLineIsTallerThanEachPart", 1000, 400, true, 48, "MasterData1"}),
+    [](const testing::TestParamInfo<NeverFits>& info) { return std::string(info.param.name); });
 
 TEST_F(Engine, StructureErrorsStopTheRunBeforeAnyPage) {
   TrptReportPage* page = NewPage();
