@@ -8,7 +8,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <ostream>
 
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
@@ -21,9 +20,6 @@
 #include "report/model/serializer.h"
 #include "report/model/shapeview.h"
 #include "tests/fixtures/guiapp.h"
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace testsupport {
 
