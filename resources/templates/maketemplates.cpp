@@ -82,8 +82,8 @@ const Language kLanguages[] = {
      "of",
      "Moisture and temperature over time",
      ".",
-     "dd/mm/yyyy",
-     "dd/mm/yyyy hh:nn"},
+     "dd'/'mm'/'yyyy",
+     "dd'/'mm'/'yyyy hh:nn"},
     {"pl",
      "Pomiary wilgotności ziarna",
      "Pomiary temperatury ziarna",
@@ -151,8 +151,8 @@ const Language kLanguages[] = {
      "sur",
      "Humidité et température dans le temps",
      ",",
-     "dd/mm/yyyy",
-     "dd/mm/yyyy hh:nn"},
+     "dd'/'mm'/'yyyy",
+     "dd'/'mm'/'yyyy hh:nn"},
     {"es",
      "Mediciones de humedad del grano",
      "Mediciones de temperatura del grano",
@@ -174,8 +174,8 @@ const Language kLanguages[] = {
      "de",
      "Humedad y temperatura en el tiempo",
      ",",
-     "dd/mm/yyyy",
-     "dd/mm/yyyy hh:nn"},
+     "dd'/'mm'/'yyyy",
+     "dd'/'mm'/'yyyy hh:nn"},
     {"ru",
      "Измерения влажности зерна",
      "Измерения температуры зерна",
@@ -339,8 +339,8 @@ void BuildResults(rpt::TrptReport& report, const Language& lang, bool moisture,
   for (const Column& c : columns) {
     const bool number = c.Field != QLatin1String("DATACZAS");
     QString caption = T(c.Caption);
-    if (c.Field == QLatin1String("DANE1")) caption += QStringLiteral(" [%]");
-    if (c.Field == QLatin1String("DANE2")) caption += QStringLiteral(" [°C]");
+    if (c.Field == QLatin1String("DANE1")) caption += QStringLiteral(", %");
+    if (c.Field == QLatin1String("DANE2")) caption += QStringLiteral(", °C");
     b.Rule(b.Memo(header, c.Left, 0, c.Width, 20, caption, 9, true,
                   number ? rpt::haRight : rpt::haLeft),
            rpt::TrptFrameTypes{rpt::ftBottom});
