@@ -445,6 +445,9 @@ void TrptPreview::InternalOnProgressStart(TrptReport*, TrptProgressType type) {
 
 void TrptPreview::InternalOnProgress(TrptReport* report, TrptProgressType type, int progress) {
   if (type != ptRunning || FRefreshing || !FPreviewPages) return;
+  // A modal window asked to close while the pages are prepared: the run
+  // stops first, and the window closes once it has.
+  if (TrptPreviewForm* form = Form(); form && form->ModalResult() != ui::mrNone) Cancel();
   TrptCustomEngine* engine = FPreviewPages->Engine;
   const bool finalPass = !engine || engine->FinalPass || !engine->DoublePass();
   // The first pages show as soon as they are prepared.
