@@ -65,13 +65,55 @@ std::vector<TestPage> LargeReport() {
   return pages;
 }
 
+// The filter as the application sets it up.
+std::unique_ptr<TrptXLSExport> ApplicationFilter(const QString& file) {
+  std::unique_ptr<TrptXLSExport> xls(TrptCustomExportFilter::CreateNoRegister<TrptXLSExport>());
+  xls->SetShowDialog(false);
+  xls->SetFileName(file);
+  xls->SetDataOnly(true);
+  xls->SetWysiwyg(false);
+  xls->SetBackground(false);
+  xls->SetPageBreaks(false);
+  xls->SetEmptyLines(false);
+  xls->SetExportEMF(false);
+  xls->SetTruncateLongTexts(false);
+  return xls;
+}
+
+// The workbook's rows that hold values: their count, then the first and the
+// last one's values.
+std::string FilledRows(const QString& file) {
+  const char* script =
+      "import sys\n"
+      "from openpyxl import load_workbook\n"
+      "ws = load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+      "rows = [[str(v) for v in r if v is not None] for r in ws.iter_rows(values_only=True)]\n"
+      "rows = [r for r in rows if r]\n"
+      "print(len(rows), rows[0], rows[-1])\n";
+  return testsupport::RunTool(testsupport::SystemPython(), {"-c", script, file})
+      .out.trimmed()
+      .toStdString();
+}
+
+// The spreadsheet program registered, for the scope.
+class TRegistered {
+ public:
+  TRegistered() : FOld(qgetenv("KORVI_REGISTRY")) {
+    automation::RegisterSpreadsheetServer();
+    testsupport::WriteAll(FDir.filePath("registry"), "[HKEY_CLASSES_ROOT\\Excel.Application]\n");
+    qputenv("KORVI_REGISTRY", QFile::encodeName(FDir.filePath("registry")));
+  }
+  ~TRegistered() { qputenv("KORVI_REGISTRY", FOld); }
+
+ private:
+  QTemporaryDir FDir;
+  QByteArray FOld;
+};
+
 TEST(XLSExportBenchmark, TenThousandRowsUnderASecond) {
   testsupport::GuiApp();
-  automation::RegisterSpreadsheetServer();
+  TRegistered registered;
   QTemporaryDir dir;
-  const QByteArray oldRegistry = qgetenv("KORVI_REGISTRY");
-  testsupport::WriteAll(dir.filePath("registry"), "[HKEY_CLASSES_ROOT\\Excel.Application]\n");
-  qputenv("KORVI_REGISTRY", QFile::encodeName(dir.filePath("registry")));
   rtl::TFormatSettings settings = rtl::TFormatSettings::Invariant();
   settings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
   rtl::TFormatSettingsOverride scope(settings);
@@ -80,32 +122,18 @@ TEST(XLSExportBenchmark, TenThousandRowsUnderASecond) {
   double best = 1e9;
   const QString file = dir.filePath("large.xlsx");
   for (int round = 0; round < 3; ++round) {
-    std::unique_ptr<TrptXLSExport> xls(TrptCustomExportFilter::CreateNoRegister<TrptXLSExport>());
-    xls->SetShowDialog(false);
-    xls->SetFileName(file);
-    xls->SetWysiwyg(false);
-    xls->SetBackground(false);
-    xls->SetPageBreaks(false);
-    xls->SetEmptyLines(false);
-    xls->SetExportEMF(false);
-    xls->SetTruncateLongTexts(false);
+    auto xls = ApplicationFilter(file);
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(testing::RunExport(*xls, pages));
     best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
   }
   std::printf("10,000 rows by fast transfer: %.0f ms\n", best);
-  qputenv("KORVI_REGISTRY", oldRegistry);
 
   // Every row arrived, the last one with its values.
-  const char* script =
-      "import sys\n"
-      "from openpyxl import load_workbook\n"
-      "ws = load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
-      "rows = [r for r in ws.iter_rows(values_only=True) if any(v is not None for v in r)]\n"
-      "print(len(rows), rows[-1][0], rows[-1][1], rows[-1][3].isoformat(' '))\n";
-  const auto r = testsupport::RunTool(testsupport::SystemPython(), {"-c", script, file});
-  EXPECT_EQ(r.out.trimmed().toStdString(), "10000 Sample 9999 11.9 2026-12-04 11:39:00");
+  EXPECT_EQ(FilledRows(file),
+            "10000 ['Sample 0', '8', '-5', '2026-12-01 11:00:00'] "
+            "['Sample 9999', '11.9', '4.9', '2026-12-04 11:39:00']");
   EXPECT_LT(best, 1000);
 }
 
@@ -133,11 +161,8 @@ TEST(XLSExportBenchmark, ResultsListOfTheEngine) {
   rptInitialize();
   rptRegisterPreviewPages();
   rptRegisterEngine();
-  automation::RegisterSpreadsheetServer();
+  TRegistered registered;
   QTemporaryDir dir;
-  const QByteArray oldRegistry = qgetenv("KORVI_REGISTRY");
-  testsupport::WriteAll(dir.filePath("registry"), "[HKEY_CLASSES_ROOT\\Excel.Application]\n");
-  qputenv("KORVI_REGISTRY", QFile::encodeName(dir.filePath("registry")));
   const QString path = dir.filePath(QStringLiteral("QMbase.fb"));
   ASSERT_TRUE(testsupport::CopyResultsDatabase(path));
   db::TFDConnection connection(nullptr);
@@ -169,33 +194,18 @@ TEST(XLSExportBenchmark, ResultsListOfTheEngine) {
       none.SetShowDialog(false);
       none.SetDataOnly(true);
       pagesOnly = std::min(pagesOnly, ExportMs(report, none));
-      std::unique_ptr<TrptXLSExport> xls(TrptCustomExportFilter::CreateNoRegister<TrptXLSExport>());
-      xls->SetShowDialog(false);
-      xls->SetFileName(file);
-      xls->SetDataOnly(true);
-      xls->SetWysiwyg(false);
-      xls->SetBackground(false);
-      xls->SetPageBreaks(false);
-      xls->SetEmptyLines(false);
-      xls->SetExportEMF(false);
-      xls->SetTruncateLongTexts(false);
+      auto xls = ApplicationFilter(file);
       total = std::min(total, ExportMs(report, *xls));
     }
   }
   connection.Close();
-  qputenv("KORVI_REGISTRY", oldRegistry);
   std::printf(
       "the engine's 10,000-result list by fast transfer: %.0f ms, of which %.0f ms "
       "rebuilding the prepared pages\n",
       total, pagesOnly);
-  const char* script =
-      "import sys\n"
-      "from openpyxl import load_workbook\n"
-      "ws = load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
-      "rows = [r for r in ws.iter_rows(values_only=True) if any(v is not None for v in r)]\n"
-      "print(len(rows), [v for v in rows[0] if v is not None][0])\n";
-  const auto r = testsupport::RunTool(testsupport::SystemPython(), {"-c", script, file});
-  EXPECT_EQ(r.out.trimmed().toStdString(), "10000 North field");
+  const std::string rows = FilledRows(file);
+  EXPECT_EQ(rows.substr(0, rows.find(']') + 1),
+            "10000 ['North field', '2026-01-01 08:00:00', '10', '12']");
   EXPECT_LT(total - pagesOnly, 1000);
 }
 
