@@ -139,6 +139,29 @@ TEST(PdfLinks, OutlineWithoutExportedTargetsWritesNoBookmarks) {
   EXPECT_TRUE(ReadLinks(dir.filePath("none.pdf"))["outline"].toArray().isEmpty());
 }
 
+// In an encrypted document the addresses are encrypted with their link's
+// key, the hex-written one included; a reader with the password gets them
+// back as written.
+TEST(PdfLinks, AddressesOfAnEncryptedDocument) {
+  QTemporaryDir dir;
+  TrptPDFDocument doc;
+  doc.UserPassword = "grain";
+  Write(doc, "encrypted.pdf", 3, dir);
+  const QString path = dir.filePath("encrypted.pdf");
+  EXPECT_EQ(RunTool("qpdf", {"--password=grain", "--check", path}).exitCode, 0);
+  const char* const script = R"py(
+import json, sys, pikepdf
+pdf = pikepdf.open(sys.argv[1], password='grain')
+print(json.dumps([bytes(a.A.URI).decode('latin-1') for a in pdf.pages[0].Annots if '/A' in a]))
+)py";
+  const auto read = RunTool(testsupport::SystemPython(), {"-c", script, path});
+  ASSERT_EQ(read.exitCode, 0) << read.out.toStdString();
+  const QJsonValue uris = Json(R"js(["https://example.com/grain(1)",
+      "https://example.com/%C5%BCyto", "https://example.com/a)b"])js");
+  EXPECT_EQ(QJsonValue(QJsonDocument::fromJson(read.out.toUtf8()).array()), uris)
+      << read.out.toStdString();
+}
+
 TEST(PdfLinks, AddressesAsPdfStrings) {
   struct Row {
     const char* name;
