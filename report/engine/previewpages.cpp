@@ -435,6 +435,13 @@ void TrptPreviewPages::ClearPageCache() {
   FLastDrill = nullptr;
 }
 
+void TrptPreviewPages::ForgetCachedPages() {
+  ClearPageCache();
+  // The locked page stays alive for whoever holds it, but the page numbers
+  // have moved: it no longer answers for any of them.
+  for (CachedPage& entry : FPageCache) entry.Index = -1;
+}
+
 void TrptPreviewPages::LockPage() {
   if (!FPageCache.empty()) FLockedPage = FPageCache.front().Page.get();
 }
@@ -899,13 +906,13 @@ void TrptPreviewPages::AddEmptyPage(int index) {
   auto* item = new TrptXMLItem();
   item->SetName(PagesItem()->Items(index)->Name());
   PagesItem()->InsertItem(index, item);
-  ClearPageCache();
+  ForgetCachedPages();
 }
 
 void TrptPreviewPages::DeletePage(int index) {
   if (Count() < 2 || index < 0 || index >= Count()) return;
   delete PagesItem()->Items(index);
-  ClearPageCache();
+  ForgetCachedPages();
 }
 
 void TrptPreviewPages::ModifyPage(int index, TrptComponent* page) {
@@ -913,7 +920,7 @@ void TrptPreviewPages::ModifyPage(int index, TrptComponent* page) {
   TrptXMLItem* item = PagesItem()->Items(index);
   FXMLDoc->LoadItem(item);
   WriteCompletePage(item, page);
-  ClearPageCache();
+  ForgetCachedPages();
 }
 
 void TrptPreviewPages::ModifyObject(TrptComponent* obj) {

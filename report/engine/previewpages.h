@@ -200,6 +200,8 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   std::unique_ptr<TrptReportPage> BuildPage(int index);
   void BuildObjects(TrptXMLItem* item, TrptComponent* parent, TrptReportPage* page);
   void DropCachedPage(CachedPage& entry);
+  // Empties the cache after pages were inserted, deleted or rewritten.
+  void ForgetCachedPages();
   void TrimCache();
   int SourceIndexOf(const TrptXMLItem* pageItem) const;
   void UnloadPages();

@@ -287,6 +287,17 @@ TEST_F(PreviewPages, PagesOfAnotherReportAreAppendedWithTheirAnchorsAndOutline) 
   EXPECT_DOUBLE_EQ(double(pages->GetLastY()), 90.5);
 }
 
+TEST_F(PreviewPages, LockedPageAnswersForNoPageOnceThePagesMoved) {
+  Fill(3, 1);
+  const QString third = testsupport::DumpPage(pages->Page(2));
+  TrptReportPage* locked = pages->Page(1);
+  pages->LockPage();
+  pages->DeletePage(0);
+  EXPECT_NE(pages->Page(1), locked);
+  EXPECT_EQ(testsupport::DumpPage(pages->Page(1)), third);
+  pages->UnlockPage();
+}
+
 TEST_F(PreviewPages, CacheKeepsAtMostPagesInCacheAndTheLockedPage) {
   report->PreviewOptions()->PagesInCache = 3;
   Fill(6, 1);
