@@ -176,6 +176,7 @@ TEST_F(PrintLoop, TheReportsPrintEventsRunAroundTheJob) {
                      "begin\r\nend."));
   ASSERT_TRUE(Report->PrepareScript()) << Report->Errors().Text().toStdString();
   Report->OnReportPrintName = QStringLiteral("ReportOnPrint");
+  Report->ReportOptions()->Name = QStringLiteral("Moisture list");
   QStringList events;
   Report->OnPrintReport = [&](TrptReport*) { events << QStringLiteral("report"); };
   Report->OnPrintPage = [&](TrptComponent*, int copy) {
@@ -186,6 +187,7 @@ TEST_F(PrintLoop, TheReportsPrintEventsRunAroundTheJob) {
   EXPECT_EQ(events, Labels({"report", "page copy 1", "page copy 1", "after"}));
   EXPECT_EQ(Report->Calc(QStringLiteral("Printed")), Variant(1)) << "the script's print event";
   EXPECT_EQ(Sheets().size(), 2);
+  EXPECT_EQ(Queue()->JobTitles().last(), QStringLiteral("Moisture list")) << "the job's title";
 }
 
 TEST_F(PrintLoop, DuplexCopiesStartOnAFrontSide) {
