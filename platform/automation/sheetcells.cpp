@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 
 namespace automation {
 
@@ -65,11 +66,16 @@ TSheetArea ParseArea(const String& text, const String& reference) {
 }  // namespace
 
 std::vector<TSheetArea> ParseSheetReference(const String& reference) {
+  // The process's list separator joins areas too, unless references use
+  // that character themselves.
+  const QChar list = rtl::FormatSettings().ListSeparator;
+  const bool listJoins = !list.isLetterOrNumber() && list != u'$' && list != u':' && list != u' ';
+  auto joins = [&](QChar c) { return c == u',' || c == u';' || (listJoins && c == list); };
   std::vector<TSheetArea> areas;
   qsizetype start = 0;
   const qsizetype n = reference.size();
   for (qsizetype i = 0; i <= n; ++i) {
-    if (i < n && reference[i] != u',' && reference[i] != u';') continue;
+    if (i < n && !joins(reference[i])) continue;
     areas.push_back(ParseArea(reference.mid(start, i - start), reference));
     start = i + 1;
   }

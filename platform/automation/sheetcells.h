@@ -1,6 +1,7 @@
 // Cell references of the spreadsheet object model: "B12", "A1:C3", whole
-// rows ("3:5") and columns ("B:D"), and unions of such areas joined by ","
-// or ";" ("A1:A3;C5"). Rows and columns count from 1.
+// rows ("3:5") and columns ("B:D"), and unions of such areas joined by ",",
+// ";" or the process's list separator ("A1:A3;C5"). Rows and columns count
+// from 1.
 #pragma once
 
 #include <vector>

@@ -42,7 +42,7 @@ const String kProgId = QStringLiteral("Excel.Application");
 
 }  // namespace
 
-// ---------------------------------------------------------------- Excel ---
+// ------------------------------------------------------------- TrptExcel ---
 
 TrptExcel::TrptExcel() = default;
 TrptExcel::~TrptExcel() = default;

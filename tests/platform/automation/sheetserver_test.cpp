@@ -44,6 +44,14 @@ TEST(SheetCells, References) {
       {"union by ; and ,", "A1:A3;C5,D6", {{1, 1, 3, 1}, {5, 3, 5, 3}, {6, 4, 6, 4}}},
   };
   for (const Row& r : rows) EXPECT_EQ(ParseSheetReference(r.reference), r.areas) << r.name;
+  // The process's list separator joins areas as well.
+  rtl::TFormatSettings settings = rtl::TFormatSettings::Invariant();
+  settings.ListSeparator = u'|';
+  {
+    rtl::TFormatSettingsOverride scope(settings);
+    EXPECT_EQ(ParseSheetReference("A1|B2").size(), 2u);
+  }
+  EXPECT_THROW(ParseSheetReference("A1|B2"), rtl::EConvertError);
   for (const char* bad : {"", "A0", "1A", "XFE1", "A1:B", "A1;;B2", "A", "Ą1"})
     EXPECT_THROW(ParseSheetReference(QString::fromUtf8(bad)), rtl::EConvertError) << bad;
 }
