@@ -15,6 +15,8 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/dbdataset.h"
+#include "report/model/dialogcontrolbase.h"
+#include "report/model/dialogpage.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
@@ -331,6 +333,47 @@ TEST_F(Engine, GroupKeptTogetherMovesWholeToTheNextPage) {
   EXPECT_NEAR(double(second[1].Top), 50, 0.01);
 }
 
+TEST_F(Engine, KeptFooterTakesTheLastRowAlongToTheNextPage) {
+  // Ten rows of 100 px fill 1000 of 1047 px; the 50 px footer does not fit.
+  TrptReportPage* page = NewPage();
+  auto* data = Band<TrptMasterData>(page, 100);
+  data->SetRowCount(10);
+  data->KeepFooter = true;
+  Memo(data, 0, 0, 200, 18, "[Line]");
+  Memo(Band<TrptFooter>(page, 50), 0, 0, 200, 18, "Footer");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 2);
+  EXPECT_EQ(Read(0).size(), 9u);
+  const std::vector<OutBand> second = Read(1);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].Text, "10");
+  EXPECT_NEAR(double(second[0].Top), 0, 0.01);
+  EXPECT_EQ(second[1].Text, "Footer");
+  EXPECT_NEAR(double(second[1].Top), 100, 0.01);
+}
+
+TEST_F(Engine, KeptHeaderNeverEndsAPageWithoutItsFirstRow) {
+  // The header fits below the first band (950 + 50 px), its first row not.
+  TrptReportPage* page = NewPage();
+  Band<TrptReportTitle>(page, 950);
+  Memo(Band<TrptHeader>(page, 50), 0, 0, 200, 18, "Header");
+  auto* data = Band<TrptMasterData>(page, 100);
+  data->SetRowCount(2);
+  data->KeepHeader = true;
+  Memo(data, 0, 0, 200, 18, "[Line]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 2);
+  EXPECT_EQ(Count(Read(0), "TrptHeader"), 0);
+  const std::vector<OutBand> second = Read(1);
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].Text, "Header");
+  EXPECT_NEAR(double(second[0].Top), 0, 0.01);
+  EXPECT_EQ(second[1].Text, "1");
+  EXPECT_NEAR(double(second[1].Top), 50, 0.01);
+}
+
 TEST_F(Engine, GroupTallerThanAPageIsGivenUpAndBreaksWhereItStands) {
   auto* rows = UserRows(14, [](int) { return Variant(1); });
   TrptReportPage* page = NewPage();
@@ -421,6 +464,64 @@ TEST_F(Engine, SubreportsSideBySideContinueBelowTheLongerOne) {
   EXPECT_NEAR(double(bands[1].Top), 20, 0.01);
   EXPECT_EQ(bands.back().Text, "After");
   EXPECT_NEAR(double(bands.back().Top), 20 + 6 * 25, 0.01);
+}
+
+// ------------------------------------------------------------ dialog pages ---
+
+// A control of a dialog page, drawn by nobody here.
+class DialogControl : public TrptDialogControlBase {
+ public:
+  using TrptDialogControlBase::TrptDialogControlBase;
+  void Draw(gfx::TCanvas*, Extended, Extended, Extended, Extended) override {}
+};
+
+TEST_F(Engine, CancelledDialogPageEndsTheRunWithoutPages) {
+  for (const int result : {1, 2}) {
+    SetUp();
+    auto* dialog = new TrptDialogPage(report.get());
+    dialog->CreateUniqueName();
+    new DialogControl(dialog);
+    auto* data = Band<TrptMasterData>(NewPage(), 20);
+    data->SetRowCount(3);
+    int shown = 0;
+    report->Engine()->OnRunDialog = [&](TrptComponent* page) {
+      ++shown;
+      static_cast<TrptDialogPage*>(page)->SetModalResult(result);
+    };
+    EXPECT_EQ(Prepare(), result != 2) << Errors();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(pages->Count(), result == 2 ? 0 : 1);
+  }
+}
+
+TEST_F(Engine, SubreportOnItsParentGrowsTheBandToHoldItsRows) {
+  TrptReportPage* page = NewPage();
+  auto* master = Band<TrptMasterData>(page, 40);
+  master->SetRowCount(2);
+  master->Stretched = true;
+  Memo(master, 0, 0, 100, 18, "Master [Line]");
+  auto* sub = new TrptSubreport(master);
+  sub->SetName(QStringLiteral("Subreport1"));
+  sub->SetBounds(50, 20, 280, 20);
+  sub->SetPrintOnParent(true);
+  TrptReportPage* subPage = NewPage();
+  sub->SetSubPage(subPage);
+  auto* rows = Band<TrptMasterData>(subPage, 25);
+  rows->SetRowCount(3);
+  Memo(rows, 0, 0, 200, 18, "Row [Line]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 1);
+  const std::vector<OutBand> bands = Read(0);
+  ASSERT_EQ(bands.size(), 2u);
+  // The band ends at the last collected row's text: 20 + 2 x 25 + 18.
+  for (int m = 0; m < 2; ++m) {
+    const OutBand& band = bands[size_t(m)];
+    EXPECT_EQ(band.Cells, (std::vector<QString>{QStringLiteral("Master %1").arg(m + 1), "Row 1",
+                                                "Row 2", "Row 3"}));
+    EXPECT_NEAR(double(band.Top), 88.0 * m, 0.01);
+    EXPECT_NEAR(double(band.CellLefts[1]), 50, 0.01);
+  }
 }
 
 // --------------------------------------------------------------- failures ---
