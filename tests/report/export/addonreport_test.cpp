@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <map>
 
 #include "platform/chart/plotpanel.h"
 #include "platform/db/connection.h"
@@ -17,12 +18,15 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
+#include "report/engine/engine.h"
+#include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/export/addonobjects.h"
 #include "report/export/chartview.h"
 #include "report/export/checkboxview.h"
 #include "report/export/gradientview.h"
 #include "report/export/pdf/pdfexport.h"
+#include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/dbdataset.h"
 #include "report/model/frames.h"
@@ -288,6 +292,128 @@ TEST_F(AddOnReport, IgnoreNullsTurnsABandsNullIntoZeroAndADatasetsNullIntoAGap) 
   Prepare(report);
   EXPECT_EQ(bars->SeriesData()->GetSeries(0)->Values(2), S(";14.25;17.5;;13"));
   EXPECT_EQ(dbChart->SeriesData()->GetSeries(0)->Values(2), S(";14.25;17.5;0;13"));
+}
+
+}  // namespace
+}  // namespace rpt
+
+namespace rpt {
+namespace {
+
+// The same objects in bands, prepared by the report engine: a check box in
+// every row shows the result's mark, and a summary holds the gradients and
+// the charts, which see every row of the band.
+class AddOnEngineReport : public AddOnReport {
+ protected:
+  static void SetUpTestSuite() {
+    AddOnReport::SetUpTestSuite();
+    rptRegisterPreviewPages();
+    rptRegisterEngine();
+  }
+  static void TearDownTestSuite() {
+    TrptEngineFactories factories = rptEngineFactories();
+    factories.Engine = nullptr;
+    rptSetEngineFactories(factories);
+  }
+  void MarkResults() {
+    db::ExecuteScript(connection, S("update WYNIKI set REZI1 = 1 where IDWYN in (1, 4);"));
+    results.Close();
+    results.SQL.SetText(
+        S("select w.IDWYN, o.NAZWA_LONG, w.DANE1, w.DANE2, w.REZI1 from WYNIKI w "
+          "join OBIEKTY o on o.IDOB = w.IDOB order by w.IDWYN"));
+    results.Open();
+  }
+  // Moves the page's objects into a summary band, and adds a check box of
+  // the result's mark to the data band.
+  static void IntoBands(TrptReport& report) {
+    auto* page = dynamic_cast<TrptReportPage*>(report.FindObject(S("Page1")));
+    auto* band = dynamic_cast<TrptDataBand*>(report.FindObject(S("MasterData1")));
+    band->SetHeight(24);
+    auto* summary = new TrptReportSummary(&report);
+    summary->SetName(S("ReportSummary1"));
+    summary->SetParent(page);
+    summary->SetBounds(0, 100, 718, 820);
+    std::vector<TrptComponent*> moved;
+    for (TrptComponent* object : page->Objects().List())
+      if (dynamic_cast<TrptView*>(object) && !dynamic_cast<TrptBand*>(object))
+        moved.push_back(object);
+    for (TrptComponent* object : moved) object->SetParent(summary);
+    auto* mark = new TrptCheckBoxView(&report);
+    mark->SetName(S("Mark"));
+    mark->SetParent(band);
+    mark->SetBounds(4, 2, 18, 18);
+    mark->SetDataSet(band->DataSet());
+    mark->SetDataField(S("REZI1"));
+    mark->SetUncheckStyle(usMinus);
+  }
+  // Every add-on object of the prepared pages, by name, the last one kept.
+  static std::map<String, TrptView*> Prepared(TrptReport& report, std::vector<bool>* marks) {
+    std::map<String, TrptView*> found;
+    auto* pages = dynamic_cast<TrptPreviewPages*>(report.PreviewPages());
+    for (int p = 0; pages && p < pages->Count(); ++p) {
+      TrptReportPage* page = pages->Page(p);
+      for (TrptComponent* band : page->Objects().List())
+        for (TrptComponent* object : band->Objects().List()) {
+          auto* view = dynamic_cast<TrptView*>(object);
+          if (!view) continue;
+          found[view->Name()] = view;
+          if (auto* box = dynamic_cast<TrptCheckBoxView*>(view); box && view->Name() == u"Mark")
+            marks->push_back(box->Checked());
+        }
+    }
+    return found;
+  }
+};
+
+TEST_F(AddOnEngineReport, PreparedByTheEngineDrawnAndKeptThroughTheTemplate) {
+  MarkResults();
+  const QString file = dir.filePath(QStringLiteral("addons.re3"));
+  {
+    TrptReport report(nullptr);
+    Build(report);
+    IntoBands(report);
+    report.SaveToFile(file);
+  }
+  TrptReport report(nullptr);
+  report.EngineOptions()->NewSilentMode = simSilent;
+  report.EngineOptions()->ConvertNulls = false;
+  ASSERT_TRUE(report.LoadFromFile(file)) << report.Errors().Text().toStdString();
+  if (!report.GetDataset(S("Wyniki"))) report.DataSets()->Add(Wyniki());
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors().Text().toStdString();
+
+  std::vector<bool> marks;
+  const std::map<String, TrptView*> objects = Prepared(report, &marks);
+  EXPECT_EQ(marks, (std::vector<bool>{true, false, false, true}));
+  auto* pages = dynamic_cast<TrptPreviewPages*>(report.PreviewPages());
+  ASSERT_TRUE(pages && pages->Count() >= 1);
+  for (int p = 0; p < pages->Count(); ++p) {
+    gfx::TBitmap bitmap;
+    bitmap.SetSize(794, 1123);
+    bitmap.Canvas()->Brush()->SetColor(gfx::clWhite);
+    bitmap.Canvas()->FillRect(gfx::TRect{0, 0, 794, 1123});
+    pages->DrawPage(p, bitmap.Canvas(), 1, 1, 0, 0);
+    bitmap.Image().save(QStringLiteral("pictures/addon_engine_page%1.png").arg(p + 1));
+  }
+  auto* bars = dynamic_cast<TrptChartView*>(objects.at(S("BandChart1")));
+  ASSERT_TRUE(bars);
+  ASSERT_EQ(bars->SeriesCount(), 1);
+  EXPECT_EQ(Ys(bars->Series(0)), (std::vector<double>{14.25, 17.5, -999, 13}));
+  auto* dbChart = dynamic_cast<TrptChartView*>(objects.at(S("DatasetChart")));
+  EXPECT_EQ(Ys(dbChart->Series(0)), (std::vector<double>{18.5, 19, 17.25, 16}));
+  for (const char* name : {"Gradient6", "CheckBox8", "FixedChart11"})
+    EXPECT_TRUE(objects.count(S(name))) << name;
+
+  // The prepared report exported to PDF: no pictures anywhere.
+  const QString pdf = dir.filePath(QStringLiteral("engine.pdf"));
+  TrptPDFExport filter(nullptr);
+  filter.SetFileName(pdf);
+  filter.SetShowDialog(false);
+  ASSERT_TRUE(report.Export(&filter));
+  EXPECT_EQ(testsupport::RunTool("qpdf", {"--check", pdf}).exitCode, 0);
+  EXPECT_TRUE(
+      testsupport::RunTool("pdfimages", {"-list", pdf}).out.split('\n').filter("image").isEmpty());
+  testsupport::RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf,
+                                    QDir::current().filePath("pictures/addon_engine_pdf")});
 }
 
 }  // namespace
