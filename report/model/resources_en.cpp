@@ -213,6 +213,8 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="SEventError" Text="Event handler must be a procedure"/>
 <StrRes Name="600" Text="Collapse all"/>
 <StrRes Name="601" Text="Expand all"/>
+<StrRes Name="clCopyContent" Text="Copy content"/>
+<StrRes Name="clPasteContent" Text="Paste content"/>
 <StrRes Name="clStrNotFound" Text="Text not found"/>
 <StrRes Name="clCantRen" Text="Could not rename %s, it was introduced in the ancestor report"/>
 <StrRes Name="rave0" Text="Converting the report..."/>

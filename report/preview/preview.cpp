@@ -73,8 +73,8 @@ TrptPreview::TrptPreview(rtl::TComponent* owner) : TrptCustomPreview(owner) {
     });
     FOutlinePopup->Items()->Add(item);
   };
-  addMenu("601", 13, false);
-  addMenu("600", 14, true);
+  addMenu("600", 13, false);
+  addMenu("601", 14, true);
 
   FTabPanel = new ui::TPanel(this);
   FTabPanel->SetParent(this);
@@ -927,6 +927,12 @@ bool TrptPreview::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
       return true;
     case Qt::Key_O:
       if (HasButton(pbLoad)) LoadFromFile();
+      return true;
+    case Qt::Key_C:
+      InternalCopy();
+      return true;
+    case Qt::Key_V:
+      InternalPaste();
       return true;
     default:
       return false;

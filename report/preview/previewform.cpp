@@ -20,6 +20,7 @@
 #include "report/engine/enginebases.h"
 #include "report/engine/previewlink.h"
 #include "report/engine/report.h"
+#include "report/model/bandkinds.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
 #include "report/model/messageboxes.h"
@@ -233,6 +234,7 @@ void TrptPreviewForm::Init(TrptReport* report) {
   UpdateZoomText();
   SetPopupMenu(RightMenu);
   FPreview->SetPopupMenu(RightMenu);
+  RightMenu->SetOnPopup([this](rtl::TObject*) { UpdateMenuStates(); });
 }
 
 void TrptPreviewForm::ApplyVisibility() {
@@ -275,6 +277,7 @@ void TrptPreviewForm::UpdateButtons() {
   }
   OpenB->SetEnabled(!running);
   DesignerB->SetEnabled(!running && Report()->PreviewOptions()->AllowEdit);
+  UpdateMenuStates();
   // The mirrored menu entries follow their buttons.
   for (int i = 0; i < RightMenu->Items()->Count(); ++i) {
     ui::TMenuItem* item = RightMenu->Items()->Items(i);
@@ -373,6 +376,21 @@ void TrptPreviewForm::BuildRightMenu() {
   ui::TMenuItem* root = RightMenu->Items();
   while (root->Count() > 0) delete root->Items(0);
   FMirrored.clear();
+  auto add = [this, root](const String& caption, int image,
+                          std::function<void()> click) -> ui::TMenuItem* {
+    auto* item = new ui::TMenuItem(RightMenu);
+    item->SetCaption(caption);
+    item->SetImageIndex(image);
+    if (click) item->SetOnClick([click](rtl::TObject*) { click(); });
+    root->Add(item);
+    return item;
+  };
+  // The object's content, and the report's drill-down groups.
+  CopyItem = add(Res("clCopyContent"), 26, [this] { FPreview->InternalCopy(); });
+  PasteItem = add(Res("clPasteContent"), 27, [this] { FPreview->InternalPaste(); });
+  CollapseItem = add(Res("600"), 13, [this] { SetDrillDown(false); });
+  ExpandItem = add(Res("601"), 14, [this] { SetDrillDown(true); });
+  DrillSeparator = add(QStringLiteral("-"), -1, nullptr);
   int separators = 0;
   for (int i = 0; i < ToolBar->ButtonCount() && separators < 2; ++i) {
     ui::TToolButton* b = ToolBar->Buttons(i);
@@ -393,6 +411,42 @@ void TrptPreviewForm::BuildRightMenu() {
     item->SetOnClick([b](rtl::TObject*) { b->Click(); });
     root->Add(item);
   }
+}
+
+bool TrptPreviewForm::HasDrillDown() const {
+  if (!Report()) return false;
+  for (int i = 0; i < Report()->PagesCount(); ++i)
+    for (TrptComponent* c : Report()->Pages(i)->AllObjects())
+      if (auto* header = dynamic_cast<TrptGroupHeader*>(c); header && header->DrillDown)
+        return true;
+  return false;
+}
+
+// Every drill-down group of the report opens or closes, and the report is
+// prepared again; closing goes back to the top of the first page.
+void TrptPreviewForm::SetDrillDown(bool expand) {
+  TrptReport* report = Report();
+  if (!report || FPreview->Running()) return;
+  for (int i = 0; i < report->PagesCount(); ++i)
+    for (TrptComponent* c : report->Pages(i)->AllObjects())
+      if (auto* header = dynamic_cast<TrptGroupHeader*>(c); header && header->DrillDown)
+        header->ExpandDrillDown = expand;
+  report->DrillState().Clear();
+  FPreview->RefreshReport();
+  if (!expand) FPreview->SetPosition(1, 0);
+  UpdateStatus();
+}
+
+void TrptPreviewForm::UpdateMenuStates() {
+  if (!CopyItem || !Report()) return;
+  const TrptPreviewOptions& o = *Report()->PreviewOptions();
+  CopyItem->SetVisible(o.Buttons.Contains(pbCopy) && o.AllowPreviewEdit);
+  PasteItem->SetVisible(o.Buttons.Contains(pbPaste) && o.AllowPreviewEdit);
+  const bool copy = FPreview->SelectionList().Count() > 0;
+  CopyItem->SetEnabled(copy);
+  PasteItem->SetEnabled(copy && FPreview->InternalIsPasteAvailable());
+  const bool drill = !FPreview->Running() && HasDrillDown();
+  for (ui::TMenuItem* item : {CollapseItem, ExpandItem, DrillSeparator}) item->SetVisible(drill);
 }
 
 void TrptPreviewForm::ExportThrough(TrptCustomExportFilter* filter) {

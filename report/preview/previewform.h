@@ -104,6 +104,16 @@ class TrptPreviewForm : public TrptBaseForm {
   ui::TStatusBar* StatusBar = nullptr;
   ui::TPopupMenu* ExportPopup = nullptr;
   ui::TPopupMenu* RightMenu = nullptr;
+  ui::TMenuItem* CopyItem = nullptr;
+  ui::TMenuItem* PasteItem = nullptr;
+  ui::TMenuItem* CollapseItem = nullptr;
+  ui::TMenuItem* ExpandItem = nullptr;
+  ui::TMenuItem* DrillSeparator = nullptr;
+
+  // "Expand all" / "Collapse all": the report's drill-down groups.
+  void SetDrillDown(bool expand);
+  // The right-click menu's own entries: content copying and drill-down.
+  void UpdateMenuStates();
 
  protected:
   bool CloseQuery() override;
@@ -118,6 +128,7 @@ class TrptPreviewForm : public TrptBaseForm {
   void BuildExportMenu();
   void BuildRightMenu();
   void ExportThrough(TrptCustomExportFilter* filter);
+  bool HasDrillDown() const;
 
   TrptPreview* FPreview = nullptr;
   bool FFreeOnClose = false;

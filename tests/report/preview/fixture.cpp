@@ -12,6 +12,7 @@
 #include "platform/ui/forms.h"
 #include "report/engine/report.h"
 #include "report/model/printers.h"
+#include "report/model/resources.h"
 #include "tests/fixtures/printqueue.h"
 
 namespace previewtest {
@@ -47,6 +48,12 @@ bool StartPrinters(QString& error) {
   return env->Started;
 }
 
+void UseProgramPictures() {
+  if (qEnvironmentVariableIsSet("KORVI_BIN_DIR"))
+    rpt::rptGetResources()->SetPicturesFolder(qEnvironmentVariable("KORVI_BIN_DIR") +
+                                              QStringLiteral("/pictures/"));
+}
+
 testsupport::PrintQueue* PrintService() { return Printers()->Queue.get(); }
 
 MessageCatcher::MessageCatcher() {
@@ -68,6 +75,7 @@ void ReportDialogTest::SetUp() {
   rpt::TrptPrinters* printers = rpt::GetPrinterList();
   printers->SetPrinterIndex(printers->IndexOf(QStringLiteral("office")));
   Report = std::make_unique<rpt::TrptReport>(nullptr);
+  UseProgramPictures();
 }
 
 int ReportDialogTest::RunModal(ui::TCustomForm* form, std::function<void()> act) {

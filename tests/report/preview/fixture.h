@@ -35,6 +35,9 @@ bool StartPrinters(QString& error);
 // The running service (after StartPrinters).
 testsupport::PrintQueue* PrintService();
 
+// The windows' pictures from the program's folder (KORVI_BIN_DIR).
+void UseProgramPictures();
+
 // Catches the library's message boxes while it lives.
 class MessageCatcher {
  public:

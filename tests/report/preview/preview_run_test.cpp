@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/toolbar.h"
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
@@ -17,12 +18,13 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/memoview.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "report/preview/preview.h"
 #include "report/preview/previewform.h"
 #include "report/preview/workspace.h"
 #include "tests/fixtures/testapp.h"
+#include "tests/report/engine/enginetesting.h"
+#include "tests/report/preview/fixture.h"
 
 using namespace rpt;
 
@@ -32,37 +34,26 @@ namespace {
 
 constexpr int kRows = 10000;
 
-class PreviewRunTest : public ::testing::Test {
+class PreviewRunTest : public testsupport::EngineTest {
  protected:
   static void SetUpTestSuite() {
-    rptInitialize();
-    rptRegisterPreviewPages();
-    rptRegisterEngine();
+    EngineTest::SetUpTestSuite();
+    previewtest::UseProgramPictures();
     rptInstallPreviewWindow();
   }
-  // Other suites of the program fill prepared pages without an engine.
-  static void TearDownTestSuite() {
-    TrptEngineFactories factories = rptEngineFactories();
-    factories.Engine = nullptr;
-    rptSetEngineFactories(factories);
-  }
   void SetUp() override {
-    Report = std::make_unique<TrptReport>(nullptr);
-    Report->EngineOptions()->NewSilentMode = simSilent;
+    EngineTest::SetUp();
+    Report = report.get();
     Report->PreviewOptions()->Maximized = false;
-    auto* page = new TrptReportPage(Report.get());
-    page->CreateUniqueName();
-    auto* data = new TrptMasterData(page);
-    data->CreateUniqueName();
-    data->SetHeight(20);
-    data->SetRowCount(kRows);
-    auto* memo = new TrptMemoView(data);
-    memo->CreateUniqueName();
-    memo->SetBounds(0, 0, 300, 18);
-    memo->SetText(QStringLiteral("Row [Line]"));
     Report->OnProgressStop = [this](TrptReport*, TrptProgressType type, int) {
       if (type == ptRunning && SinceAction.isValid()) StopMs = SinceAction.elapsed();
     };
+  }
+  // A list of `rows` rows, 20 pixels each.
+  void List(int rows) {
+    auto* data = Band<TrptMasterData>(NewPage(), 20);
+    data->SetRowCount(rows);
+    Memo(data, 0, 0, 300, 18, QStringLiteral("Row [Line]"));
   }
   TrptPreview* Preview() const { return dynamic_cast<TrptPreview*>(Report->Preview()); }
   // Runs `act` on the preview window once the report has prepared a few
@@ -80,13 +71,14 @@ class PreviewRunTest : public ::testing::Test {
     poll->start(5);
   }
 
-  std::unique_ptr<TrptReport> Report;
+  TrptReport* Report = nullptr;
   QElapsedTimer SinceAction;
   qint64 StopMs = -1;
   int PagesWhenActed = 0;
 };
 
 TEST_F(PreviewRunTest, CancelStopsThePreparationWithinASecond) {
+  List(kRows);
   bool firstPagesShown = false;
   WhenRunning([&](TrptPreviewForm* form) {
     ASSERT_NE(form, nullptr);
@@ -110,6 +102,7 @@ TEST_F(PreviewRunTest, CancelStopsThePreparationWithinASecond) {
 }
 
 TEST_F(PreviewRunTest, ClosingTheWindowStopsThePreparationFirst) {
+  List(kRows);
   WhenRunning([&](TrptPreviewForm* form) {
     ASSERT_NE(form, nullptr);
     SinceAction.start();
@@ -124,6 +117,44 @@ TEST_F(PreviewRunTest, ClosingTheWindowStopsThePreparationFirst) {
   EXPECT_LT(Report->PreviewPages()->Count(), 100);
   EXPECT_EQ(Report->Preview(), nullptr);
   EXPECT_TRUE(Report->Terminated());
+}
+
+}  // namespace
+
+namespace {
+
+// Groups of ten rows with drill-down headers: the right-click menu opens
+// and closes them all.
+TEST_F(PreviewRunTest, ExpandAndCollapseAllOpenAndCloseTheDrillDownGroups) {
+  auto* rows = UserRows(40, [](int row) { return Variant((row - 1) / 10); });
+  TrptReportPage* page = NewPage();
+  auto* header = Band<TrptGroupHeader>(page, 30);
+  header->Condition = QStringLiteral("Rows.\"Value\"");
+  header->DrillDown = true;
+  Memo(header, 0, 0, 200, 18, QStringLiteral("Group [Rows.\"Value\"]"));
+  auto* data = Band<TrptMasterData>(page, 20);
+  data->SetDataSet(rows);
+  Memo(data, 0, 0, 200, 18, QStringLiteral("[Line#]"));
+  Report->PreviewOptions()->Modal = false;
+  Report->ShowReport();
+  auto* preview = Preview();
+  ASSERT_NE(preview, nullptr);
+  auto* form = dynamic_cast<TrptPreviewForm*>(preview->Parent());
+  ASSERT_NE(form, nullptr);
+  for (int i = 0; i < 200 && (preview->Running() || preview->PageCount() == 0); ++i)
+    QTest::qWait(10);
+  form->UpdateMenuStates();
+  EXPECT_TRUE(form->ExpandItem->Visible());
+  EXPECT_TRUE(form->CollapseItem->Visible());
+  const size_t collapsed = Read(0).size();
+  form->ExpandItem->Click();
+  EXPECT_TRUE(header->ExpandDrillDown);
+  EXPECT_GT(Read(0).size(), collapsed);
+  form->CollapseItem->Click();
+  EXPECT_FALSE(header->ExpandDrillDown);
+  EXPECT_EQ(Read(0).size(), collapsed);
+  EXPECT_EQ(preview->PageNo(), 1);
+  form->Close();
 }
 
 }  // namespace

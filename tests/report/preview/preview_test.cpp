@@ -75,10 +75,6 @@ class PreviewWindowTest : public previewtest::ReportDialogTest {
     Report->PreviewOptions()->Buttons = rptDefaultPreviewButtons();
     Report->PreviewOptions()->Buttons.Include(pbPageSetup);
     Report->PreviewOptions()->Maximized = false;
-    // The tool bar's pictures beside the program.
-    if (qEnvironmentVariableIsSet("KORVI_BIN_DIR"))
-      rptGetResources()->SetPicturesFolder(qEnvironmentVariable("KORVI_BIN_DIR") +
-                                           QStringLiteral("/pictures/"));
     Form.reset(new TrptPreviewForm(nullptr));
     Form->SetBounds(0, 0, 900, 700);
     Form->Init(Report.get());
