@@ -39,6 +39,9 @@ void TrptCustomEngine::StopReport() {
 
 // ---------------------------------------------------------------- outline ---
 
+RTL_CLASS_INFO(TrptCustomPreviewPages, rtl::TObject)
+void TrptCustomPreviewPages::DescribeClass(rtl::TClassBuilder<TrptCustomPreviewPages>&) {}
+
 RTL_CLASS_INFO(TrptCustomOutline, rtl::TPersistent)
 void TrptCustomOutline::DescribeClass(rtl::TClassBuilder<TrptCustomOutline>&) {}
 

@@ -135,6 +135,7 @@ enum TrptAddPageAction { apWriteOver, apAdd };
 // it, the preview, the print loop and the exports read it back page by
 // page, and it is saved to and loaded from the prepared-report file.
 class TrptCustomPreviewPages : public rtl::TObject {
+  RTL_CLASS(TrptCustomPreviewPages)
  public:
   // Makes the outline (through the outline factory, when one is
   // registered) and the post-processor.

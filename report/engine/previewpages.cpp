@@ -163,6 +163,9 @@ void TrptDictionary::Clear() {
 
 // =============================================================== outline ===
 
+RTL_CLASS_INFO(TrptPreviewPages, TrptCustomPreviewPages)
+void TrptPreviewPages::DescribeClass(rtl::TClassBuilder<TrptPreviewPages>&) {}
+
 RTL_CLASS_INFO(TrptOutline, TrptCustomOutline)
 void TrptOutline::DescribeClass(rtl::TClassBuilder<TrptOutline>&) {}
 

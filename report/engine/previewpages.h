@@ -86,6 +86,7 @@ class TrptOutline : public TrptCustomOutline {
 };
 
 class TrptPreviewPages : public TrptCustomPreviewPages {
+  RTL_CLASS(TrptPreviewPages)
  public:
   explicit TrptPreviewPages(TrptReport* report);
   ~TrptPreviewPages() override;

@@ -1,16 +1,36 @@
 #include "report/engine/reportbindings.h"
 
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/classregistry.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
 #include "report/engine/enginebases.h"
+#include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/model/band.h"
 #include "report/model/dataset.h"
+#include "report/model/dialogcomponent.h"
+#include "report/model/dialogcontrolbase.h"
+#include "report/model/dialogpage.h"
+#include "report/model/memoview.h"
+#include "report/model/options.h"
+#include "report/model/page.h"
+#include "report/model/pictureview.h"
 #include "report/model/postprocessor.h"
 #include "report/model/registration.h"
+#include "report/model/reportcomponent.h"
+#include "report/model/reportpage.h"
+#include "report/model/styles.h"
 #include "report/model/variables.h"
+#include "report/model/view.h"
+#include "report/model/widestrings.h"
+#include "report/script/bindings/bindingtools.h"
 #include "report/script/helpers.h"
 #include "report/script/items.h"
 #include "report/script/modules.h"
@@ -41,81 +61,503 @@ TscClassVariable* AddNamed(TscScript* s, const char* name, const char* ancestor)
   return s->AddClass(cls, QString::fromLatin1(ancestor));
 }
 
-Variant CallMethod(rtl::TObject* instance, const rtl::TClassInfo*, const String& name,
-                   TscMethodHelper* c) {
-  auto p = [c](int i) { return c->GetVParam(i); };
-  if (auto* report = dynamic_cast<TrptReport*>(instance)) {
-    if (name == u"CALC")
-      return report->Calc(rtl::VarToStr(p(0)), report->Script(), TrptCalcCaller::Script);
-    if (name == u"GETDATASET")
-      return Variant(static_cast<rtl::TObject*>(report->GetDataset(rtl::VarToStr(p(0)))));
-    if (name == u"LOADFROMFILE") return Variant(report->LoadFromFile(rtl::VarToStr(p(0)), false));
-    if (name == u"SAVETOFILE") {
-      report->SaveToFile(rtl::VarToStr(p(0)));
-      return Variant();
-    }
-    if (name == u"SHOWREPORT") {
-      report->ShowReport(true);
-      return Variant();
-    }
-  }
-  if (auto* ds = dynamic_cast<TrptDataSet*>(instance)) {
-    if (name == u"OPEN") ds->Open();
-    if (name == u"CLOSE") ds->Close();
-    if (name == u"FIRST") ds->First();
-    if (name == u"NEXT") ds->Next();
-    if (name == u"PRIOR") ds->Prior();
-    if (name == u"EOF") return Variant(ds->Eof());
-    if (name == u"FIELDSCOUNT") return Variant(ds->FieldsCount());
-    if (name == u"RECORDCOUNT") return Variant(ds->RecordCount());
-    if (name == u"HASFIELD") return Variant(ds->HasField(rtl::VarToStr(p(0))));
-    if (name == u"ISBLOBFIELD") return Variant(ds->IsBlobField(rtl::VarToStr(p(0))));
-    if (name == u"VALUE") return ds->Value(rtl::VarToStr(p(0)));
-    if (name == u"DISPLAYTEXT") return Variant(ds->DisplayText(rtl::VarToStr(p(0))));
-    if (name == u"DISPLAYWIDTH") return Variant(ds->DisplayWidth(rtl::VarToStr(p(0))));
-    if (name == u"FIELDTYPE") return Variant(int(ds->FieldType(rtl::VarToStr(p(0)))));
-    return Variant();
-  }
-  if (auto* comp = dynamic_cast<TrptComponent*>(instance)) {
-    if (name == u"CLEAR") comp->Clear();
-    if (name == u"FINDOBJECT")
-      return Variant(static_cast<rtl::TObject*>(comp->FindObject(rtl::VarToStr(p(0)))));
-    if (name == u"SETBOUNDS")
-      comp->SetBounds(p(0).AsExtended(), p(1).AsExtended(), p(2).AsExtended(), p(3).AsExtended());
-    return Variant();
-  }
-  if (auto* vars = dynamic_cast<TrptVariables*>(instance)) {
-    if (name == u"VARIABLES") {
-      const String key = rtl::VarToStr(p(0));
-      if (c->ParamCount() > 1 && !p(1).IsEmpty()) {
-        vars->SetVariables(key, p(1));
-        return Variant();
-      }
-      return vars->Variables(key);
-    }
-  }
-  if (auto* engine = dynamic_cast<TrptCustomEngine*>(instance)) {
-    if (name == u"NEWPAGE") engine->NewPage();
-    if (name == u"NEWCOLUMN") engine->NewColumn();
-    if (name == u"STOPREPORT") engine->StopReport();
-    if (name == u"FREESPACE") return Variant(engine->FreeSpace());
-    if (name == u"SHOWBAND") engine->ShowBand(dynamic_cast<TrptComponent*>(p(0).AsObject()));
-    if (name == u"PROCESSOBJECT")
-      engine->ProcessObject(dynamic_cast<TrptComponent*>(p(0).AsObject()));
-    if (name == u"GETPOSTPROCESSOR")
-      return Variant(static_cast<rtl::TObject*>(
-          engine->PreviewPages ? engine->PreviewPages->PostProcessor() : nullptr));
-    return Variant();
-  }
-  if (auto* outline = dynamic_cast<TrptCustomOutline*>(instance)) {
-    if (name == u"ADDITEM") {
-      TrptCustomEngine* engine = outline->Engine();
-      outline->AddItem(rtl::VarToStr(p(0)), engine ? int(rtl::Round(engine->CurY)) : 0);
-    }
-    if (name == u"LEVELROOT") outline->LevelRoot();
-    if (name == u"LEVELUP") outline->LevelUp();
-  }
-  return Variant();
+// A wide string list made by a script (TWideStrings.Create); memo lines
+// are the same kind of list, so both answer the same members.
+class TWideStrings : public TrptWideStrings {
+  RTL_CLASS(TWideStrings)
+ public:
+  TWideStrings() = default;
+};
+RTL_CLASS_INFO(TWideStrings, rtl::TStrings)
+void TWideStrings::DescribeClass(rtl::TClassBuilder<TWideStrings>&) {}
+
+using namespace sc::bindings;
+
+Variant Obj(rtl::TObject* object) { return ObjectValue(object); }
+
+void BindWideStrings(TscScript* s) {
+  // Declared on the list base, so a memo's own lines answer them too.
+  TClassBinder<rtl::TStrings>(
+      s->AddClass(TWideStrings::StaticClass(), QStringLiteral("TPersistent")))
+      .Constructor(QStringLiteral("constructor Create"),
+                   [](rtl::TObject* created, TscMethodHelper*) { return Obj(created); })
+      .Method(QStringLiteral("function Add(const S: string): Integer"),
+              [](rtl::TStrings& l, TscMethodHelper* c) { return Variant(l.Add(StrArg(c, 0))); })
+      .Method(QStringLiteral("function AddObject(const S: string; AObject: TObject): Integer"),
+              [](rtl::TStrings& l, TscMethodHelper* c) {
+                return Variant(l.AddObject(StrArg(c, 0), ObjectArg(Arg(c, 1))));
+              })
+      .Method(QStringLiteral("procedure Clear"),
+              [](rtl::TStrings& l, TscMethodHelper*) {
+                l.Clear();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Delete(Index: Integer)"),
+              [](rtl::TStrings& l, TscMethodHelper* c) {
+                l.Delete(IntArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("function IndexOf(const S: string): Integer"),
+              [](rtl::TStrings& l, TscMethodHelper* c) { return Variant(l.IndexOf(StrArg(c, 0))); })
+      .Method(QStringLiteral("procedure Insert(Index: Integer; const S: string)"),
+              [](rtl::TStrings& l, TscMethodHelper* c) {
+                l.Insert(IntArg(c, 0), StrArg(c, 1));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"),
+              [](rtl::TStrings& l, TscMethodHelper* c) {
+                l.LoadFromFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
+              [](rtl::TStrings& l, TscMethodHelper* c) {
+                l.LoadFromStream(
+                    ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("LoadFromStream")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"),
+              [](rtl::TStrings& l, TscMethodHelper* c) {
+                l.SaveToFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(
+          QStringLiteral("procedure SaveToStream(Stream: TStream)"),
+          [](rtl::TStrings& l, TscMethodHelper* c) {
+            l.SaveToStream(ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("SaveToStream")));
+            return Nothing();
+          })
+      .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                [](rtl::TStrings& l) { return Variant(l.Count()); })
+      .Property(
+          QStringLiteral("Text"), QStringLiteral("string"),
+          [](rtl::TStrings& l) { return Variant(l.Text()); },
+          [](rtl::TStrings& l, const Variant& v) { l.SetText(rtl::VarToStr(v)); })
+      .IndexProperty(
+          QStringLiteral("Objects"), QStringLiteral("Integer"), QStringLiteral("TObject"),
+          [](rtl::TStrings& l, TscMethodHelper* c) { return Obj(l.Objects(IntArg(c, 0))); },
+          [](rtl::TStrings& l, TscMethodHelper* c) {
+            l.PutObject(IntArg(c, 0), ObjectArg(Arg(c, 1)));
+            return Nothing();
+          })
+      .DefaultProperty(
+          QStringLiteral("Strings"), QStringLiteral("Integer"), QStringLiteral("string"),
+          [](rtl::TStrings& l, TscMethodHelper* c) { return Variant(l.Strings(IntArg(c, 0))); },
+          [](rtl::TStrings& l, TscMethodHelper* c) {
+            l.Put(IntArg(c, 0), StrArg(c, 1));
+            return Nothing();
+          });
+}
+
+void BindComponents(TscScript* s) {
+  BindClass<TrptComponent>(s, QStringLiteral("TComponent"))
+      .Method(QStringLiteral("procedure Clear"),
+              [](TrptComponent& self, TscMethodHelper*) {
+                self.Clear();
+                return Nothing();
+              })
+      .Method(QStringLiteral("function FindObject(s: String): TrptComponent"),
+              [](TrptComponent& self, TscMethodHelper* c) {
+                return Obj(self.FindObject(StrArg(c, 0)));
+              })
+      .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
+              [](TrptComponent& self, TscMethodHelper* c) {
+                self.LoadFromStream(
+                    ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("LoadFromStream")));
+                return Nothing();
+              })
+      .Method(
+          QStringLiteral("procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)"),
+          [](TrptComponent& self, TscMethodHelper* c) {
+            const bool children = c->ParamCount() < 2 || BoolArg(c, 1);
+            self.SaveToStream(ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("SaveToStream")),
+                              children);
+            return Nothing();
+          })
+      .Method(QStringLiteral("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)"),
+              [](TrptComponent& self, TscMethodHelper* c) {
+                self.SetBounds(Arg(c, 0).AsExtended(), Arg(c, 1).AsExtended(),
+                               Arg(c, 2).AsExtended(), Arg(c, 3).AsExtended());
+                return Nothing();
+              })
+      .Property(
+          QStringLiteral("Parent"), QStringLiteral("TrptComponent"),
+          [](TrptComponent& self) { return Obj(self.Parent()); },
+          [](TrptComponent& self, const Variant& v) {
+            self.SetParent(dynamic_cast<TrptComponent*>(ObjectArg(v)));
+          })
+      .Property(QStringLiteral("Page"), QStringLiteral("TrptComponent"),
+                [](TrptComponent& self) { return Obj(self.Page()); })
+      .Property(QStringLiteral("AbsLeft"), QStringLiteral("Extended"),
+                [](TrptComponent& self) { return Variant(self.AbsLeft()); })
+      .Property(QStringLiteral("AbsTop"), QStringLiteral("Extended"),
+                [](TrptComponent& self) { return Variant(self.AbsTop()); });
+  BindClass<TrptReportComponent>(s, QStringLiteral("TrptComponent"));
+  BindClass<TrptDialogComponent>(s, QStringLiteral("TrptReportComponent"));
+
+  BindClass<TrptDataSet>(s, QStringLiteral("TrptDialogComponent"))
+      .Method(QStringLiteral("procedure Open"),
+              [](TrptDataSet& d, TscMethodHelper*) {
+                d.Open();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Close"),
+              [](TrptDataSet& d, TscMethodHelper*) {
+                d.Close();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure First"),
+              [](TrptDataSet& d, TscMethodHelper*) {
+                d.First();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Next"),
+              [](TrptDataSet& d, TscMethodHelper*) {
+                d.Next();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure Prior"),
+              [](TrptDataSet& d, TscMethodHelper*) {
+                d.Prior();
+                return Nothing();
+              })
+      .Method(QStringLiteral("function Eof: Boolean"),
+              [](TrptDataSet& d, TscMethodHelper*) { return Variant(d.Eof()); })
+      .Method(QStringLiteral("function FieldsCount: Integer"),
+              [](TrptDataSet& d, TscMethodHelper*) { return Variant(d.FieldsCount()); })
+      .Method(QStringLiteral("function HasField(const fName: String): Boolean"),
+              [](TrptDataSet& d, TscMethodHelper* c) { return Variant(d.HasField(StrArg(c, 0))); })
+      .Method(
+          QStringLiteral("function IsBlobField(const fName: String): Boolean"),
+          [](TrptDataSet& d, TscMethodHelper* c) { return Variant(d.IsBlobField(StrArg(c, 0))); })
+      .Method(QStringLiteral("function RecordCount: Integer"),
+              [](TrptDataSet& d, TscMethodHelper*) { return Variant(d.RecordCount()); })
+      .Method(
+          QStringLiteral("procedure GetFieldList(List: TStrings)"),
+          [](TrptDataSet& d, TscMethodHelper* c) {
+            d.GetFieldList(ObjectParam<rtl::TStrings>(Arg(c, 0), QStringLiteral("GetFieldList")));
+            return Nothing();
+          })
+      .Property(QStringLiteral("RecNo"), QStringLiteral("Integer"),
+                [](TrptDataSet& d) { return Variant(d.RecNo); })
+      .IndexProperty(
+          QStringLiteral("DisplayText"), QStringLiteral("String"), QStringLiteral("String"),
+          [](TrptDataSet& d, TscMethodHelper* c) { return Variant(d.DisplayText(StrArg(c, 0))); })
+      .IndexProperty(
+          QStringLiteral("DisplayWidth"), QStringLiteral("String"), QStringLiteral("Integer"),
+          [](TrptDataSet& d, TscMethodHelper* c) { return Variant(d.DisplayWidth(StrArg(c, 0))); })
+      .IndexProperty(QStringLiteral("FieldType"), QStringLiteral("String"),
+                     QStringLiteral("TrptFieldType"),
+                     [](TrptDataSet& d, TscMethodHelper* c) {
+                       return Variant(int(d.FieldType(StrArg(c, 0))));
+                     })
+      .IndexProperty(QStringLiteral("Value"), QStringLiteral("String"), QStringLiteral("Variant"),
+                     [](TrptDataSet& d, TscMethodHelper* c) { return d.Value(StrArg(c, 0)); });
+
+  BindClass<TrptDialogControlBase>(s, QStringLiteral("TrptReportComponent"))
+      .Method(QStringLiteral("procedure SetFocus"),
+              [](TrptDialogControlBase& self, TscMethodHelper*) {
+                self.SetFocus();
+                return Nothing();
+              });
+  BindClass<TrptView>(s, QStringLiteral("TrptReportComponent"))
+      .Property(
+          QStringLiteral("TagStr"), QStringLiteral("String"),
+          [](TrptView& v) { return Variant(v.TagStr()); },
+          [](TrptView& v, const Variant& value) { v.SetTagStr(rtl::VarToStr(value)); });
+  BindClass<TrptStretcheable>(s, QStringLiteral("TrptView"))
+      .Method(QStringLiteral("function CalcHeight: Extended"),
+              [](TrptStretcheable& v, TscMethodHelper*) { return Variant(v.CalcHeight()); });
+  BindClass<TrptCustomMemoView>(s, QStringLiteral("TrptStretcheable"))
+      .Method(QStringLiteral("function CalcWidth: Extended"),
+              [](TrptCustomMemoView& m, TscMethodHelper*) { return Variant(m.CalcWidth()); })
+      .Property(
+          QStringLiteral("Text"), QStringLiteral("String"),
+          [](TrptCustomMemoView& m) { return Variant(m.Text()); },
+          [](TrptCustomMemoView& m, const Variant& v) { m.SetText(rtl::VarToStr(v)); })
+      .Property(
+          QStringLiteral("AnsiText"), QStringLiteral("String"),
+          [](TrptCustomMemoView& m) { return Variant(rtl::AnsiToString(m.AnsiText())); },
+          [](TrptCustomMemoView& m, const Variant& v) {
+            m.SetAnsiText(rtl::StringToAnsi(rtl::VarToStr(v)));
+          })
+      .Property(
+          QStringLiteral("Lines"), QStringLiteral("TWideStrings"),
+          [](TrptCustomMemoView& m) { return Obj(m.Memo()); },
+          [](TrptCustomMemoView& m, const Variant& v) {
+            auto* list = dynamic_cast<rtl::TStrings*>(ObjectArg(v));
+            if (list) m.Memo()->Assign(*list);
+          })
+      .Property(QStringLiteral("Value"), QStringLiteral("Variant"),
+                [](TrptCustomMemoView& m) { return m.Value(); });
+  BindClass<TrptPictureView>(s, QStringLiteral("TrptView"))
+      .Method(QStringLiteral("procedure LoadFromFile(filename: String)"),
+              [](TrptPictureView& p, TscMethodHelper* c) {
+                p.Picture()->LoadFromFile(StrArg(c, 0));
+                return Nothing();
+              });
+  BindClass<TrptBand>(s, QStringLiteral("TrptReportComponent"))
+      .Method(QStringLiteral("procedure AlignChildren"),
+              [](TrptBand& b, TscMethodHelper*) {
+                b.AlignChildren(true, TrptMirrorModes{});
+                return Nothing();
+              })
+      .Property(QStringLiteral("Overflow"), QStringLiteral("Boolean"),
+                [](TrptBand& b) { return Variant(b.Overflow); });
+  BindClass<TrptPage>(s, QStringLiteral("TrptComponent"));
+  BindClass<TrptReportPage>(s, QStringLiteral("TrptPage"))
+      .Method(QStringLiteral("procedure AlignChildren"), [](TrptReportPage& p, TscMethodHelper*) {
+        p.AlignChildren(true, TrptMirrorModes{});
+        return Nothing();
+      });
+  BindClass<TrptCustomPreviewPages>(s, QStringLiteral("TObject"));
+  BindClass<TrptPreviewPages>(s, QStringLiteral("TrptCustomPreviewPages"))
+      .Method(
+          QStringLiteral("procedure ModifyObject(Component: TrptComponent)"),
+          [](TrptPreviewPages& p, TscMethodHelper* c) {
+            p.ModifyObject(&ObjectParam<TrptComponent>(Arg(c, 0), QStringLiteral("ModifyObject")));
+            return Nothing();
+          })
+      .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
+                [](TrptPreviewPages& p) { return Variant(p.Count()); })
+      .Property(
+          QStringLiteral("CurPage"), QStringLiteral("Integer"),
+          [](TrptPreviewPages& p) { return Variant(p.CurPage); },
+          [](TrptPreviewPages& p, const Variant& v) { p.CurPage = v.AsInteger(); })
+      .IndexProperty(
+          QStringLiteral("Page"), QStringLiteral("Integer"), QStringLiteral("TrptReportPage"),
+          [](TrptPreviewPages& p, TscMethodHelper* c) {
+            const int index = IntArg(c, 0);
+            return Obj(index >= 0 && index < p.Count() ? p.GetPage(index) : nullptr);
+          },
+          [](TrptPreviewPages&, TscMethodHelper*) { return Nothing(); });
+  BindClass<TrptDialogPage>(s, QStringLiteral("TrptPage"))
+      .Method(QStringLiteral("function ShowModal: Integer"),
+              [](TrptDialogPage& p, TscMethodHelper*) { return Variant(p.ShowModal()); })
+      .Property(
+          QStringLiteral("ModalResult"), QStringLiteral("Integer"),
+          [](TrptDialogPage& p) { return Variant(p.ModalResult()); },
+          [](TrptDialogPage& p, const Variant& v) { p.SetModalResult(v.AsInteger()); });
+  BindClass<TrptEngineOptions>(s, QStringLiteral("TPersistent"))
+      .Property(
+          QStringLiteral("DestroyForms"), QStringLiteral("Boolean"),
+          [](TrptEngineOptions& o) { return Variant(o.DestroyForms); },
+          [](TrptEngineOptions& o, const Variant& v) { o.DestroyForms = v.AsBoolean(); });
+}
+
+void BindReportObjects(TscScript* s) {
+  AddNamed(s, "TrptVariable", "TCollectionItem");
+  AddNamed(s, "TrptStyleItem", "TCollectionItem");
+  BindClass<TrptVariables>(s, QStringLiteral("TCollection"))
+      .Constructor(QStringLiteral("constructor Create"),
+                   [](rtl::TObject* created, TscMethodHelper*) { return Obj(created); })
+      .DefaultProperty(
+          QStringLiteral("Variables"), QStringLiteral("String"), QStringLiteral("Variant"),
+          [](TrptVariables& v, TscMethodHelper* c) { return v.Variables(StrArg(c, 0)); },
+          [](TrptVariables& v, TscMethodHelper* c) {
+            v.SetVariables(StrArg(c, 0), Arg(c, 1));
+            return Nothing();
+          });
+  BindClass<TrptStyles>(s, QStringLiteral("TCollection"))
+      .Constructor(QStringLiteral("constructor Create(AReport: TrptReport)"),
+                   [](rtl::TObject* created, TscMethodHelper*) { return Obj(created); })
+      .Method(QStringLiteral("function Add: TrptStyleItem"),
+              [](TrptStyles& st, TscMethodHelper*) { return Obj(st.Add()); })
+      .Method(QStringLiteral("function Find(const Name: String): TrptStyleItem"),
+              [](TrptStyles& st, TscMethodHelper* c) { return Obj(st.Find(StrArg(c, 0))); })
+      .Method(QStringLiteral("procedure Apply"),
+              [](TrptStyles& st, TscMethodHelper*) {
+                st.Apply();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure GetList(List: TStrings)"),
+              [](TrptStyles& st, TscMethodHelper* c) {
+                st.GetList(ObjectParam<rtl::TStrings>(Arg(c, 0), QStringLiteral("GetList")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromFile(const FileName: String)"),
+              [](TrptStyles& st, TscMethodHelper* c) {
+                st.LoadFromFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
+              [](TrptStyles& st, TscMethodHelper* c) {
+                st.LoadFromStream(
+                    ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("LoadFromStream")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure SaveToFile(const FileName: String)"),
+              [](TrptStyles& st, TscMethodHelper* c) {
+                st.SaveToFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(
+          QStringLiteral("procedure SaveToStream(Stream: TStream)"),
+          [](TrptStyles& st, TscMethodHelper* c) {
+            st.SaveToStream(ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("SaveToStream")));
+            return Nothing();
+          })
+      .DefaultProperty(QStringLiteral("Items"), QStringLiteral("Integer"),
+                       QStringLiteral("TrptStyleItem"), [](TrptStyles& st, TscMethodHelper* c) {
+                         const int i = IntArg(c, 0);
+                         return Obj(i >= 0 && i < st.Count() ? st.Items(i) : nullptr);
+                       });
+  BindClass<TrptReport>(s, QStringLiteral("TrptComponent"))
+      .Method(QStringLiteral("function Calc(const Expr: String): Variant"),
+              [](TrptReport& r, TscMethodHelper* c) {
+                return r.Calc(StrArg(c, 0), r.Script(), TrptCalcCaller::Script);
+              })
+      .Method(QStringLiteral("function GetDataset(const Alias: String): TrptDataSet"),
+              [](TrptReport& r, TscMethodHelper* c) { return Obj(r.GetDataset(StrArg(c, 0))); })
+      .Method(QStringLiteral("function LoadFromFile(const FileName: String): Boolean"),
+              [](TrptReport& r, TscMethodHelper* c) {
+                return Variant(r.LoadFromFile(StrArg(c, 0), false));
+              })
+      .Method(QStringLiteral("procedure SaveToFile(const FileName: String)"),
+              [](TrptReport& r, TscMethodHelper* c) {
+                r.SaveToFile(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure ShowReport"),
+              [](TrptReport& r, TscMethodHelper*) {
+                r.ShowReport(true);
+                return Nothing();
+              })
+      .Property(
+          QStringLiteral("Terminated"), QStringLiteral("Boolean"),
+          [](TrptReport& r) { return Variant(r.Terminated()); },
+          [](TrptReport& r, const Variant& v) { r.SetTerminated(v.AsBoolean()); })
+      .Property(QStringLiteral("Variables"), QStringLiteral("TrptVariables"),
+                [](TrptReport& r) { return Obj(r.Variables()); })
+      .Property(QStringLiteral("Styles"), QStringLiteral("TrptStyles"),
+                [](TrptReport& r) { return Obj(r.Styles()); });
+  BindClass<TrptPostProcessor>(s, QStringLiteral("TPersistent"))
+      .Method(QStringLiteral("function GetMacroList(const MacroName: String): TWideStrings"),
+              [](TrptPostProcessor& p, TscMethodHelper* c) {
+                return Obj(p.GetMacroList(StrArg(c, 0)));
+              });
+  BindClass<TrptCustomEngine>(s, QStringLiteral("TPersistent"))
+      .Method(QStringLiteral("procedure AddAnchor(const Text: String)"),
+              [](TrptCustomEngine& e, TscMethodHelper* c) {
+                if (e.PreviewPages) e.PreviewPages->AddAnchor(StrArg(c, 0));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure NewPage"),
+              [](TrptCustomEngine& e, TscMethodHelper*) {
+                e.NewPage();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure NewColumn"),
+              [](TrptCustomEngine& e, TscMethodHelper*) {
+                e.NewColumn();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure ShowBand(Band: TrptBand)"),
+              [](TrptCustomEngine& e, TscMethodHelper* c) {
+                e.ShowBand(&ObjectParam<TrptComponent>(Arg(c, 0), QStringLiteral("ShowBand")));
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure StopReport"),
+              [](TrptCustomEngine& e, TscMethodHelper*) {
+                e.StopReport();
+                return Nothing();
+              })
+      .Method(QStringLiteral("function FreeSpace: Extended"),
+              [](TrptCustomEngine& e, TscMethodHelper*) { return Variant(e.FreeSpace()); })
+      .Method(QStringLiteral("function GetAnchorPage(const Text: String): Integer"),
+              [](TrptCustomEngine& e, TscMethodHelper* c) {
+                return Variant(e.PreviewPages ? e.PreviewPages->GetAnchorPage(StrArg(c, 0)) : 0);
+              })
+      .Method(QStringLiteral("function GetPostProcessor: TrptPostProcessor"),
+              [](TrptCustomEngine& e, TscMethodHelper*) {
+                return Obj(e.PreviewPages ? e.PreviewPages->PostProcessor() : nullptr);
+              })
+      .Method(QStringLiteral("procedure ProcessObject(ReportObject: TrptView)"),
+              [](TrptCustomEngine& e, TscMethodHelper* c) {
+                e.ProcessObject(
+                    &ObjectParam<TrptComponent>(Arg(c, 0), QStringLiteral("ProcessObject")));
+                return Nothing();
+              });
+  BindClass<TrptCustomOutline>(s, QStringLiteral("TPersistent"))
+      .Method(QStringLiteral("procedure AddItem(const Text: String)"),
+              [](TrptCustomOutline& o, TscMethodHelper* c) {
+                TrptCustomEngine* engine = o.Engine();
+                o.AddItem(StrArg(c, 0), engine ? int(rtl::Round(engine->CurY)) : 0);
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LevelRoot"),
+              [](TrptCustomOutline& o, TscMethodHelper*) {
+                o.LevelRoot();
+                return Nothing();
+              })
+      .Method(QStringLiteral("procedure LevelUp"), [](TrptCustomOutline& o, TscMethodHelper*) {
+        o.LevelUp();
+        return Nothing();
+      });
+}
+
+// The classes scripts name, cast to and reach the published properties of,
+// with no members of their own (those the program has).
+void BindPlainClasses(TscScript* s) {
+  const char* const plain[][2] = {
+      {"TJPEGImage", "TGraphic"},
+      {"TPngImage", "TGraphic"},
+      {"TrptHyperlink", "TPersistent"},
+      {"TrptCustomFill", "TPersistent"},
+      {"TrptBrushFill", "TrptCustomFill"},
+      {"TrptGradientFill", "TrptCustomFill"},
+      {"TrptGlassFill", "TrptCustomFill"},
+      {"TrptFillGaps", "TPersistent"},
+      {"TrptUserDataSet", "TrptDataSet"},
+      {"TrptCustomDBDataSet", "TrptDataSet"},
+      {"TrptFrameLine", "TPersistent"},
+      {"TrptFrame", "TPersistent"},
+      {"TrptShapeView", "TrptView"},
+      {"TrptHighlight", "TPersistent"},
+      {"TrptFormat", "TPersistent"},
+      {"TrptMemoView", "TrptCustomMemoView"},
+      {"TrptSysMemoView", "TrptCustomMemoView"},
+      {"TrptDMPMemoView", "TrptCustomMemoView"},
+      {"TrptCustomLineView", "TrptStretcheable"},
+      {"TrptLineView", "TrptCustomLineView"},
+      {"TrptDMPLineView", "TrptCustomLineView"},
+      {"TrptDMPCommand", "TrptView"},
+      {"TrptSubreport", "TrptView"},
+      {"TrptDataBand", "TrptBand"},
+      {"TrptHeader", "TrptBand"},
+      {"TrptFooter", "TrptBand"},
+      {"TrptMasterData", "TrptDataBand"},
+      {"TrptDetailData", "TrptDataBand"},
+      {"TrptSubdetailData", "TrptDataBand"},
+      {"TrptDataBand4", "TrptDataBand"},
+      {"TrptDataBand5", "TrptDataBand"},
+      {"TrptDataBand6", "TrptDataBand"},
+      {"TrptPageHeader", "TrptBand"},
+      {"TrptPageFooter", "TrptBand"},
+      {"TrptColumnHeader", "TrptBand"},
+      {"TrptColumnFooter", "TrptBand"},
+      {"TrptGroupHeader", "TrptBand"},
+      {"TrptGroupFooter", "TrptBand"},
+      {"TrptReportTitle", "TrptBand"},
+      {"TrptReportSummary", "TrptBand"},
+      {"TrptChild", "TrptBand"},
+      {"TrptOverlay", "TrptBand"},
+      {"TrptCustomPreview", "TCustomControl"},
+      {"TrptDMPPage", "TrptReportPage"},
+      {"TrptDataPage", "TrptPage"},
+      {"TrptPrintOptions", "TPersistent"},
+      {"TrptPreviewOptions", "TPersistent"},
+      {"TrptReportOptions", "TPersistent"},
+      {"TrptEngine", "TrptCustomEngine"},
+      {"TrptOutline", "TrptCustomOutline"},
+  };
+  for (const auto& p : plain) AddNamed(s, p[0], p[1]);
+}
+
+void BindReportClasses(TscScript* s) {
+  BindWideStrings(s);
+  BindComponents(s);
+  BindReportObjects(s);
+  BindPlainClasses(s);
 }
 
 Variant GlobalFunction(rtl::TObject*, const rtl::TClassInfo*, const String& name,
@@ -199,111 +641,7 @@ class TReportFunctions : public sc::TscRTTIModule {
     }
 
     EnsureBaseClasses(s);
-    const sc::TscCallMethodNewEvent call = CallMethod;
-    auto get = [](auto f) {
-      return sc::TscGetValueEvent([f](rtl::TObject* instance, const rtl::TClassInfo*,
-                                      const String&) { return f(instance); });
-    };
-
-    if (TscClassVariable* c =
-            s->AddClass(TrptComponent::StaticClass(), QStringLiteral("TComponent"))) {
-      c->AddMethod(QStringLiteral("procedure Clear"), call);
-      c->AddMethod(QStringLiteral("function FindObject(s: String): TrptComponent"), call);
-      c->AddMethod(QStringLiteral("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)"),
-                   call);
-      c->AddProperty(
-          QStringLiteral("Parent"), QStringLiteral("TrptComponent"), get([](rtl::TObject* o) {
-            return Variant(static_cast<rtl::TObject*>(static_cast<TrptComponent*>(o)->Parent()));
-          }),
-          [](rtl::TObject* o, const rtl::TClassInfo*, const String&, const Variant& v) {
-            static_cast<TrptComponent*>(o)->SetParent(dynamic_cast<TrptComponent*>(v.AsObject()));
-          });
-      c->AddProperty(
-          QStringLiteral("AbsLeft"), QStringLiteral("Extended"),
-          get([](rtl::TObject* o) { return Variant(static_cast<TrptComponent*>(o)->AbsLeft()); }));
-      c->AddProperty(QStringLiteral("AbsTop"), QStringLiteral("Extended"), get([](rtl::TObject* o) {
-                       return Variant(static_cast<TrptComponent*>(o)->AbsTop());
-                     }));
-    }
-    const char* plain[][2] = {
-        {"TrptReportComponent", "TrptComponent"},
-        {"TrptDialogComponent", "TrptReportComponent"},
-        {"TrptView", "TrptReportComponent"},
-        {"TrptStretcheable", "TrptView"},
-        {"TrptShapeView", "TrptView"},
-        {"TrptPage", "TrptComponent"},
-        {"TrptDialogPage", "TrptPage"},
-        {"TrptDataPage", "TrptPage"},
-        {"TrptReportPage", "TrptPage"},
-        {"TrptBand", "TrptReportComponent"},
-        {"TrptCustomMemoView", "TrptStretcheable"},
-        {"TrptMemoView", "TrptCustomMemoView"},
-        {"TrptFrame", "TPersistent"},
-        {"TrptHighlight", "TPersistent"},
-        {"TrptHyperlink", "TPersistent"},
-        {"TrptUserDataSet", "TrptDataSet"},
-        {"TrptCustomDBDataSet", "TrptDataSet"},
-    };
-    for (auto& p : plain) {
-      if (QString::fromLatin1(p[0]) == u"TrptUserDataSet") {
-        if (TscClassVariable* d =
-                s->AddClass(TrptDataSet::StaticClass(), QStringLiteral("TrptDialogComponent"))) {
-          for (const char* m :
-               {"procedure Open", "procedure Close", "procedure First", "procedure Next",
-                "procedure Prior", "function Eof: Boolean", "function FieldsCount: Integer",
-                "function RecordCount: Integer", "function HasField(const fName: String): Boolean",
-                "function IsBlobField(const fName: String): Boolean"})
-            d->AddMethod(QString::fromLatin1(m), call);
-          for (const char* m : {"DisplayText", "Value"})
-            d->AddIndexProperty(
-                QString::fromLatin1(m), QStringLiteral("String"),
-                QString::fromLatin1(m == std::string("Value") ? "Variant" : "String"), call, true);
-          d->AddIndexProperty(QStringLiteral("DisplayWidth"), QStringLiteral("String"),
-                              QStringLiteral("Integer"), call, true);
-          d->AddIndexProperty(QStringLiteral("FieldType"), QStringLiteral("String"),
-                              QStringLiteral("TrptFieldType"), call, true);
-        }
-      }
-      AddNamed(s, p[0], p[1]);
-    }
-
-    if (TscClassVariable* v =
-            s->AddClass(TrptVariables::StaticClass(), QStringLiteral("TCollection")))
-      v->AddDefaultProperty(QStringLiteral("Variables"), QStringLiteral("String"),
-                            QStringLiteral("Variant"), call);
-    if (TscClassVariable* r =
-            s->AddClass(TrptReport::StaticClass(), QStringLiteral("TrptComponent"))) {
-      r->AddMethod(QStringLiteral("function Calc(const Expr: String): Variant"), call);
-      r->AddMethod(QStringLiteral("function GetDataset(const Alias: String): TrptDataSet"), call);
-      r->AddMethod(QStringLiteral("function LoadFromFile(const FileName: String): Boolean"), call);
-      r->AddMethod(QStringLiteral("procedure SaveToFile(const FileName: String)"), call);
-      r->AddMethod(QStringLiteral("procedure ShowReport"), call);
-      r->AddProperty(
-          QStringLiteral("Terminated"), QStringLiteral("Boolean"),
-          get([](rtl::TObject* o) { return Variant(static_cast<TrptReport*>(o)->Terminated()); }),
-          [](rtl::TObject* o, const rtl::TClassInfo*, const String&, const Variant& v) {
-            static_cast<TrptReport*>(o)->SetTerminated(v.AsBoolean());
-          });
-      r->AddProperty(
-          QStringLiteral("Variables"), QStringLiteral("TrptVariables"), get([](rtl::TObject* o) {
-            return Variant(static_cast<rtl::TObject*>(static_cast<TrptReport*>(o)->Variables()));
-          }));
-    }
-    if (TscClassVariable* e =
-            s->AddClass(TrptCustomEngine::StaticClass(), QStringLiteral("TPersistent"))) {
-      for (const char* m : {"procedure NewPage", "procedure NewColumn", "procedure StopReport",
-                            "function FreeSpace: Extended", "procedure ShowBand(Band: TrptBand)",
-                            "procedure ProcessObject(ReportObject: TrptView)",
-                            "function GetPostProcessor: TrptPostProcessor"})
-        e->AddMethod(QString::fromLatin1(m), call);
-    }
-    if (TscClassVariable* o =
-            s->AddClass(TrptCustomOutline::StaticClass(), QStringLiteral("TPersistent"))) {
-      for (const char* m :
-           {"procedure AddItem(const Text: String)", "procedure LevelRoot", "procedure LevelUp"})
-        o->AddMethod(QString::fromLatin1(m), call);
-    }
-    s->AddClass(TrptPostProcessor::StaticClass(), QStringLiteral("TPersistent"));
+    BindReportClasses(s);
 
     if (TrptVariables* shared = rptSharedVariables())
       s->AddObject(QStringLiteral("rptGlobalVariables"), shared);

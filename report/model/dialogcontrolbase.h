@@ -26,6 +26,8 @@ class TrptDialogControlBase : public TrptReportComponent {
   // The page's window was activated: the control's own activate
   // notification, when it has one, hears it with the page as sender.
   virtual void Activate(rtl::TObject* /*sender*/) {}
+  // Gives the keyboard to the control's own window, when it has one.
+  virtual void SetFocus() {}
 
  protected:
   int FCurrentPPI = 96;

@@ -222,4 +222,9 @@ void TrptDialogControl::Draw(gfx::TCanvas* canvas, Extended scaleX, Extended sca
                &bitmap);
 }
 
+void TrptDialogControl::SetFocus() {
+  if (auto* windowed = dynamic_cast<ui::TWinControl*>(Control()); windowed && windowed->CanFocus())
+    windowed->SetFocus();
+}
+
 }  // namespace rpt

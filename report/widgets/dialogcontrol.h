@@ -23,6 +23,7 @@ class TrptDialogControl : public TrptDialogControlBase {
   ~TrptDialogControl() override;
 
   ui::TControl* Control() const { return FControl.get(); }
+  void SetFocus() override;
 
   // ---- geometry: the control's bounds are the values at CurrentPPI
   void SetLeft(Extended value) override;

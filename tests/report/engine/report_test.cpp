@@ -171,6 +171,7 @@ TEST_F(Report, ScriptsReachTheReportThroughItsBindings) {
       {"Report.Terminated", "False"},
       {"rp1in", "96"},
       {"Report.FindObject('Shape2').Name", "Shape2"},
+      {"Report.Variables['Base']", "40"},
   };
   for (const auto& c : cases) {
     Variant value;
@@ -186,6 +187,37 @@ TEST_F(Report, ScriptsReachTheReportThroughItsBindings) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("Error in Calc expression:")))
         << e.Message().toStdString();
   }
+}
+
+TEST_F(Report, ScriptsUseWideStringsMemoLinesStylesAndDatasets) {
+  const char* const script =
+      "function Check: String;\r\n"
+      "var l: TWideStrings; st: TrptStyleItem;\r\n"
+      "begin\r\n"
+      "  l := TWideStrings.Create; l.Add('wheat'); l.Add('rye'); l[1] := 'oats';\r\n"
+      "  Memo1.Lines := l; l.Free;\r\n"
+      "  Memo1.Lines.Add('barley');\r\n"
+      "  st := Report.Styles.Add; st.Name := 'Title';\r\n"
+      "  Result := IntToStr(Memo1.Lines.Count) + ',' + Memo1.Lines[1] + ',' +\r\n"
+      "    IntToStr(Report.Styles.Count) + ',' + Report.Styles.Find('Title').Name + ',' +\r\n"
+      "    Memo1.Page.Name;\r\n"
+      "  if Report.GetDataset('missing') = nil then Result := Result + ',nil';\r\n"
+      "  Memo1.TagStr := 'tagged';\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "end.";
+  QByteArray xml = Template(QString::fromUtf8(script), {"Shape1"}, {{"Base", "40"}});
+  xml.replace("</TrptDialogPage>", "<TrptMemoView Name=\"Memo1\"/>\n</TrptDialogPage>");
+  ASSERT_TRUE(report->LoadFromFile(Write("lines.re3", xml)));
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  report->Script()->Execute();
+  EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Check"))).toStdString(),
+            "3,oats,1,Title,Page1,nil");
+  auto* memo = dynamic_cast<TrptMemoView*>(report->FindObject(QStringLiteral("Memo1")));
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(memo->Text().trimmed().toStdString(), "wheat\r\noats\r\nbarley");
+  EXPECT_EQ(memo->TagStr().toStdString(), "tagged");
+  EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Report.Variables['Base'] + 2"))), "42");
 }
 
 TEST_F(Report, VariablesThatReachThemselvesEndInAnErrorLine) {
