@@ -559,7 +559,7 @@ void TrptPreviewPages::UnloadPages() {
 void TrptPreviewPages::AddPage(TrptComponent* page) {
   FPagesItem = FXMLDoc->Root()->FindItem(kPreviewPages);
   if (FReport && FReport->EngineOptions()->UseFileCache &&
-      Int64(FXMLSize) > Int64(FReport->EngineOptions()->MaxMemSize) * 1048576) {
+      FXMLSize > Int64(FReport->EngineOptions()->MaxMemSize) * 1048576) {
     UnloadPages();
     FXMLSize = 0;
   }
@@ -594,7 +594,7 @@ void TrptPreviewPages::WriteObject(TrptComponent* obj, TrptXMLItem* parentItem, 
     else
       item->SetText(obj->Diff(source));
   }
-  FXMLSize += int(item->Name().size() + item->Text().size() + 68);
+  FXMLSize += item->Name().size() + item->Text().size() + 68;
   for (TrptComponent* child : obj->Objects().List()) WriteObject(child, item, completePage);
 }
 

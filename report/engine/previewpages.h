@@ -178,7 +178,7 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   TrptPictureCache* PictureCache() const { return FPictureCache.get(); }
   TrptXMLDocument& XMLDocument() { return *FXMLDoc; }
   // Estimate of the memory the pages written since the last unloading take.
-  int XMLSize() const { return FXMLSize; }
+  Int64 XMLSize() const { return FXMLSize; }
   // Number of rebuilt pages in the cache.
   int CachedPages() const { return int(FPageCache.size()); }
   rtl::TObject* LastObjectOver() const { return FLastObjectOver; }
@@ -239,7 +239,7 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   std::vector<std::unique_ptr<TrptReportPage>> FSourcePages;
   QHash<const TrptComponent*, String> FDescriptions;
   std::unique_ptr<TrptXMLDocument> FXMLDoc;
-  int FXMLSize = 0;
+  Int64 FXMLSize = 0;
   Extended FLastY = 0;
   rtl::TObject* FLastObjectOver = nullptr;
   TrptComponent* FLastDrill = nullptr;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/classregistry.h"
+#include "platform/rtl/published.h"
 #include "platform/shell/shell.h"
 #include "report/engine/previewhost.h"
 #include "report/engine/previewpages.h"
@@ -25,6 +27,29 @@
 #include "tests/report/engine/preparedpages.h"
 
 using namespace rpt;
+
+namespace {
+
+QStringList pointerLog;
+
+}  // namespace
+
+// A shape that writes down the pointer entering and leaving it.
+class TLoggingShape : public TrptShapeView {
+  RTL_CLASS(TLoggingShape)
+ public:
+  using TrptShapeView::TrptShapeView;
+
+ protected:
+  void DoMouseEnter(TrptComponent*, TrptInteractiveEventsParams&) override {
+    pointerLog << "enter " + Name();
+  }
+  void DoMouseLeave(TrptComponent*, TrptInteractiveEventsParams&) override {
+    pointerLog << "leave " + Name();
+  }
+};
+RTL_CLASS_INFO(TLoggingShape, TrptShapeView)
+void TLoggingShape::DescribeClass(rtl::TClassBuilder<TLoggingShape>&) {}
 
 namespace {
 
@@ -179,6 +204,22 @@ TEST_F(PageDrawing, HoveringRemembersTheObjectAndShowsItsLink) {
   EXPECT_EQ(over->Name(), QStringLiteral("Link"));
   Send(meMouseMove, 700, 200);
   EXPECT_EQ(pages->LastObjectOver(), nullptr);
+}
+
+TEST_F(PageDrawing, PointerLeavesOneObjectBeforeEnteringTheNext) {
+  rtl::RegisterClass(TLoggingShape::StaticClass());
+  for (const char* name : {"Left", "Right"}) {
+    auto* shape = new TLoggingShape(tmpl->band);
+    shape->SetName(name);
+    shape->SetBounds(name[0] == 'L' ? 450 : 500, 2, 20, 20);
+  }
+  tmpl->Fill(pages, 1, 1);
+  pointerLog.clear();
+  Send(meMouseMove, 455, 52.5);
+  Send(meMouseMove, 458, 52.5);
+  Send(meMouseMove, 505, 52.5);
+  Send(meMouseMove, 700, 200);
+  EXPECT_EQ(pointerLog, (QStringList{"enter Left", "leave Left", "enter Right", "leave Right"}));
 }
 
 TEST_F(PageDrawing, AnchorLinkShowsThePageOfTheLastAnchorOfThatName) {
