@@ -7,6 +7,7 @@
 #include "platform/rtl/published.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/filedialogs.h"
 
 namespace app {
 
@@ -28,6 +29,7 @@ void TWykresForm::DescribeClass(rtl::TClassBuilder<TWykresForm>& c) {
   c.Property("BitBtn6", &F::BitBtn6);
   c.Property("BitBtn7", &F::BitBtn7);
   c.Property("BitBtn8", &F::BitBtn8);
+  c.Property("SavePictureDialog1", &F::SavePictureDialog1);
   c.Property("LangKitClient1", &F::LangKitClient1);
   c.Method("BitBtn2Click", &F::BitBtn2Click);
   c.Method("BitBtn3Click", &F::BitBtn3Click);

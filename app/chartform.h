@@ -12,6 +12,7 @@ class TChartAxis;
 }  // namespace charts
 namespace ui {
 class TButton;
+class TSaveDialog;
 class TShape;
 }  // namespace ui
 namespace localisation {
@@ -39,6 +40,7 @@ class TWykresForm : public ui::TForm {
   ui::TButton* BitBtn6 = nullptr;  // values lower
   ui::TButton* BitBtn7 = nullptr;  // time earlier
   ui::TButton* BitBtn8 = nullptr;  // values higher
+  ui::TSaveDialog* SavePictureDialog1 = nullptr;
   localisation::TLangKitClient* LangKitClient1 = nullptr;
 
   // The main window's page when the chart was built: 0 moisture, 1 temperature.

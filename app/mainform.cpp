@@ -23,6 +23,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
 #include "support/uxappinistorage.h"
@@ -78,6 +79,8 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Property("LangFlagsCombo1", &F::LangFlagsCombo1);
   c.Property("UxFormStorage1", &F::UxFormStorage1);
   c.Property("UxAppIniFileStorage1", &F::UxAppIniFileStorage1);
+  c.Property("dlgSavePDF", &F::dlgSavePDF);
+  c.Property("dlgSaveExport", &F::dlgSaveExport);
   c.Method("FormShow", &F::FormShow);
   c.Method("FormClose", &F::FormClose);
   c.Method("FormResize", &F::FormResize);
@@ -92,6 +95,9 @@ void TVudeZezADIzor::DescribeClass(rtl::TClassBuilder<TVudeZezADIzor>& c) {
   c.Method("actDelRekordExecute", &F::actDelRekordExecute);
   c.Method("actDelObjectExecute", &F::actDelObjectExecute);
   c.Method("actChartExecute", &F::actChartExecute);
+  c.Method("btnRaportClick", &F::btnRaportClick);
+  c.Method("btnExportPDFClick", &F::btnExportPDFClick);
+  c.Method("btnExportXLSClick", &F::btnExportXLSClick);
   c.Method("uxdbGrHobjectsCellClick", &F::uxdbGrHobjectsCellClick);
   c.Method("uxdbGrHresultsCellClick", &F::uxdbGrHresultsCellClick);
   c.Method("uxdbGrHobjectsTitleBtnClick", &F::uxdbGrHobjectsTitleBtnClick);
@@ -110,6 +116,7 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   support::RegisterFormStorageClasses();
   CreateDataComponents();
   CreateResultData();
+  CreateReportComponents();
   InitForm(QStringLiteral("mainform"));
   // The language files lie in the program's folder.
   LangKitEngine1->SetProgramFolder(ProgramFolder());

@@ -49,6 +49,22 @@ class TTimer;
 class TDateTimePicker;
 }  // namespace ui
 
+namespace ui {
+class TSaveDialog;
+}
+namespace rpt {
+class TrptReport;
+class TrptDBDataset;
+class TrptComponent;
+class TrptCustomExportFilter;
+class TrptPDFExport;
+class TrptXLSExport;
+class TrptODSExport;
+class TrptCSVExport;
+class TrptJPEGExport;
+class TrptSimpleTextExport;
+}  // namespace rpt
+
 namespace support {
 class TUxFormStorage;
 class TUxAppIniFileStorage;
@@ -212,6 +228,44 @@ class TVudeZezADIzor : public ui::TForm {
   void BuildChart(TWykresForm* window);
   void actChartExecute(rtl::TObject* Sender);
 
+  // ---- reports and exports (reportcommands.cpp) ----
+  // The ticked objects of the current device type, and the ticked results
+  // of the report's current object, as the report datasets rptDBObiekty and
+  // rptDBWyniki that the templates name.
+  db::TFDQuery* FDQrptObiekty = nullptr;
+  db::TFDQuery* FDQrptWyniki = nullptr;
+  rpt::TrptReport* rptReport1 = nullptr;
+  rpt::TrptDBDataset* rptDBObiekty = nullptr;
+  rpt::TrptDBDataset* rptDBWyniki = nullptr;
+  rpt::TrptPDFExport* rptPDFExport1 = nullptr;
+  rpt::TrptXLSExport* rptXLSExport1 = nullptr;
+  rpt::TrptODSExport* rptODSExport1 = nullptr;
+  rpt::TrptCSVExport* rptCSVExport1 = nullptr;
+  rpt::TrptJPEGExport* rptJPEGExport1 = nullptr;
+  rpt::TrptSimpleTextExport* rptSimpleTextExport1 = nullptr;
+  ui::TSaveDialog* dlgSavePDF = nullptr;
+  ui::TSaveDialog* dlgSaveExport = nullptr;
+  // "KorvQMrep_" + language code + "H" (moisture), "T" (temperature) or
+  // nothing (another device) + ".re3"; a language number outside 0 to 5
+  // gives English.
+  static String ReportTemplateName(int languageNumber, int deviceId);
+  // Opens the ticked objects of the current device type and the first
+  // one's ticked results, and loads the template of the language and page
+  // in force. False when the template could not be loaded (a missing file
+  // raises, naming it; a damaged one has been reported by the library).
+  bool LoadReportTemplate();
+  // Reopens the ticked results of the report's current object.
+  void rptDBObiektyNext(rtl::TObject* Sender);
+  // "Report", "Export to PDF", "Export data".
+  void btnRaportClick(rtl::TObject* Sender);
+  void btnExportPDFClick(rtl::TObject* Sender);
+  void btnExportXLSClick(rtl::TObject* Sender);
+  // Gives the template's picture "PictureChart" the chart window's chart.
+  void rptReport1BeforePrint(rpt::TrptComponent* Sender);
+  // The chart template printed, or exported as JPEG into rptJPEGExport1's
+  // file.
+  void PrintChart(bool ToJPG);
+
   // ---- the meter download (download.cpp) ----
   db::TFDStoredProc* FDSP_AddObiekt = nullptr;      // P_UPDATEOBIEKT
   db::TFDStoredProc* FDSP_AddObiektTemp = nullptr;  // P_UPDATEOBIEKT_TEMP
@@ -263,6 +317,12 @@ class TVudeZezADIzor : public ui::TForm {
   void FitRestoredLayout();
   void CreateDataComponents();
   void CreateResultData();
+  void CreateReportComponents();
+  // Loads `fileName` into rptReport1; false when it could not.
+  bool LoadTemplate(const String& fileName);
+  // Prepares the loaded template and hands it to `filter`; nothing is
+  // exported after a failed preparation (the library has told why).
+  bool PrepareAndExport(rpt::TrptCustomExportFilter* filter, const String& fileName);
   static void TagMarkField(db::TDataSet* ds, const char* field);
   static void SetDisplayFormat(db::TDataSet* ds, const char* field, const String& format);
   static void ToggleMark(db::TDataSet* ds, const char* field);

@@ -26,12 +26,19 @@ String ProgramFolder() {
   return rtl::IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath());
 }
 
+namespace {
+const char* const kLanguageCodes[] = {"en", "pl", "de", "fr", "es", "ru"};
+}
+
 int LanguageNumberOfISOCode(const String& isoCode) {
-  static const char* const codes[] = {"en", "pl", "de", "fr", "es", "ru"};
   for (int i = 0; i < 6; ++i) {
-    if (isoCode == QLatin1String(codes[i])) return i;
+    if (isoCode == QLatin1String(kLanguageCodes[i])) return i;
   }
   return 0;
+}
+
+String LanguageCode(int number) {
+  return QString::fromLatin1(kLanguageCodes[number >= 0 && number < 6 ? number : 0]);
 }
 
 namespace {

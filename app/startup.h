@@ -21,6 +21,8 @@ String ProgramFolder();
 // The language number of an ISO code: 0 "en", 1 "pl", 2 "de", 3 "fr",
 // 4 "es", 5 "ru"; 0 for any other code.
 int LanguageNumberOfISOCode(const String& isoCode);
+// The ISO code of a language number; "en" for a number outside 0 to 5.
+String LanguageCode(int number);
 
 // The spreadsheet programs whose document classes the registry lists.
 struct TSpreadsheetPrograms {

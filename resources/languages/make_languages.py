@@ -51,6 +51,13 @@ TEMPERATURE = {'pl': 'Temperatura', 'de': 'Temperatur', 'fr': 'Température',
 MEASUREMENT_DATE = {'pl': 'Data pomiaru', 'de': 'Messdatum', 'fr': 'Date de mesure',
                     'es': 'Fecha de medición', 'ru': 'Дата измерения'}
 GRID_TITLE = 64 + 9  # data grid column titles; the item address is the column number
+FILTER = 96 + 0  # file dialog filters; the item address is the mask
+
+
+def same(text):
+    """A name that stays as it is in every language (a program's, a format's)."""
+    return {c: text for c in CODES}
+
 
 PROPERTIES = [
     # The main window.
@@ -147,6 +154,13 @@ PROPERTIES = [
     ('Chart2', MAIN, CAPTION, '', 'Chart', {
         'pl': 'Wykres', 'de': 'Diagramm', 'fr': 'Graphique', 'es': 'Gráfico',
         'ru': 'График'}),
+    # The save dialogs of the report exports.
+    ('dlgSavePDF', MAIN, FILTER, '[*:pdf]', 'Acrobat Reader', same('Acrobat Reader')),
+    ('dlgSaveExport', MAIN, FILTER, '[*:xls]', 'Microsoft Excel', same('Microsoft Excel')),
+    ('dlgSaveExport', MAIN, FILTER, '[*:ods]', 'Open Office Calc', same('Open Office Calc')),
+    ('dlgSaveExport', MAIN, FILTER, '[*:txt]', 'Text file', {
+        'pl': 'Plik tekstowy', 'de': 'Textdatei', 'fr': 'Fichier texte',
+        'es': 'Archivo de texto', 'ru': 'Текстовый файл'}),
     # The name entry window.
     ('Label1', 'FormEditName', CAPTION, '', 'Enter new name:', {
         'pl': 'Wpisz nową nazwę:', 'de': 'Neuen Namen eingeben:',
@@ -164,6 +178,10 @@ PROPERTIES = [
     ('BitBtn1', 'WykresForm', CAPTION, '', 'Export to picture', {
         'pl': 'Eksport do obrazu', 'de': 'Als Bild exportieren', 'fr': 'Exporter en image',
         'es': 'Exportar como imagen', 'ru': 'Экспорт в изображение'}),
+    ('SavePictureDialog1', 'WykresForm', FILTER, '[*:jpg]', 'JPEG Image File (*.jpg)', {
+        'pl': 'Plik obrazu JPEG (*.jpg)', 'de': 'JPEG-Bilddatei (*.jpg)',
+        'fr': 'Fichier image JPEG (*.jpg)', 'es': 'Archivo de imagen JPEG (*.jpg)',
+        'ru': 'Файл изображения JPEG (*.jpg)'}),
     # The chart window's picture buttons say what they do in their hints.
     ('BitBtn2', 'WykresForm', HINT, '', 'Zoom in', {
         'pl': 'Powiększ', 'de': 'Vergrößern', 'fr': 'Zoom avant', 'es': 'Acercar',

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "app/dialogs/progresform.h"
 #include "app/mainform.h"
 #include "app/startup.h"
+#include "controls/uxsortgrid.h"
 #include "localisation/langdata.h"
 #include "localisation/langfile.h"
 #include "platform/db/connection.h"
@@ -135,6 +138,23 @@ class MainWindow : public ::testing::Test {
     q.SetConnection(&con);
     q.SQL.SetText(sql);
     q.ExecSQL();
+  }
+
+  static QPointF Centre(controls::TUxDBSortGrid* g, int dataCol, int row) {
+    const gfx::TRect r = g->CellRect(g->DataToRawColumn(dataCol), row);
+    return QPointF((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  static void Mouse(controls::TUxDBSortGrid* g, QEvent::Type type, QPointF p) {
+    QMouseEvent e(type, p, g->Widget()->mapToGlobal(p), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(g->Widget(), &e);
+  }
+  // A real click on a cell (row 0 is the title row).
+  static void Click(controls::TUxDBSortGrid* g, int dataCol, int row) {
+    Mouse(g, QEvent::MouseButtonPress, Centre(g, dataCol, row));
+    Mouse(g, QEvent::MouseButtonRelease, Centre(g, dataCol, row));
+    apptest::App()->ProcessMessages();
   }
 
   // The logo the window shows: the one stacked last of the six.

@@ -69,22 +69,6 @@ class ResultPages : public apptest::MainWindow {
     return rows;
   }
 
-  static QPointF Centre(controls::TUxDBSortGrid* g, int dataCol, int row) {
-    const gfx::TRect r = g->CellRect(g->DataToRawColumn(dataCol), row);
-    return QPointF((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  }
-  static void Mouse(controls::TUxDBSortGrid* g, QEvent::Type type, QPointF p) {
-    QMouseEvent e(type, p, g->Widget()->mapToGlobal(p), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(g->Widget(), &e);
-  }
-  // A real click on a cell (row 0 is the title row).
-  static void Click(controls::TUxDBSortGrid* g, int dataCol, int row) {
-    Mouse(g, QEvent::MouseButtonPress, Centre(g, dataCol, row));
-    Mouse(g, QEvent::MouseButtonRelease, Centre(g, dataCol, row));
-    apptest::App()->ProcessMessages();
-  }
   // What a grid's dataset shows in `field`, top to bottom.
   static QStringList Shown(controls::TUxDBSortGrid* g, const char* field) {
     db::TDataSet* ds = g->DataSource()->DataSet();

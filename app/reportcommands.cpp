@@ -1,0 +1,263 @@
+// "Report", "Export to PDF" and "Export data": the ticked objects of the
+// page shown and their ticked results, through the report template of the
+// language and page in force, into the preview or an export filter; and the
+// chart template printed or exported as a picture for the chart window.
+#include <QFileInfo>
+
+#include "app/chartform.h"
+#include "app/dialogs/infoform.h"
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "localisation/lexicon.h"
+#include "platform/chart/chart.h"
+#include "platform/db/fields.h"
+#include "platform/db/query.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/metafile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/filedialogs.h"
+#include "report/engine/engine.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/export/addonobjects.h"
+#include "report/export/csvexport.h"
+#include "report/export/imageconverter.h"
+#include "report/export/imageexport.h"
+#include "report/export/odsexport.h"
+#include "report/export/pdf/pdfexport.h"
+#include "report/export/textexport.h"
+#include "report/export/xlsexport.h"
+#include "report/exportdialogs/exportprogresswindow.h"
+#include "report/model/dbdataset.h"
+#include "report/model/options.h"
+#include "report/model/pictureview.h"
+#include "report/model/registration.h"
+#include "report/preview/printdialogrunner.h"
+#include "report/widgets/filedialogtransport.h"
+#include "report/widgets/messageboxes.h"
+
+namespace app {
+
+namespace {
+
+// The report library with the engine, the add-on objects and the windows
+// it shows (message boxes, print dialog, export progress), set up once for
+// the process.
+void StartReportLibrary() {
+  static const bool started = [] {
+    rpt::rptInitialize();
+    rpt::rptRegisterPreviewPages();
+    rpt::rptRegisterEngine();
+    rpt::rptRegisterAddOnObjects();
+    rpt::rptRegisterFileDialogTransport();
+    rpt::rptRegisterPrintDialog();
+    rpt::rptInstallMessageBoxes();
+    rpt::rptInstallExportProgressWindow();
+    return true;
+  }();
+  (void)started;
+}
+
+template <class T>
+T* Named(T* component, const char* name) {
+  component->SetName(QString::fromLatin1(name));
+  return component;
+}
+
+// What every filter of the window shares: no dialog of its own, a file
+// cache, no question before overwriting.
+template <class T>
+T* Filter(rtl::TComponent* owner, const char* name, bool dataOnly, bool progress) {
+  T* filter = Named(new T(owner), name);
+  filter->SetShowDialog(false);
+  filter->SetUseFileCache(true);
+  filter->SetOverwritePrompt(false);
+  filter->SetDataOnly(dataOnly);
+  filter->SetShowProgress(progress);
+  filter->SetOpenAfterExport(false);
+  return filter;
+}
+
+}  // namespace
+
+void TVudeZezADIzor::CreateReportComponents() {
+  StartReportLibrary();
+  FDQrptObiekty = Named(new db::TFDQuery(this), "FDQrptObiekty");
+  FDQrptObiekty->SetConnection(FDConnection1);
+  FDQrptObiekty->SQL.SetText(
+      QStringLiteral("select * from OBIEKTY \nwhere IDDEV = :IDdev and REZI2 = 1\n"
+                     "order by REZI1, NAZWA_LONG"));
+  FDQrptWyniki = Named(new db::TFDQuery(this), "FDQrptWyniki");
+  FDQrptWyniki->SetConnection(FDConnection1);
+  FDQrptWyniki->SQL.SetText(
+      QStringLiteral("select * from WYNIKI \nwhere IDOB = :IDobj and REZI1 = 1\n"
+                     "order by DATACZAS"));
+
+  rptDBObiekty = Named(new rpt::TrptDBDataset(this), "rptDBObiekty");
+  rptDBObiekty->SetDataSet(FDQrptObiekty);
+  rptDBObiekty->SetCloseDataSource(false);
+  // Each object's band shows its own results: the results follow every
+  // move of the objects, the first one included (a report of two passes
+  // starts over).
+  rptDBObiekty->OnNext = [this](rtl::TObject* sender) { rptDBObiektyNext(sender); };
+  rptDBObiekty->OnFirst = [this](rtl::TObject* sender) { rptDBObiektyNext(sender); };
+  rptDBWyniki = Named(new rpt::TrptDBDataset(this), "rptDBWyniki");
+  rptDBWyniki->SetDataSet(FDQrptWyniki);
+  rptDBWyniki->SetCloseDataSource(false);
+
+  rptReport1 = Named(new rpt::TrptReport(this), "rptReport1");
+  rptReport1->SetScriptLanguage(QStringLiteral("PascalScript"));
+  rptReport1->SetIniFile(QStringLiteral("\\Software\\Dezo Radorud"));
+  rptReport1->PrintOptions()->Printer = QStringLiteral("Default");
+  rptReport1->PreviewOptions()->Zoom = 1.0;
+  rptReport1->PreviewOptions()->Buttons = {rpt::pbPrint,     rpt::pbLoad,       rpt::pbSave,
+                                           rpt::pbExport,    rpt::pbZoom,       rpt::pbPageSetup,
+                                           rpt::pbNavigator, rpt::pbExportQuick};
+  rptReport1->OnBeforePrint = [this](rpt::TrptComponent* c) { rptReport1BeforePrint(c); };
+
+  rptPDFExport1 = Filter<rpt::TrptPDFExport>(this, "rptPDFExport1", false, true);
+  rptPDFExport1->SetCompressed(false);
+  rptPDFExport1->SetEmbeddedFonts(false);
+  rptPDFExport1->SetEmbedFontsIfProtected(false);
+  rptPDFExport1->SetOutline(false);
+  rptPDFExport1->SetBackground(false);
+  rptPDFExport1->SetHTMLTags(true);
+  rptPDFExport1->SetQuality(95);
+  rptPDFExport1->SetTransparency(false);
+  rptPDFExport1->SetAuthor(QStringLiteral("RuriDuveve"));
+  rptPDFExport1->SetSubject(QStringLiteral("RuriDuveve PDF export"));
+  rptPDFExport1->SetProtectionFlags({rpt::TrptPDFEncBit::Print, rpt::TrptPDFEncBit::Modify,
+                                     rpt::TrptPDFEncBit::Copy, rpt::TrptPDFEncBit::Annot});
+  rptPDFExport1->SetPrintScaling(false);
+  rptPDFExport1->SetPDFStandard(rpt::psNone);
+  rptPDFExport1->SetPDFVersion(rpt::pv17);
+
+  rptXLSExport1 = Filter<rpt::TrptXLSExport>(this, "rptXLSExport1", true, true);
+  rptXLSExport1->SetExportEMF(false);
+  rptXLSExport1->SetWysiwyg(false);
+  rptXLSExport1->SetAsText(false);
+  rptXLSExport1->SetBackground(false);
+  rptXLSExport1->SetFastExport(true);
+  rptXLSExport1->SetPageBreaks(false);
+  rptXLSExport1->SetEmptyLines(false);
+  rptXLSExport1->SetSuppressPageHeadersFooters(false);
+  rptXLSExport1->SetTruncateLongTexts(false);
+
+  rptODSExport1 = Filter<rpt::TrptODSExport>(this, "rptODSExport1", true, false);
+  rptODSExport1->SetCreationTime(0);
+  rptODSExport1->SetPictureType(rpt::gpPNG);
+  rptODSExport1->SetExportPageBreaks(false);
+  rptODSExport1->SetBackground(true);
+  rptODSExport1->SetCreator(QStringLiteral("RuriDuveve"));
+  rptODSExport1->SetEmptyLines(false);
+  rptODSExport1->SetSingleSheet(false);
+  rptODSExport1->SetLanguage(QStringLiteral("en"));
+  rptODSExport1->SetSuppressPageHeadersFooters(false);
+
+  rptCSVExport1 = Filter<rpt::TrptCSVExport>(this, "rptCSVExport1", true, false);
+  rptCSVExport1->SetSeparator(QStringLiteral(";"));
+  rptCSVExport1->SetOEMCodepage(false);
+  rptCSVExport1->SetUTF8(false);
+  rptCSVExport1->SetNoSysSymbols(true);
+  rptCSVExport1->SetForcedQuotes(false);
+
+  rptJPEGExport1 = Filter<rpt::TrptJPEGExport>(this, "rptJPEGExport1", false, true);
+
+  rptSimpleTextExport1 =
+      Filter<rpt::TrptSimpleTextExport>(this, "rptSimpleTextExport1", false, true);
+  rptSimpleTextExport1->SetShowDialog(true);
+  rptSimpleTextExport1->SetFrames(false);
+  rptSimpleTextExport1->SetEmptyLines(false);
+  rptSimpleTextExport1->SetOEMCodepage(false);
+  rptSimpleTextExport1->SetDeleteEmptyColumns(true);
+}
+
+String TVudeZezADIzor::ReportTemplateName(int languageNumber, int deviceId) {
+  const char* device = deviceId == 1 ? "H" : deviceId == 2 ? "T" : "";
+  return QStringLiteral("KorvQMrep_%1%2.re3")
+      .arg(LanguageCode(languageNumber), QString::fromLatin1(device));
+}
+
+bool TVudeZezADIzor::LoadTemplate(const String& fileName) {
+  if (!QFileInfo(fileName).isFile()) {
+    rptReport1->Clear();
+    throw rtl::Exception(QStringLiteral("Report template not found: %1").arg(fileName));
+  }
+  return rptReport1->LoadFromFile(fileName, true);
+}
+
+bool TVudeZezADIzor::LoadReportTemplate() {
+  FDQrptObiekty->Close();
+  FDQrptObiekty->ParamByName(QStringLiteral("IDdev"))->SetAsInteger(CurrentDeviceId());
+  FDQrptObiekty->Open();
+  rptDBObiektyNext(rptDBObiekty);
+  return LoadTemplate(ProgramPath + ReportTemplateName(GetActLangNbr(), CurrentDeviceId()));
+}
+
+void TVudeZezADIzor::rptDBObiektyNext(rtl::TObject*) {
+  FDQrptWyniki->Close();
+  db::TField* object = FDQrptObiekty->Active() && !FDQrptObiekty->IsEmpty()
+                           ? FDQrptObiekty->FieldByName(QStringLiteral("IDOB"))
+                           : nullptr;
+  FDQrptWyniki->ParamByName(QStringLiteral("IDobj"))
+      ->SetAsInteger(object && !object->IsNull() ? object->AsInteger() : 0);
+  FDQrptWyniki->Open();
+}
+
+bool TVudeZezADIzor::PrepareAndExport(rpt::TrptCustomExportFilter* filter, const String& fileName) {
+  filter->SetFileName(fileName);
+  if (!rptReport1->PrepareReport(true)) return false;
+  return rptReport1->Export(filter);
+}
+
+void TVudeZezADIzor::btnRaportClick(rtl::TObject*) {
+  if (!FDatabaseReady || !LoadReportTemplate()) return;
+  rptReport1->ShowReport(true);
+}
+
+void TVudeZezADIzor::btnExportPDFClick(rtl::TObject*) {
+  if (!FDatabaseReady || !dlgSavePDF->Execute()) return;
+  if (!LoadReportTemplate()) return;
+  PrepareAndExport(rptPDFExport1, dlgSavePDF->FileName());
+}
+
+void TVudeZezADIzor::btnExportXLSClick(rtl::TObject*) {
+  if (!FDatabaseReady || !dlgSaveExport->Execute()) return;
+  if (!LoadReportTemplate()) return;
+  rpt::TrptCustomExportFilter* filter = rptCSVExport1;
+  if (dlgSaveExport->FilterIndex() == 1 || dlgSaveExport->FilterIndex() == 2) {
+    const bool spreadsheet = dlgSaveExport->FilterIndex() == 1;
+    // A spreadsheet program that is not there is told, and nothing written.
+    if (!(spreadsheet ? IsExcelExport : IsOpenOffExport)) {
+      const String message = DesignedLexicon1->GetItem(spreadsheet ? 0 : 1);
+      if (auto* info = dynamic_cast<TInfoForm*>(InfoForm))
+        info->DlgShow(message);
+      else if (ui::Application)
+        ui::Application->ShowException(rtl::Exception(message));
+      return;
+    }
+    filter = spreadsheet ? static_cast<rpt::TrptCustomExportFilter*>(rptXLSExport1) : rptODSExport1;
+  }
+  PrepareAndExport(filter, dlgSaveExport->FileName());
+}
+
+void TVudeZezADIzor::rptReport1BeforePrint(rpt::TrptComponent* Sender) {
+  auto* picture = dynamic_cast<rpt::TrptPictureView*>(Sender);
+  if (!picture || Sender->Name() != QLatin1String("PictureChart") || !WykresForm) return;
+  const gfx::TRect bounds{0, 0, int(qRound(double(Sender->Width()))),
+                          int(qRound(double(Sender->Height())))};
+  std::unique_ptr<gfx::TMetafile> metafile = WykresForm->Chart1->CreateMetafile(bounds);
+  picture->Picture()->SetGraphic(metafile.get());
+}
+
+void TVudeZezADIzor::PrintChart(bool ToJPG) {
+  if (!LoadTemplate(ProgramPath + QStringLiteral("KorvQMchart.re3"))) return;
+  if (!rptReport1->PrepareReport(true)) return;
+  if (ToJPG)
+    rptReport1->Export(rptJPEGExport1);
+  else
+    rptReport1->Print();
+}
+
+}  // namespace app

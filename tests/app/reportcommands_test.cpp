@@ -1,0 +1,248 @@
+// The report and export commands after a simulated download: the user ticks
+// objects and results by clicks on the grids, presses the window's buttons
+// and answers the save dialog; the files written are read back with real
+// readers (pdftotext, Python's zipfile, openpyxl and odf modules).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include "app/dialogs/infoform.h"
+#include "app/startup.h"
+#include "platform/automation/sheetserver.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/filedialogs.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
+#include "report/model/dbdataset.h"
+#include "report/model/displayformat.h"
+#include "report/model/memoview.h"
+#include "report/model/options.h"
+#include "report/model/reportdatasets.h"
+#include "report/model/reportpage.h"
+#include "tests/app/apptest.h"
+#include "tests/app/mainwindow.h"
+#include "tests/fixtures/process.h"
+
+namespace {
+
+using testsupport::RunTool;
+
+// Wheat sample 3 with three results, Rye sample 1 and Spelt sample 2 with
+// one each, and a probe.
+const QByteArray kMeter =
+    "serial;PP000001\n"
+    "identity;OV000001;2.07\n"
+    "H;2021-03-04 10:00:00;17.3;21.4;0;3\n"
+    "H;2021-03-05 10:00:00;18.6;22.5;0;3\n"
+    "H;2021-03-06 10:00:00;19.2;23.6;0;3\n"
+    "H;2021-03-05 08:00:00;13.8;24.7;3;1\n"
+    "H;2021-03-07 09:00:00;15.5;16.6;2;2\n"
+    "P;1;Silo 1\n"
+    "T;1;2021-03-05 11:16:20;-1.5\n";
+
+// What the ticks below put into a report, and what they leave out.
+const QStringList kTicked = {"Wheat", "Rye", "17.3", "21.4", "19.2", "23.6"};
+const QStringList kUnticked = {"Spelt", "18.6", "22.5", "13.8", "24.7", "15.5", "16.6"};
+
+class ReportCommands : public apptest::MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    info.reset(new app::TInfoForm(apptest::App()));
+    app::InfoForm = info.get();
+    oldFileHook = ui::SetFileDialogHook([this](ui::TFileDialog& d) {
+      ++dialogs;
+      dialogFilter = d.Filter();
+      if (answer.isEmpty()) return false;
+      d.SetFileName(answer);
+      d.SetFilterIndex(answerIndex);
+      return true;
+    });
+    oldBoxHook = ui::SetMessageDlgHook([this](const QString& text, ui::TMsgDlgType, auto) {
+      messages << text;
+      return int(ui::mrOk);
+    });
+  }
+  void TearDown() override {
+    ui::SetFileDialogHook(std::move(oldFileHook));
+    ui::SetMessageDlgHook(std::move(oldBoxHook));
+    app::InfoForm = nullptr;
+    info.reset();
+    MainWindow::TearDown();
+  }
+
+  // The registry file lists the spreadsheet programs given.
+  void Register(const QStringList& classes) {
+    QFile f(dir.filePath(QStringLiteral("registry")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const QString& c : classes)
+      f.write(QStringLiteral("[HKEY_CLASSES_ROOT\\%1\\CurVer]\n").arg(c).toUtf8());
+  }
+
+  void Download() {
+    StartAndDownload(kMeter);
+    ASSERT_EQ(form->LastDownload.Stored, 6) << apptest::Errors().join(u'\n').toStdString();
+    ShowPage(0);
+  }
+
+  // Wheat ticked with its first and third results, Rye ticked without its
+  // result; Spelt not ticked, though its result is. The report lists Rye
+  // (sample 1) before Wheat (sample 3).
+  void Tick() {
+    Click(form->uxdbGrHobjects, 0, 1);
+    Click(form->uxdbGrHresults, 0, 1);
+    Click(form->uxdbGrHresults, 0, 3);
+    Click(form->uxdbGrHobjects, 0, 2);
+    Click(form->uxdbGrHobjects, 1, 3);
+    Click(form->uxdbGrHresults, 0, 1);
+  }
+
+  static rpt::TrptMemoView* Memo(rpt::TrptReport& report, rpt::TrptComponent* band, double left,
+                                 double width, const QString& text, bool number = false) {
+    auto* memo = new rpt::TrptMemoView(&report);
+    memo->CreateUniqueName();
+    memo->SetParent(band);
+    memo->SetBounds(left, 0, width, 18);
+    memo->SetText(text);
+    if (number) {
+      rpt::TrptFormat format;
+      format.SetKind(rpt::fkNumeric);
+      format.SetFormatStr(QStringLiteral("%2.1f"));
+      format.SetDecimalSeparator(QStringLiteral("."));
+      memo->SetDisplayFormat(&format);
+    }
+    return memo;
+  }
+  template <class Band>
+  static Band* AddBand(rpt::TrptReport& report, rpt::TrptReportPage* page, const char* name,
+                       double top) {
+    auto* band = new Band(&report);
+    band->SetName(QString::fromLatin1(name));
+    band->SetParent(page);
+    band->SetBounds(0, top, 718, 20);
+    return band;
+  }
+
+  // A results template as the program's are made: each ticked object with
+  // its name and sample name, below it its ticked results, and the page
+  // count from two passes. `extra` is one more text on the object's band.
+  void WriteTemplate(const QString& file, const QString& extra = QString()) {
+    rpt::TrptReport report(nullptr);
+    report.EngineOptions()->DoublePass = true;
+    report.DataSets()->Add(form->rptDBObiekty);
+    report.DataSets()->Add(form->rptDBWyniki);
+    auto* page = new rpt::TrptReportPage(&report);
+    page->SetName(QStringLiteral("Page1"));
+    page->SetParent(&report);
+    auto* header = AddBand<rpt::TrptPageHeader>(report, page, "PageHeader1", 0);
+    Memo(report, header, 0, 400, QStringLiteral("Ticked results"));
+    auto* objects = AddBand<rpt::TrptMasterData>(report, page, "MasterData1", 40);
+    objects->SetDataSet(form->rptDBObiekty);
+    objects->PrintIfDetailEmpty = true;
+    Memo(report, objects, 0, 300, QStringLiteral("[rptDBObiekty.\"NAZWA_LONG\"]"));
+    Memo(report, objects, 300, 300, QStringLiteral("[rptDBObiekty.\"OPIS\"]"));
+    if (!extra.isEmpty()) Memo(report, objects, 600, 100, extra);
+    auto* results = AddBand<rpt::TrptDetailData>(report, page, "DetailData1", 80);
+    results->SetDataSet(form->rptDBWyniki);
+    Memo(report, results, 0, 150, QStringLiteral("[rptDBWyniki.\"DANE1\"]"), true);
+    Memo(report, results, 150, 150, QStringLiteral("[rptDBWyniki.\"DANE2\"]"), true);
+    auto* footer = AddBand<rpt::TrptPageFooter>(report, page, "PageFooter1", 200);
+    Memo(report, footer, 0, 300, QStringLiteral("Page [Page#] of [TotalPages#]"));
+    report.SaveToFile(dir.filePath(file));
+  }
+
+  void Press(ui::TButton* button, const QString& file, int index = 1) {
+    answer = file.isEmpty() ? QString() : dir.filePath(file);
+    answerIndex = index;
+    // As the user's click arrives: errors go to the error box.
+    auto* widget = qobject_cast<QAbstractButton*>(button->Widget());
+    ASSERT_NE(widget, nullptr);
+    widget->click();
+    apptest::App()->ProcessMessages();
+  }
+
+  QString PdfText(const QString& file) {
+    const auto r = RunTool(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-layout"), dir.filePath(file), QStringLiteral("-")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    return r.out;
+  }
+
+  // Each ticked value once (under its own object in both passes).
+  static void ExpectTickedOnly(const QString& text) {
+    for (const QString& v : kTicked) EXPECT_EQ(text.count(v), 1) << v.toStdString();
+    for (const QString& v : kUnticked) EXPECT_FALSE(text.contains(v)) << v.toStdString();
+  }
+
+  std::unique_ptr<app::TInfoForm, ui::TFormDeleter> info;
+  ui::TFileDialogHook oldFileHook;
+  ui::TMessageDlgHook oldBoxHook;
+  QString answer;
+  int answerIndex = 1;
+  int dialogs = 0;
+  QString dialogFilter;
+  QStringList messages;
+};
+
+TEST_F(ReportCommands, ExportToPDFWritesTheTickedObjectsWithOnlyTheirTickedResults) {
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
+  Tick();
+  Press(form->btnExportPDF, QStringLiteral("report.pdf"));
+  EXPECT_EQ(dialogFilter, QStringLiteral("Acrobat Reader|*.pdf"));
+  ASSERT_TRUE(QFile::exists(dir.filePath("report.pdf")))
+      << messages.join(u'\n').toStdString() << apptest::Errors().join(u'\n').toStdString();
+  const QString text = PdfText(QStringLiteral("report.pdf"));
+  ExpectTickedOnly(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1"))) << text.toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+// A cancelled dialog, a missing template and a template that cannot be
+// prepared each leave no file; the last two are told.
+TEST_F(ReportCommands, NothingIsExportedWhenTheDialogIsCancelledOrTheTemplateFails) {
+  Download();
+  Tick();
+  Press(form->btnExportPDF, QString());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(apptest::Errors().isEmpty());
+
+  Press(form->btnExportPDF, QStringLiteral("missing.pdf"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("missing.pdf")));
+  ASSERT_EQ(apptest::Errors().size(), 1);
+  EXPECT_TRUE(apptest::Errors()[0].contains(dir.filePath("KorvQMrep_enH.re3")))
+      << apptest::Errors()[0].toStdString();
+
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"), QStringLiteral("[NoSuchValue]"));
+  Press(form->btnExportPDF, QStringLiteral("failed.pdf"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("failed.pdf")));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("NoSuchValue"))) << messages[0].toStdString();
+}
+
+TEST_F(ReportCommands, TemplateNamesByLanguageAndDevice) {
+  const struct {
+    const char* shows;
+    int language, device;
+    const char* name;
+  } cases[] = {
+      {"English moisture", 0, 1, "KorvQMrep_enH.re3"},
+      {"Polish temperature", 1, 2, "KorvQMrep_plT.re3"},
+      {"German temperature", 2, 2, "KorvQMrep_deT.re3"},
+      {"Russian moisture", 5, 1, "KorvQMrep_ruH.re3"},
+      {"a language number outside the six is English", 6, 1, "KorvQMrep_enH.re3"},
+      {"another device has no letter", 3, 3, "KorvQMrep_fr.re3"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::TVudeZezADIzor::ReportTemplateName(c.language, c.device),
+              QString::fromLatin1(c.name))
+        << c.shows;
+}
+
+}  // namespace
