@@ -28,12 +28,13 @@
 #include "report/export/pdf/pdfexport.h"
 #include "report/export/textexport.h"
 #include "report/export/xlsexport.h"
+#include "report/exportdialogs/exportdialogs.h"
 #include "report/exportdialogs/exportprogresswindow.h"
 #include "report/model/dbdataset.h"
 #include "report/model/options.h"
 #include "report/model/pictureview.h"
 #include "report/model/registration.h"
-#include "report/preview/printdialogrunner.h"
+#include "report/preview/previewform.h"
 #include "report/widgets/filedialogtransport.h"
 #include "report/widgets/messageboxes.h"
 
@@ -42,8 +43,8 @@ namespace app {
 namespace {
 
 // The report library with the engine, the add-on objects and the windows
-// it shows (message boxes, print dialog, export progress), set up once for
-// the process.
+// it shows (preview, message boxes, print and export dialogs, export
+// progress), set up once for the process.
 void StartReportLibrary() {
   static const bool started = [] {
     rpt::rptInitialize();
@@ -51,7 +52,8 @@ void StartReportLibrary() {
     rpt::rptRegisterEngine();
     rpt::rptRegisterAddOnObjects();
     rpt::rptRegisterFileDialogTransport();
-    rpt::rptRegisterPrintDialog();
+    rpt::rptInstallPreviewWindow();
+    rpt::rptInstallExportDialogs();
     rpt::rptInstallMessageBoxes();
     rpt::rptInstallExportProgressWindow();
     return true;

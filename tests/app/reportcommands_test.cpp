@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 
@@ -15,7 +17,10 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/stdctrls.h"
+#include "report/engine/enginebases.h"
 #include "report/engine/report.h"
+#include "report/export/pdf/pdfexport.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/dbdataset.h"
@@ -26,6 +31,7 @@
 #include "report/model/reportpage.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
+#include "tests/fixtures/files.h"
 #include "tests/fixtures/process.h"
 
 namespace {
@@ -224,6 +230,154 @@ TEST_F(ReportCommands, NothingIsExportedWhenTheDialogIsCancelledOrTheTemplateFai
   EXPECT_FALSE(QFile::exists(dir.filePath("failed.pdf")));
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QStringLiteral("NoSuchValue"))) << messages[0].toStdString();
+}
+
+// "Report" opens the preview modally on the prepared pages; what it shows
+// is read back by exporting the shown pages, then the preview is closed.
+TEST_F(ReportCommands, ReportShowsTheTickedDataInThePreview) {
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
+  Tick();
+  QWidget* preview = nullptr;
+  bool exported = false;
+  bool wasModal = false;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    // The report knows its preview control while the window is open.
+    rpt::TrptReport* report = form->rptReport1;
+    auto* control = dynamic_cast<ui::TControl*>(report->Preview());
+    QWidget* modal = control ? control->Widget()->window() : nullptr;
+    if (modal && !modal->isVisible()) modal = nullptr;
+    const bool ready = !report->Engine()->Running && report->PreviewPages()->Count() > 0;
+    if (modal && (ready || waited.elapsed() > 20000)) {
+      poll.stop();
+      preview = modal;
+      wasModal = modal->isModal();
+      if (ready) {
+        modal->grab().save(dir.filePath(QStringLiteral("preview.png")));
+        std::unique_ptr<rpt::TrptPDFExport> pdf(
+            rpt::TrptCustomExportFilter::CreateNoRegister<rpt::TrptPDFExport>());
+        pdf->SetShowDialog(false);
+        pdf->SetShowProgress(false);
+        pdf->SetFileName(dir.filePath(QStringLiteral("shown.pdf")));
+        exported = report->Export(pdf.get());
+      }
+      modal->close();
+    }
+  });
+  poll.start();
+  Press(form->btnRaport, QString());
+  poll.stop();
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_NE(preview, nullptr) << "no preview opened " << form->rptReport1->PreviewPages()->Count()
+                              << " " << form->rptReport1->FileName().toStdString()
+                              << messages.join(u'\n').toStdString()
+                              << apptest::Errors().join(u'\n').toStdString();
+  EXPECT_TRUE(wasModal);
+  ASSERT_TRUE(exported) << messages.join(u'\n').toStdString();
+  ExpectTickedOnly(PdfText(QStringLiteral("shown.pdf")));
+  EXPECT_EQ(form->rptReport1->Preview(), nullptr);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+// The rows of a workbook, an OpenDocument spreadsheet or a CSV file, one
+// line each, cells joined by " | ".
+const char* const kReadRows = R"(
+import sys, csv
+f = sys.argv[1]
+rows = []
+if f.endswith('.xlsx'):
+    import openpyxl
+    for ws in openpyxl.load_workbook(f):
+        rows += [[('' if v is None else str(v)) for v in r] for r in ws.iter_rows(values_only=True)]
+elif f.endswith('.ods'):
+    from odf.opendocument import load
+    from odf.table import TableRow, TableCell
+    from odf import teletype
+    for r in load(f).getElementsByType(TableRow):
+        rows.append([teletype.extractText(c) for c in r.getElementsByType(TableCell)])
+else:
+    with open(f, encoding='cp1252', newline='') as t:
+        rows = list(csv.reader(t, delimiter=';'))
+for r in rows:
+    while r and r[-1] == '':
+        r.pop()
+    if r:
+        print(' | '.join(r))
+)";
+
+QString Rows(const QString& file) {
+  const auto r = RunTool(testsupport::SystemPython(), {QStringLiteral("-c"), kReadRows, file});
+  EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+  return r.out;
+}
+
+TEST_F(ReportCommands, ExportDataWritesTheWorkbookTheOpenDocumentAndTheCSVWithTheSameValues) {
+  Register({QStringLiteral("Excel.Application"), QStringLiteral("soffice.StarCalcDocument")});
+  automation::RegisterSpreadsheetServer();
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
+  Tick();
+  Press(form->btnExportXLS, QStringLiteral("data.xls"), 1);
+  EXPECT_EQ(dialogFilter,
+            QStringLiteral("Microsoft Excel|*.xls|Open Office Calc|*.ods|Text file|*.txt"));
+  Press(form->btnExportXLS, QStringLiteral("data.ods"), 2);
+  Press(form->btnExportXLS, QStringLiteral("data.txt"), 3);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+  const QString csv = Rows(dir.filePath(QStringLiteral("data.txt")));
+  ExpectTickedOnly(csv);
+  EXPECT_EQ(Rows(dir.filePath(QStringLiteral("data.xlsx"))), csv);
+  EXPECT_EQ(Rows(dir.filePath(QStringLiteral("data.ods"))), csv);
+}
+
+// A text with the separator or a double quote is quoted, its quotes
+// doubled; a plain one is written as it is.
+TEST_F(ReportCommands, CSVQuotesOnlyTheCellsThatNeedIt) {
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
+  Tick();
+  form->EditNameHook = [](QString& name, int) {
+    name = QStringLiteral("North \"A\"; bin 2");
+    return true;
+  };
+  Click(form->uxdbGrHobjects, 1, 1);
+  form->actSamplenameExecute(nullptr);
+  Press(form->btnExportXLS, QStringLiteral("data.txt"), 3);
+  const QByteArray csv = testsupport::ReadAll(dir.filePath(QStringLiteral("data.txt")));
+  // The name spans two of the grid's columns (the results' two).
+  EXPECT_TRUE(csv.contains("Wheat;;\"North \"\"A\"\"; bin 2\"\r\n")) << csv.toStdString();
+  EXPECT_TRUE(csv.contains("\r\n17.3;21.4\r\n")) << csv.toStdString();
+}
+
+TEST_F(ReportCommands, WithoutTheSpreadsheetProgramTheChoiceIsToldAndNothingWritten) {
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
+  Tick();
+  const struct {
+    int index;
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {1, "data.xls", "Microsoft Office Excel not installed"},
+      {2, "data.ods", "Open Office Calc  not installed"},
+  };
+  for (const auto& c : cases) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      ui::SafeCall([&] {
+        shown = info->Visible() ? info->Label2->Caption() : QStringLiteral("<not shown>");
+        info->SetModalResult(ui::mrOk);
+      });
+    });
+    Press(form->btnExportXLS, QString::fromLatin1(c.file), c.index);
+    EXPECT_EQ(shown, QString::fromLatin1(c.message));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({"data.*"}), QStringList());
 }
 
 TEST_F(ReportCommands, TemplateNamesByLanguageAndDevice) {
