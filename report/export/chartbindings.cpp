@@ -143,6 +143,10 @@ class TChartObjectFunctions : public sc::TscRTTIModule {
             s->AddClass(TrptChartView::StaticClass(), QStringLiteral("TrptView"))) {
       view->AddProperty(QStringLiteral("Chart"), QStringLiteral("TPlotChart"), Get);
       view->AddProperty(QStringLiteral("SeriesData"), QStringLiteral("TrptSeriesData"), Get);
+      view->AddProperty(QStringLiteral("SeriesCount"), QStringLiteral("Integer"), Get);
+      view->AddProperty(QStringLiteral("HighlightIndex"), QStringLiteral("Integer"), Get);
+      for (int k = 1; k <= 6; ++k)
+        view->AddProperty(QStringLiteral("ClickedVal%1").arg(k), QStringLiteral("String"), Get);
       view->AddIndexProperty(QStringLiteral("Series"), QStringLiteral("Integer"),
                              QStringLiteral("TChartSeries"), Call, true);
       view->AddMethod(QStringLiteral("procedure AddSeries(ASeries:TrptChartSeries)"), Call);
@@ -173,6 +177,10 @@ class TChartObjectFunctions : public sc::TscRTTIModule {
     if (!view) return Variant();
     if (name == u"CHART") return Variant(static_cast<rtl::TObject*>(view->Chart()));
     if (name == u"SERIESDATA") return Variant(static_cast<rtl::TObject*>(view->SeriesData()));
+    if (name == u"SERIESCOUNT") return Variant(view->SeriesCount());
+    if (name == u"HIGHLIGHTINDEX") return Variant(view->HighlightIndex());
+    for (int k = 1; k <= 6; ++k)
+      if (name == QStringLiteral("CLICKEDVAL%1").arg(k)) return Variant(view->ClickedVal(k));
     return Variant();
   }
 };

@@ -43,14 +43,6 @@ void TrptChartView::DescribeClass(rtl::TClassBuilder<TrptChartView>& c) {
   c.Property("TagStr", &C::TagStr, &C::SetTagStr);
   c.Property("URL", &C::URL, &C::SetURL).Stored(false);
   c.Property("Processing", &C::Processing, &C::SetProcessing);
-  c.Property("ClickedVal1", &C::ClickedValK<1>).Stored(false);
-  c.Property("ClickedVal2", &C::ClickedValK<2>).Stored(false);
-  c.Property("ClickedVal3", &C::ClickedValK<3>).Stored(false);
-  c.Property("ClickedVal4", &C::ClickedValK<4>).Stored(false);
-  c.Property("ClickedVal5", &C::ClickedValK<5>).Stored(false);
-  c.Property("ClickedVal6", &C::ClickedValK<6>).Stored(false);
-  c.Property("HighlightIndex", &C::HighlightIndex).Stored(false);
-  c.Property("SeriesCount", &C::SeriesCount).Stored(false);
 }
 
 namespace {

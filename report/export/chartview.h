@@ -90,10 +90,6 @@ class TrptChartView : public TrptView {
   void ChartPoint(int x, int y, const TrptInteractiveEventsParams& eventParams, int& cx,
                   int& cy) const;
   bool Is3D() const;
-  template <int K>
-  const String& ClickedValK() const {
-    return FClickedVal[K - 1];
-  }
 
   std::unique_ptr<charts::TPlotChart> FChart;
   std::unique_ptr<TrptSeriesData> FSeriesData;

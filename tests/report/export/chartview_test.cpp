@@ -301,7 +301,8 @@ TEST_F(ChartObject, AScriptAddsABarSeriesFillsItAndColoursIt) {
                      "  Chart1.Series[0].Active := False;\r\n"
                      "  Chart1.Chart.Legend.Visible := False;\r\n"
                      "  Chart1.TagStr := IntToStr(Chart1.SeriesCount) + ' ' + "
-                     "IntToStr(Chart1.Series[1].Count);\r\n"
+                     "IntToStr(Chart1.Series[1].Count) + ' ' + IntToStr(Chart1.HighlightIndex) + "
+                     "Chart1.ClickedVal1;\r\n"
                      "end."));
   ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
   report->Script()->Execute();
@@ -314,7 +315,7 @@ TEST_F(ChartObject, AScriptAddsABarSeriesFillsItAndColoursIt) {
   EXPECT_FALSE(chart->Series(0)->Active());
   EXPECT_EQ(chart->SeriesData()->GetSeries(1)->TopN(), 2);
   EXPECT_FALSE(chart->Chart()->Legend()->Visible());
-  EXPECT_EQ(chart->TagStr(), QStringLiteral("2 2"));
+  EXPECT_EQ(chart->TagStr(), QStringLiteral("2 2 -1"));
 }
 
 TEST_F(ChartObject, ChartsReachPDFAsVectorGraphics) {
