@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/radiobutton.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/ui/toolbar.h"
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
@@ -19,6 +22,7 @@
 #include "report/model/databand.h"
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
+#include "report/preview/pagesettings.h"
 #include "report/preview/preview.h"
 #include "report/preview/previewform.h"
 #include "report/preview/workspace.h"
@@ -154,6 +158,43 @@ TEST_F(PreviewRunTest, ExpandAndCollapseAllOpenAndCloseTheDrillDownGroups) {
   EXPECT_FALSE(header->ExpandDrillDown);
   EXPECT_EQ(Read(0).size(), collapsed);
   EXPECT_EQ(preview->PageNo(), 1);
+  form->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// "Apply to all pages" turns every page of the template and prepares the
+// report again.
+TEST_F(PreviewRunTest, PageSettingsForAllPagesPrepareTheReportAgain) {
+  List(120);
+  Report->PreviewOptions()->Modal = false;
+  Report->PreviewOptions()->Buttons.Include(pbPageSetup);
+  Report->ShowReport();
+  auto* preview = Preview();
+  ASSERT_NE(preview, nullptr);
+  auto* form = dynamic_cast<TrptPreviewForm*>(preview->Parent());
+  ASSERT_NE(form, nullptr);
+  for (int i = 0; i < 200 && (preview->Running() || preview->PageCount() == 0); ++i)
+    QTest::qWait(10);
+  const int portraitPages = preview->PageCount();
+  ASSERT_GE(portraitPages, 2);
+  previewtest::Later([] {
+    auto* dialog = dynamic_cast<TrptPageSettingsForm*>(ui::Screen->ActiveForm());
+    ASSERT_NE(dialog, nullptr);
+    previewtest::Click(dialog->LandscapeRB);
+    previewtest::Click(dialog->ApplyToAllRB);
+    previewtest::Click(dialog->OKB);
+  });
+  QTest::mouseClick(form->PageSettingsB->Widget(), Qt::LeftButton);
+  auto* templatePage = dynamic_cast<TrptReportPage*>(Report->Pages(0));
+  ASSERT_NE(templatePage, nullptr);
+  EXPECT_EQ(templatePage->Orientation(), poLandscape);
+  // Wider, lower pages: more of them, each wider than high.
+  EXPECT_GT(preview->PageCount(), portraitPages);
+  for (int i = 0; i < preview->PageCount(); ++i)
+    EXPECT_GT(pages->PageSize(i).X, pages->PageSize(i).Y) << "page " << i + 1;
   form->Close();
 }
 
