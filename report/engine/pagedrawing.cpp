@@ -191,7 +191,7 @@ void TrptPreviewPages::FollowHyperlink(TrptView* view, int x, int y,
       break;
     case hkAnchor:
       if (TrptXMLItem* anchor = FindAnchor(value); anchor && host)
-        host->ShowPage(rtl::StrToIntDef(anchor->GetProp(QStringLiteral("page")), 0) + 1,
+        host->ShowPage(GetAnchorPage(value),
                        rtl::StrToIntDef(anchor->GetProp(QStringLiteral("top")), 0));
       break;
     case hkPageNumber:

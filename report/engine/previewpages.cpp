@@ -55,8 +55,13 @@ bool IsCompletePageName(const String& name) {
   return SameName(name, kReportPage) || SameName(name, kDMPPage);
 }
 
+// A whole-number attribute (page indexes, tops, logical numbers). What a
+// file holds is kept far from the ends of the integer range, so the sums the
+// pages make with it cannot overflow.
 int IntProp(const TrptXMLItem* item, const char* name, int defaultValue = 0) {
-  return rtl::StrToIntDef(item->GetProp(QLatin1String(name)), defaultValue);
+  constexpr int kLimit = 1 << 29;
+  return std::clamp(rtl::StrToIntDef(item->GetProp(QLatin1String(name)), defaultValue), -kLimit,
+                    kLimit);
 }
 
 // A number attribute; `fallback` when the element has none.
