@@ -146,8 +146,10 @@ struct TrptExportFont::Shaper {
   hb_blob_t* blob = nullptr;
   hb_face_t* face = nullptr;
   hb_font_t* font = nullptr;
+  hb_buffer_t* buffer = hb_buffer_create();  // reused by every shaping
   hb_script_t scriptOf(std::uint32_t s) const { return hb_script_t(s); }
   ~Shaper() {
+    hb_buffer_destroy(buffer);
     hb_font_destroy(font);
     hb_face_destroy(face);
     hb_blob_destroy(blob);
@@ -199,7 +201,7 @@ std::vector<TrptExportFont::Glyph> TrptExportFont::Shape(const String& text, boo
     }
     return glyphs;
   }
-  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_t* buffer = FShaper->buffer;
   for (const TrptPDFRun& run : ItemizeText(text, rtl)) {
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()),
@@ -225,7 +227,7 @@ std::vector<TrptExportFont::Glyph> TrptExportFont::Shape(const String& text, boo
       glyphs.push_back(g);
     }
   }
-  hb_buffer_destroy(buffer);
+  hb_buffer_clear_contents(buffer);
   return glyphs;
 }
 
@@ -286,9 +288,16 @@ void TrptExportFont::SoftRemapString(const String& str, bool rtl, TRemapedString
                                      bool isIndexes) {
   result.Data.clear();
   if (str.isEmpty()) return;
+  const RemapKey key{str, rtl, isIndexes};
+  if (const auto known = FRemapped.constFind(key); known != FRemapped.cend()) {
+    result = known.value();
+    return;
+  }
   if (FSourceFont->Name().startsWith(QLatin1String("Arial")) && !isIndexes) {
     TRemapedString scratch;
-    for (int i = 0; i < str.size(); ++i) Remap(str.mid(i, 1), false, scratch, false);
+    for (int i = 0; i < str.size(); ++i)
+      if (FSinglesRegistered.insert(str.at(i).unicode()).second)
+        Remap(str.mid(i, 1), false, scratch, false);
   }
   Remap(str, rtl, result, isIndexes);
   if (FIsLigatureless && result.IsHasLigatures) {
@@ -306,6 +315,9 @@ void TrptExportFont::SoftRemapString(const String& str, bool rtl, TRemapedString
     }
   }
   GetFontFace();
+  constexpr qsizetype kRemembered = 4096;
+  if (FRemapped.size() >= kRemembered) FRemapped.clear();
+  FRemapped.insert(key, result);
 }
 
 void TrptExportFont::GetFontFace() {

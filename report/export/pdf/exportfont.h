@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/ustring.h"
@@ -102,6 +104,21 @@ class TrptExportFont {
   bool FIsLigatureless = false;
   bool FFaceTried = false;
   std::unordered_map<std::uint16_t, int> FUsedIndex;
+  // Once a text was remapped every glyph of it is registered, so the same
+  // text remaps the same way again: recent results are kept (a bounded
+  // number, so a long document does not grow them), and so are the single
+  // characters whose own glyphs were registered already.
+  struct RemapKey {
+    String text;
+    bool rtl;
+    bool isIndexes;
+    bool operator==(const RemapKey&) const = default;
+  };
+  friend std::size_t qHash(const RemapKey& key, std::size_t seed) {
+    return qHash(key.text, seed) ^ (std::size_t(key.rtl) << 1) ^ std::size_t(key.isIndexes);
+  }
+  QHash<RemapKey, TRemapedString> FRemapped;
+  std::unordered_set<char16_t> FSinglesRegistered;
 };
 
 }  // namespace rpt

@@ -3,12 +3,17 @@
 // A4 (a page header with the title and column captions, a data band 0.5 cm
 // high with sample name, date and time, moisture and temperature, a page
 // footer "Page N of M" from two passes). Prints the pages, the seconds, the
-// pages per second and the peak resident memory.
+// pages per second and the peak resident memory. Then exports the prepared
+// pages to PDF with the fonts embedded as subsets and prints the seconds,
+// pages per second, megabytes written per second, the peak resident memory
+// and how much the resident memory grew over the second half of the pages
+// (the writer keeps no page after it is written, so that stays flat).
 //   report_benchmark [RESULTS]
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -20,6 +25,7 @@
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/export/pdf/pdfexport.h"
 #include "report/model/dbdataset.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
@@ -43,6 +49,48 @@ long PeakResidentKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// The PDF filter, noting the resident memory half way and at the end.
+class MeasuredPDFExport : public rpt::TrptPDFExport {
+ public:
+  MeasuredPDFExport(int pages) : rpt::TrptPDFExport(nullptr), FPages(pages) {}
+  void FinishPage(rpt::TrptComponent* page, int index) override {
+    rpt::TrptPDFExport::FinishPage(page, index);
+    if (++FDone == FPages / 2) HalfWay = ResidentMiB();
+    if (FDone == FPages) AtEnd = ResidentMiB();
+  }
+  double HalfWay = 0;
+  double AtEnd = 0;
+
+ private:
+  int FPages;
+  int FDone = 0;
+};
+
+// Exports the prepared pages to a PDF file in the folder and prints the
+// figures; false when the export fails.
+bool ExportPdf(rpt::TrptReport& report, const QString& folder) {
+  const int pages = report.PreviewPages()->Count();
+  const QString file = folder + QStringLiteral("/results.pdf");
+  MeasuredPDFExport filter(pages);
+  filter.SetShowDialog(false);
+  filter.SetReport(&report);
+  filter.SetEmbeddedFonts(true);
+  filter.SetFileName(file);
+  QElapsedTimer timer;
+  timer.start();
+  const bool exported = report.PreviewPages()->Export(&filter);
+  const double seconds = double(timer.nsecsElapsed()) / 1e9;
+  const double megabytes = double(QFileInfo(file).size()) / 1e6;
+  std::printf("PDF export seconds: %.3f\n", seconds);
+  std::printf("PDF pages per second: %.0f\n", double(pages) / seconds);
+  std::printf("PDF size: %.2f MB, %.1f MB/s\n", megabytes, megabytes / seconds);
+  std::printf("PDF resident memory grew %.1f MiB over the second half of the pages\n",
+              filter.AtEnd - filter.HalfWay);
+  std::printf("peak resident memory after the export: %.1f MiB\n",
+              double(PeakResidentKiB()) / 1024);
+  return exported && megabytes > 0;
 }
 
 }  // namespace
@@ -102,6 +150,9 @@ int main(int argc, char** argv) {
     std::printf("peak resident memory: %.1f MiB\n", double(PeakResidentKiB()) / 1024);
     if (!prepared || pages == 0) {
       std::fprintf(stderr, "preparation failed: %s\n", qPrintable(report.Errors().Text()));
+      status = 1;
+    } else if (!ExportPdf(report, dir.path())) {
+      std::fprintf(stderr, "PDF export failed\n");
       status = 1;
     }
   }
