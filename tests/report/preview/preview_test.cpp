@@ -25,6 +25,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/stdctrls.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/treeview.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/export/csvexport.h"
 #include "report/model/printers.h"
 #include "report/model/registration.h"
 #include "report/model/resources.h"
@@ -354,6 +356,25 @@ TEST_F(PreviewWindowTest, ButtonsFollowThePreviewOptions) {
   // Esc still closes the window.
   QTest::keyClick(Form->Widget(), Qt::Key_Escape);
   EXPECT_FALSE(Form->Visible());
+}
+
+// The save menu lists the registered export filters; choosing one exports
+// the prepared pages through it.
+TEST_F(PreviewWindowTest, SaveMenuExportsThroughTheRegisteredFilters) {
+  QTemporaryDir dir;
+  TrptCSVExport csv(nullptr);
+  csv.SetShowDialog(false);
+  csv.SetFileName(dir.filePath(QStringLiteral("rows.csv")));
+  Form->UpdateResouces();
+  ui::TMenuItem* entry = nullptr;
+  for (int i = 0; i < Form->ExportPopup->Items()->Count(); ++i)
+    if (Form->ExportPopup->Items()->Items(i)->Caption() == csv.GetDescription() + "...")
+      entry = Form->ExportPopup->Items()->Items(i);
+  ASSERT_NE(entry, nullptr);
+  entry->Click();
+  QFile file(csv.FileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Row 0.0"));
 }
 
 }  // namespace
