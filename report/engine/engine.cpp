@@ -137,6 +137,10 @@ std::vector<TrptReportPage*> TrptEngine::ReportPages() const {
 
 bool TrptEngine::Run(bool runDialogs, bool /*clearLast*/, TrptComponent* pageArg) {
   auto* onlyPage = dynamic_cast<TrptReportPage*>(pageArg);
+  if (!PreviewPages) {
+    FReport->Errors().Add(QStringLiteral("No prepared pages are installed"));
+    return false;
+  }
   if (!Initialize()) {
     Finalize();
     return false;

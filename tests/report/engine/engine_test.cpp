@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -275,6 +276,35 @@ TEST_F(Engine, SplitBandContinuesItsObjectsOnTheNextPage) {
   EXPECT_EQ(first[0].Cells, (std::vector<QString>{"0", "900"}));
   EXPECT_EQ(second[0].Cells, (std::vector<QString>{"1500"}));
   EXPECT_DOUBLE_EQ(double(second[0].Top), 0);
+}
+
+TEST_F(Engine, EndlessPageNeverBreaksAndRecordsTheHeightItUsed) {
+  TrptReportPage* page = NewPage();
+  page->EndlessHeight = true;
+  auto* data = Band<TrptMasterData>(page, 100);
+  data->SetRowCount(30);
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 1);
+  EXPECT_EQ(Read(0).size(), 30u);
+  // 3000 px of rows and 10 mm margins above and below.
+  EXPECT_EQ(pages->PageSize(0).Y, int(std::lround(double(3000 + 20 * rptPixelsPerMm))));
+}
+
+TEST_F(Engine, PageOnPreviousPageContinuesBelowItsLastBand) {
+  auto* first = Band<TrptMasterData>(NewPage(), 100);
+  first->SetRowCount(3);
+  TrptReportPage* second = NewPage();
+  second->PrintOnPreviousPage = true;
+  auto* more = Band<TrptMasterData>(second, 50);
+  more->SetRowCount(2);
+  Memo(more, 0, 0, 200, 18, "More [Line]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 1);
+  const std::vector<OutBand> bands = Read(0);
+  ASSERT_EQ(bands.size(), 5u);
+  EXPECT_EQ(bands[3].Text, "More 1");
+  EXPECT_NEAR(double(bands[3].Top), 300, 0.01);
+  EXPECT_NEAR(double(bands[4].Top), 350, 0.01);
 }
 
 // ---------------------------------------------------------------- columns ---
