@@ -21,6 +21,8 @@
 #include "report/engine/templatepassword.h"
 #include "report/model/dataset.h"
 #include "report/model/options.h"
+#include "report/model/printers.h"
+#include "report/model/progresswindow.h"
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/serializer.h"
@@ -48,6 +50,11 @@ thread_local int gInheritDepth = 0;
 
 TrptPreviewShower& PreviewShower() {
   static TrptPreviewShower shower;
+  return shower;
+}
+
+TrptDesignerShower& DesignerShower() {
+  static TrptDesignerShower shower;
   return shower;
 }
 
@@ -81,6 +88,12 @@ void Guarded(bool& flag, bool value, const F& body) {
 TrptPreviewShower rptSetPreviewShower(TrptPreviewShower shower) {
   TrptPreviewShower old = std::move(PreviewShower());
   PreviewShower() = std::move(shower);
+  return old;
+}
+
+TrptDesignerShower rptSetDesignerShower(TrptDesignerShower shower) {
+  TrptDesignerShower old = std::move(DesignerShower());
+  DesignerShower() = std::move(shower);
   return old;
 }
 
@@ -163,6 +176,7 @@ TrptReport::~TrptReport() {
   DestroyComponents();
   if (FPreviewForm) FPreviewForm->RemoveFreeNotification(this);
   if (FPreview) FPreview->RemoveFreeNotification(this);
+  if (FDesigner) FDesigner->RemoveFreeNotification(this);
   FParentReportObject.reset();
   FMainPreviewPages.reset();
   FEngine.reset();
@@ -312,6 +326,7 @@ void TrptReport::Notification(rtl::TComponent* component, rtl::TOperation operat
     FDeferredForPreview = false;
   }
   if (component == FPreview) FPreview = nullptr;
+  if (component == FDesigner) FDesigner = nullptr;
   if (auto* ds = dynamic_cast<TrptDataSet*>(component)) {
     if (TrptDataSetItem* item = FDataSets->Find(ds)) delete item;
     if (FDataSet == ds) FDataSet = nullptr;
@@ -1027,6 +1042,48 @@ bool TrptReport::Export(TrptCustomExportFilter* filter) {
   return FPreviewPages && filter && FPreviewPages->Export(filter);
 }
 
+void TrptReport::SelectPrinter() {
+  TrptPrinters* printers = GetPrinterList();
+  const int index = printers ? printers->IndexOf(FPrintOptions->Printer) : -1;
+  if (index >= 0) printers->SetPrinterIndex(index);
+}
+
+// -------------------------------------------------------------- designer ---
+
+bool TrptReport::RunDesigner(bool modal, bool mdiChild, bool previewPage) {
+  const TrptDesignerShower& shower = DesignerShower();
+  if (!shower) {
+    Errors().Clear();
+    Errors().Add(QStringLiteral("No report designer is installed"));
+    ReportErrors();
+    return false;
+  }
+  FScript->ClearItems(this);
+  if (!previewPage)
+    for (TrptComponent* obj : AllObjects())
+      if (rptIsKindOf(obj, "TrptCustomDBDataSet")) {
+        obj->FIsDesigning = true;
+        obj->BeforeStartReport();
+      }
+  FModified = false;
+  rtl::TComponent* form = shower(this, modal, mdiChild, previewPage);
+  if (form && !modal) {
+    FDesigner = form;
+    form->FreeNotification(this);
+  }
+  return true;
+}
+
+void TrptReport::DesignReport(bool modal, bool mdiChild) {
+  if (FDesigner) return;
+  RunDesigner(modal, mdiChild, false);
+}
+
+bool TrptReport::DesignPreviewPage() {
+  if (FDesigner || !RunDesigner(true, false, true)) return false;
+  return FModified;
+}
+
 // ------------------------------------------------------------ evaluation ---
 
 Variant TrptReport::Calc(const String& expression) {
@@ -1322,32 +1379,58 @@ void ProcessPendingMessages() {
 }
 }  // namespace
 
+bool TrptReport::UsesProgressWindow(TrptProgressType progressType) const {
+  return (FOldStyleProgress || progressType != ptRunning) && FShowProgress;
+}
+
 void TrptReport::InternalOnProgressStart(TrptProgressType progressType) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (TrptPreviewLink* link = rptPreviewLink(this))
-    link->InternalOnProgressStart(this, progressType);
   if (OnProgressStart) OnProgressStart(this, progressType, 0);
+  if (UsesProgressWindow(progressType)) {
+    FProgress.reset();
+    FProgress = rptCreateProgressWindow();
+    if (FProgress) FProgress->Execute(String(), true);
+  }
+  if (progressType == ptRunning)
+    if (TrptPreviewLink* link = rptPreviewLink(this))
+      link->InternalOnProgressStart(this, progressType);
   ProcessPendingMessages();
 }
 
 void TrptReport::InternalOnProgress(TrptProgressType progressType, int progress) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (TrptPreviewLink* link = rptPreviewLink(this))
-    link->InternalOnProgress(this, progressType, progress);
   if (OnProgress) OnProgress(this, progressType, progress);
+  if (FProgress && UsesProgressWindow(progressType)) {
+    const char* text = "prRunning";
+    if (progressType == ptExporting)
+      text = "prExporting";
+    else if (progressType == ptPrinting)
+      text = "prPrinting";
+    else if (FEngine && FEngine->DoublePass() && !FEngine->FinalPass)
+      text = "prRunningFirst";
+    FProgress->SetMessage(rtl::Format(rptResourceText(text), {rtl::Integer(progress)}));
+    if (FProgress->Terminated()) SetTerminated(true);
+  }
+  if (progressType == ptRunning)
+    if (TrptPreviewLink* link = rptPreviewLink(this))
+      link->InternalOnProgress(this, progressType, progress);
   ProcessPendingMessages();
 }
 
 void TrptReport::InternalOnProgressStop(TrptProgressType progressType) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (TrptPreviewLink* link = rptPreviewLink(this))
-    link->InternalOnProgressStop(this, progressType);
   if (OnProgressStop) OnProgressStop(this, progressType, 0);
+  if (UsesProgressWindow(progressType)) FProgress.reset();
+  if (progressType == ptRunning)
+    if (TrptPreviewLink* link = rptPreviewLink(this))
+      link->InternalOnProgressStop(this, progressType);
   ProcessPendingMessages();
 }
 
-void TrptReport::SetProgressMessage(const String&, bool) {
+void TrptReport::SetProgressMessage(const String& value, bool) {
   if (FEngineOptions->EnableThreadSafe) return;
+  if (FProgress && FOldStyleProgress && FShowProgress && FEngine && FEngine->Running)
+    FProgress->SetMessage(value);
   ProcessPendingMessages();
 }
 

@@ -39,6 +39,7 @@ class TrptEngineOptions;
 class TrptExpressionCache;
 class TrptPreviewOptions;
 class TrptPrintOptions;
+class TrptProgressWindow;
 class TrptReport;
 class TrptReportDataSets;
 class TrptReportOptions;
@@ -71,6 +72,15 @@ using TrptInheritErrorQuery = std::function<bool(bool& deleteDuplicates)>;
 // watches it through free notification) shown modal or modeless.
 using TrptPreviewShower = std::function<rtl::TComponent*(TrptReport* report, bool modal)>;
 TrptPreviewShower rptSetPreviewShower(TrptPreviewShower shower);
+
+// What a designer provides: opens its window over the report, modal or
+// modeless (as an MDI child when asked), or in preview-page mode (modal).
+// Answers the window while it stays open (the report watches it through
+// free notification), nullptr once it is closed. Without a designer the
+// report says so through its error reporting.
+using TrptDesignerShower = std::function<rtl::TComponent*(TrptReport* report, bool modal,
+                                                          bool mdiChild, bool previewPage)>;
+TrptDesignerShower rptSetDesignerShower(TrptDesignerShower shower);
 TrptInheritErrorQuery rptSetInheritErrorQuery(TrptInheritErrorQuery query);
 
 class TrptReport : public TrptReportBase {
@@ -111,6 +121,14 @@ class TrptReport : public TrptReportBase {
   void ShowPreparedReport();
   bool Print();
   bool Export(TrptCustomExportFilter* filter);
+  // Opens the designer over the report; nothing while one is open.
+  void DesignReport(bool modal = true, bool mdiChild = false);
+  // The designer in preview-page mode, modal; whether it changed the page.
+  bool DesignPreviewPage();
+  // Makes the printer named by the print option Printer current when the
+  // printer list knows it.
+  void SelectPrinter();
+  rtl::TComponent* Designer() const { return FDesigner; }
 
   // ---- services while preparing
   Variant Calc(const String& expression) override;
@@ -256,6 +274,12 @@ class TrptReport : public TrptReportBase {
   // the read failed.
   bool ReadTemplate(rtl::TStream& stream);
   void DeferredPrepare();
+  // The designer's window for the report, after the report readied itself
+  // for designing; false (with an error reported) without a designer.
+  bool RunDesigner(bool modal, bool mdiChild, bool previewPage);
+  // Whether progress of that kind shows in the progress window (a run
+  // shows it in the preview unless old-style progress is on).
+  bool UsesProgressWindow(TrptProgressType progressType) const;
   Variant SysVariableValue(int index);
   Variant ScriptGet(sc::TscMethodHelper* caller);
   Variant MacroHandler(const String& name, sc::TscMethodHelper* caller);
@@ -281,6 +305,8 @@ class TrptReport : public TrptReportBase {
   TrptCustomPreviewPages* FPreviewPages = nullptr;
   rtl::TStringList FDrillState;
   std::unique_ptr<TrptReport> FParentReportObject;
+  // The progress window while a run, print or export goes on.
+  std::unique_ptr<TrptProgressWindow> FProgress;
 
   TrptDataSet* FDataSet = nullptr;
   String FDataSetName;
@@ -301,6 +327,7 @@ class TrptReport : public TrptReportBase {
   String FParentReport;
   rtl::TComponent* FPreview = nullptr;
   rtl::TComponent* FPreviewForm = nullptr;
+  rtl::TComponent* FDesigner = nullptr;
   bool FReloading = false;
   sc::TscScript* FSaveParentScript = nullptr;
   bool FSaveParentScriptSet = false;

@@ -169,6 +169,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="clErrors" Text="The following error(s) have occured:"/>
 <StrRes Name="clExprError" Text="Error in expression"/>
 <StrRes Name="clRP3files" Text="Prepared report"/>
+<StrRes Name="dsComprRepFilter" Text="Compressed report (*.re3)|*.re3"/>
 <StrRes Name="clComprPreparedRepFilter" Text="Compressed prepared report (*.fp3)|*.fp3"/>
 <StrRes Name="clSaving" Text="Saving file..."/>
 <StrRes Name="clCancel" Text="Cancel"/>
@@ -184,7 +185,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="crBuildMx" Text="Building the cross-tab..."/>
 <StrRes Name="prRunningFirst" Text="First pass: page %d"/>
 <StrRes Name="prRunning" Text="Preparing page %d"/>
-<StrRes Name="prPrinting" Text="Printing page %s"/>
+<StrRes Name="prPrinting" Text="Printing page %d"/>
 <StrRes Name="prExporting" Text="Exporting page %d"/>
 <StrRes Name="uCm" Text="cm"/>
 <StrRes Name="uInch" Text="in"/>
@@ -278,6 +279,8 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="163" Text="Report"/>
 <StrRes Name="prDupl" Text="Duplicate name"/>
 <StrRes Name="prInvProp" Text="Invalid property value"/>
+<StrRes Name="8700" Text="Export to PDF"/>
+<StrRes Name="8706" Text="Open after export"/>
 <StrRes Name="8707" Text="Adobe PDF file (*.pdf)|*.pdf"/>
 <StrRes Name="8708" Text=".pdf"/>
 <StrRes Name="PDFexport" Text="PDF file"/>

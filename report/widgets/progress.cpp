@@ -2,12 +2,14 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/stdctrls.h"
+#include "report/model/progresswindow.h"
 #include "report/widgets/libraryforms.h"
 
 namespace rpt {
@@ -121,6 +123,30 @@ void TrptProgress::PanelMouseMove(rtl::TObject*, ui::TShiftState shift, int x, i
     return;
   }
   SetBounds(Left() + x - FDragFrom.X, Top() + y - FDragFrom.Y, Width(), Height());
+}
+
+namespace {
+
+class TProgressWindow : public TrptProgressWindow {
+ public:
+  TProgressWindow() : FWindow(std::make_unique<TrptProgress>(nullptr)) {}
+  void Execute(const rtl::String& message, bool showCancel) override {
+    FWindow->Execute(0, message, showCancel, false);
+  }
+  void SetMessage(const rtl::String& message) override {
+    FWindow->SetMessage(message);
+    if (ui::Application) ui::Application->ProcessMessages();
+  }
+  bool Terminated() const override { return FWindow->Terminated(); }
+
+ private:
+  std::unique_ptr<TrptProgress> FWindow;
+};
+
+}  // namespace
+
+void rptInstallProgressWindow() {
+  rptSetProgressWindowFactory([] { return std::make_unique<TProgressWindow>(); });
 }
 
 }  // namespace rpt

@@ -70,4 +70,8 @@ class TrptProgress : public TrptBaseForm {
   bool FDragging = false;
 };
 
+// Makes this window the report library's progress window
+// (rptSetProgressWindowFactory).
+void rptInstallProgressWindow();
+
 }  // namespace rpt

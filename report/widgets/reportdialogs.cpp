@@ -13,6 +13,7 @@
 #include "platform/ui/paintbox.h"
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/stdctrls.h"
+#include "report/model/options.h"
 #include "report/widgets/libraryforms.h"
 
 namespace rpt {
@@ -56,6 +57,15 @@ void TrptPasswordForm::UpdateResouces() {
   PasswordL->SetCaption(rptGetStr(QStringLiteral("5001")));
   OkB->SetCaption(rptGetStr(QStringLiteral("1")));
   CancelB->SetCaption(rptGetStr(QStringLiteral("2")));
+}
+
+void rptInstallPasswordWindow() {
+  rptSetPasswordQuery([](String& password) {
+    TrptPasswordForm form(nullptr);
+    if (form.ShowModal() != ui::mrOk) return false;
+    password = form.PasswordE->Text();
+    return true;
+  });
 }
 
 // ---------------------------------------------------------- TrptDialogForm --

@@ -39,6 +39,10 @@ class TrptPasswordForm : public TrptBaseForm {
   ui::TButton* CancelB = nullptr;
 };
 
+// Makes this form the prompt a protected template asks its password with
+// (rptSetPasswordQuery).
+void rptInstallPasswordWindow();
+
 // What a report's dialog page offers the form that shows it.
 class TrptDialogPageLink {
  public:

@@ -21,6 +21,7 @@
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
+#include "report/model/printers.h"
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/styles.h"
@@ -635,4 +636,48 @@ TEST_F(Report, TextObjectTakesTheNamedStyleOfTheReport) {
   auto* plain = new TrptMemoView(report.get());
   plain->SetStyle(QStringLiteral("Missing"));
   EXPECT_EQ(plain->Font()->Size(), report->Font()->Size());
+}
+
+// Without a designer the report says so; with one, it opens over the
+// report once while its window stays open.
+TEST_F(Report, DesignReportNeedsADesignerAndOpensOnlyOne) {
+  LoadMain();
+  report->DesignReport();
+  EXPECT_EQ(report->Errors().Text().trimmed(), QStringLiteral("No report designer is installed"));
+  EXPECT_FALSE(report->DesignPreviewPage());
+
+  int opened = 0;
+  std::unique_ptr<rtl::TComponent> window;
+  TrptDesignerShower old = rptSetDesignerShower([&](TrptReport* r, bool modal, bool, bool) {
+    ++opened;
+    EXPECT_EQ(r, report.get());
+    EXPECT_FALSE(r->Modified());
+    if (modal) return static_cast<rtl::TComponent*>(nullptr);
+    window = std::make_unique<rtl::TComponent>(nullptr);
+    return window.get();
+  });
+  report->SetModified(true);
+  report->DesignReport(false);
+  EXPECT_EQ(report->Designer(), window.get());
+  report->DesignReport(false);  // already open
+  EXPECT_EQ(opened, 1);
+  window.reset();
+  EXPECT_EQ(report->Designer(), nullptr);
+  report->DesignReport(true);
+  EXPECT_EQ(opened, 2);
+  rptSetDesignerShower(old);
+}
+
+TEST_F(Report, SelectPrinterTakesOnlyAPrinterTheListKnows) {
+  TrptPrinters* printers = GetPrinterList();
+  ASSERT_GT(printers->Count(), 0);
+  const int last = printers->Count() - 1;
+  report->PrintOptions()->Printer = QStringLiteral("No such printer");
+  printers->SetPrinterIndex(0);
+  report->SelectPrinter();
+  EXPECT_EQ(printers->PrinterIndex(), 0);
+  report->PrintOptions()->Printer = printers->GetItem(last)->Name().toUpper();
+  report->SelectPrinter();
+  EXPECT_EQ(printers->PrinterIndex(), last);
+  printers->SetPrinterIndex(-1);
 }

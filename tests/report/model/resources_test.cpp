@@ -43,7 +43,7 @@ void WriteFile(const String& path, const QByteArray& bytes) {
 
 TEST(Resources, LookupIgnoresCaseFallsBackToNameAndDropsBang) {
   English res;
-  EXPECT_EQ(res.Count(), 279);
+  EXPECT_EQ(res.Count(), 282);
   const struct {
     const char* Name;
     const char* Text;
@@ -59,6 +59,9 @@ TEST(Resources, LookupIgnoresCaseFallsBackToNameAndDropsBang) {
       {"SLangNotFound", "Language '%s' not found"},
       {"Code39 Extended", "Code39 Extended"},
       {"prInvProp", "Invalid property value"},
+      {"8700", "Export to PDF"},
+      {"8706", "Open after export"},
+      {"dsComprRepFilter", "Compressed report (*.re3)|*.re3"},
       {"noSuchName", "noSuchName"},
       {"!noSuchName", "noSuchName"},
       {"", ""},

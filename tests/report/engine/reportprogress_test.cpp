@@ -1,0 +1,121 @@
+// The report's progress window: which work shows it, what it says while a
+// run goes on, and Cancel stopping a long preparation at once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
+#include "report/model/progresswindow.h"
+#include "report/widgets/progress.h"
+#include "tests/fixtures/testapp.h"
+#include "tests/report/engine/enginetesting.h"
+
+using namespace rpt;
+
+namespace {
+
+// The windows need a widget application; made before any suite makes a
+// plain one.
+[[maybe_unused]] const bool kApplicationMade = (testsupport::App(), true);
+
+QPushButton* VisibleCancel() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* b = qobject_cast<QPushButton*>(w); b && b->isVisible() && b->text() == "Cancel")
+      return b;
+  return nullptr;
+}
+
+QString VisibleText(const QString& prefix) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisible() && l->text().startsWith(prefix))
+      return l->text();
+  return QString();
+}
+
+class ReportProgress : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    old = rptSetProgressWindowFactory(nullptr);
+    rptInstallProgressWindow();
+  }
+  void TearDown() override {
+    rptSetProgressWindowFactory(std::move(old));
+    EngineTest::TearDown();
+  }
+  TrptProgressWindowFactory old;
+};
+
+TEST_F(ReportProgress, WindowShowsForOldStyleRunsPrintsAndExportsOnly) {
+  const struct Row {
+    const char* Name;
+    bool OldStyle;
+    bool ShowProgress;
+    TrptProgressType Type;
+    bool Shown;
+  } rows[] = {
+      {"run in the preview", false, true, ptRunning, false},
+      {"old-style run", true, true, ptRunning, true},
+      {"export", false, true, ptExporting, true},
+      {"print", false, true, ptPrinting, true},
+      {"progress off", true, false, ptExporting, false},
+  };
+  for (const Row& r : rows) {
+    report->SetOldStyleProgress(r.OldStyle);
+    report->SetShowProgress(r.ShowProgress);
+    report->InternalOnProgressStart(r.Type);
+    report->InternalOnProgress(r.Type, 7);
+    EXPECT_EQ(VisibleCancel() != nullptr, r.Shown) << r.Name;
+    report->InternalOnProgressStop(r.Type);
+    EXPECT_EQ(VisibleCancel(), nullptr) << r.Name;
+  }
+  report->SetShowProgress(true);
+  for (auto [type, text] :
+       {std::pair{ptExporting, "Exporting page 4"}, std::pair{ptPrinting, "Printing page 4"}}) {
+    report->InternalOnProgressStart(type);
+    report->InternalOnProgress(type, 4);
+    EXPECT_EQ(VisibleText(QString::fromUtf8(text).left(8)), text);
+    report->InternalOnProgressStop(type);
+  }
+}
+
+TEST_F(ReportProgress, CancelStopsALongPreparationWithinASecond) {
+  report->SetOldStyleProgress(true);
+  TrptReportPage* page = NewPage();
+  auto* data = Band<TrptMasterData>(page, 18.9);
+  data->SetRowCount(2'000'000);  // far more pages than a second prepares
+  Memo(data, 0, 0, 200, 18, "Row [Line]");
+
+  QElapsedTimer sinceCancel;
+  QString shownAtThree;
+  report->OnProgress = [&](TrptReport* r, TrptProgressType type, int progress) {
+    if (progress > 500) r->SetTerminated(true);  // Cancel did not stop it
+    if (type != ptRunning || progress != 3 || sinceCancel.isValid()) return;
+    shownAtThree = VisibleText("Preparing");
+    QPushButton* cancel = VisibleCancel();
+    ASSERT_NE(cancel, nullptr);
+    // The user presses Cancel while the run goes on.
+    QTimer::singleShot(0, cancel, [cancel, &sinceCancel] {
+      sinceCancel.start();
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+  };
+  QElapsedTimer whole;
+  whole.start();
+  EXPECT_FALSE(Prepare());
+  ASSERT_TRUE(sinceCancel.isValid()) << "Cancel was never pressed";
+  EXPECT_LT(sinceCancel.elapsed(), 1000);
+  EXPECT_TRUE(report->Terminated());
+  EXPECT_EQ(report->Errors().Count(), 0) << Errors();  // a stop is no error
+  EXPECT_EQ(shownAtThree, "Preparing page 2");
+  EXPECT_LT(pages->Count(), 100);
+  EXPECT_EQ(VisibleCancel(), nullptr);  // the window went with the run
+}
+
+}  // namespace
