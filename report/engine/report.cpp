@@ -25,8 +25,10 @@
 #include "report/model/progresswindow.h"
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
+#include "report/model/reportinifile.h"
 #include "report/model/serializer.h"
 #include "report/model/styles.h"
+#include "report/model/templatecodecs.h"
 #include "report/model/utils.h"
 #include "report/model/variables.h"
 #include "report/model/xmldocument.h"
@@ -411,7 +413,7 @@ bool TrptReport::SaveToFilter(TrptCustomIOTransport* filter, const String& fileN
   return ProcessIOTransport(filter, fileName, faWrite);
 }
 
-bool TrptReport::ReadTemplate(rtl::TStream& stream) {
+bool TrptReport::ReadTemplate(rtl::TStream& stream, bool crypted) {
   FStreamLoaded = true;
   FLoadStream = &stream;
   EnableThreadSafe = FEngineOptions->EnableThreadSafe;
@@ -419,7 +421,9 @@ bool TrptReport::ReadTemplate(rtl::TStream& stream) {
     TrptComponent::LoadFromStream(stream);
   } catch (const rtl::Exception& e) {
     FStreamLoaded = false;
-    Errors().Add(e.Message());
+    // Data decrypted with a wrong key is no template.
+    const bool wrongKey = crypted && dynamic_cast<const TrptInvalidXMLException*>(&e);
+    Errors().Add(wrongKey ? QStringLiteral("Invalid password") : e.Message());
   }
   FLoadStream = nullptr;
   return FStreamLoaded;
@@ -427,9 +431,40 @@ bool TrptReport::ReadTemplate(rtl::TStream& stream) {
 
 void TrptReport::LoadFromStream(rtl::TStream& stream) {
   Errors().Clear();
-  // No compressor or crypter class exists in this program: templates are
-  // read as they stand.
+  // An installed compressor and crypter unpack the template first; data
+  // they do not recognise is read as it stands.
+  rtl::TStream* source = &stream;
+  std::unique_ptr<TrptCustomCompressor> compressor = rptCreateCompressor(this);
+  if (compressor) {
+    try {
+      compressor->IsRE3File = true;
+      if (compressor->Decompress(stream)) {
+        compressor->Stream().SetPosition(0);
+        source = &compressor->Stream();
+      }
+    } catch (const rtl::Exception&) {
+      Errors().Add(rptResourceText("clDecompressError"));
+      ReportErrors();
+      return;
+    }
+  }
   FReportOptions->Password = FReportOptions->HiddenPassword;
+  bool crypted = false;
+  std::unique_ptr<TrptCustomCrypter> crypter = rptCreateCrypter();
+  if (crypter) {
+    try {
+      // The key as the save encrypted with it.
+      if (crypter->Decrypt(*source, FReportOptions->Password.toUtf8())) {
+        crypter->Stream().SetPosition(0);
+        source = &crypter->Stream();
+        crypted = true;
+      }
+    } catch (const rtl::Exception&) {
+      Errors().Add(rptResourceText("clDecryptError"));
+      ReportErrors();
+      return;
+    }
+  }
 
   // What the host set survives the template.
   FEngineOptions->PrintIfEmpty = true;
@@ -444,7 +479,9 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
   const bool showProgress = FShowProgress;
   const bool storeInDFM = FStoreInDFM;
 
-  ReadTemplate(stream);
+  ReadTemplate(*source, crypted);
+  crypter.reset();
+  compressor.reset();
   CheckDataPage();
   RebindDataSets();
 
@@ -477,11 +514,12 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
   FShowProgress = showProgress;
   FStoreInDFM = storeInDFM;
 
-  FReportOptions->Password = rptRevealPassword(FReportOptions->Password);
+  if (!crypted) FReportOptions->Password = rptRevealPassword(FReportOptions->Password);
 
   if (FReportOptions->Info) {
     Clear();
-  } else if (FReloading || FEngineOptions->EnableThreadSafe || FReportOptions->CheckPassword()) {
+  } else if (FReloading || FEngineOptions->EnableThreadSafe || crypted ||
+             FReportOptions->CheckPassword()) {
     ReportErrors();
   } else {
     Clear();
@@ -490,21 +528,50 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
 
 void TrptReport::SaveToStream(rtl::TStream& stream, bool saveChildren, bool saveDefaultValues,
                               bool) {
+  // The template goes into the crypter's or compressor's work stream when
+  // one is installed and asked for.
+  std::unique_ptr<TrptCustomCompressor> compressor =
+      FReportOptions->Compressed ? rptCreateCompressor(this) : nullptr;
+  std::unique_ptr<TrptCustomCrypter> crypter =
+      FReportOptions->Password.isEmpty() ? nullptr : rptCreateCrypter();
+  rtl::TStream* target = &stream;
+  if (compressor) {
+    compressor->IsRE3File = true;
+    target = &compressor->Stream();
+  }
+  if (crypter) target = &crypter->Stream();
+
   const String password = FReportOptions->Password;
-  FReportOptions->PrevPassword = password;
-  FReportOptions->Password = rptHidePassword(password);
-  rtl::TComponent* preview = FPreview;
-  FPreview = nullptr;
-  struct Restore {
-    TrptReport* report;
-    String password;
-    rtl::TComponent* preview;
-    ~Restore() {
-      report->FReportOptions->Password = password;
-      report->FPreview = preview;
-    }
-  } restore{this, password, preview};
-  TrptComponent::SaveToStream(stream, saveChildren, saveDefaultValues, false);
+  {
+    FReportOptions->PrevPassword = password;
+    // Encrypted, the password needs no disguise.
+    if (!crypter) FReportOptions->Password = rptHidePassword(password);
+    rtl::TComponent* preview = FPreview;
+    FPreview = nullptr;
+    struct Restore {
+      TrptReport* report;
+      String password;
+      rtl::TComponent* preview;
+      ~Restore() {
+        report->FReportOptions->Password = password;
+        report->FPreview = preview;
+      }
+    } restore{this, password, preview};
+    TrptComponent::SaveToStream(*target, saveChildren, saveDefaultValues, false);
+  }
+  if (crypter) {
+    crypter->Stream().SetPosition(0);
+    crypter->Crypt(compressor ? static_cast<rtl::TStream&>(compressor->Stream()) : stream,
+                   password.toUtf8());
+  }
+  if (compressor) {
+    compressor->Stream().SetPosition(0);
+    compressor->Compress(stream);
+  }
+}
+
+std::unique_ptr<rtl::TCustomIniFile> TrptReport::GetIniFile() const {
+  return rptCreateIniFile(FIniFile);
 }
 
 void TrptReport::SaveToFile(const String& fileName) {

@@ -20,6 +20,10 @@
 
 class QTimer;
 
+namespace rtl {
+class TCustomIniFile;
+}
+
 namespace sc {
 class TscScript;
 class TscCustomVariable;
@@ -112,6 +116,9 @@ class TrptReport : public TrptReportBase {
   void WriteNestedProperties(TrptXMLItem* item, TrptComponent* ancestor) override;
   bool ReadNestedProperty(TrptXMLItem* item) override;
   String GetApplicationFolder() const;
+  // The settings store IniFile names (the per-user registry for a
+  // "\Software\" key, else an INI file).
+  std::unique_ptr<rtl::TCustomIniFile> GetIniFile() const;
 
   // ---- entry points
   bool PrepareReport(bool clearLastReport = true);
@@ -272,7 +279,7 @@ class TrptReport : public TrptReportBase {
   void RebindDataSets();
   // The template read through the compressor and crypter hooks; false when
   // the read failed.
-  bool ReadTemplate(rtl::TStream& stream);
+  bool ReadTemplate(rtl::TStream& stream, bool crypted);
   void DeferredPrepare();
   // The designer's window for the report, after the report readied itself
   // for designing; false (with an error reported) without a designer.

@@ -15,7 +15,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
+#include "report/engine/engine.h"
 #include "report/engine/enginebases.h"
+#include "report/engine/previewpages.h"
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
 #include "report/model/frames.h"
@@ -25,6 +27,7 @@
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/styles.h"
+#include "report/model/templatecodecs.h"
 #include "report/model/variables.h"
 #include "report/model/xmldocument.h"
 #include "report/script/script.h"
@@ -681,3 +684,163 @@ TEST_F(Report, SelectPrinterTakesOnlyAPrinterTheListKnows) {
   EXPECT_EQ(printers->PrinterIndex(), last);
   printers->SetPrinterIndex(-1);
 }
+
+// A template's band events run its script while the real engine prints the
+// band: once a row before and after, with the band itself as Sender.
+TEST_F(Report, BandEventsOfATemplateRunTheScriptForEachRow) {
+  rptRegisterPreviewPages();
+  rptRegisterEngine();
+  report = std::make_unique<TrptReport>(nullptr);
+  report->EngineOptions()->NewSilentMode = simSilent;
+  const char* const script =
+      "var Before, After, Matches: Integer;\r\n"
+      "procedure RowsOnBeforePrint(Sender: TObject);\r\n"
+      "begin\r\n"
+      "  Before := Before + 1;\r\n"
+      "  if Sender = Rows then Matches := Matches + 1;\r\n"
+      "end;\r\n"
+      "procedure RowsOnAfterPrint(Sender: TObject);\r\n"
+      "begin\r\n"
+      "  After := After + 1;\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "end.";
+  const String xml =
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport ScriptLanguage=\"PascalScript\" "
+          "ScriptText.Text=\"") +
+      Attr(QString::fromUtf8(script)) +
+      QStringLiteral(
+          "\">\n<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
+          "<TrptMasterData Name=\"Rows\" Top=\"20\" Height=\"20\" RowCount=\"3\" "
+          "OnBeforePrint=\"RowsOnBeforePrint\" OnAfterPrint=\"RowsOnAfterPrint\"/>\n"
+          "</TrptReportPage>\n</TrptReport>\n");
+  ASSERT_TRUE(report->LoadFromFile(Write("bands.re3", xml.toUtf8())))
+      << report->Errors().Text().toStdString();
+  report->EngineOptions()->DestroyForms = false;  // the script's values stay to be read
+  ASSERT_TRUE(report->PrepareReport()) << report->Errors().Text().toStdString();
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("Before")), QStringLiteral("3"));
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("After")), QStringLiteral("3"));
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("Matches")), QStringLiteral("3"));
+  report.reset();
+  TrptEngineFactories factories = rptEngineFactories();
+  factories.Engine = nullptr;
+  rptSetEngineFactories(factories);
+}
+
+namespace {
+
+// Templates packed by qCompress behind a mark; anything else is plain.
+class TestCompressor : public TrptCustomCompressor {
+ public:
+  bool Decompress(rtl::TStream& source) override {
+    QByteArray data(int(source.Size() - source.Position()), '\0');
+    source.ReadBuffer(data.data(), data.size());
+    if (!data.startsWith("ZTPL")) {
+      source.SetPosition(source.Position() - data.size());
+      return false;
+    }
+    if (data.size() == 4) throw rtl::Exception(QStringLiteral("truncated"));
+    const QByteArray plain = qUncompress(data.mid(4));
+    Stream().WriteBuffer(plain.constData(), plain.size());
+    return true;
+  }
+  void Compress(rtl::TStream& dest) override {
+    const QByteArray packed =
+        "ZTPL" + qCompress(QByteArray(Stream().Memory(), int(Stream().Size())));
+    dest.WriteBuffer(packed.constData(), packed.size());
+  }
+};
+
+// Each byte XOR-ed with the key behind a mark.
+class TestCrypter : public TrptCustomCrypter {
+ public:
+  static QByteArray Apply(QByteArray data, const QByteArray& key) {
+    for (int i = 0; i < data.size() && !key.isEmpty(); ++i)
+      data[i] = char(data[i] ^ key[i % key.size()]);
+    return data;
+  }
+  bool Decrypt(rtl::TStream& source, const QByteArray& key) override {
+    QByteArray data(int(source.Size() - source.Position()), '\0');
+    source.ReadBuffer(data.data(), data.size());
+    if (!data.startsWith("XCRY")) {
+      source.SetPosition(source.Position() - data.size());
+      return false;
+    }
+    const QByteArray plain = Apply(data.mid(4), key);
+    Stream().WriteBuffer(plain.constData(), plain.size());
+    return true;
+  }
+  void Crypt(rtl::TStream& dest, const QByteArray& key) override {
+    const QByteArray out = "XCRY" + Apply(QByteArray(Stream().Memory(), int(Stream().Size())), key);
+    dest.WriteBuffer(out.constData(), out.size());
+  }
+};
+
+class Codecs : public Report {
+ protected:
+  void SetUp() override {
+    Report::SetUp();
+    oldCompressor =
+        rptSetCompressorFactory([](TrptReportBase*) { return std::make_unique<TestCompressor>(); });
+    oldCrypter = rptSetCrypterFactory([] { return std::make_unique<TestCrypter>(); });
+  }
+  void TearDown() override {
+    rptSetCompressorFactory(std::move(oldCompressor));
+    rptSetCrypterFactory(std::move(oldCrypter));
+  }
+  QByteArray Saved() {
+    rtl::TMemoryStream stream;
+    report->SaveToStream(stream);
+    return QByteArray(stream.Memory(), int(stream.Size()));
+  }
+  void Load(const QByteArray& bytes) {
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    report->LoadFromStream(stream);
+  }
+  TrptCompressorFactory oldCompressor;
+  TrptCrypterFactory oldCrypter;
+};
+
+TEST_F(Codecs, CompressedTemplateRoundTripsAndPlainOnesStillLoad) {
+  LoadMain();
+  const QByteArray plain = Saved();
+  ASSERT_TRUE(plain.contains("Shape2"));
+  report->ReportOptions()->Compressed = true;
+  const QByteArray packed = Saved();
+  EXPECT_TRUE(packed.startsWith("ZTPL"));
+  for (const QByteArray& bytes : {packed, plain}) {
+    Load(bytes);
+    EXPECT_TRUE(report->StreamLoaded()) << report->Errors().Text().toStdString();
+    EXPECT_NE(report->FindObject(QStringLiteral("Shape2")), nullptr);
+  }
+  Load("ZTPL");  // the compressor fails
+  EXPECT_EQ(report->Errors().Text().trimmed(), rptResourceText("clDecompressError").trimmed());
+  EXPECT_EQ(report->FindObject(QStringLiteral("Shape2")), nullptr);
+}
+
+TEST_F(Codecs, EncryptedTemplateNeedsItsPasswordWhateverItsCharacters) {
+  LoadMain();
+  const String password = QStringLiteral("zboże\u0142");
+  report->ReportOptions()->Password = password;
+  report->ReportOptions()->Compressed = true;
+  const QByteArray bytes = Saved();
+  EXPECT_TRUE(bytes.startsWith("ZTPL"));
+  EXPECT_FALSE(qUncompress(bytes.mid(4)).contains("Shape2"));  // encrypted inside
+
+  report->ReportOptions()->HiddenPassword = password;
+  Load(bytes);
+  EXPECT_TRUE(report->StreamLoaded()) << report->Errors().Text().toStdString();
+  EXPECT_NE(report->FindObject(QStringLiteral("Shape2")), nullptr);
+  EXPECT_EQ(report->ReportOptions()->Password, password);
+
+  report->ReportOptions()->HiddenPassword = QStringLiteral("wrong");
+  Load(bytes);
+  EXPECT_FALSE(report->StreamLoaded());
+  EXPECT_EQ(report->Errors().Text().trimmed(), QStringLiteral("Invalid password"));
+  EXPECT_EQ(report->FindObject(QStringLiteral("Shape2")), nullptr);
+}
+
+}  // namespace
