@@ -1,5 +1,6 @@
 #include "app/chartform.h"
 
+#include "app/mainform.h"
 #include "controls/registercontrols.h"
 #include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/filedialogs.h"
+#include "report/export/imageexport.h"
 
 namespace app {
 
@@ -31,6 +33,8 @@ void TWykresForm::DescribeClass(rtl::TClassBuilder<TWykresForm>& c) {
   c.Property("BitBtn8", &F::BitBtn8);
   c.Property("SavePictureDialog1", &F::SavePictureDialog1);
   c.Property("LangKitClient1", &F::LangKitClient1);
+  c.Method("btnPrintClick", &F::btnPrintClick);
+  c.Method("BitBtn1Click", &F::BitBtn1Click);
   c.Method("BitBtn2Click", &F::BitBtn2Click);
   c.Method("BitBtn3Click", &F::BitBtn3Click);
   c.Method("BitBtn4Click", &F::BitBtn4Click);
@@ -83,6 +87,16 @@ void TWykresForm::RescaleAxis() {
   bottom->AdjustMaxMin();
   bottom->SetAutomaticMinimum(false);
   bottom->SetMinimum(bottom->Maximum() - 30);
+}
+
+void TWykresForm::btnPrintClick(rtl::TObject*) {
+  if (VudeZezADIzor) VudeZezADIzor->PrintChart(false);
+}
+
+void TWykresForm::BitBtn1Click(rtl::TObject*) {
+  if (!VudeZezADIzor || !SavePictureDialog1->Execute()) return;
+  VudeZezADIzor->rptJPEGExport1->SetFileName(SavePictureDialog1->FileName());
+  VudeZezADIzor->PrintChart(true);
 }
 
 void TWykresForm::BitBtn2Click(rtl::TObject*) { Chart1->ZoomPercent(110); }

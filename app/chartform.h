@@ -50,6 +50,10 @@ class TWykresForm : public ui::TForm {
   // axis never below 0) and shows the last 30 days of the time axis.
   void RescaleAxis();
 
+  // "Print chart": the chart through the main window's chart template.
+  void btnPrintClick(rtl::TObject* Sender);
+  // "Export to picture": the chart template as the JPEG file chosen.
+  void BitBtn1Click(rtl::TObject* Sender);
   void BitBtn2Click(rtl::TObject* Sender);
   void BitBtn3Click(rtl::TObject* Sender);
   void BitBtn4Click(rtl::TObject* Sender);

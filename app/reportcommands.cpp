@@ -165,6 +165,8 @@ void TVudeZezADIzor::CreateReportComponents() {
   rptCSVExport1->SetForcedQuotes(false);
 
   rptJPEGExport1 = Filter<rpt::TrptJPEGExport>(this, "rptJPEGExport1", false, true);
+  // The chart template is one page: the picture goes into the file chosen.
+  rptJPEGExport1->SetSeparateFiles(false);
 
   rptSimpleTextExport1 =
       Filter<rpt::TrptSimpleTextExport>(this, "rptSimpleTextExport1", false, true);

@@ -16,6 +16,7 @@
 #include "report/engine/enginebases.h"
 #include "report/engine/expressioncache.h"
 #include "report/engine/previewlink.h"
+#include "report/engine/previewpages.h"
 #include "report/engine/reportbindings.h"
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
@@ -1101,6 +1102,11 @@ void TrptReport::ShowPreparedReport() {
     FPreviewForm = form;
     form->FreeNotification(this);
   }
+}
+
+TrptPictureCache* TrptReport::PreparedPicturesCache() const {
+  auto* pages = dynamic_cast<TrptPreviewPages*>(FPreviewPages);
+  return pages ? pages->PictureCache() : nullptr;
 }
 
 bool TrptReport::Print() { return FPreviewPages && FPreviewPages->Print(); }

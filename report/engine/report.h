@@ -170,6 +170,9 @@ class TrptReport : public TrptReportBase {
   String ScriptLanguage() const override { return FScriptLanguage; }
   void SetScriptLanguage(const String& value) { FScriptLanguage = value; }
   TrptSilentMode SilentMode() const override;
+  // The picture cache of the prepared pages, where picture views changed
+  // while printing keep their pictures.
+  TrptPictureCache* PreparedPicturesCache() const override;
   bool UseGlobalDataSetList() const override;
   TrptDataSet* FindReportDataSet(TrptDataSet* hint, const String& name) const override;
   // The style of the report's set with that name (case ignored).

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -14,10 +17,15 @@
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/stdctrls.h"
+#include "report/model/printers.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
+#include "tests/fixtures/files.h"
 #include "tests/fixtures/pictures.h"
+#include "tests/fixtures/printqueue.h"
+#include "tests/fixtures/process.h"
 
 namespace {
 
@@ -251,11 +259,11 @@ TEST_F(ChartWindow, DisabledButtonsLookDisabledAndPictureButtonsSayWhatTheyDo) {
     return n;
   };
   for (ui::TButton* b : {window->btnPrint, window->BitBtn1}) {
-    ASSERT_FALSE(b->Enabled());
-    const int disabled = dark(b, b->Name() + QStringLiteral("_disabled"));
-    b->SetEnabled(true);
+    ASSERT_TRUE(b->Enabled());
     const int enabled = dark(b, b->Name() + QStringLiteral("_enabled"));
     b->SetEnabled(false);
+    const int disabled = dark(b, b->Name() + QStringLiteral("_disabled"));
+    b->SetEnabled(true);
     EXPECT_GT(enabled, 50) << b->Name().toStdString();
     EXPECT_LT(disabled, enabled / 4) << b->Name().toStdString();
   }
@@ -270,6 +278,120 @@ TEST_F(ChartWindow, DisabledButtonsLookDisabledAndPictureButtonsSayWhatTheyDo) {
     EXPECT_EQ(p.Button->Widget()->accessibleName(), QString::fromUtf8(p.Name));
   EXPECT_EQ(window->btnPrint->Widget()->accessibleName(), QStringLiteral("Print chart"));
   window->Hide();
+}
+
+// Printing and the picture export go through the chart template beside
+// the program, whose picture object receives the chart.
+class ChartTemplate : public ChartWindow {
+ protected:
+  void SetUp() override {
+    ChartWindow::SetUp();
+    ASSERT_TRUE(QFile::copy(apptest::BinDir() + QStringLiteral("/KorvQMchart.re3"),
+                            dir.filePath(QStringLiteral("KorvQMchart.re3"))));
+    oldHook = ui::SetFileDialogHook([this](ui::TFileDialog& d) {
+      filter = d.Filter();
+      d.SetFileName(dir.filePath(QStringLiteral("chart.jpg")));
+      return true;
+    });
+    Downloaded();
+    ShowPage(0);
+    app::VudeZezADIzor = form.get();
+    form->BuildChart(window.get());  // what "Chart" shows, without its modal loop
+  }
+  void TearDown() override {
+    app::VudeZezADIzor = nullptr;
+    ui::SetFileDialogHook(std::move(oldHook));
+    ChartWindow::TearDown();
+  }
+  static void Press(ui::TButton* button) {
+    auto* widget = qobject_cast<QAbstractButton*>(button->Widget());
+    ASSERT_NE(widget, nullptr);
+    widget->click();
+    apptest::App()->ProcessMessages();
+  }
+  // Pixels of the temperature line (blue) and of the moisture line (olive).
+  static std::pair<int, int> LinePixels(const QImage& image) {
+    int blue = 0, olive = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        blue += c.blue() > 160 && c.red() < 90 && c.green() < 90;
+        olive +=
+            c.red() > 90 && c.green() > 90 && c.blue() < 60 && std::abs(c.red() - c.green()) < 40;
+      }
+    return {blue, olive};
+  }
+
+  ui::TFileDialogHook oldHook;
+  QString filter;
+};
+
+TEST_F(ChartTemplate, ExportToPictureWritesTheChartAsJPEG) {
+  Press(window->BitBtn1);
+  EXPECT_EQ(filter, QStringLiteral("JPEG Image File (*.jpg)|*.jpg"));
+  const QString file = dir.filePath(QStringLiteral("chart.jpg"));
+  ASSERT_TRUE(testsupport::ReadAll(file).startsWith("\xFF\xD8\xFF"))
+      << apptest::Errors().join(u'\n').toStdString()
+      << QDir(dir.path()).entryList().join(u' ').toStdString();
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull());
+  const auto [blue, olive] = LinePixels(image);
+  EXPECT_GT(blue, 100);
+  EXPECT_GT(olive, 100);
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+testsupport::PrintQueue* Queue() {
+  // Kept to the program's end: the printer list refers to its queue.
+  static testsupport::PrintQueue* queue = [] {
+    auto* q = new testsupport::PrintQueue;
+    if (q->Start({QStringLiteral("office")})) rpt::GetPrinterList()->FillPrinters();
+    return q;
+  }();
+  return queue;
+}
+
+TEST_F(ChartTemplate, PrintChartPrintsTheChartTemplateOnThePrinterChosen) {
+  testsupport::PrintQueue* queue = Queue();
+  ASSERT_TRUE(rpt::GetPrinterList()->HasPhysicalPrinters()) << queue->Error().toStdString();
+  rpt::GetPrinterList()->SetPrinterIndex(rpt::GetPrinterList()->IndexOf(QStringLiteral("office")));
+  const qsizetype before = queue->JobTitles().size();
+  // The print dialog is answered with OK.
+  bool asked = false;
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || !w->isModal()) continue;
+      for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("OK") && b->isVisible()) {
+          poll.stop();
+          asked = true;
+          b->click();
+          return;
+        }
+    }
+  });
+  poll.start();
+  Press(window->btnPrint);
+  poll.stop();
+  EXPECT_TRUE(asked);
+  const QStringList jobs = queue->WaitForJobs(int(before) + 1);
+  ASSERT_GT(jobs.size(), before) << queue->LogTail().toStdString()
+                                 << apptest::Errors().join(u'\n').toStdString();
+  const QString text =
+      testsupport::RunTool(QStringLiteral("pdftotext"), {jobs.last(), QStringLiteral("-")}).out;
+  EXPECT_TRUE(text.contains(QStringLiteral("Moisture and temperature over time")))
+      << text.toStdString();
+  const QString png = dir.filePath(QStringLiteral("printed"));
+  testsupport::RunTool(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                        QStringLiteral("-singlefile"), jobs.last(), png});
+  const QImage image(png + QStringLiteral(".png"));
+  ASSERT_FALSE(image.isNull());
+  const auto [blue, olive] = LinePixels(image);
+  EXPECT_GT(blue, 20);
+  EXPECT_GT(olive, 20);
 }
 
 }  // namespace
