@@ -143,6 +143,7 @@ std::vector<TrptPDFRun> ItemizeText(const String& text, bool rtl) {
 
 // HarfBuzz over the bytes of the font file, scaled so that an em is 1000 units.
 struct TrptExportFont::Shaper {
+  QByteArray bytes;  // the font file, kept when FontData becomes a subset
   hb_blob_t* blob = nullptr;
   hb_face_t* face = nullptr;
   hb_font_t* font = nullptr;
@@ -170,7 +171,8 @@ TrptExportFont::TrptExportFont(const gfx::TFont& font)
     QFile file(face.File);
     if (file.open(QIODevice::ReadOnly)) FontData = file.readAll();
   }
-  FShaper->blob = hb_blob_create(FontData.constData(), unsigned(FontData.size()),
+  FShaper->bytes = FontData;
+  FShaper->blob = hb_blob_create(FShaper->bytes.constData(), unsigned(FShaper->bytes.size()),
                                  HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   FShaper->face = hb_face_create(FShaper->blob, unsigned(face.Index));
   FShaper->font = hb_font_create(FShaper->face);
@@ -183,6 +185,12 @@ TrptExportFont::~TrptExportFont() = default;
 bool TrptExportFont::HasGlyph(char32_t ch) const {
   hb_codepoint_t glyph = 0;
   return hb_font_get_nominal_glyph(FShaper->font, ch, &glyph) && glyph != 0;
+}
+
+int TrptExportFont::CapHeight() const {
+  hb_position_t height = 0;
+  hb_ot_metrics_get_position_with_fallback(FShaper->font, HB_OT_METRICS_TAG_CAP_HEIGHT, &height);
+  return int(height);
 }
 
 void TrptExportFont::LoadTextMetrics() {

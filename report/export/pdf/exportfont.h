@@ -61,6 +61,9 @@ class TrptExportFont {
   void SoftRemapString(const String& str, bool rtl, TRemapedString& result, bool isIndexes = false);
   // Whether the face has a glyph of its own for the character.
   bool HasGlyph(char32_t ch) const;
+  // The height of the capital letters, one em being 1000 units: the font
+  // file's own figure, else the top of its "H".
+  int CapHeight() const;
 
   // The report font, with its real name and style (its size is the measuring one).
   const gfx::TFont& SourceFont() const { return *FSourceFont; }

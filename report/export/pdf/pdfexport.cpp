@@ -13,8 +13,10 @@
 #include "report/export/pdf/pdfgraphics.h"
 #include "report/export/pdf/pdfviews.h"
 #include "report/model/component.h"
+#include "report/model/frames.h"
 #include "report/model/hyperlink.h"
 #include "report/model/iotransport.h"
+#include "report/model/reportpage.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
 #include "report/model/view.h"
@@ -337,6 +339,12 @@ void TrptPDFExport::StartPage(TrptComponent* page, int index) {
     FDocument->StartPage(setup, index);
     if (FDocument->Background && setup.Color != gfx::clNone)
       ExportPageBackground(*FDocument, setup.Color);
+    // The page's frame around its printable area (a frame without sides
+    // or shadow draws nothing and is left out).
+    const auto* reportPage = dynamic_cast<const TrptReportPage*>(page);
+    const TrptFrame* frame = reportPage ? reportPage->Frame() : nullptr;
+    if (frame && (!frame->Typ().Empty() || frame->DropShadow()))
+      ExportFrame(*FDocument, *frame, FDocument->PageRect());
   });
 }
 

@@ -222,7 +222,9 @@ void TrptPDFFont::WriteFont(TPDFObjectsHelper& objects, bool embedded, bool comp
     a = objects.UpdateXRef();
     line(ObjHeader(a));
     rtl::TBytesStream program(FontData);
-    objects.WriteStreamObject(pdf, program, true, true, objects.FProtection, compressed, a);
+    // The program's own length, before it is deflated.
+    Put(pdf, QStringLiteral("<</Length1 %1 ").arg(FontData.size()));
+    objects.WriteStreamObject(pdf, program, true, false, objects.FProtection, compressed, a);
   }
 
   const int d = objects.UpdateXRef();
@@ -240,7 +242,7 @@ void TrptPDFFont::WriteFont(TPDFObjectsHelper& objects, bool embedded, bool comp
   line(QStringLiteral("/Ascent ") + QString::number(tm.Ascent));
   line(QStringLiteral("/Descent ") + QString::number(-tm.Descent));
   line(QStringLiteral("/Leading ") + QString::number(tm.InternalLeading));
-  line(QStringLiteral("/CapHeight ") + QString::number(tm.Height));
+  line(QStringLiteral("/CapHeight ") + QString::number(CapHeight()));
   line(QStringLiteral("/StemV ") +
        QString::number(std::lround(std::pow(tm.Weight / 65.0, 2)) + 50));
   line(QStringLiteral("/AvgWidth ") + QString::number(tm.AveCharWidth));

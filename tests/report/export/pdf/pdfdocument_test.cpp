@@ -1,12 +1,18 @@
 #include "report/export/pdf/pdfdocument.h"
 
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/fontengine.h"
@@ -219,6 +225,48 @@ TEST_F(PdfDocument, DamagedFontIsReferencedNotEmbedded) {
   EXPECT_TRUE(
       rows.filter("Liberation").value(0).contains(QRegularExpression("Identity-H +yes +yes +yes")));
   EXPECT_TRUE(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out.contains(kPolish));
+}
+
+// Each embedded program states its own length (/Length1, what the stream
+// holds once inflated) and its descriptor the capital height the program's
+// own metrics give, scaled to 1000 units an em.
+TEST_F(PdfDocument, EmbeddedProgramsStateTheirLengthAndCapHeight) {
+  TrptPDFDocument doc;
+  doc.EmbeddedFonts = true;
+  const QString path = Save(WritePdf(doc, {A4(false)}, FourLanguages()), "programs.pdf");
+  const char* const script = R"py(
+import json, sys, pikepdf
+pdf = pikepdf.open(sys.argv[1])
+out = []
+for n, obj in enumerate(pdf.objects):
+    if isinstance(obj, pikepdf.Dictionary) and obj.get('/Type') == '/FontDescriptor':
+        program = obj.FontFile2
+        path = '%s.%d.ttf' % (sys.argv[1], n)
+        open(path, 'wb').write(program.read_bytes())
+        out.append([path, int(program.Length1), len(program.read_bytes()), int(obj.CapHeight),
+                    int(obj.Ascent)])
+print(json.dumps(out))
+)py";
+  const auto read = RunTool(testsupport::SystemPython(), {"-c", script, path});
+  ASSERT_EQ(read.exitCode, 0) << read.out.toStdString();
+  const QJsonArray fonts = QJsonDocument::fromJson(read.out.toUtf8()).array();
+  ASSERT_EQ(fonts.size(), 2) << read.out.toStdString();
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (const QJsonValue& value : fonts) {
+    const QJsonArray font = value.toArray();
+    EXPECT_EQ(font[1].toInt(), font[2].toInt())
+        << "Length1 of " << font[0].toString().toStdString();
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, font[0].toString().toUtf8().constData(), 0, &face), 0);
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    ASSERT_TRUE(os2 && os2->version >= 2);
+    const int expected = int(std::lround(os2->sCapHeight * 1000.0 / face->units_per_EM));
+    EXPECT_NEAR(font[3].toInt(), expected, 1) << font[0].toString().toStdString();
+    EXPECT_LT(font[3].toInt(), font[4].toInt()) << "capitals stand below the ascent";
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
 }
 
 // The page rendered by poppler against the same lines drawn on a bitmap:

@@ -10,8 +10,12 @@
 #include "platform/rtl/typinfo.h"
 #include "report/export/pdf/pdfsecurity.h"
 #include "report/model/component.h"
+#include "report/model/frames.h"
+#include "report/model/reportpage.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/pdf/pdfrender.h"
 
 namespace rpt {
 namespace {
@@ -128,6 +132,49 @@ TEST_F(PdfExportRun, FailedExportLeavesNoPartialFile) {
   f.FinishPage(&page, 0);
   f.DoFinish();
   EXPECT_TRUE(next.Bytes().endsWith("%%EOF\r\n"));
+}
+
+}  // namespace
+}  // namespace rpt
+
+namespace rpt {
+namespace {
+
+// The report page's frame is drawn around the printable area, inside the
+// margins.
+TEST(PdfExportPage, FrameStandsAroundThePrintableArea) {
+  testsupport::GuiApp();
+  QTemporaryDir dir;
+  TrptReportPage page(nullptr);
+  page.SetPaperWidth(100);
+  page.SetPaperHeight(60);
+  for (auto set : {&TrptReportPage::SetLeftMargin, &TrptReportPage::SetRightMargin,
+                   &TrptReportPage::SetTopMargin, &TrptReportPage::SetBottomMargin})
+    (page.*set)(10);
+  page.Frame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
+  page.Frame()->SetColor(gfx::clRed);
+  page.Frame()->SetWidth(2);
+  TrptPDFExport f(nullptr);
+  f.SetShowDialog(false);
+  const QString path = dir.filePath(QStringLiteral("frame.pdf"));
+  f.SetFileName(path);
+  ASSERT_TRUE(f.DoStart());
+  f.StartPage(&page, 0);
+  f.FinishPage(&page, 0);
+  f.DoFinish();
+  const QImage image = testsupport::RenderFirstPage(path, "page_frame");
+  ASSERT_EQ(image.width(), 378);
+  const auto red = [&](int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) < 100;
+  };
+  // 10 mm is 37.8 pixels from each edge.
+  EXPECT_TRUE(red(38, 113) || red(37, 113)) << "left side";
+  EXPECT_TRUE(red(340, 113) || red(339, 113)) << "right side";
+  EXPECT_TRUE(red(189, 38) || red(189, 37)) << "top side";
+  EXPECT_TRUE(red(189, 189) || red(189, 188)) << "bottom side";
+  EXPECT_FALSE(red(20, 113)) << "nothing in the margin";
+  EXPECT_FALSE(red(189, 113)) << "nothing inside";
 }
 
 }  // namespace
