@@ -258,9 +258,10 @@ bool TrptPrintJob::PrintPage(int position) {
   const gfx::TPoint dpi = FPrinter->DPI();
   FPages->DrawPage(index, FPrinter->Canvas(), kx * dpi.X / 96, ky * dpi.Y / 96,
                    -DotsX(FPrinter->LeftMargin()), -DotsY(FPrinter->TopMargin()));
+  // The page is the cache's and goes with it once the sheet is done.
+  FPrevPaper = page->PaperSize();
   PageDone(index);
   FFirst = false;
-  FPrevPaper = page->PaperSize();
   FPrevBin = bin;
   FPrevOrientation = orientation;
   FPrevDuplex = int(duplex);

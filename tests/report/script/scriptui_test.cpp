@@ -32,26 +32,43 @@ namespace {
 
 using namespace sc;
 
-// Runs `answer` on each modal window that opens, in order, as a person
-// would answer it; a step that finds no window in time is left undone.
-void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
-  auto pending = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
-  auto last = std::make_shared<QWidget*>(nullptr);
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [pending, last, poll](int tries) {
-    // The next look is planned first: a step may open a window of its own
-    // and wait in it.
-    if (tries > 0 && pending->size() > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != *last && !pending->empty()) {
-      *last = modal;
-      auto step = pending->front();
-      pending->erase(pending->begin());
-      step(modal);
+// Runs each step on the next modal window that opens, in order, as a
+// person would answer it; a step that finds no window in time is left
+// undone. The answerer belongs to the application and goes when done.
+class ModalAnswerer : public QObject {
+ public:
+  explicit ModalAnswerer(std::vector<std::function<void(QWidget*)>> steps)
+      : QObject(QCoreApplication::instance()), FSteps(std::move(steps)) {
+    FTimer.setInterval(10);
+    connect(&FTimer, &QTimer::timeout, this, &ModalAnswerer::Poll);
+    FTimer.start();
+  }
+
+ private:
+  void Poll() {
+    if (FSteps.empty() || ++FTries > 500) {
+      FTimer.stop();
+      deleteLater();
+      return;
     }
-  };
-  QTimer::singleShot(10, [poll] { (*poll)(500); });
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == FLast) return;
+    FLast = modal;
+    auto step = FSteps.front();
+    FSteps.erase(FSteps.begin());
+    // A step may open a window of its own and wait in it: it runs on its
+    // own, so the polling goes on meanwhile.
+    QTimer::singleShot(0, modal, [step, modal] { step(modal); });
+  }
+
+  std::vector<std::function<void(QWidget*)>> FSteps;
+  QTimer FTimer;
+  QWidget* FLast = nullptr;
+  int FTries = 0;
+};
+
+void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
+  new ModalAnswerer(std::move(steps));
 }
 
 // Clicks the button whose caption is `text` (with or without its "&").
