@@ -13,6 +13,7 @@
 
 #include "app/dialogs/infoform.h"
 #include "app/startup.h"
+#include "localisation/langcontrols.h"
 #include "platform/automation/sheetserver.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -378,6 +379,49 @@ TEST_F(ReportCommands, WithoutTheSpreadsheetProgramTheChoiceIsToldAndNothingWrit
     EXPECT_EQ(shown, QString::fromLatin1(c.message));
   }
   EXPECT_EQ(QDir(dir.path()).entryList({"data.*"}), QStringList());
+}
+
+// The program's own templates: each language and page loads its own (a
+// language outside the six loads the English one) and exports the ticked
+// data; the English moisture report shows exactly the ticked results.
+TEST_F(ReportCommands, EachLanguageAndPageExportsThroughItsOwnTemplate) {
+  for (const QString& name : QDir(apptest::BinDir()).entryList({QStringLiteral("KorvQMrep_*.re3")}))
+    ASSERT_TRUE(QFile::copy(apptest::BinDir() + u'/' + name, dir.filePath(name)))
+        << name.toStdString();
+  for (const char* file :
+       {"lang1_pl.lng", "lang2_de.lng", "lang3_fr.lng", "lang4_es.lng", "lang5_ru.lng"})
+    ASSERT_TRUE(QFile::copy(apptest::SourceDir() + QStringLiteral("/resources/languages/") + file,
+                            dir.filePath(QString::fromLatin1(file))));
+  WriteLanguage("lang6_it.lng", "Italiano", "it");
+  Download();
+  Tick();
+  ShowPage(1);
+  Click(form->UxDBUGTempObjects, 0, 1);  // the probe ticked
+  const char* const codes[] = {"en", "pl", "de", "fr", "es", "ru", "en"};
+  for (int language = 0; language < 7; ++language) {
+    form->LangFlagsCombo1->Select(language);
+    for (int page = 0; page < 2; ++page) {
+      ShowPage(page);
+      const QString expected =
+          QStringLiteral("KorvQMrep_%1%2.re3")
+              .arg(QString::fromLatin1(codes[language]), page == 0 ? QStringLiteral("H") : "T");
+      SCOPED_TRACE(expected.toStdString() + " for language " + std::to_string(language));
+      const QString pdf = QStringLiteral("report%1%2.pdf").arg(language).arg(page);
+      Press(form->btnExportPDF, pdf);
+      EXPECT_EQ(form->rptReport1->FileName(), dir.filePath(expected));
+      EXPECT_TRUE(QFile::exists(dir.filePath(pdf)));
+    }
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+  // The results and the objects; the report's statistics add the mean
+  // temperature 22.5, so that value is not looked for.
+  const QString english = PdfText(QStringLiteral("report00.pdf"));
+  for (const char* v : {"Wheat", "Rye", "17.3", "21.4", "19.2", "23.6"})
+    EXPECT_TRUE(english.contains(QString::fromLatin1(v))) << v;
+  for (const char* v : {"Spelt", "18.6", "13.8", "24.7", "15.5", "16.6"})
+    EXPECT_FALSE(english.contains(QString::fromLatin1(v))) << v;
+  EXPECT_TRUE(PdfText(QStringLiteral("report01.pdf")).contains(QStringLiteral("Silo 1")));
 }
 
 TEST_F(ReportCommands, TemplateNamesByLanguageAndDevice) {

@@ -8,13 +8,21 @@
 // pages per second, megabytes written per second, the peak resident memory
 // and how much the resident memory grew over the second half of the pages
 // (the writer keeps no page after it is written, so that stays flat).
-//   report_benchmark [RESULTS]
+//
+// Then, in a process of its own (so its peak memory is its own), the
+// program's English moisture template over the same number of ticked
+// results of 100 ticked samples, its results dataset reopened for each
+// sample as the program does, prepared and exported to PDF as the program
+// exports it; the same figures for preparing and exporting together.
+//   report_benchmark [RESULTS] [moisture]
 #include <sys/resource.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -93,10 +101,103 @@ bool ExportPdf(rpt::TrptReport& report, const QString& folder) {
   return exported && megabytes > 0;
 }
 
+// 100 ticked samples of the moisture meter with `results` ticked results
+// spread over them.
+void FillTicked(db::TFDConnection& connection, int results) {
+  connection.ExecSQL(QStringLiteral(
+      "execute block as declare i integer = 0; begin "
+      "while (i < 100) do begin "
+      "insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_DEV, NAZWA_LONG, OPIS, REZI1, REZI2) "
+      "values (:i + 1, 1, mod(:i, 20) + 1, '', 'Species ' || (mod(:i, 20) + 1), "
+      "'Field ' || :i, :i, 1); i = i + 1; end end"));
+  connection.ExecSQL(
+      QStringLiteral("execute block as declare i integer = 0; begin "
+                     "while (i < %1) do begin "
+                     "insert into WYNIKI (IDWYN, IDOB, DATACZAS, DANE1, DANE2, DANE3, REZI1) "
+                     "values (:i + 1, mod(:i, 100) + 1, "
+                     "dateadd(:i minute to timestamp '2026-01-01 08:00:00'), "
+                     "10 + mod(:i, 80) / 10.0, 12 + mod(:i, 40) / 4.0, :i, 1); "
+                     "i = i + 1; end end")
+          .arg(results));
+}
+
+// The moisture template as the program runs it: the ticked samples, and
+// the ticked results of the current sample reopened at each move.
+int RunMoistureTemplate(db::TFDConnection& connection, int count, const QString& folder) {
+  const QString templ =
+      QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + QStringLiteral("/KorvQMrep_enH.re3");
+  if (!QFileInfo::exists(templ)) {
+    std::fprintf(stderr, "no template %s\n", qPrintable(templ));
+    return 1;
+  }
+  db::TFDQuery objects;
+  objects.SetConnection(&connection);
+  objects.SQL.SetText(QStringLiteral(
+      "select * from OBIEKTY where IDDEV = 1 and REZI2 = 1 order by REZI1, NAZWA_LONG"));
+  db::TFDQuery results;
+  results.SetConnection(&connection);
+  results.SQL.SetText(
+      QStringLiteral("select * from WYNIKI where IDOB = :IDobj and REZI1 = 1 order by DATACZAS"));
+  const auto follow = [&](rtl::TObject*) {
+    results.Close();
+    results.ParamByName(QStringLiteral("IDobj"))
+        ->SetAsInteger(objects.FieldByName(QStringLiteral("IDOB"))->AsInteger());
+    results.Open();
+  };
+  int status = 0;
+  rtl::TComponent window(nullptr);
+  auto* objectSet = new rpt::TrptDBDataset(&window);
+  objectSet->SetName(QStringLiteral("rptDBObiekty"));
+  objectSet->SetDataSet(&objects);
+  objectSet->OnFirst = follow;
+  objectSet->OnNext = follow;
+  auto* resultSet = new rpt::TrptDBDataset(&window);
+  resultSet->SetName(QStringLiteral("rptDBWyniki"));
+  resultSet->SetDataSet(&results);
+  objects.Open();
+  follow(nullptr);
+  {
+    rpt::TrptReport report(nullptr);
+    std::unique_ptr<rpt::TrptPDFExport> pdf(
+        rpt::TrptCustomExportFilter::CreateNoRegister<rpt::TrptPDFExport>());
+    pdf->SetShowDialog(false);
+    pdf->SetShowProgress(false);
+    pdf->SetCompressed(false);
+    pdf->SetEmbeddedFonts(false);
+    pdf->SetFileName(folder + QStringLiteral("/moisture.pdf"));
+    const double before = ResidentMiB();
+    QElapsedTimer timer;
+    timer.start();
+    bool done = report.LoadFromFile(templ, true);
+    report.EngineOptions()->NewSilentMode = rpt::simSilent;
+    done = done && report.PrepareReport();
+    const double prepared = double(timer.nsecsElapsed()) / 1e9;
+    done = done && report.Export(pdf.get());
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const int pages = report.PreviewPages()->Count();
+    std::printf("moisture template: %d results of 100 samples to PDF\n", count);
+    std::printf("moisture template pages: %d\n", pages);
+    std::printf("moisture template seconds preparing: %.3f, with the PDF export: %.3f\n", prepared,
+                seconds);
+    std::printf("moisture template pages per second: %.0f\n", double(pages) / seconds);
+    std::printf("moisture template PDF size: %.2f MB\n",
+                double(QFileInfo(pdf->FileName()).size()) / 1e6);
+    std::printf("moisture template resident memory before: %.1f MiB\n", before);
+    std::printf("moisture template peak resident memory: %.1f MiB\n",
+                double(PeakResidentKiB()) / 1024);
+    if (!done || pages == 0) {
+      std::fprintf(stderr, "moisture template failed: %s\n", qPrintable(report.Errors().Text()));
+      status = 1;
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int results = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const bool moisture = argc > 2 && QByteArray(argv[2]) == "moisture";
   QGuiApplication app(argc, argv);
   rpt::rptInitialize();
   rpt::rptRegisterPreviewPages();
@@ -111,6 +212,13 @@ int main(int argc, char** argv) {
   db::TFDConnection connection(nullptr);
   testsupport::SetProgramConnection(connection, path);
   connection.Open();
+  if (moisture) {
+    FillTicked(connection, results);
+    const int status = RunMoistureTemplate(connection, results, dir.path());
+    connection.Close();
+    rpt::rptFinalize();
+    return status;
+  }
   testsupport::FillResults(connection, results);
 
   db::TFDQuery query;
@@ -158,5 +266,12 @@ int main(int argc, char** argv) {
   }
   connection.Close();
   rpt::rptFinalize();
+  // The program's moisture template in a process of its own.
+  std::fflush(stdout);
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QString::number(results), QStringLiteral("moisture")});
+  if (!child.waitForFinished(-1) || child.exitCode() != 0) status = 1;
   return status;
 }
