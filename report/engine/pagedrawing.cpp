@@ -151,8 +151,12 @@ String rptDetailReportPath(const TrptReport* report, const String& name) {
 // ------------------------------------------------------------ interaction ---
 
 void TrptPreviewPages::ClearHover(int x, int y, TrptInteractiveEventsParams& params) {
-  if (auto* last = dynamic_cast<TrptComponent*>(FLastObjectOver))
-    last->MouseLeave(x, y, nullptr, params);
+  if (auto* last = dynamic_cast<TrptComponent*>(FLastObjectOver)) {
+    if (FReport)
+      FReport->DoMouseLeave(last, x, y, nullptr, params);
+    else
+      last->MouseLeave(x, y, nullptr, params);
+  }
   FLastObjectOver = nullptr;
   FLastDrill = nullptr;
   if (IrptPreviewHost* host = PreviewHost()) host->ShowHint(String(), 0, 0);
@@ -165,19 +169,13 @@ IrptPreviewHost* TrptPreviewPages::PreviewHost() const {
 bool TrptPreviewPages::DoPreviewClick(TrptComponent* obj, TrptMouseButton button,
                                       TrptShiftState shift, bool isDouble,
                                       TrptInteractiveEventsParams& params) {
-  obj->MouseClick(isDouble, params);
-  bool modified = params.Modified;
-  auto* component = dynamic_cast<TrptReportComponent*>(obj);
-  if (FReport && component) {
-    const String& event = isDouble ? component->OnPreviewDblClick() : component->OnPreviewClick();
-    if (!event.isEmpty()) {
-      std::vector<Variant> args{Variant(static_cast<rtl::TObject*>(obj)), Variant(int(button)),
-                                Variant(int(shift.Bits())), Variant(modified)};
-      FReport->DoParamEvent(event, args, true);
-      modified = args[3].AsBoolean();
-    }
+  if (!FReport) {
+    obj->MouseClick(isDouble, params);
+    return params.Modified;
   }
-  return modified;
+  bool modified = params.Modified;
+  FReport->DoPreviewClick(obj, button, shift, modified, params, isDouble);
+  return modified || params.Modified;
 }
 
 void TrptPreviewPages::FollowHyperlink(TrptView* view, int x, int y,
@@ -318,9 +316,17 @@ void TrptPreviewPages::ObjectOver(int index, int x, int y, TrptMouseButton butto
 
   if (hit) {
     auto* last = dynamic_cast<TrptComponent*>(FLastObjectOver);
-    if (last && last != hit) last->MouseLeave(relX, relY, hit, params);
+    if (last && last != hit) {
+      if (FReport)
+        FReport->DoMouseLeave(last, relX, relY, hit, params);
+      else
+        last->MouseLeave(relX, relY, hit, params);
+    }
     if (last != hit) {
-      hit->MouseEnter(last, params);
+      if (FReport)
+        FReport->DoMouseEnter(hit, last, params);
+      else
+        hit->MouseEnter(last, params);
       FLastObjectOver = hit;
     }
     for (TrptComponent* p = hit; p; p = p->Parent())
@@ -353,7 +359,10 @@ void TrptPreviewPages::ObjectOver(int index, int x, int y, TrptMouseButton butto
         hit->MouseMove(relX, relY, shift, params);
         break;
       case meMouseUp:
-        hit->MouseUp(relX, relY, button, shift, params);
+        if (FReport)
+          FReport->DoMouseUp(hit, relX, relY, button, shift, params);
+        else
+          hit->MouseUp(relX, relY, button, shift, params);
         break;
       case meMouseDown:
         eventParams.Result = hit->MouseDown(relX, relY, button, shift, params);

@@ -21,6 +21,7 @@
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
 #include "report/model/dataset.h"
+#include "report/model/editors.h"
 #include "report/model/options.h"
 #include "report/model/printers.h"
 #include "report/model/progresswindow.h"
@@ -32,6 +33,7 @@
 #include "report/model/templatecodecs.h"
 #include "report/model/utils.h"
 #include "report/model/variables.h"
+#include "report/model/view.h"
 #include "report/model/xmldocument.h"
 #include "report/script/helpers.h"
 #include "report/script/items.h"
@@ -1442,6 +1444,64 @@ void TrptReport::DoAfterPrint(TrptComponent* component) {
   if (OnAfterPrint) OnAfterPrint(component);
   DoNotifyEvent(component, EventProcedure(component, &TrptReportComponent::OnAfterPrint,
                                           QStringLiteral("OnAfterPrint")));
+}
+
+// ------------------------------------------------------ preview pointer ---
+
+void TrptReport::DoPreviewClick(TrptComponent* view, TrptMouseButton button, TrptShiftState shift,
+                                bool& modified, TrptInteractiveEventsParams& eventParams,
+                                bool dblClick) {
+  view->MouseClick(dblClick, eventParams);
+  if (auto* component = dynamic_cast<TrptReportComponent*>(view)) {
+    const String& event = dblClick ? component->OnPreviewDblClick() : component->OnPreviewClick();
+    std::vector<Variant> params{Variant(static_cast<rtl::TObject*>(view)), Variant(int(button)),
+                                Variant(int(shift.Bits() & 0xFF)), Variant(modified)};
+    DoParamEvent(event, params, true);
+    if (!event.isEmpty()) modified = params[3].AsBoolean();
+  }
+  const auto& host = dblClick ? OnDblClickObject : OnClickObject;
+  if (host) host(view, button, shift, modified);
+}
+
+void TrptReport::DoRefreshEvent(const String& eventName, TrptComponent* sender,
+                                TrptInteractiveEventsParams& eventParams) {
+  if (eventName.isEmpty()) return;
+  std::vector<Variant> params{Variant(static_cast<rtl::TObject*>(sender)),
+                              Variant(eventParams.Refresh)};
+  DoParamEvent(eventName, params, true);
+  eventParams.Refresh = params[1].AsBoolean();
+}
+
+void TrptReport::DoMouseEnter(TrptComponent* sender, TrptComponent* previousObject,
+                              TrptInteractiveEventsParams& eventParams) {
+  sender->MouseEnter(previousObject, eventParams);
+  if (OnMouseEnter) OnMouseEnter(sender);
+  if (auto* view = dynamic_cast<TrptView*>(sender))
+    DoRefreshEvent(view->OnMouseEnter(), sender, eventParams);
+}
+
+void TrptReport::DoMouseLeave(TrptComponent* sender, int x, int y, TrptComponent* nextObject,
+                              TrptInteractiveEventsParams& eventParams) {
+  sender->MouseLeave(x, y, nextObject, eventParams);
+  if (OnMouseLeave) OnMouseLeave(sender);
+  if (auto* view = dynamic_cast<TrptView*>(sender))
+    DoRefreshEvent(view->OnMouseLeave(), sender, eventParams);
+}
+
+void TrptReport::DoMouseUp(TrptComponent* sender, int x, int y, TrptMouseButton button,
+                           TrptShiftState shift, TrptInteractiveEventsParams& eventParams) {
+  sender->MouseUp(x, y, button, shift, eventParams);
+  auto* view = dynamic_cast<TrptView*>(sender);
+  if (!view || view->OnMouseUp().isEmpty()) return;
+  std::vector<Variant> params{Variant(static_cast<rtl::TObject*>(sender)),
+                              Variant(x),
+                              Variant(y),
+                              Variant(int(button)),
+                              Variant(int(shift.Bits() & 0xFF)),
+                              Variant(FModified)};
+  DoParamEvent(view->OnMouseUp(), params, true);
+  // The handler's Modified says whether the page changed.
+  eventParams.Modified = params[5].AsBoolean();
 }
 
 // --------------------------------------------------------------- progress ---

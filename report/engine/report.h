@@ -155,6 +155,17 @@ class TrptReport : public TrptReportBase {
   void DoParamEvent(const String& eventName, std::vector<Variant>& params,
                     bool runAlways = false) override;
   void DoBeforePrint(TrptComponent* component);
+  // The preview's pointer on an object of a prepared page: the object's
+  // own handling, then the host's event and the object's script handler.
+  // A click answers whether the page changed (`modified` goes in and out).
+  void DoPreviewClick(TrptComponent* view, TrptMouseButton button, TrptShiftState shift,
+                      bool& modified, TrptInteractiveEventsParams& eventParams, bool dblClick);
+  void DoMouseEnter(TrptComponent* sender, TrptComponent* previousObject,
+                    TrptInteractiveEventsParams& eventParams);
+  void DoMouseLeave(TrptComponent* sender, int x, int y, TrptComponent* nextObject,
+                    TrptInteractiveEventsParams& eventParams);
+  void DoMouseUp(TrptComponent* sender, int x, int y, TrptMouseButton button, TrptShiftState shift,
+                 TrptInteractiveEventsParams& eventParams);
   void DoAfterPrint(TrptComponent* component);
   virtual void InternalOnProgressStart(TrptProgressType progressType);
   virtual void InternalOnProgress(TrptProgressType progressType, int progress);
@@ -268,6 +279,14 @@ class TrptReport : public TrptReportBase {
   TrptProgressHook OnProgressStop;
   // The preview's pointer over (or clicking) an object of a prepared page.
   TrptComponentNotify OnMouseOverObject;
+  // A click or double click on an object of a prepared page; the host may
+  // say the page changed.
+  std::function<void(TrptComponent*sender, TrptMouseButton button, TrptShiftState shift,
+                     bool&modified)>
+      OnClickObject, OnDblClickObject;
+  // The pointer enters or leaves an object of a prepared page.
+  TrptComponentNotify OnMouseEnter;
+  TrptComponentNotify OnMouseLeave;
   // Loads the template of a detail report a hyperlink names into `detail`;
   // true when it did (else the file is read from the report's folder).
   std::function<bool(TrptReport* detail, const String& name)> OnLoadDetailTemplate;
@@ -284,6 +303,9 @@ class TrptReport : public TrptReportBase {
   // the read failed.
   bool ReadTemplate(rtl::TStream& stream, bool crypted);
   void DeferredPrepare();
+  // A pointer handler of the object's script with [Sender, Refresh].
+  void DoRefreshEvent(const String& eventName, TrptComponent* sender,
+                      TrptInteractiveEventsParams& eventParams);
   // The designer's window for the report, after the report readied itself
   // for designing; false (with an error reported) without a designer.
   bool RunDesigner(bool modal, bool mdiChild, bool previewPage);

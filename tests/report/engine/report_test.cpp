@@ -20,6 +20,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
+#include "report/model/editors.h"
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
@@ -841,6 +842,69 @@ TEST_F(Codecs, EncryptedTemplateNeedsItsPasswordWhateverItsCharacters) {
   EXPECT_FALSE(report->StreamLoaded());
   EXPECT_EQ(report->Errors().Text().trimmed(), QStringLiteral("Invalid password"));
   EXPECT_EQ(report->FindObject(QStringLiteral("Shape2")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The preview's pointer on an object: the object's script handlers and the
+// host's events see it, and what they answer comes back.
+TEST_F(Report, PreviewPointerEventsReachTheScriptAndTheHost) {
+  const char* const script =
+      "var Clicks, Enters, Leaves: Integer;\r\n"
+      "procedure ShapeClick(Sender: TObject; Button, Shift: Integer; var Modified: Boolean);\r\n"
+      "begin\r\n"
+      "  Clicks := Clicks + 1; Modified := True;\r\n"
+      "end;\r\n"
+      "procedure ShapeEnter(Sender: TObject; var Refresh: Boolean);\r\n"
+      "begin\r\n"
+      "  Enters := Enters + 1; Refresh := True;\r\n"
+      "end;\r\n"
+      "procedure ShapeLeave(Sender: TObject; var Refresh: Boolean);\r\n"
+      "begin\r\n"
+      "  Leaves := Leaves + 1;\r\n"
+      "end;\r\n"
+      "procedure ShapeUp(Sender: TObject; X, Y, Button, Shift: Integer; var Modified: Boolean);\r\n"
+      "begin\r\n"
+      "  Modified := X = 5;\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "end.";
+  QByteArray xml = Template(QString::fromUtf8(script), {"Shape1"}, {});
+  xml.replace("OnBeforePrint=\"Shape1OnBeforePrint\"",
+              "OnPreviewClick=\"ShapeClick\" OnMouseEnter=\"ShapeEnter\" "
+              "OnMouseLeave=\"ShapeLeave\" OnMouseUp=\"ShapeUp\"");
+  ASSERT_TRUE(report->LoadFromFile(Write("pointer.re3", xml)));
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  report->Script()->Execute();
+  TrptComponent* shape = report->FindObject(QStringLiteral("Shape1"));
+  ASSERT_NE(shape, nullptr);
+
+  std::vector<std::string> host;
+  report->OnClickObject = [&](TrptComponent* sender, TrptMouseButton, TrptShiftState,
+                              bool& modified) {
+    host.push_back(modified ? "click modified" : "click");
+    EXPECT_EQ(sender, shape);
+  };
+  report->OnMouseEnter = [&](TrptComponent*) { host.push_back("enter"); };
+  report->OnMouseLeave = [&](TrptComponent*) { host.push_back("leave"); };
+
+  TrptInteractiveEventsParams params;
+  params.EventSender = esPreview;
+  bool modified = false;
+  report->DoPreviewClick(shape, mbLeft, TrptShiftState(), modified, params, false);
+  EXPECT_TRUE(modified);
+  report->DoMouseEnter(shape, nullptr, params);
+  EXPECT_TRUE(params.Refresh);
+  report->DoMouseLeave(shape, 0, 0, nullptr, params);
+  for (int x : {5, 6}) {
+    report->DoMouseUp(shape, x, 1, mbLeft, TrptShiftState(), params);
+    EXPECT_EQ(params.Modified, x == 5) << x;
+  }
+  EXPECT_EQ(host, (std::vector<std::string>{"click modified", "enter", "leave"}));
+  for (const char* name : {"Clicks", "Enters", "Leaves"})
+    EXPECT_EQ(rtl::VarToStr(report->Script()->Variables(name)), QStringLiteral("1")) << name;
 }
 
 }  // namespace
