@@ -33,15 +33,28 @@ TrptPDFXObjectHash DigestOf(const rtl::RawByteString& bytes) {
 
 }  // namespace
 
-void Put(rtl::TStream& stream, const String& text) { PutAnsi(stream, rtl::StringToAnsi(text)); }
-void PutLn(rtl::TStream& stream, const String& text) { PutAnsiLn(stream, rtl::StringToAnsi(text)); }
+namespace {
+
+// The bytes of a line in the system code page; plain ASCII (nearly every
+// content line) is the same in all of them and needs no table.
+rtl::RawByteString AnsiBytes(const String& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return rtl::StringToAnsi(text);
+  return text.toLatin1();
+}
+
+}  // namespace
+
+void Put(rtl::TStream& stream, const String& text) { PutAnsi(stream, AnsiBytes(text)); }
+void PutLn(rtl::TStream& stream, const String& text) { PutAnsiLn(stream, AnsiBytes(text)); }
 
 void PutAnsi(rtl::TStream& stream, const rtl::RawByteString& bytes) {
   if (!bytes.isEmpty()) stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
 void PutAnsiLn(rtl::TStream& stream, const rtl::RawByteString& bytes) {
-  PutAnsi(stream, bytes + kLineEnd);
+  PutAnsi(stream, bytes);
+  PutAnsi(stream, kLineEnd);
 }
 
 String ObjHeader(int n) { return QString::number(n) + QStringLiteral(" 0 obj"); }
