@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
+#include "platform/ui/application.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/edits.h"
@@ -101,7 +104,23 @@ void Type(ui::TEdit* edit, const QString& text) {
 }
 
 void Later(std::function<void()> act, int ms) {
-  QTimer::singleShot(ms, [act = std::move(act)] { act(); });
+  // The window may need a moment to open and take the focus on a busy
+  // machine: look again until a modal window is the active form (for at
+  // most five seconds), so the step never misses it and leaves it open.
+  auto tries = std::make_shared<int>(0);
+  auto step = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> weak = step;
+  *step = [act = std::move(act), tries, weak] {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool ready = modal && ui::Screen && ui::Screen->ActiveForm() &&
+                       ui::Screen->ActiveForm()->Widget() == modal;
+    if (!ready && ++*tries < 250) {
+      if (auto again = weak.lock()) QTimer::singleShot(20, [again] { (*again)(); });
+      return;
+    }
+    act();
+  };
+  QTimer::singleShot(ms, [step] { (*step)(); });
 }
 
 }  // namespace previewtest
