@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <map>
 #include <set>
 
 #include "platform/rtl/classregistry.h"
@@ -764,8 +765,13 @@ String TrptReport::InheritedScript(const String& oldScript) const {
   return text;
 }
 
-void TrptReport::InheritObjects(TrptReport* copy, bool deleteMode) {
+void TrptReport::InheritObjects(TrptReport* copy, bool deleteMode,
+                                const std::vector<TrptObjectReference>& references) {
+  // References between the copied objects wait until every object exists;
+  // a reference to an object that had to take a new name follows it.
   TrptXMLSerializer serializer(nullptr);
+  serializer.Owner = this;
+  std::map<String, String> renamed;  // old name in lower case -> new name
   std::function<void(TrptComponent*, TrptComponent*)> walk = [&](TrptComponent* from,
                                                                  TrptComponent* into) {
     const std::vector<TrptComponent*> children = from->Objects().List();
@@ -781,13 +787,15 @@ void TrptReport::InheritObjects(TrptReport* copy, bool deleteMode) {
           name.clear();
         }
         auto* created = static_cast<TrptComponent*>(src->ClassType()->CreateInstance(this));
-        created->SetParent(into == this ? nullptr : into);
-        if (into == this && !created->Parent()) created->SetParent(nullptr);
+        // Made a child of the report; pages stay there.
+        if (into != this) created->SetParent(into);
         serializer.XMLToObj(serializer.ObjToXML(src), created);
-        if (name.isEmpty() || FindObject(name))
+        if (name.isEmpty() || FindObject(name)) {
           created->CreateUniqueName();
-        else
+          if (!src->Name().isEmpty()) renamed[src->Name().toLower()] = created->Name();
+        } else {
           created->SetName(name);
+        }
         if (auto* ds = dynamic_cast<TrptDataSet*>(created))
           if (!FDataSets->Find(ds)) FDataSets->Add(ds);
         next = created;
@@ -796,6 +804,20 @@ void TrptReport::InheritObjects(TrptReport* copy, bool deleteMode) {
     }
   };
   walk(copy, this);
+  for (TrptFixupItem& fixup : serializer.Fixups())
+    if (auto it = renamed.find(fixup.Value.toLower()); it != renamed.end())
+      fixup.Value = it->second;
+  serializer.FixupReferences();
+  auto current = [&](const String& name) {
+    auto it = renamed.find(name.toLower());
+    return FindObject(it == renamed.end() ? name : it->second);
+  };
+  for (const TrptObjectReference& ref : references) {
+    TrptComponent* obj = current(ref.Object);
+    TrptComponent* target = current(ref.Target);
+    // A skipped duplicate keeps the template's object and its references.
+    if (obj && target && !obj->IsAncestor()) rtl::SetObjectProp(obj, ref.Property, target);
+  }
 
   for (int i = 0; i < copy->FVariables->Count(); ++i) {
     TrptVariable* v = copy->FVariables->Items(i);
@@ -851,6 +873,17 @@ bool TrptReport::InheritFromTemplate(const String& templName, TrptInheriteMode i
                               ? QDir(folder).relativeFilePath(templName)
                               : templName;
 
+  // References between the report's own objects, by name, to be set again
+  // on the re-created objects.
+  std::vector<TrptObjectReference> references;
+  for (TrptComponent* obj : AllObjects())
+    for (const rtl::TPropInfo* prop : rtl::GetPropList(obj->ClassType(), {rtl::tkClass})) {
+      if (!prop->Readable() || !prop->Writable()) continue;
+      auto* target = dynamic_cast<TrptComponent*>(rtl::GetObjectProp(obj, *prop));
+      if (target && target->Report() == this && !target->Name().isEmpty() && !obj->Name().isEmpty())
+        references.push_back({obj->Name(), prop->Name, target->Name()});
+    }
+
   // Objects of the report are re-created below; the template brings its own.
   TrptComponent::Clear();
   FVariables->Clear();
@@ -883,7 +916,7 @@ bool TrptReport::InheritFromTemplate(const String& templName, TrptInheriteMode i
   }
 
   const String oldScript = copy.FScriptText->Text();
-  InheritObjects(&copy, deleteMode);
+  InheritObjects(&copy, deleteMode, references);
   rtl::TStringList script;
   script.SetText(FScriptText->Text() + InheritedScript(oldScript));
   FScriptText->Assign(script);

@@ -315,7 +315,14 @@ class TrptReport : public TrptReportBase {
   Variant SysVariableValue(int index);
   Variant ScriptGet(sc::TscMethodHelper* caller);
   Variant MacroHandler(const String& name, sc::TscMethodHelper* caller);
-  void InheritObjects(TrptReport* copy, bool deleteMode);
+  // One object's property naming another object of the report.
+  struct TrptObjectReference {
+    String Object;
+    String Property;
+    String Target;
+  };
+  void InheritObjects(TrptReport* copy, bool deleteMode,
+                      const std::vector<TrptObjectReference>& references);
   String InheritedScript(const String& oldScript) const;
 
   std::unique_ptr<TrptReportDataSets> FDataSets;

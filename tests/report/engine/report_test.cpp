@@ -908,3 +908,36 @@ TEST_F(Report, PreviewPointerEventsReachTheScriptAndTheHost) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inheriting keeps the references between the report's own objects: a
+// subreport still shows its own page, also when the subreport had to take a
+// new name.
+TEST_F(Inheritance, SubreportKeepsItsPageAcrossInheriting) {
+  for (TrptInheriteMode mode : {imDelete, imRename}) {
+    SCOPED_TRACE(int(mode));
+    TrptReport r(nullptr);
+    r.EngineOptions()->NewSilentMode = simSilent;
+    QByteArray xml = Template(QStringLiteral("begin end."), {"Shape1"}, {});
+    xml.replace("</TrptDialogPage>",
+                "</TrptDialogPage>\n<TrptReportPage Name=\"Main\">\n"
+                "<TrptSubreport Name=\"Common\" Page=\"Details\"/>\n</TrptReportPage>\n"
+                "<TrptReportPage Name=\"Details\"/>");
+    ASSERT_TRUE(r.LoadFromFile(Write("sub.re3", xml)));
+    ASSERT_TRUE(r.InheritFromTemplate(parentFile, mode));
+    TrptComponent* details = r.FindObject(QStringLiteral("Details"));
+    ASSERT_NE(details, nullptr);
+    int subreports = 0;
+    for (TrptComponent* obj : r.AllObjects())
+      if (rptIsKindOf(obj, "TrptSubreport")) {
+        ++subreports;
+        EXPECT_EQ(rtl::GetObjectProp(obj, QStringLiteral("Page")), details)
+            << obj->Name().toStdString();
+      }
+    // "Common" is the parent's shape too: renamed, the subreport stays.
+    EXPECT_EQ(subreports, mode == imRename ? 1 : 0);
+  }
+}
+
+}  // namespace
