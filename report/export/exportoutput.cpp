@@ -4,6 +4,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "report/engine/enginebases.h"
+#include "report/engine/report.h"
+#include "report/export/iematrix.h"
 #include "report/model/component.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
@@ -84,6 +87,18 @@ TrptExportPage rptExportPage(const TrptComponent* page) {
   if (const rtl::TPropInfo* prop = rtl::GetPropInfo(page, QStringLiteral("MirrorMargins")))
     p.MirrorMargins = rtl::GetOrdProp(page, *prop) != 0;
   return p;
+}
+
+void rptLinkMatrixToReport(TrptIEMatrix& matrix, const TrptCustomExportFilter& filter,
+                           int totalPages) {
+  auto* report = dynamic_cast<TrptReport*>(filter.Report());
+  TrptCustomPreviewPages* pages = report ? report->PreviewPages() : nullptr;
+  matrix.Report = report;
+  matrix.TotalPages = totalPages > 0 ? totalPages : pages ? pages->Count() : 0;
+  if (pages)
+    matrix.ResolveAnchor = [pages](const String& anchor) { return pages->GetAnchorPage(anchor); };
+  else
+    matrix.ResolveAnchor = nullptr;
 }
 
 void rptHandleExportError(TrptCustomExportFilter& filter, std::exception_ptr error) {

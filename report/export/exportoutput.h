@@ -19,6 +19,7 @@ using rtl::String;
 class TrptComponent;
 class TrptCustomExportFilter;
 class TrptCustomIOTransport;
+class TrptIEMatrix;
 
 // One output of an export.
 class TrptExportOutput {
@@ -59,6 +60,12 @@ struct TrptExportPage {
   bool MirrorMargins = false;
 };
 TrptExportPage rptExportPage(const TrptComponent* page);
+
+// Points the matrix at the filter's report: "[TotalPages#]" becomes
+// `totalPages` when given (above 0), else the count of the report's prepared
+// pages, and a link "#anchor" becomes "@" and the page of that anchor.
+void rptLinkMatrixToReport(TrptIEMatrix& matrix, const TrptCustomExportFilter& filter,
+                           int totalPages);
 
 // A failure while finishing an export, handled by the report's silent
 // mode: silent adds the message to the report's errors; otherwise the

@@ -55,7 +55,7 @@ bool TrptODFExport::Start() {
   m.EMFPictures = true;
   m.Inaccuracy = FWysiwyg ? 0.5 : 10.0;
   m.DeleteHTMLTags = false;
-  m.TotalPages = FTotalPages;
+  rptLinkMatrixToReport(m, *this, FTotalPages);
   return true;
 }
 

@@ -34,7 +34,7 @@ bool TrptPageTextExport::Start() {
   m.WrapText = true;
   m.ShowProgress = false;
   m.FramesOptimization = true;
-  m.TotalPages = FTotalPages;
+  rptLinkMatrixToReport(m, *this, FTotalPages);
   if (!FOutput.Open(*this)) {
     FMatrix.reset();
     return false;

@@ -169,6 +169,7 @@ bool TrptXLSExport::Start() {
   m.Printable = ExportNotPrintable();
   m.EmptyLines = FEmptyLines;
   m.EMFPictures = FExportEMF;
+  rptLinkMatrixToReport(m, *this, 0);
   return true;
 }
 
