@@ -66,7 +66,9 @@ void TrptBaseExportDialog::PrepareControls(const TrptExportDialogOptions& option
   // The library's table gives 7, 8 and 162 to the print dialog and the
   // preview; the export window's group captions have names of their own.
   GroupPageRange->SetCaption(rptGetStr(QStringLiteral("ExportPageRange")));
-  GroupQuality->SetCaption(rptGetStr(QStringLiteral("ExportSettings")));
+  // A window whose settings group carries a tag keeps that caption.
+  if (GroupQuality->Tag() <= 0)
+    GroupQuality->SetCaption(rptGetStr(QStringLiteral("ExportSettings")));
   GroupBox1->SetCaption(rptGetStr(QStringLiteral("ExportSaveTo")));
   FiltersNameCB->Clear();
   for (int i = 0; i < options.Transports.Count(); ++i)

@@ -5,20 +5,36 @@
 #include "platform/ui/forms.h"
 #include "report/export/exportstrings.h"
 #include "report/exportdialogs/baseexportdialog.h"
+#include "report/exportdialogs/csvexportdialog.h"
+#include "report/exportdialogs/imgexportdialog.h"
+#include "report/exportdialogs/odfexportdialog.h"
 #include "report/exportdialogs/pdfexportdialog.h"
+#include "report/exportdialogs/textexportdialog.h"
 #include "report/model/exportfilter.h"
 
 namespace rpt {
 
 namespace {
 
-std::unique_ptr<TrptBaseExportDialog, ui::TFormDeleter> MakeDialog(const String& className) {
-  TrptBaseExportDialog* form = nullptr;
-  if (className == QLatin1String("TrptPDFExportDialog"))
-    form = new TrptPDFExportDialog(nullptr);
-  else
-    form = new TrptBaseExportDialog(nullptr);
-  return std::unique_ptr<TrptBaseExportDialog, ui::TFormDeleter>(form);
+using TDialogMaker = TrptBaseExportDialog* (*)();
+
+template <class D>
+TrptBaseExportDialog* Make() {
+  return new D(nullptr);
+}
+
+// The windows of this library by the class name a filter asks for.
+TDialogMaker FindDialog(const String& className) {
+  static const std::pair<const char*, TDialogMaker> windows[] = {
+      {"TrptBaseExportDialog", &Make<TrptBaseExportDialog>},
+      {"TrptPDFExportDialog", &Make<TrptPDFExportDialog>},
+      {"TrptCSVExportDialog", &Make<TrptCSVExportDialog>},
+      {"TrptSimpleTextExportDialog", &Make<TrptSimpleTextExportDialog>},
+      {"TrptODFExportDialog", &Make<TrptODFExportDialog>},
+      {"TrptIMGExportDialog", &Make<TrptIMGExportDialog>}};
+  for (const auto& [name, make] : windows)
+    if (className == QLatin1String(name)) return make;
+  return nullptr;
 }
 
 }  // namespace
@@ -28,11 +44,10 @@ void rptInstallExportDialogs() {
   auto previous = std::make_shared<TrptExportDialogRunner>();
   *previous = rptSetExportDialogRunner(
       [previous](TrptBaseDialogExportFilter* filter, TrptExportDialogOptions& options) {
-        const String name = filter->ExportDialogClass();
-        const bool ours = name == QLatin1String("TrptPDFExportDialog") ||
-                          name == QLatin1String("TrptBaseExportDialog");
-        if (!ours && *previous) return (*previous)(filter, options);
-        auto form = MakeDialog(name);
+        TDialogMaker make = FindDialog(filter->ExportDialogClass());
+        if (!make && *previous) return (*previous)(filter, options);
+        std::unique_ptr<TrptBaseExportDialog, ui::TFormDeleter> form(
+            make ? make() : new TrptBaseExportDialog(nullptr));
         form->PrepareControls(options);
         form->OptionsToControls(options);
         const TrptModalResult result = form->ShowModal();

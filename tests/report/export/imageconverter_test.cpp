@@ -104,6 +104,49 @@ TEST(ImageConverter, OneColourGifDecodesAndCarriesItsComment) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, 0x008000u);
 }
 
+// The codes of a GIF's LZW data read as a standard decoder reads them: how
+// many clear codes came, whether the end code closes the data, and whether
+// every code after a clear was read at 9 bits.
+struct LzwCodes {
+  int clears = 0;
+  bool ended = false;
+  bool ninthBitAfterEachClear = true;
+};
+
+LzwCodes ReadLzwCodes(const QByteArray& gif) {
+  // Header, screen descriptor, colour table, control and comment
+  // extensions, image descriptor, then the minimum code size.
+  int at = 6 + 7 + 768 + 8 + 14 + 10;
+  EXPECT_EQ(gif[at], 8);
+  QByteArray data;
+  for (++at; at < gif.size() && gif[at] != 0; at += 1 + quint8(gif[at]))
+    data.append(gif.mid(at + 1, quint8(gif[at])));
+  LzwCodes result;
+  int width = 9, next = 258, bit = 0;
+  bool first = true, afterClear = false;
+  while (bit + width <= data.size() * 8) {
+    int code = 0;
+    for (int i = 0; i < width; ++i, ++bit) code |= ((quint8(data[bit / 8]) >> (bit % 8)) & 1) << i;
+    if (afterClear && width != 9) result.ninthBitAfterEachClear = false;
+    afterClear = false;
+    if (code == 256) {
+      ++result.clears;
+      width = 9;
+      next = 258;
+      first = afterClear = true;
+      continue;
+    }
+    if (code == 257) {
+      result.ended = true;
+      break;
+    }
+    if (!first && next < 4096) ++next;
+    first = false;
+    if (next == (1 << width) && width < 12) ++width;
+  }
+  return result;
+}
+
 // Noise has far more than 4093 distinct strings, so the encoder clears its
 // table and restarts at 9-bit codes; a standard decoder still reads every
 // pixel back.
@@ -121,6 +164,12 @@ TEST(ImageConverter, LargeGifRestartsItsTableAndStillDecodes) {
   const QByteArray gif = out.Bytes();
   // Far more output than the 4096 codes of one table could describe.
   EXPECT_GT(gif.size(), 20000);
+  // The first clear opens the data; the table filled up and was cleared
+  // again more than once, each time going back to 9-bit codes.
+  const LzwCodes codes = ReadLzwCodes(gif);
+  EXPECT_GT(codes.clears, 2);
+  EXPECT_TRUE(codes.ended);
+  EXPECT_TRUE(codes.ninthBitAfterEachClear);
   const QImage image = Decode(gif, "GIF");
   ASSERT_EQ(image.size(), noise.size());
   int wrong = 0;

@@ -23,45 +23,14 @@
 #include "report/export/pdf/pdfsecurity.h"
 #include "report/exportdialogs/pdfexportdialog.h"
 #include "tests/fixtures/testapp.h"
+#include "tests/report/exportdialogs/dialogdriver.h"
 
 namespace rpt {
 namespace {
 
+using namespace dialogdriver;
+
 [[maybe_unused]] const bool kApplicationMade = (testsupport::App(), true);
-
-// The open options window's control of that name.
-template <class W>
-W* Find(const char* name) {
-  QWidget* window = QApplication::activeModalWidget();
-  W* widget = !window ? nullptr
-              : window->objectName() == QLatin1String(name)
-                  ? qobject_cast<W*>(window)
-                  : window->findChild<W*>(QLatin1String(name));
-  EXPECT_TRUE(widget) << name;
-  return widget;
-}
-
-// Clicks on the button's box or its text's start (a check box answers only
-// there), at a point that moves a little each time: two clicks at the same
-// spot in quick succession would make a double click.
-void Click(const char* name) {
-  static int n = 0;
-  QAbstractButton* button = Find<QAbstractButton>(name);
-  const QPoint at(std::min(button->width() / 2, 10) + (++n % 2 ? -1 : 1), button->height() / 2);
-  QTest::mouseClick(button, Qt::LeftButton, {}, at);
-}
-
-void Type(const char* name, const QString& text) {
-  QLineEdit* edit = Find<QLineEdit>(name);
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
-// Clicks the tab of the page control's page `index`.
-void ShowTab(int index) {
-  QTabBar* bar = Find<QTabWidget>("PageControl1")->tabBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
 
 // Picks the standard the way the keyboard does: from the top, down the list.
 void ChooseStandard(int index) {
@@ -111,8 +80,7 @@ TEST_F(PdfExportDialog, StandardsSwitchTheControls) {
     EXPECT_EQ(Find<QComboBox>("PDFVersionComboBox")->currentText(), "1.7");
     EXPECT_TRUE(Find<QCheckBox>("TransparentCB")->isEnabled());
     Click("TransparentCB");
-    QDir().mkpath(QStringLiteral("pictures"));
-    Find<QWidget>("rptPDFExportDialog")->grab().save(QStringLiteral("pictures/pdf_export_a3.png"));
+    SavePicture("rptPDFExportDialog", "pdf_export_a3.png");
 
     ChooseStandard(0);  // None: free again, the states kept
     EXPECT_TRUE(Find<QComboBox>("PDFVersionComboBox")->isEnabled());
@@ -205,8 +173,8 @@ TEST_F(PdfExportDialog, CancelChangesNothing) {
 namespace rpt {
 namespace {
 
-// A filter without a window of its own gets the shared one, its single
-// page's controls on the form itself.
+// The shared part of the windows (here the CSV export's): its single page's
+// controls on the form itself, typed page numbers choosing the range.
 TEST(BaseExportDialog, PageNumbersTypedChooseThePageRange) {
   testsupport::App();
   rptInstallExportDialogs();
