@@ -1,5 +1,6 @@
 // Building the cell grid of the export matrix from the collected objects.
 #include <algorithm>
+#include <vector>
 
 #include "platform/graphics/graphics.h"
 #include "report/export/iematrix.h"
@@ -141,16 +142,48 @@ void TrptIEMatrix::FillCells() {
   }
 }
 
+// Every empty row but the last goes. All of them are removed in one pass,
+// each moving the positions and page ends below it as DeleteMatrixLine
+// does, so that long reports do not copy the grid once per removed row.
 void TrptIEMatrix::DeleteEmptyRows() {
-  int r = 0;
-  while (r < FHeight - 1) {
+  const int height = FHeight;
+  std::vector<bool> remove(size_t(std::max(height, 0)), false);
+  bool any = false;
+  for (int r = 0; r < height - 1; ++r) {
     bool empty = true;
     for (int x = 0; x < FWidth && empty; ++x) empty = Cell(x, r) == -1;
-    if (empty)
-      DeleteMatrixLine(r);
-    else
-      ++r;
+    remove[size_t(r)] = empty;
+    any = any || empty;
   }
+  if (!any) return;
+  PosList positions;
+  positions.reserve(FYPos.size());
+  Extended shift = 0;
+  int kept = 0;
+  for (size_t i = 0; i < FYPos.size(); ++i) {
+    if (i >= size_t(height) || !remove[i]) {
+      positions.push_back(FYPos[i] - shift);
+      if (i < size_t(height)) {
+        if (int(i) != kept)
+          std::copy_n(FMatrix.begin() + std::ptrdiff_t(i) * FWidth, FWidth,
+                      FMatrix.begin() + std::ptrdiff_t(kept) * FWidth);
+        ++kept;
+      }
+      continue;
+    }
+    // The row's top where the removals above have moved it.
+    const Extended top = FYPos[i] - shift;
+    const Extended delta = FYPos[i + 1] - FYPos[i];
+    for (TrptIEMPage& page : FPages) {
+      if (page.Value >= top + delta)
+        page.Value -= delta;
+      else if (page.Value > top)
+        page.Value = top;
+    }
+    shift += delta;
+  }
+  FYPos = std::move(positions);
+  FHeight = kept;
 }
 
 void TrptIEMatrix::DeleteMatrixLine(int index) {

@@ -100,6 +100,28 @@ TEST(ExportMatrix, EmptyRowsGoAndPageEndsMoveWithTheRows) {
   EXPECT_EQ(CellText(m, 0, 2), "p2");
 }
 
+// Several empty rows on two pages: each goes, the rows below close up by its
+// height and the page end stays at the top of the second page's first row.
+TEST(ExportMatrix, RunsOfEmptyRowsGoAcrossPages) {
+  TrptIEMatrix m(false, QString());
+  m.EmptyLines = false;
+  AddText(m, 0, 0, 100, 20, QStringLiteral("a"));
+  AddText(m, 0, 60, 100, 20, QStringLiteral("b"));
+  AddText(m, 0, 200, 100, 20, QStringLiteral("c"));
+  m.AddPage(0, 794, 1123, 10, 10, 10, 10, false, 0);
+  AddText(m, 0, 0, 100, 20, QStringLiteral("d"));
+  AddText(m, 0, 100, 100, 20, QStringLiteral("e"));
+  m.AddPage(0, 794, 1123, 10, 10, 10, 10, false, 1);
+  m.Prepare();
+  const char* const texts[] = {"a", "b", "c", "d", "e"};
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(CellText(m, 0, row), texts[row]) << row;
+    EXPECT_DOUBLE_EQ(double(m.GetYPosById(row)), 20.0 * row) << row;
+  }
+  EXPECT_DOUBLE_EQ(double(m.GetPageBreak(0)), 60);
+  EXPECT_DOUBLE_EQ(double(m.GetPageBreak(1)), 100);
+}
+
 TEST(ExportMatrix, StylesAreSharedUnlessTheyDiffer) {
   TrptIEMatrix m(false, QString());
   TextLook a;

@@ -91,6 +91,28 @@ TEST_F(ZipFromStreams, EntriesUpTo128BytesAreStoredLargerOnesDeflated) {
   EXPECT_EQ(U32(zip, empty + 14), 0u);
 }
 
+// Progress comes once per entry, each time after that entry's header and
+// data are in the output.
+TEST_F(ZipFromStreams, ProgressAfterEachEntryIsWritten) {
+  Add("a.txt", QByteArray(10, 'a'));
+  Add("b.txt", QByteArray(500, 'b'));
+  Add("c.txt", "");
+  rtl::TBytesStream out;
+  TrptZipArchive zip;
+  std::vector<qint64> sizes;
+  zip.OnProgress = [&](TrptZipArchive* sender) {
+    EXPECT_EQ(sender, &zip);
+    sizes.push_back(out.Size());
+  };
+  zip.SaveToStreamFromList(out, list);
+  const QByteArray bytes = out.Bytes();
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(sizes[0], 30 + 5 + 10) << "the first entry, stored whole";
+  EXPECT_EQ(sizes[1], bytes.indexOf("c.txt") - 30);
+  EXPECT_EQ(sizes[2], qint64(U32(bytes, bytes.size() - 22 + 16)))
+      << "the central directory's start";
+}
+
 TEST_F(ZipFromStreams, EmptyListWritesOnlyTheEndRecordAtTheStreamsPosition) {
   const QByteArray zip = Write(10);
   ASSERT_EQ(zip.size(), 10 + 22);
