@@ -1,19 +1,26 @@
-// The spreadsheet automation export of a 10,000-row results report by the
-// fast transfer (as the application exports it) must take under a second:
-// collecting the pages, building the grid, driving the spreadsheet server
-// and writing the workbook. Once for pages built by hand, once for the
-// report engine's list of 10,000 results from a results database (there
-// beyond what rebuilding its prepared pages costs).
+// The table exports of 10,000-row results reports, each as the application
+// sets it up, each aimed at under a second. The spreadsheet automation
+// export by the fast transfer: collecting the pages, building the grid,
+// driving the spreadsheet server and writing the workbook, once for pages
+// built by hand, once for the report engine's list of 10,000 results from a
+// results database. The OpenDocument spreadsheet and CSV exports of that
+// list. For the engine's list the aim is beyond what rebuilding its prepared
+// pages costs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "platform/automation/sheetserver.h"
 #include "platform/rtl/formatsettings.h"
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
+#include "report/export/csvexport.h"
+#include "report/export/odsexport.h"
 #include "report/export/xlsexport.h"
 #include "report/model/dbdataset.h"
 #include "report/model/displayformat.h"
@@ -152,18 +159,22 @@ double ExportMs(TrptReport& report, TrptCustomExportFilter& filter) {
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The engine's list of 10,000 results from a results database, exported
-// from its prepared pages as the application exports it (data only). The
-// pages are rebuilt from the prepared report's store as they are exported;
-// the time aim is for the export's own work, beyond that rebuilding.
-TEST(XLSExportBenchmark, ResultsListOfTheEngine) {
+long PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The engine's list of 10,000 results from a results database, prepared;
+// `use` exports it from its prepared pages. The pages are rebuilt from the
+// prepared report's store as they are exported; the time aims are for the
+// exports' own work, beyond that rebuilding.
+void WithResultsList(const QString& folder, const std::function<void(TrptReport&)>& use) {
   testsupport::GuiApp();
   rptInitialize();
   rptRegisterPreviewPages();
   rptRegisterEngine();
-  TRegistered registered;
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("QMbase.fb"));
+  const QString path = folder + QStringLiteral("/QMbase.fb");
   ASSERT_TRUE(testsupport::CopyResultsDatabase(path));
   db::TFDConnection connection(nullptr);
   testsupport::SetProgramConnection(connection, path);
@@ -174,13 +185,11 @@ TEST(XLSExportBenchmark, ResultsListOfTheEngine) {
   query.SQL.SetText(
       QStringLiteral("select o.OPIS, w.DATACZAS, w.DANE1, w.DANE2 from WYNIKI w "
                      "join OBIEKTY o on o.IDOB = w.IDOB order by w.IDWYN"));
-  const QString file = dir.filePath("list.xlsx");
-  double pagesOnly = 1e9, total = 1e9;
   {
     TrptReport report(nullptr);
     report.EngineOptions()->NewSilentMode = simSilent;
     report.EngineOptions()->DoublePass = true;
-    report.EngineOptions()->TempDir = dir.path();
+    report.EngineOptions()->TempDir = folder;
     auto* dataSet = new TrptDBDataset(&report);
     dataSet->SetName(QStringLiteral("rptDBWyniki"));
     dataSet->SetDataSet(&query);
@@ -188,17 +197,33 @@ TEST(XLSExportBenchmark, ResultsListOfTheEngine) {
     testsupport::BuildResultsList(report, dataSet);
     query.Open();
     ASSERT_TRUE(report.PrepareReport()) << report.Errors().Text().toStdString();
+    use(report);
+  }
+  connection.Close();
+}
+
+// The milliseconds of rebuilding the prepared pages alone (data only).
+double RebuildingMs(TrptReport& report) {
+  TNullFilter none(nullptr);
+  none.SetShowDialog(false);
+  none.SetDataOnly(true);
+  return ExportMs(report, none);
+}
+
+// Exported as the application exports it (data only).
+TEST(XLSExportBenchmark, ResultsListOfTheEngine) {
+  TRegistered registered;
+  QTemporaryDir dir;
+  const QString file = dir.filePath("list.xlsx");
+  double pagesOnly = 1e9, total = 1e9;
+  WithResultsList(dir.path(), [&](TrptReport& report) {
     // The best of two rounds each, so that a busy machine does not decide.
     for (int round = 0; round < 2; ++round) {
-      TNullFilter none(nullptr);
-      none.SetShowDialog(false);
-      none.SetDataOnly(true);
-      pagesOnly = std::min(pagesOnly, ExportMs(report, none));
+      pagesOnly = std::min(pagesOnly, RebuildingMs(report));
       auto xls = ApplicationFilter(file);
       total = std::min(total, ExportMs(report, *xls));
     }
-  }
-  connection.Close();
+  });
   std::printf(
       "the engine's 10,000-result list by fast transfer: %.0f ms, of which %.0f ms "
       "rebuilding the prepared pages\n",
@@ -207,6 +232,54 @@ TEST(XLSExportBenchmark, ResultsListOfTheEngine) {
   EXPECT_EQ(rows.substr(0, rows.find(']') + 1),
             "10000 ['North field', '2026-01-01 08:00:00', '10', '12']");
   EXPECT_LT(total - pagesOnly, 1000);
+}
+
+// The OpenDocument spreadsheet and the CSV text of the engine's list, each
+// set up as the application has it, each aimed at under a second; prints
+// the rows per second and the peak resident memory.
+TEST(TableExportBenchmark, OpenDocumentAndCSVOfTheEnginesList) {
+  QTemporaryDir dir;
+  std::unique_ptr<TrptODSExport> ods(TrptCustomExportFilter::CreateNoRegister<TrptODSExport>());
+  ods->SetShowDialog(false);
+  ods->SetDataOnly(true);
+  ods->SetUseFileCache(true);
+  ods->SetExportPageBreaks(false);
+  ods->SetEmptyLines(false);
+  ods->SetFileName(dir.filePath("list.ods"));
+  std::unique_ptr<TrptCSVExport> csv(TrptCustomExportFilter::CreateNoRegister<TrptCSVExport>());
+  csv->SetShowDialog(false);
+  csv->SetDataOnly(true);
+  csv->SetSeparator(QStringLiteral(";"));
+  csv->SetNoSysSymbols(true);
+  csv->SetFileName(dir.filePath("list.csv"));
+  const std::pair<const char*, TrptCustomExportFilter*> filters[] = {
+      {"OpenDocument spreadsheet", ods.get()}, {"CSV", csv.get()}};
+  WithResultsList(dir.path(), [&](TrptReport& report) {
+    double pagesOnly = 1e9;
+    for (int round = 0; round < 2; ++round) pagesOnly = std::min(pagesOnly, RebuildingMs(report));
+    for (const auto& [name, filter] : filters) {
+      double best = 1e9;
+      for (int round = 0; round < 2; ++round) best = std::min(best, ExportMs(report, *filter));
+      std::printf(
+          "the engine's 10,000-result list to %s: %.0f ms, %.0f ms beyond rebuilding the "
+          "pages (%.0f ms), %.0f rows per second, peak resident memory %.1f MiB\n",
+          name, best, best - pagesOnly, pagesOnly, kRows / (best / 1000),
+          double(PeakResidentKiB()) / 1024);
+      EXPECT_LT(best - pagesOnly, 1000) << name;
+    }
+  });
+  // Every row arrived: a line per result (no header, data only), besides
+  // the empty lines of the gaps between the rows.
+  const QByteArray text = testsupport::ReadAll(dir.filePath("list.csv"));
+  EXPECT_EQ(text.count("North field;") + text.count("South field;"), kRows);
+  EXPECT_TRUE(text.startsWith("North field;")) << text.left(80).toStdString();
+  const char* script =
+      "import sys, zipfile\n"
+      "content = zipfile.ZipFile(sys.argv[1]).read('content.xml')\n"
+      "print(content.count(b'North field') + content.count(b'South field'))\n";
+  const auto listing =
+      testsupport::RunTool(testsupport::SystemPython(), {"-c", script, dir.filePath("list.ods")});
+  EXPECT_EQ(listing.out.trimmed().toInt(), kRows);
 }
 
 }  // namespace
