@@ -37,14 +37,17 @@
 #include "report/preview/previewform.h"
 #include "report/widgets/filedialogtransport.h"
 #include "report/widgets/messageboxes.h"
+#include "report/widgets/progress.h"
+#include "report/widgets/reportdialogs.h"
 
 namespace app {
 
 namespace {
 
 // The report library with the engine, the add-on objects and the windows
-// it shows (preview, message boxes, print and export dialogs, export
-// progress), set up once for the process.
+// it shows (preview, message boxes, print and export dialogs, progress of
+// preparing, printing and exporting, the template password), set up once
+// for the process.
 void StartReportLibrary() {
   static const bool started = [] {
     rpt::rptInitialize();
@@ -56,6 +59,8 @@ void StartReportLibrary() {
     rpt::rptInstallExportDialogs();
     rpt::rptInstallMessageBoxes();
     rpt::rptInstallExportProgressWindow();
+    rpt::rptInstallProgressWindow();
+    rpt::rptInstallPasswordWindow();
     return true;
   }();
   (void)started;
