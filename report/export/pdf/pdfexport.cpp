@@ -336,6 +336,7 @@ void TrptPDFExport::StartPage(TrptComponent* page, int index) {
   Guarded([&] {
     const TrptPDFPageSetup setup = PageSetupOf(page);
     FBackPictureVisible = setup.BackPictureVisible;
+    FBackPictureStretched = setup.BackPictureStretched;
     FDocument->StartPage(setup, index);
     if (FDocument->Background && setup.Color != gfx::clNone)
       ExportPageBackground(*FDocument, setup.Color);
@@ -361,6 +362,10 @@ void TrptPDFExport::ExportObject(TrptComponent* obj) {
   options.Quality = FDocument->Quality;
   options.Background = FDocument->Background;
   options.BackPictureVisible = FBackPictureVisible;
+  options.BackPictureStretched = FBackPictureStretched;
+  options.SaveOriginalImages = FSaveOriginalImages;
+  options.PictureDPI = FPictureDPI;
+  options.UsePNGAlpha = FUsePNGAlpha;
   options.PdfA = IsPDFA();
   Guarded([&] {
     AddLinks(*view);

@@ -157,6 +157,7 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
   int FPictureDPI = 0;
   bool FUsePNGAlpha = true;
   bool FBackPictureVisible = false;  // of the current page
+  bool FBackPictureStretched = false;
 };
 
 }  // namespace rpt

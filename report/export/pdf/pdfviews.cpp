@@ -13,9 +13,11 @@
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdfmemo.h"
 #include "report/export/pdf/pdfobjects.h"
+#include "report/model/drawutils.h"
 #include "report/model/highlight.h"
 #include "report/model/lineview.h"
 #include "report/model/memoview.h"
+#include "report/model/pictureview.h"
 #include "report/model/shapeview.h"
 #include "report/model/view.h"
 
@@ -82,6 +84,132 @@ TrptPDFCheckMark CheckMarkOf(const TrptView& view) {
       &view, checked ? QStringLiteral("CheckStyle") : QStringLiteral("UncheckStyle")));
   if (style > 3) return pcmNone;
   return checked ? checkedMarks[style] : uncheckedMarks[style];
+}
+
+// The picture's own resolution: a fixed one in dots per inch, or, keeping
+// the original pictures, enough pixels for every pixel of the picture.
+double PictureScale(const gfx::TGraphic& graphic, double bw, double bh,
+                    const TrptPDFViewOptions& options) {
+  if (options.PictureDPI > 0) return double(options.PictureDPI) / gfx::ScreenPixelsPerInch;
+  const double pixels = double(graphic.Width()) * double(graphic.Height());
+  if (options.SaveOriginalImages && bw * bh > 0 && pixels > bw * bh)
+    return std::sqrt(pixels / (bw * bh));
+  return 1;
+}
+
+// A PNG picture some of whose pixels are see-through, fully or partly.
+bool HasPartialAlpha(const gfx::TGraphic& graphic) {
+  const auto* png = dynamic_cast<const gfx::TPngImage*>(&graphic);
+  if (!png || !png->Image().hasAlphaChannel()) return false;
+  const QImage image = png->Image().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(row[x]) < 255) return true;
+  }
+  return false;
+}
+
+// Changes to a picture object for its image, undone when the image is written.
+class PictureOverride {
+ public:
+  explicit PictureOverride(TrptPictureView* picture) : FPicture(picture) {}
+  ~PictureOverride() {
+    if (!FPicture) return;
+    if (FSwapped) {
+      FPicture->SetPicture(&FSaved);
+      FPicture->SetTransparent(FTransparent);
+    }
+    if (FStretchChanged) FPicture->SetStretched(FStretched);
+  }
+  PictureOverride(const PictureOverride&) = delete;
+  PictureOverride& operator=(const PictureOverride&) = delete;
+
+  void Stretch(bool value) {
+    FStretched = FPicture->Stretched();
+    FStretchChanged = true;
+    FPicture->SetStretched(value);
+  }
+  // Draws `stand-in` in place of the picture, without colour keying, until Restore.
+  void StandIn(gfx::TPicture& standIn) {
+    FSaved.Assign(FPicture->Picture());
+    FTransparent = FPicture->Transparent();
+    FSwapped = true;
+    FPicture->SetTransparent(false);
+    FPicture->SetPicture(&standIn);
+  }
+  void Restore() {
+    FPicture->SetPicture(&FSaved);
+    FPicture->SetTransparent(FTransparent);
+    FSwapped = false;
+  }
+
+ private:
+  TrptPictureView* FPicture;
+  gfx::TPicture FSaved;
+  bool FSwapped = false;
+  bool FTransparent = false;
+  bool FStretched = false;
+  bool FStretchChanged = false;
+};
+
+void DrawInto(TrptView& view, gfx::TBitmap& bitmap, double s, double left, double top) {
+  try {
+    view.DrawClipped(bitmap.Canvas(), s, s, -Rnd(left * s), -Rnd(top * s));
+  } catch (const std::exception&) {
+    // A view that fails to draw leaves what it drew so far.
+  }
+}
+
+// Opaque wherever the view drew over the transparent colour.
+TMaskArray ColorMaskOf(const gfx::TBitmap& bitmap, gfx::TColor key) {
+  const QImage image = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+  const QRgb keyRgb = gfx::ColorToRGB(key) & 0xFFFFFF;
+  const QRgb keyPixel = qRgb(int(keyRgb & 0xFF), int((keyRgb >> 8) & 0xFF), int(keyRgb >> 16));
+  TMaskArray mask;
+  mask.reserve(qsizetype(image.width()) * image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      mask.append((row[x] & 0xFFFFFF) == (keyPixel & 0xFFFFFF) ? '\0' : '\xFF');
+  }
+  return mask;
+}
+
+// The picture's alpha drawn as grey in its place, on black: where and how
+// much the picture covers its image.
+TMaskArray PictureAlphaMask(TrptView& view, PictureOverride& picture, const gfx::TGraphic& graphic,
+                            int pw, int ph, double s, double left, double top) {
+  const auto* png = dynamic_cast<const gfx::TPngImage*>(&graphic);
+  const QImage rgba = rptPngToRGBA(*png)->Image().convertToFormat(QImage::Format_ARGB32);
+  QImage grey(rgba.size(), QImage::Format_RGB32);
+  for (int y = 0; y < rgba.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(rgba.constScanLine(y));
+    auto* to = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < rgba.width(); ++x) {
+      const int a = qAlpha(from[x]);
+      to[x] = qRgb(a, a, a);
+    }
+  }
+  gfx::TPngImage alpha;
+  alpha.FromImage(grey);
+  gfx::TPicture standIn;
+  standIn.SetGraphic(&alpha);
+  picture.StandIn(standIn);
+  gfx::TBitmap bitmap;
+  bitmap.SetSize(pw, ph);
+  bitmap.Canvas()->Brush()->SetColor(gfx::clBlack);
+  bitmap.Canvas()->FillRect(gfx::TRect{0, 0, pw, ph});
+  DrawInto(view, bitmap, s, left, top);
+  picture.Restore();
+  const QImage drawn = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+  TMaskArray mask;
+  mask.reserve(qsizetype(pw) * ph);
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+    for (int x = 0; x < pw; ++x) mask.append(char(qRed(row[x])));
+  }
+  return mask;
 }
 
 }  // namespace
@@ -191,6 +319,13 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
   {
     FrameWidthsOff frameOff(*view.Frame());
     ExportFill(doc, view.Fill(), area);
+    auto* picture = dynamic_cast<TrptPictureView*>(&view);
+    const gfx::TGraphic* graphic = picture ? picture->Picture()->Graphic() : nullptr;
+    if (picture && (!graphic || graphic->Empty())) {
+      // An empty picture object shows only its fill and frame.
+      ExportFrame(doc, *view.Frame(), ViewRect(doc, area.Box, 0));
+      return;
+    }
 
     const TrptRect bounds = view.GetExportBounds();
     const double bw = double(bounds.Right - bounds.Left), bh = double(bounds.Bottom - bounds.Top);
@@ -206,28 +341,47 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
 
     const bool plainBrush = view.BrushStyle() == gfx::bsSolid || view.BrushStyle() == gfx::bsClear;
     const bool barcode = view.ClassName() == QLatin1String("TrptBarCodeView");
+    const bool memo = dynamic_cast<TrptCustomMemoView*>(&view) != nullptr;
     double s = 1;
-    if (options.PrintOptimized && plainBrush)
+    if ((options.PrintOptimized || memo) && plainBrush)
       s = 3;
     else if (barcode && !options.PrintOptimized)
       s = 2;
+    if (picture) s *= PictureScale(*graphic, bw, bh, options);
     const int pw = Rnd(bw * s), ph = Rnd(bh * s);
     if (pw <= 0 || ph <= 0) return;
 
-    // Views without a colour of their own let the page show through where
-    // they drew nothing.
-    const bool transparent = view.Color() == gfx::clNone && options.Transparency;
-    gfx::TBitmap bitmap;
-    bitmap.SetSize(pw, ph);
-    bitmap.Canvas()->Brush()->SetColor(gfx::clWhite);
-    bitmap.Canvas()->FillRect(gfx::TRect{0, 0, pw, ph});
-    try {
-      view.DrawClipped(bitmap.Canvas(), s, s, -Rnd((left - dx) * s), -Rnd((top - dy) * s));
-    } catch (const std::exception&) {
-      // A view that fails to draw leaves what it drew so far.
+    // Where the view draws nothing, the transparent colour stays and the
+    // page shows through; a PNG picture's own alpha can serve instead.
+    gfx::TColor key = gfx::clWhite;
+    bool transparent = false, fromAlpha = false;
+    if (picture) {
+      key = picture->TransparentColor();
+      const bool hasColor = key != gfx::clNone;
+      fromAlpha = options.UsePNGAlpha && picture->Transparent() && HasPartialAlpha(*graphic);
+      transparent = picture->Transparent() && options.Transparency && (hasColor || fromAlpha);
+      fromAlpha = fromAlpha && transparent;
+      if (!hasColor) key = gfx::clWhite;
+    } else {
+      transparent = view.Color() == gfx::clNone && options.Transparency;
     }
 
-    const bool vectorLike = barcode || dynamic_cast<TrptShapeView*>(&view);
+    PictureOverride restore(picture);
+    if (picture && view.Name() == QLatin1String("_pagebackground"))
+      restore.Stretch(picture->Stretched() && options.BackPictureStretched);
+
+    TMaskArray mask;
+    if (fromAlpha) mask = PictureAlphaMask(view, restore, *graphic, pw, ph, s, left - dx, top - dy);
+
+    gfx::TBitmap bitmap;
+    bitmap.SetSize(pw, ph);
+    bitmap.Canvas()->Brush()->SetColor(transparent ? key : gfx::clWhite);
+    bitmap.Canvas()->FillRect(gfx::TRect{0, 0, pw, ph});
+    DrawInto(view, bitmap, s, left - dx, top - dy);
+    if (transparent && !fromAlpha) mask = ColorMaskOf(bitmap, key);
+
+    const bool vectorLike =
+        barcode || dynamic_cast<TrptShapeView*>(&view) || dynamic_cast<TrptCustomLineView*>(&view);
     gfx::TJPEGImage jpeg;
     jpeg.Assign(&bitmap);
     jpeg.SetCompressionQuality(std::min(100, options.Quality + (vectorLike ? 5 : 0)));
@@ -238,13 +392,6 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     TPDFObjectsHelper& objects = doc.Objects();
     int index = -1;
     if (transparent) {
-      const QImage image = bitmap.Image().convertToFormat(QImage::Format_RGB32);
-      TMaskArray mask;
-      mask.reserve(qsizetype(pw) * ph);
-      for (int y = 0; y < ph; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < pw; ++x) mask.append((row[x] & 0xFFFFFF) == 0xFFFFFF ? '\0' : '\xFF');
-      }
       TrptPDFXObjectHash combined{};
       int maskId = 0;
       index = objects.WriteMaskXObject(jpegStream, mask, pw, ph, combined, maskId);

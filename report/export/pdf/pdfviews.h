@@ -18,7 +18,11 @@ struct TrptPDFViewOptions {
   int Quality = 95;             // JPEG quality of raster images
   bool Background = false;      // the page background picture is written
   bool BackPictureVisible = false;
-  bool PdfA = false;  // the file keeps to an archival standard
+  bool BackPictureStretched = false;  // the page background picture keeps its stretching
+  bool SaveOriginalImages = true;     // pictures keep at least their own pixel count
+  int PictureDPI = 0;                 // when positive: pictures drawn at this resolution
+  bool UsePNGAlpha = true;            // PNG pictures with alpha get a soft mask from it
+  bool PdfA = false;                  // the file keeps to an archival standard
 };
 
 // The view's box (without its shadow), outline and clip rectangle.

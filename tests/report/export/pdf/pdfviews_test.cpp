@@ -11,6 +11,7 @@
 #include "report/model/fills.h"
 #include "report/model/lineview.h"
 #include "report/model/memoview.h"
+#include "report/model/pictureview.h"
 #include "report/model/shapeview.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
@@ -85,6 +86,162 @@ TEST(PdfViews, ShapesAndRasterViewsMatchTheCanvas) {
     // The hatched shape is lighter in the PDF (thin hatch lines, see the fill test).
     EXPECT_LT(testsupport::ToneDistance(rendered, drawn, region), view == &rounded ? 25 : 10);
   }
+}
+
+// Raster images of pictures and text objects: their pixel size follows the
+// picture's own size, the resolution asked for or the three-times scale of
+// text, and transparency gives them a soft mask.
+struct RasterCase {
+  const char* name;
+  QSize picture;       // the picture's pixels; empty: an object without a picture
+  bool alpha = false;  // the picture's left half is see-through
+  bool transparent = false;
+  bool transparency = true;  // the filter's option
+  bool saveOriginal = true;
+  int dpi = 0;
+  QString expected;  // "width x height" of each image, then "+mask" when it has a soft mask
+};
+
+void SetPng(TrptPictureView& view, const QImage& image) {
+  gfx::TPngImage png;
+  png.FromImage(image);
+  gfx::TPicture picture;
+  picture.SetGraphic(&png);
+  view.SetPicture(&picture);
+}
+
+// Writes the page with the views and gives the file's path.
+QString ExportPage(TrptPDFExport& filter, const QString& path, const QList<TrptView*>& views) {
+  TrptComponent page(nullptr);
+  page.SetBounds(0, 0, 300, 200);
+  filter.SetFileName(path);
+  filter.SetShowDialog(false);
+  EXPECT_TRUE(filter.DoStart());
+  filter.StartPage(&page, 0);
+  for (TrptView* view : views) filter.ExportObject(view);
+  filter.FinishPage(&page, 0);
+  filter.DoFinish();
+  return path;
+}
+
+QString ImagesOf(const QString& path) {
+  QStringList found;
+  for (const QString& line : RunTool("pdfimages", {"-list", path}).out.split('\n')) {
+    const QStringList cells = line.simplified().split(' ');
+    if (cells.size() < 5 || (cells[2] != "image" && cells[2] != "smask")) continue;
+    if (cells[2] == "smask")
+      found.last() += "+mask";
+    else
+      found << cells[3] + "x" + cells[4];
+  }
+  return found.join(',');
+}
+
+TEST(PdfViews, RasterImagesTakeTheirSizeAndMaskFromThePicture) {
+  testsupport::GuiApp();
+  const RasterCase cases[] = {
+      {"picture object without a picture shows no image", {}, false, false, true, true, 0, ""},
+      {"larger picture keeps its pixel count", {384, 192}, false, false, true, true, 0, "384x192"},
+      {"smaller picture is drawn at the box size", {48, 24}, false, false, true, true, 0, "96x48"},
+      {"fixed resolution scales the box", {384, 192}, false, false, true, false, 192, "192x96"},
+      {"neither keeps the box size", {384, 192}, false, false, true, false, 0, "96x48"},
+      {"transparent PNG with alpha gets a soft mask",
+       {96, 48},
+       true,
+       true,
+       true,
+       true,
+       0,
+       "96x48+mask"},
+      {"alpha is written opaque without the transparency option",
+       {96, 48},
+       true,
+       true,
+       false,
+       true,
+       0,
+       "96x48"},
+      {"transparent colour of an opaque picture gives a mask",
+       {96, 48},
+       false,
+       true,
+       true,
+       true,
+       0,
+       "96x48+mask"},
+      {"opaque picture not marked transparent has no mask",
+       {96, 48},
+       true,
+       false,
+       true,
+       true,
+       0,
+       "96x48"},
+  };
+  for (const RasterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    TrptPictureView view(nullptr);
+    view.SetBounds(10, 10, 96, 48);
+    view.SetTransparent(c.transparent);
+    if (!c.picture.isEmpty()) {
+      // Blue on white: the white corner is the transparent colour.
+      QImage image(c.picture, QImage::Format_ARGB32);
+      image.fill(QColor(0, 0, 255));
+      for (int y = 0; y < image.height() / 4; ++y)
+        for (int x = 0; x < image.width() / 4; ++x) image.setPixelColor(x, y, Qt::white);
+      if (c.alpha)
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width() / 2; ++x) image.setPixelColor(x, y, Qt::transparent);
+      SetPng(view, image);
+    }
+    TrptPDFExport filter(nullptr);
+    filter.SetTransparency(c.transparency);
+    filter.SetSaveOriginalImages(c.saveOriginal);
+    filter.SetPictureDPI(c.dpi);
+    const QString path = ExportPage(filter, dir.filePath("picture.pdf"), {&view});
+    EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+    EXPECT_EQ(ImagesOf(path).toStdString(), c.expected.toStdString());
+    // The object is left as it was.
+    EXPECT_TRUE(view.Stretched());
+    EXPECT_EQ(view.Transparent(), c.transparent);
+    EXPECT_EQ(view.Picture()->Width(), std::max(0, c.picture.width()));
+  }
+}
+
+// A text object without a vector route is drawn at three times its size
+// unless its brush is a hatch; the alpha mask follows the picture's alpha.
+TEST(PdfViews, RasterTextIsDrawnAtThreeTimesAndAlphaMasksFollowThePicture) {
+  testsupport::GuiApp();
+  QTemporaryDir dir;
+  TrptMemoView memo(nullptr);
+  memo.SetBounds(10, 10, 60, 20);
+  memo.SetAllowVectorExport(false);
+  memo.SetRotation(90);
+  memo.SetText("Grain");
+  TrptPictureView view(nullptr);
+  view.SetBounds(100, 10, 80, 40);
+  view.SetTransparent(true);
+  QImage image(QSize(80, 40), QImage::Format_ARGB32);
+  image.fill(QColor(0, 128, 0));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) image.setPixelColor(x, y, QColor(0, 128, 0, 0));
+  SetPng(view, image);
+  TrptPDFExport filter(nullptr);
+  filter.SetTransparency(true);
+  const QString path = ExportPage(filter, dir.filePath("text.pdf"), {&memo, &view});
+  // Neither has a colour of its own: both let the page show through.
+  EXPECT_EQ(ImagesOf(path).toStdString(), "180x60+mask,80x40+mask");
+  // The mask's left half is clear and its right half opaque.
+  const auto mask = RunTool("/usr/bin/python3", {"-c",
+                                                 "import pikepdf,sys\n"
+                                                 "pdf=pikepdf.open(sys.argv[1])\n"
+                                                 "for im in pdf.pages[0].images.values():\n"
+                                                 "  if im.Width==80:\n"
+                                                 "    d=im.SMask.read_bytes()\n"
+                                                 "    print(d[20*80+5], d[20*80+75])\n",
+                                                 path});
+  EXPECT_EQ(mask.out.trimmed().toStdString(), "0 255");
 }
 
 // A text object becomes PDF text and a line a stroked path: neither is an
