@@ -310,16 +310,19 @@ void BuildResults(rpt::TrptReport& report, const Language& lang, bool moisture,
   auto* master = b.Band<rpt::TrptMasterData>(page, "MasterData1", 30);
   master->SetDataSet(objects);
   master->PrintIfDetailEmpty = true;
-  QString heading;
-  if (moisture)
-    heading = T(lang.Sample) +
-              QStringLiteral(" [rptDBObiekty.\"REZI1\"]: [rptDBObiekty.\"OPIS\"] — ") +
-              T(lang.Species) + QStringLiteral(": [rptDBObiekty.\"NAZWA_LONG\"]");
-  else
-    heading = T(lang.Probe) + QStringLiteral(": [rptDBObiekty.\"NAZWA_DEV\"] — ") + T(lang.Name) +
+  // The object on the left; the user's own name for it on the right.
+  QString heading, own;
+  if (moisture) {
+    heading = T(lang.Sample) + QStringLiteral(" [rptDBObiekty.\"REZI1\"] — ") + T(lang.Species) +
               QStringLiteral(": [rptDBObiekty.\"NAZWA_LONG\"]");
-  auto* headingMemo = b.Memo(master, 0, 4, kWidth, 24, heading, 11, true);
-  headingMemo->SetColor(kHeadingFill);
+    own = QStringLiteral("[rptDBObiekty.\"OPIS\"]");
+  } else {
+    heading = T(lang.Probe) + QStringLiteral(": [rptDBObiekty.\"NAZWA_DEV\"]");
+    own = T(lang.Name) + QStringLiteral(": [rptDBObiekty.\"NAZWA_LONG\"]");
+  }
+  b.Memo(master, 0, 4, kWidth * 0.55, 24, heading, 11, true)->SetColor(kHeadingFill);
+  b.Memo(master, kWidth * 0.55, 4, kWidth * 0.45, 24, own, 11, false, rpt::haRight)
+      ->SetColor(kHeadingFill);
 
   // Date and time, then moisture (moisture meter only), then temperature.
   std::vector<Column> columns;
