@@ -88,8 +88,8 @@ void TAreaSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) c
       flush();
       continue;
     }
-    const gfx::TPoint p(std::clamp(Pixel(x), int(plot.Left), int(plot.Right) - 1),
-                        std::clamp(Pixel(y), int(plot.Top), int(plot.Bottom) - 1));
+    const gfx::TPoint p{std::clamp(Pixel(x), int(plot.Left), int(plot.Right) - 1),
+                        std::clamp(Pixel(y), int(plot.Top), int(plot.Bottom) - 1)};
     run.push_back(p);
     AddHit(i,
            RectOutline(
