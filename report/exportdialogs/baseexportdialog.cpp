@@ -133,4 +133,12 @@ void TrptBaseExportDialog::PageNumbersEKeyPress(rtl::TObject*, QChar& key) {
   if (!TrptExportDialogOptions::IsPageNumberKey(key.unicode())) key = QChar();
 }
 
+int rptRunExportDialog(TrptBaseExportDialog& form, TrptExportDialogOptions& options) {
+  form.PrepareControls(options);
+  form.OptionsToControls(options);
+  const int result = form.ShowModal();
+  if (result == ui::mrOk) form.ControlsToOptions(options);
+  return result;
+}
+
 }  // namespace rpt

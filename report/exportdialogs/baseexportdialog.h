@@ -67,4 +67,8 @@ class TrptBaseExportDialog : public TrptBaseForm {
   void CaptionsByTag(ui::TWinControl* control);
 };
 
+// Shows `form` over `options` as every export's window runs: captions and
+// controls prepared, the options shown, and after OK read back.
+int rptRunExportDialog(TrptBaseExportDialog& form, TrptExportDialogOptions& options);
+
 }  // namespace rpt

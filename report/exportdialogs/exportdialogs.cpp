@@ -10,6 +10,7 @@
 #include "report/exportdialogs/odfexportdialog.h"
 #include "report/exportdialogs/pdfexportdialog.h"
 #include "report/exportdialogs/textexportdialog.h"
+#include "report/exportdialogs/xlsexportdialog.h"
 #include "report/model/exportfilter.h"
 
 namespace rpt {
@@ -31,7 +32,8 @@ TDialogMaker FindDialog(const String& className) {
       {"TrptCSVExportDialog", &Make<TrptCSVExportDialog>},
       {"TrptSimpleTextExportDialog", &Make<TrptSimpleTextExportDialog>},
       {"TrptODFExportDialog", &Make<TrptODFExportDialog>},
-      {"TrptIMGExportDialog", &Make<TrptIMGExportDialog>}};
+      {"TrptIMGExportDialog", &Make<TrptIMGExportDialog>},
+      {"TrptXLSExportDialog", &Make<TrptXLSExportDialog>}};
   for (const auto& [name, make] : windows)
     if (className == QLatin1String(name)) return make;
   return nullptr;
@@ -48,11 +50,7 @@ void rptInstallExportDialogs() {
         if (!make && *previous) return (*previous)(filter, options);
         std::unique_ptr<TrptBaseExportDialog, ui::TFormDeleter> form(
             make ? make() : new TrptBaseExportDialog(nullptr));
-        form->PrepareControls(options);
-        form->OptionsToControls(options);
-        const TrptModalResult result = form->ShowModal();
-        if (result == rptModalOk) form->ControlsToOptions(options);
-        return result;
+        return rptRunExportDialog(*form, options);
       });
 }
 
