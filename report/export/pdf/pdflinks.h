@@ -79,7 +79,7 @@ String EmbeddedRelationName(TEmbeddedRelation relation);
 
 // A file attached to the document.
 struct TEmbeddedFile {
-  int FXRef = 0;  // its file specification's object number
+  int FXRef = 0;  // the object number of its embedded-file entry
   String FName;
   TZUGFeRD_ConformanceLevel FZUGFeRD_ConformanceLevel = clBASIC;
   std::unique_ptr<rtl::TStream> FFileStream;  // released once written
