@@ -173,8 +173,7 @@ TEST_F(Templates, EachLanguageAndDeviceShowsTheTickedDataInItsFormats) {
     SCOPED_TRACE(c.name);
     const std::vector<QString> texts = Prepare(QString::fromLatin1(c.file), c.device);
     ASSERT_FALSE(texts.empty());
-    for (const char* p : c.present)
-      EXPECT_TRUE(Has(texts, QString::fromUtf8(p)) || HasPart(texts, QString::fromUtf8(p))) << p;
+    for (const char* p : c.present) EXPECT_TRUE(HasPart(texts, QString::fromUtf8(p))) << p;
     for (const char* a : c.absent) EXPECT_FALSE(HasPart(texts, QString::fromUtf8(a))) << a;
   }
 }
