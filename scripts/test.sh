@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite;
 # builds the program once more in the Release configuration (warnings are
-# errors there too); then builds the tests of the code that reads outside
-# input (CTest label "input", the fuzz targets' corpus replays among them)
-# again under AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
+# errors there too); then builds the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs it (the windows'
+# tests too: a window outliving its report only shows there);
 # last, where clang's libFuzzer runtime is installed, builds every fuzz
 # target with it over instrumented libraries and replays its seed corpus.
 set -euo pipefail
@@ -33,12 +33,9 @@ label_targets() {
 if [ "${KORVI_SKIP_SANITIZERS:-0}" != 1 ]; then
   asan="$build-asan"
   cmake -S "$top" -B "$asan" -G Ninja -DKORVI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  mapfile -t targets < <(label_targets "$asan" input)
-  if [ "${#targets[@]}" -gt 0 ]; then
-    cmake --build "$asan" --target "${targets[@]}"
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L input
-  fi
+  cmake --build "$asan"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE benchmark
 fi
 
 if [ "${KORVI_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null &&

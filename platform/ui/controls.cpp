@@ -212,11 +212,15 @@ TControl::TControl(rtl::TComponent* owner)
 }
 
 TControl::~TControl() {
-  if (FParent) FParent->RemoveControl(this);
+  // Taking the widget off its parent moves the focus and hides it; what its
+  // signals and events would set off must not reach a control this far
+  // destroyed.
   if (FWidget) {
     FWidget->removeEventFilter(FBridge.get());
-    delete FWidget.data();
+    FWidget->blockSignals(true);
   }
+  if (FParent) FParent->RemoveControl(this);
+  delete FWidget.data();
 }
 
 QWidget* TControl::Widget() const { return FWidget.data(); }

@@ -180,8 +180,9 @@ TrptReport::~TrptReport() {
   // The objects go first: they may still ask their report while leaving.
   TrptComponent::Clear();
   DestroyComponents();
+  // The preview keeps its link: it is told this report is gone and lets go
+  // of it and its pages, even while its window stays open.
   if (FPreviewForm) FPreviewForm->RemoveFreeNotification(this);
-  if (FPreview) FPreview->RemoveFreeNotification(this);
   if (FDesigner) FDesigner->RemoveFreeNotification(this);
   FParentReportObject.reset();
   FMainPreviewPages.reset();
@@ -288,7 +289,8 @@ void TrptReport::SetCaseSensitiveExpressions(bool value) {
 
 void TrptReport::SetPreview(rtl::TComponent* value) {
   if (value == FPreview) return;
-  if (FPreview) FPreview->RemoveFreeNotification(this);
+  // The link to the preview left is kept: links are cut both ways, and that
+  // preview may still show this report in one of its tabs.
   FPreview = value;
   if (FPreview) FPreview->FreeNotification(this);
 }

@@ -153,6 +153,7 @@ TrptPreviewForm* TrptPreview::Form() const { return dynamic_cast<TrptPreviewForm
 void TrptPreview::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   const bool reportGone = operation == rtl::opRemove && component == FReport && component;
   TrptCustomPreview::Notification(component, operation);
+  if (operation == rtl::opRemove && component) FTabItems->ForgetReport(component);
   if (!reportGone) return;
   FWorkspace->SetPreviewPages(nullptr);
   FThumbnail->SetPreviewPages(nullptr);
@@ -173,7 +174,7 @@ bool TrptPreview::Init(TrptReport* report, TrptCustomPreviewPages* pages) {
     return true;
   }
   if (FReport != report) {
-    if (FReport) FReport->RemoveFreeNotification(this);
+    // The link to the report left stays: a tab may still show it.
     FReport = report;
     if (FReport) FReport->FreeNotification(this);
   }
@@ -222,7 +223,7 @@ bool TrptPreview::Init(TrptReport* report, TrptCustomPreviewPages* pages) {
 
 void TrptPreview::AttachPages(TrptReport* report, TrptCustomPreviewPages* pages) {
   if (FReport != report) {
-    if (FReport) FReport->RemoveFreeNotification(this);
+    // The link to the report left stays: a tab may still show it.
     FReport = report;
     if (FReport) FReport->FreeNotification(this);
   }

@@ -22,6 +22,8 @@ TrptPreviewTabItem* TrptPreviewTabs::AddTab(TrptReport* report, const String& de
   item->ZoomMode = FPreview->ZoomMode();
   item->PageNo = 1;
   item->FreeObjects = freeObjects;
+  // Told when the report goes, whichever tab is shown then.
+  if (report) report->FreeNotification(FPreview);
   FItems.push_back(std::move(item));
   return FItems.back().get();
 }
@@ -59,6 +61,15 @@ void TrptPreviewTabs::SetCurrentTab(int index) {
 
 void TrptPreviewTabs::ClearItems() {
   while (Count() > 0) DeleteTab(Count() - 1);
+}
+
+void TrptPreviewTabs::ForgetReport(const rtl::TComponent* report) {
+  for (auto& item : FItems)
+    if (item->Report && static_cast<const rtl::TComponent*>(item->Report) == report) {
+      item->Report = nullptr;
+      item->PreviewPages = nullptr;
+      item->FreeObjects = false;
+    }
 }
 
 int TrptPreviewTabs::IndexOf(const TrptReport* report, bool samePages) const {

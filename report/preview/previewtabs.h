@@ -9,6 +9,10 @@
 
 #include "report/model/options.h"
 
+namespace rtl {
+class TComponent;
+}
+
 namespace rpt {
 
 class TrptCustomPreviewPages;
@@ -44,6 +48,9 @@ class TrptPreviewTabs {
   // Keeps the state of the tab being left and shows tab `index`.
   void SetCurrentTab(int index);
   void ClearItems();
+  // A report that is being destroyed: no tab refers to it or its pages any
+  // more.
+  void ForgetReport(const rtl::TComponent* report);
   int Count() const { return int(FItems.size()); }
   TrptPreviewTabItem* GetItems(int index) const { return FItems.at(size_t(index)).get(); }
   int CurTab() const { return FCurTab; }

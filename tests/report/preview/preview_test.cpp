@@ -330,6 +330,37 @@ TEST_F(PreviewWindowTest, TabsKeepTheirPlaceAndCloseBackToTheFirst) {
   EXPECT_EQ(second->Preview(), nullptr);
 }
 
+// Reports freed while the window stays open, as when the program drops a
+// report whose non-modal preview is still up: the window lets go of them and
+// their pages, in a tab not shown as in the one shown, and stays usable.
+TEST_F(PreviewWindowTest, ReportsFreedUnderAnOpenWindowAreForgotten) {
+  auto second = std::make_unique<TrptReport>(nullptr);
+  testsupport::PreparedPagesTemplate secondTemplate(second.get());
+  secondTemplate.Fill(dynamic_cast<TrptPreviewPages*>(second->PreviewPages()), 3, kRows);
+  Preview->AddPreviewTab(second.get(), QStringLiteral("Details"), QStringLiteral("Details"), false);
+  auto* bar = Preview->Widget()->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  ASSERT_EQ(Preview->Report(), Report.get());
+  second.reset();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  EXPECT_EQ(Preview->Report(), nullptr);
+  EXPECT_EQ(Preview->PageCount(), 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  EXPECT_EQ(Preview->Report(), Report.get());
+  EXPECT_EQ(Preview->PageCount(), kPages);
+
+  Template.reset();
+  Report.reset();
+  EXPECT_EQ(Preview->Report(), nullptr);
+  EXPECT_EQ(Preview->PageCount(), 0);
+  Press(Form->NextB);
+  Key(Qt::Key_End);
+  Form->Widget()->repaint();
+  QTest::mouseClick(bar->tabButton(1, QTabBar::RightSide), Qt::LeftButton);
+  EXPECT_EQ(bar->count(), 1);
+}
+
 TEST_F(PreviewWindowTest, TextsFollowTheLibrarysLanguage) {
   TrptResources* res = rptGetResources();
   const String print = res->Get(QStringLiteral("101")), of = res->Get(QStringLiteral("clPageOf"));
