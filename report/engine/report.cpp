@@ -180,9 +180,9 @@ TrptReport::~TrptReport() {
   // The objects go first: they may still ask their report while leaving.
   TrptComponent::Clear();
   DestroyComponents();
-  // The preview keeps its link: it is told this report is gone and lets go
-  // of it and its pages, even while its window stays open.
-  if (FPreviewForm) FPreviewForm->RemoveFreeNotification(this);
+  // The preview and its window keep their links: they are told this report
+  // is gone, the preview lets go of it and its pages and the window the
+  // report opened closes.
   if (FDesigner) FDesigner->RemoveFreeNotification(this);
   FParentReportObject.reset();
   FMainPreviewPages.reset();
@@ -1124,7 +1124,7 @@ void TrptReport::DeferredPrepare() {
 }
 
 void TrptReport::ShowPreparedReport() {
-  if (FPreviewForm) FPreviewForm->RemoveFreeNotification(this);
+  // A window opened before keeps its link: it still closes with the report.
   FPreviewForm = nullptr;
   if (FPreview) {
     // A preview control of the program's own shows the pages.

@@ -574,6 +574,21 @@ bool TrptPreviewForm::CloseQuery() {
   return TrptBaseForm::CloseQuery();
 }
 
+void TrptPreviewForm::CloseWithReport(TrptReport* report) {
+  FOpenedBy = report;
+  if (report) report->FreeNotification(this);
+}
+
+void TrptPreviewForm::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TrptBaseForm::Notification(component, operation);
+  if (operation != rtl::opRemove || !component || component != FOpenedBy) return;
+  FOpenedBy = nullptr;
+  // Closed once the report's destruction is over, unless it closes already.
+  if (!FIsClosing)
+    QMetaObject::invokeMethod(
+        Widget(), [this] { Close(); }, Qt::QueuedConnection);
+}
+
 void TrptPreviewForm::DoClose(ui::TCloseAction& action) {
   TrptBaseForm::DoClose(action);
   if (action == ui::caNone) return;
@@ -606,6 +621,7 @@ void rptInstallPreviewWindow() {
       return nullptr;
     }
     form->SetFreeOnClose(true);
+    form->CloseWithReport(report);
     form->Show();
     return form;
   });

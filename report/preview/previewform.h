@@ -74,6 +74,9 @@ class TrptPreviewForm : public TrptBaseForm {
   bool IsClosing() const { return FIsClosing; }
   bool FreeOnClose() const { return FFreeOnClose; }
   void SetFreeOnClose(bool value) { FFreeOnClose = value; }
+  // The window was opened by `report` to show its pages: it closes when
+  // that report is destroyed.
+  void CloseWithReport(TrptReport* report);
 
   ui::TToolBar* ToolBar = nullptr;
   ui::TToolButton* PrintB = nullptr;
@@ -118,6 +121,7 @@ class TrptPreviewForm : public TrptBaseForm {
  protected:
   bool CloseQuery() override;
   void DoClose(ui::TCloseAction& action) override;
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   void Resize() override;
 
  private:
@@ -133,6 +137,7 @@ class TrptPreviewForm : public TrptBaseForm {
   TrptPreview* FPreview = nullptr;
   bool FFreeOnClose = false;
   bool FIsClosing = false;
+  TrptReport* FOpenedBy = nullptr;
   bool FFullScreen = false;
   bool FCloseWhenStopped = false;
   // The zoom list's text is being set from the zoom, not typed.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -196,6 +197,26 @@ TEST_F(PreviewRunTest, PageSettingsForAllPagesPrepareTheReportAgain) {
   for (int i = 0; i < preview->PageCount(); ++i)
     EXPECT_GT(pages->PageSize(i).X, pages->PageSize(i).Y) << "page " << i + 1;
   form->Close();
+}
+
+// The window a report opened closes when the report is destroyed, while
+// it still shows the report's pages.
+TEST_F(PreviewRunTest, DestroyingTheReportClosesTheWindowItOpened) {
+  List(120);
+  Report->PreviewOptions()->Modal = false;
+  Report->ShowReport();
+  TrptPreview* preview = Preview();
+  ASSERT_NE(preview, nullptr);
+  for (int i = 0; i < 200 && (preview->Running() || preview->PageCount() == 0); ++i)
+    QTest::qWait(10);
+  ASSERT_GE(preview->PageCount(), 2);
+  QPointer<QWidget> window = preview->Parent()->Widget();
+  ASSERT_TRUE(window && window->isVisible());
+  report.reset();
+  Report = nullptr;
+  EXPECT_EQ(preview->PageCount(), 0);
+  for (int i = 0; i < 200 && window; ++i) QTest::qWait(10);
+  EXPECT_TRUE(window.isNull());
 }
 
 }  // namespace
