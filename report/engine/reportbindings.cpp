@@ -6,6 +6,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/list.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/streams.h"
@@ -185,6 +186,10 @@ void BindComponents(TscScript* s) {
           [](TrptComponent& self, const Variant& v) {
             self.SetParent(dynamic_cast<TrptComponent*>(ObjectArg(v)));
           })
+      .Property(QStringLiteral("Objects"), QStringLiteral("TList"),
+                [](TrptComponent& self) { return Obj(self.ObjectsList()); })
+      .Property(QStringLiteral("AllObjects"), QStringLiteral("TList"),
+                [](TrptComponent& self) { return Obj(self.AllObjectsList()); })
       .Property(QStringLiteral("Page"), QStringLiteral("TrptComponent"),
                 [](TrptComponent& self) { return Obj(self.Page()); })
       .Property(QStringLiteral("AbsLeft"), QStringLiteral("Extended"),
@@ -401,6 +406,17 @@ void BindReportObjects(TscScript* s) {
                          const int i = IntArg(c, 0);
                          return Obj(i >= 0 && i < st.Count() ? st.Items(i) : nullptr);
                        });
+  using variables::TrptArray;
+  BindClass<TrptArray>(s, QStringLiteral("TCollection"))
+      .Constructor(QStringLiteral("constructor Create"),
+                   [](rtl::TObject* created, TscMethodHelper*) { return Obj(created); })
+      .DefaultProperty(
+          QStringLiteral("Variables"), QStringLiteral("Variant"), QStringLiteral("Variant"),
+          [](TrptArray& a, TscMethodHelper* c) { return a.Variables(Arg(c, 0)); },
+          [](TrptArray& a, TscMethodHelper* c) {
+            a.SetVariables(Arg(c, 0), Arg(c, 1));
+            return Nothing();
+          });
   BindClass<TrptReport>(s, QStringLiteral("TrptComponent"))
       .Method(QStringLiteral("function Calc(const Expr: String): Variant"),
               [](TrptReport& r, TscMethodHelper* c) {

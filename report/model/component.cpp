@@ -6,6 +6,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/list.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/streams.h"
@@ -255,6 +256,19 @@ const std::vector<TrptComponent*>& TrptComponent::AllObjects() {
   FillAll(FAllObjects);
   return FAllObjects;
 }
+
+namespace {
+rtl::TList* Refill(std::unique_ptr<rtl::TList>& list, const std::vector<TrptComponent*>& items) {
+  if (!list) list = std::make_unique<rtl::TList>();
+  list->Clear();
+  for (TrptComponent* item : items) list->Add(item);
+  return list.get();
+}
+}  // namespace
+
+rtl::TList* TrptComponent::ObjectsList() { return Refill(FObjectsList, FObjects.List()); }
+
+rtl::TList* TrptComponent::AllObjectsList() { return Refill(FAllObjectsList, AllObjects()); }
 
 void TrptComponent::Clear() {
   FSortedObjects.reset();

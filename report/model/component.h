@@ -23,6 +23,7 @@ class TFont;
 namespace rtl {
 class TStream;
 class TClassInfo;
+class TList;
 class TStringList;
 class TTypeInfo;
 class Variant;
@@ -149,6 +150,10 @@ class TrptComponent : public rtl::TComponent {
   const TrptObjectsNotifyList& Objects() const { return FObjects; }
   // Every descendant in pre-order (not this object); refilled on every call.
   const std::vector<TrptComponent*>& AllObjects();
+  // The children and every descendant as runtime lists, for scripts: each
+  // is owned by this object and refilled on every call.
+  rtl::TList* ObjectsList();
+  rtl::TList* AllObjectsList();
   virtual TrptObjectsNotifyList& GetContainerObjects() { return FObjects; }
   TrptObjectsNotifyList& ContainerObjects() { return GetContainerObjects(); }
   TrptComponent* TopParent() const;
@@ -364,6 +369,8 @@ class TrptComponent : public rtl::TComponent {
   std::unique_ptr<gfx::TFont> FFont;
   TrptObjectsNotifyList FObjects;
   std::vector<TrptComponent*> FAllObjects;
+  std::unique_ptr<rtl::TList> FObjectsList;
+  std::unique_ptr<rtl::TList> FAllObjectsList;
   std::unique_ptr<rtl::TStringList> FSortedObjects;
   Extended FLeft = 0;
   Extended FTop = 0;

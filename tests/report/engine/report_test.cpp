@@ -13,6 +13,7 @@
 
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/list.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
 #include "report/engine/engine.h"
@@ -27,6 +28,7 @@
 #include "report/model/printers.h"
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
+#include "report/model/shapeview.h"
 #include "report/model/styles.h"
 #include "report/model/templatecodecs.h"
 #include "report/model/variables.h"
@@ -223,6 +225,50 @@ TEST_F(Report, ScriptsUseWideStringsMemoLinesStylesAndDatasets) {
   EXPECT_EQ(memo->Text().trimmed().toStdString(), "wheat\r\noats\r\nbarley");
   EXPECT_EQ(memo->TagStr().toStdString(), "tagged");
   EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Report.Variables['Base'] + 2"))), "42");
+}
+
+TEST_F(Report, ScriptsWalkObjectListsAndKeyArrays) {
+  const char* const script =
+      "function Walk(Owner: TrptComponent): String;\r\n"
+      "var i: Integer; l: TList;\r\n"
+      "begin\r\n"
+      "  l := Owner.Objects;\r\n"
+      "  Result := IntToStr(l.Count);\r\n"
+      "  for i := 0 to l.Count - 1 do\r\n"
+      "    Result := Result + ',' + TrptComponent(l[i]).Name;\r\n"
+      "  l := Owner.AllObjects;\r\n"
+      "  Result := Result + ';' + IntToStr(l.Count);\r\n"
+      "  for i := 0 to l.Count - 1 do\r\n"
+      "    Result := Result + ',' + TrptComponent(l.Items[i]).Name;\r\n"
+      "end;\r\n"
+      "function Keys: String;\r\n"
+      "var a: TrptArray;\r\n"
+      "begin\r\n"
+      "  a := TrptArray.Create;\r\n"
+      "  a[1] := 'one'; a['Two'] := 2; a[1] := 'uno';\r\n"
+      "  Result := a[1] + ',' + IntToStr(a['TWO'] + 1) + ',' + IntToStr(a.Count);\r\n"
+      "  a.Free;\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "end.";
+  ASSERT_TRUE(report->LoadFromFile(
+      Write("lists.re3", Template(QString::fromUtf8(script), {"Shape1", "Shape2"}, {}))));
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  report->Script()->Execute();
+  EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Walk(Page1)"))).toStdString(),
+            "2,Shape1,Shape2;2,Shape1,Shape2");
+  // The report's children are its data page and its pages.
+  EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Walk(Report)"))).toStdString(),
+            "2,Data,Page1;4,Data,Page1,Shape1,Shape2");
+  // The component keeps one list of each kind and refills it on every read.
+  TrptComponent* page = report->FindObject(QStringLiteral("Page1"));
+  rtl::TList* first = page->AllObjectsList();
+  (new TrptShapeView(page))->SetName(QStringLiteral("Shape3"));
+  EXPECT_EQ(page->AllObjectsList(), first);
+  EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Walk(Page1)"))).toStdString(),
+            "3,Shape1,Shape2,Shape3;3,Shape1,Shape2,Shape3");
+  EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Keys"))).toStdString(), "uno,3,2");
+  EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text().toStdString();
 }
 
 TEST_F(Report, VariablesThatReachThemselvesEndInAnErrorLine) {
