@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -31,6 +32,7 @@
 #include "tests/fixtures/process.h"
 #include "tests/report/export/addonsuite.h"
 #include "tests/report/export/drawnview.h"
+#include "tests/report/export/pdf/pdftextsizes.h"
 
 namespace rpt {
 namespace {
@@ -338,10 +340,15 @@ TEST_F(ChartObject, ChartsReachPDFAsVectorGraphics) {
   EXPECT_TRUE(
       testsupport::RunTool("pdfimages", {"-list", path}).out.split('\n').filter("image").isEmpty())
       << "the chart is paths and text, not a picture";
-  const QString text = testsupport::RunTool("pdftotext", {path, "-"}).out;
-  EXPECT_TRUE(text.contains(QStringLiteral("Moisture by species"))) << text.toStdString();
-  // Glyphs placed one by one may read back with blanks between them.
-  EXPECT_TRUE(QString(text).remove(u' ').contains(QStringLiteral("Wheat"))) << text.toStdString();
+  // The labels read as words at the size the chart drew them, although
+  // the hinted advances the chart lays them out with leave wide gaps.
+  const QStringList words =
+      testsupport::RunTool("pdftotext", {path, "-"}).out.split(QRegularExpression("\\s+"));
+  for (const char* word : {"Moisture", "species", "Wheat", "Rye", "Oats", "15"})
+    EXPECT_TRUE(words.contains(QLatin1String(word))) << word << "\n"
+                                                     << words.join(' ').toStdString();
+  testsupport::ExpectSameSizes(testsupport::MetafileTextSizes(*chart),
+                               testsupport::PdfTextSizes(path));
   testsupport::RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", path,
                                     QDir::current().filePath("pictures/chartobject_pdf")});
 }

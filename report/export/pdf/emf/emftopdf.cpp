@@ -176,10 +176,13 @@ std::unique_ptr<TDeviceContext> TEMFtoPDFExport::CreateDeviceContext() {
 
 std::unique_ptr<gfx::TFont> TEMFtoPDFExport::CreateCurrentFont() {
   auto font = TEMFAbstractExport::CreateCurrentFont();
-  // Fonts of no height or of absurd heights are held to sizes a page shows.
-  const Extended size = std::clamp<Extended>(PDFLength(DC().FontSize()), 1, 1000);
-  font->SetSize(int(std::nearbyint(double(size))));
+  font->SetSize(int(std::nearbyint(double(FontPDFSize()))));
   return font;
+}
+
+Extended TEMFtoPDFExport::FontPDFSize() const {
+  // Fonts of no height or of absurd heights are held to sizes a page shows.
+  return std::clamp<Extended>(InPDFRange(PDFLength(DC().FontSize())), 1, 1000);
 }
 
 void TEMFtoPDFExport::Comment(const String& text) {
@@ -944,7 +947,10 @@ void TEMFtoPDFExport::Text() {
   const std::unique_ptr<gfx::TFont> font = CreateCurrentFont();
   const int number = FPOH->GetObjFontNumber(*font);
   TrptPDFFont* pageFont = FPOH->GetPageFonts(number);
-  const double p = font->Size();
+  // The size the metafile's font has, not rounded to whole points: a
+  // rounded size would draw the glyphs smaller or larger than the
+  // positions the metafile gives them.
+  const Extended p = FontPDFSize();
 
   // The reference point moved to the start of the baseline.
   const Extended len = Extended(r.TextLength()), s = DC().FontSize(), e = DC().FontRadian();
@@ -982,8 +988,7 @@ void TEMFtoPDFExport::Text() {
   }
   const String point = PointOut(origin);
   Out(QStringLiteral("BT"));
-  PutAnsiLn(*OutStream(), FPOH->GetFonts(number)->Name + " " +
-                              QByteArray::number(PDFFontSize(p), 'f', 2) + " Tf");
+  PutAnsiLn(*OutStream(), FPOH->GetFonts(number)->Name + " " + Num(p).toLatin1() + " Tf");
   Out(QStringLiteral("[] 0 d"));
   Out(ColorOut(d.TextColor) + QStringLiteral(" rg"));
   Out(point + QStringLiteral(" Td"));
@@ -999,22 +1004,37 @@ void TEMFtoPDFExport::Text() {
   if (!italic.isEmpty()) Out(italic + QLatin1Char(' ') + point + QStringLiteral(" Tm"));
   if (!bold.isEmpty()) Out(bold);
 
+  // The glyphs stand where the metafile put them, which may leave gaps
+  // between letters wider than readers take for a letter gap; the span
+  // gives the run's characters, in reading order, for text extraction.
+  String reading = text;
+  if (shapeRTL) std::reverse(reading.begin(), reading.end());
+  const bool span = reading.size() > 1;
+  if (span)
+    Out(QStringLiteral("/Span <</ActualText <FEFF") + HexOfText(reading) +
+        QStringLiteral(">>> BDC"));
   const std::vector<std::uint32_t> dx = r.OutputDx();
-  const bool widthsValid = rs.IsValidCharWidth && !rs.IsHasLigatures &&
-                           std::size_t(rs.Data.size()) == dx.size() && p > 0;
+  const bool widthsValid =
+      rs.IsValidCharWidth && !rs.IsHasLigatures && std::size_t(rs.Data.size()) == dx.size();
   if (rtl || !widthsValid) {
     Out(QLatin1Char('<') + HexOfText(rs.Data) + QStringLiteral("> Tj"));
   } else {
     // Each requested advance in thousandths of the font size.
     std::vector<double> requested;
     requested.reserve(dx.size());
-    const Extended factor = FEMFtoPDFFactor.X;
-    for (std::uint32_t a : dx)
-      requested.push_back(
-          double(LogToDevSizeX(std::int32_t(a)) * 1000 / std::max(p, 0.1) * factor));
+    // Logical units to device units scale linearly; a zero advance stays
+    // zero, and none reaches beyond the page's coordinates.
+    const Extended perUnit = LogToDevSizeX(1000) / 1000 * FEMFtoPDFFactor.X * 1000 / p;
+    const Extended limit = PDFLimit * 1000 / p;
+    for (std::uint32_t a : dx) {
+      const Extended advance = Extended(std::int32_t(a)) * perUnit;
+      requested.push_back(double(std::isfinite(double(advance)) ? std::clamp(advance, -limit, limit)
+                                                                : Extended(0)));
+    }
     Out(QStringLiteral("[<") + HexWithKerning(rs.Data, rs.CharWidth, requested) +
         QStringLiteral(">] TJ"));
   }
+  if (span) Out(QStringLiteral("EMC"));
   Out(QStringLiteral("ET"));
   if (!bold.isEmpty()) Out(QStringLiteral("0 Tr"));
 

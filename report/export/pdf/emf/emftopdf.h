@@ -141,6 +141,8 @@ class TEMFtoPDFExport : public TEMFAbstractExport {
   TrptPoint ToPDF(TrptPoint device) const;
   TrptPoint PDFPoint(Extended x, Extended y) const;
   Extended PDFLength(Extended logical) const;
+  // The em height of the current font in points, unrounded.
+  Extended FontPDFSize() const;
   TrptPDFRect PDFRectOf(const gfx::TRect& logical) const;
   String PointOut(const TrptPoint& p) const;
   String RectOut(const TrptPDFRect& r) const;

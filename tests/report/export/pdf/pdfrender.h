@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRect>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/graphics/canvas.h"
@@ -60,6 +62,18 @@ inline double ToneDistance(const QImage& a, const QImage& b, const QRect& region
              std::abs(qBlue(p) - qBlue(q));
     }
   return sum / (3.0 * x.width() * x.height());
+}
+
+// The smallest rectangle holding every dark pixel (any channel below 128)
+// of a region: where the ink of a text lies.
+inline QRect InkBox(const QImage& image, const QRect& region) {
+  QRect box;
+  for (int y = region.top(); y <= region.bottom(); ++y)
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::min({qRed(p), qGreen(p), qBlue(p)}) < 128) box |= QRect(x, y, 1, 1);
+    }
+  return box;
 }
 
 }  // namespace testsupport

@@ -333,6 +333,17 @@ TEST(EmfToPdf, RecordsWriteTheirOperators) {
        Font(1, 20) + Select(1) + Rec(emf::EMR_SETTEXTALIGN, {emf::TA_CENTER | emf::TA_BASELINE}) +
            TextRec(48, 40, QStringLiteral("AAAA"), 10),
        {"[] 0 d", "0 0 0 rg", "14 28 Td"}},
+      {"a font is written at the size it was drawn, not rounded to whole points",
+       Font(1, 13) + Select(1) + TextRec(10, 10, QStringLiteral("A"), 5),
+       {"BT", "/F0 6.5 Tf"}},
+      {"a run is one text operation, its glyphs moved to the drawn advances, in a span that "
+       "reads as its characters",
+       Font(1, 20) + Select(1) + TextRec(10, 10, QStringLiteral("AAAA"), 10),
+       {"5 33.8 Td", "/Span <</ActualText <FEFF0041004100410041>>> BDC",
+        "[<0024>167<0024>167<0024>167<0024>] TJ", "EMC", "ET"}},
+      {"a single character needs no span",
+       Font(1, 20) + Select(1) + TextRec(10, 10, QStringLiteral("A"), 10),
+       {"5 33.8 Td", "[<0024>] TJ", "ET"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -379,6 +390,10 @@ TEST(EmfToPdf, AbsurdRecordsStayWithinBounds) {
        Pen(1, emf::PS_DASH, 1000000000, 0) + Select(1) + Box(emf::EMR_RECTANGLE, 0, 0, 10, 10), 0},
       {"a font a thousand million pixels high is written at a size a page shows",
        Font(1, 1000000000) + Select(1) + TextRec(10, 10, QStringLiteral("Rye"), 5), 0},
+      {"advances of two thousand million pixels either way keep the glyphs on the page",
+       Font(1, 20) + Select(1) + TextRec(10, 10, QStringLiteral("Rye"), 2000000000) +
+           TextRec(10, 10, QStringLiteral("Oat"), -2000000000),
+       0},
       {"corners larger than the box are held at half the box",
        Rec(emf::EMR_ROUNDRECT, {0, 0, 20, 20, 100000, 100000}), 4},
   };

@@ -21,6 +21,7 @@
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/export/pdf/pdfrender.h"
+#include "tests/report/export/pdf/pdftextsizes.h"
 
 namespace rpt {
 namespace {
@@ -36,6 +37,24 @@ std::unique_ptr<TrptMemoView> Memo(double left, double top, const String& text,
   memo->SetText(text);
   set(*memo);
   return memo;
+}
+
+// The views exported onto one page of a PDF file at `path`, which qpdf finds sound.
+template <std::size_t N>
+QString ExportPage(TrptComponent& page, const std::unique_ptr<TrptView> (&views)[N],
+                   const QString& path) {
+  TrptPDFExport filter(nullptr);
+  rtl::TBytesStream out;
+  filter.SetStream(&out);
+  EXPECT_TRUE(filter.DoStart());
+  filter.StartPage(&page, 0);
+  for (const auto& view : views) filter.ExportObject(view.get());
+  filter.FinishPage(&page, 0);
+  filter.DoFinish();
+  testsupport::WriteAll(path, out.Bytes());
+  const testsupport::ToolResult check = RunTool("qpdf", {"--check", path});
+  EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+  return path;
 }
 
 TEST(PdfViaEMF, TextObjectsAndVectorPicturesAreVectors) {
@@ -98,18 +117,7 @@ TEST(PdfViaEMF, TextObjectsAndVectorPicturesAreVectors) {
   views[5] = gradient(225, gsHorizontal);
   views[6] = gradient(278, gsElliptic);
 
-  TrptPDFExport filter(nullptr);
-  rtl::TBytesStream out;
-  filter.SetStream(&out);
-  ASSERT_TRUE(filter.DoStart());
-  filter.StartPage(&page, 0);
-  for (const auto& view : views) filter.ExportObject(view.get());
-  filter.FinishPage(&page, 0);
-  filter.DoFinish();
-  const QString path = dir.filePath("emfviews.pdf");
-  testsupport::WriteAll(path, out.Bytes());
-  const testsupport::ToolResult check = RunTool("qpdf", {"--check", path});
-  EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+  const QString path = ExportPage(page, views, dir.filePath("emfviews.pdf"));
   EXPECT_TRUE(RunTool("pdfimages", {"-list", path}).out.split('\n').filter("image").isEmpty());
   const QString text = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out;
   for (const char* words : {"Wheat", "14.2 %", "Barley, sample 7"})
@@ -127,6 +135,86 @@ TEST(PdfViaEMF, TextObjectsAndVectorPicturesAreVectors) {
     const QRect region(int(view->Left()) - 4, int(view->Top()) - 4, int(view->Width()) + 8,
                        int(view->Height()) + 8);
     EXPECT_LT(testsupport::ToneDistance(rendered, drawn, region), 8);
+  }
+}
+
+// Text through the metafile keeps the size the metafile drew it at (not
+// rounded to whole points) and reads back as words, although every glyph
+// stands where the metafile put it.
+TEST(PdfViaEMF, TextKeepsItsDrawnSizeAndReadsAsWords) {
+  testsupport::GuiApp();
+  QTemporaryDir dir;
+  TrptComponent page(nullptr);
+  page.SetBounds(0, 0, 420, 300);
+  // 11, 10 and 9 points are drawn 15, 13 and 12 pixels high: 11.25, 9.75
+  // and 9 points.
+  std::unique_ptr<TrptView> views[] = {
+      Memo(20, 20, QStringLiteral("<b>Grain</b> temperature <i>rising</i>"),
+           [](TrptMemoView& m) {
+             m.SetAllowHTMLTags(true);
+             m.Font()->SetSize(11);
+           }),
+      Memo(340, 20, QStringLiteral("Temperature"),
+           [](TrptMemoView& m) {
+             m.SetBounds(340, 20, 40, 200);
+             m.SetRotation(90);
+             m.Font()->SetSize(10);
+           }),
+      Memo(20, 130, QStringLiteral("Temperature probe"),
+           [](TrptMemoView& m) {
+             m.SetBounds(20, 130, 200, 120);
+             m.SetRotation(30);
+             m.SetVAlign(vaBottom);
+             m.Font()->SetSize(9);
+           }),
+  };
+  std::vector<double> asked;
+  for (const auto& view : views) {
+    const std::vector<double> sizes = testsupport::MetafileTextSizes(*view);
+    asked.insert(asked.end(), sizes.begin(), sizes.end());
+  }
+  ASSERT_EQ(asked.size(), 5u);  // the tagged memo draws one run per style
+
+  const QString path = ExportPage(page, views, dir.filePath("emftext.pdf"));
+  EXPECT_EQ(RunTool("pdffonts", {path}).out.count(QStringLiteral("Identity-H")), 3)
+      << "regular, bold and italic";
+
+  testsupport::ExpectSameSizes(asked, testsupport::PdfTextSizes(path));
+
+  // One line per text: no blanks between the letters of a word.
+  const QStringList lines = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"})
+                                .out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (const char* words : {"Grain temperature rising", "Temperature", "Temperature probe"})
+    EXPECT_TRUE(lines.contains(QLatin1String(words)))
+        << words << "\n"
+        << lines.join(QLatin1Char('\n')).toStdString();
+
+  const QImage rendered = testsupport::RenderFirstPage(path, "emf_text");
+  gfx::TBitmap bitmap;
+  testsupport::WhitePage(bitmap, 420, 300);
+  for (const auto& view : views) {
+    const std::unique_ptr<gfx::TMetafile> metafile = view->GetVectorGraphic(false);
+    const TrptRect b = view->GetExportBounds();
+    gfx::PlayMetafile(*metafile, *bitmap.Canvas(),
+                      gfx::TRect{int(b.Left), int(b.Top), int(b.Right), int(b.Bottom)});
+  }
+  const QImage drawn = testsupport::CanvasPicture(bitmap, "emf_text");
+  ASSERT_EQ(rendered.size(), drawn.size());
+  for (const auto& view : views) {
+    SCOPED_TRACE("memo at " + std::to_string(int(view->Left())) + ", " +
+                 std::to_string(int(view->Top())));
+    const QRect region(int(view->Left()), int(view->Top()), int(view->Width()),
+                       int(view->Height()));
+    EXPECT_LT(testsupport::ToneDistance(rendered, drawn, region), 3);
+    // The glyphs stand where the metafile put them (a pixel either way at
+    // the edges of turned glyphs, which the two rasterisers round apart).
+    const QRect ink = testsupport::InkBox(rendered, region),
+                played = testsupport::InkBox(drawn, region);
+    for (const auto& [a, b] : {std::pair{ink.left(), played.left()},
+                               {ink.top(), played.top()},
+                               {ink.right(), played.right()},
+                               {ink.bottom(), played.bottom()}})
+      EXPECT_NEAR(a, b, 2);
   }
 }
 
