@@ -285,7 +285,10 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
     table->SetCheckSum(TableChecksum(*table));
   }
 
-  font.PutU32(0, dir.sfntversion);
+  // The subset holds TrueType outlines and says so, whatever version the
+  // face carried (a collection's member may carry any value, and a reader
+  // of the subset alone refuses an unknown one).
+  font.PutU32(0, 0x00010000);
   font.PutU16(4, dir.numTables);
   font.PutU16(6, dir.searchRange);
   font.PutU16(8, dir.entrySelector);
