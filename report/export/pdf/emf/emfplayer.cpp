@@ -165,6 +165,8 @@ int TDeviceContext::FontSize() const {
   return FData.Font ? int(std::min<std::int64_t>(std::llabs(FData.Font->I32(12)), INT32_MAX)) : 12;
 }
 
+bool TDeviceContext::FontCellHeight() const { return FData.Font && FData.Font->I32(12) > 0; }
+
 int TDeviceContext::FontWeight() const {
   return FData.Font ? int(std::min<std::int64_t>(std::llabs(FData.Font->I32(28)), INT32_MAX)) : 400;
 }

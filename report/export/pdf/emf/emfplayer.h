@@ -96,6 +96,9 @@ class TDeviceContext {
   Extended MiterLimit() const;
   String FontFamily() const;
   int FontSize() const;
+  // Whether the font's height is that of its character cell (a positive
+  // height) rather than of its em.
+  bool FontCellHeight() const;
   int FontWeight() const;
   bool FontItalic() const;
   bool FontUnderline() const;

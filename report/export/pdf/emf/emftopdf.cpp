@@ -10,6 +10,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/emf.h"
+#include "platform/graphics/fontengine.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/exceptions.h"
@@ -180,9 +181,17 @@ std::unique_ptr<gfx::TFont> TEMFtoPDFExport::CreateCurrentFont() {
   return font;
 }
 
-Extended TEMFtoPDFExport::FontPDFSize() const {
+Extended TEMFtoPDFExport::FontPDFSize() {
+  Extended em = LogToDevSize(DC().FontSize());
+  // A cell height leaves the face's internal leading out of the em, in
+  // whole pixels as the font engine sizes the font it draws with.
+  if (DC().FontCellHeight() && std::isfinite(double(em))) {
+    const std::unique_ptr<gfx::TFont> font = TEMFAbstractExport::CreateCurrentFont();
+    font->SetHeight(int(std::clamp<Extended>(std::round(em), 1, 100000)));
+    em = gfx::EmHeightOf(*font);
+  }
   // Fonts of no height or of absurd heights are held to sizes a page shows.
-  return std::clamp<Extended>(InPDFRange(PDFLength(DC().FontSize())), 1, 1000);
+  return std::clamp<Extended>(InPDFRange(DeviceToPDFLength(em)), 1, 1000);
 }
 
 void TEMFtoPDFExport::Comment(const String& text) {
@@ -236,7 +245,11 @@ TrptPoint TEMFtoPDFExport::PDFPoint(Extended x, Extended y) const {
 }
 
 Extended TEMFtoPDFExport::PDFLength(Extended logical) const {
-  return LogToDevSize(logical) * (FEMFtoPDFFactor.X + FEMFtoPDFFactor.Y) / 2;
+  return DeviceToPDFLength(LogToDevSize(logical));
+}
+
+Extended TEMFtoPDFExport::DeviceToPDFLength(Extended device) const {
+  return device * (FEMFtoPDFFactor.X + FEMFtoPDFFactor.Y) / 2;
 }
 
 TrptPDFRect TEMFtoPDFExport::PDFRectOf(const gfx::TRect& r) const {

@@ -141,8 +141,9 @@ class TEMFtoPDFExport : public TEMFAbstractExport {
   TrptPoint ToPDF(TrptPoint device) const;
   TrptPoint PDFPoint(Extended x, Extended y) const;
   Extended PDFLength(Extended logical) const;
+  Extended DeviceToPDFLength(Extended device) const;
   // The em height of the current font in points, unrounded.
-  Extended FontPDFSize() const;
+  Extended FontPDFSize();
   TrptPDFRect PDFRectOf(const gfx::TRect& logical) const;
   String PointOut(const TrptPoint& p) const;
   String RectOut(const TrptPDFRect& r) const;

@@ -244,6 +244,7 @@ QByteArray TextRec(int x, int y, const QString& s, int advance, std::uint32_t op
   return b;
 }
 
+// A font record of Arial `height` pixels high (negative: the cell height).
 QByteArray Font(std::uint32_t handle, int height) {
   QByteArray b = Rec(emf::EMR_EXTCREATEFONTINDIRECTW, {handle, std::uint32_t(-height)},
                      int(emf::FontRecordSize) - 16);
@@ -336,6 +337,9 @@ TEST(EmfToPdf, RecordsWriteTheirOperators) {
       {"a font is written at the size it was drawn, not rounded to whole points",
        Font(1, 13) + Select(1) + TextRec(10, 10, QStringLiteral("A"), 5),
        {"BT", "/F0 6.5 Tf"}},
+      {"a cell height is written at the em the face leaves of it",
+       Font(1, -20) + Select(1) + TextRec(10, 10, QStringLiteral("A"), 5),
+       {"BT", "/F0 8.5 Tf"}},
       {"a run is one text operation, its glyphs moved to the drawn advances, in a span that "
        "reads as its characters",
        Font(1, 20) + Select(1) + TextRec(10, 10, QStringLiteral("AAAA"), 10),
