@@ -246,6 +246,10 @@ void TControl::Loaded() {
   UpdateAccessibleName();
 }
 
+bool TControl::UseRightToLeftAlignment() const {
+  return Widget() ? Widget()->isRightToLeft() : QGuiApplication::isRightToLeft();
+}
+
 void TControl::SetParent(TWinControl* parent) {
   if (parent == FParent) return;
   if (parent == this)
@@ -840,6 +844,33 @@ void TWinControl::RemoveControl(TControl* control) {
 
 void TWinControl::EnableAlign() {
   if (FAlignLock > 0 && --FAlignLock == 0) Realign();
+}
+
+void TWinControl::FlipChildren(bool allLevels) {
+  const int width = ClientWidth();
+  DisableAlign();
+  for (TControl* c : FControls) {
+    switch (c->Align()) {
+      case alLeft:
+        c->SetAlign(alRight);
+        break;
+      case alRight:
+        c->SetAlign(alLeft);
+        break;
+      default:
+        break;
+    }
+    TAnchors anchors = c->Anchors();
+    const bool left = anchors.Contains(akLeft);
+    if (left != anchors.Contains(akRight)) {
+      anchors.Exclude(left ? akLeft : akRight);
+      anchors.Include(left ? akRight : akLeft);
+      c->SetAnchors(anchors);
+    }
+    c->SetBounds(width - c->Left() - c->Width(), c->Top(), c->Width(), c->Height());
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && allLevels) w->FlipChildren(true);
+  }
+  EnableAlign();
 }
 
 void TWinControl::Realign() {

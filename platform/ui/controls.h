@@ -126,6 +126,9 @@ class TControl : public rtl::TComponent {
 
   TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* parent);
+  // The control reads right to left (its widget's layout direction, which
+  // follows the application's).
+  bool UseRightToLeftAlignment() const;
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
@@ -304,6 +307,10 @@ class TWinControl : public TControl {
   bool ContainsControl(const TControl* control) const;
   // Lays out the aligned children and moves the anchored ones.
   void Realign();
+  // Mirrors the children left to right: left-aligned ones become
+  // right-aligned and the other way round, the others move to the mirrored
+  // place; `allLevels` mirrors their children too.
+  virtual void FlipChildren(bool allLevels);
   void DisableAlign() { ++FAlignLock; }
   void EnableAlign();
 

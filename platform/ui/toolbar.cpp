@@ -256,8 +256,14 @@ void TToolBar::InsertControl(TControl* control) {
   if (auto* b = dynamic_cast<TToolButton*>(control)) b->UpdateLook();
 }
 
+void TToolBar::FlipChildren(bool allLevels) {
+  TWinControl::FlipChildren(allLevels);
+  FMirrored = !FMirrored;
+  Realign();
+}
+
 void TToolBar::AlignControls(gfx::TRect& rect) {
-  int x = rect.Left + FIndent;
+  int x = FMirrored ? rect.Right - FIndent : rect.Left + FIndent;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible()) continue;
@@ -274,8 +280,9 @@ void TToolBar::AlignControls(gfx::TRect& rect) {
     }
     // Controls that are not buttons keep their size and are centred.
     const int top = rect.Top + std::max((rect.Height() - height) / 2, 0);
+    if (FMirrored) x -= width;
     c->SetBounds(x, b ? rect.Top + 2 : top, width, height);
-    x += width;
+    if (!FMirrored) x += width;
   }
 }
 

@@ -62,10 +62,10 @@ class TToolButton : public TWinControl {
   TPopupMenu* FDropdownMenu = nullptr;
 };
 
-// A row of tool buttons and other controls, left to right in the order they
-// were put on it, each button ButtonWidth x ButtonHeight (wider to fit its
-// caption when ShowCaptions). A tool bar docks in a window or floats in a
-// small window of its own.
+// A row of tool buttons and other controls, left to right (right to left
+// once mirrored) in the order they were put on it, each button ButtonWidth x ButtonHeight (wider to
+// fit its caption when ShowCaptions). A tool bar docks in a window or floats in a small window of
+// its own.
 class TToolBar : public TWinControl {
   RTL_CLASS(TToolBar)
  public:
@@ -92,6 +92,9 @@ class TToolBar : public TWinControl {
   void ManualFloat(const gfx::TRect& rect);
   // Puts a floating or docked bar onto `site`.
   void ManualDock(TWinControl* site);
+  // Mirrored, the row runs from the right edge leftwards.
+  void FlipChildren(bool allLevels) override;
+  bool Mirrored() const { return FMirrored; }
 
  protected:
   void AlignControls(gfx::TRect& rect) override;
@@ -106,6 +109,7 @@ class TToolBar : public TWinControl {
   bool FFlat = true;
   int FIndent = 0;
   bool FFloating = false;
+  bool FMirrored = false;
   gfx::TImageList* FImages = nullptr;
 };
 

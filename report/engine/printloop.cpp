@@ -8,6 +8,8 @@
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/stringlist.h"
+#include "report/engine/previewhost.h"
+#include "report/engine/previewlink.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/model/messageboxes.h"
@@ -386,6 +388,27 @@ void TrptPrintJob::JoinPass() {
   }
 }
 
+// A preview attached to the report shows a still picture of itself while
+// the pages go to the printer, and comes back to life once they have gone,
+// however the printing ends: a preview printed from the report itself has
+// nobody else to wake it.
+class TrptPreviewFreeze {
+ public:
+  explicit TrptPreviewFreeze(TrptReport* report) : FLink(rptPreviewLink(report)) {
+    if (!FLink) return;
+    FLink->Lock();
+    if (auto* host = dynamic_cast<IrptPreviewHost*>(FLink)) host->Repaint();
+  }
+  ~TrptPreviewFreeze() {
+    if (FLink) FLink->Unlock();
+  }
+  TrptPreviewFreeze(const TrptPreviewFreeze&) = delete;
+  TrptPreviewFreeze& operator=(const TrptPreviewFreeze&) = delete;
+
+ private:
+  TrptPreviewLink* FLink;
+};
+
 }  // namespace
 
 bool rptExpandPrintRange(const String& text, int lastPage, rtl::TStrings& list) {
@@ -457,6 +480,7 @@ bool rptPrintPreparedPages(TrptPreviewPages* pages) {
     }
     if (report->OnPrintReport) report->OnPrintReport(report);
     report->DoNotifyEvent(report, report->OnReportPrintName, true);
+    TrptPreviewFreeze freeze(report);
     if (job.PreparePageList()) {
       pages->ClearPageCache();
       result = job.Run();

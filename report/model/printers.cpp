@@ -403,10 +403,24 @@ void TrptPrinters::SetPrinterIndex(int value) {
   if (TrptCustomPrinter* printer = GetItem(value)) printer->Init();
 }
 
-TrptPrinters* GetPrinterList() {
+namespace {
+
+std::unique_ptr<TrptPrinters>& GlobalPrinterList() {
   static std::unique_ptr<TrptPrinters> list;
+  return list;
+}
+
+}  // namespace
+
+TrptPrinters* GetPrinterList() {
+  std::unique_ptr<TrptPrinters>& list = GlobalPrinterList();
   if (!list) list = std::make_unique<TrptPrinters>();
   return list.get();
+}
+
+std::unique_ptr<TrptPrinters> rptReplacePrinterList(std::unique_ptr<TrptPrinters> list) {
+  std::swap(list, GlobalPrinterList());
+  return list;
 }
 
 bool PaperSizeLookup(int paperSize, Extended& width, Extended& height) {

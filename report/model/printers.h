@@ -246,6 +246,11 @@ class TrptPrinters : public rtl::TObject {
 
 // The global printer list, made on first use.
 TrptPrinters* GetPrinterList();
+// Puts `list` in the global list's place and hands back the list it
+// replaces (none when the global list was not made yet); an empty `list`
+// makes the next GetPrinterList list the installed printers anew. For a
+// test that needs another set of printers than the machine's.
+std::unique_ptr<TrptPrinters> rptReplacePrinterList(std::unique_ptr<TrptPrinters> list);
 
 // Width and height in millimetres (portrait) of a standard paper; false
 // for a number the table does not hold.

@@ -168,7 +168,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="clDSNotExist" Text="Dataset &amp;#34;%s&amp;#34; does not exist"/>
 <StrRes Name="clErrors" Text="The following error(s) have occured:"/>
 <StrRes Name="clExprError" Text="Error in expression"/>
-<StrRes Name="clRP3files" Text="Prepared report"/>
+<StrRes Name="clRP3files" Text="Prepared Report"/>
 <StrRes Name="dsComprRepFilter" Text="Compressed report (*.re3)|*.re3"/>
 <StrRes Name="clComprPreparedRepFilter" Text="Compressed prepared report (*.fp3)|*.fp3"/>
 <StrRes Name="clSaving" Text="Saving file..."/>
@@ -179,7 +179,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="clPageOf" Text="Page %d of %d"/>
 <StrRes Name="clOf" Text="of %d"/>
 <StrRes Name="clFirstPass" Text="First pass: page "/>
-<StrRes Name="clNoPrinters" Text="No printers are installed"/>
+<StrRes Name="clNoPrinters" Text="No printers installed on your system"/>
 <StrRes Name="clDecompressError" Text="Stream decompress error"/>
 <StrRes Name="crFillMx" Text="Filling the cross-tab..."/>
 <StrRes Name="crBuildMx" Text="Building the cross-tab..."/>

@@ -22,6 +22,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/treeview.h"
 #include "report/engine/enginebases.h"
+#include "report/model/iotransport.h"
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
@@ -192,7 +193,7 @@ bool TrptPreview::Init(TrptReport* report, TrptCustomPreviewPages* pages) {
     SetOutlineWidth(o.OutlineWidth);
     SetOutlineVisible(o.OutlineVisible);
     SetThumbnailVisible(o.ThumbnailVisible);
-    FWorkspace->SetRTLLanguage(o.RTLPreview);
+    if (UseRightToLeftAlignment() || o.RTLPreview) MirrorForRightToLeft();
   }
   if (!FInitialized) {
     FTabItems->ClearItems();
@@ -217,6 +218,17 @@ bool TrptPreview::Init(TrptReport* report, TrptCustomPreviewPages* pages) {
   FPageNo = 0;
   SetPageNo(1);
   return true;
+}
+
+// Right to left: the outline and thumbnails stand on the right (the preview
+// window mirrors the control with everything else in it), the pages run
+// from the right and the outline reads right to left.
+void TrptPreview::MirrorForRightToLeft() {
+  if (!FMirrored && !dynamic_cast<TrptPreviewForm*>(Parent())) FlipChildren(true);
+  FMirrored = true;
+  if (FReport) FReport->PreviewOptions()->RTLPreview = true;
+  FWorkspace->SetRTLLanguage(true);
+  FOutline->Widget()->setLayoutDirection(Qt::RightToLeft);
 }
 
 // ------------------------------------------------------------------- tabs --
@@ -651,10 +663,29 @@ String TrptPreview::ChoosePreparedFile(bool saving) {
   return dialog->Execute() ? dialog->FileName() : String();
 }
 
+// Through the transport that asks for the file, when the program has one.
 void TrptPreview::SaveToFile() {
   if (FRunning || !FPreviewPages) return;
+  if (const rtl::TClassInfo* cls = rptDialogTransportClass()) {
+    std::unique_ptr<TrptCustomIOTransport> transport(TrptCustomIOTransport::CreateNoRegister(cls));
+    SaveThrough(*transport);
+    return;
+  }
   const String fileName = ChoosePreparedFile(true);
   if (!fileName.isEmpty()) SaveToFile(fileName);
+}
+
+void TrptPreview::SaveThrough(TrptCustomIOTransport& transport) {
+  if (FRunning || !FPreviewPages) return;
+  transport.SetCreatedFrom(fvPreview);
+  transport.SetDefaultExt(QStringLiteral(".rp3"));
+  transport.SetFilterString(PreparedReportFilter());
+  try {
+    FPreviewPages->SaveToFilter(&transport, String());
+  } catch (const rtl::Exception& e) {
+    rptShowError(e.Message());
+  }
+  Repaint();
 }
 
 void TrptPreview::SaveToFile(const String& fileName) {

@@ -30,6 +30,7 @@ class TTreeView;
 namespace rpt {
 
 class TrptCustomExportFilter;
+class TrptCustomIOTransport;
 class TrptPreviewForm;
 class TrptPreviewTabs;
 struct TrptPreviewTabItem;
@@ -90,6 +91,9 @@ class TrptPreview : public TrptCustomPreview {
   // Asks for a file and saves the prepared report (".rp3").
   void SaveToFile();
   void SaveToFile(const String& fileName);
+  // Saves the prepared report wherever the transport puts it (asking for
+  // the file when the transport does); a failure is told to the user.
+  void SaveThrough(TrptCustomIOTransport& transport);
   void LoadFromFile();
   // A missing file loads nothing; a damaged one tells the user.
   void LoadFromFile(const String& fileName);
@@ -193,6 +197,7 @@ class TrptPreview : public TrptCustomPreview {
   void UpdateScrollRanges();
   void PageChangedHere();
   void ResetFind();
+  void MirrorForRightToLeft();
 
   bool FAllowF3 = false;
   ui::TButton* FCancelButton = nullptr;
@@ -222,6 +227,8 @@ class TrptPreview : public TrptCustomPreview {
   // Prepared pages of detail tabs over this preview's report.
   std::vector<std::unique_ptr<TrptCustomPreviewPages>> FOwnedPages;
   bool FSwitchingTab = false;
+  // The children stand mirrored for right-to-left reading.
+  bool FMirrored = false;
   void AttachPages(TrptReport* report, TrptCustomPreviewPages* pages);
   void UpdateTabStrip();
 };

@@ -10,6 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/keys.h"
@@ -139,7 +140,7 @@ TrptPreviewForm::TrptPreviewForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
   UpdateResouces();
 }
 
-TrptPreviewForm::~TrptPreviewForm() = default;
+TrptPreviewForm::~TrptPreviewForm() { FreeFilterList(); }
 
 ui::TToolButton* TrptPreviewForm::AddButton(const char* name, int image,
                                             rtl::TEvent<void(rtl::TObject*)> click, bool check) {
@@ -216,6 +217,7 @@ void TrptPreviewForm::SetCancelCaption(bool running) {
 
 void TrptPreviewForm::Init(TrptReport* report) {
   FIsClosing = false;
+  TakeFilterList();
   report->SetPreview(FPreview);
   FPreview->Init(report, report->PreviewPages());
   const TrptPreviewOptions& o = *report->PreviewOptions();
@@ -225,6 +227,11 @@ void TrptPreviewForm::Init(TrptReport* report) {
   else
     FPreview->SetZoom(o.Zoom);
   ApplyVisibility();
+  // Right to left (the preview control found out): the whole window mirrors.
+  if (o.RTLPreview && !FRightToLeft) {
+    FlipChildren(true);
+    FRightToLeft = true;
+  }
   UpdateResouces();
   // The quick-export buttons show only once the texts are refreshed again.
   PdfB->SetVisible(false);
@@ -341,8 +348,19 @@ void TrptPreviewForm::BuildExportMenu() {
   if (b.Contains(pbSave)) {
     auto* save = new ui::TMenuItem(ExportPopup);
     save->SetCaption(Res("clRP3files") + QStringLiteral("..."));
-    save->SetOnClick([this](rtl::TObject*) { FPreview->SaveToFile(); });
     root->Add(save);
+    // With a choice of places to save to, one entry for each.
+    if (FFilterList && FFilterList->Count() > 1) {
+      for (int i = 0; i < FFilterList->Count(); ++i) {
+        auto* transport = static_cast<TrptCustomIOTransport*>(FFilterList->Objects(i));
+        auto* item = new ui::TMenuItem(ExportPopup);
+        item->SetCaption(FFilterList->Strings(i));
+        item->SetOnClick([this, transport](rtl::TObject*) { SaveThroughCopyOf(transport); });
+        save->Add(item);
+      }
+    } else {
+      save->SetOnClick([this](rtl::TObject*) { FPreview->SaveToFile(); });
+    }
   }
   if (!b.Contains(pbExport)) return;
   auto* separator = new ui::TMenuItem(ExportPopup);
@@ -368,6 +386,29 @@ void TrptPreviewForm::BuildExportMenu() {
     item->SetOnClick([this, filter](rtl::TObject*) { ExportThrough(filter); });
     root->Add(item);
   }
+}
+
+void TrptPreviewForm::TakeFilterList() {
+  FreeFilterList();
+  FFilterList = std::make_unique<rtl::TStringList>();
+  FillIOTransportList(*FFilterList, fvPreview);
+  for (int i = 0; i < FFilterList->Count(); ++i)
+    static_cast<TrptCustomIOTransport*>(FFilterList->Objects(i))->FreeNotification(this);
+}
+
+void TrptPreviewForm::FreeFilterList() {
+  if (!FFilterList) return;
+  for (int i = 0; i < FFilterList->Count(); ++i)
+    static_cast<TrptCustomIOTransport*>(FFilterList->Objects(i))->RemoveFreeNotification(this);
+  FFilterList.reset();
+}
+
+// The prepared report goes through a private copy of the transport, so the
+// transport listed keeps its own settings.
+void TrptPreviewForm::SaveThroughCopyOf(TrptCustomIOTransport* transport) {
+  if (!FFilterList || FFilterList->IndexOfObject(transport) < 0) return;
+  std::unique_ptr<TrptCustomIOTransport> copy(transport->CreateFilterClone(fvPreview));
+  FPreview->SaveThrough(*copy);
 }
 
 // The right-click menu: the tool bar's commands with their hints as
@@ -581,7 +622,12 @@ void TrptPreviewForm::CloseWithReport(TrptReport* report) {
 
 void TrptPreviewForm::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   TrptBaseForm::Notification(component, operation);
-  if (operation != rtl::opRemove || !component || component != FOpenedBy) return;
+  if (operation != rtl::opRemove || !component) return;
+  // A transport of the save menu that is freed leaves the list; its menu
+  // entry then does nothing.
+  if (FFilterList && FFilterList->IndexOfObject(component) >= 0)
+    FFilterList->Delete(FFilterList->IndexOfObject(component));
+  if (component != FOpenedBy) return;
   FOpenedBy = nullptr;
   // Closed once the report's destruction is over, unless it closes already.
   if (!FIsClosing)

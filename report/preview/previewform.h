@@ -4,6 +4,7 @@
 // registered export filters; the right-click menu mirrors the tool bar.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,14 @@ class TToolBar;
 class TToolButton;
 }  // namespace ui
 
+namespace rtl {
+class TStringList;
+}
+
 namespace rpt {
 
 class TrptCustomExportFilter;
+class TrptCustomIOTransport;
 class TrptPreview;
 class TrptReport;
 
@@ -130,15 +136,22 @@ class TrptPreviewForm : public TrptBaseForm {
   ui::TToolButton* AddSeparator(const char* name);
   void ApplyVisibility();
   void BuildExportMenu();
+  // The transports the save menu offers: those shown in the preview when
+  // the window was initialised and still alive.
+  void TakeFilterList();
+  void FreeFilterList();
+  void SaveThroughCopyOf(TrptCustomIOTransport* transport);
   void BuildRightMenu();
   void ExportThrough(TrptCustomExportFilter* filter);
   bool HasDrillDown() const;
 
   TrptPreview* FPreview = nullptr;
+  std::unique_ptr<rtl::TStringList> FFilterList;
   bool FFreeOnClose = false;
   bool FIsClosing = false;
   TrptReport* FOpenedBy = nullptr;
   bool FFullScreen = false;
+  bool FRightToLeft = false;
   bool FCloseWhenStopped = false;
   // The zoom list's text is being set from the zoom, not typed.
   bool FUpdatingZoom = false;

@@ -91,6 +91,38 @@ TEST_F(Controls, AlignedControlsShareTheClientAreaInOrder) {
   EXPECT_EQ(left->Width(), 60);
 }
 
+// Mirrored for right-to-left reading, left and right alignments swap, the
+// other controls move to the mirrored place and keep to the mirrored edge,
+// and the splitter resizes the panel now on its right.
+TEST_F(Controls, FlippedChildrenMirrorTheLayout) {
+  auto* left = Add<TPanel>(Form.get(), alLeft);
+  left->SetWidth(100);
+  auto* split = Add<TSplitter>(Form.get(), alLeft);
+  split->SetLeft(150);
+  auto* client = Add<TPanel>(Form.get(), alClient);
+  auto* ok = Add<TButton>(client);
+  ok->SetBounds(10, 20, 80, 25);
+  Form->FlipChildren(true);
+  EXPECT_EQ(left->Align(), alRight);
+  EXPECT_EQ(left->BoundsRect(), gfx::Rect(300, 0, 400, 300));
+  EXPECT_EQ(split->BoundsRect(), gfx::Rect(297, 0, 300, 300));
+  EXPECT_EQ(client->BoundsRect(), gfx::Rect(0, 0, 297, 300));
+  EXPECT_EQ(ok->BoundsRect(), gfx::Rect(207, 20, 287, 45));
+  EXPECT_EQ(ok->Anchors(), TAnchors({akRight, akTop}));
+  Form->SetBounds(0, 0, 500, 300);
+  EXPECT_EQ(ok->BoundsRect(), gfx::Rect(307, 20, 387, 45));
+
+  Form->Show();
+  QWidget* w = split->Widget();
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(1, 10));
+  QMouseEvent move(QEvent::MouseMove, QPointF(-39, 10), w->mapToGlobal(QPointF(-39, 10)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-39, 10));
+  EXPECT_EQ(left->Width(), 140);
+  EXPECT_EQ(left->Left() + left->Width(), 500);
+}
+
 TEST_F(Controls, AnchorsKeepDistancesToTheMovingEdges) {
   auto* ok = Add<TButton>(Form.get());
   ok->SetBounds(300, 250, 80, 25);

@@ -1,16 +1,19 @@
 // The preview window over a prepared report of twelve pages, driven as a
 // user drives it: tool-bar clicks and keys turn pages and zoom, the find
 // dialog finds text, the outline and the thumbnails choose pages, the
-// page-settings dialog turns a page, and prepared reports are saved and
-// loaded through the file dialogs. Pictures of the window are saved for a
-// person to look at.
+// page-settings dialog turns a page, prepared reports are saved and loaded
+// through the file dialogs and the places to save to, printing freezes the
+// view and a machine without printers says so, and a right-to-left window
+// is mirrored. Pictures of the window are saved for a person to look at.
 #include "report/preview/preview.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -41,11 +44,37 @@
 #include "report/preview/previewform.h"
 #include "report/preview/printdialog.h"
 #include "report/preview/workspace.h"
+#include "report/widgets/filedialogtransport.h"
 #include "report/widgets/searchdialog.h"
+#include "tests/fixtures/pictures.h"
 #include "tests/fixtures/printqueue.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/engine/preparedpages.h"
 #include "tests/report/preview/fixture.h"
+
+namespace previewtest {
+
+// A place prepared reports are kept in: a folder of its own, offered in the
+// preview's lists only. It names the file itself, so nothing asks.
+class TArchiveTransport : public rpt::TrptIOTransportFile {
+  RTL_CLASS(TArchiveTransport)
+ public:
+  explicit TArchiveTransport(rtl::TComponent* owner) : rpt::TrptIOTransportFile(owner) {
+    FVisibility = rpt::TrptFilterVisibility{rpt::fvPreview};
+  }
+  void SetVisibility(rpt::TrptFilterVisibility value) override { FVisibility = value; }
+  bool OpenFilter() override {
+    FBasePath = FDefaultPath + QLatin1Char('/');
+    FFileName = FBasePath + QStringLiteral("archived") + FDefaultExt;
+    return true;
+  }
+  rtl::String GetDescription() const override { return QStringLiteral("Archive folder"); }
+};
+
+RTL_CLASS_INFO(TArchiveTransport, rpt::TrptIOTransportFile)
+void TArchiveTransport::DescribeClass(rtl::TClassBuilder<TArchiveTransport>&) {}
+
+}  // namespace previewtest
 
 using namespace rpt;
 using previewtest::Click;
@@ -64,6 +93,7 @@ class PreviewWindowTest : public previewtest::ReportDialogTest {
   static void SetUpTestSuite() {
     rptInitialize();
     rptRegisterPreviewPages();
+    rptRegisterFileDialogTransport();
   }
   void SetUp() override {
     ReportDialogTest::SetUp();
@@ -77,6 +107,11 @@ class PreviewWindowTest : public previewtest::ReportDialogTest {
     Report->PreviewOptions()->Buttons = rptDefaultPreviewButtons();
     Report->PreviewOptions()->Buttons.Include(pbPageSetup);
     Report->PreviewOptions()->Maximized = false;
+    ShowForm();
+  }
+  void TearDown() override { Form.reset(); }
+  // A new window on the report, as its preview options stand.
+  void ShowForm() {
     Form.reset(new TrptPreviewForm(nullptr));
     Form->SetBounds(0, 0, 900, 700);
     Form->Init(Report.get());
@@ -84,7 +119,6 @@ class PreviewWindowTest : public previewtest::ReportDialogTest {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
     Preview = Form->Preview();
   }
-  void TearDown() override { Form.reset(); }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(Preview->Workspace()->Widget(), Qt::Key(key), mods);
   }
@@ -406,6 +440,201 @@ TEST_F(PreviewWindowTest, SaveMenuExportsThroughTheRegisteredFilters) {
   QFile file(csv.FileName());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("Row 0.0"));
+}
+
+// Opens the save button's menu and clicks the entry `path` leads to (the
+// captions of an entry and its sub-entries) as the user does.
+void ClickMenuEntry(ui::TPopupMenu* popup, const QStringList& path) {
+  popup->Popup(10, 10);
+  auto* menu = qobject_cast<QMenu*>(popup->MenuWidget());
+  ASSERT_NE(menu, nullptr);
+  for (int level = 0; level < path.size(); ++level) {
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == path[level]) found = a;
+    ASSERT_NE(found, nullptr) << path[level].toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QPoint at = menu->actionGeometry(found).center();
+    if (level + 1 == path.size()) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+      break;
+    }
+    ASSERT_NE(found->menu(), nullptr) << path[level].toStdString() << " has no sub-entries";
+    QTest::mouseMove(menu, at);
+    menu->setActiveAction(found);
+    QMenu* sub = found->menu();
+    QTRY_VERIFY(sub->isVisible());
+    menu = sub;
+  }
+  if (popup->MenuWidget()) popup->MenuWidget()->hide();
+}
+
+// With a second place to save to besides the file, the save menu's
+// "Prepared Report..." offers each of them; a choice saves through a copy
+// of that transport, and a transport freed meanwhile is offered no more.
+TEST_F(PreviewWindowTest, SaveMenuOffersEachPlaceToSaveTo) {
+  const QString prepared = rptGetStr(QStringLiteral("clRP3files")) + QStringLiteral("...");
+  // Only the file: the entry saves at once.
+  Form->Init(Report.get());
+  ASSERT_GE(Form->ExportPopup->Items()->Count(), 1);
+  EXPECT_EQ(Form->ExportPopup->Items()->Items(0)->Caption(), prepared);
+  EXPECT_EQ(Form->ExportPopup->Items()->Items(0)->Count(), 0);
+
+  QTemporaryDir dir;
+  auto archive = std::make_unique<previewtest::TArchiveTransport>(nullptr);
+  archive->SetDefaultPath(dir.path());
+  Form->Init(Report.get());
+  ui::TMenuItem* save = Form->ExportPopup->Items()->Items(0);
+  ASSERT_EQ(save->Count(), 2);
+  EXPECT_EQ(save->Items(0)->Caption(), rptGetResString(163));
+  EXPECT_EQ(save->Items(1)->Caption(), QStringLiteral("Archive folder"));
+
+  ClickMenuEntry(Form->ExportPopup, {prepared, QStringLiteral("Archive folder")});
+  const QString archived = dir.filePath(QStringLiteral("archived.rp3"));
+  ASSERT_TRUE(QFile::exists(archived));
+  EXPECT_TRUE(archive->FileName().isEmpty()) << "the listed transport itself was used";
+
+  // "File" asks for the file.
+  const QString chosen = dir.filePath(QStringLiteral("chosen.rp3"));
+  QString filter;
+  ui::TFileDialogHook old = ui::SetFileDialogHook([&](ui::TFileDialog& d) {
+    filter = d.Filter();
+    d.SetFileName(chosen);
+    return true;
+  });
+  ClickMenuEntry(Form->ExportPopup, {prepared, rptGetResString(163)});
+  ui::SetFileDialogHook(std::move(old));
+  EXPECT_TRUE(filter.startsWith(QStringLiteral("Prepared Report (*.rp3)|*.rp3")))
+      << filter.toStdString();
+  ASSERT_TRUE(QFile::exists(chosen));
+
+  // Both files hold the twelve pages.
+  for (const QString& file : {archived, chosen}) {
+    Pages->Clear();
+    Preview->LoadFromFile(file);
+    EXPECT_EQ(Preview->PageCount(), kPages) << file.toStdString();
+  }
+
+  // The archive goes away while the window shows its entry.
+  QFile::remove(archived);
+  archive.reset();
+  save->Items(1)->Click();
+  EXPECT_FALSE(QFile::exists(archived));
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// The jobs the print service has finished so far.
+int FinishedJobs() { return int(previewtest::PrintService()->WaitForJobs(0, 0).size()); }
+
+// While the pages go to the printer the preview shows a still picture of
+// itself; it comes back to life afterwards, also when the report printed
+// without the preview's button.
+TEST_F(PreviewWindowTest, PrintingFreezesThePreviewUntilThePagesHaveGone) {
+  Report->PrintOptions()->ShowDialog = false;
+  Report->PrintOptions()->PageNumbers = QStringLiteral("1-2");
+  std::vector<bool> lockedWhilePrinting;
+  Report->OnPrintPage = [&](TrptComponent*, int) {
+    lockedWhilePrinting.push_back(Preview->Locked() && Preview->Workspace()->Locked());
+  };
+  const int before = FinishedJobs();
+  Press(Form->PrintB);
+  EXPECT_EQ(lockedWhilePrinting, std::vector<bool>({true, true}));
+  EXPECT_FALSE(Preview->Locked());
+
+  lockedWhilePrinting.clear();
+  EXPECT_TRUE(Report->Print());
+  EXPECT_EQ(lockedWhilePrinting, std::vector<bool>({true, true}));
+  EXPECT_FALSE(Preview->Locked());
+  EXPECT_FALSE(Preview->Workspace()->Locked());
+  EXPECT_EQ(int(previewtest::PrintService()->WaitForJobs(before + 2).size()), before + 2)
+      << previewtest::PrintService()->LogTail().toStdString();
+}
+
+// A machine without printers: the print button says so and prints nothing,
+// the dialog does not open and the preview goes on working.
+TEST_F(PreviewWindowTest, PrintingWithNoPrintersInstalledSaysSo) {
+  testsupport::PrintQueue empty;
+  ASSERT_TRUE(empty.Start({})) << "the private print service could not start: "
+                               << empty.Error().toStdString();
+  std::unique_ptr<TrptPrinters> installed = rptReplacePrinterList(std::make_unique<TrptPrinters>());
+  previewtest::PrintService()->Use();
+  ASSERT_FALSE(GetPrinterList()->HasPhysicalPrinters());
+  const int before = FinishedJobs();
+  // A print dialog that opened anyway would wait for an answer for ever.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a window opened";
+      modal->close();
+    }
+  });
+  guard.start(3000);
+  Report->PrintOptions()->ShowDialog = true;
+  Press(Form->PrintB);
+  EXPECT_FALSE(Report->Print());
+  guard.stop();
+  rptReplacePrinterList(std::move(installed));
+  EXPECT_EQ(Messages, QStringList({QStringLiteral("No printers installed on your system"),
+                                   QStringLiteral("No printers installed on your system")}));
+  EXPECT_FALSE(Preview->Locked());
+  EXPECT_TRUE(Form->PrintB->Enabled());
+  Press(Form->NextB);
+  EXPECT_EQ(Preview->PageNo(), 2);
+  EXPECT_EQ(FinishedJobs(), before);
+}
+
+// Columns of the picture where the current page's frame is drawn.
+std::vector<int> FrameColumns(const QImage& picture, QRgb frame) {
+  std::vector<int> columns;
+  for (int x = 0; x < picture.width(); ++x)
+    for (int y = 0; y < picture.height(); ++y)
+      if ((picture.pixel(x, y) & 0xFFFFFF) == (frame & 0xFFFFFF)) {
+        columns.push_back(x);
+        break;
+      }
+  return columns;
+}
+
+// Read right to left, the window is mirrored: the tool bar runs from the
+// right, the outline stands right of the pages, and the pages of a row run
+// from the right, where a click finds them.
+TEST_F(PreviewWindowTest, RightToLeftMirrorsTheWindowAndThePages) {
+  Form.reset();
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  Report->PreviewOptions()->OutlineVisible = true;
+  Report->PreviewOptions()->Zoom = 0.25L;
+  Report->PreviewOptions()->RTLPreview = false;
+  ShowForm();
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  Picture("report_preview_rtl");
+
+  EXPECT_TRUE(Report->PreviewOptions()->RTLPreview);
+  EXPECT_TRUE(Preview->Workspace()->RTLLanguage());
+  EXPECT_GT(Form->PrintB->Left(), Form->OpenB->Left());
+  EXPECT_GT(Form->OpenB->Left(), Form->NextB->Left());
+  EXPECT_GT(Preview->OutlineTree()->Left(), Preview->Workspace()->Left());
+  EXPECT_EQ(Preview->OutlineTree()->Left() + Preview->OutlineTree()->Width(),
+            Preview->ClientWidth());
+
+  // Page 1 is framed as the current page at the right of the first row.
+  TrptPreviewWorkspace* ws = Preview->Workspace();
+  const QImage drawn = ws->Widget()->grab().toImage();
+  const gfx::TColor frame = ws->ActiveFrameColor();
+  const QRgb rgb = qRgb(frame & 0xFF, (frame >> 8) & 0xFF, (frame >> 16) & 0xFF);
+  const std::vector<int> columns = FrameColumns(drawn, rgb);
+  ASSERT_FALSE(columns.empty());
+  EXPECT_GT(columns.front(), drawn.width() / 2);
+  const gfx::TRect first = ws->PageBounds(0), second = ws->PageBounds(1);
+  ASSERT_EQ(first.Top, second.Top) << "the pages do not share a row";
+  EXPECT_GT(first.Left, second.Left);
+
+  // A click on the second page from the right makes it current.
+  const QPoint onSecond((second.Left + second.Right) / 2 - ws->HorzPosition(),
+                        (second.Top + second.Bottom) / 2 - ws->VertPosition());
+  QTest::mouseClick(ws->Widget(), Qt::LeftButton, {}, onSecond);
+  EXPECT_EQ(Preview->PageNo(), 2);
+  Picture("report_preview_rtl_page2");
 }
 
 }  // namespace
