@@ -79,12 +79,13 @@ void TrueTypeTable::Load(const TTFBuffer& font) { font.Check(entry.offset, entry
 
 std::uint32_t TrueTypeTable::Save(const TTFBuffer& font, std::uint32_t offset) {
   const std::uint32_t padded = Padded(entry.length);
-  if (offset != entry.offset) {
+  // An empty table has nothing to move, only its place to take.
+  if (offset != entry.offset && padded > 0) {
     std::vector<std::uint8_t> scratch(padded, 0);
     std::memcpy(scratch.data(), font.At(entry.offset, entry.length), entry.length);
     std::memcpy(font.At(offset, padded), scratch.data(), padded);
-    entry.offset = offset;
   }
+  entry.offset = offset;
   return offset + padded;
 }
 
