@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -1059,8 +1060,76 @@ bool TGraphicControl::HandleEvent(QEvent* event) {
   return TControl::HandleEvent(event);
 }
 
+RTL_DEFINE_ENUM(TScrollBarKind, "sbHorizontal", "sbVertical")
+
+RTL_CLASS_INFO(TControlScrollBar, rtl::TPersistent)
+void TControlScrollBar::DescribeClass(rtl::TClassBuilder<TControlScrollBar>& c) {
+  c.Property("Increment", &TControlScrollBar::Increment, &TControlScrollBar::SetIncrement)
+      .Default(8);
+  c.Property("Position", &TControlScrollBar::Position, &TControlScrollBar::SetPosition).Default(0);
+  c.Property("Range", &TControlScrollBar::Range, &TControlScrollBar::SetRange).Default(0);
+  c.Property("Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible).Default(true);
+}
+
+TControlScrollBar::TControlScrollBar(TScrollingWinControl* control, TScrollBarKind kind)
+    : FControl(control), FKind(kind) {}
+
+void TControlScrollBar::Assign(rtl::TPersistent* source) {
+  auto* other = dynamic_cast<TControlScrollBar*>(source);
+  if (!other) {
+    rtl::TPersistent::Assign(source);
+    return;
+  }
+  FIncrement = other->FIncrement;
+  FRange = other->FRange;
+  FVisible = other->FVisible;
+  FControl->Realign();
+  SetPosition(other->Position());
+}
+
+QScrollBar* TControlScrollBar::Bar() const { return FControl->ScrollBarWidget(FKind); }
+
+void TControlScrollBar::SetIncrement(int value) {
+  FIncrement = std::max(1, value);
+  FControl->Realign();
+}
+
+int TControlScrollBar::Position() const {
+  QScrollBar* bar = Bar();
+  return bar ? bar->value() : FPosition;
+}
+
+void TControlScrollBar::SetPosition(int value) {
+  FPosition = std::max(0, value);
+  if (QScrollBar* bar = Bar()) bar->setValue(FPosition);
+}
+
+int TControlScrollBar::Range() const { return std::max(FRange, FControl->ScrollExtent(FKind)); }
+
+void TControlScrollBar::SetRange(int value) {
+  FRange = std::max(0, value);
+  FControl->Realign();
+}
+
+void TControlScrollBar::SetVisible(bool value) {
+  FVisible = value;
+  FControl->Realign();
+}
+
 RTL_CLASS_INFO(TScrollingWinControl, TWinControl)
-void TScrollingWinControl::DescribeClass(rtl::TClassBuilder<TScrollingWinControl>&) {}
+void TScrollingWinControl::DescribeClass(rtl::TClassBuilder<TScrollingWinControl>& c) {
+  c.Property("HorzScrollBar", &TScrollingWinControl::HorzScrollBar,
+             &TScrollingWinControl::SetHorzScrollBar);
+  c.Property("VertScrollBar", &TScrollingWinControl::VertScrollBar,
+             &TScrollingWinControl::SetVertScrollBar);
+}
+
+TScrollingWinControl::TScrollingWinControl(rtl::TComponent* owner)
+    : TWinControl(owner),
+      FHorzScrollBar(std::make_unique<TControlScrollBar>(this, sbHorizontal)),
+      FVertScrollBar(std::make_unique<TControlScrollBar>(this, sbVertical)) {}
+
+TScrollingWinControl::~TScrollingWinControl() = default;
 
 RTL_CLASS_INFO(TCustomControl, TWinControl)
 void TCustomControl::DescribeClass(rtl::TClassBuilder<TCustomControl>&) {}

@@ -24,6 +24,7 @@
 
 class QWidget;
 class QEvent;
+class QScrollBar;
 
 namespace ui {
 
@@ -372,11 +373,64 @@ class TGraphicControl : public TControl {
   gfx::TCanvas* FCanvas = nullptr;
 };
 
+enum TScrollBarKind { sbHorizontal, sbVertical };
+RTL_ENUM(TScrollBarKind);
+
+class TScrollingWinControl;
+
+// One scroll bar of a scrolling control: how far the contents are scrolled
+// (Position), how large the scrolled area is at least (Range), the step of
+// one click on an arrow (Increment) and whether the bar may show at all.
+// The values are kept while the control has no bar to show them.
+class TControlScrollBar : public rtl::TPersistent {
+  RTL_CLASS(TControlScrollBar)
+ public:
+  TControlScrollBar(TScrollingWinControl* control, TScrollBarKind kind);
+  void Assign(rtl::TPersistent* source) override;
+
+  TScrollBarKind Kind() const { return FKind; }
+  int Increment() const { return FIncrement; }
+  void SetIncrement(int value);
+  int Position() const;
+  void SetPosition(int value);
+  // The set range, or the extent of the controls when they reach further.
+  int Range() const;
+  void SetRange(int value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+
+ private:
+  QScrollBar* Bar() const;
+  TScrollingWinControl* FControl;
+  TScrollBarKind FKind;
+  int FIncrement = 8;
+  int FPosition = 0;
+  int FRange = 0;
+  bool FVisible = true;
+};
+
 // A windowed control whose contents may scroll: forms and scroll boxes.
 class TScrollingWinControl : public TWinControl {
   RTL_CLASS(TScrollingWinControl)
  public:
-  using TWinControl::TWinControl;
+  explicit TScrollingWinControl(rtl::TComponent* owner);
+  ~TScrollingWinControl() override;
+
+  TControlScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+  void SetHorzScrollBar(TControlScrollBar* value) { FHorzScrollBar->Assign(value); }
+  TControlScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  void SetVertScrollBar(TControlScrollBar* value) { FVertScrollBar->Assign(value); }
+
+ protected:
+  friend class TControlScrollBar;
+  // The platform's bar of that kind; nullptr when the control has none.
+  virtual QScrollBar* ScrollBarWidget(TScrollBarKind) const { return nullptr; }
+  // How far the controls reach in the bar's direction (pixels).
+  virtual int ScrollExtent(TScrollBarKind) const { return 0; }
+
+ private:
+  std::unique_ptr<TControlScrollBar> FHorzScrollBar;
+  std::unique_ptr<TControlScrollBar> FVertScrollBar;
 };
 
 class TCustomControl : public TWinControl {

@@ -54,20 +54,10 @@ int TScrollBox::ClientHeight() const {
   return a ? a->viewport()->height() : Height();
 }
 
-int TScrollBox::HorzPosition() const {
-  QScrollArea* a = Area(this);
-  return a ? a->horizontalScrollBar()->value() : 0;
-}
-void TScrollBox::SetHorzPosition(int value) {
-  if (QScrollArea* a = Area(this)) a->horizontalScrollBar()->setValue(value);
-}
-int TScrollBox::VertPosition() const {
-  QScrollArea* a = Area(this);
-  return a ? a->verticalScrollBar()->value() : 0;
-}
-void TScrollBox::SetVertPosition(int value) {
-  if (QScrollArea* a = Area(this)) a->verticalScrollBar()->setValue(value);
-}
+int TScrollBox::HorzPosition() const { return HorzScrollBar()->Position(); }
+void TScrollBox::SetHorzPosition(int value) { HorzScrollBar()->SetPosition(value); }
+int TScrollBox::VertPosition() const { return VertScrollBar()->Position(); }
+void TScrollBox::SetVertPosition(int value) { VertScrollBar()->SetPosition(value); }
 int TScrollBox::HorzRange() const { return FContent ? FContent->width() : 0; }
 int TScrollBox::VertRange() const { return FContent ? FContent->height() : 0; }
 
@@ -81,23 +71,41 @@ void TScrollBox::AlignControls(gfx::TRect& rect) {
   UpdateExtent();
 }
 
-void TScrollBox::UpdateExtent() {
+QScrollBar* TScrollBox::ScrollBarWidget(TScrollBarKind kind) const {
   QScrollArea* a = Area(this);
-  if (!a || !FContent) return;
-  int right = 0, bottom = 0;
+  if (!a) return nullptr;
+  return kind == sbHorizontal ? a->horizontalScrollBar() : a->verticalScrollBar();
+}
+
+int TScrollBox::ScrollExtent(TScrollBarKind kind) const {
+  int extent = 0;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible() || c->Align() != alNone) continue;
-    right = std::max(right, c->Left() + c->Width());
-    bottom = std::max(bottom, c->Top() + c->Height());
+    extent =
+        std::max(extent, kind == sbHorizontal ? c->Left() + c->Width() : c->Top() + c->Height());
   }
+  return extent;
+}
+
+void TScrollBox::UpdateExtent() {
+  QScrollArea* a = Area(this);
+  if (!a || !FContent) return;
+  a->setHorizontalScrollBarPolicy(HorzScrollBar()->Visible() ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
+  a->setVerticalScrollBarPolicy(VertScrollBar()->Visible() ? Qt::ScrollBarAsNeeded
+                                                           : Qt::ScrollBarAlwaysOff);
+  a->horizontalScrollBar()->setSingleStep(HorzScrollBar()->Increment());
+  a->verticalScrollBar()->setSingleStep(VertScrollBar()->Increment());
+  const int right = HorzScrollBar()->Range(), bottom = VertScrollBar()->Range();
   // The viewport shrinks by a scroll bar's width when the other bar shows.
   const QSize view = a->maximumViewportSize();
   const int bar = a->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   int width = view.width(), height = view.height();
-  if (right > width) height -= bar;
-  if (bottom > height) width -= bar;
-  if (right > width && height == view.height()) height -= bar;
+  const bool horz = HorzScrollBar()->Visible(), vert = VertScrollBar()->Visible();
+  if (horz && right > width) height -= bar;
+  if (vert && bottom > height) width -= bar;
+  if (horz && right > width && height == view.height()) height -= bar;
   FContent->resize(std::max(right, width), std::max(bottom, height));
 }
 

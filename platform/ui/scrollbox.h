@@ -37,6 +37,8 @@ class TScrollBox : public TScrollingWinControl {
   void ScrollInView(TControl* control);
 
  protected:
+  QScrollBar* ScrollBarWidget(TScrollBarKind kind) const override;
+  int ScrollExtent(TScrollBarKind kind) const override;
   QWidget* ClientWidget() const override;
   void AlignControls(gfx::TRect& rect) override;
   bool HandleEvent(QEvent* event) override;

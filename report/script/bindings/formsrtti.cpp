@@ -182,6 +182,7 @@ void BindControls(TscScript* s) {
   BindClass<ui::TMemo>(s, QStringLiteral("TWinControl"));
   BindClass<ui::TGroupBox>(s, QStringLiteral("TWinControl"));
   BindClass<ui::TRadioButton>(s, QStringLiteral("TWinControl"));
+  BindClass<ui::TControlScrollBar>(s, QStringLiteral("TPersistent"));
   BindClass<ui::TScrollingWinControl>(s, QStringLiteral("TWinControl"));
   BindClass<ui::TScrollBox>(s, QStringLiteral("TScrollingWinControl"));
   BindClass<ui::TButton>(s, QStringLiteral("TWinControl"));

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/printdialogs.h"
+#include "platform/ui/scrollbox.h"
 #include "platform/ui/stdctrls.h"
 #include "report/script/bindings/uimodules.h"
 #include "report/script/script.h"
@@ -340,6 +343,40 @@ TEST_F(ScriptWindows, ListAndComboBoxesThroughTheirCustomClasses) {
         "  Print(Form is TScrollingWinControl); end.",
         {{"Combo", combo}, {"Form", &form}});
   EXPECT_EQ(output.toStdString(), "1|False|True|TComboBox|True");
+}
+
+TEST_F(ScriptWindows, ScrollBoxBarsScrollAndGrowItsArea) {
+  ui::TForm form(testsupport::App());
+  form.SetBounds(0, 0, 300, 200);
+  auto* box = new ui::TScrollBox(&form);
+  box->SetParent(&form);
+  box->SetBounds(0, 0, 200, 150);
+  auto* edit = new ui::TEdit(&form);
+  edit->SetParent(box);
+  edit->SetBounds(10, 400, 100, 25);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  auto* area = qobject_cast<QScrollArea*>(box->Widget());
+  ASSERT_NE(area, nullptr);
+  Start("PascalScript",
+        "var v: TControlScrollBar;\n"
+        "begin v := Box.VertScrollBar; Print(v.Range); Print(v.Increment);\n"
+        "  v.Increment := 20; v.Position := 100; Print(v.Position);\n"
+        "  Box.HorzScrollBar.Range := 900; Print(Box.HorzScrollBar.Range);\n"
+        "  Box.HorzScrollBar.Visible := False;\n"
+        "  Print(Box.HorzScrollBar is TControlScrollBar); end.",
+        {{"Box", box}});
+  EXPECT_EQ(output.toStdString(), "425|8|100|900|True");
+  EXPECT_EQ(area->verticalScrollBar()->value(), 100);
+  EXPECT_EQ(area->verticalScrollBar()->singleStep(), 20);
+  // The set range widens the scrolled area though no control reaches it;
+  // a hidden bar no longer shows.
+  EXPECT_EQ(area->widget()->width(), 900);
+  EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  // A position past the end stops at the end.
+  box->VertScrollBar()->SetPosition(10000);
+  EXPECT_EQ(box->VertScrollBar()->Position(), area->verticalScrollBar()->maximum());
+  EXPECT_GT(box->VertScrollBar()->Position(), 100);
 }
 
 TEST_F(ScriptWindows, KeyEventsReachScriptProceduresAndMaySwallowAKey) {
