@@ -266,7 +266,9 @@ void TrptEngine::RunPageInstance() {
     return;
   PreparePageLayout();
   ShowPageLevelObjects();
-  if (!FPage->OnManualBuild.trimmed().isEmpty())
+  if (FReport->OnManualBuild)
+    FReport->OnManualBuild(FPage);
+  else if (!FPage->OnManualBuild.trimmed().isEmpty())
     FReport->DoNotifyEvent(FPage, FPage->OnManualBuild);
   else
     RunDataBands(FPage);

@@ -1054,6 +1054,10 @@ bool TrptReport::PrepareScript(TrptReport* activeReport) {
   }
 
   FScript->AddObject(QStringLiteral("Report"), active);
+  FScript->AddObject(QStringLiteral("PreviewPages"), active->FPreviewPages);
+  FScript->AddObject(QStringLiteral("Engine"), active->FEngine.get());
+  FScript->AddObject(QStringLiteral("Outline"),
+                     active->FPreviewPages ? active->FPreviewPages->Outline() : nullptr);
   FScript->AddVariable(QStringLiteral("Value"), QStringLiteral("Variant"), rtl::Null());
   FScript->AddVariable(QStringLiteral("Self"), QStringLiteral("TObject"),
                        Variant(static_cast<rtl::TObject*>(nullptr)));

@@ -270,6 +270,9 @@ class TrptReport : public TrptReportBase {
   std::function<void(TrptComponent* page, int copyNo)> OnPrintPage;
   TrptReportNotify OnAfterPrintReport;
   TrptReportNotify OnAfterScriptCompile;
+  // Builds a report page's contents in place of its data bands (the page is
+  // passed); takes the place of the page's own script event.
+  TrptComponentNotify OnManualBuild;
   TrptGetValueHook OnGetValue;
   TrptNewGetValueHook OnNewGetValue;
   TrptLoadTemplateHook OnLoadTemplate;

@@ -11,6 +11,7 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
+#include "report/engine/engine.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
@@ -563,10 +564,12 @@ void BindPlainClasses(TscScript* s) {
       {"TrptPrintOptions", "TPersistent"},
       {"TrptPreviewOptions", "TPersistent"},
       {"TrptReportOptions", "TPersistent"},
-      {"TrptEngine", "TrptCustomEngine"},
-      {"TrptOutline", "TrptCustomOutline"},
   };
   for (const auto& p : plain) AddNamed(s, p[0], p[1]);
+  // The engine and the outline a report hands its script; scripts reach the
+  // engine's published properties through its own class.
+  BindClass<TrptEngine>(s, QStringLiteral("TrptCustomEngine"));
+  BindClass<TrptOutline>(s, QStringLiteral("TrptCustomOutline"));
 }
 
 void BindReportClasses(TscScript* s) {

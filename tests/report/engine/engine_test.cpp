@@ -24,6 +24,7 @@
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "report/model/subreport.h"
+#include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/resultsdb.h"
 #include "tests/report/engine/enginetesting.h"
@@ -604,6 +605,97 @@ INSTANTIATE_TEST_SUITE_P(
         NeverFits{"RowTallerThanWhatEachPageLeaves", 900, 200, false, 10, "MasterData1"},
         NeverFits{"SplitRowWhoseTextLineIsTallerThanEachPart", 1000, 400, true, 48, "MasterData1"}),
     [](const testing::TestParamInfo<NeverFits>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------ pages built by hand ---
+
+class ManualBuild : public Engine {
+ protected:
+  // A page whose script event builds it; the band "Rows" would print five
+  // rows by itself.
+  TrptReportPage* ScriptedPage(const char* script) {
+    TrptReportPage* page = NewPage();
+    page->OnManualBuild = QStringLiteral("PageManualBuild");
+    rows = Band<TrptMasterData>(page, 20);
+    rows->SetName(QStringLiteral("Rows"));
+    rows->SetRowCount(5);
+    memo = Memo(rows, 0, 0, 300, 18, "row");
+    memo->SetName(QStringLiteral("Memo1"));
+    report->SetScriptLanguage(QStringLiteral("PascalScript"));
+    report->ScriptText()->SetText(QString::fromUtf8(script));
+    return page;
+  }
+  TrptMasterData* rows = nullptr;
+  TrptMemoView* memo = nullptr;
+};
+
+TEST_F(ManualBuild, ScriptBuildsThePageThroughTheEnginesProperties) {
+  ScriptedPage(
+      "procedure PageManualBuild(Sender: TObject);\r\n"
+      "var i: Integer;\r\n"
+      "begin\r\n"
+      "  for i := 1 to 3 do begin\r\n"
+      "    Memo1.Text := IntToStr(Round(Engine.CurY)) + '/' + IntToStr(Round(Engine.PageHeight)) "
+      "+\r\n"
+      "      '/' + IntToStr(Engine.CurColumn);\r\n"
+      "    Engine.ShowBand(Rows);\r\n"
+      "  end;\r\n"
+      "  Engine.CurY := Engine.CurY + 100;\r\n"
+      "  Outline.AddItem('gap');\r\n"
+      "  if Engine.FinalPass and not Engine.DoublePass and Engine.Running then\r\n"
+      "    Memo1.Text := 'after the gap on ' + IntToStr(PreviewPages.Count);\r\n"
+      "  Engine.ShowBand(Rows);\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "end.");
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 1);
+  const std::vector<OutBand> bands = Read(0);
+  ASSERT_EQ(bands.size(), 4u);
+  const char* const texts[] = {"0/1047/1", "20/1047/1", "40/1047/1", "after the gap on 1"};
+  const double tops[] = {0, 20, 40, 160};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(bands[i].Text, QString::fromLatin1(texts[i])) << i;
+    EXPECT_NEAR(double(bands[i].Top), tops[i], 0.01) << i;
+  }
+  // The outline entry points at where the engine stood.
+  TrptCustomOutline* outline = pages->Outline();
+  outline->LevelRoot();
+  ASSERT_EQ(outline->Count(), 1);
+  String text;
+  int page = -1, top = -1;
+  outline->GetItem(0, text, page, top);
+  EXPECT_EQ(text, "gap");
+  EXPECT_EQ(page, 0);
+  EXPECT_EQ(top, 160);
+}
+
+TEST_F(ManualBuild, HostHandlerTakesThePlaceOfTheDataBandsAndTheScriptEvent) {
+  TrptReportPage* page = ScriptedPage(
+      "var Ran: Integer;\r\n"
+      "procedure PageManualBuild(Sender: TObject);\r\n"
+      "begin\r\n"
+      "  Ran := 1;\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "  Ran := 0;\r\n"
+      "end.");
+  report->EngineOptions()->DoublePass = true;
+  std::vector<TrptComponent*> built;
+  report->OnManualBuild = [&](TrptComponent* p) {
+    built.push_back(p);
+    memo->SetText(report->Engine()->FinalPass ? QStringLiteral("final")
+                                              : QStringLiteral("counting"));
+    report->Engine()->ShowBand(rows);
+  };
+  ASSERT_TRUE(Prepare()) << Errors();
+  // Once a pass, with the page being run.
+  EXPECT_EQ(built, (std::vector<TrptComponent*>{page, page}));
+  ASSERT_EQ(pages->Count(), 1);
+  const std::vector<OutBand> bands = Read(0);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_EQ(bands[0].Text, "final");
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("Ran")), QStringLiteral("0"));
+}
 
 TEST_F(Engine, StructureErrorsStopTheRunBeforeAnyPage) {
   TrptReportPage* page = NewPage();
