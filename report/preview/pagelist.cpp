@@ -83,8 +83,12 @@ gfx::TRect TrptPageList::GetPageBounds(int index, int clientWidth, Extended scal
     return gfx::TRect{left, top, left + width, top + height};
   }
   const TrptPageItem& item = FItems[size_t(index)];
-  const int left = rtl ? clientWidth - item.Width - item.OffsetX : item.OffsetX;
+  const int left = rtl ? MirrorX(item.OffsetX + item.Width, clientWidth) : item.OffsetX;
   return gfx::TRect{left, item.OffsetY, left + item.Width, item.OffsetY + item.Height};
+}
+
+int TrptPageList::MirrorX(int x, int clientWidth) const {
+  return std::max(clientWidth, FMaxWidth + kGap) - x;
 }
 
 gfx::TPoint TrptPageList::GetMaxBounds() const {

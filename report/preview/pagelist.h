@@ -37,6 +37,10 @@ class TrptPageList {
   // The page's rectangle in workspace coordinates (mirrored when `rtl`);
   // an A4 portrait placeholder at `scale` for an index out of range.
   gfx::TRect GetPageBounds(int index, int clientWidth, Extended scale, bool rtl) const;
+  // Where a mirrored layout puts `x` of the layout (and back): mirrored
+  // about the wider of `clientWidth` and the widest row, so that a page
+  // wider than the view stays inside the range the view scrolls over.
+  int MirrorX(int x, int clientWidth) const;
   // The widest row and the bottom of the last page; (0, 0) when empty.
   gfx::TPoint GetMaxBounds() const;
 

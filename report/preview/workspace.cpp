@@ -405,7 +405,7 @@ void TrptPreviewWorkspace::MouseUp(ui::TMouseButton button, ui::TShiftState shif
   if (!FIsThumbnail && FPreview) FPreview->OnClick(FPreview);
   if (!FPreviewPages || FPreviewPages->Count() == 0 || FLocked) return;
   const int px = x + HorzPosition();
-  const int mirroredX = FRTLLanguage ? LayoutWidth() - px : px;
+  const int mirroredX = FRTLLanguage ? FPageList.MirrorX(px, LayoutWidth()) : px;
   const int page = FPageList.FindPage(y + VertPosition(), std::max(1, mirroredX));
   if (page >= 0 && FPreview) FPreview->SetPageNo(page + 1);
   if (FIsThumbnail || button == ui::mbRight) return;

@@ -637,4 +637,39 @@ TEST_F(PreviewWindowTest, RightToLeftMirrorsTheWindowAndThePages) {
   Picture("report_preview_rtl_page2");
 }
 
+// A preview control on a window of the application's own mirrors itself
+// when the report asks for right to left, once, however often it is
+// initialised; a page wider than the view can still be seen whole.
+TEST_F(PreviewWindowTest, RightToLeftPreviewOnAWindowOfItsOwn) {
+  Report->PreviewOptions()->RTLPreview = true;
+  Report->PreviewOptions()->OutlineVisible = true;
+  std::unique_ptr<ui::TForm, ui::TFormDeleter> own(new ui::TForm(nullptr));
+  own->SetBounds(0, 0, 700, 500);
+  auto* preview = new TrptPreview(own.get());
+  preview->SetParent(own.get());
+  preview->SetAlign(ui::alClient);
+  own->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(own->Widget()));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(preview->Init(Report.get(), Pages));
+    EXPECT_TRUE(preview->Workspace()->RTLLanguage());
+    EXPECT_GT(preview->OutlineTree()->Left(), preview->Workspace()->Left()) << round;
+    preview->UnInit(Pages);
+  }
+  ASSERT_TRUE(preview->Init(Report.get(), Pages));
+  // A page wider than the view starts where the view can show it, and a
+  // click on it finds it.
+  TrptPreviewWorkspace* ws = preview->Workspace();
+  const gfx::TRect page = ws->PageBounds(0);
+  ASSERT_GT(page.Width(), ws->ClientWidth());
+  EXPECT_EQ(page.Left, 10);
+  preview->SetPageNo(2);
+  QTest::mouseClick(ws->Widget(), Qt::LeftButton, {},
+                    QPoint(40, page.Top + 40 - ws->VertPosition()));
+  EXPECT_EQ(preview->PageNo(), 1);
+  QDir().mkpath(QStringLiteral("pictures"));
+  EXPECT_TRUE(own->Widget()->grab().save(QStringLiteral("pictures/report_preview_rtl_own.png")));
+  preview->UnInit(Pages);
+}
+
 }  // namespace
