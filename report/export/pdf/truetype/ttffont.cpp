@@ -278,9 +278,13 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
 
   // Move the tables towards the start in the order they lie, so none is
   // overwritten before it has moved, and give each its checksum there.
+  // Their bytes come from a copy: in a damaged file a table may lie over
+  // another or over the directory, and moving one would overwrite the other.
+  QByteArray copy(reinterpret_cast<const char*>(font.Data()), qsizetype(font.Size()));
+  const TTFBuffer from(reinterpret_cast<std::uint8_t*>(copy.data()), font.Size());
   std::uint32_t running = 12 + 16u * dir.numTables;
   for (TrueTypeTable* table : byOffset) {
-    running = table->Save(font, running);
+    running = table->Save(from, font, running);
     if (running % 4 != 0) throw ETrueTypeError("Align error");
     table->SetCheckSum(TableChecksum(*table));
   }

@@ -77,13 +77,14 @@ void TrueTypeTable::CheckExtent(const TTFBuffer& font, std::uint32_t minimum) co
 
 void TrueTypeTable::Load(const TTFBuffer& font) { font.Check(entry.offset, entry.length); }
 
-std::uint32_t TrueTypeTable::Save(const TTFBuffer& font, std::uint32_t offset) {
+std::uint32_t TrueTypeTable::Save(const TTFBuffer& from, const TTFBuffer& font,
+                                  std::uint32_t offset) {
   const std::uint32_t padded = Padded(entry.length);
-  // An empty table has nothing to move, only its place to take.
-  if (offset != entry.offset && padded > 0) {
-    std::vector<std::uint8_t> scratch(padded, 0);
-    std::memcpy(scratch.data(), font.At(entry.offset, entry.length), entry.length);
-    std::memcpy(font.At(offset, padded), scratch.data(), padded);
+  // An empty table has nothing to copy, only its place to take.
+  if (padded > 0) {
+    std::uint8_t* target = font.At(offset, padded);
+    std::memcpy(target, from.At(entry.offset, entry.length), entry.length);
+    std::memset(target + entry.length, 0, padded - entry.length);
   }
   entry.offset = offset;
   return offset + padded;
@@ -229,7 +230,8 @@ void HorizontalHeaderClass::Load(const TTFBuffer& font) {
   std::memcpy(horizontal_header.data(), font.At(entry.offset, 36), 36);
 }
 
-std::uint32_t HorizontalHeaderClass::Save(const TTFBuffer& font, std::uint32_t offset) {
+std::uint32_t HorizontalHeaderClass::Save(const TTFBuffer&, const TTFBuffer& font,
+                                          std::uint32_t offset) {
   std::memcpy(font.At(offset, 36), horizontal_header.data(), 36);
   entry.offset = offset;
   return offset + entry.length;
@@ -389,7 +391,7 @@ void PostScriptClass::Load(const TTFBuffer& font) {
   std::memcpy(header.data(), font.At(entry.offset, n), n);
 }
 
-std::uint32_t PostScriptClass::Save(const TTFBuffer& font, std::uint32_t offset) {
+std::uint32_t PostScriptClass::Save(const TTFBuffer&, const TTFBuffer& font, std::uint32_t offset) {
   header[0] = 0;
   header[1] = 3;
   header[2] = header[3] = 0;
@@ -407,7 +409,8 @@ void MaximumProfileClass::Load(const TTFBuffer& font) {
   profile.assign(p, p + entry.length);
 }
 
-std::uint32_t MaximumProfileClass::Save(const TTFBuffer& font, std::uint32_t offset) {
+std::uint32_t MaximumProfileClass::Save(const TTFBuffer&, const TTFBuffer& font,
+                                        std::uint32_t offset) {
   std::memcpy(font.At(offset, profile.size()), profile.data(), profile.size());
   entry.offset = offset;
   return offset + entry.length;
@@ -426,7 +429,8 @@ void OS2WindowsMetricsClass::Load(const TTFBuffer& font) {
   if (win_metrix.size() < 96) win_metrix.resize(96, 0);
 }
 
-std::uint32_t OS2WindowsMetricsClass::Save(const TTFBuffer& font, std::uint32_t offset) {
+std::uint32_t OS2WindowsMetricsClass::Save(const TTFBuffer&, const TTFBuffer& font,
+                                           std::uint32_t offset) {
   const std::uint32_t padded = Padded(entry.length);
   std::uint8_t* target = font.At(offset, padded);
   std::memset(target, 0, padded);
@@ -448,7 +452,7 @@ void PreProgramClass::Load(const TTFBuffer& font) {
   pre_program.resize(entry.length, 0);
 }
 
-std::uint32_t PreProgramClass::Save(const TTFBuffer& font, std::uint32_t offset) {
+std::uint32_t PreProgramClass::Save(const TTFBuffer&, const TTFBuffer& font, std::uint32_t offset) {
   std::memcpy(font.At(offset, entry.length), pre_program.data(), entry.length);
   entry.offset = offset;
   return offset + entry.length;

@@ -102,9 +102,10 @@ class TrueTypeTable : public TTF_Helpers {
   std::uint32_t StoreDescriptor(const TTFBuffer& font, std::uint32_t descriptorOffset) const;
 
   virtual void Load(const TTFBuffer& font);
-  // Moves the table to `offset` (zero padding to a multiple of 4); returns
-  // where the next table may start.
-  virtual std::uint32_t Save(const TTFBuffer& font, std::uint32_t offset);
+  // Writes the table at `offset` of `font` (zero padding to a multiple of
+  // 4), its bytes read from `from`, a copy of the font made before any table
+  // moved; returns where the next table may start.
+  virtual std::uint32_t Save(const TTFBuffer& from, const TTFBuffer& font, std::uint32_t offset);
 
  protected:
   // Raises unless the table lies inside the buffer and holds `minimum` bytes.
@@ -170,7 +171,7 @@ class HorizontalHeaderClass : public TrueTypeTable {
  public:
   explicit HorizontalHeaderClass(const TrueTypeTable& parent) : TrueTypeTable(parent) {}
   void Load(const TTFBuffer& font) override;
-  std::uint32_t Save(const TTFBuffer& font, std::uint32_t offset) override;
+  std::uint32_t Save(const TTFBuffer& from, const TTFBuffer& font, std::uint32_t offset) override;
   std::uint16_t numberOfHMetrics() const;
 
   std::array<std::uint8_t, 36> horizontal_header{};  // as stored (big-endian)
@@ -255,7 +256,7 @@ class PostScriptClass : public TrueTypeTable {
   explicit PostScriptClass(const TrueTypeTable& parent) : TrueTypeTable(parent) {}
   void Load(const TTFBuffer& font) override;
   // Writes the 32-byte header as version 3.0 (no glyph names).
-  std::uint32_t Save(const TTFBuffer& font, std::uint32_t offset) override;
+  std::uint32_t Save(const TTFBuffer& from, const TTFBuffer& font, std::uint32_t offset) override;
 
   std::array<std::uint8_t, 32> header{};  // as stored
 };
@@ -264,7 +265,7 @@ class MaximumProfileClass : public TrueTypeTable {
  public:
   explicit MaximumProfileClass(const TrueTypeTable& parent) : TrueTypeTable(parent) {}
   void Load(const TTFBuffer& font) override;
-  std::uint32_t Save(const TTFBuffer& font, std::uint32_t offset) override;
+  std::uint32_t Save(const TTFBuffer& from, const TTFBuffer& font, std::uint32_t offset) override;
   std::uint16_t numGlyphs() const;
 
   std::vector<std::uint8_t> profile;  // as stored
@@ -274,7 +275,7 @@ class OS2WindowsMetricsClass : public TrueTypeTable {
  public:
   explicit OS2WindowsMetricsClass(const TrueTypeTable& parent) : TrueTypeTable(parent) {}
   void Load(const TTFBuffer& font) override;
-  std::uint32_t Save(const TTFBuffer& font, std::uint32_t offset) override;
+  std::uint32_t Save(const TTFBuffer& from, const TTFBuffer& font, std::uint32_t offset) override;
 
   std::int16_t AvgCharWidth() const { return std::int16_t(Word(2)); }
   std::uint16_t Ascent() const { return Word(74); }
@@ -296,7 +297,7 @@ class PreProgramClass : public TrueTypeTable {
  public:
   explicit PreProgramClass(const TrueTypeTable& parent) : TrueTypeTable(parent) {}
   void Load(const TTFBuffer& font) override;
-  std::uint32_t Save(const TTFBuffer& font, std::uint32_t offset) override;
+  std::uint32_t Save(const TTFBuffer& from, const TTFBuffer& font, std::uint32_t offset) override;
 
   std::vector<std::uint8_t> pre_program;
 };
