@@ -34,7 +34,21 @@ using testsupport::OutBand;
 
 namespace {
 
-class Engine : public testsupport::EngineTest {};
+class Engine : public testsupport::EngineTest {
+ protected:
+  // A group header over the field "Value" of the dataset "Rows" printing
+  // "Group <value>", and under it a data band over `rows` printing `rowText`.
+  TrptGroupHeader* GroupedRows(TrptReportPage* page, TrptDataSet* rows, Extended headerHeight,
+                               Extended rowHeight, const char* rowText) {
+    auto* header = Band<TrptGroupHeader>(page, headerHeight);
+    header->Condition = QStringLiteral("Rows.\"Value\"");
+    Memo(header, 0, 0, 200, 18, "Group [Rows.\"Value\"]");
+    auto* data = Band<TrptMasterData>(page, rowHeight);
+    data->SetDataSet(rows);
+    Memo(data, 0, 0, 200, 18, rowText);
+    return header;
+  }
+};
 
 // ---------------------------------------------------------------- a list ---
 
@@ -343,13 +357,7 @@ TEST_F(Engine, GroupKeptTogetherMovesWholeToTheNextPage) {
   // the start of a third fit the page; kept together, the third moves.
   auto* rows = UserRows(12, [](int row) { return Variant((row - 1) / 4); });
   TrptReportPage* page = NewPage();
-  auto* header = Band<TrptGroupHeader>(page, 50);
-  header->Condition = QStringLiteral("Rows.\"Value\"");
-  header->KeepTogether = true;
-  Memo(header, 0, 0, 200, 18, "Group [Rows.\"Value\"]");
-  auto* data = Band<TrptMasterData>(page, 100);
-  data->SetDataSet(rows);
-  Memo(data, 0, 0, 200, 18, "[Line#]");
+  GroupedRows(page, rows, 50, 100, "[Line#]")->KeepTogether = true;
 
   ASSERT_TRUE(Prepare()) << Errors();
   ASSERT_EQ(pages->Count(), 2);
@@ -605,6 +613,64 @@ INSTANTIATE_TEST_SUITE_P(
         NeverFits{"RowTallerThanWhatEachPageLeaves", 900, 200, false, 10, "MasterData1"},
         NeverFits{"SplitRowWhoseTextLineIsTallerThanEachPart", 1000, 400, true, 48, "MasterData1"}),
     [](const testing::TestParamInfo<NeverFits>& info) { return std::string(info.param.name); });
+
+// --------------------------------------- drill-down and page numbering ---
+
+// The texts of a page's bands, joined by "|".
+QString Texts(const std::vector<OutBand>& bands) {
+  QStringList texts;
+  for (const OutBand& b : bands) texts << b.Text;
+  return texts.join(QLatin1Char('|'));
+}
+
+TEST_F(Engine, DrillDownGroupsShowOnlyTheirHeadersUntilExpanded) {
+  auto* rows = UserRows(6, [](int row) { return Variant((row - 1) / 3); });
+  TrptReportPage* page = NewPage();
+  TrptGroupHeader* header = GroupedRows(page, rows, 30, 20, "Row [Line]");
+  header->DrillDown = true;
+  Memo(Band<TrptGroupFooter>(page, 20), 0, 0, 200, 18, "End [Rows.\"Value\"]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Texts(Read(0)), "Group 0|Group 1");
+  // The preview expands a group by the name its printed header carries.
+  std::vector<String> names;
+  for (TrptComponent* obj : pages->Page(0)->Objects().List())
+    if (auto* printed = dynamic_cast<TrptGroupHeader*>(obj)) names.push_back(printed->DrillName);
+  ASSERT_EQ(names.size(), 2u);
+  ASSERT_NE(names[0], names[1]);
+  report->DrillState().Add(names[1]);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Texts(Read(0)), "Group 0|Group 1|Row 1|Row 2|Row 3|End 1");
+  // Expanded by default, the listed group is the one shown collapsed.
+  header->ExpandDrillDown = true;
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Texts(Read(0)), "Group 0|Row 1|Row 2|Row 3|End 0|Group 1");
+}
+
+TEST_F(Engine, GroupThatResetsPageNumbersCountsItsOwnPages) {
+  // Groups of 2, 60 and 2 rows, each on its own pages: the middle one
+  // takes two pages.
+  auto* rows = UserRows(64, [](int row) { return Variant(row <= 2 ? 0 : row <= 62 ? 1 : 2); });
+  report->EngineOptions()->DoublePass = true;
+  TrptReportPage* page = NewPage();
+  TrptGroupHeader* header = GroupedRows(page, rows, 30, 20, "Row");
+  header->StartNewPage = true;
+  header->ResetPageNumbers = true;
+  Memo(Band<TrptPageFooter>(page, 20), 0, 0, 400, 18, "[Page] of [TotalPages], sheet [Page#]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 4);
+  const char* const expected[] = {"1 of 1, sheet 1", "1 of 2, sheet 2", "2 of 2, sheet 3",
+                                  "1 of 1, sheet 4"};
+  const char* const groups[] = {"Group 0", "Group 1", "Row", "Group 2"};
+  for (int p = 0; p < 4; ++p) {
+    const std::vector<OutBand> bands = Read(p);
+    ASSERT_FALSE(bands.empty());
+    EXPECT_EQ(bands.front().Text, QString::fromLatin1(groups[p])) << p;
+    EXPECT_EQ(bands.back().Kind, "TrptPageFooter") << p;
+    EXPECT_EQ(bands.back().Text, QString::fromLatin1(expected[p])) << p;
+  }
+}
 
 // ------------------------------------------------------ pages built by hand ---
 
