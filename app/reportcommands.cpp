@@ -86,6 +86,20 @@ T* Filter(rtl::TComponent* owner, const char* name, bool dataOnly, bool progress
   return filter;
 }
 
+// The file chosen for one command is that command's only: the preview's
+// save menu exports through the same filters and asks for a file of its own
+// rather than writing over this one.
+class ForgetFileName {
+ public:
+  explicit ForgetFileName(rpt::TrptCustomExportFilter* filter) : FFilter(filter) {}
+  ~ForgetFileName() { FFilter->SetFileName(String()); }
+  ForgetFileName(const ForgetFileName&) = delete;
+  ForgetFileName& operator=(const ForgetFileName&) = delete;
+
+ private:
+  rpt::TrptCustomExportFilter* FFilter;
+};
+
 }  // namespace
 
 void TVudeZezADIzor::CreateReportComponents() {
@@ -216,6 +230,7 @@ void TVudeZezADIzor::rptDBObiektyNext(rtl::TObject*) {
 
 bool TVudeZezADIzor::PrepareAndExport(rpt::TrptCustomExportFilter* filter, const String& fileName) {
   filter->SetFileName(fileName);
+  const ForgetFileName forget(filter);
   if (!rptReport1->PrepareReport(true)) return false;
   return rptReport1->Export(filter);
 }
@@ -261,6 +276,8 @@ void TVudeZezADIzor::rptReport1BeforePrint(rpt::TrptComponent* Sender) {
 }
 
 void TVudeZezADIzor::PrintChart(bool ToJPG) {
+  // The chart window names the picture's file for this export only.
+  const ForgetFileName forget(rptJPEGExport1);
   if (!LoadTemplate(ProgramPath + QStringLiteral("KorvQMchart.re3"))) return;
   if (!rptReport1->PrepareReport(true)) return;
   if (ToJPG)

@@ -68,6 +68,16 @@ class TOpenPictureDialog : public TFileDialog {
 // The filter in the desktop dialog's form: "Text files (*.txt);;All files (*.*)".
 String QtFileFilter(const String& filter);
 
+// The extension a save dialog gives a name typed without one: that of the
+// filter entry chosen (counted from 1), else the default extension ("pdf",
+// ".pdf" or "*.pdf"); empty when neither names one.
+String SaveDialogSuffix(const String& filter, int filterIndex, const String& defaultExt);
+
+// The filter entry a saved file's name chooses: the one chosen when it
+// lists the name's extension, else the first entry that does, else the
+// one chosen.
+int FilterIndexOfName(const String& filter, const String& fileName, int filterIndex);
+
 // Replaces the desktop dialog (tests choose the file); returns the previous
 // hook. The hook sets the dialog's FileName and returns whether a file was
 // chosen. An empty hook restores the desktop dialog.

@@ -99,7 +99,10 @@ void TrptCustomExportFilter::SetDefaultIOTransport(TrptCustomIOTransport* value)
 
 TrptCustomIOTransport* TrptCustomExportFilter::CreateDefaultIOTransport() {
   const rtl::TClassInfo* cls = rptDefaultTransportClass();
-  if (FShowDialog && rptDialogTransportClass() && !FSlaveExport && !FStream)
+  // A filter without a window of its own and without a file asks for the
+  // file, rather than writing nothing.
+  const bool askFile = FShowDialog || FFileName.isEmpty();
+  if (askFile && rptDialogTransportClass() && !FSlaveExport && !FStream)
     cls = rptDialogTransportClass();
   auto* transport = static_cast<TrptCustomIOTransport*>(cls->CreateInstance(nullptr));
   SetDefaultIOTransport(transport);

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/stdctrls.h"
+#include "report/export/imageexport.h"
 #include "report/model/printers.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
@@ -338,6 +339,8 @@ TEST_F(ChartTemplate, ExportToPictureWritesTheChartAsJPEG) {
   const auto [blue, olive] = LinePixels(image);
   EXPECT_GT(blue, 100);
   EXPECT_GT(olive, 100);
+  // The picture's file is this export's: the preview's "JPEG image" asks again.
+  EXPECT_TRUE(form->rptJPEGExport1->FileName().isEmpty());
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }
 

@@ -211,6 +211,26 @@ TEST_F(ReportCommands, ExportToPDFWritesTheTickedObjectsWithOnlyTheirTickedResul
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }
 
+// The file chosen for "Export to PDF" is that command's: the preview's save
+// menu, exporting through the same filter, asks for its own file and leaves
+// the first alone.
+TEST_F(ReportCommands, ThePreviewsSaveMenuAsksForItsOwnFileAfterAnExport) {
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
+  Tick();
+  Press(form->btnExportPDF, QStringLiteral("report.pdf"));
+  const QByteArray first = testsupport::ReadAll(dir.filePath(QStringLiteral("report.pdf")));
+  ASSERT_FALSE(first.isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+  answer = dir.filePath(QStringLiteral("again.pdf"));
+  const int before = dialogs;
+  // What the preview's "PDF file" entry does with the pages shown.
+  EXPECT_TRUE(form->rptReport1->Export(form->rptPDFExport1));
+  EXPECT_EQ(dialogs, before + 1);
+  EXPECT_EQ(testsupport::ReadAll(dir.filePath(QStringLiteral("report.pdf"))), first);
+  ExpectTickedOnly(PdfText(QStringLiteral("again.pdf")));
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
 // A cancelled dialog, a missing template and a template that cannot be
 // prepared each leave no file; the last two are told.
 TEST_F(ReportCommands, NothingIsExportedWhenTheDialogIsCancelledOrTheTemplateFails) {

@@ -423,6 +423,16 @@ TEST_F(PreviewWindowTest, ButtonsFollowThePreviewOptions) {
   EXPECT_FALSE(Form->Visible());
 }
 
+// The save menu's entry of a filter.
+ui::TMenuItem* ExportEntry(TrptPreviewForm& form, TrptCustomExportFilter& filter) {
+  form.UpdateResouces();
+  ui::TMenuItem* entry = nullptr;
+  for (int i = 0; i < form.ExportPopup->Items()->Count(); ++i)
+    if (form.ExportPopup->Items()->Items(i)->Caption() == filter.GetDescription() + "...")
+      entry = form.ExportPopup->Items()->Items(i);
+  return entry;
+}
+
 // The save menu lists the registered export filters; choosing one exports
 // the prepared pages through it.
 TEST_F(PreviewWindowTest, SaveMenuExportsThroughTheRegisteredFilters) {
@@ -430,16 +440,39 @@ TEST_F(PreviewWindowTest, SaveMenuExportsThroughTheRegisteredFilters) {
   TrptCSVExport csv(nullptr);
   csv.SetShowDialog(false);
   csv.SetFileName(dir.filePath(QStringLiteral("rows.csv")));
-  Form->UpdateResouces();
-  ui::TMenuItem* entry = nullptr;
-  for (int i = 0; i < Form->ExportPopup->Items()->Count(); ++i)
-    if (Form->ExportPopup->Items()->Items(i)->Caption() == csv.GetDescription() + "...")
-      entry = Form->ExportPopup->Items()->Items(i);
+  ui::TMenuItem* entry = ExportEntry(*Form, csv);
   ASSERT_NE(entry, nullptr);
   entry->Click();
   QFile file(csv.FileName());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("Row 0.0"));
+}
+
+// A filter that shows no window of its own and was given no file asks
+// where to save, rather than writing nothing; the file is that export's.
+TEST_F(PreviewWindowTest, SaveMenuAsksForTheFileOfAFilterGivenNone) {
+  rptRegisterFileDialogTransport();
+  QTemporaryDir dir;
+  TrptCSVExport csv(nullptr);
+  csv.SetShowDialog(false);
+  ui::TMenuItem* entry = ExportEntry(*Form, csv);
+  ASSERT_NE(entry, nullptr);
+  int asked = 0;
+  QString offered;
+  ui::TFileDialogHook old = ui::SetFileDialogHook([&](ui::TFileDialog& d) {
+    ++asked;
+    offered = d.Filter();
+    d.SetFileName(dir.filePath(QStringLiteral("rows.csv")));
+    return true;
+  });
+  entry->Click();
+  ui::SetFileDialogHook(std::move(old));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(offered.contains(QStringLiteral("*.csv"))) << offered.toStdString();
+  QFile file(dir.filePath(QStringLiteral("rows.csv")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Row 0.0"));
+  EXPECT_TRUE(csv.FileName().isEmpty());
 }
 
 // Opens the save button's menu and clicks the entry `path` leads to (the
