@@ -59,12 +59,16 @@ Variant CellValue(const String& text, const TrptFormat& format, bool asText,
   if (asText || format.Kind() == fkText) return Variant(QStringLiteral("'") + text);
   if (format.Kind() != fkNumeric || text.isEmpty()) return Variant(text);
   const rtl::TFormatSettings& fs = rtl::FormatSettings();
-  const String t = format.ThousandSeparator().isEmpty() ? String(fs.ThousandSeparator)
-                                                        : format.ThousandSeparator();
+  String t = format.ThousandSeparator().isEmpty() ? String(fs.ThousandSeparator)
+                                                  : format.ThousandSeparator();
   const String d =
       format.DecimalSeparator().isEmpty() ? String(fs.DecimalSeparator) : format.DecimalSeparator();
+  // The locale's thousands separator can be the very decimal separator the
+  // format names (a decimal comma under a decimal-point locale): the
+  // decimals stay.
+  if (format.ThousandSeparator().isEmpty() && t == d) t.clear();
   String plain = text;
-  plain.remove(t);
+  if (!t.isEmpty()) plain.remove(t);
   plain.replace(d, QStringLiteral("."));
   if (!format.FormatStr().isEmpty()) addNumberFormat(rptXLSNumberFormat(format.FormatStr()));
   if (plain.endsWith(u'.')) plain.chop(1);

@@ -171,6 +171,20 @@ TEST_F(XLSExport, FastTransferValuesNumbersDatesMergesHeightsFormatsAndBreaks) {
   EXPECT_EQ(Read(file), kFastWorkbook);
 }
 
+// A decimal comma with no thousands separator of its own, as the Polish
+// and Russian templates have it, under a locale that groups thousands with
+// the comma: the numbers keep their decimals.
+TEST_F(XLSExport, ADecimalCommaIsNoThousandsSeparator) {
+  std::vector<TestPage> one;
+  TestPage& page = one.emplace_back(794, 1123);
+  SetFormat(Memo(page, 0, 0, 150, 20, "18,5"), fkNumeric, "%.1f", ",");
+  SetFormat(Memo(page, 150, 0, 150, 20, "-2,4"), fkNumeric, "%.1f", ",");
+  const QString file = dir.filePath("comma.xlsx");
+  auto xls = Make(file);
+  ASSERT_TRUE(RunExport(*xls, one));
+  EXPECT_EQ(Read(file), "15.25 / number:18.5 [0.0] / number:-2.4 [0.0]\nmerged \nbreaks \n");
+}
+
 // Cell by cell, the values go over as the texts the report shows and the
 // program reads numbers and dates in them as a user's typing would be;
 // number formats come only from the fast transfer, and row heights are not
