@@ -7,6 +7,7 @@
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/stringlist.h"
+#include "report/engine/previewlink.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/printloop.h"
 #include "report/engine/report.h"
@@ -61,6 +62,7 @@ void TrptExportRun::ProcessMessages() {
 bool TrptExportRun::Run() {
   if (FFilter->OnBeginExport) FFilter->OnBeginExport(FFilter);
   if (!FFilter->DoStart()) return false;
+  TrptPreviewFreeze freeze(FReport);
   const bool progress = FFilter->ShowProgress();
   if (progress) FReport->InternalOnProgressStart(ptExporting);
   auto close = [&] {

@@ -29,4 +29,19 @@ inline TrptPreviewLink* rptPreviewLink(const TrptReport* report) {
   return report ? dynamic_cast<TrptPreviewLink*>(report->Preview()) : nullptr;
 }
 
+// A preview attached to the report shows a still picture of itself while
+// the pages go to the printer or an export, and comes back to life once they
+// have gone, however the run ends: a report printed or exported by itself
+// leaves nobody else to wake its preview.
+class TrptPreviewFreeze {
+ public:
+  explicit TrptPreviewFreeze(TrptReport* report);
+  ~TrptPreviewFreeze();
+  TrptPreviewFreeze(const TrptPreviewFreeze&) = delete;
+  TrptPreviewFreeze& operator=(const TrptPreviewFreeze&) = delete;
+
+ private:
+  TrptPreviewLink* FLink;
+};
+
 }  // namespace rpt

@@ -388,27 +388,6 @@ void TrptPrintJob::JoinPass() {
   }
 }
 
-// A preview attached to the report shows a still picture of itself while
-// the pages go to the printer, and comes back to life once they have gone,
-// however the printing ends: a preview printed from the report itself has
-// nobody else to wake it.
-class TrptPreviewFreeze {
- public:
-  explicit TrptPreviewFreeze(TrptReport* report) : FLink(rptPreviewLink(report)) {
-    if (!FLink) return;
-    FLink->Lock();
-    if (auto* host = dynamic_cast<IrptPreviewHost*>(FLink)) host->Repaint();
-  }
-  ~TrptPreviewFreeze() {
-    if (FLink) FLink->Unlock();
-  }
-  TrptPreviewFreeze(const TrptPreviewFreeze&) = delete;
-  TrptPreviewFreeze& operator=(const TrptPreviewFreeze&) = delete;
-
- private:
-  TrptPreviewLink* FLink;
-};
-
 }  // namespace
 
 bool rptExpandPrintRange(const String& text, int lastPage, rtl::TStrings& list) {

@@ -556,6 +556,40 @@ TEST_F(PreviewWindowTest, SaveMenuOffersEachPlaceToSaveTo) {
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }
 
+// A CSV export that notes, page by page, whether the preview stood still.
+class WatchingCSVExport : public TrptCSVExport {
+ public:
+  explicit WatchingCSVExport(TrptPreview* preview) : TrptCSVExport(nullptr), FPreview(preview) {}
+  void StartPage(TrptComponent* page, int index) override {
+    Frozen.push_back(FPreview->Locked() && FPreview->Workspace()->Locked());
+    TrptCSVExport::StartPage(page, index);
+  }
+  std::vector<bool> Frozen;
+
+ private:
+  TrptPreview* FPreview;
+};
+
+// An export stills the preview as printing does, and wakes it afterwards,
+// also when it stops with an error.
+TEST_F(PreviewWindowTest, ExportingFreezesThePreviewUntilThePagesHaveGone) {
+  QTemporaryDir dir;
+  WatchingCSVExport csv(Preview);
+  csv.SetShowDialog(false);
+  csv.SetPageNumbers(QStringLiteral("2-3"));
+  csv.SetFileName(dir.filePath(QStringLiteral("rows.csv")));
+  EXPECT_TRUE(Report->Export(&csv));
+  EXPECT_EQ(csv.Frozen, std::vector<bool>({true, true}));
+  EXPECT_FALSE(Preview->Locked());
+  EXPECT_FALSE(Preview->Workspace()->Locked());
+
+  csv.Frozen.clear();
+  csv.SetFileName(dir.filePath(QStringLiteral("no/such/folder/rows.csv")));
+  Report->Export(&csv);
+  EXPECT_FALSE(Preview->Locked());
+  EXPECT_FALSE(Preview->Workspace()->Locked());
+}
+
 // The jobs the print service has finished so far.
 int FinishedJobs() { return int(previewtest::PrintService()->WaitForJobs(0, 0).size()); }
 
