@@ -243,8 +243,19 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
       byOffset.begin(), byOffset.end(),
       [](const TrueTypeTable* a, const TrueTypeTable* b) { return a->offset() < b->offset(); });
 
-  // Compact the glyph data in place: kept glyphs keep their numbers and
-  // data, every other glyph becomes empty.
+  // Every table is written from a copy of the face's bytes, with the
+  // compacted glyphs and their locations appended to it: in a damaged file
+  // tables may lie over each other or over the directory, and writing one in
+  // place would overwrite another.
+  QByteArray copy(reinterpret_cast<const char*>(font.Data()), qsizetype(font.Size()));
+  const auto appendTo = [&copy](TrueTypeTable* table, const QByteArray& bytes) {
+    table->SetOffset(std::uint32_t(copy.size()));
+    table->SetLength(std::uint32_t(bytes.size()));
+    copy.append(bytes);
+  };
+
+  // Kept glyphs keep their numbers and data, every other glyph becomes
+  // empty.
   std::sort(ListOfUsedGlyphs.begin(), ListOfUsedGlyphs.end());
   BuildGlyphIndexList(ListOfUsedGlyphs, uniscribe, true, true, true);
   std::vector<std::uint16_t> kept = Indices;
@@ -254,34 +265,30 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
   if (format != 0 && format != 1) throw ETrueTypeError("Unknown IndexToLoc value");
   std::vector<std::uint32_t>& loca = index_to_location->Entries;
   const auto locaValue = [&](std::uint32_t offset) { return format == 0 ? offset / 2 : offset; };
-  std::vector<std::uint8_t> data;
+  QByteArray glyphs;
   std::size_t next = 0;
   for (std::uint16_t g : kept) {
     if (std::size_t(g) + 1 >= loca.size()) continue;
     std::uint32_t location = 0;
     const std::uint16_t size = index_to_location->GetGlyph(g, header, location);
     const std::uint8_t* bytes = font.At(std::uint64_t(glyph_table->offset()) + location, size);
-    for (; next <= g; ++next) loca[next] = locaValue(std::uint32_t(data.size()));
-    data.insert(data.end(), bytes, bytes + size);
+    for (; next <= g; ++next) loca[next] = locaValue(std::uint32_t(glyphs.size()));
+    glyphs.append(reinterpret_cast<const char*>(bytes), size);
   }
-  if (data.size() > glyph_table->length()) throw ETrueTypeError("TrueType font format error");
-  if (!data.empty())
-    std::memcpy(font.At(glyph_table->offset(), data.size()), data.data(), data.size());
-  glyph_table->SetLength(std::uint32_t(data.size()));
-  for (; next < loca.size(); ++next) loca[next] = locaValue(std::uint32_t(data.size()));
-  for (std::size_t i = 0; i < loca.size(); ++i) {
-    if (format == 0)
-      font.PutU16(index_to_location->offset() + 2 * i, std::uint16_t(loca[i]));
-    else
-      font.PutU32(index_to_location->offset() + 4 * i, loca[i]);
+  if (std::uint64_t(glyphs.size()) > glyph_table->length())
+    throw ETrueTypeError("TrueType font format error");
+  for (; next < loca.size(); ++next) loca[next] = locaValue(std::uint32_t(glyphs.size()));
+  QByteArray locations;
+  for (const std::uint32_t value : loca) {
+    const int bytes = format == 0 ? 2 : 4;
+    for (int b = bytes - 1; b >= 0; --b) locations.append(char(value >> (8 * b) & 0xFF));
   }
+  appendTo(glyph_table, glyphs);
+  appendTo(index_to_location, locations);
 
-  // Move the tables towards the start in the order they lie, so none is
-  // overwritten before it has moved, and give each its checksum there.
-  // Their bytes come from a copy: in a damaged file a table may lie over
-  // another or over the directory, and moving one would overwrite the other.
-  QByteArray copy(reinterpret_cast<const char*>(font.Data()), qsizetype(font.Size()));
-  const TTFBuffer from(reinterpret_cast<std::uint8_t*>(copy.data()), font.Size());
+  // Move the tables towards the start in the order they lay, and give each
+  // its checksum there.
+  const TTFBuffer from(reinterpret_cast<std::uint8_t*>(copy.data()), std::size_t(copy.size()));
   std::uint32_t running = 12 + 16u * dir.numTables;
   for (TrueTypeTable* table : byOffset) {
     running = table->Save(from, font, running);

@@ -103,8 +103,8 @@ class TrueTypeTable : public TTF_Helpers {
 
   virtual void Load(const TTFBuffer& font);
   // Writes the table at `offset` of `font` (zero padding to a multiple of
-  // 4), its bytes read from `from`, a copy of the font made before any table
-  // moved; returns where the next table may start.
+  // 4), its bytes read from `from`, a copy of the font made before anything
+  // was written; returns where the next table may start.
   virtual std::uint32_t Save(const TTFBuffer& from, const TTFBuffer& font, std::uint32_t offset);
 
  protected:
