@@ -349,6 +349,40 @@ TEST_F(Languages, ADamagedLanguageFileIsToldAndKeepsItsPlace) {
   }
 }
 
+// A translated label's text runs into none of its neighbours, in every
+// language: the bold "Device:" in Polish leaves the device's name beside it
+// whole, as the date range's "from:" and "to:" leave their date boxes.
+TEST_F(Languages, EveryLabelLeavesItsNeighboursRoom) {
+  StartAll();
+  form->LabNazwa->SetCaption(QStringLiteral("Quillmast pro"));
+  for (int index = 0; index < 6; ++index) {
+    form->LangFlagsCombo1->Select(index);
+    apptest::App()->ProcessMessages();
+    const QString language = form->LangKitEngine1->CurrentLanguage();
+    for (const Window& w : Windows()) {
+      for (int i = 0; i < w.Form->ComponentCount(); ++i) {
+        auto* label = dynamic_cast<ui::TLabel*>(w.Form->Components(i));
+        QWidget* widget = label ? label->Widget() : nullptr;
+        if (!widget || !widget->parentWidget() || label->Caption().trimmed().isEmpty()) continue;
+        const QRect text(widget->pos(),
+                         QSize(QFontMetrics(widget->font()).horizontalAdvance(label->Caption()),
+                               widget->height()));
+        for (QObject* o : widget->parentWidget()->children()) {
+          auto* other = qobject_cast<QWidget*>(o);
+          // Backgrounds behind the label are no neighbours.
+          if (!other || other == widget || !other->isVisibleTo(widget->parentWidget()) ||
+              other->geometry().contains(widget->geometry()))
+            continue;
+          EXPECT_FALSE(text.intersects(other->geometry()))
+              << (language + u' ' + w.Form->Name() + u'.' + label->Name()).toStdString() << " "
+              << label->Caption().toStdString() << " runs into "
+              << other->objectName().toStdString();
+        }
+      }
+    }
+  }
+}
+
 // Every translated caption fits its control, in every language: a
 // button's text as the button shows it (wrapped, fitted) beside its picture
 // within the style's contents; a grid's title within its column at no less
