@@ -273,8 +273,13 @@ void TToolBar::AlignControls(gfx::TRect& rect) {
     if (b && !b->IsSeparator()) {
       width = FButtonWidth;
       height = FButtonHeight;
-      if (QWidget* w = b->Widget(); w && (FShowCaptions || b->Style() == tbsDropDown))
-        width = std::max(width, w->sizeHint().width());
+      // A button that shows its text (captions on, or no picture to show
+      // instead) is wide enough for all of it.
+      auto* tool = qobject_cast<QToolButton*>(b->Widget());
+      const bool textOnly =
+          tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly && !tool->text().isEmpty();
+      if (tool && (FShowCaptions || b->Style() == tbsDropDown || textOnly))
+        width = std::max(width, tool->sizeHint().width());
     } else if (b) {
       height = FButtonHeight;
     }

@@ -206,6 +206,17 @@ TEST_F(Bars, ToolButtonsLineUpAndClickLikeButtonsChecksAndRadios) {
   EXPECT_TRUE(F->Log.isEmpty());
 }
 
+// Without captions, a button that has no picture shows its text in full,
+// as the preview's "Close" does.
+TEST_F(Bars, AButtonWithoutPictureShowsItsWholeText) {
+  F->ToolBar1->SetShowCaptions(false);
+  F->ToolBar1->SetButtonWidth(23);
+  QToolButton* w = Tool(F->PrintB);
+  EXPECT_EQ(w->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  EXPECT_GE(F->PrintB->Width(), w->fontMetrics().horizontalAdvance(QStringLiteral("Print")) + 6);
+  EXPECT_EQ(F->HandB->Left(), F->PrintB->Left() + F->PrintB->Width());
+}
+
 TEST_F(Bars, DropDownArrowOpensTheMenuAndItsChoiceRuns) {
   QToolButton* w = Tool(F->ZoomInB);
   ASSERT_TRUE(w->menu());
