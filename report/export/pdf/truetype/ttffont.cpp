@@ -331,7 +331,7 @@ int TrueTypeFont::get_GlyphWidth(std::uint16_t glyph) const {
 
 rtl::String TrueTypeFont::NameRecord(int id, const rtl::String& preferred) const {
   rtl::String out;
-  if (name_table) name_table->IsHasFontName(beginfile_ptr, id, preferred, out);
+  if (name_table) name_table->IsHasFontName(id, preferred, out);
   return out;
 }
 

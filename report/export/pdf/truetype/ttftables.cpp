@@ -97,6 +97,7 @@ void CmapTableClass::LoadCmapTable(const TTFBuffer& font) {
   const std::uint32_t base = entry.offset;
   const std::uint16_t records = font.U16(base + 2);
   std::int64_t chosen = -1;
+  if (!Inside(base, 4 + 8ull * records)) throw ETrueTypeError("TrueType font format error");
   for (std::uint32_t i = 0; i < records; ++i) {
     const std::uint32_t record = base + 4 + 8 * i;
     if (font.U16(record) == 3 && font.U16(record + 2) == 1) chosen = font.U32(record + 4);
@@ -109,6 +110,7 @@ void CmapTableClass::LoadCmapTable(const TTFBuffer& font) {
   GlyphIndexArray.clear();
   if (chosen < 0) return;
   const std::uint64_t sub = base + std::uint64_t(chosen);
+  if (!Inside(sub, 4)) throw ETrueTypeError("TrueType font format error");
   switch (font.U16(sub)) {
     case 0:
       throw ETrueTypeError("TO DO: ByteEncoding cmap format not implemented");
@@ -122,8 +124,10 @@ void CmapTableClass::LoadCmapTable(const TTFBuffer& font) {
       return;
   }
   const std::uint16_t subLength = font.U16(sub + 2);
-  font.Check(sub, subLength);
+  if (!Inside(sub, subLength)) throw ETrueTypeError("TrueType font format error");
   segment_count = font.U16(sub + 6) / 2;
+  if (16 + 8ull * std::uint64_t(segment_count) > subLength)
+    throw ETrueTypeError("TrueType font format error");
   std::uint64_t at = sub + 14;
   const auto words = [&](auto& into) {
     into.resize(std::size_t(segment_count));
@@ -338,34 +342,35 @@ std::int16_t KerningTableClass::get_Item(std::uint32_t key) const {
 
 void NameTableClass::Load(const TTFBuffer& font) {
   CheckExtent(font, 6);
-  name_header.TableVersion = font.U16(entry.offset);
-  name_header.Count = font.U16(entry.offset + 2);
-  name_header.stringOffset = font.U16(entry.offset + 4);
-  namerecord_ptr = entry.offset + 6;
-  string_storage_ptr = entry.offset + name_header.stringOffset;
-  font.Check(namerecord_ptr, 12u * name_header.Count);
+  const std::uint8_t* p = font.At(entry.offset, entry.length);
+  FBytes.assign(p, p + entry.length);
+  const TTFBuffer own(FBytes.data(), FBytes.size());
+  name_header.TableVersion = own.U16(0);
+  name_header.Count = own.U16(2);
+  name_header.stringOffset = own.U16(4);
+  own.Check(6, 12u * name_header.Count);
 }
 
-bool NameTableClass::IsHasFontName(const TTFBuffer& font, int id, const rtl::String& preferred,
-                                   rtl::String& out) const {
+bool NameTableClass::IsHasFontName(int id, const rtl::String& preferred, rtl::String& out) const {
   out.clear();
+  const TTFBuffer own(const_cast<std::uint8_t*>(FBytes.data()), FBytes.size());
   bool found = false;
   for (std::uint32_t i = 0; i < name_header.Count; ++i) {
-    const std::uint32_t record = namerecord_ptr + 12 * i;
-    const std::uint16_t platform = font.U16(record);
-    const std::uint16_t encoding = font.U16(record + 2);
-    const std::uint16_t nameId = font.U16(record + 6);
-    const std::uint16_t length = font.U16(record + 8);
-    const std::uint64_t text = std::uint64_t(string_storage_ptr) + font.U16(record + 10);
-    if (platform != FPlatform || (nameId & 0xFF) != id) continue;
+    const std::uint32_t record = 6 + 12 * i;
+    const std::uint16_t platform = own.U16(record);
+    const std::uint16_t encoding = own.U16(record + 2);
+    const std::uint16_t nameId = own.U16(record + 6);
+    const std::uint16_t length = own.U16(record + 8);
+    const std::uint64_t text = std::uint64_t(name_header.stringOffset) + own.U16(record + 10);
+    if (platform != FPlatform || (nameId & 0xFF) != id || text + length > FBytes.size()) continue;
     if (platform == 3 || platform == 0) {
       if (platform == 3 && encoding != 1) continue;
-      const std::uint8_t* p = font.At(text, length);
+      const std::uint8_t* p = own.At(text, length);
       rtl::String s;
       for (int k = 0; k + 1 < length; k += 2) s += QChar(char16_t(p[k] << 8 | p[k + 1]));
       out = s;
     } else if (platform == 1) {
-      out = QString::fromUtf8(reinterpret_cast<const char*>(font.At(text, length)), length);
+      out = QString::fromUtf8(reinterpret_cast<const char*>(own.At(text, length)), length);
       if (out.endsWith(QChar(0))) out.chop(1);
     } else {
       continue;
@@ -376,9 +381,9 @@ bool NameTableClass::IsHasFontName(const TTFBuffer& font, int id, const rtl::Str
   return found;
 }
 
-rtl::String NameTableClass::get_Item(const TTFBuffer& font, int id) const {
+rtl::String NameTableClass::get_Item(int id) const {
   rtl::String out;
-  IsHasFontName(font, id, rtl::String(), out);
+  IsHasFontName(id, rtl::String(), out);
   return out;
 }
 

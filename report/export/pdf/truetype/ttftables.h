@@ -110,6 +110,11 @@ class TrueTypeTable : public TTF_Helpers {
  protected:
   // Raises unless the table lies inside the buffer and holds `minimum` bytes.
   void CheckExtent(const TTFBuffer& font, std::uint32_t minimum) const;
+  // Whether [at, at + count) lies inside the table: what a table points to
+  // outside itself is not carried into a subset.
+  bool Inside(std::uint64_t at, std::uint64_t count) const {
+    return at >= entry.offset && at + count <= std::uint64_t(entry.offset) + entry.length;
+  }
 
   TableEntry entry;
 };
@@ -235,20 +240,22 @@ class KerningTableClass : public TrueTypeTable {
 class NameTableClass : public TrueTypeTable {
  public:
   explicit NameTableClass(const TrueTypeTable& parent) : TrueTypeTable(parent) {}
+  // Keeps a copy of the table: names are read after the table has moved
+  // in a subset, and a record pointing outside the table is passed over.
   void Load(const TTFBuffer& font) override;
   // Scans the records of name `id` on FPlatform; stops at the first when
   // `preferred` is empty, else at the one equal to it ignoring case. Without
   // a match `out` holds the last qualifying record (empty when none).
-  bool IsHasFontName(const TTFBuffer& font, int id, const rtl::String& preferred,
-                     rtl::String& out) const;
-  rtl::String get_Item(const TTFBuffer& font, int id) const;
+  bool IsHasFontName(int id, const rtl::String& preferred, rtl::String& out) const;
+  rtl::String get_Item(int id) const;
 
   struct {
     std::uint16_t TableVersion = 0, Count = 0, stringOffset = 0;
   } name_header;
-  std::uint32_t namerecord_ptr = 0;      // first name record
-  std::uint32_t string_storage_ptr = 0;  // start of the strings
   int FPlatform = 3;
+
+ private:
+  std::vector<std::uint8_t> FBytes;
 };
 
 class PostScriptClass : public TrueTypeTable {
