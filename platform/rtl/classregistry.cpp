@@ -1,11 +1,11 @@
 #include "platform/rtl/classregistry.h"
 
-#include <QHash>
 #include <algorithm>
 #include <mutex>
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/namehash.h"
 #include "platform/rtl/typinfo.h"
 
 namespace rtl {
@@ -14,7 +14,8 @@ namespace {
 
 struct Registry {
   std::mutex lock;
-  QHash<String, const TClassInfo*> byName;  // key: upper-case name
+  TNameMap<const TClassInfo*> byName;   // key: upper-case name
+  TNameMap<const TClassInfo*> asAdded;  // key: the name as registered
   std::vector<const TClassInfo*> order;
 };
 
@@ -27,12 +28,15 @@ String Key(const String& name) { return name.toUpper(); }
 
 void Add(Registry& r, const String& name, const TClassInfo* cls) {
   const String key = Key(name);
-  const auto it = r.byName.constFind(key);
-  if (it != r.byName.constEnd()) {
-    if (it.value() == cls) return;
-    throw EFilerError(QStringLiteral("A class named %1 already exists").arg(name));
+  const auto it = r.byName.find(key);
+  if (it != r.byName.end()) {
+    if (it->second != cls)
+      throw EFilerError(QStringLiteral("A class named %1 already exists").arg(name));
+    r.asAdded.emplace(name, cls);
+    return;
   }
-  r.byName.insert(key, cls);
+  r.byName.emplace(key, cls);
+  r.asAdded.emplace(name, cls);
   if (std::find(r.order.begin(), r.order.end(), cls) == r.order.end()) r.order.push_back(cls);
 }
 
@@ -52,12 +56,8 @@ void RegisterClasses(std::initializer_list<const TClassInfo*> classes) {
 void UnRegisterClass(const TClassInfo* cls) {
   Registry& r = Reg();
   std::lock_guard guard(r.lock);
-  for (auto it = r.byName.begin(); it != r.byName.end();) {
-    if (it.value() == cls)
-      it = r.byName.erase(it);
-    else
-      ++it;
-  }
+  for (TNameMap<const TClassInfo*>* names : {&r.byName, &r.asAdded})
+    std::erase_if(*names, [cls](const auto& entry) { return entry.second == cls; });
   r.order.erase(std::remove(r.order.begin(), r.order.end(), cls), r.order.end());
 }
 
@@ -70,7 +70,10 @@ void RegisterClassAlias(const TClassInfo* cls, const String& alias) {
 const TClassInfo* GetClass(const String& name) {
   Registry& r = Reg();
   std::lock_guard guard(r.lock);
-  return r.byName.value(Key(name), nullptr);
+  // Classes are mostly asked for as registered: no upper-casing for those.
+  if (const auto it = r.asAdded.find(name); it != r.asAdded.end()) return it->second;
+  const auto it = r.byName.find(Key(name));
+  return it != r.byName.end() ? it->second : nullptr;
 }
 
 const TClassInfo* FindClass(const String& name) {

@@ -238,11 +238,12 @@ bool TClassInfo::InheritsFrom(const TClassInfo* ancestor) const {
   return false;
 }
 
-const TPropInfo* TClassInfo::FindProperty(const String& name) const {
-  if (!FPropIndex.isEmpty()) {
+const TPropInfo* TClassInfo::FindProperty(QStringView name) const {
+  if (!FPropIndex.empty()) {
     // Names are mostly asked for as declared: no folding for those.
-    if (const TPropInfo* p = FPropByName.value(name, nullptr)) return p;
-    return FPropIndex.value(name.toCaseFolded(), nullptr);
+    if (const auto it = FPropByName.find(name); it != FPropByName.end()) return it->second;
+    const auto it = FPropIndex.find(name.toString().toCaseFolded());
+    return it != FPropIndex.end() ? it->second : nullptr;
   }
   for (const TPropInfo* p : FAll)
     if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
@@ -302,12 +303,12 @@ void TClassInfo::Seal() {
   for (size_t i = 0; i < FAll.size(); ++i)
     if (FAll[i]->Owner == this) const_cast<TPropInfo*>(FAll[i])->NameIndex = int(i);
   FPropIndex.clear();
-  FPropIndex.reserve(qsizetype(FAll.size()));
+  FPropIndex.reserve(FAll.size());
   FPropByName.clear();
-  FPropByName.reserve(qsizetype(FAll.size()));
+  FPropByName.reserve(FAll.size());
   for (const TPropInfo* p : FAll) {
-    FPropIndex.insert(p->Name.toCaseFolded(), p);
-    FPropByName.insert(p->Name, p);
+    FPropIndex.insert_or_assign(p->Name.toCaseFolded(), p);
+    FPropByName.insert_or_assign(p->Name, p);
   }
 }
 

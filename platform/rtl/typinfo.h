@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/namehash.h"
 
 namespace rtl {
 
@@ -200,7 +201,10 @@ class TClassInfo {
   const std::vector<const TPropInfo*>& Properties() const { return FAll; }
   // Case-insensitive lookup; nullptr when absent. Once the class is sealed
   // the lookup goes through an index by folded name.
-  const TPropInfo* FindProperty(const String& name) const;
+  const TPropInfo* FindProperty(QStringView name) const;
+  const TPropInfo* FindProperty(const String& name) const {
+    return FindProperty(QStringView(name));
+  }
 
   // Published methods of this class and its ancestors, by name ignoring case.
   const TMethodEntry* FindMethod(const String& name) const;
@@ -229,8 +233,8 @@ class TClassInfo {
   TTypeInfo FTypeInfo;
   std::vector<std::unique_ptr<TPropInfo>> FOwn;
   std::vector<const TPropInfo*> FAll;
-  QHash<String, const TPropInfo*> FPropIndex;   // by case-folded name, made by Seal
-  QHash<String, const TPropInfo*> FPropByName;  // by name as declared, made by Seal
+  TNameMap<const TPropInfo*> FPropIndex;   // by case-folded name, made by Seal
+  TNameMap<const TPropInfo*> FPropByName;  // by name as declared, made by Seal
   std::vector<std::unique_ptr<TMethodEntry>> FMethods;
   TConstructorKind FConstructorKind = ckNone;
   TObjectFactory FFactory;

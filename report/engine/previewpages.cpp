@@ -365,26 +365,72 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
     if (item->Text().size() > kPagePropsMinLength) serializer.XMLToObj(item->Text(), page.get());
   }
   if (FReport) FReport->Errors().AddStrings(serializer.Errors());
-  BuildObjects(item, page.get(), page.get());
+  // One reader for all the objects of the page.
+  TrptXMLSerializer objects(nullptr);
+  objects.OldFormat = FXMLDoc->OldVersion;
+  BuildObjects(item, page.get(), page.get(), objects);
   page->AlignChildren(false, page->MirrorMode);
   return page;
 }
 
-void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent,
-                                    TrptReportPage* page) {
+const TrptPreviewPages::SplitDescription* TrptPreviewPages::SplitSourceDescription(
+    const TrptComponent* source) {
+  const auto description = FDescriptions.constFind(source);
+  if (description == FDescriptions.constEnd()) return nullptr;
+  const String& text = *description;
+  SplitDescription& split = FSplitDescriptions[source];
+  // The entry answers while it holds the very description the dictionary
+  // has; a description written anew makes it again.
+  if (split.Text.constData() == text.constData() && split.Text.size() == text.size())
+    return split.ClassName.isEmpty() ? nullptr : &split;
+  split = SplitDescription{text, String(), {}};
+  if (text.isEmpty() || text.front() <= QLatin1Char(' ') || text.back() <= QLatin1Char(' '))
+    return nullptr;
+  const qsizetype blank = text.indexOf(QLatin1Char(' '));
+  if (blank >= 0 && !rptSplitAttributes(QStringView(split.Text).mid(blank + 1), split.Attributes)) {
+    split.Attributes.clear();
+    return nullptr;
+  }
+  split.ClassName = blank < 0 ? text : text.left(blank);
+  return &split;
+}
+
+std::unique_ptr<TrptComponent> TrptPreviewPages::ReadObject(TrptXMLItem* item,
+                                                            TrptComponent* source,
+                                                            TrptXMLSerializer& serializer) {
+  // Read apart, the description and the element's text give the object the
+  // joined text would: the description is whole, so the element's
+  // attributes follow its last one.
+  const SplitDescription* split = source ? SplitSourceDescription(source) : nullptr;
+  const String& name = item->Name();
+  const bool plainName = !name.isEmpty() && name.front() > QLatin1Char(' ') &&
+                         name.back() > QLatin1Char(' ') && !name.contains(QLatin1Char(' '));
+  if (split || (!source && plainName)) {
+    std::vector<TrptXMLAttribute> own;
+    rptSplitAttributes(item->Text(), own);
+    if (split)
+      return std::unique_ptr<TrptComponent>(serializer.ReadComponentParts(
+          nullptr, split->ClassName, {&split->Attributes, &own}, true));
+    return std::unique_ptr<TrptComponent>(
+        serializer.ReadComponentParts(nullptr, name, {&own}, true));
+  }
+  const String text = source ? SourceDescription(source) + QLatin1Char(' ') + item->Text()
+                             : name + QLatin1Char(' ') + item->Text();
+  return std::unique_ptr<TrptComponent>(serializer.ReadComponentStr(nullptr, text, true));
+}
+
+void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent, TrptReportPage* page,
+                                    TrptXMLSerializer& serializer) {
   for (int i = 0; i < item->Count(); ++i) {
     TrptXMLItem* child = item->Items(i);
     TrptComponent* source = FDictionary.GetObject(child->Name());
-    const String text = source ? SourceDescription(source) + QLatin1Char(' ') + child->Text()
-                               : child->Name() + QLatin1Char(' ') + child->Text();
     // The objects of a rebuilt page belong to its tree, not to an owner:
     // an object printed many times on a page keeps its source's name each
     // time, as the post-processor and the exports look objects up by it.
     std::unique_ptr<TrptComponent> obj;
-    TrptXMLSerializer serializer(nullptr);
-    serializer.OldFormat = FXMLDoc->OldVersion;
+    serializer.Errors().Clear();
     try {
-      obj.reset(serializer.ReadComponentStr(nullptr, text, true));
+      obj = ReadObject(child, source, serializer);
       if (obj) obj->SetName(source ? source->Name() : child->GetProp(QStringLiteral("Name")));
     } catch (const rtl::Exception& e) {
       // A damaged element: its object is left out, the page still shows.
@@ -405,7 +451,7 @@ void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent,
     TrptComponent* c = obj.release();
     c->SetParent(parent);
     c->FSerializedItem = child;
-    BuildObjects(child, c, page);
+    BuildObjects(child, c, page, serializer);
     c->SetBounds(c->Left(), c->Top(), c->Width(), c->Height());
   }
 }
@@ -485,6 +531,7 @@ void TrptPreviewPages::Clear() {
   FPageCache.clear();
   FSourcePages.clear();
   FDescriptions.clear();
+  FSplitDescriptions.clear();
   FPagesItem = nullptr;
   FXMLDoc->Clear();
   FXMLDoc->Root()->SetName(kRootName);
@@ -1078,6 +1125,7 @@ void TrptPreviewPages::AfterLoad() {
 
   FSourcePages.clear();
   FDescriptions.clear();
+  FSplitDescriptions.clear();
   TrptXMLItem* sources = root->FindItem(kSourcePages);
   for (int i = 0; i < sources->Count(); ++i) {
     TrptXMLItem* item = sources->Items(i);

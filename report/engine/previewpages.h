@@ -10,11 +10,13 @@
 
 #include <QHash>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "report/engine/enginebases.h"
 #include "report/engine/previewhost.h"
+#include "report/model/serializer.h"
 #include "report/model/xmldocument.h"
 
 namespace rpt {
@@ -190,6 +192,15 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
     std::unique_ptr<TrptReportPage> Page;
   };
 
+  // A source object's description taken apart once for all its copies:
+  // the class name and the attributes (views into Text, which keeps the
+  // description it was made from).
+  struct SplitDescription {
+    String Text;
+    String ClassName;
+    std::vector<TrptXMLAttribute> Attributes;
+  };
+
   TrptOutline* OutlineItems() const;
   TrptXMLItem* PagesItem();
   TrptXMLItem* CurXMLPage();
@@ -199,7 +210,15 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
 
   // Rebuilding.
   std::unique_ptr<TrptReportPage> BuildPage(int index);
-  void BuildObjects(TrptXMLItem* item, TrptComponent* parent, TrptReportPage* page);
+  void BuildObjects(TrptXMLItem* item, TrptComponent* parent, TrptReportPage* page,
+                    TrptXMLSerializer& serializer);
+  // The object an element stands for, read as "<class> <attributes>" from
+  // the source object's description followed by the element's own text.
+  std::unique_ptr<TrptComponent> ReadObject(TrptXMLItem* item, TrptComponent* source,
+                                            TrptXMLSerializer& serializer);
+  // The description of `source` taken apart; nullptr when it cannot be read
+  // apart from the text of a copy (none, or damaged).
+  const SplitDescription* SplitSourceDescription(const TrptComponent* source);
   void DropCachedPage(CachedPage& entry);
   // Empties the cache after pages were inserted, deleted or rewritten.
   void ForgetCachedPages();
@@ -238,6 +257,7 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   std::unique_ptr<TrptPictureCache> FPictureCache;
   std::vector<std::unique_ptr<TrptReportPage>> FSourcePages;
   QHash<const TrptComponent*, String> FDescriptions;
+  std::unordered_map<const TrptComponent*, SplitDescription> FSplitDescriptions;
   std::unique_ptr<TrptXMLDocument> FXMLDoc;
   Int64 FXMLSize = 0;
   Extended FLastY = 0;

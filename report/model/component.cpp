@@ -57,7 +57,7 @@ void TrptReportBase::DescribeClass(rtl::TClassBuilder<TrptReportBase>&) {}
 
 bool rptIsKindOf(const rtl::TObject* obj, const char* className) {
   if (!obj) return false;
-  const String name = QString::fromLatin1(className);
+  const QLatin1String name(className);
   for (const rtl::TClassInfo* c = obj->ClassType(); c; c = c->ClassParent())
     if (c->ClassName() == name) return true;
   return false;
@@ -514,16 +514,23 @@ void TrptComponent::AlignChildren(bool ignoreInvisible, TrptMirrorModes modes) {
   };
   std::vector<Entry> sorted;
   std::vector<Entry> inOrder;
+  // Only objects aligned to a side look for their neighbours, in the order
+  // of the left edges; without them no order is needed.
+  bool sideAligned = false;
   for (TrptComponent* child : std::vector<TrptComponent*>(FObjects.List())) {
     if (!rptIsKindOf(child, "TrptView")) continue;
     const TrptAlign align = AlignOf(child);
     if (align == baHidden || (ignoreInvisible && !child->Visible())) continue;
     child->DoMirror(modes);
-    inOrder.push_back({AlignKey(child->Left()), child, align});
+    inOrder.push_back({String(), child, align});
+    sideAligned = sideAligned || align == baLeft || align == baWidth || align == baRight;
   }
-  sorted = inOrder;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
+  if (sideAligned) {
+    sorted = inOrder;
+    for (Entry& e : sorted) e.Key = AlignKey(e.C->Left());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
+  }
   const TrptRect client = GetClientArea();
   const int n = int(sorted.size());
   auto neighbour = [&](int i, int step) -> TrptComponent* {

@@ -292,41 +292,56 @@ void TrptXMLSerializer::WriteComponent(TrptComponent* c, TrptComponent* ancestor
 
 // ------------------------------------------------------------ reading ---
 
-void TrptXMLSerializer::XMLToObj(const String& s, rtl::TPersistent* obj) {
-  if (!obj) return;
+bool rptSplitAttributes(QStringView s, std::vector<TrptXMLAttribute>& attributes) {
   const qsizetype n = s.size();
   qsizetype i = 0;
-  while (i < n) {
-    while (i < n && s.at(i) <= QLatin1Char(' ')) ++i;
+  while (true) {
+    while (i < n && s[i] <= QLatin1Char(' ')) ++i;
+    if (i >= n) return true;
     const qsizetype eq = s.indexOf(QLatin1Char('='), i);
-    if (eq < 0) break;
+    if (eq < 0) return false;
     qsizetype nameEnd = eq;
-    while (nameEnd > i && s.at(nameEnd - 1) <= QLatin1Char(' ')) --nameEnd;
-    const String name = s.mid(i, nameEnd - i);
-    if (name.isEmpty()) break;
+    while (nameEnd > i && s[nameEnd - 1] <= QLatin1Char(' ')) --nameEnd;
+    const QStringView name = s.mid(i, nameEnd - i);
+    if (name.isEmpty()) return false;
     const qsizetype q1 = s.indexOf(QLatin1Char('"'), eq + 1);
-    if (q1 < 0) break;
-    qsizetype q2 = s.indexOf(QLatin1Char('"'), q1 + 1);
-    if (q2 < 0) q2 = n;
-    const String value = s.mid(q1 + 1, q2 - q1 - 1);
+    if (q1 < 0) return false;
+    const qsizetype q2 = s.indexOf(QLatin1Char('"'), q1 + 1);
+    if (q2 < 0) {
+      attributes.push_back({name, s.mid(q1 + 1)});
+      return false;
+    }
+    attributes.push_back({name, s.mid(q1 + 1, q2 - q1 - 1)});
     i = q2 + 1;
+  }
+}
+
+void TrptXMLSerializer::XMLToObj(QStringView s, rtl::TPersistent* obj) {
+  if (!obj) return;
+  std::vector<TrptXMLAttribute> attributes;
+  rptSplitAttributes(s, attributes);
+  ApplyAttributes(attributes, obj);
+}
+
+void TrptXMLSerializer::ApplyAttributes(const std::vector<TrptXMLAttribute>& attributes,
+                                        rtl::TPersistent* obj) {
+  if (!obj) return;
+  for (const TrptXMLAttribute& a : attributes) {
     try {
-      ApplyAttribute(obj, name, value);
+      ApplyAttribute(obj, a.Name, a.Value);
     } catch (const rtl::Exception& e) {
       AddError(e.Message());
     }
   }
 }
 
-void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, const String& name,
-                                       const String& value) {
+void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, QStringView value) {
   rtl::TPersistent* target = obj;
-  String last = name;
+  QStringView last = name;
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot >= 0) {
     last = name.mid(dot + 1);
-    const QStringList parts = name.left(dot).split(QLatin1Char('.'));
-    for (const String& part : parts) {
+    for (const QStringView part : name.left(dot).tokenize(QLatin1Char('.'))) {
       const rtl::TPropInfo* p = target->ClassType()->FindProperty(part);
       if (!p || p->PropType->Kind != rtl::tkClass || !p->Readable()) return;
       target = dynamic_cast<rtl::TPersistent*>(rtl::GetObjectProp(target, *p));
@@ -338,7 +353,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, const String& name
   auto* memo = dynamic_cast<IrptMemoText*>(target);
 
   if (last.size() == 1) {
-    const char16_t c = last.at(0).unicode();
+    const char16_t c = last[0].unicode();
     switch (c) {
       case u'l':
       case u't':
@@ -357,10 +372,12 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, const String& name
         return;
       }
       case u'x':
-        if (memo) memo->SetMemoText(rptXMLDecode(value));
+        if (memo) memo->SetMemoText(rptXMLDecode(value.toString()));
         return;
       case u'u':
-        if (memo) memo->SetMemoText(rptXMLDecode(OldFormat ? FromOldFormatUtf8(value) : value));
+        if (memo)
+          memo->SetMemoText(
+              rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
         return;
       default:
         break;
@@ -368,16 +385,17 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, const String& name
   }
   if (last.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
     if (auto* list = dynamic_cast<rtl::TStrings*>(target)) {
-      list->SetText(rptXMLDecode(value));
+      list->SetText(rptXMLDecode(value.toString()));
       return;
     }
     if (memo) {
-      memo->SetMemoText(rptXMLDecode(OldFormat ? FromOldFormatUtf8(value) : value));
+      memo->SetMemoText(
+          rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
       return;
     }
   }
   if (last.compare(QLatin1String("PropData"), Qt::CaseInsensitive) == 0) {
-    ReadPropData(target, value);
+    ReadPropData(target, value.toString());
     return;
   }
   if (comp && last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) return;
@@ -387,23 +405,24 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, const String& name
   const rtl::TTypeKind kind = prop->PropType->Kind;
   if (kind == rtl::tkEnumeration) {
     Int64 v = 0;
-    if (!rtl::TryStrToInt64(value, v)) {
-      v = rtl::GetEnumValue(prop->PropType, value);
+    const String text = value.toString();
+    if (!rtl::TryStrToInt64(text, v)) {
+      v = rtl::GetEnumValue(prop->PropType, text);
       if (v < 0)
         throw rtl::EPropertyConvertError(
-            QStringLiteral("Invalid property value %1 of %2").arg(value, prop->Name));
+            QStringLiteral("Invalid property value %1 of %2").arg(text, prop->Name));
     }
     rtl::SetOrdProp(target, *prop, v);
   } else if (IsOrdinalKind(kind)) {
-    rtl::SetOrdProp(target, *prop, rtl::StrToInt64(value));
+    rtl::SetOrdProp(target, *prop, rtl::StrToInt64(value.toString()));
   } else if (kind == rtl::tkFloat) {
     rtl::SetFloatProp(target, *prop, rptParseFloat(value));
   } else if (IsStringKind(kind)) {
-    rtl::SetStrProp(target, *prop, rptXMLDecode(value));
+    rtl::SetStrProp(target, *prop, rptXMLDecode(value.toString()));
   } else if (kind == rtl::tkVariant) {
-    rtl::SetVariantProp(target, *prop, rtl::Variant(rptXMLDecode(value)));
+    rtl::SetVariantProp(target, *prop, rtl::Variant(rptXMLDecode(value.toString())));
   } else if (kind == rtl::tkClass) {
-    FFixups.push_back(TrptFixupItem{target, prop, value});
+    FFixups.push_back(TrptFixupItem{target, prop, value.toString()});
   }
 }
 
@@ -558,8 +577,15 @@ TrptComponent* TrptXMLSerializer::ReadComponentStr(TrptComponent* root, const St
   const String t = s.trimmed();
   if (t.isEmpty()) return nullptr;
   const qsizetype blank = t.indexOf(QLatin1Char(' '));
-  const String className = blank < 0 ? t : t.left(blank);
-  const String attributes = blank < 0 ? String() : t.mid(blank + 1);
+  std::vector<TrptXMLAttribute> attributes;
+  if (blank >= 0) rptSplitAttributes(QStringView(t).mid(blank + 1), attributes);
+  return ReadComponentParts(root, blank < 0 ? t : t.left(blank), {&attributes}, dontFixup);
+}
+
+TrptComponent* TrptXMLSerializer::ReadComponentParts(
+    TrptComponent* root, const String& className,
+    std::initializer_list<const std::vector<TrptXMLAttribute>*> attributes, bool dontFixup) {
+  Owner = root;
   const rtl::TClassInfo* cls = rtl::FindClass(className);
   if (!cls->InheritsFrom(TrptComponent::StaticClass()))
     throw rtl::EInvalidCast(QStringLiteral("Invalid class typecast"));
@@ -576,7 +602,7 @@ TrptComponent* TrptXMLSerializer::ReadComponentStr(TrptComponent* root, const St
     obj->FIsLoading = false;
   };
   try {
-    XMLToObj(attributes, obj);
+    for (const std::vector<TrptXMLAttribute>* list : attributes) ApplyAttributes(*list, obj);
   } catch (...) {
     finish();
     throw;

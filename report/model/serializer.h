@@ -3,7 +3,9 @@
 // tree is read, binary defined properties travel as "PropData" hex.
 #pragma once
 
+#include <QStringView>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,19 @@ class IrptMemoText {
   virtual void SetMemoText(const String& text) = 0;
 };
 
+// One attribute of an object's attribute text (name="value"), the value
+// still encoded; both are views into that text.
+struct TrptXMLAttribute {
+  QStringView Name;
+  QStringView Value;
+};
+
+// Appends the attributes of an attribute text in order. True when the text
+// was read to its end; false when it stopped at damage (a missing "=" or
+// quote, an empty name), the attributes before it (and a value left open
+// at the end of the text) appended all the same.
+bool rptSplitAttributes(QStringView s, std::vector<TrptXMLAttribute>& attributes);
+
 // A reference read from a template that waits until the whole tree exists.
 struct TrptFixupItem {
   rtl::TObject* Obj = nullptr;
@@ -52,7 +67,9 @@ class TrptXMLSerializer {
   // Attribute text of one object; `add` prefixes every name.
   String ObjToXML(rtl::TPersistent* obj, const String& add = String(),
                   rtl::TPersistent* ancestor = nullptr);
-  void XMLToObj(const String& s, rtl::TPersistent* obj);
+  void XMLToObj(QStringView s, rtl::TPersistent* obj);
+  // The attributes in order; a value that cannot be set is an error line.
+  void ApplyAttributes(const std::vector<TrptXMLAttribute>& attributes, rtl::TPersistent* obj);
 
   void WriteRootComponent(TrptComponent* root, bool saveChildren = true,
                           TrptXMLItem* xmlItem = nullptr, bool streaming = false);
@@ -62,6 +79,13 @@ class TrptXMLSerializer {
   void WriteComponent(TrptComponent* c, TrptComponent* ancestor = nullptr);
   // The new component, owned through `root`; nullptr for a blank string.
   TrptComponent* ReadComponentStr(TrptComponent* root, const String& s, bool dontFixup = false);
+  // The same for the class name and attributes already apart: an object
+  // of class `className` (registered, else EClassNotFound) with each list
+  // of attributes applied in turn.
+  TrptComponent* ReadComponentParts(
+      TrptComponent* root, const String& className,
+      std::initializer_list<const std::vector<TrptXMLAttribute>*> attributes,
+      bool dontFixup = false);
   TrptComponent* ReadComponent(TrptComponent* root);
   void ReadPersistentStr(TrptComponent* root, rtl::TPersistent* obj, const String& s);
   void CopyFixupList(std::vector<TrptFixupItem>* fixList) const;
@@ -90,7 +114,7 @@ class TrptXMLSerializer {
   String PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo& prop, const String& add,
                    rtl::TPersistent* ancestor);
   String PropDataToXML(rtl::TPersistent* obj, const String& add, rtl::TPersistent* ancestor);
-  void ApplyAttribute(rtl::TPersistent* obj, const String& name, const String& value);
+  void ApplyAttribute(rtl::TPersistent* obj, QStringView name, QStringView value);
   void ReadPropData(rtl::TPersistent* obj, const String& hex);
   void EndReaderFixups();
   void AddError(const String& line);

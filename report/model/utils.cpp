@@ -190,7 +190,49 @@ void rptSplitToList(const String& text, rtl::TStrings& list, const String& separ
 // ---------------------------------------------------------------------------
 // Numbers
 
-Extended rptParseFloat(const String& text) {
+namespace {
+
+// A plain decimal ("-12.5", "718.1107": no blanks, no exponent, at most 19
+// digits) as the full conversion reads it. The digits make an integer held
+// exactly, and the power of ten dividing it is exact as well, so the one
+// rounded division gives the nearest value, as the full conversion does.
+bool ParsePlainDecimal(QStringView text, Extended& value) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  const bool negative = n > 0 && text[0] == QLatin1Char('-');
+  if (n > 0 && (negative || text[0] == QLatin1Char('+'))) ++i;
+  rtl::UInt64 digits = 0;
+  int count = 0;
+  int decimals = 0;
+  bool point = false;
+  bool intDigit = false;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= u'0' && c <= u'9') {
+      if (++count > 19) return false;
+      digits = digits * 10 + (c - u'0');
+      if (point)
+        ++decimals;
+      else
+        intDigit = true;
+    } else if ((c == u'.' || c == u',') && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!intDigit || (point && decimals == 0)) return false;
+  Extended scale = 1;
+  for (int k = 0; k < decimals; ++k) scale *= 10;
+  const Extended magnitude = decimals ? Extended(digits) / scale : Extended(digits);
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
+Extended rptParseFloat(QStringView text) {
+  if (Extended value = 0; ParsePlainDecimal(text, value)) return value;
   const rtl::Char separator = rtl::FormatSettings().DecimalSeparator;
   String s;
   s.reserve(text.size());

@@ -81,7 +81,8 @@ void rptSplitToList(const String& text, rtl::TStrings& list, const String& separ
 
 // Parses a number accepting "," and "." as decimal separator and ignoring
 // blanks; raises EConvertError otherwise.
-Extended rptParseFloat(const String& text);
+Extended rptParseFloat(QStringView text);
+inline Extended rptParseFloat(const String& text) { return rptParseFloat(QStringView(text)); }
 bool rptIsFloat(const String& text);
 // Two decimals when the value has a fraction, else the standard conversion.
 String rptFormatFloat2(Extended value);

@@ -5,8 +5,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
+#include <random>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
@@ -38,6 +41,41 @@ TEST(RptParseFloat, EitherSeparatorWhateverTheLocale) {
       EXPECT_THROW(rptParseFloat(text), rtl::EConvertError) << text;
       EXPECT_FALSE(rptIsFloat(text)) << text;
     }
+  }
+}
+
+// Plain decimals (the positions and sizes of prepared pages) are read to
+// the same long double as the full conversion gives, to the last bit, the
+// sign of zero included.
+TEST(RptParseFloat, PlainDecimalsExactlyAsTheFullConversion) {
+  rtl::TFormatSettingsOverride locale(QLatin1Char('.'), QLatin1Char(','));
+  QStringList texts = {QStringLiteral("718.1107"),
+                       QStringLiteral("18.89765"),
+                       QStringLiteral("0.1"),
+                       QStringLiteral("-0"),
+                       QStringLiteral("-0.0"),
+                       QStringLiteral("+2.5"),
+                       QStringLiteral("0.3333333333333333333"),
+                       QStringLiteral("9999999999999999999"),
+                       QStringLiteral("1844674407370955161.5"),
+                       QStringLiteral("0000000000000000000.1")};
+  std::mt19937_64 random(24);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + int(random() % 19);
+    QString text = QString::number(random() % 10'000'000'000'000'000'000ull).right(digits);
+    const int point = int(random() % (text.size() + 1));
+    if (point > 0 && point < text.size()) text.insert(point, QLatin1Char('.'));
+    if (random() % 2) text.prepend(QLatin1Char('-'));
+    texts << text;
+  }
+  for (const QString& text : texts) {
+    const long double expected = rtl::StrToFloat(text);
+    const long double read = rptParseFloat(text);
+    ASSERT_TRUE(read == expected && std::signbit(read) == std::signbit(expected))
+        << text.toStdString();
+    QString comma = text;
+    comma.replace(QLatin1Char('.'), QLatin1Char(','));
+    ASSERT_EQ(rptParseFloat(comma), expected) << comma.toStdString();
   }
 }
 
