@@ -359,7 +359,7 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
     else
       page = std::make_unique<TrptReportPage>(nullptr, FReport);
     if (sourcePage) {
-      page->Assign(sourcePage);
+      AssignSourcePage(page.get(), source);
       page->SetName(sourcePage->Name());
     }
     if (item->Text().size() > kPagePropsMinLength) serializer.XMLToObj(item->Text(), page.get());
@@ -371,6 +371,41 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
   BuildObjects(item, page.get(), page.get(), objects);
   page->AlignChildren(false, page->MirrorMode);
   return page;
+}
+
+void TrptPreviewPages::AssignSourcePage(TrptReportPage* page, int source) {
+  TrptReportPage* sourcePage = FSourcePages[size_t(source)].get();
+  if (!FSourcesSettled) {
+    page->Assign(sourcePage);
+    return;
+  }
+  // What Assign does, with the source page written out once.
+  if (FSourcePageStreams.size() != FSourcePages.size())
+    FSourcePageStreams.assign(FSourcePages.size(), QByteArray());
+  QByteArray& written = FSourcePageStreams[size_t(source)];
+  if (written.isEmpty()) {
+    rtl::TMemoryStream stream;
+    sourcePage->SaveToStream(stream, false, true, false);
+    written = QByteArray(stream.Memory(), qsizetype(stream.Size()));
+  }
+  rtl::TMemoryStream stream;
+  stream.WriteBytes(written);
+  stream.SetPosition(0);
+  page->LoadFromStream(stream);
+}
+
+bool TrptPreviewPages::WithSettledSources(const std::function<bool()>& output) {
+  const bool settled = FSourcesSettled;
+  FSourcesSettled = true;
+  struct Restore {
+    TrptPreviewPages& Pages;
+    bool Settled;
+    ~Restore() {
+      Pages.FSourcesSettled = Settled;
+      if (!Settled) Pages.FSourcePageStreams.clear();
+    }
+  } restore{*this, settled};
+  return output();
 }
 
 const TrptPreviewPages::SplitDescription* TrptPreviewPages::SplitSourceDescription(
@@ -491,6 +526,7 @@ void TrptPreviewPages::ClearPageCache() {
 
 void TrptPreviewPages::ForgetCachedPages() {
   ClearPageCache();
+  FSourcePageStreams.clear();
   // The locked page stays alive for whoever holds it, but the page numbers
   // have moved: it no longer answers for any of them.
   for (CachedPage& entry : FPageCache) entry.Index = -1;
@@ -532,6 +568,7 @@ void TrptPreviewPages::Clear() {
   FSourcePages.clear();
   FDescriptions.clear();
   FSplitDescriptions.clear();
+  FSourcePageStreams.clear();
   FPagesItem = nullptr;
   FXMLDoc->Clear();
   FXMLDoc->Root()->SetName(kRootName);
@@ -671,6 +708,7 @@ void TrptPreviewPages::RegisterSourceObject(TrptComponent* templateObj, TrptComp
 
 void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
   if (!page) return;
+  FSourcePageStreams.clear();
   const rtl::TClassInfo* pageClass =
       dynamic_cast<TrptDMPPage*>(page) ? TrptDMPPage::StaticClass() : TrptReportPage::StaticClass();
   std::unique_ptr<TrptReportPage> clonePage(
@@ -720,6 +758,7 @@ void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
 
 void TrptPreviewPages::AddToSourcePage(TrptComponent* obj) {
   if (!obj || FSourcePages.empty()) return;
+  FSourcePageStreams.clear();
   TrptReportPage* sourcePage = FSourcePages.back().get();
   const int pageIndex = int(FSourcePages.size()) - 1;
   auto* clone = static_cast<TrptComponent*>(obj->ClassType()->CreateInstance(sourcePage));
@@ -839,6 +878,7 @@ void TrptPreviewPages::UpdatePageDimensions(TrptComponent* page, Extended width,
     if (p->FOriginalComponent == page) source = p.get();
   const Extended w = width / rptPixelsPerMm;
   const Extended h = height / rptPixelsPerMm;
+  FSourcePageStreams.clear();
   source->SetPaperSize(256);
   source->SetPaperWidth(w);
   source->SetPaperHeight(h);
@@ -1126,6 +1166,7 @@ void TrptPreviewPages::AfterLoad() {
   FSourcePages.clear();
   FDescriptions.clear();
   FSplitDescriptions.clear();
+  FSourcePageStreams.clear();
   TrptXMLItem* sources = root->FindItem(kSourcePages);
   for (int i = 0; i < sources->Count(); ++i) {
     TrptXMLItem* item = sources->Items(i);
@@ -1219,10 +1260,12 @@ void TrptPreviewPages::SaveToFile(const String& fileName) {
 
 // The print and export loops walk the pages through Page, DrawPage and the
 // filter's calls; they live with the printing code.
-bool TrptPreviewPages::Print() { return rptPrintPreparedPages(this); }
+bool TrptPreviewPages::Print() {
+  return WithSettledSources([this] { return rptPrintPreparedPages(this); });
+}
 
 bool TrptPreviewPages::Export(TrptCustomExportFilter* filter) {
-  return rptExportPreparedPages(this, filter);
+  return WithSettledSources([&] { return rptExportPreparedPages(this, filter); });
 }
 
 // ========================================================== registration ===

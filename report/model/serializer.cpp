@@ -349,9 +349,8 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     }
   }
   if (last.isEmpty()) return;
-  auto* comp = dynamic_cast<TrptComponent*>(target);
-  auto* memo = dynamic_cast<IrptMemoText*>(target);
-
+  // The casts are made only for the names that need them: most attributes
+  // are plain properties.
   if (last.size() == 1) {
     const char16_t c = last[0].unicode();
     switch (c) {
@@ -359,6 +358,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       case u't':
       case u'w':
       case u'h': {
+        auto* comp = dynamic_cast<TrptComponent*>(target);
         if (!comp) return;
         const Extended v = rptParseFloat(value);
         if (c == u'l')
@@ -372,10 +372,11 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
         return;
       }
       case u'x':
-        if (memo) memo->SetMemoText(rptXMLDecode(value.toString()));
+        if (auto* memo = dynamic_cast<IrptMemoText*>(target))
+          memo->SetMemoText(rptXMLDecode(value.toString()));
         return;
       case u'u':
-        if (memo)
+        if (auto* memo = dynamic_cast<IrptMemoText*>(target))
           memo->SetMemoText(
               rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
         return;
@@ -388,7 +389,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       list->SetText(rptXMLDecode(value.toString()));
       return;
     }
-    if (memo) {
+    if (auto* memo = dynamic_cast<IrptMemoText*>(target)) {
       memo->SetMemoText(
           rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
       return;
@@ -398,7 +399,9 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     ReadPropData(target, value.toString());
     return;
   }
-  if (comp && last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) return;
+  if (last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 &&
+      dynamic_cast<TrptComponent*>(target))
+    return;
 
   const rtl::TPropInfo* prop = target->ClassType()->FindProperty(last);
   if (!prop || !prop->Writable()) return;

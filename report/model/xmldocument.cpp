@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -726,11 +727,26 @@ String rptXMLDecode(const String& s) {
         result.append(view.mid(i));
         break;
       }
-      const rtl::Integer code = rtl::StrToInt(s.mid(i + 2, semi - i - 2));
+      const QStringView digits = view.mid(i + 2, semi - i - 2);
+      rtl::Integer code = 0;
+      // Plain decimal codes (the usual "&#34;") are read here; any other
+      // form goes through the general conversion.
+      const bool plain = !digits.isEmpty() && digits.size() <= 7 &&
+                         std::all_of(digits.begin(), digits.end(), [](QChar d) {
+                           return d >= QLatin1Char('0') && d <= QLatin1Char('9');
+                         });
+      if (plain)
+        for (const QChar d : digits) code = code * 10 + (d.unicode() - u'0');
+      else
+        code = rtl::StrToInt(digits.toString());
       if (code < 0 || code > 0x10FFFF)
         throw rtl::EConvertError(QStringLiteral("'%1' is not a valid character code").arg(code));
-      const char32_t ucs = char32_t(code);
-      result.append(String::fromUcs4(&ucs, 1));
+      if (code < 0xD800 || (code >= 0xE000 && code <= 0xFFFF)) {
+        result.append(QChar(char16_t(code)));
+      } else {
+        const char32_t ucs = char32_t(code);
+        result.append(String::fromUcs4(&ucs, 1));
+      }
       i = semi + 1;
     } else if (view.mid(i, 6) == QLatin1String("&quot;")) {
       result.append(QLatin1Char('"'));

@@ -15,6 +15,8 @@
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
+#include "report/model/exportfilter.h"
+#include "report/model/iotransport.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
@@ -60,6 +62,51 @@ TEST_F(PreviewPages, PagesRebuildWithTheValuesTheObjectsHadWhenWritten) {
   // The rows differ from the source only in what changed: the memo's text.
   TrptXMLItem* row = pages->XMLDocument().Root()->FindItem("previewpages")->Items(1)->Items(0);
   EXPECT_FALSE(row->Items(0)->Text().contains(QLatin1String("Font")));
+}
+
+// A rebuilt page with every property of it and its objects.
+QByteArray Written(TrptComponent* page) {
+  rtl::TMemoryStream stream;
+  page->SaveToStream(stream, true, true, true);
+  return QByteArray(stream.Memory(), qsizetype(stream.Size()));
+}
+
+// Writes each page the export loop gives it, as it gets it.
+class TWrittenPages : public TrptCustomExportFilter {
+ public:
+  using TrptCustomExportFilter::TrptCustomExportFilter;
+  void ExportObject(TrptComponent*) override {}
+  void FinishPage(TrptComponent* page, int) override { Pages << Written(page); }
+  QList<QByteArray> Pages;
+};
+
+// An export rebuilds its pages from source pages written out once for the
+// whole export; the pages are those the preview rebuilds, and a source page
+// changed after the export is seen by the pages rebuilt after it.
+TEST_F(PreviewPages, PagesRebuiltForAnExportAreThoseOfThePreview) {
+  Fill(3, 4);
+  pages->UpdatePageDimension(1, 150, 100, 0);
+  QList<QByteArray> preview;
+  for (int p = 0; p < pages->Count(); ++p) preview << Written(pages->Page(p));
+  pages->ClearPageCache();
+  QTemporaryDir dir;
+  TrptIOTransportFile file(nullptr);
+  TWrittenPages filter(nullptr);
+  filter.SetShowDialog(false);
+  filter.SetDataOnly(false);
+  filter.SetIOTransport(&file);
+  filter.SetFileName(dir.filePath(QStringLiteral("pages.txt")));
+  ASSERT_TRUE(pages->Export(&filter));
+  ASSERT_EQ(filter.Pages.size(), preview.size());
+  for (int p = 0; p < preview.size(); ++p) EXPECT_EQ(filter.Pages[p], preview[p]) << "page " << p;
+
+  pages->UpdatePageDimensions(tmpl->page, 500 * rptPixelsPerMm, 600 * rptPixelsPerMm);
+  pages->ClearPageCache();
+  EXPECT_DOUBLE_EQ(double(pages->Page(2)->PaperWidth()), 500.0);
+  filter.Pages.clear();
+  ASSERT_TRUE(pages->Export(&filter));
+  ASSERT_EQ(filter.Pages.size(), 3);
+  EXPECT_EQ(filter.Pages[2], Written(pages->Page(2)));
 }
 
 TEST_F(PreviewPages, ObjectsThatAreNotVisibleLeaveNoElementNorDoTheirChildren) {
