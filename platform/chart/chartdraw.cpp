@@ -88,7 +88,7 @@ String DateTimeFormatFor(const TChartAxis* axis, double span, double step) {
 String LabelOf(const TChartAxis* axis, bool dateTime, double v, const String& dtFormat) {
   if (dateTime) return rtl::FormatDateTime(dtFormat, v);
   const String format =
-      axis->AxisValuesFormat().isEmpty() ? QStringLiteral("#,##0.###") : axis->AxisValuesFormat();
+      axis->AxisValuesFormat().isEmpty() ? kDefaultValuesFormat : axis->AxisValuesFormat();
   return rtl::FormatFloat(format, v);
 }
 

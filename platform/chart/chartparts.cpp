@@ -162,7 +162,8 @@ void TChartAxis::DescribeClass(rtl::TClassBuilder<TChartAxis>& c) {
       .Default(true);
   c.Property("AutomaticMinimum", &TChartAxis::AutomaticMinimum, &TChartAxis::SetAutomaticMinimum)
       .Default(true);
-  c.Property("AxisValuesFormat", &TChartAxis::AxisValuesFormat, &TChartAxis::SetAxisValuesFormat);
+  c.Property("AxisValuesFormat", &TChartAxis::AxisValuesFormat, &TChartAxis::SetAxisValuesFormat)
+      .Stored(&TChartAxis::AxisValuesFormatStored);
   c.Property("DateTimeFormat", &TChartAxis::DateTimeFormat, &TChartAxis::SetDateTimeFormat);
   c.Property("GridVisible", &TChartAxis::GridVisible, &TChartAxis::SetGridVisible).Default(true);
   c.Property("LabelStyle", &TChartAxis::LabelStyle, &TChartAxis::SetLabelStyle).Default(talAuto);
@@ -250,6 +251,10 @@ void TChartAxis::SetIncrement(double value) {
 void TChartAxis::SetAxisValuesFormat(const String& value) {
   FAxisValuesFormat = value;
   Changed();
+}
+
+bool TChartAxis::AxisValuesFormatStored() const {
+  return FAxisValuesFormat != kDefaultValuesFormat;
 }
 
 void TChartAxis::SetDateTimeFormat(const String& value) {

@@ -150,6 +150,9 @@ class TChartAxisTitle : public TChartPart {
 
 enum TAxisKind { akLeftAxis, akRightAxis, akBottomAxis, akTopAxis };
 
+// The number format of axis labels until one is chosen.
+inline const String kDefaultValuesFormat = QStringLiteral("#,##0.###");
+
 class TChartAxis : public TChartPart {
   RTL_CLASS(TChartAxis)
  public:
@@ -176,6 +179,8 @@ class TChartAxis : public TChartPart {
   double Increment() const { return FIncrement; }
   void SetIncrement(double value);
   const String& AxisValuesFormat() const { return FAxisValuesFormat; }
+  // Stored when it is not the initial format (an empty one included).
+  bool AxisValuesFormatStored() const;
   void SetAxisValuesFormat(const String& value);
   // Empty: chosen by the span (time of day under a day, day and month otherwise).
   const String& DateTimeFormat() const { return FDateTimeFormat; }
@@ -215,7 +220,7 @@ class TChartAxis : public TChartPart {
   double FMaximum = 0;
   bool FVisible = true;
   double FIncrement = 0;
-  String FAxisValuesFormat = QStringLiteral("#,##0.###");
+  String FAxisValuesFormat = kDefaultValuesFormat;
   String FDateTimeFormat;
   std::unique_ptr<TChartAxisTitle> FTitle;
   std::unique_ptr<gfx::TFont> FLabelsFont;

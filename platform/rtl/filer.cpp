@@ -193,7 +193,9 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
     case tkWString:
     case tkUString: {
       const String s = GetStrProp(instance, prop);
-      if (s.isEmpty()) return;
+      // An empty text is left out, unless the property says when it is
+      // stored: one whose empty value differs from its initial one.
+      if (s.isEmpty() && !prop.StoredFn) return;
       WritePropName(prop.Name);
       WriteString(s);
       return;

@@ -138,6 +138,9 @@ TEST_F(Plot, AStreamKeepsTheChartItsSeriesAndTheirLooks) {
   chart->View3DOptions()->SetElevation(20);
   chart->Legend()->SetAlignment(laBottom);
   chart->BackWall()->SetColor(gfx::clYellow);
+  // An emptied label format differs from the initial one and is kept.
+  chart->BottomAxis()->SetAxisValuesFormat(String());
+  chart->LeftAxis()->SetAxisValuesFormat(QStringLiteral("0.0"));
   TBarSeries* bars = Add<TBarSeries>();
   bars->SetName(QStringLiteral("Bars"));
   bars->SetSeriesColor(gfx::clNavy);
@@ -157,6 +160,9 @@ TEST_F(Plot, AStreamKeepsTheChartItsSeriesAndTheirLooks) {
   EXPECT_EQ(loaded.View3DOptions()->Elevation(), 20);
   EXPECT_EQ(loaded.Legend()->Alignment(), laBottom);
   EXPECT_EQ(loaded.BackWall()->Color(), gfx::clYellow);
+  EXPECT_EQ(loaded.BottomAxis()->AxisValuesFormat(), String());
+  EXPECT_EQ(loaded.LeftAxis()->AxisValuesFormat(), QStringLiteral("0.0"));
+  EXPECT_EQ(loaded.RightAxis()->AxisValuesFormat(), kDefaultValuesFormat);
   ASSERT_EQ(loaded.SeriesCount(), 2);
   auto* bars2 = dynamic_cast<TBarSeries*>(loaded.Series(0));
   auto* pie2 = dynamic_cast<TPieSeries*>(loaded.Series(1));
