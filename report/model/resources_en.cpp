@@ -60,7 +60,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="141" Text="Last Page"/>
 <StrRes Name="142" Text="Page Number"/>
 <StrRes Name="149" Text="Full Screen"/>
-<StrRes Name="150" Text="Export"/>
+<StrRes Name="150" Text="Show the pages on the full screen"/>
 <StrRes Name="151" Text="Export to PDF"/>
 <StrRes Name="152" Text="Send by E-mail"/>
 <StrRes Name="153" Text="E-mail"/>

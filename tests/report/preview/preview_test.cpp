@@ -407,6 +407,30 @@ TEST_F(PreviewWindowTest, TextsFollowTheLibrarysLanguage) {
   res->Add(QStringLiteral("clPageOf"), of);
 }
 
+// The right-click menu names each tool-bar command by its hint: no two
+// commands read alike, and the full-screen entry says what it does rather
+// than promising an export.
+TEST_F(PreviewWindowTest, RightMenuNamesEachCommandByWhatItDoes) {
+  Form->UpdateResouces();
+  QStringList captions;
+  ui::TMenuItem* fullScreen = nullptr;
+  for (int i = 0; i < Form->RightMenu->Items()->Count(); ++i) {
+    ui::TMenuItem* item = Form->RightMenu->Items()->Items(i);
+    if (item->Caption() == QLatin1String("-") || !item->Visible()) continue;
+    EXPECT_FALSE(captions.contains(item->Caption())) << item->Caption().toStdString();
+    captions << item->Caption();
+    if (item->Caption() == Form->FullScreenBtn->Hint()) fullScreen = item;
+  }
+  ASSERT_NE(fullScreen, nullptr) << captions.join(QLatin1String(", ")).toStdString();
+  EXPECT_TRUE(fullScreen->Caption().contains(QLatin1String("full screen"), Qt::CaseInsensitive))
+      << fullScreen->Caption().toStdString();
+  EXPECT_FALSE(fullScreen->Caption().contains(QLatin1String("Export"), Qt::CaseInsensitive));
+  fullScreen->Click();
+  EXPECT_FALSE(Form->ToolBar->Visible());
+  QTest::mouseDClick(Preview->Workspace()->Widget(), Qt::LeftButton);
+  EXPECT_TRUE(Form->ToolBar->Visible());
+}
+
 // Which buttons a report offers.
 TEST_F(PreviewWindowTest, ButtonsFollowThePreviewOptions) {
   EXPECT_TRUE(Form->CancelB->Visible());
