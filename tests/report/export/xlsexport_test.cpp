@@ -292,7 +292,7 @@ TEST_F(XLSExport, Pictures) {
   gfx::TBitmap bitmap;
   bitmap.SetSize(138, 69);
   bitmap.Canvas()->Brush()->SetColor(gfx::clRed);
-  bitmap.Canvas()->FillRect(gfx::TRect(0, 0, 138, 69));
+  bitmap.Canvas()->FillRect(gfx::Rect(0, 0, 138, 69));
   view->Picture()->SetGraphic(&bitmap);
   // The cell of each picture's corner, and its size on the sheet in pixels.
   const char* script =
