@@ -82,6 +82,8 @@ class TrptPrintJob {
   void PageDone(int index);
   void ProcessMessages();
   bool Terminated() const { return FReport->Terminated(); }
+  // The copies of each sheet the printer is asked to make.
+  int PrinterCopies() const { return FOptions.Collate || FSheetCopies > 1 ? 1 : FCopies; }
   Extended DotsX(Extended mm) const { return mm * FPrinter->DPI().X / 25.4L; }
   Extended DotsY(Extended mm) const { return mm * FPrinter->DPI().Y / 25.4L; }
 
@@ -94,6 +96,11 @@ class TrptPrintJob {
   int FTotal = 0;
   int FCopies = 1;
   int FCollatedCopy = 1;
+  // Uncollated copies the loop prints itself, each page that many times in
+  // a row (printing into a file, where no printer makes them), and the one
+  // being printed.
+  int FSheetCopies = 1;
+  int FSheetCopy = 1;
   std::set<int> FBinsUsed;
   Extended FSheetWidth = 0, FSheetHeight = 0, FSplicing = 0;
   bool FDocStarted = false;
@@ -139,6 +146,10 @@ bool TrptPrintJob::Run() {
   FReport->SetTerminated(false);
   FReport->InternalOnProgressStart(ptPrinting);
   FCopies = std::max(1, int(FOptions.Copies));
+  // A file gets the copies a printer would have made.
+  FSheetCopies =
+      !FOptions.Collate && FOptions.PrintMode != pmJoin && !FPrinter->FileName().isEmpty() ? FCopies
+                                                                                           : 1;
   if (FOptions.Collate && FOptions.PrintMode != pmJoin) {
     for (int copy = 1; copy <= FCopies && !FAborted; ++copy) {
       FCollatedCopy = copy;
@@ -170,10 +181,12 @@ bool TrptPrintJob::Run() {
 void TrptPrintJob::Pass() {
   FSheets = 0;
   for (int position : Positions()) {
-    const bool goOn =
-        FOptions.PrintMode == pmSplit ? PrintSplitPage(position) : PrintPage(position);
+    bool goOn = true;
+    for (FSheetCopy = 1; FSheetCopy <= FSheetCopies && goOn; ++FSheetCopy)
+      goOn = FOptions.PrintMode == pmSplit ? PrintSplitPage(position) : PrintPage(position);
     if (!goOn) break;
   }
+  FSheetCopy = 1;
 }
 
 TrptReportPage* TrptPrintJob::StartPosition(int position, int& index, bool& stop) {
@@ -187,7 +200,7 @@ TrptReportPage* TrptPrintJob::StartPosition(int position, int& index, bool& stop
   }
   TrptReportPage* page = FPages->Page(index);
   if (!page) return nullptr;
-  FPages->CopyNo = FOptions.Collate ? FCollatedCopy : 1;
+  FPages->CopyNo = FOptions.Collate ? FCollatedCopy : FSheetCopy;
   if (FReport->OnPrintPage) FReport->OnPrintPage(page, FPages->CopyNo);
   return page;
 }
@@ -223,7 +236,7 @@ bool TrptPrintJob::PrintPage(int position) {
   bool stop = false;
   TrptReportPage* page = StartPosition(position, index, stop);
   if (!page) return !stop;
-  const int copies = FOptions.Collate ? 1 : FCopies;
+  const int copies = PrinterCopies();
 
   int bin = page->Bin;
   if (!FBinsUsed.insert(page->Bin).second) bin = page->BinOtherPages;
@@ -275,7 +288,7 @@ bool TrptPrintJob::PrintSplitPage(int position) {
   bool stop = false;
   TrptReportPage* page = StartPosition(position, index, stop);
   if (!page) return !stop;
-  const int copies = FOptions.Collate ? 1 : FCopies;
+  const int copies = PrinterCopies();
   const int bin = index == 0 ? page->Bin : page->BinOtherPages;
   const Extended pw = page->PaperWidth(), ph = page->PaperHeight();
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "platform/graphics/canvas.h"
@@ -229,6 +230,40 @@ TEST_F(PrintLoop, ScaleJoinAndSplitModes) {
   o->SplicingLine = 0;
   EXPECT_TRUE(Pages->Print());
   EXPECT_EQ(Sheets(), Labels({"Page1copy1", "-"}));
+}
+
+// Printed into a file no printer makes the copies: the file holds every
+// copy asked for, each page repeated in a row when they are not collated.
+TEST_F(PrintLoop, AFileHoldsEveryCopyCollatedOrNot) {
+  const struct {
+    const char* Name;
+    bool Collate;
+    QStringList Expected;
+  } cases[] = {
+      {"collated", true, Labels({"Page1copy1", "Page2copy1", "Page1copy2", "Page2copy2"})},
+      {"uncollated", false, Labels({"Page1copy1", "Page1copy2", "Page2copy1", "Page2copy2"})},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    Fill(2);
+    const QString file = dir.filePath(QString::fromLatin1(c.Name) + QStringLiteral(".prn"));
+    TrptPrintOptions* o = Report->PrintOptions();
+    o->Copies = 2;
+    o->Collate = c.Collate;
+    o->PrnOutFileName = file;
+    EXPECT_TRUE(Pages->Print());
+    GetPrinterList()->Printer()->SetFileName(QString());
+    QStringList sheets =
+        testsupport::RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+            .out.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    for (QString& sheet : sheets) sheet = sheet.trimmed();
+    sheets.removeAll(QString());
+    EXPECT_EQ(sheets, c.Expected);
+    EXPECT_EQ(Queue()->JobTitles().size(), FJobsBefore) << "nothing went to the queue";
+    TearDown();
+  }
 }
 
 TEST_F(PrintLoop, CancelledStoppedAndUnusableRunsAreNotPrinted) {
