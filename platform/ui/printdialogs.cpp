@@ -7,10 +7,12 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/printing/printerdevice.h"
 #include "platform/rtl/published.h"
@@ -191,5 +193,59 @@ bool TPrinterSetupDialog::Execute() {
   FOrientation = landscape->isChecked() ? poLandscape : poPortrait;
   return true;
 }
+
+namespace {
+
+// Fills `box` with the entries and selects the one of `value` (the first
+// when none has it).
+void Fill(QComboBox* box, const std::vector<std::pair<String, int>>& entries, int value) {
+  for (const auto& [text, number] : entries) box->addItem(text, number);
+  box->setCurrentIndex(std::max(0, box->findData(value)));
+}
+
+}  // namespace
+
+bool ExecutePrinterProperties(const prn::TPrinterDevice& printer, prn::TDeviceMode& mode) {
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName(QStringLiteral("PrinterProperties"));
+  dialog.setWindowTitle(QStringLiteral("%1 Properties").arg(printer.Name()));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  auto* source = new QComboBox(&dialog);
+  source->setObjectName(QStringLiteral("SourceCB"));
+  std::vector<std::pair<String, int>> sources{{QStringLiteral("Automatic"), prn::DMBIN_AUTO}};
+  for (const prn::TBinInfo& bin : printer.Bins()) sources.emplace_back(bin.Name, bin.Number);
+  Fill(source, sources, mode.DefaultSource);
+  source->setEnabled(sources.size() > 1);
+  form->addRow(QStringLiteral("Paper &source:"), source);
+  auto* sides = new QComboBox(&dialog);
+  sides->setObjectName(QStringLiteral("DuplexCB"));
+  Fill(sides,
+       {{QStringLiteral("One-sided"), prn::DMDUP_SIMPLEX},
+        {QStringLiteral("Two-sided, long edge"), prn::DMDUP_VERTICAL},
+        {QStringLiteral("Two-sided, short edge"), prn::DMDUP_HORIZONTAL}},
+       printer.CanDuplex() ? mode.Duplex : prn::DMDUP_SIMPLEX);
+  sides->setEnabled(printer.CanDuplex());
+  form->addRow(QStringLiteral("&Two-sided printing:"), sides);
+  if (!source->isEnabled() && !sides->isEnabled())
+    layout->addWidget(new QLabel(
+        QStringLiteral("The printer's driver offers no paper sources or two-sided printing."),
+        &dialog));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  mode.DefaultSource = source->currentData().toInt();
+  mode.Fields |= prn::DM_DEFAULTSOURCE;
+  if (printer.CanDuplex()) {
+    mode.Duplex = sides->currentData().toInt();
+    mode.Fields |= prn::DM_DUPLEX;
+  }
+  return true;
+}
+
+void InstallPrinterProperties() { prn::SetPropertiesDialog(ExecutePrinterProperties); }
 
 }  // namespace ui

@@ -7,6 +7,11 @@
 
 #include "platform/ui/commondialogs.h"
 
+namespace prn {
+class TPrinterDevice;
+struct TDeviceMode;
+}  // namespace prn
+
 namespace ui {
 
 using rtl::String;
@@ -89,5 +94,11 @@ class TPrinterSetupDialog : public TCommonDialog {
 // empty hook restores the dialogs.
 using TPrintDialogHook = std::function<bool(TCommonDialog& dialog)>;
 TPrintDialogHook SetPrintDialogHook(TPrintDialogHook hook);
+
+// The printer's properties window: the paper source and the two-sided mode
+// its driver offers, preset from `mode` and set in it when confirmed.
+bool ExecutePrinterProperties(const prn::TPrinterDevice& printer, prn::TDeviceMode& mode);
+// Makes that window the one printers show for their properties.
+void InstallPrinterProperties();
 
 }  // namespace ui

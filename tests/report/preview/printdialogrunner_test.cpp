@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +61,66 @@ TEST_F(PrintDialogRunnerTest, OkPrintsAndCancelDoesNot) {
   PressWhenShown(QStringLiteral("OK"));
   EXPECT_TRUE(pages.Print());
   EXPECT_EQ(printed, std::vector<int>({1, 1}));
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+  rptSetPrintDialogRunner(nullptr);
+}
+
+// Runs `act` on the modal window of that object name once it is up.
+void WhenShown(const QString& name, std::function<void(QWidget*)> act, int tries = 100) {
+  QTimer::singleShot(50, [name, act, tries] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name) {
+      if (tries > 0)
+        WhenShown(name, act, tries - 1);
+      else {
+        ADD_FAILURE() << "no window " << name.toStdString();
+        if (modal) modal->close();  // the test goes on
+      }
+      return;
+    }
+    act(modal);
+  });
+}
+
+QPushButton* Button(QWidget* window, const QString& caption) {
+  for (QPushButton* button : window->findChildren<QPushButton*>())
+    if (button->text().remove(QLatin1Char('&')) == caption) return button;
+  return nullptr;
+}
+
+// "Properties..." in the print dialog opens the printer's own window with
+// the choices its driver offers; the print dialog stays open behind it.
+TEST_F(PrintDialogRunnerTest, PropertiesOpenThePrintersWindow) {
+  rptRegisterPrintDialog();
+  testsupport::PreparedPagesTemplate pagesTemplate(Report.get());
+  TrptPreviewPages pages(Report.get());
+  pagesTemplate.Fill(&pages, 1, 1);
+  Report->PrintOptions()->ShowDialog = true;
+  QString printDialog, title;
+  QStringList sources;
+  bool duplexOffered = true;
+  QTimer::singleShot(50, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    printDialog = dialog->objectName();
+    WhenShown(QStringLiteral("PrinterProperties"), [&](QWidget* properties) {
+      title = properties->windowTitle();
+      auto* source = properties->findChild<QComboBox*>(QStringLiteral("SourceCB"));
+      for (int i = 0; source && i < source->count(); ++i) sources << source->itemText(i);
+      auto* duplex = properties->findChild<QComboBox*>(QStringLiteral("DuplexCB"));
+      duplexOffered = duplex && duplex->isEnabled();
+      QTest::mouseClick(Button(properties, QStringLiteral("OK")), Qt::LeftButton);
+      WhenShown(printDialog,
+                [](QWidget* back) { QTest::mouseClick(Button(back, "Cancel"), Qt::LeftButton); });
+    });
+    QPushButton* properties = Button(dialog, QStringLiteral("Properties..."));
+    ASSERT_NE(properties, nullptr);
+    QTest::mouseClick(properties, Qt::LeftButton);
+  });
+  EXPECT_FALSE(pages.Print());
+  EXPECT_EQ(title, QStringLiteral("office Properties"));
+  EXPECT_EQ(sources, QStringList{QStringLiteral("Automatic")}) << "the queue's driver has no trays";
+  EXPECT_FALSE(duplexOffered) << "nor two-sided printing";
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
   rptSetPrintDialogRunner(nullptr);
 }
