@@ -108,6 +108,18 @@ std::vector<String> EnumPrinters() {
   return names;
 }
 
+String PrinterPort(const String& name) {
+  TDests dests;
+  const QByteArray wanted = name.toLocal8Bit();
+  cups_dest_t* dest = cupsGetDest(wanted.constData(), nullptr, dests.Count, dests.Items);
+  if (!dest) return String();
+  for (const char* option : {"device-uri", "printer-location"}) {
+    const char* value = cupsGetOption(option, dest->num_options, dest->options);
+    if (value && *value) return FromLocal(value);
+  }
+  return String();
+}
+
 String DefaultPrinterName() {
   TDests dests;
   for (int i = 0; i < dests.Count; ++i)

@@ -17,6 +17,9 @@ namespace prn {
 
 // The names of the installed printers, in the service's order.
 std::vector<String> EnumPrinters();
+// Where the printer of that name is reached (its device's address, else
+// its location as the service describes it); empty when unknown.
+String PrinterPort(const String& name);
 // The name of the user's default printer ($LPDEST, $PRINTER, the user's
 // own choice, else the service's default); empty when there is none.
 String DefaultPrinterName();

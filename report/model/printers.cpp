@@ -370,7 +370,7 @@ void TrptPrinters::FillPrinters() {
     return a.compare(b, Qt::CaseInsensitive) < 0;
   });
   for (const String& name : names) {
-    FPrinterList.push_back(std::make_unique<TrptPrinter>(name, String()));
+    FPrinterList.push_back(std::make_unique<TrptPrinter>(name, prn::PrinterPort(name)));
     FPrinters->Add(name);
   }
   if (!FPrinterList.empty()) {

@@ -22,6 +22,7 @@
 #include "report/engine/report.h"
 #include "report/model/messageboxes.h"
 #include "report/model/printers.h"
+#include "tests/fixtures/printqueue.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/preview/fixture.h"
 
@@ -88,6 +89,19 @@ TEST_F(PrintDialogTest, ShowsTheOptionsAndStoresTheChoices) {
   EXPECT_EQ(o.PrintOnSheet, 9);
   EXPECT_EQ(d->ADuplexMode, dmVertical);
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// "Where:" tells where the chosen printer is reached: the queue's device.
+TEST_F(PrintDialogTest, WhereShowsTheChosenPrintersDevice) {
+  TPrintForm d(new TrptPrintDialog(nullptr));
+  const QString device = QStringLiteral("pdfdir:") + previewtest::PrintService()->OutputDir();
+  const int result = Run(d.get(), [&] {
+    EXPECT_EQ(d->WhereL1->Caption(), device);
+    Pick(d->PrintersCB, QStringLiteral("Archive"));
+    EXPECT_EQ(d->WhereL1->Caption(), device) << "both queues file into the same folder";
+    Click(d->CancelB);
+  });
+  EXPECT_EQ(result, ui::mrCancel);
 }
 
 TEST_F(PrintDialogTest, CancelKeepsOptionsAndPrinterEvenAfterChoosingAnother) {
