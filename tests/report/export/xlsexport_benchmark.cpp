@@ -257,6 +257,10 @@ TEST(TableExportBenchmark, OpenDocumentAndCSVOfTheEnginesList) {
   WithResultsList(dir.path(), [&](TrptReport& report) {
     double pagesOnly = 1e9;
     for (int round = 0; round < 2; ++round) pagesOnly = std::min(pagesOnly, RebuildingMs(report));
+    // The peak is the whole process's: the tests run before this one in the
+    // same process count in it.
+    std::printf("peak resident memory once the list is prepared and its pages rebuilt: %.1f MiB\n",
+                double(PeakResidentKiB()) / 1024);
     for (const auto& [name, filter] : filters) {
       double best = 1e9;
       for (int round = 0; round < 2; ++round) best = std::min(best, ExportMs(report, *filter));
