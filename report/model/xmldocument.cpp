@@ -311,13 +311,12 @@ void TrptXMLReader::SplitTag(String& name, String& text) {
   const char* data = FTag.constData();
   const void* blank = std::memchr(data, ' ', size_t(length));
   const qsizetype nameLength = blank ? static_cast<const char*>(blank) - data : length;
-  const QByteArray key = QByteArray::fromRawData(data, nameLength);
-  auto it = FNames.constFind(key);
-  if (it != FNames.constEnd()) {
-    name = it.value();
+  const auto it = FNames.find(QByteArrayView(data, nameLength));
+  if (it != FNames.end()) {
+    name = it->second;
   } else {
     name = AnsiBytesToString(data, nameLength);
-    FNames.insert(QByteArray(data, nameLength), name);
+    FNames.emplace(QByteArray(data, nameLength), name);
   }
   if (!blank) {
     text = String();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/namehash.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 
@@ -140,7 +141,7 @@ class TrptXMLReader {
   int FEnd = 0;
   char FBuffer[kBufferSize];
   QByteArray FTag;                   // the collected bytes of the last tag
-  QHash<QByteArray, String> FNames;  // shares the text of repeated names
+  rtl::TByteNameMap<String> FNames;  // shares the text of repeated names
 };
 
 // Writes elements as UTF-8 through a buffer flushed past 4,096 bytes.
