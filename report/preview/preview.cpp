@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
@@ -710,6 +711,17 @@ void TrptPreview::LoadFromFile() {
 
 void TrptPreview::LoadFromFile(const String& fileName) {
   if (FRunning || !FPreviewPages) return;
+  // The file is read on pages of its own first: one that cannot be read is
+  // refused and the pages shown stay.
+  if (const auto& make = rptEngineFactories().PreviewPages) {
+    try {
+      std::unique_ptr<TrptCustomPreviewPages> trial(make(nullptr));
+      trial->LoadFromFile(fileName, false);
+    } catch (const rtl::Exception& e) {
+      rptShowError(e.Message());
+      return;
+    }
+  }
   Lock();
   ShowMessage(rptGetStr(QStringLiteral("clLoading")));
   String error;

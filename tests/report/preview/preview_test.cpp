@@ -294,6 +294,28 @@ TEST_F(PreviewWindowTest, SavesAndLoadsAPreparedReport) {
   EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Page 1 of 12"));
 }
 
+// Opening a file that is no prepared report says so and keeps the report
+// shown, on the page it was on.
+TEST_F(PreviewWindowTest, AFileThatCannotBeOpenedKeepsTheReportShown) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("broken.rp3"));
+  QFile junk(file);
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("PK\x03\x04 not a prepared report");
+  junk.close();
+  Preview->SetPageNo(3);
+  ui::TFileDialogHook old = ui::SetFileDialogHook([&](ui::TFileDialog& d) {
+    d.SetFileName(file);
+    return true;
+  });
+  Press(Form->OpenB);
+  ui::SetFileDialogHook(std::move(old));
+  EXPECT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Preview->PageCount(), kPages);
+  EXPECT_EQ(Preview->PageNo(), 3);
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Page 3 of 12"));
+}
+
 // Print goes through the print dialog to the printer chosen there.
 TEST_F(PreviewWindowTest, PrintsThroughThePrintDialog) {
   rptInstallPreviewWindow();
