@@ -61,14 +61,15 @@ qsizetype FindTag(const String& tags, const String& tag) {
 
 bool HasTag(const String& tags, const String& tag) { return FindTag(tags, tag) >= 0; }
 
-// Tag values are written with "%", ";", tabs, line breaks and quotes as
-// "%" and two hexadecimal digits, so no value can end its tag early or
-// look like another tag; reading turns every such triple back.
+// Tag values are written with "%", ";", quotes and every control character
+// (tabs and line breaks among them) as "%" and two hexadecimal digits, so no
+// value can end its tag early, look like another tag or put binary data in
+// the file; reading turns every such triple back.
 String EscapeTagValue(const String& value) {
   String r;
   for (QChar c : value) {
     const ushort u = c.unicode();
-    if (u == '%' || u == ';' || u == '\t' || u == '\r' || u == '\n' || u == '"')
+    if (u == '%' || u == ';' || u == '"' || u < 0x20 || u == 0x7F)
       r += u'%' + String::number(u, 16).toUpper().rightJustified(2, u'0');
     else
       r += c;

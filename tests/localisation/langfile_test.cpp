@@ -143,9 +143,9 @@ TEST(LanguageFileReader, RoundTripsEveryTextThroughEveryEncoding) {
   }
 }
 
-// Names in tag values holding other tags' words, ";", tabs or "%": read
-// from where a tag can start, written escaped, so a save reads back the
-// same names.
+// Names in tag values holding other tags' words, ";", tabs, other control
+// characters or "%": read from where a tag can start, written escaped, so a
+// save reads back the same names.
 TEST(LanguageFileReader, TagValuesHoldingTagWordsKeepTheirNames) {
   TLangFileLines lines = SplitLanguageText(
       "[LANGUAGE_FILE]\r\n0\t%LANGUAGE_NAME=\"Polski\"\t%CODE=pl;\r\n"
@@ -160,7 +160,13 @@ TEST(LanguageFileReader, TagValuesHoldingTagWordsKeepTheirNames) {
   EXPECT_EQ(read.Properties[1].ItemAddr, "%NOTRANS");
   EXPECT_EQ(read.Properties[1].Changeable, StatusTranslated);  // neither obsolete nor untranslated
 
-  const String names[] = {"%COMPONENT=Evil", "a;%OWNER=b;", "tab\there", "100%", "%41"};
+  const String names[] = {"%COMPONENT=Evil",
+                          "a;%OWNER=b;",
+                          "tab\there",
+                          "100%",
+                          "%41",
+                          String("zero") + QChar(0) + "here",
+                          "bell\x07"};
   QTemporaryDir dir;
   for (const String& name : names) {
     SCOPED_TRACE(name.toStdString());
