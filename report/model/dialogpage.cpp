@@ -165,15 +165,23 @@ void TrptDialogPage::SetTop(Extended value) {
   FForm->SetBounds(FForm->Left(), ToForm(value), FForm->Width(), FForm->Height());
 }
 
+// While a template loads, a client size read before the outer size wins:
+// the page then keeps the form's size, so what is saved agrees with itself.
 void TrptDialogPage::SetWidth(Extended value) {
+  if (IsLoading() && FClientWidth != 0) {
+    TrptPage::SetWidth(Extended(FForm->Width()) / Extended(Scale()));
+    return;
+  }
   TrptPage::SetWidth(value);
-  if (IsLoading() && FClientWidth != 0) return;
   FForm->SetBounds(FForm->Left(), FForm->Top(), ToForm(value), FForm->Height());
 }
 
 void TrptDialogPage::SetHeight(Extended value) {
+  if (IsLoading() && FClientHeight != 0) {
+    TrptPage::SetHeight(Extended(FForm->Height()) / Extended(Scale()));
+    return;
+  }
   TrptPage::SetHeight(value);
-  if (IsLoading() && FClientHeight != 0) return;
   FForm->SetBounds(FForm->Left(), FForm->Top(), FForm->Width(), ToForm(value));
 }
 
