@@ -45,7 +45,10 @@ void TFont::DescribeClass(rtl::TClassBuilder<TFont>& c) {
   c.Property("Name", &TFont::Name, &TFont::SetName);
   c.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
   c.Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
-  c.Property("Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles{});
+  // Always written, as the colour and height are: owners start some fonts
+  // with a style of their own (a chart's foot is italic), and a font whose
+  // style was cleared must read back cleared.
+  c.Property("Style", &TFont::Style, &TFont::SetStyle);
 }
 
 TFont::TFont() = default;

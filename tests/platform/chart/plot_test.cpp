@@ -141,6 +141,8 @@ TEST_F(Plot, AStreamKeepsTheChartItsSeriesAndTheirLooks) {
   // An emptied label format differs from the initial one and is kept.
   chart->BottomAxis()->SetAxisValuesFormat(String());
   chart->LeftAxis()->SetAxisValuesFormat(QStringLiteral("0.0"));
+  // The foot starts italic; cleared, it stays cleared.
+  chart->Foot()->Font()->SetStyle(gfx::TFontStyles{});
   TBarSeries* bars = Add<TBarSeries>();
   bars->SetName(QStringLiteral("Bars"));
   bars->SetSeriesColor(gfx::clNavy);
@@ -163,6 +165,8 @@ TEST_F(Plot, AStreamKeepsTheChartItsSeriesAndTheirLooks) {
   EXPECT_EQ(loaded.BottomAxis()->AxisValuesFormat(), String());
   EXPECT_EQ(loaded.LeftAxis()->AxisValuesFormat(), QStringLiteral("0.0"));
   EXPECT_EQ(loaded.RightAxis()->AxisValuesFormat(), kDefaultValuesFormat);
+  EXPECT_EQ(loaded.Foot()->Font()->Style(), gfx::TFontStyles{});
+  EXPECT_EQ(loaded.SubFoot()->Font()->Style(), gfx::TFontStyles{gfx::fsItalic});
   ASSERT_EQ(loaded.SeriesCount(), 2);
   auto* bars2 = dynamic_cast<TBarSeries*>(loaded.Series(0));
   auto* pie2 = dynamic_cast<TPieSeries*>(loaded.Series(1));
