@@ -114,9 +114,18 @@ String HexOfText(const String& glyphs) {
   return hex;
 }
 
+namespace {
+
+// A shift taken from outside input (widths, spacing) held to what a text
+// array's number may say; nothing for one that is no number.
+double HeldToTextArray(double shift) {
+  return std::isfinite(shift) ? std::clamp(shift, -32767.0, 32767.0) : 0;
+}
+
+}  // namespace
+
 String HexWithSpacing(const String& text, const String& glyphs, double adjustment) {
-  if (!std::isfinite(adjustment)) adjustment = 0;
-  adjustment = std::clamp(adjustment, -32767.0, 32767.0);
+  adjustment = HeldToTextArray(adjustment);
   const int whole = int(std::trunc(adjustment));
   const double fraction = adjustment - whole;
   double carried = 0;
@@ -137,11 +146,8 @@ String HexWithKerning(const String& glyphs, const std::vector<int>& widths,
   String out;
   for (int i = 0; i < glyphs.size(); ++i) {
     if (i > 0 && std::size_t(i) <= widths.size() && std::size_t(i) <= realWidths.size()) {
-      // Widths from outside input can be anything: a shift is held to what
-      // a text array's number may say.
-      const double shift = widths[std::size_t(i - 1)] - realWidths[std::size_t(i - 1)];
-      const int d =
-          std::isfinite(shift) ? int(std::nearbyint(std::clamp(shift, -32767.0, 32767.0))) : 0;
+      const int d = int(std::nearbyint(
+          HeldToTextArray(widths[std::size_t(i - 1)] - realWidths[std::size_t(i - 1)])));
       if (d != 0) out += QLatin1Char('>') + QString::number(d) + QLatin1Char('<');
     }
     out += Hex4(glyphs.at(i).unicode());
