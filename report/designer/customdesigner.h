@@ -1,0 +1,98 @@
+// The designer as the rest of the report library and the designer's own
+// parts see it: the report being edited, the current page, its objects and
+// the selection, the modified flag, and the operations the designer window
+// carries out for its tool windows, editors and property editors.
+#pragma once
+
+#include <memory>
+
+#include "platform/rtl/list.h"
+#include "report/model/editors.h"
+#include "report/widgets/baseform.h"
+
+namespace rtl {
+class TStrings;
+}
+
+namespace ui {
+class TForm;
+}
+
+namespace rpt {
+
+class TrptReport;
+class TrptPage;
+
+class TrptCustomDesigner : public TrptBaseForm {
+  RTL_CLASS(TrptCustomDesigner)
+ public:
+  // The window over `report` (not owned); `previewDesigner` edits one
+  // prepared page from the preview.
+  TrptCustomDesigner(rtl::TComponent* owner, TrptReport* report, bool previewDesigner);
+  ~TrptCustomDesigner() override;
+
+  TrptReport* Report() const { return FReport; }
+  bool IsPreviewDesigner() const { return FIsPreviewDesigner; }
+
+  // Font preferences of the memo editor.
+  String MemoFontName;
+  int MemoFontSize = 0;
+  bool UseObjectFont = false;
+  // The form hosting the designer's controls when it is embedded in
+  // another window; nullptr otherwise.
+  ui::TForm* ParentForm = nullptr;
+
+  bool Modified() const { return FModified; }
+  // Stores the flag; true also marks the report modified.
+  virtual void SetModified(bool value);
+  bool InspectorLock() const { return FInspectorLock; }
+
+  // Every object of the current page, then the report, then the page.
+  rtl::TList& Objects() { return *FObjects; }
+  TrptSelectedObjectsList& SelectedObjects() { return *FSelectedObjects; }
+
+  // The current page; nullptr while the code page is shown.
+  TrptPage* Page() const { return FPage; }
+  virtual void SetPage(TrptPage* value) { FPage = value; }
+  // The script lines being edited; the report's own script text here.
+  virtual rtl::TStrings* Code();
+
+  // The expression editor over `expr`: the edited text on OK, empty on
+  // Cancel. Without a window nothing is edited.
+  virtual String InsertExpression(const String& expr) { return String(); }
+  // True, with `outExpr` the new text, only when the user pressed OK and
+  // the text differs from `inExpr`; `outExpr` is emptied first.
+  virtual bool IsChangedExpression(const String& inExpr, String& outExpr);
+
+  // Called before the page list or the report is replaced: forgets the
+  // objects and the selection and stops the tool windows' updates.
+  virtual void Lock();
+  virtual void ReloadPages(int index) {}
+  virtual void ReloadReport() {}
+  virtual void ReloadObjects(bool resetSelection = true) {}
+  virtual void UpdateDataTree() {}
+  virtual void UpdatePage() {}
+  virtual void UpdateInspector() {}
+  // Property editors writing several objects hold the inspector still.
+  virtual void DisableInspectorUpdate() { FInspectorLock = true; }
+  virtual void EnableInspectorUpdate() { FInspectorLock = false; }
+  virtual void InternalCopy() {}
+  virtual void InternalPaste() {}
+  virtual bool InternalIsPasteAvailable() { return false; }
+
+  // The report's own settings storage when there is a report.
+  std::unique_ptr<rtl::TCustomIniFile> GetPreferencesStorage() override;
+
+ protected:
+  bool FModified = false;
+  bool FInspectorLock = false;
+  TrptPage* FPage = nullptr;
+
+ private:
+  TrptReport* FReport;
+  bool FIsPreviewDesigner;
+  std::unique_ptr<rtl::TList> FObjects;
+  std::unique_ptr<TrptSelectedObjectsList> FSelectedObjects;
+};
+
+}  // namespace rpt
