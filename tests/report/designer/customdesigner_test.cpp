@@ -40,7 +40,8 @@ TEST(CustomDesignerTest, ChangedExpressionOnlyOnOkWithANewText) {
     bool changed;
     const char* out;
   };
-  for (const Case& c : {Case{"", false, ""}, Case{"[Total]", false, ""}, Case{"[Sum]", true, "[Sum]"}}) {
+  for (const Case& c :
+       {Case{"", false, ""}, Case{"[Total]", false, ""}, Case{"[Sum]", true, "[Sum]"}}) {
     AnsweringDesigner designer(&report, QString::fromUtf8(c.answer));
     String out = QStringLiteral("left over");
     EXPECT_EQ(designer.IsChangedExpression(QStringLiteral("[Total]"), out), c.changed) << c.answer;
