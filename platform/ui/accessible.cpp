@@ -35,4 +35,6 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
   widget->setProperty(kRoleProperty, int(role));
 }
 
+void ClearAccessibleRole(QWidget* widget) { widget->setProperty(kRoleProperty, QVariant()); }
+
 }  // namespace ui

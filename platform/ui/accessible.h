@@ -14,5 +14,8 @@ namespace ui {
 // From now on `widget` reports `role`; its name and description stay the
 // widget's accessible name and description.
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
+// The widget reports what Qt or another accessibility factory makes of it
+// again (for a control that brings an interface of its own).
+void ClearAccessibleRole(QWidget* widget);
 
 }  // namespace ui

@@ -528,18 +528,8 @@ void TscILParser::SelectLanguage(const String& langName) {
       String value;
       return setting(name, &value) && value == QLatin1String(on);
     };
+    ApplyLexerSettings(*FParser, *parser);
     String value;
-    const int k = parser->Find(QStringLiteral("keywords"));
-    if (k >= 0)
-      for (int i = 0; i < parser->Items(k)->Count(); ++i)
-        FParser->AddKeyword(parser->Items(k)->Items(i)->Name());
-    if (setting("identchars", &value)) FParser->ConstructCharset(value);
-    if (setting("commentline1", &value)) FParser->CommentLine1 = value;
-    if (setting("commentline2", &value)) FParser->CommentLine2 = value;
-    if (setting("commentblock1", &value)) FParser->SetCommentBlock1(value);
-    if (setting("commentblock2", &value)) FParser->SetCommentBlock2(value);
-    if (setting("stringquotes", &value)) FParser->StringQuotes = value;
-    if (setting("hexsequence", &value)) FParser->HexSequence = value;
     if (setting("skipchar", &value)) FParser->SkipChar = value;
     if (flag("specstrchar", "1")) FParser->SpecStrChar = true;
     if (flag("declarevars", "0")) FNeedDeclareVars = false;

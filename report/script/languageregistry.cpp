@@ -9,6 +9,8 @@
 #include "platform/rtl/strutils.h"
 #include "report/model/scriptmessages.h"
 #include "report/script/languages/builtinlanguages.h"
+#include "report/script/lexer.h"
+#include "report/script/xmldocument.h"
 
 namespace sc {
 
@@ -58,6 +60,32 @@ void GetLanguageNames(rtl::TStrings& list) {
   list.Clear();
   for (const auto& language : r.Languages)
     if (!language.first.startsWith(QLatin1Char('@'))) list.Add(language.first);
+}
+
+void ApplyLexerSettings(TscParser& parser, const TscXMLItem& parserElement) {
+  for (int i = 0; i < parserElement.Count(); ++i) {
+    const TscXMLItem& item = *parserElement.Items(i);
+    const String name = item.Name().toLower();
+    if (name == QLatin1String("keywords")) {
+      for (int k = 0; k < item.Count(); ++k) parser.AddKeyword(item.Items(k)->Name());
+      continue;
+    }
+    const String value = item.Prop(QStringLiteral("text"));
+    if (name == QLatin1String("identchars"))
+      parser.ConstructCharset(value);
+    else if (name == QLatin1String("commentline1"))
+      parser.CommentLine1 = value;
+    else if (name == QLatin1String("commentline2"))
+      parser.CommentLine2 = value;
+    else if (name == QLatin1String("commentblock1"))
+      parser.SetCommentBlock1(value);
+    else if (name == QLatin1String("commentblock2"))
+      parser.SetCommentBlock2(value);
+    else if (name == QLatin1String("stringquotes"))
+      parser.StringQuotes = value;
+    else if (name == QLatin1String("hexsequence"))
+      parser.HexSequence = value;
+  }
 }
 
 }  // namespace sc

@@ -11,6 +11,9 @@ namespace sc {
 
 using rtl::String;
 
+class TscParser;
+class TscXMLItem;
+
 // Adds a language, or replaces the grammar of a registered one in its place
 // in the list.
 void RegisterScriptLanguage(const String& name, const String& grammar);
@@ -20,5 +23,12 @@ String GetLanguageGrammar(const String& name);
 // Clears `list` and adds the registered names in registration order, except
 // names that begin with "@" (grammars kept from users' language lists).
 void GetLanguageNames(rtl::TStrings& list);
+
+// Configures `parser` from the "parser" element of a grammar: every child of
+// "keywords" is a keyword; "identchars", "commentline1", "commentline2",
+// "commentblock1", "commentblock2", "stringquotes" and "hexsequence" set the
+// lexer's setting of that name from their "text" attribute. Other elements
+// are left to the caller.
+void ApplyLexerSettings(TscParser& parser, const TscXMLItem& parserElement);
 
 }  // namespace sc
