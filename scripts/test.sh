@@ -32,7 +32,10 @@ label_targets() {
 
 if [ "${KORVI_SKIP_SANITIZERS:-0}" != 1 ]; then
   asan="$build-asan"
-  cmake -S "$top" -B "$asan" -G Ninja -DKORVI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  # Line tables are all the sanitizers' reports need; full debugging
+  # information would take several times the disk.
+  cmake -S "$top" -B "$asan" -G Ninja -DKORVI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
   cmake --build "$asan"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE benchmark
