@@ -1181,11 +1181,15 @@ bool TrptReport::RunDesigner(bool modal, bool mdiChild, bool previewPage) {
       }
   FModified = false;
   rtl::TComponent* form = shower(this, modal, mdiChild, previewPage);
-  if (form && !modal) {
-    FDesigner = form;
-    form->FreeNotification(this);
-  }
+  if (form && !modal) SetDesigner(form);
   return true;
+}
+
+void TrptReport::SetDesigner(rtl::TComponent* value) {
+  if (value == FDesigner) return;
+  if (FDesigner) FDesigner->RemoveFreeNotification(this);
+  FDesigner = value;
+  if (FDesigner) FDesigner->FreeNotification(this);
 }
 
 void TrptReport::DesignReport(bool modal, bool mdiChild) {

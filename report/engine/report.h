@@ -132,10 +132,15 @@ class TrptReport : public TrptReportBase {
   void DesignReport(bool modal = true, bool mdiChild = false);
   // The designer in preview-page mode, modal; whether it changed the page.
   bool DesignPreviewPage();
+  // Gives the report its data page when it has none.
+  void CheckDataPage();
   // Makes the printer named by the print option Printer current when the
   // printer list knows it.
   void SelectPrinter();
   rtl::TComponent* Designer() const { return FDesigner; }
+  // The designer's window records itself while it is open, modal or not,
+  // and clears itself when it closes.
+  void SetDesigner(rtl::TComponent* value);
 
   // ---- services while preparing
   Variant Calc(const String& expression) override;
@@ -243,6 +248,9 @@ class TrptReport : public TrptReportBase {
   // True also stops the running script.
   void SetTerminated(bool value);
   bool Reloading() const { return FReloading; }
+  // Set while the report reloads from a stream of its own (a designer's
+  // undo snapshot).
+  void SetReloading(bool value) { FReloading = value; }
   bool StreamLoaded() const { return FStreamLoaded; }
   bool CaseSensitiveExpressions() const;
   void SetCaseSensitiveExpressions(bool value);
@@ -300,7 +308,6 @@ class TrptReport : public TrptReportBase {
  private:
   void CreateEngine();
   void FillSysVariables();
-  void CheckDataPage();
   void RebindDataSets();
   // The template read through the compressor and crypter hooks; false when
   // the read failed.

@@ -297,6 +297,8 @@ class TrptComponent : public rtl::TComponent {
   static TrptComponent* DesignCreate(const rtl::TClassInfo* cls, rtl::TComponent* owner, int flags);
   // What a class does with the designer's `flags` (shape kind, line arrows).
   virtual void DesignCreated(int /*flags*/) {}
+  // Told after the designer pasted the object.
+  virtual void OnPaste() {}
 
   virtual bool IsAcceptAsChild(TrptComponent*) const { return false; }
   bool IsAcceptControls() const { return FComponentStyle.Contains(csAcceptsRptComponents); }
