@@ -1,0 +1,249 @@
+#include "report/designer/window/designerclipboard.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/clipboard.h"
+#include "report/designer/customdesigner.h"
+#include "report/designer/window/undobuffer.h"
+#include "report/engine/report.h"
+#include "report/model/band.h"
+#include "report/model/bandkinds.h"
+#include "report/model/datapage.h"
+#include "report/model/dialogcomponent.h"
+#include "report/model/dialogcontrolbase.h"
+#include "report/model/dialogpage.h"
+#include "report/model/dmpobjects.h"
+#include "report/model/dmppage.h"
+#include "report/model/lineview.h"
+#include "report/model/memoview.h"
+#include "report/model/picturecache.h"
+#include "report/model/pictureview.h"
+#include "report/model/reportpage.h"
+#include "report/model/serializer.h"
+#include "report/model/shapeview.h"
+#include "report/model/xmldocument.h"
+
+namespace rpt {
+
+const char* const rptClipboardHeader = "#RE3 clipboard#";
+
+namespace {
+
+bool IsContainer(TrptComponent* obj) {
+  return obj->FComponentStyle.Contains(csContainer) ||
+         obj->FComponentStyle.Contains(csObjectsContainer);
+}
+
+bool IsContained(TrptComponent* obj) { return obj->FComponentStyle.Contains(csContained); }
+
+bool IsSelected(TrptCustomDesigner* designer, TrptComponent* obj) {
+  return designer->SelectedObjects().IndexOf(obj) >= 0;
+}
+
+// Bands a page holds at most once.
+bool IsSingleBand(TrptComponent* obj) {
+  return dynamic_cast<TrptReportTitle*>(obj) || dynamic_cast<TrptReportSummary*>(obj) ||
+         dynamic_cast<TrptPageHeader*>(obj) || dynamic_cast<TrptPageFooter*>(obj) ||
+         dynamic_cast<TrptColumnHeader*>(obj) || dynamic_cast<TrptColumnFooter*>(obj);
+}
+
+bool IsDotMatrixObject(TrptComponent* obj) {
+  return dynamic_cast<TrptDMPMemoView*>(obj) || dynamic_cast<TrptDMPLineView*>(obj) ||
+         dynamic_cast<TrptDMPCommand*>(obj);
+}
+
+// Whether the object may stand on the page.
+bool AcceptedOn(TrptComponent* obj, TrptComponent* page) {
+  const bool control = dynamic_cast<TrptDialogControlBase*>(obj) != nullptr;
+  const bool component = dynamic_cast<TrptDialogComponent*>(obj) != nullptr;
+  const bool dialogPage = dynamic_cast<TrptDialogPage*>(page) != nullptr;
+  const bool dataPage = dynamic_cast<TrptDataPage*>(page) != nullptr;
+  const bool dotMatrixPage = dynamic_cast<TrptDMPPage*>(page) != nullptr;
+  const bool reportPage = dynamic_cast<TrptReportPage*>(page) != nullptr;
+  if (control && reportPage) return false;
+  if (component && !dataPage) return false;
+  if (!control && !component && dialogPage) return false;
+  if (IsDotMatrixObject(obj) && !dotMatrixPage) return false;
+  if (!dynamic_cast<TrptBand*>(obj) && !IsDotMatrixObject(obj) && dotMatrixPage) return false;
+  const bool plain = dynamic_cast<TrptCustomLineView*>(obj) ||
+                     dynamic_cast<TrptCustomMemoView*>(obj) || dynamic_cast<TrptShapeView*>(obj) ||
+                     component;
+  if (!plain && dataPage) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- copying --
+
+String TrptClipboard::WriteObject(TrptComponent* obj, long double minLeft,
+                                  long double minTop) const {
+  TrptComponent* page = FDesigner->Page();
+  std::unique_ptr<TrptComponent> copy(
+      static_cast<TrptComponent*>(obj->ClassType()->CreateInstance(page)));
+  if (auto* view = dynamic_cast<TrptPictureView*>(obj)) {
+    TrptPictureIndexOnly sourceStorage({view});
+    copy->Assign(obj);
+  } else {
+    copy->Assign(obj);
+  }
+  if (auto* view = dynamic_cast<TrptPictureView*>(copy.get())) {
+    view->FIsPictureStored = false;
+    view->FIsImageIndexStored = true;
+  }
+  copy->SetLeft(obj->Left() - minLeft);
+  copy->SetTop(obj->AbsTop() - minTop);
+  TrptXMLSerializer serializer(nullptr);
+  serializer.Owner = FDesigner->Report();
+  if (!IsContainer(copy.get()))
+    return QLatin1Char('<') + copy->ClassName() + QLatin1String(" Name=\"") + obj->Name() +
+           QLatin1Char('"') + serializer.ObjToXML(copy.get()) + QLatin1String("/>");
+  TrptXMLDocument doc;
+  serializer.WriteRootComponent(copy.get(), true, doc.Root());
+  // The root element carries its name too, so a pasted container keeps it
+  // when it is free.
+  doc.Root()->SetText(QLatin1String(" Name=\"") + obj->Name() + QLatin1Char('"') +
+                      doc.Root()->Text());
+  rtl::TMemoryStream stream;
+  {
+    TrptXMLWriter writer(stream);
+    writer.AutoIndent = false;
+    writer.WriteRootItem(doc.Root());
+  }
+  return String::fromUtf8(static_cast<const char*>(stream.Memory()), int(stream.Size()));
+}
+
+String TrptClipboard::CopyText() const {
+  String text = QString::fromLatin1(rptClipboardHeader) + QLatin1String("\n\r");
+  TrptComponent* page = FDesigner->Page();
+  if (!page) return text;
+  long double minLeft = 100000, minTop = 100000;
+  for (int i = 0; i < FDesigner->SelectedObjects().Count(); ++i) {
+    auto* obj = dynamic_cast<TrptComponent*>(FDesigner->SelectedObjects().Items(i));
+    if (!obj || obj == page) continue;
+    minLeft = std::min<long double>(minLeft, obj->AbsLeft());
+    minTop = std::min<long double>(minTop, obj->AbsTop());
+  }
+  const std::vector<TrptComponent*> all = page->AllObjects();
+  for (TrptComponent* obj : all) {
+    if (!IsSelected(FDesigner, obj) || IsContained(obj)) continue;
+    text += WriteObject(obj, minLeft, minTop);
+    if (!dynamic_cast<TrptBand*>(obj)) continue;
+    const std::vector<TrptComponent*> children = obj->Objects().List();
+    const bool childSelected = std::any_of(children.begin(), children.end(), [&](TrptComponent* c) {
+      return IsSelected(FDesigner, c);
+    });
+    if (!childSelected)
+      for (TrptComponent* child : children) text += WriteObject(child, minLeft, minTop);
+  }
+  return text;
+}
+
+void TrptClipboard::Copy() {
+  if (FDesigner->SelectedObjects().Count() > 0) {
+    auto* first = dynamic_cast<TrptComponent*>(FDesigner->SelectedObjects().Items(0));
+    if (first && IsContained(first)) {
+      FDesigner->InternalCopy();
+      return;
+    }
+  }
+  ui::Clipboard()->SetAsText(CopyText());
+}
+
+// ---------------------------------------------------------------- pasting --
+
+bool TrptClipboard::PasteAvailable() const {
+  const String text = ui::Clipboard()->AsText();
+  if (text.startsWith(QLatin1String(rptClipboardHeader))) return true;
+  return FDesigner->InternalIsPasteAvailable();
+}
+
+bool TrptClipboard::Paste() {
+  const bool pasted = PasteText(ui::Clipboard()->AsText());
+  if (!pasted) FDesigner->InternalPaste();
+  FDesigner->ReloadObjects(false);
+  return pasted;
+}
+
+bool TrptClipboard::PasteText(const String& text) {
+  TrptComponent* page = FDesigner->Page();
+  TrptReport* report = FDesigner->Report();
+  if (!page || !report || !text.startsWith(QLatin1String(rptClipboardHeader))) return false;
+  FDesigner->SelectedObjects().Clear();
+  rtl::TStringList lines;
+  lines.SetText(text);
+  if (lines.Count() > 0) lines.Delete(0);
+  const QByteArray bytes = lines.Text().toUtf8();
+  rtl::TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+
+  std::vector<TrptBand*> pastedBands;
+  TrptXMLReader reader(stream);
+  while (reader.Position() < reader.Size()) {
+    TrptXMLItem item;
+    TrptComponent* obj = nullptr;
+    String storedName;
+    try {
+      reader.ReadRootItem(&item, true);
+      storedName = item.GetProp(QStringLiteral("Name"));
+      item.DeleteProp(QStringLiteral("Name"));
+      TrptXMLSerializer serializer(nullptr);
+      obj = serializer.ReadComponentStr(report, item.Name() + QLatin1Char(' ') + item.Text());
+      if (obj && item.Count() > 0 && IsContainer(obj)) {
+        TrptXMLSerializer children(nullptr);
+        children.Owner = report;
+        children.IgnoreName = true;
+        children.ReadRootComponent(obj, &item);
+        for (TrptComponent* nested : std::vector<TrptComponent*>(obj->AllObjects()))
+          if (nested->Name().isEmpty()) nested->CreateUniqueName();
+      }
+    } catch (const rtl::Exception&) {
+      delete obj;
+      break;
+    }
+    if (!obj) break;
+    const bool repeatedBand =
+        IsSingleBand(obj) && std::any_of(page->Objects().List().begin(),
+                                         page->Objects().List().end(), [&](TrptComponent* c) {
+                                           return c != obj && c->ClassType() == obj->ClassType();
+                                         });
+    if (repeatedBand || !AcceptedOn(obj, page)) {
+      delete obj;
+      continue;
+    }
+    if (PictureCache)
+      if (auto* view = dynamic_cast<TrptPictureView*>(obj)) PictureCache->GetPicture(view);
+    if (auto* band = dynamic_cast<TrptBand*>(obj)) {
+      obj->SetParent(page);
+      pastedBands.push_back(band);
+    } else {
+      TrptBand* host = nullptr;
+      for (auto it = pastedBands.rbegin(); it != pastedBands.rend() && !host; ++it)
+        if ((*it)->Top() <= obj->Top() && obj->Top() < (*it)->Top() + (*it)->Height()) host = *it;
+      if (host) {
+        obj->SetParent(host);
+        obj->SetTop(obj->Top() - host->Top());
+      } else {
+        obj->SetParent(page);
+      }
+    }
+    TrptComponent* clash = storedName.isEmpty() ? nullptr : report->FindObject(storedName);
+    if (storedName.isEmpty() || (clash && clash != obj))
+      obj->CreateUniqueName();
+    else
+      obj->SetName(storedName);
+    obj->SetGroupIndex(0);
+    FDesigner->Objects().Add(obj);
+    if (obj->Parent() == page) FDesigner->SelectedObjects().Add(obj);
+    obj->OnPaste();
+  }
+  if (FDesigner->SelectedObjects().Count() == 0) FDesigner->SelectedObjects().Add(page);
+  return true;
+}
+
+}  // namespace rpt

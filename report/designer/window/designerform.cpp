@@ -1,0 +1,427 @@
+#include "report/designer/window/designerform.h"
+
+#include "platform/rtl/published.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/actnlist.h"
+#include "platform/ui/application.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/scrollbox.h"
+#include "platform/ui/statusbar.h"
+#include "platform/ui/tabset.h"
+#include "report/designer/window/designerclipboard.h"
+#include "report/designer/window/designerstrings.h"
+#include "report/designer/window/undobuffer.h"
+#include "report/engine/report.h"
+#include "report/model/dmppage.h"
+#include "report/model/messageboxes.h"
+#include "report/model/picturecache.h"
+#include "report/model/reportpage.h"
+#include "report/widgets/libraryforms.h"
+
+namespace rpt {
+
+RTL_CLASS_INFO(TrptDesignerForm, TrptCustomDesigner)
+void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
+  using F = TrptDesignerForm;
+  c.Property("ActionList1", &F::ActionList1);
+  c.Property("NewReportCmd", &F::NewReportCmd);
+  c.Property("NewItemCmd", &F::NewItemCmd);
+  c.Property("OpenCmd", &F::OpenCmd);
+  c.Property("SaveCmd", &F::SaveCmd);
+  c.Property("SaveAsCmd", &F::SaveAsCmd);
+  c.Property("ExitCmd", &F::ExitCmd);
+  c.Property("UndoCmd", &F::UndoCmd);
+  c.Property("RedoCmd", &F::RedoCmd);
+  c.Property("CutCmd", &F::CutCmd);
+  c.Property("CopyCmd", &F::CopyCmd);
+  c.Property("PasteCmd", &F::PasteCmd);
+  c.Property("NewPageCmd", &F::NewPageCmd);
+  c.Property("NewDialogCmd", &F::NewDialogCmd);
+  c.Property("DeletePageCmd", &F::DeletePageCmd);
+  c.Property("PageSettingsCmd", &F::PageSettingsCmd);
+  c.Property("PreviewCmd", &F::PreviewCmd);
+  c.Property("VariablesCmd", &F::VariablesCmd);
+  c.Property("ReportOptionsCmd", &F::ReportOptionsCmd);
+  c.Property("ReportStylesCmd", &F::ReportStylesCmd);
+  c.Property("ReportDataCmd", &F::ReportDataCmd);
+  c.Property("MainMenu1", &F::MainMenu1);
+  c.Property("FileMenu", &F::FileMenu);
+  c.Property("SepMI11", &F::SepMI11);
+  c.Property("SepMI4", &F::SepMI4);
+  c.Property("PagePopup", &F::PagePopup);
+  c.Property("TabPopup", &F::TabPopup);
+  c.Property("TabPanel", &F::TabPanel);
+  c.Property("LeftDockSite1", &F::LeftDockSite1);
+  c.Property("RightDockSite", &F::RightDockSite);
+  c.Property("CodePanel", &F::CodePanel);
+  c.Property("ScrollBoxPanel", &F::ScrollBoxPanel);
+  c.Property("ScrollBox1", &F::ScrollBox1);
+  c.Property("StatusBar", &F::StatusBar);
+  c.Property("Timer1", &F::Timer1);
+  c.Method("FormShow", &F::FormShow);
+  c.Method("Timer1Timer", &F::Timer1Timer);
+  c.Method("UndoCmdExecute", &F::UndoCmdExecute);
+  c.Method("RedoCmdExecute", &F::RedoCmdExecute);
+  c.Method("CutCmdExecute", &F::CutCmdExecute);
+  c.Method("CopyCmdExecute", &F::CopyCmdExecute);
+  c.Method("PasteCmdExecute", &F::PasteCmdExecute);
+  c.Method("OpenCmdExecute", &F::OpenCmdExecute);
+  c.Method("SaveCmdExecute", &F::SaveCmdExecute);
+  c.Method("SaveAsCmdExecute", &F::SaveAsCmdExecute);
+  c.Method("ExitCmdExecute", &F::ExitCmdExecute);
+}
+
+TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, bool previewDesigner)
+    : TrptCustomDesigner(owner, report, previewDesigner) {
+  rptAddDesignerStrings();
+  InitLibraryForm(this, QStringLiteral("TrptDesignerForm"));
+  FormCreate();
+}
+
+TrptDesignerForm::~TrptDesignerForm() {
+  FDestroying = true;
+  if (FPreviewComp) {
+    FPreviewComp.reset();
+    rptSetDesignerComp(FOldDesignerComp);
+  }
+}
+
+// ---------------------------------------------------------------- creation --
+
+void TrptDesignerForm::FormCreate() {
+  TrptDesigner* comp = rptDesignerComp();
+  if (comp) {
+    // The component keeps the extension without its dot.
+    if (comp->TemplatesExt.size() > 1 && comp->TemplatesExt.startsWith(QLatin1Char('.')))
+      comp->TemplatesExt.remove(0, 1);
+    FTemplateExt = comp->TemplatesExt;
+  } else {
+    FTemplateExt = QStringLiteral("re3");
+  }
+  CreateParts();
+  FPictureCache = std::make_unique<TrptPictureCache>();
+  Scale = 1;
+  ScrollBoxPanel->SetAlign(ui::alClient);
+  CodePanel->SetAlign(ui::alClient);
+  FUndoBuffer = std::make_unique<TrptUndoBuffer>();
+  FUndoBuffer->PictureCache = FPictureCache.get();
+  FClipboard = std::make_unique<TrptClipboard>(this);
+  FClipboard->PictureCache = FPictureCache.get();
+  FRecentFiles = std::make_unique<rtl::TStringList>();
+  FRecentFiles->SetCaseSensitive(false);
+  FPagePositions = std::make_unique<rtl::TStringList>();
+  for (int i = 0; i < 256; ++i) FPagePositions->Add(String());
+  if (Report()) Report()->SelectPrinter();
+  if (IsPreviewDesigner()) InstallPreviewComponent();
+}
+
+// The preview designer edits one prepared page: its own component restricts
+// every command that would change the report's page list or leave the page.
+void TrptDesignerForm::InstallPreviewComponent() {
+  FOldDesignerComp = rptDesignerComp();
+  FPreviewComp = std::make_unique<TrptDesigner>(nullptr);
+  FPreviewComp->Restrictions = TrptDesignerRestrictions{
+      drDontDeletePage,    drDontCreatePage,    drDontCreateReport,       drDontLoadReport,
+      drDontPreviewReport, drDontEditVariables, drDontChangeReportOptions};
+  if (FOldDesignerComp)
+    FPreviewComp->Restrictions = FPreviewComp->Restrictions + FOldDesignerComp->Restrictions;
+}
+
+TrptPreferencesTypes TrptDesignerForm::DefaultPreferences() const {
+  return {rpPtFormPos,     rpPtFormSize,     rpPtFormDockInfo,
+          rpPtFormDockPos, rpPtFormDockSize, rpPtFormCustom};
+}
+
+// ----------------------------------------------------------------- showing --
+
+void TrptDesignerForm::FormShow(rtl::TObject*) {
+  SetRestrictionStates();
+  ReloadReport();
+  TrptDesigner* comp = rptDesignerComp();
+  TemplatePath = comp ? comp->TemplateDir : String();
+  if (comp) comp->OnShow(this);
+  if (TemplatePath.isEmpty() && Report()) TemplatePath = Report()->GetApplicationFolder();
+  Timer1->SetEnabled(true);
+}
+
+void TrptDesignerForm::SetRestrictionStates() {
+  struct Guard {
+    ui::TAction* Action;
+    TrptDesignerRestriction Op;
+  };
+  const Guard guards[] = {{OpenCmd, drDontLoadReport},
+                          {SaveAsCmd, drDontSaveReport},
+                          {NewReportCmd, drDontCreateReport},
+                          {NewItemCmd, drDontCreateReport},
+                          {NewPageCmd, drDontCreatePage},
+                          {NewDialogCmd, drDontCreatePage},
+                          {DeletePageCmd, drDontDeletePage},
+                          {PageSettingsCmd, drDontChangePageOptions},
+                          {PreviewCmd, drDontPreviewReport},
+                          {VariablesCmd, drDontEditVariables},
+                          {ReportOptionsCmd, drDontChangeReportOptions},
+                          {ReportStylesCmd, drDontChangeReportOptions},
+                          {ReportDataCmd, drDontEditReportData}};
+  for (const Guard& g : guards) g.Action->SetEnabled(CheckOp(g.Op));
+}
+
+void TrptDesignerForm::WndProc(ui::TMessage& message) {
+  if (message.Msg == WM_DESIGNER_STARTUP) {
+    TrptDesigner* comp = rptDesignerComp();
+    if (ShowStartup && comp) comp->OnShowStartupScreen(this);
+    return;
+  }
+  TrptCustomDesigner::WndProc(message);
+}
+
+bool TrptDesignerForm::CheckOp(TrptDesignerRestriction op) const {
+  TrptDesigner* comp = rptDesignerComp();
+  return !comp || comp->CheckOp(op);
+}
+
+// ------------------------------------------------------- the modified state --
+
+TrptComponent* TrptDesignerForm::SnapshotTarget() const {
+  if (IsPreviewDesigner()) return Page();
+  return Report();
+}
+
+void TrptDesignerForm::SetModified(bool value) {
+  if (FDestroying) return;
+  TrptCustomDesigner::SetModified(value);
+  if (Report()) Report()->ScriptText()->Assign(*Code());
+  if (TrptComponent* target = SnapshotTarget()) FUndoBuffer->AddUndo(target);
+  FUndoBuffer->ClearRedo();
+  SaveCmd->SetEnabled(value && CheckOp(drDontSaveReport));
+  if (FModifiedBy != this) RefreshToolbarStates();
+  if (FModifiedBy && FModifiedBy == Inspector && SelectedObjects().Count() > 0 &&
+      SelectedObjects().Items(0) == Page() && Report()) {
+    // A page renamed in the inspector shows its new name on its tab.
+    FLockSelectionChanged = true;
+    ReloadPages(Report()->Objects().IndexOf(Page()));
+    FLockSelectionChanged = false;
+  }
+  if (!FModifiedBy || FModifiedBy != Workspace) WorkspaceChanged();
+  if (!FModifiedBy || FModifiedBy != Inspector) UpdateInspector();
+  ReportTreeReload();
+  FModifiedBy = nullptr;
+}
+
+rtl::TStrings* TrptDesignerForm::Code() { return CodeWindow->Lines(); }
+
+// ------------------------------------------------------ the selection fan-out
+
+void TrptDesignerForm::SelectionChanged(rtl::TObject* sender) {
+  if (FLockSelectionChanged) return;
+  if (sender != ReportTree || SelectedObjects().Count() == 0) {
+    ReportTreeUpdateSelection();
+  } else if (Page() && Report()) {
+    auto* first = dynamic_cast<TrptComponent*>(SelectedObjects().Items(0));
+    if (first && first != Report() && first->Page() && first->Page() != Page()) {
+      // The report tree chose an object of another page: show that page.
+      auto* page = dynamic_cast<TrptPage*>(first->Page());
+      if (page) {
+        SetPage(page);
+        SelectedObjects().Clear();
+        SelectedObjects().Add(first);
+        ReportTreeUpdateSelection();
+      }
+    }
+  }
+  if (sender != Workspace) WorkspaceRepaintSelection();
+  if (sender != Inspector) InspectorSetObjects();
+  DataTreeUpdateSelection();
+  RefreshToolbarStates();
+}
+
+// ---------------------------------------------------------- command states --
+
+void TrptDesignerForm::RefreshToolbarStates() {
+  if (FUpdatingControls) return;
+  FUpdatingControls = true;
+  const bool codePage = !Page();
+  const int undoSteps = FUndoBuffer->UndoCount() - 1;
+  UndoCmd->SetEnabled(undoSteps > 0 || (codePage && CodeModified()));
+  RedoCmd->SetEnabled(FUndoBuffer->RedoCount() > 0 && !codePage);
+  UndoCmd->SetCaption(rptDesignerStr("2405") + QStringLiteral(" (") +
+                      String::number(std::max(undoSteps, 0)) + QStringLiteral(")"));
+  RedoCmd->SetCaption(rptDesignerStr("2406") + QStringLiteral(" (") +
+                      String::number(FUndoBuffer->RedoCount()) + QStringLiteral(")"));
+  const bool selected = SelectedObjects().Count() > 0;
+  CutCmd->SetEnabled(selected || codePage);
+  CopyCmd->SetEnabled(selected || codePage);
+  PasteCmd->SetEnabled(codePage || FClipboard->PasteAvailable());
+  SaveCmd->SetEnabled(Modified() && CheckOp(drDontSaveReport));
+  FUpdatingControls = false;
+}
+
+void TrptDesignerForm::Timer1Timer(rtl::TObject*) {
+  PasteCmd->SetEnabled(!Page() || FClipboard->PasteAvailable());
+}
+
+// ---------------------------------------------------------------- closing --
+
+bool TrptDesignerForm::CloseQuery() {
+  InspectorCommitEdit();
+  if (FScriptRunning) return false;
+  if (Report()) Report()->ScriptText()->Assign(*Code());
+  TrptDesigner* comp = rptDesignerComp();
+  const bool ask = Modified() && (!comp || comp->CloseQuery) && CheckOp(drDontSaveReport);
+  if (ask) {
+    const int answer = AskSaveChanges();
+    if (IsPreviewDesigner()) {
+      // The page stays changed in the report whatever is answered.
+      if (answer == rptIdNo) SetModified(false);
+      if (answer == rptIdCancel) return false;
+    } else {
+      if (answer == rptIdYes) {
+        bool saved = false;
+        try {
+          saved = SaveFile(false, true);
+        } catch (const rtl::Exception& e) {
+          rptShowError(e.Message());
+        }
+        if (!saved) return false;
+      }
+      // The report's owner sees whether to keep the edited report.
+      SetModified(answer != rptIdNo);
+      if (answer == rptIdCancel) return false;
+    }
+  }
+  return TrptCustomDesigner::CloseQuery();
+}
+
+void TrptDesignerForm::DoClose(ui::TCloseAction& action) {
+  TrptCustomDesigner::DoClose(action);
+  if (action == ui::caNone) return;
+  Timer1->SetEnabled(false);
+  AttachDialogForm(false);
+  Objects().Clear();
+  SelectedObjects().Clear();
+  if (Report()) {
+    Report()->SetModified(Modified());
+    Report()->SetDesigner(nullptr);
+  }
+  action = ui::caFree;
+}
+
+// ------------------------------------------------------------ undo and redo --
+
+void TrptDesignerForm::ReplacePreviewPage(const std::function<void(TrptComponent* page)>& load) {
+  TrptPage* old = Page();
+  if (!old || !Report()) return;
+  const bool dotMatrix = dynamic_cast<TrptDMPPage*>(old) != nullptr;
+  const int index = Report()->Objects().IndexOf(old);
+  // A snapshot of a page holds everything but the page's own name.
+  const String name = old->Name();
+  TrptCustomDesigner::SetPage(nullptr);
+  delete old;
+  TrptPage* page = dotMatrix ? static_cast<TrptPage*>(new TrptDMPPage(Report()))
+                             : static_cast<TrptPage*>(new TrptReportPage(Report()));
+  page->SetName(name);
+  TrptCustomDesigner::SetPage(page);
+  const int at = Report()->Objects().IndexOf(page);
+  if (index >= 0 && at != index) Report()->Objects().Move(at, index);
+  load(page);
+}
+
+void TrptDesignerForm::UndoCmdExecute(rtl::TObject*) {
+  if (!Page()) {
+    // Typing is undone by the script editor itself.
+    return;
+  }
+  if (FUndoBuffer->UndoCount() < 2) return;
+  Lock();
+  if (Report()) Report()->ScriptText()->Assign(*Code());
+  SavePagePosition();
+  int index = 1;
+  if (IsPreviewDesigner()) {
+    TrptPage* current = Page();
+    FUndoBuffer->AddRedo(current);
+    ReplacePreviewPage([this](TrptComponent* page) { FUndoBuffer->GetUndo(page); });
+    index = Report()->Objects().IndexOf(Page());
+  } else {
+    index = Report()->Objects().IndexOf(Page());
+    FUndoBuffer->AddRedo(Report());
+    FUndoBuffer->GetUndo(Report());
+    Code()->Assign(*Report()->ScriptText());
+  }
+  ReloadPages(index);
+  RestorePagePosition();
+  if (!Modified()) SaveCmd->SetEnabled(CheckOp(drDontSaveReport));
+  RefreshToolbarStates();
+}
+
+void TrptDesignerForm::RedoCmdExecute(rtl::TObject*) {
+  if (!Page() || FUndoBuffer->RedoCount() == 0) return;
+  Lock();
+  SavePagePosition();
+  int index = 1;
+  if (IsPreviewDesigner()) {
+    ReplacePreviewPage([this](TrptComponent* page) {
+      FUndoBuffer->GetRedo(page);
+      FUndoBuffer->AddUndo(page);
+    });
+    index = Report()->Objects().IndexOf(Page());
+  } else {
+    index = Report()->Objects().IndexOf(Page());
+    FUndoBuffer->GetRedo(Report());
+    FUndoBuffer->AddUndo(Report());
+    Code()->Assign(*Report()->ScriptText());
+  }
+  ReloadPages(index);
+  RestorePagePosition();
+  RefreshToolbarStates();
+}
+
+// --------------------------------------------------------------- clipboard --
+
+void TrptDesignerForm::CutCmdExecute(rtl::TObject*) {
+  if (!Page()) return;
+  FClipboard->Copy();
+  WorkspaceDeleteSelection();
+  InspectorSetObjects();
+  SetModified(true);
+}
+
+void TrptDesignerForm::CopyCmdExecute(rtl::TObject*) {
+  if (!Page()) return;
+  FClipboard->Copy();
+  PasteCmd->SetEnabled(FClipboard->PasteAvailable());
+}
+
+void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
+  if (!Page()) return;
+  const bool pasted = FClipboard->Paste();
+  if (pasted && SelectedObjects().Count() > 0)
+    if (TrptDesigner* comp = rptDesignerComp())
+      comp->OnInsertObject(dynamic_cast<TrptComponent*>(SelectedObjects().Items(0)));
+  InspectorSetObjects();
+  SetModified(true);
+}
+
+// ------------------------------------------------------------ installation --
+
+void rptInstallDesignerWindow() {
+  rptSetDesignerShower(
+      [](TrptReport* report, bool modal, bool mdiChild, bool previewPage) -> rtl::TComponent* {
+        auto* form = new TrptDesignerForm(nullptr, report, previewPage);
+        report->SetDesigner(form);
+        if (mdiChild) form->SetFormStyle(ui::fsMDIChild);
+        form->PostMessage(WM_DESIGNER_STARTUP);
+        if (!modal) {
+          form->Show();
+          return form;
+        }
+        std::unique_ptr<TrptDesignerForm, ui::TFormDeleter> owned(form);
+        owned->ShowModal();
+        owned.reset();
+        if (ui::Application) ui::Application->ProcessMessages();
+        report->SetDesigner(nullptr);
+        return nullptr;
+      });
+}
+
+}  // namespace rpt

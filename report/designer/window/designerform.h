@@ -1,0 +1,248 @@
+// The report designer's window: it edits a report's object tree in place.
+// It keeps the tab strip of the report's pages, the modified state and the
+// undo history in step with every change, fans a change of the selection
+// out to its parts, asks whether to save when it closes, and hands the
+// report back to its owner.
+//
+// Its parts (the design surface, the script editor, the object inspector
+// and the tool windows) are reached only through the small set of
+// operations in designerparts.cpp, so each of them is wired in there.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "report/designer/customdesigner.h"
+#include "report/designer/window/designercomponent.h"
+
+namespace rtl {
+class TStringList;
+}
+
+namespace ui {
+class TAction;
+class TActionList;
+class TMainMenu;
+class TMemo;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TScrollBox;
+class TStatusBar;
+class TTabSet;
+class TTimer;
+class TWinControl;
+}  // namespace ui
+
+namespace rpt {
+
+class TrptClipboard;
+class TrptCustomIOTransport;
+class TrptDialogForm;
+class TrptPictureCache;
+class TrptUndoBuffer;
+
+// The units lengths are shown in.
+enum TrptDesignerUnits { duCM, duInches, duPixels, duChars };
+
+// The message the report posts to a new designer window; it arrives once
+// the window is up.
+constexpr unsigned WM_DESIGNER_STARTUP = 1025;
+
+class TrptDesignerForm : public TrptCustomDesigner {
+  RTL_CLASS(TrptDesignerForm)
+ public:
+  TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, bool previewDesigner);
+  ~TrptDesignerForm() override;
+
+  // ---- the designer interface
+  // Every change is reported here: an undo snapshot, the command states and
+  // the other parts follow.
+  void SetModified(bool value) override;
+  // nullptr shows the code page.
+  void SetPage(TrptPage* value) override;
+  rtl::TStrings* Code() override;
+  void Lock() override;
+  // Rebuilds the tabs and shows a page: -1 the code page, -2 the first page
+  // that holds no data (the code page when there is none), an index below
+  // the page count that page, any other index page 0.
+  void ReloadPages(int index) override;
+  void ReloadReport() override;
+  void ReloadObjects(bool resetSelection = true) override;
+  void UpdateDataTree() override;
+  void UpdatePage() override;
+  void UpdateInspector() override;
+  void InternalCopy() override;
+  void InternalPaste() override;
+  bool InternalIsPasteAvailable() override;
+
+  // Whether the designer's component (if any) allows the operation.
+  bool CheckOp(TrptDesignerRestriction op) const;
+  void SwitchToCodeWindow() { SetPage(nullptr); }
+  // The selection changed in `sender` (a part, or the window itself).
+  void SelectionChanged(rtl::TObject* sender);
+  // Enabled states and captions of the commands.
+  void RefreshToolbarStates();
+
+  // ---- file commands
+  // Saves the report (asking for a file through the file-dialog transport
+  // with `saveAs` or without a file name); true when it was saved.
+  bool SaveFile(bool saveAs, bool useOnSaveEvent);
+  bool IOTransport(TrptCustomIOTransport* filter, bool saveAs, bool useOnSaveEvent);
+  // Opens a named file, or asks for one when `fileName` is empty.
+  void LoadFile(const String& fileName, bool useOnLoadEvent);
+  // Yes, No or Cancel (rptIdYes, rptIdNo, rptIdCancel).
+  int AskSaveChanges();
+  void UpdateRecentFiles(const String& fileName);
+  void UpdateCaption();
+  // "Untitled." + the template extension without a file name.
+  String FileTitle() const;
+
+  // ---- commands
+  void UndoCmdExecute(rtl::TObject* sender);
+  void RedoCmdExecute(rtl::TObject* sender);
+  void CutCmdExecute(rtl::TObject* sender);
+  void CopyCmdExecute(rtl::TObject* sender);
+  void PasteCmdExecute(rtl::TObject* sender);
+  void OpenCmdExecute(rtl::TObject* sender);
+  void SaveCmdExecute(rtl::TObject* sender);
+  void SaveAsCmdExecute(rtl::TObject* sender);
+  void ExitCmdExecute(rtl::TObject* sender);
+  void RecentFileClick(rtl::TObject* sender);
+
+  // ---- state the other parts read
+  // The part that reported the change in progress.
+  rtl::TObject* FModifiedBy = nullptr;
+  bool FLockSelectionChanged = false;
+  bool FUpdatingControls = false;
+  bool FScriptRunning = false;
+  String FTemplateExt;
+  String TemplatePath;
+  TrptDesignerUnits Units = duCM;
+  Extended Scale = 1;
+  bool ShowStartup = false;
+  // The page tab strip; tab 0 is the code page, tab i page i - 1.
+  ui::TTabSet* FTabs = nullptr;
+  TrptUndoBuffer* UndoBuffer() const { return FUndoBuffer.get(); }
+  TrptClipboard* Clipboard() const { return FClipboard.get(); }
+  TrptPictureCache* PictureCache() const { return FPictureCache.get(); }
+  rtl::TStringList* RecentFiles() const { return FRecentFiles.get(); }
+  // The scroll positions of the tabs ("horizontal:vertical").
+  rtl::TStringList* PagePositions() const { return FPagePositions.get(); }
+  TrptDialogForm* DialogForm() const { return FDialogForm; }
+  void SavePagePosition();
+  void RestorePagePosition();
+  void UpdatePageDimensions();
+  // Moves the tab `source` to the place of tab `target` (both 2 or
+  // higher), and the page with it.
+  void MoveTab(int source, int target);
+
+  // ---- the parts: stand-ins until the real ones are wired in
+  // The design surface, in the scroll box.
+  ui::TWinControl* Workspace = nullptr;
+  // The script editor, in CodePanel.
+  ui::TMemo* CodeWindow = nullptr;
+  // The tool windows.
+  ui::TWinControl* Inspector = nullptr;
+  ui::TWinControl* DataTree = nullptr;
+  ui::TWinControl* ReportTree = nullptr;
+
+  // ---- the window description
+  ui::TActionList* ActionList1 = nullptr;
+  ui::TAction* NewReportCmd = nullptr;
+  ui::TAction* NewItemCmd = nullptr;
+  ui::TAction* OpenCmd = nullptr;
+  ui::TAction* SaveCmd = nullptr;
+  ui::TAction* SaveAsCmd = nullptr;
+  ui::TAction* ExitCmd = nullptr;
+  ui::TAction* UndoCmd = nullptr;
+  ui::TAction* RedoCmd = nullptr;
+  ui::TAction* CutCmd = nullptr;
+  ui::TAction* CopyCmd = nullptr;
+  ui::TAction* PasteCmd = nullptr;
+  ui::TAction* NewPageCmd = nullptr;
+  ui::TAction* NewDialogCmd = nullptr;
+  ui::TAction* DeletePageCmd = nullptr;
+  ui::TAction* PageSettingsCmd = nullptr;
+  ui::TAction* PreviewCmd = nullptr;
+  ui::TAction* VariablesCmd = nullptr;
+  ui::TAction* ReportOptionsCmd = nullptr;
+  ui::TAction* ReportStylesCmd = nullptr;
+  ui::TAction* ReportDataCmd = nullptr;
+  ui::TMainMenu* MainMenu1 = nullptr;
+  ui::TMenuItem* FileMenu = nullptr;
+  ui::TMenuItem* SepMI11 = nullptr;
+  ui::TMenuItem* SepMI4 = nullptr;
+  ui::TPopupMenu* PagePopup = nullptr;
+  ui::TPopupMenu* TabPopup = nullptr;
+  ui::TPanel* TabPanel = nullptr;
+  ui::TPanel* LeftDockSite1 = nullptr;
+  ui::TPanel* RightDockSite = nullptr;
+  ui::TPanel* CodePanel = nullptr;
+  ui::TPanel* ScrollBoxPanel = nullptr;
+  ui::TScrollBox* ScrollBox1 = nullptr;
+  ui::TStatusBar* StatusBar = nullptr;
+  ui::TTimer* Timer1 = nullptr;
+
+  void FormShow(rtl::TObject* sender);
+  void Timer1Timer(rtl::TObject* sender);
+
+ protected:
+  bool CloseQuery() override;
+  void DoClose(ui::TCloseAction& action) override;
+  void WndProc(ui::TMessage& message) override;
+  TrptPreferencesTypes DefaultPreferences() const override;
+
+ private:
+  void FormCreate();
+  void CreateParts();
+  void ConnectTabEvents(bool connect);
+  void TabChanging(int newTab, bool& allowChange);
+  void TabChange();
+  void PopupTabMenu(int x, int y);
+  void TabMouseDown(ui::TMouseButton button, int x, int y);
+  void TabMouseMove(int x, int y);
+  void TabMouseUp(ui::TMouseButton button, int x, int y);
+  void AttachDialogForm(bool attach);
+  void SetRestrictionStates();
+  String TabCaption(int pageIndex) const;
+  void InstallPreviewComponent();
+  // The report, or the current page in the preview designer.
+  TrptComponent* SnapshotTarget() const;
+  // Replaces the current page by a new one of its kind that `load` fills
+  // (preview designer).
+  void ReplacePreviewPage(const std::function<void(TrptComponent* page)>& load);
+
+  // The parts' operations.
+  void WorkspaceSetPage(TrptPage* page);
+  void WorkspaceChanged();
+  void WorkspaceRepaintSelection();
+  void WorkspaceDeleteSelection();
+  void InspectorCommitEdit();
+  void InspectorSetObjects();
+  void ReportTreeReload();
+  void ReportTreeUpdateSelection();
+  void DataTreeUpdateSelection();
+  bool CodeModified() const;
+  void SetCodeModified(bool value);
+
+  std::unique_ptr<TrptPictureCache> FPictureCache;
+  std::unique_ptr<TrptUndoBuffer> FUndoBuffer;
+  std::unique_ptr<TrptClipboard> FClipboard;
+  std::unique_ptr<rtl::TStringList> FRecentFiles;
+  std::unique_ptr<rtl::TStringList> FPagePositions;
+  TrptDialogForm* FDialogForm = nullptr;
+  TrptDesigner* FOldDesignerComp = nullptr;
+  std::unique_ptr<TrptDesigner> FPreviewComp;
+  TrptDesignerUnits FRememberedUnits = duCM;
+  bool FDestroying = false;
+  bool FCodeModified = false;
+  bool FTabEventsConnected = false;
+  bool FTabDragging = false;
+  int FTabDragSource = -1;
+};
+
+// Makes reports open this window for DesignReport and DesignPreviewPage.
+void rptInstallDesignerWindow();
+
+}  // namespace rpt

@@ -1,0 +1,304 @@
+// The designer window's pages: the tab strip built from the report, the
+// switch between the code page, report pages, dialog pages and the data
+// page, re-reading the report and a page's objects, remembered scroll
+// positions and moving tabs.
+#include <QApplication>
+#include <cmath>
+
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/actnlist.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/scrollbox.h"
+#include "platform/ui/tabset.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/designerstrings.h"
+#include "report/designer/window/undobuffer.h"
+#include "report/engine/report.h"
+#include "report/model/datapage.h"
+#include "report/model/dialogpage.h"
+#include "report/model/dmppage.h"
+#include "report/model/picturecache.h"
+#include "report/model/pictureview.h"
+#include "report/model/reportpage.h"
+#include "report/model/subreport.h"
+#include "report/script/script.h"
+#include "report/widgets/dialogform.h"
+#include "report/widgets/reportdialogs.h"
+
+namespace rpt {
+
+// ------------------------------------------------------------- the report --
+
+void TrptDesignerForm::ReloadReport() {
+  TrptReport* report = Report();
+  if (!report) return;
+  if (report->PagesCount() == 0) {
+    auto* data = new TrptDataPage(report);
+    data->SetName(QStringLiteral("Data"));
+    TrptReportPage* page =
+        report->DotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
+    page->SetDefaults();
+    page->SetName(QStringLiteral("Page1"));
+  }
+  if (!IsPreviewDesigner()) report->CheckDataPage();
+  FUpdatingControls = true;
+  Code()->Assign(*report->ScriptText());
+  FUpdatingControls = false;
+  SetCodeModified(false);
+  ReloadPages(-2);
+  UpdateRecentFiles(report->FileName());
+  UpdateCaption();
+  FPictureCache->Clear();
+  for (TrptComponent* obj : report->AllObjects())
+    if (auto* view = dynamic_cast<TrptPictureView*>(obj)) FPictureCache->AddPicture(view);
+  FUndoBuffer->ClearUndo();
+  SetModified(false);
+}
+
+String TrptDesignerForm::TabCaption(int pageIndex) const {
+  TrptReport* report = Report();
+  TrptComponent* page = report->Pages(pageIndex);
+  if (dynamic_cast<TrptReportPage*>(page))
+    for (TrptComponent* obj : report->AllObjects())
+      if (auto* sub = dynamic_cast<TrptSubreport*>(obj); sub && sub->SubPage() == page)
+        return sub->Name();
+  if (dynamic_cast<TrptDataPage*>(page)) return rptDesignerStr("dsData");
+  if (!page->Name().isEmpty()) return page->Name();
+  return rptDesignerStr("dsPage") + String::number(pageIndex + 1);
+}
+
+void TrptDesignerForm::ReloadPages(int index) {
+  TrptReport* report = Report();
+  if (!report) return;
+  ConnectTabEvents(false);
+  if (report->Script()) report->Script()->AddRTTI();
+  AttachDialogForm(false);
+  rtl::TStrings* tabs = FTabs->Tabs();
+  tabs->BeginUpdate();
+  tabs->Clear();
+  tabs->Add(rptDesignerStr("dsCode"));
+  for (int i = 0; i < report->PagesCount(); ++i) {
+    tabs->Add(TabCaption(i));
+    report->Pages(i)->FIsDesigning = true;
+  }
+  tabs->EndUpdate();
+  TrptPage* page = nullptr;
+  if (index == -2) {
+    for (int i = 0; i < report->PagesCount() && !page; ++i)
+      if (!dynamic_cast<TrptDataPage*>(report->Pages(i)))
+        page = dynamic_cast<TrptPage*>(report->Pages(i));
+  } else if (index != -1 && report->PagesCount() > 0) {
+    page = dynamic_cast<TrptPage*>(
+        report->Pages(index >= 0 && index < report->PagesCount() ? index : 0));
+  }
+  SetPage(page);
+  ConnectTabEvents(true);
+}
+
+void TrptDesignerForm::Lock() {
+  TrptCustomDesigner::Lock();
+  AttachDialogForm(false);
+}
+
+// --------------------------------------------------------- switching pages --
+
+void TrptDesignerForm::SetPage(TrptPage* value) {
+  TrptCustomDesigner::SetPage(value);
+  TrptReport* report = Report();
+  FTabs->SetTabIndex(value && report ? report->Objects().IndexOf(value) + 1 : 0);
+  AttachDialogForm(false);
+  ScrollBoxPanel->SetVisible(value != nullptr);
+  CodePanel->SetVisible(value == nullptr);
+  RefreshToolbarStates();
+  if (!value) {
+    if (Visible() && CodeWindow->CanFocus()) CodeWindow->SetFocus();
+    return;
+  }
+  if (dynamic_cast<TrptDMPPage*>(value)) {
+    if (Units != duChars) FRememberedUnits = Units;
+    Units = duChars;
+  } else if (dynamic_cast<TrptReportPage*>(value)) {
+    if (Units == duChars || Units == duPixels) Units = FRememberedUnits;
+  } else if (dynamic_cast<TrptDialogPage*>(value) || dynamic_cast<TrptDataPage*>(value)) {
+    if (Units != duChars && Units != duPixels) FRememberedUnits = Units;
+    Units = duPixels;
+  } else {
+    report->Errors().Add(QStringLiteral("Page object is not page"));
+    return;
+  }
+  if (dynamic_cast<TrptDialogPage*>(value)) {
+    FDialogForm =
+        dynamic_cast<TrptDialogForm*>(rptDialogPageWindow(static_cast<TrptDialogPage*>(value)));
+    AttachDialogForm(true);
+  }
+  WorkspaceSetPage(value);
+  UpdatePageDimensions();
+  if (Visible() && !FDialogForm && ScrollBox1->CanFocus()) ScrollBox1->SetFocus();
+  SelectionChanged(this);
+  ReloadObjects(true);
+  RestorePagePosition();
+}
+
+void TrptDesignerForm::UpdatePageDimensions() {
+  // The design surface takes the page's size in pixels and its margins
+  // from here once it is wired in.
+  if (dynamic_cast<TrptReportPage*>(Page()) || dynamic_cast<TrptDataPage*>(Page())) {
+    ScrollBox1->SetHorzPosition(0);
+    ScrollBox1->SetVertPosition(0);
+  }
+}
+
+void TrptDesignerForm::AttachDialogForm(bool attach) {
+  if (!FDialogForm) return;
+  if (attach) {
+    auto* page = dynamic_cast<TrptDialogPage*>(Page());
+    FDialogForm->SetParent(ScrollBox1);
+    if (page) {
+      const double scale = FDialogForm->CurrentFormPPI() / 96.0;
+      FDialogForm->SetBounds(int(std::lround(double(page->Left()) * scale)),
+                             int(std::lround(double(page->Top()) * scale)),
+                             int(std::lround(double(page->Width()) * scale)),
+                             int(std::lround(double(page->Height()) * scale)));
+    }
+    FDialogForm->OnModify = [this](rtl::TObject*) {
+      auto* page = dynamic_cast<TrptDialogPage*>(Page());
+      if (!page || !FDialogForm) return;
+      const Extended scale = FDialogForm->CurrentFormPPI() / 96.0L;
+      page->SetLeft(FDialogForm->Left() / scale);
+      page->SetTop(FDialogForm->Top() / scale);
+      page->SetWidth(FDialogForm->Width() / scale);
+      page->SetHeight(FDialogForm->Height() / scale);
+      SetModified(true);
+    };
+    FDialogForm->Show();
+    return;
+  }
+  FDialogForm->OnModify = nullptr;
+  FDialogForm->Hide();
+  FDialogForm->SetParent(nullptr);
+  FDialogForm = nullptr;
+}
+
+// ------------------------------------------------------- a page's objects --
+
+void TrptDesignerForm::ReloadObjects(bool resetSelection) {
+  Objects().Clear();
+  if (resetSelection) SelectedObjects().Clear();
+  TrptPage* page = Page();
+  if (!page || !Report()) return;
+  for (TrptComponent* obj : page->AllObjects()) Objects().Add(obj);
+  Objects().Add(Report());
+  Objects().Add(page);
+  if (resetSelection) SelectedObjects().Add(page);
+  WorkspaceSetPage(page);
+  UpdateDataTree();
+  ReportTreeReload();
+  if (resetSelection) SelectionChanged(this);
+}
+
+// ------------------------------------------------------------- tab events --
+
+void TrptDesignerForm::ConnectTabEvents(bool connect) {
+  FTabEventsConnected = connect;
+  if (!connect) {
+    FTabs->OnChange = nullptr;
+    FTabs->OnClick = nullptr;
+    FTabs->OnMouseDown = nullptr;
+    FTabs->OnMouseMove = nullptr;
+    FTabs->OnMouseUp = nullptr;
+    return;
+  }
+  FTabs->OnChange = [this](rtl::TObject*, int newTab, bool& allow) { TabChanging(newTab, allow); };
+  FTabs->OnClick = [this](rtl::TObject*) { TabChange(); };
+  FTabs->OnMouseDown = [this](rtl::TObject*, ui::TMouseButton button, ui::TShiftState, int x,
+                              int y) { TabMouseDown(button, x, y); };
+  FTabs->OnMouseMove = [this](rtl::TObject*, ui::TShiftState, int x, int y) { TabMouseMove(x, y); };
+  FTabs->OnMouseUp = [this](rtl::TObject*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
+    TabMouseUp(button, x, y);
+  };
+}
+
+void TrptDesignerForm::TabChanging(int, bool& allowChange) {
+  if (IsPreviewDesigner() || FScriptRunning) {
+    allowChange = false;
+    return;
+  }
+  if (FTabs->TabIndex() == 0 && CodeModified()) {
+    SetModified(true);
+    SetCodeModified(false);
+  }
+  SavePagePosition();
+}
+
+void TrptDesignerForm::TabChange() {
+  TrptReport* report = Report();
+  int tab = FTabs->TabIndex();
+  if (tab == 0 && !CheckOp(drDontEditReportScript)) tab = 1;
+  if (tab == 1 && !CheckOp(drDontEditInternalDatasets)) tab = 2;
+  if (!report) return;
+  tab = std::min(tab, report->PagesCount());
+  SetPage(tab == 0 ? nullptr : dynamic_cast<TrptPage*>(report->Pages(tab - 1)));
+}
+
+void TrptDesignerForm::PopupTabMenu(int x, int y) {
+  const gfx::TPoint at = FTabs->ClientToScreen({x, y});
+  TabPopup->Popup(at.X, at.Y);
+}
+
+void TrptDesignerForm::TabMouseDown(ui::TMouseButton button, int x, int y) {
+  if (button == ui::mbRight) {
+    PopupTabMenu(x, y);
+    return;
+  }
+  FTabDragging = true;
+  FTabDragSource = FTabs->TabIndex();
+}
+
+void TrptDesignerForm::TabMouseMove(int, int) {}
+
+void TrptDesignerForm::TabMouseUp(ui::TMouseButton button, int x, int y) {
+  const bool dragging = FTabDragging;
+  FTabDragging = false;
+  if (button == ui::mbRight) {
+    PopupTabMenu(x, y);
+    return;
+  }
+  if (!dragging) return;
+  const int target = FTabs->ItemAtPos(x, y);
+  if (target >= 0 && target != FTabDragSource) MoveTab(FTabDragSource, target);
+}
+
+void TrptDesignerForm::MoveTab(int source, int target) {
+  TrptReport* report = Report();
+  if (!report || IsPreviewDesigner() || source < 2 || target < 2 || source == target) return;
+  if (source > report->PagesCount() || target > report->PagesCount()) return;
+  report->Objects().Move(source - 1, target - 1);
+  ConnectTabEvents(false);
+  FTabs->Tabs()->Move(source, target);
+  FTabs->SetTabIndex(target);
+  ConnectTabEvents(true);
+  SetModified(true);
+}
+
+// ------------------------------------------------------ scroll positions --
+
+void TrptDesignerForm::SavePagePosition() {
+  const int tab = FTabs->TabIndex();
+  if (tab < 1 || tab > 254) return;
+  FPagePositions->Put(tab, String::number(ScrollBox1->HorzPosition()) + QLatin1Char(':') +
+                               String::number(ScrollBox1->VertPosition()));
+}
+
+void TrptDesignerForm::RestorePagePosition() {
+  const int tab = FTabs->TabIndex();
+  if (tab < 1 || tab > 254) return;
+  const QStringList parts = FPagePositions->Get(tab).split(QLatin1Char(':'));
+  const int horz = parts.size() == 2 ? parts[0].toInt() : 0;
+  const int vert = parts.size() == 2 ? parts[1].toInt() : 0;
+  ScrollBox1->SetVertPosition(vert);
+  ScrollBox1->SetHorzPosition(horz);
+}
+
+}  // namespace rpt

@@ -1,0 +1,16 @@
+// The English texts the designer window looks up in the library's string
+// table: tab captions, the save question, file filters and command
+// captions.
+#pragma once
+
+#include "platform/rtl/ustring.h"
+
+namespace rpt {
+
+// Adds the texts to the process-wide string table once; a language table
+// loaded afterwards replaces them.
+void rptAddDesignerStrings();
+// The text of `name` in the string table.
+rtl::String rptDesignerStr(const char* name);
+
+}  // namespace rpt

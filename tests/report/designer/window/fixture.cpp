@@ -1,0 +1,111 @@
+#include "tests/report/designer/window/fixture.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "platform/ui/application.h"
+#include "report/designer/window/designerform.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/memoview.h"
+#include "report/model/registration.h"
+#include "report/model/reportpage.h"
+#include "tests/fixtures/testapp.h"
+
+namespace designertest {
+
+using namespace rpt;
+
+void DesignerTest::SetUpTestSuite() {
+  testsupport::App();
+  static const bool initialised = [] {
+    rptInitialize();
+    rptInstallDesignerWindow();
+    return true;
+  }();
+  (void)initialised;
+}
+
+void DesignerTest::SetUp() {
+  FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
+    Messages << text;
+    return Answer;
+  });
+  Report = std::make_unique<TrptReport>(nullptr);
+  Report->CheckDataPage();
+  Page1 = new TrptReportPage(Report.get());
+  Page1->SetName(QStringLiteral("Page1"));
+  Page1->SetDefaults();
+  Title = new TrptReportTitle(Page1);
+  Title->SetName(QStringLiteral("ReportTitle1"));
+  Title->SetBounds(0, 20, 700, 80);
+  Memo = new TrptMemoView(Title);
+  Memo->SetName(QStringLiteral("Memo1"));
+  Memo->SetBounds(100, 10, 200, 20);
+  Memo->SetText(QStringLiteral("Grain moisture"));
+}
+
+void DesignerTest::TearDown() {
+  if (auto* open = Designer()) {
+    open->Free();
+    Settle();
+  }
+  Report.reset();
+  rptSetMessageBoxHandler(std::move(FOldBox));
+}
+
+TrptDesignerForm* DesignerTest::Designer() const {
+  return Report ? dynamic_cast<TrptDesignerForm*>(Report->Designer()) : nullptr;
+}
+
+void DesignerTest::Settle() {
+  for (int i = 0; i < 3; ++i) ui::Application->ProcessMessages();
+}
+
+namespace {
+
+// Runs `act` on the designer once it shows, checking every 20 ms; gives
+// up (closing the window) after ten seconds.
+void WhenShown(const std::function<TrptDesignerForm*()>& designer,
+               const std::function<void(TrptDesignerForm*)>& act) {
+  auto* timer = new QTimer;
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    TrptDesignerForm* form = designer();
+    if (form && form->Visible() && form->Showed()) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      act(form);
+      return;
+    }
+    if (clock->elapsed() > 10000) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      ADD_FAILURE() << "the designer did not show";
+    }
+  });
+  timer->start(20);
+}
+
+}  // namespace
+
+void DesignerTest::DesignModal(const std::function<void(TrptDesignerForm*)>& act) {
+  WhenShown([this] { return Designer(); }, act);
+  Report->DesignReport(true);
+}
+
+bool DesignerTest::DesignPreviewModal(const std::function<void(TrptDesignerForm*)>& act) {
+  WhenShown([this] { return Designer(); }, act);
+  return Report->DesignPreviewPage();
+}
+
+TrptDesignerForm* DesignerTest::DesignModeless() {
+  Report->DesignReport(false);
+  Settle();
+  return Designer();
+}
+
+}  // namespace designertest

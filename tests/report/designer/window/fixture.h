@@ -1,0 +1,55 @@
+// What the designer window's tests share: a report built in code (a data
+// page and one report page with a title band holding a memo), the library's
+// message boxes answered as a test says, and the designer window driven
+// while it runs modally.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "report/model/messageboxes.h"
+
+namespace rpt {
+class TrptDesignerForm;
+class TrptMemoView;
+class TrptReport;
+class TrptReportPage;
+class TrptReportTitle;
+}  // namespace rpt
+
+namespace designertest {
+
+class DesignerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // The open designer of the report (none when it is closed).
+  rpt::TrptDesignerForm* Designer() const;
+  // Opens the designer modally; `act` runs once the window is up and
+  // must leave it closed (or the test fails after a while).
+  void DesignModal(const std::function<void(rpt::TrptDesignerForm* designer)>& act);
+  // The same in preview-page mode; answers DesignPreviewPage.
+  bool DesignPreviewModal(const std::function<void(rpt::TrptDesignerForm* designer)>& act);
+  // Opens the designer modeless and waits until it shows.
+  rpt::TrptDesignerForm* DesignModeless();
+  // Lets the window handle what is pending.
+  static void Settle();
+
+  std::unique_ptr<rpt::TrptReport> Report;
+  rpt::TrptReportPage* Page1 = nullptr;
+  rpt::TrptReportTitle* Title = nullptr;
+  rpt::TrptMemoView* Memo = nullptr;
+  // The texts of the boxes shown, and the button the next box answers.
+  QStringList Messages;
+  int Answer = rpt::rptIdNo;
+
+ private:
+  rpt::TrptMessageBoxHandler FOldBox;
+};
+
+}  // namespace designertest
