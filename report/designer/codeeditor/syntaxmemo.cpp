@@ -7,10 +7,13 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/extctrls.h"
+#include "report/designer/codeeditor/completionthread.h"
 #include "report/designer/codeeditor/memotext.h"
 #include "report/designer/codeeditor/syntaxmemoaccess.h"
 #include "report/designer/codeeditor/syntaxmemoinput.h"
 #include "report/script/script.h"
+#include "report/script/xmldocument.h"
 
 namespace rpt {
 
@@ -80,10 +83,22 @@ TrptSyntaxMemo::TrptSyntaxMemo(rtl::TComponent* owner)
   Font()->SetName(QStringLiteral("Courier New"));
   Font()->SetSize(10);
   FontChanged();
+  SetSmallChange(1);
+  FScriptRTTIXML = std::make_unique<sc::TscXMLDocument>();
+  FCompletionTimer = new ui::TTimer(this);
+  FCompletionTimer->SetInterval(1000);
+  FCompletionTimer->SetOnTimer([this](rtl::TObject*) { CompletionTimerFired(); });
+  FCompletionTimer->SetEnabled(false);
+  FCompletionThread = std::make_unique<TrptCodeCompletionThread>(&FLines, &FScriptList);
 }
 
 TrptSyntaxMemo::~TrptSyntaxMemo() {
+  FDestroying = true;
   ClearBreakPoints();
+  delete FCompletionTimer;
+  FCompletionTimer = nullptr;
+  // Waits for a pass in hand; its synchronised steps are served meanwhile.
+  FCompletionThread.reset();
   if (ui::CaretOwner() == this) ui::DestroyCaret();
   FLines.OnChange = nullptr;
 }
@@ -159,6 +174,7 @@ void TrptSyntaxMemo::Undo() {
 
 void TrptSyntaxMemo::Changed() {
   FModified = true;
+  UpdateCompletionTimer();
   OnChangeText(this);
 }
 
@@ -615,7 +631,11 @@ void TrptSyntaxMemo::SetSyntax(const String& value) {
   Invalidate();
 }
 
-void TrptSyntaxMemo::SetScript(sc::TscScript* value) { FScript = value; }
+void TrptSyntaxMemo::SetScript(sc::TscScript* value) {
+  if (value == FScript) return;
+  FScript = value;
+  FRttiList.DestroyItems();
+}
 
 void TrptSyntaxMemo::SetActiveLine(int value) {
   FActiveLine = value;

@@ -15,16 +15,30 @@
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/stringlist.h"
 #include "report/designer/codeeditor/breakpoints.h"
+#include "report/designer/codeeditor/completion.h"
 #include "report/designer/codeeditor/syntaxcolors.h"
 #include "report/widgets/scrollwin.h"
 
 namespace sc {
 class TscScript;
+class TscXMLDocument;
+}  // namespace sc
+
+namespace ui {
+class TTimer;
 }
 
 namespace rpt {
 
 class TrptSyntaxMemoInput;
+class TrptCodeCompletionThread;
+class TrptCompletionForm;
+
+// Asked on each opening of the completion list: the host adds the names it
+// knows for `Expression` (the dotted text before the caret; empty when
+// there is no dot) to `List`.
+using TrptCodeCompletionEvent =
+    rtl::TEvent<void(const rtl::String& Expression, TrptCompletionList* List)>;
 
 using TrptDragOverEvent =
     rtl::TEvent<void(rtl::TObject* Sender, rtl::TObject* Source, int X, int Y, bool& Accept)>;
@@ -147,8 +161,30 @@ class TrptSyntaxMemo : public TrptScrollWin {
   void ColorLinesUpTo(int line) { FColors.Update(FLines, line - 1); }
   int ColoredLineCount() const { return FColors.Count(); }
 
+  // Code completion: the sources offered, the list of the script's run-time
+  // bindings (filled from Script), the list window while it is open.
+  TrptCompletionListTypes ShowInCodeComplition() const { return FShowInCodeComplition; }
+  void SetShowInCodeComplition(TrptCompletionListTypes value);
+  TrptItemTypes CodeComplitionFilter() const { return FCodeComplitionFilter; }
+  void SetCodeComplitionFilter(TrptItemTypes value) { FCodeComplitionFilter = value; }
+  void FillRtti();
+  // Opens the list for the text before the caret (Ctrl+Space does, while
+  // OnCodeCompletion is assigned).
+  void ShowCompletion();
+  void CloseCompletion();
+  TrptCompletionForm* CompletionForm() const { return FCompletionForm; }
+  TrptCodeCompletionThread* CodeCompletionThread() const { return FCompletionThread.get(); }
+  ui::TTimer* CompletionTimer() const { return FCompletionTimer; }
+  // The lists of the four sources.
+  TrptCompletionList& RttiList() { return FRttiList; }
+  TrptCompletionList& ScriptList() { return FScriptList; }
+  TrptCompletionList& AddonList() { return FAddonList; }
+  TrptCompletionList& ClassList() { return FClassList; }
+  sc::TscXMLDocument* ScriptRTTIXML() const { return FScriptRTTIXML.get(); }
+
   ui::TNotifyEvent OnChangeText;
   ui::TNotifyEvent OnChangePos;
+  TrptCodeCompletionEvent OnCodeCompletion;
   TrptDragOverEvent OnDragOver;
   TrptDragDropEvent OnDragDrop;
 
@@ -214,6 +250,15 @@ class TrptSyntaxMemo : public TrptScrollWin {
   void PageDown();
   void ToggleBookmarkOnCaretLine(int number);
 
+  // Completion.
+  void UpdateCompletionTimer();
+  void CompletionTimerFired();
+  void ComputeFilter();
+  void FillCompletionList();
+  bool CompletionKey(int key, Qt::KeyboardModifiers mods);
+  void CompletionChar(QChar c);
+  void AcceptCompletion();
+
   // Painting.
   void PaintLine(gfx::TCanvas& c, int line, int y);
   void PaintRun(gfx::TCanvas& c, int line, int x, int y, const String& text, unsigned flags);
@@ -258,6 +303,20 @@ class TrptSyntaxMemo : public TrptScrollWin {
   bool FDoubleClicked = false;
   bool FToggleBreakPointDown = false;
   bool FComposing = false;
+
+  TrptCompletionList FRttiList, FScriptList, FAddonList, FClassList;
+  // Name to item of the candidates of the open list (not owned).
+  rtl::TStringList FCandidates;
+  TrptCompletionForm* FCompletionForm = nullptr;
+  String FFilter;
+  int FCompStartX = 0;
+  TrptCompletionListTypes FShowInCodeComplition{cltRtti, cltScript, cltAddon};
+  TrptItemTypes FCodeComplitionFilter{itVar,      itProcedure,   itFunction, itProperty, itIndex,
+                                      itConstant, itConstructor, itType,     itEvent};
+  ui::TTimer* FCompletionTimer = nullptr;
+  std::unique_ptr<TrptCodeCompletionThread> FCompletionThread;
+  std::unique_ptr<sc::TscXMLDocument> FScriptRTTIXML;
+  bool FDestroying = false;
 };
 
 }  // namespace rpt

@@ -140,7 +140,8 @@ void TrptSyntaxMemo::WndProc(ui::TMessage& message) {
       TrptScrollWin::WndProc(message);
       return;
     case ui::WM_KILLFOCUS:
-      if (ui::CaretOwner() == this) {
+      // The caret stays while the completion list has the focus.
+      if (ui::CaretOwner() == this && !FCompletionForm) {
         ui::HideCaret(this);
         ui::DestroyCaret();
       }
@@ -307,6 +308,7 @@ bool TrptSyntaxMemo::KeyDown(rtl::Word key) {
       break;
     case ui::VK_SPACE:
       consumed = ctrlOnly;
+      if (ctrlOnly && OnCodeCompletion.Assigned()) ShowCompletion();
       break;
     case 'C':
     case 'V':

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -276,6 +277,28 @@ TEST_F(Memo, FindSelectsEachMatchAndReplacingGoesThroughTheSelection) {
   M->SetSelText(QStringLiteral("start"));
   EXPECT_EQ(LineAt(2), QStringLiteral("  x := start;"));
   EXPECT_FALSE(M->Find(QStringLiteral("begin"), false, from));
+}
+
+TEST_F(Memo, AnInputMethodComposesInPlaceAndCommitsItsResult) {
+  SetText("ab");
+  M->SetPos(2, 1);
+  auto compose = [&](const QString& preedit, int cursor, const QString& commit) {
+    QInputMethodEvent e(preedit,
+                        {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1)});
+    if (!commit.isNull()) e.setCommitString(commit);
+    QCoreApplication::sendEvent(W(), &e);
+  };
+  compose(QStringLiteral("k"), 1, QString());
+  EXPECT_EQ(LineAt(1), QStringLiteral("akb"));
+  compose(QStringLiteral("ka"), 1, QString());
+  EXPECT_EQ(LineAt(1), QStringLiteral("akab"));
+  EXPECT_EQ(M->GetPos(), QPoint(3, 1));
+  compose(QString(), 0, QStringLiteral("\u304B"));
+  EXPECT_EQ(LineAt(1), QStringLiteral("a\u304Bb"));
+  EXPECT_EQ(M->GetPos(), QPoint(3, 1));
+  // A result without a composition is typed as it comes.
+  compose(QString(), 0, QStringLiteral("\u3044"));
+  EXPECT_EQ(LineAt(1), QStringLiteral("a\u304B\u3044b"));
 }
 
 TEST_F(Memo, SettingTheLinesFromOutsideResetsTheEditor) {
