@@ -175,6 +175,7 @@ void TrptSyntaxMemo::Undo() {
 void TrptSyntaxMemo::Changed() {
   FModified = true;
   UpdateCompletionTimer();
+  rptNotifySyntaxMemoText(this);
   OnChangeText(this);
 }
 
@@ -323,6 +324,7 @@ void TrptSyntaxMemo::SetPos(int x, int y) {
     Invalidate();
   }
   PlaceCaret();
+  rptNotifySyntaxMemoCaret(this);
   OnChangePos(this);
   UpdateScrollBars();
 }
@@ -654,6 +656,9 @@ void TrptSyntaxMemo::SetBlockFontColor(gfx::TColor value) {
 
 void TrptSyntaxMemo::SetAttr(gfx::TFont& attr, gfx::TFont* value) {
   if (value) attr.Assign(value);
+  // Name and size stay the control font's.
+  attr.SetName(Font()->Name());
+  attr.SetSize(Font()->Size());
   Invalidate();
 }
 

@@ -129,4 +129,20 @@ void rptMakeSyntaxMemoAccessible(TrptSyntaxMemo* memo) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+void rptNotifySyntaxMemoText(TrptSyntaxMemo* memo) {
+  QWidget* w = memo->Widget();
+  if (!w || !QAccessible::isActive()) return;
+  QAccessibleValueChangeEvent event(w, memo->Lines()->ToStringList().join(u'\n'));
+  QAccessible::updateAccessibility(&event);
+}
+
+void rptNotifySyntaxMemoCaret(TrptSyntaxMemo* memo) {
+  QWidget* w = memo->Widget();
+  if (!w || !QAccessible::isActive()) return;
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+  if (!a || !a->textInterface()) return;
+  QAccessibleTextCursorEvent event(w, a->textInterface()->cursorPosition());
+  QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace rpt

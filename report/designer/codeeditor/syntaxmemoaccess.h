@@ -8,5 +8,8 @@ class TrptSyntaxMemo;
 
 // Makes the editor's widget report itself as editable text from now on.
 void rptMakeSyntaxMemoAccessible(TrptSyntaxMemo* memo);
+// Tell a listening reader that the text changed, or the caret moved.
+void rptNotifySyntaxMemoText(TrptSyntaxMemo* memo);
+void rptNotifySyntaxMemoCaret(TrptSyntaxMemo* memo);
 
 }  // namespace rpt

@@ -448,6 +448,20 @@ TEST_F(Memo, TellsTheDesktopItsRoleTextCaretAndSelection) {
   EXPECT_EQ(M->GetPos(), QPoint(5, 3));
 }
 
+TEST_F(Memo, AttributeFontsKeepTheControlsNameAndSize) {
+  gfx::TFont font;
+  font.SetName(QStringLiteral("Arial"));
+  font.SetSize(20);
+  font.SetColor(gfx::clRed);
+  M->SetCommentAttr(&font);
+  EXPECT_EQ(M->CommentAttr()->Name(), QStringLiteral("Courier New"));
+  EXPECT_EQ(M->CommentAttr()->Size(), 10);
+  EXPECT_EQ(M->CommentAttr()->Color(), gfx::clRed);
+  M->Font()->SetSize(12);
+  EXPECT_EQ(M->KeywordAttr()->Size(), 12);
+  EXPECT_TRUE(M->KeywordAttr()->Style().Contains(gfx::fsBold));
+}
+
 TEST_F(Memo, PaintsColoursMarkersAndTheMessageBar) {
   M->SetSyntax(QStringLiteral("PascalScript"));
   rtl::TStringList lines;
