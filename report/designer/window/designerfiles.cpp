@@ -6,7 +6,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/actnlist.h"
-#include "platform/ui/memo.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/undobuffer.h"

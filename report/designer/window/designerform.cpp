@@ -5,11 +5,11 @@
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
-#include "platform/ui/memo.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/tabset.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerclipboard.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/undobuffer.h"
@@ -329,7 +329,7 @@ void TrptDesignerForm::ReplacePreviewPage(const std::function<void(TrptComponent
 
 void TrptDesignerForm::UndoCmdExecute(rtl::TObject*) {
   if (!Page()) {
-    // Typing is undone by the script editor itself.
+    CodeWindow->Undo();
     return;
   }
   if (FUndoBuffer->UndoCount() < 2) return;
@@ -379,7 +379,10 @@ void TrptDesignerForm::RedoCmdExecute(rtl::TObject*) {
 // --------------------------------------------------------------- clipboard --
 
 void TrptDesignerForm::CutCmdExecute(rtl::TObject*) {
-  if (!Page()) return;
+  if (!Page()) {
+    CodeWindow->CutToClipboard();
+    return;
+  }
   FClipboard->Copy();
   WorkspaceDeleteSelection();
   InspectorSetObjects();
@@ -387,13 +390,19 @@ void TrptDesignerForm::CutCmdExecute(rtl::TObject*) {
 }
 
 void TrptDesignerForm::CopyCmdExecute(rtl::TObject*) {
-  if (!Page()) return;
+  if (!Page()) {
+    CodeWindow->CopyToClipboard();
+    return;
+  }
   FClipboard->Copy();
   PasteCmd->SetEnabled(FClipboard->PasteAvailable());
 }
 
 void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
-  if (!Page()) return;
+  if (!Page()) {
+    CodeWindow->PasteFromClipboard();
+    return;
+  }
   const bool pasted = FClipboard->Paste();
   if (pasted && SelectedObjects().Count() > 0)
     if (TrptDesigner* comp = rptDesignerComp())

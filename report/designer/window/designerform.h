@@ -23,7 +23,6 @@ namespace ui {
 class TAction;
 class TActionList;
 class TMainMenu;
-class TMemo;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
@@ -40,6 +39,7 @@ class TrptClipboard;
 class TrptCustomIOTransport;
 class TrptDialogForm;
 class TrptPictureCache;
+class TrptSyntaxMemo;
 class TrptUndoBuffer;
 
 // The units lengths are shown in.
@@ -141,7 +141,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The design surface, in the scroll box.
   ui::TWinControl* Workspace = nullptr;
   // The script editor, in CodePanel.
-  ui::TMemo* CodeWindow = nullptr;
+  TrptSyntaxMemo* CodeWindow = nullptr;
   // The tool windows.
   ui::TWinControl* Inspector = nullptr;
   ui::TWinControl* DataTree = nullptr;
@@ -236,7 +236,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   std::unique_ptr<TrptDesigner> FPreviewComp;
   TrptDesignerUnits FRememberedUnits = duCM;
   bool FDestroying = false;
-  bool FCodeModified = false;
   bool FTabEventsConnected = false;
   bool FTabDragging = false;
   int FTabDragSource = -1;

@@ -8,10 +8,10 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/extctrls.h"
-#include "platform/ui/memo.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/tabset.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/undobuffer.h"
@@ -45,6 +45,7 @@ void TrptDesignerForm::ReloadReport() {
   if (!IsPreviewDesigner()) report->CheckDataPage();
   FUpdatingControls = true;
   Code()->Assign(*report->ScriptText());
+  CodeWindow->SetSyntax(report->ScriptLanguage());
   FUpdatingControls = false;
   SetCodeModified(false);
   ReloadPages(-2);
@@ -73,6 +74,7 @@ void TrptDesignerForm::ReloadPages(int index) {
   TrptReport* report = Report();
   if (!report) return;
   ConnectTabEvents(false);
+  CodeWindow->SetScript(report->Script());
   if (report->Script()) report->Script()->AddRTTI();
   AttachDialogForm(false);
   rtl::TStrings* tabs = FTabs->Tabs();

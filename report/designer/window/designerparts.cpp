@@ -3,10 +3,12 @@
 // is wired in, a plain control stands in its place and the operations the
 // window asks of it do what the stand-in can (nothing, for most).
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/extctrls.h"
-#include "platform/ui/memo.h"
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/tabset.h"
+#include "report/designer/codeeditor/scriptcode.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/engine/report.h"
 #include "report/model/page.h"
@@ -22,16 +24,19 @@ void TrptDesignerForm::CreateParts() {
   Workspace = workspace;
 
   // The script editor.
-  CodeWindow = new ui::TMemo(this);
+  RegisterScriptCodeResources();
+  CodeWindow = new TrptSyntaxMemo(this);
   CodeWindow->SetName(QStringLiteral("CodeWindow"));
   CodeWindow->SetParent(CodePanel);
   CodeWindow->SetAlign(ui::alClient);
-  CodeWindow->SetScrollBars(ui::ssBoth);
-  CodeWindow->SetWordWrap(false);
-  CodeWindow->SetWantTabs(true);
-  CodeWindow->OnChange = [this](rtl::TObject*) {
-    if (!FUpdatingControls) FCodeModified = true;
-  };
+  CodeWindow->SetColor(gfx::clWindow);
+  if (TrptReport* report = Report()) {
+    CodeWindow->Lines()->Assign(*report->ScriptText());
+    CodeWindow->SetScript(report->Script());
+    CodeWindow->SetSyntax(report->ScriptLanguage());
+  }
+  // Typing takes no snapshot; the editor undoes it itself.
+  CodeWindow->OnChangeText = [this](rtl::TObject*) { UndoCmd->SetEnabled(true); };
 
   // The page tabs.
   FTabs = new ui::TTabSet(this);
@@ -100,9 +105,9 @@ void TrptDesignerForm::ReportTreeReload() {}
 
 void TrptDesignerForm::ReportTreeUpdateSelection() {}
 
-bool TrptDesignerForm::CodeModified() const { return FCodeModified; }
+bool TrptDesignerForm::CodeModified() const { return CodeWindow->Modified(); }
 
-void TrptDesignerForm::SetCodeModified(bool value) { FCodeModified = value; }
+void TrptDesignerForm::SetCodeModified(bool value) { CodeWindow->SetModified(value); }
 
 void TrptDesignerForm::InternalCopy() {}
 

@@ -12,8 +12,8 @@
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
-#include "platform/ui/memo.h"
 #include "platform/ui/tabset.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"

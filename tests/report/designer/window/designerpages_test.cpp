@@ -9,8 +9,8 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/extctrls.h"
-#include "platform/ui/memo.h"
 #include "platform/ui/tabset.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
@@ -172,15 +172,31 @@ TEST_F(DesignerTest, LeavingTheCodeTabAfterTypingMarksTheReportModified) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   ClickTab(designer, 0);
-  designer->CodeWindow->Lines()->Add(QStringLiteral("// typed"));
+  designer->CodeWindow->SetPos(1, 1);
+  designer->CodeWindow->SetSelText(QStringLiteral("// typed\r\n"));
   EXPECT_FALSE(designer->Modified());
   EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
   ClickTab(designer, 2);
   EXPECT_TRUE(designer->Modified());
   EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 2);
-  EXPECT_EQ(Report->ScriptText()->Get(Report->ScriptText()->Count() - 1),
-            QStringLiteral("// typed"));
+  EXPECT_EQ(Report->ScriptText()->Get(0), QStringLiteral("// typed"));
   Answer = rptIdNo;
+  designer->Close();
+  Settle();
+}
+
+TEST_F(DesignerTest, OnTheCodePageTheEditCommandsActOnTheScript) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  ClickTab(designer, 0);
+  const QString before = designer->Code()->Text();
+  designer->CodeWindow->SetPos(1, 1);
+  designer->CodeWindow->SetSelText(QStringLiteral("// typed\r\n"));
+  EXPECT_TRUE(designer->UndoCmd->Enabled());
+  EXPECT_FALSE(designer->RedoCmd->Enabled());
+  designer->UndoCmd->Execute();
+  EXPECT_EQ(designer->Code()->Text(), before);
+  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
   designer->Close();
   Settle();
 }
