@@ -77,6 +77,19 @@ void TMenuItem::Add(TMenuItem* item) {
   FItems.push_back(item);
 }
 
+void TMenuItem::Insert(int index, TMenuItem* item) {
+  if (!item || item == this) return;
+  if (item->FParent) item->FParent->Remove(item);
+  item->FParent = this;
+  index = std::clamp(index, 0, Count());
+  FItems.insert(FItems.begin() + index, item);
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  return it == FItems.end() ? -1 : int(it - FItems.begin());
+}
+
 void TMenuItem::Remove(TMenuItem* item) {
   auto it = std::find(FItems.begin(), FItems.end(), item);
   if (it == FItems.end()) return;

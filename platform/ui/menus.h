@@ -66,7 +66,11 @@ class TMenuItem : public rtl::TComponent {
   TMenuItem* Items(int index) const { return FItems.at(size_t(index)); }
   TMenuItem* Parent() const { return FParent; }
   void Add(TMenuItem* item);
+  // Puts the item before sub-item `index` (at the end past the last).
+  void Insert(int index, TMenuItem* item);
   void Remove(TMenuItem* item);
+  // The position of a sub-item; -1 when it is none of them.
+  int IndexOf(const TMenuItem* item) const;
 
   // With AutoCheck the mark first; then OnClick when assigned, otherwise
   // the bound action.

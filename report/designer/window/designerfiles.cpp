@@ -1,11 +1,15 @@
 // The designer window's file commands: opening and saving the report, the
 // save question before a modified report is replaced, the recent-files
 // list and the window caption.
+#include <QDir>
+
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/menus.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
@@ -20,6 +24,8 @@ namespace rpt {
 namespace {
 
 constexpr int kMaxRecentFiles = 8;
+// The tag of the File menu's recent-file items.
+constexpr int kRecentFileTag = 100;
 
 }  // namespace
 
@@ -40,6 +46,21 @@ void TrptDesignerForm::UpdateRecentFiles(const String& fileName) {
     FRecentFiles->Add(fileName);
   }
   while (FRecentFiles->Count() > kMaxRecentFiles) FRecentFiles->Delete(0);
+  SepMI11->SetVisible(FRecentFiles->Count() > 0);
+  for (int i = FileMenu->Count() - 1; i >= 0; --i)
+    if (FileMenu->Items(i)->Tag() == kRecentFileTag) delete FileMenu->Items(i);
+  if (CheckOp(drDontShowRecentFiles)) {
+    // Newest on top, just above the separator before "Exit".
+    for (int i = 0; i < FRecentFiles->Count(); ++i) {
+      auto* item = new ui::TMenuItem(this);
+      String caption = FRecentFiles->Get(i);
+      item->SetCaption(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+      item->SetTag(kRecentFileTag);
+      item->SetOnClick([this](rtl::TObject* sender) { RecentFileClick(sender); });
+      FileMenu->Insert(FileMenu->IndexOf(SepMI11) + 1, item);
+    }
+  }
+  MainMenu1->UpdateItems();
 }
 
 int TrptDesignerForm::AskSaveChanges() {
@@ -98,22 +119,44 @@ bool TrptDesignerForm::IOTransport(TrptCustomIOTransport* filter, bool saveAs,
   return useOnSaveEvent && comp && comp->OnSaveReport ? true : saved;
 }
 
-void TrptDesignerForm::LoadFile(const String& fileName, bool useOnLoadEvent) {
-  TrptReport* report = Report();
-  if (!report || fileName.isEmpty()) return;
-  if (Modified()) {
-    const int answer = AskSaveChanges();
-    if (answer == rptIdCancel) return;
-    if (answer == rptIdYes) SaveFile(false, useOnLoadEvent);
+bool TrptDesignerForm::QuerySaveBeforeReplace(bool useOnSaveEvent) {
+  if (!Modified()) return true;
+  const int answer = AskSaveChanges();
+  if (answer == rptIdCancel) return false;
+  if (answer == rptIdYes) SaveFile(false, useOnSaveEvent);
+  return true;
+}
+
+void TrptDesignerForm::ResetToDefaultPages() {
+  Report()->Clear();
+  ReloadReport();
+}
+
+namespace {
+
+// Message boxes while the report loads, whatever the report says.
+class LoadingSilentMode {
+ public:
+  explicit LoadingSilentMode(TrptReport* report)
+      : FOptions(report->EngineOptions()), FMode(FOptions->NewSilentMode) {
+    FOptions->NewSilentMode = simMessageBoxes;
   }
-  TrptEngineOptions* options = report->EngineOptions();
-  const TrptSilentMode silent = options->NewSilentMode;
-  options->NewSilentMode = simMessageBoxes;
-  struct Restore {
-    TrptEngineOptions* Options;
-    TrptSilentMode Mode;
-    ~Restore() { Options->NewSilentMode = Mode; }
-  } restore{options, silent};
+  ~LoadingSilentMode() { FOptions->NewSilentMode = FMode; }
+  LoadingSilentMode(const LoadingSilentMode&) = delete;
+  LoadingSilentMode& operator=(const LoadingSilentMode&) = delete;
+
+ private:
+  TrptEngineOptions* FOptions;
+  TrptSilentMode FMode;
+};
+
+}  // namespace
+
+void TrptDesignerForm::LoadNamedFile(const String& fileName, bool useOnLoadEvent,
+                                     bool raiseIfMissing) {
+  TrptReport* report = Report();
+  if (!QuerySaveBeforeReplace(useOnLoadEvent)) return;
+  // The objects of the old report are gone once it loads.
   Lock();
   TrptDesigner* comp = rptDesignerComp();
   if (useOnLoadEvent && comp && comp->OnLoadRecentReport) {
@@ -123,22 +166,179 @@ void TrptDesignerForm::LoadFile(const String& fileName, bool useOnLoadEvent) {
       ReloadPages(-2);
     return;
   }
+  bool failed = false, missing = false;
+  try {
+    if (!rtl::FileExists(fileName) && !raiseIfMissing)
+      missing = true;
+    else
+      failed = !report->LoadFromFile(fileName, true);
+  } catch (const rtl::Exception&) {
+    failed = true;
+  }
+  if (failed || missing) rptShowError(rptDesignerStr("dsCantLoad"));
+  // A report that failed to load half way is not kept.
+  if (failed) report->Clear();
+  ReloadReport();
+}
+
+void TrptDesignerForm::LoadFile(const String& fileName, bool useOnLoadEvent) {
+  TrptReport* report = Report();
+  if (!report) return;
+  LoadingSilentMode silent(report);
+  if (!fileName.isEmpty()) {
+    LoadNamedFile(fileName, useOnLoadEvent, false);
+    return;
+  }
+  TrptDesigner* comp = rptDesignerComp();
+  if (useOnLoadEvent && comp && comp->OnLoadReport) {
+    Lock();
+    if (comp->OnLoadReport(report))
+      ReloadReport();
+    else
+      ReloadPages(-2);
+    return;
+  }
+  ui::TOpenDialog dialog(nullptr);
+  dialog.SetInitialDir(comp ? comp->OpenDir : String());
+  dialog.SetFilter(rptDesignerStr("2471"));
+  if (!dialog.Execute()) return;
+  LoadNamedFile(dialog.FileName(), useOnLoadEvent, true);
+}
+
+void TrptDesignerForm::LoadFilter(TrptCustomIOTransport* filter, const String& fileName,
+                                  bool useOnLoadEvent) {
+  TrptReport* report = Report();
+  if (!report) return;
+  LoadingSilentMode silent(report);
+  if (!fileName.isEmpty()) {
+    LoadNamedFile(fileName, useOnLoadEvent, true);
+    return;
+  }
+  TrptDesigner* comp = rptDesignerComp();
+  if (useOnLoadEvent && comp && comp->OnLoadReport) {
+    Lock();
+    if (comp->OnLoadReport(report))
+      ReloadReport();
+    else
+      ReloadPages(-2);
+    return;
+  }
+  if (!filter) return;
+  if (comp) filter->SetDefaultPath(comp->OpenDir);
+  if (!QuerySaveBeforeReplace(useOnLoadEvent)) return;
+  filter->SetReport(report);
+  filter->SetDefaultExt(FTemplateExt);
+  filter->SetFileName(FileTitle());
+  filter->SetFilterString(rptDesignerStr("2471"));
+  // The objects of the old report are gone once it loads.
+  Lock();
   bool loaded = false;
   try {
-    loaded = report->LoadFromFile(fileName, false);
+    loaded = report->ProcessIOTransport(filter, String(), faRead);
+    if (!loaded && report->Errors().Count() > 0)
+      throw rtl::Exception(report->Errors().Text().trimmed());
   } catch (const rtl::Exception&) {
-    loaded = false;
+    ResetToDefaultPages();
+    return;
   }
-  if (!loaded) {
-    rptShowError(rptDesignerStr("dsCantLoad"));
-    report->Clear();
+  if (loaded)
+    ReloadReport();
+  else
+    ReloadObjects(true);  // the user cancelled: the report is as it was
+}
+
+void TrptDesignerForm::GetTemplateList(rtl::TStrings* list) {
+  list->Clear();
+  TrptDesigner* comp = rptDesignerComp();
+  if (comp && comp->OnGetTemplateList) {
+    comp->OnGetTemplateList(list);
+    return;
   }
-  ReloadReport();
+  String folder = TemplatePath;
+  if (folder.isEmpty() || folder == QLatin1String("."))
+    folder = Report() ? Report()->GetApplicationFolder()
+                      : rtl::IncludeTrailingPathDelimiter(QDir::currentPath());
+  folder = rtl::IncludeTrailingPathDelimiter(folder);
+  const QStringList names =
+      QDir(folder).entryList({QStringLiteral("*.") + FTemplateExt}, QDir::Files, QDir::Name);
+  for (const QString& name : names) list->Add(folder + name);
 }
 
 // --------------------------------------------------------------- commands --
 
-void TrptDesignerForm::OpenCmdExecute(rtl::TObject*) {}
+namespace {
+
+// A registered transport still in the registry.
+bool StillRegistered(const TrptCustomIOTransport* transport) {
+  TrptIOTransportsCollection& registry = GetIOTransportRegistry();
+  for (int i = 0; i < registry.Count(); ++i)
+    if (registry.Items(i) == transport) return true;
+  return false;
+}
+
+}  // namespace
+
+void TrptDesignerForm::OpenCmdExecute(rtl::TObject* sender) {
+  if (!CheckOp(drDontLoadReport)) return;
+  const auto* source = dynamic_cast<rtl::TComponent*>(sender);
+  const int index = source && sender != OpenCmd ? source->Tag() : 0;
+  auto* registered = index < FFilterList->Count()
+                         ? dynamic_cast<TrptCustomIOTransport*>(FFilterList->GetObject(index))
+                         : nullptr;
+  if (!registered || !StillRegistered(registered)) {
+    LoadFile(String(), sender == OpenCmd);
+    return;
+  }
+  std::unique_ptr<TrptCustomIOTransport> copy(registered->CreateFilterClone(fvDesigner));
+  try {
+    LoadFilter(copy.get(), String(), sender == OpenCmd);
+  } catch (...) {
+    registered->AssignSharedProperties(copy.get());
+    throw;
+  }
+  registered->AssignSharedProperties(copy.get());
+}
+
+void TrptDesignerForm::SaveAsThrough(TrptCustomIOTransport* registered) {
+  if (!CheckOp(drDontSaveReport) || !StillRegistered(registered)) return;
+  std::unique_ptr<TrptCustomIOTransport> copy(registered->CreateFilterClone(fvDesigner));
+  try {
+    IOTransport(copy.get(), true, false);
+  } catch (...) {
+    registered->AssignSharedProperties(copy.get());
+    throw;
+  }
+  registered->AssignSharedProperties(copy.get());
+}
+
+// With more than one transport, "Open..." and "Save As..." offer each one
+// that can read or write.
+void TrptDesignerForm::BuildTransportMenus() {
+  if (FFilterList->Count() <= 1) return;
+  for (int i = 0; i < FFilterList->Count(); ++i) {
+    auto* transport = dynamic_cast<TrptCustomIOTransport*>(FFilterList->GetObject(i));
+    if (!transport) continue;
+    if (transport->SupportedStreams().Contains(tsIORead)) {
+      OpenMI->SetAction(nullptr);
+      OpenMI->SetOnClick(nullptr);
+      auto* item = new ui::TMenuItem(this);
+      item->SetCaption(FFilterList->Get(i));
+      item->SetTag(i);
+      item->SetOnClick([this](rtl::TObject* sender) { OpenCmdExecute(sender); });
+      OpenMI->Add(item);
+    }
+    if (transport->SupportedStreams().Contains(tsIOWrite)) {
+      SaveAsMI->SetAction(nullptr);
+      SaveAsMI->SetOnClick(nullptr);
+      auto* item = new ui::TMenuItem(this);
+      item->SetCaption(FFilterList->Get(i));
+      item->SetTag(i);
+      item->SetOnClick([this, transport](rtl::TObject*) { SaveAsThrough(transport); });
+      SaveAsMI->Add(item);
+    }
+  }
+  MainMenu1->UpdateItems();
+}
 
 void TrptDesignerForm::SaveCmdExecute(rtl::TObject* sender) {
   InspectorCommitEdit();
@@ -154,6 +354,10 @@ void TrptDesignerForm::SaveAsCmdExecute(rtl::TObject* sender) {
 
 void TrptDesignerForm::ExitCmdExecute(rtl::TObject*) { Close(); }
 
-void TrptDesignerForm::RecentFileClick(rtl::TObject*) {}
+void TrptDesignerForm::RecentFileClick(rtl::TObject* sender) {
+  auto* item = dynamic_cast<ui::TMenuItem*>(sender);
+  if (!item || !CheckOp(drDontLoadReport)) return;
+  LoadFile(ui::StripHotkey(item->Caption()), true);
+}
 
 }  // namespace rpt

@@ -15,6 +15,7 @@
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/dmppage.h"
+#include "report/model/iotransport.h"
 #include "report/model/messageboxes.h"
 #include "report/model/picturecache.h"
 #include "report/model/reportpage.h"
@@ -48,6 +49,8 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Property("ReportDataCmd", &F::ReportDataCmd);
   c.Property("MainMenu1", &F::MainMenu1);
   c.Property("FileMenu", &F::FileMenu);
+  c.Property("OpenMI", &F::OpenMI);
+  c.Property("SaveAsMI", &F::SaveAsMI);
   c.Property("SepMI11", &F::SepMI11);
   c.Property("SepMI4", &F::SepMI4);
   c.Property("PagePopup", &F::PagePopup);
@@ -114,6 +117,9 @@ void TrptDesignerForm::FormCreate() {
   FPagePositions = std::make_unique<rtl::TStringList>();
   for (int i = 0; i < 256; ++i) FPagePositions->Add(String());
   if (Report()) Report()->SelectPrinter();
+  FFilterList = std::make_unique<rtl::TStringList>();
+  FillIOTransportList(*FFilterList, fvDesigner);
+  BuildTransportMenus();
   if (IsPreviewDesigner()) InstallPreviewComponent();
 }
 

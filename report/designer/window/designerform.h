@@ -91,6 +91,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool IOTransport(TrptCustomIOTransport* filter, bool saveAs, bool useOnSaveEvent);
   // Opens a named file, or asks for one when `fileName` is empty.
   void LoadFile(const String& fileName, bool useOnLoadEvent);
+  // The same through a transport (without one only a named file or the
+  // host's hook opens anything).
+  void LoadFilter(TrptCustomIOTransport* filter, const String& fileName, bool useOnLoadEvent);
+  // The template files of the template folder, with their full paths.
+  void GetTemplateList(rtl::TStrings* list);
   // Yes, No or Cancel (rptIdYes, rptIdNo, rptIdCancel).
   int AskSaveChanges();
   void UpdateRecentFiles(const String& fileName);
@@ -109,6 +114,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SaveAsCmdExecute(rtl::TObject* sender);
   void ExitCmdExecute(rtl::TObject* sender);
   void RecentFileClick(rtl::TObject* sender);
+  // The transports visible in the designer, each line's object the
+  // transport.
+  rtl::TStringList* FilterList() const { return FFilterList.get(); }
 
   // ---- state the other parts read
   // The part that reported the change in progress.
@@ -171,6 +179,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TAction* ReportDataCmd = nullptr;
   ui::TMainMenu* MainMenu1 = nullptr;
   ui::TMenuItem* FileMenu = nullptr;
+  ui::TMenuItem* OpenMI = nullptr;
+  ui::TMenuItem* SaveAsMI = nullptr;
   ui::TMenuItem* SepMI11 = nullptr;
   ui::TMenuItem* SepMI4 = nullptr;
   ui::TPopupMenu* PagePopup = nullptr;
@@ -205,6 +215,15 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void TabMouseUp(ui::TMouseButton button, int x, int y);
   void AttachDialogForm(bool attach);
   void SetRestrictionStates();
+  void BuildTransportMenus();
+  void SaveAsThrough(TrptCustomIOTransport* registered);
+  // Asks before the report is replaced; false when the user cancelled.
+  bool QuerySaveBeforeReplace(bool useOnSaveEvent);
+  // Loads a named file: `raiseIfMissing` treats a missing file as any
+  // other failure.
+  void LoadNamedFile(const String& fileName, bool useOnLoadEvent, bool raiseIfMissing);
+  // The report cleared to its two default pages and re-read.
+  void ResetToDefaultPages();
   String TabCaption(int pageIndex) const;
   void InstallPreviewComponent();
   // The report, or the current page in the preview designer.
@@ -231,6 +250,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   std::unique_ptr<TrptClipboard> FClipboard;
   std::unique_ptr<rtl::TStringList> FRecentFiles;
   std::unique_ptr<rtl::TStringList> FPagePositions;
+  std::unique_ptr<rtl::TStringList> FFilterList;
   TrptDialogForm* FDialogForm = nullptr;
   TrptDesigner* FOldDesignerComp = nullptr;
   std::unique_ptr<TrptDesigner> FPreviewComp;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
@@ -48,6 +49,9 @@ TEST_F(DesignerTest, OpensModallyOnThePageWithOneSnapshotAndHandsTheReportBack) 
     ASSERT_EQ(designer->SelectedObjects().Count(), 1);
     EXPECT_EQ(designer->SelectedObjects().Items(0), Page1);
     EXPECT_GE(designer->Objects().IndexOf(Memo), 0);
+    QDir().mkpath(QStringLiteral("pictures"));
+    EXPECT_TRUE(
+        designer->Widget()->grab().save(QStringLiteral("pictures/report_designer_window.png")));
     designer->Close();
   });
   EXPECT_TRUE(seen);
