@@ -53,6 +53,7 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Property("SaveAsMI", &F::SaveAsMI);
   c.Property("SepMI11", &F::SepMI11);
   c.Property("SepMI4", &F::SepMI4);
+  c.Property("ConnectionsMI", &F::ConnectionsMI);
   c.Property("PagePopup", &F::PagePopup);
   c.Property("TabPopup", &F::TabPopup);
   c.Property("TabPanel", &F::TabPanel);
@@ -146,6 +147,8 @@ void TrptDesignerForm::FormShow(rtl::TObject*) {
   SetRestrictionStates();
   ReloadReport();
   TrptDesigner* comp = rptDesignerComp();
+  ConnectionsMI->SetVisible(comp && comp->Standalone);
+  MainMenu1->UpdateItems();
   TemplatePath = comp ? comp->TemplateDir : String();
   if (comp) comp->OnShow(this);
   if (TemplatePath.isEmpty() && Report()) TemplatePath = Report()->GetApplicationFolder();

@@ -183,6 +183,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TMenuItem* SaveAsMI = nullptr;
   ui::TMenuItem* SepMI11 = nullptr;
   ui::TMenuItem* SepMI4 = nullptr;
+  ui::TMenuItem* ConnectionsMI = nullptr;
   ui::TPopupMenu* PagePopup = nullptr;
   ui::TPopupMenu* TabPopup = nullptr;
   ui::TPanel* TabPanel = nullptr;

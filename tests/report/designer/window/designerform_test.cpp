@@ -13,6 +13,7 @@
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/undobuffer.h"
@@ -291,6 +292,58 @@ TEST_F(DesignerTest, ThePreviewDesignerUndoesThePage) {
     designer->Close();
   });
   EXPECT_FALSE(Report->Modified());
+}
+
+TEST_F(DesignerTest, APageRenamedInTheInspectorShowsItsNewNameOnItsTab) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Page1->SetName(QStringLiteral("Results"));
+  designer->FModifiedBy = designer->Inspector;
+  designer->SetModified(true);
+  EXPECT_EQ(designer->FTabs->Tabs()->Get(2), QStringLiteral("Results"));
+  EXPECT_EQ(designer->Page(), Page1);
+  EXPECT_EQ(designer->FModifiedBy, nullptr);
+  Answer = rptIdNo;
+  designer->Close();
+  Settle();
+}
+
+TEST_F(DesignerTest, TheReportTreeChoosingAnObjectOfAnotherPageShowsThatPage) {
+  auto* page2 = new TrptReportPage(Report.get());
+  page2->SetName(QStringLiteral("Page2"));
+  auto* other = new TrptMemoView(page2);
+  other->SetName(QStringLiteral("Other"));
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  designer->SelectedObjects().Clear();
+  designer->SelectedObjects().Add(other);
+  designer->SelectionChanged(designer->ReportTree);
+  EXPECT_EQ(designer->Page(), page2);
+  EXPECT_EQ(designer->FTabs->TabIndex(), 3);
+  ASSERT_EQ(designer->SelectedObjects().Count(), 1);
+  EXPECT_EQ(designer->SelectedObjects().Items(0), other);
+  // From elsewhere, or locked, the page stays.
+  designer->SelectedObjects().Clear();
+  designer->SelectedObjects().Add(Memo);
+  designer->SelectionChanged(designer->Inspector);
+  EXPECT_EQ(designer->Page(), page2);
+  designer->Close();
+  Settle();
+}
+
+TEST_F(DesignerTest, ConnectionsShowOnlyForAStandaloneHost) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  EXPECT_FALSE(designer->ConnectionsMI->Visible());
+  designer->Close();
+  Settle();
+  TrptDesigner component(nullptr);
+  component.Standalone = true;
+  designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  EXPECT_TRUE(designer->ConnectionsMI->Visible());
+  designer->Close();
+  Settle();
 }
 
 TEST_F(DesignerTest, TheStartupHookRunsOnceWhenAskedFor) {
