@@ -160,10 +160,7 @@ void TrptDesignerForm::LoadNamedFile(const String& fileName, bool useOnLoadEvent
   Lock();
   TrptDesigner* comp = rptDesignerComp();
   if (useOnLoadEvent && comp && comp->OnLoadRecentReport) {
-    if (comp->OnLoadRecentReport(report, fileName))
-      ReloadReport();
-    else
-      ReloadPages(-2);
+    ReloadAfterHook(comp->OnLoadRecentReport(report, fileName));
     return;
   }
   bool failed = false, missing = false;
@@ -181,6 +178,21 @@ void TrptDesignerForm::LoadNamedFile(const String& fileName, bool useOnLoadEvent
   ReloadReport();
 }
 
+void TrptDesignerForm::ReloadAfterHook(bool loaded) {
+  if (loaded)
+    ReloadReport();
+  else
+    ReloadPages(-2);
+}
+
+bool TrptDesignerForm::LoadThroughHostHook(bool useOnLoadEvent) {
+  TrptDesigner* comp = rptDesignerComp();
+  if (!useOnLoadEvent || !comp || !comp->OnLoadReport) return false;
+  Lock();
+  ReloadAfterHook(comp->OnLoadReport(Report()));
+  return true;
+}
+
 void TrptDesignerForm::LoadFile(const String& fileName, bool useOnLoadEvent) {
   TrptReport* report = Report();
   if (!report) return;
@@ -189,15 +201,8 @@ void TrptDesignerForm::LoadFile(const String& fileName, bool useOnLoadEvent) {
     LoadNamedFile(fileName, useOnLoadEvent, false);
     return;
   }
+  if (LoadThroughHostHook(useOnLoadEvent)) return;
   TrptDesigner* comp = rptDesignerComp();
-  if (useOnLoadEvent && comp && comp->OnLoadReport) {
-    Lock();
-    if (comp->OnLoadReport(report))
-      ReloadReport();
-    else
-      ReloadPages(-2);
-    return;
-  }
   ui::TOpenDialog dialog(nullptr);
   dialog.SetInitialDir(comp ? comp->OpenDir : String());
   dialog.SetFilter(rptDesignerStr("2471"));
@@ -214,15 +219,8 @@ void TrptDesignerForm::LoadFilter(TrptCustomIOTransport* filter, const String& f
     LoadNamedFile(fileName, useOnLoadEvent, true);
     return;
   }
+  if (LoadThroughHostHook(useOnLoadEvent)) return;
   TrptDesigner* comp = rptDesignerComp();
-  if (useOnLoadEvent && comp && comp->OnLoadReport) {
-    Lock();
-    if (comp->OnLoadReport(report))
-      ReloadReport();
-    else
-      ReloadPages(-2);
-    return;
-  }
   if (!filter) return;
   if (comp) filter->SetDefaultPath(comp->OpenDir);
   if (!QuerySaveBeforeReplace(useOnLoadEvent)) return;

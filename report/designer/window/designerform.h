@@ -223,6 +223,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Loads a named file: `raiseIfMissing` treats a missing file as any
   // other failure.
   void LoadNamedFile(const String& fileName, bool useOnLoadEvent, bool raiseIfMissing);
+  // The host's open hook, when it has one and it is to be used: true when
+  // it ran.
+  bool LoadThroughHostHook(bool useOnLoadEvent);
+  // After a host's hook: the report re-read when it loaded, else the pages.
+  void ReloadAfterHook(bool loaded);
   // The report cleared to its two default pages and re-read.
   void ResetToDefaultPages();
   String TabCaption(int pageIndex) const;
