@@ -55,6 +55,8 @@ void TrptPreviewWorkspace::DescribeClass(rtl::TClassBuilder<TrptPreviewWorkspace
 TrptPreviewWorkspace::TrptPreviewWorkspace(rtl::TComponent* owner) : TrptScrollWin(owner) {
   SetLargeChange(300);
   SetSmallChange(8);
+  // Objects answer the mouse moving over them (hints, links, editors).
+  if (Widget()) Widget()->setMouseTracking(true);
 }
 
 TrptPreviewWorkspace::~TrptPreviewWorkspace() = default;
