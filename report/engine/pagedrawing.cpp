@@ -278,10 +278,11 @@ void TrptPreviewPages::ObjectOver(int index, int x, int y, TrptMouseButton butto
   IrptPreviewHost* host = PreviewHost();
   TrptInteractiveEventsParams params;
   params.EventSender = esPreview;
+  if (host) host->SetDefaultEventParams(params);
+  // The objects' editors place themselves on the page as it is shown.
   params.OffsetX = offsetX;
   params.OffsetY = offsetY;
   params.Scale = scale;
-  if (host) host->SetDefaultEventParams(params);
   const TrptMouseIntEvents event = eventParams.EventType;
 
   // Hit test.

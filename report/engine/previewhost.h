@@ -18,6 +18,7 @@ namespace rpt {
 
 using rtl::String;
 
+class TrptComponent;
 class TrptCustomPreviewPages;
 class TrptReport;
 
@@ -78,6 +79,9 @@ class IrptPreviewHost {
   // Prepares the report again (after a drill-down group changed).
   virtual void RefreshReport() = 0;
   virtual void Repaint() = 0;
+  // The rebuilt page is about to be freed with its objects: whatever the
+  // preview keeps of them goes.
+  virtual void PageObjectsReleased(TrptComponent* page) {}
 };
 
 }  // namespace rpt

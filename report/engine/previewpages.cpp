@@ -497,6 +497,8 @@ void TrptPreviewPages::DropCachedPage(CachedPage& entry) {
     TrptXMLItem* item = PagesItem()->Items(entry.Index);
     if (item->Unloadable) FXMLDoc->UnloadItem(item);
   }
+  if (entry.Page)
+    if (IrptPreviewHost* host = PreviewHost()) host->PageObjectsReleased(entry.Page.get());
   entry.Page.reset();
   FLastObjectOver = nullptr;
   FLastDrill = nullptr;
@@ -564,6 +566,7 @@ gfx::TPoint TrptPreviewPages::PageSize(int index) {
 void TrptPreviewPages::Clear() {
   UnlockPage();
   ClearPageCache();
+  for (CachedPage& entry : FPageCache) DropCachedPage(entry);
   FPageCache.clear();
   FSourcePages.clear();
   FDescriptions.clear();

@@ -156,8 +156,7 @@ void TrptComponent::Init(rtl::TComponent* owner) {
 
 TrptComponent::~TrptComponent() {
   Destroying();
-  if (FComponentEditors && FComponentEditors->Component() == this)
-    FComponentEditors->SetComponent(nullptr);
+  if (FComponentEditors) FComponentEditors->ComponentDestroyed(this);
   FComponentEditors = nullptr;
   FSortedObjects.reset();
   SetParent(nullptr);
@@ -789,7 +788,13 @@ bool TrptComponent::InteractionAllowed(const TrptInteractiveEventsParams& eventP
 TrptComponentEditorsManager* TrptComponent::PrepareEditors(
     TrptInteractiveEventsParams& eventParams) {
   if (!eventParams.EditorsList) return nullptr;
-  if (!FComponentEditors) FComponentEditors = rptFindEditorsManager(eventParams.EditorsList, this);
+  // The window's own manager: another window may have routed events here.
+  TrptComponentEditorsManager* manager = rptFindEditorsManager(eventParams.EditorsList, this);
+  if (manager != FComponentEditors) {
+    if (FComponentEditors) FComponentEditors->Detach(this);
+    FComponentEditors = manager;
+    if (manager) manager->Attach(this);
+  }
   if (FComponentEditors) {
     FComponentEditors->SetComponent(this);
     FComponentEditors->SetOffset(eventParams.OffsetX, eventParams.OffsetY, eventParams.Scale);

@@ -356,7 +356,10 @@ class TrptComponent : public rtl::TComponent {
   // The manager of the window's editors for this object, pointed at it;
   // nullptr when the window has no editors for its class.
   TrptComponentEditorsManager* PrepareEditors(TrptInteractiveEventsParams& eventParams);
+  // The manager of the window that last routed an event here; it clears
+  // this when it goes.
   TrptComponentEditorsManager* FComponentEditors = nullptr;
+  friend class TrptComponentEditorsManager;
   // The attribute difference of the base properties.
   String InternalDiff(TrptComponent* component);
   String FBaseName;

@@ -49,6 +49,13 @@ void TrptInPlaceEditor::SetComponent(TrptComponent* value) {
   FComponent = value;
 }
 
+void TrptInPlaceEditor::ReleaseComponent(TrptComponent* component) {
+  if (!component || component != FComponent) return;
+  // Half destroyed, the object is no view any more: nothing is applied.
+  if (!Locked) EditInPlaceDone();
+  FComponent = nullptr;
+}
+
 void TrptInPlaceEditor::SetOffset(Extended offsetX, Extended offsetY, Extended scale) {
   FOffsetX = offsetX;
   FOffsetY = offsetY;
@@ -184,6 +191,24 @@ TrptComponentEditorsManager* rptFindEditorsManager(TrptComponentEditorsList* lis
 
 TrptComponentEditorsManager::TrptComponentEditorsManager(const rtl::TClassInfo* componentClass)
     : ComponentClass(componentClass) {}
+
+TrptComponentEditorsManager::~TrptComponentEditorsManager() {
+  for (TrptComponent* c : FUsers) c->FComponentEditors = nullptr;
+}
+
+void TrptComponentEditorsManager::Attach(TrptComponent* component) {
+  if (component && std::find(FUsers.begin(), FUsers.end(), component) == FUsers.end())
+    FUsers.push_back(component);
+}
+
+void TrptComponentEditorsManager::Detach(TrptComponent* component) {
+  std::erase(FUsers, component);
+}
+
+void TrptComponentEditorsManager::ComponentDestroyed(TrptComponent* component) {
+  for (TrptInPlaceEditor* e : EditorsGlasses) e->ReleaseComponent(component);
+  Detach(component);
+}
 
 TrptComponent* TrptComponentEditorsManager::Component() const {
   return EditorsGlasses.empty() ? nullptr : EditorsGlasses.front()->Component();
@@ -370,6 +395,12 @@ void TrptSelectedObjectsList::Remove(rtl::TObject* object) {
     InspSelectedObjects.clear();
   else
     std::erase(InspSelectedObjects, object);
+  Updated = true;
+}
+
+void TrptSelectedObjectsList::Forget() {
+  FItems.clear();
+  InspSelectedObjects.clear();
   Updated = true;
 }
 

@@ -133,6 +133,9 @@ class TrptInPlaceEditor : public rtl::TObject {
   // manager of its class. While locked only the new object's manager
   // reference is dropped and the editor keeps its object.
   void SetComponent(TrptComponent* value);
+  // The object is going away: an edit of it ends unapplied and the editor
+  // forgets it, locked or not.
+  void ReleaseComponent(TrptComponent* component);
   void SetOffset(Extended offsetX, Extended offsetY, Extended scale);
   rtl::TComponent* Owner() const { return FOwner; }
   const rtl::TClassInfo* ClassRef() const { return FClassRef; }
@@ -209,6 +212,15 @@ void rptFreeComponentEditors();
 class TrptComponentEditorsManager : public rtl::TObject {
  public:
   explicit TrptComponentEditorsManager(const rtl::TClassInfo* componentClass);
+  // The objects that took this manager as theirs forget it.
+  ~TrptComponentEditorsManager() override;
+
+  // `component` keeps this manager as its ComponentEditors (or no more);
+  // report objects do this themselves.
+  void Attach(TrptComponent* component);
+  void Detach(TrptComponent* component);
+  // `component` is going away: its editors let it go.
+  void ComponentDestroyed(TrptComponent* component);
 
   TrptComponent* Component() const;
   void SetComponent(TrptComponent* value);
@@ -250,6 +262,7 @@ class TrptComponentEditorsManager : public rtl::TObject {
   Extended FOffsetX = 0;
   Extended FOffsetY = 0;
   Extended FScale = 1;
+  std::vector<TrptComponent*> FUsers;
 };
 
 // One window's instances: class name to its manager (owned), and one
@@ -285,6 +298,8 @@ class TrptSelectedObjectsList {
   void Add(rtl::TObject* object);
   void Remove(rtl::TObject* object);
   void Clear();
+  // Forgets the objects without telling them (they are gone).
+  void Forget();
   void ClearInspectorList() { InspSelectedObjects.clear(); }
   int Count() const { return int(FItems.size()); }
   rtl::TObject* Items(int index) const { return FItems[size_t(index)]; }

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QWidget>
+#include <vector>
 
 #include "platform/rtl/published.h"
 #include "platform/ui/accessible.h"
@@ -31,7 +32,17 @@ void TrptCustomPreview::Notification(rtl::TComponent* component, rtl::TOperation
   if (operation == rtl::opRemove && component == FReport) {
     FReport = nullptr;
     FPreviewPages = nullptr;
+    FSelectionList->Forget();
   }
+}
+
+void TrptCustomPreview::PageObjectsReleased(TrptComponent* page) {
+  std::vector<rtl::TObject*> gone;
+  for (int i = 0; i < FSelectionList->Count(); ++i) {
+    auto* c = dynamic_cast<TrptComponent*>(FSelectionList->Items(i));
+    if (c && (c == page || c->Page() == page)) gone.push_back(c);
+  }
+  for (rtl::TObject* c : gone) FSelectionList->Remove(c);
 }
 
 bool TrptCustomPreview::HasButton(TrptPreviewButton button) const {
@@ -54,9 +65,10 @@ void TrptCustomPreview::SetDefaultEventParams(TrptInteractiveEventsParams& p) {
   p.EditRestricted = !(FReport && FReport->PreviewOptions()->AllowPreviewEdit);
 }
 
-void TrptCustomPreview::FinishInPlace(rtl::TObject* sender, bool, bool modified) {
+void TrptCustomPreview::FinishInPlace(rtl::TObject* sender, bool refresh, bool modified) {
   auto* component = dynamic_cast<TrptComponent*>(sender);
   if (modified && component && FPreviewPages) FPreviewPages->ModifyObject(component);
+  if (refresh || modified) static_cast<IrptPreviewHost*>(this)->Repaint();
 }
 
 TrptComponent* TrptCustomPreview::FirstSelected() const {
@@ -84,8 +96,14 @@ void TrptCustomPreview::InternalPaste() {
   TrptInteractiveEventsParams params;
   TrptComponentEditorsManager* manager = SelectedManager(pbPaste, object, params);
   if (!manager) return;
+  // The selection as it was: a group paste changes every object of it.
+  std::vector<TrptComponent*> targets;
+  for (int i = 0; i < FSelectionList->Count(); ++i)
+    if (auto* c = dynamic_cast<TrptComponent*>(FSelectionList->Items(i))) targets.push_back(c);
   manager->PasteContent(object, params, cptDefault);
-  if (params.Refresh) Invalidate();
+  if (params.Modified && FPreviewPages)
+    for (TrptComponent* c : targets) FPreviewPages->ModifyObject(c);
+  if (params.Refresh || params.Modified) static_cast<IrptPreviewHost*>(this)->Repaint();
 }
 
 bool TrptCustomPreview::InternalIsPasteAvailable() {

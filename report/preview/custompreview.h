@@ -44,6 +44,10 @@ class TrptCustomPreview : public ui::TCustomControl,
   void InternalCopy();
   void InternalPaste();
   bool InternalIsPasteAvailable();
+  void PageObjectsReleased(TrptComponent* page) override;
+  // The control the object events are measured in, where in-place editors
+  // put their controls.
+  virtual ui::TWinControl* EditorsHost() { return this; }
 
  protected:
   // An in-place edit ended: a modified object goes back to its page.

@@ -361,6 +361,10 @@ void TrptPreview::ShowHint(const String& hint, int x, int y) {
   QToolTip::showText(FWorkspace->Widget()->mapToGlobal(QPoint(x, y)), hint, FWorkspace->Widget());
 }
 
+ui::TWinControl* TrptPreview::EditorsHost() {
+  return FWorkspace ? static_cast<ui::TWinControl*>(FWorkspace) : this;
+}
+
 void TrptPreview::Repaint() {
   FWorkspace->Invalidate();
   FThumbnail->Invalidate();

@@ -157,6 +157,8 @@ class TrptPreview : public TrptCustomPreview {
   void AddTab(std::unique_ptr<TrptCustomPreviewPages> pages, const String& name,
               const String& caption) override;
   void Repaint() override;
+  // In-place editors sit on the page workspace.
+  ui::TWinControl* EditorsHost() override;
 
   // ---- state
   bool Locked() const { return FLocked; }

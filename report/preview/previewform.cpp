@@ -27,6 +27,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
+#include "report/preview/inplaceeditors.h"
 #include "report/preview/preview.h"
 #include "report/preview/printdialogrunner.h"
 #include "report/widgets/libraryforms.h"
@@ -672,6 +673,7 @@ void rptInstallPreviewWindow() {
     return form;
   });
   rptRegisterPrintDialog();
+  rptRegisterInPlaceEditors();
 }
 
 }  // namespace rpt

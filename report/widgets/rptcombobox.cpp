@@ -687,4 +687,9 @@ bool TrptComboEdit::HandleEvent(QEvent* event) {
   return ui::TComboBox::HandleEvent(event);
 }
 
+// ------------------------------------------------------------ TUnicodeMemo --
+
+RTL_CLASS_INFO(TUnicodeMemo, ui::TMemo)
+void TUnicodeMemo::DescribeClass(rtl::TClassBuilder<TUnicodeMemo>&) {}
+
 }  // namespace rpt
