@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
 #include <algorithm>
 #include <vector>
 
@@ -80,12 +81,20 @@ class FieldItemDelegate : public QStyledItemDelegate {
   int FHeight;
 };
 
-// The tree's selected nodes, the last one first.
+// The tree's selected nodes, the last one first (the current node when
+// the tree has no selection).
 std::vector<ui::TTreeNode*> SelectedNodes(ui::TTreeView* tree) {
   std::vector<ui::TTreeNode*> nodes;
   ui::TTreeNodes* items = tree->Items();
-  for (int i = items->Count() - 1; i >= 0; --i)
-    if (items->Item(i)->Selected()) nodes.push_back(items->Item(i));
+  auto* widget = qobject_cast<QTreeWidget*>(tree->Widget());
+  const QList<QTreeWidgetItem*> selected =
+      widget ? widget->selectedItems() : QList<QTreeWidgetItem*>();
+  for (int i = items->Count() - 1; i >= 0; --i) {
+    ui::TTreeNode* node = items->Item(i);
+    for (QTreeWidgetItem* item : selected)
+      if (items->NodeOf(item) == node) nodes.push_back(node);
+  }
+  if (nodes.empty() && tree->Selected()) nodes.push_back(tree->Selected());
   return nodes;
 }
 
