@@ -32,8 +32,8 @@ label_targets() {
 
 if [ "${KORVI_SKIP_SANITIZERS:-0}" != 1 ]; then
   asan="$build-asan"
-  # Line tables are all the sanitizers' reports need; full debugging
-  # information would take several times the disk.
+  # Line tables are all the sanitizers' reports need, and they take less
+  # disk than full debugging information.
   cmake -S "$top" -B "$asan" -G Ninja -DKORVI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
   cmake --build "$asan"
