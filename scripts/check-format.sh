@@ -9,10 +9,11 @@ if ! command -v clang-format >/dev/null; then
   exit 1
 fi
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
-# One clang-format per file, several at a time; each prints the file's name
-# when it is not laid out right.
+# Batches of files, several batches at a time; clang-format names each file
+# that is not laid out right in its diagnostics ("file:line:col: error: ...").
 mapfile -t bad < <(printf '%s\0' "${files[@]}" |
-  xargs -0 -P "$(nproc)" -n 1 sh -c 'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' sh)
+  xargs -0 -P "$(nproc)" -n 64 clang-format --dry-run --Werror 2>&1 >/dev/null |
+  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u)
 if [ "${#bad[@]}" -gt 0 ]; then
   printf 'not formatted: %s\n' "${bad[@]}"
   exit 1

@@ -1,28 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite;
-# builds the program once more in the Release configuration (warnings are
-# errors there too); then builds the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs it (the windows'
-# tests too: a window outliving its report only shows there);
-# last, where clang's libFuzzer runtime is installed, builds every fuzz
-# target with it over instrumented libraries and replays its seed corpus.
+# Installs what is missing, then:
+#  1. builds everything under AddressSanitizer and UndefinedBehaviorSanitizer
+#     and runs the whole test suite there (the windows' tests too: a window
+#     outliving its report only shows there); the style checks run with it;
+#  2. builds the program and the benchmarks in the Release configuration
+#     (warnings are errors there too, and the optimiser finds others) and
+#     runs the benchmarks, one at a time, on a machine the tests no longer
+#     share;
+#  3. where clang's libFuzzer runtime is installed, builds every fuzz target
+#     with it over instrumented libraries and replays its seed corpus;
+#  4. checks that the run left the work tree as it found it.
+# KORVI_SANITIZE=0 runs the suite in a plain build instead of step 1;
+# KORVI_SKIP_RELEASE=1 and KORVI_SKIP_FUZZ=1 leave steps 2 and 3 out.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/setup.sh"
 jobs="$(nproc)"
-
 build="${KORVI_BUILD_DIR:-$top/build}"
-KORVI_BUILD_DIR="$build" bash "$top/scripts/build.sh"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE benchmark
-# The benchmarks measure time against their aims: one at a time, on a machine
-# the other tests no longer share.
-ctest --test-dir "$build" --output-on-failure -L benchmark
 
-if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
-  release="$build-release"
-  cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVI_TESTS=OFF >/dev/null
-  cmake --build "$release" --target korviqm
-fi
+step() { echo "== $* ($(date +%H:%M:%S))"; }
 
 # The tests of one CTest label in a build folder; each test is named after
 # its test program.
@@ -30,27 +26,57 @@ label_targets() {
   ctest --test-dir "$1" -N -L "$2" | sed -n 's/^ *Test *#[0-9]*: *//p'
 }
 
-if [ "${KORVI_SKIP_SANITIZERS:-0}" != 1 ]; then
-  asan="$build-asan"
+if [ "${KORVI_SANITIZE:-1}" != 0 ]; then
+  suite="$build-asan"
+  step "sanitizer build"
   # Line tables are all the sanitizers' reports need, and they take less
   # disk than full debugging information.
-  cmake -S "$top" -B "$asan" -G Ninja -DKORVI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S "$top" -B "$suite" -G Ninja -DKORVI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
-  cmake --build "$asan"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE benchmark
+else
+  suite="$build"
+  step "build"
+  cmake -S "$top" -B "$suite" -G Ninja >/dev/null
+fi
+cmake --build "$suite"
+step "tests"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$suite" --output-on-failure -j "$jobs" -LE benchmark
+
+if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
+  release="$build-release"
+  step "release build"
+  cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  mapfile -t benchmarks < <(label_targets "$release" benchmark)
+  cmake --build "$release" --target korviqm "${benchmarks[@]}"
+  step "benchmarks"
+  # Benchmarks print their figures and aims; they fail only on wrong results.
+  ctest --test-dir "$release" --output-on-failure -L benchmark
 fi
 
 if [ "${KORVI_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null &&
   echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
   clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
   fuzz="$build-fuzz"
+  step "fuzz build"
   # Clang's warnings differ from GCC's; the GCC builds above hold the line.
   CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" -G Ninja -DKORVI_FUZZ=ON -DKORVI_WERROR=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   mapfile -t targets < <(label_targets "$fuzz" fuzz)
   if [ "${#targets[@]}" -gt 0 ]; then
     cmake --build "$fuzz" --target "${targets[@]}"
+    step "fuzz replays"
     ctest --test-dir "$fuzz" --output-on-failure -j "$jobs" -L fuzz
   fi
 fi
+
+# Test outputs belong in the build folders or temporary folders.
+if [ -d "$top/.git" ] || git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
+  left="$(git -C "$top" status --porcelain --untracked-files=all)"
+  if [ -n "$left" ]; then
+    echo "The run changed or left files in the work tree:"
+    echo "$left"
+    exit 1
+  fi
+fi
+step "done"
