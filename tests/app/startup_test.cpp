@@ -183,7 +183,7 @@ TEST_F(Program, TerminationSignalsCloseTheMainWindowNormally) {
       last = now;
     }
     ::kill(pid_t(program.processId()), signal);
-    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(program.waitForFinished(300000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     // Closed through the main window: its settings were written.

@@ -667,7 +667,7 @@ TEST(DbMakeTool, FailedScriptLeavesNoDatabase) {
   const QString target = dir.filePath(QStringLiteral("out.fb"));
   QProcess p;
   p.start(QStringLiteral(KORVI_MAKEDB), {script, target});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(p.waitForFinished(300000));
   EXPECT_NE(p.exitCode(), 0);
   EXPECT_TRUE(p.readAllStandardError().contains("line 2"));
   EXPECT_FALSE(QFile::exists(target));

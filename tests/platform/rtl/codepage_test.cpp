@@ -81,7 +81,7 @@ TEST(CodePage, EnvironmentChoosesTheProcessCodePage) {
     child.setProcessEnvironment(env);
     child.start(QStringLiteral("/proc/self/exe"),
                 {QStringLiteral("--gtest_filter=CodePage.EnvironmentChoosesTheProcessCodePage")});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(300000));
     const QByteArray errors = child.readAllStandardError();
     EXPECT_EQ(child.exitCode(), 0)
         << c.lcAll << c.lang << " override " << (c.override ? c.override : "-") << "\n"

@@ -28,7 +28,9 @@ inline std::optional<QByteArray> LibreOfficeCSV(const QString& file, const QStri
            QStringLiteral("csv:Text - txt - csv (StarCalc):%1,34,76,1,,0,false,true,true")
                .arg(separator),
            "--outdir", outDir, file});
-  p.waitForFinished(120000);
+  // A first start makes its profile, which takes long on a busy machine; the
+  // test program's own time limit stops a LibreOffice that hangs.
+  p.waitForFinished(-1);
   return testsupport::ReadAll(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + ".csv"));
 }
 

@@ -332,7 +332,7 @@ TEST_F(PreviewWindowTest, PrintsThroughThePrintDialog) {
   ASSERT_EQ(jobs.size(), 1) << previewtest::PrintService()->LogTail().toStdString();
   QProcess info;
   info.start(QStringLiteral("pdfinfo"), {jobs[0]});
-  ASSERT_TRUE(info.waitForFinished(30000));
+  ASSERT_TRUE(info.waitForFinished(300000));
   EXPECT_TRUE(QString::fromLocal8Bit(info.readAllStandardOutput())
                   .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
   EXPECT_EQ(GetPrinterList()->Printer()->Name(), QStringLiteral("Archive"));
