@@ -198,6 +198,16 @@ void TrptExportFont::LoadTextMetrics() {
       gfx::ScaledFont(*FSourceFont, gfx::fhUnhinted)->Metrics());
 }
 
+std::vector<int> TrptExportFont::DrawnWidths(const String& glyphs) const {
+  std::vector<int> widths;
+  widths.reserve(std::size_t(glyphs.size()));
+  for (QChar g : glyphs) {
+    const auto at = FUsedIndex.find(g.unicode());
+    widths.push_back(at == FUsedIndex.end() ? 0 : std::max(0, Widths[std::size_t(at->second)]));
+  }
+  return widths;
+}
+
 std::vector<TrptExportFont::Glyph> TrptExportFont::Shape(const String& text, bool rtl,
                                                          bool isIndexes) const {
   std::vector<Glyph> glyphs;
@@ -223,14 +233,19 @@ std::vector<TrptExportFont::Glyph> TrptExportFont::Shape(const String& text, boo
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
     const std::size_t first = glyphs.size();
     for (unsigned i = 0; i < count; ++i) {
-      Glyph g{std::uint16_t(info[i].codepoint), int(pos[i].x_advance), int(info[i].cluster)};
-      // A mark is folded into its base: the base covers it, the mark has no advance.
+      Glyph g{std::uint16_t(info[i].codepoint), int(pos[i].x_advance), int(info[i].cluster),
+              int(pos[i].x_offset)};
+      // A mark is folded into its base: the base covers it, the mark has no
+      // advance. A letter that pair positioning moved (kerning written as a
+      // shift of the second glyph) keeps its advance and is drawn moved.
       const bool mark = hb_ot_layout_get_glyph_class(FShaper->face, info[i].codepoint) ==
-                        HB_OT_LAYOUT_GLYPH_CLASS_MARK;
-      if (glyphs.size() > first && (mark || pos[i].x_offset > 0)) {
+                            HB_OT_LAYOUT_GLYPH_CLASS_MARK ||
+                        (pos[i].x_offset > 0 && pos[i].x_advance == 0);
+      if (glyphs.size() > first && mark) {
         int& previous = glyphs.back().advance;
-        previous = std::max(previous, int(pos[i].x_offset) + g.advance);
+        previous = std::max(previous, g.offset + g.advance);
         g.advance = -1;
+        g.offset = 0;
       }
       glyphs.push_back(g);
     }
@@ -254,6 +269,7 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
   result.Width = 0;
   result.SpacesCount = 0;
   result.IsValidCharWidth = true;
+  result.Advances.clear();
   std::vector<Glyph> glyphs = Shape(str, rtl, isIndexes);
   const int n = int(glyphs.size());
   result.IsHasLigatures = str.size() > n;
@@ -277,6 +293,9 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
     if (g.advance != -1) result.Width += g.advance;
     if (str.size() == n && str.at(slot) == QLatin1Char(' ')) ++result.SpacesCount;
     if (arial && g.index == kArialStrayGlyph) continue;
+    // The width list holds the glyph's own advance, whatever pair it was
+    // kerned with here.
+    const int own = g.advance == -1 ? -1 : int(hb_font_get_glyph_h_advance(FShaper->font, g.index));
     const auto at = std::lower_bound(starts.begin(), starts.end(), g.cluster) - starts.begin();
     String text;
     if (!taken[std::size_t(at)]) {
@@ -285,11 +304,28 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
           std::size_t(at) + 1 < starts.size() ? starts[std::size_t(at) + 1] : int(str.size());
       text = isIndexes ? String() : str.mid(g.cluster, end - g.cluster);
     }
-    Register(g.index, g.advance, text);
+    Register(g.index, own, text);
   }
-  // Data in visual order, as the glyphs are drawn.
-  for (const Glyph& g : glyphs)
-    if (!(arial && g.index == kArialStrayGlyph)) result.Data += QChar(g.index);
+  // Data in visual order, as the glyphs are drawn; a glyph left out gives
+  // its advance to the one before it. The distance from one glyph to the
+  // next is its advance changed by the two glyphs' own shifts.
+  int previousOffset = 0;
+  for (const Glyph& g : glyphs) {
+    if (arial && g.index == kArialStrayGlyph) {
+      if (!result.Advances.empty() && g.advance > 0) {
+        int& previous = result.Advances.back();
+        previous = std::max(previous, 0) + g.advance;
+      }
+      continue;
+    }
+    if (!result.Advances.empty()) {
+      int& previous = result.Advances.back();
+      previous = std::max(previous, 0) + g.offset - previousOffset;
+    }
+    previousOffset = g.offset;
+    result.Data += QChar(g.index);
+    result.Advances.push_back(g.advance);
+  }
 }
 
 void TrptExportFont::SoftRemapString(const String& str, bool rtl, TRemapedString& result,
@@ -312,6 +348,7 @@ void TrptExportFont::SoftRemapString(const String& str, bool rtl, TRemapedString
     TRemapedString single;
     result.Data.clear();
     result.CharWidth.clear();
+    result.Advances.clear();
     result.Width = 0;
     result.IsHasLigatures = false;
     for (int i = 0; i < str.size(); ++i) {
@@ -319,6 +356,7 @@ void TrptExportFont::SoftRemapString(const String& str, bool rtl, TRemapedString
       if (single.Data.isEmpty()) continue;
       result.Data += single.Data.at(0);
       result.CharWidth.push_back(single.CharWidth.front());
+      result.Advances.push_back(single.Advances.front());
       result.Width += std::max(0, single.CharWidth.front());
     }
   }

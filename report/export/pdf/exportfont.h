@@ -34,6 +34,10 @@ struct TRemapedString {
   bool IsValidCharWidth = true;
   std::vector<int> CharWidth;   // one advance per glyph, in logical order
   bool IsHasLigatures = false;  // fewer glyphs than characters came out
+  // Per glyph of Data, in its order: how far the next glyph is drawn from
+  // it, as the shaper placed them (kerning and pair positioning included;
+  // -1 for a mark folded into its base).
+  std::vector<int> Advances;
 };
 
 // A piece of text in one script and one reading direction.
@@ -61,6 +65,10 @@ class TrptExportFont {
   void SoftRemapString(const String& str, bool rtl, TRemapedString& result, bool isIndexes = false);
   // Whether the face has a glyph of its own for the character.
   bool HasGlyph(char32_t ch) const;
+  // The width the font's width list gives each glyph: its own advance,
+  // without the kerning of the text it stood in (0 for an unregistered
+  // glyph or a folded mark). Readers advance by these widths.
+  std::vector<int> DrawnWidths(const String& glyphs) const;
   // The height of the capital letters, one em being 1000 units: the font
   // file's own figure, else the top of its "H".
   int CapHeight() const;
@@ -74,7 +82,8 @@ class TrptExportFont {
   bool PackFont = true;  // obtain and parse the font file
   std::unique_ptr<TrueTypeCollection> TrueTypeTables;
   TrueTypeFont* ttf = nullptr;  // owned by TrueTypeTables; null when the file was rejected
-  // Parallel: advance, glyph index and text of every distinct glyph used, in first-use order.
+  // Parallel: own advance, glyph index and text of every distinct glyph
+  // used, in first-use order.
   std::vector<int> Widths;
   std::vector<std::uint16_t> UsedAlphabet;
   std::vector<String> UsedAlphabetUnicode;
@@ -93,7 +102,8 @@ class TrptExportFont {
   struct Glyph {
     std::uint16_t index;
     int advance;
-    int cluster;  // position of its first character in the text
+    int cluster;     // position of its first character in the text
+    int offset = 0;  // how far right of its pen position the glyph is drawn
   };
   std::vector<Glyph> Shape(const String& text, bool rtl, bool isIndexes) const;
   void Remap(const String& str, bool rtl, TRemapedString& result, bool isIndexes);

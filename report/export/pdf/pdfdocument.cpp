@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QUuid>
+#include <algorithm>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -356,13 +357,25 @@ double TrptPDFDocument::WriteText(const gfx::TFont& font, double x, double y, co
     PutLn(out, point + QStringLiteral(" Td"));
     if (!italic.isEmpty()) PutLn(out, italic + QLatin1Char(' ') + point + QStringLiteral(" Tm"));
     if (!bold.isEmpty()) PutLn(out, bold);
+    // A reader advances each glyph by its width in the font; the shaper
+    // placed it closer to or farther from the next (kerning): the text array
+    // moves the glyphs to where the width above was measured.
+    const std::vector<int> drawn = pageFont->DrawnWidths(rs.Data);
+    std::vector<double> placed;
+    placed.reserve(rs.Advances.size());
+    for (int advance : rs.Advances) placed.push_back(std::max(advance, 0));
     if (justifyWidth > 0 && segments.size() == 1 && rs.SpacesCount > 0) {
       const double adjustment = pageFont->SpaceAdjustment(rs, justifyWidth, size);
-      PutLn(out, QStringLiteral("[<") + HexWithSpacing(segment.text, rs.Data, adjustment) +
+      PutLn(out, QStringLiteral("[<") +
+                     HexWithSpacing(segment.text, rs.Data, adjustment, drawn, placed) +
                      QStringLiteral(">] TJ"));
       width = justifyWidth;
     } else {
-      PutLn(out, QLatin1Char('<') + HexOfText(rs.Data) + QStringLiteral("> Tj"));
+      const String glyphs = HexWithKerning(rs.Data, drawn, placed);
+      if (glyphs.contains(QLatin1Char('>')))
+        PutLn(out, QStringLiteral("[<") + glyphs + QStringLiteral(">] TJ"));
+      else
+        PutLn(out, QLatin1Char('<') + glyphs + QStringLiteral("> Tj"));
     }
     PutLn(out, QStringLiteral("ET"));
     if (!bold.isEmpty()) PutLn(out, QStringLiteral("0 Tr"));

@@ -122,37 +122,45 @@ double HeldToTextArray(double shift) {
   return std::isfinite(shift) ? std::clamp(shift, -32767.0, 32767.0) : 0;
 }
 
-}  // namespace
-
-String HexWithSpacing(const String& text, const String& glyphs, double adjustment) {
+// The glyphs, each followed by its displacement: the kerning between it and
+// the next glyph (its width in the font less the advance it was placed
+// with), plus after a blank of `text` its share of `adjustment` (the
+// fractions carried over from blank to blank).
+String HexWithShifts(const String& text, const String& glyphs, double adjustment,
+                     const std::vector<int>& widths, const std::vector<double>& realWidths) {
   adjustment = HeldToTextArray(adjustment);
   const int whole = int(std::trunc(adjustment));
   const double fraction = adjustment - whole;
   double carried = 0;
   String out;
+  out.reserve(glyphs.size() * 4);
   for (int i = 0; i < glyphs.size(); ++i) {
+    const auto at = std::size_t(i);
     out += Hex4(glyphs.at(i).unicode());
+    double kerning = 0;
+    if (i + 1 < glyphs.size() && at < widths.size() && at < realWidths.size())
+      kerning = std::nearbyint(HeldToTextArray(widths[at] - realWidths[at]));
+    int spacing = 0;
     if (i < text.size() && text.at(i) == QLatin1Char(' ')) {
-      const int d = int(std::trunc(carried + fraction));
-      if (whole + d != 0) out += QLatin1Char('>') + QString::number(whole + d) + QLatin1Char('<');
+      spacing = whole + int(std::trunc(carried + fraction));
       carried = carried + fraction - std::trunc(carried + fraction);
     }
+    const int shift = int(HeldToTextArray(kerning + spacing));
+    if (shift != 0) out += QLatin1Char('>') + QString::number(shift) + QLatin1Char('<');
   }
   return out;
 }
 
+}  // namespace
+
+String HexWithSpacing(const String& text, const String& glyphs, double adjustment,
+                      const std::vector<int>& widths, const std::vector<double>& realWidths) {
+  return HexWithShifts(text, glyphs, adjustment, widths, realWidths);
+}
+
 String HexWithKerning(const String& glyphs, const std::vector<int>& widths,
                       const std::vector<double>& realWidths) {
-  String out;
-  for (int i = 0; i < glyphs.size(); ++i) {
-    if (i > 0 && std::size_t(i) <= widths.size() && std::size_t(i) <= realWidths.size()) {
-      const int d = int(std::nearbyint(
-          HeldToTextArray(widths[std::size_t(i - 1)] - realWidths[std::size_t(i - 1)])));
-      if (d != 0) out += QLatin1Char('>') + QString::number(d) + QLatin1Char('<');
-    }
-    out += Hex4(glyphs.at(i).unicode());
-  }
-  return out;
+  return HexWithShifts(String(), glyphs, 0, widths, realWidths);
 }
 
 // --- TrptPDFFont ---
@@ -198,17 +206,9 @@ bool TrptPDFFont::PackTTFFont() {
     return false;
   }
   if (packed.isEmpty()) return false;
+  // The widths stay those the text was written against: each glyph's own
+  // advance as the shaper reads it from this very program.
   FontData = packed;
-  for (std::size_t i = 0; i < UsedAlphabet.size(); ++i) {
-    const String& text = UsedAlphabetUnicode[i];
-    const bool blank = text == QLatin1String(" ") || text == QString(QChar(0xA0));
-    if (blank || Widths[i] == -1) continue;
-    try {
-      Widths[i] = ttf->get_GlyphWidth(UsedAlphabet[i]);
-    } catch (const std::exception&) {
-      Widths[i] = 0;
-    }
-  }
   return true;
 }
 

@@ -20,8 +20,8 @@ class TrptPDFFont : public TrptExportFont {
 
   // The name of the font in the PDF (without the subset tag), escaped.
   rtl::RawByteString GetFontName() const;
-  // Cuts the font program down to the used glyphs and takes their widths
-  // from it; false when the face cannot be packed (nothing is then embedded).
+  // Cuts the font program down to the used glyphs; false when the face
+  // cannot be packed (nothing is then embedded).
   bool PackTTFFont();
   // The displacement per blank that stretches `rs` to `textWidth` points.
   double SpaceAdjustment(const TRemapedString& rs, double textWidth, double fontSize) const;
@@ -76,8 +76,12 @@ double PDFFontSize(double size);
 
 // Four upper-case hex digits per glyph.
 String HexOfText(const String& glyphs);
-// The glyphs with a displacement of about `adjustment` after every blank of `text`.
-String HexWithSpacing(const String& text, const String& glyphs, double adjustment);
+// The glyphs with a displacement of about `adjustment` after every blank of
+// `text`; given each glyph's width in the font (`widths`) and the advance the
+// text was laid out with (`realWidths`), also the kerning between glyphs.
+String HexWithSpacing(const String& text, const String& glyphs, double adjustment,
+                      const std::vector<int>& widths = {},
+                      const std::vector<double>& realWidths = {});
 // The glyphs with the difference between each glyph's own and requested width.
 String HexWithKerning(const String& glyphs, const std::vector<int>& widths,
                       const std::vector<double>& realWidths);

@@ -1044,7 +1044,7 @@ void TEMFtoPDFExport::Text() {
       requested.push_back(double(std::isfinite(double(advance)) ? std::clamp(advance, -limit, limit)
                                                                 : Extended(0)));
     }
-    Out(QStringLiteral("[<") + HexWithKerning(rs.Data, rs.CharWidth, requested) +
+    Out(QStringLiteral("[<") + HexWithKerning(rs.Data, pageFont->DrawnWidths(rs.Data), requested) +
         QStringLiteral(">] TJ"));
   }
   if (span) Out(QStringLiteral("EMC"));

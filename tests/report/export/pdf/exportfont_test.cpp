@@ -64,6 +64,20 @@ TEST(ExportFont, RemapsTextIntoGlyphsAndRegistersThem) {
             rs.Data.at(2));
   ASSERT_NE(font.ttf, nullptr) << font.FaceError().toStdString();
 
+  // A kerned pair: the shaper places the glyphs closer than their own
+  // widths, which are what the font's width list gives them.
+  TRemapedString kerned;
+  font.SoftRemapString(QStringLiteral("AVA"), false, kerned);
+  ASSERT_EQ(kerned.Advances.size(), 3u);
+  const std::vector<int> own = font.DrawnWidths(kerned.Data);
+  EXPECT_LT(kerned.Advances[0], own[0]);
+  EXPECT_EQ(kerned.Advances[0] + kerned.Advances[1] + own[2], kerned.Width)
+      << "drawn with their own widths from where they were placed, the glyphs end at the width";
+  TrptExportFont unkerned(*Font("Arial"));
+  TRemapedString alone;
+  unkerned.SoftRemapString(QStringLiteral("VA"), false, alone);
+  EXPECT_EQ(unkerned.DrawnWidths(alone.Data).back(), own[0]) << "registered without the kerning";
+
   // Pre-indexed text is taken as glyphs.
   TRemapedString indexed;
   font.SoftRemapString(QString(QChar(0x24)) + QChar(0x25), false, indexed, true);
@@ -142,6 +156,10 @@ TEST(PdfFont, GlyphStrings) {
             "0003>1<"
             "0ABC");
   EXPECT_EQ(HexWithKerning(glyphs, {500, 600, 700}, {500.0, 598.6, 700.0}), "00120003>1<0ABC");
+  // Justification and kerning together; no shift after the last glyph.
+  EXPECT_EQ(
+      HexWithSpacing(QStringLiteral("a b"), glyphs, -250.5, {500, 600, 700}, {480.0, 600.0, 650.0}),
+      "0012>20<0003>-250<0ABC");
 }
 
 }  // namespace

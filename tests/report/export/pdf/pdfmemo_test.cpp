@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <map>
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/stringlist.h"
@@ -140,6 +142,144 @@ TEST(PdfMemo, WrappedParagraphsMatchTheLayoutOnACanvas) {
       EXPECT_NEAR(a[i].bottom, b[i].bottom, 2);
       EXPECT_NEAR(a[i].left, b[i].left, 2);
       EXPECT_NEAR(a[i].right, b[i].right, 3);
+    }
+  }
+}
+
+// A word as a reader places it: its box in points from the page's top left.
+struct Word {
+  double left, top, right, bottom;
+  QString text;
+};
+
+// Every word of the first page, as pdftotext's bounding boxes give it: the
+// glyphs advanced by the widths and text-array shifts the file holds.
+std::vector<Word> Words(const QString& pdf) {
+  const testsupport::ToolResult r =
+      RunTool("pdftotext", {"-bbox", "-enc", "UTF-8", "-f", "1", "-l", "1", pdf, "-"});
+  EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+  static const QRegularExpression word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+      "([^<]*)</word>");
+  std::vector<Word> words;
+  for (auto it = word.globalMatch(r.out); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                     m.captured(4).toDouble(), m.captured(5)});
+  }
+  return words;
+}
+
+// The words inside a rectangle (points), by line, top to bottom; each line's
+// words left to right.
+std::vector<std::vector<Word>> LinesIn(const std::vector<Word>& words, double left, double top,
+                                       double right, double bottom) {
+  std::map<long, std::vector<Word>> byLine;
+  for (const Word& w : words) {
+    const double middle = (w.top + w.bottom) / 2, centre = (w.left + w.right) / 2;
+    if (middle < top || middle > bottom || centre < left || centre > right) continue;
+    byLine[std::lround(middle)].push_back(w);
+  }
+  std::vector<std::vector<Word>> lines;
+  for (auto& [y, line] : byLine) {
+    std::sort(line.begin(), line.end(),
+              [](const Word& a, const Word& b) { return a.left < b.left; });
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Text full of kerning pairs, and captions whose glyphs pair positioning
+// moves, end where the layout puts them in every alignment: right-aligned
+// at the right edge of the box, centred about its middle, justified lines
+// from edge to edge (no glyph runs past the box into its neighbour).
+TEST(PdfMemo, KernedTextEndsWhereTheLayoutPutsIt) {
+  testsupport::GuiApp();
+  const QString kerned = QStringLiteral("AWAY 1111 To Tyre LT AVA Yo");
+  const QString paragraph = QStringLiteral(
+      "AVAWAY To Tyre LT 1111 WAVY Yo Ty AT VA 1111 Tea WAWA Your Type AVOW LY 1111 To Ye Tw "
+      "Wa VAT 1111 AY Tu Ya AWAY To Tyre LT 1111 WAVY Yo Ty AT VA 1111.");
+  const struct {
+    const char* shows;
+    TrptHAlign align;
+    bool bold;
+    int size;
+    QString text;
+    double left, top, width, height;
+  } cases[] = {
+      {"right-aligned", haRight, false, 10, kerned, 20, 20, 260, 24},
+      {"right-aligned bold", haRight, true, 10, kerned, 20, 50, 260, 24},
+      {"right-aligned figures", haRight, false, 10, QStringLiteral("1111"), 200, 80, 80, 24},
+      {"centred", haCenter, false, 10, kerned, 20, 110, 260, 24},
+      {"centred bold", haCenter, true, 10, kerned, 20, 140, 260, 24},
+      {"justified", haBlock, false, 10, paragraph, 300, 20, 240, 200},
+      // Column captions and a running header as the program's reports have them.
+      {"right-aligned bold Cyrillic caption", haRight, true, 9,
+       QString::fromUtf8("Температура, °C"), 20, 170, 140, 20},
+      {"right-aligned bold Polish caption", haRight, true, 9, QString::fromUtf8("Wilgotność, %"),
+       20, 195, 140, 20},
+      {"right-aligned bold Latin caption", haRight, true, 9, QStringLiteral("Temperature, °C"), 20,
+       220, 140, 20},
+      {"right-aligned Cyrillic header", haRight, false, 8,
+       QString::fromUtf8("Измерения температуры зерна"), 20, 245, 260, 20},
+  };
+  QTemporaryDir dir;
+  std::vector<std::unique_ptr<Memo>> memos;
+  TrptPDFDocument doc;
+  rtl::TBytesStream out;
+  doc.Start(out);
+  TrptPDFPageSetup page;
+  page.Width = 560;
+  page.Height = 280;
+  doc.StartPage(page, 0);
+  for (const auto& c : cases) {
+    memos.push_back(std::make_unique<Memo>(c.left, c.top, c.width, c.height, c.align, c.text));
+    if (c.bold) memos.back()->font.SetStyle(gfx::TFontStyles{gfx::fsBold});
+    memos.back()->font.SetSize(c.size);
+    ExportMemoText(doc, memos.back()->m);
+  }
+  doc.FinishPage();
+  doc.Finish();
+  const QString path = dir.filePath("kerned.pdf");
+  testsupport::WriteAll(path, out.Bytes());
+  testsupport::RenderFirstPage(path, "kerned");
+  const std::vector<Word> words = Words(path);
+
+  constexpr double kTolerance = 0.25;  // points
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.shows);
+    const TrptPDFMemoText& m = memos[i]->m;
+    const double left = (m.AbsLeft + m.GapX) * 0.75;
+    const double right = (m.AbsLeft + m.Width - m.GapX) * 0.75;
+    // The page has no margins: a pixel is three quarters of a point from its top left.
+    const auto lines = LinesIn(words, m.AbsLeft * 0.75, m.AbsTop * 0.75,
+                               (m.AbsLeft + m.Width) * 0.75, (m.AbsTop + m.Height) * 0.75);
+    ASSERT_FALSE(lines.empty());
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      const double start = lines[l].front().left, end = lines[l].back().right;
+      SCOPED_TRACE("line " + std::to_string(l) + " from " + std::to_string(start) + " to " +
+                   std::to_string(end));
+      if (c.align == haRight) {
+        EXPECT_NEAR(end, right, kTolerance);
+      } else if (c.align == haCenter) {
+        EXPECT_NEAR((start + end) / 2, (left + right) / 2, kTolerance);
+      } else {
+        EXPECT_NEAR(start, left, kTolerance);
+        if (l + 1 < lines.size()) {
+          EXPECT_NEAR(end, right, kTolerance);
+        } else {
+          EXPECT_LT(end, right);
+        }
+      }
+    }
+    if (c.align == haBlock) {
+      EXPECT_GE(lines.size(), 4u);
+    } else {
+      // Whole words: no glyph drawn over or away from its neighbour.
+      QStringList text;
+      for (const Word& w : lines.front()) text << w.text;
+      EXPECT_EQ(text.join(' '), c.text);
     }
   }
 }
