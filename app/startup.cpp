@@ -96,8 +96,8 @@ void FreeProgramWindows(ui::TApplication* app, int before) {
 }  // namespace
 
 int RunProgram(ui::TApplication* app) {
-  // The spreadsheet export's automation server, found by the program name
-  // the registry file lists.
+  // The spreadsheet export's automation server, which lists its program
+  // name in the registry before the main window looks for it.
   automation::RegisterSpreadsheetServer();
   const int before = app->ComponentCount();
   int code = 0;

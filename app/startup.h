@@ -26,8 +26,10 @@ String LanguageCode(int number);
 
 // The spreadsheet programs whose document classes the registry lists.
 struct TSpreadsheetPrograms {
-  bool Excel = false;       // "Excel.Application\CurVer" under HKEY_CLASSES_ROOT
-  bool OpenOffice = false;  // "soffice.StarCalcDocument\CurVer"
+  bool Excel = false;       // "Excel.Application\CurVer" under HKEY_CLASSES_ROOT; the
+                            // program's own server lists it (RunProgram registers it)
+  bool OpenOffice = false;  // "soffice.StarCalcDocument\CurVer"; the desktop lists it
+                            // when a program that opens .ods files is installed
 };
 TSpreadsheetPrograms DetectSpreadsheetPrograms();
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/registry/registry.h"
 #include "platform/rtl/strutils.h"
 
 namespace automation {
@@ -86,15 +87,22 @@ Registry& TheRegistry() {
 }  // namespace
 
 void RegisterAutomationClass(const String& name, TDispatchFactory factory) {
-  Registry& r = TheRegistry();
-  std::lock_guard guard(r.Lock);
-  r.Classes[rtl::AnsiFoldCase(name)] = std::move(factory);
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard guard(r.Lock);
+    r.Classes[rtl::AnsiFoldCase(name)] = std::move(factory);
+  }
+  reg::RegisterProcessKey(reg::HKEY_CLASSES_ROOT, name + QStringLiteral("\\CurVer"),
+                          {{QStringLiteral("@"), name}});
 }
 
 void UnregisterAutomationClass(const String& name) {
-  Registry& r = TheRegistry();
-  std::lock_guard guard(r.Lock);
-  r.Classes.erase(rtl::AnsiFoldCase(name));
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard guard(r.Lock);
+    r.Classes.erase(rtl::AnsiFoldCase(name));
+  }
+  reg::UnregisterProcessKey(reg::HKEY_CLASSES_ROOT, name);
 }
 
 std::shared_ptr<rtl::IDispatchObject> CreateAutomationObject(const String& name) {

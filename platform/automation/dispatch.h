@@ -59,7 +59,9 @@ class TDispatchObject : public rtl::IDispatchObject {
   std::vector<Member> FMembers;
 };
 
-// Classes created by their registered name (such as "Korvi.Sheet").
+// Classes created by their registered name (such as "Korvi.Sheet"). A
+// registered class is listed in the registry under HKEY_CLASSES_ROOT by its
+// name, with its "CurVer" key, as an installed server lists itself.
 using TDispatchFactory = std::function<std::shared_ptr<rtl::IDispatchObject>()>;
 void RegisterAutomationClass(const String& name, TDispatchFactory factory);
 void UnregisterAutomationClass(const String& name);

@@ -1,9 +1,10 @@
 // The client side of automation: creating a registered program's automation
 // object by its program name, and calling its members by name.
 //
-// A program name resolves as the system resolves it: the per-user registry
+// A program name resolves as the system resolves it: the registry
 // (platform/registry) must list the name under HKEY_CLASSES_ROOT, and a
-// server for it must be registered in this process (RegisterAutomationClass).
+// server for it must be registered in this process (RegisterAutomationClass,
+// which lists the name; the user's registry file can remove it).
 #pragma once
 
 #include <initializer_list>

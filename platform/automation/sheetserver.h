@@ -3,8 +3,8 @@
 // borders, page set-up, pictures) over an in-memory workbook that is saved
 // as an Office Open XML workbook (.xlsx).
 //
-// Clients reach it by its program name through CreateOleObject, which, like
-// the system, finds only programs the per-user registry lists:
+// Clients reach it by its program name through CreateOleObject once it is
+// registered, which lists that name in the registry:
 //
 //   [HKEY_CLASSES_ROOT\Excel.Application\CurVer]
 //

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <mutex>
+
+#include "platform/registry/desktopclasses.h"
 
 namespace reg {
 
@@ -17,7 +21,42 @@ String Normalise(String path) {
   return path;
 }
 
+String FoldedPath(HKEY root, const String& key) {
+  return Fold(RootKeyName(root) + QLatin1Char('\\') + Normalise(key));
+}
+
+// True when `key` is `path` or lies below it.
+bool AtOrBelow(const String& key, const String& path) {
+  return key == path || key.startsWith(path + QLatin1Char('\\'));
+}
+
+struct TProcessKeys {
+  std::mutex Lock;
+  std::map<String, std::map<String, String>> Keys;
+};
+
+TProcessKeys& ProcessKeys() {
+  static TProcessKeys keys;
+  return keys;
+}
+
 }  // namespace
+
+void RegisterProcessKey(HKEY root, const String& key, const std::map<String, String>& values) {
+  if (RootKeyName(root).isEmpty()) return;
+  TProcessKeys& p = ProcessKeys();
+  const std::lock_guard guard(p.Lock);
+  auto& section = p.Keys[FoldedPath(root, key)];
+  for (const auto& [name, value] : values)
+    section[Fold(name.isEmpty() ? QStringLiteral("@") : name)] = value;
+}
+
+void UnregisterProcessKey(HKEY root, const String& key) {
+  TProcessKeys& p = ProcessKeys();
+  const std::lock_guard guard(p.Lock);
+  const String path = FoldedPath(root, key);
+  std::erase_if(p.Keys, [&](const auto& entry) { return AtOrBelow(entry.first, path); });
+}
 
 String RootKeyName(HKEY root) {
   switch (root) {
@@ -52,13 +91,25 @@ void TRegistry::SetRootKey(HKEY value) {
 }
 
 void TRegistry::Load() {
+  {
+    TProcessKeys& p = ProcessKeys();
+    const std::lock_guard guard(p.Lock);
+    FListed = p.Keys;
+  }
   QFile file(RegistryFileName());
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;  // nothing registered
-  std::map<String, String>* current = nullptr;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;  // nothing of the user's
+  TValues* current = nullptr;
   while (!file.atEnd()) {
     const String line = QString::fromUtf8(file.readLine()).trimmed();
     if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
       continue;
+    if (line.startsWith(QLatin1String("[-")) && line.endsWith(QLatin1Char(']'))) {
+      const String path = Fold(Normalise(line.mid(2, line.size() - 3)));
+      std::erase_if(FKeys, [&](const auto& entry) { return AtOrBelow(entry.first, path); });
+      FRemoved.push_back(path);
+      current = nullptr;
+      continue;
+    }
     if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
       current = &FKeys[Fold(Normalise(line.mid(1, line.size() - 2)))];
       continue;
@@ -77,15 +128,56 @@ String TRegistry::FullPath(const String& key) const {
   return Fold(RootKeyName(FRootKey) + QLatin1Char('\\') + path);
 }
 
-bool TRegistry::KeyExists(const String& key) const {
-  if (RootKeyName(FRootKey).isEmpty()) return false;
-  const String full = FullPath(key);
+const TRegistry::TKeys& TRegistry::Listed(const String& full) const {
+  if (FDesktopRead) return FListed;
+  for (const TDesktopClass& cls : DesktopClasses()) {
+    const String path = FoldedPath(HKEY_CLASSES_ROOT, cls.ProgId);
+    if (!AtOrBelow(full, path) && !AtOrBelow(path, full)) continue;
+    FDesktopRead = true;
+    for (const TDesktopClass& each : DesktopClasses()) {
+      if (!DesktopHasClass(each)) continue;
+      FListed[FoldedPath(HKEY_CLASSES_ROOT, each.ProgId + QStringLiteral("\\CurVer"))]
+             [QStringLiteral("@")] = each.ProgId;
+    }
+    break;
+  }
+  return FListed;
+}
+
+bool TRegistry::Removed(const String& full) const {
+  return std::any_of(FRemoved.begin(), FRemoved.end(),
+                     [&](const String& path) { return AtOrBelow(full, path); });
+}
+
+bool TRegistry::Exists(const String& full) const {
   const String below = full + QLatin1Char('\\');
-  for (auto it = FKeys.lower_bound(full); it != FKeys.end(); ++it) {
-    if (it->first == full || it->first.startsWith(below)) return true;
-    if (!it->first.startsWith(full)) break;
+  for (const TKeys* keys : {&FKeys, &Listed(full)}) {
+    for (auto it = keys->lower_bound(full); it != keys->end(); ++it) {
+      if (!it->first.startsWith(full)) break;
+      if ((it->first == full || it->first.startsWith(below)) &&
+          (keys == &FKeys || !Removed(it->first)))
+        return true;
+    }
   }
   return false;
+}
+
+const String* TRegistry::Value(const String& full, const String& name) const {
+  const String folded = Fold(name.isEmpty() ? QStringLiteral("@") : name);
+  if (const auto it = FKeys.find(full); it != FKeys.end()) {
+    if (const auto v = it->second.find(folded); v != it->second.end()) return &v->second;
+  }
+  if (Removed(full)) return nullptr;
+  const TKeys& listed = Listed(full);
+  if (const auto it = listed.find(full); it != listed.end()) {
+    if (const auto v = it->second.find(folded); v != it->second.end()) return &v->second;
+  }
+  return nullptr;
+}
+
+bool TRegistry::KeyExists(const String& key) const {
+  if (RootKeyName(FRootKey).isEmpty()) return false;
+  return Exists(FullPath(key));
 }
 
 bool TRegistry::OpenKey(const String& key, bool /*canCreate*/) {
@@ -107,17 +199,13 @@ void TRegistry::CloseKey() {
 }
 
 bool TRegistry::ValueExists(const String& name) const {
-  if (!FOpen) return false;
-  const auto it = FKeys.find(FullPath(QStringLiteral("\\") + FCurrentPath));
-  return it != FKeys.end() && it->second.count(Fold(name.isEmpty() ? QStringLiteral("@") : name));
+  return FOpen && Value(FullPath(QStringLiteral("\\") + FCurrentPath), name);
 }
 
 String TRegistry::ReadString(const String& name) const {
   if (!FOpen) return String();
-  const auto it = FKeys.find(FullPath(QStringLiteral("\\") + FCurrentPath));
-  if (it == FKeys.end()) return String();
-  const auto v = it->second.find(Fold(name.isEmpty() ? QStringLiteral("@") : name));
-  return v == it->second.end() ? String() : v->second;
+  const String* value = Value(FullPath(QStringLiteral("\\") + FCurrentPath), name);
+  return value ? *value : String();
 }
 
 bool TRegistry::ReadValueData(const String& name, unsigned& kind, QByteArray& data) const {

@@ -1,14 +1,22 @@
-// The registry: a per-user store of keys and values kept in a text file.
+// The registry: keys and values as the system lists them, with a per-user
+// store kept in a text file.
 //
-// The store is the file named by $KORVI_REGISTRY when set, else
-// "registry" in the user's configuration folder ($XDG_CONFIG_HOME or
-// ~/.config, then "korviqm/"). Nothing is registered unless the file says
-// so. The file holds one section per key, named with its root key, and
+// What the system lists comes first: the keys programs of this process
+// register (RegisterProcessKey; an automation server lists its program
+// name) and the document classes the desktop's programs answer for
+// (desktopclasses.h). The store's file then adds keys and values, and
+// overrides or removes the listed ones.
+//
+// The file is the one named by $KORVI_REGISTRY when set, else "registry"
+// in the user's configuration folder ($XDG_CONFIG_HOME or ~/.config, then
+// "korviqm/"). It holds one section per key, named with its root key, and
 // the key's values as name=value lines ("@" is the default value):
 //
 //   [HKEY_CLASSES_ROOT\Excel.Application\CurVer]
 //   @=Excel.Application.16
 //
+// A section named with a leading '-' removes the key and all keys below it
+// from what is listed before it ([-HKEY_CLASSES_ROOT\Excel.Application]).
 // A key exists when it has a section or any section lies below it. Lines
 // starting with ';' or '#' are comments. Names compare ignoring case.
 //
@@ -26,6 +34,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
@@ -47,6 +56,13 @@ constexpr unsigned REG_NONE = 0, REG_SZ = 1, REG_EXPAND_SZ = 2, REG_BINARY = 3, 
 String RootKeyName(HKEY root);
 // The store's file as described above.
 String RegistryFileName();
+
+// Lists `key` below `root` with `values` for every registry object of this
+// process made afterwards, as if the system listed it, until it is
+// unregistered.
+void RegisterProcessKey(HKEY root, const String& key, const std::map<String, String>& values = {});
+// Takes back the key and the keys below it.
+void UnregisterProcessKey(HKEY root, const String& key);
 
 // Reads keys and values of the store. This stand-in only reads: opening a
 // key that does not exist fails also when creating is asked for.
@@ -77,14 +93,26 @@ class TRegistry : public rtl::TObject {
   bool ReadValueData(const String& name, unsigned& kind, QByteArray& data) const;
 
  private:
+  using TValues = std::map<String, String>;
+  using TKeys = std::map<String, TValues>;
   String FullPath(const String& key) const;
   void Load();
+  // The listed keys `full` touches, the desktop's looked up on first need.
+  const TKeys& Listed(const String& full) const;
+  bool Removed(const String& full) const;
+  bool Exists(const String& full) const;
+  // The value `name` of key `full`, null when missing.
+  const String* Value(const String& full, const String& name) const;
   HKEY FRootKey = HKEY_CURRENT_USER;
   unsigned FAccess;
   String FCurrentPath;
   bool FOpen = false;
-  // Lower-cased "ROOT\path" of every section, with its values.
-  std::map<String, std::map<String, String>> FKeys;
+  // Lower-cased "ROOT\path" of every section of the file, with its values.
+  TKeys FKeys;
+  // The same of the keys listed before the file, and the keys it removes.
+  mutable TKeys FListed;
+  mutable bool FDesktopRead = false;
+  std::vector<String> FRemoved;
 };
 
 }  // namespace reg

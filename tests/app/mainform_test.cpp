@@ -38,6 +38,7 @@
 #include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
+#include "tests/fixtures/env.h"
 
 using app::TVudeZezADIzor;
 
@@ -70,14 +71,14 @@ TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
   EXPECT_TRUE(form->FDQObiekty->Active());
   EXPECT_EQ(form->FDQObiekty->ParamByName(QStringLiteral("IDdev"))->AsInteger(), 1);
   EXPECT_EQ(form->FDQObiekty->RecordCount(), 0);
-  // The first page, the English logo, nothing registered, the timer running.
+  // The first page, the English logo, the program's own spreadsheet server
+  // found, the timer running.
   EXPECT_EQ(form->PageControl1->ActivePage(), form->tsHumi);
   EXPECT_EQ(form->tsHumi->Caption(), QStringLiteral("Moisture results"));
   EXPECT_EQ(form->tsTemp->Caption(), QStringLiteral("Temperature results"));
   EXPECT_EQ(form->GetActLangNbr(), 0);
   EXPECT_EQ(FrontLogo(), form->imgEN);
-  EXPECT_FALSE(form->IsExcelExport);
-  EXPECT_FALSE(form->IsOpenOffExport);
+  EXPECT_TRUE(form->IsExcelExport);
   EXPECT_TRUE(form->Timer1->Enabled());
   EXPECT_EQ(form->Timer1->Interval(), 3000u);
   EXPECT_EQ(form->ButtonConnect->Caption(), QStringLiteral("START"));
@@ -286,15 +287,57 @@ TEST_F(MainWindow, SpeciesListProblemsAreToldAndStartUpGoesOn) {
   }
 }
 
-TEST_F(MainWindow, RegisteredSpreadsheetProgramsAreFound) {
-  QFile reg(dir.filePath(QStringLiteral("registry")));
-  ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
-  reg.write(
-      "[HKEY_CLASSES_ROOT\\soffice.StarCalcDocument\\CurVer]\n@=soffice.StarCalcDocument.6\n");
-  reg.close();
-  Start();
-  EXPECT_TRUE(form->IsOpenOffExport);
-  EXPECT_FALSE(form->IsExcelExport);
+// With no registry file written: the spreadsheet server is the program's
+// own; the OpenDocument program is found when the desktop has a program for
+// .ods files. The user's registry file adds and removes both.
+TEST_F(MainWindow, SpreadsheetProgramsAreFoundOnTheDesktop) {
+  const struct {
+    const char* name;
+    const char* mimeType;  // of an application entry on the desktop
+    const char* registry;
+    bool ods, xlsx;
+  } cases[] = {
+      {"no program on the desktop", nullptr, nullptr, false, true},
+      {"an entry for .ods", "application/vnd.oasis.opendocument.spreadsheet", nullptr, true, true},
+      {"an entry for flat .ods only", "application/vnd.oasis.opendocument.spreadsheet-flat-xml",
+       nullptr, false, true},
+      {"listed by the file", nullptr,
+       "[HKEY_CLASSES_ROOT\\soffice.StarCalcDocument\\CurVer]\n@=soffice.StarCalcDocument.6\n",
+       true, true},
+      {"both removed by the file", "application/vnd.oasis.opendocument.spreadsheet",
+       "[-HKEY_CLASSES_ROOT\\soffice.StarCalcDocument]\n[-HKEY_CLASSES_ROOT\\Excel.Application]\n",
+       false, false},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir desktop;
+    const QString applications = desktop.filePath(QStringLiteral("share/applications"));
+    ASSERT_TRUE(QDir().mkpath(applications));
+    ASSERT_TRUE(QDir().mkpath(desktop.filePath(QStringLiteral("bin"))));
+    if (c.mimeType) {
+      QFile entry(applications + QStringLiteral("/sheets.desktop"));
+      ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+      entry.write(QByteArray("[Desktop Entry]\nType=Application\nName=Sheets\nExec=sheets\n"
+                             "MimeType=") +
+                  c.mimeType + ";\n");
+    }
+    QFile::remove(dir.filePath(QStringLiteral("registry")));
+    if (c.registry) {
+      QFile reg(dir.filePath(QStringLiteral("registry")));
+      ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+      reg.write(c.registry);
+    }
+    // The desktop is the temporary folder's only: its entries, no programs.
+    const testsupport::ScopedEnv dataDirs("XDG_DATA_DIRS",
+                                          desktop.filePath(QStringLiteral("share")).toLocal8Bit());
+    const testsupport::ScopedEnv dataHome("XDG_DATA_HOME",
+                                          desktop.filePath(QStringLiteral("home")).toLocal8Bit());
+    const testsupport::ScopedEnv path("PATH",
+                                      desktop.filePath(QStringLiteral("bin")).toLocal8Bit());
+    Start();
+    EXPECT_EQ(form->IsOpenOffExport, c.ods) << c.name;
+    EXPECT_EQ(form->IsExcelExport, c.xlsx) << c.name;
+    form.reset();
+  }
 }
 
 // The date fields of the top band: a click on the year selects it, so the

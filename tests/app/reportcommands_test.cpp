@@ -14,7 +14,6 @@
 #include "app/dialogs/infoform.h"
 #include "app/startup.h"
 #include "localisation/langcontrols.h"
-#include "platform/automation/sheetserver.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
@@ -32,6 +31,7 @@
 #include "report/model/reportpage.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
+#include "tests/fixtures/env.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/process.h"
 
@@ -81,14 +81,6 @@ class ReportCommands : public apptest::MainWindow {
     app::InfoForm = nullptr;
     info.reset();
     MainWindow::TearDown();
-  }
-
-  // The registry file lists the spreadsheet programs given.
-  void Register(const QStringList& classes) {
-    QFile f(dir.filePath(QStringLiteral("registry")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    for (const QString& c : classes)
-      f.write(QStringLiteral("[HKEY_CLASSES_ROOT\\%1\\CurVer]\n").arg(c).toUtf8());
   }
 
   void Download() {
@@ -337,9 +329,11 @@ QString Rows(const QString& file) {
   return r.out;
 }
 
+// With no registry file written: the workbook through the program's own
+// spreadsheet server, the OpenDocument spreadsheet as this machine's office
+// program (installed by the set-up script) makes the desktop list it.
 TEST_F(ReportCommands, ExportDataWritesTheWorkbookTheOpenDocumentAndTheCSVWithTheSameValues) {
-  Register({QStringLiteral("Excel.Application"), QStringLiteral("soffice.StarCalcDocument")});
-  automation::RegisterSpreadsheetServer();
+  ASSERT_FALSE(QFile::exists(dir.filePath(QStringLiteral("registry"))));
   Download();
   WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
   Tick();
@@ -375,7 +369,14 @@ TEST_F(ReportCommands, CSVQuotesOnlyTheCellsThatNeedIt) {
   EXPECT_TRUE(csv.contains("\r\n17.3;21.4\r\n")) << csv.toStdString();
 }
 
+// The user's registry file removes the program's own spreadsheet server;
+// the desktop has no program for .ods files.
 TEST_F(ReportCommands, WithoutTheSpreadsheetProgramTheChoiceIsToldAndNothingWritten) {
+  testsupport::WriteAll(dir.filePath(QStringLiteral("registry")),
+                        "[-HKEY_CLASSES_ROOT\\Excel.Application]\n");
+  const testsupport::ScopedEnv dataDirs("XDG_DATA_DIRS", dir.filePath("share").toLocal8Bit());
+  const testsupport::ScopedEnv dataHome("XDG_DATA_HOME", dir.filePath("home").toLocal8Bit());
+  const testsupport::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
   Download();
   WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
   Tick();

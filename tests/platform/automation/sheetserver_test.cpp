@@ -99,7 +99,7 @@ class SheetServer : public ::testing::Test {
   static void SetUpTestSuite() { RegisterSpreadsheetServer(); }
   void SetUp() override {
     oldRegistry = qgetenv("KORVI_REGISTRY");
-    Register("[HKEY_CLASSES_ROOT\\Excel.Application\\CurVer]\n@=Excel.Application.16\n");
+    Register("");
   }
   void TearDown() override { qputenv("KORVI_REGISTRY", oldRegistry); }
   void Register(const QByteArray& text) {
@@ -111,11 +111,16 @@ class SheetServer : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-TEST_F(SheetServer, FoundOnlyWhenTheRegistryListsIt) {
+// The server lists its program name itself; the user's registry file can
+// remove it, and a name no server answers to is not created.
+TEST_F(SheetServer, FoundByTheNameItListsUnlessTheRegistryFileRemovesIt) {
   EXPECT_TRUE(CreateOleObject(QStringLiteral("Excel.Application")));
   EXPECT_TRUE(CreateOleObject(QStringLiteral("excel.application")));
-  for (const char* registry : {"", "[HKEY_CURRENT_USER\\Excel.Application]\n",
-                               "[HKEY_CLASSES_ROOT\\Excel.ApplicationX]\n"}) {
+  Register("[HKEY_CURRENT_USER\\Excel.Application]\n[HKEY_CLASSES_ROOT\\Excel.ApplicationX]\n");
+  EXPECT_TRUE(CreateOleObject(QStringLiteral("Excel.Application")));
+  for (const char* registry :
+       {"[-HKEY_CLASSES_ROOT\\Excel.Application]\n", "[-HKEY_CLASSES_ROOT]\n",
+        "[-HKEY_CLASSES_ROOT\\excel.application\\CurVer]\n"}) {
     Register(registry);
     try {
       CreateOleObject(QStringLiteral("Excel.Application"));
@@ -124,6 +129,9 @@ TEST_F(SheetServer, FoundOnlyWhenTheRegistryListsIt) {
       EXPECT_EQ(e.Code(), CO_E_CLASSSTRING);
     }
   }
+  // Listed again below its removal.
+  Register("[-HKEY_CLASSES_ROOT\\Excel.Application]\n[HKEY_CLASSES_ROOT\\Excel.Application]\n");
+  EXPECT_TRUE(CreateOleObject(QStringLiteral("Excel.Application")));
   // A name the registry lists but no server answers to.
   Register("[HKEY_CLASSES_ROOT\\Other.Application]\n");
   EXPECT_THROW(CreateOleObject(QStringLiteral("Other.Application")), rtl::EDispatchError);

@@ -116,12 +116,11 @@ class XLSExport : public ::testing::Test {
   }
   void TearDown() override { qputenv("KORVI_REGISTRY", oldRegistry); }
 
-  // Lists the spreadsheet program in the registry, or nothing.
+  // Leaves the spreadsheet program listed as its server lists itself, or
+  // has the user's registry file remove it.
   void Register(bool program) {
     const QString file = dir.filePath("registry");
-    testsupport::WriteAll(file, program ? "[HKEY_CLASSES_ROOT\\Excel.Application\\CurVer]\n"
-                                          "@=Excel.Application.16\n"
-                                        : "");
+    testsupport::WriteAll(file, program ? "" : "[-HKEY_CLASSES_ROOT\\Excel.Application]\n");
     qputenv("KORVI_REGISTRY", QFile::encodeName(file));
   }
 
