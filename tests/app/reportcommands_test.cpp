@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
+#include <cmath>
+#include <map>
 
 #include "app/dialogs/infoform.h"
 #include "app/startup.h"
@@ -34,6 +37,7 @@
 #include "tests/fixtures/env.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/pdf/pdfrender.h"
 
 namespace {
 
@@ -443,6 +447,62 @@ TEST_F(ReportCommands, EachLanguageAndPageExportsThroughItsOwnTemplate) {
   for (const char* v : {"Spelt", "18.6", "13.8", "24.7", "15.5", "16.6"})
     EXPECT_FALSE(english.contains(QString::fromLatin1(v))) << v;
   EXPECT_TRUE(PdfText(QStringLiteral("report01.pdf")).contains(QStringLiteral("Silo 1")));
+}
+
+// "Export to PDF" with the program's own English and Russian templates, as
+// a user hands the file on: it looks the same to a reader without the
+// program's fonts (they are embedded), and every right-aligned text of the
+// temperature column, bold Cyrillic caption or not, ends at the column's edge.
+TEST_F(ReportCommands, ExportedPDFsReadTheSameElsewhereAndKeepTheirColumns) {
+  for (const char* name : {"KorvQMrep_enH.re3", "KorvQMrep_ruH.re3"})
+    ASSERT_TRUE(QFile::copy(apptest::BinDir() + u'/' + QLatin1String(name),
+                            dir.filePath(QLatin1String(name))));
+  for (const char* file :
+       {"lang1_pl.lng", "lang2_de.lng", "lang3_fr.lng", "lang4_es.lng", "lang5_ru.lng"})
+    ASSERT_TRUE(QFile::copy(apptest::SourceDir() + QStringLiteral("/resources/languages/") + file,
+                            dir.filePath(QString::fromLatin1(file))));
+  Download();
+  Tick();
+  std::map<int, double> columnEdge;  // by language: where "°C" ends
+  for (const int language : {0, 5}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    form->LangFlagsCombo1->Select(language);
+    ShowPage(0);
+    const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(language));
+    Press(form->btnExportPDF, QFileInfo(pdf).fileName());
+    ASSERT_TRUE(QFile::exists(pdf)) << messages.join(u'\n').toStdString();
+
+    const QStringList fonts =
+        RunTool(QStringLiteral("pdffonts"), {pdf}).out.split(u'\n').filter(QStringLiteral("CID"));
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& row : fonts)
+      EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("Identity-H +yes"))))
+          << row.toStdString();
+    const QImage here = testsupport::RenderFirstPage(pdf, QStringLiteral("app_here"));
+    const QImage elsewhere = testsupport::RenderFirstPage(pdf, QStringLiteral("app_elsewhere"),
+                                                          testsupport::OtherFontsOnly(dir.path()));
+    ASSERT_FALSE(here.isNull());
+    EXPECT_TRUE(here == elsewhere) << "the page looks different without the program's fonts";
+
+    // The temperature column: its caption's "°C" and the values under it
+    // (one decimal) end at one edge.
+    const std::vector<testsupport::Word> words = testsupport::PdfWords(pdf);
+    const auto caption = std::find_if(words.begin(), words.end(), [](const auto& w) {
+      return w.text == QString::fromUtf8("°C");
+    });
+    ASSERT_NE(caption, words.end());
+    columnEdge[language] = caption->right;
+    const QRegularExpression value(QStringLiteral("^\\d+[.,]\\d$"));
+    int values = 0;
+    for (const testsupport::Word& w : words)
+      if (value.match(w.text).hasMatch() && std::abs(w.right - caption->right) < 10) {
+        ++values;
+        EXPECT_NEAR(w.right, caption->right, 0.25) << w.text.toStdString();
+      }
+    EXPECT_GE(values, 2);
+  }
+  EXPECT_NEAR(columnEdge[5], columnEdge[0], 0.25);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST_F(ReportCommands, TemplateNamesByLanguageAndDevice) {

@@ -48,7 +48,11 @@ void TrptPDFDocument::ClearDocument() {
 void TrptPDFDocument::Start(rtl::TStream& stream) {
   pdf = &stream;
   FProtection = Protectable && !IsPDFA() && (!OwnerPassword.isEmpty() || !UserPassword.isEmpty());
-  FEmbedFonts = EmbeddedFonts || IsPDFA();
+  // Every font is written as glyph numbers in the identity encoding: a
+  // reader without the very font file the text was shaped with would draw
+  // other glyphs for those numbers, so the programs are always embedded,
+  // whatever EmbeddedFonts and EmbedFontsIfProtected say.
+  FEmbedFonts = true;
   FPOH.FProtection = FProtection;
   FPOH.FpdfStream = pdf;
   FPOH.FQuality = Quality;
@@ -60,7 +64,6 @@ void TrptPDFDocument::Start(rtl::TStream& stream) {
     FEncryption = std::make_unique<TrptPDFEncryption>();
     FEncryption->Prepare(OwnerPassword, UserPassword, ProtectionFlags, FFileID);
     FPOH.FEncKey = FEncryption->FEncKey();
-    FEmbedFonts = EmbedFontsIfProtected;
   }
   FPOH.FEmbedded = FEmbedFonts;
 

@@ -58,6 +58,8 @@ class TrptPDFDocument {
 
   // ---- options (set before Start)
   bool Compressed = true;
+  // Kept with the options; the fonts' identity encoding needs their
+  // programs, so they are embedded either way.
   bool EmbeddedFonts = false;
   bool EmbedFontsIfProtected = true;
   bool Outline = false;

@@ -131,19 +131,30 @@ TEST_F(PdfDocument, TextInFourLanguagesWithEmbeddedSubsets) {
   }
 }
 
-TEST_F(PdfDocument, ReferencedFontsWhenNotEmbedding) {
+// The fonts' glyph numbers mean nothing without their programs: they are
+// embedded though the option says not to, and the page reads the same to a
+// reader that has none of the document's fonts.
+TEST_F(PdfDocument, FontsAreEmbeddedThoughNotAskedFor) {
   TrptPDFDocument doc;
   doc.Compressed = false;
+  ASSERT_FALSE(doc.EmbeddedFonts);
   const QByteArray bytes = WritePdf(doc, {A4(false)}, FourLanguages());
-  const QString path = Save(bytes, "referenced.pdf");
+  const QString path = Save(bytes, "unasked.pdf");
   EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
-  EXPECT_FALSE(bytes.contains("/FontFile2"));
+  EXPECT_TRUE(doc.FontsEmbedded());
   const auto fonts = RunTool("pdffonts", {path});
   const QStringList rows = fonts.out.split('\n').filter("CID TrueType");
   ASSERT_EQ(rows.size(), 2) << fonts.out.toStdString();
   for (const QString& row : rows)
-    EXPECT_TRUE(row.contains(QRegularExpression("Identity-H +no +no +yes"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QRegularExpression("Identity-H +yes +yes +yes"))) << row.toStdString();
+
+  const QImage here = testsupport::RenderFirstPage(path, "fonts_here");
+  const QImage elsewhere = testsupport::RenderFirstPage(path, "fonts_elsewhere",
+                                                        testsupport::OtherFontsOnly(dir.path()));
+  ASSERT_FALSE(here.isNull());
+  EXPECT_TRUE(here == elsewhere) << "the page looks different without the fonts";
   EXPECT_TRUE(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out.contains(kRussian));
+
   // The layout of the file: the page tree reserved first, fonts written at the end.
   EXPECT_TRUE(bytes.startsWith("%PDF-1.7\r\n%\xE2\xE3\xCF\xD3\r\n"));
   EXPECT_TRUE(bytes.contains("/Font << /F0 3 0 R /F1 4 0 R >>"));
@@ -155,7 +166,7 @@ TEST_F(PdfDocument, EncryptedOutputOpensWithEitherPassword) {
   TrptPDFDocument doc;
   doc.UserPassword = "reader";
   doc.OwnerPassword = "owner";
-  doc.EmbeddedFonts = false;  // replaced by EmbedFontsIfProtected
+  doc.EmbedFontsIfProtected = false;  // fonts are embedded all the same
   const QString path = Save(WritePdf(doc, {A4(false)}, FourLanguages()), "encrypted.pdf");
   EXPECT_TRUE(doc.FontsEmbedded());
 

@@ -21,6 +21,7 @@ namespace rpt {
 namespace {
 
 using testsupport::RunTool;
+using testsupport::Word;
 
 const QString kParagraphs = QString::fromUtf8(
     "Wilgotność ziarna pszenicy po suszeniu wynosi czternaście i pół procent, a temperatura "
@@ -146,30 +147,6 @@ TEST(PdfMemo, WrappedParagraphsMatchTheLayoutOnACanvas) {
   }
 }
 
-// A word as a reader places it: its box in points from the page's top left.
-struct Word {
-  double left, top, right, bottom;
-  QString text;
-};
-
-// Every word of the first page, as pdftotext's bounding boxes give it: the
-// glyphs advanced by the widths and text-array shifts the file holds.
-std::vector<Word> Words(const QString& pdf) {
-  const testsupport::ToolResult r =
-      RunTool("pdftotext", {"-bbox", "-enc", "UTF-8", "-f", "1", "-l", "1", pdf, "-"});
-  EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-  static const QRegularExpression word(
-      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
-      "([^<]*)</word>");
-  std::vector<Word> words;
-  for (auto it = word.globalMatch(r.out); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                     m.captured(4).toDouble(), m.captured(5)});
-  }
-  return words;
-}
-
 // The words inside a rectangle (points), by line, top to bottom; each line's
 // words left to right.
 std::vector<std::vector<Word>> LinesIn(const std::vector<Word>& words, double left, double top,
@@ -243,7 +220,7 @@ TEST(PdfMemo, KernedTextEndsWhereTheLayoutPutsIt) {
   const QString path = dir.filePath("kerned.pdf");
   testsupport::WriteAll(path, out.Bytes());
   testsupport::RenderFirstPage(path, "kerned");
-  const std::vector<Word> words = Words(path);
+  const std::vector<Word> words = testsupport::PdfWords(path);
 
   constexpr double kTolerance = 0.25;  // points
   for (std::size_t i = 0; i < std::size(cases); ++i) {
