@@ -771,4 +771,63 @@ TEST_F(Engine, StructureErrorsStopTheRunBeforeAnyPage) {
   EXPECT_EQ(pages->Count(), 0);
 }
 
+// One data set in two places of the report's structure: the run does not
+// start. A page checks its bands up to the first shared one; a page that
+// shares the report's data set ends the checks. (The report's error list
+// keeps each line once, in order.)
+TEST_F(Engine, ADataSetSharedByTheReportThePageOrABandStopsTheRun) {
+  enum Holder { None, ReportSet, PageSet };
+  const struct {
+    const char* name;
+    Holder page[2];                // each page's data set is ...'s
+    std::vector<Holder> bands[2];  // each top-level band's
+    std::vector<const char*> errors;
+  } cases[] = {
+      {"report and page",
+       {ReportSet, None},
+       {{None}, {ReportSet}},
+       {"Report.DataSet and Page.DataSet"}},
+      {"report and band", {None, None}, {{ReportSet}, {None}}, {"Report.DataSet and Band.DataSet"}},
+      {"page and band",
+       {None, PageSet},
+       {{None}, {None, PageSet}},
+       {"Page.DataSet and Band.DataSet"}},
+      {"one line a page",
+       {PageSet, PageSet},
+       {{ReportSet, PageSet}, {PageSet, ReportSet}},
+       {"Page.DataSet and Band.DataSet", "Report.DataSet and Band.DataSet"}},
+      {"all apart", {PageSet, None}, {{None, None}, {None}}, {}},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    TrptUserDataSet* reportSet = UserRows(1, [](int n) { return n; });
+    reportSet->SetName(QStringLiteral("ReportRows"));
+    report->SetDataSet(reportSet);
+    for (int p = 0; p < 2; ++p) {
+      TrptReportPage* page = NewPage();
+      TrptUserDataSet* pageSet = UserRows(1, [](int n) { return n; });
+      pageSet->SetName(QStringLiteral("PageRows%1").arg(p));
+      if (c.page[p] == ReportSet) page->SetDataSet(reportSet);
+      if (c.page[p] == PageSet) page->SetDataSet(pageSet);
+      for (Holder holder : c.bands[p]) {
+        auto* band = Band<TrptMasterData>(page, 20);
+        TrptUserDataSet* own = UserRows(2, [](int n) { return n; });
+        own->SetName(band->Name() + QStringLiteral("Rows%1").arg(p));
+        band->SetDataSet(holder == ReportSet ? reportSet : holder == PageSet ? pageSet : own);
+        Memo(band, 0, 0, 200, 18, "Row");
+      }
+    }
+    const bool ran = Prepare();
+    QStringList expected;
+    for (const char* e : c.errors)
+      expected << QStringLiteral("Cannot use the same dataset for %1").arg(QLatin1String(e));
+    QStringList errors;
+    for (int i = 0; i < report->Errors().Count(); ++i) errors << report->Errors()[i];
+    EXPECT_EQ(errors.join(u'|').toStdString(), expected.join(u'|').toStdString()) << c.name;
+    EXPECT_EQ(ran, expected.isEmpty()) << c.name;
+    EXPECT_EQ(pages->Count() > 0, expected.isEmpty()) << c.name;
+  }
+}
+
 }  // namespace

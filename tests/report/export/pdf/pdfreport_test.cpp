@@ -1,18 +1,22 @@
 // A prepared report with an outline, anchors and objects that link to an
 // anchor, a page and a web address, exported through the PDF filter: the
 // file has the report's bookmarks and working links, also when only some
-// pages are exported.
+// pages are exported. Pages with mirrored margins place their contents and
+// frame by the margins of their side.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/bandkinds.h"
+#include "report/model/frames.h"
 #include "report/model/hyperlink.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
@@ -142,6 +146,80 @@ TEST_F(PdfReport, PageRangeKeepsBookmarksAndLinksOfExportedPages) {
       links.append(QJsonArray{p, v});
   EXPECT_EQ(read["links"].toArray(), links)
       << QJsonDocument(read["links"].toArray()).toJson().toStdString();
+}
+
+// Three pages with a 30 mm left and a 10 mm right margin, a text at the
+// left of the printable area and a red frame line along its left side:
+// with mirrored margins the second page takes the margins the other way.
+TEST(PdfMirroredMargins, EvenPagesTakeTheMarginsTheOtherWay) {
+  testsupport::GuiApp();
+  rptInitialize();
+  rptRegisterPreviewPages();
+  for (const bool mirrored : {false, true}) {
+    QTemporaryDir dir;
+    TrptReport report(nullptr);
+    auto* pages = dynamic_cast<TrptPreviewPages*>(report.PreviewPages());
+    ASSERT_NE(pages, nullptr);
+    auto* page = new TrptReportPage(&report);
+    page->SetName("Page1");
+    page->SetPaperWidth(100);
+    page->SetPaperHeight(60);
+    page->SetLeftMargin(30);
+    page->SetRightMargin(10);
+    page->SetTopMargin(10);
+    page->SetBottomMargin(10);
+    page->MirrorMargins = mirrored;
+    page->Frame()->SetTyp({ftLeft});
+    page->Frame()->SetColor(gfx::clRed);
+    page->Frame()->SetWidth(2);
+    auto* band = new TrptReportTitle(page);
+    band->SetName("ReportTitle1");
+    band->SetHeight(40);
+    auto* memo = new TrptMemoView(band);
+    memo->SetName("Mark");
+    memo->SetBounds(0, 0, 100, 20);
+    memo->SetText("Mark");
+    pages->AddSourcePage(page);
+    for (int p = 0; p < 3; ++p) {
+      pages->AddPage(page);
+      pages->AddObject(band);
+    }
+    TrptPDFExport filter(nullptr);
+    filter.SetShowDialog(false);
+    filter.SetReport(&report);
+    const QString path = dir.filePath("mirrored.pdf");
+    filter.SetFileName(path);
+    ASSERT_TRUE(pages->Export(&filter));
+
+    const auto text = testsupport::RunTool("pdftotext", {"-bbox", path, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.out.toStdString();
+    const QRegularExpression word(R"re(<word xMin="([\d.]+)"[^>]*>Mark</word>)re");
+    std::vector<double> lefts;
+    for (auto it = word.globalMatch(text.out); it.hasNext();)
+      lefts.push_back(it.next().captured(1).toDouble());
+    ASSERT_EQ(lefts.size(), 3u) << text.out.toStdString();
+    for (int p = 0; p < 3; ++p) {
+      const double marginMm = mirrored && p == 1 ? 10 : 30;
+      const double points = marginMm * 72 / 25.4;
+      // The text keeps its small gap from the printable area's edge.
+      EXPECT_GE(lefts[p], points) << mirrored << " page " << p + 1;
+      EXPECT_LT(lefts[p], points + 6) << mirrored << " page " << p + 1;
+      // The frame line stands at the margin: 37.8 or 113.4 pixels in.
+      const QString base = dir.filePath(QStringLiteral("page%1").arg(p + 1));
+      const auto render = testsupport::RunTool(
+          "pdftoppm", {"-r", "96", "-png", "-singlefile", "-f", QString::number(p + 1), "-l",
+                       QString::number(p + 1), path, base});
+      ASSERT_EQ(render.exitCode, 0) << render.out.toStdString();
+      const QImage image = QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+      const int x = qRound(marginMm * 96 / 25.4);
+      bool red = false;
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QRgb pixel = image.pixel(x + dx, image.height() / 2);
+        red = red || (qRed(pixel) > 200 && qGreen(pixel) < 100 && qBlue(pixel) < 100);
+      }
+      EXPECT_TRUE(red) << mirrored << " page " << p + 1;
+    }
+  }
 }
 
 }  // namespace
