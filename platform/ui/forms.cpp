@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/objecthandle.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formloader.h"
@@ -260,13 +261,14 @@ void TCustomForm::Close() {
 
 void TCustomForm::Release() {
   Hide();
-  // Freed after the current event, if still alive then.
+  // Freed after the current event, if still alive then. The handle names
+  // this form alone: once its owner has freed it, a form made later in the
+  // same memory is not taken for it.
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [form = this] {
+      [handle = rtl::HandleOfObject(this)] {
         if (!Screen) return;
-        auto& v = Screen->FForms;
-        if (std::find(v.begin(), v.end(), form) != v.end()) form->Free();
+        if (auto* form = dynamic_cast<TCustomForm*>(rtl::ObjectOfHandle(handle))) form->Free();
       },
       Qt::QueuedConnection);
 }

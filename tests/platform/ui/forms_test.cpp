@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
@@ -280,6 +283,30 @@ TEST_F(Forms, LifeCycle) {
   EXPECT_FALSE(destroyed);  // freed after the event, not inside it
   uitest::App()->ProcessMessages();
   EXPECT_TRUE(destroyed);
+}
+
+// A released form that its owner frees before the message loop runs is
+// not freed again, nor is a form made afterwards in its memory.
+TEST_F(Forms, AReleasedFormFreedByItsOwnerSparesTheFormMadeInItsMemory) {
+  auto* owner = new rtl::TComponent(nullptr);
+  auto* released = new TForm(owner);
+  const void* memory = released;
+  released->Release();
+  delete owner;
+  // Forms are made until one takes the freed form's memory, as the
+  // allocator hands out a block just freed first.
+  std::vector<std::unique_ptr<TForm, TFormDeleter>> made;
+  TForm* inItsMemory = nullptr;
+  for (int i = 0; i < 64 && !inItsMemory; ++i) {
+    made.emplace_back(new TForm(nullptr));
+    if (made.back().get() == memory) inItsMemory = made.back().get();
+  }
+  if (!inItsMemory)
+    GTEST_SKIP() << "no form took the freed memory (an allocator that holds freed blocks back)";
+  const QPointer<QWidget> window = inItsMemory->Widget();
+  uitest::App()->ProcessMessages();
+  EXPECT_TRUE(window) << "the form made later was freed";
+  if (!window) (void)made.back().release();  // not to be freed twice
 }
 
 TEST_F(Forms, HooksFollowTheLifeCycleInOrder) {
