@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/componentcost.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 
@@ -89,6 +90,35 @@ bool IsValidIdent(const String& ident) {
   return true;
 }
 
+namespace {
+
+// Component names are identifiers (ASCII), so upper case is their case-free form.
+String NameKey(const String& name) { return name.toUpper(); }
+
+thread_local std::uint64_t listEntriesWalked = 0;
+
+void Walked(std::size_t entries) { listEntriesWalked += entries; }
+
+// std::find over a component list, counting the entries it looks at.
+template <class It>
+It FindEntry(It first, It last, const TComponent* component) {
+  for (; first != last; ++first) {
+    Walked(1);
+    if (*first == component) break;
+  }
+  return first;
+}
+
+// Erases every `component` from `list`, counting the entries looked at.
+void EraseEntry(std::vector<TComponent*>& list, const TComponent* component) {
+  Walked(list.size());
+  list.erase(std::remove(list.begin(), list.end(), component), list.end());
+}
+
+}  // namespace
+
+std::uint64_t ComponentListEntriesWalked() { return listEntriesWalked; }
+
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
@@ -110,7 +140,7 @@ TComponent* TComponent::Components(int index) const {
 int TComponent::ComponentIndex() const {
   if (!FOwner) return -1;
   const auto& list = FOwner->FComponents;
-  const auto it = std::find(list.begin(), list.end(), this);
+  const auto it = FindEntry(list.begin(), list.end(), this);
   return it == list.end() ? -1 : int(it - list.begin());
 }
 
@@ -124,13 +154,6 @@ void TComponent::SetComponentIndex(int index) {
   list.erase(list.begin() + cur);
   list.insert(list.begin() + index, this);
 }
-
-namespace {
-
-// Component names are identifiers (ASCII), so upper case is their case-free form.
-String NameKey(const String& name) { return name.toUpper(); }
-
-}  // namespace
 
 TComponent* TComponent::FindComponent(const String& name) const {
   if (name.isEmpty()) return nullptr;
@@ -157,12 +180,14 @@ void TComponent::UnindexName(TComponent* component, const String& name) {
   FNameIndex.erase(it);
   if (IsDestroying() || FUnindexedNames == 0) return;
   // A descendant that allows equal names keeps the next one findable.
-  for (TComponent* c : FComponents)
+  for (TComponent* c : FComponents) {
+    Walked(1);
     if (c != component && c->FName.compare(name, Qt::CaseInsensitive) == 0) {
       FNameIndex.insert(key, c);
       --FUnindexedNames;
       break;
     }
+  }
 }
 
 void TComponent::SetName(const String& name) {
@@ -213,7 +238,7 @@ void TComponent::Insert(TComponent* component) {
 
 void TComponent::Remove(TComponent* component) {
   // Components mostly leave from the end (an owner frees the last first).
-  const auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+  const auto it = FindEntry(FComponents.rbegin(), FComponents.rend(), component);
   if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
   UnindexName(component, component->FName);
   component->FOwner = nullptr;
@@ -230,6 +255,7 @@ void TComponent::DestroyComponents() {
 void TComponent::Destroying() {
   if (FComponentState.Contains(csDestroying)) return;
   FComponentState.Include(csDestroying);
+  Walked(FComponents.size());
   for (TComponent* c : FComponents) c->Destroying();
 }
 
@@ -243,8 +269,7 @@ void TComponent::NotifyFreeNotifies() {
   while (!FFreeNotifies.empty()) {
     TComponent* other = FFreeNotifies.back();
     FFreeNotifies.pop_back();
-    auto& back = other->FFreeNotifies;
-    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    EraseEntry(other->FFreeNotifies, this);
     other->Notification(this, opRemove);
   }
 }
@@ -254,7 +279,7 @@ void TComponent::NotifyLeaving(const TComponent* owner) {
   // that keep a reference drop it, others keep theirs.
   const std::vector<TComponent*> asked = FFreeNotifies;
   for (TComponent* other : asked) {
-    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), other) == FFreeNotifies.end())
+    if (FindEntry(FFreeNotifies.begin(), FFreeNotifies.end(), other) == FFreeNotifies.end())
       continue;  // dropped by an earlier handler
     for (const TComponent* o = other->FOwner; o; o = o->FOwner) {
       if (o == owner) {
@@ -269,19 +294,17 @@ void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
   // Registered both ways, whoever the owners are: removals are told only to
   // the components on these lists, never to every component of an owner.
-  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end())
+  if (FindEntry(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end())
     FFreeNotifies.push_back(component);
   auto& other = component->FFreeNotifies;
-  if (std::find(other.begin(), other.end(), this) == other.end()) other.push_back(this);
+  if (FindEntry(other.begin(), other.end(), this) == other.end()) other.push_back(this);
   FComponentState.Include(csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
   if (!component) return;
-  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), component),
-                      FFreeNotifies.end());
-  auto& other = component->FFreeNotifies;
-  other.erase(std::remove(other.begin(), other.end(), this), other.end());
+  EraseEntry(FFreeNotifies, component);
+  EraseEntry(component->FFreeNotifies, this);
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {
