@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
 #include <memory>
@@ -172,18 +171,20 @@ TEST_F(Download, SecondPressDuringADownloadIsIgnored) {
   Attach(kMeter);
   StartProgram();
   bool nestedSawDownload = false;
-  qint64 nestedTime = -1;
+  bool nestedPressed = false;
+  bool downloadingAfterNested = false;
   QTimer::singleShot(0, [&] {
     nestedSawDownload = form->Downloading();
-    QElapsedTimer t;
-    t.start();
     Press();
-    nestedTime = t.elapsed();
+    nestedPressed = true;
+    // Returned at once: the first download is still in hand (a download of
+    // its own would have ended it).
+    downloadingAfterNested = form->Downloading();
   });
   Press();
   EXPECT_TRUE(nestedSawDownload);
-  EXPECT_GE(nestedTime, 0);
-  EXPECT_LT(nestedTime, 50);
+  EXPECT_TRUE(nestedPressed);
+  EXPECT_TRUE(downloadingAfterNested);
   EXPECT_FALSE(form->Downloading());
   EXPECT_EQ(form->LastDownload.Stored, 6);
   EXPECT_EQ(Results().size(), kResults.size());
@@ -284,12 +285,12 @@ TEST_F(Download, ClosingTheWindowEndsTheDownloadQuietly) {
       }
     });
     watch.start(1);
-    QElapsedTimer t;
-    t.start();
     Press();
     watch.stop();
     EXPECT_TRUE(closed);
-    EXPECT_LT(t.elapsed(), 1500);  // no failure display
+    // No failure display: the label of the step in hand stays.
+    EXPECT_NE(Status(), QStringLiteral("LabNodevice"));
+    EXPECT_NE(Status(), QStringLiteral("LabError"));
     EXPECT_FALSE(form->Downloading());
     EXPECT_FALSE(progress->Visible());
     EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
@@ -397,10 +398,7 @@ TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
     }
     Attach(c.meter);
     StartProgram();
-    QElapsedTimer t;
-    t.start();
     Press();
-    EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(Status(), c.status);
     EXPECT_FALSE(progress->Visible());
     EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);

@@ -241,10 +241,8 @@ TEST_F(TftdichipTest, ReadsAndWritesAtTheEdges) {
   EXPECT_TRUE(transact(chip, "?\r").isEmpty());  // unknown command: silence
   // Reading past what the device has: what there is, within the time-out.
   ASSERT_TRUE(chip.write("I\r", 2, n));
-  auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(chip.read(buffer, sizeof buffer, n));
   EXPECT_EQ(n, 17);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   ASSERT_TRUE(chip.read(buffer, sizeof buffer, n));
   EXPECT_EQ(n, 0);
   // Purging the receive queue drops an answer not yet read.

@@ -118,9 +118,10 @@ class EventThreadTest : public ::testing::Test {
     ASSERT_TRUE(chip.write(command, std::int32_t(std::strlen(command)), written));
   }
 
-  // Runs the message loop until `done` or two seconds have passed.
+  // Runs the message loop until `done`; the minute only keeps a run that
+  // never gets there from hanging.
   static bool pumpUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + 2s;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) {
         return false;

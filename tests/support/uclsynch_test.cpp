@@ -61,7 +61,7 @@ TEST(UclMutex, TimedWaitGivesUpAfterItsTimeAndSucceedsWhenReleased) {
   std::promise<void> waiting;
   auto waiter = std::async(std::launch::async, [&] {
     waiting.set_value();
-    const TUclWaitResult r = m.WaitFor(5000);
+    const TUclWaitResult r = m.WaitFor(60000);
     const bool released = m.Release();
     return r == wrSignaled && released;
   });

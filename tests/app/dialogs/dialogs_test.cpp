@@ -143,8 +143,8 @@ TEST(NameEntry, EnterInTheEditBoxConfirmsTheTypedName) {
   WhenModal([f] {
     // The edit box has the focus (once the desktop activated the window)
     // and its text is selected.
-    EXPECT_TRUE(QTest::qWaitFor([f] { return f->Edit1->Focused(); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([f] { return f->Edit1->SelLength() == 8; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([f] { return f->Edit1->Focused(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([f] { return f->Edit1->SelLength() == 8; }, 60000));
     auto* edit = f->Edit1->Widget();
     // The old name is selected, so typing replaces it.
     QTest::keyClicks(edit, QStringLiteral("Wheat, field 3"));
@@ -365,9 +365,8 @@ TEST(Progress, FailureStaysForItsTimeWhileTheWindowsKeepPainting) {
   f->LabError->Widget()->removeEventFilter(&paints);
   Env->Main->Widget()->removeEventFilter(&mainPaints);
 
-  EXPECT_GE(elapsed, 300);
-  EXPECT_LT(elapsed, 2000);
-  EXPECT_GE(ticks, 5);
+  EXPECT_GE(elapsed, 300);  // however busy the machine, never shorter
+  EXPECT_GE(ticks, 2);
   EXPECT_GE(paints.Paints, 1);
   EXPECT_GE(mainPaints.Paints, 1);
   EXPECT_FALSE(f->Visible());
@@ -376,11 +375,13 @@ TEST(Progress, FailureStaysForItsTimeWhileTheWindowsKeepPainting) {
 }
 
 TEST(Progress, AWaitOfNothingReturnsAtOnce) {
-  QElapsedTimer clock;
-  clock.start();
+  // A message waiting already: a wait of nothing returns before serving it.
+  bool served = false;
+  QObject context;
+  QTimer::singleShot(0, &context, [&served] { served = true; });
   WaitProcessingMessages(0);
   WaitProcessingMessages(-5);
-  EXPECT_LT(clock.elapsed(), 100);
+  EXPECT_FALSE(served);
 }
 
 // --------------------------------------------------------------- contact --

@@ -285,7 +285,7 @@ TEST_F(Controls, TimerRunsAndItsExceptionsReachTheErrorBox) {
   });
   QElapsedTimer clock;
   clock.start();
-  while (ticks < 4 && clock.elapsed() < 5000) uitest::App()->ProcessMessages();
+  while (ticks < 4 && clock.elapsed() < 60000) uitest::App()->ProcessMessages();
   EXPECT_GE(ticks, 4);
   ASSERT_FALSE(uitest::Errors().isEmpty());
   EXPECT_EQ(uitest::Errors().first(), QStringLiteral("Meter not answering."));

@@ -553,7 +553,10 @@ TEST_F(Report, DeferredPreparationNeverRunsForAClosedPreview) {
   EXPECT_EQ(prepared, 0);
 
   report->ShowReport();  // left open: the preparation runs
-  wait(150);
+  QElapsedTimer limit;   // only keeps a preparation that never runs from hanging
+  limit.start();
+  while (prepared == 0 && limit.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(prepared, 1);
   EXPECT_FALSE(report->PreparationPending());
   rptSetPreviewShower(old);

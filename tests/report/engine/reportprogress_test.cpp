@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -85,32 +84,33 @@ TEST_F(ReportProgress, WindowShowsForOldStyleRunsPrintsAndExportsOnly) {
   }
 }
 
-TEST_F(ReportProgress, CancelStopsALongPreparationWithinASecond) {
+TEST_F(ReportProgress, CancelStopsALongPreparationAtOnce) {
   report->SetOldStyleProgress(true);
   TrptReportPage* page = NewPage();
   auto* data = Band<TrptMasterData>(page, 18.9);
-  data->SetRowCount(2'000'000);  // far more pages than a second prepares
+  data->SetRowCount(2'000'000);  // far more pages than anyone waits for
   Memo(data, 0, 0, 200, 18, "Row [Line]");
 
-  QElapsedTimer sinceCancel;
+  bool cancelled = false;
+  int pagesAfterCancel = 0;
   QString shownAtThree;
   report->OnProgress = [&](TrptReport* r, TrptProgressType type, int progress) {
     if (progress > 500) r->SetTerminated(true);  // Cancel did not stop it
-    if (type != ptRunning || progress != 3 || sinceCancel.isValid()) return;
+    if (cancelled) ++pagesAfterCancel;
+    if (type != ptRunning || progress != 3 || cancelled) return;
     shownAtThree = VisibleText("Preparing");
     QPushButton* cancel = VisibleCancel();
     ASSERT_NE(cancel, nullptr);
     // The user presses Cancel while the run goes on.
-    QTimer::singleShot(0, cancel, [cancel, &sinceCancel] {
-      sinceCancel.start();
+    QTimer::singleShot(0, cancel, [cancel, &cancelled] {
+      cancelled = true;
       QTest::mouseClick(cancel, Qt::LeftButton);
     });
   };
-  QElapsedTimer whole;
-  whole.start();
   EXPECT_FALSE(Prepare());
-  ASSERT_TRUE(sinceCancel.isValid()) << "Cancel was never pressed";
-  EXPECT_LT(sinceCancel.elapsed(), 1000);
+  ASSERT_TRUE(cancelled) << "Cancel was never pressed";
+  // The run stops at the next band: at most the page in hand is finished.
+  EXPECT_LE(pagesAfterCancel, 1);
   EXPECT_TRUE(report->Terminated());
   EXPECT_EQ(report->Errors().Count(), 0) << Errors();  // a stop is no error
   EXPECT_EQ(shownAtThree, "Preparing page 2");

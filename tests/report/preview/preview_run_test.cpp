@@ -1,9 +1,8 @@
 // The preview window while its report prepares 10,000 rows: the first
-// pages show as they are prepared, Cancel stops the run within a second,
+// pages show as they are prepared, Cancel stops the run at once,
 // and closing the window stops the run before the window goes.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +37,8 @@ namespace {
 [[maybe_unused]] const bool kApplicationMade = (testsupport::App(), true);
 
 constexpr int kRows = 10000;
+// Only keeps a run that never gets where it waits from hanging.
+constexpr int kLongestWait = 60000;
 
 class PreviewRunTest : public testsupport::EngineTest {
  protected:
@@ -51,7 +52,8 @@ class PreviewRunTest : public testsupport::EngineTest {
     Report = report.get();
     Report->PreviewOptions()->Maximized = false;
     Report->OnProgressStop = [this](TrptReport*, TrptProgressType type, int) {
-      if (type == ptRunning && SinceAction.isValid()) StopMs = SinceAction.elapsed();
+      if (type == ptRunning && PreparedWhenActed >= 0)
+        PreparedWhenStopped = Report->PreviewPages()->Count();
     };
   }
   // A list of `rows` rows, 20 pixels each.
@@ -61,6 +63,11 @@ class PreviewRunTest : public testsupport::EngineTest {
     Memo(data, 0, 0, 300, 18, QStringLiteral("Row [Line]"));
   }
   TrptPreview* Preview() const { return dynamic_cast<TrptPreview*>(Report->Preview()); }
+  // Serves the window until its run has ended with pages to show.
+  static void WaitUntilPrepared(TrptPreview* preview) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [preview] { return !preview->Running() && preview->PageCount() > 0; }, kLongestWait));
+  }
   // Runs `act` on the preview window once the report has prepared a few
   // pages.
   void WhenRunning(std::function<void(TrptPreviewForm*)> act) {
@@ -71,25 +78,32 @@ class PreviewRunTest : public testsupport::EngineTest {
       poll->stop();
       poll->deleteLater();
       PagesWhenActed = preview->PageCount();
+      PreparedWhenActed = Report->PreviewPages()->Count();
       act(dynamic_cast<TrptPreviewForm*>(preview->Parent()));
     });
     poll->start(5);
   }
 
+  // The run stopped at once: at most the page in hand was finished.
+  void ExpectStoppedAtOnce() const {
+    ASSERT_GE(PreparedWhenStopped, 0) << "the run did not stop";
+    EXPECT_LE(PreparedWhenStopped, PreparedWhenActed + 1);
+  }
+
   TrptReport* Report = nullptr;
-  QElapsedTimer SinceAction;
-  qint64 StopMs = -1;
   int PagesWhenActed = 0;
+  // The pages prepared when the test acted and when the run stopped.
+  int PreparedWhenActed = -1;
+  int PreparedWhenStopped = -1;
 };
 
-TEST_F(PreviewRunTest, CancelStopsThePreparationWithinASecond) {
+TEST_F(PreviewRunTest, CancelStopsThePreparationAtOnce) {
   List(kRows);
   bool firstPagesShown = false;
   WhenRunning([&](TrptPreviewForm* form) {
     ASSERT_NE(form, nullptr);
     firstPagesShown = form->Preview()->Workspace()->PageList().Count() >= 3;
     EXPECT_EQ(form->CancelB->Caption(), QStringLiteral("Cancel"));
-    SinceAction.start();
     QTest::mouseClick(form->CancelB->Widget(), Qt::LeftButton);
     // The button reads "Close" again once the run stopped; it closes.
     QTimer::singleShot(200, [form] {
@@ -99,8 +113,7 @@ TEST_F(PreviewRunTest, CancelStopsThePreparationWithinASecond) {
   });
   Report->ShowReport();
   EXPECT_TRUE(firstPagesShown);
-  ASSERT_GE(StopMs, 0) << "the run did not stop";
-  EXPECT_LT(StopMs, 1000);
+  ExpectStoppedAtOnce();
   // Stopped early: far fewer than the 193 pages 10,000 rows make.
   EXPECT_LT(Report->PreviewPages()->Count(), 100);
   EXPECT_EQ(Report->Preview(), nullptr);
@@ -110,15 +123,11 @@ TEST_F(PreviewRunTest, ClosingTheWindowStopsThePreparationFirst) {
   List(kRows);
   WhenRunning([&](TrptPreviewForm* form) {
     ASSERT_NE(form, nullptr);
-    SinceAction.start();
     form->Close();
     EXPECT_TRUE(form->Visible());  // not before the run stopped
   });
-  QElapsedTimer shown;
-  shown.start();
   Report->ShowReport();
-  ASSERT_GE(StopMs, 0) << "the run did not stop";
-  EXPECT_LT(StopMs, 1000);
+  ExpectStoppedAtOnce();
   EXPECT_LT(Report->PreviewPages()->Count(), 100);
   EXPECT_EQ(Report->Preview(), nullptr);
   EXPECT_TRUE(Report->Terminated());
@@ -146,8 +155,7 @@ TEST_F(PreviewRunTest, ExpandAndCollapseAllOpenAndCloseTheDrillDownGroups) {
   ASSERT_NE(preview, nullptr);
   auto* form = dynamic_cast<TrptPreviewForm*>(preview->Parent());
   ASSERT_NE(form, nullptr);
-  for (int i = 0; i < 200 && (preview->Running() || preview->PageCount() == 0); ++i)
-    QTest::qWait(10);
+  WaitUntilPrepared(preview);
   form->UpdateMenuStates();
   EXPECT_TRUE(form->ExpandItem->Visible());
   EXPECT_TRUE(form->CollapseItem->Visible());
@@ -177,8 +185,7 @@ TEST_F(PreviewRunTest, PageSettingsForAllPagesPrepareTheReportAgain) {
   ASSERT_NE(preview, nullptr);
   auto* form = dynamic_cast<TrptPreviewForm*>(preview->Parent());
   ASSERT_NE(form, nullptr);
-  for (int i = 0; i < 200 && (preview->Running() || preview->PageCount() == 0); ++i)
-    QTest::qWait(10);
+  WaitUntilPrepared(preview);
   const int portraitPages = preview->PageCount();
   ASSERT_GE(portraitPages, 2);
   previewtest::Later([] {
@@ -207,16 +214,14 @@ TEST_F(PreviewRunTest, DestroyingTheReportClosesTheWindowItOpened) {
   Report->ShowReport();
   TrptPreview* preview = Preview();
   ASSERT_NE(preview, nullptr);
-  for (int i = 0; i < 200 && (preview->Running() || preview->PageCount() == 0); ++i)
-    QTest::qWait(10);
+  WaitUntilPrepared(preview);
   ASSERT_GE(preview->PageCount(), 2);
   QPointer<QWidget> window = preview->Parent()->Widget();
   ASSERT_TRUE(window && window->isVisible());
   report.reset();
   Report = nullptr;
   EXPECT_EQ(preview->PageCount(), 0);
-  for (int i = 0; i < 200 && window; ++i) QTest::qWait(10);
-  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kLongestWait));
 }
 
 }  // namespace
