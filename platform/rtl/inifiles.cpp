@@ -5,6 +5,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/safefilestream.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 
@@ -211,13 +212,11 @@ QByteArray TMemIniFile::Bytes() const {
 
 void TMemIniFile::UpdateFile() {
   const QByteArray bytes = Bytes();
-  QFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFCreateError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.flush())
-    throw EWriteError(
-        QStringLiteral("Error writing file \"%1\". %2").arg(FFileName, file.errorString()));
+  // Written beside and put in place whole: a program stopped meanwhile
+  // leaves the earlier file.
+  TSafeFileStream file(FFileName);
+  file.WriteBytes(bytes);
+  file.Commit();
 }
 
 }  // namespace rtl

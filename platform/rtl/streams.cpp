@@ -160,8 +160,13 @@ TFileStream::TFileStream(const String& fileName, Word mode) : FFileName(fileName
   }
 }
 
-TFileStream::~TFileStream() {
-  if (FHandle >= 0) ::close(FHandle);
+TFileStream::~TFileStream() { CloseHandle(); }
+
+bool TFileStream::CloseHandle() {
+  if (FHandle < 0) return true;
+  const int handle = FHandle;
+  FHandle = -1;
+  return ::close(handle) == 0;
 }
 
 Int64 TFileStream::Read(void* buffer, Int64 count) {

@@ -80,6 +80,17 @@ class TFileStream : public TStream {
 
   const String& FileName() const { return FFileName; }
 
+ protected:
+  struct TOpenHandle {
+    int Handle;
+  };
+  // Takes over a handle already open on `fileName`.
+  TFileStream(const String& fileName, TOpenHandle open)
+      : FFileName(fileName), FHandle(open.Handle) {}
+  int Handle() const { return FHandle; }
+  // Closes the handle; false (errno set) when the system reports an error.
+  bool CloseHandle();
+
  private:
   String FFileName;
   int FHandle = -1;

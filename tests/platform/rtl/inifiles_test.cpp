@@ -3,10 +3,14 @@
 #include "platform/rtl/inifiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/custominifile.h"
@@ -150,4 +154,35 @@ TEST_F(MemIniFileTest, TypedKeysOfAnIniFileOnDiskAreWrittenAtOnce) {
   EXPECT_TRUE(back.ReadBool("Form5.T", "Visible", false));
   back.EraseSection("Form5.T");
   EXPECT_FALSE(TIniFile(name).SectionExists("Form5.T"));
+}
+
+// A write that the system stops part way (here the process's file size
+// limit) leaves the earlier file whole and no partial file beside it.
+TEST_F(MemIniFileTest, AFailedWriteKeepsTheEarlierFile) {
+  const QString name = Path("Korvi.cfp");
+  WriteAll(name, "[Form]\r\nLeft=10\r\n\r\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TMemIniFile ini(name);
+    for (int i = 0; i < 20; ++i) ini.WriteString("Form", QStringLiteral("Key%1").arg(i), "value");
+    try {
+      ini.UpdateFile();
+    } catch (const EWriteError& e) {
+      ::_exit(e.Message() ==
+                      QStringLiteral("Cannot write file \"%1\": the file is too large").arg(name)
+                  ? 0
+                  : 2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write did not fail; 2: another message";
+  EXPECT_EQ(ReadAll(name), "[Form]\r\nLeft=10\r\n\r\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Korvi.cfp"});
 }

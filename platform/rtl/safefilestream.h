@@ -1,0 +1,72 @@
+// A file that is written beside its place and takes it only when complete.
+//
+// The bytes go to a hidden file in the same folder, ".name.partial-XXXXXX";
+// Commit puts them on the disk and renames that file over the file's name
+// in one step. Until then the file keeps its earlier content (or does not
+// exist), whatever happens to the program: a stream freed without Commit
+// removes its partial file; a process killed meanwhile leaves the hidden
+// partial file behind, never a broken file under the name. Every partial
+// name is new, so a left-over one never stands in the way of a later write.
+//
+// Failures raise EFCreateError or EWriteError with the file's name and the
+// reason in the user's words, e.g. `Cannot write file "x.pdf": the disk is
+// full`.
+#pragma once
+
+#include <sys/types.h>
+
+#include "platform/rtl/streams.h"
+
+namespace rtl {
+
+// The reason for a failed file operation (an errno value) as the user's
+// words: "the disk is full", "the folder does not exist", ...
+String FileErrorReason(int error);
+
+class TSafeFileStream : public TFileStream {
+  RTL_CLASS(TSafeFileStream)
+ public:
+  // Creates the partial file beside `fileName` (an existing file's access
+  // rights are kept). Raises EFCreateError when it cannot be created.
+  explicit TSafeFileStream(const String& fileName);
+  // Removes the partial file unless the stream was committed.
+  ~TSafeFileStream() override;
+
+  // Raises EWriteError naming the file when the system cannot write.
+  Int64 Write(const void* buffer, Int64 count) override;
+
+  // Flushes the content to the disk and puts it in the file's place. On
+  // failure the partial file is removed, the file left as it was, and
+  // EWriteError or EFCreateError raised.
+  void Commit();
+  // Drops what was written: the partial file is removed, the file left as
+  // it was. Nothing happens after Commit.
+  void Discard();
+
+  const String& TargetName() const { return FTargetName; }
+  const String& PartialName() const { return FileName(); }
+  bool Committed() const { return FCommitted; }
+  // True for a name the partial files of this class take.
+  static bool IsPartialName(const String& fileName);
+
+ protected:
+  // One write of the system; answers the count written or -1 with errno
+  // set.
+  virtual ssize_t WriteSome(const void* buffer, size_t count);
+
+ private:
+  struct TPartialFile {
+    String Name;
+    int Handle;
+  };
+  static TPartialFile CreatePartial(const String& fileName);
+  TSafeFileStream(const String& fileName, const TPartialFile& partial);
+  // Removes the partial file and raises `error` for the file.
+  [[noreturn]] void Fail(bool creating, int error);
+
+  String FTargetName;
+  bool FCommitted = false;
+  bool FDiscarded = false;
+};
+
+}  // namespace rtl
