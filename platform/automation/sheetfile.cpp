@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSize>
-#include <QTemporaryFile>
-#include <cstdio>
+#include <cerrno>
 #include <map>
 #include <tuple>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safefilestream.h"
 
 namespace automation {
 
@@ -235,38 +235,28 @@ class TWriter {
 }  // namespace
 
 void WriteSheetBookFile(TSheetBook& book, const String& fileName) {
-  const QFileInfo target(fileName);
-  if (!target.dir().exists())
-    throw rtl::EFCreateError(
-        QStringLiteral("Cannot create file \"%1\": the folder does not exist").arg(fileName));
-  // A name beside the target, free at this moment; the library creates it.
-  String partial;
-  {
-    QTemporaryFile reserve(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!reserve.open())
-      throw rtl::EFCreateError(
-          QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, reserve.errorString()));
-    partial = reserve.fileName();
-  }
+  // The library writes the hidden partial file beside the target; it takes
+  // the target's place only once the workbook is complete.
+  rtl::TSafeFileStream file(fileName);
   lxw_error error = LXW_NO_ERROR;
-  try {
-    TWriter writer(book, QFile::encodeName(partial));
+  int cause = 0;
+  {
+    TWriter writer(book, QFile::encodeName(file.PartialName()));
     writer.WriteSheets();
+    errno = 0;
     error = writer.Close();
-  } catch (...) {
-    QFile::remove(partial);
-    throw;
+    cause = errno;
   }
   if (error != LXW_NO_ERROR) {
-    QFile::remove(partial);
-    throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\": %2")
-                                 .arg(fileName, QString::fromUtf8(lxw_strerror(error))));
+    const bool written = error == LXW_ERROR_CREATING_XLSX_FILE ||
+                         error == LXW_ERROR_CREATING_TMPFILE ||
+                         (error >= LXW_ERROR_ZIP_FILE_OPERATION && error <= LXW_ERROR_ZIP_CLOSE);
+    throw rtl::EWriteError(QStringLiteral("Cannot write file \"%1\": %2")
+                               .arg(fileName, written && cause != 0
+                                                  ? rtl::FileErrorReason(cause)
+                                                  : QString::fromUtf8(lxw_strerror(error))));
   }
-  if (std::rename(QFile::encodeName(partial).constData(),
-                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-    QFile::remove(partial);
-    throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
-  }
+  file.Commit();
 }
 
 }  // namespace automation

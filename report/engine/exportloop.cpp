@@ -61,24 +61,37 @@ void TrptExportRun::ProcessMessages() {
 
 bool TrptExportRun::Run() {
   if (FFilter->OnBeginExport) FFilter->OnBeginExport(FFilter);
-  if (!FFilter->DoStart()) return false;
+  bool started = false;
+  try {
+    started = FFilter->DoStart();
+  } catch (...) {
+    FFilter->AbortExport();
+    throw;
+  }
+  if (!started) {
+    FFilter->AbortExport();
+    return false;
+  }
   TrptPreviewFreeze freeze(FReport);
-  const bool progress = FFilter->ShowProgress();
+  bool progress = FFilter->ShowProgress();
   if (progress) FReport->InternalOnProgressStart(ptExporting);
-  auto close = [&] {
-    if (progress) FReport->InternalOnProgressStop(ptExporting);
-    FFilter->DoFinish();
-  };
+  // A run that does not get through its finish leaves nothing: the filter
+  // drops what it wrote rather than finishing a part of the pages.
   try {
     for (int i = 0; i < FPages->Count(); ++i) {
       ExportPage(i);
       ProcessMessages();
     }
+    if (progress) {
+      progress = false;
+      FReport->InternalOnProgressStop(ptExporting);
+    }
+    FFilter->DoFinish();
   } catch (...) {
-    close();
+    if (progress) FReport->InternalOnProgressStop(ptExporting);
+    FFilter->AbortExport();
     throw;
   }
-  close();
   return true;
 }
 
@@ -87,8 +100,7 @@ void TrptExportRun::ExportPage(int index) {
   TrptReportPage* page = FPages->Page(index);
   if (!page) return;
   FPages->LockPage();
-  auto finish = [&] {
-    FFilter->FinishPage(page, index);
+  auto release = [&] {
     FPages->UnlockPage();
     if (FReport->Preview()) {
       page->SetLeft(0);
@@ -116,11 +128,13 @@ void TrptExportRun::ExportPage(int index) {
       const std::vector<TrptComponent*> children = obj->Objects().List();
       for (TrptComponent* child : children) ExportObject(child);
     }
+    FFilter->FinishPage(page, index);
   } catch (...) {
-    finish();
+    // The page is not finished: the run ends with the filter aborted.
+    release();
     throw;
   }
-  finish();
+  release();
 }
 
 void TrptExportRun::ExportBackground(TrptReportPage* page) {
@@ -180,24 +194,33 @@ bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* fil
   if (filter->CurPage())
     filter->SetPageNumbers(report->Preview() ? rtl::IntToStr(pages->CurPreviewPage + 1)
                                              : QStringLiteral("1"));
+  // The file this run writes; a caller's stream is no file.
+  const String target = filter->Stream() ? String() : filter->FileName();
   bool result = true;
+  bool stopped = false;
   String error;
   report->SetTerminated(false);
   TrptExportRun run(pages, filter);
   try {
     result = rptExpandPrintRange(filter->PageNumbers(), pages->Count(), run.PageList) && run.Run();
   } catch (const EExportTerminated&) {
-    // Stopped by the user: quietly, but not a finished export.
+    // Stopped by the user: not an error, but not a finished export.
     result = false;
+    stopped = true;
   } catch (const rtl::Exception& e) {
     result = false;
     error = e.Message();
+  } catch (const std::exception& e) {
+    result = false;
+    error = QString::fromUtf8(e.what());
   }
   close();
+  if (stopped && !target.isEmpty() && report->SilentMode() != simSilent)
+    rptShowInfo(rptResourceText("clExportStopped").arg(target));
   if (!error.isEmpty()) {
+    // The message tells this export's failure, not those of earlier runs.
     report->Errors().Add(error);
-    rptReportError(report,
-                   rptResourceText("clErrors") + QStringLiteral("\r\n") + report->Errors().Text());
+    rptReportError(report, rptResourceText("clErrors") + QStringLiteral("\r\n") + error);
   }
   return result;
 }

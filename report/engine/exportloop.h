@@ -17,7 +17,10 @@ RTL_DECLARE_EXCEPTION(EExportTerminated, rtl::Exception);
 // through every page asked for and finished: false without a filter, when
 // its dialog or transport was cancelled, the page range cannot be used
 // (told to the user), the export was stopped or an error ended it (the
-// error is in the report's Errors and reported).
+// error is in the report's Errors and reported). A stopped or failed export
+// ends with the filter's AbortExport rather than its finish, so it writes
+// no file (a file of that name keeps its earlier content); a stop is told
+// as the file that was not written, unless the report is silent.
 bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* filter);
 
 }  // namespace rpt

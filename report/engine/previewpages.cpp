@@ -1232,7 +1232,7 @@ bool TrptPreviewPages::SaveToFilter(TrptCustomIOTransport* filter, const String&
     if (opened) {
       if (rtl::TStream* stream = filter->GetStream(fileName)) {
         if (!filter->DoFilterProcessStream(stream, this)) SaveToStream(*stream);
-        filter->FreeStream(stream);
+        filter->FinishStream(stream);
       }
     }
   } catch (...) {

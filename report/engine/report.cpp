@@ -398,7 +398,7 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
           }
         }
         if (!filter->FileName().isEmpty()) FFileName = filter->FileName();
-        filter->FreeStream(stream);
+        filter->FinishStream(stream);
       } else {
         result = false;
       }

@@ -1,7 +1,5 @@
 #include "report/export/exportoutput.h"
 
-#include <QFile>
-
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "report/engine/enginebases.h"
@@ -15,46 +13,40 @@ namespace rpt {
 
 TrptExportOutput::~TrptExportOutput() { Discard(); }
 
-bool TrptExportOutput::Open(TrptCustomExportFilter& filter, const String& fileName) {
+void TrptExportOutput::Open(TrptCustomExportFilter& filter, const String& fileName) {
   Discard();
   if (filter.Stream()) {
     FStream = filter.Stream();
-    return true;
+    return;
   }
   TrptCustomIOTransport* transport =
       filter.IOTransport() ? filter.IOTransport() : filter.DefaultIOTransport();
-  if (!transport) return false;
   // A transport nobody set up for this export writes the filter's file.
   if (transport->FilterAccess() != faWrite || transport->FileName().isEmpty())
     transport->InitFromExport(&filter);
-  FFileName = fileName.isEmpty() ? filter.FileName() : fileName;
-  try {
-    FStream = transport->GetStream(FFileName);
-  } catch (const rtl::Exception&) {
-    FStream = nullptr;
-  }
-  if (!FStream) return false;
+  const String name = fileName.isEmpty() ? filter.FileName() : fileName;
+  FStream = transport->GetStream(name);
+  if (!FStream) throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(name));
   FTransport = transport;
-  return true;
 }
 
 void TrptExportOutput::Close() {
-  if (FTransport && FStream) {
-    rtl::TStream* stream = FStream;
-    FStream = nullptr;
-    TrptCustomIOTransport* transport = FTransport;
-    FTransport = nullptr;
-    transport->DoFilterProcessStream(stream, nullptr);
-    transport->FreeStream(stream);
-  }
+  rtl::TStream* stream = FStream;
+  TrptCustomIOTransport* transport = FTransport;
   FStream = nullptr;
+  FTransport = nullptr;
+  if (!transport || !stream) return;
+  try {
+    transport->DoFilterProcessStream(stream, nullptr);
+  } catch (...) {
+    transport->FreeStream(stream);
+    throw;
+  }
+  transport->FinishStream(stream);
 }
 
 void TrptExportOutput::Discard() {
-  if (FTransport && FStream) {
-    FTransport->FreeStream(FStream);
-    QFile::remove(FFileName);
-  }
+  if (FTransport && FStream) FTransport->FreeStream(FStream);
   FTransport = nullptr;
   FStream = nullptr;
 }
@@ -99,16 +91,6 @@ void rptLinkMatrixToReport(TrptIEMatrix& matrix, const TrptCustomExportFilter& f
     matrix.ResolveAnchor = [pages](const String& anchor) { return pages->GetAnchorPage(anchor); };
   else
     matrix.ResolveAnchor = nullptr;
-}
-
-void rptHandleExportError(TrptCustomExportFilter& filter, std::exception_ptr error) {
-  auto* report = dynamic_cast<TrptReportBase*>(filter.Report());
-  if (!report || report->SilentMode() != simSilent) std::rethrow_exception(error);
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    report->Errors().Add(QString::fromUtf8(e.what()));
-  }
 }
 
 }  // namespace rpt

@@ -1,9 +1,7 @@
 // What the table, text and picture exports share around their writers: the
 // output stream (the caller's, or a file the filter's transport opens), the
-// page's size and margins, and reporting a failed export.
+// page's size and margins.
 #pragma once
-
-#include <exception>
 
 #include "platform/rtl/ustring.h"
 
@@ -31,20 +29,20 @@ class TrptExportOutput {
   TrptExportOutput& operator=(const TrptExportOutput&) = delete;
 
   // The filter's Stream when it has one, else the stream its transport
-  // opens for `fileName` (the filter's FileName when empty). False when the
-  // transport cannot open it.
-  bool Open(TrptCustomExportFilter& filter, const String& fileName = String());
+  // opens for `fileName` (the filter's FileName when empty). Raises, saying
+  // why, when the transport cannot open it.
+  void Open(TrptCustomExportFilter& filter, const String& fileName = String());
   rtl::TStream* Stream() const { return FStream; }
   bool IsOpen() const { return FStream != nullptr; }
-  // A finished file: the transport may take it over, then closes it.
+  // A finished file: the transport may take it over, then the file takes
+  // its place. Raises when it cannot.
   void Close();
-  // An unfinished file: closed and removed, so no partial file is left.
+  // An unfinished file: dropped, the file left as it was before.
   void Discard();
 
  private:
   TrptCustomIOTransport* FTransport = nullptr;
   rtl::TStream* FStream = nullptr;
-  String FFileName;
 };
 
 // Size, margins (millimetres) and orientation of a report page, read from
@@ -66,10 +64,5 @@ TrptExportPage rptExportPage(const TrptComponent* page);
 // pages, and a link "#anchor" becomes "@" and the page of that anchor.
 void rptLinkMatrixToReport(TrptIEMatrix& matrix, const TrptCustomExportFilter& filter,
                            int totalPages);
-
-// A failure while finishing an export, handled by the report's silent
-// mode: silent adds the message to the report's errors; otherwise the
-// exception goes on to the export's caller, which shows it.
-void rptHandleExportError(TrptCustomExportFilter& filter, std::exception_ptr error);
 
 }  // namespace rpt

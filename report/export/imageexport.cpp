@@ -10,7 +10,6 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/published.h"
-#include "report/export/exportoutput.h"
 #include "report/export/exportstrings.h"
 #include "report/export/imageconverter.h"
 #include "report/model/resources.h"
@@ -61,6 +60,7 @@ bool TrptCustomImageExport::Start() {
   FYOffset = 0;
   FDiv = rtl::Extended(FResolution) / kScreenResolution;
   FBitmap.reset();
+  FOutputs.clear();
   if (!FSeparateFiles) NewBitmap(0, 0);
   return !FileName().isEmpty() || Stream();
 }
@@ -106,7 +106,19 @@ void TrptCustomImageExport::FinishPage(TrptComponent* page, int) {
 }
 
 void TrptCustomImageExport::Finish() {
-  if (!FSeparateFiles) SaveImage();
+  try {
+    if (!FSeparateFiles) SaveImage();
+    for (std::unique_ptr<TrptExportOutput>& output : FOutputs) output->Close();
+  } catch (...) {
+    AbortExport();
+    throw;
+  }
+  FOutputs.clear();
+}
+
+void TrptCustomImageExport::AbortExport() {
+  FBitmap.reset();
+  FOutputs.clear();
 }
 
 void TrptCustomImageExport::SaveImage() {
@@ -120,11 +132,7 @@ void TrptCustomImageExport::SaveImage() {
     bitmap->FromImage(bitmap->Image()
                           .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
                           .convertToFormat(QImage::Format_RGB32));
-  try {
-    WriteImage(*bitmap);
-  } catch (...) {
-    rptHandleExportError(*this, std::current_exception());
-  }
+  WriteImage(*bitmap);
 }
 
 void TrptCustomImageExport::WriteImage(const gfx::TBitmap& image) {
@@ -133,10 +141,10 @@ void TrptCustomImageExport::WriteImage(const gfx::TBitmap& image) {
     return;
   }
   const String suffix = FSeparateFiles ? QStringLiteral(".%1").arg(FCurrentPage) : String();
-  TrptExportOutput output;
-  if (!output.Open(*this, rtl::ChangeFileExt(FileName(), suffix + DefaultExt()))) return;
-  SaveToStream(*output.Stream(), image);
-  output.Close();
+  auto output = std::make_unique<TrptExportOutput>();
+  output->Open(*this, rtl::ChangeFileExt(FileName(), suffix + DefaultExt()));
+  SaveToStream(*output->Stream(), image);
+  FOutputs.push_back(std::move(output));
 }
 
 String TrptCustomImageExport::ExportDialogClass() const {

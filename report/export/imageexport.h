@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "report/export/exportoutput.h"
 #include "report/model/exportfilter.h"
 
 namespace gfx {
@@ -26,7 +28,10 @@ class TrptCustomImageExport : public TrptBaseDialogExportFilter {
   void StartPage(TrptComponent* page, int index) override;
   void ExportObject(TrptComponent* obj) override;
   void FinishPage(TrptComponent* page, int index) override;
+  // The pictures' files take their places together, once every picture is
+  // written.
   void Finish() override;
+  void AbortExport() override;
   bool IsProcessInternal() override { return false; }
   String ExportDialogClass() const override;
   std::unique_ptr<TrptExportDialogOptions> CreateDialogOptions() override;
@@ -57,6 +62,8 @@ class TrptCustomImageExport : public TrptBaseDialogExportFilter {
   bool FSeparateFiles = true;
 
   std::unique_ptr<gfx::TBitmap> FBitmap;
+  // The files written so far, waiting for the finish.
+  std::vector<std::unique_ptr<TrptExportOutput>> FOutputs;
   int FCurrentPage = 0;
   rtl::Extended FDiv = 1;
   int FYOffset = 0;

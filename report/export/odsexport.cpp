@@ -5,7 +5,6 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
-#include "report/export/exportoutput.h"
 #include "report/export/exportstrings.h"
 #include "report/export/iematrix.h"
 #include "report/export/imageconverter.h"
@@ -56,6 +55,12 @@ bool TrptODFExport::Start() {
   m.Inaccuracy = FWysiwyg ? 0.5 : 10.0;
   m.DeleteHTMLTags = false;
   rptLinkMatrixToReport(m, *this, FTotalPages);
+  try {
+    FOutput.Open(*this);
+  } catch (...) {
+    FMatrix.reset();
+    throw;
+  }
   return true;
 }
 
@@ -96,22 +101,24 @@ void TrptODFExport::Finish() {
   try {
     WriteFile();
   } catch (...) {
-    FMatrix.reset();
-    rptHandleExportError(*this, std::current_exception());
+    AbortExport();
+    throw;
   }
   FMatrix.reset();
 }
 
+void TrptODFExport::AbortExport() {
+  FMatrix.reset();
+  FOutput.Discard();
+}
+
 void TrptODFExport::WriteFile() {
   FMatrix->Prepare();
-  TrptExportOutput output;
-  // Failing to get the output is silent: nothing is written.
-  if (!output.Open(*this)) return;
   FOptions.CreationTime = CreationTime();
   TrptODFWriter writer(*FMatrix, FOptions);
   writer.Thumbnail = FThumbnail.get();
-  writer.WritePackage(*output.Stream());
-  output.Close();
+  writer.WritePackage(*FOutput.Stream());
+  FOutput.Close();
 }
 
 String TrptODFExport::ExportDialogClass() const { return QStringLiteral("TrptODFExportDialog"); }

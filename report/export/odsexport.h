@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "report/export/exportoutput.h"
 #include "report/export/odfwriter.h"
 #include "report/model/exportfilter.h"
 
@@ -27,9 +28,10 @@ class TrptODFExport : public TrptBaseDialogExportFilter {
   void StartPage(TrptComponent* page, int index) override;
   void ExportObject(TrptComponent* obj) override;
   void FinishPage(TrptComponent* page, int index) override;
-  // Prepares the matrix and writes the package. A failure leaves no file
-  // behind and is reported by the report's silent mode.
+  // Prepares the matrix and writes the package. A failure drops the
+  // unfinished file and goes on to the caller.
   void Finish() override;
+  void AbortExport() override;
   String ExportDialogClass() const override;
   std::unique_ptr<TrptExportDialogOptions> CreateDialogOptions() override;
 
@@ -69,6 +71,8 @@ class TrptODFExport : public TrptBaseDialogExportFilter {
   bool FEmptyLines = true;
   int FTotalPages = 0;
   std::unique_ptr<TrptIEMatrix> FMatrix;
+  // Opened at the start, so a file that cannot be made is told at once.
+  TrptExportOutput FOutput;
   std::unique_ptr<gfx::TBitmap> FThumbnail;
   bool FFirstPage = true;
   rtl::Extended FFirstWidth = 0;

@@ -35,9 +35,11 @@ bool TrptPageTextExport::Start() {
   m.ShowProgress = false;
   m.FramesOptimization = true;
   rptLinkMatrixToReport(m, *this, FTotalPages);
-  if (!FOutput.Open(*this)) {
+  try {
+    FOutput.Open(*this);
+  } catch (...) {
     FMatrix.reset();
-    return false;
+    throw;
   }
   return true;
 }
@@ -66,6 +68,11 @@ void TrptPageTextExport::FinishPage(TrptComponent* page, int) {
 void TrptPageTextExport::Finish() {
   FMatrix.reset();
   FOutput.Close();
+}
+
+void TrptPageTextExport::AbortExport() {
+  FMatrix.reset();
+  FOutput.Discard();
 }
 
 }  // namespace rpt

@@ -18,14 +18,15 @@ class TrptPageTextExport : public TrptBaseDialogExportFilter {
   explicit TrptPageTextExport(rtl::TComponent* owner);
   ~TrptPageTextExport() override;
 
-  // False without a file name and a stream, or when the output cannot be
-  // opened.
+  // False without a file name and a stream; raises, saying why, when the
+  // output cannot be opened.
   bool Start() override;
   void StartPage(TrptComponent* page, int index) override;
   void ExportObject(TrptComponent* obj) override;
-  // Writes the page; a failure removes the unfinished file and goes on.
+  // Writes the page; a failure drops the unfinished file and goes on.
   void FinishPage(TrptComponent* page, int index) override;
   void Finish() override;
+  void AbortExport() override;
 
   // What "[TotalPages#]" becomes in texts that do not know the page count.
   int TotalPages() const { return FTotalPages; }

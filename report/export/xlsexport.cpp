@@ -213,6 +213,8 @@ void TrptXLSExport::Finish() {
   RunProgram();
 }
 
+void TrptXLSExport::AbortExport() { FMatrix.reset(); }
+
 void TrptXLSExport::RunProgram() {
   FExcel = std::make_unique<TrptExcel>();
   FCancelled = false;

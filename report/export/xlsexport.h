@@ -76,6 +76,7 @@ class TrptXLSExport : public TrptBaseDialogExportFilter {
   // window writes no file and raises EExportTerminated, which ends the
   // export quietly.
   void Finish() override;
+  void AbortExport() override;
   // The written workbook is not opened by the desktop: with
   // OpenAfterExport the spreadsheet program is left visible instead.
   void AfterFinish() override {}

@@ -3,8 +3,8 @@
 //
 // The prepared-pages store drives a filter: DoStart once, then for each
 // page StartPage, ExportObject for every object and FinishPage, then
-// DoFinish. The filter writes through an IO transport: its IOTransport, or
-// the default transport it makes on demand.
+// DoFinish; a run that fails or is stopped ends with AbortExport instead. The filter writes through
+// an IO transport: its IOTransport, or the default transport it makes on demand.
 //
 // The shared dialog is split in two: `TrptExportDialogOptions` holds what
 // the dialog shows (page range, "Save to" transports, "Open after export")
@@ -74,6 +74,11 @@ class TrptCustomExportFilter : public rtl::TComponent {
   virtual void BeginClip(TrptComponent* obj) {}
   virtual void EndClip() {}
   virtual bool IsProcessInternal() { return true; }
+  // Ends a run that failed or was stopped before its finish, in place of
+  // DoFinish: what the run wrote is dropped and no file is made (a file of
+  // the same name keeps its earlier content). Safe to call at any point of
+  // a run, and after a Finish that failed.
+  virtual void AbortExport() {}
 
   bool DoStart();
   void DoFinish();

@@ -6,6 +6,7 @@
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/safefilestream.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "report/model/component.h"
@@ -336,6 +337,17 @@ void TrptCustomIOTransport::FreeStream(rtl::TStream* stream, const String&) {
       node->SetObjectData(nullptr);
 }
 
+void TrptCustomIOTransport::FinishStream(rtl::TStream* stream, const String& fileName) {
+  if (!stream) return;
+  try {
+    if (auto* file = dynamic_cast<rtl::TSafeFileStream*>(stream)) file->Commit();
+  } catch (...) {
+    FreeStream(stream, fileName);
+    throw;
+  }
+  FreeStream(stream, fileName);
+}
+
 namespace {
 
 template <class F>
@@ -462,7 +474,7 @@ bool TrptIOTransportFile::DoCreateContainer(TrptNode* node) {
 }
 
 rtl::TStream* TrptIOTransportFile::DoCreateStream(String& fullFilePath, const String&) {
-  if (FFilterAccess == faWrite) return new rtl::TFileStream(fullFilePath, rtl::fmCreate);
+  if (FFilterAccess == faWrite) return new rtl::TSafeFileStream(fullFilePath);
   return new rtl::TFileStream(fullFilePath, rtl::fmOpenRead | rtl::fmShareDenyWrite);
 }
 

@@ -142,7 +142,13 @@ class TrptCustomIOTransport : public rtl::TComponent {
   // The stream for a name (the transport's FileName when empty); raises
   // Exception "Unable to parse path : ..." when the name leads nowhere.
   virtual rtl::TStream* GetStream(const String& fileName = String());
+  // Frees a stream of the tree. A file stream freed unfinished leaves its
+  // file as it was before the stream was made.
   virtual void FreeStream(rtl::TStream* stream, const String& fileName = String());
+  // The stream's content is complete: a file stream's file takes it in one
+  // step, then the stream is freed as by FreeStream. Raises (the stream
+  // freed all the same) when the file cannot take it.
+  void FinishStream(rtl::TStream* stream, const String& fileName = String());
   virtual bool DoFilterProcessStream(rtl::TStream* stream, rtl::TObject* processingObject) {
     return false;
   }
@@ -239,8 +245,9 @@ class TrptIOTransportFile : public TrptCustomIOTransport {
 
   void SetVisibility(TrptFilterVisibility) override;
   bool DoCreateContainer(TrptNode* node) override;
-  // A file stream: created (replacing a file) for writing, opened with
-  // writes by others denied for reading. File-system errors raise.
+  // A file stream: for writing, one written beside the file that replaces
+  // it when finished (FinishStream); for reading, opened with writes by
+  // others denied. File-system errors raise.
   rtl::TStream* DoCreateStream(String& fullFilePath, const String& fileName) override;
   void CreateTempContainer() override;
   void FreeTempContainer() override;

@@ -167,6 +167,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="clScrError" Text="Script error at %s: %s"/>
 <StrRes Name="clDSNotExist" Text="Dataset &amp;#34;%s&amp;#34; does not exist"/>
 <StrRes Name="clErrors" Text="The following error(s) have occured:"/>
+<StrRes Name="clExportStopped" Text="Export cancelled; &quot;%1&quot; was not written."/>
 <StrRes Name="clExprError" Text="Error in expression"/>
 <StrRes Name="clRP3files" Text="Prepared Report"/>
 <StrRes Name="dsComprRepFilter" Text="Compressed report (*.re3)|*.re3"/>

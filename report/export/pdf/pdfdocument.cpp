@@ -94,6 +94,7 @@ void TrptPDFDocument::Abandon() {
   ClearDocument();
   FRunning = false;
   pdf = nullptr;
+  FPOH.FpdfStream = nullptr;
 }
 
 void TrptPDFDocument::FinishPage() {
@@ -262,6 +263,7 @@ String TrptPDFDocument::XMPDate() const {
 }
 
 void TrptPDFDocument::Finish() {
+  if (!FRunning) throw rtl::Exception(QStringLiteral("The PDF document has not been started"));
   const QDateTime utc = QDateTime::currentDateTimeUtc();
   FCreationDateTime = rtl::QDateTimeToDateTime(QDateTime(utc.date(), utc.time()));
   FMetaFileId = FStructId = FColorProfileId = FAttachmentsNamesId = FAttachmentsListId = 0;
@@ -281,6 +283,8 @@ void TrptPDFDocument::Finish() {
   WriteXRefAndTrailer(root, info, encryption);
   ClearDocument();
   FRunning = false;
+  pdf = nullptr;
+  FPOH.FpdfStream = nullptr;
 }
 
 TrptPDFFont* TrptPDFDocument::PageFont(const gfx::TFont& font) {

@@ -172,27 +172,37 @@ void TrptPDFExport::SetPictureDPI(int value) {
 
 // ---- the run
 
-void TrptPDFExport::ReleaseStream() {
-  if (pdf && FStreamFromTransport) {
-    TrptCustomIOTransport* transport = IOTransport() ? IOTransport() : DefaultIOTransport();
-    transport->FreeStream(pdf);
-  }
+void TrptPDFExport::ReleaseStream(bool complete) {
+  rtl::TStream* stream = pdf;
+  const bool fromTransport = FStreamFromTransport;
   pdf = nullptr;
   FStreamFromTransport = false;
+  if (!stream || !fromTransport) return;
+  TrptCustomIOTransport* transport = IOTransport() ? IOTransport() : DefaultIOTransport();
+  if (complete)
+    transport->FinishStream(stream);
+  else
+    transport->FreeStream(stream);
 }
 
 void TrptPDFExport::Abandon(const String& reason) {
   try {
     if (pdf && !FStreamFromTransport)
       PutLn(*pdf, QStringLiteral("%%Unfinished: the export failed: ") + reason);
-    const bool remove = FStreamFromTransport;
-    ReleaseStream();
-    if (remove && !FOutputFile.isEmpty()) rtl::DeleteFile(FOutputFile);
   } catch (const std::exception&) {
     // The original failure is the one to report.
   }
+  try {
+    ReleaseStream(false);
+  } catch (const std::exception&) {
+  }
   pdf = nullptr;
+  FStreamFromTransport = false;
   FDocument->Abandon();
+}
+
+void TrptPDFExport::AbortExport() {
+  if (FDocument->Running() || pdf) Abandon(QStringLiteral("the export was stopped"));
 }
 
 template <class Step>
@@ -211,13 +221,11 @@ bool TrptPDFExport::Start() {
   if (Stream()) {
     pdf = Stream();
     FStreamFromTransport = false;
-    FOutputFile.clear();
   } else {
     TrptCustomIOTransport* transport = IOTransport() ? IOTransport() : DefaultIOTransport();
     if (transport->FilterAccess() != faWrite) transport->InitFromExport(this);
     pdf = transport->GetStream(FileName());
     FStreamFromTransport = true;
-    FOutputFile = FileName();
   }
   FDocument->Protectable = !IsPDFA();
   if (IsPDFA()) FDocument->EmbeddedFonts = true;
@@ -395,8 +403,8 @@ void TrptPDFExport::Finish() {
       TrptCustomIOTransport* transport = IOTransport() ? IOTransport() : DefaultIOTransport();
       transport->DoFilterProcessStream(pdf, this);
     }
+    ReleaseStream(true);
   });
-  ReleaseStream();
 }
 
 }  // namespace rpt

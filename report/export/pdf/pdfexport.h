@@ -1,9 +1,9 @@
 // The PDF export filter: the report's prepared pages written as one PDF
 // file through the document writer, with its published options (the keys
 // report templates store them under). An export that fails part way leaves
-// no partial file behind: the file it was writing is removed (a caller's
-// stream gets a closing comment that marks it unfinished) and the error is
-// raised to the caller.
+// no partial file behind: the file it was writing is dropped, a file of the
+// same name keeps its earlier content (a caller's stream gets a closing
+// comment that marks it unfinished) and the error is raised to the caller.
 #pragma once
 
 #include <memory>
@@ -42,6 +42,7 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
   void BeginClip(TrptComponent* obj) override;
   void EndClip() override;
   void Finish() override;
+  void AbortExport() override;
 
   // The writer of the current run (its pages, fonts and content stream).
   TrptPDFDocument& Document() { return *FDocument; }
@@ -141,12 +142,13 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
   template <class Step>
   void Guarded(const Step& step);
   void Abandon(const String& reason);
-  void ReleaseStream();
+  // Gives the transport's stream back: finished (its file takes its place)
+  // or dropped.
+  void ReleaseStream(bool complete);
 
   std::unique_ptr<TrptPDFDocument> FDocument;
   rtl::TStream* pdf = nullptr;
   bool FStreamFromTransport = false;
-  String FOutputFile;
   bool FPrintOptimized = false;
   bool FHTMLTags = true;
   TrptPDFEncBits FProtectionFlags{TrptPDFEncBit::Print, TrptPDFEncBit::Modify, TrptPDFEncBit::Copy,

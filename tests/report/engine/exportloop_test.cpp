@@ -60,7 +60,12 @@ class TLogExportFilter : public TrptCustomExportFilter {
     if (!FStream) return;
     const QByteArray bytes = Log.join(QLatin1Char('\n')).toUtf8();
     FStream->Write(bytes.constData(), bytes.size());
-    FTransport->FreeStream(FStream);
+    FTransport->FinishStream(FStream);
+    FStream = nullptr;
+  }
+  void AbortExport() override {
+    Log << QStringLiteral("abort");
+    if (FStream) FTransport->FreeStream(FStream);
     FStream = nullptr;
   }
 
@@ -201,7 +206,7 @@ TEST_F(ExportLoop, FailuresAreNeverReportedAsExported) {
   // A start that fails: no page, no finish, not exported.
   Filter->FailStart = true;
   EXPECT_FALSE(Pages->Export(Filter.get()));
-  EXPECT_EQ(Filter->Log, QStringList{"start"});
+  EXPECT_EQ(Filter->Log, (QStringList{"start", "abort"}));
   Filter->FailStart = false;
 
   // A page range that is no range: a message, no exception, no export.
@@ -218,12 +223,15 @@ TEST_F(ExportLoop, FailuresAreNeverReportedAsExported) {
   }
   Filter->SetPageNumbers(String());
 
-  // Stopped on page 2: the filter is finished, the export not a success.
+  // Stopped on page 2: the filter is aborted, not finished, and the file
+  // it was writing is not made.
   Filter->Log.clear();
   Filter->StopAfter = 12;
   EXPECT_FALSE(Pages->Export(Filter.get()));
   EXPECT_FALSE(Filter->Log.contains(QStringLiteral("page 3")));
-  EXPECT_EQ(Filter->Log.last(), QStringLiteral("finish"));
+  EXPECT_FALSE(Filter->Log.contains(QStringLiteral("finish")));
+  EXPECT_EQ(Filter->Log.last(), QStringLiteral("abort"));
+  EXPECT_EQ(Written(), QStringLiteral("<no file>"));
   EXPECT_TRUE(Report->Errors().Text().isEmpty()) << "a stop is no error";
 }
 

@@ -2,6 +2,7 @@
 // transport, and failing without leaving a file behind.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +12,8 @@
 #include "report/export/odsexport.h"
 #include "report/model/iotransport.h"
 #include "report/model/shapeview.h"
+#include "tests/fixtures/files.h"
+#include "tests/fixtures/fulldisk.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/export/exportdriver.h"
 
@@ -20,28 +23,13 @@ namespace {
 using testing::RunExport;
 using testing::TestPage;
 
-// A file stream whose disk fills up after a few hundred bytes.
-class TFullDiskStream : public rtl::TFileStream {
- public:
-  using rtl::TFileStream::TFileStream;
-  rtl::Int64 Write(const void* buffer, rtl::Int64 count) override {
-    if (Position() + count > 300) throw rtl::EWriteError(QStringLiteral("No space left on device"));
-    return rtl::TFileStream::Write(buffer, count);
-  }
-};
-
+// A file transport whose disk fills up after a few hundred bytes.
 class TFullDiskTransport : public TrptIOTransportFile {
  public:
   using TrptIOTransportFile::TrptIOTransportFile;
   rtl::TStream* DoCreateStream(String& fullFilePath, const String&) override {
-    return new TFullDiskStream(fullFilePath, rtl::fmCreate);
+    return new testsupport::TFullDiskStream(fullFilePath, 300);
   }
-};
-
-class TSilentReport : public TrptReportBase {
- public:
-  using TrptReportBase::TrptReportBase;
-  TrptSilentMode SilentMode() const override { return simSilent; }
 };
 
 // Two pages of coloured boxes.
@@ -74,7 +62,6 @@ class TableExportFilter : public ::testing::Test {
   QTemporaryDir dir;
   std::vector<std::unique_ptr<TrptCustomExportFilter>> filters;
   std::unique_ptr<TrptCustomIOTransport> transport;
-  TSilentReport report{nullptr};
 };
 
 TEST_F(TableExportFilter, SpreadsheetSheetPerPage) {
@@ -93,23 +80,22 @@ TEST_F(TableExportFilter, SpreadsheetSheetPerPage) {
   EXPECT_EQ(result.out.toStdString(), "['Page 1', 'Page 2']\n");
 }
 
-TEST_F(TableExportFilter, FailedSpreadsheetLeavesNoFileAndIsReported) {
+// A full disk stops the export with the reason; an earlier file of the
+// name keeps its content and no partial file is left.
+TEST_F(TableExportFilter, FailedSpreadsheetGoesOnToTheCaller) {
   auto* ods = Make<TrptODSExport>("boxes.ods");
-  ods->SetReport(&report);
+  testsupport::WriteAll(dir.filePath("boxes.ods"), "earlier");
   FailWrites(ods);
   std::vector<TestPage> pages = BoxPages();
-  RunExport(*ods, pages);
-  EXPECT_FALSE(QFile::exists(dir.filePath("boxes.ods")));
-  ASSERT_EQ(report.Errors().Count(), 1);
-  EXPECT_EQ(report.Errors()[0], "No space left on device");
-}
-
-TEST_F(TableExportFilter, FailedSpreadsheetGoesOnToTheCallerUnlessSilent) {
-  auto* ods = Make<TrptODSExport>("boxes.ods");
-  FailWrites(ods);
-  std::vector<TestPage> pages = BoxPages();
-  EXPECT_THROW(RunExport(*ods, pages), rtl::EWriteError);
-  EXPECT_FALSE(QFile::exists(dir.filePath("boxes.ods")));
+  try {
+    RunExport(*ods, pages);
+    FAIL() << "the full disk was not noticed";
+  } catch (const rtl::EWriteError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file \"%1\": the disk is full")
+                               .arg(dir.filePath("boxes.ods")));
+  }
+  EXPECT_EQ(testsupport::ReadAll(dir.filePath("boxes.ods")), "earlier");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"boxes.ods"});
 }
 
 TEST_F(TableExportFilter, FailedCSVPageLeavesNoFile) {
@@ -132,9 +118,18 @@ TEST_F(TableExportFilter, NoOutputNoExport) {
   auto* ods = Make<TrptODSExport>("");
   ods->SetFileName(QString());
   EXPECT_FALSE(RunExport(*ods, pages));
-  // A file the transport cannot create.
-  csv->SetFileName(dir.filePath("missing/folder/boxes.csv"));
-  EXPECT_FALSE(RunExport(*csv, pages));
+  // A file the transport cannot create is told, with the reason.
+  for (TrptCustomExportFilter* filter :
+       {static_cast<TrptCustomExportFilter*>(csv), static_cast<TrptCustomExportFilter*>(ods)}) {
+    filter->SetFileName(dir.filePath("missing/folder/boxes"));
+    try {
+      RunExport(*filter, pages);
+      FAIL() << "no file, and nothing said";
+    } catch (const rtl::EFCreateError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\": the folder does not exist")
+                                 .arg(dir.filePath("missing/folder/boxes")));
+    }
+  }
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ TEST_F(FileTransport, FileUnderTheBasePathIsOneRootChildNamedAfterIt) {
   EXPECT_EQ(node->Name(), QStringLiteral("r.pdf"));
   EXPECT_EQ(node->OriginalName(), base + QStringLiteral("r.pdf"));
   EXPECT_EQ(t->RootNode()->FilesCount(), 1);
+  EXPECT_FALSE(QFile::exists(base + QStringLiteral("r.pdf"))) << "written beside until finished";
+  t->FinishStream(s);
   EXPECT_TRUE(QFile::exists(base + QStringLiteral("r.pdf")));
 }
 
@@ -60,7 +62,7 @@ TEST_F(FileTransport, SameNameSameAccessGivesTheSameStreamOtherAccessANewOne) {
   rtl::TStream* first = t->GetStream(name);
   first->Write("hello", 5);
   EXPECT_EQ(t->GetStream(name), first);
-  t->FreeStream(first);  // written and closed
+  t->FinishStream(first);  // written and closed
   t->SetFilterAccess(faRead);
   rtl::TStream* reader = t->GetStream(name);
   ASSERT_NE(reader, nullptr);
@@ -69,13 +71,22 @@ TEST_F(FileTransport, SameNameSameAccessGivesTheSameStreamOtherAccessANewOne) {
   EXPECT_STREQ(buf, "hello");
 }
 
-TEST_F(FileTransport, CloseFilterFreesEveryStreamSoFilesAreComplete) {
-  t->GetStream(base + QStringLiteral("a.txt"))->Write("abc", 3);
-  t->GetStream(base + QStringLiteral("sub/b.txt"))->Write("defg", 4);
+// Only a finished stream's file takes its place; CloseFilter drops the
+// unfinished ones, leaving an earlier file of their name as it was.
+TEST_F(FileTransport, CloseFilterDropsWhatWasNotFinished) {
+  testsupport::WriteAll(base + QStringLiteral("b.txt"), "earlier");
+  rtl::TStream* a = t->GetStream(base + QStringLiteral("a.txt"));
+  a->Write("abc", 3);
+  t->FinishStream(a);
+  t->GetStream(base + QStringLiteral("b.txt"))->Write("defg", 4);
+  t->GetStream(base + QStringLiteral("sub/c.txt"))->Write("hij", 3);
   t->CloseFilter();
   EXPECT_EQ(t->RootNode()->Count(), 0);
   EXPECT_EQ(testsupport::ReadAll(base + QStringLiteral("a.txt")), QByteArray("abc"));
-  EXPECT_EQ(testsupport::ReadAll(base + QStringLiteral("sub/b.txt")), QByteArray("defg"));
+  EXPECT_EQ(testsupport::ReadAll(base + QStringLiteral("b.txt")), QByteArray("earlier"));
+  EXPECT_EQ(QDir(base).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "b.txt"}));
+  EXPECT_EQ(QDir(base + QStringLiteral("sub")).entryList(QDir::Files | QDir::Hidden),
+            QStringList());
 }
 
 TEST_F(FileTransport, CopyStreamsNamesListsOpenAndClosedStreams) {

@@ -80,6 +80,7 @@ class FileDialogTransportTest : public ::testing::Test {
     rtl::TStream* s = t.GetStream();
     ASSERT_NE(s, nullptr);
     s->WriteBuffer(bytes.constData(), bytes.size());
+    t.FinishStream(s);
   }
   static QByteArray Read(const QString& file) {
     QFile f(file);

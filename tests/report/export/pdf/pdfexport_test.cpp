@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -94,6 +95,7 @@ TEST_F(PdfExportRun, WritesTheFileThroughItsTransport) {
 // A run that fails part way removes the file it was writing and reports the
 // failure; one written to a caller's stream is marked unfinished.
 TEST_F(PdfExportRun, FailedExportLeavesNoPartialFile) {
+  testsupport::WriteAll(Path("failed.pdf"), "earlier");
   {
     TrptPDFExport f(nullptr);
     f.SetShowDialog(false);
@@ -101,19 +103,20 @@ TEST_F(PdfExportRun, FailedExportLeavesNoPartialFile) {
     ASSERT_TRUE(f.DoStart());
     f.StartPage(&page, 0);
     f.FinishPage(&page, 0);
-    EXPECT_TRUE(QFile::exists(Path("failed.pdf")));
     EXPECT_THROW(f.FinishPage(&page, 1), rtl::Exception) << "a page that was never started";
-    EXPECT_FALSE(QFile::exists(Path("failed.pdf")));
+    EXPECT_THROW(f.DoFinish(), rtl::Exception) << "a failed document is not finished";
+    f.AbortExport();
   }
+  EXPECT_EQ(testsupport::ReadAll(Path("failed.pdf")), "earlier");
   {
     TrptPDFExport f(nullptr);
     f.SetShowDialog(false);
     f.SetFileName(Path("dropped.pdf"));
     ASSERT_TRUE(f.DoStart());
     f.StartPage(&page, 0);
-    EXPECT_TRUE(QFile::exists(Path("dropped.pdf")));
   }
   EXPECT_FALSE(QFile::exists(Path("dropped.pdf"))) << "an export dropped before its end";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"failed.pdf"});
 
   rtl::TBytesStream stream;
   TrptPDFExport f(nullptr);

@@ -1,0 +1,92 @@
+// The process that the export tests kill part way: exports six prepared
+// pages in one format into a file, as the program does.
+//
+//   korvi_export_child FORMAT FILE [BYTES]
+//
+// With BYTES, the export's file stream writes that many bytes, then prints
+// "writing" and waits to be killed. Without, the export runs to its end;
+// the exit code is 0 when it was exported.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/automation/sheetserver.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/model/registration.h"
+#include "tests/fixtures/guiapp.h"
+#include "tests/report/engine/preparedpages.h"
+#include "tests/report/export/exportformats.h"
+
+namespace {
+
+// Writes its budget, then stops the process where it stands.
+class THaltingStream : public rtl::TSafeFileStream {
+ public:
+  THaltingStream(const QString& fileName, rtl::Int64 budget)
+      : rtl::TSafeFileStream(fileName), FLeft(budget) {}
+
+ protected:
+  ssize_t WriteSome(const void* buffer, size_t count) override {
+    if (FLeft <= 0) {
+      std::fputs("writing\n", stdout);
+      std::fflush(stdout);
+      for (;;) ::pause();
+    }
+    const size_t n = count < size_t(FLeft) ? count : size_t(FLeft);
+    const ssize_t written = rtl::TSafeFileStream::WriteSome(buffer, n);
+    if (written > 0) FLeft -= written;
+    return written;
+  }
+
+ private:
+  rtl::Int64 FLeft;
+};
+
+class THaltingTransport : public rpt::TrptIOTransportFile {
+ public:
+  explicit THaltingTransport(rtl::Int64 budget) : TrptIOTransportFile(nullptr), FBudget(budget) {}
+  rtl::TStream* DoCreateStream(QString& fullFilePath, const QString&) override {
+    return new THaltingStream(fullFilePath, FBudget);
+  }
+
+ private:
+  rtl::Int64 FBudget;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("usage: korvi_export_child FORMAT FILE [BYTES]\n", stderr);
+    return 2;
+  }
+  testsupport::GuiApp();
+  rpt::rptInitialize();
+  automation::RegisterSpreadsheetServer();
+  const rpt::testing::TExportFormat* format = nullptr;
+  for (const auto& f : rpt::testing::kFormats)
+    if (std::strcmp(f.name, argv[1]) == 0) format = &f;
+  if (!format) return 2;
+
+  rpt::TrptReport report(nullptr);
+  report.EngineOptions()->NewSilentMode = rpt::simSilent;
+  testsupport::PreparedPagesTemplate source(&report);
+  rpt::TrptPreviewPages pages(&report);
+  source.Fill(&pages, 6, 3);
+  std::unique_ptr<rpt::TrptCustomExportFilter> filter(format->make());
+  filter->SetFileName(QString::fromLocal8Bit(argv[2]));
+  std::unique_ptr<THaltingTransport> transport;
+  if (argc > 3) {
+    transport = std::make_unique<THaltingTransport>(std::atoll(argv[3]));
+    filter->SetIOTransport(transport.get());
+  }
+  const bool exported = pages.Export(filter.get());
+  std::fputs(report.Errors().Text().toLocal8Bit().constData(), stderr);
+  return exported ? 0 : 1;
+}

@@ -1,0 +1,59 @@
+// The export formats as the program's window sets their filters up, and a
+// file transport on a disk that fills up, for the tests of exports that
+// cannot finish.
+#pragma once
+
+#include <functional>
+
+#include "report/export/csvexport.h"
+#include "report/export/imageexport.h"
+#include "report/export/odsexport.h"
+#include "report/export/pdf/pdfexport.h"
+#include "report/export/textexport.h"
+#include "report/export/xlsexport.h"
+#include "report/model/iotransport.h"
+#include "tests/fixtures/fulldisk.h"
+
+namespace rpt::testing {
+
+// A file transport on a disk that fills up after `budget` bytes.
+class TFullDiskTransport : public TrptIOTransportFile {
+ public:
+  explicit TFullDiskTransport(rtl::Int64 budget) : TrptIOTransportFile(nullptr), FBudget(budget) {}
+  rtl::TStream* DoCreateStream(String& fullFilePath, const String&) override {
+    return new testsupport::TFullDiskStream(fullFilePath, FBudget);
+  }
+
+ private:
+  rtl::Int64 FBudget;
+};
+
+struct TExportFormat {
+  const char* name;
+  const char* file;
+  std::function<TrptCustomExportFilter*()> make;
+};
+
+template <class T>
+TrptCustomExportFilter* MakeExportFilter(bool dataOnly) {
+  T* filter = TrptCustomExportFilter::CreateNoRegister<T>();
+  filter->SetShowDialog(false);
+  filter->SetDataOnly(dataOnly);
+  filter->SetOpenAfterExport(false);
+  if constexpr (std::is_same_v<T, TrptJPEGExport>) filter->SetSeparateFiles(false);
+  return filter;
+}
+
+inline const TExportFormat kFormats[] = {
+    {"PDF", "report.pdf", [] { return MakeExportFilter<TrptPDFExport>(false); }},
+    {"ODS", "report.ods", [] { return MakeExportFilter<TrptODSExport>(true); }},
+    {"CSV", "report.csv", [] { return MakeExportFilter<TrptCSVExport>(true); }},
+    {"text", "report.txt", [] { return MakeExportFilter<TrptSimpleTextExport>(false); }},
+    {"JPEG", "report.jpg", [] { return MakeExportFilter<TrptJPEGExport>(false); }},
+    {"XLSX", "report.xlsx", [] { return MakeExportFilter<TrptXLSExport>(true); }},
+};
+// The first formats write through their transport; the spreadsheet program
+// writes its own file.
+inline constexpr int kTransportFormats = 5;
+
+}  // namespace rpt::testing
