@@ -172,6 +172,10 @@ TMeterSession TVudeZezADIzor::MeterSession() {
     ProcessMessages();
   };
   session.OnWait = [](int milliseconds) { WaitProcessingMessages(milliseconds); };
+  session.Stopping = [] {
+    const auto* progress = dynamic_cast<TProgresForm*>(ProgresForm);
+    return progress && progress->StopRequested();
+  };
   return session;
 }
 
@@ -236,6 +240,11 @@ void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
     // The window was closed: the download just ends.
     if (progress) progress->Hide();
     return;
+  } catch (const EMeterExchangeStopped&) {
+    // The user stopped it: what was stored so far is shown.
+    if (progress) progress->Hide();
+    if (!DownloadEnded()) RefreshObjects(String());
+    return;
   } catch (const rtl::Exception& e) {
     error = e.Message();
   } catch (const std::exception& e) {
@@ -243,6 +252,8 @@ void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
   }
   if (DownloadEnded() || !ui::Application) return;
   if (!error.isEmpty()) ui::Application->ShowException(rtl::Exception(error));
+  if (LastDownload.Overlong)
+    ui::Application->ShowException(rtl::Exception(DesignedLexicon1->GetItem(OverlongItem)));
   if (LastDownload.Rejected > 0) {
     ui::Application->ShowException(rtl::Exception(DesignedLexicon1->GetItem(RejectedRecordsItem)
                                                       .arg(LastDownload.Rejected)
@@ -278,7 +289,9 @@ void TVudeZezADIzor::Download() {
   auto setProgress = [progress](int position) {
     if (progress) progress->SetProgress(position);
   };
-  auto importFailed = [this, progress] {
+  auto importFailed = [this, progress](TAnswerEnd end) {
+    // A meter that would not stop sending is told once the window is back.
+    LastDownload.Overlong = end == TAnswerEnd::Overlong;
     if (progress) progress->LabImport->Hide();
     ShowDownloadFailure(progress ? progress->LabError : nullptr);
     FlagaJest = false;
@@ -335,14 +348,14 @@ void TVudeZezADIzor::Download() {
     }
   });
   ProcessMessages();
-  if (end != TAnswerEnd::Complete) return importFailed();
+  if (end != TAnswerEnd::Complete) return importFailed(end);
   setProgress(40);
 
   setProgress(60);
   std::vector<TProbeRecord> probes;
   end = session.ReadProbeList(probes);
   ProcessMessages();
-  if (end != TAnswerEnd::Complete) return importFailed();
+  if (end != TAnswerEnd::Complete) return importFailed(end);
 
   setProgress(80);
   for (const TProbeRecord& probe : probes) {
@@ -361,7 +374,7 @@ void TVudeZezADIzor::Download() {
     if (end == TAnswerEnd::Cut)
       LastDownload.CutLogs.push_back({probe.Number, probe.Name, stored});
     else if (end != TAnswerEnd::Complete)
-      return importFailed();
+      return importFailed(end);
   }
 
   setProgress(100);

@@ -55,6 +55,9 @@ void HandOn(const QByteArray& answer, int size, bool (*decode)(const char*, Reco
 EMeterLinkClosed::EMeterLinkClosed()
     : rtl::Exception(QStringLiteral("The meter link is closed.")) {}
 
+EMeterExchangeStopped::EMeterExchangeStopped()
+    : rtl::Exception(QStringLiteral("The exchange with the meter was stopped.")) {}
+
 TMeterSession::TMeterSession(std::unique_ptr<devicelink::tftdichip>& link,
                              const TMeterTimings& timings)
     : FLink(link), FTimings(timings) {}
@@ -62,6 +65,14 @@ TMeterSession::TMeterSession(std::unique_ptr<devicelink::tftdichip>& link,
 devicelink::tftdichip& TMeterSession::Link() {
   if (!FLink) throw EMeterLinkClosed();
   return *FLink;
+}
+
+void TMeterSession::Wait(int milliseconds) {
+  if (OnWait)
+    OnWait(milliseconds);
+  else
+    Sleep(milliseconds);
+  if (Stopping && Stopping()) throw EMeterExchangeStopped();
 }
 
 int TMeterSession::FindDevices(std::array<QByteArray, 100>& meters) {
@@ -84,10 +95,7 @@ int TMeterSession::FindDevices(std::array<QByteArray, 100>& meters) {
   };
   scan();
   if (found == 0) {
-    if (OnWait)
-      OnWait(FTimings.Retry);
-    else
-      Sleep(FTimings.Retry);
+    Wait(FTimings.Retry);
     scan();
   }
   devicelink::tftdichip& link = Link();
@@ -111,18 +119,22 @@ bool TMeterSession::SetUpLine(const QByteArray& serial) {
 TAnswerEnd TMeterSession::Transact(const QByteArray& command, int expected, QByteArray& answer) {
   answer.clear();
   TExchangeCount count(*this, answer);
-  devicelink::tftdichip& link = Link();
-  if (!link.purgeQueue(devicelink::fReceiveQueue)) return TAnswerEnd::LinkFailed;
-  std::int32_t written = 0;
-  if (!link.write(command.constData(), std::int32_t(command.size()), written) ||
-      written != command.size())
-    return TAnswerEnd::LinkFailed;
+  {
+    devicelink::tftdichip& link = Link();
+    if (!link.purgeQueue(devicelink::fReceiveQueue)) return TAnswerEnd::LinkFailed;
+    std::int32_t written = 0;
+    if (!link.write(command.constData(), std::int32_t(command.size()), written) ||
+        written != command.size())
+      return TAnswerEnd::LinkFailed;
+  }
   QElapsedTimer sinceLastByte;
   sinceLastByte.start();
   std::int32_t n = 0, last = 0;
   for (;;) {
-    if (!link.getReceiveQueueStatus(n)) return TAnswerEnd::LinkFailed;
-    Sleep(10);
+    if (!Link().getReceiveQueueStatus(n)) return TAnswerEnd::LinkFailed;
+    // The windows stay served while the answer comes in (the link may be
+    // dropped or the exchange stopped meanwhile).
+    Wait(10);
     if (n > last) {
       sinceLastByte.restart();
       last = n;
@@ -132,13 +144,13 @@ TAnswerEnd TMeterSession::Transact(const QByteArray& command, int expected, QByt
     // A meter that never falls silent: what it sent is not an answer.
     if (count.Elapsed() > FTimings.Longest) return TAnswerEnd::Overlong;
   }
-  Sleep(FTimings.Settle);
+  Wait(FTimings.Settle);
   if (expected == 0) expected = n;
   const std::int32_t wanted = std::max(0, std::min(n, expected + 5));
   if (wanted > 0) {
     answer.resize(wanted);
     std::int32_t got = 0;
-    const bool read = link.read(answer.data(), wanted, got);
+    const bool read = Link().read(answer.data(), wanted, got);
     answer.resize(std::clamp(got, 0, wanted));
     if (!read) return TAnswerEnd::LinkFailed;
   }

@@ -38,6 +38,13 @@ class EMeterLinkClosed : public rtl::Exception {
   EMeterLinkClosed();
 };
 
+// The user stopped the exchange while the session waited: the download
+// ends, keeping what was stored.
+class EMeterExchangeStopped : public rtl::Exception {
+ public:
+  EMeterExchangeStopped();
+};
+
 // How a request ended.
 enum class TAnswerEnd {
   Complete,    // the answer came (for a list: ended as the list must end)
@@ -55,9 +62,13 @@ class TMeterSession {
 
   // Each listed device's serial number, as it is looked at.
   std::function<void(const QByteArray& serial)> OnDevice;
-  // The wait before looking for meters again, when set: one that lets the
-  // windows paint. A plain sleep otherwise.
+  // The wait before looking for meters again and between looks at the
+  // receive queue, when set: one that lets the windows paint. A plain
+  // sleep otherwise.
   std::function<void(int milliseconds)> OnWait;
+  // Asked after each such wait, when set: true ends the exchange with
+  // EMeterExchangeStopped.
+  std::function<bool()> Stopping;
 
   // The meters attached (serial numbers longer than 4 characters beginning
   // "PP", in driver order, at most meters.size()) into `meters`; their
@@ -92,6 +103,8 @@ class TMeterSession {
 
  private:
   devicelink::tftdichip& Link();
+  // OnWait or a sleep, then the stop check.
+  void Wait(int milliseconds);
 
   std::unique_ptr<devicelink::tftdichip>& FLink;
   TMeterTimings FTimings;

@@ -139,7 +139,11 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
                               QStringLiteral("%1 records of the meter could not be stored and "
                                              "were skipped: %2"),
                               QStringLiteral("The meter cut short the log of probe %1: only "
-                                             "its first %2 records were stored.")});
+                                             "its first %2 records were stored."),
+                              QStringLiteral("The meter would not stop sending, so the download "
+                                             "was given up. Switch the meter off and on, then "
+                                             "try again."),
+                              QString::fromUtf8(AlreadyRunningText)});
   DesignedLexicon1->SetLangKitEngine(LangKitEngine1);
 }
 
@@ -366,6 +370,13 @@ void TVudeZezADIzor::LangFlagsCombo1ChangeLanguage(rtl::TObject*) {
   }
   ShowLanguage();
   SetActiveControl(ButtonConnect);
+}
+
+String TVudeZezADIzor::ComeForward() {
+  Show();
+  if (WindowState() == ui::wsMinimized) SetWindowState(ui::wsNormal);
+  BringToFront();
+  return DesignedLexicon1->GetItem(AlreadyRunningItem);
 }
 
 void TVudeZezADIzor::BitBtn1Click(rtl::TObject*) {

@@ -249,6 +249,9 @@ class TVudeZezADIzor : public ui::TForm {
   // nothing (another device) + ".re3"; a language number outside 0 to 5
   // gives English.
   static String ReportTemplateName(int languageNumber, int deviceId);
+  // "KorvQMchart_" + language code + ".re3": the chart template of the
+  // language (English for a number outside 0 to 5).
+  static String ChartTemplateName(int languageNumber);
   // Opens the ticked objects of the current device type and the first
   // one's ticked results, and loads the template of the language and page
   // in force. False when the template could not be loaded (a missing file
@@ -296,20 +299,32 @@ class TVudeZezADIzor : public ui::TForm {
     int Dropped = 0;               // records with an impossible date or time
     String FirstRejection;         // the database's message for the first refused one
     std::vector<TCutLog> CutLogs;  // told at the end
+    bool Overlong = false;         // the meter would not stop sending (told at the end)
     qint64 BytesReceived = 0;
     qint64 ExchangeNanoseconds = 0;  // time spent in Transact
   } LastDownload;
   // The download's messages in the main window's lexicon: "%1 records ...
   // skipped: %2" (count, first database message) and a cut probe log
-  // (probe, records stored).
+  // (probe, records stored); a meter that would not stop sending.
   static constexpr int RejectedRecordsItem = 8;
   static constexpr int CutLogItem = 9;
+  static constexpr int OverlongItem = 10;
+  // What a second copy of the program started on the window's database
+  // shows (lexicon item AlreadyRunningItem, this text in English).
+  static constexpr int AlreadyRunningItem = 11;
+  static constexpr const char* AlreadyRunningText = "The program is already running.";
+  // Brings the window forward (shown, not minimized, raised and active
+  // where the desktop allows) for a second copy of the program; the text
+  // that copy shows, in the window's language.
+  String ComeForward();
   bool Downloading() const { return FDownloading; }
 
   // True when the start-up ran through; the messages of the steps that
   // failed (shown together in one error box) otherwise.
   const QStringList& StartupErrors() const { return FStartupErrors; }
   bool DatabaseReady() const { return FDatabaseReady; }
+  // True once the start-up (at the first show) has run through.
+  bool StartedUp() const { return FStarted && !FStarting; }
 
  private:
   static constexpr int MinWindowWidth = 480, MinWindowHeight = 360;

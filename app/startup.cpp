@@ -10,10 +10,12 @@
 #include "app/dialogs/progresform.h"
 #include "app/dialogs/pytform.h"
 #include "app/mainform.h"
+#include "app/programinstance.h"
 #include "localisation/langclient.h"
 #include "localisation/langengine.h"
 #include "platform/automation/sheetserver.h"
 #include "platform/registry/registry.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/termsignals.h"
@@ -99,6 +101,17 @@ int RunProgram(ui::TApplication* app) {
   // The spreadsheet export's automation server, which lists its program
   // name in the registry before the main window looks for it.
   automation::RegisterSpreadsheetServer();
+  // One copy of the program per database: a later copy brings the first
+  // one's window forward, says so and ends.
+  TProgramInstance instance(ProgramFolder() + QStringLiteral("QMbase.fb"));
+  if (!instance.Claim()) {
+    String message = instance.ContactRunning();
+    if (message.isEmpty()) message = QString::fromUtf8(TVudeZezADIzor::AlreadyRunningText);
+    app->ShowException(rtl::Exception(message));
+    return 0;
+  }
+  instance.Ready = [] { return VudeZezADIzor && VudeZezADIzor->StartedUp(); };
+  instance.OnContact = [] { return VudeZezADIzor->ComeForward(); };
   const int before = app->ComponentCount();
   int code = 0;
   try {

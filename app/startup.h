@@ -43,7 +43,9 @@ void CreateProgramWindows(ui::TApplication* app);
 // the windows (settings written, database closed). An error that stops the
 // start (a damaged window description, say) is shown in one error box and
 // the windows made so far are freed. Returns the exit code: 0, or 1 after a
-// failed start.
+// failed start. When another copy of the program runs on the same database,
+// that copy's window is brought forward and this one only says so (in that
+// copy's language) and returns 0.
 int RunProgram(ui::TApplication* app);
 
 // The windows made by CreateProgramWindows (the main and chart windows have

@@ -6,6 +6,7 @@
 
 #include "localisation/langclient.h"
 #include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/stdctrls.h"
@@ -22,6 +23,8 @@ void TProgresForm::DescribeClass(rtl::TClassBuilder<TProgresForm>& c) {
   c.Property("LabError", &TProgresForm::LabError);
   c.Property("LabelFTDI", &TProgresForm::LabelFTDI);
   c.Property("ProgressBar1", &TProgresForm::ProgressBar1);
+  c.Property("ButtonStop", &TProgresForm::ButtonStop);
+  c.Method("ButtonStopClick", &TProgresForm::ButtonStopClick);
 }
 
 TProgresForm::TProgresForm(rtl::TComponent* owner) : ui::TForm(owner) {
@@ -35,6 +38,7 @@ void TProgresForm::ShowStatus(ui::TLabel* label) {
 }
 
 void TProgresForm::StartSearch() {
+  FStopRequested = false;
   ShowStatus(LabSearch);
   SetProgress(0);
   Show();
@@ -46,11 +50,13 @@ void TProgresForm::SetProgress(int position) { ProgressBar1->SetPosition(positio
 void TProgresForm::ShowFailure(ui::TLabel* label) {
   ShowStatus(label);
   if (ui::Application) ui::Application->ProcessMessages();
-  WaitProcessingMessages(FailureDisplayTime);
+  WaitProcessingMessages(FailureDisplayTime, [this] { return FStopRequested; });
   Hide();
 }
 
-void WaitProcessingMessages(int milliseconds) {
+void TProgresForm::ButtonStopClick(rtl::TObject*) { FStopRequested = true; }
+
+void WaitProcessingMessages(int milliseconds, const std::function<bool()>& done) {
   const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
   // The timer wakes the wait when nothing else arrives before the end.
   QTimer wake;
@@ -58,7 +64,7 @@ void WaitProcessingMessages(int milliseconds) {
   wake.setTimerType(Qt::PreciseTimer);
   for (;;) {
     const qint64 remaining = deadline.remainingTime();
-    if (remaining <= 0) break;
+    if (remaining <= 0 || (done && done())) break;
     wake.start(int(remaining));
     if (ui::Application) {
       if (ui::Application->Terminated()) break;

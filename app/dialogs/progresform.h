@@ -1,6 +1,8 @@
 // The progress window of the download: which stage it is in (one status
-// label at a time) and how far it has come.
+// label at a time), how far it has come, and the button that stops it.
 #pragma once
+
+#include <functional>
 
 #include "platform/ui/forms.h"
 
@@ -9,6 +11,7 @@ class TLangKitClient;
 }  // namespace localisation
 
 namespace ui {
+class TBitBtn;
 class TLabel;
 class TProgressBar;
 class TShape;
@@ -28,6 +31,7 @@ class TProgresForm : public ui::TForm {
   ui::TLabel* LabError = nullptr;     // "Import error"
   ui::TLabel* LabelFTDI = nullptr;    // never shown
   ui::TProgressBar* ProgressBar1 = nullptr;
+  ui::TBitBtn* ButtonStop = nullptr;  // "Cancel": stops the download
   // Brings the window to the program's language (bound to the main
   // window's engine by the program).
   localisation::TLangKitClient* LangKitClient1 = nullptr;
@@ -38,18 +42,27 @@ class TProgresForm : public ui::TForm {
 
   // Shows `label` and hides the other status labels.
   void ShowStatus(ui::TLabel* label);
-  // The start of a download: "Searching", progress 0, the window shown
-  // (not modally) and painted.
+  // The start of a download: "Searching", progress 0, no stop asked for,
+  // the window shown (not modally) and painted.
   void StartSearch();
   void SetProgress(int position);
-  // A failure: shows `label` for FailureDisplayTime, then hides the window.
-  // Pending messages are handled meanwhile, so the windows keep painting
-  // (and their commands stay usable, as during the rest of a download).
+  // A failure: shows `label` for FailureDisplayTime (less when the user
+  // presses "Cancel"), then hides the window. Pending messages are handled
+  // meanwhile, so the windows keep painting (and their commands stay
+  // usable, as during the rest of a download).
   void ShowFailure(ui::TLabel* label);
+  // True once the user pressed "Cancel" since the download started.
+  bool StopRequested() const { return FStopRequested; }
+
+  void ButtonStopClick(rtl::TObject* Sender);
+
+ private:
+  bool FStopRequested = false;
 };
 
 // Waits `milliseconds` while handling the messages that arrive, so the
-// windows keep painting.
-void WaitProcessingMessages(int milliseconds);
+// windows keep painting; ends early once `done` (when given) answers true
+// after a message.
+void WaitProcessingMessages(int milliseconds, const std::function<bool()>& done = {});
 
 }  // namespace app

@@ -221,6 +221,7 @@ PROPERTIES = [
     ('LabError', 'ProgresForm', CAPTION, '', 'Import error', {
         'pl': 'Błąd importu', 'de': 'Importfehler', 'fr': "Erreur d'importation",
         'es': 'Error de importación', 'ru': 'Ошибка импорта'}),
+    ('ButtonStop', 'ProgresForm', CAPTION, '', 'Cancel', CANCEL),
     # The question window.
     ('Label1', 'PytForm', CAPTION, '', 'Deleting records.\r\nAre you sure?', {
         c: t + '\r\n' + SURE[c] for c, t in {
@@ -274,6 +275,22 @@ LEXICON_ITEMS = [
               'primeros %2 registros.',
         'ru': 'Прибор прервал передачу журнала зонда %1: сохранены только первые записи '
               '(%2).'}),
+    (10, 'The meter would not stop sending, so the download was given up. Switch the meter '
+         'off and on, then try again.', {
+        'pl': 'Miernik nie przestawał wysyłać danych, więc pobieranie przerwano. Wyłącz i '
+              'włącz miernik, a potem spróbuj ponownie.',
+        'de': 'Das Messgerät hörte nicht auf zu senden, daher wurde der Download abgebrochen. '
+              'Schalten Sie das Messgerät aus und wieder ein und versuchen Sie es erneut.',
+        'fr': "L'appareil n'arrêtait pas d'envoyer des données, le téléchargement a donc été "
+              "abandonné. Éteignez puis rallumez l'appareil, puis réessayez.",
+        'es': 'El equipo no dejaba de enviar datos, por lo que se abandonó la descarga. Apague '
+              'y vuelva a encender el equipo e inténtelo de nuevo.',
+        'ru': 'Прибор не прекращал передачу данных, поэтому загрузка прервана. Выключите и '
+              'снова включите прибор, затем повторите попытку.'}),
+    (11, 'The program is already running.', {
+        'pl': 'Program jest już uruchomiony.', 'de': 'Das Programm läuft bereits.',
+        'fr': "Le programme est déjà en cours d'exécution.",
+        'es': 'El programa ya se está ejecutando.', 'ru': 'Программа уже запущена.'}),
 ]
 
 

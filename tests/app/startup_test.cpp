@@ -15,6 +15,7 @@
 #include <csignal>
 #include <functional>
 
+#include "app/programinstance.h"
 #include "platform/ui/application.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
@@ -190,6 +191,59 @@ TEST_F(Program, TerminationSignalsCloseTheMainWindowNormally) {
     EXPECT_TRUE(ReadAll(SettingsFile()).startsWith("[VudeZezADIzor]"))
         << ReadAll(SettingsFile()).constData();
   }
+}
+
+// A second copy of the program started on the database of a running one:
+// the running copy (the real program, in German) is asked to come forward
+// and answers in its language; the second copy shows that text and ends
+// with no window made. A copy that ended without letting go of the
+// database keeps no later copy out.
+TEST_F(Program, ASecondCopyOnTheSameDatabaseSaysTheProgramRunsAndEnds) {
+  for (const char* file :
+       {"lang1_pl.lng", "lang2_de.lng", "lang3_fr.lng", "lang4_es.lng", "lang5_ru.lng"})
+    ASSERT_TRUE(QFile::copy(
+        apptest::SourceDir() + QStringLiteral("/resources/languages/") + QString::fromLatin1(file),
+        dir.filePath(QString::fromLatin1(file))));
+  Exec(QStringLiteral("update KONFIGURACJA set LANG = 2"));
+  const QString database = dir.filePath(QStringLiteral("QMbase.fb"));
+  const QString german = QStringLiteral("Das Programm läuft bereits.");
+
+  QProcess first;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  first.setProcessEnvironment(env);  // the test's own KORVI_ and XDG_ folders
+  first.setProcessChannelMode(QProcess::ForwardedChannels);
+  first.start(apptest::BinDir() + QStringLiteral("/korviqm"), {});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  // Up once its window answers.
+  QString answer;
+  QElapsedTimer clock;
+  clock.start();
+  while (answer.isEmpty() && clock.elapsed() < 60000 && first.state() == QProcess::Running) {
+    answer = app::TProgramInstance(database).ContactRunning(1000);
+    if (answer.isEmpty()) QThread::msleep(100);
+  }
+  EXPECT_EQ(answer, german);
+
+  // The second copy, through the program's own start.
+  apptest::Errors().clear();
+  ui::TApplication* application = apptest::App();
+  const int before = application->ComponentCount();
+  EXPECT_EQ(app::RunProgram(application), 0);
+  EXPECT_EQ(apptest::Errors(), QStringList{german});
+  EXPECT_EQ(application->ComponentCount(), before);
+  EXPECT_EQ(app::VudeZezADIzor, nullptr);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // Another database is free meanwhile; this one is once the first copy
+  // is killed.
+  EXPECT_TRUE(app::TProgramInstance(dir.filePath(QStringLiteral("other.fb"))).Claim());
+  EXPECT_FALSE(app::TProgramInstance(database).Claim());
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(30000));
+  app::TProgramInstance next(database);
+  EXPECT_TRUE(next.Claim());
+  EXPECT_FALSE(app::TProgramInstance(database).Claim());
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ class PaintCounter : public QObject {
 TEST(Progress, LayoutAndTheSearchStage) {
   TProgresForm* f = Env->Progres;
   EXPECT_EQ(f->ClientWidth(), 413);
-  EXPECT_EQ(f->ClientHeight(), 108);
+  EXPECT_EQ(f->ClientHeight(), 156);
   EXPECT_EQ(f->FormStyle(), ui::fsStayOnTop);
   EXPECT_EQ(f->FailureDisplayTime, 2000);
   struct Expected {
