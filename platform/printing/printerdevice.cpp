@@ -148,6 +148,18 @@ std::unique_ptr<TPrinterDevice> TPrinterDevice::Open(const String& name) {
   return device;
 }
 
+std::unique_ptr<TPrinterDevice> TPrinterDevice::ForFiles(const String& name, int dpi,
+                                                         double margin) {
+  std::unique_ptr<TPrinterDevice> device(new TPrinterDevice);
+  device->FName = name;
+  device->FDpiX = device->FDpiY = dpi;
+  for (double& m : device->FCustomMargins) m = margin;
+  device->FDefaultMode.PaperSize = DMPAPER_USER;
+  device->FDefaultMode.PaperWidth = 2100;
+  device->FDefaultMode.PaperLength = 2970;
+  return device;
+}
+
 TPrinterDevice::~TPrinterDevice() = default;
 
 void TPrinterDevice::ReadDriver(const char* ppdFile) {

@@ -28,6 +28,11 @@ class TPrinterDevice {
  public:
   // The printer of that name; nullptr when the service does not know it.
   static std::unique_ptr<TPrinterDevice> Open(const String& name);
+  // A device the print service does not know, whose jobs can only be
+  // written into files: every sheet a job asks for as a custom size with
+  // `margin` millimetres of unprintable edge all round, at `dpi` dots per
+  // inch.
+  static std::unique_ptr<TPrinterDevice> ForFiles(const String& name, int dpi, double margin);
   ~TPrinterDevice();
   TPrinterDevice(const TPrinterDevice&) = delete;
   TPrinterDevice& operator=(const TPrinterDevice&) = delete;

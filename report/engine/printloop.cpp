@@ -1,6 +1,7 @@
 #include "report/engine/printloop.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -141,8 +142,10 @@ std::vector<int> TrptPrintJob::Positions() const {
 }
 
 bool TrptPrintJob::Run() {
+  // The job is named by the report's title, else its file's name without
+  // folder and extension.
   const String name = FReport->ReportOptions()->Name;
-  FPrinter->SetTitle(name.isEmpty() ? FReport->FileName() : name);
+  FPrinter->SetTitle(name.isEmpty() ? QFileInfo(FReport->FileName()).completeBaseName() : name);
   FReport->SetTerminated(false);
   FReport->InternalOnProgressStart(ptPrinting);
   FCopies = std::max(1, int(FOptions.Copies));
@@ -429,7 +432,11 @@ TrptPrintDialogRunner rptSetPrintDialogRunner(TrptPrintDialogRunner runner) {
 bool rptPrintPreparedPages(TrptPreviewPages* pages) {
   TrptReport* report = pages->Report();
   TrptPrinters* printers = GetPrinterList();
-  if (!printers->HasPhysicalPrinters()) {
+  // Without a printer the pages can still go into a file: the one the
+  // print dialog asks for, or the one the options name.
+  const bool physical = printers->HasPhysicalPrinters();
+  if (!physical && !(report->PrintOptions()->ShowDialog && DialogRunner()) &&
+      report->PrintOptions()->PrnOutFileName.isEmpty()) {
     rptShowError(rptResourceText("clNoPrinters"));
     return false;
   }
@@ -457,7 +464,9 @@ bool rptPrintPreparedPages(TrptPreviewPages* pages) {
   TrptCustomPrinter* printer = printers->Printer();
   const String oldFileName = printer ? printer->FileName() : String();
   if (printer && !options.PrnOutFileName.isEmpty()) printer->SetFileName(options.PrnOutFileName);
-  if (printer && printer->Initialized()) {
+  if (!physical && (!printer || printer->FileName().isEmpty())) {
+    rptShowError(rptResourceText("clNoPrinters"));
+  } else if (printer && printer->Initialized()) {
     TrptPrintJob job(pages, printer, duplex);
     if (options.PrintMode != pmDefault) {
       if (options.PrintOnSheet == 256)

@@ -103,6 +103,53 @@ int TrptCustomPrinter::NumberAt(const rtl::TStrings& list, int index) {
   return int(reinterpret_cast<quintptr>(list.Objects(index)));
 }
 
+int TrptCustomPrinter::PaperOfSize(Extended width, Extended height) const {
+  constexpr Extended tolerance = 0.5L;
+  auto near = [](Extended a, Extended b) { return std::fabs(double(a - b)) <= tolerance; };
+  for (int i = 0; i < FPapers->Count(); ++i) {
+    const int number = NumberAt(*FPapers, i);
+    Extended w = 0, h = 0;
+    if (number == prn::DMPAPER_USER || !PaperSizeLookup(number, w, h)) continue;
+    if ((near(w, width) && near(h, height)) || (near(w, height) && near(h, width))) return number;
+  }
+  return 0;
+}
+
+void TrptCustomPrinter::StartJob(const prn::TPrinterDevice& device) {
+  const String title = FTitle.isEmpty() ? QLatin1String(rptDefaultDocumentTitle) : FTitle;
+  FJob = std::make_unique<prn::TPrintJob>(device, title, FFileName, *FCanvas);
+}
+
+void TrptCustomPrinter::StartJobPage(const prn::TDeviceMode& mode) {
+  if (!FJob) return;
+  FPageStarted = FJob->StartPage(mode);
+  if (!FPageStarted) FLastError = FJob->Error();
+}
+
+void TrptCustomPrinter::EndJobPage() {
+  if (FJob && FPageStarted) FJob->EndPage();
+  FPageStarted = false;
+}
+
+bool TrptCustomPrinter::EndJob(const String& noJob) {
+  bool done = false;
+  if (FJob) {
+    done = FJob->EndDoc();
+    if (!done && FLastError.isEmpty())
+      FLastError = FJob->Aborted() ? QStringLiteral("The print job was cancelled") : FJob->Error();
+    FJob.reset();
+  } else if (FLastError.isEmpty()) {
+    FLastError = noJob;
+  }
+  FPageStarted = false;
+  FPrinting = false;
+  return done;
+}
+
+void TrptCustomPrinter::AbortJob() {
+  if (FJob) FJob->Abort();
+}
+
 int TrptCustomPrinter::BinIndex(int bin) const {
   for (int i = 0; i < FBins->Count(); ++i)
     if (NumberAt(*FBins, i) == bin) return i;
@@ -129,9 +176,7 @@ int TrptCustomPrinter::PaperNameToNumber(const String& paper) const {
 
 TrptPrinter::TrptPrinter(const String& name, const String& port) : TrptCustomPrinter(name, port) {}
 
-TrptPrinter::~TrptPrinter() {
-  if (FJob) FJob->Abort();
-}
+TrptPrinter::~TrptPrinter() { AbortJob(); }
 
 void TrptPrinter::Init() {
   if (FInitialized) return;
@@ -242,34 +287,15 @@ void TrptPrinter::SetPrintParams(int paperSize, Extended paperWidth, Extended pa
 void TrptPrinter::BeginDoc() {
   FPrinting = true;
   FLastError.clear();
-  if (!FDevice) return;
-  const String title = FTitle.isEmpty() ? QLatin1String(rptDefaultDocumentTitle) : FTitle;
-  FJob = std::make_unique<prn::TPrintJob>(*FDevice, title, FFileName, *FCanvas);
+  if (FDevice) StartJob(*FDevice);
 }
 
-void TrptPrinter::BeginPage() {
-  if (!FJob) return;
-  FPageStarted = FJob->StartPage(FMode);
-  if (!FPageStarted) FLastError = FJob->Error();
-}
+void TrptPrinter::BeginPage() { StartJobPage(FMode); }
 
-void TrptPrinter::EndPage() {
-  if (FJob && FPageStarted) FJob->EndPage();
-  FPageStarted = false;
-}
+void TrptPrinter::EndPage() { EndJobPage(); }
 
 bool TrptPrinter::EndDoc() {
-  bool done = false;
-  if (FJob) {
-    done = FJob->EndDoc();
-    if (!done && FLastError.isEmpty())
-      FLastError = FJob->Aborted() ? QStringLiteral("The print job was cancelled") : FJob->Error();
-    FJob.reset();
-  } else if (FLastError.isEmpty()) {
-    FLastError = Res("prNotValid");
-  }
-  FPageStarted = false;
-  FPrinting = false;
+  const bool done = EndJob(Res("prNotValid"));
   FBin = -1;
   FDuplex = -1;
   FMode.Fields |= prn::DM_DEFAULTSOURCE | prn::DM_DUPLEX;
@@ -279,7 +305,7 @@ bool TrptPrinter::EndDoc() {
 }
 
 void TrptPrinter::Abort() {
-  if (FJob) FJob->Abort();
+  AbortJob();
   EndDoc();
 }
 
@@ -314,6 +340,18 @@ void TrptPrinter::PropertiesDlg() {
 
 // ---------------------------------------------------------------- virtual printer
 
+namespace {
+
+// The virtual printer's unprintable edge, millimetres, all round.
+constexpr Extended VirtualMargin = 4;
+
+}  // namespace
+
+TrptVirtualPrinter::TrptVirtualPrinter(const String& name, const String& port)
+    : TrptCustomPrinter(name, port) {}
+
+TrptVirtualPrinter::~TrptVirtualPrinter() { AbortJob(); }
+
 void TrptVirtualPrinter::Init() {
   if (FInitialized) return;
   FDPI = gfx::TPoint{600, 600};
@@ -339,7 +377,7 @@ void TrptVirtualPrinter::SetViewParams(int paperSize, Extended paperWidth, Exten
     FPaperWidth = paperWidth;
     FPaperHeight = paperHeight;
   }
-  FLeftMargin = FTopMargin = FRightMargin = FBottomMargin = 4;
+  FLeftMargin = FTopMargin = FRightMargin = FBottomMargin = VirtualMargin;
   FPaper = paperSize;
   FOrientation = orientation;
 }
@@ -349,6 +387,35 @@ void TrptVirtualPrinter::SetPrintParams(int paperSize, Extended paperWidth, Exte
                                         int copies) {
   SetViewParams(paperSize, paperWidth, paperHeight, orientation);
   FBin = bin;
+}
+
+void TrptVirtualPrinter::BeginDoc() {
+  FPrinting = true;
+  FLastError.clear();
+  if (FFileName.isEmpty()) return;
+  if (!FFileDevice) FFileDevice = prn::TPrinterDevice::ForFiles(FName, FDPI.X, VirtualMargin);
+  StartJob(*FFileDevice);
+}
+
+// Each sheet has the size of the page it carries.
+void TrptVirtualPrinter::BeginPage() {
+  const bool landscape = FOrientation == poLandscape;
+  prn::TDeviceMode mode;
+  mode.Fields = prn::DM_ORIENTATION | prn::DM_PAPERSIZE | prn::DM_PAPERLENGTH | prn::DM_PAPERWIDTH;
+  mode.PaperSize = prn::DMPAPER_USER;
+  mode.Orientation = ModeOrientation(FOrientation);
+  mode.PaperWidth = int(std::lround(10 * (landscape ? FPaperHeight : FPaperWidth)));
+  mode.PaperLength = int(std::lround(10 * (landscape ? FPaperWidth : FPaperHeight)));
+  StartJobPage(mode);
+}
+
+void TrptVirtualPrinter::EndPage() { EndJobPage(); }
+
+bool TrptVirtualPrinter::EndDoc() { return EndJob(Res("clNoPrinters")); }
+
+void TrptVirtualPrinter::Abort() {
+  AbortJob();
+  EndDoc();
 }
 
 // ---------------------------------------------------------------- printer list

@@ -85,6 +85,10 @@ class TrptCustomPrinter : public rtl::TObject {
   // entry's number when absent.
   int BinNameToNumber(const String& bin) const;
   int PaperNameToNumber(const String& paper) const;
+  // Number of the printer's standard paper of `width` x `height`
+  // millimetres, upright or turned, within half a millimetre (a size read
+  // back from pixels or inches); 0 when it has none of that size.
+  int PaperOfSize(Extended width, Extended height) const;
 
   int Bin() const { return FBin; }
   void SetBin(int value) { FBin = value; }
@@ -124,6 +128,16 @@ class TrptCustomPrinter : public rtl::TObject {
   static void AddNumbered(rtl::TStrings& list, const String& name, int number);
   static int NumberAt(const rtl::TStrings& list, int index);
 
+  // The document job of BeginDoc on `device`, named by Title, into
+  // FileName when one is set; a sheet per page in the device mode given.
+  void StartJob(const prn::TPrinterDevice& device);
+  void StartJobPage(const prn::TDeviceMode& mode);
+  void EndJobPage();
+  // Ends the job (none: LastError says `noJob`); true when it went through,
+  // LastError otherwise. Printing ends either way.
+  bool EndJob(const String& noJob);
+  void AbortJob();
+
   int FBin = -1;
   int FDuplex = -1;
   std::unique_ptr<rtl::TStringList> FBins;
@@ -151,6 +165,10 @@ class TrptCustomPrinter : public rtl::TObject {
   bool FPrinting = false;
   String FTitle;
   String FLastError;
+
+ private:
+  std::unique_ptr<prn::TPrintJob> FJob;
+  bool FPageStarted = false;
 };
 
 // An installed printer of the system's print service.
@@ -183,26 +201,27 @@ class TrptPrinter : public TrptCustomPrinter {
   bool UpdateDeviceCaps();
 
   std::unique_ptr<prn::TPrinterDevice> FDevice;
-  std::unique_ptr<prn::TPrintJob> FJob;
   std::unique_ptr<prn::TRawJob> FRawJob;
   prn::TDeviceMode FMode;
   bool FHasMode = false;
-  bool FPageStarted = false;
 };
 
 // The stand-in for a system without printers: A4 portrait at 600 pixels
-// per inch, every standard paper, 4 mm margins; it prints nothing.
+// per inch, every standard paper, 4 mm margins. It prints into a file only
+// (as PDF, when FileName is set); without a file a job ends refused, "No
+// printers installed on your system".
 class TrptVirtualPrinter : public TrptCustomPrinter {
  public:
-  using TrptCustomPrinter::TrptCustomPrinter;
+  TrptVirtualPrinter(const String& name, const String& port);
+  ~TrptVirtualPrinter() override;
 
   void Init() override;
-  void Abort() override {}
-  void BeginDoc() override {}
-  void BeginPage() override {}
+  void Abort() override;
+  void BeginDoc() override;
+  void BeginPage() override;
   void BeginRAWDoc() override {}
-  bool EndDoc() override { return false; }
-  void EndPage() override {}
+  bool EndDoc() override;
+  void EndPage() override;
   bool EndRAWDoc() override { return false; }
   void WriteRAWDoc(const rtl::AnsiString&) override {}
   void SetViewParams(int paperSize, Extended paperWidth, Extended paperHeight,
@@ -210,6 +229,9 @@ class TrptVirtualPrinter : public TrptCustomPrinter {
   void SetPrintParams(int paperSize, Extended paperWidth, Extended paperHeight,
                       TPrinterOrientation orientation, int bin, int duplex, int copies) override;
   void PropertiesDlg() override {}
+
+ private:
+  std::unique_ptr<prn::TPrinterDevice> FFileDevice;
 };
 
 class TrptPrinters : public rtl::TObject {

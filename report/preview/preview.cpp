@@ -716,13 +716,16 @@ void TrptPreview::LoadFromFile() {
 void TrptPreview::LoadFromFile(const String& fileName) {
   if (FRunning || !FPreviewPages) return;
   // The file is read on pages of its own first: one that cannot be read is
-  // refused and the pages shown stay.
+  // refused, naming the file, and the pages shown stay.
+  auto fileError = [&fileName](const rtl::Exception& e) {
+    return QStringLiteral("%1: %2").arg(fileName, e.Message());
+  };
   if (const auto& make = rptEngineFactories().PreviewPages) {
     try {
       std::unique_ptr<TrptCustomPreviewPages> trial(make(nullptr));
       trial->LoadFromFile(fileName, false);
     } catch (const rtl::Exception& e) {
-      rptShowError(e.Message());
+      rptShowError(fileError(e));
       return;
     }
   }
@@ -732,7 +735,7 @@ void TrptPreview::LoadFromFile(const String& fileName) {
   try {
     FPreviewPages->LoadFromFile(fileName, false);
   } catch (const rtl::Exception& e) {
-    error = e.Message();
+    error = fileError(e);
   }
   FPageNo = 1;
   UpdateOutline();

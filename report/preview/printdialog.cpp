@@ -93,6 +93,16 @@ TrptPrintDialog::TrptPrintDialog(rtl::TComponent* owner) : TrptBaseForm(owner) {
   UpdateResouces();
   PrintersCBClick(this);
   OldIndex = printers->PrinterIndex();
+  // Without a printer the pages can only go into a file: no printer to
+  // choose, "Print to file" checked for good.
+  if (!printers->HasPhysicalPrinters()) {
+    PrintersCB->Clear();
+    PrintersCB->SetEnabled(false);
+    PropButton->SetEnabled(false);
+    WhereL1->SetCaption(String());
+    FileCB->SetChecked(true);
+    FileCB->SetEnabled(false);
+  }
 }
 
 TrptPrintDialog::~TrptPrintDialog() = default;
@@ -340,10 +350,11 @@ void TrptPrintDialog::DoClose(ui::TCloseAction& action) {
       SetModalResult(ui::mrCancel);
       return;
     }
+    // The name as the user gave it; ".prn" only when it has no extension.
     if (printer) {
-      const QFileInfo chosen(FileDlg->FileName());
-      printer->SetFileName(chosen.path() + QLatin1Char('/') + chosen.completeBaseName() +
-                           QStringLiteral(".prn"));
+      const String chosen = FileDlg->FileName();
+      printer->SetFileName(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".prn")
+                                                                : chosen);
     }
   }
   if (AReport) StoreOptions(copies);

@@ -28,7 +28,8 @@ class TrptReport;
 // Typed values are checked when the dialog closes with OK: a number of
 // copies or a page list that cannot be used is shown as a message and the
 // dialog stays open. Cancelling (or cancelling the file choice) restores
-// the printer selected when the dialog was made.
+// the printer selected when the dialog was made. On a system without
+// printers the dialog prints into a file only.
 class TrptPrintDialog : public TrptBaseForm {
   RTL_CLASS(TrptPrintDialog)
  public:

@@ -191,6 +191,17 @@ TEST_F(PrintLoop, TheReportsPrintEventsRunAroundTheJob) {
   EXPECT_EQ(Queue()->JobTitles().last(), QStringLiteral("Moisture list")) << "the job's title";
 }
 
+// A report without a name is printed under its file's name, without the
+// folder and the extension.
+TEST_F(PrintLoop, AJobIsNamedByTheReportOrElseByItsFile) {
+  Fill(1);
+  Report->ReportOptions()->Name.clear();
+  Report->SetFileName(QStringLiteral("/home/user/reports/Moisture results.re3"));
+  EXPECT_TRUE(Pages->Print());
+  EXPECT_EQ(Sheets().size(), 1);
+  EXPECT_EQ(Queue()->JobTitles().last(), QStringLiteral("Moisture results"));
+}
+
 TEST_F(PrintLoop, DuplexCopiesStartOnAFrontSide) {
   Fill(3);
   Report->PrintOptions()->Copies = 2;

@@ -602,6 +602,21 @@ TEST_F(PreviewWindowTest, SaveMenuOffersEachPlaceToSaveTo) {
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }
 
+// A prepared-report file that cannot be read is refused with a message
+// that names the file; the pages shown stay.
+TEST_F(PreviewWindowTest, AnUnreadablePreparedReportIsToldByItsFileName) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("damaged.rp3"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<?xml version=\"1.0\"?><nothing/>");
+  f.close();
+  Preview->LoadFromFile(file);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].startsWith(file + QStringLiteral(": "))) << Messages[0].toStdString();
+  EXPECT_EQ(Preview->PageCount(), kPages);
+}
+
 // A CSV export that notes, page by page, whether the preview stood still.
 class WatchingCSVExport : public TrptCSVExport {
  public:
@@ -663,8 +678,9 @@ TEST_F(PreviewWindowTest, PrintingFreezesThePreviewUntilThePagesHaveGone) {
       << previewtest::PrintService()->LogTail().toStdString();
 }
 
-// A machine without printers: the print button says so and prints nothing,
-// the dialog does not open and the preview goes on working.
+// A machine without printers, printing without the print dialog (which
+// would print into a file): the print button says there is no printer and
+// prints nothing, no window opens and the preview goes on working.
 TEST_F(PreviewWindowTest, PrintingWithNoPrintersInstalledSaysSo) {
   testsupport::PrintQueue empty;
   ASSERT_TRUE(empty.Start({})) << "the private print service could not start: "
@@ -683,7 +699,7 @@ TEST_F(PreviewWindowTest, PrintingWithNoPrintersInstalledSaysSo) {
     }
   });
   guard.start(3000);
-  Report->PrintOptions()->ShowDialog = true;
+  Report->PrintOptions()->ShowDialog = false;
   Press(Form->PrintB);
   EXPECT_FALSE(Report->Print());
   guard.stop();

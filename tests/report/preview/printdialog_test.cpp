@@ -178,13 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadEntry{"PageListWithLetters", true, "1,x", "not a page range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrintDialogTest, PrintToFileTakesThePrnExtensionOrCancelsTheDialog) {
+TEST_F(PrintDialogTest, PrintToFileKeepsTheNameGivenOrCancelsTheDialog) {
   const QString dir = QDir::tempPath();
-  ui::TFileDialogHook old = ui::SetFileDialogHook([&](ui::TFileDialog& f) {
-    f.SetFileName(dir + QStringLiteral("/out.ps"));
-    return true;
-  });
-  {
+  // The name as typed; ".prn" only where no extension was typed.
+  const struct {
+    const char* typed;
+    const char* kept;
+  } names[] = {{"/out.ps", "/out.ps"}, {"/report.pdf", "/report.pdf"}, {"/out", "/out.prn"}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.typed);
+    ui::TFileDialogHook old = ui::SetFileDialogHook([&](ui::TFileDialog& f) {
+      f.SetFileName(dir + QString::fromLatin1(n.typed));
+      return true;
+    });
     TPrintForm d(new TrptPrintDialog(nullptr));
     EXPECT_EQ(Run(d.get(),
                   [&] {
@@ -192,9 +198,10 @@ TEST_F(PrintDialogTest, PrintToFileTakesThePrnExtensionOrCancelsTheDialog) {
                     Click(d->OkB);
                   }),
               ui::mrOk);
-    EXPECT_EQ(GetPrinterList()->Printer()->FileName(), dir + QStringLiteral("/out.prn"));
+    EXPECT_EQ(GetPrinterList()->Printer()->FileName(), dir + QString::fromLatin1(n.kept));
+    ui::SetFileDialogHook(std::move(old));
   }
-  ui::SetFileDialogHook([](ui::TFileDialog&) { return false; });
+  ui::TFileDialogHook old = ui::SetFileDialogHook([](ui::TFileDialog&) { return false; });
   {
     TPrintForm d(new TrptPrintDialog(nullptr));
     EXPECT_EQ(Run(d.get(),
