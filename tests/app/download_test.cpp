@@ -18,6 +18,7 @@
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/stdctrls.h"
@@ -299,9 +300,67 @@ TEST_F(Download, ClosingTheWindowEndsTheDownloadQuietly) {
   }
 }
 
+// A meter that never stops sending its probe list: while the download
+// waits for the end of the answer the event loop keeps serving the windows
+// (its timers fire, the progress window's button is clicked); the user ends the download with the
+// progress window's "Cancel" or by closing the main window, long before it would be given up, and
+// the records stored before are kept (and shown after "Cancel").
+TEST_F(Download, ARunawayMeterIsStoppedByTheUserWhileTheWindowsRepaint) {
+  const QByteArray meter =
+      "serial;PP000001\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
+      "P;1;Silo 1\nT;1;2021-01-15 11:16:20;-1.0\nendless;L\n";
+  enum class Stop { Cancel, CloseWindow };
+  for (const Stop stop : {Stop::Cancel, Stop::CloseWindow}) {
+    SCOPED_TRACE(stop == Stop::Cancel ? "Cancel" : "closing the window");
+    apptest::Errors().clear();
+    form.reset();
+    QFile::remove(dir.filePath(QStringLiteral("QMbase.fb")));
+    ASSERT_TRUE(testsupport::CopyResultsDatabase(dir.filePath(QStringLiteral("QMbase.fb"))));
+    Attach(meter);
+    StartProgram();
+    // Given up only after a minute: a download that ends sooner was stopped.
+    form->MeterTimings.Longest = 60000;
+    auto* cancel = qobject_cast<QAbstractButton*>(progress->ButtonStop->Widget());
+    ASSERT_NE(cancel, nullptr);
+    int ticks = 0;
+    bool stopped = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (stopped || !form->Downloading() || progress->ProgressBar1->Position() != 60) return;
+      // Some ticks during the wait, then the user's action.
+      if (++ticks < 10) return;
+      stopped = true;
+      if (stop == Stop::Cancel) {
+        EXPECT_TRUE(cancel->isVisible());
+        cancel->click();
+      } else {
+        form->Widget()->close();
+      }
+    });
+    timer.start(10);
+    Press();
+    timer.stop();
+    EXPECT_TRUE(stopped);
+    EXPECT_GE(ticks, 10);
+    EXPECT_FALSE(form->LastDownload.Overlong);
+    EXPECT_FALSE(form->Downloading());
+    EXPECT_FALSE(progress->Visible());
+    EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+    EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join('\n').toStdString();
+    EXPECT_EQ(Objects(), QStringList{"1|1||Wheat||3"});
+    if (stop == Stop::Cancel) {
+      EXPECT_EQ(form->FDQObiekty->RecordCount(), 1);
+      EXPECT_TRUE(form->FtdiRS->fconnected);
+    } else {
+      EXPECT_EQ(form->FtdiRS, nullptr);
+    }
+  }
+}
+
 // Each way a download fails or meets a bad answer: the label left shown,
 // the error box, the rows stored, whether the meter counts as identified.
 TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
+  const QString kOverlong = QStringLiteral("The meter would not stop sending");
   const QByteArray good =
       "serial;PP000001\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
       "P;1;Silo 1\nT;1;2021-01-15 11:16:20;-1.0\n";
@@ -357,8 +416,8 @@ TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
        1},
       {"probe list without *", good + "noend;L\n", {}, "LabError", {}, false, 1, 1},
       {"probe list silent", good + "silent;L\n", {}, "LabError", {}, false, 1, 1},
-      {"history endless", good + "endless;H\n", {}, "LabError", {}, false, 0, 0},
-      {"probe list endless", good + "endless;L\n", {}, "LabError", {}, false, 1, 1},
+      {"history endless", good + "endless;H\n", {}, "LabError", kOverlong, false, 0, 0},
+      {"probe list endless", good + "endless;L\n", {}, "LabError", kOverlong, false, 1, 1},
       {"probe log silent", good + "silent;M1\n", {}, "LabImport", {}, true, 2, 1},
       {"probe log short",
        good + "truncate;M1;4\n",
@@ -377,7 +436,7 @@ TEST_F(Download, FailuresShowTheirLabelAndKeepWhatWasStored) {
        true,
        3,
        3},
-      {"probe log endless", good + "endless;M1\n", {}, "LabError", {}, false, 2, 1},
+      {"probe log endless", good + "endless;M1\n", {}, "LabError", kOverlong, false, 2, 1},
       {"probe refused", good,
        "create trigger T_REFUSE for OBIEKTY before insert as begin "
        "if (new.IDDEV = 2) then exception E_REFUSED; end",
