@@ -202,6 +202,10 @@ String TVudeZezADIzor::ReportTemplateName(int languageNumber, int deviceId) {
       .arg(LanguageCode(languageNumber), QString::fromLatin1(device));
 }
 
+String TVudeZezADIzor::ChartTemplateName(int languageNumber) {
+  return QStringLiteral("KorvQMchart_%1.re3").arg(LanguageCode(languageNumber));
+}
+
 bool TVudeZezADIzor::LoadTemplate(const String& fileName) {
   if (!QFileInfo(fileName).isFile()) {
     rptReport1->Clear();
@@ -278,7 +282,11 @@ void TVudeZezADIzor::rptReport1BeforePrint(rpt::TrptComponent* Sender) {
 void TVudeZezADIzor::PrintChart(bool ToJPG) {
   // The chart window names the picture's file for this export only.
   const ForgetFileName forget(rptJPEGExport1);
-  if (!LoadTemplate(ProgramPath + QStringLiteral("KorvQMchart.re3"))) return;
+  // The chart template of the language in force; the English one where
+  // that is missing.
+  String chart = ProgramPath + ChartTemplateName(GetActLangNbr());
+  if (!QFileInfo(chart).isFile()) chart = ProgramPath + QStringLiteral("KorvQMchart.re3");
+  if (!LoadTemplate(chart)) return;
   if (!rptReport1->PrepareReport(true)) return;
   if (ToJPG)
     rptReport1->Export(rptJPEGExport1);

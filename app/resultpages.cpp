@@ -58,10 +58,14 @@ void TVudeZezADIzor::TagMarkField(db::TDataSet* ds, const char* field) {
   if (db::TField* f = ds->FindField(QString::fromLatin1(field))) f->SetTag(4);
 }
 
-// Moisture shows as "21.0%", temperature as "-1.0°C".
+// Moisture shows as "21.0%", temperature as "-1.0°C", a measurement's
+// time with its date and time, midnight too.
 void TVudeZezADIzor::SetDisplayFormat(db::TDataSet* ds, const char* field, const String& format) {
-  if (auto* f = dynamic_cast<db::TNumericField*>(ds->FindField(QString::fromLatin1(field))))
-    f->DisplayFormat = format;
+  db::TField* f = ds->FindField(QString::fromLatin1(field));
+  if (auto* number = dynamic_cast<db::TNumericField*>(f))
+    number->DisplayFormat = format;
+  else if (auto* time = dynamic_cast<db::TDateTimeField*>(f))
+    time->DisplayFormat = format;
 }
 
 bool TVudeZezADIzor::ResultGridCheckIfBooleanField(controls::TUxDBGrid*, db::TField* Field, String&,
@@ -83,6 +87,8 @@ void TVudeZezADIzor::RefreshResults(const String& sortText) {
   TagMarkField(FDQWyniki, "REZI1");
   SetDisplayFormat(FDQWyniki, "DANE1", QStringLiteral("#.0'%'"));
   SetDisplayFormat(FDQWyniki, "DANE2", QStringLiteral("#.0'\u00B0C'"));
+  // The short date and the long time: a time of 00:00 is shown as well.
+  SetDisplayFormat(FDQWyniki, "DATACZAS", QStringLiteral("ddddd tt"));
   LastSortString[2] = sort;
 }
 

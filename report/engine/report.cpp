@@ -345,7 +345,11 @@ void TrptReport::Notification(rtl::TComponent* component, rtl::TOperation operat
 
 void TrptReport::ReportErrors() {
   if (Errors().Count() == 0) return;
-  rptReportError(this, rptResourceText("clErrors") + QStringLiteral("\r\n") + Errors().Text());
+  // The errors of a template being read from a file name the file.
+  const String file =
+      FLoadingFileName.isEmpty() ? String() : FLoadingFileName + QStringLiteral(":\r\n");
+  rptReportError(this,
+                 rptResourceText("clErrors") + QStringLiteral("\r\n") + file + Errors().Text());
 }
 
 // ------------------------------------------------------------- loading ---

@@ -153,7 +153,13 @@ void TrptPageSettingsForm::DoShow() {
     for (int i = 0; i < papers.Count(); ++i) SizeCB->AddItem(papers.Strings(i));
   }
   if (FPage) {
-    int index = printer ? printer->PaperIndex(FPage->PaperSize()) : -1;
+    int paper = FPage->PaperSize();
+    // A page given by its sides shows the printer's paper of that size.
+    if (printer && (paper == kCustomPaper || printer->PaperIndex(paper) < 0)) {
+      const int sized = printer->PaperOfSize(FPage->PaperWidth(), FPage->PaperHeight());
+      if (sized != 0) paper = sized;
+    }
+    int index = printer ? printer->PaperIndex(paper) : -1;
     if (index < 0 && printer) index = printer->PaperIndex(kCustomPaper);
     SizeCB->SetItemIndex(index);
     WidthE->SetText(ToUnits(FPage->PaperWidth()));

@@ -237,6 +237,7 @@ void TrptPreviewForm::Init(TrptReport* report) {
   // The quick-export buttons show only once the texts are refreshed again.
   PdfB->SetVisible(false);
   EmailB->SetVisible(false);
+  ToolBar->Realign();
   UpdateButtons();
   UpdatePanelButtons();
   UpdateZoomText();
@@ -272,6 +273,7 @@ void TrptPreviewForm::ApplyVisibility() {
     c->SetVisible(navigator);
   Sep5->SetVisible(navigator);
   CancelB->SetVisible(!b.Contains(pbNoClose));
+  ToolBar->Realign();
 }
 
 void TrptPreviewForm::UpdateButtons() {
@@ -329,7 +331,12 @@ void TrptPreviewForm::UpdateStatus() {
   else
     text = rtl::Format(Res("clPageOf"), {FPreview->PageNo(), count});
   StatusBar->Panels()->Items(0)->SetText(text);
-  OfNL->SetCaption(rtl::Format(Res("clOf"), {count}));
+  const String of = rtl::Format(Res("clOf"), {count});
+  if (of != OfNL->Caption()) {
+    OfNL->SetCaption(of);
+    // The label grew or shrank with the number: the controls after it move.
+    ToolBar->Realign();
+  }
   PageE->SetText(QString::number(FPreview->PageNo()));
 }
 
@@ -387,6 +394,9 @@ void TrptPreviewForm::BuildExportMenu() {
     item->SetOnClick([this, filter](rtl::TObject*) { ExportThrough(filter); });
     root->Add(item);
   }
+  // The quick-export buttons shown or hidden: the row is laid out anew
+  // (the bar lays out its controls only when asked to).
+  ToolBar->Realign();
 }
 
 void TrptPreviewForm::TakeFilterList() {

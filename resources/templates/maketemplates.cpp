@@ -2,12 +2,15 @@
 // result reports and the chart report stay alike:
 //   KorvQMrep_<language><device>.re3  (language en, pl, de, fr, es, ru;
 //                                      device H moisture, T temperature)
-//   KorvQMchart.re3
+//   KorvQMchart.re3, KorvQMchart_<language>.re3  (English, each language)
 // Each result report: a title with the device type and the date of
 // printing; per ticked object (rptDBObiekty) a heading, its ticked results
 // (rptDBWyniki) as a table in the language's number and date formats, and
-// their count, minimum, mean and maximum; a page header and a "Page N of M"
-// footer. The chart report holds the picture object "PictureChart".
+// their count, minimum, mean and maximum; from the second page on a page
+// header repeating the title; a "Page N of M" footer. The chart report
+// holds its title in the language and the picture object "PictureChart".
+// Every report's name (which print jobs carry) is its title, and its pages
+// are A4.
 //   maketemplates OUTPUT_FOLDER
 #include <QDir>
 #include <QGuiApplication>
@@ -25,6 +28,7 @@
 #include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/pictureview.h"
+#include "report/model/printers.h"
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
@@ -216,8 +220,8 @@ class Builder {
   rpt::TrptReportPage* Page(bool landscape = false) {
     auto* page = new rpt::TrptReportPage(&FReport);
     page->SetName(QStringLiteral("Page1"));
-    page->SetPaperWidth(landscape ? 297 : 210);
-    page->SetPaperHeight(landscape ? 210 : 297);
+    page->SetPaperSize(prn::DMPAPER_A4);
+    if (landscape) page->SetOrientation(rpt::poLandscape);
     page->SetLeftMargin(10);
     page->SetRightMargin(10);
     page->SetTopMargin(10);
@@ -289,6 +293,7 @@ struct Column {
 void BuildResults(rpt::TrptReport& report, const Language& lang, bool moisture,
                   rpt::TrptDataSet* objects, rpt::TrptDataSet* results) {
   report.EngineOptions()->DoublePass = true;
+  report.ReportOptions()->Name = T(moisture ? lang.MoistureTitle : lang.TemperatureTitle);
   Builder b(report, lang);
   rpt::TrptReportPage* page = b.Page();
 
@@ -301,7 +306,9 @@ void BuildResults(rpt::TrptReport& report, const Language& lang, bool moisture,
                          T(lang.Printed) + QStringLiteral(": [Date]"), 10, false, rpt::haRight);
   b.DateTime(printed, lang.DateFormat);
 
+  // The first page has the title itself.
   auto* pageHeader = b.Band<rpt::TrptPageHeader>(page, "PageHeader1", 22);
+  pageHeader->PrintOnFirstPage = false;
   auto* running =
       b.Memo(pageHeader, 0, 0, kWidth, 20, T(moisture ? lang.MoistureTitle : lang.TemperatureTitle),
              8, false, rpt::haRight);
@@ -387,6 +394,7 @@ void BuildResults(rpt::TrptReport& report, const Language& lang, bool moisture,
 }
 
 void BuildChart(rpt::TrptReport& report, const Language& lang) {
+  report.ReportOptions()->Name = T(lang.ChartTitle);
   Builder b(report, lang);
   rpt::TrptReportPage* page = b.Page(true);
   const Extended width = 277 * rpt::rptPixelsPerMm;
@@ -443,9 +451,14 @@ int main(int argc, char** argv) {
         if (!Save(report, out.filePath(name))) status = 1;
       }
     }
-    rpt::TrptReport chart(nullptr);
-    BuildChart(chart, kLanguages[0]);
-    if (!Save(chart, out.filePath(QStringLiteral("KorvQMchart.re3")))) status = 1;
+    for (const Language& lang : kLanguages) {
+      rpt::TrptReport chart(nullptr);
+      BuildChart(chart, lang);
+      const QString name = QStringLiteral("KorvQMchart_%1.re3").arg(QString::fromLatin1(lang.Code));
+      if (!Save(chart, out.filePath(name))) status = 1;
+      if (&lang == &kLanguages[0] && !Save(chart, out.filePath(QStringLiteral("KorvQMchart.re3"))))
+        status = 1;
+    }
   }
   rpt::rptFinalize();
   return status;

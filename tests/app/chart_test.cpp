@@ -323,6 +323,35 @@ class ChartTemplate : public ChartWindow {
     return {blue, olive};
   }
 
+  // "Print chart" pressed, the print dialog answered with OK; the new
+  // job's file, empty when none came.
+  QString PrintAnsweringOK(testsupport::PrintQueue* queue) {
+    const qsizetype before = queue->JobTitles().size();
+    bool asked = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->isModal()) continue;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+          if (b->text() == QStringLiteral("OK") && b->isVisible()) {
+            poll.stop();
+            asked = true;
+            b->click();
+            return;
+          }
+      }
+    });
+    poll.start();
+    Press(window->btnPrint);
+    poll.stop();
+    EXPECT_TRUE(asked);
+    const QStringList jobs = queue->WaitForJobs(int(before) + 1);
+    EXPECT_GT(jobs.size(), before)
+        << queue->LogTail().toStdString() << apptest::Errors().join(u'\n').toStdString();
+    return jobs.size() > before ? jobs.last() : QString();
+  }
+
   ui::TFileDialogHook oldHook;
   QString filter;
 };
@@ -358,43 +387,49 @@ TEST_F(ChartTemplate, PrintChartPrintsTheChartTemplateOnThePrinterChosen) {
   testsupport::PrintQueue* queue = Queue();
   ASSERT_TRUE(rpt::GetPrinterList()->HasPhysicalPrinters()) << queue->Error().toStdString();
   rpt::GetPrinterList()->SetPrinterIndex(rpt::GetPrinterList()->IndexOf(QStringLiteral("office")));
-  const qsizetype before = queue->JobTitles().size();
-  // The print dialog is answered with OK.
-  bool asked = false;
-  QTimer poll;
-  poll.setInterval(50);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (!w->isVisible() || !w->isModal()) continue;
-      for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("OK") && b->isVisible()) {
-          poll.stop();
-          asked = true;
-          b->click();
-          return;
-        }
-    }
-  });
-  poll.start();
-  Press(window->btnPrint);
-  poll.stop();
-  EXPECT_TRUE(asked);
-  const QStringList jobs = queue->WaitForJobs(int(before) + 1);
-  ASSERT_GT(jobs.size(), before) << queue->LogTail().toStdString()
-                                 << apptest::Errors().join(u'\n').toStdString();
+  const QString job = PrintAnsweringOK(queue);
+  ASSERT_FALSE(job.isEmpty());
   const QString text =
-      testsupport::RunTool(QStringLiteral("pdftotext"), {jobs.last(), QStringLiteral("-")}).out;
+      testsupport::RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")}).out;
   EXPECT_TRUE(text.contains(QStringLiteral("Moisture and temperature over time")))
       << text.toStdString();
+  // The job is named by the report's title.
+  EXPECT_EQ(queue->JobTitles().last(), QStringLiteral("Moisture and temperature over time"));
   const QString png = dir.filePath(QStringLiteral("printed"));
   testsupport::RunTool(QStringLiteral("pdftoppm"),
                        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-                        QStringLiteral("-singlefile"), jobs.last(), png});
+                        QStringLiteral("-singlefile"), job, png});
   const QImage image(png + QStringLiteral(".png"));
   ASSERT_FALSE(image.isNull());
   const auto [blue, olive] = LinePixels(image);
   EXPECT_GT(blue, 20);
   EXPECT_GT(olive, 20);
+}
+
+// In Polish the chart report is the Polish one: its title on the page and
+// as the job's name.
+TEST_F(ChartTemplate, PrintChartUsesTheChartTemplateOfTheLanguage) {
+  testsupport::PrintQueue* queue = Queue();
+  ASSERT_TRUE(rpt::GetPrinterList()->HasPhysicalPrinters()) << queue->Error().toStdString();
+  rpt::GetPrinterList()->SetPrinterIndex(rpt::GetPrinterList()->IndexOf(QStringLiteral("office")));
+  ASSERT_TRUE(QFile::copy(apptest::BinDir() + QStringLiteral("/KorvQMchart_pl.re3"),
+                          dir.filePath(QStringLiteral("KorvQMchart_pl.re3"))));
+  app::VudeZezADIzor = nullptr;
+  form.reset();
+  WriteLanguage("pl.lng", "Polski", "pl");
+  Exec(QStringLiteral("update KONFIGURACJA set LANG = 1"));
+  StartProgram();
+  ASSERT_EQ(form->GetActLangNbr(), 1);
+  ShowPage(0);
+  app::VudeZezADIzor = form.get();
+  form->BuildChart(window.get());
+  const QString job = PrintAnsweringOK(queue);
+  ASSERT_FALSE(job.isEmpty());
+  const QString title = QStringLiteral("Wilgotność i temperatura w czasie");
+  const QString text =
+      testsupport::RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")}).out;
+  EXPECT_TRUE(text.contains(title)) << text.toStdString();
+  EXPECT_EQ(queue->JobTitles().last(), title);
 }
 
 }  // namespace

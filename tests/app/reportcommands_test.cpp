@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "app/dialogs/infoform.h"
 #include "app/startup.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/toolbar.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
@@ -32,6 +34,7 @@
 #include "report/model/options.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
+#include "report/preview/previewform.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
 #include "tests/fixtures/env.h"
@@ -247,10 +250,41 @@ TEST_F(ReportCommands, NothingIsExportedWhenTheDialogIsCancelledOrTheTemplateFai
   EXPECT_FALSE(QFile::exists(dir.filePath("failed.pdf")));
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QStringLiteral("NoSuchValue"))) << messages[0].toStdString();
+
+  // A template that cannot be read: the message names its file.
+  messages.clear();
+  apptest::Errors().clear();
+  testsupport::WriteAll(dir.filePath("KorvQMrep_enH.re3"), "<?xml version=\"1.0\"?><Report");
+  Press(form->btnExportPDF, QStringLiteral("damaged.pdf"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("damaged.pdf")));
+  const QStringList told = messages + apptest::Errors();
+  ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+  EXPECT_TRUE(told[0].contains(dir.filePath("KorvQMrep_enH.re3"))) << told[0].toStdString();
 }
 
 // "Report" opens the preview modally on the prepared pages; what it shows
 // is read back by exporting the shown pages, then the preview is closed.
+// The preview's tool bar: the quick PDF button, the page count and every
+// other control stand side by side, none over another, however the window
+// manager (or none) sized the window; a picture of the bar is saved for a
+// person to look at.
+void ExpectToolBarSideBySide(rpt::TrptPreviewForm* preview) {
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->PdfB->Visible());
+  QWidget* bar = preview->ToolBar->Widget();
+  std::vector<QWidget*> shown;
+  for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isVisible()) shown.push_back(w);
+  EXPECT_GT(shown.size(), 10u);
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+          << shown[i]->objectName().toStdString() << " and "
+          << shown[j]->objectName().toStdString();
+  QDir().mkpath(QStringLiteral("pictures"));
+  EXPECT_TRUE(bar->grab().save(QStringLiteral("pictures/app_preview_toolbar.png")));
+}
+
 TEST_F(ReportCommands, ReportShowsTheTickedDataInThePreview) {
   Download();
   WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
@@ -275,6 +309,7 @@ TEST_F(ReportCommands, ReportShowsTheTickedDataInThePreview) {
       wasModal = modal->isModal();
       if (ready) {
         modal->grab().save(dir.filePath(QStringLiteral("preview.png")));
+        ExpectToolBarSideBySide(dynamic_cast<rpt::TrptPreviewForm*>(control->Owner()));
         std::unique_ptr<rpt::TrptPDFExport> pdf(
             rpt::TrptCustomExportFilter::CreateNoRegister<rpt::TrptPDFExport>());
         pdf->SetShowDialog(false);
@@ -522,6 +557,8 @@ TEST_F(ReportCommands, TemplateNamesByLanguageAndDevice) {
     EXPECT_EQ(app::TVudeZezADIzor::ReportTemplateName(c.language, c.device),
               QString::fromLatin1(c.name))
         << c.shows;
+  EXPECT_EQ(app::TVudeZezADIzor::ChartTemplateName(0), QStringLiteral("KorvQMchart_en.re3"));
+  EXPECT_EQ(app::TVudeZezADIzor::ChartTemplateName(5), QStringLiteral("KorvQMchart_ru.re3"));
 }
 
 }  // namespace

@@ -79,6 +79,15 @@ class ResultPages : public apptest::MainWindow {
     ds->GotoBookmark(saved);
     return out;
   }
+  // What a grid's cells show in `field`, top to bottom.
+  static QStringList ShownText(controls::TUxDBSortGrid* g, const char* field) {
+    db::TDataSet* ds = g->DataSource()->DataSet();
+    QStringList out;
+    for (ds->First(); !ds->Eof(); ds->Next())
+      out << ds->FieldByName(QString::fromLatin1(field))->DisplayText();
+    ds->First();
+    return out;
+  }
 };
 
 TEST_F(ResultPages, GridsShowTheDownloadedObjectsAndTheCurrentObjectsResults) {
@@ -93,14 +102,7 @@ TEST_F(ResultPages, GridsShowTheDownloadedObjectsAndTheCurrentObjectsResults) {
 
 // What the result grids' cells show: one decimal and the unit.
 TEST_F(ResultPages, MoistureAndTemperatureShowOneDecimalAndTheirUnit) {
-  const auto shownText = [](controls::TUxDBSortGrid* g, const char* field) {
-    db::TDataSet* ds = g->DataSource()->DataSet();
-    QStringList out;
-    for (ds->First(); !ds->Eof(); ds->Next())
-      out << ds->FieldByName(QString::fromLatin1(field))->DisplayText();
-    ds->First();
-    return out;
-  };
+  const auto shownText = &ResultPages::ShownText;
   const QString deg = QStringLiteral("\u00B0C");
   EXPECT_EQ(shownText(form->uxdbGrHresults, "DANE1"),
             QStringList({"15.4%", "12.0%", "11.0%", "9.9%"}));
@@ -108,6 +110,17 @@ TEST_F(ResultPages, MoistureAndTemperatureShowOneDecimalAndTheirUnit) {
             QStringList({"-1.0" + deg, "20.5" + deg, "20.5" + deg, "5.0" + deg}));
   ShowPage(1);
   EXPECT_EQ(shownText(form->UxDBUGTemp_details, "DANE2"), QStringList({"-1.0" + deg, "3.5" + deg}));
+}
+
+// A measurement's time shows with its date, a time of midnight too.
+TEST_F(ResultPages, MeasurementTimesShowTheirTimeAtMidnightToo) {
+  const QStringList shown = ShownText(form->uxdbGrHresults, "DATACZAS");
+  const char* const times[] = {"23:59:58", "00:00:00", "23:59:58", "00:00:00"};
+  ASSERT_EQ(shown.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(shown[i].endsWith(QLatin1String(times[i]))) << shown[i].toStdString();
+    EXPECT_TRUE(shown[i].contains(QLatin1String("2021"))) << shown[i].toStdString();
+  }
 }
 
 TEST_F(ResultPages, ACheckCellClickTogglesTheClickedRowAtOnce) {

@@ -57,6 +57,29 @@ class PageSettingsTest : public previewtest::ReportDialogTest {
   TrptReportPage* Page = nullptr;  // owned by the report
 };
 
+// A page given by its sides (as a template may store it) shows the
+// printer's paper of that size, upright or turned, read to half a
+// millimetre; another size shows "Custom".
+TEST_F(PageSettingsTest, APageGivenByItsSidesShowsThePaperOfThatSize) {
+  const struct {
+    double width, height;
+    const char* shown;
+  } cases[] = {{210, 297, "A4"}, {297, 210, "A4"}, {210.3, 296.8, "A4"}, {200, 200, "Custom"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Page->SetPaperWidth(c.width);
+    Page->SetPaperHeight(c.height);
+    ASSERT_EQ(Page->PaperSize(), 256);
+    TSettingsForm d(new TrptPageSettingsForm(nullptr));
+    QString shown;
+    Run(d.get(), [&] {
+      shown = d->SizeCB->SelectedText();
+      Click(d->CancelB);
+    });
+    EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+  }
+}
+
 TEST_F(PageSettingsTest, LandscapeOnA4ShowsThePrintersSizeAndOkTurnsThePage) {
   TSettingsForm d(new TrptPageSettingsForm(nullptr));
   const int result = Run(d.get(), [&] {

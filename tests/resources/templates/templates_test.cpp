@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "platform/db/connection.h"
@@ -215,6 +216,50 @@ TEST_F(Templates, EveryTemplateIsThereAndTheChartReportHoldsPictureChart) {
   TrptReport chart(nullptr);
   ASSERT_TRUE(chart.LoadFromFile(QDir(BinDir()).filePath(QStringLiteral("KorvQMchart.re3")), true));
   EXPECT_TRUE(dynamic_cast<TrptPictureView*>(chart.FindObject(QStringLiteral("PictureChart"))));
+}
+
+// Each report is named by its title (print jobs carry the name), in its
+// language, the chart report's too, and its pages are A4 by number, so a
+// page-settings dialog shows the paper.
+TEST_F(Templates, ReportsAreNamedByTheirTitleInTheirLanguageOnA4) {
+  const struct {
+    const char* file;
+    const char* title;
+    TPrinterOrientation orientation;
+  } cases[] = {
+      {"KorvQMrep_enH.re3", "Grain moisture measurements", poPortrait},
+      {"KorvQMrep_deT.re3", "Messungen der Korntemperatur", poPortrait},
+      {"KorvQMchart.re3", "Moisture and temperature over time", poLandscape},
+      {"KorvQMchart_en.re3", "Moisture and temperature over time", poLandscape},
+      {"KorvQMchart_pl.re3", "Wilgotność i temperatura w czasie", poLandscape},
+      {"KorvQMchart_ru.re3", "Влажность и температура во времени", poLandscape},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TrptReport loaded(nullptr);
+    ASSERT_TRUE(loaded.LoadFromFile(QDir(BinDir()).filePath(QString::fromLatin1(c.file)), true));
+    EXPECT_EQ(loaded.ReportOptions()->Name, QString::fromUtf8(c.title));
+    TrptReportPage* page = nullptr;
+    for (int i = 0; i < loaded.PagesCount() && !page; ++i)
+      page = dynamic_cast<TrptReportPage*>(loaded.Pages(i));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->PaperSize(), 9);
+    EXPECT_EQ(page->Orientation(), c.orientation);
+    bool titled = false;
+    for (TrptComponent* o : loaded.AllObjects())
+      if (auto* memo = dynamic_cast<TrptCustomMemoView*>(o))
+        titled = titled || memo->Text().trimmed() == QString::fromUtf8(c.title);
+    EXPECT_TRUE(titled);
+  }
+}
+
+// The title stands once on the first page: the running header repeating
+// it starts on the second.
+TEST_F(Templates, TheFirstPageShowsTheTitleOnce) {
+  const std::vector<QString> texts = Prepare(QStringLiteral("KorvQMrep_enH.re3"), 1);
+  ASSERT_EQ(report->PreviewPages()->Count(), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("Grain moisture measurements")),
+            1);
 }
 
 }  // namespace
