@@ -35,6 +35,7 @@
 #include "report/model/pictureview.h"
 #include "report/model/registration.h"
 #include "report/preview/previewform.h"
+#include "report/script/scriptaccess.h"
 #include "report/widgets/filedialogtransport.h"
 #include "report/widgets/messageboxes.h"
 #include "report/widgets/progress.h"
@@ -61,6 +62,8 @@ void StartReportLibrary() {
     rpt::rptInstallExportProgressWindow();
     rpt::rptInstallProgressWindow();
     rpt::rptInstallPasswordWindow();
+    // The templates the program brought lie beside it.
+    sc::AddOwnTemplateFolder(ProgramFolder());
     return true;
   }();
   (void)started;

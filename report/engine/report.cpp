@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <map>
 #include <set>
@@ -38,6 +40,7 @@
 #include "report/model/xmldocument.h"
 #include "report/script/helpers.h"
 #include "report/script/items.h"
+#include "report/script/runguard.h"
 #include "report/script/script.h"
 #include "report/script/statements.h"
 
@@ -145,6 +148,7 @@ TrptReport::TrptReport(rtl::TComponent* owner) : TrptReportBase(owner) {
   FScript = std::make_unique<sc::TscScript>(nullptr);
   FScript->SetExtendedCharset(true);
   FScript->AddRTTI();
+  FScript->OnYield = [this](sc::TscScript*) { ServeRunningScript(); };
   FTimer = std::make_unique<QTimer>();
   FTimer->setInterval(50);
   QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
@@ -355,6 +359,7 @@ void TrptReport::ReportErrors() {
 // ------------------------------------------------------------- loading ---
 
 bool TrptReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) {
+  CheckNotServing();
   const bool own = &fileName == &FFileName;
   const String name = fileName;
   Clear();
@@ -440,6 +445,12 @@ bool TrptReport::ReadTemplate(rtl::TStream& stream, bool crypted) {
 }
 
 void TrptReport::LoadFromStream(rtl::TStream& stream) {
+  if (!FReloading) CheckNotServing();
+  // The template read (not a parent template read within it, nor the
+  // report read back after a run) says what its script may do outside.
+  if (FLoadDepth == 0 && !FReloading)
+    FScript->SetTemplateOrigin(sc::TemplateOriginOf(FLoadingFileName));
+  const TLoadDepth depth(FLoadDepth);
   Errors().Clear();
   // An installed compressor and crypter unpack the template first; data
   // they do not recognise is read as it stands.
@@ -933,6 +944,22 @@ bool TrptReport::InheritFromTemplate(const String& templName, TrptInheriteMode i
 // ----------------------------------------------------------- preparation ---
 
 bool TrptReport::PrepareReport(bool clearLastReport) {
+  CheckNotServing();
+  // Nested preparations (a script preparing again) keep the outer clock.
+  const bool outer = !FPreparing;
+  if (outer) {
+    FPreparing = std::make_unique<QElapsedTimer>();
+    FPreparing->start();
+  }
+  struct EndPreparing {
+    TrptReport* Self;
+    bool Outer;
+    ~EndPreparing() {
+      if (!Outer) return;
+      Self->FScriptProgress.reset();
+      Self->FPreparing.reset();
+    }
+  } endPreparing{this, outer};
   if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
   Errors().Clear();
   SetTerminated(false);
@@ -1003,7 +1030,8 @@ bool TrptReport::PrepareReport(bool clearLastReport) {
 
   if (!Errors().Text().isEmpty()) {
     result = false;
-    ReportErrors();
+    // An ending program shows no box that would wait for an answer.
+    if (!rptProgramEnding()) ReportErrors();
   }
   return result;
 }
@@ -1124,7 +1152,7 @@ void TrptReport::ShowReport(bool clearLastReport) {
 }
 
 void TrptReport::DeferredPrepare() {
-  if (FScript->ProgRunning()) return;  // fires again
+  if (FScript->ProgRunning() || FServing) return;  // fires again
   FTimer->stop();
   if (FDeferredForPreview && !FPreviewForm) return;
   FDeferredForPreview = false;
@@ -1568,6 +1596,7 @@ void TrptReport::InternalOnProgressStart(TrptProgressType progressType) {
   if (OnProgressStart) OnProgressStart(this, progressType, 0);
   if (UsesProgressWindow(progressType)) {
     FProgress.reset();
+    FScriptProgress.reset();  // the run's own window takes over
     FProgress = rptCreateProgressWindow();
     if (FProgress) FProgress->Execute(String(), true);
   }
@@ -1605,6 +1634,47 @@ void TrptReport::InternalOnProgressStop(TrptProgressType progressType) {
     if (TrptPreviewLink* link = rptPreviewLink(this))
       link->InternalOnProgressStop(this, progressType);
   ProcessPendingMessages();
+}
+
+namespace {
+// How long a preparation runs before its running script shows a progress
+// window with Cancel.
+constexpr qint64 kScriptProgressDelayMs = 500;
+}  // namespace
+
+void TrptReport::ServeRunningScript() {
+  QCoreApplication* app = QCoreApplication::instance();
+  // A report run on another thread has no windows to serve; it is stopped
+  // through Terminated alone.
+  if (app && QThread::currentThread() == app->thread() && !FEngineOptions->EnableThreadSafe &&
+      !FServing) {
+    TrptProgressWindow* window = FProgress ? FProgress.get() : FScriptProgress.get();
+    Guarded(FServing, true, [&] {
+      if (!window && FPreparing && FShowProgress &&
+          FPreparing->elapsed() >= kScriptProgressDelayMs) {
+        FScriptProgress = rptCreateProgressWindow();
+        if (FScriptProgress)
+          FScriptProgress->Execute(QStringLiteral("Running the report's script"), true);
+        window = FScriptProgress.get();
+      }
+      // Without a window to press Cancel on, the user's input waits.
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents(window ? QEventLoop::AllEvents
+                                             : QEventLoop::ExcludeUserInputEvents);
+    });
+    if (window && window->Terminated()) SetTerminated(true);
+  }
+  if (rptProgramEnding()) {
+    SetTerminated(true);
+    throw sc::EScriptStopped(QStringLiteral("Script stopped: the program is ending"));
+  }
+  if (FTerminated)
+    throw sc::EScriptStopped(QStringLiteral("Script stopped: the run was cancelled"));
+}
+
+void TrptReport::CheckNotServing() const {
+  if (FServing)
+    throw rtl::EInvalidOperation(QStringLiteral("The report is busy: its script is running"));
 }
 
 void TrptReport::SetProgressMessage(const String& value, bool) {

@@ -18,6 +18,7 @@
 #include "report/model/component.h"
 #include "report/model/iotransport.h"
 
+class QElapsedTimer;
 class QTimer;
 
 namespace rtl {
@@ -245,6 +246,8 @@ class TrptReport : public TrptReportBase {
   bool Modified() const { return FModified; }
   void SetModified(bool value) { FModified = value; }
   bool Terminated() const { return FTerminated; }
+  // True while PrepareReport runs: the template's objects are in use.
+  bool Preparing() const { return FPreparing != nullptr; }
   // True also stops the running script.
   void SetTerminated(bool value);
   bool Reloading() const { return FReloading; }
@@ -322,6 +325,13 @@ class TrptReport : public TrptReportBase {
   // Whether progress of that kind shows in the progress window (a run
   // shows it in the preview unless old-style progress is on).
   bool UsesProgressWindow(TrptProgressType progressType) const;
+  // The script has run a while: the windows answer (a progress window with
+  // Cancel comes up once a preparation has run for a moment), and a stop
+  // asked for ends the script with sc::EScriptStopped.
+  void ServeRunningScript();
+  // Raises when the report is asked to load or prepare from a window event
+  // served while its own script runs.
+  void CheckNotServing() const;
   Variant SysVariableValue(int index);
   Variant ScriptGet(sc::TscMethodHelper* caller);
   Variant MacroHandler(const String& name, sc::TscMethodHelper* caller);
@@ -356,6 +366,21 @@ class TrptReport : public TrptReportBase {
   std::unique_ptr<TrptReport> FParentReportObject;
   // The progress window while a run, print or export goes on.
   std::unique_ptr<TrptProgressWindow> FProgress;
+  // The progress window of a preparation whose script runs long.
+  std::unique_ptr<TrptProgressWindow> FScriptProgress;
+  // While PrepareReport runs: since when.
+  std::unique_ptr<QElapsedTimer> FPreparing;
+  // While window events are served from the running script.
+  bool FServing = false;
+  // Templates being read into the report, one within another.
+  int FLoadDepth = 0;
+  struct TLoadDepth {
+    int& Depth;
+    explicit TLoadDepth(int& depth) : Depth(depth) { ++Depth; }
+    ~TLoadDepth() { --Depth; }
+    TLoadDepth(const TLoadDepth&) = delete;
+    TLoadDepth& operator=(const TLoadDepth&) = delete;
+  };
 
   TrptDataSet* FDataSet = nullptr;
   String FDataSetName;

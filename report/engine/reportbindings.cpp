@@ -21,6 +21,7 @@
 #include "report/model/dialogcontrolbase.h"
 #include "report/model/dialogpage.h"
 #include "report/model/memoview.h"
+#include "report/model/messageboxes.h"
 #include "report/model/options.h"
 #include "report/model/page.h"
 #include "report/model/pictureview.h"
@@ -37,6 +38,7 @@
 #include "report/script/items.h"
 #include "report/script/modules.h"
 #include "report/script/script.h"
+#include "report/script/scriptaccess.h"
 
 namespace rpt {
 
@@ -108,6 +110,7 @@ void BindWideStrings(TscScript* s) {
               })
       .Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"),
               [](rtl::TStrings& l, TscMethodHelper* c) {
+                sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, StrArg(c, 0));
                 l.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -119,6 +122,7 @@ void BindWideStrings(TscScript* s) {
               })
       .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"),
               [](rtl::TStrings& l, TscMethodHelper* c) {
+                sc::CheckScriptAccess(sc::TscAccessKind::WriteFile, StrArg(c, 0));
                 l.SaveToFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -150,10 +154,22 @@ void BindWideStrings(TscScript* s) {
           });
 }
 
+// Clearing or reloading what a preparation runs on would pull it from under
+// the engine and the running script.
+void CheckNotInUse(TrptComponent& c, const char* what) {
+  auto* report = dynamic_cast<TrptReport*>(c.Report());
+  if (!report) report = dynamic_cast<TrptReport*>(&c);
+  if (report && report->Preparing())
+    throw rtl::EInvalidOperation(
+        QStringLiteral("Cannot %1 %2: it is in use by the report")
+            .arg(QString::fromLatin1(what), c.Name().isEmpty() ? c.ClassName() : c.Name()));
+}
+
 void BindComponents(TscScript* s) {
   BindClass<TrptComponent>(s, QStringLiteral("TComponent"))
       .Method(QStringLiteral("procedure Clear"),
               [](TrptComponent& self, TscMethodHelper*) {
+                CheckNotInUse(self, "clear");
                 self.Clear();
                 return Nothing();
               })
@@ -163,6 +179,7 @@ void BindComponents(TscScript* s) {
               })
       .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
               [](TrptComponent& self, TscMethodHelper* c) {
+                CheckNotInUse(self, "load");
                 self.LoadFromStream(
                     ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("LoadFromStream")));
                 return Nothing();
@@ -298,6 +315,7 @@ void BindComponents(TscScript* s) {
   BindClass<TrptPictureView>(s, QStringLiteral("TrptView"))
       .Method(QStringLiteral("procedure LoadFromFile(filename: String)"),
               [](TrptPictureView& p, TscMethodHelper* c) {
+                sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, StrArg(c, 0));
                 p.Picture()->LoadFromFile(StrArg(c, 0));
                 return Nothing();
               });
@@ -382,6 +400,7 @@ void BindReportObjects(TscScript* s) {
               })
       .Method(QStringLiteral("procedure LoadFromFile(const FileName: String)"),
               [](TrptStyles& st, TscMethodHelper* c) {
+                sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, StrArg(c, 0));
                 st.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -393,6 +412,7 @@ void BindReportObjects(TscScript* s) {
               })
       .Method(QStringLiteral("procedure SaveToFile(const FileName: String)"),
               [](TrptStyles& st, TscMethodHelper* c) {
+                sc::CheckScriptAccess(sc::TscAccessKind::WriteFile, StrArg(c, 0));
                 st.SaveToFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -427,10 +447,13 @@ void BindReportObjects(TscScript* s) {
               [](TrptReport& r, TscMethodHelper* c) { return Obj(r.GetDataset(StrArg(c, 0))); })
       .Method(QStringLiteral("function LoadFromFile(const FileName: String): Boolean"),
               [](TrptReport& r, TscMethodHelper* c) {
+                CheckNotInUse(r, "load");
+                sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, StrArg(c, 0));
                 return Variant(r.LoadFromFile(StrArg(c, 0), false));
               })
       .Method(QStringLiteral("procedure SaveToFile(const FileName: String)"),
               [](TrptReport& r, TscMethodHelper* c) {
+                sc::CheckScriptAccess(sc::TscAccessKind::WriteFile, StrArg(c, 0));
                 r.SaveToFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -688,6 +711,14 @@ sc::TscRTTIModule* MakeReportFunctions(TscScript* script) { return new TReportFu
 
 void rptRegisterReportBindings() {
   static sc::TscRTTIModuleRegistration registration(MakeReportFunctions);
+  // A template's script asks through the library's message box; without
+  // one installed nothing counts as pressed, and the answer is no.
+  static const bool asking = [] {
+    sc::SetScriptAccessQuestion(
+        [](const String& question) { return rptAskConfirm(question, rptMbYesNo) == rptIdYes; });
+    return true;
+  }();
+  (void)asking;
 }
 
 }  // namespace rpt

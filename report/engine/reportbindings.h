@@ -7,7 +7,9 @@ namespace rpt {
 
 // Adds the report-class module to the script engine's module list (once);
 // every script made afterwards receives it with AddRTTI. A report does
-// this when it is made.
+// this when it is made. The first call also makes the library's message box
+// the question a template's script asks before it reaches files and
+// programs (sc::SetScriptAccessQuestion).
 void rptRegisterReportBindings();
 
 }  // namespace rpt

@@ -9,7 +9,16 @@ TrptProgressWindowFactory& Factory() {
   return factory;
 }
 
+std::function<bool()>& EndingQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
 }  // namespace
+
+void rptSetProgramEndingQuery(std::function<bool()> query) { EndingQuery() = std::move(query); }
+
+bool rptProgramEnding() { return EndingQuery() && EndingQuery()(); }
 
 TrptProgressWindowFactory rptSetProgressWindowFactory(TrptProgressWindowFactory factory) {
   TrptProgressWindowFactory old = std::move(Factory());

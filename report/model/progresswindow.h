@@ -31,4 +31,11 @@ TrptProgressWindowFactory rptSetProgressWindowFactory(TrptProgressWindowFactory 
 // A new progress window, or nullptr without a window layer.
 std::unique_ptr<TrptProgressWindow> rptCreateProgressWindow();
 
+// Whether the program is ending (its main window closed, a request from the
+// desktop to end it): long work and running scripts stop. The window layer
+// installs the question with its progress window; without one the program
+// is never taken to be ending.
+void rptSetProgramEndingQuery(std::function<bool()> query);
+bool rptProgramEnding();
+
 }  // namespace rpt

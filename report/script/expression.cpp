@@ -76,6 +76,13 @@ Variant FromInt64(rtl::Int64 v) {
   return Variant(static_cast<long long>(v));
 }
 
+qint64 TextLength(const Variant& v) { return rtl::VarIsStr(v) ? v.AsString().size() : 0; }
+
+// Joining texts: never past what a script may make.
+void CheckJoin(const Variant& a, const Variant& b) {
+  if (rtl::VarIsStr(a) || rtl::VarIsStr(b)) CheckScriptTextLength(TextLength(a) + TextLength(b));
+}
+
 // Arithmetic with fast paths for 32-bit integers and doubles; everything
 // else follows the Variant rules.
 Variant Plus(const Variant& a, const Variant& b) {
@@ -84,6 +91,7 @@ Variant Plus(const Variant& a, const Variant& b) {
     const double r = NumberOf(a) + NumberOf(b);
     if (std::isfinite(r)) return Variant(r);
   }
+  CheckJoin(a, b);
   return a + b;
 }
 Variant Minus(const Variant& a, const Variant& b) {
@@ -200,7 +208,11 @@ Variant OpNode<K>::GetValue() {
     const Variant b = FRight->GetValue();
     bool unordered = false;
     if constexpr (K == opPlus) {
-      if (FStrCat && rtl::VarIsStr(a)) return Variant(a.AsString() + rtl::VarToStr(b));
+      if (FStrCat && rtl::VarIsStr(a)) {
+        const String right = rtl::VarToStr(b);
+        CheckScriptTextLength(TextLength(a) + right.size());
+        return Variant(a.AsString() + right);
+      }
       return Plus(a, b);
     } else if constexpr (K == opMinus) {
       return Minus(a, b);

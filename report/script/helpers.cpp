@@ -6,6 +6,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/typinfo.h"
 #include "report/script/events.h"
+#include "report/script/scriptobjects.h"
 #include "report/script/typetools.h"
 
 namespace sc {
@@ -208,7 +209,8 @@ void TscMethodHelper::SetVParam(int index, const Variant& value) {
 Variant TscMethodHelper::GetValue() {
   rtl::TObject* obj = ObjectOf(FParentValue);
   rtl::TObject* created = nullptr;
-  if (FTyp == fvtConstructor && !obj) {
+  const bool onClassName = FTyp == fvtConstructor && !obj;
+  if (onClassName) {
     // A constructor called on a class name: make the object, then let the
     // handler construct it further with the arguments.
     if (auto* cls = dynamic_cast<TscClassVariable*>(FParentRef); cls && cls->ClassRef()) {
@@ -238,7 +240,8 @@ Variant TscMethodHelper::GetValue() {
   }
   // A handler may make the object itself (freeing the one made here) and
   // return it; otherwise the object made here is the result.
-  if (created && result.VType() != rtl::varObject) return Variant(created);
+  if (created && result.VType() != rtl::varObject) result = Variant(created);
+  if (onClassName && result.VType() == rtl::varObject) RememberScriptObject(result.AsObject());
   return result;
 }
 

@@ -225,6 +225,7 @@ Variant TscProcVariable::GetValue() {
   FProgram->SetProgName(FName);
   Variant result;
   try {
+    const TscRunningScript running(FProgram);
     FProgram->Statement()->Execute();
     result = FIsFunc ? FRefItem->GetValue() : rtl::Null();
   } catch (...) {

@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 
+#include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 namespace sc {
@@ -27,6 +29,11 @@ const char* ComputeLimit() {
 thread_local const char* tLimit = nullptr;
 thread_local bool tLimitKnown = false;
 
+// Statements between two looks at the clock: a few microseconds of work.
+constexpr unsigned kCallsPerClockCheck = 1024;
+thread_local unsigned tCalls = 0;
+thread_local std::chrono::steady_clock::time_point tLastYield{};
+
 }  // namespace
 
 void CheckScriptStack() {
@@ -38,6 +45,25 @@ void CheckScriptStack() {
   if (tLimit && here < tLimit)
     throw EScriptStackOverflow(
         QStringLiteral("Stack overflow: the script nests calls or expressions too deeply"));
+}
+
+bool ScriptYieldDue() {
+  if (++tCalls % kCallsPerClockCheck != 0) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - tLastYield < std::chrono::milliseconds(kYieldIntervalMs)) return false;
+  tLastYield = now;
+  return true;
+}
+
+void CheckScriptTextLength(qint64 length) {
+  if (length > kMaxScriptText)
+    throw rtl::EOutOfMemory(
+        QStringLiteral("Out of memory: a script's text may hold at most %1 characters (256 MiB)")
+            .arg(kMaxScriptText));
+}
+
+void RaiseScriptOutOfMemory() {
+  throw rtl::EOutOfMemory(QStringLiteral("Out of memory: the script used up the memory"));
 }
 
 }  // namespace sc

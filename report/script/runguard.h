@@ -1,16 +1,44 @@
-// Guards the program's own stack against scripts that nest without end: a
-// script procedure calling itself forever, or an expression nested deeper
-// than the thread's stack can hold, ends in a script error instead.
+// Guards the program against scripts that never end or grow without end.
+//
+// Nesting: a script procedure calling itself forever, or an expression
+// nested deeper than the thread's stack can hold, ends in a script error
+// instead of overflowing the program's own stack.
+//
+// Running long: every statement and loop round counts; about every 50 ms of
+// running code the script's host is asked in (TscScript::OnYield) to let its
+// windows answer and to stop the script when it was asked to.
+//
+// Growing: a text made by a script holds at most kMaxScriptText characters,
+// and memory running out while a script runs ends the script with an error
+// rather than escaping into the program.
 #pragma once
+
+#include <QtGlobal>
 
 #include "platform/rtl/exceptions.h"
 
 namespace sc {
 
 RTL_DECLARE_EXCEPTION(EScriptStackOverflow, rtl::Exception);
+// Ends the running code for good: the user or the program asked it to stop.
+// A script's own exception handlers do not catch it (finally parts run).
+RTL_DECLARE_EXCEPTION(EScriptStopped, rtl::Exception);
 
 // Raises EScriptStackOverflow when the calling thread's stack is nearly used
 // up. Cheap enough to call on every procedure call and operator.
 void CheckScriptStack();
+
+// True about every kYieldIntervalMs of running code on this thread: counts
+// calls and looks at the clock every so many of them.
+bool ScriptYieldDue();
+constexpr int kYieldIntervalMs = 50;
+
+// 128 Mi characters: 256 MiB of text.
+constexpr qsizetype kMaxScriptText = qsizetype(128) * 1024 * 1024;
+// Raises EOutOfMemory when a text of `length` characters is longer than a
+// script may make.
+void CheckScriptTextLength(qint64 length);
+// The error a script ends with when memory runs out.
+[[noreturn]] void RaiseScriptOutOfMemory();
 
 }  // namespace sc

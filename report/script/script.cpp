@@ -206,6 +206,7 @@ void TscScript::Execute() {
     FIsRunning = false;
   };
   try {
+    const TscRunningScript running(this);
     FStatement->Execute();
   } catch (...) {
     FStopped = Terminated();
@@ -335,6 +336,15 @@ void TscScript::DoRunLine(const String& unitName, const String& sourcePos) {
   for (TscScript* s = this; s; s = s->FParent) {
     if (s->OnRunLine) {
       s->OnRunLine(this, unitName, sourcePos);
+      return;
+    }
+  }
+}
+
+void TscScript::DoYield() {
+  for (TscScript* s = this; s; s = s->FParent) {
+    if (s->OnYield) {
+      s->OnYield(this);
       return;
     }
   }

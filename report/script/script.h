@@ -14,6 +14,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "report/script/items.h"
+#include "report/script/scriptaccess.h"
 
 namespace sc {
 
@@ -27,6 +28,7 @@ using TscGetUnitEvent =
     std::function<void(TscScript* sender, const String& unitName, String& unitText)>;
 using TscRunLineEvent =
     std::function<void(TscScript* sender, const String& unitName, const String& sourcePos)>;
+using TscYieldEvent = std::function<void(TscScript* sender)>;
 // Host handlers receive the member name upper-cased.
 using TscCallMethodEvent =
     std::function<Variant(rtl::TObject* instance, const rtl::TClassInfo* classType,
@@ -88,6 +90,9 @@ class TscScript : public rtl::TComponent {
   void AddCodeLine(const String& unitName, const String& pos);
   // Tells the first script up the parent chain that has a line handler.
   void DoRunLine(const String& unitName, const String& sourcePos);
+  // Asks the first script up the parent chain that has a yield handler in
+  // (runguard.h says when).
+  void DoYield();
 
   // ---- registration (overridable)
   virtual TscClassVariable* AddClass(const rtl::TClassInfo* cls, const String& ancestor);
@@ -144,6 +149,9 @@ class TscScript : public rtl::TComponent {
   void SetLastSourcePos(const String* pos) { FLastSourcePos = pos; }
   // True when the last Execute ended because Terminate was called.
   bool Stopped() const { return FStopped; }
+  // Where the code comes from: what it may do outside (scriptaccess.h).
+  TscTemplateOrigin& TemplateOrigin() { return FTemplateOrigin; }
+  void SetTemplateOrigin(const TscTemplateOrigin& origin) { FTemplateOrigin = origin; }
 
   Variant Variables(const String& name) const;
   void SetVariables(const String& name, const Variant& value);
@@ -167,6 +175,10 @@ class TscScript : public rtl::TComponent {
   TscGetUnitEvent OnGetILUnit;
   TscGetUnitEvent OnGetUnit;
   TscRunLineEvent OnRunLine;
+  // Called about every 50 ms while code of this script (or of a script
+  // below it) runs: the host lets its windows answer, and raises
+  // EScriptStopped to end the script when it was asked to stop.
+  TscYieldEvent OnYield;
   TscGetVariableValueEvent OnGetVarValue;
 
  private:
@@ -215,6 +227,7 @@ class TscScript : public rtl::TComponent {
   const String* FLastSourcePos = nullptr;
   String FNoPos;
   String FProgName;
+  TscTemplateOrigin FTemplateOrigin;
 };
 
 }  // namespace sc

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <new>
 #include <typeinfo>
 
 #include "report/script/expression.h"
@@ -29,12 +30,18 @@ void TscStatement::Execute() {
     } catch (rtl::Exception&) {
       if (s->ErrorPos().isEmpty()) s->SetErrorPos(s->LastSourcePos());
       throw;
+    } catch (const std::bad_alloc&) {
+      if (s->ErrorPos().isEmpty()) s->SetErrorPos(s->LastSourcePos());
+      RaiseScriptOutOfMemory();
     }
     if (s->BreakCalled() || s->ContinueCalled() || s->ExitCalled()) break;
   }
 }
 
-void TscStatement::RunLine() { FProgram->DoRunLine(FUnitName, FSourcePos); }
+void TscStatement::RunLine() {
+  FProgram->DoRunLine(FUnitName, FSourcePos);
+  if (ScriptYieldDue()) FProgram->DoYield();
+}
 
 bool TscStatement::Stopped() const { return FProgram->Terminated(); }
 
@@ -42,6 +49,7 @@ namespace {
 
 // After one loop iteration: true to leave the loop.
 bool LeaveLoop(TscScript* s) {
+  if (ScriptYieldDue()) s->DoYield();
   if (s->BreakCalled() || s->ExitCalled()) return true;
   s->SetContinueCalled(false);
   return false;
@@ -83,7 +91,9 @@ void TscAssignPlusStmt::Execute() {
   if (auto* s = dynamic_cast<TscStringVariable*>(FVar); s && !s->OnGetVarValue()) {
     const Variant e = FExpr->GetValue();
     if (rtl::VarIsStr(e)) {
-      s->Str().append(e.AsString());
+      const String tail = e.AsString();
+      CheckScriptTextLength(qint64(s->Str().size()) + tail.size());
+      s->Str().append(tail);
       return;
     }
     s->SetValue(ScriptPlus(s->GetValue(), e));
@@ -286,6 +296,8 @@ void TscTryStmt::Execute() {
   if (FIsExcept) {
     try {
       RunList();
+    } catch (const EScriptStopped&) {
+      throw;
     } catch (rtl::Exception& e) {
       s->SetVariables(QStringLiteral("ExceptionClassName"), Variant(ExceptionClassName(e)));
       s->SetVariables(QStringLiteral("ExceptionMessage"), Variant(e.Message()));

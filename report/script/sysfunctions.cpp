@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/automation/dispatch.h"
+#include "platform/automation/oleobject.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/fileutils.h"
@@ -16,7 +17,9 @@
 #include "platform/rtl/strutils.h"
 #include "report/script/expression.h"
 #include "report/script/helpers.h"
+#include "report/script/runguard.h"
 #include "report/script/script.h"
+#include "report/script/scriptaccess.h"
 
 namespace sc {
 
@@ -212,7 +215,9 @@ const Function kFunctions[] = {
     {"ctString", "procedure Insert(s: String; var s2: String; pos: Integer)",
      [](TscMethodHelper* c) {
        String s2 = S(c, 1);
-       rtl::Insert(S(c, 0), s2, I(c, 2));
+       const String s = S(c, 0);
+       CheckScriptTextLength(qint64(s2.size()) + s.size());
+       rtl::Insert(s, s2, I(c, 2));
        c->SetVParam(1, Variant(s2));
        return Variant(0);
      }},
@@ -238,6 +243,7 @@ const Function kFunctions[] = {
        Variant v = c->GetVParam(0);
        const rtl::Integer length = std::max(0, I(c, 1));
        if (rtl::VarIsStr(v) || v.IsEmpty() || v.IsNull()) {
+         CheckScriptTextLength(length);
          String s = v.IsNull() ? String() : v.AsString();
          s.resize(length, QChar(0));
          c->SetVParam(0, Variant(s));
@@ -336,7 +342,11 @@ const Function kFunctions[] = {
     {"ctOther", "function ExtractFilePath(const FileName: string): string;",
      [](TscMethodHelper* c) { return Variant(rtl::ExtractFilePath(S(c, 0))); }},
     {"ctOther", "function CreateOleObject(ClassName: String): Variant",
-     [](TscMethodHelper* c) { return Variant(automation::CreateAutomationObject(S(c, 0))); }},
+     [](TscMethodHelper* c) {
+       // As the spreadsheet export does: only a program the registry lists.
+       CheckScriptAccess(TscAccessKind::Automation, S(c, 0));
+       return Variant(automation::CreateOleObject(S(c, 0)));
+     }},
     {"ctOther", "function VarArrayCreate(Bounds: Array; Typ: Integer): Variant",
      [](TscMethodHelper* c) {
        const Variant bounds = c->GetVParam(0);

@@ -147,6 +147,7 @@ class TProgressWindow : public TrptProgressWindow {
 
 void rptInstallProgressWindow() {
   rptSetProgressWindowFactory([] { return std::make_unique<TProgressWindow>(); });
+  rptSetProgramEndingQuery([] { return ui::Application && ui::Application->Terminated(); });
 }
 
 }  // namespace rpt

@@ -71,7 +71,8 @@ class TrptProgress : public TrptBaseForm {
 };
 
 // Makes this window the report library's progress window
-// (rptSetProgressWindowFactory).
+// (rptSetProgressWindowFactory), and the application's ending the program's
+// ending (rptSetProgramEndingQuery).
 void rptInstallProgressWindow();
 
 }  // namespace rpt

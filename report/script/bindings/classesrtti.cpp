@@ -5,6 +5,8 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "report/script/bindings/bindingtools.h"
+#include "report/script/scriptaccess.h"
+#include "report/script/scriptobjects.h"
 #include "report/script/xmldocument.h"
 
 namespace sc::classesrtti {
@@ -35,7 +37,7 @@ void BindObjects(TscScript* s) {
                    })
       .Method(QStringLiteral("procedure Free"),
               [](TObject& self, TscMethodHelper*) {
-                delete &self;
+                FreeScriptObject(&self);
                 return Nothing();
               })
       .Method(QStringLiteral("function ClassName: String"),
@@ -151,6 +153,7 @@ void BindStrings(TscScript* s) {
               })
       .Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"),
               [](TStrings& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
                 self.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -161,6 +164,7 @@ void BindStrings(TscScript* s) {
               })
       .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"),
               [](TStrings& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::WriteFile, StrArg(c, 0));
                 self.SaveToFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -269,6 +273,7 @@ void BindStreams(TscScript* s) {
           QStringLiteral("constructor Create(Filename: String; Mode: Word)"),
           [](TObject* created, TscMethodHelper* c) {
             delete created;  // a file stream is made with its file only
+            CheckScriptAccess(TscAccessKind::UseFile, StrArg(c, 0));
             return ObjectValue(new rtl::TFileStream(StrArg(c, 0), rtl::Word(IntArg(c, 1))));
           });
   using rtl::TMemoryStream;
@@ -285,6 +290,7 @@ void BindStreams(TscScript* s) {
               })
       .Method(QStringLiteral("procedure LoadFromFile(Filename: String)"),
               [](TMemoryStream& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
                 self.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -295,6 +301,7 @@ void BindStreams(TscScript* s) {
               })
       .Method(QStringLiteral("procedure SaveToFile(Filename: String)"),
               [](TMemoryStream& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::WriteFile, StrArg(c, 0));
                 self.SaveToFile(StrArg(c, 0));
                 return Nothing();
               });
@@ -393,11 +400,13 @@ void BindXML(TscScript* s) {
               })
       .Method(QStringLiteral("procedure SaveToFile(const FileName: String)"),
               [](TscXMLDocument& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::WriteFile, StrArg(c, 0));
                 self.SaveToFile(StrArg(c, 0));
                 return Nothing();
               })
       .Method(QStringLiteral("procedure LoadFromFile(const FileName: String)"),
               [](TscXMLDocument& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
                 self.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })

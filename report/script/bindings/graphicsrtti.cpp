@@ -5,6 +5,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/metafile.h"
 #include "report/script/bindings/bindingtools.h"
+#include "report/script/scriptaccess.h"
 
 namespace sc::graphicsrtti {
 
@@ -149,11 +150,13 @@ void BindGraphics(TscScript* s) {
                    [](TObject* created, TscMethodHelper*) { return Created(created); })
       .Method(QStringLiteral("procedure LoadFromFile(const Filename: string)"),
               [](TGraphic& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
                 self.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })
       .Method(QStringLiteral("procedure SaveToFile(const Filename: string)"),
               [](TGraphic& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::WriteFile, StrArg(c, 0));
                 self.SaveToFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -169,11 +172,13 @@ void BindGraphics(TscScript* s) {
   BindClass<TPicture>(s, QStringLiteral("TPersistent"))
       .Method(QStringLiteral("procedure LoadFromFile(const Filename: string)"),
               [](TPicture& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
                 self.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })
       .Method(QStringLiteral("procedure SaveToFile(const Filename: string)"),
               [](TPicture& self, TscMethodHelper* c) {
+                CheckScriptAccess(TscAccessKind::WriteFile, StrArg(c, 0));
                 self.SaveToFile(StrArg(c, 0));
                 return Nothing();
               })

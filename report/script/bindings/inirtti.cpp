@@ -5,6 +5,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "report/script/bindings/bindingtools.h"
+#include "report/script/scriptaccess.h"
 
 namespace sc::inirtti {
 
@@ -133,6 +134,7 @@ void BindCustomIniFile(TscScript* s) {
        [](TObject* created, TscMethodHelper* c) {
          // The file is opened by name, whichever class the script named.
          delete created;
+         CheckScriptAccess(TscAccessKind::UseFile, StrArg(c, 0));
          auto* cls = dynamic_cast<TscClassVariable*>(c->ParentRef());
          const rtl::TClassInfo* made = cls ? cls->ClassRef() : nullptr;
          if (made && made->InheritsFrom(TIniFile::StaticClass()))

@@ -291,7 +291,37 @@ class TTestAutomation : public automation::TDispatchObject {
   QString FOnChange;
 };
 
-TEST(ScriptAutomation, LateBoundPropertiesMethodsAndAnEvent) {
+// A program's automation object is made only when the registry lists the
+// program's name, as for the spreadsheet export.
+class ScriptAutomation : public testing::Test {
+ protected:
+  void SetUp() override {
+    oldRegistry = qgetenv("KORVI_REGISTRY");
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("registry"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[HKEY_CLASSES_ROOT\\Korvi.Test]\n");
+    file.close();
+    qputenv("KORVI_REGISTRY", QFile::encodeName(dir.filePath("registry")));
+  }
+  void TearDown() override { qputenv("KORVI_REGISTRY", oldRegistry); }
+  QByteArray oldRegistry;
+  QTemporaryDir dir;
+};
+
+TEST_F(ScriptAutomation, OnlyProgramsTheRegistryListsAreCreated) {
+  struct TUnlisted : automation::TDispatchObject {
+    TUnlisted() : TDispatchObject(QStringLiteral("Korvi.Unlisted")) {}
+  };
+  automation::RegisterAutomationClass(QStringLiteral("Korvi.Unlisted"),
+                                      [] { return std::make_shared<TUnlisted>(); });
+  const Outcome o = sctest::RunPascal(
+      QStringLiteral("var o: Variant; begin o := CreateOleObject('Korvi.Unlisted'); end."));
+  automation::UnregisterAutomationClass(QStringLiteral("Korvi.Unlisted"));
+  EXPECT_EQ(o.Error, QStringLiteral("Invalid class string. Korvi.Unlisted"));
+}
+
+TEST_F(ScriptAutomation, LateBoundPropertiesMethodsAndAnEvent) {
   for (const char* language : {"PascalScript", "JScript"}) {
     SCOPED_TRACE(language);
     QString changes;

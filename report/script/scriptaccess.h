@@ -1,0 +1,77 @@
+// What a template's script may do outside its report: read and write files,
+// start programs, create automation objects. A template is a document users
+// pass around, and its script runs when the report runs; so a template the
+// program brought (one beside the program) runs as it is, while the script
+// of a template from anywhere else is asked about once per template, the
+// first time it reaches outside. A refusal stops the script.
+//
+// Every binding that touches files, programs or automation objects calls
+// CheckScriptAccess before it does. The question is put through the
+// application's TscAccessQuestion; without one (windowless use) the answer
+// is no.
+#pragma once
+
+#include <functional>
+
+#include "platform/rtl/ustring.h"
+#include "report/script/runguard.h"
+
+namespace sc {
+
+using rtl::String;
+
+class TscScript;
+
+// The script was refused what it wanted: it stops (its own exception
+// handlers do not catch this).
+RTL_DECLARE_EXCEPTION(EScriptAccessDenied, EScriptStopped);
+
+enum class TscAccessKind {
+  ReadFile,    // reads the file named
+  WriteFile,   // writes (creates, overwrites) the file named
+  UseFile,     // reads and writes the file named (settings files, file streams)
+  RunProgram,  // starts the program or opens the document named
+  Automation,  // creates the automation object of the program named
+};
+
+// Where the code of a script comes from.
+struct TscTemplateOrigin {
+  // False for code the program itself gives the script: not limited.
+  bool IsTemplate = false;
+  // A template beside the program (AddOwnTemplateFolder): runs as it is.
+  bool OwnTemplate = false;
+  String FileName;  // empty for a template read from a stream
+  enum TConsent { Unasked, Allowed, Refused } Consent = Unasked;
+};
+
+// The origin of a template read from `fileName` (empty: from a stream).
+TscTemplateOrigin TemplateOriginOf(const String& fileName);
+
+// The program's own templates lie in these folders; the program's folder
+// (QCoreApplication::applicationDirPath) always counts.
+void AddOwnTemplateFolder(const String& folder);
+
+// Puts the question to the user and answers true for Yes. Returns the
+// question it replaces; an empty one answers no.
+using TscAccessQuestion = std::function<bool(const String& question)>;
+TscAccessQuestion SetScriptAccessQuestion(TscAccessQuestion question);
+
+// Raises EScriptAccessDenied unless the script running on this thread may
+// do what `kind` says to `target` (asking the user the first time). Code
+// run outside any script is not limited.
+void CheckScriptAccess(TscAccessKind kind, const String& target);
+
+// Marks the script whose code runs on this thread while it lives (the main
+// block, a procedure, an event handler).
+class TscRunningScript {
+ public:
+  explicit TscRunningScript(TscScript* script);
+  ~TscRunningScript();
+  TscRunningScript(const TscRunningScript&) = delete;
+  TscRunningScript& operator=(const TscRunningScript&) = delete;
+
+ private:
+  TscScript* FSaved;
+};
+
+}  // namespace sc
