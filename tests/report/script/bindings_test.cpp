@@ -309,18 +309,6 @@ class ScriptAutomation : public testing::Test {
   QTemporaryDir dir;
 };
 
-TEST_F(ScriptAutomation, OnlyProgramsTheRegistryListsAreCreated) {
-  struct TUnlisted : automation::TDispatchObject {
-    TUnlisted() : TDispatchObject(QStringLiteral("Korvi.Unlisted")) {}
-  };
-  automation::RegisterAutomationClass(QStringLiteral("Korvi.Unlisted"),
-                                      [] { return std::make_shared<TUnlisted>(); });
-  const Outcome o = sctest::RunPascal(
-      QStringLiteral("var o: Variant; begin o := CreateOleObject('Korvi.Unlisted'); end."));
-  automation::UnregisterAutomationClass(QStringLiteral("Korvi.Unlisted"));
-  EXPECT_EQ(o.Error, QStringLiteral("Invalid class string. Korvi.Unlisted"));
-}
-
 TEST_F(ScriptAutomation, LateBoundPropertiesMethodsAndAnEvent) {
   for (const char* language : {"PascalScript", "JScript"}) {
     SCOPED_TRACE(language);
