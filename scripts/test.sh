@@ -48,7 +48,9 @@ if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
   step "release build"
   cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   mapfile -t benchmarks < <(label_targets "$release" benchmark)
-  cmake --build "$release" --target korviqm "${benchmarks[@]}"
+  # The program with everything laid out beside it, which benchmarks read.
+  cmake --build "$release" --target korviqm korvi_resources korvi_database korvi_templates \
+    korvi_dialog_pictures "${benchmarks[@]}"
   step "benchmarks"
   # Benchmarks print their figures and aims; they fail only on wrong results.
   ctest --test-dir "$release" --output-on-failure -L benchmark
