@@ -8,6 +8,7 @@
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/safefilestream.h"
 #include "platform/rtl/variant.h"
 #include "report/model/ansitext.h"
 #include "report/model/utils.h"
@@ -611,20 +612,12 @@ void TrptXMLDocument::LoadFromFile(const String& fileName) {
 }
 
 void TrptXMLDocument::SaveToFile(const String& fileName) {
-  const String tempName = fileName + QLatin1String(".tmp");
-  try {
-    rtl::TFileStream out(tempName, rtl::fmCreate);
-    SaveToStream(out);
-  } catch (...) {
-    QFile::remove(tempName);
-    throw;
-  }
+  // Written beside the file and put in its place whole, so a failure or a
+  // crash in between never leaves the document without its file.
+  rtl::TSafeFileStream out(fileName);
+  SaveToStream(out);
   ReleaseTempStream();
-  // rename() replaces the old file in one step, so a crash in between
-  // never leaves the document without any file.
-  if (std::rename(QFile::encodeName(tempName).constData(),
-                  QFile::encodeName(fileName).constData()) != 0)
-    throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
+  out.Commit();
   LoadFromFile(fileName);
 }
 

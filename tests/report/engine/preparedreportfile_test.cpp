@@ -22,8 +22,10 @@
 #include "report/model/pictureview.h"
 #include "report/model/registration.h"
 #include "report/model/xmldocument.h"
+#include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/report/engine/preparedpages.h"
+#include "tests/report/fulldisktransport.h"
 
 using namespace rpt;
 
@@ -136,6 +138,24 @@ TEST_F(PreparedReportFile, SavedAndLoadedReportRebuildsEveryPageTheSame) {
   QFile a(Path("results.rp3")), b(Path("again.rp3"));
   ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
   EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// A save that the disk stops part way says so and leaves the earlier file.
+TEST_F(PreparedReportFile, ASaveThatFailsKeepsTheEarlierFile) {
+  FillWithEverything();
+  testsupport::WriteAll(Path("results.rp3"), "earlier");
+  rpt::testing::TFullDiskTransport disk(500);
+  disk.SetBasePath(dir.path());
+  try {
+    pages->SaveToFilter(&disk, Path("results.rp3"));
+    FAIL() << "the full disk was not noticed";
+  } catch (const rtl::EWriteError& e) {
+    EXPECT_EQ(
+        e.Message(),
+        QStringLiteral("Cannot write file \"%1\": the disk is full").arg(Path("results.rp3")));
+  }
+  EXPECT_EQ(testsupport::ReadAll(Path("results.rp3")), "earlier");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"results.rp3"});
 }
 
 TEST_F(PreparedReportFile, PartiallyLoadedFileRebuildsPagesOnDemand) {

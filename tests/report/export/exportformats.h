@@ -11,22 +11,9 @@
 #include "report/export/pdf/pdfexport.h"
 #include "report/export/textexport.h"
 #include "report/export/xlsexport.h"
-#include "report/model/iotransport.h"
-#include "tests/fixtures/fulldisk.h"
+#include "tests/report/fulldisktransport.h"
 
 namespace rpt::testing {
-
-// A file transport on a disk that fills up after `budget` bytes.
-class TFullDiskTransport : public TrptIOTransportFile {
- public:
-  explicit TFullDiskTransport(rtl::Int64 budget) : TrptIOTransportFile(nullptr), FBudget(budget) {}
-  rtl::TStream* DoCreateStream(String& fullFilePath, const String&) override {
-    return new testsupport::TFullDiskStream(fullFilePath, FBudget);
-  }
-
- private:
-  rtl::Int64 FBudget;
-};
 
 struct TExportFormat {
   const char* name;

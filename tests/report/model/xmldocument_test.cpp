@@ -439,7 +439,7 @@ TEST(XmlPartial, SaveToFileReplacesAndReloads) {
   doc.AutoIndent = true;
   BuildPages(doc.Root(), 3);
   doc.SaveToFile(fileName);
-  EXPECT_FALSE(QFile::exists(fileName + ".tmp"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.xml"});
   // The document holds the file open, partially loaded.
   EXPECT_FALSE(doc.Root()->Items(2)->Loaded);
   doc.LoadItem(doc.Root()->Items(2));
