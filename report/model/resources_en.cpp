@@ -197,21 +197,21 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="dupHorz" Text="Horizontal"/>
 <StrRes Name="dupSimpl" Text="Simplex"/>
 <StrRes Name="SLangNotFound" Text="Language '%s' not found"/>
-<StrRes Name="SInvalidLanguage" Text="Invalid language definition: %s"/>
+<StrRes Name="SInvalidLanguage" Text="Invalid language definition"/>
 <StrRes Name="SIdRedeclared" Text="Identifier redeclared: "/>
 <StrRes Name="SUnknownType" Text="Unknown type: "/>
 <StrRes Name="SIncompatibleTypes" Text="Incompatible types"/>
 <StrRes Name="SIdUndeclared" Text="Undeclared identifier: "/>
 <StrRes Name="SClassRequired" Text="Class type required"/>
-<StrRes Name="SIndexRequired" Text="Index is required"/>
-<StrRes Name="SStringError" Text="A string has no properties or methods"/>
-<StrRes Name="SClassError" Text="Class %s has no default property"/>
+<StrRes Name="SIndexRequired" Text="Index required"/>
+<StrRes Name="SStringError" Text="Strings doesn't have properties or methods"/>
+<StrRes Name="SClassError" Text="Class %s does not have a default property"/>
 <StrRes Name="SArrayRequired" Text="Array type required"/>
 <StrRes Name="SVarRequired" Text="Variable required"/>
 <StrRes Name="SNotEnoughParams" Text="Not enough actual parameters"/>
 <StrRes Name="STooManyParams" Text="Too many actual parameters"/>
-<StrRes Name="SLeftCantAssigned" Text="The left side cannot be assigned to"/>
-<StrRes Name="SForError" Text="The loop variable of a for statement must be a numeric variable"/>
+<StrRes Name="SLeftCantAssigned" Text="Left side cannot be assigned to"/>
+<StrRes Name="SForError" Text="For loop variable must be numeric variable"/>
 <StrRes Name="SEventError" Text="Event handler must be a procedure"/>
 <StrRes Name="600" Text="Collapse all"/>
 <StrRes Name="601" Text="Expand all"/>

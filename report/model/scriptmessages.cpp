@@ -14,21 +14,21 @@ struct Message {
 
 constexpr Message kMessages[] = {
     {"SLangNotFound", "Language '%s' not found"},
-    {"SInvalidLanguage", "Invalid language definition: %s"},
+    {"SInvalidLanguage", "Invalid language definition"},
     {"SIdRedeclared", "Identifier redeclared: "},
     {"SUnknownType", "Unknown type: "},
     {"SIncompatibleTypes", "Incompatible types"},
     {"SIdUndeclared", "Undeclared identifier: "},
     {"SClassRequired", "Class type required"},
-    {"SIndexRequired", "Index is required"},
-    {"SStringError", "A string has no properties or methods"},
-    {"SClassError", "Class %s has no default property"},
+    {"SIndexRequired", "Index required"},
+    {"SStringError", "Strings doesn't have properties or methods"},
+    {"SClassError", "Class %s does not have a default property"},
     {"SArrayRequired", "Array type required"},
     {"SVarRequired", "Variable required"},
     {"SNotEnoughParams", "Not enough actual parameters"},
     {"STooManyParams", "Too many actual parameters"},
-    {"SLeftCantAssigned", "The left side cannot be assigned to"},
-    {"SForError", "The loop variable of a for statement must be a numeric variable"},
+    {"SLeftCantAssigned", "Left side cannot be assigned to"},
+    {"SForError", "For loop variable must be numeric variable"},
     {"SEventError", "Event handler must be a procedure"},
 };
 constexpr int kCount = int(std::size(kMessages));

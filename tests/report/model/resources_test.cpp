@@ -135,6 +135,40 @@ TEST(Resources, LanguageFileReplacesTextsAndScriptMessages) {
   EXPECT_EQ(res.CP(), 1250);
 }
 
+TEST(Resources, ScriptMessagesStartWithTheBuiltInTexts) {
+  ScriptMessagesGuard guard;
+  rptResetScriptMessages();
+  const struct {
+    const char* Name;
+    const char* Text;
+  } messages[] = {
+      {"SLangNotFound", "Language '%s' not found"},
+      {"SInvalidLanguage", "Invalid language definition"},
+      {"SIdRedeclared", "Identifier redeclared: "},
+      {"SUnknownType", "Unknown type: "},
+      {"SIncompatibleTypes", "Incompatible types"},
+      {"SIdUndeclared", "Undeclared identifier: "},
+      {"SClassRequired", "Class type required"},
+      {"SIndexRequired", "Index required"},
+      {"SStringError", "Strings doesn't have properties or methods"},
+      {"SClassError", "Class %s does not have a default property"},
+      {"SArrayRequired", "Array type required"},
+      {"SVarRequired", "Variable required"},
+      {"SNotEnoughParams", "Not enough actual parameters"},
+      {"STooManyParams", "Too many actual parameters"},
+      {"SLeftCantAssigned", "Left side cannot be assigned to"},
+      {"SForError", "For loop variable must be numeric variable"},
+      {"SEventError", "Event handler must be a procedure"},
+  };
+  ASSERT_EQ(rptScriptMessageNames().size(), qsizetype(std::size(messages)));
+  English table;
+  for (const auto& m : messages) {
+    EXPECT_EQ(rptScriptMessage(m.Name), QString::fromUtf8(m.Text)) << m.Name;
+    // Loading the built-in table hands over the same texts.
+    EXPECT_EQ(table.Get(m.Name), QString::fromUtf8(m.Text)) << m.Name;
+  }
+}
+
 TEST(Resources, OldFormatFileHoldsUtf8WhateverTheAnsiCodePage) {
   // "Łódź" as UTF-8: C5 81 (0x81 is undefined in 1252), C3 B3, C5 BA.
   const QByteArray file =

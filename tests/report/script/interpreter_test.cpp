@@ -55,7 +55,7 @@ const Case kCases[] = {
     {"NotEnoughParameters", "begin\n  Print(Copy('abc', 1));\nend.", "",
      "Not enough actual parameters", "2:13"},
     {"AssignToConstant", "const c = 1;\nbegin\n  c := 2;\nend.", "",
-     "The left side cannot be assigned to", "3:3"},
+     "Left side cannot be assigned to", "3:3"},
     {"Redeclared", "var a: Integer;\n    a: String;\nbegin end.", "", "Identifier redeclared: 'a'",
      "2:6"},
     {"UnknownType", "var a: TNothing;\nbegin end.", "", "Unknown type: 'TNothing'", "1:16"},

@@ -178,10 +178,10 @@ TEST(ScriptHostClass, WrongUsesOfMembersAreCompileErrors) {
   };
   const Row rows[] = {
       {"begin Gauge.Nothing := 1; end.", "Undeclared identifier: 'Nothing'"},
-      {"begin Gauge.Cells.Count := 1; end.", "Index is required"},
+      {"begin Gauge.Cells.Count := 1; end.", "Index required"},
       {"begin Gauge.Items := 'a'; end.", "Not enough actual parameters"},
-      {"begin Gauge[1] := 'a'; end.", "The left side cannot be assigned to"},
-      {"begin Gauge.Caption.Length := 1; end.", "A string has no properties or methods"},
+      {"begin Gauge[1] := 'a'; end.", "Left side cannot be assigned to"},
+      {"begin Gauge.Caption.Length := 1; end.", "Strings doesn't have properties or methods"},
       {"procedure P; begin end; var i: Integer; begin i := 1; i.x := 2; end.",
        "Array type required"},
   };
