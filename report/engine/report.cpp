@@ -1234,6 +1234,22 @@ bool TrptReport::DesignPreviewPage() {
   return FModified;
 }
 
+// ----------------------------------------------------------- connections ---
+
+String TrptReport::EditConnection(const String& connection) {
+  return OnEditConnection ? OnEditConnection(connection) : connection;
+}
+
+bool TrptReport::DoBeforeConnect(rtl::TComponent* database) {
+  bool connect = true;
+  if (OnBeforeConnect) OnBeforeConnect(database, connect);
+  return connect;
+}
+
+void TrptReport::DoAfterDisconnect(rtl::TComponent* database) {
+  if (OnAfterDisconnect) OnAfterDisconnect(database);
+}
+
 // ------------------------------------------------------------ evaluation ---
 
 Variant TrptReport::Calc(const String& expression) {

@@ -133,6 +133,13 @@ class TrptReport : public TrptReportBase {
   void DesignReport(bool modal = true, bool mdiChild = false);
   // The designer in preview-page mode, modal; whether it changed the page.
   bool DesignPreviewPage();
+  // The connection string after the host's OnEditConnection; `connection`
+  // itself without one.
+  String EditConnection(const String& connection);
+  // Whether a database component may connect: OnBeforeConnect's answer,
+  // true without a handler. DoAfterDisconnect tells OnAfterDisconnect.
+  bool DoBeforeConnect(rtl::TComponent* database);
+  void DoAfterDisconnect(rtl::TComponent* database);
   // Gives the report its data page when it has none.
   void CheckDataPage();
   // Makes the printer named by the print option Printer current when the
@@ -304,6 +311,15 @@ class TrptReport : public TrptReportBase {
   // Loads the template of a detail report a hyperlink names into `detail`;
   // true when it did (else the file is read from the report's folder).
   std::function<bool(TrptReport* detail, const String& name)> OnLoadDetailTemplate;
+  // The preview window showing the report closes (the window is passed).
+  std::function<void(rtl::TComponent* previewForm)> OnClosePreview;
+  // A database component of the report is about to connect (the host may
+  // set `connect` false to refuse) and has disconnected.
+  std::function<void(rtl::TComponent* database, bool& connect)> OnBeforeConnect;
+  std::function<void(rtl::TComponent* database)> OnAfterDisconnect;
+  // Edits a connection string (the connection editors' "..."): the string
+  // to use instead of `connection`.
+  std::function<String(const String& connection)> OnEditConnection;
 
  protected:
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;

@@ -180,6 +180,10 @@ class TrptIEMatrix {
   // or four lines) or a picture drawn at its real extent; a memo's drop
   // shadow adds two strips.
   void AddObject(TrptView* aObj);
+  // Collects a dialog control (anything else is ignored) as an object at
+  // its absolute position and size, with style 0, no text and the control
+  // as its Link.
+  void AddDialogObject(rtl::TComponent* aObj);
   // The bands whose objects get the Header and Footer marks.
   void SetPageHeader(TrptComponent* band) { FHeader = band; }
   void SetPageFooter(TrptComponent* band) { FFooter = band; }

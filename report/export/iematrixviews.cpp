@@ -10,6 +10,7 @@
 #include "platform/rtl/codepage.h"
 #include "report/export/iematrix.h"
 #include "report/export/imageconverter.h"
+#include "report/model/dialogcontrolbase.h"
 #include "report/model/displayformat.h"
 #include "report/model/frames.h"
 #include "report/model/highlight.h"
@@ -319,6 +320,23 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
     o.Header = aObj->Parent() == FHeader;
     o.Footer = aObj->Parent() == FFooter;
   }
+  AddExportObject(std::move(obj));
+}
+
+void TrptIEMatrix::AddDialogObject(rtl::TComponent* aObj) {
+  auto* control = dynamic_cast<TrptDialogControlBase*>(aObj);
+  if (!control) return;
+  auto obj = std::make_unique<TrptIEMObject>(FPictureCache.get());
+  obj->Name = control->Name();
+  obj->StyleIndex = 0;
+  obj->Left = control->AbsLeft();
+  obj->Top = control->AbsTop();
+  obj->Width = control->Width();
+  obj->Height = control->Height();
+  obj->IsText = false;
+  obj->IsRichText = false;
+  obj->IsDialogObject = true;
+  obj->Link = control;
   AddExportObject(std::move(obj));
 }
 

@@ -651,6 +651,7 @@ void TrptPreviewForm::DoClose(ui::TCloseAction& action) {
   if (action == ui::caNone) return;
   if (FFreeOnClose) action = ui::caFree;
   FIsClosing = true;
+  if (TrptReport* report = Report(); report && report->OnClosePreview) report->OnClosePreview(this);
 }
 
 void TrptPreviewForm::Resize() {

@@ -721,6 +721,30 @@ TEST_F(Report, DesignReportNeedsADesignerAndOpensOnlyOne) {
   rptSetDesignerShower(old);
 }
 
+// The host's connection events, kept across template loads; without them a
+// connection string stays as typed and every database may connect.
+TEST_F(Report, ConnectionEventsAnswerForTheHost) {
+  const String typed = QStringLiteral("Provider=x;Data Source=results");
+  rtl::TComponent database(nullptr);
+  EXPECT_EQ(report->EditConnection(typed), typed);
+  EXPECT_TRUE(report->DoBeforeConnect(&database));
+  report->DoAfterDisconnect(&database);
+
+  std::vector<rtl::TComponent*> connecting, disconnected;
+  report->OnEditConnection = [](const String& s) { return s + QStringLiteral(";User=me"); };
+  report->OnBeforeConnect = [&](rtl::TComponent* db, bool& connect) {
+    connecting.push_back(db);
+    connect = false;
+  };
+  report->OnAfterDisconnect = [&](rtl::TComponent* db) { disconnected.push_back(db); };
+  LoadMain();
+  EXPECT_EQ(report->EditConnection(typed), typed + QStringLiteral(";User=me"));
+  EXPECT_FALSE(report->DoBeforeConnect(&database));
+  report->DoAfterDisconnect(&database);
+  EXPECT_EQ(connecting, std::vector<rtl::TComponent*>{&database});
+  EXPECT_EQ(disconnected, std::vector<rtl::TComponent*>{&database});
+}
+
 TEST_F(Report, SelectPrinterTakesOnlyAPrinterTheListKnows) {
   TrptPrinters* printers = GetPrinterList();
   ASSERT_GT(printers->Count(), 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/model/dialogcontrolbase.h"
+#include "report/model/memoview.h"
 #include "tests/report/export/matrixbuilder.h"
 
 namespace rpt {
@@ -173,6 +175,49 @@ TEST(ExportMatrix, AreaFillLiesUnderEverything) {
   EXPECT_EQ(m.GetStyle(0, 0)->Color, gfx::TColor(0xFFFFFF));
   EXPECT_EQ(CellText(m, 1, 1), "x");
   EXPECT_EQ(m.GetStyle(1, 1)->Color, gfx::TColor(0xFFFFFF));
+}
+
+// A control of a dialog page, drawn by nobody here.
+class DialogControl : public TrptDialogControlBase {
+ public:
+  using TrptDialogControlBase::TrptDialogControlBase;
+  void Draw(gfx::TCanvas*, Extended, Extended, Extended, Extended) override {}
+};
+
+// A dialog control lands at its place on the page (a nested control's edges
+// add up), keeps a link to the control and carries no text; anything else
+// handed over as a dialog object is left out.
+TEST(ExportMatrix, DialogControlsAreCollectedAtTheirPlace) {
+  DialogControl panel(nullptr);
+  panel.SetBounds(10, 20, 200, 100);
+  auto* button = new DialogControl(&panel);
+  button->SetParent(&panel);
+  button->SetBounds(5, 8, 75, 25);
+  TrptMemoView memo(nullptr);
+  memo.SetBounds(0, 0, 50, 50);
+
+  TrptIEMatrix m(false, QString());
+  m.AddDialogObject(&memo);
+  m.AddDialogObject(nullptr);
+  EXPECT_EQ(m.GetObjectsCount(), 0);
+  m.AddDialogObject(button);
+  ASSERT_EQ(m.GetObjectsCount(), 1);
+  TrptIEMObject* obj = m.GetObjectById(0);
+  ASSERT_NE(obj, nullptr);
+  EXPECT_EQ(obj->Link, button);
+  EXPECT_FALSE(obj->IsText);
+  EXPECT_FALSE(obj->IsRichText);
+  EXPECT_EQ(obj->StyleIndex, 0);
+  EXPECT_TRUE(obj->Memo.isEmpty());
+  const TrptRect r = TrptIEMatrix::GetObjectBounds(*obj);
+  EXPECT_EQ(QList<double>({double(r.Left), double(r.Top), double(r.Right), double(r.Bottom)}),
+            QList<double>({15, 28, 90, 53}));
+  EXPECT_EQ(m.MaxWidth(), 90);
+  EXPECT_EQ(m.MaxHeight(), 53);
+  // In the grid it fills its one cell, with no style of its own.
+  m.Prepare();
+  EXPECT_EQ(m.GetObject(0, 0), obj);
+  EXPECT_EQ(m.GetStyle(0, 0), nullptr);
 }
 
 }  // namespace

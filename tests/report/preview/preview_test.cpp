@@ -417,6 +417,25 @@ TEST_F(PreviewWindowTest, ReportsFreedUnderAnOpenWindowAreForgotten) {
   EXPECT_EQ(bar->count(), 1);
 }
 
+// The close button and Esc close the window; each close tells the report
+// which window closed.
+TEST_F(PreviewWindowTest, ClosingTheWindowTellsTheReport) {
+  std::vector<rtl::TComponent*> closed;
+  Report->OnClosePreview = [&](rtl::TComponent* window) { closed.push_back(window); };
+  Press(Form->CancelB);
+  QApplication::processEvents();
+  EXPECT_FALSE(Form->Visible());
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0], Form.get());
+  ShowForm();
+  Key(Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(Form->Visible());
+  ASSERT_EQ(closed.size(), 2u);
+  EXPECT_EQ(closed[1], Form.get());
+  Report->OnClosePreview = nullptr;
+}
+
 TEST_F(PreviewWindowTest, TextsFollowTheLibrarysLanguage) {
   TrptResources* res = rptGetResources();
   const String print = res->Get(QStringLiteral("101")), of = res->Get(QStringLiteral("clPageOf"));
