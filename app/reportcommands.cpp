@@ -20,7 +20,6 @@
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
-#include "report/export/addonobjects.h"
 #include "report/export/csvexport.h"
 #include "report/export/imageconverter.h"
 #include "report/export/imageexport.h"
@@ -28,46 +27,13 @@
 #include "report/export/pdf/pdfexport.h"
 #include "report/export/textexport.h"
 #include "report/export/xlsexport.h"
-#include "report/exportdialogs/exportdialogs.h"
-#include "report/exportdialogs/exportprogresswindow.h"
 #include "report/model/dbdataset.h"
 #include "report/model/options.h"
 #include "report/model/pictureview.h"
-#include "report/model/registration.h"
-#include "report/preview/previewform.h"
-#include "report/script/scriptaccess.h"
-#include "report/widgets/filedialogtransport.h"
-#include "report/widgets/messageboxes.h"
-#include "report/widgets/progress.h"
-#include "report/widgets/reportdialogs.h"
 
 namespace app {
 
 namespace {
-
-// The report library with the engine, the add-on objects and the windows
-// it shows (preview, message boxes, print and export dialogs, progress of
-// preparing, printing and exporting, the template password), set up once
-// for the process.
-void StartReportLibrary() {
-  static const bool started = [] {
-    rpt::rptInitialize();
-    rpt::rptRegisterPreviewPages();
-    rpt::rptRegisterEngine();
-    rpt::rptRegisterAddOnObjects();
-    rpt::rptRegisterFileDialogTransport();
-    rpt::rptInstallPreviewWindow();
-    rpt::rptInstallExportDialogs();
-    rpt::rptInstallMessageBoxes();
-    rpt::rptInstallExportProgressWindow();
-    rpt::rptInstallProgressWindow();
-    rpt::rptInstallPasswordWindow();
-    // The templates the program brought lie beside it.
-    sc::AddOwnTemplateFolder(ProgramFolder());
-    return true;
-  }();
-  (void)started;
-}
 
 template <class T>
 T* Named(T* component, const char* name) {
@@ -106,7 +72,6 @@ class ForgetFileName {
 }  // namespace
 
 void TVudeZezADIzor::CreateReportComponents() {
-  StartReportLibrary();
   FDQrptObiekty = Named(new db::TFDQuery(this), "FDQrptObiekty");
   FDQrptObiekty->SetConnection(FDConnection1);
   FDQrptObiekty->SQL.SetText(

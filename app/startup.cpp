@@ -13,12 +13,13 @@
 #include "app/programinstance.h"
 #include "localisation/langclient.h"
 #include "localisation/langengine.h"
-#include "platform/automation/sheetserver.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/termsignals.h"
+#include "report/librarywindows/librarywindows.h"
+#include "report/script/scriptaccess.h"
 
 namespace app {
 
@@ -97,10 +98,15 @@ void FreeProgramWindows(ui::TApplication* app, int before) {
 
 }  // namespace
 
+const rpt::TrptLibraryServices& StartReportLibrary() {
+  const rpt::TrptLibraryServices& services = rpt::rptStartLibraryWindows();
+  // The templates the program brought lie beside it; their scripts run as
+  // they are.
+  sc::AddOwnTemplateFolder(ProgramFolder());
+  return services;
+}
+
 int RunProgram(ui::TApplication* app) {
-  // The spreadsheet export's automation server, which lists its program
-  // name in the registry before the main window looks for it.
-  automation::RegisterSpreadsheetServer();
   // One copy of the program per database: a later copy brings the first
   // one's window forward, says so and ends.
   TProgramInstance instance(ProgramFolder() + QStringLiteral("QMbase.fb"));
@@ -112,6 +118,10 @@ int RunProgram(ui::TApplication* app) {
   }
   instance.Ready = [] { return VudeZezADIzor && VudeZezADIzor->StartedUp(); };
   instance.OnContact = [] { return VudeZezADIzor->ComeForward(); };
+  // The report library, with the spreadsheet export's automation server,
+  // which lists its program name in the registry before the main window
+  // looks for it.
+  StartReportLibrary();
   const int before = app->ComponentCount();
   int code = 0;
   try {

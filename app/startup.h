@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/ustring.h"
+#include "report/library/libraryservices.h"
 
 namespace ui {
 class TApplication;
@@ -38,14 +39,20 @@ TSpreadsheetPrograms DetectSpreadsheetPrograms();
 // windows. Every translated window's client serves the main window's engine.
 void CreateProgramWindows(ui::TApplication* app);
 
-// The whole program over `app`: creates the windows, runs the message loop
-// until the main window closes (SIGTERM and SIGINT close it too), then frees
-// the windows (settings written, database closed). An error that stops the
-// start (a damaged window description, say) is shown in one error box and
-// the windows made so far are freed. Returns the exit code: 0, or 1 after a
-// failed start. When another copy of the program runs on the same database,
-// that copy's window is brought forward and this one only says so (in that
-// copy's language) and returns 0.
+// The report library with its windows (preview, dialogs, message boxes and
+// the rest) and the spreadsheet server its export drives, started once; the
+// services it installed. The program starts it before its windows; tests
+// of the program's windows start it the same way.
+const rpt::TrptLibraryServices& StartReportLibrary();
+
+// The whole program over `app`: starts the report library, creates the
+// windows, runs the message loop until the main window closes (SIGTERM and
+// SIGINT close it too), then frees the windows (settings written, database
+// closed). An error that stops the start (a damaged window description, say)
+// is shown in one error box and the windows made so far are freed. Returns
+// the exit code: 0, or 1 after a failed start. When another copy of the
+// program runs on the same database, that copy's window is brought forward
+// and this one only says so (in that copy's language) and returns 0.
 int RunProgram(ui::TApplication* app);
 
 // The windows made by CreateProgramWindows (the main and chart windows have

@@ -98,7 +98,8 @@ class IrptDialogForm {
 // without window messages.
 using TrptDialogFormFactory = std::unique_ptr<IrptDialogForm> (*)(TrptDialogPage* page,
                                                                   bool threadSafe);
-void rptSetDialogFormFactory(TrptDialogFormFactory factory);
+// Installs the factory; returns the previous one.
+TrptDialogFormFactory rptSetDialogFormFactory(TrptDialogFormFactory factory);
 // A form from the installed factory, else one without a window: its client
 // area is its whole size, ShowModal answers OK at once.
 std::unique_ptr<IrptDialogForm> rptCreateDialogForm(TrptDialogPage* page, bool threadSafe);

@@ -80,7 +80,9 @@ constexpr rtl::Integer kThreadSafeTag = 318;
 
 }  // namespace
 
-void rptSetDialogFormFactory(TrptDialogFormFactory factory) { gFactory.store(factory); }
+TrptDialogFormFactory rptSetDialogFormFactory(TrptDialogFormFactory factory) {
+  return gFactory.exchange(factory);
+}
 
 std::unique_ptr<IrptDialogForm> rptCreateDialogForm(TrptDialogPage* page, bool threadSafe) {
   if (TrptDialogFormFactory factory = gFactory.load())

@@ -202,9 +202,11 @@ TrptPasswordQuery& PasswordQuery() {
 
 }  // namespace
 
-void rptSetPasswordQuery(TrptPasswordQuery query) {
+TrptPasswordQuery rptSetPasswordQuery(TrptPasswordQuery query) {
   std::lock_guard guard(gPasswordQueryLock);
+  TrptPasswordQuery previous = std::move(PasswordQuery());
   PasswordQuery() = std::move(query);
+  return previous;
 }
 
 RTL_CLASS_INFO(TrptReportOptions, rtl::TPersistent)

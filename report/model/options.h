@@ -146,8 +146,9 @@ class TrptPrintOptions : public rtl::TPersistent {
 
 // Asks the user for a template's password; false when cancelled. The
 // library's windows install it; without it every protected template fails.
+// Returns the previous query.
 using TrptPasswordQuery = std::function<bool(String& password)>;
-void rptSetPasswordQuery(TrptPasswordQuery query);
+TrptPasswordQuery rptSetPasswordQuery(TrptPasswordQuery query);
 
 class TrptReportOptions : public rtl::TPersistent {
   RTL_CLASS(TrptReportOptions)

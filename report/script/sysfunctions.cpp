@@ -410,8 +410,10 @@ const VarCode kVarCodes[] = {
 
 }  // namespace
 
-void SetScriptMessageHandler(std::function<void(const String& text)> handler) {
+TscMessageHandler SetScriptMessageHandler(TscMessageHandler handler) {
+  TscMessageHandler previous = std::move(MessageHandler());
   MessageHandler() = std::move(handler);
+  return previous;
 }
 
 TscSysFunctions::TscSysFunctions(TscScript* script) : TscRTTIModule(script) {

@@ -18,7 +18,8 @@ class TscSysFunctions : public TscRTTIModule {
 };
 
 // Shows ShowMessage's text; the application installs its message box here.
-// Without one the text goes to the program's log.
-void SetScriptMessageHandler(std::function<void(const String& text)> handler);
+// Without one the text goes to the program's log. Returns the previous one.
+using TscMessageHandler = std::function<void(const String& text)>;
+TscMessageHandler SetScriptMessageHandler(TscMessageHandler handler);
 
 }  // namespace sc

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWidget>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/dbdataset.h"
+#include "report/model/dialogpage.h"
 #include "report/model/displayformat.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
@@ -39,6 +42,7 @@
 #include "tests/app/mainwindow.h"
 #include "tests/fixtures/env.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/modals.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/export/pdf/pdfrender.h"
 
@@ -137,7 +141,8 @@ class ReportCommands : public apptest::MainWindow {
   // A results template as the program's are made: each ticked object with
   // its name and sample name, below it its ticked results, and the page
   // count from two passes. `extra` is one more text on the object's band.
-  void WriteTemplate(const QString& file, const QString& extra = QString()) {
+  void WriteTemplate(const QString& file, const QString& extra = QString(),
+                     const std::function<void(rpt::TrptReport&)>& more = nullptr) {
     rpt::TrptReport report(nullptr);
     report.EngineOptions()->DoublePass = true;
     report.DataSets()->Add(form->rptDBObiekty);
@@ -159,6 +164,7 @@ class ReportCommands : public apptest::MainWindow {
     Memo(report, results, 150, 150, QStringLiteral("[rptDBWyniki.\"DANE2\"]"), true);
     auto* footer = AddBand<rpt::TrptPageFooter>(report, page, "PageFooter1", 200);
     Memo(report, footer, 0, 300, QStringLiteral("Page [Page#] of [TotalPages#]"));
+    if (more) more(report);
     report.SaveToFile(dir.filePath(file));
   }
 
@@ -260,6 +266,62 @@ TEST_F(ReportCommands, NothingIsExportedWhenTheDialogIsCancelledOrTheTemplateFai
   const QStringList told = messages + apptest::Errors();
   ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
   EXPECT_TRUE(told[0].contains(dir.filePath("KorvQMrep_enH.re3"))) << told[0].toStdString();
+}
+
+// A template's script reaches the windows the program started: its
+// ShowMessage shows a message box, its dialog page shows its window and a
+// window made of the script's own window classes shows with its button;
+// each is answered as the user would, and the report is then exported.
+TEST_F(ReportCommands, TemplateScriptShowsItsMessageItsDialogPageAndItsWindow) {
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"), QString(), [](rpt::TrptReport& report) {
+    auto* page = new rpt::TrptDialogPage(&report);
+    page->SetName(QStringLiteral("DialogPage1"));
+    page->SetParent(&report);
+    page->SetCaption(QStringLiteral("Choose the results"));
+    report.OnRunDialogsName = QStringLiteral("RunDialogs");
+    report.ScriptText()->SetText(
+        QStringLiteral("procedure RunDialogs(var Go: Boolean);\r\n"
+                       "var\r\n  f: TForm;\r\n  b: TButton;\r\n"
+                       "begin\r\n"
+                       "  ShowMessage('Results of the meter follow');\r\n"
+                       "  DialogPage1.ShowModal;\r\n"
+                       "  f := TForm.Create(nil);\r\n"
+                       "  f.Caption := 'Script window';\r\n"
+                       "  b := TButton.Create(f);\r\n"
+                       "  b.Parent := f;\r\n"
+                       "  b.Caption := 'Go on';\r\n"
+                       "  b.ModalResult := mrOk;\r\n"
+                       "  Go := f.ShowModal = mrOk;\r\n"
+                       "  f.Free;\r\n"
+                       "end;\r\n"
+                       "\r\n"
+                       "begin\r\nend."));
+  });
+  Tick();
+  ui::SetMessageDlgHook(nullptr);  // the real box
+  QStringList seen;
+  testsupport::AnswerModals({[&](QWidget* box) {
+                               auto* message = qobject_cast<QMessageBox*>(box);
+                               seen << (message ? message->text() : QStringLiteral("<no box>"));
+                               testsupport::PressButton(box, QStringLiteral("OK"));
+                             },
+                             [&](QWidget* dialog) {
+                               seen << dialog->windowTitle();
+                               dialog->close();
+                             },
+                             [&](QWidget* window) {
+                               seen << window->windowTitle();
+                               testsupport::PressButton(window, QStringLiteral("Go on"));
+                             }});
+  Press(form->btnExportPDF, QStringLiteral("dialogs.pdf"));
+  EXPECT_EQ(seen,
+            QStringList({QStringLiteral("Results of the meter follow"),
+                         QStringLiteral("Choose the results"), QStringLiteral("Script window")}));
+  ASSERT_TRUE(QFile::exists(dir.filePath("dialogs.pdf")))
+      << messages.join(u'\n').toStdString() << apptest::Errors().join(u'\n').toStdString();
+  ExpectTickedOnly(PdfText(QStringLiteral("dialogs.pdf")));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // "Report" opens the preview modally on the prepared pages; what it shows

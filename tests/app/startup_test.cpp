@@ -1,6 +1,7 @@
-// The program as a whole: a damaged window description ends the start with
-// one error box naming the file, the line and the reason, and no window
-// left behind; SIGTERM and SIGINT close a running program the normal way.
+// The program as a whole: it starts the report library with its windows; a
+// damaged window description ends the start with one error box naming the
+// file, the line and the reason, and no window left behind; SIGTERM and
+// SIGINT close a running program the normal way.
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "app/programinstance.h"
 #include "platform/ui/application.h"
+#include "report/librarywindows/librarywindows.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
 #include "tests/fixtures/files.h"
@@ -133,6 +135,19 @@ TEST_F(Program, ADamagedWindowDescriptionEndsTheStartWithOneMessage) {
     EXPECT_EQ(application->MainForm(), nullptr);
     EXPECT_EQ(app::VudeZezADIzor, nullptr);
     WriteAll(file, original);
+  }
+}
+
+// The report library the program starts before its windows is the library
+// with windows its own tests start, every service of it in place.
+TEST(ProgramStart, StartsEveryServiceOfTheReportLibraryWithWindows) {
+  apptest::App();
+  const rpt::TrptLibraryServices& started = app::StartReportLibrary();
+  const rpt::TrptLibraryServices& library = rpt::rptLibraryWindowsServices();
+  ASSERT_EQ(started.size(), library.size());
+  for (size_t i = 0; i < started.size(); ++i) {
+    EXPECT_STREQ(started[i].Name, library[i].Name);
+    EXPECT_TRUE(started[i].Installed()) << started[i].Name;
   }
 }
 

@@ -12,8 +12,8 @@
 #include "platform/rtl/streams.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "report/model/xmldocument.h"
 #include "tests/fixtures/guiapp.h"
@@ -37,8 +37,7 @@ void WalkOutline(rpt::TrptCustomOutline* outline, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool init = [] {
     testsupport::GuiApp();
-    rpt::rptInitialize();
-    rpt::rptRegisterPreviewPages();
+    rpt::rptStartLibrary();
     return true;
   }();
   (void)init;

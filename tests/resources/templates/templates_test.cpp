@@ -17,12 +17,12 @@
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/band.h"
 #include "report/model/dbdataset.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/pictureview.h"
-#include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/guiapp.h"
@@ -38,9 +38,7 @@ class Templates : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    rptInitialize();
-    rptRegisterPreviewPages();
-    rptRegisterEngine();
+    rptStartLibrary();
   }
 
   void SetUp() override {

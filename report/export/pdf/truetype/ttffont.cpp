@@ -38,8 +38,10 @@ std::vector<std::uint32_t> DefaultSkipList() {
 
 }  // namespace
 
-void SetTrueTypeChecksumWarning(TTFChecksumWarning warning) {
+TTFChecksumWarning SetTrueTypeChecksumWarning(TTFChecksumWarning warning) {
+  TTFChecksumWarning previous = std::move(ChecksumWarning());
   ChecksumWarning() = std::move(warning);
+  return previous;
 }
 
 TrueTypeFont::TrueTypeFont(const TTFBuffer& buffer, std::uint32_t font, ChecksumFaultAction action)

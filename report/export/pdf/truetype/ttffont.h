@@ -22,8 +22,9 @@ enum ChecksumFaultAction {
 // Asked to show a table checksum warning ("Font table checksum error");
 // returns false when it cannot be shown, in which case the error is raised.
 // Unset, as in a program without a display, no warning can be shown.
+// Returns the previous warning.
 using TTFChecksumWarning = std::function<bool(const rtl::String& message)>;
-void SetTrueTypeChecksumWarning(TTFChecksumWarning warning);
+TTFChecksumWarning SetTrueTypeChecksumWarning(TTFChecksumWarning warning);
 
 struct TableDirectory {
   std::uint32_t sfntversion = 0;

@@ -1,0 +1,32 @@
+// The services a start of the report library installs, each with the test
+// that it is in place, so that a program and its tests can be shown to run
+// the same library.
+#pragma once
+
+#include <vector>
+
+namespace rpt {
+
+struct TrptLibraryService {
+  // What the service is, in a few words ("engine", "message boxes").
+  const char* Name;
+  void (*Install)();
+  // Whether the service is installed in this process now.
+  bool (*Installed)();
+};
+using TrptLibraryServices = std::vector<TrptLibraryService>;
+
+// Installs each service once per process, in order.
+void rptInstallServices(const TrptLibraryServices& services);
+
+// Whether a hook whose setter hands back the previous one is set: puts
+// nothing in, looks at what came back and puts it back.
+template <class Hook>
+bool rptHookIsSet(Hook (*setter)(Hook)) {
+  Hook previous = setter(Hook());
+  const bool set = bool(previous);
+  setter(std::move(previous));
+  return set;
+}
+
+}  // namespace rpt
