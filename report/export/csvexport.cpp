@@ -2,6 +2,7 @@
 
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/streams.h"
 #include "report/model/resources.h"
 
 namespace rpt {
@@ -30,8 +31,30 @@ std::unique_ptr<TrptExportDialogOptions> TrptCSVExport::CreateDialogOptions() {
   return std::make_unique<TrptCSVExportDialogOptions>();
 }
 
-void TrptCSVExport::WritePage(TrptIEMatrix& matrix, const TrptExportPage&, rtl::TStream& out) {
-  rptWriteCSVRows(matrix, FOptions, out);
+bool TrptCSVExport::Start() {
+  FText.Clear();
+  return TrptPageTextExport::Start();
+}
+
+void TrptCSVExport::WritePage(TrptIEMatrix& matrix, const TrptExportPage&, rtl::TStream&) {
+  FText.AddRows(matrix, FOptions);
+}
+
+void TrptCSVExport::Finish() {
+  TrptExportOutput& output = Output();
+  if (output.IsOpen()) {
+    try {
+      const QByteArray bytes = FText.Encoded(FOptions);
+      output.Stream()->WriteBuffer(bytes.constData(), bytes.size());
+    } catch (...) {
+      output.Discard();
+      FText.Clear();
+      TrptPageTextExport::Finish();
+      throw;
+    }
+  }
+  FText.Clear();
+  TrptPageTextExport::Finish();
 }
 
 void TrptCSVExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {

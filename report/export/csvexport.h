@@ -1,5 +1,6 @@
 // The CSV export: each page's rows as delimiter-separated text, fields in
-// column order, in the ANSI or OEM code page or in UTF-8.
+// column order, in the ANSI or OEM code page or in UTF-8; written when the
+// last page is done, in UTF-8 when the code page cannot hold every text.
 #pragma once
 
 #include "report/export/csvwriter.h"
@@ -15,6 +16,10 @@ class TrptCSVExport : public TrptPageTextExport {
   String GetDescription() const override;
   String ExportDialogClass() const override;
   std::unique_ptr<TrptExportDialogOptions> CreateDialogOptions() override;
+
+  bool Start() override;
+  // Writes the rows of every page; a failure removes the unfinished file.
+  void Finish() override;
 
   const String& Separator() const { return FOptions.Separator; }
   void SetSeparator(const String& value) { FOptions.Separator = value; }
@@ -32,6 +37,7 @@ class TrptCSVExport : public TrptPageTextExport {
 
  private:
   TrptCSVOptions FOptions;
+  TrptCSVText FText;
 };
 
 // The CSV dialog's own settings besides the shared ones.

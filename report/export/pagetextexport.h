@@ -35,6 +35,8 @@ class TrptPageTextExport : public TrptBaseDialogExportFilter {
  protected:
   // Writes the prepared matrix of one page.
   virtual void WritePage(TrptIEMatrix& matrix, const TrptExportPage& page, rtl::TStream& out) = 0;
+  // The output while the export runs (closed once Finish is done).
+  TrptExportOutput& Output() { return FOutput; }
 
  private:
   std::unique_ptr<TrptIEMatrix> FMatrix;

@@ -20,6 +20,7 @@
 #include "app/dialogs/infoform.h"
 #include "app/startup.h"
 #include "localisation/langcontrols.h"
+#include "platform/rtl/codepage.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
@@ -44,6 +45,7 @@
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/modals.h"
 #include "tests/fixtures/process.h"
+#include "tests/report/export/libreoffice.h"
 #include "tests/report/export/pdf/pdfrender.h"
 
 namespace {
@@ -415,7 +417,9 @@ elif f.endswith('.ods'):
     for r in load(f).getElementsByType(TableRow):
         rows.append([teletype.extractText(c) for c in r.getElementsByType(TableCell)])
 else:
-    with open(f, encoding='cp1252', newline='') as t:
+    with open(f, 'rb') as t:
+        encoding = 'utf-8-sig' if t.read(3) == b'\xef\xbb\xbf' else 'cp1252'
+    with open(f, encoding=encoding, newline='') as t:
         rows = list(csv.reader(t, delimiter=';'))
 for r in rows:
     while r and r[-1] == '':
@@ -468,6 +472,48 @@ TEST_F(ReportCommands, CSVQuotesOnlyTheCellsThatNeedIt) {
   // The name spans two of the grid's columns (the results' two).
   EXPECT_TRUE(csv.contains("Wheat;;\"North \"\"A\"\"; bin 2\"\r\n")) << csv.toStdString();
   EXPECT_TRUE(csv.contains("\r\n17.3;21.4\r\n")) << csv.toStdString();
+}
+
+// Under an English locale (code page 1252) sample names in Polish and
+// Russian survive "Export data" as CSV: the file is UTF-8 with a byte-order
+// mark, one line per row, and Python's csv module and LibreOffice (not told
+// the encoding: it goes by the mark) read the names back.
+TEST_F(ReportCommands, CSVKeepsNamesTheLocalesCodePageCannotHold) {
+  struct CodePage {
+    int previous = rtl::SetAnsiCodePage(1252);
+    ~CodePage() { rtl::SetAnsiCodePage(previous); }
+  } english;
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
+  Tick();
+  const QString names[] = {QStringLiteral("Łąka żółć"), QStringLiteral("Озимая пшеница")};
+  for (int row = 1; row <= 2; ++row) {
+    form->EditNameHook = [&](QString& name, int) {
+      name = names[row - 1];
+      return true;
+    };
+    Click(form->uxdbGrHobjects, 1, row);
+    form->actSamplenameExecute(nullptr);
+  }
+  Press(form->btnExportXLS, QStringLiteral("data.txt"), 3);
+  const QString file = dir.filePath(QStringLiteral("data.txt"));
+  const QByteArray bytes = testsupport::ReadAll(file);
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(16).toHex().toStdString();
+  EXPECT_FALSE(bytes.contains("\r\r")) << bytes.toStdString();
+  EXPECT_FALSE(bytes.contains("\n\r\n")) << bytes.toStdString();
+  // Rye (sample 1, renamed second) before Wheat, each with its results.
+  const QString expected = QStringLiteral(
+      "Rye |  | Озимая пшеница\n"
+      "Wheat |  | Łąka żółć\n17.3 | 21.4\n19.2 | 23.6\n");
+  EXPECT_EQ(Rows(file).toStdString(), expected.toStdString());
+  const std::optional<QByteArray> office =
+      rpt::testing::LibreOfficeCSV(file, dir.path(), dir.filePath(QStringLiteral("lo-out")), 59,
+                                   QStringLiteral("Text - txt - csv (StarCalc):59,34,,1"));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+  if (!office) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+  const QString read = QString::fromUtf8(*office);
+  for (const QString& name : names) EXPECT_TRUE(read.contains(name)) << read.toStdString();
 }
 
 // The user's registry file removes the program's own spreadsheet server;

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include "platform/rtl/codepage.h"
-#include "platform/rtl/streams.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/export/matrixbuilder.h"
@@ -28,9 +27,9 @@ TEST(CSVField, QuotesOnlyWhereNeeded) {
   comma.Separator = QStringLiteral(",;");
   struct Case {
     const char* name;
-    QByteArray text;
+    const char* text;
     const TrptCSVOptions& options;
-    QByteArray field;
+    const char* field;
   } cases[] = {
       {"plain text", "abc\r\n", plain, "abc;"},
       {"separator inside", "a;b\r\n", plain, "\"a;b\";"},
@@ -41,17 +40,20 @@ TEST(CSVField, QuotesOnlyWhereNeeded) {
       {"only control characters", "\x01\x02", plain, ";"},
       {"forced quotes", "abc", forced, "\"abc\";"},
       {"first character of the separator", "a,b", comma, "\"a,b\","},
+      {"letters of any script", "Łąka; Пшеница", plain, "\"Łąka; Пшеница\";"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rptCSVField(c.text, c.options), c.field) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(rptCSVField(QString::fromUtf8(c.text), c.options), QString::fromUtf8(c.field))
+        << c.name;
 }
 
 class CSVRows : public ::testing::Test {
  protected:
-  QByteArray Write(const TrptCSVOptions& options) {
+  QString Write(const TrptCSVOptions& options) {
     m.Prepare();
-    rtl::TBytesStream out;
-    rptWriteCSVRows(m, options, out);
-    return out.Bytes();
+    TrptCSVText text;
+    text.AddRows(m, options);
+    return text.Text();
   }
   TrptIEMatrix m{false, QString()};
 };
@@ -85,62 +87,108 @@ TEST_F(CSVRows, EmptySeparatorUsesTheListSeparatorAndNothingForSpans) {
   EXPECT_EQ(Write(options), "wide,c\r\na\r\n");
 }
 
-// A results table as the application exports it, read back by Python's csv
-// module in the code page it was written in.
-class CSVReadBack : public ::testing::Test {
- protected:
-  void SetUp() override { previous = rtl::SetAnsiCodePage(1250); }
-  void TearDown() override { rtl::SetAnsiCodePage(previous); }
+// Rows of objects with gaps between them (bands taller than their texts)
+// give one line each, no empty line between them.
+TEST_F(CSVRows, GapsBetweenRowsAreNoLines) {
+  AddText(m, 0, 0, 50, 18, "a");
+  AddText(m, 50, 0, 50, 18, "b");
+  AddText(m, 0, 20, 50, 18, "c");
+  AddText(m, 0, 60, 50, 18, "d");
+  TrptCSVOptions options;
+  options.Separator = QStringLiteral(";");
+  EXPECT_EQ(Write(options), "a;b\r\nc\r\nd\r\n");
+}
 
-  QJsonArray ReadBack(const TrptCSVOptions& options, const char* encoding) {
-    const QStringList rows[] = {
-        {"Próbka", "Wilgotność", "Uwagi"},
-        {"Pszenica; ozima", "14,2", "\"sucha\" partia"},
-        {"Żyto", "17,9", "powyżej normy"},
-    };
-    TrptIEMatrix m(false, QString());
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) AddText(m, c * 100, r * 20, 100, 20, rows[r][c]);
-    m.Prepare();
-    const QString file = dir.filePath("results.csv");
-    {
-      rtl::TFileStream out(file, rtl::fmCreate);
-      rptWriteCSVRows(m, options, out);
-    }
-    const char* script =
-        "import sys, csv, json\n"
-        "with open(sys.argv[1], encoding=sys.argv[2], newline='') as f:\n"
-        "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n";
-    const auto result = testsupport::RunTool("python3", {"-c", script, file, encoding});
-    EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
-    expected = QJsonArray();
-    for (const QStringList& row : rows) expected.append(QJsonArray::fromStringList(row));
-    return QJsonDocument::fromJson(result.out.toUtf8()).array();
-  }
+// The bytes of a file for the code page of the locale: the code page while
+// it holds every character, else UTF-8 with a byte-order mark; each file
+// read back by Python's csv module in the encoding its start names.
+class CSVEncoding : public ::testing::Test {
+ protected:
+  void SetUp() override { previous = rtl::AnsiCodePage(); }
+  void TearDown() override { rtl::SetAnsiCodePage(previous); }
 
   int previous = 0;
   QTemporaryDir dir;
-  QJsonArray expected;
 };
 
-TEST_F(CSVReadBack, AnsiCodePage) {
-  TrptCSVOptions options;
-  options.Separator = QStringLiteral(";");
-  EXPECT_EQ(ReadBack(options, "cp1250"), expected);
+TEST_F(CSVEncoding, TheCodePageWhileEveryCharacterFitsElseUtf8WithAMark) {
+  const QByteArray bom("\xEF\xBB\xBF");
+  const struct {
+    const char* name;
+    int codePage;
+    bool oem;
+    const char* text;
+    const char* encoding;  // Python's name for what the file must be in
+    QByteArray start;      // the file's first bytes
+  } cases[] = {
+      {"English names in 1252", 1252, false, "Wheat", "cp1252", "Sample;Wheat"},
+      {"French names in 1252", 1252, false, "Blé", "cp1252", "Sample;Bl\xE9"},
+      {"Polish names in 1252", 1252, false, "Łąka żółć", "utf-8-sig", bom + "Sample;\xC5\x81"},
+      {"Cyrillic names in 1252", 1252, false, "Пшеница", "utf-8-sig", bom + "Sample;\xD0\x9F"},
+      {"Polish names in 1250", 1250, false, "Łąka żółć", "cp1250", "Sample;\xA3\xB9ka"},
+      {"Cyrillic names in 1250", 1250, false, "Пшеница", "utf-8-sig", bom + "Sample;"},
+      {"Cyrillic names in 1251", 1251, false, "Пшеница", "cp1251", "Sample;\xCF\xF8"},
+      {"Polish and Cyrillic in 1251", 1251, false, "Łąka Пшеница", "utf-8-sig", bom},
+      {"Polish names in the OEM code page of 1250", 1250, true, "Łąka", "cp852",
+       "Sample;\x9D\xA5ka"},
+      {"Cyrillic names in the OEM code page of 1250", 1250, true, "Пшеница", "utf-8-sig", bom},
+  };
+  QStringList arguments = {
+      QStringLiteral("-c"),
+      QStringLiteral("import sys, csv, json\n"
+                     "rows = []\n"
+                     "for f, e in zip(sys.argv[1::2], sys.argv[2::2]):\n"
+                     "    with open(f, encoding=e, newline='') as t:\n"
+                     "        rows.append(list(csv.reader(t, delimiter=';')))\n"
+                     "print(json.dumps(rows))\n")};
+  QJsonArray expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rtl::SetAnsiCodePage(c.codePage);
+    const QStringList rows[] = {{"Sample", QString::fromUtf8(c.text)},
+                                {"Pszenica; \"ozima\"", "14,2"}};
+    TrptIEMatrix m(false, QString());
+    for (int r = 0; r < 2; ++r)
+      for (int col = 0; col < 2; ++col) AddText(m, col * 100, r * 20, 100, 20, rows[r][col]);
+    m.Prepare();
+    TrptCSVOptions options;
+    options.Separator = QStringLiteral(";");
+    options.OEMCodepage = c.oem;
+    TrptCSVText csv;
+    csv.AddRows(m, options);
+    const QByteArray bytes = csv.Encoded(options);
+    EXPECT_TRUE(bytes.startsWith(c.start)) << bytes.left(16).toHex().toStdString();
+    // One CR LF per row, nothing doubled.
+    EXPECT_EQ(bytes.count("\r\n"), 2);
+    EXPECT_EQ(bytes.count('\r'), 2);
+    EXPECT_EQ(bytes.count('\n'), 2);
+    const QString file = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".csv"));
+    testsupport::WriteAll(file, bytes);
+    arguments << file << QString::fromLatin1(c.encoding);
+    QJsonArray table;
+    for (const QStringList& row : rows) table.append(QJsonArray::fromStringList(row));
+    expected.append(table);
+  }
+  const auto result = testsupport::RunTool("python3", arguments);
+  ASSERT_EQ(result.exitCode, 0) << result.out.toStdString();
+  const QJsonArray read = QJsonDocument::fromJson(result.out.toUtf8()).array();
+  ASSERT_EQ(read.size(), expected.size()) << result.out.toStdString();
+  for (qsizetype i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], expected[i]) << cases[i].name;
 }
 
-TEST_F(CSVReadBack, Utf8) {
+// UTF-8 chosen by the filter's property is UTF-8 without a mark, whatever
+// the text.
+TEST_F(CSVEncoding, Utf8AsChosen) {
+  rtl::SetAnsiCodePage(1250);
+  TrptIEMatrix m(false, QString());
+  AddText(m, 0, 0, 100, 20, QStringLiteral("Żyto"));
+  m.Prepare();
   TrptCSVOptions options;
   options.Separator = QStringLiteral(";");
   options.UTF8 = true;
-  EXPECT_EQ(ReadBack(options, "utf-8"), expected);
-}
-
-TEST_F(CSVReadBack, OemCodePage) {
-  TrptCSVOptions options;
-  options.Separator = QStringLiteral(";");
-  options.OEMCodepage = true;
-  EXPECT_EQ(ReadBack(options, "cp852"), expected);
+  TrptCSVText csv;
+  csv.AddRows(m, options);
+  EXPECT_EQ(csv.Encoded(options), QByteArray("\xC5\xBByto\r\n"));
 }
 
 }  // namespace

@@ -16,18 +16,23 @@ namespace rpt::testing {
 
 // The text written beside `file` into `outDir`, with a private profile in
 // `workDir`; nothing when LibreOffice (libreoffice-calc-nogui) is not
-// installed.
+// installed. `inFilter`, when given, names the import filter and its
+// options (a text file is read as CSV through "Text - txt - csv (StarCalc):...").
 inline std::optional<QByteArray> LibreOfficeCSV(const QString& file, const QString& workDir,
-                                                const QString& outDir, int separator) {
+                                                const QString& outDir, int separator,
+                                                const QString& inFilter = QString()) {
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice.isEmpty()) return std::nullopt;
+  QStringList arguments = {
+      "-env:UserInstallation=" + QUrl::fromLocalFile(QDir(workDir).filePath("lo")).toString(),
+      "--headless"};
+  if (!inFilter.isEmpty()) arguments << "--infilter=" + inFilter;
+  arguments << "--convert-to"
+            << QStringLiteral("csv:Text - txt - csv (StarCalc):%1,34,76,1,,0,false,true,true")
+                   .arg(separator)
+            << "--outdir" << outDir << file;
   QProcess p;
-  p.start(soffice,
-          {"-env:UserInstallation=" + QUrl::fromLocalFile(QDir(workDir).filePath("lo")).toString(),
-           "--headless", "--convert-to",
-           QStringLiteral("csv:Text - txt - csv (StarCalc):%1,34,76,1,,0,false,true,true")
-               .arg(separator),
-           "--outdir", outDir, file});
+  p.start(soffice, arguments);
   // A first start makes its profile, which takes long on a busy machine; the
   // test program's own time limit stops a LibreOffice that hangs.
   p.waitForFinished(-1);
