@@ -22,6 +22,42 @@ TAction::TAction(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
 TAction::~TAction() { SetActionList(nullptr); }
 
+template <class Fn>
+void TAction::ForEachClient(Fn fn) {
+  const std::vector<rtl::TComponent*> clients = FClients;
+  for (rtl::TComponent* client : clients) fn(static_cast<TControl*>(client));
+}
+
+void TAction::SetCaption(const String& value) {
+  ForEachClient([&](TControl* client) {
+    if (client->Caption() == FCaption) client->SetCaption(value);
+  });
+  FCaption = value;
+}
+
+void TAction::SetHint(const String& value) {
+  ForEachClient([&](TControl* client) {
+    if (client->Hint() == FHint) client->SetHint(value);
+  });
+  FHint = value;
+}
+
+void TAction::SetEnabled(bool value) {
+  FEnabled = value;
+  ForEachClient([&](TControl* client) { client->SetEnabled(value); });
+}
+
+void TAction::SetVisible(bool value) {
+  FVisible = value;
+  ForEachClient([&](TControl* client) { client->SetVisible(value); });
+}
+
+void TAction::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation != rtl::opRemove) return;
+  FClients.erase(std::remove(FClients.begin(), FClients.end(), component), FClients.end());
+}
+
 void TAction::SetActionList(TActionList* list) {
   if (list == FActionList) return;
   if (FActionList) {

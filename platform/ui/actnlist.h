@@ -1,5 +1,8 @@
 // Actions: named commands with a caption, shared by buttons and menu items
-// that show the action's caption and run it when clicked.
+// that show the action's caption and run it when clicked. A menu item reads
+// its action's texts and state; a control takes them when it is linked and
+// whenever they change later: the caption and hint while the control still
+// shows the action's, the enabled and visible state always.
 #pragma once
 
 #include <vector>
@@ -17,6 +20,7 @@ using rtl::String;
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 
 class TActionList;
+class TControl;
 
 class TAction : public rtl::TComponent {
   RTL_CLASS(TAction)
@@ -25,13 +29,13 @@ class TAction : public rtl::TComponent {
   ~TAction() override;
 
   const String& Caption() const { return FCaption; }
-  void SetCaption(const String& value) { FCaption = value; }
+  void SetCaption(const String& value);
   const String& Hint() const { return FHint; }
-  void SetHint(const String& value) { FHint = value; }
+  void SetHint(const String& value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool value) { FEnabled = value; }
+  void SetEnabled(bool value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool value) { FVisible = value; }
+  void SetVisible(bool value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int value) { FImageIndex = value; }
   const TNotifyEvent& GetOnExecute() const { return FOnExecute; }
@@ -44,8 +48,17 @@ class TAction : public rtl::TComponent {
   // has a handler; false otherwise.
   bool Execute();
 
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
  private:
   friend class TActionList;
+  friend class TControl;
+  // The controls linked to the action (as components, so a control being
+  // destroyed is told apart without a look at its control part).
+  std::vector<rtl::TComponent*> FClients;
+  template <class Fn>
+  void ForEachClient(Fn fn);
   String FCaption;
   String FHint;
   bool FEnabled = true;

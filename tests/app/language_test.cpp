@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
+#include <map>
 #include <memory>
 
 #include "app/chartform.h"
@@ -35,9 +36,11 @@
 #include "platform/db/query.h"
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
@@ -245,6 +248,63 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
 
     // The choice is stored for the next start.
     EXPECT_EQ(StoredLanguage(), s.Number) << s.Language;
+  }
+}
+
+// The captions of the main window as its user sees them: the window's, every
+// control's, menu item's and action's, and every grid column's title, each
+// under the key its language file line has.
+using Captions = std::map<QString, QString>;
+
+QString CaptionKey(const QString& component, int property, const QString& item = QString()) {
+  return component + u'#' + QString::number(property) + u'[' + item;
+}
+
+Captions MainWindowCaptions(app::TVudeZezADIzor& form) {
+  Captions shown;
+  shown[CaptionKey(form.Name(), 0)] = form.Caption();
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    rtl::TComponent* c = form.Components(i);
+    const QString key = CaptionKey(c->Name(), 0);
+    if (auto* item = dynamic_cast<ui::TMenuItem*>(c)) shown[key] = item->Caption();
+    if (auto* action = dynamic_cast<ui::TAction*>(c)) shown[key] = action->Caption();
+    if (auto* control = dynamic_cast<ui::TControl*>(c)) shown[key] = control->Caption();
+    if (auto* grid = dynamic_cast<ui::TCustomDBGrid*>(c))
+      for (int col = 0; col < grid->Columns()->Count(); ++col)
+        shown[CaptionKey(c->Name(), 73, QString::number(col))] =
+            grid->Columns()->Items(col)->Title()->Caption();
+  }
+  return shown;
+}
+
+// Through every language and back, in both directions: each caption of the
+// main window is its language file's text where the file has one, else the
+// English one; buttons whose captions their actions give included.
+TEST_F(Languages, EveryCaptionFollowsEverySwitchBothWays) {
+  Start();
+  const Captions english = MainWindowCaptions(*form);
+  ASSERT_EQ(english.at(CaptionKey(QStringLiteral("UxBitBtn1"), 0)), QStringLiteral("Chart"));
+  const int order[] = {1, 2, 3, 4, 5, 0, 5, 4, 3, 2, 1, 0};
+  for (int index : order) {
+    form->LangFlagsCombo1->Select(index);
+    apptest::App()->ProcessMessages();
+    ASSERT_EQ(form->LangFlagsCombo1->ItemIndex(), index);
+    Captions expected = english;
+    if (index > 0) {
+      const localisation::TLanguageFileData file = localisation::LoadLanguageFileData(
+          dir.filePath(QString::fromLatin1(kFiles[index - 1])),
+          QString::fromLatin1(localisation::DefaultLangFileSignature), QString(), QString());
+      for (const localisation::TFullStructLine& l : file.Properties) {
+        const bool window = l.OwnerName.isEmpty() && l.CompName == form->Name();
+        if (l.OwnerName != form->Name() && !window) continue;
+        const QString key = CaptionKey(l.CompName, l.PropertyID, l.ItemAddr);
+        if (expected.count(key)) expected[key] = localisation::Unescaped(l.Translation);
+      }
+    }
+    const Captions shown = MainWindowCaptions(*form);
+    for (const auto& [key, text] : expected)
+      EXPECT_EQ(shown.at(key).toStdString(), text.toStdString())
+          << "language " << index << " " << key.toStdString();
   }
 }
 

@@ -183,6 +183,36 @@ TEST_F(Menus, RightClickShowsTheMenuAndAChoiceRunsTheAction) {
   EXPECT_TRUE(uitest::Errors().isEmpty());
 }
 
+// What an action changes later reaches its controls: a caption while the
+// control shows the action's (not one given to the control itself), the
+// enabled and visible state always; a freed control is no longer told.
+TEST_F(Menus, LaterChangesOfAnActionReachItsControls) {
+  auto* button = qobject_cast<QPushButton*>(F->Button1->Widget());
+  ASSERT_NE(button, nullptr);
+  F->actRead->SetCaption(QStringLiteral("Odczytaj"));
+  EXPECT_EQ(F->Button1->Caption(), QStringLiteral("Odczytaj"));
+  EXPECT_EQ(button->text(), QStringLiteral("Odczytaj"));
+  EXPECT_EQ(F->Popup1->Items()->Items(0)->Caption(), QStringLiteral("Odczytaj"));
+  F->actRead->SetEnabled(false);
+  EXPECT_FALSE(F->Button1->Enabled());
+  F->actRead->SetEnabled(true);
+  EXPECT_TRUE(F->Button1->Enabled());
+  F->actRead->SetVisible(false);
+  EXPECT_FALSE(F->Button1->Visible());
+  F->actRead->SetVisible(true);
+
+  F->Button1->SetCaption(QStringLiteral("Go"));
+  F->actRead->SetCaption(QStringLiteral("Read meter"));
+  EXPECT_EQ(F->Button1->Caption(), QStringLiteral("Go"));
+  EXPECT_EQ(F->Popup1->Items()->Items(0)->Caption(), QStringLiteral("Read meter"));
+
+  delete F->Button1;
+  F->Button1 = nullptr;
+  F->actRead->SetCaption(QStringLiteral("Read"));
+  F->actRead->SetEnabled(false);
+  EXPECT_TRUE(uitest::Errors().isEmpty());
+}
+
 TEST_F(Menus, FreedActionLeavesItsItemsAndControls) {
   delete F->actRead;
   F->actRead = nullptr;
