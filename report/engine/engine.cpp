@@ -178,6 +178,10 @@ bool TrptEngine::Run(bool runDialogs, bool /*clearLast*/, TrptComponent* pageArg
         FinalPass = true;
         RunAllPages(onlyPage);
       }
+      // A run the user stopped leaves none of its pages: first-pass pages
+      // hold their texts unexpanded and final ones stop part way, neither
+      // is anything to show, print or export.
+      if (FReport->Terminated()) PreviewPages->ClearFirstPassPages();
     }
   } catch (...) {
     try {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "app/dialogs/infoform.h"
 #include "app/startup.h"
 #include "localisation/langcontrols.h"
+#include "platform/db/connection.h"
 #include "platform/rtl/codepage.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -38,6 +40,7 @@
 #include "report/model/options.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
+#include "report/preview/preview.h"
 #include "report/preview/previewform.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
@@ -45,6 +48,7 @@
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/modals.h"
 #include "tests/fixtures/process.h"
+#include "tests/fixtures/resultsdb.h"
 #include "tests/report/export/libreoffice.h"
 #include "tests/report/export/pdf/pdfrender.h"
 
@@ -168,6 +172,43 @@ class ReportCommands : public apptest::MainWindow {
     Memo(report, footer, 0, 300, QStringLiteral("Page [Page#] of [TotalPages#]"));
     if (more) more(report);
     report.SaveToFile(dir.filePath(file));
+  }
+
+  // The program's own report templates beside it.
+  void CopyProgramTemplates() {
+    for (const QString& name : QDir(apptest::BinDir()).entryList({QStringLiteral("KorvQM*.re3")}))
+      ASSERT_TRUE(QFile::copy(apptest::BinDir() + u'/' + name, dir.filePath(name)))
+          << name.toStdString();
+  }
+
+  // Before the program starts: two ticked samples of the moisture page with
+  // `count` ticked results between them, a minute apart.
+  void StoreTickedResults(int count) {
+    Exec(
+        QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_LONG, OPIS, REZI1, "
+                       "REZI2) values (1, 1, 1, 'Wheat', 'North field', 1, 1)"));
+    Exec(
+        QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_LONG, OPIS, REZI1, "
+                       "REZI2) values (2, 1, 3, 'Rye', 'South field', 2, 1)"));
+    // The block's own variables are no query parameters: the connection
+    // runs it as it stands.
+    db::TFDConnection con;
+    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
+    con.Open();
+    con.ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin "
+                               "while (i < %1) do begin "
+                               "insert into WYNIKI (IDOB, DATACZAS, DANE1, DANE2, DANE3, DANE4, "
+                               "REZI1) values (mod(:i, 2) + 1, "
+                               "dateadd(:i minute to timestamp '2021-01-01 08:00:00'), "
+                               "10 + mod(:i, 80) / 10.0, 12 + mod(:i, 40) / 4.0, :i, 0, 1); "
+                               "i = i + 1; end end")
+                    .arg(count));
+  }
+
+  // The preview window the report shows its pages in, while it is open.
+  rpt::TrptPreviewForm* PreviewWindow() const {
+    auto* control = dynamic_cast<ui::TControl*>(form->rptReport1->Preview());
+    return control ? dynamic_cast<rpt::TrptPreviewForm*>(control->Parent()) : nullptr;
   }
 
   void Press(ui::TButton* button, const QString& file, int index = 1) {
@@ -646,6 +687,52 @@ TEST_F(ReportCommands, ExportedPDFsReadTheSameElsewhereAndKeepTheirColumns) {
   }
   EXPECT_NEAR(columnEdge[5], columnEdge[0], 0.25);
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// Cancel pressed in the preview while many ticked results are prepared, in
+// the first pass (whose pages hold the template's texts unexpanded) or in
+// the final one: the preview keeps no half-made page, and offers nothing to
+// print, save or export.
+TEST_F(ReportCommands, CancelInThePreviewLeavesNoHalfMadePagesToPrintOrExport) {
+  CopyProgramTemplates();
+  StoreTickedResults(1000);
+  StartProgram();
+  ShowPage(0);
+  rpt::TrptReport* report = form->rptReport1;
+  for (const bool finalPass : {false, true}) {
+    SCOPED_TRACE(finalPass ? "cancelled in the final pass" : "cancelled in the first pass");
+    rpt::TrptPreviewForm* preview = nullptr;
+    report->OnProgress = [&](rpt::TrptReport* r, rpt::TrptProgressType type, int page) {
+      if (preview || type != rpt::ptRunning || r->Engine()->FinalPass != finalPass || page < 3)
+        return;
+      preview = PreviewWindow();
+      ASSERT_NE(preview, nullptr);
+      ASSERT_EQ(preview->CancelB->Caption(), QStringLiteral("Cancel"));
+      QTest::mouseClick(preview->CancelB->Widget(), Qt::LeftButton);
+    };
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!preview || report->Engine()->Running) return;
+      poll.stop();
+      checked = true;
+      EXPECT_EQ(report->PreviewPages()->Count(), 0);
+      EXPECT_EQ(preview->Preview()->PageCount(), 0);
+      for (ui::TToolButton* b : {preview->PrintB, preview->SaveB, preview->PdfB, preview->EmailB})
+        EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+      EXPECT_EQ(preview->CancelB->Caption(), QStringLiteral("Close"));
+      QTest::mouseClick(preview->CancelB->Widget(), Qt::LeftButton);
+    });
+    poll.start();
+    Press(form->btnRaport, QString());
+    poll.stop();
+    report->OnProgress = nullptr;
+    EXPECT_TRUE(checked) << "the preparation was not cancelled";
+    EXPECT_EQ(report->Preview(), nullptr);
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }
 
 TEST_F(ReportCommands, TemplateNamesByLanguageAndDevice) {

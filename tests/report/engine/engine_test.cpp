@@ -565,18 +565,24 @@ TEST_F(Engine, SubreportOnItsParentGrowsTheBandToHoldItsRows) {
 
 // --------------------------------------------------------------- failures ---
 
+// A stopped run leaves none of its pages behind; pages prepared before the
+// run stay.
 TEST_F(Engine, StoppingALongPreparationEndsItPromptlyAndIsNoSuccess) {
   TrptReportPage* page = NewPage();
   auto* data = Band<TrptMasterData>(page, 18.9);
-  data->SetRowCount(10000000);
+  data->SetRowCount(200);
   Memo(data, 0, 0, 200, 18, "[Line]");
-  report->OnProgress = [](TrptReport* r, TrptProgressType, int progress) {
-    if (progress >= 3) r->SetTerminated(true);
-  };
+  ASSERT_TRUE(Prepare()) << Errors();
+  const int before = pages->Count();
+  ASSERT_GT(before, 1);
 
-  EXPECT_FALSE(Prepare());
+  data->SetRowCount(10000000);
+  report->OnProgress = [before](TrptReport* r, TrptProgressType, int progress) {
+    if (progress >= before + 3) r->SetTerminated(true);
+  };
+  EXPECT_FALSE(report->PrepareReport(false));
   EXPECT_TRUE(report->Terminated());
-  EXPECT_LE(pages->Count(), 4);
+  EXPECT_EQ(pages->Count(), before);
 }
 
 // Bands that can never fit a page: the run ends with an error line naming

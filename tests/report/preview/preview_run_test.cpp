@@ -3,6 +3,7 @@
 // and closing the window stops the run before the window goes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +105,10 @@ TEST_F(PreviewRunTest, CancelStopsThePreparationAtOnce) {
     ASSERT_NE(form, nullptr);
     firstPagesShown = form->Preview()->Workspace()->PageList().Count() >= 3;
     EXPECT_EQ(form->CancelB->Caption(), QStringLiteral("Cancel"));
+    // The preview shows the run's progress itself: no other window does.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(w->isVisible() && w != form->Widget()->window())
+          << w->metaObject()->className() << " " << w->objectName().toStdString();
     QTest::mouseClick(form->CancelB->Widget(), Qt::LeftButton);
     // The button reads "Close" again once the run stopped; it closes.
     QTimer::singleShot(200, [form] {
@@ -114,8 +119,8 @@ TEST_F(PreviewRunTest, CancelStopsThePreparationAtOnce) {
   Report->ShowReport();
   EXPECT_TRUE(firstPagesShown);
   ExpectStoppedAtOnce();
-  // Stopped early: far fewer than the 193 pages 10,000 rows make.
-  EXPECT_LT(Report->PreviewPages()->Count(), 100);
+  // A stopped run leaves none of its pages.
+  EXPECT_EQ(Report->PreviewPages()->Count(), 0);
   EXPECT_EQ(Report->Preview(), nullptr);
 }
 
