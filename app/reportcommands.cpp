@@ -133,7 +133,9 @@ void TVudeZezADIzor::CreateReportComponents() {
   rptXLSExport1->SetSuppressPageHeadersFooters(false);
   rptXLSExport1->SetTruncateLongTexts(false);
 
-  rptODSExport1 = Filter<rpt::TrptODSExport>(this, "rptODSExport1", true, false);
+  // Every export shows its pages' progress with Cancel: thousands of
+  // results take the table exports many seconds too.
+  rptODSExport1 = Filter<rpt::TrptODSExport>(this, "rptODSExport1", true, true);
   rptODSExport1->SetCreationTime(0);
   rptODSExport1->SetPictureType(rpt::gpPNG);
   rptODSExport1->SetExportPageBreaks(false);
@@ -144,7 +146,7 @@ void TVudeZezADIzor::CreateReportComponents() {
   rptODSExport1->SetLanguage(QStringLiteral("en"));
   rptODSExport1->SetSuppressPageHeadersFooters(false);
 
-  rptCSVExport1 = Filter<rpt::TrptCSVExport>(this, "rptCSVExport1", true, false);
+  rptCSVExport1 = Filter<rpt::TrptCSVExport>(this, "rptCSVExport1", true, true);
   rptCSVExport1->SetSeparator(QStringLiteral(";"));
   rptCSVExport1->SetOEMCodepage(false);
   rptCSVExport1->SetUTF8(false);

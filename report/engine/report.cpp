@@ -1604,7 +1604,10 @@ void ProcessPendingMessages() {
 }  // namespace
 
 bool TrptReport::UsesProgressWindow(TrptProgressType progressType) const {
-  return (FOldStyleProgress || progressType != ptRunning) && FShowProgress;
+  // A preview attached to the report shows the progress of a run itself;
+  // a run without one (for an export or a print) has the window.
+  const bool previewShows = progressType == ptRunning && !FOldStyleProgress && rptPreviewLink(this);
+  return FShowProgress && !previewShows;
 }
 
 void TrptReport::InternalOnProgressStart(TrptProgressType progressType) {

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -209,6 +211,22 @@ class ReportCommands : public apptest::MainWindow {
   rpt::TrptPreviewForm* PreviewWindow() const {
     auto* control = dynamic_cast<ui::TControl*>(form->rptReport1->Preview());
     return control ? dynamic_cast<rpt::TrptPreviewForm*>(control->Parent()) : nullptr;
+  }
+
+  // The report library's progress window: its Cancel button and its text.
+  static QPushButton* VisibleCancel() {
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* b = qobject_cast<QPushButton*>(w); b && b->isVisible() && b->text() == "Cancel")
+        return b;
+    return nullptr;
+  }
+  static QString VisibleProgressText() {
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisible() &&
+                                              (l->text().startsWith(QStringLiteral("First pass")) ||
+                                               l->text().contains(QStringLiteral(" page "))))
+        return l->text();
+    return QString();
   }
 
   void Press(ui::TButton* button, const QString& file, int index = 1) {
@@ -730,6 +748,56 @@ TEST_F(ReportCommands, CancelInThePreviewLeavesNoHalfMadePagesToPrintOrExport) {
     report->OnProgress = nullptr;
     EXPECT_TRUE(checked) << "the preparation was not cancelled";
     EXPECT_EQ(report->Preview(), nullptr);
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+// "Export to PDF" and "Export data" over many ticked results: while the
+// report is prepared the report library's progress window tells the page
+// it is at, with Cancel; Cancel stops it and nothing is written or told.
+// Not cancelled, the export follows, telling its pages too, and writes the
+// file.
+TEST_F(ReportCommands, PreparingAnExportShowsItsProgressAndCancelWritesNothing) {
+  CopyProgramTemplates();
+  StoreTickedResults(1000);
+  StartProgram();
+  ShowPage(0);
+  rpt::TrptReport* report = form->rptReport1;
+  const struct {
+    const char* name;
+    ui::TButton* button;
+    const char* chosen;
+    int index;
+    const char* written;
+  } cases[] = {
+      {"PDF", form->btnExportPDF, "report.pdf", 1, "report.pdf"},
+      {"workbook", form->btnExportXLS, "data.xls", 1, "data.xlsx"},
+      {"OpenDocument spreadsheet", form->btnExportXLS, "data.ods", 2, "data.ods"},
+      {"CSV", form->btnExportXLS, "data.txt", 3, "data.txt"},
+  };
+  for (const auto& c : cases) {
+    for (const bool cancel : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (cancel ? ", cancelled" : ", not cancelled"));
+      QString shown, exporting;
+      report->OnProgress = [&](rpt::TrptReport*, rpt::TrptProgressType type, int page) {
+        if (type == rpt::ptExporting && page == 3 && exporting.isEmpty())
+          exporting = VisibleProgressText();
+        if (type != rpt::ptRunning || page != 3 || !shown.isEmpty()) return;
+        shown = VisibleProgressText();
+        QPushButton* button = VisibleCancel();
+        ASSERT_NE(button, nullptr);
+        if (cancel) QTest::mouseClick(button, Qt::LeftButton);
+      };
+      Press(c.button, QString::fromLatin1(c.chosen), c.index);
+      report->OnProgress = nullptr;
+      // The window tells the page before the one just begun.
+      EXPECT_EQ(shown, QStringLiteral("First pass: page 2"));
+      EXPECT_EQ(exporting, cancel ? QString() : QStringLiteral("Exporting page 2"));
+      EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(c.written))), !cancel);
+      EXPECT_EQ(VisibleCancel(), nullptr);
+      QFile::remove(dir.filePath(QString::fromLatin1(c.written)));
+    }
   }
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();

@@ -51,7 +51,7 @@ class ReportProgress : public testsupport::EngineTest {
   TrptProgressWindowFactory old;
 };
 
-TEST_F(ReportProgress, WindowShowsForOldStyleRunsPrintsAndExportsOnly) {
+TEST_F(ReportProgress, WindowShowsForRunsPrintsAndExportsNoPreviewShows) {
   const struct Row {
     const char* Name;
     bool OldStyle;
@@ -59,7 +59,7 @@ TEST_F(ReportProgress, WindowShowsForOldStyleRunsPrintsAndExportsOnly) {
     TrptProgressType Type;
     bool Shown;
   } rows[] = {
-      {"run in the preview", false, true, ptRunning, false},
+      {"run without a preview (for an export)", false, true, ptRunning, true},
       {"old-style run", true, true, ptRunning, true},
       {"export", false, true, ptExporting, true},
       {"print", false, true, ptPrinting, true},
