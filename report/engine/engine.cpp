@@ -147,6 +147,12 @@ bool TrptEngine::Run(bool runDialogs, bool /*clearLast*/, TrptComponent* pageArg
   }
   bool result = true;
   auto stop = [this] { FReport->DoNotifyEvent(FReport, FReport->OnStopReportName); };
+  // A run the user stopped leaves none of its pages: first-pass pages hold
+  // their texts unexpanded and final ones stop part way, neither is anything
+  // to show, print or export.
+  auto dropStoppedPages = [this] {
+    if (FReport->Terminated()) PreviewPages->ClearFirstPassPages();
+  };
   try {
     FReport->DataSets()->Initialize();
     FReport->DoNotifyEvent(FReport, FReport->OnStartReportName);
@@ -178,12 +184,11 @@ bool TrptEngine::Run(bool runDialogs, bool /*clearLast*/, TrptComponent* pageArg
         FinalPass = true;
         RunAllPages(onlyPage);
       }
-      // A run the user stopped leaves none of its pages: first-pass pages
-      // hold their texts unexpanded and final ones stop part way, neither
-      // is anything to show, print or export.
-      if (FReport->Terminated()) PreviewPages->ClearFirstPassPages();
+      dropStoppedPages();
     }
   } catch (...) {
+    // A script stopped by the user ends the run with its exception.
+    dropStoppedPages();
     try {
       stop();
     } catch (...) {
