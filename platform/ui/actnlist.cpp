@@ -52,6 +52,16 @@ void TAction::SetVisible(bool value) {
   ForEachClient([&](TControl* client) { client->SetVisible(value); });
 }
 
+void TAction::AddClient(rtl::TComponent* control) {
+  FreeNotification(control);
+  FClients.push_back(control);
+}
+
+void TAction::RemoveClient(rtl::TComponent* control) {
+  FClients.erase(std::remove(FClients.begin(), FClients.end(), control), FClients.end());
+  RemoveFreeNotification(control);
+}
+
 void TAction::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   rtl::TComponent::Notification(component, operation);
   if (operation != rtl::opRemove) return;

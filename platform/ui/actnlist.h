@@ -54,6 +54,9 @@ class TAction : public rtl::TComponent {
  private:
   friend class TActionList;
   friend class TControl;
+  // A control linked to the action, or no longer (TControl::SetAction).
+  void AddClient(rtl::TComponent* control);
+  void RemoveClient(rtl::TComponent* control);
   // The controls linked to the action (as components, so a control being
   // destroyed is told apart without a look at its control part).
   std::vector<rtl::TComponent*> FClients;

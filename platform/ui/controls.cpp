@@ -632,16 +632,10 @@ void TControl::Click() {
 
 void TControl::SetAction(TAction* value) {
   if (value == FAction) return;
-  if (FAction) {
-    auto& clients = FAction->FClients;
-    clients.erase(std::remove(clients.begin(), clients.end(), static_cast<rtl::TComponent*>(this)),
-                  clients.end());
-    FAction->RemoveFreeNotification(this);
-  }
+  if (FAction) FAction->RemoveClient(this);
   FAction = value;
   if (!FAction) return;
-  FAction->FreeNotification(this);
-  FAction->FClients.push_back(this);
+  FAction->AddClient(this);
   SetCaption(FAction->Caption());
   SetEnabled(FAction->Enabled());
   SetVisible(FAction->Visible());

@@ -41,19 +41,15 @@ void TrptCSVExport::WritePage(TrptIEMatrix& matrix, const TrptExportPage&, rtl::
 }
 
 void TrptCSVExport::Finish() {
-  TrptExportOutput& output = Output();
-  if (output.IsOpen()) {
-    try {
-      const QByteArray bytes = FText.Encoded(FOptions);
-      output.Stream()->WriteBuffer(bytes.constData(), bytes.size());
-    } catch (...) {
-      output.Discard();
-      FText.Clear();
-      TrptPageTextExport::Finish();
-      throw;
-    }
-  }
+  const QByteArray bytes = FText.Encoded(FOptions);
   FText.Clear();
+  try {
+    if (TrptExportOutput& output = Output(); output.IsOpen())
+      output.Stream()->WriteBuffer(bytes.constData(), bytes.size());
+  } catch (...) {
+    AbortExport();
+    throw;
+  }
   TrptPageTextExport::Finish();
 }
 

@@ -59,8 +59,7 @@ void TrptPageTextExport::FinishPage(TrptComponent* page, int) {
     FMatrix->Prepare();
     WritePage(*FMatrix, rptExportPage(page), *FOutput.Stream());
   } catch (...) {
-    FOutput.Discard();
-    FMatrix.reset();
+    AbortExport();
     throw;
   }
 }

@@ -1,4 +1,5 @@
-// A file transport on a disk that fills up after a budget of bytes.
+// A file transport on a disk that fills up after a budget of bytes: its
+// streams are `Stream`s, a full-disk stream unless another is named.
 #pragma once
 
 #include "report/model/iotransport.h"
@@ -6,15 +7,18 @@
 
 namespace rpt::testing {
 
-class TFullDiskTransport : public TrptIOTransportFile {
+template <class Stream = testsupport::TFullDiskStream>
+class TBudgetTransport : public TrptIOTransportFile {
  public:
-  explicit TFullDiskTransport(rtl::Int64 budget) : TrptIOTransportFile(nullptr), FBudget(budget) {}
+  explicit TBudgetTransport(rtl::Int64 budget) : TrptIOTransportFile(nullptr), FBudget(budget) {}
   rtl::TStream* DoCreateStream(String& fullFilePath, const String&) override {
-    return new testsupport::TFullDiskStream(fullFilePath, FBudget);
+    return new Stream(fullFilePath, FBudget);
   }
 
  private:
   rtl::Int64 FBudget;
 };
+
+using TFullDiskTransport = TBudgetTransport<>;
 
 }  // namespace rpt::testing

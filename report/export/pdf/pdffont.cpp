@@ -122,12 +122,14 @@ double HeldToTextArray(double shift) {
   return std::isfinite(shift) ? std::clamp(shift, -32767.0, 32767.0) : 0;
 }
 
+}  // namespace
+
 // The glyphs, each followed by its displacement: the kerning between it and
 // the next glyph (its width in the font less the advance it was placed
 // with), plus after a blank of `text` its share of `adjustment` (the
 // fractions carried over from blank to blank).
-String HexWithShifts(const String& text, const String& glyphs, double adjustment,
-                     const std::vector<int>& widths, const std::vector<double>& realWidths) {
+String HexWithSpacing(const String& text, const String& glyphs, double adjustment,
+                      const std::vector<int>& widths, const std::vector<double>& realWidths) {
   adjustment = HeldToTextArray(adjustment);
   const int whole = int(std::trunc(adjustment));
   const double fraction = adjustment - whole;
@@ -151,16 +153,9 @@ String HexWithShifts(const String& text, const String& glyphs, double adjustment
   return out;
 }
 
-}  // namespace
-
-String HexWithSpacing(const String& text, const String& glyphs, double adjustment,
-                      const std::vector<int>& widths, const std::vector<double>& realWidths) {
-  return HexWithShifts(text, glyphs, adjustment, widths, realWidths);
-}
-
 String HexWithKerning(const String& glyphs, const std::vector<int>& widths,
                       const std::vector<double>& realWidths) {
-  return HexWithShifts(String(), glyphs, 0, widths, realWidths);
+  return HexWithSpacing(String(), glyphs, 0, widths, realWidths);
 }
 
 // --- TrptPDFFont ---

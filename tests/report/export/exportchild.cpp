@@ -19,45 +19,28 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/model/registration.h"
+#include "tests/fixtures/fulldisk.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/report/engine/preparedpages.h"
 #include "tests/report/export/exportformats.h"
+#include "tests/report/fulldisktransport.h"
 
 namespace {
 
 // Writes its budget, then stops the process where it stands.
-class THaltingStream : public rtl::TSafeFileStream {
+class THaltingStream : public testsupport::TFullDiskStream {
  public:
-  THaltingStream(const QString& fileName, rtl::Int64 budget)
-      : rtl::TSafeFileStream(fileName), FLeft(budget) {}
+  using TFullDiskStream::TFullDiskStream;
 
  protected:
-  ssize_t WriteSome(const void* buffer, size_t count) override {
-    if (FLeft <= 0) {
-      std::fputs("writing\n", stdout);
-      std::fflush(stdout);
-      for (;;) ::pause();
-    }
-    const size_t n = count < size_t(FLeft) ? count : size_t(FLeft);
-    const ssize_t written = rtl::TSafeFileStream::WriteSome(buffer, n);
-    if (written > 0) FLeft -= written;
-    return written;
+  ssize_t Exhausted() override {
+    std::fputs("writing\n", stdout);
+    std::fflush(stdout);
+    for (;;) ::pause();
   }
-
- private:
-  rtl::Int64 FLeft;
 };
 
-class THaltingTransport : public rpt::TrptIOTransportFile {
- public:
-  explicit THaltingTransport(rtl::Int64 budget) : TrptIOTransportFile(nullptr), FBudget(budget) {}
-  rtl::TStream* DoCreateStream(QString& fullFilePath, const QString&) override {
-    return new THaltingStream(fullFilePath, FBudget);
-  }
-
- private:
-  rtl::Int64 FBudget;
-};
+using THaltingTransport = rpt::testing::TBudgetTransport<THaltingStream>;
 
 }  // namespace
 

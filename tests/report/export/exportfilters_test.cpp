@@ -13,24 +13,15 @@
 #include "report/model/iotransport.h"
 #include "report/model/shapeview.h"
 #include "tests/fixtures/files.h"
-#include "tests/fixtures/fulldisk.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/export/exportdriver.h"
+#include "tests/report/fulldisktransport.h"
 
 namespace rpt {
 namespace {
 
 using testing::RunExport;
 using testing::TestPage;
-
-// A file transport whose disk fills up after a few hundred bytes.
-class TFullDiskTransport : public TrptIOTransportFile {
- public:
-  using TrptIOTransportFile::TrptIOTransportFile;
-  rtl::TStream* DoCreateStream(String& fullFilePath, const String&) override {
-    return new testsupport::TFullDiskStream(fullFilePath, 300);
-  }
-};
 
 // Two pages of coloured boxes.
 std::vector<TestPage> BoxPages() {
@@ -55,7 +46,8 @@ class TableExportFilter : public ::testing::Test {
     return filter;
   }
   void FailWrites(TrptCustomExportFilter* filter) {
-    transport = std::make_unique<TFullDiskTransport>(nullptr);
+    // The disk fills up after a few hundred bytes.
+    transport = std::make_unique<testing::TFullDiskTransport>(300);
     filter->SetIOTransport(transport.get());
   }
 

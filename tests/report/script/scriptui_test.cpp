@@ -28,6 +28,7 @@
 #include "platform/ui/stdctrls.h"
 #include "report/script/bindings/uimodules.h"
 #include "report/script/script.h"
+#include "tests/fixtures/modals.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/script/scripttest.h"
 
@@ -35,51 +36,9 @@ namespace {
 
 using namespace sc;
 
-// Runs each step on the next modal window that opens, in order, as a
-// person would answer it; a step that finds no window in time is left
-// undone. The answerer belongs to the application and goes when done.
-class ModalAnswerer : public QObject {
- public:
-  explicit ModalAnswerer(std::vector<std::function<void(QWidget*)>> steps)
-      : QObject(QCoreApplication::instance()), FSteps(std::move(steps)) {
-    FTimer.setInterval(10);
-    connect(&FTimer, &QTimer::timeout, this, &ModalAnswerer::Poll);
-    FTimer.start();
-  }
+using testsupport::AnswerModals;
+using testsupport::PressButton;
 
- private:
-  void Poll() {
-    if (FSteps.empty() || ++FTries > 500) {
-      FTimer.stop();
-      deleteLater();
-      return;
-    }
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == FLast) return;
-    FLast = modal;
-    auto step = FSteps.front();
-    FSteps.erase(FSteps.begin());
-    // A step may open a window of its own and wait in it: it runs on its
-    // own, so the polling goes on meanwhile.
-    QTimer::singleShot(0, modal, [step, modal] { step(modal); });
-  }
-
-  std::vector<std::function<void(QWidget*)>> FSteps;
-  QTimer FTimer;
-  QWidget* FLast = nullptr;
-  int FTries = 0;
-};
-
-void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
-  new ModalAnswerer(std::move(steps));
-}
-
-// Clicks the button whose caption is `text` (with or without its "&").
-void Click(QWidget* window, const QString& text) {
-  for (auto* button : window->findChildren<QAbstractButton*>())
-    if (button->text().remove(QLatin1Char('&')) == text) return button->click();
-  ADD_FAILURE() << "no button " << text.toStdString();
-}
 using sctest::Outcome;
 
 class ScriptWindows : public testing::Test {
@@ -237,7 +196,7 @@ TEST_F(ScriptWindows, MessageBoxOffersTheToAllButtons) {
   };
   for (const Case& c : cases) {
     output.clear();
-    AnswerModals({[&](QWidget* box) { Click(box, QString::fromLatin1(c.press)); }});
+    AnswerModals({[&](QWidget* box) { PressButton(box, QString::fromLatin1(c.press)); }});
     Start("PascalScript",
           QStringLiteral("begin Print(MessageDlg('Replace?', mtConfirmation, %1, 0)); end.")
               .arg(QString::fromLatin1(c.buttons)),
@@ -250,21 +209,21 @@ TEST_F(ScriptWindows, PrintDialogKeepsThePagesWithinRange) {
   // A first page after the last is refused with a message and the dialog
   // stays; corrected, the choice reaches the script.
   AnswerModals({[](QWidget* dialog) {
-                  Click(dialog, QStringLiteral("Pages"));
+                  PressButton(dialog, QStringLiteral("Pages"));
                   auto spins = dialog->findChildren<QSpinBox*>();
                   ASSERT_EQ(spins.size(), 3);
                   spins[0]->setValue(3);  // copies
                   spins[1]->setValue(8);
                   spins[2]->setValue(2);
-                  Click(dialog, QStringLiteral("OK"));
+                  PressButton(dialog, QStringLiteral("OK"));
                 },
                 [](QWidget* warning) {
                   EXPECT_TRUE(qobject_cast<QMessageBox*>(warning));
-                  Click(warning, QStringLiteral("OK"));
+                  PressButton(warning, QStringLiteral("OK"));
                   QWidget* dialog = QApplication::activeModalWidget();
                   ASSERT_TRUE(dialog);
                   dialog->findChildren<QSpinBox*>()[2]->setValue(9);
-                  Click(dialog, QStringLiteral("OK"));
+                  PressButton(dialog, QStringLiteral("OK"));
                 }});
   Start(
       "PascalScript",
