@@ -1620,8 +1620,11 @@ void TrptReport::InternalOnProgressStart(TrptProgressType progressType) {
     if (FProgress) FProgress->Execute(String(), true);
   }
   if (progressType == ptRunning)
-    if (TrptPreviewLink* link = rptPreviewLink(this))
+    if (TrptPreviewLink* link = rptPreviewLink(this)) {
+      FPreviewShowsRun = !UsesProgressWindow(progressType);
+      if (FPreviewShowsRun) FScriptProgress.reset();
       link->InternalOnProgressStart(this, progressType);
+    }
   ProcessPendingMessages();
 }
 
@@ -1649,9 +1652,11 @@ void TrptReport::InternalOnProgressStop(TrptProgressType progressType) {
   if (FEngineOptions->EnableThreadSafe) return;
   if (OnProgressStop) OnProgressStop(this, progressType, 0);
   if (UsesProgressWindow(progressType)) FProgress.reset();
-  if (progressType == ptRunning)
+  if (progressType == ptRunning) {
+    FPreviewShowsRun = false;
     if (TrptPreviewLink* link = rptPreviewLink(this))
       link->InternalOnProgressStop(this, progressType);
+  }
   ProcessPendingMessages();
 }
 
@@ -1668,8 +1673,11 @@ void TrptReport::ServeRunningScript() {
   if (app && QThread::currentThread() == app->thread() && !FEngineOptions->EnableThreadSafe &&
       !FServing) {
     TrptProgressWindow* window = FProgress ? FProgress.get() : FScriptProgress.get();
+    // A preview showing the run has a Cancel of its own: no second window
+    // (it would disable the preview, and its Cancel with it).
+    const bool previewCancels = FPreviewShowsRun && rptPreviewLink(this);
     Guarded(FServing, true, [&] {
-      if (!window && FPreparing && FShowProgress &&
+      if (!window && !previewCancels && FPreparing && FShowProgress &&
           FPreparing->elapsed() >= kScriptProgressDelayMs) {
         FScriptProgress = rptCreateProgressWindow();
         if (FScriptProgress)
@@ -1678,8 +1686,8 @@ void TrptReport::ServeRunningScript() {
       }
       // Without a window to press Cancel on, the user's input waits.
       QCoreApplication::sendPostedEvents();
-      QCoreApplication::processEvents(window ? QEventLoop::AllEvents
-                                             : QEventLoop::ExcludeUserInputEvents);
+      QCoreApplication::processEvents(
+          window || previewCancels ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     });
     if (window && window->Terminated()) SetTerminated(true);
   }

@@ -384,6 +384,8 @@ class TrptReport : public TrptReportBase {
   std::unique_ptr<TrptProgressWindow> FProgress;
   // The progress window of a preparation whose script runs long.
   std::unique_ptr<TrptProgressWindow> FScriptProgress;
+  // While a run's progress shows in the preview, whose Cancel serves it.
+  bool FPreviewShowsRun = false;
   // While PrepareReport runs: since when.
   std::unique_ptr<QElapsedTimer> FPreparing;
   // While window events are served from the running script.

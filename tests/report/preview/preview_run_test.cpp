@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -22,11 +23,13 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/memoview.h"
+#include "report/model/progresswindow.h"
 #include "report/model/reportpage.h"
 #include "report/preview/pagesettings.h"
 #include "report/preview/preview.h"
 #include "report/preview/previewform.h"
 #include "report/preview/workspace.h"
+#include "report/widgets/progress.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/engine/enginetesting.h"
 #include "tests/report/preview/fixture.h"
@@ -58,10 +61,11 @@ class PreviewRunTest : public testsupport::EngineTest {
     };
   }
   // A list of `rows` rows, 20 pixels each.
-  void List(int rows) {
+  TrptMasterData* List(int rows) {
     auto* data = Band<TrptMasterData>(NewPage(), 20);
     data->SetRowCount(rows);
     Memo(data, 0, 0, 300, 18, QStringLiteral("Row [Line]"));
+    return data;
   }
   TrptPreview* Preview() const { return dynamic_cast<TrptPreview*>(Report->Preview()); }
   // Serves the window until its run has ended with pages to show.
@@ -120,6 +124,47 @@ TEST_F(PreviewRunTest, CancelStopsThePreparationAtOnce) {
   EXPECT_TRUE(firstPagesShown);
   ExpectStoppedAtOnce();
   // A stopped run leaves none of its pages.
+  EXPECT_EQ(Report->PreviewPages()->Count(), 0);
+  EXPECT_EQ(Report->Preview(), nullptr);
+}
+
+// A script that keeps every row busy: long into the run, the preview still
+// shows the progress alone (no window of the running script disables it)
+// and its Cancel stops the script.
+TEST_F(PreviewRunTest, CancelStopsARunWhoseScriptRunsLong) {
+  TrptProgressWindowFactory old = rptSetProgressWindowFactory(nullptr);
+  rptInstallProgressWindow();
+  List(kRows)->SetOnBeforePrint(QStringLiteral("RowsOnBeforePrint"));
+  Report->ScriptText()->SetText(
+      QStringLiteral("procedure RowsOnBeforePrint(Sender: TObject);\r\n"
+                     "var i: Integer;\r\nbegin\r\n  for i := 1 to 5000 do ;\r\nend;\r\n"
+                     "begin\r\nend."));
+  QElapsedTimer clock;
+  bool served = false;
+  auto* poll = new QTimer();
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+    TrptPreview* preview = Preview();
+    // Past the time a script's own window would have come up.
+    if (!preview || !preview->Running() || clock.elapsed() < 1500) return;
+    poll->stop();
+    poll->deleteLater();
+    served = true;
+    PreparedWhenActed = Report->PreviewPages()->Count();
+    auto* form = dynamic_cast<TrptPreviewForm*>(preview->Parent());
+    ASSERT_NE(form, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(w->isVisible() && w != form->Widget()->window())
+          << w->metaObject()->className() << " " << w->objectName().toStdString();
+    EXPECT_TRUE(form->CancelB->Widget()->isEnabled());
+    QTest::mouseClick(form->CancelB->Widget(), Qt::LeftButton);
+    QTimer::singleShot(200, [form] { form->Close(); });
+  });
+  poll->start(5);
+  clock.start();
+  Report->ShowReport();
+  rptSetProgressWindowFactory(std::move(old));
+  EXPECT_TRUE(served) << "the run ended before the test acted";
+  ExpectStoppedAtOnce();
   EXPECT_EQ(Report->PreviewPages()->Count(), 0);
   EXPECT_EQ(Report->Preview(), nullptr);
 }
