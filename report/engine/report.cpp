@@ -1681,7 +1681,7 @@ void TrptReport::ServeRunningScript() {
           FPreparing->elapsed() >= kScriptProgressDelayMs) {
         FScriptProgress = rptCreateProgressWindow();
         if (FScriptProgress)
-          FScriptProgress->Execute(QStringLiteral("Running the report's script"), true);
+          FScriptProgress->Execute(rptResourceText("prScript"), true);
         window = FScriptProgress.get();
       }
       // Without a window to press Cancel on, the user's input waits.

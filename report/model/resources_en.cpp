@@ -188,6 +188,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="prRunning" Text="Preparing page %d"/>
 <StrRes Name="prPrinting" Text="Printing page %d"/>
 <StrRes Name="prExporting" Text="Exporting page %d"/>
+<StrRes Name="prScript" Text="Running the report's script"/>
 <StrRes Name="uCm" Text="cm"/>
 <StrRes Name="uInch" Text="in"/>
 <StrRes Name="uPix" Text="px"/>
