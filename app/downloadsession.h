@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/download.h"
+#include "app/meterrecords.h"
 #include "platform/rtl/exceptions.h"
 
 namespace devicelink {

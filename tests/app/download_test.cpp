@@ -2,8 +2,6 @@
 // database: every stored row, a repeated download, each failure the
 // progress window tells, the per-record guard, and the decoding of the
 // meter's records.
-#include "app/download.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +10,7 @@
 #include <memory>
 
 #include "app/dialogs/progresform.h"
+#include "app/meterrecords.h"
 #include "app/startup.h"
 #include "devicelink/tftdichip.h"
 #include "platform/db/connection.h"
