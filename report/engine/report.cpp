@@ -1680,8 +1680,7 @@ void TrptReport::ServeRunningScript() {
       if (!window && !previewCancels && FPreparing && FShowProgress &&
           FPreparing->elapsed() >= kScriptProgressDelayMs) {
         FScriptProgress = rptCreateProgressWindow();
-        if (FScriptProgress)
-          FScriptProgress->Execute(rptResourceText("prScript"), true);
+        if (FScriptProgress) FScriptProgress->Execute(rptResourceText("prScript"), true);
         window = FScriptProgress.get();
       }
       // Without a window to press Cancel on, the user's input waits.
