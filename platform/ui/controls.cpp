@@ -36,9 +36,17 @@ Qt::CursorShape ToQtCursor(TCursor c) {
     case crIBeam:
       return Qt::IBeamCursor;
     case crSizeWE:
+      return Qt::SizeHorCursor;
+    case crSizeNS:
+      return Qt::SizeVerCursor;
+    case crSizeNWSE:
+      return Qt::SizeFDiagCursor;
+    case crSizeNESW:
+      return Qt::SizeBDiagCursor;
+    case crSizeAll:
+      return Qt::SizeAllCursor;
     case crHSplit:
       return Qt::SplitHCursor;
-    case crSizeNS:
     case crVSplit:
       return Qt::SplitVCursor;
     case crHourGlass:
@@ -450,8 +458,11 @@ void TControl::ApplyLook() {
 void TControl::SetCursor(TCursor value) {
   FCursor = value;
   if (!FWidget) return;
+  QCursor registered;
   if (value == crDefault)
     FWidget->unsetCursor();
+  else if (detail::RegisteredCursor(value, registered))
+    FWidget->setCursor(registered);
   else
     FWidget->setCursor(ToQtCursor(value));
 }
@@ -674,6 +685,12 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
 
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, gfx::TPoint mousePos) {
+  bool handled = false;
+  OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+  return handled;
+}
+
 bool TControl::DispatchEvent(QEvent* event) {
   TMessage m;
   if (!FWidget || !MessageFromEvent(event, FWidget, m)) return HandleEvent(event);
@@ -765,6 +782,17 @@ bool TControl::HandleEvent(QEvent* event) {
       auto* me = static_cast<QMouseEvent*>(event);
       const QPoint p = me->position().toPoint();
       MouseMove(ShiftStateOf(me->modifiers(), me->buttons()), p.x(), p.y());
+      break;
+    }
+    case QEvent::Wheel: {
+      auto* we = static_cast<QWheelEvent*>(event);
+      const QPoint global = we->globalPosition().toPoint();
+      const int delta = we->angleDelta().y() != 0 ? we->angleDelta().y() : we->angleDelta().x();
+      if (DoMouseWheel(ShiftStateOf(we->modifiers(), we->buttons()), delta,
+                       gfx::TPoint{global.x(), global.y()})) {
+        we->accept();
+        return true;
+      }
       break;
     }
     case QEvent::Enter:
@@ -1008,7 +1036,10 @@ bool TWinControl::HandleEvent(QEvent* event) {
       const TShiftState shift = ShiftStateOf(ke->modifiers(), Qt::NoButton);
       const bool down = event->type() == QEvent::KeyPress;
       if (key != 0) {
-        (down ? OnKeyDown : OnKeyUp)(this, key, shift);
+        if (down)
+          KeyDown(key, shift);
+        else
+          KeyUp(key, shift);
         if (key == 0) return true;
       }
       if (down && !ke->text().isEmpty() && OnKeyPress.Assigned()) {
@@ -1023,6 +1054,10 @@ bool TWinControl::HandleEvent(QEvent* event) {
   }
   return TControl::HandleEvent(event);
 }
+
+void TWinControl::KeyDown(rtl::Word& key, TShiftState shift) { OnKeyDown(this, key, shift); }
+
+void TWinControl::KeyUp(rtl::Word& key, TShiftState shift) { OnKeyUp(this, key, shift); }
 
 // --------------------------------------------------------- painted controls --
 

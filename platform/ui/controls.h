@@ -55,9 +55,9 @@ using TCursor = int;
 // and scripts see "TCaption" and "TCursor" rather than string and Integer.
 const rtl::TTypeInfo* TypeInfoCaption();
 const rtl::TTypeInfo* TypeInfoCursor();
-constexpr TCursor crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeWE = -9,
-                  crSizeNS = -7, crHourGlass = -11, crHandPoint = -21, crHSplit = -14,
-                  crVSplit = -15;
+constexpr TCursor crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crHourGlass = -11,
+                  crHandPoint = -21, crSizeAll = -22, crHSplit = -14, crVSplit = -15;
 
 // Window messages: a message number and two parameters; the result goes back
 // to the sender of Perform. Qt's events reach a control as these messages
@@ -106,6 +106,8 @@ using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 using TMouseEvent =
     rtl::TEvent<void(rtl::TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = rtl::TEvent<void(rtl::TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TMouseWheelEvent = rtl::TEvent<void(rtl::TObject* Sender, TShiftState Shift, int WheelDelta,
+                                          gfx::TPoint MousePos, bool& Handled)>;
 using TKeyEvent = rtl::TEvent<void(rtl::TObject* Sender, rtl::Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = rtl::TEvent<void(rtl::TObject* Sender, QChar& Key)>;
 // Asked before a control takes a new size: the handler may change the size
@@ -223,6 +225,7 @@ class TControl : public rtl::TComponent {
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  TMouseWheelEvent OnMouseWheel;
 
   // The widget that shows this control (nullptr before it has one or after
   // Qt destroyed it).
@@ -253,6 +256,10 @@ class TControl : public rtl::TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
+  // The wheel turned over the control (`wheelDelta` in eighths of a degree,
+  // 120 a notch; `mousePos` in screen coordinates). True when it was handled
+  // here, so that the parents do not scroll as well.
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, gfx::TPoint mousePos);
   // The inherited font and colour changed.
   virtual void ParentFontChanged();
   virtual void ParentColorChanged();
@@ -345,6 +352,10 @@ class TWinControl : public TControl {
   void Resize() override;
   void FontChanged() override;
   void ColorChanged() override;
+  // A key went down or up while the control had the focus; the defaults
+  // call OnKeyDown and OnKeyUp. Clearing `key` swallows it.
+  virtual void KeyDown(rtl::Word& key, TShiftState shift);
+  virtual void KeyUp(rtl::Word& key, TShiftState shift);
 
  private:
   friend class TControl;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <functional>
 
+class QCursor;
 class QWidget;
 
 #include "platform/graphics/color.h"
@@ -14,6 +15,8 @@ namespace ui::detail {
 
 QColor ToQColor(TColor c);
 Qt::CursorShape ToQtCursor(TCursor c);
+// The cursor registered under `index` (cursors.h); false when there is none.
+bool RegisteredCursor(TCursor index, QCursor& cursor);
 // A text box's colour as the background of its text area.
 void ApplyBaseColor(QWidget* widget, TColor color);
 // Paints `w` through a canvas on it, which `slot` names while `paint` runs.

@@ -38,7 +38,9 @@ enum TrptCopyPasteType { cptDefault, cptText, cptImage, cptNative };
 enum TrptComponentEditorVisibilityState { evPreview, evDesigner };
 using TrptComponentEditorVisibility = rtl::TSet<TrptComponentEditorVisibilityState>;
 enum TrptEventSender { esDesigner, esPreview };
-enum TrptGridType { gtNone, gtPixel, gtDialog, gtChar };
+// The designer's grid: points, centimetre or inch lines, dialog or
+// character cells, or none.
+enum TrptGridType { gt1pt, gt1cm, gt1in, gtDialog, gtChar, gtNone };
 
 // Mouse buttons, shift keys and drag states as the windows report them
 // (the platform's numbering).

@@ -51,8 +51,10 @@ void TrptReportComponent::DrawSelection(gfx::TCanvas* canvas, Extended scale, bo
   if (!isLine) {
     mark(r, t);
     mark(l, b);
-    // The selection list is the designer's; a selected object stands alone
-    // in it as far as this object can tell.
+  }
+  // The edge middles only for the one selected object (the designer tells
+  // through `allMarks`), never for lines.
+  if (!isLine && allMarks) {
     mark((l + r) / 2, t);
     mark((l + r) / 2, b);
     mark(l, (t + b) / 2);

@@ -21,6 +21,15 @@ using rtl::Extended;
 using rtl::String;
 
 // Geometry of the report library: pixels at 96 dots per inch.
+// Page units (pixels at 96 per inch) per tenth of a centimetre, centimetre,
+// tenth of an inch and inch, and the dot-matrix character cell.
+constexpr Extended rp01cm = 3.77953L;
+constexpr Extended rp1cm = 37.7953L;
+constexpr Extended rp01in = 9.6L;
+constexpr Extended rp1in = 96;
+constexpr Extended rp1CharX = 9.6L;
+constexpr Extended rp1CharY = 17;
+
 struct TrptRect {
   Extended Left = 0;
   Extended Top = 0;

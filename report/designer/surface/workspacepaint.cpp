@@ -1,0 +1,203 @@
+// Drawing the design surface: the background and grid, the page and its
+// objects with the bands' caption strips and event markers, the selection
+// handles, the insertion outline and the exclusive-or figures.
+#include <algorithm>
+
+#include "platform/graphics/canvas.h"
+#include "platform/rtl/list.h"
+#include "platform/rtl/rtlmath.h"
+#include "report/designer/surface/designerworkspace.h"
+#include "report/model/band.h"
+#include "report/model/lineview.h"
+#include "report/model/page.h"
+#include "report/model/reportcomponent.h"
+#include "report/widgets/dialogcontrol.h"
+
+namespace rpt {
+
+namespace {
+
+int RoundInt(Extended v) { return int(rtl::Round(v)); }
+
+bool HasControlEvents(const TrptDialogControl& c) {
+  for (const String* name :
+       {&c.OnClick, &c.OnDblClick, &c.OnEnter, &c.OnExit, &c.OnKeyDown, &c.OnKeyPress, &c.OnKeyUp,
+        &c.OnMouseDown, &c.OnMouseMove, &c.OnMouseUp})
+    if (!name->isEmpty()) return true;
+  return false;
+}
+
+}  // namespace
+
+void TrptDesignerWorkspace::Paint() {
+  FCanvas = Canvas();
+  struct Reset {
+    gfx::TCanvas*& Slot;
+    ~Reset() { Slot = nullptr; }
+  } reset{FCanvas};
+  DrawBackground();
+  if (!FDisableUpdate) {
+    if (FPage)
+      FPage->Draw(FCanvas, FScale, FScale, -FMargins.Left * FScale, -FMargins.Top * FScale);
+    DrawObjects();
+  }
+  if (FMode1 == dmInsertObject && FMode == dmInsert) DrawInsertionRect();
+  FOverlay.Paint(FCanvas);
+}
+
+void TrptDesignerWorkspace::DrawBackground() {
+  gfx::TCanvas* c = FCanvas;
+  const int w = Width(), h = Height();
+  c->Pen()->SetMode(gfx::pmCopy);
+  c->Brush()->SetStyle(gfx::bsSolid);
+  c->Brush()->SetColor(Color());
+  c->FillRect(gfx::Rect(0, 0, w, h));
+  if (!FShowGrid) return;
+  switch (FGridType) {
+    case gt1cm:
+    case gt1in: {
+      const Extended step = (FGridType == gt1cm ? rp01cm : rp01in) * FScale;
+      const int limit = std::max(w, h);
+      c->Pen()->SetStyle(gfx::psSolid);
+      c->Pen()->SetWidth(1);
+      int k = 0;
+      for (Extended pos = 0; pos < limit; pos += step, ++k) {
+        gfx::TColor color;
+        if (k % 10 == 0)
+          color = FGridLCD ? gfx::TColor(0xE2E2E2) : gfx::TColor(0xE8E8E8);
+        else if (k % 5 == 0 || FGridType == gt1in)
+          color = FGridLCD ? gfx::TColor(0xF2F2F2) : gfx::TColor(0xF8F8F8);
+        else
+          continue;
+        c->Pen()->SetColor(color);
+        const int p = RoundInt(pos);
+        c->MoveTo(p, 0);
+        c->LineTo(p, h);
+        c->MoveTo(0, p);
+        c->LineTo(w, p);
+      }
+      break;
+    }
+    case gt1pt:
+    case gtDialog:
+    case gtChar: {
+      const Extended sx = FGridX * FScale, sy = FGridY * FScale;
+      if (sx <= 2 || sy <= 2 || w <= 0) break;
+      // One row of dots, stamped once per grid row.
+      gfx::TBitmap row;
+      row.SetSize(w, 1);
+      row.Canvas()->Brush()->SetStyle(gfx::bsSolid);
+      row.Canvas()->Brush()->SetColor(Color());
+      row.Canvas()->FillRect(gfx::Rect(0, 0, w, 1));
+      const gfx::TColor dot = FGridType == gtDialog ? gfx::clBlack : gfx::TColor(0x808080);
+      for (int k = 0;; ++k) {
+        const int x = RoundInt(k * sx);
+        if (x >= w) break;
+        row.Canvas()->SetPixel(x, 0, dot);
+      }
+      for (int k = 0;; ++k) {
+        const int y = RoundInt(k * sy);
+        if (y >= h) break;
+        c->Draw(0, y, &row);
+      }
+      break;
+    }
+    case gtNone:
+      break;
+  }
+}
+
+void TrptDesignerWorkspace::DrawObjects() {
+  if (!FObjects) return;
+  if (FPage && rptIsKindOf(FPage, "TrptReportPage")) FPage->AlignChildren(false, {});
+  for (int i = 0; i < FObjects->Count(); ++i) {
+    auto* obj = dynamic_cast<TrptReportComponent*>(FObjects->Items(i));
+    if (!obj || obj->rpComponentStyle().Contains(csContained)) continue;
+    obj->FIsDesigning = true;
+    if (obj->IsOwnerDraw()) continue;
+    if (auto* band = dynamic_cast<TrptBand*>(obj)) band->FBandDesignHeader = FBandHeader;
+    FSkipPaintWindow = true;
+    try {
+      obj->InteractiveDraw(FCanvas, FScale, FScale, FOffsetX, FOffsetY, false, rptHighlightNone);
+    } catch (...) {
+      FSkipPaintWindow = false;
+      throw;
+    }
+    FSkipPaintWindow = false;
+    DrawEventMarker(obj);
+  }
+  if (FMouseDown || !FSelectedObjects) return;
+  const bool single = FSelectedObjects->Count() == 1;
+  for (int i = 0; i < FSelectedObjects->Count(); ++i)
+    if (auto* obj = dynamic_cast<TrptReportComponent*>(FSelectedObjects->Items(i)))
+      obj->DrawSelection(FCanvas, FScale, single);
+}
+
+void TrptDesignerWorkspace::DrawEventMarker(TrptReportComponent* obj) {
+  bool has = !obj->OnBeforePrint().isEmpty() || !obj->OnAfterPrint().isEmpty() ||
+             !obj->OnAfterData().isEmpty() || !obj->OnPreviewClick().isEmpty();
+  if (auto* control = dynamic_cast<TrptDialogControl*>(obj); control && !has)
+    has = HasControlEvents(*control);
+  auto* band = dynamic_cast<TrptBand*>(obj);
+  if (band && !has) has = !band->OnAfterCalcHeight().isEmpty();
+  if (!has) return;
+  const Extended d = band && !band->Vertical() ? 2 - FBandHeader : 0;
+  gfx::TPen* pen = FCanvas->Pen();
+  pen->SetMode(gfx::pmCopy);
+  pen->SetStyle(gfx::psSolid);
+  pen->SetWidth(1);
+  pen->SetColor(gfx::clRed);
+  const Extended l = obj->AbsLeft(), t = obj->AbsTop();
+  for (int i = 0; i < 4; ++i) {
+    const Extended x = l + 2 + i, y = t + d + 1 + i, len = 7 - 2 * i;
+    FCanvas->MoveTo(RoundInt(x * FScale), RoundInt(y * FScale));
+    FCanvas->LineTo(RoundInt(x * FScale), RoundInt((y + len) * FScale));
+  }
+}
+
+void TrptDesignerWorkspace::DrawInsertionRect() {
+  const Extended l = std::min(FInsertion.Left, FInsertion.Left + FInsertion.Width);
+  const Extended r = std::max(FInsertion.Left, FInsertion.Left + FInsertion.Width);
+  const Extended t = std::min(FInsertion.Top, FInsertion.Top + FInsertion.Height);
+  const Extended b = std::max(FInsertion.Top, FInsertion.Top + FInsertion.Height);
+  FCanvas->Pen()->SetMode(gfx::pmCopy);
+  FCanvas->Pen()->SetStyle(gfx::psDot);
+  FCanvas->Pen()->SetWidth(1);
+  FCanvas->Pen()->SetColor(gfx::clBlack);
+  FCanvas->Brush()->SetStyle(gfx::bsClear);
+  FCanvas->Rectangle(RoundInt(l * FScale), RoundInt(t * FScale), RoundInt(r * FScale) + 1,
+                     RoundInt(b * FScale) + 1);
+  FCanvas->Pen()->SetStyle(gfx::psSolid);
+}
+
+void TrptDesignerWorkspace::ToggleLineCross(bool endPoint) {
+  const int sx = RoundInt(FInsertion.Left * FScale), sy = RoundInt(FInsertion.Top * FScale);
+  int px = sx, py = sy;
+  if (endPoint) {
+    Extended ex = FInsertion.Left, ey = FInsertion.Top;
+    if (FInsertion.Flags != 0) {
+      ex += FInsertion.Width;
+      ey += FInsertion.Height;
+    } else if (std::abs(FInsertion.Height) >= std::abs(FInsertion.Width)) {
+      ey += FInsertion.Height;
+    } else {
+      ex += FInsertion.Width;
+    }
+    px = RoundInt(ex * FScale);
+    py = RoundInt(ey * FScale);
+  }
+  const gfx::TColor xorColor(0xC0C0C0);
+  ui::TOverlayFigure h{ui::TOverlayFigure::okLine, {px - 4, py, px + 5, py}, xorColor};
+  ui::TOverlayFigure v{ui::TOverlayFigure::okLine, {px, py - 4, px, py + 5}, xorColor};
+  FOverlay.Toggle(h);
+  FOverlay.Toggle(v);
+  if (endPoint)
+    FOverlay.Toggle(ui::TOverlayFigure{ui::TOverlayFigure::okLine, {sx, sy, px, py}, xorColor});
+}
+
+void TrptDesignerWorkspace::ToggleSelectionRect() {
+  FOverlay.Toggle(ui::TOverlayFigure{ui::TOverlayFigure::okRectangle, FSelectionRect,
+                                     gfx::TColor(0xC0C0C0), gfx::psDot});
+}
+
+}  // namespace rpt
