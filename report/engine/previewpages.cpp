@@ -286,8 +286,9 @@ TrptXMLItem* TrptPreviewPages::LogicalPagesItem() {
 
 bool TrptPreviewPages::EngineRunning() const { return Engine && Engine->Running; }
 
-// Without an engine (pages filled by hand) every pass is the final one.
-bool TrptPreviewPages::FinalPass() const { return !Engine || Engine->FinalPass; }
+// Outside an engine's run (pages filled by hand, with or without an engine
+// installed) every pass is the final one.
+bool TrptPreviewPages::FinalPass() const { return !EngineRunning() || Engine->FinalPass; }
 
 String TrptPreviewPages::SourceDescription(const TrptComponent* obj) const {
   return FDescriptions.value(obj);

@@ -39,19 +39,32 @@ TDialogMaker FindDialog(const String& className) {
   return nullptr;
 }
 
+// The runner of these windows over the one installed before.
+struct TLibraryDialogRunner {
+  std::shared_ptr<const TrptExportDialogRunner> Previous;
+
+  TrptModalResult operator()(TrptBaseDialogExportFilter* filter,
+                             TrptExportDialogOptions& options) const {
+    TDialogMaker make = FindDialog(filter->ExportDialogClass());
+    if (!make && *Previous) return (*Previous)(filter, options);
+    std::unique_ptr<TrptBaseExportDialog, ui::TFormDeleter> form(
+        make ? make() : new TrptBaseExportDialog(nullptr));
+    return rptRunExportDialog(*form, options);
+  }
+};
+
 }  // namespace
 
 void rptInstallExportDialogs() {
   rptAddExportStrings();
-  auto previous = std::make_shared<TrptExportDialogRunner>();
-  *previous = rptSetExportDialogRunner(
-      [previous](TrptBaseDialogExportFilter* filter, TrptExportDialogOptions& options) {
-        TDialogMaker make = FindDialog(filter->ExportDialogClass());
-        if (!make && *previous) return (*previous)(filter, options);
-        std::unique_ptr<TrptBaseExportDialog, ui::TFormDeleter> form(
-            make ? make() : new TrptBaseExportDialog(nullptr));
-        return rptRunExportDialog(*form, options);
-      });
+  TrptExportDialogRunner previous = rptSetExportDialogRunner(nullptr);
+  // Installed again, the runner stays as it is rather than wrapping itself.
+  if (previous.target<TLibraryDialogRunner>()) {
+    rptSetExportDialogRunner(std::move(previous));
+    return;
+  }
+  rptSetExportDialogRunner(
+      TLibraryDialogRunner{std::make_shared<const TrptExportDialogRunner>(std::move(previous))});
 }
 
 }  // namespace rpt

@@ -64,17 +64,34 @@ void TrptXLSExportDialog::ControlsToOptions(TrptExportDialogOptions& options) {
   o->GridLines = cbGrid->Checked();
 }
 
-void rptInstallXLSExportDialog() {
-  rptAddExportStrings();
-  auto previous = std::make_shared<TrptExportDialogRunner>();
-  *previous = rptSetExportDialogRunner([previous](TrptBaseDialogExportFilter* filter,
-                                                  TrptExportDialogOptions& options) {
+namespace {
+
+// The spreadsheet export's window over the runner installed before.
+struct TXLSDialogRunner {
+  std::shared_ptr<const TrptExportDialogRunner> Previous;
+
+  TrptModalResult operator()(TrptBaseDialogExportFilter* filter,
+                             TrptExportDialogOptions& options) const {
     if (filter->ExportDialogClass() == QLatin1String("TrptXLSExportDialog")) {
       std::unique_ptr<TrptXLSExportDialog, ui::TFormDeleter> form(new TrptXLSExportDialog(nullptr));
       return rptRunExportDialog(*form, options);
     }
-    return *previous ? (*previous)(filter, options) : rptModalOk;
-  });
+    return *Previous ? (*Previous)(filter, options) : rptModalOk;
+  }
+};
+
+}  // namespace
+
+void rptInstallXLSExportDialog() {
+  rptAddExportStrings();
+  TrptExportDialogRunner previous = rptSetExportDialogRunner(nullptr);
+  // Installed again, the runner stays as it is rather than wrapping itself.
+  if (previous.target<TXLSDialogRunner>()) {
+    rptSetExportDialogRunner(std::move(previous));
+    return;
+  }
+  rptSetExportDialogRunner(
+      TXLSDialogRunner{std::make_shared<const TrptExportDialogRunner>(std::move(previous))});
 }
 
 }  // namespace rpt

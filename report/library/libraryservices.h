@@ -16,7 +16,10 @@ struct TrptLibraryService {
 };
 using TrptLibraryServices = std::vector<TrptLibraryService>;
 
-// Installs each service once per process, in order.
+// Installs the services in order: each the first time, and again when it is
+// no longer in place (a test put its hook back empty) or the library ended
+// (rptFinalize) since. A service a test double stands in for stays as it
+// is. Starts are serialised; any fixture may start as often as it wants.
 void rptInstallServices(const TrptLibraryServices& services);
 
 // Whether a hook whose setter hands back the previous one is set: puts

@@ -12,7 +12,8 @@ namespace rpt {
 
 // The windowless services, in the order the start installs them.
 const TrptLibraryServices& rptLibraryServices();
-// Installs them once; later calls install nothing. The services.
+// Installs them (rptInstallServices: a later call installs only what is no
+// longer in place). The services.
 const TrptLibraryServices& rptStartLibrary();
 
 }  // namespace rpt

@@ -16,7 +16,8 @@ namespace rpt {
 // The windowless services and then those with windows, in the order the
 // start installs them.
 const TrptLibraryServices& rptLibraryWindowsServices();
-// Installs them once; later calls install nothing. The services.
+// Installs them (rptInstallServices: a later call installs only what is no
+// longer in place). The services.
 const TrptLibraryServices& rptStartLibraryWindows();
 
 }  // namespace rpt

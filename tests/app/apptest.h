@@ -1,5 +1,6 @@
-// The application object the program's tests share; the error box writes
-// into Errors() instead of showing itself.
+// The application object the program's tests share, with the report library
+// started as the program starts it (app::StartReportLibrary); the error box
+// writes into Errors() instead of showing itself.
 #pragma once
 
 #include <QStringList>

@@ -22,7 +22,6 @@
 #include "app/chartform.h"
 #include "app/mainform.h"
 #include "app/startup.h"
-#include "platform/automation/sheetserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
@@ -149,7 +148,7 @@ int main(int argc, char** argv) {
     d.SetFilterIndex(answerIndex);
     return true;
   });
-  automation::RegisterSpreadsheetServer();
+  app::StartReportLibrary();
   app::CreateProgramWindows(ui::Application);
   app::TVudeZezADIzor* form = app::VudeZezADIzor;
   form->Show();

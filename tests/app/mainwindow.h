@@ -18,7 +18,6 @@
 #include "controls/uxsortgrid.h"
 #include "localisation/langdata.h"
 #include "localisation/langfile.h"
-#include "platform/automation/sheetserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
@@ -37,10 +36,10 @@ inline QString SourceDir() { return QString::fromLocal8Bit(qgetenv("KORVI_SOURCE
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The report library started, as the program does before its windows
+    // are made.
     apptest::App();
     apptest::Errors().clear();
-    // As the program does before its windows are made.
-    automation::RegisterSpreadsheetServer();
     qputenv("KORVI_PROGRAM_DIR", dir.path().toLocal8Bit());
     qputenv("KORVI_FORMS_DIR", (BinDir() + QStringLiteral("/forms")).toLocal8Bit());
     qputenv("KORVI_REGISTRY", dir.filePath(QStringLiteral("registry")).toLocal8Bit());

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,14 +15,17 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 #include "app/programinstance.h"
 #include "platform/ui/application.h"
+#include "report/library/librarystart.h"
 #include "report/librarywindows/librarywindows.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/testapp.h"
 
 namespace {
 
@@ -139,16 +143,43 @@ TEST_F(Program, ADamagedWindowDescriptionEndsTheStartWithOneMessage) {
 }
 
 // The report library the program starts before its windows is the library
-// with windows its own tests start, every service of it in place.
+// with windows its own tests start: in a process of its own, nothing of it
+// is in place before the program's start and every service after it; the
+// services are the very list of the library's start (not a copy), the
+// windowless start's first. The program's tests start it the same way
+// (apptest::App).
 TEST(ProgramStart, StartsEveryServiceOfTheReportLibraryWithWindows) {
-  apptest::App();
-  const rpt::TrptLibraryServices& started = app::StartReportLibrary();
-  const rpt::TrptLibraryServices& library = rpt::rptLibraryWindowsServices();
-  ASSERT_EQ(started.size(), library.size());
-  for (size_t i = 0; i < started.size(); ++i) {
-    EXPECT_STREQ(started[i].Name, library[i].Name);
-    EXPECT_TRUE(started[i].Installed()) << started[i].Name;
-  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testsupport::App();
+        int faults = 0;
+        const rpt::TrptLibraryServices& library = rpt::rptLibraryWindowsServices();
+        for (const rpt::TrptLibraryService& s : library)
+          if (s.Installed()) {
+            std::fprintf(stderr, "in place before the start: %s\n", s.Name);
+            faults |= 1;
+          }
+        const rpt::TrptLibraryServices& started = app::StartReportLibrary();
+        if (&started != &library) {
+          std::fprintf(stderr, "the program's start names other services\n");
+          faults |= 2;
+        }
+        const rpt::TrptLibraryServices& windowless = rpt::rptLibraryServices();
+        for (size_t i = 0; i < windowless.size(); ++i)
+          if (i >= started.size() || started[i].Install != windowless[i].Install) {
+            std::fprintf(stderr, "not in the windowless start's place: %s\n", windowless[i].Name);
+            faults |= 4;
+          }
+        for (const rpt::TrptLibraryService& s : started)
+          if (!s.Installed()) {
+            std::fprintf(stderr, "not in place after the start: %s\n", s.Name);
+            faults |= 8;
+          }
+        std::fflush(stderr);
+        _exit(faults);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The real program under the offscreen platform, ended by a signal as a

@@ -13,11 +13,11 @@
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/band.h"
 #include "report/model/dataset.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/guiapp.h"
@@ -61,21 +61,13 @@ inline std::vector<OutBand> ReadPage(rpt::TrptPreviewPages* pages, int index) {
   return bands;
 }
 
-// A report with the engine and the prepared pages, and the builders of its
-// template.
+// A report of the started library (with the engine and the prepared pages),
+// and the builders of its template.
 class EngineTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     GuiApp();
-    rpt::rptInitialize();
-    rpt::rptRegisterPreviewPages();
-    rpt::rptRegisterEngine();
-  }
-  // Other suites of the program fill prepared pages without an engine.
-  static void TearDownTestSuite() {
-    rpt::TrptEngineFactories factories = rpt::rptEngineFactories();
-    factories.Engine = nullptr;
-    rpt::rptSetEngineFactories(factories);
+    rpt::rptStartLibrary();
   }
   void SetUp() override {
     report = std::make_unique<rpt::TrptReport>(nullptr);

@@ -16,13 +16,13 @@
 #include "platform/ui/filedialogs.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
 #include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/widgets/filedialogtransport.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/report/engine/preparedpages.h"
@@ -84,7 +84,9 @@ class ExportLoop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    rptInitialize();
+    rptStartLibrary();
+    // The exports' file-dialog transport of the library with windows, which
+    // the engine's tests do not link: the one service of it these cases ask.
     rptRegisterFileDialogTransport();
   }
   void SetUp() override {

@@ -11,11 +11,11 @@
 
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "report/model/serializer.h"
 #include "report/model/shapeview.h"
@@ -82,8 +82,7 @@ class PreparedPagesTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     GuiApp();
-    rpt::rptInitialize();
-    rpt::rptRegisterPreviewPages();
+    rpt::rptStartLibrary();
   }
   void SetUp() override {
     report = NewReport();

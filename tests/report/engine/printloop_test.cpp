@@ -14,13 +14,13 @@
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/model/options.h"
 #include "report/model/printers.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/printqueue.h"
@@ -60,7 +60,7 @@ class PrintLoop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    rptInitialize();
+    rptStartLibrary();
   }
   void SetUp() override {
     testsupport::PrintQueue* queue = Queue();
@@ -315,16 +315,6 @@ TEST_F(PrintLoop, CancelledStoppedAndUnusableRunsAreNotPrinted) {
 // A report prepared by the engine and drawn as the preview draws it.
 class PrintPreparedReport : public PrintLoop {
  protected:
-  static void SetUpTestSuite() {
-    PrintLoop::SetUpTestSuite();
-    rptRegisterPreviewPages();
-    rptRegisterEngine();
-  }
-  static void TearDownTestSuite() {
-    TrptEngineFactories factories = rptEngineFactories();
-    factories.Engine = nullptr;
-    rptSetEngineFactories(factories);
-  }
   TrptMemoView* Memo(TrptBand* band, const char* text) {
     auto* memo = new TrptMemoView(band);
     memo->CreateUniqueName();

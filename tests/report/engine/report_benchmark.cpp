@@ -34,6 +34,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
+#include "report/library/librarystart.h"
 #include "report/model/dbdataset.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
@@ -199,9 +200,7 @@ int main(int argc, char** argv) {
   const int results = argc > 1 ? std::atoi(argv[1]) : 10000;
   const bool moisture = argc > 2 && QByteArray(argv[2]) == "moisture";
   QGuiApplication app(argc, argv);
-  rpt::rptInitialize();
-  rpt::rptRegisterPreviewPages();
-  rpt::rptRegisterEngine();
+  rpt::rptStartLibrary();
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("QMbase.fb"));

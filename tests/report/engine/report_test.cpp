@@ -21,6 +21,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
+#include "report/library/librarystart.h"
 #include "report/model/editors.h"
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
@@ -95,7 +96,7 @@ class Report : public testing::Test {
       static char* argv[] = {name, nullptr};
       static QCoreApplication app(argc, argv);
     }
-    rptInitialize();
+    rptStartLibrary();
   }
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
@@ -762,8 +763,6 @@ TEST_F(Report, SelectPrinterTakesOnlyAPrinterTheListKnows) {
 // A template's band events run its script while the real engine prints the
 // band: once a row before and after, with the band itself as Sender.
 TEST_F(Report, BandEventsOfATemplateRunTheScriptForEachRow) {
-  rptRegisterPreviewPages();
-  rptRegisterEngine();
   report = std::make_unique<TrptReport>(nullptr);
   report->EngineOptions()->NewSilentMode = simSilent;
   const char* const script =
@@ -797,9 +796,6 @@ TEST_F(Report, BandEventsOfATemplateRunTheScriptForEachRow) {
   EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("After")), QStringLiteral("3"));
   EXPECT_EQ(rtl::VarToStr(report->Script()->Variables("Matches")), QStringLiteral("3"));
   report.reset();
-  TrptEngineFactories factories = rptEngineFactories();
-  factories.Engine = nullptr;
-  rptSetEngineFactories(factories);
 }
 
 namespace {

@@ -7,20 +7,19 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/termsignals.h"
-#include "report/engine/engine.h"
-#include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/script/sysfunctions.h"
 #include "report/widgets/progress.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   ui::TApplication application(argc, argv);
-  rpt::rptInitialize();
-  rpt::rptRegisterPreviewPages();
-  rpt::rptRegisterEngine();
+  rpt::rptStartLibrary();
+  // Of the library's windows, which a program of the engine's tests does not
+  // link, only the progress window the run's end is asked through; what the
+  // script shows goes to the output the test reads.
   rpt::rptInstallProgressWindow();
   sc::SetScriptMessageHandler([](const rtl::String& text) {
     std::printf("%s\n", text.toUtf8().constData());

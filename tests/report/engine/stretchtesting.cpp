@@ -1,10 +1,10 @@
 #include "tests/report/engine/stretchtesting.h"
 
 #include "platform/graphics/graphics.h"
+#include "report/library/librarystart.h"
 #include "report/model/band.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/guiapp.h"
 
@@ -22,7 +22,7 @@ void TStretchEngine::PrepareShiftTree(TrptComponent* container) {
 
 void StretchTestBase::SetUpTestSuite() {
   testsupport::GuiApp();
-  rptInitialize();
+  rptStartLibrary();
 }
 
 void StretchTestBase::SetUp() {

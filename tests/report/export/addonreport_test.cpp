@@ -18,10 +18,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
-#include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
-#include "report/export/addonobjects.h"
 #include "report/export/chartview.h"
 #include "report/export/checkboxview.h"
 #include "report/export/gradientview.h"
@@ -31,7 +29,6 @@
 #include "report/model/dbdataset.h"
 #include "report/model/frames.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "report/script/script.h"
@@ -305,16 +302,6 @@ namespace {
 // the charts, which see every row of the band.
 class AddOnEngineReport : public AddOnReport {
  protected:
-  static void SetUpTestSuite() {
-    AddOnReport::SetUpTestSuite();
-    rptRegisterPreviewPages();
-    rptRegisterEngine();
-  }
-  static void TearDownTestSuite() {
-    TrptEngineFactories factories = rptEngineFactories();
-    factories.Engine = nullptr;
-    rptSetEngineFactories(factories);
-  }
   void MarkResults() {
     db::ExecuteScript(connection, S("update WYNIKI set REZI1 = 1 where IDWYN in (1, 4);"));
     results.Close();

@@ -1,20 +1,18 @@
 // What every test of the add-on objects starts with: the drawing
-// application, the report library with the add-on objects registered, and
+// application, the report library started (the add-on objects with it), and
 // the folder their pictures go to.
 #pragma once
 
 #include <QDir>
 
-#include "report/export/addonobjects.h"
-#include "report/model/registration.h"
+#include "report/library/librarystart.h"
 #include "tests/fixtures/guiapp.h"
 
 namespace rpt::testing {
 
 inline void StartAddOnSuite() {
   testsupport::GuiApp();
-  rptInitialize();
-  rptRegisterAddOnObjects();
+  rptStartLibrary();
   QDir().mkpath(QStringLiteral("pictures"));
 }
 

@@ -15,10 +15,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/automation/sheetserver.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
-#include "report/model/registration.h"
+#include "report/library/librarystart.h"
 #include "tests/fixtures/fulldisk.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/report/engine/preparedpages.h"
@@ -50,8 +49,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   testsupport::GuiApp();
-  rpt::rptInitialize();
-  automation::RegisterSpreadsheetServer();
+  rpt::rptStartLibrary();
   const rpt::testing::TExportFormat* format = nullptr;
   for (const auto& f : rpt::testing::kFormats)
     if (std::strcmp(f.name, argv[1]) == 0) format = &f;

@@ -15,11 +15,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "platform/automation/sheetserver.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/messageboxes.h"
-#include "report/model/registration.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/report/engine/preparedpages.h"
@@ -37,8 +36,7 @@ class ExportSafety : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    rptInitialize();
-    automation::RegisterSpreadsheetServer();
+    rptStartLibrary();
   }
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid() && Config.isValid());

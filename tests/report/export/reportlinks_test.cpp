@@ -5,16 +5,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/export/csvexport.h"
 #include "report/export/exportoutput.h"
 #include "report/export/iematrix.h"
+#include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/guiapp.h"
 
@@ -49,9 +48,7 @@ class ReportLinks : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(ReportLinks, MatrixOfAPreparedReport) {
   testsupport::GuiApp();
-  rptInitialize();
-  rptRegisterPreviewPages();
-  rptRegisterEngine();
+  rptStartLibrary();
   QTemporaryDir dir;
   TrptReport report(nullptr);
   report.EngineOptions()->NewSilentMode = simSilent;

@@ -16,18 +16,16 @@
 #include <functional>
 #include <memory>
 
-#include "platform/automation/sheetserver.h"
 #include "platform/rtl/formatsettings.h"
-#include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/export/csvexport.h"
 #include "report/export/odsexport.h"
 #include "report/export/xlsexport.h"
+#include "report/library/librarystart.h"
 #include "report/model/dbdataset.h"
 #include "report/model/displayformat.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
@@ -103,11 +101,12 @@ std::string FilledRows(const QString& file) {
       .toStdString();
 }
 
-// The spreadsheet program registered, for the scope.
+// The report library started with its spreadsheet server, and the server
+// registered as the spreadsheet program for the scope.
 class TRegistered {
  public:
   TRegistered() : FOld(qgetenv("KORVI_REGISTRY")) {
-    automation::RegisterSpreadsheetServer();
+    rptStartLibrary();
     testsupport::WriteAll(FDir.filePath("registry"), "[HKEY_CLASSES_ROOT\\Excel.Application]\n");
     qputenv("KORVI_REGISTRY", QFile::encodeName(FDir.filePath("registry")));
   }
@@ -171,9 +170,7 @@ long PeakResidentKiB() {
 // exports' own work, beyond that rebuilding.
 void WithResultsList(const QString& folder, const std::function<void(TrptReport&)>& use) {
   testsupport::GuiApp();
-  rptInitialize();
-  rptRegisterPreviewPages();
-  rptRegisterEngine();
+  rptStartLibrary();
   const QString path = folder + QStringLiteral("/QMbase.fb");
   ASSERT_TRUE(testsupport::CopyResultsDatabase(path));
   db::TFDConnection connection(nullptr);

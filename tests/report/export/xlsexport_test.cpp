@@ -11,13 +11,13 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
-#include "platform/automation/sheetserver.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/shell/shell.h"
 #include "report/engine/exportloop.h"
 #include "report/export/exportprogress.h"
+#include "report/library/librarystart.h"
 #include "report/model/displayformat.h"
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
@@ -108,7 +108,7 @@ class XLSExport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    automation::RegisterSpreadsheetServer();
+    rptStartLibrary();
   }
   void SetUp() override {
     oldRegistry = qgetenv("KORVI_REGISTRY");

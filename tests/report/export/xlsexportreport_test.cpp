@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 
-#include "platform/automation/sheetserver.h"
 #include "report/export/exportprogress.h"
 #include "report/export/xlsexport.h"
 #include "report/model/messageboxes.h"
@@ -20,7 +19,6 @@ class XLSExportOfPreparedPages : public testsupport::PreparedPagesTest {
  protected:
   void SetUp() override {
     PreparedPagesTest::SetUp();
-    automation::RegisterSpreadsheetServer();
     oldRegistry = qgetenv("KORVI_REGISTRY");
     testsupport::WriteAll(dir.filePath("registry"), "[HKEY_CLASSES_ROOT\\Excel.Application]\n");
     qputenv("KORVI_REGISTRY", QFile::encodeName(dir.filePath("registry")));

@@ -22,6 +22,7 @@
 #include "report/export/pdf/pdfexport.h"
 #include "report/export/pdf/pdfsecurity.h"
 #include "report/exportdialogs/pdfexportdialog.h"
+#include "report/library/librarystart.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/exportdialogs/dialogdriver.h"
 
@@ -41,7 +42,10 @@ void ChooseStandard(int index) {
 
 class PdfExportDialog : public ::testing::Test {
  protected:
+  // The library started, and the windows under test (of the library with
+  // windows, which these tests do not link) put in for the case.
   PdfExportDialog() {
+    rptStartLibrary();
     rptInstallExportDialogs();
     testsupport::Errors().clear();
     filter.SetFileName(QStringLiteral("out.pdf"));
@@ -177,6 +181,7 @@ namespace {
 // controls on the form itself, typed page numbers choosing the range.
 TEST(BaseExportDialog, PageNumbersTypedChooseThePageRange) {
   testsupport::App();
+  rptStartLibrary();
   rptInstallExportDialogs();
   TrptCSVExport filter(nullptr);
   filter.SetFileName(QStringLiteral("out.csv"));

@@ -17,6 +17,7 @@
 #include "report/export/odsexport.h"
 #include "report/export/textexport.h"
 #include "report/exportdialogs/exportdialogs.h"
+#include "report/library/librarystart.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/exportdialogs/dialogdriver.h"
 
@@ -27,8 +28,11 @@ using namespace dialogdriver;
 
 class FilterDialog : public ::testing::Test {
  protected:
+  // The library started, and the windows under test (of the library with
+  // windows, which these tests do not link) put in for the case.
   FilterDialog() {
     testsupport::App();
+    rptStartLibrary();
     rptInstallExportDialogs();
     testsupport::Errors().clear();
   }

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/automation/sheetserver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/edits.h"
@@ -22,6 +21,7 @@
 #include "report/export/exportprogress.h"
 #include "report/export/xlsexport.h"
 #include "report/exportdialogs/exportprogresswindow.h"
+#include "report/library/librarystart.h"
 #include "report/model/memoview.h"
 #include "report/widgets/progress.h"
 #include "tests/fixtures/files.h"
@@ -48,7 +48,10 @@ void Click(ui::TControl* control) {
 
 class XLSExportDialogTest : public ::testing::Test {
  protected:
+  // The library started, and the window under test (of the library with
+  // windows, which these tests do not link) in place of the runner before.
   void SetUp() override {
+    rptStartLibrary();
     previous = rptSetExportDialogRunner(nullptr);
     rptInstallXLSExportDialog();
     filter.reset(TrptCustomExportFilter::CreateNoRegister<TrptXLSExport>());
@@ -132,7 +135,7 @@ TEST_F(XLSExportDialogTest, OtherFiltersGoToThePreviousRunner) {
 
 // Pressing Cancel in the progress window ends the export: no file.
 TEST(XLSExportProgress, CancelInTheProgressWindow) {
-  automation::RegisterSpreadsheetServer();
+  rptStartLibrary();
   rptInstallExportProgressWindow();
   QTemporaryDir dir;
   const QByteArray oldRegistry = qgetenv("KORVI_REGISTRY");

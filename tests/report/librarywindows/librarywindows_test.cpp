@@ -1,6 +1,8 @@
 // The start of the report library with its windows, in a program of its
-// own: before it none of the services is in place, after it each is, and
-// the inheritance question shows its window and goes on as answered.
+// own: before it none of the services is in place, after it each is (the
+// windowless start's first, in its order), and the inheritance question
+// shows its window and goes on as answered. A later start puts back a
+// window a test took out and leaves a double where it stands.
 #include "report/librarywindows/librarywindows.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <QWidget>
 
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
+#include "report/model/messageboxes.h"
 #include "report/model/options.h"
 #include "report/model/reportpage.h"
 #include "report/model/shapeview.h"
@@ -42,6 +46,10 @@ QString WriteTemplate(const QTemporaryDir& dir, const char* file,
 TEST(LibraryWindowsStart, InstallsEveryServiceAndAsksAboutInheritedNames) {
   testsupport::App();
   const TrptLibraryServices& services = rptLibraryWindowsServices();
+  const TrptLibraryServices& windowless = rptLibraryServices();
+  ASSERT_GT(services.size(), windowless.size());
+  for (size_t i = 0; i < windowless.size(); ++i)
+    EXPECT_EQ(services[i].Install, windowless[i].Install) << windowless[i].Name;
   for (const TrptLibraryService& s : services) EXPECT_FALSE(s.Installed()) << s.Name;
   EXPECT_EQ(&rptStartLibraryWindows(), &services);
   for (const TrptLibraryService& s : services) EXPECT_TRUE(s.Installed()) << s.Name;
@@ -78,6 +86,34 @@ TEST(LibraryWindowsStart, InstallsEveryServiceAndAsksAboutInheritedNames) {
       if (obj->ClassNameIs(QStringLiteral("TrptShapeView"))) ++shapes;
     EXPECT_EQ(shapes, c.Shapes);
   }
+}
+
+// A case that set the message boxes to nothing and one that put a double
+// in: the next start shows the library's boxes again, and leaves the double.
+TEST(LibraryWindowsStart, StartingAgainPutsBackATakenOutWindowAndKeepsADouble) {
+  testsupport::App();
+  const TrptLibraryServices& services = rptStartLibraryWindows();
+  rptSetMessageBoxHandler(nullptr);
+  rptStartLibraryWindows();
+  for (const TrptLibraryService& s : services) EXPECT_TRUE(s.Installed()) << s.Name;
+  bool shown = false;
+  testsupport::AnswerModals({[&](QWidget* window) {
+    shown = true;
+    testsupport::PressButton(window, QStringLiteral("OK"));
+  }});
+  rptShowError(QStringLiteral("Printer selected is not valid"));
+  EXPECT_TRUE(shown) << "the library's error box came up";
+
+  int asked = 0;
+  const TrptMessageBoxHandler previous =
+      rptSetMessageBoxHandler([&](const String&, const String&, int) {
+        ++asked;
+        return rptIdOK;
+      });
+  rptStartLibraryWindows();
+  rptShowError(QStringLiteral("Printer selected is not valid"));
+  EXPECT_EQ(asked, 1);
+  rptSetMessageBoxHandler(previous);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "report/model/dialogpage.h"
 #include "report/model/fills.h"
 #include "report/model/frames.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
 #include "report/model/view.h"
@@ -74,8 +73,7 @@ class BandTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    rptInitialize();
-    rpttest::RegisterTestClasses();
+    rpttest::StartObjectModel();
   }
   TTestReport Report{nullptr};
   TrptReportPage* Page = new TrptReportPage(&Report);

@@ -8,7 +8,6 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
-#include "report/model/registration.h"
 #include "testobjects.h"
 
 using namespace rpttest;
@@ -56,10 +55,7 @@ namespace {
 
 class ComponentTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    rpt::rptInitialize();
-    RegisterTestClasses();
-  }
+  static void SetUpTestSuite() { StartObjectModel(); }
   void SetUp() override { report = std::make_unique<TTestReport>(nullptr); }
 
   template <class T = TTestBox>

@@ -14,7 +14,6 @@
 #include "platform/rtl/streams.h"
 #include "report/model/fills.h"
 #include "report/model/hyperlink.h"
-#include "report/model/registration.h"
 #include "testobjects.h"
 
 using namespace rpt;
@@ -313,8 +312,7 @@ void TTestView::DescribeClass(rtl::TClassBuilder<TTestView>& c) {
 class FrameTemplateTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    rptInitialize();
-    rpttest::RegisterTestClasses();
+    rpttest::StartObjectModel();
     rtl::RegisterClasses({TTestView::StaticClass()});
   }
   static QByteArray Save(TrptComponent* root) {

@@ -10,7 +10,6 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
-#include "report/model/registration.h"
 #include "report/model/xmldocument.h"
 #include "testobjects.h"
 
@@ -23,10 +22,7 @@ namespace {
 
 class SerializerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    rpt::rptInitialize();
-    RegisterTestClasses();
-  }
+  static void SetUpTestSuite() { StartObjectModel(); }
 
   static QByteArray Save(TrptComponent* root) {
     rtl::TMemoryStream out;

@@ -16,7 +16,6 @@
 #include "report/model/dialogcomponent.h"
 #include "report/model/frames.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/resources.h"
 #include "report/model/serializer.h"
@@ -36,8 +35,7 @@ class StructureTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    rpt::rptInitialize();
-    rpttest::RegisterTestClasses();
+    rpttest::StartObjectModel();
   }
 };
 

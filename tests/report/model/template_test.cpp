@@ -16,7 +16,6 @@
 #include "report/model/dialogpage.h"
 #include "report/model/fills.h"
 #include "report/model/frames.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "report/model/view.h"
 #include "testobjects.h"
@@ -35,8 +34,7 @@ class TemplateTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    rptInitialize();
-    rpttest::RegisterTestClasses();
+    rpttest::StartObjectModel();
   }
 };
 

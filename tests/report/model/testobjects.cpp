@@ -5,6 +5,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
+#include "report/model/registration.h"
 #include "report/model/xmldocument.h"
 
 namespace rpttest {
@@ -106,6 +107,11 @@ bool TTestContainer::ReadNestedProperty(rpt::TrptXMLItem* item) {
 void RegisterTestClasses() {
   rtl::RegisterClasses({TTestReport::StaticClass(), TTestBox::StaticClass(),
                         TTestMemo::StaticClass(), TTestContainer::StaticClass()});
+}
+
+void StartObjectModel() {
+  rpt::rptInitialize();
+  RegisterTestClasses();
 }
 
 QByteArray SaveTree(rpt::TrptComponent* root) {

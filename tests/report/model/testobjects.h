@@ -101,6 +101,11 @@ class TTestContainer : public rpt::TrptComponent {
 
 // Registers the classes above (once).
 void RegisterTestClasses();
+// The object model started on its own (rptInitialize: its classes and
+// shared variables), and the classes above. The model's tests link the
+// model alone; the report library's start (rptStartLibrary) lies over the
+// engine and the exports, above the layer these tests check.
+void StartObjectModel();
 
 // The template a tree saves to.
 QByteArray SaveTree(rpt::TrptComponent* root);

@@ -5,15 +5,13 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/streams.h"
-#include "report/model/registration.h"
 #include "tests/fixtures/guiapp.h"
 
 namespace rpttest {
 
 void ViewTestBase::SetUpTestSuite() {
   testsupport::GuiApp();
-  rpt::rptInitialize();
-  RegisterTestClasses();
+  StartObjectModel();
   QDir().mkpath(QStringLiteral("pictures/views"));
 }
 

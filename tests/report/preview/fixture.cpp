@@ -14,6 +14,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/printers.h"
 #include "report/model/resources.h"
 #include "tests/fixtures/printqueue.h"
@@ -77,6 +78,7 @@ void ReportDialogTest::SetUp() {
       << "the private print service could not start: " << error.toStdString();
   rpt::TrptPrinters* printers = rpt::GetPrinterList();
   printers->SetPrinterIndex(printers->IndexOf(QStringLiteral("office")));
+  rpt::rptStartLibrary();
   Report = std::make_unique<rpt::TrptReport>(nullptr);
   UseProgramPictures();
 }

@@ -84,6 +84,8 @@ class InPlaceEditorsTest : public testsupport::EngineTest {
   static void SetUpTestSuite() {
     EngineTest::SetUpTestSuite();
     previewtest::UseProgramPictures();
+    // The window under test, of the library with windows these tests do not
+    // link.
     rptInstallPreviewWindow();
   }
   void SetUp() override {
@@ -445,6 +447,8 @@ class DesignerEditorsTest : public testsupport::EngineTest {
   static void SetUpTestSuite() {
     EngineTest::SetUpTestSuite();
     previewtest::UseProgramPictures();
+    // The editors under test, of the library with windows these tests do not
+    // link.
     rptRegisterInPlaceEditors();
   }
   void SetUp() override {

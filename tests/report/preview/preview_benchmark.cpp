@@ -12,7 +12,7 @@
 #include "platform/ui/forms.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
-#include "report/model/registration.h"
+#include "report/library/librarystart.h"
 #include "report/preview/preview.h"
 #include "report/preview/workspace.h"
 #include "tests/report/engine/preparedpages.h"
@@ -20,8 +20,7 @@
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   const int pages = argc > 1 ? std::atoi(argv[1]) : 220;
-  rpt::rptInitialize();
-  rpt::rptRegisterPreviewPages();
+  rpt::rptStartLibrary();
   auto report = std::make_unique<rpt::TrptReport>(nullptr);
   auto* prepared = dynamic_cast<rpt::TrptPreviewPages*>(report->PreviewPages());
   testsupport::PreparedPagesTemplate templ(report.get());

@@ -49,6 +49,8 @@ class PreviewRunTest : public testsupport::EngineTest {
   static void SetUpTestSuite() {
     EngineTest::SetUpTestSuite();
     previewtest::UseProgramPictures();
+    // The window under test, of the library with windows these tests do not
+    // link.
     rptInstallPreviewWindow();
   }
   void SetUp() override {

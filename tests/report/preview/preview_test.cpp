@@ -38,7 +38,6 @@
 #include "report/engine/report.h"
 #include "report/export/csvexport.h"
 #include "report/model/printers.h"
-#include "report/model/registration.h"
 #include "report/model/resources.h"
 #include "report/preview/pagesettings.h"
 #include "report/preview/previewform.h"
@@ -90,11 +89,10 @@ constexpr int kRows = 20;
 
 class PreviewWindowTest : public previewtest::ReportDialogTest {
  protected:
-  static void SetUpTestSuite() {
-    rptInitialize();
-    rptRegisterPreviewPages();
-    rptRegisterFileDialogTransport();
-  }
+  // The library is started by each case (ReportDialogTest); of its windows,
+  // which the preview's tests do not link, the windows' own tests install
+  // the window they show, and this suite the file dialog its exports ask.
+  static void SetUpTestSuite() { rptRegisterFileDialogTransport(); }
   void SetUp() override {
     ReportDialogTest::SetUp();
     Pages = dynamic_cast<TrptPreviewPages*>(Report->PreviewPages());

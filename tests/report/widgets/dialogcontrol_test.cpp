@@ -13,8 +13,8 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
+#include "report/library/librarystart.h"
 #include "report/model/dialogpage.h"
-#include "report/model/registration.h"
 #include "report/model/serializer.h"
 #include "report/widgets/dialogform.h"
 #include "report/widgets/parentform.h"
@@ -69,7 +69,9 @@ void TrptPanelControl::DescribeClass(rtl::TClassBuilder<TrptPanelControl>&) {}
 class DialogControlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    rpt::rptInitialize();
+    rpt::rptStartLibrary();
+    // The windows under test, of the library with windows these tests do not
+    // link.
     rpt::rptUseDialogForms();
   }
   static void TearDownTestSuite() { rpt::rptSetDialogFormFactory(nullptr); }

@@ -10,6 +10,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
+#include "report/library/librarystart.h"
 #include "report/model/registration.h"
 #include "tests/fixtures/testapp.h"
 
@@ -92,13 +93,13 @@ TEST_F(HiddenParentForm, ControlsStillOnItAreDetachedAtTheEnd) {
 }
 
 TEST_F(HiddenParentForm, TheLibrarysEndFreesItAndLetsItsControlsGo) {
-  rptInitialize();
+  rptStartLibrary();
   auto panel = std::make_unique<ui::TPanel>(nullptr);
   panel->SetParent(rptHiddenParentForm());
   rptFinalize();
   EXPECT_EQ(panel->Parent(), nullptr);
   // A library started again makes a new form, which its next end frees too.
-  rptInitialize();
+  rptStartLibrary();
   panel->SetParent(rptHiddenParentForm());
   rptFinalize();
   EXPECT_EQ(panel->Parent(), nullptr);

@@ -53,6 +53,8 @@ class FilesTest : public DesignerTest {
  protected:
   static void SetUpTestSuite() {
     DesignerTest::SetUpTestSuite();
+    // The file dialog the designer's Open and Save ask, of the library with
+    // windows, which these tests do not link.
     static const bool registered = (rptRegisterFileDialogTransport(), true);
     (void)registered;
   }

@@ -6,9 +6,9 @@
 #include "platform/ui/application.h"
 #include "report/designer/window/designerform.h"
 #include "report/engine/report.h"
+#include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/memoview.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/testapp.h"
 
@@ -18,8 +18,9 @@ using namespace rpt;
 
 void DesignerTest::SetUpTestSuite() {
   testsupport::App();
+  rptStartLibrary();
+  // The window under test, which no start of the library installs yet.
   static const bool initialised = [] {
-    rptInitialize();
     rptInstallDesignerWindow();
     return true;
   }();

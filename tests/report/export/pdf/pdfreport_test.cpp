@@ -15,12 +15,12 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
+#include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/frames.h"
 #include "report/model/hyperlink.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
-#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
@@ -52,8 +52,7 @@ class PdfReport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
-    rptInitialize();
-    rptRegisterPreviewPages();
+    rptStartLibrary();
   }
 
   // Three pages of a title band whose texts link to the anchor "Rye"
@@ -153,8 +152,7 @@ TEST_F(PdfReport, PageRangeKeepsBookmarksAndLinksOfExportedPages) {
 // with mirrored margins the second page takes the margins the other way.
 TEST(PdfMirroredMargins, EvenPagesTakeTheMarginsTheOtherWay) {
   testsupport::GuiApp();
-  rptInitialize();
-  rptRegisterPreviewPages();
+  rptStartLibrary();
   for (const bool mirrored : {false, true}) {
     QTemporaryDir dir;
     TrptReport report(nullptr);
