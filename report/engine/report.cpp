@@ -181,6 +181,13 @@ TrptReport::TrptReport(rtl::TComponent* owner) : TrptReportBase(owner) {
 
 TrptReport::~TrptReport() {
   FTimer->stop();
+  // A modeless designer still open on this report goes first: it edits
+  // the objects freed below.
+  if (rtl::TComponent* designer = FDesigner) {
+    FDesigner = nullptr;
+    designer->RemoveFreeNotification(this);
+    delete designer;
+  }
   // The objects go first: they may still ask their report while leaving.
   TrptComponent::Clear();
   DestroyComponents();

@@ -78,6 +78,8 @@ void TrptDesignerWorkspace::SetScale(Extended value) {
   const int w = pw - int(rtl::Round((FMargins.Left + FMargins.Right - 1) * value));
   const int h = ph - int(rtl::Round((FMargins.Top + FMargins.Bottom - 1) * value));
   SetBounds(l, t, std::max(w, 0), std::max(h, 0));
+  // A scrolling parent takes the sheet's new extent.
+  if (ui::TWinControl* parent = Parent()) parent->Realign();
   FMarginsPanel->Invalidate();
   Invalidate();
 }

@@ -240,10 +240,13 @@ void TrptDesignerWorkspace::MoveToNeighbour(int dx, int dy) {
     if (dy > 0 && (has(sm, ftBottom) || has(nm, ftTop))) gap = rp1CharY;
     if (dy < 0 && (has(sm, ftTop) || has(nm, ftBottom))) gap = rp1CharY;
   }
-  if (dx > 0) sel->SetLeft(n->Left() - sel->Width() - gap);
-  if (dx < 0) sel->SetLeft(n->Left() + n->Width() + gap);
-  if (dy > 0) sel->SetTop(n->Top() - sel->Height() - gap);
-  if (dy < 0) sel->SetTop(n->Top() + n->Height() + gap);
+  // The neighbour may lie in another band: its place is taken on the page
+  // and given in the coordinates of the selected object's parent.
+  const Extended originX = sel->AbsLeft() - sel->Left(), originY = sel->AbsTop() - sel->Top();
+  if (dx > 0) sel->SetLeft(n->AbsLeft() - originX - sel->Width() - gap);
+  if (dx < 0) sel->SetLeft(n->AbsLeft() - originX + n->Width() + gap);
+  if (dy > 0) sel->SetTop(n->AbsTop() - originY - sel->Height() - gap);
+  if (dy < 0) sel->SetTop(n->AbsTop() - originY + n->Height() + gap);
   FModifyFlag = true;
   NotifyPosition(GetSelectionBounds());
   Repaint();

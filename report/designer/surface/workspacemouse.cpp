@@ -510,6 +510,9 @@ void TrptDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
     }
   }
 
+  // Each step only marks the surface for painting: the window paints once
+  // per frame however many steps arrive.
+
   // 4. Band sizing.
   if (held && FMode1 == dmSizeBand && FSizedBand) {
     Extended dx = px - FLastMousePointX, dy = py - FLastMousePointY;
@@ -523,7 +526,7 @@ void TrptDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
     AdjustBands();
     FLastMousePointX += dx;
     FLastMousePointY += dy;
-    Repaint();
+    Invalidate();
     notify =
         TrptRect{FSizedBand->Left(), FSizedBand->Top(), FSizedBand->Width(), FSizedBand->Height()};
   }
@@ -558,7 +561,7 @@ void TrptDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
       FInsertion.Left += dx;
       FInsertion.Top += dy;
     }
-    Repaint();
+    Invalidate();
     notify = TrptRect{FInsertion.Left, FInsertion.Top, FInsertion.Width, FInsertion.Height};
   }
 
@@ -569,7 +572,7 @@ void TrptDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
     MoveSelectionStep(dx, dy);
     FLastMousePointX += dx;
     FLastMousePointY += dy;
-    Repaint();
+    Invalidate();
     notify = GetSelectionBounds();
   }
 
@@ -580,7 +583,7 @@ void TrptDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
     ResizeStep(dx, dy);
     FLastMousePointX += dx;
     FLastMousePointY += dy;
-    Repaint();
+    Invalidate();
     if (TrptComponent* c = Selected(0)) notify = {c->Left(), c->Top(), c->Width(), c->Height()};
   }
 
@@ -591,7 +594,7 @@ void TrptDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
     ScaleStep(dx, dy);
     FLastMousePointX += dx;
     FLastMousePointY += dy;
-    Repaint();
+    Invalidate();
     const Extended w = FScaleRect.Right - FScaleRect.Left, h = FScaleRect.Bottom - FScaleRect.Top;
     const Extended w1 = FScaleRect1.Right - FScaleRect1.Left;
     const Extended h1 = FScaleRect1.Bottom - FScaleRect1.Top;
@@ -638,7 +641,7 @@ void TrptDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
     FModifyFlag = true;
     FLastMousePointX += dx;
     FLastMousePointY += dy;
-    Repaint();
+    Invalidate();
   }
 
   // 15, 16.

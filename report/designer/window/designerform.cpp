@@ -12,6 +12,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerclipboard.h"
 #include "report/designer/window/designerstrings.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/dmppage.h"
@@ -38,6 +39,14 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Property("CutCmd", &F::CutCmd);
   c.Property("CopyCmd", &F::CopyCmd);
   c.Property("PasteCmd", &F::PasteCmd);
+  c.Property("DeleteCmd", &F::DeleteCmd);
+  c.Property("SelectAllCmd", &F::SelectAllCmd);
+  c.Property("SelectAllOfTypeCmd", &F::SelectAllOfTypeCmd);
+  c.Property("EditCmd", &F::EditCmd);
+  c.Property("BringToFrontCmd", &F::BringToFrontCmd);
+  c.Property("SendToBackCmd", &F::SendToBackCmd);
+  c.Property("GroupCmd", &F::GroupCmd);
+  c.Property("UngroupCmd", &F::UngroupCmd);
   c.Property("NewPageCmd", &F::NewPageCmd);
   c.Property("NewDialogCmd", &F::NewDialogCmd);
   c.Property("DeletePageCmd", &F::DeletePageCmd);
@@ -75,6 +84,15 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("SaveCmdExecute", &F::SaveCmdExecute);
   c.Method("SaveAsCmdExecute", &F::SaveAsCmdExecute);
   c.Method("ExitCmdExecute", &F::ExitCmdExecute);
+  c.Method("DeleteCmdExecute", &F::DeleteCmdExecute);
+  c.Method("SelectAllCmdExecute", &F::SelectAllCmdExecute);
+  c.Method("SelectAllOfTypeCmdExecute", &F::SelectAllOfTypeCmdExecute);
+  c.Method("EditCmdExecute", &F::EditCmdExecute);
+  c.Method("BringToFrontCmdExecute", &F::BringToFrontCmdExecute);
+  c.Method("SendToBackCmdExecute", &F::SendToBackCmdExecute);
+  c.Method("GroupCmdExecute", &F::GroupCmdExecute);
+  c.Method("UngroupCmdExecute", &F::UngroupCmdExecute);
+  c.Method("SelectAllOfTypeOnPageMIClick", &F::SelectAllOfTypeOnPageMIClick);
 }
 
 TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, bool previewDesigner)
@@ -263,6 +281,7 @@ void TrptDesignerForm::RefreshToolbarStates() {
   CopyCmd->SetEnabled(selected || codePage);
   PasteCmd->SetEnabled(codePage || FClipboard->PasteAvailable());
   SaveCmd->SetEnabled(Modified() && CheckOp(drDontSaveReport));
+  RefreshEditCommandStates();
   FUpdatingControls = false;
 }
 
@@ -416,8 +435,17 @@ void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
   if (pasted && SelectedObjects().Count() > 0)
     if (TrptDesigner* comp = rptDesignerComp())
       comp->OnInsertObject(dynamic_cast<TrptComponent*>(SelectedObjects().Items(0)));
+  Workspace->BringToFront();
   InspectorSetObjects();
-  SetModified(true);
+  UpdateInspector();
+  auto* first = SelectedObjects().Count() > 0
+                    ? dynamic_cast<TrptComponent*>(SelectedObjects().Items(0))
+                    : nullptr;
+  // Pasted objects follow the pointer; the drop reports the change.
+  if (!pasted || !first || dynamic_cast<TrptPage*>(first) || !Workspace->Page())
+    SetModified(true);
+  else
+    Workspace->SimulateMove();
 }
 
 // ------------------------------------------------------------ installation --

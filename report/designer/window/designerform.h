@@ -35,6 +35,7 @@ class TWinControl;
 
 namespace rpt {
 
+class TDesignerWorkspace;
 class TrptClipboard;
 class TrptCustomIOTransport;
 class TrptDialogForm;
@@ -113,6 +114,16 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SaveCmdExecute(rtl::TObject* sender);
   void SaveAsCmdExecute(rtl::TObject* sender);
   void ExitCmdExecute(rtl::TObject* sender);
+  // ---- edit commands on the design surface (designeredit.cpp)
+  void DeleteCmdExecute(rtl::TObject* sender);
+  void SelectAllCmdExecute(rtl::TObject* sender);
+  void SelectAllOfTypeCmdExecute(rtl::TObject* sender);
+  void SelectAllOfTypeOnPageMIClick(rtl::TObject* sender) { SelectSameType(true); }
+  void EditCmdExecute(rtl::TObject* sender);
+  void BringToFrontCmdExecute(rtl::TObject* sender);
+  void SendToBackCmdExecute(rtl::TObject* sender);
+  void GroupCmdExecute(rtl::TObject* sender);
+  void UngroupCmdExecute(rtl::TObject* sender);
   void RecentFileClick(rtl::TObject* sender);
   // The transports visible in the designer, each line's object the
   // transport.
@@ -128,6 +139,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   String TemplatePath;
   TrptDesignerUnits Units = duCM;
   Extended Scale = 1;
+  // The zoom of the design surface.
+  void SetScale(Extended value);
   bool ShowStartup = false;
   // The page tab strip; tab 0 is the code page, tab i page i - 1.
   ui::TTabSet* FTabs = nullptr;
@@ -147,7 +160,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
 
   // ---- the parts: stand-ins until the real ones are wired in
   // The design surface, in the scroll box.
-  ui::TWinControl* Workspace = nullptr;
+  TDesignerWorkspace* Workspace = nullptr;
   // The script editor, in CodePanel.
   TrptSyntaxMemo* CodeWindow = nullptr;
   // The tool windows.
@@ -168,6 +181,14 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TAction* CutCmd = nullptr;
   ui::TAction* CopyCmd = nullptr;
   ui::TAction* PasteCmd = nullptr;
+  ui::TAction* DeleteCmd = nullptr;
+  ui::TAction* SelectAllCmd = nullptr;
+  ui::TAction* SelectAllOfTypeCmd = nullptr;
+  ui::TAction* EditCmd = nullptr;
+  ui::TAction* BringToFrontCmd = nullptr;
+  ui::TAction* SendToBackCmd = nullptr;
+  ui::TAction* GroupCmd = nullptr;
+  ui::TAction* UngroupCmd = nullptr;
   ui::TAction* NewPageCmd = nullptr;
   ui::TAction* NewDialogCmd = nullptr;
   ui::TAction* DeletePageCmd = nullptr;
@@ -240,9 +261,18 @@ class TrptDesignerForm : public TrptCustomDesigner {
 
   // The parts' operations.
   void WorkspaceSetPage(TrptPage* page);
+  // The first selected object when it is not the page or the report.
+  TrptComponent* FirstSelectedObject();
+  // The selection becomes every object of the object's class on the page
+  // or in its parent.
+  void SelectSameType(bool onPage);
+  void ChangeZOrder(bool toFront);
+  void RefreshEditCommandStates();
   void WorkspaceChanged();
   void WorkspaceRepaintSelection();
   void WorkspaceDeleteSelection();
+  // Creates the object the surface's insertion asks for.
+  void WorkspaceInsert();
   void InspectorCommitEdit();
   void InspectorSetObjects();
   void ReportTreeReload();

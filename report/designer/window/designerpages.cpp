@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cmath>
 
+#include "platform/rtl/rtlmath.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/extctrls.h"
@@ -14,6 +15,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/datapage.h"
@@ -102,6 +104,7 @@ void TrptDesignerForm::ReloadPages(int index) {
 void TrptDesignerForm::Lock() {
   TrptCustomDesigner::Lock();
   AttachDialogForm(false);
+  Workspace->DisableUpdate();
 }
 
 // --------------------------------------------------------- switching pages --
@@ -144,11 +147,21 @@ void TrptDesignerForm::SetPage(TrptPage* value) {
 }
 
 void TrptDesignerForm::UpdatePageDimensions() {
-  // The design surface takes the page's size in pixels and its margins
-  // from here once it is wired in.
-  if (dynamic_cast<TrptReportPage*>(Page()) || dynamic_cast<TrptDataPage*>(Page())) {
+  if (auto* page = dynamic_cast<TrptReportPage*>(Page())) {
     ScrollBox1->SetHorzPosition(0);
     ScrollBox1->SetVertPosition(0);
+    auto px = [](Extended mm) { return int(rtl::Round(mm * 96 / 25.4L)); };
+    Workspace->SetOrigin({10, 10});
+    Workspace->SetPageDimensions(px(page->PaperWidth()),
+                                 px(page->PaperHeight() * (page->LargeDesignHeight ? 8 : 1)),
+                                 gfx::Rect(px(page->LeftMargin()), px(page->TopMargin()),
+                                           px(page->RightMargin()), px(page->BottomMargin())));
+  } else if (auto* data = dynamic_cast<TrptDataPage*>(Page())) {
+    ScrollBox1->SetHorzPosition(0);
+    ScrollBox1->SetVertPosition(0);
+    Workspace->SetOrigin({0, 0});
+    Workspace->SetPageDimensions(int(rtl::Round(data->Width())), int(rtl::Round(data->Height())),
+                                 gfx::TRect{});
   }
 }
 

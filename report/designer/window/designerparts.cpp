@@ -10,18 +10,30 @@
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
+#include "report/model/band.h"
+#include "report/model/datapage.h"
+#include "report/model/dmppage.h"
 #include "report/model/page.h"
+#include "report/model/reportpage.h"
 
 namespace rpt {
 
 void TrptDesignerForm::CreateParts() {
   // The design surface.
-  auto* workspace = new ui::TPanel(this);
-  workspace->SetName(QStringLiteral("Workspace"));
-  workspace->SetBevelOuter(ui::bvNone);
-  workspace->SetParent(ScrollBox1);
-  Workspace = workspace;
+  Workspace = new TDesignerWorkspace(this);
+  Workspace->SetName(QStringLiteral("Workspace"));
+  Workspace->SetParent(ScrollBox1);
+  Workspace->SetPopupMenu(PagePopup);
+  Workspace->SetObjects(&Objects());
+  Workspace->SetSelectedObjects(&SelectedObjects());
+  Workspace->OnModify = [this](rtl::TObject*) {
+    FModifiedBy = Workspace;
+    SetModified(true);
+  };
+  Workspace->OnSelectionChanged = [this](rtl::TObject*) { SelectionChanged(Workspace); };
+  Workspace->OnInsert = [this](rtl::TObject*) { WorkspaceInsert(); };
 
   // The script editor.
   RegisterScriptCodeResources();
@@ -64,27 +76,76 @@ void TrptDesignerForm::CreateParts() {
   DataTree = makeToolWindow("DataTree", LeftDockSite1, ui::alClient);
 }
 
-void TrptDesignerForm::WorkspaceSetPage(TrptPage*) {}
+void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
+  Workspace->SetPage(page);
+  if (dynamic_cast<TrptReportPage*>(page) || dynamic_cast<TrptDataPage*>(page)) {
+    Workspace->SetParent(ScrollBox1);
+    Workspace->SetAlign(ui::alNone);
+    Workspace->SetColor(gfx::clWhite);
+    if (dynamic_cast<TrptDMPPage*>(page)) {
+      Workspace->SetGridType(gtChar);
+      Workspace->SetGridX(rp1CharX);
+      Workspace->SetGridY(rp1CharY);
+    } else if (dynamic_cast<TrptDataPage*>(page)) {
+      Workspace->SetGridType(gtNone);
+    } else if (Workspace->GridType() == gtChar || Workspace->GridType() == gtNone) {
+      Workspace->SetGridType(gt1cm);
+      Workspace->SetGridX(rp01cm);
+      Workspace->SetGridY(rp01cm);
+    }
+    Workspace->SetScale(dynamic_cast<TrptDataPage*>(page) ? 1 : Scale);
+  }
+  Workspace->EnableUpdate();
+  Workspace->AdjustBands();
+  Workspace->Invalidate();
+}
 
-void TrptDesignerForm::WorkspaceChanged() { UpdatePage(); }
+void TrptDesignerForm::SetScale(Extended value) {
+  Scale = value;
+  if (Workspace && Page() && !dynamic_cast<TrptDataPage*>(Page())) Workspace->SetScale(value);
+}
 
-void TrptDesignerForm::WorkspaceRepaintSelection() { UpdatePage(); }
+void TrptDesignerForm::WorkspaceChanged() {
+  Workspace->Invalidate();
+  Workspace->AdjustBands();
+}
+
+void TrptDesignerForm::WorkspaceRepaintSelection() { Workspace->Repaint(); }
 
 void TrptDesignerForm::WorkspaceDeleteSelection() {
-  // Until the design surface deletes what it selected, the window frees
-  // the selected objects that may be deleted.
-  std::vector<TrptComponent*> doomed;
-  for (int i = 0; i < SelectedObjects().Count(); ++i) {
-    auto* obj = dynamic_cast<TrptComponent*>(SelectedObjects().Items(i));
-    if (obj && obj != Page() && obj != Report() && !obj->Restrictions().Contains(rfDontDelete))
-      doomed.push_back(obj);
+  // The command that deletes reports the change itself.
+  auto onModify = Workspace->OnModify;
+  Workspace->OnModify = nullptr;
+  try {
+    Workspace->DeleteObjects();
+  } catch (...) {
+    Workspace->OnModify = onModify;
+    throw;
   }
+  Workspace->OnModify = onModify;
+}
+
+void TrptDesignerForm::WorkspaceInsert() {
+  const TrptInsertion& ins = Workspace->Insertion();
+  TrptPage* page = Page();
+  if (!page || !ins.ComponentClass) return;
+  // The new object goes into the band or container under its top-left
+  // corner, where it was drawn.
+  TrptComponent* container = page->GetContainedComponent(ins.Left + 1, ins.Top + 1);
+  while (container && !container->IsAcceptControls()) container = container->Parent();
+  if (!container) container = page;
+  TrptComponent* obj = TrptComponent::DesignCreate(ins.ComponentClass, container, ins.Flags);
+  if (!obj) return;
+  obj->CreateUniqueName();
+  obj->SetBounds(ins.Left - (container == page ? 0 : container->AbsLeft()),
+                 ins.Top - (container == page ? 0 : container->AbsTop()), ins.Width, ins.Height);
+  if (auto* band = dynamic_cast<TrptBand*>(container)) Workspace->FitBandToObjects(band);
+  ReloadObjects(false);
   SelectedObjects().Clear();
-  for (TrptComponent* obj : doomed) {
-    Objects().Remove(obj);
-    delete obj;
-  }
-  ReloadObjects(true);
+  SelectedObjects().Add(obj);
+  if (TrptDesigner* comp = rptDesignerComp()) comp->OnInsertObject(obj);
+  SelectionChanged(this);
+  SetModified(true);
 }
 
 void TrptDesignerForm::UpdatePage() { Workspace->Invalidate(); }
@@ -109,10 +170,10 @@ bool TrptDesignerForm::CodeModified() const { return CodeWindow->Modified(); }
 
 void TrptDesignerForm::SetCodeModified(bool value) { CodeWindow->SetModified(value); }
 
-void TrptDesignerForm::InternalCopy() {}
+void TrptDesignerForm::InternalCopy() { Workspace->InternalCopy(); }
 
-void TrptDesignerForm::InternalPaste() {}
+void TrptDesignerForm::InternalPaste() { Workspace->InternalPaste(); }
 
-bool TrptDesignerForm::InternalIsPasteAvailable() { return false; }
+bool TrptDesignerForm::InternalIsPasteAvailable() { return Workspace->InternalIsPasteAvailable(); }
 
 }  // namespace rpt

@@ -1,5 +1,7 @@
 #include "report/designer/window/undobuffer.h"
 
+#include <algorithm>
+
 #include "platform/rtl/streams.h"
 #include "report/engine/report.h"
 #include "report/model/picturecache.h"
@@ -63,6 +65,22 @@ void TrptUndoBuffer::Add(Snapshots& list, TrptComponent* component) {
   auto stream = std::make_unique<rtl::TMemoryStream>();
   rptSaveWithPictureIndexes(component, *stream);
   list.push_back(std::move(stream));
+  // A whole report per change adds up: the oldest snapshots go once the
+  // list holds too many or too much.
+  auto bytes = [&list] {
+    rtl::Int64 total = 0;
+    for (const auto& s : list) total += s->Size();
+    return total;
+  };
+  while (list.size() > 2 && (int(list.size()) > std::max(MaxSteps, 2) || bytes() > MaxBytes))
+    list.erase(list.begin());
+}
+
+rtl::Int64 TrptUndoBuffer::MemorySize() const {
+  rtl::Int64 total = 0;
+  for (const auto& s : FUndo) total += s->Size();
+  for (const auto& s : FRedo) total += s->Size();
+  return total;
 }
 
 void TrptUndoBuffer::AddUndo(TrptComponent* component) { Add(FUndo, component); }

@@ -55,6 +55,12 @@ class TrptUndoBuffer {
 
   int UndoCount() const { return int(FUndo.size()); }
   int RedoCount() const { return int(FRedo.size()); }
+  // The bytes the snapshots of both lists hold.
+  rtl::Int64 MemorySize() const;
+  // Each list keeps at most this many snapshots and, beyond its newest
+  // one, at most this many bytes; the oldest go first.
+  int MaxSteps = 100;
+  rtl::Int64 MaxBytes = rtl::Int64(64) * 1024 * 1024;
   TrptPictureCache* PictureCache = nullptr;
 
  private:

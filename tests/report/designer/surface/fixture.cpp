@@ -12,7 +12,7 @@
 #include "report/designer/surface/designerworkspace.h"
 #include "report/designer/surface/marginspanel.h"
 #include "report/engine/report.h"
-#include "report/model/registration.h"
+#include "report/library/librarystart.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/testapp.h"
 
@@ -22,11 +22,7 @@ using namespace rpt;
 
 void SurfaceTest::SetUpTestSuite() {
   testsupport::App();
-  static const bool initialised = [] {
-    rptInitialize();
-    return true;
-  }();
-  (void)initialised;
+  rptStartLibrary();
 }
 
 QString SurfaceTest::TemplatePath() {

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTest>
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/clipboard.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
@@ -158,6 +160,10 @@ TEST_F(ClipboardTest, CopyAndPasteGoThroughTheDesktopsClipboard) {
   const int objects = int(Page1->AllObjects().size());
   designer->PasteCmd->Execute();
   EXPECT_EQ(int(Page1->AllObjects().size()), objects + 1);
+  // The pasted object follows the pointer; the click that drops it
+  // reports the change.
+  EXPECT_FALSE(designer->Modified());
+  QTest::mouseClick(designer->Workspace->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_TRUE(designer->Modified());
   EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 2);
 
