@@ -1,13 +1,13 @@
 #include "report/export/exportoutput.h"
 
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/typinfo.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/export/iematrix.h"
 #include "report/model/component.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
+#include "report/model/reportpage.h"
 
 namespace rpt {
 
@@ -51,33 +51,19 @@ void TrptExportOutput::Discard() {
   FStream = nullptr;
 }
 
-namespace {
-
-Extended FloatProperty(const TrptComponent* page, const char* name) {
-  const rtl::TPropInfo* prop = rtl::GetPropInfo(page, QString::fromLatin1(name));
-  if (!prop) return 0;
-  try {
-    return rtl::GetFloatProp(page, *prop);
-  } catch (const rtl::Exception&) {
-    return Extended(rtl::GetOrdProp(page, *prop));
-  }
-}
-
-}  // namespace
-
 TrptExportPage rptExportPage(const TrptComponent* page) {
   TrptExportPage p;
   if (!page) return p;
   p.Width = page->Width();
   p.Height = page->Height();
-  p.LeftMargin = FloatProperty(page, "LeftMargin");
-  p.TopMargin = FloatProperty(page, "TopMargin");
-  p.RightMargin = FloatProperty(page, "RightMargin");
-  p.BottomMargin = FloatProperty(page, "BottomMargin");
-  if (const rtl::TPropInfo* prop = rtl::GetPropInfo(page, QStringLiteral("Orientation")))
-    p.Orientation = int(rtl::GetOrdProp(page, *prop));
-  if (const rtl::TPropInfo* prop = rtl::GetPropInfo(page, QStringLiteral("MirrorMargins")))
-    p.MirrorMargins = rtl::GetOrdProp(page, *prop) != 0;
+  const auto* paper = dynamic_cast<const TrptReportPage*>(page);
+  if (!paper) return p;
+  p.LeftMargin = paper->LeftMargin();
+  p.TopMargin = paper->TopMargin();
+  p.RightMargin = paper->RightMargin();
+  p.BottomMargin = paper->BottomMargin();
+  p.Orientation = int(paper->Orientation());
+  p.MirrorMargins = paper->MirrorMargins;
   return p;
 }
 

@@ -45,8 +45,8 @@ class TrptExportOutput {
   rtl::TStream* FStream = nullptr;
 };
 
-// Size, margins (millimetres) and orientation of a report page, read from
-// the page's published properties (0 for what it does not publish).
+// Size, margins (millimetres) and orientation of a report page; a page
+// object that is no report page gives only its size.
 struct TrptExportPage {
   Extended Width = 0;
   Extended Height = 0;

@@ -15,10 +15,13 @@
 #include "report/model/frames.h"
 #include "report/model/highlight.h"
 #include "report/model/hyperlink.h"
+#include "report/model/lineview.h"
 #include "report/model/memoview.h"
+#include "report/model/pictureview.h"
 #include "report/model/shapeview.h"
 #include "report/model/view.h"
 #include "report/model/widestrings.h"
+#include "report/objects/gradientview.h"
 
 namespace rpt {
 
@@ -28,7 +31,7 @@ constexpr int kOEMCharset = 255;
 
 bool IsMemo(TrptView* view) { return dynamic_cast<TrptCustomMemoView*>(view) != nullptr; }
 
-bool IsLineView(TrptView* view) { return rptIsKindOf(view, "TrptCustomLineView"); }
+bool IsLineView(TrptView* view) { return dynamic_cast<TrptCustomLineView*>(view) != nullptr; }
 
 bool IsStraightLine(TrptView* view) {
   return IsLineView(view) && (view->Width() == 0 || view->Height() == 0);
@@ -40,10 +43,8 @@ bool IsPlainRectangle(TrptView* view) {
 }
 
 bool IsPageBackground(TrptView* view) {
-  return rptIsKindOf(view, "TrptPictureView") && view->Name() == QLatin1String("_pagebackground");
+  return dynamic_cast<TrptPictureView*>(view) && view->Name() == QLatin1String("_pagebackground");
 }
-
-bool IsRichView(TrptView* view) { return view->ClassName() == QLatin1String("TrptRichView"); }
 
 int RoundToInt(Extended value) { return int(std::nearbyint(double(value))); }
 
@@ -224,27 +225,7 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
   TrptIEMObject& o = *obj;
   o.Name = aObj->Name();
 
-  // 3. Rich text read as plain text.
-  const bool rich = IsRichView(aObj);
-  if (rich && RichText && PlainRich) {
-    aObj->SetPlainText(true);
-    const String text = rtl::AnsiToString(rtl::StringToAnsi(aObj->GetComponentText()));
-    aObj->SetPlainText(false);
-    auto style = std::make_unique<TrptIEMStyle>();
-    style->Font().Assign(aObj->Font());
-    o.StyleIndex = FindOrAddStyle(std::move(style));
-    o.Style = FStyles[size_t(o.StyleIndex)].get();
-    for (const String& line : text.split(QStringLiteral("\r\n")))
-      o.Memo.append(ExpandMacros(line, 0));
-    o.Left = std::max<Extended>(aObj->AbsLeft(), 0);
-    o.Top = (aObj->AbsTop() < 0 ? 0 : aObj->AbsTop()) + FDeltaY;
-    o.Width = aObj->Width();
-    o.Height = aObj->Height();
-    AddExportObject(std::move(obj));
-    return;
-  }
-
-  // 4. An export object of the view's own kind.
+  // 3. An export object of the view's own kind.
   o.StyleIndex = MakeViewStyle(aObj);
   if (o.StyleIndex != -1) o.Style = FStyles[size_t(o.StyleIndex)].get();
   o.URL = aObj->URL();
@@ -276,12 +257,6 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
     o.IsRichText = false;
     o.RTL = memo->RTLReading();
     o.LineSpacing = memo->LineSpacing();
-  } else if (rich && RichText) {
-    o.IsText = true;
-    o.IsRichText = true;
-    const String text = rtl::AnsiToString(rtl::StringToAnsi(aObj->GetComponentText()));
-    for (const String& line : text.split(QStringLiteral("\r\n")))
-      o.Memo.append(ExpandMacros(line, 0));
   } else if (IsStraightLine(aObj)) {
     o.IsText = true;
     o.IsRichText = false;
@@ -295,7 +270,7 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
     }
     if (o.Width == 0) o.Width = 1;
     if (o.Height == 0) o.Height = 1;
-  } else if (IsPlainRectangle(aObj) || aObj->ClassName() == QLatin1String("TrptGradientView")) {
+  } else if (IsPlainRectangle(aObj) || dynamic_cast<TrptGradientView*>(aObj)) {
     const Extended left = aObj->AbsLeft();
     const Extended top = aObj->AbsTop();
     const Extended width = aObj->Width();
@@ -315,7 +290,7 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
     AddPicture(aObj, o);
   }
 
-  // 7. Header and footer marks.
+  // 4. Header and footer marks.
   if (aObj->Parent() && (FHeader || FFooter)) {
     o.Header = aObj->Parent() == FHeader;
     o.Footer = aObj->Parent() == FFooter;

@@ -10,8 +10,8 @@
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
-#include "platform/rtl/typinfo.h"
 #include "report/engine/exportloop.h"
+#include "report/engine/report.h"
 #include "report/export/exportoutput.h"
 #include "report/export/exportprogress.h"
 #include "report/export/exportstrings.h"
@@ -154,9 +154,8 @@ bool TrptXLSExport::Start() {
   FFirstPage = true;
   FMatrix = std::make_unique<TrptIEMatrix>(UseFileCache(), rptGetTempDir());
   TrptIEMatrix& m = *FMatrix;
-  TrptComponent* report = Report();
-  m.DotMatrix = report && rtl::IsPublishedProp(report, QStringLiteral("DotMatrixReport")) &&
-                rtl::GetOrdProp(report, QStringLiteral("DotMatrixReport")) != 0;
+  const auto* report = dynamic_cast<const TrptReport*>(Report());
+  m.DotMatrix = report && report->DotMatrixReport();
   m.ShowProgress = ShowProgress();
   m.MaxCellHeight = 537.835;
   m.BackgroundImage = false;

@@ -6,10 +6,10 @@
 #include "report/engine/engine.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/previewpages.h"
-#include "report/export/addonobjects.h"
 #include "report/export/exportstrings.h"
 #include "report/model/registration.h"
 #include "report/model/resources.h"
+#include "report/objects/addonobjects.h"
 
 namespace rpt {
 

@@ -5,7 +5,6 @@
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
-#include "platform/rtl/typinfo.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
@@ -34,33 +33,26 @@ namespace {
 
 constexpr double kPixelsPerMillimetre = 96 / 25.4;
 
-double FloatProp(const TrptComponent* page, const char* name, double fallback) {
-  const String prop = QLatin1String(name);
-  return rtl::IsPublishedProp(page, prop) ? double(rtl::GetFloatProp(page, prop)) : fallback;
-}
-
-bool BoolProp(const TrptComponent* page, const char* name, bool fallback) {
-  const String prop = QLatin1String(name);
-  return rtl::IsPublishedProp(page, prop) ? rtl::GetOrdProp(page, prop) != 0 : fallback;
-}
-
-// The paper of a report page: its size, margins and colour where the page
-// publishes them, else the object's own size.
+// The paper of a report page: its size, margins and colour; any other page
+// object gives its own size.
 TrptPDFPageSetup PageSetupOf(const TrptComponent* page) {
   TrptPDFPageSetup setup;
-  setup.Width =
-      FloatProp(page, "PaperWidth", page->Width() / kPixelsPerMillimetre) * kPixelsPerMillimetre;
-  setup.Height =
-      FloatProp(page, "PaperHeight", page->Height() / kPixelsPerMillimetre) * kPixelsPerMillimetre;
-  setup.LeftMargin = FloatProp(page, "LeftMargin", 0);
-  setup.TopMargin = FloatProp(page, "TopMargin", 0);
-  setup.RightMargin = FloatProp(page, "RightMargin", 0);
-  setup.BottomMargin = FloatProp(page, "BottomMargin", 0);
-  setup.MirrorMargins = BoolProp(page, "MirrorMargins", false);
-  if (rtl::IsPublishedProp(page, QStringLiteral("Color")))
-    setup.Color = gfx::TColor(rtl::GetOrdProp(page, QStringLiteral("Color")));
-  setup.BackPictureVisible = BoolProp(page, "BackPictureVisible", false);
-  setup.BackPictureStretched = BoolProp(page, "BackPictureStretched", false);
+  const auto* paper = dynamic_cast<const TrptReportPage*>(page);
+  if (!paper) {
+    setup.Width = double(page->Width());
+    setup.Height = double(page->Height());
+    return setup;
+  }
+  setup.Width = double(paper->PaperWidth()) * kPixelsPerMillimetre;
+  setup.Height = double(paper->PaperHeight()) * kPixelsPerMillimetre;
+  setup.LeftMargin = double(paper->LeftMargin());
+  setup.TopMargin = double(paper->TopMargin());
+  setup.RightMargin = double(paper->RightMargin());
+  setup.BottomMargin = double(paper->BottomMargin());
+  setup.MirrorMargins = paper->MirrorMargins;
+  setup.Color = paper->Color();
+  setup.BackPictureVisible = paper->BackPictureVisible;
+  setup.BackPictureStretched = paper->BackPictureStretched;
   return setup;
 }
 

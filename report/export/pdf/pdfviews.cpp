@@ -7,7 +7,6 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/streams.h"
-#include "platform/rtl/typinfo.h"
 #include "report/export/pdf/emf/emftopdf.h"
 #include "report/export/pdf/emf/viewtoemf.h"
 #include "report/export/pdf/exporthelpers.h"
@@ -20,6 +19,7 @@
 #include "report/model/pictureview.h"
 #include "report/model/shapeview.h"
 #include "report/model/view.h"
+#include "report/objects/checkboxview.h"
 
 namespace rpt {
 
@@ -70,20 +70,23 @@ class FrameWidthsOff {
   Extended FWidth = 0;
 };
 
-// The check box object belongs to the exports above this library: it is
-// known by its class name and read through its published properties.
-bool IsCheckBoxView(const TrptView& view) {
-  return view.ClassName() == QLatin1String("TrptCheckBoxView");
-}
-
-TrptPDFCheckMark CheckMarkOf(const TrptView& view) {
-  static constexpr TrptPDFCheckMark checkedMarks[] = {pcmCross, pcmCheck, pcmLineCross, pcmPlus};
-  static constexpr TrptPDFCheckMark uncheckedMarks[] = {pcmNone, pcmCross, pcmLineCross, pcmMinus};
-  const bool checked = rtl::GetOrdProp(&view, QStringLiteral("Checked")) != 0;
-  const auto style = std::size_t(rtl::GetOrdProp(
-      &view, checked ? QStringLiteral("CheckStyle") : QStringLiteral("UncheckStyle")));
-  if (style > 3) return pcmNone;
-  return checked ? checkedMarks[style] : uncheckedMarks[style];
+// The PDF's own mark for what a check box shows.
+TrptPDFCheckMark CheckMarkOf(const TrptCheckBoxView& box) {
+  switch (box.Mark()) {
+    case cmCross:
+      return pcmCross;
+    case cmCheck:
+      return pcmCheck;
+    case cmLineCross:
+      return pcmLineCross;
+    case cmPlus:
+      return pcmPlus;
+    case cmMinus:
+      return pcmMinus;
+    case cmNone:
+      break;
+  }
+  return pcmNone;
 }
 
 // The picture's own resolution: a fixed one in dots per inch, or, keeping
@@ -340,13 +343,9 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     const double dy = shift(bh, height, double(bounds.Top), top);
 
     const bool plainBrush = view.BrushStyle() == gfx::bsSolid || view.BrushStyle() == gfx::bsClear;
-    const bool barcode = view.ClassName() == QLatin1String("TrptBarCodeView");
     const bool memo = dynamic_cast<TrptCustomMemoView*>(&view) != nullptr;
     double s = 1;
-    if ((options.PrintOptimized || memo) && plainBrush)
-      s = 3;
-    else if (barcode && !options.PrintOptimized)
-      s = 2;
+    if ((options.PrintOptimized || memo) && plainBrush) s = 3;
     if (picture) s *= PictureScale(*graphic, bw, bh, options);
     const int pw = Rnd(bw * s), ph = Rnd(bh * s);
     if (pw <= 0 || ph <= 0) return;
@@ -381,7 +380,7 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     if (transparent && !fromAlpha) mask = ColorMaskOf(bitmap, key);
 
     const bool vectorLike =
-        barcode || dynamic_cast<TrptShapeView*>(&view) || dynamic_cast<TrptCustomLineView*>(&view);
+        dynamic_cast<TrptShapeView*>(&view) || dynamic_cast<TrptCustomLineView*>(&view);
     gfx::TJPEGImage jpeg;
     jpeg.Assign(&bitmap);
     jpeg.SetCompressionQuality(std::min(100, options.Quality + (vectorLike ? 5 : 0)));
@@ -423,15 +422,10 @@ void ExportViaEMF(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
                            doc.PointX(double(b.Right)), doc.PointY(double(b.Bottom))};
     const std::unique_ptr<rtl::TMemoryStream> metafile = ViewToEMFStream(view);
     TEMFtoPDFExport translator(metafile.get(), &content, rect, &doc.Objects());
-    const String kind = view.ClassName().toUpper();
-    const bool barcode =
-        kind == QLatin1String("TRPTBARCODEVIEW") || kind == QLatin1String("TRPTBARCODE2DVIEW");
-    translator.SetForceMitterLineJoin(barcode);
-    translator.SetForceButtLineCap(barcode);
     translator.SetForceNullBrush(dynamic_cast<TrptShapeView*>(&view) != nullptr);
     translator.SetTransparency(options.Transparency);
     // Archival files map check marks onto the 8-bit range.
-    translator.SetForceAnsi(options.PdfA && kind == QLatin1String("TRPTCHECKBOXVIEW"));
+    translator.SetForceAnsi(options.PdfA && dynamic_cast<TrptCheckBoxView*>(&view) != nullptr);
     const auto* memo = dynamic_cast<TrptMemoView*>(&view);
     translator.SetClipped(!memo || memo->Clipped());
     translator.PlayMetaFile();
@@ -467,10 +461,10 @@ void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& 
     ExportViaEMF(doc, view, options);
     return;
   }
-  if (IsCheckBoxView(view)) {
+  if (const auto* box = dynamic_cast<const TrptCheckBoxView*>(&view)) {
     const TrptFrame& frame = *view.Frame();
     const bool allSides = frame.Typ() == TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
-    ExportCheckBox(doc, AreaOf(doc, view).Box, CheckMarkOf(view), frame.Color(),
+    ExportCheckBox(doc, AreaOf(doc, view).Box, CheckMarkOf(*box), frame.Color(),
                    double(frame.Width()), view.Color(), allSides);
     return;
   }

@@ -20,9 +20,6 @@
 #include "platform/rtl/streams.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
-#include "report/export/chartview.h"
-#include "report/export/checkboxview.h"
-#include "report/export/gradientview.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
@@ -31,11 +28,14 @@
 #include "report/model/options.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
+#include "report/objects/chartview.h"
+#include "report/objects/checkboxview.h"
+#include "report/objects/gradientview.h"
 #include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
 #include "tests/fixtures/resultsdb.h"
-#include "tests/report/export/addonsuite.h"
+#include "tests/report/objects/addonsuite.h"
 
 namespace rpt {
 namespace {

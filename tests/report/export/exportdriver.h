@@ -8,21 +8,20 @@
 
 #include "report/model/component.h"
 #include "report/model/exportfilter.h"
+#include "report/model/reportpage.h"
 #include "report/model/view.h"
 
 namespace rpt::testing {
 
-// A page with the published size, margins and orientation the exports read.
-class TExportTestPage : public TrptComponent {
-  RTL_CLASS(TExportTestPage)
+// A report page of the size a test gives it, with margins of 10 mm.
+class TExportTestPage : public TrptReportPage {
  public:
-  explicit TExportTestPage(rtl::TComponent* owner = nullptr) : TrptComponent(owner) {}
-  rtl::Extended LeftMargin = 10;
-  rtl::Extended TopMargin = 10;
-  rtl::Extended RightMargin = 10;
-  rtl::Extended BottomMargin = 10;
-  int Orientation = 0;
-  bool MirrorMargins = false;
+  TExportTestPage() : TrptReportPage(nullptr) {
+    SetLeftMargin(10);
+    SetTopMargin(10);
+    SetRightMargin(10);
+    SetBottomMargin(10);
+  }
 };
 
 struct TestPage {

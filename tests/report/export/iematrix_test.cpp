@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include "platform/graphics/graphics.h"
 #include "report/model/dialogcontrolbase.h"
 #include "report/model/memoview.h"
+#include "report/objects/checkboxview.h"
+#include "report/objects/gradientview.h"
+#include "tests/fixtures/guiapp.h"
 #include "tests/report/export/matrixbuilder.h"
 
 namespace rpt {
@@ -218,6 +224,58 @@ TEST(ExportMatrix, DialogControlsAreCollectedAtTheirPlace) {
   m.Prepare();
   EXPECT_EQ(m.GetObject(0, 0), obj);
   EXPECT_EQ(m.GetStyle(0, 0), nullptr);
+}
+
+// Whether the picture has a dark pixel within a pixel of (x, y).
+bool DarkNear(const QImage& image, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (image.valid(x + dx, y + dy) && qGray(image.pixel(x + dx, y + dy)) < 128) return true;
+  return false;
+}
+
+// The add-on objects in a table: a check box becomes a picture of the mark
+// its state shows (a line cross ticked, a minus unticked), a gradient a box
+// of its colour.
+TEST(ExportMatrix, CheckBoxesArePicturesOfTheirStateAndGradientsBoxes) {
+  testsupport::GuiApp();
+  TrptCheckBoxView ticked(nullptr), unticked(nullptr);
+  ticked.SetBounds(0, 0, 40, 40);
+  ticked.SetCheckStyle(csLineCross);
+  unticked.SetBounds(60, 0, 40, 40);
+  unticked.SetChecked(false);
+  unticked.SetUncheckStyle(usMinus);
+  TrptGradientView gradient(nullptr);
+  gradient.SetName(QStringLiteral("Gradient1"));
+  gradient.SetBounds(0, 60, 100, 20);
+  gradient.SetColor(gfx::clYellow);
+
+  TrptIEMatrix m(false, QString());
+  m.AddObject(&ticked);
+  m.AddObject(&unticked);
+  m.AddObject(&gradient);
+  ASSERT_EQ(m.GetObjectsCount(), 3);
+
+  const auto picture = [&](int id) {
+    TrptIEMObject* obj = m.GetObjectById(id);
+    EXPECT_FALSE(obj->IsText);
+    gfx::TBitmap* image = obj->Image();
+    return image ? image->Image() : QImage();
+  };
+  const QImage tickedPicture = picture(0);
+  ASSERT_EQ(tickedPicture.size(), QSize(40, 40));
+  EXPECT_TRUE(DarkNear(tickedPicture, 20, 20));
+  EXPECT_TRUE(DarkNear(tickedPicture, 8, 8));
+  const QImage untickedPicture = picture(1);
+  ASSERT_EQ(untickedPicture.size(), QSize(40, 40));
+  EXPECT_TRUE(DarkNear(untickedPicture, 20, 20));
+  EXPECT_FALSE(DarkNear(untickedPicture, 8, 8));
+
+  TrptIEMObject* box = m.GetObjectById(2);
+  EXPECT_EQ(box->Name, QStringLiteral("Rect"));
+  ASSERT_NE(box->Style, nullptr);
+  EXPECT_EQ(box->Style->Color, gfx::clYellow);
+  EXPECT_EQ(TrptIEMatrix::GetObjectBounds(*box).Right, 100);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
-#include "report/export/checkboxview.h"
 #include "report/export/csvexport.h"
 #include "report/model/bandkinds.h"
 #include "report/model/memoview.h"
@@ -19,6 +18,7 @@
 #include "report/model/registration.h"
 #include "report/model/registries.h"
 #include "report/model/reportpage.h"
+#include "report/objects/checkboxview.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
 

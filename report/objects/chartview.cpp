@@ -1,4 +1,4 @@
-#include "report/export/chartview.h"
+#include "report/objects/chartview.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // a dataset, drawn on a page (pictures under pictures/ to look at), kept in
 // a template with their series items, exported to PDF as vectors, reached
 // by scripts; and the series binding's splitting, sorting, TopN and Nulls.
-#include "report/export/chartview.h"
+#include "report/objects/chartview.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
 #include "report/engine/report.h"
-#include "report/export/addonobjects.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/bandkinds.h"
 #include "report/model/dataset.h"
@@ -27,12 +26,13 @@
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
+#include "report/objects/addonobjects.h"
 #include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
-#include "tests/report/export/addonsuite.h"
-#include "tests/report/export/drawnview.h"
 #include "tests/report/export/pdf/pdftextsizes.h"
+#include "tests/report/objects/addonsuite.h"
+#include "tests/report/objects/drawnview.h"
 
 namespace rpt {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "report/export/seriesdata.h"
 #include "report/model/view.h"
+#include "report/objects/seriesdata.h"
 
 namespace charts {
 class TPlotChart;

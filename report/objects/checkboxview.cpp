@@ -1,4 +1,4 @@
-#include "report/export/checkboxview.h"
+#include "report/objects/checkboxview.h"
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/published.h"

@@ -1,7 +1,7 @@
 // The check box and gradient objects: their marks and patterns drawn on a
 // bitmap (pictures saved under pictures/ to look at), their state from data,
 // expressions and clicks, and their place in templates and scripts.
-#include "report/export/addonobjects.h"
+#include "report/objects/addonobjects.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "report/engine/report.h"
-#include "report/export/checkboxview.h"
-#include "report/export/gradientview.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/bandkinds.h"
 #include "report/model/dataset.h"
@@ -25,12 +23,14 @@
 #include "report/model/registration.h"
 #include "report/model/registries.h"
 #include "report/model/reportpage.h"
+#include "report/objects/checkboxview.h"
+#include "report/objects/gradientview.h"
 #include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
-#include "tests/report/export/addonsuite.h"
-#include "tests/report/export/drawnview.h"
 #include "tests/report/export/pdf/pdfrender.h"
+#include "tests/report/objects/addonsuite.h"
+#include "tests/report/objects/drawnview.h"
 
 namespace rpt {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/export/seriesdata.h"
+#include "report/objects/seriesdata.h"
 
 #include <cmath>
 #include <limits>

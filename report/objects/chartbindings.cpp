@@ -1,8 +1,8 @@
-#include "report/export/chartbindings.h"
+#include "report/objects/chartbindings.h"
 
 #include "platform/chart/plotpanel.h"
 #include "platform/rtl/exceptions.h"
-#include "report/export/chartview.h"
+#include "report/objects/chartview.h"
 #include "report/script/helpers.h"
 #include "report/script/items.h"
 #include "report/script/modules.h"

@@ -1,4 +1,4 @@
-#include "report/export/gradientview.h"
+#include "report/objects/gradientview.h"
 
 #include <cmath>
 
