@@ -3,6 +3,7 @@
 // object's editor.
 #include "platform/rtl/list.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/keys.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
@@ -101,6 +102,42 @@ void TrptDesignerForm::ChangeZOrder(bool toFront) {
 void TrptDesignerForm::BringToFrontCmdExecute(rtl::TObject*) { ChangeZOrder(true); }
 
 void TrptDesignerForm::SendToBackCmdExecute(rtl::TObject*) { ChangeZOrder(false); }
+
+void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState shift) {
+  const ui::TShiftState ctrl{ui::ssCtrl};
+  const ui::TShiftState shiftOnly{ui::ssShift};
+  if (key == 'E' && shift == ctrl) {
+    SwitchToCodeWindow();
+    key = 0;
+    return;
+  }
+  // The rest needs a page shown; on the code page the editor has its own
+  // keys.
+  if (!Page()) return;
+  auto run = [&key](ui::TAction* action) {
+    if (action->Enabled()) action->Execute();
+    key = 0;
+  };
+  if (key == ui::VK_INSERT && shift == shiftOnly) return run(PasteCmd);
+  if (key == ui::VK_INSERT && shift == ctrl) return run(CopyCmd);
+  if (key == ui::VK_DELETE && shift == shiftOnly) return run(CutCmd);
+  // The commands' own shortcuts.
+  if (shift != ctrl) return;
+  switch (key) {
+    case 'Z':
+      return run(UndoCmd);
+    case 'X':
+      return run(CutCmd);
+    case 'C':
+      return run(CopyCmd);
+    case 'V':
+      return run(PasteCmd);
+    case 'A':
+      return run(SelectAllCmd);
+    default:
+      break;
+  }
+}
 
 void TrptDesignerForm::RefreshEditCommandStates() {
   const bool page = Page() != nullptr;

@@ -74,6 +74,7 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Property("StatusBar", &F::StatusBar);
   c.Property("Timer1", &F::Timer1);
   c.Method("FormShow", &F::FormShow);
+  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("Timer1Timer", &F::Timer1Timer);
   c.Method("UndoCmdExecute", &F::UndoCmdExecute);
   c.Method("RedoCmdExecute", &F::RedoCmdExecute);

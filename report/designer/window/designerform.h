@@ -217,6 +217,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TTimer* Timer1 = nullptr;
 
   void FormShow(rtl::TObject* sender);
+  // The window's keys, seen before the design surface handles them.
+  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void Timer1Timer(rtl::TObject* sender);
 
  protected:

@@ -34,6 +34,10 @@ void TrptDesignerForm::CreateParts() {
   };
   Workspace->OnSelectionChanged = [this](rtl::TObject*) { SelectionChanged(Workspace); };
   Workspace->OnInsert = [this](rtl::TObject*) { WorkspaceInsert(); };
+  // The window sees the surface's keys first.
+  Workspace->OnKeyDown = [this](rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift) {
+    FormKeyDown(sender, key, shift);
+  };
 
   // The script editor.
   RegisterScriptCodeResources();

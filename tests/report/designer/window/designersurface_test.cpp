@@ -55,6 +55,16 @@ class DesignerSurfaceTest : public DesignerTest {
     return At(double(c->AbsLeft() + c->Width() / 2), double(c->AbsTop() + c->Height() / 2));
   }
   QWidget* W() const { return Surface->Widget(); }
+  // Every object of the page with its place and size.
+  String Layout() const {
+    String text;
+    for (TrptComponent* c : Form->Page()->AllObjects())
+      text += c->Name() + QLatin1Char(' ') + String::number(double(c->AbsLeft())) +
+              QLatin1Char(',') + String::number(double(c->AbsTop())) + QLatin1Char(',') +
+              String::number(double(c->Width())) + QLatin1Char(',') +
+              String::number(double(c->Height())) + QLatin1Char(';');
+    return text;
+  }
   void MoveTo(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QMouseEvent e(QEvent::MouseMove, QPointF(p), W()->mapToGlobal(QPointF(p)), Qt::NoButton,
                   QGuiApplication::mouseButtons(), mods);
@@ -129,34 +139,46 @@ TEST_F(DesignerSurfaceTest, EachEditIsOneUndoStepAndRedoRepeatsIt) {
          t.SelectOnly(t.Object("Memo2"));
          QTest::keyClick(t.W(), Qt::Key_Delete);
        }},
+      {"rubber band and delete",
+       [](DesignerSurfaceTest& t) {
+         auto* title = t.Object("ReportTitle1");
+         const double top = double(title->Top());
+         t.Drag(t.At(2, top + 2), t.At(300, top + 40), Qt::ControlModifier);
+         EXPECT_GE(t.Form->SelectedObjects().Count(), 2);
+         QTest::keyClick(t.W(), Qt::Key_Delete);
+       }},
+      {"band edge",
+       [](DesignerSurfaceTest& t) {
+         auto* title = t.Object("ReportTitle1");
+         const QPoint edge = t.At(300, double(title->Top() + title->Height()));
+         t.Drag(edge, edge + QPoint(0, 40));
+       }},
+      {"grid snap with Alt free",
+       [](DesignerSurfaceTest& t) {
+         TrptComponent* m = t.Object("Memo3");
+         t.SelectOnly(m);
+         t.MoveTo(t.Centre(m));
+         QTest::mousePress(t.W(), Qt::LeftButton, Qt::NoModifier, t.Centre(m));
+         t.MoveTo(t.Centre(m) + QPoint(3, 0), Qt::AltModifier);
+         QTest::mouseRelease(t.W(), Qt::LeftButton, Qt::AltModifier, t.Centre(m) + QPoint(3, 0));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const Extended left = Object("Memo2")->Left(), width = Object("Memo2")->Width();
+    const String before = Layout();
     const int steps = Form->UndoBuffer()->UndoCount();
     c.Edit(*this);
     Settle();
+    const String after = Layout();
     EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
-    TrptComponent* edited = Report->FindObject(QStringLiteral("Memo2"));
-    EXPECT_TRUE(!edited || edited->Left() != left || edited->Width() != width);
-    const String after = edited ? String::number(double(edited->Left())) + QLatin1Char('/') +
-                                      String::number(double(edited->Width()))
-                                : String();
+    EXPECT_NE(after, before);
 
     Form->UndoCmdExecute(nullptr);
-    TrptComponent* back = Object("Memo2");
-    ASSERT_NE(back, nullptr);
-    EXPECT_DOUBLE_EQ(double(back->Left()), double(left));
-    EXPECT_DOUBLE_EQ(double(back->Width()), double(width));
+    EXPECT_EQ(Layout(), before);
     EXPECT_EQ(Surface->Page(), Form->Page()) << "the surface shows the page undo put back";
-
     Form->RedoCmdExecute(nullptr);
-    TrptComponent* again = Report->FindObject(QStringLiteral("Memo2"));
-    const String redone = again ? String::number(double(again->Left())) + QLatin1Char('/') +
-                                      String::number(double(again->Width()))
-                                : String();
-    EXPECT_EQ(redone, after);
+    EXPECT_EQ(Layout(), after);
     Form->UndoCmdExecute(nullptr);
   }
 }
@@ -314,6 +336,31 @@ TEST_F(DesignerSurfaceTest, ZOrderGroupingAndDeleteCommandsChangeTheReportOnce) 
   EXPECT_EQ(footer->Objects().Count(), count - 1);
   EXPECT_EQ(Form->SelectedObjects().Items(0), Form->Page());
   EXPECT_FALSE(Form->DeleteCmd->Enabled());
+}
+
+TEST_F(DesignerSurfaceTest, TheWindowsKeysUndoSelectCutAndShowTheCode) {
+  TrptComponent* memo = Object("Memo2");
+  const Extended left = memo->Left();
+  SelectOnly(memo);
+  Drag(Centre(memo), Centre(memo) + QPoint(40, 0));
+  ASSERT_NE(Object("Memo2")->Left(), left);
+  QTest::keyClick(W(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Object("Memo2")->Left(), left);
+  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), 1);
+
+  auto* title = Object("ReportTitle1");
+  SelectOnly(Object("Memo2"));
+  QTest::keyClick(W(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Form->SelectedObjects().Count(), title->Objects().Count());
+
+  SelectOnly(Object("Memo2"));
+  QTest::keyClick(W(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(Report->FindObject(QStringLiteral("Memo2")), nullptr);
+  QTest::keyClick(W(), Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_TRUE(Surface->SimulatingMove()) << "the cut object comes back on the pointer";
+
+  QTest::keyClick(W(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(Form->Page(), nullptr);
 }
 
 // The buffer drops its oldest snapshots past its count and its bytes.
