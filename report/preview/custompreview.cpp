@@ -2,12 +2,18 @@
 
 #include <QAccessible>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
+#include "platform/rtl/list.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/accessible.h"
 #include "report/engine/enginebases.h"
+#include "report/engine/report.h"
 #include "report/model/component.h"
+#include "report/model/reportcomponent.h"
+#include "report/model/view.h"
 
 namespace rpt {
 
@@ -67,7 +73,24 @@ void TrptCustomPreview::SetDefaultEventParams(TrptInteractiveEventsParams& p) {
 
 void TrptCustomPreview::FinishInPlace(rtl::TObject* sender, bool refresh, bool modified) {
   auto* component = dynamic_cast<TrptComponent*>(sender);
-  if (modified && component && FPreviewPages) FPreviewPages->ModifyObject(component);
+  if (modified && component && FPreviewPages) {
+    FPreviewPages->ModifyObject(component);
+    // The report hears of the edited content as it does after a click that
+    // changed an object: the object, a list for more objects its handler
+    // changed, and whether to repaint.
+    auto* printable = dynamic_cast<TrptReportComponent*>(component);
+    if (FReport && printable && !printable->OnContentChanged().isEmpty()) {
+      auto changed = std::make_unique<rtl::TList>();
+      std::vector<rtl::Variant> args{rtl::Variant(static_cast<rtl::TObject*>(component)),
+                                     rtl::Variant(static_cast<rtl::TObject*>(changed.get())),
+                                     rtl::Variant(true)};
+      FReport->DoParamEvent(printable->OnContentChanged(), args, true);
+      refresh = refresh || args[2].AsBoolean();
+      for (int i = 0; i < changed->Count(); ++i)
+        if (auto* other = dynamic_cast<TrptView*>(changed->Items(i)))
+          FPreviewPages->ModifyObject(other);
+    }
+  }
   if (refresh || modified) static_cast<IrptPreviewHost*>(this)->Repaint();
 }
 

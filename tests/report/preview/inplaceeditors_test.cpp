@@ -42,6 +42,7 @@
 #include "report/preview/preview.h"
 #include "report/preview/previewform.h"
 #include "report/preview/workspace.h"
+#include "report/script/script.h"
 #include "report/widgets/reportdialogs.h"
 #include "report/widgets/switchbuttons.h"
 #include "tests/fixtures/testapp.h"
@@ -217,6 +218,33 @@ TEST_F(InPlaceEditorsTest, AltClickOpensTheMemoOverItAndTypedTextReachesThePrepa
   QCoreApplication::processEvents();
   EXPECT_FALSE(edit->Visible());
   EXPECT_EQ(StoredText("C").trimmed(), QStringLiteral("left"));
+}
+
+// The report's handler of changed content hears of a finished in-place
+// edit, as it hears of a click that changed an object.
+TEST_F(InPlaceEditorsTest, AFinishedEditTellsTheReportsContentChangedHandler) {
+  report->ScriptText()->SetText(
+      QStringLiteral("var Changes: Integer;\r\n"
+                     "procedure AChanged(Sender: TObject; List: TObject; var Repaint: Boolean);\r\n"
+                     "begin\r\n"
+                     "  Changes := Changes + 1;\r\n"
+                     "end;\r\n"
+                     "begin\r\n"
+                     "  Changes := 0;\r\n"
+                     "end."));
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  report->Script()->Execute();
+  auto* shown = dynamic_cast<TrptReportComponent*>(Shown("A"));
+  ASSERT_NE(shown, nullptr);
+  shown->SetOnContentChanged(QStringLiteral("AChanged"));
+  ui::TMemo* edit = MemoEditor()->InPlaceMemo();
+  ClickOn("A", Qt::AltModifier);
+  ASSERT_TRUE(edit->Visible());
+  QTest::keyClicks(edit->Widget(), QStringLiteral("new"));
+  QTest::keyClick(edit->Widget(), Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_FALSE(edit->Visible());
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables(QStringLiteral("Changes"))),
+            QStringLiteral("1"));
 }
 
 TEST_F(InPlaceEditorsTest, EscapeDropsTheTypedTextAndAForbiddenMemoOpensNoEditor) {
