@@ -297,6 +297,12 @@ void TrptChartView::Draw(gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
   DrawBackground();
   if (IsDesigning() || Processing()->ProcessAt() == paDefault || FMacroLoaded) FillChart();
   FChart->SetBufferedDisplay(true);
+  DrawChartClipped(canvas);
+  if (!ObjAsMetafile()) DrawFrame();
+  DrawSelectionMark(canvas);
+}
+
+void TrptChartView::DrawChartClipped(gfx::TCanvas* canvas) {
   const bool clip = !ObjAsMetafile() && !canvas->IsPrinter();
   const int saved = clip ? canvas->SaveDC() : 0;
   try {
@@ -310,7 +316,9 @@ void TrptChartView::Draw(gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
     throw;
   }
   if (clip) canvas->RestoreDC(saved);
-  if (!ObjAsMetafile()) DrawFrame();
+}
+
+void TrptChartView::DrawSelectionMark(gfx::TCanvas* canvas) {
   // The designer marks a selected chart, whose series a press selects.
   if (IsDesigning() && IsSelected())
     if (gfx::TImageList* images = rptGetResources()->MainButtonImages())

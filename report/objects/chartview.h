@@ -82,6 +82,11 @@ class TrptChartView : public TrptView {
   // Refills the series: sample values in the designer, the collected
   // values elsewhere.
   void FillChart();
+  // Draw's steps after the background and the series: the chart inside the
+  // object's rectangle (clipped on a screen canvas), then the designer's
+  // mark on a selected chart.
+  void DrawChartClipped(gfx::TCanvas* canvas);
+  void DrawSelectionMark(gfx::TCanvas* canvas);
   void DrawChartViaMetafile();
   // The text a source's value adds (slot 1 the label; Null by the rule of
   // the slot and the collection).
