@@ -14,11 +14,17 @@ namespace {
 
 String Fold(const String& s) { return s.toCaseFolded(); }
 
+// One '\\' between the names of a path: '/' counts as one too, and runs of
+// them (a doubled separator in the file) fold into one.
 String Normalise(String path) {
   path.replace(QLatin1Char('/'), QLatin1Char('\\'));
-  while (path.startsWith(QLatin1Char('\\'))) path.remove(0, 1);
-  while (path.endsWith(QLatin1Char('\\'))) path.chop(1);
-  return path;
+  String single;
+  single.reserve(path.size());
+  for (const QChar c : path)
+    if (c != QLatin1Char('\\') || (!single.isEmpty() && !single.endsWith(QLatin1Char('\\'))))
+      single += c;
+  if (single.endsWith(QLatin1Char('\\'))) single.chop(1);
+  return single;
 }
 
 String FoldedPath(HKEY root, const String& key) {

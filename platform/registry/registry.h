@@ -18,7 +18,8 @@
 // A section named with a leading '-' removes the key and all keys below it
 // from what is listed before it ([-HKEY_CLASSES_ROOT\Excel.Application]).
 // A key exists when it has a section or any section lies below it. Lines
-// starting with ';' or '#' are comments. Names compare ignoring case.
+// starting with ';' or '#' are comments. Names compare ignoring case. In
+// key paths '/' stands for '\', and a run of separators counts as one.
 //
 // A value is text (REG_SZ) unless it is written in one of the typed forms
 // of the system's registry export files:

@@ -2,6 +2,8 @@
 // or raises the library's exceptions and leaves the store empty; every page
 // of what loads rebuilds (whole and partially loaded) and saves again; the
 // outline and anchors are walked.
+//
+// The report library starts once, and one report serves every input.
 
 #include <algorithm>
 #include <cstdint>
@@ -35,20 +37,21 @@ void WalkOutline(rpt::TrptCustomOutline* outline, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool init = [] {
+  // The library, its fonts and one report serve every input; loading
+  // replaces the pages the last input left.
+  static rpt::TrptReport* const report = [] {
     testsupport::GuiApp();
     rpt::rptStartLibrary();
-    return true;
+    auto* r = new rpt::TrptReport(nullptr);
+    r->EngineOptions()->NewSilentMode = rpt::simSilent;
+    r->PreviewOptions()->PagesInCache = 2;
+    return r;
   }();
-  (void)init;
+  auto* pages = dynamic_cast<rpt::TrptPreviewPages*>(report->PreviewPages());
+  if (!pages) std::abort();
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
 
   for (const bool partial : {false, true}) {
-    rpt::TrptReport report(nullptr);
-    report.EngineOptions()->NewSilentMode = rpt::simSilent;
-    report.PreviewOptions()->PagesInCache = 2;
-    auto* pages = dynamic_cast<rpt::TrptPreviewPages*>(report.PreviewPages());
-    if (!pages) std::abort();
     try {
       rtl::TMemoryStream in;
       in.WriteBytes(input);

@@ -6,6 +6,8 @@
 // The input is also loaded as a whole report (pages, datasets, variables,
 // styles, options, a parent template named in it) and its script compiled,
 // never run.
+//
+// The library starts once; the whole report is made once and reloaded.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,12 +26,17 @@
 using namespace rpttest;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool init = [] {
+  // The library starts once, and one whole report serves every input:
+  // loading a template clears what the last one left.
+  static rpt::TrptReport* const whole = [] {
     rpt::rptInitialize();
     RegisterTestClasses();
-    return true;
+    auto* report = new rpt::TrptReport(nullptr);
+    report->EngineOptions()->NewSilentMode = rpt::simSilent;
+    // A parent template the input names is not read from disk.
+    report->OnLoadTemplate = [](rpt::TrptReport*, const rtl::String&) {};
+    return report;
   }();
-  (void)init;
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
 
   QByteArray first;
@@ -65,16 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The whole report: loaded, its script compiled (not run). A parent
   // template it names is not read from disk.
   try {
-    rpt::TrptReport report(nullptr);
-    report.EngineOptions()->NewSilentMode = rpt::simSilent;
-    report.OnLoadTemplate = [](rpt::TrptReport*, const rtl::String&) {};
     rtl::TMemoryStream in;
     in.WriteBytes(input);
     in.SetPosition(0);
-    report.LoadFromStream(in);
-    report.PrepareScript();
+    whole->LoadFromStream(in);
+    whole->PrepareScript();
     rtl::TMemoryStream out;
-    report.SaveToStream(out);
+    whole->SaveToStream(out);
   } catch (const rtl::Exception&) {
   }
 

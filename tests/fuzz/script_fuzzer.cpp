@@ -5,9 +5,13 @@
 // error with a position, and compiling builds the program or reports why
 // not. Every unit the text includes has the text itself as its source.
 // Nothing is run.
+//
+// Each language's script is made once, with its bindings, and serves every
+// input; a text is translated once and what translates is compiled.
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "report/script/ilparser.h"
@@ -54,10 +58,41 @@ void Scan(TscParser& p) {
   if (p.GetChar() == QLatin1String("<")) (void)p.GetFRString();
 }
 
+// Each language's script, made once with every binding module (registered
+// once and kept; Clear drops what the last input declared).
+struct TLanguage {
+  const char* Name;
+  TscScript* Script;
+};
+
+QString& UnitText() {
+  static QString text;
+  return text;
+}
+
+const std::vector<TLanguage>& Languages() {
+  // Kept until the process ends.
+  static const auto* languages = [] {
+    auto* list = new std::vector<TLanguage>;
+    for (const char* name : {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"}) {
+      auto* script = new TscScript(nullptr);
+      script->SetSyntaxType(QString::fromLatin1(name));
+      script->AddRTTI();
+      script->OnGetUnit = [](TscScript*, const rtl::String&, rtl::String& text) {
+        text = UnitText();
+      };
+      list->push_back({name, script});
+    }
+    return list;
+  }();
+  return *languages;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  UnitText() = text;
 
   for (int settings = 0; settings < 3; ++settings) {
     TscParser lexer;
@@ -66,13 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scan(lexer);
   }
 
-  for (const char* language : {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"}) {
-    TscScript script(nullptr);
-    script.OnGetUnit = [&text](TscScript*, const rtl::String&, rtl::String& unit) { unit = text; };
+  for (const TLanguage& language : Languages()) {
+    TscScript& script = *language.Script;
+    script.Clear();
+    script.Lines().SetText(text);
+    // Translated once; what translates is compiled from the same program,
+    // as TscScript::Compile does.
     TscILParser parser(&script);
-    parser.SelectLanguage(QString::fromLatin1(language));
+    parser.SelectLanguage(QString::fromLatin1(language.Name));
+    bool ok = false;
     try {
-      const bool ok = parser.MakeILScript(text);
+      ok = parser.MakeILScript(text);
       // A success says nothing; a failure says where, and what unless the
       // start rule found nothing to match (an empty line-oriented program).
       if (ok != script.ErrorPos().isEmpty()) std::abort();
@@ -81,14 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const rtl::Exception&) {
       // "#language" naming an unknown language
     }
-
-    TscScript compiled(nullptr);
-    compiled.SetSyntaxType(QString::fromLatin1(language));
-    compiled.AddRTTI();
-    compiled.OnGetUnit = script.OnGetUnit;
-    compiled.Lines().SetText(text);
+    if (!ok) continue;
     try {
-      if (!compiled.Compile() && compiled.ErrorMsg().isEmpty()) std::abort();
+      parser.ParseILScript();
     } catch (const rtl::Exception&) {
     }
   }

@@ -60,6 +60,30 @@ TEST_F(Registry, KeysUnderTheClassesRoot) {
   EXPECT_EQ(r.CurrentPath(), QStringLiteral("Deep\\Below\\Key"));
 }
 
+TEST_F(Registry, DoubledAndForwardSeparatorsNameTheSameKey) {
+  // Keys written by hand with a doubled or a forward separator, and opened
+  // with them.
+  Write(
+      "[HKEY_LOCAL_MACHINE\\\\Software//Korvi\\\\Settings\\]\n"
+      "Width=640\n"
+      "[HKEY_CURRENT_USER/Software\\Korvi]\n"
+      "@=user\n");
+  TRegistry r(KEY_READ);
+  r.SetRootKey(HKEY_LOCAL_MACHINE);
+  for (const char* key : {"Software\\Korvi\\Settings", "\\\\Software\\\\Korvi//Settings\\",
+                          "Software/Korvi/Settings"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(r.OpenKeyReadOnly(QString::fromLatin1(key)));
+    EXPECT_EQ(r.CurrentPath(), QStringLiteral("Software\\Korvi\\Settings"));
+    EXPECT_EQ(r.ReadString(QStringLiteral("Width")), QStringLiteral("640"));
+    r.CloseKey();
+  }
+  EXPECT_TRUE(r.KeyExists(QStringLiteral("Software\\\\Korvi")));
+  r.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(r.OpenKeyReadOnly(QStringLiteral("Software\\Korvi")));
+  EXPECT_EQ(r.ReadString(QString()), QStringLiteral("user"));
+}
+
 TEST_F(Registry, NothingIsRegisteredWithoutTheFile) {
   TRegistry r(KEY_READ);
   r.SetRootKey(HKEY_CLASSES_ROOT);

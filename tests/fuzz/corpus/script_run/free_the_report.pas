@@ -1,0 +1,4 @@
+begin
+  Memo1.Free;
+  Report.Free;
+end.

@@ -1,0 +1,85 @@
+// libFuzzer target for window descriptions: any text either parses into an
+// object tree or raises rtl::EFilerError with its line, and either loads
+// into a window (controls made through the class registry, properties set
+// by name) or raises the library's exceptions. The same bytes are read as a
+// binary property block of the filer into the window as well.
+//
+// The application is made once; each input gets a window of its own.
+
+#include <QByteArray>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formloader.h"
+#include "platform/ui/forms.h"
+
+// Qt keeps the fontconfig patterns of its fallback fonts (made once per
+// font and script) where the leak checker cannot see them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
+}
+
+namespace {
+
+void StartOnce() {
+  static const bool started = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "formdescription_fuzzer";
+    static char* argv[] = {name, nullptr};
+    new ui::TApplication(argc, argv);
+    ui::RegisterControls();
+    return true;
+  }();
+  (void)started;
+}
+
+// Objects nested no deeper than the reader allows, counted.
+int Count(const ui::TFormObject& object) {
+  int n = 1;
+  for (const ui::TFormObject& child : object.Children) n += Count(child);
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  StartOnce();
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  const QString text = QString::fromUtf8(bytes);
+  try {
+    const ui::TFormObject tree = ui::ParseFormText(text, QStringLiteral("fuzz"));
+    if (Count(tree) < 1) std::abort();
+  } catch (const rtl::EFilerError& e) {
+    if (!e.Message().startsWith(QLatin1String("fuzz("))) {
+      std::fprintf(stderr, "an error without its line: %s\n", qPrintable(e.Message()));
+      std::abort();
+    }
+  }
+
+  ui::TForm form(nullptr);
+  try {
+    ui::LoadFormText(&form, text, QStringLiteral("fuzz"));
+  } catch (const rtl::Exception&) {
+  }
+
+  // The binary form of properties, as templates and stored windows keep it.
+  rtl::TBytesStream in(bytes);
+  rtl::TReader reader(in);
+  reader.SetRoot(&form);
+  try {
+    while (in.Position() < in.Size()) reader.ReadProperty(&form);
+  } catch (const rtl::Exception&) {
+  }
+  try {
+    reader.FixupReferences();
+  } catch (const rtl::Exception&) {
+  }
+  return 0;
+}

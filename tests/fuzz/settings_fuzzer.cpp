@@ -1,0 +1,169 @@
+// libFuzzer target for the settings file: any bytes as the program's
+// settings file, read by the store the main window's description makes and
+// restored into a window as the main window restores itself (placement,
+// date pickers, panel widths); every folder and value the store then lists
+// reads as text, number, float, truth value and date. The store written
+// back reads into a store that writes the same bytes again.
+//
+// The application and the window with its stores are made once; each input
+// is read by reloading the store.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formloader.h"
+#include "platform/ui/forms.h"
+#include "support/uxappinistorage.h"
+#include "support/uxformstorage.h"
+
+// Qt keeps the fontconfig patterns of its fallback fonts (made once per
+// font and script) where the leak checker cannot see them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
+}
+
+namespace {
+
+using support::TUxAppIniFileStorage;
+
+struct TState {
+  QString FileName;
+  ui::TForm* Form = nullptr;
+  TUxAppIniFileStorage* Store = nullptr;
+  support::TUxFormStorage* FormStorage = nullptr;
+};
+
+// The main window's settings: its store and what it keeps there.
+const char* const kWindow = R"(object VudeZezADIzor: TForm
+  Left = 10
+  Top = 10
+  Width = 640
+  Height = 480
+  object Panel6: TPanel
+    Width = 185
+  end
+  object Panel8: TPanel
+    Width = 185
+  end
+  object dtpDataOd: TDateTimePicker
+  end
+  object dtpDataDo: TDateTimePicker
+  end
+  object UxAppIniFileStorage1: TUxAppIniFileStorage
+    Location = flCustom
+    StorageOptions.BooleanStringTrueValues = 'TRUE, YES, Y'
+    StorageOptions.BooleanStringFalseValues = 'FALSE, NO, N'
+  end
+  object UxFormStorage1: TUxFormStorage
+    AppStorage = UxAppIniFileStorage1
+    AppStoragePath = '%FORM_NAME%\'
+    StoredProps = (
+      'dtpDataOd.Date'
+      'dtpDataDo.Date'
+      'Panel6.Width'
+      'Panel8.Width')
+  end
+end
+)";
+
+TState& State() {
+  static TState state = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "settings_fuzzer";
+    static char* argv[] = {name, nullptr};
+    new ui::TApplication(argc, argv);
+    ui::RegisterControls();
+    support::RegisterAppStorageClasses();
+    support::RegisterFormStorageClasses();
+    TState s;
+    static QTemporaryDir folder;
+    s.FileName = QDir(folder.path()).filePath(QStringLiteral("Korvi.cfp"));
+    QFile(s.FileName).open(QIODevice::WriteOnly);
+    s.Form = new ui::TForm(nullptr);
+    ui::LoadFormText(s.Form, QString::fromUtf8(kWindow));
+    s.Store = dynamic_cast<TUxAppIniFileStorage*>(
+        s.Form->FindComponent(QStringLiteral("UxAppIniFileStorage1")));
+    s.FormStorage = dynamic_cast<support::TUxFormStorage*>(
+        s.Form->FindComponent(QStringLiteral("UxFormStorage1")));
+    if (!s.Store || !s.FormStorage) std::abort();
+    s.Store->SetFlushOnDestroy(false);
+    s.Store->SetFileName(s.FileName);
+    return s;
+  }();
+  return state;
+}
+
+// Reads every value below `path` in every form the store offers.
+void ReadAll(TUxAppIniFileStorage& store, const QString& path, int depth) {
+  if (depth > 8) return;
+  rtl::TStringList entries;
+  store.GetStoredValues(path, entries);
+  for (int i = 0; i < entries.Count() && i < 256; ++i) {
+    const QString name = entries.Strings(i);
+    const QString full = path.isEmpty() ? name : path + QLatin1Char('\\') + name;
+    const auto kind = reinterpret_cast<std::intptr_t>(entries.Objects(i));
+    if (kind & support::aeoStoredFolder) ReadAll(store, full, depth + 1);
+    if (kind & support::aeoStoredValue) {
+      try {
+        (void)store.ReadString(full);
+        (void)store.ReadInteger(full);
+        (void)store.ReadFloat(full);
+        (void)store.ReadBoolean(full);
+        (void)store.ReadDateTime(full);
+        char buffer[64];
+        (void)store.ReadBinary(full, buffer, int(sizeof buffer));
+      } catch (const rtl::Exception&) {
+        // a value that is not of the form asked for
+      }
+    }
+  }
+}
+
+QByteArray Written(TUxAppIniFileStorage& store) {
+  store.Flush();
+  QFile file(store.FullFileName());
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  return file.readAll();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TState& s = State();
+  {
+    QFile file(s.FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    file.write(reinterpret_cast<const char*>(data), qint64(size));
+  }
+  s.Store->Reload();
+  try {
+    s.FormStorage->RestoreFormPlacement();
+  } catch (const rtl::Exception&) {
+    // a stored property the window refuses
+  }
+  ReadAll(*s.Store, QString(), 0);
+
+  // Written, read back and written again: the same bytes.
+  const QByteArray first = Written(*s.Store);
+  TUxAppIniFileStorage again(nullptr);
+  again.SetFlushOnDestroy(false);
+  again.SetLocation(support::flCustom);
+  again.SetFileName(s.FileName);
+  again.Reload();
+  const QByteArray second = Written(again);
+  if (first != second) {
+    std::fprintf(stderr, "written:\n%s\nwritten again:\n%s\n", first.constData(),
+                 second.constData());
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,77 @@
+// libFuzzer target for the species list: any bytes, as the list file beside
+// the program, read into the hidden string grid; every line is either
+// stored or reported as a problem with its line number, the grid has room
+// for every line, and the problems describe themselves for the error box.
+//
+// The application, the grid and the file's folder are made once.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/species.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/grids.h"
+
+// Qt keeps the fontconfig patterns of its fallback fonts (made once per
+// font and script) where the leak checker cannot see them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
+}
+
+namespace {
+
+struct TState {
+  QString FileName;
+  ui::TStringGrid* Grid = nullptr;
+};
+
+TState& State() {
+  static TState state = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "species_fuzzer";
+    static char* argv[] = {name, nullptr};
+    new ui::TApplication(argc, argv);
+    ui::RegisterControls();
+    TState s;
+    static QTemporaryDir folder;
+    s.FileName = QDir(folder.path()).filePath(QStringLiteral("GatunkiQMM.txt"));
+    s.Grid = new ui::TStringGrid(nullptr);
+    return s;
+  }();
+  return state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TState& s = State();
+  {
+    QFile file(s.FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    file.write(reinterpret_cast<const char*>(data), qint64(size));
+  }
+  int lines = 0;
+  std::vector<app::TSpeciesLineProblem> problems =
+      app::LoadSpeciesList(s.Grid, s.FileName, [&lines] { ++lines; });
+  if (s.Grid->RowCount() != lines + 5 || s.Grid->ColCount() != app::SpeciesGridColumns) {
+    std::fprintf(stderr, "%d lines read into a grid of %d rows\n", lines, s.Grid->RowCount());
+    std::abort();
+  }
+  int previous = 0;
+  for (const app::TSpeciesLineProblem& p : problems) {
+    if (p.LineNumber <= previous || p.LineNumber > lines || p.Reason.isEmpty()) std::abort();
+    previous = p.LineNumber;
+  }
+  (void)app::DescribeSpeciesProblems(s.FileName, problems);
+  // What the download looks up: every species' name in every language.
+  for (int row = 1; row < s.Grid->RowCount(); ++row)
+    for (int col = 0; col < 7; ++col) (void)s.Grid->Cells(col, row);
+  return 0;
+}
