@@ -51,7 +51,9 @@ class TscILParser {
   friend struct Build;
 
   TscScript* FProgram;
-  std::unique_ptr<TscXMLDocument> FGrammar;
+  // The selected language's grammar, shared with every parser of that
+  // grammar and only read.
+  std::shared_ptr<TscXMLDocument> FGrammar;
   TscXMLItem* FRoot = nullptr;
   std::unique_ptr<TscParser> FParser;
   std::unique_ptr<TscXMLDocument> FILScript;

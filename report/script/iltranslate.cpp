@@ -11,7 +11,9 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/rtl/exceptions.h"
@@ -496,9 +498,33 @@ struct TscILParser::Translate {
   }
 };
 
+namespace {
+
+// The grammar of `text`, read once: every compile (and every expression a
+// script evaluates) selects its language again, and reading the grammar's
+// XML each time cost more than translating a short script. A grammar read
+// here is complete before it is shared (the start rule the translation
+// looks up exists) and is never changed afterwards.
+std::shared_ptr<TscXMLDocument> ReadGrammar(const String& text) {
+  static std::mutex lock;
+  static std::map<String, std::shared_ptr<TscXMLDocument>> grammars;
+  const std::lock_guard guard(lock);
+  std::shared_ptr<TscXMLDocument>& grammar = grammars[text];
+  if (!grammar) {
+    auto read = std::make_shared<TscXMLDocument>();
+    rtl::TBytesStream stream(text.toUtf8());
+    read->LoadFromStream(stream);
+    read->Root()->FindItem(QStringLiteral("program"));
+    grammar = std::move(read);
+  }
+  return grammar;
+}
+
+}  // namespace
+
 TscILParser::TscILParser(TscScript* program)
     : FProgram(program),
-      FGrammar(std::make_unique<TscXMLDocument>()),
+      FGrammar(std::make_shared<TscXMLDocument>()),
       FParser(std::make_unique<TscParser>()),
       FILScript(std::make_unique<TscXMLDocument>()) {
   FRoot = FGrammar->Root();
@@ -509,9 +535,7 @@ TscILParser::~TscILParser() = default;
 void TscILParser::SelectLanguage(const String& langName) {
   FParser->Clear();
   FLangName = langName;
-  const String grammar = GetLanguageGrammar(langName);
-  rtl::TBytesStream stream(grammar.toUtf8());
-  FGrammar->LoadFromStream(stream);
+  FGrammar = ReadGrammar(GetLanguageGrammar(langName));
   FRoot = FGrammar->Root();
 
   FNeedDeclareVars = true;
