@@ -74,5 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const rtl::Exception&) {
     }
   }
+  // Emptied again: what an input leaves behind would count as growing
+  // memory at the next one.
+  pages->Clear();
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "report/model/registration.h"
 #include "report/model/serializer.h"
 #include "report/model/variables.h"
+#include "report/script/script.h"
 #include "tests/report/model/testobjects.h"
 
 using namespace rpttest;
@@ -81,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole->SaveToStream(out);
   } catch (const rtl::Exception&) {
   }
+  // Emptied again: what an input leaves behind would count as growing
+  // memory at the next one.
+  whole->Clear();
+  whole->Script()->Clear();
 
   // Variables files.
   try {

@@ -103,7 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const TLanguage& language : Languages()) {
     TscScript& script = *language.Script;
-    script.Clear();
+    // The script is left as the input found it: what an input leaves
+    // behind would count as growing memory at the next one.
+    struct TCleared {
+      TscScript& Script;
+      ~TCleared() { Script.Clear(); }
+    } cleared{script};
     script.Lines().SetText(text);
     // Translated once; what translates is compiled from the same program,
     // as TscScript::Compile does.
@@ -126,5 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const rtl::Exception&) {
     }
   }
+  UnitText().clear();
   return 0;
 }
