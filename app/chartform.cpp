@@ -95,8 +95,7 @@ void TWykresForm::btnPrintClick(rtl::TObject*) {
 
 void TWykresForm::BitBtn1Click(rtl::TObject*) {
   if (!VudeZezADIzor || !SavePictureDialog1->Execute()) return;
-  VudeZezADIzor->rptJPEGExport1->SetFileName(SavePictureDialog1->FileName());
-  VudeZezADIzor->PrintChart(true);
+  VudeZezADIzor->PrintChart(true, SavePictureDialog1->FileName());
 }
 
 void TWykresForm::BitBtn2Click(rtl::TObject*) { Chart1->ZoomPercent(110); }

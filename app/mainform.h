@@ -265,9 +265,9 @@ class TVudeZezADIzor : public ui::TForm {
   void btnExportXLSClick(rtl::TObject* Sender);
   // Gives the template's picture "PictureChart" the chart window's chart.
   void rptReport1BeforePrint(rpt::TrptComponent* Sender);
-  // The chart template printed, or exported as JPEG into rptJPEGExport1's
-  // file.
-  void PrintChart(bool ToJPG);
+  // The chart template printed, or exported as JPEG through rptJPEGExport1
+  // into `pictureFile` (that export's file only).
+  void PrintChart(bool ToJPG, const String& pictureFile = String());
 
   // ---- the meter download (download.cpp) ----
   db::TFDStoredProc* FDSP_AddObiekt = nullptr;      // P_UPDATEOBIEKT

@@ -55,20 +55,6 @@ T* Filter(rtl::TComponent* owner, const char* name, bool dataOnly, bool progress
   return filter;
 }
 
-// The file chosen for one command is that command's only: the preview's
-// save menu exports through the same filters and asks for a file of its own
-// rather than writing over this one.
-class ForgetFileName {
- public:
-  explicit ForgetFileName(rpt::TrptCustomExportFilter* filter) : FFilter(filter) {}
-  ~ForgetFileName() { FFilter->SetFileName(String()); }
-  ForgetFileName(const ForgetFileName&) = delete;
-  ForgetFileName& operator=(const ForgetFileName&) = delete;
-
- private:
-  rpt::TrptCustomExportFilter* FFilter;
-};
-
 }  // namespace
 
 void TVudeZezADIzor::CreateReportComponents() {
@@ -203,10 +189,10 @@ void TVudeZezADIzor::rptDBObiektyNext(rtl::TObject*) {
 }
 
 bool TVudeZezADIzor::PrepareAndExport(rpt::TrptCustomExportFilter* filter, const String& fileName) {
-  filter->SetFileName(fileName);
-  const ForgetFileName forget(filter);
   if (!rptReport1->PrepareReport(true)) return false;
-  return rptReport1->Export(filter);
+  // The file chosen is this export's only: the preview's save menu exports
+  // through the same filters and asks for a file of its own.
+  return rptReport1->Export(filter, fileName);
 }
 
 void TVudeZezADIzor::btnRaportClick(rtl::TObject*) {
@@ -249,9 +235,7 @@ void TVudeZezADIzor::rptReport1BeforePrint(rpt::TrptComponent* Sender) {
   picture->Picture()->SetGraphic(metafile.get());
 }
 
-void TVudeZezADIzor::PrintChart(bool ToJPG) {
-  // The chart window names the picture's file for this export only.
-  const ForgetFileName forget(rptJPEGExport1);
+void TVudeZezADIzor::PrintChart(bool ToJPG, const String& pictureFile) {
   // The chart template of the language in force; the English one where
   // that is missing.
   String chart = ProgramPath + ChartTemplateName(GetActLangNbr());
@@ -259,7 +243,7 @@ void TVudeZezADIzor::PrintChart(bool ToJPG) {
   if (!LoadTemplate(chart)) return;
   if (!rptReport1->PrepareReport(true)) return;
   if (ToJPG)
-    rptReport1->Export(rptJPEGExport1);
+    rptReport1->Export(rptJPEGExport1, pictureFile);
   else
     rptReport1->Print();
 }

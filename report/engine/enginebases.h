@@ -230,7 +230,10 @@ class TrptCustomPreviewPages : public rtl::TObject {
 
   // ---- output
   virtual bool Print() = 0;
-  virtual bool Export(TrptCustomExportFilter* filter) = 0;
+  // Exports through the filter; `fileName`, when given, is the file of this
+  // export only, in place of the filter's FileName.
+  virtual bool Export(TrptCustomExportFilter* filter, const String& fileName) = 0;
+  bool Export(TrptCustomExportFilter* filter) { return Export(filter, String()); }
 
   TrptReport* Report() const { return FReport; }
   TrptCustomEngine* Engine = nullptr;

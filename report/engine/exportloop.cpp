@@ -13,6 +13,7 @@
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
+#include "report/model/exportdestination.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
 #include "report/model/memoview.h"
@@ -32,8 +33,9 @@ constexpr Extended kPixelsPerMm = 3.77953L;
 
 class TrptExportRun {
  public:
-  TrptExportRun(TrptPreviewPages* pages, TrptCustomExportFilter* filter)
-      : FPages(pages), FReport(pages->Report()), FFilter(filter) {
+  TrptExportRun(TrptPreviewPages* pages, TrptCustomExportFilter* filter,
+                TrptExportDestination* destination)
+      : FPages(pages), FReport(pages->Report()), FFilter(filter), FDestination(destination) {
     FBitmap.SetSize(1, 1);
   }
 
@@ -50,6 +52,7 @@ class TrptExportRun {
   TrptPreviewPages* FPages;
   TrptReport* FReport;
   TrptCustomExportFilter* FFilter;
+  TrptExportDestination* FDestination;
   // Auto-width text objects are measured on it.
   gfx::TBitmap FBitmap;
 };
@@ -62,14 +65,18 @@ void TrptExportRun::ProcessMessages() {
 bool TrptExportRun::Run() {
   if (FFilter->OnBeginExport) FFilter->OnBeginExport(FFilter);
   bool started = false;
+  auto abort = [&] {
+    FFilter->AbortExport();
+    FDestination->Abort();
+  };
   try {
     started = FFilter->DoStart();
   } catch (...) {
-    FFilter->AbortExport();
+    abort();
     throw;
   }
   if (!started) {
-    FFilter->AbortExport();
+    abort();
     return false;
   }
   TrptPreviewFreeze freeze(FReport);
@@ -86,12 +93,16 @@ bool TrptExportRun::Run() {
       progress = false;
       FReport->InternalOnProgressStop(ptExporting);
     }
-    FFilter->DoFinish();
+    FFilter->Finish();
+    // The file takes what the filter wrote before the filter's after-finish
+    // step (which may open it).
+    FDestination->Finish(FFilter);
   } catch (...) {
     if (progress) FReport->InternalOnProgressStop(ptExporting);
-    FFilter->AbortExport();
+    abort();
     throw;
   }
+  FFilter->AfterFinish();
   return true;
 }
 
@@ -167,7 +178,8 @@ void TrptExportRun::ExportObject(TrptComponent* obj) {
 
 }  // namespace
 
-bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* filter) {
+bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* filter,
+                            const String& fileName) {
   pages->CopyNo = 0;
   if (!filter) return false;
   TrptReport* report = pages->Report();
@@ -177,30 +189,37 @@ bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* fil
   if (filter->OnBeforeExport) filter->OnBeforeExport(filter);
   if (filter->ShowDialog() && filter->ShowModal() != rptModalOk) return false;
 
+  // The run's one destination: from here on the filter's FileName is the
+  // run's file, and the filter's own name is left as it was. The filter
+  // writes into the destination's stream; this loop finishes or drops it.
+  TrptExportDestination destination(fileName.isEmpty() ? filter->FileName() : fileName);
+  filter->SetDestination(&destination);
   TrptCustomIOTransport* transport = filter->IOTransport();
   if (!transport) transport = filter->DefaultIOTransport();
-  transport->InitFromExport(filter);
-  const String savedFileName = filter->FileName();
   auto close = [&] {
-    filter->SetFileName(savedFileName);
+    filter->SetDestination(nullptr);
+    destination.Abort();
     transport->CloseFilter();
     if (transport == filter->PeekDefaultIOTransport()) filter->SetDefaultIOTransport(nullptr);
   };
+  transport->InitFromExport(filter);
   if (!transport->OpenFilter()) {
     close();
     return false;
   }
-  filter->SetFileName(transport->FileName());
+  // The file the transport settled on (a file dialog may have asked for it).
+  destination.SetTransport(transport);
+  destination.SetFileName(transport->FileName());
   if (filter->CurPage())
     filter->SetPageNumbers(report->Preview() ? rtl::IntToStr(pages->CurPreviewPage + 1)
                                              : QStringLiteral("1"));
   // The file this run writes; a caller's stream is no file.
-  const String target = filter->Stream() ? String() : filter->FileName();
+  const String target = filter->Stream() ? String() : destination.FileName();
   bool result = true;
   bool stopped = false;
   String error;
   report->SetTerminated(false);
-  TrptExportRun run(pages, filter);
+  TrptExportRun run(pages, filter, &destination);
   try {
     result = rptExpandPrintRange(filter->PageNumbers(), pages->Count(), run.PageList) && run.Run();
   } catch (const EExportTerminated&) {

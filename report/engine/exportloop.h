@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/ustring.h"
 
 namespace rpt {
 
@@ -21,6 +22,9 @@ RTL_DECLARE_EXCEPTION(EExportTerminated, rtl::Exception);
 // ends with the filter's AbortExport rather than its finish, so it writes
 // no file (a file of that name keeps its earlier content); a stop is told
 // as the file that was not written, unless the report is silent.
-bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* filter);
+// `fileName`, when given, is the file of this run only, in place of the
+// filter's FileName (which the run leaves as it was).
+bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* filter,
+                            const rtl::String& fileName = rtl::String());
 
 }  // namespace rpt

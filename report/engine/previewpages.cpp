@@ -1268,8 +1268,8 @@ bool TrptPreviewPages::Print() {
   return WithSettledSources([this] { return rptPrintPreparedPages(this); });
 }
 
-bool TrptPreviewPages::Export(TrptCustomExportFilter* filter) {
-  return WithSettledSources([&] { return rptExportPreparedPages(this, filter); });
+bool TrptPreviewPages::Export(TrptCustomExportFilter* filter, const String& fileName) {
+  return WithSettledSources([&] { return rptExportPreparedPages(this, filter, fileName); });
 }
 
 // ========================================================== registration ===

@@ -173,7 +173,8 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
 
   // ---- output (the print and export loops)
   bool Print() override;
-  bool Export(TrptCustomExportFilter* filter) override;
+  using TrptCustomPreviewPages::Export;
+  bool Export(TrptCustomExportFilter* filter, const String& fileName) override;
 
   TrptDictionary& Dictionary() { return FDictionary; }
   const std::vector<std::unique_ptr<TrptReportPage>>& SourcePages() const { return FSourcePages; }

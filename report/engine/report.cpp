@@ -1191,8 +1191,8 @@ TrptPictureCache* TrptReport::PreparedPicturesCache() const {
 
 bool TrptReport::Print() { return FPreviewPages && FPreviewPages->Print(); }
 
-bool TrptReport::Export(TrptCustomExportFilter* filter) {
-  return FPreviewPages && filter && FPreviewPages->Export(filter);
+bool TrptReport::Export(TrptCustomExportFilter* filter, const String& fileName) {
+  return FPreviewPages && filter && FPreviewPages->Export(filter, fileName);
 }
 
 void TrptReport::SelectPrinter() {

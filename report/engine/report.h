@@ -128,7 +128,9 @@ class TrptReport : public TrptReportBase {
   void ShowReport(bool clearLastReport = true);
   void ShowPreparedReport();
   bool Print();
-  bool Export(TrptCustomExportFilter* filter);
+  // `fileName`, when given, is the file of this export only; the filter's
+  // FileName is left as it was.
+  bool Export(TrptCustomExportFilter* filter, const String& fileName = String());
   // Opens the designer over the report; nothing while one is open.
   void DesignReport(bool modal = true, bool mdiChild = false);
   // The designer in preview-page mode, modal; whether it changed the page.
@@ -209,7 +211,7 @@ class TrptReport : public TrptReportBase {
   void SetPreviewOptions(TrptPreviewOptions* value);
   TrptPrintOptions* PrintOptions() const { return FPrintOptions.get(); }
   void SetPrintOptions(TrptPrintOptions* value);
-  TrptReportOptions* ReportOptions() const { return FReportOptions.get(); }
+  TrptReportOptions* ReportOptions() const override { return FReportOptions.get(); }
   void SetReportOptions(TrptReportOptions* value);
   rtl::TStrings* ScriptText() const;
   void SetScriptText(rtl::TStrings* value);
@@ -231,6 +233,7 @@ class TrptReport : public TrptReportBase {
 
   const String& FileName() const { return FFileName; }
   void SetFileName(const String& value) { FFileName = value; }
+  String TemplateFileName() const override { return FFileName; }
   const String& ParentReport() const { return FParentReport; }
   void SetParentReport(const String& value);
   TrptReport* ParentReportObject() const { return FParentReportObject.get(); }

@@ -5,6 +5,7 @@
 #include "report/engine/report.h"
 #include "report/export/iematrix.h"
 #include "report/model/component.h"
+#include "report/model/exportdestination.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
 #include "report/model/reportpage.h"
@@ -19,14 +20,17 @@ void TrptExportOutput::Open(TrptCustomExportFilter& filter, const String& fileNa
     FStream = filter.Stream();
     return;
   }
-  TrptCustomIOTransport* transport =
-      filter.IOTransport() ? filter.IOTransport() : filter.DefaultIOTransport();
-  // A transport nobody set up for this export writes the filter's file.
-  if (transport->FilterAccess() != faWrite || transport->FileName().isEmpty())
-    transport->InitFromExport(&filter);
-  const String name = fileName.isEmpty() ? filter.FileName() : fileName;
-  FStream = transport->GetStream(name);
-  if (!FStream) throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(name));
+  TrptExportDestination& destination = filter.Destination();
+  if (fileName.isEmpty()) {
+    // The run's own file: its destination finishes or drops it.
+    FStream = &destination.Stream();
+    FRunFilter = &filter;
+    return;
+  }
+  // A further file of the run, through the run's transport.
+  TrptCustomIOTransport* transport = destination.Transport();
+  FStream = transport->GetStream(fileName);
+  if (!FStream) throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
   FTransport = transport;
 }
 
@@ -35,6 +39,7 @@ void TrptExportOutput::Close() {
   TrptCustomIOTransport* transport = FTransport;
   FStream = nullptr;
   FTransport = nullptr;
+  FRunFilter = nullptr;
   if (!transport || !stream) return;
   try {
     transport->DoFilterProcessStream(stream, nullptr);
@@ -47,7 +52,10 @@ void TrptExportOutput::Close() {
 
 void TrptExportOutput::Discard() {
   if (FTransport && FStream) FTransport->FreeStream(FStream);
+  if (FRunFilter && FStream)
+    if (TrptExportDestination* destination = FRunFilter->PeekDestination()) destination->Abort();
   FTransport = nullptr;
+  FRunFilter = nullptr;
   FStream = nullptr;
 }
 

@@ -1,6 +1,6 @@
 // What the table, text and picture exports share around their writers: the
-// output stream (the caller's, or a file the filter's transport opens), the
-// page's size and margins.
+// output stream (the caller's, the run's file, or a further file of the
+// run), the page's size and margins.
 #pragma once
 
 #include "platform/rtl/ustring.h"
@@ -28,20 +28,25 @@ class TrptExportOutput {
   TrptExportOutput(const TrptExportOutput&) = delete;
   TrptExportOutput& operator=(const TrptExportOutput&) = delete;
 
-  // The filter's Stream when it has one, else the stream its transport
-  // opens for `fileName` (the filter's FileName when empty). Raises, saying
-  // why, when the transport cannot open it.
+  // The filter's Stream when it has one; else, without `fileName`, the
+  // stream of the run's file (its destination's), or the stream the run's
+  // transport opens for `fileName`, a further file of the run. Raises,
+  // saying why, when the transport cannot open it.
   void Open(TrptCustomExportFilter& filter, const String& fileName = String());
   rtl::TStream* Stream() const { return FStream; }
   bool IsOpen() const { return FStream != nullptr; }
-  // A finished file: the transport may take it over, then the file takes
-  // its place. Raises when it cannot.
+  // A finished output. A further file: the transport may take it over,
+  // then the file takes its place (raises when it cannot). The run's file is
+  // completed by whoever owns the run's destination, after the filter's
+  // finish.
   void Close();
-  // An unfinished file: dropped, the file left as it was before.
+  // An unfinished output: dropped, the file left as it was before.
   void Discard();
 
  private:
   TrptCustomIOTransport* FTransport = nullptr;
+  // Set while the output is the run's file: the filter of that run.
+  TrptCustomExportFilter* FRunFilter = nullptr;
   rtl::TStream* FStream = nullptr;
 };
 

@@ -42,6 +42,7 @@ class TrptDrawText;
 class TrptFrame;
 class TrptPictureCache;
 class TrptReportBase;
+class TrptReportOptions;
 class TrptXMLItem;
 class TrptXMLSerializer;
 
@@ -457,6 +458,11 @@ class TrptReportBase : public TrptComponent {
   virtual String ScriptLanguage() const;
   // Engine options the objects read.
   virtual TrptSilentMode SilentMode() const { return simMessageBoxes; }
+  // The file the report's template was loaded from or saved to; empty for
+  // a report that has none. Exports name their files after it.
+  virtual String TemplateFileName() const { return String(); }
+  // The report's options; nullptr for a report that has none.
+  virtual TrptReportOptions* ReportOptions() const { return nullptr; }
   virtual bool UseGlobalDataSetList() const { return true; }
   // The dataset of the report's own list with that user name; nullptr when
   // the report does not list it.

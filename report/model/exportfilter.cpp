@@ -7,6 +7,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/shell/shell.h"
 #include "report/model/component.h"
+#include "report/model/exportdestination.h"
 #include "report/model/iotransport.h"
 #include "report/model/utils.h"
 
@@ -55,6 +56,7 @@ TrptCustomExportFilter::TrptCustomExportFilter(rtl::TComponent* owner) : rtl::TC
 
 TrptCustomExportFilter::~TrptCustomExportFilter() {
   Unregister();
+  SetDestination(nullptr);
   delete FDefaultIOTransport;
 }
 
@@ -92,6 +94,7 @@ TrptCustomIOTransport* TrptCustomExportFilter::DefaultIOTransport() {
 void TrptCustomExportFilter::SetDefaultIOTransport(TrptCustomIOTransport* value) {
   if (value == FDefaultIOTransport) return;
   TrptCustomIOTransport* old = FDefaultIOTransport;
+  if (FOwnDestination && FOwnDestination->Transport() == old) SetDestination(nullptr);
   FDefaultIOTransport = value;
   if (FIOTransport == old) SetIOTransport(nullptr);
   delete old;
@@ -101,7 +104,7 @@ TrptCustomIOTransport* TrptCustomExportFilter::CreateDefaultIOTransport() {
   const rtl::TClassInfo* cls = rptDefaultTransportClass();
   // A filter without a window of its own and without a file asks for the
   // file, rather than writing nothing.
-  const bool askFile = FShowDialog || FFileName.isEmpty();
+  const bool askFile = FShowDialog || FileName().isEmpty();
   if (askFile && rptDialogTransportClass() && !FSlaveExport && !FStream)
     cls = rptDialogTransportClass();
   auto* transport = static_cast<TrptCustomIOTransport*>(cls->CreateInstance(nullptr));
@@ -109,7 +112,16 @@ TrptCustomIOTransport* TrptCustomExportFilter::CreateDefaultIOTransport() {
   return transport;
 }
 
+const String& TrptCustomExportFilter::FileName() const {
+  return FDestination ? FDestination->FileName() : FFileName;
+}
+
 void TrptCustomExportFilter::SetFileName(const String& value) {
+  if (FDestination) {
+    FDestination->SetFileName(value);
+    // A run of the export loop keeps the name to itself.
+    if (!FOwnDestination) return;
+  }
   FFileName = value;
   if (FIOTransport) {
     FIOTransport->SetFileName(value);
@@ -123,27 +135,62 @@ rtl::TStringList& TrptCustomExportFilter::Files() {
 }
 
 void TrptCustomExportFilter::BeforeStart() {
-  if (FSlaveExport && FFileName.isEmpty()) {
-    String reportFile;
-    if (FReport && rtl::IsPublishedProp(FReport, QStringLiteral("FileName")))
-      reportFile = rtl::GetStrProp(FReport, QStringLiteral("FileName"));
-    String name = reportFile.isEmpty() ? rptCreateTempFile()
-                                       : rtl::IncludeTrailingPathDelimiter(rptGetTempDir()) +
-                                             rtl::ExtractFileName(reportFile);
-    FFileName = rtl::ChangeFileExt(name, FDefaultExt);
-    if (FIOTransport) FIOTransport->SetBasePath(rtl::ExtractFilePath(FFileName));
+  String name = FileName();
+  if (FSlaveExport && name.isEmpty()) {
+    const String reportFile = FReport ? FReport->TemplateFileName() : String();
+    name = rtl::ChangeFileExt(
+        reportFile.isEmpty()
+            ? rptCreateTempFile()
+            : rtl::IncludeTrailingPathDelimiter(rptGetTempDir()) + rtl::ExtractFileName(reportFile),
+        FDefaultExt);
+    if (FIOTransport) FIOTransport->SetBasePath(rtl::ExtractFilePath(name));
   }
-  if (!FFileName.isEmpty() && rtl::ExtractFilePath(FFileName).isEmpty() && !FDefaultPath.isEmpty())
-    FFileName = rtl::IncludeTrailingPathDelimiter(FDefaultPath) + FFileName;
+  if (!name.isEmpty() && rtl::ExtractFilePath(name).isEmpty() && !FDefaultPath.isEmpty())
+    name = rtl::IncludeTrailingPathDelimiter(FDefaultPath) + name;
+  if (FDestination)
+    FDestination->SetFileName(name);
+  else
+    FFileName = name;
+}
+
+TrptExportDestination& TrptCustomExportFilter::Destination() {
+  if (!FDestination) {
+    TrptCustomIOTransport* transport = FIOTransport ? FIOTransport : DefaultIOTransport();
+    // A transport nobody set up for this export writes the filter's file.
+    if (transport->FilterAccess() != faWrite || transport->FileName().isEmpty())
+      transport->InitFromExport(this);
+    FOwnDestination = std::make_unique<TrptExportDestination>(FFileName, transport);
+    FDestination = FOwnDestination.get();
+  }
+  return *FDestination;
+}
+
+void TrptCustomExportFilter::SetDestination(TrptExportDestination* value) {
+  FDestination = value;
+  // An own destination still open was not finished: its stream is dropped.
+  FOwnDestination.reset();
 }
 
 bool TrptCustomExportFilter::DoStart() {
+  // A run of its own starts afresh; what an earlier one left is dropped.
+  if (FOwnDestination) SetDestination(nullptr);
   BeforeStart();
   return Start();
 }
 
 void TrptCustomExportFilter::DoFinish() {
-  Finish();
+  if (FOwnDestination) {
+    try {
+      Finish();
+      FOwnDestination->Finish(this);
+    } catch (...) {
+      SetDestination(nullptr);
+      throw;
+    }
+    SetDestination(nullptr);
+  } else {
+    Finish();
+  }
   AfterFinish();
 }
 
@@ -203,9 +250,8 @@ void TrptExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) 
     filter->SetDefaultIOTransport(static_cast<TrptCustomIOTransport*>(Transports.Objects(chosen))
                                       ->CreateFilterClone(fvExport));
   filter->DefaultIOTransport()->InitFromExport(filter);
-  if (filter->FileName().isEmpty() && !slave && filter->Report() &&
-      rtl::IsPublishedProp(filter->Report(), QStringLiteral("FileName"))) {
-    const String reportFile = rtl::GetStrProp(filter->Report(), QStringLiteral("FileName"));
+  if (filter->FileName().isEmpty() && !slave && filter->Report()) {
+    const String reportFile = filter->Report()->TemplateFileName();
     if (!reportFile.isEmpty())
       filter->SetFileName(rtl::ChangeFileExt(rtl::ExtractFileName(reportFile),
                                              filter->DefaultIOTransport()->DefaultExt()));

@@ -1,10 +1,14 @@
 // The base of every export filter, the registry of filters, and the shared
 // export dialog's logic.
 //
-// The prepared-pages store drives a filter: DoStart once, then for each
-// page StartPage, ExportObject for every object and FinishPage, then
-// DoFinish; a run that fails or is stopped ends with AbortExport instead. The filter writes through
-// an IO transport: its IOTransport, or the default transport it makes on demand.
+// The export loop drives a filter: DoStart once, then for each page
+// StartPage, ExportObject for every object and FinishPage, then Finish and
+// AfterFinish; a run that fails or is stopped ends with AbortExport instead.
+// The loop owns the run's destination (exportdestination.h): the transport
+// of the run, the file's name and its stream, which the filter writes into
+// and the loop finishes or drops. A filter driven on its own, without the
+// loop, makes that destination itself from its IOTransport (or the default
+// transport it makes on demand), and DoFinish finishes it.
 //
 // The shared dialog is split in two: `TrptExportDialogOptions` holds what
 // the dialog shows (page range, "Save to" transports, "Open after export")
@@ -32,8 +36,10 @@ namespace rpt {
 using rtl::String;
 
 class TrptComponent;
+class TrptReportBase;
 class TrptCustomIOTransport;
 class TrptBaseDialogExportFilter;
+class TrptExportDestination;
 
 using TrptExportNotifyEvent = rtl::TEvent<void(rtl::TObject* sender)>;
 
@@ -80,8 +86,21 @@ class TrptCustomExportFilter : public rtl::TComponent {
   // a run, and after a Finish that failed.
   virtual void AbortExport() {}
 
+  // Completes the file name (BeforeStart), then Start.
   bool DoStart();
+  // Finish; for a filter driven on its own, then its destination's stream
+  // completed (or dropped when Finish raised); then AfterFinish.
   void DoFinish();
+
+  // ---- the run's destination
+  // The destination of the run in progress: the one the export loop gave,
+  // else, for a filter driven on its own, one made here from the filter's
+  // transport and file name.
+  TrptExportDestination& Destination();
+  // Set by the export loop for its run, cleared after it; not owned.
+  void SetDestination(TrptExportDestination* value);
+  // The destination of the run in progress, without making one.
+  TrptExportDestination* PeekDestination() const { return FDestination; }
 
   // ---- properties
   TrptCustomIOTransport* IOTransport() const { return FIOTransport; }
@@ -92,8 +111,10 @@ class TrptCustomExportFilter : public rtl::TComponent {
   void SetDefaultIOTransport(TrptCustomIOTransport* value);
   bool ShowDialog() const { return FShowDialog; }
   void SetShowDialog(bool value) { FShowDialog = value; }
-  const String& FileName() const { return FFileName; }
-  // Also gives the attached transport the name and the name's folder.
+  // During a run, the file of the run's destination.
+  const String& FileName() const;
+  // During a run, settles the run's file; else the filter's own name, also
+  // given (with its folder) to the attached transport.
   void SetFileName(const String& value);
   bool ExportNotPrintable() const { return FExportNotPrintable; }
   void SetExportNotPrintable(bool value) { FExportNotPrintable = value; }
@@ -113,8 +134,8 @@ class TrptCustomExportFilter : public rtl::TComponent {
   void SetCurPage(bool value) { FCurPage = value; }
   const String& PageNumbers() const { return FPageNumbers; }
   void SetPageNumbers(const String& value) { FPageNumbers = value; }
-  TrptComponent* Report() const { return FReport; }
-  void SetReport(TrptComponent* value) { FReport = value; }
+  TrptReportBase* Report() const { return FReport; }
+  void SetReport(TrptReportBase* value) { FReport = value; }
   rtl::TStream* Stream() const { return FStream; }
   void SetStream(rtl::TStream* value) { FStream = value; }
   bool SlaveExport() const { return FSlaveExport; }
@@ -148,7 +169,7 @@ class TrptCustomExportFilter : public rtl::TComponent {
   String FFileName;
   bool FNoRegister = false;
   String FPageNumbers;
-  TrptComponent* FReport = nullptr;
+  TrptReportBase* FReport = nullptr;
   bool FShowDialog = true;
   rtl::TStream* FStream = nullptr;
   bool FUseFileCache = true;
@@ -166,6 +187,9 @@ class TrptCustomExportFilter : public rtl::TComponent {
   TrptCustomIOTransport* FIOTransport = nullptr;
   bool FOpenAfterExport = false;
   TrptCustomIOTransport* FDefaultIOTransport = nullptr;
+  TrptExportDestination* FDestination = nullptr;
+  // The destination of a run without the export loop.
+  std::unique_ptr<TrptExportDestination> FOwnDestination;
 };
 
 // What the shared export dialog shows and how it moves to and from a filter.

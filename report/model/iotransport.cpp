@@ -8,9 +8,9 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/safefilestream.h"
 #include "platform/rtl/streams.h"
-#include "platform/rtl/variant.h"
 #include "report/model/component.h"
 #include "report/model/exportfilter.h"
+#include "report/model/options.h"
 #include "report/model/platformservices.h"
 #include "report/model/registration.h"
 #include "report/model/resources.h"
@@ -530,11 +530,8 @@ String TrptSaveToCompressedFilter::GetFilterString() const {
 }
 
 bool TrptSaveToCompressedFilter::OpenFilter() {
-  // The report's options are reached by their published names.
-  if (FReport && rtl::IsPublishedProp(FReport, QStringLiteral("ReportOptions")))
-    if (rtl::TObject* options = rtl::GetObjectProp(FReport, QStringLiteral("ReportOptions")))
-      if (rtl::IsPublishedProp(options, QStringLiteral("Compressed")))
-        rtl::SetPropValue(options, QStringLiteral("Compressed"), rtl::Variant(true));
+  if (FReport)
+    if (TrptReportOptions* options = FReport->ReportOptions()) options->Compressed = true;
   // The default extension follows the filter text: the part after "|*".
   const String filter = GetFilterString();
   const int bar = int(filter.indexOf(u'|'));

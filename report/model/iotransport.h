@@ -28,7 +28,7 @@ namespace rpt {
 
 using rtl::String;
 
-class TrptComponent;
+class TrptReportBase;
 class TrptCustomExportFilter;
 class TrptCustomIOTransport;
 
@@ -183,8 +183,8 @@ class TrptCustomIOTransport : public rtl::TComponent {
   void SetFilterAccess(TrptFilterAccess value) { FFilterAccess = value; }
   String FilterString() const { return GetFilterString(); }
   void SetFilterString(const String& value) { FFilterString = value; }
-  TrptComponent* Report() const { return FReport; }
-  void SetReport(TrptComponent* value) { FReport = value; }
+  TrptReportBase* Report() const { return FReport; }
+  void SetReport(TrptReportBase* value) { FReport = value; }
   bool ShowDialog() const { return FShowDialog; }
   void SetShowDialog(bool value) { FShowDialog = value; }
   bool OverwritePrompt() const { return FOverwritePrompt; }
@@ -213,7 +213,7 @@ class TrptCustomIOTransport : public rtl::TComponent {
   TrptCustomIOTransport* InternalFilter();
   void Unregister();
 
-  TrptComponent* FReport = nullptr;
+  TrptReportBase* FReport = nullptr;
   bool FShowDialog = false;
   bool FOverwritePrompt = false;
   String FDefaultPath;

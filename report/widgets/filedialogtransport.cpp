@@ -73,8 +73,8 @@ bool TrptIOTransportFileDialog::OpenFilter() {
   dialog.SetOverwritePrompt(FOverwritePrompt);
   dialog.SetDefaultExt(FDefaultExt);
 
-  if (FFileName.isEmpty() && FReport && rtl::IsPublishedProp(FReport, QStringLiteral("FileName"))) {
-    String reportFile = rtl::GetStrProp(FReport, QStringLiteral("FileName"));
+  if (FFileName.isEmpty() && FReport) {
+    String reportFile = FReport->TemplateFileName();
     reportFile.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!reportFile.isEmpty()) FFileName = ChangeExt(NamePart(reportFile), FDefaultExt);
   }

@@ -12,9 +12,9 @@
 #include "report/export/pdf/pdfgraphics.h"
 #include "report/export/pdf/pdfviews.h"
 #include "report/model/component.h"
+#include "report/model/exportdestination.h"
 #include "report/model/frames.h"
 #include "report/model/hyperlink.h"
-#include "report/model/iotransport.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
@@ -164,32 +164,17 @@ void TrptPDFExport::SetPictureDPI(int value) {
 
 // ---- the run
 
-void TrptPDFExport::ReleaseStream(bool complete) {
-  rtl::TStream* stream = pdf;
-  const bool fromTransport = FStreamFromTransport;
-  pdf = nullptr;
-  FStreamFromTransport = false;
-  if (!stream || !fromTransport) return;
-  TrptCustomIOTransport* transport = IOTransport() ? IOTransport() : DefaultIOTransport();
-  if (complete)
-    transport->FinishStream(stream);
-  else
-    transport->FreeStream(stream);
-}
-
 void TrptPDFExport::Abandon(const String& reason) {
   try {
-    if (pdf && !FStreamFromTransport)
+    if (pdf && !FWritesRunFile)
       PutLn(*pdf, QStringLiteral("%%Unfinished: the export failed: ") + reason);
   } catch (const std::exception&) {
     // The original failure is the one to report.
   }
-  try {
-    ReleaseStream(false);
-  } catch (const std::exception&) {
-  }
+  if (FWritesRunFile)
+    if (TrptExportDestination* destination = PeekDestination()) destination->Abort();
   pdf = nullptr;
-  FStreamFromTransport = false;
+  FWritesRunFile = false;
   FDocument->Abandon();
 }
 
@@ -210,15 +195,8 @@ void TrptPDFExport::Guarded(const Step& step) {
 bool TrptPDFExport::Start() {
   if (FDocument->Running()) Abandon(QStringLiteral("a new export started"));
   if (FileName().isEmpty() && !Stream()) return false;
-  if (Stream()) {
-    pdf = Stream();
-    FStreamFromTransport = false;
-  } else {
-    TrptCustomIOTransport* transport = IOTransport() ? IOTransport() : DefaultIOTransport();
-    if (transport->FilterAccess() != faWrite) transport->InitFromExport(this);
-    pdf = transport->GetStream(FileName());
-    FStreamFromTransport = true;
-  }
+  FWritesRunFile = !Stream();
+  pdf = Stream() ? Stream() : &Destination().Stream();
   FDocument->Protectable = !IsPDFA();
   if (IsPDFA()) FDocument->EmbeddedFonts = true;
   Guarded([&] {
@@ -391,11 +369,9 @@ void TrptPDFExport::FinishPage(TrptComponent* page, int index) {
 void TrptPDFExport::Finish() {
   Guarded([&] {
     FDocument->Finish();
-    if (FStreamFromTransport) {
-      TrptCustomIOTransport* transport = IOTransport() ? IOTransport() : DefaultIOTransport();
-      transport->DoFilterProcessStream(pdf, this);
-    }
-    ReleaseStream(true);
+    // The run's file is completed by the owner of the run's destination.
+    pdf = nullptr;
+    FWritesRunFile = false;
   });
 }
 

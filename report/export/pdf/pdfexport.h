@@ -141,14 +141,14 @@ class TrptPDFExport : public TrptBaseDialogExportFilter {
   // removed (or marked) and the error goes on to the caller.
   template <class Step>
   void Guarded(const Step& step);
+  // Ends the run unfinished: the run's file is dropped, a caller's stream
+  // gets a closing comment.
   void Abandon(const String& reason);
-  // Gives the transport's stream back: finished (its file takes its place)
-  // or dropped.
-  void ReleaseStream(bool complete);
 
   std::unique_ptr<TrptPDFDocument> FDocument;
   rtl::TStream* pdf = nullptr;
-  bool FStreamFromTransport = false;
+  // `pdf` is the stream of the run's destination, not a caller's stream.
+  bool FWritesRunFile = false;
   bool FPrintOptimized = false;
   bool FHTMLTags = true;
   TrptPDFEncBits FProtectionFlags{TrptPDFEncBit::Print, TrptPDFEncBit::Modify, TrptPDFEncBit::Copy,

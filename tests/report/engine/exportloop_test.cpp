@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "report/engine/report.h"
 #include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
+#include "report/model/exportdestination.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
 #include "report/model/memoview.h"
@@ -80,6 +82,40 @@ class TLogExportFilter : public TrptCustomExportFilter {
   int FObjects = 0;
 };
 
+// Writes a line for each page into the run's destination, which the loop
+// opens, finishes or drops: the filter opens, closes and names no file.
+class TDestinationFilter : public TrptCustomExportFilter {
+ public:
+  using TrptCustomExportFilter::TrptCustomExportFilter;
+
+  bool Start() override {
+    Seen << FileName();
+    Write(QStringLiteral("start"));
+    return true;
+  }
+  void StartPage(TrptComponent*, int index) override {
+    Write(QStringLiteral("page %1").arg(index + 1));
+  }
+  void ExportObject(TrptComponent*) override {}
+  void Finish() override {
+    Write(QStringLiteral("finish"));
+    if (FailFinish) throw rtl::Exception(QStringLiteral("the finish failed"));
+  }
+  void AfterFinish() override { Opened << QFile::exists(FileName()); }
+
+  // The run's file as Start saw it, for each run.
+  QStringList Seen;
+  // For each finished run: whether its file was there for AfterFinish.
+  QList<bool> Opened;
+  bool FailFinish = false;
+
+ private:
+  void Write(const QString& line) {
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    Destination().Stream().Write(bytes.constData(), bytes.size());
+  }
+};
+
 class ExportLoop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -113,8 +149,9 @@ class ExportLoop : public ::testing::Test {
     ui::SetFileDialogHook(std::move(FOldHook));
     rptSetMessageBoxHandler(std::move(FOldBox));
   }
-  QString Written() {
-    QFile file(Chosen);
+  QString Written() { return Read(Chosen); }
+  static QString Read(const QString& name) {
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<no file>");
     return QString::fromUtf8(file.readAll());
   }
@@ -235,6 +272,49 @@ TEST_F(ExportLoop, FailuresAreNeverReportedAsExported) {
   EXPECT_EQ(Filter->Log.last(), QStringLiteral("abort"));
   EXPECT_EQ(Written(), QStringLiteral("<no file>"));
   EXPECT_TRUE(Report->Errors().Text().isEmpty()) << "a stop is no error";
+}
+
+// The loop owns the run's file: a filter that only writes into the run's
+// destination gets each run's file written once, complete before its
+// after-finish step, and its own file name is left as it was; a named run
+// writes its file without asking and without naming the filter's file.
+TEST_F(ExportLoop, EachRunWritesItsOwnFileThroughTheLoopsDestination) {
+  Template->Fill(Pages.get(), 2, 1);
+  TDestinationFilter filter(nullptr);
+  filter.SetFileName(QStringLiteral("kept.txt"));
+  const QString first = Dir.filePath(QStringLiteral("first.txt"));
+  const QString second = Dir.filePath(QStringLiteral("second.txt"));
+  const QString named = Dir.filePath(QStringLiteral("named.txt"));
+  const QString expected = QStringLiteral("start\npage 1\npage 2\nfinish\n");
+
+  // Two runs through the file dialog, each to a file of its own.
+  filter.SetShowDialog(true);
+  Chosen = first;
+  ASSERT_TRUE(Pages->Export(&filter));
+  Chosen = second;
+  ASSERT_TRUE(Pages->Export(&filter));
+  EXPECT_EQ(Asked, 2);
+  EXPECT_EQ(Read(first), expected);
+  EXPECT_EQ(Read(second), expected);
+  EXPECT_EQ(filter.FileName(), QStringLiteral("kept.txt"));
+
+  // A run given its file: no dialog, the filter's name untouched.
+  filter.SetShowDialog(false);
+  ASSERT_TRUE(Pages->Export(&filter, named));
+  EXPECT_EQ(Asked, 2);
+  EXPECT_EQ(Read(named), expected);
+  EXPECT_EQ(filter.FileName(), QStringLiteral("kept.txt"));
+  EXPECT_EQ(filter.Seen, (QStringList{first, second, named}));
+  EXPECT_EQ(filter.Opened, (QList<bool>{true, true, true}));
+
+  // A finish that fails: the file keeps what the earlier run wrote and no
+  // partial file is left.
+  filter.FailFinish = true;
+  EXPECT_FALSE(Pages->Export(&filter, named));
+  EXPECT_EQ(Read(named), expected);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"first.txt", "named.txt", "second.txt"}));
+  EXPECT_EQ(filter.PeekDestination(), nullptr);
 }
 
 }  // namespace

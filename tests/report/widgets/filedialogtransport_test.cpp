@@ -25,6 +25,7 @@ class TFileReport : public rpt::TrptReportBase {
   using rpt::TrptReportBase::TrptReportBase;
   const rtl::String& FileName() const { return FFileName; }
   void SetFileName(const rtl::String& v) { FFileName = v; }
+  rtl::String TemplateFileName() const override { return FFileName; }
 
  private:
   rtl::String FFileName;
