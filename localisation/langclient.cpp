@@ -447,6 +447,40 @@ class TLangKitClient::Dispatcher {
   void Run();
 
  private:
+  static constexpr int L = TTStringsPropertiesBase, T = TStructuredPropertiesBase,
+                       O = TOtherPropertiesBase;
+
+  // The steps of Run, one per kind of component part, in their order.
+  void TableProducers();
+  void ContainedActions();
+  void Caption();
+  void Text();
+  void ValuedLabels();
+  void StatusBars();
+  void Hint();
+  void EditTextHint();
+  void ControlHelpKeyword();
+  void FileDialogTitles();
+  void FolderBrowser();
+  void LabelledEdits();
+  void StringLists();
+  void PanelsAndBands();
+  void CategoryButtonsAndButtonGroups();
+  void ListViewColumnsAndGroups();
+  void HeaderSectionsAndGridTitles();
+  void Filters();
+  void Charts();
+  void TrayIcons();
+  void FileDialogs();
+  void TaskDialogs();
+
+  // While recording, a button keeps out a text that its action gives it.
+  bool RecordedApart(rtl::TObject* button, const char* prop) const {
+    if (!Collect) return true;
+    rtl::TObject* action = ObjProp(button, "Action");
+    return !ObjIs(action, "TCustomAction") || GetStr(action, prop) != GetStr(button, prop);
+  }
+
   bool Is(const char* cls) const { return IsHandledClass(C->ClassType(), String::fromLatin1(cls)); }
   bool IsAny(std::initializer_list<const char*> classes) const {
     for (const char* c : classes)
@@ -552,12 +586,47 @@ class TLangKitClient::Dispatcher {
   bool Collect;
   Sets S;
   String Comp, Own;
+  // The compare text the hint and help keyword steps leave for the labelled edits.
+  String Left;
+  bool Stopped = false;  // set by a step that ends the run
 };
 
+// The steps run in their order; a labelled edit whose label's tag rule
+// refuses it ends the run.
 void TLangKitClient::Dispatcher::Run() {
-  constexpr int L = TTStringsPropertiesBase, T = TStructuredPropertiesBase,
-                O = TOtherPropertiesBase;
-  // 1. Table producers.
+  using Step = void (Dispatcher::*)();
+  static constexpr Step kSteps[] = {
+      &Dispatcher::TableProducers,
+      &Dispatcher::ContainedActions,
+      &Dispatcher::Caption,
+      &Dispatcher::Text,
+      &Dispatcher::ValuedLabels,
+      &Dispatcher::StatusBars,
+      &Dispatcher::Hint,
+      &Dispatcher::EditTextHint,
+      &Dispatcher::ControlHelpKeyword,
+      &Dispatcher::FileDialogTitles,
+      &Dispatcher::FolderBrowser,
+      &Dispatcher::LabelledEdits,
+      &Dispatcher::StringLists,
+      &Dispatcher::PanelsAndBands,
+      &Dispatcher::CategoryButtonsAndButtonGroups,
+      &Dispatcher::ListViewColumnsAndGroups,
+      &Dispatcher::HeaderSectionsAndGridTitles,
+      &Dispatcher::Filters,
+      &Dispatcher::Charts,
+      &Dispatcher::TrayIcons,
+      &Dispatcher::FileDialogs,
+      &Dispatcher::TaskDialogs,
+  };
+  for (Step step : kSteps) {
+    (this->*step)();
+    if (Stopped) return;
+  }
+}
+
+// 1. Table producers.
+void TLangKitClient::Dispatcher::TableProducers() {
   if (Is("TDSTableProducer")) {
     if (Str(pnCaption)) ProcessString(C, "Caption", pnCaption, String());
     if (List(pnHeader)) ProcessStrings(StringsProp(C, "Header"), L + pnHeader);
@@ -567,10 +636,16 @@ void TLangKitClient::Dispatcher::Run() {
         ProcessStringAt(ObjProp(col, "Title"), "Caption", T + pnTabProducerColumns, At(i, 0));
       });
   }
-  // 2. Contained actions.
+}
+
+// 2. Contained actions.
+void TLangKitClient::Dispatcher::ContainedActions() {
   if (Str(pnHelpKeyword) && Is("TContainedAction"))
     ProcessString(C, "HelpKeyword", pnHelpKeyword, String());
-  // 3. Caption.
+}
+
+// 3. Caption.
+void TLangKitClient::Dispatcher::Caption() {
   if (Str(pnCaption)) {
     static const char* const kCaptioned[] = {"TMenuItem",
                                              "TCustomLabel",
@@ -600,33 +675,53 @@ void TLangKitClient::Dispatcher::Run() {
       break;
     }
   }
-  // 4. Text.
+}
+
+// 4. Text.
+void TLangKitClient::Dispatcher::Text() {
   if (Str(pnText) && IsAny({"TCustomEdit", "TComboBox", "TComboBoxEx"}))
     ProcessString(C, "Text", pnText, ActionText(C, "Caption"));
-  // 5. Valued labels.
+}
+
+// 5. Valued labels.
+void TLangKitClient::Dispatcher::ValuedLabels() {
   if (Str(pnValueName) && Is("TValuedLabel"))
     ProcessString(C, "ValueName", pnValueName, ActionText(C, "Caption"));
-  // 6. Status bars.
+}
+
+// 6. Status bars.
+void TLangKitClient::Dispatcher::StatusBars() {
   if (Str(pnSimpleText) && Is("TCustomStatusBar"))
     ProcessString(C, "SimpleText", pnSimpleText, String());
-  // 7. Hint.
-  String left;  // the compare text of steps 7 and 9
+}
+
+// 7. Hint.
+void TLangKitClient::Dispatcher::Hint() {
   if (Str(pnHint)) {
     if (Is("TControl") || Is("TMenuItem")) {
-      left = ActionText(C, "Hint");
-      ProcessString(C, "Hint", pnHint, left);
+      Left = ActionText(C, "Hint");
+      ProcessString(C, "Hint", pnHint, Left);
     } else if (Is("TCustomAction")) {
       ProcessString(C, "Hint", pnHint, String());
     }
   }
-  // 8. Text hint of edits.
+}
+
+// 8. Text hint of edits.
+void TLangKitClient::Dispatcher::EditTextHint() {
   if (Str(pnTextHint) && Is("TCustomEdit")) ProcessString(C, "TextHint", pnTextHint, String());
-  // 9. Help keyword of controls.
+}
+
+// 9. Help keyword of controls.
+void TLangKitClient::Dispatcher::ControlHelpKeyword() {
   if (Str(pnHelpKeyword) && Is("TControl")) {
-    left = ActionText(C, "HelpKeyword");
-    ProcessString(C, "HelpKeyword", pnHelpKeyword, left);
+    Left = ActionText(C, "HelpKeyword");
+    ProcessString(C, "HelpKeyword", pnHelpKeyword, Left);
   }
-  // 10. Titles of file dialogs; 30. their filters (below).
+}
+
+// 10. Titles of file dialogs; 30. their filters (below).
+void TLangKitClient::Dispatcher::FileDialogTitles() {
   if (Str(pnTitle)) {
     if (Is("TOpenDialog"))
       ProcessString(C, "Title", pnTitle, String());
@@ -635,25 +730,37 @@ void TLangKitClient::Dispatcher::Run() {
     else if (Is("TFileRun"))
       FileDialogParts(ObjProp(C, "BrowseDlg"), true, false);
   }
-  // 11. Folder browser.
+}
+
+// 11. Folder browser.
+void TLangKitClient::Dispatcher::FolderBrowser() {
   if (Str(pnDialogCaption) && Is("TBrowseForFolder"))
     ProcessString(C, "DialogCaption", pnDialogCaption, String());
-  // 12. Labelled edits.
+}
+
+// 12. Labelled edits.
+void TLangKitClient::Dispatcher::LabelledEdits() {
   if (Is("TCustomLabeledEdit")) {
     rtl::TObject* label = ObjProp(C, "EditLabel");
     auto* labelComp = dynamic_cast<rtl::TComponent*>(label);
     if (labelComp != nullptr) {
       Sets labelSets;
-      if (!Cl.ApplyTagRule(labelComp->Tag(), Cl.FPassSets, labelSets)) return;
+      if (!Cl.ApplyTagRule(labelComp->Tag(), Cl.FPassSets, labelSets)) {
+        Stopped = true;
+        return;
+      }
       S = labelSets;
     }
     if (label != nullptr) {
-      if (Str(pnEditLabelCaption)) ProcessString(label, "Caption", pnEditLabelCaption, left);
+      if (Str(pnEditLabelCaption)) ProcessString(label, "Caption", pnEditLabelCaption, Left);
       if (Str(pnEditLabelHint)) ProcessString(label, "Hint", pnEditLabelHint, String());
     }
   }
-  // 13. Memo lines; 14. list items; 15. value list titles; 16. tabs;
-  // 17. pages; 18. header sections.
+}
+
+// 13. Memo lines; 14. list items; 15. value list titles; 16. tabs;
+// 17. pages; 18. header sections.
+void TLangKitClient::Dispatcher::StringLists() {
   if (List(pnLines) && Is("TCustomMemo")) ProcessStrings(StringsProp(C, "Lines"), L + pnLines);
   if (List(pnItems) && IsAny({"TCustomListBox", "TCustomCombo", "TRadioGroup", "TDBRadioGroup"}))
     ProcessStrings(StringsProp(C, "Items"), L + pnItems);
@@ -667,7 +774,10 @@ void TLangKitClient::Dispatcher::Run() {
   if (List(pnPages) && IsAny({"TTabbedNotebook", "TNotebook"}))
     ProcessStrings(StringsProp(C, "Pages"), L + pnPages);
   if (List(pnSections) && Is("THeader")) ProcessStrings(StringsProp(C, "Sections"), L + pnSections);
-  // 19. Status bar panels; 20. cool bar bands.
+}
+
+// 19. Status bar panels; 20. cool bar bands.
+void TLangKitClient::Dispatcher::PanelsAndBands() {
   if (Struct(pnPanels) && Is("TCustomStatusBar"))
     ForItems(CollectionProp(C, "Panels"), [&](rtl::TObject* item, int i) {
       ProcessStringAt(item, "Text", T + pnPanels, At(i, 5));
@@ -676,32 +786,32 @@ void TLangKitClient::Dispatcher::Run() {
     ForItems(CollectionProp(C, "Bands"), [&](rtl::TObject* item, int i) {
       ProcessStringAt(item, "Text", T + pnBands, At(i, 5));
     });
-  // 21. Category buttons; 22. button groups.
-  auto recordedApart = [&](rtl::TObject* button, const char* prop) {
-    // While recording, a button keeps out a text that its action gives it.
-    if (!Collect) return true;
-    rtl::TObject* action = ObjProp(button, "Action");
-    return !ObjIs(action, "TCustomAction") || GetStr(action, prop) != GetStr(button, prop);
-  };
+}
+
+// 21. Category buttons; 22. button groups.
+void TLangKitClient::Dispatcher::CategoryButtonsAndButtonGroups() {
   if (Struct(pnButtonCategories) && Is("TCategoryButtons"))
     ForItems(CollectionProp(C, "Categories"), [&](rtl::TObject* cat, int i) {
       ProcessStringAt(cat, "Caption", T + pnButtonCategories, At(i, 0));
       ForItems(CollectionProp(cat, "Items"), [&](rtl::TObject* button, int j) {
         String base = String::number(i) + u',' + String::number(j);
-        if (recordedApart(button, "Caption"))
+        if (RecordedApart(button, "Caption"))
           ProcessStringAt(button, "Caption", T + pnButtonCategories, base + QStringLiteral(".0"));
-        if (Str(pnHint) && recordedApart(button, "Hint"))
+        if (Str(pnHint) && RecordedApart(button, "Hint"))
           ProcessStringAt(button, "Hint", T + pnButtonCategories, base + QStringLiteral(".1"));
       });
     });
   if (Struct(pnGrpButtonItems) && Is("TButtonGroup"))
     ForItems(CollectionProp(C, "Items"), [&](rtl::TObject* item, int i) {
-      if (recordedApart(item, "Caption"))
+      if (RecordedApart(item, "Caption"))
         ProcessStringAt(item, "Caption", T + pnGrpButtonItems, At(i, 0));
-      if (Str(pnHint) && recordedApart(item, "Hint"))
+      if (Str(pnHint) && RecordedApart(item, "Hint"))
         ProcessStringAt(item, "Hint", T + pnGrpButtonItems, At(i, 1));
     });
-  // 24. List view columns and groups.
+}
+
+// 24. List view columns and groups.
+void TLangKitClient::Dispatcher::ListViewColumnsAndGroups() {
   if (IsAny({"TListView", "TGestureListView"})) {
     if (Struct(pnListColumns))
       ForItems(CollectionProp(C, "Columns"), [&](rtl::TObject* col, int i) {
@@ -714,7 +824,10 @@ void TLangKitClient::Dispatcher::Run() {
         ProcessStringAt(g, "Subtitle", T + pnListGroups, At(i, 504));
       });
   }
-  // 26. Header control sections; 27. data grid column titles.
+}
+
+// 26. Header control sections; 27. data grid column titles.
+void TLangKitClient::Dispatcher::HeaderSectionsAndGridTitles() {
   if (Struct(pnHeaderSections) && Is("TCustomHeaderControl"))
     ForItems(CollectionProp(C, "Sections"), [&](rtl::TObject* sec, int i) {
       ProcessStringAt(sec, "Text", T + pnHeaderSections, At(i, 5));
@@ -724,7 +837,10 @@ void TLangKitClient::Dispatcher::Run() {
       ProcessStringAt(ObjProp(col, "Title"), "Caption", T + pnDBGridTitleCaptions,
                       String::number(i));
     });
-  // 30. Filters.
+}
+
+// 30. Filters.
+void TLangKitClient::Dispatcher::Filters() {
   if (Other(pnFilter)) {
     if (IsAny({"TFilterComboBox", "TOpenDialog"}))
       ProcessFilter(C, "Filter");
@@ -733,7 +849,10 @@ void TLangKitClient::Dispatcher::Run() {
     else if (Is("TFileRun"))
       FileDialogParts(ObjProp(C, "BrowseDlg"), false, true);
   }
-  // 31. Charts.
+}
+
+// 31. Charts.
+void TLangKitClient::Dispatcher::Charts() {
   if (Other(cnTChart) && Is("TCustomChart")) {
     const int id = O + cnTChart;
     static const char* const kTitles[][2] = {{"Title", "Title:Text"},
@@ -752,13 +871,19 @@ void TLangKitClient::Dispatcher::Run() {
     ProcessStrings(StringsProp(ObjProp(ObjProp(C, "Legend"), "Title"), "Text"), id,
                    QStringLiteral("Legend:Title"));
   }
-  // 34. Tray icons.
+}
+
+// 34. Tray icons.
+void TLangKitClient::Dispatcher::TrayIcons() {
   if (Is("TCustomTrayIcon")) {
     if (Str(pnHint)) ProcessString(C, "Hint", pnHint, String());
     if (Str(pnBalloonHint)) ProcessString(C, "BalloonHint", pnBalloonHint, String());
     if (Str(pnBalloonTitle)) ProcessString(C, "BalloonTitle", pnBalloonTitle, String());
   }
-  // 35. File dialogs of the newer kind.
+}
+
+// 35. File dialogs of the newer kind.
+void TLangKitClient::Dispatcher::FileDialogs() {
   if (Is("TCustomFileDialog")) {
     if (Str(pnFileNameLabel)) ProcessString(C, "FileNameLabel", pnFileNameLabel, String());
     if (Str(pnOkButtonLabel)) ProcessString(C, "OkButtonLabel", pnOkButtonLabel, String());
@@ -769,7 +894,10 @@ void TLangKitClient::Dispatcher::Run() {
                         MaskToAddress(u'[' + GetStr(ft, "FileMask") + u']'));
       });
   }
-  // 36. Task dialogs.
+}
+
+// 36. Task dialogs.
+void TLangKitClient::Dispatcher::TaskDialogs() {
   if (Is("TCustomTaskDialog")) {
     auto buttons = [&](const char* prop, TStructuredProperties member) {
       if (!Struct(member)) return;
