@@ -40,6 +40,7 @@ TrptDesignerWorkspace::TrptDesignerWorkspace(rtl::TComponent* owner) : TrptDPIAw
   }
   FMarginsPanel = new TMarginsPanel(owner);
   FMarginsPanel->SetWorkspace(this);
+  FMarginsPanel->FreeNotification(this);
   FMarginsPanel->SetColor(gfx::clWhite);
   if (QWidget* w = FMarginsPanel->Widget()) w->setMouseTracking(true);
   FBandHeader = 5 * rp01cm;
@@ -47,7 +48,14 @@ TrptDesignerWorkspace::TrptDesignerWorkspace(rtl::TComponent* owner) : TrptDPIAw
 }
 
 TrptDesignerWorkspace::~TrptDesignerWorkspace() {
-  if (FMarginsPanel) FMarginsPanel->SetWorkspace(nullptr);
+  if (!FMarginsPanel) return;
+  FMarginsPanel->RemoveFreeNotification(this);
+  FMarginsPanel->SetWorkspace(nullptr);
+}
+
+void TrptDesignerWorkspace::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TrptDPIAwarePanel::Notification(component, operation);
+  if (operation == rtl::opRemove && component == FMarginsPanel) FMarginsPanel = nullptr;
 }
 
 void TrptDesignerWorkspace::SetParent(ui::TWinControl* parent) {

@@ -96,6 +96,7 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
 
   // Gives the margins panel the same parent.
   void SetParent(ui::TWinControl* parent) override;
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
   // ---- the page and its layout
   TrptPage* Page() const { return FPage; }
@@ -283,6 +284,8 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   Extended FLastMousePointX = 0;
   Extended FLastMousePointY = 0;
   gfx::TRect FMargins{};
+  // The sheet behind the surface; a sibling under the same owner, which may
+  // free it first.
   TMarginsPanel* FMarginsPanel = nullptr;
   TrptDesignMode FMode = dmSelect;
   TrptDesignMode1 FMode1 = dmNone;
