@@ -285,24 +285,7 @@ void TrptPreviewPages::ObjectOver(int index, int x, int y, TrptMouseButton butto
   params.Scale = scale;
   const TrptMouseIntEvents event = eventParams.EventType;
 
-  // Hit test.
-  TrptComponent* hit = nullptr;
-  if (event == meMouseMove || !FLastObjectOver) {
-    FLastDrill = nullptr;
-    for (TrptComponent* p : page->AllObjects()) {
-      auto* header = dynamic_cast<TrptGroupHeader*>(p);
-      if (!header || !header->DrillDown) continue;
-      const Extended left = header->AbsLeft() * scale + offsetX;
-      const Extended top = header->AbsTop() * scale + offsetY;
-      if (x >= left && x < left + header->Width() * scale && y >= top &&
-          y < top + header->Height() * scale)
-        FLastDrill = header;
-    }
-    TrptComponent* c = page->GetContainedComponent(pageX, pageY);
-    if (auto* view = dynamic_cast<TrptView*>(c); view && view->IsContain(pageX, pageY)) hit = c;
-  } else {
-    hit = dynamic_cast<TrptComponent*>(FLastObjectOver);
-  }
+  TrptComponent* hit = HitTest(page, x, y, pageX, pageY, scale, offsetX, offsetY, event);
   TrptComponent* drill = FLastDrill;
 
   bool repaint = false;
@@ -316,77 +299,16 @@ void TrptPreviewPages::ObjectOver(int index, int x, int y, TrptMouseButton butto
   }
 
   if (hit) {
-    auto* last = dynamic_cast<TrptComponent*>(FLastObjectOver);
-    if (last && last != hit) {
-      if (FReport)
-        FReport->DoMouseLeave(last, relX, relY, hit, params);
-      else
-        last->MouseLeave(relX, relY, hit, params);
-    }
-    if (last != hit) {
-      if (FReport)
-        FReport->DoMouseEnter(hit, last, params);
-      else
-        hit->MouseEnter(last, params);
-      FLastObjectOver = hit;
-    }
+    MoveHoverTo(hit, relX, relY, params);
     for (TrptComponent* p = hit; p; p = p->Parent())
       if (auto* header = dynamic_cast<TrptGroupHeader*>(p); header && header->DrillDown) {
         drill = header;
         break;
       }
     auto* view = dynamic_cast<TrptView*>(hit);
-    eventParams.Cursor = rptCursorDefault;
-    if (view) {
-      if (view->Cursor() != 0) eventParams.Cursor = view->Cursor();
-      if (!view->Hyperlink()->Value().isEmpty()) {
-        if (FReport) FReport->SetProgressMessage(view->Hyperlink()->Value());
-        if (view->Cursor() == 0) eventParams.Cursor = rptCursorHandPoint;
-      }
-      if (!view->Hint().isEmpty() && view->ShowHint() && host && host->UseReportHints()) {
-        const int bar = view->Hint().indexOf(QLatin1Char('|'));
-        const String shortHint = bar < 0 ? view->Hint() : view->Hint().left(bar);
-        const String longHint = bar < 0 ? view->Hint() : view->Hint().mid(bar + 1);
-        if (FReport) FReport->SetProgressMessage(longHint, true);
-        host->ShowHint(shortHint, x, y);
-      }
-    }
-    switch (event) {
-      case meClick:
-      case meDbClick:
-        modified = DoPreviewClick(hit, button, shift, event == meDbClick, params);
-        break;
-      case meMouseMove:
-        hit->MouseMove(relX, relY, shift, params);
-        break;
-      case meMouseUp:
-        if (FReport)
-          FReport->DoMouseUp(hit, relX, relY, button, shift, params);
-        else
-          hit->MouseUp(relX, relY, button, shift, params);
-        break;
-      case meMouseDown:
-        eventParams.Result = hit->MouseDown(relX, relY, button, shift, params);
-        if (selecting && shift.Contains(ssShift)) {
-          if (selection->IndexOf(hit) >= 0)
-            selection->Remove(hit);
-          else
-            selection->Add(hit);
-          repaint = true;
-        }
-        break;
-      case meDragOver:
-        eventParams.Result = hit->DragOver(eventParams.DragSource, relX, relY,
-                                           eventParams.DragState, eventParams.Accept, params);
-        break;
-      case meDragDrop:
-        eventParams.Result = hit->DragDrop(eventParams.DragSource, x, y, params);
-        break;
-      case meMouseWheel:
-        eventParams.Result = hit->MouseWheel(shift, eventParams.WheelDelta, eventParams.MousePos.X,
-                                             eventParams.MousePos.Y, params);
-        break;
-    }
+    ShowCursorAndHint(view, x, y, host, eventParams);
+    modified = SendMouseEvent(hit, x, y, relX, relY, button, shift, selecting ? selection : nullptr,
+                              params, eventParams, repaint);
     if ((event != meClick && event != meDbClick) || drill || !FLastObjectOver) {
       if (FReport && FReport->OnMouseOverObject) FReport->OnMouseOverObject(hit);
     } else if (view) {
@@ -394,19 +316,7 @@ void TrptPreviewPages::ObjectOver(int index, int x, int y, TrptMouseButton butto
     }
 
     if (modified && FLastObjectOver == hit) {
-      if (auto* memo = dynamic_cast<TrptCustomMemoView*>(hit)) memo->ApplyPreviewHighlight();
-      ModifyObject(hit);
-      auto* component = dynamic_cast<TrptReportComponent*>(hit);
-      if (FReport && component && !component->OnContentChanged().isEmpty()) {
-        auto changed = std::make_unique<rtl::TList>();
-        std::vector<Variant> args{Variant(static_cast<rtl::TObject*>(hit)),
-                                  Variant(static_cast<rtl::TObject*>(changed.get())),
-                                  Variant(true)};
-        FReport->DoParamEvent(component->OnContentChanged(), args, true);
-        repaint = args[2].AsBoolean();
-        for (int i = 0; i < changed->Count(); ++i)
-          if (auto* other = dynamic_cast<TrptView*>(changed->Items(i))) ModifyObject(other);
-      }
+      ApplyContentChange(hit, repaint);
       eventParams.Result = true;
       drill = nullptr;
       FLastDrill = nullptr;
@@ -421,20 +331,142 @@ void TrptPreviewPages::ObjectOver(int index, int x, int y, TrptMouseButton butto
 
   if ((repaint || modified || params.Refresh) && host) host->Repaint();
 
-  if (auto* header = dynamic_cast<TrptGroupHeader*>(drill)) {
-    eventParams.Cursor = rptCursorHandPoint;
-    if (event == meClick && button == mbLeft && FReport) {
-      rtl::TStringList& state = FReport->DrillState();
-      const int i = state.IndexOf(header->DrillName);
-      if (i >= 0)
-        state.Delete(i);
-      else
-        state.Add(header->DrillName);
-      FLastObjectOver = nullptr;
-      FLastDrill = nullptr;
-      if (host) host->RefreshReport();
-    }
+  ToggleDrillDown(drill, event, button, host, eventParams);
+}
+
+TrptComponent* TrptPreviewPages::HitTest(TrptReportPage* page, int x, int y, Extended pageX,
+                                         Extended pageY, Extended scale, Extended offsetX,
+                                         Extended offsetY, TrptMouseIntEvents event) {
+  // Only a move looks again; other events go to the object under the last
+  // move while there is one.
+  if (event != meMouseMove && FLastObjectOver) return dynamic_cast<TrptComponent*>(FLastObjectOver);
+  FLastDrill = nullptr;
+  for (TrptComponent* p : page->AllObjects()) {
+    auto* header = dynamic_cast<TrptGroupHeader*>(p);
+    if (!header || !header->DrillDown) continue;
+    const Extended left = header->AbsLeft() * scale + offsetX;
+    const Extended top = header->AbsTop() * scale + offsetY;
+    if (x >= left && x < left + header->Width() * scale && y >= top &&
+        y < top + header->Height() * scale)
+      FLastDrill = header;
   }
+  TrptComponent* c = page->GetContainedComponent(pageX, pageY);
+  if (auto* view = dynamic_cast<TrptView*>(c); view && view->IsContain(pageX, pageY)) return c;
+  return nullptr;
+}
+
+void TrptPreviewPages::MoveHoverTo(TrptComponent* hit, int relX, int relY,
+                                   TrptInteractiveEventsParams& params) {
+  auto* last = dynamic_cast<TrptComponent*>(FLastObjectOver);
+  if (last && last != hit) {
+    if (FReport)
+      FReport->DoMouseLeave(last, relX, relY, hit, params);
+    else
+      last->MouseLeave(relX, relY, hit, params);
+  }
+  if (last != hit) {
+    if (FReport)
+      FReport->DoMouseEnter(hit, last, params);
+    else
+      hit->MouseEnter(last, params);
+    FLastObjectOver = hit;
+  }
+}
+
+void TrptPreviewPages::ShowCursorAndHint(TrptView* view, int x, int y, IrptPreviewHost* host,
+                                         TrptPreviewEventParams& eventParams) {
+  eventParams.Cursor = rptCursorDefault;
+  if (!view) return;
+  if (view->Cursor() != 0) eventParams.Cursor = view->Cursor();
+  if (!view->Hyperlink()->Value().isEmpty()) {
+    if (FReport) FReport->SetProgressMessage(view->Hyperlink()->Value());
+    if (view->Cursor() == 0) eventParams.Cursor = rptCursorHandPoint;
+  }
+  if (!view->Hint().isEmpty() && view->ShowHint() && host && host->UseReportHints()) {
+    const int bar = view->Hint().indexOf(QLatin1Char('|'));
+    const String shortHint = bar < 0 ? view->Hint() : view->Hint().left(bar);
+    const String longHint = bar < 0 ? view->Hint() : view->Hint().mid(bar + 1);
+    if (FReport) FReport->SetProgressMessage(longHint, true);
+    host->ShowHint(shortHint, x, y);
+  }
+}
+
+bool TrptPreviewPages::SendMouseEvent(TrptComponent* hit, int x, int y, int relX, int relY,
+                                      TrptMouseButton button, TrptShiftState shift,
+                                      TrptSelectedObjectsList* selection,
+                                      TrptInteractiveEventsParams& params,
+                                      TrptPreviewEventParams& eventParams, bool& repaint) {
+  bool modified = false;
+  switch (eventParams.EventType) {
+    case meClick:
+    case meDbClick:
+      modified = DoPreviewClick(hit, button, shift, eventParams.EventType == meDbClick, params);
+      break;
+    case meMouseMove:
+      hit->MouseMove(relX, relY, shift, params);
+      break;
+    case meMouseUp:
+      if (FReport)
+        FReport->DoMouseUp(hit, relX, relY, button, shift, params);
+      else
+        hit->MouseUp(relX, relY, button, shift, params);
+      break;
+    case meMouseDown:
+      eventParams.Result = hit->MouseDown(relX, relY, button, shift, params);
+      if (selection && shift.Contains(ssShift)) {
+        if (selection->IndexOf(hit) >= 0)
+          selection->Remove(hit);
+        else
+          selection->Add(hit);
+        repaint = true;
+      }
+      break;
+    case meDragOver:
+      eventParams.Result = hit->DragOver(eventParams.DragSource, relX, relY, eventParams.DragState,
+                                         eventParams.Accept, params);
+      break;
+    case meDragDrop:
+      eventParams.Result = hit->DragDrop(eventParams.DragSource, x, y, params);
+      break;
+    case meMouseWheel:
+      eventParams.Result = hit->MouseWheel(shift, eventParams.WheelDelta, eventParams.MousePos.X,
+                                           eventParams.MousePos.Y, params);
+      break;
+  }
+  return modified;
+}
+
+void TrptPreviewPages::ApplyContentChange(TrptComponent* hit, bool& repaint) {
+  if (auto* memo = dynamic_cast<TrptCustomMemoView*>(hit)) memo->ApplyPreviewHighlight();
+  ModifyObject(hit);
+  auto* component = dynamic_cast<TrptReportComponent*>(hit);
+  if (FReport && component && !component->OnContentChanged().isEmpty()) {
+    auto changed = std::make_unique<rtl::TList>();
+    std::vector<Variant> args{Variant(static_cast<rtl::TObject*>(hit)),
+                              Variant(static_cast<rtl::TObject*>(changed.get())), Variant(true)};
+    FReport->DoParamEvent(component->OnContentChanged(), args, true);
+    repaint = args[2].AsBoolean();
+    for (int i = 0; i < changed->Count(); ++i)
+      if (auto* other = dynamic_cast<TrptView*>(changed->Items(i))) ModifyObject(other);
+  }
+}
+
+void TrptPreviewPages::ToggleDrillDown(TrptComponent* drill, TrptMouseIntEvents event,
+                                       TrptMouseButton button, IrptPreviewHost* host,
+                                       TrptPreviewEventParams& eventParams) {
+  auto* header = dynamic_cast<TrptGroupHeader*>(drill);
+  if (!header) return;
+  eventParams.Cursor = rptCursorHandPoint;
+  if (event != meClick || button != mbLeft || !FReport) return;
+  rtl::TStringList& state = FReport->DrillState();
+  const int i = state.IndexOf(header->DrillName);
+  if (i >= 0)
+    state.Delete(i);
+  else
+    state.Add(header->DrillName);
+  FLastObjectOver = nullptr;
+  FLastDrill = nullptr;
+  if (host) host->RefreshReport();
 }
 
 }  // namespace rpt

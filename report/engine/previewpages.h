@@ -250,6 +250,27 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   bool DoPreviewClick(TrptComponent* obj, TrptMouseButton button, TrptShiftState shift,
                       bool isDouble, TrptInteractiveEventsParams& params);
   void FollowHyperlink(TrptView* view, int x, int y, TrptInteractiveEventsParams& params);
+  // ObjectOver's steps. The object under the point (a drill-down header
+  // under it is remembered as the last drill).
+  TrptComponent* HitTest(TrptReportPage* page, int x, int y, Extended pageX, Extended pageY,
+                         Extended scale, Extended offsetX, Extended offsetY,
+                         TrptMouseIntEvents event);
+  // Leave for the remembered object and enter for `hit`, when they differ.
+  void MoveHoverTo(TrptComponent* hit, int relX, int relY, TrptInteractiveEventsParams& params);
+  void ShowCursorAndHint(TrptView* view, int x, int y, IrptPreviewHost* host,
+                         TrptPreviewEventParams& eventParams);
+  // Hands the event to the object (a shifted press toggles it in
+  // `selection`, when selecting); whether a click changed it.
+  bool SendMouseEvent(TrptComponent* hit, int x, int y, int relX, int relY, TrptMouseButton button,
+                      TrptShiftState shift, TrptSelectedObjectsList* selection,
+                      TrptInteractiveEventsParams& params, TrptPreviewEventParams& eventParams,
+                      bool& repaint);
+  // A changed object is written back, with the objects its script event
+  // changed; the event decides `repaint`.
+  void ApplyContentChange(TrptComponent* hit, bool& repaint);
+  // The hand over a drill-down header; a left click opens or closes it.
+  void ToggleDrillDown(TrptComponent* drill, TrptMouseIntEvents event, TrptMouseButton button,
+                       IrptPreviewHost* host, TrptPreviewEventParams& eventParams);
 
   // Loading and saving.
   void BeforeSave();
