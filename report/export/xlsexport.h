@@ -118,6 +118,13 @@ class TrptXLSExport : public TrptBaseDialogExportFilter {
   // xlsfastexport.cpp).
   void ExportCells();
   void ExportFast();
+  // ExportFast's steps: the row heights grouped by value; the cells'
+  // values and the references of their styles, frames, number formats and
+  // merges; those applied to union ranges, each group in one call.
+  struct FastCells;
+  void SetRowHeightsFast();
+  void CollectCells(FastCells& cells);
+  void ApplyCellRanges(const FastCells& cells);
   // What both share.
   void SetRowHeightsAndBreaks(const std::function<void(int row, Extended height)>& setHeight);
   void SetColumnWidths();

@@ -108,11 +108,43 @@ String rptXLSNumberFormat(const String& displayFormat) {
   }
 }
 
+// What the cells step collects: the values, and the references each style,
+// frame, number format and merge applies to.
+struct TrptXLSExport::FastCells {
+  Variant Values;
+  TRangeList Styles, Frames, Merges;
+  std::vector<std::pair<String, String>> NumberFormats;  // format, cell
+};
+
 void TrptXLSExport::ExportFast() {
   TrptIEMatrix& m = *FMatrix;
   TrptResources* res = rptGetResources();
   const automation::TOleRef& sheet = FExcel->WorkSheet;
   FExcel->SetPageMargin(FPageLeft, FPageRight, FPageTop, FPageBottom, FPageOrientation);
+
+  SetRowHeightsFast();
+
+  Phase(res->Get("ProgressColumns"), m.Width());
+  SetColumnWidths();
+  Phase(res->Get("ProgressStyles"), m.GetStylesCount());
+  MakeStyles();
+
+  FastCells cells;
+  CollectCells(cells);
+  ApplyCellRanges(cells);
+
+  // An empty report has no grid and no values.
+  if (m.Width() > 0 && m.Height() > 0) {
+    FExcel->SetRange(1, 1, m.Width(), m.Height());
+    FExcel->Range.Set(QStringLiteral("Value"), cells.Values);
+  }
+  sheet.Obj(QStringLiteral("Cells")).Set(QStringLiteral("WrapText"), true);
+}
+
+void TrptXLSExport::SetRowHeightsFast() {
+  TrptIEMatrix& m = *FMatrix;
+  TrptResources* res = rptGetResources();
+  const automation::TOleRef& sheet = FExcel->WorkSheet;
 
   // Rows: distinct heights (in ten-thousandths of a point) with their
   // counts, and the runs of rows of one height.
@@ -165,18 +197,15 @@ void TrptXLSExport::ExportFast() {
       joiner.Flush();
     }
   }
+}
 
-  Phase(res->Get("ProgressColumns"), m.Width());
-  SetColumnWidths();
-  Phase(res->Get("ProgressStyles"), m.GetStylesCount());
-  MakeStyles();
-
+void TrptXLSExport::CollectCells(FastCells& cells) {
+  TrptIEMatrix& m = *FMatrix;
+  TrptResources* res = rptGetResources();
   // Cells: the values, and the references each style, frame, number
   // format and merge applies to.
   const int rows = std::max(m.Height(), 1), columns = std::max(m.Width(), 1);
-  Variant values = rtl::VarArrayCreate({1, rows, 1, columns}, rtl::varVariant);
-  TRangeList styles, frames, merges;
-  std::vector<std::pair<String, String>> numberFormats;  // format, cell
+  cells.Values = rtl::VarArrayCreate({1, rows, 1, columns}, rtl::varVariant);
   Phase(res->Get("ProgressObjects"), m.Height());
   ForEachObject(m.Height(), m.Width(),
                 [&](int i, int j, int index, TrptIEMObject& obj, const TrptIEMObjectPos& pos) {
@@ -185,25 +214,29 @@ void TrptXLSExport::ExportFast() {
                       pos.dx == 1 && pos.dy == 1
                           ? cell
                           : cell + u':' + automation::SheetCellName(j + pos.dx - 1, i + pos.dy - 1);
-                  if (FExportStyles) styles[obj.StyleIndex].push_back(ref);
-                  if (FMergeCells && (pos.dx > 1 || pos.dy > 1)) merges[0].push_back(ref);
+                  if (FExportStyles) cells.Styles[obj.StyleIndex].push_back(ref);
+                  if (FMergeCells && (pos.dx > 1 || pos.dy > 1)) cells.Merges[0].push_back(ref);
                   if (FExportStyles && obj.Style && !obj.Style->FrameTyp.Empty())
-                    frames[rtl::Int64(obj.Style->FrameTyp.Bits())].push_back(ref);
+                    cells.Frames[rtl::Int64(obj.Style->FrameTyp.Bits())].push_back(ref);
                   if (!obj.IsText) {
                     PastePicture(index, j, i, pos.dx, pos.dy, true);
                     return;
                   }
                   const String text = rptXLSCellText(obj.Memo, FTruncateLongTexts);
-                  const Variant value = obj.Style
-                                            ? CellValue(text, obj.Style->DisplayFormat(), FAsText,
-                                                        [&](const String& f) {
-                                                          if (!f.isEmpty())
-                                                            numberFormats.emplace_back(f, cell);
-                                                        })
-                                            : Variant(text);
-                  values.PutElement({i, j}, value);
+                  const Variant value =
+                      obj.Style ? CellValue(text, obj.Style->DisplayFormat(), FAsText,
+                                            [&](const String& f) {
+                                              if (!f.isEmpty())
+                                                cells.NumberFormats.emplace_back(f, cell);
+                                            })
+                                : Variant(text);
+                  cells.Values.PutElement({i, j}, value);
                 });
+}
 
+void TrptXLSExport::ApplyCellRanges(const FastCells& cells) {
+  TrptResources* res = rptGetResources();
+  const automation::TOleRef& sheet = FExcel->WorkSheet;
   // Union ranges, each group in one call.
   const String separator(rtl::FormatSettings().ListSeparator);
   auto applyRanges = [&](int kind, const TRangeList& list) {
@@ -237,14 +270,14 @@ void TrptXLSExport::ExportFast() {
     }
   };
   if (FExportStyles) {
-    applyRanges(0, styles);
-    applyRanges(1, frames);
-    Phase(QStringLiteral("Data formats"), int(numberFormats.size()));
+    applyRanges(0, cells.Styles);
+    applyRanges(1, cells.Frames);
+    Phase(QStringLiteral("Data formats"), int(cells.NumberFormats.size()));
     String current;
     TRangeJoiner joiner(separator, [&](const String& group) {
       sheet.Obj(QStringLiteral("Range"), {group}).Set(QStringLiteral("NumberFormat"), current);
     });
-    for (const auto& [format, cell] : numberFormats) {
+    for (const auto& [format, cell] : cells.NumberFormats) {
       if (Cancelled()) break;
       if (format != current) {
         joiner.Flush();
@@ -255,14 +288,7 @@ void TrptXLSExport::ExportFast() {
     }
     joiner.Flush();
   }
-  if (FMergeCells) applyRanges(2, merges);
-
-  // An empty report has no grid and no values.
-  if (m.Width() > 0 && m.Height() > 0) {
-    FExcel->SetRange(1, 1, m.Width(), m.Height());
-    FExcel->Range.Set(QStringLiteral("Value"), values);
-  }
-  sheet.Obj(QStringLiteral("Cells")).Set(QStringLiteral("WrapText"), true);
+  if (FMergeCells) applyRanges(2, cells.Merges);
 }
 
 }  // namespace rpt
