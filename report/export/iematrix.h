@@ -33,6 +33,7 @@ using rtl::Extended;
 using rtl::String;
 
 class TrptComponent;
+class TrptCustomMemoView;
 class TrptFrame;
 class TrptPictureCache;
 class TrptView;
@@ -296,6 +297,15 @@ class TrptIEMatrix {
   void AddEdge(Extended left, Extended top, Extended width, Extended height, gfx::TColor color,
                const TrptFrame& frame);
   void AddPicture(TrptView* view, TrptIEMObject& obj);
+  // AddObject's steps: a memo with a drop shadow (the memo less the shadow
+  // and two strips); the export object's style, link and place; what a
+  // text view, a straight line and a rectangle (boxes and edges of its own)
+  // make of it.
+  void AddShadowedMemo(TrptView* aObj, TrptFrame& frame);
+  void PlaceViewObject(TrptView* aObj, TrptIEMObject& o);
+  void FillTextObject(TrptCustomMemoView* memo, TrptIEMObject& o);
+  static void FillLineObject(TrptIEMObject& o);
+  void AddRectangle(TrptView* aObj, TrptFrame* frame);
   int AppendObjectItem(std::unique_ptr<TrptIEMObject> obj, int x, int y, int dx, int dy);
   void Tick();
   void AddAreaFill();

@@ -195,29 +195,7 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
   // 2. A memo's drop shadow: the memo less the shadow, and two strips.
   TrptFrame* frame = aObj->Frame();
   if (frame && frame->DropShadow() && IsMemo(aObj)) {
-    const Extended shadow = frame->ShadowWidth();
-    const Extended width = aObj->Width();
-    const Extended height = aObj->Height();
-    aObj->SetWidth(width - shadow);
-    aObj->SetHeight(height - shadow);
-    frame->SetDropShadow(false);
-    try {
-      AddObject(aObj);
-    } catch (...) {
-      aObj->SetWidth(width);
-      aObj->SetHeight(height);
-      frame->SetDropShadow(true);
-      throw;
-    }
-    aObj->SetWidth(width);
-    aObj->SetHeight(height);
-    frame->SetDropShadow(true);
-    const Extended left = aObj->AbsLeft();
-    const Extended top = aObj->AbsTop();
-    AddBox(QStringLiteral("Shadow"), left + width - shadow, top + shadow, shadow, height - shadow,
-           frame->ShadowColor(), nullptr, TrptFrameTypes());
-    AddBox(QStringLiteral("Shadow"), left + shadow, top + height - shadow, width - shadow, shadow,
-           frame->ShadowColor(), nullptr, TrptFrameTypes());
+    AddShadowedMemo(aObj, *frame);
     return;
   }
 
@@ -226,65 +204,13 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
   o.Name = aObj->Name();
 
   // 3. An export object of the view's own kind.
-  o.StyleIndex = MakeViewStyle(aObj);
-  if (o.StyleIndex != -1) o.Style = FStyles[size_t(o.StyleIndex)].get();
-  o.URL = aObj->URL();
-  if (o.URL.isEmpty() && aObj->Hyperlink() && aObj->Hyperlink()->Kind() == hkURL)
-    o.URL = aObj->Hyperlink()->Value();
-  if (ResolveAnchor && o.URL.startsWith(u'#'))
-    o.URL = QLatin1Char('@') + String::number(ResolveAnchor(o.URL.mid(1)));
-  o.Left = std::max<Extended>(aObj->AbsLeft(), 0);
-  o.Top = aObj->AbsTop() < 0 ? FDeltaY : aObj->AbsTop() + FDeltaY;
-  o.Width = aObj->Width();
-  o.Height = aObj->Height();
-
+  PlaceViewObject(aObj, o);
   if (IsTextView(aObj)) {
-    auto* memo = static_cast<TrptCustomMemoView*>(aObj);
-    QStringList lines;
-    if ((DeleteHTMLTags && memo->AllowHTMLTags()) || WrapText) {
-      lines = memo->WrapText(true).split(QStringLiteral("\r\n"));
-      if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    } else {
-      for (int i = 0; i < memo->Memo()->Count(); ++i) lines.append(memo->Memo()->Get(i));
-    }
-    if (!DeleteHTMLTags) o.HTMLTags = memo->AllowHTMLTags();
-    const bool oem = memo->Font()->Charset() == kOEMCharset;
-    for (String& line : lines) {
-      if (oem) line = rtl::BytesToString(rtl::StringToBytes(line, rtl::CP_OEMCP), rtl::CP_OEMCP);
-      o.Memo.append(ExpandMacros(line, memo->FTotalPages));
-    }
-    o.IsText = true;
-    o.IsRichText = false;
-    o.RTL = memo->RTLReading();
-    o.LineSpacing = memo->LineSpacing();
+    FillTextObject(static_cast<TrptCustomMemoView*>(aObj), o);
   } else if (IsStraightLine(aObj)) {
-    o.IsText = true;
-    o.IsRichText = false;
-    if (o.Width < 0) {
-      o.Left += o.Width;
-      o.Width = -o.Width;
-    }
-    if (o.Height < 0) {
-      o.Top += o.Height;
-      o.Height = -o.Height;
-    }
-    if (o.Width == 0) o.Width = 1;
-    if (o.Height == 0) o.Height = 1;
+    FillLineObject(o);
   } else if (IsPlainRectangle(aObj) || dynamic_cast<TrptGradientView*>(aObj)) {
-    const Extended left = aObj->AbsLeft();
-    const Extended top = aObj->AbsTop();
-    const Extended width = aObj->Width();
-    const Extended height = aObj->Height();
-    if (aObj->Color() == kIEMNoColor) {
-      const gfx::TColor color = aObj->Color();
-      AddEdge(left, top, width, 0, color, *frame);
-      AddEdge(left, top, 0, height, color, *frame);
-      AddEdge(left, top + height, width, 0, color, *frame);
-      AddEdge(left + width, top, 0, height, color, *frame);
-    } else {
-      AddBox(QStringLiteral("Rect"), left, top, width, height, aObj->Color(), frame,
-             TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
-    }
+    AddRectangle(aObj, frame);
     return;
   } else if ((!IsPageBackground(aObj) || BackgroundImage) && Images) {
     AddPicture(aObj, o);
@@ -296,6 +222,98 @@ void TrptIEMatrix::AddObject(TrptView* aObj) {
     o.Footer = aObj->Parent() == FFooter;
   }
   AddExportObject(std::move(obj));
+}
+
+void TrptIEMatrix::AddShadowedMemo(TrptView* aObj, TrptFrame& frame) {
+  const Extended shadow = frame.ShadowWidth();
+  const Extended width = aObj->Width();
+  const Extended height = aObj->Height();
+  aObj->SetWidth(width - shadow);
+  aObj->SetHeight(height - shadow);
+  frame.SetDropShadow(false);
+  try {
+    AddObject(aObj);
+  } catch (...) {
+    aObj->SetWidth(width);
+    aObj->SetHeight(height);
+    frame.SetDropShadow(true);
+    throw;
+  }
+  aObj->SetWidth(width);
+  aObj->SetHeight(height);
+  frame.SetDropShadow(true);
+  const Extended left = aObj->AbsLeft();
+  const Extended top = aObj->AbsTop();
+  AddBox(QStringLiteral("Shadow"), left + width - shadow, top + shadow, shadow, height - shadow,
+         frame.ShadowColor(), nullptr, TrptFrameTypes());
+  AddBox(QStringLiteral("Shadow"), left + shadow, top + height - shadow, width - shadow, shadow,
+         frame.ShadowColor(), nullptr, TrptFrameTypes());
+}
+
+void TrptIEMatrix::PlaceViewObject(TrptView* aObj, TrptIEMObject& o) {
+  o.StyleIndex = MakeViewStyle(aObj);
+  if (o.StyleIndex != -1) o.Style = FStyles[size_t(o.StyleIndex)].get();
+  o.URL = aObj->URL();
+  if (o.URL.isEmpty() && aObj->Hyperlink() && aObj->Hyperlink()->Kind() == hkURL)
+    o.URL = aObj->Hyperlink()->Value();
+  if (ResolveAnchor && o.URL.startsWith(u'#'))
+    o.URL = QLatin1Char('@') + String::number(ResolveAnchor(o.URL.mid(1)));
+  o.Left = std::max<Extended>(aObj->AbsLeft(), 0);
+  o.Top = aObj->AbsTop() < 0 ? FDeltaY : aObj->AbsTop() + FDeltaY;
+  o.Width = aObj->Width();
+  o.Height = aObj->Height();
+}
+
+void TrptIEMatrix::FillTextObject(TrptCustomMemoView* memo, TrptIEMObject& o) {
+  QStringList lines;
+  if ((DeleteHTMLTags && memo->AllowHTMLTags()) || WrapText) {
+    lines = memo->WrapText(true).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  } else {
+    for (int i = 0; i < memo->Memo()->Count(); ++i) lines.append(memo->Memo()->Get(i));
+  }
+  if (!DeleteHTMLTags) o.HTMLTags = memo->AllowHTMLTags();
+  const bool oem = memo->Font()->Charset() == kOEMCharset;
+  for (String& line : lines) {
+    if (oem) line = rtl::BytesToString(rtl::StringToBytes(line, rtl::CP_OEMCP), rtl::CP_OEMCP);
+    o.Memo.append(ExpandMacros(line, memo->FTotalPages));
+  }
+  o.IsText = true;
+  o.IsRichText = false;
+  o.RTL = memo->RTLReading();
+  o.LineSpacing = memo->LineSpacing();
+}
+
+void TrptIEMatrix::FillLineObject(TrptIEMObject& o) {
+  o.IsText = true;
+  o.IsRichText = false;
+  if (o.Width < 0) {
+    o.Left += o.Width;
+    o.Width = -o.Width;
+  }
+  if (o.Height < 0) {
+    o.Top += o.Height;
+    o.Height = -o.Height;
+  }
+  if (o.Width == 0) o.Width = 1;
+  if (o.Height == 0) o.Height = 1;
+}
+
+void TrptIEMatrix::AddRectangle(TrptView* aObj, TrptFrame* frame) {
+  const Extended left = aObj->AbsLeft();
+  const Extended top = aObj->AbsTop();
+  const Extended width = aObj->Width();
+  const Extended height = aObj->Height();
+  if (aObj->Color() == kIEMNoColor) {
+    const gfx::TColor color = aObj->Color();
+    AddEdge(left, top, width, 0, color, *frame);
+    AddEdge(left, top, 0, height, color, *frame);
+    AddEdge(left, top + height, width, 0, color, *frame);
+    AddEdge(left + width, top, 0, height, color, *frame);
+  } else {
+    AddBox(QStringLiteral("Rect"), left, top, width, height, aObj->Color(), frame,
+           TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+  }
 }
 
 void TrptIEMatrix::AddDialogObject(rtl::TComponent* aObj) {
