@@ -131,10 +131,12 @@ TAnswerEnd TMeterSession::Transact(const QByteArray& command, int expected, QByt
   sinceLastByte.start();
   std::int32_t n = 0, last = 0;
   for (;;) {
-    if (!Link().getReceiveQueueStatus(n)) return TAnswerEnd::LinkFailed;
     // The windows stay served while the answer comes in (the link may be
-    // dropped or the exchange stopped meanwhile).
+    // dropped or the exchange stopped meanwhile). The queue is looked at
+    // after the wait: a wait that ran long on a busy machine is no silence
+    // when bytes came in during it.
     Wait(10);
+    if (!Link().getReceiveQueueStatus(n)) return TAnswerEnd::LinkFailed;
     if (n > last) {
       sinceLastByte.restart();
       last = n;
