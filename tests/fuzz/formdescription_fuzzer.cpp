@@ -14,10 +14,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
-#include "platform/ui/application.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
+#include "tests/fuzz/fuzzwindows.h"
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them.
@@ -26,19 +25,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
-
-void StartOnce() {
-  static const bool started = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "formdescription_fuzzer";
-    static char* argv[] = {name, nullptr};
-    new ui::TApplication(argc, argv);
-    ui::RegisterControls();
-    return true;
-  }();
-  (void)started;
-}
 
 // Objects nested no deeper than the reader allows, counted.
 int Count(const ui::TFormObject& object) {
@@ -50,7 +36,7 @@ int Count(const ui::TFormObject& object) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  StartOnce();
+  fuzzsupport::StartWindows();
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   const QString text = QString::fromUtf8(bytes);
   try {

@@ -17,12 +17,11 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
-#include "platform/ui/application.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
 #include "support/uxappinistorage.h"
 #include "support/uxformstorage.h"
+#include "tests/fuzz/fuzzwindows.h"
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them.
@@ -76,12 +75,7 @@ end
 
 TState& State() {
   static TState state = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "settings_fuzzer";
-    static char* argv[] = {name, nullptr};
-    new ui::TApplication(argc, argv);
-    ui::RegisterControls();
+    fuzzsupport::StartWindows();
     support::RegisterAppStorageClasses();
     support::RegisterFormStorageClasses();
     TState s;

@@ -14,9 +14,8 @@
 
 #include "app/species.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/application.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/grids.h"
+#include "tests/fuzz/fuzzwindows.h"
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them.
@@ -33,12 +32,7 @@ struct TState {
 
 TState& State() {
   static TState state = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "species_fuzzer";
-    static char* argv[] = {name, nullptr};
-    new ui::TApplication(argc, argv);
-    ui::RegisterControls();
+    fuzzsupport::StartWindows();
     TState s;
     static QTemporaryDir folder;
     s.FileName = QDir(folder.path()).filePath(QStringLiteral("GatunkiQMM.txt"));

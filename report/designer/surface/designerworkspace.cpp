@@ -396,34 +396,33 @@ void TrptDesignerWorkspace::DoFinishInPlace(rtl::TObject*, bool refresh, bool mo
   if (refresh) Invalidate();
 }
 
-void TrptDesignerWorkspace::InternalCopy() {
-  TrptComponent* first = Selected(0);
-  if (!first) return;
-  TrptComponentEditorsManager* m = rptFindEditorsManager(FInPlaceditorsList.get(), first);
-  if (!m) return;
-  TrptInteractiveEventsParams params;
+TrptComponentEditorsManager* TrptDesignerWorkspace::FirstSelectedEditors(
+    TrptComponent*& first, TrptInteractiveEventsParams& params) {
+  first = Selected(0);
+  if (!first) return nullptr;
   SetDefaultEventParams(params);
-  m->CopyContent(first, params, cptDefault);
+  return rptFindEditorsManager(FInPlaceditorsList.get(), first);
+}
+
+void TrptDesignerWorkspace::InternalCopy() {
+  TrptComponent* first = nullptr;
+  TrptInteractiveEventsParams params;
+  if (TrptComponentEditorsManager* m = FirstSelectedEditors(first, params))
+    m->CopyContent(first, params, cptDefault);
 }
 
 void TrptDesignerWorkspace::InternalPaste() {
-  TrptComponent* first = Selected(0);
-  if (!first) return;
-  TrptComponentEditorsManager* m = rptFindEditorsManager(FInPlaceditorsList.get(), first);
-  if (!m) return;
+  TrptComponent* first = nullptr;
   TrptInteractiveEventsParams params;
-  SetDefaultEventParams(params);
-  m->PasteContent(first, params, cptDefault);
+  if (TrptComponentEditorsManager* m = FirstSelectedEditors(first, params))
+    m->PasteContent(first, params, cptDefault);
 }
 
 bool TrptDesignerWorkspace::InternalIsPasteAvailable() {
-  TrptComponent* first = Selected(0);
-  if (!first) return false;
-  TrptComponentEditorsManager* m = rptFindEditorsManager(FInPlaceditorsList.get(), first);
-  if (!m) return false;
+  TrptComponent* first = nullptr;
   TrptInteractiveEventsParams params;
-  SetDefaultEventParams(params);
-  return m->IsPasteAvailable(first, params, cptDefault);
+  TrptComponentEditorsManager* m = FirstSelectedEditors(first, params);
+  return m && m->IsPasteAvailable(first, params, cptDefault);
 }
 
 }  // namespace rpt

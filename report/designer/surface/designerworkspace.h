@@ -185,6 +185,10 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   virtual void InternalCopy();
   virtual void InternalPaste();
   virtual bool InternalIsPasteAvailable();
+  // The in-place editors of the first selected object (null when nothing is
+  // selected or it has none), with that object and the event's parameters.
+  TrptComponentEditorsManager* FirstSelectedEditors(TrptComponent*& first,
+                                                    TrptInteractiveEventsParams& params);
 
   // ---- bands (bandarrangement.cpp)
   // Attaches moved objects to the band under them, orders and stacks the
