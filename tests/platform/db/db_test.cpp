@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/db/icuprobe.h"
 #include "platform/db/query.h"
 #include "platform/db/waitcursor.h"
 #include "platform/rtl/datetime.h"
@@ -99,6 +100,19 @@ TEST_F(DbTest, QueryReadsTypedFieldsWithNamedParameters) {
   EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
   EXPECT_THROW(q->FieldByName(QStringLiteral("NOPE")), db::EDatabaseError);
   EXPECT_EQ(q->FindField(QStringLiteral("NOPE")), nullptr);
+}
+
+// The engine's search for an ICU library is answered without searching the
+// library path for versions that are not there, and the engine still finds
+// the installed one: Unicode upper case works on text beyond Latin-1.
+TEST_F(DbTest, EngineFindsIcuWithoutSearchingForEveryVersion) {
+  EXPECT_GT(db::IcuProbesAnsweredWithoutSearch(), 0)
+      << "the engine's ICU search went to the system's dlopen: is the probe linked in?";
+  auto q = Query(QStringLiteral(
+      "select upper(NAME || ' \u017c\u00f3\u0142w \u0436\u0443\u043a') from ITEMS where ID = 1"));
+  q->Open();
+  EXPECT_EQ(q->Fields()[0]->AsString(),
+            QStringLiteral("APPLE \u017b\u00d3\u0141W \u0416\u0423\u041a"));
 }
 
 TEST_F(DbTest, NullsAndDisplayFormats) {
