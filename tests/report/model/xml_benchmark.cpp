@@ -106,8 +106,11 @@ Measured MeasureOurs(const QByteArray& text, QByteArray& saved, int& pages) {
 }
 
 #ifdef KORVI_HAVE_PUGIXML
-// pugixml: parsed from a copy of the bytes (as ours reads a stream), written
-// back indented into memory.
+// pugixml: parsed in place from one buffer reused by every run (the bytes
+// copied in before the clock starts), written back indented into memory. Both
+// sides thus load into memory the earlier runs already touched: pugixml's
+// own copy of the text, fresh from the system on each run, would otherwise be
+// timed as page faults that ours never pays.
 Measured MeasurePugixml(const QByteArray& text) {
   struct StringWriter : pugi::xml_writer {
     std::string Out;
@@ -116,13 +119,16 @@ Measured MeasurePugixml(const QByteArray& text) {
     }
   };
   Measured m;
+  std::string buffer;
   for (int run = 0; run < kRuns; ++run) {
+    buffer.assign(text.constData(), size_t(text.size()));
     const double heapBefore = HeapInUseMb();
     pugi::xml_document doc;
     auto t0 = std::chrono::steady_clock::now();
-    const pugi::xml_parse_result parsed = doc.load_buffer(text.constData(), size_t(text.size()));
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(buffer.data(), buffer.size());
     auto t1 = std::chrono::steady_clock::now();
-    const double treeMb = HeapInUseMb() - heapBefore;
+    // In-place parsing keeps the strings in the buffer: count it as the tree's.
+    const double treeMb = HeapInUseMb() - heapBefore + double(buffer.size()) / (1024.0 * 1024.0);
     if (!parsed) std::printf("pugixml: %s\n", parsed.description());
     StringWriter writer;
     writer.Out.reserve(size_t(text.size()));
@@ -137,6 +143,10 @@ Measured MeasurePugixml(const QByteArray& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays in the process, so a later run of either library
+  // loads into memory already faulted in rather than into fresh pages.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   const double sizeMb = argc > 1 ? std::atof(argv[1]) : 10.0;
   const QByteArray text = MakeDocument(qint64(sizeMb * 1024 * 1024));
   const double mb = double(text.size()) / (1024.0 * 1024.0);
@@ -168,6 +178,8 @@ int main(int argc, char** argv) {
               pugi.TreeMb);
   std::printf("ours against pugixml: load %.2fx, save %.2fx, memory %.2fx\n", ours.Load / pugi.Load,
               ours.Save / pugi.Save, ours.TreeMb / pugi.TreeMb);
+  std::printf("aim: load within 1.5x of pugixml's: %.2fx (%s)\n", ours.Load / pugi.Load,
+              ours.Load <= 1.5 * pugi.Load ? "met" : "not met");
 #else
   std::printf("pugixml not built in: no comparison\n");
 #endif
