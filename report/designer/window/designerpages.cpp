@@ -192,6 +192,8 @@ void TrptDesignerForm::AttachDialogForm(bool attach) {
   }
   FDialogForm->OnModify = nullptr;
   FDialogForm->Hide();
+  // The surface leaves the form before the form may go with its page.
+  if (Workspace && Workspace->Parent() == FDialogForm) Workspace->SetParent(nullptr);
   FDialogForm->SetParent(nullptr);
   FDialogForm = nullptr;
 }

@@ -14,11 +14,20 @@
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/datapage.h"
+#include "report/model/dialogpage.h"
 #include "report/model/dmppage.h"
 #include "report/model/page.h"
 #include "report/model/reportpage.h"
+#include "report/widgets/reportdialogs.h"
 
 namespace rpt {
+
+namespace {
+
+// The grid step on dialog pages, pixels.
+constexpr Extended kDialogGridStep = 4;
+
+}  // namespace
 
 void TrptDesignerForm::CreateParts() {
   // The design surface.
@@ -92,12 +101,25 @@ void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
       Workspace->SetGridY(rp1CharY);
     } else if (dynamic_cast<TrptDataPage*>(page)) {
       Workspace->SetGridType(gtNone);
-    } else if (Workspace->GridType() == gtChar || Workspace->GridType() == gtNone) {
+    } else if (Workspace->GridType() == gtChar || Workspace->GridType() == gtNone ||
+               Workspace->GridType() == gtDialog) {
       Workspace->SetGridType(gt1cm);
       Workspace->SetGridX(rp01cm);
       Workspace->SetGridY(rp01cm);
     }
     Workspace->SetScale(dynamic_cast<TrptDataPage*>(page) ? 1 : Scale);
+  } else if (auto* dialog = dynamic_cast<TrptDialogPage*>(page); dialog && FDialogForm) {
+    // The dialog's own form stands in for the sheet: the surface covers its
+    // client area, over the form's controls, which it draws as objects.
+    Workspace->SetParent(FDialogForm);
+    Workspace->SetAlign(ui::alClient);
+    Workspace->BringToFront();
+    Workspace->SetGridType(gtDialog);
+    Workspace->SetGridX(kDialogGridStep);
+    Workspace->SetGridY(kDialogGridStep);
+    Workspace->SetColor(dialog->Color());
+    Workspace->SetScale(FDialogForm->CurrentFormPPI() / 96.0L);
+    Workspace->SetPageDimensions(0, 0, gfx::TRect{});
   }
   Workspace->EnableUpdate();
   Workspace->AdjustBands();
