@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <array>
 
+#include "platform/graphics/colorvalues.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
@@ -159,6 +160,10 @@ TColor StringToColor(const String& text) {
   if (!ok || v < INT32_MIN || v > qint64(UINT32_MAX))
     throw rtl::EConvertError(QStringLiteral("'%1' is not a valid colour").arg(text));
   return TColor(quint32(v));
+}
+
+void GetColorValues(const std::function<void(const String& name)>& proc) {
+  for (const auto& n : kNames) proc(QString::fromLatin1(n.Name));
 }
 
 }  // namespace gfx

@@ -23,6 +23,9 @@ namespace rpt {
 class TrptReport;
 class TrptPage;
 
+// The units lengths are shown in.
+enum TrptDesignerUnits { duCM, duInches, duPixels, duChars };
+
 class TrptCustomDesigner : public TrptBaseForm {
   RTL_CLASS(TrptCustomDesigner)
  public:
@@ -38,6 +41,8 @@ class TrptCustomDesigner : public TrptBaseForm {
   String MemoFontName;
   int MemoFontSize = 0;
   bool UseObjectFont = false;
+  // The unit the designer shows lengths in.
+  TrptDesignerUnits Units = duCM;
   // The form hosting the designer's controls when it is embedded in
   // another window; nullptr otherwise.
   ui::TForm* ParentForm = nullptr;
@@ -76,6 +81,11 @@ class TrptCustomDesigner : public TrptBaseForm {
   // Property editors writing several objects hold the inspector still.
   virtual void DisableInspectorUpdate() { FInspectorLock = true; }
   virtual void EnableInspectorUpdate() { FInspectorLock = false; }
+  // Whether the report's script may be edited here.
+  virtual bool CanEditScript() const { return true; }
+  // Shows the script page with the caret at a line (0-based) and column
+  // (1-based) of Code.
+  virtual void ShowCodeLine(int line, int column) {}
   virtual void InternalCopy() {}
   virtual void InternalPaste() {}
   virtual bool InternalIsPasteAvailable() { return false; }

@@ -131,10 +131,10 @@ void TrptReport::DescribeClass(rtl::TClassBuilder<TrptReport>& c) {
   c.Property("ScriptText", &R::ScriptText, &R::SetScriptText);
   c.Property("ShowProgress", &R::ShowProgress, &R::SetShowProgress).Default(true);
   c.Property("StoreInDFM", &R::StoreInDFM, &R::SetStoreInDFM).Default(true);
-  c.Property("OnRunDialogs", &R::OnRunDialogsName);
-  c.Property("OnStartReport", &R::OnStartReportName);
-  c.Property("OnStopReport", &R::OnStopReportName);
-  c.Property("OnReportPrint", &R::OnReportPrintName);
+  c.Property("OnRunDialogs", &R::OnRunDialogsName).Type(rptEventTypeInfo("TrptRunDialogsEvent"));
+  c.Property("OnStartReport", &R::OnStartReportName).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnStopReport", &R::OnStopReportName).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnReportPrint", &R::OnReportPrintName).Type(rptEventTypeInfo("TrptNotifyEvent"));
   c.Property("FileName", &R::FileName, &R::SetFileName).Stored(false);
 }
 

@@ -63,9 +63,12 @@ void TrptBand::DescribeClass(rtl::TClassBuilder<TrptBand>& c) {
   c.Property("Vertical", &TrptBand::Vertical, &TrptBand::SetVertical).Default(false);
   c.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
   c.Property("Width", &B::Width, &B::SetWidth);
-  c.Property("OnAfterCalcHeight", &TrptBand::OnAfterCalcHeight, &TrptBand::SetOnAfterCalcHeight);
-  c.Property("OnAfterPrint", &R::OnAfterPrint, &R::SetOnAfterPrint);
-  c.Property("OnBeforePrint", &R::OnBeforePrint, &R::SetOnBeforePrint);
+  c.Property("OnAfterCalcHeight", &TrptBand::OnAfterCalcHeight, &TrptBand::SetOnAfterCalcHeight)
+      .Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnAfterPrint", &R::OnAfterPrint, &R::SetOnAfterPrint)
+      .Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnBeforePrint", &R::OnBeforePrint, &R::SetOnBeforePrint)
+      .Type(rptEventTypeInfo("TrptNotifyEvent"));
 }
 
 RTL_CLASS_INFO(TrptNullBand, TrptBand)

@@ -44,7 +44,7 @@ void TrptDataBand::DescribeClass(rtl::TClassBuilder<TrptDataBand>& c) {
   c.Property("StartNewPage", &TrptBand::StartNewPage).Default(false);
   c.Property("Stretched", &TrptBand::Stretched).Default(false);
   c.Property("ShiftEngine", &TrptBand::ShiftEngine).Default(seTree);
-  c.Property("OnMasterDetail", &D::OnMasterDetail);
+  c.Property("OnMasterDetail", &D::OnMasterDetail).Type(rptEventTypeInfo("TrptNotifyEvent"));
 }
 
 RTL_CLASS_INFO(TrptMasterData, TrptDataBand)

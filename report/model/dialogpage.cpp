@@ -107,16 +107,16 @@ void TrptDialogPage::DescribeClass(rtl::TClassBuilder<TrptDialogPage>& c) {
   c.Property("Width", &B::Width, &P::SetWidth);
   c.Property("ClientWidth", &P::ClientWidth, &P::SetClientWidth).Stored(true).NoDefault();
   c.Property("WindowState", &P::WindowState, &P::SetWindowState).Default(wsNormal);
-  c.Property("OnActivate", &P::OnActivate);
-  c.Property("OnClick", &P::OnClick);
-  c.Property("OnCloseQuery", &P::OnCloseQuery);
-  c.Property("OnDeactivate", &P::OnDeactivate);
-  c.Property("OnHide", &P::OnHide);
-  c.Property("OnKeyDown", &P::OnKeyDown);
-  c.Property("OnKeyPress", &P::OnKeyPress);
-  c.Property("OnKeyUp", &P::OnKeyUp);
-  c.Property("OnShow", &P::OnShow);
-  c.Property("OnResize", &P::OnResize);
+  c.Property("OnActivate", &P::OnActivate).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnClick", &P::OnClick).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnCloseQuery", &P::OnCloseQuery).Type(rptEventTypeInfo("TrptCloseQueryEvent"));
+  c.Property("OnDeactivate", &P::OnDeactivate).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnHide", &P::OnHide).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnKeyDown", &P::OnKeyDown).Type(rptEventTypeInfo("TrptKeyEvent"));
+  c.Property("OnKeyPress", &P::OnKeyPress).Type(rptEventTypeInfo("TrptKeyPressEvent"));
+  c.Property("OnKeyUp", &P::OnKeyUp).Type(rptEventTypeInfo("TrptKeyEvent"));
+  c.Property("OnShow", &P::OnShow).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnResize", &P::OnResize).Type(rptEventTypeInfo("TrptNotifyEvent"));
 }
 
 TrptDialogPage::TrptDialogPage(rtl::TComponent* owner) : TrptPage(owner) {

@@ -1,5 +1,6 @@
 #include "report/model/highlight.h"
 
+#include "platform/graphics/color.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
 #include "report/model/frames.h"
@@ -16,7 +17,7 @@ void TrptHighlight::DescribeClass(rtl::TClassBuilder<TrptHighlight>& c) {
   c.Property("ApplyFill", &C::ApplyFill, &C::SetApplyFill).Default(true);
   c.Property("ApplyFrame", &C::ApplyFrame, &C::SetApplyFrame).Default(false);
   c.Property("Font", &C::Font, &C::SetFont);
-  c.Property("Color", &C::Color, &C::SetColor).Stored(false);
+  c.Property("Color", &C::Color, &C::SetColor).Type(gfx::TypeInfoColor()).Stored(false);
   c.Property("Condition", &C::Condition, &C::SetCondition);
   c.Property("InteractiveType", &C::InteractiveType, &C::SetInteractiveType).Default(ihNone);
   c.Property("FillType", &C::FillType, &C::SetFillType).Default(ftBrush);

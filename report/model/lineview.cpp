@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/color.h"
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
@@ -17,7 +18,7 @@ namespace rpt {
 RTL_CLASS_INFO(TrptCustomLineView, TrptStretcheable)
 void TrptCustomLineView::DescribeClass(rtl::TClassBuilder<TrptCustomLineView>& c) {
   using C = TrptCustomLineView;
-  c.Property("Color", &C::Color, &C::SetColor);
+  c.Property("Color", &C::Color, &C::SetColor).Type(gfx::TypeInfoColor());
   c.Property("TagStr", &C::TagStr, &C::SetTagStr);
 }
 

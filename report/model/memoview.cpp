@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/color.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -43,7 +44,7 @@ template <class C>
 void DescribeCommon(rtl::TClassBuilder<C>& c) {
   c.Property("AutoWidth", &C::AutoWidth, &C::SetAutoWidth).Default(false);
   c.Property("CharSpacing", &C::CharSpacing, &C::SetCharSpacing).Stored(&C::IsCharSpacingStored);
-  c.Property("Color", &C::Color, &C::SetColor).Stored(false);
+  c.Property("Color", &C::Color, &C::SetColor).Type(gfx::TypeInfoColor()).Stored(false);
   c.Property("DisplayFormat", &C::DisplayFormat, &C::SetDisplayFormat)
       .Stored(&C::IsDisplayFormatStored);
   c.Property("Font", &C::Font, &C::SetFont).Stored(&C::IsFontStored);

@@ -1,11 +1,21 @@
 #include "report/model/reportcomponent.h"
 
+#include <QHash>
+
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 
 namespace rpt {
+
+const rtl::TTypeInfo* rptEventTypeInfo(const char* name) {
+  static QHash<String, const rtl::TTypeInfo*> types;
+  const String key = QString::fromLatin1(name);
+  const rtl::TTypeInfo*& type = types[key];
+  if (!type) type = rtl::MakeAliasTypeInfo(key, rtl::TypeInfoString());
+  return type;
+}
 
 RTL_DEFINE_ENUM(TrptPrintOnType, "ptFirstPage", "ptLastPage", "ptOddPages", "ptEvenPages",
                 "ptRepeatedBand");

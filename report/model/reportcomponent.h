@@ -17,6 +17,11 @@ namespace rpt {
 using TrptNotifyEvent = String;
 using TrptPreviewClickEvent = String;
 using TrptContentChangedEvent = String;
+// The type of an event property: the event type's own name over string,
+// so the object inspector tells events apart from other texts and finds
+// the handlers whose parameters fit. One type per name, kept for the life
+// of the program.
+const rtl::TTypeInfo* rptEventTypeInfo(const char* name);
 
 enum TrptPrintOnType { ptFirstPage, ptLastPage, ptOddPages, ptEvenPages, ptRepeatedBand };
 using TrptPrintOn = rtl::TSet<TrptPrintOnType>;

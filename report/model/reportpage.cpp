@@ -82,9 +82,9 @@ void TrptReportPage::DescribeClass(rtl::TClassBuilder<TrptReportPage>& c) {
   c.Property("TitleBeforeHeader", &P::TitleBeforeHeader).Default(true);
   c.Property("HGuides", &P::HGuides, &P::SetHGuides);
   c.Property("VGuides", &P::VGuides, &P::SetVGuides);
-  c.Property("OnAfterPrint", &P::OnAfterPrint);
-  c.Property("OnBeforePrint", &P::OnBeforePrint);
-  c.Property("OnManualBuild", &P::OnManualBuild);
+  c.Property("OnAfterPrint", &P::OnAfterPrint).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnBeforePrint", &P::OnBeforePrint).Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnManualBuild", &P::OnManualBuild).Type(rptEventTypeInfo("TrptNotifyEvent"));
 }
 
 TrptReportPage::TrptReportPage(rtl::TComponent* owner)

@@ -41,17 +41,27 @@ void TrptView::DescribeClass(rtl::TClassBuilder<TrptView>& c) {
   c.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(0);
   c.Property("Restrictions", &C::Restrictions, &C::SetRestrictions).Default(TrptRestrictions{});
   c.Property("Visible", &C::Visible, &C::SetVisible).Default(true);
-  c.Property("OnAfterData", &C::OnAfterData, &C::SetOnAfterData);
-  c.Property("OnAfterPrint", &C::OnAfterPrint, &C::SetOnAfterPrint);
-  c.Property("OnBeforePrint", &C::OnBeforePrint, &C::SetOnBeforePrint);
-  c.Property("OnContentChanged", &C::OnContentChanged, &C::SetOnContentChanged);
-  c.Property("OnMouseEnter", &C::OnMouseEnter, &C::SetOnMouseEnter);
-  c.Property("OnMouseLeave", &C::OnMouseLeave, &C::SetOnMouseLeave);
-  c.Property("OnMouseDown", &C::OnMouseDown, &C::SetOnMouseDown);
-  c.Property("OnMouseMove", &C::OnMouseMove, &C::SetOnMouseMove);
-  c.Property("OnMouseUp", &C::OnMouseUp, &C::SetOnMouseUp);
-  c.Property("OnPreviewClick", &C::OnPreviewClick, &C::SetOnPreviewClick);
-  c.Property("OnPreviewDblClick", &C::OnPreviewDblClick, &C::SetOnPreviewDblClick);
+  c.Property("OnAfterData", &C::OnAfterData, &C::SetOnAfterData)
+      .Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnAfterPrint", &C::OnAfterPrint, &C::SetOnAfterPrint)
+      .Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnBeforePrint", &C::OnBeforePrint, &C::SetOnBeforePrint)
+      .Type(rptEventTypeInfo("TrptNotifyEvent"));
+  c.Property("OnContentChanged", &C::OnContentChanged, &C::SetOnContentChanged)
+      .Type(rptEventTypeInfo("TrptContentChangedEvent"));
+  c.Property("OnMouseEnter", &C::OnMouseEnter, &C::SetOnMouseEnter)
+      .Type(rptEventTypeInfo("TrptMouseEnterViewEvent"));
+  c.Property("OnMouseLeave", &C::OnMouseLeave, &C::SetOnMouseLeave)
+      .Type(rptEventTypeInfo("TrptMouseLeaveViewEvent"));
+  c.Property("OnMouseDown", &C::OnMouseDown, &C::SetOnMouseDown)
+      .Type(rptEventTypeInfo("TrptMouseEvent"));
+  c.Property("OnMouseMove", &C::OnMouseMove, &C::SetOnMouseMove)
+      .Type(rptEventTypeInfo("TrptMouseMoveEvent"));
+  c.Property("OnMouseUp", &C::OnMouseUp, &C::SetOnMouseUp).Type(rptEventTypeInfo("TrptMouseEvent"));
+  c.Property("OnPreviewClick", &C::OnPreviewClick, &C::SetOnPreviewClick)
+      .Type(rptEventTypeInfo("TrptPreviewClickEvent"));
+  c.Property("OnPreviewDblClick", &C::OnPreviewDblClick, &C::SetOnPreviewDblClick)
+      .Type(rptEventTypeInfo("TrptPreviewClickEvent"));
   c.Property("Hyperlink", &C::Hyperlink, &C::SetHyperlink);
   c.Property("Hint", &C::Hint, &C::SetHint);
   c.Property("ShowHint", &C::ShowHint, &C::SetShowHint).Default(false);

@@ -43,9 +43,6 @@ class TrptPictureCache;
 class TrptSyntaxMemo;
 class TrptUndoBuffer;
 
-// The units lengths are shown in.
-enum TrptDesignerUnits { duCM, duInches, duPixels, duChars };
-
 // The message the report posts to a new designer window; it arrives once
 // the window is up.
 constexpr unsigned WM_DESIGNER_STARTUP = 1025;
@@ -76,6 +73,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void InternalCopy() override;
   void InternalPaste() override;
   bool InternalIsPasteAvailable() override;
+  bool CanEditScript() const override;
+  void ShowCodeLine(int line, int column) override;
 
   // Whether the designer's component (if any) allows the operation.
   bool CheckOp(TrptDesignerRestriction op) const;
@@ -137,7 +136,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool FScriptRunning = false;
   String FTemplateExt;
   String TemplatePath;
-  TrptDesignerUnits Units = duCM;
   Extended Scale = 1;
   // The zoom of the design surface.
   void SetScale(Extended value);

@@ -192,6 +192,14 @@ void TrptDesignerForm::ReportTreeReload() {}
 
 void TrptDesignerForm::ReportTreeUpdateSelection() {}
 
+bool TrptDesignerForm::CanEditScript() const { return CheckOp(drDontEditReportScript); }
+
+void TrptDesignerForm::ShowCodeLine(int line, int column) {
+  SwitchToCodeWindow();
+  CodeWindow->Invalidate();
+  CodeWindow->SetPos(column, line + 1);
+}
+
 bool TrptDesignerForm::CodeModified() const { return CodeWindow->Modified(); }
 
 void TrptDesignerForm::SetCodeModified(bool value) { CodeWindow->SetModified(value); }
