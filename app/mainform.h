@@ -63,6 +63,7 @@ class TrptODSExport;
 class TrptCSVExport;
 class TrptJPEGExport;
 class TrptSimpleTextExport;
+class TrptDesigner;
 }  // namespace rpt
 
 namespace support {
@@ -243,6 +244,9 @@ class TVudeZezADIzor : public ui::TForm {
   rpt::TrptCSVExport* rptCSVExport1 = nullptr;
   rpt::TrptJPEGExport* rptJPEGExport1 = nullptr;
   rpt::TrptSimpleTextExport* rptSimpleTextExport1 = nullptr;
+  // The designer's settings, all at their defaults: the preview's Edit
+  // button and its "Show template" open the designer.
+  rpt::TrptDesigner* rptDesigner1 = nullptr;
   ui::TSaveDialog* dlgSavePDF = nullptr;
   ui::TSaveDialog* dlgSaveExport = nullptr;
   // "KorvQMrep_" + language code + "H" (moisture), "T" (temperature) or

@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/filedialogs.h"
+#include "report/designer/window/designercomponent.h"
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
@@ -86,9 +87,9 @@ void TVudeZezADIzor::CreateReportComponents() {
   rptReport1->SetIniFile(QStringLiteral("\\Software\\Dezo Radorud"));
   rptReport1->PrintOptions()->Printer = QStringLiteral("Default");
   rptReport1->PreviewOptions()->Zoom = 1.0;
-  rptReport1->PreviewOptions()->Buttons = {rpt::pbPrint,     rpt::pbLoad,       rpt::pbSave,
-                                           rpt::pbExport,    rpt::pbZoom,       rpt::pbPageSetup,
-                                           rpt::pbNavigator, rpt::pbExportQuick};
+  rptReport1->PreviewOptions()->Buttons = {rpt::pbPrint,     rpt::pbLoad,        rpt::pbSave,
+                                           rpt::pbExport,    rpt::pbZoom,        rpt::pbPageSetup,
+                                           rpt::pbNavigator, rpt::pbExportQuick, rpt::pbEdit};
   rptReport1->OnBeforePrint = [this](rpt::TrptComponent* c) { rptReport1BeforePrint(c); };
 
   rptPDFExport1 = Filter<rpt::TrptPDFExport>(this, "rptPDFExport1", false, true);
@@ -150,6 +151,8 @@ void TVudeZezADIzor::CreateReportComponents() {
   rptSimpleTextExport1->SetEmptyLines(false);
   rptSimpleTextExport1->SetOEMCodepage(false);
   rptSimpleTextExport1->SetDeleteEmptyColumns(true);
+
+  rptDesigner1 = Named(new rpt::TrptDesigner(this), "rptDesigner1");
 }
 
 String TVudeZezADIzor::ReportTemplateName(int languageNumber, int deviceId) {

@@ -18,6 +18,7 @@
 #include "platform/rtl/fileutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/termsignals.h"
+#include "report/designer/window/designerform.h"
 #include "report/librarywindows/librarywindows.h"
 #include "report/script/scriptaccess.h"
 
@@ -100,6 +101,8 @@ void FreeProgramWindows(ui::TApplication* app, int before) {
 
 const rpt::TrptLibraryServices& StartReportLibrary() {
   const rpt::TrptLibraryServices& services = rpt::rptStartLibraryWindows();
+  // The preview's Edit button and "Show template" open the designer.
+  rpt::rptInstallDesignerWindow();
   // The templates the program brought lie beside it; their scripts run as
   // they are.
   sc::AddOwnTemplateFolder(ProgramFolder());

@@ -40,9 +40,9 @@ TSpreadsheetPrograms DetectSpreadsheetPrograms();
 void CreateProgramWindows(ui::TApplication* app);
 
 // The report library with its windows (preview, dialogs, message boxes and
-// the rest) and the spreadsheet server its export drives, started once; the
-// services it installed. The program starts it before its windows; tests
-// of the program's windows start it the same way.
+// the rest), the spreadsheet server its export drives and the report
+// designer's window, started once; the services the library installed. The program starts it before
+// its windows; tests of the program's windows start it the same way.
 const rpt::TrptLibraryServices& StartReportLibrary();
 
 // The whole program over `app`: starts the report library, creates the

@@ -50,6 +50,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="131" Text="Page thumbnails"/>
 <StrRes Name="132" Text="Edit"/>
 <StrRes Name="133" Text="Edit Page"/>
+<StrRes Name="clShowTemplate" Text="Show template"/>
 <StrRes Name="134" Text="First"/>
 <StrRes Name="135" Text="First Page"/>
 <StrRes Name="136" Text="Prior"/>

@@ -105,6 +105,17 @@ class TrptPreview : public TrptCustomPreview {
   bool FindTextFound() const;
   void FindTextClear();
 
+  // ---- the designer
+  // The current page in the designer: a copy of it without data, every
+  // object of a band placed on the page itself, replaces the prepared page
+  // when the designer reports a change. Whatever the designer raises is
+  // swallowed.
+  void Edit();
+  // The report's template (the file it was loaded from) in the designer,
+  // modally: saving there writes the template, and the report's next run
+  // shows what changed. Nothing while the report prepares pages.
+  void ShowTemplate();
+
   // ---- other commands
   void PageSetupDlg();
   void PageSetupDialog() { PageSetupDlg(); }

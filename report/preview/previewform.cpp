@@ -100,7 +100,14 @@ TrptPreviewForm::TrptPreviewForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
       AddButton("ThumbB", 5,
                 E([this](rtl::TObject*) { FPreview->SetThumbnailVisible(ThumbB->Down()); }), true);
   PageSettingsB = AddButton("PageSettingsB", 7, bind(&TrptPreviewForm::PageSettingsBClick));
-  DesignerB = AddButton("DesignerB", 21, E());
+  DesignerB = AddButton("DesignerB", 21, E([this](rtl::TObject*) { FPreview->Edit(); }));
+  // A right click on Edit offers the template instead of the page (and not
+  // the window's own menu).
+  HiddenMenu = new ui::TPopupMenu(this);
+  ShowTemplateItem = new ui::TMenuItem(HiddenMenu);
+  ShowTemplateItem->SetOnClick([this](rtl::TObject*) { FPreview->ShowTemplate(); });
+  HiddenMenu->Items()->Add(ShowTemplateItem);
+  DesignerB->SetPopupMenu(HiddenMenu);
   Sep5 = AddSeparator("Sep5");
   FirstB = AddButton("FirstB", 8, E([this](rtl::TObject*) { FPreview->First(); }));
   PriorB = AddButton("PriorB", 9, E([this](rtl::TObject*) { FPreview->Prior(); }));
@@ -188,6 +195,7 @@ void TrptPreviewForm::UpdateResouces() {
     t.Button->SetCaption(Res(t.Caption));
     t.Button->SetHint(Res(t.Hint));
   }
+  ShowTemplateItem->SetCaption(Res("clShowTemplate"));
   ZoomCB->SetHint(Res("119"));
   PageE->SetHint(Res("142"));
   SetCancelCaption(FPreview && FPreview->Running());
@@ -287,6 +295,7 @@ void TrptPreviewForm::UpdateButtons() {
   }
   OpenB->SetEnabled(!running);
   DesignerB->SetEnabled(!running && Report()->PreviewOptions()->AllowEdit);
+  ShowTemplateItem->SetEnabled(DesignerB->Enabled());
   UpdateMenuStates();
   // The mirrored menu entries follow their buttons.
   for (int i = 0; i < RightMenu->Items()->Count(); ++i) {

@@ -113,6 +113,9 @@ class TrptPreviewForm : public TrptBaseForm {
   ui::TStatusBar* StatusBar = nullptr;
   ui::TPopupMenu* ExportPopup = nullptr;
   ui::TPopupMenu* RightMenu = nullptr;
+  // The Edit button's own right-click menu: "Show template".
+  ui::TPopupMenu* HiddenMenu = nullptr;
+  ui::TMenuItem* ShowTemplateItem = nullptr;
   ui::TMenuItem* CopyItem = nullptr;
   ui::TMenuItem* PasteItem = nullptr;
   ui::TMenuItem* CollapseItem = nullptr;

@@ -1,9 +1,15 @@
 // The designer window's file commands: opening and saving the report, the
 // save question before a modified report is replaced, the recent-files
 // list and the window caption.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
@@ -83,6 +89,41 @@ bool TrptDesignerForm::SaveFile(bool saveAs, bool useOnSaveEvent) {
   return IOTransport(transport.get(), saveAs, useOnSaveEvent);
 }
 
+namespace {
+
+// Why `fileName` is not to be written: the file, or the folder a new one
+// would go into, is read-only (marked so for everyone, which holds for
+// the system's administrator too); empty when it may be written.
+String ReadOnlyReason(const String& fileName) {
+  const QByteArray file = QFile::encodeName(fileName);
+  const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+  constexpr mode_t kWritable = S_IWUSR | S_IWGRP | S_IWOTH;
+  struct stat st {};
+  if (::stat(file.constData(), &st) == 0) {
+    if (::access(file.constData(), W_OK) != 0 || !(st.st_mode & kWritable))
+      return QStringLiteral("the file is read-only");
+  }
+  // The file is written beside itself and then takes its place.
+  if (::stat(folder.constData(), &st) == 0 && !(st.st_mode & kWritable))
+    return QStringLiteral("the folder is read-only");
+  return String();
+}
+
+}  // namespace
+
+String TrptDesignerForm::WriteOwnFile() {
+  const String fileName = Report()->FileName();
+  const String readOnly = ReadOnlyReason(fileName);
+  if (!readOnly.isEmpty())
+    return QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, readOnly);
+  try {
+    Report()->SaveToFile(fileName);
+  } catch (const rtl::Exception& e) {
+    return e.Message();
+  }
+  return String();
+}
+
 bool TrptDesignerForm::IOTransport(TrptCustomIOTransport* filter, bool saveAs,
                                    bool useOnSaveEvent) {
   TrptReport* report = Report();
@@ -98,7 +139,15 @@ bool TrptDesignerForm::IOTransport(TrptCustomIOTransport* filter, bool saveAs,
     saved = comp->OnSaveReport(report, saveAs);
   } else if ((!saveAs && !report->FileName().isEmpty()) || !filter) {
     if (report->FileName().isEmpty()) return false;
-    report->SaveToFile(report->FileName());
+    const String failure = WriteOwnFile();
+    if (!failure.isEmpty()) {
+      // Nothing is lost: the report stays as it is, and the user may put
+      // it elsewhere.
+      const int answer =
+          rptAskConfirm(failure + QStringLiteral("\n\n") + rptDesignerStr("dsSaveElsewhere"),
+                        rptMbYesNo | rptMbIconError);
+      return answer == rptIdYes && SaveFile(true, false);
+    }
     saved = true;
   } else {
     filter->SetReport(report);

@@ -88,6 +88,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Saves the report (asking for a file through the file-dialog transport
   // with `saveAs` or without a file name); true when it was saved.
   bool SaveFile(bool saveAs, bool useOnSaveEvent);
+  // A file the report cannot be written to is told, naming it, with the
+  // offer to save it under another name; the report stays as it was
+  // (modified) otherwise.
   bool IOTransport(TrptCustomIOTransport* filter, bool saveAs, bool useOnSaveEvent);
   // Opens a named file, or asks for one when `fileName` is empty.
   void LoadFile(const String& fileName, bool useOnLoadEvent);
@@ -239,6 +242,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SetRestrictionStates();
   void BuildTransportMenus();
   void SaveAsThrough(TrptCustomIOTransport* registered);
+  // Writes the report to its own file; what went wrong, naming the file,
+  // or an empty text.
+  String WriteOwnFile();
   // Asks before the report is replaced; false when the user cancelled.
   bool QuerySaveBeforeReplace(bool useOnSaveEvent);
   // Loads a named file: `raiseIfMissing` treats a missing file as any

@@ -17,6 +17,7 @@ const QByteArray& Table() {
 <StrRes Name="dsSaveChangesTo" Text="Save changes to "/>
 <StrRes Name="dsSavePreviewChanges" Text="Save changes to preview page?"/>
 <StrRes Name="dsCantLoad" Text="Couldn't load file"/>
+<StrRes Name="dsSaveElsewhere" Text="The report is not saved. Save it under another name?"/>
 <StrRes Name="dsRepFilter" Text="Report (*.re3)|*.re3"/>
 <StrRes Name="2405" Text="Undo"/>
 <StrRes Name="2406" Text="Redo"/>
