@@ -16,9 +16,6 @@
 
 namespace ui {
 
-RTL_DEFINE_ENUM(TDragMode, "dmManual", "dmAutomatic")
-RTL_DEFINE_ENUM(TDragState, "dsDragEnter", "dsDragLeave", "dsDragMove")
-
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;

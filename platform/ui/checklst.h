@@ -16,17 +16,9 @@
 #include <cstdint>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dragdrop.h"
 
 namespace ui {
-
-enum TDragMode { dmManual, dmAutomatic };
-enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
-const rtl::TTypeInfo* RtlTypeInfo(TDragMode*);
-const rtl::TTypeInfo* RtlTypeInfo(TDragState*);
-
-using TStartDragEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
-using TDragOverEvent = rtl::TEvent<void(rtl::TObject* Sender, rtl::TObject* Source, int X, int Y,
-                                        TDragState State, bool& Accept)>;
 
 class TCheckListWidget;
 

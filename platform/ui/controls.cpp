@@ -15,6 +15,7 @@
 #include "platform/rtl/published.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus.h"
@@ -53,6 +54,11 @@ Qt::CursorShape ToQtCursor(TCursor c) {
       return Qt::WaitCursor;
     case crHandPoint:
       return Qt::PointingHandCursor;
+    case crDrag:
+    case crMultiDrag:
+      return Qt::DragMoveCursor;
+    case crNoDrop:
+      return Qt::ForbiddenCursor;
     default:
       return Qt::ArrowCursor;
   }
@@ -225,6 +231,7 @@ TControl::~TControl() {
   // signals and events would set off must not reach a control this far
   // destroyed.
   if (FWidget) {
+    MarkControlWidget(FWidget, nullptr);
     FWidget->removeEventFilter(FBridge.get());
     FWidget->blockSignals(true);
   }
@@ -238,6 +245,7 @@ void TControl::SetWidget(QWidget* widget) {
   FWidget = widget;
   FBridge = std::make_unique<TControlBridge>(this);
   widget->installEventFilter(FBridge.get());
+  MarkControlWidget(widget, this);
   widget->setObjectName(Name());
   if (FWidth == 0 && FHeight == 0) {
     FWidth = widget->width();

@@ -34,6 +34,7 @@ void TToolButton::DescribeClass(rtl::TClassBuilder<TToolButton>& c) {
   c.Property("Down", &TToolButton::Down, &TToolButton::SetDown).Default(false);
   c.Property("DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu);
   c.Property("Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(false);
+  c.Property("Wrap", &TToolButton::Wrap, &TToolButton::SetWrap).Default(false);
   c.Property("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).Default(-1);
   c.Property("Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
 }
@@ -107,6 +108,11 @@ std::vector<TToolButton*> TToolButton::GroupMates() {
   for (int i = self + 1; i < bar->ButtonCount() && inGroup(bar->Buttons(i)); ++i)
     mates.push_back(bar->Buttons(i));
   return mates;
+}
+
+void TToolButton::SetWrap(bool value) {
+  FWrap = value;
+  if (Parent()) Parent()->Realign();
 }
 
 void TToolButton::SetDown(bool value) {
@@ -183,6 +189,7 @@ void TToolBar::DescribeClass(rtl::TClassBuilder<TToolBar>& c) {
   c.Property("Images", &TToolBar::Images, &TToolBar::SetImages);
   c.Property("Indent", &TToolBar::Indent, &TToolBar::SetIndent).Default(0);
   c.Property("ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions).Default(false);
+  c.Property("Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable).Default(false);
 }
 
 TToolBar::TToolBar(rtl::TComponent* owner) : TWinControl(owner) {
@@ -263,7 +270,11 @@ void TToolBar::FlipChildren(bool allLevels) {
 }
 
 void TToolBar::AlignControls(gfx::TRect& rect) {
-  int x = FMirrored ? rect.Right - FIndent : rect.Left + FIndent;
+  const int rowStart = FMirrored ? rect.Right - FIndent : rect.Left + FIndent;
+  int x = rowStart;
+  int rowTop = rect.Top;
+  bool rowEmpty = true;
+  bool breakAfter = false;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible()) continue;
@@ -283,12 +294,26 @@ void TToolBar::AlignControls(gfx::TRect& rect) {
     } else if (b) {
       height = FButtonHeight;
     }
+    // A wrapping bar starts a new row when the control would pass its edge,
+    // or after a button marked Wrap.
+    const bool full = FMirrored ? x - width < rect.Left : x + width > rect.Right;
+    if (FWrapable && !rowEmpty && (breakAfter || full)) {
+      x = rowStart;
+      rowTop += FButtonHeight;
+    }
+    breakAfter = FWrapable && b && b->Wrap();
+    rowEmpty = false;
     // Controls that are not buttons keep their size and are centred.
-    const int top = rect.Top + std::max((rect.Height() - height) / 2, 0);
+    const int top = FWrapable ? rowTop : rect.Top + std::max((rect.Height() - height) / 2, 0);
     if (FMirrored) x -= width;
-    c->SetBounds(x, b ? rect.Top + 2 : top, width, height);
+    c->SetBounds(x, b ? rowTop + 2 : top, width, height);
     if (!FMirrored) x += width;
   }
+}
+
+void TToolBar::SetWrapable(bool value) {
+  FWrapable = value;
+  Realign();
 }
 
 void TToolBar::ManualFloat(const gfx::TRect& rect) {

@@ -37,6 +37,9 @@ class TToolButton : public TWinControl {
   void SetGrouped(bool value) { FGrouped = value; }
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+  // On a wrapping bar, the next control starts a new row.
+  bool Wrap() const { return FWrap; }
+  void SetWrap(bool value);
   TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
   void SetDropdownMenu(TPopupMenu* value);
   TToolBar* ToolBar() const;
@@ -59,13 +62,15 @@ class TToolButton : public TWinControl {
   bool FDown = false;
   bool FGrouped = false;
   bool FAllowAllUp = false;
+  bool FWrap = false;
   TPopupMenu* FDropdownMenu = nullptr;
 };
 
 // A row of tool buttons and other controls, left to right (right to left
 // once mirrored) in the order they were put on it, each button ButtonWidth x ButtonHeight (wider to
-// fit its caption when ShowCaptions). A tool bar docks in a window or floats in a small window of
-// its own.
+// fit its caption when ShowCaptions). A Wrapable bar goes on in a new row of ButtonHeight when the
+// next control would pass its edge or follows a button marked Wrap; a bar one button wide is a
+// column of buttons. A tool bar docks in a window or floats in a small window of its own.
 class TToolBar : public TWinControl {
   RTL_CLASS(TToolBar)
  public:
@@ -82,6 +87,8 @@ class TToolBar : public TWinControl {
   void SetFlat(bool value);
   int Indent() const { return FIndent; }
   void SetIndent(int value);
+  bool Wrapable() const { return FWrapable; }
+  void SetWrapable(bool value);
   gfx::TImageList* Images() const { return FImages; }
   void SetImages(gfx::TImageList* value);
   int ButtonCount() const;
@@ -108,6 +115,7 @@ class TToolBar : public TWinControl {
   bool FShowCaptions = false;
   bool FFlat = true;
   int FIndent = 0;
+  bool FWrapable = false;
   bool FFloating = false;
   bool FMirrored = false;
   gfx::TImageList* FImages = nullptr;

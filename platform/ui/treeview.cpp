@@ -1,10 +1,14 @@
 #include "platform/ui/treeview.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 
 #include "platform/graphics/imglist.h"
@@ -68,6 +72,19 @@ QTreeWidgetItem* SiblingAt(QTreeWidgetItem* item, int offset) {
 }  // namespace
 
 TTreeNode* TTreeNode::GetNextSibling() const { return FOwner->NodeOf(SiblingAt(FItem, 1)); }
+
+TTreeNode* TTreeNode::GetNext() const {
+  if (FItem->childCount() > 0) return FOwner->NodeOf(FItem->child(0));
+  for (QTreeWidgetItem* item = FItem; item; item = item->parent())
+    if (QTreeWidgetItem* next = SiblingAt(item, 1)) return FOwner->NodeOf(next);
+  return nullptr;
+}
+
+int TTreeNode::AbsoluteIndex() const {
+  int index = 0;
+  for (TTreeNode* n = FOwner->GetFirstNode(); n && n != this; n = n->GetNext()) ++index;
+  return index;
+}
 TTreeNode* TTreeNode::GetPrevSibling() const { return FOwner->NodeOf(SiblingAt(FItem, -1)); }
 
 int TTreeNode::Index() const {
@@ -106,6 +123,49 @@ void TTreeNode::SetSelected(bool value) {
 }
 
 void TTreeNode::MakeVisible() { FItem->treeWidget()->scrollToItem(FItem); }
+
+void TTreeNode::SetHasChildren(bool value) {
+  FItem->setChildIndicatorPolicy(value ? QTreeWidgetItem::ShowIndicator
+                                       : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool TTreeNode::Bold() const { return FItem->font(0).bold(); }
+
+void TTreeNode::SetBold(bool value) {
+  QFont font = FItem->font(0);
+  font.setBold(value);
+  FItem->setFont(0, font);
+}
+
+void TTreeNode::EditText() {
+  TTreeView* view = TreeView();
+  if (view->ReadOnly()) return;
+  bool allow = true;
+  view->OnEditing(view, this, allow);
+  if (!allow) return;
+  view->FEditingText = Text();
+  {
+    const QSignalBlocker block(FItem->treeWidget());
+    FItem->setFlags(FItem->flags() | Qt::ItemIsEditable);
+  }
+  view->FEditingNow = true;
+  FItem->treeWidget()->editItem(FItem, 0);
+}
+
+void TTreeNode::MoveTo(TTreeNode* parent) {
+  QTreeWidget* tree = FItem->treeWidget();
+  const QSignalBlocker block(tree);
+  const bool expanded = FItem->isExpanded();
+  QTreeWidgetItem* taken = FItem->parent()
+                               ? FItem->parent()->takeChild(FItem->parent()->indexOfChild(FItem))
+                               : tree->takeTopLevelItem(tree->indexOfTopLevelItem(FItem));
+  if (!taken) return;
+  if (parent)
+    parent->FItem->addChild(taken);
+  else
+    tree->addTopLevelItem(taken);
+  taken->setExpanded(expanded);
+}
 void TTreeNode::Delete() { FOwner->Delete(this); }
 
 void TTreeNode::DeleteChildren() {
@@ -194,6 +254,7 @@ TTreeNode* TTreeNodes::Insert(TTreeNode* sibling, const String& text) {
 
 void TTreeNodes::Forget(QTreeWidgetItem* item) {
   for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
+  std::erase(FView->FSelection, item);
   FNodes.erase(item);
 }
 
@@ -219,6 +280,7 @@ void TTreeNodes::Clear() {
     const QSignalBlocker block(tree);
     tree->clear();
     FNodes.clear();
+    FView->FSelection.clear();
   }
   if (hadSelection) FView->CurrentChanged(nullptr, nullptr);
 }
@@ -235,6 +297,22 @@ void TTreeNodes::EndUpdate() {
 
 // --------------------------------------------------------------- TTreeView --
 
+// Presses on the tree's rows (they reach its viewport, not the tree) and
+// the end of an in-place edit.
+class TTreeViewportFilter : public QObject {
+ public:
+  TTreeViewportFilter(TTreeView* view, QObject* parent) : QObject(parent), FView(view) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    bool swallow = false;
+    SafeCall([&] { swallow = FView->ViewportPress(static_cast<QMouseEvent*>(event)); });
+    return swallow;
+  }
+
+ private:
+  TTreeView* FView;
+};
+
 RTL_CLASS_INFO(TTreeView, TWinControl)
 void TTreeView::DescribeClass(rtl::TClassBuilder<TTreeView>& c) {
   c.Property("AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand).Default(false);
@@ -246,9 +324,19 @@ void TTreeView::DescribeClass(rtl::TClassBuilder<TTreeView>& c) {
   c.Property("ShowButtons", &TTreeView::ShowButtons, &TTreeView::SetShowButtons).Default(true);
   c.Property("ShowLines", &TTreeView::ShowLines, &TTreeView::SetShowLines).Default(true);
   c.Property("ShowRoot", &TTreeView::ShowRoot, &TTreeView::SetShowRoot).Default(true);
+  c.Property("MultiSelect", &TTreeView::MultiSelect, &TTreeView::SetMultiSelect).Default(false);
+  c.Property("DragMode", &TTreeView::DragMode, &TTreeView::SetDragMode).Default(dmManual);
   c.Property("OnChange", &TTreeView::OnChange);
+  c.Property("OnChanging", &TTreeView::OnChanging);
   c.Property("OnCollapsed", &TTreeView::OnCollapsed);
   c.Property("OnExpanded", &TTreeView::OnExpanded);
+  c.Property("OnExpanding", &TTreeView::OnExpanding);
+  c.Property("OnEditing", &TTreeView::OnEditing);
+  c.Property("OnEdited", &TTreeView::OnEdited);
+  c.Property("OnStartDrag", &TTreeView::OnStartDrag);
+  c.Property("OnEndDrag", &TTreeView::OnEndDrag);
+  c.Property("OnDragOver", &TTreeView::OnDragOver);
+  c.Property("OnDragDrop", &TTreeView::OnDragDrop);
 }
 
 TTreeView::TTreeView(rtl::TComponent* owner)
@@ -262,22 +350,56 @@ TTreeView::TTreeView(rtl::TComponent* owner)
                    [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                      SafeCall([=, this] { CurrentChanged(current, previous); });
                    });
-  QObject::connect(w, &QTreeWidget::itemExpanded, w, [this](QTreeWidgetItem* item) {
-    SafeCall([=, this] { OnExpanded(this, FItems->NodeOf(item)); });
+  QObject::connect(w, &QTreeWidget::itemExpanded, w, [this, w](QTreeWidgetItem* item) {
+    SafeCall([=, this] {
+      TTreeNode* node = FItems->NodeOf(item);
+      bool allow = true;
+      OnExpanding(this, node, allow);
+      if (!allow) {
+        const QSignalBlocker block(w);
+        item->setExpanded(false);
+        return;
+      }
+      OnExpanded(this, node);
+    });
   });
+  QObject::connect(w, &QTreeWidget::itemSelectionChanged, w,
+                   [this] { SafeCall([this] { SelectionChanged(); }); });
+  QObject::connect(w, &QTreeWidget::itemChanged, w, [this](QTreeWidgetItem* item, int) {
+    SafeCall([=, this] { ItemEdited(item); });
+  });
+  QObject::connect(w, &QTreeWidget::itemDoubleClicked, w,
+                   [this](QTreeWidgetItem*, int) { SafeCall([this] { OnDblClick(this); }); });
+  w->viewport()->installEventFilter(new TTreeViewportFilter(this, w));
   QObject::connect(w, &QTreeWidget::itemCollapsed, w, [this](QTreeWidgetItem* item) {
     SafeCall([=, this] { OnCollapsed(this, FItems->NodeOf(item)); });
   });
   SetWidget(w);
   SetColor(gfx::clWindow);
   SetTabStop(true);
+  ApplyEditTriggers();
 }
 
 TTreeView::~TTreeView() { SetImages(nullptr); }
 
 void TTreeView::CurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-  if (TTreeNode* old = FItems->NodeOf(previous)) old->UpdateIcon(false);
+  if (FRevertingCurrent) return;
   TTreeNode* node = FItems->NodeOf(current);
+  bool allow = true;
+  if (node && OnChanging) OnChanging(this, node, allow);
+  if (!allow) {
+    // The old node stays current (and selected) as if nothing happened.
+    QTreeWidget* tree = Tree(this);
+    FRevertingCurrent = true;
+    {
+      const QSignalBlocker block(tree);
+      tree->setCurrentItem(previous);
+    }
+    FRevertingCurrent = false;
+    SelectionChanged();
+    return;
+  }
+  if (TTreeNode* old = FItems->NodeOf(previous)) old->UpdateIcon(false);
   if (node) {
     node->UpdateIcon(true);
     if (FAutoExpand) node->SetExpanded(true);
@@ -296,6 +418,175 @@ void TTreeView::SetSelected(TTreeNode* node) {
     if (!node) tree->clearSelection();
   }
 }
+
+void TTreeView::SelectionChanged() {
+  QTreeWidget* tree = Tree(this);
+  if (!tree) return;
+  const QList<QTreeWidgetItem*> now = tree->selectedItems();
+  std::vector<QTreeWidgetItem*> kept;
+  for (QTreeWidgetItem* item : FSelection)
+    if (now.contains(item)) kept.push_back(item);
+  // Newly selected nodes join at the end, in the tree's order.
+  for (TTreeNode* n = FItems->GetFirstNode(); n; n = n->GetNext())
+    if (n->FItem->isSelected() && std::find(kept.begin(), kept.end(), n->FItem) == kept.end())
+      kept.push_back(n->FItem);
+  FSelection = std::move(kept);
+}
+
+TTreeNode* TTreeView::Selections(int index) const {
+  if (index < 0 || index >= SelectionCount())
+    throw rtl::EListError(QStringLiteral("Tree selection index out of bounds (%1)").arg(index));
+  return FItems->NodeOf(FSelection[size_t(index)]);
+}
+
+void TTreeView::SetMultiSelect(bool value) {
+  FMultiSelect = value;
+  if (QTreeWidget* tree = Tree(this))
+    tree->setSelectionMode(value ? QAbstractItemView::ExtendedSelection
+                                 : QAbstractItemView::SingleSelection);
+}
+
+void TTreeView::Select(const std::vector<TTreeNode*>& nodes) {
+  QTreeWidget* tree = Tree(this);
+  if (!tree) return;
+  {
+    const QSignalBlocker block(tree);
+    tree->clearSelection();
+    for (TTreeNode* n : nodes)
+      if (n) n->FItem->setSelected(true);
+    if (!nodes.empty() && nodes.back())
+      tree->setCurrentItem(nodes.back()->FItem, 0, QItemSelectionModel::NoUpdate);
+  }
+  FSelection.clear();
+  for (TTreeNode* n : nodes)
+    if (n && std::find(FSelection.begin(), FSelection.end(), n->FItem) == FSelection.end())
+      FSelection.push_back(n->FItem);
+  tree->viewport()->update();
+}
+
+void TTreeView::ClearSelection() {
+  QTreeWidget* tree = Tree(this);
+  if (!tree) return;
+  {
+    const QSignalBlocker block(tree);
+    tree->clearSelection();
+  }
+  FSelection.clear();
+  tree->viewport()->update();
+}
+
+void TTreeView::SetReadOnly(bool value) {
+  FReadOnly = value;
+  ApplyEditTriggers();
+}
+
+void TTreeView::ApplyEditTriggers() {
+  if (QTreeWidget* tree = Tree(this))
+    tree->setEditTriggers(FReadOnly ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::SelectedClicked);
+}
+
+bool TTreeView::IsEditing() const {
+  QTreeWidget* tree = Tree(this);
+  if (!tree || !FEditingNow) return false;
+  for (QLineEdit* editor : tree->viewport()->findChildren<QLineEdit*>())
+    if (editor->isVisible()) return true;
+  return false;
+}
+
+void TTreeView::ItemEdited(QTreeWidgetItem* item) {
+  TTreeNode* node = FItems->NodeOf(item);
+  if (!node || !FEditingNow) return;
+  FEditingNow = false;
+  String text = item->text(0);
+  OnEdited(this, node, text);
+  QTreeWidget* tree = Tree(this);
+  const QSignalBlocker block(tree);
+  item->setText(0, text);
+  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+}
+
+TTreeNode* TTreeView::TopItem() const {
+  QTreeWidget* tree = Tree(this);
+  return tree ? FItems->NodeOf(tree->itemAt(1, 1)) : nullptr;
+}
+
+void TTreeView::SetTopItem(TTreeNode* node) {
+  if (QTreeWidget* tree = Tree(this); tree && node)
+    tree->scrollToItem(node->FItem, QAbstractItemView::PositionAtTop);
+}
+
+bool TTreeView::ViewportPress(QMouseEvent* event) {
+  QTreeWidget* tree = Tree(this);
+  QTreeWidgetItem* item = tree->itemAt(event->position().toPoint());
+  // A press that would make another node current asks first; refused, the
+  // press does nothing (neither selection nor drag).
+  if (item && item != tree->currentItem() && OnChanging) {
+    bool allow = true;
+    OnChanging(this, FItems->NodeOf(item), allow);
+    if (!allow) return true;
+  }
+  if (!FReadOnly && item && event->button() == Qt::LeftButton &&
+      event->modifiers() == Qt::NoModifier && item == tree->currentItem() &&
+      FSelection.size() <= 1) {
+    // A click on the current node edits it (the tree asks OnEditing first).
+    if (TTreeNode* node = FItems->NodeOf(item); node && !IsEditing()) {
+      bool allow = true;
+      OnEditing(this, node, allow);
+      if (!allow) return false;
+      FEditingText = node->Text();
+      {
+        const QSignalBlocker block(tree);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+      }
+      FEditingNow = true;
+    }
+  }
+  if (FDragMode == dmAutomatic && item && event->button() == Qt::LeftButton) {
+    const QPoint global = event->globalPosition().toPoint();
+    FPressAt = gfx::Point(global.x(), global.y());
+    FHasPress = true;
+    BeginDrag(false);
+    FHasPress = false;
+  }
+  return false;
+}
+
+void TTreeView::BeginDrag(bool immediate, int threshold) {
+  // From the press that starts it, else from where the pointer was last seen.
+  const QPoint cursor = QCursor::pos();
+  const gfx::TPoint from = FHasPress ? FPressAt : gfx::Point(cursor.x(), cursor.y());
+  TDragManager::Instance().BeginDrag(
+      this, from, immediate, threshold, [this] { OnStartDrag(this); },
+      [this](TControl* target, gfx::TPoint p) { OnEndDrag(this, target, p.X, p.Y); });
+}
+
+void TTreeView::EndDrag(bool drop) {
+  if (TDragManager::Instance().Source() == this) TDragManager::Instance().EndDrag(drop);
+}
+
+bool TTreeView::Dragging() const {
+  return TDragManager::Instance().Dragging() && TDragManager::Instance().Source() == this;
+}
+
+void TTreeView::WndProc(TMessage& message) {
+  if (AnswerDragMessage(
+          message,
+          [this](rtl::TObject* source, int x, int y, TDragState state, bool& accept) {
+            DragOver(source, x, y, state, accept);
+          },
+          [this](rtl::TObject* source, int x, int y) { DragDrop(source, x, y); }))
+    return;
+  TWinControl::WndProc(message);
+}
+
+void TTreeView::DragOver(rtl::TObject* source, int x, int y, TDragState state, bool& accept) {
+  accept = bool(OnDragOver);
+  if (OnDragOver) OnDragOver(this, source, x, y, state, accept);
+}
+
+void TTreeView::DragDrop(rtl::TObject* source, int x, int y) { OnDragDrop(this, source, x, y); }
 
 void TTreeView::SetImages(gfx::TImageList* value) {
   if (value == FImages) return;
