@@ -10,6 +10,7 @@
 #include "platform/ui/statusbar.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/propeditors/designereditors.h"
 #include "report/designer/window/designerclipboard.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
@@ -452,6 +453,7 @@ void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
 // ------------------------------------------------------------ installation --
 
 void rptInstallDesignerWindow() {
+  rptRegisterDesignerPropertyEditors();
   rptSetDesignerShower(
       [](TrptReport* report, bool modal, bool mdiChild, bool previewPage) -> rtl::TComponent* {
         auto* form = new TrptDesignerForm(nullptr, report, previewPage);

@@ -103,6 +103,8 @@ void TrptDesignerForm::ReloadPages(int index) {
 
 void TrptDesignerForm::Lock() {
   TrptCustomDesigner::Lock();
+  // The inspector lets go of its rows before the objects go.
+  InspectorSetObjects();
   AttachDialogForm(false);
   Workspace->DisableUpdate();
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/inspector/objectinspector.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
@@ -84,7 +85,19 @@ void TrptDesignerForm::CreateParts() {
     panel->SetAlign(align);
     return panel;
   };
-  Inspector = makeToolWindow("Inspector", RightDockSite, ui::alClient);
+  // The object inspector.
+  auto* inspector = new TrptObjectInspector(this);
+  inspector->SetName(QStringLiteral("Inspector"));
+  inspector->SetParent(RightDockSite);
+  inspector->SetAlign(ui::alClient);
+  inspector->OnModify = [this](rtl::TObject*) {
+    FModifiedBy = Inspector;
+    SetModified(true);
+  };
+  inspector->OnSelectionChanged = [this](rtl::TObject*) { SelectionChanged(Inspector); };
+  inspector->OnDesignerKeyDown = [this](rtl::TObject* sender, rtl::Word& key,
+                                        ui::TShiftState shift) { FormKeyDown(sender, key, shift); };
+  Inspector = inspector;
   ReportTree = makeToolWindow("ReportTree", LeftDockSite1, ui::alTop);
   DataTree = makeToolWindow("DataTree", LeftDockSite1, ui::alClient);
 }
@@ -176,13 +189,29 @@ void TrptDesignerForm::WorkspaceInsert() {
 
 void TrptDesignerForm::UpdatePage() { Workspace->Invalidate(); }
 
-void TrptDesignerForm::UpdateInspector() {
-  if (InspectorLock()) return;
+namespace {
+
+TrptObjectInspector* ObjectInspector(ui::TWinControl* inspector) {
+  return dynamic_cast<TrptObjectInspector*>(inspector);
 }
 
-void TrptDesignerForm::InspectorCommitEdit() {}
+}  // namespace
 
-void TrptDesignerForm::InspectorSetObjects() { UpdateInspector(); }
+void TrptDesignerForm::UpdateInspector() {
+  if (InspectorLock()) return;
+  if (TrptObjectInspector* inspector = ObjectInspector(Inspector))
+    inspector->SetSelectedObjects(&SelectedObjects());
+}
+
+void TrptDesignerForm::InspectorCommitEdit() {
+  if (TrptObjectInspector* inspector = ObjectInspector(Inspector)) inspector->CommitEdit();
+}
+
+void TrptDesignerForm::InspectorSetObjects() {
+  if (TrptObjectInspector* inspector = ObjectInspector(Inspector))
+    inspector->SetObjects(&Objects());
+  UpdateInspector();
+}
 
 void TrptDesignerForm::UpdateDataTree() {}
 

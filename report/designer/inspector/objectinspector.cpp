@@ -1,0 +1,358 @@
+#include "report/designer/inspector/objectinspector.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/list.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/paintbox.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/tabset.h"
+#include "report/designer/customdesigner.h"
+#include "report/designer/inspector/propertydescriptions.h"
+#include "report/designer/propeditors/designereditors.h"
+#include "report/designer/propeditors/propertylist.h"
+#include "report/engine/report.h"
+#include "report/model/component.h"
+#include "report/model/messageboxes.h"
+#include "report/model/resources.h"
+
+namespace rpt {
+
+RTL_CLASS_INFO(TrptObjectInspector, ui::TPanel)
+void TrptObjectInspector::DescribeClass(rtl::TClassBuilder<TrptObjectInspector>&) {}
+
+namespace {
+
+bool IsEventTypeName(const rtl::String& name) {
+  const int at = int(name.indexOf(QLatin1String("Event")));
+  return name.startsWith(QLatin1String("Trpt")) && at >= 0 && at + 5 == name.size();
+}
+
+rtl::String ComboText(const rtl::TObject* object) {
+  auto* c = dynamic_cast<const rtl::TComponent*>(object);
+  if (!c) return rtl::String();
+  return c->Name() + QStringLiteral(": ") + object->ClassType()->ClassName();
+}
+
+}  // namespace
+
+TrptObjectInspector::TrptObjectInspector(rtl::TComponent* owner)
+    : ui::TPanel(owner),
+      FDesigner(dynamic_cast<TrptCustomDesigner*>(owner)),
+      FTempList(std::make_unique<TrptSelectedObjectsList>()) {
+  if (!FDesigner)
+    throw rtl::Exception(
+        QStringLiteral("The Owner of the object inspector should be TrptCustomDesigner"));
+  rptRegisterDesignerPropertyEditors();
+  rptAddPropertyDescriptions();
+  CreateControls();
+}
+
+TrptObjectInspector::~TrptObjectInspector() {
+  // The controls go after this body: nothing they report may reach the
+  // rows any more.
+  FDisableUpdate = true;
+  Edit1->OnExit = nullptr;
+  Edit1->OnKeyDown = nullptr;
+  PB->OnPaint = nullptr;
+  ObjectsCB->OnChange = nullptr;
+  FTabs->OnChange = nullptr;
+  FList = nullptr;
+  FPropertyList.reset();
+  FEventList.reset();
+}
+
+// ------------------------------------------------------------------ rows ---
+
+void TrptObjectInspector::BuildRows() {
+  FList = nullptr;
+  FPropertyList.reset();
+  FEventList.reset();
+  if (FSelectedObjects)
+    FPropertyList =
+        TrptPropertyList::MergePropertyLists(FSelectedObjects->InspSelectedObjects, FDesigner);
+  FEventList = std::make_unique<TrptPropertyList>(FDesigner);
+  if (FPropertyList) {
+    for (int i = 0; i < FPropertyList->Count();) {
+      const rtl::TTypeInfo* type = FPropertyList->Items(i)->Editor()->PropType();
+      if (type && IsEventTypeName(type->Name))
+        FEventList->Append(FPropertyList->Extract(i));
+      else
+        ++i;
+    }
+  }
+  FList = FTabs->TabIndex() == 1 ? FEventList.get() : FPropertyList.get();
+}
+
+TrptPropertyList* TrptObjectInspector::RowList(int index, int* level) const {
+  // Depth first over the expanded lists.
+  int n = 0;
+  TrptPropertyList* found = nullptr;
+  std::function<bool(TrptPropertyList*, int)> walk = [&](TrptPropertyList* list, int depth) {
+    for (int i = 0; i < list->Count(); ++i) {
+      if (n++ == index) {
+        found = list;
+        if (level) *level = depth;
+        return true;
+      }
+      TrptPropertyItem* item = list->Items(i);
+      if (item->FExpanded && item->SubProperty() && walk(item->SubProperty(), depth + 1))
+        return true;
+    }
+    return false;
+  };
+  if (FList && index >= 0) walk(FList, 0);
+  return found;
+}
+
+int TrptObjectInspector::RowCount() const {
+  std::function<int(TrptPropertyList*)> count = [&](TrptPropertyList* list) {
+    int n = 0;
+    for (int i = 0; i < list->Count(); ++i) {
+      ++n;
+      TrptPropertyItem* item = list->Items(i);
+      if (item->FExpanded && item->SubProperty()) n += count(item->SubProperty());
+    }
+    return n;
+  };
+  return FList ? count(FList) : 0;
+}
+
+TrptPropertyItem* TrptObjectInspector::RowItem(int index) const {
+  int n = 0;
+  TrptPropertyItem* found = nullptr;
+  std::function<bool(TrptPropertyList*)> walk = [&](TrptPropertyList* list) {
+    for (int i = 0; i < list->Count(); ++i) {
+      TrptPropertyItem* item = list->Items(i);
+      if (n++ == index) {
+        found = item;
+        return true;
+      }
+      if (item->FExpanded && item->SubProperty() && walk(item->SubProperty())) return true;
+    }
+    return false;
+  };
+  if (FList && index >= 0) walk(FList);
+  return found;
+}
+
+rtl::String TrptObjectInspector::RowName(int index) const {
+  TrptPropertyItem* item = RowItem(index);
+  return item ? item->Editor()->GetName() : rtl::String();
+}
+
+rtl::String TrptObjectInspector::RowValue(int index) const {
+  TrptPropertyItem* item = RowItem(index);
+  if (!item) return rtl::String();
+  try {
+    return item->Editor()->GetValue();
+  } catch (const std::exception&) {
+    return rtl::String();
+  }
+}
+
+// ------------------------------------------------------------- selection ---
+
+void TrptObjectInspector::SetObjects(const rtl::TList* value) {
+  FUpdatingObjectsCB = true;
+  std::vector<std::pair<rtl::String, rtl::TObject*>> entries;
+  if (value)
+    for (int i = 0; i < value->Count(); ++i) {
+      auto* object = static_cast<rtl::TObject*>(value->Items(i));
+      entries.emplace_back(ComboText(object), object);
+    }
+  if (FDesigner->Report())
+    entries.emplace_back(ComboText(FDesigner->Report()), FDesigner->Report());
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+  });
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  QStringList texts;
+  FComboObjects.clear();
+  for (const auto& [text, object] : entries) {
+    texts << text;
+    FComboObjects.push_back(object);
+  }
+  ObjectsCB->SetItems(texts);
+  FUpdatingObjectsCB = false;
+}
+
+void TrptObjectInspector::SelectInCombo() {
+  FUpdatingObjectsCB = true;
+  int index = -1;
+  if (FSelectedObjects && FSelectedObjects->InspSelectedObjects.size() == 1) {
+    rtl::TObject* object = FSelectedObjects->InspSelectedObjects.front();
+    for (size_t i = 0; i < FComboObjects.size(); ++i)
+      if (FComboObjects[i] == object) index = int(i);
+    if (index < 0 && !ComboText(object).isEmpty()) {
+      QStringList items = ObjectsCB->Items();
+      items << ComboText(object);
+      FComboObjects.push_back(object);
+      ObjectsCB->SetItems(items);
+      index = int(items.size()) - 1;
+    }
+  }
+  ObjectsCB->SetItemIndex(index);
+  FUpdatingObjectsCB = false;
+}
+
+void TrptObjectInspector::SetSelectedObjects(TrptSelectedObjectsList* value) {
+  FSelectedObjects = value;
+  BuildRows();
+  SelectInCombo();
+  FItemIndex = -1;
+  Layout();
+  const int rows = RowCount();
+  if (rows == 0) {
+    SetItemIndex(-1);
+    return;
+  }
+  int current = -1;
+  for (int i = 0; i < rows && current < 0; ++i)
+    if (RowName(i) == FLastPosition) current = i;
+  // Without the remembered row, row 0 is current and the name is kept for
+  // an object that has it again.
+  const rtl::String remembered = FLastPosition;
+  SetItemIndex(std::max(current, 0));
+  if (current < 0) FLastPosition = remembered;
+}
+
+void TrptObjectInspector::Inspect(const std::vector<rtl::TObject*>& objects) {
+  FTempList->Forget();
+  FTempList->ClearInspectorList();
+  for (rtl::TObject* object : objects) FTempList->Add(object);
+  rtl::TList list;
+  for (rtl::TObject* object : objects) list.Add(object);
+  SetObjects(&list);
+  SetSelectedObjects(FTempList.get());
+}
+
+void TrptObjectInspector::UpdateProperties() { SetSelectedObjects(FSelectedObjects); }
+
+void TrptObjectInspector::EnableUpdate() {
+  FDisableUpdate = false;
+  PlaceControls();
+}
+
+void TrptObjectInspector::ObjectsCBChange(rtl::TObject*) {
+  if (FUpdatingObjectsCB || !FSelectedObjects) return;
+  const int index = ObjectsCB->ItemIndex();
+  if (index < 0 || index >= int(FComboObjects.size())) return;
+  rtl::TObject* object = FComboObjects[size_t(index)];
+  FSelectedObjects->Clear();
+  if (dynamic_cast<TrptComponent*>(object)) FSelectedObjects->Add(object);
+  SetSelectedObjects(FSelectedObjects);
+  if (Edit1->Visible() && Edit1->CanFocus()) Edit1->SetFocus();
+  OnSelectionChanged(this);
+}
+
+void TrptObjectInspector::SetTab(int index) {
+  if (FDesigner->IsPreviewDesigner()) index = 0;
+  if (FTabs->TabIndex() != index) FTabs->SetTabIndex(index);
+  FList = index == 1 ? FEventList.get() : FPropertyList.get();
+  FItemIndex = -1;
+  Layout();
+  SetItemIndex(RowCount() > 0 ? 0 : -1);
+}
+
+void TrptObjectInspector::TabChange(rtl::TObject*, int newTab, bool& allowChange) {
+  if (FDesigner->IsPreviewDesigner() && newTab != 0) {
+    allowChange = false;
+    return;
+  }
+  FList = newTab == 1 ? FEventList.get() : FPropertyList.get();
+  FItemIndex = -1;
+  Layout();
+  SetItemIndex(RowCount() > 0 ? 0 : -1);
+}
+
+// ----------------------------------------------------------- current row ---
+
+rtl::String TrptObjectInspector::Description(int index) const {
+  TrptPropertyList* list = RowList(index, nullptr);
+  if (!list || !list->Component()) return rtl::String();
+  TrptResources* res = rptGetResources();
+  const rtl::String name = RowName(index);
+  // A class's own wording, or its ancestors' (a report font words its
+  // properties as fonts do).
+  for (const rtl::TClassInfo* cls = list->Component()->ClassType(); cls; cls = cls->ClassParent()) {
+    const rtl::String qualified =
+        QStringLiteral("prop") + name + QLatin1Char('.') + cls->ClassName();
+    const rtl::String text = res->Get(qualified);
+    if (text != qualified) return text;
+  }
+  return res->Get(QStringLiteral("prop") + name);
+}
+
+void TrptObjectInspector::SetItemIndex(int value) {
+  PropL->SetCaption(rtl::String());
+  DescrL->SetCaption(rtl::String());
+  const int rows = RowCount();
+  value = std::clamp(value, -1, rows - 1);
+  Edit1->SetVisible(rows > 0);
+  if (rows == 0) {
+    FItemIndex = -1;
+    PlaceControls();
+    return;
+  }
+  if (FItemIndex >= 0 && Edit1->Text() != FEditStart) {
+    const rtl::String text = Edit1->Text();
+    FEditStart = text;
+    WriteValue(text);
+  }
+  FItemIndex = value;
+  if (value != -1) {
+    FLastPosition = RowName(value);
+    PropL->SetCaption(FLastPosition);
+    DescrL->SetCaption(Description(value));
+  }
+  PlaceControls();
+}
+
+void TrptObjectInspector::CommitEdit() {
+  if (!FDisableUpdate && FItemIndex >= 0) SetItemIndex(FItemIndex);
+}
+
+// --------------------------------------------------------------- writing ---
+
+bool TrptObjectInspector::WriteValue(const rtl::String& text) {
+  TrptPropertyItem* item = RowItem(FItemIndex);
+  if (!item) return false;
+  TrptPropertyEditor* editor = item->Editor();
+  try {
+    editor->SetValue(text);
+  } catch (const std::exception& e) {
+    const rtl::String message = dynamic_cast<const rtl::Exception*>(&e)
+                                    ? static_cast<const rtl::Exception&>(e).Message()
+                                    : QString::fromLocal8Bit(e.what());
+    rptShowError(editor->GetName() + QStringLiteral(": ") + message);
+    FEditStart = RowValue(FItemIndex);
+    Edit1->SetText(FEditStart);
+    return false;
+  }
+  AfterChange();
+  PB->Invalidate();
+  return true;
+}
+
+void TrptObjectInspector::AfterChange() {
+  if (FSelectedObjects && FSelectedObjects->InspSelectedObjects.size() == 1) {
+    rtl::TObject* object = FSelectedObjects->InspSelectedObjects.front();
+    for (size_t i = 0; i < FComboObjects.size(); ++i)
+      if (FComboObjects[i] == object) {
+        FUpdatingObjectsCB = true;
+        QStringList items = ObjectsCB->Items();
+        items[int(i)] = ComboText(object);
+        ObjectsCB->SetItems(items);
+        ObjectsCB->SetItemIndex(int(i));
+        FUpdatingObjectsCB = false;
+      }
+  }
+  OnModify(this);
+}
+
+}  // namespace rpt

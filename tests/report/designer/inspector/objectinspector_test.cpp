@@ -1,0 +1,404 @@
+// The object inspector on a designer window (offscreen) over the program's
+// moisture template, driven by Qt's own pointer and key events on its grid,
+// its in-place edit and its value list.
+#include "report/designer/inspector/objectinspector.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "platform/graphics/color.h"
+#include "platform/graphics/graphics.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/application.h"
+#include "platform/ui/commondialogs.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/listbox.h"
+#include "platform/ui/paintbox.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/tabset.h"
+#include "report/designer/codeeditor/scriptcode.h"
+#include "report/designer/customdesigner.h"
+#include "report/designer/propeditors/propertylist.h"
+#include "report/engine/report.h"
+#include "report/library/librarystart.h"
+#include "report/model/memoview.h"
+#include "report/model/messageboxes.h"
+#include "report/model/reportpage.h"
+#include "report/widgets/reportdialogs.h"
+#include "tests/fixtures/testapp.h"
+
+using namespace rpt;
+using rtl::String;
+
+namespace {
+
+class HostDesigner : public TrptCustomDesigner {
+ public:
+  explicit HostDesigner(TrptReport* report) : TrptCustomDesigner(nullptr, report, false) {}
+  void ShowCodeLine(int line, int) override { ShownLine = line; }
+  int ShownLine = -1;
+};
+
+class ObjectInspector : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::App();
+    rptStartLibrary();
+    RegisterScriptCodeResources();
+  }
+
+  void SetUp() override {
+    const QString path =
+        QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + QStringLiteral("/KorvQMrep_enH.re3");
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    Report = std::make_unique<TrptReport>(nullptr);
+    ASSERT_TRUE(Report->LoadFromFile(path, true));
+    OldBox = rptSetMessageBoxHandler([this](const String& text, const String&, int) {
+      Messages << text;
+      return int(rptIdOK);
+    });
+    Designer = new HostDesigner(Report.get());
+    Designer->Units = duCM;
+    Designer->SetBounds(0, 0, 320, 760);
+    Inspector = new TrptObjectInspector(Designer);
+    Inspector->SetParent(Designer);
+    Inspector->SetAlign(ui::alClient);
+    Inspector->OnModify = [this](rtl::TObject*) { ++Modifications; };
+    Designer->Show();
+    Settle();
+  }
+
+  void TearDown() override {
+    delete Designer;
+    Designer = nullptr;
+    rptSetMessageBoxHandler(std::move(OldBox));
+    Report.reset();
+  }
+
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) ui::Application->ProcessMessages();
+  }
+
+  TrptComponent* Object(const char* name) const {
+    TrptComponent* c = Report->FindObject(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+
+  void Select(std::initializer_list<rtl::TObject*> objects) {
+    TrptSelectedObjectsList& selection = Designer->SelectedObjects();
+    selection.Clear();
+    for (rtl::TObject* o : objects) selection.Add(o);
+    Inspector->SetSelectedObjects(&selection);
+    Settle();
+  }
+
+  int Row(const char* name) const {
+    for (int i = 0; i < Inspector->RowCount(); ++i)
+      if (Inspector->RowName(i) == QLatin1String(name)) return i;
+    ADD_FAILURE() << "no row " << name;
+    return -1;
+  }
+
+  // The middle of a row's name or value cell in the grid.
+  QPoint Cell(int row, bool value, int dx = 20) const {
+    const int y = row * Inspector->RowHeight() + Inspector->RowHeight() / 2;
+    return QPoint(value ? Inspector->SplitterPos() + dx : dx, y);
+  }
+
+  QWidget* Grid() const { return Inspector->PB->Widget(); }
+  QWidget* Edit() const { return Inspector->Edit1->Widget(); }
+
+  void Click(QPoint p) {
+    QTest::mouseClick(Grid(), Qt::LeftButton, Qt::NoModifier, p);
+    Settle();
+  }
+
+  // Makes a row current with a click on its name, types into the edit and
+  // presses Enter.
+  void Type(const char* row, const QString& text) {
+    Click(Cell(Row(row), false));
+    ASSERT_TRUE(Inspector->Edit1->Visible());
+    QTest::keyClick(Edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Edit(), text);
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    Settle();
+  }
+
+  // Opens the row's value list and clicks the item with that text.
+  void Pick(const char* row, const QString& item) {
+    Click(Cell(Row(row), false));
+    ASSERT_TRUE(Inspector->ComboPanel->Visible());
+    QTest::mouseClick(Inspector->ComboBtn->Widget(), Qt::LeftButton);
+    Settle();
+    ASSERT_NE(Inspector->FPopupLB, nullptr);
+    ui::TListBox* list = Inspector->FPopupLB;
+    const int index = list->Items()->IndexOf(item);
+    ASSERT_GE(index, 0) << item.toStdString();
+    auto* widget = qobject_cast<QListWidget*>(list->Widget());
+    ASSERT_NE(widget, nullptr);
+    const QRect r = widget->visualItemRect(widget->item(index));
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    Settle();
+  }
+
+  std::unique_ptr<TrptReport> Report;
+  HostDesigner* Designer = nullptr;
+  TrptObjectInspector* Inspector = nullptr;
+  int Modifications = 0;
+  QStringList Messages;
+  TrptMessageBoxHandler OldBox;
+};
+
+TEST_F(ObjectInspector, NothingSelectedShowsNoRowsAndNoEdit) {
+  Select({});
+  EXPECT_EQ(Inspector->RowCount(), 0);
+  EXPECT_EQ(Inspector->ItemIndex(), -1);
+  EXPECT_FALSE(Inspector->Edit1->Visible());
+  EXPECT_FALSE(Inspector->EditPanel->Visible());
+  EXPECT_FALSE(Inspector->ComboPanel->Visible());
+}
+
+TEST_F(ObjectInspector, TypedSizesAreStoredInPixels) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  Select({memo});
+  struct Case {
+    const char* name;
+    TrptDesignerUnits units;
+    const char* typed;
+    double left;
+  };
+  const Case cases[] = {
+      {"centimetres", duCM, "3", 113.38582677},
+      {"centimetres with a comma", duCM, "2,5", 94.48818898},
+      {"millimetre fraction", duCM, "0.1", 3.77952756},
+      {"inches", duInches, "1.5", 144},
+      {"pixels", duPixels, "33", 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Designer->Units = c.units;
+    const int before = Modifications;
+    Type("Left", QString::fromLatin1(c.typed));
+    EXPECT_NEAR(double(memo->Left()), c.left, 1e-6);
+    EXPECT_EQ(Modifications, before + 1);
+  }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ObjectInspector, ABadValueIsRefusedWithTheRowsNameAndTheEditShowsTheOldValue) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  Select({memo});
+  const long double left = memo->Left();
+  const int before = Modifications;
+  Type("Left", QStringLiteral("three"));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages.front().startsWith(QStringLiteral("Left: ")))
+      << Messages.front().toStdString();
+  EXPECT_EQ(memo->Left(), left);
+  EXPECT_EQ(Inspector->Edit1->Text(), Inspector->RowValue(Row("Left")));
+  EXPECT_EQ(Modifications, before);
+}
+
+TEST_F(ObjectInspector, ValueListPicksAnEnumerationAndAField) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  Select({memo});
+  Pick("HAlign", QStringLiteral("haCenter"));
+  EXPECT_EQ(memo->HAlign(), haCenter);
+  EXPECT_EQ(Inspector->Edit1->Text(), QStringLiteral("haCenter"));
+  Pick("Color", QStringLiteral("clYellow"));
+  EXPECT_EQ(memo->Color(), gfx::clYellow);
+  EXPECT_GE(Modifications, 2);
+}
+
+TEST_F(ObjectInspector, TheColourListDrawsASwatchOfEachColour) {
+  Select({Object("Memo7")});
+  Click(Cell(Row("Color"), false));
+  QTest::mouseClick(Inspector->ComboBtn->Widget(), Qt::LeftButton);
+  Settle();
+  ASSERT_NE(Inspector->FPopupLB, nullptr);
+  auto* widget = qobject_cast<QListWidget*>(Inspector->FPopupLB->Widget());
+  ASSERT_NE(widget, nullptr);
+  struct Case {
+    const char* name;
+    QColor color;
+  };
+  for (const Case& c :
+       {Case{"clRed", Qt::red}, Case{"clBlue", Qt::blue}, Case{"clLime", Qt::green}}) {
+    SCOPED_TRACE(c.name);
+    const int index = Inspector->FPopupLB->Items()->IndexOf(QString::fromLatin1(c.name));
+    ASSERT_GE(index, 0);
+    widget->scrollToItem(widget->item(index));
+    Settle();
+    const QRect r = widget->visualItemRect(widget->item(index));
+    const QImage picture = widget->viewport()->grab(r).toImage();
+    // The swatch fills the square at the item's left end.
+    EXPECT_EQ(picture.pixelColor(r.height() / 2, r.height() / 2).rgb(), c.color.rgb());
+  }
+  Inspector->FPopupForm->Close();
+  Settle();
+}
+
+TEST_F(ObjectInspector, APressOnABooleansBoxTogglesItWithoutMakingItCurrent) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  Select({memo});
+  const int current = Inspector->ItemIndex();
+  const int row = Row("WordWrap");
+  const bool before = memo->WordWrap();
+  Click(Cell(row, true, 5));
+  EXPECT_NE(memo->WordWrap(), before);
+  EXPECT_EQ(Inspector->ItemIndex(), current);
+  Click(Cell(row, true, 5));
+  EXPECT_EQ(memo->WordWrap(), before);
+  EXPECT_EQ(Modifications, 2);
+}
+
+TEST_F(ObjectInspector, ExpandingASubObjectShowsItsRowsAndKeysMove) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  Select({memo});
+  const int rows = Inspector->RowCount();
+  const int font = Row("Font");
+  // The expand box sits at the start of the name cell.
+  Click(QPoint(5, Cell(font, false).y()));
+  EXPECT_GT(Inspector->RowCount(), rows);
+  EXPECT_EQ(Inspector->RowName(font + 1), QStringLiteral("Charset"));
+  // Down walks into the nested rows; Esc reverts what was typed.
+  QTest::keyClick(Edit(), Qt::Key_Down);
+  EXPECT_EQ(Inspector->ItemIndex(), font + 1);
+  QTest::keyClicks(Edit(), QStringLiteral("99"));
+  QTest::keyClick(Edit(), Qt::Key_Escape);
+  EXPECT_EQ(Inspector->Edit1->Text(), Inspector->RowValue(font + 1));
+  // A double click on the row folds it again.
+  Click(QPoint(5, Cell(font, false).y()));
+  EXPECT_EQ(Inspector->RowCount(), rows);
+  // Page Down near the end makes the last row current.
+  Inspector->SetItemIndex(Inspector->RowCount() - 2);
+  QTest::keyClick(Edit(), Qt::Key_PageDown);
+  EXPECT_EQ(Inspector->ItemIndex(), Inspector->RowCount() - 1);
+}
+
+TEST_F(ObjectInspector, TheFontDialogMakesTheFontBold) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo8"));
+  Select({memo});
+  Click(Cell(Row("Font"), false));
+  ASSERT_TRUE(Inspector->EditPanel->Visible());
+  auto old = ui::SetFontDialogHook([](ui::TFontDialog& dialog) {
+    dialog.Font()->SetStyle({gfx::fsBold});
+    return true;
+  });
+  QTest::mouseClick(Inspector->EditBtn->Widget(), Qt::LeftButton);
+  Settle();
+  ui::SetFontDialogHook(old);
+  EXPECT_TRUE(memo->Font()->Style().Contains(gfx::fsBold));
+  EXPECT_EQ(Modifications, 1);
+}
+
+TEST_F(ObjectInspector, TwoObjectsShareOneColourAndHaveNoNameRow) {
+  auto* a = static_cast<TrptMemoView*>(Object("Memo7"));
+  auto* b = static_cast<TrptMemoView*>(Object("Memo9"));
+  Select({a, b});
+  for (int i = 0; i < Inspector->RowCount(); ++i)
+    EXPECT_NE(Inspector->RowName(i), QStringLiteral("Name"));
+  Type("Color", QStringLiteral("clRed"));
+  EXPECT_EQ(a->Color(), gfx::clRed);
+  EXPECT_EQ(b->Color(), gfx::clRed);
+  EXPECT_EQ(Modifications, 1);
+}
+
+TEST_F(ObjectInspector, TheSamePropertyStaysCurrentFromObjectToObject) {
+  Select({Object("Memo7")});
+  Click(Cell(Row("Font"), false));
+  Select({Object("Memo9")});
+  EXPECT_EQ(Inspector->RowName(Inspector->ItemIndex()), QStringLiteral("Font"));
+  // The report has no font: its first row is current.
+  Select({Report.get()});
+  EXPECT_EQ(Inspector->ItemIndex(), 0);
+  Select({Object("Memo8")});
+  EXPECT_EQ(Inspector->RowName(Inspector->ItemIndex()), QStringLiteral("Font"));
+}
+
+TEST_F(ObjectInspector, ADoubleClickOnAnEventWritesItsHandler) {
+  Select({Object("Memo7")});
+  Inspector->SetTab(1);
+  const int row = Row("OnBeforePrint");
+  QTest::mouseClick(Grid(), Qt::LeftButton, Qt::NoModifier, Cell(row, true));
+  QTest::mouseClick(Edit(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  Settle();
+  const rtl::TStrings& code = *Designer->Code();
+  const int heading =
+      code.IndexOf(QStringLiteral("procedure Memo7OnBeforePrint(Sender: TrptComponent);"));
+  ASSERT_GE(heading, 0) << code.Text().toStdString();
+  EXPECT_EQ(Designer->ShownLine, heading + 2);
+  EXPECT_EQ(rtl::GetStrProp(Object("Memo7"), QStringLiteral("OnBeforePrint")),
+            QStringLiteral("Memo7OnBeforePrint"));
+  EXPECT_EQ(Modifications, 1);
+}
+
+TEST_F(ObjectInspector, TheDescriptionPanelNamesAndDescribesTheCurrentRow) {
+  Select({Object("Memo7")});
+  struct Case {
+    const char* row;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"Color", "Color of the object"},
+      {"WordWrap", "Determines if the text is wrapped at the object's right edge"},
+      // Without a text of its own the panel shows the key looked up.
+      {"AllowMirrorMode", "propAllowMirrorMode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    Click(Cell(Row(c.row), false));
+    EXPECT_EQ(Inspector->PropL->Caption(), QString::fromLatin1(c.row));
+    EXPECT_EQ(Inspector->DescrL->Caption(), QString::fromLatin1(c.description));
+  }
+  // A class that words a property its own way: the font's colour.
+  Click(QPoint(5, Cell(Row("Font"), false).y()));
+  int fontColor = -1;
+  for (int i = Row("Font") + 1; i < Inspector->RowCount() && fontColor < 0; ++i)
+    if (Inspector->RowName(i) == QLatin1String("Color")) fontColor = i;
+  ASSERT_GE(fontColor, 0);
+  Click(Cell(fontColor, false, 40));
+  EXPECT_EQ(Inspector->ItemIndex(), fontColor);
+  EXPECT_EQ(Inspector->DescrL->Caption(), QStringLiteral("Color of the font"))
+      << Inspector->DescrL->Caption().toStdString();
+}
+
+TEST_F(ObjectInspector, TypingAndLeavingWritesTheValue) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  Select({memo});
+  Click(Cell(Row("Tag"), false));
+  QTest::keyClick(Edit(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Edit(), QStringLiteral("42"));
+  Inspector->CommitEdit();
+  EXPECT_EQ(rtl::GetOrdProp(memo, QStringLiteral("Tag")), 42);
+}
+
+TEST_F(ObjectInspector, DraggingTheSplitterStopsShortOfTheEdges) {
+  Select({Object("Memo7")});
+  const int y = Cell(0, false).y();
+  const int width = Inspector->PB->Width();
+  QTest::mouseMove(Grid(), QPoint(Inspector->SplitterPos() - 1, y));
+  QMouseEvent move(QEvent::MouseMove, QPointF(Inspector->SplitterPos() - 1, y),
+                   Grid()->mapToGlobal(QPointF(Inspector->SplitterPos() - 1, y)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid(), &move);
+  QTest::mousePress(Grid(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(Inspector->SplitterPos() - 1, y));
+  for (int x : {width - 10, 5}) {
+    QMouseEvent drag(QEvent::MouseMove, QPointF(x, y), Grid()->mapToGlobal(QPointF(x, y)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid(), &drag);
+    EXPECT_GT(Inspector->SplitterPos(), 30);
+    EXPECT_LT(Inspector->SplitterPos(), width - 30);
+  }
+  QTest::mouseRelease(Grid(), Qt::LeftButton, Qt::NoModifier, QPoint(5, y));
+}
+
+}  // namespace
