@@ -106,18 +106,22 @@ void TrptDesignerForm::SendToBackCmdExecute(rtl::TObject*) { ChangeZOrder(false)
 void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState shift) {
   const ui::TShiftState ctrl{ui::ssCtrl};
   const ui::TShiftState shiftOnly{ui::ssShift};
+  auto run = [&key](ui::TAction* action) {
+    if (action->Enabled()) action->Execute();
+    key = 0;
+  };
   if (key == 'E' && shift == ctrl) {
     SwitchToCodeWindow();
     key = 0;
     return;
   }
+  // The file commands' shortcuts, on every page.
+  if (key == 'O' && shift == ctrl) return run(OpenCmd);
+  if (key == 'S' && shift == ctrl) return run(SaveCmd);
+  if (key == 'X' && shift == ui::TShiftState{ui::ssAlt}) return run(ExitCmd);
   // The rest needs a page shown; on the code page the editor has its own
   // keys.
   if (!Page()) return;
-  auto run = [&key](ui::TAction* action) {
-    if (action->Enabled()) action->Execute();
-    key = 0;
-  };
   if (key == ui::VK_INSERT && shift == shiftOnly) return run(PasteCmd);
   if (key == ui::VK_INSERT && shift == ctrl) return run(CopyCmd);
   if (key == ui::VK_DELETE && shift == shiftOnly) return run(CutCmd);
