@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/dmppage.h"
 #include "report/model/reportpage.h"
+#include "report/model/serializer.h"
 #include "report/model/view.h"
 #include "report/preview/preview.h"
 
@@ -47,6 +49,36 @@ void MakeEditable(TrptReportPage* page) {
   }
 }
 
+// Gives the copy's objects the names of the objects they copy; a name
+// that the page already holds (a prepared page repeats the names of its
+// bands and their objects) becomes a new one.
+void NameLikeSource(TrptComponent* source, TrptComponent* copy) {
+  const std::vector<TrptComponent*>& from = source->Objects().List();
+  const std::vector<TrptComponent*>& to = copy->Objects().List();
+  for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    try {
+      to[i]->SetName(from[i]->Name());
+    } catch (const rtl::Exception&) {
+      to[i]->CreateUniqueName();
+    }
+    NameLikeSource(from[i], to[i]);
+  }
+}
+
+// `page` becomes a copy of the prepared page `source`, every object of it
+// (copying by name would take a repeated name for the same object).
+void CopyPage(TrptReportPage* source, TrptReportPage* page) {
+  rtl::TMemoryStream stream;
+  source->SaveToStream(stream, true, true);
+  stream.SetPosition(0);
+  TrptXMLSerializer reader(&stream);
+  reader.HandleNestedProperties = true;
+  reader.Owner = page->Report();
+  reader.IgnoreName = true;
+  reader.ReadRootComponent(page);
+  NameLikeSource(source, page);
+}
+
 // The report page of `report` (the designer may have put a new one in the
 // first one's place).
 TrptReportPage* FirstReportPage(TrptReport& report) {
@@ -67,7 +99,7 @@ void TrptPreview::Edit() {
     TrptReport copy(nullptr);
     TrptReportPage* page =
         dynamic_cast<TrptDMPPage*>(source) ? new TrptDMPPage(&copy) : new TrptReportPage(&copy);
-    page->AssignAll(source);
+    CopyPage(source, page);
     MakeEditable(page);
     if (!copy.DesignPreviewPage()) return;
     page = FirstReportPage(copy);

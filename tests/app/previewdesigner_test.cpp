@@ -67,6 +67,15 @@ TrptMemoView* FindMemo(TrptComponent* root, const QString& text) {
   return nullptr;
 }
 
+// The texts of the memos of `root`, sorted, one a line.
+QString Texts(TrptComponent* root) {
+  QStringList texts;
+  for (TrptComponent* c : root->AllObjects())
+    if (auto* memo = dynamic_cast<TrptMemoView*>(c)) texts << memo->Text().trimmed();
+  texts.sort();
+  return texts.join(u'\n');
+}
+
 // The designer window the user sees, if any.
 TrptDesignerForm* OpenDesigner() {
   for (int i = 0; i < ui::Screen->FormCount(); ++i)
@@ -173,6 +182,11 @@ TEST_F(PreviewDesigner, EditPutsTheEditedPageBackOnlyAfterYes) {
              [&] {
                TrptDesignerForm* designer = OpenDesigner();
                EXPECT_TRUE(designer->IsPreviewDesigner());
+               // Every text of the page is there, each sample's band too
+               // (a prepared page repeats its bands' names).
+               EXPECT_EQ(Texts(designer->Page()),
+                         Texts(form->rptReport1->PreviewPages()->GetPage(0)));
+               EXPECT_EQ(Texts(designer->Page()).count(QStringLiteral("Sample")), 2);
                // The copy has no bands: the title stands on the page itself.
                TrptMemoView* title = FindMemo(designer->Page(), kTitle);
                ASSERT_NE(title, nullptr);
