@@ -8,6 +8,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/keys.h"
+#include "report/designer/surface/draglayer.h"
 #include "report/designer/surface/marginspanel.h"
 #include "report/model/band.h"
 #include "report/model/page.h"

@@ -38,6 +38,7 @@ namespace rpt {
 
 class TrptBand;
 class TrptComponent;
+class TrptDragLayer;
 class TrptPage;
 class TrptReportComponent;
 class TMarginsPanel;
@@ -231,9 +232,18 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   void ColorChanged() override;
 
   // ---- drawing (workspacepaint.cpp)
+  // Draws the objects of the page that the current pass takes (all of
+  // them, except while a drag paints over its still layer) and, unless the
+  // button is held, the selection handles.
   virtual void DrawObjects();
   void DrawBackground();
   void DrawEventMarker(TrptReportComponent* obj);
+  // While the pointer drags the selection: the background, the grid, the
+  // page and every object the drag leaves in place come from one picture
+  // made at the drag's first paint (and made again when anything in it
+  // changed); only the dragged objects are drawn anew, over the others
+  // until the button is released. False when no drag is under way.
+  bool PaintOverDragLayer();
   void DrawInsertionRect();
   // The line cross of a line insertion; drawing it twice takes it away.
   void ToggleLineCross(bool endPoint);
@@ -321,6 +331,12 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   bool FLineCrossOn = false;
   ui::TOverlayFigure FLineCross[3];
   bool FSelectionRectOn = false;
+  // What a drag leaves in place, drawn once (workspacepaint.cpp).
+  std::unique_ptr<TrptDragLayer> FDragLayer;
+  // Which objects DrawObjects draws: all, those a drag leaves in place, or
+  // the dragged ones.
+  enum TDrawPass { dpAll, dpStill, dpDragged };
+  TDrawPass FDrawPass = dpAll;
 };
 
 }  // namespace rpt

@@ -1,12 +1,16 @@
 // Drawing the design surface: the background and grid, the page and its
 // objects with the bands' caption strips and event markers, the selection
 // handles, the insertion outline and the exclusive-or figures.
+#include <QPainter>
+#include <QWidget>
 #include <algorithm>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/list.h"
 #include "platform/rtl/rtlmath.h"
 #include "report/designer/surface/designerworkspace.h"
+#include "report/designer/surface/draglayer.h"
 #include "report/model/band.h"
 #include "report/model/lineview.h"
 #include "report/model/page.h"
@@ -35,14 +39,112 @@ void TrptDesignerWorkspace::Paint() {
     gfx::TCanvas*& Slot;
     ~Reset() { Slot = nullptr; }
   } reset{FCanvas};
-  DrawBackground();
-  if (!FDisableUpdate) {
+  if (FDisableUpdate) {
+    if (FDragLayer) FDragLayer->Forget();
+    DrawBackground();
+  } else if (!PaintOverDragLayer()) {
+    DrawBackground();
     if (FPage)
       FPage->Draw(FCanvas, FScale, FScale, -FMargins.Left * FScale, -FMargins.Top * FScale);
     DrawObjects();
   }
   if (FMode1 == dmInsertObject && FMode == dmInsert) DrawInsertionRect();
   FOverlay.Paint(FCanvas);
+}
+
+bool TrptDesignerWorkspace::PaintOverDragLayer() {
+  // Between drags the picture stays, as large as the visible part of the
+  // surface, so that the next drag draws into memory already in use; what
+  // it showed is forgotten.
+  auto forget = [this] {
+    if (FDragLayer) FDragLayer->Forget();
+    return false;
+  };
+  const bool dragging = FMouseDown && (FMode1 == dmMove || FMode1 == dmSize || FMode1 == dmScale);
+  QWidget* widget = Widget();
+  if (!dragging || !FPage || !FObjects || !widget || SelectedCount() == 0) return forget();
+  // Only the visible part of the surface is drawn into the picture.
+  const QRect visible = widget->visibleRegion().boundingRect() & widget->rect();
+  if (visible.isEmpty()) return forget();
+  const gfx::TRect area =
+      gfx::Rect(visible.left(), visible.top(), visible.right() + 1, visible.bottom() + 1);
+
+  // The dragged objects carry everything inside them. A band moves the
+  // bands after it, and an object drawn by its container moves inside the
+  // container's picture: such drags draw the whole page each step.
+  auto now = std::make_unique<TrptDragLayer>();
+  for (int i = 0; i < SelectedCount(); ++i) {
+    TrptComponent* c = Selected(i);
+    auto* rc = dynamic_cast<TrptReportComponent*>(c);
+    if (!rc || dynamic_cast<TrptBand*>(c) || rc->rpComponentStyle().Contains(csContained) ||
+        rc->IsOwnerDraw())
+      return forget();
+    now->Dragged.push_back(c);
+    for (TrptComponent* inner : c->AllObjects()) now->Dragged.push_back(inner);
+  }
+  std::sort(now->Dragged.begin(), now->Dragged.end());
+  now->Dragged.erase(std::unique(now->Dragged.begin(), now->Dragged.end()), now->Dragged.end());
+
+  if (rptIsKindOf(FPage, "TrptReportPage")) FPage->AlignChildren(false, {});
+  now->State = {FScale,
+                Extended(Width()),
+                Extended(Height()),
+                Extended(Color()),
+                Extended(FShowGrid),
+                Extended(FGridType),
+                FGridX,
+                FGridY,
+                Extended(FGridLCD),
+                FBandHeader,
+                FOffsetX,
+                FOffsetY,
+                Extended(FMargins.Left),
+                Extended(FMargins.Top)};
+  for (int i = 0; i < FObjects->Count(); ++i) {
+    auto* c = dynamic_cast<TrptReportComponent*>(FObjects->Items(i));
+    if (!c || now->IsDragged(c)) continue;
+    now->Still.push_back(c);
+    now->State.insert(now->State.end(), {c->AbsLeft(), c->AbsTop(), c->Width(), c->Height()});
+  }
+
+  if (!FDragLayer || !FDragLayer->Shows(*now, area)) {
+    now->Area = area;
+    if (FDragLayer) std::swap(now->Picture.Image(), FDragLayer->Picture.Image());
+    now->Picture.SetSize(area.Width(), area.Height());
+    {
+      QPainter painter(&now->Picture.Image());
+      painter.translate(-area.Left, -area.Top);
+      gfx::TQtCanvas canvas(&painter, area);
+      canvas.Font()->Assign(Font());
+      canvas.Brush()->SetColor(Color());
+      gfx::TCanvas* screen = FCanvas;
+      FCanvas = &canvas;
+      FDragLayer = std::move(now);
+      FDrawPass = dpStill;
+      try {
+        DrawBackground();
+        FPage->Draw(FCanvas, FScale, FScale, -FMargins.Left * FScale, -FMargins.Top * FScale);
+        DrawObjects();
+      } catch (...) {
+        FCanvas = screen;
+        FDrawPass = dpAll;
+        FDragLayer.reset();
+        throw;
+      }
+      FCanvas = screen;
+      FDrawPass = dpAll;
+    }
+  }
+  FCanvas->Draw(FDragLayer->Area.Left, FDragLayer->Area.Top, &FDragLayer->Picture);
+  FDrawPass = dpDragged;
+  try {
+    DrawObjects();
+  } catch (...) {
+    FDrawPass = dpAll;
+    throw;
+  }
+  FDrawPass = dpAll;
+  return true;
 }
 
 void TrptDesignerWorkspace::DrawBackground() {
@@ -109,10 +211,13 @@ void TrptDesignerWorkspace::DrawBackground() {
 
 void TrptDesignerWorkspace::DrawObjects() {
   if (!FObjects) return;
-  if (FPage && rptIsKindOf(FPage, "TrptReportPage")) FPage->AlignChildren(false, {});
+  // A drag's passes come after the page aligned its objects for the drag.
+  if (FDrawPass == dpAll && FPage && rptIsKindOf(FPage, "TrptReportPage"))
+    FPage->AlignChildren(false, {});
   for (int i = 0; i < FObjects->Count(); ++i) {
     auto* obj = dynamic_cast<TrptReportComponent*>(FObjects->Items(i));
     if (!obj || obj->rpComponentStyle().Contains(csContained)) continue;
+    if (FDrawPass != dpAll && FDragLayer->IsDragged(obj) != (FDrawPass == dpDragged)) continue;
     obj->FIsDesigning = true;
     if (obj->IsOwnerDraw()) continue;
     if (auto* band = dynamic_cast<TrptBand*>(obj)) band->FBandDesignHeader = FBandHeader;

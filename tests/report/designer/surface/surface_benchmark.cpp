@@ -1,7 +1,7 @@
 // The design surface's speed on a page of 300 objects: showing and drawing
-// it at 100%, the frame time of a scripted drag, and the memory 200 undo
-// snapshots of the report take. Prints figures and aims; never fails on
-// time.
+// it at 100%, the press that starts a drag, the frame time of a scripted
+// drag, and the memory 200 undo snapshots of the report take. Prints
+// figures and aims; never fails on time.
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
@@ -59,7 +59,12 @@ TEST_F(SurfaceBenchmark, OpenDrawDragAndUndoMemoryOfThreeHundredObjects) {
   Select({memo});
   const QPoint from = At(double(memo->AbsLeft() + 10), double(memo->AbsTop() + 5));
   MoveTo(from);
+  clock.restart();
   Press(from);
+  const double pressMs = clock.nsecsElapsed() / 1e6;
+  std::printf(
+      "press on a text of that page, the drag's first picture: %.2f ms (aim: under 16 ms)\n",
+      pressMs);
   std::vector<double> frames;
   for (int i = 1; i <= 60; ++i) {
     clock.restart();
@@ -68,6 +73,14 @@ TEST_F(SurfaceBenchmark, OpenDrawDragAndUndoMemoryOfThreeHundredObjects) {
     frames.push_back(clock.nsecsElapsed() / 1e6);
   }
   Release(from + QPoint(240, 4));
+  // The next drag draws into memory the first one took.
+  const QPoint again = At(double(memo->AbsLeft() + 10), double(memo->AbsTop() + 5));
+  MoveTo(again);
+  clock.restart();
+  Press(again);
+  std::printf("press again for the next drag: %.2f ms (aim: under 16 ms)\n",
+              clock.nsecsElapsed() / 1e6);
+  Release(again);
   std::sort(frames.begin(), frames.end());
   std::printf("drag frame over that page: median %.2f ms, worst %.2f ms (aim: under 16 ms)\n",
               frames[frames.size() / 2], frames.back());
