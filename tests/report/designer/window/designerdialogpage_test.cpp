@@ -55,6 +55,19 @@ class TrptTestEditControl : public TrptDialogControl {
 RTL_CLASS_INFO(TrptTestEditControl, TrptDialogControl)
 void TrptTestEditControl::DescribeClass(rtl::TClassBuilder<TrptTestEditControl>&) {}
 
+class TrptTestPanelControl : public TrptDialogControl {
+  RTL_CLASS(TrptTestPanelControl)
+ public:
+  explicit TrptTestPanelControl(rtl::TComponent* owner) : TrptDialogControl(owner) {
+    FAcceptsControls = true;
+    FComponentStyle.Include(csAcceptsRptComponents);
+    SetControl(std::make_unique<ui::TPanel>(nullptr));
+    SetBounds(0, 0, 185, 41);
+  }
+};
+RTL_CLASS_INFO(TrptTestPanelControl, TrptDialogControl)
+void TrptTestPanelControl::DescribeClass(rtl::TClassBuilder<TrptTestPanelControl>&) {}
+
 namespace {
 
 class DialogPageTest : public DesignerTest {
@@ -62,8 +75,8 @@ class DialogPageTest : public DesignerTest {
   static void SetUpTestSuite() {
     DesignerTest::SetUpTestSuite();
     rptUseDialogForms();
-    rtl::RegisterClasses(
-        {TrptTestButtonControl::StaticClass(), TrptTestEditControl::StaticClass()});
+    rtl::RegisterClasses({TrptTestButtonControl::StaticClass(), TrptTestEditControl::StaticClass(),
+                          TrptTestPanelControl::StaticClass()});
   }
   static void TearDownTestSuite() { rptSetDialogFormFactory(nullptr); }
 
@@ -306,6 +319,35 @@ TEST_F(DialogPageTest, PictureOfTheDialogPage) {
   int dots = 0;
   for (int x = 32; x < 92; x += 4) dots += picture.pixel(At(x, 44)) == qRgb(0, 0, 0);
   EXPECT_EQ(dots, 0);
+}
+
+// A control dropped on a panel becomes the panel's, keeping its place on the
+// form; dragged out again it is the page's. The surface stays over the
+// controls' windows, which move between the panel and the form.
+TEST_F(DialogPageTest, AControlMovesIntoAPanelAndOutAgain) {
+  auto* panel = new TrptTestPanelControl(Dialog);
+  panel->SetName(QStringLiteral("Panel1"));
+  panel->SetBounds(160, 20, 180, 120);
+  Form->ReloadObjects(true);
+  Settle();
+  ExpectSurfaceOnTheDialog();
+
+  Drag(At(60, 36), At(200, 60));
+  EXPECT_EQ(Button->Parent(), panel);
+  EXPECT_EQ(Layout(Form->Page()),
+            QStringLiteral("Edit1 24,72,121,21;Panel1 160,20,180,120;Button1 4,28,75,25;"));
+  ExpectSurfaceOnTheDialog();
+
+  Click(At(205, 65));
+  EXPECT_EQ(Selection(), QStringLiteral("Button1;"));
+  Drag(At(205, 65), At(60, 170));
+  EXPECT_EQ(Button->Parent(), Form->Page());
+  EXPECT_EQ(Layout(Form->Page()),
+            QStringLiteral("Edit1 24,72,121,21;Panel1 160,20,180,120;Button1 20,152,75,25;"));
+  ExpectSurfaceOnTheDialog();
+  // The button's own window came back to the form under the surface.
+  EXPECT_EQ(W()->parentWidget()->childAt(At(57, 164)), W());
+  EXPECT_EQ(SavedLayout("dialogpage_panel.re3"), Layout(Form->Page()));
 }
 
 }  // namespace
