@@ -42,6 +42,51 @@ class TDownloadGuard {
   TProgresForm* FProgress;
 };
 
+// The records of one answer go to the database in one transaction, begun
+// with the first record and committed when the answer's records are all
+// handed on: a meter session hands on an answer's records in one run, with
+// no window messages in between, so no other statement of the program can
+// wait on the open transaction; and one commit a record costs more than
+// decoding and storing it. A transaction left open by an exception is
+// committed too, keeping what was stored, as a stopped download does.
+class TAnswerTransaction {
+ public:
+  TAnswerTransaction(db::TFDConnection* connection,
+                     std::initializer_list<db::TFDStoredProc*> procedures)
+      : FProcedures(procedures) {
+    FTransaction.SetConnection(connection);
+    for (db::TFDStoredProc* proc : FProcedures) proc->SetTransaction(&FTransaction);
+  }
+  ~TAnswerTransaction() {
+    for (db::TFDStoredProc* proc : FProcedures) proc->SetTransaction(nullptr);
+    if (!FTransaction.Active()) return;
+    try {
+      FTransaction.Commit();
+    } catch (...) {
+      // Already on the way out with the error that ended the download.
+      try {
+        FTransaction.Rollback();
+      } catch (...) {
+      }
+    }
+  }
+  TAnswerTransaction(const TAnswerTransaction&) = delete;
+  TAnswerTransaction& operator=(const TAnswerTransaction&) = delete;
+
+  // Before each record is stored.
+  void Begin() {
+    if (!FTransaction.Active()) FTransaction.StartTransaction();
+  }
+  // Once the answer's records are handed on.
+  void Commit() {
+    if (FTransaction.Active()) FTransaction.Commit();
+  }
+
+ private:
+  db::TFDTransaction FTransaction;
+  std::vector<db::TFDStoredProc*> FProcedures;
+};
+
 db::TFDStoredProc* MakeProcedure(rtl::TComponent* owner, db::TFDConnection* connection,
                                  const char* component, const char* name,
                                  std::initializer_list<std::pair<const char*, db::TFieldType>> ins,
@@ -268,7 +313,9 @@ void TVudeZezADIzor::Download() {
   setProgress(20);
 
   const int language = GetActLangNbr();
+  TAnswerTransaction history(FDConnection1, {FDSP_AddObiekt, FDSP_AddWynik});
   TAnswerEnd end = session.ReadHistory([&](const TMoistureRecord& record) {
+    history.Begin();
     try {
       String species;
       if (language + 1 < StringGrid1->ColCount() && record.Species + 1 < StringGrid1->RowCount())
@@ -280,6 +327,7 @@ void TVudeZezADIzor::Download() {
       rejected(e.Message());
     }
   });
+  history.Commit();
   ProcessMessages();
   if (end != TAnswerEnd::Complete) return importFailed(end);
   setProgress(40);
@@ -295,7 +343,9 @@ void TVudeZezADIzor::Download() {
     // A refused probe ends the download with the database's message.
     const int idobj = StoreObject(FDSP_AddObiektTemp, 2, probe.Number, probe.Name, String(), 0);
     int stored = 0;
+    TAnswerTransaction log(FDConnection1, {FDSP_AddWynik});
     end = session.ReadProbeLog(probe.Number, [&](const TProbeLogRecord& record) {
+      log.Begin();
       try {
         StoreResult(idobj, record.Stamp, 0, record.Temperature, record.Number);
         ++stored;
@@ -303,6 +353,7 @@ void TVudeZezADIzor::Download() {
         rejected(e.Message());
       }
     });
+    log.Commit();
     ProcessMessages();
     if (end == TAnswerEnd::Cut)
       LastDownload.CutLogs.push_back({probe.Number, probe.Name, stored});

@@ -567,8 +567,13 @@ void TFDTransaction::Rollback() {
   fb::Check(api, st);
 }
 
-TFDConnection::TxScope::TxScope(TFDConnection& connection, bool readOnly)
+TFDConnection::TxScope::TxScope(TFDConnection& connection, bool readOnly,
+                                const TFDTransaction* transaction)
     : FConnection(connection) {
+  if (transaction && transaction->Active() && transaction->Connection() == &connection) {
+    FHandle = transaction->Handle();
+    return;
+  }
   if (connection.ExplicitTransactionActive()) {
     FHandle = connection.ExplicitTransaction();
     return;

@@ -207,9 +207,14 @@ class TFDConnection : public rtl::TComponent {
 // A transaction for one operation: the explicit transaction when one is
 // active, otherwise a new one that `Commit` commits and the destructor rolls
 // back when the operation failed before committing.
+// The transaction one statement runs in: the given transaction when it is
+// active on this connection, else the connection's explicit transaction when
+// one is active, else a transaction of its own that Commit ends (and the
+// destructor rolls back when Commit was not reached).
 class TFDConnection::TxScope {
  public:
-  explicit TxScope(TFDConnection& connection, bool readOnly = false);
+  explicit TxScope(TFDConnection& connection, bool readOnly = false,
+                   const TFDTransaction* transaction = nullptr);
   ~TxScope();
   TxScope(const TxScope&) = delete;
   TxScope& operator=(const TxScope&) = delete;

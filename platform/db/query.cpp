@@ -250,7 +250,7 @@ void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValu
   }
   Describe(stmt, columns);
   FConnection->CheckConnected();
-  TFDConnection::TxScope tx(*FConnection);
+  TFDConnection::TxScope tx(*FConnection, false, FTransaction);
   std::vector<DbValue> single;
   stmt.Execute(tx.Handle(), params, &single);
   if (stmt.ReturnsCursor()) {
@@ -347,7 +347,7 @@ void TFDRdbmsDataSet::InternalUpdate(const std::vector<DbValue>& oldValues,
       QStringLiteral("update %1 set %2 where %3")
           .arg(Quote(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and ")));
   FbStatement stmt(*FConnection, sql);
-  TFDConnection::TxScope tx(*FConnection);
+  TFDConnection::TxScope tx(*FConnection, false, FTransaction);
   stmt.Execute(tx.Handle(), params);
   const int count = stmt.RowsAffected();
   if (count != 1) {
@@ -389,7 +389,7 @@ void TFDRdbmsDataSet::InternalInsert(std::vector<DbValue>& values,
     sql += QStringLiteral(" returning ") + returning.join(QStringLiteral(", "));
   }
   FbStatement stmt(*FConnection, sql);
-  TFDConnection::TxScope tx(*FConnection);
+  TFDConnection::TxScope tx(*FConnection, false, FTransaction);
   std::vector<DbValue> back;
   stmt.Execute(tx.Handle(), params, &back);
   tx.Commit();
@@ -413,7 +413,7 @@ void TFDRdbmsDataSet::InternalDelete(const std::vector<DbValue>& values) {
   const QString sql = QStringLiteral("delete from %1 where %2")
                           .arg(Quote(table), where.join(QStringLiteral(" and ")));
   FbStatement stmt(*FConnection, sql);
-  TFDConnection::TxScope tx(*FConnection);
+  TFDConnection::TxScope tx(*FConnection, false, FTransaction);
   stmt.Execute(tx.Handle(), params);
   const int count = stmt.RowsAffected();
   if (count != 1) {
@@ -532,7 +532,7 @@ void TFDQuery::ExecSQL() {
     DatabaseError(QStringLiteral("%1: the statement text is empty").arg(Who()));
   }
   FbStatement& stmt = Prepared(FParsedSql);
-  TFDConnection::TxScope tx(*Connection());
+  TFDConnection::TxScope tx(*Connection(), false, Transaction());
   std::vector<DbValue> out;
   stmt.Execute(tx.Handle(), ParamValues(), &out);
   FRowsAffected = stmt.RowsAffected();
@@ -570,7 +570,7 @@ rtl::String TFDTable::SelectSql() {
                                    "from RDB$INDEX_SEGMENTS s join RDB$INDICES i "
                                    "on i.RDB$INDEX_NAME = s.RDB$INDEX_NAME "
                                    "where s.RDB$INDEX_NAME = ? order by s.RDB$FIELD_POSITION"));
-    TFDConnection::TxScope tx(*Connection(), true);
+    TFDConnection::TxScope tx(*Connection(), true, Transaction());
     idx.Execute(tx.Handle(), {DbValue::FromString(IndexName.toUpper())});
     std::vector<DbValue> row;
     while (idx.Fetch(row)) {
@@ -618,7 +618,7 @@ void TFDStoredProc::Prepare() {
         QStringLiteral(
             "select trim(RDB$PARAMETER_NAME), RDB$PARAMETER_TYPE from RDB$PROCEDURE_PARAMETERS "
             "where RDB$PROCEDURE_NAME = ? order by RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"));
-    TFDConnection::TxScope tx(*Connection(), true);
+    TFDConnection::TxScope tx(*Connection(), true, Transaction());
     meta.Execute(tx.Handle(), {DbValue::FromString(FName.toUpper())});
     std::vector<DbValue> row;
     bool any = false;
@@ -698,7 +698,7 @@ void TFDStoredProc::ExecProc() {
   FbStatement& stmt = Prepared(CallSql());
   std::vector<DbValue> out;
   {
-    TFDConnection::TxScope tx(*Connection());
+    TFDConnection::TxScope tx(*Connection(), false, Transaction());
     stmt.Execute(tx.Handle(), Inputs(), &out);
     tx.Commit();
   }

@@ -89,6 +89,11 @@ class TFDRdbmsDataSet : public TDataSet {
 
   TFDConnection* Connection() const { return FConnection; }
   void SetConnection(TFDConnection* connection);
+  // A transaction of the connection's own that this dataset's statements
+  // run in while it is active (null: the connection's transaction). The
+  // owner keeps it alive as long as it is set.
+  TFDTransaction* Transaction() const { return FTransaction; }
+  void SetTransaction(TFDTransaction* transaction) { FTransaction = transaction; }
 
   // Where edits are written: the table behind the select (found from the
   // columns when empty) and its key fields (";" separated, the table's
@@ -131,6 +136,7 @@ class TFDRdbmsDataSet : public TDataSet {
   std::vector<int> KeyColumns();
   rtl::String FSourceTable;  // the one table every column comes from, if any
   TFDConnection* FConnection = nullptr;
+  TFDTransaction* FTransaction = nullptr;
   std::unique_ptr<FbStatement> FStatement;
   rtl::String FStatementSql;
 };

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
   std::printf("program's own time (decoding, storing, showing): %.2f s = %.1f%% of the line time\n",
               own, 100 * own / wire);
   std::printf("whole download: %.2f s\n", whole);
+  std::printf("aim: the program's own time under 5%% of the line time: %.1f%% (%s)\n",
+              100 * own / wire, own < 0.05 * wire ? "met" : "not met");
   if (r.Stored != moisture + probes * logs) failed = true;
   form->Close();
   return failed ? 1 : 0;

@@ -136,15 +136,20 @@ int RunOnce(int argc, char** argv) {
   ui::Application->Initialize();
   ui::Application->SetMainFormOnTaskBar(true);
   const double made = timer.nsecsElapsed() / 1e6;
+  const double madeResident = ResidentMiB();
   app::CreateProgramWindows(ui::Application);
   const double created = timer.nsecsElapsed() / 1e6;
+  const double createdResident = ResidentMiB();
   QWidget* window = app::VudeZezADIzor->Widget();
   FirstPaintAfterStartup painted(window, timer);
   app::VudeZezADIzor->OnShow = [&](rtl::TObject* sender) {
     const double before = timer.nsecsElapsed() / 1e6;
     app::VudeZezADIzor->FormShow(sender);
-    std::fprintf(stderr, "application %.1f ms, windows %.1f ms, start-up steps %.1f ms\n", made,
-                 created - made, timer.nsecsElapsed() / 1e6 - before);
+    std::fprintf(stderr,
+                 "application %.1f ms (%.1f MiB), windows %.1f ms (+%.1f MiB), start-up steps "
+                 "%.1f ms (+%.1f MiB)\n",
+                 made, madeResident, created - made, createdResident - madeResident,
+                 timer.nsecsElapsed() / 1e6 - before, ResidentMiB() - createdResident);
     painted.StepsDone();
   };
   bool failed = false;

@@ -436,6 +436,52 @@ TEST_F(DbTest, AutomaticCommitAndExplicitTransactions) {
   con->SetTransaction(nullptr);
 }
 
+// A dataset's own transaction: its statements run in it while it is active,
+// apart from the connection's explicit transaction, which can run beside it.
+TEST_F(DbTest, DataSetTransactionHoldsItsStatementsApart) {
+  auto twice = std::make_unique<db::TFDStoredProc>();
+  twice->SetConnection(con.get());
+  twice->SetStoredProcName(QStringLiteral("TWICE"));
+  auto insert = Query(QStringLiteral("insert into ITEMS (NAME) values (:N)"));
+  const auto count = [&] {
+    return con->ExecSQLScalar(QStringLiteral("select count(*) from ITEMS")).ToInt64();
+  };
+  db::TFDTransaction batch;
+  batch.SetConnection(con.get());
+  insert->SetTransaction(&batch);
+  twice->SetTransaction(&batch);
+
+  batch.StartTransaction();
+  for (const char* name : {"plum", "pear"}) {
+    insert->ParamByName(QStringLiteral("N"))->SetAsString(QString::fromLatin1(name));
+    insert->ExecSQL();
+  }
+  twice->Prepare();  // parameters read from the database, inside the batch
+  twice->ParamByName(QStringLiteral("X"))->SetAsInteger(21);
+  twice->ParamByName(QStringLiteral("S"))->SetAsString(QStringLiteral("ab"));
+  twice->ExecProc();
+  EXPECT_EQ(twice->ParamByName(QStringLiteral("Y"))->AsInteger(), 42);
+  EXPECT_EQ(count(), 3) << "uncommitted rows are seen only inside the batch";
+
+  // The connection's explicit transaction starts and ends beside the batch.
+  db::TFDTransaction& own = *con->Transaction();
+  own.StartTransaction();
+  con->ExecSQL(QStringLiteral("update ITEMS set MARK = 5 where ID = 1"));
+  own.Commit();
+  batch.Commit();
+  EXPECT_EQ(count(), 5);
+
+  batch.StartTransaction();
+  insert->ParamByName(QStringLiteral("N"))->SetAsString(QStringLiteral("fig"));
+  insert->ExecSQL();
+  batch.Rollback();
+  EXPECT_EQ(count(), 5);
+  // Without an active batch the dataset commits each statement itself.
+  insert->ExecSQL();
+  EXPECT_EQ(count(), 6);
+  EXPECT_EQ(con->ExecSQLScalar(QStringLiteral("select MARK from ITEMS where ID = 1")).ToInt64(), 5);
+}
+
 TEST_F(DbTest, JoinsNameRepeatedColumnsAndDataLinksFollow) {
   con->ExecSQL(QStringLiteral(
       "create table TAGS (TID integer not null primary key, ID integer, NAME varchar(10))"));
