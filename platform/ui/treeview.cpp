@@ -363,8 +363,12 @@ TTreeView::TTreeView(rtl::TComponent* owner)
       OnExpanded(this, node);
     });
   });
-  QObject::connect(w, &QTreeWidget::itemSelectionChanged, w,
-                   [this] { SafeCall([this] { SelectionChanged(); }); });
+  QObject::connect(w, &QTreeWidget::itemSelectionChanged, w, [this] {
+    SafeCall([this] {
+      SelectionChanged();
+      OnSelectionChange(this);
+    });
+  });
   QObject::connect(w, &QTreeWidget::itemChanged, w, [this](QTreeWidgetItem* item, int) {
     SafeCall([=, this] { ItemEdited(item); });
   });

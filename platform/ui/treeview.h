@@ -200,6 +200,9 @@ class TTreeView : public TWinControl {
 
   TTVChangingEvent OnChanging;
   TTVChangedEvent OnChange;
+  // The user changed which nodes are selected (after the tree has taken
+  // the change; not for selections made in code).
+  TNotifyEvent OnSelectionChange;
   TTVExpandingEvent OnExpanding;
   TTVChangedEvent OnExpanded;
   TTVChangedEvent OnCollapsed;

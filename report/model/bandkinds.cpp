@@ -4,6 +4,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
+#include "report/model/databand.h"
 #include "report/model/xmldocument.h"
 
 namespace rpt {
@@ -179,6 +180,20 @@ void TrptColumnFooter::DescribeClass(rtl::TClassBuilder<TrptColumnFooter>&) {}
 RTL_CLASS_INFO(TrptOverlay, TrptBand)
 void TrptOverlay::DescribeClass(rtl::TClassBuilder<TrptOverlay>& c) {
   c.Property("PrintOnTop", &TrptOverlay::PrintOnTop).Default(false);
+}
+
+const rtl::TClassInfo* rptBandClass(int index) {
+  static const rtl::TClassInfo* const classes[rptBandClassCount] = {
+      TrptReportTitle::StaticClass(),   TrptReportSummary::StaticClass(),
+      TrptPageHeader::StaticClass(),    TrptPageFooter::StaticClass(),
+      TrptHeader::StaticClass(),        TrptFooter::StaticClass(),
+      TrptMasterData::StaticClass(),    TrptDetailData::StaticClass(),
+      TrptSubdetailData::StaticClass(), TrptDataBand4::StaticClass(),
+      TrptDataBand5::StaticClass(),     TrptDataBand6::StaticClass(),
+      TrptGroupHeader::StaticClass(),   TrptGroupFooter::StaticClass(),
+      TrptChild::StaticClass(),         TrptColumnHeader::StaticClass(),
+      TrptColumnFooter::StaticClass(),  TrptOverlay::StaticClass()};
+  return index >= 0 && index < rptBandClassCount ? classes[index] : nullptr;
 }
 
 }  // namespace rpt

@@ -107,4 +107,11 @@ class TrptOverlay : public TrptBand {
   bool PrintOnTop = false;
 };
 
+// The band classes by number, as the designer offers them: report title,
+// report summary, page header, page footer, header, footer, master data,
+// detail data, subdetail data, data levels 4 to 6, group header, group
+// footer, child, column header, column footer, overlay (nullptr outside).
+constexpr int rptBandClassCount = 18;
+const rtl::TClassInfo* rptBandClass(int index);
+
 }  // namespace rpt

@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
 #include <algorithm>
 #include <vector>
 
@@ -81,19 +80,11 @@ class FieldItemDelegate : public QStyledItemDelegate {
   int FHeight;
 };
 
-// The tree's selected nodes, the last one first (the current node when
-// the tree has no selection).
+// The tree's selected nodes, the last one selected first (the current node
+// when the tree has no selection).
 std::vector<ui::TTreeNode*> SelectedNodes(ui::TTreeView* tree) {
   std::vector<ui::TTreeNode*> nodes;
-  ui::TTreeNodes* items = tree->Items();
-  auto* widget = qobject_cast<QTreeWidget*>(tree->Widget());
-  const QList<QTreeWidgetItem*> selected =
-      widget ? widget->selectedItems() : QList<QTreeWidgetItem*>();
-  for (int i = items->Count() - 1; i >= 0; --i) {
-    ui::TTreeNode* node = items->Item(i);
-    for (QTreeWidgetItem* item : selected)
-      if (items->NodeOf(item) == node) nodes.push_back(node);
-  }
+  for (int i = tree->SelectionCount() - 1; i >= 0; --i) nodes.push_back(tree->Selections(i));
   if (nodes.empty() && tree->Selected()) nodes.push_back(tree->Selected());
   return nodes;
 }

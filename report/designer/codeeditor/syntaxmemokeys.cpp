@@ -6,6 +6,7 @@
 
 #include "platform/rtl/strutils.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/keystate.h"
 #include "report/designer/codeeditor/memotext.h"
@@ -121,6 +122,15 @@ bool TrptSyntaxMemoInput::InputMethod(QEvent* event) {
 // ------------------------------------------------------------- messages --
 
 void TrptSyntaxMemo::WndProc(ui::TMessage& message) {
+  // Drags: the host's OnDragOver decides (no handler, no drop).
+  if (ui::AnswerDragMessage(
+          message,
+          [this](rtl::TObject* source, int x, int y, ui::TDragState, bool& accept) {
+            accept = bool(OnDragOver);
+            if (OnDragOver) OnDragOver(this, source, x, y, accept);
+          },
+          [this](rtl::TObject* source, int x, int y) { OnDragDrop(this, source, x, y); }))
+    return;
   switch (message.Msg) {
     case ui::WM_KEYDOWN: {
       const bool consumed = KeyDown(rtl::Word(message.WParam));

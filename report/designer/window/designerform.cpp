@@ -11,6 +11,7 @@
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/propeditors/designereditors.h"
+#include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerclipboard.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"

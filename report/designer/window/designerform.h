@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "report/designer/customdesigner.h"
 #include "report/designer/window/designercomponent.h"
@@ -30,13 +31,18 @@ class TScrollBox;
 class TStatusBar;
 class TTabSet;
 class TTimer;
+class TToolBar;
+class TToolButton;
 class TWinControl;
 }  // namespace ui
 
 namespace rpt {
 
 class TDesignerWorkspace;
+class TrptBand;
 class TrptClipboard;
+class TrptDataTreeForm;
+class TrptReportTreeForm;
 class TrptCustomIOTransport;
 class TrptDialogForm;
 class TrptPictureCache;
@@ -166,8 +172,41 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptSyntaxMemo* CodeWindow = nullptr;
   // The tool windows.
   ui::TWinControl* Inspector = nullptr;
-  ui::TWinControl* DataTree = nullptr;
-  ui::TWinControl* ReportTree = nullptr;
+  // The data tree and report tree windows; their controls show in the dock
+  // sites' panels DataTreePanel and ReportTreePanel.
+  TrptDataTreeForm* DataTree = nullptr;
+  TrptReportTreeForm* ReportTree = nullptr;
+  ui::TPanel* DataTreePanel = nullptr;
+  ui::TPanel* ReportTreePanel = nullptr;
+  // Width and height (pixels) of an object inserted by a plain click, in
+  // the designer's units.
+  TrptPoint GetDefaultObjectSize() const;
+
+  // ---- the object palette (objectpalette.cpp)
+  ui::TToolBar* ObjectsTB1 = nullptr;
+  ui::TToolButton* ObjectSelectB = nullptr;
+  ui::TToolButton* HandToolB = nullptr;
+  ui::TToolButton* ZoomToolB = nullptr;
+  ui::TToolButton* TextToolB = nullptr;
+  ui::TToolButton* FormatToolB = nullptr;
+  ui::TToolButton* ObjectBandB = nullptr;
+  ui::TPopupMenu* BandsPopup = nullptr;
+  ui::TPopupMenu* ObjectsPopup = nullptr;
+  // Fills the palette from the object registry; shows the buttons the
+  // current page kind takes.
+  void BuildObjectPalette();
+  void UpdatePaletteForPage();
+  // A class button (or a category's menu item): insertion mode for its
+  // class; a category button: the menu of its classes.
+  void ObjectsButtonClick(rtl::TObject* sender);
+  void ToolButtonClick(rtl::TObject* sender);
+  void ObjectBandBClick(rtl::TObject* sender);
+  void BandsPopupPopup(rtl::TObject* sender);
+  // The band menu's item: its tag names the band class.
+  void InsertBandClick(rtl::TObject* sender);
+  void AddChildMIClick(rtl::TObject* sender);
+  // Inserts the band of that tag into the page and selects it.
+  TrptBand* InsertBand(int tag);
 
   // ---- the window description
   ui::TActionList* ActionList1 = nullptr;
@@ -231,6 +270,12 @@ class TrptDesignerForm : public TrptCustomDesigner {
  private:
   void FormCreate();
   void CreateParts();
+  // The data tree and report tree windows (designertrees.cpp).
+  void CreateTrees();
+  ui::TToolButton* AddPaletteButton(int tag, int imageIndex, const String& hint);
+  void PressSelectTool();
+  // The height of a new band (width of a vertical one) in the units.
+  Extended BandSize() const;
   void ConnectTabEvents(bool connect);
   void TabChanging(int newTab, bool& allowChange);
   void TabChange();
@@ -299,6 +344,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptDesignerUnits FRememberedUnits = duCM;
   bool FDestroying = false;
   bool FTabEventsConnected = false;
+  std::vector<ui::TToolButton*> FPaletteButtons;
   bool FTabDragging = false;
   int FTabDragSource = -1;
 };

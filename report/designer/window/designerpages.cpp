@@ -113,6 +113,7 @@ void TrptDesignerForm::Lock() {
 
 void TrptDesignerForm::SetPage(TrptPage* value) {
   TrptCustomDesigner::SetPage(value);
+  UpdatePaletteForPage();
   TrptReport* report = Report();
   FTabs->SetTabIndex(value && report ? report->Objects().IndexOf(value) + 1 : 0);
   AttachDialogForm(false);

@@ -7,9 +7,12 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/tabset.h"
+#include "platform/ui/treeview.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/inspector/objectinspector.h"
+#include "report/designer/trees/datatree.h"
+#include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
@@ -17,6 +20,7 @@
 #include "report/model/datapage.h"
 #include "report/model/dialogpage.h"
 #include "report/model/dmppage.h"
+#include "report/model/lineview.h"
 #include "report/model/page.h"
 #include "report/model/reportpage.h"
 #include "report/widgets/reportdialogs.h"
@@ -63,6 +67,16 @@ void TrptDesignerForm::CreateParts() {
   }
   // Typing takes no snapshot; the editor undoes it itself.
   CodeWindow->OnChangeText = [this](rtl::TObject*) { UndoCmd->SetEnabled(true); };
+  // A name dragged from the data tree goes in at the caret.
+  CodeWindow->OnDragOver = [this](rtl::TObject*, rtl::TObject* source, int, int, bool& accept) {
+    accept = DataTree && dynamic_cast<ui::TTreeView*>(source) &&
+             static_cast<ui::TTreeView*>(source)->Owner() == DataTree &&
+             !DataTree->GetFieldName(-1).isEmpty();
+  };
+  CodeWindow->OnDragDrop = [this](rtl::TObject*, rtl::TObject*, int, int) {
+    CodeWindow->SetSelText(DataTree->GetFieldName(-1));
+    if (CodeWindow->CanFocus()) CodeWindow->SetFocus();
+  };
 
   // The page tabs.
   FTabs = new ui::TTabSet(this);
@@ -98,8 +112,10 @@ void TrptDesignerForm::CreateParts() {
   inspector->OnDesignerKeyDown = [this](rtl::TObject* sender, rtl::Word& key,
                                         ui::TShiftState shift) { FormKeyDown(sender, key, shift); };
   Inspector = inspector;
-  ReportTree = makeToolWindow("ReportTree", LeftDockSite1, ui::alTop);
-  DataTree = makeToolWindow("DataTree", LeftDockSite1, ui::alClient);
+  ReportTreePanel = makeToolWindow("ReportTreePanel", LeftDockSite1, ui::alTop);
+  DataTreePanel = makeToolWindow("DataTreePanel", LeftDockSite1, ui::alClient);
+  CreateTrees();
+  BuildObjectPalette();
 }
 
 void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
@@ -165,9 +181,22 @@ void TrptDesignerForm::WorkspaceDeleteSelection() {
 }
 
 void TrptDesignerForm::WorkspaceInsert() {
-  const TrptInsertion& ins = Workspace->Insertion();
+  const TrptInsertion ins = Workspace->Insertion();
   TrptPage* page = Page();
-  if (!page || !ins.ComponentClass) return;
+  if (!CheckOp(drDontInsertObject) || ins.Top < 0) {
+    Workspace->SetInsertion(nullptr, 0, 0, 0);
+    PressSelectTool();
+    return;
+  }
+  if (!page || !ins.ComponentClass || (ins.Width == 0 && ins.Height == 0)) return;
+  // Lines are drawn one after another; anything else ends the insertion
+  // (the text tool stays).
+  if (ins.ComponentClass->InheritsFrom(TrptCustomLineView::StaticClass())) {
+    Workspace->SetInsertion(ins.ComponentClass, ins.OriginalWidth, ins.OriginalHeight, ins.Flags);
+  } else {
+    Workspace->SetInsertion(nullptr, 0, 0, 0);
+    if (Workspace->Tool() != dtText) PressSelectTool();
+  }
   // The new object goes into the band or container under its top-left
   // corner, where it was drawn.
   TrptComponent* container = page->GetContainedComponent(ins.Left + 1, ins.Top + 1);
@@ -213,13 +242,21 @@ void TrptDesignerForm::InspectorSetObjects() {
   UpdateInspector();
 }
 
-void TrptDesignerForm::UpdateDataTree() {}
+void TrptDesignerForm::UpdateDataTree() {
+  if (DataTree) DataTree->UpdateItems();
+}
 
-void TrptDesignerForm::DataTreeUpdateSelection() {}
+void TrptDesignerForm::DataTreeUpdateSelection() {
+  if (DataTree) DataTree->UpdateSelection();
+}
 
-void TrptDesignerForm::ReportTreeReload() {}
+void TrptDesignerForm::ReportTreeReload() {
+  if (ReportTree) ReportTree->UpdateItems();
+}
 
-void TrptDesignerForm::ReportTreeUpdateSelection() {}
+void TrptDesignerForm::ReportTreeUpdateSelection() {
+  if (ReportTree) ReportTree->UpdateSelection();
+}
 
 bool TrptDesignerForm::CanEditScript() const { return CheckOp(drDontEditReportScript); }
 

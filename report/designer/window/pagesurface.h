@@ -5,11 +5,18 @@
 // dropped.
 #pragma once
 
+#include "platform/ui/dragdrop.h"
 #include "report/designer/surface/designerworkspace.h"
 
 namespace rpt {
 
+class TrptDataTreeForm;
 class TrptDesignerForm;
+
+// The name a text object dropped from the data tree is given for the
+// node's text: its letters, digits (not first) and underscores up to code
+// 255, or "Memo" when fewer than two thirds of the characters remain.
+String MakeObjectName(const String& text);
 
 enum TrptDesignTool { dtSelect, dtHand, dtZoom, dtText, dtFormat, dtEditor };
 
@@ -50,8 +57,13 @@ class TDesignerWorkspace : public TrptDesignerWorkspace {
   // True when the designer's scroll box is to scroll.
   bool DoMouseWheel(ui::TShiftState shift, int wheelDelta, gfx::TPoint mousePos) override;
 
+  // ---- drops (surfacedrop.cpp; X, Y client pixels)
+  virtual void DragOver(rtl::TObject* source, int x, int y, ui::TDragState state, bool& accept);
+  virtual void DragDrop(rtl::TObject* source, int x, int y);
+
  protected:
   void ClearLastView() override;
+  void WndProc(ui::TMessage& message) override;
 
  private:
   TrptDesignerForm* FDesigner = nullptr;
@@ -68,6 +80,11 @@ class TDesignerWorkspace : public TrptDesignerWorkspace {
   void ZoomTo(const gfx::TRect& band, ui::TMouseButton button);
   void InsertText(const gfx::TRect& band);
   void PaintFormat(Extended px, Extended py);
+  // The designer's data tree when `source` is one of its trees.
+  TrptDataTreeForm* DataTreeOfSource(rtl::TObject* source) const;
+  // Makes the text objects (and data bands) of a drop from the data tree;
+  // false when nothing was made.
+  bool DropFromDataTree(TrptDataTreeForm* tree);
 };
 
 }  // namespace rpt

@@ -1,0 +1,339 @@
+// The object palette: the vertical tool bar at the window's left with the
+// tools, the band button and one button per registered object class or
+// category; choosing a class puts the design surface into insertion mode,
+// and bands are inserted from the band menu.
+#include <algorithm>
+#include <memory>
+
+#include "platform/graphics/imglist.h"
+#include "platform/rtl/list.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/window/designercomponent.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
+#include "report/engine/report.h"
+#include "report/model/band.h"
+#include "report/model/bandkinds.h"
+#include "report/model/datapage.h"
+#include "report/model/dialogcomponent.h"
+#include "report/model/dialogcontrolbase.h"
+#include "report/model/dialogpage.h"
+#include "report/model/dmppage.h"
+#include "report/model/registries.h"
+#include "report/model/reportpage.h"
+#include "report/model/resources.h"
+
+namespace rpt {
+
+namespace {
+
+constexpr int kFixedTag = 1000;
+
+struct BandItem {
+  int Tag;
+  const char* Caption;
+};
+// The band menu: the tag modulo 100 is the band class's number, tags from
+// 100 on make a vertical band.
+const BandItem kBandItems[] = {
+    {0, "Report Title"},   {1, "Report Summary"}, {2, "Page Header"},      {3, "Page Footer"},
+    {4, "Header"},         {5, "Footer"},         {6, "Master Data"},      {7, "Detail Data"},
+    {8, "Subdetail Data"}, {9, "Data 4th level"}, {10, "Data 5th level"},  {11, "Data 6th level"},
+    {12, "Group Header"},  {13, "Group Footer"},  {14, "Child"},           {15, "Column Header"},
+    {16, "Column Footer"}, {17, "Overlay"},       {104, "Header"},         {105, "Footer"},
+    {106, "Master Data"},  {107, "Detail Data"},  {108, "Subdetail Data"}, {112, "Group Header"},
+    {113, "Group Footer"}, {114, "Child"}};
+// The bands a page holds once.
+constexpr int kSingleBands[] = {0, 1, 2, 3, 15, 16};
+
+// The hint of a class: its string-table text, else its name without the
+// library's prefix.
+String ClassHint(const TrptObjectItem* item) {
+  if (!item->ButtonHint.isEmpty()) return rptGetResources()->Get(item->ButtonHint);
+  String name = item->ClassRef ? item->ClassRef->ClassName() : item->CategoryName;
+  if (name.startsWith(QLatin1String("Trpt"))) name = name.mid(4);
+  return name;
+}
+
+// The categories an item stands for (a category's: its first class's).
+TrptObjectCategories CategoriesOf(int index) {
+  const TrptObjectCollection& reg = GetObjectRegistry();
+  const TrptObjectItem* item = reg.GetObjectItem(index);
+  if (item->ClassRef) return item->Category;
+  for (int i = 0; i < reg.Count(); ++i) {
+    const TrptObjectItem* c = reg.GetObjectItem(i);
+    if (c->ClassRef && c->CategoryName == item->CategoryName) return c->Category;
+  }
+  return {};
+}
+
+bool CategoryHasClasses(const String& name) {
+  const TrptObjectCollection& reg = GetObjectRegistry();
+  for (int i = 0; i < reg.Count(); ++i)
+    if (reg.GetObjectItem(i)->ClassRef && reg.GetObjectItem(i)->CategoryName == name) return true;
+  return false;
+}
+
+}  // namespace
+
+ui::TToolButton* TrptDesignerForm::AddPaletteButton(int tag, int imageIndex, const String& hint) {
+  auto* b = new ui::TToolButton(this);
+  b->SetStyle(ui::tbsCheck);
+  b->SetGrouped(true);
+  b->SetTag(tag);
+  b->SetImageIndex(imageIndex);
+  b->SetHint(hint);
+  b->SetShowHint(true);
+  if (imageIndex < 0) b->SetCaption(hint);
+  // Each new button goes before those already on the bar.
+  b->SetParent(ObjectsTB1);
+  FPaletteButtons.insert(FPaletteButtons.begin(), b);
+  return b;
+}
+
+void TrptDesignerForm::BuildObjectPalette() {
+  if (!ObjectsTB1) {
+    ObjectsTB1 = new ui::TToolBar(this);
+    ObjectsTB1->SetName(QStringLiteral("ObjectsTB1"));
+    ObjectsTB1->SetParent(this);
+    ObjectsTB1->SetAlign(ui::alLeft);
+    ObjectsTB1->SetWrapable(true);
+    ObjectsTB1->SetWidth(ObjectsTB1->ButtonWidth() + 4);
+    ObjectsTB1->SetImages(rptGetResources()->ObjectImages());
+    BandsPopup = new ui::TPopupMenu(this);
+    BandsPopup->SetName(QStringLiteral("BandsPopup"));
+    BandsPopup->SetOnPopup([this](rtl::TObject* s) { BandsPopupPopup(s); });
+    for (const BandItem& b : kBandItems) {
+      auto* item = new ui::TMenuItem(this);
+      item->SetCaption(b.Tag >= 100
+                           ? QStringLiteral("Vertical bands: ") + QString::fromLatin1(b.Caption)
+                           : QString::fromLatin1(b.Caption));
+      item->SetTag(b.Tag);
+      item->SetOnClick([this](rtl::TObject* s) { InsertBandClick(s); });
+      BandsPopup->Items()->Add(item);
+    }
+    ObjectsPopup = new ui::TPopupMenu(this);
+    ObjectsPopup->SetName(QStringLiteral("ObjectsPopup"));
+  }
+  for (ui::TToolButton* b : FPaletteButtons) delete b;
+  FPaletteButtons.clear();
+  TrptObjectCollection& reg = GetObjectRegistry();
+  gfx::TImageList* images = rptGetResources()->ObjectImages();
+  auto takeImage = [&](TrptObjectItem* item) {
+    if (item->ButtonBmp && item->ButtonImageIndex < 0 && images) {
+      item->ButtonImageIndex = images->Add(*item->ButtonBmp);
+    }
+  };
+  auto objectClick = [this](rtl::TObject* s) { ObjectsButtonClick(s); };
+  for (int i = reg.Count() - 1; i >= 0; --i) {
+    TrptObjectItem* item = reg.GetObjectItem(i);
+    takeImage(item);
+    if (!item->ClassRef && CategoryHasClasses(item->CategoryName))
+      AddPaletteButton(i, item->ButtonImageIndex, ClassHint(item))->OnClick = objectClick;
+  }
+  for (int i = reg.Count() - 1; i >= 0; --i) {
+    TrptObjectItem* item = reg.GetObjectItem(i);
+    if (item->ClassRef && item->CategoryName.isEmpty())
+      AddPaletteButton(i, item->ButtonImageIndex, ClassHint(item))->OnClick = objectClick;
+  }
+  ObjectBandB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Insert Band"));
+  ObjectBandB->SetStyle(ui::tbsButton);
+  ObjectBandB->OnClick = [this](rtl::TObject* s) { ObjectBandBClick(s); };
+  FormatToolB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Format Tool"));
+  TextToolB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Text Tool"));
+  ZoomToolB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Zoom Tool"));
+  HandToolB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Hand Tool"));
+  ObjectSelectB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Select Tool"));
+  ObjectSelectB->SetDown(true);
+  for (ui::TToolButton* tool : {FormatToolB, TextToolB, ZoomToolB, HandToolB, ObjectSelectB})
+    tool->OnClick = [this](rtl::TObject* s) { ToolButtonClick(s); };
+  // The bar shows them top down in the order of the list.
+  for (ui::TToolButton* b : FPaletteButtons) b->BringToFront();
+  ObjectsTB1->Realign();
+  if (IsPreviewDesigner()) ObjectBandB->SetEnabled(false);
+}
+
+void TrptDesignerForm::ToolButtonClick(rtl::TObject* sender) {
+  const TrptDesignTool tool = sender == HandToolB     ? dtHand
+                              : sender == ZoomToolB   ? dtZoom
+                              : sender == TextToolB   ? dtText
+                              : sender == FormatToolB ? dtFormat
+                                                      : dtSelect;
+  Workspace->SetInsertion(nullptr, 0, 0, 0);
+  Workspace->SetTool(tool);
+  if (auto* b = dynamic_cast<ui::TToolButton*>(sender)) b->SetDown(true);
+}
+
+void TrptDesignerForm::PressSelectTool() {
+  if (ObjectSelectB) ObjectSelectB->SetDown(true);
+  if (Workspace) Workspace->SetTool(dtSelect);
+}
+
+void TrptDesignerForm::UpdatePaletteForPage() {
+  if (!ObjectsTB1) return;
+  Workspace->SetInsertion(nullptr, 0, 0, 0);
+  PressSelectTool();
+  TrptPage* page = Page();
+  const bool dialog = dynamic_cast<TrptDialogPage*>(page) != nullptr;
+  const bool data = dynamic_cast<TrptDataPage*>(page) != nullptr;
+  const bool dmp = dynamic_cast<TrptDMPPage*>(page) != nullptr;
+  for (ui::TToolButton* b : FPaletteButtons) {
+    if (b == ObjectSelectB) continue;
+    bool visible = false;
+    if (page) {
+      if (b->Tag() == kFixedTag) {
+        visible = !dialog && !data;
+      } else {
+        const TrptObjectCategories cats = CategoriesOf(int(b->Tag()));
+        visible = dialog ? cats.Contains(ctDialog)
+                  : data ? cats.Contains(ctData)
+                  : dmp  ? cats.Contains(ctDMP)
+                         : cats.Contains(ctReport);
+      }
+    }
+    b->SetVisible(visible);
+  }
+  ObjectsTB1->Realign();
+}
+
+void TrptDesignerForm::ObjectsButtonClick(rtl::TObject* sender) {
+  PressSelectTool();
+  Workspace->SetInsertion(nullptr, 0, 0, 0);
+  TrptPage* page = Page();
+  auto* component = dynamic_cast<rtl::TComponent*>(sender);
+  if (!page || !component) return;
+  const TrptObjectCollection& reg = GetObjectRegistry();
+  const int index = int(component->Tag());
+  if (index < 0 || index >= reg.Count()) return;
+  const TrptObjectItem* item = reg.GetObjectItem(index);
+  if (item->ClassRef) {
+    Extended width = 0, height = 0;
+    try {
+      std::unique_ptr<TrptComponent> probe(
+          TrptComponent::DesignCreate(item->ClassRef, page, item->Flags));
+      if (!probe) return;
+      width = probe->Width();
+      height = probe->Height();
+    } catch (...) {
+      // A class that cannot be made is not inserted.
+      return;
+    }
+    if (width == 0 && height == 0) {
+      const TrptPoint size = GetDefaultObjectSize();
+      width = size.X;
+      height = size.Y;
+    }
+    if (auto* b = dynamic_cast<ui::TToolButton*>(sender)) b->SetDown(true);
+    Workspace->SetInsertion(item->ClassRef, width, height, item->Flags);
+    return;
+  }
+  // A category: its classes in a menu at the button's top right corner.
+  // The items are owned by the menu; the old ones go.
+  while (ObjectsPopup->Items()->Count() > 0) delete ObjectsPopup->Items()->Items(0);
+  const bool dmp = dynamic_cast<TrptDMPPage*>(page) != nullptr;
+  for (int i = 0; i < reg.Count(); ++i) {
+    const TrptObjectItem* c = reg.GetObjectItem(i);
+    if (!c->ClassRef || c->CategoryName != item->CategoryName) continue;
+    if (dmp && !c->ClassRef->InheritsFrom(TrptDialogComponent::StaticClass()) &&
+        c->ClassRef->ClassName() != QLatin1String("TrptCrossView") &&
+        c->ClassRef->ClassName() != QLatin1String("TrptDBCrossView"))
+      continue;
+    auto* mi = new ui::TMenuItem(ObjectsPopup);
+    mi->SetCaption(ClassHint(c));
+    mi->SetTag(i);
+    mi->SetOnClick([this](rtl::TObject* s) { ObjectsButtonClick(s); });
+    ObjectsPopup->Items()->Add(mi);
+  }
+  if (auto* b = dynamic_cast<ui::TControl*>(sender)) {
+    const gfx::TPoint at = b->ClientToScreen(gfx::Point(b->Width(), 0));
+    ObjectsPopup->Popup(at.X, at.Y);
+  }
+}
+
+// ------------------------------------------------------------------ bands --
+
+void TrptDesignerForm::ObjectBandBClick(rtl::TObject*) {
+  const gfx::TPoint at = ObjectBandB->ClientToScreen(gfx::Point(ObjectBandB->Width(), 0));
+  BandsPopup->Popup(at.X, at.Y);
+}
+
+void TrptDesignerForm::BandsPopupPopup(rtl::TObject*) {
+  TrptPage* page = Page();
+  for (int i = 0; i < BandsPopup->Items()->Count(); ++i) {
+    ui::TMenuItem* item = BandsPopup->Items()->Items(i);
+    const int tag = int(item->Tag());
+    bool enabled = true;
+    if (page &&
+        std::find(std::begin(kSingleBands), std::end(kSingleBands), tag) != std::end(kSingleBands))
+      for (TrptComponent* c : page->Objects().List())
+        if (c->ClassType() == rptBandClass(tag)) enabled = false;
+    item->SetEnabled(enabled);
+  }
+}
+
+Extended TrptDesignerForm::BandSize() const {
+  switch (Units) {
+    case duCM:
+      return 6 * rp01cm;
+    case duInches:
+      return 0.3L * rp1in;
+    case duPixels:
+      return 20;
+    case duChars:
+      return 17;
+  }
+  return 20;
+}
+
+TrptBand* TrptDesignerForm::InsertBand(int tag) {
+  TrptPage* page = Page();
+  const rtl::TClassInfo* cls = rptBandClass(tag % 100);
+  if (!page || !cls) return nullptr;
+  auto* band = static_cast<TrptBand*>(TrptComponent::DesignCreate(cls, page, 0));
+  band->CreateUniqueName();
+  const Extended h = BandSize();
+  if (tag >= 100) {
+    band->SetVertical(true);
+    band->SetLeft(h);
+    band->SetWidth(h);
+  } else {
+    Extended top = 10000;
+    if (Workspace->FreeBandsPlacement()) {
+      Extended bottom = 0;
+      for (TrptComponent* c : page->Objects().List())
+        if (auto* b = dynamic_cast<TrptBand*>(c); b && b != band && !b->Vertical())
+          bottom = std::max(bottom, b->Top() + b->Height());
+      const Extended step = Workspace->GridY() > 0 ? Workspace->GridY() : 1;
+      top = rptRound8(rtl::Round((bottom + Workspace->BandHeader() + 4) / step) * step);
+    }
+    band->SetTop(top);
+    band->SetHeight(h);
+  }
+  Objects().Add(band);
+  SelectedObjects().Clear();
+  SelectedObjects().Add(band);
+  SetModified(true);
+  SelectionChanged(this);
+  PressSelectTool();
+  return band;
+}
+
+void TrptDesignerForm::InsertBandClick(rtl::TObject* sender) {
+  if (auto* item = dynamic_cast<rtl::TComponent*>(sender)) InsertBand(int(item->Tag()));
+}
+
+void TrptDesignerForm::AddChildMIClick(rtl::TObject*) {
+  auto* band =
+      SelectedObjects().Count() > 0 ? dynamic_cast<TrptBand*>(SelectedObjects().Items(0)) : nullptr;
+  if (!band) return;
+  TrptChild* remembered = band->Child();
+  auto* child = static_cast<TrptChild*>(InsertBand(14));
+  if (!child) return;
+  band->SetChild(child);
+  child->SetChild(remembered);
+  SetModified(true);
+}
+
+}  // namespace rpt

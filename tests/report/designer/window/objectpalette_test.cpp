@@ -1,0 +1,211 @@
+// The object palette with real clicks: the tools, the band button and a
+// button per registered class in registry order; inserting an object by a
+// click with the default size; lines drawn one after another; bands from
+// the band menu; the buttons each page kind shows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "platform/rtl/list.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/datapage.h"
+#include "report/model/lineview.h"
+#include "report/model/memoview.h"
+#include "report/model/registries.h"
+#include "report/model/reportpage.h"
+#include "tests/report/designer/window/fixture.h"
+
+using namespace rpt;
+
+namespace {
+
+class ObjectPalette : public designertest::DesignerTest {
+ protected:
+  void SetUp() override {
+    designertest::DesignerTest::SetUp();
+    // The text and line entries, as the standard palette entries register
+    // them.
+    GetObjectRegistry().RegisterObject1(TrptMemoView::StaticClass(), nullptr, String(), String(), 0,
+                                        2, {ctReport});
+    GetObjectRegistry().RegisterObject1(TrptLineView::StaticClass(), nullptr, String(), String(), 0,
+                                        5, {ctReport});
+    Designer = DesignModeless();
+    ASSERT_NE(Designer, nullptr);
+    Designer->SetBounds(0, 0, 1000, 800);
+    Settle();
+  }
+  void TearDown() override {
+    designertest::DesignerTest::TearDown();
+    GetObjectRegistry().Unregister(TrptMemoView::StaticClass());
+    GetObjectRegistry().Unregister(TrptLineView::StaticClass());
+  }
+  // The pointer comes over the page (no button held) before a press.
+  void Hover(QPoint at) const {
+    QWidget* w = Designer->Workspace->Widget();
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  }
+  // The palette's buttons top down.
+  std::vector<ui::TToolButton*> Buttons() const {
+    std::vector<ui::TToolButton*> out;
+    for (int i = 0; i < Designer->ObjectsTB1->ButtonCount(); ++i)
+      out.push_back(Designer->ObjectsTB1->Buttons(i));
+    std::stable_sort(out.begin(), out.end(),
+                     [](ui::TToolButton* a, ui::TToolButton* b) { return a->Top() < b->Top(); });
+    return out;
+  }
+  QStringList VisibleHints() const {
+    QStringList out;
+    for (ui::TToolButton* b : Buttons())
+      if (b->Visible()) out << b->Hint();
+    return out;
+  }
+  ui::TToolButton* ClassButton(const rtl::TClassInfo* cls) const {
+    const TrptObjectCollection& reg = GetObjectRegistry();
+    for (ui::TToolButton* b : Buttons())
+      if (b->Tag() >= 0 && b->Tag() < reg.Count() &&
+          reg.GetObjectItem(int(b->Tag()))->ClassRef == cls)
+        return b;
+    return nullptr;
+  }
+  int Count(const rtl::TClassInfo* cls) const {
+    int n = 0;
+    for (TrptComponent* c : Report->AllObjects())
+      if (c->ClassType() == cls) ++n;
+    return n;
+  }
+
+  TrptDesignerForm* Designer = nullptr;
+};
+
+TEST_F(ObjectPalette, ShowsTheToolsTheBandButtonAndTheClassesInRegistryOrder) {
+  const QStringList hints = VisibleHints();
+  ASSERT_GE(hints.size(), 6);
+  EXPECT_EQ(hints.mid(0, 6), (QStringList{"Select Tool", "Hand Tool", "Zoom Tool", "Text Tool",
+                                          "Format Tool", "Insert Band"}));
+  // The report classes follow in registry order.
+  const TrptObjectCollection& reg = GetObjectRegistry();
+  int last = -1;
+  bool sawMemo = false;
+  for (ui::TToolButton* b : Buttons()) {
+    if (!b->Visible() || b->Tag() == 1000) continue;
+    EXPECT_GT(b->Tag(), last);
+    last = int(b->Tag());
+    EXPECT_TRUE(reg.GetObjectItem(last)->Category.Contains(ctReport));
+    sawMemo = sawMemo || reg.GetObjectItem(last)->ClassRef == TrptMemoView::StaticClass();
+  }
+  EXPECT_TRUE(sawMemo);
+}
+
+TEST_F(ObjectPalette, AClickInsertsTheDefaultSizeAndLinesStayOnTheirTool) {
+  ui::TToolButton* memoButton = ClassButton(TrptMemoView::StaticClass());
+  ASSERT_NE(memoButton, nullptr);
+  QTest::mouseClick(memoButton->Widget(), Qt::LeftButton);
+  EXPECT_EQ(Designer->Workspace->Insertion().ComponentClass, TrptMemoView::StaticClass());
+  const int memos = Count(TrptMemoView::StaticClass());
+  Hover(QPoint(400, 60));
+  QTest::mouseClick(Designer->Workspace->Widget(), Qt::LeftButton, {}, QPoint(400, 60));
+  ASSERT_EQ(Count(TrptMemoView::StaticClass()), memos + 1);
+  auto* memo = dynamic_cast<TrptMemoView*>(Designer->SelectedObjects().Items(0));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_NEAR(double(memo->Width()), 2.5 * 37.7953, 1e-6);
+  EXPECT_NEAR(double(memo->Height()), 0.5 * 37.7953, 1e-6);
+  EXPECT_EQ(memo->Parent(), Title);
+  EXPECT_EQ(Designer->Workspace->Insertion().ComponentClass, nullptr);
+  EXPECT_TRUE(Designer->ObjectSelectB->Down());
+  EXPECT_TRUE(Report->Modified());
+
+  ui::TToolButton* lineButton = ClassButton(TrptLineView::StaticClass());
+  ASSERT_NE(lineButton, nullptr);
+  QTest::mouseClick(lineButton->Widget(), Qt::LeftButton);
+  for (int i = 0; i < 2; ++i) {
+    const QPoint from(100 + 150 * i, 70);
+    Hover(from);
+    QTest::mousePress(Designer->Workspace->Widget(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(Designer->Workspace->Widget(), from + QPoint(120, 0));
+    QTest::mouseRelease(Designer->Workspace->Widget(), Qt::LeftButton, {}, from + QPoint(120, 0));
+  }
+  EXPECT_EQ(Count(TrptLineView::StaticClass()), 2);
+  EXPECT_EQ(Designer->Workspace->Insertion().ComponentClass, TrptLineView::StaticClass())
+      << "the line tool stays for the next line";
+}
+
+TEST_F(ObjectPalette, BandsComeFromTheBandMenuOnceForSingleBands) {
+  auto item = [&](int tag) -> ui::TMenuItem* {
+    for (int i = 0; i < Designer->BandsPopup->Items()->Count(); ++i)
+      if (Designer->BandsPopup->Items()->Items(i)->Tag() == tag)
+        return Designer->BandsPopup->Items()->Items(i);
+    return nullptr;
+  };
+  struct Case {
+    const char* name;
+    int tag;
+    const rtl::TClassInfo* cls;
+    bool vertical;
+    bool enabledAfter;
+  };
+  const Case cases[] = {
+      {"page header", 2, TrptPageHeader::StaticClass(), false, false},
+      {"master data", 6, rptBandClass(6), false, true},
+      {"vertical child", 114, TrptChild::StaticClass(), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(item(c.tag), nullptr);
+    const int before = Count(c.cls);
+    item(c.tag)->Click();
+    ASSERT_EQ(Count(c.cls), before + 1);
+    auto* band = dynamic_cast<TrptBand*>(Designer->SelectedObjects().Items(0));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->ClassType(), c.cls);
+    EXPECT_EQ(band->Vertical(), c.vertical);
+    EXPECT_NEAR(double(c.vertical ? band->Width() : band->Height()), 6 * 3.77953, 1e-6);
+    Designer->BandsPopupPopup(nullptr);
+    EXPECT_EQ(item(c.tag)->Enabled(), c.enabledAfter);
+  }
+}
+
+TEST_F(ObjectPalette, EachPageKindShowsItsOwnButtons) {
+  const TrptObjectCollection& reg = GetObjectRegistry();
+  auto check = [&](TrptObjectCategory category, bool fixed) {
+    for (ui::TToolButton* b : Buttons()) {
+      if (b == Designer->ObjectSelectB) {
+        EXPECT_TRUE(b->Visible());
+        continue;
+      }
+      if (b->Tag() == 1000) {
+        EXPECT_EQ(b->Visible(), fixed) << b->Hint().toStdString();
+        continue;
+      }
+      const TrptObjectItem* item = reg.GetObjectItem(int(b->Tag()));
+      // Category buttons follow their first class.
+      if (!item->ClassRef) continue;
+      EXPECT_EQ(b->Visible(), item->Category.Contains(category)) << b->Hint().toStdString();
+    }
+  };
+  {
+    SCOPED_TRACE("report page");
+    check(ctReport, true);
+  }
+  {
+    SCOPED_TRACE("data page");
+    Designer->SetPage(dynamic_cast<TrptPage*>(Report->Objects()[0]));
+    ASSERT_NE(dynamic_cast<TrptDataPage*>(Designer->Page()), nullptr);
+    check(ctData, false);
+  }
+  {
+    SCOPED_TRACE("code page");
+    Designer->SetPage(nullptr);
+    EXPECT_EQ(VisibleHints(), QStringList{"Select Tool"});
+  }
+}
+
+}  // namespace
