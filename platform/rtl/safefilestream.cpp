@@ -83,6 +83,18 @@ TSafeFileStream::TPartialFile TSafeFileStream::CreatePartial(const String& fileN
   const bool exists = ::stat(Native(fileName).constData(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) throw EFCreateError(CreateMessage(fileName, EISDIR));
   const String folder = target.path();
+#ifdef O_TMPFILE
+  // A file of the folder without a name: nothing is left of it when the
+  // process ends before Commit, however it ends.
+  int unnamed;
+  do {
+    unnamed = ::open(Native(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  } while (unnamed < 0 && errno == EINTR);
+  if (unnamed >= 0) {
+    if (exists && S_ISREG(old.st_mode)) ::fchmod(unnamed, old.st_mode & 07777);
+    return {QStringLiteral("/proc/self/fd/%1").arg(unnamed), unnamed, true};
+  }
+#endif
   const String stem =
       folder + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + kPartialMark;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -99,7 +111,7 @@ TSafeFileStream::TPartialFile TSafeFileStream::CreatePartial(const String& fileN
           CreateMessage(fileName, error == ENOENT && QFileInfo(folder).isDir() ? EACCES : error));
     }
     if (exists && S_ISREG(old.st_mode)) ::fchmod(handle, old.st_mode & 07777);
-    return {name, handle};
+    return {name, handle, false};
   }
   throw EFCreateError(CreateMessage(fileName, EEXIST));
 }
@@ -108,7 +120,27 @@ TSafeFileStream::TSafeFileStream(const String& fileName)
     : TSafeFileStream(fileName, CreatePartial(fileName)) {}
 
 TSafeFileStream::TSafeFileStream(const String& fileName, const TPartialFile& partial)
-    : TFileStream(partial.Name, TOpenHandle{partial.Handle}), FTargetName(fileName) {}
+    : TFileStream(partial.Name, TOpenHandle{partial.Handle}),
+      FTargetName(fileName),
+      FHiddenName(partial.Unnamed ? String() : partial.Name) {}
+
+void TSafeFileStream::NamePartial() {
+  if (!FHiddenName.isEmpty()) return;
+  const QFileInfo target(FTargetName);
+  const String stem =
+      target.path() + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + kPartialMark;
+  const QByteArray self = Native(PartialName());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const String name = stem + RandomSuffix();
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(name).constData(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+      FHiddenName = name;
+      return;
+    }
+    if (errno != EEXIST) Fail(true, errno);
+  }
+  Fail(true, EEXIST);
+}
 
 TSafeFileStream::~TSafeFileStream() { Discard(); }
 
@@ -145,8 +177,11 @@ void TSafeFileStream::Commit() {
   if (FCommitted) return;
   if (FDiscarded) Fail(false, EBADF);
   if (::fsync(Handle()) != 0 && errno != EINVAL) Fail(false, errno);
+  // Named while still open (an unnamed file is reached through its handle);
+  // a process killed between this and the rename leaves the hidden name.
+  NamePartial();
   if (!CloseHandle()) Fail(false, errno);
-  if (::rename(Native(PartialName()).constData(), Native(FTargetName).constData()) != 0)
+  if (::rename(Native(FHiddenName).constData(), Native(FTargetName).constData()) != 0)
     Fail(true, errno);
   FCommitted = true;
   SyncFolder(QFileInfo(FTargetName).path());
@@ -156,7 +191,7 @@ void TSafeFileStream::Discard() {
   if (FCommitted || FDiscarded) return;
   FDiscarded = true;
   CloseHandle();
-  ::unlink(Native(PartialName()).constData());
+  if (!FHiddenName.isEmpty()) ::unlink(Native(FHiddenName).constData());
 }
 
 }  // namespace rtl

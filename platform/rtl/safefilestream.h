@@ -1,11 +1,13 @@
 // A file that is written beside its place and takes it only when complete.
 //
-// The bytes go to a hidden file in the same folder, ".name.partial-XXXXXX";
-// Commit puts them on the disk and renames that file over the file's name
-// in one step. Until then the file keeps its earlier content (or does not
-// exist), whatever happens to the program: a stream freed without Commit
-// removes its partial file; a process killed meanwhile leaves the hidden
-// partial file behind, never a broken file under the name. Every partial
+// The bytes go to a file of the same folder that has no name yet (where the
+// file system offers such files; elsewhere a hidden ".name.partial-XXXXXX");
+// Commit puts them on the disk, gives them a hidden partial name and renames
+// that over the file's name in one step. Until then the file keeps its
+// earlier content (or does not exist), whatever happens to the program: a
+// stream freed without Commit leaves nothing behind; a process killed
+// meanwhile leaves no file either (a named partial file only where unnamed
+// ones cannot be made), never a broken file under the name. Every partial
 // name is new, so a left-over one never stands in the way of a later write.
 //
 // Failures raise EFCreateError or EWriteError with the file's name and the
@@ -44,6 +46,8 @@ class TSafeFileStream : public TFileStream {
   void Discard();
 
   const String& TargetName() const { return FTargetName; }
+  // The partial file's path: its hidden name, or for a file without a name
+  // yet a path under /proc that opens it all the same.
   const String& PartialName() const { return FileName(); }
   bool Committed() const { return FCommitted; }
   // True for a name the partial files of this class take.
@@ -58,13 +62,17 @@ class TSafeFileStream : public TFileStream {
   struct TPartialFile {
     String Name;
     int Handle;
+    bool Unnamed;
   };
+  // Gives an unnamed partial file a hidden name in the target's folder.
+  void NamePartial();
   static TPartialFile CreatePartial(const String& fileName);
   TSafeFileStream(const String& fileName, const TPartialFile& partial);
   // Removes the partial file and raises `error` for the file.
   [[noreturn]] void Fail(bool creating, int error);
 
   String FTargetName;
+  String FHiddenName;  // the partial file's name in the folder, once it has one
   bool FCommitted = false;
   bool FDiscarded = false;
 };

@@ -1,7 +1,10 @@
 #include "platform/rtl/safefilestream.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +28,14 @@ class SafeFileStream : public ::testing::Test {
   QTemporaryDir FDir;
 };
 
+// Where the file system offers files without a name, the partial file has
+// none until Commit (a path under /proc reaches it).
+bool Unnamed(const TSafeFileStream& s) {
+  return s.PartialName().startsWith(QLatin1String("/proc/self/fd/"));
+}
+
 // The file holds its earlier content until the new one is complete, then
-// the new one; the partial file is hidden beside it meanwhile.
+// the new one; meanwhile the partial file has no name or a hidden one.
 TEST_F(SafeFileStream, TheFileIsReplacedOnlyByACompleteContent) {
   const QString file = Path("report.csv");
   testsupport::WriteAll(file, "old");
@@ -35,9 +44,14 @@ TEST_F(SafeFileStream, TheFileIsReplacedOnlyByACompleteContent) {
     TSafeFileStream s(file);
     s.WriteBytes("new content");
     EXPECT_EQ(testsupport::ReadAll(file), "old");
-    ASSERT_EQ(Entries().size(), 2);
-    EXPECT_TRUE(Entries()[0].startsWith(".report.csv.partial-")) << Entries()[0].toStdString();
-    EXPECT_TRUE(TSafeFileStream::IsPartialName(s.PartialName()));
+    EXPECT_EQ(testsupport::ReadAll(s.PartialName()), "new content");
+    if (Unnamed(s)) {
+      EXPECT_EQ(Entries(), QStringList{"report.csv"});
+    } else {
+      ASSERT_EQ(Entries().size(), 2);
+      EXPECT_TRUE(Entries()[0].startsWith(".report.csv.partial-")) << Entries()[0].toStdString();
+      EXPECT_TRUE(TSafeFileStream::IsPartialName(s.PartialName()));
+    }
     EXPECT_FALSE(TSafeFileStream::IsPartialName(file));
     s.Commit();
   }
@@ -78,6 +92,39 @@ TEST_F(SafeFileStream, AnUnfinishedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(Entries(), expected);
     QFile::remove(file);
   }
+}
+
+// A process killed while it writes, before or after the partial file got
+// its hidden name: the file is the earlier one; a partial file without a
+// name leaves nothing behind.
+TEST_F(SafeFileStream, AKilledWriterLeavesTheEarlierFileAndNoPartialFile) {
+  const QString file = Path("report.ods");
+  testsupport::WriteAll(file, "earlier");
+  bool unnamed = false;
+  {
+    TSafeFileStream probe(file);
+    unnamed = Unnamed(probe);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TSafeFileStream s(file);
+    s.WriteBytes(QByteArray(1 << 20, 'x'));
+    ::raise(SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(testsupport::ReadAll(file), "earlier");
+  if (unnamed) {
+    EXPECT_EQ(Entries(), QStringList{"report.ods"});
+  }
+  // And the next write goes through all the same.
+  TSafeFileStream s(file);
+  s.WriteBytes("new");
+  s.Commit();
+  EXPECT_EQ(testsupport::ReadAll(file), "new");
 }
 
 TEST_F(SafeFileStream, AFileThatCannotBeMadeSaysWhy) {

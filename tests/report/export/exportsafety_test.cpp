@@ -169,8 +169,8 @@ TEST_F(ExportSafety, AFileThatCannotBeMadeIsTold) {
 }
 
 // A process killed while it writes the file: the file is the earlier one,
-// the hidden partial file of the killed process may stay beside it, and the
-// next export of the name goes through all the same.
+// no partial file stays beside it (its partial file had no name yet), and
+// the next export of the name goes through all the same.
 TEST_F(ExportSafety, AKilledExportLeavesTheEarlierFile) {
   for (int f = 0; f < kTransportFormats; ++f) {
     const TExportFormat& format = kFormats[f];
@@ -191,21 +191,19 @@ TEST_F(ExportSafety, AKilledExportLeavesTheEarlierFile) {
     child.kill();
     child.waitForFinished(-1);
     EXPECT_EQ(testsupport::ReadAll(file), "earlier");
-    const QStringList left = Entries();
-    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
-    EXPECT_TRUE(left[0].startsWith(QLatin1Char('.') + name + QStringLiteral(".partial-")));
+    EXPECT_EQ(Entries(), QStringList{name});
 
     EXPECT_TRUE(Export(format, file)) << Messages.join(u'\n').toStdString();
     EXPECT_NE(testsupport::ReadAll(file), "earlier");
-    EXPECT_EQ(Entries(), left);
-    QFile::remove(Dir.filePath(left[0]));
+    EXPECT_EQ(Entries(), QStringList{name});
     QFile::remove(file);
   }
 }
 
 // The spreadsheet program writes its own file: killed as soon as its
-// partial file appears, it leaves the earlier file or, when it got to its
-// end first, the whole new one.
+// partial file gets a name (the moment before it takes the file's place),
+// it leaves the earlier file or the whole new one, and at most the hidden
+// partial file beside it.
 TEST_F(ExportSafety, AKilledSpreadsheetExportLeavesTheEarlierOrTheWholeFile) {
   const TExportFormat& format = kFormats[kTransportFormats];
   const QString file = Path(format.file);
@@ -234,8 +232,8 @@ TEST_F(ExportSafety, AKilledSpreadsheetExportLeavesTheEarlierOrTheWholeFile) {
   child.waitForFinished(-1);
   const QByteArray content = testsupport::ReadAll(file);
   if (content != "earlier") {
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "a part of the new file";
-    EXPECT_TRUE(content.startsWith("PK\x03\x04") && content.contains("PK\x05\x06"));
+    EXPECT_TRUE(content.startsWith("PK\x03\x04") && content.contains("PK\x05\x06"))
+        << "a part of the new file";
   }
   EXPECT_TRUE(Export(format, file)) << Messages.join(u'\n').toStdString();
   EXPECT_TRUE(testsupport::ReadAll(file).startsWith("PK\x03\x04"));
