@@ -119,6 +119,10 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
   if (key == 'O' && shift == ctrl) return run(OpenCmd);
   if (key == 'S' && shift == ctrl) return run(SaveCmd);
   if (key == 'X' && shift == ui::TShiftState{ui::ssAlt}) return run(ExitCmd);
+  // Find and replace, on a page and in the script alike.
+  if (key == 'F' && shift == ctrl) return run(FindCmd);
+  if (key == 'R' && shift == ctrl) return run(ReplaceCmd);
+  if (key == ui::VK_F1 + 2 /* F3 */ && shift == ui::TShiftState{}) return run(FindNextCmd);
   // The rest needs a page shown; on the code page the editor has its own
   // keys.
   if (!Page()) return;

@@ -13,6 +13,7 @@
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerclipboard.h"
+#include "report/designer/window/designersearch.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/window/undobuffer.h"
@@ -49,6 +50,9 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Property("SendToBackCmd", &F::SendToBackCmd);
   c.Property("GroupCmd", &F::GroupCmd);
   c.Property("UngroupCmd", &F::UngroupCmd);
+  c.Property("FindCmd", &F::FindCmd);
+  c.Property("ReplaceCmd", &F::ReplaceCmd);
+  c.Property("FindNextCmd", &F::FindNextCmd);
   c.Property("NewPageCmd", &F::NewPageCmd);
   c.Property("NewDialogCmd", &F::NewDialogCmd);
   c.Property("DeletePageCmd", &F::DeletePageCmd);
@@ -95,6 +99,9 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("SendToBackCmdExecute", &F::SendToBackCmdExecute);
   c.Method("GroupCmdExecute", &F::GroupCmdExecute);
   c.Method("UngroupCmdExecute", &F::UngroupCmdExecute);
+  c.Method("FindCmdExecute", &F::FindCmdExecute);
+  c.Method("ReplaceCmdExecute", &F::ReplaceCmdExecute);
+  c.Method("FindNextCmdExecute", &F::FindNextCmdExecute);
   c.Method("SelectAllOfTypeOnPageMIClick", &F::SelectAllOfTypeOnPageMIClick);
 }
 
@@ -139,6 +146,7 @@ void TrptDesignerForm::FormCreate() {
   FPagePositions = std::make_unique<rtl::TStringList>();
   for (int i = 0; i < 256; ++i) FPagePositions->Add(String());
   if (Report()) Report()->SelectPrinter();
+  FSearch = std::make_unique<TrptDesignerSearch>();
   FFilterList = std::make_unique<rtl::TStringList>();
   FillIOTransportList(*FFilterList, fvDesigner);
   BuildTransportMenus();

@@ -44,6 +44,7 @@ class TrptClipboard;
 class TrptDataTreeForm;
 class TrptReportTreeForm;
 class TrptCustomIOTransport;
+struct TrptDesignerSearch;
 class TrptDialogForm;
 class TrptPictureCache;
 class TrptSyntaxMemo;
@@ -132,6 +133,15 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SendToBackCmdExecute(rtl::TObject* sender);
   void GroupCmdExecute(rtl::TObject* sender);
   void UngroupCmdExecute(rtl::TObject* sender);
+  // ---- find and replace (designersearch.cpp)
+  void FindCmdExecute(rtl::TObject* sender);
+  void ReplaceCmdExecute(rtl::TObject* sender);
+  void FindNextCmdExecute(rtl::TObject* sender);
+  // Asks for the text (and its replacement) and searches from the start.
+  void ShowSearchDialog(bool replace);
+  // Goes on with the search; with Replace asks at each hit. Tells when
+  // nothing was found; true when something was.
+  bool FindNextText();
   void RecentFileClick(rtl::TObject* sender);
   // The transports visible in the designer, each line's object the
   // transport.
@@ -229,6 +239,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TAction* SendToBackCmd = nullptr;
   ui::TAction* GroupCmd = nullptr;
   ui::TAction* UngroupCmd = nullptr;
+  ui::TAction* FindCmd = nullptr;
+  ui::TAction* ReplaceCmd = nullptr;
+  ui::TAction* FindNextCmd = nullptr;
   ui::TAction* NewPageCmd = nullptr;
   ui::TAction* NewDialogCmd = nullptr;
   ui::TAction* DeletePageCmd = nullptr;
@@ -331,6 +344,10 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void DataTreeUpdateSelection();
   bool CodeModified() const;
   void SetCodeModified(bool value);
+  // The next memo or script text holding the search text, selected.
+  bool FindNextHit();
+  // The selected hit replaced.
+  void ReplaceHit();
 
   std::unique_ptr<TrptPictureCache> FPictureCache;
   std::unique_ptr<TrptUndoBuffer> FUndoBuffer;
@@ -338,6 +355,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   std::unique_ptr<rtl::TStringList> FRecentFiles;
   std::unique_ptr<rtl::TStringList> FPagePositions;
   std::unique_ptr<rtl::TStringList> FFilterList;
+  std::unique_ptr<TrptDesignerSearch> FSearch;
   TrptDialogForm* FDialogForm = nullptr;
   TrptDesigner* FOldDesignerComp = nullptr;
   std::unique_ptr<TrptDesigner> FPreviewComp;

@@ -19,6 +19,8 @@ const QByteArray& Table() {
 <StrRes Name="dsCantLoad" Text="Couldn't load file"/>
 <StrRes Name="dsSaveElsewhere" Text="The report is not saved. Save it under another name?"/>
 <StrRes Name="dsRepFilter" Text="Report (*.re3)|*.re3"/>
+<StrRes Name="dsReplace" Text="Replace this occurence of '%s'?"/>
+<StrRes Name="dsTextNotFound" Text="Text '%s' not found"/>
 <StrRes Name="2405" Text="Undo"/>
 <StrRes Name="2406" Text="Redo"/>
 <StrRes Name="2471" Text="Report (*.re3)|*.re3"/>
