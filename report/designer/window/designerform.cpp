@@ -133,6 +133,7 @@ void TrptDesignerForm::FormCreate() {
     FTemplateExt = QStringLiteral("re3");
   }
   CreateParts();
+  CreateToolBars();
   FPictureCache = std::make_unique<TrptPictureCache>();
   Scale = 1;
   ScrollBoxPanel->SetAlign(ui::alClient);
@@ -279,6 +280,7 @@ void TrptDesignerForm::SelectionChanged(rtl::TObject* sender) {
 void TrptDesignerForm::RefreshToolbarStates() {
   if (FUpdatingControls) return;
   FUpdatingControls = true;
+  RefreshFormatBars();
   const bool codePage = !Page();
   const int undoSteps = FUndoBuffer->UndoCount() - 1;
   UndoCmd->SetEnabled(undoSteps > 0 || (codePage && CodeModified()));

@@ -46,6 +46,7 @@ class TrptReportTreeForm;
 class TrptCustomIOTransport;
 struct TrptDesignerSearch;
 class TrptDialogForm;
+class TrptFormatBars;
 class TrptPictureCache;
 class TrptSyntaxMemo;
 class TrptUndoBuffer;
@@ -217,6 +218,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void AddChildMIClick(rtl::TObject* sender);
   // Inserts the band of that tag into the page and selects it.
   TrptBand* InsertBand(int tag);
+  // The Text, Frame and Alignment tool bars, in DockTop (designerbars.cpp).
+  TrptFormatBars* FormatBars = nullptr;
+  ui::TPanel* DockTop = nullptr;
 
   // ---- the window description
   ui::TActionList* ActionList1 = nullptr;
@@ -289,6 +293,10 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void PressSelectTool();
   // The height of a new band (width of a vertical one) in the units.
   Extended BandSize() const;
+  void CreateToolBars();
+  // A new memo takes the sample format.
+  void ApplySampleFormat(TrptComponent* inserted);
+  void RefreshFormatBars();
   void ConnectTabEvents(bool connect);
   void TabChanging(int newTab, bool& allowChange);
   void TabChange();

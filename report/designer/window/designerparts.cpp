@@ -156,6 +156,10 @@ void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
 }
 
 void TrptDesignerForm::SetScale(Extended value) {
+  // No zoom of zero or less: zero is 100 %, a negative one is refused.
+  if (value < 0) return;
+  if (value == 0) value = 1;
+  if (value > 20) value = 20;
   Scale = value;
   if (Workspace && Page() && !dynamic_cast<TrptDataPage*>(Page())) Workspace->SetScale(value);
 }
@@ -205,6 +209,7 @@ void TrptDesignerForm::WorkspaceInsert() {
   TrptComponent* obj = TrptComponent::DesignCreate(ins.ComponentClass, container, ins.Flags);
   if (!obj) return;
   obj->CreateUniqueName();
+  ApplySampleFormat(obj);
   obj->SetBounds(ins.Left - (container == page ? 0 : container->AbsLeft()),
                  ins.Top - (container == page ? 0 : container->AbsTop()), ins.Width, ins.Height);
   if (auto* band = dynamic_cast<TrptBand*>(container)) Workspace->FitBandToObjects(band);

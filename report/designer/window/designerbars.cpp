@@ -1,0 +1,52 @@
+// Where the designer window meets its formatting tool bars: the bar area
+// at the top, the Text, Frame and Alignment bars over the selection, and
+// the sample format new memos take.
+#include "platform/ui/extctrls.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/format/formatbars.h"
+#include "report/designer/window/designercomponent.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
+#include "report/model/memoview.h"
+
+namespace rpt {
+
+namespace {
+
+constexpr int kBarRowHeight = 28;
+
+}  // namespace
+
+void TrptDesignerForm::CreateToolBars() {
+  DockTop = new ui::TPanel(this);
+  DockTop->SetName(QStringLiteral("DockTop"));
+  DockTop->SetCaption(String());
+  DockTop->SetBevelOuter(ui::bvNone);
+  DockTop->SetParent(this);
+  DockTop->SetAlign(ui::alTop);
+  FormatBars = new TrptFormatBars(this, this, Workspace, DockTop);
+  for (ui::TToolBar* bar : {FormatBars->TextTB, FormatBars->FrameTB, FormatBars->AlignTB})
+    bar->SetHeight(kBarRowHeight);
+  DockTop->SetHeight(3 * kBarRowHeight);
+  // A change from the bars is the window's own: one undo step.
+  FormatBars->OnModified = [this] {
+    FModifiedBy = this;
+    SetModified(true);
+  };
+  if (TrptDesigner* comp = rptDesignerComp())
+    FormatBars->SampleFormat().SetDefaults(comp->DefaultFont(), comp->RTLLanguage,
+                                           comp->MemoParentFont);
+}
+
+void TrptDesignerForm::ApplySampleFormat(TrptComponent* inserted) {
+  if (auto* memo = dynamic_cast<TrptCustomMemoView*>(inserted))
+    FormatBars->SampleFormat().ApplySample(memo);
+}
+
+void TrptDesignerForm::RefreshFormatBars() {
+  if (!FormatBars) return;
+  FormatBars->FillStyleList();
+  FormatBars->UpdateControls();
+}
+
+}  // namespace rpt

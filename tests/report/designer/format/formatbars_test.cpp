@@ -1,0 +1,222 @@
+// The Text, Frame and Alignment bars in the designer window over the
+// program's moisture template: each button pressed with the mouse over one
+// memo, several in one band and several across bands, each change one undo
+// step, the template saved and read back; the colour picker's choice, the
+// sample format a new memo takes, and a bad width that changes nothing.
+#include "report/designer/format/formatbars.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/graphics/graphics.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/commondialogs.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/controls/selectors.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
+#include "report/designer/window/undobuffer.h"
+#include "report/engine/report.h"
+#include "report/model/fills.h"
+#include "report/model/frames.h"
+#include "report/model/memoview.h"
+#include "report/widgets/reportdialogs.h"
+#include "tests/report/designer/window/fixture.h"
+
+namespace designertest {
+namespace {
+
+using namespace rpt;
+
+class FormatBarsTest : public DesignerTest {
+ public:
+  void SetUp() override {
+    DesignerTest::SetUp();
+    const QString templ =
+        QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + QStringLiteral("/KorvQMrep_enH.re3");
+    ASSERT_TRUE(QFileInfo::exists(templ));
+    ASSERT_TRUE(Report->LoadFromFile(templ, true));
+    Form = DesignModeless();
+    ASSERT_NE(Form, nullptr);
+    Bars = Form->FormatBars;
+    ASSERT_NE(Bars, nullptr);
+  }
+  TrptCustomMemoView* Memo(const QString& name) const {
+    return dynamic_cast<TrptCustomMemoView*>(Report->FindObject(name));
+  }
+  void Select(const QStringList& names) {
+    Form->SelectedObjects().Clear();
+    for (const QString& n : names) Form->SelectedObjects().Add(Report->FindObject(n));
+    Form->Workspace->SelectionChanged();
+  }
+  static void Press(ui::TControl* button) {
+    QTest::mouseClick(button->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  }
+  // The report saved and loaded into another report.
+  std::unique_ptr<TrptReport> SavedAndReadBack() {
+    const QString file = Dir.filePath(QStringLiteral("saved.re3"));
+    Report->SaveToFile(file);
+    auto back = std::make_unique<TrptReport>(nullptr);
+    EXPECT_TRUE(back->LoadFromFile(file, true));
+    return back;
+  }
+
+  QTemporaryDir Dir;
+  TrptDesignerForm* Form = nullptr;
+  TrptFormatBars* Bars = nullptr;
+};
+
+const QStringList kSelections[] = {
+    {QStringLiteral("Memo10")},
+    {QStringLiteral("Memo13"), QStringLiteral("Memo14"), QStringLiteral("Memo15")},
+    {QStringLiteral("Memo2"), QStringLiteral("Memo8"), QStringLiteral("Memo25")},
+};
+const char* const kSelectionNames[] = {"one memo", "three in one band", "three across bands"};
+
+TEST_F(FormatBarsTest, EachButtonFormatsTheWholeSelectionInOneUndoStep) {
+  struct Case {
+    const char* Name;
+    std::function<ui::TControl*(FormatBarsTest&)> Act;
+    std::function<bool(TrptCustomMemoView*)> Holds;
+  };
+  const Case cases[] = {
+      {"bold", [](FormatBarsTest& t) { return t.Bars->BoldB; },
+       [](TrptCustomMemoView* m) { return m->Font()->Style().Contains(gfx::fsBold); }},
+      {"underline", [](FormatBarsTest& t) { return t.Bars->UnderlineB; },
+       [](TrptCustomMemoView* m) { return m->Font()->Style().Contains(gfx::fsUnderline); }},
+      {"centred text", [](FormatBarsTest& t) { return t.Bars->TextAlignCenterB; },
+       [](TrptCustomMemoView* m) { return m->HAlign() == haCenter; }},
+      {"text at the bottom", [](FormatBarsTest& t) { return t.Bars->TextAlignBottomB; },
+       [](TrptCustomMemoView* m) { return m->VAlign() == vaBottom; }},
+      {"all frame lines", [](FormatBarsTest& t) { return t.Bars->FrameAllB; },
+       [](TrptCustomMemoView* m) {
+         return m->Frame()->Typ() == TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
+       }},
+      {"the top line", [](FormatBarsTest& t) { return t.Bars->FrameTopB; },
+       [](TrptCustomMemoView* m) { return m->Frame()->Typ().Contains(ftTop); }},
+      {"remembered fill colour (black at the start)",
+       [](FormatBarsTest& t) { return t.Bars->FillColorB; },
+       [](TrptCustomMemoView* m) {
+         auto* b = dynamic_cast<TrptBrushFill*>(m->Fill());
+         return b && b->BackColor() == gfx::clBlack;
+       }},
+      {"remembered font colour (black at the start)",
+       [](FormatBarsTest& t) {
+         t.Bars->FFontColor = gfx::clRed;
+         return t.Bars->FontColorB;
+       },
+       [](TrptCustomMemoView* m) { return m->Font()->Color() == gfx::clRed; }},
+  };
+  for (size_t s = 0; s < std::size(kSelections); ++s) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kSelectionNames[s]) + ": " + c.Name);
+      Form->Lock();
+      ASSERT_TRUE(Report->LoadFromFile(
+          QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + QStringLiteral("/KorvQMrep_enH.re3"),
+          true));
+      Form->ReloadReport();
+      Select(kSelections[s]);
+      std::vector<bool> before;
+      for (const QString& name : kSelections[s]) before.push_back(c.Holds(Memo(name)));
+      const bool otherBefore = c.Holds(Memo(QStringLiteral("Memo24")));
+      const int undo = Form->UndoBuffer()->UndoCount();
+      Press(c.Act(*this));
+      EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+      std::unique_ptr<TrptReport> back = SavedAndReadBack();
+      for (const QString& name : kSelections[s]) {
+        auto* m = dynamic_cast<TrptCustomMemoView*>(back->FindObject(name));
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(c.Holds(m)) << name.toStdString();
+        EXPECT_TRUE(m->Style().isEmpty());
+      }
+      // Objects outside the selection keep their look.
+      auto* other = dynamic_cast<TrptCustomMemoView*>(back->FindObject(QStringLiteral("Memo24")));
+      EXPECT_EQ(c.Holds(other), otherBefore);
+      // Undo takes the whole change back at once.
+      Form->UndoCmdExecute(nullptr);
+      for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(c.Holds(Memo(kSelections[s][qsizetype(i)])), before[i]);
+    }
+  }
+}
+
+TEST_F(FormatBarsTest, AlignButtonsLineUpTheSelectionWithItsFirstObject) {
+  Select({QStringLiteral("Memo13"), QStringLiteral("Memo17"), QStringLiteral("Memo21")});
+  const int undo = Form->UndoBuffer()->UndoCount();
+  Press(Bars->AlignLeftsB);
+  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+  std::unique_ptr<TrptReport> back = SavedAndReadBack();
+  for (const char* name : {"Memo13", "Memo17", "Memo21"})
+    EXPECT_EQ(back->FindObject(QString::fromLatin1(name))->Left(), 20) << name;
+  Press(Bars->SameWidthB);
+  back = SavedAndReadBack();
+  EXPECT_EQ(back->FindObject(QStringLiteral("Memo21"))->Width(), 220);
+}
+
+TEST_F(FormatBarsTest, AWidthThatIsNoNumberChangesNoObject) {
+  Select({QStringLiteral("Memo13"), QStringLiteral("Memo14")});
+  const int undo = Form->UndoBuffer()->UndoCount();
+  Bars->FrameWidthCB->SetText(QStringLiteral("2x"));
+  EXPECT_THROW(Bars->Apply(Bars->FrameWidthCB), rtl::Exception);
+  EXPECT_EQ(Memo(QStringLiteral("Memo13"))->Frame()->Width(), 1);
+  EXPECT_EQ(Memo(QStringLiteral("Memo14"))->Frame()->Width(), 1);
+  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo);
+  // Comma and point both read as the decimal separator.
+  for (const char* text : {"2,5", "2.5"}) {
+    Bars->FrameWidthCB->SetText(QString::fromLatin1(text));
+    Bars->Apply(Bars->FrameWidthCB);
+    EXPECT_EQ(Memo(QStringLiteral("Memo14"))->Frame()->Width(), 2.5L) << text;
+  }
+}
+
+TEST_F(FormatBarsTest, AColourFromThePickerIsAppliedAndRemembered) {
+  Select({QStringLiteral("Memo13"), QStringLiteral("Memo14")});
+  PopupFormCloseTime = 0;
+  Bars->ColorPopup(Bars->FillColorB);
+  TrptColorSelector* picker = nullptr;
+  for (int i = 0; i < Bars->FillColorB->ComponentCount(); ++i)
+    if (auto* popup = dynamic_cast<TrptPopupForm*>(Bars->FillColorB->Components(i)))
+      for (int j = 0; j < popup->ComponentCount(); ++j)
+        if (auto* s = dynamic_cast<TrptColorSelector*>(popup->Components(j))) picker = s;
+  ASSERT_NE(picker, nullptr);
+  // Row 2, column 5: 0x00FF00 (green).
+  QTest::mouseClick(picker->Widget(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(4 + 18 * 4 + 7, 4 + 18 + 7));
+  std::unique_ptr<TrptReport> back = SavedAndReadBack();
+  for (const char* name : {"Memo13", "Memo14"}) {
+    auto* b = dynamic_cast<TrptBrushFill*>(
+        dynamic_cast<TrptView*>(back->FindObject(QString::fromLatin1(name)))->Fill());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->BackColor(), gfx::TColor(0x00FF00)) << name;
+  }
+  EXPECT_EQ(Bars->FFillColor, gfx::TColor(0x00FF00));
+}
+
+TEST_F(FormatBarsTest, ANewMemoTakesTheLastFormatAndTheBarsShowTheSelection) {
+  Select({QStringLiteral("Memo10")});
+  Bars->FontSizeCB->SetText(QStringLiteral("14"));
+  Bars->Apply(Bars->FontSizeCB);
+  Press(Bars->BoldB);
+  EXPECT_EQ(Bars->SampleFormat().Memo()->Font()->Size(), 14);
+  TrptMemoView fresh(nullptr);
+  Bars->SampleFormat().ApplySample(&fresh);
+  EXPECT_EQ(fresh.Font()->Size(), 14);
+  EXPECT_TRUE(fresh.Font()->Style().Contains(gfx::fsBold));
+  // Another memo selected: the bars show its state.
+  Select({QStringLiteral("Memo14")});
+  EXPECT_EQ(Bars->FontSizeCB->Text(),
+            QString::number(Memo(QStringLiteral("Memo14"))->Font()->Size()));
+  EXPECT_FALSE(Bars->BoldB->Down());
+  EXPECT_TRUE(Bars->FrameWidthCB->Enabled());
+  // A size that is no number keeps the old size.
+  Bars->FontSizeCB->SetText(QStringLiteral("big"));
+  const int before = Memo(QStringLiteral("Memo14"))->Font()->Size();
+  Bars->Apply(Bars->FontSizeCB);
+  EXPECT_EQ(Memo(QStringLiteral("Memo14"))->Font()->Size(), before);
+}
+
+}  // namespace
+}  // namespace designertest
