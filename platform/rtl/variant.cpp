@@ -528,17 +528,17 @@ struct Variant::ArrayData {
 
 // ---------------------------------------------------------------- construction
 
-Variant::Variant(bool value) : FType(varBoolean) { FBool = value; }
-Variant::Variant(int value) : FType(varInteger) { FInt = value; }
 Variant::Variant(unsigned value) : FType(varLongWord) { FInt = value; }
 Variant::Variant(long value) : FType(varInt64) { FInt = value; }
 Variant::Variant(unsigned long value) : FType(varUInt64) { FUInt = value; }
 Variant::Variant(long long value) : FType(varInt64) { FInt = value; }
 Variant::Variant(unsigned long long value) : FType(varUInt64) { FUInt = value; }
 Variant::Variant(float value) : FType(varSingle) { FSingle = value; }
-Variant::Variant(double value) : FType(varDouble) { FDouble = value; }
 Variant::Variant(long double value) : FType(varDouble) { FDouble = static_cast<double>(value); }
 Variant::Variant(const String& value) : FType(varUString) { new (&FString) String(value); }
+Variant::Variant(String&& value) noexcept : FType(varUString) {
+  new (&FString) String(std::move(value));
+}
 Variant::Variant(const char* utf8) : FType(varUString) {
   new (&FString) String(QString::fromUtf8(utf8));
 }
@@ -555,11 +555,7 @@ Variant::Variant(std::shared_ptr<IDispatchObject> value) {
   new (&FDispatch) std::shared_ptr<IDispatchObject>(std::move(value));
 }
 
-Variant::Variant(const Variant& other) { CopyFrom(other); }
-
-Variant::Variant(Variant&& other) noexcept { MoveFrom(other); }
-
-Variant& Variant::operator=(const Variant& other) {
+Variant& Variant::AssignCopy(const Variant& other) {
   if (this != &other) {
     Variant copy(other);  // a value that holds `other` inside stays valid while copied
     Release();
@@ -567,16 +563,6 @@ Variant& Variant::operator=(const Variant& other) {
   }
   return *this;
 }
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other) {
-    Release();
-    MoveFrom(other);
-  }
-  return *this;
-}
-
-Variant::~Variant() { Release(); }
 
 Variant::Payload Variant::PayloadOf(TVarType type) {
   if (type & varArray) return Payload::Array;
@@ -660,12 +646,6 @@ void Variant::MoveFrom(Variant& other) noexcept {
 
 void Variant::Clear() { *this = Variant(); }
 
-Variant Variant::FromNull() {
-  Variant v;
-  v.FType = varNull;
-  return v;
-}
-
 Variant Variant::FromSmallint(std::int16_t value) {
   Variant v(int{value});
   v.FType = varSmallint;
@@ -708,9 +688,6 @@ Variant Variant::FromCurrencyUnits(Int64 tenThousandths) {
   v.FInt = tenThousandths;
   return v;
 }
-
-Variant Null() { return Variant::FromNull(); }
-Variant Unassigned() { return Variant(); }
 
 // ---------------------------------------------------------------- conversions
 
@@ -755,7 +732,7 @@ Int64 Variant::AsInt64() const {
   }
 }
 
-Integer Variant::AsInteger() const {
+Integer Variant::IntegerOfOther() const {
   if (KindOf(FType) == Kind::Null || KindOf(FType) == Kind::Array ||
       KindOf(FType) == Kind::Object || KindOf(FType) == Kind::Other) {
     CastError(FType, varInteger);
@@ -781,7 +758,7 @@ UInt64 Variant::AsUInt64() const {
   return UInt64(v);
 }
 
-double Variant::AsDouble() const {
+double Variant::DoubleOfOther() const {
   switch (KindOf(FType)) {
     case Kind::Empty:
       return 0;
@@ -820,7 +797,7 @@ Extended Variant::AsExtended() const {
   return AsDouble();
 }
 
-bool Variant::AsBoolean() const {
+bool Variant::BooleanOfOther() const {
   switch (KindOf(FType)) {
     case Kind::Empty:
       return false;

@@ -127,34 +127,81 @@ enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 class Variant {
  public:
   Variant() noexcept {}  // Empty
-  Variant(bool value);
-  Variant(int value);                 // varInteger
-  Variant(unsigned value);            // varLongWord
-  Variant(long value);                // varInt64
-  Variant(unsigned long value);       // varUInt64
-  Variant(long long value);           // varInt64
-  Variant(unsigned long long value);  // varUInt64
-  Variant(float value);               // varSingle
-  Variant(double value);              // varDouble
-  Variant(long double value);         // varDouble
-  Variant(const String& value);       // varUString
-  Variant(const char* utf8);          // varUString
-  Variant(const char16_t* value);     // varUString
-  Variant(QChar value);               // one-character varUString
-  Variant(const AnsiString& value);   // varString
-  Variant(TObject* value);            // varObject
-  Variant(const TClassInfo* value);   // varClass
+  Variant(bool value) noexcept : FType(varBoolean) { FBool = value; }
+  Variant(int value) noexcept : FType(varInteger) { FInt = value; }  // varInteger
+  Variant(unsigned value);                                           // varLongWord
+  Variant(long value);                                               // varInt64
+  Variant(unsigned long value);                                      // varUInt64
+  Variant(long long value);                                          // varInt64
+  Variant(unsigned long long value);                                 // varUInt64
+  Variant(float value);                                              // varSingle
+  Variant(double value) noexcept : FType(varDouble) { FDouble = value; }
+  Variant(long double value);        // varDouble
+  Variant(const String& value);      // varUString
+  Variant(String&& value) noexcept;  // varUString
+  Variant(const char* utf8);         // varUString
+  Variant(const char16_t* value);    // varUString
+  Variant(QChar value);              // one-character varUString
+  Variant(const AnsiString& value);  // varString
+  Variant(TObject* value);           // varObject
+  Variant(const TClassInfo* value);  // varClass
   // varDispatch (Empty for nullptr).
   Variant(std::shared_ptr<IDispatchObject> value);
 
-  Variant(const Variant& other);
-  Variant(Variant&& other) noexcept;
-  Variant& operator=(const Variant& other);
-  Variant& operator=(Variant&& other) noexcept;
-  ~Variant();
+  // Values without a payload to own (numbers, Booleans, dates, object and
+  // class references) are copied, moved and dropped here, inline; texts,
+  // arrays and automation objects go through the out-of-line members.
+  Variant(const Variant& other) {
+    if (IsScalar(other.FType)) {
+      FUInt = other.FUInt;
+      FType = other.FType;
+    } else {
+      CopyFrom(other);
+    }
+  }
+  // The moved-from value is left Empty.
+  Variant(Variant&& other) noexcept {
+    if (IsScalar(other.FType)) {
+      FUInt = other.FUInt;
+      FType = other.FType;
+      other.FType = varEmpty;
+      other.FUInt = 0;
+    } else {
+      MoveFrom(other);
+    }
+  }
+  Variant& operator=(const Variant& other) {
+    if (IsScalar(FType) && IsScalar(other.FType)) {
+      FUInt = other.FUInt;
+      FType = other.FType;
+      return *this;
+    }
+    return AssignCopy(other);
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (this != &other) {
+      if (!IsScalar(FType)) Release();
+      if (IsScalar(other.FType)) {
+        FUInt = other.FUInt;
+        FType = other.FType;
+        other.FType = varEmpty;
+        other.FUInt = 0;
+      } else {
+        MoveFrom(other);
+      }
+    }
+    return *this;
+  }
+  ~Variant() {
+    if (!IsScalar(FType)) Release();
+  }
 
   // Values of the kinds that have no C++ type of their own.
-  static Variant FromNull();
+  static Variant FromNull() noexcept {
+    Variant v;
+    v.FType = varNull;
+    return v;
+  }
   static Variant FromSmallint(std::int16_t value);
   static Variant FromShortInt(std::int8_t value);
   static Variant FromByte(Byte value);
@@ -165,6 +212,9 @@ class Variant {
   static Variant FromCurrencyUnits(Int64 tenThousandths);
 
   TVarType VType() const { return FType; }
+  // The text of a varUString value, to change in place; null for any other
+  // type.
+  String* MutableText() { return FType == varUString ? &FString : nullptr; }
   bool IsEmpty() const { return FType == varEmpty; }
   bool IsNull() const { return FType == varNull; }
   bool IsArray() const { return (FType & varArray) != 0; }
@@ -173,12 +223,12 @@ class Variant {
   // Conversions; they raise EVariantTypeCastError "Could not convert variant
   // of type (A) into type (B)" for Null, arrays, objects and texts that are
   // not numbers, and EVariantOverflowError for values out of range.
-  Integer AsInteger() const;
+  Integer AsInteger() const { return FType == varInteger ? Integer(FInt) : IntegerOfOther(); }
   Int64 AsInt64() const;
   UInt64 AsUInt64() const;
-  double AsDouble() const;
+  double AsDouble() const { return FType == varDouble ? FDouble : DoubleOfOther(); }
   Extended AsExtended() const;
-  bool AsBoolean() const;
+  bool AsBoolean() const { return FType == varBoolean ? FBool : BooleanOfOther(); }
   // Text form: integers in decimal, floats and dates in the process format,
   // Booleans "True"/"False", Empty "".
   String AsString() const;
@@ -216,6 +266,15 @@ class Variant {
   // Which union member holds the value of a type.
   enum class Payload { Scalar, Text, Bytes, Array, Dispatch };
   static Payload PayloadOf(TVarType type);
+  // True for the types whose value is all in the scalar members.
+  static constexpr bool IsScalar(TVarType type) {
+    return (type & varArray) == 0 && type != varUString && type != varOleStr && type != varString &&
+           type != varDispatch;
+  }
+  Variant& AssignCopy(const Variant& other);
+  Integer IntegerOfOther() const;
+  double DoubleOfOther() const;
+  bool BooleanOfOther() const;
   // Ends the current member's life; the value is then a blank scalar.
   void Release() noexcept;
   void CopyFrom(const Variant& other);
@@ -246,8 +305,8 @@ class Variant {
 static_assert(sizeof(Variant) <= 32, "Variant grew");
 
 // Null and Empty values.
-Variant Null();
-Variant Unassigned();
+inline Variant Null() noexcept { return Variant::FromNull(); }
+inline Variant Unassigned() noexcept { return Variant(); }
 
 TVarType VarType(const Variant& v);
 bool VarIsNull(const Variant& v);

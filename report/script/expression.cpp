@@ -121,6 +121,13 @@ Variant ScriptDivide(const Variant& a, const Variant& b) {
   return a / b;
 }
 
+Variant ScriptJoin(const Variant& a, const Variant& b) {
+  if (!rtl::VarIsStr(a)) return Plus(a, b);
+  const String right = rtl::VarToStr(b);
+  CheckScriptTextLength(TextLength(a) + right.size());
+  return Variant(a.AsString() + right);
+}
+
 namespace {
 
 int Compare(const Variant& a, const Variant& b, bool& unordered) {
@@ -208,12 +215,7 @@ Variant OpNode<K>::GetValue() {
     const Variant b = FRight->GetValue();
     bool unordered = false;
     if constexpr (K == opPlus) {
-      if (FStrCat && rtl::VarIsStr(a)) {
-        const String right = rtl::VarToStr(b);
-        CheckScriptTextLength(TextLength(a) + right.size());
-        return Variant(a.AsString() + right);
-      }
-      return Plus(a, b);
+      return FStrCat ? ScriptJoin(a, b) : Plus(a, b);
     } else if constexpr (K == opMinus) {
       return Minus(a, b);
     } else if constexpr (K == opMul) {
@@ -539,7 +541,6 @@ String TscExpression::Optimize(TscDesignator* designator) {
   if (!dynamic_cast<TscVariableDesignator*>(designator) || !op) return none;
   const TscOperatorType o = op->FOp;
   if (o != opPlus && o != opMinus && o != opMul && o != opDivFloat) return none;
-  if (o == opPlus && op->FStrCat) return none;
   TscCustomVariable* target = designator->RefItem();
   auto replaceBy = [&](TscExpressionNode* keep) {
     if (op->FLeft == keep)
@@ -553,14 +554,17 @@ String TscExpression::Optimize(TscDesignator* designator) {
     FIsReadOnly = true;
   };
   if (op->FRight && VariableOf(op->FLeft) == target) {
+    const bool join = op->FStrCat;
     replaceBy(op->FRight);
+    if (join) return QStringLiteral("&");
     return o == opPlus    ? QStringLiteral("+")
            : o == opMinus ? QStringLiteral("-")
            : o == opMul   ? QStringLiteral("*")
                           : QStringLiteral("/");
   }
-  if ((o == opPlus || o == opMul) && op->FLeft && VariableOf(op->FRight) == target &&
-      target->Typ() != fvtString && target->Typ() != fvtVariant) {
+  if ((o == opPlus || o == opMul) && !op->FStrCat && op->FLeft &&
+      VariableOf(op->FRight) == target && target->Typ() != fvtString &&
+      target->Typ() != fvtVariant) {
     replaceBy(op->FLeft);
     return o == opPlus ? QStringLiteral("+") : QStringLiteral("*");
   }

@@ -16,6 +16,9 @@ Variant ScriptPlus(const Variant& a, const Variant& b);
 Variant ScriptMinus(const Variant& a, const Variant& b);
 Variant ScriptMul(const Variant& a, const Variant& b);
 Variant ScriptDivide(const Variant& a, const Variant& b);
+// The text-joining operator: a text joined with any value's text; anything
+// else added as by ScriptPlus.
+Variant ScriptJoin(const Variant& a, const Variant& b);
 class TscSetExpression;
 
 enum TscOperatorType {
@@ -123,8 +126,8 @@ class TscExpression : public TscCustomExpression {
   String Finalize();
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
-  // Turns x := x + e into the modifier "+" with e left (see expression.cpp);
-  // " " when nothing changed.
+  // Turns x := x + e into the modifier "+" with e left (see expression.cpp),
+  // x := x joined with e into "&"; " " when nothing changed.
   String Optimize(TscDesignator* designator);
   // The item a one-operand expression stands for, else null.
   TscCustomVariable* SingleItem() const;

@@ -492,6 +492,8 @@ struct TscILParser::Build {
       st = std::make_unique<TscAssignMulStmt>(scope, P.FUnitName, pos);
     else if (m == QLatin1Char('+'))
       st = std::make_unique<TscAssignPlusStmt>(scope, P.FUnitName, pos);
+    else if (m == QLatin1Char('&'))
+      st = std::make_unique<TscAssignJoinStmt>(scope, P.FUnitName, pos);
     else if (m == QLatin1Char('-'))
       st = std::make_unique<TscAssignMinusStmt>(scope, P.FUnitName, pos);
     else if (m == QLatin1Char('/'))

@@ -26,34 +26,34 @@ const char* ComputeLimit() {
   return static_cast<const char*>(base) + margin;
 }
 
-thread_local const char* tLimit = nullptr;
-thread_local bool tLimitKnown = false;
-
-// Statements between two looks at the clock: a few microseconds of work.
-constexpr unsigned kCallsPerClockCheck = 1024;
-thread_local unsigned tCalls = 0;
 thread_local std::chrono::steady_clock::time_point tLastYield{};
+thread_local bool tLimitKnown = false;
 
 }  // namespace
 
-void CheckScriptStack() {
+namespace runguard {
+
+thread_local constinit std::uintptr_t tStackLimit = UINTPTR_MAX;
+thread_local constinit unsigned tCalls = 0;
+
+void CheckStackSlow(std::uintptr_t here) {
   if (!tLimitKnown) {
-    tLimit = ComputeLimit();
+    tStackLimit = reinterpret_cast<std::uintptr_t>(ComputeLimit());
     tLimitKnown = true;
   }
-  const char* here = static_cast<const char*>(__builtin_frame_address(0));
-  if (tLimit && here < tLimit)
+  if (here < tStackLimit)
     throw EScriptStackOverflow(
         QStringLiteral("Stack overflow: the script nests calls or expressions too deeply"));
 }
 
-bool ScriptYieldDue() {
-  if (++tCalls % kCallsPerClockCheck != 0) return false;
+bool YieldDueSlow() {
   const auto now = std::chrono::steady_clock::now();
   if (now - tLastYield < std::chrono::milliseconds(kYieldIntervalMs)) return false;
   tLastYield = now;
   return true;
 }
+
+}  // namespace runguard
 
 void CheckScriptTextLength(qint64 length) {
   if (length > kMaxScriptText)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstdint>
 
 #include "platform/rtl/exceptions.h"
 
@@ -24,13 +25,35 @@ RTL_DECLARE_EXCEPTION(EScriptStackOverflow, rtl::Exception);
 // A script's own exception handlers do not catch it (finally parts run).
 RTL_DECLARE_EXCEPTION(EScriptStopped, rtl::Exception);
 
+namespace runguard {
+// The lowest stack address scripts may reach on this thread; the highest
+// address until the thread's stack was looked at.
+extern thread_local constinit std::uintptr_t tStackLimit;
+// Statements run on this thread, counted for ScriptYieldDue.
+extern thread_local constinit unsigned tCalls;
+// Statements between two looks at the clock: a few microseconds of work.
+constexpr unsigned kCallsPerClockCheck = 1024;
+// Finds the limit on the first call of a thread; raises when `here` is
+// below it.
+void CheckStackSlow(std::uintptr_t here);
+bool YieldDueSlow();
+}  // namespace runguard
+
 // Raises EScriptStackOverflow when the calling thread's stack is nearly used
 // up. Cheap enough to call on every procedure call and operator.
-void CheckScriptStack();
+inline void CheckScriptStack() {
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (here < runguard::tStackLimit) [[unlikely]]
+    runguard::CheckStackSlow(here);
+}
 
 // True about every kYieldIntervalMs of running code on this thread: counts
 // calls and looks at the clock every so many of them.
-bool ScriptYieldDue();
+inline bool ScriptYieldDue() {
+  if (++runguard::tCalls % runguard::kCallsPerClockCheck != 0) [[likely]]
+    return false;
+  return runguard::YieldDueSlow();
+}
 constexpr int kYieldIntervalMs = 50;
 
 // 128 Mi characters: 256 MiB of text.

@@ -77,6 +77,16 @@ void TscAssignmentStmt::Optimize() {
   FVar = dynamic_cast<TscVariableDesignator*>(FDesignator) ? FDesignator->RefItem() : FDesignator;
   TscCustomVariable* single = FExpression->SingleItem();
   FExpr = single ? single : FExpression;
+  FVarText = dynamic_cast<TscStringVariable*>(FVar);
+  if (!FVarText && FVar->Typ() == fvtVariant && typeid(*FVar) == typeid(TscVariable))
+    FVarValue = FVar;
+}
+
+String* TscAssignmentStmt::TextInPlace() {
+  if (FVarText) return FVarText->OnGetVarValue() ? nullptr : &FVarText->Str();
+  if (FVarValue && !FVarValue->OnGetVarValue() && !FVarValue->IsReadOnly())
+    return FVarValue->PValue()->MutableText();
+  return nullptr;
 }
 
 void TscAssignmentStmt::Execute() {
@@ -84,22 +94,45 @@ void TscAssignmentStmt::Execute() {
   if (!Stopped()) FVar->SetValue(FExpr->GetValue());
 }
 
+namespace {
+
+void AppendInPlace(String& text, const String& tail) {
+  CheckScriptTextLength(qint64(text.size()) + tail.size());
+  text.append(tail);
+}
+
+}  // namespace
+
 void TscAssignPlusStmt::Execute() {
   RunLine();
   if (Stopped()) return;
-  // Appending to a text variable grows it in place.
-  if (auto* s = dynamic_cast<TscStringVariable*>(FVar); s && !s->OnGetVarValue()) {
+  // Appending to a variable that holds a text grows it in place.
+  if (TextInPlace()) {
     const Variant e = FExpr->GetValue();
-    if (rtl::VarIsStr(e)) {
-      const String tail = e.AsString();
-      CheckScriptTextLength(qint64(s->Str().size()) + tail.size());
-      s->Str().append(tail);
+    String* text = TextInPlace();  // again: e may have changed the variable
+    if (text && rtl::VarIsStr(e)) {
+      AppendInPlace(*text, e.AsString());
       return;
     }
-    s->SetValue(ScriptPlus(s->GetValue(), e));
+    FVar->SetValue(ScriptPlus(FVar->GetValue(), e));
     return;
   }
   Combine(&ScriptPlus);
+}
+
+void TscAssignJoinStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  if (TextInPlace()) {
+    const Variant e = FExpr->GetValue();
+    if (String* text = TextInPlace()) {
+      AppendInPlace(*text, rtl::VarToStr(e));
+      return;
+    }
+    FVar->SetValue(ScriptJoin(FVar->GetValue(), e));
+    return;
+  }
+  Combine(&ScriptJoin);
 }
 
 void TscAssignmentStmt::Combine(Variant (*op)(const Variant&, const Variant&)) {

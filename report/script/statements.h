@@ -146,14 +146,26 @@ class TscAssignmentStmt : public TscStatement {
  protected:
   // Reads the target, combines it with the value and writes it back.
   void Combine(Variant (*op)(const Variant&, const Variant&));
+  // The target's text when it is a variable holding a text that may be
+  // grown in place (no value hook); null otherwise.
+  String* TextInPlace();
 
   TscDesignator* FDesignator = nullptr;
   TscExpression* FExpression = nullptr;
   TscCustomVariable* FVar = nullptr;
   TscCustomVariable* FExpr = nullptr;
+  TscStringVariable* FVarText = nullptr;   // FVar, when it keeps its own text
+  TscCustomVariable* FVarValue = nullptr;  // FVar, when it is an untyped variable
 };
 
 class TscAssignPlusStmt : public TscAssignmentStmt {
+ public:
+  using TscAssignmentStmt::TscAssignmentStmt;
+  void Execute() override;
+};
+// x := x joined with e (the text-joining operator of a language that has
+// one).
+class TscAssignJoinStmt : public TscAssignmentStmt {
  public:
   using TscAssignmentStmt::TscAssignmentStmt;
   void Execute() override;

@@ -195,6 +195,20 @@ const Program kPrograms[] = {
       "function Fact(n) { var k = n; if (n <= 1) return 1; return Fact(n - 1) * k; }\n"
       "Print(Fib(15)); Print(Fact(10));"},
      "610|3628800"},
+    // x := x + e grows a text in place; a text that reads as a number still
+    // adds as one.
+    {"AddingToAVariableThatHoldsAText",
+     {"var v, w: Variant; s: String;\n"
+      "begin v := '5'; v := v + 1; Print(v); w := 'a'; w := w + 'b'; w := w + 'c'; Print(w);\n"
+      "  s := 'x'; s := s + 'y'; Print(s); end.",
+      "Variant v, w; string s;\n"
+      "{ v = \"5\"; v = v + 1; Print(v); w = \"a\"; w = w + \"b\"; w += \"c\"; Print(w);\n"
+      "  s = \"x\"; s = s + \"y\"; Print(s); }",
+      "Dim v, w, s As String\nv = \"5\" : v = v + 1 : Print(v)\n"
+      "w = \"a\" : w = w & \"b\" : w = w + \"c\" : Print(w)\ns = \"x\" : s = s & \"y\" : Print(s)",
+      "var v = \"5\", w, s; v = v + 1; Print(v); w = \"a\"; w = w + \"b\"; w += \"c\"; Print(w);\n"
+      "s = \"x\"; s = s + \"y\"; Print(s);"},
+     "6|abc|xy"},
     {"VarParameterThroughRecursion",
      {"procedure Count(n: Integer; var total: Integer); begin total := total + n; "
       "if n > 0 then Count(n - 1, total); end;\n"
@@ -376,6 +390,11 @@ const Case kCases[] = {
      "' a remark\nrem another\nPrint(1) ' after code\nPrint(2) rem after code\n"
      "/\\ a block\n over lines /\\ Print(3)",
      "1|2|3", "", ""},
+    // x = x & e joins the text of any value, in place when x holds a text.
+    {"ZudivJoiningToAVariable", "ZudivIdurev",
+     "Dim v, s As String\nv = \"a\" : v = v & 1 : v = v & 2.5 : Print(v)\n"
+     "s = \"n\" : s = s & v : Print(s)\nv = 4 : v = v & 5 : Print(v)",
+     "a12.5|na12.5|9", "", ""},
     {"ZudivRemOnlyAsAWord", "ZudivIdurev",
      "Dim remaining, remark\nremaining = 5 : remark = \"r\"\nPrint(remark & remaining)", "r5", "",
      ""},
