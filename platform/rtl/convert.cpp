@@ -1,5 +1,6 @@
 #include "platform/rtl/convert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -138,17 +139,25 @@ FloatRec FloatToDecimal(Extended value, int precision, int decimals) {
     rec.Negative = false;
     return rec;
   }
+  // 18 significant digits, exactly rounded. A value that a double holds
+  // exactly gives the same digits through the double, which is much faster.
   char buffer[64];
+  const double narrow = static_cast<double>(magnitude);
   const auto r =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
-  const std::string text(buffer, r.ptr);
-  const auto e = text.find('e');
-  for (std::size_t i = 0; i < e; ++i) {
-    if (text[i] != '.') {
-      rec.Digits += text[i];
+      static_cast<Extended>(narrow) == magnitude
+          ? std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific, 17)
+          : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                          17);
+  const char* e = std::find(buffer, r.ptr, 'e');
+  rec.Digits.reserve(18);
+  for (const char* c = buffer; c != e; ++c) {
+    if (*c != '.') {
+      rec.Digits += *c;
     }
   }
-  rec.Exponent = std::stoi(text.substr(e + 1)) + 1;
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
+  rec.Exponent = exponent + 1;
   while (!rec.Digits.empty() && rec.Digits.back() == '0') {
     rec.Digits.pop_back();
   }

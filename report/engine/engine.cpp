@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <cmath>
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/datetime.h"
 #include "report/engine/engineparts.h"
 #include "report/engine/report.h"
@@ -82,8 +83,9 @@ bool TrptEngine::Initialize() {
   // A page a subreport prints is a subreport page, whichever side of the
   // link was set.
   for (TrptComponent* obj : FReport->AllObjects())
-    if (auto* sub = dynamic_cast<TrptSubreport*>(obj))
-      if (auto* page = dynamic_cast<TrptReportPage*>(sub->SubPage()); page && !page->IsSubReport())
+    if (auto* sub = rtl::CachedCast<TrptSubreport>(obj))
+      if (auto* page = rtl::CachedCast<TrptReportPage>(sub->SubPage());
+          page && !page->IsSubReport())
         page->SetSubReport(sub);
   for (TrptReportPage* page : ReportPages()) {
     BuildBandTree(page, false);
@@ -131,12 +133,12 @@ void TrptEngine::Finalize() {
 std::vector<TrptReportPage*> TrptEngine::ReportPages() const {
   std::vector<TrptReportPage*> pages;
   for (int i = 0; i < FReport->PagesCount(); ++i)
-    if (auto* page = dynamic_cast<TrptReportPage*>(FReport->Pages(i))) pages.push_back(page);
+    if (auto* page = rtl::CachedCast<TrptReportPage>(FReport->Pages(i))) pages.push_back(page);
   return pages;
 }
 
 bool TrptEngine::Run(bool runDialogs, bool /*clearLast*/, TrptComponent* pageArg) {
-  auto* onlyPage = dynamic_cast<TrptReportPage*>(pageArg);
+  auto* onlyPage = rtl::CachedCast<TrptReportPage>(pageArg);
   if (!PreviewPages) {
     FReport->Errors().Add(QStringLiteral("No prepared pages are installed"));
     return false;
@@ -209,7 +211,7 @@ bool TrptEngine::ShowDialogPages() {
     return params[0].AsBoolean();
   }
   for (int i = 0; i < FReport->PagesCount(); ++i) {
-    auto* page = dynamic_cast<TrptDialogPage*>(FReport->Pages(i));
+    auto* page = rtl::CachedCast<TrptDialogPage>(FReport->Pages(i));
     if (!page || !page->Visible()) continue;
     bool hasControls = false;
     for (TrptComponent* child : page->Objects().List())
@@ -303,7 +305,7 @@ void TrptEngine::RecordEndlessPageSize(bool growHeight) {
 void TrptEngine::ShowPageLevelObjects() {
   std::vector<TrptComponent*> loose;
   for (TrptComponent* child : FPage->Objects().List())
-    if (!dynamic_cast<TrptBand*>(child) && rptIsKindOf(child, "TrptView")) loose.push_back(child);
+    if (!rtl::CachedCast<TrptBand>(child) && rptIsKindOf(child, "TrptView")) loose.push_back(child);
   if (loose.empty()) return;
   TrptNullBand band(nullptr);
   band.SetWidth(PageWidth);
@@ -397,21 +399,21 @@ void TrptEngine::BeginOutputPage() {
     TrptBand* band = item.Band;
     CurX = item.Left;
     if (!band || band == FStartNewPageBand) continue;
-    if (auto* header = dynamic_cast<TrptPageHeader*>(band); header && FIsFirstPage) {
+    if (auto* header = rtl::CachedCast<TrptPageHeader>(band); header && FIsFirstPage) {
       if (!header->PrintOnFirstPage) {
         if (header->PrintChildIfInvisible && header->Child()) ShowBand(header->Child());
         continue;
       }
     }
-    const bool dataHeader = dynamic_cast<TrptHeader*>(band) != nullptr;
+    const bool dataHeader = rtl::CachedCast<TrptHeader>(band) != nullptr;
     if (dataHeader && FKeepHeader) continue;
     if (FKeeping && item.IsInKeepList && !FKeepFooter) continue;
-    if ((dataHeader || dynamic_cast<TrptGroupHeader*>(band)) && FDontShowHeaders) continue;
+    if ((dataHeader || rtl::CachedCast<TrptGroupHeader>(band)) && FDontShowHeaders) continue;
     if (dataHeader && band == FLastBandOnPage) continue;
 
-    const bool isTitle = dynamic_cast<TrptReportTitle*>(band) != nullptr;
+    const bool isTitle = rtl::CachedCast<TrptReportTitle>(band) != nullptr;
     if (isTitle) item.Band = nullptr;
-    const bool isPageHeader = dynamic_cast<TrptPageHeader*>(band) != nullptr;
+    const bool isPageHeader = rtl::CachedCast<TrptPageHeader>(band) != nullptr;
     band->Overflow = !isTitle && !isPageHeader;
     CurLine = int(band->FLineN);
     CurLineThrough = int(band->FLineThrough);
@@ -474,7 +476,7 @@ void TrptEngine::ShowPageEndBand(TrptBand* band) {
   if (!band) return;
   Stretch(band);
   if (band->Visible()) {
-    if (auto* footer = dynamic_cast<TrptPageFooter*>(band)) {
+    if (auto* footer = rtl::CachedCast<TrptPageFooter>(band)) {
       const bool skip = (FIsFirstPage && !footer->PrintOnFirstPage) ||
                         (FIsLastPage && !footer->PrintOnLastPage && !FCallFromEndPage);
       if (skip) {
@@ -508,14 +510,15 @@ void TrptEngine::PlaceFixedBand(TrptBand* band, Extended left, Extended top) {
 
 void TrptEngine::NewPage() {
   if (FKeepBand) {
-    const Extended h = dynamic_cast<TrptGroupHeader*>(FKeepBand) && FCurBand ? FCurBand->Height()
-                                                                             : FKeepBand->Height();
+    const Extended h = rtl::CachedCast<TrptGroupHeader>(FKeepBand) && FCurBand
+                           ? FCurBand->Height()
+                           : FKeepBand->Height();
     if (CurY - FKeepCurY + h > GetPageHeight() - FooterHeight() - HeaderHeight()) {
       if (FKeeping) {
         FKeeping = false;
         FParts->EndKeepAggregates();
       }
-      if (dynamic_cast<TrptGroupHeader*>(FKeepBand)) {
+      if (rtl::CachedCast<TrptGroupHeader>(FKeepBand)) {
         FHeaderList->RemoveItem(FKeepBand);
         if (static_cast<TrptGroupHeader*>(FKeepBand)->ReprintOnNewPage)
           FHeaderList->AddItem(FKeepBand, FPageCurX, false);
@@ -526,7 +529,7 @@ void TrptEngine::NewPage() {
   if (FKeeping) {
     if (FKeepFooter && !FKeepHeader && FCurBand) FParts->DeleteAggregateValue(FCurBand);
     PreviewPages->CutObjects(FKeepPosition);
-    auto* data = dynamic_cast<TrptDataBand*>(FCurBand);
+    auto* data = rtl::CachedCast<TrptDataBand>(FCurBand);
     if (std::abs(PreviewPages->GetLastY(0) - CurY) >= 1e-4 && data && data->KeepHeader &&
         data->FHeader) {
       headerOut = data->FHeader;
@@ -598,7 +601,7 @@ void TrptEngine::MoveToNextColumn() {
   for (int i = 0; i < FHeaderList->Count(); ++i) {
     const TrptHeaderListItem item = FHeaderList->Items(i);
     TrptBand* band = item.Band;
-    if (!band || dynamic_cast<TrptPageHeader*>(band) || band == FLastBandOnPage ||
+    if (!band || rtl::CachedCast<TrptPageHeader>(band) || band == FLastBandOnPage ||
         item.IsInKeepList || FKeepHeader)
       continue;
     CurX = item.Left + x;
@@ -663,13 +666,13 @@ void TrptEngine::FinishBandStage(TrptBand* band, int processMode) {
   if (FLockResetAggregates) return;
   int mode = processMode;
   if (mode == paDefault && band) {
-    if (dynamic_cast<TrptGroupFooter*>(band))
+    if (rtl::CachedCast<TrptGroupFooter>(band))
       mode = paGroupFinished;
-    else if (dynamic_cast<TrptFooter*>(band))
+    else if (rtl::CachedCast<TrptFooter>(band))
       mode = paDataFinished;
-    else if (dynamic_cast<TrptPageFooter*>(band))
+    else if (rtl::CachedCast<TrptPageFooter>(band))
       mode = paPageFinished;
-    else if (dynamic_cast<TrptReportSummary*>(band))
+    else if (rtl::CachedCast<TrptReportSummary>(band))
       mode = paReportPageFinished;
   }
   if (mode != paDefault) {
@@ -682,7 +685,7 @@ void TrptEngine::FinishBandStage(TrptBand* band, int processMode) {
 }
 
 void TrptEngine::ProcessObject(TrptComponent* reportObject) {
-  auto* view = dynamic_cast<TrptView*>(reportObject);
+  auto* view = rtl::CachedCast<TrptView>(reportObject);
   if (view && view->Processing() && view->Processing()->ProcessAt() == paCustom)
     PreviewPages->PostProcessor()->ProcessObject(FReport, reportObject);
 }
@@ -691,13 +694,13 @@ void TrptEngine::ShowBand(const rtl::TClassInfo* bandClass) {
   if (FPage) ShowBand(FPage->FindBand(bandClass));
 }
 
-void TrptEngine::ShowBand(TrptComponent* band) { ShowBandTree(dynamic_cast<TrptBand*>(band)); }
+void TrptEngine::ShowBand(TrptComponent* band) { ShowBandTree(rtl::CachedCast<TrptBand>(band)); }
 
 // ---- pieces that other units of the engine supply
 
 void TrptEngine::PrepareShiftTree(TrptComponent* container) { FParts->PrepareShiftTree(container); }
 void TrptEngine::Stretch(TrptComponent* container) {
-  if (auto* band = dynamic_cast<TrptBand*>(container)) FCurBand = band;
+  if (auto* band = rtl::CachedCast<TrptBand>(container)) FCurBand = band;
   FParts->Stretch(container, container == FVMasterBand && FVMasterBand,
                   [this](TrptComponent* c) { RunSubreportsOnParent(c); });
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/rtl/cachedcast.h"
 #include "report/engine/engine.h"
 #include "report/engine/engineparts.h"
 #include "report/engine/report.h"
@@ -35,7 +36,7 @@ enum {
 };
 
 bool IsMultiColumn(TrptBand* band) {
-  auto* data = dynamic_cast<TrptDataBand*>(band);
+  auto* data = rtl::CachedCast<TrptDataBand>(band);
   return data && data->Columns > 1;
 }
 
@@ -46,7 +47,7 @@ void AddError(TrptReport* report, const char* resource, TrptBand* band) {
 }  // namespace
 
 TrptDataSet* BandDataSet(TrptBand* band) {
-  auto* data = dynamic_cast<TrptDataBand*>(band);
+  auto* data = rtl::CachedCast<TrptDataBand>(band);
   if (!data) return nullptr;
   if (data->DataSet()) return data->DataSet();
   return data->RowCount() > 0 ? data->VirtualDataSet() : nullptr;
@@ -61,21 +62,21 @@ void TrptEngine::BuildBandTree(TrptReportPage* page, bool vertical) {
 
   std::vector<TrptBand*> verticalBands;
   for (TrptComponent* child : page->Objects().List())
-    if (auto* band = dynamic_cast<TrptBand*>(child); band && band->Vertical())
+    if (auto* band = rtl::CachedCast<TrptBand>(child); band && band->Vertical())
       verticalBands.push_back(band);
 
   std::map<QString, TrptBand*> sorted;
   for (TrptComponent* child : std::vector<TrptComponent*>(page->Objects().List())) {
-    auto* band = dynamic_cast<TrptBand*>(child);
+    auto* band = rtl::CachedCast<TrptBand>(child);
     if (!band || band->Vertical() != vertical) continue;
     if (!vertical) PrepareShiftTree(band);
     band->FSubBands.clear();
     band->FHeader = band->FFooter = band->FGroup = nullptr;
     band->FHasVBands = false;
-    if (auto* data = dynamic_cast<TrptDataBand*>(band);
+    if (auto* data = rtl::CachedCast<TrptDataBand>(band);
         data && !data->DataSet() && data->RowCount() > 0)
       data->VirtualDataSet()->Initialize();
-    if (!vertical && !dynamic_cast<TrptOverlay*>(band)) {
+    if (!vertical && !rtl::CachedCast<TrptOverlay>(band)) {
       for (TrptComponent* obj : std::vector<TrptComponent*>(band->Objects().List())) {
         for (TrptBand* vb : verticalBands) {
           if (obj->Left() >= vb->Left() - 0.0001 &&
@@ -187,8 +188,8 @@ void TrptEngine::BuildBandTree(TrptReportPage* page, bool vertical) {
 
 bool TrptEngine::HasPrintableData(TrptComponent* owner, bool printIfEmpty) {
   if (printIfEmpty) return true;
-  auto* ownerBand = dynamic_cast<TrptBand*>(owner);
-  auto* ownerPage = dynamic_cast<TrptReportPage*>(owner);
+  auto* ownerBand = rtl::CachedCast<TrptBand>(owner);
+  auto* ownerPage = rtl::CachedCast<TrptReportPage>(owner);
   const std::vector<TrptBand*>& subBands = ownerBand ? ownerBand->FSubBands : ownerPage->FHSubBands;
   bool result = ownerBand && subBands.empty();
   for (TrptBand* band : subBands) {
@@ -210,14 +211,14 @@ bool TrptEngine::HasPrintableData(TrptComponent* owner, bool printIfEmpty) {
 void TrptEngine::ClearRepeatedValues(TrptBand* band) {
   PreviewPages->PostProcessor()->ResetDuplicates(band->Name());
   for (TrptComponent* obj : band->AllObjects())
-    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj)) memo->ResetSuppress();
+    if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(obj)) memo->ResetSuppress();
 }
 
 void TrptEngine::RunDataBands(TrptComponent* owner) {
   ProcessMessages();
   if (Terminated()) return;
-  auto* ownerBand = dynamic_cast<TrptBand*>(owner);
-  auto* ownerPage = dynamic_cast<TrptReportPage*>(owner);
+  auto* ownerBand = rtl::CachedCast<TrptBand>(owner);
+  auto* ownerPage = rtl::CachedCast<TrptReportPage>(owner);
   const std::vector<TrptBand*> subBands = ownerBand ? ownerBand->FSubBands : ownerPage->FHSubBands;
   for (TrptBand* band : subBands) {
     if (!BandDataSet(band)) continue;
@@ -275,7 +276,7 @@ void TrptEngine::RunDataBand(TrptDataBand* band) {
           headerKept = FKeepBand == header;
         }
         if (header) {
-          if (auto* h = dynamic_cast<TrptHeader*>(header); h && h->ReprintOnNewPage)
+          if (auto* h = rtl::CachedCast<TrptHeader>(header); h && h->ReprintOnNewPage)
             FHeaderList->AddItem(header, FPageCurX, false);
           ShowBand(header);
         }
@@ -301,7 +302,7 @@ void TrptEngine::RunDataBand(TrptDataBand* band) {
       repeated = ShowBandTree(band);
       FKeepHeader = false;
       for (rtl::TObject* listener : FNotifyList)
-        if (auto* c = dynamic_cast<TrptComponent*>(listener)) c->OnNotify(band);
+        if (auto* c = rtl::CachedCast<TrptComponent>(listener)) c->OnNotify(band);
       // 5. a header kept with the first row lets go once the row is out
       if (first && headerKept && !(band->KeepFooter && footer)) {
         FinishKeep(header);
@@ -394,7 +395,7 @@ TrptBand* TrptEngine::ShowBandTree(TrptBand* band) {
   TrptBand* repeated = nullptr;
   if (TrptChild* child = band->Child()) {
     if (child->ToNRowsMode != rmTillPageEnds && child->ToNRows <= 0) {
-      auto* data = dynamic_cast<TrptDataBand*>(band);
+      auto* data = rtl::CachedCast<TrptDataBand>(band);
       if ((band->Visible() || band->PrintChildIfInvisible) && (!data || data->CurColumn() <= 1)) {
         FIsFirstBand = false;
         ShowBandTree(child);
@@ -404,7 +405,7 @@ TrptBand* TrptEngine::ShowBandTree(TrptBand* band) {
     }
   }
   if (band->KeepChild) FinishKeep(band);
-  if (dynamic_cast<TrptDataBand*>(band)) FParts->AddAggregateValue(band, 0);
+  if (rtl::CachedCast<TrptDataBand>(band)) FParts->AddAggregateValue(band, 0);
   return repeated;
 }
 
@@ -413,14 +414,14 @@ void TrptEngine::OutputBand(TrptBand* band) {
     ShowVerticalBand(band);
     return;
   }
-  const bool expanded = band->FHasVBands && !dynamic_cast<TrptPageHeader*>(band);
+  const bool expanded = band->FHasVBands && !rtl::CachedCast<TrptPageHeader>(band);
   if (expanded) BuildVerticalCells(band);
 
   if (!FCallFromAddPage && band->Visible() && band->StartNewPage && !FOutputTo &&
-      ((!dynamic_cast<TrptDataBand*>(band) && !dynamic_cast<TrptGroupHeader*>(band)) ||
+      ((!rtl::CachedCast<TrptDataBand>(band) && !rtl::CachedCast<TrptGroupHeader>(band)) ||
        band->FLineN != 1)) {
     FStartNewPageBand = band;
-    if (auto* gh = dynamic_cast<TrptGroupHeader*>(band); gh && gh->ResetPageNumbers)
+    if (auto* gh = rtl::CachedCast<TrptGroupHeader>(band); gh && gh->ResetPageNumbers)
       PreviewPages->ResetLogicalPageNumber();
     NewPage();
     FStartNewPageBand = nullptr;
@@ -429,9 +430,9 @@ void TrptEngine::OutputBand(TrptBand* band) {
   band->FStretchedHeight = band->Height();
 
   bool split = false;
-  if (band->Visible() && !IsMultiColumn(band) && !dynamic_cast<TrptOverlay*>(band) &&
-      !dynamic_cast<TrptNullBand*>(band) && FreeSpace() < band->Height()) {
-    auto* child = dynamic_cast<TrptChild*>(band);
+  if (band->Visible() && !IsMultiColumn(band) && !rtl::CachedCast<TrptOverlay>(band) &&
+      !rtl::CachedCast<TrptNullBand>(band) && FreeSpace() < band->Height()) {
+    auto* child = rtl::CachedCast<TrptChild>(band);
     if (child && child->ToNRowsMode == rmTillPageEnds) {
       FBreakShowBandTree = true;
       UnStretch(band);
@@ -471,7 +472,7 @@ void TrptEngine::OutputBand(TrptBand* band) {
     }
   }
   if (!split) {
-    if (band->Visible() && !dynamic_cast<TrptNullBand*>(band)) {
+    if (band->Visible() && !rtl::CachedCast<TrptNullBand>(band)) {
       Extended left = CurX;
       if (IsMultiColumn(band)) left += band->Left();
       band->SetLeft(left);
@@ -567,7 +568,7 @@ void TrptEngine::CloseGroups(TrptGroupHeader* firstHeader, int from, TrptDataBan
   std::vector<TrptBand*>& stack = firstHeader->FSubBands;
   for (int i = int(stack.size()) - 1; i >= from; --i) {
     auto* header = static_cast<TrptGroupHeader*>(stack[size_t(i)]);
-    if (auto* footer = dynamic_cast<TrptGroupFooter*>(header->FFooter)) {
+    if (auto* footer = rtl::CachedCast<TrptGroupFooter>(header->FFooter)) {
       if (footer->HideIfSingleDataRecord && dataBand->FLineN < 3)
         FinishBandStage(footer, paGroupFinished);
       else
@@ -674,9 +675,9 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
   const std::vector<TrptComponent*> own = band->Objects().List();
   std::vector<TrptComponent*> pending;
   for (TrptComponent* obj : own) {
-    if (dynamic_cast<TrptSubreport*>(obj)) continue;
+    if (rtl::CachedCast<TrptSubreport>(obj)) continue;
     pending.push_back(obj);
-    if (auto* s = dynamic_cast<TrptStretcheable*>(obj)) {
+    if (auto* s = rtl::CachedCast<TrptStretcheable>(obj)) {
       s->InitPart();
       s->FSaveHeight = s->Height();
       s->FSavedTop = s->Top();
@@ -685,7 +686,7 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
   for (TrptComponent* obj : own) band->Objects().Extract(obj);
   std::vector<TrptComponent*> copies;
   auto placeCopy = [&](TrptComponent* obj) {
-    auto* rc = dynamic_cast<TrptReportComponent*>(obj);
+    auto* rc = rtl::CachedCast<TrptReportComponent>(obj);
     TrptComponent* saved = rc ? rc->GetSaveToComponent() : obj;
     auto* copy = static_cast<TrptComponent*>(saved->ClassType()->CreateInstance(nullptr));
     copy->AssignAll(saved);
@@ -705,7 +706,7 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
     std::vector<TrptComponent*> next;
     for (size_t i = 0; i < pending.size(); ++i) {
       TrptComponent* obj = pending[i];
-      auto* s = dynamic_cast<TrptStretcheable*>(obj);
+      auto* s = rtl::CachedCast<TrptStretcheable>(obj);
       bool fits = free >= obj->Top() + obj->Height();
       Extended used = 0;
       if (s && obj->Top() < free) {
@@ -752,9 +753,9 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
     band->SetHeight(bottom);
     if (pending.empty())
       for (TrptComponent* c : copies) {
-        if (auto* v = dynamic_cast<TrptView*>(c); v && v->Align() == baBottom)
+        if (auto* v = rtl::CachedCast<TrptView>(c); v && v->Align() == baBottom)
           c->SetTop(bottom - c->Height());
-        if (auto* s = dynamic_cast<TrptStretcheable*>(c); s && s->StretchMode() == smMaxHeight)
+        if (auto* s = rtl::CachedCast<TrptStretcheable>(c); s && s->StretchMode() == smMaxHeight)
           c->SetHeight(bottom - c->Top());
       }
     band->SetLeft(CurX);
@@ -780,7 +781,7 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
       NewColumn();
       freshPart = true;
       for (TrptComponent* obj : pending) {
-        if (auto* s = dynamic_cast<TrptStretcheable*>(obj)) s->SetHeight(s->FSaveHeight);
+        if (auto* s = rtl::CachedCast<TrptStretcheable>(obj)) s->SetHeight(s->FSaveHeight);
         obj->SetTop(std::max<Extended>(0, obj->Top() - free));
       }
     }
@@ -834,7 +835,7 @@ void TrptEngine::RepeatChildRows(TrptBand* band, bool samePage, int position, Tr
     CurY = PreviewPages->GetLastY(CurX);
   }
   FPrevFooterHeight = 0;
-  if (auto* data = dynamic_cast<TrptDataBand*>(band); data && data->FFooter)
+  if (auto* data = rtl::CachedCast<TrptDataBand>(band); data && data->FFooter)
     FinishBandStage(data->FFooter, paDataFinished);
 }
 
@@ -843,7 +844,7 @@ void TrptEngine::RepeatChildRows(TrptBand* band, bool samePage, int position, Tr
 void TrptEngine::RecalcSuppressedBand(TrptBand* band) {
   bool any = false;
   for (TrptComponent* obj : band->AllObjects())
-    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj); memo && memo->SuppressRepeated()) {
+    if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(obj); memo && memo->SuppressRepeated()) {
       memo->ResetSuppress();
       any = true;
     }

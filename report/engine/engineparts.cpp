@@ -1,5 +1,6 @@
 #include "report/engine/engineparts.h"
 
+#include "platform/rtl/cachedcast.h"
 #include "report/engine/aggregates.h"
 #include "report/engine/report.h"
 #include "report/engine/shiftengine.h"
@@ -36,7 +37,7 @@ void TrptEngineParts::Stretch(TrptComponent* container, bool vMaster,
 void TrptEngineParts::UnStretch(TrptComponent* container) {
   // The fill memo goes first: it sits before the objects, so the count of
   // own objects stays right for freeing the generated ones.
-  if (auto* band = dynamic_cast<TrptBand*>(container); band && FEngine->FinalPass)
+  if (auto* band = rtl::CachedCast<TrptBand>(container); band && FEngine->FinalPass)
     band->DisposeFillMemo();
   shift::rptUnStretch(FEngine, container);
 }

@@ -3,6 +3,7 @@
 // that run another report page in an object's place or into its band.
 #include <algorithm>
 
+#include "platform/rtl/cachedcast.h"
 #include "report/engine/engine.h"
 #include "report/engine/engineparts.h"
 #include "report/engine/report.h"
@@ -60,7 +61,7 @@ void TrptEngine::RunVerticalBands(const std::vector<TrptBand*>& bands) {
       if (first) {
         if (TrptBand* header = band->FHeader) {
           ShowBand(header);
-          if (auto* h = dynamic_cast<TrptHeader*>(header); h && h->ReprintOnNewPage)
+          if (auto* h = rtl::CachedCast<TrptHeader>(header); h && h->ReprintOnNewPage)
             FVHeaderList->AddItem(header, 0, false);
         }
         if (group) OpenGroups(band, group, true, 0);
@@ -71,7 +72,7 @@ void TrptEngine::RunVerticalBands(const std::vector<TrptBand*>& bands) {
       CurLineThrough = int(band->FLineThrough);
       ShowBand(band);
       for (rtl::TObject* listener : FNotifyList)
-        if (auto* c = dynamic_cast<TrptComponent*>(listener)) c->OnNotify(band);
+        if (auto* c = rtl::CachedCast<TrptComponent>(listener)) c->OnNotify(band);
       ++band->FLineN;
       ++band->FLineThrough;
       RunVerticalBands(band->FSubBands);
@@ -91,9 +92,9 @@ void TrptEngine::RunVerticalBands(const std::vector<TrptBand*>& bands) {
 void TrptEngine::ShowVerticalBand(TrptBand* band) {
   TrptBand* master = FVMasterBand;
   if (!master) return;
-  const bool data = dynamic_cast<TrptDataBand*>(band) != nullptr;
+  const bool data = rtl::CachedCast<TrptDataBand>(band) != nullptr;
   if (data) ++CurVColumn;
-  const bool footer = dynamic_cast<TrptFooter*>(band) || dynamic_cast<TrptGroupFooter*>(band);
+  const bool footer = rtl::CachedCast<TrptFooter>(band) || rtl::CachedCast<TrptGroupFooter>(band);
   FCurBand = footer ? band : master;
   FReport->CurObject = band->Name();
   band->BeforePrint();
@@ -125,7 +126,7 @@ void TrptEngine::ShowVerticalBand(TrptBand* band) {
       }
     }
     for (TrptComponent* obj : std::vector<TrptComponent*>(band->Objects().List())) {
-      auto* cell = dynamic_cast<TrptReportComponent*>(obj);
+      auto* cell = rtl::CachedCast<TrptReportComponent>(obj);
       if (!cell || cell->FOriginalBand != master) continue;
       FReport->CurObject = cell->Name();
       cell->BeforePrint();
@@ -199,7 +200,7 @@ void TrptEngine::ReturnVerticalCells() {
 void TrptEngine::RunSubreportsOfBand(TrptBand* band) {
   std::vector<TrptSubreport*> subreports;
   for (TrptComponent* obj : band->Objects().List())
-    if (auto* sub = dynamic_cast<TrptSubreport*>(obj);
+    if (auto* sub = rtl::CachedCast<TrptSubreport>(obj);
         sub && sub->Visible() && !sub->PrintOnParent() && sub->SubPage())
       subreports.push_back(sub);
   if (subreports.empty()) return;
@@ -247,7 +248,7 @@ void TrptEngine::RunSubreportsOfBand(TrptBand* band) {
 
 void TrptEngine::RunSubreportsOnParent(TrptComponent* container) {
   const bool owns = !FOutputTo;
-  auto* owner = dynamic_cast<TrptReportComponent*>(container);
+  auto* owner = rtl::CachedCast<TrptReportComponent>(container);
   if (owns) {
     if (owner && owner->FOriginalObjectsCount < 0)
       owner->FOriginalObjectsCount = container->Objects().Count();
@@ -260,7 +261,7 @@ void TrptEngine::RunSubreportsOnParent(TrptComponent* container) {
   const int savedPage = PreviewPages->CurPage;
   if (owns) {
     for (TrptComponent* obj : std::vector<TrptComponent*>(container->Objects().List())) {
-      auto* sub = dynamic_cast<TrptSubreport*>(obj);
+      auto* sub = rtl::CachedCast<TrptSubreport>(obj);
       if (!sub || !sub->Visible() || !sub->PrintOnParent() || !sub->SubPage()) continue;
       FPageCurX = savedPageX + sub->Left();
       CurX = sub->Left();
@@ -278,7 +279,7 @@ void TrptEngine::RunSubreportsOnParent(TrptComponent* container) {
   for (TrptComponent* obj : std::vector<TrptComponent*>(FOutputTo->Objects().List())) {
     obj->SetParentFont(false);
     obj->SetParent(container);
-    if (auto* s = dynamic_cast<TrptStretcheable*>(obj)) s->SetStretchMode(smDontStretch);
+    if (auto* s = rtl::CachedCast<TrptStretcheable>(obj)) s->SetStretchMode(smDontStretch);
   }
   FOutputTo.reset();
   FOutputContainer = nullptr;
@@ -286,7 +287,7 @@ void TrptEngine::RunSubreportsOnParent(TrptComponent* container) {
 
 void TrptEngine::CollectBand(TrptBand* band) {
   for (TrptComponent* obj : band->Objects().List()) {
-    if (!dynamic_cast<TrptView*>(obj) || dynamic_cast<TrptSubreport*>(obj) || !obj->Visible())
+    if (!rtl::CachedCast<TrptView>(obj) || rtl::CachedCast<TrptSubreport>(obj) || !obj->Visible())
       continue;
     auto* copy = static_cast<TrptComponent*>(obj->ClassType()->CreateInstance(FOutputContainer));
     copy->Assign(obj);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/published.h"
@@ -251,7 +252,7 @@ TrptPreviewPages::TrptPreviewPages(TrptReport* report)
     : TrptCustomPreviewPages(report),
       FPictureCache(std::make_unique<TrptPictureCache>()),
       FXMLDoc(std::make_unique<TrptXMLDocument>()) {
-  if (!dynamic_cast<TrptOutline*>(FOutline.get())) FOutline = std::make_unique<TrptOutline>(this);
+  if (!rtl::CachedCast<TrptOutline>(FOutline.get())) FOutline = std::make_unique<TrptOutline>(this);
   FXMLDoc->Root()->SetName(kRootName);
 }
 
@@ -355,7 +356,7 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
   } else {
     const int source = SourceIndexOf(item);
     TrptReportPage* sourcePage = source >= 0 ? FSourcePages[size_t(source)].get() : nullptr;
-    if (sourcePage && dynamic_cast<TrptDMPPage*>(sourcePage))
+    if (sourcePage && rtl::CachedCast<TrptDMPPage>(sourcePage))
       page = std::make_unique<TrptDMPPage>(nullptr);
     else
       page = std::make_unique<TrptReportPage>(nullptr, FReport);
@@ -475,11 +476,11 @@ void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent, Tr
     }
     if (!obj) continue;
     if (FReport) FReport->Errors().AddStrings(serializer.Errors());
-    if (auto* picture = dynamic_cast<TrptPictureView*>(obj.get()); picture && source) {
+    if (auto* picture = rtl::CachedCast<TrptPictureView>(obj.get()); picture && source) {
       const gfx::TGraphic* graphic = picture->Picture() ? picture->Picture()->Graphic() : nullptr;
       if (!graphic || graphic->Empty()) FPictureCache->GetPicture(picture);
     }
-    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj.get())) memo->ApplyPreviewHighlight();
+    if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
     if (FPostProcessor->LoadValue(obj.get())) {
       obj.release();  // freed by the post-processor
       continue;
@@ -671,7 +672,7 @@ void TrptPreviewPages::AddPage(TrptComponent* page) {
 
 void TrptPreviewPages::WriteObject(TrptComponent* obj, TrptXMLItem* parentItem, bool completePage) {
   if (!obj->Visible() || !obj->FComponentStyle.Contains(csPreviewVisible)) return;
-  if (auto* view = dynamic_cast<TrptView*>(obj); view && view->IsPostProcessAllowed())
+  if (auto* view = rtl::CachedCast<TrptView>(obj); view && view->IsPostProcessAllowed())
     view->SaveContentToDictionary(FReport, FPostProcessor.get());
   TrptXMLItem* item = parentItem->Add();
   TrptComponent* source = obj->FOriginalComponent;
@@ -713,8 +714,9 @@ void TrptPreviewPages::RegisterSourceObject(TrptComponent* templateObj, TrptComp
 void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
   if (!page) return;
   FSourcePageStreams.clear();
-  const rtl::TClassInfo* pageClass =
-      dynamic_cast<TrptDMPPage*>(page) ? TrptDMPPage::StaticClass() : TrptReportPage::StaticClass();
+  const rtl::TClassInfo* pageClass = rtl::CachedCast<TrptDMPPage>(page)
+                                         ? TrptDMPPage::StaticClass()
+                                         : TrptReportPage::StaticClass();
   std::unique_ptr<TrptReportPage> clonePage(
       static_cast<TrptReportPage*>(pageClass->CreateInstance(nullptr)));
   clonePage->Assign(page);
@@ -729,9 +731,9 @@ void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
     for (TrptComponent* child : src->Objects().List()) {
       if (!child->FComponentStyle.Contains(csPreviewVisible)) continue;
       auto* clone = static_cast<TrptComponent*>(child->ClassType()->CreateInstance(dst));
-      auto* picture = dynamic_cast<TrptPictureView*>(clone);
+      auto* picture = rtl::CachedCast<TrptPictureView>(clone);
       if (picture) picture->FIsPictureStored = false;
-      auto* srcPicture = dynamic_cast<TrptPictureView*>(child);
+      auto* srcPicture = rtl::CachedCast<TrptPictureView>(child);
       const bool stored = srcPicture ? srcPicture->FIsPictureStored : true;
       if (srcPicture) srcPicture->FIsPictureStored = false;
       clone->Assign(child);
@@ -752,7 +754,7 @@ void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
   FSourcePages.push_back(std::move(clonePage));
   for (auto& [templateObj, clone] : pairs) {
     RegisterSourceObject(templateObj, clone, pageIndex);
-    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(clone)) {
+    if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(clone)) {
       memo->SetDataSet(nullptr);
       memo->SetDataField(String());
     }
@@ -785,7 +787,7 @@ void TrptPreviewPages::AddToSourcePage(TrptComponent* obj) {
 }
 
 void TrptPreviewPages::AddPicture(TrptComponent* picture) {
-  if (auto* view = dynamic_cast<TrptPictureView*>(picture)) FPictureCache->AddPicture(view);
+  if (auto* view = rtl::CachedCast<TrptPictureView>(picture)) FPictureCache->AddPicture(view);
 }
 
 void TrptPreviewPages::CutObjects(int position) {
@@ -834,14 +836,14 @@ TrptComponent* TrptPreviewPages::SourceObjectOf(const TrptXMLItem* item) const {
 bool TrptPreviewPages::BandExists(TrptComponent* band) {
   TrptXMLItem* page = CurXMLPage();
   if (!page || !band) return false;
-  const bool pageFooter = dynamic_cast<TrptPageFooter*>(band) != nullptr;
-  const bool columnFooter = dynamic_cast<TrptColumnFooter*>(band) != nullptr;
+  const bool pageFooter = rtl::CachedCast<TrptPageFooter>(band) != nullptr;
+  const bool columnFooter = rtl::CachedCast<TrptColumnFooter>(band) != nullptr;
   for (int i = 0; i < page->Count(); ++i) {
     TrptComponent* c = SourceObjectOf(page->Items(i));
     if (!c) continue;
     if (c == band || c->FOriginalComponent == band) return true;
-    if (pageFooter && dynamic_cast<TrptPageFooter*>(c)) return true;
-    if (columnFooter && dynamic_cast<TrptColumnFooter*>(c)) return true;
+    if (pageFooter && rtl::CachedCast<TrptPageFooter>(c)) return true;
+    if (columnFooter && rtl::CachedCast<TrptColumnFooter>(c)) return true;
   }
   return false;
 }
@@ -852,12 +854,12 @@ Extended TrptPreviewPages::GetLastY(Extended columnPosition) {
     for (int i = 0; i < page->Count(); ++i) {
       TrptXMLItem* item = page->Items(i);
       TrptComponent* c = SourceObjectOf(item);
-      if (!dynamic_cast<TrptBand*>(c) || dynamic_cast<TrptPageFooter*>(c) ||
-          dynamic_cast<TrptOverlay*>(c))
+      if (!rtl::CachedCast<TrptBand>(c) || rtl::CachedCast<TrptPageFooter>(c) ||
+          rtl::CachedCast<TrptOverlay>(c))
         continue;
       const Extended left = FloatProp(item, "l", c->Left());
       if (columnPosition != 0 && std::fabs(double(left - columnPosition)) >= 0.001 &&
-          !dynamic_cast<TrptPageHeader*>(c) && !dynamic_cast<TrptReportTitle*>(c))
+          !rtl::CachedCast<TrptPageHeader>(c) && !rtl::CachedCast<TrptReportTitle>(c))
         continue;
       result = std::max(result, FloatProp(item, "t", c->Top()) + FloatProp(item, "h", c->Height()));
     }
@@ -1027,7 +1029,7 @@ void TrptPreviewPages::ModifyObject(TrptComponent* obj) {
   TrptXMLItem* item = obj->FSerializedItem;
   TrptComponent* source = SourceObjectOf(item);
   if (!source || obj->FComponentStyle.Contains(csDefaultDiff) ||
-      dynamic_cast<TrptPictureView*>(obj))
+      rtl::CachedCast<TrptPictureView>(obj))
     item->SetText(obj->AllDiff(source));
   else
     item->SetText(obj->Diff(source));
@@ -1041,7 +1043,7 @@ void TrptPreviewPages::ModifyObject(TrptComponent* obj) {
 }
 
 void TrptPreviewPages::AddFrom(TrptReport* report) {
-  auto* other = report ? dynamic_cast<TrptPreviewPages*>(report->PreviewPages()) : nullptr;
+  auto* other = report ? rtl::CachedCast<TrptPreviewPages>(report->PreviewPages()) : nullptr;
   if (!other || other == this) return;
   const int former = Count();
   for (int i = 0; i < other->Count(); ++i) {

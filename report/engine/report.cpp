@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
@@ -1527,7 +1528,7 @@ namespace {
 // hand; others publish it, if at all.
 String EventProcedure(TrptComponent* component, const String& (TrptReportComponent::*field)() const,
                       const String& name) {
-  if (auto* printed = dynamic_cast<TrptReportComponent*>(component)) return (printed->*field)();
+  if (auto* printed = rtl::CachedCast<TrptReportComponent>(component)) return (printed->*field)();
   return rtl::IsPublishedProp(component, name) ? rtl::GetStrProp(component, name) : String();
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/cachedcast.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -21,7 +22,7 @@ constexpr Extended kEpsilon = 0.0001L;
 constexpr Extended kDMPFrameLine = 17;
 
 TrptShiftMode ShiftModeOf(const TrptComponent* object) {
-  const auto* view = dynamic_cast<const TrptView*>(object);
+  const auto* view = rtl::CachedCast<const TrptView>(object);
   return view ? view->ShiftMode() : smAlways;
 }
 
@@ -31,12 +32,12 @@ TrptRectArea AreaOf(const TrptComponent* object) {
 }
 
 bool HasDMPBottomLine(const TrptComponent* object) {
-  const auto* memo = dynamic_cast<const TrptDMPMemoView*>(object);
+  const auto* memo = rtl::CachedCast<const TrptDMPMemoView>(object);
   return memo && memo->Frame() && memo->Frame()->Typ().Contains(ftBottom);
 }
 
 TrptProcessAtMode ProcessAtOf(const TrptComponent* object) {
-  const auto* view = dynamic_cast<const TrptView*>(object);
+  const auto* view = rtl::CachedCast<const TrptView>(object);
   if (!view || !view->Processing()) return paDefault;
   return view->Processing()->ProcessAt();
 }
@@ -45,7 +46,7 @@ TrptProcessAtMode ProcessAtOf(const TrptComponent* object) {
 // vertical-band expansion.
 int OwnObjectsCount(TrptComponent* container) {
   const int count = container->Objects().Count();
-  const auto* rc = dynamic_cast<const TrptReportComponent*>(container);
+  const auto* rc = rtl::CachedCast<const TrptReportComponent>(container);
   if (!rc || rc->FOriginalObjectsCount < 0) return count;
   return std::min(count, int(rc->FOriginalObjectsCount));
 }
@@ -169,9 +170,9 @@ void TrptShiftEngine::Clear() {
 }
 
 void TrptShiftEngine::ClearContainer(TrptComponent* container) {
-  auto* rc = dynamic_cast<TrptReportComponent*>(container);
+  auto* rc = rtl::CachedCast<TrptReportComponent>(container);
   if (!rc || !rc->FShiftObject) return;
-  auto* structure = dynamic_cast<rtl::TObject*>(rc->FShiftObject);
+  auto* structure = rtl::CachedCast<rtl::TObject>(rc->FShiftObject);
   auto it = std::find_if(FContainers.begin(), FContainers.end(),
                          [structure](const auto& p) { return p.get() == structure; });
   if (it != FContainers.end()) FContainers.erase(it);
@@ -180,9 +181,9 @@ void TrptShiftEngine::ClearContainer(TrptComponent* container) {
 
 void TrptShiftEngine::PrepareShiftTree(TrptComponent* container) {
   ClearDestroyQueue();
-  auto* rc = dynamic_cast<TrptReportComponent*>(container);
+  auto* rc = rtl::CachedCast<TrptReportComponent>(container);
   if (!rc || rc->FShiftObject) return;
-  auto* band = dynamic_cast<TrptBand*>(container);
+  auto* band = rtl::CachedCast<TrptBand>(container);
   if (band && band->ShiftEngine == seDontShift) return;
 
   // The objects that lie horizontally within the container, by top.
@@ -190,7 +191,7 @@ void TrptShiftEngine::PrepareShiftTree(TrptComponent* container) {
   const Extended width = container->Width();
   if (width > 0) {
     for (TrptComponent* child : container->Objects().List()) {
-      auto* object = dynamic_cast<TrptReportComponent*>(child);
+      auto* object = rtl::CachedCast<TrptReportComponent>(child);
       if (!object) continue;
       const Extended left = object->Left(), right = left + object->Width();
       if ((left >= 0 && left <= width) || (right >= 0 && right <= width))
@@ -251,8 +252,8 @@ void TrptShiftEngine::BuildTree(TrptComponent* container, TrptShiftedObjectList&
 }
 
 void TrptShiftEngine::InitShiftAmount(TrptComponent* object, Extended shiftAmount) {
-  auto* rc = dynamic_cast<TrptReportComponent*>(object);
-  auto* item = rc ? dynamic_cast<TrptShiftItem*>(rc->FShiftObject) : nullptr;
+  auto* rc = rtl::CachedCast<TrptReportComponent>(object);
+  auto* item = rc ? rtl::CachedCast<TrptShiftItem>(rc->FShiftObject) : nullptr;
   if (!item) return;
   item->FShiftAmount = shiftAmount;
   item->FShiftedTo = 0;
@@ -262,11 +263,11 @@ void TrptShiftEngine::InitShiftAmount(TrptComponent* object, Extended shiftAmoun
 
 void TrptShiftEngine::ShiftObjects(TrptComponent* container) {
   ClearDestroyQueue();
-  auto* rc = dynamic_cast<TrptReportComponent*>(container);
+  auto* rc = rtl::CachedCast<TrptReportComponent>(container);
   if (!rc || !rc->FShiftObject) return;
-  if (auto* root = dynamic_cast<TrptShiftRootItem*>(rc->FShiftObject))
+  if (auto* root = rtl::CachedCast<TrptShiftRootItem>(rc->FShiftObject))
     ShiftItem(root, 0);
-  else if (auto* list = dynamic_cast<TrptShiftedObjectList*>(rc->FShiftObject))
+  else if (auto* list = rtl::CachedCast<TrptShiftedObjectList>(rc->FShiftObject))
     ShiftLinear(list);
 }
 
@@ -274,7 +275,7 @@ void TrptShiftEngine::ShiftItem(TrptShiftItem* item, Extended shift) {
   item->FShifted = true;
   item->FShiftedTo = shift;
   const bool hasParent = item->HasParent();
-  const bool isRoot = dynamic_cast<TrptShiftRootItem*>(item) != nullptr;
+  const bool isRoot = rtl::CachedCast<TrptShiftRootItem>(item) != nullptr;
   const Extended bottom = isRoot ? 0 : item->Bottom();
   for (TrptShiftItem* child : item->FShiftChildren) {
     TrptReportComponent* object = child->FReportObject;
@@ -356,9 +357,9 @@ bool StretchObjects(TrptReport* report, TrptShiftEngine& shiftEngine, TrptCompon
   TrptObjectsNotifyList& objects = container->Objects();
   for (int i = 0; i < objects.Count(); ++i) {
     TrptComponent* object = objects[i];
-    auto* rc = dynamic_cast<TrptReportComponent*>(object);
+    auto* rc = rtl::CachedCast<TrptReportComponent>(object);
     if (!rc) continue;
-    if (auto* sub = dynamic_cast<TrptSubreport*>(object); sub && sub->PrintOnParent())
+    if (auto* sub = rtl::CachedCast<TrptSubreport>(object); sub && sub->PrintOnParent())
       subreports.push_back(sub);
     if (i < own) {
       report->CurObject = object->Name();
@@ -372,7 +373,7 @@ bool StretchObjects(TrptReport* report, TrptShiftEngine& shiftEngine, TrptCompon
       }
     }
     shiftEngine.InitShiftAmount(object, 0);
-    auto* stretcheable = dynamic_cast<TrptStretcheable*>(object);
+    auto* stretcheable = rtl::CachedCast<TrptStretcheable>(object);
     if (!stretcheable || !stretcheable->Visible() || !containerVisible) continue;
     const bool stretches = stretcheable->StretchMode() != smDontStretch;
     if (!stretches && !stretcheable->CanShrink()) continue;
@@ -407,7 +408,7 @@ Extended LowestBottom(TrptComponent* container) {
 void rptStretch(TrptCustomEngine* engine, TrptShiftEngine& shiftEngine, TrptComponent* container,
                 const TrptStretchHooks& hooks) {
   TrptReport* report = engine->Report();
-  auto* band = dynamic_cast<TrptBand*>(container);
+  auto* band = rtl::CachedCast<TrptBand>(container);
   shiftEngine.PrepareShiftTree(container);
   if (!hooks.VMasterBand) {
     report->CurObject = container->Name();
@@ -425,7 +426,7 @@ void rptStretch(TrptCustomEngine* engine, TrptShiftEngine& shiftEngine, TrptComp
   if (!band || band->Stretched) container->SetHeight(bottom);
   if (band) report->DoNotifyEvent(band, band->OnAfterCalcHeight());
   for (TrptComponent* object : container->Objects().List()) {
-    auto* stretcheable = dynamic_cast<TrptStretcheable*>(object);
+    auto* stretcheable = rtl::CachedCast<TrptStretcheable>(object);
     if (!stretcheable || stretcheable->StretchMode() != smMaxHeight) continue;
     Extended height = bottom - stretcheable->Top();
     if (HasDMPBottomLine(stretcheable)) height -= kDMPFrameLine;
@@ -442,15 +443,15 @@ void rptUnStretch(TrptCustomEngine* engine, TrptComponent* container) {
   const int own = OwnObjectsCount(container);
   container->LockAnchorsUpdate();
   for (int i = 0; i < own && i < objects.Count(); ++i)
-    if (auto* rc = dynamic_cast<TrptReportComponent*>(objects[i])) rc->AfterPrint();
+    if (auto* rc = rtl::CachedCast<TrptReportComponent>(objects[i])) rc->AfterPrint();
   report->DoAfterPrint(container);
-  if (auto* band = dynamic_cast<TrptBand*>(container)) {
+  if (auto* band = rtl::CachedCast<TrptBand>(container)) {
     band->AfterPrint();
     if (engine->FinalPass) band->DisposeFillMemo();
   }
   container->UnlockAnchorsUpdate();
 
-  auto* rc = dynamic_cast<TrptReportComponent*>(container);
+  auto* rc = rtl::CachedCast<TrptReportComponent>(container);
   if (rc && rc->FOriginalObjectsCount >= 0) {
     while (objects.Count() > own) delete objects[objects.Count() - 1];
     rc->FOriginalObjectsCount = -1;

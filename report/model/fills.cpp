@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/variant.h"
@@ -97,7 +98,7 @@ void FillHatch(gfx::TCanvas* c, gfx::TBrushStyle style, gfx::TColor color, int x
 // ------------------------------------------------------------- brush fill
 
 void TrptBrushFill::Assign(rtl::TPersistent* Source) {
-  if (auto* s = dynamic_cast<TrptBrushFill*>(Source)) {
+  if (auto* s = rtl::CachedCast<TrptBrushFill>(Source)) {
     FBackColor = s->FBackColor;
     FForeColor = s->FForeColor;
     FStyle = s->FStyle;
@@ -118,7 +119,7 @@ void TrptBrushFill::Draw(gfx::TCanvas* ACanvas, int X, int Y, int X1, int Y1, Ex
 }
 
 String TrptBrushFill::Diff(TrptCustomFill* AFill, const String& Add) {
-  auto* f = dynamic_cast<TrptBrushFill*>(AFill);
+  auto* f = rtl::CachedCast<TrptBrushFill>(AFill);
   String s;
   if (!f || f->FBackColor != FBackColor) AddItem(s, Add, "BackColor", Num(FBackColor));
   if (!f || f->FForeColor != FForeColor) AddItem(s, Add, "ForeColor", Num(FForeColor));
@@ -129,7 +130,7 @@ String TrptBrushFill::Diff(TrptCustomFill* AFill, const String& Add) {
 // ---------------------------------------------------------- gradient fill
 
 void TrptGradientFill::Assign(rtl::TPersistent* Source) {
-  if (auto* s = dynamic_cast<TrptGradientFill*>(Source)) {
+  if (auto* s = rtl::CachedCast<TrptGradientFill>(Source)) {
     FStartColor = s->FStartColor;
     FEndColor = s->FEndColor;
     FGradientStyle = s->FGradientStyle;
@@ -214,7 +215,7 @@ void TrptGradientFill::Draw(gfx::TCanvas* ACanvas, int X, int Y, int X1, int Y1,
 }
 
 String TrptGradientFill::Diff(TrptCustomFill* AFill, const String& Add) {
-  auto* f = dynamic_cast<TrptGradientFill*>(AFill);
+  auto* f = rtl::CachedCast<TrptGradientFill>(AFill);
   String s;
   if (!f || f->FStartColor != FStartColor) AddItem(s, Add, "StartColor", Num(FStartColor));
   if (!f || f->FEndColor != FEndColor) AddItem(s, Add, "EndColor", Num(FEndColor));
@@ -226,7 +227,7 @@ String TrptGradientFill::Diff(TrptCustomFill* AFill, const String& Add) {
 // ------------------------------------------------------------- glass fill
 
 void TrptGlassFill::Assign(rtl::TPersistent* Source) {
-  if (auto* s = dynamic_cast<TrptGlassFill*>(Source)) {
+  if (auto* s = rtl::CachedCast<TrptGlassFill>(Source)) {
     FColor = s->FColor;
     FBlend = s->FBlend;
     FHatch = s->FHatch;
@@ -281,7 +282,7 @@ void TrptGlassFill::Draw(gfx::TCanvas* ACanvas, int X, int Y, int X1, int Y1, Ex
 }
 
 String TrptGlassFill::Diff(TrptCustomFill* AFill, const String& Add) {
-  auto* f = dynamic_cast<TrptGlassFill*>(AFill);
+  auto* f = rtl::CachedCast<TrptGlassFill>(AFill);
   String s;
   if (!f || f->FColor != FColor) AddItem(s, Add, "Color", Num(FColor));
   if (!f || f->FBlend != FBlend)
@@ -307,8 +308,8 @@ std::unique_ptr<TrptCustomFill> rptCreateFill(TrptFillType fillType) {
 }
 
 TrptFillType rptGetFillType(const rtl::TObject* fill) {
-  if (dynamic_cast<const TrptGradientFill*>(fill)) return ftGradient;
-  if (dynamic_cast<const TrptGlassFill*>(fill)) return ftGlass;
+  if (rtl::CachedCast<const TrptGradientFill>(fill)) return ftGradient;
+  if (rtl::CachedCast<const TrptGlassFill>(fill)) return ftGlass;
   return ftBrush;
 }
 

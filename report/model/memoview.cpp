@@ -5,6 +5,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -717,7 +718,7 @@ String WithoutFinalLineBreak(String text) {
 void TrptCustomMemoView::SaveContentToDictionary(TrptComponent* report,
                                                  TrptPostProcessor* postProcessor) {
   if (!postProcessor) return;
-  auto* rpt = dynamic_cast<TrptReportBase*>(report);
+  auto* rpt = rtl::CachedCast<TrptReportBase>(report);
   String content;
   if (IsDataField() && rpt)
     content = rtl::VarToStr(
@@ -757,7 +758,7 @@ bool TrptCustomMemoView::LoadContentFromDictionary(TrptComponent*, TrptMacrosIte
 
 void TrptCustomMemoView::ProcessDictionary(TrptMacrosItem* item, TrptComponent* report,
                                            TrptPostProcessor*) {
-  auto* rpt = dynamic_cast<TrptReportBase*>(report);
+  auto* rpt = rtl::CachedCast<TrptReportBase>(report);
   if (!item || item->Count() == 0) return;
   const String savedText = GetMemoText();
   const String savedObject = rpt ? rpt->CurObject : String();
@@ -795,7 +796,7 @@ void TrptCustomMemoView::MirrorContent(TrptMirrorModes modes) {
 
 String TrptCustomMemoView::Diff(TrptComponent* component) {
   String s = TrptStretcheable::Diff(component);
-  auto* ref = dynamic_cast<TrptCustomMemoView*>(component);
+  auto* ref = rtl::CachedCast<TrptCustomMemoView>(component);
   if (!ref) return s;
   auto flag = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
   auto number = [](Extended v) { return rptVariantToXMLText(rtl::Variant(v)); };
@@ -852,7 +853,7 @@ String TrptCustomMemoView::Diff(TrptComponent* component) {
 // ------------------------------------------------ nested properties ---
 
 void TrptCustomMemoView::WriteNestedProperties(TrptXMLItem* item, TrptComponent* ancestor) {
-  auto* anc = dynamic_cast<TrptCustomMemoView*>(ancestor);
+  auto* anc = rtl::CachedCast<TrptCustomMemoView>(ancestor);
   if (FFormats->Count() > 1)
     rptSaveCollectionXML(FFormats.get(), QStringLiteral("Formats"), item,
                          anc ? anc->FFormats.get() : nullptr, this);

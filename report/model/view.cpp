@@ -6,6 +6,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/metafile.h"
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/stringlist.h"
@@ -152,23 +153,23 @@ void TrptView::SetFill(TrptCustomFill* value) {
 }
 
 gfx::TBrushStyle TrptView::BrushStyle() const {
-  if (auto* brush = dynamic_cast<TrptBrushFill*>(FFill.get())) return brush->Style();
+  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill.get())) return brush->Style();
   return gfx::bsClear;
 }
 
 void TrptView::SetBrushStyle(gfx::TBrushStyle value) {
-  if (auto* brush = dynamic_cast<TrptBrushFill*>(FFill.get())) brush->SetStyle(value);
+  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill.get())) brush->SetStyle(value);
 }
 
 gfx::TColor TrptView::Color() const {
-  if (auto* brush = dynamic_cast<TrptBrushFill*>(FFill.get())) return brush->BackColor();
-  if (auto* gradient = dynamic_cast<TrptGradientFill*>(FFill.get())) return gradient->GetColor();
-  if (auto* glass = dynamic_cast<TrptGlassFill*>(FFill.get())) return glass->GetColor();
+  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill.get())) return brush->BackColor();
+  if (auto* gradient = rtl::CachedCast<TrptGradientFill>(FFill.get())) return gradient->GetColor();
+  if (auto* glass = rtl::CachedCast<TrptGlassFill>(FFill.get())) return glass->GetColor();
   return gfx::clNone;
 }
 
 void TrptView::SetColor(gfx::TColor value) {
-  if (auto* brush = dynamic_cast<TrptBrushFill*>(FFill.get())) brush->SetBackColor(value);
+  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill.get())) brush->SetBackColor(value);
 }
 
 Extended TrptView::ShadowSize() const {
@@ -498,7 +499,7 @@ void TrptView::MirrorContent(TrptMirrorModes modes) {
 
 String TrptView::Diff(TrptComponent* component) {
   String s = TrptReportComponent::Diff(component);
-  auto* ref = dynamic_cast<TrptView*>(component);
+  auto* ref = rtl::CachedCast<TrptView>(component);
   if (!ref) return s;
   if (FAlign != ref->FAlign) s += QStringLiteral(" Align=\"%1\"").arg(int(FAlign));
   s += FFrame->Diff(ref->FFrame.get());

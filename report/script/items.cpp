@@ -1,6 +1,7 @@
 #include "report/script/items.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/rtl/strutils.h"
 #include "report/script/expression.h"
@@ -207,7 +208,7 @@ Variant TscProcVariable::GetValue() {
     FProgram->SetExitCalled(false);
     FProgram->SetTerminated(false);
     FProgram->SetIsRunning(false);
-    FProgram->SetProgName(String());
+    FProgram->SetRunningProcName(nullptr);
     if (main) main->SetProgRunning(savedRunning);
     FExecuting = wasExecuting;
     if (main && main->ClearLocalVars()) {
@@ -222,7 +223,7 @@ Variant TscProcVariable::GetValue() {
   FProgram->SetExitCalled(false);
   FProgram->SetTerminated(false);
   FProgram->SetIsRunning(true);
-  FProgram->SetProgName(FName);
+  FProgram->SetRunningProcName(&FName);
   Variant result;
   try {
     const TscRunningScript running(FProgram);
@@ -244,18 +245,44 @@ const std::vector<TscProcVariable::Local>& TscProcVariable::Locals() {
       auto* param = dynamic_cast<TscParamItem*>(item);
       if (!param && !dynamic_cast<TscVariable*>(item)) continue;
       auto* v = static_cast<TscCustomVariable*>(item);
-      FLocals.push_back({v, dynamic_cast<TscStringVariable*>(item), param && param->IsVarParam()});
+      const Local::Store how = typeid(*item) == typeid(TscParamItem)  ? Local::stParam
+                               : typeid(*item) == typeid(TscVariable) ? Local::stVariable
+                                                                      : Local::stSetValue;
+      FLocals.push_back(
+          {v, dynamic_cast<TscStringVariable*>(item), param && param->IsVarParam(), how});
     }
     FLocalsOf = FProgram->Count();
+    FHasVarParams = false;
+    for (int i = 0; i < ParamCount(); ++i)
+      if (Param(i)->IsVarParam()) FHasVarParams = true;
   }
   return FLocals;
 }
 
 int TscProcVariable::SaveLocalVariables() {
+  const std::vector<Local>& locals = Locals();
   FFrames.push_back(FSavedValues.size());
-  for (const Local& l : Locals())
+  FSavedValues.reserve(FSavedValues.size() + locals.size());
+  for (const Local& l : locals)
     FSavedValues.push_back(l.Text ? Variant(l.Text->Str()) : *l.Item->PValue());
   return int(FFrames.size()) - 1;
+}
+
+// Straight into the storage where that gives the same.
+void TscProcVariable::RestoreLocal(const Local& l, Variant&& value) {
+  TscCustomVariable* item = l.Item;
+  if (l.Text) {
+    if (String* saved = value.MutableText())
+      l.Text->Str() = std::move(*saved);
+    else
+      l.Text->SetValue(value);
+  } else if (l.How == Local::stSetValue || item->IsReadOnly()) {
+    item->SetValue(value);
+  } else if (l.How == Local::stVariable) {
+    *item->PValue() = TscVariable::Convert(item->Typ(), value);
+  } else {
+    *item->PValue() = std::move(value);
+  }
 }
 
 void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams,
@@ -272,16 +299,16 @@ void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams,
     }
   } drop{this, stackIndex, start};
 
+  const std::vector<Local>& locals = Locals();
   std::vector<std::pair<int, Variant>> kept;
-  if (call) {
+  if (call && FHasVarParams) {
     for (int i = 0; i < ParamCount(); ++i)
       if (Param(i)->IsVarParam()) kept.emplace_back(i, Param(i)->GetValue());
   }
-  const std::vector<Local>& locals = Locals();
   for (size_t i = 0; i < locals.size() && start + i < FSavedValues.size(); ++i) {
     const Local& l = locals[i];
     if (skipVarParams && l.IsVarParam) continue;
-    l.Item->SetValue(std::move(FSavedValues[start + i]));
+    RestoreLocal(l, std::move(FSavedValues[start + i]));
   }
   if (call) {
     for (auto& [i, value] : kept)

@@ -194,8 +194,14 @@ class TscProcVariable : public TscCustomVariable {
     TscCustomVariable* Item;
     TscStringVariable* Text;  // the same item when it keeps its own text
     bool IsVarParam;
+    // How a saved value is written back: straight into the storage of a
+    // parameter, converted into that of a typed variable, or by SetValue.
+    enum Store : signed char { stSetValue, stParam, stVariable };
+    Store How;
   };
   const std::vector<Local>& Locals();
+  // Writes a saved value back as the item's SetValue would.
+  static void RestoreLocal(const Local& l, Variant&& value);
 
   bool FExecuting = false;
   bool FIsFunc;
@@ -204,6 +210,7 @@ class TscProcVariable : public TscCustomVariable {
   TscStringVariable* FResultText = nullptr;  // Result, when it keeps its own text
   std::vector<Local> FLocals;
   int FLocalsOf = -1;  // the local script's item count they were found at
+  bool FHasVarParams = false;
   // Saved frames: values in one flat list, each frame's start in the other.
   std::vector<Variant> FSavedValues;
   std::vector<size_t> FFrames;

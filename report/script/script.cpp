@@ -459,13 +459,27 @@ void TscScript::AddType(const String& typeName, TscVarType parentType) {
 
 // ----------------------------------------------------------- properties ---
 
-String TscScript::ProgName() const { return FProgRunning ? FProgRunning->ProgName() : FProgName; }
+String TscScript::ProgName() const {
+  if (FProgRunning) return FProgRunning->ProgName();
+  return FRunningProcName ? *FRunningProcName : FProgName;
+}
 
 void TscScript::SetProgName(const String& name) {
-  if (FProgRunning)
+  if (FProgRunning) {
     FProgRunning->SetProgName(name);
-  else
+  } else {
     FProgName = name;
+    FRunningProcName = nullptr;
+  }
+}
+
+void TscScript::SetRunningProcName(const String* name) {
+  if (FProgRunning) {
+    FProgRunning->SetRunningProcName(name);
+  } else {
+    if (!FProgName.isNull()) FProgName.clear();
+    FRunningProcName = name;
+  }
 }
 
 Variant TscScript::Variables(const String& name) const {

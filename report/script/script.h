@@ -141,6 +141,9 @@ class TscScript : public rtl::TComponent {
   TscScript* ProgRunning() const { return FProgRunning; }
   String ProgName() const;
   void SetProgName(const String& name);
+  // Names the running procedure by its own name's text, which outlives the
+  // run (no copy per call); null: no name.
+  void SetRunningProcName(const String* name);
   TscStatement* Statement() const { return FStatement.get(); }
   bool RTTIAdded() const { return FRTTIAdded; }
   // The position of the statement last started; the statement keeps the
@@ -227,6 +230,7 @@ class TscScript : public rtl::TComponent {
   const String* FLastSourcePos = nullptr;
   String FNoPos;
   String FProgName;
+  const String* FRunningProcName = nullptr;  // when set, the name instead of FProgName
   TscTemplateOrigin FTemplateOrigin;
 };
 
