@@ -132,20 +132,30 @@ TEST_F(PreviewRunTest, CancelStopsThePreparationAtOnce) {
 
 // A script that keeps every row busy: long into the run, the preview still
 // shows the progress alone (no window of the running script disables it)
-// and its Cancel stops the script.
+// and its Cancel stops the script. The busy loop is long enough for the
+// whole run to take many seconds however fast the script engine is; a run
+// that ends before the test acts closes the window, and the test fails.
 TEST_F(PreviewRunTest, CancelStopsARunWhoseScriptRunsLong) {
   TrptProgressWindowFactory old = rptSetProgressWindowFactory(nullptr);
   rptInstallProgressWindow();
   List(kRows)->SetOnBeforePrint(QStringLiteral("RowsOnBeforePrint"));
   Report->ScriptText()->SetText(
       QStringLiteral("procedure RowsOnBeforePrint(Sender: TObject);\r\n"
-                     "var i: Integer;\r\nbegin\r\n  for i := 1 to 5000 do ;\r\nend;\r\n"
+                     "var i: Integer;\r\nbegin\r\n  for i := 1 to 200000 do ;\r\nend;\r\n"
                      "begin\r\nend."));
   QElapsedTimer clock;
   bool served = false;
+  bool sawRunning = false;
   auto* poll = new QTimer();
   QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
     TrptPreview* preview = Preview();
+    if (preview && preview->Running()) sawRunning = true;
+    if (preview && sawRunning && !preview->Running()) {
+      poll->stop();
+      poll->deleteLater();
+      if (auto* form = dynamic_cast<TrptPreviewForm*>(preview->Parent())) form->Close();
+      return;
+    }
     // Past the time a script's own window would have come up.
     if (!preview || !preview->Running() || clock.elapsed() < 1500) return;
     poll->stop();
