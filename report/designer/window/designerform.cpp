@@ -9,6 +9,7 @@
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/tabset.h"
+#include "report/designer/charteditor/chartregistration.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
@@ -465,6 +466,7 @@ void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
 
 void rptInstallDesignerWindow() {
   rptRegisterDesignerPropertyEditors();
+  rptRegisterChartEditors();
   rptSetDesignerShower(
       [](TrptReport* report, bool modal, bool mdiChild, bool previewPage) -> rtl::TComponent* {
         auto* form = new TrptDesignerForm(nullptr, report, previewPage);

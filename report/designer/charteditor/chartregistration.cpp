@@ -1,0 +1,40 @@
+#include "report/designer/charteditor/chartregistration.h"
+
+#include "platform/chart/plotpanel.h"
+#include "report/designer/charteditor/chartstrings.h"
+#include "report/designer/propeditors/designereditors.h"
+#include "report/model/registries.h"
+#include "report/objects/chartview.h"
+
+namespace rpt {
+
+void rptRegisterChartEditors() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  rptAddChartEditorStrings();
+  // After the designer's own editors, which the hiding entries must follow
+  // to win over them.
+  rptRegisterDesignerPropertyEditors();
+  // Window, layout and streaming properties that mean nothing for a chart
+  // inside a report page.
+  TrptPropertyEditorCollection& properties = GetPropertyEditorRegistry();
+  properties.RegisterPropertyEditorsByName(
+      charts::TPlotChart::StaticClass(),
+      QStringLiteral(
+          "Align;AllowPanning;AllowZoom;Anchors;AnimatedZoom;AnimatedZoomSteps;AutoSize;"
+          "BackImage;BackImageInside;BackImageMode;BevelInner;BevelOuter;BevelWidth;"
+          "BorderStyle;BorderWidth;ClipPoints;Color;Constraints;Cursor;DragCursor;DragKind;"
+          "DragMode;DockSite;Enabled;Foot;Frame;Height;HelpContext;HelpType;HelpKeyword;Hint;"
+          "Left;Locked;MarginBottom;MarginLeft;MarginRight;MarginTop;MaxPointsPerPage;Name;"
+          "Page;ParentColor;ParentShowHint;PopupMenu;PrintProportional;ScaleLastPage;"
+          "ScrollMouseButton;SeriesList;ShowHint;TabOrder;TabStop;Tag;Top;UseDockManager;"
+          "Visible;Width"));
+  properties.RegisterPropertyEditorsByName(
+      charts::TChartSeries::StaticClass(),
+      QStringLiteral("ColorSource;Cursor;DataSource;Name;ParentChart;Tag;XLabelsSource"));
+  properties.RegisterPropertyEditorsByName(TrptChartView::StaticClass(),
+                                           QStringLiteral("SeriesData;BrushStyle"));
+}
+
+}  // namespace rpt

@@ -1,0 +1,38 @@
+#include "report/designer/charteditor/chartstrings.h"
+
+#include <QByteArray>
+
+#include "report/model/resources.h"
+
+namespace rpt {
+
+void rptAddChartEditorStrings() {
+  static const QByteArray table(R"xml(<?xml version="1.1" encoding="utf-8"?>
+<Resources CodePage="1252">
+<StrRes Name="4100" Text="Chart Editor"/>
+<StrRes Name="4101" Text="Add Series"/>
+<StrRes Name="4102" Text="Delete Series"/>
+<StrRes Name="4103" Text="Edit Chart"/>
+<StrRes Name="4104" Text="Band source"/>
+<StrRes Name="4105" Text="Fixed data"/>
+<StrRes Name="4106" Text="DataSet"/>
+<StrRes Name="4107" Text="Data Source"/>
+<StrRes Name="4108" Text="Values"/>
+<StrRes Name="4109" Text="Select the chart series or add a new one."/>
+<StrRes Name="4110" Text="Move Series Up"/>
+<StrRes Name="4111" Text="Move Series Down"/>
+<StrRes Name="4114" Text="Other options"/>
+<StrRes Name="4115" Text="TopN values"/>
+<StrRes Name="4116" Text="TopN caption"/>
+<StrRes Name="4117" Text="Sort order"/>
+<StrRes Name="4126" Text="X Axis"/>
+<StrRes Name="ch3D" Text="3D View"/>
+<StrRes Name="chAxis" Text="Show Axis"/>
+</Resources>
+)xml");
+  TrptResources* resources = rptGetResources();
+  if (resources->Get(QStringLiteral("4100")) != QLatin1String("4100")) return;
+  resources->AddXML(table);
+}
+
+}  // namespace rpt
