@@ -1,0 +1,286 @@
+#include "report/designer/editors/frameeditor.h"
+
+#include "platform/rtl/published.h"
+#include "platform/ui/checklst.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/groupbox.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/controls/formatstrings.h"
+#include "report/designer/controls/stylecontrols.h"
+#include "report/model/messageboxes.h"
+#include "report/model/utils.h"
+
+namespace rpt {
+
+namespace {
+
+const char* const kWidths[] = {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5"};
+
+bool ParseWidth(const String& text, Extended& value) {
+  try {
+    value = rptParseFloat(text);
+    return true;
+  } catch (const rtl::Exception&) {
+    return false;
+  }
+}
+
+TrptFrameLine* LineOf(TrptFrame* frame, TrptFrameType side) {
+  switch (side) {
+    case ftLeft:
+      return frame->LeftLine();
+    case ftRight:
+      return frame->RightLine();
+    case ftTop:
+      return frame->TopLine();
+    case ftBottom:
+      return frame->BottomLine();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+RTL_CLASS_INFO(TrptFrameEditorForm, TrptBaseForm)
+void TrptFrameEditorForm::DescribeClass(rtl::TClassBuilder<TrptFrameEditorForm>&) {}
+
+TrptFrameEditorForm::TrptFrameEditorForm(rtl::TComponent* owner)
+    : TrptBaseForm(owner), FFrame(std::make_unique<TrptFrame>()) {
+  rptAddFormatStrings();
+  SetBorderStyle(ui::bsDialog);
+  SetClientWidth(420);
+  SetClientHeight(260);
+  CreateControls();
+  UpdateResouces();
+}
+
+TrptFrameEditorForm::~TrptFrameEditorForm() = default;
+
+void TrptFrameEditorForm::CreateControls() {
+  FrameGB = new ui::TGroupBox(this);
+  FrameGB->SetParent(this);
+  FrameGB->SetBounds(8, 8, 220, 210);
+  LineGB = new ui::TGroupBox(this);
+  LineGB->SetParent(this);
+  LineGB->SetBounds(236, 8, 176, 210);
+
+  auto* sides = new ui::TToolBar(this);
+  sides->SetParent(FrameGB);
+  sides->SetBounds(8, 18, 204, 26);
+  sides->SetShowCaptions(true);
+  auto side = [this, sides](const char* name, const char* caption, TrptFrameType line) {
+    auto* b = new ui::TToolButton(this);
+    b->SetName(QString::fromLatin1(name));
+    b->SetParent(sides);
+    b->SetCaption(QString::fromLatin1(caption));
+    b->SetStyle(ui::tbsCheck);
+    b->OnClick = [this, b, line](rtl::TObject*) { ChooseSide(line, b->Down()); };
+    return b;
+  };
+  FrameTopB = side("FrameTopB", "T", ftTop);
+  FrameBottomB = side("FrameBottomB", "B", ftBottom);
+  FrameLeftB = side("FrameLeftB", "L", ftLeft);
+  FrameRightB = side("FrameRightB", "R", ftRight);
+  FrameAllB = new ui::TToolButton(this);
+  FrameAllB->SetName(QStringLiteral("FrameAllB"));
+  FrameAllB->SetParent(sides);
+  FrameAllB->SetCaption(QStringLiteral("All"));
+  FrameAllB->OnClick = [this](rtl::TObject* s) { FrameAllBClick(s); };
+  FrameNoB = new ui::TToolButton(this);
+  FrameNoB->SetName(QStringLiteral("FrameNoB"));
+  FrameNoB->SetParent(sides);
+  FrameNoB->SetCaption(QStringLiteral("None"));
+  FrameNoB->OnClick = [this](rtl::TObject* s) { FrameNoBClick(s); };
+
+  SampleC = new TrptFrameSampleControl(this);
+  SampleC->SetName(QStringLiteral("SampleC"));
+  SampleC->SetParent(FrameGB);
+  SampleC->SetBounds(8, 48, 204, 90);
+  SampleC->SetFrame(FFrame.get());
+  SampleC->OnFrameLineClicked = [this](rtl::TObject*, TrptFrameType line, bool state) {
+    ChooseSide(line, state);
+  };
+
+  ShadowCB = new ui::TCheckBox(this);
+  ShadowCB->SetName(QStringLiteral("ShadowCB"));
+  ShadowCB->SetParent(FrameGB);
+  ShadowCB->SetBounds(8, 144, 200, 18);
+  ShadowCB->OnClick = [this](rtl::TObject*) {
+    if (FRefreshing) return;
+    FFrame->SetDropShadow(ShadowCB->Checked());
+    Refresh();
+  };
+  ShadowWidthL = new ui::TLabel(this);
+  ShadowWidthL->SetParent(FrameGB);
+  ShadowWidthL->SetBounds(8, 168, 60, 16);
+  ShadowWidthCB = new ui::TComboBox(this);
+  ShadowWidthCB->SetName(QStringLiteral("ShadowWidthCB"));
+  ShadowWidthCB->SetStyle(ui::csDropDown);
+  ShadowWidthCB->SetParent(FrameGB);
+  ShadowWidthCB->SetBounds(70, 166, 50, 22);
+  ShadowWidthCB->OnChange = [this](rtl::TObject*) {
+    if (FRefreshing) return;
+    Extended w = 0;
+    if (ParseWidth(ShadowWidthCB->Text(), w)) FFrame->SetShadowWidth(w);
+    SampleC->Invalidate();
+  };
+  ShadowColorL = new ui::TLabel(this);
+  ShadowColorL->SetParent(FrameGB);
+  ShadowColorL->SetBounds(8, 190, 60, 16);
+  ShadowColorCB = new TrptColorComboBox(this);
+  ShadowColorCB->SetName(QStringLiteral("ShadowColorCB"));
+  ShadowColorCB->SetParent(FrameGB);
+  ShadowColorCB->SetBounds(70, 188, 140, 20);
+  ShadowColorCB->OnColorChanged = [this](rtl::TObject*) {
+    FFrame->SetShadowColor(ShadowColorCB->Color());
+    Refresh();
+  };
+
+  LineStyleC = new TrptLineStyleControl(this);
+  LineStyleC->SetName(QStringLiteral("LineStyleC"));
+  LineStyleC->SetParent(LineGB);
+  LineStyleC->SetBounds(8, 20, 160, 106);
+  LineWidthCB = new ui::TComboBox(this);
+  LineWidthCB->SetName(QStringLiteral("LineWidthCB"));
+  LineWidthCB->SetStyle(ui::csDropDown);
+  LineWidthCB->SetParent(LineGB);
+  LineWidthCB->SetBounds(70, 132, 60, 22);
+  QStringList widths;
+  for (const char* w : kWidths) widths << QString::fromLatin1(w);
+  LineWidthCB->SetItems(widths);
+  ShadowWidthCB->SetItems(widths);
+  LineColorCB = new TrptColorComboBox(this);
+  LineColorCB->SetName(QStringLiteral("LineColorCB"));
+  LineColorCB->SetParent(LineGB);
+  LineColorCB->SetBounds(8, 158, 160, 20);
+  HintL = new ui::TLabel(this);
+  HintL->SetParent(this);
+  HintL->SetBounds(8, 222, 300, 32);
+
+  OkB = new ui::TButton(this);
+  OkB->SetName(QStringLiteral("OkB"));
+  OkB->SetParent(this);
+  OkB->SetBounds(256, 228, 75, 25);
+  OkB->SetDefault(true);
+  OkB->OnClick = [this](rtl::TObject* s) { OkBClick(s); };
+  CancelB = new ui::TButton(this);
+  CancelB->SetName(QStringLiteral("CancelB"));
+  CancelB->SetParent(this);
+  CancelB->SetBounds(337, 228, 75, 25);
+  CancelB->SetCancel(true);
+  CancelB->SetModalResult(ui::mrCancel);
+}
+
+void TrptFrameEditorForm::UpdateResouces() {
+  SetCaption(rptFormatStr("5200"));
+  FrameGB->SetCaption(rptFormatStr("5201"));
+  LineGB->SetCaption(rptFormatStr("5202"));
+  ShadowCB->SetCaption(rptFormatStr("5203"));
+  ShadowWidthL->SetCaption(rptFormatStr("5215"));
+  ShadowColorL->SetCaption(rptFormatStr("5214"));
+  HintL->SetCaption(rptFormatStr("5216"));
+  OkB->SetCaption(rptFormatStr("1"));
+  CancelB->SetCaption(rptFormatStr("2"));
+}
+
+void TrptFrameEditorForm::SetFrame(TrptFrame* value) {
+  FFrame->Assign(value);
+  SampleC->SetFrame(FFrame.get());
+}
+
+void TrptFrameEditorForm::DoShow() {
+  TrptBaseForm::DoShow();
+  // The Line group starts from the frame's own settings.
+  LineWidthCB->SetText(rptFormatFloat2(FFrame->Width()));
+  LineColorCB->SetColor(FFrame->Color());
+  LineStyleC->SetStyle(int(FFrame->Style()));
+  Refresh();
+}
+
+void TrptFrameEditorForm::Refresh() {
+  FRefreshing = true;
+  const TrptFrameTypes typ = FFrame->Typ();
+  FrameTopB->SetDown(typ.Contains(ftTop));
+  FrameBottomB->SetDown(typ.Contains(ftBottom));
+  FrameLeftB->SetDown(typ.Contains(ftLeft));
+  FrameRightB->SetDown(typ.Contains(ftRight));
+  ShadowCB->SetChecked(FFrame->DropShadow());
+  ShadowWidthCB->SetText(rptFormatFloat2(FFrame->ShadowWidth()));
+  ShadowColorCB->SetColor(FFrame->ShadowColor());
+  const bool shadow = FFrame->DropShadow();
+  ShadowWidthCB->SetEnabled(shadow);
+  ShadowColorCB->SetEnabled(shadow);
+  ShadowWidthL->SetEnabled(shadow);
+  ShadowColorL->SetEnabled(shadow);
+  SampleC->Invalidate();
+  FRefreshing = false;
+}
+
+bool TrptFrameEditorForm::LineWidth(Extended& width) const {
+  return ParseWidth(LineWidthCB->Text(), width);
+}
+
+void TrptFrameEditorForm::ChooseSide(TrptFrameType side, bool state) {
+  if (FRefreshing) return;
+  Extended width = 0;
+  if (!LineWidth(width)) {
+    rptShowError(QStringLiteral("'%1' is not a valid floating point value").arg(LineWidthCB->Text()));
+    Refresh();
+    return;
+  }
+  const auto style = TrptFrameStyle(LineStyleC->Style());
+  const gfx::TColor color = LineColorCB->Color();
+  TrptFrameLine* line = LineOf(FFrame.get(), side);
+  TrptFrameTypes typ = FFrame->Typ();
+  if (!state && typ.Contains(side) && line->Style() == style && line->Width() == width &&
+      line->Color() == color) {
+    typ.Exclude(side);
+  } else {
+    typ.Include(side);
+    line->SetStyle(style);
+    line->SetWidth(width);
+    line->SetColor(color);
+  }
+  FFrame->SetTyp(typ);
+  Refresh();
+}
+
+void TrptFrameEditorForm::FrameAllBClick(rtl::TObject*) {
+  Extended width = 0;
+  if (!LineWidth(width)) {
+    rptShowError(QStringLiteral("'%1' is not a valid floating point value").arg(LineWidthCB->Text()));
+    return;
+  }
+  FFrame->SetTyp(TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+  FFrame->SetStyle(TrptFrameStyle(LineStyleC->Style()));
+  FFrame->SetWidth(width);
+  FFrame->SetColor(LineColorCB->Color());
+  Refresh();
+}
+
+void TrptFrameEditorForm::FrameNoBClick(rtl::TObject*) {
+  FFrame->SetTyp(TrptFrameTypes{});
+  Refresh();
+}
+
+void TrptFrameEditorForm::OkBClick(rtl::TObject*) {
+  Extended shadowWidth = 0;
+  if (FFrame->DropShadow() && !ParseWidth(ShadowWidthCB->Text(), shadowWidth)) {
+    rptShowError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(ShadowWidthCB->Text()));
+    return;
+  }
+  if (FFrame->DropShadow()) FFrame->SetShadowWidth(shadowWidth);
+  SetModalResult(ui::mrOk);
+}
+
+bool rptEditFrame(TrptFrame& frame) {
+  TrptFrameEditorForm form(nullptr);
+  form.SetFrame(&frame);
+  if (form.ShowModal() != ui::mrOk) return false;
+  frame.Assign(form.Frame());
+  return true;
+}
+
+}  // namespace rpt
