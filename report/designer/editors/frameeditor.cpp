@@ -1,5 +1,7 @@
 #include "report/designer/editors/frameeditor.h"
 
+#include <functional>
+
 #include "platform/rtl/published.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
@@ -40,6 +42,20 @@ TrptFrameLine* LineOf(TrptFrame* frame, TrptFrameType side) {
   return nullptr;
 }
 
+// A width box whose typed text is reported at every keystroke (the
+// platform's box reports only picks from its list).
+class TWidthComboBox : public ui::TComboBox {
+ public:
+  using ui::TComboBox::TComboBox;
+  std::function<void()> OnTyped;
+
+ protected:
+  void TextChanged() override {
+    ui::TComboBox::TextChanged();
+    if (OnTyped) OnTyped();
+  }
+};
+
 }  // namespace
 
 RTL_CLASS_INFO(TrptFrameEditorForm, TrptBaseForm)
@@ -49,8 +65,8 @@ TrptFrameEditorForm::TrptFrameEditorForm(rtl::TComponent* owner)
     : TrptBaseForm(owner), FFrame(std::make_unique<TrptFrame>()) {
   rptAddFormatStrings();
   SetBorderStyle(ui::bsDialog);
-  SetClientWidth(420);
-  SetClientHeight(260);
+  SetClientWidth(440);
+  SetClientHeight(300);
   CreateControls();
   UpdateResouces();
 }
@@ -60,14 +76,15 @@ TrptFrameEditorForm::~TrptFrameEditorForm() = default;
 void TrptFrameEditorForm::CreateControls() {
   FrameGB = new ui::TGroupBox(this);
   FrameGB->SetParent(this);
-  FrameGB->SetBounds(8, 8, 220, 210);
+  FrameGB->SetBounds(8, 8, 240, 230);
   LineGB = new ui::TGroupBox(this);
   LineGB->SetParent(this);
-  LineGB->SetBounds(236, 8, 176, 210);
+  LineGB->SetBounds(256, 8, 176, 230);
 
   auto* sides = new ui::TToolBar(this);
   sides->SetParent(FrameGB);
-  sides->SetBounds(8, 18, 204, 26);
+  sides->SetBounds(8, 18, 224, 26);
+  sides->SetButtonWidth(36);
   sides->SetShowCaptions(true);
   auto side = [this, sides](const char* name, const char* caption, TrptFrameType line) {
     auto* b = new ui::TToolButton(this);
@@ -96,7 +113,7 @@ void TrptFrameEditorForm::CreateControls() {
   SampleC = new TrptFrameSampleControl(this);
   SampleC->SetName(QStringLiteral("SampleC"));
   SampleC->SetParent(FrameGB);
-  SampleC->SetBounds(8, 48, 204, 90);
+  SampleC->SetBounds(8, 48, 224, 96);
   SampleC->SetFrame(FFrame.get());
   SampleC->OnFrameLineClicked = [this](rtl::TObject*, TrptFrameType line, bool state) {
     ChooseSide(line, state);
@@ -105,7 +122,7 @@ void TrptFrameEditorForm::CreateControls() {
   ShadowCB = new ui::TCheckBox(this);
   ShadowCB->SetName(QStringLiteral("ShadowCB"));
   ShadowCB->SetParent(FrameGB);
-  ShadowCB->SetBounds(8, 144, 200, 18);
+  ShadowCB->SetBounds(8, 150, 200, 18);
   ShadowCB->OnClick = [this](rtl::TObject*) {
     if (FRefreshing) return;
     FFrame->SetDropShadow(ShadowCB->Checked());
@@ -113,39 +130,53 @@ void TrptFrameEditorForm::CreateControls() {
   };
   ShadowWidthL = new ui::TLabel(this);
   ShadowWidthL->SetParent(FrameGB);
-  ShadowWidthL->SetBounds(8, 168, 60, 16);
-  ShadowWidthCB = new ui::TComboBox(this);
+  ShadowWidthL->SetBounds(8, 176, 60, 16);
+  auto* shadowWidth = new TWidthComboBox(this);
+  ShadowWidthCB = shadowWidth;
   ShadowWidthCB->SetName(QStringLiteral("ShadowWidthCB"));
   ShadowWidthCB->SetStyle(ui::csDropDown);
   ShadowWidthCB->SetParent(FrameGB);
-  ShadowWidthCB->SetBounds(70, 166, 50, 22);
-  ShadowWidthCB->OnChange = [this](rtl::TObject*) {
+  ShadowWidthCB->SetBounds(70, 172, 60, 22);
+  // A typed or picked width that is a number is the shadow's at once; one
+  // that is not leaves the shadow's width as it was (OK refuses it).
+  auto shadowWidthChanged = [this] {
     if (FRefreshing) return;
     Extended w = 0;
     if (ParseWidth(ShadowWidthCB->Text(), w)) FFrame->SetShadowWidth(w);
     SampleC->Invalidate();
   };
+  shadowWidth->OnTyped = shadowWidthChanged;
+  ShadowWidthCB->OnChange = [shadowWidthChanged](rtl::TObject*) { shadowWidthChanged(); };
   ShadowColorL = new ui::TLabel(this);
   ShadowColorL->SetParent(FrameGB);
-  ShadowColorL->SetBounds(8, 190, 60, 16);
+  ShadowColorL->SetBounds(8, 202, 60, 16);
   ShadowColorCB = new TrptColorComboBox(this);
   ShadowColorCB->SetName(QStringLiteral("ShadowColorCB"));
   ShadowColorCB->SetParent(FrameGB);
-  ShadowColorCB->SetBounds(70, 188, 140, 20);
+  ShadowColorCB->SetBounds(70, 200, 160, 20);
   ShadowColorCB->OnColorChanged = [this](rtl::TObject*) {
     FFrame->SetShadowColor(ShadowColorCB->Color());
     Refresh();
   };
 
+  auto label = [this](int top) {
+    auto* l = new ui::TLabel(this);
+    l->SetParent(LineGB);
+    l->SetBounds(8, top, 60, 16);
+    return l;
+  };
+  LineStyleL = label(18);
+  LineWidthL = label(150);
+  LineColorL = label(178);
   LineStyleC = new TrptLineStyleControl(this);
   LineStyleC->SetName(QStringLiteral("LineStyleC"));
   LineStyleC->SetParent(LineGB);
-  LineStyleC->SetBounds(8, 20, 160, 106);
+  LineStyleC->SetBounds(8, 38, 160, 100);
   LineWidthCB = new ui::TComboBox(this);
   LineWidthCB->SetName(QStringLiteral("LineWidthCB"));
   LineWidthCB->SetStyle(ui::csDropDown);
   LineWidthCB->SetParent(LineGB);
-  LineWidthCB->SetBounds(70, 132, 60, 22);
+  LineWidthCB->SetBounds(70, 146, 60, 22);
   QStringList widths;
   for (const char* w : kWidths) widths << QString::fromLatin1(w);
   LineWidthCB->SetItems(widths);
@@ -153,21 +184,22 @@ void TrptFrameEditorForm::CreateControls() {
   LineColorCB = new TrptColorComboBox(this);
   LineColorCB->SetName(QStringLiteral("LineColorCB"));
   LineColorCB->SetParent(LineGB);
-  LineColorCB->SetBounds(8, 158, 160, 20);
+  LineColorCB->SetBounds(70, 176, 98, 20);
   HintL = new ui::TLabel(this);
   HintL->SetParent(this);
-  HintL->SetBounds(8, 222, 300, 32);
+  HintL->SetBounds(8, 244, 256, 48);
+  HintL->SetWordWrap(true);
 
   OkB = new ui::TButton(this);
   OkB->SetName(QStringLiteral("OkB"));
   OkB->SetParent(this);
-  OkB->SetBounds(256, 228, 75, 25);
+  OkB->SetBounds(276, 266, 75, 25);
   OkB->SetDefault(true);
   OkB->OnClick = [this](rtl::TObject* s) { OkBClick(s); };
   CancelB = new ui::TButton(this);
   CancelB->SetName(QStringLiteral("CancelB"));
   CancelB->SetParent(this);
-  CancelB->SetBounds(337, 228, 75, 25);
+  CancelB->SetBounds(357, 266, 75, 25);
   CancelB->SetCancel(true);
   CancelB->SetModalResult(ui::mrCancel);
 }
@@ -179,6 +211,9 @@ void TrptFrameEditorForm::UpdateResouces() {
   ShadowCB->SetCaption(rptFormatStr("5203"));
   ShadowWidthL->SetCaption(rptFormatStr("5215"));
   ShadowColorL->SetCaption(rptFormatStr("5214"));
+  LineStyleL->SetCaption(rptFormatStr("5211"));
+  LineWidthL->SetCaption(rptFormatStr("5215"));
+  LineColorL->SetCaption(rptFormatStr("5214"));
   HintL->SetCaption(rptFormatStr("5216"));
   OkB->SetCaption(rptFormatStr("1"));
   CancelB->SetCaption(rptFormatStr("2"));
@@ -206,7 +241,13 @@ void TrptFrameEditorForm::Refresh() {
   FrameLeftB->SetDown(typ.Contains(ftLeft));
   FrameRightB->SetDown(typ.Contains(ftRight));
   ShadowCB->SetChecked(FFrame->DropShadow());
-  ShadowWidthCB->SetText(rptFormatFloat2(FFrame->ShadowWidth()));
+  // The typed text stays while it means the shadow's width ("6,5" is not
+  // rewritten as "6.5"), and a text that is no number stays for OK to
+  // refuse.
+  Extended typed = 0;
+  const String text = ShadowWidthCB->Text();
+  if (text.trimmed().isEmpty() || (ParseWidth(text, typed) && typed != FFrame->ShadowWidth()))
+    ShadowWidthCB->SetText(rptFormatFloat2(FFrame->ShadowWidth()));
   ShadowColorCB->SetColor(FFrame->ShadowColor());
   const bool shadow = FFrame->DropShadow();
   ShadowWidthCB->SetEnabled(shadow);
@@ -225,7 +266,8 @@ void TrptFrameEditorForm::ChooseSide(TrptFrameType side, bool state) {
   if (FRefreshing) return;
   Extended width = 0;
   if (!LineWidth(width)) {
-    rptShowError(QStringLiteral("'%1' is not a valid floating point value").arg(LineWidthCB->Text()));
+    rptShowError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(LineWidthCB->Text()));
     Refresh();
     return;
   }
@@ -249,7 +291,8 @@ void TrptFrameEditorForm::ChooseSide(TrptFrameType side, bool state) {
 void TrptFrameEditorForm::FrameAllBClick(rtl::TObject*) {
   Extended width = 0;
   if (!LineWidth(width)) {
-    rptShowError(QStringLiteral("'%1' is not a valid floating point value").arg(LineWidthCB->Text()));
+    rptShowError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(LineWidthCB->Text()));
     return;
   }
   FFrame->SetTyp(TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom});

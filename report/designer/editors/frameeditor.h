@@ -65,6 +65,9 @@ class TrptFrameEditorForm : public TrptBaseForm {
   ui::TGroupBox* FrameGB = nullptr;
   ui::TGroupBox* LineGB = nullptr;
   ui::TLabel* HintL = nullptr;
+  ui::TLabel* LineStyleL = nullptr;
+  ui::TLabel* LineWidthL = nullptr;
+  ui::TLabel* LineColorL = nullptr;
   ui::TLabel* ShadowWidthL = nullptr;
   ui::TLabel* ShadowColorL = nullptr;
   ui::TButton* OkB = nullptr;

@@ -3,6 +3,7 @@
 // the sample format new memos take.
 #include "platform/ui/extctrls.h"
 #include "platform/ui/toolbar.h"
+#include "report/designer/editors/frameeditor.h"
 #include "report/designer/format/formatbars.h"
 #include "report/designer/window/designercomponent.h"
 #include "report/designer/window/designerform.h"
@@ -33,6 +34,8 @@ void TrptDesignerForm::CreateToolBars() {
     FModifiedBy = this;
     SetModified(true);
   };
+  // The Frame bar's editor buttons open the format editors.
+  FormatBars->EditFrame = [](TrptFrame& frame) { return rptEditFrame(frame); };
   if (TrptDesigner* comp = rptDesignerComp())
     FormatBars->SampleFormat().SetDefaults(comp->DefaultFont(), comp->RTLLanguage,
                                            comp->MemoParentFont);

@@ -12,10 +12,14 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/commondialogs.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/controls/selectors.h"
+#include "report/designer/controls/stylecontrols.h"
+#include "report/designer/editors/frameeditor.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/window/undobuffer.h"
@@ -24,6 +28,7 @@
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
 #include "report/widgets/reportdialogs.h"
+#include "tests/fixtures/modals.h"
 #include "tests/report/designer/window/fixture.h"
 
 namespace designertest {
@@ -216,6 +221,75 @@ TEST_F(FormatBarsTest, ANewMemoTakesTheLastFormatAndTheBarsShowTheSelection) {
   const int before = Memo(QStringLiteral("Memo14"))->Font()->Size();
   Bars->Apply(Bars->FontSizeCB);
   EXPECT_EQ(Memo(QStringLiteral("Memo14"))->Font()->Size(), before);
+}
+
+// The Frame bar's editor button: the dialog opens on the first selected
+// object's frame, and OK gives its frame to every selected object in one
+// undo step; Cancel, and a shadow width that is no number, change none.
+TEST_F(FormatBarsTest, TheFrameEditorButtonFramesTheSelectionThroughTheDialog) {
+  const TrptFrameTypes all{ftLeft, ftRight, ftTop, ftBottom};
+  for (size_t s = 0; s < std::size(kSelections); ++s) {
+    SCOPED_TRACE(kSelectionNames[s]);
+    Form->Lock();
+    ASSERT_TRUE(Report->LoadFromFile(
+        QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + QStringLiteral("/KorvQMrep_enH.re3"),
+        true));
+    Form->ReloadReport();
+    Select(kSelections[s]);
+    const TrptFrameTypes firstTyp = Memo(kSelections[s][0])->Frame()->Typ();
+    const int undo = Form->UndoBuffer()->UndoCount();
+    // Cancel, then a refused OK followed by Cancel: nothing changes.
+    testsupport::AnswerModals(
+        {[](QWidget* w) {
+           auto* d = dynamic_cast<TrptFrameEditorForm*>(ui::TDragManager::ControlOfWidget(w));
+           ASSERT_NE(d, nullptr);
+           d->FrameAllB->Click();
+           testsupport::PressButton(w, QStringLiteral("Cancel"));
+         },
+         [this](QWidget* w) {
+           auto* d = dynamic_cast<TrptFrameEditorForm*>(ui::TDragManager::ControlOfWidget(w));
+           ASSERT_NE(d, nullptr);
+           d->FrameAllB->Click();
+           d->ShadowCB->SetChecked(true);
+           d->ShadowWidthCB->SetText(QStringLiteral("deep"));
+           testsupport::PressButton(w, QStringLiteral("OK"));
+           EXPECT_EQ(Messages.size(), 1);
+           testsupport::PressButton(w, QStringLiteral("Cancel"));
+         }});
+    Press(Bars->FrameEditB);
+    Press(Bars->FrameEditB);
+    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo);
+    EXPECT_EQ(Memo(kSelections[s][0])->Frame()->Typ(), firstTyp);
+    for (const QString& name : kSelections[s]) EXPECT_FALSE(Memo(name)->Frame()->DropShadow());
+    Messages.clear();
+
+    // OK: all sides dashed at width 2 with a shadow of 3.
+    testsupport::AnswerModals({[](QWidget* w) {
+      auto* d = dynamic_cast<TrptFrameEditorForm*>(ui::TDragManager::ControlOfWidget(w));
+      ASSERT_NE(d, nullptr);
+      d->LineStyleC->SetStyle(int(fsDash));
+      d->LineWidthCB->SetText(QStringLiteral("2"));
+      d->FrameAllB->Click();
+      d->ShadowCB->SetChecked(true);
+      d->ShadowWidthCB->SetText(QStringLiteral("3"));
+      testsupport::PressButton(w, QStringLiteral("OK"));
+    }});
+    Press(Bars->FrameEditB);
+    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+    std::unique_ptr<TrptReport> back = SavedAndReadBack();
+    for (const QString& name : kSelections[s]) {
+      auto* m = dynamic_cast<TrptCustomMemoView*>(back->FindObject(name));
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(m->Frame()->Typ(), all) << name.toStdString();
+      EXPECT_EQ(m->Frame()->TopLine()->Width(), 2) << name.toStdString();
+      EXPECT_EQ(m->Frame()->LeftLine()->Style(), fsDash) << name.toStdString();
+      EXPECT_TRUE(m->Frame()->DropShadow()) << name.toStdString();
+      EXPECT_EQ(m->Frame()->ShadowWidth(), 3) << name.toStdString();
+    }
+    EXPECT_FALSE(dynamic_cast<TrptCustomMemoView*>(back->FindObject(QStringLiteral("Memo24")))
+                     ->Frame()
+                     ->DropShadow());
+  }
 }
 
 }  // namespace
