@@ -3,7 +3,9 @@
 // the sample format new memos take.
 #include "platform/ui/extctrls.h"
 #include "platform/ui/toolbar.h"
+#include "report/designer/editors/filleditor.h"
 #include "report/designer/editors/frameeditor.h"
+#include "report/designer/editors/highlighteditor.h"
 #include "report/designer/format/formatbars.h"
 #include "report/designer/window/designercomponent.h"
 #include "report/designer/window/designerform.h"
@@ -36,6 +38,17 @@ void TrptDesignerForm::CreateToolBars() {
   };
   // The Frame bar's editor buttons open the format editors.
   FormatBars->EditFrame = [](TrptFrame& frame) { return rptEditFrame(frame); };
+  FormatBars->EditFill = [](std::unique_ptr<TrptCustomFill>& fill, bool simpleOnly) {
+    return rptEditFill(fill, simpleOnly);
+  };
+  // The highlights of the first selected memo that may be changed.
+  FormatBars->EditHighlight = [this] {
+    for (int i = 0; i < SelectedObjects().Count(); ++i)
+      if (auto* memo = dynamic_cast<TrptCustomMemoView*>(SelectedObjects().Items(i));
+          memo && !memo->Restrictions().Contains(rfDontModify))
+        return rptEditHighlights(memo, this);
+    return false;
+  };
   if (TrptDesigner* comp = rptDesignerComp())
     FormatBars->SampleFormat().SetDefaults(comp->DefaultFont(), comp->RTLLanguage,
                                            comp->MemoParentFont);

@@ -14,11 +14,13 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/comctrls.h"
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/controls/selectors.h"
 #include "report/designer/controls/stylecontrols.h"
+#include "report/designer/editors/filleditor.h"
 #include "report/designer/editors/frameeditor.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
@@ -289,6 +291,39 @@ TEST_F(FormatBarsTest, TheFrameEditorButtonFramesTheSelectionThroughTheDialog) {
     EXPECT_FALSE(dynamic_cast<TrptCustomMemoView*>(back->FindObject(QStringLiteral("Memo24")))
                      ->Frame()
                      ->DropShadow());
+  }
+}
+
+// The Frame bar's fill editor button: OK gives the chosen fill, of another
+// kind too, to every selected object in one undo step; Cancel none.
+TEST_F(FormatBarsTest, TheFillEditorButtonFillsTheSelectionThroughTheDialog) {
+  Select(kSelections[2]);
+  const int undo = Form->UndoBuffer()->UndoCount();
+  testsupport::AnswerModals({[](QWidget* w) {
+    auto* d = dynamic_cast<TrptFillEditorForm*>(ui::TDragManager::ControlOfWidget(w));
+    ASSERT_NE(d, nullptr);
+    d->PageControl->SetActivePage(d->GlassTS);
+    testsupport::PressButton(w, QStringLiteral("Cancel"));
+  }});
+  Press(Bars->FillEditB);
+  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo);
+  for (const QString& name : kSelections[2]) EXPECT_EQ(Memo(name)->FillType(), ftBrush);
+
+  testsupport::AnswerModals({[](QWidget* w) {
+    auto* d = dynamic_cast<TrptFillEditorForm*>(ui::TDragManager::ControlOfWidget(w));
+    ASSERT_NE(d, nullptr);
+    d->PageControl->SetActivePage(d->GlassTS);
+    d->GlassColorCB->SetColor(gfx::clTeal);
+    d->GlassColorCB->OnColorChanged(d->GlassColorCB);
+    testsupport::PressButton(w, QStringLiteral("OK"));
+  }});
+  Press(Bars->FillEditB);
+  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+  std::unique_ptr<TrptReport> back = SavedAndReadBack();
+  for (const QString& name : kSelections[2]) {
+    auto* g = dynamic_cast<TrptGlassFill*>(dynamic_cast<TrptView*>(back->FindObject(name))->Fill());
+    ASSERT_NE(g, nullptr) << name.toStdString();
+    EXPECT_EQ(g->Color(), gfx::clTeal) << name.toStdString();
   }
 }
 
