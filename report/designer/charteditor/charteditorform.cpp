@@ -114,14 +114,6 @@ class TFlagUp {
   bool FOld;
 };
 
-// A name no component of `owner` has: "Series1", "Series2", ...
-String UniqueSeriesName(rtl::TComponent* owner) {
-  for (int n = 1;; ++n) {
-    const String name = QStringLiteral("Series%1").arg(n);
-    if (!owner->FindComponent(name)) return name;
-  }
-}
-
 }  // namespace
 
 TrptChartEditorForm::TrptChartEditorForm(TrptCustomDesigner* designer)
@@ -424,7 +416,7 @@ void TrptChartEditorForm::AddGallerySeries(const rtl::TClassInfo* seriesClass) {
   // The series left behind keeps its panel edits (or refuses them) first.
   if (FModified) SaveSeriesSettings();
   charts::TChartSeries* series = FChart->AddSeries(entry->Kind);
-  series->SetName(UniqueSeriesName(series->Owner()));
+  series->SetName(rptUniqueSeriesName(series->Owner()));
   const int index = FChart->SeriesCount() - 1;
   ui::TTreeNode* node;
   {

@@ -1,6 +1,10 @@
 #include "report/designer/charteditor/chartregistration.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/chart/plotpanel.h"
+#include "report/designer/charteditor/chartinplace.h"
 #include "report/designer/charteditor/chartstrings.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/model/registries.h"
@@ -8,7 +12,30 @@
 
 namespace rpt {
 
+namespace {
+
+// The in-place editors, again after the library's end freed the registry.
+void RegisterInPlaceEditors() {
+  const TrptInPlaceEditorClass* switches =
+      rptEditorClass<TrptInPlaceChartEditor>("TrptInPlaceChartEditor");
+  const TrptInPlaceEditorClass* clipboard =
+      rptEditorClass<TrptInPlaceChartCopyPasteEditor>("TrptInPlaceChartCopyPasteEditor");
+  TrptComponentEditorsClasses& editors = rptComponentEditors();
+  const int index = editors.IndexOf(TrptChartView::StaticClass()->ClassName());
+  if (index >= 0) {
+    const std::vector<const TrptInPlaceEditorClass*>& known =
+        editors.Editors(index)->EditorsClasses;
+    if (std::find(known.begin(), known.end(), switches) != known.end()) return;
+  }
+  editors.Register(TrptChartView::StaticClass(), {switches, clipboard},
+                   {TrptComponentEditorVisibility{evPreview, evDesigner},
+                    TrptComponentEditorVisibility{evDesigner}});
+}
+
+}  // namespace
+
 void rptRegisterChartEditors() {
+  RegisterInPlaceEditors();
   static bool done = false;
   if (done) return;
   done = true;

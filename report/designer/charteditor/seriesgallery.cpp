@@ -38,6 +38,13 @@ String rptGalleryName(const rtl::TClassInfo* cls) {
   return cls ? cls->ClassName() : String();
 }
 
+String rptUniqueSeriesName(rtl::TComponent* owner) {
+  for (int n = 1;; ++n) {
+    const String name = QStringLiteral("Series%1").arg(n);
+    if (!owner->FindComponent(name)) return name;
+  }
+}
+
 RTL_CLASS_INFO(TPlotGalleryForm, TrptBaseForm)
 void TPlotGalleryForm::DescribeClass(rtl::TClassBuilder<TPlotGalleryForm>& c) {
   c.Property("SeriesLB", &TPlotGalleryForm::SeriesLB);

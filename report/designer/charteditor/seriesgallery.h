@@ -10,7 +10,8 @@
 
 namespace rtl {
 class TClassInfo;
-}
+class TComponent;
+}  // namespace rtl
 namespace ui {
 class TButton;
 class TListBox;
@@ -31,6 +32,9 @@ const TrptGallerySeries* rptFindGallerySeries(const rtl::TClassInfo* cls);
 // The name the editor shows a series class by; the class name for a class
 // the chooser does not offer.
 String rptGalleryName(const rtl::TClassInfo* cls);
+// A series name no component of the chart `owner` has: "Series1",
+// "Series2", ...
+String rptUniqueSeriesName(rtl::TComponent* owner);
 
 // Lists the kinds; OK (or a double click) with a kind picked answers it.
 class TPlotGalleryForm : public TrptBaseForm {

@@ -57,11 +57,15 @@ void ChartFixture::SetUp() {
   band->SetParent(page);
   band->SetBounds(0, 400, 718, 20);
   band->SetDataSet(data);
+  auto* title = new TrptReportTitle(report.get());
+  title->SetName(QStringLiteral("ReportTitle1"));
+  title->SetParent(page);
+  title->SetBounds(0, 0, 718, 270);
   const auto newChart = [&](const char* name, int left) {
     auto* chart = new TrptChartView(report.get());
     chart->SetName(QString::fromLatin1(name));
-    chart->SetParent(page);
-    chart->SetBounds(left, 20, 340, 240);
+    chart->SetParent(title);
+    chart->SetBounds(left, 10, 340, 240);
     return chart;
   };
   chart1 = newChart("Chart1", 10);
@@ -69,7 +73,7 @@ void ChartFixture::SetUp() {
 
   designer = new HostDesigner(report.get());
   designer->SetPage(page);
-  for (TrptComponent* object : page->Objects().List()) designer->Objects().Add(object);
+  for (TrptComponent* object : page->AllObjects()) designer->Objects().Add(object);
 }
 
 void ChartFixture::TearDown() {

@@ -1,6 +1,7 @@
 // A report for the chart editors' tests: a page with a data band over the
 // results database's results (dataset "Wyniki", fields IDWYN, NAZWA_LONG,
-// DANE1, DANE2) and two charts, on a designer window of its own.
+// DANE1, DANE2) and two charts on a title band, on a designer window of its
+// own.
 #pragma once
 
 #include <gtest/gtest.h>
