@@ -1,14 +1,49 @@
 #include "platform/ui/listbox.h"
 
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
+#include "platform/graphics/canvas.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 
 namespace ui {
 
+RTL_DEFINE_ENUM(TListBoxStyle, "lbStandard", "lbOwnerDrawFixed")
+
 namespace {
+
+// The items of an owner-drawn list: each drawn by the list box through a
+// canvas over the view's painter, all of the list's item height.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  OwnerDrawDelegate(TCustomListBox* box, QObject* parent)
+      : QStyledItemDelegate(parent), FBox(box) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(FBox->ItemHeight());
+    return s;
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QRect r = option.rect;
+    const gfx::TRect rect = gfx::Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    TOwnerDrawState state;
+    if (option.state & QStyle::State_Selected) state.Include(odSelected);
+    if (option.state & QStyle::State_HasFocus) state.Include(odFocused);
+    if (!(option.state & QStyle::State_Enabled)) state.Include(odDisabled);
+    painter->save();
+    gfx::TQtCanvas canvas(painter,
+                          gfx::Rect(0, 0, painter->device()->width(), painter->device()->height()));
+    SafeCall([&] { FBox->DrawItem(canvas, index.row(), rect, state); });
+    painter->restore();
+  }
+
+ private:
+  TCustomListBox* FBox;
+};
 
 constexpr int kObjectRole = Qt::UserRole + 1;
 
@@ -85,6 +120,9 @@ void TCustomListBox::DescribeClass(rtl::TClassBuilder<TCustomListBox>& c) {
   c.Property("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect)
       .Default(false);
   c.Property("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
+  c.Property("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
+  c.Property("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight);
+  c.Property("OnDrawItem", &TCustomListBox::GetOnDrawItem, &TCustomListBox::SetOnDrawItem);
 }
 
 RTL_CLASS_INFO(TListBox, TCustomListBox)
@@ -99,6 +137,12 @@ TCustomListBox::TCustomListBox(rtl::TComponent* owner)
   // block the signal).
   QObject::connect(w, &QListWidget::currentRowChanged, w,
                    [this] { SafeCall([this] { Click(); }); });
+  // Clicks land on the list's viewport, which the control does not watch.
+  QObject::connect(w, &QListWidget::itemDoubleClicked, w, [this] {
+    SafeCall([this] {
+      if (OnDblClick) OnDblClick(this);
+    });
+  });
   SetWidget(w);
   SetColor(gfx::clWindow);
   SetTabStop(true);
@@ -158,9 +202,56 @@ void TCustomListBox::SetSorted(bool value) {
 }
 
 int TCustomListBox::ItemHeight() const {
+  if (FStyle == lbOwnerDrawFixed) return FItemHeight;
   QListWidget* w = List(this);
   if (!w) return 13;
   return w->count() > 0 ? w->sizeHintForRow(0) : w->fontMetrics().height();
+}
+
+void TCustomListBox::SetItemHeight(int value) {
+  if (value <= 0) return;
+  FItemHeight = value;
+  if (QListWidget* w = List(this); w && FStyle == lbOwnerDrawFixed) w->doItemsLayout();
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle value) {
+  if (FStyle == value) return;
+  FStyle = value;
+  QListWidget* w = List(this);
+  if (!w) return;
+  QAbstractItemDelegate* old = w->itemDelegate();
+  if (value == lbOwnerDrawFixed) {
+    w->setUniformItemSizes(true);
+    w->setItemDelegate(new OwnerDrawDelegate(this, w));
+  } else {
+    w->setItemDelegate(new QStyledItemDelegate(w));
+  }
+  if (old && old->parent() == w) old->deleteLater();
+  w->doItemsLayout();
+}
+
+void TCustomListBox::DrawItem(gfx::TCanvas& canvas, int index, const gfx::TRect& rect,
+                              TOwnerDrawState state) {
+  canvas.Font()->Assign(Font());
+  if (state.Contains(odSelected)) {
+    canvas.Brush()->SetColor(gfx::clHighlight);
+    canvas.Font()->SetColor(gfx::clHighlightText);
+  } else {
+    canvas.Brush()->SetColor(Color());
+  }
+  gfx::TCanvas* outer = FCanvas;
+  FCanvas = &canvas;
+  struct Restore {
+    gfx::TCanvas*& slot;
+    gfx::TCanvas* old;
+    ~Restore() { slot = old; }
+  } restore{FCanvas, outer};
+  if (FOnDrawItem) {
+    FOnDrawItem(this, index, rect, state);
+  } else {
+    canvas.FillRect(rect);
+    if (index >= 0 && index < Count()) canvas.TextOut(rect.Left + 2, rect.Top, FItems->Get(index));
+  }
 }
 
 int TCustomListBox::ItemAtPos(int x, int y) const {

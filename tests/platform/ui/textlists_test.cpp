@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/graphics/canvas.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/formloader.h"
@@ -247,6 +250,54 @@ TEST_F(Lists, DesktopHearsRolesAndPicture) {
   EXPECT_EQ(F->Memo1->Widget()->accessibleName(), QStringLiteral("Notes"));
   QDir().mkpath(QStringLiteral("pictures"));
   EXPECT_TRUE(F->Widget()->grab().toImage().save(QStringLiteral("pictures/ui_lists.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// An owner-drawn list: every item is as high as ItemHeight and drawn by
+// OnDrawItem into its own rectangle, told whether it is selected; the list
+// without a handler draws the item's text.
+TEST(OwnerDrawnList, ItemsAreDrawnByTheHandlerAtTheirHeight) {
+  uitest::App();
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 200);
+  auto* list = new TListBox(&form);
+  list->SetParent(&form);
+  list->SetBounds(0, 0, 180, 160);
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(20);
+  for (const char* s : {"red", "green", "blue"}) list->Items()->Add(QString::fromLatin1(s));
+  QList<int> tops;
+  QList<bool> selected;
+  list->SetOnDrawItem([&](TWinControl*, int index, const gfx::TRect& r, TOwnerDrawState state) {
+    static const gfx::TColor colors[] = {gfx::clRed, gfx::clLime, gfx::clBlue};
+    ASSERT_NE(list->Canvas(), nullptr);
+    list->Canvas()->Brush()->SetColor(colors[index]);
+    list->Canvas()->FillRect(r);
+    if (index >= tops.size()) {
+      tops.resize(index + 1);
+      selected.resize(index + 1);
+    }
+    tops[index] = r.Top;
+    selected[index] = state.Contains(odSelected);
+    EXPECT_EQ(r.Bottom - r.Top, 20);
+  });
+  list->SetItemIndex(1);
+  form.Show();
+  QApplication::processEvents();
+  const QImage shot = list->Widget()->grab().toImage();
+  ASSERT_EQ(tops.size(), 3);
+  EXPECT_EQ(tops[1] - tops[0], 20);
+  EXPECT_EQ(tops[2] - tops[1], 20);
+  EXPECT_FALSE(selected[0]);
+  EXPECT_TRUE(selected[1]);
+  auto* w = qobject_cast<QListWidget*>(list->Widget());
+  const QPoint at = w->viewport()->mapTo(w, QPoint(50, tops[2] + 10));
+  EXPECT_EQ(QColor(shot.pixel(at)), QColor(Qt::blue));
+  EXPECT_EQ(list->Canvas(), nullptr);  // only while an item is drawn
+  EXPECT_EQ(list->ItemAtPos(at.x(), at.y()), 2);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// The group window of a group header: the break condition, a dataset's
+// field or an expression, and the group's options.
+#pragma once
+
+#include "report/widgets/baseform.h"
+
+namespace ui {
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TGroupBox;
+class TRadioButton;
+}  // namespace ui
+
+namespace rpt {
+
+class TrptCustomDesigner;
+class TrptGroupHeader;
+class TrptReport;
+
+class TrptGroupEditorForm : public TrptBaseForm {
+  RTL_CLASS(TrptGroupEditorForm)
+ public:
+  explicit TrptGroupEditorForm(rtl::TComponent* owner);
+  ~TrptGroupEditorForm() override;
+  void UpdateResouces() override;
+
+  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
+  void ChoiceClick(rtl::TObject* sender);
+  void DataSetCBChange(rtl::TObject* sender);
+  void ExprBClick(rtl::TObject* sender);
+  // The condition the choices make: dataset."field" or the expression.
+  String Condition() const;
+
+  TrptGroupHeader* FGroupHeader = nullptr;
+  TrptReport* FReport = nullptr;
+  TrptCustomDesigner* FDesigner = nullptr;
+
+  ui::TGroupBox* BreakOnL = nullptr;
+  ui::TRadioButton* DataFieldRB = nullptr;
+  ui::TComboBox* DataSetCB = nullptr;
+  ui::TComboBox* DataFieldCB = nullptr;
+  ui::TRadioButton* ExpressionRB = nullptr;
+  ui::TEdit* ExpressionE = nullptr;
+  ui::TButton* ExprB = nullptr;
+  ui::TGroupBox* OptionsL = nullptr;
+  ui::TCheckBox* KeepGroupCB = nullptr;
+  ui::TCheckBox* StartNewPageCB = nullptr;
+  ui::TCheckBox* OutlineCB = nullptr;
+  ui::TCheckBox* DrillCB = nullptr;
+  ui::TCheckBox* ResetCB = nullptr;
+  ui::TButton* OKB = nullptr;
+  ui::TButton* CancelB = nullptr;
+
+ protected:
+  void DoShow() override;
+  void DoClose(ui::TCloseAction& action) override;
+
+ private:
+  void FillFields();
+  void EnableChoices();
+};
+
+// Edits the header's condition and options; true on OK.
+bool rptEditGroup(TrptCustomDesigner* designer, TrptGroupHeader* header);
+
+}  // namespace rpt
