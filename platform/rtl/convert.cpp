@@ -218,20 +218,21 @@ String GroupDigits(const String& digits, QChar separator) {
 
 // "ddd.ddd" of a rounded record with exactly `decimals` decimals.
 String FixedText(const FloatRec& rec, int decimals, bool group, const TFormatSettings& fs) {
-  String intPart;
+  String out;
+  out.reserve(qMax(rec.Exponent, 1) + 1 + qMax(decimals, 0));
   for (int i = 0; i < rec.Exponent; ++i) {
-    intPart += QChar::fromLatin1(DigitAt(rec, i));
+    out += QChar::fromLatin1(DigitAt(rec, i));
   }
-  if (intPart.isEmpty()) {
-    intPart = QStringLiteral("0");
+  if (out.isEmpty()) {
+    out += u'0';
   }
   if (group && fs.ThousandSeparator != QChar()) {
-    intPart = GroupDigits(intPart, fs.ThousandSeparator);
+    out = GroupDigits(out, fs.ThousandSeparator);
   }
   if (decimals <= 0) {
-    return intPart;
+    return out;
   }
-  String out = intPart + fs.DecimalSeparator;
+  out += fs.DecimalSeparator;
   for (int i = 0; i < decimals; ++i) {
     out += QChar::fromLatin1(DigitAt(rec, rec.Exponent + i));
   }

@@ -26,6 +26,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -149,8 +150,9 @@ class Variant {
   Variant(std::shared_ptr<IDispatchObject> value);
 
   // Values without a payload to own (numbers, Booleans, dates, object and
-  // class references) are copied, moved and dropped here, inline; texts,
-  // arrays and automation objects go through the out-of-line members.
+  // class references) are copied, moved and dropped here, inline, and so are
+  // moves and drops of texts; arrays and automation objects, and copies of
+  // texts, go through the out-of-line members.
   Variant(const Variant& other) {
     if (IsScalar(other.FType)) {
       FUInt = other.FUInt;
@@ -160,16 +162,7 @@ class Variant {
     }
   }
   // The moved-from value is left Empty.
-  Variant(Variant&& other) noexcept {
-    if (IsScalar(other.FType)) {
-      FUInt = other.FUInt;
-      FType = other.FType;
-      other.FType = varEmpty;
-      other.FUInt = 0;
-    } else {
-      MoveFrom(other);
-    }
-  }
+  Variant(Variant&& other) noexcept { Take(other); }
   Variant& operator=(const Variant& other) {
     if (IsScalar(FType) && IsScalar(other.FType)) {
       FUInt = other.FUInt;
@@ -180,21 +173,12 @@ class Variant {
   }
   Variant& operator=(Variant&& other) noexcept {
     if (this != &other) {
-      if (!IsScalar(FType)) Release();
-      if (IsScalar(other.FType)) {
-        FUInt = other.FUInt;
-        FType = other.FType;
-        other.FType = varEmpty;
-        other.FUInt = 0;
-      } else {
-        MoveFrom(other);
-      }
+      Drop();
+      Take(other);
     }
     return *this;
   }
-  ~Variant() {
-    if (!IsScalar(FType)) Release();
-  }
+  ~Variant() { Drop(); }
 
   // Values of the kinds that have no C++ type of their own.
   static Variant FromNull() noexcept {
@@ -272,6 +256,32 @@ class Variant {
            type != varDispatch;
   }
   Variant& AssignCopy(const Variant& other);
+  // Takes `other`'s value into this blank value and leaves `other` Empty.
+  void Take(Variant& other) noexcept {
+    if (IsScalar(other.FType)) {
+      FUInt = other.FUInt;
+    } else if (other.FType == varUString) {
+      new (&FString) String(std::move(other.FString));
+      other.FString.~String();
+    } else {
+      MoveFrom(other);
+      return;
+    }
+    FType = other.FType;
+    other.FType = varEmpty;
+    other.FUInt = 0;
+  }
+  // Ends the value's life; the value is then a blank scalar.
+  void Drop() noexcept {
+    if (IsScalar(FType)) return;
+    if (FType == varUString) {
+      FString.~String();
+      FType = varEmpty;
+      FUInt = 0;
+    } else {
+      Release();
+    }
+  }
   Integer IntegerOfOther() const;
   double DoubleOfOther() const;
   bool BooleanOfOther() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/graphics/graphics.h"
@@ -57,10 +58,26 @@ void TrptReportBase::DescribeClass(rtl::TClassBuilder<TrptReportBase>&) {}
 
 bool rptIsKindOf(const rtl::TObject* obj, const char* className) {
   if (!obj) return false;
+  // The answer for a class and a name never changes (class descriptions
+  // live as long as the program); the engine asks the same few questions of
+  // every printed object, so the latest answers are kept by class and name.
+  struct Answer {
+    const rtl::TClassInfo* Class = nullptr;
+    const char* Name = nullptr;
+    bool Is = false;
+  };
+  constexpr std::size_t kAnswers = 64;
+  thread_local Answer answers[kAnswers];
+  const rtl::TClassInfo* cls = obj->ClassType();
+  Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(cls) / 16 ^
+                            reinterpret_cast<std::uintptr_t>(className) / 4) %
+                           kAnswers];
+  if (answer.Class == cls && answer.Name == className) return answer.Is;
   const QLatin1String name(className);
-  for (const rtl::TClassInfo* c = obj->ClassType(); c; c = c->ClassParent())
-    if (c->ClassName() == name) return true;
-  return false;
+  bool is = false;
+  for (const rtl::TClassInfo* c = cls; c && !is; c = c->ClassParent()) is = c->ClassName() == name;
+  answer = Answer{cls, className, is};
+  return is;
 }
 
 // ------------------------------------------------------ notify list ---

@@ -128,7 +128,9 @@ class TrptObjectsNotifyList {
 };
 
 // True when the object's class or one of its ancestors has that name; used
-// where the base must recognise later classes (bands, pages, memos).
+// where the base must recognise later classes (bands, pages, memos). The
+// name is a text that lives as long as the program (a literal): answers
+// are kept by its address.
 bool rptIsKindOf(const rtl::TObject* obj, const char* className);
 
 class TrptComponent : public rtl::TComponent {

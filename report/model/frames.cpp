@@ -220,7 +220,7 @@ void TrptFrame::SetWidth(Extended value) {
 }
 
 String TrptFrame::Diff(TrptFrame* AFrame) {
-  const TrptFrame defaults;
+  static const TrptFrame defaults;  // made once: every printed object asks
   const TrptFrame* f = AFrame ? AFrame : &defaults;
   String s;
   const bool colorChanged = FColor != f->FColor;
@@ -237,11 +237,11 @@ String TrptFrame::Diff(TrptFrame* AFrame) {
   if (styleChanged) AddItem(s, QStringLiteral("Frame.Style"), QString::number(FStyle));
   if (FTyp != f->FTyp) AddItem(s, QStringLiteral("Frame.Typ"), QString::number(FTyp.Bits()));
   if (widthChanged) AddItem(s, QStringLiteral("Frame.Width"), FloatText(FWidth));
-  static const char* const names[4] = {"Frame.LeftLine", "Frame.TopLine", "Frame.RightLine",
-                                       "Frame.BottomLine"};
+  static const String names[4] = {QStringLiteral("Frame.LeftLine"), QStringLiteral("Frame.TopLine"),
+                                  QStringLiteral("Frame.RightLine"),
+                                  QStringLiteral("Frame.BottomLine")};
   for (size_t i = 0; i < FLines.size(); ++i)
-    s += FLines[i]->Diff(f->FLines[i].get(), QLatin1String(names[i]), colorChanged, styleChanged,
-                         widthChanged);
+    s += FLines[i]->Diff(f->FLines[i].get(), names[i], colorChanged, styleChanged, widthChanged);
   return s;
 }
 

@@ -68,6 +68,26 @@ class ComponentTest : public ::testing::Test {
   std::unique_ptr<TTestReport> report;
 };
 
+// The answers are kept by class and name: asked over and over, in any
+// order, each stays that of its own class and name.
+TEST_F(ComponentTest, KindOfByClassNameUpTheClassTree) {
+  TrptComponent* objects[] = {Make<rpttest::TrptNullBand>(report.get()),
+                              Make<rpttest::TrptBand>(report.get()),
+                              Make<rpttest::TrptMemoView>(report.get()), Make(report.get())};
+  const char* const names[] = {"TrptNullBand", "TrptBand",      "TrptMemoView",
+                               "TTestBox",     "TrptComponent", "TrptView"};
+  const bool expected[4][6] = {{true, true, false, true, true, false},
+                               {false, true, false, true, true, false},
+                               {false, false, true, true, true, false},
+                               {false, false, false, true, true, false}};
+  for (int round = 0; round < 3; ++round)
+    for (int n = 5; n >= 0; --n)
+      for (int o = 0; o < 4; ++o)
+        EXPECT_EQ(rpt::rptIsKindOf(objects[o], names[n]), expected[o][n])
+            << objects[o]->ClassName().toStdString() << " " << names[n];
+  EXPECT_FALSE(rpt::rptIsKindOf(nullptr, "TrptBand"));
+}
+
 TEST_F(ComponentTest, ObjectsBelongToTheReportAndTheirParent) {
   auto* page = Make(report.get(), "Page1");
   auto* box = Make(page, "Box1");
