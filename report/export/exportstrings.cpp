@@ -102,8 +102,7 @@ void rptAddExportStrings() {
   // Once per resource table: a table that already knows the export texts
   // (added before, or from a language table) keeps them.
   TrptResources* table = rptGetResources();
-  if (table->Get(QStringLiteral("CSVExport")) != QLatin1String("CSVExport")) return;
-  table->AddXML(rptExportStringsTable());
+  table->AddXMLOnce(QStringLiteral("CSVExport"), rptExportStringsTable());
 }
 
 }  // namespace rpt

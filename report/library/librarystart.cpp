@@ -39,9 +39,7 @@ const TrptLibraryServices& rptLibraryServices() {
       {"add-on report objects", &rptRegisterAddOnObjects,
        [] { return rtl::GetClass(QStringLiteral("TrptChartView")) != nullptr; }},
       {"export texts", &rptAddExportStrings,
-       [] {
-         return rptGetResources()->Get(QStringLiteral("CSVExport")) != QLatin1String("CSVExport");
-       }},
+       [] { return rptGetResources()->Has(QStringLiteral("CSVExport")); }},
       {"spreadsheet server", &automation::RegisterSpreadsheetServer, &ServerAnswers},
   };
   return services;

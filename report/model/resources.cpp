@@ -77,6 +77,12 @@ String TrptResources::Get(const String& name) const {
   return result;
 }
 
+bool TrptResources::Has(const String& name) const { return FNames.contains(FoldName(name)); }
+
+void TrptResources::AddXMLOnce(const String& marker, const QByteArray& str) {
+  if (!Has(marker)) AddXML(str);
+}
+
 void TrptResources::Add(const String& ref, const String& str) { AddW(ref, str); }
 
 void TrptResources::AddW(const String& ref, const String& str) {

@@ -58,6 +58,12 @@ class TrptResources {
   void AddStrings(const String& str);
   // A table held as 8-bit XML text.
   void AddXML(const QByteArray& str);
+  // True when a text is stored under `name` (ignoring case).
+  bool Has(const String& name) const;
+  // Adds a built-in table unless the table already knows `marker`, one of
+  // its names: it was added before, or a language table brought its texts,
+  // which are kept.
+  void AddXMLOnce(const String& marker, const QByteArray& str);
   // A language table file; a missing file changes nothing.
   void LoadFromFile(const String& fileName);
   // Reads a table, then hands the script engine's messages over. A root not

@@ -60,8 +60,7 @@ void UnregisterAddOnObjects() {
 
 void rptRegisterAddOnObjects() {
   TrptResources* table = rptGetResources();
-  if (table->Get(QStringLiteral("obChBox")) == QLatin1String("obChBox"))
-    table->AddXML(QByteArray(kAddOnStrings));
+  table->AddXMLOnce(QStringLiteral("obChBox"), QByteArray(kAddOnStrings));
   if (Registered()) return;
   Registered() = true;
   rtl::RegisterClasses({TrptCheckBoxView::StaticClass(), TrptGradientView::StaticClass(),

@@ -81,8 +81,7 @@ const QByteArray& Table() {
 
 void rptAddFormatStrings() {
   TrptResources* table = rptGetResources();
-  if (table->Get(QStringLiteral("dsColorOth")) != QLatin1String("dsColorOth")) return;
-  table->AddXML(Table());
+  table->AddXMLOnce(QStringLiteral("dsColorOth"), Table());
 }
 
 rtl::String rptFormatStr(const char* name) {

@@ -137,8 +137,7 @@ const QByteArray& Table() {
 
 void rptAddPropertyDescriptions() {
   TrptResources* table = rptGetResources();
-  if (table->Get(QStringLiteral("oiProp")) != QLatin1String("oiProp")) return;
-  table->AddXML(Table());
+  table->AddXMLOnce(QStringLiteral("oiProp"), Table());
 }
 
 }  // namespace rpt

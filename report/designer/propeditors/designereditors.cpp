@@ -439,8 +439,7 @@ void rptRegisterDesignerPropertyEditors() {
   done = true;
   rptRegisterLibraryPropertyEditors();
   TrptResources* res = rptGetResources();
-  if (res->Get(QStringLiteral("dsCantFindProc")) == QLatin1String("dsCantFindProc"))
-    res->AddXML(Strings());
+  res->AddXMLOnce(QStringLiteral("dsCantFindProc"), Strings());
 
   TrptPropertyEditorCollection& r = GetPropertyEditorRegistry();
   const rtl::TTypeInfo* ext = rtl::TypeInfoExtended();

@@ -37,8 +37,7 @@ const QByteArray& Table() {
 
 void rptAddTreeStrings() {
   TrptResources* table = rptGetResources();
-  if (table->Get(QStringLiteral("dtData")) != QLatin1String("dtData")) return;
-  table->AddXML(Table());
+  table->AddXMLOnce(QStringLiteral("dtData"), Table());
 }
 
 }  // namespace rpt

@@ -33,8 +33,7 @@ const QByteArray& Table() {
 
 void rptAddDesignerStrings() {
   TrptResources* table = rptGetResources();
-  if (table->Get(QStringLiteral("dsCode")) != QLatin1String("dsCode")) return;
-  table->AddXML(Table());
+  table->AddXMLOnce(QStringLiteral("dsCode"), Table());
 }
 
 rtl::String rptDesignerStr(const char* name) {

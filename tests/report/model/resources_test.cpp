@@ -98,6 +98,28 @@ TEST(Resources, AddReplacesInPlaceAndAddStringsSplitsAtFirstEquals) {
   EXPECT_EQ(res.Get("1"), "1");
 }
 
+TEST(Resources, ABuiltInTableIsAddedOnceAndKeepsALanguageTablesTexts) {
+  TrptResources res;
+  const QByteArray table(
+      "<?xml version=\"1.0\"?><Resources CodePage=\"1252\">"
+      "<StrRes Name=\"exTitle\" Text=\"Export\"/><StrRes Name=\"exFile\" Text=\"File\"/>"
+      "</Resources>");
+  EXPECT_FALSE(res.Has("exTitle"));
+  res.AddXMLOnce("EXTITLE", table);
+  EXPECT_TRUE(res.Has("exTitle"));
+  EXPECT_EQ(res.Get("exFile"), "File");
+  const int count = res.Count();
+
+  // A language table loaded later (or earlier) replaced the texts: adding
+  // the built-in table again must not put the English ones back.
+  res.Add("exTitle", "Eksport");
+  res.Add("exFile", "Plik");
+  res.AddXMLOnce("exTitle", table);
+  EXPECT_EQ(res.Get("exTitle"), "Eksport");
+  EXPECT_EQ(res.Get("exFile"), "Plik");
+  EXPECT_EQ(res.Count(), count);
+}
+
 TEST(Resources, LanguageFileReplacesTextsAndScriptMessages) {
   ScriptMessagesGuard guard;
   QTemporaryDir dir;
