@@ -9,6 +9,7 @@
 #include "report/designer/format/formatbars.h"
 #include "report/designer/window/designercomponent.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/model/memoview.h"
 
@@ -49,6 +50,7 @@ void TrptDesignerForm::CreateToolBars() {
         return rptEditHighlights(memo, this);
     return false;
   };
+  View = new TrptDesignerView(this);
   if (TrptDesigner* comp = rptDesignerComp())
     FormatBars->SampleFormat().SetDefaults(comp->DefaultFont(), comp->RTLLanguage,
                                            comp->MemoParentFont);

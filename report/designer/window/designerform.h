@@ -47,6 +47,7 @@ class TrptCustomIOTransport;
 struct TrptDesignerSearch;
 class TrptDialogForm;
 class TrptFormatBars;
+class TrptDesignerView;
 class TrptPictureCache;
 class TrptSyntaxMemo;
 class TrptUndoBuffer;
@@ -220,6 +221,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptBand* InsertBand(int tag);
   // The Text, Frame and Alignment tool bars, in DockTop (designerbars.cpp).
   TrptFormatBars* FormatBars = nullptr;
+  // Units, grid, zoom box, rulers, status bar and View menu (designerview.cpp).
+  TrptDesignerView* View = nullptr;
   ui::TPanel* DockTop = nullptr;
 
   // ---- the window description
@@ -285,6 +288,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptPreferencesTypes DefaultPreferences() const override;
 
  private:
+  friend class TrptDesignerView;
   void FormCreate();
   void CreateParts();
   // The data tree and report tree windows (designertrees.cpp).

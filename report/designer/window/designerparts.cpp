@@ -14,6 +14,7 @@
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -150,6 +151,13 @@ void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
     Workspace->SetScale(FDialogForm->CurrentFormPPI() / 96.0L);
     Workspace->SetPageDimensions(0, 0, gfx::TRect{});
   }
+  // The grid of the units and the page's guides on the rulers.
+  if (View) {
+    // Report pages take the grid of other units than centimetres, or of a
+    // centimetre step of the user's own.
+    if (Units != duCM || View->GridSize(1) != 0.1L) View->ApplyGrid();
+    View->UpdateRulerGuides();
+  }
   Workspace->EnableUpdate();
   Workspace->AdjustBands();
   Workspace->Invalidate();
@@ -162,6 +170,7 @@ void TrptDesignerForm::SetScale(Extended value) {
   if (value > 20) value = 20;
   Scale = value;
   if (Workspace && Page() && !dynamic_cast<TrptDataPage*>(Page())) Workspace->SetScale(value);
+  if (View) View->ScaleChanged();
 }
 
 void TrptDesignerForm::WorkspaceChanged() {

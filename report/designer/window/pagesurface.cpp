@@ -11,6 +11,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/scrollbox.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/designerview.h"
 #include "report/engine/report.h"
 #include "report/model/dmpobjects.h"
 #include "report/model/dmppage.h"
@@ -158,6 +159,11 @@ void TDesignerWorkspace::KeyDown(rtl::Word& key, ui::TShiftState shift) {
 
 bool TDesignerWorkspace::DoMouseWheel(ui::TShiftState shift, int wheelDelta, gfx::TPoint mousePos) {
   TrptDesignerWorkspace::DoMouseWheel(shift, wheelDelta, mousePos);
+  // Ctrl + wheel zooms.
+  if (shift.Contains(ui::ssCtrl) && FDesigner && FDesigner->View) {
+    FDesigner->View->WheelZoom(wheelDelta);
+    return true;
+  }
   bool scroll = true;
   if (FLastObjectOver) {
     TrptInteractiveEventsParams params;

@@ -1,0 +1,259 @@
+// How the designer window shows a page: units with their grid, rulers and
+// conversions; the status bar's units panel cycling on a double click; grid
+// steps of zero or less ignored; the zoom box and the Ctrl + wheel zoom;
+// the position texts of the status bar; the View menu's tool bars, tool
+// windows, rulers and guides.
+#include "report/designer/window/designerview.h"
+
+#include <QDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/scrollbox.h"
+#include "platform/ui/statusbar.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/controls/ruler.h"
+#include "report/designer/format/formatbars.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
+#include "report/engine/report.h"
+#include "report/model/memoview.h"
+#include "report/model/reportpage.h"
+#include "tests/report/designer/window/fixture.h"
+
+namespace designertest {
+namespace {
+
+using namespace rpt;
+
+class DesignerViewTest : public DesignerTest {
+ public:
+  void SetUp() override {
+    DesignerTest::SetUp();
+    Form = DesignModeless();
+    ASSERT_NE(Form, nullptr);
+    View = Form->View;
+    ASSERT_NE(View, nullptr);
+  }
+  void TypeZoom(const QString& text) {
+    View->ScaleCB->SetItemIndex(-1);
+    View->ScaleCB->SetText(text);
+    View->ScaleCBClick();
+  }
+  void Wheel(int delta, Qt::KeyboardModifiers modifiers) {
+    QWidget* w = Form->Workspace->Widget();
+    const QPointF at(20, 20);
+    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+  }
+  TrptDesignerForm* Form = nullptr;
+  TrptDesignerView* View = nullptr;
+};
+
+TEST_F(DesignerViewTest, EachUnitSetsTheStatusRulersGridAndConversions) {
+  struct Case {
+    TrptDesignerUnits Units;
+    const char* Name;
+    TrptRulerUnits Ruler;
+    TrptGridType Grid;
+    Extended GridX;
+    Extended TenMm;  // 10 mm in the units
+  };
+  const Case cases[] = {
+      {duCM, "Centimeters", ruCM, gt1cm, 0.1L * rp1cm, 1},
+      {duInches, "Inches", ruInches, gt1in, 0.1L * 96, 10 / 25.4L},
+      {duPixels, "Pixels", ruPixels, gt1pt, 4, 10 * 96 / 25.4L},
+      {duChars, "Characters", ruChars, gtChar, rp1CharX, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    View->SetUnits(c.Units);
+    EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QString::fromLatin1(c.Name));
+    EXPECT_EQ(View->TopRuler->Units(), c.Ruler);
+    EXPECT_EQ(View->LeftRuler->Units(), c.Ruler);
+    EXPECT_EQ(Form->Workspace->GridType(), c.Grid);
+    EXPECT_NEAR(double(Form->Workspace->GridX()), double(c.GridX), 1e-9);
+    EXPECT_NEAR(double(View->mmToUnits(10)), double(c.TenMm), 1e-9);
+  }
+  // Characters are whole: 4 characters back are 4 x 9.6 / 3.77953 mm, and
+  // a line is 17 pixels high.
+  EXPECT_NEAR(double(View->UnitsTomm(4)), double(4 * 9.6L / 3.77953L), 1e-9);
+  EXPECT_EQ(View->mmToUnits(10, false), std::nearbyint(10 * 3.77953L / 17));
+  EXPECT_EQ(Form->Workspace->GridY(), rp1CharY);
+  View->SetUnits(duInches);
+  EXPECT_NEAR(double(View->UnitsTomm(2)), 50.8, 1e-9);
+}
+
+TEST_F(DesignerViewTest, DoubleClickOnTheUnitsPanelCyclesCentimetresInchesPixels) {
+  View->SetUnits(duCM);
+  QWidget* bar = Form->StatusBar->Widget();
+  const QPoint onUnits(10, bar->height() / 2);
+  const TrptDesignerUnits expected[] = {duInches, duPixels, duCM};
+  for (TrptDesignerUnits u : expected) {
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, onUnits);
+    EXPECT_EQ(Form->Units, u);
+    EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), View->UnitsName());
+  }
+  // A double click on the position panel changes nothing.
+  QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(150, bar->height() / 2));
+  EXPECT_EQ(Form->Units, duCM);
+  // Characters stay.
+  View->SetUnits(duChars);
+  QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, onUnits);
+  EXPECT_EQ(Form->Units, duChars);
+}
+
+TEST_F(DesignerViewTest, GridStepsOfZeroOrLessAreIgnored) {
+  View->SetUnits(duCM);
+  for (Extended bad : {0.0L, -0.5L}) {
+    View->SetGridSize(1, bad);
+    EXPECT_EQ(View->GridSize(1), 0.1L);
+  }
+  View->SetGridSize(1, 0.5L);
+  EXPECT_NEAR(double(Form->Workspace->GridX()), double(0.5L * rp1cm), 1e-9);
+  View->SetUnits(duPixels);
+  View->SetGridSize(3, 8);
+  EXPECT_EQ(Form->Workspace->GridX(), 8);
+}
+
+TEST_F(DesignerViewTest, TheZoomBoxTakesPercentTextsAndRefusesNonsense) {
+  struct Case {
+    const char* Typed;
+    Extended Scale;   // the zoom afterwards
+    const char* Box;  // the box afterwards
+  };
+  const Case cases[] = {
+      {"150 %", 1.5L, "150%"}, {"200%", 2, "200%"},   {"75", 0.75L, "75%"},
+      {"0", 0.75L, "75%"},     {"-50", 0.75L, "75%"}, {"12,5", 0.125L, "12,5%"},
+      {"3000", 20, "2000%"},   {"", 20, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    TypeZoom(QString::fromLatin1(c.Typed));
+    EXPECT_EQ(Form->Scale, c.Scale);
+    if (*c.Box) {
+      EXPECT_EQ(View->ScaleCB->Text(), QString::fromLatin1(c.Box));
+    }
+    EXPECT_EQ(Form->Workspace->Scale(), Form->Scale);
+    EXPECT_EQ(View->TopRuler->Scale(), Form->Scale);
+  }
+  TypeZoom(QStringLiteral("100"));
+  EXPECT_THROW(TypeZoom(QStringLiteral("big")), rtl::Exception);
+  EXPECT_EQ(Form->Scale, 1);
+  // "Page width" fits the paper's width into the scroll box.
+  View->ScaleCB->Select(6);
+  const Extended paper = std::round(Page1->PaperWidth() * 96 / 25.4L);
+  EXPECT_NEAR(double(Form->Scale),
+              double(std::round((Form->ScrollBox1->ClientWidth() - 40) / paper * 100) / 100), 1e-9);
+  View->ScaleCB->Select(5);
+  EXPECT_EQ(Form->Scale, 2);
+}
+
+TEST_F(DesignerViewTest, CtrlWheelZoomsInStepsAndNeverBelowThirtyPercent) {
+  Form->SetScale(1);
+  View->ScaleChanged();
+  Wheel(120, Qt::ControlModifier);
+  Wheel(120, Qt::ControlModifier);
+  EXPECT_NEAR(double(Form->Scale), 1.1, 1e-9);
+  EXPECT_EQ(View->ScaleCB->Text(), QStringLiteral("110%"));
+  for (int i = 0; i < 30; ++i) Wheel(-120, Qt::ControlModifier);
+  EXPECT_NEAR(double(Form->Scale), 0.3, 1e-9);
+  // Without Ctrl the wheel scrolls and leaves the zoom.
+  Wheel(-120, Qt::NoModifier);
+  EXPECT_NEAR(double(Form->Scale), 0.3, 1e-9);
+}
+
+TEST_F(DesignerViewTest, TheStatusBarShowsTheSelectionInTheUnits) {
+  struct Case {
+    TrptDesignerUnits Units;
+    const char* Coord1;
+    const char* Coord2;
+  };
+  // Memo1 at (100, 10) on the page (its band stacked at the top), 200 x 20
+  // pixels.
+  const Case cases[] = {
+      {duCM, "2.65; 0.26", "5.29; 0.53"},
+      {duInches, "1.04; 0.10", "2.08; 0.21"},
+      {duPixels, "100.00; 10.00", "200.00; 20.00"},
+      {duChars, "10.00; 0.00", "20.00; 1.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Coord1);
+    View->SetUnits(c.Units);
+    Form->SelectedObjects().Clear();
+    Form->SelectedObjects().Add(Memo);
+    Form->Workspace->SelectionChanged();
+    Form->Workspace->UpdateView();
+    EXPECT_EQ(View->FCoord1, QString::fromLatin1(c.Coord1));
+    EXPECT_EQ(View->FCoord2, QString::fromLatin1(c.Coord2));
+  }
+  // The page selected: its corner only.
+  Form->SelectedObjects().Clear();
+  Form->SelectedObjects().Add(Page1);
+  Form->Workspace->SelectionChanged();
+  Form->Workspace->UpdateView();
+  EXPECT_TRUE(View->FCoord2.isEmpty());
+}
+
+TEST_F(DesignerViewTest, TheViewMenuShowsAndHidesBarsWindowsRulersAndGuides) {
+  // Tool bars.
+  ASSERT_TRUE(Form->FormatBars->TextTB->Visible());
+  View->ToolbarsMI->Click();
+  EXPECT_TRUE(View->TextTBMI->Checked());
+  View->TextTBMI->Click();
+  EXPECT_FALSE(Form->FormatBars->TextTB->Visible());
+  EXPECT_FALSE(View->TextTBMI->Checked());
+  View->TextTBMI->Click();
+  EXPECT_TRUE(Form->FormatBars->TextTB->Visible());
+  // The docked inspector hidden and shown again gets its width back.
+  Form->RightDockSite->SetWidth(260);
+  View->InspectorTBMI->Click();
+  EXPECT_FALSE(Form->Inspector->Visible());
+  Form->RightDockSite->SetWidth(100);
+  View->InspectorTBMI->Click();
+  EXPECT_TRUE(Form->Inspector->Visible());
+  EXPECT_EQ(Form->RightDockSite->Width(), 260);
+  // Rulers.
+  EXPECT_FALSE(View->ShowRulersMI->Checked());
+  View->ShowRulersMI->Click();
+  EXPECT_TRUE(View->TopRuler->Visible());
+  EXPECT_TRUE(View->LeftRuler->Visible());
+  EXPECT_TRUE(View->ShowRulersMI->Checked());
+  View->ShowRulersMI->Click();
+  EXPECT_FALSE(View->LeftRuler->Visible());
+  // Guides: shown on the rulers, hidden, deleted with the page changed.
+  Page1->HGuides()->Add(QStringLiteral("40"));
+  Page1->VGuides()->Add(QStringLiteral("120.5"));
+  View->UpdateRulerGuides();
+  EXPECT_EQ(View->TopRuler->Guides(), Page1->VGuides());
+  View->ShowGuidesMI->Click();
+  EXPECT_EQ(View->TopRuler->Guides(), nullptr);
+  View->ShowGuidesMI->Click();
+  View->DeleteGuidesMI->Click();
+  EXPECT_EQ(Page1->HGuides()->Count(), 0);
+  EXPECT_EQ(Page1->VGuides()->Count(), 0);
+  EXPECT_TRUE(Form->Modified());
+}
+
+TEST_F(DesignerViewTest, TheWindowIsPicturedWithCentimetreRulersAt100And150Percent) {
+  View->SetUnits(duCM);
+  View->SetShowRulers(true);
+  for (int percent : {100, 150}) {
+    TypeZoom(QString::number(percent));
+    Settle();
+    const QString file =
+        QDir::current().absoluteFilePath(QStringLiteral("designer_view_%1.png").arg(percent));
+    EXPECT_TRUE(Form->Widget()->grab().save(file)) << file.toStdString();
+    EXPECT_EQ(View->TopRuler->Scale(), percent / 100.0L);
+  }
+}
+
+}  // namespace
+}  // namespace designertest
