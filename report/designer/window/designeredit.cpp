@@ -115,6 +115,10 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
     key = 0;
     return;
   }
+  if (DebuggerKeyDown(key, shift)) {
+    key = 0;
+    return;
+  }
   // The file commands' shortcuts, on every page.
   if (key == 'O' && shift == ctrl) return run(OpenCmd);
   if (key == 'S' && shift == ctrl) return run(SaveCmd);

@@ -245,6 +245,7 @@ bool TrptDesignerForm::LoadThroughHostHook(bool useOnLoadEvent) {
 void TrptDesignerForm::LoadFile(const String& fileName, bool useOnLoadEvent) {
   TrptReport* report = Report();
   if (!report) return;
+  SaveBreakPoints();
   LoadingSilentMode silent(report);
   if (!fileName.isEmpty()) {
     LoadNamedFile(fileName, useOnLoadEvent, false);
@@ -263,6 +264,7 @@ void TrptDesignerForm::LoadFilter(TrptCustomIOTransport* filter, const String& f
                                   bool useOnLoadEvent) {
   TrptReport* report = Report();
   if (!report) return;
+  SaveBreakPoints();
   LoadingSilentMode silent(report);
   if (!fileName.isEmpty()) {
     LoadNamedFile(fileName, useOnLoadEvent, true);

@@ -152,6 +152,7 @@ void TrptDesignerForm::FormCreate() {
   FFilterList = std::make_unique<rtl::TStringList>();
   FillIOTransportList(*FFilterList, fvDesigner);
   BuildTransportMenus();
+  PreviewCmd->SetOnExecute([this](rtl::TObject* sender) { PreviewCmdExecute(sender); });
   if (IsPreviewDesigner()) InstallPreviewComponent();
 }
 
@@ -339,6 +340,7 @@ void TrptDesignerForm::DoClose(ui::TCloseAction& action) {
   TrptCustomDesigner::DoClose(action);
   if (action == ui::caNone) return;
   Timer1->SetEnabled(false);
+  SaveBreakPoints();
   AttachDialogForm(false);
   Objects().Clear();
   SelectedObjects().Clear();

@@ -23,6 +23,10 @@ class TStringList;
 namespace ui {
 class TAction;
 class TActionList;
+class TComboBox;
+class TLabel;
+class TOpenDialog;
+class TSaveDialog;
 class TMainMenu;
 class TMenuItem;
 class TPanel;
@@ -51,6 +55,9 @@ class TrptDesignerView;
 class TrptPictureCache;
 class TrptSyntaxMemo;
 class TrptUndoBuffer;
+class TrptBreakPointsForm;
+class TrptCompletionList;
+class TrptWatchForm;
 
 // The message the report posts to a new designer window; it arrives once
 // the window is up.
@@ -145,6 +152,65 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // nothing was found; true when something was.
   bool FindNextText();
   void RecentFileClick(rtl::TObject* sender);
+
+  // ---- the code page (designercode.cpp)
+  ui::TToolBar* CodeTB = nullptr;
+  ui::TLabel* LangL = nullptr;
+  ui::TComboBox* LangCB = nullptr;
+  ui::TToolButton* OpenScriptB = nullptr;
+  ui::TToolButton* SaveScriptB = nullptr;
+  ui::TToolButton* RunScriptB = nullptr;
+  ui::TToolButton* RunToCursorB = nullptr;
+  ui::TToolButton* StepScriptB = nullptr;
+  ui::TToolButton* StopScriptB = nullptr;
+  ui::TToolButton* EvaluateB = nullptr;
+  ui::TToolButton* BreakPointB = nullptr;
+  // Where the watch and breakpoint lists dock, below the editor.
+  ui::TPanel* CodeDockSite = nullptr;
+  ui::TOpenDialog* OpenScriptDialog = nullptr;
+  ui::TSaveDialog* SaveScriptDialog = nullptr;
+  TrptWatchForm* FWatchList = nullptr;
+  TrptBreakPointsForm* FBreakPoints = nullptr;
+  // The position texts of the status bar.
+  String FCoord1, FCoord2, FCoord3;
+  // Asks before the script is replaced by the chosen language's empty
+  // program; No selects the report's language again.
+  void LangCBClick(rtl::TObject* sender);
+  void OpenScriptBClick(rtl::TObject* sender);
+  void SaveScriptBClick(rtl::TObject* sender);
+  // The editor's syntax and the script dialogs follow the report's
+  // language.
+  void ApplyScriptLanguage();
+  // The editor's breakpoints written for, and read back from, the report's
+  // file (a report without a file keeps none).
+  void SaveBreakPoints();
+  void LoadBreakPoints();
+  // The editor's completion list gets the report's objects.
+  void AddCompletionNames(const String& expression, TrptCompletionList* list);
+
+  // ---- the debugger (designerdebug.cpp)
+  // Run (sender RunScriptB), step (StepScriptB) or run to the cursor
+  // (nullptr): releases a held run, or starts a preview run with the line
+  // hook as needed.
+  void RunScriptBClick(rtl::TObject* sender);
+  void RunToCursorBClick(rtl::TObject* sender);
+  void StopScriptBClick(rtl::TObject* sender);
+  void EvaluateBClick(rtl::TObject* sender);
+  void BreakPointBClick(rtl::TObject* sender);
+  // The script engine's call before each line; holds the run in a nested
+  // message loop when the line is to stop at.
+  void ScriptRunLine(const String& unitName, const String& sourcePos);
+  void UpdateWatches();
+  // Runs the report in a modal preview and restores it as it was.
+  void PreviewCmdExecute(rtl::TObject* sender);
+  // The debugger's keys (F4, F5, F7, F8, F9, Ctrl+F2, Ctrl+F7, Ctrl+P);
+  // true when the key was one of them.
+  bool DebuggerKeyDown(rtl::Word key, ui::TShiftState shift);
+  bool FScriptStopped = false;
+  bool FScriptStep = false;
+  bool FScriptFirstTime = false;
+  // The line the run is held at (for the tests and the status).
+  int FStoppedLine = -1;
   // The transports visible in the designer, each line's object the
   // transport.
   rtl::TStringList* FilterList() const { return FFilterList.get(); }
@@ -368,6 +434,17 @@ class TrptDesignerForm : public TrptCustomDesigner {
   std::unique_ptr<rtl::TStringList> FPagePositions;
   std::unique_ptr<rtl::TStringList> FFilterList;
   std::unique_ptr<TrptDesignerSearch> FSearch;
+  // The code page's tool bar, dialogs and debugger panes.
+  void CreateCodePage();
+  // The line hook installed or removed.
+  void SetRunLineHook(bool install);
+  // Commands that change the report are off while a run is held.
+  void SetEditingCommandsEnabled(bool enabled);
+  bool FPreviewRunning = false;
+  // The line hook asks about lines only while this is set.
+  bool FLineHookOn = false;
+  // The enabled states of the commands and controls a held run turned off.
+  std::vector<std::pair<rtl::TObject*, bool>> FHeldStates;
   TrptDialogForm* FDialogForm = nullptr;
   TrptDesigner* FOldDesignerComp = nullptr;
   std::unique_ptr<TrptDesigner> FPreviewComp;

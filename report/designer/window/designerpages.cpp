@@ -47,7 +47,7 @@ void TrptDesignerForm::ReloadReport() {
   if (!IsPreviewDesigner()) report->CheckDataPage();
   FUpdatingControls = true;
   Code()->Assign(*report->ScriptText());
-  CodeWindow->SetSyntax(report->ScriptLanguage());
+  ApplyScriptLanguage();
   FUpdatingControls = false;
   SetCodeModified(false);
   ReloadPages(-2);
@@ -58,6 +58,7 @@ void TrptDesignerForm::ReloadReport() {
     if (auto* view = dynamic_cast<TrptPictureView*>(obj)) FPictureCache->AddPicture(view);
   FUndoBuffer->ClearUndo();
   SetModified(false);
+  LoadBreakPoints();
 }
 
 String TrptDesignerForm::TabCaption(int pageIndex) const {

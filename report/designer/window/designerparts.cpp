@@ -66,8 +66,6 @@ void TrptDesignerForm::CreateParts() {
     CodeWindow->SetScript(report->Script());
     CodeWindow->SetSyntax(report->ScriptLanguage());
   }
-  // Typing takes no snapshot; the editor undoes it itself.
-  CodeWindow->OnChangeText = [this](rtl::TObject*) { UndoCmd->SetEnabled(true); };
   // A name dragged from the data tree goes in at the caret.
   CodeWindow->OnDragOver = [this](rtl::TObject*, rtl::TObject* source, int, int, bool& accept) {
     accept = DataTree && dynamic_cast<ui::TTreeView*>(source) &&
@@ -78,6 +76,9 @@ void TrptDesignerForm::CreateParts() {
     CodeWindow->SetSelText(DataTree->GetFieldName(-1));
     if (CodeWindow->CanFocus()) CodeWindow->SetFocus();
   };
+
+  // The code page's tool bar, the editor's events and the debugger panes.
+  CreateCodePage();
 
   // The page tabs.
   FTabs = new ui::TTabSet(this);

@@ -174,7 +174,10 @@ TEST_F(DesignerTest, LeavingTheCodeTabAfterTypingMarksTheReportModified) {
   ClickTab(designer, 0);
   designer->CodeWindow->SetPos(1, 1);
   designer->CodeWindow->SetSelText(QStringLiteral("// typed\r\n"));
-  EXPECT_FALSE(designer->Modified());
+  // Typing marks the report modified (Save can be used) but takes no
+  // snapshot; leaving the tab takes it.
+  EXPECT_TRUE(designer->Modified());
+  EXPECT_TRUE(designer->SaveCmd->Enabled());
   EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
   ClickTab(designer, 2);
   EXPECT_TRUE(designer->Modified());

@@ -3,12 +3,15 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "platform/rtl/stringlist.h"
 #include "platform/ui/application.h"
 #include "report/designer/window/designerform.h"
 #include "report/engine/report.h"
 #include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
+#include "report/model/dataset.h"
 #include "report/model/memoview.h"
+#include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/testapp.h"
 
@@ -57,6 +60,22 @@ void DesignerTest::TearDown() {
 
 TrptDesignerForm* DesignerTest::Designer() const {
   return Report ? dynamic_cast<TrptDesignerForm*>(Report->Designer()) : nullptr;
+}
+
+void DesignerTest::AddProgramDataSets(TrptReport& report) {
+  for (const char* name : {"rptDBObiekty", "rptDBWyniki"}) {
+    auto* data = new TrptUserDataSet(&report);
+    data->SetName(QString::fromLatin1(name));
+    data->SetUserName(QString::fromLatin1(name));
+    rtl::TStringList fields;
+    for (const char* f : {"IDOB", "OPIS", "NAZWA_LONG", "DATACZAS", "DANE1", "DANE2"})
+      fields.Add(QString::fromLatin1(f));
+    data->SetFields(&fields);
+    if (!report.DataSets()->Find(data->UserName())) report.DataSets()->Add(data);
+  }
+  // The template's entries find them now.
+  for (int i = 0; i < report.DataSets()->Count(); ++i)
+    report.DataSets()->Items(i)->SetDataSetName(report.DataSets()->Items(i)->DataSetName());
 }
 
 void DesignerTest::Settle() {

@@ -39,6 +39,9 @@ class DesignerTest : public ::testing::Test {
   rpt::TrptDesignerForm* DesignModeless();
   // Lets the window handle what is pending.
   static void Settle();
+  // Gives the report the program's two datasets its templates name (user
+  // datasets with the result fields), so a template can run.
+  static void AddProgramDataSets(rpt::TrptReport& report);
 
   std::unique_ptr<rpt::TrptReport> Report;
   rpt::TrptReportPage* Page1 = nullptr;

@@ -1,0 +1,355 @@
+// The designer window's script debugger: a preview run with the script
+// engine's line hook, held at breakpoints (with conditions), stepped, run
+// to the cursor or stopped; evaluate and watches while held; and the
+// Preview command that runs the report and puts it back as it was.
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/actnlist.h"
+#include "platform/ui/application.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/tabset.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/debugger/breakpointsform.h"
+#include "report/designer/debugger/evaluateform.h"
+#include "report/designer/debugger/watchform.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/undobuffer.h"
+#include "report/engine/enginebases.h"
+#include "report/engine/report.h"
+#include "report/model/options.h"
+#include "report/model/page.h"
+#include "report/model/variables.h"
+#include "report/script/script.h"
+
+namespace rpt {
+
+namespace {
+
+// A position "line:column" (the column may be missing).
+QPoint LineAndColumn(const String& pos) {
+  const QStringList parts = pos.split(QLatin1Char(':'));
+  const int line = parts.value(0).trimmed().toInt();
+  const int column = parts.size() > 1 ? parts.value(1).trimmed().toInt() : 1;
+  return {std::max(column, 1), line};
+}
+
+// The window modal over the designer (the preview of the run) lets the
+// designer take input while the run is held, and is modal again after.
+class TModalWindowRelease {
+ public:
+  explicit TModalWindowRelease(QWidget* own) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == own || modal->windowModality() == Qt::NonModal) return;
+    FWindow = modal;
+    FModality = modal->windowModality();
+    modal->hide();
+    modal->setWindowModality(Qt::NonModal);
+    modal->show();
+  }
+  ~TModalWindowRelease() {
+    if (!FWindow || !FWindow->isVisible()) return;
+    FWindow->hide();
+    FWindow->setWindowModality(FModality);
+    FWindow->show();
+  }
+  TModalWindowRelease(const TModalWindowRelease&) = delete;
+  TModalWindowRelease& operator=(const TModalWindowRelease&) = delete;
+
+ private:
+  QPointer<QWidget> FWindow;
+  Qt::WindowModality FModality = Qt::NonModal;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ the line hook --
+
+void TrptDesignerForm::SetRunLineHook(bool install) {
+  FLineHookOn = install;
+  TrptReport* report = Report();
+  if (!report || !report->Script()) return;
+  // The hook stays in place for the run (it may be the caller); it asks
+  // about lines only while switched on.
+  if (install)
+    report->Script()->OnRunLine = [this](sc::TscScript*, const String& unit, const String& pos) {
+      ScriptRunLine(unit, pos);
+    };
+}
+
+void TrptDesignerForm::ScriptRunLine(const String& unitName, const String& sourcePos) {
+  TrptReport* report = Report();
+  if (!FLineHookOn || !report || FScriptStopped) return;
+  const QPoint at = LineAndColumn(sourcePos);
+  const int line = at.y();
+  if (!FScriptStep && CodeWindow->BreakPoints().Count() > 0 &&
+      !CodeWindow->IsActiveBreakPoint(line))
+    return;
+  if (CodeWindow->GetBreakPointSpecialCondition(line) == QLatin1String(rptRunToCursorCondition))
+    CodeWindow->DeleteBreakPoint(line);
+  const String condition = CodeWindow->GetBreakPointCondition(line);
+  if (!condition.isEmpty()) {
+    const Variant result = report->Script()->Evaluate(condition);
+    if (result.VType() != rtl::varBoolean || !result.AsBoolean()) return;
+  }
+  if (FScriptFirstTime) {
+    for (int i = 1; i <= Code()->Count(); ++i)
+      CodeWindow->SetRunLine(i, report->Script()->IsExecutableLine(i, unitName));
+    FScriptFirstTime = false;
+  }
+  QPointer<QWidget> active = QApplication::activeWindow();
+  {
+    TModalWindowRelease release(Widget());
+    SetEnabled(true);
+    Show();
+    BringToFront();
+    if (Page()) SetPage(nullptr);
+    CodeWindow->SetActiveLine(line);
+    CodeWindow->SetPos(at.x(), line);
+    FStoppedLine = line;
+    FScriptStopped = true;
+    UpdateWatches();
+    SetEditingCommandsEnabled(false);
+    while (FScriptStopped && !report->Terminated() &&
+           !(ui::Application && ui::Application->Terminated()))
+      ui::Application->HandleMessage();
+    FScriptStopped = false;
+    FStoppedLine = -1;
+    SetEditingCommandsEnabled(true);
+    CodeWindow->SetActiveLine(-1);
+  }
+  if (active) active->activateWindow();
+}
+
+void TrptDesignerForm::SetEditingCommandsEnabled(bool enabled) {
+  if (!enabled) {
+    if (!FHeldStates.empty()) return;
+    // What changes the report waits until the run goes on; reading (copy,
+    // find, evaluate) and the debugger's own commands stay.
+    ui::TAction* const actions[] = {
+        NewReportCmd,    NewItemCmd,   OpenCmd,          SaveCmd,         SaveAsCmd,
+        UndoCmd,         RedoCmd,      CutCmd,           PasteCmd,        DeleteCmd,
+        SelectAllCmd,    EditCmd,      BringToFrontCmd,  SendToBackCmd,   GroupCmd,
+        UngroupCmd,      ReplaceCmd,   NewPageCmd,       NewDialogCmd,    DeletePageCmd,
+        PageSettingsCmd, VariablesCmd, ReportOptionsCmd, ReportStylesCmd, ReportDataCmd};
+    for (ui::TAction* a : actions) {
+      if (!a) continue;
+      FHeldStates.emplace_back(a, a->Enabled());
+      a->SetEnabled(false);
+    }
+    ui::TControl* const controls[] = {Inspector,  DataTreePanel, ReportTreePanel, DockTop,
+                                      ObjectsTB1, LangCB,        OpenScriptB};
+    for (ui::TControl* c : controls) {
+      if (!c) continue;
+      FHeldStates.emplace_back(c, c->Enabled());
+      c->SetEnabled(false);
+    }
+    return;
+  }
+  for (const auto& [object, state] : FHeldStates) {
+    if (auto* a = dynamic_cast<ui::TAction*>(object))
+      a->SetEnabled(state);
+    else if (auto* c = dynamic_cast<ui::TControl*>(object))
+      c->SetEnabled(state);
+  }
+  FHeldStates.clear();
+}
+
+void TrptDesignerForm::UpdateWatches() {
+  TrptReport* report = Report();
+  if (!FWatchList || !report) return;
+  FWatchList->SetScript(report->Script());
+  FBreakPoints->SetScript(report->Script());
+  FBreakPoints->SetScriptRunning(FScriptStopped);
+  // Evaluating may report errors of its own; they are not the run's.
+  const int errors = report->Errors().Count();
+  FWatchList->UpdateWatches();
+  while (report->Errors().Count() > errors) report->Errors().Delete(report->Errors().Count() - 1);
+}
+
+// ---------------------------------------------------------------- commands --
+
+void TrptDesignerForm::RunScriptBClick(rtl::TObject* sender) {
+  if (FScriptStopped) {
+    FScriptStep = sender && sender == StepScriptB;
+    if (sender && sender == RunScriptB && CodeWindow->BreakPoints().Count() == 0)
+      SetRunLineHook(false);
+    FScriptStopped = false;
+    return;
+  }
+  // One run at a time.
+  if (FScriptRunning || FPreviewRunning) return;
+  TrptReport* report = Report();
+  if (!report) return;
+  if (sender && sender == RunScriptB)
+    SetRunLineHook(CodeWindow->BreakPoints().Count() > 0);
+  else
+    SetRunLineHook(true);
+  FScriptRunning = true;
+  FScriptFirstTime = true;
+  struct Finish {
+    TrptDesignerForm* F;
+    ~Finish() {
+      F->FScriptRunning = false;
+      F->SetRunLineHook(false);
+      if (TrptReport* r = F->Report(); r && r->Script()) r->Script()->OnRunLine = nullptr;
+      F->CodeWindow->DeleteF4BreakPoints();
+      F->CodeWindow->SetActiveLine(-1);
+      F->SetPage(nullptr);
+    }
+  } finish{this};
+  PreviewCmdExecute(sender);
+}
+
+void TrptDesignerForm::RunToCursorBClick(rtl::TObject*) {
+  CodeWindow->AddBreakPoint(CodeWindow->GetPos().y(), String(),
+                            QString::fromLatin1(rptRunToCursorCondition));
+  RunScriptBClick(nullptr);
+}
+
+void TrptDesignerForm::StopScriptBClick(rtl::TObject*) {
+  TrptReport* report = Report();
+  if (!report) return;
+  SetRunLineHook(false);
+  if (FScriptRunning || FPreviewRunning) {
+    report->Script()->Terminate();
+    report->SetTerminated(true);
+    // The run's preview goes with it (once the run has ended).
+    if (auto* preview = dynamic_cast<ui::TControl*>(report->Preview()))
+      if (ui::TCustomForm* form = preview->ParentForm()) form->Close();
+  }
+  FScriptStopped = false;
+}
+
+void TrptDesignerForm::EvaluateBClick(rtl::TObject*) {
+  TrptReport* report = Report();
+  if (!report) return;
+  std::unique_ptr<TrptEvaluateForm> form(new TrptEvaluateForm(this));
+  form->SetScript(report->Script());
+  if (CodeWindow->HasSelection()) form->ExpressionE->SetText(CodeWindow->SelText());
+  form->ShowModal();
+}
+
+void TrptDesignerForm::BreakPointBClick(rtl::TObject*) {
+  CodeWindow->ToggleBreakPoint(CodeWindow->GetPos().y(), String());
+  CodeWindow->Invalidate();
+}
+
+bool TrptDesignerForm::DebuggerKeyDown(rtl::Word key, ui::TShiftState shift) {
+  const ui::TShiftState none{};
+  const ui::TShiftState ctrl{ui::ssCtrl};
+  auto f = [](int n) { return rtl::Word(ui::VK_F1 + n - 1); };
+  if (key == 'P' && shift == ctrl) {
+    if (PreviewCmd->Enabled()) PreviewCmd->Execute();
+    return true;
+  }
+  if (key == f(2) && shift == ctrl) {
+    StopScriptBClick(StopScriptB);
+    return true;
+  }
+  if (key == f(9) && shift == none) {
+    RunScriptBClick(RunScriptB);
+    return true;
+  }
+  if (Page()) return false;
+  if (key == f(4) && shift == none) {
+    RunToCursorBClick(RunToCursorB);
+    return true;
+  }
+  if (key == f(5) && shift == none) {
+    BreakPointBClick(BreakPointB);
+    return true;
+  }
+  if (key == f(7) && shift == ctrl) {
+    EvaluateBClick(EvaluateB);
+    return true;
+  }
+  if ((key == f(7) || key == f(8)) && shift == none) {
+    RunScriptBClick(StepScriptB);
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- preview --
+
+void TrptDesignerForm::PreviewCmdExecute(rtl::TObject*) {
+  TrptReport* report = Report();
+  if (!report) return;
+  InspectorCommitEdit();
+  if (!CheckOp(drDontPreviewReport)) return;
+  // While held, Preview lets the run go on.
+  if (FScriptStopped) {
+    RunScriptBClick(nullptr);
+    return;
+  }
+  if (FPreviewRunning) return;
+  SavePagePosition();
+  report->ScriptText()->Assign(*Code());
+  if (!report->PrepareScript()) {
+    SetPage(nullptr);
+    const QPoint at = LineAndColumn(report->Script()->ErrorPos());
+    CodeWindow->SetPos(at.x(), std::max(at.y(), 1));
+    CodeWindow->ShowMessage(report->Script()->ErrorMsg());
+    return;
+  }
+  AttachDialogForm(false);
+  const int index = Page() ? report->Objects().IndexOf(Page()) : -1;
+  TrptPreviewOptions& options = *report->PreviewOptions();
+  const bool modal = options.Modal, mdiChild = options.MDIChild;
+  const bool destroyForms = report->EngineOptions()->DestroyForms;
+  TrptVariables variables;
+  variables.Assign(report->Variables());
+  // Two snapshots at least, so the one before this one is the report now.
+  const int undoSteps = FUndoBuffer->UndoCount();
+  if (undoSteps == 0) FUndoBuffer->AddUndo(report);
+  FUndoBuffer->AddUndo(report);
+  // A preview the report is shown in already (the designer opened from it)
+  // keeps its pages and its link: this run has pages of its own.
+  rtl::TComponent* oldPreview = report->Preview();
+  TrptCustomPreviewPages* oldPages = report->PreviewPages();
+  std::unique_ptr<TrptCustomPreviewPages> runPages;
+  if (oldPreview && rptEngineFactories().PreviewPages) {
+    runPages.reset(rptEngineFactories().PreviewPages(report));
+    report->SetPreviewPages(runPages.get());
+  }
+  report->SetPreview(nullptr);
+  options.Modal = true;
+  options.MDIChild = false;
+  report->EngineOptions()->DestroyForms = false;
+  FWatchList->SetScriptRunning(true);
+  FPreviewRunning = true;
+  try {
+    report->ShowReport(true);
+  } catch (...) {
+    // The report comes back from the snapshot whatever the run did.
+  }
+  FPreviewRunning = false;
+  FWatchList->SetScriptRunning(false);
+  Lock();
+  FUndoBuffer->GetUndo(report);
+  if (undoSteps == 0) FUndoBuffer->RemoveLastUndo();
+  report->Script()->ClearItems(report);
+  if (runPages) {
+    report->SetPreviewPages(oldPages);
+    runPages.reset();
+  }
+  report->SetPreview(oldPreview);
+  options.Modal = modal;
+  options.MDIChild = mdiChild;
+  report->EngineOptions()->DestroyForms = destroyForms;
+  report->Variables()->Assign(&variables);
+  ReloadPages(index);
+  if (index >= 0) RestorePagePosition();
+  UpdateWatches();
+  RefreshToolbarStates();
+}
+
+}  // namespace rpt

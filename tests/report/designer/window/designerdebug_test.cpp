@@ -1,0 +1,333 @@
+// The script debugger of the designer window over the program's moisture
+// template, in each script language: a breakpoint holds the preview run at
+// its line with the line marked, a condition that is false lets it pass, a
+// step holds at the next line, a variable and a bad expression are
+// evaluated while held, Stop ends the run and closes its preview; the
+// report comes back as it was after every run, and while a run is held no
+// command that changes the report can be used.
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/actnlist.h"
+#include "platform/ui/application.h"
+#include "platform/ui/checklst.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/debugger/evaluateform.h"
+#include "report/designer/debugger/watchform.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/undobuffer.h"
+#include "report/engine/enginebases.h"
+#include "report/engine/report.h"
+#include "report/librarywindows/librarywindows.h"
+#include "report/model/memoview.h"
+#include "report/preview/preview.h"
+#include "report/script/script.h"
+#include "tests/report/designer/window/fixture.h"
+
+namespace designertest {
+namespace {
+
+using namespace rpt;
+
+QString Template() {
+  return QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + QStringLiteral("/KorvQMrep_enH.re3");
+}
+
+// The handler of the title memo in one language: it sets a global n to 41
+// (line 5), adds one (line 6) and writes the answer into the memo (line 7).
+struct Language {
+  const char* Name;
+  const char* Script;
+  // "n equals 0" in the language: false where the run stands at line 6.
+  const char* NIsZero;
+};
+
+const Language kLanguages[] = {
+    {"PascalScript",
+     "var n: Integer;\n\nprocedure Memo1OnBeforePrint(Sender: TrptComponent);\nbegin\n"
+     "  n := 41;\n  n := n + 1;\n  Memo1.Text := 'Answer ' + IntToStr(n);\nend;\n\nbegin\nend.",
+     "n = 0"},
+    {"R++Everaz",
+     "int n;\n\nvoid Memo1OnBeforePrint(TrptComponent Sender)\n{\n"
+     "  n = 41;\n  n = n + 1;\n  Memo1.Text = \"Answer \" + IntToStr(n);\n}\n\n{\n}",
+     "n == 0"},
+    {"ZudivIdurev",
+     "Dim n\n\nsub Memo1OnBeforePrint(Sender)\n  n = 0\n"
+     "  n = 41\n  n = n + 1\n  Memo1.Text = \"Answer \" + IntToStr(n)\nend sub",
+     "n = 0"},
+    {"JScript",
+     "var n;\n\nfunction Memo1OnBeforePrint(Sender)\n{\n"
+     "  n = 41;\n  n = n + 1;\n  Memo1.Text = \"Answer \" + IntToStr(n);\n}",
+     "n == 0"},
+};
+constexpr int kSetLine = 5;
+constexpr int kAddLine = 6;
+
+// Steps taken while the designer's run goes on: each waits until its
+// condition holds, then acts. A session that does not end in time is
+// stopped, and fails.
+class Session {
+ public:
+  struct Step {
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+  };
+  explicit Session(std::deque<Step> steps) : FSteps(std::move(steps)) {
+    FClock.start();
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+    FTimer.start(20);
+  }
+  bool Done() const { return FSteps.empty(); }
+  std::function<void()> OnTimeout;
+
+ private:
+  void Tick() {
+    if (FSteps.empty()) {
+      FTimer.stop();
+      return;
+    }
+    if (FClock.elapsed() > 60000) {
+      ADD_FAILURE() << "the session got stuck with " << FSteps.size() << " steps left";
+      FSteps.clear();
+      if (OnTimeout) OnTimeout();
+      return;
+    }
+    if (!FSteps.front().Ready()) return;
+    Step step = std::move(FSteps.front());
+    FSteps.pop_front();
+    step.Act();
+  }
+  std::deque<Step> FSteps;
+  QTimer FTimer;
+  QElapsedTimer FClock;
+};
+
+class DesignerDebugTest : public DesignerTest {
+ public:
+  void SetUp() override {
+    // The preview the runs show (its message boxes are the fixture's).
+    rptStartLibraryWindows();
+    DesignerTest::SetUp();
+    ASSERT_TRUE(QFileInfo::exists(Template()));
+    ASSERT_TRUE(Report->LoadFromFile(Template(), true));
+    AddProgramDataSets(*Report);
+    TitleMemo = dynamic_cast<TrptMemoView*>(Report->FindObject(QStringLiteral("Memo1")));
+    ASSERT_NE(TitleMemo, nullptr);
+    TitleText = TitleMemo->Text();
+  }
+
+  // Opens the designer over the report with the language's script and the
+  // title memo's handler.
+  void Open(const Language& lang) {
+    Report->SetScriptLanguage(QString::fromLatin1(lang.Name));
+    Report->ScriptText()->SetText(QString::fromLatin1(lang.Script));
+    TitleMemo = dynamic_cast<TrptMemoView*>(Report->FindObject(QStringLiteral("Memo1")));
+    TitleMemo->SetOnBeforePrint(QStringLiteral("Memo1OnBeforePrint"));
+    Form = DesignModeless();
+    ASSERT_NE(Form, nullptr);
+    Form->SwitchToCodeWindow();
+  }
+
+  TrptPreview* RunPreview() const { return dynamic_cast<TrptPreview*>(Report->Preview()); }
+  bool HeldAt(int line) const {
+    return Form->FScriptStopped && Form->FStoppedLine == line &&
+           Form->CodeWindow->ActiveLine() == line;
+  }
+  bool PreviewDone() const {
+    TrptPreview* p = RunPreview();
+    return p && !p->Running() && !Form->FScriptStopped && !Report->PreparationPending() &&
+           Report->PreviewPages()->Count() > 0;
+  }
+  void ClosePreview() const {
+    if (TrptPreview* p = RunPreview()) p->ParentForm()->Close();
+  }
+  // The memo texts of the first prepared page of the run.
+  QStringList PreparedTexts() const {
+    QStringList texts;
+    TrptCustomPreviewPages* pages = Report->PreviewPages();
+    if (!pages || pages->Count() == 0) return texts;
+    for (TrptComponent* band : pages->GetPage(0)->Objects().List())
+      for (TrptComponent* c : band->Objects().List())
+        if (auto* m = dynamic_cast<TrptCustomMemoView*>(c)) texts << m->Text().trimmed();
+    return texts;
+  }
+  String Evaluate(const char* expression) const {
+    return rptEvaluateText(Report->Script(), QString::fromLatin1(expression));
+  }
+  // Runs `act` (which starts the run) with the session's steps; on timeout
+  // the run is stopped.
+  void RunWith(std::deque<Session::Step> steps, const std::function<void()>& act) {
+    Session session(std::move(steps));
+    session.OnTimeout = [this] {
+      Form->StopScriptBClick(nullptr);
+      ClosePreview();
+    };
+    act();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.Done(); }, 60000));
+  }
+  // What every run leaves: no run, the report as it was.
+  void ExpectRestored(int undoCount, bool modified) const {
+    EXPECT_FALSE(Form->FScriptRunning);
+    EXPECT_FALSE(Form->FScriptStopped);
+    EXPECT_EQ(Form->CodeWindow->ActiveLine(), -1);
+    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undoCount);
+    EXPECT_EQ(Form->Modified(), modified);
+    auto* memo = dynamic_cast<TrptMemoView*>(Report->FindObject(QStringLiteral("Memo1")));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Text(), TitleText);
+    EXPECT_FALSE(bool(Report->Script()->OnRunLine));
+  }
+
+  TrptDesignerForm* Form = nullptr;
+  TrptMemoView* TitleMemo = nullptr;
+  QString TitleText;
+};
+
+TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
+  for (const Language& lang : kLanguages) {
+    SCOPED_TRACE(lang.Name);
+    Open(lang);
+    if (!Form) return;
+    const int undoCount = Form->UndoBuffer()->UndoCount();
+    const bool modified = Form->Modified();
+    TrptSyntaxMemo* code = Form->CodeWindow;
+
+    // A breakpoint holds the run at its line, marked; the variable is read
+    // there and after a step; a bad expression gives its error; the watch
+    // list shows the value; Run goes on and the preview shows the text.
+    code->ClearBreakPoints();
+    code->AddBreakPoint(kSetLine, String(), String());
+    ASSERT_TRUE(code->IsBreakPoint(kSetLine));
+    String atStep, bad, watch;
+    bool editingOff = false, editingBack = false;
+    QStringList prepared;
+    Form->FWatchList->Watches().push_back({QStringLiteral("n"), true});
+    RunWith({{[&] { return HeldAt(kSetLine); },
+              [&] {
+                editingOff = !Form->SaveAsCmd->Enabled() && !Form->NewPageCmd->Enabled() &&
+                             !Form->UndoCmd->Enabled() && Form->PreviewCmd->Enabled();
+                EXPECT_TRUE(code->GetRunLine(kSetLine));
+                EXPECT_FALSE(code->GetRunLine(2));
+                Form->RunScriptBClick(Form->StepScriptB);
+              }},
+             {[&] { return HeldAt(kAddLine); },
+              [&] {
+                atStep = Evaluate("n");
+                bad = Evaluate("n +");
+                watch = Form->FWatchList->WatchLBCB->Items(0);
+                Form->RunScriptBClick(Form->RunScriptB);
+              }},
+             {[&] {
+                // The title's handler may run more than once; each goes on.
+                if (HeldAt(kSetLine)) Form->RunScriptBClick(Form->RunScriptB);
+                return PreviewDone();
+              },
+              [&] {
+                editingBack = Form->SaveAsCmd->Enabled() && Form->NewPageCmd->Enabled();
+                prepared = PreparedTexts();
+                ClosePreview();
+              }}},
+            [&] { Form->RunScriptBClick(Form->RunScriptB); });
+    EXPECT_TRUE(editingOff) << "commands that change the report are off while held";
+    EXPECT_TRUE(editingBack);
+    EXPECT_EQ(atStep, QStringLiteral("41"));
+    EXPECT_FALSE(bad.isEmpty());
+    EXPECT_NE(bad, QStringLiteral("41"));
+    EXPECT_EQ(watch, QStringLiteral("n: 41"));
+    EXPECT_TRUE(prepared.contains(QStringLiteral("Answer 42")))
+        << prepared.join(u'|').toStdString();
+    ExpectRestored(undoCount, modified);
+    // Not running: the watch cannot be read.
+    Form->UpdateWatches();
+    EXPECT_EQ(Form->FWatchList->WatchLBCB->Items(0), QStringLiteral("n: not accessible"));
+    Form->FWatchList->Watches().clear();
+
+    // A breakpoint whose condition is false lets the run pass.
+    code->ClearBreakPoints();
+    code->AddBreakPoint(kAddLine, QString::fromLatin1(lang.NIsZero), String());
+    int holds = 0;
+    RunWith({{[&] {
+                if (Form->FScriptStopped) {
+                  ++holds;
+                  Form->RunScriptBClick(Form->RunScriptB);
+                }
+                return PreviewDone();
+              },
+              [&] {
+                prepared = PreparedTexts();
+                ClosePreview();
+              }}},
+            [&] { Form->RunScriptBClick(Form->RunScriptB); });
+    EXPECT_EQ(holds, 0);
+    EXPECT_TRUE(prepared.contains(QStringLiteral("Answer 42")))
+        << prepared.join(u'|').toStdString();
+    ExpectRestored(undoCount, modified);
+
+    // Stop while held ends the run and its preview closes by itself.
+    code->ClearBreakPoints();
+    code->AddBreakPoint(kAddLine, String(), String());
+    bool closed = false;
+    RunWith({{[&] { return HeldAt(kAddLine); }, [&] { Form->StopScriptBClick(Form->StopScriptB); }},
+             {[&] { return !Form->FScriptRunning; }, [&] { closed = true; }}},
+            [&] { Form->RunScriptBClick(Form->RunScriptB); });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Report->Preview(), nullptr);
+    ExpectRestored(undoCount, modified);
+
+    Form->Free();
+    Settle();
+    Form = nullptr;
+  }
+}
+
+TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
+  Open(kLanguages[0]);
+  ASSERT_NE(Form, nullptr);
+  TrptSyntaxMemo* code = Form->CodeWindow;
+  code->ClearBreakPoints();
+  // Run with no breakpoints goes through without holding.
+  int holds = 0;
+  RunWith({{[&] {
+              if (Form->FScriptStopped) {
+                ++holds;
+                Form->RunScriptBClick(Form->RunScriptB);
+              }
+              return PreviewDone();
+            },
+            [&] { ClosePreview(); }}},
+          [&] { Form->RunScriptBClick(Form->RunScriptB); });
+  EXPECT_EQ(holds, 0);
+  // Step with no breakpoints holds at the first line that runs; run to the
+  // cursor from there holds once at the caret's line, whose temporary
+  // breakpoint is gone afterwards.
+  std::vector<int> lines;
+  RunWith({{[&] { return Form->FScriptStopped; },
+            [&] {
+              lines.push_back(Form->FStoppedLine);
+              code->SetPos(3, 7);
+              Form->RunToCursorBClick(Form->RunToCursorB);
+            }},
+           {[&] { return Form->FScriptStopped; },
+            [&] {
+              lines.push_back(Form->FStoppedLine);
+              EXPECT_FALSE(code->IsBreakPoint(7));
+              Form->RunScriptBClick(Form->RunScriptB);
+            }},
+           {[&] { return PreviewDone(); }, [&] { ClosePreview(); }}},
+          [&] { Form->RunScriptBClick(Form->StepScriptB); });
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(code->GetRunLine(lines[0])) << lines[0];
+  EXPECT_LE(lines[0], kSetLine);
+  EXPECT_EQ(lines[1], 7);
+  EXPECT_EQ(code->BreakPoints().Count(), 0);
+}
+
+}  // namespace
+}  // namespace designertest
