@@ -224,7 +224,7 @@ void TDataSet::Open() {
     BeforeOpen(this);
   }
   std::vector<ColumnDesc> columns;
-  std::vector<std::vector<DbValue>> rows;
+  std::vector<TPackedRow> rows;
   InternalOpen(columns, rows);
   FColumns = std::move(columns);
   FRows.clear();
@@ -276,11 +276,10 @@ void TDataSet::Refresh() {
   if (BeforeRefresh) {
     BeforeRefresh(this);
   }
-  const std::vector<DbValue> current = FCur >= 0 ? FRows[FCur].values : std::vector<DbValue>();
   const std::uint32_t currentId = FCur >= 0 ? FRows[FCur].id : 0;
   const int oldIndex = FCur;
   std::vector<ColumnDesc> columns;
-  std::vector<std::vector<DbValue>> rows;
+  std::vector<TPackedRow> rows;
   InternalOpen(columns, rows);
   const bool sameLayout =
       columns.size() == FColumns.size() &&
@@ -320,7 +319,6 @@ void TDataSet::Refresh() {
   if (FCur < 0 && !FRows.empty()) {
     FCur = std::clamp(oldIndex, 0, static_cast<int>(FRows.size()) - 1);
   }
-  (void)current;
   FBof = FEof = FRows.empty();
   FReadRow = -1;
   DataEvent(sameLayout ? deDataSetChange : deLayoutChange);
@@ -437,7 +435,7 @@ int TDataSet::MoveBy(int distance) {
 bool TDataSet::RowMatches(const Row& row, const std::vector<int>& columns,
                           const std::vector<DbValue>& values, TLocateOptions options) const {
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    const DbValue& have = row.values[columns[k]];
+    const DbValue have = row.values.Value(columns[k]);
     const DbValue& want = values[k];
     if (want.IsNull() || have.IsNull()) {
       if (want.IsNull() != have.IsNull()) {
@@ -543,7 +541,7 @@ DbValue TDataSet::Lookup(const rtl::String& keyFields, const std::vector<DbValue
   const int result = FieldByName(resultField)->Column();
   for (const Row& r : FRows) {
     if (RowMatches(r, columns, values, 0)) {
-      return r.values[result];
+      return r.values.Value(result);
     }
   }
   return {};
@@ -607,7 +605,7 @@ int TDataSet::ActiveRow() const {
   return FCur;
 }
 
-const DbValue& TDataSet::CurrentValue(int column) const {
+DbValue TDataSet::CurrentValue(int column) const {
   const bool editing = FState == dsEdit || FState == dsInsert;
   if (editing && (FReadRow < 0 || FReadRow == FCur) &&
       column < static_cast<int>(FEditBuffer.size())) {
@@ -617,8 +615,7 @@ const DbValue& TDataSet::CurrentValue(int column) const {
   if (row < 0 || row >= static_cast<int>(FRows.size())) {
     return kNull;
   }
-  const auto& values = FRows[row].values;
-  return column >= 0 && column < static_cast<int>(values.size()) ? values[column] : kNull;
+  return FRows[row].values.Value(column);
 }
 
 DbValue TDataSet::OldValueOf(int column) const {
@@ -682,7 +679,7 @@ void TDataSet::Edit() {
   if (BeforeEdit) {
     BeforeEdit(this);
   }
-  FEditBuffer = FRows[FCur].values;
+  FEditBuffer = FRows[FCur].values.Values();
   FOldBuffer = FEditBuffer;
   FChanged.assign(FColumns.size(), false);
   FModified = false;
@@ -744,11 +741,11 @@ void TDataSet::Post() {
     if (std::find(FChanged.begin(), FChanged.end(), true) != FChanged.end()) {
       InternalUpdate(FOldBuffer, FEditBuffer, FChanged);
     }
-    FRows[FCur].values = FEditBuffer;
+    FRows[FCur].values = TPackedRow(FEditBuffer);
   } else {
     InternalInsert(FEditBuffer, FChanged);
     const int at = std::clamp(FInsertAt, 0, static_cast<int>(FRows.size()));
-    FRows.insert(FRows.begin() + at, Row{FNextId++, FEditBuffer});
+    FRows.insert(FRows.begin() + at, Row{FNextId++, TPackedRow(FEditBuffer)});
     FCur = at;
     FBof = FEof = false;
   }
@@ -815,7 +812,7 @@ void TDataSet::Delete() {
   if (BeforeScroll) {
     BeforeScroll(this);
   }
-  const std::vector<DbValue> values = FState == dsEdit ? FOldBuffer : FRows[FCur].values;
+  const std::vector<DbValue> values = FState == dsEdit ? FOldBuffer : FRows[FCur].values.Values();
   InternalDelete(values);
   if (FState == dsEdit) {
     FEditBuffer.clear();
@@ -878,15 +875,36 @@ void TDataSet::ApplyIndexOrder() {
     }
     keys.emplace_back(column, desc);
   }
-  std::stable_sort(FRows.begin(), FRows.end(), [&](const Row& a, const Row& b) {
+  // The key values are read out of the packed rows once, not at every
+  // comparison; the rows are then put in the sorted order.
+  const std::size_t n = FRows.size(), k = keys.size();
+  std::vector<DbValue> keyValues;
+  keyValues.reserve(n * k);
+  for (const Row& row : FRows) {
     for (auto [column, desc] : keys) {
-      const int c = CompareValues(a.values[column], b.values[column], true);
+      keyValues.push_back(row.values.Value(column));
+    }
+  }
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    order[i] = static_cast<std::uint32_t>(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    for (std::size_t j = 0; j < k; ++j) {
+      const int c = CompareValues(keyValues[a * k + j], keyValues[b * k + j], true);
       if (c != 0) {
-        return desc ? c > 0 : c < 0;
+        return keys[j].second ? c > 0 : c < 0;
       }
     }
     return false;
   });
+  keyValues = {};
+  std::vector<Row> sorted;
+  sorted.reserve(n);
+  for (std::uint32_t i : order) {
+    sorted.push_back(std::move(FRows[i]));
+  }
+  FRows = std::move(sorted);
 }
 
 rtl::String TDataSet::IndexFieldNames() const { return FIndexFieldNames; }

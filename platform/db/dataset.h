@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/fields.h"
+#include "platform/db/packedrow.h"
 #include "platform/db/value.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/published.h"
@@ -181,7 +182,7 @@ class TDataSet : public rtl::TComponent {
   // A data link shows another row than the current one while it paints;
   // the current row (or -1) ends that, and so does every move of the cursor.
   void SetActiveRowOverride(int row) { FReadRow = row == FCur ? -1 : row; }
-  const DbValue& CurrentValue(int column) const;
+  DbValue CurrentValue(int column) const;
   DbValue OldValueOf(int column) const;
   void SetFieldValue(TField* field, const DbValue& value);
   void DataEvent(TDataEvent event, const void* info = nullptr);
@@ -204,11 +205,11 @@ class TDataSet : public rtl::TComponent {
   };
   struct Row {
     std::uint32_t id = 0;
-    std::vector<DbValue> values;
+    TPackedRow values;
   };
-  // Fills the column descriptions and the rows.
-  virtual void InternalOpen(std::vector<ColumnDesc>& columns,
-                            std::vector<std::vector<DbValue>>& rows) = 0;
+  // Fills the column descriptions and the rows (each packed as it is read,
+  // so that no row is held twice).
+  virtual void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<TPackedRow>& rows) = 0;
   virtual void InternalClose() {}
   // Writes a changed row (old and new values), a new row (which may come
   // back completed by the database) and a deletion. The base refuses.

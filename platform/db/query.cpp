@@ -202,7 +202,7 @@ void TFDRdbmsDataSet::Unprepare() {
 }
 
 void TFDRdbmsDataSet::InternalOpen(std::vector<ColumnDesc>& columns,
-                                   std::vector<std::vector<DbValue>>& rows) {
+                                   std::vector<TPackedRow>& rows) {
   const rtl::String sql = SelectSql();
   RunSelect(sql, SelectParams(), columns, rows);
 }
@@ -241,8 +241,7 @@ void TFDRdbmsDataSet::Describe(FbStatement& stmt, std::vector<ColumnDesc>& colum
 }
 
 void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
-                                std::vector<ColumnDesc>& columns,
-                                std::vector<std::vector<DbValue>>& rows) {
+                                std::vector<ColumnDesc>& columns, std::vector<TPackedRow>& rows) {
   TWaitCursorScope busy;
   FbStatement& stmt = Prepared(sql);
   if (!stmt.ReturnsCursor() && !stmt.IsProcedureCall()) {
@@ -256,10 +255,10 @@ void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValu
   if (stmt.ReturnsCursor()) {
     std::vector<DbValue> row;
     while (stmt.Fetch(row)) {
-      rows.push_back(row);
+      rows.emplace_back(row);
     }
   } else {
-    rows.push_back(single);
+    rows.emplace_back(single);
   }
   tx.Commit();
 }

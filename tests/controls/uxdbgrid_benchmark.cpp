@@ -1,11 +1,16 @@
 // Scrolling a result grid over 100,000 rows of the results database: the
 // time to paint one screen of rows at a scroll position, printed beside its
-// aim: a frame at 60 Hz, 16 ms.
+// aim: a frame at 60 Hz, 16 ms. Opening the results page's query over a
+// million results: the time beside a plain fetch of the same rows in the
+// same run, and the memory the opened rows keep, beside their aims.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "controls/uxdbgrid.h"
@@ -53,6 +58,62 @@ TEST(GridBenchmark, PaintingOneScreenOfRowsWhileScrolling) {
               grid.VisibleRowCount(), median, times.back());
   controlstest::SavePicture(screen, QStringLiteral("grid_benchmark_screen"));
   EXPECT_GT(grid.VisibleRowCount(), 20);
+}
+
+// Resident bytes of the process.
+double ResidentBytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+TEST(GridBenchmark, OpeningTheResultsOfAMillionMeasurements) {
+  controlstest::App();
+  const char* env = std::getenv("KORVI_BENCH_RESULTS");
+  const int rows = env ? std::atoi(env) : 1000000;
+  controlstest::ResultsDatabase database(rows);
+  const QString sql = QStringLiteral("select * from WYNIKI where IDOB = :IDobj");
+
+  // The plain fetch: the same statement's rows read and dropped one by one.
+  db::TFDConnection& con = database.Connection();
+  QElapsedTimer t;
+  double plain = 0;
+  {
+    db::TFDTransaction tr;
+    tr.SetConnection(&con);
+    tr.StartTransaction();
+    unsigned handle = tr.Handle();
+    db::FbStatement stmt(con, QStringLiteral("select * from WYNIKI where IDOB = ?"));
+    t.start();
+    stmt.Execute(&handle, {db::DbValue::FromInt(1)});
+    std::vector<db::DbValue> row;
+    int fetched = 0;
+    while (stmt.Fetch(row)) ++fetched;
+    plain = double(t.nsecsElapsed()) / 1e9;
+    tr.Commit();
+    ASSERT_EQ(fetched, rows);
+  }
+
+  const double before = ResidentBytes();
+  db::TFDQuery query;
+  query.SetConnection(&con);
+  query.SQL.SetText(sql);
+  query.ParamByName(QStringLiteral("IDobj"))->SetAsInteger(1);
+  t.restart();
+  query.Open();
+  const double open = double(t.nsecsElapsed()) / 1e9;
+  const double perRow = (ResidentBytes() - before) / rows;
+  ASSERT_EQ(query.RecordCount(), rows);
+  std::printf(
+      "opened %d results in %.2f s, a plain fetch of them %.2f s: %.2fx (aim: within "
+      "1.5x)\n",
+      rows, open, plain, open / plain);
+  std::printf("the opened results keep %.0f bytes a row resident (aim: at most 300)\n", perRow);
+  // The rows read back as stored (each result's DANE3 is its number).
+  query.SetRecNo(rows / 2);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("DANE3"))->AsInteger(),
+            query.FieldByName(QStringLiteral("IDWYN"))->AsInteger());
 }
 
 }  // namespace
