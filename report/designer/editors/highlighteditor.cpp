@@ -78,17 +78,10 @@ void TrptHighlightEditorForm::CreateControls() {
   FrameB = button(StyleGB, "FrameB", 112, 20, [this](rtl::TObject* s) { FrameBClick(s); });
   FillB = button(StyleGB, "FillB", 112, 50, [this](rtl::TObject* s) { FillBClick(s); });
   FontB = button(StyleGB, "FontB", 112, 80, [this](rtl::TObject* s) { FontBClick(s); });
-  auto flag = [this](ui::TCheckBox* box, void (TrptHighlight::*set)(bool)) {
-    box->OnClick = [this, box, set](rtl::TObject*) {
-      if (FUpdating || !FCurHighlight) return;
-      (FCurHighlight->*set)(box->Checked());
-      UpdateControls();
-    };
-  };
-  flag(FrameCB, &TrptHighlight::SetApplyFrame);
-  flag(FillCB, &TrptHighlight::SetApplyFill);
-  flag(FontCB, &TrptHighlight::SetApplyFont);
-  flag(VisibleCB, &TrptHighlight::SetVisible);
+  FrameCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(0, FrameCB->Checked()); };
+  FillCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(1, FillCB->Checked()); };
+  FontCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(2, FontCB->Checked()); };
+  VisibleCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(3, VisibleCB->Checked()); };
 
   PaintBox1 = new ui::TPaintBox(this);
   PaintBox1->SetName(QStringLiteral("PaintBox1"));
@@ -244,6 +237,25 @@ void TrptHighlightEditorForm::DownBClick(rtl::TObject*) {
   HighlightsLB->Items()->Move(index, index + 1);
   FCurHighlight->SetIndex(index + 1);
   SelectEntry(index + 1);
+}
+
+void TrptHighlightEditorForm::StyleBoxClick(int which, bool checked) {
+  if (FUpdating || !FCurHighlight) return;
+  switch (which) {
+    case 0:
+      FCurHighlight->SetApplyFrame(checked);
+      break;
+    case 1:
+      FCurHighlight->SetApplyFill(checked);
+      break;
+    case 2:
+      FCurHighlight->SetApplyFont(checked);
+      break;
+    default:
+      FCurHighlight->SetVisible(checked);
+      break;
+  }
+  UpdateControls();
 }
 
 void TrptHighlightEditorForm::FrameBClick(rtl::TObject*) {

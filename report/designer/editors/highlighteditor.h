@@ -45,6 +45,8 @@ class TrptHighlightEditorForm : public TrptBaseForm {
   void FrameBClick(rtl::TObject* sender);
   void FillBClick(rtl::TObject* sender);
   void FontBClick(rtl::TObject* sender);
+  // A style box clicked: which of frame, fill, font and visible (0 to 3).
+  void StyleBoxClick(int which, bool checked);
   // Selects entry `index` of the list and makes its highlight current.
   void SelectEntry(int index);
 
