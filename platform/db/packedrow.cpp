@@ -32,8 +32,10 @@ class TWriter {
     FOut.push_back(std::uint8_t(v));
   }
   void Raw(const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    FOut.insert(FOut.end(), p, p + size);
+    if (size == 0) return;
+    const std::size_t at = FOut.size();
+    FOut.resize(at + size);
+    std::memcpy(FOut.data() + at, data, size);
   }
   std::vector<std::uint8_t>& Out() { return FOut; }
 
