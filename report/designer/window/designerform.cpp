@@ -115,6 +115,16 @@ TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, b
 
 TrptDesignerForm::~TrptDesignerForm() {
   FDestroying = true;
+  // The view is freed among the form's components, before some of the
+  // controls whose events it handles; controls realigned while the form is
+  // freed must not call it any more.
+  if (View) {
+    if (Workspace) {
+      Workspace->OnNotifyPosition = nullptr;
+      Workspace->OnTopLeftChanged = nullptr;
+    }
+    if (ScrollBox1) ScrollBox1->OnResize = nullptr;
+  }
   if (FPreviewComp) {
     FPreviewComp.reset();
     rptSetDesignerComp(FOldDesignerComp);
