@@ -293,7 +293,7 @@ void TrptFillEditorForm::PaintPreview() {
   const int w = PaintBox1->Width(), h = PaintBox1->Height();
   canvas->Brush()->SetStyle(gfx::bsSolid);
   canvas->Brush()->SetColor(gfx::clWhite);
-  canvas->FillRect(gfx::TRect(0, 0, w, h));
+  canvas->FillRect(gfx::TRect{0, 0, w, h});
   Fill()->Draw(canvas, 0, 0, w, h, 1, 1);
   canvas->Pen()->SetColor(gfx::clBtnShadow);
   canvas->Pen()->SetStyle(gfx::psSolid);

@@ -286,7 +286,7 @@ void TrptHighlightEditorForm::PaintSample() {
   gfx::TCanvas* canvas = PaintBox1->Canvas();
   canvas->Brush()->SetStyle(gfx::bsSolid);
   canvas->Brush()->SetColor(gfx::clWindow);
-  canvas->FillRect(gfx::TRect(0, 0, PaintBox1->Width(), PaintBox1->Height()));
+  canvas->FillRect(gfx::TRect{0, 0, PaintBox1->Width(), PaintBox1->Height()});
   if (!FCurHighlight) return;
   const Extended scale = CurrentFormPPI() / 96.0L;
   TrptMemoView sample(nullptr);
