@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
@@ -153,6 +154,27 @@ String TMemo::SelText() const {
   if (!w) return String();
   // The selection keeps its line breaks as the memo's text has them.
   return w->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+void TMemo::SetSelText(const String& value) {
+  QPlainTextEdit* w = Box(this);
+  if (!w) return;
+  QString text = value;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  w->textCursor().insertText(text);
+}
+
+int TMemo::SelStart() const {
+  QPlainTextEdit* w = Box(this);
+  return w ? w->textCursor().selectionStart() : 0;
+}
+
+void TMemo::SetSelStart(int value) {
+  QPlainTextEdit* w = Box(this);
+  if (!w) return;
+  QTextCursor cursor = w->textCursor();
+  cursor.setPosition(std::clamp(value, 0, int(w->document()->characterCount()) - 1));
+  w->setTextCursor(cursor);
 }
 
 void TMemo::ApplyLook() {

@@ -35,6 +35,12 @@ class TMemo : public TWinControl {
   void Clear() { SetText(String()); }
   void SelectAll();
   String SelText() const;
+  // Replaces the selection (at the caret when nothing is selected) with
+  // `value`; the caret ends after it.
+  void SetSelText(const String& value);
+  // The caret's position in the text, counted in characters from 0.
+  int SelStart() const;
+  void SetSelStart(int value);
 
   // Fires after every change of the text, typed or set in code.
   TNotifyEvent OnChange;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/classregistry.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "report/model/component.h"
@@ -73,6 +74,23 @@ void TrptObjectCollection::Unregister(const rtl::TClassInfo* classRef) {
 }
 
 // --------------------------------------------------------- component editors
+
+TrptEditorMenuItem* TrptEditorMenu::Add(const String& caption, int tag, bool checked) {
+  auto item = std::make_unique<TrptEditorMenuItem>();
+  item->Caption = caption;
+  item->Tag = tag;
+  item->Checked = checked;
+  FItems.push_back(std::move(item));
+  return FItems.back().get();
+}
+
+RTL_CLASS_INFO(TrptComponentEditor, rtl::TObject)
+void TrptComponentEditor::DescribeClass(rtl::TClassBuilder<TrptComponentEditor>&) {}
+
+TrptEditorMenuItem* TrptComponentEditor::AddMenuItem(const String& caption, int tag, bool checked) {
+  auto* menu = dynamic_cast<TrptEditorMenu*>(FMenu);
+  return menu ? menu->Add(caption, tag, checked) : nullptr;
+}
 
 void TrptComponentEditorCollection::Register(const rtl::TClassInfo* componentClass,
                                              TrptComponentEditorClass componentEditor) {

@@ -69,15 +69,56 @@ class TrptObjectCollection {
   std::vector<std::unique_ptr<TrptObjectItem>> FItems;
 };
 
+// One item a component editor puts on the context menu it fills: the
+// designer copies caption, tag, check mark and picture into its own menu.
+// A caption of "-" is a separator.
+struct TrptEditorMenuItem {
+  String Caption;
+  int Tag = 0;
+  bool Checked = false;
+  gfx::TBitmap* Bitmap = nullptr;  // not owned
+  int ImageIndex = -1;
+};
+
+// The menu a component editor fills: a plain list of items (the designer
+// builds its window's menu from it).
+class TrptEditorMenu : public rtl::TObject {
+ public:
+  TrptEditorMenuItem* Add(const String& caption, int tag, bool checked);
+  int Count() const { return int(FItems.size()); }
+  TrptEditorMenuItem* Items(int index) const { return FItems[size_t(index)].get(); }
+  void Clear() { FItems.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TrptEditorMenuItem>> FItems;
+};
+
 // The editor of a report component's context menu and double click (the
-// editors themselves derive from it).
+// editors themselves derive from it). The component is the first selected
+// object; the commands may act on the whole selection of the designer.
+// True from Edit or Execute means the report was changed.
 class TrptComponentEditor : public rtl::TObject {
+  RTL_CLASS(TrptComponentEditor)
  public:
   TrptComponentEditor(TrptComponent* component, rtl::TObject* designer, rtl::TObject* menu)
       : FComponent(component), FDesigner(designer), FMenu(menu) {}
   TrptComponent* Component() const { return FComponent; }
   rtl::TObject* Designer() const { return FDesigner; }
   rtl::TObject* Menu() const { return FMenu; }
+
+  // The double click: true when the object was changed.
+  virtual bool Edit() { return false; }
+  // Whether Edit opens anything.
+  virtual bool HasEditor() { return false; }
+  // Adds the editor's items to the menu (through AddMenuItem).
+  virtual void GetMenuItems() {}
+  // The item of that tag was chosen; `checked` is the state the user asks
+  // for (the opposite of the item's check mark).
+  virtual bool Execute(int tag, bool checked) { return false; }
+
+  // Appends an item to the menu and returns it; nullptr when the editor
+  // was given no menu.
+  TrptEditorMenuItem* AddMenuItem(const String& caption, int tag, bool checked);
 
  private:
   TrptComponent* FComponent;

@@ -133,6 +133,7 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
   if (key == ui::VK_INSERT && shift == shiftOnly) return run(PasteCmd);
   if (key == ui::VK_INSERT && shift == ctrl) return run(CopyCmd);
   if (key == ui::VK_DELETE && shift == shiftOnly) return run(CutCmd);
+  if (key == 'C' && shift == ui::TShiftState{ui::ssCtrl, ui::ssAlt}) return run(CopyContentCmd);
   // The commands' own shortcuts.
   if (shift != ctrl) return;
   switch (key) {
@@ -163,6 +164,7 @@ void TrptDesignerForm::RefreshEditCommandStates() {
   EditCmd->SetEnabled(page && SelectedObjects().Count() == 1);
   SelectAllOfTypeCmd->SetEnabled(page && SelectedObjects().Count() == 1 && first);
   SelectAllCmd->SetEnabled(!page || Objects().Count() > 2);
+  RefreshPopupStates();
 }
 
 }  // namespace rpt

@@ -11,6 +11,7 @@
 #include "platform/ui/tabset.h"
 #include "report/designer/charteditor/chartregistration.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/compeditors/standardeditors.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerclipboard.h"
@@ -145,6 +146,7 @@ void TrptDesignerForm::FormCreate() {
   }
   CreateParts();
   CreateToolBars();
+  BuildPagePopup();
   FPictureCache = std::make_unique<TrptPictureCache>();
   Scale = 1;
   ScrollBoxPanel->SetAlign(ui::alClient);
@@ -478,6 +480,7 @@ void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
 
 void rptInstallDesignerWindow() {
   rptRegisterDesignerPropertyEditors();
+  rptRegisterStandardEditors();
   rptRegisterChartEditors();
   rptSetDesignerShower(
       [](TrptReport* report, bool modal, bool mdiChild, bool previewPage) -> rtl::TComponent* {

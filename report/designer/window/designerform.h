@@ -138,6 +138,18 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SelectAllOfTypeCmdExecute(rtl::TObject* sender);
   void SelectAllOfTypeOnPageMIClick(rtl::TObject* sender) { SelectSameType(true); }
   void EditCmdExecute(rtl::TObject* sender);
+  // ---- the context menu (pagepopup.cpp)
+  void CopyContentCmdExecute(rtl::TObject* sender);
+  // Rebuilds the component editor's part of the context menu for the
+  // first selected object.
+  void PagePopupPopup(rtl::TObject* sender);
+  // A component editor's item: a fresh editor of the first selected object
+  // executes its tag with the opposite of its check mark.
+  void EditorMenuItemClick(rtl::TObject* sender);
+  // The double-click editor of the first selected object; true when it
+  // changed the report.
+  bool EditSelectedObject();
+  void RevertInheritedMIClick(rtl::TObject* sender);
   void BringToFrontCmdExecute(rtl::TObject* sender);
   void SendToBackCmdExecute(rtl::TObject* sender);
   void GroupCmdExecute(rtl::TObject* sender);
@@ -332,6 +344,14 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TMenuItem* SepMI4 = nullptr;
   ui::TMenuItem* ConnectionsMI = nullptr;
   ui::TPopupMenu* PagePopup = nullptr;
+  ui::TAction* CopyContentCmd = nullptr;
+  ui::TMenuItem* EditMI1 = nullptr;
+  ui::TMenuItem* AddChildMI = nullptr;
+  ui::TMenuItem* SepMI12 = nullptr;
+  ui::TMenuItem* SepMI8 = nullptr;
+  ui::TMenuItem* SelectAllOfTypeOnPageMI1 = nullptr;
+  ui::TMenuItem* RevertInheritedMI = nullptr;
+  ui::TMenuItem* RevertInheritedChildMI = nullptr;
   ui::TPopupMenu* TabPopup = nullptr;
   ui::TPanel* TabPanel = nullptr;
   ui::TPanel* LeftDockSite1 = nullptr;
@@ -364,6 +384,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The height of a new band (width of a vertical one) in the units.
   Extended BandSize() const;
   void CreateToolBars();
+  // The context menu's fixed items and the surface's double click.
+  void BuildPagePopup();
+  void RefreshPopupStates();
+  // The items the last component editor added to the context menu.
+  std::vector<ui::TMenuItem*> FEditorMenuItems;
   // A new memo takes the sample format.
   void ApplySampleFormat(TrptComponent* inserted);
   void RefreshFormatBars();

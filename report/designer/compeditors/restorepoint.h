@@ -1,0 +1,43 @@
+// What a command writes into several report objects is either written
+// whole or not at all: the objects' settings are remembered before the
+// first write and put back when a write fails.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace rtl {
+class TMemoryStream;
+}
+
+namespace rpt {
+
+class TrptComponent;
+
+class TrptRestorePoint {
+ public:
+  TrptRestorePoint();
+  ~TrptRestorePoint();
+  // Remembers the object's own settings (not its children) once.
+  void Add(TrptComponent* component);
+  // Puts every remembered object back as it was; children stay in place.
+  void Restore();
+
+  // Runs `write`; when it throws, the remembered objects are put back and
+  // the error goes on.
+  template <class F>
+  auto Guard(F&& write) {
+    try {
+      return write();
+    } catch (...) {
+      Restore();
+      throw;
+    }
+  }
+
+ private:
+  std::vector<std::pair<TrptComponent*, std::unique_ptr<rtl::TMemoryStream>>> FSaved;
+};
+
+}  // namespace rpt
