@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/chart/plotpanel.h"
+#include "report/designer/charteditor/charteditor.h"
 #include "report/designer/charteditor/chartinplace.h"
 #include "report/designer/charteditor/chartstrings.h"
 #include "report/designer/propeditors/designereditors.h"
@@ -62,6 +63,8 @@ void rptRegisterChartEditors() {
       QStringLiteral("ColorSource;Cursor;DataSource;Name;ParentChart;Tag;XLabelsSource"));
   properties.RegisterPropertyEditorsByName(TrptChartView::StaticClass(),
                                            QStringLiteral("SeriesData;BrushStyle"));
+  GetComponentEditorRegistry().Register(TrptChartView::StaticClass(),
+                                        TrptComponentEditorClass::Of<TrptChartEditor>());
 }
 
 }  // namespace rpt
