@@ -4,18 +4,22 @@
 #include <exception>
 
 #include "app/startup.h"
+#include "platform/db/connection.h"
 #include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
+  int code = 1;
   try {
     ui::TApplication application(argc, argv);
     ui::Application->Initialize();
     ui::Application->SetMainFormOnTaskBar(true);
-    return app::RunProgram(ui::Application);
+    code = app::RunProgram(ui::Application);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
   } catch (...) {
     std::fprintf(stderr, "Unknown exception\n");
   }
-  return 1;
+  // The database engine's threads end here, not among the exit handlers.
+  db::ShutdownEngine();
+  return code;
 }

@@ -81,6 +81,8 @@ TFDPhysFBDriverLink::TFDPhysFBDriverLink(rtl::TComponent* owner) : rtl::TCompone
 }
 TFDPhysFBDriverLink::~TFDPhysFBDriverLink() { std::erase(Links(), this); }
 
+void ShutdownEngine() { fb::ShutdownLoaded(); }
+
 rtl::String TFDPhysFBDriverLink::DefaultVendorLib() { return QStringLiteral("libfbclient.so.2"); }
 
 rtl::String TFDPhysFBDriverLink::VendorLibInFolder(const rtl::String& folder) {

@@ -227,4 +227,9 @@ class TFDConnection::TxScope {
   bool FOwn = false;
 };
 
+// Ends the embedded engine at the end of the program: closes whatever
+// attachments are left and waits for the engine's threads to finish, so none
+// ends during the process's exit. No connection opens after it.
+void ShutdownEngine();
+
 }  // namespace db

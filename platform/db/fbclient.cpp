@@ -72,8 +72,17 @@ void EnsureLockFolder() {
   }
 }
 
-const Api& LoadApi(const rtl::String& libraryName) {
+namespace {
+
+QHash<QString, Api>& Loaded() {
   static QHash<QString, Api> loaded;
+  return loaded;
+}
+
+}  // namespace
+
+const Api& LoadApi(const rtl::String& libraryName) {
+  QHash<QString, Api>& loaded = Loaded();
   auto it = loaded.find(libraryName);
   if (it != loaded.end()) {
     return *it;
@@ -109,7 +118,16 @@ const Api& LoadApi(const rtl::String& libraryName) {
   Bind(lib, api.close_blob, "isc_close_blob", libraryName);
   Bind(lib, api.interpret, "fb_interpret", libraryName);
   Bind(lib, api.sqlcode, "isc_sqlcode", libraryName);
+  Bind(lib, api.shutdown, "fb_shutdown", libraryName);
   return *loaded.insert(libraryName, api);
+}
+
+void ShutdownLoaded() {
+  for (const Api& api : std::as_const(Loaded())) {
+    // The timeout bounds the wait for attachments still at work; the engine's
+    // threads are joined either way.
+    api.shutdown(10000, fb_shutrsn_app_stopped);
+  }
 }
 
 KeptTerminationSignals::KeptTerminationSignals() {

@@ -33,6 +33,7 @@ struct Api {
   decltype(&::isc_close_blob) close_blob = nullptr;
   decltype(&::fb_interpret) interpret = nullptr;
   decltype(&::isc_sqlcode) sqlcode = nullptr;
+  decltype(&::fb_shutdown) shutdown = nullptr;
 };
 
 // Loads the client library `libraryName` (a file name the system resolves,
@@ -41,6 +42,10 @@ struct Api {
 // Before the first load the lock folder of the embedded engine is set up
 // (see `EnsureLockFolder`).
 const Api& LoadApi(const rtl::String& libraryName);
+
+// Shuts down the engine of every library `LoadApi` loaded: closes their
+// attachments and joins the engine's threads. After it no connection opens.
+void ShutdownLoaded();
 
 // Sets FIREBIRD_LOCK to a private per-user folder (created 0700) when the
 // variable is unset, so the embedded engine keeps its lock files there.
