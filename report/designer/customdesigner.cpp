@@ -4,6 +4,8 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "report/engine/report.h"
+#include "report/model/options.h"
+#include "report/model/reportdatasets.h"
 
 namespace rpt {
 
@@ -38,6 +40,27 @@ bool TrptCustomDesigner::IsChangedExpression(const String& inExpr, String& outEx
 void TrptCustomDesigner::Lock() {
   FObjects->Clear();
   FSelectedObjects->Clear();
+}
+
+std::unique_ptr<TrptReport> TrptCustomDesigner::CreateWorkReport() const {
+  auto report = std::make_unique<TrptReport>(nullptr);
+  if (!FReport) return report;
+  report->EngineOptions()->Assign(FReport->EngineOptions());
+  for (int i = 0; i < FReport->EnabledDataSets()->Count(); ++i)
+    if (TrptDataSet* ds = FReport->EnabledDataSets()->Items(i)->DataSet())
+      report->EnabledDataSets()->Add(ds);
+  report->SetIniFile(FReport->IniFile());
+  report->OnLoadTemplate = FReport->OnLoadTemplate;
+  report->OnEditConnection = FReport->OnEditConnection;
+  return report;
+}
+
+void TrptCustomDesigner::ReplaceReport(TrptReport* built) {
+  if (!FReport || !built) return;
+  Lock();
+  FReport->AssignAll(built);
+  FReport->SetFileName(String());
+  ReloadReport();
 }
 
 std::unique_ptr<rtl::TCustomIniFile> TrptCustomDesigner::GetPreferencesStorage() {

@@ -90,6 +90,20 @@ class TrptCustomDesigner : public TrptBaseForm {
   virtual void InternalPaste() {}
   virtual bool InternalIsPasteAvailable() { return false; }
 
+  // ---- replacing the report by a new one (wizards, templates)
+  // The save question before the report is replaced: false when the user
+  // cancelled. Without a window nothing is asked.
+  virtual bool QueryReplaceReport() { return true; }
+  // An empty report to build a new one in, finding the same datasets and
+  // templates as the designer's report; the caller owns it.
+  std::unique_ptr<TrptReport> CreateWorkReport() const;
+  // The designer's defaults for a new report (script language, script,
+  // margins, paper) applied to `report`.
+  virtual void ApplyReportDefaults(TrptReport* report) {}
+  // The designer's report takes the content of `built`, without a file
+  // name, and is shown from its first page.
+  virtual void ReplaceReport(TrptReport* built);
+
   // The report's own settings storage when there is a report.
   std::unique_ptr<rtl::TCustomIniFile> GetPreferencesStorage() override;
 

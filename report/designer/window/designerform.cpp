@@ -105,6 +105,11 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("ReplaceCmdExecute", &F::ReplaceCmdExecute);
   c.Method("FindNextCmdExecute", &F::FindNextCmdExecute);
   c.Method("SelectAllOfTypeOnPageMIClick", &F::SelectAllOfTypeOnPageMIClick);
+  c.Method("NewReportCmdExecute", &F::NewReportCmdExecute);
+  c.Method("NewPageCmdExecute", &F::NewPageCmdExecute);
+  c.Method("NewDialogCmdExecute", &F::NewDialogCmdExecute);
+  c.Method("DeletePageCmdExecute", &F::DeletePageCmdExecute);
+  c.Method("VariablesCmdExecute", &F::VariablesCmdExecute);
 }
 
 TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, bool previewDesigner)
@@ -309,6 +314,7 @@ void TrptDesignerForm::RefreshToolbarStates() {
   PasteCmd->SetEnabled(codePage || FClipboard->PasteAvailable());
   SaveCmd->SetEnabled(Modified() && CheckOp(drDontSaveReport));
   RefreshEditCommandStates();
+  RefreshReportCommandStates();
   FUpdatingControls = false;
 }
 

@@ -91,6 +91,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool InternalIsPasteAvailable() override;
   bool CanEditScript() const override;
   void ShowCodeLine(int line, int column) override;
+  // Asks to save a modified report (Yes saves, and the report is replaced
+  // whatever the save did); false on Cancel.
+  bool QueryReplaceReport() override;
+  void ReplaceReport(TrptReport* built) override;
+  void ApplyReportDefaults(TrptReport* report) override;
 
   // Whether the designer's component (if any) allows the operation.
   bool CheckOp(TrptDesignerRestriction op) const;
@@ -223,6 +228,16 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool FScriptFirstTime = false;
   // The line the run is held at (for the tests and the status).
   int FStoppedLine = -1;
+
+  // ---- report and page commands (designerreport.cpp)
+  void NewReportCmdExecute(rtl::TObject* sender);
+  void NewPageCmdExecute(rtl::TObject* sender);
+  void NewDialogCmdExecute(rtl::TObject* sender);
+  void DeletePageCmdExecute(rtl::TObject* sender);
+  void VariablesCmdExecute(rtl::TObject* sender);
+  // The settings component's defaults for a new report applied to the
+  // report and the code editor.
+  void SetReportDefaults();
   // The transports visible in the designer, each line's object the
   // transport.
   rtl::TStringList* FilterList() const { return FFilterList.get(); }
@@ -418,6 +433,10 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ReloadAfterHook(bool loaded);
   // The report cleared to its two default pages and re-read.
   void ResetToDefaultPages();
+  // The pages and bands of "New Report" built into `report`.
+  void BuildDefaultReport(TrptReport* report) const;
+  bool CanDeletePage() const;
+  void RefreshReportCommandStates();
   String TabCaption(int pageIndex) const;
   void InstallPreviewComponent();
   // The report, or the current page in the preview designer.

@@ -214,6 +214,8 @@ TEST_F(DesignerTest, NothingIsRestrictedWithoutAComponent) {
 TEST_F(DesignerTest, TheComponentsRestrictionsDisableCommandsAndTheSaveQuestion) {
   TrptDesigner component(nullptr);
   component.Restrictions = {drDontLoadReport, drDontSaveReport, drDontCreatePage};
+  // A second page, so that only the restrictions decide about deleting.
+  (new TrptReportPage(Report.get()))->SetName(QStringLiteral("Page2"));
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   EXPECT_FALSE(designer->CheckOp(drDontLoadReport));

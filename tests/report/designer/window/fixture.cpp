@@ -35,6 +35,10 @@ void DesignerTest::SetUp() {
     Messages << text;
     return Answer;
   });
+  ResetReport();
+}
+
+void DesignerTest::ResetReport() {
   Report = std::make_unique<TrptReport>(nullptr);
   Report->CheckDataPage();
   Page1 = new TrptReportPage(Report.get());

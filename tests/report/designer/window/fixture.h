@@ -42,6 +42,9 @@ class DesignerTest : public ::testing::Test {
   // Gives the report the program's two datasets its templates name (user
   // datasets with the result fields), so a template can run.
   static void AddProgramDataSets(rpt::TrptReport& report);
+  // A new report as SetUp makes it, for the next row of a table of cases
+  // (the designer of the old one must be closed).
+  void ResetReport();
 
   std::unique_ptr<rpt::TrptReport> Report;
   rpt::TrptReportPage* Page1 = nullptr;

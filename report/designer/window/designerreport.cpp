@@ -1,0 +1,174 @@
+// The designer window's report and page commands: a new report with its
+// default bands, the defaults of a new report from the settings component,
+// new and deleted pages, and the report-wide dialogs. A new report is built
+// apart and replaces the edited one only once it is complete.
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/actnlist.h"
+#include "platform/ui/forms.h"
+#include "report/designer/codeeditor/scriptcode.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/reportdialogs/vareditor.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
+#include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
+#include "report/model/datapage.h"
+#include "report/model/dialogpage.h"
+#include "report/model/dmppage.h"
+#include "report/model/memoview.h"
+#include "report/model/messageboxes.h"
+#include "report/model/reportpage.h"
+#include "report/model/subreport.h"
+#include "report/model/utils.h"
+
+namespace rpt {
+
+// ------------------------------------------------------- replacing the report
+
+bool TrptDesignerForm::QueryReplaceReport() {
+  if (!Modified()) return true;
+  const int answer = AskSaveChanges();
+  if (answer == rptIdCancel) return false;
+  // The new report comes whether or not the save went through.
+  if (answer == rptIdYes) SaveFile(false, true);
+  return true;
+}
+
+void TrptDesignerForm::ReplaceReport(TrptReport* built) {
+  PressSelectTool();
+  TrptCustomDesigner::ReplaceReport(built);
+}
+
+void TrptDesignerForm::ApplyReportDefaults(TrptReport* report) {
+  TrptDesigner* comp = rptDesignerComp();
+  report->SetScriptLanguage(comp ? comp->DefaultScriptLanguage : QStringLiteral("PascalScript"));
+  rtl::TStringList script;
+  FillEmptyScript(script, report->ScriptLanguage());
+  report->ScriptText()->Assign(script);
+  if (comp && report->PagesCount() > 1)
+    if (auto* page = dynamic_cast<TrptReportPage*>(report->Pages(1))) {
+      page->SetLeftMargin(comp->DefaultLeftMargin);
+      page->SetRightMargin(comp->DefaultRightMargin);
+      page->SetTopMargin(comp->DefaultTopMargin);
+      page->SetBottomMargin(comp->DefaultBottomMargin);
+      page->SetPaperSize(comp->DefaultPaperSize);
+      page->SetOrientation(comp->DefaultOrientation);
+    }
+}
+
+void TrptDesignerForm::SetReportDefaults() {
+  TrptReport* report = Report();
+  if (!report) return;
+  ApplyReportDefaults(report);
+  FUpdatingControls = true;
+  Code()->Assign(*report->ScriptText());
+  CodeWindow->SetSyntax(report->ScriptLanguage());
+  FUpdatingControls = false;
+}
+
+// ------------------------------------------------------------- new report --
+
+void TrptDesignerForm::BuildDefaultReport(TrptReport* report) const {
+  auto* data = new TrptDataPage(report);
+  data->SetName(QStringLiteral("Data"));
+  auto* page = new TrptReportPage(report);
+  page->SetName(QStringLiteral("Page1"));
+  page->SetDefaults();
+  const_cast<TrptDesignerForm*>(this)->ApplyReportDefaults(report);
+
+  const Extended h = BandSize();
+  const Extended b = Workspace ? Workspace->BandHeader() : 0;
+  auto band = [&](TrptBand* band, const char* name, Extended top) {
+    band->SetName(QString::fromLatin1(name));
+    band->SetTop(top);
+    band->SetHeight(h);
+    return band;
+  };
+  band(new TrptReportTitle(page), "ReportTitle1", b);
+  band(new TrptMasterData(page), "MasterData1", 2 * b + 2 * h);
+  TrptBand* footer = band(new TrptPageFooter(page), "PageFooter1", 3 * b + 4 * h);
+  auto* memo = new TrptMemoView(footer);
+  memo->SetName(QStringLiteral("Memo1"));
+  memo->SetBounds((page->PaperWidth() - page->LeftMargin() - page->RightMargin() - 20) * rp01cm, 0,
+                  2 * rp1cm, 5 * rp01cm);
+  memo->SetHAlign(haRight);
+  memo->SetText(QStringLiteral("[Page#]"));
+}
+
+void TrptDesignerForm::NewReportCmdExecute(rtl::TObject*) {
+  if (!CheckOp(drDontCreateReport) || !Report()) return;
+  if (!QueryReplaceReport()) return;
+  std::unique_ptr<TrptReport> built = CreateWorkReport();
+  BuildDefaultReport(built.get());
+  ReplaceReport(built.get());
+}
+
+// ------------------------------------------------------------------ pages --
+
+void TrptDesignerForm::NewPageCmdExecute(rtl::TObject*) {
+  TrptReport* report = Report();
+  if (!report || !CheckOp(drDontCreatePage)) return;
+  Lock();
+  TrptReportPage* page =
+      report->DotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
+  page->CreateUniqueName();
+  page->SetDefaults();
+  ReloadPages(report->PagesCount() - 1);
+  SetModified(true);
+}
+
+void TrptDesignerForm::NewDialogCmdExecute(rtl::TObject*) {
+  TrptReport* report = Report();
+  if (!report || !CheckOp(drDontCreatePage)) return;
+  Lock();
+  auto* page = new TrptDialogPage(report);
+  page->CreateUniqueName();
+  page->SetBounds(265, 150, 300, 200);
+  if (TrptDesigner* comp = rptDesignerComp()) page->SetFont(comp->DefaultFont());
+  ReloadPages(report->PagesCount() - 1);
+  SetModified(true);
+}
+
+bool TrptDesignerForm::CanDeletePage() const {
+  TrptReport* report = Report();
+  TrptPage* page = Page();
+  return report && page && report->PagesCount() > 2 && !dynamic_cast<TrptDataPage*>(page) &&
+         CheckOp(drDontDeletePage) && !page->IsAncestor();
+}
+
+void TrptDesignerForm::DeletePageCmdExecute(rtl::TObject*) {
+  if (!CanDeletePage()) return;
+  TrptReport* report = Report();
+  TrptPage* page = Page();
+  Lock();
+  TrptCustomDesigner::SetPage(nullptr);
+  // The subreport object printing the page goes with it.
+  if (dynamic_cast<TrptReportPage*>(page))
+    for (TrptComponent* obj : report->AllObjects())
+      if (auto* sub = dynamic_cast<TrptSubreport*>(obj); sub && sub->SubPage() == page) {
+        delete sub;
+        break;
+      }
+  delete page;
+  ReloadPages(-2);
+  SetModified(true);
+}
+
+void TrptDesignerForm::RefreshReportCommandStates() {
+  DeletePageCmd->SetEnabled(CanDeletePage());
+  const bool reportPage = dynamic_cast<TrptReportPage*>(Page()) != nullptr;
+  PageSettingsCmd->SetEnabled(reportPage && CheckOp(drDontChangePageOptions));
+}
+
+// --------------------------------------------------------- report dialogs --
+
+void TrptDesignerForm::VariablesCmdExecute(rtl::TObject*) {
+  if (!CheckOp(drDontEditVariables) || !Report()) return;
+  std::unique_ptr<TrptVarEditorForm, ui::TFormDeleter> form(new TrptVarEditorForm(this, Report()));
+  if (form->ShowModal() != ui::mrOk) return;
+  SetModified(true);
+  UpdateDataTree();
+}
+
+}  // namespace rpt
