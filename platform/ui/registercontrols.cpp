@@ -14,6 +14,7 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/groupbox.h"
 #include "platform/ui/listbox.h"
+#include "platform/ui/listview.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/paintbox.h"
@@ -53,7 +54,7 @@ void RegisterControls() {
       TTreeView::StaticClass(),       TScrollBox::StaticClass(),
       TUpDown::StaticClass(),         TMainMenu::StaticClass(),
       TFontDialog::StaticClass(),     TColorDialog::StaticClass(),
-      TPaintBox::StaticClass(),
+      TPaintBox::StaticClass(),       TListView::StaticClass(),
   });
 }
 

@@ -12,11 +12,11 @@ namespace rpt {
 RTL_CLASS_INFO(TrptRegistryIniFile, rtl::TCustomIniFile)
 void TrptRegistryIniFile::DescribeClass(rtl::TClassBuilder<TrptRegistryIniFile>&) {}
 
-TrptRegistryIniFile::TrptRegistryIniFile(const String& key) : FKey(key) {
+TrptRegistryIniFile::TrptRegistryIniFile(const String& key, std::uintptr_t root) : FKey(key) {
   String path = key;
   while (path.endsWith(u'\\')) path.chop(1);
   if (!path.startsWith(u'\\')) path.prepend(u'\\');
-  FPrefix = reg::RootKeyName(reg::HKEY_CURRENT_USER) + path + u'\\';
+  FPrefix = reg::RootKeyName(root) + path + u'\\';
   const String file = reg::RegistryFileName();
   QDir().mkpath(QFileInfo(file).absolutePath());
   FFile = std::make_unique<rtl::TIniFile>(file);

@@ -3,6 +3,7 @@
 // file of that name.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/rtl/custominifile.h"
@@ -17,8 +18,9 @@ using rtl::String;
 class TrptRegistryIniFile : public rtl::TCustomIniFile {
   RTL_CLASS(TrptRegistryIniFile)
  public:
-  // `key` as "\Software\Company\Program".
-  explicit TrptRegistryIniFile(const String& key);
+  // `key` as "\Software\Company\Program", below `root` (the current
+  // user's by default; HKEY_LOCAL_MACHINE is 0x80000002).
+  explicit TrptRegistryIniFile(const String& key, std::uintptr_t root = 0x80000001u);
   ~TrptRegistryIniFile() override;
 
   // The key.

@@ -27,6 +27,31 @@ const QByteArray& Table() {
 <StrRes Name="vaVar" Text="Variables"/>
 <StrRes Name="vaNoVar" Text="(no variables defined)"/>
 <StrRes Name="vaDupName" Text="Duplicate name"/>
+<StrRes Name="5100" Text="Style Editor"/>
+<StrRes Name="5101" Text="Color..."/>
+<StrRes Name="5102" Text="Font..."/>
+<StrRes Name="5103" Text="Frame..."/>
+<StrRes Name="5104" Text="Add"/>
+<StrRes Name="5105" Text="Delete"/>
+<StrRes Name="5106" Text="Edit"/>
+<StrRes Name="5107" Text="Load"/>
+<StrRes Name="5108" Text="Save"/>
+<StrRes Name="2480" Text="Default charset"/>
+<StrRes Name="dsStyleFile" Text="Style"/>
+<StrRes Name="dsStyleSample" Text="Style sample"/>
+<StrRes Name="2800" Text="Select Report Datasets"/>
+<StrRes Name="5800" Text="Connections"/>
+<StrRes Name="5801" Text="New"/>
+<StrRes Name="5802" Text="Delete"/>
+<StrRes Name="cpName" Text="Name"/>
+<StrRes Name="5400" Text="Tab Order"/>
+<StrRes Name="5401" Text="Controls listed in tab order:"/>
+<StrRes Name="5402" Text="Move Up"/>
+<StrRes Name="5403" Text="Move Down"/>
+<StrRes Name="2600" Text="About RuriDuveve"/>
+<StrRes Name="2601" Text="Visit our webpage for more info:"/>
+<StrRes Name="2602" Text="Sales:"/>
+<StrRes Name="2603" Text="Support:"/>
 </Resources>
 )xml");
   return table;

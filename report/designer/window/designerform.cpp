@@ -19,6 +19,7 @@
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/window/undobuffer.h"
+#include "report/designer/wizards/stdwizards.h"
 #include "report/engine/report.h"
 #include "report/model/dmppage.h"
 #include "report/model/iotransport.h"
@@ -64,6 +65,9 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Property("ReportOptionsCmd", &F::ReportOptionsCmd);
   c.Property("ReportStylesCmd", &F::ReportStylesCmd);
   c.Property("ReportDataCmd", &F::ReportDataCmd);
+  c.Property("EdConfigCmd", &F::EdConfigCmd);
+  c.Property("AboutCmd", &F::AboutCmd);
+  c.Property("TabOrderMI", &F::TabOrderMI);
   c.Property("MainMenu1", &F::MainMenu1);
   c.Property("FileMenu", &F::FileMenu);
   c.Property("OpenMI", &F::OpenMI);
@@ -110,6 +114,13 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("NewDialogCmdExecute", &F::NewDialogCmdExecute);
   c.Method("DeletePageCmdExecute", &F::DeletePageCmdExecute);
   c.Method("VariablesCmdExecute", &F::VariablesCmdExecute);
+  c.Method("NewItemCmdExecute", &F::NewItemCmdExecute);
+  c.Method("ReportStylesCmdExecute", &F::ReportStylesCmdExecute);
+  c.Method("ReportDataCmdExecute", &F::ReportDataCmdExecute);
+  c.Method("ConnectionsMIClick", &F::ConnectionsMIClick);
+  c.Method("EdConfigCmdExecute", &F::EdConfigCmdExecute);
+  c.Method("AboutCmdExecute", &F::AboutCmdExecute);
+  c.Method("TabOrderMIClick", &F::TabOrderMIClick);
 }
 
 TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, bool previewDesigner)
@@ -487,6 +498,7 @@ void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
 void rptInstallDesignerWindow() {
   rptRegisterDesignerPropertyEditors();
   rptRegisterStandardEditors();
+  rptRegisterStdWizards();
   rptRegisterChartEditors();
   rptSetDesignerShower(
       [](TrptReport* report, bool modal, bool mdiChild, bool previewPage) -> rtl::TComponent* {

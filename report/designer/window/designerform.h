@@ -235,6 +235,14 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void NewDialogCmdExecute(rtl::TObject* sender);
   void DeletePageCmdExecute(rtl::TObject* sender);
   void VariablesCmdExecute(rtl::TObject* sender);
+  // "New...": the new-item dialog, its choice carried out when it closes.
+  void NewItemCmdExecute(rtl::TObject* sender);
+  void ReportStylesCmdExecute(rtl::TObject* sender);
+  void ReportDataCmdExecute(rtl::TObject* sender);
+  void ConnectionsMIClick(rtl::TObject* sender);
+  void EdConfigCmdExecute(rtl::TObject* sender);
+  void AboutCmdExecute(rtl::TObject* sender);
+  void TabOrderMIClick(rtl::TObject* sender);
   // The settings component's defaults for a new report applied to the
   // report and the code editor.
   void SetReportDefaults();
@@ -351,6 +359,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TAction* ReportOptionsCmd = nullptr;
   ui::TAction* ReportStylesCmd = nullptr;
   ui::TAction* ReportDataCmd = nullptr;
+  ui::TAction* EdConfigCmd = nullptr;
+  ui::TAction* AboutCmd = nullptr;
+  ui::TMenuItem* TabOrderMI = nullptr;
   ui::TMainMenu* MainMenu1 = nullptr;
   ui::TMenuItem* FileMenu = nullptr;
   ui::TMenuItem* OpenMI = nullptr;

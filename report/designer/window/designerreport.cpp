@@ -5,11 +5,20 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/reportdialogs/about.h"
+#include "report/designer/reportdialogs/connections.h"
+#include "report/designer/reportdialogs/regeditors.h"
+#include "report/designer/reportdialogs/reportdata.h"
+#include "report/designer/reportdialogs/styleeditor.h"
+#include "report/designer/reportdialogs/taborder.h"
 #include "report/designer/reportdialogs/vareditor.h"
+#include "report/designer/surface/designerworkspace.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
+#include "report/designer/wizards/newitem.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
@@ -19,6 +28,7 @@
 #include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
+#include "report/model/styles.h"
 #include "report/model/subreport.h"
 #include "report/model/utils.h"
 
@@ -159,6 +169,7 @@ void TrptDesignerForm::RefreshReportCommandStates() {
   DeletePageCmd->SetEnabled(CanDeletePage());
   const bool reportPage = dynamic_cast<TrptReportPage*>(Page()) != nullptr;
   PageSettingsCmd->SetEnabled(reportPage && CheckOp(drDontChangePageOptions));
+  TabOrderMI->SetVisible(dynamic_cast<TrptDialogPage*>(Page()) != nullptr);
 }
 
 // --------------------------------------------------------- report dialogs --
@@ -169,6 +180,66 @@ void TrptDesignerForm::VariablesCmdExecute(rtl::TObject*) {
   if (form->ShowModal() != ui::mrOk) return;
   SetModified(true);
   UpdateDataTree();
+}
+
+void TrptDesignerForm::NewItemCmdExecute(rtl::TObject*) {
+  if (!CheckOp(drDontCreateReport) || !Report()) return;
+  rtl::TStringList templates;
+  GetTemplateList(&templates);
+  std::unique_ptr<TrptNewItemForm, ui::TFormDeleter> form(
+      new TrptNewItemForm(this, this, templates));
+  form->ShowModal();
+  form->CarryOut();
+}
+
+void TrptDesignerForm::ReportStylesCmdExecute(rtl::TObject*) {
+  if (!CheckOp(drDontChangeReportOptions) || !Report()) return;
+  std::unique_ptr<TrptStyleEditorForm, ui::TFormDeleter> form(
+      new TrptStyleEditorForm(this, Report()));
+  if (TrptDesigner* comp = rptDesignerComp()) {
+    form->OpenDir = comp->OpenDir;
+    form->SaveDir = comp->SaveDir;
+  }
+  if (form->ShowModal() != ui::mrOk) return;
+  Report()->Styles()->Apply();
+  SetModified(true);
+  RefreshFormatBars();
+}
+
+void TrptDesignerForm::ReportDataCmdExecute(rtl::TObject*) {
+  if (!CheckOp(drDontEditReportData) || !Report()) return;
+  TrptDesigner* comp = rptDesignerComp();
+  std::unique_ptr<TrptReportDataForm, ui::TFormDeleter> form(
+      new TrptReportDataForm(this, Report(), comp && comp->Standalone));
+  if (form->ShowModal() != ui::mrOk) return;
+  SetModified(true);
+  UpdateDataTree();
+}
+
+void TrptDesignerForm::ConnectionsMIClick(rtl::TObject*) {
+  std::unique_ptr<TrptConnEditorForm, ui::TFormDeleter> form(
+      new TrptConnEditorForm(nullptr, Report()));
+  form->ShowModal();
+}
+
+void TrptDesignerForm::EdConfigCmdExecute(rtl::TObject*) {
+  std::unique_ptr<TrptRegEditorsDialog, ui::TFormDeleter> form(new TrptRegEditorsDialog(this));
+  form->ShowModal();
+  form.reset();
+  if (Workspace) Workspace->CreateInPlaceEditorsList();
+}
+
+void TrptDesignerForm::AboutCmdExecute(rtl::TObject*) {
+  std::unique_ptr<TrptAboutForm, ui::TFormDeleter> form(new TrptAboutForm(this));
+  form->ShowModal();
+}
+
+void TrptDesignerForm::TabOrderMIClick(rtl::TObject*) {
+  std::unique_ptr<TrptTabOrderEditorForm, ui::TFormDeleter> form(
+      new TrptTabOrderEditorForm(this, this));
+  if (form->ShowModal() == ui::mrOk) SetModified(true);
+  form.reset();
+  ReloadObjects(true);
 }
 
 }  // namespace rpt

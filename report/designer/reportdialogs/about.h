@@ -1,0 +1,43 @@
+// The about box: the report library's name, version and where to reach
+// its makers; the web page and mail labels open through the desktop.
+#pragma once
+
+#include "report/widgets/baseform.h"
+
+namespace ui {
+class TButton;
+class TLabel;
+class TPanel;
+}  // namespace ui
+
+namespace rpt {
+
+class TrptAboutForm : public TrptBaseForm {
+  RTL_CLASS(TrptAboutForm)
+ public:
+  explicit TrptAboutForm(rtl::TComponent* owner);
+  ~TrptAboutForm() override;
+
+  // A label with tag 1 opens its text as a web page, one with tag 2 as a
+  // mail address.
+  void LabelClick(rtl::TObject* sender);
+  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
+
+  ui::TPanel* Bevel = nullptr;
+  ui::TLabel* NameL = nullptr;
+  ui::TLabel* VersionL = nullptr;
+  ui::TLabel* MarkL = nullptr;
+  ui::TLabel* CreditsL = nullptr;
+  ui::TLabel* VisitL = nullptr;
+  ui::TLabel* WebL = nullptr;
+  ui::TLabel* SalesL = nullptr;
+  ui::TLabel* SalesMailL = nullptr;
+  ui::TLabel* SupportL = nullptr;
+  ui::TLabel* SupportMailL = nullptr;
+  ui::TButton* OkB = nullptr;
+
+ protected:
+  void UpdateResouces() override;
+};
+
+}  // namespace rpt

@@ -1,0 +1,172 @@
+#include "report/designer/reportdialogs/connections.h"
+
+#include <memory>
+
+#include "platform/rtl/published.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/groupbox.h"
+#include "platform/ui/listview.h"
+#include "platform/ui/radiobutton.h"
+#include "platform/ui/stdctrls.h"
+#include "report/designer/reportdialogs/connectionstore.h"
+#include "report/designer/reportdialogs/dialogstrings.h"
+#include "report/engine/report.h"
+#include "report/model/messageboxes.h"
+#include "report/widgets/libraryforms.h"
+
+namespace rpt {
+
+namespace {
+
+const char* const kSystem = "System";
+const char* const kUser = "User";
+const char* const kAdo = "ADO Database";
+
+}  // namespace
+
+// ------------------------------------------------------ TrptConnectionItemEdit
+
+RTL_CLASS_INFO(TrptConnectionItemEdit, TrptBaseForm)
+void TrptConnectionItemEdit::DescribeClass(rtl::TClassBuilder<TrptConnectionItemEdit>& c) {
+  using F = TrptConnectionItemEdit;
+  c.Property("NameL", &F::NameL);
+  c.Property("NameE", &F::NameE);
+  c.Property("ConnL", &F::ConnL);
+  c.Property("ConnE", &F::ConnE);
+  c.Property("ConnB", &F::ConnB);
+  c.Property("TypeGB", &F::TypeGB);
+  c.Property("SystemRB", &F::SystemRB);
+  c.Property("UserRB", &F::UserRB);
+  c.Property("OkB", &F::OkB);
+  c.Property("CancelB", &F::CancelB);
+  c.Method("ConnBClick", &F::ConnBClick);
+}
+
+TrptConnectionItemEdit::TrptConnectionItemEdit(rtl::TComponent* owner, TrptReport* report)
+    : TrptBaseForm(owner), FReport(report) {
+  rptAddReportDialogStrings();
+  InitLibraryForm(this, QStringLiteral("TrptConnectionItemEdit"));
+  OkB->SetCaption(rptGetStr(QStringLiteral("1")));
+  CancelB->SetCaption(rptGetStr(QStringLiteral("2")));
+}
+
+TrptConnectionItemEdit::~TrptConnectionItemEdit() = default;
+
+void TrptConnectionItemEdit::ConnBClick(rtl::TObject*) {
+  if (FReport && FReport->OnEditConnection)
+    ConnE->SetText(FReport->OnEditConnection(ConnE->Text()));
+}
+
+// ---------------------------------------------------------- TrptConnEditorForm
+
+RTL_CLASS_INFO(TrptConnEditorForm, TrptBaseForm)
+void TrptConnEditorForm::DescribeClass(rtl::TClassBuilder<TrptConnEditorForm>& c) {
+  using F = TrptConnEditorForm;
+  c.Property("ConnLV", &F::ConnLV);
+  c.Property("NewB", &F::NewB);
+  c.Property("EditB", &F::EditB);
+  c.Property("DeleteB", &F::DeleteB);
+  c.Property("TestB", &F::TestB);
+  c.Property("OKB", &F::OKB);
+  c.Method("FormShow", &F::FormShow);
+  c.Method("FormHide", &F::FormHide);
+  c.Method("NewBClick", &F::NewBClick);
+  c.Method("EditBClick", &F::EditBClick);
+  c.Method("DeleteBClick", &F::DeleteBClick);
+  c.Method("OKBClick", &F::OKBClick);
+}
+
+TrptConnEditorForm::TrptConnEditorForm(rtl::TComponent* owner, TrptReport* report)
+    : TrptBaseForm(owner), FReport(report) {
+  rptAddReportDialogStrings();
+  InitLibraryForm(this, QStringLiteral("TrptConnEditorForm"));
+  ConnLV->AddColumn(rptGetStr(QStringLiteral("cpName")), 120);
+  ConnLV->AddColumn(QStringLiteral("Type"), 60);
+  ConnLV->AddColumn(QStringLiteral("Database"), 100);
+  ConnLV->AddColumn(QStringLiteral("Connection"), 220);
+  UpdateResouces();
+}
+
+TrptConnEditorForm::~TrptConnEditorForm() = default;
+
+void TrptConnEditorForm::UpdateResouces() {
+  SetCaption(rptGetStr(QStringLiteral("5800")));
+  NewB->SetCaption(rptGetStr(QStringLiteral("5801")));
+  DeleteB->SetCaption(rptGetStr(QStringLiteral("5802")));
+  OKB->SetCaption(rptGetStr(QStringLiteral("clClose")));
+  EditB->SetCaption(rptGetStr(QStringLiteral("132")));
+}
+
+ui::TListItem* TrptConnEditorForm::AddEntry(const String& name, bool system,
+                                            const String& connection) {
+  ui::TListItem* item = ConnLV->Add();
+  item->SetCaption(name);
+  item->SetSubItems(
+      {QString::fromLatin1(system ? kSystem : kUser), QString::fromLatin1(kAdo), connection});
+  return item;
+}
+
+void TrptConnEditorForm::FormShow(rtl::TObject*) {
+  ConnLV->Clear();
+  ConnLV->BeginUpdate();
+  for (bool system : {true, false})
+    for (const TrptConnection& c : rptReadConnections(system))
+      AddEntry(c.Name, system, c.ConnectionString);
+  ConnLV->EndUpdate();
+}
+
+void TrptConnEditorForm::NewBClick(rtl::TObject*) {
+  std::unique_ptr<TrptConnectionItemEdit, ui::TFormDeleter> edit(
+      new TrptConnectionItemEdit(this, FReport));
+  if (edit->ShowModal() != ui::mrOk) return;
+  ConnLV->SetSelected(
+      AddEntry(edit->NameE->Text(), edit->SystemRB->Checked(), edit->ConnE->Text()));
+}
+
+void TrptConnEditorForm::EditBClick(rtl::TObject*) {
+  ui::TListItem* item = ConnLV->Selected();
+  if (!item || item->SubItems().value(1) != QLatin1String(kAdo)) return;
+  std::unique_ptr<TrptConnectionItemEdit, ui::TFormDeleter> edit(
+      new TrptConnectionItemEdit(this, FReport));
+  edit->NameE->SetText(item->Caption());
+  const bool system = item->SubItems().value(0) == QLatin1String(kSystem);
+  edit->SystemRB->SetChecked(system);
+  edit->UserRB->SetChecked(!system);
+  edit->ConnE->SetText(item->SubItems().value(2));
+  if (edit->ShowModal() != ui::mrOk) return;
+  item->SetCaption(edit->NameE->Text());
+  item->SetSubItems({QString::fromLatin1(edit->SystemRB->Checked() ? kSystem : kUser),
+                     QString::fromLatin1(kAdo), edit->ConnE->Text()});
+  ConnLV->SetSelected(item);
+}
+
+void TrptConnEditorForm::DeleteBClick(rtl::TObject*) {
+  ui::TListItem* item = ConnLV->Selected();
+  if (!item) return;
+  if (rptAskConfirm(QStringLiteral("Delete connection ") + item->Caption() + QLatin1Char('?'),
+                    rptMbYesNo | rptMbIconQuestion) != rptIdYes)
+    return;
+  ConnLV->Delete(item->Index());
+}
+
+void TrptConnEditorForm::OKBClick(rtl::TObject*) {
+  ConnLV->SetSelected(nullptr);
+  SetModalResult(ui::mrOk);
+}
+
+void TrptConnEditorForm::FormHide(rtl::TObject*) {
+  if (ModalResult() != ui::mrOk) return;
+  for (bool system : {true, false}) {
+    std::vector<TrptConnection> list;
+    for (int i = 0; i < ConnLV->Count(); ++i) {
+      ui::TListItem* item = ConnLV->Item(i);
+      const QStringList& sub = item->SubItems();
+      if (sub.value(1) != QLatin1String(kAdo)) continue;
+      if ((sub.value(0) == QLatin1String(kSystem)) != system) continue;
+      list.push_back({item->Caption(), sub.value(2), system});
+    }
+    rptWriteConnections(system, list);
+  }
+}
+
+}  // namespace rpt

@@ -1,0 +1,155 @@
+#include "report/designer/reportdialogs/regeditors.h"
+
+#include "platform/rtl/published.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/checklst.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/listbox.h"
+#include "platform/ui/stdctrls.h"
+#include "report/designer/reportdialogs/dialogstrings.h"
+#include "report/widgets/libraryforms.h"
+#include "report/widgets/reportdialogs.h"
+
+namespace rpt {
+
+namespace {
+
+const char* const kValueNames[] = {"evPreview", "evDesigner"};
+constexpr int kValueCount = 2;
+constexpr int kEntryHeight = 16;
+
+}  // namespace
+
+RTL_CLASS_INFO(TrptRegEditorsDialog, TrptBaseForm)
+void TrptRegEditorsDialog::DescribeClass(rtl::TClassBuilder<TrptRegEditorsDialog>& c) {
+  using F = TrptRegEditorsDialog;
+  c.Property("ComponentsLB", &F::ComponentsLB);
+  c.Property("EditorsVL", &F::EditorsVL);
+  c.Property("ComboPanel", &F::ComboPanel);
+  c.Property("ComboBtn", &F::ComboBtn);
+  c.Property("OkBTN", &F::OkBTN);
+  c.Property("CancelBTN", &F::CancelBTN);
+  c.Method("FormShow", &F::FormShow);
+  c.Method("ComponentsLBClick", &F::ComponentsLBClick);
+  c.Method("ComboBtnClick", &F::ComboBtnClick);
+}
+
+TrptRegEditorsDialog::TrptRegEditorsDialog(rtl::TComponent* owner) : TrptBaseForm(owner) {
+  rptAddReportDialogStrings();
+  InitLibraryForm(this, QStringLiteral("TrptRegEditorsDialog"));
+  OkBTN->SetCaption(rptGetStr(QStringLiteral("1")));
+  CancelBTN->SetCaption(rptGetStr(QStringLiteral("2")));
+  EditorsVL->SetColCount(2);
+  EditorsVL->SetFixedRows(1);
+  EditorsVL->SetColWidths(0, 150);
+  EditorsVL->SetColWidths(1, 150);
+  EditorsVL->SetCells(0, 0, QStringLiteral("Editor"));
+  EditorsVL->SetCells(1, 0, QStringLiteral("Visibility"));
+  EditorsVL->OnSelectCell = [this](rtl::TObject*, int, int row, bool&) {
+    if (!FFilling) SelectRow(row);
+  };
+  FPopupForm = new TrptPopupForm(this);
+  FListBox = new ui::TCheckListBox(FPopupForm);
+  FListBox->SetParent(FPopupForm);
+  FListBox->SetAlign(ui::alClient);
+  FListBox->SetItemHeight(kEntryHeight);
+  FListBox->OnClickCheck = [this](rtl::TObject*) {
+    const int i = FListBox->ItemIndex();
+    if (i >= 0) ToggleValue(int(FListBox->ItemData(i)));
+  };
+  FPopupForm->OnHide = [this](rtl::TObject*) { PopupClosed(); };
+}
+
+TrptRegEditorsDialog::~TrptRegEditorsDialog() = default;
+
+String TrptRegEditorsDialog::VisibilityText(TrptComponentEditorVisibility visibility) {
+  QStringList names;
+  for (int v = 0; v < kValueCount; ++v)
+    if (visibility.Contains(TrptComponentEditorVisibilityState(v)))
+      names << QString::fromLatin1(kValueNames[v]);
+  return QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+void TrptRegEditorsDialog::FormShow(rtl::TObject*) {
+  ComponentsLB->Clear();
+  TrptComponentEditorsClasses& registry = rptComponentEditors();
+  for (int i = 0; i < registry.Count(); ++i) {
+    TrptComponentEditorsRegItem* item = registry.Editors(i);
+    ComponentsLB->Items()->Add(item && item->ComponentClass ? item->ComponentClass->ClassName()
+                                                            : registry.Get(i));
+  }
+  if (ComponentsLB->Count() > 0) {
+    ComponentsLB->SetItemIndex(0);
+    ShowClass(0);
+  }
+}
+
+void TrptRegEditorsDialog::ComponentsLBClick(rtl::TObject*) {
+  if (ComponentsLB->ItemIndex() >= 0) ShowClass(ComponentsLB->ItemIndex());
+}
+
+void TrptRegEditorsDialog::ShowClass(int index) {
+  TrptComponentEditorsClasses& registry = rptComponentEditors();
+  FRegItem = index >= 0 && index < registry.Count() ? registry.Editors(index) : nullptr;
+  FillPopup();
+  FillGrid();
+  SelectRow(1);
+}
+
+void TrptRegEditorsDialog::FillPopup() {
+  FListBox->Clear();
+  for (int v = 0; v < kValueCount; ++v) FListBox->AddItem(QString::fromLatin1(kValueNames[v]), v);
+}
+
+void TrptRegEditorsDialog::FillGrid() {
+  FFilling = true;
+  const int n = FRegItem ? int(FRegItem->EditorsClasses.size()) : 0;
+  EditorsVL->SetRowCount(std::max(2, n + 1));
+  for (int i = 0; i < std::max(1, n); ++i) {
+    EditorsVL->SetCells(0, i + 1, i < n ? FRegItem->EditorsClasses[size_t(i)]->Name : String());
+    EditorsVL->SetCells(1, i + 1,
+                        i < n ? VisibilityText(FRegItem->EditorsVisibility[size_t(i)]) : String());
+  }
+  FFilling = false;
+}
+
+void TrptRegEditorsDialog::SelectRow(int row) {
+  if (!FRegItem || row < 1 || row > int(FRegItem->EditorsVisibility.size())) {
+    FEditRow = 0;
+    return;
+  }
+  FEditRow = row;
+  FEditItem = FRegItem->EditorsVisibility[size_t(row - 1)];
+}
+
+void TrptRegEditorsDialog::ComboBtnClick(rtl::TObject*) {
+  if (FEditRow < 1) return;
+  for (int i = 0; i < FListBox->Count(); ++i)
+    FListBox->SetChecked(
+        i, FEditItem.Contains(TrptComponentEditorVisibilityState(FListBox->ItemData(i))));
+  const gfx::TPoint at = EditorsVL->ClientToScreen(
+      gfx::TPoint{EditorsVL->ColWidths(0), (FEditRow + 1) * EditorsVL->DefaultRowHeight()});
+  FPopupForm->SetBounds(at.X, at.Y, EditorsVL->ColWidths(1),
+                        FListBox->Count() * kEntryHeight + 2 + 8);
+  ComboPanel->SetEnabled(false);
+  FPopupForm->Show();
+}
+
+void TrptRegEditorsDialog::ToggleValue(int value) {
+  if (value < 0 || value > 7) return;
+  const auto state = TrptComponentEditorVisibilityState(value);
+  if (FEditItem.Contains(state))
+    FEditItem = FEditItem - TrptComponentEditorVisibility{state};
+  else
+    FEditItem = FEditItem + TrptComponentEditorVisibility{state};
+}
+
+void TrptRegEditorsDialog::PopupClosed() {
+  ComboPanel->SetEnabled(true);
+  if (!FRegItem || FEditRow < 1 || FEditRow > int(FRegItem->EditorsVisibility.size())) return;
+  FRegItem->EditorsVisibility[size_t(FEditRow - 1)] = FEditItem;
+  FillGrid();
+}
+
+}  // namespace rpt
