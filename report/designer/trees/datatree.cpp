@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/rtl/objecthandle.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/extctrls.h"
@@ -220,7 +221,13 @@ void TrptDataTreeForm::SetMultiSelectAllowed(bool value) {
 void TrptDataTreeForm::SetControlsParent(ui::TWinControl* parent) {
   FTabs->SetParent(parent);
   for (ui::TPanel* p : {DataPn, VariablesPn, FunctionsPn, ClassesPn}) p->SetParent(parent);
-  parent->OnResize = [this](rtl::TObject*) { UpdateSize(); };
+  // The parent may outlive this form (a dialog's panel keeps realigning
+  // while the dialog frees its other controls): the handler finds the form
+  // through its handle, and nothing once the form is going or gone.
+  parent->OnResize = [handle = rtl::HandleOfObject(this)](rtl::TObject*) {
+    if (auto* form = dynamic_cast<TrptDataTreeForm*>(rtl::ObjectOfHandle(handle)))
+      form->UpdateSize();
+  };
   UpdateSize();
 }
 
