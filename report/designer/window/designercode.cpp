@@ -233,7 +233,7 @@ void TrptDesignerForm::SaveScriptBClick(rtl::TObject*) {
 
 void TrptDesignerForm::SaveBreakPoints() {
   TrptReport* report = Report();
-  if (!report || report->FileName().isEmpty()) return;
+  if (!CodeWindow || !report || report->FileName().isEmpty()) return;
   try {
     CodeWindow->SavePBToIni(report->IniFile(), BreakPointSection(report->FileName()));
   } catch (const rtl::Exception&) {
@@ -242,6 +242,7 @@ void TrptDesignerForm::SaveBreakPoints() {
 }
 
 void TrptDesignerForm::LoadBreakPoints() {
+  if (!CodeWindow) return;
   TrptReport* report = Report();
   if (!report || report->FileName().isEmpty()) {
     CodeWindow->ClearBreakPoints();

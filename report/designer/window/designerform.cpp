@@ -12,6 +12,7 @@
 #include "report/designer/charteditor/chartregistration.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/compeditors/standardeditors.h"
+#include "report/designer/options/optionsstrings.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerclipboard.h"
@@ -126,6 +127,7 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
 TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, bool previewDesigner)
     : TrptCustomDesigner(owner, report, previewDesigner) {
   rptAddDesignerStrings();
+  rptAddOptionsStrings();
   InitLibraryForm(this, QStringLiteral("TrptDesignerForm"));
   FormCreate();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "report/designer/customdesigner.h"
+#include "report/designer/options/designerpreferences.h"
 #include "report/designer/window/designercomponent.h"
 
 namespace rtl {
@@ -387,6 +388,22 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TScrollBox* ScrollBox1 = nullptr;
   ui::TStatusBar* StatusBar = nullptr;
   ui::TTimer* Timer1 = nullptr;
+
+  // ---- remembered settings (designerprefs.cpp)
+  // The settings as last read or applied; those with a home elsewhere in
+  // the window (zoom, units, the surface's and the code editor's) are
+  // taken from there by CurrentPreferences.
+  TrptDesignerPreferences Prefs;
+  TrptDesignerPreferences CurrentPreferences() const;
+  // Puts every setting into force.
+  void ApplyPreferences(const TrptDesignerPreferences& prefs);
+  // The grid step of the units (or of a dialog page) on the surface.
+  void ApplyGridStep();
+  // Back to the default layout and settings; both flags are not used.
+  void RestoreState(bool restoreDefault, bool restoreMainForm);
+  void LoadFormPreferences(rtl::TCustomIniFile& storage) override;
+  void SaveFormPreferences(rtl::TCustomIniFile& storage) override;
+  void ClearFormPreferences(rtl::TCustomIniFile& storage) override;
 
   void FormShow(rtl::TObject* sender);
   // The window's keys, seen before the design surface handles them.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "platform/rtl/custominifile.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/menus.h"
@@ -353,6 +354,8 @@ TEST_F(DesignerTest, TheStartupHookRunsOnceWhenAskedFor) {
   TrptDesigner component(nullptr);
   int calls = 0;
   component.OnShowStartupScreen = [&](rtl::TObject*) { ++calls; };
+  Report->GetIniFile()->WriteBool(QStringLiteral("Form5.TrptDesignerForm"),
+                                  QStringLiteral("ShowStartup"), false);
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   EXPECT_EQ(calls, 0);  // the preference is off

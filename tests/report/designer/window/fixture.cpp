@@ -1,6 +1,8 @@
 #include "tests/report/designer/window/fixture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "platform/rtl/stringlist.h"
@@ -20,6 +22,10 @@ namespace designertest {
 using namespace rpt;
 
 void DesignerTest::SetUpTestSuite() {
+  // The designer keeps its settings in the per-user registry: each test
+  // program has its own, emptied before every test.
+  static QTemporaryDir registryDir;
+  qputenv("KORVI_REGISTRY", QFile::encodeName(registryDir.filePath(QStringLiteral("registry"))));
   testsupport::App();
   rptStartLibrary();
   // The window under test, which no start of the library installs yet.
@@ -31,6 +37,7 @@ void DesignerTest::SetUpTestSuite() {
 }
 
 void DesignerTest::SetUp() {
+  QFile::remove(RegistryFile());
   FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
     Messages << text;
     return Answer;
@@ -52,6 +59,8 @@ void DesignerTest::ResetReport() {
   Memo->SetBounds(100, 10, 200, 20);
   Memo->SetText(QStringLiteral("Grain moisture"));
 }
+
+QString DesignerTest::RegistryFile() { return QFile::decodeName(qgetenv("KORVI_REGISTRY")); }
 
 void DesignerTest::TearDown() {
   if (auto* open = Designer()) {

@@ -37,6 +37,8 @@ class DesignerTest : public ::testing::Test {
   bool DesignPreviewModal(const std::function<void(rpt::TrptDesignerForm* designer)>& act);
   // Opens the designer modeless and waits until it shows.
   rpt::TrptDesignerForm* DesignModeless();
+  // The registry file the designer keeps its settings in.
+  static QString RegistryFile();
   // Lets the window handle what is pending.
   static void Settle();
   // Gives the report the program's two datasets its templates name (user

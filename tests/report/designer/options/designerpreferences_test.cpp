@@ -1,0 +1,312 @@
+// The designer's remembered settings: each one set in a designer, kept when
+// it closes and in force in the next designer; a damaged or hostile store
+// named in one message with the designer opening at its defaults; the
+// default layout brought back.
+#include "report/designer/options/designerpreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+
+#include "platform/rtl/inifiles.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
+#include "report/engine/report.h"
+#include "report/model/reportinifile.h"
+#include "tests/report/designer/window/fixture.h"
+
+namespace {
+
+using namespace rpt;
+using designertest::DesignerTest;
+
+using Prefs = TrptDesignerPreferences;
+
+struct KeyCase {
+  const char* Name;
+  std::function<void(Prefs&)> Set;
+};
+
+// One row per key of the store, each a value other than its default.
+const KeyCase kKeys[] = {
+    {"Scale", [](Prefs& p) { p.Scale = 1.5L; }},
+    {"ShowGrid", [](Prefs& p) { p.ShowGrid = false; }},
+    {"GridAlign", [](Prefs& p) { p.GridAlign = false; }},
+    {"ShowRulers", [](Prefs& p) { p.ShowRulers = false; }},
+    {"ShowGuides", [](Prefs& p) { p.ShowGuides = false; }},
+    {"StickToGuides", [](Prefs& p) { p.StickToGuides = false; }},
+    {"GuidesAsAnchor", [](Prefs& p) { p.GuidesAsAnchor = false; }},
+    {"Grid1", [](Prefs& p) { p.Grid1 = 0.5L; }},
+    {"Grid2", [](Prefs& p) { p.Grid2 = 0.25L; }},
+    {"Grid3", [](Prefs& p) { p.Grid3 = 8; }},
+    {"Grid4", [](Prefs& p) { p.Grid4 = 6; }},
+    {"UnitsInches", [](Prefs& p) { p.Units = duInches; }},
+    {"UnitsPixels", [](Prefs& p) { p.Units = duPixels; }},
+    {"ScriptFontName", [](Prefs& p) { p.ScriptFontName = QStringLiteral("Liberation Mono"); }},
+    {"ScriptFontSize", [](Prefs& p) { p.ScriptFontSize = 14; }},
+    {"MemoFontName", [](Prefs& p) { p.MemoFontName = QStringLiteral("Times New Roman"); }},
+    {"MemoFontSize", [](Prefs& p) { p.MemoFontSize = 12; }},
+    {"UseObjectFont", [](Prefs& p) { p.UseObjectFont = false; }},
+    {"WorkspaceColor", [](Prefs& p) { p.WorkspaceColor = 0x00C0FFEE & 0xFFFFFF; }},
+    {"ToolsColor", [](Prefs& p) { p.ToolsColor = gfx::clBtnFace; }},
+    {"GridLCD", [](Prefs& p) { p.GridLCD = true; }},
+    {"EditAfterInsert", [](Prefs& p) { p.EditAfterInsert = true; }},
+    {"RecentFiles",
+     [](Prefs& p) {
+       p.RecentFiles = {QStringLiteral("/tmp/a b.re3"), QStringLiteral("/tmp/quote\"d,c.re3")};
+     }},
+    {"FreeBands", [](Prefs& p) { p.FreeBands = true; }},
+    {"BandsGap", [](Prefs& p) { p.BandsGap = 12; }},
+    {"ShowBandCaptions", [](Prefs& p) { p.ShowBandCaptions = false; }},
+    {"DropFields", [](Prefs& p) { p.DropFields = false; }},
+    {"ShowStartup", [](Prefs& p) { p.ShowStartup = false; }},
+    {"WatchList",
+     [](Prefs& p) {
+       p.WatchList = {QStringLiteral("Memo1.Text"), QStringLiteral("1, 2")};
+     }},
+    {"TabStops", [](Prefs& p) { p.TabStops = 4; }},
+    {"ShowInCodeComplition", [](Prefs& p) { p.ShowInCodeComplition = 0b101; }},
+};
+
+class DesignerPreferences : public DesignerTest {
+ protected:
+  // The designer's settings when a designer opens, as it has them.
+  Prefs OpenAndRead() {
+    TrptDesignerForm* designer = DesignModeless();
+    EXPECT_NE(designer, nullptr);
+    Prefs p = designer ? designer->CurrentPreferences() : Prefs();
+    Close();
+    return p;
+  }
+  void Close() {
+    if (TrptDesignerForm* designer = Designer()) {
+      designer->Close();
+      Settle();
+    }
+  }
+  // Writes `value` under the designer's `key` in the store.
+  void Store(const QString& section, const QString& key, const QString& value) {
+    std::unique_ptr<rtl::TCustomIniFile> store = Report->GetIniFile();
+    store->WriteString(section, key, value);
+  }
+};
+
+TEST_F(DesignerPreferences, AFirstStartShowsTheDefaults) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Prefs p = designer->CurrentPreferences();
+  p.ShowInCodeComplition = -1;
+  EXPECT_TRUE(p == Prefs());
+  EXPECT_EQ(designer->Scale, 1);
+  EXPECT_EQ(designer->Units, duCM);
+  EXPECT_EQ(designer->CodeWindow->Font()->Name(), QStringLiteral("Courier New"));
+  EXPECT_EQ(designer->CodeWindow->Font()->Size(), 10);
+  EXPECT_NEAR(double(designer->Workspace->GridX()), 0.1 * 37.7953, 1e-6);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  Close();
+}
+
+// Every key: set in one designer, the next designer has it, and every other
+// setting is still its default.
+TEST_F(DesignerPreferences, EveryKeyIsKeptForTheNextDesigner) {
+  for (const KeyCase& row : kKeys) {
+    SCOPED_TRACE(row.Name);
+    QFile::remove(RegistryFile());
+    TrptDesignerForm* designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    Prefs wanted;
+    wanted.ShowInCodeComplition = int(designer->CodeWindow->ShowInCodeComplition().Bits());
+    row.Set(wanted);
+    designer->ApplyPreferences(wanted);
+    Close();
+    const Prefs read = OpenAndRead();
+    EXPECT_TRUE(read == wanted);
+    EXPECT_EQ(read.Scale, wanted.Scale);
+    EXPECT_EQ(read.Units, wanted.Units);
+    EXPECT_EQ(read.RecentFiles, wanted.RecentFiles);
+    EXPECT_EQ(read.WatchList, wanted.WatchList);
+    EXPECT_EQ(read.ScriptFontName, wanted.ScriptFontName);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  }
+}
+
+// The numbers are kept with "." whatever the locale's separator, and a
+// store written with "," is read too.
+TEST_F(DesignerPreferences, NumbersAreKeptWithAPointAndReadWithEither) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Prefs p = designer->CurrentPreferences();
+  p.Grid1 = 0.25L;
+  designer->ApplyPreferences(p);
+  Close();
+  std::unique_ptr<rtl::TCustomIniFile> store = Report->GetIniFile();
+  EXPECT_EQ(store->ReadString(QString::fromLatin1(rptDesignerSection), QStringLiteral("Grid1"),
+                              QString()),
+            QStringLiteral("0.25"));
+  Store(QString::fromLatin1(rptDesignerSection), QStringLiteral("Grid1"), QStringLiteral("0,5"));
+  EXPECT_EQ(OpenAndRead().Grid1, 0.5L);
+}
+
+// The window's layout: the dock sites' widths, the tool windows shown and
+// the tool bars shown are kept too.
+TEST_F(DesignerPreferences, ToolWindowsAndToolBarsAreKept) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  designer->LeftDockSite1->SetWidth(240);
+  designer->RightDockSite->SetWidth(300);
+  designer->DataTreePanel->SetVisible(false);
+  auto* frameBar = dynamic_cast<ui::TToolBar*>(designer->FindComponent(QStringLiteral("FrameTB")));
+  ASSERT_NE(frameBar, nullptr);
+  frameBar->SetVisible(false);
+  Close();
+  designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  EXPECT_EQ(designer->LeftDockSite1->Width(), 240);
+  EXPECT_EQ(designer->RightDockSite->Width(), 300);
+  EXPECT_FALSE(designer->DataTreePanel->Visible());
+  EXPECT_TRUE(designer->ReportTreePanel->Visible());
+  frameBar = dynamic_cast<ui::TToolBar*>(designer->FindComponent(QStringLiteral("FrameTB")));
+  EXPECT_FALSE(frameBar->Visible());
+  Close();
+}
+
+struct HostileCase {
+  const char* Name;
+  const char* Section;
+  const char* Key;
+  const char* Value;
+};
+
+// Stores a hand or a broken disk could leave: each refused value is named
+// in one message, and the designer opens with that setting's default.
+const HostileCase kHostile[] = {
+    {"ZoomNoNumber", "Form5.TrptDesignerForm", "Scale", "lots"},
+    {"ZoomHuge", "Form5.TrptDesignerForm", "Scale", "1e300"},
+    {"ZoomNegative", "Form5.TrptDesignerForm", "Scale", "-2"},
+    {"ZoomNotANumber", "Form5.TrptDesignerForm", "Scale", "nan"},
+    {"GridStepTiny", "Form5.TrptDesignerForm", "Grid1", "0.0000001"},
+    {"GridStepNegative", "Form5.TrptDesignerForm", "Grid3", "-4"},
+    {"UnitsUnknown", "Form5.TrptDesignerForm", "Units", "7"},
+    {"UnitsCharacters", "Form5.TrptDesignerForm", "Units", "3"},
+    {"FontSizeNegative", "Form5.TrptDesignerForm", "ScriptFontSize", "-5"},
+    {"FontSizeHuge", "Form5.TrptDesignerForm", "MemoFontSize", "99999999999"},
+    {"FontNameControlCharacters", "Form5.TrptDesignerForm", "ScriptFontName", "\x01\x02"},
+    {"ColourNone", "Form5.TrptDesignerForm", "WorkspaceColor", "536870911"},
+    {"ColourText", "Form5.TrptDesignerForm", "ToolsColor", "red"},
+    {"BooleanText", "Form5.TrptDesignerForm", "ShowGrid", "maybe"},
+    {"GapHuge", "Form5.TrptDesignerForm", "BandsGap", "100000"},
+    {"TabStopsZero", "Form5.TrptDesignerForm", "TabStops", "0"},
+    {"CompletionBits", "Form5.TrptDesignerForm", "ShowInCodeComplition", "255"},
+    {"WindowWidthHuge", "Form5.TrptDesignerForm", "Width", "2000000"},
+    {"WindowHeightText", "Form5.TrptDesignerForm", "Height", "tall"},
+    {"DockSiteNegative", "Dock5.RightDockSite", "Width", "-300"},
+    {"ToolWindowVisibleText", "Form5.TrptDataTreeForm", "Visible", "yes"},
+    {"ToolBarVisibleNumber", "ToolBar5.TextTB", "Visible", "7"},
+};
+
+TEST_F(DesignerPreferences, AHostileStoreIsNamedAndTheDefaultsTakeItsPlace) {
+  for (const HostileCase& row : kHostile) {
+    SCOPED_TRACE(row.Name);
+    QFile::remove(RegistryFile());
+    Messages.clear();
+    Store(QString::fromLatin1(row.Section), QString::fromLatin1(row.Key),
+          QString::fromLatin1(row.Value));
+    TrptDesignerForm* designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages.first().contains(QString::fromLatin1(row.Key)))
+        << Messages.first().toStdString();
+    Prefs p = designer->CurrentPreferences();
+    p.ShowInCodeComplition = -1;
+    EXPECT_TRUE(p == Prefs());
+    // A usable window: its size and its sites' are what they were made.
+    EXPECT_GE(designer->Width(), 200);
+    EXPECT_LE(designer->Width(), 16384);
+    EXPECT_GE(designer->Height(), 200);
+    EXPECT_GT(designer->RightDockSite->Width(), 0);
+    EXPECT_TRUE(designer->DataTreePanel->Visible());
+    Close();
+    // Closing wrote sound values back: the next start says nothing.
+    Messages.clear();
+    OpenAndRead();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  }
+}
+
+// A file of bytes that are no settings at all opens the designer at its
+// defaults.
+TEST_F(DesignerPreferences, ABinaryStoreOpensWithTheDefaults) {
+  QFile file(RegistryFile());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QByteArray junk;
+  for (int i = 0; i < 20000; ++i) junk.append(char((i * 7919) % 256));
+  file.write(junk);
+  file.close();
+  Prefs p = OpenAndRead();
+  p.ShowInCodeComplition = -1;
+  EXPECT_TRUE(p == Prefs());
+}
+
+TEST_F(DesignerPreferences, RestoreDefaultsBringsBackTheDefaultLayout) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Prefs p = designer->CurrentPreferences();
+  p.Scale = 2;
+  p.ShowGrid = false;
+  p.Units = duInches;
+  designer->ApplyPreferences(p);
+  designer->RightDockSite->SetWidth(333);
+  designer->DataTreePanel->SetVisible(false);
+  designer->RestoreState(true, false);
+  const Prefs restored = designer->CurrentPreferences();
+  EXPECT_EQ(restored.Scale, 1);
+  EXPECT_TRUE(restored.ShowGrid);
+  EXPECT_EQ(restored.Units, duCM);
+  EXPECT_TRUE(restored.EditAfterInsert);
+  EXPECT_EQ(designer->RightDockSite->Width(), 160);
+  EXPECT_EQ(designer->LeftDockSite1->Width(), 180);
+  EXPECT_EQ(designer->WindowState(), ui::wsMaximized);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  Close();
+}
+
+// Closing on a dot-matrix page keeps the units used before it.
+TEST_F(DesignerPreferences, TheUnitsOfTheUserAreKeptNotThoseOfThePage) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Prefs p = designer->CurrentPreferences();
+  p.Units = duInches;
+  designer->ApplyPreferences(p);
+  designer->Units = duChars;
+  EXPECT_EQ(designer->CurrentPreferences().Units, duInches);
+  Close();
+  EXPECT_EQ(OpenAndRead().Units, duInches);
+}
+
+// Breakpoints are kept per report file.
+TEST_F(DesignerPreferences, BreakpointsComeBackWithTheirReportOnly) {
+  Report->SetFileName(QStringLiteral("/tmp/first.re3"));
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  designer->CodeWindow->Lines()->SetText(QStringLiteral("begin\r\n  x := 1;\r\nend."));
+  designer->CodeWindow->ToggleBreakPoint(2, QString());
+  ASSERT_TRUE(designer->CodeWindow->IsBreakPoint(2));
+  Close();
+  Report->SetFileName(QStringLiteral("/tmp/second.re3"));
+  designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  EXPECT_FALSE(designer->CodeWindow->IsBreakPoint(2));
+  Close();
+  Report->SetFileName(QStringLiteral("/tmp/first.re3"));
+  designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  EXPECT_TRUE(designer->CodeWindow->IsBreakPoint(2));
+  Close();
+}
+
+}  // namespace
