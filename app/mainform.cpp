@@ -26,6 +26,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
+#include "report/model/resources.h"
 #include "support/uxappinistorage.h"
 #include "support/uxformstorage.h"
 
@@ -213,6 +214,13 @@ ui::TImage* TVudeZezADIzor::LogoOfLanguage(int number) const {
 
 void TVudeZezADIzor::ShowLanguage() {
   if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
+  // The report library's windows (preview, print dialog, page settings,
+  // export options, designer) speak the language in force too.
+  static const char* const kReportLanguages[] = {"english", "polish",  "german",
+                                                 "french",  "spanish", "russian"};
+  const int number = GetActLangNbr();
+  rpt::rptGetResources()->LoadLanguage(rpt::TrptResources::LanguageFileName(
+      QString::fromLatin1(kReportLanguages[number >= 0 && number < 6 ? number : 0])));
   // The date fields' calendars speak the language in force.
   for (ui::TDateTimePicker* picker : {dtpDataOd, dtpDataDo})
     if (picker) picker->SetLanguage(LangKitEngine1->CurrentLanguageISO());

@@ -88,11 +88,36 @@ void TrptResources::Add(const String& ref, const String& str) { AddW(ref, str); 
 void TrptResources::AddW(const String& ref, const String& str) {
   const String key = FoldName(ref);
   const auto it = FNames.constFind(key);
+  if (FRecordOriginals && !FOriginals.contains(key))
+    FOriginals.insert(key, it != FNames.constEnd() ? FValues->Get(it.value()) : ref);
   if (it != FNames.constEnd()) {
     FValues->Put(it.value(), str);
     return;
   }
   FNames.insert(key, FValues->Add(str));
+}
+
+void TrptResources::LoadLanguage(const String& fileName) {
+  for (auto it = FOriginals.cbegin(); it != FOriginals.cend(); ++it) {
+    const auto at = FNames.constFind(it.key());
+    if (at != FNames.constEnd()) FValues->Put(at.value(), it.value());
+  }
+  FOriginals.clear();
+  FLanguageFile = fileName;
+  FRecordOriginals = true;
+  try {
+    LoadFromFile(fileName);
+  } catch (...) {
+    FRecordOriginals = false;
+    UpdateSCResources();
+    throw;
+  }
+  FRecordOriginals = false;
+  UpdateSCResources();
+}
+
+void TrptResources::ReapplyLanguage() {
+  if (!FLanguageFile.isEmpty()) LoadLanguage(FLanguageFile);
 }
 
 void TrptResources::AddStrings(const String& str) {

@@ -66,6 +66,14 @@ class TrptResources {
   void AddXMLOnce(const String& marker, const QByteArray& str);
   // A language table file; a missing file changes nothing.
   void LoadFromFile(const String& fileName);
+  // Puts a language table in force: the texts a former one replaced come
+  // back first, so a table that holds no text (or a missing file) brings
+  // back the built-in texts. The table is remembered.
+  void LoadLanguage(const String& fileName);
+  // The table in force again, over texts added since it was loaded (the
+  // tables of windows made later). Nothing without one.
+  void ReapplyLanguage();
+  const String& LanguageFile() const { return FLanguageFile; }
   // Reads a table, then hands the script engine's messages over. A root not
   // named "Resources" adds nothing; a missing or non-numeric "CodePage"
   // raises rtl::EConvertError before any text is read.
@@ -137,6 +145,10 @@ class TrptResources {
   QStringList FLanguages;
   std::map<String, std::unique_ptr<gfx::TImageList>> FImagesList;
   String FHelpFile;
+  // The texts a language table replaced, by folded name, and the table.
+  QHash<String, String> FOriginals;
+  String FLanguageFile;
+  bool FRecordOriginals = false;
   String FPicturesFolder;
   int FCP = 0;
   int FImagesPPI = 96;

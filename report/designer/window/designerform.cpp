@@ -183,6 +183,7 @@ void TrptDesignerForm::FormCreate() {
   FillIOTransportList(*FFilterList, fvDesigner);
   BuildTransportMenus();
   PreviewCmd->SetOnExecute([this](rtl::TObject* sender) { PreviewCmdExecute(sender); });
+  CreateOptionsCommands();
   if (IsPreviewDesigner()) InstallPreviewComponent();
 }
 
@@ -207,6 +208,8 @@ TrptPreferencesTypes TrptDesignerForm::DefaultPreferences() const {
 
 void TrptDesignerForm::FormShow(rtl::TObject*) {
   SetRestrictionStates();
+  LoadCaptions();
+  BuildLanguageMenu();
   ReloadReport();
   TrptDesigner* comp = rptDesignerComp();
   ConnectionsMI->SetVisible(comp && comp->Standalone);

@@ -389,6 +389,19 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TStatusBar* StatusBar = nullptr;
   ui::TTimer* Timer1 = nullptr;
 
+  // ---- the settings dialogs (designeroptions.cpp): true when OK applied
+  // them.
+  bool DesignerOptionsClick(rtl::TObject* sender);
+  bool ReportOptionsCmdExecute(rtl::TObject* sender);
+  // ---- texts (designercaptions.cpp)
+  // Every caption from the string table, in the language in force.
+  void LoadCaptions();
+  // The View menu's languages: one item per language table beside the
+  // program, the one last chosen checked.
+  void BuildLanguageMenu();
+  // A language item: its table loaded, the captions again, the choice kept.
+  void LangSelectClick(rtl::TObject* sender);
+
   // ---- remembered settings (designerprefs.cpp)
   // The settings as last read or applied; those with a home elsewhere in
   // the window (zoom, units, the surface's and the code editor's) are
@@ -399,6 +412,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ApplyPreferences(const TrptDesignerPreferences& prefs);
   // The grid step of the units (or of a dialog page) on the surface.
   void ApplyGridStep();
+  // Whether Units are the user's own, not those of a dot-matrix, dialog or
+  // data page.
+  bool UserUnitsInForce() const;
   // Back to the default layout and settings; both flags are not used.
   void RestoreState(bool restoreDefault, bool restoreMainForm);
   void LoadFormPreferences(rtl::TCustomIniFile& storage) override;
@@ -420,6 +436,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   friend class TrptDesignerView;
   void FormCreate();
   void CreateParts();
+  // The View menu's "Options..." and the report settings command.
+  void CreateOptionsCommands();
   // The data tree and report tree windows (designertrees.cpp).
   void CreateTrees();
   ui::TToolButton* AddPaletteButton(int tag, int imageIndex, const String& hint);

@@ -67,11 +67,10 @@ TrptDesignerPreferences TrptDesignerForm::CurrentPreferences() const {
   TrptDesignerPreferences p = Prefs;
   p.Scale = Scale;
   // On a dot-matrix, dialog or data page the units are those of the page;
-  // the user's own are the ones remembered.
-  const bool ownUnits =
-      (!Page() || (dynamic_cast<TrptReportPage*>(Page()) && !dynamic_cast<TrptDMPPage*>(Page()))) &&
-      Units != duChars;
-  p.Units = int(ownUnits ? Units : FRememberedUnits);
+  // the user's own are the ones remembered. (The surface's grid tells the
+  // page's kind: the page itself may be gone already when the window is
+  // freed.)
+  p.Units = int(UserUnitsInForce() ? Units : FRememberedUnits);
   if (p.Units > int(duPixels)) p.Units = int(duCM);
   if (Workspace) {
     p.ShowGrid = Workspace->ShowGrid();
@@ -101,9 +100,7 @@ void TrptDesignerForm::ApplyPreferences(const TrptDesignerPreferences& prefs) {
   Prefs = prefs;
   SetScale(prefs.Scale);
   FRememberedUnits = TrptDesignerUnits(prefs.Units);
-  const bool reportPage =
-      dynamic_cast<TrptReportPage*>(Page()) && !dynamic_cast<TrptDMPPage*>(Page());
-  if (!Page() || reportPage) Units = FRememberedUnits;
+  if (UserUnitsInForce()) Units = FRememberedUnits;
   if (Workspace) {
     Workspace->SetShowGrid(prefs.ShowGrid);
     Workspace->SetGridAlign(prefs.GridAlign);
@@ -131,6 +128,13 @@ void TrptDesignerForm::ApplyPreferences(const TrptDesignerPreferences& prefs) {
   for (const String& file : prefs.RecentFiles) FRecentFiles->Add(file);
   UpdateRecentFiles(String());
   if (Workspace) Workspace->Invalidate();
+}
+
+bool TrptDesignerForm::UserUnitsInForce() const {
+  if (Units == duChars) return false;
+  if (!Workspace) return true;
+  const TrptGridType grid = Workspace->GridType();
+  return grid != gtDialog && grid != gtChar && grid != gtNone;
 }
 
 void TrptDesignerForm::ApplyGridStep() {
