@@ -80,7 +80,13 @@ String TrptResources::Get(const String& name) const {
 bool TrptResources::Has(const String& name) const { return FNames.contains(FoldName(name)); }
 
 void TrptResources::AddXMLOnce(const String& marker, const QByteArray& str) {
-  if (!Has(marker)) AddXML(str);
+  // A marker only the language in force brought (it was not there before
+  // the language, which remembered the bare name) does not count: the
+  // built-in texts go in under the language's.
+  const auto original = FOriginals.constFind(FoldName(marker));
+  const bool onlyTranslated = original != FOriginals.constEnd() &&
+                              original.value().compare(marker, Qt::CaseInsensitive) == 0;
+  if (!Has(marker) || onlyTranslated) AddXML(str);
 }
 
 void TrptResources::Add(const String& ref, const String& str) { AddW(ref, str); }
@@ -88,6 +94,15 @@ void TrptResources::Add(const String& ref, const String& str) { AddW(ref, str); 
 void TrptResources::AddW(const String& ref, const String& str) {
   const String key = FoldName(ref);
   const auto it = FNames.constFind(key);
+  // A text the language in force replaced keeps its translation; the text
+  // added now is the one that comes back when the language goes.
+  if (!FRecordOriginals && it != FNames.constEnd()) {
+    const auto original = FOriginals.find(key);
+    if (original != FOriginals.end()) {
+      original.value() = str;
+      return;
+    }
+  }
   if (FRecordOriginals && !FOriginals.contains(key))
     FOriginals.insert(key, it != FNames.constEnd() ? FValues->Get(it.value()) : ref);
   if (it != FNames.constEnd()) {

@@ -1,5 +1,7 @@
 #include "report/designer/debugger/debuggerstrings.h"
 
+#include <QByteArray>
+#include <QString>
 #include <utility>
 
 #include "report/model/resources.h"
@@ -46,14 +48,22 @@ const std::pair<const char*, const char*> kTexts[] = {
      "(*.vb)|*.vb|All files|*.*"},
 };
 
+// Written once escaped for the XML reader and once for the table's own
+// decoding of its texts.
+QByteArray Escaped(const char* text) {
+  return QString::fromLatin1(text).toHtmlEscaped().toHtmlEscaped().toUtf8();
+}
+
 }  // namespace
 
 void rptAddDebuggerStrings() {
-  TrptResources* table = rptGetResources();
-  for (const auto& [name, text] : kTexts) {
-    const String key = QString::fromLatin1(name);
-    if (table->Get(key) == key) table->Add(key, QString::fromLatin1(text));
-  }
+  static const QByteArray table = [] {
+    QByteArray xml("<?xml version=\"1.1\" encoding=\"utf-8\"?>\n<Resources CodePage=\"1252\">\n");
+    for (const auto& [name, text] : kTexts)
+      xml += "<StrRes Name=\"" + QByteArray(name) + "\" Text=\"" + Escaped(text) + "\"/>\n";
+    return xml + "</Resources>\n";
+  }();
+  rptGetResources()->AddXMLOnce(QStringLiteral("dsOpenScript"), table);
 }
 
 rtl::String rptDebuggerStr(const char* name) {

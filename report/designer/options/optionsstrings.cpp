@@ -12,43 +12,6 @@ const QByteArray& Table() {
   static const QByteArray table(R"xml(<?xml version="1.1" encoding="utf-8"?>
 <Resources CodePage="1252">
 <StrRes Name="dsBadPreferences" Text="Some of the designer's saved settings could not be used and were set back to their defaults: %s"/>
-<StrRes Name="2475" Text="Language"/>
-<StrRes Name="2378" Text="&amp;amp;File"/>
-<StrRes Name="2379" Text="&amp;amp;Edit"/>
-<StrRes Name="2380" Text="Find..."/>
-<StrRes Name="2381" Text="Find Next"/>
-<StrRes Name="2382" Text="Replace..."/>
-<StrRes Name="2383" Text="&amp;amp;Report"/>
-<StrRes Name="2384" Text="Data..."/>
-<StrRes Name="2385" Text="Options..."/>
-<StrRes Name="2386" Text="Styles..."/>
-<StrRes Name="2387" Text="&amp;amp;View"/>
-<StrRes Name="2400" Text="Options..."/>
-<StrRes Name="2407" Text="Cut"/>
-<StrRes Name="2408" Text="Copy"/>
-<StrRes Name="2409" Text="Paste"/>
-<StrRes Name="2410" Text="Group"/>
-<StrRes Name="2411" Text="Ungroup"/>
-<StrRes Name="2412" Text="Delete"/>
-<StrRes Name="2413" Text="Delete Page"/>
-<StrRes Name="2414" Text="Select All"/>
-<StrRes Name="2415" Text="Edit..."/>
-<StrRes Name="2416" Text="Bring to Front"/>
-<StrRes Name="2417" Text="Send to Back"/>
-<StrRes Name="2418" Text="New..."/>
-<StrRes Name="2419" Text="New Report"/>
-<StrRes Name="2420" Text="New Page"/>
-<StrRes Name="2421" Text="New Dialog"/>
-<StrRes Name="2422" Text="Open..."/>
-<StrRes Name="2423" Text="Save"/>
-<StrRes Name="2424" Text="Save As..."/>
-<StrRes Name="2425" Text="Variables..."/>
-<StrRes Name="2426" Text="Page Settings..."/>
-<StrRes Name="2427" Text="Preview"/>
-<StrRes Name="2428" Text="Exit"/>
-<StrRes Name="2474" Text="Connections..."/>
-<StrRes Name="6300" Text="Select same type on Parent"/>
-<StrRes Name="6301" Text="Select same type on Page"/>
 <StrRes Name="3000" Text="Designer Options"/>
 <StrRes Name="3001" Text="Grid"/>
 <StrRes Name="3002" Text="Type"/>

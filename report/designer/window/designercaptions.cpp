@@ -3,6 +3,7 @@
 // beside the program, the one last chosen checked.
 #include "platform/rtl/custominifile.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/menus.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
@@ -13,51 +14,153 @@ namespace rpt {
 
 namespace {
 
-// The window's actions and menu items with the number of their text.
+// What of a component a text of the table is: its caption, its hint, or
+// both (the buttons of the code page show their text).
+enum class TextOf { Caption, Hint, Both };
+
+// The window's controls, actions and menu items with the number of their
+// text.
 struct CaptionRow {
   const char* Component;
   const char* Resource;
+  TextOf Kind;
 };
 
+constexpr TextOf C = TextOf::Caption;
+constexpr TextOf H = TextOf::Hint;
+constexpr TextOf B = TextOf::Both;
+
 const CaptionRow kCaptions[] = {
-    {"NewReportCmd", "2419"},
-    {"NewItemCmd", "2418"},
-    {"OpenCmd", "2422"},
-    {"SaveCmd", "2423"},
-    {"SaveAsCmd", "2424"},
-    {"ExitCmd", "2428"},
-    {"CutCmd", "2407"},
-    {"CopyCmd", "2408"},
-    {"PasteCmd", "2409"},
-    {"DeleteCmd", "2412"},
-    {"SelectAllCmd", "2414"},
-    {"SelectAllOfTypeCmd", "6300"},
-    {"EditCmd", "2415"},
-    {"BringToFrontCmd", "2416"},
-    {"SendToBackCmd", "2417"},
-    {"GroupCmd", "2410"},
-    {"UngroupCmd", "2411"},
-    {"FindCmd", "2380"},
-    {"ReplaceCmd", "2382"},
-    {"FindNextCmd", "2381"},
-    {"NewPageCmd", "2420"},
-    {"NewDialogCmd", "2421"},
-    {"DeletePageCmd", "2413"},
-    {"PageSettingsCmd", "2426"},
-    {"PreviewCmd", "2427"},
-    {"VariablesCmd", "2425"},
-    {"ReportOptionsCmd", "2385"},
-    {"ReportStylesCmd", "2386"},
-    {"ReportDataCmd", "2384"},
-    {"FileMenu", "2378"},
-    {"EditMenu", "2379"},
-    {"ViewMenu", "2387"},
-    {"ReportMenu", "2383"},
-    {"ConnectionsMI", "2474"},
-    {"SelectAllOfTypeOnPageMI", "6301"},
-    {"DesignerOptionsMI", "2400"},
-    {"LanguageMI", "2475"},
+    // actions
+    {"NewReportCmd", "2419", C},
+    {"NewItemCmd", "2418", C},
+    {"OpenCmd", "2422", C},
+    {"SaveCmd", "2423", C},
+    {"SaveAsCmd", "2424", C},
+    {"ExitCmd", "2428", C},
+    {"CutCmd", "2407", C},
+    {"CopyCmd", "2408", C},
+    {"PasteCmd", "2409", C},
+    {"DeleteCmd", "2412", C},
+    {"SelectAllCmd", "2414", C},
+    {"SelectAllOfTypeCmd", "6300", C},
+    {"EditCmd", "2415", C},
+    {"BringToFrontCmd", "2416", C},
+    {"SendToBackCmd", "2417", C},
+    {"GroupCmd", "2410", C},
+    {"UngroupCmd", "2411", C},
+    {"FindCmd", "2380", C},
+    {"ReplaceCmd", "2382", C},
+    {"FindNextCmd", "2381", C},
+    {"NewPageCmd", "2420", C},
+    {"NewDialogCmd", "2421", C},
+    {"DeletePageCmd", "2413", C},
+    {"PageSettingsCmd", "2426", C},
+    {"PreviewCmd", "2427", C},
+    {"VariablesCmd", "2425", C},
+    {"ReportOptionsCmd", "2385", C},
+    {"ReportStylesCmd", "2386", C},
+    {"ReportDataCmd", "2384", C},
+    // menus
+    {"FileMenu", "2378", C},
+    {"EditMenu", "2379", C},
+    {"ViewMenu", "2387", C},
+    {"ReportMenu", "2383", C},
+    {"ConnectionsMI", "2474", C},
+    {"SelectAllOfTypeOnPageMI", "6301", C},
+    {"RevertInheritedMI", "6302", C},
+    {"RevertInheritedChildMI", "6303", C},
+    {"DesignerOptionsMI", "2400", C},
+    {"LanguageMI", "2475", C},
+    {"ToolbarsMI", "2388", C},
+    {"StandardTBMI", "2389", C},
+    {"TextTBMI", "2390", C},
+    {"FrameTBMI", "2391", C},
+    {"AlignTBMI", "2392", C},
+    {"InspectorTBMI", "2394", C},
+    {"DataTreeTBMI", "2395", C},
+    {"ReportTreeTBMI", "2396", C},
+    {"ShowRulersMI", "2397", C},
+    {"ShowGuidesMI", "2398", C},
+    {"DeleteGuidesMI", "2399", C},
+    {"Rotation0MI", "2456", C},
+    {"Rotation45MI", "2457", C},
+    {"Rotation90MI", "2458", C},
+    {"Rotation180MI", "2459", C},
+    {"Rotation270MI", "2460", C},
+    // the code page's tool bar
+    {"LangL", "2306", C},
+    {"OpenScriptB", "2300", B},
+    {"SaveScriptB", "2301", B},
+    {"RunScriptB", "2302", B},
+    {"StepScriptB", "2303", B},
+    {"StopScriptB", "2304", B},
+    {"EvaluateB", "2305", B},
+    {"BreakPointB", "2476", B},
+    {"RunToCursorB", "2477", B},
+    // the Standard bar
+    {"StandardTB", "2349", C},
+    {"ScaleCB", "2370", H},
+    // the Text bar
+    {"TextTB", "2320", C},
+    {"StyleCB", "2321", H},
+    {"FontNameCB", "2322", H},
+    {"FontSizeCB", "2323", H},
+    {"BoldB", "2324", H},
+    {"ItalicB", "2325", H},
+    {"UnderlineB", "2326", H},
+    {"FontB", "2461", H},
+    {"FontColorB", "2327", H},
+    {"HighlightB", "2328", H},
+    {"RotateB", "2329", H},
+    {"TextAlignLeftB", "2330", H},
+    {"TextAlignCenterB", "2331", H},
+    {"TextAlignRightB", "2332", H},
+    {"TextAlignBlockB", "2333", H},
+    {"TextAlignTopB", "2334", H},
+    {"TextAlignMiddleB", "2335", H},
+    {"TextAlignBottomB", "2336", H},
+    // the Frame bar
+    {"FrameTB", "2337", C},
+    {"FrameTopB", "2338", H},
+    {"FrameBottomB", "2339", H},
+    {"FrameLeftB", "2340", H},
+    {"FrameRightB", "2341", H},
+    {"FrameAllB", "2342", H},
+    {"FrameNoB", "2343", H},
+    {"FrameEditB", "2344", H},
+    {"FillColorB", "2345", H},
+    {"FillEditB", "2479", H},
+    {"FrameColorB", "2346", H},
+    {"FrameStyleB", "2347", H},
+    {"FrameWidthCB", "2348", H},
+    // the Alignment palette
+    {"AlignTB", "2392", C},
+    {"SetToGridB", "2369", H},
+    {"AlignLeftsB", "2308", H},
+    {"AlignHorzCentersB", "2309", H},
+    {"AlignRightsB", "2310", H},
+    {"AlignTopsB", "2311", H},
+    {"AlignVertCentersB", "2312", H},
+    {"AlignBottomsB", "2313", H},
+    {"SpaceHorzB", "2314", H},
+    {"SpaceVertB", "2315", H},
+    {"CenterHorzB", "2316", H},
+    {"CenterVertB", "2317", H},
+    {"SameWidthB", "2318", H},
+    {"SameHeightB", "2319", H},
 };
+
+void ShowText(rtl::TComponent* component, TextOf kind, const String& text) {
+  if (auto* action = dynamic_cast<ui::TAction*>(component)) {
+    action->SetCaption(text);
+  } else if (auto* item = dynamic_cast<ui::TMenuItem*>(component)) {
+    item->SetCaption(text);
+  } else if (auto* control = dynamic_cast<ui::TControl*>(component)) {
+    if (kind != TextOf::Hint) control->SetCaption(text);
+    if (kind != TextOf::Caption) control->SetHint(text);
+  }
+}
 
 // The value the chosen language is kept in.
 const char* const kLanguageKey = "\\Software\\Dezo Radorud";
@@ -79,14 +182,10 @@ String StoredLanguage() {
 void TrptDesignerForm::LoadCaptions() {
   // Texts of tables added since the language was chosen follow it too.
   rptGetResources()->ReapplyLanguage();
-  for (const CaptionRow& c : kCaptions) {
-    rtl::TComponent* component = FindComponent(QString::fromLatin1(c.Component));
-    const String text = rptDesignerStr(c.Resource);
-    if (auto* action = dynamic_cast<ui::TAction*>(component))
-      action->SetCaption(text);
-    else if (auto* item = dynamic_cast<ui::TMenuItem*>(component))
-      item->SetCaption(text);
-  }
+  for (const CaptionRow& c : kCaptions)
+    if (rtl::TComponent* component = FindComponent(QString::fromLatin1(c.Component)))
+      ShowText(component, c.Kind, rptDesignerStr(c.Resource));
+  CaptionPalette();
   RefreshToolbarStates();
   UpdateCaption();
   if (MainMenu1) MainMenu1->UpdateItems();

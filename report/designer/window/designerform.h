@@ -309,6 +309,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Fills the palette from the object registry; shows the buttons the
   // current page kind takes.
   void BuildObjectPalette();
+  // The texts of the palette's tools and the band menu, from the string
+  // table.
+  void CaptionPalette();
   void UpdatePaletteForPage();
   // A class button (or a category's menu item): insertion mode for its
   // class; a category button: the menu of its classes.

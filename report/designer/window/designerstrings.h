@@ -1,6 +1,6 @@
 // The English texts the designer window looks up in the library's string
-// table: tab captions, the save question, file filters and command
-// captions.
+// table: tab captions, the save question, file filters, the captions of
+// its menus and commands and the hints of its tool bars and palette.
 #pragma once
 
 #include "platform/rtl/ustring.h"
@@ -8,7 +8,7 @@
 namespace rpt {
 
 // Adds the texts to the process-wide string table once; a language table
-// loaded afterwards replaces them.
+// loaded afterwards replaces them, one already in force keeps its texts.
 void rptAddDesignerStrings();
 // The text of `name` in the string table.
 rtl::String rptDesignerStr(const char* name);

@@ -3,7 +3,9 @@
 // category; choosing a class puts the design surface into insertion mode,
 // and bands are inserted from the band menu.
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "platform/graphics/imglist.h"
 #include "platform/rtl/list.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/window/designercomponent.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -33,18 +36,16 @@ constexpr int kFixedTag = 1000;
 
 struct BandItem {
   int Tag;
-  const char* Caption;
+  const char* Resource;
 };
 // The band menu: the tag modulo 100 is the band class's number, tags from
 // 100 on make a vertical band.
 const BandItem kBandItems[] = {
-    {0, "Report Title"},   {1, "Report Summary"}, {2, "Page Header"},      {3, "Page Footer"},
-    {4, "Header"},         {5, "Footer"},         {6, "Master Data"},      {7, "Detail Data"},
-    {8, "Subdetail Data"}, {9, "Data 4th level"}, {10, "Data 5th level"},  {11, "Data 6th level"},
-    {12, "Group Header"},  {13, "Group Footer"},  {14, "Child"},           {15, "Column Header"},
-    {16, "Column Footer"}, {17, "Overlay"},       {104, "Header"},         {105, "Footer"},
-    {106, "Master Data"},  {107, "Detail Data"},  {108, "Subdetail Data"}, {112, "Group Header"},
-    {113, "Group Footer"}, {114, "Child"}};
+    {0, "2429"},   {1, "2430"},   {2, "2431"},   {3, "2432"},   {4, "2433"},   {5, "2434"},
+    {6, "2435"},   {7, "2436"},   {8, "2437"},   {9, "2438"},   {10, "2439"},  {11, "2440"},
+    {12, "2441"},  {13, "2442"},  {14, "2443"},  {15, "2444"},  {16, "2445"},  {17, "2446"},
+    {104, "2448"}, {105, "2449"}, {106, "2450"}, {107, "2451"}, {108, "2452"}, {112, "2453"},
+    {113, "2454"}, {114, "2455"}};
 // The bands a page holds once.
 constexpr int kSingleBands[] = {0, 1, 2, 3, 15, 16};
 
@@ -107,9 +108,6 @@ void TrptDesignerForm::BuildObjectPalette() {
     BandsPopup->SetOnPopup([this](rtl::TObject* s) { BandsPopupPopup(s); });
     for (const BandItem& b : kBandItems) {
       auto* item = new ui::TMenuItem(this);
-      item->SetCaption(b.Tag >= 100
-                           ? QStringLiteral("Vertical bands: ") + QString::fromLatin1(b.Caption)
-                           : QString::fromLatin1(b.Caption));
       item->SetTag(b.Tag);
       item->SetOnClick([this](rtl::TObject* s) { InsertBandClick(s); });
       BandsPopup->Items()->Add(item);
@@ -138,14 +136,15 @@ void TrptDesignerForm::BuildObjectPalette() {
     if (item->ClassRef && item->CategoryName.isEmpty())
       AddPaletteButton(i, item->ButtonImageIndex, ClassHint(item))->OnClick = objectClick;
   }
-  ObjectBandB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Insert Band"));
+  ObjectBandB = AddPaletteButton(kFixedTag, -1, String());
   ObjectBandB->SetStyle(ui::tbsButton);
   ObjectBandB->OnClick = [this](rtl::TObject* s) { ObjectBandBClick(s); };
-  FormatToolB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Format Tool"));
-  TextToolB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Text Tool"));
-  ZoomToolB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Zoom Tool"));
-  HandToolB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Hand Tool"));
-  ObjectSelectB = AddPaletteButton(kFixedTag, -1, QStringLiteral("Select Tool"));
+  FormatToolB = AddPaletteButton(kFixedTag, -1, String());
+  TextToolB = AddPaletteButton(kFixedTag, -1, String());
+  ZoomToolB = AddPaletteButton(kFixedTag, -1, String());
+  HandToolB = AddPaletteButton(kFixedTag, -1, String());
+  ObjectSelectB = AddPaletteButton(kFixedTag, -1, String());
+  CaptionPalette();
   ObjectSelectB->SetDown(true);
   for (ui::TToolButton* tool : {FormatToolB, TextToolB, ZoomToolB, HandToolB, ObjectSelectB})
     tool->OnClick = [this](rtl::TObject* s) { ToolButtonClick(s); };
@@ -153,6 +152,23 @@ void TrptDesignerForm::BuildObjectPalette() {
   for (ui::TToolButton* b : FPaletteButtons) b->BringToFront();
   ObjectsTB1->Realign();
   if (IsPreviewDesigner()) ObjectBandB->SetEnabled(false);
+}
+
+void TrptDesignerForm::CaptionPalette() {
+  const std::pair<ui::TToolButton*, const char*> tools[] = {
+      {ObjectSelectB, "2372"}, {HandToolB, "2373"},   {ZoomToolB, "2374"},
+      {TextToolB, "2375"},     {FormatToolB, "2376"}, {ObjectBandB, "2377"}};
+  for (const auto& [button, resource] : tools)
+    if (button) {
+      button->SetHint(rptDesignerStr(resource));
+      button->SetCaption(button->Hint());
+    }
+  if (!BandsPopup) return;
+  const String vertical = rptDesignerStr("2447") + QStringLiteral(": ");
+  ui::TMenuItem* items = BandsPopup->Items();
+  for (int i = 0; i < items->Count() && i < int(std::size(kBandItems)); ++i)
+    items->Items(i)->SetCaption((kBandItems[i].Tag >= 100 ? vertical : String()) +
+                                rptDesignerStr(kBandItems[i].Resource));
 }
 
 void TrptDesignerForm::ToolButtonClick(rtl::TObject* sender) {

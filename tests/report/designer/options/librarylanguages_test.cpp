@@ -20,6 +20,9 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
+#include "report/designer/controls/formatstrings.h"
+#include "report/designer/editors/filleditor.h"
+#include "report/designer/editors/highlighteditor.h"
 #include "report/designer/options/optionseditor.h"
 #include "report/designer/options/optionsstrings.h"
 #include "report/designer/options/reporteditor.h"
@@ -72,6 +75,8 @@ const Window kWindows[] = {
     {"TextExport", [] { return new TrptSimpleTextExportDialog(nullptr); }},
     {"ODFExport", [] { return new TrptODFExportDialog(nullptr); }},
     {"ImageExport", [] { return new TrptIMGExportDialog(nullptr); }},
+    {"FillEditor", [] { return new TrptFillEditorForm(nullptr); }},
+    {"HighlightEditor", [] { return new TrptHighlightEditorForm(nullptr); }},
 };
 
 class LibraryLanguages : public ::testing::Test {
@@ -81,6 +86,7 @@ class LibraryLanguages : public ::testing::Test {
     rptStartLibrary();
     rptAddDesignerStrings();
     rptAddOptionsStrings();
+    rptAddFormatStrings();
   }
   void TearDown() override { rptGetResources()->LoadLanguage(TableFile("english")); }
   static QString TableFile(const char* language) {
@@ -204,14 +210,14 @@ TEST_F(LibraryLanguages, EnglishComesBackWhole) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]);
 }
 
-// A table added after a language was chosen (a window made later) takes the
-// language too once it is applied again.
+// A table added after a language was chosen (a window made later) keeps the
+// language's texts at once, and again when the language is applied again.
 TEST_F(LibraryLanguages, ATableAddedLaterFollowsTheLanguage) {
   rptGetResources()->LoadLanguage(TableFile("french"));
   rptGetResources()->AddXML(
       QByteArray("<?xml version=\"1.1\" encoding=\"utf-8\"?><Resources CodePage=\"1252\">"
                  "<StrRes Name=\"3001\" Text=\"Grid\"/></Resources>"));
-  EXPECT_EQ(rptGetStr(QStringLiteral("3001")), QStringLiteral("Grid"));
+  EXPECT_EQ(rptGetStr(QStringLiteral("3001")), QStringLiteral("Grille"));
   rptGetResources()->ReapplyLanguage();
   EXPECT_EQ(rptGetStr(QStringLiteral("3001")), QStringLiteral("Grille"));
 }

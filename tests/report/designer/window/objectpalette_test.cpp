@@ -89,8 +89,8 @@ class ObjectPalette : public designertest::DesignerTest {
 TEST_F(ObjectPalette, ShowsTheToolsTheBandButtonAndTheClassesInRegistryOrder) {
   const QStringList hints = VisibleHints();
   ASSERT_GE(hints.size(), 6);
-  EXPECT_EQ(hints.mid(0, 6), (QStringList{"Select Tool", "Hand Tool", "Zoom Tool", "Text Tool",
-                                          "Format Tool", "Insert Band"}));
+  EXPECT_EQ(hints.mid(0, 6), (QStringList{"Select Tool", "Hand Tool", "Zoom Tool", "Edit Text Tool",
+                                          "Copy Format Tool", "Insert Band"}));
   // The report classes follow in registry order.
   const TrptObjectCollection& reg = GetObjectRegistry();
   int last = -1;
