@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus.h"
@@ -76,6 +77,9 @@ TrptDesignerView::TrptDesignerView(TrptDesignerForm* form) : rtl::TComponent(for
     NotifyPosition(r);
   };
   form->Workspace->OnTopLeftChanged = [this](rtl::TObject*) { PlaceRulers(); };
+  form->Workspace->SetShowGuides(FShowGuides);
+  form->Workspace->SetStickToGuides(true);
+  form->Workspace->SetGuidesAsAnchor(true);
   form->ScrollBox1->OnResize = [this](rtl::TObject*) { PlaceRulers(); };
   ScaleChanged();
 }
@@ -122,6 +126,22 @@ void TrptDesignerView::CreateRulers() {
       r->SetWidth(kRulerSize);
     r->SetUnits(ruCM);
     r->OnPointerAdded = [this](rtl::TObject*) { FForm->Workspace->Invalidate(); };
+    // Pulled onto the page, the ruler is dragged through the drag manager:
+    // the surface takes it as a new guide.
+    r->OnDragMove = [](TrptRuler* sender, gfx::TPoint screen) {
+      ui::TDragManager& drag = ui::TDragManager::Instance();
+      if (!drag.Active()) drag.BeginDrag(sender, screen, true, 0, nullptr, nullptr);
+    };
+    // The pointer line of one ruler is the surface's; the other's goes.
+    r->OnUpdateVirtualLines = [this, r](rtl::TObject*, Extended position) {
+      TrptRect lines;
+      if (r->Vertical())
+        lines.Top = position;
+      else
+        lines.Left = position;
+      FForm->Workspace->SetVirtualGuids(lines);
+      FForm->Workspace->Invalidate();
+    };
     return r;
   };
   TopRuler = ruler("TopRuler", ui::alTop);

@@ -186,6 +186,11 @@ bool TDesignerWorkspace::DoMouseWheel(ui::TShiftState shift, int wheelDelta, gfx
 
 void TDesignerWorkspace::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
   if (FDisableUpdate) return;
+  // A press on a guide takes hold of it (and of the objects on it).
+  if (button == ui::mbLeft && FMode1 == dmMoveGuide && FTool == dtSelect) {
+    GuidePress(shift, x, y);
+    return;
+  }
   if (FPopUpActive && button == ui::mbRight && FMouseDownObject) {
     FLastObjectOver = FMouseDownObject;
     MouseMove(shift, x, y);
@@ -235,6 +240,10 @@ void TDesignerWorkspace::MouseDown(ui::TMouseButton button, ui::TShiftState shif
 
 void TDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
   if (FDisableUpdate) return;
+  if (FMouseDown && FMode1 == dmMoveGuide) {
+    GuideDrag(x, y);
+    return;
+  }
   TrptDesignerWorkspace::MouseMove(shift, x, y);
   TrptInteractiveEventsParams params;
   SetDefaultEventParams(params);
@@ -263,6 +272,7 @@ void TDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
     default:
       break;
   }
+  if (FTool == dtSelect) GuideHover(x, y);
   if (FMode1 != dmNone && FMode1 != dmInplaceEdit && FMode1 != dmInsertObject &&
       FMode1 != dmInsertLine && FMode1 != dmContainer)
     return;
@@ -379,6 +389,10 @@ void TDesignerWorkspace::PaintFormat(Extended px, Extended py) {
 
 void TDesignerWorkspace::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
   if (FDisableUpdate) return;
+  if (FMouseDown && FMode1 == dmMoveGuide) {
+    GuideRelease();
+    return;
+  }
   FSimulateMove = false;
   TrptInteractiveEventsParams params;
   SetDefaultEventParams(params);

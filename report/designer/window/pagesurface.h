@@ -7,8 +7,12 @@
 
 #include "platform/ui/dragdrop.h"
 #include "report/designer/surface/designerworkspace.h"
+#include "report/designer/surface/guides.h"
 
 namespace rpt {
+
+class TrptReportPage;
+class TrptRuler;
 
 class TrptDataTreeForm;
 class TrptDesignerForm;
@@ -61,11 +65,45 @@ class TDesignerWorkspace : public TrptDesignerWorkspace {
   virtual void DragOver(rtl::TObject* source, int x, int y, ui::TDragState state, bool& accept);
   virtual void DragDrop(rtl::TObject* source, int x, int y);
 
+  // ---- guides (pageguides.cpp)
+  // The report page's guide lists (nullptr on other pages).
+  rtl::TStrings* HGuides() const;
+  rtl::TStrings* VGuides() const;
+  // The hint lines the last paint drew.
+  const TrptVirtualGuides& PaintedHintLines() const { return FPaintedHintLines; }
+  // The rulers' pointer lines (x, y; 0 for none).
+  void SetVirtualGuids(const TrptRect& r) override;
+  Extended VVirtualGuid() const { return FVVirtualGuid; }
+  Extended HVirtualGuid() const { return FHVirtualGuid; }
+  // A ruler dragged over the surface: true when it is taken (guides shown
+  // on a report page); its drop adds a guide.
+  bool RulerDragOver(TrptRuler* ruler, int x, int y);
+  void RulerDrop(TrptRuler* ruler, int x, int y);
+
  protected:
   void ClearLastView() override;
+  void DrawObjects() override;
+  void AdjustToGuides(Extended& dx, Extended& dy, bool mouseDown, bool& skip) override;
   void WndProc(ui::TMessage& message) override;
 
  private:
+  TrptReportPage* GuidePage() const;
+  std::vector<TrptComponent*> GuideObjects() const;
+  // The pointer over a guide (button up): true when it takes hold of one.
+  bool GuideHover(int x, int y);
+  void GuidePress(ui::TShiftState shift, int x, int y);
+  void GuideDrag(int x, int y);
+  void GuideRelease();
+  TrptVirtualGuides FHintLines;
+  TrptVirtualGuides FPaintedHintLines;
+  TrptGuideObjects FGuideObjects;
+  int FGuide = -1;
+  bool FGuideVertical = false;
+  TrptPoint FGuideRef{};
+  Extended FVVirtualGuid = 0;
+  Extended FHVirtualGuid = 0;
+  int FGuidePreview = -1;
+  bool FGuidePreviewVertical = false;
   TrptDesignerForm* FDesigner = nullptr;
   bool FShowGuides = false;
   bool FSimulateMove = false;

@@ -10,6 +10,7 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/treeview.h"
+#include "report/designer/controls/ruler.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/window/designercomponent.h"
 #include "report/designer/window/designerform.h"
@@ -91,8 +92,14 @@ void TDesignerWorkspace::DragOver(rtl::TObject* source, int x, int y, ui::TDragS
   accept = false;
   if (FDisableUpdate || !FDesigner) return;
   if (state == ui::dsDragLeave) {
+    FGuidePreview = -1;
     ClearLastView();
     HideInsertionMark();
+    return;
+  }
+  // A ruler makes a guide.
+  if (auto* ruler = dynamic_cast<TrptRuler*>(source)) {
+    accept = RulerDragOver(ruler, x, y);
     return;
   }
   // The object under the pointer (the drag's moves do not reach the surface
@@ -144,6 +151,10 @@ void TDesignerWorkspace::DragOver(rtl::TObject* source, int x, int y, ui::TDragS
 
 void TDesignerWorkspace::DragDrop(rtl::TObject* source, int x, int y) {
   if (FDisableUpdate || !FDesigner) return;
+  if (auto* ruler = dynamic_cast<TrptRuler*>(source)) {
+    RulerDrop(ruler, x, y);
+    return;
+  }
   TrptInteractiveEventsParams params;
   SetDefaultEventParams(params);
   if (FLastObjectOver && FMode == dmDrag && !FInsertion.ComponentClass &&
