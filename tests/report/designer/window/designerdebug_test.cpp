@@ -329,5 +329,59 @@ TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
   EXPECT_EQ(code->BreakPoints().Count(), 0);
 }
 
+// The debugger's keys typed into the code editor reach the window: F5
+// toggles the caret line's breakpoint, F9 runs to it and runs on, F7 steps,
+// F4 runs to the caret and Ctrl+F2 stops the run.
+TEST_F(DesignerDebugTest, TheDebuggerKeysWorkInTheCodeEditor) {
+  Open(kLanguages[0]);
+  ASSERT_NE(Form, nullptr);
+  TrptSyntaxMemo* code = Form->CodeWindow;
+  QWidget* keys = code->Widget();
+  code->ClearBreakPoints();
+  code->SetPos(1, kSetLine);
+  QTest::keyClick(keys, Qt::Key_F5);
+  EXPECT_TRUE(code->IsBreakPoint(kSetLine)) << "F5 sets a breakpoint on the caret's line";
+  QTest::keyClick(keys, Qt::Key_F5);
+  EXPECT_FALSE(code->IsBreakPoint(kSetLine)) << "and F5 again removes it";
+  QTest::keyClick(keys, Qt::Key_F5);
+  ASSERT_TRUE(code->IsBreakPoint(kSetLine));
+
+  std::vector<int> held;
+  RunWith({{[&] { return HeldAt(kSetLine); },
+            [&] {
+              held.push_back(Form->FStoppedLine);
+              QTest::keyClick(keys, Qt::Key_F7);
+            }},
+           {[&] { return HeldAt(kAddLine); },
+            [&] {
+              held.push_back(Form->FStoppedLine);
+              QTest::keyClick(keys, Qt::Key_F9);
+            }},
+           {[&] {
+              // The title's handler may run more than once; each goes on.
+              if (HeldAt(kSetLine)) QTest::keyClick(keys, Qt::Key_F9);
+              return PreviewDone();
+            },
+            [&] { ClosePreview(); }}},
+          [&] { QTest::keyClick(keys, Qt::Key_F9); });
+  EXPECT_EQ(held, (std::vector<int>{kSetLine, kAddLine}));
+  EXPECT_FALSE(Form->FScriptRunning);
+
+  // F4 holds at the caret's line; Ctrl+F2 ends the run and its preview.
+  code->ClearBreakPoints();
+  code->SetPos(3, 7);
+  int cursorLine = -1;
+  RunWith({{[&] { return Form->FScriptStopped; },
+            [&] {
+              cursorLine = Form->FStoppedLine;
+              QTest::keyClick(keys, Qt::Key_F2, Qt::ControlModifier);
+            }},
+           {[&] { return !Form->FScriptRunning; }, [] {}}},
+          [&] { QTest::keyClick(keys, Qt::Key_F4); });
+  EXPECT_EQ(cursorLine, 7);
+  EXPECT_FALSE(Form->FScriptRunning);
+  EXPECT_EQ(Report->Preview(), nullptr);
+}
+
 }  // namespace
 }  // namespace designertest
