@@ -141,6 +141,7 @@ TrptDesignerForm::~TrptDesignerForm() {
     if (Workspace) {
       Workspace->OnNotifyPosition = nullptr;
       Workspace->OnTopLeftChanged = nullptr;
+      Workspace->OnMouseEnter = nullptr;
     }
     if (ScrollBox1) ScrollBox1->OnResize = nullptr;
   }

@@ -77,6 +77,11 @@ TrptDesignerView::TrptDesignerView(TrptDesignerForm* form) : rtl::TComponent(for
     NotifyPosition(r);
   };
   form->Workspace->OnTopLeftChanged = [this](rtl::TObject*) { PlaceRulers(); };
+  // The rulers' pointer lines go when the pointer comes onto the page.
+  form->Workspace->OnMouseEnter = [this](rtl::TObject*) {
+    FForm->Workspace->SetVirtualGuids(TrptRect{});
+    FForm->Workspace->Invalidate();
+  };
   form->Workspace->SetShowGuides(FShowGuides);
   form->Workspace->SetStickToGuides(true);
   form->Workspace->SetGuidesAsAnchor(true);

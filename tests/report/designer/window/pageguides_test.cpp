@@ -201,18 +201,32 @@ TEST_F(PageGuidesTest, TwoTopsLinedUpShowAHintLineForOnePaint) {
   const QPoint from = At(450, other->AbsTop() + 10);
   Press(from);
   DragTo(from, from - QPoint(0, 20));
-  Surface->Repaint();
-  QApplication::processEvents();
-  bool hint = false;
-  for (const TrptGuideItem& h : Surface->PaintedHintLines())
-    hint =
-        hint || (std::fabs(double(h.Top - top)) < 1e-6 && std::fabs(double(h.Bottom - top)) < 1e-6);
+  // A paint may already have come with the last step; else the next one
+  // (a picture of the surface paints it whatever the display does) draws it.
+  auto lined = [&] {
+    for (const TrptGuideItem& h : Surface->PaintedHintLines())
+      if (std::fabs(double(h.Top - top)) < 1e-6 && std::fabs(double(h.Bottom - top)) < 1e-6)
+        return true;
+    return false;
+  };
+  bool hint = lined();
+  W()->grab();
+  hint = hint || lined();
   EXPECT_TRUE(hint);
   Release(from - QPoint(0, 20));
   EXPECT_NEAR(double(other->AbsTop()), double(top), 1e-6);
-  Surface->Repaint();
-  QApplication::processEvents();
+  W()->grab();
   EXPECT_TRUE(Surface->PaintedHintLines().empty());
+}
+
+// The pointer lines the rulers report go when the pointer enters the page.
+TEST_F(PageGuidesTest, ThePointerLinesGoWhenThePointerEntersThePage) {
+  Surface->SetVirtualGuids(TrptRect{120, 80, 0, 0});
+  ASSERT_EQ(Surface->VVirtualGuid(), 120);
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(W(), &enter);
+  EXPECT_EQ(Surface->VVirtualGuid(), 0);
+  EXPECT_EQ(Surface->HVirtualGuid(), 0);
 }
 
 }  // namespace
