@@ -5,6 +5,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
+#include "report/engine/exportloop.h"
+#include "report/export/exportprogress.h"
 #include "report/export/exportstrings.h"
 #include "report/export/iematrix.h"
 #include "report/export/imageconverter.h"
@@ -117,7 +119,20 @@ void TrptODFExport::WriteFile() {
   FOptions.CreationTime = CreationTime();
   TrptODFWriter writer(*FMatrix, FOptions);
   writer.Thumbnail = FThumbnail.get();
+  // Writing the sheets of a long report takes a while: a bar of its own,
+  // a step a sheet; a cancel leaves no file (Finish discards it).
+  std::unique_ptr<TrptExportProgress> progress;
+  if (ShowProgress()) progress = rptCreateExportProgress();
+  if (progress) {
+    const int sheets = FOptions.SingleSheet ? 1 : FMatrix->GetPagesCount() + 1;
+    progress->Execute(sheets, rptGetResources()->Get(QStringLiteral("clSaving")), true, true);
+    writer.OnSheet = [&progress] {
+      progress->Tick();
+      return !progress->Terminated();
+    };
+  }
   writer.WritePackage(*FOutput.Stream());
+  if (progress && progress->Terminated()) throw EExportTerminated(QStringLiteral("Export stopped"));
   FOutput.Close();
 }
 

@@ -231,6 +231,7 @@ void TrptXLSExport::RunProgram() {
     if (OpenAfterExport()) FExcel->SetVisible(true);
     // Only a complete workbook is saved: a failed or cancelled transfer
     // leaves no file.
+    SavingPhase();
     SaveWorkbook();
   } catch (...) {
     failure = std::current_exception();
@@ -280,6 +281,13 @@ void TrptXLSExport::Phase(const String& text, int count) {
   if (!ShowProgress()) return;
   if (!FProgress) FProgress = rptCreateExportProgress();
   if (FProgress) FProgress->Execute(count, text, true, true);
+}
+
+void TrptXLSExport::SavingPhase() {
+  if (!ShowProgress()) return;
+  if (!FProgress) FProgress = rptCreateExportProgress();
+  if (FProgress)
+    FProgress->Execute(0, rptGetResources()->Get(QStringLiteral("clSaving")), false, false);
 }
 
 void TrptXLSExport::Tick() {

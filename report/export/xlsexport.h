@@ -141,6 +141,8 @@ class TrptXLSExport : public TrptBaseDialogExportFilter {
   // Progress: a phase of `count` steps, a step, and whether the user
   // cancelled (which ends every later loop).
   void Phase(const String& text, int count);
+  // The window while the workbook is saved: a message, no bar, no cancel.
+  void SavingPhase();
   void Tick();
   bool Cancelled() const;
 

@@ -8,7 +8,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "report/engine/exportloop.h"
 #include "report/export/csvexport.h"
+#include "report/export/exportprogress.h"
 #include "report/export/odsexport.h"
 #include "report/model/iotransport.h"
 #include "report/model/shapeview.h"
@@ -70,6 +72,55 @@ TEST_F(TableExportFilter, SpreadsheetSheetPerPage) {
   const auto result =
       testsupport::RunTool(testsupport::SystemPython(), {"-c", script, dir.filePath("boxes.ods")});
   EXPECT_EQ(result.out.toStdString(), "['Page 1', 'Page 2']\n");
+}
+
+// Records the saving window's range and steps; cancels after `stopAfter`
+// steps of it (0: never).
+class TSavingProgress : public TrptExportProgress {
+ public:
+  explicit TSavingProgress(int stopAfter) : FStopAfter(stopAfter) {}
+  void Execute(int maxValue, const rtl::String& message, bool showCancel, bool) override {
+    FSaving = message == QStringLiteral("Saving file...");
+    if (FSaving) {
+      Range = maxValue;
+      EXPECT_TRUE(showCancel);
+    }
+  }
+  void Tick() override { Steps += FSaving; }
+  bool Terminated() const override { return FSaving && FStopAfter > 0 && Steps >= FStopAfter; }
+  static inline int Range = -1;
+  static inline int Steps = 0;
+
+ private:
+  int FStopAfter;
+  bool FSaving = false;
+};
+
+// Writing the sheets shows a step a sheet; a cancel there leaves no file,
+// and an earlier file of the name as it was.
+TEST_F(TableExportFilter, SpreadsheetSheetsShowProgressAndACancelWritesNothing) {
+  for (int stopAfter : {0, 1, 2}) {
+    SCOPED_TRACE(stopAfter);
+    TSavingProgress::Range = -1;
+    TSavingProgress::Steps = 0;
+    auto old = rptSetExportProgressFactory(
+        [stopAfter] { return std::make_unique<TSavingProgress>(stopAfter); });
+    auto* ods = Make<TrptODSExport>("boxes.ods");
+    testsupport::WriteAll(dir.filePath("boxes.ods"), "earlier");
+    std::vector<TestPage> pages = BoxPages();
+    if (stopAfter == 0) {
+      EXPECT_TRUE(RunExport(*ods, pages));
+      EXPECT_EQ(TSavingProgress::Steps, 2);  // the two pages' sheets
+      EXPECT_NE(testsupport::ReadAll(dir.filePath("boxes.ods")), "earlier");
+    } else {
+      EXPECT_THROW(RunExport(*ods, pages), EExportTerminated);
+      EXPECT_EQ(TSavingProgress::Steps, stopAfter);
+      EXPECT_EQ(testsupport::ReadAll(dir.filePath("boxes.ods")), "earlier");
+    }
+    EXPECT_EQ(TSavingProgress::Range, 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"boxes.ods"});
+    rptSetExportProgressFactory(old);
+  }
 }
 
 // A full disk stops the export with the reason; an earlier file of the

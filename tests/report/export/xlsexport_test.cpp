@@ -337,8 +337,7 @@ class TCancellingProgress : public TrptExportProgress {
  public:
   explicit TCancellingProgress(int steps) : FSteps(steps) {}
   void Execute(int, const rtl::String& message, bool showCancel, bool) override {
-    EXPECT_TRUE(showCancel);
-    Messages.push_back(message);
+    Messages.push_back(showCancel ? message : message + QStringLiteral(" (no cancel)"));
   }
   void Tick() override { --FSteps; }
   bool Terminated() const override { return FSteps <= 0; }
@@ -377,7 +376,7 @@ TEST_F(XLSExport, CancellingWritesNoFile) {
                 .toStdString(),
             "Setting up rows - 1|Setting up rows - 2|Setting up columns|Setting up styles|"
             "Exporting objects|Setting up styles - 1|Setting up styles - 2|Data formats|"
-            "Setting up styles - 3");
+            "Setting up styles - 3|Saving file... (no cancel)");
   EXPECT_TRUE(QFile::exists(dir.filePath("done.xlsx")));
 }
 
