@@ -3,15 +3,18 @@
 #  1. builds everything under AddressSanitizer and UndefinedBehaviorSanitizer
 #     and runs the whole test suite there (the windows' tests too: a window
 #     outliving its report only shows there); the style checks run with it;
-#  2. builds the program and the benchmarks in the Release configuration
+#  2. builds the test programs of the classes that start threads under
+#     ThreadSanitizer and runs them;
+#  3. builds the program and the benchmarks in the Release configuration
 #     (warnings are errors there too, and the optimiser finds others) and
 #     runs the benchmarks, one at a time, on a machine the tests no longer
 #     share;
-#  3. where clang's libFuzzer runtime is installed, builds every fuzz target
+#  4. where clang's libFuzzer runtime is installed, builds every fuzz target
 #     with it over instrumented libraries and replays its seed corpus;
-#  4. checks that the run left the work tree as it found it.
+#  5. checks that the run left the work tree as it found it.
 # KORVI_SANITIZE=0 runs the suite in a plain build instead of step 1;
-# KORVI_SKIP_RELEASE=1 and KORVI_SKIP_FUZZ=1 leave steps 2 and 3 out.
+# KORVI_SKIP_TSAN=1, KORVI_SKIP_RELEASE=1 and KORVI_SKIP_FUZZ=1 leave steps 2,
+# 3 and 4 out.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/setup.sh"
@@ -42,6 +45,21 @@ cmake --build "$suite"
 step "tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$suite" --output-on-failure -j "$jobs" -LE benchmark
+
+if [ "${KORVI_SKIP_TSAN:-0}" != 1 ]; then
+  threads="$build-tsan"
+  step "thread sanitizer build"
+  # The test programs of the classes that start threads (label threads);
+  # Qt and the database client are not instrumented, so accesses inside them
+  # are left out and the hand-over through Qt's event queue is suppressed.
+  cmake -S "$top" -B "$threads" -G Ninja -DKORVI_TSAN=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+  mapfile -t threaded < <(label_targets "$threads" threads)
+  cmake --build "$threads" --target "${threaded[@]}"
+  step "thread sanitizer tests"
+  TSAN_OPTIONS="ignore_noninstrumented_modules=1 suppressions=$top/tests/tsan.supp" \
+    ctest --test-dir "$threads" --output-on-failure -j "$jobs" -L threads
+fi
 
 if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
   release="$build-release"
