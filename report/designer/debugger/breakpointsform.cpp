@@ -6,6 +6,7 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/debugger/debuggerstrings.h"
+#include "report/designer/debugger/toolbuttons.h"
 #include "report/model/resources.h"
 
 namespace rpt {
@@ -26,19 +27,12 @@ TrptBreakPointsForm::TrptBreakPointsForm(rtl::TComponent* owner) : TrptBaseForm(
   ToolBar1->SetParent(this);
   ToolBar1->SetAlign(ui::alTop);
   ToolBar1->SetImages(rptGetResources()->MainButtonImages());
-  auto button = [this](const char* name, int image,
-                       void (TrptBreakPointsForm::*click)(rtl::TObject*)) {
-    auto* b = new ui::TToolButton(this);
-    b->SetName(QString::fromLatin1(name));
-    b->SetImageIndex(image);
-    b->SetShowHint(true);
-    b->SetParent(ToolBar1);
-    b->OnClick = [this, click](rtl::TObject* sender) { (this->*click)(sender); };
-    return b;
-  };
-  DeleteB = button("DeleteB", 98, &TrptBreakPointsForm::DeleteBClick);
-  EditB = button("EditB", 68, &TrptBreakPointsForm::EditBClick);
-  ToggleEnableB = button("ToggleEnableB", 94, &TrptBreakPointsForm::ToggleEnableBClick);
+  DeleteB = rptAddDebuggerButton(ToolBar1, "DeleteB", 98,
+                                 [this](rtl::TObject* sender) { DeleteBClick(sender); });
+  EditB = rptAddDebuggerButton(ToolBar1, "EditB", 68,
+                               [this](rtl::TObject* sender) { EditBClick(sender); });
+  ToggleEnableB = rptAddDebuggerButton(
+      ToolBar1, "ToggleEnableB", 94, [this](rtl::TObject* sender) { ToggleEnableBClick(sender); });
   BreakPGR = new ui::TStringGrid(this);
   BreakPGR->SetName(QStringLiteral("BreakPGR"));
   BreakPGR->SetParent(this);

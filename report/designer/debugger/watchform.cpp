@@ -10,6 +10,7 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/debugger/debuggerstrings.h"
 #include "report/designer/debugger/evaluateform.h"
+#include "report/designer/debugger/toolbuttons.h"
 #include "report/model/resources.h"
 #include "report/script/items.h"
 #include "report/script/script.h"
@@ -31,18 +32,12 @@ TrptWatchForm::TrptWatchForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
   ToolBar1->SetParent(this);
   ToolBar1->SetAlign(ui::alTop);
   ToolBar1->SetImages(rptGetResources()->MainButtonImages());
-  auto button = [this](const char* name, int image, void (TrptWatchForm::*click)(rtl::TObject*)) {
-    auto* b = new ui::TToolButton(this);
-    b->SetName(QString::fromLatin1(name));
-    b->SetImageIndex(image);
-    b->SetShowHint(true);
-    b->SetParent(ToolBar1);
-    b->OnClick = [this, click](rtl::TObject* sender) { (this->*click)(sender); };
-    return b;
-  };
-  AddB = button("AddB", 97, &TrptWatchForm::AddBClick);
-  DeleteB = button("DeleteB", 98, &TrptWatchForm::DeleteBClick);
-  EditB = button("EditB", 68, &TrptWatchForm::EditBClick);
+  AddB = rptAddDebuggerButton(ToolBar1, "AddB", 97,
+                              [this](rtl::TObject* sender) { AddBClick(sender); });
+  DeleteB = rptAddDebuggerButton(ToolBar1, "DeleteB", 98,
+                                 [this](rtl::TObject* sender) { DeleteBClick(sender); });
+  EditB = rptAddDebuggerButton(ToolBar1, "EditB", 68,
+                               [this](rtl::TObject* sender) { EditBClick(sender); });
   ListTB = new ui::TTabSet(this);
   ListTB->SetName(QStringLiteral("ListTB"));
   ListTB->SetParent(this);
