@@ -49,7 +49,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 if [ "${KORVI_SKIP_TSAN:-0}" != 1 ]; then
   threads="$build-tsan"
   step "thread sanitizer build"
-  # The test programs of the classes that start threads (label threads);
+  # The test programs of the classes that start threads (label threads:
+  # the device's event pump and thread, the automation server, the
+  # completion worker);
   # Qt and the database client are not instrumented, so accesses inside them
   # are left out and the hand-over through Qt's event queue is suppressed.
   cmake -S "$top" -B "$threads" -G Ninja -DKORVI_TSAN=ON -DCMAKE_BUILD_TYPE=Debug \
