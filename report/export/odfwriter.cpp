@@ -628,7 +628,8 @@ void TrptODFWriter::AddSheets(TrptXMLItem* spreadsheet) {
       start = r;
     }
   }
-  if (!cancelled) AddSheet(spreadsheet, start, lastRow, page);
+  if (cancelled) return;
+  AddSheet(spreadsheet, start, lastRow, page);
   if (OnSheet) OnSheet();
 }
 
