@@ -49,9 +49,10 @@ class PageOptions : public EditorTest {
     EditorTest::SetUp();
     UsePrinters();
     Page->SetPaperSize(9);
-    for (auto set : {&TrptReportPage::SetLeftMargin, &TrptReportPage::SetTopMargin,
-                     &TrptReportPage::SetRightMargin, &TrptReportPage::SetBottomMargin})
-      (Page->*set)(10);
+    Page->SetLeftMargin(10);
+    Page->SetTopMargin(10);
+    Page->SetRightMargin(10);
+    Page->SetBottomMargin(10);
     // A sub-report on the band prints a second page in its place.
     SubPage = new TrptReportPage(Report.get());
     SubPage->SetName(QStringLiteral("Page2"));
