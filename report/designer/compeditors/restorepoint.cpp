@@ -2,6 +2,9 @@
 
 #include "platform/rtl/streams.h"
 #include "report/model/component.h"
+#include "report/model/displayformat.h"
+#include "report/model/highlight.h"
+#include "report/model/memoview.h"
 
 namespace rpt {
 
@@ -10,22 +13,35 @@ TrptRestorePoint::~TrptRestorePoint() = default;
 
 void TrptRestorePoint::Add(TrptComponent* component) {
   if (!component) return;
-  for (const auto& saved : FSaved)
-    if (saved.first == component) return;
-  auto stream = std::make_unique<rtl::TMemoryStream>();
-  component->SaveToStream(*stream, false, true);
-  FSaved.emplace_back(component, std::move(stream));
+  for (const Saved& saved : FSaved)
+    if (saved.Component == component) return;
+  Saved saved{component, std::make_unique<rtl::TMemoryStream>(), nullptr, nullptr};
+  component->SaveToStream(*saved.Stream, false, true);
+  if (auto* memo = dynamic_cast<TrptCustomMemoView*>(component)) {
+    auto formats = std::make_unique<TrptFormatCollection>();
+    formats->Assign(memo->Formats());
+    saved.Formats = std::move(formats);
+    auto highlights = std::make_unique<TrptHighlightCollection>();
+    highlights->Assign(memo->Highlights());
+    saved.Highlights = std::move(highlights);
+  }
+  FSaved.push_back(std::move(saved));
 }
 
 void TrptRestorePoint::Restore() {
-  for (auto& [component, stream] : FSaved) {
-    stream->SetPosition(0);
+  for (Saved& saved : FSaved) {
+    TrptComponent* component = saved.Component;
+    saved.Stream->SetPosition(0);
     // Read over the object as it stands: its children are not in the
     // stream and must not be dropped.
     const bool ancestorOnly = component->AncestorOnlyStream();
     component->SetAncestorOnlyStream(true);
     try {
-      component->LoadFromStream(*stream);
+      component->LoadFromStream(*saved.Stream);
+      if (auto* memo = dynamic_cast<TrptCustomMemoView*>(component)) {
+        if (saved.Formats) memo->Formats()->Assign(saved.Formats.get());
+        if (saved.Highlights) memo->Highlights()->Assign(saved.Highlights.get());
+      }
     } catch (...) {
       // Putting back runs while an error is on its way; that error is the
       // one the caller gets.

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace rtl {
+class TCollection;
 class TMemoryStream;
-}
+}  // namespace rtl
 
 namespace rpt {
 
@@ -37,7 +37,15 @@ class TrptRestorePoint {
   }
 
  private:
-  std::vector<std::pair<TrptComponent*, std::unique_ptr<rtl::TMemoryStream>>> FSaved;
+  struct Saved {
+    TrptComponent* Component;
+    std::unique_ptr<rtl::TMemoryStream> Stream;
+    // A text object's display formats and highlights: the stream leaves
+    // out empty collections, which reading it back would not empty.
+    std::unique_ptr<rtl::TCollection> Formats;
+    std::unique_ptr<rtl::TCollection> Highlights;
+  };
+  std::vector<Saved> FSaved;
 };
 
 }  // namespace rpt

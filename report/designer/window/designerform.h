@@ -91,6 +91,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void InternalPaste() override;
   bool InternalIsPasteAvailable() override;
   bool CanEditScript() const override;
+  // The expression editor over `expr` with the report's data tree: the
+  // edited expression on OK, empty on Cancel.
+  String InsertExpression(const String& expr) override;
   void ShowCodeLine(int line, int column) override;
   // Asks to save a modified report (Yes saves, and the report is replaced
   // whatever the save did); false on Cancel.

@@ -8,6 +8,7 @@
 #include "platform/ui/actnlist.h"
 #include "platform/ui/menus.h"
 #include "report/designer/inspector/objectinspector.h"
+#include "report/designer/texteditors/expreditor.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
@@ -128,6 +129,10 @@ bool TrptDesignerForm::EditSelectedObject() {
   if (first == Page()) UpdatePageDimensions();
   if (Workspace) Workspace->Invalidate();
   return true;
+}
+
+String TrptDesignerForm::InsertExpression(const String& expr) {
+  return rptEditExpression(this, Report(), expr);
 }
 
 void TrptDesignerForm::CopyContentCmdExecute(rtl::TObject*) {

@@ -31,7 +31,9 @@ class ObjectPalette : public designertest::DesignerTest {
   void SetUp() override {
     designertest::DesignerTest::SetUp();
     // The text and line entries, as the standard palette entries register
-    // them.
+    // them (the line alone, outside its category).
+    GetObjectRegistry().Unregister(TrptMemoView::StaticClass());
+    GetObjectRegistry().Unregister(TrptLineView::StaticClass());
     GetObjectRegistry().RegisterObject1(TrptMemoView::StaticClass(), nullptr, String(), String(), 0,
                                         2, {ctReport});
     GetObjectRegistry().RegisterObject1(TrptLineView::StaticClass(), nullptr, String(), String(), 0,
@@ -97,6 +99,8 @@ TEST_F(ObjectPalette, ShowsTheToolsTheBandButtonAndTheClassesInRegistryOrder) {
   bool sawMemo = false;
   for (ui::TToolButton* b : Buttons()) {
     if (!b->Visible() || b->Tag() == 1000) continue;
+    // A category's button stands for the classes it holds, after them.
+    if (!reg.GetObjectItem(int(b->Tag()))->ClassRef) continue;
     EXPECT_GT(b->Tag(), last);
     last = int(b->Tag());
     EXPECT_TRUE(reg.GetObjectItem(last)->Category.Contains(ctReport));
