@@ -28,6 +28,7 @@
 #include "report/model/subreport.h"
 #include "report/model/utils.h"
 #include "report/widgets/libraryforms.h"
+#include "report/widgets/orientationpicture.h"
 
 namespace rpt {
 
@@ -283,23 +284,9 @@ void TrptPageEditorForm::UpDown1Click(rtl::TObject*, ui::TUDBtnType) {
   ColumnPositionsM->SetText(positions.join(QLatin1Char('\n')));
 }
 
-// A sheet with lines of text, upright or on its side.
 void TrptPageEditorForm::OrientationImgPaint(rtl::TObject* sender) {
   auto* box = dynamic_cast<ui::TPaintBox*>(sender);
-  if (!box || !box->Canvas()) return;
-  gfx::TCanvas& c = *box->Canvas();
-  const bool landscape = box == LandscapeImg;
-  const int w = landscape ? box->Width() - 2 : box->Height() * 3 / 4;
-  const int h = landscape ? box->Height() * 3 / 4 : box->Height() - 2;
-  const gfx::TRect sheet{1, 1, 1 + w, 1 + h};
-  c.Brush()->SetColor(gfx::clWhite);
-  c.Pen()->SetColor(gfx::clBlack);
-  c.Rectangle(sheet);
-  c.Pen()->SetColor(gfx::clGray);
-  for (int y = sheet.Top + 5; y < sheet.Bottom - 4; y += 4) {
-    c.MoveTo(sheet.Left + 4, y);
-    c.LineTo(sheet.Right - 4, y);
-  }
+  rptDrawOrientationPicture(box, box && box == LandscapeImg);
 }
 
 void TrptPageEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
