@@ -1,5 +1,8 @@
 // "Chart": every result of the current page's device type, in time order,
 // into the chart window, which then opens modally.
+#include <QElapsedTimer>
+#include <memory>
+
 #include "app/chartform.h"
 #include "app/mainform.h"
 #include "localisation/lexicon.h"
@@ -7,6 +10,8 @@
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
+#include "report/model/resources.h"
+#include "report/widgets/progress.h"
 
 namespace app {
 
@@ -28,9 +33,35 @@ void SetTitle(charts::TChart* chart, const String& text) {
   chart->Title()->Text()->Add(text);
 }
 
+// Reading many results takes seconds: once it has taken longer than the
+// delay given, a progress window with Cancel shows, and from then on the
+// windows are served between rows.
+class TReadingProgress {
+ public:
+  explicit TReadingProgress(std::chrono::milliseconds delay) : FDelay(delay) { FTimer.start(); }
+
+  // False once the user has cancelled.
+  bool GoOn() {
+    if (++FRows % 512 != 0) return true;
+    if (!FWindow) {
+      if (FTimer.elapsed() < FDelay.count()) return true;
+      FWindow = std::make_unique<rpt::TrptProgress>(nullptr);
+      FWindow->Execute(0, rpt::rptGetStr(QStringLiteral("clLoadingData")), true, false);
+    }
+    FWindow->SetPosition(0);
+    return !FWindow->Terminated();
+  }
+
+ private:
+  std::chrono::milliseconds FDelay;
+  QElapsedTimer FTimer;
+  long long FRows = 0;
+  std::unique_ptr<rpt::TrptProgress> FWindow;
+};
+
 }  // namespace
 
-void TVudeZezADIzor::BuildChart(TWykresForm* window) {
+bool TVudeZezADIzor::BuildChart(TWykresForm* window) {
   window->numerChart = PageControl1->ActivePageIndex();
   const bool moisture = window->numerChart == 0;
   charts::TChart* chart = window->Chart1;
@@ -46,7 +77,14 @@ void TVudeZezADIzor::BuildChart(TWykresForm* window) {
     db::TField* when = FDQWynikiAll->FieldByName(QStringLiteral("DATACZAS"));
     db::TField* temperature = FDQWynikiAll->FieldByName(QStringLiteral("DANE2"));
     db::TField* moistureValue = FDQWynikiAll->FieldByName(QStringLiteral("DANE1"));
+    TReadingProgress progress(ChartProgressDelay);
     for (FDQWynikiAll->First(); !FDQWynikiAll->Eof(); FDQWynikiAll->Next()) {
+      if (!progress.GoOn()) {
+        FDQWynikiAll->Close();
+        window->SeriesT->Clear();
+        window->SeriesH->Clear();
+        return false;
+      }
       AddPoint(window->SeriesT, when, temperature);
       if (moisture) {
         chart->RightAxis()->SetVisible(true);
@@ -62,12 +100,12 @@ void TVudeZezADIzor::BuildChart(TWykresForm* window) {
     SetTitle(chart, ObjectText(FDQObiekty, "NAZWA_LONG", "OPIS"));
   }
   window->RescaleAxis();
+  return true;
 }
 
 void TVudeZezADIzor::actChartExecute(rtl::TObject*) {
   if (!WykresForm) return;
-  BuildChart(WykresForm);
-  WykresForm->ShowModal();
+  if (BuildChart(WykresForm)) WykresForm->ShowModal();
 }
 
 }  // namespace app

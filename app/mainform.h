@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -225,8 +226,11 @@ class TVudeZezADIzor : public ui::TForm {
   // Every result of the current device type in time order.
   db::TFDQuery* FDQWynikiAll = nullptr;
   // Fills the chart window from the current page: temperature, and on the
-  // moisture page moisture with a legend; then fits its axes.
-  void BuildChart(TWykresForm* window);
+  // moisture page moisture with a legend; then fits its axes. False, with
+  // the series empty, when the user cancelled the reading.
+  bool BuildChart(TWykresForm* window);
+  // How long reading the results may take before its progress window shows.
+  std::chrono::milliseconds ChartProgressDelay{500};
   void actChartExecute(rtl::TObject* Sender);
 
   // ---- reports and exports (reportcommands.cpp) ----

@@ -178,6 +178,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="clClose" Text="Close"/>
 <StrRes Name="clPrinting" Text="Printing page"/>
 <StrRes Name="clLoading" Text="Loading file..."/>
+<StrRes Name="clLoadingData" Text="Loading data..."/>
 <StrRes Name="clPageOf" Text="Page %d of %d"/>
 <StrRes Name="clOf" Text="of %d"/>
 <StrRes Name="clFirstPass" Text="First pass: page "/>

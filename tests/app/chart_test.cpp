@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
 
 #include "app/chartform.h"
+#include "platform/db/connection.h"
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
@@ -240,6 +244,56 @@ TEST_F(ChartWindow, TheChartButtonOpensTheWindowModally) {
   dynamic_cast<ui::TButton*>(form->FindComponent(QStringLiteral("UxBitBtn1")))->Click();
   EXPECT_TRUE(shown);
   EXPECT_FALSE(window->Visible());
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+// Thousands of results take a while to read: the progress window shows
+// (here at once) and serves the windows; its Cancel stops the reading and
+// no chart window opens, while without it the chart shows every result.
+TEST_F(ChartWindow, ReadingManyResultsShowsProgressWithCancel) {
+  Downloaded();
+  ShowPage(0);
+  const int added = 3000;
+  form->FDConnection1->ExecSQL(
+      QStringLiteral("execute block as declare i integer = 0; declare o integer; begin "
+                     "select first 1 IDOB from OBIEKTY where IDDEV = 1 into :o; "
+                     "while (i < %1) do begin "
+                     "insert into WYNIKI (IDOB, DATACZAS, DANE1, DANE2, DANE3, DANE4, REZI1) "
+                     "values (:o, dateadd(:i minute to timestamp '2022-01-01 08:00:00'), "
+                     "14, 12, :i, 0, 1); i = i + 1; end end")
+          .arg(added));
+  form->ChartProgressDelay = std::chrono::milliseconds(0);
+  auto* chartButton = dynamic_cast<ui::TButton*>(form->FindComponent(QStringLiteral("UxBitBtn1")));
+  ASSERT_NE(chartButton, nullptr);
+
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "read to the end");
+    QString seen;
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (window->Visible()) {
+        shown = true;
+        window->SetModalResult(ui::mrCancel);
+        return;
+      }
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        auto* text = w->findChild<QLabel*>();
+        auto* button = w->findChild<QPushButton*>();
+        if (!text || !button || button->text() != QLatin1String("Cancel")) continue;
+        seen = text->text();
+        if (cancel) button->click();
+      }
+    });
+    poll.start();
+    chartButton->Click();
+    poll.stop();
+    EXPECT_EQ(seen, QStringLiteral("Loading data..."));
+    EXPECT_EQ(shown, !cancel);
+    EXPECT_EQ(window->SeriesT->Count(), cancel ? 0 : added + 3);
+  }
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }
 
