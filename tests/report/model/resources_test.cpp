@@ -43,7 +43,7 @@ void WriteFile(const String& path, const QByteArray& bytes) {
 
 TEST(Resources, LookupIgnoresCaseFallsBackToNameAndDropsBang) {
   English res;
-  EXPECT_EQ(res.Count(), 285);
+  EXPECT_EQ(res.Count(), 286);
   const struct {
     const char* Name;
     const char* Text;
