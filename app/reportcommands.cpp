@@ -86,6 +86,9 @@ void TVudeZezADIzor::CreateReportComponents() {
   rptReport1->SetScriptLanguage(QStringLiteral("PascalScript"));
   rptReport1->SetIniFile(QStringLiteral("\\Software\\Dezo Radorud"));
   rptReport1->PrintOptions()->Printer = QStringLiteral("Default");
+  // Thousands of results make thousands of pages: past the engine's memory
+  // limit they wait in a temporary file, so a run does not grow with them.
+  rptReport1->EngineOptions()->UseFileCache = true;
   rptReport1->PreviewOptions()->Zoom = 1.0;
   rptReport1->PreviewOptions()->Buttons = {rpt::pbPrint,     rpt::pbLoad,        rpt::pbSave,
                                            rpt::pbExport,    rpt::pbZoom,        rpt::pbPageSetup,

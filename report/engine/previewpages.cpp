@@ -641,6 +641,20 @@ void TrptPreviewPages::ClearFirstPassPages() {
 
 // ---------------------------------------------------------------- writing ---
 
+namespace {
+
+// The memory a written element takes: the element itself with its slot in
+// its parent's list and the allocator's share, and the two bytes of each
+// character of its own name and text (the name of a copy is shared with its
+// source's dictionary name, but counting it keeps the estimate on the safe
+// side). MaxMemSize bounds this in megabytes.
+Int64 ElementMemory(const TrptXMLItem* item) {
+  constexpr Int64 kElementBytes = Int64(sizeof(TrptXMLItem)) + 64;
+  return kElementBytes + 2 * (Int64(item->Name().size()) + Int64(item->Text().size()));
+}
+
+}  // namespace
+
 void TrptPreviewPages::UnloadPages() {
   TrptXMLItem* pages = PagesItem();
   for (int i = pages->Count() - 2; i >= 0; --i) {
@@ -688,7 +702,7 @@ void TrptPreviewPages::WriteObject(TrptComponent* obj, TrptXMLItem* parentItem, 
     else
       item->SetText(obj->Diff(source));
   }
-  FXMLSize += item->Name().size() + item->Text().size() + 68;
+  FXMLSize += ElementMemory(item);
   for (TrptComponent* child : obj->Objects().List()) WriteObject(child, item, completePage);
 }
 

@@ -1,20 +1,27 @@
 // Preparing the results list: a results database in a temporary folder
-// filled with N results (10,000 by default), and a list report over them on
-// A4 (a page header with the title and column captions, a data band 0.5 cm
-// high with sample name, date and time, moisture and temperature, a page
-// footer "Page N of M" from two passes). Prints the pages, the seconds, the
-// pages per second and the peak resident memory. Then exports the prepared
-// pages to PDF with the fonts embedded as subsets and prints the seconds,
-// pages per second, megabytes written per second, the peak resident memory
-// and how much the resident memory grew over the second half of the pages
-// (the writer keeps no page after it is written, so that stays flat).
+// filled with N results, and a list report over them on A4 (a page header
+// with the title and column captions, a data band 0.5 cm high with sample
+// name, date and time, moisture and temperature, a page footer "Page N of M"
+// from two passes). Prints the pages, the seconds, the pages per second and
+// the peak resident memory. Then exports the prepared pages to PDF with the
+// fonts embedded as subsets and prints the seconds, pages per second,
+// megabytes written per second, the peak resident memory and how much the
+// resident memory grew over the second half of the pages (the writer keeps
+// no page after it is written, so that stays flat).
 //
-// Then, in a process of its own (so its peak memory is its own), the
-// program's English moisture template over the same number of ticked
-// results of 100 ticked samples, its results dataset reopened for each
-// sample as the program does, prepared and exported to PDF as the program
-// exports it; the same figures for preparing and exporting together.
-//   report_benchmark [RESULTS] [moisture]
+// Then the program's English moisture template over the same number of
+// ticked results of 100 ticked samples, its results dataset reopened for
+// each sample as the program does, prepared and exported to PDF as the
+// program exports it; the same figures for preparing and exporting together.
+//
+// Each run is a process of its own, so that its peak memory is its own; the
+// peak counts from the moment the database is filled (filling it is not the
+// report's work). Both runs are made for 10,000 results and for RESULTS
+// (100,000 by default), and the aim line compares their peaks: a report
+// keeps its memory flat when the peak at 100,000 rows is within 10 MiB of
+// the peak at 10,000.
+//   report_benchmark [RESULTS]
+//   report_benchmark RESULTS list|moisture   (one run)
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -54,10 +61,32 @@ double ResidentMiB() {
   return 0;
 }
 
-long PeakResidentKiB() {
+// The process's peak resident memory from now on: the kernel forgets the
+// peak so far.
+void ResetPeakResident() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// After the database is filled: attached again, so that the database
+// engine's cache starts empty as it does when the program opens its
+// database, and the peak counted from here.
+void StartMeasuring(db::TFDConnection& connection) {
+  connection.Close();
+  connection.Open();
+  ResetPeakResident();
+}
+
+// The peak resident memory since the last reset (or the start).
+double PeakResidentMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM:"))
+        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  return double(usage.ru_maxrss) / 1024;
 }
 
 // The PDF filter, noting the resident memory half way and at the end.
@@ -97,8 +126,7 @@ bool ExportPdf(rpt::TrptReport& report, const QString& folder) {
   std::printf("PDF size: %.2f MB, %.1f MB/s\n", megabytes, megabytes / seconds);
   std::printf("PDF resident memory grew %.1f MiB over the second half of the pages\n",
               filter.AtEnd - filter.HalfWay);
-  std::printf("peak resident memory after the export: %.1f MiB\n",
-              double(PeakResidentKiB()) / 1024);
+  std::printf("peak resident memory after the export: %.1f MiB\n", PeakResidentMiB());
   return exported && megabytes > 0;
 }
 
@@ -159,6 +187,7 @@ int RunMoistureTemplate(db::TFDConnection& connection, int count, const QString&
   follow(nullptr);
   {
     rpt::TrptReport report(nullptr);
+    report.EngineOptions()->UseFileCache = true;  // as the program's report has it
     std::unique_ptr<rpt::TrptPDFExport> pdf(
         rpt::TrptCustomExportFilter::CreateNoRegister<rpt::TrptPDFExport>());
     pdf->SetShowDialog(false);
@@ -184,8 +213,8 @@ int RunMoistureTemplate(db::TFDConnection& connection, int count, const QString&
     std::printf("moisture template PDF size: %.2f MB\n",
                 double(QFileInfo(pdf->FileName()).size()) / 1e6);
     std::printf("moisture template resident memory before: %.1f MiB\n", before);
-    std::printf("moisture template peak resident memory: %.1f MiB\n",
-                double(PeakResidentKiB()) / 1024);
+    std::printf("moisture template peak resident memory: %.1f MiB\n", PeakResidentMiB());
+    std::printf("peak: %.1f\n", PeakResidentMiB());
     if (!done || pages == 0) {
       std::fprintf(stderr, "moisture template failed: %s\n", qPrintable(report.Errors().Text()));
       status = 1;
@@ -194,37 +223,19 @@ int RunMoistureTemplate(db::TFDConnection& connection, int count, const QString&
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int results = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const bool moisture = argc > 2 && QByteArray(argv[2]) == "moisture";
-  QGuiApplication app(argc, argv);
-  rpt::rptStartLibrary();
-
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("QMbase.fb"));
-  if (!testsupport::CopyResultsDatabase(path)) {
-    std::fprintf(stderr, "no results database\n");
-    return 1;
-  }
-  db::TFDConnection connection(nullptr);
-  testsupport::SetProgramConnection(connection, path);
-  connection.Open();
-  if (moisture) {
-    FillTicked(connection, results);
-    const int status = RunMoistureTemplate(connection, results, dir.path());
-    connection.Close();
-    rpt::rptFinalize();
-    return status;
-  }
+// The results list over `results` results, prepared and exported to PDF.
+int RunList(db::TFDConnection& connection, int results, const QString& folder) {
   testsupport::FillResults(connection, results);
+  StartMeasuring(connection);
 
   db::TFDQuery query;
   query.SetConnection(&connection);
+  // In key order through the key's index, the sample's name read beside
+  // each result: a join sorted after reading makes the database engine hold
+  // a sort workspace of up to 64 MiB while the rows are fetched.
   query.SQL.SetText(
-      QStringLiteral("select o.OPIS, w.DATACZAS, w.DANE1, w.DANE2 from WYNIKI w "
-                     "join OBIEKTY o on o.IDOB = w.IDOB order by w.IDWYN"));
+      QStringLiteral("select (select o.OPIS from OBIEKTY o where o.IDOB = w.IDOB) as OPIS, "
+                     "w.DATACZAS, w.DANE1, w.DANE2 from WYNIKI w order by w.IDWYN"));
   int status = 0;
   {
     rpt::TrptReport report(nullptr);
@@ -232,7 +243,7 @@ int main(int argc, char** argv) {
     report.EngineOptions()->DestroyForms = false;
     report.EngineOptions()->DoublePass = true;
     report.EngineOptions()->UseFileCache = true;
-    report.EngineOptions()->TempDir = dir.path();
+    report.EngineOptions()->TempDir = folder;
     auto* dataSet = new rpt::TrptDBDataset(&report);
     dataSet->SetName(QStringLiteral("rptDBWyniki"));
     dataSet->SetDataSet(&query);
@@ -254,23 +265,83 @@ int main(int argc, char** argv) {
     std::printf("seconds: %.3f\n", seconds);
     std::printf("pages per second: %.0f\n", double(pages) / seconds);
     std::printf("resident memory before preparing: %.1f MiB\n", before);
-    std::printf("peak resident memory: %.1f MiB\n", double(PeakResidentKiB()) / 1024);
+    std::printf("peak resident memory: %.1f MiB\n", PeakResidentMiB());
     if (!prepared || pages == 0) {
       std::fprintf(stderr, "preparation failed: %s\n", qPrintable(report.Errors().Text()));
       status = 1;
-    } else if (!ExportPdf(report, dir.path())) {
+    } else if (!ExportPdf(report, folder)) {
       std::fprintf(stderr, "PDF export failed\n");
       status = 1;
     }
   }
-  connection.Close();
-  rpt::rptFinalize();
-  // The program's moisture template in a process of its own.
+  std::printf("peak: %.1f\n", PeakResidentMiB());
+  return status;
+}
+
+// One run in a process of its own; its output is passed on and its peak
+// (the line "peak: X") returned, or a negative number when it failed.
+double RunChild(int results, const char* kind) {
   std::fflush(stdout);
   QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(),
-              {QString::number(results), QStringLiteral("moisture")});
-  if (!child.waitForFinished(-1) || child.exitCode() != 0) status = 1;
+              {QString::number(results), QString::fromLatin1(kind)});
+  if (!child.waitForFinished(-1)) return -1;
+  double peak = -1;
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    if (line.startsWith("peak: "))
+      peak = line.mid(6).toDouble();
+    else if (!line.isEmpty())
+      std::printf("%s\n", line.constData());
+  }
+  return child.exitCode() == 0 ? peak : -1;
+}
+
+// Prints the peaks at 10,000 results and at `results` beside the aim.
+bool PrintFlatAim(const char* what, int results, const char* kind) {
+  std::printf("== %s, 10000 results\n", what);
+  const double small = RunChild(10000, kind);
+  std::printf("== %s, %d results\n", what, results);
+  const double large = RunChild(results, kind);
+  if (small < 0 || large < 0) return false;
+  std::printf(
+      "aim: %s peak resident memory %.1f MiB at 10000 results, %.1f MiB at %d results, "
+      "%+.1f MiB (aim: within 10 MiB at 100000) %s\n",
+      what, small, large, results, large - small, large - small <= 10 ? "met" : "not met");
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int results = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const QByteArray kind = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+  QGuiApplication app(argc, argv);
+  if (kind.isEmpty()) {
+    bool done = PrintFlatAim("results list", results, "list");
+    done = PrintFlatAim("moisture template", results, "moisture") && done;
+    return done ? 0 : 1;
+  }
+  rpt::rptStartLibrary();
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("QMbase.fb"));
+  if (!testsupport::CopyResultsDatabase(path)) {
+    std::fprintf(stderr, "no results database\n");
+    return 1;
+  }
+  db::TFDConnection connection(nullptr);
+  testsupport::SetProgramConnection(connection, path);
+  connection.Open();
+  int status = 0;
+  if (kind == "moisture") {
+    FillTicked(connection, results);
+    StartMeasuring(connection);
+    status = RunMoistureTemplate(connection, results, dir.path());
+  } else {
+    status = RunList(connection, results, dir.path());
+  }
+  connection.Close();
+  rpt::rptFinalize();
   return status;
 }
