@@ -285,6 +285,96 @@ void TscProcVariable::RestoreLocal(const Local& l, Variant&& value) {
   }
 }
 
+bool TscProcVariable::PlainCalls() const {
+  if (FIsMacro) return false;
+  for (int i = 0; i < ParamCount(); ++i)
+    if (Param(i)->IsVarParam()) return false;
+  return true;
+}
+
+void TscProcVariable::PassArguments(const TscDesignatorItem* call, int count) {
+  if (count == 1) {
+    Param(0)->SetValue(call->Arg(0)->GetValue());
+    return;
+  }
+  // Every argument first: an argument may call this procedure again.
+  auto pass = [&](Variant* values) {
+    for (int j = 0; j < count; ++j) values[j] = call->Arg(j)->GetValue();
+    for (int j = 0; j < count; ++j) Param(j)->SetValue(values[j]);
+  };
+  if (count <= 4) {
+    Variant values[4];
+    pass(values);
+  } else {
+    std::vector<Variant> values(static_cast<size_t>(count));
+    pass(values.data());
+  }
+}
+
+void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
+  const std::vector<Local>& locals = Locals();
+  const size_t n = std::min(count, locals.size());
+  for (size_t i = 0; i < n; ++i) RestoreLocal(locals[i], std::move(saved[i]));
+}
+
+namespace {
+
+// Values made in place on the machine stack when few, on the heap
+// otherwise; each one starts Empty.
+class LocalValues {
+ public:
+  explicit LocalValues(size_t count) : FCount(count) {
+    FValues = count <= kInline ? reinterpret_cast<Variant*>(FInline)
+                               : static_cast<Variant*>(::operator new(count * sizeof(Variant)));
+    for (size_t i = 0; i < count; ++i) new (FValues + i) Variant();
+  }
+  ~LocalValues() {
+    for (size_t i = 0; i < FCount; ++i) FValues[i].~Variant();
+    if (FCount > kInline) ::operator delete(FValues);
+  }
+  LocalValues(const LocalValues&) = delete;
+  LocalValues& operator=(const LocalValues&) = delete;
+  Variant* Values() { return FValues; }
+
+ private:
+  static constexpr size_t kInline = 6;
+  alignas(Variant) unsigned char FInline[kInline * sizeof(Variant)];
+  size_t FCount;
+  Variant* FValues;
+};
+
+}  // namespace
+
+Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
+  CheckScriptStack();
+  const int args = std::min(call->ArgCount(), ParamCount());
+  if (!FExecuting) {
+    if (args > 0) PassArguments(call, args);
+    SetNeedResult(needResult);
+    return GetValue();
+  }
+  // Called again while it runs: the running call's locals are kept here.
+  const std::vector<Local>& locals = Locals();
+  const size_t count = locals.size();
+  LocalValues kept(count);
+  Variant* saved = kept.Values();
+  for (size_t i = 0; i < count; ++i) {
+    const Local& l = locals[i];
+    saved[i] = l.Text ? Variant(l.Text->Str()) : *l.Item->PValue();
+  }
+  Variant result;
+  try {
+    if (args > 0) PassArguments(call, args);
+    SetNeedResult(needResult);
+    result = GetValue();
+  } catch (...) {
+    RestoreSaved(saved, count);
+    throw;
+  }
+  RestoreSaved(saved, count);
+  return result;
+}
+
 void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams,
                                             TscDesignatorItem* call) {
   if (stackIndex < 0 || stackIndex >= int(FFrames.size())) return;

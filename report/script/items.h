@@ -181,6 +181,13 @@ class TscProcVariable : public TscCustomVariable {
   // Writes a saved frame back and drops it; see the script engine notes in
   // script.cpp.
   void RestoreLocalVariables(int stackIndex, bool skipVarParams, TscDesignatorItem* call);
+  // Runs a call whose arguments are `call`'s expressions, for a procedure
+  // without var parameters or macro arguments: a recursive call keeps the
+  // caller's locals on the machine stack and writes them back after, also
+  // when the call raises.
+  Variant Call(const TscDesignatorItem* call, bool needResult);
+  // True when Call serves every call of the procedure.
+  bool PlainCalls() const;
 
   bool Executing() const { return FExecuting; }
   bool IsFunc() const { return FIsFunc; }
@@ -202,6 +209,10 @@ class TscProcVariable : public TscCustomVariable {
   const std::vector<Local>& Locals();
   // Writes a saved value back as the item's SetValue would.
   static void RestoreLocal(const Local& l, Variant&& value);
+  // Evaluates every argument, then hands them to the parameters.
+  void PassArguments(const TscDesignatorItem* call, int count);
+  // Writes `count` saved values back into the locals.
+  void RestoreSaved(Variant* saved, size_t count);
 
   bool FExecuting = false;
   bool FIsFunc;

@@ -418,18 +418,21 @@ TscDesignator::TscDesignator(TscScript* program)
 }
 
 TscDesignatorItem* TscDesignator::AddItem() {
+  FCallKind = ckUnknown;
   auto* item = new TscDesignatorItem();
   Add(item);
   return item;
 }
 
 TscDesignatorItem* TscDesignator::InsertItem(int index) {
+  FCallKind = ckUnknown;
   auto* item = new TscDesignatorItem();
   FItems.insert(FItems.begin() + index, item);
   return item;
 }
 
 void TscDesignator::DeleteItem(int index) {
+  FCallKind = ckUnknown;
   rtl::TObject* item = Item(index);
   Remove(item);
   delete item;
@@ -437,6 +440,7 @@ void TscDesignator::DeleteItem(int index) {
 
 void TscDesignator::Borrow(TscDesignator* other) {
   FItems.swap(other->FItems);
+  FCallKind = ckUnknown;
   FKind = other->FKind;
   FRef1 = other->FRef1;
   FRef2 = other->FRef2;
@@ -461,7 +465,9 @@ void TscDesignator::Finalize() {
   }
   TscCustomVariable* first = DItem(0)->Ref();
   FKind = dkOther;
-  if (n == 1 && dynamic_cast<TscVariable*>(first)) {
+  // A parameter read or written without arguments is a plain variable too.
+  if (n == 1 && (dynamic_cast<TscVariable*>(first) ||
+                 (dynamic_cast<TscParamItem*>(first) && DItem(0)->ArgCount() == 0))) {
     FKind = dkVariable;
     FRefItem = first;
   } else if (n == 2 && dynamic_cast<TscStringVariable*>(first) && DItem(1)->ArgCount() > 0) {
@@ -477,8 +483,18 @@ void TscDesignator::Finalize() {
   }
 }
 
+TscProcVariable* TscDesignator::PlainCall() {
+  if (FCallKind == ckUnknown) {
+    auto* proc = Count() == 1 ? dynamic_cast<TscProcVariable*>(DItem(0)->Ref()) : nullptr;
+    FCallKind = proc && proc->PlainCalls() ? ckPlain : ckOther;
+  }
+  return FCallKind == ckPlain ? static_cast<TscProcVariable*>(DItem(0)->Ref()) : nullptr;
+}
+
 Variant TscDesignator::GetValue() {
   if (FLateBindingXmlSource) ResolveLate();
+  if (FCallKind != ckOther)
+    if (TscProcVariable* proc = PlainCall()) return proc->Call(DItem(0), FNeedResult);
   return DoCalc(rtl::Null(), false);
 }
 

@@ -82,6 +82,12 @@ class TscDesignator : public TscCustomVariable {
  protected:
   Variant DoCalc(const Variant& value, bool assign);
   void ResolveLate();
+  // The procedure when the designator is a call of one that takes its
+  // arguments by value, worked out at the first run.
+  TscProcVariable* PlainCall();
+
+  enum CallKind : signed char { ckUnknown, ckOther, ckPlain };
+  CallKind FCallKind = ckUnknown;
 
   TscDesignatorKind FKind = dkOther;
   TscScript* FMainProg;

@@ -220,6 +220,51 @@ const Program kPrograms[] = {
       "function Count(n, &total) { total += n; if (n > 0) Count(n - 1, total); }\n"
       "var t = 0; Count(4, t); Print(t);"},
      "10"},
+    // A recursive call with more locals than a small frame holds, a call whose
+    // argument calls the same function, and a call that raises: after each
+    // the caller's own locals are back.
+    {"RecursionRestoresLocalsAfterManyLocalsNestedArgumentsAndRaises",
+     {"function Deep(n: Integer; s: String): String;\n"
+      "var a, b, c, d, e, f: Integer; t: String;\n"
+      "begin a := n; b := n * 2; c := n * 3; d := n * 4; e := n * 5; f := n * 6; "
+      "t := s + IntToStr(n);\n"
+      "  if n > 0 then Deep(n - 1, t + '-');\n"
+      "  Result := t + ':' + IntToStr(a + b + c + d + e + f); end;\n"
+      "function Pick(n: Integer): Integer; begin if n <= 1 then Result := n else "
+      "Result := Pick(Pick(n - 1)) + 1; end;\n"
+      "function Boom(n: Integer): Integer; var k, r: Integer;\n"
+      "begin k := n * 10; r := k; if n = 0 then RaiseException('low');\n"
+      "  try r := k + Boom(n - 1); except end; Result := r; end;\n"
+      "begin Print(Deep(2, 'x')); Print(Pick(5)); Print(Boom(3)); end.",
+      "string Deep(int n, string s) { int a, b, c, d, e, f; string t;\n"
+      "  a = n; b = n * 2; c = n * 3; d = n * 4; e = n * 5; f = n * 6; t = s + IntToStr(n);\n"
+      "  if (n > 0) Deep(n - 1, t + \"-\");\n"
+      "  return t + \":\" + IntToStr(a + b + c + d + e + f); }\n"
+      "int Pick(int n) { if (n <= 1) return n; return Pick(Pick(n - 1)) + 1; }\n"
+      "int Boom(int n) { int k, r; k = n * 10; r = k; if (n == 0) RaiseException(\"low\");\n"
+      "  try { r = k + Boom(n - 1); } except { } return r; }\n"
+      "{ Print(Deep(2, \"x\")); Print(Pick(5)); Print(Boom(3)); }",
+      "Function Deep(n As Integer, s As String) As String\n"
+      "  Dim a, b, c, d, e, f As Integer, t As String\n"
+      "  a = n : b = n * 2 : c = n * 3 : d = n * 4 : e = n * 5 : f = n * 6 : "
+      "t = s & IntToStr(n)\n"
+      "  If n > 0 Then Deep(n - 1, t & \"-\")\n"
+      "  Return t & \":\" & IntToStr(a + b + c + d + e + f)\nEnd Function\n"
+      "Function Pick(n As Integer) As Integer\n  If n <= 1 Then Return n\n"
+      "  Return Pick(Pick(n - 1)) + 1\nEnd Function\n"
+      "Function Boom(n As Integer) As Integer\n  Dim k, r As Integer\n  k = n * 10 : r = k\n"
+      "  If n = 0 Then RaiseException(\"low\")\n  Try\n    r = k + Boom(n - 1)\n  Catch\n"
+      "  End Try\n  Return r\nEnd Function\n"
+      "Print(Deep(2, \"x\")) : Print(Pick(5)) : Print(Boom(3))",
+      "function Deep(n, s) { var a = n, b = n * 2, c = n * 3, d = n * 4, e = n * 5, "
+      "f = n * 6, t = s + IntToStr(n);\n"
+      "  if (n > 0) Deep(n - 1, t + \"-\");\n"
+      "  return t + \":\" + IntToStr(a + b + c + d + e + f); }\n"
+      "function Pick(n) { if (n <= 1) return n; return Pick(Pick(n - 1)) + 1; }\n"
+      "function Boom(n) { var k = n * 10, r = k; if (n == 0) RaiseException(\"low\");\n"
+      "  try { r = k + Boom(n - 1); } except { } return r; }\n"
+      "Print(Deep(2, \"x\")); Print(Pick(5)); Print(Boom(3));"},
+     "x2:42|5|60"},
     {"CallBeforeDefinitionAndMutualCalls",
      {"function IsEven(n: Integer): Boolean; begin if n = 0 then Result := True else "
       "Result := IsOdd(n - 1); end;\n"
