@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "report/script/helpers.h"
 #include "report/script/runguard.h"
@@ -168,6 +169,14 @@ bool InArray(const Variant& value, const Variant& array) {
   return false;
 }
 
+// An operand's value where it is stored, or its read value kept in `held`
+// when a hook may replace it.
+const Variant& ReadDirect(TscCustomVariable* item, Variant& held) {
+  if (!item->OnGetVarValue()) return *item->PValue();
+  held = item->GetValue();
+  return held;
+}
+
 template <TscOperatorType K>
 class OpNode : public TscOperatorNode {
  public:
@@ -211,8 +220,13 @@ Variant OpNode<K>::GetValue() {
       cls = dynamic_cast<TscClassVariable*>(dn->Designator()->DItem(0)->Ref());
     return Variant(obj && cls && cls->ClassRef() && obj->InheritsFrom(cls->ClassRef()));
   } else {
-    const Variant a = FLeft->GetValue();
-    const Variant b = FRight->GetValue();
+    // The left operand is read in place only when reading the right one
+    // cannot change it.
+    Variant heldA, heldB;
+    const Variant& a =
+        FLeftDirect && FRightDirect ? ReadDirect(FLeftDirect, heldA) : (heldA = FLeft->GetValue());
+    const Variant& b =
+        FRightDirect ? ReadDirect(FRightDirect, heldB) : (heldB = FRight->GetValue());
     bool unordered = false;
     if constexpr (K == opPlus) {
       return FStrCat ? ScriptJoin(a, b) : Plus(a, b);
@@ -450,6 +464,18 @@ bool TscExpression::AddOperator(const String& op) {
 
 namespace {
 
+// The item an operand's value is read from in place: a constant, or a
+// parameter or variable named alone; null for the rest.
+TscCustomVariable* DirectItem(TscExpressionNode* node) {
+  if (!node) return nullptr;
+  if (typeid(*node) == typeid(TscOperandNode)) return node;
+  auto* dn = dynamic_cast<TscDesignatorNode*>(node);
+  if (!dn) return nullptr;
+  TscCustomVariable* v = dn->Var();
+  if (typeid(*v) == typeid(TscParamItem) || typeid(*v) == typeid(TscVariable)) return v;
+  return nullptr;
+}
+
 // Types a subtree; returns its type record and keeps the first error position.
 TscTypeRec TypeNode(TscExpressionNode* node, const TscScript* script, String& errorPos) {
   CheckScriptStack();
@@ -459,6 +485,8 @@ TscTypeRec TypeNode(TscExpressionNode* node, const TscScript* script, String& er
   const TscTypeRec l = TypeNode(op->FLeft, script, errorPos);
   const TscTypeRec r = TypeNode(op->FRight, script, errorPos);
   if (l.Typ == fvtBool && r.Typ == fvtBool) op->FOptimizeBool = true;
+  op->FLeftDirect = DirectItem(op->FLeft);
+  op->FRightDirect = DirectItem(op->FRight);
   bool ok;
   if (op->FOp == opIs && l.Typ == fvtClass && r.Typ == fvtClass)
     ok = true;

@@ -75,6 +75,9 @@ class TscDesignatorNode : public TscOperandNode {
   ~TscDesignatorNode() override;
   Variant GetValue() override { return FVar->GetValue(); }
   TscDesignator* Designator() const { return FDesignator; }
+  // The item read: the variable behind a plain variable designator, else the
+  // designator.
+  TscCustomVariable* Var() const { return FVar; }
 
  private:
   TscDesignator* FDesignator;
@@ -101,6 +104,10 @@ class TscOperatorNode : public TscExpressionNode {
   TscOperatorType FOp;
   bool FOptimizeBool = false;
   bool FStrCat = false;
+  // The operands whose values are read straight from their storage (a
+  // constant, a parameter, a variable), found when the tree is typed.
+  TscCustomVariable* FLeftDirect = nullptr;
+  TscCustomVariable* FRightDirect = nullptr;
 
  private:
   int FPriority;

@@ -105,7 +105,10 @@ Variant TscVariable::Convert(TscVarType typ, const Variant& value) {
 
 void TscVariable::SetValue(const Variant& value) {
   if (FIsReadOnly) return;
-  FValue = Convert(FTyp, value);
+  if (Fits(FTyp, value))
+    FValue = value;
+  else
+    FValue = Convert(FTyp, value);
 }
 
 Variant TscVariable::GetValue() {
@@ -278,7 +281,7 @@ void TscProcVariable::RestoreLocal(const Local& l, Variant&& value) {
       l.Text->SetValue(value);
   } else if (l.How == Local::stSetValue || item->IsReadOnly()) {
     item->SetValue(value);
-  } else if (l.How == Local::stVariable) {
+  } else if (l.How == Local::stVariable && !TscVariable::Fits(item->Typ(), value)) {
     *item->PValue() = TscVariable::Convert(item->Typ(), value);
   } else {
     *item->PValue() = std::move(value);
@@ -292,15 +295,27 @@ bool TscProcVariable::PlainCalls() const {
   return true;
 }
 
+namespace {
+
+// As the parameter's SetValue, moving the value in where that gives the same.
+void PassTo(TscParamItem* param, Variant&& value) {
+  if (typeid(*param) != typeid(TscParamItem))
+    param->SetValue(value);
+  else if (!param->IsReadOnly())
+    *param->PValue() = std::move(value);
+}
+
+}  // namespace
+
 void TscProcVariable::PassArguments(const TscDesignatorItem* call, int count) {
   if (count == 1) {
-    Param(0)->SetValue(call->Arg(0)->GetValue());
+    PassTo(Param(0), call->Arg(0)->GetValue());
     return;
   }
   // Every argument first: an argument may call this procedure again.
   auto pass = [&](Variant* values) {
     for (int j = 0; j < count; ++j) values[j] = call->Arg(j)->GetValue();
-    for (int j = 0; j < count; ++j) Param(j)->SetValue(values[j]);
+    for (int j = 0; j < count; ++j) PassTo(Param(j), std::move(values[j]));
   };
   if (count <= 4) {
     Variant values[4];
@@ -323,14 +338,16 @@ namespace {
 // otherwise; each one starts Empty.
 class LocalValues {
  public:
-  explicit LocalValues(size_t count) : FCount(count) {
+  explicit LocalValues(size_t count) : FCount(0) {
     FValues = count <= kInline ? reinterpret_cast<Variant*>(FInline)
                                : static_cast<Variant*>(::operator new(count * sizeof(Variant)));
-    for (size_t i = 0; i < count; ++i) new (FValues + i) Variant();
   }
+  // Adds a copy of `value` after the values added before.
+  void Add(const Variant& value) { new (FValues + FCount++) Variant(value); }
+  void Add(Variant&& value) { new (FValues + FCount++) Variant(std::move(value)); }
   ~LocalValues() {
     for (size_t i = 0; i < FCount; ++i) FValues[i].~Variant();
-    if (FCount > kInline) ::operator delete(FValues);
+    if (FValues != reinterpret_cast<Variant*>(FInline)) ::operator delete(FValues);
   }
   LocalValues(const LocalValues&) = delete;
   LocalValues& operator=(const LocalValues&) = delete;
@@ -357,11 +374,13 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
   const std::vector<Local>& locals = Locals();
   const size_t count = locals.size();
   LocalValues kept(count);
-  Variant* saved = kept.Values();
-  for (size_t i = 0; i < count; ++i) {
-    const Local& l = locals[i];
-    saved[i] = l.Text ? Variant(l.Text->Str()) : *l.Item->PValue();
+  for (const Local& l : locals) {
+    if (l.Text)
+      kept.Add(Variant(l.Text->Str()));
+    else
+      kept.Add(*l.Item->PValue());
   }
+  Variant* saved = kept.Values();
   Variant result;
   try {
     if (args > 0) PassArguments(call, args);

@@ -125,6 +125,24 @@ class TscVariable : public TscCustomVariable {
   Variant GetValue() override;
   // Converts a value as a variable of this type stores it.
   static Variant Convert(TscVarType typ, const Variant& value);
+  // True when Convert would keep the value as it is.
+  static bool Fits(TscVarType typ, const Variant& value) {
+    const rtl::TVarType vt = value.VType();
+    switch (typ) {
+      case fvtInt:
+        return vt == rtl::varInteger;
+      case fvtBool:
+        return vt == rtl::varBoolean;
+      case fvtFloat:
+        return vt == rtl::varDouble || vt == rtl::varDate;
+      case fvtString:
+        return vt == rtl::varUString;
+      case fvtInt64:
+        return vt == rtl::varInt64;
+      default:
+        return true;
+    }
+  }
 };
 
 // A named type; Typ is the type it stands for.
