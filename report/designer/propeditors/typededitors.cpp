@@ -14,6 +14,7 @@
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
+#include "report/designer/propeditors/namedvalueeditors.h"
 #include "report/model/registries.h"
 
 namespace rpt {
@@ -209,6 +210,7 @@ void rptRegisterLibraryPropertyEditors() {
   r.Register(rtl::TypeInfoString(), gfx::TFont::StaticClass(), QStringLiteral("Name"),
              TrptFontNameProperty::StaticClass());
   r.Register(ui::TypeInfoModalResult(), nullptr, String(), TrptModalResultProperty::StaticClass());
+  rptRegisterNamedValueEditors();
   r.Register(rtl::TypeInfoDateTime(), nullptr, String(), TrptDateTimeProperty::StaticClass());
 }
 

@@ -401,4 +401,49 @@ TEST_F(ObjectInspector, DraggingTheSplitterStopsShortOfTheEdges) {
   QTest::mouseRelease(Grid(), Qt::LeftButton, Qt::NoModifier, QPoint(5, y));
 }
 
+TEST_F(ObjectInspector, NamedNumbersArePickedTypedAndABadOneIsNamed) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  Select({memo});
+  // The font's rows open below it.
+  Click(QPoint(5, Cell(Row("Font"), false).y()));
+  Pick("Cursor", QStringLiteral("crHandPoint"));
+  EXPECT_EQ(memo->Cursor(), -21);
+  Pick("Charset", QStringLiteral("GREEK_CHARSET"));
+  EXPECT_EQ(int(memo->Font()->Charset()), 161);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+  struct Case {
+    const char* row;
+    const char* typed;
+    const char* shown;  // empty: refused
+  };
+  const Case cases[] = {
+      {"Cursor", "-11", "crHourGlass"}, {"Charset", "204", "RUSSIAN_CHARSET"},
+      {"Cursor", "crBanana", ""},       {"Charset", "CYRILLIC", ""},
+      {"Charset", "256", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + c.typed);
+    Messages.clear();
+    const int cursor = memo->Cursor();
+    const int charset = memo->Font()->Charset();
+    const int before = Modifications;
+    const QString old = Inspector->RowValue(Row(c.row));
+    Type(c.row, QString::fromLatin1(c.typed));
+    if (*c.shown) {
+      EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(Inspector->RowValue(Row(c.row)), QString::fromLatin1(c.shown));
+      EXPECT_EQ(Modifications, before + 1);
+      continue;
+    }
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages.front().startsWith(QString::fromLatin1(c.row) + QStringLiteral(": ")))
+        << Messages.front().toStdString();
+    EXPECT_EQ(memo->Cursor(), cursor);
+    EXPECT_EQ(int(memo->Font()->Charset()), charset);
+    EXPECT_EQ(Inspector->RowValue(Row(c.row)), old);
+    EXPECT_EQ(Inspector->Edit1->Text(), old);
+    EXPECT_EQ(Modifications, before);
+  }
+}
+
 }  // namespace

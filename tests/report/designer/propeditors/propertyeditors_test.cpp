@@ -15,9 +15,12 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/commondialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/shortcuts.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/propeditors/designereditors.h"
+#include "report/designer/propeditors/namedvalueeditors.h"
 #include "report/designer/propeditors/propertylist.h"
 #include "report/designer/propeditors/typededitors.h"
 #include "report/engine/report.h"
@@ -33,6 +36,24 @@ using namespace rpt;
 using rtl::String;
 
 namespace {
+
+// A component with a keyboard shortcut, which no report object has.
+class ShortCutHolder : public rtl::TComponent {
+  RTL_CLASS(ShortCutHolder)
+ public:
+  ShortCutHolder() : rtl::TComponent(nullptr) {}
+  int ShortCut() const { return FShortCut; }
+  void SetShortCut(int value) { FShortCut = value; }
+
+ private:
+  int FShortCut = 0;
+};
+
+RTL_CLASS_INFO(ShortCutHolder, rtl::TComponent)
+void ShortCutHolder::DescribeClass(rtl::TClassBuilder<ShortCutHolder>& c) {
+  c.Property("ShortCut", &ShortCutHolder::ShortCut, &ShortCutHolder::SetShortCut)
+      .Type(ui::TypeInfoShortCut());
+}
 
 // A designer that counts the inspector-update brackets and remembers where
 // it was asked to show the script.
@@ -445,6 +466,144 @@ TEST_F(PropertyEditors, ValuesReadInTheUsersLocale) {
   Editor(rows.get(), "Left")->SetValue(QStringLiteral("1.5"));
   EXPECT_NEAR(double(rtl::GetFloatProp(memo, QStringLiteral("Left"))), 144, 1e-9);
   fs.DecimalSeparator = old;
+}
+
+TEST_F(PropertyEditors, NamedNumbersShowTheirNamesAndTakeNamesOrNumbers) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  ui::TPanel panel(nullptr);
+  ShortCutHolder holder;
+  struct Case {
+    const char* name;
+    rtl::TObject* object;
+    const char* property;
+    const rtl::TClassInfo* editor;
+    const char* typed;
+    const char* shown;
+    rtl::Int64 stored;
+  };
+  const rtl::TClassInfo* charset = TrptFontCharsetProperty::StaticClass();
+  const rtl::TClassInfo* cursor = TrptCursorProperty::StaticClass();
+  const rtl::TClassInfo* shortCut = TrptShortCutProperty::StaticClass();
+  const Case cases[] = {
+      {"character set by name", memo, "Font.Charset", charset, "RUSSIAN_CHARSET", "RUSSIAN_CHARSET",
+       204},
+      {"character set in lower case", memo, "Font.Charset", charset, "easteurope_charset",
+       "EASTEUROPE_CHARSET", 238},
+      {"character set by number", memo, "Font.Charset", charset, "161", "GREEK_CHARSET", 161},
+      {"character set without a name", memo, "Font.Charset", charset, "100", "100", 100},
+      {"report view's cursor by name", memo, "Cursor", cursor, "crHandPoint", "crHandPoint", -21},
+      {"report view's cursor by number", memo, "Cursor", cursor, "-11", "crHourGlass", -11},
+      {"control's cursor in lower case", &panel, "Cursor", cursor, "crcross", "crCross", -3},
+      {"a program's own cursor", &panel, "Cursor", cursor, "5", "5", 5},
+      {"letter with Ctrl", &holder, "ShortCut", shortCut, "ctrl+s", "Ctrl+S", 0x4053},
+      {"function key with Shift and Ctrl", &holder, "ShortCut", shortCut, "Shift+Ctrl+F5",
+       "Shift+Ctrl+F5", 0x6074},
+      {"short name of Backspace", &holder, "ShortCut", shortCut, "alt+bksp", "Alt+Backspace",
+       0x8008},
+      {"modifiers in another order", &holder, "ShortCut", shortCut, "Alt+Ctrl+Q", "Ctrl+Alt+Q",
+       0xC051},
+      {"none by its text", &holder, "ShortCut", shortCut, "(none)", "(None)", 0},
+      {"none by an empty text", &holder, "ShortCut", shortCut, "", "(None)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rows = Rows({c.object});
+    TrptPropertyEditor* editor = Editor(rows.get(), c.property);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ClassType(), c.editor);
+    EXPECT_TRUE(editor->GetAttributes().Contains(paValueList));
+    editor->SetValue(QString::fromLatin1(c.typed));
+    EXPECT_EQ(editor->GetValue(), QString::fromLatin1(c.shown));
+    const QString last = QString::fromLatin1(c.property).section(QLatin1Char('.'), -1);
+    rtl::TObject* owner = last == QLatin1String(c.property) ? c.object : memo->Font();
+    EXPECT_EQ(rtl::GetOrdProp(owner, last), c.stored);
+  }
+}
+
+TEST_F(PropertyEditors, ANamedNumberThatIsNoneOfItsNamesIsRefused) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  ui::TPanel panel(nullptr);
+  ShortCutHolder holder;
+  holder.SetShortCut(0x4053);
+  memo->Font()->SetCharset(238);
+  memo->SetCursor(-21);
+  struct Case {
+    rtl::TObject* object;
+    const char* property;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {memo, "Font.Charset", "CYRILLIC"},
+      {memo, "Font.Charset", "300"},
+      {memo, "Font.Charset", "1.5"},
+      {memo, "Cursor", "crBanana"},
+      {memo, "Cursor", "40000"},
+      {&panel, "Cursor", "hand"},
+      {&holder, "ShortCut", "Ctrl+Banana"},
+      {&holder, "ShortCut", "Ctrl+"},
+      {&holder, "ShortCut", "Hyper+A"},
+      {&holder, "ShortCut", "F25"},
+      {&holder, "ShortCut", "Ctrl+F05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + " " + c.typed);
+    auto rows = Rows({c.object});
+    TrptPropertyEditor* editor = Editor(rows.get(), c.property);
+    ASSERT_NE(editor, nullptr);
+    const String before = editor->GetValue();
+    EXPECT_THROW(editor->SetValue(QString::fromLatin1(c.typed)), rtl::Exception);
+    EXPECT_EQ(editor->GetValue(), before);
+  }
+  EXPECT_EQ(int(memo->Font()->Charset()), 238);
+  EXPECT_EQ(memo->Cursor(), -21);
+  EXPECT_EQ(holder.ShortCut(), 0x4053);
+}
+
+TEST_F(PropertyEditors, EveryOfferedNameIsTakenBack) {
+  ShortCutHolder holder;
+  auto* memo = Object("Memo7");
+  struct Case {
+    rtl::TObject* object;
+    const char* property;
+    const char* first;  // the first name offered
+    bool sorted;
+  };
+  const Case cases[] = {
+      {&holder, "ShortCut", "(None)", false},
+      {memo, "Cursor", "crAppStart", true},
+      {memo, "Font.Charset", "ANSI_CHARSET", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    auto rows = Rows({c.object});
+    TrptPropertyEditor* editor = Editor(rows.get(), c.property);
+    ASSERT_NE(editor, nullptr);
+    editor->GetValues();
+    const QStringList values = editor->Values()->ToStringList();
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_EQ(values.front(), QString::fromLatin1(c.first));
+    EXPECT_EQ(editor->GetAttributes().Contains(paSortList), c.sorted);
+    QStringList unique = values;
+    unique.removeDuplicates();
+    EXPECT_EQ(unique.size(), values.size());
+    for (const QString& value : values) {
+      editor->SetValue(value);
+      EXPECT_EQ(editor->GetValue(), value);
+    }
+  }
+  // The shortcut list: none, Ctrl and Ctrl+Alt with every letter, the
+  // function keys four ways, the editing keys.
+  auto rows = Rows({&holder});
+  TrptPropertyEditor* shortCut = Editor(rows.get(), "ShortCut");
+  shortCut->GetValues();
+  const rtl::TStrings& offered = *shortCut->Values();
+  ASSERT_EQ(offered.Count(), 109);
+  EXPECT_EQ(offered.Get(1), QStringLiteral("Ctrl+A"));
+  EXPECT_EQ(offered.Get(27), QStringLiteral("Ctrl+Alt+A"));
+  EXPECT_EQ(offered.Get(53), QStringLiteral("F1"));
+  EXPECT_EQ(offered.Get(89), QStringLiteral("Shift+Ctrl+F1"));
+  EXPECT_EQ(offered.Get(101), QStringLiteral("Ins"));
+  EXPECT_EQ(offered.Get(108), QStringLiteral("Shift+Alt+Backspace"));
 }
 
 }  // namespace
