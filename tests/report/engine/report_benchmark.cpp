@@ -14,14 +14,13 @@
 // each sample as the program does, prepared and exported to PDF as the
 // program exports it; the same figures for preparing and exporting together.
 //
-// Each run is a process of its own, so that its peak memory is its own; the
-// peak counts from the moment the database is filled (filling it is not the
-// report's work). Both runs are made for 10,000 results and for RESULTS
-// (100,000 by default), and the aim line compares their peaks: a report
+// Each run is a process of its own over a database filled before it starts,
+// so that its peak memory is its own and none of it is the filling's. Both runs are made for 10,000
+// results and for RESULTS (100,000 by default), and the aim line compares their peaks: a report
 // keeps its memory flat when the peak at 100,000 rows is within 10 MiB of
 // the peak at 10,000.
 //   report_benchmark [RESULTS]
-//   report_benchmark RESULTS list|moisture   (one run)
+//   report_benchmark RESULTS list|moisture DATABASE   (one run)
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -66,15 +65,6 @@ double ResidentMiB() {
 void ResetPeakResident() {
   QFile refs(QStringLiteral("/proc/self/clear_refs"));
   if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-}
-
-// After the database is filled: attached again, so that the database
-// engine's cache starts empty as it does when the program opens its
-// database, and the peak counted from here.
-void StartMeasuring(db::TFDConnection& connection) {
-  connection.Close();
-  connection.Open();
-  ResetPeakResident();
 }
 
 // The peak resident memory since the last reset (or the start).
@@ -225,9 +215,6 @@ int RunMoistureTemplate(db::TFDConnection& connection, int count, const QString&
 
 // The results list over `results` results, prepared and exported to PDF.
 int RunList(db::TFDConnection& connection, int results, const QString& folder) {
-  testsupport::FillResults(connection, results);
-  StartMeasuring(connection);
-
   db::TFDQuery query;
   query.SetConnection(&connection);
   // In key order through the key's index, the sample's name read beside
@@ -251,6 +238,7 @@ int RunList(db::TFDConnection& connection, int results, const QString& folder) {
     testsupport::BuildResultsList(report, dataSet);
 
     // The rows are fetched before the clock starts, as the program has them.
+    const double attached = ResidentMiB();
     query.Open();
     query.Last();
     query.First();
@@ -264,7 +252,9 @@ int RunList(db::TFDConnection& connection, int results, const QString& folder) {
     std::printf("pages: %d\n", pages);
     std::printf("seconds: %.3f\n", seconds);
     std::printf("pages per second: %.0f\n", double(pages) / seconds);
-    std::printf("resident memory before preparing: %.1f MiB\n", before);
+    std::printf(
+        "resident memory before preparing: %.1f MiB (%+.1f MiB while the rows were fetched)\n",
+        before, before - attached);
     std::printf("peak resident memory: %.1f MiB\n", PeakResidentMiB());
     if (!prepared || pages == 0) {
       std::fprintf(stderr, "preparation failed: %s\n", qPrintable(report.Errors().Text()));
@@ -281,11 +271,29 @@ int RunList(db::TFDConnection& connection, int results, const QString& folder) {
 // One run in a process of its own; its output is passed on and its peak
 // (the line "peak: X") returned, or a negative number when it failed.
 double RunChild(int results, const char* kind) {
+  // The database is filled here, so that the run opens it as the program
+  // opens its database, with nothing of the filling in its memory.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("QMbase.fb"));
+  if (!testsupport::CopyResultsDatabase(path)) {
+    std::fprintf(stderr, "no results database\n");
+    return -1;
+  }
+  {
+    db::TFDConnection connection(nullptr);
+    testsupport::SetProgramConnection(connection, path);
+    connection.Open();
+    if (QByteArray(kind) == "moisture")
+      FillTicked(connection, results);
+    else
+      testsupport::FillResults(connection, results);
+    connection.Close();
+  }
   std::fflush(stdout);
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(),
-              {QString::number(results), QString::fromLatin1(kind)});
+              {QString::number(results), QString::fromLatin1(kind), path});
   if (!child.waitForFinished(-1)) return -1;
   double peak = -1;
   for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
@@ -317,7 +325,7 @@ int main(int argc, char** argv) {
   const int results = argc > 1 ? std::atoi(argv[1]) : 100000;
   const QByteArray kind = argc > 2 ? QByteArray(argv[2]) : QByteArray();
   QGuiApplication app(argc, argv);
-  if (kind.isEmpty()) {
+  if (kind.isEmpty() || argc < 4) {
     bool done = PrintFlatAim("results list", results, "list");
     done = PrintFlatAim("moisture template", results, "moisture") && done;
     return done ? 0 : 1;
@@ -325,22 +333,12 @@ int main(int argc, char** argv) {
   rpt::rptStartLibrary();
 
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("QMbase.fb"));
-  if (!testsupport::CopyResultsDatabase(path)) {
-    std::fprintf(stderr, "no results database\n");
-    return 1;
-  }
   db::TFDConnection connection(nullptr);
-  testsupport::SetProgramConnection(connection, path);
+  testsupport::SetProgramConnection(connection, QString::fromLocal8Bit(argv[3]));
   connection.Open();
-  int status = 0;
-  if (kind == "moisture") {
-    FillTicked(connection, results);
-    StartMeasuring(connection);
-    status = RunMoistureTemplate(connection, results, dir.path());
-  } else {
-    status = RunList(connection, results, dir.path());
-  }
+  ResetPeakResident();
+  const int status = kind == "moisture" ? RunMoistureTemplate(connection, results, dir.path())
+                                        : RunList(connection, results, dir.path());
   connection.Close();
   rpt::rptFinalize();
   return status;
