@@ -18,15 +18,7 @@ void TrptBreakPointsForm::DescribeClass(rtl::TClassBuilder<TrptBreakPointsForm>&
 }
 
 TrptBreakPointsForm::TrptBreakPointsForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
-  rptAddDebuggerStrings();
-  SetFormStyle(ui::fsStayOnTop);
-  SetBorderStyle(ui::bsSizeToolWin);
-  SetBounds(0, 0, 300, 160);
-  ToolBar1 = new ui::TToolBar(this);
-  ToolBar1->SetName(QStringLiteral("ToolBar1"));
-  ToolBar1->SetParent(this);
-  ToolBar1->SetAlign(ui::alTop);
-  ToolBar1->SetImages(rptGetResources()->MainButtonImages());
+  ToolBar1 = rptSetUpDebuggerWindow(this);
   DeleteB = rptAddDebuggerButton(ToolBar1, "DeleteB", 98,
                                  [this](rtl::TObject* sender) { DeleteBClick(sender); });
   EditB = rptAddDebuggerButton(ToolBar1, "EditB", 68,

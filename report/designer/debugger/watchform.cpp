@@ -23,15 +23,7 @@ void TrptWatchForm::DescribeClass(rtl::TClassBuilder<TrptWatchForm>& c) {
 }
 
 TrptWatchForm::TrptWatchForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
-  rptAddDebuggerStrings();
-  SetFormStyle(ui::fsStayOnTop);
-  SetBorderStyle(ui::bsSizeToolWin);
-  SetBounds(0, 0, 300, 160);
-  ToolBar1 = new ui::TToolBar(this);
-  ToolBar1->SetName(QStringLiteral("ToolBar1"));
-  ToolBar1->SetParent(this);
-  ToolBar1->SetAlign(ui::alTop);
-  ToolBar1->SetImages(rptGetResources()->MainButtonImages());
+  ToolBar1 = rptSetUpDebuggerWindow(this);
   AddB = rptAddDebuggerButton(ToolBar1, "AddB", 97,
                               [this](rtl::TObject* sender) { AddBClick(sender); });
   DeleteB = rptAddDebuggerButton(ToolBar1, "DeleteB", 98,
