@@ -241,25 +241,28 @@ Variant TscProcVariable::GetValue() {
 }
 
 const std::vector<TscProcVariable::Local>& TscProcVariable::Locals() {
-  if (FLocalsOf != FProgram->Count()) {
-    FLocals.clear();
-    for (int i = 0; i < FProgram->Count(); ++i) {
-      rtl::TObject* item = FProgram->Items(i);
-      auto* param = dynamic_cast<TscParamItem*>(item);
-      if (!param && !dynamic_cast<TscVariable*>(item)) continue;
-      auto* v = static_cast<TscCustomVariable*>(item);
-      const Local::Store how = typeid(*item) == typeid(TscParamItem)  ? Local::stParam
-                               : typeid(*item) == typeid(TscVariable) ? Local::stVariable
-                                                                      : Local::stSetValue;
-      FLocals.push_back(
-          {v, dynamic_cast<TscStringVariable*>(item), param && param->IsVarParam(), how});
-    }
-    FLocalsOf = FProgram->Count();
-    FHasVarParams = false;
-    for (int i = 0; i < ParamCount(); ++i)
-      if (Param(i)->IsVarParam()) FHasVarParams = true;
-  }
+  if (FLocalsOf != FProgram->Count()) [[unlikely]]
+    FindLocals();
   return FLocals;
+}
+
+__attribute__((noinline)) void TscProcVariable::FindLocals() {
+  FLocals.clear();
+  for (int i = 0; i < FProgram->Count(); ++i) {
+    rtl::TObject* item = FProgram->Items(i);
+    auto* param = dynamic_cast<TscParamItem*>(item);
+    if (!param && !dynamic_cast<TscVariable*>(item)) continue;
+    auto* v = static_cast<TscCustomVariable*>(item);
+    const Local::Store how = typeid(*item) == typeid(TscParamItem)  ? Local::stParam
+                             : typeid(*item) == typeid(TscVariable) ? Local::stVariable
+                                                                    : Local::stSetValue;
+    FLocals.push_back(
+        {v, dynamic_cast<TscStringVariable*>(item), param && param->IsVarParam(), how});
+  }
+  FLocalsOf = FProgram->Count();
+  FHasVarParams = false;
+  for (int i = 0; i < ParamCount(); ++i)
+    if (Param(i)->IsVarParam()) FHasVarParams = true;
 }
 
 int TscProcVariable::SaveLocalVariables() {
@@ -329,7 +332,16 @@ void TscProcVariable::PassArguments(const TscDesignatorItem* call, int count) {
 void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
   const std::vector<Local>& locals = Locals();
   const size_t n = std::min(count, locals.size());
-  for (size_t i = 0; i < n; ++i) RestoreLocal(locals[i], std::move(saved[i]));
+  for (size_t i = 0; i < n; ++i) {
+    const Local& l = locals[i];
+    // Straight back into the storage of a parameter, or of a typed variable
+    // when the value has its type still; the rest as RestoreLocal writes it.
+    if (!l.Text && l.How != Local::stSetValue && !l.Item->IsReadOnly() &&
+        (l.How == Local::stParam || TscVariable::Fits(l.Item->Typ(), saved[i])))
+      *l.Item->PValue() = std::move(saved[i]);
+    else
+      RestoreLocal(l, std::move(saved[i]));
+  }
 }
 
 namespace {
@@ -381,17 +393,18 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
       kept.Add(*l.Item->PValue());
   }
   Variant* saved = kept.Values();
-  Variant result;
+  bool restored = false;
   try {
     if (args > 0) PassArguments(call, args);
     SetNeedResult(needResult);
-    result = GetValue();
-  } catch (...) {
+    Variant result = GetValue();
+    restored = true;
     RestoreSaved(saved, count);
+    return result;
+  } catch (...) {
+    if (!restored) RestoreSaved(saved, count);
     throw;
   }
-  RestoreSaved(saved, count);
-  return result;
 }
 
 void TscProcVariable::RestoreLocalVariables(int stackIndex, bool skipVarParams,

@@ -225,6 +225,8 @@ class TscProcVariable : public TscCustomVariable {
     Store How;
   };
   const std::vector<Local>& Locals();
+  // Finds them again after the local script changed.
+  void FindLocals();
   // Writes a saved value back as the item's SetValue would.
   static void RestoreLocal(const Local& l, Variant&& value);
   // Evaluates every argument, then hands them to the parameters.
