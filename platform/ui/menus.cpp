@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/graphics/imglist.h"
@@ -155,9 +156,42 @@ void TPopupMenu::DescribeClass(rtl::TClassBuilder<TPopupMenu>& c) {
 
 TPopupMenu::TPopupMenu(rtl::TComponent* owner) : TMenu(owner), D(std::make_unique<Impl>()) {}
 
-TPopupMenu::~TPopupMenu() { delete D->Menu.data(); }
-
 namespace {
+
+// A popup menu is freed once it is closed, but a choice's handler runs after
+// the menu hid and while the menu's own handling of the click is still under
+// way; a handler with a message loop of its own (a modal window) would free
+// the menu under it. The top menu of a popup counts the handlers running,
+// and the last one to end frees it when it was closed meanwhile.
+const char* const kRunningChoices = "korviRunningChoices";
+const char* const kFreeWhenDone = "korviFreeWhenDone";
+
+QMenu* TopMenu(QMenu* menu) {
+  while (auto* up = qobject_cast<QMenu*>(menu->parentWidget())) menu = up;
+  return menu;
+}
+
+int RunningChoices(const QMenu* menu) { return menu->property(kRunningChoices).toInt(); }
+
+// Frees a closed popup menu (at once or after the current event), or when
+// its running choices have ended.
+void FreeMenu(QMenu* menu, bool now) {
+  if (RunningChoices(menu) > 0)
+    menu->setProperty(kFreeWhenDone, true);
+  else if (now)
+    delete menu;
+  else
+    menu->deleteLater();
+}
+
+void RunChoice(QMenu* menu, TMenuItem* item) {
+  const QPointer<QMenu> top = TopMenu(menu);
+  top->setProperty(kRunningChoices, RunningChoices(top) + 1);
+  SafeCall([item] { item->Click(); });
+  if (!top) return;
+  top->setProperty(kRunningChoices, RunningChoices(top) - 1);
+  if (RunningChoices(top) == 0 && top->property(kFreeWhenDone).toBool()) top->deleteLater();
+}
 
 // The item's picture: its action's when the action has one, otherwise its
 // own from the menu's list; a null icon when there is none.
@@ -193,13 +227,17 @@ void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages)
     a->setEnabled(item->Enabled());
     a->setCheckable(item->Checked() || item->AutoCheck() || item->RadioItem());
     a->setChecked(item->Checked());
-    QObject::connect(a, &QAction::triggered, menu, [item] { SafeCall([item] { item->Click(); }); });
+    QObject::connect(a, &QAction::triggered, menu, [menu, item] { RunChoice(menu, item); });
   }
+}
+
+TPopupMenu::~TPopupMenu() {
+  if (QMenu* menu = D->Menu.data()) FreeMenu(menu, true);
 }
 
 void TPopupMenu::Popup(int x, int y, std::function<void()> closed) {
   FOnPopup(this);
-  delete D->Menu.data();
+  if (QMenu* old = D->Menu.data()) FreeMenu(old, true);
   auto* menu = new QMenu();
   D->Menu = menu;
   FillMenu(menu, Items(), Images());
@@ -208,9 +246,10 @@ void TPopupMenu::Popup(int x, int y, std::function<void()> closed) {
     if (closed) closed();
     return;
   }
-  // Closing the menu (after a choice or outside it) frees it.
+  // Closing the menu (after a choice or outside it) frees it, after the
+  // choice's handler, which runs once the menu hid.
   QObject::connect(menu, &QMenu::aboutToHide, menu, [menu, closed = std::move(closed)] {
-    menu->deleteLater();
+    QTimer::singleShot(0, menu, [menu] { FreeMenu(menu, false); });
     if (closed) SafeCall(closed);
   });
   menu->popup(QPoint(x, y));

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/rtl/classregistry.h"
@@ -181,6 +182,41 @@ TEST_F(Menus, RightClickShowsTheMenuAndAChoiceRunsTheAction) {
   ASSERT_EQ(F->Senders.size(), 1u);
   EXPECT_EQ(F->Senders[0], F->actRead);
   EXPECT_TRUE(uitest::Errors().isEmpty());
+}
+
+// A choice whose handler runs a message loop of its own (a modal window):
+// the menu, hidden by then, is still there when the handler ends, as the
+// menu's own handling of the click goes on after it; it is freed after.
+// The click comes from the display, inside the program's message loop.
+TEST_F(Menus, AChoiceThatRunsAMessageLoopFindsItsMenuThereToTheEnd) {
+  F->Show();
+  bool ran = false, aliveAtTheEnd = false;
+  auto* open = new TMenuItem(F.get());
+  open->SetCaption(QStringLiteral("Open"));
+  open->SetOnClick([&](rtl::TObject*) {
+    ran = true;
+    for (int i = 0; i < 20; ++i) uitest::App()->ProcessMessages();
+    aliveAtTheEnd = F->Popup1->MenuWidget() != nullptr;
+  });
+  F->Popup1->Items()->Add(open);
+  QWidget* panel = F->Panel1->Widget();
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), panel->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(panel, &ev);
+  auto* menu = qobject_cast<QMenu*>(F->Popup1->MenuWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* choice = menu->actions().last();
+  ASSERT_EQ(choice->text(), QStringLiteral("Open"));
+  const QPoint at = menu->actionGeometry(choice).center();
+  bool clicked = false;
+  QTimer::singleShot(0, menu, [&] {
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    clicked = true;
+  });
+  for (int i = 0; i < 200 && !clicked; ++i) uitest::App()->ProcessMessages();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(aliveAtTheEnd);
+  for (int i = 0; i < 200 && F->Popup1->MenuWidget(); ++i) uitest::App()->ProcessMessages();
+  EXPECT_EQ(F->Popup1->MenuWidget(), nullptr);
 }
 
 // What an action changes later reaches its controls: a caption while the

@@ -1,0 +1,171 @@
+// The user debugs a script through the program: from the preview's "Show
+// template" the designer's code page (Ctrl+E); the script language
+// switched by typing its first letter into the language box (Yes to the
+// question), a handler typed that sets the title's text, a breakpoint set
+// with F5 on its line, "Run Script": the run's preview starts and holds at
+// that line with the line marked; a variable evaluated in the Evaluate
+// window (Ctrl+F7); F7 steps, F9 runs on; the run's preview shows the text,
+// and closing it returns to the code page with the undo count as it was.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/ui/combobox.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/toolbar.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/debugger/evaluateform.h"
+#include "report/designer/window/designerform.h"
+#include "report/designer/window/undobuffer.h"
+#include "report/engine/enginebases.h"
+#include "report/engine/report.h"
+#include "report/model/memoview.h"
+#include "report/preview/preview.h"
+#include "tests/app/usersession.h"
+
+namespace {
+
+using namespace apptest;
+using rpt::TrptDesignerForm;
+using rpt::TrptMemoView;
+
+using UserDebugsTheScript = UserSession;
+
+// The box on top when it is a message box whose text has `part`.
+QMessageBox* BoxWith(const char* part) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  return box && box->isVisible() && box->text().contains(QString::fromLatin1(part)) ? box : nullptr;
+}
+
+rpt::TrptEvaluateForm* EvaluateWindow() { return Shown<rpt::TrptEvaluateForm>(); }
+
+TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
+  const char* const handler[] = {"function Memo1OnBeforePrint(Sender)", "{",
+                                 "var s = \"Debugged \" + IntToStr(6 * 7);", "Memo1.Text = s;",
+                                 "}"};
+  constexpr int kBreakLine = 4;
+  QString question, value, shown, language;
+  int undoBefore = -1, undoAfter = -2, heldLine = -1;
+  bool marked = false, backOnCode = false;
+  auto code = [] { return OpenDesigner()->CodeWindow->Widget(); };
+  auto runPreview = []() -> rpt::TrptPreview* {
+    TrptDesignerForm* d = OpenDesigner();
+    return d ? dynamic_cast<rpt::TrptPreview*>(d->Report()->Preview()) : nullptr;
+  };
+  auto held = [] { return OpenDesigner() && OpenDesigner()->FScriptStopped; };
+  std::vector<UserStep> session = ToTheDesigner(1);
+  session.insert(
+      session.end(),
+      {
+          {"the designer", [] { return OpenDesigner() && OpenDesigner()->Workspace; },
+           [] {
+             TrptDesignerForm* d = OpenDesigner();
+             Keys(Surface(d), Qt::Key_E, Qt::ControlModifier);
+             QTest::keyClick(d->LangCB->Widget(), 'J');
+           }},
+          {"the language's question", [] { return BoxWith("clear all code") != nullptr; },
+           [&] {
+             QMessageBox* box = BoxWith("clear all code");
+             question = box->text();
+             ClickOn(box->button(QMessageBox::Yes));
+           }},
+          {"the empty program",
+           [] {
+             TrptDesignerForm* d = OpenDesigner();
+             return d && !d->Page() && d->LangCB->SelectedText() == QStringLiteral("JScript") &&
+                    !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+           },
+           [&] {
+             TrptDesignerForm* d = OpenDesigner();
+             language = d->Report()->ScriptLanguage();
+             Keys(code(), Qt::Key_Home, Qt::ControlModifier);
+             for (const char* line : handler) {
+               QTest::keyClicks(code(), QString::fromLatin1(line));
+               Keys(code(), Qt::Key_Return);
+             }
+             // The title's event names the handler (the inspector's events tab
+             // does this for the user).
+             auto* title =
+                 dynamic_cast<TrptMemoView*>(d->Report()->FindObject(QStringLiteral("Memo1")));
+             ASSERT_NE(title, nullptr);
+             title->SetOnBeforePrint(QStringLiteral("Memo1OnBeforePrint"));
+             Keys(code(), Qt::Key_Home, Qt::ControlModifier);
+             for (int i = 1; i < kBreakLine; ++i) Keys(code(), Qt::Key_Down);
+             Keys(code(), Qt::Key_F5);
+             d->Widget()->grab().save(QStringLiteral("pictures/app_designer_breakpoint.png"));
+             undoBefore = d->UndoBuffer()->UndoCount();
+             ClickOn(d->RunScriptB->Widget());
+           }},
+          {"held at the breakpoint", held,
+           [&] {
+             TrptDesignerForm* d = OpenDesigner();
+             heldLine = d->CodeWindow->ActiveLine();
+             marked = d->CodeWindow->GetRunLine(kBreakLine);
+             d->Widget()->grab().save(QStringLiteral("pictures/app_designer_held.png"));
+             Keys(code(), Qt::Key_F7, Qt::ControlModifier);
+           }},
+          {"the Evaluate window", [] { return EvaluateWindow() != nullptr; },
+           [&] {
+             rpt::TrptEvaluateForm* e = EvaluateWindow();
+             QTest::keyClicks(e->ExpressionE->Widget(), QStringLiteral("s"));
+             Keys(e->ExpressionE->Widget(), Qt::Key_Return);
+             value = e->ResultM->Text().trimmed();
+             Keys(e->ExpressionE->Widget(), Qt::Key_Escape);
+           }},
+          {"evaluated", [&] { return held() && !EvaluateWindow(); },
+           [&] { Keys(code(), Qt::Key_F7); }},
+          {"the run's preview",
+           [&] {
+             // After the step, F9 runs on (each time the handler holds).
+             if (held()) Keys(code(), Qt::Key_F9);
+             rpt::TrptPreview* p = runPreview();
+             return p && !held() && !p->Running() && p->PageCount() > 0;
+           },
+           [&] {
+             rpt::TrptPreview* p = runPreview();
+             if (TrptMemoView* m =
+                     FindMemo(p->Report()->PreviewPages()->GetPage(0), QStringLiteral("Debugged")))
+               shown = m->Text().trimmed();
+             Keys(p->Widget(), Qt::Key_Escape);
+           }},
+          {"back in the designer", [] { return OpenDesigner() && !OpenDesigner()->FScriptRunning; },
+           [&] {
+             TrptDesignerForm* d = OpenDesigner();
+             undoAfter = d->UndoBuffer()->UndoCount();
+             backOnCode = d->Page() == nullptr;
+             Keys(code(), Qt::Key_X, Qt::AltModifier);
+           }},
+          {"the question to save",
+           [] { return BoxWith("") || (!OpenDesigner() && ReadyPreview()); },
+           [] {
+             // The changes are not kept.
+             if (QMessageBox* box = BoxWith(""))
+               if (QAbstractButton* no = box->button(QMessageBox::No)) ClickOn(no);
+           }},
+          {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
+           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
+          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
+           [] { Main()->Widget()->close(); }},
+      });
+  UserSteps steps(std::move(session));
+  const auto stop = [] {
+    if (TrptDesignerForm* d = OpenDesigner(); d && d->FScriptRunning) d->StopScriptBClick(nullptr);
+  };
+  if (!Run(steps, stop)) return;
+  EXPECT_EQ(question, QStringLiteral("This will clear all code. Do you want to continue?"));
+  EXPECT_EQ(language, QStringLiteral("JScript"));
+  EXPECT_EQ(heldLine, kBreakLine);
+  EXPECT_TRUE(marked);
+  EXPECT_EQ(value, QStringLiteral("'Debugged 42'"));
+  EXPECT_EQ(shown, QStringLiteral("Debugged 42"));
+  EXPECT_TRUE(backOnCode);
+  EXPECT_EQ(undoAfter, undoBefore);
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+}  // namespace

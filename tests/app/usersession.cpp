@@ -1,0 +1,157 @@
+#include "tests/app/usersession.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <memory>
+
+namespace apptest {
+
+namespace {
+
+// A virtual display for the whole test program, started before the
+// program's application object is made.
+class VirtualDisplay : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return;  // offscreen, as ctest sets it
+    for (int n = 90 + int(::getpid() % 50); n < 400 && !FServer; n += 7) {
+      if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;  // taken
+      auto server = std::make_unique<QProcess>();
+      server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      server->start(
+          xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                 QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1200x24")});
+      if (!server->waitForStarted(30000)) continue;
+      // Up once its socket is there; a number another server holds ends it.
+      const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+      for (int i = 0; i < 600 && server->state() == QProcess::Running; ++i) {
+        if (QFileInfo::exists(socket)) break;
+        QThread::msleep(50);
+      }
+      QThread::msleep(100);  // a server that found the number taken is gone by now
+      if (server->state() != QProcess::Running || !QFileInfo::exists(socket)) continue;
+      qputenv("DISPLAY", QStringLiteral(":%1").arg(n).toLatin1());
+      qunsetenv("QT_QPA_PLATFORM");
+      FServer = std::move(server);
+    }
+  }
+  void TearDown() override {
+    if (!FServer) return;
+    FServer->terminate();
+    FServer->waitForFinished(30000);
+  }
+
+ private:
+  std::unique_ptr<QProcess> FServer;
+};
+
+const ::testing::Environment* const kDisplay =
+    ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+}  // namespace
+
+void UserSession::SetUp() {
+  if (App()->Terminated())
+    GTEST_SKIP() << "the program ran already in this process; run this session alone";
+  MainWindow::SetUp();
+  for (const QString& name : QDir(BinDir()).entryList({QStringLiteral("KorvQM*.re3")}))
+    ASSERT_TRUE(QFile::copy(BinDir() + u'/' + name, dir.filePath(name)));
+  Attach(kTwoSamples);
+  qunsetenv("KORVI_METER_PACE");  // the meter's own pace
+  oldFileHook = ui::SetFileDialogHook([this](ui::TFileDialog& d) {
+    d.SetFileName(pdf);
+    return !pdf.isEmpty();
+  });
+  QDir().mkpath(QStringLiteral("pictures"));
+}
+
+void UserSession::TearDown() {
+  ui::SetFileDialogHook(std::move(oldFileHook));
+  MainWindow::TearDown();
+}
+
+rpt::TrptPreviewForm* UserSession::ReadyPreview() {
+  if (!Main()) return nullptr;
+  auto* control = dynamic_cast<ui::TControl*>(Main()->rptReport1->Preview());
+  auto* preview = control ? dynamic_cast<rpt::TrptPreviewForm*>(control->Parent()) : nullptr;
+  if (!preview || !preview->Visible() || preview->Preview()->Running() ||
+      preview->Preview()->PageCount() == 0)
+    return nullptr;
+  return preview;
+}
+
+bool UserSession::Idle() {
+  return Main() && !Main()->Downloading() && !QApplication::activeModalWidget() &&
+         !QApplication::activePopupWidget();
+}
+
+void UserSession::ExportPDF(const char* file) {
+  pdf = dir.filePath(QString::fromLatin1(file));
+  ClickOn(Main()->btnExportPDF->Widget());
+}
+
+bool UserSession::Written(const char* file) const {
+  return QFileInfo(dir.filePath(QString::fromLatin1(file))).size() > 0;
+}
+
+std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
+  return {
+      {"the main window", [] { return Main() && Main()->StartedUp() && Idle(); },
+       [] { ClickOn(Main()->ButtonConnect->Widget()); }},
+      {"the download", [] { return Idle() && Main()->LastDownload.Stored == 2; },
+       [objects] {
+         for (int row = 1; row <= objects; ++row) {
+           ClickCell(Main()->uxdbGrHobjects, 0, row);
+           ClickCell(Main()->uxdbGrHresults, 0, 1);
+         }
+       }},
+      {"the ticks", [] { return Idle(); }, [] { ClickOn(Main()->btnRaport->Widget()); }},
+      {"the preview",
+       [] {
+         rpt::TrptPreviewForm* p = ReadyPreview();
+         return p && p->DesignerB->Visible() && p->DesignerB->Enabled();
+       },
+       [] { ClickOn(ReadyPreview()->DesignerB->Widget(), Qt::RightButton); }},
+      {"the Edit button's menu",
+       [] {
+         rpt::TrptPreviewForm* p = ReadyPreview();
+         auto* menu = p ? qobject_cast<QMenu*>(p->HiddenMenu->MenuWidget()) : nullptr;
+         return menu && menu->isVisible() && !menu->actions().isEmpty();
+       },
+       [] {
+         auto* menu = qobject_cast<QMenu*>(ReadyPreview()->HiddenMenu->MenuWidget());
+         QAction* show = menu->actions().first();
+         EXPECT_EQ(show->text(), QStringLiteral("Show template"));
+         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                           menu->actionGeometry(show).center());
+       }},
+  };
+}
+
+bool UserSession::Run(UserSteps& steps, std::function<void()> first) {
+  steps.Start();
+  QTimer rescue;
+  QObject::connect(&rescue, &QTimer::timeout, [&steps, &first] {
+    if (steps.Failure().isEmpty()) return;
+    if (first) first();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget())
+      modal->close();
+    else if (Main())
+      Main()->Widget()->close();
+  });
+  rescue.start(500);
+  EXPECT_EQ(app::RunProgram(App()), 0);
+  if (!steps.Finished())
+    ADD_FAILURE() << steps.Failure().toStdString() << " after " << steps.Done() << " steps";
+  return steps.Finished();
+}
+
+}  // namespace apptest
