@@ -22,6 +22,7 @@ namespace rpt {
 
 class TrptReport;
 class TrptPage;
+class TrptPictureView;
 
 // The units lengths are shown in.
 enum TrptDesignerUnits { duCM, duInches, duPixels, duChars };
@@ -86,6 +87,9 @@ class TrptCustomDesigner : public TrptBaseForm {
   // Shows the script page with the caret at a line (0-based) and column
   // (1-based) of Code.
   virtual void ShowCodeLine(int line, int column) {}
+  // A picture view was given a new picture: the designer keeps it where
+  // its undo steps find it again.
+  virtual void PictureChanged(TrptPictureView* view) {}
   virtual void InternalCopy() {}
   virtual void InternalPaste() {}
   virtual bool InternalIsPasteAvailable() { return false; }

@@ -12,6 +12,7 @@
 #include "report/designer/charteditor/chartregistration.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/compeditors/standardeditors.h"
+#include "report/designer/objecteditors/objecteditors.h"
 #include "report/designer/options/optionsstrings.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
@@ -505,6 +506,7 @@ void rptInstallDesignerWindow() {
   rptRegisterDesignerPropertyEditors();
   rptRegisterStandardEditors();
   rptRegisterStdWizards();
+  rptRegisterObjectEditors();
   rptRegisterChartEditors();
   rptSetDesignerShower(
       [](TrptReport* report, bool modal, bool mdiChild, bool previewPage) -> rtl::TComponent* {

@@ -78,6 +78,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SetPage(TrptPage* value) override;
   rtl::TStrings* Code() override;
   void Lock() override;
+  void PictureChanged(TrptPictureView* view) override;
   // Rebuilds the tabs and shows a page: -1 the code page, -2 the first page
   // that holds no data (the code page when there is none), an index below
   // the page count that page, any other index page 0.

@@ -110,6 +110,10 @@ void TrptDesignerForm::Lock() {
   Workspace->DisableUpdate();
 }
 
+void TrptDesignerForm::PictureChanged(TrptPictureView* view) {
+  if (view) FPictureCache->AddPicture(view);
+}
+
 // --------------------------------------------------------- switching pages --
 
 void TrptDesignerForm::SetPage(TrptPage* value) {
