@@ -4,6 +4,7 @@
 #include "report/designer/customdesigner.h"
 #include "report/designer/objecteditors/bandeditors.h"
 #include "report/designer/objecteditors/hyperlinkeditor.h"
+#include "report/designer/objecteditors/lookproperties.h"
 #include "report/designer/objecteditors/objectcomponenteditors.h"
 #include "report/designer/objecteditors/objecteditorstrings.h"
 #include "report/designer/objecteditors/objectproperties.h"
@@ -50,6 +51,7 @@ void rptRegisterObjectEditors() {
   };
   for (const auto& row : table) editors.Register(row.Class, row.Editor);
   rptRegisterObjectPropertyEditors();
+  rptRegisterLookPropertyEditors();
   rptViewEditorDialogs().Hyperlink = [](rtl::TObject* designer, TrptView* view) {
     return rptEditHyperlink(dynamic_cast<TrptCustomDesigner*>(designer), view);
   };

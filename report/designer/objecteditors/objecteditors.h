@@ -1,8 +1,8 @@
 // The start of the object editors: the component editors of pages, lines,
 // pictures, bands, dialog controls and sub-reports, the property editors
-// of pictures, bitmaps and string lists, and the windows the view editors
-// open for hyperlinks. Called by the designer's start after the standard
-// editors, so these classes take their own editors.
+// of pictures, bitmaps, string lists, frames and fills, and the windows
+// the view editors open for hyperlinks. Called by the designer's start
+// after the standard editors, so these classes take their own editors.
 #pragma once
 
 namespace rpt {

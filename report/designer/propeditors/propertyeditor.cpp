@@ -1,6 +1,7 @@
 #include "report/designer/propeditors/propertyeditor.h"
 
 #include <functional>
+#include <memory>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
@@ -40,6 +41,27 @@ void TrptComponentProperty::DescribeClass(rtl::TClassBuilder<TrptComponentProper
 namespace {
 
 constexpr gfx::TColor kGrey = 0x808080;
+
+// What an object property holds, kept to be written back: a copy of an
+// object the property owns (a frame, a fill, a picture, lines), which the
+// write changes in place or frees when it replaces it; the object itself
+// when it is a component the property only refers to, or one that cannot
+// be copied.
+std::shared_ptr<rtl::TObject> SnapshotOf(rtl::TObject* value) {
+  auto* persistent = dynamic_cast<rtl::TPersistent*>(value);
+  if (persistent && !dynamic_cast<rtl::TComponent*>(value) &&
+      value->ClassType()->ConstructorKind() == rtl::ckDefault) {
+    try {
+      std::shared_ptr<rtl::TObject> copy(value->ClassType()->CreateInstance());
+      if (auto* target = dynamic_cast<rtl::TPersistent*>(copy.get())) {
+        target->Assign(persistent);
+        return copy;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  return std::shared_ptr<rtl::TObject>(std::shared_ptr<rtl::TObject>(), value);
+}
 
 // Writes `write` into every object whose property has a writer, keeping
 // each one's old value; when a write fails the objects already written get
@@ -206,12 +228,12 @@ void TrptPropertyEditor::SetStrValue(const String& value) {
 }
 
 void TrptPropertyEditor::SetObjValue(rtl::TObject* value) {
-  WriteAll<rtl::TObject*>(
+  WriteAll<std::shared_ptr<rtl::TObject>>(
       FCompList, FPropList,
-      [](rtl::TObject* o, const rtl::TPropInfo& p) { return rtl::GetObjectProp(o, p); },
+      [](rtl::TObject* o, const rtl::TPropInfo& p) { return SnapshotOf(rtl::GetObjectProp(o, p)); },
       [value](rtl::TObject* o, const rtl::TPropInfo& p) { rtl::SetObjectProp(o, p, value); },
-      [](rtl::TObject* o, const rtl::TPropInfo& p, rtl::TObject* const& v) {
-        rtl::SetObjectProp(o, p, v);
+      [](rtl::TObject* o, const rtl::TPropInfo& p, const std::shared_ptr<rtl::TObject>& v) {
+        rtl::SetObjectProp(o, p, v.get());
       });
 }
 

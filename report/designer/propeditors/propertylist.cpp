@@ -143,6 +143,9 @@ void TrptPropertyList::Fill() {
     std::unique_ptr<TrptPropertyEditor> editor =
         CreatePropertyEditor(defaultClass, FComponent, prop);
     if (!editor) continue;
+    // A row whose editor opens no nested rows has none: objects whose
+    // values differ in class (fills of two kinds) then still share it.
+    if (nested && !editor->GetAttributes().Contains(paSubProperties)) nested.reset();
     TrptPropertyItem* item = Add();
     item->FEditor = std::move(editor);
     if (nested) {
