@@ -56,6 +56,7 @@ TrptObjectInspector::~TrptObjectInspector() {
   // The controls go after this body: nothing they report may reach the
   // rows any more.
   FDisableUpdate = true;
+  WatchInspected(false);
   Edit1->OnExit = nullptr;
   Edit1->OnKeyDown = nullptr;
   PB->OnPaint = nullptr;
@@ -68,10 +69,34 @@ TrptObjectInspector::~TrptObjectInspector() {
 
 // ------------------------------------------------------------------ rows ---
 
+void TrptObjectInspector::WatchInspected(bool watch) {
+  for (rtl::TComponent* c : FWatched) RemoveFreeNotification(c);
+  FWatched.clear();
+  if (!watch || !FSelectedObjects) return;
+  for (rtl::TObject* object : FSelectedObjects->InspSelectedObjects)
+    if (auto* c = dynamic_cast<rtl::TComponent*>(object)) {
+      FreeNotification(c);
+      FWatched.push_back(c);
+    }
+}
+
+void TrptObjectInspector::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  ui::TPanel::Notification(component, operation);
+  if (operation != rtl::opRemove) return;
+  auto it = std::find(FWatched.begin(), FWatched.end(), component);
+  if (it == FWatched.end()) return;
+  FWatched.erase(it);
+  FList = nullptr;
+  FPropertyList.reset();
+  FEventList.reset();
+  FItemIndex = -1;
+}
+
 void TrptObjectInspector::BuildRows() {
   FList = nullptr;
   FPropertyList.reset();
   FEventList.reset();
+  WatchInspected(true);
   if (FSelectedObjects)
     FPropertyList =
         TrptPropertyList::MergePropertyLists(FSelectedObjects->InspSelectedObjects, FDesigner);

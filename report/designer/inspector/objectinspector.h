@@ -104,10 +104,15 @@ class TrptObjectInspector : public ui::TPanel {
 
  protected:
   void Resize() override;
+  // An inspected object freed behind the designer's back (a report loaded
+  // again under it) takes the rows away: none may read it any more.
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
   // Rows, selection and values (objectinspector.cpp).
   void BuildRows();
+  // Asks the inspected components to say when they go (none: stops asking).
+  void WatchInspected(bool watch);
   void SelectInCombo();
   void ObjectsCBChange(rtl::TObject* sender);
   void TabChange(rtl::TObject* sender, int newTab, bool& allowChange);
@@ -147,6 +152,8 @@ class TrptObjectInspector : public ui::TPanel {
   TrptSelectedObjectsList* FSelectedObjects = nullptr;
   std::unique_ptr<TrptSelectedObjectsList> FTempList;
   std::unique_ptr<TrptPropertyList> FPropertyList;
+  // The inspected components asked to say when they go.
+  std::vector<rtl::TComponent*> FWatched;
   std::unique_ptr<TrptPropertyList> FEventList;
   TrptPropertyList* FList = nullptr;
   // The objects of the combo's entries, in the combo's order.

@@ -1,7 +1,8 @@
 // The object inspector docked in the designer window over the program's
 // moisture template: it follows the surface's selection, a value typed
 // there reaches every selected object as one undo step, Undo takes it back,
-// and deleting what it shows leaves no row behind.
+// and deleting what it shows, or loading the report again, leaves no row
+// behind.
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -132,6 +133,27 @@ TEST_F(DesignerInspectorTest, DeletingTheObjectShownLeavesNoRowOfIt) {
   EXPECT_EQ(Report->FindObject(QStringLiteral("Memo7")), nullptr);
   for (int i = 0; i < Inspector->RowCount(); ++i)
     EXPECT_NE(Inspector->RowValue(i), QStringLiteral("Memo7"));
+  Inspector->PB->Repaint();
+}
+
+// The report loaded again from a stream behind the designer's back frees
+// the objects shown: the inspector keeps no row that would read them, and
+// laying it out and closing the designer read nothing freed.
+TEST_F(DesignerInspectorTest, AReportLoadedAgainUnderItLeavesNoRowOfTheFreedObjects) {
+  // An object of this report's own (the template's inherited objects stay).
+  auto* memo = new TrptMemoView(Report.get());
+  memo->SetName(QStringLiteral("Fresh"));
+  memo->SetParent(Object("Memo7")->Parent());
+  Inspector->Inspect({memo});
+  ASSERT_GT(Inspector->RowCount(), 0);
+  TrptUndoBuffer buffer;
+  buffer.AddUndo(Report.get());
+  buffer.AddUndo(Report.get());
+  buffer.GetUndo(Report.get());
+  ASSERT_NE(Report->FindObject(QStringLiteral("Fresh")), memo);
+  EXPECT_EQ(Inspector->RowCount(), 0);
+  Inspector->SetBounds(Inspector->Left(), Inspector->Top(), Inspector->Width() + 10,
+                       Inspector->Height());
   Inspector->PB->Repaint();
 }
 
