@@ -169,19 +169,19 @@ bool InArray(const Variant& value, const Variant& array) {
   return false;
 }
 
-// An operand's value where it is stored, or its read value kept in `held`
-// when a hook may replace it.
-const Variant& ReadDirect(TscCustomVariable* item, Variant& held) {
-  if (!item->OnGetVarValue()) return *item->PValue();
-  held = item->GetValue();
-  return held;
-}
+// A value read where it is stored: an operand without a hook that may
+// replace its value.
+bool ReadsInPlace(TscCustomVariable* item) { return item && !item->OnGetVarValue(); }
 
 template <TscOperatorType K>
 class OpNode : public TscOperatorNode {
  public:
   OpNode(int priority) : TscOperatorNode(K, priority) {}
   Variant GetValue() override;
+
+ private:
+  // The binary operators on their operands' values.
+  Variant Binary(const Variant& a, const Variant& b) const;
 };
 
 template <TscOperatorType K>
@@ -222,11 +222,20 @@ Variant OpNode<K>::GetValue() {
   } else {
     // The left operand is read in place only when reading the right one
     // cannot change it.
-    Variant heldA, heldB;
-    const Variant& a =
-        FLeftDirect && FRightDirect ? ReadDirect(FLeftDirect, heldA) : (heldA = FLeft->GetValue());
-    const Variant& b =
-        FRightDirect ? ReadDirect(FRightDirect, heldB) : (heldB = FRight->GetValue());
+    if (ReadsInPlace(FRightDirect)) {
+      if (ReadsInPlace(FLeftDirect)) return Binary(*FLeftDirect->PValue(), *FRightDirect->PValue());
+      const Variant a = FLeft->GetValue();
+      return Binary(a, *FRightDirect->PValue());
+    }
+    const Variant a = FLeft->GetValue();
+    const Variant b = FRight->GetValue();
+    return Binary(a, b);
+  }
+}
+
+template <TscOperatorType K>
+Variant OpNode<K>::Binary(const Variant& a, const Variant& b) const {
+  {
     bool unordered = false;
     if constexpr (K == opPlus) {
       return FStrCat ? ScriptJoin(a, b) : Plus(a, b);

@@ -78,8 +78,10 @@ void TscAssignmentStmt::Optimize() {
   TscCustomVariable* single = FExpression->SingleItem();
   FExpr = single ? single : FExpression;
   FVarText = dynamic_cast<TscStringVariable*>(FVar);
-  if (!FVarText && FVar->Typ() == fvtVariant && typeid(*FVar) == typeid(TscVariable))
-    FVarValue = FVar;
+  if (!FVarText && typeid(*FVar) == typeid(TscVariable)) {
+    FVarStore = FVar;
+    if (FVar->Typ() == fvtVariant) FVarValue = FVar;
+  }
 }
 
 String* TscAssignmentStmt::TextInPlace() {
@@ -91,7 +93,19 @@ String* TscAssignmentStmt::TextInPlace() {
 
 void TscAssignmentStmt::Execute() {
   RunLine();
-  if (!Stopped()) FVar->SetValue(FExpr->GetValue());
+  if (Stopped()) return;
+  if (FVarStore) {
+    // As the variable's SetValue stores it, without copying the value again.
+    Variant value = FExpr->GetValue();
+    if (FVarStore->IsReadOnly()) return;
+    const TscVarType typ = FVarStore->Typ();
+    if (TscVariable::Fits(typ, value))
+      *FVarStore->PValue() = std::move(value);
+    else
+      *FVarStore->PValue() = TscVariable::Convert(typ, value);
+    return;
+  }
+  FVar->SetValue(FExpr->GetValue());
 }
 
 namespace {

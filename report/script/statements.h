@@ -162,6 +162,7 @@ class TscAssignmentStmt : public TscStatement {
   TscCustomVariable* FExpr = nullptr;
   TscStringVariable* FVarText = nullptr;   // FVar, when it keeps its own text
   TscCustomVariable* FVarValue = nullptr;  // FVar, when it is an untyped variable
+  TscCustomVariable* FVarStore = nullptr;  // FVar, when it is a plain variable of any type
 };
 
 class TscAssignPlusStmt : public TscAssignmentStmt {
