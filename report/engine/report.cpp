@@ -63,6 +63,11 @@ TrptPreviewShower& PreviewShower() {
   return shower;
 }
 
+TrptPanelDesignerShower& PanelDesignerShower() {
+  static TrptPanelDesignerShower shower;
+  return shower;
+}
+
 TrptDesignerShower& DesignerShower() {
   static TrptDesignerShower shower;
   return shower;
@@ -104,6 +109,12 @@ TrptPreviewShower rptSetPreviewShower(TrptPreviewShower shower) {
 TrptDesignerShower rptSetDesignerShower(TrptDesignerShower shower) {
   TrptDesignerShower old = std::move(DesignerShower());
   DesignerShower() = std::move(shower);
+  return old;
+}
+
+TrptPanelDesignerShower rptSetPanelDesignerShower(TrptPanelDesignerShower shower) {
+  TrptPanelDesignerShower old = std::move(PanelDesignerShower());
+  PanelDesignerShower() = std::move(shower);
   return old;
 }
 
@@ -1235,6 +1246,21 @@ void TrptReport::SetDesigner(rtl::TComponent* value) {
 void TrptReport::DesignReport(bool modal, bool mdiChild) {
   if (FDesigner) return;
   RunDesigner(modal, mdiChild, false);
+}
+
+void TrptReport::DesignReportInPanel(rtl::TComponent* panel) {
+  if (FDesigner || !panel) return;
+  const TrptPanelDesignerShower& shower = PanelDesignerShower();
+  if (!shower) {
+    Errors().Clear();
+    Errors().Add(QStringLiteral("No report designer is installed"));
+    ReportErrors();
+    return;
+  }
+  // As for a designer window of its own, but the datasets stay as they are.
+  FScript->ClearItems(this);
+  FModified = false;
+  if (rtl::TComponent* designer = shower(this, panel)) SetDesigner(designer);
 }
 
 bool TrptReport::DesignPreviewPage() {

@@ -86,6 +86,12 @@ TrptPreviewShower rptSetPreviewShower(TrptPreviewShower shower);
 using TrptDesignerShower = std::function<rtl::TComponent*(TrptReport* report, bool modal,
                                                           bool mdiChild, bool previewPage)>;
 TrptDesignerShower rptSetDesignerShower(TrptDesignerShower shower);
+// What a designer provides for designing inside a panel of another window
+// (a window control): its controls move into the panel until it closes.
+// Answers the designer, nullptr when it cannot be shown there.
+using TrptPanelDesignerShower =
+    std::function<rtl::TComponent*(TrptReport* report, rtl::TComponent* panel)>;
+TrptPanelDesignerShower rptSetPanelDesignerShower(TrptPanelDesignerShower shower);
 TrptInheritErrorQuery rptSetInheritErrorQuery(TrptInheritErrorQuery query);
 
 class TrptReport : public TrptReportBase {
@@ -133,6 +139,9 @@ class TrptReport : public TrptReportBase {
   bool Export(TrptCustomExportFilter* filter, const String& fileName = String());
   // Opens the designer over the report; nothing while one is open.
   void DesignReport(bool modal = true, bool mdiChild = false);
+  // Opens the designer inside `panel`, a window control of another window;
+  // nothing while a designer is open.
+  void DesignReportInPanel(rtl::TComponent* panel);
   // The designer in preview-page mode, modal; whether it changed the page.
   bool DesignPreviewPage();
   // The connection string after the host's OnEditConnection; `connection`

@@ -375,6 +375,7 @@ bool TrptDesignerForm::CloseQuery() {
 void TrptDesignerForm::DoClose(ui::TCloseAction& action) {
   TrptCustomDesigner::DoClose(action);
   if (action == ui::caNone) return;
+  if (FHostPanel) ReturnControls();
   Timer1->SetEnabled(false);
   SaveBreakPoints();
   AttachDialogForm(false);
@@ -508,6 +509,7 @@ void rptInstallDesignerWindow() {
   rptRegisterStdWizards();
   rptRegisterObjectEditors();
   rptRegisterChartEditors();
+  rptInstallPanelDesigner();
   rptSetDesignerShower(
       [](TrptReport* report, bool modal, bool mdiChild, bool previewPage) -> rtl::TComponent* {
         auto* form = new TrptDesignerForm(nullptr, report, previewPage);

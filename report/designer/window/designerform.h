@@ -429,6 +429,12 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ClearFormPreferences(rtl::TCustomIniFile& storage) override;
 
   void FormShow(rtl::TObject* sender);
+  // ---- designing inside a panel of another window (designerpanel.cpp)
+  // Moves the window's controls into `panel` (the outermost form above it
+  // becomes ParentForm) and starts as a shown window does; closing the
+  // designer, or freeing the panel, puts them back.
+  void ShowInPanel(ui::TWinControl* panel);
+  ui::TWinControl* HostPanel() const { return FHostPanel; }
   // The window's keys, seen before the design surface handles them.
   void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void Timer1Timer(rtl::TObject* sender);
@@ -438,6 +444,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void DoClose(ui::TCloseAction& action) override;
   void WndProc(ui::TMessage& message) override;
   TrptPreferencesTypes DefaultPreferences() const override;
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
   friend class TrptDesignerView;
@@ -551,9 +558,17 @@ class TrptDesignerForm : public TrptCustomDesigner {
   std::vector<ui::TToolButton*> FPaletteButtons;
   bool FTabDragging = false;
   int FTabDragSource = -1;
+  // The panel the controls were moved into, and which of its controls
+  // are the window's.
+  void ReturnControls();
+  ui::TWinControl* FHostPanel = nullptr;
+  std::vector<ui::TControl*> FMovedControls;
 };
 
-// Makes reports open this window for DesignReport and DesignPreviewPage.
+// Makes reports open this window for DesignReport, DesignReportInPanel
+// and DesignPreviewPage.
 void rptInstallDesignerWindow();
+// The part of it for DesignReportInPanel.
+void rptInstallPanelDesigner();
 
 }  // namespace rpt
