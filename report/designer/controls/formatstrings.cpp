@@ -39,6 +39,40 @@ const QByteArray& Table() {
 <StrRes Name="5211" Text="Style:"/>
 <StrRes Name="5214" Text="Color:"/>
 <StrRes Name="5215" Text="Width:"/>
+<StrRes Name="frTop" Text="T"/>
+<StrRes Name="frBottom" Text="B"/>
+<StrRes Name="frLeft" Text="L"/>
+<StrRes Name="frRight" Text="R"/>
+<StrRes Name="frAll" Text="All"/>
+<StrRes Name="frNone" Text="None"/>
+<StrRes Name="2338" Text="Top Line"/>
+<StrRes Name="2339" Text="Bottom Line"/>
+<StrRes Name="2340" Text="Left Line"/>
+<StrRes Name="2341" Text="Right Line"/>
+<StrRes Name="2342" Text="All Frame Lines"/>
+<StrRes Name="2343" Text="No Frame"/>
+<StrRes Name="clBlack" Text="Black"/>
+<StrRes Name="clMaroon" Text="Maroon"/>
+<StrRes Name="clGreen" Text="Green"/>
+<StrRes Name="clOlive" Text="Olive"/>
+<StrRes Name="clNavy" Text="Navy"/>
+<StrRes Name="clPurple" Text="Purple"/>
+<StrRes Name="clTeal" Text="Teal"/>
+<StrRes Name="clGray" Text="Gray"/>
+<StrRes Name="clSilver" Text="Silver"/>
+<StrRes Name="clRed" Text="Red"/>
+<StrRes Name="clLime" Text="Lime"/>
+<StrRes Name="clYellow" Text="Yellow"/>
+<StrRes Name="clBlue" Text="Blue"/>
+<StrRes Name="clFuchsia" Text="Fuchsia"/>
+<StrRes Name="clAqua" Text="Aqua"/>
+<StrRes Name="clWhite" Text="White"/>
+<StrRes Name="clMoneyGreen" Text="MoneyGreen"/>
+<StrRes Name="clSkyBlue" Text="SkyBlue"/>
+<StrRes Name="clCream" Text="Cream"/>
+<StrRes Name="clMedGray" Text="MedGray"/>
+<StrRes Name="clNone" Text="None"/>
+<StrRes Name="clDefault" Text="Default"/>
 <StrRes Name="5216" Text="Choose the line style, then choose the line to apply the style."/>
 <StrRes Name="6100" Text="Fill Editor"/>
 <StrRes Name="6101" Text="Brush"/>

@@ -8,6 +8,7 @@
 #include "platform/rtl/rtlmath.h"
 #include "report/designer/controls/formatstrings.h"
 #include "report/designer/controls/selectors.h"
+#include "report/model/resources.h"
 #include "report/widgets/reportdialogs.h"
 
 namespace rpt {
@@ -158,6 +159,8 @@ void TrptColorComboBox::SetEnabled(bool value) {
 
 String TrptColorComboBox::ColorName(gfx::TColor color) {
   String name = gfx::ColorToString(color);
+  // The named colours are in the string table, in the language in force.
+  if (rptGetResources()->Has(name)) return rptGetResources()->Get(name);
   if (name.size() >= 3 && name.startsWith(QLatin1String("cl"))) return name.mid(2);
   if (name.size() > 3 && name.startsWith(QLatin1String("$00"))) name.remove(1, 2);
   return name;

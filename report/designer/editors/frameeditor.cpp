@@ -1,5 +1,6 @@
 #include "report/designer/editors/frameeditor.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/rtl/published.h"
@@ -58,6 +59,14 @@ class TWidthComboBox : public ui::TComboBox {
 
 }  // namespace
 
+namespace {
+
+// The window's layout at its narrowest.
+constexpr int kClientWidth = 440, kFrameGroupWidth = 240, kSidesWidth = 224, kLineGroupLeft = 256,
+              kOkLeft = 276, kCancelLeft = 357;
+
+}  // namespace
+
 RTL_CLASS_INFO(TrptFrameEditorForm, TrptBaseForm)
 void TrptFrameEditorForm::DescribeClass(rtl::TClassBuilder<TrptFrameEditorForm>&) {}
 
@@ -65,7 +74,7 @@ TrptFrameEditorForm::TrptFrameEditorForm(rtl::TComponent* owner)
     : TrptBaseForm(owner), FFrame(std::make_unique<TrptFrame>()) {
   rptAddFormatStrings();
   SetBorderStyle(ui::bsDialog);
-  SetClientWidth(440);
+  SetClientWidth(kClientWidth);
   SetClientHeight(300);
   CreateControls();
   UpdateResouces();
@@ -76,14 +85,14 @@ TrptFrameEditorForm::~TrptFrameEditorForm() = default;
 void TrptFrameEditorForm::CreateControls() {
   FrameGB = new ui::TGroupBox(this);
   FrameGB->SetParent(this);
-  FrameGB->SetBounds(8, 8, 240, 230);
+  FrameGB->SetBounds(8, 8, kFrameGroupWidth, 230);
   LineGB = new ui::TGroupBox(this);
   LineGB->SetParent(this);
-  LineGB->SetBounds(256, 8, 176, 230);
+  LineGB->SetBounds(kLineGroupLeft, 8, 176, 230);
 
   auto* sides = new ui::TToolBar(this);
   sides->SetParent(FrameGB);
-  sides->SetBounds(8, 18, 224, 26);
+  sides->SetBounds(8, 18, kSidesWidth, 26);
   sides->SetButtonWidth(36);
   sides->SetShowCaptions(true);
   auto side = [this, sides](const char* name, const char* caption, TrptFrameType line) {
@@ -193,13 +202,13 @@ void TrptFrameEditorForm::CreateControls() {
   OkB = new ui::TButton(this);
   OkB->SetName(QStringLiteral("OkB"));
   OkB->SetParent(this);
-  OkB->SetBounds(276, 266, 75, 25);
+  OkB->SetBounds(kOkLeft, 266, 75, 25);
   OkB->SetDefault(true);
   OkB->OnClick = [this](rtl::TObject* s) { OkBClick(s); };
   CancelB = new ui::TButton(this);
   CancelB->SetName(QStringLiteral("CancelB"));
   CancelB->SetParent(this);
-  CancelB->SetBounds(357, 266, 75, 25);
+  CancelB->SetBounds(kCancelLeft, 266, 75, 25);
   CancelB->SetCancel(true);
   CancelB->SetModalResult(ui::mrCancel);
 }
@@ -217,6 +226,33 @@ void TrptFrameEditorForm::UpdateResouces() {
   HintL->SetCaption(rptFormatStr("5216"));
   OkB->SetCaption(rptFormatStr("1"));
   CancelB->SetCaption(rptFormatStr("2"));
+  const struct {
+    ui::TToolButton* Button;
+    const char* Caption;
+    const char* Hint;
+  } sides[] = {{FrameTopB, "frTop", "2338"},   {FrameBottomB, "frBottom", "2339"},
+               {FrameLeftB, "frLeft", "2340"}, {FrameRightB, "frRight", "2341"},
+               {FrameAllB, "frAll", "2342"},   {FrameNoB, "frNone", "2343"}};
+  for (const auto& side : sides) {
+    side.Button->SetCaption(rptFormatStr(side.Caption));
+    side.Button->SetHint(rptFormatStr(side.Hint));
+    side.Button->SetShowHint(true);
+  }
+  FitSides();
+}
+
+void TrptFrameEditorForm::FitSides() {
+  auto* bar = dynamic_cast<ui::TWinControl*>(FrameNoB->Parent());
+  if (!bar) return;
+  bar->SetWidth(kSidesWidth);
+  bar->Realign();
+  const int grow = std::max(0, FrameNoB->Left() + FrameNoB->Width() - kSidesWidth);
+  bar->SetWidth(kSidesWidth + grow);
+  FrameGB->SetWidth(kFrameGroupWidth + grow);
+  LineGB->SetLeft(kLineGroupLeft + grow);
+  SetClientWidth(kClientWidth + grow);
+  OkB->SetLeft(kOkLeft + grow);
+  CancelB->SetLeft(kCancelLeft + grow);
 }
 
 void TrptFrameEditorForm::SetFrame(TrptFrame* value) {

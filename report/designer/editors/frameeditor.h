@@ -78,6 +78,9 @@ class TrptFrameEditorForm : public TrptBaseForm {
 
  private:
   void CreateControls();
+  // Widens the Frame group, and moves what stands right of it, when the
+  // side buttons' captions need more room than the group has.
+  void FitSides();
   // The current line width; false when its text is no number.
   bool LineWidth(Extended& width) const;
   std::unique_ptr<TrptFrame> FFrame;

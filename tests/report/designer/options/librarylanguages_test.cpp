@@ -14,14 +14,18 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+#include "platform/graphics/color.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "report/designer/controls/formatstrings.h"
+#include "report/designer/controls/stylecontrols.h"
 #include "report/designer/editors/filleditor.h"
+#include "report/designer/editors/frameeditor.h"
 #include "report/designer/editors/highlighteditor.h"
 #include "report/designer/options/optionseditor.h"
 #include "report/designer/options/optionsstrings.h"
@@ -75,6 +79,7 @@ const Window kWindows[] = {
     {"TextExport", [] { return new TrptSimpleTextExportDialog(nullptr); }},
     {"ODFExport", [] { return new TrptODFExportDialog(nullptr); }},
     {"ImageExport", [] { return new TrptIMGExportDialog(nullptr); }},
+    {"FrameEditor", [] { return new TrptFrameEditorForm(nullptr); }},
     {"FillEditor", [] { return new TrptFillEditorForm(nullptr); }},
     {"HighlightEditor", [] { return new TrptHighlightEditorForm(nullptr); }},
 };
@@ -108,6 +113,9 @@ bool CaptionFits(QAbstractButton* button, QString& why) {
     option.initFrom(push);
     option.text = text;
     room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+  } else if (qobject_cast<QToolButton*>(button)) {
+    // A tool button's text has the button less a frame of two pixels a side.
+    room -= 4;
   } else {
     const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
     const QStyle* style = button->style();
@@ -193,6 +201,27 @@ TEST_F(LibraryLanguages, EveryWindowFitsItsTextsInEveryLanguage) {
       }
       form->Hide();
     }
+  }
+}
+
+// The colour boxes name the standard colours in the language in force; a
+// colour without a name shows its number.
+TEST_F(LibraryLanguages, ColourBoxesNameTheColoursInTheLanguage) {
+  struct Case {
+    const char* File;
+    const char* Red;
+    const char* None;
+  };
+  const Case cases[] = {
+      {"polish", "Czerwony", "Brak"}, {"german", "Rot", "Keine"},    {"french", "Rouge", "Aucune"},
+      {"spanish", "Rojo", "Ninguno"}, {"russian", "Красный", "Нет"}, {"english", "Red", "None"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    rptGetResources()->LoadLanguage(TableFile(c.File));
+    EXPECT_EQ(TrptColorComboBox::ColorName(gfx::clRed), QString::fromUtf8(c.Red));
+    EXPECT_EQ(TrptColorComboBox::ColorName(gfx::clNone), QString::fromUtf8(c.None));
+    EXPECT_EQ(TrptColorComboBox::ColorName(gfx::TColor(0x123456)), QStringLiteral("$123456"));
   }
 }
 
