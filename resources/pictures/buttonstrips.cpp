@@ -260,6 +260,34 @@ void Frame(QPainter& p, int sides) {
   if (sides & 8) p.drawLine(QPointF(2, 13.5), QPointF(14, 13.5));
 }
 
+// A fill: a tilted paint pot pouring onto a filled square.
+void FillPot(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kGold);
+  p.drawRect(QRectF(1.5, 9.5, 13, 5));
+  p.save();
+  p.translate(8, 6);
+  p.rotate(-35);
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(-3.5, -3.5, 7, 7));
+  p.restore();
+  p.setPen(QPen(kGold, 1.5));
+  p.drawLine(QPointF(12, 5), QPointF(12, 9));
+}
+
+// A box seen from the front, its top and right side shaded.
+void Cube(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue.lighter(160));
+  p.drawRect(QRectF(1.5, 5.5, 9, 9));
+  p.setBrush(kBlue.lighter(120));
+  p.drawPolygon(
+      QPolygonF({QPointF(1.5, 5.5), QPointF(5.5, 1.5), QPointF(14.5, 1.5), QPointF(10.5, 5.5)}));
+  p.setBrush(kBlue);
+  p.drawPolygon(QPolygonF(
+      {QPointF(10.5, 5.5), QPointF(14.5, 1.5), QPointF(14.5, 10.5), QPointF(10.5, 14.5)}));
+}
+
 void Align(QPainter& p, int kind) {
   p.setPen(QPen(kInk, 1));
   p.setBrush(kBlue.lighter(140));
@@ -335,6 +363,14 @@ QImage DesignerButtons() {
   m[21] = [](QPainter& p) { Magnifier(p, 1); };
   m[22] = [](QPainter& p) { Magnifier(p, -1); };
   for (int i = 0; i < 4; ++i) m[23 + i] = [i](QPainter& p) { Arrow(p, i * 90.0, kInk); };
+  // The frame and highlight windows' buttons: top, bottom, left and right
+  // lines, all of them and none, the fill, the font, up and down.
+  const int sides[] = {4, 8, 1, 2, 15, 0};
+  for (int i = 0; i < 6; ++i) m[32 + i] = [s = sides[i]](QPainter& p) { Frame(p, s); };
+  m[38] = [](QPainter& p) { FillPot(p); };
+  m[59] = [](QPainter& p) { Letter(p, QStringLiteral("F"), kBlue); };
+  m[100] = [](QPainter& p) { Arrow(p, -90.0, kInk); };
+  m[101] = [](QPainter& p) { Arrow(p, 90.0, kInk); };
   m[53] = [](QPainter& p) { Table(p); };
   m[54] = [](QPainter& p) { Field(p); };
   m[55] = [](QPainter& p) { Cylinder(p); };
@@ -423,6 +459,8 @@ QImage PreviewButtons() {
       base(p);
     };
   }
+  // The chart's 2D/3D switch in the preview and the designer.
+  m[28] = [](QPainter& p) { Cube(p); };
   return Strip(28, 2, 16, m, QColor(170, 190, 210));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/controls/formatstrings.h"
 #include "report/designer/controls/stylecontrols.h"
+#include "report/designer/editors/buttonpictures.h"
 #include "report/model/messageboxes.h"
 #include "report/model/utils.h"
 
@@ -90,34 +91,40 @@ void TrptFrameEditorForm::CreateControls() {
   LineGB->SetParent(this);
   LineGB->SetBounds(kLineGroupLeft, 8, 176, 230);
 
-  auto* sides = new ui::TToolBar(this);
-  sides->SetParent(FrameGB);
-  sides->SetBounds(8, 18, kSidesWidth, 26);
-  sides->SetButtonWidth(36);
-  sides->SetShowCaptions(true);
-  auto side = [this, sides](const char* name, const char* caption, TrptFrameType line) {
+  SidesTB = new ui::TToolBar(this);
+  SidesTB->SetName(QStringLiteral("SidesTB"));
+  SidesTB->SetParent(FrameGB);
+  SidesTB->SetBounds(8, 18, kSidesWidth, 26);
+  SidesTB->SetButtonWidth(26);
+  SidesTB->SetButtonHeight(24);
+  // Each button shows its line as a picture; the captions and hints come
+  // from the string table.
+  auto button = [this](const char* name, int picture) {
     auto* b = new ui::TToolButton(this);
     b->SetName(QString::fromLatin1(name));
-    b->SetParent(sides);
-    b->SetCaption(QString::fromLatin1(caption));
+    b->SetParent(SidesTB);
+    b->SetImageIndex(picture);
+    return b;
+  };
+  auto side = [this, button](const char* name, int picture, TrptFrameType line) {
+    ui::TToolButton* b = button(name, picture);
     b->SetStyle(ui::tbsCheck);
     b->OnClick = [this, b, line](rtl::TObject*) { ChooseSide(line, b->Down()); };
     return b;
   };
-  FrameTopB = side("FrameTopB", "T", ftTop);
-  FrameBottomB = side("FrameBottomB", "B", ftBottom);
-  FrameLeftB = side("FrameLeftB", "L", ftLeft);
-  FrameRightB = side("FrameRightB", "R", ftRight);
-  FrameAllB = new ui::TToolButton(this);
-  FrameAllB->SetName(QStringLiteral("FrameAllB"));
-  FrameAllB->SetParent(sides);
-  FrameAllB->SetCaption(QStringLiteral("All"));
+  FrameTopB = side("FrameTopB", epFrameTop, ftTop);
+  FrameBottomB = side("FrameBottomB", epFrameBottom, ftBottom);
+  FrameLeftB = side("FrameLeftB", epFrameLeft, ftLeft);
+  FrameRightB = side("FrameRightB", epFrameRight, ftRight);
+  auto* gap = new ui::TToolButton(this);
+  gap->SetStyle(ui::tbsSeparator);
+  gap->SetWidth(8);
+  gap->SetParent(SidesTB);
+  FrameAllB = button("FrameAllB", epFrameAll);
   FrameAllB->OnClick = [this](rtl::TObject* s) { FrameAllBClick(s); };
-  FrameNoB = new ui::TToolButton(this);
-  FrameNoB->SetName(QStringLiteral("FrameNoB"));
-  FrameNoB->SetParent(sides);
-  FrameNoB->SetCaption(QStringLiteral("None"));
+  FrameNoB = button("FrameNoB", epFrameNone);
   FrameNoB->OnClick = [this](rtl::TObject* s) { FrameNoBClick(s); };
+  rptSetBarPictures(SidesTB, epFrameNone);
 
   SampleC = new TrptFrameSampleControl(this);
   SampleC->SetName(QStringLiteral("SampleC"));
@@ -211,6 +218,14 @@ void TrptFrameEditorForm::CreateControls() {
   CancelB->SetBounds(kCancelLeft, 266, 75, 25);
   CancelB->SetCancel(true);
   CancelB->SetModalResult(ui::mrCancel);
+}
+
+void TrptFrameEditorForm::UpdateFormPPI(int newPPI) {
+  TrptBaseForm::UpdateFormPPI(newPPI);
+  // The shared pictures are cut anew for the new resolution.
+  if (!SidesTB || !FrameNoB) return;
+  rptSetBarPictures(SidesTB, epFrameNone);
+  FitSides();
 }
 
 void TrptFrameEditorForm::UpdateResouces() {

@@ -48,6 +48,7 @@ class TrptFrameEditorForm : public TrptBaseForm {
   void OkBClick(rtl::TObject* sender);
 
   void UpdateResouces() override;
+  void UpdateFormPPI(int newPPI) override;
 
   TrptFrameSampleControl* SampleC = nullptr;
   TrptLineStyleControl* LineStyleC = nullptr;
@@ -56,6 +57,8 @@ class TrptFrameEditorForm : public TrptBaseForm {
   ui::TComboBox* LineWidthCB = nullptr;
   ui::TComboBox* ShadowWidthCB = nullptr;
   ui::TCheckBox* ShadowCB = nullptr;
+  // The side buttons' bar.
+  ui::TToolBar* SidesTB = nullptr;
   ui::TToolButton* FrameTopB = nullptr;
   ui::TToolButton* FrameBottomB = nullptr;
   ui::TToolButton* FrameLeftB = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/published.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/groupbox.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/stdctrls.h"
 #include "report/designer/controls/formatstrings.h"
 #include "report/designer/customdesigner.h"
+#include "report/designer/editors/buttonpictures.h"
 #include "report/designer/editors/filleditor.h"
 #include "report/designer/editors/frameeditor.h"
 #include "report/model/memoview.h"
@@ -58,11 +60,23 @@ void TrptHighlightEditorForm::CreateControls() {
   AddB = button(ConditionsGB, "AddB", 180, 20, [this](rtl::TObject* s) { AddBClick(s); });
   DeleteB = button(ConditionsGB, "DeleteB", 180, 50, [this](rtl::TObject* s) { DeleteBClick(s); });
   EditB = button(ConditionsGB, "EditB", 180, 80, [this](rtl::TObject* s) { EditBClick(s); });
-  UpB = button(ConditionsGB, "UpB", 180, 130, [this](rtl::TObject* s) { UpBClick(s); });
-  DownB = button(ConditionsGB, "DownB", 180, 160, [this](rtl::TObject* s) { DownBClick(s); });
-  // Up and down carry arrows for captions until their pictures come.
-  UpB->SetCaption(QStringLiteral("\u2191"));
-  DownB->SetCaption(QStringLiteral("\u2193"));
+  // Buttons with a picture of the shared designer list.
+  auto pictured = [this](ui::TWinControl* parent, const char* name, int left, int top, int width,
+                         std::function<void(rtl::TObject*)> click) {
+    auto* b = new ui::TBitBtn(this);
+    b->SetName(QString::fromLatin1(name));
+    b->SetParent(parent);
+    b->SetBounds(left, top, width, 25);
+    b->SetWordWrap(true);
+    b->OnClick = std::move(click);
+    return b;
+  };
+  UpB = pictured(ConditionsGB, "UpB", 180, 130, 25, [this](rtl::TObject* s) { UpBClick(s); });
+  DownB = pictured(ConditionsGB, "DownB", 180, 160, 25, [this](rtl::TObject* s) { DownBClick(s); });
+  UpB->SetHint(QStringLiteral("Up"));
+  DownB->SetHint(QStringLiteral("Down"));
+  UpB->SetShowHint(true);
+  DownB->SetShowHint(true);
 
   auto check = [this](const char* name, int top) {
     auto* c = new ui::TCheckBox(this);
@@ -75,9 +89,10 @@ void TrptHighlightEditorForm::CreateControls() {
   FillCB = check("FillCB", 50);
   FontCB = check("FontCB", 80);
   VisibleCB = check("VisibleCB", 110);
-  FrameB = button(StyleGB, "FrameB", 112, 20, [this](rtl::TObject* s) { FrameBClick(s); });
-  FillB = button(StyleGB, "FillB", 112, 50, [this](rtl::TObject* s) { FillBClick(s); });
-  FontB = button(StyleGB, "FontB", 112, 80, [this](rtl::TObject* s) { FontBClick(s); });
+  FrameB = pictured(StyleGB, "FrameB", 104, 20, 84, [this](rtl::TObject* s) { FrameBClick(s); });
+  FillB = pictured(StyleGB, "FillB", 104, 50, 84, [this](rtl::TObject* s) { FillBClick(s); });
+  FontB = pictured(StyleGB, "FontB", 104, 80, 84, [this](rtl::TObject* s) { FontBClick(s); });
+  SetButtonPictures();
   FrameCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(0, FrameCB->Checked()); };
   FillCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(1, FillCB->Checked()); };
   FontCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(2, FontCB->Checked()); };
@@ -101,6 +116,23 @@ void TrptHighlightEditorForm::CreateControls() {
   CancelB->SetBounds(401, 250, 75, 25);
   CancelB->SetCancel(true);
   CancelB->SetModalResult(ui::mrCancel);
+}
+
+void TrptHighlightEditorForm::SetButtonPictures() {
+  rptSetButtonPicture(UpB, epUp);
+  rptSetButtonPicture(DownB, epDown);
+  rptSetButtonPicture(FrameB, epFrameAll);
+  rptSetButtonPicture(FillB, epFill);
+  rptSetButtonPicture(FontB, epFont);
+  // Arrows in letters where the pictures are missing.
+  UpB->SetCaption(UpB->Glyph()->Empty() ? QStringLiteral("\u2191") : String());
+  DownB->SetCaption(DownB->Glyph()->Empty() ? QStringLiteral("\u2193") : String());
+}
+
+void TrptHighlightEditorForm::UpdateFormPPI(int newPPI) {
+  TrptBaseForm::UpdateFormPPI(newPPI);
+  // The shared pictures are cut anew for the new resolution.
+  if (UpB) SetButtonPictures();
 }
 
 void TrptHighlightEditorForm::UpdateResouces() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/buttons.h"
 #include "report/model/highlight.h"
 #include "report/widgets/baseform.h"
 
@@ -53,6 +54,7 @@ class TrptHighlightEditorForm : public TrptBaseForm {
   TrptHighlightCollection* Highlights() const { return FHighlights.get(); }
   TrptHighlight* CurHighlight() const { return FCurHighlight; }
   void UpdateResouces() override;
+  void UpdateFormPPI(int newPPI) override;
 
   // The text object edited (set by the caller before showing).
   TrptCustomMemoView* FMemoView = nullptr;
@@ -65,15 +67,15 @@ class TrptHighlightEditorForm : public TrptBaseForm {
   ui::TButton* AddB = nullptr;
   ui::TButton* DeleteB = nullptr;
   ui::TButton* EditB = nullptr;
-  ui::TButton* UpB = nullptr;
-  ui::TButton* DownB = nullptr;
+  ui::TBitBtn* UpB = nullptr;
+  ui::TBitBtn* DownB = nullptr;
   ui::TCheckBox* FrameCB = nullptr;
   ui::TCheckBox* FillCB = nullptr;
   ui::TCheckBox* FontCB = nullptr;
   ui::TCheckBox* VisibleCB = nullptr;
-  ui::TButton* FrameB = nullptr;
-  ui::TButton* FillB = nullptr;
-  ui::TButton* FontB = nullptr;
+  ui::TBitBtn* FrameB = nullptr;
+  ui::TBitBtn* FillB = nullptr;
+  ui::TBitBtn* FontB = nullptr;
   ui::TPaintBox* PaintBox1 = nullptr;
   ui::TButton* OkB = nullptr;
   ui::TButton* CancelB = nullptr;
@@ -89,6 +91,8 @@ class TrptHighlightEditorForm : public TrptBaseForm {
   // Enables and checks the controls for the current highlight.
   void UpdateControls();
   void PaintSample();
+  // The buttons' pictures at the current resolution.
+  void SetButtonPictures();
   String AskExpression(const String& start);
 
   std::unique_ptr<TrptHighlightCollection> FHighlights;
