@@ -1,14 +1,17 @@
 #include "report/designer/charteditor/charteditorform.h"
 
+#include <QImage>
 #include <algorithm>
 #include <memory>
 
 #include "platform/chart/plotpanel.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/rtlmath.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/combobox.h"
@@ -128,6 +131,7 @@ TrptChartEditorForm::TrptChartEditorForm(TrptCustomDesigner* designer)
   FInspector->OnModify = [this](rtl::TObject*) { ChartChanged(); };
   FValuesGBHeight = ValuesGB->Height();
   FOptionsGBTop = OptionsGB->Top();
+  SetTreePicture(CurrentFormPPI());
   // Glyph-less buttons: a sign each, the hint says what it does.
   AddB->SetCaption(QStringLiteral("+"));
   DeleteB->SetCaption(QStringLiteral("\u2212"));
@@ -137,6 +141,8 @@ TrptChartEditorForm::TrptChartEditorForm(TrptCustomDesigner* designer)
 }
 
 TrptChartEditorForm::~TrptChartEditorForm() {
+  // The tree's picture list goes before the tree.
+  if (ChartTree) ChartTree->SetImages(nullptr);
   // The inspector belongs to the designer but lives on this window.
   delete FInspector;
   FInspector = nullptr;
@@ -178,6 +184,34 @@ void TrptChartEditorForm::UpdateResouces() {
   SortCB->SetItems(
       {QStringLiteral("None"), QStringLiteral("Ascending"), QStringLiteral("Descending")});
   XTypeCB->SetItems({QStringLiteral("Text"), QStringLiteral("Numeric"), QStringLiteral("Date")});
+}
+
+void TrptChartEditorForm::UpdateFormPPI(int newPPI) {
+  const int oldPPI = CurrentFormPPI();
+  TrptBaseForm::UpdateFormPPI(newPPI);
+  if (oldPPI > 0 && oldPPI != newPPI)
+    FValuesGBHeight = int(rtl::Round(double(newPPI) * FValuesGBHeight / oldPPI));
+  if (ChartTree) SetTreePicture(newPPI);
+}
+
+void TrptChartEditorForm::SetTreePicture(int ppi) {
+  if (ppi <= 0) ppi = rptBasePPI;
+  const int size = int(rtl::Round(ppi / double(rptBasePPI) * 16));
+  if (!FTreeImages) FTreeImages = std::make_unique<gfx::TImageList>(nullptr);
+  FTreeImages->Clear();
+  FTreeImages->SetWidth(size);
+  FTreeImages->SetHeight(size);
+  // The chart's picture among the report objects' ones.
+  constexpr int kChartPicture = 25;
+  gfx::TBitmap picture;
+  gfx::TImageList* objects = rptGetResources()->ObjectImages();
+  if (objects && objects->GetBitmap(kChartPicture, picture)) {
+    if (picture.Width() != size || picture.Height() != size)
+      picture.FromImage(
+          picture.Image().scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    FTreeImages->Add(picture);
+  }
+  ChartTree->SetImages(FTreeImages->Count() > 0 ? FTreeImages.get() : nullptr);
 }
 
 // ------------------------------------------------------------ showing ---
@@ -417,6 +451,7 @@ void TrptChartEditorForm::AddGallerySeries(const rtl::TClassInfo* seriesClass) {
   if (FModified) SaveSeriesSettings();
   charts::TChartSeries* series = FChart->AddSeries(entry->Kind);
   series->SetName(rptUniqueSeriesName(series->Owner()));
+  series->SetSeriesColor(rptFreeSeriesColor(FChart->Chart(), series));
   const int index = FChart->SeriesCount() - 1;
   ui::TTreeNode* node;
   {

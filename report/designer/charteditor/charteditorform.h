@@ -9,9 +9,14 @@
 // changes only through rptEditChart, on OK, all at once.
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/updown.h"
 #include "report/widgets/baseform.h"
 
+namespace gfx {
+class TImageList;
+}
 namespace rtl {
 class TClassInfo;
 }
@@ -53,6 +58,9 @@ class TrptChartEditorForm : public TrptBaseForm {
   TrptObjectInspector* Inspector() const { return FInspector; }
 
   void UpdateResouces() override;
+  // The value group's full height and the tree's picture follow the new
+  // resolution.
+  void UpdateFormPPI(int newPPI) override;
 
   // Adds a series of the class (one of the chooser's) to the working
   // chart, lists it and makes it the current series.
@@ -141,6 +149,8 @@ class TrptChartEditorForm : public TrptBaseForm {
   // Selects a node without the tree's change handler acting on it.
   void SelectNodeQuietly(ui::TTreeNode* node);
   void ChartChanged();
+  // The tree's one picture, the chart object's palette picture, at `ppi`.
+  void SetTreePicture(int ppi);
 
   // The six value rows (label k-1 and combo k-1 for slot k).
   ui::TLabel* ValuesL(int k) const;
@@ -156,6 +166,7 @@ class TrptChartEditorForm : public TrptBaseForm {
   bool FTreeUpdating = false;
   int FValuesGBHeight = 171;
   int FOptionsGBTop = 0;
+  std::unique_ptr<gfx::TImageList> FTreeImages;
 };
 
 // The chart editor over `view`: the window on a copy of the chart; on OK

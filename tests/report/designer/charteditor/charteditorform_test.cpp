@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/chart/plotpanel.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combobox.h"
@@ -162,6 +163,10 @@ TEST_F(ChartEditor, ShowsTheSeriesItsBindingAndTheChart) {
   EXPECT_FALSE(form->SourcePanel->Visible());
   EXPECT_TRUE(form->HintL->Visible());
   EXPECT_FALSE(form->DeleteB->Visible());
+  // The series' nodes carry the chart object's picture.
+  ASSERT_NE(form->ChartTree->Images(), nullptr);
+  EXPECT_EQ(form->ChartTree->Images()->Count(), 1);
+  EXPECT_EQ(root->Item(0)->ImageIndex(), 0);
 
   Pick(*form, 1);
   ASSERT_EQ(form->CurSeries(), form->Chart()->SeriesData()->GetSeries(0));
@@ -235,6 +240,11 @@ TEST_F(ChartEditor, ActionsAreAppliedOnOkDroppedOnCancelAndBadInputIsRefused) {
          ASSERT_EQ(c->SeriesCount(), 3);
          EXPECT_TRUE(dynamic_cast<charts::TLineSeries*>(c->Series(2)));
          EXPECT_EQ(c->Series(2)->Name(), QStringLiteral("Series1"));
+         // A colour of its own, never the page's white.
+         const gfx::TColor color = c->Series(2)->SeriesColor();
+         EXPECT_NE(color, gfx::clWhite);
+         EXPECT_NE(color, c->Series(0)->SeriesColor());
+         EXPECT_NE(color, c->Series(1)->SeriesColor());
          TrptSeriesItem* item = c->SeriesData()->GetSeries(2);
          EXPECT_EQ(item->DataType(), dtDBData);
          EXPECT_EQ(item->DataSetName(), QStringLiteral("Wyniki"));

@@ -12,6 +12,7 @@
 #include "report/model/options.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
+#include "report/model/resources.h"
 #include "report/objects/chartview.h"
 #include "tests/fixtures/resultsdb.h"
 #include "tests/fixtures/testapp.h"
@@ -21,6 +22,10 @@ namespace rpt::chartedtest {
 void ChartFixture::SetUpTestSuite() {
   testsupport::App();
   rptStartLibrary();
+  // The program's picture strips, for the windows' pictures.
+  if (qEnvironmentVariableIsSet("KORVI_BIN_DIR"))
+    rptGetResources()->SetPicturesFolder(qEnvironmentVariable("KORVI_BIN_DIR") +
+                                         QStringLiteral("/pictures/"));
   QDir().mkpath(QStringLiteral("pictures"));
 }
 
