@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/chart/plotpanel.h"
 #include "platform/graphics/canvas.h"
@@ -46,6 +47,24 @@ void TrptChartView::DescribeClass(rtl::TClassBuilder<TrptChartView>& c) {
 }
 
 namespace {
+
+// The colour of a series added to the chart: the first palette colour no
+// other series of the chart has, white left out (a white series vanishes on
+// the page). Where every colour is taken the palette is gone round again.
+gfx::TColor FreeSeriesColor(const charts::TPlotChart* chart, const charts::TChartSeries* added) {
+  constexpr int kPalette = 12;
+  std::vector<gfx::TColor> candidates;
+  for (int i = 0; i < kPalette; ++i) {
+    const gfx::TColor color = charts::TCustomPlotPanel::PaletteColor(i);
+    if (color != gfx::clWhite) candidates.push_back(color);
+  }
+  std::vector<gfx::TColor> taken;
+  for (int i = 0; i < chart->SeriesCount(); ++i)
+    if (chart->Series(i) != added) taken.push_back(chart->Series(i)->SeriesColor());
+  for (gfx::TColor color : candidates)
+    if (std::find(taken.begin(), taken.end(), color) == taken.end()) return color;
+  return candidates[taken.size() % candidates.size()];
+}
 
 // The series class of each kind that has one, in the kinds' order.
 const rtl::TClassInfo* SeriesClassOf(TrptChartSeries kind) {
@@ -114,6 +133,7 @@ charts::TChartSeries* TrptChartView::AddSeries(TrptChartSeries kind) {
   auto* series =
       static_cast<charts::TChartSeries*>(rtl::CreateComponent(cls->ClassName(), FChart.get()));
   series->SetParentChart(FChart.get());
+  series->SetSeriesColor(FreeSeriesColor(FChart.get(), series));
   if (!FSeriesData->Report()) FSeriesData->SetReport(Report());
   FSeriesData->Add();
   const bool isPie = dynamic_cast<charts::TPieSeries*>(series) != nullptr;

@@ -451,7 +451,6 @@ void TrptChartEditorForm::AddGallerySeries(const rtl::TClassInfo* seriesClass) {
   if (FModified) SaveSeriesSettings();
   charts::TChartSeries* series = FChart->AddSeries(entry->Kind);
   series->SetName(rptUniqueSeriesName(series->Owner()));
-  series->SetSeriesColor(rptFreeSeriesColor(FChart->Chart(), series));
   const int index = FChart->SeriesCount() - 1;
   ui::TTreeNode* node;
   {

@@ -1,7 +1,5 @@
 #include "report/designer/charteditor/seriesgallery.h"
 
-#include <algorithm>
-
 #include "platform/chart/plotpanel.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/listbox.h"
@@ -45,22 +43,6 @@ String rptUniqueSeriesName(rtl::TComponent* owner) {
     const String name = QStringLiteral("Series%1").arg(n);
     if (!owner->FindComponent(name)) return name;
   }
-}
-
-gfx::TColor rptFreeSeriesColor(charts::TCustomPlotPanel* chart, const charts::TChartSeries* added) {
-  constexpr int kPalette = 12;
-  std::vector<gfx::TColor> candidates;
-  for (int i = 0; i < kPalette; ++i) {
-    const gfx::TColor color = charts::TCustomPlotPanel::PaletteColor(i);
-    if (color != gfx::clWhite) candidates.push_back(color);
-  }
-  std::vector<gfx::TColor> taken;
-  for (int i = 0; i < chart->SeriesCount(); ++i)
-    if (chart->Series(i) != added) taken.push_back(chart->Series(i)->SeriesColor());
-  for (gfx::TColor color : candidates)
-    if (std::find(taken.begin(), taken.end(), color) == taken.end()) return color;
-  // Every colour taken: round the palette again.
-  return candidates[taken.size() % candidates.size()];
 }
 
 RTL_CLASS_INFO(TPlotGalleryForm, TrptBaseForm)

@@ -5,14 +5,9 @@
 
 #include <vector>
 
-#include "platform/graphics/graphics.h"
 #include "report/objects/seriesdata.h"
 #include "report/widgets/baseform.h"
 
-namespace charts {
-class TChartSeries;
-class TCustomPlotPanel;
-}  // namespace charts
 namespace rtl {
 class TClassInfo;
 class TComponent;
@@ -40,11 +35,6 @@ String rptGalleryName(const rtl::TClassInfo* cls);
 // A series name no component of the chart `owner` has: "Series1",
 // "Series2", ...
 String rptUniqueSeriesName(rtl::TComponent* owner);
-
-// The colour for a series added to `chart`: the first of the chart's
-// palette colours that no other series of it has, white left out (a
-// series drawn white vanishes on the page).
-gfx::TColor rptFreeSeriesColor(charts::TCustomPlotPanel* chart, const charts::TChartSeries* added);
 
 // Lists the kinds; OK (or a double click) with a kind picked answers it.
 class TPlotGalleryForm : public TrptBaseForm {

@@ -216,6 +216,30 @@ TEST_F(ChartObject, KindsWithoutASeriesClassAreRefused) {
   EXPECT_EQ(chart->SeriesData()->Count(), 0);
 }
 
+// Each series added takes the first palette colour the chart's others do
+// not have, never white, however many series the program made before; a
+// colour given up by a deleted series is taken again.
+TEST_F(ChartObject, AddedSeriesTakeTheFirstFreeColourAndNeverWhite) {
+  auto* chart = NewChart("Chart1", 0, 0);
+  // Series made elsewhere first, as a program that drew other charts has.
+  for (const char* other : {"Other1", "Other2", "Other3", "Other4", "Other5"})
+    NewChart(other, 0, 0)->AddSeries(csBar);
+  std::vector<gfx::TColor> colors;
+  for (TrptChartSeries kind : {csLine, csBar, csArea, csPoint, csHorizBar, csFastLine, csPie,
+                               csGantt, csArrow, csBubble, csLine}) {
+    chart->AddSeries(kind);
+    const gfx::TColor color = chart->Series(chart->SeriesCount() - 1)->SeriesColor();
+    EXPECT_NE(color, gfx::clWhite) << colors.size();
+    EXPECT_EQ(std::find(colors.begin(), colors.end(), color), colors.end()) << colors.size();
+    colors.push_back(color);
+  }
+  EXPECT_EQ(colors.front(), gfx::clRed);
+  delete chart->Series(1);
+  delete chart->SeriesData()->GetSeries(1);
+  chart->AddSeries(csBar);
+  EXPECT_EQ(chart->Series(chart->SeriesCount() - 1)->SeriesColor(), colors[1]);
+}
+
 // A dataset-bound series walks the whole dataset in GetData; a Null value
 // is 0 unless IgnoreNulls, where it is a gap.
 TEST_F(ChartObject, DatasetSeriesTakesEveryRecordAndNullsByIgnoreNulls) {
