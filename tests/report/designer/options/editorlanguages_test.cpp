@@ -8,6 +8,7 @@
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
+#include "report/designer/charteditor/charteditorform.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/objecteditors/databandeditor.h"
 #include "report/designer/objecteditors/groupeditor.h"
@@ -16,19 +17,23 @@
 #include "report/designer/objecteditors/pictureeditor.h"
 #include "report/designer/objecteditors/stringseditor.h"
 #include "report/designer/reportdialogs/about.h"
+#include "report/designer/reportdialogs/connections.h"
 #include "report/designer/reportdialogs/reportdata.h"
 #include "report/designer/reportdialogs/styleeditor.h"
+#include "report/designer/reportdialogs/taborder.h"
 #include "report/designer/reportdialogs/vareditor.h"
 #include "report/designer/texteditors/expreditor.h"
 #include "report/designer/texteditors/formateditor.h"
 #include "report/designer/texteditors/memoeditor.h"
 #include "report/designer/texteditors/sysmemoeditor.h"
+#include "report/designer/wizards/newitem.h"
 #include "report/designer/wizards/stdwizardform.h"
 #include "report/engine/report.h"
 #include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
+#include "report/model/dialogpage.h"
 #include "report/model/memoview.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
@@ -57,7 +62,7 @@ class EditorLanguages : public ::testing::Test {
 
 // The designer's editor windows, made on a small report's designer as the
 // designer makes them: a text object on a master data band under a group
-// header, on a page with two datasets.
+// header, on a page with a dataset; the tab order editor on a dialog form.
 TEST_F(EditorLanguages, EveryEditorFitsItsTextsInEveryLanguage) {
   TrptReport report(nullptr);
   auto* data = new TrptUserDataSet(&report);
@@ -83,6 +88,13 @@ TEST_F(EditorLanguages, EveryEditorFitsItsTextsInEveryLanguage) {
   designer.Objects().Add(memo);
   // The wizard builds into a report of its own, made anew for each window.
   std::unique_ptr<TrptReport> wizardReport;
+  // The tab order editor works on a dialog form, in a report of its own.
+  TrptReport dialogReport(nullptr);
+  auto* dialog = new TrptDialogPage(&dialogReport);
+  dialog->SetName(QStringLiteral("Dialog1"));
+  TrptCustomDesigner dialogDesigner(nullptr, &dialogReport, false);
+  dialogDesigner.SetPage(dialog);
+  const rtl::TStringList templates;
   const Window windows[] = {
       {"PageOptions",
        [&] {
@@ -133,6 +145,10 @@ TEST_F(EditorLanguages, EveryEditorFitsItsTextsInEveryLanguage) {
       {"StyleEditor", [&] { return new TrptStyleEditorForm(nullptr, &report); }},
       {"ReportData", [&] { return new TrptReportDataForm(nullptr, &report, false); }},
       {"About", [] { return new TrptAboutForm(nullptr); }},
+      {"Connections", [&] { return new TrptConnEditorForm(nullptr, &report); }},
+      {"TabOrder", [&] { return new TrptTabOrderEditorForm(nullptr, &dialogDesigner); }},
+      {"ChartEditor", [&] { return new TrptChartEditorForm(&designer); }},
+      {"NewItem", [&] { return new TrptNewItemForm(nullptr, &designer, templates); }},
       {"ReportWizard",
        [&] {
          wizardReport = std::make_unique<TrptReport>(nullptr);
