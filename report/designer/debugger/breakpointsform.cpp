@@ -11,6 +11,14 @@
 
 namespace rpt {
 
+namespace {
+
+// The Enabled column as the designer shows a Boolean elsewhere: a tick
+// when the breakpoint is on, nothing when it is off.
+String EnabledMark(bool enabled) { return enabled ? QStringLiteral("\u2713") : String(); }
+
+}  // namespace
+
 RTL_CLASS_INFO(TrptBreakPointsForm, TrptBaseForm)
 void TrptBreakPointsForm::DescribeClass(rtl::TClassBuilder<TrptBreakPointsForm>& c) {
   c.Property("ScriptRunning", &TrptBreakPointsForm::ScriptRunning,
@@ -98,7 +106,7 @@ void TrptBreakPointsForm::UpdateList() {
   for (size_t i = 0; i < FRows.size(); ++i) {
     const int row = int(i) + 1;
     TrptBreakPoint* bp = FRows[i];
-    BreakPGR->SetCells(0, row, bp->Enabled() ? QStringLiteral("-1") : QStringLiteral("0"));
+    BreakPGR->SetCells(0, row, EnabledMark(bp->Enabled()));
     BreakPGR->SetCells(1, row, String::number(bp->Line()));
     BreakPGR->SetCells(2, row, bp->Condition());
   }
@@ -139,8 +147,7 @@ void TrptBreakPointsForm::ToggleEnableBClick(rtl::TObject*) {
   TrptBreakPoint* bp = SelectedBreakPoint();
   if (!bp) return;
   bp->SetEnabled(!bp->Enabled());
-  BreakPGR->SetCells(0, BreakPGR->Row(),
-                     bp->Enabled() ? QStringLiteral("-1") : QStringLiteral("0"));
+  BreakPGR->SetCells(0, BreakPGR->Row(), EnabledMark(bp->Enabled()));
   RepaintEditor();
 }
 

@@ -4,6 +4,8 @@
 // list kept in step with its code editor.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QWidget>
 #include <memory>
 
 #include "platform/ui/checklst.h"
@@ -141,15 +143,31 @@ TEST_F(DebuggerPanes, BreakpointListFollowsItsEditor) {
   for (int r = 1; r < 3; ++r)
     rows << form->BreakPGR->Cells(0, r) + "," + form->BreakPGR->Cells(1, r) + "," +
                 form->BreakPGR->Cells(2, r);
-  EXPECT_TRUE(rows.contains(QStringLiteral("-1,3,x > 1"))) << rows.join('|').toStdString();
-  EXPECT_TRUE(rows.contains(QStringLiteral("-1,2,")));
+  // Enabled shows a tick, as the designer shows a Boolean elsewhere (never
+  // the number a Boolean is stored as).
+  const QString tick = QStringLiteral("\u2713");
+  EXPECT_TRUE(rows.contains(tick + QStringLiteral(",3,x > 1"))) << rows.join('|').toStdString();
+  EXPECT_TRUE(rows.contains(tick + QStringLiteral(",2,"))) << rows.join('|').toStdString();
   // Toggling in the list disables it in the editor; Delete deletes it there.
   const int row3 = form->BreakPGR->Cells(1, 1) == QStringLiteral("3") ? 1 : 2;
   form->BreakPGR->SetRow(row3);
   form->ToggleEnableBClick(nullptr);
   EXPECT_FALSE(memo->IsActiveBreakPoint(3));
   EXPECT_TRUE(memo->IsBreakPoint(3));
-  EXPECT_EQ(form->BreakPGR->Cells(0, row3), QStringLiteral("0"));
+  EXPECT_EQ(form->BreakPGR->Cells(0, row3), String());
+  {
+    form->Widget()->resize(320, 120);
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("breakpoint_list.png"));
+    EXPECT_TRUE(form->Widget()->grab().save(file)) << file.toStdString();
+  }
+  // The list read again keeps the marks; toggled back, the tick returns.
+  form->UpdateList();
+  EXPECT_EQ(form->BreakPGR->Cells(0, row3), String());
+  EXPECT_EQ(form->BreakPGR->Cells(0, 3 - row3), tick);
+  form->BreakPGR->SetRow(row3);
+  form->ToggleEnableBClick(nullptr);
+  EXPECT_TRUE(memo->IsActiveBreakPoint(3));
+  EXPECT_EQ(form->BreakPGR->Cells(0, row3), tick);
   form->BreakPGR->SetRow(row3);
   form->DeleteBClick(nullptr);
   EXPECT_FALSE(memo->IsBreakPoint(3));
