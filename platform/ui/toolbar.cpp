@@ -3,10 +3,14 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/imglist.h"
@@ -23,6 +27,30 @@ RTL_DEFINE_ENUM(TToolButtonStyle, "tbsButton", "tbsCheck", "tbsDropDown", "tbsSe
 
 namespace {
 QToolButton* Tool(const TControl* c) { return qobject_cast<QToolButton*>(c->Widget()); }
+
+// A tool button whose arrow may open a window of the program's own: a
+// drop-down menu without items (its OnPopup shows that window) is not
+// shown as an empty menu, which would hold the pointer until a click
+// closed it, so the first click into the window got lost.
+class TToolButtonWidget : public QToolButton {
+ public:
+  std::function<bool()> OnArrow;  // true: the arrow's press was handled
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (popupMode() == QToolButton::MenuButtonPopup && e->button() == Qt::LeftButton && OnArrow) {
+      QStyleOptionToolButton option;
+      initStyleOption(&option);
+      const QRect arrow =
+          style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+      if (arrow.contains(e->position().toPoint()) && OnArrow()) {
+        e->accept();
+        return;
+      }
+    }
+    QToolButton::mousePressEvent(e);
+  }
+};
 }  // namespace
 
 // ------------------------------------------------------------- TToolButton --
@@ -41,7 +69,12 @@ void TToolButton::DescribeClass(rtl::TClassBuilder<TToolButton>& c) {
 
 TToolButton::TToolButton(rtl::TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 23, 22);
-  auto* w = new QToolButton();
+  auto* w = new TToolButtonWidget();
+  w->OnArrow = [this] {
+    if (!FDropdownMenu || FDropdownMenu->Items()->Count() > 0 || !Enabled()) return false;
+    SafeCall([this] { CheckMenuDropdown(); });
+    return true;
+  };
   w->setAutoRaise(true);
   w->setFocusPolicy(Qt::NoFocus);
   QObject::connect(w, &QToolButton::clicked, w, [this] { SafeCall([this] { Click(); }); });

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -54,6 +57,28 @@ class VirtualDisplay : public ::testing::Environment {
 
 const ::testing::Environment* const kDisplay =
     ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+// A modal window closed for the rescue: a message box answered "No" (the
+// designer's question whether to save; nothing is kept of a failed
+// session), else its Cancel or OK; a dialog rejected; any other window
+// closed. A message box ignores a plain close without an Escape button.
+void CloseModal(QWidget* modal) {
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    QAbstractButton* answer = box->button(QMessageBox::No);
+    if (!answer) answer = box->escapeButton();
+    if (!answer) answer = box->button(QMessageBox::Cancel);
+    if (!answer) answer = box->button(QMessageBox::Ok);
+    if (answer) {
+      answer->click();
+      return;
+    }
+  }
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    dialog->reject();
+    return;
+  }
+  modal->close();
+}
 
 }  // namespace
 
@@ -143,7 +168,7 @@ bool UserSession::Run(UserSteps& steps, std::function<void()> first) {
     if (first) first();
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     if (QWidget* modal = QApplication::activeModalWidget())
-      modal->close();
+      CloseModal(modal);
     else if (Main())
       Main()->Widget()->close();
   });

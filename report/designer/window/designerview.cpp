@@ -112,7 +112,11 @@ void TrptDesignerView::CreateZoomBox() {
   ScaleCB->OnChange = [this](rtl::TObject*) { ScaleCBClick(); };
   ScaleCB->OnKeyDown = [this](rtl::TObject*, rtl::Word& key, ui::TShiftState) {
     if (key == ui::VK_RETURN) {
+      // The typed zoom counts, not a list entry; leaving the entry clears
+      // the box's edit, so the typed text is put back first.
+      const String typed = ScaleCB->Text();
       ScaleCB->SetItemIndex(-1);
+      ScaleCB->SetText(typed);
       ScaleCBClick();
       key = 0;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -235,6 +236,37 @@ TEST_F(Bars, DropDownArrowOpensTheMenuAndItsChoiceRuns) {
   F->Log.clear();
   QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
   EXPECT_EQ(F->Log, QStringList{QStringLiteral("ZoomInB")});
+}
+
+// A drop-down menu without items whose OnPopup shows a window of its own
+// (a colour picker): the arrow runs OnPopup and shows no empty menu, which
+// would hold the pointer and eat the first click into that window; once
+// the menu has items, the arrow shows them again.
+TEST_F(Bars, DropDownArrowOfAMenuWithoutItemsOnlyRunsItsOnPopup) {
+  QToolButton* w = Tool(F->ZoomInB);
+  TPopupMenu own(nullptr);
+  int popups = 0;
+  own.SetOnPopup([&popups](rtl::TObject*) { ++popups; });
+  F->ZoomInB->SetDropdownMenu(&own);
+  const QPoint arrow(w->width() - 4, w->height() / 2);
+  // A menu shown by mistake is told, and closed again so the test never
+  // waits on it.
+  bool menuShown = false;
+  const QMetaObject::Connection told =
+      QObject::connect(w->menu(), &QMenu::aboutToShow, w, [&menuShown] { menuShown = true; });
+  QTimer::singleShot(0, w, [w] {
+    if (w->menu()->isVisible()) w->menu()->close();
+  });
+  QTest::mouseClick(w, Qt::LeftButton, {}, arrow);
+  EXPECT_EQ(popups, 1);
+  EXPECT_FALSE(menuShown);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(F->Log.isEmpty()) << F->Log.join(u',').toStdString();
+  // The rest of the button still clicks it.
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+  EXPECT_EQ(F->Log, QStringList{QStringLiteral("ZoomInB")});
+  F->ZoomInB->SetDropdownMenu(F->ZoomMenu);
+  QObject::disconnect(told);
 }
 
 TEST_F(Bars, StatusPanelsShareTheBarAndTellTheirTexts) {

@@ -5,7 +5,9 @@
 // windows, rulers and guides.
 #include "report/designer/window/designerview.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -154,6 +156,31 @@ TEST_F(DesignerViewTest, TheZoomBoxTakesPercentTextsAndRefusesNonsense) {
               double(std::round((Form->ScrollBox1->ClientWidth() - 40) / paper * 100) / 100), 1e-9);
   View->ScaleCB->Select(5);
   EXPECT_EQ(Form->Scale, 2);
+}
+
+// The zoom typed into the box's edit key by key and Enter pressed, as the
+// keyboard delivers it (to the edit, which passes Enter on to the box):
+// the zoom is taken and the box keeps showing it, for a text that is one
+// of the list's entries and for one that is not.
+TEST_F(DesignerViewTest, AZoomTypedWithEnterIsTakenAndStaysInTheBox) {
+  auto* combo = qobject_cast<QComboBox*>(View->ScaleCB->Widget());
+  ASSERT_NE(combo, nullptr);
+  QLineEdit* edit = combo->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  const struct {
+    const char* Typed;
+    double Scale;
+    const char* Shown;
+  } cases[] = {{"200%", 2, "200%"}, {"130", 1.3, "130%"}, {"75 %", 0.75, "75%"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_NEAR(double(Form->Scale), c.Scale, 1e-9);
+    EXPECT_EQ(View->ScaleCB->Text(), QString::fromLatin1(c.Shown));
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.Shown));
+  }
 }
 
 TEST_F(DesignerViewTest, CtrlWheelZoomsInStepsAndNeverBelowThirtyPercent) {
