@@ -6,6 +6,7 @@
 
 #include "platform/graphics/colorvalues.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identmap.h"
 #include "platform/rtl/typinfo.h"
 
 namespace gfx {
@@ -18,12 +19,7 @@ const rtl::TTypeInfo* TypeInfoColor() {
 
 namespace {
 
-struct NamedColor {
-  TColor Value;
-  const char* Name;
-};
-
-constexpr std::array<NamedColor, 48> kNames{{
+constexpr auto kNames = rtl::IdentMap<TColor>({
     {clBlack, "clBlack"},
     {clMaroon, "clMaroon"},
     {clGreen, "clGreen"},
@@ -72,7 +68,7 @@ constexpr std::array<NamedColor, 48> kNames{{
     {clInfoText, "clInfoText"},
     {clInfoBk, "clInfoBk"},
     {clHotLight, "clHotLight"},
-}};
+});
 
 // The classic desktop's colours, used before there is an application palette
 // and for the entries a palette has no role for.
@@ -134,19 +130,13 @@ TColor ColorToRGB(TColor color) {
 }
 
 String ColorToString(TColor color) {
-  for (const auto& n : kNames)
-    if (n.Value == color) return QString::fromLatin1(n.Name);
+  String ident;
+  if (rtl::ValueToIdent(kNames, color, ident)) return ident;
   return QStringLiteral("$%1").arg(quint32(color), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 bool IdentToColor(const String& ident, TColor& color) {
-  for (const auto& n : kNames) {
-    if (ident.compare(QLatin1String(n.Name), Qt::CaseInsensitive) == 0) {
-      color = n.Value;
-      return true;
-    }
-  }
-  return false;
+  return rtl::IdentToValue(kNames, ident, color);
 }
 
 TColor StringToColor(const String& text) {
@@ -163,7 +153,7 @@ TColor StringToColor(const String& text) {
 }
 
 void GetColorValues(const std::function<void(const String& name)>& proc) {
-  for (const auto& n : kNames) proc(QString::fromLatin1(n.Name));
+  rtl::GetIdents(kNames, proc);
 }
 
 }  // namespace gfx

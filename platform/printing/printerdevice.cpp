@@ -11,6 +11,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/rtl/identmap.h"
+
 // The driver descriptions (PPD files) are what CUPS queues are made of;
 // libcups marks their reader as deprecated in favour of IPP attributes that
 // it builds from the same files.
@@ -43,39 +45,33 @@ int StandardPaperNumber(double widthPt, double heightPt) {
   return number > 0 && number < DMPAPER_USER ? number : 0;
 }
 
-struct TBinName {
-  const char* Key;
-  int Number;
-};
-
 // Paper sources known by their names; the others get numbers of their own.
-constexpr TBinName BinNames[] = {
-    {"upper", DMBIN_UPPER},
-    {"tray1", DMBIN_UPPER},
-    {"lower", DMBIN_LOWER},
-    {"tray2", DMBIN_LOWER},
-    {"middle", DMBIN_MIDDLE},
-    {"manual", DMBIN_MANUAL},
-    {"manualfeed", DMBIN_MANUAL},
-    {"envelope", DMBIN_ENVELOPE},
-    {"envmanual", DMBIN_ENVMANUAL},
-    {"manualenvelope", DMBIN_ENVMANUAL},
-    {"auto", DMBIN_AUTO},
-    {"default", DMBIN_AUTO},
-    {"autoselect", DMBIN_AUTO},
-    {"tractor", DMBIN_TRACTOR},
-    {"smallformat", DMBIN_SMALLFMT},
-    {"largeformat", DMBIN_LARGEFMT},
-    {"largecapacity", DMBIN_LARGECAPACITY},
-    {"cassette", DMBIN_CASSETTE},
-    {"formsource", DMBIN_FORMSOURCE},
-};
+constexpr auto BinNames = rtl::IdentMap<int>({
+    {DMBIN_UPPER, "upper"},
+    {DMBIN_UPPER, "tray1"},
+    {DMBIN_LOWER, "lower"},
+    {DMBIN_LOWER, "tray2"},
+    {DMBIN_MIDDLE, "middle"},
+    {DMBIN_MANUAL, "manual"},
+    {DMBIN_MANUAL, "manualfeed"},
+    {DMBIN_ENVELOPE, "envelope"},
+    {DMBIN_ENVMANUAL, "envmanual"},
+    {DMBIN_ENVMANUAL, "manualenvelope"},
+    {DMBIN_AUTO, "auto"},
+    {DMBIN_AUTO, "default"},
+    {DMBIN_AUTO, "autoselect"},
+    {DMBIN_TRACTOR, "tractor"},
+    {DMBIN_SMALLFMT, "smallformat"},
+    {DMBIN_LARGEFMT, "largeformat"},
+    {DMBIN_LARGECAPACITY, "largecapacity"},
+    {DMBIN_CASSETTE, "cassette"},
+    {DMBIN_FORMSOURCE, "formsource"},
+});
 
 int KnownBinNumber(const String& key) {
-  const String k = key.toLower();
-  for (const TBinName& b : BinNames)
-    if (k == QLatin1String(b.Key)) return b.Number;
-  return 0;
+  int number = 0;
+  rtl::IdentToValue(BinNames, key, number);
+  return number;
 }
 
 // "300dpi", "600x300dpi" -> x, y; false for anything else.

@@ -1,21 +1,15 @@
 #include "platform/ui/cursornames.h"
 
-#include <array>
-
 #include "platform/rtl/convert.h"
+#include "platform/rtl/identmap.h"
 #include "platform/ui/dragdrop.h"
 
 namespace ui {
 
 namespace {
 
-struct CursorName {
-  TCursor Cursor;
-  const char* Ident;
-};
-
 // From crDefault down, the order the cursor numbers run.
-constexpr std::array<CursorName, 22> kCursors{{
+constexpr auto kCursors = rtl::IdentMap<TCursor>({
     {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
     {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
     {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
@@ -24,26 +18,16 @@ constexpr std::array<CursorName, 22> kCursors{{
     {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
     {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
     {crSizeAll, "crSizeAll"},
-}};
+});
 
 }  // namespace
 
 bool CursorToIdent(TCursor cursor, String& ident) {
-  for (const CursorName& c : kCursors)
-    if (c.Cursor == cursor) {
-      ident = QString::fromLatin1(c.Ident);
-      return true;
-    }
-  return false;
+  return rtl::ValueToIdent(kCursors, cursor, ident);
 }
 
 bool IdentToCursor(const String& ident, TCursor& cursor) {
-  for (const CursorName& c : kCursors)
-    if (ident.compare(QLatin1String(c.Ident), Qt::CaseInsensitive) == 0) {
-      cursor = c.Cursor;
-      return true;
-    }
-  return false;
+  return rtl::IdentToValue(kCursors, ident, cursor);
 }
 
 String CursorToString(TCursor cursor) {
@@ -58,7 +42,7 @@ TCursor StringToCursor(const String& text) {
 }
 
 void GetCursorValues(const std::function<void(const String&)>& add) {
-  for (const CursorName& c : kCursors) add(QString::fromLatin1(c.Ident));
+  rtl::GetIdents(kCursors, add);
 }
 
 }  // namespace ui

@@ -1,9 +1,9 @@
 #include "platform/ui/shortcuts.h"
 
-#include <array>
 #include <cstring>
 #include <utility>
 
+#include "platform/rtl/identmap.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/keys.h"
 
@@ -11,14 +11,9 @@ namespace ui {
 
 namespace {
 
-struct KeyName {
-  rtl::Word Key;
-  const char* Name;
-};
-
 // Keys known by a word rather than their character; the first name of a key
 // is the one its text shows.
-constexpr std::array<KeyName, 18> kKeyNames{{
+constexpr auto kKeyNames = rtl::IdentMap<rtl::Word>({
     {VK_BACK, "Backspace"},
     {VK_BACK, "BkSp"},
     {VK_TAB, "Tab"},
@@ -37,7 +32,7 @@ constexpr std::array<KeyName, 18> kKeyNames{{
     {VK_DELETE, "Del"},
     {VK_INSERT, "Insert"},
     {VK_DELETE, "Delete"},
-}};
+});
 
 constexpr int kFunctionKeys = 24;
 
@@ -45,9 +40,9 @@ String KeyToText(rtl::Word key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return String(QChar(key));
   if (key >= VK_F1 && key < VK_F1 + kFunctionKeys)
     return QStringLiteral("F%1").arg(key - VK_F1 + 1);
-  for (const KeyName& k : kKeyNames)
-    if (k.Key == key) return QString::fromLatin1(k.Name);
-  return String();
+  String name;
+  rtl::ValueToIdent(kKeyNames, key, name);
+  return name;
 }
 
 rtl::Word TextToKey(const String& text) {
@@ -63,9 +58,9 @@ rtl::Word TextToKey(const String& text) {
     if (ok && n >= 1 && n <= kFunctionKeys && !text.mid(1).startsWith(QLatin1Char('0')))
       return rtl::Word(VK_F1 + n - 1);
   }
-  for (const KeyName& k : kKeyNames)
-    if (text.compare(QLatin1String(k.Name), Qt::CaseInsensitive) == 0) return k.Key;
-  return 0;
+  rtl::Word key = 0;
+  rtl::IdentToValue(kKeyNames, text, key);
+  return key;
 }
 
 }  // namespace

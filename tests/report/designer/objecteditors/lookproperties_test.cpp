@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
@@ -132,6 +133,52 @@ class LookProperties : public EditorTest {
     return nullptr;
   }
 
+  // Each case: the selection, what the user does in the window of `row`,
+  // whether OK is pressed, whether the write is refused, and the part of the
+  // look (sections `first` to `last`) every selected object then has (empty:
+  // each keeps its own look).
+  template <class Form>
+  struct Case {
+    const char* name;
+    std::function<std::vector<TrptComponent*>()> selection;
+    std::function<void(Form*)> act;
+    bool ok;
+    bool refused;
+    const char* look;
+  };
+  // `opened` checks the window as it opens over the selection's first object.
+  template <class Form>
+  void Check(const char* row, int first, int last, std::initializer_list<Case<Form>> cases,
+             const std::function<void(Form*, TrptComponent*)>& opened = {}) {
+    for (const Case<Form>& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::vector<TrptComponent*> objects = c.selection();
+      QStringList before;
+      for (TrptComponent* o : objects) before << Look(o);
+      TrptPropertyEditor* editor = Row(objects, row);
+      ASSERT_NE(editor, nullptr);
+      On<Form>([&c, &opened, &objects](Form* f) {
+        if (opened) opened(f, objects.front());
+        c.act(f);
+        (c.ok ? f->OkB : f->CancelB)->Click();
+      });
+      if (c.refused) {
+        EXPECT_THROW(editor->Edit(), rtl::Exception);
+      } else {
+        EXPECT_EQ(editor->Edit(), c.ok);
+      }
+      for (size_t i = 0; i < objects.size(); ++i) {
+        const QString look = Look(objects[i]);
+        if (*c.look)
+          EXPECT_EQ(look.section(QLatin1Char(';'), first, last).toStdString(), c.look)
+              << objects[i]->Name().toStdString();
+        else
+          EXPECT_EQ(look.toStdString(), before[int(i)].toStdString())
+              << objects[i]->Name().toStdString();
+      }
+    }
+  }
+
   std::unique_ptr<TrptPropertyList> FRows;
   int FMade = 0;
 };
@@ -150,153 +197,91 @@ TEST_F(LookProperties, FrameAndFillRowsTakeTheirEditors) {
   }
 }
 
-// Each row: the selection, what the user does in the frame window, whether
-// OK is pressed, and the frame every selected object then has (empty: each
-// keeps its own).
+// The frame window over several selections.
 TEST_F(LookProperties, TheFrameWindowWritesEveryObjectOnOkOrNone) {
-  struct Case {
-    const char* name;
-    std::function<std::vector<TrptComponent*>()> selection;
-    std::function<void(TrptFrameEditorForm*)> act;
-    bool ok;
-    bool refused;
-    const char* frame;
-  };
-  const Case cases[] = {
-      {"four dashed red sides to a text, a picture and a band",
-       [this] {
-         return std::vector<TrptComponent*>{Memo(), Make<TrptPictureView>(), Band};
-       },
-       [](TrptFrameEditorForm* f) {
-         f->LineStyleC->SetStyle(int(fsDash));
-         Choose(f->LineColorCB, gfx::clRed);
-         f->FrameAllBClick(nullptr);
-         Shot(f, "frameproperty");
-       },
-       true, false, "sides 15 shadow 0;1/1/255;1/1/255;1/1/255;1/1/255"},
-      {"a bottom side chosen, then Cancel",
-       [this] {
-         return std::vector<TrptComponent*>{Memo(), Make<TrptPictureView>()};
-       },
-       [](TrptFrameEditorForm* f) { f->FrameBottomB->Click(); }, false, false, ""},
-      {"a bottom side refused by the last object",
-       [this] {
-         return std::vector<TrptComponent*>{Memo(), Make<TrptPictureView>(),
-                                            Make<TRefusingLookMemo>()};
-       },
-       [](TrptFrameEditorForm* f) { f->FrameBottomB->Click(); }, true, true, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<TrptComponent*> objects = c.selection();
-    QStringList before;
-    for (TrptComponent* o : objects) before << Look(o);
-    TrptPropertyEditor* editor = Row(objects, "Frame");
-    ASSERT_NE(editor, nullptr);
-    auto* first = dynamic_cast<TrptFrame*>(PropObject(objects.front(), "Frame"));
-    On<TrptFrameEditorForm>([&c, first](TrptFrameEditorForm* f) {
-      // The window shows the first object's frame.
-      EXPECT_EQ(f->Frame()->Typ(), first->Typ());
-      c.act(f);
-      (c.ok ? f->OkB : f->CancelB)->Click();
-    });
-    if (c.refused) {
-      EXPECT_THROW(editor->Edit(), rtl::Exception);
-    } else {
-      EXPECT_EQ(editor->Edit(), c.ok);
-    }
-    for (size_t i = 0; i < objects.size(); ++i) {
-      const QString frame = Look(objects[i]).section(QLatin1Char(';'), 0, 4);
-      if (*c.frame)
-        EXPECT_EQ(frame.toStdString(), c.frame) << objects[i]->Name().toStdString();
-      else
-        EXPECT_EQ(Look(objects[i]).toStdString(), before[int(i)].toStdString())
-            << objects[i]->Name().toStdString();
-    }
-  }
+  Check<TrptFrameEditorForm>(
+      "Frame", 0, 4,
+      {
+          {"four dashed red sides to a text, a picture and a band",
+           [this] {
+             return std::vector<TrptComponent*>{Memo(), Make<TrptPictureView>(), Band};
+           },
+           [](TrptFrameEditorForm* f) {
+             f->LineStyleC->SetStyle(int(fsDash));
+             Choose(f->LineColorCB, gfx::clRed);
+             f->FrameAllBClick(nullptr);
+             Shot(f, "frameproperty");
+           },
+           true, false, "sides 15 shadow 0;1/1/255;1/1/255;1/1/255;1/1/255"},
+          {"a bottom side chosen, then Cancel",
+           [this] {
+             return std::vector<TrptComponent*>{Memo(), Make<TrptPictureView>()};
+           },
+           [](TrptFrameEditorForm* f) { f->FrameBottomB->Click(); }, false, false, ""},
+          {"a bottom side refused by the last object",
+           [this] {
+             return std::vector<TrptComponent*>{Memo(), Make<TrptPictureView>(),
+                                                Make<TRefusingLookMemo>()};
+           },
+           [](TrptFrameEditorForm* f) { f->FrameBottomB->Click(); }, true, true, ""},
+      },
+      [](TrptFrameEditorForm* f, TrptComponent* first) {
+        // The window shows the first object's frame.
+        EXPECT_EQ(f->Frame()->Typ(), dynamic_cast<TrptFrame*>(PropObject(first, "Frame"))->Typ());
+      });
 }
 
 // The same for the fill window; a shape first in the selection is offered
 // only a brush fill, whatever fill it had.
 TEST_F(LookProperties, TheFillWindowWritesEveryObjectOnOkOrNone) {
-  struct Case {
-    const char* name;
-    std::function<std::vector<TrptComponent*>()> selection;
-    std::function<void(TrptFillEditorForm*)> act;
-    bool ok;
-    bool refused;
-    const char* fill;
-  };
-  const Case cases[] = {
-      {"a teal glass to a brush-filled text and a band",
-       [this] {
-         return std::vector<TrptComponent*>{Memo(), Band};
-       },
-       [](TrptFillEditorForm* f) {
-         EXPECT_TRUE(f->GlassTS->TabVisible());
-         EXPECT_EQ(f->BrushFill()->BackColor(), gfx::clYellow);
-         f->PageControl->SetActivePage(f->GlassTS);
-         Choose(f->GlassColorCB, gfx::clTeal);
-         Shot(f, "fillproperty");
-       },
-       true, false, "glass 8421376 0.5"},
-      {"a glass chosen, then Cancel",
-       [this] {
-         return std::vector<TrptComponent*>{Memo(), Band};
-       },
-       [](TrptFillEditorForm* f) { f->PageControl->SetActivePage(f->GlassTS); }, false, false, ""},
-      {"a glass refused by the last object",
-       [this] {
-         return std::vector<TrptComponent*>{Memo(), Make<TrptPictureView>(),
-                                            Make<TRefusingLookMemo>()};
-       },
-       [](TrptFillEditorForm* f) {
-         f->PageControl->SetActivePage(f->GlassTS);
-         Choose(f->GlassColorCB, gfx::clTeal);
-       },
-       true, true, ""},
-      {"a gradient-filled shape first: only the brush to choose",
-       [this] {
-         auto* shape = Make<TrptShapeView>();
-         auto gradient = std::make_unique<TrptGradientFill>();
-         gradient->SetStartColor(gfx::clRed);
-         shape->SetFill(gradient.get());
-         return std::vector<TrptComponent*>{shape, Memo()};
-       },
-       [](TrptFillEditorForm* f) {
-         EXPECT_FALSE(f->GradientTS->TabVisible());
-         EXPECT_FALSE(f->GlassTS->TabVisible());
-         EXPECT_EQ(f->GradientFill()->StartColor(), gfx::clRed);
-         f->BrushStyleCB->Select(int(gfx::bsCross));
-         Shot(f, "fillproperty_shape");
-       },
-       true, false, "brush 6 536870911 0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<TrptComponent*> objects = c.selection();
-    QStringList before;
-    for (TrptComponent* o : objects) before << Look(o);
-    TrptPropertyEditor* editor = Row(objects, "Fill");
-    ASSERT_NE(editor, nullptr);
-    On<TrptFillEditorForm>([&c](TrptFillEditorForm* f) {
-      c.act(f);
-      (c.ok ? f->OkB : f->CancelB)->Click();
-    });
-    if (c.refused) {
-      EXPECT_THROW(editor->Edit(), rtl::Exception);
-    } else {
-      EXPECT_EQ(editor->Edit(), c.ok);
-    }
-    for (size_t i = 0; i < objects.size(); ++i) {
-      const QString fill = Look(objects[i]).section(QLatin1Char(';'), 5);
-      if (*c.fill)
-        EXPECT_EQ(fill.toStdString(), c.fill) << objects[i]->Name().toStdString();
-      else
-        EXPECT_EQ(Look(objects[i]).toStdString(), before[int(i)].toStdString())
-            << objects[i]->Name().toStdString();
-    }
-  }
+  Check<TrptFillEditorForm>(
+      "Fill", 5, -1,
+      {
+          {"a teal glass to a brush-filled text and a band",
+           [this] {
+             return std::vector<TrptComponent*>{Memo(), Band};
+           },
+           [](TrptFillEditorForm* f) {
+             EXPECT_TRUE(f->GlassTS->TabVisible());
+             EXPECT_EQ(f->BrushFill()->BackColor(), gfx::clYellow);
+             f->PageControl->SetActivePage(f->GlassTS);
+             Choose(f->GlassColorCB, gfx::clTeal);
+             Shot(f, "fillproperty");
+           },
+           true, false, "glass 8421376 0.5"},
+          {"a glass chosen, then Cancel",
+           [this] {
+             return std::vector<TrptComponent*>{Memo(), Band};
+           },
+           [](TrptFillEditorForm* f) { f->PageControl->SetActivePage(f->GlassTS); }, false, false,
+           ""},
+          {"a glass refused by the last object",
+           [this] {
+             return std::vector<TrptComponent*>{Memo(), Make<TrptPictureView>(),
+                                                Make<TRefusingLookMemo>()};
+           },
+           [](TrptFillEditorForm* f) {
+             f->PageControl->SetActivePage(f->GlassTS);
+             Choose(f->GlassColorCB, gfx::clTeal);
+           },
+           true, true, ""},
+          {"a gradient-filled shape first: only the brush to choose",
+           [this] {
+             auto* shape = Make<TrptShapeView>();
+             auto gradient = std::make_unique<TrptGradientFill>();
+             gradient->SetStartColor(gfx::clRed);
+             shape->SetFill(gradient.get());
+             return std::vector<TrptComponent*>{shape, Memo()};
+           },
+           [](TrptFillEditorForm* f) {
+             EXPECT_FALSE(f->GradientTS->TabVisible());
+             EXPECT_FALSE(f->GlassTS->TabVisible());
+             EXPECT_EQ(f->GradientFill()->StartColor(), gfx::clRed);
+             f->BrushStyleCB->Select(int(gfx::bsCross));
+             Shot(f, "fillproperty_shape");
+           },
+           true, false, "brush 6 536870911 0"},
+      });
 }
 
 }  // namespace
