@@ -357,6 +357,15 @@ void FillGradient(TCanvas* canvas, const TRect& r, TColor from, TColor to) {
 
 }  // namespace
 
+// Where the axes put the plot and their ticks, for the drawing steps after
+// the layout.
+struct TPlotAxesLayout {
+  TChartScales Scales;
+  TRect Plot;
+  int Depth = 0;
+  Ticks LeftTicks, RightTicks, BottomTicks;
+};
+
 void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   if (!canvas) return;
   const bool oldAntiAlias = canvas->AntiAlias();
@@ -367,60 +376,10 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   canvas->Pen()->SetWidth(1);
   canvas->Brush()->SetStyle(gfx::bsSolid);
 
-  // Background.
-  if (FGradientVisible) {
-    FillGradient(canvas, rect, FGradientStartColor, FGradientEndColor);
-  } else {
-    canvas->Brush()->SetColor(PanelColor());
-    canvas->FillRect(rect);
-  }
-
+  DrawBackground(canvas, rect);
   TRect r{rect.Left + kMargin, rect.Top + kMargin, rect.Right - kMargin, rect.Bottom - kMargin};
-
-  // Titles above, feet below.
-  r.Top += DrawTitle(canvas, FTitle.get(), r, r.Top);
-  r.Top += DrawTitle(canvas, FSubTitle.get(), r, r.Top);
-  const int subFootH = TextLinesHeight(canvas, FSubFoot.get());
-  DrawTitle(canvas, FSubFoot.get(), r, r.Bottom - subFootH);
-  r.Bottom -= subFootH;
-  const int footH = TextLinesHeight(canvas, FFoot.get());
-  DrawTitle(canvas, FFoot.get(), r, r.Bottom - footH);
-  r.Bottom -= footH;
-  if (FTitle->Showing() || FSubTitle->Showing()) r.Top += 4;
-  if (footH + subFootH > 0) r.Bottom -= 4;
-
-  // Legend.
-  const LegendLayout legend = LayoutLegend(
-      canvas, this,
-      FLegend->Alignment() == laTop || FLegend->Alignment() == laBottom ? r.Width()
-                                                                        : r.Width() / 3);
-  if (!legend.Items.empty()) {
-    constexpr int gap = 8;
-    int lx = 0, ly = 0;
-    switch (FLegend->Alignment()) {
-      case laTop:
-        lx = r.Left + (r.Width() - legend.Width) / 2;
-        ly = r.Top;
-        r.Top += legend.Height + gap;
-        break;
-      case laBottom:
-        lx = r.Left + (r.Width() - legend.Width) / 2;
-        ly = r.Bottom - legend.Height;
-        r.Bottom -= legend.Height + gap;
-        break;
-      case laLeft:
-        lx = r.Left;
-        ly = r.Top + (r.Height() - legend.Height) / 2;
-        r.Left += legend.Width + gap;
-        break;
-      case laRight:
-        lx = r.Right - legend.Width;
-        ly = r.Top + (r.Height() - legend.Height) / 2;
-        r.Right -= legend.Width + gap;
-        break;
-    }
-    DrawLegend(canvas, this, legend, lx, ly);
-  }
+  DrawTitles(canvas, r);
+  DrawLegendBox(canvas, r);
 
   // A chart whose series all do without axes (pies) is only its series.
   bool usesAxes = FSeries.empty();
@@ -435,8 +394,89 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
     return;
   }
 
-  // Axes: the space their labels and titles take, then the plot.
-  TChartScales s = ScalesFor(r);
+  TPlotAxesLayout layout;
+  LayoutAxes(canvas, r, layout);
+  FLastScales = layout.Scales;
+  DrawPlotArea(canvas, layout);
+  DrawSeriesInPlot(canvas, layout, oldClip);
+  DrawValueAxisLabels(canvas, rect, layout, aLeftAxis);
+  DrawValueAxisLabels(canvas, rect, layout, aRightAxis);
+  DrawBottomAxisLabels(canvas, rect, layout);
+  canvas->SetAntiAlias(oldAntiAlias);
+}
+
+void TCustomPlotPanel::DrawBackground(gfx::TCanvas* canvas, const gfx::TRect& rect) const {
+  if (FGradientVisible) {
+    FillGradient(canvas, rect, FGradientStartColor, FGradientEndColor);
+  } else {
+    canvas->Brush()->SetColor(PanelColor());
+    canvas->FillRect(rect);
+  }
+}
+
+// Titles above, feet below.
+void TCustomPlotPanel::DrawTitles(gfx::TCanvas* canvas, gfx::TRect& r) const {
+  r.Top += DrawTitle(canvas, FTitle.get(), r, r.Top);
+  r.Top += DrawTitle(canvas, FSubTitle.get(), r, r.Top);
+  const int subFootH = TextLinesHeight(canvas, FSubFoot.get());
+  DrawTitle(canvas, FSubFoot.get(), r, r.Bottom - subFootH);
+  r.Bottom -= subFootH;
+  const int footH = TextLinesHeight(canvas, FFoot.get());
+  DrawTitle(canvas, FFoot.get(), r, r.Bottom - footH);
+  r.Bottom -= footH;
+  if (FTitle->Showing() || FSubTitle->Showing()) r.Top += 4;
+  if (footH + subFootH > 0) r.Bottom -= 4;
+}
+
+void TCustomPlotPanel::DrawLegendBox(gfx::TCanvas* canvas, gfx::TRect& r) const {
+  const LegendLayout legend = LayoutLegend(
+      canvas, this,
+      FLegend->Alignment() == laTop || FLegend->Alignment() == laBottom ? r.Width()
+                                                                        : r.Width() / 3);
+  if (legend.Items.empty()) return;
+  constexpr int gap = 8;
+  int lx = 0, ly = 0;
+  switch (FLegend->Alignment()) {
+    case laTop:
+      lx = r.Left + (r.Width() - legend.Width) / 2;
+      ly = r.Top;
+      r.Top += legend.Height + gap;
+      break;
+    case laBottom:
+      lx = r.Left + (r.Width() - legend.Width) / 2;
+      ly = r.Bottom - legend.Height;
+      r.Bottom -= legend.Height + gap;
+      break;
+    case laLeft:
+      lx = r.Left;
+      ly = r.Top + (r.Height() - legend.Height) / 2;
+      r.Left += legend.Width + gap;
+      break;
+    case laRight:
+      lx = r.Right - legend.Width;
+      ly = r.Top + (r.Height() - legend.Height) / 2;
+      r.Right -= legend.Width + gap;
+      break;
+  }
+  DrawLegend(canvas, this, legend, lx, ly);
+}
+
+// A value axis shows when visible and some series stands on it (or the
+// chart has no series at all).
+bool TCustomPlotPanel::ValueAxisShown(const TChartAxis* a) const {
+  if (!a->Visible()) return false;
+  if (FSeries.empty()) return true;
+  const TVertAxis which = a->Kind() == akRightAxis ? aRightAxis : aLeftAxis;
+  for (const TChartSeries* series : FSeries)
+    if (series->UsesAxes() && series->VertAxis() == which) return true;
+  return false;
+}
+
+// Axes: the space their labels and titles take, then the plot.
+void TCustomPlotPanel::LayoutAxes(gfx::TCanvas* canvas, const gfx::TRect& r,
+                                  TPlotAxesLayout& layout) const {
+  TChartScales& s = layout.Scales;
+  s = ScalesFor(r);
   const bool dateTime = FBottomAxis->IsDateTime();
   TChartAxis* left = FLeftAxis.get();
   TChartAxis* right = FRightAxis.get();
@@ -448,16 +488,6 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   canvas->Font()->Assign(right->LabelsFont());
   const int halfLabel = std::max(halfLeftLabel, canvas->TextHeight(QStringLiteral("0")) / 2);
 
-  // A value axis shows when visible and some series stands on it (or the
-  // chart has no series at all).
-  const auto shown = [this](const TChartAxis* a) {
-    if (!a->Visible()) return false;
-    if (FSeries.empty()) return true;
-    const TVertAxis which = a->Kind() == akRightAxis ? aRightAxis : aLeftAxis;
-    for (const TChartSeries* series : FSeries)
-      if (series->UsesAxes() && series->VertAxis() == which) return true;
-    return false;
-  };
   TRect plot = r;
   // The 3D view reaches back up and to the right of the front plane.
   const int depth =
@@ -470,26 +500,26 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
                    (AxisTitleShows(bottom) ? kTitleGap + AxisTitleHeight(canvas, bottom) : 0);
   else
     plot.Bottom -= halfLabel;
-  Ticks leftTicks, rightTicks, bottomTicks;
   // Two rounds: the labels' widths narrow the plot, which may change the ticks.
   for (int round = 0; round < 2; ++round) {
     TRect p = plot;
-    if (shown(left)) {
-      if (!PointLabels(this, left, leftTicks, canvas))
-        leftTicks = MakeTicks(canvas, left, false, s.LeftMin, s.LeftMax, p.Height());
-      p.Left += kTick + kLabelGap + leftTicks.MaxWidth +
+    if (ValueAxisShown(left)) {
+      if (!PointLabels(this, left, layout.LeftTicks, canvas))
+        layout.LeftTicks = MakeTicks(canvas, left, false, s.LeftMin, s.LeftMax, p.Height());
+      p.Left += kTick + kLabelGap + layout.LeftTicks.MaxWidth +
                 (AxisTitleShows(left) ? kTitleGap + AxisTitleHeight(canvas, left) : 0);
     }
-    if (shown(right)) {
-      rightTicks = MakeTicks(canvas, right, false, s.RightMin, s.RightMax, p.Height());
-      p.Right -= kTick + kLabelGap + rightTicks.MaxWidth +
+    if (ValueAxisShown(right)) {
+      layout.RightTicks = MakeTicks(canvas, right, false, s.RightMin, s.RightMax, p.Height());
+      p.Right -= kTick + kLabelGap + layout.RightTicks.MaxWidth +
                  (AxisTitleShows(right) ? kTitleGap + AxisTitleHeight(canvas, right) : 0);
     }
     if (bottom->Visible()) {
-      if (!PointLabels(this, bottom, bottomTicks, canvas))
-        bottomTicks = MakeTicks(canvas, bottom, dateTime, s.XMin, s.XMax, std::max(p.Width(), 2));
+      if (!PointLabels(this, bottom, layout.BottomTicks, canvas))
+        layout.BottomTicks =
+            MakeTicks(canvas, bottom, dateTime, s.XMin, s.XMax, std::max(p.Width(), 2));
       // Half a label may stick out past the plot's sides.
-      const int half = bottomTicks.MaxWidth / 2 + 1;
+      const int half = layout.BottomTicks.MaxWidth / 2 + 1;
       p.Left = std::max(p.Left, r.Left + half);
       p.Right = std::min(p.Right, r.Right - half);
     }
@@ -502,9 +532,15 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   if (plot.Bottom < plot.Top + 2) plot.Bottom = plot.Top + 2;
   s.Plot = plot;
   s.Depth = depth;
-  FLastScales = s;
+  layout.Plot = plot;
+  layout.Depth = depth;
+}
 
-  // Plot area and grid.
+// Plot area, grid and frame.
+void TCustomPlotPanel::DrawPlotArea(gfx::TCanvas* canvas, const TPlotAxesLayout& layout) const {
+  const TRect& plot = layout.Plot;
+  const int depth = layout.Depth;
+  const TChartScales& s = layout.Scales;
   if (depth > 0) {
     DrawWalls(canvas, plot, depth);
   } else if (FBackWall->Visible()) {
@@ -514,22 +550,22 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   }
   canvas->Pen()->SetColor(kGridColor);
   canvas->Pen()->SetStyle(gfx::psSolid);
-  if (bottom->Visible() && bottom->GridVisible())
-    for (double v : bottomTicks.Values) {
+  if (FBottomAxis->Visible() && FBottomAxis->GridVisible())
+    for (double v : layout.BottomTicks.Values) {
       const int x = int(std::lround(s.XPos(v)));
       canvas->MoveTo(x + depth, plot.Top - depth);
       canvas->LineTo(x + depth, plot.Bottom - depth);
     }
   auto hgrid = [&](const TChartAxis* a, const Ticks& t, TVertAxis which) {
-    if (!shown(a) || !a->GridVisible()) return;
+    if (!ValueAxisShown(a) || !a->GridVisible()) return;
     for (double v : t.Values) {
       const int y = int(std::lround(s.YPos(which, v)));
       canvas->MoveTo(plot.Left + depth, y - depth);
       canvas->LineTo(plot.Right + depth, y - depth);
     }
   };
-  hgrid(left, leftTicks, aLeftAxis);
-  hgrid(right, rightTicks, aRightAxis);
+  hgrid(FLeftAxis.get(), layout.LeftTicks, aLeftAxis);
+  hgrid(FRightAxis.get(), layout.RightTicks, aRightAxis);
 
   // Frame: the whole plot in 2D, the axis lines of the front plane in 3D.
   canvas->Pen()->SetColor(kAxisColor);
@@ -544,9 +580,14 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
     canvas->Rectangle(plot);
     canvas->Brush()->SetStyle(gfx::bsSolid);
   }
+}
 
-  // Series: their lines clip themselves to the plot; markers of points on
-  // the plot's edge show whole.
+// Series: their lines clip themselves to the plot; markers of points on
+// the plot's edge show whole.
+void TCustomPlotPanel::DrawSeriesInPlot(gfx::TCanvas* canvas, const TPlotAxesLayout& layout,
+                                        const gfx::TRect& oldClip) const {
+  const TRect& plot = layout.Plot;
+  const int depth = layout.Depth;
   int reach = 0;
   for (const TChartSeries* series : FSeries)
     if (auto* line = dynamic_cast<const TCustomSeries*>(series))
@@ -556,70 +597,78 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
                                 std::min(plot.Right + reach + depth, oldClip.Right),
                                 std::min(plot.Bottom + reach, oldClip.Bottom)));
   for (const TChartSeries* series : FSeries)
-    if (series->Visible()) series->Draw(canvas, s);
+    if (series->Visible()) series->Draw(canvas, layout.Scales);
   canvas->SetClipRect(oldClip);
   for (const TChartSeries* series : FSeries) series->DrawMarks(canvas);
   canvas->SetAntiAlias(false);
+}
 
-  // Axis ticks and labels.
-  auto valueAxis = [&](TChartAxis* a, const Ticks& t, TVertAxis which) {
-    if (!shown(a)) return;
-    const bool isLeft = which == aLeftAxis;
-    const int x = isLeft ? plot.Left : plot.Right - 1;
-    canvas->Font()->Assign(a->LabelsFont());
-    canvas->Pen()->SetColor(kAxisColor);
-    int lastTop = INT32_MAX;
-    for (size_t i = 0; i < t.Values.size(); ++i) {
-      const int y = int(std::lround(s.YPos(which, t.Values[i])));
-      canvas->MoveTo(isLeft ? x - kTick : x + 1, y);
-      canvas->LineTo(isLeft ? x : x + 1 + kTick, y);
-      const int w = canvas->TextWidth(t.Labels[i]);
-      int ty = y - t.Height / 2;
-      ty = std::clamp(ty, rect.Top, rect.Bottom - t.Height);
-      if (ty + t.Height > lastTop) continue;  // would overlap the label above
-      const int tx = isLeft ? x - kTick - kLabelGap - w : x + 1 + kTick + kLabelGap;
-      canvas->Brush()->SetStyle(gfx::bsClear);
-      canvas->TextOut(tx, ty, t.Labels[i]);
-      canvas->Brush()->SetStyle(gfx::bsSolid);
-      lastTop = ty;
-    }
-    if (AxisTitleShows(a)) {
-      const int th = AxisTitleHeight(canvas, a);
-      const int cx = isLeft ? x - kTick - kLabelGap - t.MaxWidth - kTitleGap - th / 2
-                            : x + 1 + kTick + kLabelGap + t.MaxWidth + kTitleGap + th / 2;
-      DrawRotatedText(canvas, a->Title()->Font(), cx, (plot.Top + plot.Bottom) / 2,
-                      a->Title()->Caption(), isLeft);
-    }
-  };
-  valueAxis(left, leftTicks, aLeftAxis);
-  valueAxis(right, rightTicks, aRightAxis);
-  if (bottom->Visible()) {
-    canvas->Font()->Assign(bottom->LabelsFont());
-    const int y = plot.Bottom - 1;
-    int lastRight = INT32_MIN;
-    for (size_t i = 0; i < bottomTicks.Values.size(); ++i) {
-      const int x = int(std::lround(s.XPos(bottomTicks.Values[i])));
-      canvas->MoveTo(x, y + 1);
-      canvas->LineTo(x, y + 1 + kTick);
-      const int w = canvas->TextWidth(bottomTicks.Labels[i]);
-      const int tx = std::clamp(x - w / 2, rect.Left, std::max(rect.Left, rect.Right - w));
-      if (tx < lastRight + 4) continue;  // would overlap the label before
-      canvas->Brush()->SetStyle(gfx::bsClear);
-      canvas->TextOut(tx, y + 1 + kTick + kLabelGap, bottomTicks.Labels[i]);
-      canvas->Brush()->SetStyle(gfx::bsSolid);
-      lastRight = tx + w;
-    }
-    if (AxisTitleShows(bottom)) {
-      canvas->Font()->Assign(bottom->Title()->Font());
-      const String cap = bottom->Title()->Caption();
-      const int w = canvas->TextWidth(cap);
-      canvas->Brush()->SetStyle(gfx::bsClear);
-      canvas->TextOut((plot.Left + plot.Right - w) / 2,
-                      y + 1 + kTick + kLabelGap + bottomTicks.Height + kTitleGap, cap);
-      canvas->Brush()->SetStyle(gfx::bsSolid);
-    }
+// A value axis's ticks, labels and title.
+void TCustomPlotPanel::DrawValueAxisLabels(gfx::TCanvas* canvas, const gfx::TRect& rect,
+                                           const TPlotAxesLayout& layout, TVertAxis which) const {
+  const bool isLeft = which == aLeftAxis;
+  const TChartAxis* a = isLeft ? FLeftAxis.get() : FRightAxis.get();
+  if (!ValueAxisShown(a)) return;
+  const Ticks& t = isLeft ? layout.LeftTicks : layout.RightTicks;
+  const TRect& plot = layout.Plot;
+  const int x = isLeft ? plot.Left : plot.Right - 1;
+  canvas->Font()->Assign(a->LabelsFont());
+  canvas->Pen()->SetColor(kAxisColor);
+  int lastTop = INT32_MAX;
+  for (size_t i = 0; i < t.Values.size(); ++i) {
+    const int y = int(std::lround(layout.Scales.YPos(which, t.Values[i])));
+    canvas->MoveTo(isLeft ? x - kTick : x + 1, y);
+    canvas->LineTo(isLeft ? x : x + 1 + kTick, y);
+    const int w = canvas->TextWidth(t.Labels[i]);
+    int ty = y - t.Height / 2;
+    ty = std::clamp(ty, rect.Top, rect.Bottom - t.Height);
+    if (ty + t.Height > lastTop) continue;  // would overlap the label above
+    const int tx = isLeft ? x - kTick - kLabelGap - w : x + 1 + kTick + kLabelGap;
+    canvas->Brush()->SetStyle(gfx::bsClear);
+    canvas->TextOut(tx, ty, t.Labels[i]);
+    canvas->Brush()->SetStyle(gfx::bsSolid);
+    lastTop = ty;
   }
-  canvas->SetAntiAlias(oldAntiAlias);
+  if (AxisTitleShows(a)) {
+    const int th = AxisTitleHeight(canvas, a);
+    const int cx = isLeft ? x - kTick - kLabelGap - t.MaxWidth - kTitleGap - th / 2
+                          : x + 1 + kTick + kLabelGap + t.MaxWidth + kTitleGap + th / 2;
+    DrawRotatedText(canvas, a->Title()->Font(), cx, (plot.Top + plot.Bottom) / 2,
+                    a->Title()->Caption(), isLeft);
+  }
+}
+
+// The bottom axis's ticks, labels and title.
+void TCustomPlotPanel::DrawBottomAxisLabels(gfx::TCanvas* canvas, const gfx::TRect& rect,
+                                            const TPlotAxesLayout& layout) const {
+  const TChartAxis* bottom = FBottomAxis.get();
+  if (!bottom->Visible()) return;
+  const Ticks& ticks = layout.BottomTicks;
+  const TRect& plot = layout.Plot;
+  canvas->Font()->Assign(bottom->LabelsFont());
+  const int y = plot.Bottom - 1;
+  int lastRight = INT32_MIN;
+  for (size_t i = 0; i < ticks.Values.size(); ++i) {
+    const int x = int(std::lround(layout.Scales.XPos(ticks.Values[i])));
+    canvas->MoveTo(x, y + 1);
+    canvas->LineTo(x, y + 1 + kTick);
+    const int w = canvas->TextWidth(ticks.Labels[i]);
+    const int tx = std::clamp(x - w / 2, rect.Left, std::max(rect.Left, rect.Right - w));
+    if (tx < lastRight + 4) continue;  // would overlap the label before
+    canvas->Brush()->SetStyle(gfx::bsClear);
+    canvas->TextOut(tx, y + 1 + kTick + kLabelGap, ticks.Labels[i]);
+    canvas->Brush()->SetStyle(gfx::bsSolid);
+    lastRight = tx + w;
+  }
+  if (AxisTitleShows(bottom)) {
+    canvas->Font()->Assign(bottom->Title()->Font());
+    const String cap = bottom->Title()->Caption();
+    const int w = canvas->TextWidth(cap);
+    canvas->Brush()->SetStyle(gfx::bsClear);
+    canvas->TextOut((plot.Left + plot.Right - w) / 2,
+                    y + 1 + kTick + kLabelGap + ticks.Height + kTitleGap, cap);
+    canvas->Brush()->SetStyle(gfx::bsSolid);
+  }
 }
 
 void TCustomPlotPanel::DrawWalls(gfx::TCanvas* canvas, const gfx::TRect& plot, int depth) const {

@@ -40,6 +40,7 @@ using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
 
 class TCustomPlotPanel;
 class TChartSeries;
+struct TPlotAxesLayout;
 
 // The colour of a point that takes its series' colour.
 constexpr TColor clTeeColor = gfx::clDefault;
@@ -786,6 +787,20 @@ class TCustomPlotPanel {
   friend class TChartSeries;
   void PartChanged() { ChartChanged(); }
   void DrawWalls(gfx::TCanvas* canvas, const gfx::TRect& plot, int depth) const;
+  // The steps of Draw, in their order; the title and legend steps take their
+  // room off `r`.
+  void DrawBackground(gfx::TCanvas* canvas, const gfx::TRect& rect) const;
+  void DrawTitles(gfx::TCanvas* canvas, gfx::TRect& r) const;
+  void DrawLegendBox(gfx::TCanvas* canvas, gfx::TRect& r) const;
+  void LayoutAxes(gfx::TCanvas* canvas, const gfx::TRect& r, TPlotAxesLayout& layout) const;
+  void DrawPlotArea(gfx::TCanvas* canvas, const TPlotAxesLayout& layout) const;
+  void DrawSeriesInPlot(gfx::TCanvas* canvas, const TPlotAxesLayout& layout,
+                        const gfx::TRect& oldClip) const;
+  void DrawValueAxisLabels(gfx::TCanvas* canvas, const gfx::TRect& rect,
+                           const TPlotAxesLayout& layout, TVertAxis which) const;
+  void DrawBottomAxisLabels(gfx::TCanvas* canvas, const gfx::TRect& rect,
+                            const TPlotAxesLayout& layout) const;
+  bool ValueAxisShown(const TChartAxis* a) const;
 
   rtl::TComponent* FSelf;
   std::unique_ptr<TChartTitle> FTitle, FSubTitle, FFoot, FSubFoot;

@@ -24,6 +24,7 @@ class TrptReportPage;
 class TrptSubreport;
 class TrptXMLItem;
 class TrptEngineParts;
+struct TrptDataBandRun;
 
 // One band repeated at the top of each new page or column.
 struct TrptHeaderListItem {
@@ -104,7 +105,17 @@ class TrptEngine : public TrptCustomEngine {
   void BuildBandTree(TrptReportPage* page, bool vertical);
   bool HasPrintableData(TrptComponent* owner, bool printIfEmpty);
   void RunDataBands(TrptComponent* owner);
+  // Walks a data band over its dataset's records: each accepted record is
+  // opened (header, keeping, groups), shown and closed (details, footer);
+  // the footers and repeated child rows follow the last one.
   void RunDataBand(TrptDataBand* band);
+  // The band's filter and printable-data checks for the current record.
+  bool DataRowAccepted(TrptDataBand* band);
+  void OpenDataRow(TrptDataBandRun& run);
+  void ShowDataRow(TrptDataBandRun& run);
+  void CloseDataRow(TrptDataBandRun& run);
+  void FinishDataBand(TrptDataBandRun& run);
+  void CloseDataBandFooters(TrptDataBandRun& run);
   TrptBand* ShowBandTree(TrptBand* band);
   void OutputBand(TrptBand* band);
   void OpenGroups(TrptDataBand* dataBand, TrptGroupHeader* firstHeader, bool reset, int from);

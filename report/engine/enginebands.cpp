@@ -227,127 +227,161 @@ void TrptEngine::RunDataBands(TrptComponent* owner) {
   }
 }
 
+// The state of one data band's walk over its records.
+struct TrptDataBandRun {
+  TrptDataBand* Band = nullptr;
+  TrptGroupHeader* Group = nullptr;
+  TrptBand* Header = nullptr;
+  TrptBand* Footer = nullptr;
+  TrptPostProcessor* Post = nullptr;
+  bool First = true;
+  bool Output = false;
+  bool HeaderKept = false;
+  int FooterPosition = 0;
+  int ColumnPosition = 0;
+  int FirstColumnPosition = 0;
+  Extended BlockY = 0;
+  Extended RowStartY = 0;
+  TrptBand* Repeated = nullptr;
+};
+
 void TrptEngine::RunDataBand(TrptDataBand* band) {
   TrptDataSet* ds = BandDataSet(band);
-  TrptPostProcessor* post = PreviewPages->PostProcessor();
-  auto* group = static_cast<TrptGroupHeader*>(band->FGroup);
-  TrptBand* header = band->FHeader;
-  TrptBand* footer = band->FFooter;
+  TrptDataBandRun run;
+  run.Band = band;
+  run.Group = static_cast<TrptGroupHeader*>(band->FGroup);
+  run.Header = band->FHeader;
+  run.Footer = band->FFooter;
+  run.Post = PreviewPages->PostProcessor();
 
   ds->First();
   band->FLineN = 1;
   band->FLineThrough = 1;
   band->SetCurColumn(1);
-  bool first = true;
-  bool output = false;
-  bool headerKept = false;
-  int footerPosition = 0;
-  int columnPosition = 0;
-  int firstColumnPosition = 0;
-  Extended blockY = 0;
-  Extended rowStartY = 0;
-  TrptBand* repeated = nullptr;
   ClearRepeatedValues(band);
-  post->EnterData();
+  run.Post->EnterData();
 
-  auto keepOpenForBand = [&] { return !headerKept; };
   while (!ds->Eof() && !(band->RowCount() > 0 && band->RowCount() < band->FLineN) &&
          !Terminated()) {
-    if (band->KeepHeader && header && headerKept && FKeepBand == header) {
-      FinishKeep(header);
-      headerKept = false;
+    if (band->KeepHeader && run.Header && run.HeaderKept && FKeepBand == run.Header) {
+      FinishKeep(run.Header);
+      run.HeaderKept = false;
     }
-    bool accepted = band->Filter.trimmed().isEmpty();
-    if (!accepted) {
-      const Variant value = FReport->Calc(band->Filter);
-      accepted = value.VType() == rtl::varBoolean && value.AsBoolean();
+    if (DataRowAccepted(band)) {
+      OpenDataRow(run);
+      ShowDataRow(run);
+      CloseDataRow(run);
     }
-    if (accepted && HasPrintableData(band, band->PrintIfDetailEmpty)) {
-      // 1. header, keep blocks
-      if (first) {
-        if (band->KeepHeader && header) {
-          if (FIsFirstBand && FTitlePrinted) FIsFirstBand = false;
-          FKeepHeader = !FIsFirstBand;
-          if (band->Columns > 1 && band->CurColumn() == 1) {
-            firstColumnPosition = PreviewPages->GetCurPosition();
-            blockY = CurY;
-          }
-          BeginKeep(header);
-          headerKept = FKeepBand == header;
-        }
-        if (header) {
-          if (auto* h = rtl::CachedCast<TrptHeader>(header); h && h->ReprintOnNewPage)
-            FHeaderList->AddItem(header, FPageCurX, false);
-          ShowBand(header);
-        }
-        if (band->KeepTogether && keepOpenForBand()) BeginKeep(band);
-      } else if (!group && band->KeepTogether && keepOpenForBand()) {
-        BeginKeep(band);
-      }
-      // 2. groups
-      if (group) {
-        if (first)
-          OpenGroups(band, group, true, 0);
-        else
-          DetectGroupBreak(band, group, rowStartY, columnPosition);
-      }
-      // 3. positions remembered
-      if (band->KeepFooter) footerPosition = PreviewPages->GetCurPosition();
-      if (band->Columns > 1 && band->CurColumn() == 1)
-        columnPosition = PreviewPages->GetCurPosition();
-      // 4. the row
-      rowStartY = CurY;
-      CurLine = int(band->FLineN);
-      CurLineThrough = int(band->FLineThrough);
-      repeated = ShowBandTree(band);
-      FKeepHeader = false;
-      for (rtl::TObject* listener : FNotifyList)
-        if (auto* c = rtl::CachedCast<TrptComponent>(listener)) c->OnNotify(band);
-      // 5. a header kept with the first row lets go once the row is out
-      if (first && headerKept && !(band->KeepFooter && footer)) {
-        FinishKeep(header);
-        headerKept = false;
-      }
-      // 6. counters, columns, outline, details
-      first = false;
-      output = true;
-      FHBandNamesTree.push_back(band->Name() + QStringLiteral(".") +
-                                QString::number(band->FLineThrough) + QStringLiteral("."));
-      ++band->FLineN;
-      ++band->FLineThrough;
-      AdvanceDataColumn(band, columnPosition, blockY, rowStartY, firstColumnPosition);
-      AddBandOutline(band);
-      RunDataBands(band);
-      FHBandNamesTree.pop_back();
-      if (!band->OutlineText.isEmpty() && PreviewPages->Outline() && band->Visible())
-        PreviewPages->Outline()->LevelUp();
-      FIsFirstBand = false;
-      // 7. a footer after every row
-      if (band->FooterAfterEach && footer) {
-        if (band->KeepFooter) {
-          BeginKeep(footer, footerPosition);
-          FKeepFooter = true;
-          ShowBand(footer);
-          FinishKeep(footer);
-          FKeepFooter = false;
-        } else {
-          ShowBand(footer);
-        }
-      }
-    }
-    if (!group && band->KeepTogether && keepOpenForBand()) FinishKeep(band);
+    if (!run.Group && band->KeepTogether && !run.HeaderKept) FinishKeep(band);
     ds->Next();
   }
+  FinishDataBand(run);
+}
+
+bool TrptEngine::DataRowAccepted(TrptDataBand* band) {
+  bool accepted = band->Filter.trimmed().isEmpty();
+  if (!accepted) {
+    const Variant value = FReport->Calc(band->Filter);
+    accepted = value.VType() == rtl::varBoolean && value.AsBoolean();
+  }
+  return accepted && HasPrintableData(band, band->PrintIfDetailEmpty);
+}
+
+void TrptEngine::OpenDataRow(TrptDataBandRun& run) {
+  TrptDataBand* band = run.Band;
+  // 1. header, keep blocks
+  if (run.First) {
+    if (band->KeepHeader && run.Header) {
+      if (FIsFirstBand && FTitlePrinted) FIsFirstBand = false;
+      FKeepHeader = !FIsFirstBand;
+      if (band->Columns > 1 && band->CurColumn() == 1) {
+        run.FirstColumnPosition = PreviewPages->GetCurPosition();
+        run.BlockY = CurY;
+      }
+      BeginKeep(run.Header);
+      run.HeaderKept = FKeepBand == run.Header;
+    }
+    if (run.Header) {
+      if (auto* h = rtl::CachedCast<TrptHeader>(run.Header); h && h->ReprintOnNewPage)
+        FHeaderList->AddItem(run.Header, FPageCurX, false);
+      ShowBand(run.Header);
+    }
+    if (band->KeepTogether && !run.HeaderKept) BeginKeep(band);
+  } else if (!run.Group && band->KeepTogether && !run.HeaderKept) {
+    BeginKeep(band);
+  }
+  // 2. groups
+  if (run.Group) {
+    if (run.First)
+      OpenGroups(band, run.Group, true, 0);
+    else
+      DetectGroupBreak(band, run.Group, run.RowStartY, run.ColumnPosition);
+  }
+  // 3. positions remembered
+  if (band->KeepFooter) run.FooterPosition = PreviewPages->GetCurPosition();
+  if (band->Columns > 1 && band->CurColumn() == 1)
+    run.ColumnPosition = PreviewPages->GetCurPosition();
+}
+
+void TrptEngine::ShowDataRow(TrptDataBandRun& run) {
+  TrptDataBand* band = run.Band;
+  // 4. the row
+  run.RowStartY = CurY;
+  CurLine = int(band->FLineN);
+  CurLineThrough = int(band->FLineThrough);
+  run.Repeated = ShowBandTree(band);
+  FKeepHeader = false;
+  for (rtl::TObject* listener : FNotifyList)
+    if (auto* c = rtl::CachedCast<TrptComponent>(listener)) c->OnNotify(band);
+  // 5. a header kept with the first row lets go once the row is out
+  if (run.First && run.HeaderKept && !(band->KeepFooter && run.Footer)) {
+    FinishKeep(run.Header);
+    run.HeaderKept = false;
+  }
+}
+
+void TrptEngine::CloseDataRow(TrptDataBandRun& run) {
+  TrptDataBand* band = run.Band;
+  // 6. counters, columns, outline, details
+  run.First = false;
+  run.Output = true;
+  FHBandNamesTree.push_back(band->Name() + QStringLiteral(".") +
+                            QString::number(band->FLineThrough) + QStringLiteral("."));
+  ++band->FLineN;
+  ++band->FLineThrough;
+  AdvanceDataColumn(band, run.ColumnPosition, run.BlockY, run.RowStartY, run.FirstColumnPosition);
+  AddBandOutline(band);
+  RunDataBands(band);
+  FHBandNamesTree.pop_back();
+  if (!band->OutlineText.isEmpty() && PreviewPages->Outline() && band->Visible())
+    PreviewPages->Outline()->LevelUp();
+  FIsFirstBand = false;
+  // 7. a footer after every row
+  if (band->FooterAfterEach && run.Footer) {
+    if (band->KeepFooter) {
+      BeginKeep(run.Footer, run.FooterPosition);
+      FKeepFooter = true;
+      ShowBand(run.Footer);
+      FinishKeep(run.Footer);
+      FKeepFooter = false;
+    } else {
+      ShowBand(run.Footer);
+    }
+  }
+}
+
+void TrptEngine::FinishDataBand(TrptDataBandRun& run) {
+  TrptDataBand* band = run.Band;
   // c. the last row of columns
   band->SetCurColumn(band->Columns);
-  AdvanceDataColumn(band, columnPosition, blockY, rowStartY, firstColumnPosition);
+  AdvanceDataColumn(band, run.ColumnPosition, run.BlockY, run.RowStartY, run.FirstColumnPosition);
   if (!band->Visible() && band->Columns > 1) CurY = std::max(CurY, band->FMaxY);
 
   // d. a child to repeat
   int savedPosition = 0;
   TrptXMLItem* savedOutline = nullptr;
   int savedAnchor = -1;
-  const bool repeat = repeated && !FOutputTo;
+  const bool repeat = run.Repeated && !FOutputTo;
   const int pagesBefore = PreviewPages->Count();
   const int curPageBefore = PreviewPages->CurPage;
   if (repeat) {
@@ -357,33 +391,37 @@ void TrptEngine::RunDataBand(TrptDataBand* band) {
     FLockResetAggregates = true;
   }
   // e. groups close, the footer
-  if (output) {
-    if (group) CloseGroups(group, 0, band);
-    if (FKeeping && header) FHeaderList->RemoveItem(header);
-    if (!band->FooterAfterEach) {
-      if (band->KeepFooter && footer && !headerKept) BeginKeep(footer, footerPosition);
-      FKeepFooter = true;
-      ShowBand(footer);
-      if (band->KeepFooter && footer) FinishKeep(footer);
-      if (headerKept) {
-        FinishKeep(header);
-        headerKept = false;
-      }
-      FKeepFooter = false;
-    }
-    if (header) FHeaderList->RemoveItem(header);
-    if (group && band->KeepTogether) FinishKeep(band);
-  }
-  if (headerKept) FinishKeep(header);
+  if (run.Output) CloseDataBandFooters(run);
+  if (run.HeaderKept) FinishKeep(run.Header);
   // f. the repeated child rows
   if (repeat) {
     const bool samePage =
         PreviewPages->Count() == pagesBefore && PreviewPages->CurPage == curPageBefore;
-    RepeatChildRows(repeated, samePage, savedPosition, savedOutline, savedAnchor);
+    RepeatChildRows(run.Repeated, samePage, savedPosition, savedOutline, savedAnchor);
   }
   // g.
-  post->LeaveData();
+  run.Post->LeaveData();
   FIsFirstBand = false;
+}
+
+void TrptEngine::CloseDataBandFooters(TrptDataBandRun& run) {
+  TrptDataBand* band = run.Band;
+  if (run.Group) CloseGroups(run.Group, 0, band);
+  if (FKeeping && run.Header) FHeaderList->RemoveItem(run.Header);
+  if (!band->FooterAfterEach) {
+    if (band->KeepFooter && run.Footer && !run.HeaderKept)
+      BeginKeep(run.Footer, run.FooterPosition);
+    FKeepFooter = true;
+    ShowBand(run.Footer);
+    if (band->KeepFooter && run.Footer) FinishKeep(run.Footer);
+    if (run.HeaderKept) {
+      FinishKeep(run.Header);
+      run.HeaderKept = false;
+    }
+    FKeepFooter = false;
+  }
+  if (run.Header) FHeaderList->RemoveItem(run.Header);
+  if (run.Group && band->KeepTogether) FinishKeep(band);
 }
 
 // ------------------------------------------------------------ show band ---
