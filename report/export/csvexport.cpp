@@ -3,6 +3,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
+#include "report/export/filteroptions.h"
 #include "report/model/resources.h"
 
 namespace rpt {
@@ -53,20 +54,30 @@ void TrptCSVExport::Finish() {
   TrptPageTextExport::Finish();
 }
 
+namespace {
+
+const TrptFilterOptions<TrptCSVExportDialogOptions, TrptCSVExport>& CSVFilterOptions() {
+  using O = TrptCSVExportDialogOptions;
+  using F = TrptCSVExport;
+  static const TrptFilterOptions<O, F> table{
+      {&O::OEMCodepage, &F::OEMCodepage, &F::SetOEMCodepage},
+      {&O::Separator, &F::Separator, &F::SetSeparator},
+  };
+  return table;
+}
+
+}  // namespace
+
 void TrptCSVExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {
   TrptExportDialogOptions::OptionsFromFilter(filter);
-  if (auto* csv = dynamic_cast<TrptCSVExport*>(filter)) {
-    OEMCodepage = csv->OEMCodepage();
-    Separator = csv->Separator();
-  }
+  if (auto* csv = dynamic_cast<TrptCSVExport*>(filter))
+    rptReadFilterOptions(CSVFilterOptions(), *this, *csv);
 }
 
 void TrptCSVExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter) {
   TrptExportDialogOptions::OptionsToFilter(filter);
-  if (auto* csv = dynamic_cast<TrptCSVExport*>(filter)) {
-    csv->SetOEMCodepage(OEMCodepage);
-    csv->SetSeparator(Separator);
-  }
+  if (auto* csv = dynamic_cast<TrptCSVExport*>(filter))
+    rptWriteFilterOptions(CSVFilterOptions(), *this, *csv);
 }
 
 }  // namespace rpt

@@ -11,6 +11,7 @@
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/published.h"
 #include "report/export/exportstrings.h"
+#include "report/export/filteroptions.h"
 #include "report/export/imageconverter.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
@@ -172,6 +173,24 @@ void TrptJPEGExport::SaveToStream(rtl::TStream& stream, const gfx::TBitmap& bitm
   jpeg.SaveToStream(stream);
 }
 
+namespace {
+
+// Separate files are read apart: a picture export run by another export
+// makes one file whatever the setting.
+const TrptFilterOptions<TrptIMGExportDialogOptions, TrptCustomImageExport>& IMGFilterOptions() {
+  using O = TrptIMGExportDialogOptions;
+  using F = TrptCustomImageExport;
+  static const TrptFilterOptions<O, F> table{
+      {&O::Quality, &F::JPEGQuality, &F::SetJPEGQuality},
+      {&O::CropPage, &F::CropImages, &F::SetCropImages},
+      {&O::Mono, &F::Monochrome, &F::SetMonochrome},
+      {&O::Resolution, &F::Resolution, &F::SetResolution},
+  };
+  return table;
+}
+
+}  // namespace
+
 void TrptIMGExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {
   TrptExportDialogOptions::OptionsFromFilter(filter);
   // The picture dialog has no "Open after export".
@@ -179,10 +198,7 @@ void TrptIMGExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filte
   auto* image = dynamic_cast<TrptCustomImageExport*>(filter);
   if (!image) return;
   QualityEnabled = dynamic_cast<TrptJPEGExport*>(filter) != nullptr;
-  Quality = image->JPEGQuality();
-  CropPage = image->CropImages();
-  Mono = image->Monochrome();
-  Resolution = image->Resolution();
+  rptReadFilterOptions(IMGFilterOptions(), *this, *image);
   SeparateFiles = image->SeparateFiles() && !image->SlaveExport();
   SeparateVisible = !image->SlaveExport();
 }
@@ -191,10 +207,7 @@ void TrptIMGExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter)
   TrptExportDialogOptions::OptionsToFilter(filter);
   auto* image = dynamic_cast<TrptCustomImageExport*>(filter);
   if (!image) return;
-  image->SetJPEGQuality(Quality);
-  image->SetCropImages(CropPage);
-  image->SetMonochrome(Mono);
-  image->SetResolution(Resolution);
+  rptWriteFilterOptions(IMGFilterOptions(), *this, *image);
   image->SetSeparateFiles(SeparateFiles);
 }
 

@@ -8,6 +8,7 @@
 #include "report/engine/exportloop.h"
 #include "report/export/exportprogress.h"
 #include "report/export/exportstrings.h"
+#include "report/export/filteroptions.h"
 #include "report/export/iematrix.h"
 #include "report/export/imageconverter.h"
 #include "report/model/resources.h"
@@ -154,23 +155,32 @@ TrptODSExport::TrptODSExport(rtl::TComponent* owner) : TrptODFExport(owner) {
 
 String TrptODSExport::GetDescription() const { return rptGetResources()->Get("ODSExport"); }
 
+namespace {
+
+const TrptFilterOptions<TrptODFExportDialogOptions, TrptODFExport>& ODFFilterOptions() {
+  using O = TrptODFExportDialogOptions;
+  using F = TrptODFExport;
+  static const TrptFilterOptions<O, F> table{
+      {&O::Continuous, &F::SingleSheet, &F::SetSingleSheet},
+      {&O::PageBreaks, &F::ExportPageBreaks, &F::SetExportPageBreaks},
+      {&O::Wysiwyg, &F::Wysiwyg, &F::SetWysiwyg},
+      {&O::Background, &F::Background, &F::SetBackground},
+  };
+  return table;
+}
+
+}  // namespace
+
 void TrptODFExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {
   TrptExportDialogOptions::OptionsFromFilter(filter);
-  if (auto* odf = dynamic_cast<TrptODFExport*>(filter)) {
-    Continuous = odf->SingleSheet();
-    PageBreaks = odf->ExportPageBreaks();
-    Wysiwyg = odf->Wysiwyg();
-    Background = odf->Background();
-  }
+  if (auto* odf = dynamic_cast<TrptODFExport*>(filter))
+    rptReadFilterOptions(ODFFilterOptions(), *this, *odf);
 }
 
 void TrptODFExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter) {
   TrptExportDialogOptions::OptionsToFilter(filter);
   if (auto* odf = dynamic_cast<TrptODFExport*>(filter)) {
-    odf->SetSingleSheet(Continuous);
-    odf->SetExportPageBreaks(PageBreaks);
-    odf->SetWysiwyg(Wysiwyg);
-    odf->SetBackground(Background);
+    rptWriteFilterOptions(ODFFilterOptions(), *this, *odf);
     odf->SetCreationTime(rtl::Now());
   }
 }

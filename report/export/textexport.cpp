@@ -2,6 +2,7 @@
 
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/published.h"
+#include "report/export/filteroptions.h"
 #include "report/model/resources.h"
 
 namespace rpt {
@@ -45,24 +46,33 @@ void TrptSimpleTextExport::WritePage(TrptIEMatrix& matrix, const TrptExportPage&
   rptWriteTextPage(matrix, FOptions, page.Width, page.Height, out);
 }
 
+namespace {
+
+const TrptFilterOptions<TrptSimpleTextExportDialogOptions, TrptSimpleTextExport>&
+TextFilterOptions() {
+  using O = TrptSimpleTextExportDialogOptions;
+  using F = TrptSimpleTextExport;
+  static const TrptFilterOptions<O, F> table{
+      {&O::PageBreaks, &F::PageBreaks, &F::SetPageBreaks},
+      {&O::Frames, &F::Frames, &F::SetFrames},
+      {&O::EmptyLines, &F::EmptyLines, &F::SetEmptyLines},
+      {&O::OEMCodepage, &F::OEMCodepage, &F::SetOEMCodepage},
+  };
+  return table;
+}
+
+}  // namespace
+
 void TrptSimpleTextExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {
   TrptExportDialogOptions::OptionsFromFilter(filter);
-  if (auto* text = dynamic_cast<TrptSimpleTextExport*>(filter)) {
-    PageBreaks = text->PageBreaks();
-    Frames = text->Frames();
-    EmptyLines = text->EmptyLines();
-    OEMCodepage = text->OEMCodepage();
-  }
+  if (auto* text = dynamic_cast<TrptSimpleTextExport*>(filter))
+    rptReadFilterOptions(TextFilterOptions(), *this, *text);
 }
 
 void TrptSimpleTextExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter) {
   TrptExportDialogOptions::OptionsToFilter(filter);
-  if (auto* text = dynamic_cast<TrptSimpleTextExport*>(filter)) {
-    text->SetPageBreaks(PageBreaks);
-    text->SetFrames(Frames);
-    text->SetEmptyLines(EmptyLines);
-    text->SetOEMCodepage(OEMCodepage);
-  }
+  if (auto* text = dynamic_cast<TrptSimpleTextExport*>(filter))
+    rptWriteFilterOptions(TextFilterOptions(), *this, *text);
 }
 
 }  // namespace rpt

@@ -15,6 +15,7 @@
 #include "report/export/exportoutput.h"
 #include "report/export/exportprogress.h"
 #include "report/export/exportstrings.h"
+#include "report/export/filteroptions.h"
 #include "report/export/iematrix.h"
 #include "report/export/imageconverter.h"
 #include "report/model/memoview.h"
@@ -501,19 +502,33 @@ void TrptXLSExport::ExportCells() {
 
 // --------------------------------------------------------------- dialog ---
 
+namespace {
+
+// "Continuous" stands for two settings of the filter and is read apart.
+const TrptFilterOptions<TrptXLSExportDialogOptions, TrptXLSExport>& XLSFilterOptions() {
+  using O = TrptXLSExportDialogOptions;
+  using F = TrptXLSExport;
+  static const TrptFilterOptions<O, F> table{
+      {&O::Pictures, &F::ExportPictures, &F::SetExportPictures},
+      {&O::Merge, &F::MergeCells, &F::SetMergeCells},
+      {&O::Wysiwyg, &F::Wysiwyg, &F::SetWysiwyg},
+      {&O::AsText, &F::AsText, &F::SetAsText},
+      {&O::Background, &F::Background, &F::SetBackground},
+      {&O::FastExport, &F::FastExport, &F::SetFastExport},
+      {&O::PageBreaks, &F::PageBreaks, &F::SetPageBreaks},
+      {&O::GridLines, &F::GridLines, &F::SetGridLines},
+  };
+  return table;
+}
+
+}  // namespace
+
 void TrptXLSExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {
   TrptExportDialogOptions::OptionsFromFilter(filter);
   TransportsVisible = false;
   if (auto* xls = dynamic_cast<TrptXLSExport*>(filter)) {
     Continuous = !xls->EmptyLines() || xls->SuppressPageHeadersFooters();
-    Pictures = xls->ExportPictures();
-    Merge = xls->MergeCells();
-    Wysiwyg = xls->Wysiwyg();
-    AsText = xls->AsText();
-    Background = xls->Background();
-    FastExport = xls->FastExport();
-    PageBreaks = xls->PageBreaks();
-    GridLines = xls->GridLines();
+    rptReadFilterOptions(XLSFilterOptions(), *this, *xls);
   }
 }
 
@@ -522,14 +537,7 @@ void TrptXLSExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter)
   if (auto* xls = dynamic_cast<TrptXLSExport*>(filter)) {
     xls->SetEmptyLines(!Continuous);
     xls->SetSuppressPageHeadersFooters(Continuous);
-    xls->SetExportPictures(Pictures);
-    xls->SetMergeCells(Merge);
-    xls->SetWysiwyg(Wysiwyg);
-    xls->SetAsText(AsText);
-    xls->SetBackground(Background);
-    xls->SetFastExport(FastExport);
-    xls->SetPageBreaks(PageBreaks);
-    xls->SetGridLines(GridLines);
+    rptWriteFilterOptions(XLSFilterOptions(), *this, *xls);
   }
 }
 

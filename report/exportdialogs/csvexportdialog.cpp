@@ -5,6 +5,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/stdctrls.h"
 #include "report/export/csvexport.h"
+#include "report/exportdialogs/optioncontrols.h"
 
 namespace rpt {
 
@@ -22,20 +23,25 @@ TrptCSVExportDialog::TrptCSVExportDialog(rtl::TComponent* owner) : TrptBaseExpor
 
 TrptCSVExportDialog::~TrptCSVExportDialog() = default;
 
+namespace {
+
+TrptOptionControls<TrptCSVExportDialogOptions> OptionControls(const TrptCSVExportDialog& d) {
+  using O = TrptCSVExportDialogOptions;
+  return {{d.OEMCB, &O::OEMCodepage}, {d.SeparatorE, &O::Separator}};
+}
+
+}  // namespace
+
 void TrptCSVExportDialog::OptionsToControls(const TrptExportDialogOptions& options) {
   TrptBaseExportDialog::OptionsToControls(options);
-  if (const auto* o = dynamic_cast<const TrptCSVExportDialogOptions*>(&options)) {
-    OEMCB->SetChecked(o->OEMCodepage);
-    SeparatorE->SetText(o->Separator);
-  }
+  if (const auto* o = dynamic_cast<const TrptCSVExportDialogOptions*>(&options))
+    rptShowOptions(OptionControls(*this), *o);
 }
 
 void TrptCSVExportDialog::ControlsToOptions(TrptExportDialogOptions& options) {
   TrptBaseExportDialog::ControlsToOptions(options);
-  if (auto* o = dynamic_cast<TrptCSVExportDialogOptions*>(&options)) {
-    o->OEMCodepage = OEMCB->Checked();
-    o->Separator = SeparatorE->Text();
-  }
+  if (auto* o = dynamic_cast<TrptCSVExportDialogOptions*>(&options))
+    rptReadOptions(OptionControls(*this), *o);
 }
 
 }  // namespace rpt

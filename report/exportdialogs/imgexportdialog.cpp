@@ -9,6 +9,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/stdctrls.h"
 #include "report/export/imageexport.h"
+#include "report/exportdialogs/optioncontrols.h"
 
 namespace rpt {
 
@@ -30,16 +31,27 @@ TrptIMGExportDialog::TrptIMGExportDialog(rtl::TComponent* owner) : TrptBaseExpor
 
 TrptIMGExportDialog::~TrptIMGExportDialog() = default;
 
+namespace {
+
+// Separate files show only where the export may make them, and are read
+// beside the table.
+TrptOptionControls<TrptIMGExportDialogOptions> OptionControls(const TrptIMGExportDialog& d) {
+  using O = TrptIMGExportDialogOptions;
+  return {{d.Quality, &O::Quality},
+          {d.CropPage, &O::CropPage},
+          {d.Mono, &O::Mono},
+          {d.Resolution, &O::Resolution}};
+}
+
+}  // namespace
+
 void TrptIMGExportDialog::OptionsToControls(const TrptExportDialogOptions& options) {
   TrptBaseExportDialog::OptionsToControls(options);
   const auto* o = dynamic_cast<const TrptIMGExportDialogOptions*>(&options);
   if (!o) return;
-  Quality->SetText(QString::number(o->Quality));
+  rptShowOptions(OptionControls(*this), *o);
   Quality->SetEnabled(o->QualityEnabled);
   QualityLB->SetEnabled(o->QualityEnabled);
-  CropPage->SetChecked(o->CropPage);
-  Mono->SetChecked(o->Mono);
-  Resolution->SetText(QString::number(o->Resolution));
   SeparateCB->SetChecked(o->SeparateFiles && o->SeparateVisible);
   SeparateCB->SetVisible(o->SeparateVisible);
 }
@@ -48,10 +60,7 @@ void TrptIMGExportDialog::ControlsToOptions(TrptExportDialogOptions& options) {
   TrptBaseExportDialog::ControlsToOptions(options);
   auto* o = dynamic_cast<TrptIMGExportDialogOptions*>(&options);
   if (!o) return;
-  o->Quality = rtl::StrToInt(Quality->Text());
-  o->CropPage = CropPage->Checked();
-  o->Mono = Mono->Checked();
-  o->Resolution = rtl::StrToInt(Resolution->Text());
+  rptReadOptions(OptionControls(*this), *o);
   o->SeparateFiles = SeparateCB->Checked();
 }
 

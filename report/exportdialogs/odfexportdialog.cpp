@@ -4,6 +4,7 @@
 #include "platform/ui/checklst.h"
 #include "platform/ui/stdctrls.h"
 #include "report/export/odsexport.h"
+#include "report/exportdialogs/optioncontrols.h"
 
 namespace rpt {
 
@@ -22,24 +23,28 @@ TrptODFExportDialog::TrptODFExportDialog(rtl::TComponent* owner) : TrptBaseExpor
 
 TrptODFExportDialog::~TrptODFExportDialog() = default;
 
+namespace {
+
+TrptOptionControls<TrptODFExportDialogOptions> OptionControls(const TrptODFExportDialog& d) {
+  using O = TrptODFExportDialogOptions;
+  return {{d.ContinuousCB, &O::Continuous},
+          {d.PageBreaksCB, &O::PageBreaks},
+          {d.WCB, &O::Wysiwyg},
+          {d.BackgrCB, &O::Background}};
+}
+
+}  // namespace
+
 void TrptODFExportDialog::OptionsToControls(const TrptExportDialogOptions& options) {
   TrptBaseExportDialog::OptionsToControls(options);
-  if (const auto* o = dynamic_cast<const TrptODFExportDialogOptions*>(&options)) {
-    ContinuousCB->SetChecked(o->Continuous);
-    PageBreaksCB->SetChecked(o->PageBreaks);
-    WCB->SetChecked(o->Wysiwyg);
-    BackgrCB->SetChecked(o->Background);
-  }
+  if (const auto* o = dynamic_cast<const TrptODFExportDialogOptions*>(&options))
+    rptShowOptions(OptionControls(*this), *o);
 }
 
 void TrptODFExportDialog::ControlsToOptions(TrptExportDialogOptions& options) {
   TrptBaseExportDialog::ControlsToOptions(options);
-  if (auto* o = dynamic_cast<TrptODFExportDialogOptions*>(&options)) {
-    o->Continuous = ContinuousCB->Checked();
-    o->PageBreaks = PageBreaksCB->Checked();
-    o->Wysiwyg = WCB->Checked();
-    o->Background = BackgrCB->Checked();
-  }
+  if (auto* o = dynamic_cast<TrptODFExportDialogOptions*>(&options))
+    rptReadOptions(OptionControls(*this), *o);
 }
 
 }  // namespace rpt

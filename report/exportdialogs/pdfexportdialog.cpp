@@ -13,6 +13,7 @@
 #include "platform/ui/groupbox.h"
 #include "platform/ui/stdctrls.h"
 #include "report/export/pdf/pdfdialogoptions.h"
+#include "report/exportdialogs/optioncontrols.h"
 
 namespace rpt {
 
@@ -93,38 +94,46 @@ void TrptPDFExportDialog::ShowStandardControls(const TrptPDFExportDialogOptions&
   TransparentCB->SetEnabled(o.TransparencyEnabled);
 }
 
-// The check boxes and edits that show one setting each (the standard's
-// rule-bound ones, fonts and transparency, are shown apart).
-std::vector<std::pair<ui::TCheckBox*, bool TrptPDFExportDialogOptions::*>>
-TrptPDFExportDialog::PlainBoxes() const {
+namespace {
+
+// The controls that show one setting each (the standard's rule-bound ones,
+// fonts and transparency, are shown apart).
+TrptOptionControls<TrptPDFExportDialogOptions> OptionControls(const TrptPDFExportDialog& d) {
   using O = TrptPDFExportDialogOptions;
-  return {{CompressedCB, &O::Compressed},     {PrintOptCB, &O::PrintOptimized},
-          {OutlineCB, &O::Outline},           {BackgrCB, &O::Background},
-          {PrintCB, &O::PrintAllowed},        {ModCB, &O::ModifyAllowed},
-          {CopyCB, &O::CopyAllowed},          {AnnotCB, &O::AnnotAllowed},
-          {HideToolbarCB, &O::HideToolbar},   {HideMenubarCB, &O::HideMenubar},
-          {HideWindowUICB, &O::HideWindowUI}, {FitWindowCB, &O::FitWindow},
-          {CenterWindowCB, &O::CenterWindow}, {PrintScalingCB, &O::PrintScaling}};
+  return {{d.CompressedCB, &O::Compressed},
+          {d.PrintOptCB, &O::PrintOptimized},
+          {d.OutlineCB, &O::Outline},
+          {d.BackgrCB, &O::Background},
+          {d.PrintCB, &O::PrintAllowed},
+          {d.ModCB, &O::ModifyAllowed},
+          {d.CopyCB, &O::CopyAllowed},
+          {d.AnnotCB, &O::AnnotAllowed},
+          {d.HideToolbarCB, &O::HideToolbar},
+          {d.HideMenubarCB, &O::HideMenubar},
+          {d.HideWindowUICB, &O::HideWindowUI},
+          {d.FitWindowCB, &O::FitWindow},
+          {d.CenterWindowCB, &O::CenterWindow},
+          {d.PrintScalingCB, &O::PrintScaling},
+          {d.QualityEdit, &O::QualityText},
+          {d.OwnPassE, &O::OwnerPassword},
+          {d.UserPassE, &O::UserPassword},
+          {d.TitleE, &O::Title},
+          {d.AuthorE, &O::Author},
+          {d.SubjectE, &O::Subject},
+          {d.KeywordsE, &O::Keywords},
+          {d.CreatorE, &O::Creator},
+          {d.ProducerE, &O::Producer}};
 }
 
-std::vector<std::pair<ui::TEdit*, String TrptPDFExportDialogOptions::*>>
-TrptPDFExportDialog::Edits() const {
-  using O = TrptPDFExportDialogOptions;
-  return {{QualityEdit, &O::QualityText}, {OwnPassE, &O::OwnerPassword},
-          {UserPassE, &O::UserPassword},  {TitleE, &O::Title},
-          {AuthorE, &O::Author},          {SubjectE, &O::Subject},
-          {KeywordsE, &O::Keywords},      {CreatorE, &O::Creator},
-          {ProducerE, &O::Producer}};
-}
+}  // namespace
 
 void TrptPDFExportDialog::OptionsToControls(const TrptExportDialogOptions& options) {
   TrptBaseExportDialog::OptionsToControls(options);
   const auto* o = dynamic_cast<const TrptPDFExportDialogOptions*>(&options);
   if (!o) return;
   ShowStandardControls(*o);
-  for (const auto& [box, setting] : PlainBoxes()) box->SetChecked(o->*setting);
+  rptShowOptions(OptionControls(*this), *o);
   OutlineCB->SetEnabled(o->OutlineEnabled);
-  for (const auto& [edit, setting] : Edits()) edit->SetText(o->*setting);
 }
 
 void TrptPDFExportDialog::ReadPDFControls(TrptPDFExportDialogOptions& o) {
@@ -134,8 +143,7 @@ void TrptPDFExportDialog::ReadPDFControls(TrptPDFExportDialogOptions& o) {
   o.VersionText = PDFVersionComboBox->SelectedText();
   o.EmbeddedFonts = EmbeddedCB->Checked();
   o.Transparency = TransparentCB->Checked();
-  for (const auto& [box, setting] : PlainBoxes()) o.*setting = box->Checked();
-  for (const auto& [edit, setting] : Edits()) o.*setting = edit->Text();
+  rptReadOptions(OptionControls(*this), o);
 }
 
 void TrptPDFExportDialog::ControlsToOptions(TrptExportDialogOptions& options) {

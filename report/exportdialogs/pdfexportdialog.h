@@ -68,8 +68,6 @@ class TrptPDFExportDialog : public TrptBaseExportDialog {
   void ShowStandardControls(const TrptPDFExportDialogOptions& options);
   // The PDF settings the controls hold now.
   void ReadPDFControls(TrptPDFExportDialogOptions& options);
-  std::vector<std::pair<ui::TCheckBox*, bool TrptPDFExportDialogOptions::*>> PlainBoxes() const;
-  std::vector<std::pair<ui::TEdit*, String TrptPDFExportDialogOptions::*>> Edits() const;
 };
 
 }  // namespace rpt

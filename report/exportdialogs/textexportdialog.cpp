@@ -4,6 +4,7 @@
 #include "platform/ui/checklst.h"
 #include "platform/ui/stdctrls.h"
 #include "report/export/textexport.h"
+#include "report/exportdialogs/optioncontrols.h"
 
 namespace rpt {
 
@@ -23,24 +24,29 @@ TrptSimpleTextExportDialog::TrptSimpleTextExportDialog(rtl::TComponent* owner)
 
 TrptSimpleTextExportDialog::~TrptSimpleTextExportDialog() = default;
 
+namespace {
+
+TrptOptionControls<TrptSimpleTextExportDialogOptions> OptionControls(
+    const TrptSimpleTextExportDialog& d) {
+  using O = TrptSimpleTextExportDialogOptions;
+  return {{d.PageBreaksCB, &O::PageBreaks},
+          {d.FramesCB, &O::Frames},
+          {d.EmptyLinesCB, &O::EmptyLines},
+          {d.OEMCB, &O::OEMCodepage}};
+}
+
+}  // namespace
+
 void TrptSimpleTextExportDialog::OptionsToControls(const TrptExportDialogOptions& options) {
   TrptBaseExportDialog::OptionsToControls(options);
-  if (const auto* o = dynamic_cast<const TrptSimpleTextExportDialogOptions*>(&options)) {
-    PageBreaksCB->SetChecked(o->PageBreaks);
-    FramesCB->SetChecked(o->Frames);
-    EmptyLinesCB->SetChecked(o->EmptyLines);
-    OEMCB->SetChecked(o->OEMCodepage);
-  }
+  if (const auto* o = dynamic_cast<const TrptSimpleTextExportDialogOptions*>(&options))
+    rptShowOptions(OptionControls(*this), *o);
 }
 
 void TrptSimpleTextExportDialog::ControlsToOptions(TrptExportDialogOptions& options) {
   TrptBaseExportDialog::ControlsToOptions(options);
-  if (auto* o = dynamic_cast<TrptSimpleTextExportDialogOptions*>(&options)) {
-    o->PageBreaks = PageBreaksCB->Checked();
-    o->Frames = FramesCB->Checked();
-    o->EmptyLines = EmptyLinesCB->Checked();
-    o->OEMCodepage = OEMCB->Checked();
-  }
+  if (auto* o = dynamic_cast<TrptSimpleTextExportDialogOptions*>(&options))
+    rptReadOptions(OptionControls(*this), *o);
 }
 
 }  // namespace rpt

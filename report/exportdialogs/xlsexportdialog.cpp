@@ -9,6 +9,7 @@
 #include "platform/ui/stdctrls.h"
 #include "report/export/exportstrings.h"
 #include "report/export/xlsexport.h"
+#include "report/exportdialogs/optioncontrols.h"
 #include "report/model/exportfilter.h"
 
 namespace rpt {
@@ -33,35 +34,32 @@ TrptXLSExportDialog::TrptXLSExportDialog(rtl::TComponent* owner) : TrptBaseExpor
 
 TrptXLSExportDialog::~TrptXLSExportDialog() = default;
 
+namespace {
+
+TrptOptionControls<TrptXLSExportDialogOptions> OptionControls(const TrptXLSExportDialog& d) {
+  using O = TrptXLSExportDialogOptions;
+  return {{d.ContinuousCB, &O::Continuous}, {d.PicturesCB, &O::Pictures},
+          {d.MergeCB, &O::Merge},           {d.WCB, &O::Wysiwyg},
+          {d.AsTextCB, &O::AsText},         {d.BackgrCB, &O::Background},
+          {d.FastExpCB, &O::FastExport},    {d.PageBreaksCB, &O::PageBreaks},
+          {d.cbGrid, &O::GridLines}};
+}
+
+}  // namespace
+
 void TrptXLSExportDialog::OptionsToControls(const TrptExportDialogOptions& options) {
   TrptBaseExportDialog::OptionsToControls(options);
   // The workbook is saved by the spreadsheet program itself: no transport.
   GroupBox1->SetVisible(false);
   OpenCB->SetTop(GroupBox1->Top());
-  const auto* o = dynamic_cast<const TrptXLSExportDialogOptions*>(&options);
-  if (!o) return;
-  const std::pair<ui::TCheckBox*, bool> boxes[] = {
-      {ContinuousCB, o->Continuous}, {PicturesCB, o->Pictures},
-      {MergeCB, o->Merge},           {WCB, o->Wysiwyg},
-      {AsTextCB, o->AsText},         {BackgrCB, o->Background},
-      {FastExpCB, o->FastExport},    {PageBreaksCB, o->PageBreaks},
-      {cbGrid, o->GridLines}};
-  for (auto [box, checked] : boxes) box->SetChecked(checked);
+  if (const auto* o = dynamic_cast<const TrptXLSExportDialogOptions*>(&options))
+    rptShowOptions(OptionControls(*this), *o);
 }
 
 void TrptXLSExportDialog::ControlsToOptions(TrptExportDialogOptions& options) {
   TrptBaseExportDialog::ControlsToOptions(options);
-  auto* o = dynamic_cast<TrptXLSExportDialogOptions*>(&options);
-  if (!o) return;
-  o->Continuous = ContinuousCB->Checked();
-  o->Pictures = PicturesCB->Checked();
-  o->Merge = MergeCB->Checked();
-  o->Wysiwyg = WCB->Checked();
-  o->AsText = AsTextCB->Checked();
-  o->Background = BackgrCB->Checked();
-  o->FastExport = FastExpCB->Checked();
-  o->PageBreaks = PageBreaksCB->Checked();
-  o->GridLines = cbGrid->Checked();
+  if (auto* o = dynamic_cast<TrptXLSExportDialogOptions*>(&options))
+    rptReadOptions(OptionControls(*this), *o);
 }
 
 namespace {

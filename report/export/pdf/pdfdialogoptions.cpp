@@ -4,6 +4,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "report/engine/report.h"
+#include "report/export/filteroptions.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/options.h"
 
@@ -67,6 +68,36 @@ bool ReportShowsOutline(TrptComponent* component) {
   return report->PreviewOptions()->OutlineVisible;
 }
 
+// The settings shown as the filter has them; the standard, version,
+// quality and permissions are read and written apart.
+const TrptFilterOptions<TrptPDFExportDialogOptions, TrptPDFExport>& PDFFilterOptions() {
+  using O = TrptPDFExportDialogOptions;
+  using F = TrptPDFExport;
+  static const TrptFilterOptions<O, F> table{
+      {&O::OwnerPassword, &F::OwnerPassword, &F::SetOwnerPassword},
+      {&O::UserPassword, &F::UserPassword, &F::SetUserPassword},
+      {&O::Compressed, &F::Compressed, &F::SetCompressed},
+      {&O::EmbeddedFonts, &F::EmbeddedFonts, &F::SetEmbeddedFonts},
+      {&O::PrintOptimized, &F::PrintOptimized, &F::SetPrintOptimized},
+      {&O::Outline, &F::Outline, &F::SetOutline},
+      {&O::Background, &F::Background, &F::SetBackground},
+      {&O::Title, &F::Title, &F::SetTitle},
+      {&O::Author, &F::Author, &F::SetAuthor},
+      {&O::Subject, &F::Subject, &F::SetSubject},
+      {&O::Keywords, &F::Keywords, &F::SetKeywords},
+      {&O::Creator, &F::Creator, &F::SetCreator},
+      {&O::Producer, &F::Producer, &F::SetProducer},
+      {&O::PrintScaling, &F::PrintScaling, &F::SetPrintScaling},
+      {&O::FitWindow, &F::FitWindow, &F::SetFitWindow},
+      {&O::HideMenubar, &F::HideMenubar, &F::SetHideMenubar},
+      {&O::CenterWindow, &F::CenterWindow, &F::SetCenterWindow},
+      {&O::HideWindowUI, &F::HideWindowUI, &F::SetHideWindowUI},
+      {&O::HideToolbar, &F::HideToolbar, &F::SetHideToolbar},
+      {&O::Transparency, &F::Transparency, &F::SetTransparency},
+  };
+  return table;
+}
+
 }  // namespace
 
 void TrptPDFExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filter) {
@@ -77,32 +108,14 @@ void TrptPDFExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filte
   StandardText = StandardItems.value(0);
   SelectStandard(PDFStandardName(pdf->PDFStandard()));
   if (!pdf->IsPDFA()) SelectVersion(PDFVersionText(pdf->PDFVersion()));
-  Compressed = pdf->Compressed();
-  EmbeddedFonts = pdf->EmbeddedFonts();
-  PrintOptimized = pdf->PrintOptimized();
-  Outline = OutlineEnabled = pdf->Outline();
-  Background = pdf->Background();
+  rptReadFilterOptions(PDFFilterOptions(), *this, *pdf);
+  OutlineEnabled = Outline;
   QualityText = QString::number(pdf->Quality());
-  OwnerPassword = pdf->OwnerPassword();
-  UserPassword = pdf->UserPassword();
   const TrptPDFEncBits flags = pdf->ProtectionFlags();
   PrintAllowed = flags.Contains(TrptPDFEncBit::Print);
   CopyAllowed = flags.Contains(TrptPDFEncBit::Copy);
   ModifyAllowed = flags.Contains(TrptPDFEncBit::Modify);
   AnnotAllowed = flags.Contains(TrptPDFEncBit::Annot);
-  Title = pdf->Title();
-  Author = pdf->Author();
-  Subject = pdf->Subject();
-  Keywords = pdf->Keywords();
-  Creator = pdf->Creator();
-  Producer = pdf->Producer();
-  PrintScaling = pdf->PrintScaling();
-  FitWindow = pdf->FitWindow();
-  HideMenubar = pdf->HideMenubar();
-  CenterWindow = pdf->CenterWindow();
-  HideWindowUI = pdf->HideWindowUI();
-  HideToolbar = pdf->HideToolbar();
-  Transparency = pdf->Transparency();
 }
 
 void TrptPDFExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter) {
@@ -113,35 +126,17 @@ void TrptPDFExportDialogOptions::OptionsToFilter(TrptCustomExportFilter* filter)
   const TPDFVersion version = pdf ? ParsePDFVersion(VersionText) : pv17;
   TrptExportDialogOptions::OptionsToFilter(filter);
   if (!pdf) return;
-  pdf->SetOwnerPassword(OwnerPassword);
-  pdf->SetUserPassword(UserPassword);
   TrptPDFEncBits flags;
   if (PrintAllowed) flags.Include(TrptPDFEncBit::Print);
   if (ModifyAllowed) flags.Include(TrptPDFEncBit::Modify);
   if (CopyAllowed) flags.Include(TrptPDFEncBit::Copy);
   if (AnnotAllowed) flags.Include(TrptPDFEncBit::Annot);
   pdf->SetProtectionFlags(flags);
+  // The standard first: it decides which fonts and transparency may be had.
   pdf->SetPDFStandard(standard);
   pdf->SetPDFVersion(version);
-  pdf->SetCompressed(Compressed);
-  pdf->SetEmbeddedFonts(EmbeddedFonts);
-  pdf->SetPrintOptimized(PrintOptimized);
-  pdf->SetOutline(Outline);
-  pdf->SetBackground(Background);
   pdf->SetQuality(quality);
-  pdf->SetTitle(Title);
-  pdf->SetAuthor(Author);
-  pdf->SetSubject(Subject);
-  pdf->SetKeywords(Keywords);
-  pdf->SetCreator(Creator);
-  pdf->SetProducer(Producer);
-  pdf->SetPrintScaling(PrintScaling);
-  pdf->SetFitWindow(FitWindow);
-  pdf->SetHideMenubar(HideMenubar);
-  pdf->SetCenterWindow(CenterWindow);
-  pdf->SetHideWindowUI(HideWindowUI);
-  pdf->SetHideToolbar(HideToolbar);
-  pdf->SetTransparency(Transparency);
+  rptWriteFilterOptions(PDFFilterOptions(), *this, *pdf);
 }
 
 }  // namespace rpt
