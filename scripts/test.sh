@@ -43,7 +43,13 @@ else
 fi
 cmake --build "$suite"
 step "tests"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# GCC 12's runtime takes some dynamic thread-local blocks (those of the
+# libraries opened at run time: the database engine, the display's plugins)
+# for blocks of an old C library layout and reads past them, and the leak
+# checker's tracer then dies at a program's end ("Tracer caught signal 11")
+# now and then; the blocks are still found through the threads' own
+# thread-local data without the interception.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$suite" --output-on-failure -j "$jobs" -LE benchmark
 
 if [ "${KORVI_SKIP_TSAN:-0}" != 1 ]; then
