@@ -275,6 +275,13 @@ void FillPot(QPainter& p) {
   p.drawLine(QPointF(12, 5), QPointF(12, 9));
 }
 
+// A thick plus (green) or minus (red).
+void Sign(QPainter& p, bool plus) {
+  p.setPen(QPen(plus ? kGreen : kRed, 3, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(3, 8), QPointF(13, 8));
+  if (plus) p.drawLine(QPointF(8, 3), QPointF(8, 13));
+}
+
 // A box seen from the front, its top and right side shaded.
 void Cube(QPainter& p) {
   p.setPen(QPen(kInk, 1));
@@ -371,6 +378,9 @@ QImage DesignerButtons() {
   m[59] = [](QPainter& p) { Letter(p, QStringLiteral("F"), kBlue); };
   m[100] = [](QPainter& p) { Arrow(p, -90.0, kInk); };
   m[101] = [](QPainter& p) { Arrow(p, 90.0, kInk); };
+  // The chart editor's add and delete series buttons.
+  m[102] = [](QPainter& p) { Sign(p, true); };
+  m[103] = [](QPainter& p) { Sign(p, false); };
   m[53] = [](QPainter& p) { Table(p); };
   m[54] = [](QPainter& p) { Field(p); };
   m[55] = [](QPainter& p) { Cylinder(p); };

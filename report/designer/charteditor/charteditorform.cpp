@@ -26,6 +26,7 @@
 #include "report/designer/charteditor/chartregistration.h"
 #include "report/designer/charteditor/seriesgallery.h"
 #include "report/designer/customdesigner.h"
+#include "report/designer/editors/buttonpictures.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/engine/report.h"
 #include "report/model/databand.h"
@@ -132,12 +133,8 @@ TrptChartEditorForm::TrptChartEditorForm(TrptCustomDesigner* designer)
   FValuesGBHeight = ValuesGB->Height();
   FOptionsGBTop = OptionsGB->Top();
   SetTreePicture(CurrentFormPPI());
-  // Glyph-less buttons: a sign each, the hint says what it does.
-  AddB->SetCaption(QStringLiteral("+"));
-  DeleteB->SetCaption(QStringLiteral("\u2212"));
   EditB->SetCaption(QStringLiteral("\u2026"));
-  UPB->SetCaption(QStringLiteral("\u25B2"));
-  DownB->SetCaption(QStringLiteral("\u25BC"));
+  SetButtonPictures();
 }
 
 TrptChartEditorForm::~TrptChartEditorForm() {
@@ -192,6 +189,22 @@ void TrptChartEditorForm::UpdateFormPPI(int newPPI) {
   if (oldPPI > 0 && oldPPI != newPPI)
     FValuesGBHeight = int(rtl::Round(double(newPPI) * FValuesGBHeight / oldPPI));
   if (ChartTree) SetTreePicture(newPPI);
+  if (AddB) SetButtonPictures();
+}
+
+void TrptChartEditorForm::SetButtonPictures() {
+  const struct {
+    ui::TBitBtn* Button;
+    int Picture;
+    const char16_t* Sign;
+  } buttons[] = {{AddB, epAdd, u"+"},
+                 {DeleteB, epDelete, u"\u2212"},
+                 {UPB, epUp, u"\u25B2"},
+                 {DownB, epDown, u"\u25BC"}};
+  for (const auto& b : buttons) {
+    rptSetButtonPicture(b.Button, b.Picture);
+    b.Button->SetCaption(b.Button->Glyph()->Empty() ? QString::fromUtf16(b.Sign) : String());
+  }
 }
 
 void TrptChartEditorForm::SetTreePicture(int ppi) {

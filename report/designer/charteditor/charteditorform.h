@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/ui/buttons.h"
 #include "platform/ui/updown.h"
 #include "report/widgets/baseform.h"
 
@@ -89,11 +90,11 @@ class TrptChartEditorForm : public TrptBaseForm {
   ui::TButton* CancelB = nullptr;
   ui::TPanel* LeftPanel = nullptr;
   ui::TPanel* ToolPanel = nullptr;
-  ui::TButton* AddB = nullptr;
-  ui::TButton* DeleteB = nullptr;
+  ui::TBitBtn* AddB = nullptr;
+  ui::TBitBtn* DeleteB = nullptr;
   ui::TButton* EditB = nullptr;
-  ui::TButton* UPB = nullptr;
-  ui::TButton* DownB = nullptr;
+  ui::TBitBtn* UPB = nullptr;
+  ui::TBitBtn* DownB = nullptr;
   ui::TTreeView* ChartTree = nullptr;
   ui::TPanel* InspSite = nullptr;
   ui::TPanel* RightPanel = nullptr;
@@ -151,6 +152,9 @@ class TrptChartEditorForm : public TrptBaseForm {
   void ChartChanged();
   // The tree's one picture, the chart object's palette picture, at `ppi`.
   void SetTreePicture(int ppi);
+  // The tool buttons' pictures of the shared designer list (signs where
+  // the list has none).
+  void SetButtonPictures();
 
   // The six value rows (label k-1 and combo k-1 for slot k).
   ui::TLabel* ValuesL(int k) const;

@@ -22,6 +22,8 @@ enum TrptEditorPicture {
   epFont = 59,
   epUp = 100,
   epDown = 101,
+  epAdd = 102,
+  epDelete = 103,
 };
 
 // The bar shows the shared list at the current resolution; a list that

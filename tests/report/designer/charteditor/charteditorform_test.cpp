@@ -25,10 +25,12 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/treeview.h"
 #include "report/designer/charteditor/seriesgallery.h"
+#include "report/designer/editors/buttonpictures.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/engine/report.h"
 #include "report/model/databand.h"
 #include "report/model/dbdataset.h"
+#include "report/model/resources.h"
 #include "report/objects/chartview.h"
 #include "tests/fixtures/modals.h"
 #include "tests/report/designer/charteditor/fixture.h"
@@ -167,6 +169,20 @@ TEST_F(ChartEditor, ShowsTheSeriesItsBindingAndTheChart) {
   ASSERT_NE(form->ChartTree->Images(), nullptr);
   EXPECT_EQ(form->ChartTree->Images()->Count(), 1);
   EXPECT_EQ(root->Item(0)->ImageIndex(), 0);
+  // The tool buttons carry pictures of the shared designer list.
+  const struct {
+    ui::TBitBtn* Button;
+    int Picture;
+  } buttons[] = {
+      {form->AddB, epAdd}, {form->DeleteB, epDelete}, {form->UPB, epUp}, {form->DownB, epDown}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.Picture);
+    gfx::TBitmap expected;
+    ASSERT_TRUE(rptGetResources()->MainButtonImages()->GetBitmap(b.Picture, expected));
+    EXPECT_EQ(b.Button->Glyph()->Image().convertToFormat(QImage::Format_ARGB32),
+              expected.Image().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(b.Button->Caption().isEmpty());
+  }
 
   Pick(*form, 1);
   ASSERT_EQ(form->CurSeries(), form->Chart()->SeriesData()->GetSeries(0));
