@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QIcon>
 #include <QStyle>
+#include <QWidget>
+#include <QWindow>
 #include <chrono>
 
 #include "platform/graphics/imglist.h"
@@ -194,6 +196,13 @@ TrptPopupForm::TrptPopupForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
 TrptPopupForm::~TrptPopupForm() = default;
 
 bool TrptPopupForm::HandleEvent(QEvent* event) {
+  // Shown over a modal window (the designer opened from the preview, an
+  // editor's dialog), the pop-up belongs to that window; else the window
+  // blocks it and the pop-up takes no click.
+  if (event->type() == QEvent::Show && Widget() && Widget()->windowHandle())
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modal != Widget() && modal->windowHandle())
+      Widget()->windowHandle()->setTransientParent(modal->windowHandle());
   const bool handled = TrptBaseForm::HandleEvent(event);
   if (event->type() == QEvent::WindowDeactivate && Visible()) {
     PopupFormCloseTime = rptTickCount();

@@ -3,6 +3,7 @@
 // box, driven by real mouse events offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -77,6 +78,30 @@ TEST_F(PickersTest, TheColourPickerOpensUnderItsButtonAndAClickChoosesACell) {
     EXPECT_EQ(p->Color(), c.Color);
     EXPECT_EQ(changed, 1);
   }
+}
+
+// Over a modal window (the designer opened from the preview is one) the
+// picker takes the click the display delivers to its window: the modal
+// window does not block it.
+TEST_F(PickersTest, TheColourPickerOverAModalWindowTakesTheClick) {
+  Form->Hide();
+  Form->Widget()->setWindowModality(Qt::ApplicationModal);
+  Form->Show();
+  ASSERT_EQ(QApplication::activeModalWidget(), Form->Widget());
+  auto* p = new TrptColorSelector(Button);
+  int changed = 0;
+  gfx::TColor chosen = gfx::clNone;
+  p->OnColorChanged = [&](rtl::TObject* sender) {
+    ++changed;
+    chosen = static_cast<TrptColorSelector*>(sender)->Color();
+  };
+  QWidget* w = p->Widget();
+  QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    w->mapTo(w->window(), Cell(1, 3)));
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(chosen, gfx::TColor(0x0000FF));
+  Form->Hide();
+  Form->Widget()->setWindowModality(Qt::NonModal);
 }
 
 TEST_F(PickersTest, OtherColoursGoIntoTheCustomRowAndTheOldestMovesOut) {
