@@ -5,6 +5,7 @@
 // evaluated while held, Stop ends the run and closes its preview; the
 // report comes back as it was after every run, and while a run is held no
 // command that changes the report can be used.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <deque>
 #include <functional>
 
+#include "platform/graphics/color.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
@@ -327,6 +329,66 @@ TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
   EXPECT_LE(lines[0], kSetLine);
   EXPECT_EQ(lines[1], 7);
   EXPECT_EQ(code->BreakPoints().Count(), 0);
+}
+
+// While a run is held the code page shows it: an enabled breakpoint is a
+// red circle in the gutter, a disabled one a grey circle, a line without
+// one has neither; the held line is drawn in the block colour across the
+// editor, the other lines on the editor's colour.
+TEST_F(DesignerDebugTest, TheHeldCodePageDrawsBreakpointsAndTheHeldLine) {
+  Open(kLanguages[0]);
+  ASSERT_NE(Form, nullptr);
+  TrptSyntaxMemo* code = Form->CodeWindow;
+  code->ClearBreakPoints();
+  code->AddBreakPoint(kSetLine, String(), String());
+  code->AddBreakPoint(7, String(), String());
+  auto* disabled = static_cast<TrptBreakPoint*>(
+      code->BreakPoints().Objects(code->BreakPoints().IndexOf(QStringLiteral("7"))));
+  disabled->SetEnabled(false);
+  QImage picture;
+  RunWith({{[&] { return HeldAt(kSetLine); },
+            [&] {
+              picture = code->Widget()->grab().toImage();
+              Form->RunScriptBClick(Form->RunScriptB);
+            }},
+           {[&] {
+              if (HeldAt(kSetLine)) Form->RunScriptBClick(Form->RunScriptB);
+              return PreviewDone();
+            },
+            [&] { ClosePreview(); }}},
+          [&] { Form->RunScriptBClick(Form->RunScriptB); });
+  ASSERT_FALSE(picture.isNull());
+  QDir().mkpath(QStringLiteral("pictures"));
+  EXPECT_TRUE(picture.save(QStringLiteral("pictures/designer_debugger_held.png")));
+
+  auto rgb = [](gfx::TColor c) {
+    const gfx::TColor v = gfx::ColorToRGB(c);
+    return QColor(gfx::GetRValue(v), gfx::GetGValue(v), gfx::GetBValue(v));
+  };
+  const QColor red(0xFF, 0, 0), grey(0x80, 0x80, 0x80), face = rgb(gfx::clBtnFace);
+  const QColor block = rgb(code->BlockColor()), paper = rgb(code->Color());
+  ASSERT_NE(block, paper);
+  struct Case {
+    int Line;
+    QColor Gutter;      // inside the breakpoint circle, clear of the dots
+    QColor Background;  // a few columns past the end of the line's text
+  };
+  const Case cases[] = {
+      {kSetLine, red, block},
+      {7, grey, paper},
+      {kAddLine, face, paper},
+      {2, face, paper},
+  };
+  const QStringList lines = QString::fromLatin1(kLanguages[0].Script).split(u'\n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const int y = (c.Line - 1 - code->Offset().y()) * code->CharHeight();
+    EXPECT_EQ(picture.pixelColor(11, y + 9).name(), c.Gutter.name());
+    const int column = int(lines.at(c.Line - 1).size()) + 3 - code->Offset().x();
+    const int x = code->GutterWidth() + column * code->CharWidth();
+    ASSERT_LT(x, picture.width());
+    EXPECT_EQ(picture.pixelColor(x, y + code->CharHeight() / 2).name(), c.Background.name());
+  }
 }
 
 // The debugger's keys typed into the code editor reach the window: F5
