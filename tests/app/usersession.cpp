@@ -13,6 +13,8 @@
 #include <QThread>
 #include <memory>
 
+#include "platform/db/query.h"
+
 namespace apptest {
 
 namespace {
@@ -137,7 +139,13 @@ std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
            ClickCell(Main()->uxdbGrHresults, 0, 1);
          }
        }},
-      {"the ticks", [] { return Idle(); }, [] { ClickOn(Main()->btnRaport->Widget()); }},
+      {"the ticks", [] { return Idle(); },
+       [objects] {
+         // The clicks reached the rows meant: a result ticked under each
+         // ticked sample.
+         EXPECT_EQ(TickedResults().size(), objects) << TickedResults().join(u' ').toStdString();
+         ClickOn(Main()->btnRaport->Widget());
+       }},
       {"the preview",
        [] {
          rpt::TrptPreviewForm* p = ReadyPreview();
@@ -158,6 +166,20 @@ std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
                            menu->actionGeometry(show).center());
        }},
   };
+}
+
+QStringList UserSession::TickedResults() {
+  db::TFDQuery q;
+  q.SetConnection(Main()->FDConnection1);
+  q.SQL.SetText(
+      QStringLiteral("select w.IDOB, w.DANE1 from WYNIKI w join OBIEKTY o on o.IDOB = w.IDOB "
+                     "where w.REZI1 = 1 and o.REZI2 = 1 order by w.IDOB"));
+  q.Open();
+  QStringList ticked;
+  for (; !q.Eof(); q.Next())
+    ticked << q.FieldByName(QStringLiteral("IDOB"))->AsString() + u':' +
+                  q.FieldByName(QStringLiteral("DANE1"))->AsString();
+  return ticked;
 }
 
 bool UserSession::Run(UserSteps& steps, std::function<void()> first) {

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -165,6 +166,9 @@ class UserSession : public MainWindow {
   // "Show template". The designer is on the screen when the next step is
   // ready.
   static std::vector<UserStep> ToTheDesigner(int objects);
+  // The results the report will show: those ticked under a ticked sample
+  // row, as the database holds them ("IDOB:DANE1" each).
+  static QStringList TickedResults();
   // The program run with the steps; should a step never come, every window
   // is closed so the program ends (`first` runs before, as a held script
   // run needs). False (and the test failed) when a step never came.

@@ -4,8 +4,14 @@
 // or its generous limit has passed (a busy machine is slow, not wrong).
 // Each act runs in an event of its own, so an act that opens a modal window
 // (the preview, the designer) leaves the next steps free to run inside it.
+// Only there, though: the test library lets events through after every
+// click and key it sends, and a step run inside those would overtake the
+// rest of the act (the report asked for before the second result was
+// ticked). While an act runs, the next step waits until the program waits
+// for input inside it (a modal window, a held script, a progress window).
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -28,6 +34,12 @@ class UserSteps {
       : FSteps(std::move(steps)), FLimitMs(limitMs) {
     QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
     FPoll.setInterval(20);
+    // Only a loop that waits for input blocks; the test library's event
+    // passes never do.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &FPoll, [this] {
+                       if (!FWaitedInAct.empty()) FWaitedInAct.back() = true;
+                     });
   }
   // Begins waiting for the first step; the acts run inside the calls the
   // test makes next (or inside the program's message loop).
@@ -44,6 +56,7 @@ class UserSteps {
  private:
   void Poll() {
     if (FActing) return;
+    if (!FWaitedInAct.empty() && !FWaitedInAct.back()) return;  // the act goes on
     if (FNext >= FSteps.size()) {
       FPoll.stop();
       return;
@@ -63,6 +76,11 @@ class UserSteps {
     // on meanwhile, for the steps inside it.
     QTimer::singleShot(0, [this, act = step.Act] {
       FActing = false;
+      FWaitedInAct.push_back(false);
+      struct TActEnd {
+        std::vector<bool>& Acts;
+        ~TActEnd() { Acts.pop_back(); }
+      } end{FWaitedInAct};
       if (act) act();
     });
   }
@@ -71,6 +89,9 @@ class UserSteps {
   int FLimitMs;
   size_t FNext = 0;
   bool FActing = false;
+  // For each act under way, innermost last: whether the program has waited
+  // for input since it began.
+  std::vector<bool> FWaitedInAct;
   QString FFailure;
   QElapsedTimer FClock;
   QTimer FPoll;
