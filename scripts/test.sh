@@ -2,7 +2,9 @@
 # Installs what is missing, then:
 #  1. builds everything under AddressSanitizer and UndefinedBehaviorSanitizer
 #     and runs the whole test suite there (the windows' tests too: a window
-#     outliving its report only shows there); the style checks run with it;
+#     outliving its report only shows there); the style checks run with it,
+#     and clang-tidy checks the project's own changed sources as that build
+#     compiled them (scripts/check-tidy.sh);
 #  2. builds the test programs of the classes that start threads under
 #     ThreadSanitizer and runs them;
 #  3. builds the program and the benchmarks in the Release configuration
@@ -14,7 +16,8 @@
 #  5. checks that the run left the work tree as it found it.
 # KORVI_SANITIZE=0 runs the suite in a plain build instead of step 1;
 # KORVI_SKIP_TSAN=1, KORVI_SKIP_RELEASE=1 and KORVI_SKIP_FUZZ=1 leave steps 2,
-# 3 and 4 out.
+# 3 and 4 out; KORVI_SKIP_TIDY=1 leaves clang-tidy out of step 1, and
+# KORVI_TIDY_ALL=1 has it check every source rather than the changed ones.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/setup.sh"
@@ -51,6 +54,22 @@ step "tests"
 # thread-local data without the interception.
 ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$suite" --output-on-failure -j "$jobs" -LE benchmark
+if [ "${KORVI_SKIP_TIDY:-0}" != 1 ]; then
+  step "clang-tidy"
+  # A source takes clang-tidy about five processor seconds, the whole tree
+  # several minutes of an 8-core run: CI checks the sources changed since the
+  # branch left origin/main (on main itself, those of the last commit);
+  # KORVI_TIDY_BASE=REV checks those changed since REV, KORVI_TIDY_ALL=1 all.
+  tidy_base="${KORVI_TIDY_BASE:-}"
+  if [ "${KORVI_TIDY_ALL:-0}" != 1 ] && [ -z "$tidy_base" ]; then
+    tidy_base="$(git -C "$top" merge-base HEAD origin/main 2>/dev/null || true)"
+    if [ -z "$tidy_base" ] || [ "$tidy_base" = "$(git -C "$top" rev-parse HEAD)" ]; then
+      tidy_base="$(git -C "$top" rev-parse -q --verify HEAD~1 || true)"
+    fi
+  fi
+  [ "${KORVI_TIDY_ALL:-0}" = 1 ] && tidy_base=""
+  bash "$top/scripts/check-tidy.sh" "$suite" ${tidy_base:+"$tidy_base"}
+fi
 
 if [ "${KORVI_SKIP_TSAN:-0}" != 1 ]; then
   threads="$build-tsan"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the repository's .clang-tidy over the project's own
+# sources (the program and its libraries, as a build folder compiles them;
+# the tests and generated files are left out), one file per core at a time.
+# Fails, naming each finding once, when clang-tidy reports any.
+#   scripts/check-tidy.sh BUILD_DIR [REV]
+# With REV, only the sources changed since REV are checked, with the source
+# of each changed header (x.cpp beside x.h).
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:?usage: check-tidy.sh BUILD_DIR [REV]}" && pwd)"
+cd "$top"
+tidy="$(command -v run-clang-tidy || command -v run-clang-tidy-14 || true)"
+if [ -z "$tidy" ] || ! command -v clang-tidy >/dev/null; then
+  echo "check-tidy: clang-tidy is not installed (scripts/setup.sh installs it)"
+  exit 1
+fi
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "check-tidy: $build has no compile_commands.json; configure it with CMake first"
+  exit 1
+fi
+own='^(platform|app|devicelink|support|localisation|controls|report)/.*\.cpp$'
+if [ -n "${2:-}" ]; then
+  mapfile -t files < <(git diff --name-only --diff-filter=d "$2" -- '*.cpp' '*.h' |
+    sed 's/\.h$/.cpp/' | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done |
+    grep -E "$own" || true)
+else
+  mapfile -t files < <(git ls-files '*.cpp' | grep -E "$own")
+fi
+if [ "${#files[@]}" -eq 0 ]; then
+  echo "check-tidy: no sources to check"
+  exit 0
+fi
+# run-clang-tidy takes regular expressions: each file's path, escaped and
+# anchored.
+patterns=()
+for f in "${files[@]}"; do patterns+=("^$top/$(printf '%s' "$f" | sed 's/[.+]/\\&/g')\$"); done
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+start=$SECONDS
+# -w: the compiler's own warnings belong to the builds (GCC's, with
+# -Werror); here only the checks speak.
+"$tidy" -p "$build" -j "$(nproc)" -quiet -extra-arg=-w "${patterns[@]}" >"$log" 2>&1 || true
+mapfile -t findings < <(sed 's/\x1b\[[0-9;]*m//g' "$log" |
+  grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' | sed "s|^$top/||" | sort -u)
+echo "check-tidy: ${#files[@]} sources in $((SECONDS - start)) s"
+if [ "${#findings[@]}" -gt 0 ]; then
+  printf '%s\n' "${findings[@]}"
+  echo "check-tidy: ${#findings[@]} findings"
+  exit 1
+fi
