@@ -97,6 +97,7 @@ void TUxDBGrid::FitColumnsToWidthOnce() {
     for (int i = 0; i < Columns()->Count(); ++i)
       if (Columns()->Items(i)->Showing()) visible.push_back(i);
     std::vector<int> widths;
+    widths.reserve(visible.size());
     for (int i : visible) widths.push_back(ColumnWidth(i));
     auto set = [this](int i, int w) { Columns()->Items(i)->SetWidth(w); };
     if (!visible.empty()) {

@@ -424,6 +424,7 @@ void TfrmSelectColumn::FormClose(rtl::TObject*, ui::TCloseAction&) {
 void TfrmSelectColumn::ApplyToGrid() {
   ui::TDBGridColumns* columns = FGrid->Columns();
   std::vector<ui::TColumn*> before;
+  before.reserve(size_t(columns->Count()));
   for (int i = 0; i < columns->Count(); ++i) before.push_back(columns->Items(i));
   columns->BeginUpdate();
   try {

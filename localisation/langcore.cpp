@@ -162,6 +162,7 @@ TLangKitCore::TLangKitCore(rtl::TComponent* owner)
 TLangKitCore::~TLangKitCore() {
   // Whatever still follows this engine forgets it.
   std::vector<TLangKitComponent*> following;
+  following.reserve(size_t(LData->SpanClients.Count()));
   for (int i = 0; i < LData->SpanClients.Count(); ++i)
     following.push_back(LData->SpanClients.Component(i));
   LData->SpanClients.Clear();
@@ -493,7 +494,7 @@ bool TLangKitCore::LoadLanguageFile(const String& name, int flags, String* error
   if (!ok) return false;
   TLangCoreData& d = *LData;
   d.DataStruct = std::move(st.Struct);
-  d.DataLexicon = std::move(st.Lex);
+  d.DataLexicon = st.Lex;
   if (flags & LoadFlag) FlagStream = st.Flag;
   int idx = IndexOfCI(d.Languages, name);
   if (flags & LoadAsSuperior) {

@@ -298,6 +298,7 @@ void TLangKitEngine::RefreshAllLangControls() {
     if (rtl::AnsiSameText(langs[i], CurrentLanguage())) current = i;
   TSpans& spans = Data().SpanClients;
   std::vector<TLangKitComponent*> snapshot;
+  snapshot.reserve(size_t(spans.Count()));
   for (int i = 0; i < spans.Count(); ++i) snapshot.push_back(spans.Component(i));
   for (TLangKitComponent* c : snapshot) {
     auto* link = dynamic_cast<TLangControlLink*>(c);

@@ -5,7 +5,10 @@
 # Fails, naming each finding once, when clang-tidy reports any.
 #   scripts/check-tidy.sh BUILD_DIR [REV]
 # With REV, only the sources changed since REV are checked, with the source
-# of each changed header (x.cpp beside x.h).
+# of each changed header (x.cpp beside x.h), and only findings in the files
+# changed since REV count: a finding in a header the change did not touch is
+# left to the change that brings it. KORVI_TIDY_JOBS sets how many files are
+# checked at a time (one per core unless set).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: check-tidy.sh BUILD_DIR [REV]}" && pwd)"
@@ -19,13 +22,15 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "check-tidy: $build has no compile_commands.json; configure it with CMake first"
   exit 1
 fi
-own='^(platform|app|devicelink|support|localisation|controls|report)/.*\.cpp$'
+own='^(platform|app|devicelink|support|localisation|controls|report)/'
+changed=()
 if [ -n "${2:-}" ]; then
-  mapfile -t files < <(git diff --name-only --diff-filter=d "$2" -- '*.cpp' '*.h' |
-    sed 's/\.h$/.cpp/' | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done |
+  mapfile -t changed < <(git diff --name-only --diff-filter=d "$2" -- '*.cpp' '*.h' |
     grep -E "$own" || true)
+  mapfile -t files < <(printf '%s\n' "${changed[@]}" | sed 's/\.h$/.cpp/' | sort -u |
+    while read -r f; do [ -n "$f" ] && [ -f "$f" ] && echo "$f"; done)
 else
-  mapfile -t files < <(git ls-files '*.cpp' | grep -E "$own")
+  mapfile -t files < <(git ls-files '*.cpp' | grep -E "$own" || true)
 fi
 if [ "${#files[@]}" -eq 0 ]; then
   echo "check-tidy: no sources to check"
@@ -40,9 +45,13 @@ trap 'rm -f "$log"' EXIT
 start=$SECONDS
 # -w: the compiler's own warnings belong to the builds (GCC's, with
 # -Werror); here only the checks speak.
-"$tidy" -p "$build" -j "$(nproc)" -quiet -extra-arg=-w "${patterns[@]}" >"$log" 2>&1 || true
+"$tidy" -p "$build" -j "${KORVI_TIDY_JOBS:-$(nproc)}" -quiet -extra-arg=-w "${patterns[@]}" >"$log" 2>&1 || true
 mapfile -t findings < <(sed 's/\x1b\[[0-9;]*m//g' "$log" |
   grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' | sed "s|^$top/||" | sort -u)
+if [ "${#changed[@]}" -gt 0 ]; then
+  mapfile -t findings < <(printf '%s\n' "${findings[@]}" |
+    awk -F: 'NR == FNR { mine[$0] = 1; next } ($1 in mine)' <(printf '%s\n' "${changed[@]}") -)
+fi
 echo "check-tidy: ${#files[@]} sources in $((SECONDS - start)) s"
 if [ "${#findings[@]}" -gt 0 ]; then
   printf '%s\n' "${findings[@]}"

@@ -58,17 +58,24 @@ if [ "${KORVI_SKIP_TIDY:-0}" != 1 ]; then
   step "clang-tidy"
   # A source takes clang-tidy about five processor seconds, the whole tree
   # several minutes of an 8-core run: CI checks the sources changed since the
-  # branch left origin/main (on main itself, those of the last commit);
+  # branch left origin/main (on main itself, those of the last commit), and
+  # only findings in those files count;
   # KORVI_TIDY_BASE=REV checks those changed since REV, KORVI_TIDY_ALL=1 all.
   tidy_base="${KORVI_TIDY_BASE:-}"
   if [ "${KORVI_TIDY_ALL:-0}" != 1 ] && [ -z "$tidy_base" ]; then
     tidy_base="$(git -C "$top" merge-base HEAD origin/main 2>/dev/null || true)"
     if [ -z "$tidy_base" ] || [ "$tidy_base" = "$(git -C "$top" rev-parse HEAD)" ]; then
-      tidy_base="$(git -C "$top" rev-parse -q --verify HEAD~1 || true)"
+      tidy_base="$(git -C "$top" rev-parse -q --verify HEAD~1 2>/dev/null || true)"
     fi
   fi
-  [ "${KORVI_TIDY_ALL:-0}" = 1 ] && tidy_base=""
-  bash "$top/scripts/check-tidy.sh" "$suite" ${tidy_base:+"$tidy_base"}
+  if [ "${KORVI_TIDY_ALL:-0}" = 1 ]; then
+    bash "$top/scripts/check-tidy.sh" "$suite"
+  elif [ -n "$tidy_base" ]; then
+    bash "$top/scripts/check-tidy.sh" "$suite" "$tidy_base"
+  else
+    # A clone of one commit has nothing to compare with.
+    echo "clang-tidy: no earlier commit to compare with; KORVI_TIDY_ALL=1 checks every source"
+  fi
 fi
 
 if [ "${KORVI_SKIP_TSAN:-0}" != 1 ]; then

@@ -351,7 +351,7 @@ void TUclCriticalSection::CreateAndEnter(std::atomic<TUclCriticalSection*>& CS) 
     auto fresh = std::make_unique<TUclCriticalSection>();
     TUclCriticalSection* expected = nullptr;
     if (CS.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
-      fresh.release();  // now owned through CS
+      static_cast<void>(fresh.release());  // now owned through CS
   }
   CS.load(std::memory_order_acquire)->Enter();
 }

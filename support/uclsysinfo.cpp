@@ -191,7 +191,7 @@ TSystemInformation MakeSystemInformation(const TSystemVersionReport& report) {
 void InitSystemInformation() {
   TSystemInformation s = MakeSystemInformation(SystemVersionReport());
   const std::lock_guard<std::mutex> lock(gInventoryLock);
-  gInventory = std::move(s);
+  gInventory = s;
   gInventoryTaken = true;
 }
 

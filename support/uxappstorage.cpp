@@ -320,10 +320,9 @@ TUxCustomAppStorage::~TUxCustomAppStorage() {
 void TUxCustomAppStorage::CreateStorageOptions() {
   const rtl::TClassInfo* cls = StorageOptionsClass();
   std::unique_ptr<rtl::TObject> obj(cls->CreateInstance(nullptr));
-  auto* options = dynamic_cast<TUxCustomAppStorageOptions*>(obj.get());
-  if (!options) throw EUXCLAppStorageError(QStringLiteral("Invalid storage options class"));
-  obj.release();
-  FStorageOptions.reset(options);
+  if (!dynamic_cast<TUxCustomAppStorageOptions*>(obj.get()))
+    throw EUXCLAppStorageError(QStringLiteral("Invalid storage options class"));
+  FStorageOptions.reset(static_cast<TUxCustomAppStorageOptions*>(obj.release()));
 }
 
 void TUxCustomAppStorage::DestroyFlush() {
@@ -1127,9 +1126,8 @@ rtl::TPersistent* TUxCustomAppStorage::CreateListItem(const String& Path, int In
   const rtl::TClassInfo* cls = className.isEmpty() ? nullptr : rtl::GetClass(className);
   if (!cls) return nullptr;
   std::unique_ptr<rtl::TObject> obj(cls->CreateInstance(nullptr));
-  auto* pers = dynamic_cast<TPersistent*>(obj.get());
-  if (pers) obj.release();
-  return pers;
+  if (!dynamic_cast<TPersistent*>(obj.get())) return nullptr;
+  return static_cast<TPersistent*>(obj.release());
 }
 
 int TUxCustomAppStorage::ReadObjectList(const String& Path, TUxPersistentList& List,

@@ -103,8 +103,9 @@ void TAreaSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) c
   canvas->Pen()->SetWidth(1);
 }
 
+// An area shows its filled box, not the line series' line and marker.
 void TAreaSeries::DrawLegendSymbol(gfx::TCanvas* canvas, const gfx::TRect& r) const {
-  TChartSeries::DrawLegendSymbol(canvas, r);
+  TChartSeries::DrawLegendSymbol(canvas, r);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 // ------------------------------------------------------------- fast line ---

@@ -20,7 +20,8 @@ void CopyField(char* field, std::size_t size, const std::string& text) {
     return;
   }
   std::size_t n = std::min(text.size(), size - 1);
-  std::memcpy(field, text.data(), n);
+  // The memset after it ends the field with zeros.
+  std::memcpy(field, text.data(), n);  // NOLINT(bugprone-not-null-terminated-result)
   std::memset(field + n, 0, size - n);
 }
 

@@ -564,7 +564,7 @@ void TMetafileCanvas::DoText(int x, int y, const TRect* clip, bool opaque, const
   std::vector<int> dx(std::size_t(text.size()));
   int before = 0;
   for (std::size_t i = 0; i < dx.size(); ++i) {
-    const int upTo = fm.horizontalAdvance(text.left(qsizetype(i + 1)));
+    const int upTo = fm.horizontalAdvance(text.left(qsizetype(i) + 1));
     dx[i] = upTo - before;
     before = upTo;
   }

@@ -109,7 +109,7 @@ TApplication::TApplication(int& argc, char** argv)
   // A call queued for the main thread that raises is reported like any event.
   rtl::SetSynchronizeExceptionHandler([this](std::exception_ptr error) {
     try {
-      std::rethrow_exception(error);
+      std::rethrow_exception(std::move(error));
     } catch (...) {
       HandleException(this);
     }

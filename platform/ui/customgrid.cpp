@@ -484,7 +484,7 @@ void TCustomGrid::PaintTo(gfx::TCanvas* canvas) {
     FFaultReported = false;
 }
 
-void TCustomGrid::ReportPaintFault(std::exception_ptr fault) {
+void TCustomGrid::ReportPaintFault(const std::exception_ptr& fault) {
   if (FFaultReported) return;
   FFaultReported = true;
   // The error box is shown after the paint, from the message loop: a modal

@@ -139,7 +139,7 @@ class TCustomGrid : public TCustomControl {
   virtual void AfterPaint() {}
 
  private:
-  void ReportPaintFault(std::exception_ptr fault);
+  void ReportPaintFault(const std::exception_ptr& fault);
   int RowsHeight(int from, int to) const;
   std::vector<int> FColWidths;
   std::vector<int> FRowHeights;

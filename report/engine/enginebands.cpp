@@ -98,6 +98,7 @@ void TrptEngine::BuildBandTree(TrptReportPage* page, bool vertical) {
     sorted.emplace(QString::asprintf("%9.2f", double(position)), band);
   }
   std::vector<TrptBand*> list;
+  list.reserve(sorted.size());
   for (const auto& entry : sorted) list.push_back(entry.second);
 
   auto number = [](TrptBand* band) { return band->BandNumber(); };

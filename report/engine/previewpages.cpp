@@ -482,7 +482,7 @@ void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent, Tr
     }
     if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
     if (FPostProcessor->LoadValue(obj.get())) {
-      obj.release();  // freed by the post-processor
+      static_cast<void>(obj.release());  // freed by the post-processor
       continue;
     }
     TrptComponent* c = obj.release();

@@ -136,6 +136,7 @@ int TrptPrintJob::PageAt(int position) const {
 
 std::vector<int> TrptPrintJob::Positions() const {
   std::vector<int> positions;
+  positions.reserve(size_t(std::max(FTotal, 0)));
   for (int i = 0; i < FTotal; ++i) positions.push_back(i);
   if (FOptions.Reverse) std::reverse(positions.begin(), positions.end());
   return positions;

@@ -248,8 +248,8 @@ void TrptIEMatrix::MakeFragment(int objIndex, int x, int y, int w, int h) {
   f.Style = parent.Style;
   f.Left = FXPos[size_t(x)];
   f.Top = FYPos[size_t(y)];
-  f.Width = FXPos[size_t(x + w)] - f.Left;
-  f.Height = FYPos[size_t(y + h)] - f.Top;
+  f.Width = FXPos[size_t(x) + size_t(w)] - f.Left;
+  f.Height = FYPos[size_t(y) + size_t(h)] - f.Top;
   f.Parent = &parent;
   f.IsText = parent.IsText;
   f.IsRichText = parent.IsRichText;

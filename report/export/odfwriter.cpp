@@ -173,8 +173,8 @@ String DecimalPlaces(const String& f) {
 // when the text holds no number.
 String NumericValue(const String& line, const TrptFormat& format) {
   const QChar systemPoint = rtl::FormatSettings().DecimalSeparator;
-  const String point = format.DecimalSeparator();
-  const String thousands = format.ThousandSeparator();
+  const String& point = format.DecimalSeparator();
+  const String& thousands = format.ThousandSeparator();
   String value;
   for (QChar c : line) {
     if (c == u'-' || (c >= u'0' && c <= u'9')) {

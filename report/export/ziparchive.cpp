@@ -164,6 +164,7 @@ void TrptZipArchive::SaveToStream(rtl::TStream& stream) {
 
 void TrptZipArchive::SaveToStreamFromList(rtl::TStream& stream, const rtl::TStrings& fileStreams) {
   std::vector<Source> sources;
+  sources.reserve(size_t(fileStreams.Count()));
   const double now = rtl::Now();
   for (int i = 0; i < fileStreams.Count(); ++i)
     sources.push_back(

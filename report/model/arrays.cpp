@@ -221,7 +221,7 @@ void TrptExtendedObjectList::MoveUp(int index) {
 
 void TrptExtendedObjectList::MoveDown(int index) {
   TrptExtArray::MoveDown(index);
-  for (int i = index; i < FCount - 1; ++i) FObjectList[size_t(i)] = FObjectList[size_t(i + 1)];
+  for (int i = index; i < FCount - 1; ++i) FObjectList[size_t(i)] = FObjectList[size_t(i) + 1];
   FObjectList[size_t(FCount - 1)] = nullptr;
 }
 

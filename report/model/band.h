@@ -52,7 +52,7 @@ class TrptBand : public TrptReportComponent {
   void Draw(gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,
             Extended offsetY) override;
   // The band's rectangle with the designer's tolerances and caption strip.
-  bool IsContain(Extended x, Extended y) const;
+  bool IsContain(Extended x, Extended y) const override;
   TrptComponent* GetContainedComponent(Extended x, Extended y,
                                        TrptComponent* isCanContain = nullptr) override;
   bool IsAcceptAsChild(TrptComponent* parent) const override;

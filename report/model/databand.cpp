@@ -85,6 +85,9 @@ void TrptDataBand::SetCurColumn(rtl::Integer value) {
   if (value > Columns) value = 1;
   FCurColumn = value;
   if (FCurColumn == 1) FMaxY = 0;
+  // The column's place goes in as it is, past the band's snapping to
+  // character cells, as the engine's other band placings do.
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call)
   TrptComponent::SetLeft((ColumnWidth + ColumnGap) * (FCurColumn - 1));
 }
 

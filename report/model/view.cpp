@@ -433,6 +433,7 @@ void TrptView::ComputeHyperlink() {
     rtl::TStringList list;
     if (!sep.isNull()) rptSplitValues(list, text, sep);
     std::vector<String> result;
+    result.reserve(size_t(list.Count()));
     for (int i = 0; i < list.Count(); ++i) result.push_back(list[i]);
     if (result.empty()) result.push_back(text);
     return result;

@@ -40,7 +40,7 @@ TrptXMLItem::~TrptXMLItem() {
     auto& list = *FParent->FItems;
     for (auto it = list.begin(); it != list.end(); ++it) {
       if (it->get() == this) {
-        it->release();
+        static_cast<void>(it->release());  // this item is being freed already
         list.erase(it);
         break;
       }

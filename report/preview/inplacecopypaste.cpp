@@ -63,6 +63,7 @@ std::vector<PlacedObject> OrderedSelection(TrptSelectedObjectsList& selection) {
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<PlacedObject> ordered;
+  ordered.reserve(keyed.size());
   for (auto& k : keyed) ordered.push_back(k.second);
   return ordered;
 }

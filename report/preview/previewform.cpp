@@ -438,7 +438,7 @@ void TrptPreviewForm::BuildRightMenu() {
   while (root->Count() > 0) delete root->Items(0);
   FMirrored.clear();
   auto add = [this, root](const String& caption, int image,
-                          std::function<void()> click) -> ui::TMenuItem* {
+                          const std::function<void()>& click) -> ui::TMenuItem* {
     auto* item = new ui::TMenuItem(RightMenu);
     item->SetCaption(caption);
     item->SetImageIndex(image);

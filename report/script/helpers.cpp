@@ -322,12 +322,14 @@ Variant TscOLEHelper::DispatchInvoke(const std::vector<Variant>& args, unsigned 
 
 Variant TscOLEHelper::GetValue() {
   std::vector<Variant> args;
+  args.reserve(size_t(ParamCount()));
   for (int i = 0; i < ParamCount(); ++i) args.push_back(Param(i)->GetValue());
   return DispatchInvoke(args, rtl::dispMethod | rtl::dispPropertyGet, FNeedResult);
 }
 
 void TscOLEHelper::SetValue(const Variant& value) {
   std::vector<Variant> args;
+  args.reserve(size_t(ParamCount()) + 1);
   for (int i = 0; i < ParamCount(); ++i) args.push_back(Param(i)->GetValue());
   args.push_back(value);
   DispatchInvoke(args,

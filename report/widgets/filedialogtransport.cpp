@@ -84,6 +84,7 @@ bool TrptIOTransportFileDialog::OpenFilter() {
   rtl::TStringList visible;
   FillIOTransportList(visible, FileFilterState(FCreatedFrom));
   std::vector<std::unique_ptr<TrptCustomIOTransport>> clones;
+  clones.reserve(size_t(visible.Count()));
   for (int i = 0; i < visible.Count(); ++i)
     clones.emplace_back(
         static_cast<TrptCustomIOTransport*>(visible.Objects(i))->CreateFilterClone(FCreatedFrom));

@@ -168,7 +168,7 @@ int rptPasteChartSeries(TrptChartView* chart, const String& text) {
     delete item;
     throw;
   }
-  series.release();
+  static_cast<void>(series.release());  // owned by the chart now
   return chart->SeriesCount() - 1;
 }
 

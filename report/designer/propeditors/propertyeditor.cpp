@@ -105,10 +105,9 @@ TrptPropertyEditor::~TrptPropertyEditor() = default;
 std::unique_ptr<TrptPropertyEditor> TrptPropertyEditor::Create(const rtl::TClassInfo* cls,
                                                                TrptCustomDesigner* designer) {
   std::unique_ptr<rtl::TObject> object(cls->CreateInstance());
-  std::unique_ptr<TrptPropertyEditor> editor(dynamic_cast<TrptPropertyEditor*>(object.get()));
-  if (!editor)
+  if (!dynamic_cast<TrptPropertyEditor*>(object.get()))
     throw rtl::Exception(QStringLiteral("%1 is not a property editor").arg(cls->ClassName()));
-  object.release();
+  std::unique_ptr<TrptPropertyEditor> editor(static_cast<TrptPropertyEditor*>(object.release()));
   editor->FDesigner = designer;
   return editor;
 }

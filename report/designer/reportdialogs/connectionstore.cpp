@@ -24,6 +24,7 @@ std::vector<TrptConnection> rptReadConnections(bool system) {
   const String section = QString::fromLatin1(kConnections);
   rtl::TStringList names;
   store.ReadSection(section, names);
+  out.reserve(size_t(names.Count()));
   for (int i = 0; i < names.Count(); ++i)
     out.push_back({names.Get(i), store.ReadString(section, names.Get(i), String()), system});
   return out;

@@ -82,6 +82,7 @@ void TrptDesignerWorkspace::AdjustBands() {
     return a.Index > b.Index;
   });
   std::vector<TrptBand*> bands;
+  bands.reserve(entries.size());
   for (const Entry& e : entries) bands.push_back(e.Band);
 
   // 3. Children follow their parents.

@@ -187,6 +187,7 @@ void TrptReportTreeForm::DragDrop(rtl::TObject* source, int x, int y) {
   // The user's selection, in the order chosen (a drag may start on a node
   // before the tree reported its change).
   std::vector<ui::TTreeNode*> dragged;
+  dragged.reserve(size_t(Tree->SelectionCount()));
   for (int i = 0; i < Tree->SelectionCount(); ++i) dragged.push_back(Tree->Selections(i));
   if (dragged.empty() && Tree->Selected()) dragged.push_back(Tree->Selected());
   bool moved = false;
@@ -198,6 +199,7 @@ void TrptReportTreeForm::DragDrop(rtl::TObject* source, int x, int y) {
       if (c == into) continue;
       // A band hands its objects over and stays where it is.
       std::vector<ui::TTreeNode*> children;
+      children.reserve(size_t(node->Count()));
       for (int i = 0; i < node->Count(); ++i) children.push_back(node->Item(i));
       for (ui::TTreeNode* child : children) moved = MoveNode(child, target) || moved;
       continue;

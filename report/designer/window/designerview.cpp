@@ -186,7 +186,7 @@ void TrptDesignerView::CreateViewMenu() {
   auto* view = dynamic_cast<ui::TMenuItem*>(FForm->FindComponent(QStringLiteral("ViewMenu")));
   if (!view) return;
   auto item = [this](ui::TMenuItem* parent, const char* name, const String& caption,
-                     std::function<void()> click) {
+                     const std::function<void()>& click) {
     auto* mi = new ui::TMenuItem(FForm);
     mi->SetName(QString::fromLatin1(name));
     mi->SetCaption(caption);

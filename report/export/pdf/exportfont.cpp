@@ -278,6 +278,7 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
   // Each glyph stands for the characters of its cluster; only the first
   // glyph of a cluster (in logical order) carries them.
   std::vector<int> starts;
+  starts.reserve(glyphs.size());
   for (const Glyph& g : glyphs) starts.push_back(g.cluster);
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());

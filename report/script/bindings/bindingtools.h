@@ -76,7 +76,7 @@ class TClassBinder {
   }
   // `created` is the object the class's own constructor made, or nullptr
   // when the class has none; the handler returns the object.
-  TClassBinder& Constructor(const String& syntax, ConstructorFn ctor) {
+  TClassBinder& Constructor(const String& syntax, const ConstructorFn& ctor) {
     if (FClass)
       FClass->AddConstructor(
           syntax, TscCallMethodNewEvent([ctor](rtl::TObject* instance, const rtl::TClassInfo*,

@@ -112,7 +112,7 @@ TCryptoAES::TCryptoAES(const void* key, int keyLength) {
     }
     for (int j = 0; j < 4; ++j) w[i][j] = w[i - nk][j] ^ temp[j];
   }
-  FW.resize(std::size_t(FNr + 1));
+  FW.resize(std::size_t(FNr) + 1);
   for (int round = 0; round <= FNr; ++round)
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) FW[round][r][c] = w[4 * round + c][r];
