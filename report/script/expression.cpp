@@ -131,12 +131,8 @@ Variant ScriptJoin(const Variant& a, const Variant& b) {
 
 namespace {
 
-int Compare(const Variant& a, const Variant& b, bool& unordered) {
-  unordered = false;
-  if (IsInt(a) && IsInt(b)) {
-    const int x = a.AsInteger(), y = b.AsInteger();
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
+// Compare beyond two integers.
+__attribute__((noinline)) int CompareOther(const Variant& a, const Variant& b, bool& unordered) {
   if (IsNumber(a) && IsNumber(b)) {
     const double x = NumberOf(a), y = NumberOf(b);
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -152,6 +148,15 @@ int Compare(const Variant& a, const Variant& b, bool& unordered) {
       unordered = true;
       return 1;
   }
+}
+
+inline int Compare(const Variant& a, const Variant& b, bool& unordered) {
+  unordered = false;
+  if (IsInt(a) && IsInt(b)) [[likely]] {
+    const int x = a.AsInteger(), y = b.AsInteger();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  return CompareOther(a, b, unordered);
 }
 
 bool InArray(const Variant& value, const Variant& array) {
@@ -543,8 +548,6 @@ String TscExpression::Finalize() {
   FIsReadOnly = !(dn && !dn->Designator()->IsReadOnly());
   return errorPos;
 }
-
-Variant TscExpression::GetValue() { return FNode->GetValue(); }
 
 void TscExpression::SetValue(const Variant& value) {
   if (FIsReadOnly) return;

@@ -113,7 +113,7 @@ class TscOperatorNode : public TscExpressionNode {
   int FPriority;
 };
 
-class TscExpression : public TscCustomExpression {
+class TscExpression final : public TscCustomExpression {
  public:
   explicit TscExpression(TscScript* script);
   ~TscExpression() override;
@@ -131,7 +131,7 @@ class TscExpression : public TscCustomExpression {
   // Types the tree; the position of the first operator whose operands do not
   // fit, or empty text.
   String Finalize();
-  Variant GetValue() override;
+  Variant GetValue() override { return FNode->GetValue(); }
   void SetValue(const Variant& value) override;
   // Turns x := x + e into the modifier "+" with e left (see expression.cpp),
   // x := x joined with e into "&"; " " when nothing changed.

@@ -192,6 +192,10 @@ void ResetLocal(TscVariable* v) {
 
 Variant TscProcVariable::GetValue() {
   CheckScriptStack();
+  return RunBody();
+}
+
+inline Variant TscProcVariable::RunBody() {
   const bool wasExecuting = FExecuting;
   FExecuting = true;
   if (FIsFunc) {
@@ -231,7 +235,12 @@ Variant TscProcVariable::GetValue() {
   try {
     const TscRunningScript running(FProgram);
     FProgram->Statement()->Execute();
-    result = FIsFunc ? FRefItem->GetValue() : rtl::Null();
+    if (!FIsFunc)
+      result = rtl::Null();
+    else if (!FResultText && !FRefItem->OnGetVarValue())
+      result = *FRefItem->PValue();  // what TscVariable::GetValue gives without a hook
+    else
+      result = FRefItem->GetValue();
   } catch (...) {
     finish();
     throw;
@@ -256,8 +265,9 @@ __attribute__((noinline)) void TscProcVariable::FindLocals() {
     const Local::Store how = typeid(*item) == typeid(TscParamItem)  ? Local::stParam
                              : typeid(*item) == typeid(TscVariable) ? Local::stVariable
                                                                     : Local::stSetValue;
-    FLocals.push_back(
-        {v, dynamic_cast<TscStringVariable*>(item), param && param->IsVarParam(), how});
+    auto* text = dynamic_cast<TscStringVariable*>(item);
+    FLocals.push_back({v, text, param && param->IsVarParam(), how,
+                       !text && how != Local::stSetValue && !v->IsReadOnly()});
   }
   FLocalsOf = FProgram->Count();
   FHasVarParams = false;
@@ -336,8 +346,7 @@ void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
     const Local& l = locals[i];
     // Straight back into the storage of a parameter, or of a typed variable
     // when the value has its type still; the rest as RestoreLocal writes it.
-    if (!l.Text && l.How != Local::stSetValue && !l.Item->IsReadOnly() &&
-        (l.How == Local::stParam || TscVariable::Fits(l.Item->Typ(), saved[i])))
+    if (l.Direct && (l.How == Local::stParam || TscVariable::Fits(l.Item->Typ(), saved[i])))
       *l.Item->PValue() = std::move(saved[i]);
     else
       RestoreLocal(l, std::move(saved[i]));
@@ -380,7 +389,7 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
   if (!FExecuting) {
     if (args > 0) PassArguments(call, args);
     SetNeedResult(needResult);
-    return GetValue();
+    return RunBody();
   }
   // Called again while it runs: the running call's locals are kept here.
   const std::vector<Local>& locals = Locals();
@@ -397,7 +406,7 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
   try {
     if (args > 0) PassArguments(call, args);
     SetNeedResult(needResult);
-    Variant result = GetValue();
+    Variant result = RunBody();
     restored = true;
     RestoreSaved(saved, count);
     return result;

@@ -223,12 +223,18 @@ class TscProcVariable : public TscCustomVariable {
     // parameter, converted into that of a typed variable, or by SetValue.
     enum Store : signed char { stSetValue, stParam, stVariable };
     Store How;
+    // The value may be moved straight into the storage (a writable parameter
+    // or typed variable that keeps no text of its own): always for a
+    // parameter, for a variable when the value has its type.
+    bool Direct;
   };
   const std::vector<Local>& Locals();
   // Finds them again after the local script changed.
   void FindLocals();
   // Writes a saved value back as the item's SetValue would.
   static void RestoreLocal(const Local& l, Variant&& value);
+  // Runs the body; GetValue after its stack check.
+  Variant RunBody();
   // Evaluates every argument, then hands them to the parameters.
   void PassArguments(const TscDesignatorItem* call, int count);
   // Writes `count` saved values back into the locals.

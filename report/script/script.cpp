@@ -152,12 +152,6 @@ TscClassVariable* TscScript::FindClass(const String& name) const {
   return dynamic_cast<TscClassVariable*>(Find(name));
 }
 
-TscScript* TscScript::FindMainProg() {
-  for (TscScript* s = this; s; s = s->FParent)
-    if (s->FMainProg) return s;
-  return nullptr;
-}
-
 // ------------------------------------------------------------ compiling ---
 
 bool TscScript::Translate(const std::function<void(TscILParser&)>& steps) {
@@ -332,13 +326,8 @@ void TscScript::AddCodeLine(const String& unitName, const String& pos) {
   if (at == it->second.end() || *at != line) it->second.insert(at, line);
 }
 
-void TscScript::DoRunLine(const String& unitName, const String& sourcePos) {
-  for (TscScript* s = this; s; s = s->FParent) {
-    if (s->OnRunLine) {
-      s->OnRunLine(this, unitName, sourcePos);
-      return;
-    }
-  }
+void TscScript::RunLineHook(TscScript* owner, const String& unitName, const String& sourcePos) {
+  owner->OnRunLine(this, unitName, sourcePos);
 }
 
 void TscScript::DoYield() {
@@ -470,15 +459,6 @@ void TscScript::SetProgName(const String& name) {
   } else {
     FProgName = name;
     FRunningProcName = nullptr;
-  }
-}
-
-void TscScript::SetRunningProcName(const String* name) {
-  if (FProgRunning) {
-    FProgRunning->SetRunningProcName(name);
-  } else {
-    if (!FProgName.isNull()) FProgName.clear();
-    FRunningProcName = name;
   }
 }
 

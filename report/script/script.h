@@ -89,7 +89,13 @@ class TscScript : public rtl::TComponent {
   bool IsExecutableLine(int lineN, const String& unitName) const;
   void AddCodeLine(const String& unitName, const String& pos);
   // Tells the first script up the parent chain that has a line handler.
-  void DoRunLine(const String& unitName, const String& sourcePos);
+  void DoRunLine(const String& unitName, const String& sourcePos) {
+    for (TscScript* s = this; s; s = s->FParent)
+      if (s->OnRunLine) [[unlikely]] {
+        RunLineHook(s, unitName, sourcePos);
+        return;
+      }
+  }
   // Asks the first script up the parent chain that has a yield handler in
   // (runguard.h says when).
   void DoYield();
@@ -143,7 +149,12 @@ class TscScript : public rtl::TComponent {
   void SetProgName(const String& name);
   // Names the running procedure by its own name's text, which outlives the
   // run (no copy per call); null: no name.
-  void SetRunningProcName(const String* name);
+  void SetRunningProcName(const String* name) {
+    TscScript* s = this;
+    while (s->FProgRunning) s = s->FProgRunning;
+    if (!s->FProgName.isNull()) s->FProgName.clear();
+    s->FRunningProcName = name;
+  }
   TscStatement* Statement() const { return FStatement.get(); }
   bool RTTIAdded() const { return FRTTIAdded; }
   // The position of the statement last started; the statement keeps the
@@ -172,7 +183,11 @@ class TscScript : public rtl::TComponent {
   void SetProgRunning(TscScript* s) { FProgRunning = s; }
   // The first script up the parent chain (itself included) that is a main
   // program; null when there is none.
-  TscScript* FindMainProg();
+  TscScript* FindMainProg() {
+    for (TscScript* s = this; s; s = s->FParent)
+      if (s->FMainProg) return s;
+    return nullptr;
+  }
 
   // Events.
   TscGetUnitEvent OnGetILUnit;
@@ -197,6 +212,8 @@ class TscScript : public rtl::TComponent {
   bool Translate(const std::function<void(TscILParser&)>& steps);
   TscMethodHelper* AddFunction(const String& syntax, const String& category,
                                const String& description);
+  // Calls `owner`'s line handler for this script.
+  void RunLineHook(TscScript* owner, const String& unitName, const String& sourcePos);
 
   const void* FAddedBy = nullptr;
   bool FBreakCalled = false;

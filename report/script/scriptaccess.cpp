@@ -10,9 +10,9 @@
 
 namespace sc {
 
-namespace {
+thread_local constinit TscScript* tRunningScript = nullptr;
 
-thread_local TscScript* tRunning = nullptr;
+namespace {
 
 struct Settings {
   std::mutex Lock;
@@ -94,7 +94,7 @@ TscAccessQuestion SetScriptAccessQuestion(TscAccessQuestion question) {
 
 void CheckScriptAccess(TscAccessKind kind, const String& target) {
   TscScript* holder = nullptr;
-  for (TscScript* s = tRunning; s && !holder; s = s->Parent())
+  for (TscScript* s = tRunningScript; s && !holder; s = s->Parent())
     if (s->TemplateOrigin().IsTemplate) holder = s;
   if (!holder) return;
   TscTemplateOrigin& origin = holder->TemplateOrigin();
@@ -119,9 +119,5 @@ void CheckScriptAccess(TscAccessKind kind, const String& target) {
           .arg(what, origin.FileName.isEmpty() ? QStringLiteral("this report template")
                                                : origin.FileName));
 }
-
-TscRunningScript::TscRunningScript(TscScript* script) : FSaved(tRunning) { tRunning = script; }
-
-TscRunningScript::~TscRunningScript() { tRunning = FSaved; }
 
 }  // namespace sc

@@ -61,12 +61,15 @@ TscAccessQuestion SetScriptAccessQuestion(TscAccessQuestion question);
 // run outside any script is not limited.
 void CheckScriptAccess(TscAccessKind kind, const String& target);
 
+// The script whose code runs on this thread; null outside scripts.
+extern thread_local constinit TscScript* tRunningScript;
+
 // Marks the script whose code runs on this thread while it lives (the main
 // block, a procedure, an event handler).
 class TscRunningScript {
  public:
-  explicit TscRunningScript(TscScript* script);
-  ~TscRunningScript();
+  explicit TscRunningScript(TscScript* script) : FSaved(tRunningScript) { tRunningScript = script; }
+  ~TscRunningScript() { tRunningScript = FSaved; }
   TscRunningScript(const TscRunningScript&) = delete;
   TscRunningScript& operator=(const TscRunningScript&) = delete;
 

@@ -76,7 +76,7 @@ TscAssignmentStmt::~TscAssignmentStmt() {
 void TscAssignmentStmt::Optimize() {
   FVar = dynamic_cast<TscVariableDesignator*>(FDesignator) ? FDesignator->RefItem() : FDesignator;
   TscCustomVariable* single = FExpression->SingleItem();
-  FExpr = single ? single : FExpression;
+  FExpr = single ? single : FExpression->Root();
   FVarText = dynamic_cast<TscStringVariable*>(FVar);
   if (!FVarText && typeid(*FVar) == typeid(TscVariable)) {
     FVarStore = FVar;
@@ -507,6 +507,8 @@ TscProcVariable* TscDesignator::PlainCall() {
 
 Variant TscDesignator::GetValue() {
   if (FLateBindingXmlSource) ResolveLate();
+  if (FCallKind == ckPlain) [[likely]]
+    return static_cast<TscProcVariable*>(DItem(0)->Ref())->Call(DItem(0), FNeedResult);
   if (FCallKind != ckOther)
     if (TscProcVariable* proc = PlainCall()) return proc->Call(DItem(0), FNeedResult);
   return DoCalc(rtl::Null(), false);
