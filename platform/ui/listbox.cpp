@@ -15,6 +15,21 @@ RTL_DEFINE_ENUM(TListBoxStyle, "lbStandard", "lbOwnerDrawFixed")
 
 namespace {
 
+// A list taking the focus makes its first item current when none is, to
+// show where the keys start. That is no pick of the user's: the list keeps
+// no current item (the arrow keys still start at the first) and no click
+// is heard.
+class ListWidget : public QListWidget {
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    const bool none = currentRow() < 0;
+    const QSignalBlocker block(this);
+    QListWidget::focusInEvent(event);
+    if (none && currentRow() >= 0)
+      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+};
+
 // The items of an owner-drawn list: each drawn by the list box through a
 // canvas over the view's painter, all of the list's item height.
 class OwnerDrawDelegate : public QStyledItemDelegate {
@@ -131,7 +146,7 @@ void TListBox::DescribeClass(rtl::TClassBuilder<TListBox>&) {}
 TCustomListBox::TCustomListBox(rtl::TComponent* owner)
     : TWinControl(owner), FItems(std::make_unique<TListBoxStrings>(this)) {
   SetBounds(0, 0, 121, 97);
-  auto* w = new QListWidget();
+  auto* w = new ListWidget();
   w->setSelectionMode(QAbstractItemView::SingleSelection);
   // The user moved the current item (clicks and keys; changes made in code
   // block the signal).

@@ -199,14 +199,24 @@ bool TrptPopupForm::HandleEvent(QEvent* event) {
   // Shown over a modal window (the designer opened from the preview, an
   // editor's dialog), the pop-up belongs to that window; else the window
   // blocks it and the pop-up takes no click.
-  if (event->type() == QEvent::Show && Widget() && Widget()->windowHandle())
-    if (QWidget* modal = QApplication::activeModalWidget();
-        modal && modal != Widget() && modal->windowHandle())
+  if (event->type() == QEvent::Show && Widget() && Widget()->windowHandle()) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != Widget() && modal->windowHandle())
       Widget()->windowHandle()->setTransientParent(modal->windowHandle());
+    QWidget* active = QApplication::activeWindow();
+    FOpenedOver = active && active != Widget() ? active : modal;
+  }
   const bool handled = TrptBaseForm::HandleEvent(event);
-  if (event->type() == QEvent::WindowDeactivate && Visible()) {
-    PopupFormCloseTime = rptTickCount();
-    Close();
+  if (event->type() == QEvent::WindowDeactivate) {
+    if (Visible()) {
+      // The user went elsewhere.
+      PopupFormCloseTime = rptTickCount();
+      Close();
+    } else if (FOpenedOver && FOpenedOver->isVisible() && FOpenedOver != Widget()) {
+      // Closed while it held the keys (a value picked, Escape): no window
+      // manager is bound to give them back to the window it came from.
+      FOpenedOver->activateWindow();
+    }
   }
   return handled;
 }

@@ -4,6 +4,7 @@
 // pop-up form of the designer's drop-down editors.
 #pragma once
 
+#include <QPointer>
 #include <cstdint>
 
 #include "report/widgets/baseform.h"
@@ -114,6 +115,11 @@ class TrptPopupForm : public TrptBaseForm {
  protected:
   bool HandleEvent(QEvent* event) override;
   void DoClose(ui::TCloseAction& action) override;
+
+ private:
+  // The window the pop-up was opened over, which has the keys back when the
+  // pop-up closes while it holds them.
+  QPointer<QWidget> FOpenedOver;
 };
 
 // Milliseconds of a steady clock (the system's tick count).

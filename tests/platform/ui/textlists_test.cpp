@@ -145,6 +145,18 @@ TEST_F(Lists, ListBoxPicksByClickAndKeysButNotInCode) {
   TListBox* l = F->List1;
   EXPECT_EQ(l->Count(), 3);
   EXPECT_EQ(l->ItemIndex(), -1);
+  // The focus coming to a list with no current item picks none; the first
+  // arrow key picks the first.
+  F->Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(F->Widget()));
+  ListW()->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(ListW()->hasFocus());
+  EXPECT_EQ(l->ItemIndex(), -1);
+  EXPECT_TRUE(F->Log.isEmpty());
+  QTest::keyClick(ListW(), Qt::Key_Down);
+  EXPECT_EQ(l->ItemIndex(), 0);
+  EXPECT_EQ(F->Log, QStringList{QStringLiteral("click:0")});
+  F->Log.clear();
   l->SetItemIndex(1);
   EXPECT_EQ(l->ItemIndex(), 1);
   EXPECT_TRUE(F->Log.isEmpty());

@@ -217,6 +217,42 @@ TEST_F(ObjectInspector, ValueListPicksAnEnumerationAndAField) {
   EXPECT_GE(Modifications, 2);
 }
 
+// A value the list does not hold (a colour of no name): the list opens
+// with no item picked and stays open until the user picks one, and once
+// picked the designer's window has the keys back in the inspector's edit.
+TEST_F(ObjectInspector, AValueListOverAValueItDoesNotHoldWaitsForThePick) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  memo->SetColor(gfx::TColor(0x123456));
+  Select({memo});
+  Designer->Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Designer->Widget()));
+  Click(Cell(Row("Color"), false));
+  const int before = Modifications;
+  QTest::mouseClick(Inspector->ComboBtn->Widget(), Qt::LeftButton);
+  Settle();
+  ASSERT_NE(Inspector->FPopupLB, nullptr);
+  QWidget* list = Inspector->FPopupLB->Widget();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+  Settle();
+  ASSERT_NE(Inspector->FPopupLB, nullptr) << "the list closed by itself";
+  EXPECT_TRUE(list->hasFocus());
+  EXPECT_EQ(Inspector->FPopupLB->ItemIndex(), -1);
+  EXPECT_EQ(memo->Color(), gfx::TColor(0x123456));
+  EXPECT_EQ(Modifications, before);
+
+  auto* widget = qobject_cast<QListWidget*>(list);
+  const int index = Inspector->FPopupLB->Items()->IndexOf(QStringLiteral("clYellow"));
+  ASSERT_GE(index, 0);
+  widget->scrollToItem(widget->item(index));
+  QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    widget->visualItemRect(widget->item(index)).center());
+  Settle();
+  EXPECT_EQ(memo->Color(), gfx::clYellow);
+  EXPECT_EQ(Modifications, before + 1);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Designer->Widget()));
+  EXPECT_EQ(QApplication::focusWidget(), Edit());
+}
+
 TEST_F(ObjectInspector, TheColourListDrawsASwatchOfEachColour) {
   Select({Object("Memo7")});
   Click(Cell(Row("Color"), false));
