@@ -239,6 +239,8 @@ void TrptObjectInspector::Layout() {
   if (!FPanel) return;
   const int width = std::max(Box->ClientWidth(), 60);
   FPanel->SetBounds(0, 0, width, std::max(RowCount() * FRowHeight, 1));
+  // The box scrolls over the rows as many as there are now.
+  Box->Realign();
   if (FSplitterPos > width - 10) FSplitterPos = width / 2;
   PlaceControls();
 }

@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <memory>
 
@@ -20,6 +23,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/paintbox.h"
+#include "platform/ui/scrollbox.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/scriptcode.h"
@@ -480,6 +484,31 @@ TEST_F(ObjectInspector, NamedNumbersArePickedTypedAndABadOneIsNamed) {
     EXPECT_EQ(Inspector->Edit1->Text(), old);
     EXPECT_EQ(Modifications, before);
   }
+}
+
+// A window too short for a text object's rows: the grid scrolls to the
+// rows below with the wheel, and a row made current below the fold is
+// brought into view with its edit.
+TEST_F(ObjectInspector, AShortWindowScrollsToEveryRow) {
+  Designer->SetBounds(0, 0, 320, 260);
+  Select({Object("Memo7")});
+  ui::TScrollBox* box = Inspector->Box;
+  const int rows = Inspector->RowCount() * Inspector->RowHeight();
+  ASSERT_GT(rows, box->ClientHeight());
+  QScrollBar* vertical = qobject_cast<QScrollArea*>(box->Widget())->verticalScrollBar();
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_EQ(vertical->maximum(), rows - box->ClientHeight());
+  // The wheel turned down over the grid.
+  const QPointF at(20, 20);
+  QWheelEvent wheel(at, Grid()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Grid(), &wheel);
+  EXPECT_EQ(box->VertPosition(), Inspector->RowHeight());
+  // The last row current: it and its edit are in view.
+  Inspector->SetItemIndex(Inspector->RowCount() - 1);
+  Settle();
+  EXPECT_EQ(box->VertPosition(), rows - box->ClientHeight());
+  EXPECT_TRUE(Inspector->Edit1->Visible());
 }
 
 }  // namespace
