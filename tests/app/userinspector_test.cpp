@@ -40,6 +40,7 @@
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
 #include "report/widgets/reportdialogs.h"
+#include "tests/app/userinspect.h"
 #include "tests/app/userrescue.h"
 #include "tests/app/usersession.h"
 #include "tests/fixtures/process.h"
@@ -99,83 +100,6 @@ std::optional<Word> WordEndingAt(const std::vector<Word>& words, const Word& at)
   for (const Word& w : words)
     if (std::abs(w.YMin - at.YMin) < 1 && std::abs(w.XMax - at.XMax) < 1.5) return w;
   return std::nullopt;
-}
-
-TrptObjectInspector* Inspector(TrptDesignerForm* d) {
-  return dynamic_cast<TrptObjectInspector*>(d->Inspector);
-}
-
-int Row(TrptObjectInspector* oi, const char* name) {
-  for (int i = 0; i < oi->RowCount(); ++i)
-    if (oi->RowName(i) == QLatin1String(name)) return i;
-  return -1;
-}
-
-// The row brought into the inspector's view with the mouse wheel over the
-// grid, as the user scrolls to it.
-void ScrollTo(TrptObjectInspector* oi, int row) {
-  QWidget* grid = oi->PB->Widget();
-  const int h = oi->RowHeight();
-  for (int turns = 0; turns < 400; ++turns) {
-    const int top = oi->Box->VertPosition();
-    const int bottom = top + oi->Box->ClientHeight();
-    int delta = 0;
-    if (row * h < top) delta = 120;
-    if ((row + 1) * h > bottom) delta = -120;
-    if (delta == 0) return;
-    const QPointF at(grid->width() / 2.0, top + oi->Box->ClientHeight() / 2.0);
-    QWheelEvent e(at, grid->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(grid, &e);
-  }
-  ADD_FAILURE() << "the inspector never scrolled to row " << row << " (at "
-                << oi->Box->VertPosition() << " of " << oi->Box->ClientHeight() << ", grid "
-                << grid->height() << ", window " << oi->Height() << ")";
-}
-
-// A click on a row's name (it becomes current), or at `dx` into its value
-// cell.
-void ClickRow(TrptObjectInspector* oi, const char* name, std::optional<int> dx = std::nullopt) {
-  const int row = Row(oi, name);
-  ASSERT_GE(row, 0) << name;
-  ScrollTo(oi, row);
-  const int y = row * oi->RowHeight() + oi->RowHeight() / 2;
-  ClickOn(oi->PB->Widget(), QPoint(dx ? oi->SplitterPos() + *dx : 20, y));
-}
-
-// A value typed into a row and Enter.
-void TypeRow(TrptObjectInspector* oi, const char* name, const QString& text) {
-  ClickRow(oi, name);
-  QWidget* edit = oi->Edit1->Widget();
-  ASSERT_TRUE(edit->isVisible());
-  Keys(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(edit, text);
-  Keys(edit, Qt::Key_Return);
-}
-
-// A row made current and its value list opened (its arrow button).
-void OpenList(TrptObjectInspector* oi, const char* name) {
-  ClickRow(oi, name);
-  ASSERT_TRUE(oi->ComboPanel->Visible()) << name;
-  ClickOn(oi->ComboBtn->Widget());
-}
-
-bool ListOpen(TrptDesignerForm* d) {
-  TrptObjectInspector* oi = d ? Inspector(d) : nullptr;
-  return oi && oi->FPopupLB && oi->FPopupLB->Widget()->isVisible();
-}
-
-// The open value list's item clicked, at the list itself: a click at the
-// pop-up's window, just shown, does not reach the list on the virtual
-// display.
-void PickFromList(TrptObjectInspector* oi, const char* item) {
-  auto* list = qobject_cast<QListWidget*>(oi->FPopupLB->Widget());
-  ASSERT_NE(list, nullptr);
-  const int index = oi->FPopupLB->Items()->IndexOf(QString::fromLatin1(item));
-  ASSERT_GE(index, 0) << item << ": " << oi->FPopupLB->Items()->Text().toStdString();
-  list->scrollToItem(list->item(index));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    list->visualItemRect(list->item(index)).center());
 }
 
 // A click on an object of the design surface, with the pointer brought
@@ -249,7 +173,7 @@ TEST_F(UserInspects, ChangesObjectsThroughTheInspectorAndExportsThePDF) {
           {"the dataset picked",
            [] {
              TrptMemoView* cell = Memo(kTemperatureCell);
-             return !ListOpen(OpenDesigner()) && cell && cell->DataSet() &&
+             return ListClosed(OpenDesigner()) && cell && cell->DataSet() &&
                     rpt::rptPopupMayOpen(150);
            },
            [] { OpenList(Inspector(OpenDesigner()), "DataField"); }},
@@ -258,7 +182,7 @@ TEST_F(UserInspects, ChangesObjectsThroughTheInspectorAndExportsThePDF) {
           // The "Printed" line's Visible box.
           {"the field picked",
            [] {
-             return !ListOpen(OpenDesigner()) && Memo("[rptDBWyniki.\"DANE1\"]") &&
+             return ListClosed(OpenDesigner()) && Memo("[rptDBWyniki.\"DANE1\"]") &&
                     !Memo(kTemperatureCell);
            },
            [] {
@@ -312,7 +236,7 @@ TEST_F(UserInspects, ChangesObjectsThroughTheInspectorAndExportsThePDF) {
           // A height typed for both, then Ctrl+Z where the typing was.
           {"the colour picked",
            [] {
-             return !ListOpen(OpenDesigner()) && Memo(kTitle) && Memo(kDevice) &&
+             return ListClosed(OpenDesigner()) && Memo(kTitle) && Memo(kDevice) &&
                     Memo(kTitle)->Color() == gfx::clYellow;
            },
            [&] {
