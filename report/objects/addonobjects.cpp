@@ -69,6 +69,10 @@ void rptRegisterAddOnObjects() {
                                       0, 24, TrptObjectCategories{});
   GetObjectRegistry().RegisterObject1(TrptGradientView::StaticClass(), nullptr, String(), String(),
                                       0, 50, TrptObjectCategories{});
+  // The chart: picture 25 of the object pictures; its hint is the class's
+  // description and its empty category set makes it a report-page object.
+  GetObjectRegistry().RegisterObject1(TrptChartView::StaticClass(), nullptr, String(), String(), 0,
+                                      25, TrptObjectCategories{});
   // After the report classes, whose TrptView the objects descend from.
   rptRegisterReportBindings();
   sc::AddRTTIModuleClass(MakeViewFunctions);

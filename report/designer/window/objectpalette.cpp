@@ -49,10 +49,26 @@ const BandItem kBandItems[] = {
 // The bands a page holds once.
 constexpr int kSingleBands[] = {0, 1, 2, 3, 15, 16};
 
-// The hint of a class: its string-table text, else its name without the
-// library's prefix.
+// The description a report class gives of itself, asked of a temporary
+// instance; empty when the class cannot be made or says nothing of its own.
+String ClassDescription(const rtl::TClassInfo* cls) {
+  if (!cls || !cls->InheritsFrom(TrptComponent::StaticClass())) return String();
+  try {
+    std::unique_ptr<rtl::TObject> probe(cls->CreateInstance(nullptr));
+    auto* component = dynamic_cast<TrptComponent*>(probe.get());
+    if (!component) return String();
+    const String text = component->GetDescription();
+    return text == cls->ClassName() ? String() : text;
+  } catch (...) {
+    return String();
+  }
+}
+
+// The hint of a class: its string-table text, else the class's
+// description, else its name without the library's prefix.
 String ClassHint(const TrptObjectItem* item) {
   if (!item->ButtonHint.isEmpty()) return rptGetResources()->Get(item->ButtonHint);
+  if (String described = ClassDescription(item->ClassRef); !described.isEmpty()) return described;
   String name = item->ClassRef ? item->ClassRef->ClassName() : item->CategoryName;
   if (name.startsWith(QLatin1String("Trpt"))) name = name.mid(4);
   return name;

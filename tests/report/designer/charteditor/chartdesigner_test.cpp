@@ -9,6 +9,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 
@@ -20,13 +22,17 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/toolbar.h"
 #include "report/designer/charteditor/charteditorform.h"
 #include "report/designer/charteditor/seriesgallery.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/model/databand.h"
 #include "report/model/dbdataset.h"
 #include "report/model/options.h"
+#include "report/model/registries.h"
 #include "report/model/reportdatasets.h"
 #include "report/objects/chartview.h"
 #include "tests/fixtures/modals.h"
@@ -161,6 +167,74 @@ TEST_F(ChartInTheDesigner, ALineSeriesFromDane2IsAddedCopiedIntoTheSecondChartAn
   image.save(S("pictures/chart_designer_preview.png"));
   EXPECT_GT(PixelsOf(image, QRect(0, 0, 360, 300), gfx::clBlue), 100);
   EXPECT_GT(PixelsOf(image, QRect(370, 0, 380, 300), gfx::clBlue), 100);
+}
+
+// The palette's chart button: picture 25 of the object pictures, the class's
+// description as its hint, shown on a report page. A click on it and one on
+// the data band insert a chart there; the saved template holds it and its
+// double-click editor is the chart editor window.
+TEST_F(ChartInTheDesigner, ThePaletteInsertsAChartThatIsSavedAndEdited) {
+  const QString file = dir.filePath(S("inserted.re3"));
+  report->SetFileName(file);
+  report->DesignReport(false);
+  Settle();
+  TrptDesignerForm* d = OpenForm<TrptDesignerForm>();
+  ASSERT_NE(d, nullptr);
+  ui::TToolButton* chartButton = nullptr;
+  const TrptObjectCollection& reg = GetObjectRegistry();
+  for (int i = 0; i < d->ObjectsTB1->ButtonCount(); ++i) {
+    ui::TToolButton* b = d->ObjectsTB1->Buttons(i);
+    if (b->Tag() >= 0 && b->Tag() < reg.Count() &&
+        reg.GetObjectItem(int(b->Tag()))->ClassRef == TrptChartView::StaticClass())
+      chartButton = b;
+  }
+  ASSERT_NE(chartButton, nullptr) << "no chart on the palette";
+  EXPECT_TRUE(chartButton->Visible());
+  EXPECT_EQ(chartButton->ImageIndex(), 25);
+  EXPECT_EQ(chartButton->Hint(), S("Chart object"));
+  d->Widget()->grab().save(S("pictures/chart_palette.png"));
+
+  QTest::mouseClick(chartButton->Widget(), Qt::LeftButton);
+  ASSERT_EQ(d->Workspace->Insertion().ComponentClass, TrptChartView::StaticClass());
+  // A click on the data band, left of where the page ends.
+  QWidget* surface = d->Workspace->Widget();
+  const QPoint at(int(band->AbsLeft() + 40), int(band->AbsTop() + 4));
+  QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(surface, &move);
+  QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+  Settle();
+  ASSERT_EQ(d->SelectedObjects().Count(), 1);
+  auto* inserted = dynamic_cast<TrptChartView*>(d->SelectedObjects().Items(0));
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted->Parent(), band);
+  EXPECT_GT(inserted->Width(), 0);
+  EXPECT_GT(inserted->Height(), 0);
+  EXPECT_TRUE(d->Modified());
+  const String name = inserted->Name();
+  EXPECT_FALSE(name.isEmpty());
+
+  // Its double-click editor: the chart editor window, left by Cancel.
+  bool opened = false;
+  testsupport::AnswerModals({[&opened](QWidget*) {
+    TrptChartEditorForm* form = OpenForm<TrptChartEditorForm>();
+    ASSERT_NE(form, nullptr);
+    opened = true;
+    form->CancelB->Click();
+  }});
+  EXPECT_FALSE(d->EditSelectedObject());
+  EXPECT_TRUE(opened);
+
+  d->SaveCmdExecute(nullptr);
+  d->Close();
+  Settle();
+  TrptReport saved(nullptr);
+  saved.EngineOptions()->NewSilentMode = simSilent;
+  saved.DataSets()->Add(Wyniki());
+  ASSERT_TRUE(saved.LoadFromFile(file, true));
+  auto* read = dynamic_cast<TrptChartView*>(saved.FindObject(name));
+  ASSERT_NE(read, nullptr) << name.toStdString();
+  EXPECT_EQ(read->Parent()->Name(), band->Name());
 }
 
 }  // namespace
