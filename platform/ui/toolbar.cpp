@@ -114,6 +114,8 @@ void TToolButton::SetStyle(TToolButtonStyle value) {
 void TToolButton::SetImageIndex(int value) {
   FImageIndex = value;
   UpdateLook();
+  // Words in place of a picture, or the other way round, change the width.
+  if (Parent()) Parent()->Realign();
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* value) {
@@ -187,6 +189,9 @@ void TToolButton::CheckMenuDropdown() {
 void TToolButton::TextChanged() {
   UpdateLook();
   TWinControl::TextChanged();
+  // A button that shows its words is as wide as they are: the bar lays its
+  // buttons out again.
+  if (Parent()) Parent()->Realign();
 }
 
 void TToolButton::UpdateLook() {

@@ -84,6 +84,15 @@ const Shown kShown[] = {
     {"a tool window's item", "2394",
      [](TrptDesignerForm* d) { return CaptionOf(d, "InspectorTBMI"); }},
     {"a Text bar button", "2324", [](TrptDesignerForm* d) { return HintOf(d, "BoldB"); }},
+    {"the Help menu", "2401", [](TrptDesignerForm* d) { return CaptionOf(d, "HelpMenu"); }},
+    {"the Help menu's item", "2403", [](TrptDesignerForm* d) { return CaptionOf(d, "AboutMI"); }},
+    // The words of the buttons that show no picture.
+    {"a Text bar button's words", "2461",
+     [](TrptDesignerForm* d) { return CaptionOf(d, "FontB"); }},
+    {"a Frame bar button's words", "2344",
+     [](TrptDesignerForm* d) { return CaptionOf(d, "FrameEditB"); }},
+    {"the Alignment bar's grid button", "2369",
+     [](TrptDesignerForm* d) { return CaptionOf(d, "SetToGridB"); }},
     {"a Frame bar button", "2343", [](TrptDesignerForm* d) { return HintOf(d, "FrameNoB"); }},
     {"an alignment button", "2316", [](TrptDesignerForm* d) { return HintOf(d, "CenterHorzB"); }},
     {"a code page button", "2302", [](TrptDesignerForm* d) { return CaptionOf(d, "RunScriptB"); }},
@@ -156,6 +165,8 @@ TEST_F(DesignerCaptions, TheLanguageMenuSwitchesAndRemembers) {
   german->Click();
   EXPECT_EQ(CaptionOf(designer, "FileMenu"), QStringLiteral("&Datei"));
   EXPECT_EQ(designer->ObjectSelectB->Hint(), QStringLiteral("Auswahlwerkzeug"));
+  EXPECT_EQ(CaptionOf(designer, "HelpMenu"), QStringLiteral("&Hilfe"));
+  EXPECT_EQ(CaptionOf(designer, "FrameEditB"), QStringLiteral("Rahmen bearbeiten"));
   designer->Free();
   Settle();
 
