@@ -369,12 +369,28 @@ QImage DesignerButtons() {
   m[20] = [](QPainter& p) { Pencil(p); };
   m[21] = [](QPainter& p) { Magnifier(p, 1); };
   m[22] = [](QPainter& p) { Magnifier(p, -1); };
-  for (int i = 0; i < 4; ++i) m[23 + i] = [i](QPainter& p) { Arrow(p, i * 90.0, kInk); };
+  for (int i = 1; i < 4; ++i) m[23 + i] = [i](QPainter& p) { Arrow(p, i * 90.0, kInk); };
+  // The font colour button: a letter over the colour's bar.
+  m[23] = [](QPainter& p) {
+    p.save();
+    p.translate(0, -2);
+    Letter(p, QStringLiteral("A"), kInk);
+    p.restore();
+    p.fillRect(QRectF(1, 13, 15, 3), kRed);
+  };
   // The frame and highlight windows' buttons: top, bottom, left and right
   // lines, all of them and none, the fill, the font, up and down.
   const int sides[] = {4, 8, 1, 2, 15, 0};
   for (int i = 0; i < 6; ++i) m[32 + i] = [s = sides[i]](QPainter& p) { Frame(p, s); };
   m[38] = [](QPainter& p) { FillPot(p); };
+  // The frame colour button: a pencil over the colour's bar.
+  m[39] = [](QPainter& p) {
+    p.save();
+    p.translate(0, -2);
+    Pencil(p);
+    p.restore();
+    p.fillRect(QRectF(1, 13, 15, 3), kBlue);
+  };
   m[59] = [](QPainter& p) { Letter(p, QStringLiteral("F"), kBlue); };
   m[100] = [](QPainter& p) { Arrow(p, -90.0, kInk); };
   m[101] = [](QPainter& p) { Arrow(p, 90.0, kInk); };

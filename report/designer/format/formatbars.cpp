@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/stringlist.h"
@@ -25,6 +26,7 @@
 #include "report/model/lineview.h"
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
+#include "report/model/resources.h"
 #include "report/model/shapeview.h"
 #include "report/model/styles.h"
 #include "report/model/utils.h"
@@ -113,6 +115,7 @@ TrptFormatBars::TrptFormatBars(rtl::TComponent* owner, TrptCustomDesigner* desig
   CreateTextBar(site);
   CreateFrameBar(site);
   CreateAlignBar(site);
+  ShowPictures();
 }
 
 TrptFormatBars::~TrptFormatBars() = default;
@@ -144,7 +147,6 @@ void TrptFormatBars::CreateTextBar(ui::TWinControl* site) {
   TextTB = new ui::TToolBar(Owner());
   TextTB->SetName(QStringLiteral("TextTB"));
   TextTB->SetCaption(QStringLiteral("Text"));
-  TextTB->SetShowCaptions(true);
   TextTB->SetParent(site);
   TextTB->SetAlign(ui::alTop);
 
@@ -217,7 +219,6 @@ void TrptFormatBars::CreateFrameBar(ui::TWinControl* site) {
   FrameTB = new ui::TToolBar(Owner());
   FrameTB->SetName(QStringLiteral("FrameTB"));
   FrameTB->SetCaption(QStringLiteral("Frame"));
-  FrameTB->SetShowCaptions(true);
   FrameTB->SetParent(site);
   FrameTB->SetAlign(ui::alTop);
   FrameTopB = AddButton(FrameTB, "FrameTopB", "Top", "Top Line", tgFrameTop, true);
@@ -291,6 +292,32 @@ void TrptFormatBars::CreateAlignBar(ui::TWinControl* site) {
     *r.Button = AddButton(AlignTB, r.Name, r.Caption, r.Hint, int(r.Command));
     (*r.Button)->OnClick = [this](rtl::TObject* sender) { AlignClick(sender); };
   }
+}
+
+void TrptFormatBars::ShowPictures() {
+  // The pictures of the designer's button pictures: the frame lines, all
+  // and none as the frame editor shows them, the colour buttons', and the
+  // letters and text alignments the picture list draws.
+  const std::pair<ui::TToolButton*, int> pictures[] = {
+      {FrameTopB, 32},      {FrameBottomB, 33},     {FrameLeftB, 34},
+      {FrameRightB, 35},    {FrameAllB, 36},        {FrameNoB, 37},
+      {FillColorB, 38},     {FrameColorB, 39},      {FontColorB, 23},
+      {BoldB, 7},           {ItalicB, 8},           {UnderlineB, 9},
+      {TextAlignLeftB, 10}, {TextAlignCenterB, 11}, {TextAlignRightB, 12}};
+  gfx::TImageList* images = rptGetResources()->MainButtonImages();
+  int last = 0;
+  for (const auto& [button, picture] : pictures) last = std::max(last, picture);
+  const bool pictured = images && images->Count() > last;
+  for (ui::TToolBar* bar : {TextTB, FrameTB}) {
+    bar->SetShowCaptions(false);
+    bar->SetImages(pictured ? images : nullptr);
+    // A picture's button is the picture and a margin.
+    if (pictured) {
+      bar->SetButtonWidth(images->Width() + 7);
+      bar->SetButtonHeight(images->Height() + 7);
+    }
+  }
+  for (const auto& [button, picture] : pictures) button->SetImageIndex(pictured ? picture : -1);
 }
 
 // ------------------------------------------------------------- applying --

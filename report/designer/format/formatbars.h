@@ -59,6 +59,10 @@ class TrptFormatBars : public rtl::TComponent {
   void FillStyleList();
   // Shows the selection's state on the bars and enables what applies.
   void UpdateControls();
+  // The Text and Frame bars' buttons show their pictures of the designer's
+  // button pictures (again after a resolution change); without the
+  // pictures every button shows its words.
+  void ShowPictures();
 
   TSampleFormat& SampleFormat() { return FSampleFormat; }
   // Applies an attribute as its control would, given the control (tests

@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
@@ -29,6 +31,7 @@
 #include "report/model/fills.h"
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
+#include "report/model/resources.h"
 #include "report/widgets/reportdialogs.h"
 #include "tests/fixtures/modals.h"
 #include "tests/report/designer/window/fixture.h"
@@ -325,6 +328,91 @@ TEST_F(FormatBarsTest, TheFillEditorButtonFillsTheSelectionThroughTheDialog) {
     ASSERT_NE(g, nullptr) << name.toStdString();
     EXPECT_EQ(g->Color(), gfx::clTeal) << name.toStdString();
   }
+}
+
+// How far two pixels are apart: the largest difference of a channel, the
+// colours weighed by their opacity (the icon keeps them premultiplied).
+int Distance(QRgb a, QRgb b) {
+  const auto channel = [](QRgb p, int shift) { return int((p >> shift) & 0xFF) * qAlpha(p) / 255; };
+  int most = std::abs(qAlpha(a) - qAlpha(b));
+  for (int shift : {0, 8, 16})
+    most = std::max(most, std::abs(channel(a, shift) - channel(b, shift)));
+  return most;
+}
+
+// The Text and Frame bars' buttons show their pictures of the designer's
+// button pictures, the others their words (the bars are saved in
+// pictures/format_bars.png to look at); without the picture files every
+// button shows its words.
+TEST_F(FormatBarsTest, TheButtonsShowTheirPicturesOrTheirWords) {
+  struct Case {
+    ui::TToolButton* Button;
+    int Picture;  // -1: words
+  };
+  const Case cases[] = {
+      {Bars->FrameTopB, 32},      {Bars->FrameBottomB, 33},     {Bars->FrameLeftB, 34},
+      {Bars->FrameRightB, 35},    {Bars->FrameAllB, 36},        {Bars->FrameNoB, 37},
+      {Bars->FillColorB, 38},     {Bars->FrameColorB, 39},      {Bars->FontColorB, 23},
+      {Bars->BoldB, 7},           {Bars->ItalicB, 8},           {Bars->UnderlineB, 9},
+      {Bars->TextAlignLeftB, 10}, {Bars->TextAlignCenterB, 11}, {Bars->TextAlignRightB, 12},
+      {Bars->FrameEditB, -1},     {Bars->FillEditB, -1},        {Bars->FrameStyleB, -1},
+      {Bars->FontB, -1},          {Bars->HighlightB, -1},
+  };
+  // The pictures beside the program, read again for the window's
+  // resolution.
+  TrptResources* res = rptGetResources();
+  const String oldFolder = res->PicturesFolder();
+  const String pictures = qEnvironmentVariable("KORVI_BIN_DIR") + QStringLiteral("/pictures/");
+  const int ppi = res->ImagesPPI();
+  res->SetPicturesFolder(pictures);
+  res->SetImagesPPI(ppi + 1);
+  res->SetImagesPPI(ppi);
+  Bars->ShowPictures();
+  Settle();
+  Form->DockTop->Widget()->grab().save(QStringLiteral("pictures/format_bars.png"));
+  gfx::TImageList* images = res->MainButtonImages();
+  ASSERT_NE(images, nullptr);
+  ASSERT_GT(images->Count(), 39) << "the designer's button pictures are missing";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Button->Name().toStdString());
+    auto* tool = qobject_cast<QToolButton*>(c.Button->Widget());
+    ASSERT_NE(tool, nullptr);
+    if (c.Picture < 0) {
+      EXPECT_TRUE(tool->icon().isNull());
+      EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextOnly);
+      EXPECT_EQ(tool->text(), c.Button->Hint()) << "the words are the button's text";
+      continue;
+    }
+    EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    gfx::TBitmap expected;
+    ASSERT_TRUE(images->GetBitmap(c.Picture, expected));
+    const QImage shown =
+        tool->icon().pixmap(tool->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage want = expected.Image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), want.size());
+    int differing = 0;
+    for (int y = 0; y < want.height(); ++y)
+      for (int x = 0; x < want.width(); ++x)
+        differing += Distance(shown.pixel(x, y), want.pixel(x, y)) > 12;
+    EXPECT_EQ(differing, 0) << "the button shows another picture";
+  }
+
+  // No picture files (a resolution whose pictures were never read): words.
+  QTemporaryDir empty;
+  res->SetPicturesFolder(empty.path() + QStringLiteral("/"));
+  res->SetImagesPPI(ppi + 17);
+  Bars->ShowPictures();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Button->Name().toStdString());
+    auto* tool = qobject_cast<QToolButton*>(c.Button->Widget());
+    EXPECT_TRUE(tool->icon().isNull());
+    EXPECT_FALSE(tool->text().isEmpty());
+  }
+  res->SetPicturesFolder(pictures);
+  res->SetImagesPPI(ppi);
+  Bars->ShowPictures();
+  EXPECT_FALSE(qobject_cast<QToolButton*>(Bars->FrameTopB->Widget())->icon().isNull());
+  res->SetPicturesFolder(oldFolder);
 }
 
 }  // namespace
