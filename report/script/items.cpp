@@ -249,7 +249,7 @@ inline Variant TscProcVariable::RunBody() {
   return result;
 }
 
-const std::vector<TscProcVariable::Local>& TscProcVariable::Locals() {
+inline const std::vector<TscProcVariable::Local>& TscProcVariable::Locals() {
   if (FLocalsOf != FProgram->Count()) [[unlikely]]
     FindLocals();
   return FLocals;
@@ -310,12 +310,9 @@ bool TscProcVariable::PlainCalls() const {
 
 namespace {
 
-// As the parameter's SetValue, moving the value in where that gives the same.
+// As the parameter's SetValue (TscCustomVariable's), moving the value in.
 void PassTo(TscParamItem* param, Variant&& value) {
-  if (typeid(*param) != typeid(TscParamItem))
-    param->SetValue(value);
-  else if (!param->IsReadOnly())
-    *param->PValue() = std::move(value);
+  if (!param->IsReadOnly()) *param->PValue() = std::move(value);
 }
 
 }  // namespace
@@ -339,7 +336,7 @@ void TscProcVariable::PassArguments(const TscDesignatorItem* call, int count) {
   }
 }
 
-void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
+inline void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
   const std::vector<Local>& locals = Locals();
   const size_t n = std::min(count, locals.size());
   for (size_t i = 0; i < n; ++i) {

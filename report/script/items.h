@@ -165,7 +165,7 @@ class TscStringVariable : public TscVariable {
   String FStr;
 };
 
-class TscParamItem : public TscCustomVariable {
+class TscParamItem final : public TscCustomVariable {
  public:
   TscParamItem(const String& name, TscVarType typ, const String& typeName, bool isOptional,
                bool isVarParam);

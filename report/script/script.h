@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/classes.h"
@@ -26,8 +28,54 @@ class TscPropertyHelper;
 
 using TscGetUnitEvent =
     std::function<void(TscScript* sender, const String& unitName, String& unitText)>;
-using TscRunLineEvent =
-    std::function<void(TscScript* sender, const String& unitName, const String& sourcePos)>;
+// A line handler (the debugger's), told of every statement run. The process
+// counts the handlers set, so that running code looks for one up the chain of
+// scripts only while some script has one.
+class TscRunLineEvent : public std::function<void(TscScript* sender, const String& unitName,
+                                                  const String& sourcePos)> {
+  using Base = std::function<void(TscScript*, const String&, const String&)>;
+
+ public:
+  TscRunLineEvent() noexcept = default;
+  TscRunLineEvent(const TscRunLineEvent& other) : Base(static_cast<const Base&>(other)) {
+    Note(false, bool(*this));
+  }
+  TscRunLineEvent(TscRunLineEvent&& other) noexcept : Base(std::move(static_cast<Base&>(other))) {
+    Note(false, bool(*this));
+    Note(bool(*this), bool(other));
+  }
+  ~TscRunLineEvent() { Note(bool(*this), false); }
+  TscRunLineEvent& operator=(const TscRunLineEvent& other) {
+    const bool was = bool(*this);
+    Base::operator=(static_cast<const Base&>(other));
+    Note(was, bool(*this));
+    return *this;
+  }
+  TscRunLineEvent& operator=(TscRunLineEvent&& other) noexcept {
+    if (this == &other) return *this;
+    const bool was = bool(*this), otherWas = bool(other);
+    Base::operator=(std::move(static_cast<Base&>(other)));
+    Note(was, bool(*this));
+    Note(otherWas, bool(other));
+    return *this;
+  }
+  // A function of the handler's signature, or nullptr to clear.
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TscRunLineEvent>>>
+  TscRunLineEvent& operator=(F&& handler) {
+    const bool was = bool(*this);
+    Base::operator=(std::forward<F>(handler));
+    Note(was, bool(*this));
+    return *this;
+  }
+  // True while any script of the process has a line handler.
+  static bool AnySet() noexcept { return sSet.load(std::memory_order_relaxed) != 0; }
+
+ private:
+  static void Note(bool was, bool now) noexcept {
+    if (was != now) sSet.fetch_add(now ? 1 : -1, std::memory_order_relaxed);
+  }
+  static inline std::atomic<int> sSet{0};
+};
 using TscYieldEvent = std::function<void(TscScript* sender)>;
 // Host handlers receive the member name upper-cased.
 using TscCallMethodEvent =
@@ -90,6 +138,8 @@ class TscScript : public rtl::TComponent {
   void AddCodeLine(const String& unitName, const String& pos);
   // Tells the first script up the parent chain that has a line handler.
   void DoRunLine(const String& unitName, const String& sourcePos) {
+    if (!TscRunLineEvent::AnySet()) [[likely]]
+      return;
     for (TscScript* s = this; s; s = s->FParent)
       if (s->OnRunLine) [[unlikely]] {
         RunLineHook(s, unitName, sourcePos);

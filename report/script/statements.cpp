@@ -131,7 +131,7 @@ void TscAssignPlusStmt::Execute() {
     FVar->SetValue(ScriptPlus(FVar->GetValue(), e));
     return;
   }
-  Combine(&ScriptPlus);
+  Apply(&ScriptPlus);
 }
 
 void TscAssignJoinStmt::Execute() {
@@ -146,12 +146,16 @@ void TscAssignJoinStmt::Execute() {
     FVar->SetValue(ScriptJoin(FVar->GetValue(), e));
     return;
   }
-  Combine(&ScriptJoin);
+  Apply(&ScriptJoin);
 }
 
 void TscAssignmentStmt::Combine(Variant (*op)(const Variant&, const Variant&)) {
   RunLine();
   if (Stopped()) return;
+  Apply(op);
+}
+
+void TscAssignmentStmt::Apply(Variant (*op)(const Variant&, const Variant&)) {
   const Variant v = FVar->GetValue();
   FVar->SetValue(op(v, FExpr->GetValue()));
 }

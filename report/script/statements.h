@@ -150,8 +150,10 @@ class TscAssignmentStmt : public TscStatement {
   TscExpression* Expression() const { return FExpression; }
 
  protected:
-  // Reads the target, combines it with the value and writes it back.
+  // Tells the line, then applies `op`.
   void Combine(Variant (*op)(const Variant&, const Variant&));
+  // Reads the target, combines it with the value and writes it back.
+  void Apply(Variant (*op)(const Variant&, const Variant&));
   // The target's text when it is a variable holding a text that may be
   // grown in place (no value hook); null otherwise.
   String* TextInPlace();

@@ -314,6 +314,47 @@ end.)";
   }
 }
 
+// A line handler set on the main script hears the statements of its
+// procedures too. Running code looks for handlers only while the process has
+// one set, so every way a handler is handed on (an evaluation takes it away
+// for its own run and gives it back, copies made and dropped, a move there
+// and back) must leave it heard, and a cleared one silent.
+TEST(ScriptRunLine, HandlerIsHeardUntilClearedHoweverItIsHandedOn) {
+  TscScript script(nullptr);
+  script.AddRTTI();
+  script.Lines().SetText(
+      QStringLiteral("procedure P; var i: Integer; begin i := 1; i := i + 1; end;\n"
+                     "begin P; end."));
+  ASSERT_TRUE(script.Compile()) << script.ErrorMsg().toStdString();
+  std::vector<String> heard;
+  auto run = [&] {
+    heard.clear();
+    script.Execute();
+    return heard;
+  };
+  script.OnRunLine = [&](TscScript*, const String&, const String& pos) { heard.push_back(pos); };
+  // The call in the main block and the procedure's two statements, each
+  // once (x := x + e included).
+  const std::vector<String> all = run();
+  EXPECT_EQ(all, (std::vector<String>{QStringLiteral("2:7"), QStringLiteral("1:36"),
+                                      QStringLiteral("1:44")}));
+  EXPECT_EQ(script.Evaluate(QStringLiteral("1 + 2")).AsInteger(), 3);
+  EXPECT_EQ(run(), all);
+  { const TscRunLineEvent copy = script.OnRunLine; }
+  EXPECT_EQ(run(), all);
+  TscRunLineEvent other;
+  other = script.OnRunLine;
+  other = nullptr;
+  EXPECT_EQ(run(), all);
+  TscRunLineEvent moved = std::move(script.OnRunLine);
+  script.OnRunLine = nullptr;
+  EXPECT_EQ(run(), std::vector<String>{});
+  script.OnRunLine = std::move(moved);
+  EXPECT_EQ(run(), all);
+  script.OnRunLine = nullptr;
+  EXPECT_EQ(run(), std::vector<String>{});
+}
+
 // -------------------------------------------------------------- evaluating ---
 
 TEST(ScriptEvaluate, GoodAndBadExpressions) {
