@@ -1,5 +1,6 @@
 #include "tests/app/usersession.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
 #include <memory>
 
 #include "platform/db/query.h"
@@ -30,6 +32,9 @@ class VirtualDisplay : public ::testing::Environment {
       if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;  // taken
       auto server = std::make_unique<QProcess>();
       server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      // The server ends with the test program, should it die: left running
+      // it would hold the test's output open and stall the suite.
+      server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
       server->start(
           xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1200x24")});
@@ -93,7 +98,9 @@ void UserSession::SetUp() {
   Attach(kTwoSamples);
   qunsetenv("KORVI_METER_PACE");  // the meter's own pace
   oldFileHook = ui::SetFileDialogHook([this](ui::TFileDialog& d) {
+    // As the desktop's save dialog: a typed extension chooses its type.
     d.SetFileName(pdf);
+    if (d.Saving()) d.SetFilterIndex(ui::FilterIndexOfName(d.Filter(), pdf, d.FilterIndex()));
     return !pdf.isEmpty();
   });
   QDir().mkpath(QStringLiteral("pictures"));
