@@ -147,11 +147,8 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
              if (QMessageBox* box = BoxWith(""))
                if (QAbstractButton* no = box->button(QMessageBox::No)) ClickOn(no);
            }},
-          {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
-           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [] { Main()->Widget()->close(); }},
       });
+  AppendSteps(session, FromTheDesigner());
   UserSteps steps(std::move(session));
   const auto stop = [] {
     if (TrptDesignerForm* d = OpenDesigner(); d && d->FScriptRunning) d->StopScriptBClick(nullptr);

@@ -89,7 +89,7 @@ TEST_F(UserChangesTheTemplate, MovesTheTitleAndUndoesADeletionThenExportsThePDF)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }();
 
-  UserSteps steps({
+  std::vector<UserStep> session{
       {"the main window", [] { return Main() && Main()->StartedUp() && Idle(); },
        [] { ClickOn(Main()->ButtonConnect->Widget()); }},
       {"the download", [] { return Idle() && Main()->LastDownload.Stored == 2; },
@@ -164,13 +164,9 @@ TEST_F(UserChangesTheTemplate, MovesTheTitleAndUndoesADeletionThenExportsThePDF)
          savedClean = !d->Modified();
          Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
        }},
-      {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
-       [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-      {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-       [this] { ExportPDF("after.pdf"); }},
-      {"the second PDF", [this] { return Idle() && Written("after.pdf"); },
-       [] { Main()->Widget()->close(); }},
-  });
+  };
+  AppendSteps(session, FromTheDesigner("after.pdf"));
+  UserSteps steps(std::move(session));
   if (!Run(steps)) return;
   EXPECT_NEAR(moved, 20 * double(rpt::rptPixelsPerMm), 4);
   EXPECT_EQ(selected, 3);
@@ -292,13 +288,8 @@ TEST_F(UserChangesTheTemplate, FormatsAFieldInsertedThroughTheExpressionEditor) 
              Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
              Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
            }},
-          {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
-           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [this] { ExportPDF("formatted.pdf"); }},
-          {"the PDF", [this] { return Idle() && Written("formatted.pdf"); },
-           [] { Main()->Widget()->close(); }},
       });
+  AppendSteps(session, FromTheDesigner("formatted.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps)) return;
   EXPECT_TRUE(oldText.startsWith(QStringLiteral("[rptDBWyniki.\"DANE1\"]")));

@@ -149,11 +149,8 @@ TEST_F(UserDragsData, DragsTheResultsWithTwoFieldsOntoThePage) {
                    bandText += b.Text.simplified() + u'|';
              Keys(p->Preview()->Widget(), Qt::Key_Escape);
            }},
-          {"the preview closed again", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [this] { ExportPDF("dropped.pdf"); }},
-          {"the PDF", [this] { return Idle() && Written("dropped.pdf"); },
-           [] { Main()->Widget()->close(); }},
       });
+  AppendSteps(session, ThePDF("dropped.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps, [&steps] { RescueWithoutSaving(steps); })) return;
   EXPECT_TRUE(dragEnded);

@@ -327,13 +327,8 @@ TEST_F(UserFormatsTheTemplate, RulersGuidesAlignmentFramesAndFillsThenThePDF) {
              savedClean = !d->Modified();
              Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
            }},
-          {"the designer closed", [] { return !Designer() && ReadyPreview(); },
-           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [this] { ExportPDF("formatted.pdf"); }},
-          {"the PDF", [this] { return Idle() && Written("formatted.pdf"); },
-           [] { Main()->Widget()->close(); }},
       });
+  AppendSteps(session, FromTheDesigner("formatted.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps)) return;
   EXPECT_EQ(unitsBefore, rpt::duCM);

@@ -260,13 +260,8 @@ TEST_F(UserInspects, ChangesObjectsThroughTheInspectorAndExportsThePDF) {
              Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
              Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
            }},
-          {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
-           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [this] { ExportPDF("after.pdf"); }},
-          {"the second PDF", [this] { return Idle() && Written("after.pdf"); },
-           [] { Main()->Widget()->close(); }},
       });
+  AppendSteps(session, FromTheDesigner("after.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps, [&steps] { RescueWithoutSaving(steps); })) return;
   // 3 cm in the designer's pixels.

@@ -316,17 +316,10 @@ TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
              savedClean = !d->Modified();
              Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
            }},
-          {"the designer closed", [] { return !Designer() && ReadyPreview(); },
-           [] {
-             rpt::TrptPreviewForm* p = ReadyPreview();
-             p->Widget()->grab().save(QStringLiteral("pictures/app_preview_chart.png"));
-             Keys(p->Preview()->Widget(), Qt::Key_Escape);
-           }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [this] { ExportPDF("objects.pdf"); }},
-          {"the PDF", [this] { return Idle() && Written("objects.pdf"); },
-           [] { Main()->Widget()->close(); }},
       });
+  AppendSteps(session, FromTheDesigner("objects.pdf", [](rpt::TrptPreviewForm* p) {
+                p->Widget()->grab().save(QStringLiteral("pictures/app_preview_chart.png"));
+              }));
   UserSteps steps(std::move(session));
   if (!Run(steps)) return;
   EXPECT_EQ(shownDataset, QStringLiteral("rptDBWyniki"));

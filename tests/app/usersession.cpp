@@ -175,6 +175,33 @@ std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
   };
 }
 
+std::vector<UserStep> UserSession::FromTheDesigner(
+    const char* pdf, std::function<void(rpt::TrptPreviewForm*)> look) {
+  std::vector<UserStep> steps{
+      {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
+       [look] {
+         rpt::TrptPreviewForm* p = ReadyPreview();
+         if (look) look(p);
+         Keys(p->Preview()->Widget(), Qt::Key_Escape);
+       }},
+  };
+  if (pdf)
+    AppendSteps(steps, ThePDF(pdf));
+  else
+    steps.push_back({"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
+                     [] { Main()->Widget()->close(); }});
+  return steps;
+}
+
+std::vector<UserStep> UserSession::ThePDF(const char* pdf) {
+  return {
+      {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
+       [this, pdf] { ExportPDF(pdf); }},
+      {"the PDF", [this, pdf] { return Idle() && Written(pdf); },
+       [] { Main()->Widget()->close(); }},
+  };
+}
+
 QStringList UserSession::TickedResults() {
   db::TFDQuery q;
   q.SetConnection(Main()->FDConnection1);

@@ -166,6 +166,14 @@ class UserSession : public MainWindow {
   // "Show template". The designer is on the screen when the next step is
   // ready.
   static std::vector<UserStep> ToTheDesigner(int objects);
+  // The steps from the designer closed to the program's end: the preview
+  // it was opened over closed with Escape (`look` sees it first), then
+  // ThePDF(pdf), or without a file the main window closed.
+  std::vector<UserStep> FromTheDesigner(const char* pdf = nullptr,
+                                        std::function<void(rpt::TrptPreviewForm*)> look = {});
+  // Once the preview is closed: "Export to PDF" into `pdf` of the test's
+  // folder, and the main window closed when the file is there.
+  std::vector<UserStep> ThePDF(const char* pdf);
   // The results the report will show: those ticked under a ticked sample
   // row, as the database holds them ("IDOB:DANE1" each).
   static QStringList TickedResults();

@@ -97,4 +97,9 @@ class UserSteps {
   QTimer FPoll;
 };
 
+// `more` added at the end of `to`.
+inline void AppendSteps(std::vector<UserStep>& to, std::vector<UserStep> more) {
+  for (UserStep& step : more) to.push_back(std::move(step));
+}
+
 }  // namespace apptest

@@ -260,13 +260,8 @@ TEST_F(UserAddsAVariableAndAStyle, UsesBothInTheTemplate) {
              Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
              Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
            }},
-          {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
-           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [this] { ExportPDF("styled.pdf"); }},
-          {"the PDF", [this] { return Idle() && Written("styled.pdf"); },
-           [] { Main()->Widget()->close(); }},
       });
+  AppendSteps(session, FromTheDesigner("styled.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps, [&steps] { RescueWithoutSaving(steps); })) return;
   EXPECT_EQ(deviceText, QStringLiteral("Lot [Harvest]"));

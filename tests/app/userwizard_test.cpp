@@ -122,11 +122,8 @@ TEST_F(UserMakesANewReport, MakesAGroupedReportWithTheStandardWizard) {
              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
              ClickOn(box->button(QMessageBox::No));
            }},
-          {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
-           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [] { Main()->Widget()->close(); }},
       });
+  AppendSteps(session, FromTheDesigner());
   UserSteps steps(std::move(session));
   if (!Run(steps)) return;
   EXPECT_TRUE(replaced);
