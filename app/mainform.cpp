@@ -15,7 +15,7 @@
 #include "localisation/langengine.h"
 #include "localisation/lexicon.h"
 #include "platform/db/connection.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/db/query.h"
 #include "platform/db/waitcursor.h"
 #include "platform/rtl/exceptions.h"

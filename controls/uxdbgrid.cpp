@@ -5,8 +5,8 @@
 
 #include "controls/uxdbgridedit.h"
 #include "controls/uxselectcolumn.h"
-#include "platform/ui/drawtext.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/uidrawtext.h"
 #include "support/uxformstorage.h"
 
 namespace controls {

@@ -19,7 +19,7 @@
 
 #include "controls/uxdbutils.h"
 #include "controls/uxexcontrols.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/ui/forms.h"  // TFormBorderStyle
 
 namespace controls {

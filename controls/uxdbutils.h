@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 
 namespace support {
 class TUxCustomAppStorage;

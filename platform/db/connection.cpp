@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/db/errors.h"
 #include "platform/db/fbclient.h"
 #include "platform/rtl/published.h"

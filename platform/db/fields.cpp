@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/db/errors.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/rtl/stringlist.h"
 
 namespace db {

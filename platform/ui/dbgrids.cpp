@@ -4,7 +4,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
-#include "platform/ui/drawtext.h"
+#include "platform/ui/uidrawtext.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/customgrid.h"
 

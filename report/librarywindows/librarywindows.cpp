@@ -11,7 +11,7 @@
 #include "report/exportdialogs/xlsexportdialog.h"
 #include "report/library/librarystart.h"
 #include "report/librarywindows/windowservices.h"
-#include "report/model/dialogform.h"
+#include "report/model/dialogforminterface.h"
 #include "report/model/editors.h"
 #include "report/model/exportfilter.h"
 #include "report/model/iotransport.h"
@@ -31,7 +31,7 @@
 #include "report/script/sysfunctions.h"
 #include "report/widgets/dialogform.h"
 #include "report/widgets/filedialogtransport.h"
-#include "report/widgets/messageboxes.h"
+#include "report/widgets/messageboxwindows.h"
 #include "report/widgets/progress.h"
 #include "report/widgets/reportdialogs.h"
 

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "report/model/dataset.h"
 
 namespace rpt {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "report/model/dialogform.h"
+#include "report/model/dialogforminterface.h"
 #include "report/model/page.h"
 #include "report/model/reportcomponent.h"
 

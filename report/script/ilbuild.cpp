@@ -12,9 +12,9 @@
 #include "report/script/ilparser.h"
 #include "report/script/runguard.h"
 #include "report/script/script.h"
+#include "report/script/scriptxml.h"
 #include "report/script/statements.h"
 #include "report/script/typetools.h"
-#include "report/script/xmldocument.h"
 
 namespace sc {
 

@@ -26,7 +26,7 @@
 #include "report/script/lexer.h"
 #include "report/script/runguard.h"
 #include "report/script/script.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace sc {
 

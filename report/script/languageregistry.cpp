@@ -10,7 +10,7 @@
 #include "report/model/scriptmessages.h"
 #include "report/script/languages/builtinlanguages.h"
 #include "report/script/lexer.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace sc {
 

@@ -7,9 +7,9 @@
 #include "report/script/helpers.h"
 #include "report/script/ilparser.h"
 #include "report/script/modules.h"
+#include "report/script/scriptxml.h"
 #include "report/script/statements.h"
 #include "report/script/typetools.h"
-#include "report/script/xmldocument.h"
 
 namespace sc {
 

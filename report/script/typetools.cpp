@@ -7,7 +7,7 @@
 #include "report/model/scriptmessages.h"
 #include "report/script/helpers.h"
 #include "report/script/script.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace sc {
 

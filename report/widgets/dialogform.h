@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/ui/forms.h"
-#include "report/model/dialogform.h"
+#include "report/model/dialogforminterface.h"
 #include "report/widgets/reportdialogs.h"
 
 namespace rpt {

@@ -7,7 +7,7 @@
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
-#include "platform/ui/progress.h"
+#include "platform/ui/progressbar.h"
 #include "platform/ui/stdctrls.h"
 #include "report/model/progresswindow.h"
 #include "report/widgets/libraryforms.h"

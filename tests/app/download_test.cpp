@@ -19,7 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/comctrls.h"
-#include "platform/ui/progress.h"
+#include "platform/ui/progressbar.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"

@@ -29,7 +29,7 @@
 #include "localisation/langengine.h"
 #include "localisation/langfile.h"
 #include "platform/db/connection.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/comctrls.h"

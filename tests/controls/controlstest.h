@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/db/connection.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/db/query.h"
 #include "platform/graphics/graphics.h"
 #include "platform/ui/application.h"

@@ -17,7 +17,7 @@
 #include "report/script/ilparser.h"
 #include "report/script/lexer.h"
 #include "report/script/script.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 using namespace sc;
 

@@ -5,7 +5,7 @@
 #include "report/script/helpers.h"
 #include "report/script/items.h"
 #include "report/script/script.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace rpt {
 

@@ -5,7 +5,7 @@
 #include "report/designer/codeeditor/completion.h"
 #include "report/script/modules.h"
 #include "report/script/script.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace rpt {
 

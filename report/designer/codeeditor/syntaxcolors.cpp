@@ -3,7 +3,7 @@
 #include "platform/rtl/streams.h"
 #include "report/script/languageregistry.h"
 #include "report/script/lexer.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace rpt {
 

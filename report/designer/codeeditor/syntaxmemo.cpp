@@ -13,7 +13,7 @@
 #include "report/designer/codeeditor/syntaxmemoaccess.h"
 #include "report/designer/codeeditor/syntaxmemoinput.h"
 #include "report/script/script.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace rpt {
 

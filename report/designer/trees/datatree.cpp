@@ -18,8 +18,8 @@
 #include "report/model/resources.h"
 #include "report/model/variables.h"
 #include "report/script/script.h"
+#include "report/script/scriptxml.h"
 #include "report/script/typetools.h"
-#include "report/script/xmldocument.h"
 
 namespace rpt {
 

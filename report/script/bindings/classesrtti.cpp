@@ -7,7 +7,7 @@
 #include "report/script/bindings/bindingtools.h"
 #include "report/script/scriptaccess.h"
 #include "report/script/scriptobjects.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace sc::classesrtti {
 

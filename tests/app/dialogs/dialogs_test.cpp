@@ -29,7 +29,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
-#include "platform/ui/progress.h"
+#include "platform/ui/progressbar.h"
 #include "platform/ui/stdctrls.h"
 
 using namespace app;

@@ -12,7 +12,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/progress.h"
+#include "platform/ui/progressbar.h"
 #include "tests/platform/ui/uitest.h"
 
 using namespace ui;

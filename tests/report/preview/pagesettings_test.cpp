@@ -24,7 +24,7 @@
 #include "report/model/printers.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/testapp.h"
-#include "tests/report/preview/fixture.h"
+#include "tests/report/preview/previewfixture.h"
 
 using namespace rpt;
 using previewtest::Click;

@@ -32,7 +32,7 @@
 #include "report/widgets/progress.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/engine/enginetesting.h"
-#include "tests/report/preview/fixture.h"
+#include "tests/report/preview/previewfixture.h"
 
 using namespace rpt;
 

@@ -49,7 +49,7 @@
 #include "tests/fixtures/printqueue.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/engine/preparedpages.h"
-#include "tests/report/preview/fixture.h"
+#include "tests/report/preview/previewfixture.h"
 
 namespace previewtest {
 

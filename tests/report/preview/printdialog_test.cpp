@@ -24,7 +24,7 @@
 #include "report/model/printers.h"
 #include "tests/fixtures/printqueue.h"
 #include "tests/fixtures/testapp.h"
-#include "tests/report/preview/fixture.h"
+#include "tests/report/preview/previewfixture.h"
 
 using namespace rpt;
 using previewtest::Click;

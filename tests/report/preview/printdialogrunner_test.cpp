@@ -28,7 +28,7 @@
 #include "tests/fixtures/process.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/engine/preparedpages.h"
-#include "tests/report/preview/fixture.h"
+#include "tests/report/preview/previewfixture.h"
 
 using namespace rpt;
 

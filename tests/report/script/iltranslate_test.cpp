@@ -13,7 +13,7 @@
 #include "report/script/ilparser.h"
 #include "report/script/languageregistry.h"
 #include "report/script/script.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace sc {
 namespace {

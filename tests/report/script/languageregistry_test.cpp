@@ -5,7 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 namespace sc {
 namespace {

@@ -14,8 +14,8 @@
 #include "report/script/helpers.h"
 #include "report/script/modules.h"
 #include "report/script/script.h"
+#include "report/script/scriptxml.h"
 #include "report/script/typetools.h"
-#include "report/script/xmldocument.h"
 #include "tests/report/script/scripttest.h"
 
 namespace sctest {

@@ -13,7 +13,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
-#include "platform/ui/progress.h"
+#include "platform/ui/progressbar.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/fixtures/testapp.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/db/connection.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"

@@ -36,7 +36,7 @@
 #include "report/model/reportdatasets.h"
 #include "report/objects/chartview.h"
 #include "tests/fixtures/modals.h"
-#include "tests/report/designer/charteditor/fixture.h"
+#include "tests/report/designer/charteditor/charteditorfixture.h"
 
 namespace rpt {
 namespace {

@@ -33,7 +33,7 @@
 #include "report/model/resources.h"
 #include "report/objects/chartview.h"
 #include "tests/fixtures/modals.h"
-#include "tests/report/designer/charteditor/fixture.h"
+#include "tests/report/designer/charteditor/charteditorfixture.h"
 
 namespace rpt {
 namespace {

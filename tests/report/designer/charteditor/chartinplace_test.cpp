@@ -24,7 +24,7 @@
 #include "report/model/dbdataset.h"
 #include "report/objects/chartview.h"
 #include "report/widgets/switchbuttons.h"
-#include "tests/report/designer/charteditor/fixture.h"
+#include "tests/report/designer/charteditor/charteditorfixture.h"
 
 namespace rpt {
 namespace {

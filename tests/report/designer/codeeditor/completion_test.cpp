@@ -19,7 +19,7 @@
 #include "report/designer/codeeditor/completionthread.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/script/script.h"
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 #include "tests/fixtures/testapp.h"
 
 using namespace rpt;

@@ -38,7 +38,7 @@
 #include "report/model/shapeview.h"
 #include "report/model/subreport.h"
 #include "report/widgets/dialogcontrol.h"
-#include "tests/report/designer/objecteditors/fixture.h"
+#include "tests/report/designer/objecteditors/objecteditorfixture.h"
 
 using namespace rpt;
 using namespace objecteditorstest;

@@ -33,7 +33,7 @@
 #include "report/model/pictureview.h"
 #include "report/model/reportpage.h"
 #include "report/model/shapeview.h"
-#include "tests/report/designer/objecteditors/fixture.h"
+#include "tests/report/designer/objecteditors/objecteditorfixture.h"
 
 namespace rpt {
 

@@ -30,7 +30,7 @@
 #include "report/model/reportpage.h"
 #include "report/model/subreport.h"
 #include "report/model/variables.h"
-#include "tests/report/designer/objecteditors/fixture.h"
+#include "tests/report/designer/objecteditors/objecteditorfixture.h"
 
 using namespace rpt;
 using namespace objecteditorstest;

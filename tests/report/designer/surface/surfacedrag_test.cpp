@@ -11,7 +11,7 @@
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
-#include "tests/report/designer/surface/fixture.h"
+#include "tests/report/designer/surface/surfacefixture.h"
 
 namespace surfacetest {
 namespace {

@@ -9,7 +9,7 @@
 #include "report/model/band.h"
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
-#include "tests/report/designer/surface/fixture.h"
+#include "tests/report/designer/surface/surfacefixture.h"
 
 namespace surfacetest {
 namespace {

@@ -12,7 +12,7 @@
 #include "report/model/band.h"
 #include "report/model/lineview.h"
 #include "report/model/reportpage.h"
-#include "tests/report/designer/surface/fixture.h"
+#include "tests/report/designer/surface/surfacefixture.h"
 
 namespace surfacetest {
 namespace {

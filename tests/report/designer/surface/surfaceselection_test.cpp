@@ -4,7 +4,7 @@
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/reportpage.h"
-#include "tests/report/designer/surface/fixture.h"
+#include "tests/report/designer/surface/surfacefixture.h"
 
 namespace surfacetest {
 namespace {

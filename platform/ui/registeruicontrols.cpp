@@ -18,7 +18,7 @@
 #include "platform/ui/memo.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/paintbox.h"
-#include "platform/ui/progress.h"
+#include "platform/ui/progressbar.h"
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/statusbar.h"

@@ -34,7 +34,7 @@
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
 #include "tests/fixtures/testapp.h"
-#include "tests/report/designer/objecteditors/fixture.h"
+#include "tests/report/designer/objecteditors/objecteditorfixture.h"
 
 using namespace rpt;
 using namespace objecteditorstest;

@@ -1,4 +1,4 @@
-#include "tests/report/designer/objecteditors/fixture.h"
+#include "tests/report/designer/objecteditors/objecteditorfixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The library's messages reach the program's modal box once installed: the
 // kind of box and its buttons follow the message, and the button pressed
 // comes back as the library's answer.
-#include "report/widgets/messageboxes.h"
+#include "report/widgets/messageboxwindows.h"
 
 #include <gtest/gtest.h>
 

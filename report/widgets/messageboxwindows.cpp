@@ -1,4 +1,4 @@
-#include "report/widgets/messageboxes.h"
+#include "report/widgets/messageboxwindows.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/drawtext.h"
+#include "platform/ui/uidrawtext.h"
 
 #include <QStringList>
 #include <algorithm>

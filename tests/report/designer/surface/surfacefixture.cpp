@@ -1,4 +1,4 @@
-#include "tests/report/designer/surface/fixture.h"
+#include "tests/report/designer/surface/surfacefixture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/db/dataset.h"
+#include "platform/db/datasetcore.h"
 
 #include <algorithm>
 #include <cstring>

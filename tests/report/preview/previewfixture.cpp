@@ -1,4 +1,4 @@
-#include "tests/report/preview/fixture.h"
+#include "tests/report/preview/previewfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/report/designer/charteditor/fixture.h"
+#include "tests/report/designer/charteditor/charteditorfixture.h"
 
 #include <QDir>
 

@@ -1,8 +1,6 @@
 // The chart component: series storage, axis ranges, zoom, conversions,
 // real drawing into bitmaps, a chart loaded from a window description, and
 // zooming, undoing and scrolling with the mouse on the offscreen widget.
-#include "platform/chart/chart.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/chart/chart.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/progress.h"
+#include "platform/ui/progressbar.h"
 
 #include <QProgressBar>
 #include <algorithm>

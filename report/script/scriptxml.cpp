@@ -1,4 +1,4 @@
-#include "report/script/xmldocument.h"
+#include "report/script/scriptxml.h"
 
 #include <algorithm>
 #include <utility>
