@@ -300,17 +300,7 @@ void TrptObjectInspector::TabChange(rtl::TObject*, int newTab, bool& allowChange
 rtl::String TrptObjectInspector::Description(int index) const {
   TrptPropertyList* list = RowList(index, nullptr);
   if (!list || !list->Component()) return rtl::String();
-  TrptResources* res = rptGetResources();
-  const rtl::String name = RowName(index);
-  // A class's own wording, or its ancestors' (a report font words its
-  // properties as fonts do).
-  for (const rtl::TClassInfo* cls = list->Component()->ClassType(); cls; cls = cls->ClassParent()) {
-    const rtl::String qualified =
-        QStringLiteral("prop") + name + QLatin1Char('.') + cls->ClassName();
-    const rtl::String text = res->Get(qualified);
-    if (text != qualified) return text;
-  }
-  return res->Get(QStringLiteral("prop") + name);
+  return rptPropertyDescription(list->Component(), RowName(index));
 }
 
 void TrptObjectInspector::SetItemIndex(int value) {

@@ -3,9 +3,20 @@
 // string table (a language table loaded later replaces them by name).
 #pragma once
 
+#include "platform/rtl/ustring.h"
+
+namespace rtl {
+class TObject;
+}
+
 namespace rpt {
 
 // Adds the texts unless they are there already.
 void rptAddPropertyDescriptions();
+
+// The description of property `name` of `object`: the wording of the
+// object's class or of its nearest ancestor that words it ("prop" + name +
+// "." + class name), else the plain "prop" + name text, else that key.
+rtl::String rptPropertyDescription(const rtl::TObject* object, const rtl::String& name);
 
 }  // namespace rpt

@@ -28,6 +28,7 @@
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/customdesigner.h"
+#include "report/designer/inspector/propertydescriptions.h"
 #include "report/designer/propeditors/propertylist.h"
 #include "report/engine/report.h"
 #include "report/library/librarystart.h"
@@ -389,8 +390,7 @@ TEST_F(ObjectInspector, TheDescriptionPanelNamesAndDescribesTheCurrentRow) {
   const Case cases[] = {
       {"Color", "Color of the object"},
       {"WordWrap", "Determines if the text is wrapped at the object's right edge"},
-      // Without a text of its own the panel shows the key looked up.
-      {"AllowMirrorMode", "propAllowMirrorMode"},
+      {"AllowMirrorMode", "Determines if the object is mirrored with the page"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -408,6 +408,10 @@ TEST_F(ObjectInspector, TheDescriptionPanelNamesAndDescribesTheCurrentRow) {
   EXPECT_EQ(Inspector->ItemIndex(), fontColor);
   EXPECT_EQ(Inspector->DescrL->Caption(), QStringLiteral("Color of the font"))
       << Inspector->DescrL->Caption().toStdString();
+  // A name the table has no text for comes back as the key it was looked
+  // up by (every property the inspector lists has a text).
+  EXPECT_EQ(rptPropertyDescription(Object("Memo7"), QStringLiteral("NoSuchProperty")),
+            QStringLiteral("propNoSuchProperty"));
 }
 
 TEST_F(ObjectInspector, TypingAndLeavingWritesTheValue) {
