@@ -9,6 +9,7 @@
 #include "platform/rtl/datetime.h"
 #include "report/engine/engineparts.h"
 #include "report/engine/report.h"
+#include "report/engine/reportconnections.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
@@ -114,6 +115,10 @@ bool TrptEngine::Initialize() {
       }
     }
   }
+  if (++FRunDepth == 1 && FReport->Errors().Count() == 0) {
+    FConnections = std::make_unique<TrptReportConnections>();
+    FConnections->Connect(*FReport);
+  }
   return FReport->Errors().Count() == 0;
 }
 
@@ -128,6 +133,10 @@ void TrptEngine::Finalize() {
   } always{this};
   ReturnVerticalCells();
   FReport->DataSets()->Finalize();
+  if (--FRunDepth == 0 && FConnections) {
+    FConnections->Disconnect();
+    FConnections.reset();
+  }
 }
 
 std::vector<TrptReportPage*> TrptEngine::ReportPages() const {

@@ -24,6 +24,7 @@ class TrptReportPage;
 class TrptSubreport;
 class TrptXMLItem;
 class TrptEngineParts;
+class TrptReportConnections;
 struct TrptDataBandRun;
 
 // One band repeated at the top of each new page or column.
@@ -194,6 +195,11 @@ class TrptEngine : public TrptCustomEngine {
   bool FOutputtingVPages = false;
   // A band can never fit a page: the run stops as if terminated.
   bool FCannotFit = false;
+  // The connections this run opened, closed again when it ends.
+  std::unique_ptr<TrptReportConnections> FConnections;
+  // Runs in progress: a run started from inside another (a script preparing
+  // a page) leaves the connections to the outer one.
+  int FRunDepth = 0;
 };
 
 // The dataset a band walks: its own, else its built-in row counter when it

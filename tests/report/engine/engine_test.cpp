@@ -228,6 +228,58 @@ TEST_F(ResultsEngine, GroupsPrintHeadersFootersAndTheirTotals) {
                                   "TrptGroupFooter n=3 sum=42", "TrptReportSummary total=65"}));
 }
 
+// A run opens the closed connection of its datasets only when the host's
+// OnBeforeConnect lets it, and closes it again at its end, which
+// OnAfterDisconnect hears; a connection the host left open is its own.
+TEST_F(ResultsEngine, ARunConnectsOnlyWhatTheHostLetsItAndDisconnectsWhatItConnected) {
+  struct Case {
+    const char* name;
+    bool openBefore;
+    bool allow;
+    bool prepared;
+    int asked;
+    int disconnected;
+  };
+  const Case cases[] = {
+      {"closed and allowed: connected for the run, closed after it", false, true, true, 1, 1},
+      {"closed and refused: the run stops before any row", false, false, false, 1, 0},
+      {"left open by the host: neither asked about nor closed", true, true, true, 0, 0},
+  };
+  DataSet(Objects, "rptDBObiekty", "select OPIS from OBIEKTY order by IDOB");
+  TrptReportPage* page = NewPage();
+  auto* data = Band<TrptMasterData>(page, 20);
+  data->SetDataSet(report->GetDataset(QStringLiteral("rptDBObiekty")));
+  Memo(data, 0, 0, 300, 18, "[rptDBObiekty.\"OPIS\"]");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Objects.Close();
+    FConnection.SetConnected(c.openBefore);
+    std::vector<rtl::TComponent*> asked, disconnected;
+    bool connectedWhenAsked = true;
+    report->OnBeforeConnect = [&](rtl::TComponent* database, bool& connect) {
+      asked.push_back(database);
+      connectedWhenAsked = FConnection.Connected();
+      connect = c.allow;
+    };
+    report->OnAfterDisconnect = [&](rtl::TComponent* database) {
+      disconnected.push_back(database);
+    };
+    EXPECT_EQ(Prepare(), c.prepared) << Errors();
+    EXPECT_EQ(asked, std::vector<rtl::TComponent*>(c.asked, &FConnection));
+    EXPECT_EQ(disconnected, std::vector<rtl::TComponent*>(c.disconnected, &FConnection));
+    EXPECT_FALSE(c.asked > 0 && connectedWhenAsked);
+    EXPECT_EQ(FConnection.Connected(), c.openBefore);
+    if (c.prepared) {
+      std::vector<QString> rows;
+      for (const OutBand& b : Read(0)) rows.push_back(b.Text);
+      EXPECT_EQ(rows, (std::vector<QString>{"Sample 1", "Sample 2", "Sample 3"}));
+    } else {
+      EXPECT_NE(Errors().find("refused"), std::string::npos) << Errors();
+      EXPECT_EQ(pages->Count(), 0);
+    }
+  }
+}
+
 // ------------------------------------------------------- pages and bands ---
 
 TEST_F(Engine, PageCountRunsThePageThatManyTimesEachOnItsOwnPages) {
