@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -285,28 +287,38 @@ TEST_F(Forms, LifeCycle) {
   EXPECT_TRUE(destroyed);
 }
 
+// A form whose memory comes from one block the test holds: the next one
+// made after a free takes the freed one's memory whatever the allocator (or
+// the sanitizer's) would do.
+class TOneBlockForm : public TForm {
+ public:
+  using TForm::TForm;
+  static void* operator new(std::size_t size) {
+    if (size > sizeof(Block) || Taken) throw std::bad_alloc();
+    Taken = true;
+    return Block;
+  }
+  static void operator delete(void*) { Taken = false; }
+
+ private:
+  alignas(std::max_align_t) static inline unsigned char Block[sizeof(TForm) + 256];
+  static inline bool Taken = false;
+};
+
 // A released form that its owner frees before the message loop runs is
 // not freed again, nor is a form made afterwards in its memory.
 TEST_F(Forms, AReleasedFormFreedByItsOwnerSparesTheFormMadeInItsMemory) {
   auto* owner = new rtl::TComponent(nullptr);
-  auto* released = new TForm(owner);
+  auto* released = new TOneBlockForm(owner);
   const void* memory = released;
   released->Release();
   delete owner;
-  // Forms are made until one takes the freed form's memory, as the
-  // allocator hands out a block just freed first.
-  std::vector<std::unique_ptr<TForm, TFormDeleter>> made;
-  TForm* inItsMemory = nullptr;
-  for (int i = 0; i < 64 && !inItsMemory; ++i) {
-    made.emplace_back(new TForm(nullptr));
-    if (made.back().get() == memory) inItsMemory = made.back().get();
-  }
-  if (!inItsMemory)
-    GTEST_SKIP() << "no form took the freed memory (an allocator that holds freed blocks back)";
+  std::unique_ptr<TForm, TFormDeleter> inItsMemory(new TOneBlockForm(nullptr));
+  ASSERT_EQ(static_cast<const void*>(inItsMemory.get()), memory);
   const QPointer<QWidget> window = inItsMemory->Widget();
   uitest::App()->ProcessMessages();
   EXPECT_TRUE(window) << "the form made later was freed";
-  if (!window) (void)made.back().release();  // not to be freed twice
+  if (!window) (void)inItsMemory.release();  // not to be freed twice
 }
 
 TEST_F(Forms, HooksFollowTheLifeCycleInOrder) {
