@@ -177,8 +177,22 @@ void TSafeFileStream::Commit() {
   if (FCommitted) return;
   if (FDiscarded) Fail(false, EBADF);
   if (::fsync(Handle()) != 0 && errno != EINVAL) Fail(false, errno);
-  // Named while still open (an unnamed file is reached through its handle);
-  // a process killed between this and the rename leaves the hidden name.
+  // An unnamed file takes a free name in one step, so nothing is ever left
+  // beside it.
+  if (FHiddenName.isEmpty()) {
+    if (::linkat(AT_FDCWD, Native(PartialName()).constData(), AT_FDCWD,
+                 Native(FTargetName).constData(), AT_SYMLINK_FOLLOW) == 0) {
+      FCommitted = true;
+      CloseHandle();
+      SyncFolder(QFileInfo(FTargetName).path());
+      return;
+    }
+    if (errno != EEXIST) Fail(true, errno);
+  }
+  // Over an earlier file it is named first while still open (an unnamed
+  // file is reached through its handle), as only a named file can be
+  // renamed over another; a process killed between this and the rename
+  // leaves the hidden name.
   NamePartial();
   if (!CloseHandle()) Fail(false, errno);
   if (::rename(Native(FHiddenName).constData(), Native(FTargetName).constData()) != 0)

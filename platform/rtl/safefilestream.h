@@ -2,8 +2,9 @@
 //
 // The bytes go to a file of the same folder that has no name yet (where the
 // file system offers such files; elsewhere a hidden ".name.partial-XXXXXX");
-// Commit puts them on the disk, gives them a hidden partial name and renames
-// that over the file's name in one step. Until then the file keeps its
+// Commit puts them on the disk and gives them the file's name in one step:
+// an unnamed file is linked under a free name at once, otherwise it gets a
+// hidden partial name renamed over the earlier file. Until then the file keeps its
 // earlier content (or does not exist), whatever happens to the program: a
 // stream freed without Commit leaves nothing behind; a process killed
 // meanwhile leaves no file either (a named partial file only where unnamed

@@ -200,46 +200,94 @@ TEST_F(ExportSafety, AKilledExportLeavesTheEarlierFile) {
   }
 }
 
-// The spreadsheet program writes its own file: killed as soon as its
-// partial file gets a name (the moment before it takes the file's place),
-// it leaves the earlier file or the whole new one, and at most the hidden
-// partial file beside it.
+// The spreadsheet program writes its own file, onto a small file system of
+// its own (a tmpfs the export's process mounts in a namespace of its own)
+// that fills up at the start, part way and near the end: the export fails
+// saying the disk is full, the earlier file stays and nothing else is left.
+TEST_F(ExportSafety, AFullDiskEndsTheSpreadsheetExportAndKeepsTheEarlierFile) {
+  const TExportFormat& format = kFormats[kTransportFormats];
+  ASSERT_TRUE(Export(format, Path(format.file))) << Messages.join(u'\n').toStdString();
+  const rtl::Int64 size = QFileInfo(Path(format.file)).size();
+  QFile::remove(Path(format.file));
+  if (QProcess::execute(QStringLiteral("unshare"),
+                        {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+    GTEST_SKIP() << "the system makes no user namespace to mount a small file system in";
+  const QString disk = Path("disk");
+  ASSERT_TRUE(QDir().mkpath(disk));
+  const QString file = disk + QStringLiteral("/") + QString::fromLatin1(format.file);
+  // The earlier file takes one page of the file system; the rest is free.
+  const rtl::Int64 page = 4096;
+  for (rtl::Int64 free : {rtl::Int64(0), size / 3 / page, (size - 1) / page}) {
+    SCOPED_TRACE(::testing::Message() << free * page << " bytes free for " << size);
+    QProcess child;
+    child.start(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount -t tmpfs -o size=$1 tmpfs \"$2\" || exit 97\n"
+                        "printf earlier > \"$2/$4\" || exit 98\n"
+                        "\"$3\" XLSX \"$2/$4\"\n"
+                        "echo \"exit=$?\"\n"
+                        "printf earlier | cmp -s - \"$2/$4\" && echo kept || echo replaced\n"
+                        "ls -A \"$2\""),
+         QStringLiteral("sh"), QString::number((free + 1) * page), disk,
+         QStringLiteral(KORVI_EXPORT_CHILD), QString::fromLatin1(format.file)});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    ASSERT_EQ(child.exitCode(), 0) << errors.toStdString();
+    EXPECT_EQ(
+        QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+        (QStringList{QStringLiteral("exit=1"), QStringLiteral("kept"),
+                     QString::fromLatin1(format.file)}));
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("Cannot write file \"%1\": the disk is full").arg(file)))
+        << errors.toStdString();
+  }
+}
+
+// The spreadsheet program writes its own file: killed as soon as anything
+// gets a name in the folder, it leaves the earlier file or the whole new
+// one. Only over an earlier file may its hidden partial file stay beside
+// it (named the moment before it takes the file's place); with no earlier
+// file the whole file takes its name in one step.
 TEST_F(ExportSafety, AKilledSpreadsheetExportLeavesTheEarlierOrTheWholeFile) {
   const TExportFormat& format = kFormats[kTransportFormats];
   const QString file = Path(format.file);
-  testsupport::WriteAll(file, "earlier");
-  const int watch = ::inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(Dir.path()).constData(), IN_CREATE), 0);
-  QProcess child;
-  child.start(QStringLiteral(KORVI_EXPORT_CHILD), {QString::fromLatin1(format.name), file});
-  ASSERT_TRUE(child.waitForStarted(-1));
-  bool appeared = false;
-  while (!appeared && !child.waitForFinished(0)) {
-    pollfd ready{watch, POLLIN, 0};
-    if (::poll(&ready, 1, 100) <= 0) continue;
-    alignas(inotify_event) char events[4096];
-    const ssize_t n = ::read(watch, events, sizeof events);
-    for (ssize_t at = 0; at < n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      if (event->len > 0 && QString::fromLocal8Bit(event->name).startsWith(".report.xlsx.partial-"))
-        appeared = true;
-      at += ssize_t(sizeof(inotify_event) + event->len);
+  for (bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "over an earlier file" : "no earlier file");
+    for (const QString& entry : Entries()) QFile::remove(Dir.filePath(entry));
+    if (earlier) testsupport::WriteAll(file, "earlier");
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(Dir.path()).constData(), IN_CREATE), 0);
+    QProcess child;
+    child.start(QStringLiteral(KORVI_EXPORT_CHILD), {QString::fromLatin1(format.name), file});
+    ASSERT_TRUE(child.waitForStarted(-1));
+    bool named = false;
+    while (!named && !child.waitForFinished(0)) {
+      pollfd ready{watch, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      alignas(inotify_event) char events[4096];
+      const ssize_t n = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (event->len > 0) named = true;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
     }
+    ::close(watch);
+    child.kill();
+    child.waitForFinished(-1);
+    const QByteArray content = testsupport::ReadAll(file);
+    if (content != (earlier ? QByteArray("earlier") : QByteArray())) {
+      EXPECT_TRUE(content.startsWith("PK\x03\x04") && content.contains("PK\x05\x06"))
+          << "a part of the new file";
+    }
+    for (const QString& entry : Entries())
+      EXPECT_TRUE(entry == format.file || (earlier && entry.startsWith(".report.xlsx.partial-")))
+          << entry.toStdString();
+    EXPECT_TRUE(Export(format, file)) << Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(testsupport::ReadAll(file).startsWith("PK\x03\x04"));
   }
-  ::close(watch);
-  child.kill();
-  child.waitForFinished(-1);
-  const QByteArray content = testsupport::ReadAll(file);
-  if (content != "earlier") {
-    EXPECT_TRUE(content.startsWith("PK\x03\x04") && content.contains("PK\x05\x06"))
-        << "a part of the new file";
-  }
-  EXPECT_TRUE(Export(format, file)) << Messages.join(u'\n').toStdString();
-  EXPECT_TRUE(testsupport::ReadAll(file).startsWith("PK\x03\x04"));
-  for (const QString& entry : Entries())
-    EXPECT_TRUE(entry == format.file || entry.startsWith(".report.xlsx.partial-"))
-        << entry.toStdString();
 }
 
 }  // namespace
