@@ -212,32 +212,39 @@ TEST_F(ScriptSafety, TextGrownWithoutEndIsAScriptError) {
   }
 }
 
+// A script that says "looping" and then never ends, in each language.
+const char* const kSayingEndless[] = {
+    "var i: Integer;\r\nbegin\r\n  ShowMessage('looping');\r\n  while True do i := i + 1;\r\nend.",
+    "int i;\r\n{\r\n  ShowMessage(\"looping\");\r\n  while (True) i = i + 1;\r\n}",
+    "Dim i\r\ni = 0\r\nShowMessage(\"looping\")\r\nWhile True\r\n  i = i + 1\r\nWend",
+    "var i = 0;\r\nShowMessage(\"looping\");\r\nwhile (True) { i = i + 1; }",
+};
+
 // The desktop's request to end the program (SIGTERM, or SIGINT from a
-// terminal) ends a program whose report script never ends: the script
-// stops, the program quits on its own.
+// terminal) ends a program whose report script never ends, in every
+// language: the script stops, the program quits on its own.
 TEST_F(ScriptSafety, TerminationSignalEndsAProgramStuckInAScript) {
   ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("endless.re3"));
-  testsupport::WriteAll(
-      path, Template("PascalScript",
-                     QStringLiteral("var i: Integer;\r\nbegin\r\n  ShowMessage('looping');\r\n"
-                                    "  while True do i := i + 1;\r\nend.")));
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SCRIPT_STOP_HELPER), {path});
-    ASSERT_TRUE(program.waitForStarted(60000));
-    QByteArray output;
-    while (!output.contains("looping") && program.waitForReadyRead(60000))
+  for (int i = 0; i < 4; ++i) {
+    const QString path = dir.filePath(QStringLiteral("endless%1.re3").arg(i));
+    testsupport::WriteAll(path, Template(kLanguages[i], QString::fromLatin1(kSayingEndless[i])));
+    for (const int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(::testing::Message() << kLanguages[i] << ", signal " << signal);
+      QProcess program;
+      program.setProcessChannelMode(QProcess::MergedChannels);
+      program.start(QStringLiteral(SCRIPT_STOP_HELPER), {path});
+      ASSERT_TRUE(program.waitForStarted(60000));
+      QByteArray output;
+      while (!output.contains("looping") && program.waitForReadyRead(60000))
+        output += program.readAll();
+      ASSERT_TRUE(output.contains("looping")) << output.toStdString();
+      ::kill(pid_t(program.processId()), signal);
+      ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
       output += program.readAll();
-    ASSERT_TRUE(output.contains("looping")) << output.toStdString();
-    ::kill(pid_t(program.processId()), signal);
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
-    output += program.readAll();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("Script stopped: the program is ending")) << output.toStdString();
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+      EXPECT_TRUE(output.contains("Script stopped: the program is ending")) << output.toStdString();
+    }
   }
 }
 
