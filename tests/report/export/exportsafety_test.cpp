@@ -217,8 +217,8 @@ TEST_F(ExportSafety, AFullDiskEndsTheSpreadsheetExportAndKeepsTheEarlierFile) {
   const QString file = disk + QStringLiteral("/") + QString::fromLatin1(format.file);
   // The earlier file takes one page of the file system; the rest is free.
   const rtl::Int64 page = 4096;
-  for (rtl::Int64 free : {rtl::Int64(0), size / 3 / page, (size - 1) / page}) {
-    SCOPED_TRACE(::testing::Message() << free * page << " bytes free for " << size);
+  for (rtl::Int64 spare : {rtl::Int64(0), size / 3 / page, (size - 1) / page}) {
+    SCOPED_TRACE(::testing::Message() << spare * page << " bytes free for " << size);
     QProcess child;
     child.start(
         QStringLiteral("unshare"),
@@ -229,7 +229,7 @@ TEST_F(ExportSafety, AFullDiskEndsTheSpreadsheetExportAndKeepsTheEarlierFile) {
                         "echo \"exit=$?\"\n"
                         "printf earlier | cmp -s - \"$2/$4\" && echo kept || echo replaced\n"
                         "ls -A \"$2\""),
-         QStringLiteral("sh"), QString::number((free + 1) * page), disk,
+         QStringLiteral("sh"), QString::number((spare + 1) * page), disk,
          QStringLiteral(KORVI_EXPORT_CHILD), QString::fromLatin1(format.file)});
     ASSERT_TRUE(child.waitForFinished(-1));
     const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
