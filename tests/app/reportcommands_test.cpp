@@ -2,6 +2,7 @@
 // objects and results by clicks on the grids, presses the window's buttons
 // and answers the save dialog; the files written are read back with real
 // readers (pdftotext, Python's zipfile, openpyxl and odf modules).
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include "app/startup.h"
 #include "localisation/langcontrols.h"
 #include "platform/db/connection.h"
+#include "platform/graphics/fonts.h"
 #include "platform/rtl/codepage.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -383,6 +385,88 @@ TEST_F(ReportCommands, TemplateScriptShowsItsMessageItsDialogPageAndItsWindow) {
       << messages.join(u'\n').toStdString() << apptest::Errors().join(u'\n').toStdString();
   ExpectTickedOnly(PdfText(QStringLiteral("dialogs.pdf")));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A copy of Liberation Sans under the family "Damagedfnt Sans" whose "glyf"
+// table is damaged; the checksums of its other tables are right.
+QString WriteDamagedFace(const QString& path) {
+  QByteArray face =
+      testsupport::ReadAll(gfx::ResolveFontFace(QStringLiteral("Liberation Sans")).File);
+  QByteArray utf16From, utf16To;
+  for (char c : QByteArray("Liberation")) utf16From.append('\0').append(c);
+  for (char c : QByteArray("Damagedfnt")) utf16To.append('\0').append(c);
+  face.replace(utf16From, utf16To);
+  face.replace("Liberation", "Damagedfnt");
+  auto be32 = [&](int at) {
+    return quint32(uchar(face[at])) << 24 | quint32(uchar(face[at + 1])) << 16 |
+           quint32(uchar(face[at + 2])) << 8 | quint32(uchar(face[at + 3]));
+  };
+  const int tables = (uchar(face[4]) << 8) | uchar(face[5]);
+  for (int i = 0; i < tables; ++i) {
+    const int entry = 12 + 16 * i;
+    const QByteArray tag = face.mid(entry, 4);
+    const int offset = int(be32(entry + 8)), length = int(be32(entry + 12));
+    if (tag == "glyf") {
+      for (int b = 100; b < 164; ++b) face[offset + b] = char(face[offset + b] ^ 0x5A);
+      continue;
+    }
+    quint32 sum = 0;
+    for (int at = 0; at < length; at += 4) {
+      quint32 word = 0;
+      for (int k = 0; k < 4; ++k)
+        word = word << 8 | (at + k < length ? uchar(face[offset + at + k]) : 0);
+      if (tag == "head" && at == 8) word = 0;  // the whole file's adjustment counts as 0
+      sum += word;
+    }
+    for (int k = 0; k < 4; ++k) face[entry + 4 + k] = char(sum >> (24 - 8 * k));
+  }
+  testsupport::WriteAll(path, face);
+  return path;
+}
+
+// A template whose text is set in a face with a damaged table: "Export to
+// PDF" names the table in the warning box and writes the file whatever the
+// box is answered, the text in it.
+TEST_F(ReportCommands, TemplateTextInADamagedFaceIsWarnedOfAndExported) {
+  Download();
+  const QString face = WriteDamagedFace(dir.filePath(QStringLiteral("damaged.ttf")));
+  ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(),
+                                     reinterpret_cast<const FcChar8*>(face.toUtf8().constData())));
+  ASSERT_EQ(gfx::ResolveFontFace(QStringLiteral("Damagedfnt Sans")).File, face);
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"), QString(), [](rpt::TrptReport& report) {
+    auto* header = report.FindObject(QStringLiteral("PageHeader1"));
+    Memo(report, header, 400, 300, QStringLiteral("Damaged face"))
+        ->Font()
+        ->SetName(QStringLiteral("Damagedfnt Sans"));
+  });
+  Tick();
+  ui::SetMessageDlgHook(nullptr);  // the real box
+  QString answer;
+  QStringList seen;
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    seen << box->text();
+    testsupport::PressButton(box, answer);
+  });
+  answerer.start(10);
+  for (const char* pressed : {"Yes", "No"}) {
+    SCOPED_TRACE(pressed);
+    answer = QString::fromLatin1(pressed);
+    seen.clear();
+    const QString file = answer + QStringLiteral(".pdf");
+    Press(form->btnExportPDF, file);
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QString& text : seen)
+      EXPECT_TRUE(text.startsWith(QStringLiteral("Table ID \"glyf\" checksum error.")))
+          << text.toStdString();
+    ASSERT_TRUE(QFile::exists(dir.filePath(file)))
+        << messages.join(u'\n').toStdString() << apptest::Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(PdfText(file).contains(QStringLiteral("Damaged face")));
+  }
+  answerer.stop();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }
 
 // "Report" opens the preview modally on the prepared pages; what it shows
