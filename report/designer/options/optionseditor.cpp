@@ -161,7 +161,12 @@ void TrptOptionsEditor::DoShow() {
   QStringList sizes;
   for (int size : kFontSizes) sizes << QString::number(size);
   for (ui::TComboBox* box : {CodeWindowFontCB, MemoEditorFontCB}) box->SetItems(fonts);
-  for (ui::TComboBox* box : {CodeWindowSizeCB, MemoEditorSizeCB}) box->SetItems(sizes);
+  for (ui::TComboBox* box : {CodeWindowSizeCB, MemoEditorSizeCB}) {
+    box->SetItems(sizes);
+    // The size the user picks from the list is the box's text, which OK
+    // reads.
+    box->OnChange = [box](rtl::TObject*) { box->SetText(box->SelectedText()); };
+  }
   for (ui::TWinControl* c :
        std::initializer_list<ui::TWinControl*>{CMRB, InchesRB, PixelsRB, CME, InchesE, PixelsE})
     c->SetEnabled(UnitsEnabled);
@@ -189,8 +194,16 @@ void TrptOptionsEditor::Fill(const TrptDesignerPreferences& p) {
   };
   font(CodeWindowFontCB, p.ScriptFontName);
   font(MemoEditorFontCB, p.MemoFontName);
-  CodeWindowSizeCB->SetText(QString::number(p.ScriptFontSize));
-  MemoEditorSizeCB->SetText(QString::number(p.MemoFontSize));
+  // The sizes in force shown picked in their lists (added when a list
+  // lacks them).
+  auto size = [](ui::TComboBox* box, int value) {
+    const String text = QString::number(value);
+    if (box->IndexOf(text) < 0) box->AddItem(text);
+    box->SetItemIndex(box->IndexOf(text));
+    box->SetText(text);
+  };
+  size(CodeWindowSizeCB, p.ScriptFontSize);
+  size(MemoEditorSizeCB, p.MemoFontSize);
   ObjectFontCB->SetChecked(p.UseObjectFont);
   FWColor = p.WorkspaceColor;
   FTColor = p.ToolsColor;

@@ -18,6 +18,7 @@
 #include "report/designer/options/designerpreferences.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
+#include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/dmppage.h"
@@ -100,7 +101,11 @@ void TrptDesignerForm::ApplyPreferences(const TrptDesignerPreferences& prefs) {
   Prefs = prefs;
   SetScale(prefs.Scale);
   FRememberedUnits = TrptDesignerUnits(prefs.Units);
-  if (UserUnitsInForce()) Units = FRememberedUnits;
+  if (UserUnitsInForce()) {
+    Units = FRememberedUnits;
+    // The status bar and the rulers name the units in force.
+    if (View && Workspace) View->SetUnits(Units);
+  }
   if (Workspace) {
     Workspace->SetShowGrid(prefs.ShowGrid);
     Workspace->SetGridAlign(prefs.GridAlign);

@@ -12,9 +12,12 @@
 #include "platform/rtl/inifiles.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/controls/ruler.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/reportinifile.h"
@@ -286,6 +289,34 @@ TEST_F(DesignerPreferences, TheUnitsOfTheUserAreKeptNotThoseOfThePage) {
   EXPECT_EQ(designer->CurrentPreferences().Units, duInches);
   Close();
   EXPECT_EQ(OpenAndRead().Units, duInches);
+}
+
+// The units set and those read back by the next designer are named on the
+// status bar and measured by the rulers.
+TEST_F(DesignerPreferences, TheUnitsInForceAreNamedOnTheStatusBarAndTheRulers) {
+  struct Case {
+    TrptDesignerUnits Units;
+    const char* Name;
+    TrptRulerUnits Ruler;
+  };
+  for (const Case& c : {Case{duInches, "Inches", ruInches}, Case{duPixels, "Pixels", ruPixels}}) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(RegistryFile());
+    for (const bool readBack : {false, true}) {
+      TrptDesignerForm* designer = DesignModeless();
+      ASSERT_NE(designer, nullptr);
+      if (!readBack) {
+        Prefs p = designer->CurrentPreferences();
+        p.Units = c.Units;
+        designer->ApplyPreferences(p);
+      }
+      EXPECT_EQ(designer->Units, c.Units);
+      EXPECT_EQ(designer->StatusBar->Panels()->Items(0)->Text(), QString::fromLatin1(c.Name));
+      EXPECT_EQ(designer->View->TopRuler->Units(), c.Ruler);
+      EXPECT_EQ(designer->View->LeftRuler->Units(), c.Ruler);
+      Close();
+    }
+  }
 }
 
 // Breakpoints are kept per report file.

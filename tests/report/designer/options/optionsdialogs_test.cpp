@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 
@@ -80,6 +81,18 @@ const OptionsCase kOptions[] = {
      }},
     {"ALargerCodeFont",
      [](TrptOptionsEditor* d) { d->CodeWindowSizeCB->SetText(QStringLiteral("14")); },
+     [](const Prefs&, const Prefs& after, TrptDesignerForm* designer) {
+       EXPECT_EQ(after.ScriptFontSize, 14);
+       EXPECT_EQ(designer->CodeWindow->Font()->Size(), 14);
+     }},
+    // The lists show the sizes in force; a size picked from the list with
+    // the keys is the one applied.
+    {"ALargerCodeFontPickedFromItsList",
+     [](TrptOptionsEditor* d) {
+       EXPECT_EQ(d->CodeWindowSizeCB->SelectedText(), QStringLiteral("10"));
+       EXPECT_FALSE(d->MemoEditorSizeCB->SelectedText().isEmpty());
+       QTest::keyClicks(d->CodeWindowSizeCB->Widget(), QStringLiteral("14"));
+     },
      [](const Prefs&, const Prefs& after, TrptDesignerForm* designer) {
        EXPECT_EQ(after.ScriptFontSize, 14);
        EXPECT_EQ(designer->CodeWindow->Font()->Size(), 14);
