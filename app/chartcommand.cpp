@@ -6,7 +6,7 @@
 #include "app/chartform.h"
 #include "app/mainform.h"
 #include "localisation/lexicon.h"
-#include "platform/chart/chart.h"
+#include "platform/chartwindow/chart.h"
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"

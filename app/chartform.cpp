@@ -4,7 +4,7 @@
 #include "controls/registercontrols.h"
 #include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
-#include "platform/chart/chart.h"
+#include "platform/chartwindow/chart.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"

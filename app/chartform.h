@@ -4,17 +4,13 @@
 #pragma once
 
 #include "platform/ui/forms.h"
+#include "platform/ui/uifwd.h"
 
 namespace charts {
 class TChart;
 class TLineSeries;
 class TChartAxis;
 }  // namespace charts
-namespace ui {
-class TButton;
-class TSaveDialog;
-class TShape;
-}  // namespace ui
 namespace localisation {
 class TLangKitClient;
 }

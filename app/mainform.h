@@ -15,6 +15,8 @@
 
 #include "app/downloadsession.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 
 namespace devicelink {
 class tftdichip;
@@ -36,28 +38,9 @@ class TUxDBGrid;
 class TUxDBSortGrid;
 struct TSortField;
 }  // namespace controls
-namespace ui {
-class TColumn;
-class TPanel;
-class TImage;
-class TLabel;
-class TButton;
-class TShape;
-class TStringGrid;
-class TPageControl;
-class TTabSheet;
-class TTimer;
-class TDateTimePicker;
-}  // namespace ui
 
-namespace ui {
-class TSaveDialog;
-}
 namespace rpt {
 class TrptReport;
-class TrptDBDataset;
-class TrptComponent;
-class TrptCustomExportFilter;
 class TrptPDFExport;
 class TrptXLSExport;
 class TrptODSExport;

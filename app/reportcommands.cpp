@@ -9,7 +9,7 @@
 #include "app/mainform.h"
 #include "app/startup.h"
 #include "localisation/lexicon.h"
-#include "platform/chart/chart.h"
+#include "platform/chartwindow/chart.h"
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
 #include "platform/graphics/graphics.h"

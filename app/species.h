@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/ustring.h"
-
-namespace ui {
-class TStringGrid;
-}
+#include "platform/ui/uifwd.h"
 
 namespace app {
 

@@ -3,12 +3,8 @@
 #pragma once
 
 #include "platform/rtl/ustring.h"
+#include "platform/ui/uifwd.h"
 #include "report/library/libraryservices.h"
-
-namespace ui {
-class TApplication;
-class TForm;
-}  // namespace ui
 
 namespace app {
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/rtl/published.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 

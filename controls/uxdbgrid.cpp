@@ -5,6 +5,7 @@
 
 #include "controls/uxdbgridedit.h"
 #include "controls/uxselectcolumn.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/uidrawtext.h"
 #include "support/uxformstorage.h"

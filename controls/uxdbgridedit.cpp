@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"

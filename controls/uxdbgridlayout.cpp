@@ -11,6 +11,7 @@
 #include "controls/uxdbgrid.h"
 #include "platform/db/waitcursor.h"
 #include "platform/rtl/convert.h"
+#include "platform/rtl/published.h"
 #include "support/uxappstorage.h"
 #include "support/uxclutils.h"
 #include "support/uxformstorage.h"

@@ -13,6 +13,7 @@
 #include "platform/db/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
 #include "support/uxclexceptions.h"

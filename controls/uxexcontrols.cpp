@@ -1,5 +1,7 @@
 #include "controls/uxexcontrols.h"
 
+#include "platform/rtl/published.h"
+
 namespace controls {
 
 RTL_CLASS_INFO(TUXCLAboutInfo, rtl::TPersistent)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/published.h"
+
 namespace controls {
 
 RTL_DEFINE_ENUM(TUxGradientStyle, "grFilled", "grEllipse", "grHorizontal", "grVertical",

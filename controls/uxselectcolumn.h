@@ -9,11 +9,7 @@
 #include "controls/uxdbgrid.h"
 #include "controls/uxexcontrols.h"
 #include "platform/ui/checklst.h"
-
-namespace ui {
-class TPanel;
-class TButton;
-}  // namespace ui
+#include "platform/ui/uifwd.h"
 
 namespace controls {
 

@@ -2,6 +2,7 @@
 
 #include "controls/uxtableindexes.h"
 #include "platform/db/query.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 

@@ -9,12 +9,7 @@
 
 #include "localisation/langcore.h"
 #include "platform/rtl/classes.h"
-
-namespace rtl {
-class TTypeInfo;
-class TClassInfo;
-class TStrings;
-}  // namespace rtl
+#include "platform/rtl/rtlfwd.h"
 
 namespace localisation {
 

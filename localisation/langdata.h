@@ -10,11 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TComponent;
-}
 
 namespace localisation {
 

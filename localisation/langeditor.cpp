@@ -14,6 +14,7 @@
 #include "localisation/langcontrols.h"
 #include "localisation/lexicon.h"
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combobox.h"

@@ -9,19 +9,7 @@
 
 #include "localisation/langengine.h"
 #include "platform/ui/forms.h"
-
-namespace ui {
-class TButton;
-class TComboBox;
-class TEdit;
-class TImage;
-class TLabel;
-class TOpenPictureDialog;
-class TPanel;
-class TSaveDialog;
-class TShape;
-class TStringGrid;
-}  // namespace ui
+#include "platform/ui/uifwd.h"
 
 namespace localisation {
 

@@ -7,17 +7,10 @@
 #include <memory>
 
 #include "localisation/langcore.h"
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/ui/uifwd.h"
 
 class QImage;
-
-namespace gfx {
-class TImageList;
-class TPicture;
-}  // namespace gfx
-
-namespace ui {
-class TMenuItem;
-}
 
 namespace localisation {
 

@@ -2,11 +2,8 @@
 // pictures (the "> Add <" and "> Edit <" entries of the language lists).
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TMemoryStream;
-}
 
 namespace localisation {
 

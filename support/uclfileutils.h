@@ -24,14 +24,11 @@
 #include <cstdint>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 
 class QUuid;
-
-namespace rtl {
-class TClassInfo;
-}
 
 namespace support {
 

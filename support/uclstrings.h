@@ -18,12 +18,9 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TStrings;
-}
 
 namespace support {
 

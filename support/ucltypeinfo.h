@@ -19,11 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/typinfo.h"
-
-namespace rtl {
-class TStrings;
-}
 
 namespace support {
 

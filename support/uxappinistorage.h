@@ -39,11 +39,8 @@
 
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
 #include "support/uxappstorage.h"
-
-namespace rtl {
-class TMemIniFile;
-}
 
 namespace support {
 

@@ -23,13 +23,10 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/event.h"
 #include "platform/rtl/formatsettings.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/rtlfwd.h"
 #include "support/uxclexceptions.h"
-
-namespace rtl {
-class TStrings;
-}
 
 namespace support {
 

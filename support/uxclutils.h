@@ -16,25 +16,18 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/uifwd.h"
 #include "support/hextext.h"  // BytesToHexText, HexTextToBytes
 
-namespace gfx {
-class TBitmap;
-class TCanvas;
-class TFont;
-}  // namespace gfx
 namespace rtl {
-class TStream;
 class Variant;
 }  // namespace rtl
-namespace ui {
-class TControl;
-class TCustomForm;
-}  // namespace ui
 
 namespace support {
 

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"

@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/uifwd.h"
 #include "support/uxappstorage.h"
 #include "support/uxclutils.h"
 
 namespace ui {
-class TCustomForm;
 struct TMessage;
 }  // namespace ui
 

@@ -6,6 +6,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "support/uclerrors.h"

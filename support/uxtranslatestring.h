@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"  // rtl::TEvent
+#include "platform/rtl/event.h"  // rtl::TEvent
 #include "platform/rtl/ustring.h"
 
 namespace support {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/filer.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 

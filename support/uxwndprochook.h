@@ -18,14 +18,11 @@
 #include <vector>
 
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/ui/controls.h"
 
 class QObject;
-
-namespace rtl {
-class TFiler;
-}
 
 namespace support {
 

@@ -1,6 +1,7 @@
 #include "app/dialogs/formeditname.h"
 
 #include "localisation/langclient.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"

@@ -2,17 +2,11 @@
 #pragma once
 
 #include "platform/ui/forms.h"
+#include "platform/ui/uifwd.h"
 
 namespace localisation {
 class TLangKitClient;
 }  // namespace localisation
-
-namespace ui {
-class TBitBtn;
-class TEdit;
-class TLabel;
-class TShape;
-}  // namespace ui
 
 namespace app {
 

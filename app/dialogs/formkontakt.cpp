@@ -1,5 +1,6 @@
 #include "app/dialogs/formkontakt.h"
 
+#include "platform/rtl/published.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"

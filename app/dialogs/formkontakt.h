@@ -5,13 +5,7 @@
 #include <functional>
 
 #include "platform/ui/forms.h"
-
-namespace ui {
-class TBitBtn;
-class TImage;
-class TLabel;
-class TShape;
-}  // namespace ui
+#include "platform/ui/uifwd.h"
 
 namespace app {
 

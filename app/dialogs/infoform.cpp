@@ -1,5 +1,6 @@
 #include "app/dialogs/infoform.h"
 
+#include "platform/rtl/published.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"

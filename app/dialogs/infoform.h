@@ -2,12 +2,7 @@
 #pragma once
 
 #include "platform/ui/forms.h"
-
-namespace ui {
-class TBitBtn;
-class TLabel;
-class TShape;
-}  // namespace ui
+#include "platform/ui/uifwd.h"
 
 namespace app {
 

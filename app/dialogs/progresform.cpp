@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "localisation/langclient.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"

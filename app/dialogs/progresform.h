@@ -5,17 +5,11 @@
 #include <functional>
 
 #include "platform/ui/forms.h"
+#include "platform/ui/uifwd.h"
 
 namespace localisation {
 class TLangKitClient;
 }  // namespace localisation
-
-namespace ui {
-class TBitBtn;
-class TLabel;
-class TProgressBar;
-class TShape;
-}  // namespace ui
 
 namespace app {
 

@@ -1,6 +1,7 @@
 #include "app/dialogs/pytform.h"
 
 #include "localisation/langclient.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"

@@ -4,16 +4,11 @@
 #include <cstdint>
 
 #include "platform/ui/forms.h"
+#include "platform/ui/uifwd.h"
 
 namespace localisation {
 class TLangKitClient;
 }  // namespace localisation
-
-namespace ui {
-class TBitBtn;
-class TLabel;
-class TShape;
-}  // namespace ui
 
 namespace app {
 

@@ -12,6 +12,7 @@
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
 

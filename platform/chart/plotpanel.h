@@ -24,13 +24,10 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
 #include "platform/rtl/stringlist.h"
-
-namespace gfx {
-class TMetafile;
-}
 
 namespace charts {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/db/errors.h"
+#include "platform/rtl/published.h"
 
 namespace db {
 

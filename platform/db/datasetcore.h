@@ -11,7 +11,7 @@
 #include "platform/db/packedrow.h"
 #include "platform/db/value.h"
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
 #include "platform/rtl/ustring.h"
 
 namespace db {

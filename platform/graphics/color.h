@@ -2,11 +2,8 @@
 // markers and the system colours (0xFF0000nn) that follow the desktop palette.
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TTypeInfo;
-}
 
 namespace gfx {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
+
 class QImage;
 
 namespace gfx {
-
-class TBitmap;
 
 struct TDib {
   QByteArray Info;  // BITMAPINFOHEADER, 40 bytes for the bitmaps written here

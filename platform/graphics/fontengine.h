@@ -7,10 +7,9 @@
 #include <cstdint>
 
 #include "platform/graphics/fonts.h"
+#include "platform/graphics/graphicsfwd.h"
 
 namespace gfx {
-
-class TFont;
 
 // Hinted advances are whole pixels as the rasteriser draws them; unhinted
 // ones are the design widths scaled linearly, for measuring at a high

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/ustring.h"
 
 class QFont;
@@ -12,8 +13,6 @@ class QFont;
 namespace gfx {
 
 using rtl::String;
-
-class TFont;
 
 enum TFontSlant { fslRoman, fslItalic, fslOblique };
 

@@ -6,20 +6,19 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/rtlfwd.h"
 
 class QImage;
 
 namespace rtl {
-class TStream;
 template <class Sig>
 class TEvent;
 }  // namespace rtl
 
 namespace gfx {
-
-class TCanvas;
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = rtl::TSet<TFontStyle>;

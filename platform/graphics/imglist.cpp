@@ -6,6 +6,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/typinfo.h"
 
 namespace gfx {

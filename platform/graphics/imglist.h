@@ -5,12 +5,11 @@
 #include <memory>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
 
 namespace gfx {
-
-class TCanvas;
 
 // Every picture is Width x Height pixels, 32-bit with alpha kept. In a window
 // description Width and Height come before Bitmap:

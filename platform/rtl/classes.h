@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "platform/rtl/objecthandle.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
 
-class TClassInfo;
-class TFiler;
-class TComponent;
-class TCollection;
 template <class T>
 class TClassBuilder;
 

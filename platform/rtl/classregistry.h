@@ -4,13 +4,10 @@
 
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
-
-class TClassInfo;
-class TComponent;
-class TObject;
 
 // Registers a class (and nothing else: ancestors register themselves).
 // Registering the same class twice is harmless; another class of the same

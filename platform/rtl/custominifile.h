@@ -7,13 +7,10 @@
 #include <memory>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
-
-class TMemIniFile;
-class TStream;
-class TStrings;
 
 // Keys are read with a default for a missing section or key. Integers and
 // Booleans are stored as decimal text (true as "1", false as "0"; any

@@ -11,18 +11,10 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
-
-class TStream;
-class TPersistent;
-class TComponent;
-class TCollection;
-class TObject;
-class TPropInfo;
-class TReader;
-class TWriter;
 
 enum TValueType : Byte {
   vaNull,

@@ -27,11 +27,10 @@
 #include <vector>
 
 #include "platform/rtl/custominifile.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
-
-class TStrings;
 
 class TMemIniFile : public TCustomIniFile {
   RTL_CLASS(TMemIniFile)

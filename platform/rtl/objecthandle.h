@@ -10,11 +10,10 @@
 // thread.
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
-
-class TObject;
 
 using TObjectHandle = UInt64;
 

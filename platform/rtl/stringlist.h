@@ -11,11 +11,10 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
-
-class TStream;
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
@@ -152,7 +151,6 @@ class TStrings : public TPersistent {
   TEncodingDetection FEncodingDetection = TEncodingDetection::BomOrUtf8;
 };
 
-class TStringList;
 // Compares lines index1 and index2 of a list: negative, 0 or positive.
 using TStringListSortCompare = std::function<int(TStringList& list, int index1, int index2)>;
 

@@ -319,3 +319,13 @@ Int64 StringToSet(const TTypeInfo* setType, const String& text);
 int SetBitIndex(const TTypeInfo* elementType, Int64 element);
 
 }  // namespace rtl
+
+// Declares, in a header and in the enumeration's namespace, the type
+// information of an enumeration numbered from 0 (RTL_DEFINE_ENUM in
+// published.h defines it in a source file).
+#define RTL_ENUM(E) const ::rtl::TTypeInfo* RtlTypeInfo(E*)
+// Declares, in the namespace of the set's element enumeration and after
+// `using TFontStyles = rtl::TSet<TFontStyle>;`, the type information of a
+// set under its own name, so properties of that set type carry
+// "TFontStyles" rather than "set of TFontStyle" (RTL_DEFINE_SET defines it).
+#define RTL_SET(S) const ::rtl::TTypeInfo* RtlTypeInfo(S*)

@@ -32,13 +32,11 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
 
-class TClassInfo;
-class TObject;
-class TVarRec;
 class Variant;
 
 RTL_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);   // "Could not convert variant ..."

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/imglist.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/controls.h"  // TypeInfoCaption
 

@@ -7,20 +7,15 @@
 
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
-
-namespace gfx {
-class TImageList;
-}
+#include "platform/rtl/event.h"
+#include "platform/ui/uifwd.h"
 
 namespace ui {
 
 using rtl::String;
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
-
-class TActionList;
-class TControl;
 
 class TAction : public rtl::TComponent {
   RTL_CLASS(TAction)

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/thread.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/qtglue.h"

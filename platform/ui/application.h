@@ -10,16 +10,15 @@
 #include <memory>
 
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/uifwd.h"
 
 namespace rtl {
 class Exception;
 }
 
 namespace ui {
-
-class TCustomForm;
 
 using TExceptionEvent = rtl::TEvent<void(rtl::TObject* Sender, rtl::Exception& E)>;
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/graphics/fonts.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 
 namespace ui {

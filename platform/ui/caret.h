@@ -6,10 +6,9 @@
 #pragma once
 
 #include "platform/graphics/types.h"
+#include "platform/ui/uifwd.h"
 
 namespace ui {
-
-class TWinControl;
 
 // Replaces any caret with a new hidden one of that size on `control`.
 bool CreateCaret(TWinControl* control, int width, int height);

@@ -4,12 +4,8 @@
 
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace gfx {
-class TGraphic;
-class TPicture;
-}  // namespace gfx
 
 namespace ui {
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 
 namespace ui {

@@ -3,10 +3,9 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/uifwd.h"
 
 namespace ui {
-
-class TPageControl;
 
 using TTabChangingEvent = rtl::TEvent<void(rtl::TObject* Sender, bool& AllowChange)>;
 

@@ -7,11 +7,8 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
-
-namespace gfx {
-class TFont;
-}
 
 namespace ui {
 

@@ -20,7 +20,8 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"  // rtl::TEvent
+#include "platform/rtl/event.h"  // rtl::TEvent
+#include "platform/ui/uifwd.h"
 
 class QWidget;
 class QEvent;
@@ -115,10 +116,6 @@ using TKeyPressEvent = rtl::TEvent<void(rtl::TObject* Sender, QChar& Key)>;
 using TCanResizeEvent =
     rtl::TEvent<void(rtl::TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 
-class TWinControl;
-class TAction;
-class TPopupMenu;
-class TCustomForm;
 class TControlBridge;
 
 class TControl : public rtl::TComponent {
@@ -386,8 +383,6 @@ class TGraphicControl : public TControl {
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
 RTL_ENUM(TScrollBarKind);
-
-class TScrollingWinControl;
 
 // One scroll bar of a scrolling control: how far the contents are scrolled
 // (Position), how large the scrolled area is at least (Range), the step of

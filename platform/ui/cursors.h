@@ -3,11 +3,8 @@
 // number shows that picture.
 #pragma once
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/ui/controls.h"
-
-namespace gfx {
-class TBitmap;
-}
 
 namespace ui {
 

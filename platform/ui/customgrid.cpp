@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 
 namespace ui {

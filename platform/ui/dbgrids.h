@@ -11,6 +11,7 @@
 #include "platform/db/datasetcore.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/customgrid.h"
+#include "platform/ui/uifwd.h"
 
 namespace ui {
 
@@ -34,9 +35,6 @@ enum TDBGridOption {
 using TDBGridOptions = rtl::TSet<TDBGridOption>;
 const rtl::TTypeInfo* RtlTypeInfo(TDBGridOption*);
 const rtl::TTypeInfo* RtlTypeInfo(TDBGridOptions*);
-
-class TColumn;
-class TCustomDBGrid;
 
 class TColumnTitle : public rtl::TPersistent {
   RTL_CLASS(TColumnTitle)

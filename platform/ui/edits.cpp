@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qtglue.h"
 

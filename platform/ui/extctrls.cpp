@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 
 namespace ui {

@@ -19,10 +19,9 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/uifwd.h"
 
 namespace ui {
-
-class TMainMenu;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };

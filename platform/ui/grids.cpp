@@ -4,6 +4,7 @@
 #include <QTableWidget>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 
 namespace ui {

@@ -3,12 +3,9 @@
 
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls.h"
-
-namespace gfx {
-class TCanvas;
-}
 
 namespace ui {
 

@@ -7,15 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/ui/controls.h"
-
-namespace gfx {
-class TImageList;
-}
+#include "platform/ui/uifwd.h"
 
 namespace ui {
-
-class TListView;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 const rtl::TTypeInfo* RtlTypeInfo(TViewStyle*);

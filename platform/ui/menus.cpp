@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/graphics/imglist.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"

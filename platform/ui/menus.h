@@ -8,22 +8,18 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
+#include "platform/ui/uifwd.h"
 
 class QMenu;
 class QWidget;
-
-namespace gfx {
-class TImageList;
-}
 
 namespace ui {
 
 using rtl::String;
 using TNotifyEvent = rtl::TEvent<void(rtl::TObject* Sender)>;
-
-class TAction;
 
 class TMenuItem : public rtl::TComponent {
   RTL_CLASS(TMenuItem)

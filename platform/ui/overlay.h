@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
-
-namespace gfx {
-class TCanvas;
-}
+#include "platform/ui/uifwd.h"
 
 namespace ui {
-
-class TControl;
 
 struct TOverlayFigure {
   enum TKind { okRectangle, okLine };

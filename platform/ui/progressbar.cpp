@@ -3,6 +3,8 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "platform/rtl/published.h"
+
 namespace ui {
 
 RTL_CLASS_INFO(TProgressBar, TWinControl)

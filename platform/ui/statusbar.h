@@ -4,10 +4,9 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/uifwd.h"
 
 namespace ui {
-
-class TStatusBar;
 
 enum TStatusPanelStyle { psText, psOwnerDraw };
 enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/graphics/fonts.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 

@@ -4,12 +4,8 @@
 
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/ui/controls.h"
-
-namespace rtl {
-class TStrings;
-class TStringList;
-}  // namespace rtl
 
 namespace ui {
 

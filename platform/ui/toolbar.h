@@ -1,16 +1,11 @@
 // Tool bars, their buttons, and the bar tool bars dock in.
 #pragma once
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/ui/extctrls.h"
-
-namespace gfx {
-class TImageList;
-}
+#include "platform/ui/uifwd.h"
 
 namespace ui {
-
-class TPopupMenu;
-class TToolBar;
 
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
 const rtl::TTypeInfo* RtlTypeInfo(TToolButtonStyle*);

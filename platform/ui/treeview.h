@@ -5,20 +5,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dragdrop.h"
+#include "platform/ui/uifwd.h"
 
 class QMouseEvent;
 class QTreeWidgetItem;
 
-namespace gfx {
-class TImageList;
-}
-
 namespace ui {
-
-class TTreeNodes;
-class TTreeView;
 
 // A node: its text, the data the program attaches, its pictures (ImageIndex
 // normally, SelectedIndex while selected) and its children. The tree's

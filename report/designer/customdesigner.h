@@ -7,22 +7,15 @@
 #include <memory>
 
 #include "platform/rtl/list.h"
+#include "platform/rtl/rtlfwd.h"
+#include "platform/ui/uifwd.h"
 #include "report/model/editors.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace rtl {
-class TStrings;
-}
-
-namespace ui {
-class TForm;
-}
 
 namespace rpt {
 
 class TrptReport;
-class TrptPage;
-class TrptPictureView;
 
 // The units lengths are shown in.
 enum TrptDesignerUnits { duCM, duInches, duPixels, duChars };

@@ -16,18 +16,14 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/variant.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
 using rtl::Variant;
 
-class TrptBand;
-class TrptComponent;
-class TrptCustomMemoView;
-class TrptDataBand;
 class TrptReport;
-class TrptReportPage;
 
 enum TrptAggregateFunction { agSum, agAvg, agMin, agMax, agCount };
 

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/cachedcast.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/published.h"
 #include "report/engine/engineparts.h"
 #include "report/engine/report.h"
 #include "report/engine/reportconnections.h"

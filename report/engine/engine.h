@@ -12,17 +12,10 @@
 #include <vector>
 
 #include "report/engine/enginebases.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
-class TrptBand;
-class TrptDataBand;
-class TrptDataSet;
-class TrptGroupHeader;
-class TrptNullBand;
-class TrptReportPage;
-class TrptSubreport;
-class TrptXMLItem;
 class TrptEngineParts;
 class TrptReportConnections;
 struct TrptDataBandRun;

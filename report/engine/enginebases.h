@@ -8,19 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/variant.h"
 #include "report/model/editors.h"
+#include "report/model/modelfwd.h"
 
-namespace gfx {
-class TCanvas;
-}
-namespace rtl {
-class TStream;
-class TList;
-}  // namespace rtl
+namespace rtl {}  // namespace rtl
 
 namespace rpt {
 
@@ -28,13 +25,8 @@ using rtl::Extended;
 using rtl::String;
 using rtl::Variant;
 
-class TrptComponent;
-class TrptCustomExportFilter;
-class TrptCustomIOTransport;
 class TrptCustomPreviewPages;
-class TrptPostProcessor;
 class TrptReport;
-class TrptXMLItem;
 struct TrptPreviewEventParams;
 
 // Runs a dialog page modally for the engine (set by the window layer).

@@ -8,12 +8,11 @@
 
 #include "platform/rtl/variant.h"
 #include "report/engine/enginebases.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 class TrptAggregateList;
-class TrptBand;
-class TrptReportPage;
 namespace shift {
 class TrptShiftEngine;
 }

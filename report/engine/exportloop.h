@@ -4,10 +4,10 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
-class TrptCustomExportFilter;
 class TrptPreviewPages;
 
 // Raised when the report is stopped while it is being exported; ends the

@@ -7,18 +7,15 @@
 #include <memory>
 
 #include "platform/graphics/types.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 #include "report/model/editors.h"
-
-namespace rtl {
-class TObject;
-}
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
 
-class TrptComponent;
 class TrptCustomPreviewPages;
 class TrptReport;
 

@@ -18,15 +18,13 @@
 
 #include "report/engine/enginebases.h"
 #include "report/engine/previewhost.h"
+#include "report/model/modelfwd.h"
 #include "report/model/serializer.h"
 #include "report/model/xmldocument.h"
 
 namespace rpt {
 
 class IrptPreviewHost;
-class TrptPictureCache;
-class TrptReportPage;
-class TrptView;
 
 // A prepared-report file that cannot be read: a damaged or foreign file.
 class EPreparedReportError : public rtl::Exception {

@@ -7,11 +7,8 @@
 
 #include <functional>
 
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/options.h"
-
-namespace rtl {
-class TStrings;
-}
 
 namespace rpt {
 

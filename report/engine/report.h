@@ -13,17 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
 #include "report/model/component.h"
 #include "report/model/iotransport.h"
+#include "report/model/modelfwd.h"
 
 class QElapsedTimer;
 class QTimer;
-
-namespace rtl {
-class TCustomIniFile;
-}
 
 namespace sc {
 class TscScript;
@@ -36,20 +34,9 @@ namespace rpt {
 using rtl::Variant;
 
 class TrptCustomEngine;
-class TrptCustomExportFilter;
 class TrptCustomPreviewPages;
-class TrptDataSet;
-class TrptDrawText;
-class TrptEngineOptions;
 class TrptExpressionCache;
-class TrptPreviewOptions;
-class TrptPrintOptions;
-class TrptProgressWindow;
 class TrptReport;
-class TrptReportDataSets;
-class TrptReportOptions;
-class TrptStyles;
-class TrptVariables;
 
 enum TrptInheriteMode { imDefault, imDelete, imRename };
 enum TrptProgressType { ptRunning, ptExporting, ptPrinting };

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "platform/rtl/classes.h"
+#include "report/model/modelfwd.h"
 #include "report/model/reportcomponent.h"
 
 namespace rpt {
 
 class TrptCustomEngine;
-class TrptSubreport;
 
 namespace shift {
 

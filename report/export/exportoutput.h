@@ -3,20 +3,15 @@
 // run), the page's size and margins.
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TStream;
-}
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::Extended;
 using rtl::String;
 
-class TrptComponent;
-class TrptCustomExportFilter;
-class TrptCustomIOTransport;
 class TrptIEMatrix;
 
 // One output of an export.

@@ -16,28 +16,17 @@
 #include <vector>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/ustring.h"
 #include "report/model/frames.h"
+#include "report/model/modelfwd.h"
 #include "report/model/textalign.h"
 #include "report/model/utils.h"
-
-namespace gfx {
-class TBitmap;
-class TFont;
-class TMetafile;
-}  // namespace gfx
 
 namespace rpt {
 
 using rtl::Extended;
 using rtl::String;
-
-class TrptComponent;
-class TrptCustomMemoView;
-class TrptFrame;
-class TrptPictureCache;
-class TrptView;
-class TrptFormat;
 
 inline constexpr gfx::TColor kIEMNoColor = 0x1FFFFFFF;
 

@@ -6,12 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "report/export/exportoutput.h"
 #include "report/model/exportfilter.h"
-
-namespace gfx {
-class TBitmap;
-}
 
 namespace rpt {
 

@@ -9,15 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
-namespace gfx {
-class TBitmap;
-}
-namespace rtl {
-class TStream;
-class TMemoryStream;
-}  // namespace rtl
+namespace rtl {}  // namespace rtl
 
 namespace rpt {
 
@@ -26,7 +23,6 @@ using rtl::String;
 class TrptIEMatrix;
 class TrptIEMObject;
 class TrptIEMStyle;
-class TrptXMLItem;
 struct TrptIEMPage;
 
 struct TrptODFOptions {

@@ -5,13 +5,10 @@
 
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "report/export/exportoutput.h"
 #include "report/export/odfwriter.h"
 #include "report/model/exportfilter.h"
-
-namespace gfx {
-class TBitmap;
-}
 
 namespace rpt {
 

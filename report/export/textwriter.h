@@ -3,11 +3,8 @@
 // fonts of the objects, optionally framed with "|" and "-".
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TStream;
-}
 
 namespace rpt {
 

@@ -4,24 +4,11 @@
 // controls (their window description is loaded on top of this one).
 #pragma once
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
 
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TPageControl;
-class TRadioButton;
-class TTabSheet;
-class TWinControl;
-}  // namespace ui
-
 namespace rpt {
-
-class TrptExportDialogOptions;
 
 class TrptBaseExportDialog : public TrptBaseForm {
   RTL_CLASS(TrptBaseExportDialog)

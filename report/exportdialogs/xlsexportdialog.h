@@ -4,10 +4,9 @@
 #pragma once
 
 #include "report/exportdialogs/baseexportdialog.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptBaseDialogExportFilter;
 
 class TrptXLSExportDialog : public TrptBaseExportDialog {
   RTL_CLASS(TrptXLSExportDialog)

@@ -7,11 +7,8 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TObject;
-}
 
 namespace rpt {
 

@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "report/model/fills.h"
+#include "report/model/modelfwd.h"
 #include "report/model/reportcomponent.h"
 
 namespace rpt {
-
-class TrptChild;
-class TrptFillGaps;
-class TrptFrame;
-class TrptView;
 
 enum TrptShiftEngine { seLinear, seTree, seDontShift };
 const rtl::TTypeInfo* RtlTypeInfo(TrptShiftEngine*);

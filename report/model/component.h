@@ -12,20 +12,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/editors.h"
+#include "report/model/modelfwd.h"
 #include "report/model/utils.h"
 
-namespace gfx {
-class TFont;
-}
 namespace rtl {
-class TStream;
-class TClassInfo;
-class TList;
-class TStringList;
-class TTypeInfo;
 class Variant;
 }  // namespace rtl
 
@@ -34,17 +29,6 @@ namespace rpt {
 using rtl::Extended;
 using rtl::Int64;
 using rtl::String;
-
-class TrptComponent;
-class TrptCustomFill;
-class TrptDataSet;
-class TrptDrawText;
-class TrptFrame;
-class TrptPictureCache;
-class TrptReportBase;
-class TrptReportOptions;
-class TrptXMLItem;
-class TrptXMLSerializer;
 
 // A name already used by another object of the same report.
 RTL_DECLARE_EXCEPTION(EDuplicateName, rtl::EComponentError);

@@ -7,11 +7,9 @@
 
 #include "report/model/band.h"
 #include "report/model/datasetlink.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptDataSet;
-class TrptUserDataSet;
 
 class TrptDataBand : public TrptBand {
   RTL_CLASS(TrptDataBand)

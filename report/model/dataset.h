@@ -5,14 +5,10 @@
 // datasets by their user name.
 #pragma once
 
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/variant.h"
 #include "report/model/dialogcomponent.h"
-
-namespace rtl {
-class TStrings;
-class TStringList;
-}  // namespace rtl
 
 namespace rpt {
 

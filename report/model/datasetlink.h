@@ -4,10 +4,9 @@
 #pragma once
 
 #include "report/model/component.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptDataSet;
 
 class TrptDataSetLink {
  public:

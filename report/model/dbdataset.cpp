@@ -1,6 +1,7 @@
 #include "report/model/dbdataset.h"
 
 #include "platform/rtl/format.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"

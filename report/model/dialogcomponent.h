@@ -5,11 +5,8 @@
 
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/reportcomponent.h"
-
-namespace rtl {
-class TClassInfo;
-}
 
 namespace rpt {
 

@@ -9,20 +9,16 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
-namespace gfx {
-class TFont;
-}
-namespace rtl {
-class TTypeInfo;
-}
+namespace rtl {}
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptDialogPage;
 
 enum TrptFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 const rtl::TTypeInfo* RtlTypeInfo(TrptFormBorderStyle*);

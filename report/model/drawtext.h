@@ -11,25 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 #include "report/model/htmltags.h"
+#include "report/model/modelfwd.h"
 #include "report/model/textalign.h"
 
-namespace gfx {
-class TBitmap;
-class TCanvas;
-class TFont;
-}  // namespace gfx
-
-namespace rtl {
-class TStrings;
-}
-
 namespace rpt {
-
-class TrptWideStrings;
-class TVectorCanvas;
 
 // Line flags of the laid-out lines.
 constexpr int rptFirstParagraphLine = 1;

@@ -5,16 +5,8 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
-
-namespace gfx {
-class TBitmap;
-class TBrush;
-class TCanvas;
-class TPen;
-class TGraphic;
-class TPngImage;
-}  // namespace gfx
 
 namespace rpt {
 

@@ -12,27 +12,19 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/stringlist.h"
+#include "report/model/modelfwd.h"
 #include "report/model/utils.h"
 
-namespace gfx {
-class TCanvas;
-}
-namespace rtl {
-class TMemoryStream;
-class TMemIniFile;
-}  // namespace rtl
+namespace rtl {}  // namespace rtl
 
 namespace rpt {
 
 using rtl::Extended;
 using rtl::String;
-
-class TrptComponent;
-class TrptComponentEditorsList;
-class TrptComponentEditorsManager;
-class TrptSelectedObjectsList;
 
 enum TrptCopyPasteType { cptDefault, cptText, cptImage, cptNative };
 enum TrptComponentEditorVisibilityState { evPreview, evDesigner };

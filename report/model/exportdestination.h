@@ -8,18 +8,13 @@
 // no partial file is left). The filter only writes into the stream.
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TObject;
-class TStream;
-}  // namespace rtl
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptCustomIOTransport;
 
 class TrptExportDestination {
  public:

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/shell/shell.h"
 #include "report/model/component.h"

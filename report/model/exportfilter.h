@@ -24,22 +24,14 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/stringlist.h"
-
-namespace rtl {
-class TStream;
-}
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptComponent;
-class TrptReportBase;
-class TrptCustomIOTransport;
-class TrptBaseDialogExportFilter;
-class TrptExportDestination;
 
 using TrptExportNotifyEvent = rtl::TEvent<void(rtl::TObject* sender)>;
 

@@ -6,11 +6,9 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
-
-namespace gfx {
-class TCanvas;
-}
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
@@ -34,8 +32,6 @@ enum TrptFrameType { ftLeft, ftRight, ftTop, ftBottom };
 using TrptFrameTypes = rtl::TSet<TrptFrameType>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptFrameType*);
 const rtl::TTypeInfo* RtlTypeInfo(TrptFrameTypes*);
-
-class TrptFrame;
 
 // One side of a frame. A property is written to templates only when it
 // differs from the same property of the frame.

@@ -6,16 +6,12 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "report/model/collections.h"
 #include "report/model/fills.h"
-
-namespace gfx {
-class TFont;
-}
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptFrame;
 
 enum TrptInteractiveHighlightEvent { ihNone, ihClick, ihEnter, ieLeave };
 const rtl::TTypeInfo* RtlTypeInfo(TrptInteractiveHighlightEvent*);

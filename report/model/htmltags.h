@@ -9,11 +9,8 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace gfx {
-class TCanvas;
-}
 
 namespace rpt {
 

@@ -4,16 +4,12 @@
 #pragma once
 
 #include "platform/rtl/classes.h"
-
-namespace rtl {
-class TTypeInfo;
-}
+#include "platform/rtl/rtlfwd.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptVariables;
 
 enum TrptHyperlinkKind { hkURL, hkAnchor, hkPageNumber, hkDetailReport, hkDetailPage, hkCustom };
 const rtl::TTypeInfo* RtlTypeInfo(TrptHyperlinkKind*);

@@ -16,21 +16,13 @@
 #include <vector>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/stringlist.h"
-
-namespace rtl {
-class TStream;
-class TStrings;
-class TTypeInfo;
-}  // namespace rtl
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptReportBase;
-class TrptCustomExportFilter;
-class TrptCustomIOTransport;
 
 enum TrptFilterAccess { faRead, faWrite };
 

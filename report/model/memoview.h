@@ -8,21 +8,16 @@
 
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/variant.h"
 #include "report/model/displayformat.h"
 #include "report/model/highlight.h"
+#include "report/model/modelfwd.h"
 #include "report/model/serializer.h"
 #include "report/model/textalign.h"
 #include "report/model/view.h"
 
-namespace rtl {
-class TStrings;
-}
-
 namespace rpt {
-
-class TrptDrawText;
-class TrptWideStrings;
 
 enum TrptDuplicateMerge { dmShow, dmHide, dmClear, dmMerge };
 const rtl::TTypeInfo* RtlTypeInfo(TrptDuplicateMerge*);

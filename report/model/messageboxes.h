@@ -7,12 +7,11 @@
 #include <functional>
 
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptReportBase;
 
 // Buttons and icons of a box, and the buttons it answers.
 enum : int {

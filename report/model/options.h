@@ -6,17 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/component.h"
 
-namespace gfx {
-class TPicture;
-}
-namespace rtl {
-class TStrings;
-class TStringList;
-}  // namespace rtl
+namespace rtl {}  // namespace rtl
 
 namespace rpt {
 

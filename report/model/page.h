@@ -2,11 +2,8 @@
 // dialog page and the data page.
 #pragma once
 
+#include "platform/graphics/graphicsfwd.h"
 #include "report/model/component.h"
-
-namespace gfx {
-class TCanvas;
-}
 
 namespace rpt {
 

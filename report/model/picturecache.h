@@ -13,13 +13,12 @@
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::Int64;
 using rtl::String;
-
-class TrptXMLItem;
 
 // Where one picture starts. Its length runs to the next item's offset in
 // the same segment, or to the segment's end.

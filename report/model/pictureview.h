@@ -5,14 +5,11 @@
 
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/view.h"
 
-namespace gfx {
-class TPicture;
-}
-namespace rtl {
-class TStream;
-}
+namespace rtl {}
 
 namespace rpt {
 

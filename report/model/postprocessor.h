@@ -10,22 +10,15 @@
 #include <vector>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
+#include "report/model/modelfwd.h"
 #include "report/model/widestrings.h"
-
-namespace rtl {
-class TTypeInfo;
-}
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptComponent;
-class TrptMacrosItem;
-class TrptPostProcessor;
-class TrptXMLItem;
 
 enum TrptProcessAtMode {
   paDefault,

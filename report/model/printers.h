@@ -18,6 +18,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
@@ -34,8 +35,6 @@ constexpr int rptDuplexSimplex = 3;
 
 // The name a job without a title is spooled under.
 extern const char* const rptDefaultDocumentTitle;
-
-class TrptCustomPrinter;
 
 // The canvas on a printer: point sizes of its fonts give printer pixels.
 class TrptPrinterCanvas : public prn::TPrinterCanvas {

@@ -10,12 +10,11 @@
 #include <mutex>
 
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptVariables;
 
 // Registers the report classes with the class registry, creates the shared
 // variables. Safe to call more than once.

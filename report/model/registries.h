@@ -12,23 +12,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
-namespace rtl {
-class TClassInfo;
-class TStrings;
-class TTypeInfo;
-}  // namespace rtl
-namespace gfx {
-class TBitmap;
-}
+namespace gfx {}
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptComponent;
 
 // Which kind of report an object belongs to.
 enum TrptObjectCategory { ctData, ctReport, ctDialog, ctDMP, ctNone };

@@ -4,11 +4,9 @@
 // script procedures its events call.
 #pragma once
 
+#include "platform/graphics/graphicsfwd.h"
 #include "report/model/component.h"
-
-namespace gfx {
-class TCanvas;
-}
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
@@ -27,8 +25,6 @@ enum TrptPrintOnType { ptFirstPage, ptLastPage, ptOddPages, ptEvenPages, ptRepea
 using TrptPrintOn = rtl::TSet<TrptPrintOnType>;
 const rtl::TTypeInfo* RtlTypeInfo(TrptPrintOnType*);
 const rtl::TTypeInfo* RtlTypeInfo(TrptPrintOn*);
-
-class TrptReportComponent;
 
 // What the engine's shift-tree node of a printed object hears from it: the
 // object is going, the node forgets it.

@@ -5,12 +5,9 @@
 #include <memory>
 
 #include "report/model/collections.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptDataSet;
-class TrptReportBase;
-class TrptReportDataSets;
 
 class TrptDataSetItem : public TrptCollectionItem {
   RTL_CLASS(TrptDataSetItem)

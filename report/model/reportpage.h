@@ -8,25 +8,18 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/datasetlink.h"
+#include "report/model/modelfwd.h"
 #include "report/model/options.h"
 #include "report/model/page.h"
 #include "report/model/printers.h"
 #include "report/model/reportcomponent.h"
 
-namespace gfx {
-class TPicture;
-}
-namespace rtl {
-class TStrings;
-class TStringList;
-}  // namespace rtl
+namespace rtl {}  // namespace rtl
 
 namespace rpt {
-
-class TrptBand;
-class TrptDataSet;
-class TrptFrame;
 
 // Pixels of one millimetre at 96 pixels per inch.
 constexpr Extended rptPixelsPerMm = 3.77953L;

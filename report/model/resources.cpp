@@ -19,10 +19,10 @@
 #include "platform/rtl/strutils.h"
 #include "platform/shell/shell.h"
 #include "report/model/drawutils.h"
-#include "report/model/scriptmessages.h"
 #include "report/model/utils.h"
 #include "report/model/widestrings.h"
 #include "report/model/xmldocument.h"
+#include "report/script/scriptmessages.h"
 
 namespace rpt {
 

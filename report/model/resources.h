@@ -24,22 +24,14 @@
 #include <map>
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TObject;
-class TStream;
-}  // namespace rtl
-
-namespace gfx {
-class TImageList;
-}
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptWideStrings;
 
 class TrptResources {
  public:

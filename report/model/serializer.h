@@ -9,24 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 #include "report/model/component.h"
-
-namespace rtl {
-class TCollection;
-class TMemoryStream;
-class TObject;
-class TPersistent;
-class TPropInfo;
-class TReader;
-class TStream;
-class TStringList;
-class TWriter;
-}  // namespace rtl
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptXMLItem;
 
 // What a memo object (the text object's base) gives the serializer: its
 // text, written as the attribute "Text" and read from "Text", "x" and "u".

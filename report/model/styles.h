@@ -7,23 +7,16 @@
 #include <vector>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/collections.h"
 #include "report/model/component.h"
 #include "report/model/fills.h"
+#include "report/model/modelfwd.h"
 
-namespace gfx {
-class TFont;
-}
-namespace rtl {
-class TStream;
-class TStrings;
-}  // namespace rtl
+namespace rtl {}  // namespace rtl
 
 namespace rpt {
-
-class TrptFrame;
-class TrptReportBase;
-class TrptXMLItem;
 
 class TrptStyleItem : public TrptCollectionItem {
   RTL_CLASS(TrptStyleItem)

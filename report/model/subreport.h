@@ -2,11 +2,10 @@
 // another report page in its place. The placeholder itself is never printed.
 #pragma once
 
+#include "report/model/modelfwd.h"
 #include "report/model/view.h"
 
 namespace rpt {
-
-class TrptSubreport;
 
 // What a report page that a subreport prints offers it: the link back.
 class IrptSubreportPage {

@@ -11,10 +11,9 @@
 
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptReportBase;
 
 class TrptCustomCompressor {
  public:

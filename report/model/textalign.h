@@ -2,9 +2,7 @@
 // the ruled lines drawn under its lines.
 #pragma once
 
-namespace rtl {
-class TTypeInfo;
-}
+#include "platform/rtl/rtlfwd.h"
 
 namespace rpt {
 

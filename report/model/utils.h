@@ -6,14 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 #include "report/model/textalign.h"
-
-namespace rtl {
-class TComponent;
-class TStream;
-class TStrings;
-}  // namespace rtl
 
 namespace rpt {
 

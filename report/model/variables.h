@@ -4,17 +4,12 @@
 // associative array of variants.
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/variant.h"
 #include "report/model/collections.h"
-
-namespace rtl {
-class TStream;
-class TStrings;
-}  // namespace rtl
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptXMLItem;
 
 class TrptVariable : public TrptCollectionItem {
   RTL_CLASS(TrptVariable)

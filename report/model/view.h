@@ -12,21 +12,13 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "report/model/fills.h"
+#include "report/model/modelfwd.h"
 #include "report/model/postprocessor.h"
 #include "report/model/reportcomponent.h"
 
-namespace gfx {
-class TCanvas;
-class TMetafile;
-}  // namespace gfx
-
 namespace rpt {
-
-class TrptDataSet;
-class TrptFrame;
-class TrptHyperlink;
-class TVectorCanvas;
 
 // How the engine moves an object down when objects above it grow.
 enum TrptShiftMode { smDontShift, smAlways, smWhenOverlapped };

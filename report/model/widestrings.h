@@ -5,12 +5,9 @@
 
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TFiler;
-}
 
 namespace rpt {
 

@@ -15,6 +15,7 @@
 #include "platform/rtl/namehash.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rtl {
 class Variant;
@@ -31,8 +32,6 @@ class TrptInvalidXMLException : public rtl::Exception {
  public:
   TrptInvalidXMLException();
 };
-
-class TrptXMLDocument;
 
 class TrptXMLItem {
  public:

@@ -7,19 +7,16 @@
 
 #include <memory>
 
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
 #include "platform/rtl/stringlist.h"
 #include "report/model/collections.h"
+#include "report/model/modelfwd.h"
 
 namespace charts {
 class TChartSeries;
 }
 
 namespace rpt {
-
-class TrptDataBand;
-class TrptDataSet;
-class TrptReportBase;
 
 enum TrptSeriesDataType { dtDBData, dtBandData, dtFixedData };
 enum TrptSeriesSortOrder { soNone, soAscending, soDescending };

@@ -7,14 +7,11 @@
 #include <memory>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/uifwd.h"
 #include "report/engine/previewhost.h"
 #include "report/engine/previewlink.h"
 #include "report/model/editors.h"
 #include "report/model/options.h"
-
-namespace ui {
-class TCustomForm;
-}
 
 namespace rpt {
 

@@ -11,18 +11,12 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/types.h"
+#include "platform/ui/uifwd.h"
 #include "report/model/editors.h"
-
-namespace ui {
-class TListBox;
-class TMemo;
-class TTreeView;
-class TWinControl;
-}  // namespace ui
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
-class TrptDataSet;
 class TrptPopupForm;
 class TrptSwitchButtonsPanel;
 

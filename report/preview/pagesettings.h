@@ -4,22 +4,13 @@
 // pages of the report.
 #pragma once
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TPaintBox;
-class TRadioButton;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptReport;
-class TrptReportPage;
 
 // The designer's measuring units, as its settings keep them.
 enum TrptDesignerUnits { duCM, duInches, duPixels, duChars };

@@ -12,25 +12,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/preview/custompreview.h"
 
 class QTabBar;
 class QWheelEvent;
 
-namespace ui {
-class TButton;
-class TLabel;
-class TPanel;
-class TPopupMenu;
-class TSplitter;
-class TTreeNode;
-class TTreeView;
-}  // namespace ui
-
 namespace rpt {
 
-class TrptCustomExportFilter;
-class TrptCustomIOTransport;
 class TrptPreviewForm;
 class TrptPreviewTabs;
 struct TrptPreviewTabItem;

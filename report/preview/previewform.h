@@ -8,27 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TComboBox;
-class TEdit;
-class TLabel;
-class TMenuItem;
-class TPopupMenu;
-class TStatusBar;
-class TToolBar;
-class TToolButton;
-}  // namespace ui
-
-namespace rtl {
-class TStringList;
-}
 
 namespace rpt {
 
-class TrptCustomExportFilter;
-class TrptCustomIOTransport;
 class TrptPreview;
 class TrptReport;
 

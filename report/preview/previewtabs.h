@@ -7,11 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/options.h"
-
-namespace rtl {
-class TComponent;
-}
 
 namespace rpt {
 

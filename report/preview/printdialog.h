@@ -5,21 +5,9 @@
 // ADuplexMode back after OK.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/model/options.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TPaintBox;
-class TRadioButton;
-class TSaveDialog;
-class TUpDown;
-}  // namespace ui
 
 namespace rpt {
 

@@ -9,14 +9,11 @@
 #include <QImage>
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
 #include "report/engine/previewhost.h"
 #include "report/preview/pagelist.h"
 #include "report/widgets/scrollwin.h"
-
-namespace gfx {
-class TMetafile;
-}
 
 namespace rpt {
 

@@ -9,11 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "report/script/script.h"
-
-namespace rtl {
-class TPropInfo;
-}
 
 namespace sc {
 

@@ -20,12 +20,12 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
-#include "report/model/scriptmessages.h"
 #include "report/script/ilparser.h"
 #include "report/script/languageregistry.h"
 #include "report/script/lexer.h"
 #include "report/script/runguard.h"
 #include "report/script/script.h"
+#include "report/script/scriptmessages.h"
 #include "report/script/scriptxml.h"
 
 namespace sc {

@@ -7,9 +7,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
-#include "report/model/scriptmessages.h"
 #include "report/script/languages/builtinlanguages.h"
 #include "report/script/lexer.h"
+#include "report/script/scriptmessages.h"
 #include "report/script/scriptxml.h"
 
 namespace sc {

@@ -4,9 +4,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/typinfo.h"
-#include "report/model/scriptmessages.h"
 #include "report/script/helpers.h"
 #include "report/script/script.h"
+#include "report/script/scriptmessages.h"
 #include "report/script/scriptxml.h"
 
 namespace sc {

@@ -9,15 +9,9 @@
 #include <memory>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/ui/forms.h"
-
-namespace rtl {
-class TCustomIniFile;
-}
-
-namespace ui {
-class TToolBar;
-}
+#include "platform/ui/uifwd.h"
 
 namespace rpt {
 

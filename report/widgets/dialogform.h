@@ -7,11 +7,10 @@
 
 #include "platform/ui/forms.h"
 #include "report/model/dialogforminterface.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/reportdialogs.h"
 
 namespace rpt {
-
-class TrptDialogPage;
 
 // The form of a dialog page as the page sees it.
 class TrptDialogFormAdapter : public IrptDialogForm {

@@ -5,11 +5,8 @@
 
 #include <functional>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/ui/extctrls.h"
-
-namespace rtl {
-class TCustomIniFile;
-}
 
 namespace rpt {
 

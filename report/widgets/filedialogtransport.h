@@ -7,11 +7,8 @@
 
 #include <memory>
 
+#include "platform/ui/uifwd.h"
 #include "report/model/iotransport.h"
-
-namespace ui {
-class TFileDialog;
-}
 
 namespace rpt {
 

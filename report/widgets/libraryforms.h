@@ -4,10 +4,7 @@
 #pragma once
 
 #include "platform/rtl/ustring.h"
-
-namespace ui {
-class TCustomForm;
-}
+#include "platform/ui/uifwd.h"
 
 namespace rpt {
 

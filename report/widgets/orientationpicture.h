@@ -1,9 +1,7 @@
 // The small sheet picture beside a page's orientation choice.
 #pragma once
 
-namespace ui {
-class TPaintBox;
-}
+#include "platform/ui/uifwd.h"
 
 namespace rpt {
 

@@ -3,14 +3,8 @@
 // Terminated between its steps; Cancel sets it.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TLabel;
-class TPanel;
-class TProgressBar;
-}  // namespace ui
 
 namespace rpt {
 

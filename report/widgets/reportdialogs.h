@@ -7,20 +7,9 @@
 #include <QPointer>
 #include <cstdint>
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace gfx {
-class TImageList;
-}
-
-namespace ui {
-class TButton;
-class TEdit;
-class TImage;
-class TLabel;
-class TPaintBox;
-class TRadioButton;
-}  // namespace ui
 
 namespace rpt {
 

@@ -5,23 +5,13 @@
 
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/memo.h"
+#include "platform/ui/uifwd.h"
 
 class QWidget;
-
-namespace gfx {
-class TBitmap;
-}
-
-namespace rtl {
-class TCustomIniFile;
-}
-
-namespace ui {
-class TBitBtn;
-class TPanel;
-}  // namespace ui
 
 namespace rpt {
 

@@ -3,16 +3,8 @@
 // TopCB after OK.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TPanel;
-}  // namespace ui
 
 namespace rpt {
 

@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
-
-namespace gfx {
-class TCanvas;
-}
 
 namespace rpt {
 

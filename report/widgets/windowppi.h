@@ -2,9 +2,7 @@
 // dialog controls.
 #pragma once
 
-namespace ui {
-class TControl;
-}
+#include "platform/ui/uifwd.h"
 
 namespace rpt {
 

@@ -1,6 +1,6 @@
 // The chart window after a simulated download: what "Chart" puts into it on
 // each page, the fitted axes, and the zoom and scroll buttons.
-#include "platform/chart/chart.h"
+#include "platform/chartwindow/chart.h"
 
 #include <gtest/gtest.h>
 

@@ -11,35 +11,20 @@
 
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/uifwd.h"
 #include "platform/ui/updown.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
 
-namespace gfx {
-class TImageList;
-}
-namespace rtl {
-class TClassInfo;
-}
-namespace ui {
-class TButton;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TPaintBox;
-class TPanel;
-class TRadioButton;
-class TTreeNode;
-class TTreeView;
-class TUpDown;
-}  // namespace ui
+namespace rtl {}
 
 namespace rpt {
 
 class TrptChartView;
 class TrptCustomDesigner;
-class TrptDataSet;
 class TrptObjectInspector;
 class TrptReport;
 class TrptSeriesItem;

@@ -5,17 +5,12 @@
 
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
+#include "platform/ui/uifwd.h"
 #include "report/objects/seriesdata.h"
 #include "report/widgets/baseform.h"
 
-namespace rtl {
-class TClassInfo;
-class TComponent;
-}  // namespace rtl
-namespace ui {
-class TButton;
-class TListBox;
-}  // namespace ui
+namespace ui {}  // namespace ui
 
 namespace rpt {
 

@@ -9,13 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/thread.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TStrings;
-class TMemoryStream;
-}  // namespace rtl
 
 namespace sc {
 class TscScript;

@@ -5,11 +5,8 @@
 
 #include <QPoint>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TStrings;
-}
 
 namespace rpt {
 

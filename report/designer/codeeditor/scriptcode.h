@@ -6,11 +6,8 @@
 // handlers in a script's lines (indexes 0-based).
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TStrings;
-}
 
 namespace rpt {
 

@@ -14,6 +14,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/uifwd.h"
 #include "report/designer/codeeditor/breakpoints.h"
 #include "report/designer/codeeditor/completion.h"
 #include "report/designer/codeeditor/syntaxcolors.h"
@@ -23,10 +24,6 @@ namespace sc {
 class TscScript;
 class TscXMLDocument;
 }  // namespace sc
-
-namespace ui {
-class TTimer;
-}
 
 namespace rpt {
 

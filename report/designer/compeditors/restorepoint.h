@@ -6,14 +6,10 @@
 #include <memory>
 #include <vector>
 
-namespace rtl {
-class TCollection;
-class TMemoryStream;
-}  // namespace rtl
+#include "platform/rtl/rtlfwd.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptComponent;
 
 class TrptRestorePoint {
  public:

@@ -9,13 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "report/model/modelfwd.h"
 #include "report/model/registries.h"
 
 namespace rpt {
 
 class TrptCustomDesigner;
-class TrptCustomMemoView;
-class TrptView;
 
 // Menu item tags of the two editors.
 enum TrptViewEditorTag {

@@ -3,11 +3,8 @@
 // follows the mouse with its value, and the position marker.
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "report/widgets/docking.h"
-
-namespace rtl {
-class TStrings;
-}
 
 namespace rpt {
 

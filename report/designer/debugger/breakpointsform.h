@@ -5,17 +5,12 @@
 
 #include <vector>
 
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
 
 namespace sc {
 class TscScript;
 }
-
-namespace ui {
-class TStringGrid;
-class TToolBar;
-class TToolButton;
-}  // namespace ui
 
 namespace rpt {
 

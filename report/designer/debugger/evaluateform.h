@@ -5,18 +5,12 @@
 #pragma once
 
 #include "platform/rtl/variant.h"
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
 
 namespace sc {
 class TscScript;
 }
-
-namespace ui {
-class TButton;
-class TEdit;
-class TLabel;
-class TMemo;
-}  // namespace ui
 
 namespace rpt {
 

@@ -3,12 +3,7 @@
 #pragma once
 
 #include "platform/ui/controls.h"
-
-namespace ui {
-class TForm;
-class TToolBar;
-class TToolButton;
-}  // namespace ui
+#include "platform/ui/uifwd.h"
 
 namespace rpt {
 

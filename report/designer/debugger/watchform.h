@@ -5,19 +5,12 @@
 
 #include <vector>
 
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
 
 namespace sc {
 class TscScript;
 }
-
-namespace ui {
-class TCheckListBox;
-class TStringGrid;
-class TTabSet;
-class TToolBar;
-class TToolButton;
-}  // namespace ui
 
 namespace rpt {
 

@@ -3,10 +3,7 @@
 // resolution changes, since the list is cut anew for every resolution.
 #pragma once
 
-namespace ui {
-class TBitBtn;
-class TToolBar;
-}  // namespace ui
+#include "platform/ui/uifwd.h"
 
 namespace rpt {
 

@@ -5,19 +5,9 @@
 
 #include <memory>
 
+#include "platform/ui/uifwd.h"
 #include "report/model/fills.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TEdit;
-class TLabel;
-class TPageControl;
-class TPaintBox;
-class TTabSheet;
-}  // namespace ui
 
 namespace rpt {
 

@@ -5,18 +5,9 @@
 
 #include <memory>
 
+#include "platform/ui/uifwd.h"
 #include "report/model/frames.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TGroupBox;
-class TLabel;
-class TToolBar;
-class TToolButton;
-}  // namespace ui
 
 namespace rpt {
 

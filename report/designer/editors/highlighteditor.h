@@ -8,22 +8,14 @@
 #include <memory>
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/uifwd.h"
 #include "report/model/highlight.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TGroupBox;
-class TListBox;
-class TPaintBox;
-class TWinControl;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptCustomDesigner;
-class TrptCustomMemoView;
 
 class TrptHighlightEditorForm : public TrptBaseForm {
   RTL_CLASS(TrptHighlightEditorForm)

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptComponent;
 
 enum class TrptAlignCommand {
   AlignLefts,

@@ -10,20 +10,11 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
+#include "platform/ui/uifwd.h"
 #include "report/designer/format/sampleformat.h"
-
-namespace gfx {
-class TFont;
-}
-
-namespace ui {
-class TComboBox;
-class TPopupMenu;
-class TToolBar;
-class TToolButton;
-class TWinControl;
-}  // namespace ui
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
@@ -31,9 +22,7 @@ using rtl::Extended;
 using rtl::String;
 
 class TrptCustomDesigner;
-class TrptCustomFill;
 class TrptDesignerWorkspace;
-class TrptFrame;
 class TrptFontComboBox;
 
 class TrptFormatBars : public rtl::TComponent {

@@ -4,14 +4,10 @@
 
 #include <memory>
 
-namespace gfx {
-class TFont;
-}
+#include "platform/graphics/graphicsfwd.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptCustomMemoView;
-class TrptMemoView;
 
 class TSampleFormat {
  public:

@@ -16,23 +16,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/ui/extctrls.h"
-
-namespace rtl {
-class TList;
-}
-
-namespace ui {
-class TButton;
-class TComboBox;
-class TEdit;
-class TLabel;
-class TListBox;
-class TPaintBox;
-class TScrollBox;
-class TSplitter;
-class TTabSet;
-}  // namespace ui
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
@@ -40,7 +27,6 @@ class TrptCustomDesigner;
 class TrptPopupForm;
 class TrptPropertyItem;
 class TrptPropertyList;
-class TrptSelectedObjectsList;
 
 class TrptObjectInspector : public ui::TPanel {
   RTL_CLASS(TrptObjectInspector)

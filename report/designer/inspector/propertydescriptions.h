@@ -3,11 +3,8 @@
 // string table (a language table loaded later replaces them by name).
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TObject;
-}
 
 namespace rpt {
 

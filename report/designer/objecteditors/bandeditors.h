@@ -4,11 +4,11 @@
 // data bands and group headers, the window a double click opens.
 #pragma once
 
+#include "report/model/modelfwd.h"
 #include "report/model/registries.h"
 
 namespace rpt {
 
-class TrptBand;
 class TrptCustomDesigner;
 
 // Menu item tags of the band editors.

@@ -3,20 +3,13 @@
 #pragma once
 
 #include "platform/ui/listbox.h"
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TUpDown;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptCustomDesigner;
-class TrptDataBand;
 
 // OK writes the band only when the number of records reads as a whole
 // number from 0 to 32767; otherwise a message names the field, the window

@@ -3,12 +3,8 @@
 #pragma once
 
 #include "platform/rtl/ustring.h"
+#include "platform/ui/uifwd.h"
 #include "report/designer/customdesigner.h"
-
-namespace ui {
-class TEdit;
-class TForm;
-}  // namespace ui
 
 namespace rpt {
 

@@ -2,21 +2,13 @@
 // field or an expression, and the group's options.
 #pragma once
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TRadioButton;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptCustomDesigner;
-class TrptGroupHeader;
 class TrptReport;
 
 class TrptGroupEditorForm : public TrptBaseForm {

@@ -4,23 +4,13 @@
 // expression that gives its target.
 #pragma once
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TPanel;
-class TRadioButton;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptCustomDesigner;
-class TrptView;
 
 // OK writes the view's hyperlink; a page number that is not a whole number
 // from 1 up is named in a message, the window stays open and the view is

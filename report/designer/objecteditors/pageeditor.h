@@ -4,27 +4,14 @@
 // pages of the sub-reports placed on it.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "platform/ui/updown.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TMemo;
-class TPageControl;
-class TPaintBox;
-class TRadioButton;
-class TTabSheet;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptCustomDesigner;
-class TrptReportPage;
 
 // Every typed number is read when OK is pressed, before anything is
 // written: one that is no number or no size (a paper side of 0, a negative

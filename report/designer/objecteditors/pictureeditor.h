@@ -2,18 +2,11 @@
 // from the clipboard, or cleared; its size (or "Empty") in the status bar.
 #pragma once
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
 
-namespace gfx {
-class TPicture;
-}
-namespace ui {
-class TImage;
-class TScrollBox;
-class TStatusBar;
-class TToolBar;
-class TToolButton;
-}  // namespace ui
+namespace ui {}  // namespace ui
 
 namespace rpt {
 

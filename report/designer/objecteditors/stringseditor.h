@@ -2,16 +2,11 @@
 // Ctrl+Enter) keeps them, Cancel (or Esc) drops them.
 #pragma once
 
+#include "platform/rtl/rtlfwd.h"
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
 
-namespace rtl {
-class TStrings;
-}
-namespace ui {
-class TMemo;
-class TToolBar;
-class TToolButton;
-}  // namespace ui
+namespace ui {}  // namespace ui
 
 namespace rpt {
 

@@ -10,11 +10,8 @@
 #include <QStringList>
 
 #include "platform/graphics/color.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TCustomIniFile;
-}
 
 namespace rpt {
 

@@ -11,20 +11,9 @@
 
 #include <functional>
 
+#include "platform/ui/uifwd.h"
 #include "report/designer/options/designerpreferences.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TColorDialog;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TPaintBox;
-class TRadioButton;
-}  // namespace ui
 
 namespace rpt {
 

@@ -13,30 +13,10 @@
 #include <functional>
 #include <memory>
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace gfx {
-class TPicture;
-}
-
-namespace rtl {
-class TStringList;
-class TStrings;
-}  // namespace rtl
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TEdit;
-class TGroupBox;
-class TImage;
-class TLabel;
-class TListBox;
-class TMemo;
-class TPageControl;
-class TRadioButton;
-class TTabSheet;
-}  // namespace ui
 
 namespace rpt {
 

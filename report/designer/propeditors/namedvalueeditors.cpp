@@ -3,6 +3,7 @@
 #include "platform/graphics/charsets.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/convert.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/cursornames.h"

@@ -8,18 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TClassInfo;
-class TPropInfo;
-class TStringList;
-class TTypeInfo;
-}  // namespace rtl
+#include "report/model/modelfwd.h"
 
 namespace gfx {
-class TCanvas;
 struct TRect;
 }  // namespace gfx
 
@@ -27,7 +22,6 @@ namespace rpt {
 
 using rtl::String;
 
-class TrptComponent;
 class TrptCustomDesigner;
 
 // How the inspector treats a row (see GetAttributes).

@@ -2,13 +2,8 @@
 // its makers; the web page and mail labels open through the desktop.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TLabel;
-class TPanel;
-}  // namespace ui
 
 namespace rpt {
 

@@ -4,17 +4,8 @@
 // button that ends it, "Close", answers OK, so Esc saves as well.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TListItem;
-class TListView;
-class TRadioButton;
-}  // namespace ui
 
 namespace rpt {
 

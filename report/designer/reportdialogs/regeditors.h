@@ -4,16 +4,9 @@
 // then closes the dialog.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/model/editors.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckListBox;
-class TListBox;
-class TPanel;
-class TStringGrid;
-}  // namespace ui
 
 namespace rpt {
 

@@ -3,12 +3,8 @@
 // uses. Its size is kept for the rest of the program run.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckListBox;
-}  // namespace ui
 
 namespace rpt {
 

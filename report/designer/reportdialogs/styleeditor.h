@@ -8,26 +8,14 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TPaintBox;
-class TToolBar;
-class TToolButton;
-class TTreeNode;
-class TTreeView;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptColorComboBox;
-class TrptCustomFill;
-class TrptFrame;
 class TrptReport;
-class TrptStyleItem;
-class TrptStyles;
 
 // The fill and frame editors the style editor opens on a copy (the
 // designer's fill and frame editors unless replaced); true when the user

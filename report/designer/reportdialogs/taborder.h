@@ -5,17 +5,12 @@
 
 #include <vector>
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TLabel;
-class TListBox;
-}  // namespace ui
 
 namespace rpt {
 
-class TrptComponent;
 class TrptCustomDesigner;
 
 class TrptTabOrderEditorForm : public TrptBaseForm {

@@ -2,10 +2,7 @@
 #pragma once
 
 #include "platform/rtl/classes.h"
-
-namespace rtl {
-class TStrings;
-}
+#include "platform/rtl/rtlfwd.h"
 
 namespace rpt {
 

@@ -7,27 +7,15 @@
 
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace rtl {
-class TStrings;
-}
-
-namespace ui {
-class TEdit;
-class TPanel;
-class TSplitter;
-class TToolBar;
-class TToolButton;
-class TTreeNode;
-class TTreeView;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptDataTreeForm;
 class TrptReport;
-class TrptVariables;
 
 class TrptVarEditorForm : public TrptBaseLoadSavePrefForm {
   RTL_CLASS(TrptVarEditorForm)

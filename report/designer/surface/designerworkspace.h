@@ -19,28 +19,18 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/ui/overlay.h"
 #include "report/model/component.h"
 #include "report/model/editors.h"
+#include "report/model/modelfwd.h"
 #include "report/model/utils.h"
 #include "report/widgets/docking.h"
 
-namespace rtl {
-class TClassInfo;
-class TList;
-}  // namespace rtl
-
-namespace gfx {
-class TCanvas;
-}
-
 namespace rpt {
 
-class TrptBand;
-class TrptComponent;
 class TrptDragLayer;
-class TrptPage;
-class TrptReportComponent;
 class TMarginsPanel;
 
 enum TrptDesignMode { dmSelect, dmInsert, dmDrag };

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "report/model/modelfwd.h"
 #include "report/model/utils.h"
 
 namespace rpt {
-
-class TrptComponent;
 
 class TrptDragLayer {
  public:

@@ -7,15 +7,11 @@
 
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
+#include "report/model/modelfwd.h"
 #include "report/model/utils.h"
 
-namespace rtl {
-class TStrings;
-}
-
 namespace rpt {
-
-class TrptComponent;
 
 // How near (page units) an edge must come to a guide to be drawn onto it.
 constexpr Extended kGuideStickDistance = 6;

@@ -4,14 +4,8 @@
 // quote left open is refused with a message and the window stays open.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TLabel;
-class TMemo;
-class TPanel;
-}  // namespace ui
 
 namespace rpt {
 

@@ -9,23 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
 
-namespace ui {
-class TButton;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TListBox;
-class TWinControl;
-}  // namespace ui
-
 namespace rpt {
-
-class TrptCustomMemoView;
-class TrptFormat;
-class TrptFormatCollection;
 
 class TrptFormatEditorForm : public TrptBaseForm {
   RTL_CLASS(TrptFormatEditorForm)

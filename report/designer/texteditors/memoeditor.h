@@ -10,21 +10,13 @@
 
 #include <memory>
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TMemo;
-class TPageControl;
-class TPanel;
-class TTabSheet;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptCustomDesigner;
-class TrptCustomMemoView;
 class TrptFormatEditorForm;
 class TrptHighlightEditorForm;
 

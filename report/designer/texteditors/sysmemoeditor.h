@@ -6,19 +6,9 @@
 // is refused with a message and the window stays open.
 #pragma once
 
+#include "platform/ui/uifwd.h"
 #include "report/designer/texteditors/textchecks.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TEdit;
-class TGroupBox;
-class TLabel;
-class TPanel;
-class TRadioButton;
-}  // namespace ui
 
 namespace rpt {
 

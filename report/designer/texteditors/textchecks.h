@@ -8,12 +8,11 @@
 #include <QList>
 
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
-
-class TrptFormat;
 
 // The opening and closing delimiters of a text object's
 // ExpressionDelimiters ("[,]" by default; an empty or malformed value gives

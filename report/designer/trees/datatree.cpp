@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/rtl/objecthandle.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/extctrls.h"

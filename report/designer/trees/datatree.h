@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
 
 namespace sc {
@@ -16,19 +18,8 @@ class TscXMLDocument;
 class TscXMLItem;
 }  // namespace sc
 
-namespace ui {
-class TCheckBox;
-class TLabel;
-class TPanel;
-class TScrollBox;
-class TTabSet;
-class TTreeNode;
-class TTreeView;
-}  // namespace ui
-
 namespace rpt {
 
-class TrptDataSet;
 class TrptReport;
 
 class TrptDataTreeForm : public TrptBaseForm {

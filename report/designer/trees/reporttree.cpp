@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/imglist.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/treeview.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/trees/datatree.h"

@@ -6,16 +6,12 @@
 
 #include <vector>
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TTreeNode;
-class TTreeView;
-}  // namespace ui
 
 namespace rpt {
 
-class TrptComponent;
 class TrptCustomDesigner;
 class TrptReport;
 

@@ -10,14 +10,13 @@
 #pragma once
 
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
 
-class TrptComponent;
 class TrptCustomDesigner;
-class TrptPictureCache;
 
 // The header of the designer's clipboard text.
 extern const char* const rptClipboardHeader;

@@ -1,6 +1,7 @@
 #include "report/designer/window/designercomponent.h"
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/published.h"
 #include "report/model/reportpage.h"
 
 namespace rpt {

@@ -7,23 +7,20 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/rtlfwd.h"
+#include "report/model/modelfwd.h"
 #include "report/model/printers.h"
 
-namespace gfx {
-class TFont;
-}
-namespace rtl {
-class TStrings;
-}
+namespace rtl {}
 
 namespace rpt {
 
 using rtl::Extended;
 using rtl::String;
 
-class TrptComponent;
 class TrptReport;
 
 // What the user of the designer may not do.

@@ -13,47 +13,23 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/rtlfwd.h"
+#include "platform/ui/uifwd.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/options/designerpreferences.h"
 #include "report/designer/window/designercomponent.h"
-
-namespace rtl {
-class TStringList;
-}
-
-namespace ui {
-class TAction;
-class TActionList;
-class TComboBox;
-class TLabel;
-class TOpenDialog;
-class TSaveDialog;
-class TMainMenu;
-class TMenuItem;
-class TPanel;
-class TPopupMenu;
-class TScrollBox;
-class TStatusBar;
-class TTabSet;
-class TTimer;
-class TToolBar;
-class TToolButton;
-class TWinControl;
-}  // namespace ui
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 class TDesignerWorkspace;
-class TrptBand;
 class TrptClipboard;
 class TrptDataTreeForm;
 class TrptReportTreeForm;
-class TrptCustomIOTransport;
 struct TrptDesignerSearch;
 class TrptDialogForm;
 class TrptFormatBars;
 class TrptDesignerView;
-class TrptPictureCache;
 class TrptSyntaxMemo;
 class TrptUndoBuffer;
 class TrptBreakPointsForm;

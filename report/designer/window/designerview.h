@@ -5,21 +5,13 @@
 #pragma once
 
 #include "platform/rtl/classes.h"
+#include "platform/ui/uifwd.h"
 #include "report/designer/customdesigner.h"
 #include "report/model/utils.h"
 
 namespace gfx {
 struct TRect;
 }
-
-namespace ui {
-class TComboBox;
-class TMenuItem;
-class TStatusBar;
-class TStatusPanel;
-class TToolBar;
-class TWinControl;
-}  // namespace ui
 
 namespace rpt {
 

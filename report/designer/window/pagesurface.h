@@ -8,10 +8,10 @@
 #include "platform/ui/dragdrop.h"
 #include "report/designer/surface/designerworkspace.h"
 #include "report/designer/surface/guides.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
-class TrptReportPage;
 class TrptRuler;
 
 class TrptDataTreeForm;

@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "platform/rtl/streams.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptComponent;
-class TrptPictureCache;
-class TrptPictureView;
 
 // The picture views of a component's subtree, the component included.
 std::vector<TrptPictureView*> rptPictureViews(TrptComponent* component);

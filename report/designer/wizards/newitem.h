@@ -6,20 +6,9 @@
 
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
+#include "platform/ui/uifwd.h"
 #include "report/widgets/baseform.h"
-
-namespace rtl {
-class TStringList;
-class TStrings;
-}  // namespace rtl
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TListView;
-class TPageControl;
-class TTabSheet;
-}  // namespace ui
 
 namespace rpt {
 

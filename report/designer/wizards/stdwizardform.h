@@ -7,27 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/uifwd.h"
+#include "report/model/modelfwd.h"
 #include "report/widgets/baseform.h"
-
-namespace ui {
-class TButton;
-class TCheckBox;
-class TComboBox;
-class TGroupBox;
-class TLabel;
-class TListBox;
-class TPageControl;
-class TPaintBox;
-class TRadioButton;
-class TTabSheet;
-}  // namespace ui
 
 namespace rpt {
 
 class TrptCustomDesigner;
-class TrptDataSet;
 class TrptReport;
-class TrptStyleSheet;
 struct TrptWizardChoices;
 
 class TrptStdWizardForm : public TrptBaseForm {

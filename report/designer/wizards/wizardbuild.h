@@ -10,14 +10,13 @@
 #include <QStringList>
 
 #include "platform/rtl/ustring.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
 
 using rtl::String;
 
-class TrptDataSet;
 class TrptReport;
-class TrptStyles;
 
 struct TrptWizardChoices {
   // The dataset, or none (then nothing is bound and no field is listed).

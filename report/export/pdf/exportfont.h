@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/ustring.h"
 
 namespace gfx {
-class TFont;
 struct TFontMetrics;
 }  // namespace gfx
 

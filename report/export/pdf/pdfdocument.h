@@ -12,15 +12,11 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 #include "report/export/pdf/pdfa.h"
 #include "report/export/pdf/pdflinks.h"
 #include "report/export/pdf/pdfobjects.h"
-
-namespace rtl {
-class TStream;
-class TMemoryStream;
-}  // namespace rtl
 
 namespace rpt {
 

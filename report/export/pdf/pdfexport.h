@@ -8,14 +8,12 @@
 
 #include <memory>
 
-#include "platform/rtl/published.h"
+#include "platform/rtl/event.h"
 #include "report/export/pdf/pdfdocument.h"
 #include "report/model/exportfilter.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptComponent;
-class TrptView;
 
 RTL_ENUM(TPDFStandard);
 RTL_ENUM(TPDFVersion);

@@ -8,10 +8,9 @@
 #include "platform/rtl/ustring.h"
 #include "report/export/pdf/pdfdocument.h"
 #include "report/model/frames.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptCustomFill;
 
 // An object's box in report pixels.
 struct TrptPDFBox {

@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
-
-namespace rtl {
-class TStream;
-}
 
 namespace rpt {
 

@@ -5,11 +5,8 @@
 #pragma once
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/rtlfwd.h"
 #include "report/model/textalign.h"
-
-namespace rtl {
-class TStrings;
-}
 
 namespace rpt {
 

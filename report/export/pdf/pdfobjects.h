@@ -11,13 +11,9 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
-
-namespace gfx {
-class TFont;
-class TJPEGImage;
-}  // namespace gfx
 
 namespace rpt {
 

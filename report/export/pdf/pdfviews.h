@@ -4,13 +4,9 @@
 #pragma once
 
 #include "report/export/pdf/pdfgraphics.h"
+#include "report/model/modelfwd.h"
 
 namespace rpt {
-
-class TrptView;
-class TrptShapeView;
-class TrptCustomMemoView;
-class TrptCustomLineView;
 
 struct TrptPDFViewOptions {
   bool PrintOptimized = false;  // raster images at three times the resolution

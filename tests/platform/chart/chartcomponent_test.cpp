@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/chart/chart.h"
+#include "platform/chartwindow/chart.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"

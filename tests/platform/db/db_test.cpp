@@ -12,7 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datasetcore.h"
 #include "platform/db/errors.h"
-#include "platform/db/icuprobe.h"
+#include "platform/db/icuprobe/icuprobe.h"
 #include "platform/db/query.h"
 #include "platform/db/waitcursor.h"
 #include "platform/rtl/datetime.h"

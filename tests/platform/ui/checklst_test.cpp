@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/forms.h"
 #include "tests/platform/ui/uitest.h"
 

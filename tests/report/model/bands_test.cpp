@@ -12,6 +12,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "report/model/bandkinds.h"

@@ -14,9 +14,9 @@
 #include "platform/rtl/format.h"
 #include "platform/shell/shell.h"
 #include "report/model/registration.h"
-#include "report/model/scriptmessages.h"
 #include "report/model/utils.h"
 #include "report/model/xmldocument.h"
+#include "report/script/scriptmessages.h"
 
 using namespace rpt;
 using rtl::String;

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "platform/graphics/metafile.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"

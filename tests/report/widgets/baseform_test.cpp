@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/rtl/custominifile.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/toolbar.h"
 #include "report/widgets/windowppi.h"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/published.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"

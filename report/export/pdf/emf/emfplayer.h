@@ -10,15 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
 #include "report/export/pdf/emf/emfrecords.h"
 #include "report/model/utils.h"
 
 class QRegion;
-
-namespace gfx {
-class TFont;
-}
 
 namespace rpt {
 

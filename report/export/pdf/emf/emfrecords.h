@@ -14,16 +14,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/graphicsfwd.h"
 #include "platform/graphics/types.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
 
-namespace rtl {
-class TStream;
-}
-namespace gfx {
-class TBitmap;
-class TPngImage;
-}  // namespace gfx
+namespace gfx {}  // namespace gfx
 
 namespace rpt {
 

@@ -10,13 +10,10 @@
 #include <functional>
 #include <memory>
 
+#include "platform/rtl/rtlfwd.h"
 #include "report/export/pdf/emf/emfplayer.h"
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdfdocument.h"
-
-namespace rtl {
-class TMemoryStream;
-}
 
 namespace rpt {
 

@@ -5,15 +5,11 @@
 #include <memory>
 
 #include "platform/graphics/types.h"
+#include "platform/rtl/rtlfwd.h"
+#include "report/model/modelfwd.h"
 #include "report/model/utils.h"
 
-namespace rtl {
-class TMemoryStream;
-}
-
 namespace rpt {
-
-class TrptView;
 
 // The report library's floating point of an integer point.
 TrptPoint rptPointFromPoint(gfx::TPoint p);

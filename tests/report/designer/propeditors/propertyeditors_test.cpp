@@ -13,6 +13,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/extctrls.h"

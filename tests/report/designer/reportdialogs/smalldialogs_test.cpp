@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/checklst.h"

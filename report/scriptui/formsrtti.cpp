@@ -1,4 +1,4 @@
-#include "report/script/bindings/formsrtti.h"
+#include "report/scriptui/formsrtti.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/checklst.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/stdctrls.h"
 #include "report/script/bindings/bindingtools.h"
-#include "report/script/bindings/formsevents.h"
+#include "report/scriptui/formsevents.h"
 
 namespace sc::formsrtti {
 

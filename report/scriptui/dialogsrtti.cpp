@@ -1,4 +1,4 @@
-#include "report/script/bindings/dialogsrtti.h"
+#include "report/scriptui/dialogsrtti.h"
 
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/dialogs.h"

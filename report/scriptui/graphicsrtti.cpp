@@ -1,4 +1,4 @@
-#include "report/script/bindings/graphicsrtti.h"
+#include "report/scriptui/graphicsrtti.h"
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"

@@ -1,11 +1,12 @@
 // The chart window: painting, zoom and scroll with the mouse, and what
 // screen readers hear of it.
-#include "platform/chart/chart.h"
+#include "platform/chartwindow/chart.h"
 
 #include <QWidget>
 
 #include "platform/chart/plotpanelinfo.h"
 #include "platform/rtl/classregistry.h"
+#include "platform/rtl/published.h"
 
 namespace charts {
 

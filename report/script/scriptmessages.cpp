@@ -1,4 +1,4 @@
-#include "report/model/scriptmessages.h"
+#include "report/script/scriptmessages.h"
 
 #include <mutex>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "report/script/bindings/formsevents.h"
+#include "report/scriptui/formsevents.h"
 
 #include "platform/rtl/published.h"
 

@@ -1,11 +1,11 @@
-#include "report/script/bindings/uimodules.h"
+#include "report/scriptui/uimodules.h"
 
 #include <mutex>
 
-#include "report/script/bindings/dialogsrtti.h"
-#include "report/script/bindings/formsrtti.h"
-#include "report/script/bindings/graphicsrtti.h"
 #include "report/script/modules.h"
+#include "report/scriptui/dialogsrtti.h"
+#include "report/scriptui/formsrtti.h"
+#include "report/scriptui/graphicsrtti.h"
 
 namespace sc {
 

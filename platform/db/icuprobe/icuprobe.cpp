@@ -12,7 +12,7 @@
 //
 // Linked into executables (not a static library member), so that this
 // dlopen is the one the engine's plug-in binds to.
-#include "platform/db/icuprobe.h"
+#include "platform/db/icuprobe/icuprobe.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,0 +1,61 @@
+// Forward declarations of the report object model's classes, for headers that
+// name them only through pointers and references.
+#pragma once
+
+namespace rpt {
+class TVectorCanvas;
+class TrptBand;
+class TrptBaseDialogExportFilter;
+class TrptChild;
+class TrptComponent;
+class TrptComponentEditorsList;
+class TrptComponentEditorsManager;
+class TrptCustomExportFilter;
+class TrptCustomFill;
+class TrptCustomIOTransport;
+class TrptCustomLineView;
+class TrptCustomMemoView;
+class TrptCustomPrinter;
+class TrptDBDataset;
+class TrptDataBand;
+class TrptDataSet;
+class TrptDialogPage;
+class TrptDrawText;
+class TrptEngineOptions;
+class TrptExportDestination;
+class TrptExportDialogOptions;
+class TrptFillGaps;
+class TrptFormat;
+class TrptFormatCollection;
+class TrptFrame;
+class TrptGroupHeader;
+class TrptHyperlink;
+class TrptMacrosItem;
+class TrptMemoView;
+class TrptNullBand;
+class TrptPage;
+class TrptPictureCache;
+class TrptPictureView;
+class TrptPostProcessor;
+class TrptPreviewOptions;
+class TrptPrintOptions;
+class TrptProgressWindow;
+class TrptReportBase;
+class TrptReportComponent;
+class TrptReportDataSets;
+class TrptReportOptions;
+class TrptReportPage;
+class TrptSelectedObjectsList;
+class TrptShapeView;
+class TrptStyleItem;
+class TrptStyleSheet;
+class TrptStyles;
+class TrptSubreport;
+class TrptUserDataSet;
+class TrptVariables;
+class TrptView;
+class TrptWideStrings;
+class TrptXMLDocument;
+class TrptXMLItem;
+class TrptXMLSerializer;
+}  // namespace rpt
