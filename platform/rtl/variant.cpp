@@ -535,23 +535,30 @@ Variant::Variant(long long value) : FType(varInt64) { FInt = value; }
 Variant::Variant(unsigned long long value) : FType(varUInt64) { FUInt = value; }
 Variant::Variant(float value) : FType(varSingle) { FSingle = value; }
 Variant::Variant(long double value) : FType(varDouble) { FDouble = static_cast<double>(value); }
-Variant::Variant(const String& value) : FType(varUString) { new (&FString) String(value); }
-Variant::Variant(String&& value) noexcept : FType(varUString) {
+Variant::Variant(const String& value) : FType(varUString), FPayload(Payload::Text) {
+  new (&FString) String(value);
+}
+Variant::Variant(String&& value) noexcept : FType(varUString), FPayload(Payload::Text) {
   new (&FString) String(std::move(value));
 }
-Variant::Variant(const char* utf8) : FType(varUString) {
+Variant::Variant(const char* utf8) : FType(varUString), FPayload(Payload::Text) {
   new (&FString) String(QString::fromUtf8(utf8));
 }
-Variant::Variant(const char16_t* value) : FType(varUString) {
+Variant::Variant(const char16_t* value) : FType(varUString), FPayload(Payload::Text) {
   new (&FString) String(QString::fromUtf16(value));
 }
-Variant::Variant(QChar value) : FType(varUString) { new (&FString) String(value); }
-Variant::Variant(const AnsiString& value) : FType(varString) { new (&FAnsi) AnsiString(value); }
+Variant::Variant(QChar value) : FType(varUString), FPayload(Payload::Text) {
+  new (&FString) String(value);
+}
+Variant::Variant(const AnsiString& value) : FType(varString), FPayload(Payload::Bytes) {
+  new (&FAnsi) AnsiString(value);
+}
 Variant::Variant(TObject* value) : FType(varObject) { FHandle = HandleOfObject(value); }
 Variant::Variant(const TClassInfo* value) : FType(varClass) { FClass = value; }
 Variant::Variant(std::shared_ptr<IDispatchObject> value) {
   if (!value) return;
   FType = varDispatch;
+  FPayload = Payload::Dispatch;
   new (&FDispatch) std::shared_ptr<IDispatchObject>(std::move(value));
 }
 
@@ -564,23 +571,8 @@ Variant& Variant::AssignCopy(const Variant& other) {
   return *this;
 }
 
-Variant::Payload Variant::PayloadOf(TVarType type) {
-  if (type & varArray) return Payload::Array;
-  switch (type) {
-    case varUString:
-    case varOleStr:
-      return Payload::Text;
-    case varString:
-      return Payload::Bytes;
-    case varDispatch:
-      return Payload::Dispatch;
-    default:
-      return Payload::Scalar;
-  }
-}
-
 void Variant::Release() noexcept {
-  switch (PayloadOf(FType)) {
+  switch (FPayload) {
     case Payload::Text:
       FString.~String();
       break;
@@ -596,13 +588,14 @@ void Variant::Release() noexcept {
     case Payload::Scalar:
       break;
   }
+  FPayload = Payload::Scalar;
   FType = varEmpty;
   FUInt = 0;
 }
 
 // Both expect this value released (a blank scalar).
 void Variant::CopyFrom(const Variant& other) {
-  switch (PayloadOf(other.FType)) {
+  switch (other.FPayload) {
     case Payload::Text:
       new (&FString) String(other.FString);
       break;
@@ -620,10 +613,11 @@ void Variant::CopyFrom(const Variant& other) {
       break;
   }
   FType = other.FType;
+  FPayload = other.FPayload;
 }
 
 void Variant::MoveFrom(Variant& other) noexcept {
-  switch (PayloadOf(other.FType)) {
+  switch (other.FPayload) {
     case Payload::Text:
       new (&FString) String(std::move(other.FString));
       break;
@@ -641,6 +635,7 @@ void Variant::MoveFrom(Variant& other) noexcept {
       break;
   }
   FType = other.FType;
+  FPayload = other.FPayload;
   other.Release();
 }
 
@@ -1005,6 +1000,7 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
   Variant v;
   new (&v.FArray) std::shared_ptr<Variant::ArrayData>(std::move(data));
   v.FType = varArray | elementType;
+  v.FPayload = Variant::Payload::Array;
   return v;
 }
 

@@ -24,6 +24,7 @@
 // every Variant that holds it and called by member name at run time.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -152,7 +153,7 @@ class Variant {
   // moves and drops of texts; arrays and automation objects, and copies of
   // texts, go through the out-of-line members.
   Variant(const Variant& other) {
-    if (IsScalar(other.FType)) {
+    if (other.FPayload == Payload::Scalar) {
       FUInt = other.FUInt;
       FType = other.FType;
     } else {
@@ -162,7 +163,7 @@ class Variant {
   // The moved-from value is left Empty.
   Variant(Variant&& other) noexcept { Take(other); }
   Variant& operator=(const Variant& other) {
-    if (IsScalar(FType) && IsScalar(other.FType)) {
+    if (FPayload == Payload::Scalar && other.FPayload == Payload::Scalar) {
       FUInt = other.FUInt;
       FType = other.FType;
       return *this;
@@ -245,22 +246,19 @@ class Variant {
   friend Variant VarArrayOf(const std::vector<Variant>& values);
   friend Variant VarAsType(const Variant& v, TVarType type);
   struct ArrayData;
-  // Which union member holds the value of a type.
-  enum class Payload { Scalar, Text, Bytes, Array, Dispatch };
-  static Payload PayloadOf(TVarType type);
-  // True for the types whose value is all in the scalar members.
-  static constexpr bool IsScalar(TVarType type) {
-    return (type & varArray) == 0 && type != varUString && type != varOleStr && type != varString &&
-           type != varDispatch;
-  }
+  // Which union member holds the value, kept beside the type so that the
+  // copies, moves and drops of the common kinds ask one question.
+  enum class Payload : std::uint8_t { Scalar, Text, Bytes, Array, Dispatch };
   Variant& AssignCopy(const Variant& other);
   // Takes `other`'s value into this blank value and leaves `other` Empty.
   void Take(Variant& other) noexcept {
-    if (IsScalar(other.FType)) {
+    if (other.FPayload == Payload::Scalar) {
       FUInt = other.FUInt;
-    } else if (other.FType == varUString) {
+    } else if (other.FPayload == Payload::Text) {
       new (&FString) String(std::move(other.FString));
       other.FString.~String();
+      FPayload = Payload::Text;
+      other.FPayload = Payload::Scalar;
     } else {
       MoveFrom(other);
       return;
@@ -271,9 +269,10 @@ class Variant {
   }
   // Ends the value's life; the value is then a blank scalar.
   void Drop() noexcept {
-    if (IsScalar(FType)) return;
-    if (FType == varUString) {
+    if (FPayload == Payload::Scalar) return;
+    if (FPayload == Payload::Text) {
       FString.~String();
+      FPayload = Payload::Scalar;
       FType = varEmpty;
       FUInt = 0;
     } else {
@@ -293,7 +292,10 @@ class Variant {
   size_t FlatIndex(const std::vector<Integer>& indices) const;
 
   TVarType FType = varEmpty;
-  // One member at a time, chosen by FType (see PayloadOf).
+  // Which union member below is alive; Scalar for every type whose value is
+  // all in the scalar members.
+  Payload FPayload = Payload::Scalar;
+  // One member at a time, chosen by FPayload.
   union {
     Int64 FInt = 0;
     UInt64 FUInt;

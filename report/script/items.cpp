@@ -214,8 +214,10 @@ inline Variant TscProcVariable::RunBody() {
   auto finish = [&] {
     FProgram->SetExitCalled(false);
     FProgram->SetTerminated(false);
-    FProgram->SetIsRunning(false);
-    FProgram->SetRunningProcName(nullptr);
+    // A call made while the procedure ran (it called itself) hands the
+    // running state and the name back to the call still running.
+    FProgram->SetIsRunning(wasExecuting);
+    FProgram->SetRunningProcName(wasExecuting ? &FName : nullptr);
     if (main) main->SetProgRunning(savedRunning);
     FExecuting = wasExecuting;
     if (main && main->ClearLocalVars()) {

@@ -2,11 +2,12 @@
 // built-in languages, beside the same work in python3 (run by this program
 // when it is there): a recursive fib(27), a 1,000,000-pass loop that builds
 // a string and sums floats, and 100,000 evaluations of a report-style
-// expression with changing data. Each figure is the median of three runs;
-// each ratio to python3 is printed with its aim. It prints, it never fails
-// on time. An argument scales the sizes (ctest runs a small fraction, once);
-// a workload (fib, loop, expression) and a language after it time only
-// those, without python3 (for a profiler).
+// expression with changing data. Each figure is the median of three runs,
+// python3's and the languages' taken in turn; each ratio to python3 is
+// printed with its aim. It prints, it never fails on time. An argument
+// scales the sizes (ctest runs a small fraction, once); a workload (fib,
+// loop, expression) and a language after it time only those, without
+// python3 (for a profiler).
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
@@ -167,26 +168,32 @@ double RunOnce(const Workload& w, int index, int size, QString& check) {
   return t;
 }
 
+// python3 and the languages take turns run by run, so a drift in the
+// machine's speed touches both sides of each ratio alike.
 void Measure(const Workload& w, int size, int runs, bool python, const QString& language) {
   const QString title = QString::fromUtf8(w.Title).arg(size);
   std::vector<double> py;
-  if (python)
-    for (int r = 0; r < runs; ++r) py.push_back(PythonSeconds(w, size));
+  std::vector<double> times[4];
+  QString checks[4];
+  for (int r = 0; r < runs; ++r) {
+    if (python) py.push_back(PythonSeconds(w, size));
+    for (int index = 0; index < 4; ++index) {
+      if (!language.isEmpty() && language != QLatin1String(kLanguages[index])) continue;
+      times[index].push_back(RunOnce(w, index, size, checks[index]));
+    }
+  }
   const double pySeconds = python ? Median(py) : -1;
   std::printf("%s: python3 %.3f s; aim: within %.1fx of python3\n", qPrintable(title), pySeconds,
               w.Aim);
   for (int index = 0; index < 4; ++index) {
-    if (!language.isEmpty() && language != QLatin1String(kLanguages[index])) continue;
-    std::vector<double> times;
-    QString check;
-    for (int r = 0; r < runs; ++r) times.push_back(RunOnce(w, index, size, check));
-    const double t = Median(times);
+    if (times[index].empty()) continue;
+    const double t = Median(times[index]);
     if (pySeconds > 0)
       std::printf("  %-13s %8.3f s   ratio %5.2f (aim %.1f)%s   %s\n", kLanguages[index], t,
                   t / pySeconds, w.Aim, t / pySeconds <= w.Aim ? "" : " over the aim",
-                  qPrintable(check));
+                  qPrintable(checks[index]));
     else
-      std::printf("  %-13s %8.3f s   %s\n", kLanguages[index], t, qPrintable(check));
+      std::printf("  %-13s %8.3f s   %s\n", kLanguages[index], t, qPrintable(checks[index]));
   }
   std::fflush(stdout);
 }

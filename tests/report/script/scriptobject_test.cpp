@@ -405,6 +405,29 @@ TEST(ScriptEvaluate, SeesTheRunningProceduresLocals) {
   EXPECT_EQ(output, QStringLiteral("44"));
 }
 
+// The debugger and the error messages name the running procedure; a call
+// it made of itself hands the name back when it returns.
+TEST(ScriptEvaluate, RunningProcedureKeepsItsNameAfterCallingItself) {
+  TscScript script(nullptr);
+  script.AddRTTI();
+  QStringList names;
+  script.Lines().SetText(QStringLiteral(
+      "procedure Down(n: Integer); begin if n > 0 then Down(n - 1); Probe; end;\n"
+      "function Twice(n: Integer): Integer; begin if n > 0 then Result := Twice(n - 1) + 2\n"
+      "  else Result := 0; Probe; end;\n"
+      "var k: Integer;\n"
+      "begin Down(2); Probe; k := Twice(1); end."));
+  script.AddMethod(QStringLiteral("procedure Probe"),
+                   TscCallMethodNewEvent(
+                       [&](rtl::TObject*, const rtl::TClassInfo*, const String&, TscMethodHelper*) {
+                         names << script.ProgName();
+                         return Variant(0);
+                       }));
+  ASSERT_TRUE(script.Compile());
+  script.Execute();
+  EXPECT_EQ(names.join(QLatin1Char('|')), QStringLiteral("Down|Down|Down||Twice|Twice"));
+}
+
 // ------------------------------------------------------ calls and registry ---
 
 TEST(ScriptObject, CallFunctionPassesVarParametersBack) {
