@@ -161,17 +161,24 @@ TEST_F(DesignerViewTest, TheZoomBoxTakesPercentTextsAndRefusesNonsense) {
 // The zoom typed into the box's edit key by key and Enter pressed, as the
 // keyboard delivers it (to the edit, which passes Enter on to the box):
 // the zoom is taken and the box keeps showing it, for a text that is one
-// of the list's entries and for one that is not.
+// of the list's entries and for one that is not; the list keeps its eight
+// entries however many zooms are typed.
 TEST_F(DesignerViewTest, AZoomTypedWithEnterIsTakenAndStaysInTheBox) {
   auto* combo = qobject_cast<QComboBox*>(View->ScaleCB->Widget());
   ASSERT_NE(combo, nullptr);
   QLineEdit* edit = combo->lineEdit();
   ASSERT_NE(edit, nullptr);
+  const QStringList entries = View->ScaleCB->Items();
+  ASSERT_EQ(entries.size(), 8);
   const struct {
     const char* Typed;
     double Scale;
     const char* Shown;
-  } cases[] = {{"200%", 2, "200%"}, {"130", 1.3, "130%"}, {"75 %", 0.75, "75%"}};
+  } cases[] = {{"200%", 2, "200%"},
+               {"130", 1.3, "130%"},
+               {"75 %", 0.75, "75%"},
+               {"130", 1.3, "130%"},
+               {"45%", 0.45, "45%"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Typed);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -180,7 +187,11 @@ TEST_F(DesignerViewTest, AZoomTypedWithEnterIsTakenAndStaysInTheBox) {
     EXPECT_NEAR(double(Form->Scale), c.Scale, 1e-9);
     EXPECT_EQ(View->ScaleCB->Text(), QString::fromLatin1(c.Shown));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.Shown));
+    EXPECT_EQ(View->ScaleCB->Items(), entries);
   }
+  // A zoom chosen from the list after them is the entry's.
+  View->ScaleCB->Select(4);
+  EXPECT_NEAR(double(Form->Scale), 1.5, 1e-9);
 }
 
 TEST_F(DesignerViewTest, CtrlWheelZoomsInStepsAndNeverBelowThirtyPercent) {
