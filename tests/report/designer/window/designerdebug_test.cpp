@@ -458,11 +458,12 @@ TEST_F(DesignerDebugTest, TraceIntoEntersACalledProcedureAndStepOverRunsItAsOneS
 
 // The report's expressions run as script code of their own: a step from
 // the handler's last line goes on to the next line of the script, never to
-// a line of an expression (the title's text becomes one, "[n]").
+// a line of an expression (the title's text becomes one, "[n + 0]": a sum,
+// which runs as code, where a bare name would only be looked up).
 TEST_F(DesignerDebugTest, StepsNeverHoldInTheReportsExpressions) {
   Open({"PascalScript",
         "var n: Integer;\n\nprocedure Memo1OnBeforePrint(Sender: TrptComponent);\nbegin\n"
-        "  n := 41;\n  n := n + 1;\n  Memo1.Text := '[n]';\nend;\n\nbegin\nend.",
+        "  n := 41;\n  n := n + 1;\n  Memo1.Text := '[n + 0]';\nend;\n\nbegin\nend.",
         ""});
   ASSERT_NE(Form, nullptr);
   const int undoCount = Form->UndoBuffer()->UndoCount();
