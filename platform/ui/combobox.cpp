@@ -147,6 +147,9 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
   const bool editable = value == csDropDown || value == csSimple;
   if (w->isEditable() == editable) return;
   w->setEditable(editable);
+  // A typed text is the box's text; it never joins the list (Enter would
+  // add one entry for every text confirmed).
+  w->setInsertPolicy(QComboBox::NoInsert);
   if (QLineEdit* edit = w->lineEdit()) {
     edit->setText(Caption());
     // The typed text is the control's text.

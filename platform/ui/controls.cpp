@@ -879,6 +879,30 @@ void TWinControl::RemoveControl(TControl* control) {
   Realign();
 }
 
+void TWinControl::ManualFloat(const gfx::TRect& rect, TWinControl* owner) {
+  if (Parent()) SetParent(nullptr);
+  QWidget* w = Widget();
+  if (!w) return;
+  QWidget* above = owner && owner->Widget() ? owner->Widget()->window() : nullptr;
+  w->setParent(above, Qt::Tool);
+  FFloating = true;
+  SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  w->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+  if (Visible()) w->show();
+}
+
+void TWinControl::ManualDock(TWinControl* site) {
+  if (FFloating) {
+    FFloating = false;
+    if (QWidget* w = Widget()) {
+      w->hide();
+      w->setParent(nullptr, Qt::Widget);
+    }
+  }
+  SetParent(site);
+  if (QWidget* w = Widget()) w->setVisible(Visible());
+}
+
 void TWinControl::EnableAlign() {
   if (FAlignLock > 0 && --FAlignLock == 0) Realign();
 }

@@ -327,6 +327,14 @@ class TWinControl : public TControl {
   virtual void SetFocus();
   bool CanFocus() const;
 
+  // Floating: the control in a tool window of its own at `rect` (screen
+  // pixels). With an `owner`, the tool window belongs to the owner's
+  // window: it stays above that window and goes with it.
+  bool Floating() const { return FFloating; }
+  void ManualFloat(const gfx::TRect& rect, TWinControl* owner = nullptr);
+  // Puts a floating or docked control onto `site`.
+  void ManualDock(TWinControl* site);
+
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TKeyEvent OnKeyDown;
@@ -360,6 +368,7 @@ class TWinControl : public TControl {
   int FAlignLock = 0;
   int FTabOrder = -1;
   bool FTabStop = false;
+  bool FFloating = false;
   int FLastWidth = -1, FLastHeight = -1;
   bool FAligning = false;
 };

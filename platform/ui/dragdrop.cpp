@@ -237,6 +237,7 @@ void TDragManager::EndDrag(bool drop) {
   if (dropping) at = target->ScreenToClient(FLast);
   auto onEnd = std::move(FOnEnd);
   Reset();
+  FLastReleased = started && drop;
   // The drag is over before the target handles the drop, so a drop that
   // shows a window or starts another drag finds the manager idle.
   if (dropping) {

@@ -82,6 +82,9 @@ class TDragManager {
 
   // A drag is pending or running.
   bool Active() const { return FSource != nullptr; }
+  // The drag that ended last ended with the button released (dropped,
+  // whether or not a control took it), not cancelled.
+  bool LastReleased() const { return FLastReleased; }
   // A drag is running (past its threshold).
   bool Dragging() const { return FSource && FStarted; }
   TControl* Source() const { return FSource; }
@@ -119,6 +122,7 @@ class TDragManager {
   bool FAccepted = false;
   bool FStarted = false;
   bool FCursorSet = false;
+  bool FLastReleased = false;
   int FThreshold = 5;
   int FPendingThreshold = 5;
   gfx::TPoint FFrom{};

@@ -354,27 +354,6 @@ void TToolBar::SetWrapable(bool value) {
   Realign();
 }
 
-void TToolBar::ManualFloat(const gfx::TRect& rect) {
-  if (Parent()) SetParent(nullptr);
-  QWidget* w = Widget();
-  w->setParent(nullptr);
-  w->setWindowFlags(Qt::Tool);
-  FFloating = true;
-  SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
-  w->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
-  if (Visible()) w->show();
-}
-
-void TToolBar::ManualDock(TWinControl* site) {
-  if (FFloating) {
-    FFloating = false;
-    Widget()->hide();
-    Widget()->setWindowFlags(Qt::Widget);
-  }
-  SetParent(site);
-  if (QWidget* w = Widget()) w->setVisible(Visible());
-}
-
 // ------------------------------------------------------------- TControlBar --
 
 RTL_CLASS_INFO(TControlBar, TPanel)

@@ -89,11 +89,6 @@ class TToolBar : public TWinControl {
   int ButtonCount() const;
   TToolButton* Buttons(int index) const;
 
-  // Floating: the bar in a window of its own at `rect` (screen pixels).
-  bool Floating() const { return FFloating; }
-  void ManualFloat(const gfx::TRect& rect);
-  // Puts a floating or docked bar onto `site`.
-  void ManualDock(TWinControl* site);
   // Mirrored, the row runs from the right edge leftwards.
   void FlipChildren(bool allLevels) override;
   bool Mirrored() const { return FMirrored; }
@@ -111,7 +106,6 @@ class TToolBar : public TWinControl {
   bool FFlat = true;
   int FIndent = 0;
   bool FWrapable = false;
-  bool FFloating = false;
   bool FMirrored = false;
   gfx::TImageList* FImages = nullptr;
 };

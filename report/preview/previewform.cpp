@@ -1,6 +1,5 @@
 #include "report/preview/previewform.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QWidget>
@@ -79,8 +78,6 @@ TrptPreviewForm::TrptPreviewForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
   ZoomCB->SetName(QStringLiteral("ZoomCB"));
   ZoomCB->SetStyle(ui::csDropDown);
   ZoomCB->SetWidth(96);
-  if (auto* box = qobject_cast<QComboBox*>(ZoomCB->Widget()))
-    box->setInsertPolicy(QComboBox::NoInsert);
   ZoomCB->SetParent(ToolBar);
   ZoomCB->OnChange = bind(&TrptPreviewForm::ZoomCBApply);
   ZoomCB->OnKeyDown = [this](rtl::TObject* s, rtl::Word& key, ui::TShiftState) {

@@ -196,6 +196,7 @@ Variant TscProcVariable::GetValue() {
 }
 
 inline Variant TscProcVariable::RunBody() {
+  const TscScript::TCallLevel level;
   const bool wasExecuting = FExecuting;
   FExecuting = true;
   if (FIsFunc) {

@@ -149,6 +149,20 @@ class TscScript : public rtl::TComponent {
   // Asks the first script up the parent chain that has a yield handler in
   // (runguard.h says when).
   void DoYield();
+  // How deeply script procedures and functions are nested on this thread
+  // now: 0 in a main block, 1 in a procedure called from there or by the
+  // host (an event handler), 2 in one that procedure calls, and so on. A
+  // line handler steps over a call by waiting for a line no deeper than
+  // the one it left.
+  static int CallDepth() noexcept { return sCallDepth; }
+  // Counts one level for its lifetime: a procedure's body runs inside one.
+  class TCallLevel {
+   public:
+    TCallLevel() noexcept { ++sCallDepth; }
+    ~TCallLevel() { --sCallDepth; }
+    TCallLevel(const TCallLevel&) = delete;
+    TCallLevel& operator=(const TCallLevel&) = delete;
+  };
 
   // ---- registration (overridable)
   virtual TscClassVariable* AddClass(const rtl::TClassInfo* cls, const String& ancestor);
@@ -265,6 +279,7 @@ class TscScript : public rtl::TComponent {
   // Calls `owner`'s line handler for this script.
   void RunLineHook(TscScript* owner, const String& unitName, const String& sourcePos);
 
+  static inline thread_local constinit int sCallDepth = 0;
   const void* FAddedBy = nullptr;
   bool FBreakCalled = false;
   bool FContinueCalled = false;

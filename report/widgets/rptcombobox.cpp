@@ -134,7 +134,6 @@ TrptCustomComboBox::TrptCustomComboBox(rtl::TComponent* owner) : ui::TComboBox(o
     w->setMouseTracking(true);
     // The control completes typed text itself.
     w->setCompleter(nullptr);
-    w->setInsertPolicy(QComboBox::NoInsert);
   }
 }
 

@@ -857,6 +857,8 @@ T = {
                       'Выполнить до курсора'),
     'dsStepScript': ('Trace Into', 'Wejdź do', 'Hineinspringen', 'Pas à pas détaillé',
                      'Paso a paso', 'Трассировка'),
+    'dsStepOver': ('Step Over', 'Przejdź przez', 'Überspringen', 'Pas à pas', 'Saltar llamada',
+                   'Шаг с обходом'),
     'dsStopScript': ('Terminate Script', 'Przerwij skrypt', 'Skript beenden', 'Arrêter le script',
                      'Detener script', 'Прервать скрипт'),
     'dsEvaluate': ('Evaluate', 'Oblicz', 'Auswerten', 'Évaluer', 'Evaluar', 'Вычислить'),

@@ -278,8 +278,8 @@ bool TrptSyntaxMemo::Find(const String& searchText, bool caseSensitive, int& sea
   const int from = std::max(searchFrom, 1);
   const int m =
       int(caseSensitive ? joined.indexOf(searchText, from - 1, Qt::CaseSensitive)
-                        : rtl::AnsiUpperCase(joined).indexOf(rtl::AnsiUpperCase(searchText),
-                                                             from - 1, Qt::CaseSensitive)) +
+                        : rtl::AnsiFoldCase(joined).indexOf(rtl::AnsiFoldCase(searchText), from - 1,
+                                                            Qt::CaseSensitive)) +
       1;
   if (m <= 0) return false;
   const QPoint at = rptPlainToPos(joined, m);

@@ -37,6 +37,7 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"dsRunScript", "Run Script"},
     {"dsRunToCursor", "Run to cursor"},
     {"dsStepScript", "Trace Into"},
+    {"dsStepOver", "Step Over"},
     {"dsStopScript", "Terminate Script"},
     {"dsEvaluate", "Evaluate"},
     {"dsBreakPoint", "Toggle breakpoint"},

@@ -97,6 +97,7 @@ const CaptionRow kCaptions[] = {
     {"SaveScriptB", "2301", B},
     {"RunScriptB", "2302", B},
     {"StepScriptB", "2303", B},
+    {"StepOverB", "dsStepOver", B},
     {"StopScriptB", "2304", B},
     {"EvaluateB", "2305", B},
     {"BreakPointB", "2476", B},

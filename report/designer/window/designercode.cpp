@@ -91,6 +91,7 @@ void TrptDesignerForm::CreateCodePage() {
   RunScriptB = button("RunScriptB", "dsRunScript", &TrptDesignerForm::RunScriptBClick);
   RunToCursorB = button("RunToCursorB", "dsRunToCursor", &TrptDesignerForm::RunToCursorBClick);
   StepScriptB = button("StepScriptB", "dsStepScript", &TrptDesignerForm::RunScriptBClick);
+  StepOverB = button("StepOverB", "dsStepOver", &TrptDesignerForm::RunScriptBClick);
   StopScriptB = button("StopScriptB", "dsStopScript", &TrptDesignerForm::StopScriptBClick);
   EvaluateB = button("EvaluateB", "dsEvaluate", &TrptDesignerForm::EvaluateBClick);
   BreakPointB = button("BreakPointB", "dsBreakPoint", &TrptDesignerForm::BreakPointBClick);

@@ -1,7 +1,8 @@
 // The designer window's script debugger: a preview run with the script
-// engine's line hook, held at breakpoints (with conditions), stepped, run
-// to the cursor or stopped; evaluate and watches while held; and the
-// Preview command that runs the report and puts it back as it was.
+// engine's line hook, held at breakpoints (with conditions), stepped into
+// or over the calls of a line, run to the cursor or stopped; evaluate and
+// watches while held; and the Preview command that runs the report and
+// puts it back as it was.
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -23,6 +24,7 @@
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/enginebases.h"
+#include "report/engine/expressioncache.h"
 #include "report/engine/report.h"
 #include "report/model/options.h"
 #include "report/model/page.h"
@@ -79,9 +81,21 @@ void TrptDesignerForm::SetRunLineHook(bool install) {
   // The hook stays in place for the run (it may be the caller); it asks
   // about lines only while switched on.
   if (install)
-    report->Script()->OnRunLine = [this](sc::TscScript*, const String& unit, const String& pos) {
-      ScriptRunLine(unit, pos);
+    report->Script()->OnRunLine = [this](sc::TscScript* sender, const String& unit,
+                                         const String& pos) {
+      if (!IsExpressionCode(sender)) ScriptRunLine(unit, pos);
     };
+}
+
+bool TrptDesignerForm::IsExpressionCode(const sc::TscScript* running) const {
+  // The report's expressions run as functions of a script of their own
+  // below the report's: their lines are not the code page's.
+  const TrptReport* report = Report();
+  const TrptExpressionCache* cache = report ? report->ExpressionCache() : nullptr;
+  if (!cache) return false;
+  for (const sc::TscScript* s = running; s; s = s->Parent())
+    if (s == cache->Script()) return true;
+  return false;
 }
 
 void TrptDesignerForm::ScriptRunLine(const String& unitName, const String& sourcePos) {
@@ -89,12 +103,17 @@ void TrptDesignerForm::ScriptRunLine(const String& unitName, const String& sourc
   if (!FLineHookOn || !report || FScriptStopped) return;
   const QPoint at = LineAndColumn(sourcePos);
   const int line = at.y();
-  if (!FScriptStep && CodeWindow->BreakPoints().Count() > 0 &&
-      !CodeWindow->IsActiveBreakPoint(line))
-    return;
+  const int depth = sc::TscScript::CallDepth();
+  // A step stops at the next line, unless it steps over calls and the line
+  // runs inside one; a breakpoint's line is always a candidate.
+  const bool stepping = FScriptStep && (FStepOverDepth < 0 || depth <= FStepOverDepth);
+  const bool candidate = stepping || (!FScriptStep && CodeWindow->BreakPoints().Count() == 0);
+  if (!candidate && !CodeWindow->IsActiveBreakPoint(line)) return;
   if (CodeWindow->GetBreakPointSpecialCondition(line) == QLatin1String(rptRunToCursorCondition))
     CodeWindow->DeleteBreakPoint(line);
-  const String condition = CodeWindow->GetBreakPointCondition(line);
+  // A breakpoint's condition decides where the run would pass the line;
+  // a step holds at the line it comes to whatever the condition says.
+  const String condition = stepping ? String() : CodeWindow->GetBreakPointCondition(line);
   if (!condition.isEmpty()) {
     const Variant result = report->Script()->Evaluate(condition);
     if (result.VType() != rtl::varBoolean || !result.AsBoolean()) return;
@@ -114,6 +133,7 @@ void TrptDesignerForm::ScriptRunLine(const String& unitName, const String& sourc
     CodeWindow->SetActiveLine(line);
     CodeWindow->SetPos(at.x(), line);
     FStoppedLine = line;
+    FHeldDepth = depth;
     FScriptStopped = true;
     UpdateWatches();
     SetEditingCommandsEnabled(false);
@@ -177,8 +197,10 @@ void TrptDesignerForm::UpdateWatches() {
 // ---------------------------------------------------------------- commands --
 
 void TrptDesignerForm::RunScriptBClick(rtl::TObject* sender) {
+  const bool stepOver = sender && sender == StepOverB;
   if (FScriptStopped) {
-    FScriptStep = sender && sender == StepScriptB;
+    FScriptStep = sender && (sender == StepScriptB || stepOver);
+    FStepOverDepth = stepOver ? FHeldDepth : -1;
     if (sender && sender == RunScriptB && CodeWindow->BreakPoints().Count() == 0)
       SetRunLineHook(false);
     FScriptStopped = false;
@@ -194,6 +216,7 @@ void TrptDesignerForm::RunScriptBClick(rtl::TObject* sender) {
     SetRunLineHook(true);
   FScriptRunning = true;
   FScriptFirstTime = true;
+  FStepOverDepth = -1;
   struct Finish {
     TrptDesignerForm* F;
     ~Finish() {
@@ -271,8 +294,13 @@ bool TrptDesignerForm::DebuggerKeyDown(rtl::Word key, ui::TShiftState shift) {
     EvaluateBClick(EvaluateB);
     return true;
   }
-  if ((key == f(7) || key == f(8)) && shift == none) {
+  // F7 traces into the calls of the line, F8 steps over them.
+  if (key == f(7) && shift == none) {
     RunScriptBClick(StepScriptB);
+    return true;
+  }
+  if (key == f(8) && shift == none) {
+    RunScriptBClick(StepOverB);
     return true;
   }
   return false;

@@ -20,6 +20,10 @@
 #include "report/designer/window/designercomponent.h"
 #include "report/model/modelfwd.h"
 
+namespace sc {
+class TscScript;
+}
+
 namespace rpt {
 
 class TDesignerWorkspace;
@@ -160,6 +164,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TToolButton* RunScriptB = nullptr;
   ui::TToolButton* RunToCursorB = nullptr;
   ui::TToolButton* StepScriptB = nullptr;
+  ui::TToolButton* StepOverB = nullptr;
   ui::TToolButton* StopScriptB = nullptr;
   ui::TToolButton* EvaluateB = nullptr;
   ui::TToolButton* BreakPointB = nullptr;
@@ -187,9 +192,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void AddCompletionNames(const String& expression, TrptCompletionList* list);
 
   // ---- the debugger (designerdebug.cpp)
-  // Run (sender RunScriptB), step (StepScriptB) or run to the cursor
-  // (nullptr): releases a held run, or starts a preview run with the line
-  // hook as needed.
+  // Run (sender RunScriptB), step into calls (StepScriptB), step over
+  // them (StepOverB) or run to the cursor (nullptr): releases a held run,
+  // or starts a preview run with the line hook as needed.
   void RunScriptBClick(rtl::TObject* sender);
   void RunToCursorBClick(rtl::TObject* sender);
   void StopScriptBClick(rtl::TObject* sender);
@@ -198,6 +203,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The script engine's call before each line; holds the run in a nested
   // message loop when the line is to stop at.
   void ScriptRunLine(const String& unitName, const String& sourcePos);
+  // The code running belongs to one of the report's expressions (in
+  // memos, conditions, ...), not to the script.
+  bool IsExpressionCode(const sc::TscScript* running) const;
   void UpdateWatches();
   // Runs the report in a modal preview and restores it as it was.
   void PreviewCmdExecute(rtl::TObject* sender);
@@ -206,6 +214,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool DebuggerKeyDown(rtl::Word key, ui::TShiftState shift);
   bool FScriptStopped = false;
   bool FScriptStep = false;
+  // Stepping over calls: the deepest call level a step may stop at (the
+  // level of the line it left); -1 when a step goes into calls.
+  int FStepOverDepth = -1;
+  // The call level of the line the run is held at.
+  int FHeldDepth = 0;
   bool FScriptFirstTime = false;
   // The line the run is held at (for the tests and the status).
   int FStoppedLine = -1;

@@ -22,9 +22,11 @@ namespace rpt {
 
 namespace {
 
+// Ignoring case by the same rule the replacement follows, so that a memo
+// is found exactly when its text has something to replace.
 bool Contains(const String& text, const String& part, bool caseSensitive) {
   if (caseSensitive) return text.contains(part, Qt::CaseSensitive);
-  return rtl::AnsiUpperCase(text).contains(rtl::AnsiUpperCase(part), Qt::CaseSensitive);
+  return rtl::ContainsText(text, part);
 }
 
 }  // namespace

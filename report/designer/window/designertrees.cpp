@@ -18,7 +18,15 @@ void TrptDesignerForm::CreateTrees() {
   DataTree->SetReport(Report());
   DataTree->CBPanel->SetVisible(true);
   DataTree->SetMultiSelectAllowed(true);
-  DataTree->SetControlsParent(DataTreePanel);
+  // The tree's controls fill a panel of their own, below the caption strip
+  // the tool window is dragged by.
+  auto* client = new ui::TPanel(this);
+  client->SetName(QStringLiteral("DataTreeClient"));
+  client->SetCaption(String());
+  client->SetBevelOuter(ui::bvNone);
+  client->SetParent(DataTreePanel);
+  client->SetAlign(ui::alClient);
+  DataTree->SetControlsParent(client);
   // On the code page a double click puts the name in at the caret.
   DataTree->OnDblClick = [this](rtl::TObject*) {
     if (Page()) return;

@@ -25,6 +25,7 @@
 #include "report/model/dmppage.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
+#include "report/widgets/toolwindowdocking.h"
 
 namespace rpt {
 
@@ -73,6 +74,7 @@ TrptDesignerView::TrptDesignerView(TrptDesignerForm* form) : rtl::TComponent(for
   CreateRulers();
   CreateStatusPanels();
   CreateViewMenu();
+  CreateToolWindowDocking();
   form->Workspace->OnNotifyPosition = [this](rtl::TObject*, const TrptRect& r) {
     NotifyPosition(r);
   };
@@ -239,6 +241,15 @@ void TrptDesignerView::CreateViewMenu() {
   DeleteGuidesMI = item(view, "DeleteGuidesMI", ViewStr("DeleteGuidesCmd", "Delete Guides"),
                         [this] { DeleteGuides(); });
   UpdateViewMenu();
+}
+
+void TrptDesignerView::CreateToolWindowDocking() {
+  ToolWindows = new TrptToolWindowDocking(FForm);
+  ToolWindows->AddSite(FForm->LeftDockSite1);
+  ToolWindows->AddSite(FForm->RightDockSite);
+  ToolWindows->AddWindow(FForm->Inspector, ViewStr("InspectorTBCmd", "Object Inspector"));
+  ToolWindows->AddWindow(FForm->ReportTreePanel, ViewStr("ReportTreeTBCmd", "Report Tree"));
+  ToolWindows->AddWindow(FForm->DataTreePanel, ViewStr("DataTreeTBCmd", "Data Tree"));
 }
 
 void TrptDesignerView::UpdateViewMenu() {

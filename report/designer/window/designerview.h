@@ -1,7 +1,8 @@
 // How the designer window shows a page: the units of the rulers, status bar
 // and inspector with their grid steps, the zoom box and the wheel zoom, the
-// rulers beside the surface, the position texts of the status bar, and the
-// View menu that shows and hides the tool bars and tool windows.
+// rulers beside the surface, the position texts of the status bar, the
+// View menu that shows and hides the tool bars and tool windows, and the
+// tool windows dragged between the dock sites or floated.
 #pragma once
 
 #include "platform/rtl/classes.h"
@@ -17,6 +18,7 @@ namespace rpt {
 
 class TrptDesignerForm;
 class TrptRuler;
+class TrptToolWindowDocking;
 
 class TrptDesignerView : public rtl::TComponent {
   RTL_CLASS(TrptDesignerView)
@@ -75,6 +77,9 @@ class TrptDesignerView : public rtl::TComponent {
   // Shows or hides a tool window, giving a docked one its width back.
   void ShowToolWindow(ui::TWinControl* window, bool show);
 
+  // The object inspector, report tree and data tree move between the left
+  // and right dock sites or float.
+  TrptToolWindowDocking* ToolWindows = nullptr;
   TrptRuler* TopRuler = nullptr;
   TrptRuler* LeftRuler = nullptr;
   ui::TToolBar* StandardTB = nullptr;
@@ -96,6 +101,7 @@ class TrptDesignerView : public rtl::TComponent {
   void CreateRulers();
   void CreateStatusPanels();
   void CreateViewMenu();
+  void CreateToolWindowDocking();
   void DrawCoordPanel(ui::TStatusBar* bar, ui::TStatusPanel* panel, const gfx::TRect& rect);
   // The check marks follow what is shown.
   void UpdateViewMenu();

@@ -349,6 +349,29 @@ TEST_F(Bars, ToolBarFloatsInItsOwnWindowAndDocksBack) {
   EXPECT_EQ(F->Workspace->Top(), t->Top() + t->Height());
 }
 
+// Any windowed control floats the same way; given an owner, its window
+// belongs to the owner's (and so stays above it) until it docks again.
+TEST_F(Bars, APanelFloatsAboveItsOwnersWindowAndDocksBack) {
+  auto* panel = new TPanel(F.get());
+  panel->SetParent(F.get());
+  panel->SetBounds(0, 0, 120, 80);
+  QWidget* w = panel->Widget();
+  panel->ManualFloat(gfx::Bounds(320, 220, 150, 90), F.get());
+  EXPECT_TRUE(panel->Floating());
+  EXPECT_EQ(panel->Parent(), nullptr);
+  EXPECT_TRUE(w->isWindow());
+  EXPECT_EQ(w->windowType(), Qt::Tool);
+  EXPECT_EQ(w->parentWidget(), F->Widget());
+  EXPECT_EQ(panel->Left(), 320);
+  EXPECT_EQ(panel->Height(), 90);
+  panel->ManualDock(F.get());
+  EXPECT_FALSE(panel->Floating());
+  EXPECT_EQ(panel->Parent(), F.get());
+  EXPECT_FALSE(w->isWindow());
+  EXPECT_EQ(w->parentWidget(), F->Widget());
+  delete panel;
+}
+
 TEST_F(Bars, PictureOfTheWindow) {
   QDir().mkpath(QStringLiteral("pictures"));
   const QImage picture = F->Widget()->grab().toImage();

@@ -1,14 +1,17 @@
-// The edit box and the progress bar: values kept by the control and shown
-// by the widget, the edit box's limit, its change event for typed and set
-// texts, and the bar's range.
+// The edit box, the drop-down box's edit and the progress bar: values kept
+// by the control and shown by the widget, the edit box's limit, its change
+// event for typed and set texts, texts typed into a drop-down box, and the
+// bar's range.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
 
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
@@ -96,6 +99,27 @@ TEST_F(Inputs, EditTextLoadedTypedAndSetStaysWithinItsLimit) {
   EXPECT_EQ(e->Text(), QStringLiteral("rrr"));
   e->SelectAll();
   EXPECT_EQ(e->SelLength(), 3);
+}
+
+// Texts typed into a drop-down box's edit and confirmed with Enter are the
+// box's text; its list keeps the entries it was given, however many are
+// typed, whether a typed text is one of them or not.
+TEST_F(Inputs, TextsTypedIntoADropDownBoxLeaveItsListAsItWas) {
+  auto* box = new TComboBox(Form.get());
+  box->SetStyle(csDropDown);
+  box->SetParent(Form.get());
+  const QStringList entries{QStringLiteral("50%"), QStringLiteral("100%"), QStringLiteral("200%")};
+  box->SetItems(entries);
+  QLineEdit* edit = qobject_cast<QComboBox*>(box->Widget())->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  for (const char* typed : {"130%", "75", "100%", "130%"}) {
+    SCOPED_TRACE(typed);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromLatin1(typed));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(box->Text(), QString::fromLatin1(typed));
+    EXPECT_EQ(box->Items(), entries);
+  }
 }
 
 TEST_F(Inputs, ProgressPositionStaysInsideTheRange) {

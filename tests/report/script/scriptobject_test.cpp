@@ -355,6 +355,68 @@ TEST(ScriptRunLine, HandlerIsHeardUntilClearedHoweverItIsHandedOn) {
   EXPECT_EQ(run(), std::vector<String>{});
 }
 
+// A line handler knows how deeply calls are nested at each line it hears
+// (what a debugger steps over a call by): 0 in the main block, one more in
+// each procedure called, back again after the call, in every language; a
+// procedure that ends in an exception leaves no level behind.
+TEST(ScriptRunLine, EachLineIsHeardWithTheDepthOfTheCallsItRunsIn) {
+  struct Row {
+    const char* Language;
+    const char* Source;
+    // Line and depth of the statements in the order they run: the call of
+    // Outer, its call of Inner, Inner's print, Outer's print, the main
+    // block's print (and where a language has them, the ends of the
+    // procedures).
+    std::vector<std::pair<int, int>> Heard;
+  };
+  const Row rows[] = {
+      {"PascalScript",
+       "procedure Inner;\nbegin\n  Print('i');\nend;\nprocedure Outer;\nbegin\n  Inner;\n"
+       "  Print('o');\nend;\nbegin\n  Outer;\n  Print('m');\nend.",
+       {{11, 0}, {7, 1}, {3, 2}, {8, 1}, {12, 0}}},
+      {"R++Everaz",
+       "void Inner()\n{\n  Print(\"i\");\n}\nvoid Outer()\n{\n  Inner();\n"
+       "  Print(\"o\");\n}\n{\n  Outer();\n  Print(\"m\");\n}",
+       {{11, 0}, {7, 1}, {3, 2}, {8, 1}, {12, 0}}},
+      {"ZudivIdurev",
+       "Sub Inner\n  Print(\"i\")\nEnd Sub\nSub Outer\n  Inner\n  Print(\"o\")\nEnd Sub\n"
+       "Outer\nPrint(\"m\")",
+       {{8, 0}, {5, 1}, {2, 2}, {3, 2}, {6, 1}, {7, 1}, {9, 0}}},
+      {"JScript",
+       "function Inner()\n{\n  Print(\"i\");\n}\nfunction Outer()\n{\n  Inner();\n"
+       "  Print(\"o\");\n}\nOuter();\nPrint(\"m\");",
+       {{10, 0}, {7, 1}, {3, 2}, {8, 1}, {11, 0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Language);
+    TscScript script(nullptr);
+    script.SetSyntaxType(QString::fromLatin1(row.Language));
+    script.AddRTTI();
+    QString output;
+    AddPrint(script, output);
+    script.Lines().SetText(QString::fromLatin1(row.Source));
+    ASSERT_TRUE(script.Compile()) << script.ErrorMsg().toStdString();
+    std::vector<std::pair<int, int>> heard;
+    script.OnRunLine = [&](TscScript*, const String&, const String& pos) {
+      heard.emplace_back(pos.section(QLatin1Char(':'), 0, 0).toInt(), TscScript::CallDepth());
+    };
+    script.Execute();
+    script.OnRunLine = nullptr;
+    EXPECT_EQ(output, QStringLiteral("i|o|m"));
+    EXPECT_EQ(heard, row.Heard);
+    EXPECT_EQ(TscScript::CallDepth(), 0);
+  }
+
+  TscScript script(nullptr);
+  script.AddRTTI();
+  script.Lines().SetText(
+      QStringLiteral("procedure Fail; begin RaiseException('boom'); end;\n"
+                     "procedure Outer; begin Fail; end;\nbegin Outer; end."));
+  ASSERT_TRUE(script.Compile()) << script.ErrorMsg().toStdString();
+  EXPECT_THROW(script.Execute(), rtl::Exception);
+  EXPECT_EQ(TscScript::CallDepth(), 0);
+}
+
 // -------------------------------------------------------------- evaluating ---
 
 TEST(ScriptEvaluate, GoodAndBadExpressions) {

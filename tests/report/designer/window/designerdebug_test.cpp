@@ -1,10 +1,11 @@
 // The script debugger of the designer window over the program's moisture
 // template, in each script language: a breakpoint holds the preview run at
 // its line with the line marked, a condition that is false lets it pass, a
-// step holds at the next line, a variable and a bad expression are
-// evaluated while held, Stop ends the run and closes its preview; the
-// report comes back as it was after every run, and while a run is held no
-// command that changes the report can be used.
+// step holds at the next line (F7 inside a procedure the line calls, F8
+// after the call), a variable and a bad expression are evaluated while
+// held, Stop ends the run and closes its preview; the report comes back
+// as it was after every run, and while a run is held no command that
+// changes the report can be used.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -329,6 +330,167 @@ TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
   EXPECT_LE(lines[0], kSetLine);
   EXPECT_EQ(lines[1], 7);
   EXPECT_EQ(code->BreakPoints().Count(), 0);
+}
+
+// A handler that calls a procedure of the script, in one language: the
+// handler sets n to 41 and calls AddOne, which adds one; then the memo
+// gets the answer.
+struct CallingScript {
+  const char* Language;
+  const char* Script;
+  int Call;             // the handler's line that calls AddOne
+  int Inner;            // AddOne's line
+  int After;            // the handler's line after the call
+  int AfterInner;       // where a step from AddOne's line comes to
+  const char* NIsZero;  // false from the call on
+};
+
+const CallingScript kCallingScripts[] = {
+    {"PascalScript",
+     "var n: Integer;\n\nprocedure AddOne;\nbegin\n  n := n + 1;\nend;\n\n"
+     "procedure Memo1OnBeforePrint(Sender: TrptComponent);\nbegin\n  n := 41;\n  AddOne;\n"
+     "  Memo1.Text := 'Answer ' + IntToStr(n);\nend;\n\nbegin\nend.",
+     11, 5, 12, 12, "n = 0"},
+    {"R++Everaz",
+     "int n;\n\nvoid AddOne()\n{\n  n = n + 1;\n}\n\n"
+     "void Memo1OnBeforePrint(TrptComponent Sender)\n{\n  n = 41;\n  AddOne();\n"
+     "  Memo1.Text = \"Answer \" + IntToStr(n);\n}\n\n{\n}",
+     11, 5, 12, 12, "n == 0"},
+    {"ZudivIdurev",
+     "Dim n\n\nsub AddOne\n  n = n + 1\nend sub\n\nsub Memo1OnBeforePrint(Sender)\n"
+     "  n = 41\n  AddOne\n  Memo1.Text = \"Answer \" + IntToStr(n)\nend sub",
+     9, 4, 10, 5, "n = 0"},  // a step from AddOne's line holds at its end
+    {"JScript",
+     "var n;\n\nfunction AddOne()\n{\n  n = n + 1;\n}\n\n"
+     "function Memo1OnBeforePrint(Sender)\n{\n  n = 41;\n  AddOne();\n"
+     "  Memo1.Text = \"Answer \" + IntToStr(n);\n}",
+     11, 5, 12, 12, "n == 0"},
+};
+
+// F7 traces into the procedure a line calls: the run holds at the
+// procedure's line; F8 steps over it: the run holds at the line after the
+// call, with the call done, unless a breakpoint inside the procedure holds
+// it first; a step holds at the line it comes to even when that line's
+// breakpoint has a false condition. In each script language, with the
+// keys typed into the code editor.
+TEST_F(DesignerDebugTest, TraceIntoEntersACalledProcedureAndStepOverRunsItAsOneStep) {
+  for (const CallingScript& script : kCallingScripts) {
+    SCOPED_TRACE(script.Language);
+    Open({script.Language, script.Script, ""});
+    if (!Form) return;
+    const int undoCount = Form->UndoBuffer()->UndoCount();
+    const bool modified = Form->Modified();
+    TrptSyntaxMemo* code = Form->CodeWindow;
+    struct Case {
+      const char* Name;
+      std::vector<int> BreakPoints;
+      int FalseConditionAt;       // a breakpoint whose condition is false (0: none)
+      std::vector<Qt::Key> Keys;  // pressed at the holds in turn, then F9
+      std::vector<int> Held;      // the lines held at
+      QStringList Values;         // n at each of them
+    };
+    const Case cases[] = {
+        {"trace into, then step over the procedure's last line",
+         {script.Call},
+         0,
+         {Qt::Key_F7, Qt::Key_F8},
+         {script.Call, script.Inner, script.AfterInner},
+         {"41", "41", "42"}},
+        {"step over the call",
+         {script.Call},
+         0,
+         {Qt::Key_F8},
+         {script.Call, script.After},
+         {"41", "42"}},
+        {"step over the call into a breakpoint inside it",
+         {script.Call, script.Inner},
+         0,
+         {Qt::Key_F8, Qt::Key_F8},
+         {script.Call, script.Inner, script.AfterInner},
+         {"41", "41", "42"}},
+        {"step onto a line whose breakpoint's condition is false",
+         {script.Call},
+         script.After,
+         {Qt::Key_F8},
+         {script.Call, script.After},
+         {"41", "42"}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      code->ClearBreakPoints();
+      for (int line : c.BreakPoints) code->AddBreakPoint(line, String(), String());
+      if (c.FalseConditionAt > 0)
+        code->AddBreakPoint(c.FalseConditionAt, QString::fromLatin1(script.NIsZero), String());
+      std::vector<int> held;
+      QStringList values, prepared;
+      RunWith({{[&] {
+                  // The title's handler may run more than once; after the
+                  // first one's holds each goes on.
+                  if (Form->FScriptStopped) {
+                    const bool first = held.size() <= c.Keys.size();
+                    if (first) {
+                      held.push_back(Form->FStoppedLine);
+                      values << Evaluate("n");
+                    }
+                    const Qt::Key key = first && held.size() <= c.Keys.size()
+                                            ? c.Keys[held.size() - 1]
+                                            : Qt::Key_F9;
+                    QTest::keyClick(code->Widget(), key);
+                  }
+                  return PreviewDone();
+                },
+                [&] {
+                  prepared = PreparedTexts();
+                  ClosePreview();
+                }}},
+              [&] { Form->RunScriptBClick(Form->RunScriptB); });
+      EXPECT_EQ(held, c.Held);
+      EXPECT_EQ(values, c.Values);
+      EXPECT_TRUE(prepared.contains(QStringLiteral("Answer 42")))
+          << prepared.join(u'|').toStdString();
+      ExpectRestored(undoCount, modified);
+    }
+    Form->Free();
+    Settle();
+    Form = nullptr;
+  }
+}
+
+// The report's expressions run as script code of their own: a step from
+// the handler's last line goes on to the next line of the script, never to
+// a line of an expression (the title's text becomes one, "[n + 0]": a sum,
+// which runs as code, where a bare name would only be looked up).
+TEST_F(DesignerDebugTest, StepsNeverHoldInTheReportsExpressions) {
+  Open({"PascalScript",
+        "var n: Integer;\n\nprocedure Memo1OnBeforePrint(Sender: TrptComponent);\nbegin\n"
+        "  n := 41;\n  n := n + 1;\n  Memo1.Text := '[n + 0]';\nend;\n\nbegin\nend.",
+        ""});
+  ASSERT_NE(Form, nullptr);
+  const int undoCount = Form->UndoBuffer()->UndoCount();
+  const bool modified = Form->Modified();
+  TrptSyntaxMemo* code = Form->CodeWindow;
+  code->ClearBreakPoints();
+  code->AddBreakPoint(7, String(), String());
+  std::vector<int> held;
+  QStringList prepared;
+  RunWith({{[&] {
+              if (Form->FScriptStopped) {
+                held.push_back(Form->FStoppedLine);
+                // The first hold traces on; each later one runs on.
+                QTest::keyClick(code->Widget(), held.size() == 1 ? Qt::Key_F7 : Qt::Key_F9);
+              }
+              return PreviewDone();
+            },
+            [&] {
+              prepared = PreparedTexts();
+              ClosePreview();
+            }}},
+          [&] { Form->RunScriptBClick(Form->RunScriptB); });
+  ASSERT_FALSE(held.empty());
+  EXPECT_EQ(held.front(), 7);
+  for (int line : held) EXPECT_TRUE(line >= kSetLine && line <= 7) << "held at line " << line;
+  EXPECT_TRUE(prepared.contains(QStringLiteral("42"))) << prepared.join(u'|').toStdString();
+  ExpectRestored(undoCount, modified);
 }
 
 // While a run is held the code page shows it: an enabled breakpoint is a

@@ -318,6 +318,78 @@ TEST_F(DesignerSearchTest, CodePageFindsFromTheCaretOrTheTopAndReplacesInTheScri
   EXPECT_TRUE(Report->ScriptText()->Text().contains(QStringLiteral("foo2foo;")));
 }
 
+// Replace with All over a memo's text and over the script, with and
+// without matching case: a text is found exactly where it is replaced, by
+// the program's one rule for ignoring case (a Kelvin sign is a k, a capital
+// sharp s a sharp s); a text found nowhere is told so and changes nothing.
+TEST_F(DesignerSearchTest, ReplaceAllFindsAndReplacesByOneCaseRule) {
+  struct Case {
+    const char* Name;
+    QString Text;
+    QString Search;
+    bool MatchCase;
+    QString With;
+    QString Expected;  // the text after Replace with All
+  };
+  const QString kelvin(QChar(0x212A)), capitalSharpS(QChar(0x1E9E)), sharpS(QChar(0xDF));
+  const QString finalSigma(QChar(0x3C2)), sigma(QChar(0x3A3));
+  const Case cases[] = {
+      {"any case: every case of the text", QStringLiteral("Zebra ZEBRA zebra"),
+       QStringLiteral("zebra"), false, QStringLiteral("R"), QStringLiteral("R R R")},
+      {"match case: only the exact case", QStringLiteral("Zebra ZEBRA zebra"),
+       QStringLiteral("zebra"), true, QStringLiteral("R"), QStringLiteral("Zebra ZEBRA R")},
+      {"match case: another case is not found", QStringLiteral("ZEBRA"), QStringLiteral("zebra"),
+       true, QStringLiteral("R"), QStringLiteral("ZEBRA")},
+      {"any case: a Kelvin sign is a k", QStringLiteral("x") + kelvin, QStringLiteral("k"), false,
+       QStringLiteral("R"), QStringLiteral("xR")},
+      {"match case: a Kelvin sign is no K", QStringLiteral("x") + kelvin, QStringLiteral("K"), true,
+       QStringLiteral("R"), QStringLiteral("x") + kelvin},
+      {"any case: a capital sharp s is a sharp s", QStringLiteral("x") + capitalSharpS, sharpS,
+       false, QStringLiteral("R"), QStringLiteral("xR")},
+      {"any case: a final sigma is a sigma", QStringLiteral("x") + finalSigma, sigma, false,
+       QStringLiteral("R"), QStringLiteral("xR")},
+      {"any case: the replacement holds the text", QStringLiteral("ab AB"), QStringLiteral("ab"),
+       false, QStringLiteral("abab"), QStringLiteral("abab abab")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool changes = c.Expected != c.Text;
+    const QStringList notFound =
+        changes ? QStringList() : QStringList{QStringLiteral("Text '%1' not found").arg(c.Search)};
+    // The title memo of a report of its own holds the text.
+    Form->Free();
+    Settle();
+    ResetReport();
+    Memo->SetText(c.Text);
+    Form = DesignModeless();
+    ASSERT_NE(Form, nullptr);
+    const int undoBefore = Form->UndoBuffer()->UndoCount();
+    Messages.clear();
+    Questions.clear();
+    Replies = {ui::mrAll};
+    ASSERT_TRUE(Replace({c.Search, c.MatchCase, false, c.With, true})->Shown);
+    // The memo's text ends with its line break.
+    EXPECT_EQ(TextOf(Report.get(), QStringLiteral("Memo1")).trimmed(), c.Expected);
+    EXPECT_EQ(Questions.size(), changes ? 1 : 0);
+    EXPECT_EQ(Messages, notFound);
+    EXPECT_EQ(Form->Modified(), changes);
+    EXPECT_EQ(Form->UndoBuffer()->UndoCount() - undoBefore, changes ? 1 : 0);
+
+    // The same text as the script.
+    Form->SwitchToCodeWindow();
+    Settle();
+    TrptSyntaxMemo* code = Form->CodeWindow;
+    code->Lines()->SetText(c.Text);
+    Messages.clear();
+    Questions.clear();
+    Replies = {ui::mrAll};
+    ASSERT_TRUE(Replace({c.Search, c.MatchCase, true, c.With, true})->Shown);
+    EXPECT_EQ(code->Lines()->Get(0), c.Expected);
+    EXPECT_EQ(Questions.size(), changes ? 1 : 0);
+    EXPECT_EQ(Messages, notFound);
+  }
+}
+
 TEST_F(DesignerSearchTest, CancelledDialogSearchesNothing) {
   const QString before = Selected();
   auto seen = Find({kField, true, false, QString(), false});

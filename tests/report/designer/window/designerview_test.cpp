@@ -2,7 +2,8 @@
 // conversions; the status bar's units panel cycling on a double click; grid
 // steps of zero or less ignored; the zoom box and the Ctrl + wheel zoom;
 // the position texts of the status bar; the View menu's tool bars, tool
-// windows, rulers and guides.
+// windows, rulers and guides; tool windows dragged between the dock sites
+// and floated.
 #include "report/designer/window/designerview.h"
 
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include "report/engine/report.h"
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
+#include "report/widgets/toolwindowdocking.h"
 #include "tests/report/designer/window/fixture.h"
 
 namespace designertest {
@@ -161,17 +163,24 @@ TEST_F(DesignerViewTest, TheZoomBoxTakesPercentTextsAndRefusesNonsense) {
 // The zoom typed into the box's edit key by key and Enter pressed, as the
 // keyboard delivers it (to the edit, which passes Enter on to the box):
 // the zoom is taken and the box keeps showing it, for a text that is one
-// of the list's entries and for one that is not.
+// of the list's entries and for one that is not; the list keeps its eight
+// entries however many zooms are typed.
 TEST_F(DesignerViewTest, AZoomTypedWithEnterIsTakenAndStaysInTheBox) {
   auto* combo = qobject_cast<QComboBox*>(View->ScaleCB->Widget());
   ASSERT_NE(combo, nullptr);
   QLineEdit* edit = combo->lineEdit();
   ASSERT_NE(edit, nullptr);
+  const QStringList entries = View->ScaleCB->Items();
+  ASSERT_EQ(entries.size(), 8);
   const struct {
     const char* Typed;
     double Scale;
     const char* Shown;
-  } cases[] = {{"200%", 2, "200%"}, {"130", 1.3, "130%"}, {"75 %", 0.75, "75%"}};
+  } cases[] = {{"200%", 2, "200%"},
+               {"130", 1.3, "130%"},
+               {"75 %", 0.75, "75%"},
+               {"130", 1.3, "130%"},
+               {"45%", 0.45, "45%"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Typed);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -180,7 +189,11 @@ TEST_F(DesignerViewTest, AZoomTypedWithEnterIsTakenAndStaysInTheBox) {
     EXPECT_NEAR(double(Form->Scale), c.Scale, 1e-9);
     EXPECT_EQ(View->ScaleCB->Text(), QString::fromLatin1(c.Shown));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.Shown));
+    EXPECT_EQ(View->ScaleCB->Items(), entries);
   }
+  // A zoom chosen from the list after them is the entry's.
+  View->ScaleCB->Select(4);
+  EXPECT_NEAR(double(Form->Scale), 1.5, 1e-9);
 }
 
 TEST_F(DesignerViewTest, CtrlWheelZoomsInStepsAndNeverBelowThirtyPercent) {
@@ -267,6 +280,85 @@ TEST_F(DesignerViewTest, TheViewMenuShowsAndHidesBarsWindowsRulersAndGuides) {
   EXPECT_EQ(Page1->HGuides()->Count(), 0);
   EXPECT_EQ(Page1->VGuides()->Count(), 0);
   EXPECT_TRUE(Form->Modified());
+}
+
+// The tool windows dragged with the mouse by their caption strips: the
+// inspector dropped on the page floats there in a tool window of its own
+// that belongs to the designer's window (so it stays above it); dropped on
+// the left site it docks there below the trees; the report tree dropped on
+// the emptied right site fills it; the data tree floated and its strip
+// double-clicked docks back where it was. A site's windows stack from its
+// top, the last one filling the rest.
+TEST_F(DesignerViewTest, ToolWindowsAreDraggedOffTheirSitesToFloatAndBack) {
+  Settle();
+  TrptToolWindowDocking* docking = View->ToolWindows;
+  ASSERT_NE(docking, nullptr);
+  const QPoint grabbed(30, 8);
+  auto drag = [&](ui::TWinControl* window, ui::TControl* onto, QPoint to) {
+    QWidget* grip = docking->Grip(window)->Widget();
+    QTest::mousePress(grip, Qt::LeftButton, {}, grabbed);
+    QTest::mouseMove(grip, grabbed + QPoint(12, 12));
+    QTest::mouseMove(onto->Widget(), to);
+    QTest::mouseRelease(onto->Widget(), Qt::LeftButton, {}, to);
+    Settle();
+    return onto->Widget()->mapToGlobal(to);
+  };
+  auto expectStack = [](ui::TWinControl* site, std::vector<ui::TWinControl*> windows) {
+    int top = 0;
+    for (size_t i = 0; i < windows.size(); ++i) {
+      SCOPED_TRACE(windows[i]->Name().toStdString());
+      EXPECT_EQ(windows[i]->Parent(), site);
+      EXPECT_FALSE(windows[i]->Floating());
+      EXPECT_FALSE(windows[i]->Widget()->isWindow());
+      EXPECT_EQ(windows[i]->Align(), i + 1 < windows.size() ? ui::alTop : ui::alClient);
+      EXPECT_EQ(windows[i]->Top(), top);
+      EXPECT_EQ(windows[i]->Width(), site->ClientWidth());
+      top += windows[i]->Height();
+    }
+    EXPECT_EQ(top, site->ClientHeight());
+  };
+  auto expectFloating = [&](ui::TWinControl* window, QPoint dropped) {
+    EXPECT_TRUE(window->Floating());
+    EXPECT_EQ(window->Parent(), nullptr);
+    QWidget* w = window->Widget();
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowType(), Qt::Tool);
+    EXPECT_EQ(w->parentWidget(), Form->Widget()) << "above the designer's window";
+    EXPECT_EQ(window->Left(), dropped.x() - grabbed.x());
+    EXPECT_EQ(window->Top(), dropped.y() - grabbed.y());
+  };
+  ui::TWinControl* inspector = Form->Inspector;
+  ui::TWinControl* reportTree = Form->ReportTreePanel;
+  ui::TWinControl* dataTree = Form->DataTreePanel;
+  ASSERT_EQ(docking->Grip(inspector)->Caption(), QStringLiteral("Object Inspector"));
+  expectStack(Form->LeftDockSite1, {reportTree, dataTree});
+  expectStack(Form->RightDockSite, {inspector});
+
+  const int width = inspector->Width();
+  QPoint dropped = drag(inspector, Form->Workspace, QPoint(120, 90));
+  expectFloating(inspector, dropped);
+  EXPECT_EQ(inspector->Width(), width);
+  EXPECT_EQ(docking->LastSite(inspector), Form->RightDockSite);
+  QDir().mkpath(QStringLiteral("pictures"));
+  EXPECT_TRUE(
+      inspector->Widget()->grab().save(QStringLiteral("pictures/designer_floating_inspector.png")));
+
+  drag(inspector, dataTree, QPoint(20, dataTree->Height() - 20));
+  expectStack(Form->LeftDockSite1, {reportTree, dataTree, inspector});
+
+  drag(reportTree, Form->RightDockSite, QPoint(20, 40));
+  expectStack(Form->RightDockSite, {reportTree});
+  expectStack(Form->LeftDockSite1, {dataTree, inspector});
+
+  dropped = drag(dataTree, Form->Workspace, QPoint(200, 60));
+  expectFloating(dataTree, dropped);
+  expectStack(Form->LeftDockSite1, {inspector});
+  QTest::mouseDClick(docking->Grip(dataTree)->Widget(), Qt::LeftButton, {}, grabbed);
+  Settle();
+  expectStack(Form->LeftDockSite1, {inspector, dataTree});
+  EXPECT_TRUE(
+      Form->Widget()->grab().save(QStringLiteral("pictures/designer_docked_tool_windows.png")));
 }
 
 TEST_F(DesignerViewTest, TheWindowIsPicturedWithCentimetreRulersAt100And150Percent) {
