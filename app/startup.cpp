@@ -20,6 +20,7 @@
 #include "platform/ui/termsignals.h"
 #include "report/designer/window/designerform.h"
 #include "report/librarywindows/librarywindows.h"
+#include "report/model/utils.h"
 #include "report/script/scriptaccess.h"
 
 namespace app {
@@ -100,6 +101,9 @@ void FreeProgramWindows(ui::TApplication* app, int before) {
 }  // namespace
 
 const rpt::TrptLibraryServices& StartReportLibrary() {
+  // The report library finds its language tables and pictures in the
+  // program's folder.
+  rpt::rptSetAppDir(ProgramFolder());
   const rpt::TrptLibraryServices& services = rpt::rptStartLibraryWindows();
   // The preview's Edit button and "Show template" open the designer.
   rpt::rptInstallDesignerWindow();

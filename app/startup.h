@@ -37,7 +37,8 @@ void CreateProgramWindows(ui::TApplication* app);
 
 // The report library with its windows (preview, dialogs, message boxes and
 // the rest), the spreadsheet server its export drives and the report
-// designer's window, started once; the services the library installed. The program starts it before
+// designer's window, started once, and told the program's folder (each
+// call); the services the library installed. The program starts it before
 // its windows; tests of the program's windows start it the same way.
 const rpt::TrptLibraryServices& StartReportLibrary();
 

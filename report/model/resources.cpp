@@ -62,10 +62,8 @@ constexpr int kWizardSize = 32;
 }  // namespace
 
 TrptResources::TrptResources()
-    : FValues(std::make_unique<TrptWideStrings>()),
-      FHelpFile(QStringLiteral("RPUser.chm")),
-      FPicturesFolder(rptGetAppDir() + QLatin1String("pictures/")) {
-  FindLanguages(rptGetAppDir());
+    : FValues(std::make_unique<TrptWideStrings>()), FHelpFile(QStringLiteral("RPUser.chm")) {
+  ProgramFolderChanged();
 }
 
 TrptResources::~TrptResources() = default;
@@ -208,6 +206,12 @@ void TrptResources::FindLanguages(const String& folder) {
   }
   std::sort(FLanguages.begin(), FLanguages.end(),
             [](const String& a, const String& b) { return rtl::AnsiCompareText(a, b) < 0; });
+}
+
+void TrptResources::ProgramFolderChanged() {
+  const String folder = rptGetAppDir();
+  FPicturesFolder = folder + QLatin1String("pictures/");
+  FindLanguages(folder);
 }
 
 String TrptResources::LanguageFileName(const String& language) {

@@ -78,12 +78,14 @@ class TrptResources {
   // The code page named by the last table read (0 before any).
   int CP() const { return FCP; }
 
-  // The language tables found beside the program at construction: "german.rrc"
-  // is listed as "German"; sorted.
+  // The language tables found in the program's folder (at construction and
+  // whenever the folder is set): "german.rrc" is listed as "German"; sorted.
   const QStringList& Languages() const { return FLanguages; }
-  // Lists the language tables of `folder` again (the program's folder at
-  // construction).
+  // Lists the language tables of `folder` again.
   void FindLanguages(const String& folder);
+  // The program's folder was set (rptSetAppDir): its language tables are
+  // listed and its pictures read from now on.
+  void ProgramFolderChanged();
   // The path of a language's table file in the program's folder.
   static String LanguageFileName(const String& language);
 

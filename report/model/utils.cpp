@@ -19,6 +19,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "report/model/resources.h"
 
 namespace rpt {
 
@@ -408,10 +409,26 @@ String rptGetAppExeName() {
   return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
+namespace {
+
+// The folder rptSetAppDir set; empty for the program file's.
+String& SetAppDir() {
+  static String folder;
+  return folder;
+}
+
+}  // namespace
+
 String rptGetAppDir() {
-  String dir = QFileInfo(rptGetAppExeName()).absolutePath();
+  String dir = SetAppDir();
+  if (dir.isEmpty()) dir = QFileInfo(rptGetAppExeName()).absolutePath();
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
   return dir;
+}
+
+void rptSetAppDir(const String& folder) {
+  SetAppDir() = folder.isEmpty() ? String() : QFileInfo(folder).absoluteFilePath();
+  rptGetResources()->ProgramFolderChanged();
 }
 
 // ---------------------------------------------------------------------------

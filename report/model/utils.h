@@ -117,7 +117,16 @@ String rptGetTempDir();
 String rptCreateTempFile();
 String rptCreateTempFileInDir(const String& dir);
 String rptGetAppExeName();
+// The program's folder, with a trailing "/": the one the program set with
+// rptSetAppDir, else the program file's. The language tables, the pictures,
+// the help file and the scripts' application folder are found there.
 String rptGetAppDir();
+// The program's folder from now on (the program sets it once at its start;
+// a test points it at a folder of its own); an empty text brings back the
+// program file's. The string table lists the language tables of the new
+// folder and reads the pictures of its "pictures" folder (image lists made
+// before keep theirs).
+void rptSetAppDir(const String& folder);
 
 inline String rptIfThenStr(bool condition, const String& a, const String& b) {
   return condition ? a : b;

@@ -42,6 +42,8 @@
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "report/model/resources.h"
+#include "report/model/utils.h"
 #include "tests/app/apptest.h"
 #include "tests/app/mainwindow.h"
 
@@ -320,6 +322,27 @@ TEST_F(Languages, TheChosenLanguageAndItsTextsSurviveARestart) {
   // Windows made after the switch come up in the language in force.
   EXPECT_EQ(pyt->BitBtn2->Caption(), QStringLiteral("Отмена"));
   ExpectEveryTextTranslated(QStringLiteral("Русский"));
+}
+
+// The report library's windows follow the language picked in the main
+// window with the tables of the program's folder (this test's own), which
+// the program's start gives the library.
+TEST_F(Languages, TheReportLibraryFindsItsTablesInTheProgramsFolder) {
+  for (const char* table : {"english.rrc", "polish.rrc"})
+    ASSERT_TRUE(QFile::copy(apptest::BinDir() + u'/' + QString::fromLatin1(table),
+                            dir.filePath(QString::fromLatin1(table))));
+  app::StartReportLibrary();
+  EXPECT_EQ(rpt::rptGetAppDir(), app::ProgramFolder());
+  EXPECT_EQ(rpt::rptGetResources()->Languages(),
+            QStringList({QStringLiteral("English"), QStringLiteral("Polish")}));
+  Start();
+  form->LangFlagsCombo1->Select(1);
+  apptest::App()->ProcessMessages();
+  EXPECT_EQ(rpt::rptGetResources()->LanguageFile(), dir.filePath(QStringLiteral("polish.rrc")));
+  EXPECT_EQ(rpt::rptGetResString(102), QStringLiteral("Drukuj raport"));
+  form->LangFlagsCombo1->Select(0);
+  apptest::App()->ProcessMessages();
+  EXPECT_EQ(rpt::rptGetResString(102), QStringLiteral("Print the report"));
 }
 
 // Downloads store species names in the language chosen at the time.

@@ -1,8 +1,9 @@
 // A user builds onto the report from the designer's data tree in the whole
 // program: from the preview's "Show template", the results' dataset node
-// and two of its fields (moisture and temperature) are selected in the
-// data tree and dragged with the mouse onto the empty page below the
-// bands: a data band over the results with a text object per field. Saved
+// is opened with a click on its expand button; it and two of its fields
+// (moisture and temperature) are selected in the data tree and dragged
+// with the mouse onto the empty page below the bands: a data band over the
+// results with a text object per field. Saved
 // (Ctrl+S) and closed, "Report" again: the preview shows the new band's
 // row with the ticked result's moisture and temperature, and "Export to
 // PDF" prints them as a row of their own below the table.
@@ -70,13 +71,32 @@ TEST_F(UserDragsData, DragsTheResultsWithTwoFieldsOntoThePage) {
   session.insert(
       session.end(),
       {
+          // The results' node opened with a click on its expand button.
           {"the designer", [] { return OpenDesigner() && OpenDesigner()->Workspace; },
+           [&] {
+             TrptDesignerForm* d = OpenDesigner();
+             ui::TTreeNode* results = ResultsNode(d->DataTree->DataTree);
+             ASSERT_NE(results, nullptr);
+             ASSERT_FALSE(results->Expanded());
+             auto* view = qobject_cast<QTreeWidget*>(d->DataTree->DataTree->Widget());
+             ASSERT_NE(view, nullptr);
+             view->scrollToItem(results->ItemWidget());
+             const QRect item = view->visualItemRect(results->ItemWidget());
+             // The button stands in the indentation left of the node's text.
+             ClickOn(view->viewport(),
+                     QPoint(item.left() - view->indentation() / 2, item.center().y()));
+           }},
+          {"the results' fields",
+           [] {
+             TrptDesignerForm* d = OpenDesigner();
+             ui::TTreeNode* results = d ? ResultsNode(d->DataTree->DataTree) : nullptr;
+             return results && results->Expanded() && FieldNode(results, "DANE2");
+           },
            [&] {
              TrptDesignerForm* d = OpenDesigner();
              ui::TTreeView* tree = d->DataTree->DataTree;
              ui::TTreeNode* results = ResultsNode(tree);
              ASSERT_NE(results, nullptr);
-             results->SetExpanded(true);
              ui::TTreeNode* moisture = FieldNode(results, "DANE1");
              ui::TTreeNode* temperature = FieldNode(results, "DANE2");
              ASSERT_TRUE(moisture && temperature);

@@ -33,6 +33,14 @@ struct ScriptMessagesGuard {
   ~ScriptMessagesGuard() { rptResetScriptMessages(); }
 };
 
+// The program's folder set for a test, the program file's again after.
+struct ProgramFolderGuard {
+  explicit ProgramFolderGuard(const String& folder) { rptSetAppDir(folder); }
+  ~ProgramFolderGuard() { rptSetAppDir(String()); }
+  ProgramFolderGuard(const ProgramFolderGuard&) = delete;
+  ProgramFolderGuard& operator=(const ProgramFolderGuard&) = delete;
+};
+
 void WriteFile(const String& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -258,6 +266,44 @@ TEST(Resources, LanguageListFromFolder) {
   EXPECT_EQ(res.Languages(), QStringList({"Cz.rrc", "English", "German", "Polski"}));
 }
 
+// The program sets its folder at its start (a test sets its own): the
+// language tables, the pictures and the help file are found there, by the
+// process-wide table and by tables made later, until the program file's
+// folder is back.
+TEST(Resources, TheProgramsFolderSetHoldsTheTablesAndPictures) {
+  const String own = rptGetAppDir();
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("polski.rrc"),
+            "<?xml version=\"1.1\" encoding=\"utf-8\" standalone=\"no\"?>"
+            "<Resources CodePage=\"1250\"><StrRes Name=\"1\" Text=\"Dobrze\"/></Resources>");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("pictures"));
+  QImage strip(10 * 16, 12 * 16, QImage::Format_ARGB32);
+  strip.fill(qRgb(10, 200, 30));
+  ASSERT_TRUE(strip.save(dir.filePath("pictures/DesgnButtons.png")));
+  ScriptMessagesGuard messages;
+  {
+    const ProgramFolderGuard folder(dir.path());
+    EXPECT_EQ(rptGetAppDir(), dir.path() + "/");
+    TrptResources* shared = rptGetResources();
+    EXPECT_EQ(shared->Languages(), QStringList{"Polski"});
+    EXPECT_EQ(shared->PicturesFolder(), dir.path() + "/pictures/");
+    EXPECT_EQ(TrptResources::LanguageFileName("Polski"), dir.filePath("polski.rrc"));
+
+    English later;
+    EXPECT_EQ(later.Languages(), QStringList{"Polski"});
+    later.LoadLanguage(TrptResources::LanguageFileName("Polski"));
+    EXPECT_EQ(later.Get("1"), "Dobrze");
+    ASSERT_EQ(later.MainButtonImages()->Count(), 120);
+    gfx::TBitmap cell;
+    ASSERT_TRUE(later.MainButtonImages()->GetBitmap(7, cell));
+    EXPECT_EQ(cell.Image().pixel(3, 3) & 0xFFFFFFu, qRgb(10, 200, 30) & 0xFFFFFFu);
+  }
+  EXPECT_EQ(rptGetAppDir(), own);
+  EXPECT_FALSE(rptGetResources()->Languages().contains("Polski"));
+  EXPECT_EQ(rptGetResources()->PicturesFolder(), own + "pictures/");
+  EXPECT_EQ(TrptResources().Languages(), rptGetResources()->Languages());
+}
+
 TEST(Resources, ImageListsKeepTheirSizesPerResolution) {
   TrptResources res;
   gfx::TImageList* main96 = res.MainButtonImages();
@@ -334,12 +380,14 @@ TEST(Resources, HelpTopicsAndOpeningTheHelpFile) {
   EXPECT_FALSE(res.Help(nullptr));
   EXPECT_TRUE(opened.empty());
 
-  // A help file beside the program is handed to the desktop.
+  // A help file in the program's folder (this test's own) is handed to the
+  // desktop.
+  QTemporaryDir dir;
+  const ProgramFolderGuard folder(dir.path());
   const String help = rptGetAppDir() + "resources-test-help.chm";
   WriteFile(help, "help");
   res.SetHelpFile("resources-test-help.chm");
   EXPECT_TRUE(res.Help(nullptr));
-  QFile::remove(help);
   shell::SetShellOpenHook(previous);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], help);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 
@@ -135,20 +136,17 @@ TEST_F(DesignerCaptions, EveryPlaceShowsTheLanguageInForce) {
 // The language items of the View menu: one per table beside the program,
 // the one chosen checked in the next designer, the texts switched at once.
 TEST_F(DesignerCaptions, TheLanguageMenuSwitchesAndRemembers) {
-  // A table beside this program under a name the program's own language
-  // choice never loads.
-  const QString beside = rptGetAppDir() + QStringLiteral("Deutsch.rrc");
-  QFile::remove(beside);
-  ASSERT_TRUE(QFile::copy(TableFile("german"), beside));
-  struct Removed {
-    QString File;
-    ~Removed() {
-      QFile::remove(File);
-      rptGetResources()->FindLanguages(rptGetAppDir());
-    }
-  } removed{beside};
-  rptGetResources()->FindLanguages(rptGetAppDir());
-  ASSERT_TRUE(rptGetResources()->Languages().contains(QStringLiteral("Deutsch")));
+  // The program's folder is this test's own, with the English table and one
+  // under a name the program's own language choice never loads.
+  QTemporaryDir folder;
+  ASSERT_TRUE(QFile::copy(TableFile("english"), folder.filePath(QStringLiteral("english.rrc"))));
+  ASSERT_TRUE(QFile::copy(TableFile("german"), folder.filePath(QStringLiteral("Deutsch.rrc"))));
+  struct ProgramFolder {
+    explicit ProgramFolder(const QString& path) { rptSetAppDir(path); }
+    ~ProgramFolder() { rptSetAppDir(String()); }
+  } programFolder(folder.path());
+  ASSERT_EQ(rptGetResources()->Languages(),
+            QStringList({QStringLiteral("Deutsch"), QStringLiteral("English")}));
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   auto* language =
