@@ -68,6 +68,7 @@ const CaptionRow kCaptions[] = {
     {"ViewMenu", "2387", C},
     {"ReportMenu", "2383", C},
     {"HelpMenu", "2401", C},
+    {"HelpContentsCmd", "2402", C},
     {"AboutCmd", "2403", C},
     {"ConnectionsMI", "2474", C},
     {"SelectAllOfTypeOnPageMI", "6301", C},

@@ -246,6 +246,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ReportDataCmdExecute(rtl::TObject* sender);
   void ConnectionsMIClick(rtl::TObject* sender);
   void EdConfigCmdExecute(rtl::TObject* sender);
+  // The library's help for what is shown: the code editor, a dialog page, a
+  // selected non-visual dialog component, else the designer itself.
+  void HelpContentsCmdExecute(rtl::TObject* sender);
   void AboutCmdExecute(rtl::TObject* sender);
   void TabOrderMIClick(rtl::TObject* sender);
   // The settings component's defaults for a new report applied to the
@@ -368,6 +371,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TAction* ReportStylesCmd = nullptr;
   ui::TAction* ReportDataCmd = nullptr;
   ui::TAction* EdConfigCmd = nullptr;
+  ui::TAction* HelpContentsCmd = nullptr;
   ui::TAction* AboutCmd = nullptr;
   ui::TMenuItem* TabOrderMI = nullptr;
   ui::TMainMenu* MainMenu1 = nullptr;
