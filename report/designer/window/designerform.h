@@ -333,6 +333,10 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptBand* InsertBand(int tag);
   // The Text, Frame and Alignment tool bars, in DockTop (designerbars.cpp).
   TrptFormatBars* FormatBars = nullptr;
+  // The shown bars of DockTop each as high as the rows their controls take
+  // at the window's width, and DockTop as high as they are together.
+  void FitToolBars();
+  bool FFittingToolBars = false;
   // Units, grid, zoom box, rulers, status bar and View menu (designerview.cpp).
   TrptDesignerView* View = nullptr;
   ui::TPanel* DockTop = nullptr;
