@@ -295,16 +295,199 @@ void Cube(QPainter& p) {
       {QPointF(10.5, 5.5), QPointF(14.5, 1.5), QPointF(14.5, 10.5), QPointF(10.5, 14.5)}));
 }
 
+// Lines of text aligned: 0 left, 1 right, 2 centred, 3 justified.
 void Align(QPainter& p, int kind) {
   p.setPen(QPen(kInk, 1));
   p.setBrush(kBlue.lighter(140));
-  const double left[] = {2.5, 6.5, 2.5, 2.5};
-  const double width[] = {8, 8, 11, 6};
+  const double width[] = {8, 11, 6};
   for (int i = 0; i < 3; ++i) {
-    const double l = kind == 0 ? 2.5 : kind == 1 ? 14.5 - width[i] : 8 - width[i] / 2;
-    p.drawRect(QRectF(l, 2.5 + i * 4, width[i], 2.5));
+    const double w = kind == 3 ? 12 : width[i];
+    const double l = kind == 0 || kind == 3 ? 2.5 : kind == 1 ? 14.5 - w : 8 - w / 2;
+    p.drawRect(QRectF(l, 2.5 + i * 4, w, 2.5));
   }
-  (void)left;
+}
+
+// Two lines of text in a box, at its top (0), middle (1) or bottom (2).
+void VerticalAlign(QPainter& p, int kind) {
+  p.setPen(QPen(QColor(160, 160, 160), 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(1.5, 1.5, 13, 13));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlue);
+  const double top = kind == 0 ? 3.5 : kind == 1 ? 6 : 8.5;
+  p.drawRect(QRectF(3.5, top, 9, 2));
+  p.drawRect(QRectF(3.5, top + 3, 6, 2));
+}
+
+// Two objects and the guide they are lined up on: `vertical` guides run
+// down at `at` (the objects' left edges, centres or right edges), the
+// others across.
+void Guide(QPainter& p, bool vertical, int at) {
+  p.save();
+  if (!vertical) {  // the same figure turned: tops, middles, bottoms
+    p.translate(16, 0);
+    p.rotate(90);
+  }
+  const double w[] = {8, 5};
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue.lighter(140));
+  for (int i = 0; i < 2; ++i) {
+    const double l = at == 0 ? 3.5 : at == 1 ? 8 - w[i] / 2 : 12.5 - w[i];
+    p.drawRect(QRectF(l, 3.5 + i * 6, w[i], 3));
+  }
+  p.setPen(QPen(kRed, 1));
+  const double x = at == 0 ? 2.5 : at == 1 ? 8 : 13.5;
+  p.drawLine(QPointF(x, 1), QPointF(x, 15));
+  p.restore();
+}
+
+// Three objects spread evenly across (or down).
+void Spread(QPainter& p, bool across) {
+  p.save();
+  if (!across) {
+    p.translate(16, 0);
+    p.rotate(90);
+  }
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue.lighter(140));
+  for (int i = 0; i < 3; ++i) p.drawRect(QRectF(1.5 + i * 5, 5.5, 3, 5));
+  p.setPen(QPen(kRed, 1));
+  p.drawLine(QPointF(1, 13.5), QPointF(15, 13.5));
+  p.restore();
+}
+
+// An object in the middle of its band, across (or down).
+void InBand(QPainter& p, bool across) {
+  p.save();
+  if (!across) {
+    p.translate(16, 0);
+    p.rotate(90);
+  }
+  p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(0.5, 3.5, 15, 9));
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue.lighter(140));
+  p.drawRect(QRectF(5.5, 5.5, 5, 5));
+  p.setPen(QPen(kRed, 1));
+  p.drawLine(QPointF(8, 1), QPointF(8, 15));
+  p.restore();
+}
+
+// Two objects made as wide (or as high) as each other.
+void SameSize(QPainter& p, bool width) {
+  p.save();
+  if (!width) {
+    p.translate(16, 0);
+    p.rotate(90);
+  }
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue.lighter(140));
+  p.drawRect(QRectF(2.5, 2.5, 11, 3));
+  p.drawRect(QRectF(2.5, 10.5, 11, 3));
+  p.setPen(QPen(kRed, 1));
+  p.drawLine(QPointF(3, 8), QPointF(13, 8));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kRed);
+  p.drawPolygon(QPolygonF({QPointF(2, 8), QPointF(5, 6), QPointF(5, 10)}));
+  p.drawPolygon(QPolygonF({QPointF(14, 8), QPointF(11, 6), QPointF(11, 10)}));
+  p.restore();
+}
+
+// The grid with an object snapped to it.
+void GridFit(QPainter& p) {
+  p.setPen(QPen(QColor(150, 150, 150), 1));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) p.drawPoint(QPointF(2.5 + i * 4, 2.5 + j * 4));
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue.lighter(140));
+  p.drawRect(QRectF(2.5, 6.5, 8, 4));
+}
+
+// The three dots of a button that opens a window.
+void Ellipsis(QPainter& p) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(9.5 + i * 2.5, 14), 0.9, 0.9);
+}
+
+// Line styles: solid, dashed and dotted.
+void LineStyles(QPainter& p) {
+  const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine};
+  for (int i = 0; i < 3; ++i) {
+    p.setPen(QPen(kInk, 1.5, styles[i], Qt::FlatCap));
+    p.drawLine(QPointF(1.5, 3.5 + i * 4.5), QPointF(14.5, 3.5 + i * 4.5));
+  }
+}
+
+// A highlighted word: letters over a marker's yellow.
+void Highlight(QPainter& p) {
+  p.fillRect(QRectF(1, 4, 14, 9), QColor(255, 230, 0));
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(10);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(kInk);
+  p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("ab"));
+}
+
+// A letter turned on its side, with the arrow of the turn.
+void Rotation(QPainter& p) {
+  p.save();
+  p.translate(6, 9);
+  p.rotate(-90);
+  p.translate(-8, -8);
+  Letter(p, QStringLiteral("A"), kInk);
+  p.restore();
+  p.setPen(QPen(kRed, 1.2));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(8, 2, 7, 9), 0, 180 * 16);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kRed);
+  p.drawPolygon(QPolygonF({QPointF(13, 6.5), QPointF(16, 6.5), QPointF(14.5, 9)}));
+}
+
+// The palette's tools: the hand that moves the page, the text tool's
+// letter and caret, the brush that copies a format.
+void Hand(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(QColor(250, 220, 180));
+  QPainterPath hand;
+  hand.addRoundedRect(QRectF(3.5, 7.5, 9, 7), 2, 2);
+  for (int i = 0; i < 4; ++i) hand.addRoundedRect(QRectF(4 + i * 2.2, 2.5 + (i % 3), 2, 6), 1, 1);
+  p.drawPath(hand.simplified());
+}
+
+void TextTool(QPainter& p) {
+  p.save();
+  p.translate(-2, 0);
+  Letter(p, QStringLiteral("A"), kInk);
+  p.restore();
+  p.setPen(QPen(kInk, 1));
+  p.drawLine(QPointF(12.5, 3), QPointF(12.5, 13));
+  p.drawLine(QPointF(11, 2.5), QPointF(14, 2.5));
+  p.drawLine(QPointF(11, 13.5), QPointF(14, 13.5));
+}
+
+void Brush(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kGold);
+  p.drawRect(QRectF(6.5, 1.5, 3, 7));
+  p.setBrush(QColor(150, 150, 150));
+  p.drawRect(QRectF(5.5, 8.5, 5, 2));
+  p.setBrush(kRed);
+  p.drawPolygon(
+      QPolygonF({QPointF(5.5, 10.5), QPointF(10.5, 10.5), QPointF(11, 15), QPointF(5, 15)}));
+}
+
+// A line with arrow heads at its end, its start or both.
+void ArrowLine(QPainter& p, bool atEnd, bool atStart) {
+  p.setPen(QPen(kInk, 1.5));
+  p.drawLine(QPointF(3, 13), QPointF(13, 3));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  if (atEnd) p.drawPolygon(QPolygonF({QPointF(14.5, 1.5), QPointF(13.5, 7), QPointF(9, 2.5)}));
+  if (atStart) p.drawPolygon(QPolygonF({QPointF(1.5, 14.5), QPointF(2.5, 9), QPointF(7, 13.5)}));
 }
 
 void Dots(QPainter& p, int index, const QColor& c) {  // a plain tool button
@@ -361,7 +544,10 @@ QImage DesignerButtons() {
   m[7] = [](QPainter& p) { Letter(p, QStringLiteral("B"), kInk); };
   m[8] = [](QPainter& p) { Letter(p, QStringLiteral("I"), kInk); };
   m[9] = [](QPainter& p) { Letter(p, QStringLiteral("U"), kInk); };
-  for (int i = 0; i < 3; ++i) m[10 + i] = [i](QPainter& p) { Align(p, i); };
+  // The text alignments: left, centred, right; justified further on.
+  m[10] = [](QPainter& p) { Align(p, 0); };
+  m[11] = [](QPainter& p) { Align(p, 2); };
+  m[12] = [](QPainter& p) { Align(p, 1); };
   for (int i = 0; i < 4; ++i) m[13 + i] = [i](QPainter& p) { Frame(p, 1 << i); };
   m[17] = [](QPainter& p) { Frame(p, 15); };
   m[18] = [](QPainter& p) { Frame(p, 0); };
@@ -382,7 +568,14 @@ QImage DesignerButtons() {
   // lines, all of them and none, the fill, the font, up and down.
   const int sides[] = {4, 8, 1, 2, 15, 0};
   for (int i = 0; i < 6; ++i) m[32 + i] = [s = sides[i]](QPainter& p) { Frame(p, s); };
-  m[38] = [](QPainter& p) { FillPot(p); };
+  // The fill colour button: the pot over the colour's bar.
+  m[38] = [](QPainter& p) {
+    p.save();
+    p.translate(0, -2);
+    FillPot(p);
+    p.restore();
+    p.fillRect(QRectF(1, 13, 15, 3), kGold);
+  };
   // The frame colour button: a pencil over the colour's bar.
   m[39] = [](QPainter& p) {
     p.save();
@@ -391,6 +584,36 @@ QImage DesignerButtons() {
     p.restore();
     p.fillRect(QRectF(1, 13, 15, 3), kBlue);
   };
+  // The rest of the Text and Frame bars: highlight, rotation, justified
+  // text, the vertical alignments, the frame and fill windows, the line
+  // styles.
+  m[41] = [](QPainter& p) { Highlight(p); };
+  m[42] = [](QPainter& p) { Rotation(p); };
+  m[43] = [](QPainter& p) { Align(p, 3); };
+  for (int i = 0; i < 3; ++i) m[44 + i] = [i](QPainter& p) { VerticalAlign(p, i); };
+  m[47] = [](QPainter& p) {
+    Frame(p, 15);
+    Ellipsis(p);
+  };
+  m[48] = [](QPainter& p) {
+    Gradient(p);
+    Ellipsis(p);
+  };
+  m[49] = [](QPainter& p) { LineStyles(p); };
+  // The Alignment bar: fit to grid; lefts, centres, rights; tops, middles,
+  // bottoms; spread across and down; centred in the band across and down;
+  // the same width and height.
+  m[50] = [](QPainter& p) { GridFit(p); };
+  for (int i = 0; i < 3; ++i) {
+    m[81 + i] = [i](QPainter& p) { Guide(p, true, i); };
+    m[84 + i] = [i](QPainter& p) { Guide(p, false, i); };
+  }
+  m[87] = [](QPainter& p) { Spread(p, true); };
+  m[88] = [](QPainter& p) { Spread(p, false); };
+  m[89] = [](QPainter& p) { InBand(p, true); };
+  m[90] = [](QPainter& p) { InBand(p, false); };
+  m[91] = [](QPainter& p) { SameSize(p, true); };
+  m[92] = [](QPainter& p) { SameSize(p, false); };
   m[59] = [](QPainter& p) { Letter(p, QStringLiteral("F"), kBlue); };
   m[100] = [](QPainter& p) { Arrow(p, -90.0, kInk); };
   m[101] = [](QPainter& p) { Arrow(p, 90.0, kInk); };
@@ -502,7 +725,27 @@ QImage ObjectButtons() {
     p.drawRect(QRectF(5.5, 7.5, 5, 5));
   };
   m[5] = [](QPainter& p) { LineTool(p, 0); };
-  for (int i = 0; i < 7; ++i) m[6 + i] = [i](QPainter& p) { Shape(p, i); };
+  // The Draw category, then what it offers: the diagonal line, the
+  // rectangle, rounded rectangle, ellipse, triangle and diamond, the lines
+  // with arrows at the end, the start and both.
+  m[6] = [](QPainter& p) {
+    p.save();
+    p.scale(0.7, 0.7);
+    Shape(p, 0);
+    p.restore();
+    p.save();
+    p.translate(5, 5);
+    p.scale(0.7, 0.7);
+    Shape(p, 2);
+    p.restore();
+  };
+  m[7] = [](QPainter& p) { Shape(p, 5); };
+  for (int i = 0; i < 4; ++i) m[8 + i] = [i](QPainter& p) { Shape(p, i); };
+  m[12] = [](QPainter& p) { Shape(p, 6); };
+  m[31] = [](QPainter& p) { Shape(p, 4); };
+  m[63] = [](QPainter& p) { ArrowLine(p, true, false); };
+  m[64] = [](QPainter& p) { ArrowLine(p, false, true); };
+  m[65] = [](QPainter& p) { ArrowLine(p, true, true); };
   for (int i = 0; i < 4; ++i) m[13 + i] = [i](QPainter& p) { LineTool(p, i); };
   m[17] = [](QPainter& p) { Letter(p, QStringLiteral("S"), kBlue); };
   m[18] = [](QPainter& p) { Table(p); };
@@ -511,6 +754,30 @@ QImage ObjectButtons() {
   m[21] = [](QPainter& p) { Letter(p, QStringLiteral("#"), kRed); };
   m[24] = [](QPainter& p) { Checkbox(p); };
   m[25] = [](QPainter& p) { Chart(p); };
+  // The palette's tools: the hand, the zoom, the text tool, the format
+  // brush.
+  m[27] = [](QPainter& p) { Hand(p); };
+  m[28] = [](QPainter& p) { Magnifier(p, 0); };
+  m[29] = [](QPainter& p) { TextTool(p); };
+  m[30] = [](QPainter& p) { Brush(p); };
+  // The system text and the category of other objects.
+  m[32] = [](QPainter& p) {
+    Sheet(p);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(kRed);
+    p.drawText(QRectF(0, 2, 16, 14), Qt::AlignCenter, QString(QChar(0x03A3)));
+  };
+  m[66] = [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(4.5 + i * 3.5, 8), 1, 1);
+  };
   m[50] = [](QPainter& p) { Gradient(p); };
   return Strip(10, 9, 16, m, QColor(160, 200, 170));
 }

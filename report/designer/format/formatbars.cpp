@@ -1,7 +1,10 @@
 #include "report/designer/format/formatbars.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/imglist.h"
 #include "platform/rtl/published.h"
@@ -112,6 +115,7 @@ TrptFormatBars::TrptFormatBars(rtl::TComponent* owner, TrptCustomDesigner* desig
                                TrptDesignerWorkspace* workspace, ui::TWinControl* site)
     : rtl::TComponent(owner), FDesigner(designer), FWorkspace(workspace) {
   rptAddFormatStrings();
+  FBarImages = new gfx::TImageList(this);
   CreateTextBar(site);
   CreateFrameBar(site);
   CreateAlignBar(site);
@@ -258,7 +262,6 @@ void TrptFormatBars::CreateAlignBar(ui::TWinControl* site) {
   AlignTB = new ui::TToolBar(Owner());
   AlignTB->SetName(QStringLiteral("AlignTB"));
   AlignTB->SetCaption(QStringLiteral("Alignment Palette"));
-  AlignTB->SetShowCaptions(true);
   AlignTB->SetParent(site);
   AlignTB->SetAlign(ui::alTop);
   SetToGridB = AddButton(AlignTB, "SetToGridB", "Grid", "Fit to Grid", tgFitToGrid);
@@ -295,29 +298,100 @@ void TrptFormatBars::CreateAlignBar(ui::TWinControl* site) {
 }
 
 void TrptFormatBars::ShowPictures() {
-  // The pictures of the designer's button pictures: the frame lines, all
-  // and none as the frame editor shows them, the colour buttons', and the
-  // letters and text alignments the picture list draws.
+  // The pictures of the designer's button pictures: the letters, the text
+  // alignments, the frame lines, all and none as the frame editor shows
+  // them, the colour buttons', the windows' buttons and the alignment
+  // commands'.
   const std::pair<ui::TToolButton*, int> pictures[] = {
-      {FrameTopB, 32},      {FrameBottomB, 33},     {FrameLeftB, 34},
-      {FrameRightB, 35},    {FrameAllB, 36},        {FrameNoB, 37},
-      {FillColorB, 38},     {FrameColorB, 39},      {FontColorB, 23},
-      {BoldB, 7},           {ItalicB, 8},           {UnderlineB, 9},
-      {TextAlignLeftB, 10}, {TextAlignCenterB, 11}, {TextAlignRightB, 12}};
+      {BoldB, 7},
+      {ItalicB, 8},
+      {UnderlineB, 9},
+      {FontB, 59},
+      {FontColorB, 23},
+      {HighlightB, 41},
+      {RotateB, 42},
+      {TextAlignLeftB, 10},
+      {TextAlignCenterB, 11},
+      {TextAlignRightB, 12},
+      {TextAlignBlockB, 43},
+      {TextAlignTopB, 44},
+      {TextAlignMiddleB, 45},
+      {TextAlignBottomB, 46},
+      {FrameTopB, 32},
+      {FrameBottomB, 33},
+      {FrameLeftB, 34},
+      {FrameRightB, 35},
+      {FrameAllB, 36},
+      {FrameNoB, 37},
+      {FrameEditB, 47},
+      {FillColorB, 38},
+      {FillEditB, 48},
+      {FrameColorB, 39},
+      {FrameStyleB, 49},
+      {SetToGridB, 50},
+      {AlignLeftsB, 81},
+      {AlignHorzCentersB, 82},
+      {AlignRightsB, 83},
+      {AlignTopsB, 84},
+      {AlignVertCentersB, 85},
+      {AlignBottomsB, 86},
+      {SpaceHorzB, 87},
+      {SpaceVertB, 88},
+      {CenterHorzB, 89},
+      {CenterVertB, 90},
+      {SameWidthB, 91},
+      {SameHeightB, 92},
+  };
   gfx::TImageList* images = rptGetResources()->MainButtonImages();
   int last = 0;
   for (const auto& [button, picture] : pictures) last = std::max(last, picture);
   const bool pictured = images && images->Count() > last;
-  for (ui::TToolBar* bar : {TextTB, FrameTB}) {
+  // The bars' own copy of the pictures, whose colour buttons show the
+  // remembered colours.
+  if (pictured) {
+    FBarImages->SetWidth(images->Width());
+    FBarImages->SetHeight(images->Height());
+  }
+  for (ui::TToolBar* bar : {TextTB, FrameTB, AlignTB}) {
     bar->SetShowCaptions(false);
-    bar->SetImages(pictured ? images : nullptr);
+    bar->SetImages(pictured ? FBarImages : nullptr);
     // A picture's button is the picture and a margin.
     if (pictured) {
       bar->SetButtonWidth(images->Width() + 7);
       bar->SetButtonHeight(images->Height() + 7);
     }
   }
+  PaintColorButtons();
   for (const auto& [button, picture] : pictures) button->SetImageIndex(pictured ? picture : -1);
+}
+
+void TrptFormatBars::PaintColorButtons() {
+  gfx::TImageList* images = rptGetResources()->MainButtonImages();
+  if (!images || images->Count() == 0 || images->Width() != FBarImages->Width() ||
+      images->Height() != FBarImages->Height()) {
+    FBarImages->Clear();
+    return;
+  }
+  // Each colour button's picture with a bar of its colour along the bottom
+  // edge, 3 pixels high (at 96 pixels per inch) from 1 pixel in from the
+  // left to the right edge.
+  const std::tuple<ui::TToolButton*, int, gfx::TColor> faces[] = {
+      {FontColorB, 23, FFontColor}, {FillColorB, 38, FFillColor}, {FrameColorB, 39, FFrameColor}};
+  const int w = images->Width(), h = images->Height();
+  const double ppi = double(rptGetResources()->ImagesPPI());
+  const int barHeight = std::max(1, int(std::lround(3 * ppi / 96)));
+  const int inset = int(std::lround(ppi / 96));
+  gfx::TBitmap strip;
+  strip.FromImage(images->Bitmap()->Image());
+  gfx::TCanvas* canvas = strip.Canvas();
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  for (const auto& [button, picture, color] : faces) {
+    if (picture >= images->Count()) continue;
+    canvas->Brush()->SetColor(color);
+    canvas->FillRect(gfx::Rect(picture * w + inset, h - barHeight, (picture + 1) * w, h));
+  }
+  FBarImages->SetBitmap(&strip);
+  for (const auto& face : faces) std::get<0>(face)->UpdateLook();
 }
 
 // ------------------------------------------------------------- applying --
@@ -567,6 +641,7 @@ void TrptFormatBars::ColorPopup(ui::TToolButton* button) {
       default:
         break;
     }
+    PaintColorButtons();
     ApplyTag(s->Tag(), s);
   };
 }

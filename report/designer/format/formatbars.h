@@ -48,10 +48,16 @@ class TrptFormatBars : public rtl::TComponent {
   void FillStyleList();
   // Shows the selection's state on the bars and enables what applies.
   void UpdateControls();
-  // The Text and Frame bars' buttons show their pictures of the designer's
+  // The buttons of the three bars show their pictures of the designer's
   // button pictures (again after a resolution change); without the
   // pictures every button shows its words.
   void ShowPictures();
+  // The colour buttons' pictures redrawn with a bar of the remembered font,
+  // fill and frame colour; the designer's shared pictures stay as they are.
+  void PaintColorButtons();
+  // The pictures the bars show: the designer's, the colour buttons' with
+  // the remembered colours (empty while the bars show words).
+  gfx::TImageList* BarImages() const { return FBarImages; }
 
   TSampleFormat& SampleFormat() { return FSampleFormat; }
   // Applies an attribute as its control would, given the control (tests
@@ -135,6 +141,7 @@ class TrptFormatBars : public rtl::TComponent {
 
   TrptCustomDesigner* FDesigner;
   TrptDesignerWorkspace* FWorkspace;
+  gfx::TImageList* FBarImages = nullptr;  // owned as a component
   TSampleFormat FSampleFormat;
 };
 

@@ -1,6 +1,8 @@
 // Where the designer window meets its formatting tool bars: the bar area
 // at the top, the Text, Frame and Alignment bars over the selection, and
 // the sample format new memos take.
+#include <algorithm>
+
 #include "platform/ui/extctrls.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/editors/filleditor.h"
@@ -51,9 +53,40 @@ void TrptDesignerForm::CreateToolBars() {
     return false;
   };
   View = new TrptDesignerView(this);
+  // The bars go on in further rows where the window is too narrow for them
+  // (their words take much more room than their pictures).
+  DockTop->OnResize = [this](rtl::TObject*) { FitToolBars(); };
   if (TrptDesigner* comp = rptDesignerComp())
     FormatBars->SampleFormat().SetDefaults(comp->DefaultFont(), comp->RTLLanguage,
                                            comp->MemoParentFont);
+}
+
+void TrptDesignerForm::FitToolBars() {
+  if (!DockTop || FFittingToolBars) return;
+  FFittingToolBars = true;
+  int total = 0;
+  for (int i = 0; i < DockTop->ControlCount(); ++i) {
+    auto* bar = dynamic_cast<ui::TToolBar*>(DockTop->Controls(i));
+    if (!bar || !bar->Visible()) continue;
+    // One row while the controls fit the bar's width, else as many rows
+    // as they take there.
+    bar->SetWrapable(false);
+    bool fits = true;
+    for (int j = 0; j < bar->ControlCount(); ++j)
+      if (ui::TControl* c = bar->Controls(j); c->Visible() && c->Left() + c->Width() > bar->Width())
+        fits = false;
+    int lastRow = 0;
+    if (!fits) {
+      bar->SetWrapable(true);
+      for (int j = 0; j < bar->ControlCount(); ++j)
+        if (ui::TControl* c = bar->Controls(j); c->Visible()) lastRow = std::max(lastRow, c->Top());
+    }
+    const int height = lastRow + kBarRowHeight;
+    if (bar->Height() != height) bar->SetHeight(height);
+    total += height;
+  }
+  if (DockTop->Height() != total) DockTop->SetHeight(total);
+  FFittingToolBars = false;
 }
 
 void TrptDesignerForm::ApplySampleFormat(TrptComponent* inserted) {

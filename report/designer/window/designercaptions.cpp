@@ -68,6 +68,7 @@ const CaptionRow kCaptions[] = {
     {"ViewMenu", "2387", C},
     {"ReportMenu", "2383", C},
     {"HelpMenu", "2401", C},
+    {"HelpContentsCmd", "2402", C},
     {"AboutCmd", "2403", C},
     {"ConnectionsMI", "2474", C},
     {"SelectAllOfTypeOnPageMI", "6301", C},
@@ -141,18 +142,18 @@ const CaptionRow kCaptions[] = {
     // the Alignment palette
     {"AlignTB", "2392", C},
     {"SetToGridB", "2369", B},
-    {"AlignLeftsB", "2308", H},
-    {"AlignHorzCentersB", "2309", H},
-    {"AlignRightsB", "2310", H},
-    {"AlignTopsB", "2311", H},
-    {"AlignVertCentersB", "2312", H},
-    {"AlignBottomsB", "2313", H},
-    {"SpaceHorzB", "2314", H},
-    {"SpaceVertB", "2315", H},
-    {"CenterHorzB", "2316", H},
-    {"CenterVertB", "2317", H},
-    {"SameWidthB", "2318", H},
-    {"SameHeightB", "2319", H},
+    {"AlignLeftsB", "2308", B},
+    {"AlignHorzCentersB", "2309", B},
+    {"AlignRightsB", "2310", B},
+    {"AlignTopsB", "2311", B},
+    {"AlignVertCentersB", "2312", B},
+    {"AlignBottomsB", "2313", B},
+    {"SpaceHorzB", "2314", B},
+    {"SpaceVertB", "2315", B},
+    {"CenterHorzB", "2316", B},
+    {"CenterVertB", "2317", B},
+    {"SameWidthB", "2318", B},
+    {"SameHeightB", "2319", B},
 };
 
 void ShowText(rtl::TComponent* component, TextOf kind, const String& text) {
@@ -190,6 +191,7 @@ void TrptDesignerForm::LoadCaptions() {
     if (rtl::TComponent* component = FindComponent(QString::fromLatin1(c.Component)))
       ShowText(component, c.Kind, rptDesignerStr(c.Resource));
   CaptionPalette();
+  FitToolBars();
   RefreshToolbarStates();
   UpdateCaption();
   if (MainMenu1) MainMenu1->UpdateItems();

@@ -119,7 +119,8 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
     key = 0;
     return;
   }
-  // The file commands' shortcuts, on every page.
+  // Help and the file commands' shortcuts, on every page.
+  if (key == ui::VK_F1 && shift == ui::TShiftState{}) return run(HelpContentsCmd);
   if (key == 'O' && shift == ctrl) return run(OpenCmd);
   if (key == 'S' && shift == ctrl) return run(SaveCmd);
   if (key == 'X' && shift == ui::TShiftState{ui::ssAlt}) return run(ExitCmd);

@@ -68,6 +68,7 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Property("ReportStylesCmd", &F::ReportStylesCmd);
   c.Property("ReportDataCmd", &F::ReportDataCmd);
   c.Property("EdConfigCmd", &F::EdConfigCmd);
+  c.Property("HelpContentsCmd", &F::HelpContentsCmd);
   c.Property("AboutCmd", &F::AboutCmd);
   c.Property("TabOrderMI", &F::TabOrderMI);
   c.Property("MainMenu1", &F::MainMenu1);
@@ -121,6 +122,7 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("ReportDataCmdExecute", &F::ReportDataCmdExecute);
   c.Method("ConnectionsMIClick", &F::ConnectionsMIClick);
   c.Method("EdConfigCmdExecute", &F::EdConfigCmdExecute);
+  c.Method("HelpContentsCmdExecute", &F::HelpContentsCmdExecute);
   c.Method("AboutCmdExecute", &F::AboutCmdExecute);
   c.Method("TabOrderMIClick", &F::TabOrderMIClick);
 }

@@ -235,6 +235,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ReportDataCmdExecute(rtl::TObject* sender);
   void ConnectionsMIClick(rtl::TObject* sender);
   void EdConfigCmdExecute(rtl::TObject* sender);
+  // The library's help for what is shown: the code editor, a dialog page, a
+  // selected non-visual dialog component, else the designer itself.
+  void HelpContentsCmdExecute(rtl::TObject* sender);
   void AboutCmdExecute(rtl::TObject* sender);
   void TabOrderMIClick(rtl::TObject* sender);
   // The settings component's defaults for a new report applied to the
@@ -319,6 +322,10 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptBand* InsertBand(int tag);
   // The Text, Frame and Alignment tool bars, in DockTop (designerbars.cpp).
   TrptFormatBars* FormatBars = nullptr;
+  // The shown bars of DockTop each as high as the rows their controls take
+  // at the window's width, and DockTop as high as they are together.
+  void FitToolBars();
+  bool FFittingToolBars = false;
   // Units, grid, zoom box, rulers, status bar and View menu (designerview.cpp).
   TrptDesignerView* View = nullptr;
   ui::TPanel* DockTop = nullptr;
@@ -357,6 +364,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TAction* ReportStylesCmd = nullptr;
   ui::TAction* ReportDataCmd = nullptr;
   ui::TAction* EdConfigCmd = nullptr;
+  ui::TAction* HelpContentsCmd = nullptr;
   ui::TAction* AboutCmd = nullptr;
   ui::TMenuItem* TabOrderMI = nullptr;
   ui::TMainMenu* MainMenu1 = nullptr;

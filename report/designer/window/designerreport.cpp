@@ -23,11 +23,13 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/datapage.h"
+#include "report/model/dialogcomponent.h"
 #include "report/model/dialogpage.h"
 #include "report/model/dmppage.h"
 #include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
+#include "report/model/resources.h"
 #include "report/model/styles.h"
 #include "report/model/subreport.h"
 #include "report/model/utils.h"
@@ -227,6 +229,22 @@ void TrptDesignerForm::EdConfigCmdExecute(rtl::TObject*) {
   form->ShowModal();
   form.reset();
   if (Workspace) Workspace->CreateInPlaceEditorsList();
+}
+
+void TrptDesignerForm::HelpContentsCmdExecute(rtl::TObject*) {
+  TrptPage* page = Page();
+  if (!page) {
+    rptGetResources()->Help(CodeWindow);
+  } else if (dynamic_cast<TrptDialogPage*>(page)) {
+    rptGetResources()->Help(page);
+  } else if (SelectedObjects().Count() > 0 &&
+             dynamic_cast<TrptDialogComponent*>(SelectedObjects().Items(0))) {
+    // The help of the non-visual components as a whole.
+    TrptDialogComponent standIn(nullptr);
+    rptGetResources()->Help(&standIn);
+  } else {
+    rptGetResources()->Help(this);
+  }
 }
 
 void TrptDesignerForm::AboutCmdExecute(rtl::TObject*) {

@@ -204,6 +204,7 @@ void TrptDesignerView::CreateViewMenu() {
       ui::TWinControl* w = of(FForm);
       if (!w) return;
       w->SetVisible(!w->Visible());
+      FForm->FitToolBars();
       UpdateViewMenu();
     });
   };

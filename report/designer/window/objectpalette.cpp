@@ -33,6 +33,9 @@ namespace rpt {
 namespace {
 
 constexpr int kFixedTag = 1000;
+// The pictures of the tools and the band button.
+constexpr int kSelectToolPicture = 0, kBandPicture = 1, kHandToolPicture = 27,
+              kZoomToolPicture = 28, kTextToolPicture = 29, kFormatToolPicture = 30;
 
 struct BandItem {
   int Tag;
@@ -118,7 +121,6 @@ void TrptDesignerForm::BuildObjectPalette() {
     ObjectsTB1->SetAlign(ui::alLeft);
     ObjectsTB1->SetWrapable(true);
     ObjectsTB1->SetWidth(ObjectsTB1->ButtonWidth() + 4);
-    ObjectsTB1->SetImages(rptGetResources()->ObjectImages());
     BandsPopup = new ui::TPopupMenu(this);
     BandsPopup->SetName(QStringLiteral("BandsPopup"));
     BandsPopup->SetOnPopup([this](rtl::TObject* s) { BandsPopupPopup(s); });
@@ -133,6 +135,10 @@ void TrptDesignerForm::BuildObjectPalette() {
   }
   for (ui::TToolButton* b : FPaletteButtons) delete b;
   FPaletteButtons.clear();
+  // The object pictures at the resolution in force, on the palette and in
+  // its categories' menu.
+  ObjectsTB1->SetImages(rptGetResources()->ObjectImages());
+  ObjectsPopup->SetImages(rptGetResources()->ObjectImages());
   TrptObjectCollection& reg = GetObjectRegistry();
   gfx::TImageList* images = rptGetResources()->ObjectImages();
   auto takeImage = [&](TrptObjectItem* item) {
@@ -152,14 +158,16 @@ void TrptDesignerForm::BuildObjectPalette() {
     if (item->ClassRef && item->CategoryName.isEmpty())
       AddPaletteButton(i, item->ButtonImageIndex, ClassHint(item))->OnClick = objectClick;
   }
-  ObjectBandB = AddPaletteButton(kFixedTag, -1, String());
+  // The band button and the tools with their pictures (the palette's
+  // object pictures); without the picture files they show their words.
+  ObjectBandB = AddPaletteButton(kFixedTag, kBandPicture, String());
   ObjectBandB->SetStyle(ui::tbsButton);
   ObjectBandB->OnClick = [this](rtl::TObject* s) { ObjectBandBClick(s); };
-  FormatToolB = AddPaletteButton(kFixedTag, -1, String());
-  TextToolB = AddPaletteButton(kFixedTag, -1, String());
-  ZoomToolB = AddPaletteButton(kFixedTag, -1, String());
-  HandToolB = AddPaletteButton(kFixedTag, -1, String());
-  ObjectSelectB = AddPaletteButton(kFixedTag, -1, String());
+  FormatToolB = AddPaletteButton(kFixedTag, kFormatToolPicture, String());
+  TextToolB = AddPaletteButton(kFixedTag, kTextToolPicture, String());
+  ZoomToolB = AddPaletteButton(kFixedTag, kZoomToolPicture, String());
+  HandToolB = AddPaletteButton(kFixedTag, kHandToolPicture, String());
+  ObjectSelectB = AddPaletteButton(kFixedTag, kSelectToolPicture, String());
   CaptionPalette();
   ObjectSelectB->SetDown(true);
   for (ui::TToolButton* tool : {FormatToolB, TextToolB, ZoomToolB, HandToolB, ObjectSelectB})
@@ -274,6 +282,7 @@ void TrptDesignerForm::ObjectsButtonClick(rtl::TObject* sender) {
       continue;
     auto* mi = new ui::TMenuItem(ObjectsPopup);
     mi->SetCaption(ClassHint(c));
+    mi->SetImageIndex(c->ButtonImageIndex);
     mi->SetTag(i);
     mi->SetOnClick([this](rtl::TObject* s) { ObjectsButtonClick(s); });
     ObjectsPopup->Items()->Add(mi);

@@ -6,6 +6,7 @@
 #include "report/designer/format/formatbars.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -340,79 +341,243 @@ int Distance(QRgb a, QRgb b) {
   return most;
 }
 
-// The Text and Frame bars' buttons show their pictures of the designer's
-// button pictures, the others their words (the bars are saved in
+// The picture a tool button shows.
+QImage Face(ui::TToolButton* button) {
+  auto* tool = qobject_cast<QToolButton*>(button->Widget());
+  if (!tool || tool->icon().isNull()) return QImage();
+  return tool->icon().pixmap(tool->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The pixels of two pictures that differ, in the rows from `top` to
+// `bottom` (exclusive).
+int Differing(const QImage& a, const QImage& b, int top, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < a.width(); ++x) n += Distance(a.pixel(x, y), b.pixel(x, y)) > 12;
+  return n;
+}
+
+class FormatBarPictures : public FormatBarsTest {
+ protected:
+  void SetUp() override {
+    FormatBarsTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The pictures beside the program, read again for the window's
+    // resolution.
+    Resources = rptGetResources();
+    OldFolder = Resources->PicturesFolder();
+    PPI = Resources->ImagesPPI();
+    Pictures = qEnvironmentVariable("KORVI_BIN_DIR") + QStringLiteral("/pictures/");
+    UsePictures(Pictures, PPI);
+  }
+  void TearDown() override {
+    if (Resources) {
+      UsePictures(Pictures, PPI);
+      Resources->SetPicturesFolder(OldFolder);
+    }
+    FormatBarsTest::TearDown();
+  }
+  // The bars with the pictures of `folder` at `ppi` (a resolution whose
+  // pictures were not read yet reads them from there).
+  void UsePictures(const String& folder, int ppi) {
+    Resources->SetPicturesFolder(folder);
+    Resources->SetImagesPPI(ppi + 1);
+    Resources->SetImagesPPI(ppi);
+    Bars->ShowPictures();
+    Form->FitToolBars();
+    Settle();
+  }
+  // A colour picked from the picker under a colour button's arrow: the
+  // cell of the palette's `row` (0 or 1) and `column`.
+  void Pick(ui::TToolButton* button, int row, int column) {
+    PopupFormCloseTime = 0;
+    Bars->ColorPopup(button);
+    TrptColorSelector* picker = nullptr;
+    for (int i = 0; i < button->ComponentCount(); ++i)
+      if (auto* popup = dynamic_cast<TrptPopupForm*>(button->Components(i)))
+        for (int j = 0; j < popup->ComponentCount(); ++j)
+          if (auto* s = dynamic_cast<TrptColorSelector*>(popup->Components(j))) picker = s;
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(picker->Widget(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(4 + 18 * column + 7, 4 + 18 * row + 7));
+    Settle();
+  }
+
+  TrptResources* Resources = nullptr;
+  String OldFolder, Pictures;
+  int PPI = 96;
+};
+
+// The buttons of the Text, Frame and Alignment bars show their pictures of
+// the designer's button pictures (the bars are saved in
 // pictures/format_bars.png to look at); without the picture files every
 // button shows its words.
-TEST_F(FormatBarsTest, TheButtonsShowTheirPicturesOrTheirWords) {
+TEST_F(FormatBarPictures, TheButtonsShowTheirPicturesOrTheirWords) {
   struct Case {
     ui::TToolButton* Button;
-    int Picture;  // -1: words
+    int Picture;
   };
   const Case cases[] = {
-      {Bars->FrameTopB, 32},      {Bars->FrameBottomB, 33},     {Bars->FrameLeftB, 34},
-      {Bars->FrameRightB, 35},    {Bars->FrameAllB, 36},        {Bars->FrameNoB, 37},
-      {Bars->FillColorB, 38},     {Bars->FrameColorB, 39},      {Bars->FontColorB, 23},
-      {Bars->BoldB, 7},           {Bars->ItalicB, 8},           {Bars->UnderlineB, 9},
-      {Bars->TextAlignLeftB, 10}, {Bars->TextAlignCenterB, 11}, {Bars->TextAlignRightB, 12},
-      {Bars->FrameEditB, -1},     {Bars->FillEditB, -1},        {Bars->FrameStyleB, -1},
-      {Bars->FontB, -1},          {Bars->HighlightB, -1},
+      {Bars->BoldB, 7},
+      {Bars->ItalicB, 8},
+      {Bars->UnderlineB, 9},
+      {Bars->FontB, 59},
+      {Bars->FontColorB, 23},
+      {Bars->HighlightB, 41},
+      {Bars->RotateB, 42},
+      {Bars->TextAlignLeftB, 10},
+      {Bars->TextAlignCenterB, 11},
+      {Bars->TextAlignRightB, 12},
+      {Bars->TextAlignBlockB, 43},
+      {Bars->TextAlignTopB, 44},
+      {Bars->TextAlignMiddleB, 45},
+      {Bars->TextAlignBottomB, 46},
+      {Bars->FrameTopB, 32},
+      {Bars->FrameBottomB, 33},
+      {Bars->FrameLeftB, 34},
+      {Bars->FrameRightB, 35},
+      {Bars->FrameAllB, 36},
+      {Bars->FrameNoB, 37},
+      {Bars->FrameEditB, 47},
+      {Bars->FillColorB, 38},
+      {Bars->FillEditB, 48},
+      {Bars->FrameColorB, 39},
+      {Bars->FrameStyleB, 49},
+      {Bars->SetToGridB, 50},
+      {Bars->AlignLeftsB, 81},
+      {Bars->AlignHorzCentersB, 82},
+      {Bars->AlignRightsB, 83},
+      {Bars->AlignTopsB, 84},
+      {Bars->AlignVertCentersB, 85},
+      {Bars->AlignBottomsB, 86},
+      {Bars->SpaceHorzB, 87},
+      {Bars->SpaceVertB, 88},
+      {Bars->CenterHorzB, 89},
+      {Bars->CenterVertB, 90},
+      {Bars->SameWidthB, 91},
+      {Bars->SameHeightB, 92},
   };
-  // The pictures beside the program, read again for the window's
-  // resolution.
-  TrptResources* res = rptGetResources();
-  const String oldFolder = res->PicturesFolder();
-  const String pictures = qEnvironmentVariable("KORVI_BIN_DIR") + QStringLiteral("/pictures/");
-  const int ppi = res->ImagesPPI();
-  res->SetPicturesFolder(pictures);
-  res->SetImagesPPI(ppi + 1);
-  res->SetImagesPPI(ppi);
-  Bars->ShowPictures();
-  Settle();
   Form->DockTop->Widget()->grab().save(QStringLiteral("pictures/format_bars.png"));
-  gfx::TImageList* images = res->MainButtonImages();
+  gfx::TImageList* images = Resources->MainButtonImages();
   ASSERT_NE(images, nullptr);
-  ASSERT_GT(images->Count(), 39) << "the designer's button pictures are missing";
+  ASSERT_GT(images->Count(), 92) << "the designer's button pictures are missing";
+  QSet<QString> seen;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Button->Name().toStdString());
     auto* tool = qobject_cast<QToolButton*>(c.Button->Widget());
     ASSERT_NE(tool, nullptr);
-    if (c.Picture < 0) {
-      EXPECT_TRUE(tool->icon().isNull());
-      EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextOnly);
-      EXPECT_EQ(tool->text(), c.Button->Hint()) << "the words are the button's text";
-      continue;
-    }
     EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly);
     gfx::TBitmap expected;
     ASSERT_TRUE(images->GetBitmap(c.Picture, expected));
-    const QImage shown =
-        tool->icon().pixmap(tool->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = Face(c.Button);
     const QImage want = expected.Image().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shown.size(), want.size());
-    int differing = 0;
-    for (int y = 0; y < want.height(); ++y)
-      for (int x = 0; x < want.width(); ++x)
-        differing += Distance(shown.pixel(x, y), want.pixel(x, y)) > 12;
-    EXPECT_EQ(differing, 0) << "the button shows another picture";
+    // The colour buttons' bottom rows are their colour's bar.
+    const bool colour = c.Button == Bars->FontColorB || c.Button == Bars->FillColorB ||
+                        c.Button == Bars->FrameColorB;
+    EXPECT_EQ(Differing(shown, want, 0, want.height() - (colour ? 3 : 0)), 0)
+        << "the button shows another picture";
+    // Each button its own picture.
+    QString key;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) key += QString::number(shown.pixel(x, y), 16);
+    EXPECT_FALSE(seen.contains(key)) << "two buttons show one picture";
+    seen.insert(key);
   }
 
   // No picture files (a resolution whose pictures were never read): words.
   QTemporaryDir empty;
-  res->SetPicturesFolder(empty.path() + QStringLiteral("/"));
-  res->SetImagesPPI(ppi + 17);
-  Bars->ShowPictures();
+  UsePictures(empty.path() + QStringLiteral("/"), PPI + 17);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Button->Name().toStdString());
     auto* tool = qobject_cast<QToolButton*>(c.Button->Widget());
     EXPECT_TRUE(tool->icon().isNull());
+    EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextOnly);
     EXPECT_FALSE(tool->text().isEmpty());
+    EXPECT_EQ(tool->text(), c.Button->Hint()) << "the words are the button's text";
   }
-  res->SetPicturesFolder(pictures);
-  res->SetImagesPPI(ppi);
-  Bars->ShowPictures();
+  UsePictures(Pictures, PPI);
   EXPECT_FALSE(qobject_cast<QToolButton*>(Bars->FrameTopB->Widget())->icon().isNull());
-  res->SetPicturesFolder(oldFolder);
+}
+
+// Without the picture files the bars show their words and go on in further
+// rows, so none runs past the window, at its usual width or narrower; with
+// the pictures each is one row again.
+TEST_F(FormatBarPictures, WithoutPicturesTheBarsWrapInsideTheWindow) {
+  const auto insideTheBars = [this](const char* what) {
+    SCOPED_TRACE(what);
+    int total = 0;
+    for (ui::TToolBar* bar : {Bars->TextTB, Bars->FrameTB, Bars->AlignTB}) {
+      SCOPED_TRACE(bar->Name().toStdString());
+      EXPECT_LE(bar->Width(), Form->ClientWidth());
+      for (int i = 0; i < bar->ControlCount(); ++i) {
+        ui::TControl* c = bar->Controls(i);
+        if (!c->Visible()) continue;
+        EXPECT_LE(c->Left() + c->Width(), bar->Width()) << c->Name().toStdString();
+        EXPECT_LE(c->Top() + c->Height(), bar->Height()) << c->Name().toStdString();
+      }
+      total += bar->Height();
+    }
+    EXPECT_GE(Form->DockTop->Height(), total);
+  };
+  QTemporaryDir empty;
+  UsePictures(empty.path() + QStringLiteral("/"), PPI + 17);
+  for (int width : {1000, 640}) {
+    Form->SetBounds(0, 0, width, 700);
+    Settle();
+    insideTheBars(width == 1000 ? "the usual width, words" : "narrow, words");
+  }
+  EXPECT_GT(Bars->TextTB->Height(), 28) << "the words take more than one row";
+  Form->DockTop->Widget()->grab().save(QStringLiteral("pictures/format_bars_words.png"));
+
+  Form->SetBounds(0, 0, 1000, 700);
+  UsePictures(Pictures, PPI);
+  insideTheBars("the usual width, pictures");
+  for (ui::TToolBar* bar : {Bars->TextTB, Bars->FrameTB, Bars->AlignTB})
+    EXPECT_EQ(bar->Height(), 28) << bar->Name().toStdString();
+}
+
+// The colour buttons show the remembered colour in a bar along the bottom
+// of their pictures: black at the start, then the colour picked last (also
+// after the pictures were read again); the designer's shared pictures keep
+// their own.
+TEST_F(FormatBarPictures, TheColourButtonsShowTheRememberedColour) {
+  const auto bar = [](ui::TToolButton* button) {
+    const QImage face = Face(button);
+    if (face.isNull()) return QColor();
+    // Every pixel of the bar's bottom 3 rows, from 2 pixels in (the bar
+    // starts 1 pixel in at 96 pixels per inch) to the right edge.
+    const QColor colour = face.pixelColor(2, face.height() - 1);
+    for (int y = face.height() - 3; y < face.height(); ++y)
+      for (int x = 2; x < face.width(); ++x)
+        if (face.pixelColor(x, y) != colour) return QColor();
+    return colour;
+  };
+  for (ui::TToolButton* b : {Bars->FontColorB, Bars->FillColorB, Bars->FrameColorB})
+    EXPECT_EQ(bar(b), QColor(Qt::black)) << b->Name().toStdString();
+
+  Select({QStringLiteral("Memo13")});
+  Pick(Bars->FontColorB, 1, 3);   // 0x0000FF: red
+  Pick(Bars->FillColorB, 1, 4);   // 0x00FF00: green
+  Pick(Bars->FrameColorB, 1, 6);  // 0xFF0000: blue
+  EXPECT_EQ(Bars->FFontColor, gfx::TColor(0x0000FF));
+  EXPECT_EQ(bar(Bars->FontColorB), QColor(255, 0, 0));
+  EXPECT_EQ(bar(Bars->FillColorB), QColor(0, 255, 0));
+  EXPECT_EQ(bar(Bars->FrameColorB), QColor(0, 0, 255));
+  Form->DockTop->Widget()->grab().save(QStringLiteral("pictures/format_bars_colours.png"));
+
+  // The pictures read again (another resolution, then this one): the faces
+  // keep the colours.
+  UsePictures(Pictures, PPI + 48);
+  EXPECT_TRUE(bar(Bars->FillColorB).isValid()) << "the bar scales with the picture";
+  UsePictures(Pictures, PPI);
+  EXPECT_EQ(bar(Bars->FillColorB), QColor(0, 255, 0));
+
+  // The shared picture is not the button's.
+  gfx::TBitmap shared;
+  ASSERT_TRUE(Resources->MainButtonImages()->GetBitmap(38, shared));
+  const QImage image = shared.Image().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_NE(image.pixelColor(8, image.height() - 1), QColor(0, 255, 0));
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ const Shown kShown[] = {
      [](TrptDesignerForm* d) { return CaptionOf(d, "InspectorTBMI"); }},
     {"a Text bar button", "2324", [](TrptDesignerForm* d) { return HintOf(d, "BoldB"); }},
     {"the Help menu", "2401", [](TrptDesignerForm* d) { return CaptionOf(d, "HelpMenu"); }},
+    {"the Help menu's contents item", "2402",
+     [](TrptDesignerForm* d) { return CaptionOf(d, "HelpContentsMI"); }},
     {"the Help menu's item", "2403", [](TrptDesignerForm* d) { return CaptionOf(d, "AboutMI"); }},
     // The words of the buttons that show no picture.
     {"a Text bar button's words", "2461",

@@ -2,20 +2,28 @@
 // bands in each unit, the save question before it (Cancel keeps the report
 // being edited), new report and dialog pages, deleting a page together with
 // the subreport that prints it, and a wizard that fails or is cancelled
-// leaving the edited report as it was.
+// leaving the edited report as it was; the help from the Help menu and F1.
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/menus.h"
+#include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/customwizard.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/datapage.h"
 #include "report/model/dialogpage.h"
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
+#include "report/model/resources.h"
 #include "report/model/subreport.h"
 #include "report/model/utils.h"
 #include "tests/report/designer/window/fixture.h"
@@ -201,6 +209,55 @@ TEST_F(DesignerTest, AWizardReplacesTheReportOnlyWhenItsBuildSucceeds) {
     Settle();
     ResetReport();
   }
+}
+
+// The Help menu: "Help Contents..." above the About item. The item and F1,
+// on a report page and on the code page, hand the help file beside the
+// program to the desktop; without a help file nothing opens and no box is
+// shown.
+TEST_F(DesignerTest, HelpContentsOpensTheHelpFileFromTheMenuAndByF1) {
+  QStringList opened;
+  shell::TShellOpenHook previous =
+      shell::SetShellOpenHook([&opened](const shell::TShellOpenRequest& request) {
+        opened << request.FileName;
+        return true;
+      });
+  TrptResources* resources = rptGetResources();
+  const String oldHelp = resources->HelpFile();
+  resources->SetHelpFile(QStringLiteral("designer-test-help.chm"));
+  const String help = rptGetAppDir() + QStringLiteral("designer-test-help.chm");
+  {
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("help");
+  }
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  auto* menu = dynamic_cast<ui::TMenuItem*>(designer->FindComponent(QStringLiteral("HelpMenu")));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Count(), 2);
+  EXPECT_EQ(menu->Items(0)->Caption(), QStringLiteral("Help Contents..."));
+  EXPECT_EQ(menu->Items(1)->Caption(), QStringLiteral("About RuriDuveve..."));
+
+  menu->Items(0)->Click();
+  EXPECT_EQ(opened, QStringList{help});
+  QTest::keyClick(designer->Workspace->Widget(), Qt::Key_F1);
+  EXPECT_EQ(opened.size(), 2);
+  designer->SwitchToCodeWindow();
+  Settle();
+  QTest::keyClick(designer->CodeWindow->Widget(), Qt::Key_F1);
+  EXPECT_EQ(opened.size(), 3);
+
+  QFile::remove(help);
+  designer->ReloadPages(1);
+  menu->Items(0)->Click();
+  QTest::keyClick(designer->Workspace->Widget(), Qt::Key_F1);
+  EXPECT_EQ(opened.size(), 3) << "no help file, nothing opened";
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('|')).toStdString();
+  designer->Close();
+  Settle();
+  resources->SetHelpFile(oldHelp);
+  shell::SetShellOpenHook(std::move(previous));
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The object palette with real clicks: the tools, the band button and a
 // button per registered class in registry order; inserting an object by a
 // click with the default size; lines drawn one after another; bands from
-// the band menu; the buttons each page kind shows.
+// the band menu; the buttons each page kind shows; their pictures (and
+// those of a category's menu), or their words without the picture files.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/list.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/toolbar.h"
@@ -20,6 +25,7 @@
 #include "report/model/memoview.h"
 #include "report/model/registries.h"
 #include "report/model/reportpage.h"
+#include "report/model/resources.h"
 #include "tests/report/designer/window/fixture.h"
 
 using namespace rpt;
@@ -210,6 +216,96 @@ TEST_F(ObjectPalette, EachPageKindShowsItsOwnButtons) {
     Designer->SetPage(nullptr);
     EXPECT_EQ(VisibleHints(), QStringList{"Select Tool"});
   }
+}
+
+// The palette's tools and band button show the object pictures 0, 27 to 30
+// and 1, and every class its own picture (the palette is saved in
+// pictures/object_palette.png to look at); without the picture files the
+// tools show their words.
+TEST_F(ObjectPalette, EachButtonShowsItsPictureOrItsWords) {
+  TrptResources* resources = rptGetResources();
+  const String oldFolder = resources->PicturesFolder();
+  const int ppi = resources->ImagesPPI();
+  const String pictures = qEnvironmentVariable("KORVI_BIN_DIR") + QStringLiteral("/pictures/");
+  // The palette rebuilt over the pictures of `folder` at `resolution`.
+  const auto rebuild = [&](const String& folder, int resolution) {
+    resources->SetPicturesFolder(folder);
+    resources->SetImagesPPI(resolution + 1);
+    resources->SetImagesPPI(resolution);
+    Designer->BuildObjectPalette();
+    Designer->UpdatePaletteForPage();
+    Settle();
+  };
+  rebuild(pictures, ppi);
+  gfx::TImageList* images = resources->ObjectImages();
+  ASSERT_NE(images, nullptr);
+  ASSERT_GT(images->Count(), 30) << "the object pictures are missing";
+  const std::pair<ui::TToolButton*, int> tools[] = {
+      {Designer->ObjectSelectB, 0}, {Designer->HandToolB, 27},   {Designer->ZoomToolB, 28},
+      {Designer->TextToolB, 29},    {Designer->FormatToolB, 30}, {Designer->ObjectBandB, 1}};
+  for (const auto& [button, picture] : tools)
+    EXPECT_EQ(button->ImageIndex(), picture) << button->Hint().toStdString();
+  const TrptObjectCollection& reg = GetObjectRegistry();
+  int shown = 0;
+  for (ui::TToolButton* b : Buttons()) {
+    if (!b->Visible()) continue;
+    SCOPED_TRACE(b->Hint().toStdString());
+    if (b->Tag() != 1000)
+      EXPECT_EQ(b->ImageIndex(), reg.GetObjectItem(int(b->Tag()))->ButtonImageIndex);
+    auto* tool = qobject_cast<QToolButton*>(b->Widget());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    gfx::TBitmap want;
+    ASSERT_TRUE(images->GetBitmap(b->ImageIndex(), want));
+    const QImage face =
+        tool->icon().pixmap(tool->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = want.Image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(face.size(), picture.size());
+    int differing = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) {
+        const QColor a = face.pixelColor(x, y), c = picture.pixelColor(x, y);
+        differing += std::abs(a.alpha() - c.alpha()) > 12 ||
+                     (a.alpha() > 64 &&
+                      (std::abs(a.red() - c.red()) > 12 || std::abs(a.green() - c.green()) > 12 ||
+                       std::abs(a.blue() - c.blue()) > 12));
+      }
+    EXPECT_EQ(differing, 0) << "the button shows another picture";
+    ++shown;
+  }
+  EXPECT_GE(shown, 7);
+  Designer->ObjectsTB1->Widget()->grab().save(QStringLiteral("pictures/object_palette.png"));
+  // A category's menu shows each class with its picture.
+  for (ui::TToolButton* b : Buttons()) {
+    if (!b->Visible() || b->Tag() == 1000 || reg.GetObjectItem(int(b->Tag()))->ClassRef) continue;
+    SCOPED_TRACE(b->Hint().toStdString());
+    QTest::mouseClick(b->Widget(), Qt::LeftButton);
+    ui::TMenuItem* items = Designer->ObjectsPopup->Items();
+    EXPECT_EQ(Designer->ObjectsPopup->Images(), images);
+    ASSERT_GT(items->Count(), 0);
+    for (int i = 0; i < items->Count(); ++i)
+      EXPECT_EQ(items->Items(i)->ImageIndex(),
+                reg.GetObjectItem(int(items->Items(i)->Tag()))->ButtonImageIndex)
+          << items->Items(i)->Caption().toStdString();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    Settle();
+  }
+
+  // Without the picture files the tools show their words.
+  QTemporaryDir empty;
+  rebuild(empty.path() + QStringLiteral("/"), ppi + 17);
+  for (ui::TToolButton* button :
+       {Designer->ObjectSelectB, Designer->HandToolB, Designer->ZoomToolB, Designer->TextToolB,
+        Designer->FormatToolB, Designer->ObjectBandB}) {
+    SCOPED_TRACE(button->Hint().toStdString());
+    auto* tool = qobject_cast<QToolButton*>(button->Widget());
+    EXPECT_TRUE(tool->icon().isNull());
+    EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(tool->text(), button->Hint()) << "the words are the button's text";
+    EXPECT_FALSE(tool->text().isEmpty());
+  }
+  rebuild(pictures, ppi);
+  resources->SetPicturesFolder(oldFolder);
 }
 
 }  // namespace
