@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <memory>
 
@@ -299,11 +302,34 @@ TEST_F(Download, ClosingTheWindowEndsTheDownloadQuietly) {
   }
 }
 
+// What the display shows of a top-level window: the picture its last
+// repaint handed over, null before any.
+QImage OnTheScreen(QWidget* window) {
+  QScreen* screen = window->screen();
+  return screen ? screen->grabWindow(window->winId()).toImage() : QImage();
+}
+
+// The share of the pixels of `a` that `b` has too, in the same place.
+double SamePixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return 0;
+  const QImage x = a.convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32);
+  qint64 same = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int col = 0; col < x.width(); ++col) same += p[col] == q[col] ? 1 : 0;
+  }
+  return double(same) / double(qint64(x.width()) * x.height());
+}
+
 // A meter that never stops sending its probe list: while the download
 // waits for the end of the answer the event loop keeps serving the windows
-// (its timers fire, the progress window's button is clicked); the user ends the download with the
-// progress window's "Cancel" or by closing the main window, long before it would be given up, and
-// the records stored before are kept (and shown after "Cancel").
+// (its timers fire, the main window made larger repaints and the display
+// shows it at its new size with its new part drawn, the progress window's
+// button is clicked); the user ends the download with the progress window's
+// "Cancel" or by closing the main window, long before it would be given up,
+// and the records stored before are kept (and shown after "Cancel").
 TEST_F(Download, ARunawayMeterIsStoppedByTheUserWhileTheWindowsRepaint) {
   const QByteArray meter =
       "serial;PP000001\nH;2021-01-15 11:16:20;15.4;-1.0;0;3\n"
@@ -323,11 +349,29 @@ TEST_F(Download, ARunawayMeterIsStoppedByTheUserWhileTheWindowsRepaint) {
     ASSERT_NE(cancel, nullptr);
     int ticks = 0;
     bool stopped = false;
+    QWidget* window = form->Widget();
+    QSize larger;
+    QImage shown, drawn;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
       if (stopped || !form->Downloading() || progress->ProgressBar1->Position() != 60) return;
-      // Some ticks during the wait, then the user's action.
+      // Some ticks during the wait, then the window made larger, as the user
+      // drags its corner; once the display shows the window at its new size,
+      // the user's action.
       if (++ticks < 10) return;
+      if (larger.isEmpty()) {
+        EXPECT_FALSE(OnTheScreen(window).isNull()) << "never shown before the wait";
+        larger = window->size() + QSize(160, 120);
+        window->resize(larger);
+        return;
+      }
+      if (shown.isNull()) {
+        const QImage now = OnTheScreen(window);
+        if (now.size() != larger * window->devicePixelRatio()) return;
+        shown = now;
+        drawn = window->grab().toImage();
+        return;
+      }
       stopped = true;
       if (stop == Stop::Cancel) {
         EXPECT_TRUE(cancel->isVisible());
@@ -341,6 +385,18 @@ TEST_F(Download, ARunawayMeterIsStoppedByTheUserWhileTheWindowsRepaint) {
     timer.stop();
     EXPECT_TRUE(stopped);
     EXPECT_GE(ticks, 10);
+    // The repaint during the wait: what the display showed is the window as
+    // it draws itself at its new size, the part the resize added included
+    // (a window not served would show its old size or an undrawn strip).
+    ASSERT_FALSE(shown.isNull());
+    if (stop == Stop::Cancel) {
+      QDir().mkpath(QStringLiteral("pictures"));
+      EXPECT_TRUE(shown.save(QStringLiteral("pictures/download_runaway_resized.png")));
+    }
+    EXPECT_EQ(shown.size(), drawn.size());
+    EXPECT_GT(SamePixels(shown, drawn), 0.98);
+    const QRect added(shown.width() - 160, 0, 160, shown.height());
+    EXPECT_GT(SamePixels(shown.copy(added), drawn.copy(added)), 0.98);
     EXPECT_FALSE(form->LastDownload.Overlong);
     EXPECT_FALSE(form->Downloading());
     EXPECT_FALSE(progress->Visible());

@@ -74,8 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const rtl::Exception&) {
     }
   }
-  // Emptied again: what an input leaves behind would count as growing
-  // memory at the next one.
+  // Emptied again, with what loading took over into the report (its
+  // errors and title): what an input leaves behind would count as growing
+  // memory, and each such input would be run again under the leak checker.
   pages->Clear();
+  report->Errors().Clear();
+  report->ReportOptions()->Name.clear();
   return 0;
 }

@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // memory at the next one.
   whole->Clear();
   whole->Script()->Clear();
+  whole->Errors().Clear();
 
   // Variables files.
   try {

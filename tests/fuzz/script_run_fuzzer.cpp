@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/rtl/stringlist.h"
+#include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/library/librarystart.h"
 #include "report/model/options.h"
@@ -99,6 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Reading the report back after the run refused what the script left.
       std::abort();
     }
+    // The run's pages and errors dropped: what an input leaves behind
+    // would count as growing memory, and each such input would be run
+    // again under the leak checker.
+    report.PreviewPages()->Clear();
+    report.Errors().Clear();
   }
+  report.ScriptText()->Clear();
   return 0;
 }
