@@ -106,8 +106,7 @@ ui::TToolButton* TrptDesignerForm::AddPaletteButton(int tag, int imageIndex, con
   b->SetImageIndex(imageIndex);
   b->SetHint(hint);
   b->SetShowHint(true);
-  // The words show where the picture is missing.
-  b->SetCaption(hint);
+  if (imageIndex < 0) b->SetCaption(hint);
   // Each new button goes before those already on the bar.
   b->SetParent(ObjectsTB1);
   FPaletteButtons.insert(FPaletteButtons.begin(), b);

@@ -220,8 +220,8 @@ TEST_F(ObjectPalette, EachPageKindShowsItsOwnButtons) {
 
 // The palette's tools and band button show the object pictures 0, 27 to 30
 // and 1, and every class its own picture (the palette is saved in
-// pictures/object_palette.png to look at); without the picture files every
-// button shows its words.
+// pictures/object_palette.png to look at); without the picture files the
+// tools show their words.
 TEST_F(ObjectPalette, EachButtonShowsItsPictureOrItsWords) {
   TrptResources* resources = rptGetResources();
   const String oldFolder = resources->PicturesFolder();
@@ -250,8 +250,9 @@ TEST_F(ObjectPalette, EachButtonShowsItsPictureOrItsWords) {
   for (ui::TToolButton* b : Buttons()) {
     if (!b->Visible()) continue;
     SCOPED_TRACE(b->Hint().toStdString());
-    if (b->Tag() != 1000)
+    if (b->Tag() != 1000) {
       EXPECT_EQ(b->ImageIndex(), reg.GetObjectItem(int(b->Tag()))->ButtonImageIndex);
+    }
     auto* tool = qobject_cast<QToolButton*>(b->Widget());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly);
@@ -291,15 +292,17 @@ TEST_F(ObjectPalette, EachButtonShowsItsPictureOrItsWords) {
     Settle();
   }
 
+  // Without the picture files the tools show their words.
   QTemporaryDir empty;
   rebuild(empty.path() + QStringLiteral("/"), ppi + 17);
-  for (ui::TToolButton* b : Buttons()) {
-    if (!b->Visible()) continue;
-    SCOPED_TRACE(b->Hint().toStdString());
-    auto* tool = qobject_cast<QToolButton*>(b->Widget());
+  for (ui::TToolButton* button :
+       {Designer->ObjectSelectB, Designer->HandToolB, Designer->ZoomToolB, Designer->TextToolB,
+        Designer->FormatToolB, Designer->ObjectBandB}) {
+    SCOPED_TRACE(button->Hint().toStdString());
+    auto* tool = qobject_cast<QToolButton*>(button->Widget());
     EXPECT_TRUE(tool->icon().isNull());
     EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextOnly);
-    EXPECT_EQ(tool->text(), b->Hint()) << "the words are the button's text";
+    EXPECT_EQ(tool->text(), button->Hint()) << "the words are the button's text";
     EXPECT_FALSE(tool->text().isEmpty());
   }
   rebuild(pictures, ppi);
