@@ -1,12 +1,15 @@
 // A user edits the template's objects through their editors in the whole
 // program: a double click on the result rows' band opens its dataset
 // window, where the results' dataset is picked; a picture taken from the
-// object palette is double-clicked and a PNG loaded into it; a chart taken
-// from the palette is double-clicked, a line series added through the
-// series chooser and fed from the results' dataset with DANE2 for its
-// values, its preview pictured. Ctrl+S and Alt+X bring back the report's
-// preview, which draws the chart; the exported PDF holds the picture
-// (pdfimages lists it) and the chart (its page pictured).
+// object palette is double-clicked and a PNG loaded into it; the footer
+// band is made taller in the inspector; a chart drawn from the palette is double-clicked, a line
+// series added through the series chooser and fed from the results' dataset with DANE2 for its
+// values, its preview pictured; the series, picked with a click on the
+// chart, is copied (Ctrl+Alt+C) and pasted (Ctrl+V) into a second chart
+// drawn from the palette. Ctrl+S and Alt+X bring back the report's
+// preview, which draws the charts; the saved template holds both series,
+// the exported PDF the picture (pdfimages lists it) and both charts' lines
+// (its page pictured).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "platform/chart/plotpanel.h"
 #include "platform/graphics/graphics.h"
@@ -29,6 +34,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/charteditor/charteditorform.h"
+#include "report/designer/charteditor/chartinplace.h"
 #include "report/designer/charteditor/seriesgallery.h"
 #include "report/designer/objecteditors/databandeditor.h"
 #include "report/designer/objecteditors/pictureeditor.h"
@@ -41,9 +47,11 @@
 #include "report/model/page.h"
 #include "report/model/pictureview.h"
 #include "report/model/registries.h"
+#include "report/model/reportpage.h"
 #include "report/objects/chartview.h"
 #include "report/objects/seriesdata.h"
 #include "tests/app/userdesignersteps.h"
+#include "tests/app/userinspect.h"
 #include "tests/app/usersession.h"
 #include "tests/fixtures/process.h"
 
@@ -97,6 +105,61 @@ void Insert(TrptDesignerForm* d, const rtl::TClassInfo* cls, rpt::TrptBand* band
   ASSERT_GE(at.x(), 0) << "no free place shown in " << band->Name().toStdString();
   MoveTo(SurfaceOf(d), at);
   ClickOn(SurfaceOf(d), at);
+}
+
+// A new object of `cls` drawn from the object palette: its button, then a
+// drag on the surface from one corner (page units) to the other.
+void DrawFromPalette(TrptDesignerForm* d, const rtl::TClassInfo* cls, double left, double top,
+                     double right, double bottom) {
+  ui::TToolButton* button = PaletteButton(d, cls);
+  ASSERT_NE(button, nullptr) << cls->ClassName().toStdString();
+  ClickOn(button->Widget());
+  const QPoint from = PixelOf(d, left, top), to = PixelOf(d, right, bottom);
+  const QRegion shown = SurfaceOf(d)->visibleRegion();
+  ASSERT_TRUE(shown.contains(from) && shown.contains(to)) << "the place is not on the screen";
+  DragOn(SurfaceOf(d), from, to);
+}
+
+// The series picked on its selected chart as the user does: a click on a
+// place that shows the series' colour (its points first: where most of
+// its colour is around). False when no click picked it.
+bool PickSeries(TrptDesignerForm* d, rpt::TrptChartView* chart, rtl::TObject* series) {
+  auto* plotted = dynamic_cast<charts::TChartSeries*>(series);
+  if (!plotted) return false;
+  const gfx::TColor c = plotted->SeriesColor();
+  const QColor colour(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  QWidget* surface = SurfaceOf(d);
+  const QImage image = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Inside the chart, below its caption strip.
+  const QPoint topLeft = PixelOf(d, double(chart->AbsLeft()), double(chart->AbsTop()) + 20);
+  const QPoint bottomRight = PixelOf(d, double(chart->AbsLeft() + chart->Width()),
+                                     double(chart->AbsTop() + chart->Height()));
+  const QRect area = QRect(topLeft, bottomRight).adjusted(5, 0, -5, -5) & image.rect();
+  const auto near = [&](int x, int y) {
+    const QColor p = image.pixelColor(x, y);
+    return std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+               std::abs(p.blue() - colour.blue()) <
+           60;
+  };
+  std::vector<std::pair<int, QPoint>> places;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (!near(x, y)) continue;
+      int around = 0;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+          around += image.rect().contains(x + dx, y + dy) && near(x + dx, y + dy);
+      places.emplace_back(-around, QPoint(x, y));
+    }
+  std::stable_sort(places.begin(), places.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const std::vector<rtl::TObject*>& picked = d->SelectedObjects().InspSelectedObjects;
+  for (size_t i = 0; i < places.size() && i < 80; ++i) {
+    MoveTo(surface, places[i].second);
+    ClickOn(surface, places[i].second);
+    if (std::find(picked.begin(), picked.end(), series) != picked.end()) return true;
+  }
+  return false;
 }
 
 // The single selected object of class T, or none.
@@ -168,8 +231,8 @@ using UserEditsObjects = UserSession;
 TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
   const QString templ = dir.filePath(QStringLiteral("KorvQMrep_enH.re3"));
   const QString png = WritePng(dir.filePath(QStringLiteral("sample.png")));
-  QString shownDataset, pictureName, chartName, seriesKind;
-  bool savedClean = false, pictureLoaded = false;
+  QString shownDataset, pictureName, chartName, secondChartName, seriesKind;
+  bool savedClean = false, pictureLoaded = false, seriesPicked = false;
   int fieldsListed = -1;
   std::vector<UserStep> session = ToTheDesigner(2);
   session.insert(
@@ -235,15 +298,39 @@ TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
            [] { return !Shown<rpt::TrptPictureEditorForm>() && Designer() && DesignerOnTop(); },
            [this] {
              pdf.clear();
-             // The object palette has no chart: a chart comes as another
-             // designer puts it on the desktop's clipboard, and Ctrl+V
-             // pastes it onto the page.
-             QApplication::clipboard()->setText(
-                 QStringLiteral("#RE3 clipboard#\n\r<TrptChartView Name=\"Chart1\" Left=\"0\" "
-                                "Top=\"0\" Width=\"260\" Height=\"150\"/>"));
+             // The footer band selected with a click under its texts.
              TrptDesignerForm* d = Designer();
-             ClickOn(SurfaceOf(d), FreePlace(d, FooterOf(d), 4, 530));
-             Keys(SurfaceOf(d), Qt::Key_V, Qt::ControlModifier);
+             const QPoint at = FreePlace(d, FooterOf(d), 79, 2);
+             ASSERT_GE(at.x(), 0);
+             MoveTo(SurfaceOf(d), at);
+             ClickOn(SurfaceOf(d), at);
+           }},
+          {"the footer selected",
+           [] {
+             auto* band = SelectedOne<rpt::TrptBand>();
+             return band && band->Name() == QLatin1String("Footer1");
+           },
+           [] {
+             // Made taller in the inspector, for the charts under its
+             // texts.
+             TrptDesignerForm* d = Designer();
+             const char* height = d->Units == rpt::duCM       ? "7"
+                                  : d->Units == rpt::duInches ? "3"
+                                                              : "270";
+             TypeRow(Inspector(d), "Height", QString::fromLatin1(height));
+           }},
+          {"the taller footer",
+           [] {
+             TrptDesignerForm* d = Designer();
+             return d && DesignerOnTop() && FooterOf(d) && FooterOf(d)->Height() > 250;
+           },
+           [] {
+             // The first chart from the palette, drawn under the texts.
+             TrptDesignerForm* d = Designer();
+             rpt::TrptBand* footer = FooterOf(d);
+             const double left = double(footer->AbsLeft()), top = double(footer->AbsTop());
+             DrawFromPalette(d, rpt::TrptChartView::StaticClass(), left + 20, top + 84, left + 350,
+                             top + double(footer->Height()) - 6);
            }},
           {"the new chart", [] { return SelectedOne<rpt::TrptChartView>() != nullptr; },
            [&] {
@@ -310,6 +397,52 @@ TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
           {"the chart editor closed",
            [] { return !Shown<rpt::TrptChartEditorForm>() && Designer() && DesignerOnTop(); },
            [&] {
+             // The series picked with a click on one of its points, its
+             // content copied (Ctrl+Alt+C).
+             TrptDesignerForm* d = Designer();
+             auto* chart = dynamic_cast<rpt::TrptChartView*>(d->Report()->FindObject(chartName));
+             ASSERT_NE(chart, nullptr);
+             ASSERT_EQ(chart->SeriesCount(), 1);
+             seriesPicked = PickSeries(d, chart, chart->Series(0));
+             ASSERT_TRUE(seriesPicked) << "no click on the chart picked its series";
+             Keys(SurfaceOf(d), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+           }},
+          {"the series on the clipboard",
+           [] {
+             return Designer() && DesignerOnTop() &&
+                    QApplication::clipboard()->text().startsWith(
+                        QLatin1String(rpt::kChartSeriesClipboardPrefix));
+           },
+           [] {
+             // The second chart from the palette, right of the first.
+             TrptDesignerForm* d = Designer();
+             rpt::TrptBand* footer = FooterOf(d);
+             const double left = double(footer->AbsLeft()), top = double(footer->AbsTop());
+             DrawFromPalette(d, rpt::TrptChartView::StaticClass(), left + 370, top + 84,
+                             std::min(left + 700, left + double(footer->Width()) - 4),
+                             top + double(footer->Height()) - 6);
+           }},
+          {"the second chart",
+           [&] {
+             auto* chart = SelectedOne<rpt::TrptChartView>();
+             return chart && chart->Name() != chartName;
+           },
+           [&] {
+             TrptDesignerForm* d = Designer();
+             secondChartName = SelectedOne<rpt::TrptChartView>()->Name();
+             // Pasted into the selected chart.
+             Keys(SurfaceOf(d), Qt::Key_V, Qt::ControlModifier);
+           }},
+          {"the series pasted",
+           [&] {
+             TrptDesignerForm* d = Designer();
+             auto* chart =
+                 d && DesignerOnTop()
+                     ? dynamic_cast<rpt::TrptChartView*>(d->Report()->FindObject(secondChartName))
+                     : nullptr;
+             return chart && chart->SeriesCount() == 1;
+           },
+           [&] {
              TrptDesignerForm* d = Designer();
              d->Widget()->grab().save(QStringLiteral("pictures/app_designer_objects.png"));
              Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
@@ -338,14 +471,25 @@ TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
   ASSERT_NE(picture, nullptr) << pictureName.toStdString();
   ASSERT_NE(picture->Picture()->Graphic(), nullptr);
   EXPECT_EQ(picture->Picture()->Graphic()->Width(), 48);
-  auto* chart = dynamic_cast<rpt::TrptChartView*>(saved.FindObject(chartName));
-  ASSERT_NE(chart, nullptr) << chartName.toStdString();
-  ASSERT_EQ(chart->SeriesCount(), 1);
-  EXPECT_EQ(rpt::rptGalleryName(chart->Series(0)->ClassType()), QStringLiteral("Line"));
-  rpt::TrptSeriesItem* item = chart->SeriesData()->GetSeries(0);
-  EXPECT_EQ(item->DataType(), rpt::dtDBData);
-  EXPECT_EQ(item->DataSetName(), QStringLiteral("rptDBWyniki"));
-  EXPECT_EQ(item->Source(2), QStringLiteral("rptDBWyniki.\"DANE2\""));
+  EXPECT_TRUE(seriesPicked);
+  // Both charts hold the line series fed from DANE2: the one added in the
+  // chart editor and the one pasted.
+  std::vector<rpt::TrptChartView*> charts;
+  for (const QString& name : {chartName, secondChartName}) {
+    SCOPED_TRACE(name.toStdString());
+    auto* chart = dynamic_cast<rpt::TrptChartView*>(saved.FindObject(name));
+    ASSERT_NE(chart, nullptr);
+    charts.push_back(chart);
+    ASSERT_EQ(chart->SeriesCount(), 1);
+    EXPECT_EQ(rpt::rptGalleryName(chart->Series(0)->ClassType()), QStringLiteral("Line"));
+    ASSERT_EQ(chart->SeriesData()->Count(), 1);
+    rpt::TrptSeriesItem* item = chart->SeriesData()->GetSeries(0);
+    EXPECT_EQ(item->DataType(), rpt::dtDBData);
+    EXPECT_EQ(item->DataSetName(), QStringLiteral("rptDBWyniki"));
+    EXPECT_EQ(item->Source(2), QStringLiteral("rptDBWyniki.\"DANE2\""));
+  }
+  const gfx::TColor lineColor = charts[0]->Series(0)->SeriesColor();
+  EXPECT_EQ(charts[1]->Series(0)->SeriesColor(), lineColor);
 
   // The exported PDF: the picture at its own size, and the page pictured.
   const QString file = dir.filePath(QStringLiteral("objects.pdf"));
@@ -365,6 +509,27 @@ TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
   const QImage image(page + QStringLiteral(".png"));
   ASSERT_FALSE(image.isNull());
   image.save(QStringLiteral("pictures/app_objects_pdf.png"));
+  // Each chart's columns of the page (rendered at 100 pixels per inch)
+  // show the line's colour.
+  auto* reportPage = dynamic_cast<rpt::TrptReportPage*>(charts[0]->Page());
+  ASSERT_NE(reportPage, nullptr);
+  const QColor line(int(lineColor & 0xFF), int((lineColor >> 8) & 0xFF),
+                    int((lineColor >> 16) & 0xFF));
+  const double margin = double(reportPage->LeftMargin()) * 96 / 25.4;
+  for (rpt::TrptChartView* chart : charts) {
+    SCOPED_TRACE(chart->Name().toStdString());
+    const int from = int((margin + double(chart->AbsLeft())) * 100 / 96) + 2;
+    const int to = int((margin + double(chart->AbsLeft() + chart->Width())) * 100 / 96) - 2;
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = std::max(from, 0); x <= to && x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        drawn += std::abs(c.red() - line.red()) + std::abs(c.green() - line.green()) +
+                     std::abs(c.blue() - line.blue()) <
+                 60;
+      }
+    EXPECT_GT(drawn, 10) << "the chart's line is not on the page";
+  }
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }
 
