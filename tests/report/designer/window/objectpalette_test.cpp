@@ -250,8 +250,9 @@ TEST_F(ObjectPalette, EachButtonShowsItsPictureOrItsWords) {
   for (ui::TToolButton* b : Buttons()) {
     if (!b->Visible()) continue;
     SCOPED_TRACE(b->Hint().toStdString());
-    if (b->Tag() != 1000)
+    if (b->Tag() != 1000) {
       EXPECT_EQ(b->ImageIndex(), reg.GetObjectItem(int(b->Tag()))->ButtonImageIndex);
+    }
     auto* tool = qobject_cast<QToolButton*>(b->Widget());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly);
