@@ -6,7 +6,8 @@
 // toggled off; the device line's font made bold in the font dialog ("...");
 // the title Shift+clicked beside the device line and yellow picked for
 // both; a height typed for both is taken back with Ctrl+Z. Saved and
-// closed, "Export to PDF" shows each change: the device line 85 pt further
+// closed, the template's file holds the device line's new Left and
+// "Export to PDF" shows each change: the device line 85 pt further
 // right and wider (bold), the moisture under the temperature caption, no
 // "Printed" line, and a rendered page shows both lines on yellow.
 #include <gtest/gtest.h>
@@ -122,6 +123,25 @@ TrptMemoView* Memo(const char* text) {
 QFontDialog* FontDialog() {
   auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
   return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// The Left attribute of the saved template's text object whose text
+// begins with `text`, as the file holds it.
+std::optional<double> SavedLeft(const QString& file, const char* text) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QString xml = QString::fromUtf8(f.readAll());
+  static const QRegularExpression memo(QStringLiteral(R"re(<TrptMemoView\b[^>]*>)re"));
+  static const QRegularExpression left(QStringLiteral(R"re(\sLeft="([^"]*)")re"));
+  for (auto it = memo.globalMatch(xml); it.hasNext();) {
+    const QString tag = it.next().captured(0);
+    if (!tag.contains(QStringLiteral("Text=\"") + QString::fromUtf8(text))) continue;
+    const QRegularExpressionMatch m = left.match(tag);
+    bool ok = false;
+    const double value = m.hasMatch() ? m.captured(1).toDouble(&ok) : 0;
+    if (ok) return value;
+  }
+  return std::nullopt;
 }
 
 bool Yellow(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 90; }
@@ -264,8 +284,13 @@ TEST_F(UserInspects, ChangesObjectsThroughTheInspectorAndExportsThePDF) {
   AppendSteps(session, FromTheDesigner("after.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps, [&steps] { RescueWithoutSaving(steps); })) return;
-  // 3 cm in the designer's pixels.
+  // 3 cm in the designer's pixels, on the surface and in the saved
+  // template's XML.
   EXPECT_NEAR(movedLeft, 113.39, 0.01);
+  const std::optional<double> savedLeft =
+      SavedLeft(dir.filePath(QStringLiteral("KorvQMrep_enH.re3")), kDevice);
+  ASSERT_TRUE(savedLeft) << "no text object \"" << kDevice << "\" with a Left in the template";
+  EXPECT_NEAR(*savedLeft, 113.39, 0.01);
   EXPECT_EQ(selected, 2);
   EXPECT_TRUE(bothYellow);
   EXPECT_TRUE(heightTyped);

@@ -1,8 +1,8 @@
 // A user adds a variable and a style to the report in the whole program:
-// from the preview's "Show template", Report "Variables...": a new
+// from the preview's "Show template", the Report menu's "Variables...": a new
 // category, a new variable in it renamed "Harvest" in the tree, its
 // expression "6 * 7", OK; the device line's text editor gets
-// "Lot [Harvest]". Report "Styles...": a new style named "Small" whose
+// "Lot [Harvest]". The Report menu's "Styles...": a new style named "Small" whose
 // font is set to 10 pt in the font dialog, OK; the title picks "Small" in
 // the inspector's Style list. The designer's "Preview" shows "Lot 42"; saved
 // and closed, "Export to PDF" prints "Lot 42" and the title in 10 pt.
@@ -43,6 +43,7 @@
 #include "report/preview/previewform.h"
 #include "report/widgets/reportdialogs.h"
 #include "tests/app/userinspect.h"
+#include "tests/app/usermenus.h"
 #include "tests/app/userrescue.h"
 #include "tests/app/usersession.h"
 #include "tests/fixtures/process.h"
@@ -94,7 +95,9 @@ TEST_F(UserAddsAVariableAndAStyle, UsesBothInTheTemplate) {
       {
           // Report, "Variables...".
           {"the designer", [] { return OpenDesigner() && OpenDesigner()->Workspace; },
-           [] { OpenDesigner()->VariablesCmd->Execute(); }},
+           [] { ClickMenuBar(OpenDesigner(), "ReportMenu"); }},
+          {"the Report menu", [] { return MenuShows(OpenDesigner(), "VariablesMI"); },
+           [] { ClickMenuItem(OpenDesigner(), "VariablesMI"); }},
           {"the variables editor", [] { return Shown<rpt::TrptVarEditorForm>() != nullptr; },
            [] {
              auto* e = Shown<rpt::TrptVarEditorForm>();
@@ -161,8 +164,10 @@ TEST_F(UserAddsAVariableAndAStyle, UsesBothInTheTemplate) {
            [] { return !Shown<rpt::TrptMemoEditorForm>() && DesignerOnTop(); },
            [&] {
              deviceText = Memo("Lot ") ? Memo("Lot ")->Text().trimmed() : QString();
-             OpenDesigner()->ReportStylesCmd->Execute();
+             ClickMenuBar(OpenDesigner(), "ReportMenu");
            }},
+          {"the Report menu again", [] { return MenuShows(OpenDesigner(), "ReportStylesMI"); },
+           [] { ClickMenuItem(OpenDesigner(), "ReportStylesMI"); }},
           {"the style editor", [] { return Shown<rpt::TrptStyleEditorForm>() != nullptr; },
            [] { ClickOn(Shown<rpt::TrptStyleEditorForm>()->AddB->Widget()); }},
           {"the style's name being edited",
