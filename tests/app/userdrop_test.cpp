@@ -1,12 +1,12 @@
 // A user builds onto the report from the designer's data tree in the whole
 // program: from the preview's "Show template", the results' dataset node
-// is opened with a click on its expand button; it and two of its fields
-// (moisture and temperature) are selected in the data tree and dragged
-// with the mouse onto the empty page below the bands: a data band over the
-// results with a text object per field. Saved
-// (Ctrl+S) and closed, "Report" again: the preview shows the new band's
-// row with the ticked result's moisture and temperature, and "Export to
-// PDF" prints them as a row of their own below the table.
+// is closed and opened again with clicks on its expand button; it and two
+// of its fields (moisture and temperature) are selected in the data tree
+// and dragged with the mouse onto the empty page below the bands: a data
+// band over the results with a text object per field. Saved (Ctrl+S) and
+// closed, "Report" again: the preview shows the new band's row with the
+// ticked result's moisture and temperature, and "Export to PDF" prints
+// them as a row of their own below the table.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -54,6 +54,16 @@ ui::TTreeNode* FieldNode(ui::TTreeNode* dataset, const char* field) {
   return nullptr;
 }
 
+// A click on a node's expand button, which stands in the indentation left
+// of the node's text.
+void ClickExpandButton(ui::TTreeView* tree, ui::TTreeNode* node) {
+  auto* view = qobject_cast<QTreeWidget*>(tree->Widget());
+  ASSERT_NE(view, nullptr);
+  view->scrollToItem(node->ItemWidget());
+  const QRect item = view->visualItemRect(node->ItemWidget());
+  ClickOn(view->viewport(), QPoint(item.left() - view->indentation() / 2, item.center().y()));
+}
+
 // The bottom of the page's lowest band (page pixels).
 double BandsBottom(rpt::TrptPage* page) {
   double bottom = 0;
@@ -71,20 +81,24 @@ TEST_F(UserDragsData, DragsTheResultsWithTwoFieldsOntoThePage) {
   session.insert(
       session.end(),
       {
-          // The results' node opened with a click on its expand button.
+          // The results' node, shown open, closed and opened again with
+          // clicks on its expand button.
           {"the designer", [] { return OpenDesigner() && OpenDesigner()->Workspace; },
-           [&] {
-             TrptDesignerForm* d = OpenDesigner();
-             ui::TTreeNode* results = ResultsNode(d->DataTree->DataTree);
+           [] {
+             ui::TTreeNode* results = ResultsNode(OpenDesigner()->DataTree->DataTree);
              ASSERT_NE(results, nullptr);
-             ASSERT_FALSE(results->Expanded());
-             auto* view = qobject_cast<QTreeWidget*>(d->DataTree->DataTree->Widget());
-             ASSERT_NE(view, nullptr);
-             view->scrollToItem(results->ItemWidget());
-             const QRect item = view->visualItemRect(results->ItemWidget());
-             // The button stands in the indentation left of the node's text.
-             ClickOn(view->viewport(),
-                     QPoint(item.left() - view->indentation() / 2, item.center().y()));
+             ASSERT_TRUE(results->Expanded());
+             ClickExpandButton(OpenDesigner()->DataTree->DataTree, results);
+           }},
+          {"the results' node closed",
+           [] {
+             TrptDesignerForm* d = OpenDesigner();
+             ui::TTreeNode* results = d ? ResultsNode(d->DataTree->DataTree) : nullptr;
+             return results && !results->Expanded();
+           },
+           [] {
+             TrptDesignerForm* d = OpenDesigner();
+             ClickExpandButton(d->DataTree->DataTree, ResultsNode(d->DataTree->DataTree));
            }},
           {"the results' fields",
            [] {
