@@ -226,7 +226,9 @@ void TrptObjectInspector::CreateControls() {
 
 void TrptObjectInspector::Resize() {
   ui::TPanel::Resize();
-  if (PB) Layout();
+  // While its window is freed the rows' editors may no longer read the
+  // designer they were made for.
+  if (PB && !IsDestroying()) Layout();
 }
 
 void TrptObjectInspector::SetSplitterPos(int value) {

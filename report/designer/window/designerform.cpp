@@ -137,6 +137,9 @@ TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, b
 
 TrptDesignerForm::~TrptDesignerForm() {
   FDestroying = true;
+  // Marks the form and every part it owns as going: controls realigned while
+  // the form's components are freed must not read the designer any more.
+  Destroying();
   // The view is freed among the form's components, before some of the
   // controls whose events it handles; controls realigned while the form is
   // freed must not call it any more.

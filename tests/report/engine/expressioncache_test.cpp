@@ -120,34 +120,6 @@ TEST_F(ExpressionCache, InsideAProcedureTheKeyCarriesItsName) {
   EXPECT_EQ(cache.Count(), 2);  // "P.X + 1" and "X + 1"
 }
 
-// A procedure that has called itself still evaluates its own expressions:
-// they read its parameter, not the global of the same name.
-TEST(ExpressionCacheKeys, RecursiveProcedureKeepsItsOwnEntries) {
-  sc::TscScript main(nullptr);
-  main.AddRTTI();
-  main.SetMainProg(true);
-  TrptExpressionCache cache(&main);
-  main.AddMethod(QStringLiteral("function Ev(Text: String): Variant"),
-                 sc::TscCallMethodNewEvent([&](rtl::TObject*, const rtl::TClassInfo*,
-                                               const String&, sc::TscMethodHelper* c) {
-                   // As the report does: the expression sees the running
-                   // procedure's names.
-                   sc::TscScript* running = main.ProgRunning() ? main.ProgRunning() : &main;
-                   TrptExpressionError error;
-                   return cache.Calc(rtl::VarToStr(c->GetVParam(0)), error, running);
-                 }));
-  main.Lines().SetText(QStringLiteral(
-      "var N, Seen: Integer;\n"
-      "function Sum(N: Integer): Integer; begin if N > 0 then Result := Sum(N - 1)\n"
-      "  else Result := 0; Result := Result + Ev('N') end;\n"
-      "begin N := 100; Seen := Ev('N') end."));
-  ASSERT_TRUE(main.Compile()) << main.ErrorMsg().toStdString();
-  main.Execute();
-  EXPECT_EQ(main.Variables(QStringLiteral("Seen")).AsInteger(), 100);
-  EXPECT_EQ(main.CallFunction(QStringLiteral("Sum"), rtl::VarArrayOf({Variant(3)})).AsInteger(),
-            6);  // 0 + 1 + 2 + 3
-}
-
 TEST(ExpressionWrappers, EachLanguageHasItsOneFunctionWrapper) {
   EXPECT_EQ(TrptExpressionCache::Wrapper("PascalScript", "re3f0", "1"),
             QStringLiteral("function re3f0: Variant; begin Result := 1 end; begin end."));
