@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang clang-format clang-tidy
+  build-essential cmake ninja-build ccache pkg-config clang lld clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
   libftdi1-dev libusb-1.0-0-dev

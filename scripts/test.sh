@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then:
-#  1. builds everything under AddressSanitizer and UndefinedBehaviorSanitizer
-#     and runs the whole test suite there (the windows' tests too: a window
-#     outliving its report only shows there); the style checks run with it,
+#  1. builds everything but the benchmarks under AddressSanitizer and
+#     UndefinedBehaviorSanitizer and runs the whole test suite there (the
+#     windows' tests too: a window outliving its report only shows there);
+#     the style checks run with it,
 #     and clang-tidy checks the project's own changed sources as that build
 #     compiled them (scripts/check-tidy.sh);
 #  2. builds the test programs of the classes that start threads under
@@ -37,7 +38,7 @@ if [ "${KORVI_SANITIZE:-1}" != 0 ]; then
   step "sanitizer build"
   # Line tables are all the sanitizers' reports need, and they take less
   # disk than full debugging information.
-  cmake -S "$top" -B "$suite" -G Ninja -DKORVI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S "$top" -B "$suite" -G Ninja -DKORVI_SANITIZE=ON -DKORVI_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 else
   suite="$build"
@@ -86,7 +87,7 @@ if [ "${KORVI_SKIP_TSAN:-0}" != 1 ]; then
   # completion worker);
   # Qt and the database client are not instrumented, so accesses inside them
   # are left out and the hand-over through Qt's event queue is suppressed.
-  cmake -S "$top" -B "$threads" -G Ninja -DKORVI_TSAN=ON -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S "$top" -B "$threads" -G Ninja -DKORVI_TSAN=ON -DKORVI_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
   mapfile -t threaded < <(label_targets "$threads" threads)
   cmake --build "$threads" --target "${threaded[@]}"
