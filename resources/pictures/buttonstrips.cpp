@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <functional>
 #include <map>
 
@@ -86,11 +87,12 @@ void Printer(QPainter& p) {
   p.fillRect(QRectF(12, 8, 1.5, 1.5), kGreen);
 }
 
-void Table(QPainter& p) {  // a dataset: a grid with a header row
+// A dataset: a grid with a header row.
+void Table(QPainter& p, const QColor& header = kBlue.lighter(140)) {
   p.setPen(QPen(kInk, 1));
   p.setBrush(kPaper);
   p.drawRect(QRectF(1.5, 2.5, 13, 11));
-  p.fillRect(QRectF(2, 3, 12, 3), kBlue.lighter(140));
+  p.fillRect(QRectF(2, 3, 12, 3), header);
   for (int y = 6; y <= 10; y += 4) p.drawLine(QPointF(1.5, y + 0.5), QPointF(14.5, y + 0.5));
   for (int x = 5; x <= 10; x += 5) p.drawLine(QPointF(x + 0.5, 2.5), QPointF(x + 0.5, 13.5));
 }
@@ -490,7 +492,85 @@ void ArrowLine(QPainter& p, bool atEnd, bool atStart) {
   if (atStart) p.drawPolygon(QPolygonF({QPointF(1.5, 14.5), QPointF(2.5, 9), QPointF(7, 13.5)}));
 }
 
-void Dots(QPainter& p, int index, const QColor& c) {  // a plain tool button
+// A member of a script class: its kind's letter, white on a rounded square
+// of the kind's colour.
+void Member(QPainter& p, const QString& letter, const QColor& c) {
+  p.setPen(QPen(c.darker(140), 1));
+  p.setBrush(c);
+  p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2.5, 2.5);
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(9);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QRectF(2.5, 2.5, 11, 11), Qt::AlignCenter, letter);
+}
+
+// An italic name: a function's "fx", a variable's "x".
+void Italic(QPainter& p, const QString& text, const QColor& c, bool boxed) {
+  if (boxed) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(1.5, 3.5, 13, 9));
+  }
+  QFont font(QStringLiteral("Liberation Serif"));
+  font.setPixelSize(boxed ? 11 : 12);
+  font.setItalic(true);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(c);
+  p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, text);
+}
+
+// A field of a dataset with the sign of its type: `kind` 0 text, 1 number,
+// 2 date and time (a clock), 3 yes or no (a tick).
+void TypedField(QPainter& p, int kind) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(1.5, 3.5, 13, 9));
+  if (kind <= 1) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(8);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(kind == 0 ? kBlue : kRed);
+    p.drawText(QRectF(1.5, 3.5, 13, 9), Qt::AlignCenter,
+               kind == 0 ? QStringLiteral("ab") : QStringLiteral("12"));
+  } else if (kind == 2) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kGold.lighter(150));
+    p.drawEllipse(QPointF(8, 8), 3.6, 3.6);
+    p.drawLine(QPointF(8, 8), QPointF(8, 5.5));
+    p.drawLine(QPointF(8, 8), QPointF(10, 8));
+  } else {
+    p.setPen(QPen(kGreen, 1.6));
+    p.drawPolyline(QPolygonF({QPointF(5, 8), QPointF(7.2, 10.5), QPointF(11.5, 5.5)}));
+  }
+}
+
+// A breakpoint switched on or off: the red mark with a tick.
+void BreakpointToggle(QPainter& p) {
+  p.setPen(QPen(kRed.darker(130), 1));
+  p.setBrush(kRed);
+  p.drawEllipse(QPointF(7, 8), 5, 5);
+  p.setPen(QPen(Qt::white, 1.8));
+  p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(6.5, 10.5), QPointF(10, 5.5)}));
+}
+
+// A window with its caption bar: a dialog page.
+void Window(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(QColor(230, 230, 230));
+  p.drawRect(QRectF(1.5, 2.5, 13, 11));
+  p.fillRect(QRectF(2, 3, 12, 2.5), kBlue);
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(4.5, 8.5, 7, 2));
+}
+
+// A cell no command, palette entry or tree uses: a plain rounded button
+// with the bits of its number as dots, so a strip still shows where each
+// cell is.
+void Dots(QPainter& p, int index, const QColor& c) {
   p.setPen(QPen(kInk, 1));
   p.setBrush(c);
   p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2.5, 2.5);
@@ -515,18 +595,26 @@ QImage Strip(int columns, int rows, int cell, const std::map<int, Painter>& pict
   img.fill(Qt::transparent);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
+  QStringList undrawn;
   for (int index = 0; index < columns * rows; ++index) {
     p.save();
     p.translate((index % columns) * cell, (index / columns) * cell);
     p.scale(cell / 16.0, cell / 16.0);
     p.setClipRect(QRectF(0, 0, 16, 16));
     const auto it = pictures.find(index);
-    if (it != pictures.end())
+    if (it != pictures.end()) {
       it->second(p);
-    else
+    } else {
       Dots(p, index, spare);
+      undrawn << QString::number(index);
+    }
     p.restore();
   }
+  p.end();
+  // The numbers of the cells left as dots, kept in the file with the
+  // pictures (a PNG text entry), so whoever uses a cell can tell it has
+  // no picture of its own.
+  img.setText(QString::fromLatin1(kUndrawnCellsKey), undrawn.join(QLatin1Char(',')));
   return img;
 }
 
@@ -617,12 +705,43 @@ QImage DesignerButtons() {
   m[59] = [](QPainter& p) { Letter(p, QStringLiteral("F"), kBlue); };
   m[100] = [](QPainter& p) { Arrow(p, -90.0, kInk); };
   m[101] = [](QPainter& p) { Arrow(p, 90.0, kInk); };
-  // The chart editor's add and delete series buttons.
-  m[102] = [](QPainter& p) { Sign(p, true); };
-  m[103] = [](QPainter& p) { Sign(p, false); };
+  // The debugger panes' buttons: add (a watch, also a chart series),
+  // delete, edit, and a breakpoint switched on or off.
+  m[97] = [](QPainter& p) { Sign(p, true); };
+  m[98] = [](QPainter& p) { Sign(p, false); };
+  m[68] = [](QPainter& p) {
+    Sheet(p);
+    Lines(p, 3);
+    Pencil(p);
+  };
+  m[94] = [](QPainter& p) { BreakpointToggle(p); };
+  // The data tree: the data root (a dataset's mark on its band too), a
+  // dataset, a field of any other type and its typed fields (text,
+  // number, date and time, yes or no), folders of variables, functions
+  // and classes, a variable, a function, a class and its properties,
+  // methods and events.
   m[53] = [](QPainter& p) { Table(p); };
+  m[72] = [](QPainter& p) { Table(p, kGreen.lighter(160)); };
   m[54] = [](QPainter& p) { Field(p); };
+  m[102] = [](QPainter& p) { TypedField(p, 0); };
+  m[104] = [](QPainter& p) { TypedField(p, 1); };
+  m[106] = [](QPainter& p) { TypedField(p, 2); };
+  m[107] = [](QPainter& p) { TypedField(p, 3); };
+  m[66] = [](QPainter& p) { Folder(p); };
+  m[80] = [](QPainter& p) { Italic(p, QStringLiteral("x"), kRed, true); };
+  m[52] = [](QPainter& p) { Italic(p, QStringLiteral("fx"), kBlue, false); };
+  m[78] = [](QPainter& p) { Cube(p); };
+  m[73] = [](QPainter& p) { Member(p, QStringLiteral("P"), kGreen); };
+  m[74] = [](QPainter& p) { Member(p, QStringLiteral("M"), kBlue); };
+  m[79] = [](QPainter& p) { Member(p, QStringLiteral("E"), kGold.darker(120)); };
   m[55] = [](QPainter& p) { Cylinder(p); };
+  // The mark of a selected chart on the page: a chart in a framed box.
+  m[110] = [](QPainter& p) {
+    p.setPen(QPen(kBlue, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(0.5, 0.5, 15, 15));
+    Chart(p);
+  };
   m[111] = [](QPainter& p) { Arrow(p, 0, kRed); };
   m[112] = [](QPainter& p) { Band(p, kGold); };
   return Strip(10, 12, 16, m, QColor(150, 170, 200));
@@ -779,6 +898,28 @@ QImage ObjectButtons() {
     for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(4.5 + i * 3.5, 8), 1, 1);
   };
   m[50] = [](QPainter& p) { Gradient(p); };
+  // The report tree: the report, a report page, a dialog page, the data
+  // page and a band.
+  m[34] = [](QPainter& p) {
+    Sheet(p);
+    Lines(p, 5);
+  };
+  m[35] = [](QPainter& p) {
+    Sheet(p);
+    p.fillRect(QRectF(4, 3, 8, 2.5), kBlue.lighter(130));
+    p.setPen(QPen(kInk.lighter(150), 1));
+    for (int i = 0; i < 3; ++i) p.drawLine(QPointF(5, 8.5 + 2 * i), QPointF(11, 8.5 + 2 * i));
+  };
+  m[36] = [](QPainter& p) { Window(p); };
+  m[37] = [](QPainter& p) {
+    Sheet(p);
+    p.save();
+    p.translate(4, 5);
+    p.scale(0.55, 0.55);
+    Cylinder(p);
+    p.restore();
+  };
+  m[40] = [](QPainter& p) { Band(p, kBlue.lighter(130)); };
   return Strip(10, 9, 16, m, QColor(160, 200, 170));
 }
 

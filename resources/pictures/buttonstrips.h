@@ -5,9 +5,14 @@
 //   WizardButtons.png   320 x 64   (10 x 2 cells of 32 pixels)
 // Cell (row r, column c) is picture r x columns + c; the designer, the
 // preview and the object palette address their buttons by these numbers.
+// A cell nothing uses holds dots (the bits of its number); each strip's
+// PNG lists those cells, comma-separated, under the text key
+// kUndrawnCellsKey.
 #pragma once
 
 #include <QImage>
+
+inline constexpr char kUndrawnCellsKey[] = "UndrawnCells";
 
 QImage DesignerButtons();
 QImage PreviewButtons();

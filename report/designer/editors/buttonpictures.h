@@ -19,8 +19,8 @@ enum TrptEditorPicture {
   epFont = 59,
   epUp = 100,
   epDown = 101,
-  epAdd = 102,
-  epDelete = 103,
+  epAdd = 97,  // the watch list's add and delete pictures
+  epDelete = 98,
 };
 
 // The bar shows the shared list at the current resolution; a list that
