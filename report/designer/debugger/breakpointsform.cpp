@@ -77,6 +77,11 @@ void TrptBreakPointsForm::Notification(rtl::TComponent* component, rtl::TOperati
   }
 }
 
+void TrptBreakPointsForm::UpdateFormPPI(int newPPI) {
+  TrptBaseForm::UpdateFormPPI(newPPI);
+  if (ToolBar1) ToolBar1->SetImages(rptGetResources()->MainButtonImages());
+}
+
 void TrptBreakPointsForm::UpdateResouces() {
   SetCaption(rptDebuggerStr("5900"));
   DeleteB->SetHint(rptDebuggerStr("5902"));

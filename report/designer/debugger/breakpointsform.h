@@ -33,6 +33,8 @@ class TrptBreakPointsForm : public TrptBaseForm {
   void SetSynMemo(TrptSyntaxMemo* value);
   void UpdateList();
   void UpdateResouces() override;
+  // The bar shows the shared pictures cut for the new resolution.
+  void UpdateFormPPI(int newPPI) override;
   // The breakpoint of a grid row (rows below the heading), or null.
   TrptBreakPoint* RowBreakPoint(int row) const;
 

@@ -65,6 +65,11 @@ TrptWatchForm::TrptWatchForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
   UpdateWatches();
 }
 
+void TrptWatchForm::UpdateFormPPI(int newPPI) {
+  TrptBaseForm::UpdateFormPPI(newPPI);
+  if (ToolBar1) ToolBar1->SetImages(rptGetResources()->MainButtonImages());
+}
+
 void TrptWatchForm::UpdateResouces() {
   SetCaption(rptDebuggerStr("5900"));
   AddB->SetHint(rptDebuggerStr("5901"));

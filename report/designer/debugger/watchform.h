@@ -35,6 +35,8 @@ class TrptWatchForm : public TrptBaseForm {
   // Fills the list (or the grid of locals) again.
   void UpdateWatches();
   void UpdateResouces() override;
+  // The bar shows the shared pictures cut for the new resolution.
+  void UpdateFormPPI(int newPPI) override;
 
   // The commands; none but Add acts without a selected entry.
   void AddBClick(rtl::TObject* sender);

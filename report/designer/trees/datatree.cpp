@@ -232,6 +232,12 @@ void TrptDataTreeForm::SetControlsParent(ui::TWinControl* parent) {
   UpdateSize();
 }
 
+void TrptDataTreeForm::UpdateFormPPI(int newPPI) {
+  TrptBaseForm::UpdateFormPPI(newPPI);
+  for (ui::TTreeView* tree : {DataTree, VariablesTree, FunctionsTree, ClassesTree})
+    if (tree) tree->SetImages(rptGetResources()->MainButtonImages());
+}
+
 void TrptDataTreeForm::UpdateSize() {
   ui::TWinControl* parent = FTabs->Parent();
   if (!parent) return;

@@ -63,6 +63,8 @@ class TrptDataTreeForm : public TrptBaseForm {
   // Moves the tab set and the four panels into another window.
   void SetControlsParent(ui::TWinControl* parent);
   void UpdateSize();
+  // The trees show the shared pictures cut for the new resolution.
+  void UpdateFormPPI(int newPPI) override;
 
   // The tree a node belongs to is one of these four.
   ui::TTreeView* DataTree = nullptr;

@@ -135,6 +135,11 @@ void TrptReportTreeForm::UpdateSelection() {
   FUpdating = false;
 }
 
+void TrptReportTreeForm::UpdateFormPPI(int newPPI) {
+  TrptBaseForm::UpdateFormPPI(newPPI);
+  if (Tree) Tree->SetImages(rptGetResources()->ObjectImages());
+}
+
 void TrptReportTreeForm::SetColor_(gfx::TColor value) {
   Tree->SetColor(value);
   UpdateItems();

@@ -27,6 +27,8 @@ class TrptReportTreeForm : public TrptBaseForm {
   // Selects the nodes of the designer's selected objects.
   void UpdateSelection();
   void SetColor_(gfx::TColor value);
+  // The tree shows the object pictures cut for the new resolution.
+  void UpdateFormPPI(int newPPI) override;
   // The node that shows a component (nullptr for none).
   ui::TTreeNode* NodeOf(const TrptComponent* component) const;
 

@@ -3,6 +3,7 @@
 // the sample format new memos take.
 #include <algorithm>
 
+#include "platform/graphics/imglist.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/editors/filleditor.h"
@@ -14,12 +15,18 @@
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/model/memoview.h"
+#include "report/model/resources.h"
 
 namespace rpt {
 
 namespace {
 
-constexpr int kBarRowHeight = 28;
+// A row of the bar area: a button (its picture and a margin of 7) with 5
+// to spare; 28 at 96 pixels per inch, and for buttons that show words.
+int BarRowHeight() {
+  gfx::TImageList* images = rptGetResources()->MainButtonImages();
+  return std::max(28, images && images->Count() > 0 ? images->Height() + 12 : 0);
+}
 
 }  // namespace
 
@@ -32,8 +39,8 @@ void TrptDesignerForm::CreateToolBars() {
   DockTop->SetAlign(ui::alTop);
   FormatBars = new TrptFormatBars(this, this, Workspace, DockTop);
   for (ui::TToolBar* bar : {FormatBars->TextTB, FormatBars->FrameTB, FormatBars->AlignTB})
-    bar->SetHeight(kBarRowHeight);
-  DockTop->SetHeight(3 * kBarRowHeight);
+    bar->SetHeight(BarRowHeight());
+  DockTop->SetHeight(3 * BarRowHeight());
   // A change from the bars is the window's own: one undo step.
   FormatBars->OnModified = [this] {
     FModifiedBy = this;
@@ -65,6 +72,7 @@ void TrptDesignerForm::FitToolBars() {
   if (!DockTop || FFittingToolBars) return;
   FFittingToolBars = true;
   int total = 0;
+  const int rowHeight = BarRowHeight();
   for (int i = 0; i < DockTop->ControlCount(); ++i) {
     auto* bar = dynamic_cast<ui::TToolBar*>(DockTop->Controls(i));
     if (!bar || !bar->Visible()) continue;
@@ -81,7 +89,7 @@ void TrptDesignerForm::FitToolBars() {
       for (int j = 0; j < bar->ControlCount(); ++j)
         if (ui::TControl* c = bar->Controls(j); c->Visible()) lastRow = std::max(lastRow, c->Top());
     }
-    const int height = lastRow + kBarRowHeight;
+    const int height = lastRow + rowHeight;
     if (bar->Height() != height) bar->SetHeight(height);
     total += height;
   }

@@ -81,6 +81,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool QueryReplaceReport() override;
   void ReplaceReport(TrptReport* built) override;
   void ApplyReportDefaults(TrptReport* report) override;
+  // A new resolution: the shared pictures are cut anew for it, and the
+  // formatting bars, the object palette and the trees show them.
+  void UpdateFormPPI(int newPPI) override;
 
   // Whether the designer's component (if any) allows the operation.
   bool CheckOp(TrptDesignerRestriction op) const;

@@ -10,6 +10,7 @@
 #include "platform/ui/treeview.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/format/formatbars.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
@@ -118,6 +119,22 @@ void TrptDesignerForm::CreateParts() {
   DataTreePanel = makeToolWindow("DataTreePanel", LeftDockSite1, ui::alClient);
   CreateTrees();
   BuildObjectPalette();
+}
+
+void TrptDesignerForm::UpdateFormPPI(int newPPI) {
+  TrptCustomDesigner::UpdateFormPPI(newPPI);
+  // The first call comes while the window is made, before its parts.
+  if (FDestroying) return;
+  if (FormatBars) {
+    FormatBars->ShowPictures();
+    FitToolBars();
+  }
+  if (ObjectsTB1) {
+    BuildObjectPalette();
+    if (Workspace) UpdatePaletteForPage();
+  }
+  if (DataTree) DataTree->UpdateFormPPI(newPPI);
+  if (ReportTree) ReportTree->UpdateFormPPI(newPPI);
 }
 
 void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
