@@ -212,6 +212,12 @@ void TrptResources::ProgramFolderChanged() {
   const String folder = rptGetAppDir();
   FPicturesFolder = folder + QLatin1String("pictures/");
   FindLanguages(folder);
+  // A list the old folder had no pictures for is filled from the new one
+  // when it is next asked for.
+  for (gfx::TImageList** list :
+       {&FMainButtonImages, &FObjectImages, &FPreviewButtonImages, &FWizardImages})
+    if (*list && (*list)->Count() == 0) *list = nullptr;
+  if (!FMainButtonImages) FDisabledButtonImages = nullptr;
 }
 
 String TrptResources::LanguageFileName(const String& language) {

@@ -84,7 +84,8 @@ class TrptResources {
   // Lists the language tables of `folder` again.
   void FindLanguages(const String& folder);
   // The program's folder was set (rptSetAppDir): its language tables are
-  // listed and its pictures read from now on.
+  // listed and its pictures read from now on (lists still empty for want
+  // of pictures are filled from it at their next use).
   void ProgramFolderChanged();
   // The path of a language's table file in the program's folder.
   static String LanguageFileName(const String& language);

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "report/designer/charteditor/charteditorform.h"
 #include "report/designer/charteditor/chartinplace.h"
 #include "report/designer/charteditor/seriesgallery.h"
+#include "report/designer/format/formatbars.h"
 #include "report/designer/objecteditors/databandeditor.h"
 #include "report/designer/objecteditors/pictureeditor.h"
 #include "report/designer/window/designerform.h"
@@ -233,6 +235,8 @@ TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
   const QString png = WritePng(dir.filePath(QStringLiteral("sample.png")));
   QString shownDataset, pictureName, chartName, secondChartName, seriesKind;
   bool savedClean = false, pictureLoaded = false, seriesPicked = false;
+  // The designer's bars and palette show the program's pictures, not words.
+  QStringList wordsForPictures;
   int fieldsListed = -1;
   std::vector<UserStep> session = ToTheDesigner(2);
   session.insert(
@@ -445,6 +449,11 @@ TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
            [&] {
              TrptDesignerForm* d = Designer();
              d->Widget()->grab().save(QStringLiteral("pictures/app_designer_objects.png"));
+             for (ui::TToolButton* b : {d->FormatBars->BoldB, d->FormatBars->AlignLeftsB,
+                                        d->ObjectSelectB, d->ObjectBandB})
+               if (auto* tool = qobject_cast<QToolButton*>(b->Widget());
+                   !tool || tool->icon().isNull())
+                 wordsForPictures << b->Hint();
              Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
              savedClean = !d->Modified();
              Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
@@ -459,6 +468,7 @@ TEST_F(UserEditsObjects, PicksTheDatasetLoadsAPictureAndFeedsALineSeries) {
   EXPECT_TRUE(pictureLoaded);
   EXPECT_GT(fieldsListed, 0) << "the Y values' list offers the dataset's fields";
   EXPECT_TRUE(savedClean);
+  EXPECT_TRUE(wordsForPictures.isEmpty()) << wordsForPictures.join(u',').toStdString();
 
   // The saved template, read back.
   rpt::TrptReport saved(nullptr);

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -95,6 +96,17 @@ void UserSession::SetUp() {
   MainWindow::SetUp();
   for (const QString& name : QDir(BinDir()).entryList({QStringLiteral("KorvQM*.re3")}))
     ASSERT_TRUE(QFile::copy(BinDir() + u'/' + name, dir.filePath(name)));
+  // The pictures folder beside the program, as an installed program has it:
+  // the designer's bars, palette and trees show pictures, not words.
+  const QDir pictures(BinDir() + QStringLiteral("/pictures"));
+  ASSERT_TRUE(pictures.exists(QStringLiteral("DesgnButtons.png")));
+  QDirIterator files(pictures.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString from = files.next();
+    const QString to = dir.filePath(QStringLiteral("pictures/") + pictures.relativeFilePath(from));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+    ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+  }
   Attach(kTwoSamples);
   qunsetenv("KORVI_METER_PACE");  // the meter's own pace
   oldFileHook = ui::SetFileDialogHook([this](ui::TFileDialog& d) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -281,10 +282,22 @@ TEST(Resources, TheProgramsFolderSetHoldsTheTablesAndPictures) {
   strip.fill(qRgb(10, 200, 30));
   ASSERT_TRUE(strip.save(dir.filePath("pictures/DesgnButtons.png")));
   ScriptMessagesGuard messages;
+  // A list asked for where there were no pictures (at a resolution no list
+  // was made at before) is empty ...
+  TrptResources* shared = rptGetResources();
+  const int ppi = shared->ImagesPPI();
+  shared->SetImagesPPI(2 * ppi);
+  ASSERT_TRUE(shared->PicturesFolder().isEmpty() ||
+              !QFileInfo::exists(shared->PicturesFolder() + "DesgnButtons.png"));
+  EXPECT_EQ(shared->MainButtonImages()->Count(), 0);
+  EXPECT_EQ(shared->DisabledButtonImages()->Count(), 0);
   {
     const ProgramFolderGuard folder(dir.path());
     EXPECT_EQ(rptGetAppDir(), dir.path() + "/");
-    TrptResources* shared = rptGetResources();
+    // ... and takes them from the program's folder once that is set.
+    EXPECT_EQ(shared->MainButtonImages()->Count(), 120);
+    EXPECT_EQ(shared->DisabledButtonImages()->Count(), 120);
+    shared->SetImagesPPI(ppi);
     EXPECT_EQ(shared->Languages(), QStringList{"Polski"});
     EXPECT_EQ(shared->PicturesFolder(), dir.path() + "/pictures/");
     EXPECT_EQ(TrptResources::LanguageFileName("Polski"), dir.filePath("polski.rrc"));
