@@ -123,6 +123,8 @@ class ChartEditor : public ChartFixture {
         TPlotGalleryForm* gallery = OpenForm<TPlotGalleryForm>();
         ASSERT_NE(gallery, nullptr);
         gallery->SeriesLB->SetItemIndex(galleryPick);
+        // The series chooser as the user sees it (to look at).
+        gallery->Widget()->grab().save(QStringLiteral("pictures/charteditor_series_chooser.png"));
         Press(gallery->OkB);
       });
     testsupport::AnswerModals(std::move(steps));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
 
@@ -263,6 +264,55 @@ TEST_F(MemoEditorsTest, MemoPropertyOpensTheTextEditor) {
   EXPECT_EQ(Memo->Text().trimmed(), QStringLiteral("Temperature [DANE2]"));
   // The property sets only the text.
   EXPECT_EQ(Memo->DataField(), QStringLiteral("DANE1"));
+}
+
+// What the text windows wrote comes back from the saved template: the
+// text with its format from the text editor, the system text, and the
+// display format given to a second text object.
+TEST_F(MemoEditorsTest, WhatTheTextWindowsWroteIsReadBackFromTheTemplate) {
+  auto* sys = new TrptSysMemoView(Title);
+  sys->SetName(QStringLiteral("SysMemo1"));
+  sys->SetText(QStringLiteral("[DATE]"));
+  auto* second = new TrptMemoView(Title);
+  second->SetName(QStringLiteral("Memo2"));
+  second->SetText(QStringLiteral("[DANE2]"));
+  Select({Memo});
+  DriveMemoEditor(QStringLiteral("Moisture [DANE1]"), QStringLiteral("%2.1f"), true, false,
+                  nullptr);
+  ASSERT_TRUE(Form->EditSelectedObject());
+  WhenShown<TrptSysMemoEditorForm>([](TrptSysMemoEditorForm* form) {
+    form->TextRB->SetChecked(true);
+    form->TextE->SetText(QStringLiteral("Sample 7"));
+    form->OkB->Click();
+  });
+  ASSERT_TRUE(TrptSysMemoEditor(sys, Form, nullptr).Edit());
+  WhenShown<TrptFormatEditorForm>([](TrptFormatEditorForm* form) {
+    form->CategoryLB->SetItemIndex(1);
+    form->CategoryLBClick();
+    form->FormatE->SetText(QStringLiteral("%5.2f"));
+    form->OkB->Click();
+  });
+  auto format = TrptPropertyEditor::Create(TrptDisplayFormatProperty::StaticClass(), Form);
+  format->AddObject(second, nullptr);
+  ASSERT_TRUE(format->Edit());
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("texts.re3"));
+  Report->SaveToFile(file);
+  TrptReport loaded(nullptr);
+  ASSERT_TRUE(loaded.LoadFromFile(file, true));
+  auto* memo = dynamic_cast<TrptMemoView*>(loaded.FindObject(QStringLiteral("Memo1")));
+  auto* sysBack = dynamic_cast<TrptSysMemoView*>(loaded.FindObject(QStringLiteral("SysMemo1")));
+  auto* secondBack = dynamic_cast<TrptMemoView*>(loaded.FindObject(QStringLiteral("Memo2")));
+  ASSERT_TRUE(memo && sysBack && secondBack);
+  EXPECT_EQ(memo->Text().trimmed(), QStringLiteral("Moisture [DANE1]"));
+  EXPECT_TRUE(memo->DataField().isEmpty());
+  ASSERT_EQ(memo->Formats()->Count(), 1);
+  EXPECT_EQ(memo->Formats()->Items(0)->FormatStr(), QStringLiteral("%2.1f"));
+  EXPECT_EQ(sysBack->Text().trimmed(), QStringLiteral("Sample 7"));
+  ASSERT_EQ(secondBack->Formats()->Count(), 1);
+  EXPECT_EQ(secondBack->Formats()->Items(0)->FormatStr(), QStringLiteral("%5.2f"));
 }
 
 }  // namespace

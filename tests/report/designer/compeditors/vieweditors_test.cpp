@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "platform/rtl/published.h"
@@ -249,6 +250,36 @@ TEST_F(ViewEditorsTest, AFailedWriteLeavesEveryObjectAsItWas) {
   EXPECT_TRUE(Picture->Visible());
   EXPECT_TRUE(refusing->Visible());
   EXPECT_EQ(Memo->Text(), text);
+}
+
+// The switches chosen from the menu come back from the saved template.
+TEST_F(ViewEditorsTest, SwitchesAreReadBackFromTheTemplate) {
+  Select({Memo, Memo2});
+  const struct {
+    int Tag;
+    bool Checked;
+  } chosen[] = {{vetAutoWidth, true},
+                {vetWordWrap, false},
+                {vetHideZeros, true},
+                {vetStretch, true},
+                {vetPrintable, false}};
+  for (const auto& c : chosen) EXPECT_TRUE(Execute<TrptCustomMemoEditor>(Memo, c.Tag, c.Checked));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("switches.re3"));
+  Report->SaveToFile(file);
+  TrptReport loaded(nullptr);
+  ASSERT_TRUE(loaded.LoadFromFile(file, true));
+  for (const char* name : {"Memo1", "Memo2"}) {
+    SCOPED_TRACE(name);
+    auto* memo = dynamic_cast<TrptMemoView*>(loaded.FindObject(QString::fromLatin1(name)));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->AutoWidth());
+    EXPECT_FALSE(memo->WordWrap());
+    EXPECT_TRUE(memo->HideZeros());
+    EXPECT_EQ(memo->StretchMode(), smActualHeight);
+    EXPECT_FALSE(memo->Printable());
+    EXPECT_TRUE(memo->Visible());
+  }
 }
 
 }  // namespace
