@@ -38,8 +38,16 @@ if(KORVI_FUZZ)
     message(FATAL_ERROR "KORVI_FUZZ needs clang (CC=clang CXX=clang++)")
   endif()
   # Every library and program is instrumented; only the fuzz targets link
-  # libFuzzer's driver.
-  add_compile_options(-fsanitize=fuzzer-no-link ${KORVI_FUZZ_SANITIZERS})
+  # libFuzzer's driver. Coverage is counted in the code under test alone:
+  # fuzzcoverage-ignorelist.txt names what is left uncounted. Its copy's name
+  # carries its contents' hash, so the compiler cache, which sees only the
+  # command line, takes a changed list for a changed command.
+  file(MD5 ${CMAKE_CURRENT_LIST_DIR}/fuzzcoverage-ignorelist.txt korvi_fuzz_ignore_hash)
+  set(KORVI_FUZZ_IGNORELIST ${CMAKE_BINARY_DIR}/fuzzcoverage-ignorelist-${korvi_fuzz_ignore_hash}.txt)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/fuzzcoverage-ignorelist.txt ${KORVI_FUZZ_IGNORELIST}
+                 COPYONLY)
+  add_compile_options(-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${KORVI_FUZZ_IGNORELIST}
+                      ${KORVI_FUZZ_SANITIZERS})
   add_link_options(-fsanitize=address,undefined)
 endif()
 
