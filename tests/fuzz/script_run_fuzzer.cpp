@@ -1,17 +1,21 @@
 // libFuzzer target for running scripts: the input is a report's script,
-// compiled and run by the report under each built-in language, with the
-// report library's bindings (the report, its pages and objects, the add-on
-// objects, the built-in functions, ini files, string lists) in reach. A run
-// ends normally, with a script error in the report's errors, or stopped by
-// its budget: the run guards' yield stops the script once it has run for
-// kBudgetMs, and they end endless recursion and texts grown without end.
-// The script runs as a template's script from elsewhere whose access to
-// files, programs and automation objects is refused.
+// compiled and run by the report, with the report library's bindings (the
+// report, its pages and objects, the add-on objects, the built-in functions,
+// ini files, string lists) in reach. The script is in PascalScript unless
+// its first line names another built-in language ("#language JScript"):
+// the report then runs in that language, as a template of that language
+// does. A run ends normally, with a script error in the report's errors, or
+// stopped by its budget: a run is stopped once it has run kBudgetCalls
+// statements and loop rounds, and the run guards end endless recursion.
+// Texts grown without end meet the allocator's limit below and end as the
+// program's out-of-memory script error. The script runs as a template's
+// script from elsewhere whose access to files, programs and automation
+// objects is refused.
 //
 // One report serves every input; each run puts the report back as it was
 // before the script changed it (DestroyForms), as the program's runs do.
 
-#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +33,12 @@
 
 // A script may ask for more memory than there is: the allocator answers
 // with std::bad_alloc, as the program's would, instead of stopping the run.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+// Blocks over 32 MiB are refused the same way, so a text doubled without
+// end fails after a few steps instead of copying hundreds of megabytes
+// first.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=32";
+}
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them.
@@ -39,8 +48,26 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-// How long one script may run before it is stopped.
-constexpr qint64 kBudgetMs = 60;
+// How many statements and loop rounds one run may take before it is
+// stopped: counted, so an input runs the same way every time.
+constexpr unsigned kBudgetCalls = 4096;
+
+const char* const kLanguages[] = {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"};
+
+// The language the input's first line names ("#language NAME"), or
+// PascalScript; the translator skips that line itself.
+QString LanguageOf(const QString& text) {
+  static const QRegularExpression line(QStringLiteral("^#language[ \\t]+([^\\r\\n]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = line.match(text);
+  if (match.hasMatch()) {
+    const QString name = match.captured(1).trimmed();
+    for (const char* language : kLanguages)
+      if (name.compare(QLatin1String(language), Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(language);
+  }
+  return QString::fromLatin1(kLanguages[0]);
+}
 
 // The report every input runs in: one page with a band and a text object,
 // so the script finds objects of the report to walk and change.
@@ -81,31 +108,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rpt::TrptReport& report = Report();
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
-  for (const char* language : {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"}) {
-    sc::TscScript* script = report.Script();
-    sc::TscTemplateOrigin origin;
-    origin.IsTemplate = true;
-    script->SetTemplateOrigin(origin);
-    QElapsedTimer clock;
-    clock.start();
-    script->OnYield = [&clock](sc::TscScript*) {
-      if (clock.elapsed() >= kBudgetMs)
-        throw sc::EScriptStopped(QStringLiteral("Script stopped: its time is up"));
-    };
-    report.SetScriptLanguage(QString::fromLatin1(language));
-    report.ScriptText()->SetText(text);
-    try {
-      report.PrepareReport();
-    } catch (const rtl::Exception&) {
-      // Reading the report back after the run refused what the script left.
-      std::abort();
-    }
-    // The run's pages and errors dropped: what an input leaves behind
-    // would count as growing memory, and each such input would be run
-    // again under the leak checker.
-    report.PreviewPages()->Clear();
-    report.Errors().Clear();
+  sc::TscScript* script = report.Script();
+  sc::TscTemplateOrigin origin;
+  origin.IsTemplate = true;
+  script->SetTemplateOrigin(origin);
+  // Statements and loop rounds count against the budget, looked at on
+  // every statement; a loop without statements reaches no line and is
+  // stopped when the run guards first ask the host in (runguard.h).
+  const unsigned start = sc::runguard::tCalls;
+  const auto stop = [] {
+    throw sc::EScriptStopped(QStringLiteral("Script stopped: its time is up"));
+  };
+  script->OnRunLine = [start, stop](sc::TscScript*, const rtl::String&, const rtl::String&) {
+    if (sc::runguard::tCalls - start >= kBudgetCalls) stop();
+  };
+  script->OnYield = [stop](sc::TscScript*) { stop(); };
+  report.SetScriptLanguage(LanguageOf(text));
+  report.ScriptText()->SetText(text);
+  try {
+    report.PrepareReport();
+  } catch (const rtl::Exception&) {
+    // Reading the report back after the run refused what the script left.
+    std::abort();
   }
+  // The run's pages and errors dropped: what an input leaves behind would
+  // count as growing memory, and each such input would be run again under
+  // the leak checker.
+  report.PreviewPages()->Clear();
+  report.Errors().Clear();
   report.ScriptText()->Clear();
+  script->OnRunLine = nullptr;
   return 0;
 }
