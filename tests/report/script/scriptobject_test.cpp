@@ -663,4 +663,23 @@ TEST(ScriptRunaway, DeeplyNestedExpressionsEndInAnErrorOrAValue) {
   }
 }
 
+// Source nested deeper than any person writes: a value inside 8000
+// parentheses, then 3000 blocks inside each other. Every language reads it
+// to the end and either builds and runs it or fails with an error that says
+// where.
+TEST(ScriptRunaway, DeeplyNestedSourceEndsInAnErrorOrRunsInEveryLanguage) {
+  const QString source = QStringLiteral("begin x := ") + QString(8000, QLatin1Char('(')) +
+                         QStringLiteral("1") + QString(8000, QLatin1Char(')')) +
+                         QStringLiteral("; ") + QStringLiteral("begin ").repeated(3000) +
+                         QStringLiteral("end;").repeated(3000) + QStringLiteral(" end.");
+  for (const char* language : {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"}) {
+    SCOPED_TRACE(language);
+    const Outcome o = RunScript(QString::fromLatin1(language), source);
+    if (!o.Compiled) {
+      EXPECT_FALSE(o.Error.isEmpty());
+      EXPECT_FALSE(o.Pos.isEmpty());
+    }
+  }
+}
+
 }  // namespace sctest
