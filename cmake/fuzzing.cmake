@@ -22,9 +22,11 @@
 #   cmake --build build-fuzz --target my_reader_fuzzer
 #   cp -r tests/fuzz/corpus/my_reader /tmp/corpus   # new inputs land in the first folder
 #   build-fuzz/tests/my_reader_fuzzer -max_total_time=60 /tmp/corpus
-# There the whole project is compiled with coverage instrumentation and
-# AddressSanitizer/UBSan, so coverage inside the libraries guides the fuzzer,
-# and the target links libFuzzer's own driver. Without KORVI_FUZZ the target
+# There the whole project is compiled with AddressSanitizer/UBSan and the
+# code under test with coverage instrumentation (fuzzcoverage-ignorelist.txt
+# names what is left uncounted), so coverage inside the libraries guides the
+# fuzzer, and the target links libFuzzer's own driver. scripts/fuzz-speed.sh
+# prints how many inputs a second the targets run. Without KORVI_FUZZ the target
 # links a plain driver (tests/fuzz/replay.cpp) that replays files and
 # folders given on its command line.
 
