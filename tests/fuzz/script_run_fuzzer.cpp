@@ -5,18 +5,19 @@
 // its first line names another built-in language ("#language JScript"):
 // the report then runs in that language, as a template of that language
 // does. A run ends normally, with a script error in the report's errors, or
-// stopped by its budget: a run is stopped once it has run kBudgetCalls
-// statements and loop rounds, and the run guards end endless recursion.
-// Texts grown without end meet the allocator's limit below and end as the
-// program's out-of-memory script error. The script runs as a template's
-// script from elsewhere whose access to files, programs and automation
-// objects is refused.
+// stopped by its budget: a run is stopped at its next statement once it has
+// run kBudgetCalls statements and loop rounds or, under the sanitizers'
+// allocator, asked for kBudgetBytes; the run guards end endless recursion.
+// The script runs as a template's script from elsewhere whose access to
+// files, programs and automation objects is refused.
 //
 // One report serves every input; each run puts the report back as it was
 // before the script changed it (DestroyForms), as the program's runs do.
 
 #include <QRegularExpression>
 #include <QtGlobal>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -33,12 +34,14 @@
 
 // A script may ask for more memory than there is: the allocator answers
 // with std::bad_alloc, as the program's would, instead of stopping the run.
-// Blocks over 32 MiB are refused the same way, so a text doubled without
-// end fails after a few steps instead of copying hundreds of megabytes
-// first.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=32";
-}
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+// The sanitizers' allocator tells hooks of every block it hands out; there
+// is none without the sanitizers.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*))
+    __attribute__((weak));
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them.
@@ -51,6 +54,18 @@ namespace {
 // How many statements and loop rounds one run may take before it is
 // stopped: counted, so an input runs the same way every time.
 constexpr unsigned kBudgetCalls = 4096;
+// How many bytes one run may ask for before it is stopped: a text doubled
+// without end stops after a few doublings instead of copying hundreds of
+// megabytes up to the scripts' limit first.
+constexpr std::size_t kBudgetBytes = std::size_t(64) << 20;
+
+// Bytes asked for since the current run began; the hook may be called on
+// any thread.
+std::atomic<std::size_t> gAllocated{0};
+
+void CountAllocation(const volatile void*, std::size_t size) {
+  gAllocated.fetch_add(size, std::memory_order_relaxed);
+}
 
 const char* const kLanguages[] = {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"};
 
@@ -82,6 +97,8 @@ rpt::TrptReport& Report() {
         std::abort();
       }
     });
+    if (__sanitizer_install_malloc_and_free_hooks)
+      __sanitizer_install_malloc_and_free_hooks(CountAllocation, nullptr);
     auto* r = new rpt::TrptReport(nullptr);
     r->EngineOptions()->NewSilentMode = rpt::simSilent;
     r->SetShowProgress(false);
@@ -112,16 +129,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sc::TscTemplateOrigin origin;
   origin.IsTemplate = true;
   script->SetTemplateOrigin(origin);
-  // Statements and loop rounds count against the budget, looked at on
-  // every statement; a loop without statements reaches no line and is
-  // stopped when the run guards first ask the host in (runguard.h).
+  // The budget is looked at on every statement; a loop without statements
+  // reaches no line and is stopped when the run guards first ask the host
+  // in (runguard.h).
   const unsigned start = sc::runguard::tCalls;
   const auto stop = [] {
     throw sc::EScriptStopped(QStringLiteral("Script stopped: its time is up"));
   };
   script->OnRunLine = [start, stop](sc::TscScript*, const rtl::String&, const rtl::String&) {
-    if (sc::runguard::tCalls - start >= kBudgetCalls) stop();
+    if (sc::runguard::tCalls - start >= kBudgetCalls ||
+        gAllocated.load(std::memory_order_relaxed) >= kBudgetBytes)
+      stop();
   };
+  gAllocated = 0;
   script->OnYield = [stop](sc::TscScript*) { stop(); };
   report.SetScriptLanguage(LanguageOf(text));
   report.ScriptText()->SetText(text);
