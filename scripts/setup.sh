@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-wine fonts-dejavu-core
   libgtest-dev libgmock-dev
   qpdf poppler-utils unzip xvfb
+  openbox x11-utils  # user sessions run under a window manager as well as on a bare display
   python3-pikepdf  # the PDF tests read outlines, links, attachments and metadata back
   cups cups-client cups-filters printer-driver-cups-pdf libcups2-dev  # printing; its tests run a private print queue
   libpugixml-dev  # the report XML benchmark compares with it

@@ -307,50 +307,100 @@ void TToolBar::FlipChildren(bool allLevels) {
   Realign();
 }
 
+int TToolBar::PlacedWidth(TControl* c) const {
+  auto* b = dynamic_cast<TToolButton*>(c);
+  if (!b || b->IsSeparator()) return c->Width();
+  // A button that shows its text (captions on, or no picture to show
+  // instead) is wide enough for all of it.
+  auto* tool = qobject_cast<QToolButton*>(b->Widget());
+  const bool textOnly =
+      tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly && !tool->text().isEmpty();
+  if (tool && (FShowCaptions || b->Style() == tbsDropDown || textOnly))
+    return std::max(FButtonWidth, tool->sizeHint().width());
+  return FButtonWidth;
+}
+
+int TToolBar::PlacedHeight(TControl* c) const {
+  return dynamic_cast<TToolButton*>(c) ? FButtonHeight : c->Height();
+}
+
+int TToolBar::RowWidth() const {
+  int width = FIndent;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (TControl* c = Controls(i); c->Visible()) width += PlacedWidth(c);
+  return width;
+}
+
 void TToolBar::AlignControls(gfx::TRect& rect) {
-  const int rowStart = FMirrored ? rect.Right - FIndent : rect.Left + FIndent;
-  int x = rowStart;
-  int rowTop = rect.Top;
+  // The visible controls in their rows: one row, or on a wrapping bar a
+  // new row when the control would pass the bar's edge or follows a button
+  // marked Wrap.
+  struct TPlace {
+    TControl* Control;
+    bool Button;
+    int Width, Height, Row;
+  };
+  std::vector<TPlace> places;
+  std::vector<int> rowHeights{FButtonHeight};
+  const int room = rect.Width() - FIndent;
+  int used = 0;
   bool rowEmpty = true;
   bool breakAfter = false;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible()) continue;
     auto* b = dynamic_cast<TToolButton*>(c);
-    int width = c->Width();
-    int height = c->Height();
-    if (b && !b->IsSeparator()) {
-      width = FButtonWidth;
-      height = FButtonHeight;
-      // A button that shows its text (captions on, or no picture to show
-      // instead) is wide enough for all of it.
-      auto* tool = qobject_cast<QToolButton*>(b->Widget());
-      const bool textOnly =
-          tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly && !tool->text().isEmpty();
-      if (tool && (FShowCaptions || b->Style() == tbsDropDown || textOnly))
-        width = std::max(width, tool->sizeHint().width());
-    } else if (b) {
-      height = FButtonHeight;
+    const int width = PlacedWidth(c);
+    const int height = PlacedHeight(c);
+    if (FWrapable && !rowEmpty && (breakAfter || used + width > room)) {
+      rowHeights.push_back(FButtonHeight);
+      used = 0;
     }
-    // A wrapping bar starts a new row when the control would pass its edge,
-    // or after a button marked Wrap.
-    const bool full = FMirrored ? x - width < rect.Left : x + width > rect.Right;
-    if (FWrapable && !rowEmpty && (breakAfter || full)) {
-      x = rowStart;
-      rowTop += FButtonHeight;
-    }
-    breakAfter = FWrapable && b && b->Wrap();
     rowEmpty = false;
-    // Controls that are not buttons keep their size and are centred.
-    const int top = FWrapable ? rowTop : rect.Top + std::max((rect.Height() - height) / 2, 0);
-    if (FMirrored) x -= width;
-    c->SetBounds(x, b ? rowTop + 2 : top, width, height);
-    if (!FMirrored) x += width;
+    breakAfter = FWrapable && b && b->Wrap();
+    if (!b) rowHeights.back() = std::max(rowHeights.back(), height);
+    places.push_back({c, b != nullptr, width, height, int(rowHeights.size()) - 1});
+    used += width;
+  }
+  const int rowStart = FMirrored ? rect.Right - FIndent : rect.Left + FIndent;
+  int x = rowStart;
+  int row = 0;
+  int rowTop = rect.Top;
+  for (const TPlace& p : places) {
+    if (p.Row != row) {
+      rowTop += rowHeights[size_t(row)];
+      row = p.Row;
+      x = rowStart;
+    }
+    int top;
+    if (FWrapable) {
+      // The buttons two pixels down, the other controls' middles on
+      // theirs.
+      const int rowHeight = rowHeights[size_t(row)];
+      top = rowTop + 2 + (rowHeight - (p.Button ? FButtonHeight : p.Height)) / 2;
+    } else {
+      // Controls that are not buttons keep their size and are centred.
+      top = p.Button ? rect.Top + 2 : rect.Top + std::max((rect.Height() - p.Height) / 2, 0);
+    }
+    if (FMirrored) x -= p.Width;
+    p.Control->SetBounds(x, top, p.Width, p.Height);
+    if (!FMirrored) x += p.Width;
+  }
+  // As high as the rows, with the buttons' two pixels above and below.
+  if (FAutoSize && !places.empty() && Align() != alLeft && Align() != alRight &&
+      Align() != alClient) {
+    const int height = rowTop + rowHeights[size_t(row)] + 4 - rect.Top + (Height() - rect.Height());
+    if (height != Height()) SetHeight(height);
   }
 }
 
 void TToolBar::SetWrapable(bool value) {
   FWrapable = value;
+  Realign();
+}
+
+void TToolBar::SetAutoSize(bool value) {
+  FAutoSize = value;
   Realign();
 }
 

@@ -63,9 +63,11 @@ class TToolButton : public TWinControl {
 
 // A row of tool buttons and other controls, left to right (right to left
 // once mirrored) in the order they were put on it, each button ButtonWidth x ButtonHeight (wider to
-// fit its caption when ShowCaptions). A Wrapable bar goes on in a new row of ButtonHeight when the
-// next control would pass its edge or follows a button marked Wrap; a bar one button wide is a
-// column of buttons. A tool bar docks in a window or floats in a small window of its own.
+// fit its caption when ShowCaptions). A Wrapable bar goes on in a new row when the next control
+// would pass its edge or follows a button marked Wrap; a bar one button wide is a column of
+// buttons. A row is ButtonHeight high, or as high as its tallest box, whose middle lines up with
+// the buttons'. An AutoSize bar is as high as its rows. A tool bar docks in a window or floats in a
+// small window of its own.
 class TToolBar : public TWinControl {
   RTL_CLASS(TToolBar)
  public:
@@ -84,6 +86,10 @@ class TToolBar : public TWinControl {
   void SetIndent(int value);
   bool Wrapable() const { return FWrapable; }
   void SetWrapable(bool value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value);
+  // The width the visible controls take side by side in one row.
+  int RowWidth() const;
   gfx::TImageList* Images() const { return FImages; }
   void SetImages(gfx::TImageList* value);
   int ButtonCount() const;
@@ -100,12 +106,16 @@ class TToolBar : public TWinControl {
 
  private:
   void UpdateButtons();
+  // The size a visible control takes on the bar.
+  int PlacedWidth(TControl* control) const;
+  int PlacedHeight(TControl* control) const;
   int FButtonWidth = 23;
   int FButtonHeight = 22;
   bool FShowCaptions = false;
   bool FFlat = true;
   int FIndent = 0;
   bool FWrapable = false;
+  bool FAutoSize = false;
   bool FMirrored = false;
   gfx::TImageList* FImages = nullptr;
 };

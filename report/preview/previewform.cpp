@@ -1,8 +1,11 @@
 #include "report/preview/previewform.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMetaObject>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/imglist.h"
@@ -54,8 +57,11 @@ TrptPreviewForm::TrptPreviewForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
   ToolBar = new ui::TToolBar(this);
   ToolBar->SetParent(this);
   ToolBar->SetAlign(ui::alTop);
-  ToolBar->SetHeight(30);
   ToolBar->SetFlat(true);
+  // Where the window is too narrow for every control in one row, the bar
+  // goes on in further rows rather than past the window's edge.
+  ToolBar->SetWrapable(true);
+  ToolBar->SetAutoSize(true);
   ToolBar->SetImages(rptGetResources()->PreviewButtonImages());
   ExportPopup = new ui::TPopupMenu(this);
   RightMenu = new ui::TPopupMenu(this);
@@ -208,6 +214,7 @@ void TrptPreviewForm::UpdateResouces() {
   BuildExportMenu();
   BuildRightMenu();
   UpdateStatus();
+  FitWidthToToolBar();
 }
 
 void TrptPreviewForm::UpdateFormPPI(int newPPI) {
@@ -249,6 +256,24 @@ void TrptPreviewForm::Init(TrptReport* report) {
   SetPopupMenu(RightMenu);
   FPreview->SetPopupMenu(RightMenu);
   RightMenu->SetOnPopup([this](rtl::TObject*) { UpdateMenuStates(); });
+}
+
+// The window opens wide enough for its tool bar's controls in one row, as
+// far as the screen it opens on has room, and no wider than that screen; a
+// narrower window has them in more rows. Its texts are set last just
+// before it shows. A maximised window gets its normal width too: with no
+// window manager to maximise it, that is the width it opens with.
+void TrptPreviewForm::FitWidthToToolBar() {
+  if (Visible() || !OfNL->Widget()) return;
+  const QScreen* screen = Widget() ? Widget()->screen() : nullptr;
+  if (!screen) return;
+  // Room for the page count to grow to five digits while pages are made.
+  const int countRoom = std::max(
+      0, QFontMetrics(OfNL->Widget()->font()).horizontalAdvance(rtl::Format(Res("clOf"), {99999})) -
+             OfNL->Width());
+  const int wanted = ToolBar->RowWidth() + countRoom + (Width() - ClientWidth());
+  const int width = std::min(std::max(Width(), wanted), screen->availableGeometry().width());
+  if (width != Width()) SetWidth(width);
 }
 
 void TrptPreviewForm::ApplyVisibility() {

@@ -124,6 +124,7 @@ class TrptPreviewForm : public TrptBaseForm {
                              bool check = false);
   ui::TToolButton* AddSeparator(const char* name);
   void ApplyVisibility();
+  void FitWidthToToolBar();
   void BuildExportMenu();
   // The transports the save menu offers: those shown in the preview when
   // the window was initialised and still alive.

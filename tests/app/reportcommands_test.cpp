@@ -469,29 +469,37 @@ TEST_F(ReportCommands, TemplateTextInADamagedFaceIsWarnedOfAndExported) {
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }
 
-// "Report" opens the preview modally on the prepared pages; what it shows
-// is read back by exporting the shown pages, then the preview is closed.
 // The preview's tool bar: the quick PDF button, the page count and every
-// other control stand side by side, none over another, however the window
-// manager (or none) sized the window; a picture of the bar is saved for a
-// person to look at.
-void ExpectToolBarSideBySide(rpt::TrptPreviewForm* preview) {
+// other control stand side by side inside the window, none over another
+// and none past its edge, however the window manager (or none) sized the
+// window; a picture of the bar is saved for a person to look at.
+void ExpectToolBarInsideItsWindow(rpt::TrptPreviewForm* preview, const QString& picture) {
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(preview->PdfB->Visible());
   QWidget* bar = preview->ToolBar->Widget();
+  QWidget* window = preview->Widget();
   std::vector<QWidget*> shown;
   for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (w->isVisible()) shown.push_back(w);
   EXPECT_GT(shown.size(), 10u);
-  for (size_t i = 0; i < shown.size(); ++i)
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const QRect place(shown[i]->mapTo(window, QPoint(0, 0)), shown[i]->size());
+    EXPECT_TRUE(window->rect().contains(place))
+        << shown[i]->objectName().toStdString() << " past the window's edge";
     for (size_t j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
           << shown[i]->objectName().toStdString() << " and "
           << shown[j]->objectName().toStdString();
+  }
+  // The preview's pages begin below the bar's last row.
+  EXPECT_GE(preview->Preview()->Widget()->mapTo(window, QPoint(0, 0)).y(),
+            bar->mapTo(window, QPoint(0, bar->height())).y());
   QDir().mkpath(QStringLiteral("pictures"));
-  EXPECT_TRUE(bar->grab().save(QStringLiteral("pictures/app_preview_toolbar.png")));
+  EXPECT_TRUE(bar->grab().save(picture));
 }
 
+// "Report" opens the preview modally on the prepared pages; what it shows
+// is read back by exporting the shown pages, then the preview is closed.
 TEST_F(ReportCommands, ReportShowsTheTickedDataInThePreview) {
   Download();
   WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
@@ -516,7 +524,8 @@ TEST_F(ReportCommands, ReportShowsTheTickedDataInThePreview) {
       wasModal = modal->isModal();
       if (ready) {
         modal->grab().save(dir.filePath(QStringLiteral("preview.png")));
-        ExpectToolBarSideBySide(dynamic_cast<rpt::TrptPreviewForm*>(control->Owner()));
+        ExpectToolBarInsideItsWindow(dynamic_cast<rpt::TrptPreviewForm*>(control->Owner()),
+                                     QStringLiteral("pictures/app_preview_toolbar.png"));
         std::unique_ptr<rpt::TrptPDFExport> pdf(
             rpt::TrptCustomExportFilter::CreateNoRegister<rpt::TrptPDFExport>());
         pdf->SetShowDialog(false);
@@ -539,6 +548,58 @@ TEST_F(ReportCommands, ReportShowsTheTickedDataInThePreview) {
   ASSERT_TRUE(exported) << messages.join(u'\n').toStdString();
   ExpectTickedOnly(PdfText(QStringLiteral("shown.pdf")));
   EXPECT_EQ(form->rptReport1->Preview(), nullptr);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
+// The preview's tool bar in each of the program's languages, whose
+// captions differ in width, on a screen narrower than the bar's one row:
+// every control inside the window, none over another, and Close closes the
+// window at a click where it shows.
+TEST_F(ReportCommands, ThePreviewsToolBarStaysInsideItsWindowInEveryLanguage) {
+  CopyProgramTemplates();
+  // The report library's own texts in each language.
+  for (const QString& name : QDir(apptest::BinDir()).entryList({QStringLiteral("*.rrc")}))
+    ASSERT_TRUE(QFile::copy(apptest::BinDir() + u'/' + name, dir.filePath(name)));
+  for (const char* file :
+       {"lang1_pl.lng", "lang2_de.lng", "lang3_fr.lng", "lang4_es.lng", "lang5_ru.lng"})
+    ASSERT_TRUE(QFile::copy(apptest::SourceDir() + QStringLiteral("/resources/languages/") + file,
+                            dir.filePath(QString::fromLatin1(file))));
+  Download();
+  Tick();
+  const char* const codes[] = {"en", "pl", "de", "fr", "es", "ru"};
+  for (int language = 0; language < 6; ++language) {
+    SCOPED_TRACE(codes[language]);
+    form->LangFlagsCombo1->Select(language);
+    rpt::TrptPreviewForm* seen = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      rpt::TrptPreviewForm* preview = PreviewWindow();
+      if (!preview || !preview->Visible()) return;
+      if (waited.elapsed() > 60000) {  // never ready, or Close took no click
+        poll.stop();
+        preview->Close();
+        return;
+      }
+      if (seen || preview->Preview()->Running() || preview->Preview()->PageCount() == 0) return;
+      seen = preview;
+      ExpectToolBarInsideItsWindow(
+          preview, QStringLiteral("pictures/app_preview_toolbar_%1.png").arg(codes[language]));
+      // A click where Close shows, as the display delivers it.
+      QWidget* close = preview->CancelB->Widget();
+      QTest::mouseClick(preview->Widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        close->mapTo(preview->Widget(), close->rect().center()));
+    });
+    poll.start();
+    Press(form->btnRaport, QString());
+    poll.stop();
+    EXPECT_NE(seen, nullptr) << "no preview shown";
+    EXPECT_LT(waited.elapsed(), 60000) << "Close took no click";
+    EXPECT_EQ(form->rptReport1->Preview(), nullptr);
+  }
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }

@@ -52,15 +52,51 @@ class VirtualDisplay : public ::testing::Environment {
       qunsetenv("QT_QPA_PLATFORM");
       FServer = std::move(server);
     }
+    const QString manager = qEnvironmentVariable("KORVI_WINDOW_MANAGER");
+    if (!manager.isEmpty()) StartWindowManager(manager);
   }
   void TearDown() override {
-    if (!FServer) return;
-    FServer->terminate();
-    FServer->waitForFinished(30000);
+    for (auto* process : {&FManager, &FServer}) {
+      if (!*process) continue;
+      (*process)->terminate();
+      (*process)->waitForFinished(30000);
+      process->reset();
+    }
   }
 
  private:
+  // The window manager `program` on the display, once it manages it (it
+  // names itself on the display's root window, as desktops' managers do).
+  void StartWindowManager(const QString& program) {
+    const QString path = QStandardPaths::findExecutable(program);
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (!FServer || path.isEmpty() || xprop.isEmpty()) {
+      WindowManagerProblem() =
+          QStringLiteral("no window manager %1 on a display here: %2")
+              .arg(program, FServer ? QStringLiteral("%1 or xprop not installed").arg(program)
+                                    : QStringLiteral("no Xvfb"));
+      return;
+    }
+    auto manager = std::make_unique<QProcess>();
+    manager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    manager->start(path, {});
+    for (int i = 0; i < 300 && manager->state() != QProcess::NotRunning; ++i) {
+      QProcess probe;
+      probe.start(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+      probe.waitForFinished(10000);
+      if (probe.readAllStandardOutput().contains("window id")) {
+        FManager = std::move(manager);
+        return;
+      }
+      QThread::msleep(50);
+    }
+    WindowManagerProblem() =
+        QStringLiteral("the window manager %1 did not take the display").arg(program);
+  }
+
   std::unique_ptr<QProcess> FServer;
+  std::unique_ptr<QProcess> FManager;
 };
 
 const ::testing::Environment* const kDisplay =
@@ -89,6 +125,11 @@ void CloseModal(QWidget* modal) {
 }
 
 }  // namespace
+
+QString& WindowManagerProblem() {
+  static QString problem;
+  return problem;
+}
 
 void UserSession::SetUp() {
   if (App()->Terminated())

@@ -132,6 +132,10 @@ inline bool DesignerOnTop() {
          !QApplication::activePopupWidget();
 }
 
+// Set KORVI_WINDOW_MANAGER to a window manager's program to have it manage
+// the virtual display; what kept it from doing so, or an empty text.
+QString& WindowManagerProblem();
+
 // The program started on the simulated meter (at its own pace), with the
 // report templates in the program's folder and "Export to PDF" writing to
 // the file `pdf` names.
