@@ -66,6 +66,8 @@ std::atomic<std::size_t> gAllocated{0};
 void CountAllocation(const volatile void*, std::size_t size) {
   gAllocated.fetch_add(size, std::memory_order_relaxed);
 }
+// The allocator installs hooks only in pairs.
+void IgnoreFree(const volatile void*) {}
 
 const char* const kLanguages[] = {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"};
 
@@ -98,7 +100,7 @@ rpt::TrptReport& Report() {
       }
     });
     if (__sanitizer_install_malloc_and_free_hooks)
-      __sanitizer_install_malloc_and_free_hooks(CountAllocation, nullptr);
+      __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree);
     auto* r = new rpt::TrptReport(nullptr);
     r->EngineOptions()->NewSilentMode = rpt::simSilent;
     r->SetShowProgress(false);
