@@ -734,6 +734,16 @@ void TFDConnection::Open() {
     dpb.push_back(1);
     dpb.push_back(on ? 1 : 0);
   }
+  // "PageBuffers=N" keeps N pages in the engine's cache of this database
+  // (written into the file, so set it once, when the file is made): the
+  // cache then stays that size however many rows are read, instead of
+  // growing towards the engine's default of 2,048 pages.
+  const int pageBuffers = Params.Values(QStringLiteral("PageBuffers")).toInt();
+  if (pageBuffers > 0) {
+    dpb.push_back(isc_dpb_set_page_buffers);
+    dpb.push_back(4);
+    for (int shift = 0; shift < 32; shift += 8) dpb.push_back(char((pageBuffers >> shift) & 0xff));
+  }
   dpb.push_back(isc_dpb_sql_dialect);
   dpb.push_back(4);
   const char dialect[4] = {3, 0, 0, 0};

@@ -233,7 +233,6 @@ bool TrptXMLReader::FillBuffer() {
 
 bool TrptXMLReader::ReadTag() {
   while (true) {
-    FTag.resize(0);  // keeps its room for the next tag
     // Outside a tag everything but "<" is skipped.
     while (true) {
       if (FIndex >= FEnd && !FillBuffer()) return false;
@@ -244,8 +243,22 @@ bool TrptXMLReader::ReadTag() {
       }
       FIndex = FEnd;
     }
+    // A tag that ends in the buffer is read where it lies.
+    if (FEnd - FIndex >= 3 && std::memcmp(FBuffer + FIndex, "!--", 3) != 0) {
+      const char* from = FBuffer + FIndex;
+      const auto* gt = static_cast<const char*>(std::memchr(from, '>', size_t(FEnd - FIndex)));
+      if (gt) {
+        if (std::memchr(from, '<', size_t(gt - from))) RaiseException();
+        // The tag's bytes stay in the buffer: FTag refers to them until the
+        // buffer is filled again (a tag collected below gets bytes of its own).
+        FTag = QByteArray::fromRawData(from, gt - from);
+        FIndex = int(gt - FBuffer) + 1;
+        return true;
+      }
+    }
     // Inside a tag: collect up to ">"; a comment is recognised by its first
     // three bytes and skipped up to "-->".
+    FTag.clear();
     bool comment = false;
     int dashes = 0;
     bool done = false;
@@ -308,8 +321,8 @@ bool TrptXMLReader::ReadTag() {
 
 void TrptXMLReader::SplitTag(String& name, String& text) {
   qsizetype length = FTag.size();
-  if (length > 0 && FTag[length - 1] == ' ') --length;
   const char* data = FTag.constData();
+  if (length > 0 && data[length - 1] == ' ') --length;
   const void* blank = std::memchr(data, ' ', size_t(length));
   const qsizetype nameLength = blank ? static_cast<const char*>(blank) - data : length;
   const auto it = FNames.find(QByteArrayView(data, nameLength));
@@ -330,11 +343,12 @@ void TrptXMLReader::SplitTag(String& name, String& text) {
 
 void TrptXMLReader::ReadHeader() {
   if (!ReadTag()) RaiseException();
-  if (!FTag.startsWith("?xml")) RaiseException();
-  const int v = int(FTag.indexOf("version="));
-  if (v >= 0) {
-    const QByteArray version = FTag.mid(v + 9, 3);
-    if (version == "1.0" && !FTag.contains("standalone=")) OldFormat = true;
+  const QByteArrayView tag = FTag;
+  if (!tag.startsWith("?xml")) RaiseException();
+  const qsizetype v = tag.indexOf("version=");
+  if (v >= 0 && v + 9 <= tag.size()) {
+    const QByteArrayView version = tag.sliced(v + 9, std::min<qsizetype>(3, tag.size() - v - 9));
+    if (version == "1.0" && !tag.contains("standalone=")) OldFormat = true;
   }
 }
 
@@ -357,7 +371,7 @@ bool TakeMarker(String& text) {
 // marker is ASCII and no other character folds to its letters, so a tag
 // without it in its bytes has none in its text either: almost every element
 // is spared the case-insensitive search of its text.
-bool TagMayHoldMarker(const QByteArray& tag) {
+bool TagMayHoldMarker(QByteArrayView tag) {
   // Each "0" is looked at: the marker is " ld=" before a quoted "0".
   const char* data = tag.constData();
   const char* end = data + tag.size();
@@ -431,7 +445,7 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
       // Reloading an element left on disk: what is in memory stays.
     } else {
       target->FName = name;
-      target->FText = text;
+      target->FText.swap(text);  // `text` is read afresh with the next tag
     }
     const OpenElement e{target, start, marked};
     if (hasChildren) {

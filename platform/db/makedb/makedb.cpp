@@ -2,6 +2,9 @@
 //   korvi_makedb [--forced-writes=off] SCRIPT DATABASE
 // --forced-writes=off makes the file's writes go through the system's cache
 // instead of waiting for the disk at every commit (kept in the file).
+// Every file made keeps a cache of kPageBuffers pages (2 MiB of 8 KiB
+// pages), so reading a large table does not grow the engine's memory past
+// that.
 // An existing DATABASE is replaced; the file is written under a temporary
 // name first and renamed only when the whole script ran, so a failed run
 // leaves no half-made database behind.
@@ -11,6 +14,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+
+namespace {
+constexpr int kPageBuffers = 256;
+}
 
 int main(int argc, char** argv) {
   bool asyncWrites = false;
@@ -40,6 +47,7 @@ int main(int argc, char** argv) {
     connection.Params.SetUserName(QStringLiteral("SYSDBA"));
     connection.Params.SetValues(QStringLiteral("CreateDatabase"), QStringLiteral("Yes"));
     connection.Params.SetValues(QStringLiteral("PageSize"), QStringLiteral("8192"));
+    connection.Params.SetValues(QStringLiteral("PageBuffers"), QString::number(kPageBuffers));
     if (asyncWrites) {
       connection.Params.SetValues(QStringLiteral("ForcedWrites"), QStringLiteral("No"));
     }

@@ -734,4 +734,31 @@ TEST(DbMakeTool, FailedScriptLeavesNoDatabase) {
   EXPECT_FALSE(QFile::exists(target + QStringLiteral(".new")));
 }
 
+// A database the tool makes keeps a bounded page cache of its own, so every
+// later attachment (the program's, a test's) reads large tables through a
+// cache of that size rather than the engine's default of 2,048 pages.
+TEST(DbMakeTool, MadeDatabaseKeepsItsBoundedPageCache) {
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("one.sql"));
+  QFile f(script);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("create table A (X integer);\n");
+  f.close();
+  const QString target = dir.filePath(QStringLiteral("made.fb"));
+  QProcess p;
+  p.start(QStringLiteral(KORVI_MAKEDB), {QStringLiteral("--forced-writes=off"), script, target});
+  ASSERT_TRUE(p.waitForFinished(300000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+  db::TFDConnection con;
+  con.Params.SetDatabase(target);
+  con.Params.SetUserName(QStringLiteral("sysdba"));
+  con.Open();
+  db::TFDQuery q;
+  q.SetConnection(&con);
+  q.SQL.SetText(QStringLiteral("select MON$PAGE_BUFFERS, MON$FORCED_WRITES from MON$DATABASE"));
+  q.Open();
+  EXPECT_EQ(q.Fields()[0]->AsInteger(), 256);
+  EXPECT_EQ(q.Fields()[1]->AsInteger(), 0);
+}
+
 }  // namespace

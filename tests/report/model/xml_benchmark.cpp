@@ -70,7 +70,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // Times of one library on the document: the fastest of kRuns loads and
 // saves (the first run also pays for memory fresh from the system), and the
 // heap the first loaded tree takes.
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 struct Measured {
   double Load = 1e9, Save = 1e9, TreeMb = 0;
   void Take(int run, double load, double save, double treeMb) {
@@ -80,63 +80,54 @@ struct Measured {
   }
 };
 
-// Ours: loaded from a stream over the bytes, saved indented; `saved` gets
-// what the last save wrote.
-Measured MeasureOurs(const QByteArray& text, QByteArray& saved, int& pages) {
-  Measured m;
-  for (int run = 0; run < kRuns; ++run) {
-    const double heapBefore = HeapInUseMb();
-    TrptXMLDocument doc;
-    auto t0 = std::chrono::steady_clock::now();
-    {
-      rtl::TBytesStream in(text);
-      doc.LoadFromStream(in);
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    const double treeMb = HeapInUseMb() - heapBefore;
-    rtl::TMemoryStream out;
-    doc.AutoIndent = true;
-    doc.SaveToStream(out);
-    auto t2 = std::chrono::steady_clock::now();
-    m.Take(run, Seconds(t1 - t0), Seconds(t2 - t1), treeMb);
-    saved = out.Data();
-    pages = doc.Root()->Count();
+// Ours, one run: loaded from a stream over the bytes, saved indented;
+// `saved` gets what the save wrote.
+void MeasureOurs(int run, const QByteArray& text, Measured& m, QByteArray& saved, int& pages) {
+  const double heapBefore = HeapInUseMb();
+  TrptXMLDocument doc;
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    rtl::TBytesStream in(text);
+    doc.LoadFromStream(in);
   }
-  return m;
+  auto t1 = std::chrono::steady_clock::now();
+  const double treeMb = HeapInUseMb() - heapBefore;
+  rtl::TMemoryStream out;
+  doc.AutoIndent = true;
+  doc.SaveToStream(out);
+  auto t2 = std::chrono::steady_clock::now();
+  m.Take(run, Seconds(t1 - t0), Seconds(t2 - t1), treeMb);
+  saved = out.Data();
+  pages = doc.Root()->Count();
 }
 
 #ifdef KORVI_HAVE_PUGIXML
-// pugixml: parsed in place from one buffer reused by every run (the bytes
-// copied in before the clock starts), written back indented into memory. Both
-// sides thus load into memory the earlier runs already touched: pugixml's
-// own copy of the text, fresh from the system on each run, would otherwise be
-// timed as page faults that ours never pays.
-Measured MeasurePugixml(const QByteArray& text) {
+// pugixml, one run: parsed in place from one buffer reused by every run (the
+// bytes copied in before the clock starts), written back indented into
+// memory. Both sides thus load into memory the earlier runs already touched:
+// pugixml's own copy of the text, fresh from the system on each run, would
+// otherwise be timed as page faults that ours never pays.
+void MeasurePugixml(int run, const QByteArray& text, std::string& buffer, Measured& m) {
   struct StringWriter : pugi::xml_writer {
     std::string Out;
     void write(const void* data, size_t size) override {
       Out.append(static_cast<const char*>(data), size);
     }
   };
-  Measured m;
-  std::string buffer;
-  for (int run = 0; run < kRuns; ++run) {
-    buffer.assign(text.constData(), size_t(text.size()));
-    const double heapBefore = HeapInUseMb();
-    pugi::xml_document doc;
-    auto t0 = std::chrono::steady_clock::now();
-    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(buffer.data(), buffer.size());
-    auto t1 = std::chrono::steady_clock::now();
-    // In-place parsing keeps the strings in the buffer: count it as the tree's.
-    const double treeMb = HeapInUseMb() - heapBefore + double(buffer.size()) / (1024.0 * 1024.0);
-    if (!parsed) std::printf("pugixml: %s\n", parsed.description());
-    StringWriter writer;
-    writer.Out.reserve(size_t(text.size()));
-    doc.save(writer, "  ");
-    auto t2 = std::chrono::steady_clock::now();
-    m.Take(run, Seconds(t1 - t0), Seconds(t2 - t1), treeMb);
-  }
-  return m;
+  buffer.assign(text.constData(), size_t(text.size()));
+  const double heapBefore = HeapInUseMb();
+  pugi::xml_document doc;
+  auto t0 = std::chrono::steady_clock::now();
+  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(buffer.data(), buffer.size());
+  auto t1 = std::chrono::steady_clock::now();
+  // In-place parsing keeps the strings in the buffer: count it as the tree's.
+  const double treeMb = HeapInUseMb() - heapBefore + double(buffer.size()) / (1024.0 * 1024.0);
+  if (!parsed) std::printf("pugixml: %s\n", parsed.description());
+  StringWriter writer;
+  writer.Out.reserve(size_t(text.size()));
+  doc.save(writer, "  ");
+  auto t2 = std::chrono::steady_clock::now();
+  m.Take(run, Seconds(t1 - t0), Seconds(t2 - t1), treeMb);
 }
 #endif
 
@@ -154,12 +145,24 @@ int main(int argc, char** argv) {
   const long peakBefore = PeakRssKb();
   QByteArray saved;
   int pages = 0;
-  const Measured ours = MeasureOurs(text, saved, pages);
+  // The two libraries take turns, run by run, so that a busy moment of the
+  // machine falls on both alike.
+  Measured ours;
+#ifdef KORVI_HAVE_PUGIXML
+  Measured pugi;
+  std::string buffer;
+#endif
+  for (int run = 0; run < kRuns; ++run) {
+    MeasureOurs(run, text, ours, saved, pages);
+#ifdef KORVI_HAVE_PUGIXML
+    MeasurePugixml(run, text, buffer, pugi);
+#endif
+  }
   std::printf("document: %.2f MB, %d pages (times: fastest of %d runs)\n", mb, pages, kRuns);
   std::printf("load: %.3f s, %.1f MB/s\n", ours.Load, mb / ours.Load);
   std::printf("save: %.3f s, %.1f MB/s\n", ours.Save, mb / ours.Save);
-  std::printf("tree in memory: %.1f MB (%.2f x document); peak growth %.1f MB\n", ours.TreeMb,
-              ours.TreeMb / mb, double(PeakRssKb() - peakBefore) / 1024.0);
+  std::printf("tree in memory: %.1f MB (%.2f x document); peak growth over all runs %.1f MB\n",
+              ours.TreeMb, ours.TreeMb / mb, double(PeakRssKb() - peakBefore) / 1024.0);
   // Partial loading keeps the pages on disk (here: in the source stream).
   const double heapBeforePartial = HeapInUseMb();
   TrptXMLDocument partial;
@@ -173,7 +176,6 @@ int main(int argc, char** argv) {
   std::printf("partial load: %.3f s, %.1f MB/s, heap growth %.2f MB (the source stays a stream)\n",
               Seconds(t4 - t3), mb / Seconds(t4 - t3), HeapInUseMb() - heapBeforePartial);
 #ifdef KORVI_HAVE_PUGIXML
-  const Measured pugi = MeasurePugixml(text);
   std::printf("pugixml: load %.3f s, save %.3f s, tree %.1f MB\n", pugi.Load, pugi.Save,
               pugi.TreeMb);
   std::printf("ours against pugixml: load %.2fx, save %.2fx, memory %.2fx\n", ours.Load / pugi.Load,
