@@ -11,14 +11,12 @@
 #include "platform/ui/uifwd.h"
 #include "report/model/editors.h"
 #include "report/model/modelfwd.h"
+#include "report/preview/designerunits.h"
 #include "report/widgets/baseform.h"
 
 namespace rpt {
 
 class TrptReport;
-
-// The units lengths are shown in.
-enum TrptDesignerUnits { duCM, duInches, duPixels, duChars };
 
 class TrptCustomDesigner : public TrptBaseForm {
   RTL_CLASS(TrptCustomDesigner)

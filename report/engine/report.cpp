@@ -1455,7 +1455,17 @@ Variant TrptReport::MacroHandler(const String& name, sc::TscMethodHelper* caller
       return Variant();
     }
   }
-  if (!FScript->ProgName().isEmpty()) FScript->SetProgName(String());
+  // The aggregate's arguments are worked out without the running
+  // procedure's name; the procedure gets it back for the rest of its call,
+  // or its later expressions would be taken for the main program's.
+  struct TProgNameBack {
+    sc::TscScript* Script;
+    String Name;
+    ~TProgNameBack() {
+      if (!Name.isEmpty()) Script->SetProgName(Name);
+    }
+  } nameBack{FScript.get(), FScript->ProgName()};
+  if (!nameBack.Name.isEmpty()) FScript->SetProgName(String());
   auto evalOrZero = [&](int i) {
     const String text = param(i).trimmed();
     return text.isEmpty() ? Variant(0) : Calc(text, running);

@@ -84,7 +84,12 @@ void TrptResources::AddXMLOnce(const String& marker, const QByteArray& str) {
   const auto original = FOriginals.constFind(FoldName(marker));
   const bool onlyTranslated = original != FOriginals.constEnd() &&
                               original.value().compare(marker, Qt::CaseInsensitive) == 0;
-  if (!Has(marker) || onlyTranslated) AddXML(str);
+  // Nor does a marker left with its bare name: a language that brought it
+  // was put away since, and its names came back without texts.
+  const auto at = FNames.constFind(FoldName(marker));
+  const bool bare =
+      at != FNames.constEnd() && FValues->Get(at.value()).compare(marker, Qt::CaseInsensitive) == 0;
+  if (!Has(marker) || onlyTranslated || bare) AddXML(str);
 }
 
 void TrptResources::Add(const String& ref, const String& str) { AddW(ref, str); }

@@ -6,14 +6,12 @@
 
 #include "platform/ui/uifwd.h"
 #include "report/model/modelfwd.h"
+#include "report/preview/designerunits.h"
 #include "report/widgets/baseform.h"
 
 namespace rpt {
 
 class TrptReport;
-
-// The designer's measuring units, as its settings keep them.
-enum TrptDesignerUnits { duCM, duInches, duPixels, duChars };
 
 // Every typed number is checked when the dialog closes with OK: one that is
 // not a number, or a size below 0 (a paper side of 0), is shown as a

@@ -440,18 +440,21 @@ struct TscILParser::Build {
     } else if (Is(s, "exit")) {
       Append(std::make_unique<TscExitStmt>(scope, unit, pos), list);
     } else if (Is(s, "return")) {
-      if (n == 1) {
-        auto* d = new TscXMLItem();
-        d->SetName(QStringLiteral("dsgn"));
-        d->SetProp(QStringLiteral("pos"), Pos(s->Items(0)));
-        TscXMLItem* node = d->Add();
-        node->SetName(QStringLiteral("node"));
-        node->SetProp(QStringLiteral("text"), QStringLiteral("Result"));
-        node->SetProp(QStringLiteral("pos"), Pos(s->Items(0)));
-        s->InsertItem(0, d);
-        Assign(s, list, scope);
+      if (n != 1) {
+        Append(std::make_unique<TscExitStmt>(scope, unit, pos), list);
+        return;
       }
-      Append(std::make_unique<TscExitStmt>(scope, unit, pos), list);
+      auto* d = new TscXMLItem();
+      d->SetName(QStringLiteral("dsgn"));
+      d->SetProp(QStringLiteral("pos"), Pos(s->Items(0)));
+      TscXMLItem* node = d->Add();
+      node->SetName(QStringLiteral("node"));
+      node->SetProp(QStringLiteral("text"), QStringLiteral("Result"));
+      node->SetProp(QStringLiteral("pos"), Pos(s->Items(0)));
+      s->InsertItem(0, d);
+      auto st = std::make_unique<TscReturnStmt>(scope, unit, pos);
+      Assign(s, st.get(), scope);
+      Append(std::move(st), list);
     } else if (Is(s, "with")) {
       With(s, list, scope);
     } else if (Is(s, "delete")) {

@@ -381,6 +381,11 @@ void TscExitStmt::Execute() {
   FProgram->SetExitCalled(true);
 }
 
+void TscReturnStmt::Execute() {
+  RunList();
+  FProgram->SetExitCalled(true);
+}
+
 TscWithStmt::~TscWithStmt() { delete FDesignator; }
 
 void TscWithStmt::Execute() {

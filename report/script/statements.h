@@ -350,6 +350,15 @@ class TscExitStmt : public TscStatement {
   using TscStatement::TscStatement;
   void Execute() override;
 };
+// A return with a value: its list holds the assignment of the function's
+// result, and the function is left after it. One line of the source, told
+// to the line handler once (by the assignment), as a step or a breakpoint
+// takes it.
+class TscReturnStmt : public TscStatement {
+ public:
+  using TscStatement::TscStatement;
+  void Execute() override;
+};
 
 class TscWithStmt : public TscStatement {
  public:

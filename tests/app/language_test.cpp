@@ -324,14 +324,31 @@ TEST_F(Languages, TheChosenLanguageAndItsTextsSurviveARestart) {
   ExpectEveryTextTranslated(QStringLiteral("Русский"));
 }
 
+// The report library's program folder and language table as a test found
+// them, given back at its end: a test that points the library at its own
+// folder (removed at its end) leaves the tests after it the library as
+// they knew it.
+class ReportLibraryFolderGuard {
+ public:
+  ReportLibraryFolderGuard()
+      : FFolder(rpt::rptGetAppDir()), FLanguage(rpt::rptGetResources()->LanguageFile()) {}
+  ~ReportLibraryFolderGuard() {
+    rpt::rptSetAppDir(FFolder);
+    rpt::rptGetResources()->LoadLanguage(FLanguage);
+  }
+  ReportLibraryFolderGuard(const ReportLibraryFolderGuard&) = delete;
+  ReportLibraryFolderGuard& operator=(const ReportLibraryFolderGuard&) = delete;
+
+ private:
+  const QString FFolder;
+  const QString FLanguage;
+};
+
 // The report library's windows follow the language picked in the main
 // window with the tables of the program's folder (this test's own), which
 // the program's start gives the library.
-// Disabled: it leaves the library's language file pointing into its own
-// folder, removed at its end, and later tests of this program then show the
-// designer's keys instead of its texts; it runs again once it restores the
-// library's folder and language.
-TEST_F(Languages, DISABLED_TheReportLibraryFindsItsTablesInTheProgramsFolder) {
+TEST_F(Languages, TheReportLibraryFindsItsTablesInTheProgramsFolder) {
+  const ReportLibraryFolderGuard libraryAsItWas;
   for (const char* table : {"english.rrc", "polish.rrc"})
     ASSERT_TRUE(QFile::copy(apptest::BinDir() + u'/' + QString::fromLatin1(table),
                             dir.filePath(QString::fromLatin1(table))));

@@ -1,11 +1,13 @@
 // The user debugs a script through the program: from the preview's "Show
 // template" the designer's code page (Ctrl+E); the script language
 // switched by typing its first letter into the language box (Yes to the
-// question), a handler typed that sets the title's text, a breakpoint set
-// with F5 on its line, "Run Script": the run's preview starts and holds at
-// that line with the line marked; a variable evaluated in the Evaluate
-// window (Ctrl+F7); F7 steps, F9 runs on; the run's preview shows the text,
-// and closing it returns to the code page with the undo count as it was.
+// question), a handler typed that sets the title's text from a function
+// of the script, a breakpoint set with F5 on the line that calls it, "Run
+// Script": the run's preview starts and holds at that line with the line
+// marked; F7 traces into the function, F8 steps over the rest of it to the
+// handler's next line; a variable evaluated there in the Evaluate window
+// (Ctrl+F7); F9 runs on; the run's preview shows the text, and closing it
+// returns to the code page with the undo count as it was.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -45,12 +47,20 @@ QMessageBox* BoxWith(const char* part) {
 rpt::TrptEvaluateForm* EvaluateWindow() { return Shown<rpt::TrptEvaluateForm>(); }
 
 TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
-  const char* const handler[] = {"function Memo1OnBeforePrint(Sender)", "{",
-                                 "var s = \"Debugged \" + IntToStr(6 * 7);", "Memo1.Text = s;",
+  const char* const handler[] = {"function Twice(n)",
+                                 "{",
+                                 "return n * 2;",
+                                 "}",
+                                 "function Memo1OnBeforePrint(Sender)",
+                                 "{",
+                                 "var s;",
+                                 "s = \"Debugged \" + IntToStr(Twice(21));",
+                                 "Memo1.Text = s;",
                                  "}"};
-  constexpr int kBreakLine = 4;
+  constexpr int kBreakLine = 8;
+  constexpr int kTwiceLine = 3;
   QString question, value, shown, language;
-  int undoBefore = -1, undoAfter = -2, heldLine = -1;
+  int undoBefore = -1, undoAfter = -2, heldLine = -1, tracedLine = -1, steppedLine = -1;
   bool marked = false, backOnCode = false;
   auto code = [] { return OpenDesigner()->CodeWindow->Widget(); };
   auto runPreview = []() -> rpt::TrptPreview* {
@@ -107,6 +117,16 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
              heldLine = d->CodeWindow->ActiveLine();
              marked = d->CodeWindow->GetRunLine(kBreakLine);
              d->Widget()->grab().save(QStringLiteral("pictures/app_designer_held.png"));
+             Keys(code(), Qt::Key_F7);
+           }},
+          {"traced into the function", held,
+           [&] {
+             tracedLine = OpenDesigner()->FStoppedLine;
+             Keys(code(), Qt::Key_F8);
+           }},
+          {"stepped over the rest of it", held,
+           [&] {
+             steppedLine = OpenDesigner()->FStoppedLine;
              Keys(code(), Qt::Key_F7, Qt::ControlModifier);
            }},
           {"the Evaluate window", [] { return EvaluateWindow() != nullptr; },
@@ -118,10 +138,10 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
              Keys(e->ExpressionE->Widget(), Qt::Key_Escape);
            }},
           {"evaluated", [&] { return held() && !EvaluateWindow(); },
-           [&] { Keys(code(), Qt::Key_F7); }},
+           [&] { Keys(code(), Qt::Key_F9); }},
           {"the run's preview",
            [&] {
-             // After the step, F9 runs on (each time the handler holds).
+             // F9 runs on (each time the handler holds).
              if (held()) Keys(code(), Qt::Key_F9);
              rpt::TrptPreview* p = runPreview();
              return p && !held() && !p->Running() && p->PageCount() > 0;
@@ -157,6 +177,8 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
   EXPECT_EQ(question, QStringLiteral("This will clear all code. Do you want to continue?"));
   EXPECT_EQ(language, QStringLiteral("JScript"));
   EXPECT_EQ(heldLine, kBreakLine);
+  EXPECT_EQ(tracedLine, kTwiceLine);
+  EXPECT_EQ(steppedLine, kBreakLine + 1);
   EXPECT_TRUE(marked);
   EXPECT_EQ(value, QStringLiteral("'Debugged 42'"));
   EXPECT_EQ(shown, QStringLiteral("Debugged 42"));

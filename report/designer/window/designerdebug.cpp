@@ -150,7 +150,17 @@ void TrptDesignerForm::ScriptRunLine(const String& unitName, const String& sourc
 
 void TrptDesignerForm::SetEditingCommandsEnabled(bool enabled) {
   if (!enabled) {
-    if (!FHeldStates.empty()) return;
+    if (!FHeldStates.empty()) {
+      // Held already: what the command states worked out anew meanwhile
+      // turned on goes off again.
+      for (const auto& held : FHeldStates) {
+        if (auto* a = dynamic_cast<ui::TAction*>(held.first))
+          a->SetEnabled(false);
+        else if (auto* c = dynamic_cast<ui::TControl*>(held.first))
+          c->SetEnabled(false);
+      }
+      return;
+    }
     // What changes the report waits until the run goes on; reading (copy,
     // find, evaluate) and the debugger's own commands stay.
     ui::TAction* const actions[] = {

@@ -165,6 +165,7 @@ void TrptDesignerForm::RefreshEditCommandStates() {
   EditCmd->SetEnabled(page && SelectedObjects().Count() == 1);
   SelectAllOfTypeCmd->SetEnabled(page && SelectedObjects().Count() == 1 && first);
   SelectAllCmd->SetEnabled(!page || Objects().Count() > 2);
+  if (FScriptStopped) SetEditingCommandsEnabled(false);
   RefreshPopupStates();
 }
 

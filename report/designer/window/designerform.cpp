@@ -338,11 +338,13 @@ void TrptDesignerForm::RefreshToolbarStates() {
   SaveCmd->SetEnabled(Modified() && CheckOp(drDontSaveReport));
   RefreshEditCommandStates();
   RefreshReportCommandStates();
+  if (FScriptStopped) SetEditingCommandsEnabled(false);
   FUpdatingControls = false;
 }
 
 void TrptDesignerForm::Timer1Timer(rtl::TObject*) {
   PasteCmd->SetEnabled(!Page() || FClipboard->PasteAvailable());
+  if (FScriptStopped) SetEditingCommandsEnabled(false);
 }
 
 // ---------------------------------------------------------------- closing --

@@ -171,6 +171,7 @@ void TrptDesignerForm::RefreshReportCommandStates() {
   DeletePageCmd->SetEnabled(CanDeletePage());
   const bool reportPage = dynamic_cast<TrptReportPage*>(Page()) != nullptr;
   PageSettingsCmd->SetEnabled(reportPage && CheckOp(drDontChangePageOptions));
+  if (FScriptStopped) SetEditingCommandsEnabled(false);
   TabOrderMI->SetVisible(dynamic_cast<TrptDialogPage*>(Page()) != nullptr);
 }
 

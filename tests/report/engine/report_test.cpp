@@ -326,6 +326,37 @@ TEST_F(Report, IIFReportsAFailingBranchInsteadOfSwallowingIt) {
       << report->Errors().Text().toStdString();
 }
 
+// An aggregate called inside a procedure leaves the procedure its name: an
+// expression it evaluates afterwards reads its own parameter, not the
+// global of the same name the main program's copy of the expression reads.
+TEST_F(Report, AProcedureKeepsItsOwnExpressionsAfterAnAggregate) {
+  const String script = QStringLiteral(
+      "var N: Integer;\r\n"
+      "    Seen, Before, After, Rows: Variant;\r\n"
+      "procedure P(N: Integer);\r\n"
+      "begin\r\n"
+      "  Before := IIF(True, N + 0, -1);\r\n"
+      "  Rows := COUNT(0);\r\n"
+      "  After := IIF(True, N + 0, -1);\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "  N := 100;\r\n"
+      "  Seen := IIF(True, N + 0, -1);\r\n"
+      "  P(3);\r\n"
+      "end.");
+  ASSERT_TRUE(report->LoadFromFile(Write("aggregate.re3", Template(script, {}, {}))))
+      << report->Errors().Text().toStdString();
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  report->Script()->Execute();
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables(QStringLiteral("Seen"))),
+            QStringLiteral("100"));
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables(QStringLiteral("Before"))),
+            QStringLiteral("3"));
+  EXPECT_EQ(rtl::VarToStr(report->Script()->Variables(QStringLiteral("After"))),
+            QStringLiteral("3"));
+  EXPECT_TRUE(report->Script()->ProgName().isEmpty());
+}
+
 TEST_F(Report, ExpressionCannotLeaveItsWrapper) {
   LoadMain();
   EXPECT_THROW(report->Calc(QStringLiteral("1 end; procedure Evil; begin Counter := 0")),

@@ -129,6 +129,29 @@ TEST(Resources, ABuiltInTableIsAddedOnceAndKeepsALanguageTablesTexts) {
   EXPECT_EQ(res.Count(), count);
 }
 
+// A language table that brought the names of a built-in table not added
+// yet, put away again, leaves those names without texts: the built-in
+// table is added when it comes, instead of its texts showing their names.
+TEST(Resources, ABuiltInTableComesAfterALanguageThatBroughtItsNamesWasPutAway) {
+  ScriptMessagesGuard guard;
+  QTemporaryDir dir;
+  const String path = dir.filePath("polski.rrc");
+  WriteFile(path,
+            "<?xml version=\"1.0\"?><Resources CodePage=\"1250\">"
+            "<StrRes Name=\"exTitle\" Text=\"Eksport\"/></Resources>");
+  const QByteArray table(
+      "<?xml version=\"1.0\"?><Resources CodePage=\"1252\">"
+      "<StrRes Name=\"exTitle\" Text=\"Export\"/><StrRes Name=\"exFile\" Text=\"File\"/>"
+      "</Resources>");
+  TrptResources res;
+  res.LoadLanguage(path);
+  EXPECT_EQ(res.Get("exTitle"), "Eksport");
+  res.LoadLanguage(dir.filePath("none.rrc"));
+  res.AddXMLOnce("exTitle", table);
+  EXPECT_EQ(res.Get("exTitle"), "Export");
+  EXPECT_EQ(res.Get("exFile"), "File");
+}
+
 TEST(Resources, LanguageFileReplacesTextsAndScriptMessages) {
   ScriptMessagesGuard guard;
   QTemporaryDir dir;

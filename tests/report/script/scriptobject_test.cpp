@@ -417,6 +417,45 @@ TEST(ScriptRunLine, EachLineIsHeardWithTheDepthOfTheCallsItRunsIn) {
   EXPECT_EQ(TscScript::CallDepth(), 0);
 }
 
+// A return with a value is one statement of one line: the line handler
+// hears it once (a debugger's step from it goes on to the caller, where it
+// held on the same line a second time), and the function still ends there.
+TEST(ScriptRunLine, AReturnWithAValueIsHeardOnce) {
+  struct Row {
+    const char* Language;
+    const char* Source;
+    std::vector<int> Heard;  // the lines heard, in the order they run
+  };
+  const Row rows[] = {
+      {"R++Everaz",
+       "int Twice(int n)\n{\n  return n * 2;\n  Print(\"after\");\n}\n{\n"
+       "  Print(IntToStr(Twice(21)));\n}",
+       {7, 3}},
+      {"JScript",
+       "function Twice(n)\n{\n  return n * 2;\n  Print(\"after\");\n}\n"
+       "Print(IntToStr(Twice(21)));",
+       {6, 3}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Language);
+    TscScript script(nullptr);
+    script.SetSyntaxType(QString::fromLatin1(row.Language));
+    script.AddRTTI();
+    QString output;
+    AddPrint(script, output);
+    script.Lines().SetText(QString::fromLatin1(row.Source));
+    ASSERT_TRUE(script.Compile()) << script.ErrorMsg().toStdString();
+    std::vector<int> heard;
+    script.OnRunLine = [&](TscScript*, const String&, const String& pos) {
+      heard.push_back(pos.section(QLatin1Char(':'), 0, 0).toInt());
+    };
+    script.Execute();
+    script.OnRunLine = nullptr;
+    EXPECT_EQ(output, QStringLiteral("42"));
+    EXPECT_EQ(heard, row.Heard);
+  }
+}
+
 // -------------------------------------------------------------- evaluating ---
 
 TEST(ScriptEvaluate, GoodAndBadExpressions) {

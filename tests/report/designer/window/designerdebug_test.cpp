@@ -19,6 +19,7 @@
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
 #include "platform/ui/checklst.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
@@ -288,6 +289,82 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     Settle();
     Form = nullptr;
   }
+}
+
+// While a run is held, every command that changes the report stays off for
+// as long as the hold lasts (the designer's timer and its refreshes after a
+// change of the code or the caret turn none of them on again), reading and
+// the debugger's own commands stay on, and after the run they are back.
+TEST_F(DesignerDebugTest, WhileHeldNoCommandThatChangesTheReportCanBeUsed) {
+  Open(kLanguages[0]);
+  ASSERT_NE(Form, nullptr);
+  TrptSyntaxMemo* code = Form->CodeWindow;
+  code->ClearBreakPoints();
+  code->AddBreakPoint(kSetLine, String(), String());
+  struct Command {
+    const char* Name;
+    ui::TAction* Action;
+  };
+  const Command changing[] = {{"New report", Form->NewReportCmd},
+                              {"New item", Form->NewItemCmd},
+                              {"Open", Form->OpenCmd},
+                              {"Save", Form->SaveCmd},
+                              {"Save as", Form->SaveAsCmd},
+                              {"Undo", Form->UndoCmd},
+                              {"Redo", Form->RedoCmd},
+                              {"Cut", Form->CutCmd},
+                              {"Paste", Form->PasteCmd},
+                              {"Delete", Form->DeleteCmd},
+                              {"Select all", Form->SelectAllCmd},
+                              {"Edit", Form->EditCmd},
+                              {"Bring to front", Form->BringToFrontCmd},
+                              {"Send to back", Form->SendToBackCmd},
+                              {"Group", Form->GroupCmd},
+                              {"Ungroup", Form->UngroupCmd},
+                              {"Replace", Form->ReplaceCmd},
+                              {"New page", Form->NewPageCmd},
+                              {"New dialog", Form->NewDialogCmd},
+                              {"Delete page", Form->DeletePageCmd},
+                              {"Page settings", Form->PageSettingsCmd},
+                              {"Variables", Form->VariablesCmd},
+                              {"Report options", Form->ReportOptionsCmd},
+                              {"Styles", Form->ReportStylesCmd},
+                              {"Report data", Form->ReportDataCmd}};
+  const Command reading[] = {
+      {"Copy", Form->CopyCmd}, {"Find", Form->FindCmd}, {"Preview (runs on)", Form->PreviewCmd}};
+  QStringList onWhileHeld, offWhileHeld, offAfter;
+  bool controlsOff = false;
+  RunWith({{[&] { return HeldAt(kSetLine); },
+            [&] {
+              // The caret moved, the code typed into and the typing taken
+              // back, and the designer's timer given time to tick.
+              QTest::keyClick(code->Widget(), Qt::Key_Down);
+              QTest::keyClick(code->Widget(), Qt::Key_End);
+              QTest::keyClick(code->Widget(), Qt::Key_Space);
+              QTest::keyClick(code->Widget(), Qt::Key_Backspace);
+              QTest::qWait(1500);
+              for (const Command& c : changing)
+                if (c.Action->Enabled()) onWhileHeld << QString::fromLatin1(c.Name);
+              for (const Command& c : reading)
+                if (!c.Action->Enabled()) offWhileHeld << QString::fromLatin1(c.Name);
+              controlsOff = !Form->Inspector->Enabled() && !Form->LangCB->Enabled() &&
+                            !Form->OpenScriptB->Enabled() && Form->EvaluateB->Enabled() &&
+                            Form->StepScriptB->Enabled();
+              Form->RunScriptBClick(Form->RunScriptB);
+            }},
+           {[&] {
+              if (HeldAt(kSetLine)) Form->RunScriptBClick(Form->RunScriptB);
+              return PreviewDone();
+            },
+            [&] { ClosePreview(); }}},
+          [&] { Form->RunScriptBClick(Form->RunScriptB); });
+  EXPECT_TRUE(onWhileHeld.isEmpty()) << onWhileHeld.join(u", ").toStdString();
+  EXPECT_TRUE(offWhileHeld.isEmpty()) << offWhileHeld.join(u", ").toStdString();
+  EXPECT_TRUE(controlsOff);
+  for (ui::TAction* a : {Form->SaveAsCmd, Form->NewPageCmd, Form->PasteCmd, Form->ReplaceCmd})
+    EXPECT_TRUE(a->Enabled()) << a->Name().toStdString();
+  EXPECT_TRUE(Form->LangCB->Enabled());
+  EXPECT_FALSE(Form->FScriptRunning);
 }
 
 TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
