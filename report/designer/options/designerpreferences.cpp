@@ -38,9 +38,9 @@ bool Text(const rtl::TCustomIniFile& storage, const char* name, String& text) {
   return true;
 }
 
-class TReader {
+class TPreferenceReader {
  public:
-  TReader(const rtl::TCustomIniFile& storage, QStringList* refused)
+  TPreferenceReader(const rtl::TCustomIniFile& storage, QStringList* refused)
       : FStorage(storage), FRefused(refused) {}
 
   void Bool(const char* name, bool& value) {
@@ -161,7 +161,7 @@ String rptPreferenceFloat(Extended value) {
 }
 
 void TrptDesignerPreferences::Read(const rtl::TCustomIniFile& storage, QStringList* refused) {
-  TReader r(storage, refused);
+  TPreferenceReader r(storage, refused);
   r.Float("Scale", Scale, kMinScale, kMaxScale, false);
   r.Bool("ShowGrid", ShowGrid);
   r.Bool("GridAlign", GridAlign);
