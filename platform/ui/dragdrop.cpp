@@ -178,14 +178,21 @@ void TDragManager::BeginDrag(TControl* source, gfx::TPoint from, bool immediate,
 
 TCursor TDragManager::DragCursor() const {
   if (!Dragging()) return crDefault;
+  if (FCursorRule) return FCursorRule(TargetWidget() ? FTarget : nullptr, FLast);
   return FAccepted ? crDrag : crNoDrop;
+}
+
+void TDragManager::SetCursorRule(std::function<TCursor(TControl*, gfx::TPoint)> rule) {
+  if (!Active()) return;
+  FCursorRule = std::move(rule);
+  ShowCursor();
 }
 
 void TDragManager::ShowCursor() {
   if (FCursorSet) QApplication::restoreOverrideCursor();
   FCursorSet = false;
   if (!Dragging()) return;
-  QApplication::setOverrideCursor(FAccepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+  QApplication::setOverrideCursor(detail::ToQtCursor(DragCursor()));
   FCursorSet = true;
 }
 
@@ -253,6 +260,7 @@ void TDragManager::EndDrag(bool drop) {
 void TDragManager::Reset() {
   FOnEnd = nullptr;
   FOnStart = nullptr;
+  FCursorRule = nullptr;
   FSource = nullptr;
   SourceWidget() = nullptr;
   FTarget = nullptr;

@@ -93,6 +93,12 @@ class TDragManager {
   bool Accepted() const { return FAccepted; }
   // The cursor the drag shows now.
   TCursor DragCursor() const;
+  // For the running or pending drag only: the cursor is chosen by `rule`
+  // from the control under the pointer (or nullptr) and the screen point,
+  // in place of the target's answer. For a drag whose drop does something
+  // wherever it lands (a window moved or floated), which no target need
+  // accept.
+  void SetCursorRule(std::function<TCursor(TControl* under, gfx::TPoint screen)> rule);
 
   // The pointer moved to a screen point: the pending drag may begin, the
   // target under the point is asked. Called by the manager's own event
@@ -129,6 +135,7 @@ class TDragManager {
   gfx::TPoint FLast{};
   std::function<void()> FOnStart;
   std::function<void(TControl*, gfx::TPoint)> FOnEnd;
+  std::function<TCursor(TControl*, gfx::TPoint)> FCursorRule;
 };
 
 // Marks `widget` as showing `control`, so the drag manager finds the

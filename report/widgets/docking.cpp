@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
@@ -287,14 +288,35 @@ ui::TControl* TrptDockSite::ReloadDockedControl(const String& name) {
   return nullptr;
 }
 
+String rptDockTreeText(const QStringList& names) {
+  return QString::fromLatin1(names.join(QLatin1Char('\n')).toUtf8().toHex().toUpper());
+}
+
+bool rptReadDockTree(const String& text, QStringList& names) {
+  names.clear();
+  const String hex = text.trimmed();
+  if (hex.isEmpty()) return true;
+  const bool digits = std::all_of(hex.begin(), hex.end(), [](QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+  });
+  if (!digits || hex.size() % 2 != 0) return false;
+  const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+  const String joined = QString::fromUtf8(bytes);
+  // Names are printable: bytes that are no text, or control characters
+  // other than the line breaks, are no docking tree.
+  if (joined.toUtf8() != bytes) return false;
+  for (QChar c : joined)
+    if (c != u'\n' && (c.category() == QChar::Other_Control || c.isNull())) return false;
+  names = joined.split(QLatin1Char('\n'));
+  return true;
+}
+
 void SaveDockSiteState(rtl::TCustomIniFile& storage, TrptDockSite* site, double scale) {
   const String section = QStringLiteral("Dock5.") + site->Name();
   // The docking tree: the names of the clients in order.
   QStringList names;
   for (int i = 0; i < site->DockClientCount(); ++i) names << site->DockClients(i)->Name();
-  storage.WriteString(
-      section, QStringLiteral("Data2005"),
-      QString::fromLatin1(names.join(QLatin1Char('\n')).toUtf8().toHex().toUpper()));
+  storage.WriteString(section, QStringLiteral("Data2005"), rptDockTreeText(names));
   storage.WriteInteger(section, QStringLiteral("Width"), Round(site->Width() / scale));
   storage.WriteInteger(section, QStringLiteral("Height"), Round(site->Height() / scale));
   storage.WriteInteger(section, QStringLiteral("Size"), site->PanelSize());
@@ -302,11 +324,11 @@ void SaveDockSiteState(rtl::TCustomIniFile& storage, TrptDockSite* site, double 
 
 void RestoreDockSiteState(rtl::TCustomIniFile& storage, TrptDockSite* site) {
   const String section = QStringLiteral("Dock5.") + site->Name();
-  const QByteArray data = QByteArray::fromHex(
-      storage.ReadString(section, QStringLiteral("Data2005"), String()).toLatin1());
-  if (!data.isEmpty())
-    for (const String& name : QString::fromUtf8(data).split(QLatin1Char('\n')))
-      if (ui::TControl* control = site->ReloadDockedControl(name)) site->DockDrop(control);
+  QStringList names;
+  rptReadDockTree(storage.ReadString(section, QStringLiteral("Data2005"), String()), names);
+  for (const String& name : names)
+    if (ui::TControl* control = name.isEmpty() ? nullptr : site->ReloadDockedControl(name))
+      site->DockDrop(control);
   const int screen = rptGetWindowPPI(nullptr);
   const double factor = double(site->CurrentPPI()) / rptBasePPI;
   auto stored = [&](const char* key, int current) {

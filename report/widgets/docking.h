@@ -3,6 +3,7 @@
 // the separator panel of tool bars.
 #pragma once
 
+#include <QStringList>
 #include <functional>
 
 #include "platform/rtl/rtlfwd.h"
@@ -147,6 +148,13 @@ class TrptDockSite : public TrptDPIAwarePanel {
   int FSavedSize = 0;
   bool FUpdating = false;
 };
+
+// A site's docking tree as the store keeps it ("Data2005"): the names of
+// its clients from the first, one a line, as hexadecimal text (two
+// upper-case digits a byte).
+String rptDockTreeText(const QStringList& names);
+// The names of such a text; false (and `names` empty) when it is none.
+bool rptReadDockTree(const String& text, QStringList& names);
 
 // The docking state of a site under "Dock5." + its name: the names of its
 // clients (as hexadecimal text), its size (divided by `scale`) and its

@@ -9,6 +9,7 @@
 // operations in designerparts.cpp, so each of them is wired in there.
 #pragma once
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "report/designer/options/designerpreferences.h"
 #include "report/designer/window/designercomponent.h"
 #include "report/model/modelfwd.h"
+
+namespace gfx {
+struct TRect;
+}
 
 namespace sc {
 class TscScript;
@@ -43,6 +48,14 @@ class TrptWatchForm;
 // The message the report posts to a new designer window; it arrives once
 // the window is up.
 constexpr unsigned WM_DESIGNER_STARTUP = 1025;
+
+// A tool window of the designer with the section its place is kept under
+// and the site it docks in by default.
+struct TrptDesignerToolWindow {
+  const char* Section;
+  ui::TWinControl* Control;
+  const char* DefaultSite;
+};
 
 class TrptDesignerForm : public TrptCustomDesigner {
   RTL_CLASS(TrptDesignerForm)
@@ -427,6 +440,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void LoadFormPreferences(rtl::TCustomIniFile& storage) override;
   void SaveFormPreferences(rtl::TCustomIniFile& storage) override;
   void ClearFormPreferences(rtl::TCustomIniFile& storage) override;
+  // The tool windows whose places are kept: under their sections, each
+  // with the site of the window's description.
+  std::vector<TrptDesignerToolWindow> ToolWindowsKept() const;
 
   void FormShow(rtl::TObject* sender);
   // ---- designing inside a panel of another window (designerpanel.cpp)
@@ -449,6 +465,15 @@ class TrptDesignerForm : public TrptCustomDesigner {
  private:
   friend class TrptDesignerView;
   void FormCreate();
+  // The tool windows' sites, order, places and visibility
+  // (designerprefs.cpp); a value that cannot be used is named in
+  // `refused` and leaves the window where it is.
+  void LoadToolWindows(const rtl::TCustomIniFile& storage, QStringList& refused);
+  void SaveToolWindows(rtl::TCustomIniFile& storage) const;
+  // A floating window's place (screen pixels): its caption strip on a
+  // screen.
+  bool ReadFloatingPlace(const rtl::TCustomIniFile& storage, const String& section,
+                         gfx::TRect& place, QStringList& refused) const;
   void CreateParts();
   // The View menu's "Options..." and the report settings command.
   void CreateOptionsCommands();

@@ -3,8 +3,11 @@
 // put back to the default layout by "Restore defaults". A stored value the
 // designer cannot work with is left at its default and named in one
 // message, so a damaged store never keeps the window from opening.
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
+#include <map>
 
 #include "platform/rtl/custominifile.h"
 #include "platform/rtl/exceptions.h"
@@ -25,6 +28,8 @@
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
 #include "report/model/utils.h"
+#include "report/widgets/docking.h"
+#include "report/widgets/toolwindowdocking.h"
 
 namespace rpt {
 
@@ -42,6 +47,11 @@ const char* const kEditorSections[] = {"Form5.TrptMemoEditorForm", "Form5.TrptRi
                                        "Form5.TrptSQLEditorForm"};
 
 constexpr int kMinDockWidth = 40;
+// The smallest side of a tool window, the height of the caption strip it
+// is taken by, and how much of the strip must lie on a screen.
+constexpr int kMinToolWindowSide = 40;
+constexpr int kToolWindowStripHeight = 18;
+constexpr int kMinStripOnScreen = 40;
 constexpr int kMaxWindowSide = 16384;
 constexpr int kMinWindowSide = 200;
 
@@ -63,6 +73,139 @@ bool ReadInRange(const rtl::TCustomIniFile& storage, const String& section, cons
 }
 
 }  // namespace
+
+std::vector<TrptDesignerToolWindow> TrptDesignerForm::ToolWindowsKept() const {
+  std::vector<TrptDesignerToolWindow> windows;
+  const TrptDesignerToolWindow all[] = {
+      {"Form5.TrptObjectInspector", Inspector, "RightDockSite"},
+      {"Form5.TrptDataTreeForm", DataTreePanel, "LeftDockSite1"},
+      {"Form5.TrptReportTreeForm", ReportTreePanel, "LeftDockSite1"}};
+  for (const TrptDesignerToolWindow& w : all)
+    // The preview's designer keeps the inspector's only.
+    if (w.Control && (!IsPreviewDesigner() || w.Control == Inspector)) windows.push_back(w);
+  return windows;
+}
+
+void TrptDesignerForm::LoadToolWindows(const rtl::TCustomIniFile& storage, QStringList& refused) {
+  TrptToolWindowDocking* docking = View ? View->ToolWindows : nullptr;
+  // The sites' widths.
+  auto readWidths = [&] {
+    for (const char* name : kDockSites) {
+      auto* site = dynamic_cast<ui::TWinControl*>(FindComponent(S(name)));
+      int width = 0;
+      if (site && ReadInRange(storage, S("Dock5.") + S(name), "Width", kMinDockWidth,
+                              kMaxWindowSide / 2, width, refused))
+        docking ? docking->SetSiteWidth(site, width) : site->SetWidth(width);
+    }
+  };
+  if (!docking) {
+    readWidths();
+    return;
+  }
+  const std::vector<TrptDesignerToolWindow> windows = ToolWindowsKept();
+  // Where each window goes: a site, or floating at a place on a screen;
+  // one whose place cannot be used stays where it is.
+  std::map<ui::TWinControl*, ui::TWinControl*> siteOf;
+  for (const TrptDesignerToolWindow& w : windows) {
+    const String section = S(w.Section);
+    int height = 0;
+    if (ReadInRange(storage, section, "Height", kMinToolWindowSide, kMaxWindowSide, height,
+                    refused))
+      w.Control->SetHeight(height);
+    if (!storage.ValueExists(section, S("Dock5"))) continue;
+    const String dock = storage.ReadString(section, S("Dock5"), String()).trimmed();
+    if (dock.isEmpty()) {
+      gfx::TRect place{};
+      if (ReadFloatingPlace(storage, section, place, refused)) docking->Float(w.Control, place);
+      continue;
+    }
+    ui::TWinControl* site = nullptr;
+    for (ui::TWinControl* s : docking->Sites())
+      if (s->Name().compare(dock, Qt::CaseInsensitive) == 0) site = s;
+    if (site)
+      siteOf[w.Control] = site;
+    else
+      refused << section + QStringLiteral(".Dock5");
+  }
+  // Each site's windows in the order it keeps, those it does not name
+  // after them as they stand.
+  for (ui::TWinControl* site : docking->Sites()) {
+    const String section = S("Dock5.") + site->Name();
+    QStringList order;
+    if (!rptReadDockTree(storage.ReadString(section, S("Data2005"), String()), order))
+      refused << section + QStringLiteral(".Data2005");
+    std::vector<ui::TWinControl*> stack;
+    for (const String& name : order)
+      for (const auto& [window, to] : siteOf)
+        if (to == site && window->Name() == name &&
+            std::find(stack.begin(), stack.end(), window) == stack.end())
+          stack.push_back(window);
+    for (ui::TWinControl* window : docking->Stack(site))
+      if (siteOf.count(window) == 0 && std::find(stack.begin(), stack.end(), window) == stack.end())
+        stack.push_back(window);
+    for (const auto& [window, to] : siteOf)
+      if (to == site && std::find(stack.begin(), stack.end(), window) == stack.end())
+        stack.push_back(window);
+    if (!stack.empty()) docking->DockInOrder(site, stack);
+  }
+  for (const TrptDesignerToolWindow& w : windows) {
+    int visible = 1;
+    if (ReadInRange(storage, S(w.Section), "Visible", 0, 1, visible, refused))
+      docking->SetWindowVisible(w.Control, visible != 0);
+  }
+  readWidths();
+}
+
+bool TrptDesignerForm::ReadFloatingPlace(const rtl::TCustomIniFile& storage, const String& section,
+                                         gfx::TRect& place, QStringList& refused) const {
+  int left = 0, top = 0, width = 0, height = 0;
+  const int before = refused.size();
+  const bool read =
+      ReadInRange(storage, section, "Left", -kMaxWindowSide, kMaxWindowSide, left, refused) &
+      ReadInRange(storage, section, "Top", -kMaxWindowSide, kMaxWindowSide, top, refused) &
+      ReadInRange(storage, section, "Width", kMinToolWindowSide, kMaxWindowSide, width, refused) &
+      ReadInRange(storage, section, "Height", kMinToolWindowSide, kMaxWindowSide, height, refused);
+  if (!read) {
+    // Floating with no place to float at.
+    if (refused.size() == before) refused << section + QStringLiteral(".Dock5");
+    return false;
+  }
+  // Its caption strip must lie on a screen, for the user to take it.
+  const QRect strip(left, top, width, kToolWindowStripHeight);
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect on = screen->geometry().intersected(strip);
+    if (on.width() >= kMinStripOnScreen && on.height() >= kToolWindowStripHeight / 2) {
+      place = gfx::Bounds(left, top, width, height);
+      return true;
+    }
+  }
+  refused << section + QStringLiteral(".Left");
+  return false;
+}
+
+void TrptDesignerForm::SaveToolWindows(rtl::TCustomIniFile& storage) const {
+  TrptToolWindowDocking* docking = View ? View->ToolWindows : nullptr;
+  for (const char* name : kDockSites)
+    if (auto* site = dynamic_cast<ui::TWinControl*>(FindComponent(S(name))))
+      storage.WriteInteger(S("Dock5.") + S(name), S("Width"),
+                           docking ? docking->SiteWidth(site) : site->Width());
+  for (const TrptDesignerToolWindow& w : ToolWindowsKept()) {
+    const String section = S(w.Section);
+    ui::TWinControl* site = docking ? docking->SiteOf(w.Control) : w.Control->Parent();
+    storage.WriteBool(section, S("Visible"), w.Control->Visible());
+    storage.WriteString(section, S("Dock5"), site ? site->Name() : String());
+    storage.WriteInteger(section, S("Left"), w.Control->Left());
+    storage.WriteInteger(section, S("Top"), w.Control->Top());
+    storage.WriteInteger(section, S("Width"), w.Control->Width());
+    storage.WriteInteger(section, S("Height"), w.Control->Height());
+  }
+  if (!docking) return;
+  for (ui::TWinControl* site : docking->Sites()) {
+    QStringList names;
+    for (ui::TWinControl* window : docking->Stack(site)) names << window->Name();
+    storage.WriteString(S("Dock5.") + site->Name(), S("Data2005"), rptDockTreeText(names));
+  }
+}
 
 TrptDesignerPreferences TrptDesignerForm::CurrentPreferences() const {
   TrptDesignerPreferences p = Prefs;
@@ -186,29 +329,7 @@ void TrptDesignerForm::LoadFormPreferences(rtl::TCustomIniFile& storage) {
   // 3. The breakpoints of the report's file.
   LoadBreakPoints();
   // 4.-6. The tool windows, dock sites and tool bars.
-  for (const char* name : kDockSites) {
-    auto* site = dynamic_cast<ui::TWinControl*>(FindComponent(S(name)));
-    int width = 0;
-    if (site && ReadInRange(storage, S("Dock5.") + S(name), "Width", kMinDockWidth,
-                            kMaxWindowSide / 2, width, refused))
-      site->SetWidth(width);
-  }
-  struct ToolWindow {
-    const char* Section;
-    ui::TWinControl* Control;
-  };
-  const ToolWindow windows[] = {{"Form5.TrptObjectInspector", Inspector},
-                                {"Form5.TrptDataTreeForm", DataTreePanel},
-                                {"Form5.TrptReportTreeForm", ReportTreePanel}};
-  for (const ToolWindow& w : windows) {
-    if (!w.Control || (IsPreviewDesigner() && w.Control != Inspector)) continue;
-    int visible = 1, height = 0;
-    if (ReadInRange(storage, S(w.Section), "Visible", 0, 1, visible, refused))
-      w.Control->SetVisible(visible != 0);
-    if (w.Control->Align() == ui::alTop &&
-        ReadInRange(storage, S(w.Section), "Height", 20, kMaxWindowSide, height, refused))
-      w.Control->SetHeight(height);
-  }
+  LoadToolWindows(storage, refused);
   for (const char* name : kToolBars) {
     auto* bar = dynamic_cast<ui::TToolBar*>(FindComponent(S(name)));
     int visible = 1;
@@ -228,19 +349,7 @@ void TrptDesignerForm::SaveFormPreferences(rtl::TCustomIniFile& storage) {
   prefs.Write(storage);
   // The units written become the window's.
   Units = TrptDesignerUnits(prefs.Units);
-  for (const char* name : kDockSites)
-    if (auto* site = dynamic_cast<ui::TWinControl*>(FindComponent(S(name))))
-      storage.WriteInteger(S("Dock5.") + S(name), S("Width"), site->Width());
-  const std::pair<const char*, ui::TWinControl*> windows[] = {
-      {"Form5.TrptObjectInspector", Inspector},
-      {"Form5.TrptDataTreeForm", DataTreePanel},
-      {"Form5.TrptReportTreeForm", ReportTreePanel}};
-  for (const auto& [section, control] : windows) {
-    if (!control) continue;
-    storage.WriteBool(S(section), S("Visible"), control->Visible());
-    if (control->Align() == ui::alTop)
-      storage.WriteInteger(S(section), S("Height"), control->Height());
-  }
+  SaveToolWindows(storage);
   for (const char* name : kToolBars)
     if (auto* bar = dynamic_cast<ui::TToolBar*>(FindComponent(S(name))))
       storage.WriteBool(S("ToolBar5.") + S(name), S("Visible"), bar->Visible());
@@ -254,9 +363,17 @@ void TrptDesignerForm::ClearFormPreferences(rtl::TCustomIniFile& storage) {
     if (storage.SectionExists(S(section))) storage.EraseSection(S(section));
   rtl::TMemIniFile defaults{String()};
   rptWriteDefaultLayout(defaults);
-  // The trees' site of this window, at its width of the window's
-  // description.
+  // This window's tool windows in the sites of its description, the
+  // trees' site at its width there.
   defaults.WriteInteger(S("Dock5.LeftDockSite1"), S("Width"), 180);
+  for (const TrptDesignerToolWindow& w : ToolWindowsKept()) {
+    defaults.WriteString(S(w.Section), S("Dock5"), S(w.DefaultSite));
+    defaults.WriteBool(S(w.Section), S("Visible"), true);
+  }
+  defaults.WriteString(S("Dock5.LeftDockSite1"), S("Data2005"),
+                       rptDockTreeText({S("ReportTreePanel"), S("DataTreePanel")}));
+  defaults.WriteString(S("Dock5.RightDockSite"), S("Data2005"),
+                       rptDockTreeText({S("Inspector")}));
   LoadFormPreferences(defaults);
 }
 

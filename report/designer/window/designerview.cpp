@@ -267,18 +267,8 @@ void TrptDesignerView::UpdateViewMenu() {
 }
 
 void TrptDesignerView::ShowToolWindow(ui::TWinControl* window, bool show) {
-  // A docked window's site keeps its width while the window is hidden.
-  ui::TWinControl* site = window->Parent();
-  if (site == FForm->Inspector) site = nullptr;
-  const bool docked = site == FForm->RightDockSite || site == FForm->LeftDockSite1;
-  if (!show && docked) site->SetTag(site->Width());
-  window->SetVisible(show);
-  if (docked) {
-    bool any = false;
-    for (int i = 0; i < site->ControlCount(); ++i) any = any || site->Controls(i)->Visible();
-    site->SetVisible(any);
-    if (show && site->Tag() > 0) site->SetWidth(site->Tag());
-  }
+  // A docked window's site keeps its width while it shows no window.
+  ToolWindows->SetWindowVisible(window, show);
   UpdateViewMenu();
 }
 

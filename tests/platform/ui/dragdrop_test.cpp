@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -141,6 +142,36 @@ TEST_F(DragBetweenWindows, EndsWithoutDropWhenRefusedReleasedEarlyOrCancelled) {
     EXPECT_EQ(Log, c.log);
     EXPECT_FALSE(TDragManager::Instance().Active());
   }
+}
+
+// A drag whose drop does something wherever it lands chooses its cursor
+// itself from what is under the pointer: no place shows "no drop". The rule
+// ends with its drag; the next drag shows the targets' answers again.
+TEST_F(DragBetweenWindows, ADragWithACursorRuleShowsTheRulesCursor) {
+  QList<TControl*> asked;
+  Source->OnStartDrag = [&](rtl::TObject*) {
+    TDragManager::Instance().SetCursorRule([&](TControl* under, gfx::TPoint) {
+      asked << under;
+      return under == Target ? crMultiDrag : crSizeAll;
+    });
+  };
+  PressAndNudge(First, 12);
+  ASSERT_TRUE(Source->Dragging());
+  EXPECT_EQ(TDragManager::Instance().DragCursor(), crSizeAll) << "though the source refuses";
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
+  MoveOntoTarget(QPoint(30, 40));
+  EXPECT_EQ(TDragManager::Instance().DragCursor(), crMultiDrag);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::DragMoveCursor);
+  EXPECT_TRUE(asked.contains(Target));
+  QTest::mouseRelease(Target->Widget(), Qt::LeftButton, {}, QPoint(30, 40));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  Source->OnStartDrag = nullptr;
+  PressAndNudge(Second, 12);
+  ASSERT_TRUE(Source->Dragging());
+  EXPECT_EQ(TDragManager::Instance().DragCursor(), crNoDrop);
+  QTest::mouseRelease(Viewport(Source), Qt::LeftButton, {}, NodePoint(Source, Second));
 }
 
 // ------------------------------------------------------------ tree view --

@@ -21,6 +21,8 @@
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/reportinifile.h"
+#include "report/widgets/docking.h"
+#include "report/widgets/toolwindowdocking.h"
 #include "tests/report/designer/window/fixture.h"
 
 namespace {
@@ -210,7 +212,30 @@ const HostileCase kHostile[] = {
     {"DockSiteNegative", "Dock5.RightDockSite", "Width", "-300"},
     {"ToolWindowVisibleText", "Form5.TrptDataTreeForm", "Visible", "yes"},
     {"ToolBarVisibleNumber", "ToolBar5.TextTB", "Visible", "7"},
+    {"ToolWindowSiteUnknown", "Form5.TrptObjectInspector", "Dock5", "Nowhere"},
+    {"ToolWindowFloatingWithoutPlace", "Form5.TrptDataTreeForm", "Dock5", ""},
+    {"ToolWindowHeightHuge", "Form5.TrptReportTreeForm", "Height", "99999999"},
+    {"DockOrderNoHexText", "Dock5.LeftDockSite1", "Data2005", "\x01zz"},
+    {"DockOrderControlCharacters", "Dock5.LeftDockSite1", "Data2005", "0102"},
 };
+
+// Every tool window in the site the window's description puts it in, in
+// the description's order, each site shown.
+void ExpectDefaultToolWindows(TrptDesignerForm* designer) {
+  TrptToolWindowDocking* docking = designer->View->ToolWindows;
+  EXPECT_EQ(docking->Stack(designer->LeftDockSite1),
+            (std::vector<ui::TWinControl*>{designer->ReportTreePanel, designer->DataTreePanel}));
+  EXPECT_EQ(docking->Stack(designer->RightDockSite),
+            (std::vector<ui::TWinControl*>{designer->Inspector}));
+  for (ui::TWinControl* w : docking->Windows()) {
+    EXPECT_FALSE(w->Floating()) << w->Name().toStdString();
+    EXPECT_TRUE(w->Visible()) << w->Name().toStdString();
+  }
+  EXPECT_TRUE(designer->LeftDockSite1->Visible());
+  EXPECT_TRUE(designer->RightDockSite->Visible());
+  EXPECT_GE(designer->ReportTreePanel->Height(), 18);
+  EXPECT_LT(designer->ReportTreePanel->Height(), designer->LeftDockSite1->Height());
+}
 
 TEST_F(DesignerPreferences, AHostileStoreIsNamedAndTheDefaultsTakeItsPlace) {
   for (const HostileCase& row : kHostile) {
@@ -233,6 +258,7 @@ TEST_F(DesignerPreferences, AHostileStoreIsNamedAndTheDefaultsTakeItsPlace) {
     EXPECT_GE(designer->Height(), 200);
     EXPECT_GT(designer->RightDockSite->Width(), 0);
     EXPECT_TRUE(designer->DataTreePanel->Visible());
+    ExpectDefaultToolWindows(designer);
     Close();
     // Closing wrote sound values back: the next start says nothing.
     Messages.clear();
@@ -317,6 +343,154 @@ TEST_F(DesignerPreferences, TheUnitsInForceAreNamedOnTheStatusBarAndTheRulers) {
       Close();
     }
   }
+}
+
+// Where the user left the tool windows: the site each one is docked in,
+// their order there and the height of the upper ones, a floating one's
+// place, and a site emptied by the moves hidden with its width kept. The
+// next designer has them so, and the store names the sites and orders.
+TEST_F(DesignerPreferences, ToolWindowsComeBackWhereTheUserLeftThem) {
+  struct Layout {
+    const char* Name;
+    std::function<void(TrptDesignerForm*, TrptToolWindowDocking*)> Arrange;
+    std::function<void(TrptDesignerForm*, TrptToolWindowDocking*)> Expect;
+  };
+  const Layout layouts[] = {
+      {"InspectorBelowTheTrees",
+       [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
+         d->RightDockSite->SetWidth(250);
+         docking->Dock(d->Inspector, d->LeftDockSite1);
+       },
+       [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
+         EXPECT_EQ(docking->Stack(d->LeftDockSite1),
+                   (std::vector<ui::TWinControl*>{d->ReportTreePanel, d->DataTreePanel,
+                                                  d->Inspector}));
+         EXPECT_FALSE(d->RightDockSite->Visible()) << "an emptied site is hidden";
+         EXPECT_EQ(docking->SiteWidth(d->RightDockSite), 250);
+         std::unique_ptr<rtl::TCustomIniFile> store = d->Report()->GetIniFile();
+         EXPECT_EQ(store->ReadString(QStringLiteral("Form5.TrptObjectInspector"),
+                                     QStringLiteral("Dock5"), QString()),
+                   QStringLiteral("LeftDockSite1"));
+         EXPECT_EQ(store->ReadString(QStringLiteral("Dock5.LeftDockSite1"),
+                                     QStringLiteral("Data2005"), QString()),
+                   rptDockTreeText({QStringLiteral("ReportTreePanel"),
+                                    QStringLiteral("DataTreePanel"), QStringLiteral("Inspector")}));
+         // Shown again, the site has its width back.
+         docking->Dock(d->DataTreePanel, d->RightDockSite);
+         EXPECT_TRUE(d->RightDockSite->Visible());
+         EXPECT_EQ(d->RightDockSite->Width(), 250);
+       }},
+      {"ReportTreeAboveTheInspectorAtItsHeight",
+       [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
+         d->ReportTreePanel->SetHeight(120);
+         docking->DockInOrder(d->RightDockSite, {d->ReportTreePanel, d->Inspector});
+       },
+       [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
+         EXPECT_EQ(docking->Stack(d->RightDockSite),
+                   (std::vector<ui::TWinControl*>{d->ReportTreePanel, d->Inspector}));
+         EXPECT_EQ(docking->Stack(d->LeftDockSite1),
+                   (std::vector<ui::TWinControl*>{d->DataTreePanel}));
+         EXPECT_EQ(d->ReportTreePanel->Height(), 120);
+         EXPECT_EQ(d->ReportTreePanel->Align(), ui::alTop);
+         EXPECT_EQ(d->Inspector->Align(), ui::alClient);
+       }},
+      {"DataTreeFloating",
+       [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
+         docking->Float(d->DataTreePanel, gfx::Bounds(130, 110, 210, 260));
+       },
+       [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
+         EXPECT_TRUE(d->DataTreePanel->Floating());
+         EXPECT_EQ(docking->SiteOf(d->DataTreePanel), nullptr);
+         EXPECT_EQ(d->DataTreePanel->Widget()->geometry(), QRect(130, 110, 210, 260));
+         EXPECT_TRUE(d->DataTreePanel->Widget()->isVisible());
+         EXPECT_EQ(d->DataTreePanel->Widget()->parentWidget(), d->Widget()) << "above the designer";
+         EXPECT_EQ(docking->LastSite(d->DataTreePanel), d->LeftDockSite1)
+             << "a double click on its strip docks it where it was";
+       }},
+      {"HiddenInspectorKeepsItsSite",
+       [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
+         d->RightDockSite->SetWidth(270);
+         docking->SetWindowVisible(d->Inspector, false);
+       },
+       [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
+         EXPECT_FALSE(d->Inspector->Visible());
+         EXPECT_FALSE(d->RightDockSite->Visible());
+         docking->SetWindowVisible(d->Inspector, true);
+         EXPECT_TRUE(d->RightDockSite->Visible());
+         EXPECT_EQ(d->RightDockSite->Width(), 270);
+         EXPECT_EQ(docking->SiteOf(d->Inspector), d->RightDockSite);
+       }},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.Name);
+    QFile::remove(RegistryFile());
+    Messages.clear();
+    TrptDesignerForm* designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    layout.Arrange(designer, designer->View->ToolWindows);
+    Settle();
+    Close();
+    designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    Settle();
+    layout.Expect(designer, designer->View->ToolWindows);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    Close();
+  }
+}
+
+// A floating place the user could not reach (off every screen, or too
+// small to take) is named and the window stays in its site.
+TEST_F(DesignerPreferences, AFloatingPlaceOffTheScreensLeavesTheWindowDocked) {
+  struct Place {
+    const char* Name;
+    const char* Left;
+    const char* Top;
+    const char* Width;
+    const char* Height;
+    const char* Named;
+  };
+  const Place places[] = {
+      {"FarOffRight", "50000", "100", "200", "300", "Left"},
+      {"AboveTheScreen", "100", "-400", "200", "300", "Left"},
+      {"NoWidth", "100", "100", "0", "300", "Width"},
+      {"HeightText", "100", "100", "200", "tall", "Height"},
+  };
+  const QString section = QStringLiteral("Form5.TrptObjectInspector");
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.Name);
+    QFile::remove(RegistryFile());
+    Messages.clear();
+    Store(section, QStringLiteral("Dock5"), QString());
+    Store(section, QStringLiteral("Left"), QString::fromLatin1(p.Left));
+    Store(section, QStringLiteral("Top"), QString::fromLatin1(p.Top));
+    Store(section, QStringLiteral("Width"), QString::fromLatin1(p.Width));
+    Store(section, QStringLiteral("Height"), QString::fromLatin1(p.Height));
+    TrptDesignerForm* designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages.first().contains(section + u'.' + QString::fromLatin1(p.Named)))
+        << Messages.first().toStdString();
+    ExpectDefaultToolWindows(designer);
+    Close();
+  }
+}
+
+// Restore defaults docks every tool window back where the window's
+// description has it, floating ones and hidden ones too.
+TEST_F(DesignerPreferences, RestoreDefaultsDocksTheToolWindowsBack) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  TrptToolWindowDocking* docking = designer->View->ToolWindows;
+  docking->Float(designer->Inspector, gfx::Bounds(100, 100, 200, 300));
+  docking->DockInOrder(designer->LeftDockSite1,
+                       {designer->DataTreePanel, designer->ReportTreePanel});
+  docking->SetWindowVisible(designer->DataTreePanel, false);
+  designer->RestoreState(true, false);
+  Settle();
+  ExpectDefaultToolWindows(designer);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  Close();
 }
 
 // Breakpoints are kept per report file.

@@ -6,7 +6,9 @@
 // and floated.
 #include "report/designer/window/designerview.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/scrollbox.h"
@@ -284,26 +287,43 @@ TEST_F(DesignerViewTest, TheViewMenuShowsAndHidesBarsWindowsRulersAndGuides) {
 
 // The tool windows dragged with the mouse by their caption strips: the
 // inspector dropped on the page floats there in a tool window of its own
-// that belongs to the designer's window (so it stays above it); dropped on
-// the left site it docks there below the trees; the report tree dropped on
-// the emptied right site fills it; the data tree floated and its strip
-// double-clicked docks back where it was. A site's windows stack from its
-// top, the last one filling the rest.
+// that belongs to the designer's window (so it stays above it), and the
+// site it emptied is hidden; dropped on the left site it docks there below
+// the trees; the report tree dropped on the hidden right site (a strip
+// while the drag runs) fills it, the site back at its width; the data tree
+// floated and its strip double-clicked docks back where it was. A site's
+// windows stack from its top, the last one filling the rest. The pointer
+// shows docking over a site and moving elsewhere, never "no drop".
 TEST_F(DesignerViewTest, ToolWindowsAreDraggedOffTheirSitesToFloatAndBack) {
   Settle();
   TrptToolWindowDocking* docking = View->ToolWindows;
   ASSERT_NE(docking, nullptr);
   const QPoint grabbed(30, 8);
-  auto drag = [&](ui::TWinControl* window, ui::TControl* onto, QPoint to) {
+  struct During {
+    ui::TCursor Cursor = ui::crDefault;
+    Qt::CursorShape Shape = Qt::ArrowCursor;
+    bool RightSiteShown = false;
+    int RightSiteWidth = 0;
+  };
+  During during;
+  auto drag = [&](ui::TWinControl* window, ui::TControl* onto, QPoint to, bool escape = false) {
     QWidget* grip = docking->Grip(window)->Widget();
     QTest::mousePress(grip, Qt::LeftButton, {}, grabbed);
     QTest::mouseMove(grip, grabbed + QPoint(12, 12));
     QTest::mouseMove(onto->Widget(), to);
+    during.Cursor = ui::TDragManager::Instance().DragCursor();
+    during.Shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                  : Qt::ArrowCursor;
+    during.RightSiteShown = Form->RightDockSite->Visible();
+    during.RightSiteWidth = Form->RightDockSite->Width();
+    if (escape) QTest::keyClick(onto->Widget(), Qt::Key_Escape);
     QTest::mouseRelease(onto->Widget(), Qt::LeftButton, {}, to);
     Settle();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the drag's cursor is gone";
     return onto->Widget()->mapToGlobal(to);
   };
   auto expectStack = [](ui::TWinControl* site, std::vector<ui::TWinControl*> windows) {
+    EXPECT_TRUE(site->Visible());
     int top = 0;
     for (size_t i = 0; i < windows.size(); ++i) {
       SCOPED_TRACE(windows[i]->Name().toStdString());
@@ -336,19 +356,36 @@ TEST_F(DesignerViewTest, ToolWindowsAreDraggedOffTheirSitesToFloatAndBack) {
   expectStack(Form->RightDockSite, {inspector});
 
   const int width = inspector->Width();
+  const int rightWidth = Form->RightDockSite->Width();
   QPoint dropped = drag(inspector, Form->Workspace, QPoint(120, 90));
+  EXPECT_EQ(during.Cursor, ui::crSizeAll) << "dropped here it floats";
+  EXPECT_EQ(during.Shape, Qt::SizeAllCursor);
   expectFloating(inspector, dropped);
   EXPECT_EQ(inspector->Width(), width);
   EXPECT_EQ(docking->LastSite(inspector), Form->RightDockSite);
+  EXPECT_FALSE(Form->RightDockSite->Visible()) << "the emptied site is hidden";
   QDir().mkpath(QStringLiteral("pictures"));
   EXPECT_TRUE(
       inspector->Widget()->grab().save(QStringLiteral("pictures/designer_floating_inspector.png")));
 
   drag(inspector, dataTree, QPoint(20, dataTree->Height() - 20));
+  EXPECT_EQ(during.Cursor, ui::crDrag) << "dropped here it docks";
+  EXPECT_EQ(during.Shape, Qt::DragMoveCursor);
+  EXPECT_TRUE(during.RightSiteShown) << "the empty site shows to drop on";
+  EXPECT_EQ(during.RightSiteWidth, TrptToolWindowDocking::DropStripWidth);
   expectStack(Form->LeftDockSite1, {reportTree, dataTree, inspector});
+  EXPECT_FALSE(Form->RightDockSite->Visible());
 
-  drag(reportTree, Form->RightDockSite, QPoint(20, 40));
+  // Escape ends the drag with nothing moved and the strip gone again.
+  drag(reportTree, Form->RightDockSite, QPoint(12, 40), true);
+  EXPECT_TRUE(during.RightSiteShown);
+  expectStack(Form->LeftDockSite1, {reportTree, dataTree, inspector});
+  EXPECT_FALSE(Form->RightDockSite->Visible());
+
+  drag(reportTree, Form->RightDockSite, QPoint(12, 40));
+  EXPECT_EQ(during.Cursor, ui::crDrag);
   expectStack(Form->RightDockSite, {reportTree});
+  EXPECT_EQ(Form->RightDockSite->Width(), rightWidth) << "the site is back at its width";
   expectStack(Form->LeftDockSite1, {dataTree, inspector});
 
   dropped = drag(dataTree, Form->Workspace, QPoint(200, 60));
