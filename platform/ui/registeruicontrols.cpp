@@ -7,6 +7,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/commondialogs.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/filedialogs.h"

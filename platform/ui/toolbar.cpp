@@ -404,16 +404,4 @@ void TToolBar::SetAutoSize(bool value) {
   Realign();
 }
 
-// ------------------------------------------------------------- TControlBar --
-
-RTL_CLASS_INFO(TControlBar, TPanel)
-void TControlBar::DescribeClass(rtl::TClassBuilder<TControlBar>&) {}
-
-TControlBar::TControlBar(rtl::TComponent* owner) : TPanel(owner) {
-  SetBevelOuter(bvNone);
-  if (QWidget* w = Widget()) SetAccessibleRole(w, QAccessible::Grouping);
-}
-
-TControlBar::~TControlBar() = default;
-
 }  // namespace ui

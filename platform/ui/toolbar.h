@@ -1,4 +1,4 @@
-// Tool bars, their buttons, and the bar tool bars dock in.
+// Tool bars and their buttons.
 #pragma once
 
 #include "platform/graphics/graphicsfwd.h"
@@ -118,15 +118,6 @@ class TToolBar : public TWinControl {
   bool FAutoSize = false;
   bool FMirrored = false;
   gfx::TImageList* FImages = nullptr;
-};
-
-// The bar tool bars are docked in: a panel whose tool bars can be moved
-// between bars and windows.
-class TControlBar : public TPanel {
-  RTL_CLASS(TControlBar)
- public:
-  explicit TControlBar(rtl::TComponent* owner);
-  ~TControlBar() override;
 };
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/toolbar.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
@@ -375,10 +376,20 @@ String ToolbarSection(const ui::TToolBar* toolbar, int ppi) {
 
 void SaveToolbarState(rtl::TCustomIniFile& storage, ui::TToolBar* toolbar, double scale) {
   const String section = ToolbarSection(toolbar, rptBasePPI);
-  storage.WriteBool(section, QStringLiteral("Float"), toolbar->Floating());
+  // A band of a control bar floats in a window of the bar's; its row is
+  // kept as a top edge in rows of the bar's row size, whatever the
+  // heights of the rows before it.
+  ui::TControlBar* bar = ui::TControlBar::BarOf(toolbar);
+  ui::TWinControl* host = bar ? bar->FloatingHost(toolbar) : nullptr;
+  const bool docked = bar && !host;
+  storage.WriteBool(section, QStringLiteral("Float"), toolbar->Floating() || host);
   storage.WriteBool(section, QStringLiteral("Visible"), toolbar->Visible());
-  storage.WriteInteger(section, QStringLiteral("Left"), Scaled(toolbar->Left(), 1 / scale));
-  storage.WriteInteger(section, QStringLiteral("Top"), Scaled(toolbar->Top(), 1 / scale));
+  const int left = host ? host->Left() : toolbar->Left();
+  const int top = host     ? host->Top()
+                  : docked ? bar->BandRow(toolbar) * bar->RowSize()
+                           : toolbar->Top();
+  storage.WriteInteger(section, QStringLiteral("Left"), Scaled(left, 1 / scale));
+  storage.WriteInteger(section, QStringLiteral("Top"), Scaled(top, 1 / scale));
   storage.WriteInteger(section, QStringLiteral("Width"), Scaled(toolbar->Width(), 1 / scale));
   storage.WriteInteger(section, QStringLiteral("Height"), Scaled(toolbar->Height(), 1 / scale));
   if (dynamic_cast<ui::TControlBar*>(toolbar->Parent()))
@@ -387,25 +398,49 @@ void SaveToolbarState(rtl::TCustomIniFile& storage, ui::TToolBar* toolbar, doubl
 
 void RestoreToolbarState(rtl::TCustomIniFile& storage, ui::TToolBar* toolbar, int ppi) {
   const String section = ToolbarSection(toolbar, ppi);
-  const int left = storage.ReadInteger(section, QStringLiteral("Left"), toolbar->Left());
-  const int top = storage.ReadInteger(section, QStringLiteral("Top"), toolbar->Top());
+  ui::TControlBar* from = ui::TControlBar::BarOf(toolbar);
+  ui::TWinControl* host = from ? from->FloatingHost(toolbar) : nullptr;
+  const int left =
+      storage.ReadInteger(section, QStringLiteral("Left"), host ? host->Left() : toolbar->Left());
+  const int top =
+      storage.ReadInteger(section, QStringLiteral("Top"), host ? host->Top() : toolbar->Top());
   const int width = storage.ReadInteger(section, QStringLiteral("Width"), toolbar->Width());
   const int height = storage.ReadInteger(section, QStringLiteral("Height"), toolbar->Height());
-  toolbar->Hide();
+  if (from)
+    from->SetBandVisible(toolbar, false);
+  else
+    toolbar->Hide();
   if (storage.ReadBool(section, QStringLiteral("Float"), false)) {
-    toolbar->ManualFloat(gfx::Bounds(left, top, width, height));
+    if (from)
+      from->FloatBand(toolbar, gfx::Bounds(left, top, width, height));
+    else
+      toolbar->ManualFloat(gfx::Bounds(left, top, width, height));
   } else {
-    const String dock = storage.ReadString(section, QStringLiteral("Dock5"), DockName(toolbar));
+    const String dock = storage.ReadString(section, QStringLiteral("Dock5"),
+                                           from ? from->Name() : DockName(toolbar));
     rtl::TComponent* owner = toolbar->Owner();
     rtl::TComponent* found = owner && !dock.isEmpty() ? owner->FindComponent(dock) : nullptr;
+    ui::TControlBar* bar = nullptr;
     if (found) {
-      auto* bar = dynamic_cast<ui::TControlBar*>(found);
+      bar = dynamic_cast<ui::TControlBar*>(found);
       if (!bar) throw rtl::EInvalidCast(QStringLiteral("Invalid class typecast"));
-      if (bar != toolbar->Parent()) toolbar->ManualDock(bar);
     }
-    toolbar->SetBounds(left, top, width, height);
+    if (from && (!bar || bar == from)) {
+      // Back into its own bar (from its window, when it floats), in the
+      // row its top edge names.
+      toolbar->SetBounds(toolbar->Left(), toolbar->Top(), width, height);
+      from->PlaceBand(toolbar, left, top);
+    } else {
+      if (bar && bar != toolbar->Parent()) toolbar->ManualDock(bar);
+      toolbar->SetBounds(left, top, width, height);
+      if (bar) bar->PlaceBand(toolbar, left, top);
+    }
   }
-  toolbar->SetVisible(storage.ReadBool(section, QStringLiteral("Visible"), true));
+  const bool visible = storage.ReadBool(section, QStringLiteral("Visible"), true);
+  if (ui::TControlBar* bar = ui::TControlBar::BarOf(toolbar))
+    bar->SetBandVisible(toolbar, visible);
+  else
+    toolbar->SetVisible(visible);
 }
 
 }  // namespace rpt

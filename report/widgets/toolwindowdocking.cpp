@@ -213,8 +213,7 @@ void TrptToolWindowDocking::DockInOrder(ui::TWinControl* site,
   if (!site) return;
   std::vector<ui::TWinControl*> stack;
   for (ui::TWinControl* window : Stack(site))
-    if (std::find(windows.begin(), windows.end(), window) == windows.end())
-      stack.push_back(window);
+    if (std::find(windows.begin(), windows.end(), window) == windows.end()) stack.push_back(window);
   std::vector<ui::TWinControl*> from;
   for (ui::TWinControl* window : windows) {
     ToolWindow* w = Find(window);
@@ -231,7 +230,8 @@ void TrptToolWindowDocking::DockInOrder(ui::TWinControl* site,
   for (ui::TWinControl* window : stack) {
     Find(window)->Order = ++FLastOrder;
     window->SetAlign(ui::alNone);
-    window->SetBounds(0, window->Top(), site->ClientWidth(), std::max(window->Height(), kGripHeight));
+    window->SetBounds(0, window->Top(), site->ClientWidth(),
+                      std::max(window->Height(), kGripHeight));
     window->SetAlign(ui::alTop);
   }
   for (ui::TWinControl* old : from) {
@@ -273,7 +273,8 @@ void TrptToolWindowDocking::SetWindowVisible(ui::TWinControl* window, bool show)
 
 int TrptToolWindowDocking::SiteWidth(const ui::TWinControl* site) const {
   for (const Site& s : FSites)
-    if (s.Control == site) return !site->Visible() && s.HiddenWidth > 0 ? s.HiddenWidth : site->Width();
+    if (s.Control == site)
+      return !site->Visible() && s.HiddenWidth > 0 ? s.HiddenWidth : site->Width();
   return site ? site->Width() : 0;
 }
 

@@ -1,13 +1,17 @@
 // A user sets the designer's options in the whole program and finds them at
 // the next start: from the preview's "Show template", View "Options...":
 // inches, a 0.5 cm grid step and a 14 pt code font picked from its list,
-// OK; View, Toolbars, "Report Tree" hides the report tree. The designer,
+// OK; View, Toolbars, "Report Tree" hides the report tree; the object
+// inspector is dragged by its caption strip from the right dock site onto
+// the data tree in the left one, where it docks (the emptied right site
+// goes). The designer,
 // the preview and the program are closed. A second process runs the
 // program over the same folder (database, settings and registry): the
 // program switched to "Polski" in its language box, its preview's Print
 // button says "Drukuj raport", and the designer opened from it shows the
-// inches ("Cale" in its status bar), the grid step, the code font and no
-// report tree, with "&Plik" for its File menu; its options window, opened
+// inches ("Cale" in its status bar), the grid step, the code font, no
+// report tree and the inspector in the left site, with "&Plik" for its
+// File menu; its options window, opened
 // from the menu again, shows the choices in Polish and is cancelled.
 //
 // The program's folder is the test's own, with the report library's
@@ -26,6 +30,7 @@
 #include "platform/graphics/fonts.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/statusbar.h"
@@ -34,7 +39,9 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/options/optionseditor.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/designerview.h"
 #include "report/preview/previewform.h"
+#include "report/widgets/toolwindowdocking.h"
 #include "tests/app/usermenus.h"
 #include "tests/app/userrescue.h"
 #include "tests/app/usersession.h"
@@ -112,6 +119,9 @@ struct DesignerState {
   int CodeFontSize = 0;
   bool ReportTreeShown = true;
   bool DataTreeShown = false;
+  // The site the inspector is docked in, and whether the right one shows.
+  QString InspectorSite;
+  bool RightSiteShown = true;
   QString FileMenu;
 };
 
@@ -123,6 +133,9 @@ DesignerState StateOf(TrptDesignerForm* d) {
   s.CodeFontSize = d->CodeWindow->Font()->Size();
   s.ReportTreeShown = d->ReportTreePanel->Visible();
   s.DataTreeShown = d->DataTreePanel->Visible();
+  ui::TWinControl* site = d->View->ToolWindows->SiteOf(d->Inspector);
+  s.InspectorSite = site ? site->Name() : QString();
+  s.RightSiteShown = d->RightDockSite->Visible();
   s.FileMenu =
       dynamic_cast<ui::TMenuItem*>(d->FindComponent(QStringLiteral("FileMenu")))->Caption();
   return s;
@@ -178,10 +191,28 @@ TEST_F(UserKeepsDesignerOptions, SetsThemAndFindsThemAtTheNextStart) {
            [] { ClickMenuItem(OpenDesigner(), "ToolbarsMI"); }},
           {"the Toolbars menu", [] { return MenuShows(OpenDesigner(), "ReportTreeTBMI"); },
            [] { ClickMenuItem(OpenDesigner(), "ReportTreeTBMI"); }},
-          // The designer closed (Alt+X), then the preview and the program.
+          // The inspector dragged by its caption strip onto the data tree.
           {"the report tree hidden",
            [] {
              return DesignerOnTop() && !OpenMenu() && !OpenDesigner()->ReportTreePanel->Visible();
+           },
+           [] {
+             TrptDesignerForm* d = OpenDesigner();
+             QWidget* grip = d->View->ToolWindows->Grip(d->Inspector)->Widget();
+             QWidget* tree = d->DataTreePanel->Widget();
+             const QPoint from = InWindow(grip, QPoint(40, grip->height() / 2));
+             const QPoint to = InWindow(tree, QPoint(tree->width() / 2, tree->height() - 30));
+             QWindow* window = WindowOf(grip);
+             QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+             for (int i = 1; i <= 12; ++i) QTest::mouseMove(window, from + (to - from) * i / 12);
+             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+           }},
+          // The designer closed (Alt+X), then the preview and the program.
+          {"the inspector docked on the left",
+           [] {
+             TrptDesignerForm* d = OpenDesigner();
+             return DesignerOnTop() && !ui::TDragManager::Instance().Active() &&
+                    d->Inspector->Parent() == d->LeftDockSite1 && !d->RightDockSite->Visible();
            },
            [&] {
              TrptDesignerForm* d = OpenDesigner();
@@ -199,6 +230,8 @@ TEST_F(UserKeepsDesignerOptions, SetsThemAndFindsThemAtTheNextStart) {
   EXPECT_EQ(set.CodeFontSize, 14);
   EXPECT_FALSE(set.ReportTreeShown);
   EXPECT_TRUE(set.DataTreeShown);
+  EXPECT_EQ(set.InspectorSite, QStringLiteral("LeftDockSite1"));
+  EXPECT_FALSE(set.RightSiteShown);
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 
   // The program again, in a process of its own over this folder.
@@ -304,6 +337,8 @@ TEST_F(UserKeepsDesignerOptions, FindsThemAtTheNextStartInPolish) {
   EXPECT_EQ(found.CodeFontSize, 14);
   EXPECT_FALSE(found.ReportTreeShown);
   EXPECT_TRUE(found.DataTreeShown);
+  EXPECT_EQ(found.InspectorSite, QStringLiteral("LeftDockSite1"));
+  EXPECT_FALSE(found.RightSiteShown);
   EXPECT_EQ(found.FileMenu, QStringLiteral("&Plik"));
   EXPECT_TRUE(inchesChecked);
   EXPECT_EQ(inchesCaption, QStringLiteral("Cale:"));

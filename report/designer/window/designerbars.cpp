@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/graphics/imglist.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/editors/filleditor.h"
@@ -31,16 +32,15 @@ int BarRowHeight() {
 }  // namespace
 
 void TrptDesignerForm::CreateToolBars() {
-  DockTop = new ui::TPanel(this);
+  // The bars lie in rows the user drags them between, or off to float.
+  DockTop = new ui::TControlBar(this);
   DockTop->SetName(QStringLiteral("DockTop"));
-  DockTop->SetCaption(String());
-  DockTop->SetBevelOuter(ui::bvNone);
+  DockTop->SetRowSize(BarRowHeight());
   DockTop->SetParent(this);
   DockTop->SetAlign(ui::alTop);
   FormatBars = new TrptFormatBars(this, this, Workspace, DockTop);
   for (ui::TToolBar* bar : {FormatBars->TextTB, FormatBars->FrameTB, FormatBars->AlignTB})
     bar->SetHeight(BarRowHeight());
-  DockTop->SetHeight(3 * BarRowHeight());
   // A change from the bars is the window's own: one undo step.
   FormatBars->OnModified = [this] {
     FModifiedBy = this;
@@ -63,6 +63,8 @@ void TrptDesignerForm::CreateToolBars() {
   // The bars go on in further rows where the window is too narrow for them
   // (their words take much more room than their pictures).
   DockTop->OnResize = [this](rtl::TObject*) { FitToolBars(); };
+  // A bar floated is one row long; docked again, it fits the window.
+  DockTop->OnBandMove = [this](rtl::TObject*) { FitToolBars(); };
   if (TrptDesigner* comp = rptDesignerComp())
     FormatBars->SampleFormat().SetDefaults(comp->DefaultFont(), comp->RTLLanguage,
                                            comp->MemoParentFont);
@@ -71,29 +73,34 @@ void TrptDesignerForm::CreateToolBars() {
 void TrptDesignerForm::FitToolBars() {
   if (!DockTop || FFittingToolBars) return;
   FFittingToolBars = true;
-  int total = 0;
   const int rowHeight = BarRowHeight();
+  DockTop->SetRowSize(rowHeight);
+  // The room a bar has after its grip.
+  const int room = std::max(DockTop->ClientWidth() - ui::TControlBar::GripWidth, rowHeight);
   for (int i = 0; i < DockTop->ControlCount(); ++i) {
     auto* bar = dynamic_cast<ui::TToolBar*>(DockTop->Controls(i));
     if (!bar || !bar->Visible()) continue;
-    // One row while the controls fit the bar's width, else as many rows
-    // as they take there.
+    // As long as its controls take in one row while they fit the window,
+    // else as wide as the window and as many rows as they take there.
     bar->SetWrapable(false);
-    bool fits = true;
+    int length = 0;
     for (int j = 0; j < bar->ControlCount(); ++j)
-      if (ui::TControl* c = bar->Controls(j); c->Visible() && c->Left() + c->Width() > bar->Width())
-        fits = false;
+      if (ui::TControl* c = bar->Controls(j); c->Visible())
+        length = std::max(length, c->Left() + c->Width());
+    length += 2;
     int lastRow = 0;
-    if (!fits) {
+    if (length > room) {
+      bar->SetWidth(room);
       bar->SetWrapable(true);
       for (int j = 0; j < bar->ControlCount(); ++j)
         if (ui::TControl* c = bar->Controls(j); c->Visible()) lastRow = std::max(lastRow, c->Top());
     }
+    const int width = std::min(length, room);
     const int height = lastRow + rowHeight;
-    if (bar->Height() != height) bar->SetHeight(height);
-    total += height;
+    if (bar->Width() != width || bar->Height() != height)
+      bar->SetBounds(bar->Left(), bar->Top(), width, height);
   }
-  if (DockTop->Height() != total) DockTop->SetHeight(total);
+  DockTop->Realign();
   FFittingToolBars = false;
 }
 

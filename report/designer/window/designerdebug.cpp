@@ -12,6 +12,7 @@
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/keys.h"

@@ -25,6 +25,10 @@ namespace gfx {
 struct TRect;
 }
 
+namespace ui {
+class TControlBar;
+}
+
 namespace sc {
 class TscScript;
 }
@@ -344,7 +348,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool FFittingToolBars = false;
   // Units, grid, zoom box, rulers, status bar and View menu (designerview.cpp).
   TrptDesignerView* View = nullptr;
-  ui::TPanel* DockTop = nullptr;
+  ui::TControlBar* DockTop = nullptr;
 
   // ---- the window description
   ui::TActionList* ActionList1 = nullptr;
@@ -470,6 +474,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // `refused` and leaves the window where it is.
   void LoadToolWindows(const rtl::TCustomIniFile& storage, QStringList& refused);
   void SaveToolWindows(rtl::TCustomIniFile& storage) const;
+  // The tool bars' rows, places and visibility; a bar whose values cannot
+  // be used stays where it is.
+  void LoadToolBars(rtl::TCustomIniFile& storage, QStringList& refused);
   // A floating window's place (screen pixels): its caption strip on a
   // screen.
   bool ReadFloatingPlace(const rtl::TCustomIniFile& storage, const String& section,

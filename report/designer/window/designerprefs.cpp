@@ -7,13 +7,14 @@
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
-#include <map>
+#include <utility>
 
 #include "platform/rtl/custominifile.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
@@ -28,6 +29,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
 #include "report/model/utils.h"
+#include "report/widgets/baseform.h"
 #include "report/widgets/docking.h"
 #include "report/widgets/toolwindowdocking.h"
 
@@ -52,6 +54,8 @@ constexpr int kMinDockWidth = 40;
 constexpr int kMinToolWindowSide = 40;
 constexpr int kToolWindowStripHeight = 18;
 constexpr int kMinStripOnScreen = 40;
+// The smallest side of a tool bar kept.
+constexpr int kMinBarSide = 8;
 constexpr int kMaxWindowSide = 16384;
 constexpr int kMinWindowSide = 200;
 
@@ -69,6 +73,19 @@ bool ReadInRange(const rtl::TCustomIniFile& storage, const String& section, cons
     return true;
   }
   refused << section + u'.' + S(key);
+  return false;
+}
+
+// Enough of a floating window's caption strip (screen pixels) lies on a
+// screen for the user to take it there.
+bool OnAScreen(const gfx::TRect& strip) {
+  const QRect wanted(strip.Left, strip.Top, strip.Width(), strip.Height());
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect on = screen->geometry().intersected(wanted);
+    if (on.width() >= std::min(kMinStripOnScreen, wanted.width()) &&
+        on.height() >= wanted.height() / 2)
+      return true;
+  }
   return false;
 }
 
@@ -94,8 +111,12 @@ void TrptDesignerForm::LoadToolWindows(const rtl::TCustomIniFile& storage, QStri
       auto* site = dynamic_cast<ui::TWinControl*>(FindComponent(S(name)));
       int width = 0;
       if (site && ReadInRange(storage, S("Dock5.") + S(name), "Width", kMinDockWidth,
-                              kMaxWindowSide / 2, width, refused))
-        docking ? docking->SetSiteWidth(site, width) : site->SetWidth(width);
+                              kMaxWindowSide / 2, width, refused)) {
+        if (docking)
+          docking->SetSiteWidth(site, width);
+        else
+          site->SetWidth(width);
+      }
     }
   };
   if (!docking) {
@@ -105,7 +126,13 @@ void TrptDesignerForm::LoadToolWindows(const rtl::TCustomIniFile& storage, QStri
   const std::vector<TrptDesignerToolWindow> windows = ToolWindowsKept();
   // Where each window goes: a site, or floating at a place on a screen;
   // one whose place cannot be used stays where it is.
-  std::map<ui::TWinControl*, ui::TWinControl*> siteOf;
+  // (In the windows' order: those a site's order does not name follow
+  // it in this order.)
+  std::vector<std::pair<ui::TWinControl*, ui::TWinControl*>> siteOf;
+  auto targeted = [&siteOf](const ui::TWinControl* window) {
+    return std::any_of(siteOf.begin(), siteOf.end(),
+                       [window](const auto& w) { return w.first == window; });
+  };
   for (const TrptDesignerToolWindow& w : windows) {
     const String section = S(w.Section);
     int height = 0;
@@ -123,7 +150,7 @@ void TrptDesignerForm::LoadToolWindows(const rtl::TCustomIniFile& storage, QStri
     for (ui::TWinControl* s : docking->Sites())
       if (s->Name().compare(dock, Qt::CaseInsensitive) == 0) site = s;
     if (site)
-      siteOf[w.Control] = site;
+      siteOf.emplace_back(w.Control, site);
     else
       refused << section + QStringLiteral(".Dock5");
   }
@@ -141,7 +168,7 @@ void TrptDesignerForm::LoadToolWindows(const rtl::TCustomIniFile& storage, QStri
             std::find(stack.begin(), stack.end(), window) == stack.end())
           stack.push_back(window);
     for (ui::TWinControl* window : docking->Stack(site))
-      if (siteOf.count(window) == 0 && std::find(stack.begin(), stack.end(), window) == stack.end())
+      if (!targeted(window) && std::find(stack.begin(), stack.end(), window) == stack.end())
         stack.push_back(window);
     for (const auto& [window, to] : siteOf)
       if (to == site && std::find(stack.begin(), stack.end(), window) == stack.end())
@@ -160,27 +187,69 @@ bool TrptDesignerForm::ReadFloatingPlace(const rtl::TCustomIniFile& storage, con
                                          gfx::TRect& place, QStringList& refused) const {
   int left = 0, top = 0, width = 0, height = 0;
   const int before = refused.size();
-  const bool read =
-      ReadInRange(storage, section, "Left", -kMaxWindowSide, kMaxWindowSide, left, refused) &
-      ReadInRange(storage, section, "Top", -kMaxWindowSide, kMaxWindowSide, top, refused) &
-      ReadInRange(storage, section, "Width", kMinToolWindowSide, kMaxWindowSide, width, refused) &
-      ReadInRange(storage, section, "Height", kMinToolWindowSide, kMaxWindowSide, height, refused);
-  if (!read) {
+  // Each key read (and named when refused), whatever the others hold.
+  const bool read[] = {
+      ReadInRange(storage, section, "Left", -kMaxWindowSide, kMaxWindowSide, left, refused),
+      ReadInRange(storage, section, "Top", -kMaxWindowSide, kMaxWindowSide, top, refused),
+      ReadInRange(storage, section, "Width", kMinToolWindowSide, kMaxWindowSide, width, refused),
+      ReadInRange(storage, section, "Height", kMinToolWindowSide, kMaxWindowSide, height, refused)};
+  if (!std::all_of(std::begin(read), std::end(read), [](bool ok) { return ok; })) {
     // Floating with no place to float at.
     if (refused.size() == before) refused << section + QStringLiteral(".Dock5");
     return false;
   }
   // Its caption strip must lie on a screen, for the user to take it.
-  const QRect strip(left, top, width, kToolWindowStripHeight);
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect on = screen->geometry().intersected(strip);
-    if (on.width() >= kMinStripOnScreen && on.height() >= kToolWindowStripHeight / 2) {
-      place = gfx::Bounds(left, top, width, height);
-      return true;
-    }
+  if (OnAScreen(gfx::Bounds(left, top, width, kToolWindowStripHeight))) {
+    place = gfx::Bounds(left, top, width, height);
+    return true;
   }
   refused << section + QStringLiteral(".Left");
   return false;
+}
+
+void TrptDesignerForm::LoadToolBars(rtl::TCustomIniFile& storage, QStringList& refused) {
+  if (!DockTop) return;
+  // Placed together, so that each keeps the row it was given.
+  DockTop->DisableAlign();
+  for (const char* name : kToolBars) {
+    auto* bar = dynamic_cast<ui::TToolBar*>(FindComponent(S(name)));
+    if (!bar) continue;
+    const String section = S("ToolBar5.") + S(name);
+    const int before = refused.size();
+    int visible = 1, floating = 0, left = 0, top = 0, width = bar->Width(), value = 0;
+    ReadInRange(storage, section, "Visible", 0, 1, visible, refused);
+    ReadInRange(storage, section, "Float", 0, 1, floating, refused);
+    const bool hasLeft =
+        ReadInRange(storage, section, "Left", -kMaxWindowSide, kMaxWindowSide, left, refused);
+    const bool hasTop =
+        ReadInRange(storage, section, "Top", -kMaxWindowSide, kMaxWindowSide, top, refused);
+    ReadInRange(storage, section, "Width", kMinBarSide, kMaxWindowSide, width, refused);
+    ReadInRange(storage, section, "Height", kMinBarSide, kMaxWindowSide, value, refused);
+    if (storage.ValueExists(section, S("Dock5")) &&
+        storage.ReadString(section, S("Dock5"), String())
+                .trimmed()
+                .compare(DockTop->Name(), Qt::CaseInsensitive) != 0)
+      refused << section + QStringLiteral(".Dock5");
+    if (floating && refused.size() == before) {
+      if (!hasLeft || !hasTop)
+        refused << section + QStringLiteral(".Float");
+      else if (!OnAScreen(gfx::Bounds(left, top, width, ui::TControlBar::StripHeight)))
+        refused << section + QStringLiteral(".Left");
+    }
+    // A bar whose place cannot be used stays where it is.
+    if (refused.size() != before) continue;
+    if (hasTop || floating || DockTop->BandFloating(bar)) {
+      try {
+        RestoreToolbarState(storage, bar, rptBasePPI);
+      } catch (const rtl::Exception&) {
+        refused << section;
+      }
+    } else {
+      DockTop->SetBandVisible(bar, visible != 0);
+    }
+  }
+  DockTop->EnableAlign();
+  FitToolBars();
 }
 
 void TrptDesignerForm::SaveToolWindows(rtl::TCustomIniFile& storage) const {
@@ -330,12 +399,7 @@ void TrptDesignerForm::LoadFormPreferences(rtl::TCustomIniFile& storage) {
   LoadBreakPoints();
   // 4.-6. The tool windows, dock sites and tool bars.
   LoadToolWindows(storage, refused);
-  for (const char* name : kToolBars) {
-    auto* bar = dynamic_cast<ui::TToolBar*>(FindComponent(S(name)));
-    int visible = 1;
-    if (bar && ReadInRange(storage, S("ToolBar5.") + S(name), "Visible", 0, 1, visible, refused))
-      bar->SetVisible(visible != 0);
-  }
+  LoadToolBars(storage, refused);
   if (!refused.isEmpty()) {
     refused.removeDuplicates();
     rptShowError(rptDesignerStr("dsBadPreferences")
@@ -352,7 +416,7 @@ void TrptDesignerForm::SaveFormPreferences(rtl::TCustomIniFile& storage) {
   SaveToolWindows(storage);
   for (const char* name : kToolBars)
     if (auto* bar = dynamic_cast<ui::TToolBar*>(FindComponent(S(name))))
-      storage.WriteBool(S("ToolBar5.") + S(name), S("Visible"), bar->Visible());
+      SaveToolbarState(storage, bar, 1.0);
   // Last: the breakpoints go through a store of their own, which each
   // write of `storage` would overwrite with the file as it read it.
   SaveBreakPoints();
@@ -372,8 +436,10 @@ void TrptDesignerForm::ClearFormPreferences(rtl::TCustomIniFile& storage) {
   }
   defaults.WriteString(S("Dock5.LeftDockSite1"), S("Data2005"),
                        rptDockTreeText({S("ReportTreePanel"), S("DataTreePanel")}));
-  defaults.WriteString(S("Dock5.RightDockSite"), S("Data2005"),
-                       rptDockTreeText({S("Inspector")}));
+  defaults.WriteString(S("Dock5.RightDockSite"), S("Data2005"), rptDockTreeText({S("Inspector")}));
+  // Every bar docked.
+  for (const char* name : kToolBars)
+    defaults.WriteBool(S("ToolBar5.") + S(name), S("Float"), false);
   LoadFormPreferences(defaults);
 }
 

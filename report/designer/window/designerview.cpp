@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/keys.h"
@@ -98,11 +99,11 @@ TrptDesignerView::~TrptDesignerView() = default;
 void TrptDesignerView::CreateZoomBox() {
   StandardTB = new ui::TToolBar(FForm);
   StandardTB->SetName(QStringLiteral("StandardTB"));
-  StandardTB->SetParent(FForm->DockTop);
-  StandardTB->SetAlign(ui::alTop);
+  StandardTB->SetCaption(ViewStr("StandardTBCmd", "Standard"));
   StandardTB->SetHeight(28);
-  StandardTB->SetTop(0);
-  FForm->DockTop->SetHeight(FForm->DockTop->Height() + 28);
+  StandardTB->SetParent(FForm->DockTop);
+  // The first row.
+  FForm->DockTop->MoveBand(StandardTB, -1, 0);
   ScaleCB = new ui::TComboBox(FForm);
   ScaleCB->SetName(QStringLiteral("ScaleCB"));
   ScaleCB->SetStyle(ui::csDropDown);
@@ -203,7 +204,8 @@ void TrptDesignerView::CreateViewMenu() {
     return item(ToolbarsMI, name, ViewStr(res, english), [this, of] {
       ui::TWinControl* w = of(FForm);
       if (!w) return;
-      w->SetVisible(!w->Visible());
+      // A floating bar goes and comes with its window.
+      FForm->DockTop->SetBandVisible(w, !w->Visible());
       FForm->FitToolBars();
       UpdateViewMenu();
     });

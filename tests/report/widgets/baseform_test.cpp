@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QWidget>
 #include <memory>
 
 #include "platform/rtl/custominifile.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/toolbar.h"
 #include "report/widgets/windowppi.h"
 #include "tests/fixtures/testapp.h"
@@ -234,15 +236,30 @@ TEST_F(BaseForm, ToolBarStateFloatsDocksAndNamesItsSection) {
   ini.WriteInteger(at120, QStringLiteral("Top"), 150);
   ini.WriteInteger(at120, QStringLiteral("Width"), 240);
   ini.WriteInteger(at120, QStringLiteral("Height"), 30);
+  // A band of a control bar floats in the bar's window for it, whose
+  // place is the one kept.
   RestoreToolbarState(ini, tools, 120);
-  EXPECT_TRUE(tools->Floating());
-  EXPECT_EQ(tools->Left(), 200);
+  ASSERT_TRUE(bar->BandFloating(tools));
+  ui::TWinControl* window = bar->FloatingHost(tools);
+  EXPECT_EQ(window->Left(), 200);
+  EXPECT_EQ(window->Top(), 150);
+  EXPECT_TRUE(window->Widget()->isWindow());
   EXPECT_EQ(tools->Width(), 240);
   EXPECT_TRUE(tools->Visible());
-  // Back into the bar it names; a name of something else is refused.
+  EXPECT_TRUE(window->Visible());
+  SaveToolbarState(ini, tools, 1.0);
+  EXPECT_TRUE(ini.ReadBool(QStringLiteral("ToolBar5.Standard"), QStringLiteral("Float"), false));
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("ToolBar5.Standard"), QStringLiteral("Left"), 0), 200);
+  // Back into the bar it names, in the row its top edge names; a name of
+  // something else is refused.
+  ini.WriteBool(QStringLiteral("ToolBar5.Standard"), QStringLiteral("Float"), false);
+  ini.WriteInteger(QStringLiteral("ToolBar5.Standard"), QStringLiteral("Top"), 0);
   RestoreToolbarState(ini, tools, 96);
+  EXPECT_FALSE(bar->BandFloating(tools));
   EXPECT_FALSE(tools->Floating());
   EXPECT_EQ(tools->Parent(), bar);
+  EXPECT_EQ(bar->BandRow(tools), 0);
+  EXPECT_FALSE(window->Visible());
   ini.WriteString(QStringLiteral("ToolBar5.Standard"), QStringLiteral("Dock5"),
                   QStringLiteral("Standard"));
   EXPECT_THROW(RestoreToolbarState(ini, tools, 96), rtl::EInvalidCast);

@@ -19,6 +19,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/commondialogs.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/controls/selectors.h"

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRect>
+#include <QWidget>
 #include <functional>
 
 #include "platform/rtl/inifiles.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/statusbar.h"
@@ -217,7 +220,31 @@ const HostileCase kHostile[] = {
     {"ToolWindowHeightHuge", "Form5.TrptReportTreeForm", "Height", "99999999"},
     {"DockOrderNoHexText", "Dock5.LeftDockSite1", "Data2005", "\x01zz"},
     {"DockOrderControlCharacters", "Dock5.LeftDockSite1", "Data2005", "0102"},
+    {"ToolBarDockedInAStatusBar", "ToolBar5.FrameTB", "Dock5", "StatusBar"},
+    {"ToolBarFloatText", "ToolBar5.AlignTB", "Float", "yes"},
+    {"ToolBarFloatingWithoutPlace", "ToolBar5.AlignTB", "Float", "1"},
+    {"ToolBarTopText", "ToolBar5.TextTB", "Top", "high"},
+    {"ToolBarWidthNegative", "ToolBar5.StandardTB", "Width", "-576"},
 };
+
+ui::TToolBar* Bar(TrptDesignerForm* designer, const char* name) {
+  return dynamic_cast<ui::TToolBar*>(designer->FindComponent(QString::fromLatin1(name)));
+}
+
+// The tool bars docked each in a row of its own: Standard, Text, Frame and
+// Alignment from the top, all shown.
+void ExpectDefaultToolBars(TrptDesignerForm* designer) {
+  int row = 0;
+  for (const char* name : {"StandardTB", "TextTB", "FrameTB", "AlignTB"}) {
+    SCOPED_TRACE(name);
+    ui::TToolBar* bar = Bar(designer, name);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(designer->DockTop->BandFloating(bar));
+    EXPECT_EQ(bar->Parent(), designer->DockTop);
+    EXPECT_EQ(designer->DockTop->BandRow(bar), row++);
+    EXPECT_TRUE(bar->Visible());
+  }
+}
 
 // Every tool window in the site the window's description puts it in, in
 // the description's order, each site shown.
@@ -259,6 +286,7 @@ TEST_F(DesignerPreferences, AHostileStoreIsNamedAndTheDefaultsTakeItsPlace) {
     EXPECT_GT(designer->RightDockSite->Width(), 0);
     EXPECT_TRUE(designer->DataTreePanel->Visible());
     ExpectDefaultToolWindows(designer);
+    ExpectDefaultToolBars(designer);
     Close();
     // Closing wrote sound values back: the next start says nothing.
     Messages.clear();
@@ -362,9 +390,9 @@ TEST_F(DesignerPreferences, ToolWindowsComeBackWhereTheUserLeftThem) {
          docking->Dock(d->Inspector, d->LeftDockSite1);
        },
        [](TrptDesignerForm* d, TrptToolWindowDocking* docking) {
-         EXPECT_EQ(docking->Stack(d->LeftDockSite1),
-                   (std::vector<ui::TWinControl*>{d->ReportTreePanel, d->DataTreePanel,
-                                                  d->Inspector}));
+         EXPECT_EQ(
+             docking->Stack(d->LeftDockSite1),
+             (std::vector<ui::TWinControl*>{d->ReportTreePanel, d->DataTreePanel, d->Inspector}));
          EXPECT_FALSE(d->RightDockSite->Visible()) << "an emptied site is hidden";
          EXPECT_EQ(docking->SiteWidth(d->RightDockSite), 250);
          std::unique_ptr<rtl::TCustomIniFile> store = d->Report()->GetIniFile();
@@ -474,6 +502,73 @@ TEST_F(DesignerPreferences, AFloatingPlaceOffTheScreensLeavesTheWindowDocked) {
     ExpectDefaultToolWindows(designer);
     Close();
   }
+}
+
+// The tool bars where the user left them: Frame moved into Text's row,
+// Alignment floating above the window, Standard hidden. The next designer
+// has them so; the store keeps each bar's row as a top edge in rows.
+TEST_F(DesignerPreferences, ToolBarsComeBackInTheirRowsOrFloating) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  ui::TControlBar* dock = designer->DockTop;
+  dock->MoveBand(Bar(designer, "FrameTB"), dock->BandRow(Bar(designer, "TextTB")), 2000);
+  dock->FloatBand(Bar(designer, "AlignTB"), gfx::Bounds(150, 120, 0, 0));
+  dock->SetBandVisible(Bar(designer, "StandardTB"), false);
+  Settle();
+  Close();
+  std::unique_ptr<rtl::TCustomIniFile> store = Report->GetIniFile();
+  EXPECT_EQ(store->ReadString(QStringLiteral("ToolBar5.FrameTB"), QStringLiteral("Dock5"), ""),
+            QStringLiteral("DockTop"));
+  EXPECT_EQ(store->ReadInteger(QStringLiteral("ToolBar5.FrameTB"), QStringLiteral("Top"), -1),
+            store->ReadInteger(QStringLiteral("ToolBar5.TextTB"), QStringLiteral("Top"), -2));
+  EXPECT_TRUE(store->ReadBool(QStringLiteral("ToolBar5.AlignTB"), QStringLiteral("Float"), false));
+
+  designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Settle();
+  dock = designer->DockTop;
+  ui::TToolBar* text = Bar(designer, "TextTB");
+  ui::TToolBar* frame = Bar(designer, "FrameTB");
+  ui::TToolBar* align = Bar(designer, "AlignTB");
+  EXPECT_EQ(dock->BandRow(frame), dock->BandRow(text));
+  // After Text in its row: beside it, or below it where the window is too
+  // narrow for both.
+  EXPECT_TRUE(frame->Left() >= text->Left() + text->Width() ||
+              frame->Top() >= text->Top() + text->Height());
+  ASSERT_TRUE(dock->BandFloating(align));
+  ui::TWinControl* window = dock->FloatingHost(align);
+  EXPECT_EQ(window->Left(), 150);
+  EXPECT_EQ(window->Top(), 120);
+  EXPECT_TRUE(window->Widget()->isVisible());
+  EXPECT_EQ(window->Widget()->parentWidget(), designer->Widget()) << "above the designer";
+  EXPECT_FALSE(Bar(designer, "StandardTB")->Visible());
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  // Restore defaults docks them all and shows them.
+  designer->RestoreState(true, false);
+  Settle();
+  for (const char* name : {"StandardTB", "TextTB", "FrameTB", "AlignTB"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(dock->BandFloating(Bar(designer, name)));
+    EXPECT_TRUE(Bar(designer, name)->Visible());
+  }
+  EXPECT_FALSE(window->Visible());
+  Close();
+}
+
+// A floating bar's place off every screen is named, and the bar stays
+// docked in its row.
+TEST_F(DesignerPreferences, AToolBarFloatingOffTheScreensStaysDocked) {
+  const QString section = QStringLiteral("ToolBar5.TextTB");
+  Store(section, QStringLiteral("Float"), QStringLiteral("1"));
+  Store(section, QStringLiteral("Left"), QStringLiteral("-30000"));
+  Store(section, QStringLiteral("Top"), QStringLiteral("40"));
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages.first().contains(section + QStringLiteral(".Left")))
+      << Messages.first().toStdString();
+  ExpectDefaultToolBars(designer);
+  Close();
 }
 
 // Restore defaults docks every tool window back where the window's

@@ -18,6 +18,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
@@ -312,8 +313,8 @@ TEST_F(DesignerViewTest, ToolWindowsAreDraggedOffTheirSitesToFloatAndBack) {
     QTest::mouseMove(grip, grabbed + QPoint(12, 12));
     QTest::mouseMove(onto->Widget(), to);
     during.Cursor = ui::TDragManager::Instance().DragCursor();
-    during.Shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
-                                                  : Qt::ArrowCursor;
+    during.Shape =
+        QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
     during.RightSiteShown = Form->RightDockSite->Visible();
     during.RightSiteWidth = Form->RightDockSite->Width();
     if (escape) QTest::keyClick(onto->Widget(), Qt::Key_Escape);
@@ -396,6 +397,73 @@ TEST_F(DesignerViewTest, ToolWindowsAreDraggedOffTheirSitesToFloatAndBack) {
   expectStack(Form->LeftDockSite1, {inspector, dataTree});
   EXPECT_TRUE(
       Form->Widget()->grab().save(QStringLiteral("pictures/designer_docked_tool_windows.png")));
+}
+
+// The tool bars dragged with the mouse by their grips: Frame into Text's
+// row after it; Alignment off the bar onto the page, where it floats in a
+// window of its own above the designer's, which the View menu hides and
+// shows with it; back onto the bar by that window's strip, in a new last
+// row. The bar area is as high as its rows.
+TEST_F(DesignerViewTest, ToolBarsAreDraggedBetweenRowsAndOffTheBarToFloat) {
+  Settle();
+  ui::TControlBar* dock = Form->DockTop;
+  ui::TToolBar* text = Form->FormatBars->TextTB;
+  ui::TToolBar* frame = Form->FormatBars->FrameTB;
+  ui::TToolBar* align = Form->FormatBars->AlignTB;
+  ASSERT_EQ(dock->BandRow(View->StandardTB), 0);
+  ASSERT_EQ(dock->BandRow(text), 1);
+  ASSERT_EQ(dock->BandRow(frame), 2);
+  ASSERT_EQ(dock->BandRow(align), 3);
+  const int grabX = ui::TControlBar::GripWidth / 2;
+  ui::TCursor cursor = ui::crDefault;
+  auto drag = [&](QWidget* from, QPoint at, ui::TControl* onto, QPoint to) {
+    QTest::mousePress(from, Qt::LeftButton, {}, at);
+    QTest::mouseMove(from, at + QPoint(10, 10));
+    QTest::mouseMove(onto->Widget(), to);
+    cursor = ui::TDragManager::Instance().DragCursor();
+    QTest::mouseRelease(onto->Widget(), Qt::LeftButton, {}, to);
+    Settle();
+  };
+  auto grip = [&](ui::TControl* bar) {
+    return QPoint(bar->Left() - ui::TControlBar::GripWidth + grabX, bar->Top() + 6);
+  };
+
+  const int after = std::min(text->Left() + text->Width() + 20, dock->Width() - 20);
+  drag(dock->Widget(), grip(frame), dock, QPoint(after, text->Top() + 4));
+  EXPECT_EQ(cursor, ui::crDrag);
+  EXPECT_EQ(dock->BandRow(frame), dock->BandRow(text));
+  EXPECT_EQ(dock->RowCount(), 3) << "one row fewer";
+
+  const int twoRowsLess = dock->Height();
+  drag(dock->Widget(), grip(align), Form->Workspace, QPoint(200, 120));
+  EXPECT_EQ(cursor, ui::crSizeAll);
+  ASSERT_TRUE(dock->BandFloating(align));
+  ui::TWinControl* window = dock->FloatingHost(align);
+  EXPECT_TRUE(window->Widget()->isWindow());
+  EXPECT_TRUE(window->Widget()->isVisible());
+  EXPECT_EQ(window->Widget()->parentWidget(), Form->Widget()) << "above the designer's window";
+  EXPECT_LT(dock->Height(), twoRowsLess);
+  QDir().mkpath(QStringLiteral("pictures"));
+  EXPECT_TRUE(window->Widget()->grab().save(QStringLiteral("pictures/designer_floating_bar.png")));
+  EXPECT_TRUE(Form->Widget()->grab().save(QStringLiteral("pictures/designer_bars_moved.png")));
+
+  // The View menu hides and shows it with its window.
+  View->ToolbarsMI->Click();
+  EXPECT_TRUE(View->AlignTBMI->Checked());
+  View->AlignTBMI->Click();
+  EXPECT_FALSE(align->Visible());
+  EXPECT_FALSE(window->Widget()->isVisible());
+  View->AlignTBMI->Click();
+  EXPECT_TRUE(window->Widget()->isVisible());
+
+  // Its window's strip dragged below the bar's last row: docked there.
+  auto* strip = dynamic_cast<ui::TPanel*>(window->Controls(0));
+  ASSERT_NE(strip, nullptr);
+  drag(strip->Widget(), QPoint(10, 6), dock, QPoint(30, dock->Height() + 3));
+  EXPECT_FALSE(dock->BandFloating(align));
+  EXPECT_EQ(dock->BandRow(align), dock->RowCount() - 1);
+  EXPECT_FALSE(window->Widget()->isVisible());
+  EXPECT_EQ(dock->Height(), twoRowsLess);
 }
 
 TEST_F(DesignerViewTest, TheWindowIsPicturedWithCentimetreRulersAt100And150Percent) {
