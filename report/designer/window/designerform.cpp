@@ -151,6 +151,12 @@ TrptDesignerForm::~TrptDesignerForm() {
     }
     if (ScrollBox1) ScrollBox1->OnResize = nullptr;
   }
+  // The tool-bar area is freed after this form's own part is gone; its rows
+  // still change size on the way and must not fit the bars of a gone form.
+  if (DockTop) {
+    DockTop->OnResize = nullptr;
+    DockTop->OnBandMove = nullptr;
+  }
   if (FPreviewComp) {
     FPreviewComp.reset();
     rptSetDesignerComp(FOldDesignerComp);
