@@ -404,6 +404,13 @@ void TrptSelectedObjectsList::Forget() {
   Updated = true;
 }
 
+bool TrptSelectedObjectsList::Forget(const rtl::TObject* object) {
+  std::erase(FItems, object);
+  const auto inspected = std::erase(InspSelectedObjects, object);
+  Updated = true;
+  return inspected > 0;
+}
+
 void TrptSelectedObjectsList::Clear() {
   for (rtl::TObject* o : FItems)
     if (auto* c = dynamic_cast<TrptComponent*>(o)) c->SetSelected(false);

@@ -294,6 +294,9 @@ class TrptSelectedObjectsList {
   void Clear();
   // Forgets the objects without telling them (they are gone).
   void Forget();
+  // Forgets one object without telling it (it is gone); true when it was
+  // listed for the inspector.
+  bool Forget(const rtl::TObject* object);
   void ClearInspectorList() { InspSelectedObjects.clear(); }
   int Count() const { return int(FItems.size()); }
   rtl::TObject* Items(int index) const { return FItems[size_t(index)]; }

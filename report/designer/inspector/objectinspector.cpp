@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/list.h"
@@ -56,7 +57,7 @@ TrptObjectInspector::~TrptObjectInspector() {
   // The controls go after this body: nothing they report may reach the
   // rows any more.
   FDisableUpdate = true;
-  WatchInspected(false);
+  WatchObjects(false);
   Edit1->OnExit = nullptr;
   Edit1->OnKeyDown = nullptr;
   PB->OnPaint = nullptr;
@@ -69,23 +70,50 @@ TrptObjectInspector::~TrptObjectInspector() {
 
 // ------------------------------------------------------------------ rows ---
 
-void TrptObjectInspector::WatchInspected(bool watch) {
-  for (rtl::TComponent* c : FWatched) RemoveFreeNotification(c);
-  FWatched.clear();
-  if (!watch || !FSelectedObjects) return;
-  for (rtl::TObject* object : FSelectedObjects->InspSelectedObjects)
-    if (auto* c = dynamic_cast<rtl::TComponent*>(object)) {
-      FreeNotification(c);
-      FWatched.push_back(c);
-    }
+void TrptObjectInspector::WatchObjects(bool watch) {
+  std::vector<rtl::TComponent*> wanted;
+  if (watch) {
+    auto want = [&wanted](rtl::TObject* object) {
+      if (auto* c = dynamic_cast<rtl::TComponent*>(object)) wanted.push_back(c);
+    };
+    if (FSelectedObjects)
+      for (rtl::TObject* object : FSelectedObjects->InspSelectedObjects) want(object);
+    for (rtl::TObject* object : FComboObjects) want(object);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  }
+  // Only the changes are told: a selection of hundreds of objects on a page
+  // of hundreds keeps most of its watches.
+  std::vector<rtl::TComponent*> gone;
+  std::set_difference(FWatched.begin(), FWatched.end(), wanted.begin(), wanted.end(),
+                      std::back_inserter(gone));
+  for (rtl::TComponent* c : gone) RemoveFreeNotification(c);
+  std::vector<rtl::TComponent*> added;
+  std::set_difference(wanted.begin(), wanted.end(), FWatched.begin(), FWatched.end(),
+                      std::back_inserter(added));
+  for (rtl::TComponent* c : added) FreeNotification(c);
+  FWatched = std::move(wanted);
 }
 
 void TrptObjectInspector::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   ui::TPanel::Notification(component, operation);
   if (operation != rtl::opRemove) return;
-  auto it = std::find(FWatched.begin(), FWatched.end(), component);
-  if (it == FWatched.end()) return;
+  auto it = std::lower_bound(FWatched.begin(), FWatched.end(), component);
+  if (it == FWatched.end() || *it != component) return;
   FWatched.erase(it);
+  // The object is forgotten wherever this window keeps it: the selection
+  // the rows are built from again, and the combo's entries.
+  // (While this window goes with its designer the selection may be gone.)
+  const bool shown = IsDestroying() || (FSelectedObjects && FSelectedObjects->Forget(component));
+  // Its entry picks nothing from now on and leaves the combo when the
+  // selection is shown next (a whole report freed rebuilds it once).
+  for (rtl::TObject*& entry : FComboObjects)
+    if (entry == component) {
+      entry = nullptr;
+      FComboHasFreed = true;
+    }
+  if (!shown) return;
+  // No row may read it any more.
   FList = nullptr;
   FPropertyList.reset();
   FEventList.reset();
@@ -96,7 +124,7 @@ void TrptObjectInspector::BuildRows() {
   FList = nullptr;
   FPropertyList.reset();
   FEventList.reset();
-  WatchInspected(true);
+  WatchObjects(true);
   if (FSelectedObjects)
     FPropertyList =
         TrptPropertyList::MergePropertyLists(FSelectedObjects->InspSelectedObjects, FDesigner);
@@ -204,9 +232,28 @@ void TrptObjectInspector::SetObjects(const rtl::TList* value) {
   }
   ObjectsCB->SetItems(texts);
   FUpdatingObjectsCB = false;
+  WatchObjects(true);
+}
+
+void TrptObjectInspector::DropFreedComboEntries() {
+  if (!FComboHasFreed) return;
+  FComboHasFreed = false;
+  const QStringList texts = ObjectsCB->Items();
+  QStringList kept;
+  std::vector<rtl::TObject*> objects;
+  for (size_t i = 0; i < FComboObjects.size(); ++i)
+    if (FComboObjects[i]) {
+      kept << texts.value(int(i));
+      objects.push_back(FComboObjects[i]);
+    }
+  FComboObjects = std::move(objects);
+  FUpdatingObjectsCB = true;
+  ObjectsCB->SetItems(kept);
+  FUpdatingObjectsCB = false;
 }
 
 void TrptObjectInspector::SelectInCombo() {
+  DropFreedComboEntries();
   FUpdatingObjectsCB = true;
   int index = -1;
   if (FSelectedObjects && FSelectedObjects->InspSelectedObjects.size() == 1) {
@@ -268,6 +315,7 @@ void TrptObjectInspector::ObjectsCBChange(rtl::TObject*) {
   const int index = ObjectsCB->ItemIndex();
   if (index < 0 || index >= int(FComboObjects.size())) return;
   rtl::TObject* object = FComboObjects[size_t(index)];
+  if (!object) return;  // freed since it was listed
   FSelectedObjects->Clear();
   if (dynamic_cast<TrptComponent*>(object)) FSelectedObjects->Add(object);
   SetSelectedObjects(FSelectedObjects);

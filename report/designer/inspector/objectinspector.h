@@ -90,16 +90,21 @@ class TrptObjectInspector : public ui::TPanel {
 
  protected:
   void Resize() override;
-  // An inspected object freed behind the designer's back (a report loaded
-  // again under it) takes the rows away: none may read it any more.
+  // An inspected or listed object freed behind the designer's back (a
+  // report loaded again under it, an object deleted) takes the rows away
+  // and leaves the inspected objects and the combo: none may read it any
+  // more, nor build rows of it again.
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
   // Rows, selection and values (objectinspector.cpp).
   void BuildRows();
-  // Asks the inspected components to say when they go (none: stops asking).
-  void WatchInspected(bool watch);
+  // Asks the inspected and listed components to say when they go (none:
+  // stops asking).
+  void WatchObjects(bool watch);
   void SelectInCombo();
+  // Takes the entries of freed objects out of the combo.
+  void DropFreedComboEntries();
   void ObjectsCBChange(rtl::TObject* sender);
   void TabChange(rtl::TObject* sender, int newTab, bool& allowChange);
   // Writes `text` to the current row; false (with the error shown) when
@@ -138,12 +143,14 @@ class TrptObjectInspector : public ui::TPanel {
   TrptSelectedObjectsList* FSelectedObjects = nullptr;
   std::unique_ptr<TrptSelectedObjectsList> FTempList;
   std::unique_ptr<TrptPropertyList> FPropertyList;
-  // The inspected components asked to say when they go.
+  // The inspected and listed components asked to say when they go, sorted.
   std::vector<rtl::TComponent*> FWatched;
   std::unique_ptr<TrptPropertyList> FEventList;
   TrptPropertyList* FList = nullptr;
-  // The objects of the combo's entries, in the combo's order.
+  // The objects of the combo's entries, in the combo's order (none for an
+  // object freed since).
   std::vector<rtl::TObject*> FComboObjects;
+  bool FComboHasFreed = false;
   int FItemIndex = -1;
   rtl::String FLastPosition;
   int FRowHeight = 17;

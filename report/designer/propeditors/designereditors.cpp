@@ -5,9 +5,11 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/propeditors/typededitors.h"
@@ -273,6 +275,12 @@ void TrptEventProperty::GetValues() {
   ListEventHandlers(*designer->Code(), designer->Report()->ScriptLanguage(), PropType()->Name,
                     handlers);
   for (int i = 0; i < handlers.Count(); ++i) AddValue(handlers.Get(i));
+}
+
+void TrptEventProperty::SetValue(const String& value) {
+  const String name = rtl::Trim(value);
+  if (!name.isEmpty() && !rtl::IsValidIdent(name)) RaiseInvalidValue();
+  SetStrValue(name);
 }
 
 bool TrptEventProperty::Edit() {

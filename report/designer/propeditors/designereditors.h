@@ -67,6 +67,9 @@ class TrptEventProperty : public TrptStringProperty {
   RTL_CLASS(TrptEventProperty)
  public:
   bool Edit() override;
+  // A handler's name, or nothing to leave the event without one; any other
+  // text is refused (the script could never call it).
+  void SetValue(const String& value) override;
   TrptPropertyAttributes GetAttributes() override;
   void GetValues() override;
 };

@@ -17,8 +17,12 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/list.h"
+#include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/application.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/listbox.h"
@@ -42,6 +46,28 @@ using namespace rpt;
 using rtl::String;
 
 namespace {
+
+// A gauge that takes a level up to its own maximum: two of them with
+// different maximums take a value one accepts and the other refuses.
+class Gauge : public rtl::TComponent {
+  RTL_CLASS(Gauge)
+ public:
+  Gauge() : rtl::TComponent(nullptr) {}
+  int Level() const { return FLevel; }
+  void SetLevel(int value) {
+    if (value > Maximum) throw rtl::Exception(QStringLiteral("above the gauge's maximum"));
+    FLevel = value;
+  }
+  int Maximum = 0;
+
+ private:
+  int FLevel = 0;
+};
+
+RTL_CLASS_INFO(Gauge, rtl::TComponent)
+void Gauge::DescribeClass(rtl::TClassBuilder<Gauge>& c) {
+  c.Property("Level", &Gauge::Level, &Gauge::SetLevel);
+}
 
 class HostDesigner : public TrptCustomDesigner {
  public:
@@ -108,6 +134,13 @@ class ObjectInspector : public ::testing::Test {
     for (int i = 0; i < Inspector->RowCount(); ++i)
       if (Inspector->RowName(i) == QLatin1String(name)) return i;
     ADD_FAILURE() << "no row " << name;
+    return -1;
+  }
+
+  // The first row of that name, or -1.
+  int FindRow(const char* name) const {
+    for (int i = 0; i < Inspector->RowCount(); ++i)
+      if (Inspector->RowName(i) == QLatin1String(name)) return i;
     return -1;
   }
 
@@ -364,21 +397,175 @@ TEST_F(ObjectInspector, TheSamePropertyStaysCurrentFromObjectToObject) {
   EXPECT_EQ(Inspector->RowName(Inspector->ItemIndex()), QStringLiteral("Font"));
 }
 
-TEST_F(ObjectInspector, ADoubleClickOnAnEventWritesItsHandler) {
-  Select({Object("Memo7")});
-  Inspector->SetTab(1);
-  const int row = Row("OnBeforePrint");
-  QTest::mouseClick(Grid(), Qt::LeftButton, Qt::NoModifier, Cell(row, true));
-  QTest::mouseClick(Edit(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+// The handler is written in the report's own script language: its heading
+// in that language's words, the caret sent into its body.
+TEST_F(ObjectInspector, ADoubleClickOnAnEventWritesItsHandlerInTheReportsLanguage) {
+  struct Case {
+    const char* language;
+    const char* script;  // empty: the language's empty program
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"PascalScript", "", "procedure Memo7OnBeforePrint(Sender: TrptComponent);"},
+      {"R++Everaz", "", "void Memo7OnBeforePrint(TrptComponent Sender)"},
+      {"ZudivIdurev", "dim x\r\nx = 1", "sub Memo7OnBeforePrint(Sender)"},
+      {"JScript", "var x;\r\nx = 1;", "function Memo7OnBeforePrint(Sender)"},
+  };
+  TrptComponent* memo = Object("Memo7");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    rtl::SetStrProp(memo, QStringLiteral("OnBeforePrint"), String());
+    Report->SetScriptLanguage(QString::fromLatin1(c.language));
+    rtl::TStrings& code = *Designer->Code();
+    if (*c.script)
+      code.SetText(QString::fromLatin1(c.script));
+    else
+      FillEmptyScript(code, Report->ScriptLanguage());
+    Designer->ShownLine = -1;
+    const int before = Modifications;
+    Select({memo});
+    Inspector->SetTab(1);
+    const int row = Row("OnBeforePrint");
+    QTest::mouseClick(Grid(), Qt::LeftButton, Qt::NoModifier, Cell(row, true));
+    QTest::mouseClick(Edit(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    Settle();
+    const int heading = code.IndexOf(QString::fromLatin1(c.heading));
+    ASSERT_GE(heading, 0) << code.Text().toStdString();
+    EXPECT_GT(Designer->ShownLine, heading);
+    EXPECT_LT(Designer->ShownLine, code.Count());
+    EXPECT_EQ(rtl::GetStrProp(memo, QStringLiteral("OnBeforePrint")),
+              QStringLiteral("Memo7OnBeforePrint"));
+    EXPECT_EQ(Inspector->RowValue(row), QStringLiteral("Memo7OnBeforePrint"));
+    EXPECT_EQ(Modifications, before + 1);
+    Inspector->SetTab(0);
+  }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every kind of row typed: a good value is taken and shown; a bad one is
+// refused in a box naming the row, the object and the row keep the old
+// value and nothing counts as a change.
+TEST_F(ObjectInspector, EveryKindOfRowTakesAGoodValueAndRefusesABadOneByName) {
+  auto* memo = static_cast<TrptMemoView*>(Object("Memo7"));
+  Select({memo});
+  struct Case {
+    const char* kind;
+    int tab;
+    const char* under;  // the row to open first for a nested row
+    const char* row;
+    const char* good;
+    const char* shown;
+    const char* bad;
+  };
+  const Case cases[] = {
+      {"integer", 0, "", "Tag", "42", "42", "4x2"},
+      {"length in centimetres", 0, "", "Left", "2,5", "2.50", "2..5"},
+      {"string", 0, "", "Name", "Moisture", "Moisture", "Memo9"},
+      {"enumeration", 0, "", "HAlign", "haRight", "haRight", "haMiddle"},
+      {"colour", 0, "", "Color", "$0000FF00", "clLime", "clBanana"},
+      {"event", 1, "", "OnBeforePrint", "MoisturePrint", "MoisturePrint", "Moisture print"},
+      {"member of a set", 0, "Visibility", "vsExport", "False", "False", "maybe"},
+      {"number of a sub-object", 0, "Font", "Size", "14", "14", "big"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Inspector->SetTab(c.tab);
+    Settle();
+    if (*c.under && FindRow(c.row) < 0) Click(QPoint(5, Cell(Row(c.under), false).y()));
+    ASSERT_GE(FindRow(c.row), 0) << c.row;
+    Messages.clear();
+    int before = Modifications;
+    Type(c.row, QString::fromLatin1(c.good));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Inspector->RowValue(Row(c.row)), QString::fromLatin1(c.shown));
+    EXPECT_EQ(Modifications, before + 1);
+
+    before = Modifications;
+    const QString saved = Inspector->RowValue(Row(c.row));
+    Type(c.row, QString::fromLatin1(c.bad));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages.front().startsWith(QString::fromLatin1(c.row) + QStringLiteral(": ")))
+        << Messages.front().toStdString();
+    EXPECT_EQ(Inspector->RowValue(Row(c.row)), saved);
+    EXPECT_EQ(Inspector->Edit1->Text(), saved);
+    EXPECT_EQ(Modifications, before);
+  }
+  Inspector->SetTab(0);
+  // What the rows showed is what the object holds.
+  EXPECT_EQ(memo->Name(), QStringLiteral("Moisture"));
+  EXPECT_EQ(rtl::GetOrdProp(memo, QStringLiteral("Tag")), 42);
+  EXPECT_NEAR(double(memo->Left()), 94.48818898, 1e-6);
+  EXPECT_EQ(memo->HAlign(), haRight);
+  EXPECT_EQ(memo->Color(), gfx::clLime);
+  EXPECT_EQ(rtl::GetStrProp(memo, QStringLiteral("OnBeforePrint")),
+            QStringLiteral("MoisturePrint"));
+  EXPECT_FALSE(memo->Visibility().Contains(vsExport));
+  EXPECT_EQ(memo->Font()->Size(), 14);
+}
+
+// Two objects, one of which refuses the value: the one that took it first
+// gets its old value back, the refusal is named, and nothing counts as a
+// change.
+TEST_F(ObjectInspector, AValueOneSelectedObjectRefusesChangesNoneAndIsNamed) {
+  Gauge roomy, tight;
+  roomy.Maximum = 10;
+  tight.Maximum = 5;
+  roomy.SetLevel(1);
+  tight.SetLevel(1);
+  Select({&roomy, &tight});
+  ASSERT_EQ(Inspector->RowValue(Row("Level")), QStringLiteral("1"));
+  const int before = Modifications;
+  Type("Level", QStringLiteral("7"));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages.front(), QStringLiteral("Level: above the gauge's maximum"));
+  EXPECT_EQ(roomy.Level(), 1);
+  EXPECT_EQ(tight.Level(), 1);
+  EXPECT_EQ(Inspector->Edit1->Text(), QStringLiteral("1"));
+  EXPECT_EQ(Modifications, before);
+  // A value both take reaches both.
+  Type("Level", QStringLiteral("4"));
+  EXPECT_EQ(roomy.Level(), 4);
+  EXPECT_EQ(tight.Level(), 4);
+  EXPECT_EQ(Modifications, before + 1);
+  Select({});
+}
+
+// An object freed while the inspector shows it and lists it in its combo:
+// no row reads it, the combo no longer offers it, and rows built again
+// describe only the objects still there.
+TEST_F(ObjectInspector, AnObjectFreedWhileShownLeavesNoRowEntryOrSelection) {
+  TrptComponent* kept = Object("Memo9");
+  auto* fresh = new TrptMemoView(Report.get());
+  fresh->SetParent(kept->Parent());
+  fresh->SetName(QStringLiteral("Fresh"));
+  rtl::TList listed;
+  listed.Add(fresh);
+  listed.Add(kept);
+  Inspector->SetObjects(&listed);
+  Select({fresh, kept});
+  ASSERT_GT(Inspector->RowCount(), 0);
+  ASSERT_GE(Inspector->ObjectsCB->IndexOf(QStringLiteral("Fresh: TrptMemoView")), 0);
+  const int entry = Inspector->ObjectsCB->IndexOf(QStringLiteral("Fresh: TrptMemoView"));
+  delete fresh;
+  EXPECT_EQ(Inspector->RowCount(), 0);
+  Inspector->PB->Repaint();
+  // Its entry, still in the list that was open, picks nothing.
+  ASSERT_GE(entry, 0);
+  Inspector->ObjectsCB->Select(entry);
   Settle();
-  const rtl::TStrings& code = *Designer->Code();
-  const int heading =
-      code.IndexOf(QStringLiteral("procedure Memo7OnBeforePrint(Sender: TrptComponent);"));
-  ASSERT_GE(heading, 0) << code.Text().toStdString();
-  EXPECT_EQ(Designer->ShownLine, heading + 2);
-  EXPECT_EQ(rtl::GetStrProp(Object("Memo7"), QStringLiteral("OnBeforePrint")),
-            QStringLiteral("Memo7OnBeforePrint"));
-  EXPECT_EQ(Modifications, 1);
+  EXPECT_EQ(Inspector->RowCount(), 0);
+  // Built again: the object left is shown alone, with its name, and the
+  // combo offers only what is there.
+  Inspector->UpdateProperties();
+  ASSERT_GE(FindRow("Name"), 0);
+  EXPECT_EQ(Inspector->RowValue(Row("Name")), QStringLiteral("Memo9"));
+  EXPECT_EQ(Inspector->ObjectsCB->IndexOf(QStringLiteral("Fresh: TrptMemoView")), -1);
+  EXPECT_GE(Inspector->ObjectsCB->IndexOf(QStringLiteral("Memo9: TrptMemoView")), 0);
+  // Picking the entry left in the combo shows it.
+  Inspector->ObjectsCB->Select(
+      Inspector->ObjectsCB->IndexOf(QStringLiteral("Memo9: TrptMemoView")));
+  Settle();
+  EXPECT_EQ(Inspector->RowValue(Row("Name")), QStringLiteral("Memo9"));
 }
 
 TEST_F(ObjectInspector, TheDescriptionPanelNamesAndDescribesTheCurrentRow) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -195,9 +197,15 @@ TEST_F(PropertyEditors, BadTextIsRefusedAndNothingChanges) {
     const char* typed;
   };
   const Case cases[] = {
-      {"Left", "3x"},        {"HAlign", "haNowhere"}, {"Color", "clNoSuchColour"},
-      {"WordWrap", "maybe"}, {"Tag", "twelve"},       {"Visibility.vsPrint", "yes"},
+      {"Left", "3x"},
+      {"HAlign", "haNowhere"},
+      {"Color", "clNoSuchColour"},
+      {"WordWrap", "maybe"},
+      {"Tag", "twelve"},
+      {"Visibility.vsPrint", "yes"},
       {"DataSet", "NoData"},
+      {"OnBeforePrint", "Memo7 print"},
+      {"OnAfterPrint", "1st"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.property);
@@ -467,6 +475,49 @@ TEST_F(PropertyEditors, ValuesReadInTheUsersLocale) {
   Editor(rows.get(), "Left")->SetValue(QStringLiteral("1.5"));
   EXPECT_NEAR(double(rtl::GetFloatProp(memo, QStringLiteral("Left"))), 144, 1e-9);
   fs.DecimalSeparator = old;
+}
+
+// Typed and shown with the user's decimal comma, a length is saved with
+// the template's own full stop and reads back the same under that comma.
+TEST_F(PropertyEditors, ValuesAreWrittenInTheTemplatesOwnNumberFormat) {
+  rtl::TFormatSettings& fs = rtl::FormatSettings();
+  struct Restore {
+    rtl::TFormatSettings& fs;
+    QChar separator;
+    ~Restore() { fs.DecimalSeparator = separator; }
+  } restore{fs, fs.DecimalSeparator};
+  fs.DecimalSeparator = QLatin1Char(',');
+  Designer->Units = duCM;
+  auto* memo = Object("Memo7");
+  {
+    auto rows = Rows({memo});
+    Editor(rows.get(), "Left")->SetValue(QStringLiteral("2,5"));
+    Editor(rows.get(), "Width")->SetValue(QStringLiteral("1.25"));
+    EXPECT_EQ(Editor(rows.get(), "Left")->GetValue(), QStringLiteral("2,50"));
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("comma.re3"));
+  Report->SaveToFile(file);
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(saved.readAll());
+  const QRegularExpression tag(QStringLiteral(R"re(<TrptMemoView\b[^>]*\bName="Memo7"[^>]*>)re"));
+  const QRegularExpressionMatch m = tag.match(xml);
+  ASSERT_TRUE(m.hasMatch());
+  const QRegularExpression left(QStringLiteral(R"re(\sLeft="([0-9]+\.[0-9]+)")re"));
+  const QRegularExpression width(QStringLiteral(R"re(\sWidth="([0-9]+\.[0-9]+)")re"));
+  const QRegularExpressionMatch l = left.match(m.captured(0));
+  const QRegularExpressionMatch w = width.match(m.captured(0));
+  ASSERT_TRUE(l.hasMatch()) << m.captured(0).toStdString();
+  ASSERT_TRUE(w.hasMatch()) << m.captured(0).toStdString();
+  EXPECT_NEAR(l.captured(1).toDouble(), 94.48818898, 1e-6);
+  EXPECT_NEAR(w.captured(1).toDouble(), 47.24409449, 1e-6);
+  TrptReport loaded(nullptr);
+  ASSERT_TRUE(loaded.LoadFromFile(file, true));
+  TrptComponent* back = loaded.FindObject(QStringLiteral("Memo7"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_NEAR(double(back->Left()), 94.48818898, 1e-6);
+  EXPECT_NEAR(double(back->Width()), 47.24409449, 1e-6);
 }
 
 TEST_F(PropertyEditors, NamedNumbersShowTheirNamesAndTakeNamesOrNumbers) {
