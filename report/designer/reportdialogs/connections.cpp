@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/rtl/published.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/groupbox.h"
 #include "platform/ui/listview.h"
@@ -40,6 +41,7 @@ void TrptConnectionItemEdit::DescribeClass(rtl::TClassBuilder<TrptConnectionItem
   c.Property("OkB", &F::OkB);
   c.Property("CancelB", &F::CancelB);
   c.Method("ConnBClick", &F::ConnBClick);
+  c.Method("OkBClick", &F::OkBClick);
 }
 
 TrptConnectionItemEdit::TrptConnectionItemEdit(rtl::TComponent* owner, TrptReport* report)
@@ -55,6 +57,36 @@ TrptConnectionItemEdit::~TrptConnectionItemEdit() = default;
 void TrptConnectionItemEdit::ConnBClick(rtl::TObject*) {
   if (FReport && FReport->OnEditConnection)
     ConnE->SetText(FReport->OnEditConnection(ConnE->Text()));
+}
+
+void TrptConnectionItemEdit::OkBClick(rtl::TObject*) {
+  const String name = rtl::Trim(NameE->Text());
+  const bool system = SystemRB->Checked();
+  auto lineBreak = [](const String& s) {
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+  };
+  String problem;
+  if (name.isEmpty()) {
+    problem = QStringLiteral("Type the connection's name");
+  } else if (name.contains(QLatin1Char('=')) || lineBreak(name) ||
+             QStringLiteral("[;#").contains(name.front())) {
+    // The registry keeps a value's name before "=" on a line of its own.
+    problem = QStringLiteral(
+        "A connection's name cannot hold \"=\" or a line break, nor begin "
+        "with \"[\", \";\" or \"#\"");
+  } else if (lineBreak(ConnE->Text())) {
+    problem = QStringLiteral("A connection string is one line");
+  } else {
+    for (const TrptConnection& other : Others)
+      if (other.System == system && other.Name.compare(name, Qt::CaseInsensitive) == 0)
+        problem = QStringLiteral("There is already a connection named ") + other.Name;
+  }
+  if (problem.isEmpty()) {
+    NameE->SetText(name);
+    return;
+  }
+  SetModalResult(ui::mrNone);
+  rptShowError(problem);
 }
 
 // ---------------------------------------------------------- TrptConnEditorForm
@@ -115,9 +147,21 @@ void TrptConnEditorForm::FormShow(rtl::TObject*) {
   ConnLV->EndUpdate();
 }
 
+std::vector<TrptConnection> TrptConnEditorForm::EntriesBut(const ui::TListItem* skipped) const {
+  std::vector<TrptConnection> entries;
+  for (int i = 0; i < ConnLV->Count(); ++i) {
+    ui::TListItem* item = ConnLV->Item(i);
+    if (item == skipped) continue;
+    entries.push_back({item->Caption(), item->SubItems().value(2),
+                       item->SubItems().value(0) == QLatin1String(kSystem)});
+  }
+  return entries;
+}
+
 void TrptConnEditorForm::NewBClick(rtl::TObject*) {
   std::unique_ptr<TrptConnectionItemEdit, ui::TFormDeleter> edit(
       new TrptConnectionItemEdit(this, FReport));
+  edit->Others = EntriesBut(nullptr);
   if (edit->ShowModal() != ui::mrOk) return;
   ConnLV->SetSelected(
       AddEntry(edit->NameE->Text(), edit->SystemRB->Checked(), edit->ConnE->Text()));
@@ -133,6 +177,7 @@ void TrptConnEditorForm::EditBClick(rtl::TObject*) {
   edit->SystemRB->SetChecked(system);
   edit->UserRB->SetChecked(!system);
   edit->ConnE->SetText(item->SubItems().value(2));
+  edit->Others = EntriesBut(item);
   if (edit->ShowModal() != ui::mrOk) return;
   item->SetCaption(edit->NameE->Text());
   item->SetSubItems({QString::fromLatin1(edit->SystemRB->Checked() ? kSystem : kUser),

@@ -4,7 +4,10 @@
 // button that ends it, "Close", answers OK, so Esc saves as well.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/uifwd.h"
+#include "report/designer/reportdialogs/connectionstore.h"
 #include "report/widgets/baseform.h"
 
 namespace rpt {
@@ -20,6 +23,13 @@ class TrptConnectionItemEdit : public TrptBaseForm {
 
   // "...": the report's OnEditConnection handler edits the string.
   void ConnBClick(rtl::TObject* sender);
+  // OK: the name, trimmed, must be one the registry keeps as typed and
+  // no other connection of the same kind may have it (in any case); the
+  // string must be one line. Otherwise the box says why and stays open.
+  void OkBClick(rtl::TObject* sender);
+
+  // The dialog's other connections, whose names this one may not take.
+  std::vector<TrptConnection> Others;
 
   ui::TLabel* NameL = nullptr;
   ui::TEdit* NameE = nullptr;
@@ -63,6 +73,9 @@ class TrptConnEditorForm : public TrptBaseForm {
   void UpdateResouces() override;
 
  private:
+  // The list's connections, but `skipped` (none: all of them).
+  std::vector<TrptConnection> EntriesBut(const ui::TListItem* skipped) const;
+
   TrptReport* FReport;
 };
 

@@ -172,8 +172,15 @@ bool TrptDesignerForm::QuerySaveBeforeReplace(bool useOnSaveEvent) {
   if (!Modified()) return true;
   const int answer = AskSaveChanges();
   if (answer == rptIdCancel) return false;
-  if (answer == rptIdYes) SaveFile(false, useOnSaveEvent);
-  return true;
+  if (answer != rptIdYes) return true;
+  // The edited report goes only once it is saved: a save that did not go
+  // through (the file not written, its dialog cancelled) keeps it.
+  try {
+    return SaveFile(false, useOnSaveEvent);
+  } catch (const rtl::Exception& e) {
+    rptShowError(e.Message());
+    return false;
+  }
 }
 
 void TrptDesignerForm::ResetToDefaultPages() {

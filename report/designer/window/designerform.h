@@ -513,7 +513,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Writes the report to its own file; what went wrong, naming the file,
   // or an empty text.
   String WriteOwnFile();
-  // Asks before the report is replaced; false when the user cancelled.
+  // Asks before the report is replaced; false when the user cancelled or
+  // the save asked for did not go through.
   bool QuerySaveBeforeReplace(bool useOnSaveEvent);
   // Loads a named file: `raiseIfMissing` treats a missing file as any
   // other failure.

@@ -38,14 +38,7 @@ namespace rpt {
 
 // ------------------------------------------------------- replacing the report
 
-bool TrptDesignerForm::QueryReplaceReport() {
-  if (!Modified()) return true;
-  const int answer = AskSaveChanges();
-  if (answer == rptIdCancel) return false;
-  // The new report comes whether or not the save went through.
-  if (answer == rptIdYes) SaveFile(false, true);
-  return true;
-}
+bool TrptDesignerForm::QueryReplaceReport() { return QuerySaveBeforeReplace(true); }
 
 void TrptDesignerForm::ReplaceReport(TrptReport* built) {
   PressSelectTool();

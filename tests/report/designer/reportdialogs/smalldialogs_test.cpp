@@ -263,6 +263,65 @@ TEST_F(RegistryTest, DeclinedDeleteAndItemEditorCancelChangeNothing) {
                                         "Laptop=Database=/home/user/grain.fdb"}));
 }
 
+// A name the store would not keep as typed, a name another connection of
+// the same kind has (in any case), or a string of more lines: OK says why
+// and the item editor stays open; Cancel then leaves the list and the
+// store as they were. The same name for the other kind is taken, trimmed.
+TEST_F(RegistryTest, TheItemEditorRefusesANameTheStoreCannotKeepOrAnotherHas) {
+  struct Case {
+    const char* Name;
+    const char* Typed;
+    bool System;
+    const char* Connection;
+    const char* Message;  // empty: taken
+  };
+  const Case cases[] = {
+      {"no name", "  ", false, "Database=/x.fdb", "Type the connection's name"},
+      {"an equals sign", "Lab=2", false, "Database=/x.fdb",
+       "A connection's name cannot hold \"=\" or a line break, nor begin with \"[\", "
+       "\";\" or \"#\""},
+      {"a comment's sign first", "#Lab", false, "Database=/x.fdb",
+       "A connection's name cannot hold \"=\" or a line break, nor begin with \"[\", "
+       "\";\" or \"#\""},
+      {"another user connection's name", "fIELD", false, "Database=/x.fdb",
+       "There is already a connection named Field"},
+      {"a string of two lines", "Lab", true, "Database=/x.fdb\nRole=ADMIN",
+       "A connection string is one line"},
+      {"a system connection's name for a user one", " Server ", false, "Database=/x.fdb", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TrptReport report(nullptr);
+    std::unique_ptr<TrptConnEditorForm, ui::TFormDeleter> form(
+        new TrptConnEditorForm(nullptr, &report));
+    Messages.clear();
+    bool stayedOpen = false;
+    RunModal(form.get(), [&] {
+      QTimer::singleShot(0, [&] {
+        for (int i = 0; i < form->ComponentCount(); ++i)
+          if (auto* edit = dynamic_cast<TrptConnectionItemEdit*>(form->Components(i));
+              edit && edit->Visible()) {
+            edit->NameE->SetText(QString::fromLatin1(c.Typed));
+            edit->ConnE->SetText(QString::fromLatin1(c.Connection));
+            edit->SystemRB->SetChecked(c.System);
+            edit->UserRB->SetChecked(!c.System);
+            edit->OkB->Click();
+            stayedOpen = edit->ModalResult() == ui::mrNone;
+            if (stayedOpen) edit->CancelB->Click();
+          }
+      });
+      form->NewB->Click();
+      form->OKB->Click();
+    });
+    EXPECT_EQ(stayedOpen, *c.Message != 0);
+    EXPECT_EQ(Messages, *c.Message ? QStringList{QString::fromLatin1(c.Message)} : QStringList{});
+    QStringList user{"Field=Database=/media/field.fdb", "Laptop=Database=/home/user/grain.fdb"};
+    if (!*c.Message) user << QStringLiteral("Server=Database=/x.fdb");
+    EXPECT_EQ(Stored(false), user);
+    EXPECT_EQ(Stored(true), QStringList{"Server=Database=/srv/grain.fdb"});
+  }
+}
+
 // -------------------------------------------------------------- tab order --
 
 class TabOrderControl : public TrptDialogControl {

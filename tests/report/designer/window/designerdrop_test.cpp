@@ -184,6 +184,44 @@ TEST_F(DesignerDrop, FieldsAndDatasetsDroppedOntoThePage) {
   EXPECT_EQ(readMemo->DataField(), QStringLiteral("Name"));
 }
 
+// A dataset with two of its fields dropped onto a band that is already
+// there: a data band of its own over the dataset, stacked with the others,
+// takes both memos; the band under the pointer keeps what it had.
+TEST_F(DesignerDrop, ADatasetDroppedOntoABandGetsADataBandOfItsOwn) {
+  const int titleObjects = Title->Objects().Count();
+  const int bands = Page1->Objects().Count();
+  Drag(Tree, {DataSetNode(), FieldNode(0), FieldNode(1)}, Designer->Workspace,
+       OnPage(int(Memo->AbsLeft() + Memo->Width() + 40), int(Title->AbsTop() + 10)));
+  TrptMemoView* name = MemoNamed("SamplesName");
+  TrptMemoView* moisture = MemoNamed("SamplesMoisture");
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(moisture, nullptr);
+  auto* band = dynamic_cast<TrptMasterData*>(name->Parent());
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(moisture->Parent(), band);
+  EXPECT_EQ(band->DataSet(), Samples);
+  EXPECT_EQ(band->Parent(), Page1);
+  EXPECT_EQ(Page1->Objects().Count(), bands + 1);
+  EXPECT_EQ(Title->Objects().Count(), titleObjects);
+  EXPECT_EQ(Memo->Parent(), Title);
+  // Stacked: the bands do not overlap.
+  EXPECT_TRUE(band->AbsTop() >= Title->AbsTop() + Title->Height() ||
+              band->AbsTop() + band->Height() <= Title->AbsTop())
+      << double(band->AbsTop()) << " in the title at " << double(Title->AbsTop());
+  // Saved and read back.
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("onband.re3"));
+  Report->SaveToFile(file);
+  TrptReport loaded(nullptr);
+  loaded.DataSets()->Add(Samples);
+  ASSERT_TRUE(loaded.LoadFromFile(file));
+  auto* read = dynamic_cast<TrptMemoView*>(loaded.FindObject(QStringLiteral("SamplesMoisture")));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->DataField(), QStringLiteral("Moisture"));
+  EXPECT_NE(dynamic_cast<TrptMasterData*>(read->Parent()), nullptr);
+  EXPECT_EQ(loaded.FindObject(QStringLiteral("Memo1"))->Parent()->Name(), Title->Name());
+}
+
 TEST_F(DesignerDrop, CaptionsGoAboveTheirFieldsAndRefusedDropsMakeNothing) {
   struct Case {
     const char* name;

@@ -137,8 +137,9 @@ TEST_F(DesignerInspectorTest, DeletingTheObjectShownLeavesNoRowOfIt) {
 }
 
 // The report loaded again from a stream behind the designer's back frees
-// the objects shown: the inspector keeps no row that would read them, and
-// laying it out and closing the designer read nothing freed.
+// the objects shown: the inspector keeps no row that would read them nor
+// builds any again, and laying it out and closing the designer read
+// nothing freed.
 TEST_F(DesignerInspectorTest, AReportLoadedAgainUnderItLeavesNoRowOfTheFreedObjects) {
   // An object of this report's own (the template's inherited objects stay).
   auto* memo = new TrptMemoView(Report.get());
@@ -151,6 +152,9 @@ TEST_F(DesignerInspectorTest, AReportLoadedAgainUnderItLeavesNoRowOfTheFreedObje
   buffer.AddUndo(Report.get());
   buffer.GetUndo(Report.get());
   ASSERT_NE(Report->FindObject(QStringLiteral("Fresh")), memo);
+  EXPECT_EQ(Inspector->RowCount(), 0);
+  // Nor are rows of it built again.
+  Inspector->UpdateProperties();
   EXPECT_EQ(Inspector->RowCount(), 0);
   Inspector->SetBounds(Inspector->Left(), Inspector->Top(), Inspector->Width() + 10,
                        Inspector->Height());

@@ -1,11 +1,13 @@
 // The designer window's report and page commands: "New Report" with its
 // bands in each unit, the save question before it (Cancel keeps the report
-// being edited), new report and dialog pages, deleting a page together with
-// the subreport that prints it, and a wizard that fails or is cancelled
-// leaving the edited report as it was; the help from the Help menu and F1.
+// being edited, and so does a save that did not go through), new report
+// and dialog pages, deleting a page together with the subreport that
+// prints it, and a wizard that fails or is cancelled leaving the edited
+// report as it was; the help from the Help menu and F1.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/rtl/exceptions.h"
@@ -204,6 +206,73 @@ TEST_F(DesignerTest, AWizardReplacesTheReportOnlyWhenItsBuildSucceeds) {
         c.Replaced ? QStringList{"Data", "Built"} : QStringList{"Data", "Page1"};
     EXPECT_EQ(PageNames(Report.get()), pages);
     EXPECT_EQ(Report->FindObject(QStringLiteral("Memo1")) != nullptr, !c.Replaced);
+    Answer = rptIdNo;
+    designer->Close();
+    Settle();
+    ResetReport();
+  }
+}
+
+// The save question answered Yes while the report's file cannot be
+// written, and the offer to save elsewhere declined: neither "New Report"
+// nor a wizard replaces the edited report, which stays unsaved.
+TEST_F(DesignerTest, ASaveThatDidNotGoThroughKeepsTheEditedReport) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("edited.re3"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  struct Case {
+    const char* Name;
+    // What it answers: whether the report was replaced (a command: false).
+    std::function<bool(TrptDesignerForm*)> Replace;
+  };
+  const Case cases[] = {
+      {"New Report",
+       [](TrptDesignerForm* d) {
+         d->NewReportCmd->Execute();
+         return false;
+       }},
+      {"a wizard",
+       [](TrptDesignerForm* d) {
+         TestWizard wizard(d);
+         wizard.Build = [](TrptReport* r) {
+           (new TrptDataPage(r))->SetName(QStringLiteral("Data"));
+           (new TrptReportPage(r))->SetName(QStringLiteral("Built"));
+           return true;
+         };
+         return wizard.Execute();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TrptDesignerForm* designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    Report->SetFileName(file);
+    Memo->SetText(QStringLiteral("Edited"));
+    designer->SetModified(true);
+    // Yes to saving, No to saving elsewhere.
+    QList<int> answers{rptIdYes, rptIdNo};
+    QStringList asked;
+    TrptMessageBoxHandler old =
+        rptSetMessageBoxHandler([&](const QString& text, const QString&, int) {
+          asked << text;
+          return answers.isEmpty() ? rptIdNo : answers.takeFirst();
+        });
+    const bool replaced = c.Replace(designer);
+    rptSetMessageBoxHandler(std::move(old));
+    EXPECT_FALSE(replaced);
+    ASSERT_EQ(asked.size(), 2) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(asked[1].startsWith(QStringLiteral("Cannot write file"))) << asked[1].toStdString();
+    EXPECT_EQ(PageNames(Report.get()), (QStringList{"Data", "Page1"}));
+    auto* memo = dynamic_cast<TrptMemoView*>(Report->FindObject(QStringLiteral("Memo1")));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Text(), QStringLiteral("Edited\r\n"));
+    EXPECT_EQ(Report->FindObject(QStringLiteral("MasterData1")), nullptr);
+    EXPECT_EQ(Report->FileName(), file);
+    EXPECT_TRUE(designer->Modified());
     Answer = rptIdNo;
     designer->Close();
     Settle();
