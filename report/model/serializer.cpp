@@ -167,8 +167,7 @@ String TrptXMLSerializer::PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo&
     const Extended v = rtl::GetFloatProp(obj, prop);
     if (anc && !SerializeDefaultValues && std::fabs(v - rtl::GetFloatProp(anc, prop)) < 0.000001L)
       return String();
-    // The template's own number format: a full stop whatever the locale.
-    text = rptVariantToXMLText(rtl::Variant(v));
+    text = rtl::FloatToStr(v);
   } else if (IsStringKind(kind)) {
     const String v = rtl::GetStrProp(obj, prop);
     if (anc && !SerializeDefaultValues && v == rtl::GetStrProp(anc, prop)) return String();

@@ -8,7 +8,6 @@
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
-#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/safefilestream.h"
 #include "platform/rtl/variant.h"
 #include "report/model/ansitext.h"
@@ -776,9 +775,6 @@ String rptXMLDecode(const String& s) {
 }
 
 String rptVariantToXMLText(const rtl::Variant& value) {
-  // Numbers with a full stop whatever the user's decimal separator, so a
-  // template reads the same everywhere.
-  static const rtl::TFormatSettings invariant = rtl::TFormatSettings::Invariant();
   switch (value.VType()) {
     case rtl::varSmallint:
     case rtl::varInteger:
@@ -790,7 +786,7 @@ String rptVariantToXMLText(const rtl::Variant& value) {
     case rtl::varSingle:
     case rtl::varDouble:
     case rtl::varCurrency:
-      return rtl::FloatToStr(value.AsExtended(), invariant);
+      return rtl::FloatToStr(value.AsExtended());
     case rtl::varDate:
       return rtl::DateTimeToStr(value.AsDateTime());
     case rtl::varOleStr:

@@ -478,8 +478,9 @@ TEST_F(PropertyEditors, ValuesReadInTheUsersLocale) {
 }
 
 // Typed and shown with the user's decimal comma, a length is saved with
-// the template's own full stop and reads back the same under that comma.
-TEST_F(PropertyEditors, ValuesAreWrittenInTheTemplatesOwnNumberFormat) {
+// that comma, and the template reads back the same under the comma and
+// under a full stop.
+TEST_F(PropertyEditors, LengthsTypedWithACommaAreSavedAndReadBackUnderEitherSeparator) {
   rtl::TFormatSettings& fs = rtl::FormatSettings();
   struct Restore {
     rtl::TFormatSettings& fs;
@@ -504,20 +505,24 @@ TEST_F(PropertyEditors, ValuesAreWrittenInTheTemplatesOwnNumberFormat) {
   const QRegularExpression tag(QStringLiteral(R"re(<TrptMemoView\b[^>]*\bName="Memo7"[^>]*>)re"));
   const QRegularExpressionMatch m = tag.match(xml);
   ASSERT_TRUE(m.hasMatch());
-  const QRegularExpression left(QStringLiteral(R"re(\sLeft="([0-9]+\.[0-9]+)")re"));
-  const QRegularExpression width(QStringLiteral(R"re(\sWidth="([0-9]+\.[0-9]+)")re"));
+  const QRegularExpression left(QStringLiteral(R"re(\sLeft="([0-9]+,[0-9]+)")re"));
+  const QRegularExpression width(QStringLiteral(R"re(\sWidth="([0-9]+,[0-9]+)")re"));
   const QRegularExpressionMatch l = left.match(m.captured(0));
   const QRegularExpressionMatch w = width.match(m.captured(0));
   ASSERT_TRUE(l.hasMatch()) << m.captured(0).toStdString();
   ASSERT_TRUE(w.hasMatch()) << m.captured(0).toStdString();
-  EXPECT_NEAR(l.captured(1).toDouble(), 94.48818898, 1e-6);
-  EXPECT_NEAR(w.captured(1).toDouble(), 47.24409449, 1e-6);
-  TrptReport loaded(nullptr);
-  ASSERT_TRUE(loaded.LoadFromFile(file, true));
-  TrptComponent* back = loaded.FindObject(QStringLiteral("Memo7"));
-  ASSERT_NE(back, nullptr);
-  EXPECT_NEAR(double(back->Left()), 94.48818898, 1e-6);
-  EXPECT_NEAR(double(back->Width()), 47.24409449, 1e-6);
+  EXPECT_NEAR(l.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 94.48818898, 1e-6);
+  EXPECT_NEAR(w.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 47.24409449, 1e-6);
+  for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')}) {
+    SCOPED_TRACE(separator.toLatin1());
+    fs.DecimalSeparator = separator;
+    TrptReport loaded(nullptr);
+    ASSERT_TRUE(loaded.LoadFromFile(file, true));
+    TrptComponent* back = loaded.FindObject(QStringLiteral("Memo7"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(double(back->Left()), 94.48818898, 1e-6);
+    EXPECT_NEAR(double(back->Width()), 47.24409449, 1e-6);
+  }
 }
 
 TEST_F(PropertyEditors, NamedNumbersShowTheirNamesAndTakeNamesOrNumbers) {
