@@ -717,19 +717,33 @@ TEST(DbScript, SplitsOnTerminatorsOutsideTextAndComments) {
   EXPECT_EQ(lines, (std::vector<int>{1, 3, 5, 7}));
 }
 
+// Writes the SQL text as a script in the folder and runs the database maker
+// over it with the given options, making the target.
+struct MakeDbRun {
+  int ExitCode = -1;
+  QByteArray Errors;
+};
+
+MakeDbRun RunMakeDb(const QTemporaryDir& dir, const char* sql, const QString& target,
+                    QStringList options = {}) {
+  const QString script = dir.filePath(QStringLiteral("script.sql"));
+  QFile f(script);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write(sql);
+  f.close();
+  QProcess p;
+  p.start(QStringLiteral(KORVI_MAKEDB), options << script << target);
+  if (!p.waitForFinished(300000)) return {};
+  return {p.exitCode(), p.readAllStandardError()};
+}
+
 TEST(DbMakeTool, FailedScriptLeavesNoDatabase) {
   QTemporaryDir dir;
-  const QString script = dir.filePath(QStringLiteral("bad.sql"));
-  QFile f(script);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("create table A (X integer);\ncreate table B (Y nosuchtype);\n");
-  f.close();
   const QString target = dir.filePath(QStringLiteral("out.fb"));
-  QProcess p;
-  p.start(QStringLiteral(KORVI_MAKEDB), {script, target});
-  ASSERT_TRUE(p.waitForFinished(300000));
-  EXPECT_NE(p.exitCode(), 0);
-  EXPECT_TRUE(p.readAllStandardError().contains("line 2"));
+  const MakeDbRun run =
+      RunMakeDb(dir, "create table A (X integer);\ncreate table B (Y nosuchtype);\n", target);
+  EXPECT_NE(run.ExitCode, 0);
+  EXPECT_TRUE(run.Errors.contains("line 2"));
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_FALSE(QFile::exists(target + QStringLiteral(".new")));
 }
@@ -739,16 +753,10 @@ TEST(DbMakeTool, FailedScriptLeavesNoDatabase) {
 // cache of that size rather than the engine's default of 2,048 pages.
 TEST(DbMakeTool, MadeDatabaseKeepsItsBoundedPageCache) {
   QTemporaryDir dir;
-  const QString script = dir.filePath(QStringLiteral("one.sql"));
-  QFile f(script);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("create table A (X integer);\n");
-  f.close();
   const QString target = dir.filePath(QStringLiteral("made.fb"));
-  QProcess p;
-  p.start(QStringLiteral(KORVI_MAKEDB), {QStringLiteral("--forced-writes=off"), script, target});
-  ASSERT_TRUE(p.waitForFinished(300000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+  const MakeDbRun run = RunMakeDb(dir, "create table A (X integer);\n", target,
+                                  {QStringLiteral("--forced-writes=off")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors.constData();
   db::TFDConnection con;
   con.Params.SetDatabase(target);
   con.Params.SetUserName(QStringLiteral("sysdba"));

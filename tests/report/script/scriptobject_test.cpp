@@ -390,12 +390,9 @@ TEST(ScriptRunLine, EachLineIsHeardWithTheDepthOfTheCallsItRunsIn) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Language);
     TscScript script(nullptr);
-    script.SetSyntaxType(QString::fromLatin1(row.Language));
-    script.AddRTTI();
     QString output;
-    AddPrint(script, output);
-    script.Lines().SetText(QString::fromLatin1(row.Source));
-    ASSERT_TRUE(script.Compile()) << script.ErrorMsg().toStdString();
+    ASSERT_TRUE(CompileWithPrint(script, row.Language, row.Source, output))
+        << script.ErrorMsg().toStdString();
     std::vector<std::pair<int, int>> heard;
     script.OnRunLine = [&](TscScript*, const String&, const String& pos) {
       heard.emplace_back(pos.section(QLatin1Char(':'), 0, 0).toInt(), TscScript::CallDepth());
@@ -439,12 +436,9 @@ TEST(ScriptRunLine, AReturnWithAValueIsHeardOnce) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Language);
     TscScript script(nullptr);
-    script.SetSyntaxType(QString::fromLatin1(row.Language));
-    script.AddRTTI();
     QString output;
-    AddPrint(script, output);
-    script.Lines().SetText(QString::fromLatin1(row.Source));
-    ASSERT_TRUE(script.Compile()) << script.ErrorMsg().toStdString();
+    ASSERT_TRUE(CompileWithPrint(script, row.Language, row.Source, output))
+        << script.ErrorMsg().toStdString();
     std::vector<int> heard;
     script.OnRunLine = [&](TscScript*, const String&, const String& pos) {
       heard.push_back(pos.section(QLatin1Char(':'), 0, 0).toInt());

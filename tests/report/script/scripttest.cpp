@@ -17,6 +17,15 @@ void AddPrint(TscScript& script, QString& output) {
                    }));
 }
 
+bool CompileWithPrint(TscScript& script, const char* language, const char* source,
+                      QString& output) {
+  script.SetSyntaxType(QString::fromLatin1(language));
+  script.AddRTTI();
+  AddPrint(script, output);
+  script.Lines().SetText(QString::fromLatin1(source));
+  return script.Compile();
+}
+
 Outcome RunPascal(const QString& source, const std::function<void(TscScript&)>& prepare) {
   return RunScript(QStringLiteral("PascalScript"), source, prepare);
 }

@@ -29,6 +29,11 @@ Outcome RunScript(const QString& language, const QString& source,
 // Adds "procedure Print(Value: Variant)" appending to `output`.
 void AddPrint(sc::TscScript& script, QString& output);
 
+// Sets the script's language, its run-time types and Print into `output`,
+// then compiles the source; false when it does not compile.
+bool CompileWithPrint(sc::TscScript& script, const char* language, const char* source,
+                      QString& output);
+
 }  // namespace sctest
 
 QT_BEGIN_NAMESPACE
