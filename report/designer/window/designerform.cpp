@@ -4,6 +4,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/application.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/scrollbox.h"
