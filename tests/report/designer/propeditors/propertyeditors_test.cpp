@@ -511,8 +511,10 @@ TEST_F(PropertyEditors, LengthsTypedWithACommaAreSavedAndReadBackUnderEitherSepa
   const QRegularExpressionMatch w = width.match(m.captured(0));
   ASSERT_TRUE(l.hasMatch()) << m.captured(0).toStdString();
   ASSERT_TRUE(w.hasMatch()) << m.captured(0).toStdString();
-  EXPECT_NEAR(l.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 94.48818898, 1e-6);
-  EXPECT_NEAR(w.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 47.24409449, 1e-6);
+  EXPECT_NEAR(l.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 94.48818898,
+              1e-6);
+  EXPECT_NEAR(w.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 47.24409449,
+              1e-6);
   for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')}) {
     SCOPED_TRACE(separator.toLatin1());
     fs.DecimalSeparator = separator;
