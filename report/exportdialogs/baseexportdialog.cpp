@@ -13,6 +13,7 @@
 #include "platform/ui/stdctrls.h"
 #include "report/model/exportfilter.h"
 #include "report/model/resources.h"
+#include "report/widgets/captionroom.h"
 #include "report/widgets/libraryforms.h"
 
 namespace rpt {
@@ -83,6 +84,9 @@ void TrptBaseExportDialog::PrepareControls(const TrptExportDialogOptions& option
     }
     PageControl1->SetVisible(false);
   }
+  // The captions of other languages are longer than the English ones the
+  // descriptions are drawn for.
+  rptMakeRoomForCaptions(this);
 }
 
 void TrptBaseExportDialog::OptionsToControls(const TrptExportDialogOptions& options) {

@@ -17,7 +17,8 @@ class TrptBaseExportDialog : public TrptBaseForm {
   ~TrptBaseExportDialog() override;
 
   // Captions from the resource table by each control's tag, the transport
-  // list, and, with a single tab, its controls moved onto the form.
+  // list, with a single tab its controls moved onto the form, and the
+  // window widened where the captions need more room.
   virtual void PrepareControls(const TrptExportDialogOptions& options);
   // The options shown in the controls, and the controls read back.
   virtual void OptionsToControls(const TrptExportDialogOptions& options);

@@ -30,7 +30,11 @@ TrptCustomPreview::TrptCustomPreview(rtl::TComponent* owner)
 }
 
 TrptCustomPreview::~TrptCustomPreview() {
-  if (FReport) FReport->RemoveFreeNotification(this);
+  if (!FReport) return;
+  // The report stops drawing through this control: its next run would
+  // otherwise tell a freed control that its cached pages go.
+  if (FReport->Preview() == this) FReport->SetPreview(nullptr);
+  FReport->RemoveFreeNotification(this);
 }
 
 void TrptCustomPreview::Notification(rtl::TComponent* component, rtl::TOperation operation) {

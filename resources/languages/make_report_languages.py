@@ -12,7 +12,10 @@ Run from this folder after changing a text: python3 make_report_languages.py
 Each row names the English text as the library's tables hold it; the script
 stops when a row's English text is no longer the one in the sources.
 python3 make_report_languages.py --missing lists the sources' texts that have
-no row yet (LEFT_OUT names those that need none).
+no row yet (LEFT_OUT names those that need none); --check writes nothing and
+fails when a source text has no row, a row's English text is stale or a
+table in report/ is not the one this script writes (the test
+report_language_tables_complete runs it).
 """
 import os
 import re
@@ -3979,14 +3982,39 @@ def table(code_page, rows):
     return '\r\n'.join(lines) + '\r\n'
 
 
+def without_row(english):
+    """The names of the sources' texts that have no row and are not left
+    out on purpose."""
+    return [name for name in english
+            if name not in T and not any(name in names for names in LEFT_OUT.values())]
+
+
+def tables():
+    """The tables' files and their contents, English first."""
+    written = [('english.rrc', table(1252, []))]
+    for file, code_page, column in LANGUAGES:
+        written.append((file, table(code_page, [(name, row[column]) for name, row in T.items()])))
+    return written
+
+
+def check(english):
+    """The faults of the tables as they lie in report/, one line each."""
+    faults = ['no row for %s: %s' % (name, english[name]) for name in without_row(english)]
+    for file, text in tables():
+        try:
+            with open(os.path.join(OUT, file), encoding='utf-8', newline='') as f:
+                if f.read() != text:
+                    faults.append('%s is not the table this script writes' % file)
+        except OSError as error:
+            faults.append('%s: %s' % (file, error))
+    return faults
+
+
 def main():
     english = source_texts()
     if '--missing' in sys.argv:
-        # The names of the sources' texts that have no row and are not left
-        # out on purpose.
-        for name, text in english.items():
-            if name not in T and not any(name in names for names in LEFT_OUT.values()):
-                print('%s: %s' % (name, text))
+        for name in without_row(english):
+            print('%s: %s' % (name, english[name]))
         return
     stale = [name for name, row in T.items() if name in english and english[name] != row[0]]
     if stale:
@@ -4002,13 +4030,16 @@ def main():
                 unfit.append('%s %s: %s' % (file, name, row[column]))
     if unfit:
         sys.exit('Texts outside their code page:\n' + '\n'.join(unfit))
+    if '--check' in sys.argv:
+        faults = check(english)
+        if faults:
+            sys.exit('The language tables lack texts or are out of date '
+                     '(run make_report_languages.py):\n' + '\n'.join(faults))
+        return
     os.makedirs(OUT, exist_ok=True)
-    with open(os.path.join(OUT, 'english.rrc'), 'w', encoding='utf-8', newline='') as f:
-        f.write(table(1252, []))
-    for file, code_page, column in LANGUAGES:
-        rows = [(name, row[column]) for name, row in T.items()]
+    for file, text in tables():
         with open(os.path.join(OUT, file), 'w', encoding='utf-8', newline='') as f:
-            f.write(table(code_page, rows))
+            f.write(text)
 
 
 if __name__ == '__main__':

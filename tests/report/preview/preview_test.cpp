@@ -435,6 +435,22 @@ TEST_F(PreviewWindowTest, ClosingTheWindowTellsTheReport) {
   Report->OnClosePreview = nullptr;
 }
 
+// A window freed without a word to its report (not closed through its
+// commands): the report no longer draws through the freed preview, and its
+// next run, which drops the pages the window had cached, goes well.
+TEST_F(PreviewWindowTest, AFreedWindowIsForgottenByItsReport) {
+  Press(Form->NextB);
+  Form->Widget()->repaint();
+  ASSERT_EQ(Report->Preview(), Preview);
+  Form.reset();
+  EXPECT_EQ(Report->Preview(), nullptr);
+  Pages->Clear();
+  Template->Fill(Pages, kPages, kRows);
+  ShowForm();
+  EXPECT_EQ(Report->Preview(), Preview);
+  EXPECT_EQ(Preview->PageCount(), kPages);
+}
+
 TEST_F(PreviewWindowTest, TextsFollowTheLibrarysLanguage) {
   TrptResources* res = rptGetResources();
   const String print = res->Get(QStringLiteral("101")), of = res->Get(QStringLiteral("clPageOf"));

@@ -12,6 +12,9 @@
 #include "platform/graphics/color.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/groupbox.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/toolbar.h"
 #include "report/designer/controls/formatstrings.h"
 #include "report/designer/controls/stylecontrols.h"
 #include "report/designer/editors/filleditor.h"
@@ -22,14 +25,26 @@
 #include "report/designer/options/reporteditor.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/engine/report.h"
+#include "report/export/csvexport.h"
+#include "report/export/imageexport.h"
+#include "report/export/odsexport.h"
+#include "report/export/pdf/pdfexport.h"
+#include "report/export/textexport.h"
+#include "report/export/xlsexport.h"
+#include "report/exportdialogs/baseexportdialog.h"
 #include "report/exportdialogs/csvexportdialog.h"
 #include "report/exportdialogs/imgexportdialog.h"
 #include "report/exportdialogs/odfexportdialog.h"
 #include "report/exportdialogs/pdfexportdialog.h"
 #include "report/exportdialogs/textexportdialog.h"
+#include "report/exportdialogs/xlsexportdialog.h"
 #include "report/library/librarystart.h"
+#include "report/model/bandkinds.h"
+#include "report/model/memoview.h"
+#include "report/model/reportpage.h"
 #include "report/model/resources.h"
 #include "report/preview/pagesettings.h"
+#include "report/preview/previewform.h"
 #include "report/preview/printdialog.h"
 #include "report/widgets/progress.h"
 #include "report/widgets/reportdialogs.h"
@@ -55,14 +70,32 @@ const Window kWindows[] = {
     {"Search", [] { return new TrptSearchDialog(nullptr); }},
     {"Password", [] { return new TrptPasswordForm(nullptr); }},
     {"InheritError", [] { return new TrptInheritErrorForm(nullptr); }},
-    {"PDFExport", [] { return new TrptPDFExportDialog(nullptr); }},
-    {"CSVExport", [] { return new TrptCSVExportDialog(nullptr); }},
-    {"TextExport", [] { return new TrptSimpleTextExportDialog(nullptr); }},
-    {"ODFExport", [] { return new TrptODFExportDialog(nullptr); }},
-    {"ImageExport", [] { return new TrptIMGExportDialog(nullptr); }},
+    {"Progress", [] { return new TrptProgress(nullptr); }},
     {"FrameEditor", [] { return new TrptFrameEditorForm(nullptr); }},
     {"FillEditor", [] { return new TrptFillEditorForm(nullptr); }},
     {"HighlightEditor", [] { return new TrptHighlightEditorForm(nullptr); }},
+};
+
+// An export's options window as the export shows it: its captions taken
+// from the table in force and its filter's options in its controls.
+struct ExportWindow {
+  const char* Name;
+  std::function<TrptBaseExportDialog*()> Make;
+  std::function<TrptBaseDialogExportFilter*()> Filter;
+};
+
+template <typename T>
+std::function<T*()> Made() {
+  return [] { return new T(nullptr); };
+}
+
+const ExportWindow kExportWindows[] = {
+    {"PDFExport", Made<TrptPDFExportDialog>(), Made<TrptPDFExport>()},
+    {"CSVExport", Made<TrptCSVExportDialog>(), Made<TrptCSVExport>()},
+    {"TextExport", Made<TrptSimpleTextExportDialog>(), Made<TrptSimpleTextExport>()},
+    {"ODFExport", Made<TrptODFExportDialog>(), Made<TrptODSExport>()},
+    {"ImageExport", Made<TrptIMGExportDialog>(), Made<TrptJPEGExport>()},
+    {"SpreadsheetExport", Made<TrptXLSExportDialog>(), Made<TrptXLSExport>()},
 };
 
 class LibraryLanguages : public ::testing::Test {
@@ -86,6 +119,49 @@ TEST_F(LibraryLanguages, EveryWindowFitsItsTextsInEveryLanguage) {
     for (const Window& w : kWindows) {
       std::unique_ptr<ui::TCustomForm> form(w.Make());
       MeasureWindow(form.get(), w.Name, language.File);
+    }
+    for (const ExportWindow& w : kExportWindows) {
+      std::unique_ptr<TrptBaseDialogExportFilter> filter(w.Filter());
+      std::unique_ptr<TrptExportDialogOptions> options = filter->CreateDialogOptions();
+      options->PrepareControls();
+      options->OptionsFromFilter(filter.get());
+      std::unique_ptr<TrptBaseExportDialog> form(w.Make());
+      form->PrepareControls(*options);
+      form->OptionsToControls(*options);
+      EXPECT_EQ(form->OkB->Caption(), QString::fromUtf8(language.OK)) << w.Name;
+      EXPECT_EQ(form->GroupPageRange->Caption(), rptGetStr(QStringLiteral("ExportPageRange")));
+      MeasureWindow(form.get(), w.Name, language.File);
+    }
+  }
+}
+
+// The preview window over a prepared page, every button of its tool bar
+// shown, in each language: its words, hints and status bar in the language,
+// and its captions fitting.
+TEST_F(LibraryLanguages, ThePreviewSpeaksEveryLanguage) {
+  TrptReport report(nullptr);
+  auto* page = new TrptReportPage(&report);
+  page->SetName(QStringLiteral("Page1"));
+  auto* band = new TrptReportTitle(page);
+  band->SetName(QStringLiteral("ReportTitle1"));
+  auto* memo = new TrptMemoView(band);
+  memo->SetName(QStringLiteral("Memo1"));
+  memo->SetText(QStringLiteral("Moisture"));
+  report.PreviewOptions()->Buttons = rptDefaultPreviewButtons();
+  report.PreviewOptions()->Buttons.Include(pbPageSetup);
+  report.PreviewOptions()->Maximized = false;
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.File);
+    rptGetResources()->LoadLanguage(TableFile(language.File));
+    ASSERT_TRUE(report.PrepareReport());
+    std::unique_ptr<TrptPreviewForm, ui::TFormDeleter> form(new TrptPreviewForm(nullptr));
+    form->Init(&report);
+    MeasureWindow(form.get(), "Preview", language.File);
+    EXPECT_EQ(form->Caption(), rptGetStr(QStringLiteral("100")));
+    EXPECT_EQ(form->PrintB->Hint(), rptGetStr(QStringLiteral("102")));
+    if (QString::fromLatin1(language.File) != u"english") {
+      EXPECT_NE(rptGetStr(QStringLiteral("100")), QStringLiteral("Preview"));
+      EXPECT_NE(form->PrintB->Hint(), QStringLiteral("Print the report"));
     }
   }
 }
