@@ -27,10 +27,10 @@ build="${KORVI_BUILD_DIR:-$top/build}"
 
 step() { echo "== $* ($(date +%H:%M:%S))"; }
 
-# The tests of one CTest label in a build folder; each test is named after
-# its test program.
+# The test programs of one CTest label in a build folder; each test is named
+# after its test program, a program run in shards as NAME.1, NAME.2 ...
 label_targets() {
-  ctest --test-dir "$1" -N -L "$2" | sed -n 's/^ *Test *#[0-9]*: *//p'
+  ctest --test-dir "$1" -N -L "$2" | sed -n 's/^ *Test *#[0-9]*: *//p' | sed 's/\.[0-9]*$//' | sort -u
 }
 
 if [ "${KORVI_SANITIZE:-1}" != 0 ]; then
