@@ -94,6 +94,13 @@ TrptDataSet* NodeDataSet(ui::TTreeNode* node) {
   return dynamic_cast<TrptDataSet*>(static_cast<rtl::TObject*>(node->Data()));
 }
 
+// The node of a dataset itself (its fields carry the same dataset as it):
+// it names no field, so nothing is bound to it.
+bool IsDataSetNode(ui::TTreeNode* node) {
+  TrptDataSet* ds = NodeDataSet(node);
+  return ds && !(node->Parent() && NodeDataSet(node->Parent()) == ds);
+}
+
 String NodeAlias(TrptComponent* object, ui::TTreeNode* node) {
   TrptDataSet* ds = NodeDataSet(node);
   if (!ds) return String();
@@ -262,7 +269,11 @@ void TrptInPlaceDataFiledEditor::PopupDestroyed() {
 bool TrptInPlaceDataFiledEditor::DoCustomDragOver(rtl::TObject* source, int, int, TrptDragState,
                                                   bool& accept,
                                                   TrptInteractiveEventsParams& eventParams) {
-  if (!dynamic_cast<TrptView*>(FComponent) || !dynamic_cast<ui::TTreeView*>(source)) return false;
+  auto* tree = dynamic_cast<ui::TTreeView*>(source);
+  if (!dynamic_cast<TrptView*>(FComponent) || !tree) return false;
+  // A dataset's node alone names nothing to bind the object to.
+  const std::vector<ui::TTreeNode*> nodes = SelectedNodes(tree);
+  if (std::all_of(nodes.begin(), nodes.end(), IsDataSetNode)) return false;
   accept = true;
   FDRawDragDrop = true;
   eventParams.Refresh = true;
@@ -279,6 +290,7 @@ bool TrptInPlaceDataFiledEditor::DoCustomDragDrop(rtl::TObject* source, int, int
     if (event->NodeIndex >= 0 && event->NodeIndex < int(all.size()))
       nodes.push_back(all[size_t(event->NodeIndex)]);
   }
+  std::erase_if(nodes, IsDataSetNode);
   FDRawDragDrop = false;
   if (!FComponent || nodes.empty()) return false;
   auto* view = dynamic_cast<TrptView*>(FComponent);
@@ -361,13 +373,16 @@ bool TrptInPlaceBandEditor::DoCustomDragDrop(rtl::TObject* source, int x, int y,
   auto* tree = dynamic_cast<ui::TTreeView*>(source);
   FDrawDragDrop = false;
   if (!band || !tree) return false;
+  // The n-th selected node goes to the object numbered n, as the objects of
+  // a drop onto the page are numbered; a dataset's own node binds nothing.
   const std::vector<ui::TTreeNode*> nodes = SelectedNodes(tree);
   bool any = false;
   for (size_t i = 0; i < nodes.size(); ++i) {
-    if (NodeAlias(band, nodes[i]).isEmpty()) continue;
+    if (IsDataSetNode(nodes[i]) || NodeAlias(band, nodes[i]).isEmpty()) continue;
     any = true;
+    const rtl::Int64 place = rtl::Int64(nodes.size() - i);
     for (TrptComponent* child : band->Objects().List()) {
-      if (child->IndexTag() != rtl::Int64(i) + 1) continue;
+      if (child->IndexTag() != place) continue;
       TrptDropFieldEvent event(tree, int(i));
       child->DragDrop(&event, x, y, eventParams);
       break;

@@ -505,7 +505,9 @@ class DesignerEditorsTest : public testsupport::EngineTest {
     Tree->SetParent(Form.get());
     Tree->SetBounds(0, 200, 100, 100);
     auto* dataset = static_cast<rtl::TObject*>(Rows);
-    ui::TTreeNode* root = Tree->Items()->AddObject(nullptr, QStringLiteral("Rows"), nullptr);
+    // As the designer's data tree holds them: the dataset's node and its
+    // fields' nodes all carry the dataset.
+    ui::TTreeNode* root = Tree->Items()->AddObject(nullptr, QStringLiteral("Rows"), dataset);
     NameNode = Tree->Items()->AddChildObject(root, QStringLiteral("Name"), dataset);
     ValueNode = Tree->Items()->AddChildObject(root, QStringLiteral("Value"), dataset);
     DateNode = Tree->Items()->AddObject(nullptr, QStringLiteral("Date"), nullptr);
@@ -623,9 +625,9 @@ TEST_F(DesignerEditorsTest, FieldsDroppedOnTheBandsCaptionGoToItsNumberedObjects
   EXPECT_TRUE(band->DragHighlight());
   ASSERT_TRUE(Data->DragDrop(Tree, x, captionY, p));
   EXPECT_FALSE(band->DragHighlight());
-  // The last selected field first.
-  EXPECT_EQ(First->DataField(), QStringLiteral("Value"));
-  EXPECT_EQ(Second->DataField(), QStringLiteral("Name"));
+  // The n-th selected field to the object numbered n.
+  EXPECT_EQ(First->DataField(), QStringLiteral("Name"));
+  EXPECT_EQ(Second->DataField(), QStringLiteral("Value"));
   EXPECT_EQ(Low->DataField(), QString());
 }
 

@@ -26,6 +26,7 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
+#include "report/model/dialogpage.h"
 #include "report/model/memoview.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
@@ -44,9 +45,11 @@ QPoint NodePoint(ui::TTreeView* tree, ui::TTreeNode* node) {
 class DesignerDrop : public designertest::DesignerTest {
  protected:
   void SetUp() override {
-    designertest::DesignerTest::SetUp();
-    // The objects' own in-place editors take drops onto them.
+    // The objects' own in-place editors take drops onto them; started
+    // before the fixture answers the message boxes, so a first start does
+    // not put the real boxes back over its answers.
     rptStartLibraryWindows();
+    designertest::DesignerTest::SetUp();
     Samples = new TrptUserDataSet(Report.get());
     Samples->SetName(QStringLiteral("Samples"));
     rtl::TStringList fields;
@@ -255,6 +258,111 @@ TEST_F(DesignerDrop, CaptionsGoAboveTheirFieldsAndRefusedDropsMakeNothing) {
       caption = m;
   ASSERT_NE(caption, nullptr);
   EXPECT_NEAR(double(field->AbsTop() - caption->AbsTop()), double(caption->Height()), 1e-6);
+}
+
+// Fields dropped onto a data band's caption strip rebind the band's memos
+// that an earlier drop numbered: the n-th selected node to the memo
+// numbered n; the dataset's own node binds nothing.
+TEST_F(DesignerDrop, FieldsDroppedOntoABandsCaptionRebindItsNumberedMemos) {
+  Drag(Tree, {DataSetNode(), FieldNode(0), FieldNode(1)}, Designer->Workspace, OnPage(120, 200));
+  TrptMemoView* name = MemoNamed("SamplesName");
+  TrptMemoView* moisture = MemoNamed("SamplesMoisture");
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(moisture, nullptr);
+  auto* band = dynamic_cast<TrptMasterData*>(name->Parent());
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(name->IndexTag(), 2);
+  EXPECT_EQ(moisture->IndexTag(), 3);
+  Report->SetModified(false);
+  const int objects = int(Report->AllObjects().size());
+  // The strip above the band's top, where its caption is drawn.
+  const QPoint caption = OnPage(int(band->AbsLeft() + band->Width() / 2), int(band->AbsTop()) - 6);
+  struct Case {
+    const char* name;
+    std::vector<ui::TTreeNode*> nodes;
+    const char* nameField;
+    const char* moistureField;
+  };
+  const Case cases[] = {
+      {"the fields the other way round",
+       {DataSetNode(), FieldNode(1), FieldNode(0)},
+       "Moisture",
+       "Name"},
+      {"in their own order", {DataSetNode(), FieldNode(0), FieldNode(1)}, "Name", "Moisture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drag(Tree, c.nodes, Designer->Workspace, caption);
+    EXPECT_EQ(name->DataField(), QString::fromLatin1(c.nameField));
+    EXPECT_EQ(moisture->DataField(), QString::fromLatin1(c.moistureField));
+    EXPECT_EQ(name->DataSet(), Samples);
+    EXPECT_EQ(moisture->DataSet(), Samples);
+    EXPECT_EQ(int(Report->AllObjects().size()), objects) << "nothing new is made";
+    EXPECT_EQ(name->Parent(), band);
+    EXPECT_TRUE(Report->Modified());
+  }
+
+  // A dataset's node onto a memo: the memo keeps its field.
+  Drag(Tree, {DataSetNode()}, Designer->Workspace,
+       OnPage(int(name->AbsLeft() + 10), int(name->AbsTop() + 5)));
+  EXPECT_EQ(name->DataField(), QStringLiteral("Name"));
+  EXPECT_EQ(name->DataSet(), Samples);
+
+  // Saved and read back.
+  Drag(Tree, cases[0].nodes, Designer->Workspace, caption);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("caption.re3"));
+  Report->SaveToFile(file);
+  TrptReport loaded(nullptr);
+  loaded.DataSets()->Add(Samples);
+  ASSERT_TRUE(loaded.LoadFromFile(file));
+  auto* read = dynamic_cast<TrptMemoView*>(loaded.FindObject(QStringLiteral("SamplesName")));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->DataField(), QStringLiteral("Moisture"));
+}
+
+// The data tree's nodes make text objects on report pages only: over a
+// dialog page the drag shows the no-drop cursor and the drop makes nothing.
+TEST_F(DesignerDrop, ADragFromTheDataTreeOntoADialogPageIsRefused) {
+  auto* dialog = new TrptDialogPage(Report.get());
+  dialog->SetName(QStringLiteral("Ask"));
+  dialog->SetBounds(40, 30, 360, 220);
+  Designer->ReloadReport();
+  Designer->SetPage(dialog);
+  Settle();
+  ASSERT_EQ(Designer->Page(), dialog);
+  Report->SetModified(false);
+  const int objects = int(Report->AllObjects().size());
+  struct Case {
+    const char* name;
+    std::vector<ui::TTreeNode*> nodes;
+  };
+  const Case cases[] = {
+      {"one field", {FieldNode(0)}},
+      {"a dataset with its fields", {DataSetNode(), FieldNode(0), FieldNode(1)}},
+  };
+  ui::TControl* surface = Designer->Workspace;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree->Select(c.nodes);
+    const QPoint press = NodePoint(Tree, c.nodes.back());
+    QTest::mousePress(TreeWidget(Tree)->viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(TreeWidget(Tree)->viewport(), press + QPoint(0, 12));
+    const QPoint at(120, 80);
+    QTest::mouseMove(surface->Widget(), at + QPoint(3, 3));
+    QTest::mouseMove(surface->Widget(), at);
+    ui::TDragManager& drag = ui::TDragManager::Instance();
+    ASSERT_TRUE(drag.Dragging());
+    EXPECT_EQ(drag.Target(), surface);
+    EXPECT_FALSE(drag.Accepted());
+    EXPECT_EQ(drag.DragCursor(), ui::crNoDrop);
+    QTest::mouseRelease(surface->Widget(), Qt::LeftButton, {}, at);
+    Settle();
+    EXPECT_FALSE(drag.Active());
+    EXPECT_EQ(int(Report->AllObjects().size()), objects);
+    EXPECT_EQ(dialog->Objects().Count(), 0);
+    EXPECT_FALSE(Report->Modified());
+  }
 }
 
 TEST_F(DesignerDrop, ANameDroppedOnTheCodePageGoesInAtTheCaret) {
