@@ -6,6 +6,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/filedialogs.h"
@@ -94,6 +95,20 @@ TrptVarEditorForm::TrptVarEditorForm(rtl::TComponent* owner, TrptReport* report)
   for (ui::TTreeView* tree : {FDataTree->DataTree, FDataTree->VariablesTree,
                               FDataTree->FunctionsTree, FDataTree->ClassesTree})
     if (tree) tree->OnDblClick = [this](rtl::TObject*) { InsertDataTreeName(); };
+  // Names dragged from the data tree are taken by the expression while the
+  // tree's current node gives one.
+  ExprMemo->SetWindowProc([this, proc = ExprMemo->WindowProc()](ui::TMessage& message) {
+    if (ui::AnswerDragMessage(
+            message,
+            [this](rtl::TObject* source, int, int, ui::TDragState, bool& accept) {
+              accept = IsDataTreeSource(source) && !FDataTree->GetFieldName(-1).isEmpty();
+            },
+            [this](rtl::TObject* source, int, int) {
+              if (IsDataTreeSource(source)) InsertDataTreeName();
+            }))
+      return;
+    proc(message);
+  });
   UpdateResouces();
 }
 
@@ -401,6 +416,11 @@ void TrptVarEditorForm::OkBClick(rtl::TObject*) {
 }
 
 void TrptVarEditorForm::CancelBClick(rtl::TObject*) { SetModalResult(ui::mrCancel); }
+
+bool TrptVarEditorForm::IsDataTreeSource(rtl::TObject* source) const {
+  auto* tree = dynamic_cast<ui::TTreeView*>(source);
+  return tree && tree->Owner() == FDataTree;
+}
 
 void TrptVarEditorForm::InsertDataTreeName() {
   const String name = FDataTree->GetFieldName(-1);

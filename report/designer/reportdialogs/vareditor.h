@@ -85,6 +85,8 @@ class TrptVarEditorForm : public TrptBaseLoadSavePrefForm {
 
  private:
   ui::TTreeNode* Root() const;
+  // A tree view of the editor's data tree.
+  bool IsDataTreeSource(rtl::TObject* source) const;
   bool IsCategoryNode(const ui::TTreeNode* node) const;
   bool IsVariableNode(const ui::TTreeNode* node) const;
   void UpdateRootText();

@@ -1,19 +1,28 @@
 // The report variables editor over a real report: categories and variables
 // made, named, renamed and deleted as the tree and the keys do it, the
 // expression stored when the selection moves, the list edited as text, a
-// dictionary file saved and loaded, inherited variables kept, and the
-// report's list changed only by OK.
+// dictionary file saved and loaded, inherited variables kept, names put
+// into the expression from the data tree, and the report's list changed
+// only by OK.
 #include "report/designer/reportdialogs/vareditor.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/treeview.h"
+#include "report/designer/trees/datatree.h"
 #include "report/engine/report.h"
+#include "report/model/dataset.h"
+#include "report/model/reportdatasets.h"
 #include "report/model/variables.h"
 #include "tests/report/designer/reportdialogs/dialogtest.h"
 
@@ -218,6 +227,88 @@ TEST_F(VarEditorTest, TheExpressionIsStoredWhenTheSelectionMovesAndOkAppliesTheC
     EXPECT_EQ(v->IndexOf(QStringLiteral("New Variable1")) >= 0, c.Ok);
     Form.reset();
   }
+}
+
+// Names dragged from the editor's data tree with real mouse events through
+// the drag manager, or double-clicked there, go into the expression in
+// place of its selection; a node that names nothing is refused with the
+// no-drop cursor. The variable keeps the name once OK is pressed.
+TEST_F(VarEditorTest, DataTreeNamesDroppedOrDoubleClickedIntoTheExpression) {
+  auto* samples = new TrptUserDataSet(Report.get());
+  samples->SetName(QStringLiteral("Samples"));
+  rtl::TStringList fields;
+  fields.Add(QStringLiteral("Name"));
+  fields.Add(QStringLiteral("Moisture"));
+  samples->SetFields(&fields);
+  Report->DataSets()->Add(samples);
+  Open();
+  ui::TTreeView* data = Form->DataTree()->DataTree;
+  auto* dataWidget = static_cast<QTreeWidget*>(data->Widget());
+  ui::TTreeNode* dataSetNode = data->Items()->GetFirstNode()->Item(0);
+  ASSERT_EQ(dataSetNode->Text(), QStringLiteral("Samples"));
+  QLineEdit* expr = qobject_cast<QLineEdit*>(Form->ExprMemo->Widget());
+  ASSERT_NE(expr, nullptr);
+  struct Case {
+    const char* name;
+    ui::TTreeNode* node;
+    bool accepted;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the dataset's node names nothing", dataSetNode, false, "15 * 2"},
+      {"a field in place of the selected part", dataSetNode->Item(1), true,
+       "<Samples.\"Moisture\"> * 2"},
+  };
+  const int result = RunModal(Form.get(), [&] {
+    Form->VarTree->SetSelected(Node(QStringLiteral("Limit")));
+    // A function double-clicked goes in where the caret is.
+    Form->ExprMemo->SetText(QStringLiteral("x"));
+    expr->setCursorPosition(0);
+    Form->DataTree()->ShowTab(2);
+    ui::TTreeView* functions = Form->DataTree()->FunctionsTree;
+    ui::TTreeNode* copy = nullptr;
+    for (ui::TTreeNode* n = functions->Items()->GetFirstNode(); n && !copy; n = n->GetNext())
+      if (n->Count() == 0 && n->Text().startsWith(QLatin1String("Copy("))) copy = n;
+    if (!copy) {
+      ADD_FAILURE() << "no Copy function in the tree";
+      Form->CancelBClick(nullptr);
+      return;
+    }
+    copy->MakeVisible();
+    auto* fnWidget = static_cast<QTreeWidget*>(functions->Widget());
+    const QPoint copyAt = fnWidget->visualItemRect(copy->ItemWidget()).center();
+    QTest::mouseClick(fnWidget->viewport(), Qt::LeftButton, {}, copyAt);
+    QTest::mouseDClick(fnWidget->viewport(), Qt::LeftButton, {}, copyAt);
+    EXPECT_EQ(Form->ExprMemo->Text(), QStringLiteral("Copy(,,)x"));
+    Form->DataTree()->ShowTab(0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Form->ExprMemo->SetText(QStringLiteral("15 * 2"));
+      expr->setSelection(0, 2);
+      data->Select({c.node});
+      c.node->MakeVisible();
+      const QPoint press = dataWidget->visualItemRect(c.node->ItemWidget()).center();
+      QTest::mousePress(dataWidget->viewport(), Qt::LeftButton, {}, press);
+      QTest::mouseMove(dataWidget->viewport(), press + QPoint(0, 12));
+      const QPoint at = expr->rect().center();
+      QTest::mouseMove(expr, at + QPoint(3, 0));
+      QTest::mouseMove(expr, at);
+      ui::TDragManager& drag = ui::TDragManager::Instance();
+      EXPECT_TRUE(drag.Dragging());
+      EXPECT_EQ(drag.Target(), Form->ExprMemo);
+      EXPECT_EQ(drag.Accepted(), c.accepted);
+      EXPECT_EQ(drag.DragCursor(), c.accepted ? ui::crDrag : ui::crNoDrop);
+      QTest::mouseRelease(expr, Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+      EXPECT_FALSE(drag.Active());
+      EXPECT_EQ(Form->ExprMemo->Text(), QString::fromLatin1(c.text));
+    }
+    // The dropped name is what the variable holds after OK.
+    Form->OkBClick(nullptr);
+  });
+  EXPECT_EQ(result, ui::mrOk);
+  EXPECT_EQ(Report->Variables()->Variables(QStringLiteral("Limit")).AsString(),
+            QString::fromLatin1(cases[1].text));
 }
 
 TEST_F(VarEditorTest, TheListEditedAsTextKeepsValuesOfSurvivingNames) {
