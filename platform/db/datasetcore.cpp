@@ -225,14 +225,14 @@ void TDataSet::Open() {
     BeforeOpen(this);
   }
   std::vector<ColumnDesc> columns;
-  std::vector<TPackedRow> rows;
-  InternalOpen(columns, rows);
-  FColumns = std::move(columns);
   FRows.clear();
-  FRows.reserve(rows.size());
-  for (auto& r : rows) {
-    FRows.push_back(Row{FNextId++, std::move(r)});
+  // Read straight into the row list: a second list of the rows would add
+  // its own block (8 bytes a row) to the peak while they are moved over.
+  InternalOpen(columns, FRows);
+  for (Row& r : FRows) {
+    r.id = FNextId++;
   }
+  FColumns = std::move(columns);
   BuildFields();
   ApplyIndexOrder();
   FCur = FRows.empty() ? -1 : 0;
@@ -280,7 +280,7 @@ void TDataSet::Refresh() {
   const std::uint32_t currentId = FCur >= 0 ? FRows[FCur].id : 0;
   const int oldIndex = FCur;
   std::vector<ColumnDesc> columns;
-  std::vector<TPackedRow> rows;
+  std::vector<Row> rows;
   InternalOpen(columns, rows);
   const bool sameLayout =
       columns.size() == FColumns.size() &&
@@ -299,14 +299,15 @@ void TDataSet::Refresh() {
         ++firstUnused;
       }
       for (std::size_t i = firstUnused; i < old.size(); ++i) {
-        if (!used[i] && old[i].values == r) {
+        if (!used[i] && old[i].values == r.values) {
           used[i] = true;
           id = old[i].id;
           break;
         }
       }
     }
-    FRows.push_back(Row{id ? id : FNextId++, std::move(r)});
+    r.id = id ? id : FNextId++;
+    FRows.push_back(std::move(r));
   }
   FColumns = std::move(columns);
   if (!sameLayout) {

@@ -208,8 +208,8 @@ class TDataSet : public rtl::TComponent {
     TPackedRow values;
   };
   // Fills the column descriptions and the rows (each packed as it is read,
-  // so that no row is held twice).
-  virtual void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<TPackedRow>& rows) = 0;
+  // so that no row is held twice; the rows' ids are given afterwards).
+  virtual void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<Row>& rows) = 0;
   virtual void InternalClose() {}
   // Writes a changed row (old and new values), a new row (which may come
   // back completed by the database) and a deletion. The base refuses.

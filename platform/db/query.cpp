@@ -201,8 +201,7 @@ void TFDRdbmsDataSet::Unprepare() {
   FStatementSql.clear();
 }
 
-void TFDRdbmsDataSet::InternalOpen(std::vector<ColumnDesc>& columns,
-                                   std::vector<TPackedRow>& rows) {
+void TFDRdbmsDataSet::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<Row>& rows) {
   const rtl::String sql = SelectSql();
   RunSelect(sql, SelectParams(), columns, rows);
 }
@@ -241,7 +240,7 @@ void TFDRdbmsDataSet::Describe(FbStatement& stmt, std::vector<ColumnDesc>& colum
 }
 
 void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
-                                std::vector<ColumnDesc>& columns, std::vector<TPackedRow>& rows) {
+                                std::vector<ColumnDesc>& columns, std::vector<Row>& rows) {
   TWaitCursorScope busy;
   FbStatement& stmt = Prepared(sql);
   if (!stmt.ReturnsCursor() && !stmt.IsProcedureCall()) {
@@ -255,10 +254,10 @@ void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValu
   if (stmt.ReturnsCursor()) {
     std::vector<DbValue> row;
     while (stmt.Fetch(row)) {
-      rows.emplace_back(row);
+      rows.push_back(Row{0, TPackedRow(row)});
     }
   } else {
-    rows.emplace_back(single);
+    rows.push_back(Row{0, TPackedRow(single)});
   }
   tx.Commit();
 }
