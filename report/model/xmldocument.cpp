@@ -325,12 +325,21 @@ void TrptXMLReader::SplitTag(String& name, String& text) {
   if (length > 0 && data[length - 1] == ' ') --length;
   const void* blank = std::memchr(data, ' ', size_t(length));
   const qsizetype nameLength = blank ? static_cast<const char*>(blank) - data : length;
-  const auto it = FNames.find(QByteArrayView(data, nameLength));
-  if (it != FNames.end()) {
-    name = it->second;
+  const QByteArrayView nameBytes(data, nameLength);
+  // Elements mostly follow others of their name: the last name is tried
+  // before the map.
+  if (!FLastName.isNull() && nameBytes == FLastName) {
+    name = FLastNameText;
   } else {
-    name = AnsiBytesToString(data, nameLength);
-    FNames.emplace(QByteArray(data, nameLength), name);
+    const auto it = FNames.find(nameBytes);
+    if (it != FNames.end()) {
+      name = it->second;
+      FLastName = it->first;
+    } else {
+      name = AnsiBytesToString(data, nameLength);
+      FLastName = FNames.emplace(QByteArray(data, nameLength), name).first->first;
+    }
+    FLastNameText = name;
   }
   if (!blank) {
     text = String();

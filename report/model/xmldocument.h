@@ -141,6 +141,8 @@ class TrptXMLReader {
   char FBuffer[kBufferSize];
   QByteArray FTag;                   // the collected bytes of the last tag
   rtl::TByteNameMap<String> FNames;  // shares the text of repeated names
+  QByteArrayView FLastName;          // the key in FNames of the last name read
+  String FLastNameText;
 };
 
 // Writes elements as UTF-8 through a buffer flushed past 4,096 bytes.
