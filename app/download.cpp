@@ -1,6 +1,9 @@
 // The download of "START": the meter found and read through a meter
 // session (downloadsession.h), the progress window kept up to date, and
 // every record stored through the database's procedures.
+#include <map>
+#include <utility>
+
 #include "app/dialogs/progresform.h"
 #include "app/downloadsession.h"
 #include "app/mainform.h"
@@ -314,15 +317,26 @@ void TVudeZezADIzor::Download() {
 
   const int language = GetActLangNbr();
   TAnswerTransaction history(FDConnection1, {FDSP_AddObiekt, FDSP_AddWynik});
+  // The object of each species and sample number, once found or created in
+  // this answer's transaction: P_UPDATEOBIEKT called again with the same
+  // values finds the same object and changes nothing, and most records of
+  // a history share their sample with many others.
+  std::map<std::pair<int, int>, int> objects;
   TAnswerEnd end = session.ReadHistory([&](const TMoistureRecord& record) {
     history.Begin();
     try {
-      String species;
-      if (language + 1 < StringGrid1->ColCount() && record.Species + 1 < StringGrid1->RowCount())
-        species = StringGrid1->Cells(language + 1, record.Species + 1);
-      const int idobj =
-          StoreObject(FDSP_AddObiekt, 1, record.Species + 1, String(), species, record.Sample);
-      StoreResult(idobj, record.Stamp, record.Moisture, record.Temperature, record.Number);
+      const std::pair<int, int> sample{record.Species, record.Sample};
+      auto known = objects.find(sample);
+      if (known == objects.end()) {
+        String species;
+        if (language + 1 < StringGrid1->ColCount() && record.Species + 1 < StringGrid1->RowCount())
+          species = StringGrid1->Cells(language + 1, record.Species + 1);
+        known = objects
+                    .emplace(sample, StoreObject(FDSP_AddObiekt, 1, record.Species + 1, String(),
+                                                 species, record.Sample))
+                    .first;
+      }
+      StoreResult(known->second, record.Stamp, record.Moisture, record.Temperature, record.Number);
     } catch (const rtl::Exception& e) {
       rejected(e.Message());
     }
