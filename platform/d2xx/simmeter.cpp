@@ -1,5 +1,6 @@
 #include "platform/d2xx/simmeter.h"
 
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -327,7 +328,13 @@ std::string Meter::Answer(const std::string& command) const {
 
 namespace {
 
-void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstDeviceUsed) {
+// The number of log records of each probe of the current meter so far: a
+// log record without a number of its own is numbered after the probe's
+// records before it.
+using ProbeLogCounts = std::array<std::uint32_t, 256>;
+
+void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstDeviceUsed,
+               ProbeLogCounts& logCounts) {
   std::string head = trim(line.substr(0, line.find(';')));
   Meter* m = &meters.back();
   auto fields = [&](std::size_t min, std::size_t max) {
@@ -344,6 +351,7 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
       next.serial = "PP2A4C" + std::to_string(17 + meters.size());
       next.meterSerial = "OV" + next.serial.substr(2);
       meters.push_back(next);
+      logCounts.fill(0);
     }
     firstDeviceUsed = true;
     return;
@@ -388,6 +396,7 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
     m->history.insert(m->history.end(), demo.history.begin(), demo.history.end());
     m->probes.insert(m->probes.end(), demo.probes.begin(), demo.probes.end());
     m->logs.insert(m->logs.end(), demo.logs.begin(), demo.logs.end());
+    for (const ProbeLogRecord& l : demo.logs) ++logCounts[std::size_t(l.probe) & 0xFF];
   } else if (head == "H") {
     auto f = fields(6, 7);
     MoistureRecord r;
@@ -415,14 +424,12 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
     r.probe = static_cast<int>(parseInt(f[1], 0, 255, "probe number"));
     r.stamp = parseStamp(f[2]);
     r.temperature = static_cast<int>(parseTenths(f[3], -32768, 32767, "temperature"));
-    std::size_t count = 0;
-    for (const ProbeLogRecord& l : m->logs) {
-      count += l.probe == r.probe;
-    }
+    std::uint32_t& count = logCounts[std::size_t(r.probe)];
     r.number = f.size() > 4
                    ? static_cast<std::uint32_t>(parseInt(f[4], 0, 0xFFFFFF, "record number"))
-                   : static_cast<std::uint32_t>(count + 1);
+                   : count + 1;
     m->logs.push_back(r);
+    ++count;
   } else if (head == "answer") {
     auto f = fields(3, 3);
     Fault fault;
@@ -449,6 +456,7 @@ void parseLine(const std::string& line, std::vector<Meter>& meters, bool& firstD
 std::vector<Meter> ParseMeterFile(const std::string& text) {
   std::vector<Meter> meters(1);
   bool firstDeviceUsed = false;
+  ProbeLogCounts logCounts{};
   std::istringstream in(text);
   std::string line;
   int number = 0;
@@ -462,7 +470,7 @@ std::vector<Meter> ParseMeterFile(const std::string& text) {
       continue;
     }
     try {
-      parseLine(t, meters, firstDeviceUsed);
+      parseLine(t, meters, firstDeviceUsed, logCounts);
     } catch (const std::exception& e) {
       throw std::runtime_error("line " + std::to_string(number) + ": " + e.what());
     }

@@ -151,6 +151,28 @@ TEST(SimMeterFile, BadLinesAreRejectedWithTheirLineNumber) {
   EXPECT_THROW(LoadMeterFile("/nonexistent/meter.txt"), std::runtime_error);
 }
 
+// A log record without a number follows its probe's records on the same
+// device, numbered ones and the demo meter's included.
+TEST(SimMeterFile, UnnumberedLogRecordsFollowTheirProbesRecords) {
+  const std::string at = ";2021-01-15 11:16:20;5.0";
+  std::vector<Meter> meters = ParseMeterFile("T;1" + at + "\nT;2" + at + "\nT;1" + at + ";40\n" +
+                                             "T;1" + at + "\ndevice\nT;1" + at + "\n");
+  ASSERT_EQ(meters.size(), 2u);
+  std::vector<std::uint32_t> first, second;
+  for (const ProbeLogRecord& r : meters[0].logs) first.push_back(r.number);
+  for (const ProbeLogRecord& r : meters[1].logs) second.push_back(r.number);
+  EXPECT_EQ(first, (std::vector<std::uint32_t>{1, 1, 40, 3}));
+  EXPECT_EQ(second, (std::vector<std::uint32_t>{1}));
+
+  const Meter demo = DemoMeter();
+  ASSERT_FALSE(demo.logs.empty());
+  const int probe = demo.logs.front().probe;
+  std::uint32_t before = 0;
+  for (const ProbeLogRecord& r : demo.logs) before += r.probe == probe;
+  const Meter after = parseOne("demo\nT;" + std::to_string(probe) + at + "\n");
+  EXPECT_EQ(after.logs.back().number, before + 1);
+}
+
 TEST(SimMeterFile, DevicesAndTheDemoMeter) {
   std::vector<Meter> meters = ParseMeterFile(
       "serial;PP000001\npace;instant\n"
