@@ -11,6 +11,7 @@
 #include "platform/ui/toolbar.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
+#include "report/widgets/toolbarrows.h"
 #include "report/widgets/windowppi.h"
 
 namespace rpt {
@@ -377,19 +378,18 @@ String ToolbarSection(const ui::TToolBar* toolbar, int ppi) {
 void SaveToolbarState(rtl::TCustomIniFile& storage, ui::TToolBar* toolbar, double scale) {
   const String section = ToolbarSection(toolbar, rptBasePPI);
   // A band of a control bar floats in a window of the bar's; its row is
-  // kept as a top edge in rows of the bar's row size, whatever the
-  // heights of the rows before it.
+  // kept as a top edge in rows of a fixed height (toolbarrows.h), whatever
+  // the heights of the rows before it and the row height of the screen.
   ui::TControlBar* bar = ui::TControlBar::BarOf(toolbar);
   ui::TWinControl* host = bar ? bar->FloatingHost(toolbar) : nullptr;
   const bool docked = bar && !host;
   storage.WriteBool(section, QStringLiteral("Float"), toolbar->Floating() || host);
   storage.WriteBool(section, QStringLiteral("Visible"), toolbar->Visible());
   const int left = host ? host->Left() : toolbar->Left();
-  const int top = host     ? host->Top()
-                  : docked ? bar->BandRow(toolbar) * bar->RowSize()
-                           : toolbar->Top();
+  const int top = docked ? rptKeptToolbarTop(bar->BandRow(toolbar))
+                         : Scaled(host ? host->Top() : toolbar->Top(), 1 / scale);
   storage.WriteInteger(section, QStringLiteral("Left"), Scaled(left, 1 / scale));
-  storage.WriteInteger(section, QStringLiteral("Top"), Scaled(top, 1 / scale));
+  storage.WriteInteger(section, QStringLiteral("Top"), top);
   storage.WriteInteger(section, QStringLiteral("Width"), Scaled(toolbar->Width(), 1 / scale));
   storage.WriteInteger(section, QStringLiteral("Height"), Scaled(toolbar->Height(), 1 / scale));
   if (dynamic_cast<ui::TControlBar*>(toolbar->Parent()))
@@ -425,15 +425,18 @@ void RestoreToolbarState(rtl::TCustomIniFile& storage, ui::TToolBar* toolbar, in
       bar = dynamic_cast<ui::TControlBar*>(found);
       if (!bar) throw rtl::EInvalidCast(QStringLiteral("Invalid class typecast"));
     }
+    // The row its top edge names, at the row height of this screen.
+    const auto rowTop = [top](const ui::TControlBar* in) {
+      return rptKeptToolbarRow(top) * in->RowSize();
+    };
     if (from && (!bar || bar == from)) {
-      // Back into its own bar (from its window, when it floats), in the
-      // row its top edge names.
+      // Back into its own bar (from its window, when it floats).
       toolbar->SetBounds(toolbar->Left(), toolbar->Top(), width, height);
-      from->PlaceBand(toolbar, left, top);
+      from->PlaceBand(toolbar, left, rowTop(from));
     } else {
       if (bar && bar != toolbar->Parent()) toolbar->ManualDock(bar);
-      toolbar->SetBounds(left, top, width, height);
-      if (bar) bar->PlaceBand(toolbar, left, top);
+      toolbar->SetBounds(left, bar ? rowTop(bar) : top, width, height);
+      if (bar) bar->PlaceBand(toolbar, left, rowTop(bar));
     }
   }
   const bool visible = storage.ReadBool(section, QStringLiteral("Visible"), true);

@@ -474,8 +474,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // `refused` and leaves the window where it is.
   void LoadToolWindows(const rtl::TCustomIniFile& storage, QStringList& refused);
   void SaveToolWindows(rtl::TCustomIniFile& storage) const;
-  // The tool bars' rows, places and visibility; a bar whose values cannot
-  // be used stays where it is.
+  // The tool bars' rows, places and visibility; a bar with no usable kept
+  // place takes its place in the default layout.
   void LoadToolBars(rtl::TCustomIniFile& storage, QStringList& refused);
   // A floating window's place (screen pixels): its caption strip on a
   // screen.

@@ -31,6 +31,7 @@
 #include "report/model/utils.h"
 #include "report/widgets/baseform.h"
 #include "report/widgets/docking.h"
+#include "report/widgets/toolbarrows.h"
 #include "report/widgets/toolwindowdocking.h"
 
 namespace rpt {
@@ -60,6 +61,17 @@ constexpr int kMaxWindowSide = 16384;
 constexpr int kMinWindowSide = 200;
 
 String S(const char* text) { return QString::fromLatin1(text); }
+
+// What the designer adds to the tool bars of the default layout: every
+// one docked, Alignment in a third row below Standard and Text with Frame.
+void WriteDefaultToolBars(rtl::TCustomIniFile& defaults) {
+  for (const char* name : kToolBars)
+    defaults.WriteBool(S("ToolBar5.") + S(name), S("Float"), false);
+  const String align = S("ToolBar5.AlignTB");
+  defaults.WriteInteger(align, S("Left"), 0);
+  defaults.WriteInteger(align, S("Top"), rptKeptToolbarTop(2));
+  defaults.WriteString(align, S("Dock5"), S("DockTop"));
+}
 
 // A whole number of the store within [low, high]; false (and the key
 // refused) when it is there but not such a number.
@@ -207,45 +219,65 @@ bool TrptDesignerForm::ReadFloatingPlace(const rtl::TCustomIniFile& storage, con
   return false;
 }
 
+namespace {
+
+// Whether a bar's kept place in `dock` can be used; its values that cannot
+// are named in `refused`.
+bool ReadToolBarPlace(const rtl::TCustomIniFile& storage, const String& section,
+                      const ui::TToolBar* bar, const ui::TControlBar* dock, QStringList& refused) {
+  const int before = refused.size();
+  int visible = 1, floating = 0, left = 0, top = 0, width = bar->Width(), value = 0;
+  ReadInRange(storage, section, "Visible", 0, 1, visible, refused);
+  ReadInRange(storage, section, "Float", 0, 1, floating, refused);
+  const bool hasLeft =
+      ReadInRange(storage, section, "Left", -kMaxWindowSide, kMaxWindowSide, left, refused);
+  const bool hasTop =
+      ReadInRange(storage, section, "Top", -kMaxWindowSide, kMaxWindowSide, top, refused);
+  ReadInRange(storage, section, "Width", kMinBarSide, kMaxWindowSide, width, refused);
+  ReadInRange(storage, section, "Height", kMinBarSide, kMaxWindowSide, value, refused);
+  if (storage.ValueExists(section, S("Dock5")) &&
+      storage.ReadString(section, S("Dock5"), String())
+              .trimmed()
+              .compare(dock->Name(), Qt::CaseInsensitive) != 0)
+    refused << section + QStringLiteral(".Dock5");
+  if (floating && refused.size() == before) {
+    if (!hasLeft || !hasTop)
+      refused << section + QStringLiteral(".Float");
+    else if (!OnAScreen(gfx::Bounds(left, top, width, ui::TControlBar::StripHeight)))
+      refused << section + QStringLiteral(".Left");
+  }
+  return refused.size() == before;
+}
+
+}  // namespace
+
 void TrptDesignerForm::LoadToolBars(rtl::TCustomIniFile& storage, QStringList& refused) {
   if (!DockTop) return;
+  // Where the store keeps no place for a bar (a first start) or one that
+  // cannot be used, the bar takes its place in the default layout.
+  rtl::TMemIniFile defaults{String()};
+  rptWriteDefaultLayout(defaults);
+  WriteDefaultToolBars(defaults);
   // Placed together, so that each keeps the row it was given.
   DockTop->DisableAlign();
   for (const char* name : kToolBars) {
     auto* bar = dynamic_cast<ui::TToolBar*>(FindComponent(S(name)));
     if (!bar) continue;
     const String section = S("ToolBar5.") + S(name);
-    const int before = refused.size();
-    int visible = 1, floating = 0, left = 0, top = 0, width = bar->Width(), value = 0;
-    ReadInRange(storage, section, "Visible", 0, 1, visible, refused);
-    ReadInRange(storage, section, "Float", 0, 1, floating, refused);
-    const bool hasLeft =
-        ReadInRange(storage, section, "Left", -kMaxWindowSide, kMaxWindowSide, left, refused);
-    const bool hasTop =
-        ReadInRange(storage, section, "Top", -kMaxWindowSide, kMaxWindowSide, top, refused);
-    ReadInRange(storage, section, "Width", kMinBarSide, kMaxWindowSide, width, refused);
-    ReadInRange(storage, section, "Height", kMinBarSide, kMaxWindowSide, value, refused);
-    if (storage.ValueExists(section, S("Dock5")) &&
-        storage.ReadString(section, S("Dock5"), String())
-                .trimmed()
-                .compare(DockTop->Name(), Qt::CaseInsensitive) != 0)
-      refused << section + QStringLiteral(".Dock5");
-    if (floating && refused.size() == before) {
-      if (!hasLeft || !hasTop)
-        refused << section + QStringLiteral(".Float");
-      else if (!OnAScreen(gfx::Bounds(left, top, width, ui::TControlBar::StripHeight)))
-        refused << section + QStringLiteral(".Left");
-    }
-    // A bar whose place cannot be used stays where it is.
-    if (refused.size() != before) continue;
-    if (hasTop || floating || DockTop->BandFloating(bar)) {
+    rtl::TCustomIniFile& from =
+        storage.SectionExists(section) && ReadToolBarPlace(storage, section, bar, DockTop, refused)
+            ? storage
+            : defaults;
+    if (from.ValueExists(section, S("Top")) || from.ReadBool(section, S("Float"), false) ||
+        DockTop->BandFloating(bar)) {
       try {
-        RestoreToolbarState(storage, bar, rptBasePPI);
+        RestoreToolbarState(from, bar, rptBasePPI);
       } catch (const rtl::Exception&) {
         refused << section;
+        RestoreToolbarState(defaults, bar, rptBasePPI);
       }
     } else {
-      DockTop->SetBandVisible(bar, visible != 0);
+      DockTop->SetBandVisible(bar, from.ReadBool(section, S("Visible"), true));
     }
   }
   DockTop->EnableAlign();
@@ -437,9 +469,7 @@ void TrptDesignerForm::ClearFormPreferences(rtl::TCustomIniFile& storage) {
   defaults.WriteString(S("Dock5.LeftDockSite1"), S("Data2005"),
                        rptDockTreeText({S("ReportTreePanel"), S("DataTreePanel")}));
   defaults.WriteString(S("Dock5.RightDockSite"), S("Data2005"), rptDockTreeText({S("Inspector")}));
-  // Every bar docked.
-  for (const char* name : kToolBars)
-    defaults.WriteBool(S("ToolBar5.") + S(name), S("Float"), false);
+  WriteDefaultToolBars(defaults);
   LoadFormPreferences(defaults);
 }
 

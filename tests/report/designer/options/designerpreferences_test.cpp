@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "platform/rtl/inifiles.h"
 #include "platform/ui/controlbar.h"
@@ -25,6 +27,7 @@
 #include "report/engine/report.h"
 #include "report/model/reportinifile.h"
 #include "report/widgets/docking.h"
+#include "report/widgets/toolbarrows.h"
 #include "report/widgets/toolwindowdocking.h"
 #include "tests/report/designer/window/fixture.h"
 
@@ -231,19 +234,37 @@ ui::TToolBar* Bar(TrptDesignerForm* designer, const char* name) {
   return dynamic_cast<ui::TToolBar*>(designer->FindComponent(QString::fromLatin1(name)));
 }
 
-// The tool bars docked each in a row of its own: Standard, Text, Frame and
-// Alignment from the top, all shown.
+// The tool bars of the default layout, docked and shown: Standard in the
+// first row, Text and Frame after it in the second, Alignment in the third.
 void ExpectDefaultToolBars(TrptDesignerForm* designer) {
-  int row = 0;
-  for (const char* name : {"StandardTB", "TextTB", "FrameTB", "AlignTB"}) {
-    SCOPED_TRACE(name);
-    ui::TToolBar* bar = Bar(designer, name);
+  struct Place {
+    const char* Name;
+    int Row;
+  };
+  for (const Place& place :
+       {Place{"StandardTB", 0}, Place{"TextTB", 1}, Place{"FrameTB", 1}, Place{"AlignTB", 2}}) {
+    SCOPED_TRACE(place.Name);
+    ui::TToolBar* bar = Bar(designer, place.Name);
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(designer->DockTop->BandFloating(bar));
     EXPECT_EQ(bar->Parent(), designer->DockTop);
-    EXPECT_EQ(designer->DockTop->BandRow(bar), row++);
+    EXPECT_EQ(designer->DockTop->BandRow(bar), place.Row);
     EXPECT_TRUE(bar->Visible());
   }
+  EXPECT_EQ(designer->DockTop->RowCount(), 3);
+  ui::TToolBar* text = Bar(designer, "TextTB");
+  ui::TToolBar* frame = Bar(designer, "FrameTB");
+  // Beside Text, or below it where the window is too narrow for both.
+  EXPECT_TRUE(frame->Left() >= text->Left() + text->Width() ||
+              frame->Top() >= text->Top() + text->Height());
+}
+
+// The row of each docked bar, by name.
+std::vector<int> BarRows(TrptDesignerForm* designer) {
+  std::vector<int> rows;
+  for (const char* name : {"StandardTB", "TextTB", "FrameTB", "AlignTB"})
+    rows.push_back(designer->DockTop->BandRow(Bar(designer, name)));
+  return rows;
 }
 
 // Every tool window in the site the window's description puts it in, in
@@ -293,6 +314,67 @@ TEST_F(DesignerPreferences, AHostileStoreIsNamedAndTheDefaultsTakeItsPlace) {
     OpenAndRead();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
   }
+}
+
+// A first start (nothing kept) lays the tool bars out as Restore defaults
+// does, with a picture of the bar area for a look.
+TEST_F(DesignerPreferences, AFirstStartHasTheToolBarsOfRestoreDefaults) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Settle();
+  ExpectDefaultToolBars(designer);
+  QDir().mkpath(QStringLiteral("pictures"));
+  designer->DockTop->Widget()->grab().save(
+      QStringLiteral("pictures/designer_first_start_bars.png"));
+  const std::vector<int> first = BarRows(designer);
+  ui::TControlBar* dock = designer->DockTop;
+  dock->MoveBand(Bar(designer, "AlignTB"), 0, 2000);
+  dock->MoveBand(Bar(designer, "StandardTB"), dock->RowCount(), 0);
+  ASSERT_NE(BarRows(designer), first);
+  designer->RestoreState(true, false);
+  Settle();
+  EXPECT_EQ(BarRows(designer), first);
+  ExpectDefaultToolBars(designer);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  Close();
+}
+
+// A bar's row is kept in rows of a fixed height, not of the rows on this
+// screen (28 pixels here, higher with larger button pictures): a layout
+// kept where the rows are lower or higher keeps its rows, none merged.
+TEST_F(DesignerPreferences, ToolBarRowsAreKeptWhateverTheRowHeight) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Settle();
+  ui::TControlBar* dock = designer->DockTop;
+  // Each bar in a row of its own, Alignment first.
+  dock->MoveBand(Bar(designer, "AlignTB"), -1, 0);
+  dock->MoveBand(Bar(designer, "FrameTB"), dock->RowCount(), 0);
+  Settle();
+  const std::vector<int> rows = BarRows(designer);
+  ASSERT_EQ(rows, (std::vector<int>{1, 2, 3, 0}));
+  ASSERT_NE(dock->RowSize(), rptKeptToolbarRowHeight);
+  Close();
+  std::unique_ptr<rtl::TCustomIniFile> store = Report->GetIniFile();
+  const char* names[] = {"StandardTB", "TextTB", "FrameTB", "AlignTB"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(store->ReadInteger(QStringLiteral("ToolBar5.") + QString::fromLatin1(names[i]),
+                                 QStringLiteral("Top"), -1),
+              rptKeptToolbarTop(rows[size_t(i)]))
+        << names[i];
+  // Kept by a screen whose rows were higher: the top edges a little off
+  // whole rows still name their rows.
+  store->WriteInteger(QStringLiteral("ToolBar5.FrameTB"), QStringLiteral("Top"),
+                      rptKeptToolbarTop(3) - 10);
+  store->WriteInteger(QStringLiteral("ToolBar5.TextTB"), QStringLiteral("Top"),
+                      rptKeptToolbarTop(2) + 10);
+  store.reset();
+  designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Settle();
+  EXPECT_EQ(BarRows(designer), rows);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  Close();
 }
 
 // A file of bytes that are no settings at all opens the designer at its

@@ -399,11 +399,12 @@ TEST_F(DesignerViewTest, ToolWindowsAreDraggedOffTheirSitesToFloatAndBack) {
       Form->Widget()->grab().save(QStringLiteral("pictures/designer_docked_tool_windows.png")));
 }
 
-// The tool bars dragged with the mouse by their grips: Frame into Text's
-// row after it; Alignment off the bar onto the page, where it floats in a
-// window of its own above the designer's, which the View menu hides and
-// shows with it; back onto the bar by that window's strip, in a new last
-// row. The bar area is as high as its rows.
+// The tool bars dragged with the mouse by their grips: Frame out of Text's
+// row into a new last row, and back into Text's row after it; Alignment off
+// the bar onto the page, where it floats in a window of its own above the
+// designer's, which the View menu hides and shows with it; back onto the
+// bar by that window's strip, in a new last row. The bar area is as high as
+// its rows.
 TEST_F(DesignerViewTest, ToolBarsAreDraggedBetweenRowsAndOffTheBarToFloat) {
   Settle();
   ui::TControlBar* dock = Form->DockTop;
@@ -412,8 +413,8 @@ TEST_F(DesignerViewTest, ToolBarsAreDraggedBetweenRowsAndOffTheBarToFloat) {
   ui::TToolBar* align = Form->FormatBars->AlignTB;
   ASSERT_EQ(dock->BandRow(View->StandardTB), 0);
   ASSERT_EQ(dock->BandRow(text), 1);
-  ASSERT_EQ(dock->BandRow(frame), 2);
-  ASSERT_EQ(dock->BandRow(align), 3);
+  ASSERT_EQ(dock->BandRow(frame), 1);
+  ASSERT_EQ(dock->BandRow(align), 2);
   const int grabX = ui::TControlBar::GripWidth / 2;
   ui::TCursor cursor = ui::crDefault;
   auto drag = [&](QWidget* from, QPoint at, ui::TControl* onto, QPoint to) {
@@ -427,6 +428,11 @@ TEST_F(DesignerViewTest, ToolBarsAreDraggedBetweenRowsAndOffTheBarToFloat) {
   auto grip = [&](ui::TControl* bar) {
     return QPoint(bar->Left() - ui::TControlBar::GripWidth + grabX, bar->Top() + 6);
   };
+
+  drag(dock->Widget(), grip(frame), dock, QPoint(30, dock->Height() + 3));
+  EXPECT_EQ(dock->BandRow(frame), 3);
+  EXPECT_EQ(dock->RowCount(), 4) << "a new last row";
+  EXPECT_EQ(dock->BandRow(align), 2);
 
   const int after = std::min(text->Left() + text->Width() + 20, dock->Width() - 20);
   drag(dock->Widget(), grip(frame), dock, QPoint(after, text->Top() + 4));
