@@ -84,3 +84,23 @@ function(korvi_add_fuzz_target name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     LABELS "input;fuzz")
 endfunction()
+
+# A unity build (KORVI_UNITY) compiles a batch of sources from a file of its
+# own, the one the ignore list's "src:" lines are matched against: a folder's
+# line still matches its batches (they are built under the same folder name),
+# but a line naming one source would match nothing. Those sources are
+# compiled on their own. Called once every folder is added.
+function(korvi_fuzz_keep_ignored_sources_apart)
+  if(NOT KORVI_FUZZ OR NOT KORVI_UNITY)
+    return()
+  endif()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/fuzzcoverage-ignorelist.txt lines REGEX "^src:\\*/[^*]+$")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^src:\\*/" "" path "${line}")
+    get_filename_component(dir ${path} DIRECTORY)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${path})
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/${path} DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()

@@ -150,11 +150,11 @@ String ResolveDataSetSection(db::TDataSet* dataSet, const String& section) {
 
 namespace {
 
-const String kLayoutDelimiters = QStringLiteral(" ,");
+const String kLayoutWordDelimiters = QStringLiteral(" ,");
 
 // Word n (1-based) of a stored layout value as a number, else `current`.
 int LayoutWord(const String& value, int n, int current) {
-  return rtl::StrToIntDef(support::ExtractDelimitedWord(n, value, kLayoutDelimiters), current);
+  return rtl::StrToIntDef(support::ExtractDelimitedWord(n, value, kLayoutWordDelimiters), current);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace {
 
 constexpr rtl::Word VK_RETURN = 13, VK_LEFT = 37, VK_UP = 38, VK_DOWN = 40, VK_F = 'F', VK_F3 = 114;
 
-int IndexOfCI(const QStringList& list, const String& s) {
+int IndexOfNameIgnoringCase(const QStringList& list, const String& s) {
   for (int i = 0; i < list.size(); ++i)
     if (rtl::AnsiSameText(list[i], s)) return i;
   return -1;
@@ -146,7 +146,7 @@ bool TLangEditorData::EditorAction(TEditorActions action, const String& param) {
   TLangCoreData& d = fEngine->Data();
   switch (action) {
     case eaLoadLangForEdit: {
-      const int idx = IndexOfCI(d.Languages, param);
+      const int idx = IndexOfNameIgnoringCase(d.Languages, param);
       // This engine lists only languages it found as files: a listed file
       // that has gone cannot be written back from anywhere.
       if (idx <= 0 || !QFileInfo(d.FileNames.value(idx)).isFile()) return false;
@@ -179,7 +179,7 @@ bool TLangEditorData::EditorAction(TEditorActions action, const String& param) {
       return true;
     }
     case eaLoadLangForCreate: {
-      if (IndexOfCI(d.Languages, param) < 0) return false;
+      if (IndexOfNameIgnoringCase(d.Languages, param) < 0) return false;
       if (!fEngine->LoadLanguageFile(param, LoadAsSuperior)) return false;
       d.NewLanguage();
       TComponentStructure data = d.DataStruct;
@@ -519,7 +519,7 @@ void TLanguageEditor::ChooseLanguage(int index) {
       Close();
       return;
     }
-    const int idx = IndexOfCI(d.Languages, name);
+    const int idx = IndexOfNameIgnoringCase(d.Languages, name);
     String code = d.LangCodes.value(idx);
     NormalizeISOCode(code);
     const QStringList entries = ISOCombo->Items();
@@ -560,7 +560,7 @@ void TLanguageEditor::AddLanguage() {
   TLangCoreData& d = fEngine->Data();
   const String name = rtl::Trim(LangEdit->Text());
   if (name.isEmpty()) return;
-  if (IndexOfCI(d.Languages, name) >= 0) {
+  if (IndexOfNameIgnoringCase(d.Languages, name) >= 0) {
     ui::MessageDlg(name + u' ' + L.Lex(19), ui::mtWarning, {ui::mbOK});
     return;
   }

@@ -22,6 +22,24 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "check-tidy: $build has no compile_commands.json; configure it with CMake first"
   exit 1
 fi
+# A unity build (KORVI_UNITY) compiles batches of sources as one and lists
+# those batches in its compile database, not the sources; clang-tidy checks
+# each source on its own. A second configuration of the same options with the
+# unity build off, never built, gives the sources' commands; they are pointed
+# at the real build folder, where the generated files they include are.
+db="$build"
+if grep -q '/Unity/unity_' "$build/compile_commands.json"; then
+  db="$build/tidy-sources"
+  options=()
+  mapfile -t options < <(sed -nE \
+    's/^((KORVI_[A-Z_]+|CMAKE_BUILD_TYPE|CMAKE_C_COMPILER|CMAKE_CXX_COMPILER|CMAKE_C(XX)?_FLAGS[A-Z_]*):[A-Z]+=.*)$/-D\1/p' \
+    "$build/CMakeCache.txt" | grep -v '^-DKORVI_UNITY:')
+  cmake -S "$top" -B "$db" -G Ninja "${options[@]}" -DKORVI_UNITY=OFF >"$db.log" 2>&1 || {
+    cat "$db.log"
+    exit 1
+  }
+  sed -i "s|$db\([/\"]\)|$build\1|g" "$db/compile_commands.json"
+fi
 own='^(platform|app|devicelink|support|localisation|controls|report)/'
 changed=()
 if [ -n "${2:-}" ]; then
@@ -45,7 +63,7 @@ trap 'rm -f "$log"' EXIT
 start=$SECONDS
 # -w: the compiler's own warnings belong to the builds (GCC's, with
 # -Werror); here only the checks speak.
-"$tidy" -p "$build" -j "${KORVI_TIDY_JOBS:-$(nproc)}" -quiet -extra-arg=-w "${patterns[@]}" >"$log" 2>&1 || true
+"$tidy" -p "$db" -j "${KORVI_TIDY_JOBS:-$(nproc)}" -quiet -extra-arg=-w "${patterns[@]}" >"$log" 2>&1 || true
 mapfile -t findings < <(sed 's/\x1b\[[0-9;]*m//g' "$log" |
   grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' | sed "s|^$top/||" | sort -u)
 if [ "${#changed[@]}" -gt 0 ]; then

@@ -15,6 +15,8 @@
 #  4. where clang's libFuzzer runtime is installed, builds every fuzz target
 #     with it over instrumented libraries and replays its seed corpus;
 #  5. checks that the run left the work tree as it found it.
+# Every build compiles each target's sources in batches (KORVI_UNITY): a cold
+# run takes about half the processor time of one compiler run per source.
 # KORVI_SANITIZE=0 runs the suite in a plain build instead of step 1;
 # KORVI_SKIP_TSAN=1, KORVI_SKIP_RELEASE=1 and KORVI_SKIP_FUZZ=1 leave steps 2,
 # 3 and 4 out; KORVI_SKIP_TIDY=1 leaves clang-tidy out of step 1, and
@@ -38,12 +40,12 @@ if [ "${KORVI_SANITIZE:-1}" != 0 ]; then
   step "sanitizer build"
   # Line tables are all the sanitizers' reports need, and they take less
   # disk than full debugging information.
-  cmake -S "$top" -B "$suite" -G Ninja -DKORVI_SANITIZE=ON -DKORVI_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+  cmake -S "$top" -B "$suite" -G Ninja -DKORVI_SANITIZE=ON -DKORVI_BENCHMARKS=OFF -DKORVI_UNITY=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 else
   suite="$build"
   step "build"
-  cmake -S "$top" -B "$suite" -G Ninja >/dev/null
+  cmake -S "$top" -B "$suite" -G Ninja -DKORVI_UNITY=ON >/dev/null
 fi
 cmake --build "$suite"
 step "tests"
@@ -87,8 +89,8 @@ if [ "${KORVI_SKIP_TSAN:-0}" != 1 ]; then
   # completion worker);
   # Qt and the database client are not instrumented, so accesses inside them
   # are left out and the hand-over through Qt's event queue is suppressed.
-  cmake -S "$top" -B "$threads" -G Ninja -DKORVI_TSAN=ON -DKORVI_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+  cmake -S "$top" -B "$threads" -G Ninja -DKORVI_TSAN=ON -DKORVI_BENCHMARKS=OFF -DKORVI_UNITY=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
   mapfile -t threaded < <(label_targets "$threads" threads)
   cmake --build "$threads" --target "${threaded[@]}"
   step "thread sanitizer tests"
@@ -99,7 +101,7 @@ fi
 if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
   release="$build-release"
   step "release build"
-  cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVI_UNITY=ON >/dev/null
   mapfile -t benchmarks < <(label_targets "$release" benchmark)
   # The program with everything laid out beside it, which benchmarks read.
   cmake --build "$release" --target korviqm korvi_resources korvi_database korvi_templates \
@@ -115,7 +117,7 @@ if [ "${KORVI_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null &&
   fuzz="$build-fuzz"
   step "fuzz build"
   # Clang's warnings differ from GCC's; the GCC builds above hold the line.
-  CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" -G Ninja -DKORVI_FUZZ=ON -DKORVI_WERROR=OFF \
+  CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz" -G Ninja -DKORVI_FUZZ=ON -DKORVI_WERROR=OFF -DKORVI_UNITY=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   mapfile -t targets < <(label_targets "$fuzz" fuzz)
   if [ "${#targets[@]}" -gt 0 ]; then

@@ -79,7 +79,7 @@ String FourInts(int a, int b, int c, int d) {
 
 bool IsDelimiter(QChar c, const String& Delimiters) { return Delimiters.contains(c); }
 
-int HexDigit(QChar c) {
+int HexDigitValue(QChar c) {
   const char16_t u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
   if (u >= 'A' && u <= 'F') return u - 'A' + 10;
@@ -350,7 +350,7 @@ String DecryptValueText(const String& Key, const String& Text) {
   const QByteArray key = Key.toUtf8();
   QByteArray bytes(Text.size() / 2, '\0');
   for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const int hi = HexDigit(Text[2 * i]), lo = HexDigit(Text[2 * i + 1]);
+    const int hi = HexDigitValue(Text[2 * i]), lo = HexDigitValue(Text[2 * i + 1]);
     unsigned char b = lo < 0 ? 0x20 : static_cast<unsigned char>(((hi < 0 ? 0 : hi) << 4) | lo);
     if (!key.isEmpty()) b ^= static_cast<unsigned char>(key[i % key.size()]);
     bytes[i] = static_cast<char>(b);

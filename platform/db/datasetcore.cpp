@@ -10,7 +10,7 @@ namespace db {
 
 namespace {
 
-const DbValue kNull;
+const DbValue kNullValue;
 
 bool IsTextKind(const DbValue& v) { return v.kind() == DbValue::Kind::String; }
 
@@ -615,7 +615,7 @@ DbValue TDataSet::CurrentValue(int column) const {
   }
   const int row = ActiveRow();
   if (row < 0 || row >= static_cast<int>(FRows.size())) {
-    return kNull;
+    return kNullValue;
   }
   return FRows[row].values.Value(column);
 }

@@ -8,6 +8,8 @@ namespace rtl {
 // Nearest integer, halves to the even neighbour (0.5 -> 0, 1.5 -> 2, -2.5 -> -2).
 // NaN or a value outside Int64 raises EInvalidOp.
 Int64 Round(Extended value);
+// Round as an Integer, for the drawing code's pixel and twip values.
+inline Integer RoundInt(Extended value) { return Integer(Round(value)); }
 // Integer part toward zero; NaN or out of range raises EInvalidOp.
 Int64 Trunc(Extended value);
 // Fractional part with the sign of the value.

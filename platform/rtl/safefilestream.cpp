@@ -19,7 +19,7 @@ namespace {
 
 const QLatin1String kPartialMark(".partial-");
 
-QByteArray Native(const String& name) { return QFile::encodeName(name); }
+QByteArray EncodedFileName(const String& name) { return QFile::encodeName(name); }
 
 String RandomSuffix() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -39,7 +39,8 @@ String WriteMessage(const String& fileName, int error) {
 
 // Makes the rename of an entry in `folder` survive a power cut.
 void SyncFolder(const String& folder) {
-  const int handle = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int handle =
+      ::open(EncodedFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) return;
   ::fsync(handle);
   ::close(handle);
@@ -80,7 +81,7 @@ TSafeFileStream::TPartialFile TSafeFileStream::CreatePartial(const String& fileN
   if (fileName.isEmpty()) throw EFCreateError(CreateMessage(fileName, ENOENT));
   const QFileInfo target(fileName);
   struct stat old {};
-  const bool exists = ::stat(Native(fileName).constData(), &old) == 0;
+  const bool exists = ::stat(EncodedFileName(fileName).constData(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) throw EFCreateError(CreateMessage(fileName, EISDIR));
   const String folder = target.path();
 #ifdef O_TMPFILE
@@ -88,7 +89,7 @@ TSafeFileStream::TPartialFile TSafeFileStream::CreatePartial(const String& fileN
   // process ends before Commit, however it ends.
   int unnamed;
   do {
-    unnamed = ::open(Native(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    unnamed = ::open(EncodedFileName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   } while (unnamed < 0 && errno == EINTR);
   if (unnamed >= 0) {
     if (exists && S_ISREG(old.st_mode)) ::fchmod(unnamed, old.st_mode & 07777);
@@ -101,7 +102,8 @@ TSafeFileStream::TPartialFile TSafeFileStream::CreatePartial(const String& fileN
     const String name = stem + RandomSuffix();
     int handle;
     do {
-      handle = ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      handle =
+          ::open(EncodedFileName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (handle < 0 && errno == EINTR);
     if (handle < 0 && errno == EEXIST) continue;
     if (handle < 0) {
@@ -129,10 +131,10 @@ void TSafeFileStream::NamePartial() {
   const QFileInfo target(FTargetName);
   const String stem =
       target.path() + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + kPartialMark;
-  const QByteArray self = Native(PartialName());
+  const QByteArray self = EncodedFileName(PartialName());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const String name = stem + RandomSuffix();
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, Native(name).constData(),
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, EncodedFileName(name).constData(),
                  AT_SYMLINK_FOLLOW) == 0) {
       FHiddenName = name;
       return;
@@ -180,8 +182,8 @@ void TSafeFileStream::Commit() {
   // An unnamed file takes a free name in one step, so nothing is ever left
   // beside it.
   if (FHiddenName.isEmpty()) {
-    if (::linkat(AT_FDCWD, Native(PartialName()).constData(), AT_FDCWD,
-                 Native(FTargetName).constData(), AT_SYMLINK_FOLLOW) == 0) {
+    if (::linkat(AT_FDCWD, EncodedFileName(PartialName()).constData(), AT_FDCWD,
+                 EncodedFileName(FTargetName).constData(), AT_SYMLINK_FOLLOW) == 0) {
       FCommitted = true;
       CloseHandle();
       SyncFolder(QFileInfo(FTargetName).path());
@@ -195,7 +197,8 @@ void TSafeFileStream::Commit() {
   // leaves the hidden name.
   NamePartial();
   if (!CloseHandle()) Fail(false, errno);
-  if (::rename(Native(FHiddenName).constData(), Native(FTargetName).constData()) != 0)
+  if (::rename(EncodedFileName(FHiddenName).constData(),
+               EncodedFileName(FTargetName).constData()) != 0)
     Fail(true, errno);
   FCommitted = true;
   SyncFolder(QFileInfo(FTargetName).path());
@@ -205,7 +208,7 @@ void TSafeFileStream::Discard() {
   if (FCommitted || FDiscarded) return;
   FDiscarded = true;
   CloseHandle();
-  if (!FHiddenName.isEmpty()) ::unlink(Native(FHiddenName).constData());
+  if (!FHiddenName.isEmpty()) ::unlink(EncodedFileName(FHiddenName).constData());
 }
 
 }  // namespace rtl

@@ -18,7 +18,7 @@ namespace rtl {
 
 namespace {
 
-String SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+String SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Grows or shrinks a byte array, raising EOutOfMemory when it cannot.
 void ResizeBytes(QByteArray& data, Int64 newSize) {
@@ -129,7 +129,7 @@ TFileStream::TFileStream(const String& fileName, Word mode) : FFileName(fileName
         break;
       default:
         throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemReason(EINVAL)));
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorText(EINVAL)));
     }
   }
   int error = 0;
@@ -153,10 +153,10 @@ TFileStream::TFileStream(const String& fileName, Word mode) : FFileName(fileName
   if (error != 0) {
     if (create) {
       throw EFCreateError(
-          QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SystemReason(error)));
+          QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SystemErrorText(error)));
     }
     throw EFOpenError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemReason(error)));
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorText(error)));
   }
 }
 
@@ -217,7 +217,7 @@ Int64 TFileStream::Seek(Int64 offset, int origin) {
   const off_t result = ::lseek(FHandle, static_cast<off_t>(offset), whence);
   if (result < 0) {
     throw EStreamError(
-        QStringLiteral("Cannot seek in file \"%1\". %2").arg(FFileName, SystemReason(errno)));
+        QStringLiteral("Cannot seek in file \"%1\". %2").arg(FFileName, SystemErrorText(errno)));
   }
   return result;
 }
@@ -227,7 +227,7 @@ void TFileStream::SetSize(Int64 newSize) {
   const Int64 pos = Position();
   if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0) {
     throw EWriteError(QStringLiteral("Cannot change the size of file \"%1\". %2")
-                          .arg(FFileName, SystemReason(errno)));
+                          .arg(FFileName, SystemErrorText(errno)));
   }
   if (pos > newSize) Seek(newSize, soFromBeginning);
 }

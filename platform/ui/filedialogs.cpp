@@ -9,7 +9,7 @@
 namespace ui {
 
 namespace {
-TFileDialogHook& Hook() {
+TFileDialogHook& FileDialogHook() {
   static TFileDialogHook hook;
   return hook;
 }
@@ -97,7 +97,7 @@ int FilterIndexOfName(const String& filter, const String& fileName, int filterIn
 }
 
 bool TFileDialog::Execute() {
-  if (Hook()) return Hook()(*this);
+  if (FileDialogHook()) return FileDialogHook()(*this);
   String dir = FInitialDir;
   if (!FFileName.isEmpty()) dir = QDir(dir).filePath(FFileName);
   const QStringList filters = QtFileFilter(FFilter).split(QStringLiteral(";;"));
@@ -128,8 +128,8 @@ bool TFileDialog::Execute() {
 }
 
 TFileDialogHook SetFileDialogHook(TFileDialogHook hook) {
-  TFileDialogHook old = std::move(Hook());
-  Hook() = std::move(hook);
+  TFileDialogHook old = std::move(FileDialogHook());
+  FileDialogHook() = std::move(hook);
   return old;
 }
 

@@ -7,7 +7,7 @@
 namespace ui {
 
 namespace {
-TSelectDirectoryHook& Hook() {
+TSelectDirectoryHook& SelectDirectoryHook() {
   static TSelectDirectoryHook hook;
   return hook;
 }
@@ -16,8 +16,8 @@ TSelectDirectoryHook& Hook() {
 bool SelectDirectory(const String& caption, const String& root, String& directory) {
   const String start = QFileInfo(directory).isDir() ? directory : root;
   String chosen;
-  if (Hook()) {
-    if (!Hook()(caption, start, chosen)) return false;
+  if (SelectDirectoryHook()) {
+    if (!SelectDirectoryHook()(caption, start, chosen)) return false;
   } else {
     chosen = QFileDialog::getExistingDirectory(nullptr, caption, start, QFileDialog::ShowDirsOnly);
   }
@@ -27,8 +27,8 @@ bool SelectDirectory(const String& caption, const String& root, String& director
 }
 
 TSelectDirectoryHook SetSelectDirectoryHook(TSelectDirectoryHook hook) {
-  TSelectDirectoryHook old = std::move(Hook());
-  Hook() = std::move(hook);
+  TSelectDirectoryHook old = std::move(SelectDirectoryHook());
+  SelectDirectoryHook() = std::move(hook);
   return old;
 }
 

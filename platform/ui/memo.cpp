@@ -17,7 +17,9 @@ namespace ui {
 
 namespace {
 
-QPlainTextEdit* Box(const TControl* c) { return qobject_cast<QPlainTextEdit*>(c->Widget()); }
+QPlainTextEdit* PlainTextEdit(const TControl* c) {
+  return qobject_cast<QPlainTextEdit*>(c->Widget());
+}
 
 // The memo's lines: the text split at line breaks, read from and written
 // back into the memo's text.
@@ -93,12 +95,12 @@ TMemo::TMemo(rtl::TComponent* owner)
 TMemo::~TMemo() = default;
 
 void TMemo::WidgetTextChanged() {
-  QPlainTextEdit* w = Box(this);
+  QPlainTextEdit* w = PlainTextEdit(this);
   if (w && w->toPlainText() != Caption()) SetCaption(w->toPlainText());
 }
 
 void TMemo::TextChanged() {
-  if (QPlainTextEdit* w = Box(this); w && w->toPlainText() != Caption()) {
+  if (QPlainTextEdit* w = PlainTextEdit(this); w && w->toPlainText() != Caption()) {
     const QSignalBlocker block(w);
     w->setPlainText(Caption());
     SetAlignment(FAlignment);
@@ -109,18 +111,18 @@ void TMemo::TextChanged() {
 
 void TMemo::SetReadOnly(bool value) {
   FReadOnly = value;
-  if (QPlainTextEdit* w = Box(this)) w->setReadOnly(value);
+  if (QPlainTextEdit* w = PlainTextEdit(this)) w->setReadOnly(value);
 }
 
 void TMemo::SetWordWrap(bool value) {
   FWordWrap = value;
-  if (QPlainTextEdit* w = Box(this))
+  if (QPlainTextEdit* w = PlainTextEdit(this))
     w->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TMemo::SetScrollBars(TScrollStyle value) {
   FScrollBars = value;
-  QPlainTextEdit* w = Box(this);
+  QPlainTextEdit* w = PlainTextEdit(this);
   if (!w) return;
   const bool h = value == ssHorizontal || value == ssBoth;
   const bool v = value == ssVertical || value == ssBoth;
@@ -130,12 +132,12 @@ void TMemo::SetScrollBars(TScrollStyle value) {
 
 void TMemo::SetWantTabs(bool value) {
   FWantTabs = value;
-  if (QPlainTextEdit* w = Box(this)) w->setTabChangesFocus(!value);
+  if (QPlainTextEdit* w = PlainTextEdit(this)) w->setTabChangesFocus(!value);
 }
 
 void TMemo::SetAlignment(TAlignment value) {
   FAlignment = value;
-  QPlainTextEdit* w = Box(this);
+  QPlainTextEdit* w = PlainTextEdit(this);
   if (!w) return;
   const Qt::Alignment a = value == taRightJustify ? Qt::AlignRight
                           : value == taCenter     ? Qt::AlignHCenter
@@ -146,18 +148,18 @@ void TMemo::SetAlignment(TAlignment value) {
 }
 
 void TMemo::SelectAll() {
-  if (QPlainTextEdit* w = Box(this)) w->selectAll();
+  if (QPlainTextEdit* w = PlainTextEdit(this)) w->selectAll();
 }
 
 String TMemo::SelText() const {
-  QPlainTextEdit* w = Box(this);
+  QPlainTextEdit* w = PlainTextEdit(this);
   if (!w) return String();
   // The selection keeps its line breaks as the memo's text has them.
   return w->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 void TMemo::SetSelText(const String& value) {
-  QPlainTextEdit* w = Box(this);
+  QPlainTextEdit* w = PlainTextEdit(this);
   if (!w) return;
   QString text = value;
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -165,12 +167,12 @@ void TMemo::SetSelText(const String& value) {
 }
 
 int TMemo::SelStart() const {
-  QPlainTextEdit* w = Box(this);
+  QPlainTextEdit* w = PlainTextEdit(this);
   return w ? w->textCursor().selectionStart() : 0;
 }
 
 void TMemo::SetSelStart(int value) {
-  QPlainTextEdit* w = Box(this);
+  QPlainTextEdit* w = PlainTextEdit(this);
   if (!w) return;
   QTextCursor cursor = w->textCursor();
   cursor.setPosition(std::clamp(value, 0, int(w->document()->characterCount()) - 1));

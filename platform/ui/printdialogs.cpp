@@ -27,7 +27,7 @@ RTL_DEFINE_ENUM(TPrinterOrientation, "poPortrait", "poLandscape")
 
 namespace {
 
-TPrintDialogHook& Hook() {
+TPrintDialogHook& PrintDialogHook() {
   static TPrintDialogHook hook;
   return hook;
 }
@@ -75,8 +75,8 @@ struct TPrinterDialogFrame {
 }  // namespace
 
 TPrintDialogHook SetPrintDialogHook(TPrintDialogHook hook) {
-  TPrintDialogHook old = std::move(Hook());
-  Hook() = std::move(hook);
+  TPrintDialogHook old = std::move(PrintDialogHook());
+  PrintDialogHook() = std::move(hook);
   return old;
 }
 
@@ -107,7 +107,7 @@ void TPrintDialog::DescribeClass(rtl::TClassBuilder<TPrintDialog>& c) {
 TPrintDialog::TPrintDialog(rtl::TComponent* owner) : TCommonDialog(owner) {}
 
 bool TPrintDialog::Execute() {
-  if (Hook()) return Hook()(*this);
+  if (PrintDialogHook()) return PrintDialogHook()(*this);
   TPrinterDialogFrame frame(QStringLiteral("Print"));
   QDialog& dialog = frame.Dialog;
   QFormLayout* form = frame.Form;
@@ -182,7 +182,7 @@ void TPrinterSetupDialog::DescribeClass(rtl::TClassBuilder<TPrinterSetupDialog>&
 TPrinterSetupDialog::TPrinterSetupDialog(rtl::TComponent* owner) : TCommonDialog(owner) {}
 
 bool TPrinterSetupDialog::Execute() {
-  if (Hook()) return Hook()(*this);
+  if (PrintDialogHook()) return PrintDialogHook()(*this);
   TPrinterDialogFrame frame(QStringLiteral("Print Setup"));
   auto* portrait = new QRadioButton(QStringLiteral("P&ortrait"), &frame.Dialog);
   auto* landscape = new QRadioButton(QStringLiteral("&Landscape"), &frame.Dialog);

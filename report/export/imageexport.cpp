@@ -24,7 +24,7 @@ namespace {
 // Report pixels are 96 per inch, as is the canvas of a bitmap here.
 constexpr int kScreenResolution = 96;
 
-int RoundToInt(rtl::Extended value) { return int(std::nearbyint(double(value))); }
+int RoundToPixel(rtl::Extended value) { return int(std::nearbyint(double(value))); }
 
 }  // namespace
 
@@ -68,8 +68,8 @@ bool TrptCustomImageExport::Start() {
 
 void TrptCustomImageExport::StartPage(TrptComponent* page, int) {
   ++FCurrentPage;
-  const int width = page ? RoundToInt(page->Width() * FDiv) : 0;
-  const int height = page ? RoundToInt(page->Height() * FDiv) : 0;
+  const int width = page ? RoundToPixel(page->Width() * FDiv) : 0;
+  const int height = page ? RoundToPixel(page->Height() * FDiv) : 0;
   if (FSeparateFiles) {
     NewBitmap(width, height);
     return;
@@ -91,10 +91,10 @@ void TrptCustomImageExport::ExportObject(TrptComponent* obj) {
   auto* view = dynamic_cast<TrptView*>(obj);
   if (!FBitmap || !view || !(view->Printable() || ExportNotPrintable())) return;
   if (!rptIsPageBackground(view)) {
-    FMinX = std::min(FMinX, RoundToInt(view->AbsLeft() * FDiv));
-    FMinY = std::min(FMinY, RoundToInt(view->AbsTop() * FDiv) + FYOffset);
-    FMaxX = std::max(FMaxX, RoundToInt((view->AbsLeft() + view->Width()) * FDiv) + 1);
-    FMaxY = std::max(FMaxY, RoundToInt((view->AbsTop() + view->Height()) * FDiv) + FYOffset + 1);
+    FMinX = std::min(FMinX, RoundToPixel(view->AbsLeft() * FDiv));
+    FMinY = std::min(FMinY, RoundToPixel(view->AbsTop() * FDiv) + FYOffset);
+    FMaxX = std::max(FMaxX, RoundToPixel((view->AbsLeft() + view->Width()) * FDiv) + 1);
+    FMaxY = std::max(FMaxY, RoundToPixel((view->AbsTop() + view->Height()) * FDiv) + FYOffset + 1);
   }
   view->Draw(FBitmap->Canvas(), FDiv, FDiv, 0, FYOffset);
 }
@@ -103,7 +103,7 @@ void TrptCustomImageExport::FinishPage(TrptComponent* page, int) {
   if (FSeparateFiles)
     SaveImage();
   else if (page)
-    FYOffset += RoundToInt(page->Height() * FDiv);
+    FYOffset += RoundToPixel(page->Height() * FDiv);
 }
 
 void TrptCustomImageExport::Finish() {

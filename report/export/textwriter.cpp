@@ -15,7 +15,7 @@ namespace {
 
 using rtl::Extended;
 
-int RoundToInt(Extended value) { return int(std::nearbyint(double(value))); }
+int RoundToCell(Extended value) { return int(std::nearbyint(double(value))); }
 
 // A page of 8-bit characters, blank at start; writes outside are dropped.
 class CharGrid {
@@ -66,10 +66,10 @@ void CellSize(TrptIEMatrix& matrix, Extended& pX, Extended& pY) {
 
 void PlaceObject(const TrptIEMObject& obj, const TrptTextOptions& options, Extended pX, Extended pY,
                  CharGrid& grid) {
-  const int x = RoundToInt(obj.Left / pX);
-  const int y = RoundToInt(obj.Top / pY);
-  const int n = RoundToInt(obj.Width / pX);
-  const int m = RoundToInt(obj.Height / pY);
+  const int x = RoundToCell(obj.Left / pX);
+  const int y = RoundToCell(obj.Top / pY);
+  const int n = RoundToCell(obj.Width / pX);
+  const int m = RoundToCell(obj.Height / pY);
   const int room = n - 2;
   const TrptHAlign align = obj.Style ? obj.Style->HAlign : haLeft;
   for (qsizetype k = 0; k < obj.Memo.size(); ++k) {
@@ -126,7 +126,7 @@ void rptWriteTextPage(TrptIEMatrix& matrix, const TrptTextOptions& options, Exte
   Extended pX = 0;
   Extended pY = 0;
   CellSize(matrix, pX, pY);
-  CharGrid grid(RoundToInt(pageWidth / pX), RoundToInt(pageHeight / pY));
+  CharGrid grid(RoundToCell(pageWidth / pX), RoundToCell(pageHeight / pY));
   std::vector<bool> placed(size_t(matrix.GetObjectsCount()), false);
   for (int r = 0; r + 1 < matrix.Height(); ++r) {
     for (int c = 0; c < matrix.Width(); ++c) {

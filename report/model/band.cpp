@@ -21,7 +21,7 @@ RTL_DEFINE_ENUM(TrptShiftEngine, "seLinear", "seTree", "seDontShift");
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 // One character cell of a dot-matrix page, in pixels.
 constexpr Extended kCellWidth = 9.6L;

@@ -14,7 +14,7 @@ namespace rpt {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 // The main button image of a dataset, drawn beside a data band's source.
 constexpr int kDataSetImage = 53;

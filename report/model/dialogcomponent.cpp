@@ -17,7 +17,7 @@ namespace {
 constexpr Extended kIconSize = 28;
 std::atomic<TrptButtonImageLookup> gLookup{nullptr};
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 // The platform's raised edge: light outer top and left, dark outer bottom
 // and right, with a softer inner ring.

@@ -8,8 +8,8 @@ namespace rpt {
 
 namespace {
 
-constexpr Extended W = rptCharWidth;
-constexpr Extended H = rptCharHeight;
+constexpr Extended kCellWidth = rptCharWidth;
+constexpr Extended kCellHeight = rptCharHeight;
 constexpr Extended P = rptPixelsPerMm;
 
 }  // namespace
@@ -32,28 +32,28 @@ void TrptDMPPage::SetFontStyle(TrptDMPFontStyles value) {
 
 void TrptDMPPage::SetDefaults() {
   TrptReportPage::SetDefaults();
-  SetLeftMargin(W / P);
-  SetRightMargin(W / P);
-  SetTopMargin(H / P);
-  SetBottomMargin(H / P);
-  SetSizeAndDimensions(PaperSize(), rptTruncCells(PaperWidth() * P, W) * W / P,
-                       rptTruncCells(PaperHeight() * P, H) * H / P);
+  SetLeftMargin(kCellWidth / P);
+  SetRightMargin(kCellWidth / P);
+  SetTopMargin(kCellHeight / P);
+  SetBottomMargin(kCellHeight / P);
+  SetSizeAndDimensions(PaperSize(), rptTruncCells(PaperWidth() * P, kCellWidth) * kCellWidth / P,
+                       rptTruncCells(PaperHeight() * P, kCellHeight) * kCellHeight / P);
 }
 
 void TrptDMPPage::SetPaperWidth(Extended value) {
   TrptReportPage::SetPaperWidth(value);
-  TrptReportPage::SetPaperWidth(rptRoundCells(PaperWidth() * P, W) * W / P);
+  TrptReportPage::SetPaperWidth(rptRoundCells(PaperWidth() * P, kCellWidth) * kCellWidth / P);
 }
 
 void TrptDMPPage::SetPaperHeight(Extended value) {
   TrptReportPage::SetPaperHeight(value);
-  TrptReportPage::SetPaperHeight(rptRoundCells(PaperHeight() * P, H) * H / P);
+  TrptReportPage::SetPaperHeight(rptRoundCells(PaperHeight() * P, kCellHeight) * kCellHeight / P);
 }
 
 void TrptDMPPage::SetPaperSize(rtl::Integer value) {
   TrptReportPage::SetPaperSize(value);
-  SetSizeAndDimensions(PaperSize(), rptRoundCells(PaperWidth() * P, W) * W / P,
-                       rptRoundCells(PaperHeight() * P, H) * H / P);
+  SetSizeAndDimensions(PaperSize(), rptRoundCells(PaperWidth() * P, kCellWidth) * kCellWidth / P,
+                       rptRoundCells(PaperHeight() * P, kCellHeight) * kCellHeight / P);
 }
 
 namespace {

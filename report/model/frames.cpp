@@ -64,7 +64,7 @@ void AddItem(String& s, const String& name, const String& value) {
   s += QLatin1Char(' ') + name + QLatin1String("=\"") + value + QLatin1Char('"');
 }
 
-String FloatText(Extended v) { return rptVariantToXMLText(rtl::Variant(v)); }
+String FrameFloatText(Extended v) { return rptVariantToXMLText(rtl::Variant(v)); }
 
 // A width in device pixels: Round(width x scale), 0 for a negative width
 // or one that is not a number, at most 10000 (a damaged template must not
@@ -179,7 +179,7 @@ String TrptFrameLine::Diff(TrptFrameLine* ALine, const String& LineName, bool Co
                                                    : rptFloatDiffers(FWidth, ref->FWidth);
   if (colorDiffers) AddItem(s, LineName + QLatin1String(".Color"), QString::number(FColor));
   if (styleDiffers) AddItem(s, LineName + QLatin1String(".Style"), QString::number(FStyle));
-  if (widthDiffers) AddItem(s, LineName + QLatin1String(".Width"), FloatText(FWidth));
+  if (widthDiffers) AddItem(s, LineName + QLatin1String(".Width"), FrameFloatText(FWidth));
   return s;
 }
 
@@ -233,10 +233,10 @@ String TrptFrame::Diff(TrptFrame* AFrame) {
   if (FShadowColor != f->FShadowColor)
     AddItem(s, QStringLiteral("Frame.ShadowColor"), QString::number(FShadowColor));
   if (rptFloatDiffers(FShadowWidth, f->FShadowWidth))
-    AddItem(s, QStringLiteral("Frame.ShadowWidth"), FloatText(FShadowWidth));
+    AddItem(s, QStringLiteral("Frame.ShadowWidth"), FrameFloatText(FShadowWidth));
   if (styleChanged) AddItem(s, QStringLiteral("Frame.Style"), QString::number(FStyle));
   if (FTyp != f->FTyp) AddItem(s, QStringLiteral("Frame.Typ"), QString::number(FTyp.Bits()));
-  if (widthChanged) AddItem(s, QStringLiteral("Frame.Width"), FloatText(FWidth));
+  if (widthChanged) AddItem(s, QStringLiteral("Frame.Width"), FrameFloatText(FWidth));
   static const String names[4] = {QStringLiteral("Frame.LeftLine"), QStringLiteral("Frame.TopLine"),
                                   QStringLiteral("Frame.RightLine"),
                                   QStringLiteral("Frame.BottomLine")};

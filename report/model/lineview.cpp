@@ -36,7 +36,7 @@ void TrptLineView::DescribeClass(rtl::TClassBuilder<TrptLineView>& c) {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 }  // namespace
 

@@ -36,9 +36,9 @@ const String kDefaultDelimiters = QStringLiteral("[,]");
 const String kTotalPagesMacro = QStringLiteral("[TotalPages#]");
 const String kCopyNameMacro = QStringLiteral("[CopyName#]");
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
-String Decimal(rtl::Int64 v) { return QString::number(v); }
+String DecimalText(rtl::Int64 v) { return QString::number(v); }
 
 // The properties both text object classes publish.
 template <class C>
@@ -682,12 +682,13 @@ void TrptCustomMemoView::ExtractMacros(TrptPostProcessor* dictionary) {
       found = true;
     }
   };
-  replaceAll(kTotalPagesMacro, Decimal(FTotalPages));
+  replaceAll(kTotalPagesMacro, DecimalText(FTotalPages));
   if (s.contains(kCopyNameMacro, Qt::CaseInsensitive)) {
     String copyName;
     if (TrptVariables* vars = rptSharedVariables())
       if (vars->IndexOf(QStringLiteral("CopyName")) >= 0)
-        copyName = rtl::VarToStr(vars->Variables(QStringLiteral("CopyName"))) + Decimal(FCopyNo);
+        copyName =
+            rtl::VarToStr(vars->Variables(QStringLiteral("CopyName"))) + DecimalText(FCopyNo);
     replaceAll(kCopyNameMacro, copyName);
   }
   if (found) SetMemoText(s);
@@ -697,7 +698,7 @@ String TrptCustomMemoView::GetComponentText() {
   String s = GetMemoText();
   if (FAllowExpressions) {
     const int at = s.indexOf(QLatin1String("[TOTALPAGES]"), 0, Qt::CaseInsensitive);
-    if (at >= 0) s.replace(at, 12, Decimal(FTotalPages));
+    if (at >= 0) s.replace(at, 12, DecimalText(FTotalPages));
   }
   return s;
 }
@@ -730,7 +731,7 @@ void TrptCustomMemoView::SaveContentToDictionary(TrptComponent* report,
       (Processing()->ProcessAt() != paDefault || FDuplicates != dmShow) && !bandName.isEmpty();
   const int index =
       postProcessor->Add(bandName, Name(), content, Processing()->ProcessAt(), this, suppressed);
-  if (index != -1) SetMemoText(Decimal(index));
+  if (index != -1) SetMemoText(DecimalText(index));
 }
 
 bool TrptCustomMemoView::LoadContentFromDictionary(TrptComponent*, TrptMacrosItem* item) {

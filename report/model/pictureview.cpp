@@ -49,7 +49,7 @@ void TrptPictureView::DescribeClass(rtl::TClassBuilder<TrptPictureView>& c) {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 // Reads `n` bytes at the current position and goes back; false when fewer
 // remain.

@@ -24,7 +24,7 @@ RTL_DEFINE_ENUM(TPrinterOrientation, "poPortrait", "poLandscape");
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 // Paper sides are kept to 8 decimal places.
 Extended RoundTo8(Extended value) { return Extended(rtl::Round(value * 1e8L)) / 1e8L; }

@@ -43,7 +43,7 @@ void TrptShapeView::DesignCreated(int flags) {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 }  // namespace
 

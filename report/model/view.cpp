@@ -79,7 +79,7 @@ void TrptStretcheable::DescribeClass(rtl::TClassBuilder<TrptStretcheable>& c) {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 String Decimal(rtl::Int64 v) { return QString::number(v); }
 

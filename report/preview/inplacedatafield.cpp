@@ -31,7 +31,7 @@ constexpr int kFieldImage = 54;
 constexpr int kDropOnObjectImage = 111;
 constexpr int kDropOnBandImage = 112;
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 // The data band (at any depth) that holds the object, when it has a dataset.
 TrptDataBand* DataBandOf(TrptComponent* c) {

@@ -54,7 +54,7 @@ void TrptInPlaceBasePanelEditor::DrawCustomEditor(gfx::TCanvas* canvas, const Tr
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace rpt {
 
 namespace {
-constexpr int kGap = 10;
+constexpr int kListGap = 10;
 }  // namespace
 
 void TrptPageList::AddPage(int width, int height, Extended zoom) {
@@ -23,25 +23,25 @@ void TrptPageList::Clear() {
 
 void TrptPageList::CalcBounds(int clientWidth) {
   FMaxWidth = 0;
-  int y = kGap;
+  int y = kListGap;
   size_t i = 0;
   while (i < FItems.size()) {
     // The row: pages while their widths and gaps fit, at least one.
     size_t end = i;
     int sum = 0, rowHeight = 0;
-    while (end < FItems.size() && (end == i || sum + FItems[end].Width + kGap <= clientWidth)) {
+    while (end < FItems.size() && (end == i || sum + FItems[end].Width + kListGap <= clientWidth)) {
       TrptPageItem& item = FItems[end];
       item.OffsetX = sum;
       item.OffsetY = y;
-      sum += item.Width + kGap;
+      sum += item.Width + kListGap;
       rowHeight = std::max(rowHeight, item.Height);
       ++end;
     }
     FMaxWidth = std::max(FMaxWidth, sum);
-    const int diff = clientWidth - sum + kGap;
-    const int c = diff < 0 ? kGap : diff / 2 + kGap;
+    const int diff = clientWidth - sum + kListGap;
+    const int c = diff < 0 ? kListGap : diff / 2 + kListGap;
     for (size_t k = i; k < end; ++k) FItems[k].OffsetX += c;
-    y += rowHeight + kGap;
+    y += rowHeight + kListGap;
     i = end;
   }
 }
@@ -79,7 +79,7 @@ gfx::TRect TrptPageList::GetPageBounds(int index, int clientWidth, Extended scal
     const int height = int(std::lround(double(1123 * scale)));
     const int top = int(std::lround(double(10 * scale)));
     int left = int(std::lround((clientWidth - width) / 2.0));
-    if (left < 0) left = kGap;
+    if (left < 0) left = kListGap;
     return gfx::TRect{left, top, left + width, top + height};
   }
   const TrptPageItem& item = FItems[size_t(index)];
@@ -88,7 +88,7 @@ gfx::TRect TrptPageList::GetPageBounds(int index, int clientWidth, Extended scal
 }
 
 int TrptPageList::MirrorX(int x, int clientWidth) const {
-  return std::max(clientWidth, FMaxWidth + kGap) - x;
+  return std::max(clientWidth, FMaxWidth + kListGap) - x;
 }
 
 gfx::TPoint TrptPageList::GetMaxBounds() const {

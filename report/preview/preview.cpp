@@ -40,7 +40,7 @@ namespace {
 constexpr Extended kMinZoom = 0.25L;
 constexpr Extended kThumbnailZoom = 0.1L;
 
-int VerticalBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+int ScrollBarExtent() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
 qint64 Ticks() {
   static QElapsedTimer timer;
@@ -577,13 +577,13 @@ void TrptPreview::UpdatePages() {
   if (count > 0) {
     const gfx::TPoint size = FPreviewPages->PageSize(std::clamp(FPageNo, 1, count) - 1);
     if (size.Y == 0) return;
-    const int bar = count >= 2 ? VerticalBarWidth() : 0;
+    const int bar = count >= 2 ? ScrollBarExtent() : 0;
     const int c = std::max(1, FWorkspace->Width() - 26 - bar);
     const int r = std::max(1, FWorkspace->Height() - 26);
     if (FZoomMode == zmWholePage)
       FZoom = double(size.X) / c > double(size.Y) / r ? Extended(c) / size.X : Extended(r) / size.Y;
     else if (FZoomMode == zmPageWidth)
-      FZoom = Extended(std::max(1, FWorkspace->Width() - VerticalBarWidth() - 26)) / size.X;
+      FZoom = Extended(std::max(1, FWorkspace->Width() - ScrollBarExtent() - 26)) / size.X;
   }
   // The current page stays current while the layout changes under it.
   const int saved = FSavedPageNo;

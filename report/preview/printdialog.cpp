@@ -28,7 +28,7 @@ namespace {
 
 // The custom paper stands first in a printer's papers and "Default" takes
 // its place in the sheet list, so both lists share their indices.
-constexpr int kCustomPaper = 256;
+constexpr int kUserPaper = 256;
 constexpr int kA4 = 9;
 
 int PaperNumberAt(const rtl::TStrings& papers, int index) {
@@ -165,17 +165,17 @@ void TrptPrintDialog::FillSheets() {
   if (!printer) return;
   const rtl::TStrings& papers = *printer->Papers();
   for (int i = 0; i < papers.Count(); ++i)
-    if (PaperNumberAt(papers, i) != kCustomPaper) PagPageSizeCB->AddItem(papers.Strings(i));
+    if (PaperNumberAt(papers, i) != kUserPaper) PagPageSizeCB->AddItem(papers.Strings(i));
 }
 
 void TrptPrintDialog::SelectSheet(int paper) {
   TrptCustomPrinter* printer = GetPrinterList()->Printer();
   int index = 0;
-  if (printer && paper != kCustomPaper) {
+  if (printer && paper != kUserPaper) {
     const int k = printer->PaperIndex(paper);
     if (k >= 0) {
       const bool customFirst =
-          printer->Papers()->Count() > 0 && PaperNumberAt(*printer->Papers(), 0) == kCustomPaper;
+          printer->Papers()->Count() > 0 && PaperNumberAt(*printer->Papers(), 0) == kUserPaper;
       index = customFirst ? k : k + 1;
     }
   }

@@ -17,7 +17,7 @@ namespace rpt {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 String DialogBaseName(const String& className) {
   String s = className;

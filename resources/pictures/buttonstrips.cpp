@@ -13,7 +13,7 @@ const QColor kPaper(255, 255, 250);
 const QColor kRed(200, 40, 40);
 const QColor kGreen(30, 130, 60);
 const QColor kBlue(40, 100, 190);
-const QColor kGold(214, 160, 40);
+const QColor kStripGold(214, 160, 40);
 
 // Every picture is drawn on a 16 x 16 grid; wizard cells are scaled up.
 using Painter = std::function<void(QPainter&)>;
@@ -61,8 +61,8 @@ void Magnifier(QPainter& p, int sign) {
 }
 
 void Folder(QPainter& p) {
-  p.setPen(QPen(kGold.darker(150), 1));
-  p.setBrush(kGold);
+  p.setPen(QPen(kStripGold.darker(150), 1));
+  p.setBrush(kStripGold);
   p.drawPolygon(QPolygonF({QPointF(1.5, 4.5), QPointF(6, 4.5), QPointF(7.5, 6), QPointF(14.5, 6),
                            QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
 }
@@ -99,7 +99,7 @@ void Table(QPainter& p, const QColor& header = kBlue.lighter(140)) {
 
 void Cylinder(QPainter& p) {  // a database
   p.setPen(QPen(kInk, 1));
-  p.setBrush(kGold.lighter(130));
+  p.setBrush(kStripGold.lighter(130));
   p.drawRect(QRectF(3.5, 4, 9, 9));
   p.drawEllipse(QRectF(3.5, 11, 9, 3.5));
   p.setPen(Qt::NoPen);
@@ -138,7 +138,7 @@ void Picture(QPainter& p) {
   p.setBrush(kGreen);
   p.drawPolygon(
       QPolygonF({QPointF(2, 13), QPointF(7, 7), QPointF(10, 10), QPointF(12, 8), QPointF(14, 13)}));
-  p.setBrush(kGold);
+  p.setBrush(kStripGold);
   p.drawEllipse(QPointF(11, 5.5), 1.5, 1.5);
 }
 
@@ -154,7 +154,7 @@ void Pencil(QPainter& p) {
   p.translate(8, 8);
   p.rotate(-45);
   p.setPen(QPen(kInk, 1));
-  p.setBrush(kGold);
+  p.setBrush(kStripGold);
   p.drawRect(QRectF(-4, -2, 9, 4));
   p.setBrush(QColor(240, 215, 170));
   p.drawPolygon(QPolygonF({QPointF(-4, -2), QPointF(-7, 0), QPointF(-4, 2)}));
@@ -170,7 +170,7 @@ void Copy(QPainter& p) {
 
 void Clipboard(QPainter& p) {
   p.setPen(QPen(kInk, 1));
-  p.setBrush(kGold.darker(110));
+  p.setBrush(kStripGold.darker(110));
   p.drawRect(QRectF(2.5, 2.5, 11, 12));
   p.setBrush(kPaper);
   p.drawRect(QRectF(4.5, 4.5, 7, 8));
@@ -265,7 +265,7 @@ void Frame(QPainter& p, int sides) {
 // A fill: a tilted paint pot pouring onto a filled square.
 void FillPot(QPainter& p) {
   p.setPen(QPen(kInk, 1));
-  p.setBrush(kGold);
+  p.setBrush(kStripGold);
   p.drawRect(QRectF(1.5, 9.5, 13, 5));
   p.save();
   p.translate(8, 6);
@@ -273,7 +273,7 @@ void FillPot(QPainter& p) {
   p.setBrush(kPaper);
   p.drawRect(QRectF(-3.5, -3.5, 7, 7));
   p.restore();
-  p.setPen(QPen(kGold, 1.5));
+  p.setPen(QPen(kStripGold, 1.5));
   p.drawLine(QPointF(12, 5), QPointF(12, 9));
 }
 
@@ -473,7 +473,7 @@ void TextTool(QPainter& p) {
 
 void Brush(QPainter& p) {
   p.setPen(QPen(kInk, 1));
-  p.setBrush(kGold);
+  p.setBrush(kStripGold);
   p.drawRect(QRectF(6.5, 1.5, 3, 7));
   p.setBrush(QColor(150, 150, 150));
   p.drawRect(QRectF(5.5, 8.5, 5, 2));
@@ -538,7 +538,7 @@ void TypedField(QPainter& p, int kind) {
                kind == 0 ? QStringLiteral("ab") : QStringLiteral("12"));
   } else if (kind == 2) {
     p.setPen(QPen(kInk, 1));
-    p.setBrush(kGold.lighter(150));
+    p.setBrush(kStripGold.lighter(150));
     p.drawEllipse(QPointF(8, 8), 3.6, 3.6);
     p.drawLine(QPointF(8, 8), QPointF(8, 5.5));
     p.drawLine(QPointF(8, 8), QPointF(10, 8));
@@ -584,7 +584,7 @@ void Dots(QPainter& p, int index, const QColor& c) {
 void Wand(QPainter& p) {
   p.setPen(QPen(kInk, 1.5));
   p.drawLine(QPointF(3, 13), QPointF(11, 5));
-  p.setPen(QPen(kGold, 1.2));
+  p.setPen(QPen(kStripGold, 1.2));
   p.drawLine(QPointF(12, 1.5), QPointF(12, 6.5));
   p.drawLine(QPointF(9.5, 4), QPointF(14.5, 4));
 }
@@ -662,7 +662,7 @@ QImage DesignerButtons() {
     p.translate(0, -2);
     FillPot(p);
     p.restore();
-    p.fillRect(QRectF(1, 13, 15, 3), kGold);
+    p.fillRect(QRectF(1, 13, 15, 3), kStripGold);
   };
   // The frame colour button: a pencil over the colour's bar.
   m[39] = [](QPainter& p) {
@@ -733,7 +733,7 @@ QImage DesignerButtons() {
   m[78] = [](QPainter& p) { Cube(p); };
   m[73] = [](QPainter& p) { Member(p, QStringLiteral("P"), kGreen); };
   m[74] = [](QPainter& p) { Member(p, QStringLiteral("M"), kBlue); };
-  m[79] = [](QPainter& p) { Member(p, QStringLiteral("E"), kGold.darker(120)); };
+  m[79] = [](QPainter& p) { Member(p, QStringLiteral("E"), kStripGold.darker(120)); };
   m[55] = [](QPainter& p) { Cylinder(p); };
   // The mark of a selected chart on the page: a chart in a framed box.
   m[110] = [](QPainter& p) {
@@ -743,7 +743,7 @@ QImage DesignerButtons() {
     Chart(p);
   };
   m[111] = [](QPainter& p) { Arrow(p, 0, kRed); };
-  m[112] = [](QPainter& p) { Band(p, kGold); };
+  m[112] = [](QPainter& p) { Band(p, kStripGold); };
   return Strip(10, 12, 16, m, QColor(150, 170, 200));
 }
 

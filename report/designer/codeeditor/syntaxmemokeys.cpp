@@ -23,7 +23,7 @@ bool Down(int vk) { return ui::GetKeyState(vk) < 0; }
 // so that AltGr characters are typed.
 bool CtrlHeld() { return (Down(ui::VK_LCONTROL) || Down(ui::VK_RCONTROL)) && !Down(ui::VK_RMENU); }
 
-String Blanks(int n) { return String(std::max(n, 0), u' '); }
+String BlankRun(int n) { return String(std::max(n, 0), u' '); }
 
 // The first column that holds no blank; 0 for a blank line.
 int FirstNonBlank(const String& line) {
@@ -371,7 +371,7 @@ void TrptSyntaxMemo::ToggleBookmarkOnCaretLine(int number) {
     DeleteBookmark(number);
 }
 
-void TrptSyntaxMemo::DoTab() { SetSelText(Blanks(FTabStops - (FPos.x() - 1) % FTabStops)); }
+void TrptSyntaxMemo::DoTab() { SetSelText(BlankRun(FTabStops - (FPos.x() - 1) % FTabStops)); }
 
 void TrptSyntaxMemo::DoEnter() {
   TOwnChange own(this);
@@ -389,7 +389,7 @@ void TrptSyntaxMemo::DoEnter() {
   SetPos(1, y + 1);
   DropColors(y);
   if (indent > 1)
-    SetSelText(Blanks(indent - 1));
+    SetSelText(BlankRun(indent - 1));
   else
     Changed();
 }
@@ -450,7 +450,7 @@ void TrptSyntaxMemo::DoDelete() {
   const String line = Line(y);
   if (x > rptTrimmedLength(line) && y < FLines.Count()) {
     String joined = line;
-    if (joined.size() < x - 1) joined += Blanks(x - 1 - int(joined.size()));
+    if (joined.size() < x - 1) joined += BlankRun(x - 1 - int(joined.size()));
     joined = joined.left(x - 1) + rtl::TrimRight(Line(y + 1));
     FLines.Put(y - 1, joined);
     FLines.Delete(y);

@@ -9,7 +9,7 @@ namespace rpt {
 
 namespace {
 
-constexpr int kGutter = 30;
+constexpr int kGutterWidth = 30;
 constexpr unsigned kSelectedFlag = 1u << 2;
 const gfx::TColor kMarkerBlue = gfx::RGB(0xA6, 0xCA, 0xF0);
 
@@ -71,7 +71,7 @@ void TrptSyntaxMemo::Paint() {
     // The gutter grows to fit the widest number shown, and returns to its
     // width when that is enough again.
     if (FShowGutter && FShowLineNumber) {
-      const int wanted = std::max(widest, kGutter);
+      const int wanted = std::max(widest, kGutterWidth);
       if (wanted != FGutterWidth) SetGutterWidth(wanted);
     }
   }

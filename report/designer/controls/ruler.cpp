@@ -20,7 +20,7 @@ constexpr Extended kCharWidth = 9.6L;
 constexpr Extended kCharHeight = 17;
 constexpr gfx::TColor kLabelBack = gfx::TColor(0xF0FBFF);
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace rpt {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 const gfx::TColor kHotOuter = gfx::TColor(0xC56A31);
 const gfx::TColor kHotInner = gfx::TColor(0xE8E6E2);

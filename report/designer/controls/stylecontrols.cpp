@@ -15,7 +15,7 @@ namespace rpt {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 // A pick within this many milliseconds of a pop-up closing is the click
 // that closed it.

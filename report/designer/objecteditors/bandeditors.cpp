@@ -32,7 +32,7 @@ void TrptOverlayEditor::DescribeClass(rtl::TClassBuilder<TrptOverlayEditor>&) {}
 
 namespace {
 
-String S(const char* name) { return rptObjectEditorStr(name); }
+String EditorStr(const char* name) { return rptObjectEditorStr(name); }
 
 // Band kinds by their number in the kind table.
 enum Kind {
@@ -76,15 +76,15 @@ void TrptBandEditor::GetMenuItems() {
   if (!band || !SingleSelection()) return;
   const int kind = band->BandNumber();
   if (!band->Vertical()) {
-    AddMenuItem(S("mvStretch"), betStretch, band->Stretched);
+    AddMenuItem(EditorStr("mvStretch"), betStretch, band->Stretched);
     if (!OneOf(kind, {kPageHeader, kPageFooter, kColumnHeader, kColumnFooter}))
-      AddMenuItem(S("bvSplit"), betSplit, band->AllowSplit);
+      AddMenuItem(EditorStr("bvSplit"), betSplit, band->AllowSplit);
     if (!OneOf(kind, {kPageHeader, kColumnHeader}))
-      AddMenuItem(S("bvKeepChild"), betKeepChild, band->KeepChild);
+      AddMenuItem(EditorStr("bvKeepChild"), betKeepChild, band->KeepChild);
   }
-  AddMenuItem(S("bvPrintChild"), betPrintChild, band->PrintChildIfInvisible);
+  AddMenuItem(EditorStr("bvPrintChild"), betPrintChild, band->PrintChildIfInvisible);
   if (!OneOf(kind, {kPageHeader, kPageFooter, kFooter, kGroupFooter, kColumnHeader, kColumnFooter}))
-    AddMenuItem(S("bvStartPage"), betStartPage, band->StartNewPage);
+    AddMenuItem(EditorStr("bvStartPage"), betStartPage, band->StartNewPage);
 }
 
 bool TrptBandEditor::Execute(int tag, bool checked) {
@@ -122,12 +122,12 @@ void TrptDataBandEditor::GetMenuItems() {
   TrptBandEditor::GetMenuItems();
   auto* band = dynamic_cast<TrptDataBand*>(Component());
   if (!band || !SingleSelection()) return;
-  AddMenuItem(S("bvPrintIfEmpty"), 0, band->PrintIfDetailEmpty);
-  AddMenuItem(S("bvFooterAfterEach"), 1, band->FooterAfterEach);
+  AddMenuItem(EditorStr("bvPrintIfEmpty"), 0, band->PrintIfDetailEmpty);
+  AddMenuItem(EditorStr("bvFooterAfterEach"), 1, band->FooterAfterEach);
   if (band->Vertical()) return;
-  AddMenuItem(S("bvKeepDetail"), 2, band->KeepTogether);
-  AddMenuItem(S("bvKeepFooter"), 3, band->KeepFooter);
-  AddMenuItem(S("bvKeepHeader"), 4, band->KeepHeader);
+  AddMenuItem(EditorStr("bvKeepDetail"), 2, band->KeepTogether);
+  AddMenuItem(EditorStr("bvKeepFooter"), 3, band->KeepFooter);
+  AddMenuItem(EditorStr("bvKeepHeader"), 4, band->KeepHeader);
 }
 
 bool TrptDataBandEditor::Execute(int tag, bool checked) {
@@ -146,7 +146,7 @@ bool TrptDataBandEditor::Execute(int tag, bool checked) {
 void TrptHeaderEditor::GetMenuItems() {
   TrptBandEditor::GetMenuItems();
   auto* band = dynamic_cast<TrptHeader*>(Component());
-  if (band && SingleSelection()) AddMenuItem(S("bvReprint"), 0, band->ReprintOnNewPage);
+  if (band && SingleSelection()) AddMenuItem(EditorStr("bvReprint"), 0, band->ReprintOnNewPage);
 }
 
 bool TrptHeaderEditor::Execute(int tag, bool checked) {
@@ -160,7 +160,7 @@ bool TrptHeaderEditor::Execute(int tag, bool checked) {
 void TrptPageHeaderEditor::GetMenuItems() {
   TrptBandEditor::GetMenuItems();
   auto* band = dynamic_cast<TrptPageHeader*>(Component());
-  if (band && SingleSelection()) AddMenuItem(S("bvOnFirst"), 0, band->PrintOnFirstPage);
+  if (band && SingleSelection()) AddMenuItem(EditorStr("bvOnFirst"), 0, band->PrintOnFirstPage);
 }
 
 bool TrptPageHeaderEditor::Execute(int tag, bool checked) {
@@ -174,8 +174,8 @@ bool TrptPageHeaderEditor::Execute(int tag, bool checked) {
 void TrptPageFooterEditor::GetMenuItems() {
   auto* band = dynamic_cast<TrptPageFooter*>(Component());
   if (!band || !SingleSelection()) return;
-  AddMenuItem(S("bvOnFirst"), 0, band->PrintOnFirstPage);
-  AddMenuItem(S("bvOnLast"), 1, band->PrintOnLastPage);
+  AddMenuItem(EditorStr("bvOnFirst"), 0, band->PrintOnFirstPage);
+  AddMenuItem(EditorStr("bvOnLast"), 1, band->PrintOnLastPage);
 }
 
 bool TrptPageFooterEditor::Execute(int tag, bool checked) {
@@ -201,10 +201,10 @@ void TrptGroupHeaderEditor::GetMenuItems() {
   TrptBandEditor::GetMenuItems();
   auto* band = dynamic_cast<TrptGroupHeader*>(Component());
   if (!band || !SingleSelection()) return;
-  AddMenuItem(S("bvKeepGroup"), 0, band->KeepTogether);
-  AddMenuItem(S("bvReprint"), 1, band->ReprintOnNewPage);
-  AddMenuItem(S("bvDrillDown"), 2, band->DrillDown);
-  AddMenuItem(S("bvResetPageNo"), 3, band->ResetPageNumbers);
+  AddMenuItem(EditorStr("bvKeepGroup"), 0, band->KeepTogether);
+  AddMenuItem(EditorStr("bvReprint"), 1, band->ReprintOnNewPage);
+  AddMenuItem(EditorStr("bvDrillDown"), 2, band->DrillDown);
+  AddMenuItem(EditorStr("bvResetPageNo"), 3, band->ResetPageNumbers);
 }
 
 bool TrptGroupHeaderEditor::Execute(int tag, bool checked) {
@@ -235,7 +235,7 @@ bool TrptGroupHeaderEditor::Execute(int tag, bool checked) {
 
 void TrptColumnHeaderEditor::GetMenuItems() {
   auto* band = dynamic_cast<TrptColumnHeader*>(Component());
-  if (band && SingleSelection()) AddMenuItem(S("mvStretch"), betStretch, band->Stretched);
+  if (band && SingleSelection()) AddMenuItem(EditorStr("mvStretch"), betStretch, band->Stretched);
 }
 
 bool TrptColumnHeaderEditor::Execute(int tag, bool checked) {

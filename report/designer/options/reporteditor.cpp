@@ -36,7 +36,7 @@ namespace {
 constexpr gfx::TColor kGreyedPassword = 8421504;
 constexpr int kMaxCopies = 9999;
 
-String Res(const char* name) { return rptGetStr(QString::fromLatin1(name)); }
+String ResStr(const char* name) { return rptGetStr(QString::fromLatin1(name)); }
 
 }  // namespace
 
@@ -113,40 +113,40 @@ TrptReportEditorForm::TrptReportEditorForm(rtl::TComponent* owner)
 TrptReportEditorForm::~TrptReportEditorForm() = default;
 
 void TrptReportEditorForm::UpdateResouces() {
-  SetCaption(Res("4700"));
-  GeneralTS->SetCaption(Res("4701"));
-  PrinterGB->SetCaption(Res("4702"));
-  CopiesGB->SetCaption(Res("4703"));
-  CopiesL->SetCaption(Res("4703"));
-  GeneralGB->SetCaption(Res("4704"));
-  PasswordL->SetCaption(Res("4705"));
-  CollateCB->SetCaption(Res("4706"));
-  DoublePassCB->SetCaption(Res("4707"));
-  PrintIfEmptyCB->SetCaption(Res("4708"));
-  DescriptionTS->SetCaption(Res("4709"));
-  NameL->SetCaption(Res("4710"));
-  DescriptionL->SetCaption(Res("4711"));
-  PictureL->SetCaption(Res("4712"));
-  AuthorL->SetCaption(Res("4713"));
-  MajorL->SetCaption(Res("4714"));
-  MinorL->SetCaption(Res("4715"));
-  ReleaseL->SetCaption(Res("4716"));
-  BuildL->SetCaption(Res("4717"));
-  CreatedL->SetCaption(Res("4718"));
-  ModifiedL->SetCaption(Res("4719"));
-  DescriptionGB->SetCaption(Res("4720"));
-  VersionGB->SetCaption(Res("4721"));
-  PictureB->SetCaption(Res("4722"));
-  BrowseB->SetCaption(Res("4722"));
-  InheritGB->SetCaption(Res("4723"));
-  SelectL->SetCaption(Res("4724"));
-  DontChangeRB->SetCaption(Res("4725"));
-  DetachRB->SetCaption(Res("4726"));
-  InheritRB->SetCaption(Res("4727"));
-  InheritTS->SetCaption(Res("4728"));
-  PathL->SetCaption(Res("4729"));
-  OKB->SetCaption(Res("1"));
-  CancelB->SetCaption(Res("2"));
+  SetCaption(ResStr("4700"));
+  GeneralTS->SetCaption(ResStr("4701"));
+  PrinterGB->SetCaption(ResStr("4702"));
+  CopiesGB->SetCaption(ResStr("4703"));
+  CopiesL->SetCaption(ResStr("4703"));
+  GeneralGB->SetCaption(ResStr("4704"));
+  PasswordL->SetCaption(ResStr("4705"));
+  CollateCB->SetCaption(ResStr("4706"));
+  DoublePassCB->SetCaption(ResStr("4707"));
+  PrintIfEmptyCB->SetCaption(ResStr("4708"));
+  DescriptionTS->SetCaption(ResStr("4709"));
+  NameL->SetCaption(ResStr("4710"));
+  DescriptionL->SetCaption(ResStr("4711"));
+  PictureL->SetCaption(ResStr("4712"));
+  AuthorL->SetCaption(ResStr("4713"));
+  MajorL->SetCaption(ResStr("4714"));
+  MinorL->SetCaption(ResStr("4715"));
+  ReleaseL->SetCaption(ResStr("4716"));
+  BuildL->SetCaption(ResStr("4717"));
+  CreatedL->SetCaption(ResStr("4718"));
+  ModifiedL->SetCaption(ResStr("4719"));
+  DescriptionGB->SetCaption(ResStr("4720"));
+  VersionGB->SetCaption(ResStr("4721"));
+  PictureB->SetCaption(ResStr("4722"));
+  BrowseB->SetCaption(ResStr("4722"));
+  InheritGB->SetCaption(ResStr("4723"));
+  SelectL->SetCaption(ResStr("4724"));
+  DontChangeRB->SetCaption(ResStr("4725"));
+  DetachRB->SetCaption(ResStr("4726"));
+  InheritRB->SetCaption(ResStr("4727"));
+  InheritTS->SetCaption(ResStr("4728"));
+  PathL->SetCaption(ResStr("4729"));
+  OKB->SetCaption(ResStr("1"));
+  CancelB->SetCaption(ResStr("2"));
 }
 
 void TrptReportEditorForm::DoShow() {
@@ -154,14 +154,14 @@ void TrptReportEditorForm::DoShow() {
     // 1. The printers, after the default entry; the report's selected.
     FPrinterNames.clear();
     PrintersLB->Items()->Clear();
-    FPrinterNames << Res("prDefault");
-    PrintersLB->Items()->Add(Res("prDefault"));
+    FPrinterNames << ResStr("prDefault");
+    PrintersLB->Items()->Add(ResStr("prDefault"));
     TrptPrinters* printers = GetPrinterList();
     for (int i = 0; i < printers->Count(); ++i) {
       TrptCustomPrinter* printer = printers->GetItem(i);
       if (!printer) continue;
       String line = printer->Name();
-      if (!printer->Port().isEmpty()) line += u' ' + Res("rePrnOnPort") + u' ' + printer->Port();
+      if (!printer->Port().isEmpty()) line += u' ' + ResStr("rePrnOnPort") + u' ' + printer->Port();
       FPrinterNames << printer->Name();
       PrintersLB->Items()->Add(line);
     }
@@ -183,9 +183,9 @@ void TrptReportEditorForm::DoShow() {
     // 4. Inheritance.
     const String parent = Report->ParentReport().trimmed();
     if (!parent.isEmpty()) {
-      InheritStateL->SetCaption(Res("riInherited").replace(QStringLiteral("%s"), parent));
+      InheritStateL->SetCaption(ResStr("riInherited").replace(QStringLiteral("%s"), parent));
     } else {
-      InheritStateL->SetCaption(Res("riNotInherited"));
+      InheritStateL->SetCaption(ResStr("riNotInherited"));
       DetachRB->SetEnabled(false);
     }
     DontChangeRB->SetChecked(true);
@@ -243,7 +243,7 @@ void TrptReportEditorForm::PathEKeyDown(rtl::TObject*, rtl::Word& key, ui::TShif
 
 void TrptReportEditorForm::BrowseBClick(rtl::TObject*) {
   String folder = PathE->Text().trimmed();
-  if (ui::SelectDirectory(Res("reSelectFolder"), String(), folder)) SetTemplateFolder(folder);
+  if (ui::SelectDirectory(ResStr("reSelectFolder"), String(), folder)) SetTemplateFolder(folder);
 }
 
 void TrptReportEditorForm::PageControlChange(rtl::TObject*) {
@@ -279,7 +279,7 @@ void TrptReportEditorForm::DoClose(ui::TCloseAction& action) {
   const String copiesText = CopiesE->Text().trimmed();
   const int copies = copiesText.toInt(&ok);
   if (!ok || copies < 1 || copies > kMaxCopies) {
-    rptShowError(rptBadValueMessage(copiesText, Res("4703")));
+    rptShowError(rptBadValueMessage(copiesText, ResStr("4703")));
     PageControl->SetActivePage(GeneralTS);
     if (CopiesE->CanFocus()) CopiesE->SetFocus();
     action = ui::caNone;

@@ -31,7 +31,7 @@ int RootMark = 0;
 int CategoryMark = 0;
 constexpr int kFolderImage = 66;
 constexpr int kVariableImage = 80;
-constexpr rtl::Word kF2 = ui::VK_F1 + 1;
+constexpr rtl::Word kKeyF2 = ui::VK_F1 + 1;
 // The data tree's position is kept for the program run.
 gfx::TPoint LastDataTreePosition{0, 0};
 
@@ -435,7 +435,7 @@ void TrptVarEditorForm::VarTreeKeyDown(rtl::TObject*, rtl::Word& key, ui::TShift
   if (VarTree->IsEditing()) return;
   switch (key) {
     case ui::VK_RETURN:
-    case kF2:
+    case kKeyF2:
       EditBClick(this);
       break;
     case ui::VK_INSERT:

@@ -21,7 +21,7 @@ namespace rpt {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 bool NearHandle(Extended px, Extended py, Extended x, Extended y) {
   return x - 2 <= px && px <= x + 3 && y - 2 <= py && py <= y + 3;

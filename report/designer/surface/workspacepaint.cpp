@@ -21,7 +21,7 @@ namespace rpt {
 
 namespace {
 
-int RoundInt(Extended v) { return int(rtl::Round(v)); }
+using rtl::RoundInt;
 
 bool HasControlEvents(const TrptDialogControl& c) {
   for (const String* name :

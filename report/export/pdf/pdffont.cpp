@@ -19,7 +19,7 @@ String Hex4(unsigned value) {
   return QString::number(value & 0xFFFF, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-String Text2(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
+String FontNumberText(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
 
 // Six capital letters that mark a subset font's name, from the font's name
 // and its glyphs, so that two subsets of one face differ.
@@ -86,7 +86,7 @@ void AddFontSimulation(const String& name, gfx::TFontStyles styles) {
 String BoldSimulation(const gfx::TFont& font) {
   if (!font.Style().Contains(gfx::fsBold) || !FontSimulations().IsNeedsBold(font.Name()))
     return String();
-  return QStringLiteral("2 Tr ") + Text2(font.Size() / 35.0) + QStringLiteral(" w ") +
+  return QStringLiteral("2 Tr ") + FontNumberText(font.Size() / 35.0) + QStringLiteral(" w ") +
          RGBToPDF(font.Color()) + QStringLiteral(" RG");
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kKappa = 0.5522847498;  // control-point distance of a quarter arc
 
-String Text2(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
+String PathNumberText(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
 
 int Component(gfx::TColor rgb, int shift) { return int((rgb >> shift) & 0xFF); }
 
@@ -65,8 +65,9 @@ String ColorToPDF(gfx::TColor color) {
   else if (rgb == 0xFFFFFF)
     text = QStringLiteral("1 1 1");
   else
-    text = Text2(Component(rgb, 0) / 255.0) + QLatin1Char(' ') + Text2(Component(rgb, 8) / 255.0) +
-           QLatin1Char(' ') + Text2(Component(rgb, 16) / 255.0);
+    text = PathNumberText(Component(rgb, 0) / 255.0) + QLatin1Char(' ') +
+           PathNumberText(Component(rgb, 8) / 255.0) + QLatin1Char(' ') +
+           PathNumberText(Component(rgb, 16) / 255.0);
   lastColor = color;
   lastText = text;
   return text;
@@ -98,7 +99,8 @@ String FrameColorText(gfx::TColor color) {
 String DashPattern(TrptFrameStyle style, double width) {
   if (style == fsSolid || style == fsDouble || style == fsAltDot || width < 0.01)
     return QStringLiteral("[] 0 d");
-  const String D = Text2(width * 6) + QLatin1Char(' '), T = Text2(width * 2) + QLatin1Char(' ');
+  const String D = PathNumberText(width * 6) + QLatin1Char(' '),
+               T = PathNumberText(width * 2) + QLatin1Char(' ');
   String pattern;
   switch (style) {
     case fsDash:
@@ -335,7 +337,7 @@ void ExportFrame(TrptPDFDocument& doc, const TrptFrame& frame, const TrptPDFRect
   if (frame.DropShadow()) {
     const double sw = frame.ShadowWidth(), s = (sw - 1) * 0.75;
     const String color = ColorToPDF(frame.ShadowColor());
-    Out(doc, Text2(0.75) + QStringLiteral(" w"));
+    Out(doc, PathNumberText(0.75) + QStringLiteral(" w"));
     Out(doc, color + QStringLiteral(" rg"));
     Out(doc, color + QStringLiteral(" RG"));
     const auto box = [&](double x, double y, double w, double h) {
@@ -362,7 +364,7 @@ void ExportFrame(TrptPDFDocument& doc, const TrptFrame& frame, const TrptPDFRect
     const double w = line.Width();
     const auto stroke = [&](Point a, Point z) {
       Out(doc, DashPattern(line.Style(), w));
-      Out(doc, Text2(w * 0.75) + QStringLiteral(" w"));
+      Out(doc, PathNumberText(w * 0.75) + QStringLiteral(" w"));
       Out(doc, QStringLiteral("2 J"));
       Out(doc, FrameColorText(line.Color()) + QStringLiteral(" RG"));
       Out(doc, PointsText(a) + QStringLiteral(" m"));
@@ -392,7 +394,7 @@ void ExportFrame(TrptPDFDocument& doc, const TrptFrame& frame, const TrptPDFRect
 void ExportPageBackground(TrptPDFDocument& doc, gfx::TColor color) {
   const TrptPDFRect& r = doc.PageRect();
   const String text = FrameColorText(color);
-  Out(doc, Text2(0) + QStringLiteral(" w"));
+  Out(doc, PathNumberText(0) + QStringLiteral(" w"));
   Out(doc, text + QStringLiteral(" RG"));
   Out(doc, text + QStringLiteral(" rg"));
   Out(doc, PointsText({r.Left, r.Bottom}) + QStringLiteral(" m"));
@@ -439,7 +441,7 @@ void ExportArrow(TrptPDFDocument& doc, const TrptPDFLine& line, Point tip, Point
 void ExportLine(TrptPDFDocument& doc, const TrptPDFLine& line) {
   const bool sloped = line.X1 != line.X2 && line.Y1 != line.Y2;
   Out(doc, DashPattern(sloped && line.SolidWhenSloped ? fsSolid : line.Style, line.Width));
-  const String width = Text2(line.Width * 0.75) + QStringLiteral(" w");
+  const String width = PathNumberText(line.Width * 0.75) + QStringLiteral(" w");
   const auto segment = [&](Point a, Point z) {
     Out(doc, ColorToPDF(line.Color) + QStringLiteral(" RG"));
     Out(doc, width);
@@ -465,7 +467,7 @@ void ExportCheckBox(TrptPDFDocument& doc, const TrptPDFBox& box, TrptPDFCheckMar
                     gfx::TColor frameColor, double frameWidth, gfx::TColor color, bool outline) {
   const double L = box.Left, T = box.Top, W = box.Width, H = box.Height, R = L + W, B = T + H;
   Out(doc, QStringLiteral("[] 0 d"));
-  Out(doc, ColorToPDF(frameColor) + QStringLiteral(" RG ") + Text2(2 * frameWidth * 0.75) +
+  Out(doc, ColorToPDF(frameColor) + QStringLiteral(" RG ") + PathNumberText(2 * frameWidth * 0.75) +
                QStringLiteral(" w ") + ColorToPDF(color == gfx::clNone ? gfx::clWhite : color) +
                QStringLiteral(" rg"));
   const auto pt = [&](double x, double y) { return PointText(doc.PointX(x), doc.PointY(y)); };
@@ -473,7 +475,7 @@ void ExportCheckBox(TrptPDFDocument& doc, const TrptPDFBox& box, TrptPDFCheckMar
     return pt(x1, y1) + QStringLiteral(" m ") + pt(x2, y2) + QStringLiteral(" l ");
   };
   String text;
-  const String cross = Text2(6 * frameWidth * 0.75) + QStringLiteral(" w 2 J ") +
+  const String cross = PathNumberText(6 * frameWidth * 0.75) + QStringLiteral(" w 2 J ") +
                        seg(L + W / 4, T + H / 4, R - W / 4, B - H / 4) +
                        seg(R - W / 4, T + H / 4, L + W / 4, B - H / 4);
   switch (mark) {
@@ -481,7 +483,7 @@ void ExportCheckBox(TrptPDFDocument& doc, const TrptPDFBox& box, TrptPDFCheckMar
       text = cross;
       break;
     case pcmCheck:
-      text = Text2(H * frameWidth * 0.75 / 10) + QStringLiteral(" w 2 J ") +
+      text = PathNumberText(H * frameWidth * 0.75 / 10) + QStringLiteral(" w 2 J ") +
              pt(L + W / 5, T + H / 2) + QStringLiteral(" m ") + pt(L + W / 3, B - H / 4) +
              QStringLiteral(" l ") + pt(R - W / 5, T + H / 7) + QStringLiteral(" l ");
       break;
@@ -499,7 +501,7 @@ void ExportCheckBox(TrptPDFDocument& doc, const TrptPDFBox& box, TrptPDFCheckMar
   }
   // The box first, filled and stroked, so that its fill never hides the mark.
   if (outline) {
-    Out(doc, Text2(2 * frameWidth * 0.75) + QStringLiteral(" w ") + pt(L, T) +
+    Out(doc, PathNumberText(2 * frameWidth * 0.75) + QStringLiteral(" w ") + pt(L, T) +
                  QStringLiteral(" m ") + pt(R, T) + QStringLiteral(" l ") + pt(R, B) +
                  QStringLiteral(" l ") + pt(L, B) + QStringLiteral(" l ") + pt(L, T) +
                  QStringLiteral(" l"));

@@ -12,7 +12,7 @@ namespace rpt {
 
 namespace {
 
-String Text2(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
+String LinkNumberText(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
 
 bool BalancedParentheses(const rtl::RawByteString& bytes) {
   int open = 0;
@@ -104,8 +104,9 @@ int TrptPDFDocument::ExportedIndex(int page) const {
 void TrptPDFDocument::AddAnnot(std::unique_ptr<TrptPDFAnnot> annot, const TrptPDFRect& rect) {
   annot->Number = FPOH.UpdateXRef();
   FPageAnnots += ObjRef(annot->Number) + QStringLiteral("\r\n");
-  annot->Rect = Text2(rect.Left) + QLatin1Char(' ') + Text2(rect.Bottom) + QLatin1Char(' ') +
-                Text2(rect.Right) + QLatin1Char(' ') + Text2(rect.Top);
+  annot->Rect = LinkNumberText(rect.Left) + QLatin1Char(' ') + LinkNumberText(rect.Bottom) +
+                QLatin1Char(' ') + LinkNumberText(rect.Right) + QLatin1Char(' ') +
+                LinkNumberText(rect.Top);
   FAnnots.push_back(std::move(annot));
 }
 

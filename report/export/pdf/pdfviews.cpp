@@ -25,9 +25,9 @@ namespace rpt {
 
 namespace {
 
-int Rnd(double value) { return int(std::nearbyint(value)); }
+int NearestPoint(double value) { return int(std::nearbyint(value)); }
 
-void Out(TrptPDFDocument& doc, const String& text) { PutLn(doc.OutStream(), text); }
+void OutLine(TrptPDFDocument& doc, const String& text) { PutLn(doc.OutStream(), text); }
 
 TrptPDFOutline OutlineOf(TrptShapeKind kind) {
   switch (kind) {
@@ -158,7 +158,7 @@ class PictureOverride {
 
 void DrawInto(TrptView& view, gfx::TBitmap& bitmap, double s, double left, double top) {
   try {
-    view.DrawClipped(bitmap.Canvas(), s, s, -Rnd(left * s), -Rnd(top * s));
+    view.DrawClipped(bitmap.Canvas(), s, s, -NearestPoint(left * s), -NearestPoint(top * s));
   } catch (const std::exception&) {
     // A view that fails to draw leaves what it drew so far.
   }
@@ -347,7 +347,7 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     double s = 1;
     if ((options.PrintOptimized || memo) && plainBrush) s = 3;
     if (picture) s *= PictureScale(*graphic, bw, bh, options);
-    const int pw = Rnd(bw * s), ph = Rnd(bh * s);
+    const int pw = NearestPoint(bw * s), ph = NearestPoint(bh * s);
     if (pw <= 0 || ph <= 0) return;
 
     // Where the view draws nothing, the transparent colour stays and the
@@ -401,12 +401,12 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
       if (index < 0) index = objects.OutXObjectImage(hash, jpeg, jpegStream, false, 0);
     }
     objects.AddUsedObject(index);
-    Out(doc, QStringLiteral("q"));
-    Out(doc, NumberText(bw * 0.75, 2) + QStringLiteral(" 0 0 ") + NumberText(bh * 0.75, 2) +
-                 QLatin1Char(' ') + NumberText(doc.PointX(left - dx), 2) + QLatin1Char(' ') +
-                 NumberText(doc.PointY(top - dy + bh), 2) + QStringLiteral(" cm"));
-    Out(doc, QStringLiteral("/Im") + QString::number(index) + QStringLiteral(" Do"));
-    Out(doc, QStringLiteral("Q"));
+    OutLine(doc, QStringLiteral("q"));
+    OutLine(doc, NumberText(bw * 0.75, 2) + QStringLiteral(" 0 0 ") + NumberText(bh * 0.75, 2) +
+                     QLatin1Char(' ') + NumberText(doc.PointX(left - dx), 2) + QLatin1Char(' ') +
+                     NumberText(doc.PointY(top - dy + bh), 2) + QStringLiteral(" cm"));
+    OutLine(doc, QStringLiteral("/Im") + QString::number(index) + QStringLiteral(" Do"));
+    OutLine(doc, QStringLiteral("Q"));
   }
   ExportFrame(doc, *view.Frame(), ViewRect(doc, area.Box, 0));
 }
@@ -474,12 +474,12 @@ void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& 
 
 void BeginClip(TrptPDFDocument& doc, const TrptPDFBox& box, const TrptFrame* frame) {
   const TrptPDFRect r = frame ? ClipRect(doc, box, *frame, 1) : ViewRect(doc, box, 0);
-  Out(doc, QStringLiteral("q"));
-  Out(doc, RectToPDF(r.Left, r.Top, r.Right, r.Bottom) + QStringLiteral(" re"));
-  Out(doc, QStringLiteral("W"));
-  Out(doc, QStringLiteral("n"));
+  OutLine(doc, QStringLiteral("q"));
+  OutLine(doc, RectToPDF(r.Left, r.Top, r.Right, r.Bottom) + QStringLiteral(" re"));
+  OutLine(doc, QStringLiteral("W"));
+  OutLine(doc, QStringLiteral("n"));
 }
 
-void EndClip(TrptPDFDocument& doc) { Out(doc, QStringLiteral("Q")); }
+void EndClip(TrptPDFDocument& doc) { OutLine(doc, QStringLiteral("Q")); }
 
 }  // namespace rpt

@@ -24,7 +24,7 @@ using namespace gfx::emf;
 
 namespace {
 
-constexpr std::uint32_t NoColor = 0x1FFFFFFF;
+constexpr std::uint32_t kNoPdfColor = 0x1FFFFFFF;
 constexpr std::uint32_t SRCPAINT = 0x00EE0086;
 constexpr std::uint32_t SRCAND = 0x008800C6;
 constexpr std::uint32_t SRCINVERT = 0x00660046;
@@ -268,7 +268,7 @@ String TEMFtoPDFExport::RectOut(const TrptPDFRect& r) const {
 }
 
 String TEMFtoPDFExport::ColorOut(std::uint32_t c) {
-  if (c == NoColor) return QStringLiteral("0 0 0");
+  if (c == kNoPdfColor) return QStringLiteral("0 0 0");
   return NumberText((c & 0xFF) / 255.0) + QLatin1Char(' ') + NumberText((c >> 8 & 0xFF) / 255.0) +
          QLatin1Char(' ') + NumberText((c >> 16 & 0xFF) / 255.0);
 }
