@@ -15,8 +15,12 @@
 #  4. where clang's libFuzzer runtime is installed, builds every fuzz target
 #     with it over instrumented libraries and replays its seed corpus;
 #  5. checks that the run left the work tree as it found it.
-# Every build compiles each target's sources in batches (KORVI_UNITY): a cold
-# run takes about half the processor time of one compiler run per source.
+# The sanitizer, thread-sanitizer and fuzz builds compile each target's
+# sources in batches (KORVI_UNITY): a cold run takes about half the processor
+# time of one compiler run per source. The Release build compiles one source
+# at a time: the optimiser's warnings (errors there) depend on what it can
+# inline, and in a batch it inlines across sources; that build is to be
+# proven in batches before it is built so.
 # KORVI_SANITIZE=0 runs the suite in a plain build instead of step 1;
 # KORVI_SKIP_TSAN=1, KORVI_SKIP_RELEASE=1 and KORVI_SKIP_FUZZ=1 leave steps 2,
 # 3 and 4 out; KORVI_SKIP_TIDY=1 leaves clang-tidy out of step 1, and
@@ -101,7 +105,7 @@ fi
 if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
   release="$build-release"
   step "release build"
-  cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVI_UNITY=ON >/dev/null
+  cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   mapfile -t benchmarks < <(label_targets "$release" benchmark)
   # The program with everything laid out beside it, which benchmarks read.
   cmake --build "$release" --target korviqm korvi_resources korvi_database korvi_templates \
