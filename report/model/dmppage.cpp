@@ -8,8 +8,8 @@ namespace rpt {
 
 namespace {
 
-constexpr Extended kCellWidth = rptCharWidth;
-constexpr Extended kCellHeight = rptCharHeight;
+constexpr Extended kCharCellWidth = rptCharWidth;
+constexpr Extended kCharCellHeight = rptCharHeight;
 constexpr Extended P = rptPixelsPerMm;
 
 }  // namespace
@@ -32,28 +32,32 @@ void TrptDMPPage::SetFontStyle(TrptDMPFontStyles value) {
 
 void TrptDMPPage::SetDefaults() {
   TrptReportPage::SetDefaults();
-  SetLeftMargin(kCellWidth / P);
-  SetRightMargin(kCellWidth / P);
-  SetTopMargin(kCellHeight / P);
-  SetBottomMargin(kCellHeight / P);
-  SetSizeAndDimensions(PaperSize(), rptTruncCells(PaperWidth() * P, kCellWidth) * kCellWidth / P,
-                       rptTruncCells(PaperHeight() * P, kCellHeight) * kCellHeight / P);
+  SetLeftMargin(kCharCellWidth / P);
+  SetRightMargin(kCharCellWidth / P);
+  SetTopMargin(kCharCellHeight / P);
+  SetBottomMargin(kCharCellHeight / P);
+  SetSizeAndDimensions(PaperSize(),
+                       rptTruncCells(PaperWidth() * P, kCharCellWidth) * kCharCellWidth / P,
+                       rptTruncCells(PaperHeight() * P, kCharCellHeight) * kCharCellHeight / P);
 }
 
 void TrptDMPPage::SetPaperWidth(Extended value) {
   TrptReportPage::SetPaperWidth(value);
-  TrptReportPage::SetPaperWidth(rptRoundCells(PaperWidth() * P, kCellWidth) * kCellWidth / P);
+  TrptReportPage::SetPaperWidth(rptRoundCells(PaperWidth() * P, kCharCellWidth) * kCharCellWidth /
+                                P);
 }
 
 void TrptDMPPage::SetPaperHeight(Extended value) {
   TrptReportPage::SetPaperHeight(value);
-  TrptReportPage::SetPaperHeight(rptRoundCells(PaperHeight() * P, kCellHeight) * kCellHeight / P);
+  TrptReportPage::SetPaperHeight(rptRoundCells(PaperHeight() * P, kCharCellHeight) *
+                                 kCharCellHeight / P);
 }
 
 void TrptDMPPage::SetPaperSize(rtl::Integer value) {
   TrptReportPage::SetPaperSize(value);
-  SetSizeAndDimensions(PaperSize(), rptRoundCells(PaperWidth() * P, kCellWidth) * kCellWidth / P,
-                       rptRoundCells(PaperHeight() * P, kCellHeight) * kCellHeight / P);
+  SetSizeAndDimensions(PaperSize(),
+                       rptRoundCells(PaperWidth() * P, kCharCellWidth) * kCharCellWidth / P,
+                       rptRoundCells(PaperHeight() * P, kCharCellHeight) * kCharCellHeight / P);
 }
 
 namespace {
