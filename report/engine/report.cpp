@@ -1049,8 +1049,13 @@ bool TrptReport::PrepareReport(bool clearLastReport) {
 
   if (!Errors().Text().isEmpty()) {
     result = false;
-    // An ending program shows no box that would wait for an answer.
-    if (!rptProgramEnding()) ReportErrors();
+    // An ending program shows no box that would wait for an answer. A run
+    // stopped on request (the progress window's Cancel, the preview's,
+    // Terminated set) fails without a message: the lines its stop left
+    // where a script or an expression was running when it came ("Memo1:
+    // Script stopped: the run was cancelled") stay in the errors, but the
+    // user who pressed Cancel is told of no error.
+    if (!rptProgramEnding() && !FTerminated) ReportErrors();
   }
   return result;
 }

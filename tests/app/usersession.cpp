@@ -124,6 +124,32 @@ void CloseModal(QWidget* modal) {
   modal->close();
 }
 
+// What the screen shows when a step never came: the window that takes the
+// input, the visible windows (disabled ones marked) and the main window's
+// state, so a session's failure says what it waited behind.
+QString OnTheScreen() {
+  const auto name = [](QWidget* w) {
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) text += u' ' + w->objectName();
+    if (!w->windowTitle().isEmpty()) text += QStringLiteral(" \"%1\"").arg(w->windowTitle());
+    if (auto* box = qobject_cast<QMessageBox*>(w)) text += QStringLiteral(": ") + box->text();
+    if (!w->isEnabled()) text += QStringLiteral(" (disabled)");
+    return text;
+  };
+  QStringList seen;
+  if (QWidget* modal = QApplication::activeModalWidget())
+    seen << QStringLiteral("modal: ") + name(modal);
+  if (QWidget* popup = QApplication::activePopupWidget())
+    seen << QStringLiteral("pop-up: ") + name(popup);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) seen << QStringLiteral("shown: ") + name(w);
+  if (app::VudeZezADIzor)
+    seen << QStringLiteral("main window: %1")
+                .arg(app::VudeZezADIzor->Downloading() ? QStringLiteral("downloading")
+                                                       : QStringLiteral("not downloading"));
+  return seen.join(QStringLiteral("; "));
+}
+
 }  // namespace
 
 QString& WindowManagerProblem() {
@@ -272,8 +298,10 @@ QStringList UserSession::TickedResults() {
 bool UserSession::Run(UserSteps& steps, std::function<void()> first) {
   steps.Start();
   QTimer rescue;
-  QObject::connect(&rescue, &QTimer::timeout, [&steps, &first] {
+  QString screen;
+  QObject::connect(&rescue, &QTimer::timeout, [&steps, &first, &screen] {
     if (steps.Failure().isEmpty()) return;
+    if (screen.isEmpty()) screen = OnTheScreen();
     if (first) first();
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -284,7 +312,8 @@ bool UserSession::Run(UserSteps& steps, std::function<void()> first) {
   rescue.start(500);
   EXPECT_EQ(app::RunProgram(App()), 0);
   if (!steps.Finished())
-    ADD_FAILURE() << steps.Failure().toStdString() << " after " << steps.Done() << " steps";
+    ADD_FAILURE() << steps.Failure().toStdString() << " after " << steps.Done()
+                  << " steps; on the screen then: " << screen.toStdString();
   return steps.Finished();
 }
 

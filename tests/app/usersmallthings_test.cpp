@@ -2,8 +2,9 @@
 // measured at midnight, and meets the small things: the results grid shows
 // the midnight time, not the date alone; the chart printed from the chart
 // window and the report printed from the preview go to the printer as jobs
-// named by their Polish titles (not by a template's path); the preview's
-// Page Settings shows the report's A4 pages as "A4", not "Custom".
+// named by their Polish titles (not by a template's path), the chart's page
+// titled in Polish and the report's first page with its title once; the
+// preview's Page Settings shows the report's A4 pages as "A4", not "Custom".
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,10 +20,12 @@
 #include "report/model/printers.h"
 #include "tests/app/usersession.h"
 #include "tests/fixtures/printqueue.h"
+#include "tests/fixtures/process.h"
 
 namespace {
 
 using namespace apptest;
+using testsupport::RunTool;
 
 class UserMeetsTheSmallThings : public UserSession {
  protected:
@@ -149,6 +152,26 @@ TEST_F(UserMeetsTheSmallThings, MidnightTimesPolishJobNamesAndA4Pages) {
   ASSERT_EQ(titles.size(), 2) << queue.LogTail().toStdString();
   EXPECT_EQ(titles[0], QStringLiteral("Wilgotność i temperatura w czasie"));
   EXPECT_EQ(titles[1], QStringLiteral("Pomiary wilgotności ziarna"));
+
+  // What the printer put on paper, read by poppler: the chart's page bears
+  // its Polish title, not the English one; the report's first page shows
+  // its title once (the running header starts on the second page). The
+  // print service's PDF maps no text back for the letters beyond Latin-1
+  // (ś, ł, ż), so the titles are found by their other words.
+  const QStringList jobs = queue.WaitForJobs(2);
+  ASSERT_EQ(jobs.size(), 2) << queue.LogTail().toStdString();
+  const auto chart = RunTool(QStringLiteral("pdftotext"), {jobs[0], QStringLiteral("-")});
+  ASSERT_EQ(chart.exitCode, 0) << chart.out.toStdString();
+  EXPECT_TRUE(chart.out.contains(QStringLiteral("i temperatura w czasie")))
+      << chart.out.toStdString();
+  EXPECT_FALSE(chart.out.contains(QStringLiteral("Moisture and temperature")))
+      << chart.out.toStdString();
+  const auto firstPage =
+      RunTool(QStringLiteral("pdftotext"),
+              {QStringLiteral("-l"), QStringLiteral("1"), jobs[1], QStringLiteral("-")});
+  ASSERT_EQ(firstPage.exitCode, 0) << firstPage.out.toStdString();
+  EXPECT_EQ(firstPage.out.count(QStringLiteral("Pomiary wilgotno")), 1)
+      << firstPage.out.toStdString();
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 

@@ -10,6 +10,7 @@
 
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
+#include "report/model/messageboxes.h"
 #include "report/model/progresswindow.h"
 #include "report/widgets/progress.h"
 #include "tests/fixtures/testapp.h"
@@ -116,6 +117,64 @@ TEST_F(ReportProgress, CancelStopsALongPreparationAtOnce) {
   EXPECT_EQ(shownAtThree, "Preparing page 2");
   EXPECT_LT(pages->Count(), 100);
   EXPECT_EQ(VisibleCancel(), nullptr);  // the window went with the run
+}
+
+// Cancel pressed while a text object's expression runs a script that would
+// not end: the run stops there and fails without an error box (the user
+// asked for the stop; the stop's line stays in the report's errors), while
+// an expression that fails of itself is still shown.
+TEST_F(ReportProgress, CancelDuringAnExpressionShowsNoError) {
+  const struct {
+    const char* Name;
+    const char* Expression;
+    bool Cancel;
+    const char* Error;  // in the report's errors
+    bool Box;
+  } rows[] = {
+      {"cancelled in a function that would not end", "[Endless(1)]", true, "", false},
+      {"cancelled in a condition that would not end", "[IIF(Endless(1) > 0, 1, 2)]", true,
+       "Script stopped: the run was cancelled", false},
+      {"an expression of an unknown function", "[NoSuchFunction(1)]", false, "NoSuchFunction",
+       true},
+  };
+  QStringList boxes;
+  const TrptMessageBoxHandler oldBox =
+      rptSetMessageBoxHandler([&boxes](const String& text, const String&, int) {
+        boxes << text;
+        return rptIdOK;
+      });
+  report->ScriptText()->SetText(
+      QStringLiteral("function Endless(i: Integer): Integer;\r\nbegin\r\n"
+                     "  while True do i := i + 1;\r\n  Result := i;\r\nend;\r\n"
+                     "begin\r\nend."));
+  report->EngineOptions()->NewSilentMode = simMessageBoxes;  // as the program shows errors
+  auto* data = Band<TrptMasterData>(NewPage(), 18.9);
+  data->SetRowCount(50);
+  TrptMemoView* memo = Memo(data, 0, 0, 200, 18, QString());
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    boxes.clear();
+    memo->SetText(QString::fromLatin1(r.Expression));
+    int presses = 0;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+      if (QPushButton* cancel = VisibleCancel(); cancel && r.Cancel) {
+        ++presses;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+      }
+    });
+    presser.start(10);
+    EXPECT_FALSE(Prepare());
+    presser.stop();
+    EXPECT_EQ(presses, r.Cancel ? 1 : 0);
+    EXPECT_NE(Errors().find(r.Error), std::string::npos) << Errors();
+    EXPECT_EQ(boxes.size(), r.Box ? 1 : 0) << boxes.join(u'\n').toStdString();
+    if (r.Cancel) {
+      EXPECT_EQ(pages->Count(), 0);
+    }
+    EXPECT_EQ(VisibleCancel(), nullptr);  // the window went with the run
+  }
+  rptSetMessageBoxHandler(oldBox);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// A user meets two files that cannot be read: in the preview, Open picks a
+// prepared report that is no prepared report; later the report's template
+// beside the program is damaged and "Report" is pressed. Each error box
+// names the file it could not read; the pages shown before stay, and a
+// template that cannot be read opens no preview.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "tests/app/usersession.h"
+#include "tests/fixtures/files.h"
+
+namespace {
+
+using namespace apptest;
+
+using UserOpensBrokenFiles = UserSession;
+
+// The message box on top, or none.
+QMessageBox* Box() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  return box && box->isVisible() ? box : nullptr;
+}
+
+TEST_F(UserOpensBrokenFiles, EachErrorNamesTheFileItCouldNotRead) {
+  const QString prepared = dir.filePath(QStringLiteral("last week.rp3"));
+  testsupport::WriteAll(prepared, "not a prepared report, only these words\n");
+  const QString report = dir.filePath(QStringLiteral("KorvQMrep_enH.re3"));
+  QStringList told;
+  int pagesBefore = 0, pagesAfter = 0;
+
+  UserSteps steps({
+      {"the main window", [] { return Main() && Main()->StartedUp() && Idle(); },
+       [] { ClickOn(Main()->ButtonConnect->Widget()); }},
+      {"the download", [] { return Idle() && Main()->LastDownload.Stored == 2; },
+       [] {
+         for (int row = 1; row <= 2; ++row) {
+           ClickCell(Main()->uxdbGrHobjects, 0, row);
+           ClickCell(Main()->uxdbGrHresults, 0, 1);
+         }
+       }},
+      {"the ticks", [] { return Idle(); }, [] { ClickOn(Main()->btnRaport->Widget()); }},
+      {"the preview", [] { return ReadyPreview() != nullptr; },
+       [&, this] {
+         pagesBefore = ReadyPreview()->Preview()->PageCount();
+         pdf = prepared;  // what the open dialog answers
+         ClickOn(ReadyPreview()->OpenB->Widget());
+       }},
+      {"the prepared report's error", [] { return Box() != nullptr; },
+       [&] {
+         told << Box()->text();
+         ClickOn(Box()->button(QMessageBox::Ok));
+       }},
+      {"the preview again",
+       [] {
+         return ReadyPreview() && QApplication::activeModalWidget() == ReadyPreview()->Widget();
+       },
+       [&] {
+         pagesAfter = ReadyPreview()->Preview()->PageCount();
+         Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape);
+       }},
+      {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
+       [&] {
+         // The template cut short, as a copy broken off half way leaves it.
+         const QByteArray whole = testsupport::ReadAll(report);
+         testsupport::WriteAll(report, whole.left(whole.size() / 2));
+         ClickOn(Main()->btnRaport->Widget());
+       }},
+      {"the template's error", [] { return Box() != nullptr; },
+       [&] {
+         told << Box()->text();
+         ClickOn(Box()->button(QMessageBox::Ok));
+       }},
+      {"the box closed", [] { return Idle(); },
+       [] {
+         EXPECT_EQ(ReadyPreview(), nullptr);
+         Main()->Widget()->close();
+       }},
+  });
+  if (!Run(steps)) return;
+
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_TRUE(told[0].contains(prepared)) << told[0].toStdString();
+  EXPECT_TRUE(told[1].contains(report)) << told[1].toStdString();
+  EXPECT_GT(pagesBefore, 0);
+  EXPECT_EQ(pagesAfter, pagesBefore);
+}
+
+}  // namespace
