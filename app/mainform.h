@@ -326,6 +326,9 @@ class TVudeZezADIzor : public ui::TForm {
   void CreateReportComponents();
   // Loads `fileName` into rptReport1; false when it could not.
   bool LoadTemplate(const String& fileName);
+  // The database open and rptReport1 not running: a report command may
+  // load and prepare it.
+  bool ReportFree() const;
   // Prepares the loaded template and hands it to `filter`; nothing is
   // exported after a failed preparation (the library has told why).
   bool PrepareAndExport(rpt::TrptCustomExportFilter* filter, const String& fileName);

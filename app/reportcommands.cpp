@@ -201,19 +201,26 @@ bool TVudeZezADIzor::PrepareAndExport(rpt::TrptCustomExportFilter* filter, const
   return rptReport1->Export(filter, fileName);
 }
 
+bool TVudeZezADIzor::ReportFree() const {
+  // A click served while the report still runs (its progress window just
+  // cancelled, the run not yet wound up) waits for nothing: the report is
+  // not loaded or prepared again under its own run.
+  return FDatabaseReady && !rptReport1->Serving();
+}
+
 void TVudeZezADIzor::btnRaportClick(rtl::TObject*) {
-  if (!FDatabaseReady || !LoadReportTemplate()) return;
+  if (!ReportFree() || !LoadReportTemplate()) return;
   rptReport1->ShowReport(true);
 }
 
 void TVudeZezADIzor::btnExportPDFClick(rtl::TObject*) {
-  if (!FDatabaseReady || !dlgSavePDF->Execute()) return;
+  if (!ReportFree() || !dlgSavePDF->Execute()) return;
   if (!LoadReportTemplate()) return;
   PrepareAndExport(rptPDFExport1, dlgSavePDF->FileName());
 }
 
 void TVudeZezADIzor::btnExportXLSClick(rtl::TObject*) {
-  if (!FDatabaseReady || !dlgSaveExport->Execute()) return;
+  if (!ReportFree() || !dlgSaveExport->Execute()) return;
   if (!LoadReportTemplate()) return;
   rpt::TrptCustomExportFilter* filter = rptCSVExport1;
   if (dlgSaveExport->FilterIndex() == 1 || dlgSaveExport->FilterIndex() == 2) {
@@ -242,6 +249,7 @@ void TVudeZezADIzor::rptReport1BeforePrint(rpt::TrptComponent* Sender) {
 }
 
 void TVudeZezADIzor::PrintChart(bool ToJPG, const String& pictureFile) {
+  if (rptReport1->Serving()) return;
   // The chart template of the language in force; the English one where
   // that is missing.
   String chart = ProgramPath + ChartTemplateName(GetActLangNbr());

@@ -2,7 +2,6 @@
 // instances, the start and end of output pages, page and column breaks.
 #include "report/engine/engine.h"
 
-#include <QCoreApplication>
 #include <cmath>
 
 #include "platform/rtl/cachedcast.h"
@@ -61,10 +60,7 @@ void rptRegisterEngine() {
 
 bool TrptEngine::Terminated() const { return FReport->Terminated() || FCannotFit; }
 
-void TrptEngine::ProcessMessages() {
-  if (FReport->EngineOptions()->EnableThreadSafe) return;
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
+void TrptEngine::ProcessMessages() { FReport->ServeWindows(); }
 
 // ---- run
 

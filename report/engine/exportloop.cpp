@@ -1,6 +1,5 @@
 #include "report/engine/exportloop.h"
 
-#include <QCoreApplication>
 #include <memory>
 
 #include "platform/graphics/graphics.h"
@@ -57,10 +56,7 @@ class TrptExportRun {
   gfx::TBitmap FBitmap;
 };
 
-void TrptExportRun::ProcessMessages() {
-  if (!FReport->EngineOptions()->EnableThreadSafe && QCoreApplication::instance())
-    QCoreApplication::processEvents();
-}
+void TrptExportRun::ProcessMessages() { FReport->ServeWindows(); }
 
 bool TrptExportRun::Run() {
   if (FFilter->OnBeginExport) FFilter->OnBeginExport(FFilter);

@@ -1,6 +1,5 @@
 #include "report/engine/printloop.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -230,10 +229,7 @@ void TrptPrintJob::PageDone(int index) {
   FPages->ClearPageCache();
 }
 
-void TrptPrintJob::ProcessMessages() {
-  if (!FReport->EngineOptions()->EnableThreadSafe && QCoreApplication::instance())
-    QCoreApplication::processEvents();
-}
+void TrptPrintJob::ProcessMessages() { FReport->ServeWindows(); }
 
 bool TrptPrintJob::PrintPage(int position) {
   int index = -1;

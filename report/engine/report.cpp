@@ -1646,11 +1646,11 @@ void TrptReport::DoMouseUp(TrptComponent* sender, int x, int y, TrptMouseButton 
 
 // --------------------------------------------------------------- progress ---
 
-namespace {
-void ProcessPendingMessages() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+void TrptReport::ServeWindows() {
+  if (FEngineOptions->EnableThreadSafe || FServing || !QCoreApplication::instance()) return;
+  Guarded(FServing, true, [] { QCoreApplication::processEvents(); });
+  if (FProgress && FProgress->Terminated()) SetTerminated(true);
 }
-}  // namespace
 
 bool TrptReport::UsesProgressWindow(TrptProgressType progressType) const {
   // A preview attached to the report shows the progress of a run itself;
@@ -1659,54 +1659,62 @@ bool TrptReport::UsesProgressWindow(TrptProgressType progressType) const {
   return FShowProgress && !previewShows;
 }
 
+// The progress window and the preview serve the windows as they show the
+// progress: the report is busy meanwhile, as in ServeWindows.
 void TrptReport::InternalOnProgressStart(TrptProgressType progressType) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (OnProgressStart) OnProgressStart(this, progressType, 0);
-  if (UsesProgressWindow(progressType)) {
-    FProgress.reset();
-    FScriptProgress.reset();  // the run's own window takes over
-    FProgress = rptCreateProgressWindow();
-    if (FProgress) FProgress->Execute(String(), true);
-  }
-  if (progressType == ptRunning)
-    if (TrptPreviewLink* link = rptPreviewLink(this)) {
-      FPreviewShowsRun = !UsesProgressWindow(progressType);
-      if (FPreviewShowsRun) FScriptProgress.reset();
-      link->InternalOnProgressStart(this, progressType);
+  Guarded(FServing, true, [&] {
+    if (OnProgressStart) OnProgressStart(this, progressType, 0);
+    if (UsesProgressWindow(progressType)) {
+      FProgress.reset();
+      FScriptProgress.reset();  // the run's own window takes over
+      FProgress = rptCreateProgressWindow();
+      if (FProgress) FProgress->Execute(String(), true);
     }
-  ProcessPendingMessages();
+    if (progressType == ptRunning)
+      if (TrptPreviewLink* link = rptPreviewLink(this)) {
+        FPreviewShowsRun = !UsesProgressWindow(progressType);
+        if (FPreviewShowsRun) FScriptProgress.reset();
+        link->InternalOnProgressStart(this, progressType);
+      }
+  });
+  ServeWindows();
 }
 
 void TrptReport::InternalOnProgress(TrptProgressType progressType, int progress) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (OnProgress) OnProgress(this, progressType, progress);
-  if (FProgress && UsesProgressWindow(progressType)) {
-    const char* text = "prRunning";
-    if (progressType == ptExporting)
-      text = "prExporting";
-    else if (progressType == ptPrinting)
-      text = "prPrinting";
-    else if (FEngine && FEngine->DoublePass() && !FEngine->FinalPass)
-      text = "prRunningFirst";
-    FProgress->SetMessage(rtl::Format(rptResourceText(text), {rtl::Integer(progress)}));
-    if (FProgress->Terminated()) SetTerminated(true);
-  }
-  if (progressType == ptRunning)
-    if (TrptPreviewLink* link = rptPreviewLink(this))
-      link->InternalOnProgress(this, progressType, progress);
-  ProcessPendingMessages();
+  Guarded(FServing, true, [&] {
+    if (OnProgress) OnProgress(this, progressType, progress);
+    if (FProgress && UsesProgressWindow(progressType)) {
+      const char* text = "prRunning";
+      if (progressType == ptExporting)
+        text = "prExporting";
+      else if (progressType == ptPrinting)
+        text = "prPrinting";
+      else if (FEngine && FEngine->DoublePass() && !FEngine->FinalPass)
+        text = "prRunningFirst";
+      FProgress->SetMessage(rtl::Format(rptResourceText(text), {rtl::Integer(progress)}));
+      if (FProgress->Terminated()) SetTerminated(true);
+    }
+    if (progressType == ptRunning)
+      if (TrptPreviewLink* link = rptPreviewLink(this))
+        link->InternalOnProgress(this, progressType, progress);
+  });
+  ServeWindows();
 }
 
 void TrptReport::InternalOnProgressStop(TrptProgressType progressType) {
   if (FEngineOptions->EnableThreadSafe) return;
-  if (OnProgressStop) OnProgressStop(this, progressType, 0);
-  if (UsesProgressWindow(progressType)) FProgress.reset();
-  if (progressType == ptRunning) {
-    FPreviewShowsRun = false;
-    if (TrptPreviewLink* link = rptPreviewLink(this))
-      link->InternalOnProgressStop(this, progressType);
-  }
-  ProcessPendingMessages();
+  Guarded(FServing, true, [&] {
+    if (OnProgressStop) OnProgressStop(this, progressType, 0);
+    if (UsesProgressWindow(progressType)) FProgress.reset();
+    if (progressType == ptRunning) {
+      FPreviewShowsRun = false;
+      if (TrptPreviewLink* link = rptPreviewLink(this))
+        link->InternalOnProgressStop(this, progressType);
+    }
+  });
+  ServeWindows();
 }
 
 namespace {
@@ -1748,15 +1756,14 @@ void TrptReport::ServeRunningScript() {
 }
 
 void TrptReport::CheckNotServing() const {
-  if (FServing)
-    throw rtl::EInvalidOperation(QStringLiteral("The report is busy: its script is running"));
+  if (FServing) throw rtl::EInvalidOperation(QStringLiteral("The report is busy: it is running"));
 }
 
 void TrptReport::SetProgressMessage(const String& value, bool) {
   if (FEngineOptions->EnableThreadSafe) return;
   if (FProgress && FOldStyleProgress && FShowProgress && FEngine && FEngine->Running)
     FProgress->SetMessage(value);
-  ProcessPendingMessages();
+  ServeWindows();
 }
 
 }  // namespace rpt

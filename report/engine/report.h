@@ -254,6 +254,15 @@ class TrptReport : public TrptReportBase {
   bool Terminated() const { return FTerminated; }
   // True while PrepareReport runs: the template's objects are in use.
   bool Preparing() const { return FPreparing != nullptr; }
+  // Lets the windows answer while a run, print or export goes on (not with
+  // the engine option EnableThreadSafe): pending events are processed with
+  // the report busy, so none of them loads or prepares it under the work;
+  // a Cancel pressed in the progress window meanwhile stops the work at
+  // once (Terminated).
+  void ServeWindows();
+  // True while the windows are served from a run, print, export or the
+  // running script: the report is in use.
+  bool Serving() const { return FServing; }
   // True also stops the running script.
   void SetTerminated(bool value);
   bool Reloading() const { return FReloading; }
@@ -345,7 +354,7 @@ class TrptReport : public TrptReportBase {
   // asked for ends the script with sc::EScriptStopped.
   void ServeRunningScript();
   // Raises when the report is asked to load or prepare from a window event
-  // served while its own script runs.
+  // served while it runs, prints or exports, or while its script runs.
   void CheckNotServing() const;
   Variant SysVariableValue(int index);
   Variant ScriptGet(sc::TscMethodHelper* caller);
@@ -387,7 +396,8 @@ class TrptReport : public TrptReportBase {
   bool FPreviewShowsRun = false;
   // While PrepareReport runs: since when.
   std::unique_ptr<QElapsedTimer> FPreparing;
-  // While window events are served from the running script.
+  // While window events are served from a run, print or export or from the
+  // running script.
   bool FServing = false;
   // Templates being read into the report, one within another.
   int FLoadDepth = 0;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <vector>
 
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
@@ -117,6 +119,42 @@ TEST_F(ReportProgress, CancelStopsALongPreparationAtOnce) {
   EXPECT_EQ(shownAtThree, "Preparing page 2");
   EXPECT_LT(pages->Count(), 100);
   EXPECT_EQ(VisibleCancel(), nullptr);  // the window went with the run
+}
+
+// A click served while the run lets the windows answer (a second "Export"
+// pressed as the first winds up) may not load or prepare the report under
+// its own run: it is refused as busy, and the run ends whole.
+TEST_F(ReportProgress, AnEventServedDuringTheRunCannotReloadOrPrepareIt) {
+  TrptReportPage* page = NewPage();
+  auto* data = Band<TrptMasterData>(page, 18.9);
+  data->SetRowCount(200);
+  Memo(data, 0, 0, 200, 18, "Row [Line]");
+  QStringList refused;
+  bool posted = false;
+  report->OnProgress = [&](TrptReport* r, TrptProgressType type, int progress) {
+    if (type != ptRunning || progress != 2 || posted) return;
+    posted = true;
+    QTimer::singleShot(0, [r, &refused] {
+      EXPECT_TRUE(r->Serving());
+      for (const auto& again : std::vector<std::function<void()>>{
+               [r] { r->LoadFromFile(QStringLiteral("other.re3")); },
+               [r] { r->PrepareReport(); }}) {
+        try {
+          again();
+        } catch (const rtl::Exception& e) {
+          refused << e.Message();
+        }
+      }
+    });
+  };
+  EXPECT_TRUE(Prepare()) << Errors();
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(refused, QStringList(2, QStringLiteral("The report is busy: it is running")));
+  EXPECT_FALSE(report->Serving());
+  // Every row printed: the run was not cut short.
+  int rows = 0;
+  for (int i = 0; i < pages->Count(); ++i) rows += Count(Read(i), QStringLiteral("TrptMasterData"));
+  EXPECT_EQ(rows, 200);
 }
 
 // Cancel pressed while a text object's expression runs a script that would
