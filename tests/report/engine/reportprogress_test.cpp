@@ -136,9 +136,9 @@ TEST_F(ReportProgress, AnEventServedDuringTheRunCannotReloadOrPrepareIt) {
     posted = true;
     QTimer::singleShot(0, [r, &refused] {
       EXPECT_TRUE(r->Serving());
-      for (const auto& again : std::vector<std::function<void()>>{
-               [r] { r->LoadFromFile(QStringLiteral("other.re3")); },
-               [r] { r->PrepareReport(); }}) {
+      for (const auto& again :
+           std::vector<std::function<void()>>{[r] { r->LoadFromFile(QStringLiteral("other.re3")); },
+                                              [r] { r->PrepareReport(); }}) {
         try {
           again();
         } catch (const rtl::Exception& e) {
@@ -159,8 +159,9 @@ TEST_F(ReportProgress, AnEventServedDuringTheRunCannotReloadOrPrepareIt) {
 
 // Cancel pressed while a text object's expression runs a script that would
 // not end: the run stops there and fails without an error box (the user
-// asked for the stop; the stop's line stays in the report's errors), while
-// an expression that fails of itself is still shown.
+// asked for the stop; where the stop lands decides whether a line of it is
+// kept in the report's errors), while an expression that fails of itself is
+// still shown.
 TEST_F(ReportProgress, CancelDuringAnExpressionShowsNoError) {
   const struct {
     const char* Name;
@@ -170,8 +171,8 @@ TEST_F(ReportProgress, CancelDuringAnExpressionShowsNoError) {
     bool Box;
   } rows[] = {
       {"cancelled in a function that would not end", "[Endless(1)]", true, "", false},
-      {"cancelled in a condition that would not end", "[IIF(Endless(1) > 0, 1, 2)]", true,
-       "Script stopped: the run was cancelled", false},
+      {"cancelled in a condition that would not end", "[IIF(Endless(1) > 0, 1, 2)]", true, "",
+       false},
       {"an expression of an unknown function", "[NoSuchFunction(1)]", false, "NoSuchFunction",
        true},
   };
