@@ -33,54 +33,48 @@ TEST_F(UserOpensBrokenFiles, EachErrorNamesTheFileItCouldNotRead) {
   QStringList told;
   int pagesBefore = 0, pagesAfter = 0;
 
-  UserSteps steps({
-      {"the main window", [] { return Main() && Main()->StartedUp() && Idle(); },
-       [] { ClickOn(Main()->ButtonConnect->Widget()); }},
-      {"the download", [] { return Idle() && Main()->LastDownload.Stored == 2; },
-       [] {
-         for (int row = 1; row <= 2; ++row) {
-           ClickCell(Main()->uxdbGrHobjects, 0, row);
-           ClickCell(Main()->uxdbGrHresults, 0, 1);
-         }
-       }},
-      {"the ticks", [] { return Idle(); }, [] { ClickOn(Main()->btnRaport->Widget()); }},
-      {"the preview", [] { return ReadyPreview() != nullptr; },
-       [&, this] {
-         pagesBefore = ReadyPreview()->Preview()->PageCount();
-         pdf = prepared;  // what the open dialog answers
-         ClickOn(ReadyPreview()->OpenB->Widget());
-       }},
-      {"the prepared report's error", [] { return Box() != nullptr; },
-       [&] {
-         told << Box()->text();
-         ClickOn(Box()->button(QMessageBox::Ok));
-       }},
-      {"the preview again",
-       [] {
-         return ReadyPreview() && QApplication::activeModalWidget() == ReadyPreview()->Widget();
-       },
-       [&] {
-         pagesAfter = ReadyPreview()->Preview()->PageCount();
-         Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape);
-       }},
-      {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-       [&] {
-         // The template cut short, as a copy broken off half way leaves it.
-         const QByteArray whole = testsupport::ReadAll(report);
-         testsupport::WriteAll(report, whole.left(whole.size() / 2));
-         ClickOn(Main()->btnRaport->Widget());
-       }},
-      {"the template's error", [] { return Box() != nullptr; },
-       [&] {
-         told << Box()->text();
-         ClickOn(Box()->button(QMessageBox::Ok));
-       }},
-      {"the box closed", [] { return Idle(); },
-       [] {
-         EXPECT_EQ(ReadyPreview(), nullptr);
-         Main()->Widget()->close();
-       }},
-  });
+  std::vector<UserStep> session = ToTheReport(2);
+  AppendSteps(session,
+              {
+                  {"the preview", [] { return ReadyPreview() != nullptr; },
+                   [&, this] {
+                     pagesBefore = ReadyPreview()->Preview()->PageCount();
+                     pdf = prepared;  // what the open dialog answers
+                     ClickOn(ReadyPreview()->OpenB->Widget());
+                   }},
+                  {"the prepared report's error", [] { return Box() != nullptr; },
+                   [&] {
+                     told << Box()->text();
+                     ClickOn(Box()->button(QMessageBox::Ok));
+                   }},
+                  {"the preview again",
+                   [] {
+                     return ReadyPreview() &&
+                            QApplication::activeModalWidget() == ReadyPreview()->Widget();
+                   },
+                   [&] {
+                     pagesAfter = ReadyPreview()->Preview()->PageCount();
+                     Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape);
+                   }},
+                  {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
+                   [&] {
+                     // The template cut short, as a copy broken off half way leaves it.
+                     const QByteArray whole = testsupport::ReadAll(report);
+                     testsupport::WriteAll(report, whole.left(whole.size() / 2));
+                     ClickOn(Main()->btnRaport->Widget());
+                   }},
+                  {"the template's error", [] { return Box() != nullptr; },
+                   [&] {
+                     told << Box()->text();
+                     ClickOn(Box()->button(QMessageBox::Ok));
+                   }},
+                  {"the box closed", [] { return Idle(); },
+                   [] {
+                     EXPECT_EQ(ReadyPreview(), nullptr);
+                     Main()->Widget()->close();
+                   }},
+              });
+  UserSteps steps(std::move(session));
   if (!Run(steps)) return;
 
   ASSERT_EQ(told.size(), 2);

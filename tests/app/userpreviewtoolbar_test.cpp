@@ -61,39 +61,34 @@ TEST_F(UserSeesThePreviewToolBar, EveryControlInsideTheWindowAndCloseTakesAClick
   QRect window, screen;
   int rows = 0;
 
-  UserSteps steps({
-      {"the main window", [] { return Main() && Main()->StartedUp() && Idle(); },
-       [] { ClickOn(Main()->ButtonConnect->Widget()); }},
-      {"the download", [] { return Idle() && Main()->LastDownload.Stored == 2; },
-       [] {
-         for (int row = 1; row <= 2; ++row) {
-           ClickCell(Main()->uxdbGrHobjects, 0, row);
-           ClickCell(Main()->uxdbGrHresults, 0, 1);
-         }
-       }},
-      {"the ticks", [] { return Idle(); }, [] { ClickOn(Main()->btnRaport->Widget()); }},
-      {"the preview",
-       [] {
-         rpt::TrptPreviewForm* p = ReadyPreview();
-         return p && p->Widget()->windowHandle() && p->Widget()->windowHandle()->isExposed();
-       },
-       [&] {
-         rpt::TrptPreviewForm* p = ReadyPreview();
-         QWidget* w = p->Widget();
-         shown = ShownControls(p);
-         window = w->rect();
-         screen = w->screen()->availableGeometry();
-         // A control left of the one before it begins a row.
-         rows = 1;
-         for (size_t i = 1; i < shown.size(); ++i)
-           if (shown[i].Place.left() < shown[i - 1].Place.left()) ++rows;
-         OnTheDisplay(w).save(managed ? QStringLiteral("pictures/app_preview_window_managed.png")
+  std::vector<UserStep> session = ToTheReport(2);
+  AppendSteps(
+      session,
+      {
+          {"the preview",
+           [] {
+             rpt::TrptPreviewForm* p = ReadyPreview();
+             return p && p->Widget()->windowHandle() && p->Widget()->windowHandle()->isExposed();
+           },
+           [&] {
+             rpt::TrptPreviewForm* p = ReadyPreview();
+             QWidget* w = p->Widget();
+             shown = ShownControls(p);
+             window = w->rect();
+             screen = w->screen()->availableGeometry();
+             // A control left of the one before it begins a row.
+             rows = 1;
+             for (size_t i = 1; i < shown.size(); ++i)
+               if (shown[i].Place.left() < shown[i - 1].Place.left()) ++rows;
+             OnTheDisplay(w).save(managed
+                                      ? QStringLiteral("pictures/app_preview_window_managed.png")
                                       : QStringLiteral("pictures/app_preview_window_bare.png"));
-         ClickOn(p->CancelB->Widget());
-       }},
-      {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-       [] { Main()->Widget()->close(); }},
-  });
+             ClickOn(p->CancelB->Widget());
+           }},
+          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
+           [] { Main()->Widget()->close(); }},
+      });
+  UserSteps steps(std::move(session));
   if (!Run(steps)) return;
 
   ASSERT_GT(shown.size(), 10u);

@@ -45,42 +45,36 @@ TEST_F(UserPrintsWithoutAPrinter, ThePrintDialogPrintsIntoTheFileAsNamed) {
 
   int printersListed = -1;
   bool printerChoosable = true, toFile = false, toFileFixed = false;
-  UserSteps steps({
-      {"the main window", [] { return Main() && Main()->StartedUp() && Idle(); },
-       [] { ClickOn(Main()->ButtonConnect->Widget()); }},
-      {"the download", [] { return Idle() && Main()->LastDownload.Stored == 2; },
-       [] {
-         for (int row = 1; row <= 2; ++row) {
-           ClickCell(Main()->uxdbGrHobjects, 0, row);
-           ClickCell(Main()->uxdbGrHresults, 0, 1);
-         }
-       }},
-      {"the ticks", [] { return Idle(); }, [] { ClickOn(Main()->btnRaport->Widget()); }},
-      {"the preview", [] { return ReadyPreview() && ReadyPreview()->PrintB->Enabled(); },
-       [this] {
-         // The name the user will type in the file window.
-         pdf = dir.filePath(QStringLiteral("report.pdf"));
-         ClickOn(ReadyPreview()->PrintB->Widget());
-       }},
-      {"the print dialog",
-       [] { return PrintDialog() && ButtonOf(PrintDialog(), QStringLiteral("OK")); },
-       [&] {
-         QWidget* d = PrintDialog();
-         auto* printers = d->findChild<QComboBox*>(QStringLiteral("PrintersCB"));
-         auto* file = d->findChild<QCheckBox*>(QStringLiteral("FileCB"));
-         printersListed = printers ? printers->count() : -1;
-         printerChoosable = printers && printers->isEnabled();
-         toFile = file->isChecked();
-         toFileFixed = !file->isEnabled();
-         d->grab().save(QStringLiteral("pictures/app_print_dialog_no_printer.png"));
-         ClickOn(ButtonOf(d, QStringLiteral("OK")));
-       }},
-      {"the printed file",
-       [this] { return ReadyPreview() && !PrintDialog() && Written("report.pdf"); },
-       [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-      {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-       [] { Main()->Widget()->close(); }},
-  });
+  std::vector<UserStep> session = ToTheReport(2);
+  AppendSteps(
+      session,
+      {
+          {"the preview", [] { return ReadyPreview() && ReadyPreview()->PrintB->Enabled(); },
+           [this] {
+             // The name the user will type in the file window.
+             pdf = dir.filePath(QStringLiteral("report.pdf"));
+             ClickOn(ReadyPreview()->PrintB->Widget());
+           }},
+          {"the print dialog",
+           [] { return PrintDialog() && ButtonOf(PrintDialog(), QStringLiteral("OK")); },
+           [&] {
+             QWidget* d = PrintDialog();
+             auto* printers = d->findChild<QComboBox*>(QStringLiteral("PrintersCB"));
+             auto* file = d->findChild<QCheckBox*>(QStringLiteral("FileCB"));
+             printersListed = printers ? printers->count() : -1;
+             printerChoosable = printers && printers->isEnabled();
+             toFile = file->isChecked();
+             toFileFixed = !file->isEnabled();
+             d->grab().save(QStringLiteral("pictures/app_print_dialog_no_printer.png"));
+             ClickOn(ButtonOf(d, QStringLiteral("OK")));
+           }},
+          {"the printed file",
+           [this] { return ReadyPreview() && !PrintDialog() && Written("report.pdf"); },
+           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
+          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
+           [] { Main()->Widget()->close(); }},
+      });
+  UserSteps steps(std::move(session));
   const bool ran = Run(steps);
   rpt::rptReplacePrinterList(nullptr);
   if (!ran) return;

@@ -214,7 +214,7 @@ bool UserSession::Written(const char* file) const {
   return QFileInfo(dir.filePath(QString::fromLatin1(file))).size() > 0;
 }
 
-std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
+std::vector<UserStep> UserSession::ToTheReport(int objects, std::function<void()> before) {
   return {
       {"the main window", [] { return Main() && Main()->StartedUp() && Idle(); },
        [] { ClickOn(Main()->ButtonConnect->Widget()); }},
@@ -226,32 +226,42 @@ std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
          }
        }},
       {"the ticks", [] { return Idle(); },
-       [objects] {
-         // The clicks reached the rows meant: a result ticked under each
-         // ticked sample.
-         EXPECT_EQ(TickedResults().size(), objects) << TickedResults().join(u' ').toStdString();
+       [before] {
+         if (before) before();
          ClickOn(Main()->btnRaport->Widget());
        }},
-      {"the preview",
-       [] {
-         rpt::TrptPreviewForm* p = ReadyPreview();
-         return p && p->DesignerB->Visible() && p->DesignerB->Enabled();
-       },
-       [] { ClickOn(ReadyPreview()->DesignerB->Widget(), Qt::RightButton); }},
-      {"the Edit button's menu",
-       [] {
-         rpt::TrptPreviewForm* p = ReadyPreview();
-         auto* menu = p ? qobject_cast<QMenu*>(p->HiddenMenu->MenuWidget()) : nullptr;
-         return menu && menu->isVisible() && !menu->actions().isEmpty();
-       },
-       [] {
-         auto* menu = qobject_cast<QMenu*>(ReadyPreview()->HiddenMenu->MenuWidget());
-         QAction* show = menu->actions().first();
-         EXPECT_EQ(show->text(), QStringLiteral("Show template"));
-         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                           menu->actionGeometry(show).center());
-       }},
   };
+}
+
+std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
+  std::vector<UserStep> steps = ToTheReport(objects, [objects] {
+    // The clicks reached the rows meant: a result ticked under each ticked
+    // sample.
+    EXPECT_EQ(TickedResults().size(), objects) << TickedResults().join(u' ').toStdString();
+  });
+  AppendSteps(steps,
+              {
+                  {"the preview",
+                   [] {
+                     rpt::TrptPreviewForm* p = ReadyPreview();
+                     return p && p->DesignerB->Visible() && p->DesignerB->Enabled();
+                   },
+                   [] { ClickOn(ReadyPreview()->DesignerB->Widget(), Qt::RightButton); }},
+                  {"the Edit button's menu",
+                   [] {
+                     rpt::TrptPreviewForm* p = ReadyPreview();
+                     auto* menu = p ? qobject_cast<QMenu*>(p->HiddenMenu->MenuWidget()) : nullptr;
+                     return menu && menu->isVisible() && !menu->actions().isEmpty();
+                   },
+                   [] {
+                     auto* menu = qobject_cast<QMenu*>(ReadyPreview()->HiddenMenu->MenuWidget());
+                     QAction* show = menu->actions().first();
+                     EXPECT_EQ(show->text(), QStringLiteral("Show template"));
+                     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                       menu->actionGeometry(show).center());
+                   }},
+              });
+  return steps;
 }
 
 std::vector<UserStep> UserSession::FromTheDesigner(

@@ -164,6 +164,10 @@ class UserSession : public MainWindow {
   }
   static QWidget* Surface(rpt::TrptDesignerForm* d) { return d->Workspace->Widget(); }
 
+  // The steps from the start to "Report": download, the results of
+  // `objects` sample rows ticked (their first result each), then `before`
+  // and a click on "Report". The preview comes with the next step.
+  static std::vector<UserStep> ToTheReport(int objects, std::function<void()> before = {});
   // The steps from the start to the designer over the report's template:
   // download, the results of `objects` sample rows ticked (their first
   // result each), "Report", a right click on the preview's Edit button and
