@@ -22,8 +22,6 @@
 #include "app/chartform.h"
 #include "app/mainform.h"
 #include "app/startup.h"
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -34,25 +32,6 @@
 #include "tests/fixtures/resultsdb.h"
 
 namespace {
-
-void Fill(const QString& database, int results) {
-  db::TFDConnection con;
-  testsupport::SetProgramConnection(con, database);
-  con.Open();
-  db::ExecuteScript(
-      con, QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_LONG, OPIS, "
-                          "REZI1, REZI2) values (1, 1, 1, 'Wheat', 'North field', 1, 1);\n"
-                          "insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_LONG, OPIS, "
-                          "REZI1, REZI2) values (2, 1, 3, 'Rye', 'South field', 2, 1);\n"));
-  con.ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin "
-                             "while (i < %1) do begin "
-                             "insert into WYNIKI (IDWYN, IDOB, DATACZAS, DANE1, DANE2, DANE3, "
-                             "DANE4, REZI1) values (:i + 1, mod(:i, 2) + 1, "
-                             "dateadd(:i minute to timestamp '2021-01-01 08:00:00'), "
-                             "10 + mod(:i, 80) / 10.0, 12 + mod(:i, 40) / 4.0, :i, 0, 1); "
-                             "i = i + 1; end end")
-                  .arg(results));
-}
 
 // Watches the event loop while one command runs.
 class Watch {
@@ -129,7 +108,7 @@ int main(int argc, char** argv) {
   qputenv("KORVI_REGISTRY", registry.fileName().toLocal8Bit());
   QElapsedTimer filling;
   filling.start();
-  Fill(folder.filePath(QStringLiteral("QMbase.fb")), results);
+  testsupport::StoreTickedResults(folder.filePath(QStringLiteral("QMbase.fb")), results);
   std::printf("%d results stored in %.1f s\n", results, filling.elapsed() / 1000.0);
 
   ui::TApplication application(argc, argv);

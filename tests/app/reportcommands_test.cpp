@@ -24,7 +24,6 @@
 #include "app/dialogs/infoform.h"
 #include "app/startup.h"
 #include "localisation/langcontrols.h"
-#include "platform/db/connection.h"
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/codepage.h"
 #include "platform/ui/buttons.h"
@@ -188,25 +187,7 @@ class ReportCommands : public apptest::MainWindow {
   // Before the program starts: two ticked samples of the moisture page with
   // `count` ticked results between them, a minute apart.
   void StoreTickedResults(int count) {
-    Exec(
-        QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_LONG, OPIS, REZI1, "
-                       "REZI2) values (1, 1, 1, 'Wheat', 'North field', 1, 1)"));
-    Exec(
-        QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_LONG, OPIS, REZI1, "
-                       "REZI2) values (2, 1, 3, 'Rye', 'South field', 2, 1)"));
-    // The block's own variables are no query parameters: the connection
-    // runs it as it stands.
-    db::TFDConnection con;
-    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
-    con.Open();
-    con.ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin "
-                               "while (i < %1) do begin "
-                               "insert into WYNIKI (IDOB, DATACZAS, DANE1, DANE2, DANE3, DANE4, "
-                               "REZI1) values (mod(:i, 2) + 1, "
-                               "dateadd(:i minute to timestamp '2021-01-01 08:00:00'), "
-                               "10 + mod(:i, 80) / 10.0, 12 + mod(:i, 40) / 4.0, :i, 0, 1); "
-                               "i = i + 1; end end")
-                    .arg(count));
+    testsupport::StoreTickedResults(dir.filePath(QStringLiteral("QMbase.fb")), count);
   }
 
   // The preview window the report shows its pages in, while it is open.

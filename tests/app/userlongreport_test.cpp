@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "platform/db/connection.h"
 #include "report/engine/enginebases.h"
 #include "report/widgets/progress.h"
 #include "tests/app/usersession.h"
@@ -38,23 +37,7 @@ class UserStopsALongReport : public UserSession {
     UserSession::SetUp();
     // Two ticked samples of the moisture page with every result ticked,
     // a minute apart.
-    Exec(
-        QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_LONG, OPIS, REZI1, "
-                       "REZI2) values (1, 1, 1, 'Wheat', 'North field', 1, 1)"));
-    Exec(
-        QStringLiteral("insert into OBIEKTY (IDOB, IDDEV, IDO_INDEV, NAZWA_LONG, OPIS, REZI1, "
-                       "REZI2) values (2, 1, 3, 'Rye', 'South field', 2, 1)"));
-    db::TFDConnection con;
-    testsupport::SetProgramConnection(con, dir.filePath(QStringLiteral("QMbase.fb")));
-    con.Open();
-    con.ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin "
-                               "while (i < %1) do begin "
-                               "insert into WYNIKI (IDOB, DATACZAS, DANE1, DANE2, DANE3, DANE4, "
-                               "REZI1) values (mod(:i, 2) + 1, "
-                               "dateadd(:i minute to timestamp '2021-01-01 08:00:00'), "
-                               "10 + mod(:i, 80) / 10.0, 12 + mod(:i, 40) / 4.0, :i, 0, 1); "
-                               "i = i + 1; end end")
-                    .arg(kResults));
+    testsupport::StoreTickedResults(dir.filePath(QStringLiteral("QMbase.fb")), kResults);
   }
 
   // "Export to PDF" clicked once the step's act is over: the export serves

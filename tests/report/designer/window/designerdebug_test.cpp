@@ -176,6 +176,22 @@ class DesignerDebugTest : public DesignerTest {
     act();
     EXPECT_TRUE(QTest::qWaitFor([&] { return session.Done(); }, 60000));
   }
+  // Runs the script until it holds on the set line, calls `whileHeld` there
+  // and runs on (past any later hold there too) until the preview shows,
+  // which it then closes.
+  void RunHeldOnceAtTheSetLine(const std::function<void()>& whileHeld) {
+    RunWith({{[this] { return HeldAt(kSetLine); },
+              [&] {
+                whileHeld();
+                Form->RunScriptBClick(Form->RunScriptB);
+              }},
+             {[this] {
+                if (HeldAt(kSetLine)) Form->RunScriptBClick(Form->RunScriptB);
+                return PreviewDone();
+              },
+              [this] { ClosePreview(); }}},
+            [this] { Form->RunScriptBClick(Form->RunScriptB); });
+  }
   // What every run leaves: no run, the report as it was.
   void ExpectRestored(int undoCount, bool modified) const {
     EXPECT_FALSE(Form->FScriptRunning);
@@ -334,30 +350,22 @@ TEST_F(DesignerDebugTest, WhileHeldNoCommandThatChangesTheReportCanBeUsed) {
       {"Copy", Form->CopyCmd}, {"Find", Form->FindCmd}, {"Preview (runs on)", Form->PreviewCmd}};
   QStringList onWhileHeld, offWhileHeld, offAfter;
   bool controlsOff = false;
-  RunWith({{[&] { return HeldAt(kSetLine); },
-            [&] {
-              // The caret moved, the code typed into and the typing taken
-              // back, and the designer's timer given time to tick.
-              QTest::keyClick(code->Widget(), Qt::Key_Down);
-              QTest::keyClick(code->Widget(), Qt::Key_End);
-              QTest::keyClick(code->Widget(), Qt::Key_Space);
-              QTest::keyClick(code->Widget(), Qt::Key_Backspace);
-              QTest::qWait(1500);
-              for (const Command& c : changing)
-                if (c.Action->Enabled()) onWhileHeld << QString::fromLatin1(c.Name);
-              for (const Command& c : reading)
-                if (!c.Action->Enabled()) offWhileHeld << QString::fromLatin1(c.Name);
-              controlsOff = !Form->Inspector->Enabled() && !Form->LangCB->Enabled() &&
-                            !Form->OpenScriptB->Enabled() && Form->EvaluateB->Enabled() &&
-                            Form->StepScriptB->Enabled();
-              Form->RunScriptBClick(Form->RunScriptB);
-            }},
-           {[&] {
-              if (HeldAt(kSetLine)) Form->RunScriptBClick(Form->RunScriptB);
-              return PreviewDone();
-            },
-            [&] { ClosePreview(); }}},
-          [&] { Form->RunScriptBClick(Form->RunScriptB); });
+  RunHeldOnceAtTheSetLine([&] {
+    // The caret moved, the code typed into and the typing taken
+    // back, and the designer's timer given time to tick.
+    QTest::keyClick(code->Widget(), Qt::Key_Down);
+    QTest::keyClick(code->Widget(), Qt::Key_End);
+    QTest::keyClick(code->Widget(), Qt::Key_Space);
+    QTest::keyClick(code->Widget(), Qt::Key_Backspace);
+    QTest::qWait(1500);
+    for (const Command& c : changing)
+      if (c.Action->Enabled()) onWhileHeld << QString::fromLatin1(c.Name);
+    for (const Command& c : reading)
+      if (!c.Action->Enabled()) offWhileHeld << QString::fromLatin1(c.Name);
+    controlsOff = !Form->Inspector->Enabled() && !Form->LangCB->Enabled() &&
+                  !Form->OpenScriptB->Enabled() && Form->EvaluateB->Enabled() &&
+                  Form->StepScriptB->Enabled();
+  });
   EXPECT_TRUE(onWhileHeld.isEmpty()) << onWhileHeld.join(u", ").toStdString();
   EXPECT_TRUE(offWhileHeld.isEmpty()) << offWhileHeld.join(u", ").toStdString();
   EXPECT_TRUE(controlsOff);
@@ -585,17 +593,7 @@ TEST_F(DesignerDebugTest, TheHeldCodePageDrawsBreakpointsAndTheHeldLine) {
       code->BreakPoints().Objects(code->BreakPoints().IndexOf(QStringLiteral("7"))));
   disabled->SetEnabled(false);
   QImage picture;
-  RunWith({{[&] { return HeldAt(kSetLine); },
-            [&] {
-              picture = code->Widget()->grab().toImage();
-              Form->RunScriptBClick(Form->RunScriptB);
-            }},
-           {[&] {
-              if (HeldAt(kSetLine)) Form->RunScriptBClick(Form->RunScriptB);
-              return PreviewDone();
-            },
-            [&] { ClosePreview(); }}},
-          [&] { Form->RunScriptBClick(Form->RunScriptB); });
+  RunHeldOnceAtTheSetLine([&] { picture = code->Widget()->grab().toImage(); });
   ASSERT_FALSE(picture.isNull());
   QDir().mkpath(QStringLiteral("pictures"));
   EXPECT_TRUE(picture.save(QStringLiteral("pictures/designer_debugger_held.png")));
