@@ -84,32 +84,42 @@ void CheckJoin(const Variant& a, const Variant& b) {
   if (rtl::VarIsStr(a) || rtl::VarIsStr(b)) CheckScriptTextLength(TextLength(a) + TextLength(b));
 }
 
-// Arithmetic with fast paths for 32-bit integers and doubles; everything
-// else follows the Variant rules.
-Variant Plus(const Variant& a, const Variant& b) {
+// Arithmetic with fast paths for 32-bit integers and doubles, inline where
+// the operators use them; everything else follows the Variant rules, out of
+// line.
+__attribute__((noinline)) Variant PlusByVariantRules(const Variant& a, const Variant& b) {
+  CheckJoin(a, b);
+  return a + b;
+}
+__attribute__((noinline)) Variant MinusByVariantRules(const Variant& a, const Variant& b) {
+  return a - b;
+}
+__attribute__((noinline)) Variant MulByVariantRules(const Variant& a, const Variant& b) {
+  return a * b;
+}
+__attribute__((always_inline)) inline Variant Plus(const Variant& a, const Variant& b) {
   if (IsInt(a) && IsInt(b)) return FromInt64(rtl::Int64(a.AsInteger()) + b.AsInteger());
   if (IsNumber(a) && IsNumber(b)) {
     const double r = NumberOf(a) + NumberOf(b);
     if (std::isfinite(r)) return Variant(r);
   }
-  CheckJoin(a, b);
-  return a + b;
+  return PlusByVariantRules(a, b);
 }
-Variant Minus(const Variant& a, const Variant& b) {
+__attribute__((always_inline)) inline Variant Minus(const Variant& a, const Variant& b) {
   if (IsInt(a) && IsInt(b)) return FromInt64(rtl::Int64(a.AsInteger()) - b.AsInteger());
   if (IsNumber(a) && IsNumber(b)) {
     const double r = NumberOf(a) - NumberOf(b);
     if (std::isfinite(r)) return Variant(r);
   }
-  return a - b;
+  return MinusByVariantRules(a, b);
 }
-Variant Mul(const Variant& a, const Variant& b) {
+__attribute__((always_inline)) inline Variant Mul(const Variant& a, const Variant& b) {
   if (IsInt(a) && IsInt(b)) return FromInt64(rtl::Int64(a.AsInteger()) * b.AsInteger());
   if (IsNumber(a) && IsNumber(b)) {
     const double r = NumberOf(a) * NumberOf(b);
     if (std::isfinite(r)) return Variant(r);
   }
-  return a * b;
+  return MulByVariantRules(a, b);
 }
 
 }  // namespace
@@ -239,7 +249,8 @@ Variant OpNode<K>::GetValue() {
 }
 
 template <TscOperatorType K>
-Variant OpNode<K>::Binary(const Variant& a, const Variant& b) const {
+__attribute__((always_inline)) inline Variant OpNode<K>::Binary(const Variant& a,
+                                                                const Variant& b) const {
   {
     bool unordered = false;
     if constexpr (K == opPlus) {
@@ -385,9 +396,15 @@ TscDesignatorNode::TscDesignatorNode(TscDesignator* designator)
   FTyp = designator->Typ();
   FTypeName = designator->TypeName();
   FVar = dynamic_cast<TscVariableDesignator*>(designator) ? designator->RefItem() : designator;
+  if (typeid(*designator) == typeid(TscDesignator)) FChain = designator;
 }
 
 TscDesignatorNode::~TscDesignatorNode() { delete FDesignator; }
+
+Variant TscDesignatorNode::GetValue() {
+  if (FChain) return FChain->TscDesignator::GetValue();
+  return FVar->GetValue();
+}
 
 TscSetNode::TscSetNode(TscSetExpression* set) : TscOperandNode(rtl::Null()), FSetExpression(set) {
   FTyp = fvtVariant;

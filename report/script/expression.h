@@ -73,7 +73,7 @@ class TscDesignatorNode : public TscOperandNode {
  public:
   explicit TscDesignatorNode(TscDesignator* designator);
   ~TscDesignatorNode() override;
-  Variant GetValue() override { return FVar->GetValue(); }
+  Variant GetValue() override;
   TscDesignator* Designator() const { return FDesignator; }
   // The item read: the variable behind a plain variable designator, else the
   // designator.
@@ -82,6 +82,9 @@ class TscDesignatorNode : public TscOperandNode {
  private:
   TscDesignator* FDesignator;
   TscCustomVariable* FVar;
+  // The designator when it is read as a plain TscDesignator (a name chain or
+  // a call), so that a call reaches the procedure without a second dispatch.
+  TscDesignator* FChain = nullptr;
 };
 
 class TscSetNode : public TscOperandNode {

@@ -195,7 +195,7 @@ Variant TscProcVariable::GetValue() {
   return RunBody();
 }
 
-inline Variant TscProcVariable::RunBody() {
+__attribute__((always_inline)) inline Variant TscProcVariable::RunBody() {
   const TscScript::TCallLevel level;
   const bool wasExecuting = FExecuting;
   FExecuting = true;
@@ -212,24 +212,6 @@ inline Variant TscProcVariable::RunBody() {
   TscScript* savedRunning = main ? main->ProgRunning() : nullptr;
   if (main) main->SetProgRunning(FProgram);
 
-  auto finish = [&] {
-    FProgram->SetExitCalled(false);
-    FProgram->SetTerminated(false);
-    // A call made while the procedure ran (it called itself) hands the
-    // running state and the name back to the call still running.
-    FProgram->SetIsRunning(wasExecuting);
-    FProgram->SetRunningProcName(wasExecuting ? &FName : nullptr);
-    if (main) main->SetProgRunning(savedRunning);
-    FExecuting = wasExecuting;
-    if (main && main->ClearLocalVars()) {
-      for (int i = 0; i < FProgram->Count(); ++i) {
-        auto* v = dynamic_cast<TscVariable*>(FProgram->Items(i));
-        if (!v || v == FRefItem || rtl::SameText(v->Name(), QStringLiteral("Result"))) continue;
-        if (!v->GetValue().IsEmpty()) ResetLocal(v);
-      }
-    }
-  };
-
   FProgram->SetExitCalled(false);
   FProgram->SetTerminated(false);
   FProgram->SetIsRunning(true);
@@ -245,11 +227,32 @@ inline Variant TscProcVariable::RunBody() {
     else
       result = FRefItem->GetValue();
   } catch (...) {
-    finish();
+    EndBody(wasExecuting, main, savedRunning);
     throw;
   }
-  finish();
+  EndBody(wasExecuting, main, savedRunning);
   return result;
+}
+
+inline void TscProcVariable::EndBody(bool wasExecuting, TscScript* main, TscScript* savedRunning) {
+  FProgram->SetExitCalled(false);
+  FProgram->SetTerminated(false);
+  // A call made while the procedure ran (it called itself) hands the
+  // running state and the name back to the call still running.
+  FProgram->SetIsRunning(wasExecuting);
+  FProgram->SetRunningProcName(wasExecuting ? &FName : nullptr);
+  if (main) main->SetProgRunning(savedRunning);
+  FExecuting = wasExecuting;
+  if (main && main->ClearLocalVars()) [[unlikely]]
+    ClearLocals();
+}
+
+__attribute__((noinline)) void TscProcVariable::ClearLocals() {
+  for (int i = 0; i < FProgram->Count(); ++i) {
+    auto* v = dynamic_cast<TscVariable*>(FProgram->Items(i));
+    if (!v || v == FRefItem || rtl::SameText(v->Name(), QStringLiteral("Result"))) continue;
+    if (!v->GetValue().IsEmpty()) ResetLocal(v);
+  }
 }
 
 inline const std::vector<TscProcVariable::Local>& TscProcVariable::Locals() {
@@ -320,11 +323,15 @@ void PassTo(TscParamItem* param, Variant&& value) {
 
 }  // namespace
 
-void TscProcVariable::PassArguments(const TscDesignatorItem* call, int count) {
-  if (count == 1) {
+inline void TscProcVariable::PassArguments(const TscDesignatorItem* call, int count) {
+  if (count == 1)
     PassTo(Param(0), call->Arg(0)->GetValue());
-    return;
-  }
+  else
+    PassArgumentList(call, count);
+}
+
+__attribute__((noinline)) void TscProcVariable::PassArgumentList(const TscDesignatorItem* call,
+                                                                 int count) {
   // Every argument first: an argument may call this procedure again.
   auto pass = [&](Variant* values) {
     for (int j = 0; j < count; ++j) values[j] = call->Arg(j)->GetValue();

@@ -128,6 +128,7 @@ class TscVariable : public TscCustomVariable {
   // True when Convert would keep the value as it is.
   static bool Fits(TscVarType typ, const Variant& value) {
     const rtl::TVarType vt = value.VType();
+    if (typ == fvtInt) return vt == rtl::varInteger;
     switch (typ) {
       case fvtInt:
         return vt == rtl::varInteger;
@@ -235,8 +236,16 @@ class TscProcVariable : public TscCustomVariable {
   static void RestoreLocal(const Local& l, Variant&& value);
   // Runs the body; GetValue after its stack check.
   Variant RunBody();
+  // What RunBody does after the body, also when it raised: the running
+  // state as it was before the call.
+  void EndBody(bool wasExecuting, TscScript* main, TscScript* savedRunning);
+  // Resets the locals when the main program asks for locals cleared after
+  // each call.
+  void ClearLocals();
   // Evaluates every argument, then hands them to the parameters.
   void PassArguments(const TscDesignatorItem* call, int count);
+  // PassArguments for more than one argument.
+  void PassArgumentList(const TscDesignatorItem* call, int count);
   // Writes `count` saved values back into the locals.
   void RestoreSaved(Variant* saved, size_t count);
 

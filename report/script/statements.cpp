@@ -18,7 +18,7 @@ namespace sc {
 TscStatement::TscStatement(TscScript* program, const String& unitName, const String& sourcePos)
     : FProgram(program), FSourcePos(sourcePos), FUnitName(unitName) {}
 
-void TscStatement::Execute() {
+__attribute__((always_inline)) inline void TscStatement::RunStatements() {
   TscScript* s = FProgram;
   if (!s->ErrorPos().isEmpty()) s->SetErrorPos(String());
   for (rtl::TObject* item : FItems) {
@@ -37,6 +37,8 @@ void TscStatement::Execute() {
     if (s->BreakCalled() || s->ContinueCalled() || s->ExitCalled()) break;
   }
 }
+
+void TscStatement::Execute() { RunStatements(); }
 
 void TscStatement::RunLine() {
   FProgram->DoRunLine(FUnitName, FSourcePos);
@@ -196,7 +198,7 @@ void TscIfStmt::Execute() {
   if (IsTrue(FCondition))
     RunList();
   else
-    FElseStmt->Execute();
+    FElseStmt->RunStatements();
 }
 
 TscCaseSelector::~TscCaseSelector() { delete FSetExpression; }
@@ -427,10 +429,6 @@ Variant TscSetExpression::GetValue() {
 
 // ----------------------------------------------------------- designators ---
 
-TscExpression* TscDesignatorItem::Arg(int index) const {
-  return static_cast<TscExpression*>(Item(index));
-}
-
 void TscDesignatorItem::AddArg(TscExpression* expr) { Add(expr); }
 
 TscDesignator::TscDesignator(TscScript* program)
@@ -514,7 +512,7 @@ TscProcVariable* TscDesignator::PlainCall() {
   return FCallKind == ckPlain ? static_cast<TscProcVariable*>(DItem(0)->Ref()) : nullptr;
 }
 
-Variant TscDesignator::GetValue() {
+Variant TscDesignator::ChainValue() {
   if (FLateBindingXmlSource) ResolveLate();
   if (FCallKind == ckPlain) [[likely]]
     return static_cast<TscProcVariable*>(DItem(0)->Ref())->Call(DItem(0), FNeedResult);

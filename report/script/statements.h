@@ -5,11 +5,11 @@
 // name chain such as Form1.Memo1.Lines[2] or Calc(x, y).Value.
 #pragma once
 
+#include "report/script/expression.h"
 #include "report/script/items.h"
 
 namespace sc {
 
-class TscExpression;
 class TscScript;
 class TscXMLItem;
 
@@ -18,6 +18,9 @@ class TscStatement : public TscItemList {
   TscStatement(TscScript* program, const String& unitName, const String& sourcePos);
   // Runs the statement; a plain statement runs its list.
   virtual void Execute();
+  // Runs the own list: what Execute does for a plain statement, such as the
+  // else part of an if statement.
+  void RunStatements();
   void Append(TscStatement* statement) { Add(statement); }
   TscScript* Program() const { return FProgram; }
   const String& SourcePos() const { return FSourcePos; }
@@ -25,7 +28,7 @@ class TscStatement : public TscItemList {
 
  protected:
   // Runs the own list (the statements this one holds).
-  void RunList() { TscStatement::Execute(); }
+  void RunList() { RunStatements(); }
   void RunLine();
   bool Stopped() const;
 
@@ -48,7 +51,7 @@ class TscDesignatorItem : public TscItemList {
   void SetRef(TscCustomVariable* ref) { FRef = ref; }
   const String& SourcePos() const { return FSourcePos; }
   void SetSourcePos(const String& pos) { FSourcePos = pos; }
-  TscExpression* Arg(int index) const;
+  TscExpression* Arg(int index) const { return static_cast<TscExpression*>(Item(index)); }
   void AddArg(TscExpression* expr);
   int ArgCount() const { return Count(); }
 
@@ -66,7 +69,13 @@ class TscDesignator : public TscCustomVariable {
   void Borrow(TscDesignator* other);
   // Types the designator from its last item and works out its kind.
   void Finalize();
-  Variant GetValue() override;
+  // A call of a procedure that takes its arguments by value goes straight
+  // to the procedure; the rest walks the chain.
+  Variant GetValue() override {
+    if (FCallKind == ckPlain && !FLateBindingXmlSource) [[likely]]
+      return static_cast<TscProcVariable*>(DItem(0)->Ref())->Call(DItem(0), FNeedResult);
+    return ChainValue();
+  }
   void SetValue(const Variant& value) override;
 
   TscDesignatorItem* DItem(int index) const { return static_cast<TscDesignatorItem*>(Item(index)); }
@@ -81,6 +90,8 @@ class TscDesignator : public TscCustomVariable {
 
  protected:
   Variant DoCalc(const Variant& value, bool assign);
+  // GetValue past its first case.
+  Variant ChainValue();
   void ResolveLate();
   // The procedure when the designator is a call of one that takes its
   // arguments by value, worked out at the first run.
