@@ -181,6 +181,7 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="clLoadingData" Text="Loading data..."/>
 <StrRes Name="clPageOf" Text="Page %d of %d"/>
 <StrRes Name="clOf" Text="of %d"/>
+<StrRes Name="clReportStopped" Text="Report stopped"/>
 <StrRes Name="clFirstPass" Text="First pass: page "/>
 <StrRes Name="clNoPrinters" Text="No printers installed on your system"/>
 <StrRes Name="clDecompressError" Text="Stream decompress error"/>

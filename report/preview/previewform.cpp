@@ -356,19 +356,24 @@ void TrptPreviewForm::UpdateStatus() {
   const int count = FPreview->PageCount();
   TrptCustomPreviewPages* pages = FPreview->PreviewPages();
   TrptCustomEngine* engine = pages ? pages->Engine : nullptr;
+  // A run that ended without a page (stopped before its first page was
+  // kept) has no page to number: the status says the run was stopped.
+  const bool noPages = count == 0 && !FPreview->Running();
   String text;
   if (FPreview->Running() && engine && engine->DoublePass() && !engine->FinalPass)
     text = Res("clFirstPass") + QStringLiteral(" %1").arg(count);
+  else if (noPages)
+    text = Report() && Report()->Terminated() ? Res("clReportStopped") : String();
   else
     text = rtl::Format(Res("clPageOf"), {FPreview->PageNo(), count});
   StatusBar->Panels()->Items(0)->SetText(text);
-  const String of = rtl::Format(Res("clOf"), {count});
+  const String of = noPages ? String() : rtl::Format(Res("clOf"), {count});
   if (of != OfNL->Caption()) {
     OfNL->SetCaption(of);
     // The label grew or shrank with the number: the controls after it move.
     ToolBar->Realign();
   }
-  PageE->SetText(QString::number(FPreview->PageNo()));
+  PageE->SetText(noPages ? String() : QString::number(FPreview->PageNo()));
 }
 
 void TrptPreviewForm::SetMessageText(const String& value, bool isHint) {

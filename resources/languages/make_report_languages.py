@@ -326,6 +326,8 @@ T = {
     'clPageOf': ('Page %d of %d', 'Strona %d z %d', 'Seite %d von %d', 'Page %d sur %d',
                  'Página %d de %d', 'Страница %d из %d'),
     'clOf': ('of %d', 'z %d', 'von %d', 'sur %d', 'de %d', 'из %d'),
+    'clReportStopped': ('Report stopped', 'Raport zatrzymany', 'Bericht abgebrochen',
+                        'Rapport interrompu', 'Informe detenido', 'Отчёт остановлен'),
     'clNoPrinters': ('No printers installed on your system', 'Brak zainstalowanych drukarek',
                      'Keine Drucker installiert', 'Aucune imprimante installée',
                      'No hay impresoras instaladas', 'Принтеры не установлены'),

@@ -203,7 +203,9 @@ bool TDesignerWorkspace::DropFromDataTree(TrptDataTreeForm* tree) {
   const rtl::TClassInfo* textClass =
       dmp ? TrptDMPMemoView::StaticClass() : TrptMemoView::StaticClass();
   const Extended pageWidth = FPage->Width();
-  FSelectedObjects->Clear();
+  // What the drop makes becomes the selection; a drop that makes nothing
+  // (a dataset's node alone) leaves the selection as it was.
+  std::vector<TrptComponent*> made;
 
   // A data band per dataset node, under the dataset's name.
   struct BandOf {
@@ -267,7 +269,7 @@ bool TDesignerWorkspace::DropFromDataTree(TrptDataTreeForm* tree) {
                         Round8(ins.Width), Round8(ins.Height));
       }
       FObjects->Add(memo);
-      FSelectedObjects->Add(memo);
+      made.push_back(memo);
       last = memo;
     }
     if (tree->IsDataField() && insCaption) {
@@ -277,7 +279,7 @@ bool TDesignerWorkspace::DropFromDataTree(TrptDataTreeForm* tree) {
       caption->SetText(field);
       caption->SetBounds(Round8(ins.Left), Round8(ins.Top), Round8(ins.Width), Round8(ins.Height));
       FObjects->Add(caption);
-      FSelectedObjects->Add(caption);
+      made.push_back(caption);
       last = caption;
     }
     ins.Left += ins.Width;
@@ -292,6 +294,9 @@ bool TDesignerWorkspace::DropFromDataTree(TrptDataTreeForm* tree) {
     FitBandToObjects(b.Band);
   }
   SetInsertion(nullptr, 0, 0, 0);
+  if (made.empty()) return false;
+  FSelectedObjects->Clear();
+  for (TrptComponent* c : made) FSelectedObjects->Add(c);
   return true;
 }
 

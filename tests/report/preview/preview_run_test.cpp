@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
@@ -12,9 +13,11 @@
 #include <memory>
 
 #include "platform/ui/application.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/radiobutton.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/toolbar.h"
 #include "report/engine/engine.h"
@@ -25,6 +28,7 @@
 #include "report/model/memoview.h"
 #include "report/model/progresswindow.h"
 #include "report/model/reportpage.h"
+#include "report/model/resources.h"
 #include "report/preview/pagesettings.h"
 #include "report/preview/preview.h"
 #include "report/preview/previewform.h"
@@ -127,6 +131,39 @@ TEST_F(PreviewRunTest, CancelStopsThePreparationAtOnce) {
   ExpectStoppedAtOnce();
   // A stopped run leaves none of its pages.
   EXPECT_EQ(Report->PreviewPages()->Count(), 0);
+  EXPECT_EQ(Report->Preview(), nullptr);
+}
+
+// A run cancelled while it prepares leaves no page: the window says the
+// report was stopped where it numbered the pages, and numbers no page
+// ("Page 1 of 0" before).
+TEST_F(PreviewRunTest, ACancelledRunSaysTheReportWasStopped) {
+  List(kRows);
+  bool looked = false;
+  WhenRunning([&](TrptPreviewForm* form) {
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->CancelB->Widget(), Qt::LeftButton);
+    // The run stops once this call has returned to it.
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, poll, [&looked, form, poll] {
+      if (form->Preview()->Running()) return;
+      poll->stop();
+      poll->deleteLater();
+      looked = true;
+      EXPECT_EQ(form->Preview()->PageCount(), 0);
+      EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(),
+                rptGetStr(QStringLiteral("clReportStopped")));
+      EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Report stopped"));
+      EXPECT_EQ(form->OfNL->Caption(), QString());
+      EXPECT_EQ(form->PageE->Text(), QString());
+      QDir().mkpath(QStringLiteral("pictures"));
+      form->Widget()->grab().save(QStringLiteral("pictures/preview_cancelled.png"));
+      form->Close();
+    });
+    poll->start(5);
+  });
+  Report->ShowReport();
+  EXPECT_TRUE(looked);
   EXPECT_EQ(Report->Preview(), nullptr);
 }
 

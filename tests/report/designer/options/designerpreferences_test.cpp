@@ -11,8 +11,10 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/graphics/imglist.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/ui/controlbar.h"
 #include "platform/ui/extctrls.h"
@@ -26,6 +28,8 @@
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/reportinifile.h"
+#include "report/model/resources.h"
+#include "report/widgets/baseform.h"
 #include "report/widgets/docking.h"
 #include "report/widgets/toolbarrows.h"
 #include "report/widgets/toolwindowdocking.h"
@@ -375,6 +379,77 @@ TEST_F(DesignerPreferences, ToolBarRowsAreKeptWhateverTheRowHeight) {
   EXPECT_EQ(BarRows(designer), rows);
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
   Close();
+}
+
+// The screen's resolution changes between the layout's saving and its
+// reading: the buttons' pictures are cut for the new resolution and the
+// rows grow or shrink with them, and every bar comes back in its row.
+TEST_F(DesignerPreferences, ToolBarRowsSurviveAChangeOfResolution) {
+  // The program's button pictures, whose size sets the rows' height; the
+  // button lists cut from them are emptied again afterwards, so that the
+  // other tests find them as they were.
+  struct ProgramPictures {
+    TrptResources* Resources = rptGetResources();
+    const String Old = Resources->PicturesFolder();
+    const int OldPPI = Resources->ImagesPPI();
+    ProgramPictures() {
+      Resources->SetPicturesFolder(qEnvironmentVariable("KORVI_BIN_DIR") +
+                                   QStringLiteral("/pictures/"));
+      Resources->SetImagesPPI(OldPPI + 1);
+      Resources->SetImagesPPI(OldPPI);
+    }
+    ~ProgramPictures() {
+      Resources->SetPicturesFolder(Old);
+      for (int ppi : {OldPPI, 144, 192}) {
+        Resources->SetImagesPPI(ppi);
+        for (gfx::TImageList* list :
+             {Resources->MainButtonImages(), Resources->DisabledButtonImages()})
+          list->Clear();
+      }
+      Resources->SetImagesPPI(OldPPI + 1);
+      Resources->SetImagesPPI(OldPPI);
+    }
+  } pictures;
+  struct Case {
+    int SavedAt, ReadAt;  // pixels per inch
+  };
+  for (const Case& c : {Case{192, 96}, Case{96, 192}, Case{96, 144}}) {
+    SCOPED_TRACE(std::to_string(c.SavedAt) + " -> " + std::to_string(c.ReadAt));
+    QFile::remove(RegistryFile());
+    TrptDesignerForm* designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    if (c.SavedAt != 96) SendPPIMessage(designer, c.SavedAt);
+    Settle();
+    ui::TControlBar* dock = designer->DockTop;
+    const int savedRowSize = dock->RowSize();
+    // Each bar in a row of its own, Alignment first.
+    dock->MoveBand(Bar(designer, "AlignTB"), -1, 0);
+    dock->MoveBand(Bar(designer, "FrameTB"), dock->RowCount(), 0);
+    Settle();
+    const std::vector<int> rows = BarRows(designer);
+    ASSERT_EQ(rows, (std::vector<int>{1, 2, 3, 0}));
+    Close();
+
+    // The next designer at the other resolution reads the kept layout
+    // into the default one.
+    designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    if (c.ReadAt != 96) SendPPIMessage(designer, c.ReadAt);
+    Settle();
+    designer->RestoreState(true, false);
+    Settle();
+    ASSERT_NE(BarRows(designer), rows);
+    std::unique_ptr<rtl::TCustomIniFile> store = Report->GetIniFile();
+    designer->LoadFormPreferences(*store);
+    Settle();
+    EXPECT_NE(designer->DockTop->RowSize(), savedRowSize);
+    EXPECT_EQ(BarRows(designer), rows);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    QDir().mkpath(QStringLiteral("pictures"));
+    designer->DockTop->Widget()->grab().save(
+        QStringLiteral("pictures/designer_bars_%1_read_at_%2.png").arg(c.SavedAt).arg(c.ReadAt));
+    Close();
+  }
 }
 
 // A file of bytes that are no settings at all opens the designer at its

@@ -21,6 +21,7 @@
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
+#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/librarywindows/librarywindows.h"
 #include "report/model/bandkinds.h"
@@ -158,7 +159,7 @@ TEST_F(DesignerDrop, FieldsAndDatasetsDroppedOntoThePage) {
   EXPECT_TRUE(Report->Modified());
 
   // One field onto the title band's empty part: the memo joins the band.
-  Drag(Tree, {FieldNode(1)}, Designer->Workspace, OnPage(500, 60));
+  Drag(Tree, {FieldNode(1)}, Designer->Workspace, OnPage(420, 60));
   TrptMemoView* second = MemoNamed("SamplesMoisture1");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->Parent(), Title);
@@ -258,6 +259,31 @@ TEST_F(DesignerDrop, CaptionsGoAboveTheirFieldsAndRefusedDropsMakeNothing) {
       caption = m;
   ASSERT_NE(caption, nullptr);
   EXPECT_NEAR(double(field->AbsTop() - caption->AbsTop()), double(caption->Height()), 1e-6);
+}
+
+// A dataset's node dropped alone onto empty page space makes nothing: the
+// report stays unmodified, no undo step is added and the selection stays;
+// a field dropped next makes its memo, one step.
+TEST_F(DesignerDrop, ADatasetsNodeAloneOntoThePageMakesNothing) {
+  Designer->SelectedObjects().Clear();
+  Designer->SelectedObjects().Add(Memo);
+  Designer->SelectionChanged(nullptr);
+  Settle();
+  ASSERT_FALSE(Designer->Modified());
+  const int steps = Designer->UndoBuffer()->UndoCount();
+  const int objects = int(Report->AllObjects().size());
+  Drag(Tree, {DataSetNode()}, Designer->Workspace, OnPage(120, 200));
+  EXPECT_EQ(int(Report->AllObjects().size()), objects);
+  EXPECT_FALSE(Designer->Modified());
+  EXPECT_EQ(Designer->UndoBuffer()->UndoCount(), steps);
+  ASSERT_EQ(Designer->SelectedObjects().Count(), 1);
+  EXPECT_EQ(Designer->SelectedObjects().Items(0), Memo);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+
+  Drag(Tree, {FieldNode(0)}, Designer->Workspace, OnPage(120, 200));
+  EXPECT_EQ(int(Report->AllObjects().size()), objects + 1);
+  EXPECT_TRUE(Designer->Modified());
+  EXPECT_EQ(Designer->UndoBuffer()->UndoCount(), steps + 1);
 }
 
 // Fields dropped onto a data band's caption strip rebind the band's memos
