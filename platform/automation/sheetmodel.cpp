@@ -77,20 +77,34 @@ bool Overlap(const TSheetArea& a, const TSheetArea& b) {
 
 void TSheetData::Merge(const TSheetArea& area) {
   if (area.Rows() == 1 && area.Columns() == 1) return;
-  for (const TSheetArea& m : FMerges) {
-    if (m == area) return;
-    if (Overlap(m, area))
-      throw rtl::EInvalidOperation(
-          QStringLiteral("Cannot merge %1:%2: it overlaps the merged cells %3:%4")
-              .arg(SheetCellName(area.Col1, area.Row1), SheetCellName(area.Col2, area.Row2),
-                   SheetCellName(m.Col1, m.Row1), SheetCellName(m.Col2, m.Row2)));
+  const int firstBand = (area.Row1 - 1) / kMergeBandRows;
+  const int lastBand = (area.Row2 - 1) / kMergeBandRows;
+  for (int band = firstBand; band <= lastBand; ++band) {
+    const auto it = FMergeBands.find(band);
+    if (it == FMergeBands.end()) continue;
+    for (const int index : it->second) {
+      const TSheetArea& m = FMerges[size_t(index)];
+      if (m == area) return;
+      if (Overlap(m, area))
+        throw rtl::EInvalidOperation(
+            QStringLiteral("Cannot merge %1:%2: it overlaps the merged cells %3:%4")
+                .arg(SheetCellName(area.Col1, area.Row1), SheetCellName(area.Col2, area.Row2),
+                     SheetCellName(m.Col1, m.Row1), SheetCellName(m.Col2, m.Row2)));
+    }
   }
   FMerges.push_back(area);
+  const int index = int(FMerges.size()) - 1;
+  for (int band = firstBand; band <= lastBand; ++band) FMergeBands[band].push_back(index);
 }
 
 const TSheetArea* TSheetData::MergedAreaOf(int row, int column) const {
-  for (const TSheetArea& m : FMerges)
+  if (row < 1) return nullptr;
+  const auto it = FMergeBands.find((row - 1) / kMergeBandRows);
+  if (it == FMergeBands.end()) return nullptr;
+  for (const int index : it->second) {
+    const TSheetArea& m = FMerges[size_t(index)];
     if (row >= m.Row1 && row <= m.Row2 && column >= m.Col1 && column <= m.Col2) return &m;
+  }
   return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/automation/sheetcells.h"
@@ -139,6 +140,12 @@ class TSheetData {
   std::vector<double> FRowHeights;
   std::vector<double> FColumnWidths;
   std::vector<TSheetArea> FMerges;
+  // The merged areas by bands of kMergeBandRows rows: the indexes into
+  // FMerges of the areas reaching into each band. A merge or a look-up
+  // compares only with the areas of the bands it reaches, so a sheet of
+  // many merged rows is merged in time linear in their number.
+  static constexpr int kMergeBandRows = 16;
+  std::unordered_map<int, std::vector<int>> FMergeBands;
 };
 
 class TSheetBook {

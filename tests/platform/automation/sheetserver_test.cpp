@@ -94,6 +94,52 @@ TEST(SheetBook, TypedText) {
   }
 }
 
+// Merged areas of a sheet with many merged rows (as an export merges them):
+// an area overlapping one merged before is refused wherever the two meet,
+// above, below and across the rows a tall area spans; a repeated merge is
+// taken once; the area of a cell is found in each of its rows.
+TEST(SheetData, MergedAreas) {
+  TSheetData sheet(QStringLiteral("Sheet1"));
+  for (int row = 1; row <= 5000; ++row) sheet.Merge({row, 1, row, 2});  // A:B of each row
+  sheet.Merge({30, 4, 70, 5});                                          // D30:E70, a tall one
+  sheet.Merge({1, 1, 1, 2});
+  EXPECT_EQ(sheet.Merges().size(), 5001u);
+  struct Row {
+    const char* name;
+    TSheetArea area;
+    bool refused;
+  } rows[] = {
+      {"a row's pair again, shifted", {2500, 2, 2500, 3}, true},
+      {"last row's pair, grown down", {5000, 1, 5001, 1}, true},
+      {"the tall area's first row", {30, 5, 30, 6}, true},
+      {"the tall area's last row", {70, 3, 70, 4}, true},
+      {"inside the tall area, rows apart from its ends", {47, 4, 48, 4}, true},
+      {"across the whole tall area", {1, 3, 100, 3}, false},
+      {"beside the tall area", {20, 6, 90, 7}, false},
+      {"below the tall area", {71, 4, 72, 5}, false},
+      {"past the merged rows", {5001, 1, 5001, 2}, false},
+  };
+  for (const Row& r : rows) {
+    if (r.refused) {
+      EXPECT_THROW(sheet.Merge(r.area), rtl::EInvalidOperation) << r.name;
+    } else {
+      EXPECT_NO_THROW(sheet.Merge(r.area)) << r.name;
+    }
+  }
+  EXPECT_EQ(sheet.Merges().size(), 5005u);
+  const std::tuple<int, int, const char*> cells[] = {
+      {1, 2, "A1:B1"},    {4999, 1, "A4999:B4999"}, {30, 4, "D30:E70"}, {55, 5, "D30:E70"},
+      {70, 5, "D30:E70"}, {71, 5, "D71:E72"},       {29, 4, ""},        {5002, 1, ""},
+      {50, 3, "C1:C100"}};
+  for (const auto& [row, column, expected] : cells) {
+    const TSheetArea* area = sheet.MergedAreaOf(row, column);
+    const String found =
+        area ? SheetCellName(area->Col1, area->Row1) + u':' + SheetCellName(area->Col2, area->Row2)
+             : String();
+    EXPECT_EQ(found, expected) << qPrintable(SheetCellName(column, row));
+  }
+}
+
 class SheetServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterSpreadsheetServer(); }
