@@ -345,14 +345,34 @@ static void WithPainter(QPainter* external, QImage* image, const TCanvas& canvas
   p->restore();
 }
 
+// Points of one stroke of a long polyline. Qt strokes a wide, scaled or
+// smoothed polyline as one outline and fills it, and that work grows much
+// faster than the points: a chart line of 80,000 values took seconds, drawn
+// as strokes of this many points (each starting where the one before
+// ended) it takes a small fraction of that.
+constexpr size_t kPolylineStrokePoints = 128;
+
 void TQtCanvas::DoLine(const std::vector<TPoint>& points, bool closed, bool fill) {
   WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
-    QPolygon poly;
-    for (const TPoint& pt : points) poly << QPoint(pt.X, pt.Y);
     if (closed) {
+      QPolygon poly;
+      poly.reserve(qsizetype(points.size()));
+      for (const TPoint& pt : points) poly << QPoint(pt.X, pt.Y);
       if (!fill) p.setBrush(Qt::NoBrush);
       p.drawPolygon(poly);
-    } else {
+      return;
+    }
+    // Only a solid line drawn over what is there looks the same in strokes:
+    // a dash pattern would start again at each, a raster mode would meet
+    // twice where two strokes join.
+    const bool inStrokes = p.pen().style() == Qt::SolidLine &&
+                           p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const size_t stroke = inStrokes ? kPolylineStrokePoints : points.size();
+    QPolygon poly;
+    for (size_t first = 0; first + 1 < points.size(); first += stroke - 1) {
+      const size_t last = std::min(points.size(), first + stroke);
+      poly.clear();
+      for (size_t i = first; i < last; ++i) poly << QPoint(points[i].X, points[i].Y);
       p.drawPolyline(poly);
     }
   });

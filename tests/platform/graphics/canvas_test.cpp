@@ -7,7 +7,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <cmath>
 
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/exceptions.h"
@@ -108,6 +111,66 @@ TEST_F(CanvasTest, AntiAliasSmoothsSlopedLinesOnlyWhenAsked) {
   C->MoveTo(1, 12);
   C->LineTo(22, 17);
   EXPECT_GT(greys(10), 5);
+}
+
+// A long polyline (more points than the canvas strokes at once) looks as
+// Qt draws it in one call: no gap or blot where the canvas's strokes meet,
+// and a dash pattern runs on along the whole line.
+TEST(CanvasLongLines, LookAsOneLine) {
+  testsupport::GuiApp();
+  constexpr int kWidth = 420, kHeight = 140;
+  std::vector<TPoint> points;
+  QPolygon poly;
+  for (int i = 0; i < 400; ++i) {
+    const int y = 70 + int(std::lround(50 * std::sin(i / 20.0)));
+    points.push_back(Point(10 + i, y));
+    poly << QPoint(10 + i, y);
+  }
+  struct Row {
+    const char* name;
+    TPenStyle style;
+    Qt::PenStyle qtStyle;
+    int width;
+  } rows[] = {{"solid, smoothed", psSolid, Qt::SolidLine, 2}, {"dashed", psDash, Qt::DashLine, 1}};
+  for (const Row& r : rows) {
+    TBitmap bmp;
+    bmp.SetSize(kWidth, kHeight);
+    TCanvas* c = bmp.Canvas();
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, kWidth, kHeight));
+    c->SetAntiAlias(true);
+    c->Pen()->SetColor(clBlack);
+    c->Pen()->SetWidth(r.width);
+    c->Pen()->SetStyle(r.style);
+    c->Polyline(points);
+
+    QImage reference(kWidth, kHeight, QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+      QPainter p(&reference);
+      p.setRenderHint(QPainter::Antialiasing);
+      QPen pen(Qt::black);
+      pen.setWidth(r.width);
+      pen.setStyle(r.qtStyle);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      p.setPen(pen);
+      p.drawPolyline(poly);
+    }
+    // Pixels dark in one picture and light in the other.
+    int apart = 0, dark = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const TColor ours = c->Pixel(x, y);
+        const int grey =
+            (int(ours & 0xFF) + int((ours >> 8) & 0xFF) + int((ours >> 16) & 0xFF)) / 3;
+        const int expected = qGray(reference.pixel(x, y));
+        if (grey < 100) ++dark;
+        if ((grey < 100 && expected > 200) || (grey > 200 && expected < 100)) ++apart;
+      }
+    EXPECT_GT(dark, 200) << r.name;
+    EXPECT_EQ(apart, 0) << r.name;
+  }
 }
 
 TEST_F(CanvasTest, EllipseAndPolygonStayInTheirBounds) {
