@@ -202,6 +202,13 @@ void TrptXMLItem::DeleteProp(const String& name) {
 TrptXMLReader::TrptXMLReader(rtl::TStream& stream) : FStream(stream) {
   FSize = stream.Size();
   FBufferPos = stream.Position();
+  // A stream in memory is read where its bytes lie: no copy into the
+  // buffer, and every tag is split in place. The reader shares the bytes,
+  // so a change to the stream meanwhile leaves them as they were.
+  if (const auto* memory = dynamic_cast<const rtl::TMemoryStream*>(&stream)) {
+    FMemory = memory->Data();
+    FSize = FMemory.size();
+  }
 }
 
 TrptXMLReader::~TrptXMLReader() {
@@ -225,6 +232,13 @@ bool TrptXMLReader::FillBuffer() {
   FBufferPos += FEnd;
   FIndex = 0;
   FEnd = 0;
+  if (!FMemory.isNull()) {
+    if (FBufferPos < 0 || FBufferPos >= FMemory.size()) return false;
+    FData = FMemory.constData() + FBufferPos;
+    FEnd = int(std::min<Int64>(FMemory.size() - FBufferPos, kMemoryWindow));
+    return true;
+  }
+  FData = FBuffer;
   if (FStream.Position() != FBufferPos) FStream.SetPosition(FBufferPos);
   const Int64 n = FStream.Read(FBuffer, kBufferSize);
   FEnd = n > 0 ? int(n) : 0;
@@ -236,23 +250,23 @@ bool TrptXMLReader::ReadTag() {
     // Outside a tag everything but "<" is skipped.
     while (true) {
       if (FIndex >= FEnd && !FillBuffer()) return false;
-      const void* p = std::memchr(FBuffer + FIndex, '<', size_t(FEnd - FIndex));
+      const void* p = std::memchr(FData + FIndex, '<', size_t(FEnd - FIndex));
       if (p) {
-        FIndex = int(static_cast<const char*>(p) - FBuffer) + 1;
+        FIndex = int(static_cast<const char*>(p) - FData) + 1;
         break;
       }
       FIndex = FEnd;
     }
     // A tag that ends in the buffer is read where it lies.
-    if (FEnd - FIndex >= 3 && std::memcmp(FBuffer + FIndex, "!--", 3) != 0) {
-      const char* from = FBuffer + FIndex;
+    if (FEnd - FIndex >= 3 && std::memcmp(FData + FIndex, "!--", 3) != 0) {
+      const char* from = FData + FIndex;
       const auto* gt = static_cast<const char*>(std::memchr(from, '>', size_t(FEnd - FIndex)));
       if (gt) {
         if (std::memchr(from, '<', size_t(gt - from))) RaiseException();
         // The tag's bytes stay in the buffer: FTag refers to them until the
         // buffer is filled again (a tag collected below gets bytes of its own).
         FTag = QByteArray::fromRawData(from, gt - from);
-        FIndex = int(gt - FBuffer) + 1;
+        FIndex = int(gt - FData) + 1;
         return true;
       }
     }
@@ -266,7 +280,7 @@ bool TrptXMLReader::ReadTag() {
       if (FIndex >= FEnd && !FillBuffer()) RaiseException();
       if (comment) {
         while (FIndex < FEnd) {
-          const char c = FBuffer[FIndex++];
+          const char c = FData[FIndex++];
           if (dashes < 2) {
             dashes = c == '-' ? dashes + 1 : 0;
           } else if (c == '>') {
@@ -281,15 +295,15 @@ bool TrptXMLReader::ReadTag() {
       if (FTag.isEmpty() && FEnd - FIndex >= 3) {
         // The comment test on the tag's first three bytes, where the buffer
         // holds them.
-        if (std::memcmp(FBuffer + FIndex, "!--", 3) == 0) {
-          FTag.append(FBuffer + FIndex, 3);
+        if (std::memcmp(FData + FIndex, "!--", 3) == 0) {
+          FTag.append(FData + FIndex, 3);
           FIndex += 3;
           comment = true;
           continue;
         }
       } else if (FTag.size() < 3) {
         // Byte by byte until the comment test can be made.
-        const char c = FBuffer[FIndex++];
+        const char c = FData[FIndex++];
         if (c == '>') {
           done = true;
         } else if (c == '<') {
@@ -301,14 +315,14 @@ bool TrptXMLReader::ReadTag() {
         continue;
       }
       // Up to the first ">" or "<" (or the buffer's end).
-      const char* from = FBuffer + FIndex;
+      const char* from = FData + FIndex;
       const char* gt = static_cast<const char*>(std::memchr(from, '>', size_t(FEnd - FIndex)));
       const int scanned = gt ? int(gt - from) : FEnd - FIndex;
       const char* lt = static_cast<const char*>(std::memchr(from, '<', size_t(scanned)));
       const int i = FIndex + (lt ? int(lt - from) : scanned);
-      FTag.append(FBuffer + FIndex, i - FIndex);
+      FTag.append(FData + FIndex, i - FIndex);
       if (i < FEnd) {
-        if (FBuffer[i] == '<') RaiseException();
+        if (FData[i] == '<') RaiseException();
         done = true;
         FIndex = i + 1;
       } else {
@@ -319,7 +333,7 @@ bool TrptXMLReader::ReadTag() {
   }
 }
 
-void TrptXMLReader::SplitTag(String& name, String& text) {
+const String& TrptXMLReader::SplitTag(String& text) {
   qsizetype length = FTag.size();
   const char* data = FTag.constData();
   if (length > 0 && data[length - 1] == ' ') --length;
@@ -328,26 +342,21 @@ void TrptXMLReader::SplitTag(String& name, String& text) {
   const QByteArrayView nameBytes(data, nameLength);
   // Elements mostly follow others of their name: the last name is tried
   // before the map.
-  if (!FLastName.isNull() && nameBytes == FLastName) {
-    name = FLastNameText;
-  } else {
-    const auto it = FNames.find(nameBytes);
-    if (it != FNames.end()) {
-      name = it->second;
-      FLastName = it->first;
-    } else {
-      name = AnsiBytesToString(data, nameLength);
-      FLastName = FNames.emplace(QByteArray(data, nameLength), name).first->first;
-    }
-    FLastNameText = name;
+  if (FLastName.isNull() || nameBytes != FLastName) {
+    auto it = FNames.find(nameBytes);
+    if (it == FNames.end())
+      it = FNames.emplace(QByteArray(data, nameLength), AnsiBytesToString(data, nameLength)).first;
+    FLastName = it->first;
+    FLastNameText = &it->second;
   }
   if (!blank) {
     text = String();
-    return;
+    return *FLastNameText;
   }
   const char* rest = data + nameLength + 1;
   const qsizetype restLength = length - nameLength - 1;
   text = OldFormat ? AnsiBytesToString(rest, restLength) : String::fromUtf8(rest, restLength);
+  return *FLastNameText;
 }
 
 void TrptXMLReader::ReadHeader() {
@@ -405,8 +414,8 @@ struct OpenElement {
 void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
   // Iterative, so that deeply nested input cannot exhaust the call stack.
   std::vector<OpenElement> open;
-  String name;
   String text;
+  String selfClosedName;  // the name of a tag like <name/>, without its slash
 
   // Ends an element whose children (if any) are all read.
   auto finish = [&](const OpenElement& e) {
@@ -423,16 +432,18 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
   while (true) {
     const Int64 start = Position();
     const bool gotTag = ReadTag();
-    if (gotTag) SplitTag(name, text);
-    const bool endOfData = !gotTag || name.isEmpty();
-    if (endOfData || name.startsWith(QLatin1Char('/'))) {
+    // The name is the reader's shared text of it: elements take it without
+    // a copy of their own.
+    const String* name = gotTag ? &SplitTag(text) : nullptr;
+    const bool endOfData = !gotTag || name->isEmpty();
+    if (endOfData || name->startsWith(QLatin1Char('/'))) {
       // A closing tag or the end of the data (a tag without a name counts as
       // one) ends the current level.
       if (open.empty()) return;
       const OpenElement e = open.back();
       if (!endOfData &&
-          (name.size() != e.item->Name().size() + 1 ||
-           QStringView(name).mid(1).compare(e.item->Name(), Qt::CaseInsensitive) != 0))
+          (name->size() != e.item->Name().size() + 1 ||
+           QStringView(*name).mid(1).compare(e.item->Name(), Qt::CaseInsensitive) != 0))
         RaiseException();
       open.pop_back();
       finish(e);
@@ -440,8 +451,9 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
       continue;
     }
     bool hasChildren = true;
-    if (name.endsWith(QLatin1Char('/'))) {
-      name.chop(1);
+    if (name->endsWith(QLatin1Char('/'))) {
+      selfClosedName = name->chopped(1);
+      name = &selfClosedName;
       hasChildren = false;
     }
     if (text.endsWith(QLatin1Char('/'))) {
@@ -453,7 +465,7 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
     if (open.empty() && !target->Name().isEmpty() && !target->Loaded) {
       // Reloading an element left on disk: what is in memory stays.
     } else {
-      target->FName = name;
+      target->FName = *name;
       target->FText.swap(text);  // `text` is read afresh with the next tag
     }
     const OpenElement e{target, start, marked};

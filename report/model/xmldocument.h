@@ -104,8 +104,9 @@ class TrptXMLItem {
   bool FDocumentRoot = false;
 };
 
-// Reads tags through a 4,096-byte buffer. On destruction the stream is left
-// right behind the last byte consumed.
+// Reads tags through a 4,096-byte buffer, or straight from the bytes of a
+// memory stream. On destruction the stream is left right behind the last
+// byte consumed.
 class TrptXMLReader {
  public:
   explicit TrptXMLReader(rtl::TStream& stream);
@@ -126,12 +127,17 @@ class TrptXMLReader {
 
  private:
   static constexpr int kBufferSize = 4096;
+  // The most bytes of a memory stream one fill takes in (positions in the
+  // window are ints).
+  static constexpr Int64 kMemoryWindow = 1 << 30;
 
   // Reads the next tag; false at the end of the data outside a tag.
   bool ReadTag();
   bool FillBuffer();
-  // Splits the collected tag into name and attribute text.
-  void SplitTag(String& name, String& text);
+  // Splits the collected tag into its name, returned as the text the
+  // reader keeps for that name (valid while the reader lives), and its
+  // attribute text.
+  const String& SplitTag(String& text);
 
   rtl::TStream& FStream;
   Int64 FSize = 0;
@@ -139,10 +145,12 @@ class TrptXMLReader {
   int FIndex = 0;
   int FEnd = 0;
   char FBuffer[kBufferSize];
-  QByteArray FTag;                   // the collected bytes of the last tag
-  rtl::TByteNameMap<String> FNames;  // shares the text of repeated names
-  QByteArrayView FLastName;          // the key in FNames of the last name read
-  String FLastNameText;
+  QByteArray FMemory;                     // the bytes of a memory stream, shared
+  const char* FData = FBuffer;            // the bytes FIndex and FEnd count in
+  QByteArray FTag;                        // the collected bytes of the last tag
+  rtl::TByteNameMap<String> FNames;       // shares the text of repeated names
+  QByteArrayView FLastName;               // the key in FNames of the last name read
+  const String* FLastNameText = nullptr;  // its text in FNames
 };
 
 // Writes elements as UTF-8 through a buffer flushed past 4,096 bytes.

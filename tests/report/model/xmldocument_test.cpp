@@ -25,9 +25,41 @@ QByteArray Save(TrptXMLDocument& doc) {
   return out.Data();
 }
 
+// A stream the reader cannot tell from a file's: its bytes are read through
+// the reader's own buffer, where a memory stream's are read in place.
+class TOpaqueStream : public rtl::TStream {
+ public:
+  explicit TOpaqueStream(const QByteArray& bytes) : FBytes(bytes) {}
+  Int64 Read(void* buffer, Int64 count) override { return FBytes.Read(buffer, count); }
+  Int64 Write(const void* buffer, Int64 count) override { return FBytes.Write(buffer, count); }
+  Int64 Seek(Int64 offset, int origin) override { return FBytes.Seek(offset, origin); }
+
+ private:
+  rtl::TBytesStream FBytes;
+};
+
+// Loads the bytes from a memory stream; the same bytes read through the
+// reader's buffer must give the same document or fail alike.
 void Load(TrptXMLDocument& doc, const QByteArray& bytes) {
+  TrptXMLDocument buffered;
+  buffered.AutoIndent = doc.AutoIndent;
+  bool bufferedFailed = false;
+  try {
+    TOpaqueStream in(bytes);
+    buffered.LoadFromStream(in);
+  } catch (const TrptInvalidXMLException&) {
+    bufferedFailed = true;
+  }
   rtl::TBytesStream in(bytes);
-  doc.LoadFromStream(in);
+  try {
+    doc.LoadFromStream(in);
+  } catch (const TrptInvalidXMLException&) {
+    EXPECT_TRUE(bufferedFailed) << "read through the buffer without an error";
+    throw;
+  }
+  EXPECT_FALSE(bufferedFailed) << "failed only when read through the buffer";
+  EXPECT_EQ(buffered.OldVersion, doc.OldVersion);
+  EXPECT_EQ(Save(buffered), Save(doc));
 }
 
 }  // namespace
@@ -330,15 +362,20 @@ TEST(XmlRead, TagsAcrossTheReadBuffer) {
 }
 
 TEST(XmlReader, LeavesTheStreamBehindTheLastConsumedByte) {
-  rtl::TBytesStream in(QByteArray(kHeader) + "<a x=\"1\"/><b/>");
-  {
-    TrptXMLReader reader(in);
-    reader.ReadHeader();
-    TrptXMLItem item;
-    reader.ReadRootItem(&item);
-    EXPECT_EQ(item.Name(), "a");
+  const QByteArray bytes = QByteArray(kHeader) + "<a x=\"1\"/><b/>";
+  rtl::TBytesStream inMemory(bytes);
+  TOpaqueStream opaque(bytes);
+  for (rtl::TStream* in :
+       {static_cast<rtl::TStream*>(&inMemory), static_cast<rtl::TStream*>(&opaque)}) {
+    {
+      TrptXMLReader reader(*in);
+      reader.ReadHeader();
+      TrptXMLItem item;
+      reader.ReadRootItem(&item);
+      EXPECT_EQ(item.Name(), "a");
+    }
+    EXPECT_EQ(in->Position(), qsizetype(strlen(kHeader)) + 10);
   }
-  EXPECT_EQ(in.Position(), qsizetype(strlen(kHeader)) + 10);
 }
 
 // ---- partial loading ----
