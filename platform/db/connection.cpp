@@ -11,6 +11,7 @@
 #include "platform/db/datasetcore.h"
 #include "platform/db/errors.h"
 #include "platform/db/fbclient.h"
+#include "platform/db/packedrow.h"
 #include "platform/rtl/published.h"
 
 namespace db {
@@ -430,7 +431,7 @@ void FbStatement::Execute(unsigned* tr, const std::vector<DbValue>& inputs,
   }
 }
 
-bool FbStatement::Fetch(std::vector<DbValue>& row) {
+bool FbStatement::FetchBuffers() {
   if (!FCursorOpen) {
     return false;
   }
@@ -444,11 +445,113 @@ bool FbStatement::Fetch(std::vector<DbValue>& row) {
     CloseCursor();
     fb::Check(FApi, st);
   }
+  return true;
+}
+
+bool FbStatement::Fetch(std::vector<DbValue>& row) {
+  if (!FetchBuffers()) {
+    return false;
+  }
   row.resize(FOutputs.size());
   for (int i = 0; i < static_cast<int>(FOutputs.size()); ++i) {
     row[i] = Read(i, FCursorTr);
   }
   return true;
+}
+
+bool FbStatement::Fetch(TRowStore& store, TPackedRow& row) {
+  if (!FetchBuffers()) {
+    return false;
+  }
+  const int count = static_cast<int>(FOutputs.size());
+  store.BeginRow(count);
+  for (int i = 0; i < count; ++i) {
+    Pack(i, FCursorTr, store);
+  }
+  row = store.EndRow();
+  return true;
+}
+
+// Packs what `Read` would return, without the value object between: numbers
+// and dates as they are, texts as the UTF-8 the engine sends.
+void FbStatement::Pack(int i, unsigned* tr, TRowStore& store) {
+  const XSQLVAR& var = FDa->out.var(i);
+  if ((var.sqltype & 1) && var.sqlind && *var.sqlind < 0) {
+    store.AddNull();
+    return;
+  }
+  const char* p = var.sqldata;
+  const FbColumn& col = FOutputs[i];
+  switch (col.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+      if (col.scale != 0) {
+        break;
+      }
+      std::int64_t v = 0;
+      if (col.sqlType == SQL_SHORT) {
+        ISC_SHORT s;
+        std::memcpy(&s, p, sizeof s);
+        v = s;
+      } else if (col.sqlType == SQL_LONG) {
+        ISC_LONG l;
+        std::memcpy(&l, p, sizeof l);
+        v = l;
+      } else {
+        std::memcpy(&v, p, sizeof v);
+      }
+      store.AddInteger(v);
+      return;
+    }
+    case SQL_FLOAT: {
+      float v;
+      std::memcpy(&v, p, sizeof v);
+      store.AddFloat(v);
+      return;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      double v;
+      std::memcpy(&v, p, sizeof v);
+      store.AddFloat(v);
+      return;
+    }
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP v;
+      std::memcpy(&v, p, sizeof v);
+      store.AddDateTime(GetTimestamp(v.timestamp_date, v.timestamp_time));
+      return;
+    }
+    case SQL_TEXT: {
+      if (col.subType == 1) {
+        store.AddBytes(p, static_cast<std::size_t>(var.sqllen));  // OCTETS
+        return;
+      }
+      // Fixed-length text comes padded with spaces; a space never occurs
+      // inside a longer UTF-8 sequence, so the padding is cut off the bytes.
+      std::size_t end = static_cast<std::size_t>(std::max<short>(var.sqllen, 0));
+      while (end > 0 && p[end - 1] == ' ') {
+        --end;
+      }
+      store.AddUtf8Text(p, end);
+      return;
+    }
+    case SQL_VARYING: {
+      short len;
+      std::memcpy(&len, p, 2);
+      const std::size_t size = static_cast<std::size_t>(std::max<short>(len, 0));
+      if (col.subType == 1) {
+        store.AddBytes(p + 2, size);
+      } else {
+        store.AddUtf8Text(p + 2, size);
+      }
+      return;
+    }
+    default:
+      break;
+  }
+  store.AddValue(Read(i, tr));
 }
 
 void FbStatement::CloseCursor() {

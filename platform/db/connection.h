@@ -23,6 +23,8 @@ struct Api;
 class TDataSet;
 class TFDConnection;
 class TFDTransaction;
+class TPackedRow;
+class TRowStore;
 
 // Names the client library the connections load ("libfbclient.so.2", found
 // through the system, unless set). The most recently created link serves
@@ -92,6 +94,9 @@ class FbStatement {
                std::vector<DbValue>* singleton = nullptr);
   // The next row of a select; false at the end (the cursor is then closed).
   bool Fetch(std::vector<DbValue>& row);
+  // The same, packed straight from the engine's buffers into `store` (no
+  // value object a column): `row` is the row added.
+  bool Fetch(TRowStore& store, TPackedRow& row);
   void CloseCursor();
   // Rows changed by the last insert, update or delete.
   int RowsAffected();
@@ -99,6 +104,9 @@ class FbStatement {
  private:
   void Bind(const std::vector<DbValue>& inputs);
   DbValue Read(int i, unsigned* tr);
+  void Pack(int i, unsigned* tr, TRowStore& store);
+  // Fetches the next row into the output buffers; false at the end.
+  bool FetchBuffers();
   TFDConnection& FConnection;
   const fb::Api& FApi;
   unsigned FHandle = 0;

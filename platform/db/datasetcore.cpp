@@ -226,9 +226,10 @@ void TDataSet::Open() {
   }
   std::vector<ColumnDesc> columns;
   FRows.clear();
+  FStore.Clear();
   // Read straight into the row list: a second list of the rows would add
-  // its own block (8 bytes a row) to the peak while they are moved over.
-  InternalOpen(columns, FRows);
+  // its own block (16 bytes a row) to the peak while they are moved over.
+  InternalOpen(columns, FStore, FRows);
   for (Row& r : FRows) {
     r.id = FNextId++;
   }
@@ -262,6 +263,8 @@ void TDataSet::Close() {
   }
   InternalClose();
   FRows.clear();
+  FRows.shrink_to_fit();
+  FStore.Clear();
   FCur = -1;
   FReadRow = -1;
   FBof = FEof = true;
@@ -280,8 +283,9 @@ void TDataSet::Refresh() {
   const std::uint32_t currentId = FCur >= 0 ? FRows[FCur].id : 0;
   const int oldIndex = FCur;
   std::vector<ColumnDesc> columns;
+  TRowStore store;
   std::vector<Row> rows;
-  InternalOpen(columns, rows);
+  InternalOpen(columns, store, rows);
   const bool sameLayout =
       columns.size() == FColumns.size() &&
       std::equal(columns.begin(), columns.end(), FColumns.begin(),
@@ -309,6 +313,8 @@ void TDataSet::Refresh() {
     r.id = id ? id : FNextId++;
     FRows.push_back(std::move(r));
   }
+  old = {};
+  FStore = std::move(store);
   FColumns = std::move(columns);
   if (!sameLayout) {
     BuildFields();
@@ -743,11 +749,11 @@ void TDataSet::Post() {
     if (std::find(FChanged.begin(), FChanged.end(), true) != FChanged.end()) {
       InternalUpdate(FOldBuffer, FEditBuffer, FChanged);
     }
-    FRows[FCur].values = TPackedRow(FEditBuffer);
+    FRows[FCur].values = FStore.Add(FEditBuffer);
   } else {
     InternalInsert(FEditBuffer, FChanged);
     const int at = std::clamp(FInsertAt, 0, static_cast<int>(FRows.size()));
-    FRows.insert(FRows.begin() + at, Row{FNextId++, TPackedRow(FEditBuffer)});
+    FRows.insert(FRows.begin() + at, Row{FNextId++, FStore.Add(FEditBuffer)});
     FCur = at;
     FBof = FEof = false;
   }

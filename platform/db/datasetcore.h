@@ -207,9 +207,11 @@ class TDataSet : public rtl::TComponent {
     std::uint32_t id = 0;
     TPackedRow values;
   };
-  // Fills the column descriptions and the rows (each packed as it is read,
-  // so that no row is held twice; the rows' ids are given afterwards).
-  virtual void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<Row>& rows) = 0;
+  // Fills the column descriptions and the rows, each packed into `store` as
+  // it is read, so that no row is held twice (the rows' ids are given
+  // afterwards).
+  virtual void InternalOpen(std::vector<ColumnDesc>& columns, TRowStore& store,
+                            std::vector<Row>& rows) = 0;
   virtual void InternalClose() {}
   // Writes a changed row (old and new values), a new row (which may come
   // back completed by the database) and a deletion. The base refuses.
@@ -244,6 +246,10 @@ class TDataSet : public rtl::TComponent {
   TFields FFields;
   std::vector<std::unique_ptr<TField>> FOwnedFields;  // also fields no longer in the result
   std::vector<ColumnDesc> FColumns;
+  // The bytes of the rows. A posted edit or insert packs its row anew; the
+  // bytes it replaces (and those of deleted rows) stay until the rows are
+  // read again or the dataset closes.
+  TRowStore FStore;
   std::vector<Row> FRows;
   std::uint32_t FNextId = 1;
   int FCur = -1;

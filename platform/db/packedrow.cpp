@@ -6,46 +6,53 @@ namespace db {
 
 namespace {
 
-// The kind byte of a packed value. Texts whose characters all fit in one
-// byte are kept as Latin-1 (one byte a character), others as UTF-16.
-enum Tag : std::uint8_t {
-  kNull,
-  kInteger,
-  kFloat,
-  kDateTime,
-  kFalse,
-  kTrue,
-  kLatin1Text,
-  kUtf16Text,
-  kBytes,
+// The kind byte of a packed value. Texts are kept as UTF-8, as the database
+// sends them; a text that has no UTF-8 form (a lone surrogate) is kept as
+// UTF-16, so that every text reads back as it was stored.
+enum PackedTag : std::uint8_t {
+  kPackedNull,
+  kPackedInteger,
+  kPackedFloat,
+  kPackedDateTime,
+  kPackedFalse,
+  kPackedTrue,
+  kPackedUtf8Text,
+  kPackedUtf16Text,
+  kPackedBytes,
 };
 
-class TWriter {
- public:
-  explicit TWriter(std::vector<std::uint8_t>& out) : FOut(out) { FOut.clear(); }
-  void Byte(std::uint8_t b) { FOut.push_back(b); }
-  void Number(std::uint64_t v) {
-    while (v >= 0x80) {
-      FOut.push_back(std::uint8_t(v | 0x80));
-      v >>= 7;
-    }
-    FOut.push_back(std::uint8_t(v));
-  }
-  void Raw(const void* data, std::size_t size) {
-    if (size == 0) return;
-    const std::size_t at = FOut.size();
-    FOut.resize(at + size);
-    std::memcpy(FOut.data() + at, data, size);
-  }
-  std::vector<std::uint8_t>& Out() { return FOut; }
+// Rows share blocks of this size; a row of more than an eighth of it gets a
+// block of its own, so a block's unused tail stays small.
+constexpr std::size_t kRowBlockSize = 256 * 1024;
+constexpr std::size_t kOwnBlockRow = kRowBlockSize / 8;
 
- private:
-  std::vector<std::uint8_t>& FOut;
-};
+void PutPackedNumber(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(std::uint8_t(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(std::uint8_t(v));
+}
 
-class TReader {
+std::size_t PackedNumberSize(std::uint64_t v) {
+  std::size_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+void PutPackedRaw(std::vector<std::uint8_t>& out, const void* data, std::size_t size) {
+  if (size == 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + size);
+  std::memcpy(out.data() + at, data, size);
+}
+
+class TPackedReader {
  public:
-  explicit TReader(const std::uint8_t* p) : FP(p) {}
+  explicit TPackedReader(const std::uint8_t* p) : FP(p) {}
   std::uint8_t Byte() { return *FP++; }
   std::uint64_t Number() {
     std::uint64_t v = 0;
@@ -55,9 +62,8 @@ class TReader {
       if (!(b & 0x80)) return v;
     }
   }
-  template <typename T>
-  T Fixed() {
-    T v;
+  double Double() {
+    double v;
     std::memcpy(&v, FP, sizeof v);
     FP += sizeof v;
     return v;
@@ -67,6 +73,7 @@ class TReader {
     FP += size;
     return p;
   }
+  const std::uint8_t* At() const { return FP; }
 
  private:
   const std::uint8_t* FP;
@@ -76,83 +83,30 @@ class TReader {
 std::uint64_t ZigZag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
 std::int64_t UnZigZag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }
 
-void Pack(TWriter& w, const DbValue& v) {
-  switch (v.kind()) {
-    case DbValue::Kind::Null:
-      w.Byte(kNull);
-      return;
-    case DbValue::Kind::Integer:
-      w.Byte(kInteger);
-      w.Number(ZigZag(v.ToInt64()));
-      return;
-    case DbValue::Kind::Float: {
-      w.Byte(kFloat);
-      const double d = v.ToDouble();
-      w.Raw(&d, sizeof d);
-      return;
-    }
-    case DbValue::Kind::DateTime: {
-      w.Byte(kDateTime);
-      const double d = v.ToDateTime();
-      w.Raw(&d, sizeof d);
-      return;
-    }
-    case DbValue::Kind::Boolean:
-      w.Byte(v.ToBool() ? kTrue : kFalse);
-      return;
-    case DbValue::Kind::String: {
-      const rtl::String text = v.ToString();
-      const std::size_t n = std::size_t(text.size());
-      bool narrow = true;
-      for (QChar c : text) {
-        if (c.unicode() > 0xff) {
-          narrow = false;
-          break;
-        }
-      }
-      w.Byte(narrow ? kLatin1Text : kUtf16Text);
-      w.Number(n);
-      if (narrow) {
-        for (QChar c : text) w.Byte(std::uint8_t(c.unicode()));
-      } else {
-        w.Raw(text.utf16(), n * 2);
-      }
-      return;
-    }
-    case DbValue::Kind::Bytes: {
-      const QByteArray bytes = v.ToBytes();
-      w.Byte(kBytes);
-      w.Number(std::size_t(bytes.size()));
-      w.Raw(bytes.constData(), std::size_t(bytes.size()));
-      return;
-    }
-  }
-}
-
-DbValue Unpack(TReader& r) {
+DbValue UnpackValue(TPackedReader& r) {
   switch (r.Byte()) {
-    case kInteger:
+    case kPackedInteger:
       return DbValue::FromInt(UnZigZag(r.Number()));
-    case kFloat:
-      return DbValue::FromFloat(r.Fixed<double>());
-    case kDateTime:
-      return DbValue::FromDateTime(r.Fixed<double>());
-    case kFalse:
+    case kPackedFloat:
+      return DbValue::FromFloat(r.Double());
+    case kPackedDateTime:
+      return DbValue::FromDateTime(r.Double());
+    case kPackedFalse:
       return DbValue::FromBool(false);
-    case kTrue:
+    case kPackedTrue:
       return DbValue::FromBool(true);
-    case kLatin1Text: {
+    case kPackedUtf8Text: {
       const std::size_t n = r.Number();
       return DbValue::FromString(
-          QString::fromLatin1(reinterpret_cast<const char*>(r.Take(n)), qsizetype(n)));
+          QString::fromUtf8(reinterpret_cast<const char*>(r.Take(n)), qsizetype(n)));
     }
-    case kUtf16Text: {
+    case kPackedUtf16Text: {
       const std::size_t n = r.Number();
       QString text(qsizetype(n), Qt::Uninitialized);
       std::memcpy(text.data(), r.Take(n * 2), n * 2);
       return DbValue::FromString(text);
     }
-    case kBytes: {
+    case kPackedBytes: {
       const std::size_t n = r.Number();
       return DbValue::FromBytes(QByteArray(reinterpret_cast<const char*>(r.Take(n)), qsizetype(n)));
     }
@@ -162,20 +116,20 @@ DbValue Unpack(TReader& r) {
 }
 
 // Steps over one value without building it.
-void Skip(TReader& r) {
+void SkipPackedValue(TPackedReader& r) {
   switch (r.Byte()) {
-    case kInteger:
+    case kPackedInteger:
       r.Number();
       return;
-    case kFloat:
-    case kDateTime:
+    case kPackedFloat:
+    case kPackedDateTime:
       r.Take(sizeof(double));
       return;
-    case kLatin1Text:
-    case kBytes:
+    case kPackedUtf8Text:
+    case kPackedBytes:
       r.Take(r.Number());
       return;
-    case kUtf16Text:
+    case kPackedUtf16Text:
       r.Take(r.Number() * 2);
       return;
     default:
@@ -183,74 +137,167 @@ void Skip(TReader& r) {
   }
 }
 
-std::uint32_t SizeOf(const std::uint8_t* data) {
-  std::uint32_t size = 0;
-  if (data) std::memcpy(&size, data, sizeof size);
-  return size;
-}
-
 }  // namespace
 
-TPackedRow::TPackedRow(const std::vector<DbValue>& values) {
-  // One buffer a thread, reused by every row it packs.
-  thread_local std::vector<std::uint8_t> buffer;
-  TWriter w(buffer);
-  w.Raw("\0\0\0\0", 4);
-  w.Number(values.size());
-  for (const DbValue& v : values) Pack(w, v);
-  std::vector<std::uint8_t>& out = w.Out();
-  const std::uint32_t size = std::uint32_t(out.size());
-  std::memcpy(out.data(), &size, sizeof size);
-  FData = std::make_unique_for_overwrite<std::uint8_t[]>(out.size());
-  std::memcpy(FData.get(), out.data(), out.size());
-}
-
-TPackedRow::TPackedRow(const TPackedRow& other) { *this = other; }
-
-TPackedRow& TPackedRow::operator=(const TPackedRow& other) {
-  if (this == &other) return *this;
-  const std::size_t size = SizeOf(other.FData.get());
-  if (size == 0) {
-    FData.reset();
-    return *this;
-  }
-  auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-  std::memcpy(copy.get(), other.FData.get(), size);
-  FData = std::move(copy);
-  return *this;
-}
+// ---------------------------------------------------------------- row
 
 int TPackedRow::Count() const {
   if (!FData) return 0;
-  TReader r(FData.get() + 4);
+  TPackedReader r(FData);
+  r.Number();
   return int(r.Number());
 }
 
 DbValue TPackedRow::Value(int column) const {
   if (!FData || column < 0) return {};
-  TReader r(FData.get() + 4);
+  TPackedReader r(FData);
+  r.Number();
   const int count = int(r.Number());
   if (column >= count) return {};
-  for (int i = 0; i < column; ++i) Skip(r);
-  return Unpack(r);
+  for (int i = 0; i < column; ++i) SkipPackedValue(r);
+  return UnpackValue(r);
 }
 
 std::vector<DbValue> TPackedRow::Values() const {
   std::vector<DbValue> values;
   if (!FData) return values;
-  TReader r(FData.get() + 4);
+  TPackedReader r(FData);
+  r.Number();
   const int count = int(r.Number());
   values.reserve(std::size_t(count));
-  for (int i = 0; i < count; ++i) values.push_back(Unpack(r));
+  for (int i = 0; i < count; ++i) values.push_back(UnpackValue(r));
   return values;
 }
 
-bool TPackedRow::operator==(const TPackedRow& other) const {
-  const std::uint32_t size = SizeOf(FData.get());
-  return size == SizeOf(other.FData.get()) &&
-         (size == 0 || std::memcmp(FData.get(), other.FData.get(), size) == 0);
+std::size_t TPackedRow::ByteSize() const {
+  if (!FData) return 0;
+  TPackedReader r(FData);
+  const std::size_t body = r.Number();
+  return std::size_t(r.At() - FData) + body;
 }
 
-std::size_t TPackedRow::ByteSize() const { return SizeOf(FData.get()); }
+bool TPackedRow::operator==(const TPackedRow& other) const {
+  const std::size_t size = ByteSize();
+  return size == other.ByteSize() && (size == 0 || std::memcmp(FData, other.FData, size) == 0);
+}
+
+// ---------------------------------------------------------------- store
+
+void TRowStore::BeginRow(int count) {
+  FRow.clear();
+  PutPackedNumber(FRow, std::uint64_t(count));
+}
+
+void TRowStore::AddNull() { FRow.push_back(kPackedNull); }
+
+void TRowStore::AddInteger(std::int64_t v) {
+  FRow.push_back(kPackedInteger);
+  PutPackedNumber(FRow, ZigZag(v));
+}
+
+void TRowStore::AddFloat(double v) {
+  FRow.push_back(kPackedFloat);
+  PutPackedRaw(FRow, &v, sizeof v);
+}
+
+void TRowStore::AddDateTime(double v) {
+  FRow.push_back(kPackedDateTime);
+  PutPackedRaw(FRow, &v, sizeof v);
+}
+
+void TRowStore::AddBoolean(bool v) { FRow.push_back(v ? kPackedTrue : kPackedFalse); }
+
+void TRowStore::AddUtf8Text(const char* data, std::size_t size) {
+  FRow.push_back(kPackedUtf8Text);
+  PutPackedNumber(FRow, size);
+  PutPackedRaw(FRow, data, size);
+}
+
+void TRowStore::AddBytes(const char* data, std::size_t size) {
+  FRow.push_back(kPackedBytes);
+  PutPackedNumber(FRow, size);
+  PutPackedRaw(FRow, data, size);
+}
+
+void TRowStore::AddValue(const DbValue& v) {
+  switch (v.kind()) {
+    case DbValue::Kind::Null:
+      AddNull();
+      return;
+    case DbValue::Kind::Integer:
+      AddInteger(v.ToInt64());
+      return;
+    case DbValue::Kind::Float:
+      AddFloat(v.ToDouble());
+      return;
+    case DbValue::Kind::DateTime:
+      AddDateTime(v.ToDateTime());
+      return;
+    case DbValue::Kind::Boolean:
+      AddBoolean(v.ToBool());
+      return;
+    case DbValue::Kind::String: {
+      const rtl::String text = v.ToString();
+      if (QStringView(text).isValidUtf16()) {
+        const QByteArray utf8 = text.toUtf8();
+        AddUtf8Text(utf8.constData(), std::size_t(utf8.size()));
+      } else {
+        const std::size_t n = std::size_t(text.size());
+        FRow.push_back(kPackedUtf16Text);
+        PutPackedNumber(FRow, n);
+        PutPackedRaw(FRow, text.utf16(), n * 2);
+      }
+      return;
+    }
+    case DbValue::Kind::Bytes: {
+      const QByteArray bytes = v.ToBytes();
+      AddBytes(bytes.constData(), std::size_t(bytes.size()));
+      return;
+    }
+  }
+}
+
+TPackedRow TRowStore::EndRow() {
+  const std::size_t body = FRow.size();
+  const std::size_t prefix = PackedNumberSize(body);
+  std::uint8_t* at = Room(prefix + body);
+  std::uint8_t* p = at;
+  for (std::uint64_t v = body; v >= 0x80; v >>= 7) *p++ = std::uint8_t(v | 0x80);
+  *p++ = std::uint8_t(body >> (7 * (prefix - 1)));
+  std::memcpy(p, FRow.data(), body);
+  return TPackedRow(at);
+}
+
+TPackedRow TRowStore::Add(const std::vector<DbValue>& values) {
+  BeginRow(int(values.size()));
+  for (const DbValue& v : values) AddValue(v);
+  return EndRow();
+}
+
+std::uint8_t* TRowStore::Room(std::size_t size) {
+  if (size > kOwnBlockRow) {
+    // A big row gets its own block; the shared block stays in use.
+    FBlocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
+    FBlockBytes += size;
+    return FBlocks.back().get();
+  }
+  if (size > FLeft) {
+    FBlocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kRowBlockSize));
+    FBlockBytes += kRowBlockSize;
+    FFree = FBlocks.back().get();
+    FLeft = kRowBlockSize;
+  }
+  std::uint8_t* at = FFree;
+  FFree += size;
+  FLeft -= size;
+  return at;
+}
+
+void TRowStore::Clear() {
+  FBlocks.clear();
+  FFree = nullptr;
+  FLeft = 0;
+  FBlockBytes = 0;
+}
 
 }  // namespace db

@@ -201,9 +201,10 @@ void TFDRdbmsDataSet::Unprepare() {
   FStatementSql.clear();
 }
 
-void TFDRdbmsDataSet::InternalOpen(std::vector<ColumnDesc>& columns, std::vector<Row>& rows) {
+void TFDRdbmsDataSet::InternalOpen(std::vector<ColumnDesc>& columns, TRowStore& store,
+                                   std::vector<Row>& rows) {
   const rtl::String sql = SelectSql();
-  RunSelect(sql, SelectParams(), columns, rows);
+  RunSelect(sql, SelectParams(), columns, store, rows);
 }
 
 void TFDRdbmsDataSet::InternalDescribe(std::vector<ColumnDesc>& columns) {
@@ -240,7 +241,8 @@ void TFDRdbmsDataSet::Describe(FbStatement& stmt, std::vector<ColumnDesc>& colum
 }
 
 void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
-                                std::vector<ColumnDesc>& columns, std::vector<Row>& rows) {
+                                std::vector<ColumnDesc>& columns, TRowStore& store,
+                                std::vector<Row>& rows) {
   TWaitCursorScope busy;
   FbStatement& stmt = Prepared(sql);
   if (!stmt.ReturnsCursor() && !stmt.IsProcedureCall()) {
@@ -252,12 +254,12 @@ void TFDRdbmsDataSet::RunSelect(const rtl::String& sql, const std::vector<DbValu
   std::vector<DbValue> single;
   stmt.Execute(tx.Handle(), params, &single);
   if (stmt.ReturnsCursor()) {
-    std::vector<DbValue> row;
-    while (stmt.Fetch(row)) {
-      rows.push_back(Row{0, TPackedRow(row)});
+    TPackedRow row;
+    while (stmt.Fetch(store, row)) {
+      rows.push_back(Row{0, row});
     }
   } else {
-    rows.push_back(Row{0, TPackedRow(single)});
+    rows.push_back(Row{0, store.Add(single)});
   }
   tx.Commit();
 }

@@ -111,7 +111,8 @@ class TFDRdbmsDataSet : public TDataSet {
   // The statement `InternalOpen` runs and its parameter values.
   virtual rtl::String SelectSql() = 0;
   virtual std::vector<DbValue> SelectParams() { return {}; }
-  void InternalOpen(std::vector<ColumnDesc>& columns, std::vector<Row>& rows) override;
+  void InternalOpen(std::vector<ColumnDesc>& columns, TRowStore& store,
+                    std::vector<Row>& rows) override;
   void InternalDescribe(std::vector<ColumnDesc>& columns) override;
 
  public:
@@ -120,7 +121,7 @@ class TFDRdbmsDataSet : public TDataSet {
   void Describe(FbStatement& stmt, std::vector<ColumnDesc>& columns);
   // Runs `sql` with `params` (values in statement order) and reads all rows.
   void RunSelect(const rtl::String& sql, const std::vector<DbValue>& params,
-                 std::vector<ColumnDesc>& columns, std::vector<Row>& rows);
+                 std::vector<ColumnDesc>& columns, TRowStore& store, std::vector<Row>& rows);
   void InternalUpdate(const std::vector<DbValue>& oldValues, std::vector<DbValue>& newValues,
                       const std::vector<bool>& changed) override;
   void InternalInsert(std::vector<DbValue>& values, const std::vector<bool>& assigned) override;

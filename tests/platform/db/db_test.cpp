@@ -358,6 +358,98 @@ TEST_F(DbTest, TableFollowsItsIndexInTheIndexDirection) {
   }
 }
 
+// Rows are packed straight from the engine's buffers as they are fetched;
+// every kind of column reads back as the statement's own values do, and a
+// row edited, inserted or sorted afterwards keeps what was posted.
+TEST_F(DbTest, FetchedRowsReadBackAsTheStatementsValuesAndKeepTheirEdits) {
+  db::ExecuteScript(*con, QStringLiteral(R"(
+    create table KINDS (
+      ID integer not null primary key, S smallint, B bigint, N numeric(9,2), F float,
+      D double precision, DT date, TM time, TS timestamp, BO boolean, C char(4),
+      V varchar(20), O char(4) character set octets, VO varchar(6) character set octets,
+      MT blob sub_type text, MB blob sub_type binary);
+    insert into KINDS values (1, -7, -9000000000, -12.34, 0.5, -1e300, '2024-02-29',
+      '23:59:59.9999', '1899-12-30 06:00:00', true, 'ab', 'Łąka żółw жук', x'00ff', x'41',
+      'ściółka', x'000102');
+    insert into KINDS (ID) values (2);
+    insert into KINDS values (3, 32767, 9223372036854775807, 0.01, -0.0, 2.5, '1858-11-17',
+      '00:00:00', '2100-01-01 12:00:00', false, 'abcd', '', x'20202020', x'', '', x'');
+  )"));
+  const QString sql = QStringLiteral("select * from KINDS order by ID");
+  std::vector<std::vector<DbValue>> statementRows;
+  {
+    db::TFDTransaction tr;
+    tr.SetConnection(con.get());
+    tr.StartTransaction();
+    unsigned handle = tr.Handle();
+    db::FbStatement stmt(*con, sql);
+    stmt.Execute(&handle, {});
+    std::vector<DbValue> row;
+    while (stmt.Fetch(row)) statementRows.push_back(row);
+    tr.Commit();
+  }
+  ASSERT_EQ(statementRows.size(), 3u);
+  auto q = Query(sql);
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 3);
+  ASSERT_EQ(q->FieldCount(), 16);
+  for (int r = 0; r < 3; ++r) {
+    q->SetRecNo(r + 1);
+    for (int c = 0; c < q->FieldCount(); ++c) {
+      const DbValue have = q->CurrentValue(c);
+      const DbValue& want = statementRows[r][c];
+      EXPECT_EQ(have.kind(), want.kind()) << "row " << r << " column " << c;
+      EXPECT_TRUE(have == want) << "row " << r << " column " << c << ": "
+                                << have.ToVariant().AsString().toStdString();
+    }
+  }
+  // What the statement gives is what was stored: padding of fixed-length
+  // text dropped (not of octets), nulls as nulls.
+  q->First();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("C"))->AsString(), QStringLiteral("ab"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("V"))->AsString(), QString::fromUtf8("Łąka żółw жук"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("MT"))->AsString(), QString::fromUtf8("ściółka"));
+  EXPECT_EQ(q->CurrentValue(12).ToBytes().size(), 4);
+  EXPECT_EQ(q->CurrentValue(12).ToBytes().left(2), QByteArray("\0\xff", 2));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("B"))->AsLargeInt(), -9000000000LL);
+  q->Next();
+  for (int c = 1; c < q->FieldCount(); ++c) EXPECT_TRUE(q->Fields()[c]->IsNull()) << c;
+  q->Next();
+  EXPECT_EQ(q->CurrentValue(12).ToBytes(), QByteArray("    "));
+
+  // Edits after the rows are packed: posted twice over, an insert, a sort.
+  const QString renamed = QString::fromUtf8("Źdźbło");
+  q->First();
+  const db::TBookmark edited = q->GetBookmark();
+  for (const QString& text : {QStringLiteral("first"), renamed}) {
+    q->Edit();
+    q->FieldByName(QStringLiteral("V"))->SetAsString(text);
+    q->Post();
+  }
+  q->Append();
+  q->FieldByName(QStringLiteral("ID"))->SetAsInteger(4);
+  q->FieldByName(QStringLiteral("V"))->SetAsString(QStringLiteral("zz"));
+  q->Post();
+  q->SetIndexFieldNames(QStringLiteral("V:D"));
+  QStringList texts;
+  for (q->First(); !q->Eof(); q->Next()) texts << q->FieldByName(QStringLiteral("V"))->AsString();
+  EXPECT_EQ(texts, QStringList({renamed, QStringLiteral("zz"), QString(), QString()}));
+  q->GotoBookmark(edited);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("V"))->AsString(), renamed);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("MT"))->AsString(), QString::fromUtf8("ściółka"));
+  // Read again, the edited row is the same row: its bookmark still leads to it.
+  q->Refresh();
+  EXPECT_EQ(q->RecordCount(), 4);
+  ASSERT_TRUE(q->BookmarkValid(edited));
+  q->GotoBookmark(edited);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("V"))->AsString(), renamed);
+  q->Close();
+  q->Open();
+  ASSERT_TRUE(q->Locate(QStringLiteral("ID"), DbValue::FromInt(1)));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("V"))->AsString(), renamed);
+}
+
 TEST_F(DbTest, RejectedPostKeepsTheEditAndTheTable) {
   con->ExecSQL(QStringLiteral("alter table ITEMS add constraint CK_MARK check (MARK < 5)"));
   auto q = Query(QStringLiteral("select * from ITEMS order by ID"));

@@ -1,4 +1,4 @@
-// Rows packed into one block read back value for value.
+// Rows packed into a row store read back value for value.
 #include "platform/db/packedrow.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@ namespace {
 
 using db::DbValue;
 using db::TPackedRow;
+using db::TRowStore;
 
 TEST(PackedRow, EveryKindReadsBackAsItWasStored) {
   const std::vector<DbValue> values = {
@@ -34,8 +35,11 @@ TEST(PackedRow, EveryKindReadsBackAsItWasStored) {
       DbValue::FromBytes(QByteArray()),
       DbValue::FromBytes(QByteArray("\0\xff\x80z", 4)),
       DbValue::FromString(QString(300, QLatin1Char('x'))),
+      // A lone surrogate has no UTF-8 form and still reads back.
+      DbValue::FromString(QString(QChar(0xd800)) + QStringLiteral("z")),
   };
-  const TPackedRow row(values);
+  TRowStore store;
+  const TPackedRow row = store.Add(values);
   ASSERT_EQ(row.Count(), int(values.size()));
   const std::vector<DbValue> back = row.Values();
   ASSERT_EQ(back.size(), values.size());
@@ -49,29 +53,56 @@ TEST(PackedRow, EveryKindReadsBackAsItWasStored) {
   EXPECT_TRUE(row.Value(-1).IsNull());
   EXPECT_TRUE(TPackedRow().Value(0).IsNull());
   EXPECT_EQ(TPackedRow().Count(), 0);
-  EXPECT_TRUE(TPackedRow(std::vector<DbValue>{}).Values().empty());
+  EXPECT_TRUE(store.Add({}).Values().empty());
 }
 
-TEST(PackedRow, CopiesAreIndependentAndEqualRowsCompareEqual) {
+TEST(PackedRow, EqualValuesPackEqualAndRowsStayWhileTheStoreGrows) {
+  TRowStore store;
   const std::vector<DbValue> a = {DbValue::FromInt(7), DbValue::FromString(QStringLiteral("x"))};
   const std::vector<DbValue> b = {DbValue::FromInt(7), DbValue::FromString(QStringLiteral("y"))};
-  TPackedRow first(a);
-  TPackedRow copy(first);
-  EXPECT_TRUE(copy == first);
-  EXPECT_TRUE(TPackedRow(a) == first);
-  EXPECT_FALSE(TPackedRow(b) == first);
+  const TPackedRow first = store.Add(a);
+  EXPECT_TRUE(store.Add(a) == first);
+  EXPECT_FALSE(store.Add(b) == first);
   // A text and a number that print alike are different values.
-  EXPECT_FALSE(TPackedRow({DbValue::FromString(QStringLiteral("7"))}) ==
-               TPackedRow({DbValue::FromInt(7)}));
-  first = TPackedRow(b);
-  EXPECT_EQ(copy.Value(1).ToString(), QStringLiteral("x"));
-  EXPECT_EQ(first.Value(1).ToString(), QStringLiteral("y"));
-  copy = first;
-  TPackedRow& same = copy;
-  copy = same;
-  EXPECT_TRUE(copy == first);
-  copy = TPackedRow();
-  EXPECT_EQ(copy.Count(), 0);
+  EXPECT_FALSE(store.Add({DbValue::FromString(QStringLiteral("7"))}) ==
+               store.Add({DbValue::FromInt(7)}));
+  // A row packed column by column from the database's UTF-8 equals the row
+  // packed from the values it reads as (a refresh finds its rows so).
+  const QByteArray polish = QString::fromUtf8("\xc5\x81\xc4\x85ka").toUtf8();
+  store.BeginRow(3);
+  store.AddInteger(-5);
+  store.AddUtf8Text(polish.constData(), std::size_t(polish.size()));
+  store.AddNull();
+  const TPackedRow fetched = store.EndRow();
+  const TPackedRow packed =
+      store.Add({DbValue::FromInt(-5), DbValue::FromString(QString::fromUtf8(polish)), DbValue()});
+  EXPECT_TRUE(fetched == packed);
+  EXPECT_EQ(fetched.Value(1).ToString(), QString::fromUtf8(polish));
+
+  // Rows over many blocks, one bigger than a block shares: every earlier
+  // row still reads back where it was packed.
+  std::vector<TPackedRow> rows;
+  for (int i = 0; i < 20000; ++i) {
+    if (i == 7000) {
+      rows.push_back(store.Add({DbValue::FromString(QString(100000, QLatin1Char('w')))}));
+      continue;
+    }
+    rows.push_back(store.Add({DbValue::FromInt(i), DbValue::FromString(QString::number(i))}));
+  }
+  EXPECT_GT(store.BlockBytes(), 20000u * 8);
+  for (int i = 0; i < 20000; ++i) {
+    if (i == 7000) {
+      EXPECT_EQ(rows[i].Value(0).ToString().size(), 100000);
+      EXPECT_GT(rows[i].ByteSize(), 100000u);
+      EXPECT_LT(rows[i].ByteSize(), 100010u);
+      continue;
+    }
+    ASSERT_EQ(rows[i].Value(0).ToInt64(), i);
+    ASSERT_EQ(rows[i].Value(1).ToString(), QString::number(i));
+  }
+  EXPECT_EQ(first.Value(1).ToString(), QStringLiteral("x"));
+  store.Clear();
+  EXPECT_EQ(store.BlockBytes(), 0u);
 }
 
 // What a results page's row costs: rows of the results table's shape stay
@@ -87,7 +118,8 @@ TEST(PackedRow, AResultRowTakesAboutItsStoredSize) {
                                        DbValue::FromInt(1),
                                        DbValue(),
                                        DbValue::FromString(QStringLiteral("Jan Kowalski"))};
-  const TPackedRow row(result);
+  TRowStore store;
+  const TPackedRow row = store.Add(result);
   EXPECT_LT(row.ByteSize(), 100u);
 }
 
