@@ -311,7 +311,7 @@ void TDataSet::Refresh() {
       }
     }
     r.id = id ? id : FNextId++;
-    FRows.push_back(std::move(r));
+    FRows.push_back(r);
   }
   old = {};
   FStore = std::move(store);
@@ -910,7 +910,7 @@ void TDataSet::ApplyIndexOrder() {
   std::vector<Row> sorted;
   sorted.reserve(n);
   for (std::uint32_t i : order) {
-    sorted.push_back(std::move(FRows[i]));
+    sorted.push_back(FRows[i]);
   }
   FRows = std::move(sorted);
 }

@@ -1,6 +1,11 @@
 #include "platform/db/packedrow.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace db {
 
@@ -19,12 +24,28 @@ enum PackedTag : std::uint8_t {
   kPackedUtf8Text,
   kPackedUtf16Text,
   kPackedBytes,
+  kPackedSingle,  // a float that a single-precision number holds exactly
 };
 
-// Rows share blocks of this size; a row of more than an eighth of it gets a
-// block of its own, so a block's unused tail stays small.
-constexpr std::size_t kRowBlockSize = 256 * 1024;
-constexpr std::size_t kOwnBlockRow = kRowBlockSize / 8;
+// Shared blocks grow from the first to the biggest size, doubling, so a
+// dataset of a few rows takes a few pages and a big one few blocks. A row
+// of more than a quarter of the next block gets a block of its own, so a
+// block's unused tail stays small. The biggest blocks are huge pages where
+// the system offers them: a page fault then maps 2 MiB, not 4 KiB, and
+// faulting in the fresh memory of a big reading is a good part of its time.
+// Such a block is the aligned middle of an allocation of twice its size;
+// the pages around it are never touched, so they take no memory.
+constexpr std::size_t kFirstRowBlock = 4 * 1024;
+constexpr std::size_t kBiggestRowBlock = 2 * 1024 * 1024;
+
+// Whether a single-precision number holds `v` exactly (bit for bit; a NaN
+// keeps its double form and payload).
+bool FitsInSingle(double v) {
+  if (std::isnan(v)) return false;
+  if (std::isinf(v)) return true;
+  if (std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
+  return double(float(v)) == v;
+}
 
 void PutPackedNumber(std::vector<std::uint8_t>& out, std::uint64_t v) {
   while (v >= 0x80) {
@@ -62,8 +83,9 @@ class TPackedReader {
       if (!(b & 0x80)) return v;
     }
   }
-  double Double() {
-    double v;
+  template <typename T>
+  T Fixed() {
+    T v;
     std::memcpy(&v, FP, sizeof v);
     FP += sizeof v;
     return v;
@@ -88,9 +110,11 @@ DbValue UnpackValue(TPackedReader& r) {
     case kPackedInteger:
       return DbValue::FromInt(UnZigZag(r.Number()));
     case kPackedFloat:
-      return DbValue::FromFloat(r.Double());
+      return DbValue::FromFloat(r.Fixed<double>());
+    case kPackedSingle:
+      return DbValue::FromFloat(double(r.Fixed<float>()));
     case kPackedDateTime:
-      return DbValue::FromDateTime(r.Double());
+      return DbValue::FromDateTime(r.Fixed<double>());
     case kPackedFalse:
       return DbValue::FromBool(false);
     case kPackedTrue:
@@ -124,6 +148,9 @@ void SkipPackedValue(TPackedReader& r) {
     case kPackedFloat:
     case kPackedDateTime:
       r.Take(sizeof(double));
+      return;
+    case kPackedSingle:
+      r.Take(sizeof(float));
       return;
     case kPackedUtf8Text:
     case kPackedBytes:
@@ -196,6 +223,14 @@ void TRowStore::AddInteger(std::int64_t v) {
 }
 
 void TRowStore::AddFloat(double v) {
+  // Decided by the value alone, so a row reads the same bytes however it
+  // was packed.
+  if (FitsInSingle(v)) {
+    const float single = float(v);
+    FRow.push_back(kPackedSingle);
+    PutPackedRaw(FRow, &single, sizeof single);
+    return;
+  }
   FRow.push_back(kPackedFloat);
   PutPackedRaw(FRow, &v, sizeof v);
 }
@@ -275,22 +310,34 @@ TPackedRow TRowStore::Add(const std::vector<DbValue>& values) {
 }
 
 std::uint8_t* TRowStore::Room(std::size_t size) {
-  if (size > kOwnBlockRow) {
+  if (size <= FLeft) {
+    std::uint8_t* at = FFree;
+    FFree += size;
+    FLeft -= size;
+    return at;
+  }
+  // Each shared block is as big as all blocks before it together.
+  const std::size_t next = std::clamp(FBlockBytes, kFirstRowBlock, kBiggestRowBlock);
+  if (size > next / 4) {
     // A big row gets its own block; the shared block stays in use.
     FBlocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
     FBlockBytes += size;
     return FBlocks.back().get();
   }
-  if (size > FLeft) {
-    FBlocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kRowBlockSize));
-    FBlockBytes += kRowBlockSize;
-    FFree = FBlocks.back().get();
-    FLeft = kRowBlockSize;
+  std::uint8_t* block = nullptr;
+  if (next == kBiggestRowBlock) {
+    FBlocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(2 * next));
+    const auto start = reinterpret_cast<std::uintptr_t>(FBlocks.back().get());
+    block = FBlocks.back().get() + ((next - start % next) % next);
+    madvise(block, next, MADV_HUGEPAGE);
+  } else {
+    FBlocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(next));
+    block = FBlocks.back().get();
   }
-  std::uint8_t* at = FFree;
-  FFree += size;
-  FLeft -= size;
-  return at;
+  FBlockBytes += next;
+  FFree = block + size;
+  FLeft = next - size;
+  return block;
 }
 
 void TRowStore::Clear() {

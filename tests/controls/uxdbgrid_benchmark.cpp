@@ -68,47 +68,57 @@ double ResidentBytes() {
   return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// The plain fetch: the statement's rows fetched and their values read out
+// of the engine's buffers as the opening reads them, kept nowhere.
+double PlainFetchSeconds(db::TFDConnection& con, int rows) {
+  db::TFDTransaction tr;
+  tr.SetConnection(&con);
+  tr.StartTransaction();
+  unsigned handle = tr.Handle();
+  db::FbStatement stmt(con, QStringLiteral("select * from WYNIKI where IDOB = ?"));
+  QElapsedTimer t;
+  t.start();
+  stmt.Execute(&handle, {db::DbValue::FromInt(1)});
+  db::TRowStore scratch;
+  db::TPackedRow row;
+  int fetched = 0;
+  while (stmt.Fetch(scratch, row)) {
+    if (++fetched % 1024 == 0) scratch.Clear();
+  }
+  const double seconds = double(t.nsecsElapsed()) / 1e9;
+  tr.Commit();
+  EXPECT_EQ(fetched, rows);
+  return seconds;
+}
+
 TEST(GridBenchmark, OpeningTheResultsOfAMillionMeasurements) {
   controlstest::App();
   const char* env = std::getenv("KORVI_BENCH_RESULTS");
   const int rows = env ? std::atoi(env) : 1000000;
   controlstest::ResultsDatabase database(rows);
-  const QString sql = QStringLiteral("select * from WYNIKI where IDOB = :IDobj");
-
-  // The plain fetch: the same statement's rows read and dropped one by one.
   db::TFDConnection& con = database.Connection();
-  QElapsedTimer t;
-  double plain = 0;
-  {
-    db::TFDTransaction tr;
-    tr.SetConnection(&con);
-    tr.StartTransaction();
-    unsigned handle = tr.Handle();
-    db::FbStatement stmt(con, QStringLiteral("select * from WYNIKI where IDOB = ?"));
-    t.start();
-    stmt.Execute(&handle, {db::DbValue::FromInt(1)});
-    std::vector<db::DbValue> row;
-    int fetched = 0;
-    while (stmt.Fetch(row)) ++fetched;
-    plain = double(t.nsecsElapsed()) / 1e9;
-    tr.Commit();
-    ASSERT_EQ(fetched, rows);
-  }
 
+  // A plain fetch before the opening and one after it; the faster is the
+  // yardstick, so that neither side is the one that found the engine's
+  // cache cold.
+  const double plainBefore = PlainFetchSeconds(con, rows);
   const double before = ResidentBytes();
   db::TFDQuery query;
   query.SetConnection(&con);
-  query.SQL.SetText(sql);
+  query.SQL.SetText(QStringLiteral("select * from WYNIKI where IDOB = :IDobj"));
   query.ParamByName(QStringLiteral("IDobj"))->SetAsInteger(1);
-  t.restart();
+  QElapsedTimer t;
+  t.start();
   query.Open();
   const double open = double(t.nsecsElapsed()) / 1e9;
   const double perRow = (ResidentBytes() - before) / rows;
   ASSERT_EQ(query.RecordCount(), rows);
+  const double plainAfter = PlainFetchSeconds(con, rows);
+  const double plain = std::min(plainBefore, plainAfter);
   std::printf(
-      "opened %d results in %.2f s, a plain fetch of them %.2f s: %.2fx (aim: within "
-      "1.5x)\n",
-      rows, open, plain, open / plain);
+      "opened %d results in %.2f s, a plain fetch of them in the same run %.2f s (%.2f s before "
+      "the opening, %.2f s after): %.2fx (aim: within 1.5x)\n",
+      rows, open, plain, plainBefore, plainAfter, open / plain);
   std::printf("the opened results keep %.0f bytes a row resident (aim: at most 300)\n", perRow);
   // The rows read back as stored (each result's DANE3 is its number).
   query.SetRecNo(rows / 2);

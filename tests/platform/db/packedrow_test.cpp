@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -23,6 +24,14 @@ TEST(PackedRow, EveryKindReadsBackAsItWasStored) {
       DbValue::FromInt(std::numeric_limits<std::int64_t>::min()),
       DbValue::FromFloat(16.25),
       DbValue::FromFloat(-0.1),
+      // Floats a single-precision number holds are kept in four bytes, the
+      // others in eight: each reads back as the double it was.
+      DbValue::FromFloat(double(14.6f)),
+      DbValue::FromFloat(-0.0),
+      DbValue::FromFloat(std::numeric_limits<double>::infinity()),
+      DbValue::FromFloat(1e300),
+      DbValue::FromFloat(std::numeric_limits<double>::denorm_min()),
+      DbValue::FromFloat(double(std::numeric_limits<float>::denorm_min())),
       DbValue::FromDateTime(45123.5),
       DbValue::FromBool(true),
       DbValue::FromBool(false),
@@ -63,6 +72,9 @@ TEST(PackedRow, EqualValuesPackEqualAndRowsStayWhileTheStoreGrows) {
   const TPackedRow first = store.Add(a);
   EXPECT_TRUE(store.Add(a) == first);
   EXPECT_FALSE(store.Add(b) == first);
+  // 0 and -0 are different bits; a NaN reads back as a NaN.
+  EXPECT_FALSE(store.Add({DbValue::FromFloat(0.0)}) == store.Add({DbValue::FromFloat(-0.0)}));
+  EXPECT_TRUE(std::isnan(store.Add({DbValue::FromFloat(std::nan(""))}).Value(0).ToDouble()));
   // A text and a number that print alike are different values.
   EXPECT_FALSE(store.Add({DbValue::FromString(QStringLiteral("7"))}) ==
                store.Add({DbValue::FromInt(7)}));
