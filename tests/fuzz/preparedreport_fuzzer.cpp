@@ -19,6 +19,9 @@
 #include "report/model/reportpage.h"
 #include "report/model/xmldocument.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/fuzz/fuzzallocator.h"
+
+extern "C" const char* __asan_default_options() { return KORVI_FUZZ_ALLOCATOR_OPTIONS; }
 
 namespace {
 

@@ -22,9 +22,12 @@
 #include "report/model/serializer.h"
 #include "report/model/variables.h"
 #include "report/script/script.h"
+#include "tests/fuzz/fuzzallocator.h"
 #include "tests/report/model/testobjects.h"
 
 using namespace rpttest;
+
+extern "C" const char* __asan_default_options() { return KORVI_FUZZ_ALLOCATOR_OPTIONS; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The library starts once, and one whole report serves every input:

@@ -31,10 +31,13 @@
 #include "report/script/script.h"
 #include "report/script/scriptaccess.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/fuzz/fuzzallocator.h"
 
 // A script may ask for more memory than there is: the allocator answers
 // with std::bad_alloc, as the program's would, instead of stopping the run.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:" KORVI_FUZZ_ALLOCATOR_OPTIONS;
+}
 
 // The sanitizers' allocator tells hooks of every block it hands out; there
 // is none without the sanitizers.
