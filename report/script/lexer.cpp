@@ -108,10 +108,7 @@ void TscParser::SetKeywords(const QStringList& keywords) {
 }
 
 void TscParser::AddKeyword(const String& keyword) {
-  const auto at = std::lower_bound(
-      FKeywords.begin(), FKeywords.end(), keyword,
-      [](const String& a, const String& b) { return rtl::AnsiCompareText(a, b) < 0; });
-  FKeywords.insert(at, keyword);
+  FKeywords.insert(keyword);
   FFoldedKeywords.insert(rtl::AnsiFoldCase(keyword));
 }
 

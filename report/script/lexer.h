@@ -98,7 +98,6 @@ class TscParser {
   String StringQuotes;
   bool UseY = true;
 
-  const QStringList& Keywords() const { return FKeywords; }
   void SetKeywords(const QStringList& keywords);
   void AddKeyword(const String& keyword);
 
@@ -128,7 +127,9 @@ class TscParser {
   String FCommentBlock21;
   String FCommentBlock22;
   TCharset FIdentifierCharset;
-  QStringList FKeywords;
+  // The keywords as written, looked up in case-sensitive languages, and
+  // case-folded for the others.
+  QSet<String> FKeywords;
   QSet<String> FFoldedKeywords;
 };
 
