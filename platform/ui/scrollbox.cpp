@@ -49,6 +49,14 @@ int TScrollBox::ClientWidth() const {
   return a ? a->viewport()->width() : Width();
 }
 
+int TScrollBox::ClientWidthFor(int height) const {
+  QScrollArea* a = Area(this);
+  if (!a) return Width();
+  const QSize view = a->maximumViewportSize();
+  const int bar = a->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return VertScrollBar()->Visible() && height > view.height() ? view.width() - bar : view.width();
+}
+
 int TScrollBox::ClientHeight() const {
   QScrollArea* a = Area(this);
   return a ? a->viewport()->height() : Height();

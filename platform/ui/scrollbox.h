@@ -25,6 +25,10 @@ class TScrollBox : public TScrollingWinControl {
   // The visible part.
   int ClientWidth() const override;
   int ClientHeight() const override;
+  // The width of the visible part once content `height` pixels high and no
+  // wider than the box is placed on it: less a vertical scroll bar's width
+  // where that content needs one, whether the bar shows yet or not.
+  int ClientWidthFor(int height) const;
   // How far the content is scrolled (pixels).
   int HorzPosition() const;
   void SetHorzPosition(int value);

@@ -74,6 +74,11 @@ void TTabSet::SetTabPosition(TTabPosition value) {
                                                            : QTabBar::RoundedSouth);
 }
 
+int TTabSet::TabsWidth() const {
+  auto* bar = static_cast<QTabBar*>(Widget());
+  return bar ? bar->sizeHint().width() : 0;
+}
+
 int TTabSet::ItemAtPos(int x, int y) const {
   return static_cast<QTabBar*>(Widget())->tabAt(QPoint(x, y));
 }

@@ -35,6 +35,8 @@ class TTabSet : public TWinControl {
   void SetSoftTop(bool value) { FSoftTop = value; }
   TTabPosition TabPosition() const { return FTabPosition; }
   void SetTabPosition(TTabPosition value);
+  // The width the tabs take side by side, each with its whole caption.
+  int TabsWidth() const;
   // The tab under a point of the control; -1 where there is none.
   int ItemAtPos(int x, int y) const;
 

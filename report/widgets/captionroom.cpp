@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -93,6 +94,18 @@ double rptCaptionWidening(const ui::TWinControl* window) {
   for (QGroupBox* g : top->findChildren<QGroupBox*>())
     if (!g->isHidden() && !g->title().trimmed().isEmpty())
       widen(TextWidth(g, g->title().trimmed()) + 16, g->width());
+  // A page control's tabs all in one row, none behind the strip's scroll
+  // buttons.
+  for (QTabBar* bar : top->findChildren<QTabBar*>()) {
+    if (bar->isHidden() || !bar->parentWidget()) continue;
+    // The bar lays its tabs out only once shown: each needs its caption and
+    // the style's room around it.
+    const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    int tabs = 0;
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->isTabVisible(i)) tabs += TextWidth(bar, bar->tabText(i)) + space;
+    widen(tabs + 4, bar->parentWidget()->width());
+  }
   return factor;
 }
 

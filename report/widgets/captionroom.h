@@ -1,9 +1,9 @@
 // Room for the captions of the language in force in a window laid out for
 // its English ones: where a check box's, radio button's, push button's or
-// group's caption, or a label's text before its neighbour, needs more room
-// than the description gives it, the window and every control in it widen
-// by the same factor, left edges with them, so that the longest fits and
-// the rows and columns stay as they were drawn.
+// group's caption, a label's text before its neighbour or a page control's
+// row of tabs needs more room than the description gives it, the window and every control in it
+// widen by the same factor, left edges with them, so that the longest fits and the rows and columns
+// stay as they were drawn.
 #pragma once
 
 #include "platform/ui/uifwd.h"

@@ -174,7 +174,7 @@ TEST_F(UserFormatsTheTemplate, RulersGuidesAlignmentFramesAndFillsThenThePDF) {
   session.insert(
       session.end(),
       {
-          {"the designer", [] { return Designer() && Designer()->Workspace; },
+          {"the designer", [] { return DesignerWidened(); },
            [] {
              auto* bar = Designer()->Widget()->findChild<QMenuBar*>();
              ASSERT_NE(bar, nullptr);

@@ -170,7 +170,7 @@ TEST_F(UserInspects, ChangesObjectsThroughTheInspectorAndExportsThePDF) {
       session.end(),
       {
           // The device line moved to 3 cm.
-          {"the designer", [] { return OpenDesigner() && OpenDesigner()->Workspace; },
+          {"the designer", [] { return DesignerWidened(); },
            [] {
              TrptDesignerForm* d = OpenDesigner();
              ASSERT_EQ(d->Units, rpt::duCM);

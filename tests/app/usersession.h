@@ -124,6 +124,15 @@ inline rpt::TrptDesignerForm* OpenDesigner() {
   return nullptr;
 }
 
+// The designer widened to 1400 pixels, as a user does on a wide screen to
+// see the page's width beside the tool windows; true once it has that width.
+inline bool DesignerWidened() {
+  rpt::TrptDesignerForm* d = OpenDesigner();
+  if (!d) return false;
+  if (d->Width() < 1400) d->SetBounds(d->Left(), d->Top(), 1400, d->Height());
+  return d->Width() >= 1400 && d->Workspace;
+}
+
 // The designer, with no window of its own over it (it is modal itself,
 // opened from the modal preview).
 inline bool DesignerOnTop() {

@@ -240,8 +240,11 @@ void TrptObjectInspector::SetSplitterPos(int value) {
 
 void TrptObjectInspector::Layout() {
   if (!FPanel) return;
-  const int width = std::max(Box->ClientWidth(), 60);
-  FPanel->SetBounds(0, 0, width, std::max(RowCount() * FRowHeight, 1));
+  // The rows take the width the box shows beside its scroll bar when they
+  // need one, so the value column and its buttons stay in sight.
+  const int height = std::max(RowCount() * FRowHeight, 1);
+  const int width = std::max(Box->ClientWidthFor(height), 60);
+  FPanel->SetBounds(0, 0, width, height);
   // The box scrolls over the rows as many as there are now.
   Box->Realign();
   if (FSplitterPos > width - 10) FSplitterPos = width / 2;

@@ -27,7 +27,9 @@ TrptMemoEditorForm::TrptMemoEditorForm(rtl::TComponent* owner) : TrptBaseLoadSav
   SetName(QStringLiteral("rptMemoEditorForm"));
   FDesigner = dynamic_cast<TrptCustomDesigner*>(owner);
   SetPosition(ui::poScreenCenter);
-  SetClientWidth(440);
+  // As wide as the highlight page's groups it hosts need (their own window
+  // is 484 wide) with the page control's frame around them.
+  SetClientWidth(500);
   SetClientHeight(400);
 
   auto* bottom = new ui::TPanel(this);

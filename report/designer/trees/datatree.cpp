@@ -167,10 +167,11 @@ void TrptDataTreeForm::BuildControls() {
   NoDataPn->SetName(QStringLiteral("NoDataPn"));
   NoDataPn->SetParent(DataPn);
   NoDataPn->SetVisible(false);
+  // Its words wrap: it scrolls down, never sideways.
+  NoDataPn->HorzScrollBar()->SetVisible(false);
   NoDataL = new ui::TLabel(this);
   NoDataL->SetName(QStringLiteral("NoDataL"));
   NoDataL->SetParent(NoDataPn);
-  NoDataL->SetAlign(ui::alClient);
   NoDataL->SetAlignment(ui::taCenter);
   NoDataL->SetWordWrap(true);
   NoDataL->OnDblClick = [this](rtl::TObject*) { OnDblClick(this); };
@@ -246,7 +247,14 @@ void TrptDataTreeForm::UpdateSize() {
   for (ui::TPanel* p : {DataPn, VariablesPn, FunctionsPn, ClassesPn})
     p->SetBounds(0, tabsHeight - 1, parent->ClientWidth(),
                  std::max(parent->ClientHeight() - tabsHeight + 1, 0));
-  NoDataPn->SetBounds(10, 20, std::max(DataPn->Width() - 20, 0), 140);
+  NoDataPn->SetBounds(10, 20, std::max(DataPn->Width() - 20, 0), NoDataPn->Height());
+  // The words wrap within the box, which grows to hold them as far as the
+  // panel has room (and scrolls beyond).
+  NoDataL->SetBounds(0, 0, NoDataPn->ClientWidth(), NoDataL->Height());
+  NoDataL->SetAutoSize(true);
+  const int frame = NoDataPn->Height() - NoDataPn->ClientHeight();
+  const int room = DataPn->ClientHeight() - 30 - (CBPanel->Visible() ? CBPanel->Height() : 0);
+  NoDataPn->SetHeight(std::max(140, std::min(NoDataL->Height() + frame, room)));
 }
 
 // ---------------------------------------------------------------- tabs --
@@ -309,6 +317,7 @@ void TrptDataTreeForm::FillDataTree() {
   if (dataSets.Count() == 0) {
     NoDataL->SetCaption(Res("dtNoData") + QStringLiteral("\r\n\r\n") + Res("dtNoData1"));
     NoDataPn->SetVisible(true);
+    UpdateSize();
   } else {
     NoDataPn->SetVisible(false);
     ui::TTreeNode* root = DataTree->Items()->AddChild(nullptr, Res("dtData"));

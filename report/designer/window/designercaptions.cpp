@@ -1,14 +1,22 @@
 // The designer window's texts from the library's string table, loaded at
-// every show, and the View menu's language items: one per language table
-// beside the program, the one last chosen checked.
+// every show, with the room they need, and the View menu's language items:
+// one per language table beside the program, the one last chosen checked.
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "platform/rtl/custominifile.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/tabset.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
+#include "report/designer/window/designerview.h"
 #include "report/model/reportinifile.h"
 #include "report/model/resources.h"
+#include "report/widgets/toolwindowdocking.h"
 
 namespace rpt {
 
@@ -191,10 +199,44 @@ void TrptDesignerForm::LoadCaptions() {
     if (rtl::TComponent* component = FindComponent(QString::fromLatin1(c.Component)))
       ShowText(component, c.Kind, rptDesignerStr(c.Resource));
   CaptionPalette();
+  // The tool windows' caption strips name them as the View menu does.
+  if (View && View->ToolWindows) {
+    const std::pair<ui::TWinControl*, const char*> strips[] = {
+        {Inspector, "2394"}, {ReportTreePanel, "2396"}, {DataTreePanel, "2395"}};
+    for (const auto& [window, resource] : strips)
+      if (ui::TPanel* grip = View->ToolWindows->Grip(window))
+        grip->SetCaption(rptDesignerStr(resource));
+  }
+  FitToolWindowSites();
   FitToolBars();
   RefreshToolbarStates();
   UpdateCaption();
   if (MainMenu1) MainMenu1->UpdateItems();
+}
+
+void TrptDesignerForm::FitToolWindowSites() {
+  if (!View || !View->ToolWindows) return;
+  TrptToolWindowDocking* docking = View->ToolWindows;
+  // The widest shortfall of a tab strip in the controls under `parent`.
+  std::function<int(ui::TWinControl*)> shortfall = [&](ui::TWinControl* parent) {
+    int most = 0;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      if (auto* tabs = dynamic_cast<ui::TTabSet*>(parent->Controls(i))) {
+        // A strip not laid out yet has no width to fall short of.
+        if (tabs->Visible() && tabs->Width() > 0)
+          most = std::max(most, tabs->TabsWidth() - tabs->Width());
+      } else if (auto* child = dynamic_cast<ui::TWinControl*>(parent->Controls(i))) {
+        most = std::max(most, shortfall(child));
+      }
+    }
+    return most;
+  };
+  for (ui::TWinControl* site : docking->Sites()) {
+    int most = 0;
+    for (ui::TWinControl* window : docking->Stack(site))
+      if (window->Visible()) most = std::max(most, shortfall(window));
+    if (most > 0) docking->SetSiteWidth(site, docking->SiteWidth(site) + most);
+  }
 }
 
 void TrptDesignerForm::BuildLanguageMenu() {

@@ -3,6 +3,7 @@
 // files, the caret position in the status bar, the report's objects in the
 // completion list, and the breakpoints kept per report file.
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/format.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/tabset.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
@@ -62,6 +64,10 @@ void TrptDesignerForm::CreateCodePage() {
   CodeTB->SetName(QStringLiteral("CodeTB"));
   CodeTB->SetParent(CodePanel);
   CodeTB->SetAlign(ui::alTop);
+  // The buttons show their words: where the page is too narrow for them
+  // they go on in further rows, and the bar is as high as its rows.
+  CodeTB->SetWrapable(true);
+  CodeTB->SetAutoSize(true);
   LangL = new ui::TLabel(this);
   LangL->SetName(QStringLiteral("LangL"));
   LangL->SetCaption(rptDebuggerStr("dsLanguage"));
@@ -126,6 +132,13 @@ void TrptDesignerForm::CreateCodePage() {
   FBreakPoints->SetWidth(300);
   FBreakPoints->SetSynMemo(CodeWindow);
   FBreakPoints->Show();
+  // The breakpoint list is 300 pixels wide where the watch list keeps room
+  // for its tabs beside it, narrower (down to 120) where it does not.
+  CodeDockSite->OnResize = [this](rtl::TObject*) {
+    const int room = CodeDockSite->ClientWidth() - FWatchList->ListTB->TabsWidth() - 8;
+    const int width = std::clamp(room, 120, 300);
+    if (FBreakPoints->Width() != width) FBreakPoints->SetWidth(width);
+  };
 
   // The editor's events.
   CodeWindow->OnChangeText = [this](rtl::TObject*) {

@@ -329,6 +329,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // table.
   void CaptionPalette();
   void UpdatePaletteForPage();
+  // The palette as wide as its widest shown button.
+  void FitPalette();
   // A class button (or a category's menu item): insertion mode for its
   // class; a category button: the menu of its classes.
   void ObjectsButtonClick(rtl::TObject* sender);
@@ -420,6 +422,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // ---- texts (designercaptions.cpp)
   // Every caption from the string table, in the language in force.
   void LoadCaptions();
+  // A dock site as wide as the tab strips of its tool windows need for
+  // every tab to show whole.
+  void FitToolWindowSites();
   // The View menu's languages: one item per language table beside the
   // program, the one last chosen checked.
   void BuildLanguageMenu();

@@ -432,6 +432,8 @@ void TrptDesignerForm::LoadFormPreferences(rtl::TCustomIniFile& storage) {
   // 4.-6. The tool windows, dock sites and tool bars.
   LoadToolWindows(storage, refused);
   LoadToolBars(storage, refused);
+  // A kept width too narrow for the tabs of the language in force widens.
+  FitToolWindowSites();
   if (!refused.isEmpty()) {
     refused.removeDuplicates();
     rptShowError(rptDesignerStr("dsBadPreferences")

@@ -106,7 +106,10 @@ ui::TToolButton* TrptDesignerForm::AddPaletteButton(int tag, int imageIndex, con
   b->SetImageIndex(imageIndex);
   b->SetHint(hint);
   b->SetShowHint(true);
-  if (imageIndex < 0) b->SetCaption(hint);
+  // The words show where the picture is missing.
+  b->SetCaption(hint);
+  // One button a row.
+  b->SetWrap(true);
   // Each new button goes before those already on the bar.
   b->SetParent(ObjectsTB1);
   FPaletteButtons.insert(FPaletteButtons.begin(), b);
@@ -187,6 +190,13 @@ void TrptDesignerForm::CaptionPalette() {
       button->SetHint(rptDesignerStr(resource));
       button->SetCaption(button->Hint());
     }
+  const TrptObjectCollection& reg = GetObjectRegistry();
+  for (ui::TToolButton* b : FPaletteButtons)
+    if (b->Tag() != kFixedTag && b->Tag() >= 0 && b->Tag() < reg.Count()) {
+      b->SetHint(ClassHint(reg.GetObjectItem(int(b->Tag()))));
+      b->SetCaption(b->Hint());
+    }
+  FitPalette();
   if (!BandsPopup) return;
   const String vertical = rptDesignerStr("2447") + QStringLiteral(": ");
   ui::TMenuItem* items = BandsPopup->Items();
@@ -235,7 +245,19 @@ void TrptDesignerForm::UpdatePaletteForPage() {
     }
     b->SetVisible(visible);
   }
+  FitPalette();
+}
+
+void TrptDesignerForm::FitPalette() {
+  if (!ObjectsTB1) return;
   ObjectsTB1->Realign();
+  // A button that shows its words (its picture missing) is as wide as they
+  // are; the palette is as wide as its widest shown button.
+  int widest = ObjectsTB1->ButtonWidth();
+  for (int i = 0; i < ObjectsTB1->ButtonCount(); ++i)
+    if (ui::TToolButton* b = ObjectsTB1->Buttons(i); b->Visible())
+      widest = std::max(widest, b->Width());
+  if (ObjectsTB1->Width() != widest + 4) ObjectsTB1->SetWidth(widest + 4);
 }
 
 void TrptDesignerForm::ObjectsButtonClick(rtl::TObject* sender) {

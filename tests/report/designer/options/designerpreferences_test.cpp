@@ -20,9 +20,11 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/statusbar.h"
+#include "platform/ui/tabset.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/controls/ruler.h"
+#include "report/designer/trees/datatree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"
@@ -483,7 +485,10 @@ TEST_F(DesignerPreferences, RestoreDefaultsBringsBackTheDefaultLayout) {
   EXPECT_EQ(restored.Units, duCM);
   EXPECT_TRUE(restored.EditAfterInsert);
   EXPECT_EQ(designer->RightDockSite->Width(), 160);
-  EXPECT_EQ(designer->LeftDockSite1->Width(), 180);
+  // The trees' site at its default width, or wider where the data tree's
+  // tabs need more room.
+  EXPECT_GE(designer->LeftDockSite1->Width(), 180);
+  EXPECT_LE(designer->DataTree->FTabs->TabsWidth(), designer->DataTree->FTabs->Width());
   EXPECT_EQ(designer->WindowState(), ui::wsMaximized);
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
   Close();

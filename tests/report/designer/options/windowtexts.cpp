@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -18,14 +21,30 @@
 #include <string>
 
 #include "platform/ui/application.h"
+#include "platform/ui/dragdrop.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/statusbar.h"
 
 namespace windowtexts {
 
 namespace {
 
+// The part of a widget its parents leave in sight (its own coordinates):
+// a control that reaches past the edge of a parent is cut there.
+QRect PartInSight(const QWidget* widget) {
+  QRect part = widget->rect();
+  QPoint offset(0, 0);
+  for (const QWidget* w = widget; w->parentWidget() && !w->isWindow(); w = w->parentWidget()) {
+    offset += w->pos();
+    part &= w->parentWidget()->rect().translated(-offset);
+  }
+  return part;
+}
+
 // Whether a button's, check box's or radio button's caption fits the
-// control as the style lays it out.
+// control as the style lays it out, and the control is in sight as wide
+// as its caption needs.
 bool CaptionFits(QAbstractButton* button, QString& why) {
   const QString text = button->text();
   if (text.isEmpty()) return true;
@@ -50,6 +69,7 @@ bool CaptionFits(QAbstractButton* button, QString& why) {
             check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr,
             button);
   }
+  room -= button->width() - PartInSight(button).width();
   why = QStringLiteral("%1 needs %2 px, has %3").arg(text).arg(textWidth).arg(room);
   return textWidth <= room;
 }
@@ -75,6 +95,89 @@ bool LabelClear(QLabel* label, QString& why) {
   if (text.right() > label->parentWidget()->width()) {
     why = label->text() + QStringLiteral(" runs out of ") + label->parentWidget()->objectName();
     return false;
+  }
+  return true;
+}
+
+// Whether a label that wraps its text shows all of it: no word wider than
+// the label, and the lines as high as the label, in sight.
+bool WrappedLabelFits(QLabel* label, QString& why) {
+  if (!label->isVisible() || !label->wordWrap() || label->text().trimmed().isEmpty() ||
+      label->textFormat() == Qt::RichText)
+    return true;
+  const QRect room = PartInSight(label).intersected(label->contentsRect());
+  const QRect need = QFontMetrics(label->font())
+                         .boundingRect(QRect(0, 0, label->contentsRect().width(), 100000),
+                                       Qt::TextWordWrap | int(label->alignment()), label->text());
+  why = label->text() + QStringLiteral(" needs %1 x %2 px, has %3 x %4")
+                            .arg(need.width())
+                            .arg(need.height())
+                            .arg(room.width())
+                            .arg(room.height());
+  return need.width() <= room.width() && need.height() <= room.height();
+}
+
+// Whether every tab of a tab strip is in sight, its caption whole.
+bool TabsFit(QTabBar* bar, QString& why) {
+  const QRect sight = PartInSight(bar);
+  const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+  for (int i = 0; i < bar->count(); ++i) {
+    if (!bar->isTabVisible(i)) continue;
+    const QRect tab = bar->tabRect(i);
+    const QString text = QString(bar->tabText(i)).remove(u'&');
+    const int need = QFontMetrics(bar->font()).horizontalAdvance(text) + space;
+    const int has = tab.intersected(sight).width();
+    why = text + QStringLiteral(" (tab) needs %1 px, has %2").arg(need).arg(has);
+    if (has < need) return false;
+  }
+  return true;
+}
+
+// Whether a panel's caption (drawn two pixels in from its border) and a
+// status bar's texts fit their places.
+bool ControlTextsFit(QWidget* widget, QString& why) {
+  ui::TControl* control = ui::TDragManager::ControlOfWidget(widget);
+  if (!control || control->Widget() != widget || !widget->isVisible()) return true;
+  const QFontMetrics metrics(widget->font());
+  const int inSight = PartInSight(widget).width();
+  if (auto* panel = dynamic_cast<ui::TPanel*>(control)) {
+    const QString text = panel->Caption();
+    if (text.trimmed().isEmpty()) return true;
+    const int need = metrics.horizontalAdvance(text) + 4 + 2 * panel->BorderWidth();
+    why =
+        text +
+        QStringLiteral(" (panel %1) needs %2 px, has %3").arg(panel->Name()).arg(need).arg(inSight);
+    return need <= inSight;
+  }
+  if (auto* bar = dynamic_cast<ui::TStatusBar*>(control)) {
+    if (bar->SimplePanel()) {
+      const int need = metrics.horizontalAdvance(bar->SimpleText()) + 6;
+      why = bar->SimpleText() + QStringLiteral(" needs %1 px, has %2").arg(need).arg(inSight);
+      return need <= inSight;
+    }
+    for (int i = 0; i < bar->Panels()->Count(); ++i) {
+      const QString text = bar->Panels()->Items(i)->Text();
+      if (text.isEmpty()) continue;
+      const gfx::TRect place = bar->PanelRect(i);
+      const int has = std::min(place.Right, inSight) - place.Left;
+      const int need = metrics.horizontalAdvance(text) + 6;
+      why =
+          text + QStringLiteral(" (status panel %1) needs %2 px, has %3").arg(i).arg(need).arg(has);
+      if (need > has) return false;
+    }
+  }
+  return true;
+}
+
+// Whether every menu of a menu bar has its place on the bar, none of them
+// pushed off into the bar's overflow.
+bool MenusFit(QMenuBar* bar, QString& why) {
+  const QRect sight = PartInSight(bar);
+  for (QAction* action : bar->actions()) {
+    if (!action->isVisible() || action->isSeparator()) continue;
+    const QRect place = bar->actionGeometry(action);
+    why = action->text() + QStringLiteral(" (menu) is out of the bar");
+    if (place.isEmpty() || !sight.contains(place)) return false;
   }
   return true;
 }
@@ -112,8 +215,20 @@ void MeasureWindow(ui::TCustomForm* form, const char* name, const char* language
       if (b->isVisible()) {
         EXPECT_TRUE(CaptionFits(b, why)) << why.toStdString();
       }
-    for (QLabel* l : window->findChildren<QLabel*>())
+    for (QLabel* l : window->findChildren<QLabel*>()) {
       EXPECT_TRUE(LabelClear(l, why)) << why.toStdString();
+      EXPECT_TRUE(WrappedLabelFits(l, why)) << why.toStdString();
+    }
+    for (QTabBar* t : window->findChildren<QTabBar*>())
+      if (t->isVisible()) {
+        EXPECT_TRUE(TabsFit(t, why)) << why.toStdString();
+      }
+    for (QWidget* w : window->findChildren<QWidget*>())
+      EXPECT_TRUE(ControlTextsFit(w, why)) << why.toStdString();
+    for (QMenuBar* m : window->findChildren<QMenuBar*>())
+      if (m->isVisible()) {
+        EXPECT_TRUE(MenusFit(m, why)) << why.toStdString();
+      }
     for (QGroupBox* g : window->findChildren<QGroupBox*>())
       if (g->isVisible()) {
         EXPECT_TRUE(TitleFits(g, why)) << why.toStdString();

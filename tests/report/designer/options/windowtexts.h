@@ -26,9 +26,12 @@ inline const Language kLanguages[] = {
 QString TableFile(const char* language);
 
 // Shows a window and looks at every page of its page controls: every
-// caption fits its control, no label runs into its neighbours, every group
-// title fits its box (test failures otherwise); a picture of each page is
-// saved as pictures/<name>_<language>_<page>.png.
+// caption fits its control and is in sight as wide as it needs (no parent
+// cuts it off), no label runs into its neighbours, a label that wraps shows
+// all its lines, every group title fits its box, every tab of a tab strip
+// shows whole, panels' captions and status bar texts fit their places and
+// no menu is pushed off the menu bar (test failures otherwise); a picture
+// of each page is saved as pictures/<name>_<language>_<page>.png.
 void MeasureWindow(ui::TCustomForm* form, const char* name, const char* language);
 
 }  // namespace windowtexts

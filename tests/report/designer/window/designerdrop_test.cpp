@@ -63,7 +63,7 @@ class DesignerDrop : public designertest::DesignerTest {
     Footer->SetBounds(0, 400, 700, 40);
     Designer = DesignModeless();
     ASSERT_NE(Designer, nullptr);
-    Designer->SetBounds(0, 0, 1000, 700);
+    Designer->SetBounds(0, 0, 1200, 760);
     Settle();
     Tree = Designer->DataTree->DataTree;
   }

@@ -36,6 +36,10 @@ class PageGuidesTest : public DesignerTest {
     DesignerTest::SetUp();
     Form = DesignModeless();
     ASSERT_NE(Form, nullptr);
+    // Wide enough that the page's objects the tests drag lie in sight
+    // beside the tool windows' sites.
+    Form->SetBounds(0, 0, 1200, 760);
+    Settle();
     Surface = Form->Workspace;
     View = Form->View;
   }
