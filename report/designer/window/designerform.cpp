@@ -158,6 +158,9 @@ TrptDesignerForm::~TrptDesignerForm() {
     DockTop->OnResize = nullptr;
     DockTop->OnBandMove = nullptr;
   }
+  // So is the code page's dock site, whose resizes place the breakpoint
+  // list beside the watch list's tabs.
+  if (CodeDockSite) CodeDockSite->OnResize = nullptr;
   if (FPreviewComp) {
     FPreviewComp.reset();
     rptSetDesignerComp(FOldDesignerComp);
