@@ -377,37 +377,25 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
 
 void TrptPreviewPages::AssignSourcePage(TrptReportPage* page, int source) {
   TrptReportPage* sourcePage = FSourcePages[size_t(source)].get();
-  if (!FSourcesSettled) {
+  // A run adds to and changes its source pages while it goes.
+  if (EngineRunning()) {
     page->Assign(sourcePage);
     return;
   }
-  // What Assign does, with the source page written out once.
-  if (FSourcePageStreams.size() != FSourcePages.size())
-    FSourcePageStreams.assign(FSourcePages.size(), QByteArray());
-  QByteArray& written = FSourcePageStreams[size_t(source)];
-  if (written.isEmpty()) {
+  // What Assign does, with the source page written out and read once.
+  if (FWrittenSourcePages.size() != FSourcePages.size()) {
+    FWrittenSourcePages.clear();
+    FWrittenSourcePages.resize(FSourcePages.size());
+  }
+  std::unique_ptr<TrptXMLDocument>& written = FWrittenSourcePages[size_t(source)];
+  if (!written) {
     rtl::TMemoryStream stream;
     sourcePage->SaveToStream(stream, false, true, false);
-    written = QByteArray(stream.Memory(), qsizetype(stream.Size()));
+    stream.SetPosition(0);
+    written = std::make_unique<TrptXMLDocument>();
+    written->LoadFromStream(stream);
   }
-  rtl::TMemoryStream stream;
-  stream.WriteBytes(written);
-  stream.SetPosition(0);
-  page->LoadFromStream(stream);
-}
-
-bool TrptPreviewPages::WithSettledSources(const std::function<bool()>& output) {
-  const bool settled = FSourcesSettled;
-  FSourcesSettled = true;
-  struct Restore {
-    TrptPreviewPages& Pages;
-    bool Settled;
-    ~Restore() {
-      Pages.FSourcesSettled = Settled;
-      if (!Settled) Pages.FSourcePageStreams.clear();
-    }
-  } restore{*this, settled};
-  return output();
+  page->LoadFromXMLItem(written->Root(), written->OldVersion);
 }
 
 const TrptPreviewPages::SplitDescription* TrptPreviewPages::SplitSourceDescription(
@@ -530,7 +518,7 @@ void TrptPreviewPages::ClearPageCache() {
 
 void TrptPreviewPages::ForgetCachedPages() {
   ClearPageCache();
-  FSourcePageStreams.clear();
+  FWrittenSourcePages.clear();
   // The locked page stays alive for whoever holds it, but the page numbers
   // have moved: it no longer answers for any of them.
   for (CachedPage& entry : FPageCache) entry.Index = -1;
@@ -573,7 +561,7 @@ void TrptPreviewPages::Clear() {
   FSourcePages.clear();
   FDescriptions.clear();
   FSplitDescriptions.clear();
-  FSourcePageStreams.clear();
+  FWrittenSourcePages.clear();
   FPagesItem = nullptr;
   FXMLDoc->Clear();
   FXMLDoc->Root()->SetName(kRootName);
@@ -602,6 +590,8 @@ void TrptPreviewPages::Initialize() {
 void TrptPreviewPages::Finish() {
   FLastY = 0;
   ClearPageCache();
+  // Written apart from their template, the source pages carry their names.
+  FWrittenSourcePages.clear();
   for (auto& page : FSourcePages) page->FOriginalComponent = nullptr;
   if (FReport) FReport->InternalOnProgressStop(ptRunning);
 }
@@ -727,7 +717,7 @@ void TrptPreviewPages::RegisterSourceObject(TrptComponent* templateObj, TrptComp
 
 void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
   if (!page) return;
-  FSourcePageStreams.clear();
+  FWrittenSourcePages.clear();
   const rtl::TClassInfo* pageClass = rtl::CachedCast<TrptDMPPage>(page)
                                          ? TrptDMPPage::StaticClass()
                                          : TrptReportPage::StaticClass();
@@ -778,7 +768,7 @@ void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
 
 void TrptPreviewPages::AddToSourcePage(TrptComponent* obj) {
   if (!obj || FSourcePages.empty()) return;
-  FSourcePageStreams.clear();
+  FWrittenSourcePages.clear();
   TrptReportPage* sourcePage = FSourcePages.back().get();
   const int pageIndex = int(FSourcePages.size()) - 1;
   auto* clone = static_cast<TrptComponent*>(obj->ClassType()->CreateInstance(sourcePage));
@@ -898,7 +888,7 @@ void TrptPreviewPages::UpdatePageDimensions(TrptComponent* page, Extended width,
     if (p->FOriginalComponent == page) source = p.get();
   const Extended w = width / rptPixelsPerMm;
   const Extended h = height / rptPixelsPerMm;
-  FSourcePageStreams.clear();
+  FWrittenSourcePages.clear();
   source->SetPaperSize(256);
   source->SetPaperWidth(w);
   source->SetPaperHeight(h);
@@ -1186,7 +1176,7 @@ void TrptPreviewPages::AfterLoad() {
   FSourcePages.clear();
   FDescriptions.clear();
   FSplitDescriptions.clear();
-  FSourcePageStreams.clear();
+  FWrittenSourcePages.clear();
   TrptXMLItem* sources = root->FindItem(kSourcePages);
   for (int i = 0; i < sources->Count(); ++i) {
     TrptXMLItem* item = sources->Items(i);
@@ -1280,12 +1270,10 @@ void TrptPreviewPages::SaveToFile(const String& fileName) {
 
 // The print and export loops walk the pages through Page, DrawPage and the
 // filter's calls; they live with the printing code.
-bool TrptPreviewPages::Print() {
-  return WithSettledSources([this] { return rptPrintPreparedPages(this); });
-}
+bool TrptPreviewPages::Print() { return rptPrintPreparedPages(this); }
 
 bool TrptPreviewPages::Export(TrptCustomExportFilter* filter, const String& fileName) {
-  return WithSettledSources([&] { return rptExportPreparedPages(this, filter, fileName); });
+  return rptExportPreparedPages(this, filter, fileName);
 }
 
 // ========================================================== registration ===

@@ -8,9 +8,7 @@
 // saved and loaded as the prepared-report file (.rp3).
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -220,12 +218,10 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   // The description of `source` taken apart; nullptr when it cannot be read
   // apart from the text of a copy (none, or damaged).
   const SplitDescription* SplitSourceDescription(const TrptComponent* source);
-  // Gives a rebuilt page the properties of its source page. While pages
-  // are exported or printed the source pages stay as they are, and each is
-  // written out once for all the pages made from it.
+  // Gives a rebuilt page the properties of its source page. Outside a run
+  // each source page is written out and read once for all the pages made
+  // from it, until a source page changes.
   void AssignSourcePage(TrptReportPage* page, int source);
-  // Runs `output` with the source pages written out once.
-  bool WithSettledSources(const std::function<bool()>& output);
   void DropCachedPage(CachedPage& entry);
   // Empties the cache after pages were inserted, deleted or rewritten.
   void ForgetCachedPages();
@@ -286,8 +282,8 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   std::vector<std::unique_ptr<TrptReportPage>> FSourcePages;
   QHash<const TrptComponent*, String> FDescriptions;
   std::unordered_map<const TrptComponent*, SplitDescription> FSplitDescriptions;
-  bool FSourcesSettled = false;
-  std::vector<QByteArray> FSourcePageStreams;  // by source page; empty: not written yet
+  // The source pages as written out, by source page; null: not written yet.
+  std::vector<std::unique_ptr<TrptXMLDocument>> FWrittenSourcePages;
   std::unique_ptr<TrptXMLDocument> FXMLDoc;
   Int64 FXMLSize = 0;
   Extended FLastY = 0;

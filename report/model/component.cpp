@@ -654,10 +654,17 @@ bool TrptComponent::ReadNestedProperty(TrptXMLItem*) { return false; }
 
 void TrptComponent::Loaded() { rtl::TComponent::Loaded(); }
 
-void TrptComponent::LoadFromStream(rtl::TStream& stream) {
+void TrptComponent::LoadFromStream(rtl::TStream& stream) { ReadRoot(&stream, nullptr, false); }
+
+void TrptComponent::LoadFromXMLItem(TrptXMLItem* item, bool oldFormat) {
+  ReadRoot(nullptr, item, oldFormat);
+}
+
+void TrptComponent::ReadRoot(rtl::TStream* stream, TrptXMLItem* item, bool oldFormat) {
   if (!FAncestorOnlyStream) Clear();
-  TrptXMLSerializer serializer(&stream);
+  TrptXMLSerializer serializer(stream);
   serializer.HandleNestedProperties = true;
+  serializer.OldFormat = oldFormat;
   TrptReportBase* report = Report();
   serializer.Owner = report;
   TrptXMLSerializer* previous = nullptr;
@@ -676,7 +683,7 @@ void TrptComponent::LoadFromStream(rtl::TStream& stream) {
   {
     std::unique_lock<std::recursive_mutex> lock(rptLoadingLock(), std::defer_lock);
     if (report && report->EnableThreadSafe) lock.lock();
-    serializer.ReadRootComponent(this);
+    serializer.ReadRootComponent(this, item);
   }
   if (report) report->Errors().AddStrings(serializer.Errors());
 }

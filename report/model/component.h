@@ -261,6 +261,10 @@ class TrptComponent : public rtl::TComponent {
 
   // ---- streaming
   virtual void LoadFromStream(rtl::TStream& stream);
+  // What LoadFromStream does, from elements already read (`oldFormat`: they
+  // were read from a file of the old format). `item` is left as it is, so
+  // one written object can be read into many.
+  void LoadFromXMLItem(TrptXMLItem* item, bool oldFormat);
   virtual void SaveToStream(rtl::TStream& stream, bool saveChildren = true,
                             bool saveDefaultValues = false, bool streaming = false);
   // Child elements a class writes and reads itself (csHandlesNestedProperties).
@@ -353,6 +357,8 @@ class TrptComponent : public rtl::TComponent {
 
  private:
   void Init(rtl::TComponent* owner);
+  // Reads the object from `stream`, or from `item` when there is no stream.
+  void ReadRoot(rtl::TStream* stream, TrptXMLItem* item, bool oldFormat);
   rtl::TStringList* SortedObjects();
   void AddToIndex(rtl::TStringList* index, TrptComponent* item);
   void DeleteFromIndex(rtl::TStringList* index, TrptComponent* item);

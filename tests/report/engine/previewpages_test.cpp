@@ -109,6 +109,29 @@ TEST_F(PreviewPages, PagesRebuiltForAnExportAreThoseOfThePreview) {
   EXPECT_EQ(filter.Pages[2], Written(pages->Page(2)));
 }
 
+// The pages rebuilt from one source page share nothing of it: what the
+// preview's editing gives one of them leaves the others as the source page
+// has them, and they take what the source page has when it is rebuilt.
+TEST_F(PreviewPages, PagesOfOneSourcePageShareNothingOfIt) {
+  tmpl->page->SetLeftMargin(17);
+  tmpl->page->SetColumns(2);
+  tmpl->page->HGuides()->Add(QStringLiteral("12"));
+  Fill(3, 4);
+  const QByteArray second = Written(pages->Page(1));
+  TrptReportPage* first = pages->Page(0);
+  EXPECT_DOUBLE_EQ(double(first->LeftMargin()), 17.0);
+  EXPECT_EQ(first->Columns(), 2);
+  first->SetLeftMargin(33);
+  first->SetColumns(3);
+  first->HGuides()->Add(QStringLiteral("40"));
+  pages->ClearPageCache();
+  EXPECT_EQ(Written(pages->Page(1)), second);
+  TrptReportPage* again = pages->Page(0);
+  EXPECT_DOUBLE_EQ(double(again->LeftMargin()), 17.0);
+  EXPECT_EQ(again->Columns(), 2);
+  EXPECT_EQ(again->HGuides()->Count(), 1);
+}
+
 TEST_F(PreviewPages, ObjectsThatAreNotVisibleLeaveNoElementNorDoTheirChildren) {
   tmpl->band->SetVisible(false);
   Fill(1, 2);
