@@ -291,8 +291,24 @@ bool TrptPreviewPages::EngineRunning() const { return Engine && Engine->Running;
 // installed) every pass is the final one.
 bool TrptPreviewPages::FinalPass() const { return !EngineRunning() || Engine->FinalPass; }
 
-String TrptPreviewPages::SourceDescription(const TrptComponent* obj) const {
-  return FDescriptions.value(obj);
+String TrptPreviewPages::SourceDescription(const TrptComponent* obj) {
+  const String* description = FindSourceDescription(obj);
+  return description ? *description : String();
+}
+
+const String* TrptPreviewPages::FindSourceDescription(const TrptComponent* source) {
+  const auto written = FDescriptions.constFind(source);
+  if (written != FDescriptions.constEnd()) return &*written;
+  const auto unwritten = FUnwrittenDescriptions.constFind(source);
+  if (unwritten == FUnwrittenDescriptions.constEnd()) return nullptr;
+  const UnwrittenDescription parts = *unwritten;
+  FUnwrittenDescriptions.erase(unwritten);
+  // As the file's reader would have written it: references by their path
+  // from the source page.
+  TrptXMLSerializer serializer(nullptr);
+  serializer.HandleNestedProperties = true;
+  serializer.Owner = parts.Page;
+  return &*FDescriptions.insert(source, serializer.WriteComponentStr(parts.Object));
 }
 
 // ---------------------------------------------------------------- reading ---
@@ -400,8 +416,8 @@ void TrptPreviewPages::AssignSourcePage(TrptReportPage* page, int source) {
 
 const TrptPreviewPages::SplitDescription* TrptPreviewPages::SplitSourceDescription(
     const TrptComponent* source) {
-  const auto description = FDescriptions.constFind(source);
-  if (description == FDescriptions.constEnd()) return nullptr;
+  const String* description = FindSourceDescription(source);
+  if (!description) return nullptr;
   const String& text = *description;
   SplitDescription& split = FSplitDescriptions[source];
   // The entry answers while it holds the very description the dictionary
@@ -560,6 +576,7 @@ void TrptPreviewPages::Clear() {
   FPageCache.clear();
   FSourcePages.clear();
   FDescriptions.clear();
+  FUnwrittenDescriptions.clear();
   FSplitDescriptions.clear();
   FWrittenSourcePages.clear();
   FPagesItem = nullptr;
@@ -894,7 +911,7 @@ void TrptPreviewPages::UpdatePageDimensions(TrptComponent* page, Extended width,
   source->SetPaperHeight(h);
   // The page's description carries the size too, as it is read back.
   TrptXMLItem scratch;
-  scratch.SetText(FDescriptions.value(source));
+  scratch.SetText(SourceDescription(source));
   scratch.SetProp(QStringLiteral("PaperSize"), QStringLiteral("256"));
   scratch.SetProp(QStringLiteral("PaperWidth"), rptFormatFloat2(w));
   scratch.SetProp(QStringLiteral("PaperHeight"), rptFormatFloat2(h));
@@ -1175,6 +1192,7 @@ void TrptPreviewPages::AfterLoad() {
 
   FSourcePages.clear();
   FDescriptions.clear();
+  FUnwrittenDescriptions.clear();
   FSplitDescriptions.clear();
   FWrittenSourcePages.clear();
   TrptXMLItem* sources = root->FindItem(kSourcePages);
@@ -1194,7 +1212,7 @@ void TrptPreviewPages::AfterLoad() {
     SetNameFrom(item, page.get(), serializer);
     if (FReport) FReport->Errors().AddStrings(serializer.Errors());
     for (TrptComponent* obj : page->AllObjects())
-      FDescriptions.insert(obj, serializer.WriteComponentStr(obj));
+      FUnwrittenDescriptions.insert(obj, UnwrittenDescription{obj, page.get()});
     FSourcePages.push_back(std::move(page));
   }
   sources->Clear();

@@ -175,7 +175,7 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   TrptDictionary& Dictionary() { return FDictionary; }
   const std::vector<std::unique_ptr<TrptReportPage>>& SourcePages() const { return FSourcePages; }
   // The serialized description ("Class attr=...") of a source object.
-  String SourceDescription(const TrptComponent* obj) const;
+  String SourceDescription(const TrptComponent* obj);
   TrptPictureCache* PictureCache() const { return FPictureCache.get(); }
   TrptXMLDocument& XMLDocument() { return *FXMLDoc; }
   // Estimate of the memory the pages written since the last unloading take.
@@ -215,6 +215,9 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   // the source object's description followed by the element's own text.
   std::unique_ptr<TrptComponent> ReadObject(TrptXMLItem* item, TrptComponent* source,
                                             TrptXMLSerializer& serializer);
+  // The description of `source`, written the first time it is asked for
+  // when it came from a file; nullptr for what is no source object.
+  const String* FindSourceDescription(const TrptComponent* source);
   // The description of `source` taken apart; nullptr when it cannot be read
   // apart from the text of a copy (none, or damaged).
   const SplitDescription* SplitSourceDescription(const TrptComponent* source);
@@ -281,6 +284,14 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   std::unique_ptr<TrptPictureCache> FPictureCache;
   std::vector<std::unique_ptr<TrptReportPage>> FSourcePages;
   QHash<const TrptComponent*, String> FDescriptions;
+  // The source objects read from a file whose descriptions are not written
+  // yet, each with its source page: the first page that shows one writes
+  // it, and an object no page looked at shows is never written.
+  struct UnwrittenDescription {
+    TrptComponent* Object;
+    TrptReportPage* Page;
+  };
+  QHash<const TrptComponent*, UnwrittenDescription> FUnwrittenDescriptions;
   std::unordered_map<const TrptComponent*, SplitDescription> FSplitDescriptions;
   // The source pages as written out, by source page; null: not written yet.
   std::vector<std::unique_ptr<TrptXMLDocument>> FWrittenSourcePages;

@@ -37,21 +37,34 @@ void WalkOutline(rpt::TrptCustomOutline* outline, int depth) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The library, its fonts and one report serve every input; loading
-  // replaces the pages the last input left.
-  static rpt::TrptReport* const report = [] {
+// The library, its fonts and one report serve every input; loading
+// replaces the pages the last input left.
+rpt::TrptPreviewPages* PreparedPagesUnderTest() {
+  static rpt::TrptPreviewPages* const pages = [] {
     testsupport::GuiApp();
     rpt::rptStartLibrary();
-    auto* r = new rpt::TrptReport(nullptr);
-    r->EngineOptions()->NewSilentMode = rpt::simSilent;
-    r->PreviewOptions()->PagesInCache = 2;
-    return r;
+    auto* report = new rpt::TrptReport(nullptr);
+    report->EngineOptions()->NewSilentMode = rpt::simSilent;
+    report->PreviewOptions()->PagesInCache = 2;
+    auto* prepared = dynamic_cast<rpt::TrptPreviewPages*>(report->PreviewPages());
+    if (!prepared) std::abort();
+    return prepared;
   }();
-  auto* pages = dynamic_cast<rpt::TrptPreviewPages*>(report->PreviewPages());
-  if (!pages) std::abort();
+  return pages;
+}
+
+}  // namespace
+
+// Started before the first input, so that what starting runs is counted as
+// coverage of no input.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  PreparedPagesUnderTest();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  rpt::TrptPreviewPages* const pages = PreparedPagesUnderTest();
+  rpt::TrptReport* const report = pages->Report();
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
 
   for (const bool partial : {false, true}) {
