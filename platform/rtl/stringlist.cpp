@@ -161,9 +161,13 @@ int TStrings::CompareStrings(const String& s1, const String& s2) const {
   return AnsiCompareText(s1, s2);
 }
 
+bool TStrings::SameStrings(const String& s1, const String& s2) const {
+  return AnsiSameText(s1, s2);
+}
+
 int TStrings::IndexOf(const String& s) const {
   for (int i = 0; i < Count(); ++i) {
-    if (CompareStrings(Get(i), s) == 0) return i;
+    if (SameStrings(Get(i), s)) return i;
   }
   return -1;
 }
@@ -172,7 +176,7 @@ int TStrings::IndexOfName(const String& name) const {
   for (int i = 0; i < Count(); ++i) {
     const String s = Get(i);
     const qsizetype p = s.indexOf(FNameValueSeparator);
-    if (p >= 0 && CompareStrings(s.left(p), name) == 0) return i;
+    if (p >= 0 && SameStrings(s.left(p), name)) return i;
   }
   return -1;
 }
@@ -444,6 +448,10 @@ void TStringList::SetUpdateState(bool updating) {
 
 int TStringList::CompareStrings(const String& s1, const String& s2) const {
   return FCaseSensitive ? AnsiCompareStr(s1, s2) : AnsiCompareText(s1, s2);
+}
+
+bool TStringList::SameStrings(const String& s1, const String& s2) const {
+  return FCaseSensitive ? s1 == s2 : AnsiSameText(s1, s2);
 }
 
 String TStringList::Get(int index) const {

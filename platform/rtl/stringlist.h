@@ -131,6 +131,9 @@ class TStrings : public TPersistent {
   // Compares two lines the way IndexOf and IndexOfName match them; the base
   // ignores case.
   virtual int CompareStrings(const String& s1, const String& s2) const;
+  // True when CompareStrings would find the two lines equal, without
+  // ordering them.
+  virtual bool SameStrings(const String& s1, const String& s2) const;
   // Raises EStringListError "List index out of bounds (index)".
   [[noreturn]] static void Error(int index);
 
@@ -202,6 +205,7 @@ class TStringList : public TStrings {
  protected:
   void SetUpdateState(bool updating) override;
   int CompareStrings(const String& s1, const String& s2) const override;
+  bool SameStrings(const String& s1, const String& s2) const override;
   virtual void Changed();
   virtual void Changing();
 

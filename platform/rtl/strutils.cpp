@@ -65,7 +65,7 @@ Integer OrdinalCompare(const String& a, const String& b) {
 // Collators of the current default locale, one pair per thread (QCollator
 // objects must not be shared between threads).
 struct Collators {
-  QString localeName;
+  QLocale locale;
   std::unique_ptr<QCollator> caseSensitive;
   std::unique_ptr<QCollator> caseInsensitive;
 };
@@ -73,8 +73,8 @@ struct Collators {
 Collators& CurrentCollators() {
   thread_local Collators collators;
   const QLocale locale;
-  if (!collators.caseSensitive || collators.localeName != locale.name()) {
-    collators.localeName = locale.name();
+  if (!collators.caseSensitive || collators.locale != locale) {
+    collators.locale = locale;
     collators.caseSensitive = std::make_unique<QCollator>(locale);
     collators.caseSensitive->setCaseSensitivity(Qt::CaseSensitive);
     collators.caseInsensitive = std::make_unique<QCollator>(locale);
@@ -230,6 +230,9 @@ Integer AnsiCompareStr(const String& a, const String& b) {
 }
 
 Integer AnsiCompareText(const String& a, const String& b) {
+  if (AnsiSameText(a, b)) {
+    return 0;
+  }
   const String fa = AnsiFoldCase(a);
   const String fb = AnsiFoldCase(b);
   if (fa == fb) {
@@ -240,7 +243,33 @@ Integer AnsiCompareText(const String& a, const String& b) {
 }
 
 bool AnsiSameStr(const String& a, const String& b) { return a == b; }
-bool AnsiSameText(const String& a, const String& b) { return AnsiFoldCase(a) == AnsiFoldCase(b); }
+bool AnsiSameText(const String& a, const String& b) {
+  // Folding keeps the length, so texts of two lengths never match. Names
+  // looked up in lists are mostly ASCII: their characters are compared in
+  // place, and only a difference outside ASCII folds the two texts.
+  const qsizetype n = a.size();
+  if (n != b.size()) {
+    return false;
+  }
+  const QChar* x = a.constData();
+  const QChar* y = b.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t p = x[i].unicode();
+    char16_t q = y[i].unicode();
+    if (p == q) {
+      continue;
+    }
+    if (p >= 0x80 || q >= 0x80) {
+      return AnsiFoldCase(a) == AnsiFoldCase(b);
+    }
+    if (p >= u'a' && p <= u'z') p = char16_t(p - 32);
+    if (q >= u'a' && q <= u'z') q = char16_t(q - 32);
+    if (p != q) {
+      return false;
+    }
+  }
+  return true;
+}
 
 String StringReplace(const String& s, const String& oldPattern, const String& newPattern,
                      TReplaceFlags flags) {

@@ -123,10 +123,11 @@ TEST(StrUtils, UnicodeCaseMappingKeepsLengths) {
 
 TEST(StrUtils, OneFoldingRuleForEveryIgnoreCaseRoutine) {
   const std::pair<const char16_t*, const char16_t*> equal[] = {
-      {u"ŻÓŁW", u"żółw"},
-      {u"Москва", u"МОСКВА"},
+      {u"ŻÓŁW", u"żółw"},          {u"Москва", u"МОСКВА"},
       {u"STRAẞE", u"straße"},  // capital sharp s folds onto sharp s
-      {u"ΣΟΦΟΣ", u"σοφος"},
+      {u"ΣΟΦΟΣ", u"σοφος"},        {u"Results.Moisture", u"RESULTS.moisture"},
+      {u"\u212Aelvin", u"kELVIN"},  // the Kelvin sign folds onto an ASCII letter
+      {u"Straſſe", u"STRASSE"},     // and so does the long s
   };
   for (const auto& [a, b] : equal) {
     EXPECT_TRUE(AnsiSameText(S(a), S(b))) << S(a).toStdString();
@@ -137,8 +138,13 @@ TEST(StrUtils, OneFoldingRuleForEveryIgnoreCaseRoutine) {
     EXPECT_EQ(StringReplace(S(a), S(b), S(u"#"), rfIgnoreCase), S(u"#"));
     EXPECT_EQ(AnsiFoldCase(S(a)), AnsiFoldCase(S(b)));
   }
-  EXPECT_FALSE(AnsiSameText(S(u"łódź"), S(u"lodz")));
-  EXPECT_NE(AnsiCompareText(S(u"łódź"), S(u"lodz")), 0);
+  const std::pair<const char16_t*, const char16_t*> unequal[] = {
+      {u"łódź", u"lodz"}, {u"@", u"`"}, {u"[x]", u"{X}"}, {u"ab", u"abc"}, {u"", u"a"},
+  };
+  for (const auto& [a, b] : unequal) {
+    EXPECT_FALSE(AnsiSameText(S(a), S(b))) << S(a).toStdString();
+    EXPECT_NE(AnsiCompareText(S(a), S(b)), 0) << S(a).toStdString();
+  }
   EXPECT_EQ(AnsiFoldCase(S(u"Straße")).size(), 6);
 }
 
