@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -52,6 +53,22 @@ namespace {
 // Owner tag of script methods added through AddFunction: a parent
 // template's script receives them too.
 const void* const kAddFunctionTag = reinterpret_cast<const void*>(2);
+// Owner tag of the report's own script functions (Get, Set and the
+// aggregate macros), kept from compile to compile.
+const void* const kReportFunctionsTag = reinterpret_cast<const void*>(3);
+// The report's own script functions: the first two call the report, the
+// macros its aggregate handler.
+const char* const kReportFunctionSyntax[] = {
+    "function Get(Name: String): Variant",
+    "procedure Set(Name: String; Value: Variant)",
+    "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant",
+    "macrofunction SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+    "macrofunction AVG(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+    "macrofunction MIN(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+    "macrofunction MAX(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+    "macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant"};
+const char* const kReportFunctionNames[] = {"Get", "Set", "IIF", "SUM",
+                                            "AVG", "MIN", "MAX", "COUNT"};
 
 // How deep parent templates may nest (a template naming itself, directly
 // or through others, ends here).
@@ -1117,28 +1134,7 @@ bool TrptReport::PrepareScript(TrptReport* activeReport) {
   FScript->AddVariable(QStringLiteral("Value"), QStringLiteral("Variant"), rtl::Null());
   FScript->AddVariable(QStringLiteral("Self"), QStringLiteral("TObject"),
                        Variant(static_cast<rtl::TObject*>(nullptr)));
-  FScript->AddMethod(
-      QStringLiteral("function Get(Name: String): Variant"),
-      sc::TscCallMethodNewEvent([this](rtl::TObject*, const rtl::TClassInfo*, const String&,
-                                       sc::TscMethodHelper* c) { return ScriptGet(c); }));
-  FScript->AddMethod(QStringLiteral("procedure Set(Name: String; Value: Variant)"),
-                     sc::TscCallMethodNewEvent([this](rtl::TObject*, const rtl::TClassInfo*,
-                                                      const String&, sc::TscMethodHelper* c) {
-                       FVariables->SetVariables(rtl::VarToStr(c->GetVParam(0)), c->GetVParam(1));
-                       return Variant();
-                     }));
-  const char* macros[] = {
-      "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant",
-      "macrofunction SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
-      "macrofunction AVG(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
-      "macrofunction MIN(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
-      "macrofunction MAX(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
-      "macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant"};
-  for (const char* syntax : macros)
-    FScript->AddMethod(QString::fromLatin1(syntax),
-                       sc::TscCallMethodNewEvent(
-                           [this](rtl::TObject*, const rtl::TClassInfo*, const String& name,
-                                  sc::TscMethodHelper* c) { return MacroHandler(name, c); }));
+  AddReportFunctions();
   FLocalValueItem = FScript->Find(QStringLiteral("Value"));
   FSelfValueItem = FScript->Find(QStringLiteral("Self"));
 
@@ -1149,6 +1145,41 @@ bool TrptReport::PrepareScript(TrptReport* activeReport) {
     Errors().Add(
         rtl::Format(rptResourceText("clScrError"), {FScript->ErrorPos(), FScript->ErrorMsg()}));
   return compiled;
+}
+
+// Added once and kept while the script keeps them: a compile does not
+// parse their declarations again. A script cleared of its items, or one
+// where another function of the name was added since, gets the whole set
+// again.
+void TrptReport::AddReportFunctions() {
+  bool inPlace = true;
+  for (const char* name : kReportFunctionNames) {
+    const sc::TscCustomVariable* item = FScript->FindLocal(QLatin1String(name));
+    if (!item || item->AddedBy() != kReportFunctionsTag) {
+      inPlace = false;
+      break;
+    }
+  }
+  if (inPlace) return;
+  FScript->RemoveItems(kReportFunctionsTag);
+  const void* previous = FScript->AddedBy();
+  FScript->SetAddedBy(kReportFunctionsTag);
+  FScript->AddMethod(
+      QString::fromLatin1(kReportFunctionSyntax[0]),
+      sc::TscCallMethodNewEvent([this](rtl::TObject*, const rtl::TClassInfo*, const String&,
+                                       sc::TscMethodHelper* c) { return ScriptGet(c); }));
+  FScript->AddMethod(QString::fromLatin1(kReportFunctionSyntax[1]),
+                     sc::TscCallMethodNewEvent([this](rtl::TObject*, const rtl::TClassInfo*,
+                                                      const String&, sc::TscMethodHelper* c) {
+                       FVariables->SetVariables(rtl::VarToStr(c->GetVParam(0)), c->GetVParam(1));
+                       return Variant();
+                     }));
+  for (size_t i = 2; i < std::size(kReportFunctionSyntax); ++i)
+    FScript->AddMethod(QString::fromLatin1(kReportFunctionSyntax[i]),
+                       sc::TscCallMethodNewEvent(
+                           [this](rtl::TObject*, const rtl::TClassInfo*, const String& name,
+                                  sc::TscMethodHelper* c) { return MacroHandler(name, c); }));
+  FScript->SetAddedBy(previous);
 }
 
 bool TrptReport::PreparePage(TrptComponent* page) {

@@ -359,6 +359,9 @@ class TrptReport : public TrptReportBase {
   Variant SysVariableValue(int index);
   Variant ScriptGet(sc::TscMethodHelper* caller);
   Variant MacroHandler(const String& name, sc::TscMethodHelper* caller);
+  // Registers Get, Set and the aggregate macros in the script unless they
+  // are still there from the last compile.
+  void AddReportFunctions();
   // One object's property naming another object of the report.
   struct TrptObjectReference {
     String Object;

@@ -17,6 +17,7 @@ using rtl::String;
 
 class TscScript;
 class TscParser;
+class TscPreparedLanguage;
 class TscXMLDocument;
 class TscXMLItem;
 class TscDesignator;
@@ -51,10 +52,10 @@ class TscILParser {
   friend struct Build;
 
   TscScript* FProgram;
-  // The selected language's grammar, shared with every parser of that
-  // grammar and only read.
-  std::shared_ptr<TscXMLDocument> FGrammar;
-  TscXMLItem* FRoot = nullptr;
+  // The selected language, shared with every parser of that grammar and
+  // only read; FRoot is its grammar's root.
+  std::shared_ptr<const TscPreparedLanguage> FLanguage;
+  const TscXMLItem* FRoot = nullptr;
   std::unique_ptr<TscParser> FParser;
   std::unique_ptr<TscXMLDocument> FILScript;
   String FLangName;

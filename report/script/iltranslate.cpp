@@ -10,11 +10,7 @@
 // unless a loop ending at a terminating element erases it.
 
 #include <QFileInfo>
-#include <QHash>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -23,6 +19,7 @@
 #include "report/script/ilparser.h"
 #include "report/script/languageregistry.h"
 #include "report/script/lexer.h"
+#include "report/script/preparedlanguage.h"
 #include "report/script/runguard.h"
 #include "report/script/script.h"
 #include "report/script/scriptmessages.h"
@@ -37,60 +34,8 @@ namespace {
 const char kUnreadableText[] = "Syntax error";
 const char kTextAfterEnd[] = "Unexpected text after the end of the program";
 
-// What a grammar element is, from its name (compared without regard to case).
-enum class Kind {
-  Char,
-  Keyword,
-  Ident,
-  Number,
-  String,
-  RpString,
-  Eol,
-  Sequence,
-  Switch,
-  OptionalSwitch,
-  Optional,
-  Loop,
-  OptionalLoop,
-  RuleReference,
-};
-
-Kind KindOfName(const String& name) {
-  static const std::pair<const char*, Kind> kinds[] = {
-      {"char", Kind::Char},
-      {"keyword", Kind::Keyword},
-      {"ident", Kind::Ident},
-      {"number", Kind::Number},
-      {"string", Kind::String},
-      {"rpstring", Kind::RpString},
-      {"eol", Kind::Eol},
-      {"sequence", Kind::Sequence},
-      {"switch", Kind::Switch},
-      {"optionalswitch", Kind::OptionalSwitch},
-      {"optional", Kind::Optional},
-      {"loop", Kind::Loop},
-      {"optionalloop", Kind::OptionalLoop},
-  };
-  for (const auto& [text, kind] : kinds)
-    if (SameTextFolded(name, QString::fromLatin1(text))) return kind;
-  return Kind::RuleReference;
-}
-
-// The attributes of one grammar element, read once per translation.
-struct Element {
-  Kind kind = Kind::RuleReference;
-  bool isRule = false;  // a child of the grammar root
-  String text;          // lower-cased
-  String node;
-  String add;
-  String addText;
-  bool hasAddText = false;
-  String err;
-  bool term = false;
-  bool skipBlanks = true;      // char: skip="0" reads at the position itself
-  bool loopSkip = false;       // loop: skip="1"
-  TscXMLItem* rule = nullptr;  // a reference's rule, found on first use
-};
+using Kind = TscGrammarKind;
+using Element = TscGrammarElement;
 
 }  // namespace
 
@@ -102,44 +47,8 @@ struct TscILParser::Translate {
   String ErrorMsg;
   String ErrorPos;
   bool TermError = false;
-  std::unordered_map<const TscXMLItem*, Element> Elements;
-
-  // The grammar root's children by folded name, the first of a name winning.
-  QHash<String, TscXMLItem*> Rules;
 
   explicit Translate(TscILParser& parser) : P(parser), Lexer(*parser.FParser) {}
-
-  // Indexes the selected grammar's rules; the start rule is added empty when
-  // the grammar has none.
-  TscXMLItem* IndexRules() {
-    Elements.clear();
-    Rules.clear();
-    TscXMLItem* program = P.FRoot->FindItem(QStringLiteral("program"));
-    for (int i = 0; i < P.FRoot->Count(); ++i) {
-      const String name = rtl::AnsiFoldCase(P.FRoot->Items(i)->Name());
-      if (!Rules.contains(name)) Rules.insert(name, P.FRoot->Items(i));
-    }
-    return program;
-  }
-
-  Element& Info(const TscXMLItem* e) {
-    const auto known = Elements.find(e);
-    if (known != Elements.end()) return known->second;
-    Element* info = &Elements[e];
-    info->isRule = e->Parent() == P.FRoot;
-    info->kind = info->isRule ? Kind::Sequence : KindOfName(e->Name());
-    info->text = e->Prop(QStringLiteral("text")).toLower();
-    info->node = e->Prop(QStringLiteral("node"));
-    info->add = e->Prop(QStringLiteral("add"));
-    info->hasAddText = e->PropExists(QStringLiteral("addtext"));
-    info->addText = e->Prop(QStringLiteral("addtext"));
-    info->err = e->Prop(QStringLiteral("err"));
-    info->term = e->Prop(QStringLiteral("term")) == QLatin1String("1");
-    const String skip = e->Prop(QStringLiteral("skip"));
-    info->skipBlanks = skip != QLatin1String("0");
-    info->loopSkip = skip == QLatin1String("1");
-    return *info;
-  }
 
   // The position text of the first token at `position`.
   String TokenPosition(int position) {
@@ -159,15 +68,10 @@ struct TscILParser::Translate {
   }
 
   void RecordError(const Element& info, int start) {
-    if (info.err.isEmpty() || !ErrorMsg.isEmpty()) return;
-    String message;
-    if (const TscXMLItem* parser = Child(P.FRoot, QStringLiteral("parser")))
-      if (const TscXMLItem* errors = Child(parser, QStringLiteral("errors")))
-        if (const TscXMLItem* error = Child(errors, info.err))
-          message = error->Prop(QStringLiteral("text"));
+    if (info.Err.isEmpty() || !ErrorMsg.isEmpty()) return;
     // An error the grammar forgot to word is still an error.
-    if (message.isEmpty()) message = QString::fromUtf8(kUnreadableText);
-    Record(message, start, info.term);
+    Record(info.ErrText.isEmpty() ? QString::fromUtf8(kUnreadableText) : info.ErrText, start,
+           info.Term);
   }
 
   void EraseError() {
@@ -176,15 +80,10 @@ struct TscILParser::Translate {
     TermError = false;
   }
 
-  static const TscXMLItem* Child(const TscXMLItem* item, const String& name) {
-    const int i = item->Find(name);
-    return i < 0 ? nullptr : item->Items(i);
-  }
-
   bool TokenMatches(const String& token, const Element& info) const {
     if (token.isEmpty()) return false;
-    if (info.text.isEmpty()) return true;
-    return Lexer.CaseSensitive ? token == info.text : SameTextFolded(token, info.text);
+    if (info.Text.isEmpty()) return true;
+    return Lexer.CaseSensitive ? token == info.Text : SameTextFolded(token, info.Text);
   }
 
   void AddItem(const String& name, const String& text) {
@@ -303,9 +202,9 @@ struct TscILParser::Translate {
   }
 
   String ReadToken(const Element& info) {
-    switch (info.kind) {
+    switch (info.Kind) {
       case Kind::Char:
-        if (info.skipBlanks) Lexer.SkipSpaces();
+        if (info.SkipBlanks) Lexer.SkipSpaces();
         return Lexer.GetChar();
       case Kind::Keyword:
         return Lexer.GetWord();
@@ -325,53 +224,52 @@ struct TscILParser::Translate {
     }
   }
 
-  bool MatchLoop(TscXMLItem* e, const Element& info, int start) {
-    const bool optional = info.kind == Kind::OptionalLoop;
+  bool MatchLoop(const Element& e, int start) {
+    const bool optional = e.Kind == Kind::OptionalLoop;
     for (int iteration = 1;; ++iteration) {
       const int iterationStart = Lexer.Position();
       bool matched = true;
-      for (int i = 0; i < e->Count() && matched; ++i) matched = Match(e->Items(i));
+      for (size_t i = 0; i < e.Children.size() && matched; ++i) matched = Match(*e.Children[i]);
       if (!matched) {
         if (iteration == 1) {
           if (!optional) return false;
           Lexer.SetPosition(start);
           return true;
         }
-        return EndLoop(info, iteration);
+        return EndLoop(e, iteration);
       }
-      if (!info.text.isEmpty()) {
+      if (!e.Text.isEmpty()) {
         const int beforeSeparator = Lexer.Position();
         Lexer.SkipSpaces();
-        if (Lexer.GetChar().toLower() != info.text) {
+        if (Lexer.GetChar().toLower() != e.Text) {
           Lexer.SetPosition(beforeSeparator);
-          return EndLoop(info, iteration);
+          return EndLoop(e, iteration);
         }
       }
-      if (Lexer.Position() == iterationStart) return EndLoop(info, iteration);
+      if (Lexer.Position() == iterationStart) return EndLoop(e, iteration);
     }
   }
 
-  bool EndLoop(const Element& info, int iteration) {
-    if (iteration >= 2 && (info.loopSkip || TermError)) EraseError();
+  bool EndLoop(const Element& e, int iteration) {
+    if (iteration >= 2 && (e.LoopSkip || TermError)) EraseError();
     return true;
   }
 
-  bool Match(TscXMLItem* e) {
+  bool Match(const Element& e) {
     CheckScriptStack();
-    Element& info = Info(e);
     const int start = Lexer.Position();
     const int first = int(Lines.size());
     bool matched = true;
     String token;
-    switch (info.kind) {
+    switch (e.Kind) {
       case Kind::Char:
       case Kind::Keyword:
       case Kind::Ident:
       case Kind::Number:
       case Kind::String:
       case Kind::RpString:
-        token = ReadToken(info);
-        matched = TokenMatches(token, info);
+        token = ReadToken(e);
+        matched = TokenMatches(token, e);
         break;
       case Kind::Eol:
         matched = Lexer.GetEOL();
@@ -380,17 +278,17 @@ struct TscILParser::Translate {
         break;
       case Kind::Switch:
       case Kind::OptionalSwitch:
-        for (int i = 0; i < e->Count(); ++i)
-          if (Match(e->Items(i))) return true;
-        if (info.kind == Kind::OptionalSwitch) return true;
-        RecordError(info, start);
+        for (const Element* choice : e.Children)
+          if (Match(*choice)) return true;
+        if (e.Kind == Kind::OptionalSwitch) return true;
+        RecordError(e, start);
         return false;
       case Kind::Loop:
       case Kind::OptionalLoop:
-        return MatchLoop(e, info, start);
+        return MatchLoop(e, start);
       case Kind::Optional:
-        for (int i = 0; i < e->Count(); ++i) {
-          if (!Match(e->Items(i))) {
+        for (const Element* part : e.Children) {
+          if (!Match(*part)) {
             Lexer.SetPosition(start);
             TruncateLines(first);
             break;
@@ -398,34 +296,31 @@ struct TscILParser::Translate {
         }
         return true;
       case Kind::RuleReference:
-        if (!info.rule) {
-          info.rule = Rules.value(rtl::AnsiFoldCase(e->Name()));
-          if (!info.rule)
-            throw rtl::Exception(rtl::Format(
-                rpt::rptScriptMessage(QStringLiteral("SInvalidLanguage")), {e->Name()}));
-        }
-        matched = Match(info.rule);
+        if (!e.Rule)
+          throw rtl::Exception(
+              rtl::Format(rpt::rptScriptMessage(QStringLiteral("SInvalidLanguage")), {e.Name}));
+        matched = Match(*e.Rule);
         break;
     }
 
     // Whatever fails takes back what it read and what it wrote, so a failed
     // alternative leaves nothing behind for the next one.
     if (!matched) {
-      RecordError(info, start);
+      RecordError(e, start);
       Lexer.SetPosition(start);
       TruncateLines(first);
       return false;
     }
-    if (!info.isRule) CloseNode(info.node, start, first);
-    if (!info.add.isEmpty()) AddItem(info.add, info.hasAddText ? info.addText : token);
-    for (int i = 0; i < e->Count(); ++i) {
-      if (!Match(e->Items(i))) {
+    if (!e.IsRule) CloseNode(e.Node, start, first);
+    if (!e.Add.isEmpty()) AddItem(e.Add, e.HasAddText ? e.AddText : token);
+    for (const Element* part : e.Children) {
+      if (!Match(*part)) {
         Lexer.SetPosition(start);
         TruncateLines(first);
         return false;
       }
     }
-    if (info.isRule) CloseNode(info.node, start, first);
+    if (e.IsRule) CloseNode(e.Node, start, first);
     return true;
   }
 
@@ -441,7 +336,7 @@ struct TscILParser::Translate {
   bool Run(const String& text) {
     Lexer.SetText(text);
     SelectLanguageLine(text);
-    TscXMLItem* program = IndexRules();
+    const Element& program = *P.FLanguage->Program();
     const int start = Lexer.Position();
     bool matched = false;
     try {
@@ -498,68 +393,19 @@ struct TscILParser::Translate {
   }
 };
 
-namespace {
-
-// The grammar of `text`, read once: every compile (and every expression a
-// script evaluates) selects its language again, and reading the grammar's
-// XML each time cost more than translating a short script. A grammar read
-// here is complete before it is shared (the start rule the translation
-// looks up exists) and is never changed afterwards.
-std::shared_ptr<TscXMLDocument> ReadGrammar(const String& text) {
-  static std::mutex lock;
-  static std::map<String, std::shared_ptr<TscXMLDocument>> grammars;
-  const std::lock_guard guard(lock);
-  std::shared_ptr<TscXMLDocument>& grammar = grammars[text];
-  if (!grammar) {
-    auto read = std::make_shared<TscXMLDocument>();
-    rtl::TBytesStream stream(text.toUtf8());
-    read->LoadFromStream(stream);
-    read->Root()->FindItem(QStringLiteral("program"));
-    grammar = std::move(read);
-  }
-  return grammar;
-}
-
-}  // namespace
-
 TscILParser::TscILParser(TscScript* program)
     : FProgram(program),
-      FGrammar(std::make_shared<TscXMLDocument>()),
       FParser(std::make_unique<TscParser>()),
-      FILScript(std::make_unique<TscXMLDocument>()) {
-  FRoot = FGrammar->Root();
-}
+      FILScript(std::make_unique<TscXMLDocument>()) {}
 
 TscILParser::~TscILParser() = default;
 
 void TscILParser::SelectLanguage(const String& langName) {
-  FParser->Clear();
   FLangName = langName;
-  FGrammar = ReadGrammar(GetLanguageGrammar(langName));
-  FRoot = FGrammar->Root();
-
-  FNeedDeclareVars = true;
-  const int p = FRoot->Find(QStringLiteral("parser"));
-  if (p >= 0) {
-    TscXMLItem* parser = FRoot->Items(p);
-    auto setting = [parser](const char* name, String* value) {
-      const int i = parser->Find(QLatin1String(name));
-      if (i < 0) return false;
-      *value = parser->Items(i)->Prop(QStringLiteral("text"));
-      return true;
-    };
-    auto flag = [&setting](const char* name, const char* on) {
-      String value;
-      return setting(name, &value) && value == QLatin1String(on);
-    };
-    ApplyLexerSettings(*FParser, *parser);
-    String value;
-    if (setting("skipchar", &value)) FParser->SkipChar = value;
-    if (flag("specstrchar", "1")) FParser->SpecStrChar = true;
-    if (flag("declarevars", "0")) FNeedDeclareVars = false;
-    if (flag("skipeol", "0")) FParser->SkipEOL = false;
-    if (flag("casesensitive", "1")) FParser->CaseSensitive = true;
-  }
+  FLanguage = TscPreparedLanguage::Of(GetLanguageGrammar(langName));
+  FRoot = FLanguage->Root();
+  *FParser = FLanguage->Lexer();
+  FNeedDeclareVars = FLanguage->NeedDeclareVars();
   if (FProgram->ExtendedCharset())
     for (int c = 128; c < 256; ++c) FParser->IdentifierCharset().set(size_t(c));
 }

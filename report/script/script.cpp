@@ -50,11 +50,12 @@ size_t TscScript::LowerBound(const String& key) const {
 void TscScript::Add(const String& name, rtl::TObject* item) {
   String key = KeyOf(name);
   const size_t at = LowerBound(key);
-  {
-    std::lock_guard guard(FItemsLock);
-    FItems.insert(FItems.begin() + qsizetype(at), Entry{std::move(key), item});
-  }
-  if (auto* v = dynamic_cast<TscCustomVariable*>(item)) v->SetAddedBy(FAddedBy);
+  auto* variable = dynamic_cast<TscCustomVariable*>(item);
+  if (variable) variable->SetAddedBy(FAddedBy);
+  const bool binding =
+      variable ? FAddedBy == kBindingSentinel : dynamic_cast<TscRTTIModule*>(item) != nullptr;
+  std::lock_guard guard(FItemsLock);
+  FItems.insert(FItems.begin() + qsizetype(at), Entry{std::move(key), item, variable, binding});
 }
 
 void TscScript::Remove(rtl::TObject* item) {
@@ -73,23 +74,13 @@ void TscScript::FreeEntry(size_t index) {
   delete item;
 }
 
-namespace {
-
-bool IsBindingItem(rtl::TObject* item) {
-  if (dynamic_cast<TscRTTIModule*>(item)) return true;
-  auto* v = dynamic_cast<TscCustomVariable*>(item);
-  return v && v->AddedBy() == kBindingSentinel;
-}
-
-}  // namespace
-
 void TscScript::ClearLines() { FUnitLines.clear(); }
 
 void TscScript::Clear() {
   FStatement->Clear();
   for (size_t i = FItems.size(); i-- > 0;) {
     if (i >= FItems.size()) continue;
-    if (!IsBindingItem(FItems[i].Item)) FreeEntry(i);
+    if (!FItems[i].Binding) FreeEntry(i);
   }
   ClearLines();
   FErrorPos.clear();
@@ -100,7 +91,7 @@ void TscScript::Clear() {
 void TscScript::RemoveItems(const void* owner) {
   for (size_t i = FItems.size(); i-- > 0;) {
     if (i >= FItems.size()) continue;
-    auto* v = dynamic_cast<TscCustomVariable*>(FItems[i].Item);
+    const TscCustomVariable* v = FItems[i].Variable;
     if (v && v->AddedBy() == owner) FreeEntry(i);
   }
 }
@@ -126,7 +117,7 @@ void TscScript::ClearRTTI() {
   if (!FRTTIAdded) return;
   for (size_t i = FItems.size(); i-- > 0;) {
     if (i >= FItems.size()) continue;
-    if (IsBindingItem(FItems[i].Item)) FreeEntry(i);
+    if (FItems[i].Binding) FreeEntry(i);
   }
   FRTTIAdded = false;
 }
@@ -135,7 +126,7 @@ TscCustomVariable* TscScript::FindLocal(const String& name) const {
   const String key = KeyOf(name);
   const size_t at = LowerBound(key);
   if (at >= FItems.size() || FItems[at].Key != key) return nullptr;
-  return dynamic_cast<TscCustomVariable*>(FItems[at].Item);
+  return FItems[at].Variable;
 }
 
 TscCustomVariable* TscScript::Find(const String& name) const {
@@ -143,7 +134,7 @@ TscCustomVariable* TscScript::Find(const String& name) const {
   for (const TscScript* s = this; s; s = s->FParent) {
     const size_t at = s->LowerBound(key);
     if (at < s->FItems.size() && s->FItems[at].Key == key)
-      if (auto* v = dynamic_cast<TscCustomVariable*>(s->FItems[at].Item)) return v;
+      if (TscCustomVariable* v = s->FItems[at].Variable) return v;
   }
   return nullptr;
 }

@@ -267,6 +267,11 @@ class TscScript : public rtl::TComponent {
   struct Entry {
     String Key;  // folded name
     rtl::TObject* Item;
+    // The item as a variable (null when it is none), and whether it belongs
+    // to the bindings (a binding module or an item added while binding):
+    // both fixed when it is added, so lookups and clearing need no casts.
+    TscCustomVariable* Variable;
+    bool Binding;
   };
   size_t LowerBound(const String& key) const;
   void FreeEntry(size_t index);

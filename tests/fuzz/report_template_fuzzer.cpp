@@ -27,7 +27,14 @@
 
 using namespace rpttest;
 
-extern "C" const char* __asan_default_options() { return KORVI_FUZZ_ALLOCATOR_OPTIONS; }
+// The allocator of the whole-report targets, recording no stacks of where
+// blocks were allocated and freed: storing them was about a tenth of an
+// input here. Every fault is still found and reported with the stack of the
+// faulting access; replaying a crash with ASAN_OPTIONS=malloc_context_size=30
+// gives where its block was allocated and freed.
+extern "C" const char* __asan_default_options() {
+  return KORVI_FUZZ_ALLOCATOR_OPTIONS ":malloc_context_size=0";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The library starts once, and one whole report serves every input:
@@ -86,9 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rtl::Exception&) {
   }
   // Emptied again: what an input leaves behind would count as growing
-  // memory at the next one.
+  // memory at the next one. The script keeps what every compile shares (the
+  // bindings, the report's own functions) and drops what this input's
+  // report and script added.
   whole->Clear();
-  whole->Script()->Clear();
+  whole->Script()->ClearItems(whole);
   whole->Errors().Clear();
 
   // Variables files.

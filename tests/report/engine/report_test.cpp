@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/exceptions.h"
@@ -34,6 +36,7 @@
 #include "report/model/templatecodecs.h"
 #include "report/model/variables.h"
 #include "report/model/xmldocument.h"
+#include "report/script/helpers.h"
 #include "report/script/script.h"
 #include "tests/fixtures/files.h"
 
@@ -149,6 +152,42 @@ TEST_F(Report, TemplateWithScriptEvaluatesItsExpressions) {
     EXPECT_NO_THROW(value = report->Calc(QString::fromUtf8(c.Expression))) << c.Expression;
     EXPECT_EQ(rtl::VarToStr(value), QString::fromUtf8(c.Expected)) << c.Expression;
   }
+  EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text().toStdString();
+}
+
+// Get, Set and the aggregate macros stay in the script from compile to
+// compile, once each; a script emptied of its items gets them back.
+TEST_F(Report, TheReportsOwnFunctionsOutliveACompileOnceEach) {
+  LoadMain();
+  auto copies = [this](const char* name) {
+    int n = 0;
+    for (int i = 0; i < report->Script()->Count(); ++i)
+      if (auto* m = dynamic_cast<sc::TscMethodHelper*>(report->Script()->Items(i)))
+        n += m->Name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return n;
+  };
+  // The built-in functions of the bindings have macros of the same names.
+  const char* const names[] = {"Get", "Set", "IIF", "SUM", "AVG", "MIN", "MAX", "COUNT"};
+  std::vector<int> first;
+  for (const char* name : names) first.push_back(copies(name));
+  auto expectWorking = [&](const char* when) {
+    for (size_t i = 0; i < std::size(names); ++i)
+      EXPECT_EQ(copies(names[i]), first[i]) << names[i] << " " << when;
+    EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("IIF(<Base> > 10, 'big', 'small')"))),
+              QStringLiteral("big"))
+        << when;
+    EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Get('Doubled') + 1"))),
+              QStringLiteral("81"))
+        << when;
+  };
+  EXPECT_EQ(copies("Get"), 1);
+  EXPECT_EQ(copies("IIF"), 2);
+  expectWorking("after the first compile");
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  expectWorking("after a second compile");
+  report->Script()->Clear();
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  expectWorking("after the script was cleared");
   EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text().toStdString();
 }
 
