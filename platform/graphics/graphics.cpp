@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -218,10 +221,92 @@ QByteArray ReadRest(rtl::TStream& stream) {
 
 }  // namespace
 
+// A bitmap read from a file or stream keeps the bytes it was read from and
+// decodes them when its pixels are first needed: a picture that is never
+// drawn costs its encoded bytes only. Its size and whether it is opaque come
+// from the bytes' header. While the pixels are still those of the bytes, a
+// save in the bytes' own format writes them back unchanged.
 struct TBitmap::Impl {
   QImage Image;
   std::unique_ptr<TQtCanvas> Canvas;
+  QByteArray Encoded;        // the bytes read, while the pixels are still theirs
+  QByteArray EncodedFormat;  // their format as Qt names it ("png", "bmp", ...)
+  QSize EncodedSize;
+  bool EncodedOpaque = false;
+  // The bytes are not decoded yet. Const readers decode too, so a picture
+  // shared by threads that only read it decodes once, under the lock.
+  std::atomic<bool> Undecoded{false};
+  std::mutex Decoding;
+
+  QImage& Pixels();
+  // The pixels are about to change: the bytes no longer describe them.
+  QImage& PixelsToChange() {
+    QImage& image = Pixels();
+    Encoded.clear();
+    EncodedFormat.clear();
+    return image;
+  }
+  void Forget() {
+    Undecoded.store(false, std::memory_order_release);
+    Encoded.clear();
+    EncodedFormat.clear();
+  }
 };
+
+namespace {
+
+// The pixel store of a bitmap: 32 bits, with alpha only where the picture has it.
+QImage BitmapPixels(const QImage& image) {
+  return image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
+                                 : image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether an image of this format, as the header names it, is solid in every
+// pixel. Palette formats may carry alpha in their colour table, so they count
+// as not solid until decoded.
+bool HeaderFormatIsOpaque(QImage::Format format) {
+  switch (format) {
+    case QImage::Format_Invalid:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+      return false;
+    default:
+      return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::IgnoresAlpha;
+  }
+}
+
+// The format of picture bytes by their signature, for the formats the
+// toolkit reads itself; empty for any other, which the toolkit then finds by
+// asking each of its format plugins (loading them all).
+QByteArray BuiltInFormatOf(const QByteArray& data) {
+  if (data.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
+  if (data.startsWith("BM")) return QByteArrayLiteral("bmp");
+  return {};
+}
+
+}  // namespace
+
+QImage& TBitmap::Impl::Pixels() {
+  if (!Undecoded.load(std::memory_order_acquire)) return Image;
+  const std::lock_guard<std::mutex> lock(Decoding);
+  if (Undecoded.load(std::memory_order_relaxed)) {
+    QImage decoded;
+    if (decoded.loadFromData(Encoded, EncodedFormat.constData()) && decoded.size() == EncodedSize) {
+      Image = BitmapPixels(decoded);
+    } else {
+      // The header was sound but the picture behind it is damaged: the
+      // bitmap keeps the size its header gave, blank (white where the
+      // header promised a solid picture, clear otherwise), and a save
+      // still writes back the bytes as they were read.
+      Image = QImage(EncodedSize, EncodedOpaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+      Image.fill(EncodedOpaque ? Qt::white : Qt::transparent);
+    }
+    if (Canvas) Canvas->ResetClip();
+    Undecoded.store(false, std::memory_order_release);
+  }
+  return Image;
+}
 
 RTL_CLASS_INFO(TBitmap, TGraphic)
 void TBitmap::DescribeClass(rtl::TClassBuilder<TBitmap>&) {}
@@ -230,6 +315,11 @@ TBitmap::TBitmap() : D(std::make_unique<Impl>()) {}
 TBitmap::~TBitmap() = default;
 
 void TBitmap::Assign(rtl::TPersistent* source) {
+  auto* bitmap = dynamic_cast<TBitmap*>(source);
+  if (bitmap && bitmap != this && CopyEncoded(*bitmap)) {
+    SetTransparent(bitmap->Transparent());
+    return;
+  }
   if (auto* g = dynamic_cast<TGraphic*>(source)) {
     QImage img;
     g->ToImage(img);
@@ -240,58 +330,116 @@ void TBitmap::Assign(rtl::TPersistent* source) {
   TGraphic::Assign(source);
 }
 
-bool TBitmap::Empty() const { return D->Image.isNull(); }
-int TBitmap::Width() const { return D->Image.width(); }
-int TBitmap::Height() const { return D->Image.height(); }
+bool TBitmap::CopyEncoded(const TBitmap& source) {
+  // A copy of a bitmap still described by its bytes shares the bytes and
+  // decodes when (and if) its own pixels are needed.
+  const std::lock_guard<std::mutex> lock(source.D->Decoding);
+  if (source.D->Encoded.isEmpty()) return false;
+  const bool undecoded = source.D->Undecoded.load(std::memory_order_relaxed);
+  D->Image = undecoded ? QImage() : source.D->Image;
+  D->Encoded = source.D->Encoded;
+  D->EncodedFormat = source.D->EncodedFormat;
+  D->EncodedSize = source.D->EncodedSize;
+  D->EncodedOpaque = source.D->EncodedOpaque;
+  D->Undecoded.store(undecoded, std::memory_order_release);
+  if (D->Canvas) D->Canvas->ResetClip();
+  return true;
+}
+
+bool TBitmap::Empty() const {
+  if (D->Undecoded.load(std::memory_order_acquire)) return D->EncodedSize.isEmpty();
+  return D->Image.isNull();
+}
+int TBitmap::Width() const {
+  if (D->Undecoded.load(std::memory_order_acquire)) return D->EncodedSize.width();
+  return D->Image.width();
+}
+int TBitmap::Height() const {
+  if (D->Undecoded.load(std::memory_order_acquire)) return D->EncodedSize.height();
+  return D->Image.height();
+}
 void TBitmap::SetWidth(int value) { SetSize(value, Height()); }
 void TBitmap::SetHeight(int value) { SetSize(Width(), value); }
+
+bool TBitmap::Opaque() const {
+  if (Transparent()) return false;
+  if (D->Undecoded.load(std::memory_order_acquire)) return D->EncodedOpaque;
+  return !D->Image.isNull() && !D->Image.hasAlphaChannel();
+}
 
 void TBitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
+  const QImage& old = D->Pixels();
   QImage img(width, height, QImage::Format_RGB32);
   img.fill(Qt::white);
-  if (!D->Image.isNull() && !img.isNull()) {
-    for (int y = 0; y < std::min(height, D->Image.height()); ++y)
-      for (int x = 0; x < std::min(width, D->Image.width()); ++x)
-        img.setPixel(x, y, D->Image.pixel(x, y));
+  if (!old.isNull() && !img.isNull()) {
+    for (int y = 0; y < std::min(height, old.height()); ++y)
+      for (int x = 0; x < std::min(width, old.width()); ++x) img.setPixel(x, y, old.pixel(x, y));
   }
   FromImage(img);
 }
 
 void TBitmap::LoadFromStream(rtl::TStream& stream) {
-  const QByteArray data = ReadRest(stream);
-  QImage img;
-  if (!img.loadFromData(data))
-    throw rtl::EInvalidOperation(QStringLiteral("Bitmap image is not valid"));
-  FromImage(img);
+  QByteArray data = ReadRest(stream);
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader header(&buffer, BuiltInFormatOf(data));
+  const QByteArray format = header.format();
+  const QSize size = header.size();
+  // A picture larger than the reader would ever decode is refused here, as
+  // a decode would refuse it.
+  const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+  if (format.isEmpty() || size.isEmpty() ||
+      (limit > 0 && qint64(size.width()) * size.height() * 4 > limit)) {
+    QImage img;
+    if (format.isEmpty() || !img.loadFromData(data))
+      throw rtl::EInvalidOperation(QStringLiteral("Bitmap image is not valid"));
+    // A format whose header tells no size is decoded now.
+    FromImage(img);
+    return;
+  }
+  D->Image = QImage();
+  D->EncodedOpaque = HeaderFormatIsOpaque(header.imageFormat());
+  buffer.close();
+  D->Encoded = std::move(data);
+  D->EncodedFormat = format;
+  D->EncodedSize = size;
+  D->Undecoded.store(true, std::memory_order_release);
+  if (D->Canvas) D->Canvas->ResetClip();
 }
 
 void TBitmap::SaveToStream(rtl::TStream& stream) const {
+  const char* saveFormat = FSaveFormat == ifPNG ? "png" : "bmp";
+  if (!D->Encoded.isEmpty() && D->EncodedFormat == saveFormat) {
+    stream.WriteBuffer(D->Encoded.constData(), D->Encoded.size());
+    return;
+  }
   QByteArray data;
   QBuffer buf(&data);
   buf.open(QIODevice::WriteOnly);
-  if (!D->Image.save(&buf, FSaveFormat == ifPNG ? "PNG" : "BMP"))
+  if (!D->Pixels().save(&buf, saveFormat))
     throw rtl::EWriteError(QStringLiteral("Cannot write the picture"));
   stream.WriteBuffer(data.constData(), data.size());
 }
 
-void TBitmap::ToImage(QImage& image) const { image = D->Image; }
+void TBitmap::ToImage(QImage& image) const { image = D->Pixels(); }
 
 void TBitmap::FromImage(const QImage& image) {
-  D->Image = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
-                                     : image.convertToFormat(QImage::Format_RGB32);
+  D->Forget();
+  D->Image = BitmapPixels(image);
   if (D->Canvas) D->Canvas->ResetClip();
 }
 
 TCanvas* TBitmap::Canvas() {
-  if (!D->Canvas) D->Canvas = std::make_unique<TQtCanvas>(&D->Image);
+  QImage& pixels = D->PixelsToChange();
+  if (!D->Canvas) D->Canvas = std::make_unique<TQtCanvas>(&pixels);
   return D->Canvas.get();
 }
 
-QImage& TBitmap::Image() { return D->Image; }
-const QImage& TBitmap::Image() const { return D->Image; }
+QImage& TBitmap::Image() { return D->PixelsToChange(); }
+const QImage& TBitmap::Image() const { return D->Pixels(); }
 
 RTL_CLASS_INFO(TPngImage, TBitmap)
 void TPngImage::DescribeClass(rtl::TClassBuilder<TPngImage>&) {}

@@ -177,6 +177,10 @@ class TGraphic : public rtl::TPersistent {
   // An empty picture of the same format, for copies; null: the picture
   // container chooses among the raster formats it knows.
   virtual std::unique_ptr<TGraphic> NewEmpty() const { return nullptr; }
+  // Whether the picture covers every pixel it is drawn onto with a solid
+  // colour (no alpha, not drawn transparent), so a control showing it need
+  // not paint what lies below.
+  virtual bool Opaque() const { return false; }
 
  private:
   bool FTransparent = false;
@@ -185,6 +189,8 @@ class TGraphic : public rtl::TPersistent {
 enum TImageFormat { ifBMP, ifPNG };
 
 // An in-memory 32-bit image with a canvas; saved as BMP (TPngImage: PNG).
+// Read from a file or stream, it keeps the bytes and decodes them when its
+// pixels are first needed; its size comes from their header.
 class TBitmap : public TGraphic {
   RTL_CLASS(TBitmap)
  public:
@@ -202,6 +208,7 @@ class TBitmap : public TGraphic {
   void SaveToStream(rtl::TStream& stream) const override;
   void ToImage(QImage& image) const override;
   void FromImage(const QImage& image);
+  bool Opaque() const override;
 
   // The canvas drawing into this bitmap.
   TCanvas* Canvas();
@@ -213,6 +220,7 @@ class TBitmap : public TGraphic {
   TImageFormat FSaveFormat = ifBMP;
 
  private:
+  bool CopyEncoded(const TBitmap& source);
   struct Impl;
   std::unique_ptr<Impl> D;
 };

@@ -24,6 +24,7 @@ class TJPEGImage : public TGraphic {
   void LoadFromStream(rtl::TStream& stream) override;
   void SaveToStream(rtl::TStream& stream) const override;
   void ToImage(QImage& image) const override;
+  bool Opaque() const override { return !Transparent() && !Empty(); }
 
   // 1..100, used when the picture is compressed again.
   int CompressionQuality() const { return FQuality; }

@@ -1,6 +1,5 @@
 #include "platform/ui/comctrls.h"
 
-#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -395,9 +394,9 @@ void TDateTimePicker::SetFormat(const String& value) {
 void TDateTimePicker::SetLanguage(const String& isoCode) {
   auto* w = static_cast<QDateTimeEdit*>(Widget());
   if (!w) return;
-  const QLocale locale(isoCode.isEmpty() ? QStringLiteral("en") : isoCode);
-  w->setLocale(locale);
-  if (QCalendarWidget* calendar = w->calendarWidget()) calendar->setLocale(locale);
+  // The drop-down calendar takes the editor's language when it is made (at
+  // its first drop-down), and follows the editor's later changes.
+  w->setLocale(QLocale(isoCode.isEmpty() ? QStringLiteral("en") : isoCode));
 }
 
 void TDateTimePicker::ApplyFormat() {

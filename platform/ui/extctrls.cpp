@@ -142,7 +142,23 @@ TImage::~TImage() = default;
 void TImage::PictureChanged() {
   if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
     SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
+  UpdateOpaque();
   Invalidate();
+}
+
+void TImage::UpdateOpaque() {
+  QWidget* w = Widget();
+  if (!w) return;
+  const gfx::TGraphic* graphic = FPicture->Graphic();
+  const gfx::TRect r = DestRect();
+  const bool covered = graphic && !FTransparent && graphic->Opaque() && r.Left <= 0 && r.Top <= 0 &&
+                       r.Right >= Width() && r.Bottom >= Height();
+  w->setAttribute(Qt::WA_OpaquePaintEvent, covered);
+}
+
+void TImage::Resize() {
+  UpdateOpaque();
+  TGraphicControl::Resize();
 }
 
 gfx::TRect TImage::DestRect() const {
@@ -173,18 +189,22 @@ void TImage::Paint() {
 
 void TImage::SetStretch(bool value) {
   FStretch = value;
+  UpdateOpaque();
   Invalidate();
 }
 void TImage::SetCenter(bool value) {
   FCenter = value;
+  UpdateOpaque();
   Invalidate();
 }
 void TImage::SetProportional(bool value) {
   FProportional = value;
+  UpdateOpaque();
   Invalidate();
 }
 void TImage::SetTransparent(bool value) {
   FTransparent = value;
+  UpdateOpaque();
   Invalidate();
 }
 void TImage::SetAutoSize(bool value) {

@@ -68,9 +68,14 @@ class TImage : public TGraphicControl {
 
  protected:
   void Paint() override;
+  void Resize() override;
 
  private:
   void PictureChanged();
+  // A solid picture covering the whole control paints every pixel of it,
+  // so the toolkit leaves out what lies below (the pictures stacked under
+  // the one on top are then neither drawn nor decoded).
+  void UpdateOpaque();
   std::unique_ptr<gfx::TPicture> FPicture;
   bool FStretch = false;
   bool FCenter = false;

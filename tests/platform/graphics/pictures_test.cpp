@@ -1,10 +1,13 @@
 // Pictures written and read back in each format, and bad picture data.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
@@ -115,6 +118,171 @@ TEST_F(Pictures, BadDataRaisesAndLeavesTheGraphicEmpty) {
   TPicture pic;
   EXPECT_THROW(pic.LoadFromFile(Dir.filePath(QStringLiteral("x.gif"))), rtl::EInvalidOperation);
   EXPECT_THROW(pic.LoadFromFile(Dir.filePath(QStringLiteral("missing.png"))), rtl::EFOpenError);
+}
+
+// Picture bytes as another program would write them: PNG at the strongest
+// compression (the toolkit's own writer picks another), or BMP.
+QByteArray EncodedPicture(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (QByteArray(format) == "png") writer.setCompression(9);
+  EXPECT_TRUE(writer.write(image)) << format;
+  return bytes;
+}
+
+QByteArray SavedBytes(const TGraphic& g) {
+  rtl::TMemoryStream out;
+  g.SaveToStream(out);
+  return QByteArray(static_cast<const char*>(out.Memory()), qsizetype(out.Size()));
+}
+
+void ReadInto(TGraphic& g, const QByteArray& bytes) {
+  rtl::TMemoryStream in;
+  in.WriteBuffer(bytes.constData(), bytes.size());
+  in.SetPosition(0);
+  g.LoadFromStream(in);
+}
+
+// A picture of stripes in every channel, with alpha where asked.
+QImage Stripes(QImage::Format format) {
+  QImage image(37, 23, QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(
+          x, y,
+          qRgba(x * 7, y * 11, (x + y) * 5, format == QImage::Format_ARGB32 ? 40 + x * 5 : 255));
+  return image.convertToFormat(format);
+}
+
+// A picture read from bytes answers its size and whether it is solid from
+// the bytes' header, draws as the bytes decode, copies and saves back the
+// very bytes it was read from until its pixels change.
+TEST_F(Pictures, ReadPicturesKeepTheirSizeDrawingAndBytes) {
+  QImage palette = Stripes(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+  const struct {
+    const char* Name;
+    QImage Image;
+    const char* Format;
+    bool Png;  // read into a PNG picture (else a bitmap, which saves BMP)
+    bool Solid;
+  } cases[] = {
+      {"solid PNG", Stripes(QImage::Format_RGB32), "png", true, true},
+      {"PNG with alpha", Stripes(QImage::Format_ARGB32), "png", true, false},
+      {"palette PNG", palette, "png", true, false},
+      {"BMP", Stripes(QImage::Format_RGB32), "bmp", false, true},
+      {"PNG read into a bitmap", Stripes(QImage::Format_RGB32), "png", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray bytes = EncodedPicture(c.Image, c.Format);
+    QImage expected;
+    ASSERT_TRUE(expected.loadFromData(bytes));
+    std::unique_ptr<TBitmap> picture =
+        c.Png ? std::make_unique<TPngImage>() : std::make_unique<TBitmap>();
+    ReadInto(*picture, bytes);
+    EXPECT_FALSE(picture->Empty());
+    EXPECT_EQ(picture->Width(), 37);
+    EXPECT_EQ(picture->Height(), 23);
+    // Only a solid picture of a format that says so in its header counts
+    // as solid; palette pictures may carry alpha in their colours.
+    EXPECT_EQ(picture->Opaque(), c.Solid);
+    const bool pngBytes = QByteArray(c.Format) == "png";
+    const bool ownFormat = c.Png == pngBytes;
+    if (ownFormat) {
+      EXPECT_EQ(SavedBytes(*picture), bytes);
+    }
+
+    // A copy, taken before or after the pixels are read, saves the same.
+    TPngImage copyBefore;
+    copyBefore.Assign(picture.get());
+    QImage drawn;
+    picture->ToImage(drawn);
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32),
+              expected.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(picture->Opaque(), !expected.hasAlphaChannel());
+    TPngImage copyAfter;
+    copyAfter.Assign(picture.get());
+    if (ownFormat) {
+      EXPECT_EQ(SavedBytes(*picture), bytes);
+    }
+    if (pngBytes) {
+      EXPECT_EQ(SavedBytes(copyBefore), bytes);
+      EXPECT_EQ(SavedBytes(copyAfter), bytes);
+    }
+    QImage copied;
+    copyBefore.ToImage(copied);
+    EXPECT_EQ(copied, drawn);
+
+    // Changed pixels are saved as they are now.
+    picture->Canvas()->SetPixel(3, 4, RGB(1, 2, 3));
+    const QByteArray changed = SavedBytes(*picture);
+    EXPECT_NE(changed, bytes);
+    TBitmap back;
+    ReadInto(back, changed);
+    EXPECT_EQ(back.Canvas()->Pixel(3, 4), RGB(1, 2, 3));
+    EXPECT_EQ(back.Canvas()->Pixel(5, 4), picture->Canvas()->Pixel(5, 4));
+    if (pngBytes) {
+      EXPECT_EQ(SavedBytes(copyBefore), bytes);
+    }
+    QImage stillCopied;
+    copyBefore.ToImage(stillCopied);
+    EXPECT_EQ(stillCopied, drawn);  // the copy kept its own pixels
+  }
+}
+
+// Picture bytes whose header is sound but whose picture is damaged are read
+// (their damage shows only when they are drawn): the picture keeps its
+// header's size, draws blank, and saves back the bytes as they were.
+// A header naming a picture larger than the toolkit would ever decode is
+// refused at once.
+TEST_F(Pictures, DamagedPictureDataDrawsBlankAndHugeHeadersAreRefused) {
+  const QByteArray sound = EncodedPicture(Stripes(QImage::Format_RGB32), "png");
+  QByteArray scrambled = sound;
+  const qsizetype data = scrambled.indexOf("IDAT") + 4;
+  for (qsizetype i = data + 2; i < data + 40; ++i) scrambled[i] = char(scrambled[i] ^ 0x5A);
+  for (const QByteArray& damaged : {scrambled, sound.left(sound.size() / 2)}) {
+    TPngImage picture;
+    ReadInto(picture, damaged);
+    EXPECT_EQ(picture.Width(), 37);
+    EXPECT_EQ(picture.Height(), 23);
+    TBitmap target;
+    target.SetSize(40, 30);
+    target.Canvas()->Brush()->SetColor(clRed);
+    target.Canvas()->FillRect(Rect(0, 0, 40, 30));
+    target.Canvas()->Draw(0, 0, &picture);
+    EXPECT_EQ(target.Canvas()->Pixel(39, 29), clRed);  // outside the picture
+    EXPECT_EQ(SavedBytes(picture), damaged);
+  }
+  TPngImage scrambledPicture;
+  ReadInto(scrambledPicture, scrambled);
+  QImage blank;
+  scrambledPicture.ToImage(blank);
+  EXPECT_EQ(blank.size(), QSize(37, 23));
+  EXPECT_EQ(blank.pixel(20, 10), qRgb(255, 255, 255));
+
+  // A BMP header naming 60000 x 60000 pixels of 32 bits, and no pixels.
+  QByteArray huge = EncodedPicture(QImage(1, 1, QImage::Format_RGB32), "bmp");
+  const qint32 side = 60000;
+  huge.replace(18, 4, reinterpret_cast<const char*>(&side), 4);
+  huge.replace(22, 4, reinterpret_cast<const char*>(&side), 4);
+  TBitmap refused;
+  EXPECT_THROW(ReadInto(refused, huge), rtl::EInvalidOperation);
+  EXPECT_TRUE(refused.Empty());
+}
+
+// Threads that only read one picture read it decoded once, alike.
+TEST_F(Pictures, ThreadsReadingOnePictureSeeTheSamePixels) {
+  const QByteArray bytes = EncodedPicture(Stripes(QImage::Format_ARGB32), "png");
+  TPngImage picture;
+  ReadInto(picture, bytes);
+  QImage seen[4];
+  std::vector<std::thread> readers;
+  for (QImage& image : seen) readers.emplace_back([&picture, &image] { picture.ToImage(image); });
+  for (std::thread& reader : readers) reader.join();
+  for (const QImage& image : seen) EXPECT_EQ(image, seen[0]);
+  EXPECT_EQ(seen[0].size(), QSize(37, 23));
 }
 
 TEST_F(Pictures, StretchDrawScalesIntoTheRectangle) {

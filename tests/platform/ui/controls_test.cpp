@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QTabBar>
@@ -12,9 +13,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
@@ -331,6 +334,85 @@ TEST_F(Controls, ShapePaintsThroughTheCanvas) {
   const QImage round = shape->Widget()->grab().toImage();
   EXPECT_NE(QColor(round.pixel(0, 0)), QColor(255, 0, 0));
   EXPECT_EQ(QColor(round.pixel(20, 10)), QColor(0, 0, 255));
+}
+
+// A PNG picture that counts how often it is drawn.
+class TCountedPicture : public gfx::TPngImage {
+ public:
+  void ToImage(QImage& image) const override {
+    if (Drawn) ++*Drawn;
+    gfx::TPngImage::ToImage(image);
+  }
+  std::unique_ptr<gfx::TGraphic> NewEmpty() const override {
+    return std::make_unique<TCountedPicture>();
+  }
+  int* Drawn = nullptr;
+};
+
+// A picture of one colour read from PNG bytes, as a window description's
+// pictures are.
+template <class T = gfx::TPngImage>
+std::unique_ptr<T> PictureOfColour(QColor colour, int width, int height) {
+  QImage image(width, height, colour.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  rtl::TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  auto picture = std::make_unique<T>();
+  picture->LoadFromStream(stream);
+  return picture;
+}
+
+// Pictures stacked in one place (as the main window's logos are) draw only
+// what shows: a solid picture covering its whole control hides the ones
+// below it, which are then not drawn at all; a picture with alpha, or one
+// that leaves part of its control bare, lets the one below show.
+TEST_F(Controls, StackedPicturesDrawWhatShows) {
+  const struct {
+    const char* Name;
+    QColor Top;
+    int TopWidth;     // of the top picture; its control is 60 wide
+    bool BelowDrawn;  // the picture below is drawn
+  } cases[] = {
+      {"solid picture over the whole control", QColor(0, 0, 255), 60, false},
+      {"picture with alpha", QColor(0, 0, 255, 128), 60, true},
+      {"solid picture narrower than its control", QColor(0, 0, 255), 40, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* below = Add<TImage>(Form.get());
+    below->SetBounds(10, 10, 60, 40);
+    int drawn = 0;
+    below->Picture()->SetGraphic(PictureOfColour<TCountedPicture>(QColor(255, 0, 0), 60, 40).get());
+    static_cast<TCountedPicture*>(below->Picture()->Graphic())->Drawn = &drawn;
+    auto* top = Add<TImage>(Form.get());
+    top->SetBounds(10, 10, 60, 40);
+    top->SetCenter(true);
+    top->Picture()->SetGraphic(PictureOfColour(c.Top, c.TopWidth, 40).get());
+    Form->Show();
+    QWidget* parent = top->Widget()->parentWidget();
+    const QImage shown = parent->grab().toImage();
+    auto at = [&](int x, int y) {
+      return QColor(shown.pixel(top->Widget()->mapTo(parent, QPoint(x, y))));
+    };
+    EXPECT_EQ(drawn > 0, c.BelowDrawn);
+    const QColor middle = at(30, 20);
+    if (c.Top.alpha() == 255) {
+      EXPECT_EQ(middle, QColor(0, 0, 255));
+    } else {
+      EXPECT_NEAR(middle.red(), 127, 2);  // half blue over red
+      EXPECT_NEAR(middle.blue(), 128, 2);
+    }
+    if (c.TopWidth < 60) {
+      EXPECT_EQ(at(2, 20), QColor(255, 0, 0));  // the bare margin
+    }
+    delete top;
+    delete below;
+  }
 }
 
 }  // namespace
