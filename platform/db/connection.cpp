@@ -42,6 +42,25 @@ TDateTime GetTimestamp(ISC_DATE date, ISC_TIME time) {
   return static_cast<double>(date - kIscEpochOffset) + time / kTicksPerDay;
 }
 
+// The engine's buffers hold values unaligned, in the machine's byte order.
+template <typename T>
+T ReadRaw(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename T>
+void PutRaw(std::vector<char>& data, const T& v) {
+  data.resize(sizeof v);
+  std::memcpy(data.data(), &v, sizeof v);
+}
+
+// The byte count in front of a variable-length value; never negative.
+std::size_t VaryingSize(const char* p) {
+  return static_cast<std::size_t>(std::max<short>(ReadRaw<short>(p), 0));
+}
+
 QString ObjectName(const char* name, short length) {
   return QString::fromUtf8(name, std::clamp<short>(length, 0, 31 * 4)).trimmed();
 }
@@ -223,8 +242,7 @@ void FbStatement::Bind(const std::vector<DbValue>& inputs) {
         }
         value = static_cast<T>(w);
       }
-      data.resize(sizeof(T));
-      std::memcpy(data.data(), &value, sizeof(T));
+      PutRaw(data, value);
     };
     switch (col.sqlType) {
       case SQL_SHORT:
@@ -237,41 +255,34 @@ void FbStatement::Bind(const std::vector<DbValue>& inputs) {
         putScaled(ISC_INT64{});
         break;
       case SQL_FLOAT: {
-        const float f = static_cast<float>(v.ToDouble());
-        data.resize(sizeof f);
-        std::memcpy(data.data(), &f, sizeof f);
+        PutRaw(data, static_cast<float>(v.ToDouble()));
         break;
       }
       case SQL_DOUBLE:
       case SQL_D_FLOAT: {
-        const double d = v.ToDouble();
-        data.resize(sizeof d);
-        std::memcpy(data.data(), &d, sizeof d);
+        PutRaw(data, v.ToDouble());
         var.sqltype = SQL_DOUBLE | 1;
-        var.sqllen = sizeof d;
+        var.sqllen = sizeof(double);
         break;
       }
       case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         PutTimestamp(v.ToDateTime(), ts);
-        data.resize(sizeof ts);
-        std::memcpy(data.data(), &ts, sizeof ts);
+        PutRaw(data, ts);
         break;
       }
       case SQL_TYPE_DATE: {
         // A date parameter takes the day only, whatever time the value carries.
         ISC_TIMESTAMP ts;
         PutTimestamp(std::floor(v.ToDateTime()), ts);
-        data.resize(sizeof(ISC_DATE));
-        std::memcpy(data.data(), &ts.timestamp_date, sizeof(ISC_DATE));
+        PutRaw(data, ts.timestamp_date);
         break;
       }
       case SQL_TYPE_TIME: {
         ISC_TIMESTAMP ts;
         const double t = v.ToDateTime();
         PutTimestamp(t - std::floor(t), ts);
-        data.resize(sizeof(ISC_TIME));
-        std::memcpy(data.data(), &ts.timestamp_time, sizeof(ISC_TIME));
+        PutRaw(data, ts.timestamp_time);
         break;
       }
       case SQL_BOOLEAN: {
@@ -316,44 +327,36 @@ DbValue FbStatement::Read(int i, unsigned* tr) {
   };
   switch (col.sqlType) {
     case SQL_SHORT: {
-      ISC_SHORT v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<ISC_SHORT>(p);
       return scaled(v);
     }
     case SQL_LONG: {
-      ISC_LONG v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<ISC_LONG>(p);
       return scaled(v);
     }
     case SQL_INT64: {
-      ISC_INT64 v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<ISC_INT64>(p);
       return scaled(v);
     }
     case SQL_FLOAT: {
-      float v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<float>(p);
       return DbValue::FromFloat(v);
     }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
-      double v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<double>(p);
       return DbValue::FromFloat(v);
     }
     case SQL_TIMESTAMP: {
-      ISC_TIMESTAMP v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<ISC_TIMESTAMP>(p);
       return DbValue::FromDateTime(GetTimestamp(v.timestamp_date, v.timestamp_time));
     }
     case SQL_TYPE_DATE: {
-      ISC_DATE v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<ISC_DATE>(p);
       return DbValue::FromDateTime(GetTimestamp(v, 0));
     }
     case SQL_TYPE_TIME: {
-      ISC_TIME v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<ISC_TIME>(p);
       return DbValue::FromDateTime(v / kTicksPerDay);
     }
     case SQL_BOOLEAN:
@@ -371,16 +374,14 @@ DbValue FbStatement::Read(int i, unsigned* tr) {
       return DbValue::FromString(s);
     }
     case SQL_VARYING: {
-      short len;
-      std::memcpy(&len, p, 2);
+      const auto len = static_cast<qsizetype>(VaryingSize(p));
       if (col.subType == 1) {
         return DbValue::FromBytes(QByteArray(p + 2, len));
       }
       return DbValue::FromString(QString::fromUtf8(p + 2, len));
     }
     case SQL_BLOB: {
-      ISC_QUAD id;
-      std::memcpy(&id, p, sizeof id);
+      ISC_QUAD id = ReadRaw<ISC_QUAD>(p);
       ISC_STATUS_ARRAY st;
       isc_blob_handle blob = 0;
       FApi.open_blob2(st, FConnection.HandlePtr(), tr, &blob, &id, 0, nullptr);
@@ -491,35 +492,28 @@ void FbStatement::Pack(int i, unsigned* tr, TRowStore& store) {
       }
       std::int64_t v = 0;
       if (col.sqlType == SQL_SHORT) {
-        ISC_SHORT s;
-        std::memcpy(&s, p, sizeof s);
-        v = s;
+        v = ReadRaw<ISC_SHORT>(p);
       } else if (col.sqlType == SQL_LONG) {
-        ISC_LONG l;
-        std::memcpy(&l, p, sizeof l);
-        v = l;
+        v = ReadRaw<ISC_LONG>(p);
       } else {
-        std::memcpy(&v, p, sizeof v);
+        v = ReadRaw<ISC_INT64>(p);
       }
       store.AddInteger(v);
       return;
     }
     case SQL_FLOAT: {
-      float v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<float>(p);
       store.AddFloat(v);
       return;
     }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
-      double v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<double>(p);
       store.AddFloat(v);
       return;
     }
     case SQL_TIMESTAMP: {
-      ISC_TIMESTAMP v;
-      std::memcpy(&v, p, sizeof v);
+      const auto v = ReadRaw<ISC_TIMESTAMP>(p);
       store.AddDateTime(GetTimestamp(v.timestamp_date, v.timestamp_time));
       return;
     }
@@ -538,9 +532,7 @@ void FbStatement::Pack(int i, unsigned* tr, TRowStore& store) {
       return;
     }
     case SQL_VARYING: {
-      short len;
-      std::memcpy(&len, p, 2);
-      const std::size_t size = static_cast<std::size_t>(std::max<short>(len, 0));
+      const std::size_t size = VaryingSize(p);
       if (col.subType == 1) {
         store.AddBytes(p + 2, size);
       } else {
