@@ -42,6 +42,7 @@ TscScript::~TscScript() {
 // ------------------------------------------------------------- registry ---
 
 size_t TscScript::LowerBound(const String& key) const {
+  MakePendingRTTI();
   auto it = std::lower_bound(FItems.begin(), FItems.end(), key,
                              [](const Entry& e, const String& k) { return e.Key < k; });
   return size_t(it - FItems.begin());
@@ -59,6 +60,7 @@ void TscScript::Add(const String& name, rtl::TObject* item) {
 }
 
 void TscScript::Remove(rtl::TObject* item) {
+  MakePendingRTTI();
   auto it =
       std::find_if(FItems.begin(), FItems.end(), [item](const Entry& e) { return e.Item == item; });
   std::lock_guard guard(FItemsLock);
@@ -104,17 +106,41 @@ void TscScript::ClearItems(const void* owner) {
 
 void TscScript::AddRTTI() {
   if (FRTTIAdded) return;
-  FAddedBy = kBindingSentinel;
-  if (const auto* modules = GetRTTIModuleClasses()) {
-    const std::vector<TscRTTIModuleClass> list = *modules;
-    for (TscRTTIModuleClass make : list) Add(String(), make(this));
-  }
-  FAddedBy = nullptr;
+  std::lock_guard guard(FRTTILock);
+  if (const auto* modules = GetRTTIModuleClasses()) FRTTIRecorded = *modules;
   FRTTIAdded = true;
+  FAddedBy = nullptr;
+  FRTTIPending.store(!FRTTIRecorded.empty(), std::memory_order_release);
+}
+
+void TscScript::MakeRecordedRTTI() {
+  std::lock_guard guard(FRTTILock);
+  // A module adding its entries comes back here through Add: it goes on.
+  if (FRTTIMaking || !FRTTIPending.load(std::memory_order_relaxed)) return;
+  FRTTIMaking = true;
+  const void* addedBy = FAddedBy;
+  struct TEndMaking {
+    TscScript& Script;
+    const void* AddedBy;
+    ~TEndMaking() {
+      Script.FAddedBy = AddedBy;
+      Script.FRTTIMaking = false;
+      Script.FRTTIPending.store(false, std::memory_order_release);
+    }
+  } endMaking{*this, addedBy};
+  const std::vector<TscRTTIModuleClass> modules = std::move(FRTTIRecorded);
+  FRTTIRecorded.clear();
+  FAddedBy = kBindingSentinel;
+  for (TscRTTIModuleClass make : modules) Add(String(), make(this));
 }
 
 void TscScript::ClearRTTI() {
   if (!FRTTIAdded) return;
+  {
+    std::lock_guard guard(FRTTILock);
+    FRTTIRecorded.clear();
+    FRTTIPending.store(false, std::memory_order_release);
+  }
   for (size_t i = FItems.size(); i-- > 0;) {
     if (i >= FItems.size()) continue;
     if (FItems[i].Binding) FreeEntry(i);

@@ -16,6 +16,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "report/script/items.h"
+#include "report/script/modules.h"
 #include "report/script/scriptaccess.h"
 
 namespace sc {
@@ -106,8 +107,14 @@ class TscScript : public rtl::TComponent {
   // Inserts under the name (entries of one name: the one added last wins); a
   // variable item gets AddedBy := the script's AddedBy.
   void Add(const String& name, rtl::TObject* item);
-  int Count() const { return int(FItems.size()); }
-  rtl::TObject* Items(int index) const { return FItems[size_t(index)].Item; }
+  int Count() const {
+    MakePendingRTTI();
+    return int(FItems.size());
+  }
+  rtl::TObject* Items(int index) const {
+    MakePendingRTTI();
+    return FItems[size_t(index)].Item;
+  }
   // Takes the item out of the list without freeing it.
   void Remove(rtl::TObject* item);
   // Frees every entry except binding modules and their items, the main
@@ -115,6 +122,10 @@ class TscScript : public rtl::TComponent {
   void Clear();
   void ClearItems(const void* owner);
   void RemoveItems(const void* owner);
+  // Gives the script the binding modules registered now. They are made when
+  // the script's entries are first read or changed, in the order they were
+  // registered, so a script nothing looks into (a report that never runs or
+  // compiles) makes none.
   void AddRTTI();
   void ClearRTTI();
   TscCustomVariable* Find(const String& name) const;
@@ -274,6 +285,13 @@ class TscScript : public rtl::TComponent {
     bool Binding;
   };
   size_t LowerBound(const String& key) const;
+  // Makes the modules AddRTTI recorded, once, before anything reads or
+  // changes the entries; another thread asking meanwhile waits for them.
+  void MakePendingRTTI() const {
+    if (FRTTIPending.load(std::memory_order_acquire)) [[unlikely]]
+      const_cast<TscScript*>(this)->MakeRecordedRTTI();
+  }
+  void MakeRecordedRTTI();
   void FreeEntry(size_t index);
   void ClearLines();
   // Runs translation steps on a compiler made for this script; true when
@@ -304,6 +322,13 @@ class TscScript : public rtl::TComponent {
   TscScript* FParent = nullptr;
   TscScript* FProgRunning = nullptr;
   bool FRTTIAdded = false;
+  // The modules AddRTTI recorded and not made yet (FRTTIPending), and the
+  // lock the first reader makes them under (the modules add entries through
+  // Add on the same thread, so the lock is recursive).
+  std::vector<TscRTTIModuleClass> FRTTIRecorded;
+  std::atomic<bool> FRTTIPending{false};
+  bool FRTTIMaking = false;
+  std::recursive_mutex FRTTILock;
   std::unique_ptr<TscStatement> FStatement;
   String FSyntaxType;
   std::atomic<bool> FTerminated{false};

@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 #include "platform/automation/dispatch.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "report/script/events.h"
 #include "report/script/helpers.h"
+#include "report/script/modules.h"
 #include "report/script/script.h"
 #include "tests/report/script/scripttest.h"
 
@@ -367,6 +370,83 @@ TEST_F(ScriptAutomation, LateBoundPropertiesMethodsAndAnEvent) {
   const Outcome unknown =
       RunScript(QStringLiteral("PascalScript"), "begin CreateOleObject('Nobody.Here'); end.");
   EXPECT_EQ(unknown.Error.toStdString(), "Invalid class string. Nobody.Here");
+}
+
+// Binding modules that count how often they are made; each adds one
+// constant.
+std::atomic<int> deferredModulesMade{0};
+TscRTTIModule* MakeDeferredProbeModule(TscScript* script) {
+  ++deferredModulesMade;
+  script->AddConst(QStringLiteral("DeferredProbe"), QStringLiteral("Integer"), Variant(7));
+  return new TscRTTIModule(script);
+}
+TscRTTIModule* MakeLateProbeModule(TscScript* script) {
+  ++deferredModulesMade;
+  script->AddConst(QStringLiteral("LateProbe"), QStringLiteral("Integer"), Variant(1));
+  return new TscRTTIModule(script);
+}
+
+TEST(ScriptModules, AreMadeWhenTheScriptIsFirstLookedIntoAsIfMadeAtOnce) {
+  const TscRTTIModuleRegistration probe(&MakeDeferredProbeModule);
+  deferredModulesMade = 0;
+  {
+    // Cleared and freed without a look inside: no module is made.
+    TscScript unused(nullptr);
+    unused.AddRTTI();
+    EXPECT_TRUE(unused.RTTIAdded());
+    unused.Clear();
+    unused.ClearItems(nullptr);
+    unused.Terminate();
+  }
+  EXPECT_EQ(deferredModulesMade, 0);
+
+  TscScript script(nullptr);
+  script.AddRTTI();
+  // A module registered after AddRTTI is not this script's.
+  const TscRTTIModuleRegistration late(&MakeLateProbeModule);
+  EXPECT_EQ(deferredModulesMade, 0);
+  ASSERT_NE(script.Find(QStringLiteral("DeferredProbe")), nullptr);
+  EXPECT_NE(script.Find(QStringLiteral("IntToStr")), nullptr);  // a built-in module's
+  EXPECT_EQ(script.Find(QStringLiteral("LateProbe")), nullptr);
+  EXPECT_EQ(deferredModulesMade, 1);
+  EXPECT_EQ(script.Evaluate(QStringLiteral("DeferredProbe + 1")).AsInteger(), 8);
+  // The modules' entries belong to the bindings: clearing keeps them.
+  script.AddVariable(QStringLiteral("Mine"), QStringLiteral("Integer"), Variant(1));
+  script.Clear();
+  EXPECT_EQ(script.Find(QStringLiteral("Mine")), nullptr);
+  EXPECT_NE(script.Find(QStringLiteral("DeferredProbe")), nullptr);
+  EXPECT_EQ(deferredModulesMade, 1);
+
+  // The first thing done to a script is a variable of a module's name: the
+  // modules come first, so the module's constant keeps the name as it did.
+  deferredModulesMade = 0;
+  TscScript named(nullptr);
+  named.AddRTTI();
+  named.AddVariable(QStringLiteral("DeferredProbe"), QStringLiteral("Integer"), Variant(5));
+  named.AddVariable(QStringLiteral("Other"), QStringLiteral("Integer"), Variant(5));
+  EXPECT_EQ(named.Evaluate(QStringLiteral("DeferredProbe")).AsInteger(), 7);
+  EXPECT_EQ(deferredModulesMade, 2);  // both registered by then
+  EXPECT_GT(named.Count(), 2);
+  named.ClearRTTI();
+  EXPECT_EQ(named.Count(), 1);  // only the variable is left
+}
+
+TEST(ScriptModules, ThreadsLookingIntoANewScriptTogetherMakeItsModulesOnce) {
+  const TscRTTIModuleRegistration probe(&MakeDeferredProbeModule);
+  for (int round = 0; round < 20; ++round) {
+    deferredModulesMade = 0;
+    TscScript script(nullptr);
+    script.AddRTTI();
+    std::atomic<int> found{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+      readers.emplace_back([&] {
+        if (script.Find(QStringLiteral("DeferredProbe"))) ++found;
+      });
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(found, 4);
+    EXPECT_EQ(deferredModulesMade, 1);
+  }
 }
 
 }  // namespace
