@@ -75,6 +75,19 @@ TFieldType TypeOf(const FbColumn& c, int& size) {
 bool IsOutput(TParamType t) { return t == ptOutput || t == ptInputOutput || t == ptResult; }
 bool IsInput(TParamType t) { return t == ptInput || t == ptInputOutput || t == ptUnknown; }
 
+// "(?, ?, ...)" with a mark for each input of a stored procedure; empty
+// when it takes none.
+QString ProcedureInputMarks(const TFDParams& params) {
+  QStringList marks;
+  for (const auto& p : params) {
+    if (IsInput(p->ParamType)) {
+      marks << QStringLiteral("?");
+    }
+  }
+  return marks.isEmpty() ? QString()
+                         : QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 TFieldType ParamTypeFromColumn(const FbColumn& c) {
   int size = 0;
   return TypeOf(c, size);
@@ -656,21 +669,8 @@ void TFDStoredProc::Prepare() {
 }
 
 rtl::String TFDStoredProc::CallSql() const {
-  int inputs = 0;
-  for (const auto& p : FParams) {
-    if (IsInput(p->ParamType)) {
-      ++inputs;
-    }
-  }
-  QStringList marks;
-  for (int i = 0; i < inputs; ++i) {
-    marks << QStringLiteral("?");
-  }
-  QString sql = QStringLiteral("execute procedure ") + Quote(FName.toUpper());
-  if (inputs) {
-    sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-  }
-  return sql;
+  return QStringLiteral("execute procedure ") + Quote(FName.toUpper()) +
+         ProcedureInputMarks(FParams);
 }
 
 std::vector<DbValue> TFDStoredProc::Inputs() const {
@@ -716,21 +716,7 @@ rtl::String TFDStoredProc::SelectSql() {
   if (FParams.Count() == 0) {
     Prepare();
   }
-  int inputs = 0;
-  for (const auto& p : FParams) {
-    if (IsInput(p->ParamType)) {
-      ++inputs;
-    }
-  }
-  QStringList marks;
-  for (int i = 0; i < inputs; ++i) {
-    marks << QStringLiteral("?");
-  }
-  QString sql = QStringLiteral("select * from ") + Quote(FName.toUpper());
-  if (inputs) {
-    sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-  }
-  return sql;
+  return QStringLiteral("select * from ") + Quote(FName.toUpper()) + ProcedureInputMarks(FParams);
 }
 
 // ---------------------------------------------------------------- scripts
