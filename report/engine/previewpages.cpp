@@ -35,7 +35,9 @@ namespace {
 const QLatin1String kRootName("preparedreport");
 const QLatin1String kPreviewPages("previewpages");
 const QLatin1String kLogicalPages("logicalpagenumbers");
-const QLatin1String kOutline("outline");
+// A text of its own: the outline's root is looked up on every step through
+// the outline, and a Latin-1 name would be converted on each lookup.
+const QString kOutline = QStringLiteral("outline");
 const QLatin1String kAnchors("anchors");
 const QLatin1String kCutted("cutted");
 const QLatin1String kReport("report");

@@ -1,5 +1,6 @@
 #include "report/script/lexer.h"
 
+#include <QStringView>
 #include <algorithm>
 
 #include "platform/rtl/strutils.h"
@@ -119,7 +120,7 @@ bool TscParser::IsKeyWord(const String& s) const {
 
 bool TscParser::TextAt(int position, const String& s) const {
   return !s.isEmpty() && position + int(s.size()) - 1 <= FSize &&
-         FText.mid(position - 1, s.size()) == s;
+         QStringView(FText).mid(position - 1, s.size()) == s;
 }
 
 bool TscParser::CommentLineAt(int position, const String& opener) const {

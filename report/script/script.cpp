@@ -1,6 +1,8 @@
 #include "report/script/script.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "platform/rtl/published.h"
 #include "platform/rtl/strutils.h"
@@ -16,6 +18,24 @@ namespace sc {
 namespace {
 
 String KeyOf(const String& name) { return rtl::AnsiFoldCase(name); }
+
+// Takes every entry `drop` picks out of a script's registry in one pass
+// (erasing them one by one moved the entries behind each) and frees their
+// items afterwards, the last one first.
+template <typename Entries, typename Drop>
+void FreeScriptEntriesWhere(Entries& entries, std::mutex& lock, Drop drop) {
+  std::vector<rtl::TObject*> dropped;
+  {
+    std::lock_guard guard(lock);
+    const auto kept = std::remove_if(entries.begin(), entries.end(), [&](const auto& e) {
+      if (!drop(e)) return false;
+      dropped.push_back(e.Item);
+      return true;
+    });
+    entries.erase(kept, entries.end());
+  }
+  for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) delete *it;
+}
 
 }  // namespace
 
@@ -80,10 +100,7 @@ void TscScript::ClearLines() { FUnitLines.clear(); }
 
 void TscScript::Clear() {
   FStatement->Clear();
-  for (size_t i = FItems.size(); i-- > 0;) {
-    if (i >= FItems.size()) continue;
-    if (!FItems[i].Binding) FreeEntry(i);
-  }
+  FreeScriptEntriesWhere(FItems, FItemsLock, [](const Entry& e) { return !e.Binding; });
   ClearLines();
   FErrorPos.clear();
   FErrorMsg.clear();
@@ -91,11 +108,9 @@ void TscScript::Clear() {
 }
 
 void TscScript::RemoveItems(const void* owner) {
-  for (size_t i = FItems.size(); i-- > 0;) {
-    if (i >= FItems.size()) continue;
-    const TscCustomVariable* v = FItems[i].Variable;
-    if (v && v->AddedBy() == owner) FreeEntry(i);
-  }
+  FreeScriptEntriesWhere(FItems, FItemsLock, [owner](const Entry& e) {
+    return e.Variable && e.Variable->AddedBy() == owner;
+  });
 }
 
 void TscScript::ClearItems(const void* owner) {
@@ -141,10 +156,7 @@ void TscScript::ClearRTTI() {
     FRTTIRecorded.clear();
     FRTTIPending.store(false, std::memory_order_release);
   }
-  for (size_t i = FItems.size(); i-- > 0;) {
-    if (i >= FItems.size()) continue;
-    if (FItems[i].Binding) FreeEntry(i);
-  }
+  FreeScriptEntriesWhere(FItems, FItemsLock, [](const Entry& e) { return e.Binding; });
   FRTTIAdded = false;
 }
 

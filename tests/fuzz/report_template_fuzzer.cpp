@@ -36,9 +36,11 @@ extern "C" const char* __asan_default_options() {
   return KORVI_FUZZ_ALLOCATOR_OPTIONS ":malloc_context_size=0";
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The library starts once, and one whole report serves every input:
-  // loading a template clears what the last one left.
+namespace {
+
+// The library starts once, and one whole report serves every input:
+// loading a template clears what the last one left.
+rpt::TrptReport* WholeReportUnderTest() {
   static rpt::TrptReport* const whole = [] {
     rpt::rptInitialize();
     RegisterTestClasses();
@@ -48,6 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report->OnLoadTemplate = [](rpt::TrptReport*, const rtl::String&) {};
     return report;
   }();
+  return whole;
+}
+
+}  // namespace
+
+// Started before the first input, so that what starting runs is counted as
+// coverage of no input (the plain replay driver starts it on its first).
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  WholeReportUnderTest();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  rpt::TrptReport* const whole = WholeReportUnderTest();
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
 
   QByteArray first;
