@@ -1,7 +1,5 @@
 #include "platform/printing/printerdevice.h"
 
-#include <cups/cups.h>
-#include <cups/ppd.h>
 #include <unistd.h>
 
 #include <QPageSize>
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/printing/cupslibrary.h"
 #include "platform/rtl/identmap.h"
 
 // The driver descriptions (PPD files) are what CUPS queues are made of;
@@ -30,8 +29,8 @@ String FromLocal(const char* s) { return s ? String::fromUtf8(s) : String(); }
 struct TDests {
   cups_dest_t* Items = nullptr;
   int Count = 0;
-  TDests() { Count = cupsGetDests2(CUPS_HTTP_DEFAULT, &Items); }
-  ~TDests() { cupsFreeDests(Count, Items); }
+  TDests() { Count = Cups().GetDests2(CUPS_HTTP_DEFAULT, &Items); }
+  ~TDests() { Cups().FreeDests(Count, Items); }
   TDests(const TDests&) = delete;
   TDests& operator=(const TDests&) = delete;
 };
@@ -107,10 +106,10 @@ std::vector<String> EnumPrinters() {
 String PrinterPort(const String& name) {
   TDests dests;
   const QByteArray wanted = name.toLocal8Bit();
-  cups_dest_t* dest = cupsGetDest(wanted.constData(), nullptr, dests.Count, dests.Items);
+  cups_dest_t* dest = Cups().GetDest(wanted.constData(), nullptr, dests.Count, dests.Items);
   if (!dest) return String();
   for (const char* option : {"device-uri", "printer-location"}) {
-    const char* value = cupsGetOption(option, dest->num_options, dest->options);
+    const char* value = Cups().GetOption(option, dest->num_options, dest->options);
     if (value && *value) return FromLocal(value);
   }
   return String();
@@ -120,21 +119,21 @@ String DefaultPrinterName() {
   TDests dests;
   for (int i = 0; i < dests.Count; ++i)
     if (dests.Items[i].is_default) return FromLocal(dests.Items[i].name);
-  return FromLocal(cupsGetDefault2(CUPS_HTTP_DEFAULT));
+  return FromLocal(Cups().GetDefault2(CUPS_HTTP_DEFAULT));
 }
 
 std::unique_ptr<TPrinterDevice> TPrinterDevice::Open(const String& name) {
   const QByteArray n = name.toUtf8();
   {
     TDests dests;
-    if (name.isEmpty() || !cupsGetDest(n.constData(), nullptr, dests.Count, dests.Items))
+    if (name.isEmpty() || !Cups().GetDest(n.constData(), nullptr, dests.Count, dests.Items))
       return nullptr;
   }
   std::unique_ptr<TPrinterDevice> device(new TPrinterDevice);
   device->FName = name;
   // A queue without a driver description (a raw queue) prints what it is
   // given: it gets the common papers without margins.
-  if (const char* ppd = cupsGetPPD2(CUPS_HTTP_DEFAULT, n.constData())) {
+  if (const char* ppd = Cups().GetPPD2(CUPS_HTTP_DEFAULT, n.constData())) {
     device->ReadDriver(ppd);
     unlink(ppd);
   }
@@ -159,15 +158,15 @@ std::unique_ptr<TPrinterDevice> TPrinterDevice::ForFiles(const String& name, int
 TPrinterDevice::~TPrinterDevice() = default;
 
 void TPrinterDevice::ReadDriver(const char* ppdFile) {
-  ppd_file_t* ppd = ppdOpenFile(ppdFile);
+  ppd_file_t* ppd = Cups().PpdOpenFile(ppdFile);
   if (!ppd) return;
-  ppdMarkDefaults(ppd);
+  Cups().PpdMarkDefaults(ppd);
 
   // Papers, each with a standard number when it has one; a number is given
   // once, later papers of the same size get numbers of their own.
   std::set<int> used;
   int nextOwn = DMPAPER_USER + 1;
-  ppd_option_t* pageSize = ppdFindOption(ppd, "PageSize");
+  ppd_option_t* pageSize = Cups().PpdFindOption(ppd, "PageSize");
   for (int i = 0; i < ppd->num_sizes; ++i) {
     const ppd_size_t& s = ppd->sizes[i];
     if (std::strcmp(s.name, "Custom") == 0 || s.width <= 0 || s.length <= 0) continue;
@@ -175,7 +174,7 @@ void TPrinterDevice::ReadDriver(const char* ppdFile) {
     p.Key = FromLocal(s.name);
     p.Name = p.Key;
     if (pageSize)
-      if (ppd_choice_t* c = ppdFindChoice(pageSize, s.name)) p.Name = FromLocal(c->text);
+      if (ppd_choice_t* c = Cups().PpdFindChoice(pageSize, s.name)) p.Name = FromLocal(c->text);
     p.Number = StandardPaperNumber(s.width, s.length);
     if (p.Number != 0 && used.count(p.Number)) {
       // Two names for one size: the number goes to the paper that bears
@@ -208,7 +207,7 @@ void TPrinterDevice::ReadDriver(const char* ppdFile) {
     FCustomMargins[3] = ppd->custom_margins[1] * MmPerPoint;
   }
 
-  if (ppd_option_t* slot = ppdFindOption(ppd, "InputSlot")) {
+  if (ppd_option_t* slot = Cups().PpdFindOption(ppd, "InputSlot")) {
     int nextBin = DMBIN_USER;
     for (int i = 0; i < slot->num_choices; ++i) {
       TBinInfo b;
@@ -222,20 +221,21 @@ void TPrinterDevice::ReadDriver(const char* ppdFile) {
     }
   }
 
-  if (ppd_option_t* duplex = ppdFindOption(ppd, "Duplex")) {
-    FCanDuplex = ppdFindChoice(duplex, "DuplexNoTumble") || ppdFindChoice(duplex, "DuplexTumble");
+  if (ppd_option_t* duplex = Cups().PpdFindOption(ppd, "Duplex")) {
+    FCanDuplex = Cups().PpdFindChoice(duplex, "DuplexNoTumble") ||
+                 Cups().PpdFindChoice(duplex, "DuplexTumble");
     if (std::strcmp(duplex->defchoice, "DuplexNoTumble") == 0)
       FDefaultMode.Duplex = DMDUP_VERTICAL;
     else if (std::strcmp(duplex->defchoice, "DuplexTumble") == 0)
       FDefaultMode.Duplex = DMDUP_HORIZONTAL;
   }
 
-  if (ppd_option_t* res = ppdFindOption(ppd, "Resolution"))
+  if (ppd_option_t* res = Cups().PpdFindOption(ppd, "Resolution"))
     ParseResolution(res->defchoice, FDpiX, FDpiY);
-  else if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr))
+  else if (ppd_attr_t* attr = Cups().PpdFindAttr(ppd, "DefaultResolution", nullptr))
     if (attr->value) ParseResolution(attr->value, FDpiX, FDpiY);
 
-  ppdClose(ppd);
+  Cups().PpdClose(ppd);
 }
 
 void TPrinterDevice::AddFallbackPapers() {

@@ -1,7 +1,5 @@
 #include "platform/printing/printjob.h"
 
-#include <cups/cups.h>
-
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -11,13 +9,14 @@
 #include <QTemporaryFile>
 #include <optional>
 
+#include "platform/printing/cupslibrary.h"
 #include "platform/rtl/published.h"
 
 namespace prn {
 
 namespace {
 
-String LastServiceError() { return String::fromUtf8(cupsLastErrorString()); }
+String LastServiceError() { return String::fromUtf8(Cups().LastErrorString()); }
 
 // The service's options of a job, freed with the object.
 struct TOptions {
@@ -25,9 +24,12 @@ struct TOptions {
   cups_option_t* Items = nullptr;
   explicit TOptions(const std::vector<std::pair<String, String>>& pairs) {
     for (const auto& [name, value] : pairs)
-      Count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), Count, &Items);
+      Count =
+          Cups().AddOption(name.toUtf8().constData(), value.toUtf8().constData(), Count, &Items);
   }
-  ~TOptions() { cupsFreeOptions(Count, Items); }
+  ~TOptions() {
+    if (Items) Cups().FreeOptions(Count, Items);
+  }
   TOptions(const TOptions&) = delete;
   TOptions& operator=(const TOptions&) = delete;
 };
@@ -138,8 +140,9 @@ bool TPrintJob::EndDoc() {
   if (!FFileName.isEmpty()) return true;
   const TOptions options(FPrinter.JobOptions(FFirstMode));
   const QByteArray file = D->Temp->fileName().toUtf8();
-  FJobId = cupsPrintFile2(CUPS_HTTP_DEFAULT, FPrinter.Name().toUtf8().constData(), file.constData(),
-                          FTitle.toUtf8().constData(), options.Count, options.Items);
+  FJobId =
+      Cups().PrintFile2(CUPS_HTTP_DEFAULT, FPrinter.Name().toUtf8().constData(), file.constData(),
+                        FTitle.toUtf8().constData(), options.Count, options.Items);
   D->Temp.reset();
   if (FJobId == 0) {
     FError = LastServiceError();
@@ -160,23 +163,23 @@ void TPrintJob::Abort() {
 
 TRawJob::~TRawJob() {
   if (FOpen) {
-    cupsFinishDocument(CUPS_HTTP_DEFAULT, FPrinter.constData());
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, FPrinter.constData(), FJobId, 0);
+    Cups().FinishDocument(CUPS_HTTP_DEFAULT, FPrinter.constData());
+    Cups().CancelJob2(CUPS_HTTP_DEFAULT, FPrinter.constData(), FJobId, 0);
   }
 }
 
 bool TRawJob::Start(const String& printer, const String& title) {
   FPrinter = printer.toUtf8();
   const QByteArray t = title.toUtf8();
-  FJobId = cupsCreateJob(CUPS_HTTP_DEFAULT, FPrinter.constData(), t.constData(), 0, nullptr);
+  FJobId = Cups().CreateJob(CUPS_HTTP_DEFAULT, FPrinter.constData(), t.constData(), 0, nullptr);
   if (FJobId == 0) {
     FError = LastServiceError();
     return false;
   }
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, FPrinter.constData(), FJobId, t.constData(),
-                        CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+  if (Cups().StartDocument(CUPS_HTTP_DEFAULT, FPrinter.constData(), FJobId, t.constData(),
+                           CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
     FError = LastServiceError();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, FPrinter.constData(), FJobId, 0);
+    Cups().CancelJob2(CUPS_HTTP_DEFAULT, FPrinter.constData(), FJobId, 0);
     return false;
   }
   FOpen = true;
@@ -186,7 +189,7 @@ bool TRawJob::Start(const String& printer, const String& title) {
 bool TRawJob::Write(const QByteArray& bytes) {
   if (!FOpen) return false;
   if (bytes.isEmpty()) return true;
-  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) !=
+  if (Cups().WriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) !=
       HTTP_STATUS_CONTINUE) {
     FError = LastServiceError();
     return false;
@@ -197,7 +200,7 @@ bool TRawJob::Write(const QByteArray& bytes) {
 bool TRawJob::End() {
   if (!FOpen) return false;
   FOpen = false;
-  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, FPrinter.constData()) > IPP_STATUS_OK_CONFLICTING) {
+  if (Cups().FinishDocument(CUPS_HTTP_DEFAULT, FPrinter.constData()) > IPP_STATUS_OK_CONFLICTING) {
     FError = LastServiceError();
     return false;
   }
