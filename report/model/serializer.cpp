@@ -1,6 +1,7 @@
 #include "report/model/serializer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/rtl/classregistry.h"
@@ -65,15 +66,116 @@ class WritingGuard {
   bool FOld = false;
 };
 
-// The memo text as the template keeps it: one trailing line break less.
-String MemoTextForXML(const String& text) {
-  String s = text;
+// The memo text as the template keeps it (one trailing line break less),
+// encoded onto `out`.
+void AppendMemoTextForXML(String& out, const String& text) {
+  QStringView s(text);
   if (s.size() >= 2 && s.endsWith(QLatin1String("\r\n"))) s.chop(2);
-  return rptXMLEncode(s);
+  rptAppendXMLEncoded(out, s);
+}
+
+// Attribute texts are made in one buffer per thread that keeps its capacity
+// from object to object; each text leaves it as one copy of its exact size.
+// A text made while another is being made (a collection's items inside a
+// property block) has a buffer of its own.
+thread_local String tSerializerAttributeText;
+thread_local bool tSerializerAttributeTextInUse = false;
+
+class SerializerAttributeText {
+ public:
+  SerializerAttributeText() : FShared(!tSerializerAttributeTextInUse) {
+    if (FShared) {
+      tSerializerAttributeTextInUse = true;
+      tSerializerAttributeText.resize(0);
+    }
+  }
+  ~SerializerAttributeText() {
+    if (!FShared) return;
+    // A huge text (a long memo) is not kept for the rest of the thread.
+    if (tSerializerAttributeText.capacity() > kKeptCapacity)
+      tSerializerAttributeText = String();
+    else
+      tSerializerAttributeText.resize(0);
+    tSerializerAttributeTextInUse = false;
+  }
+  SerializerAttributeText(const SerializerAttributeText&) = delete;
+  SerializerAttributeText& operator=(const SerializerAttributeText&) = delete;
+
+  String& Text() { return FShared ? tSerializerAttributeText : FOwn; }
+  // A copy of the text made so far, of its exact size.
+  String Take() {
+    const String& text = Text();
+    return text.isEmpty() ? String() : String(text.constData(), text.size());
+  }
+
+ private:
+  static constexpr qsizetype kKeptCapacity = 1 << 16;
+  bool FShared;
+  String FOwn;
+};
+
+// A number's decimal digits, made without a string of their own.
+class SerializerNumberText {
+ public:
+  template <typename Number>
+  QLatin1String Of(Number value) {
+    const auto end = std::to_chars(FDigits, FDigits + sizeof(FDigits), value).ptr;
+    return QLatin1String(FDigits, end - FDigits);
+  }
+
+ private:
+  char FDigits[24];
+};
+
+// ` <prefix><name><suffix>="` onto `out`.
+void AppendAttributeStart(String& out, const TrptXMLNamePrefix& prefix, QStringView name,
+                          QStringView suffix = {}) {
+  out.append(u' ');
+  out.append(QStringView(prefix.constData(), prefix.size()));
+  out.append(name);
+  out.append(suffix);
+  out.append(u"=\"");
+}
+
+// ` <prefix><name>="<value>"` onto `out`; nothing for an empty value.
+template <typename Text>
+void AppendAttribute(String& out, const TrptXMLNamePrefix& prefix, QStringView name,
+                     const Text& value) {
+  if (value.isEmpty()) return;
+  AppendAttributeStart(out, prefix, name);
+  out.append(value);
+  out.append(u'"');
+}
+
+// The same with the value encoded; nothing for an empty value.
+void AppendEncodedAttribute(String& out, const TrptXMLNamePrefix& prefix, QStringView name,
+                            const String& value) {
+  if (value.isEmpty()) return;
+  AppendAttributeStart(out, prefix, name);
+  rptAppendXMLEncoded(out, value);
+  out.append(u'"');
 }
 
 // Old-format documents held memo texts as UTF-8 bytes read as 8-bit text.
 String FromOldFormatUtf8(const String& value) { return String::fromUtf8(StringToAnsiBytes(value)); }
+
+// Reads a value written as plain decimal digits (an optional minus and up
+// to 18 digits, which cannot overflow) without a string of its own; any
+// other form is left to the general conversion, which reads such a value
+// the same.
+bool ReadPlainDecimal(QStringView text, Int64& value) {
+  qsizetype i = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+  const qsizetype digits = text.size() - i;
+  if (digits < 1 || digits > 18) return false;
+  Int64 v = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + (c - u'0');
+  }
+  value = text[0] == u'-' ? -v : v;
+  return true;
+}
 
 // Is `anc` usable as the ancestor of a property published by `prop.Owner`?
 bool AncestorHas(rtl::TPersistent* anc, const rtl::TPropInfo& prop) {
@@ -82,26 +184,38 @@ bool AncestorHas(rtl::TPersistent* anc, const rtl::TPropInfo& prop) {
 
 }  // namespace
 
-TrptXMLSerializer::TrptXMLSerializer(rtl::TStream* stream)
-    : FErrors(std::make_unique<rtl::TStringList>()),
-      FReaderStream(std::make_unique<rtl::TMemoryStream>()),
-      FStream(stream) {
-  FErrors->SetSorted(true);
-  FErrors->SetDuplicates(rtl::dupIgnore);
-  FReader = std::make_unique<rtl::TReader>(*FReaderStream);
-}
+TrptXMLSerializer::TrptXMLSerializer(rtl::TStream* stream) : FStream(stream) {}
 
 TrptXMLSerializer::~TrptXMLSerializer() = default;
 
-void TrptXMLSerializer::AddError(const String& line) { FErrors->Add(line); }
+rtl::TStringList& TrptXMLSerializer::Errors() {
+  // Made when first asked for: most serializers meet no error.
+  if (!FErrors) {
+    FErrors = std::make_unique<rtl::TStringList>();
+    FErrors->SetSorted(true);
+    FErrors->SetDuplicates(rtl::dupIgnore);
+  }
+  return *FErrors;
+}
+
+void TrptXMLSerializer::AddError(const String& line) { Errors().Add(line); }
 
 // ------------------------------------------------------------ writing ---
 
 String TrptXMLSerializer::ObjToXML(rtl::TPersistent* obj, const String& add,
                                    rtl::TPersistent* ancestor) {
-  if (!obj) return String();
+  SerializerAttributeText text;
+  TrptXMLNamePrefix prefix;
+  prefix.append(reinterpret_cast<const char16_t*>(add.constData()), add.size());
+  AppendObjXML(text.Text(), obj, prefix, ancestor);
+  return text.Take();
+}
+
+void TrptXMLSerializer::AppendObjXML(String& out, rtl::TPersistent* obj, TrptXMLNamePrefix& prefix,
+                                     rtl::TPersistent* ancestor) {
+  if (!obj) return;
   // A sub-object that leads back to an object being written ends here.
-  if (std::find(FWriting.begin(), FWriting.end(), obj) != FWriting.end()) return String();
+  if (std::find(FWriting.begin(), FWriting.end(), obj) != FWriting.end()) return;
   FWriting.push_back(obj);
   struct Pop {
     std::vector<rtl::TPersistent*>& list;
@@ -118,33 +232,33 @@ String TrptXMLSerializer::ObjToXML(rtl::TPersistent* obj, const String& add,
   const bool ancestorOnly = SaveAncestorOnly && ancestor;
   rtl::TPersistent* src = ancestorOnly ? ancestor : obj;
 
-  String result;
   for (const rtl::TPropInfo* prop : src->ClassType()->Properties()) {
     if (!prop->Readable()) continue;
     if (comp && prop->Name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) continue;
     if (!rtl::IsStoredProp(src, *prop)) continue;
-    result += PropToXML(src, *prop, add, AncestorHas(ancestor, *prop) ? ancestor : nullptr);
+    AppendPropXML(out, src, *prop, prefix, AncestorHas(ancestor, *prop) ? ancestor : nullptr);
   }
 
   if (auto* memo = dynamic_cast<IrptMemoText*>(src)) {
     auto* ancMemo = dynamic_cast<IrptMemoText*>(ancestor);
     const String text = memo->GetMemoText();
-    if (!(ancestor && !SaveAncestorOnly && ancMemo && ancMemo->GetMemoText() == text))
-      result += QLatin1Char(' ') + add + QLatin1String("Text=\"") + MemoTextForXML(text) +
-                QLatin1Char('"');
+    if (!(ancestor && !SaveAncestorOnly && ancMemo && ancMemo->GetMemoText() == text)) {
+      AppendAttributeStart(out, prefix, u"Text");
+      AppendMemoTextForXML(out, text);
+      out.append(u'"');
+    }
   }
 
   auto* srcComp = dynamic_cast<TrptComponent*>(src);
   if (!(srcComp && HandleNestedProperties &&
         srcComp->FComponentStyle.Contains(csHandlesNestedProperties)))
-    result += PropDataToXML(src, add, ancestorOnly ? nullptr : ancestor);
-  return result;
+    AppendPropDataXML(out, src, prefix, ancestorOnly ? nullptr : ancestor);
 }
 
-String TrptXMLSerializer::PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo& prop,
-                                    const String& add, rtl::TPersistent* anc) {
+void TrptXMLSerializer::AppendPropXML(String& out, rtl::TPersistent* obj,
+                                      const rtl::TPropInfo& prop, TrptXMLNamePrefix& prefix,
+                                      rtl::TPersistent* anc) {
   const rtl::TTypeKind kind = prop.PropType->Kind;
-  String text;
   if (IsOrdinalKind(kind)) {
     const Int64 v = rtl::GetOrdProp(obj, prop);
     bool write;
@@ -154,43 +268,47 @@ String TrptXMLSerializer::PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo&
       write = v != rtl::GetOrdProp(anc, prop);
     else
       write = !prop.HasDefault() || v != prop.Default;
-    if (!write) return String();
+    if (!write) return;
     if (kind == rtl::tkEnumeration) {
-      text = rtl::GetEnumName(prop.PropType, v);
-      if (text.isEmpty()) text = QString::number(v);
-    } else if (kind == rtl::tkSet) {
-      text = QString::number(rtl::UInt64(v));
-    } else {
-      text = QString::number(v);
+      const String name = rtl::GetEnumName(prop.PropType, v);
+      if (!name.isEmpty()) {
+        AppendAttribute(out, prefix, prop.Name, name);
+        return;
+      }
     }
+    SerializerNumberText digits;
+    AppendAttribute(out, prefix, prop.Name,
+                    kind == rtl::tkSet ? digits.Of(rtl::UInt64(v)) : digits.Of(v));
   } else if (kind == rtl::tkFloat) {
     const Extended v = rtl::GetFloatProp(obj, prop);
     if (anc && !SerializeDefaultValues && std::fabs(v - rtl::GetFloatProp(anc, prop)) < 0.000001L)
-      return String();
-    text = rtl::FloatToStr(v);
+      return;
+    AppendAttribute(out, prefix, prop.Name, rtl::FloatToStr(v));
   } else if (IsStringKind(kind)) {
     const String v = rtl::GetStrProp(obj, prop);
-    if (anc && !SerializeDefaultValues && v == rtl::GetStrProp(anc, prop)) return String();
-    text = rptXMLEncode(v);
+    if (anc && !SerializeDefaultValues && v == rtl::GetStrProp(anc, prop)) return;
+    AppendEncodedAttribute(out, prefix, prop.Name, v);
   } else if (kind == rtl::tkVariant) {
     const rtl::Variant v = rtl::GetVariantProp(obj, prop);
     const String s = VariantText(v);
     if (anc && !SerializeDefaultValues) {
       const rtl::Variant a = rtl::GetVariantProp(anc, prop);
-      if (a.IsNull() == v.IsNull() && a.IsEmpty() == v.IsEmpty() && VariantText(a) == s)
-        return String();
+      if (a.IsNull() == v.IsNull() && a.IsEmpty() == v.IsEmpty() && VariantText(a) == s) return;
     }
-    text = rptXMLEncode(s);
+    AppendEncodedAttribute(out, prefix, prop.Name, s);
   } else if (kind == rtl::tkClass) {
     rtl::TObject* value = rtl::GetObjectProp(obj, prop);
     rtl::TObject* ancValue = anc ? rtl::GetObjectProp(anc, prop) : nullptr;
-    if (dynamic_cast<TrptWideStrings*>(value)) return String();
+    if (dynamic_cast<TrptWideStrings*>(value)) return;
     if (auto* list = dynamic_cast<rtl::TStrings*>(value)) {
       auto* ancList = dynamic_cast<rtl::TStrings*>(ancValue);
       const String s = list->Text();
-      if (anc && !SaveAncestorOnly && ancList && ancList->Text() == s) return String();
-      return QLatin1Char(' ') + add + prop.Name + QLatin1String(".Text=\"") + MemoTextForXML(s) +
-             QLatin1Char('"');
+      if (anc && !SaveAncestorOnly && ancList && ancList->Text() == s) return;
+      // Written even when the list is empty.
+      AppendAttributeStart(out, prefix, prop.Name, u".Text");
+      AppendMemoTextForXML(out, s);
+      out.append(u'"');
+      return;
     }
     auto* ref = dynamic_cast<rtl::TComponent*>(value);
     const bool isRef = (ref && !ref->ComponentStyle().Contains(rtl::csSubComponent)) ||
@@ -202,34 +320,36 @@ String TrptXMLSerializer::PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo&
         const bool differ =
             (!ref) != (!ancRef) ||
             (ref && ancRef && ref->Name().compare(ancRef->Name(), Qt::CaseInsensitive) != 0);
-        if (!differ) return String();
-        text = ref ? rptGetComponentPath(Owner, ref) : QStringLiteral("nil");
-      } else {
-        if (!ref) return String();
-        text = rptGetComponentPath(Owner, ref);
+        if (!differ) return;
+        if (!ref) {
+          AppendAttribute(out, prefix, prop.Name, QStringView(u"nil"));
+          return;
+        }
+      } else if (!ref) {
+        return;
       }
+      AppendAttribute(out, prefix, prop.Name, rptGetComponentPath(Owner, ref));
     } else if (auto* sub = dynamic_cast<rtl::TPersistent*>(value)) {
-      return ObjToXML(sub, add + prop.Name + QLatin1Char('.'),
-                      dynamic_cast<rtl::TPersistent*>(ancValue));
-    } else {
-      return String();
+      // The sub-object's attributes are named "<prefix><property>.<name>".
+      const qsizetype mark = prefix.size();
+      prefix.append(reinterpret_cast<const char16_t*>(prop.Name.constData()), prop.Name.size());
+      prefix.append(u'.');
+      AppendObjXML(out, sub, prefix, dynamic_cast<rtl::TPersistent*>(ancValue));
+      prefix.resize(mark);
     }
-  } else {
-    return String();
   }
-  if (text.isEmpty()) return String();
-  return QLatin1Char(' ') + add + prop.Name + QLatin1String("=\"") + text + QLatin1Char('"');
 }
 
-String TrptXMLSerializer::PropDataToXML(rtl::TPersistent* obj, const String& add,
-                                        rtl::TPersistent* ancestor) {
+void TrptXMLSerializer::AppendPropDataXML(String& out, rtl::TPersistent* obj,
+                                          const TrptXMLNamePrefix& prefix,
+                                          rtl::TPersistent* ancestor) {
   rtl::TMemoryStream data;
   {
     rtl::TWriter writer(data);
     writer.SetRoot(Owner);
     obj->DefineProperties(&writer);
   }
-  if (data.Size() == 0) return String();
+  if (data.Size() == 0) return;
   if (ancestor) {
     rtl::TMemoryStream ancData;
     {
@@ -238,10 +358,11 @@ String TrptXMLSerializer::PropDataToXML(rtl::TPersistent* obj, const String& add
       ancestor->DefineProperties(&writer);
     }
     if (ancData.Size() == data.Size() && rptCalcStreamCRC32(ancData) == rptCalcStreamCRC32(data))
-      return String();
+      return;
   }
-  return QLatin1Char(' ') + add + QLatin1String("PropData=\"") + rptStreamToHex(data) +
-         QLatin1Char('"');
+  AppendAttributeStart(out, prefix, u"PropData");
+  out.append(rptStreamToHex(data));
+  out.append(u'"');
 }
 
 void TrptXMLSerializer::WriteTree(TrptComponent* c, TrptXMLItem* item, bool saveChildren,
@@ -250,10 +371,17 @@ void TrptXMLSerializer::WriteTree(TrptComponent* c, TrptXMLItem* item, bool save
   item->SetName(inherited ? QStringLiteral("inherited") : c->ClassName());
   TrptComponent* ancestor = nullptr;
   if (inherited && OnGetAncestor) OnGetAncestor(c->Name(), ancestor);
-  String text;
-  if (!isRoot && !IgnoreName) text = QLatin1String(" Name=\"") + c->Name() + QLatin1Char('"');
-  text += ObjToXML(c, String(), ancestor);
-  item->SetText(text);
+  {
+    SerializerAttributeText text;
+    if (!isRoot && !IgnoreName) {
+      text.Text().append(QLatin1String(" Name=\""));
+      text.Text().append(c->Name());
+      text.Text().append(u'"');
+    }
+    TrptXMLNamePrefix prefix;
+    AppendObjXML(text.Text(), c, prefix, ancestor);
+    item->SetText(text.Take());
+  }
   if (HandleNestedProperties && c->FComponentStyle.Contains(csHandlesNestedProperties))
     c->WriteNestedProperties(item, ancestor);
   if (saveChildren) {
@@ -279,7 +407,11 @@ void TrptXMLSerializer::WriteRootComponent(TrptComponent* root, bool saveChildre
 
 String TrptXMLSerializer::WriteComponentStr(TrptComponent* c, TrptComponent* ancestor) {
   if (!c) return String();
-  return c->ClassName() + ObjToXML(c, String(), ancestor);
+  SerializerAttributeText text;
+  text.Text().append(c->ClassName());
+  TrptXMLNamePrefix prefix;
+  AppendObjXML(text.Text(), c, prefix, ancestor);
+  return text.Take();
 }
 
 void TrptXMLSerializer::WriteComponent(TrptComponent* c, TrptComponent* ancestor) {
@@ -319,6 +451,8 @@ bool rptSplitAttributes(QStringView s, std::vector<TrptXMLAttribute>& attributes
 void TrptXMLSerializer::XMLToObj(QStringView s, rtl::TPersistent* obj) {
   if (!obj) return;
   std::vector<TrptXMLAttribute> attributes;
+  // Sized once: an attribute has two quotes.
+  attributes.reserve(size_t(s.count(u'"') / 2 + 1));
   rptSplitAttributes(s, attributes);
   ApplyAttributes(attributes, obj);
 }
@@ -406,7 +540,12 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
   const rtl::TPropInfo* prop = target->ClassType()->FindProperty(last);
   if (!prop || !prop->Writable()) return;
   const rtl::TTypeKind kind = prop->PropType->Kind;
+  Int64 plainNumber = 0;
   if (kind == rtl::tkEnumeration) {
+    if (ReadPlainDecimal(value, plainNumber)) {
+      rtl::SetOrdProp(target, *prop, plainNumber);
+      return;
+    }
     Int64 v = 0;
     const String text = value.toString();
     if (!rtl::TryStrToInt64(text, v)) {
@@ -417,7 +556,9 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     }
     rtl::SetOrdProp(target, *prop, v);
   } else if (IsOrdinalKind(kind)) {
-    rtl::SetOrdProp(target, *prop, rtl::StrToInt64(value.toString()));
+    rtl::SetOrdProp(
+        target, *prop,
+        ReadPlainDecimal(value, plainNumber) ? plainNumber : rtl::StrToInt64(value.toString()));
   } else if (kind == rtl::tkFloat) {
     rtl::SetFloatProp(target, *prop, rptParseFloat(value));
   } else if (IsStringKind(kind)) {
@@ -430,6 +571,11 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
 }
 
 void TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {
+  // The reader of binary blocks is made for the first block.
+  if (!FReader) {
+    FReaderStream = std::make_unique<rtl::TMemoryStream>();
+    FReader = std::make_unique<rtl::TReader>(*FReaderStream);
+  }
   FReaderStream->SetSize(0);
   rptHexToStream(hex, *FReaderStream);
   FReaderStream->SetPosition(0);
@@ -442,6 +588,8 @@ void TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {
 }
 
 void TrptXMLSerializer::EndReaderFixups() {
+  // Without a binary block read there is nothing to set.
+  if (!FReader) return;
   FReader->SetRoot(Owner);
   try {
     FReader->FixupReferences();

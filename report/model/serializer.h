@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QStringView>
+#include <QVarLengthArray>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -37,6 +38,10 @@ struct TrptXMLAttribute {
 // quote, an empty name), the attributes before it (and a value left open
 // at the end of the text) appended all the same.
 bool rptSplitAttributes(QStringView s, std::vector<TrptXMLAttribute>& attributes);
+
+// What is put before the attribute names of a sub-object ("Font.", a
+// collection item's "Frame."), kept on the stack while it is short.
+using TrptXMLNamePrefix = QVarLengthArray<char16_t, 128>;
 
 // A reference read from a template that waits until the whole tree exists.
 struct TrptFixupItem {
@@ -80,7 +85,7 @@ class TrptXMLSerializer {
   // Sets the references read so far and empties the list.
   void FixupReferences();
 
-  rtl::TStringList& Errors() { return *FErrors; }
+  rtl::TStringList& Errors();
   std::vector<TrptFixupItem>& Fixups() { return FFixups; }
   rtl::TStream* Stream() const { return FStream; }
 
@@ -99,9 +104,14 @@ class TrptXMLSerializer {
                  bool isRoot);
   void ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptComponent* root,
                 std::vector<TrptComponent*>& loaded, int depth);
-  String PropToXML(rtl::TPersistent* obj, const rtl::TPropInfo& prop, const String& add,
-                   rtl::TPersistent* ancestor);
-  String PropDataToXML(rtl::TPersistent* obj, const String& add, rtl::TPersistent* ancestor);
+  // The attributes of an object, of one property and of the binary block,
+  // appended to `out`; `prefix` is put before every name.
+  void AppendObjXML(String& out, rtl::TPersistent* obj, TrptXMLNamePrefix& prefix,
+                    rtl::TPersistent* ancestor);
+  void AppendPropXML(String& out, rtl::TPersistent* obj, const rtl::TPropInfo& prop,
+                     TrptXMLNamePrefix& prefix, rtl::TPersistent* ancestor);
+  void AppendPropDataXML(String& out, rtl::TPersistent* obj, const TrptXMLNamePrefix& prefix,
+                         rtl::TPersistent* ancestor);
   void ApplyAttribute(rtl::TPersistent* obj, QStringView name, QStringView value);
   void ReadPropData(rtl::TPersistent* obj, const String& hex);
   void EndReaderFixups();

@@ -490,21 +490,74 @@ TrptXMLWriter::~TrptXMLWriter() = default;
 void TrptXMLWriter::Flush() {
   if (FBuffer.isEmpty()) return;
   FStream.WriteBuffer(FBuffer.constData(), FBuffer.size());
-  FBuffer.clear();
+  FBuffer.resize(0);  // the buffer keeps its capacity for the next lines
 }
 
-void TrptXMLWriter::WriteLine(const QByteArray& line) {
-  FBuffer.append(line);
+void TrptXMLWriter::EndLine() {
   if (AutoIndent) FBuffer.append("\r\n", 2);
   if (FBuffer.size() > kWriteFlushSize) Flush();
 }
 
-void TrptXMLWriter::WriteHeader() { WriteLine(QByteArray(kHeader)); }
+void TrptXMLWriter::WriteHeader() {
+  FBuffer.append(kHeader, qsizetype(sizeof(kHeader) - 1));
+  EndLine();
+}
 
 void TrptXMLWriter::WriteRootItem(TrptXMLItem* rootItem) {
   WriteItem(rootItem, 0);
   Flush();
 }
+
+namespace {
+
+// Appends a text as UTF-8 bytes, exactly as QString::toUtf8 makes them (a
+// surrogate without its partner becomes "?").
+void AppendUtf16AsUtf8(QByteArray& out, QStringView text) {
+  const qsizetype start = out.size();
+  out.resize(start + 3 * text.size());
+  auto* dst = reinterpret_cast<unsigned char*>(out.data()) + start;
+  const char16_t* src = text.utf16();
+  const char16_t* const end = src + text.size();
+  while (src < end) {
+    const char16_t u = *src++;
+    if (u < 0x80) {
+      *dst++ = static_cast<unsigned char>(u);
+    } else if (u < 0x800) {
+      *dst++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+      *dst++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    } else if (!QChar::isSurrogate(u)) {
+      *dst++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+      *dst++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+      *dst++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    } else if (QChar::isHighSurrogate(u) && src < end && QChar::isLowSurrogate(*src)) {
+      const char32_t ucs = QChar::surrogateToUcs4(u, *src++);
+      *dst++ = static_cast<unsigned char>(0xF0 | (ucs >> 18));
+      *dst++ = static_cast<unsigned char>(0x80 | ((ucs >> 12) & 0x3F));
+      *dst++ = static_cast<unsigned char>(0x80 | ((ucs >> 6) & 0x3F));
+      *dst++ = static_cast<unsigned char>(0x80 | (ucs & 0x3F));
+    } else {
+      *dst++ = '?';
+    }
+  }
+  out.resize(dst - reinterpret_cast<unsigned char*>(out.data()));
+}
+
+// Appends a tag name as bytes of the process code page (ASCII as it is).
+void AppendTagNameBytes(QByteArray& out, const String& name) {
+  const qsizetype start = out.size();
+  out.resize(start + name.size());
+  char* dst = out.data() + start;
+  for (const QChar c : name) {
+    if (c.unicode() >= 0x80) {
+      out.resize(start);
+      out.append(StringToAnsiBytes(name));
+      return;
+    }
+    *dst++ = char(c.unicode());
+  }
+}
+
+}  // namespace
 
 void TrptXMLWriter::WriteItem(TrptXMLItem* item, int level) {
   const bool reloaded = item->Unloadable && !item->Loaded && Document;
@@ -518,47 +571,48 @@ void TrptXMLWriter::WriteItem(TrptXMLItem* item, int level) {
     bool reloaded;
   };
   std::vector<Frame> stack;
-  QByteArray name;
   auto indent = [&](int depth) {
-    if (AutoIndent) FBuffer.append(QByteArray(2 * depth, ' '));
+    if (AutoIndent) FBuffer.append(qsizetype(2) * depth, ' ');
   };
   auto open = [&](TrptXMLItem* e, int depth) {
     indent(depth);
     FBuffer.append('<');
-    FBuffer.append(StringToAnsiBytes(e->Name()));
-    QByteArray attributes = e->Text().toUtf8();
-    if (e->Unloadable) attributes.append(kMarker);
-    if (!attributes.isEmpty() && attributes[0] != ' ') FBuffer.append(' ');
-    if (e->Count() > 0 || !e->Value().isEmpty()) {
+    AppendTagNameBytes(FBuffer, e->Name());
+    // The attribute text, then the marker of an element that may stay on
+    // disk, after one blank.
+    const String& text = e->Text();
+    if (!text.isEmpty() && text.front() != QLatin1Char(' ')) FBuffer.append(' ');
+    AppendUtf16AsUtf8(FBuffer, text);
+    if (e->Unloadable) FBuffer.append(kMarker, kMarkerLength);
+    if ((e->Count() > 0 || !e->Value().isEmpty()) && !e->Unloadable) {
       // The reader drops one trailing blank and takes a text that then ends
       // with "/" for an element without children: keep such an opening tag
       // an opening tag.
-      if (attributes.endsWith('/'))
-        attributes.append("  ", 2);
-      else if (attributes.endsWith(' '))
-        attributes.append(' ');
+      if (text.endsWith(QLatin1Char('/')))
+        FBuffer.append("  ", 2);
+      else if (text.endsWith(QLatin1Char(' ')))
+        FBuffer.append(' ');
     }
-    FBuffer.append(attributes);
     if (e->Count() > 0) {
       FBuffer.append('>');
     } else if (!e->Value().isEmpty()) {
       FBuffer.append('>');
-      FBuffer.append(e->Value().toUtf8());
+      AppendUtf16AsUtf8(FBuffer, e->Value());
       FBuffer.append("</", 2);
-      FBuffer.append(StringToAnsiBytes(e->Name()));
+      AppendTagNameBytes(FBuffer, e->Name());
       FBuffer.append('>');
     } else {
       FBuffer.append("/>", 2);
     }
-    WriteLine(QByteArray());
+    EndLine();
   };
   auto close = [&](const Frame& f) {
     if (f.item->Count() > 0) {
       indent(f.level);
       FBuffer.append("</", 2);
-      FBuffer.append(StringToAnsiBytes(f.item->Name()));
+      AppendTagNameBytes(FBuffer, f.item->Name());
       FBuffer.append('>');
-      WriteLine(QByteArray());
+      EndLine();
     }
     if (f.reloaded) f.item->Clear();
   };
@@ -705,31 +759,39 @@ bool NeedsEscape(char16_t c) {
 
 }  // namespace
 
+void rptAppendXMLEncoded(String& out, QStringView s) {
+  const qsizetype length = s.size();
+  qsizetype first = 0;
+  while (first < length && !NeedsEscape(s[first].unicode())) ++first;
+  out.append(s.left(first));
+  if (first == length) return;
+  // Short texts keep code 0 as its escape; long ones write a blank for it.
+  const bool shortText = length < 32;
+  for (qsizetype i = first; i < length; ++i) {
+    const char16_t c = s[i].unicode();
+    if (!NeedsEscape(c)) {
+      out.append(QChar(c));
+    } else if (c == 0 && !shortText) {
+      out.append(QLatin1Char(' '));
+    } else if (c == '&' && s.mid(i, 6) == QLatin1String("&quot;")) {
+      out.append(QLatin1String("&#34;"));
+      i += 5;
+    } else {
+      char digits[16];
+      const int n = std::snprintf(digits, sizeof(digits), "&#%d;", int(c));
+      out.append(QLatin1String(digits, n));
+    }
+  }
+}
+
 String rptXMLEncode(const String& s) {
   const qsizetype length = s.size();
   qsizetype first = 0;
   while (first < length && !NeedsEscape(s.at(first).unicode())) ++first;
   if (first == length) return s;
-  // Short texts keep code 0 as its escape; long ones write a blank for it.
-  const bool shortText = length < 32;
   String result;
   result.reserve(length + 16);
-  result.append(QStringView(s).left(first));
-  for (qsizetype i = first; i < length; ++i) {
-    const char16_t c = s.at(i).unicode();
-    if (!NeedsEscape(c)) {
-      result.append(QChar(c));
-    } else if (c == 0 && !shortText) {
-      result.append(QLatin1Char(' '));
-    } else if (c == '&' && QStringView(s).mid(i, 6) == QLatin1String("&quot;")) {
-      result.append(QLatin1String("&#34;"));
-      i += 5;
-    } else {
-      result.append(QLatin1String("&#"));
-      result.append(String::number(int(c)));
-      result.append(QLatin1Char(';'));
-    }
-  }
+  rptAppendXMLEncoded(result, s);
   return result;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QHash>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -171,7 +172,9 @@ class TrptXMLWriter {
 
  private:
   void WriteItem(TrptXMLItem* item, int level);
-  void WriteLine(const QByteArray& line);
+  // Ends the line just put in the buffer: a line break when indenting, and
+  // the buffer written out once it holds more than 4,096 bytes.
+  void EndLine();
   void Flush();
 
   rtl::TStream& FStream;
@@ -226,6 +229,8 @@ class TrptXMLDocument {
 
 // Attribute value escaping shared by every report subsystem.
 String rptXMLEncode(const String& s);
+// The same escaping, appended to `out`.
+void rptAppendXMLEncoded(String& out, QStringView s);
 String rptXMLDecode(const String& s);
 // The attribute text of a variant: integers of 8 to 32 bits in decimal,
 // floats and currency by FloatToStr, dates by DateTimeToStr, strings

@@ -85,7 +85,13 @@ TEST(XmlEscape, EncodeTable) {
       {String(40, QLatin1Char('<')), String("&#60;").repeated(40)},
       {"Zażółć", "Zażółć"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rptXMLEncode(c.in), c.out) << c.in.toStdString();
+  for (const Case& c : cases) {
+    EXPECT_EQ(rptXMLEncode(c.in), c.out) << c.in.toStdString();
+    // Appended, the same escapes follow what the text held before.
+    String appended = "x=\"";
+    rptAppendXMLEncoded(appended, c.in);
+    EXPECT_EQ(appended, "x=\"" + c.out) << c.in.toStdString();
+  }
 }
 
 TEST(XmlEscape, DecodeTable) {
@@ -195,6 +201,33 @@ TEST(XmlWrite, CompactLayoutValueAndMarker) {
   root->Add("t")->SetText(" y=\"2\"");
   EXPECT_EQ(Save(doc), QByteArray(kHeader) +
                            "<r><v>a<b</v><p x=\"1\" ld=\"0\"/><m ld=\"0\"/><t y=\"2\"/></r>");
+}
+
+// Attribute texts and character data go out as the bytes QString::toUtf8
+// makes of them, a surrogate without its partner included (it becomes "?"),
+// in documents longer than the writer's buffer too.
+TEST(XmlWrite, TextsAreWrittenAsTheirUtf8Bytes) {
+  const char16_t high = 0xD83D, low = 0xDE00;
+  const String cases[] = {
+      "plain",
+      "Zażółć gęślą jaźń",
+      QString::fromUcs4(U"\U0001F600 and \u20AC"),
+      String(QChar(high)),
+      String(QChar(high)) + "a",
+      String(QChar(low)) + "b",
+      String(QChar(high)) + QChar(high) + QChar(low),
+      "x" + String(QChar(low)) + QChar(high),
+      String(5000, QChar(0x0416)),
+  };
+  for (const String& text : cases) {
+    TrptXMLDocument doc;
+    doc.Root()->SetName("r");
+    doc.Root()->SetText("a=\"" + text + "\"");
+    doc.Root()->Add("v")->SetValue(text);
+    const QByteArray expected =
+        QByteArray(kHeader) + "<r a=\"" + text.toUtf8() + "\"><v>" + text.toUtf8() + "</v></r>";
+    EXPECT_EQ(Save(doc), expected) << text.size();
+  }
 }
 
 TEST(XmlWrite, UnicodeAttributesAreUtf8) {
