@@ -151,12 +151,16 @@ void TrptXMLItem::Clear() {
 
 int TrptXMLItem::FindPropName(const String& name) const {
   if (name.isEmpty()) return -1;
-  const String needle = name + QLatin1String("=\"");
-  int from = 0;
+  // The name, then `="` right behind it.
+  const QStringView text(FText);
+  qsizetype from = 0;
   while (true) {
-    const int i = FText.indexOf(needle, from, Qt::CaseInsensitive);
+    const qsizetype i = text.indexOf(QStringView(name), from, Qt::CaseInsensitive);
     if (i < 0) return -1;
-    if (i == 0 || FText.at(i - 1) == QLatin1Char(' ')) return i;
+    const qsizetype quote = i + name.size();
+    if ((i == 0 || text[i - 1] == QLatin1Char(' ')) && quote + 1 < text.size() &&
+        text[quote] == QLatin1Char('=') && text[quote + 1] == QLatin1Char('"'))
+      return int(i);
     from = i + 1;
   }
 }
@@ -171,7 +175,7 @@ String TrptXMLItem::GetProp(const String& name) const {
 }
 
 void TrptXMLItem::SetProp(const String& name, const String& value) {
-  const String attribute = name + QLatin1String("=\"") + rptXMLEncode(value) + QLatin1Char('"');
+  const String encoded = rptXMLEncode(value);
   int i = FindPropName(name);
   if (i >= 0) {
     const int start = i + name.size() + 2;
@@ -181,10 +185,16 @@ void TrptXMLItem::SetProp(const String& name, const String& value) {
   } else {
     i = FText.size();
   }
-  if (i > 0 && FText.at(i - 1) != QLatin1Char(' '))
-    FText.insert(i, QLatin1Char(' ') + attribute);
-  else
-    FText.insert(i, attribute);
+  // ` NAME="VALUE"` in one piece; the blank only where none is before it.
+  const bool blank = i > 0 && FText.at(i - 1) != QLatin1Char(' ');
+  String attribute;
+  attribute.reserve(qsizetype(blank) + name.size() + encoded.size() + 3);
+  if (blank) attribute.append(QLatin1Char(' '));
+  attribute.append(name);
+  attribute.append(QLatin1String("=\""));
+  attribute.append(encoded);
+  attribute.append(QLatin1Char('"'));
+  FText.insert(i, attribute);
 }
 
 bool TrptXMLItem::PropExists(const String& name) const { return FindPropName(name) >= 0; }
