@@ -507,7 +507,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       }
       case u'x':
         if (auto* memo = dynamic_cast<IrptMemoText*>(target))
-          memo->SetMemoText(rptXMLDecode(value.toString()));
+          memo->SetMemoText(rptXMLDecode(value));
         return;
       case u'u':
         if (auto* memo = dynamic_cast<IrptMemoText*>(target))
@@ -520,7 +520,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
   }
   if (last.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
     if (auto* list = dynamic_cast<rtl::TStrings*>(target)) {
-      list->SetText(rptXMLDecode(value.toString()));
+      list->SetText(rptXMLDecode(value));
       return;
     }
     if (auto* memo = dynamic_cast<IrptMemoText*>(target)) {
@@ -562,9 +562,9 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
   } else if (kind == rtl::tkFloat) {
     rtl::SetFloatProp(target, *prop, rptParseFloat(value));
   } else if (IsStringKind(kind)) {
-    rtl::SetStrProp(target, *prop, rptXMLDecode(value.toString()));
+    rtl::SetStrProp(target, *prop, rptXMLDecode(value));
   } else if (kind == rtl::tkVariant) {
-    rtl::SetVariantProp(target, *prop, rtl::Variant(rptXMLDecode(value.toString())));
+    rtl::SetVariantProp(target, *prop, rtl::Variant(rptXMLDecode(value)));
   } else if (kind == rtl::tkClass) {
     FFixups.push_back(TrptFixupItem{target, prop, value.toString()});
   }
@@ -645,6 +645,7 @@ void TrptXMLSerializer::ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptC
   }
 
   TrptComponent* obj = nullptr;
+  bool created = false;
   if (!parent) {
     obj = root;
   } else {
@@ -672,6 +673,7 @@ void TrptXMLSerializer::ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptC
       if (inherited) return;
       try {
         obj = static_cast<TrptComponent*>(cls->CreateInstance(parent));
+        created = true;
       } catch (const rtl::Exception& e) {
         AddError(e.Message() + QLatin1Char(' ') + name);
         return;
@@ -687,7 +689,11 @@ void TrptXMLSerializer::ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptC
   }
 
   obj->FIsLoading = true;
-  if (std::find(loaded.begin(), loaded.end(), obj) == loaded.end()) loaded.push_back(obj);
+  // An object made here is new to the list; only one found by its name may
+  // be there already (looking for every object would make a large template
+  // take time growing with the square of its objects).
+  if (created || std::find(loaded.begin(), loaded.end(), obj) == loaded.end())
+    loaded.push_back(obj);
   XMLToObj(item->Text(), obj);
   const bool nested =
       HandleNestedProperties && obj->FComponentStyle.Contains(csHandlesNestedProperties);

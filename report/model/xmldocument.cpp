@@ -343,6 +343,21 @@ bool TrptXMLReader::ReadTag() {
   }
 }
 
+namespace {
+
+bool IsAsciiName(QByteArrayView bytes) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Whether a name kept in FNames (ASCII) is the one in these bytes.
+bool SameAsciiName(const String& name, QByteArrayView bytes) {
+  return name.size() == bytes.size() && QLatin1String(bytes.data(), bytes.size()) == name;
+}
+
+}  // namespace
+
 const String& TrptXMLReader::SplitTag(String& text) {
   qsizetype length = FTag.size();
   const char* data = FTag.constData();
@@ -350,23 +365,40 @@ const String& TrptXMLReader::SplitTag(String& text) {
   const void* blank = std::memchr(data, ' ', size_t(length));
   const qsizetype nameLength = blank ? static_cast<const char*>(blank) - data : length;
   const QByteArrayView nameBytes(data, nameLength);
+  const String* name = nullptr;
   // Elements mostly follow others of their name: the last name is tried
-  // before the map.
-  if (FLastName.isNull() || nameBytes != FLastName) {
-    auto it = FNames.find(nameBytes);
-    if (it == FNames.end())
-      it = FNames.emplace(QByteArray(data, nameLength), AnsiBytesToString(data, nameLength)).first;
-    FLastName = it->first;
-    FLastNameText = &it->second;
+  // first.
+  if (FLastName < FNames.size() && SameAsciiName(FNames[FLastName], nameBytes)) {
+    name = &FNames[FLastName];
+  } else {
+    for (size_t i = 0; i < FNames.size(); ++i) {
+      if (SameAsciiName(FNames[i], nameBytes)) {
+        FLastName = i;
+        name = &FNames[i];
+        break;
+      }
+    }
+  }
+  if (!name) {
+    if (FNames.size() < kNames && IsAsciiName(nameBytes)) {
+      if (FNames.empty()) FNames.reserve(16);
+      FNames.push_back(String::fromLatin1(data, nameLength));
+      FLastName = FNames.size() - 1;
+      name = &FNames.back();
+    } else {
+      FOtherName = AnsiBytesToString(data, nameLength);
+      FLastName = FNames.size();
+      name = &FOtherName;
+    }
   }
   if (!blank) {
     text = String();
-    return *FLastNameText;
+    return *name;
   }
   const char* rest = data + nameLength + 1;
   const qsizetype restLength = length - nameLength - 1;
   text = OldFormat ? AnsiBytesToString(rest, restLength) : String::fromUtf8(rest, restLength);
-  return *FLastNameText;
+  return *name;
 }
 
 void TrptXMLReader::ReadHeader() {
@@ -807,6 +839,11 @@ String rptXMLEncode(const String& s) {
 
 String rptXMLDecode(const String& s) {
   if (!s.contains(QLatin1Char('&'))) return s;
+  return rptXMLDecode(QStringView(s));
+}
+
+String rptXMLDecode(QStringView s) {
+  if (!s.contains(QLatin1Char('&'))) return s.toString();
   const qsizetype length = s.size();
   const QStringView view(s);
   String result;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/namehash.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "report/model/modelfwd.h"
@@ -136,7 +135,7 @@ class TrptXMLReader {
   bool ReadTag();
   bool FillBuffer();
   // Splits the collected tag into its name, returned as the text the
-  // reader keeps for that name (valid while the reader lives), and its
+  // reader keeps for that name (valid up to the next tag split), and its
   // attribute text.
   const String& SplitTag(String& text);
 
@@ -146,12 +145,16 @@ class TrptXMLReader {
   int FIndex = 0;
   int FEnd = 0;
   char FBuffer[kBufferSize];
-  QByteArray FMemory;                     // the bytes of a memory stream, shared
-  const char* FData = FBuffer;            // the bytes FIndex and FEnd count in
-  QByteArray FTag;                        // the collected bytes of the last tag
-  rtl::TByteNameMap<String> FNames;       // shares the text of repeated names
-  QByteArrayView FLastName;               // the key in FNames of the last name read
-  const String* FLastNameText = nullptr;  // its text in FNames
+  QByteArray FMemory;           // the bytes of a memory stream, shared
+  const char* FData = FBuffer;  // the bytes FIndex and FEnd count in
+  QByteArray FTag;              // the collected bytes of the last tag
+  // The texts of the ASCII names read so far, each shared by the elements
+  // of its name; names past the first kNames kinds, and names beyond ASCII,
+  // are made for each element in FOtherName.
+  static constexpr size_t kNames = 64;
+  std::vector<String> FNames;
+  String FOtherName;
+  size_t FLastName = 0;  // index in FNames of the last name read
 };
 
 // Writes elements as UTF-8 through a buffer flushed past 4,096 bytes.
@@ -232,6 +235,7 @@ String rptXMLEncode(const String& s);
 // The same escaping, appended to `out`.
 void rptAppendXMLEncoded(String& out, QStringView s);
 String rptXMLDecode(const String& s);
+String rptXMLDecode(QStringView s);
 // The attribute text of a variant: integers of 8 to 32 bits in decimal,
 // floats and currency by FloatToStr, dates by DateTimeToStr, strings
 // encoded, Booleans "1"/"0"; anything else (64-bit integers too) is empty.

@@ -350,6 +350,38 @@ TEST(XmlRead, TheRootKeepsWhatWasReadBeforeAnError) {
   EXPECT_EQ(doc.Root()->Count(), 3);
 }
 
+// Every element keeps the name it was read with, whichever of many names
+// came before it: names repeat, differ only in case or length, lie beyond
+// ASCII (read in the code page), and come in more kinds than the reader
+// keeps texts for.
+TEST(XmlRead, ElementsKeepTheirNamesAmongManyKinds) {
+  QStringList names = {"a", "A", "ab", "TrptMemoView", "TrptMemoViews", "x\u00e9", "\u00e9"};
+  for (int i = 0; i < 150; ++i) names << QStringLiteral("n%1").arg(i);
+  QByteArray body = "<r>";
+  QStringList expected;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < names.size(); ++i) {
+      const String& name = names[(i * 7 + round) % names.size()];
+      body += "<" + name.toLatin1() + " v=\"" + QByteArray::number(i) + "\"/>";
+      expected << name;
+    }
+  }
+  body += "</r>";
+  const int saved = rtl::SetAnsiCodePage(1252);
+  for (const QByteArray& header :
+       {QByteArray(kHeader), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
+    TrptXMLDocument doc;
+    Load(doc, header + body);
+    ASSERT_EQ(doc.Root()->Count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+      // The new format holds names in the code page too.
+      EXPECT_EQ(doc.Root()->Items(i)->Name(), expected[i]) << i;
+      EXPECT_EQ(doc.Root()->Items(i)->GetProp("v"), String::number(i % names.size())) << i;
+    }
+  }
+  rtl::SetAnsiCodePage(saved);
+}
+
 TEST(XmlRead, DeepNestingDoesNotExhaustTheStack) {
   QByteArray text = kHeader;
   for (int i = 0; i < 200000; ++i) text += "<a>";
