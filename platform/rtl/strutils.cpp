@@ -12,30 +12,39 @@ namespace {
 Integer ToInteger(qsizetype n) { return static_cast<Integer>(n); }
 
 // Maps every code point of `s` through `map`, keeping a code point whose
-// image would need another number of UTF-16 units.
+// image would need another number of UTF-16 units. A text the map leaves as
+// it is (a name already in the wanted case) is shared, not copied.
 template <typename Map>
 String MapCodePoints(const String& s, Map map) {
-  String result = s;
-  const qsizetype n = result.size();
-  QChar* d = result.data();
+  String result;
+  QChar* d = nullptr;
+  auto put = [&](qsizetype i, char16_t unit) {
+    if (!d) {
+      result = s;
+      d = result.data();
+    }
+    d[i] = QChar(unit);
+  };
+  const QChar* in = s.constData();
+  const qsizetype n = s.size();
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = d[i];
-    if (c.isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
-      const char32_t cp = QChar::surrogateToUcs4(c, d[i + 1]);
+    const QChar c = in[i];
+    if (c.isHighSurrogate() && i + 1 < n && in[i + 1].isLowSurrogate()) {
+      const char32_t cp = QChar::surrogateToUcs4(c, in[i + 1]);
       const char32_t m = map(cp);
       if (m != cp && QChar::requiresSurrogates(m)) {
-        d[i] = QChar(QChar::highSurrogate(m));
-        d[i + 1] = QChar(QChar::lowSurrogate(m));
+        put(i, QChar::highSurrogate(m));
+        put(i + 1, QChar::lowSurrogate(m));
       }
       ++i;
     } else {
       const char32_t m = map(static_cast<char32_t>(c.unicode()));
-      if (!QChar::requiresSurrogates(m)) {
-        d[i] = QChar(static_cast<char16_t>(m));
+      if (m != c.unicode() && !QChar::requiresSurrogates(m)) {
+        put(i, static_cast<char16_t>(m));
       }
     }
   }
-  return result;
+  return d ? result : s;
 }
 
 char32_t UpperCp(char32_t cp) { return QChar::toUpper(cp); }

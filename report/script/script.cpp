@@ -19,6 +19,42 @@ namespace {
 
 String KeyOf(const String& name) { return rtl::AnsiFoldCase(name); }
 
+// A name looked up among a registry's keys, compared as its folded form.
+// An ASCII name's form is not made: its letters fold to upper case and the
+// rest to themselves; any other name is folded once.
+class ScriptLookupName {
+ public:
+  explicit ScriptLookupName(const String& name) : FName(name) {
+    FAscii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!FAscii) FName = KeyOf(name);
+  }
+
+  // Below, at or above zero as `key` sorts before, equal to or after the
+  // folded name, code unit by code unit like the keys' own order.
+  int CompareKey(const String& key) const {
+    const qsizetype n = std::min(key.size(), FName.size());
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t a = key[i].unicode();
+      char16_t b = FName[i].unicode();
+      if (FAscii && b >= u'a' && b <= u'z') b = char16_t(b - (u'a' - u'A'));
+      if (a != b) return a < b ? -1 : 1;
+    }
+    return key.size() < FName.size() ? -1 : key.size() > FName.size() ? 1 : 0;
+  }
+
+ private:
+  String FName;
+  bool FAscii = true;
+};
+
+// The entry holding `name`, or null.
+template <typename Entries>
+const auto* ScriptEntryNamed(const Entries& items, const ScriptLookupName& name) {
+  const auto it = std::partition_point(items.begin(), items.end(),
+                                       [&](const auto& e) { return name.CompareKey(e.Key) < 0; });
+  return it != items.end() && name.CompareKey(it->Key) == 0 ? &*it : nullptr;
+}
+
 // Takes every entry `drop` picks out of a script's registry in one pass
 // (erasing them one by one moved the entries behind each) and frees their
 // items afterwards, the last one first.
@@ -161,18 +197,17 @@ void TscScript::ClearRTTI() {
 }
 
 TscCustomVariable* TscScript::FindLocal(const String& name) const {
-  const String key = KeyOf(name);
-  const size_t at = LowerBound(key);
-  if (at >= FItems.size() || FItems[at].Key != key) return nullptr;
-  return FItems[at].Variable;
+  MakePendingRTTI();
+  const auto* entry = ScriptEntryNamed(FItems, ScriptLookupName(name));
+  return entry ? entry->Variable : nullptr;
 }
 
 TscCustomVariable* TscScript::Find(const String& name) const {
-  const String key = KeyOf(name);
+  const ScriptLookupName folded(name);
   for (const TscScript* s = this; s; s = s->FParent) {
-    const size_t at = s->LowerBound(key);
-    if (at < s->FItems.size() && s->FItems[at].Key == key)
-      if (TscCustomVariable* v = s->FItems[at].Variable) return v;
+    s->MakePendingRTTI();
+    if (const auto* entry = ScriptEntryNamed(s->FItems, folded))
+      if (TscCustomVariable* v = entry->Variable) return v;
   }
   return nullptr;
 }

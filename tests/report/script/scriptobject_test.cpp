@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "platform/rtl/published.h"
@@ -558,6 +559,51 @@ TEST(ScriptObject, LookupWalksScopesAndTheLatestEntryWins) {
   EXPECT_EQ(child.Find(QStringLiteral("total")), second);
   EXPECT_EQ(child.FindLocal(QStringLiteral("Shared")), nullptr);
   EXPECT_NE(child.Find(QStringLiteral("Shared")), nullptr);
+}
+
+TEST(ScriptObject, NamesAreFoundIgnoringCaseOnlyForLetters) {
+  // Every name is registered; each row asks with another spelling and says
+  // which registered name, if any, it must find. The characters next to
+  // the ASCII letters differ from their neighbours by the case bit alone.
+  const QStringList names = {QStringLiteral("Memo1"),  QStringLiteral("x@"),
+                             QStringLiteral("x["),     QStringLiteral("Größe"),
+                             QStringLiteral("ÆRE"),    QStringLiteral("Memo10"),
+                             QStringLiteral("memo_1"), QStringLiteral("Kelvin")};
+  TscScript script(nullptr);
+  std::map<QString, TscCustomVariable*> made;
+  for (const QString& name : names) {
+    auto* v = new TscVariable(name, fvtInt, String());
+    script.Add(name, v);
+    made[name] = v;
+  }
+  const struct {
+    const char* asked;
+    const char* found;  // empty: nothing
+  } rows[] = {
+      {"MEMO1", "Memo1"},
+      {"memo1", "Memo1"},
+      {"Memo", ""},
+      {"Memo1 ", ""},
+      {"MEMO10", "Memo10"},
+      {"X@", "x@"},
+      {"x`", ""},
+      {"X[", "x["},
+      {"x{", ""},
+      {"GRÖSSE", ""},
+      {"gröSSe", ""},
+      {"GRÖßE", "Größe"},
+      {"ære", "ÆRE"},
+      {"MEMO_1", "memo_1"},
+      {"\u212Aelvin", "Kelvin"},  // the Kelvin sign folds onto K
+      {"", ""},
+  };
+  for (const auto& row : rows) {
+    const QString asked = QString::fromUtf8(row.asked);
+    const QString found = QString::fromUtf8(row.found);
+    TscCustomVariable* const expected = found.isEmpty() ? nullptr : made.at(found);
+    EXPECT_EQ(script.Find(asked), expected) << row.asked;
+    EXPECT_EQ(script.FindLocal(asked), expected) << row.asked;
+  }
 }
 
 TEST(ScriptObject, ClearLocalVarsResetsLocalsButNotTheResult) {
