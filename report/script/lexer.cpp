@@ -2,6 +2,8 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "platform/rtl/strutils.h"
 
@@ -38,6 +40,49 @@ String CodeToText(char32_t code) {
 char32_t Accumulate(char32_t code, int base, int digit) {
   const char32_t next = code * char32_t(base) + char32_t(digit);
   return next > kMaxCode ? kMaxCode + 1 : next;
+}
+
+// The folded form (rtl::AnsiFoldCase) of each ASCII character, or 0 where
+// it is not one ASCII character; taken from the folding itself once.
+const std::array<char16_t, 128>& LexerAsciiFolding() {
+  static const std::array<char16_t, 128> table = [] {
+    std::array<char16_t, 128> t{};
+    for (char16_t c = 0; c < 128; ++c) {
+      const String folded = rtl::AnsiFoldCase(String(QChar(c)));
+      if (folded.size() == 1 && folded.at(0).unicode() < 128) t[c] = folded.at(0).unicode();
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Equal ignoring case as rtl::AnsiSameText says, the text being compared
+// in place: ASCII characters fold by the table, and a text with any other
+// character that differs is compared through the folding itself.
+bool LexerSameText(QStringView text, const String& word) {
+  if (text.size() != word.size()) return false;
+  const std::array<char16_t, 128>& fold = LexerAsciiFolding();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t a = text[i].unicode();
+    const char16_t b = word.at(i).unicode();
+    if (a == b) continue;
+    if (a >= 128 || b >= 128 || fold[a] == 0 || fold[b] == 0)
+      return rtl::AnsiSameText(text.toString(), word);
+    if (fold[a] != fold[b]) return false;
+  }
+  return true;
+}
+
+// The one-character texts of the ASCII punctuation GetChar returns, made
+// once and shared.
+const String& LexerPunctuationText(char16_t c) {
+  static const std::array<String, 128> texts = [] {
+    std::array<String, 128> t;
+    for (char16_t u = 0; u < 128; ++u)
+      if (IsPunctuation(QChar(u))) t[u] = String(QChar(u));
+    return t;
+  }();
+  return texts[c];
 }
 
 }  // namespace
@@ -115,6 +160,19 @@ void TscParser::AddKeyword(const String& keyword) {
 
 bool TscParser::IsKeyWord(const String& s) const {
   if (CaseSensitive) return FKeywords.contains(s);
+  // An ASCII word is folded into a buffer here instead of a new text.
+  constexpr qsizetype kLongest = 32;
+  if (s.size() <= kLongest) {
+    const std::array<char16_t, 128>& fold = LexerAsciiFolding();
+    std::array<QChar, kLongest> folded;
+    qsizetype i = 0;
+    for (; i < s.size(); ++i) {
+      const char16_t c = s.at(i).unicode();
+      if (c >= 128 || fold[c] == 0) break;
+      folded[size_t(i)] = QChar(fold[c]);
+    }
+    if (i == s.size()) return FFoldedKeywords.contains(String::fromRawData(folded.data(), i));
+  }
   return FFoldedKeywords.contains(rtl::AnsiFoldCase(s));
 }
 
@@ -130,8 +188,8 @@ bool TscParser::CommentLineAt(int position, const String& opener) const {
   // that merely begins with it stays a name.
   const int end = position + int(opener.size());
   if (end - 1 > FSize) return false;
-  const String text = FText.mid(position - 1, opener.size());
-  const bool same = CaseSensitive ? text == opener : rtl::AnsiSameText(text, opener);
+  const QStringView text = QStringView(FText).mid(position - 1, opener.size());
+  const bool same = CaseSensitive ? text == opener : LexerSameText(text, opener);
   return same && (end > FSize || !IsIdentChar(At(end)));
 }
 
@@ -225,7 +283,7 @@ String TscParser::GetIdent() {
 
 String TscParser::GetChar() {
   if (FPosition > FSize || !IsPunctuation(At(FPosition))) return String();
-  return String(At(FPosition++));
+  return LexerPunctuationText(At(FPosition++).unicode());
 }
 
 int TscParser::ReadUnsignedInteger(int position, bool* hex) const {
@@ -374,7 +432,12 @@ String TscParser::GetXYPosition() const {
     line = int(start - FYList.begin()) + 1;
     column = FPosition - *start;
   }
-  return String::number(line) + QLatin1Char(':') + String::number(column);
+  // Written into a buffer and made into one text.
+  std::array<char, 32> buffer;
+  char* end = std::to_chars(buffer.data(), buffer.data() + 15, line).ptr;
+  *end++ = ':';
+  end = std::to_chars(end, buffer.data() + buffer.size(), column).ptr;
+  return String::fromLatin1(buffer.data(), end - buffer.data());
 }
 
 int TscParser::GetPlainPosition(QPoint point) const {

@@ -17,3 +17,19 @@
 #pragma once
 
 #define KORVI_FUZZ_ALLOCATOR_OPTIONS "quarantine_size_mb=32:malloc_context_size=10"
+
+// The shortest record of where a block was allocated and freed that keeps
+// the leak checker working: it takes a block whose record names no caller
+// (malloc_context_size 0 or 1) for one it cannot report and passes over
+// it, so with those sizes no leak is ever found. Two frames name malloc
+// and its caller; a crash replayed with ASAN_OPTIONS=malloc_context_size=30
+// gives the whole stacks.
+#define KORVI_FUZZ_SHORT_STACKS "malloc_context_size=2"
+
+// Clearing the shadow of a range up to 2 MiB with memset instead of
+// mapping fresh pages over it. An exception thrown or rethrown clears the
+// shadow of the stack in use; mapping pages over it makes the kernel flush
+// every processor's address cache each time, the most of a run of a script
+// whose error passes up through many nested calls. What is detected is
+// unchanged.
+#define KORVI_FUZZ_SHADOW_CLEARING "clear_shadow_mmap_threshold=2097152"

@@ -18,8 +18,15 @@
 #include "report/script/lexer.h"
 #include "report/script/script.h"
 #include "report/script/scriptxml.h"
+#include "tests/fuzz/fuzzallocator.h"
 
 using namespace sc;
+
+// Records two frames of where blocks were allocated and freed, the fewest
+// with which leaks are still found (fuzzallocator.h): recording thirty was
+// a sixth of every input. Every fault is reported with the whole stack of
+// the faulting access.
+extern "C" const char* __asan_default_options() { return KORVI_FUZZ_SHORT_STACKS; }
 
 namespace {
 

@@ -35,11 +35,13 @@
 
 // A script may ask for more memory than there is: the allocator answers
 // with std::bad_alloc, as the program's would, instead of stopping the run.
-// It records no stacks of where blocks were allocated and freed: every fault
-// is still found and reported with the stack of the faulting access, and
-// replaying a crash with ASAN_OPTIONS=malloc_context_size=30 gives them.
+// It records two frames of where blocks were allocated and freed, the
+// fewest with which leaks are still found (fuzzallocator.h); every fault is
+// reported with the whole stack of the faulting access. A script error
+// passes up through every nested call with an exception.
 extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:" KORVI_FUZZ_ALLOCATOR_OPTIONS ":malloc_context_size=0";
+  return "allocator_may_return_null=1:" KORVI_FUZZ_ALLOCATOR_OPTIONS ":" KORVI_FUZZ_SHORT_STACKS
+         ":" KORVI_FUZZ_SHADOW_CLEARING;
 }
 
 // The sanitizers' allocator tells hooks of every block it hands out; there

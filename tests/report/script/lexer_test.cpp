@@ -88,6 +88,9 @@ TEST(ScriptLexer, TokensWithPositions) {
        Settings::LineOriented, "x = 1 ' note\r\n' whole line\r\nrem another\r\ny = 2",
        "x@1:1 =@1:3 1@1:5 EOL@1:13 y@4:1 =@4:3 2@4:5"},
       {"a continued line", Settings::LineOriented, "a _\r\n  b\r\nc", "a@1:1 b@2:3 EOL@2:4 c@3:1"},
+      {"a remark opener written as a word in any case, only as a whole word",
+       Settings::LineOriented, "REM a\r\nrEm\r\nremark = 1 Rem b\r\nrém",
+       "remark@3:1 =@3:8 1@3:10 EOL@3:17 rém@4:1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +99,43 @@ TEST(ScriptLexer, TokensWithPositions) {
     p.SetText(QString::fromUtf8(c.text));
     EXPECT_EQ(Scan(p), c.tokens);
   }
+}
+
+// Keywords are found ignoring case exactly as the program's folding says:
+// ASCII words, words with other letters (the long s folds onto "s"), and
+// words longer than any short buffer.
+TEST(ScriptLexer, KeywordsIgnoreCaseAsTheProgramFolds) {
+  const QString longKeyword = QStringLiteral("a_keyword_longer_than_thirty_two_characters");
+  TscParser p;
+  p.SetKeywords({QStringLiteral("begin"), QStringLiteral("Ärger"), QStringLiteral("sum"),
+                 QStringLiteral("x1"), longKeyword});
+  const struct {
+    QString word;
+    bool keyword;
+  } cases[] = {
+      {QStringLiteral("begin"), true},
+      {QStringLiteral("BEGIN"), true},
+      {QStringLiteral("bEgIn"), true},
+      {QStringLiteral("begi"), false},
+      {QStringLiteral("begin_"), false},
+      {QStringLiteral("BEGI@"), false},
+      {QStringLiteral("äRGER"), true},
+      {QStringLiteral("ARGER"), false},
+      {QStringLiteral("\u017Fum"), true},
+      {QStringLiteral("S\u017FUM"), false},
+      {QStringLiteral("X1"), true},
+      {QStringLiteral("x!"), false},
+      {longKeyword.toUpper(), true},
+      {longKeyword.toUpper().chopped(1), false},
+      {QString(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word.toStdString());
+    EXPECT_EQ(p.IsKeyWord(c.word), c.keyword);
+  }
+  p.CaseSensitive = true;
+  EXPECT_TRUE(p.IsKeyWord(QStringLiteral("Ärger")));
+  EXPECT_FALSE(p.IsKeyWord(QStringLiteral("BEGIN")));
 }
 
 TEST(ScriptLexer, TokenReadersLeaveThePositionWhenNothingMatches) {
