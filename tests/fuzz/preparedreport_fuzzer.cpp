@@ -21,13 +21,14 @@
 #include "tests/fixtures/guiapp.h"
 #include "tests/fuzz/fuzzallocator.h"
 
-// The allocator of the whole-report targets, recording no stacks of where
-// blocks were allocated and freed: storing them was about a tenth of an
-// input here. Every fault is still found and reported with the stack of the
-// faulting access; replaying a crash with ASAN_OPTIONS=malloc_context_size=30
-// gives where its block was allocated and freed.
+// The allocator of the whole-report targets, recording two frames of where
+// blocks were allocated and freed, the fewest with which leaks are still
+// found (fuzzallocator.h): storing thirty was about a tenth of an input here.
+// Every fault is still found and reported with the stack of the faulting
+// access; replaying a crash with ASAN_OPTIONS=malloc_context_size=30 gives
+// where its block was allocated and freed.
 extern "C" const char* __asan_default_options() {
-  return KORVI_FUZZ_ALLOCATOR_OPTIONS ":malloc_context_size=0";
+  return KORVI_FUZZ_ALLOCATOR_OPTIONS ":" KORVI_FUZZ_SHORT_STACKS;
 }
 
 namespace {

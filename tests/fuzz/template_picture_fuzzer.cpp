@@ -22,13 +22,15 @@
 #include "report/model/options.h"
 #include "report/model/utils.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/fuzz/fuzzallocator.h"
 
-// The allocator records no stacks of where blocks were allocated and freed
-// (storing them is a share of every allocation of a whole report's run):
-// every fault is still found and reported with the stack of the faulting
-// access; replaying a crash with ASAN_OPTIONS=malloc_context_size=30 gives
-// where its block was allocated and freed.
-extern "C" const char* __asan_default_options() { return "malloc_context_size=0"; }
+// The allocator records two frames of where blocks were allocated and freed
+// (storing thirty is a share of every allocation of a whole report's run),
+// the fewest with which leaks are still found (fuzzallocator.h): every fault
+// is still found and reported with the stack of the faulting access;
+// replaying a crash with ASAN_OPTIONS=malloc_context_size=30 gives where its
+// block was allocated and freed.
+extern "C" const char* __asan_default_options() { return KORVI_FUZZ_SHORT_STACKS; }
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them.
