@@ -323,7 +323,7 @@ QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height(
 
 }  // namespace
 
-// Runs `draw` with a painter set up from the canvas's pen, brush, font and clip.
+// Runs `draw` with a painter set up from the canvas's pen, brush and clip.
 template <class F>
 static void WithPainter(QPainter* external, QImage* image, const TCanvas& canvas, bool clipped,
                         const TRect& clip, F&& draw) {
@@ -338,11 +338,21 @@ static void WithPainter(QPainter* external, QImage* image, const TCanvas& canvas
   p->setRenderHint(QPainter::Antialiasing, canvas.AntiAlias());
   p->setPen(ToQPen(*canvas.Pen()));
   p->setBrush(ToQBrush(canvas.Brush()->Color(), canvas.Brush()->Style()));
-  p->setFont(ToQFont(*canvas.Font()));
   p->setCompositionMode(ModeOf(canvas.Pen()->Mode()));
   if (clipped) p->setClipRect(ToQRect(clip), Qt::IntersectClip);
   draw(*p);
   p->restore();
+}
+
+// The same with the canvas's font too. Only text takes it: turning the font
+// into the toolkit's costs more than drawing a short line.
+template <class F>
+static void WithTextPainter(QPainter* external, QImage* image, const TCanvas& canvas, bool clipped,
+                            const TRect& clip, F&& draw) {
+  WithPainter(external, image, canvas, clipped, clip, [&](QPainter& p) {
+    p.setFont(ToQFont(*canvas.Font()));
+    draw(p);
+  });
 }
 
 // Points of one stroke of a long polyline. Qt strokes a wide, scaled or
@@ -423,7 +433,7 @@ void PlaceText(QPainter& p, int x, int y, const TFont& font) {
 }  // namespace
 
 void TQtCanvas::DoText(int x, int y, const TRect* clip, bool opaque, const String& text) {
-  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+  WithTextPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
     if (clip) p.setClipRect(ToQRect(*clip), Qt::IntersectClip);
     const QFontMetrics fm(p.font());
     PlaceText(p, x, y, *Font());
@@ -438,7 +448,7 @@ void TQtCanvas::DoText(int x, int y, const TRect* clip, bool opaque, const Strin
 void TQtCanvas::DoExtTextOut(int x, int y, int options, const TRect* rect, const String& text,
                              const int* dx) {
   const TFontMetrics& m = TextMetrics();
-  WithPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
+  WithTextPainter(D->External, D->Image, *this, FClipped, FClip, [&](QPainter& p) {
     if (rect && (options & ETO_OPAQUE))
       p.fillRect(ToQRect(*rect), ToQBrush(Brush()->Color(), bsSolid));
     if (rect && (options & ETO_CLIPPED)) p.setClipRect(ToQRect(*rect), Qt::IntersectClip);

@@ -32,8 +32,11 @@ Integer CheckedInteger(Extended integral) {
 }  // namespace
 
 Int64 Round(Extended value) {
-  // nearbyint rounds in the current rounding mode: to nearest, ties to even.
-  return CheckedInt64(std::nearbyint(value));
+  // rint rounds in the current rounding mode: to nearest, ties to even. It
+  // gives what nearbyint gives without saving and restoring the exception
+  // flags around it, which costs more than the rounding (the drawing code
+  // rounds every coordinate).
+  return CheckedInt64(std::rint(value));
 }
 
 Int64 Trunc(Extended value) { return CheckedInt64(std::trunc(value)); }

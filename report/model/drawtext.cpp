@@ -30,7 +30,7 @@ int Rnd(Extended v) {
   if (std::isnan(v)) return 0;
   if (v >= Extended(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   if (v <= Extended(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return int(std::nearbyint(v));
+  return int(std::rint(v));
 }
 
 int Trunc(Extended v) {

@@ -29,6 +29,12 @@ class TrptDragLayer {
   gfx::TBitmap Picture;
 
   bool IsDragged(const TrptComponent* c) const;
+  // Gives the picture this size, white where the size changes; it keeps its
+  // memory and pixels otherwise. New memory is taken in large pages
+  // where the system gives them: a screen-sized picture in small pages
+  // costs a page fault for every 4 KiB on its first drawing, more than
+  // drawing the page into it.
+  void SetSize(int width, int height);
   // Keeps the picture's memory for the next drag but nothing of what it
   // showed.
   void Forget();

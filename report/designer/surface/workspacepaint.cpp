@@ -110,7 +110,7 @@ bool TrptDesignerWorkspace::PaintOverDragLayer() {
   if (!FDragLayer || !FDragLayer->Shows(*now, area)) {
     now->Area = area;
     if (FDragLayer) std::swap(now->Picture.Image(), FDragLayer->Picture.Image());
-    now->Picture.SetSize(area.Width(), area.Height());
+    now->SetSize(area.Width(), area.Height());
     {
       QPainter painter(&now->Picture.Image());
       painter.translate(-area.Left, -area.Top);
