@@ -37,6 +37,22 @@ const char kTextAfterEnd[] = "Unexpected text after the end of the program";
 using Kind = TscGrammarKind;
 using Element = TscGrammarElement;
 
+// Appends the line's UTF-8 bytes: an ASCII line, as nearly all are, byte by
+// byte without a converted copy.
+void AppendUtf8(QByteArray& out, const String& line) {
+  const qsizetype n = line.size();
+  const QChar* text = line.constData();
+  for (qsizetype i = 0; i < n; ++i)
+    if (text[i].unicode() >= 0x80) {
+      out += line.toUtf8();
+      return;
+    }
+  const qsizetype at = out.size();
+  out.resize(at + n);
+  char* bytes = out.data() + at;
+  for (qsizetype i = 0; i < n; ++i) bytes[i] = char(text[i].unicode());
+}
+
 }  // namespace
 
 // The state of one MakeILScript run.
@@ -112,13 +128,13 @@ struct TscILParser::Translate {
   // "uses" includes the units named by those lines instead.
   void CloseNode(const String& node, int start, int first) {
     if (node.isEmpty()) return;
-    if (rtl::AnsiSameText(node, QLatin1String("uses"))) {
+    if (rtl::AnsiSameText(node, QStringLiteral("uses"))) {
       IncludeUnits(first);
       return;
     }
     String open = QLatin1Char('<') + node + QStringLiteral(" pos=\"") + TokenPosition(start) +
                   QLatin1Char('"');
-    if (rtl::AnsiSameText(node, QLatin1String("expr")))
+    if (rtl::AnsiSameText(node, QStringLiteral("expr")))
       open += QStringLiteral(" pos1=\"") + Lexer.GetXYPosition() + QLatin1Char('"');
     Lines.insert(first, open + QLatin1Char('>'));
     Lines << QStringLiteral("</") + node + QLatin1Char('>');
@@ -380,7 +396,10 @@ struct TscILParser::Translate {
 
   void LoadIL() {
     QByteArray xml = "<?xml version=\"1.0\"?><program>";
-    for (const String& line : Lines) xml += line.toUtf8();
+    qsizetype length = xml.size() + 10;
+    for (const String& line : Lines) length += line.size();
+    xml.reserve(length);
+    for (const String& line : Lines) AppendUtf8(xml, line);
     xml += "</program>";
     rtl::TBytesStream stream(xml);
     P.FILScript->LoadFromStream(stream);

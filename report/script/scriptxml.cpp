@@ -49,6 +49,12 @@ bool SameTextFolded(QStringView a, QStringView b) {
 }
 
 String EncodeXMLValue(const String& value) {
+  // Most values have nothing to encode and are shared as they are.
+  const auto needsReference = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == '\n' || u == '\r' || u == '"' || u == '<' || u == '>' || u == '&';
+  };
+  if (std::none_of(value.begin(), value.end(), needsReference)) return value;
   String out;
   out.reserve(value.size());
   for (const QChar c : value) {
@@ -322,10 +328,20 @@ char TscXMLReader::ReadUntil(QByteArray* out, char stop1, char stop2) {
   }
 }
 
+String TscXMLReader::NameOf(QByteArrayView bytes) {
+  for (const auto& [known, name] : FNames)
+    if (known == bytes) return name;
+  String name = NameFromBytes(bytes.toByteArray());
+  if (FNames.size() < kKeptNames) FNames.emplace_back(bytes.toByteArray(), name);
+  return name;
+}
+
 TscXMLReader::Tag TscXMLReader::ReadTag(String& name, String& text) {
   for (;;) {
     if (ReadUntil(nullptr, '<', '<') == 0) return Tag::None;
-    QByteArray content;
+    // The tag is read into one buffer kept from tag to tag.
+    QByteArray& content = FTag;
+    content.resize(0);
     for (;;) {
       const char c = ReadUntil(&content, '>', '<');
       if (c == 0) InvalidFormat();  // the stream ends inside the tag
@@ -338,11 +354,12 @@ TscXMLReader::Tag TscXMLReader::ReadTag(String& name, String& text) {
 
     if (content.endsWith(' ')) content.chop(1);
     const qsizetype blank = content.indexOf(' ');
-    QByteArray nameBytes = blank < 0 ? content : content.left(blank);
-    QByteArray textBytes = blank < 0 ? QByteArray() : content.mid(blank + 1);
+    const QByteArrayView whole(content);
+    QByteArrayView nameBytes = blank < 0 ? whole : whole.first(blank);
+    QByteArrayView textBytes = blank < 0 ? QByteArrayView() : whole.sliced(blank + 1);
     Tag tag = Tag::Element;
     if (nameBytes.startsWith('/')) {
-      nameBytes.remove(0, 1);
+      nameBytes = nameBytes.sliced(1);
       tag = Tag::Closing;
     } else if (nameBytes.endsWith('/')) {
       nameBytes.chop(1);
@@ -351,7 +368,7 @@ TscXMLReader::Tag TscXMLReader::ReadTag(String& name, String& text) {
       textBytes.chop(1);
       tag = Tag::Empty;
     }
-    name = NameFromBytes(nameBytes);
+    name = NameOf(nameBytes);
     text = String::fromUtf8(textBytes);
     return tag;
   }

@@ -8,7 +8,9 @@
 // them without recursion.
 #pragma once
 
+#include <QByteArrayView>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/classes.h"
@@ -150,8 +152,15 @@ class TscXMLReader {
   // Reads up to one of the two stop bytes, appending what comes before it to
   // `out`; returns the stop byte, consumed, or 0 at the end of the stream.
   char ReadUntil(QByteArray* out, char stop1, char stop2);
+  // The element name of those bytes, shared with the tags of that name
+  // read before.
+  String NameOf(QByteArrayView bytes);
 
   rtl::TStream& FStream;
+  QByteArray FTag;
+  // The first names read with their bytes: a document uses a few dozen.
+  static constexpr size_t kKeptNames = 64;
+  std::vector<std::pair<QByteArray, String>> FNames;
   char FBuffer[4096];
   int FBufPos = 0;
   int FBufEnd = 0;

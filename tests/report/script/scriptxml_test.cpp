@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
@@ -60,6 +61,28 @@ TEST(ScriptXml, ReadsTags) {
     Load(doc, c.input);
     EXPECT_EQ(Dump(*doc.Root()), QString::fromUtf8(c.tree));
   }
+}
+
+// The reader shares the name of every element from the names it read
+// before: neighbours by case and by length stay apart, names in the system
+// code page read as it says, and more kinds than the reader keeps still
+// read right.
+TEST(ScriptXml, ElementsKeepTheirNamesAmongManyKinds) {
+  QList<QByteArray> names = {"a", "A", "ab", "aB", "abc", "b", "\xC4rger", "\xE4rger"};
+  for (int i = 0; i < 80; ++i) names << "n" + QByteArray::number(i);
+  QByteArray input = "<?xml?><r>";
+  QStringList expected;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const QByteArray& name = names[pass == 0 ? i : names.size() - 1 - i];
+      input += "<" + name + " x=\"" + QByteArray::number(i) + "\"/>";
+      expected << rtl::AnsiToString(name) + QStringLiteral("{x=\"%1\"}").arg(i);
+    }
+  }
+  input += "</r>";
+  TscXMLDocument doc;
+  Load(doc, input);
+  EXPECT_EQ(Dump(*doc.Root()), QStringLiteral("r(") + expected.join(QLatin1Char(' ')) + ')');
 }
 
 TEST(ScriptXml, RejectsMalformedInput) {
