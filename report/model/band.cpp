@@ -75,10 +75,7 @@ RTL_CLASS_INFO(TrptNullBand, TrptBand)
 void TrptNullBand::DescribeClass(rtl::TClassBuilder<TrptNullBand>&) {}
 
 TrptBand::TrptBand(rtl::TComponent* owner)
-    : TrptReportComponent(owner),
-      FFill(rptCreateFill(ftBrush)),
-      FFillGap(std::make_unique<TrptFillGaps>()),
-      FFrame(std::make_unique<TrptFrame>()) {
+    : TrptReportComponent(owner), FFill(rptCreateFill(ftBrush)) {
   FComponentStyle.Include(csAcceptsRptComponents);
 }
 
@@ -130,11 +127,11 @@ void TrptBand::SetFillType(TrptFillType value) { rptChangeFillType(FFill, value)
 void TrptBand::SetFill(TrptCustomFill* value) { rptAssignFill(FFill, value); }
 
 void TrptBand::SetFillGap(TrptFillGaps* value) {
-  if (value) FFillGap->Assign(value);
+  if (value) FFillGap.Assign(value);
 }
 
 void TrptBand::SetFrame(TrptFrame* value) {
-  if (value) FFrame->Assign(value);
+  if (value) FFrame.Assign(value);
 }
 
 bool TrptBand::IsAcceptAsChild(TrptComponent* parent) const {
@@ -163,7 +160,7 @@ void TrptBand::CreateFillMemo() {
   if (rptIsKindOf(this, "TrptNullBand")) return;
   auto* brush = dynamic_cast<TrptBrushFill*>(FFill.get());
   if (brush && brush->BackColor() == gfx::clNone && brush->ForeColor() == gfx::clBlack &&
-      brush->Style() == gfx::bsSolid && FFrame->Typ() == TrptFrameTypes{})
+      brush->Style() == gfx::bsSolid && FFrame.Typ() == TrptFrameTypes{})
     return;
   if (!FFillMemo) {
     const rtl::TClassInfo* cls = rtl::GetClass(QStringLiteral("TrptMemoView"));
@@ -175,11 +172,11 @@ void TrptBand::CreateFillMemo() {
   FFillMemo->SetParent(this);
   FFillMemo->SetFillType(FillType());
   FFillMemo->SetFill(FFill.get());
-  FFillMemo->SetFrame(FFrame.get());
-  FFillMemo->SetHeight(Height() - FFillGap->Bottom);
-  FFillMemo->SetWidth(Width() - FFillGap->Right);
-  FFillMemo->SetTop(FFillGap->Top);
-  FFillMemo->SetLeft(FFillGap->Left);
+  FFillMemo->SetFrame(&FFrame);
+  FFillMemo->SetHeight(Height() - FFillGap.Bottom);
+  FFillMemo->SetWidth(Width() - FFillGap.Right);
+  FFillMemo->SetTop(FFillGap.Top);
+  FFillMemo->SetLeft(FFillGap.Left);
   const int index = Objects().IndexOf(FFillMemo);
   if (index > 0) Objects().Move(index, 0);
 }

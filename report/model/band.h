@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report/model/fills.h"
+#include "report/model/frames.h"
 #include "report/model/modelfwd.h"
 #include "report/model/reportcomponent.h"
 
@@ -66,9 +67,11 @@ class TrptBand : public TrptReportComponent {
   void SetFill(TrptCustomFill* value);
   TrptFillType FillType() const;
   void SetFillType(TrptFillType value);
-  TrptFillGaps* FillGap() const { return FFillGap.get(); }
+  // The fill gaps and the frame are parts of the band, changed through
+  // these pointers.
+  TrptFillGaps* FillGap() const { return const_cast<TrptFillGaps*>(&FFillGap); }
   void SetFillGap(TrptFillGaps* value);
-  TrptFrame* Frame() const { return FFrame.get(); }
+  TrptFrame* Frame() const { return const_cast<TrptFrame*>(&FFrame); }
   void SetFrame(TrptFrame* value);
   bool Vertical() const { return FVertical; }
   void SetVertical(bool value) { FVertical = value; }
@@ -109,8 +112,8 @@ class TrptBand : public TrptReportComponent {
   String FOnAfterCalcHeight;
   bool FVertical = false;
   std::unique_ptr<TrptCustomFill> FFill;
-  std::unique_ptr<TrptFillGaps> FFillGap;
-  std::unique_ptr<TrptFrame> FFrame;
+  TrptFillGaps FFillGap;
+  TrptFrame FFrame;
   TrptView* FFillMemo = nullptr;
 };
 

@@ -185,9 +185,8 @@ String TrptFrameLine::Diff(TrptFrameLine* ALine, const String& LineName, bool Co
 
 // ------------------------------------------------------------------ frame
 
-TrptFrame::TrptFrame() {
-  for (auto& line : FLines) line = std::make_unique<TrptFrameLine>(this);
-}
+TrptFrame::TrptFrame()
+    : FLines{TrptFrameLine(this), TrptFrameLine(this), TrptFrameLine(this), TrptFrameLine(this)} {}
 
 TrptFrame::~TrptFrame() = default;
 
@@ -201,22 +200,22 @@ void TrptFrame::Assign(rtl::TPersistent* Source) {
   FStyle = s->FStyle;
   FTyp = s->FTyp;
   FWidth = s->FWidth;
-  for (size_t i = 0; i < FLines.size(); ++i) FLines[i]->Assign(s->FLines[i].get());
+  for (size_t i = 0; i < FLines.size(); ++i) FLines[i].Assign(&s->FLines[i]);
 }
 
 void TrptFrame::SetColor(gfx::TColor value) {
   FColor = value;
-  for (auto& line : FLines) line->SetColor(value);
+  for (auto& line : FLines) line.SetColor(value);
 }
 
 void TrptFrame::SetStyle(TrptFrameStyle value) {
   FStyle = value;
-  for (auto& line : FLines) line->SetStyle(value);
+  for (auto& line : FLines) line.SetStyle(value);
 }
 
 void TrptFrame::SetWidth(Extended value) {
   FWidth = value;
-  for (auto& line : FLines) line->SetWidth(value);
+  for (auto& line : FLines) line.SetWidth(value);
 }
 
 String TrptFrame::Diff(TrptFrame* AFrame) {
@@ -241,7 +240,7 @@ String TrptFrame::Diff(TrptFrame* AFrame) {
                                   QStringLiteral("Frame.RightLine"),
                                   QStringLiteral("Frame.BottomLine")};
   for (size_t i = 0; i < FLines.size(); ++i)
-    s += FLines[i]->Diff(f->FLines[i].get(), names[i], colorChanged, styleChanged, widthChanged);
+    s += Line(i)->Diff(f->Line(i), names[i], colorChanged, styleChanged, widthChanged);
   return s;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <array>
-#include <memory>
+#include <cstddef>
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphicsfwd.h"
@@ -80,14 +80,15 @@ class TrptFrame : public rtl::TPersistent {
   void Draw(gfx::TCanvas* Canvas, int FX, int FY, int FX1, int FY1, Extended ScaleX,
             Extended ScaleY);
 
-  TrptFrameLine* LeftLine() const { return FLines[0].get(); }
-  TrptFrameLine* TopLine() const { return FLines[1].get(); }
-  TrptFrameLine* RightLine() const { return FLines[2].get(); }
-  TrptFrameLine* BottomLine() const { return FLines[3].get(); }
-  void SetLeftLine(TrptFrameLine* value) { FLines[0]->Assign(value); }
-  void SetTopLine(TrptFrameLine* value) { FLines[1]->Assign(value); }
-  void SetRightLine(TrptFrameLine* value) { FLines[2]->Assign(value); }
-  void SetBottomLine(TrptFrameLine* value) { FLines[3]->Assign(value); }
+  // Pointers into the frame: its lines are changed through them.
+  TrptFrameLine* LeftLine() const { return Line(0); }
+  TrptFrameLine* TopLine() const { return Line(1); }
+  TrptFrameLine* RightLine() const { return Line(2); }
+  TrptFrameLine* BottomLine() const { return Line(3); }
+  void SetLeftLine(TrptFrameLine* value) { FLines[0].Assign(value); }
+  void SetTopLine(TrptFrameLine* value) { FLines[1].Assign(value); }
+  void SetRightLine(TrptFrameLine* value) { FLines[2].Assign(value); }
+  void SetBottomLine(TrptFrameLine* value) { FLines[3].Assign(value); }
 
   // Setting the colour, style or width also sets them on all four lines.
   gfx::TColor Color() const { return FColor; }
@@ -109,7 +110,13 @@ class TrptFrame : public rtl::TPersistent {
   bool IsWidthStored() const { return FWidth != 1; }
 
  private:
-  std::array<std::unique_ptr<TrptFrameLine>, 4> FLines;
+  TrptFrameLine* Line(std::size_t index) const {
+    return const_cast<TrptFrameLine*>(&FLines[index]);
+  }
+
+  // Left, top, right, bottom; held in the frame itself, so a frame is one
+  // block wherever it lives.
+  std::array<TrptFrameLine, 4> FLines;
   gfx::TColor FColor = gfx::clBlack;
   bool FDropShadow = false;
   Extended FShadowWidth = 4;

@@ -87,12 +87,7 @@ String Decimal(rtl::Int64 v) { return QString::number(v); }
 
 // ------------------------------------------------------------ TrptView ---
 
-TrptView::TrptView(rtl::TComponent* owner)
-    : TrptReportComponent(owner),
-      FFrame(std::make_unique<TrptFrame>()),
-      FHyperlink(std::make_unique<TrptHyperlink>()),
-      FFill(std::make_unique<TrptBrushFill>()),
-      FProcessing(std::make_unique<TrptObjectProcessing>()) {
+TrptView::TrptView(rtl::TComponent* owner) : TrptReportComponent(owner) {
   FComponentStyle.Include(csDefaultDiff);
 }
 
@@ -135,15 +130,24 @@ bool TrptView::IsDataField() const { return FDataSet && !FDataField.isEmpty(); }
 
 // ---- appearance
 
-void TrptView::SetFrame(TrptFrame* value) { FFrame->Assign(value); }
-void TrptView::SetHyperlink(TrptHyperlink* value) { FHyperlink->Assign(value); }
-void TrptView::SetProcessing(TrptObjectProcessing* value) { FProcessing->Assign(value); }
+void TrptView::SetFrame(TrptFrame* value) { FFrame.Assign(value); }
+void TrptView::SetHyperlink(TrptHyperlink* value) { FHyperlink.Assign(value); }
+void TrptView::SetProcessing(TrptObjectProcessing* value) { FProcessing.Assign(value); }
 
-TrptFillType TrptView::FillType() const { return rptGetFillType(FFill.get()); }
+TrptFillType TrptView::FillType() const { return rptGetFillType(FFill); }
 
 void TrptView::SetFillType(TrptFillType value) {
   if (FillType() == value) return;
-  if (std::unique_ptr<TrptCustomFill> fill = rptCreateFill(value)) FFill = std::move(fill);
+  if (value == ftBrush) {
+    // Back to a brush fill: a new one's settings, as a made fill has.
+    TrptBrushFill fresh;
+    FBrushFill.Assign(&fresh);
+    FFill = &FBrushFill;
+    FOtherFill.reset();
+  } else if (std::unique_ptr<TrptCustomFill> fill = rptCreateFill(value)) {
+    FOtherFill = std::move(fill);
+    FFill = FOtherFill.get();
+  }
 }
 
 void TrptView::SetFill(TrptCustomFill* value) {
@@ -153,27 +157,27 @@ void TrptView::SetFill(TrptCustomFill* value) {
 }
 
 gfx::TBrushStyle TrptView::BrushStyle() const {
-  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill.get())) return brush->Style();
+  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill)) return brush->Style();
   return gfx::bsClear;
 }
 
 void TrptView::SetBrushStyle(gfx::TBrushStyle value) {
-  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill.get())) brush->SetStyle(value);
+  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill)) brush->SetStyle(value);
 }
 
 gfx::TColor TrptView::Color() const {
-  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill.get())) return brush->BackColor();
-  if (auto* gradient = rtl::CachedCast<TrptGradientFill>(FFill.get())) return gradient->GetColor();
-  if (auto* glass = rtl::CachedCast<TrptGlassFill>(FFill.get())) return glass->GetColor();
+  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill)) return brush->BackColor();
+  if (auto* gradient = rtl::CachedCast<TrptGradientFill>(FFill)) return gradient->GetColor();
+  if (auto* glass = rtl::CachedCast<TrptGlassFill>(FFill)) return glass->GetColor();
   return gfx::clNone;
 }
 
 void TrptView::SetColor(gfx::TColor value) {
-  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill.get())) brush->SetBackColor(value);
+  if (auto* brush = rtl::CachedCast<TrptBrushFill>(FFill)) brush->SetBackColor(value);
 }
 
 Extended TrptView::ShadowSize() const {
-  return FFrame->DropShadow() ? FFrame->ShadowWidth() : Extended(0);
+  return FFrame.DropShadow() ? FFrame.ShadowWidth() : Extended(0);
 }
 
 void TrptView::SetPrintable(bool value) {
@@ -187,18 +191,18 @@ void TrptView::SetURL(const String& value) {
   if (value.isEmpty()) return;
   FURL = value;
   if (value.startsWith(QLatin1Char('@'))) {
-    FHyperlink->SetKind(hkPageNumber);
-    FHyperlink->SetValue(value.mid(1, 255));
+    FHyperlink.SetKind(hkPageNumber);
+    FHyperlink.SetValue(value.mid(1, 255));
   } else if (value.startsWith(QLatin1Char('#'))) {
-    FHyperlink->SetKind(hkAnchor);
-    FHyperlink->SetValue(value.mid(1, 255));
+    FHyperlink.SetKind(hkAnchor);
+    FHyperlink.SetValue(value.mid(1, 255));
   } else {
-    FHyperlink->SetKind(hkURL);
-    FHyperlink->SetValue(value);
+    FHyperlink.SetKind(hkURL);
+    FHyperlink.SetValue(value);
   }
 }
 
-bool TrptView::IsPostProcessAllowed() { return FProcessing->ProcessAt() != paDefault; }
+bool TrptView::IsPostProcessAllowed() { return FProcessing.ProcessAt() != paDefault; }
 
 // ---- drawing
 
@@ -213,24 +217,24 @@ void TrptView::PrepareDraw(gfx::TCanvas* canvas, Extended scaleX, Extended scale
   FY = RoundInt(offsetY + scaleY * AbsTop());
   FX1 = RoundInt(offsetX + scaleX * (AbsLeft() + Width()));
   FY1 = RoundInt(offsetY + scaleY * (AbsTop() + Height()));
-  if (FFrame->DropShadow()) {
-    FX1 -= RoundInt(scaleX * FFrame->ShadowWidth());
-    FY1 -= RoundInt(scaleY * FFrame->ShadowWidth());
+  if (FFrame.DropShadow()) {
+    FX1 -= RoundInt(scaleX * FFrame.ShadowWidth());
+    FY1 -= RoundInt(scaleY * FFrame.ShadowWidth());
   }
   FDX = FX1 - FX;
   FDY = FY1 - FY;
-  FFrameWidth = RoundInt(scaleX * FFrame->Width());
+  FFrameWidth = RoundInt(scaleX * FFrame.Width());
 }
 
 void TrptView::DrawBackground() {
   if (!FCanvas || (FObjAsMetafile && !FDrawFillOnMetaFile)) return;
   // The fill reaches under the framed sides: half the frame out, and one
   // more pixel on the right and bottom for an odd frame width.
-  const TrptFrameTypes typ = FFrame->Typ();
-  const int dx = RoundInt(FFrame->Width() * FScaleX / 2);
-  const int dy = RoundInt(FFrame->Width() * FScaleY / 2);
-  const int oddX = RoundInt(FFrame->Width() * FScaleX) % 2;
-  const int oddY = RoundInt(FFrame->Width() * FScaleY) % 2;
+  const TrptFrameTypes typ = FFrame.Typ();
+  const int dx = RoundInt(FFrame.Width() * FScaleX / 2);
+  const int dy = RoundInt(FFrame.Width() * FScaleY / 2);
+  const int oddX = RoundInt(FFrame.Width() * FScaleX) % 2;
+  const int oddY = RoundInt(FFrame.Width() * FScaleY) % 2;
   int x = FX, y = FY, x1 = FX1, y1 = FY1;
   if (typ.Contains(ftLeft)) x -= dx;
   if (typ.Contains(ftTop)) y -= dy;
@@ -241,7 +245,7 @@ void TrptView::DrawBackground() {
 
 void TrptView::DrawFrame() {
   if (!FCanvas) return;
-  if (!FObjAsMetafile) FFrame->Draw(FCanvas, FX, FY, FX1, FY1, FScaleX, FScaleY);
+  if (!FObjAsMetafile) FFrame.Draw(FCanvas, FX, FY, FX1, FY1, FScaleX, FScaleY);
   DrawEditorDecorations();
 }
 
@@ -252,7 +256,7 @@ void TrptView::DrawEditorDecorations() {
 
 void TrptView::DrawDesignCorners() {
   if (!FCanvas || !IsDesigning() || rptIsKindOf(Page(), "TrptDataPage")) return;
-  const TrptFrameTypes typ = FFrame->Typ();
+  const TrptFrameTypes typ = FFrame.Typ();
   if (typ.Contains(ftLeft) && typ.Contains(ftRight) && typ.Contains(ftTop) &&
       typ.Contains(ftBottom))
     return;
@@ -386,14 +390,14 @@ TrptRect TrptView::GetExportBounds() {
 void TrptView::BeforePrint() {
   TrptReportComponent::BeforePrint();
   FTempTag = FTagStr;
-  FTempHyperlink = FHyperlink->Value();
+  FTempHyperlink = FHyperlink.Value();
   if (TrptReportBase* report = Report()) report->SetSelfValue(this);
 }
 
 void TrptView::AfterPrint() {
   TrptReportComponent::AfterPrint();
   FTagStr = FTempTag;
-  FHyperlink->SetValue(FTempHyperlink);
+  FHyperlink.SetValue(FTempHyperlink);
 }
 
 String TrptView::ValueText(const rtl::Variant& value) const { return rtl::VarToStr(value); }
@@ -428,7 +432,7 @@ void TrptView::GetData() {
 
 void TrptView::ComputeHyperlink() {
   TrptReportBase* report = Report();
-  const QChar sep = FHyperlink->Separator();
+  const QChar sep = FHyperlink.Separator();
   auto pieces = [&](const String& text) {
     rtl::TStringList list;
     if (!sep.isNull()) rptSplitValues(list, text, sep);
@@ -446,14 +450,14 @@ void TrptView::ComputeHyperlink() {
     }
     return s;
   };
-  if (FHyperlink->Value().contains(QLatin1Char('['))) {
-    std::vector<String> parts = pieces(FHyperlink->Value());
+  if (FHyperlink.Value().contains(QLatin1Char('['))) {
+    std::vector<String> parts = pieces(FHyperlink.Value());
     for (String& p : parts) p = ExpandBrackets(p);
-    FHyperlink->SetValue(join(parts));
+    FHyperlink.SetValue(join(parts));
   }
-  if (!FHyperlink->Expression().isEmpty() && report) {
-    std::vector<String> parts = pieces(FHyperlink->Expression());
-    const bool literal = FHyperlink->Kind() != hkURL;
+  if (!FHyperlink.Expression().isEmpty() && report) {
+    std::vector<String> parts = pieces(FHyperlink.Expression());
+    const bool literal = FHyperlink.Kind() != hkURL;
     const bool pascal =
         report->ScriptLanguage().compare(QLatin1String("PascalScript"), Qt::CaseInsensitive) == 0;
     for (String& p : parts) {
@@ -468,7 +472,7 @@ void TrptView::ComputeHyperlink() {
         }
       }
     }
-    FHyperlink->SetValue(join(parts));
+    FHyperlink.SetValue(join(parts));
   }
 }
 
@@ -476,7 +480,7 @@ void TrptView::ComputeHyperlink() {
 
 void TrptView::MirrorContent(TrptMirrorModes modes) {
   auto swap = [&](TrptFrameType a, TrptFrameType b, TrptFrameLine* la, TrptFrameLine* lb) {
-    TrptFrameTypes typ = FFrame->Typ();
+    TrptFrameTypes typ = FFrame.Typ();
     if (typ.Contains(a) != typ.Contains(b)) {
       if (typ.Contains(a)) {
         typ.Exclude(a);
@@ -485,7 +489,7 @@ void TrptView::MirrorContent(TrptMirrorModes modes) {
         typ.Exclude(b);
         typ.Include(a);
       }
-      FFrame->SetTyp(typ);
+      FFrame.SetTyp(typ);
     }
     TrptFrameLine keep;
     keep.Assign(la);
@@ -493,9 +497,9 @@ void TrptView::MirrorContent(TrptMirrorModes modes) {
     lb->Assign(&keep);
   };
   if (modes.Contains(mcmRTLAppearance))
-    swap(ftLeft, ftRight, FFrame->LeftLine(), FFrame->RightLine());
+    swap(ftLeft, ftRight, FFrame.LeftLine(), FFrame.RightLine());
   if (modes.Contains(mcmBTTAppearance))
-    swap(ftTop, ftBottom, FFrame->TopLine(), FFrame->BottomLine());
+    swap(ftTop, ftBottom, FFrame.TopLine(), FFrame.BottomLine());
 }
 
 String TrptView::Diff(TrptComponent* component) {
@@ -503,14 +507,14 @@ String TrptView::Diff(TrptComponent* component) {
   auto* ref = rtl::CachedCast<TrptView>(component);
   if (!ref) return s;
   if (FAlign != ref->FAlign) s += QStringLiteral(" Align=\"%1\"").arg(int(FAlign));
-  s += FFrame->Diff(ref->FFrame.get());
+  s += FFrame.Diff(&ref->FFrame);
   if (FCursor != ref->FCursor) s += QStringLiteral(" Cursor=\"%1\"").arg(FCursor);
   if (FVisibility.Bits() != ref->FVisibility.Bits())
     s += QStringLiteral(" Visibility=\"%1\"").arg(FVisibility.Bits());
   if (FTagStr != ref->FTagStr) s += QStringLiteral(" TagStr=\"%1\"").arg(rptXMLEncode(FTagStr));
   if (FillType() != ref->FillType()) s += QStringLiteral(" FillType=\"%1\"").arg(int(FillType()));
-  s += FFill->Diff(ref->FFill.get(), QStringLiteral("Fill"));
-  s += FHyperlink->Diff(ref->FHyperlink.get(), QStringLiteral("Hyperlink"));
+  s += FFill->Diff(ref->FFill, QStringLiteral("Fill"));
+  s += FHyperlink.Diff(&ref->FHyperlink, QStringLiteral("Hyperlink"));
   return s;
 }
 

@@ -14,6 +14,8 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/graphicsfwd.h"
 #include "report/model/fills.h"
+#include "report/model/frames.h"
+#include "report/model/hyperlink.h"
 #include "report/model/modelfwd.h"
 #include "report/model/postprocessor.h"
 #include "report/model/reportcomponent.h"
@@ -106,13 +108,17 @@ class TrptView : public TrptReportComponent, public TrptPostProcessedObject {
   bool IsDataField() const;
 
   // ---- appearance
-  TrptFrame* Frame() const { return FFrame.get(); }
+  // The frame, hyperlink, processing and fill are parts of the object:
+  // they are changed through these pointers.
+  TrptFrame* Frame() const { return const_cast<TrptFrame*>(&FFrame); }
   void SetFrame(TrptFrame* value);
-  TrptHyperlink* Hyperlink() const { return FHyperlink.get(); }
+  TrptHyperlink* Hyperlink() const { return const_cast<TrptHyperlink*>(&FHyperlink); }
   void SetHyperlink(TrptHyperlink* value);
-  TrptObjectProcessing* Processing() const override { return FProcessing.get(); }
+  TrptObjectProcessing* Processing() const override {
+    return const_cast<TrptObjectProcessing*>(&FProcessing);
+  }
   void SetProcessing(TrptObjectProcessing* value);
-  TrptCustomFill* Fill() const { return FFill.get(); }
+  TrptCustomFill* Fill() const { return FFill; }
   // Switches to the type of `value` and copies it.
   void SetFill(TrptCustomFill* value);
   TrptFillType FillType() const;
@@ -208,15 +214,19 @@ class TrptView : public TrptReportComponent, public TrptPostProcessedObject {
   String FDataField;
   TrptDataSet* FDataSet = nullptr;
   String FDataSetName;
-  std::unique_ptr<TrptFrame> FFrame;
+  TrptFrame FFrame;
   TrptShiftMode FShiftMode = smAlways;
   String FTagStr;
   String FHint;
   bool FShowHint = false;
   String FURL;
   bool FPlainText = false;
-  std::unique_ptr<TrptHyperlink> FHyperlink;
-  std::unique_ptr<TrptCustomFill> FFill;
+  TrptHyperlink FHyperlink;
+  // The fill is the object's own brush fill, or a gradient or glass fill
+  // made when the fill type changes to one.
+  TrptBrushFill FBrushFill;
+  std::unique_ptr<TrptCustomFill> FOtherFill;
+  TrptCustomFill* FFill = &FBrushFill;
   TrptVisibilityTypes FVisibility{vsPreview, vsExport, vsPrint};
   bool FDrawAsMask = false;
   bool FAllowVectorExport = true;
@@ -225,7 +235,7 @@ class TrptView : public TrptReportComponent, public TrptPostProcessedObject {
   TrptMouseEvent FOnMouseDown;
   TrptMouseEvent FOnMouseUp;
   TrptMouseMoveEvent FOnMouseMove;
-  std::unique_ptr<TrptObjectProcessing> FProcessing;
+  TrptObjectProcessing FProcessing;
 };
 
 class TrptStretcheable : public TrptView {

@@ -165,6 +165,8 @@ TEST_F(ViewTest, FillTypeBrushStyleColorAndUrl) {
   rpttest::TTestReport report(nullptr);
   auto* view = new TrptView(&report);
   view->SetColor(kRed);
+  view->SetBrushStyle(gfx::bsCross);
+  dynamic_cast<TrptBrushFill*>(view->Fill())->SetForeColor(kGreen);
   view->SetFillType(ftBrush);
   EXPECT_EQ(view->Color(), kRed) << "the same type keeps the settings";
   view->SetFillType(ftGradient);
@@ -174,6 +176,8 @@ TEST_F(ViewTest, FillTypeBrushStyleColorAndUrl) {
   EXPECT_NE(view->Color(), kGreen);
   view->SetFillType(ftBrush);
   EXPECT_EQ(view->Color(), gfx::clNone) << "another type starts afresh";
+  EXPECT_EQ(view->BrushStyle(), gfx::bsSolid);
+  EXPECT_EQ(dynamic_cast<TrptBrushFill*>(view->Fill())->ForeColor(), gfx::clBlack);
 
   TrptGlassFill glass;
   glass.SetColor(kGreen);
