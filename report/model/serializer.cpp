@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/filer.h"
@@ -49,7 +50,7 @@ String VariantText(const rtl::Variant& v) {
 // Sets FIsWriting of a report component for the life of the guard.
 class WritingGuard {
  public:
-  explicit WritingGuard(rtl::TPersistent* obj) : FComp(dynamic_cast<TrptComponent*>(obj)) {
+  explicit WritingGuard(rtl::TPersistent* obj) : FComp(rtl::CachedCast<TrptComponent>(obj)) {
     if (FComp) {
       FOld = FComp->FIsWriting;
       FComp->FIsWriting = true;
@@ -222,7 +223,7 @@ void TrptXMLSerializer::AppendObjXML(String& out, rtl::TPersistent* obj, TrptXML
     ~Pop() { list.pop_back(); }
   } pop{FWriting};
   WritingGuard objGuard(obj);
-  auto* comp = dynamic_cast<TrptComponent*>(obj);
+  auto* comp = rtl::CachedCast<TrptComponent>(obj);
   if (comp && !ancestor && OnGetAncestor) {
     TrptComponent* found = nullptr;
     OnGetAncestor(comp->Name(), found);
@@ -239,8 +240,8 @@ void TrptXMLSerializer::AppendObjXML(String& out, rtl::TPersistent* obj, TrptXML
     AppendPropXML(out, src, *prop, prefix, AncestorHas(ancestor, *prop) ? ancestor : nullptr);
   }
 
-  if (auto* memo = dynamic_cast<IrptMemoText*>(src)) {
-    auto* ancMemo = dynamic_cast<IrptMemoText*>(ancestor);
+  if (auto* memo = rtl::CachedCast<IrptMemoText>(src)) {
+    auto* ancMemo = rtl::CachedCast<IrptMemoText>(ancestor);
     const String text = memo->GetMemoText();
     if (!(ancestor && !SaveAncestorOnly && ancMemo && ancMemo->GetMemoText() == text)) {
       AppendAttributeStart(out, prefix, u"Text");
@@ -249,7 +250,7 @@ void TrptXMLSerializer::AppendObjXML(String& out, rtl::TPersistent* obj, TrptXML
     }
   }
 
-  auto* srcComp = dynamic_cast<TrptComponent*>(src);
+  auto* srcComp = rtl::CachedCast<TrptComponent>(src);
   if (!(srcComp && HandleNestedProperties &&
         srcComp->FComponentStyle.Contains(csHandlesNestedProperties)))
     AppendPropDataXML(out, src, prefix, ancestorOnly ? nullptr : ancestor);
@@ -299,9 +300,9 @@ void TrptXMLSerializer::AppendPropXML(String& out, rtl::TPersistent* obj,
   } else if (kind == rtl::tkClass) {
     rtl::TObject* value = rtl::GetObjectProp(obj, prop);
     rtl::TObject* ancValue = anc ? rtl::GetObjectProp(anc, prop) : nullptr;
-    if (dynamic_cast<TrptWideStrings*>(value)) return;
-    if (auto* list = dynamic_cast<rtl::TStrings*>(value)) {
-      auto* ancList = dynamic_cast<rtl::TStrings*>(ancValue);
+    if (rtl::CachedCast<TrptWideStrings>(value)) return;
+    if (auto* list = rtl::CachedCast<rtl::TStrings>(value)) {
+      auto* ancList = rtl::CachedCast<rtl::TStrings>(ancValue);
       const String s = list->Text();
       if (anc && !SaveAncestorOnly && ancList && ancList->Text() == s) return;
       // Written even when the list is empty.
@@ -310,12 +311,12 @@ void TrptXMLSerializer::AppendPropXML(String& out, rtl::TPersistent* obj,
       out.append(u'"');
       return;
     }
-    auto* ref = dynamic_cast<rtl::TComponent*>(value);
+    auto* ref = rtl::CachedCast<rtl::TComponent>(value);
     const bool isRef = (ref && !ref->ComponentStyle().Contains(rtl::csSubComponent)) ||
                        (!value && prop.PropType->ClassType &&
                         prop.PropType->ClassType->InheritsFrom(rtl::TComponent::StaticClass()));
     if (isRef) {
-      auto* ancRef = dynamic_cast<rtl::TComponent*>(ancValue);
+      auto* ancRef = rtl::CachedCast<rtl::TComponent>(ancValue);
       if (anc) {
         const bool differ =
             (!ref) != (!ancRef) ||
@@ -329,12 +330,12 @@ void TrptXMLSerializer::AppendPropXML(String& out, rtl::TPersistent* obj,
         return;
       }
       AppendAttribute(out, prefix, prop.Name, rptGetComponentPath(Owner, ref));
-    } else if (auto* sub = dynamic_cast<rtl::TPersistent*>(value)) {
+    } else if (auto* sub = rtl::CachedCast<rtl::TPersistent>(value)) {
       // The sub-object's attributes are named "<prefix><property>.<name>".
       const qsizetype mark = prefix.size();
       prefix.append(reinterpret_cast<const char16_t*>(prop.Name.constData()), prop.Name.size());
       prefix.append(u'.');
-      AppendObjXML(out, sub, prefix, dynamic_cast<rtl::TPersistent*>(ancValue));
+      AppendObjXML(out, sub, prefix, rtl::CachedCast<rtl::TPersistent>(ancValue));
       prefix.resize(mark);
     }
   }
@@ -478,7 +479,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     for (const QStringView part : name.left(dot).tokenize(QLatin1Char('.'))) {
       const rtl::TPropInfo* p = target->ClassType()->FindProperty(part);
       if (!p || p->PropType->Kind != rtl::tkClass || !p->Readable()) return;
-      target = dynamic_cast<rtl::TPersistent*>(rtl::GetObjectProp(target, *p));
+      target = rtl::CachedCast<rtl::TPersistent>(rtl::GetObjectProp(target, *p));
       if (!target) return;
     }
   }
@@ -492,7 +493,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       case u't':
       case u'w':
       case u'h': {
-        auto* comp = dynamic_cast<TrptComponent*>(target);
+        auto* comp = rtl::CachedCast<TrptComponent>(target);
         if (!comp) return;
         const Extended v = rptParseFloat(value);
         if (c == u'l')
@@ -506,11 +507,11 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
         return;
       }
       case u'x':
-        if (auto* memo = dynamic_cast<IrptMemoText*>(target))
+        if (auto* memo = rtl::CachedCast<IrptMemoText>(target))
           memo->SetMemoText(rptXMLDecode(value));
         return;
       case u'u':
-        if (auto* memo = dynamic_cast<IrptMemoText*>(target))
+        if (auto* memo = rtl::CachedCast<IrptMemoText>(target))
           memo->SetMemoText(
               rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
         return;
@@ -519,11 +520,11 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     }
   }
   if (last.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
-    if (auto* list = dynamic_cast<rtl::TStrings*>(target)) {
+    if (auto* list = rtl::CachedCast<rtl::TStrings>(target)) {
       list->SetText(rptXMLDecode(value));
       return;
     }
-    if (auto* memo = dynamic_cast<IrptMemoText*>(target)) {
+    if (auto* memo = rtl::CachedCast<IrptMemoText>(target)) {
       memo->SetMemoText(
           rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
       return;
@@ -534,7 +535,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     return;
   }
   if (last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 &&
-      dynamic_cast<TrptComponent*>(target))
+      rtl::CachedCast<TrptComponent>(target))
     return;
 
   const rtl::TPropInfo* prop = target->ClassType()->FindProperty(last);
@@ -653,7 +654,7 @@ void TrptXMLSerializer::ReadTree(TrptXMLItem* item, TrptComponent* parent, TrptC
     TrptComponent* found = nullptr;
     if (!objName.isEmpty() && Owner) {
       if (rtl::TComponent* f = Owner->FindComponent(objName)) {
-        found = dynamic_cast<TrptComponent*>(f);
+        found = rtl::CachedCast<TrptComponent>(f);
         if (!found) throw rtl::EInvalidCast(QStringLiteral("Invalid class typecast"));
       }
     }
@@ -724,7 +725,7 @@ void TrptXMLSerializer::ReadRootComponent(TrptComponent* root, TrptXMLItem* xmlI
   }
   for (TrptComponent* c : loaded) {
     c->FIsLoading = false;
-    if (!dynamic_cast<TrptReportBase*>(c)) c->Loaded();
+    if (!rtl::CachedCast<TrptReportBase>(c)) c->Loaded();
   }
 }
 
@@ -765,7 +766,7 @@ TrptComponent* TrptXMLSerializer::ReadComponentParts(
     throw;
   }
   finish();
-  if (!dynamic_cast<TrptReportBase*>(obj)) obj->Loaded();
+  if (!rtl::CachedCast<TrptReportBase>(obj)) obj->Loaded();
   return obj;
 }
 
@@ -812,11 +813,11 @@ void rptSaveCollectionXML(rtl::TCollection* collection, const String& elementNam
   TrptXMLItem* element = parentItem->Add(elementName);
   std::unique_ptr<TrptXMLSerializer> temp;
   TrptXMLSerializer* serializer = CollectionSerializer(component, temp);
-  auto* named = dynamic_cast<TrptCollection*>(collection);
-  auto* namedAncestor = dynamic_cast<TrptCollection*>(ancestor);
+  auto* named = rtl::CachedCast<TrptCollection>(collection);
+  auto* namedAncestor = rtl::CachedCast<TrptCollection>(ancestor);
   for (int i = 0; i < collection->Count(); ++i) {
     rtl::TCollectionItem* item = collection->Items(i);
-    auto* namedItem = dynamic_cast<TrptCollectionItem*>(item);
+    auto* namedItem = rtl::CachedCast<TrptCollectionItem>(item);
     String text;
     rtl::TPersistent* ancestorItem = nullptr;
     if (named && namedAncestor && namedItem) {
@@ -837,7 +838,7 @@ void rptSaveCollectionXML(rtl::TCollection* collection, const String& elementNam
 void rptLoadCollectionXML(rtl::TCollection* collection, TrptXMLItem* item,
                           TrptComponent* component) {
   if (!collection || !item) return;
-  auto* named = dynamic_cast<TrptCollection*>(collection);
+  auto* named = rtl::CachedCast<TrptCollection>(collection);
   const bool ancestorReport = component && component->IsAncestor();
   if (ancestorReport && !named) collection->Clear();
   std::unique_ptr<TrptXMLSerializer> temp;
@@ -857,7 +858,7 @@ void rptLoadCollectionXML(rtl::TCollection* collection, TrptXMLItem* item,
     }
     rtl::TCollectionItem* newItem = collection->Add();
     serializer->XMLToObj(child->Text(), newItem);
-    auto* namedItem = dynamic_cast<TrptCollectionItem*>(newItem);
+    auto* namedItem = rtl::CachedCast<TrptCollectionItem>(newItem);
     if (named && namedItem && namedItem->IsUniqueNameStored()) {
       const String uin = child->GetProp(QStringLiteral("uin"));
       Int64 v = 0;
