@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/graphics/characterglyphs.h"
 #include "platform/graphics/fontengine.h"
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/published.h"
@@ -223,6 +224,9 @@ struct TQtCanvas::Impl {
   QImage* Image = nullptr;
   QPainter* External = nullptr;
   TRect Surface;
+  // Kept while one painter draws: a canvas over an image paints with a new
+  // painter each time and lets them go after each text.
+  TCharacterGlyphs Glyphs;
 };
 
 RTL_CLASS_INFO(TQtCanvas, TCanvas)
@@ -238,6 +242,7 @@ TQtCanvas::TQtCanvas(QPainter* painter, TRect surface) : D(std::make_unique<Impl
 TQtCanvas::~TQtCanvas() = default;
 
 void TQtCanvas::SetPainter(QPainter* painter, TRect surface) {
+  D->Glyphs.Clear();
   D->Image = nullptr;
   D->External = painter;
   D->Surface = surface;
@@ -466,17 +471,24 @@ void TQtCanvas::DoExtTextOut(int x, int y, int options, const TRect* rect, const
     // Each character (a surrogate pair as one) at its own advance; right to
     // left reading places the first character rightmost.
     const bool rtl = (options & ETO_RTLREADING) != 0;
+    const bool asGlyphs = TCharacterGlyphs::DrawsAsText(p);
     int pos = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
       const bool pair =
           text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
       const int advance = dx[i] + (pair ? dx[i + 1] : 0);
       const QString ch = text.mid(i, pair ? 2 : 1);
-      if (ch != QLatin1String(" "))
-        p.drawText(QPoint(rtl ? total - pos - advance : pos, m.Ascent), ch);
+      const QPoint at(rtl ? total - pos - advance : pos, m.Ascent);
+      if (ch != QLatin1String(" ")) {
+        if (asGlyphs)
+          D->Glyphs.Draw(p, at, ch);
+        else
+          p.drawText(at, ch);
+      }
       pos += advance;
       if (pair) ++i;
     }
+    if (!D->External) D->Glyphs.Clear();
     const int left = std::min(0, total), width = std::abs(total);
     if (Font()->Style().Contains(fsUnderline))
       p.fillRect(QRect(left, m.Ascent - m.UnderlinePosition, width, m.UnderlineThickness), color);

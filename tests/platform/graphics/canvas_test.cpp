@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/exceptions.h"
@@ -297,3 +300,112 @@ TEST_F(CanvasTest, Colours) {
 }
 
 }  // namespace
+
+// A text at given advances is drawn character by character. Each character
+// must look exactly as the toolkit draws it alone with the same font at the
+// same point, whatever the font, script or direction, and the glyphs a
+// canvas keeps from one text must not be drawn for the next in another font
+// or direction.
+TEST(CanvasTextAtAdvances, EachCharacterLooksAsTheToolkitDrawsItAlone) {
+  testsupport::GuiApp();
+  struct Case {
+    const char* Font;
+    int Height;
+    TFontStyles Style;
+    const char16_t* Text;
+    int Options;
+    Qt::LayoutDirection Direction;
+  };
+  const Case cases[] = {
+      {"Arial", -13, {}, u"[Field 1] value", 0, Qt::LeftToRight},
+      {"Arial", -16, {fsBold}, u"[Field 1] Za\u017c\u00f3\u0142\u0107", 0, Qt::LeftToRight},
+      {"Times New Roman",
+       -21,
+       {fsItalic},
+       u"\u0421\u044a\u0435\u0448\u044c fi ffl AV",
+       0,
+       Qt::LeftToRight},
+      {"Courier New", -13, {fsUnderline, fsStrikeOut}, u"Field 1 value", 0, Qt::LeftToRight},
+      {"Tahoma", -12, {}, u"e\u0301 n\u0303 a\u0308 \u00ad-\u2013\t\u200b.", 0, Qt::LeftToRight},
+      {"Arial",
+       -15,
+       {},
+       u"\u0645\u0631\u062d\u0628\u0627 \u05e9\u05dc\u05d5\u05dd",
+       ETO_RTLREADING,
+       Qt::RightToLeft},
+      {"Arial", -15, {}, u"(a) [b] <c>", ETO_RTLREADING, Qt::RightToLeft},
+      {"Arial", -15, {}, u"(a) [b] <c>", 0, Qt::LeftToRight},
+      {"Arial", -14, {}, u"\u65e5\u672c\u8a9e x\U0001F600y", 0, Qt::LeftToRight},
+      {"Arial", -13, {}, u"[Field 1] value", 0, Qt::LeftToRight},
+  };
+  const QRect area(0, 0, 420, 40);
+  QImage onPainter(area.size(), QImage::Format_RGB32);
+  QImage expected(area.size(), QImage::Format_RGB32);
+  TBitmap bitmap;
+  bitmap.SetSize(area.width(), area.height());
+  // One canvas over one painter for every case, as a paint event draws many
+  // texts; and a bitmap's canvas, which paints with a new painter each time.
+  QPainter painter(&onPainter);
+  TQtCanvas canvas(&painter, Rect(0, 0, area.width(), area.height()));
+  TCanvas& own = *bitmap.Canvas();
+  for (const Case& c : cases) {
+    const String text = String::fromUtf16(c.Text);
+    SCOPED_TRACE(text.toStdString() + " in " + c.Font);
+    std::vector<int> dx(std::size_t(text.size()));
+    for (std::size_t i = 0; i < dx.size(); ++i) dx[i] = -c.Height * 7 / 10 + int(i % 3);
+    for (TCanvas* target : {static_cast<TCanvas*>(&canvas), &own}) {
+      target->Font()->SetName(QString::fromLatin1(c.Font));
+      target->Font()->SetHeight(c.Height);
+      target->Font()->SetStyle(c.Style);
+      target->Font()->SetColor(clBlack);
+      target->Brush()->SetColor(clWhite);
+      target->FillRect(Rect(0, 0, area.width(), area.height()));
+    }
+    painter.setLayoutDirection(c.Direction);
+    canvas.ExtTextOut(6, 4, c.Options, nullptr, text, dx.data());
+    own.ExtTextOut(6, 4, c.Options, nullptr, text, dx.data());
+
+    // The toolkit's own drawing, one character at a time.
+    expected.fill(Qt::white);
+    {
+      QPainter p(&expected);
+      p.setLayoutDirection(c.Direction);
+      QFont font = ToQFont(*canvas.Font());
+      font.setUnderline(false);
+      font.setStrikeOut(false);
+      font.setPixelSize(canvas.TextMetrics().EmHeight);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.translate(6, 4);
+      const TFontMetrics& m = canvas.TextMetrics();
+      int total = 0;
+      for (int d : dx) total += d;
+      int pos = 0;
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+        const int advance = dx[std::size_t(i)] + (pair ? dx[std::size_t(i) + 1] : 0);
+        const QString ch = text.mid(i, pair ? 2 : 1);
+        const bool rtl = (c.Options & ETO_RTLREADING) != 0;
+        if (ch != QLatin1String(" "))
+          p.drawText(QPoint(rtl ? total - pos - advance : pos, m.Ascent), ch);
+        pos += advance;
+        if (pair) ++i;
+      }
+      const int width = std::abs(total), left = std::min(0, total);
+      if (c.Style.Contains(fsUnderline))
+        p.fillRect(QRect(left, m.Ascent - m.UnderlinePosition, width, m.UnderlineThickness),
+                   Qt::black);
+      if (c.Style.Contains(fsStrikeOut))
+        p.fillRect(QRect(left, m.Ascent - m.StrikeOutPosition, width, m.StrikeOutSize), Qt::black);
+    }
+    int ink = 0;
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x) ink += expected.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ink, 20);
+    EXPECT_TRUE(onPainter == expected);
+    // A bitmap's own painters read left to right.
+    if (c.Direction == Qt::LeftToRight) {
+      EXPECT_TRUE(bitmap.Image() == expected);
+    }
+  }
+}
