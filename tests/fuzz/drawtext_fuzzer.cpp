@@ -11,8 +11,17 @@
 #include "report/model/drawtext.h"
 #include "report/model/widestrings.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/fuzz/fuzzallocator.h"
 
 using namespace rpt;
+
+// The allocator records two frames of where blocks were allocated and freed
+// (storing thirty is a share of every allocation), the fewest with which
+// leaks are still found (fuzzallocator.h): every fault is still found and
+// reported with the stack of the faulting access; replaying a crash with
+// ASAN_OPTIONS=malloc_context_size=30 gives where its block was allocated
+// and freed.
+extern "C" const char* __asan_default_options() { return KORVI_FUZZ_SHORT_STACKS; }
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them; with the fast

@@ -5,11 +5,15 @@
 // reads as text, number, float, truth value and date. The store written
 // back reads into a store that writes the same bytes again.
 //
-// The application and the window with its stores are made once; each input
-// is read by reloading the store.
+// The application, the window with its stores and the store that reads the
+// written file back are made once; each input is read by reloading them (a
+// reload drops everything read before, the text's encoding too). The file
+// lies in a folder in memory where there is one: what is measured is the
+// reading and writing of the settings, not the disk's flushes.
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +25,16 @@
 #include "platform/ui/forms.h"
 #include "support/uxappinistorage.h"
 #include "support/uxformstorage.h"
+#include "tests/fuzz/fuzzallocator.h"
 #include "tests/fuzz/fuzzwindows.h"
+
+// The allocator records two frames of where blocks were allocated and freed
+// (storing thirty is a share of every allocation), the fewest with which
+// leaks are still found (fuzzallocator.h): every fault is still found and
+// reported with the stack of the faulting access; replaying a crash with
+// ASAN_OPTIONS=malloc_context_size=30 gives where its block was allocated
+// and freed.
+extern "C" const char* __asan_default_options() { return KORVI_FUZZ_SHORT_STACKS; }
 
 // Qt keeps the fontconfig patterns of its fallback fonts (made once per
 // font and script) where the leak checker cannot see them.
@@ -38,6 +51,7 @@ struct TState {
   ui::TForm* Form = nullptr;
   TUxAppIniFileStorage* Store = nullptr;
   support::TUxFormStorage* FormStorage = nullptr;
+  TUxAppIniFileStorage* WrittenAgain = nullptr;
 };
 
 // The main window's settings: its store and what it keeps there.
@@ -79,7 +93,10 @@ TState& State() {
     support::RegisterAppStorageClasses();
     support::RegisterFormStorageClasses();
     TState s;
-    static QTemporaryDir folder;
+    const QString memory = QStringLiteral("/dev/shm");
+    static QTemporaryDir folder(QFileInfo(memory).isDir() && QFileInfo(memory).isWritable()
+                                    ? memory + QStringLiteral("/korvi-settings-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/korvi-settings-XXXXXX"));
     s.FileName = QDir(folder.path()).filePath(QStringLiteral("Korvi.cfp"));
     QFile(s.FileName).open(QIODevice::WriteOnly);
     s.Form = new ui::TForm(nullptr);
@@ -91,6 +108,10 @@ TState& State() {
     if (!s.Store || !s.FormStorage) std::abort();
     s.Store->SetFlushOnDestroy(false);
     s.Store->SetFileName(s.FileName);
+    s.WrittenAgain = new TUxAppIniFileStorage(nullptr);
+    s.WrittenAgain->SetFlushOnDestroy(false);
+    s.WrittenAgain->SetLocation(support::flCustom);
+    s.WrittenAgain->SetFileName(s.FileName);
     return s;
   }();
   return state;
@@ -125,7 +146,7 @@ void ReadAll(TUxAppIniFileStorage& store, const QString& path, int depth) {
 QByteArray Written(TUxAppIniFileStorage& store) {
   store.Flush();
   QFile file(store.FullFileName());
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return QByteArray();
   return file.readAll();
 }
 
@@ -135,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TState& s = State();
   {
     QFile file(s.FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+      std::abort();
     file.write(reinterpret_cast<const char*>(data), qint64(size));
   }
   s.Store->Reload();
@@ -148,12 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Written, read back and written again: the same bytes.
   const QByteArray first = Written(*s.Store);
-  TUxAppIniFileStorage again(nullptr);
-  again.SetFlushOnDestroy(false);
-  again.SetLocation(support::flCustom);
-  again.SetFileName(s.FileName);
-  again.Reload();
-  const QByteArray second = Written(again);
+  s.WrittenAgain->Reload();
+  const QByteArray second = Written(*s.WrittenAgain);
   if (first != second) {
     std::fprintf(stderr, "written:\n%s\nwritten again:\n%s\n", first.constData(),
                  second.constData());
