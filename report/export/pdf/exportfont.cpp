@@ -3,7 +3,6 @@
 #include <hb-ot.h>
 #include <hb.h>
 
-#include <QFile>
 #include <algorithm>
 #include <set>
 
@@ -11,6 +10,7 @@
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/graphics.h"
 #include "report/export/pdf/exporthelpers.h"
+#include "report/export/pdf/fontfiles.h"
 #include "report/export/pdf/truetype/ttffont.h"
 
 namespace rpt {
@@ -167,10 +167,7 @@ TrptExportFont::TrptExportFont(const gfx::TFont& font)
   const bool italic = FSourceFont->Style().Contains(gfx::fsItalic);
   const gfx::TFontFace face = gfx::ResolveFontFace(FSourceFont->Name(), bold, italic);
   FResolvedFamily = face.Family;
-  if (!face.File.isEmpty()) {
-    QFile file(face.File);
-    if (file.open(QIODevice::ReadOnly)) FontData = file.readAll();
-  }
+  if (!face.File.isEmpty()) FontData = rptFontFileBytes(face.File);
   FShaper->bytes = FontData;
   FShaper->blob = hb_blob_create(FShaper->bytes.constData(), unsigned(FShaper->bytes.size()),
                                  HB_MEMORY_MODE_READONLY, nullptr, nullptr);

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
 #include "platform/graphics/graphics.h"
 #include "report/export/pdf/exporthelpers.h"
+#include "report/export/pdf/fontfiles.h"
 #include "report/export/pdf/pdffont.h"
 #include "report/export/pdf/pdfobjects.h"
 
@@ -35,6 +41,54 @@ TEST(ExportHelpers, NumbersAndRotation) {
   EXPECT_FALSE(HasSupportedTag(QStringLiteral("1 < 2 and 3 > 2 <b>")));
   EXPECT_FALSE(HasSupportedTag(QStringLiteral("<table>")));
   EXPECT_FALSE(HasSupportedTag(QStringLiteral("no tags")));
+}
+
+// A font file's bytes are shared while the file stays as it was, read again
+// when it changed, and a file gone reads as nothing; more files than are
+// kept each still give their own bytes.
+TEST(FontFiles, AFileIsReadAgainOnlyWhenItChanged) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("face.ttf"));
+  const auto write = [&](const QByteArray& bytes, const QDateTime& modified) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+  };
+  const QDateTime noon(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+
+  write("first bytes", noon);
+  const QByteArray first = rptFontFileBytes(path);
+  EXPECT_EQ(first, "first bytes");
+  EXPECT_EQ(rptFontFileBytes(path).constData(), first.constData()) << "read again unchanged";
+
+  write("longer second bytes", noon);
+  EXPECT_EQ(rptFontFileBytes(path), "longer second bytes") << "size changed";
+  write("same size  bytes 3", noon.addSecs(60));
+  EXPECT_EQ(rptFontFileBytes(path), "same size  bytes 3") << "modified later, size alike";
+  write("same size  bytes 4", noon);
+  EXPECT_EQ(rptFontFileBytes(path), "same size  bytes 4") << "modified earlier, size alike";
+  EXPECT_EQ(first, "first bytes") << "bytes handed out stay as they were";
+
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_TRUE(rptFontFileBytes(path).isEmpty());
+  EXPECT_TRUE(rptFontFileBytes(folder.filePath(QStringLiteral("none.ttf"))).isEmpty());
+  EXPECT_TRUE(rptFontFileBytes(folder.path()).isEmpty()) << "a folder";
+
+  std::vector<QString> paths;
+  for (int i = 0; i < 20; ++i) {
+    paths.push_back(folder.filePath(QStringLiteral("face%1.ttf").arg(i)));
+    QFile file(paths.back());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100 + i, char('a' + i)));
+  }
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(rptFontFileBytes(paths[std::size_t(i)]), QByteArray(100 + i, char('a' + i)))
+          << "file " << i << ", round " << round;
 }
 
 // Glyphs, advances and the characters registered for the text-extraction map.
