@@ -1,10 +1,9 @@
 #include "report/designer/surface/draglayer.h"
 
-#include <sys/mman.h>
-
 #include <QImage>
 #include <algorithm>
-#include <cstdlib>
+
+#include "platform/graphics/largepageimage.h"
 
 namespace rpt {
 
@@ -17,21 +16,11 @@ void TrptDragLayer::SetSize(int width, int height) {
   height = std::max(height, 0);
   const QImage& pixels = Picture.Image();
   if (pixels.width() == width && pixels.height() == height) return;
-  constexpr std::size_t kLargePage = std::size_t(2) << 20;
-  const qsizetype line = qsizetype(width) * 4;
-  const std::size_t bytes = std::size_t(line) * std::size_t(height);
-  // Blocks of whole large pages, so the system can map them as such.
-  const std::size_t block = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-  void* memory = block > 0 ? std::aligned_alloc(kLargePage, block) : nullptr;
-  if (!memory) {
+  QImage image = gfx::LargePageImage(width, height);
+  if (image.isNull())
     Picture.SetSize(width, height);
-    return;
-  }
-  madvise(memory, block, MADV_HUGEPAGE);
-  Picture.FromImage(QImage(
-      static_cast<uchar*>(memory), width, height, line, QImage::Format_RGB32,
-      [](void* m) { std::free(m); }, memory));
-  Picture.Image().fill(Qt::white);
+  else
+    Picture.FromImage(image);
 }
 
 void TrptDragLayer::Forget() {
