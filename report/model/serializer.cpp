@@ -178,6 +178,16 @@ bool ReadPlainDecimal(QStringView text, Int64& value) {
   return true;
 }
 
+// A set read from its number keeps the bits its storage holds: one byte
+// for up to 8 elements, two for up to 16, four for up to 32. Other bits
+// would be written as a number no reader takes back ("-8" would come back
+// as 18446744073709551608).
+Int64 SetStorageBits(const rtl::TTypeInfo* type, Int64 value) {
+  const Int64 elements = type->MaxValue + 1;
+  const int bits = elements <= 8 ? 8 : elements <= 16 ? 16 : elements <= 32 ? 32 : 64;
+  return bits == 64 ? value : Int64(rtl::UInt64(value) & ((rtl::UInt64(1) << bits) - 1));
+}
+
 // Is `anc` usable as the ancestor of a property published by `prop.Owner`?
 bool AncestorHas(rtl::TPersistent* anc, const rtl::TPropInfo& prop) {
   return anc && prop.Owner && anc->ClassType()->InheritsFrom(prop.Owner);
@@ -557,9 +567,9 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     }
     rtl::SetOrdProp(target, *prop, v);
   } else if (IsOrdinalKind(kind)) {
-    rtl::SetOrdProp(
-        target, *prop,
-        ReadPlainDecimal(value, plainNumber) ? plainNumber : rtl::StrToInt64(value.toString()));
+    const Int64 v =
+        ReadPlainDecimal(value, plainNumber) ? plainNumber : rtl::StrToInt64(value.toString());
+    rtl::SetOrdProp(target, *prop, kind == rtl::tkSet ? SetStorageBits(prop->PropType, v) : v);
   } else if (kind == rtl::tkFloat) {
     rtl::SetFloatProp(target, *prop, rptParseFloat(value));
   } else if (IsStringKind(kind)) {

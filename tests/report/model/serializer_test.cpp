@@ -360,6 +360,33 @@ TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
   EXPECT_EQ(box->Link(), nullptr);
 }
 
+TEST_F(SerializerTest, SetNumbersKeepTheBitsOfTheSetsStorageAndReadBackAsWritten) {
+  // Four sides fit one byte: a number with other bits keeps that byte.
+  struct Case {
+    const char* name;
+    const char* written;
+    rtl::UInt64 bits;
+  } const cases[] = {
+      {"elements", "5", 5},
+      {"unused bits of the byte", "248", 248},
+      {"negative", "-8", 248},
+      {"above the byte", "999", 231},
+      {"widest number", "-9223372036854775808", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto report = Load(Doc((QByteArray("<TTestReport><TTestBox Name=\"B\" Sides=\"") + c.written +
+                            "\"/></TTestReport>")
+                               .constData()));
+    auto* box = dynamic_cast<TTestBox*>(report->FindObject(QStringLiteral("B")));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->FSides.Bits(), c.bits);
+    const QByteArray saved = Save(report.get());
+    EXPECT_EQ(Save(Load(saved).get()), saved);
+    EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text().toStdString();
+  }
+}
+
 TEST_F(SerializerTest, AnObjectNamedInsideItselfIsRefused) {
   auto report =
       Load(Doc("<TTestReport><TTestBox Name=\"Loop\"><TTestBox Name=\"Kid\">"
