@@ -459,9 +459,45 @@ bool rptSplitAttributes(QStringView s, std::vector<TrptXMLAttribute>& attributes
   }
 }
 
+namespace {
+
+// The attribute list of the object being read, kept by the thread from one
+// object to the next; an object read while another one's attributes are
+// applied (a collection inside a property block) has a list of its own.
+thread_local std::vector<TrptXMLAttribute> tAttributeList;
+thread_local bool tAttributeListInUse = false;
+
+class AttributeList {
+ public:
+  AttributeList() : FShared(!tAttributeListInUse) {
+    if (FShared) tAttributeListInUse = true;
+  }
+  ~AttributeList() {
+    if (!FShared) return;
+    // The list of a huge attribute text is not kept.
+    if (tAttributeList.capacity() > kKeptCapacity)
+      std::vector<TrptXMLAttribute>().swap(tAttributeList);
+    else
+      tAttributeList.clear();
+    tAttributeListInUse = false;
+  }
+  AttributeList(const AttributeList&) = delete;
+  AttributeList& operator=(const AttributeList&) = delete;
+
+  std::vector<TrptXMLAttribute>& List() { return FShared ? tAttributeList : FOwn; }
+
+ private:
+  static constexpr std::size_t kKeptCapacity = 1024;
+  bool FShared;
+  std::vector<TrptXMLAttribute> FOwn;
+};
+
+}  // namespace
+
 void TrptXMLSerializer::XMLToObj(QStringView s, rtl::TPersistent* obj) {
   if (!obj) return;
-  std::vector<TrptXMLAttribute> attributes;
+  AttributeList list;
+  std::vector<TrptXMLAttribute>& attributes = list.List();
   // Sized once: an attribute has two quotes.
   attributes.reserve(size_t(s.count(u'"') / 2 + 1));
   rptSplitAttributes(s, attributes);

@@ -523,11 +523,32 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
 // ---------------------------------------------------------------------------
 // TrptXMLWriter
 
+namespace {
+
+// The writers' buffer, kept by the thread from one writer to the next (a
+// report is saved again and again while it is designed, prepared and
+// copied); a writer made while another writes makes a buffer of its own.
+thread_local QByteArray tWriterBuffer;
+thread_local const TrptXMLWriter* tWriterBufferOwner = nullptr;
+
+}  // namespace
+
 TrptXMLWriter::TrptXMLWriter(rtl::TStream& stream) : FStream(stream) {
+  if (!tWriterBufferOwner) {
+    tWriterBufferOwner = this;
+    FBuffer.swap(tWriterBuffer);
+  }
   FBuffer.reserve(2 * kWriteFlushSize);
 }
 
-TrptXMLWriter::~TrptXMLWriter() = default;
+TrptXMLWriter::~TrptXMLWriter() {
+  if (tWriterBufferOwner != this) return;
+  tWriterBufferOwner = nullptr;
+  // A buffer that one long line made large is not kept.
+  if (FBuffer.capacity() > 4 * kWriteFlushSize) return;
+  FBuffer.resize(0);
+  FBuffer.swap(tWriterBuffer);
+}
 
 void TrptXMLWriter::Flush() {
   if (FBuffer.isEmpty()) return;
