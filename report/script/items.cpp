@@ -216,35 +216,28 @@ __attribute__((always_inline)) inline Variant TscProcVariable::RunBody() {
   FProgram->SetTerminated(false);
   FProgram->SetIsRunning(true);
   FProgram->SetRunningProcName(&FName);
-  Variant result;
-  try {
-    const TscRunningScript running(FProgram);
-    FProgram->Statement()->Execute();
-    if (!FIsFunc)
-      result = rtl::Null();
-    else if (!FResultText && !FRefItem->OnGetVarValue())
-      result = *FRefItem->PValue();  // what TscVariable::GetValue gives without a hook
-    else
-      result = FRefItem->GetValue();
-  } catch (...) {
-    EndBody(wasExecuting, main, savedRunning);
-    throw;
-  }
-  EndBody(wasExecuting, main, savedRunning);
-  return result;
+  // The running state ends as it was, also when the body raised.
+  const TEndBody end{this, wasExecuting, main, savedRunning};
+  const TscRunningScript running(FProgram);
+  FProgram->Statement()->Execute();
+  if (!FIsFunc) return rtl::Null();
+  if (!FResultText && !FRefItem->OnGetVarValue())
+    return *FRefItem->PValue();  // what TscVariable::GetValue gives without a hook
+  return FRefItem->GetValue();
 }
 
-inline void TscProcVariable::EndBody(bool wasExecuting, TscScript* main, TscScript* savedRunning) {
-  FProgram->SetExitCalled(false);
-  FProgram->SetTerminated(false);
+inline TscProcVariable::TEndBody::~TEndBody() {
+  TscScript* program = Proc->FProgram;
+  program->SetExitCalled(false);
+  program->SetTerminated(false);
   // A call made while the procedure ran (it called itself) hands the
   // running state and the name back to the call still running.
-  FProgram->SetIsRunning(wasExecuting);
-  FProgram->SetRunningProcName(wasExecuting ? &FName : nullptr);
-  if (main) main->SetProgRunning(savedRunning);
-  FExecuting = wasExecuting;
-  if (main && main->ClearLocalVars()) [[unlikely]]
-    ClearLocals();
+  program->SetIsRunning(WasExecuting);
+  program->SetRunningProcName(WasExecuting ? &Proc->FName : nullptr);
+  if (Main) Main->SetProgRunning(SavedRunning);
+  Proc->FExecuting = WasExecuting;
+  if (Main && Main->ClearLocalVars()) [[unlikely]]
+    Proc->ClearLocals();
 }
 
 __attribute__((noinline)) void TscProcVariable::ClearLocals() {
@@ -262,7 +255,7 @@ inline const std::vector<TscProcVariable::Local>& TscProcVariable::Locals() {
 }
 
 __attribute__((noinline)) void TscProcVariable::FindLocals() {
-  FLocals.clear();
+  std::vector<Local> found;
   for (int i = 0; i < FProgram->Count(); ++i) {
     rtl::TObject* item = FProgram->Items(i);
     auto* param = dynamic_cast<TscParamItem*>(item);
@@ -272,9 +265,24 @@ __attribute__((noinline)) void TscProcVariable::FindLocals() {
                              : typeid(*item) == typeid(TscVariable) ? Local::stVariable
                                                                     : Local::stSetValue;
     auto* text = dynamic_cast<TscStringVariable*>(item);
-    FLocals.push_back({v, text, param && param->IsVarParam(), how,
-                       !text && how != Local::stSetValue && !v->IsReadOnly()});
+    found.push_back({v, text, param && param->IsVarParam(), how,
+                     !text && how != Local::stSetValue && !v->IsReadOnly()});
   }
+  // The locals found before keep their places and the new ones come after
+  // them: the values a running call saved go back, by place, to the items
+  // they were taken from also when the local script gained an item while
+  // the call ran.
+  std::vector<Local> locals;
+  locals.reserve(found.size());
+  const auto in = [](const std::vector<Local>& list, const TscCustomVariable* item) {
+    return std::find_if(list.begin(), list.end(),
+                        [item](const Local& l) { return l.Item == item; });
+  };
+  for (const Local& old : FLocals)
+    if (auto it = in(found, old.Item); it != found.end()) locals.push_back(*it);
+  for (const Local& l : found)
+    if (in(FLocals, l.Item) == FLocals.end()) locals.push_back(l);
+  FLocals = std::move(locals);
   FLocalsOf = FProgram->Count();
   FHasVarParams = false;
   for (int i = 0; i < ParamCount(); ++i)
@@ -346,6 +354,12 @@ __attribute__((noinline)) void TscProcVariable::PassArgumentList(const TscDesign
   }
 }
 
+bool TscProcVariable::RestoresQuietly(const Local& l, const Variant& value) {
+  if (l.Text) return true;  // a text is moved back
+  if (l.How == Local::stSetValue) return false;
+  return l.How == Local::stParam || l.Item->IsReadOnly() || TscVariable::Fits(l.Item->Typ(), value);
+}
+
 inline void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
   const std::vector<Local>& locals = Locals();
   const size_t n = std::min(count, locals.size());
@@ -359,6 +373,8 @@ inline void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
       RestoreLocal(l, std::move(saved[i]));
   }
 }
+
+inline TscProcVariable::TRestoreSaved::~TRestoreSaved() { Proc->RestoreSaved(Saved, Count); }
 
 namespace {
 
@@ -402,13 +418,27 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
   const std::vector<Local>& locals = Locals();
   const size_t count = locals.size();
   LocalValues kept(count);
+  bool quiet = true;
   for (const Local& l : locals) {
-    if (l.Text)
+    if (l.Text) {
       kept.Add(Variant(l.Text->Str()));
-    else
-      kept.Add(*l.Item->PValue());
+    } else {
+      const Variant& value = *l.Item->PValue();
+      quiet = quiet && RestoresQuietly(l, value);
+      kept.Add(value);
+    }
   }
   Variant* saved = kept.Values();
+  if (quiet) [[likely]] {
+    // Written back when the call ends, also when it raised.
+    const TRestoreSaved restore{this, saved, count};
+    if (args > 0) PassArguments(call, args);
+    SetNeedResult(needResult);
+    return RunBody();
+  }
+  // A value that may not convert back (a loop left a typed variable holding
+  // a value of another type) is written back in a handler: when converting
+  // raises, that error replaces the call's.
   bool restored = false;
   try {
     if (args > 0) PassArguments(call, args);

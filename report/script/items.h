@@ -238,9 +238,15 @@ class TscProcVariable : public TscCustomVariable {
   Variant RunBody();
   // What RunBody does after the body, also when it raised: the running
   // state as it was before the call.
-  void EndBody(bool wasExecuting, TscScript* main, TscScript* savedRunning);
+  struct TEndBody {
+    TscProcVariable* Proc;
+    bool WasExecuting;
+    TscScript* Main;
+    TscScript* SavedRunning;
+    ~TEndBody();
+  };
   // Resets the locals when the main program asks for locals cleared after
-  // each call.
+  // each call; it writes constants only and raises nothing.
   void ClearLocals();
   // Evaluates every argument, then hands them to the parameters.
   void PassArguments(const TscDesignatorItem* call, int count);
@@ -248,6 +254,17 @@ class TscProcVariable : public TscCustomVariable {
   void PassArgumentList(const TscDesignatorItem* call, int count);
   // Writes `count` saved values back into the locals.
   void RestoreSaved(Variant* saved, size_t count);
+  // True when writing `value` back into `l` cannot raise: it goes into the
+  // storage as it is, or is refused by a read-only item.
+  static bool RestoresQuietly(const Local& l, const Variant& value);
+  // Writes the saved values back when it goes out of scope; only for
+  // values that RestoresQuietly.
+  struct TRestoreSaved {
+    TscProcVariable* Proc;
+    Variant* Saved;
+    size_t Count;
+    ~TRestoreSaved();
+  };
 
   bool FExecuting = false;
   bool FIsFunc;

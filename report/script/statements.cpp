@@ -18,24 +18,48 @@ namespace sc {
 TscStatement::TscStatement(TscScript* program, const String& unitName, const String& sourcePos)
     : FProgram(program), FSourcePos(sourcePos), FUnitName(unitName) {}
 
+namespace {
+
+// Names, when an error leaves a statement list, the statement that was
+// running in the list's script, unless a list nested deeper in the same
+// script named one already: so the innermost running statement is named.
+// Done while the error passes, instead of catching it at every level and
+// raising it again.
+class TErrorPosition {
+ public:
+  explicit TErrorPosition(TscScript* script) : FScript(script) {}
+  ~TErrorPosition() {
+    if (!FPassed && FScript->ErrorPos().isEmpty()) FScript->SetErrorPos(FScript->LastSourcePos());
+  }
+  TErrorPosition(const TErrorPosition&) = delete;
+  TErrorPosition& operator=(const TErrorPosition&) = delete;
+  // The list ended without an error.
+  void Passed() { FPassed = true; }
+
+ private:
+  TscScript* FScript;
+  bool FPassed = false;
+};
+
+}  // namespace
+
 __attribute__((always_inline)) inline void TscStatement::RunStatements() {
   TscScript* s = FProgram;
   if (!s->ErrorPos().isEmpty()) s->SetErrorPos(String());
+  TErrorPosition errorPosition(s);
   for (rtl::TObject* item : FItems) {
     if (s->Terminated()) break;
     auto* st = static_cast<TscStatement*>(item);
     s->SetLastSourcePos(&st->FSourcePos);
     try {
       st->Execute();
-    } catch (rtl::Exception&) {
-      if (s->ErrorPos().isEmpty()) s->SetErrorPos(s->LastSourcePos());
-      throw;
     } catch (const std::bad_alloc&) {
       if (s->ErrorPos().isEmpty()) s->SetErrorPos(s->LastSourcePos());
       RaiseScriptOutOfMemory();
     }
     if (s->BreakCalled() || s->ContinueCalled() || s->ExitCalled()) break;
   }
+  errorPosition.Passed();
 }
 
 void TscStatement::Execute() { RunStatements(); }
@@ -546,10 +570,9 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
     }
     auto* proc =
         item->FRefKind == TscDesignatorItem::rkProc ? static_cast<TscProcVariable*>(r) : nullptr;
-    const int snapshot = proc && proc->Executing() ? proc->SaveLocalVariables() : -1;
     const int params = r->ParamCount();
     const int args = std::min(item->ArgCount(), params);
-    try {
+    auto step = [&] {
       if (args == 1) {
         TscExpression* arg = item->Arg(0);
         r->Param(0)->SetValue(r->IsMacro() ? Variant(arg->Source()) : arg->GetValue());
@@ -584,11 +607,23 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
       }
       for (int j = 0; j < args; ++j)
         if (r->Param(j)->IsVarParam()) item->Arg(j)->SetValue(r->Param(j)->GetValue());
-    } catch (...) {
-      if (snapshot >= 0) proc->RestoreLocalVariables(snapshot, false, item);
-      throw;
+    };
+    if (proc && proc->Executing()) {
+      // A recursive call: the caller's locals are written back, also when
+      // the call raised. Writing them back may raise itself (a var
+      // parameter's argument refuses the value), and that error then
+      // replaces the call's.
+      const int snapshot = proc->SaveLocalVariables();
+      try {
+        step();
+      } catch (...) {
+        proc->RestoreLocalVariables(snapshot, false, item);
+        throw;
+      }
+      proc->RestoreLocalVariables(snapshot, false, item);
+    } else {
+      step();
     }
-    if (snapshot >= 0) proc->RestoreLocalVariables(snapshot, false, item);
     previous = r;
   }
   return current;

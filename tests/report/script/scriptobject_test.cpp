@@ -721,6 +721,73 @@ TEST(ScriptRunaway, EndlessRecursionIsAScriptError) {
   EXPECT_EQ(o.Pos, QStringLiteral("3:3"));
 }
 
+// An error raised deep in recursive calls, through loops, a try..finally
+// and a procedure with a var parameter, names the main program's statement
+// that was running, runs every finally part on its way out and leaves the
+// script as it was: it runs again to the same error, and to the right
+// result once nothing raises.
+TEST(ScriptRunaway, ErrorDeepInRecursionLeavesTheScriptAsItWas) {
+  TscScript script(nullptr);
+  script.AddRTTI();
+  QString output;
+  AddPrint(script, output);
+  int limit = 20;
+  script.AddMethod(
+      QStringLiteral("function Limit: Integer"),
+      TscCallMethodNewEvent([&limit](rtl::TObject*, const rtl::TClassInfo*, const String&,
+                                     TscMethodHelper*) { return Variant(limit); }));
+  script.Lines().SetText(
+      QStringLiteral("var Finals, Total: Integer;\n"
+                     "function Down(n: Integer): Integer;\n"
+                     "var k: Integer;\n"
+                     "begin\n"
+                     "  k := n * 2;\n"
+                     "  if n = Limit then\n"
+                     "    RaiseException('deep ' + IntToStr(n));\n"
+                     "  Result := k;\n"
+                     "  if n < 30 then\n"
+                     "    try\n"
+                     "      while k >= 0 do begin\n"
+                     "        Result := Result + Down(n + 1);\n"
+                     "        k := -1;\n"
+                     "      end;\n"
+                     "    finally\n"
+                     "      Finals := Finals + 1;\n"
+                     "    end;\n"
+                     "end;\n"
+                     "procedure Add(n: Integer; var total: Integer);\n"
+                     "begin\n"
+                     "  if n > 0 then Add(n - 1, total);\n"
+                     "  total := total + Down(n);\n"
+                     "end;\n"
+                     "begin\n"
+                     "  Finals := 0; Total := 0;\n"
+                     "  Add(3, Total);\n"
+                     "  Print(Total); Print(Finals);\n"
+                     "end."));
+  ASSERT_TRUE(script.Compile());
+  const auto run = [&] {
+    output.clear();
+    try {
+      script.Execute();
+    } catch (const rtl::Exception& e) {
+      return e.Message() + QLatin1Char('@') + script.ErrorPos();
+    }
+    return output;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    limit = 20;
+    EXPECT_EQ(run(), QStringLiteral("deep 20@26:3"));
+    EXPECT_EQ(rtl::VarToStr(script.Evaluate(QStringLiteral("Finals"))), QStringLiteral("20"));
+    EXPECT_EQ(script.ProgName(), String());
+    limit = -1;
+    // Down(n) adds 2i for i from n to 30; each of its calls below 30 runs its
+    // finally part once.
+    EXPECT_EQ(run(), QStringLiteral("3712|114"));
+  }
+}
+
 TEST(ScriptRunaway, EndlessRecursionOnAWorkerThread) {
   Outcome o;
   std::thread worker(
