@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QtEndian>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -285,6 +288,47 @@ QByteArray BuiltInFormatOf(const QByteArray& data) {
   return {};
 }
 
+// Whether a BMP file holds every pixel row its header declares. Rows stored
+// as they are (no run-length compression) take a size fixed by the header:
+// a file shorter than that would be decoded into a picture of the declared
+// size from data that is not there, so a few bytes could declare a picture
+// of many megabytes. Run-length rows are checked by the toolkit's decoder.
+bool BmpHoldsItsRows(const QByteArray& data) {
+  constexpr qsizetype fileHeader = 14;
+  if (data.size() < fileHeader + 4) return false;
+  const auto* p = reinterpret_cast<const uchar*>(data.constData());
+  const std::uint32_t pixelOffset = qFromLittleEndian<std::uint32_t>(p + 10);
+  const std::uint32_t headerSize = qFromLittleEndian<std::uint32_t>(p + fileHeader);
+  std::int64_t width = 0, height = 0;
+  int bitsPerPixel = 0;
+  std::uint32_t compression = 0;
+  if (headerSize == 12) {  // the old core header: 16-bit sizes, never compressed
+    if (data.size() < fileHeader + 12) return false;
+    width = qFromLittleEndian<std::uint16_t>(p + 18);
+    height = qFromLittleEndian<std::uint16_t>(p + 20);
+    bitsPerPixel = qFromLittleEndian<std::uint16_t>(p + 24);
+  } else {
+    if (data.size() < fileHeader + 20) return false;
+    width = qFromLittleEndian<std::int32_t>(p + 18);
+    height = std::abs(std::int64_t(qFromLittleEndian<std::int32_t>(p + 22)));
+    bitsPerPixel = qFromLittleEndian<std::uint16_t>(p + 28);
+    compression = qFromLittleEndian<std::uint32_t>(p + 30);
+  }
+  constexpr std::uint32_t plainRows = 0, colourMasks = 3, colourMasksWithAlpha = 6;
+  if (compression != plainRows && compression != colourMasks && compression != colourMasksWithAlpha)
+    return true;
+  if (width <= 0 || height <= 0 || bitsPerPixel <= 0) return true;  // the decoder refuses these
+  // The rows start at the offset the file header gives, and never before
+  // the end of the info header.
+  const std::int64_t start = std::max<std::int64_t>(pixelOffset, fileHeader + headerSize);
+  const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+  const std::int64_t available = data.size() - start;
+  if (height - 1 > available / rowBytes) return false;
+  // The last row's padding may be missing.
+  const std::int64_t needed = rowBytes * (height - 1) + (width * bitsPerPixel + 7) / 8;
+  return available >= needed;
+}
+
 }  // namespace
 
 QImage& TBitmap::Impl::Pixels() {
@@ -391,6 +435,8 @@ void TBitmap::LoadFromStream(rtl::TStream& stream) {
   // A picture larger than the reader would ever decode is refused here, as
   // a decode would refuse it.
   const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+  if (format == "bmp" && !BmpHoldsItsRows(data))
+    throw rtl::EInvalidOperation(QStringLiteral("Bitmap image is not valid"));
   if (format.isEmpty() || size.isEmpty() ||
       (limit > 0 && qint64(size.width()) * size.height() * 4 > limit)) {
     QImage img;

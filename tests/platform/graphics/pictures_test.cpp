@@ -272,6 +272,46 @@ TEST_F(Pictures, DamagedPictureDataDrawsBlankAndHugeHeadersAreRefused) {
   EXPECT_TRUE(refused.Empty());
 }
 
+// A BMP whose rows are stored as they are must hold every row its header
+// declares; only the last row's padding may be missing. A file short of
+// that is refused, however few bytes are missing, so a few bytes cannot
+// declare a picture of many megabytes.
+TEST_F(Pictures, BmpShortOfItsRowsIsRefused) {
+  const QByteArray sound = EncodedPicture(Stripes(QImage::Format_RGB32), "bmp");
+  ASSERT_EQ(sound.mid(28, 2), QByteArray("\x18\x00", 2));  // 24 bits: rows of 111 + 1 bytes
+  const auto withHeight = [&](qint32 height, qsizetype keep) {
+    QByteArray bytes = sound.left(keep);
+    bytes.replace(22, 4, reinterpret_cast<const char*>(&height), 4);
+    return bytes;
+  };
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    bool Read;
+  } cases[] = {
+      {"whole", sound, true},
+      {"last row without its padding", sound.left(sound.size() - 1), true},
+      {"last row short of a byte", sound.left(sound.size() - 2), false},
+      {"top-down, short of a row", withHeight(-23, sound.size() - 112), false},
+      {"655356 rows declared, 82 bytes of rows", withHeight(655356, 136), false},
+      {"no rows", sound.left(54), false},
+  };
+  for (const auto& c : cases) {
+    TBitmap picture;
+    if (c.Read) {
+      ReadInto(picture, c.Bytes);
+      EXPECT_EQ(picture.Width(), 37) << c.Name;
+      EXPECT_EQ(picture.Height(), 23) << c.Name;
+      QImage drawn;
+      picture.ToImage(drawn);
+      EXPECT_EQ(drawn.pixel(36, 22), Stripes(QImage::Format_RGB32).pixel(36, 22)) << c.Name;
+    } else {
+      EXPECT_THROW(ReadInto(picture, c.Bytes), rtl::EInvalidOperation) << c.Name;
+      EXPECT_TRUE(picture.Empty()) << c.Name;
+    }
+  }
+}
+
 // Threads that only read one picture read it decoded once, alike.
 TEST_F(Pictures, ThreadsReadingOnePictureSeeTheSamePixels) {
   const QByteArray bytes = EncodedPicture(Stripes(QImage::Format_ARGB32), "png");
