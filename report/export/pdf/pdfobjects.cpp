@@ -11,8 +11,8 @@
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdffont.h"
 #include "report/export/pdf/pdfsecurity.h"
+#include "report/export/pdf/streamdeflater.h"
 #include "report/model/utils.h"
-#include "report/model/zstream.h"
 
 namespace rpt {
 
@@ -298,10 +298,8 @@ void TPDFObjectsHelper::WriteStreamObject(rtl::TStream& dest, rtl::TStream& sour
   if (openDictionary) Put(dest, QStringLiteral("<<"));
   rtl::RawByteString data;
   if (compress) {
-    rtl::TMemoryStream packed;
-    source.Seek(0, rtl::soFromBeginning);
-    rptDeflateStream(source, packed, zcFastest);
-    data = BytesOf(packed);
+    const rtl::RawByteString plain = BytesOf(source);
+    data = DeflateFastest(plain.constData(), plain.size());
     Put(dest, QStringLiteral("/Length ") + QString::number(data.size()) +
                   QStringLiteral("/Filter/FlateDecode"));
   } else {

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/jpeg.h"
 #include "report/export/pdf/pdfsecurity.h"
+#include "report/model/zstream.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/process.h"
 
@@ -55,6 +56,31 @@ TEST(PdfObjects, StreamObjectLayout) {
   EXPECT_TRUE(packed.Bytes().startsWith("/Length ")) << packed.Bytes().left(40).toStdString();
   EXPECT_TRUE(packed.Bytes().contains("/Filter/FlateDecode\r\nstream\r\n"));
   EXPECT_LT(packed.Bytes().size(), 100);
+}
+
+// Stream after stream, a packed stream object holds its source as one whole
+// zlib stream at the fastest level, byte for byte what the compression
+// stream writes.
+TEST(PdfObjects, PackedStreamsAreWholeZlibStreamsOneAfterAnother) {
+  QByteArray noise(200000, '\0');
+  std::uint32_t seed = 12345;
+  for (char& c : noise) {
+    seed = seed * 1103515245 + 12345;
+    c = char(seed >> 24);
+  }
+  TPDFObjectsHelper helper;
+  for (const QByteArray& plain : {QByteArray(1000, 'q'), noise, QByteArray(),
+                                  QByteArray("BT /F1 12 Tf 10 20 Td (abc) Tj ET")}) {
+    rtl::TBytesStream source(plain), expected;
+    rptDeflateStream(source, expected, zcFastest);
+    rtl::TBytesStream out;
+    helper.WriteStreamObject(out, source, true, true, false, true, 4);
+    EXPECT_EQ(out.Bytes(), "<</Length " + QByteArray::number(expected.Bytes().size()) +
+                               "/Filter/FlateDecode>>\r\nstream\r\n" + expected.Bytes() +
+                               "\nendstream\r\nendobj\r\n")
+        << plain.size();
+    EXPECT_EQ(ZDecompress(expected.Bytes().constData(), expected.Bytes().size()), plain);
+  }
 }
 
 // The image table shares an image within a page and writes it again after
