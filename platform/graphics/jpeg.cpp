@@ -64,7 +64,11 @@ bool Decode(const QByteArray& data, std::vector<unsigned char>& pixels, int& wid
   return true;
 }
 
-bool Encode(const std::vector<unsigned char>& pixels, int width, int height, int components,
+// Encodes `height` rows of `width` pixels in `space`, `components` bytes
+// each, the address of row y given by rowAt(y); returns false with
+// `message` set on error.
+template <class RowAt>
+bool Encode(int width, int height, int components, J_COLOR_SPACE space, const RowAt& rowAt,
             int quality, unsigned char** out, unsigned long* outSize, char* message) {
   jpeg_compress_struct cinfo;
   ErrorManager err;
@@ -81,13 +85,12 @@ bool Encode(const std::vector<unsigned char>& pixels, int width, int height, int
   cinfo.image_width = JDIMENSION(width);
   cinfo.image_height = JDIMENSION(height);
   cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    auto* row = const_cast<unsigned char*>(pixels.data() + size_t(cinfo.next_scanline) *
-                                                               size_t(width) * size_t(components));
+    auto* row = const_cast<unsigned char*>(rowAt(int(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -187,25 +190,32 @@ void TJPEGImage::Compress() {
     return;
   }
   const int w = D->Image.width(), h = D->Image.height();
-  const int comps = FGrayscale ? 1 : 3;
-  std::vector<unsigned char> pixels(size_t(w) * size_t(h) * size_t(comps));
-  for (int y = 0; y < h; ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(D->Image.constScanLine(y));
-    unsigned char* dst = pixels.data() + size_t(y) * size_t(w) * size_t(comps);
-    for (int x = 0; x < w; ++x) {
-      if (comps == 1) {
-        dst[x] = static_cast<unsigned char>(qGray(line[x]));
-      } else {
-        dst[3 * x] = static_cast<unsigned char>(qRed(line[x]));
-        dst[3 * x + 1] = static_cast<unsigned char>(qGreen(line[x]));
-        dst[3 * x + 2] = static_cast<unsigned char>(qBlue(line[x]));
-      }
-    }
-  }
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
   char message[JMSG_LENGTH_MAX] = {};
-  const bool ok = Encode(pixels, w, h, comps, FQuality, &out, &outSize, message);
+  bool ok = false;
+  if (FGrayscale) {
+    std::vector<unsigned char> pixels(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(D->Image.constScanLine(y));
+      unsigned char* dst = pixels.data() + size_t(y) * size_t(w);
+      for (int x = 0; x < w; ++x) dst[x] = static_cast<unsigned char>(qGray(line[x]));
+    }
+    ok = Encode(
+        w, h, 1, JCS_GRAYSCALE, [&](int y) { return pixels.data() + size_t(y) * size_t(w); },
+        FQuality, &out, &outSize, message);
+  } else {
+    // The encoder reads the 32-bit rows as they are, passing over the
+    // fourth byte: the same output as from rows of red, green and blue
+    // bytes, without copying the picture into them first.
+    const QImage image = D->Image.format() == QImage::Format_RGB32
+                             ? D->Image
+                             : D->Image.convertToFormat(QImage::Format_RGB32);
+    const J_COLOR_SPACE space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    ok = Encode(
+        w, h, 4, space, [&](int y) { return image.constScanLine(y); }, FQuality, &out, &outSize,
+        message);
+  }
   QByteArray data;
   if (ok) data = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
   std::free(out);
