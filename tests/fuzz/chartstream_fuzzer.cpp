@@ -12,12 +12,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/fuzz/fuzzallocator.h"
 
-// Qt keeps the fontconfig patterns of its fallback fonts (made once per
-// font and script) where the leak checker cannot see them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
-}
+KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()
 
 namespace {
 

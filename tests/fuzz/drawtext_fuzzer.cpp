@@ -15,20 +15,9 @@
 
 using namespace rpt;
 
-// The allocator records two frames of where blocks were allocated and freed
-// (storing thirty is a share of every allocation), the fewest with which
-// leaks are still found (fuzzallocator.h): every fault is still found and
-// reported with the stack of the faulting access; replaying a crash with
-// ASAN_OPTIONS=malloc_context_size=30 gives where its block was allocated
-// and freed.
-extern "C" const char* __asan_default_options() { return KORVI_FUZZ_SHORT_STACKS; }
+KORVI_FUZZ_SHORT_STACKS_ONLY()
 
-// Qt keeps the fontconfig patterns of its fallback fonts (made once per
-// font and script) where the leak checker cannot see them; with the fast
-// unwinder only fontconfig's own frames show.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
-}
+KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Text is drawn through Qt, which wants its application object.

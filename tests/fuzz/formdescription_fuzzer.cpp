@@ -16,13 +16,10 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
+#include "tests/fuzz/fuzzallocator.h"
 #include "tests/fuzz/fuzzwindows.h"
 
-// Qt keeps the fontconfig patterns of its fallback fonts (made once per
-// font and script) where the leak checker cannot see them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
-}
+KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()
 
 namespace {
 

@@ -33,3 +33,22 @@
 // whose error passes up through many nested calls. What is detected is
 // unchanged.
 #define KORVI_FUZZ_SHADOW_CLEARING "clear_shadow_mmap_threshold=2097152"
+
+// The allocator's options of the targets that change nothing else: it
+// records two frames of where blocks were allocated and freed (storing
+// thirty is a share of every allocation), the fewest with which leaks are
+// still found: every fault is still found and reported with the stack of
+// the faulting access; replaying a crash with
+// ASAN_OPTIONS=malloc_context_size=30 gives where its block was allocated
+// and freed.
+#define KORVI_FUZZ_SHORT_STACKS_ONLY() \
+  extern "C" const char* __asan_default_options() { return KORVI_FUZZ_SHORT_STACKS; }
+
+// What the leak checker passes over in the targets that draw text: Qt
+// keeps the fontconfig patterns of its fallback fonts (made once per font
+// and script) where the leak checker cannot see them; with the fast
+// unwinder only fontconfig's own frames show.
+#define KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()                                                    \
+  extern "C" const char* __lsan_default_suppressions() {                                           \
+    return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n"; \
+  }

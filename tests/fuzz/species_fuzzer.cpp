@@ -15,13 +15,10 @@
 #include "app/species.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/grids.h"
+#include "tests/fuzz/fuzzallocator.h"
 #include "tests/fuzz/fuzzwindows.h"
 
-// Qt keeps the fontconfig patterns of its fallback fonts (made once per
-// font and script) where the leak checker cannot see them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\nleak:libfontconfig.so\n";
-}
+KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()
 
 namespace {
 
