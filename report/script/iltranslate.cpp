@@ -1,6 +1,6 @@
 // The front half of `TscILParser`: selects a language grammar and walks its
 // rules over the source text with the lexer, writing the intermediate
-// program (IL) as lines of XML that are loaded into `FILScript` at the end.
+// program (IL) as lines of XML (illines.h) that become `FILScript` at the end.
 //
 // A rule body is made of built-in elements (tokens, sequences, switches,
 // optional parts and loops) and references to other rules. An element with
@@ -16,6 +16,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "report/script/illines.h"
 #include "report/script/ilparser.h"
 #include "report/script/languageregistry.h"
 #include "report/script/lexer.h"
@@ -37,44 +38,31 @@ const char kTextAfterEnd[] = "Unexpected text after the end of the program";
 using Kind = TscGrammarKind;
 using Element = TscGrammarElement;
 
-// Appends the line's UTF-8 bytes: an ASCII line, as nearly all are, byte by
-// byte without a converted copy.
-void AppendUtf8(QByteArray& out, const String& line) {
-  const qsizetype n = line.size();
-  const QChar* text = line.constData();
-  for (qsizetype i = 0; i < n; ++i)
-    if (text[i].unicode() >= 0x80) {
-      out += line.toUtf8();
-      return;
-    }
-  const qsizetype at = out.size();
-  out.resize(at + n);
-  char* bytes = out.data() + at;
-  for (qsizetype i = 0; i < n; ++i) bytes[i] = char(text[i].unicode());
-}
-
 }  // namespace
 
 // The state of one MakeILScript run.
 struct TscILParser::Translate {
   TscILParser& P;
   TscParser& Lexer;
-  QStringList Lines;
+  TscILLines Lines;
   String ErrorMsg;
   String ErrorPos;
   bool TermError = false;
 
   explicit Translate(TscILParser& parser) : P(parser), Lexer(*parser.FParser) {}
 
-  // The position text of the first token at `position`.
-  String TokenPosition(int position) {
+  // Line and column of the first token at `position`.
+  QPoint TokenXY(int position) {
     const int here = Lexer.Position();
     Lexer.SetPosition(position);
     Lexer.SkipSpaces();
-    const String xy = Lexer.GetXYPosition();
+    const QPoint xy = Lexer.GetXY();
     Lexer.SetPosition(here);
     return xy;
   }
+
+  // The position text of the first token at `position`.
+  String TokenPosition(int position) { return TscParser::XYText(TokenXY(position)); }
 
   void Record(const String& message, int position, bool term) {
     if (!ErrorMsg.isEmpty()) return;
@@ -96,32 +84,26 @@ struct TscILParser::Translate {
     TermError = false;
   }
 
-  bool TokenMatches(const String& token, const Element& info) const {
+  bool TokenMatches(QStringView token, const Element& info) const {
     if (token.isEmpty()) return false;
     if (info.Text.isEmpty()) return true;
     return Lexer.CaseSensitive ? token == info.Text : SameTextFolded(token, info.Text);
   }
 
-  void AddItem(const String& name, const String& text) {
-    Lines << QLatin1Char('<') + name + QStringLiteral(" text=\"") + EncodeXMLValue(text) +
-                 QStringLiteral("\" pos=\"") + Lexer.GetXYPosition() + QStringLiteral("\"/>");
-  }
-
   // A report expression becomes a call of Get with its text.
   void AddReportExpression(const String& expression) {
-    const String pos = QStringLiteral(" pos=\"") + Lexer.GetXYPosition() + QLatin1Char('"');
-    Lines << QStringLiteral("<dsgn") + pos + QLatin1Char('>');
-    Lines << QStringLiteral("<node text=\"Get\"") + pos + QStringLiteral("/>");
-    Lines << QStringLiteral("<expr") + pos + QLatin1Char('>');
-    Lines << QStringLiteral("<string text=\"") +
-                 EncodeXMLValue(QLatin1Char('\'') + expression + QLatin1Char('\'')) +
-                 QLatin1Char('"') + pos + QStringLiteral("/>");
-    Lines << QStringLiteral("</expr>");
-    Lines << QStringLiteral("</dsgn>");
-  }
-
-  void TruncateLines(int count) {
-    while (Lines.size() > count) Lines.removeLast();
+    static const String kDesignator = QStringLiteral("dsgn");
+    static const String kNode = QStringLiteral("node");
+    static const String kGet = QStringLiteral("Get");
+    static const String kExpression = QStringLiteral("expr");
+    static const String kString = QStringLiteral("string");
+    const QPoint pos = Lexer.GetXY();
+    const int first = Lines.Count();
+    Lines.AddItemView(kNode, kGet, pos);
+    const int argument = Lines.Count();
+    Lines.AddItem(kString, QLatin1Char('\'') + expression + QLatin1Char('\''), pos);
+    Lines.CloseNode(kExpression, argument, pos);
+    Lines.CloseNode(kDesignator, first, pos);
   }
 
   // Wraps the lines added since `first` into an element named `node`;
@@ -132,28 +114,27 @@ struct TscILParser::Translate {
       IncludeUnits(first);
       return;
     }
-    String open = QLatin1Char('<') + node + QStringLiteral(" pos=\"") + TokenPosition(start) +
-                  QLatin1Char('"');
-    if (rtl::AnsiSameText(node, QStringLiteral("expr")))
-      open += QStringLiteral(" pos1=\"") + Lexer.GetXYPosition() + QLatin1Char('"');
-    Lines.insert(first, open + QLatin1Char('>'));
-    Lines << QStringLiteral("</") + node + QLatin1Char('>');
+    const QPoint pos = TokenXY(start);
+    if (rtl::AnsiSameText(node, QStringLiteral("expr"))) {
+      const QPoint end = Lexer.GetXY();
+      Lines.CloseNode(node, first, pos, &end);
+    } else {
+      Lines.CloseNode(node, first, pos);
+    }
   }
 
   // The file items since `first` name units; each is replaced by the unit's
   // program, the last named first.
   void IncludeUnits(int first) {
-    QStringList files = Lines.mid(first);
-    TruncateLines(first);
-    int at = first;
+    const QStringList files = Lines.Text(first);
+    Lines.Truncate(first);
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
       TscXMLItem item;
       const qsizetype blank = files[i].indexOf(QLatin1Char(' '));
       item.SetText(blank < 0 ? String() : files[i].mid(blank + 1));
       String name = item.Prop(QStringLiteral("text"));
       name = name.mid(1, name.size() - 2);  // without the apostrophes
-      const QStringList unit = IncludeUnit(name);
-      for (const String& line : unit) Lines.insert(at++, line);
+      for (const String& line : IncludeUnit(name)) Lines.AddText(line);
     }
   }
 
@@ -217,26 +198,29 @@ struct TscILParser::Translate {
             QStringLiteral("</uses>")};
   }
 
-  String ReadToken(const Element& info) {
+  // The token the element reads, viewed in the source text or in `made`
+  // when the lexer made it.
+  QStringView ReadToken(const Element& info, String& made) {
     switch (info.Kind) {
       case Kind::Char:
         if (info.SkipBlanks) Lexer.SkipSpaces();
-        return Lexer.GetChar();
+        return Lexer.ReadChar();
       case Kind::Keyword:
-        return Lexer.GetWord();
+        return Lexer.ReadWord();
       case Kind::Ident:
-        return Lexer.GetIdent();
+        return Lexer.ReadIdent();
       case Kind::Number:
-        return Lexer.GetNumber();
+        made = Lexer.GetNumber();
+        return made;
       case Kind::String:
-        return Lexer.GetString();
-      case Kind::RpString: {
-        const String expression = Lexer.GetFRString();
-        AddReportExpression(expression);
-        return expression;
-      }
+        made = Lexer.GetString();
+        return made;
+      case Kind::RpString:
+        made = Lexer.GetFRString();
+        AddReportExpression(made);
+        return made;
       default:
-        return String();
+        return {};
     }
   }
 
@@ -274,9 +258,10 @@ struct TscILParser::Translate {
   bool Match(const Element& e) {
     CheckScriptStack();
     const int start = Lexer.Position();
-    const int first = int(Lines.size());
+    const int first = Lines.Count();
     bool matched = true;
-    String token;
+    QStringView token;
+    String made;
     switch (e.Kind) {
       case Kind::Char:
       case Kind::Keyword:
@@ -284,7 +269,7 @@ struct TscILParser::Translate {
       case Kind::Number:
       case Kind::String:
       case Kind::RpString:
-        token = ReadToken(e);
+        token = ReadToken(e, made);
         matched = TokenMatches(token, e);
         break;
       case Kind::Eol:
@@ -306,7 +291,7 @@ struct TscILParser::Translate {
         for (const Element* part : e.Children) {
           if (!Match(*part)) {
             Lexer.SetPosition(start);
-            TruncateLines(first);
+            Lines.Truncate(first);
             break;
           }
         }
@@ -324,15 +309,22 @@ struct TscILParser::Translate {
     if (!matched) {
       RecordError(e, start);
       Lexer.SetPosition(start);
-      TruncateLines(first);
+      Lines.Truncate(first);
       return false;
     }
     if (!e.IsRule) CloseNode(e.Node, start, first);
-    if (!e.Add.isEmpty()) AddItem(e.Add, e.HasAddText ? e.AddText : token);
+    if (!e.Add.isEmpty()) {
+      if (e.HasAddText)
+        Lines.AddItemView(e.Add, e.AddText, Lexer.GetXY());
+      else if (!made.isNull())
+        Lines.AddItem(e.Add, made, Lexer.GetXY());
+      else
+        Lines.AddItemView(e.Add, token, Lexer.GetXY());
+    }
     for (const Element* part : e.Children) {
       if (!Match(*part)) {
         Lexer.SetPosition(start);
-        TruncateLines(first);
+        Lines.Truncate(first);
         return false;
       }
     }
@@ -369,7 +361,7 @@ struct TscILParser::Translate {
         Record(QString::fromUtf8(matched ? kTextAfterEnd : kUnreadableText), unread, false);
     }
     if (!ErrorMsg.isEmpty()) return false;
-    if (!matched) Lines.clear();
+    if (!matched) Lines.Clear();
     LoadIL();
     return true;
   }
@@ -395,14 +387,7 @@ struct TscILParser::Translate {
   }
 
   void LoadIL() {
-    QByteArray xml = "<?xml version=\"1.0\"?><program>";
-    qsizetype length = xml.size() + 10;
-    for (const String& line : Lines) length += line.size();
-    xml.reserve(length);
-    for (const String& line : Lines) AppendUtf8(xml, line);
-    xml += "</program>";
-    rtl::TBytesStream stream(xml);
-    P.FILScript->LoadFromStream(stream);
+    Lines.LoadInto(*P.FILScript);
     TscXMLItem* types = P.FILScript->Root()->Add();
     const int i = P.FRoot->Find(QStringLiteral("types"));
     if (i >= 0)

@@ -118,6 +118,7 @@ void TscParser::SetText(const String& text) {
   FLastPosition = 1;
   FYList.clear();
   if (!UseY) return;
+  FYList.reserve(size_t(text.count(QLatin1Char('\n'))) + 1);
   FYList.push_back(0);
   for (int i = 0; i < FSize; ++i)
     if (text.at(i) == QLatin1Char('\n')) FYList.push_back(i + 1);
@@ -158,8 +159,8 @@ void TscParser::AddKeyword(const String& keyword) {
   FFoldedKeywords.insert(rtl::AnsiFoldCase(keyword));
 }
 
-bool TscParser::IsKeyWord(const String& s) const {
-  if (CaseSensitive) return FKeywords.contains(s);
+bool TscParser::IsKeyWord(QStringView s) const {
+  if (CaseSensitive) return FKeywords.contains(String::fromRawData(s.data(), s.size()));
   // An ASCII word is folded into a buffer here instead of a new text.
   constexpr qsizetype kLongest = 32;
   if (s.size() <= kLongest) {
@@ -173,11 +174,12 @@ bool TscParser::IsKeyWord(const String& s) const {
     }
     if (i == s.size()) return FFoldedKeywords.contains(String::fromRawData(folded.data(), i));
   }
-  return FFoldedKeywords.contains(rtl::AnsiFoldCase(s));
+  return FFoldedKeywords.contains(rtl::AnsiFoldCase(s.toString()));
 }
 
 bool TscParser::TextAt(int position, const String& s) const {
-  return !s.isEmpty() && position + int(s.size()) - 1 <= FSize &&
+  // Nearly every position differs in its first character.
+  return !s.isEmpty() && position + int(s.size()) - 1 <= FSize && At(position) == s.at(0) &&
          QStringView(FText).mid(position - 1, s.size()) == s;
 }
 
@@ -265,24 +267,29 @@ bool TscParser::GetEOL() {
   return true;
 }
 
-String TscParser::GetWord() {
+QStringView TscParser::ReadWord() {
   SkipSpaces();
-  if (FPosition > FSize || !IsIdentStart(At(FPosition))) return String();
+  if (FPosition > FSize || !IsIdentStart(At(FPosition))) return {};
   while (FPosition <= FSize && IsIdentChar(At(FPosition))) ++FPosition;
-  return FText.mid(FLastPosition - 1, FPosition - FLastPosition);
+  return QStringView(FText).mid(FLastPosition - 1, FPosition - FLastPosition);
 }
 
-String TscParser::GetIdent() {
-  const String word = GetWord();
+QStringView TscParser::ReadIdent() {
+  const QStringView word = ReadWord();
   if (!word.isEmpty() && IsKeyWord(word)) {
     FPosition = FLastPosition;
-    return String();
+    return {};
   }
   return word;
 }
 
 String TscParser::GetChar() {
   if (FPosition > FSize || !IsPunctuation(At(FPosition))) return String();
+  return LexerPunctuationText(At(FPosition++).unicode());
+}
+
+QStringView TscParser::ReadChar() {
+  if (FPosition > FSize || !IsPunctuation(At(FPosition))) return {};
   return LexerPunctuationText(At(FPosition++).unicode());
 }
 
@@ -423,20 +430,19 @@ String TscParser::GetFRString() {
   return text;
 }
 
-String TscParser::GetXYPosition() const {
-  int line = 1;
-  int column = FPosition;
-  if (!FYList.empty()) {
-    const auto after = std::lower_bound(FYList.begin(), FYList.end(), FPosition);
-    const auto start = after - 1;  // entry 0 is 0, below every position
-    line = int(start - FYList.begin()) + 1;
-    column = FPosition - *start;
-  }
+QPoint TscParser::GetXY() const {
+  if (FYList.empty()) return QPoint(FPosition, 1);
+  const auto after = std::lower_bound(FYList.begin(), FYList.end(), FPosition);
+  const auto start = after - 1;  // entry 0 is 0, below every position
+  return QPoint(FPosition - *start, int(start - FYList.begin()) + 1);
+}
+
+String TscParser::XYText(QPoint xy) {
   // Written into a buffer and made into one text.
   std::array<char, 32> buffer;
-  char* end = std::to_chars(buffer.data(), buffer.data() + 15, line).ptr;
+  char* end = std::to_chars(buffer.data(), buffer.data() + 15, xy.y()).ptr;
   *end++ = ':';
-  end = std::to_chars(end, buffer.data() + buffer.size(), column).ptr;
+  end = std::to_chars(end, buffer.data() + buffer.size(), xy.x()).ptr;
   return String::fromLatin1(buffer.data(), end - buffer.data());
 }
 

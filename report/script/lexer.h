@@ -53,17 +53,22 @@ class TscParser {
   void SkipSpaces();
   // One or more line ends (after blanks and comments).
   bool GetEOL();
-  bool IsKeyWord(const String& s) const;
+  bool IsKeyWord(QStringView s) const;
 
   // Each reader skips blanks and comments first (GetChar and GetFRString do
   // not) and returns empty text, leaving the position, when there is no such
   // token.
   // An identifier that is not a keyword.
-  String GetIdent();
+  String GetIdent() { return ReadIdent().toString(); }
   // An identifier or a keyword.
-  String GetWord();
+  String GetWord() { return ReadWord().toString(); }
+  // The same, viewed in the text (valid until the text is set again).
+  QStringView ReadIdent();
+  QStringView ReadWord();
   // One ASCII punctuation character at the position itself.
   String GetChar();
+  // The same, viewed in a text kept for the life of the program.
+  QStringView ReadChar();
   // A string literal: adjacent quoted parts and "#code" parts, returned
   // enclosed in apostrophes.
   String GetString();
@@ -74,7 +79,11 @@ class TscParser {
   String GetFRString();
 
   // "line:column" of the position, both 1-based.
-  String GetXYPosition() const;
+  String GetXYPosition() const { return XYText(GetXY()); }
+  // The column (x) and line (y) of the position, both 1-based.
+  QPoint GetXY() const;
+  // "line:column" of a column and line.
+  static String XYText(QPoint xy);
   // The position of column X on line Y, or -1 when Y is not a line.
   int GetPlainPosition(QPoint point) const;
 

@@ -7,7 +7,8 @@
 // Nothing is run.
 //
 // Each language's script is made once, with its bindings, and serves every
-// input; a text is translated once and what translates is compiled.
+// input; a text is translated once and what translates is compiled. The
+// three lexers are configured once too: setting a text starts one afresh.
 
 #include <cstdint>
 #include <cstdlib>
@@ -59,8 +60,9 @@ void Scan(TscParser& p) {
       if (p.Position() == before) p.SetPosition(before + 1);  // a character no token starts with
     }
     if (p.Position() <= before) std::abort();
-    (void)p.GetXYPosition();
+    (void)p.GetXY();
   }
+  (void)p.GetXYPosition();
   p.SetPosition(1);
   if (p.GetChar() == QLatin1String("<")) (void)p.GetFRString();
 }
@@ -101,11 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   UnitText() = text;
 
+  static TscParser* const lexers = [] {
+    auto* made = new TscParser[3];  // kept until the process ends
+    for (int settings = 0; settings < 3; ++settings) Configure(made[settings], settings);
+    return made;
+  }();
   for (int settings = 0; settings < 3; ++settings) {
-    TscParser lexer;
-    Configure(lexer, settings);
-    lexer.SetText(text);
-    Scan(lexer);
+    lexers[settings].SetText(text);
+    Scan(lexers[settings]);
   }
 
   for (const TLanguage& language : Languages()) {
