@@ -9,24 +9,10 @@
 
 #include "platform/rtl/streams.h"
 #include "report/script/scriptxml.h"
+#include "tests/report/script/xmldump.h"
 
 namespace sc {
 namespace {
-
-// name{text}(children...) for the whole tree.
-String Dump(const TscXMLItem& item) {
-  String s = item.Name();
-  if (!item.Text().isEmpty()) s += QLatin1Char('{') + item.Text() + QLatin1Char('}');
-  if (item.Count() > 0) {
-    s += QLatin1Char('(');
-    for (int i = 0; i < item.Count(); ++i) {
-      if (i > 0) s += QLatin1Char(' ');
-      s += Dump(*item.Items(i));
-    }
-    s += QLatin1Char(')');
-  }
-  return s;
-}
 
 // The document the lines' text reads as, the way it was always loaded.
 String DumpOfText(const TscILLines& lines) {
@@ -35,7 +21,7 @@ String DumpOfText(const TscILLines& lines) {
   rtl::TBytesStream stream(xml);
   TscXMLDocument document;
   document.LoadFromStream(stream);
-  return Dump(*document.Root());
+  return DumpXml(*document.Root());
 }
 
 const String kBlock = QStringLiteral("block");
@@ -112,8 +98,8 @@ TEST(ScriptILLines, MakeTheDocumentTheirTextReadsAs) {
     TscXMLDocument document;
     document.Root()->Add()->SetName(QStringLiteral("left over"));
     lines.LoadInto(document);
-    EXPECT_EQ(Dump(*document.Root()).toStdString(), c.Expected);
-    EXPECT_EQ(Dump(*document.Root()), DumpOfText(lines));
+    EXPECT_EQ(DumpXml(*document.Root()).toStdString(), c.Expected);
+    EXPECT_EQ(DumpXml(*document.Root()), DumpOfText(lines));
   }
 }
 

@@ -7,24 +7,10 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "tests/report/script/xmldump.h"
 
 namespace sc {
 namespace {
-
-// name{text}(children...) for the whole tree.
-String Dump(const TscXMLItem& item) {
-  String s = item.Name();
-  if (!item.Text().isEmpty()) s += QLatin1Char('{') + item.Text() + QLatin1Char('}');
-  if (item.Count() > 0) {
-    s += QLatin1Char('(');
-    for (int i = 0; i < item.Count(); ++i) {
-      if (i > 0) s += QLatin1Char(' ');
-      s += Dump(*item.Items(i));
-    }
-    s += QLatin1Char(')');
-  }
-  return s;
-}
 
 void Load(TscXMLDocument& doc, const QByteArray& bytes) {
   rtl::TBytesStream stream(bytes);
@@ -59,7 +45,7 @@ TEST(ScriptXml, ReadsTags) {
     SCOPED_TRACE(c.name);
     TscXMLDocument doc;
     Load(doc, c.input);
-    EXPECT_EQ(Dump(*doc.Root()), QString::fromUtf8(c.tree));
+    EXPECT_EQ(DumpXml(*doc.Root()), QString::fromUtf8(c.tree));
   }
 }
 
@@ -82,7 +68,7 @@ TEST(ScriptXml, ElementsKeepTheirNamesAmongManyKinds) {
   input += "</r>";
   TscXMLDocument doc;
   Load(doc, input);
-  EXPECT_EQ(Dump(*doc.Root()), QStringLiteral("r(") + expected.join(QLatin1Char(' ')) + ')');
+  EXPECT_EQ(DumpXml(*doc.Root()), QStringLiteral("r(") + expected.join(QLatin1Char(' ')) + ')');
 }
 
 TEST(ScriptXml, RejectsMalformedInput) {
@@ -107,7 +93,7 @@ TEST(ScriptXml, RejectsMalformedInput) {
   // What was read before the error stays.
   TscXMLDocument doc;
   EXPECT_THROW(Load(doc, "<?xml?><r><a/><b></c>"), rtl::Exception);
-  EXPECT_EQ(Dump(*doc.Root()), QStringLiteral("r(a b)"));
+  EXPECT_EQ(DumpXml(*doc.Root()), QStringLiteral("r(a b)"));
 }
 
 TEST(ScriptXml, AttributeValuesRoundTrip) {
@@ -178,17 +164,17 @@ TEST(ScriptXml, TreeOperations) {
 
   // Moving an element takes it out of its old parent.
   root.InsertItem(0, b);
-  EXPECT_EQ(Dump(root), QStringLiteral("root(b A)"));
+  EXPECT_EQ(DumpXml(root), QStringLiteral("root(b A)"));
   EXPECT_EQ(a->Count(), 0);
 
   TscXMLItem copy;
   copy.Assign(&root);
-  EXPECT_EQ(Dump(copy), Dump(root));
+  EXPECT_EQ(DumpXml(copy), DumpXml(root));
   copy.Assign(nullptr);
   EXPECT_EQ(copy.Count(), 0);
 
   delete b;  // leaves its parent's list
-  EXPECT_EQ(Dump(root), QStringLiteral("root(A)"));
+  EXPECT_EQ(DumpXml(root), QStringLiteral("root(A)"));
 }
 
 TEST(ScriptXml, DeepTreesNeedNoDeepStack) {
@@ -226,7 +212,7 @@ TEST(ScriptXml, FilesRoundTrip) {
   doc.SaveToFile(path);
   TscXMLDocument back;
   back.LoadFromFile(path);
-  EXPECT_EQ(Dump(*back.Root()), Dump(*doc.Root()));
+  EXPECT_EQ(DumpXml(*back.Root()), DumpXml(*doc.Root()));
   EXPECT_EQ(Save(doc),
             QByteArray("<?xml version=\"1.0\"?>\r\n<language text=\"Test\">\r\n  <parser/>\r\n"
                        "</language>\r\n"));
