@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -48,6 +49,16 @@ bool Decode(const QByteArray& data, std::vector<unsigned char>& pixels, int& wid
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                static_cast<unsigned long>(data.size()));
   jpeg_read_header(&cinfo, TRUE);
+  // The header alone declares the size, up to 65500 x 65500, and a few
+  // bytes decode to every declared row: a picture larger than the image
+  // reader would ever allocate is refused before anything is decoded.
+  const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+  if (limit > 0 && qint64(cinfo.image_width) * qint64(cinfo.image_height) * 4 > limit) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "picture too large (%u x %u)",
+                  unsigned(cinfo.image_width), unsigned(cinfo.image_height));
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   width = int(cinfo.output_width);

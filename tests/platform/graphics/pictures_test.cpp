@@ -312,6 +312,41 @@ TEST_F(Pictures, BmpShortOfItsRowsIsRefused) {
   }
 }
 
+// A JPEG's header declares its size, and libjpeg decodes every declared row
+// of a file cut short: a few hundred bytes declaring 60000 x 60000 pixels
+// are refused before anything is allocated for them.
+TEST_F(Pictures, JpegDeclaringAHugePictureIsRefused) {
+  TBitmap stripes;
+  ReadInto(stripes, EncodedPicture(Stripes(QImage::Format_RGB32), "bmp"));
+  TJPEGImage sound;
+  sound.Assign(&stripes);
+  const QByteArray bytes = SavedBytes(sound);
+  const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+  ASSERT_GT(sof, 0);
+  ASSERT_EQ(bytes.mid(sof + 5, 4), QByteArray("\x00\x17\x00\x25", 4));  // 23 rows of 37
+  const auto declaring = [&](quint16 rows, quint16 columns) {
+    QByteArray b = bytes;
+    const char size[] = {char(rows >> 8), char(rows & 0xFF), char(columns >> 8),
+                         char(columns & 0xFF)};
+    b.replace(sof + 5, 4, size, 4);
+    return b;
+  };
+  TJPEGImage picture;
+  ReadInto(picture, declaring(23, 37));
+  EXPECT_EQ(picture.Width(), 37);
+  EXPECT_EQ(picture.Height(), 23);
+  for (const QByteArray& huge : {declaring(60000, 60000), declaring(9000, 65000)}) {
+    TJPEGImage refused;
+    try {
+      ReadInto(refused, huge);
+      ADD_FAILURE() << "read";
+    } catch (const rtl::EInvalidOperation& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(refused.Empty());
+  }
+}
+
 // Threads that only read one picture read it decoded once, alike.
 TEST_F(Pictures, ThreadsReadingOnePictureSeeTheSamePixels) {
   const QByteArray bytes = EncodedPicture(Stripes(QImage::Format_ARGB32), "png");
