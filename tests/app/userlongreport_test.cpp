@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 #include "report/engine/enginebases.h"
 #include "report/widgets/progress.h"
@@ -30,6 +32,10 @@ using testsupport::RunTool;
 // Enough results for a report of some hundred pages in two passes: long
 // enough to be stopped by a hand, short enough for a quick session.
 constexpr int kResults = 8000;
+// The export let run makes every page of the results: about a minute under
+// the sanitizers alone, several on a loaded machine. A step may take up to
+// ten minutes; the test's own time limit stays above that.
+constexpr int kLongStepMs = 600000;
 
 class UserStopsALongReport : public UserSession {
  protected:
@@ -98,7 +104,7 @@ TEST_F(UserStopsALongReport, CancelLeavesNoHalfMadePagesAndTheExportTellsItsProg
   bool repainted = false;
   QStringList leftAfterCancel;
 
-  UserSteps steps({
+  std::vector<UserStep> session({
       {"the main window", [] { return Main() && Main()->StartedUp() && Idle(); },
        [] { ClickOn(Main()->btnRaport->Widget()); }},
       {"the first pages being made", [] { return FirstPassUnderWay(PreviewShown()); },
@@ -159,6 +165,7 @@ TEST_F(UserStopsALongReport, CancelLeavesNoHalfMadePagesAndTheExportTellsItsProg
       {"the PDF", [this] { return Idle() && !Progress() && ReportDone() && Written("report.pdf"); },
        [] { Main()->Widget()->close(); }},
   });
+  UserSteps steps(std::move(session), kLongStepMs);
   if (!Run(steps)) return;
 
   EXPECT_EQ(pagesWhenStopped, 0);
