@@ -32,9 +32,14 @@ void ErrorExit(j_common_ptr cinfo) {
 
 void OutputMessage(j_common_ptr) {}
 
-// Decodes `data` into rows of RGB bytes; returns false with `message` set on error.
-bool Decode(const QByteArray& data, std::vector<unsigned char>& pixels, int& width, int& height,
-            int& components, char* message) {
+// The decoder's output as the picture's pixels: blue, green, red and an
+// opaque byte in memory order, as a 32-bit picture keeps them.
+constexpr J_COLOR_SPACE kImageSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// Decodes `data` straight into `image`'s rows (a grey picture too, its
+// grey repeated in each colour); returns false with `message` set on
+// error. `grayscale` tells whether the picture was stored grey.
+bool Decode(const QByteArray& data, QImage& image, bool& grayscale, char* message) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   cinfo.err = jpeg_std_error(&err.Pub);
@@ -59,15 +64,17 @@ bool Decode(const QByteArray& data, std::vector<unsigned char>& pixels, int& wid
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  grayscale = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+  cinfo.out_color_space = kImageSpace;
   jpeg_start_decompress(&cinfo);
-  width = int(cinfo.output_width);
-  height = int(cinfo.output_height);
-  components = cinfo.output_components;
-  pixels.resize(size_t(width) * size_t(height) * size_t(components));
+  image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+  if (image.isNull()) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "insufficient memory");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   while (cinfo.output_scanline < cinfo.output_height) {
-    unsigned char* row =
-        pixels.data() + size_t(cinfo.output_scanline) * size_t(width) * size_t(components);
+    JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -174,25 +181,16 @@ void TJPEGImage::LoadFromStream(rtl::TStream& stream) {
     data.resize(qsizetype(n));
     stream.ReadBuffer(data.data(), n);
   }
-  std::vector<unsigned char> pixels;
-  int w = 0, h = 0, comps = 0;
+  QImage image;
+  bool grayscale = false;
   char message[JMSG_LENGTH_MAX] = {};
-  if (data.isEmpty() || !Decode(data, pixels, w, h, comps, message))
+  if (data.isEmpty() || !Decode(data, image, grayscale, message))
     throw rtl::EInvalidOperation(
         QStringLiteral("JPEG error: %1")
             .arg(data.isEmpty() ? QStringLiteral("no data") : QString::fromLocal8Bit(message)));
-  QImage img(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    const unsigned char* src = pixels.data() + size_t(y) * size_t(w) * size_t(comps);
-    for (int x = 0; x < w; ++x) {
-      const unsigned char* px = src + size_t(x) * size_t(comps);
-      line[x] = comps == 1 ? qRgb(px[0], px[0], px[0]) : qRgb(px[0], px[1], px[2]);
-    }
-  }
-  D->Image = img;
+  D->Image = image;
   D->Data = data;
-  FGrayscale = comps == 1;
+  FGrayscale = grayscale;
 }
 
 void TJPEGImage::Compress() {
