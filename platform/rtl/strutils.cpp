@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <memory>
 
@@ -11,21 +12,12 @@ namespace {
 
 Integer ToInteger(qsizetype n) { return static_cast<Integer>(n); }
 
-// Maps every code point of `s` through `map`, keeping a code point whose
-// image would need another number of UTF-16 units. A text the map leaves as
-// it is (a name already in the wanted case) is shared, not copied.
-template <typename Map>
-String MapCodePoints(const String& s, Map map) {
-  String result;
-  QChar* d = nullptr;
-  auto put = [&](qsizetype i, char16_t unit) {
-    if (!d) {
-      result = s;
-      d = result.data();
-    }
-    d[i] = QChar(unit);
-  };
-  const QChar* in = s.constData();
+// Calls `put(i, unit)` for every UTF-16 unit of `s` that mapping each code
+// point through `map` changes, keeping a code point whose image would need
+// another number of UTF-16 units.
+template <typename Map, typename Put>
+void ForEachMappedUnit(QStringView s, Map map, Put put) {
+  const QChar* in = s.data();
   const qsizetype n = s.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = in[i];
@@ -44,6 +36,22 @@ String MapCodePoints(const String& s, Map map) {
       }
     }
   }
+}
+
+// Maps every code point of `s` through `map` (see ForEachMappedUnit). A
+// text the map leaves as it is (a name already in the wanted case) is
+// shared, not copied.
+template <typename Map>
+String MapCodePoints(const String& s, Map map) {
+  String result;
+  QChar* d = nullptr;
+  ForEachMappedUnit(s, map, [&](qsizetype i, char16_t unit) {
+    if (!d) {
+      result = s;
+      d = result.data();
+    }
+    d[i] = QChar(unit);
+  });
   return d ? result : s;
 }
 
@@ -60,7 +68,7 @@ char32_t FoldCp(char32_t cp) {
   return upper;
 }
 
-Integer OrdinalCompare(const String& a, const String& b) {
+Integer OrdinalCompare(QStringView a, QStringView b) {
   const qsizetype n = std::min(a.size(), b.size());
   for (qsizetype i = 0; i < n; ++i) {
     const int d = int(a[i].unicode()) - int(b[i].unicode());
@@ -70,6 +78,32 @@ Integer OrdinalCompare(const String& a, const String& b) {
   }
   return ToInteger(a.size() - b.size());
 }
+
+// The `AnsiFoldCase` form of a text, made on the stack while it is short:
+// sorted lists compare names this way on every step of a search.
+class FoldedText {
+ public:
+  explicit FoldedText(const String& s) : FUnits(s.size()) {
+    const QChar* in = s.constData();
+    const qsizetype n = s.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t u = in[i].unicode();
+      ascii = ascii && u < 0x80;
+      // An ASCII letter folds to upper case, every other ASCII unit to itself.
+      FUnits[i] = u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+    }
+    if (!ascii) {
+      std::copy(reinterpret_cast<const char16_t*>(in), reinterpret_cast<const char16_t*>(in) + n,
+                FUnits.data());
+      ForEachMappedUnit(s, FoldCp, [this](qsizetype i, char16_t unit) { FUnits[i] = unit; });
+    }
+  }
+  QStringView View() const { return QStringView(FUnits.constData(), FUnits.size()); }
+
+ private:
+  QVarLengthArray<char16_t, 128> FUnits;
+};
 
 // Collators of the current default locale, one pair per thread (QCollator
 // objects must not be shared between threads).
@@ -242,13 +276,13 @@ Integer AnsiCompareText(const String& a, const String& b) {
   if (AnsiSameText(a, b)) {
     return 0;
   }
-  const String fa = AnsiFoldCase(a);
-  const String fb = AnsiFoldCase(b);
-  if (fa == fb) {
+  const FoldedText fa(a);
+  const FoldedText fb(b);
+  if (fa.View() == fb.View()) {
     return 0;
   }
-  const int r = CurrentCollators().caseInsensitive->compare(fa, fb);
-  return r != 0 ? Sign(r) : Sign(OrdinalCompare(fa, fb));
+  const int r = CurrentCollators().caseInsensitive->compare(fa.View(), fb.View());
+  return r != 0 ? Sign(r) : Sign(OrdinalCompare(fa.View(), fb.View()));
 }
 
 bool AnsiSameStr(const String& a, const String& b) { return a == b; }

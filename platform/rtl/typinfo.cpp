@@ -1,5 +1,6 @@
 #include "platform/rtl/typinfo.h"
 
+#include <QVarLengthArray>
 #include <deque>
 #include <mutex>
 
@@ -242,7 +243,17 @@ const TPropInfo* TClassInfo::FindProperty(QStringView name) const {
   if (!FPropIndex.empty()) {
     // Names are mostly asked for as declared: no folding for those.
     if (const auto it = FPropByName.find(name); it != FPropByName.end()) return it->second;
-    const auto it = FPropIndex.find(name.toString().toCaseFolded());
+    // An ASCII name folds to its lower case; it is folded on the stack.
+    QVarLengthArray<char16_t, 64> ascii(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+      const char16_t u = name[i].unicode();
+      if (u >= 0x80) {
+        const auto it = FPropIndex.find(name.toString().toCaseFolded());
+        return it != FPropIndex.end() ? it->second : nullptr;
+      }
+      ascii[i] = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    const auto it = FPropIndex.find(QStringView(ascii.constData(), ascii.size()));
     return it != FPropIndex.end() ? it->second : nullptr;
   }
   for (const TPropInfo* p : FAll)

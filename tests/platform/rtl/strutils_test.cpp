@@ -159,6 +159,11 @@ TEST(StrUtils, AnsiComparisonsAreTotalOrdersThatAgreeWithEquality) {
   const String b = S(u"ab");
   EXPECT_NE(AnsiCompareText(a, b), 0);
   EXPECT_EQ(AnsiCompareText(a, b), -AnsiCompareText(b, a));
+  // Names longer than any short buffer compare the same way.
+  const String longName = String(300, u'x');
+  EXPECT_EQ(AnsiCompareText(longName + S(u"Ż"), longName.toUpper() + S(u"ż")), 0);
+  EXPECT_LT(AnsiCompareText(longName + S(u"a"), longName.toUpper() + S(u"B")), 0);
+  EXPECT_GT(AnsiCompareText(longName + S(u"ł"), longName + S(u"A")), 0);
 }
 
 TEST(StrUtils, AnsiCompareTextSortsPolishWordsByThePolishAlphabet) {
