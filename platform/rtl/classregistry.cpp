@@ -78,8 +78,12 @@ const TClassInfo* GetClass(const String& name) {
 
 const TClassInfo* FindClass(const String& name) {
   const TClassInfo* cls = GetClass(name);
-  if (!cls) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(name));
+  if (!cls) throw EClassNotFound(ClassNotFoundMessage(name));
   return cls;
+}
+
+String ClassNotFoundMessage(const String& name) {
+  return QStringLiteral("Class %1 not found").arg(name);
 }
 
 std::vector<const TClassInfo*> RegisteredClasses() {

@@ -22,6 +22,8 @@ void RegisterClassAlias(const TClassInfo* cls, const String& alias);
 const TClassInfo* GetClass(const String& name);
 // Like GetClass, but raises EClassNotFound "Class %s not found".
 const TClassInfo* FindClass(const String& name);
+// The message FindClass raises EClassNotFound with for `name`.
+String ClassNotFoundMessage(const String& name);
 std::vector<const TClassInfo*> RegisteredClasses();
 
 // Creates a component of a registered class with `owner`; raises

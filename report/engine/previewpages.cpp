@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/rtl/cachedcast.h"
+#include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/published.h"
@@ -310,6 +311,7 @@ const String* TrptPreviewPages::FindSourceDescription(const TrptComponent* sourc
   TrptXMLSerializer serializer(nullptr);
   serializer.HandleNestedProperties = true;
   serializer.Owner = parts.Page;
+  FSavedFormDescriptions.insert(source);
   return &*FDescriptions.insert(source, serializer.WriteComponentStr(parts.Object));
 }
 
@@ -449,13 +451,21 @@ std::unique_ptr<TrptComponent> TrptPreviewPages::ReadObject(TrptXMLItem* item,
   const bool plainName = !name.isEmpty() && name.front() > QLatin1Char(' ') &&
                          name.back() > QLatin1Char(' ') && !name.contains(QLatin1Char(' '));
   if (split || (!source && plainName)) {
-    std::vector<TrptXMLAttribute> own;
-    rptSplitAttributes(item->Text(), own);
+    if (!split && !rtl::GetClass(name)) {
+      // An element of a class that does not exist is left out as reading
+      // it would leave it out, with the same error line, but without
+      // raising the error and catching it again (damaged files are full
+      // of them).
+      if (FReport) FReport->Errors().Add(rtl::ClassNotFoundMessage(name) + QLatin1Char(' ') + name);
+      return nullptr;
+    }
+    FOwnAttributes.clear();
+    rptSplitAttributes(item->Text(), FOwnAttributes);
     if (split)
       return std::unique_ptr<TrptComponent>(serializer.ReadComponentParts(
-          nullptr, split->ClassName, {&split->Attributes, &own}, true));
+          nullptr, split->ClassName, {&split->Attributes, &FOwnAttributes}, true));
     return std::unique_ptr<TrptComponent>(
-        serializer.ReadComponentParts(nullptr, name, {&own}, true));
+        serializer.ReadComponentParts(nullptr, name, {&FOwnAttributes}, true));
   }
   const String text = source ? SourceDescription(source) + QLatin1Char(' ') + item->Text()
                              : name + QLatin1Char(' ') + item->Text();
@@ -578,6 +588,7 @@ void TrptPreviewPages::Clear() {
   FPageCache.clear();
   FSourcePages.clear();
   FDescriptions.clear();
+  FSavedFormDescriptions.clear();
   FUnwrittenDescriptions.clear();
   FSplitDescriptions.clear();
   FWrittenSourcePages.clear();
@@ -603,6 +614,8 @@ void TrptPreviewPages::Initialize() {
   FPictureCache->SetUseFileCache(FReport->PreviewOptions()->PictureCacheInFile);
   FPictureCache->SetTempDir(tempDir);
   FXMLDoc->TempDir = tempDir;
+  // A run may change the source pages it adds to.
+  FSavedFormDescriptions.clear();
   FReport->InternalOnProgressStart(ptRunning);
 }
 
@@ -908,6 +921,8 @@ void TrptPreviewPages::UpdatePageDimensions(TrptComponent* page, Extended width,
   const Extended w = width / rptPixelsPerMm;
   const Extended h = height / rptPixelsPerMm;
   FWrittenSourcePages.clear();
+  // The objects of a page of another size may be written otherwise.
+  FSavedFormDescriptions.clear();
   source->SetPaperSize(256);
   source->SetPaperWidth(w);
   source->SetPaperHeight(h);
@@ -1110,10 +1125,19 @@ void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool allowPartialLoa
   Clear();
   try {
     if (allowPartialLoading) {
-      // The document keeps what it reads page elements from later.
-      auto copy = std::make_unique<rtl::TMemoryStream>();
-      copy->CopyFrom(stream, stream.Size() - stream.Position());
-      copy->SetPosition(0);
+      // The document keeps what it reads page elements from later: the
+      // bytes of a whole memory stream are shared with it (the stream's
+      // next change copies them), anything else is copied.
+      auto* memory = rtl::CachedCast<rtl::TMemoryStream>(&stream);
+      std::unique_ptr<rtl::TMemoryStream> copy;
+      if (memory && memory->Position() == 0) {
+        copy = std::make_unique<rtl::TBytesStream>(memory->Data());
+        memory->SetPosition(memory->Size());
+      } else {
+        copy = std::make_unique<rtl::TMemoryStream>();
+        copy->CopyFrom(stream, stream.Size() - stream.Position());
+        copy->SetPosition(0);
+      }
       FXMLDoc->LoadFromStream(std::move(copy), true);
     } else {
       FXMLDoc->LoadFromStream(stream);
@@ -1154,7 +1178,8 @@ void TrptPreviewPages::BeforeSave() {
     serializer.HandleNestedProperties = true;
     serializer.Owner = page.get();
     TrptXMLItem* item = sources->Add();
-    serializer.WriteRootComponent(page.get(), true, item, true);
+    serializer.WriteRootComponent(page.get(), false, item, true);
+    WriteSourceObjects(page.get(), item, serializer);
     // The root is written without its name; the rebuilt pages take it.
     item->SetProp(QStringLiteral("Name"), page->Name());
   }
@@ -1169,6 +1194,29 @@ void TrptPreviewPages::BeforeSave() {
   TrptXMLItem* post = root->FindItem(kPostProcessing);
   post->Clear();
   FPostProcessor->SaveToXML(post);
+}
+
+void TrptPreviewPages::WriteSourceObjects(TrptComponent* parent, TrptXMLItem* parentItem,
+                                          TrptXMLSerializer& serializer) {
+  // The elements the serializer writes for the children of a tree it saves
+  // whole, with the attributes of an object whose description was written
+  // as they are taken from that description.
+  for (TrptComponent* obj : parent->Objects().List()) {
+    TrptXMLItem* item = parentItem->Add();
+    const String& className = obj->ClassName();
+    item->SetName(className);
+    String text = QLatin1String(" Name=\"") + obj->Name() + QLatin1Char('"');
+    const auto written = FSavedFormDescriptions.contains(obj) ? FDescriptions.constFind(obj)
+                                                              : FDescriptions.constEnd();
+    if (written != FDescriptions.constEnd() && written->startsWith(className))
+      text += QStringView(*written).mid(className.size());
+    else
+      text += serializer.ObjToXML(obj);
+    item->SetText(text);
+    if (obj->FComponentStyle.Contains(csHandlesNestedProperties))
+      obj->WriteNestedProperties(item, nullptr);
+    WriteSourceObjects(obj, item, serializer);
+  }
 }
 
 void TrptPreviewPages::AfterLoad() {
@@ -1194,6 +1242,7 @@ void TrptPreviewPages::AfterLoad() {
 
   FSourcePages.clear();
   FDescriptions.clear();
+  FSavedFormDescriptions.clear();
   FUnwrittenDescriptions.clear();
   FSplitDescriptions.clear();
   FWrittenSourcePages.clear();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -271,6 +272,9 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
 
   // Loading and saving.
   void BeforeSave();
+  // The elements of the objects under `parent` in a saved source page.
+  void WriteSourceObjects(TrptComponent* parent, TrptXMLItem* parentItem,
+                          TrptXMLSerializer& serializer);
   void AfterLoad();
   void CheckPageElements();
 
@@ -292,7 +296,13 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
     TrptReportPage* Page;
   };
   QHash<const TrptComponent*, UnwrittenDescription> FUnwrittenDescriptions;
+  // The source objects whose descriptions were written from a file as the
+  // source pages are saved (the class name, then the attributes their
+  // elements have after the name); saving takes the attributes from there.
+  QSet<const TrptComponent*> FSavedFormDescriptions;
   std::unordered_map<const TrptComponent*, SplitDescription> FSplitDescriptions;
+  // The attributes of the element being read, kept from one to the next.
+  std::vector<TrptXMLAttribute> FOwnAttributes;
   // The source pages as written out, by source page; null: not written yet.
   std::vector<std::unique_ptr<TrptXMLDocument>> FWrittenSourcePages;
   std::unique_ptr<TrptXMLDocument> FXMLDoc;

@@ -172,6 +172,39 @@ TEST_F(PreparedReportFile, PartiallyLoadedFileRebuildsPagesOnDemand) {
   EXPECT_EQ(DumpAll(loaded), before);
 }
 
+// Saving takes the attributes of source objects whose descriptions pages
+// wrote from those descriptions; a partial load shares the bytes of the
+// memory stream it reads. Whichever pages were shown, the file saves as it
+// was, and a partially loaded file rebuilds its pages the same after the
+// stream it came from was written over.
+TEST_F(PreparedReportFile, LoadedFileSavesTheSameWhicheverPagesWereShown) {
+  FillWithEverything();
+  const QStringList before = DumpAll(pages);
+  rtl::TMemoryStream saved;
+  pages->SaveToStream(saved);
+  const std::vector<int> shownPages[] = {{}, {1}, {0, 1, 2, 3}};
+  for (const bool partial : {false, true}) {
+    for (const std::vector<int>& shown : shownPages) {
+      SCOPED_TRACE(::testing::Message()
+                   << "partial " << partial << ", pages shown " << shown.size());
+      auto other = NewReport();
+      TrptPreviewPages* loaded = Pages(other.get());
+      rtl::TMemoryStream in;
+      in.WriteBytes(saved.Data());
+      in.SetPosition(0);
+      loaded->LoadFromStream(in, partial);
+      EXPECT_EQ(in.Position(), in.Size());
+      in.SetPosition(0);
+      in.WriteBytes(QByteArray(int(in.Size()), ' '));
+      for (int i : shown) loaded->Page(i);
+      rtl::TMemoryStream again;
+      loaded->SaveToStream(again);
+      EXPECT_EQ(again.Data(), saved.Data());
+      EXPECT_EQ(DumpAll(loaded), before);
+    }
+  }
+}
+
 TEST_F(PreparedReportFile, PagesUnloadedUnderASmallMemoryLimitComeBackTheSame) {
   // The same pages written with no limit, for comparison.
   auto plainReport = NewReport();
@@ -265,7 +298,8 @@ TEST_F(PreparedReportFile, ObjectOfAnUnknownClassIsLeftOutWithAnErrorLine) {
   pages->LoadFromStream(in);
   ASSERT_EQ(pages->Count(), 2);
   EXPECT_EQ(pages->Page(0)->Objects().Count(), 0);
-  EXPECT_GT(report->Errors().Count(), 0);
+  EXPECT_TRUE(report->Errors().IndexOf("Class TNoSuchView not found TNoSuchView") >= 0)
+      << report->Errors().Text().toStdString();
 }
 
 }  // namespace
