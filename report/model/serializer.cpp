@@ -50,7 +50,9 @@ String VariantText(const rtl::Variant& v) {
 // Sets FIsWriting of a report component for the life of the guard.
 class WritingGuard {
  public:
-  explicit WritingGuard(rtl::TPersistent* obj) : FComp(rtl::CachedCast<TrptComponent>(obj)) {
+  explicit WritingGuard(rtl::TPersistent* obj)
+      : WritingGuard(rtl::CachedCast<TrptComponent>(obj)) {}
+  explicit WritingGuard(TrptComponent* comp) : FComp(comp) {
     if (FComp) {
       FOld = FComp->FIsWriting;
       FComp->FIsWriting = true;
@@ -232,8 +234,10 @@ void TrptXMLSerializer::AppendObjXML(String& out, rtl::TPersistent* obj, TrptXML
     std::vector<rtl::TPersistent*>& list;
     ~Pop() { list.pop_back(); }
   } pop{FWriting};
-  WritingGuard objGuard(obj);
+  // The class questions of the object are asked once: sub-objects (fonts,
+  // frames, fills) are written for every object.
   auto* comp = rtl::CachedCast<TrptComponent>(obj);
+  WritingGuard objGuard(comp);
   if (comp && !ancestor && OnGetAncestor) {
     TrptComponent* found = nullptr;
     OnGetAncestor(comp->Name(), found);
@@ -260,7 +264,7 @@ void TrptXMLSerializer::AppendObjXML(String& out, rtl::TPersistent* obj, TrptXML
     }
   }
 
-  auto* srcComp = rtl::CachedCast<TrptComponent>(src);
+  auto* srcComp = src == obj ? comp : rtl::CachedCast<TrptComponent>(src);
   if (!(srcComp && HandleNestedProperties &&
         srcComp->FComponentStyle.Contains(csHandlesNestedProperties)))
     AppendPropDataXML(out, src, prefix, ancestorOnly ? nullptr : ancestor);
