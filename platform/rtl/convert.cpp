@@ -555,6 +555,15 @@ Int64 StrToInt64Def(const String& text, Int64 defaultValue) {
 String FloatToStr(Extended value) { return FloatToStr(value, FormatSettings()); }
 
 String FloatToStr(Extended value, const TFormatSettings& settings) {
+  // A whole number below 10^15 has at most 15 digits, which the general
+  // format writes as they are (no separator, no exponent, no fraction);
+  // most values written to templates are such numbers.
+  if (std::fabs(value) < 1e15L && value == std::trunc(value)) {
+    char digits[24];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
+    return QString::fromLatin1(digits, end - digits);
+  }
   return FloatToStrF(value, ffGeneral, 15, 0, settings);
 }
 
