@@ -74,11 +74,11 @@ bool ParseInteger(const String& text, int bits, Int64& result) {
 }
 
 [[noreturn]] void InvalidInteger(const String& text) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  throw EConvertError(InvalidIntegerMessage(text));
 }
 
 [[noreturn]] void InvalidFloat(const String& text) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  throw EConvertError(InvalidFloatMessage(text));
 }
 
 // ---------------------------------------------------------------------------
@@ -530,6 +530,14 @@ Integer StrToInt(const String& text) {
     InvalidInteger(text);
   }
   return v;
+}
+
+String InvalidIntegerMessage(const String& text) {
+  return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+String InvalidFloatMessage(const String& text) {
+  return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
 
 Int64 StrToInt64(const String& text) {

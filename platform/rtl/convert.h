@@ -33,6 +33,10 @@ Integer StrToIntDef(const String& text, Integer defaultValue);
 Int64 StrToInt64Def(const String& text, Int64 defaultValue);
 bool TryStrToInt(const String& text, Integer& value);
 bool TryStrToInt64(const String& text, Int64& value);
+// The messages StrToInt64 and StrToFloat raise for a text they cannot read,
+// for callers that report it without raising.
+String InvalidIntegerMessage(const String& text);
+String InvalidFloatMessage(const String& text);
 
 // ---- floating point ----
 // General format with 15 significant digits: "0.1", "1234.5", "1E20", "1.5E-7".

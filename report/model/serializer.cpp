@@ -545,7 +545,8 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       case u'h': {
         auto* comp = rtl::CachedCast<TrptComponent>(target);
         if (!comp) return;
-        const Extended v = rptParseFloat(value);
+        Extended v = 0;
+        if (!ParseFloatAttribute(value, v)) return;
         if (c == u'l')
           comp->SetLeft(v);
         else if (c == u't')
@@ -601,17 +602,25 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     const String text = value.toString();
     if (!rtl::TryStrToInt64(text, v)) {
       v = rtl::GetEnumValue(prop->PropType, text);
-      if (v < 0)
-        throw rtl::EPropertyConvertError(
-            QStringLiteral("Invalid property value %1 of %2").arg(text, prop->Name));
+      if (v < 0) {
+        AddError(QStringLiteral("Invalid property value %1 of %2").arg(text, prop->Name));
+        return;
+      }
     }
     rtl::SetOrdProp(target, *prop, v);
   } else if (IsOrdinalKind(kind)) {
-    const Int64 v =
-        ReadPlainDecimal(value, plainNumber) ? plainNumber : rtl::StrToInt64(value.toString());
+    Int64 v = 0;
+    if (ReadPlainDecimal(value, plainNumber)) {
+      v = plainNumber;
+    } else if (const String text = value.toString(); !rtl::TryStrToInt64(text, v)) {
+      AddError(rtl::InvalidIntegerMessage(text));
+      return;
+    }
     rtl::SetOrdProp(target, *prop, kind == rtl::tkSet ? SetStorageBits(prop->PropType, v) : v);
   } else if (kind == rtl::tkFloat) {
-    rtl::SetFloatProp(target, *prop, rptParseFloat(value));
+    Extended v = 0;
+    if (!ParseFloatAttribute(value, v)) return;
+    rtl::SetFloatProp(target, *prop, v);
   } else if (IsStringKind(kind)) {
     rtl::SetStrProp(target, *prop, rptXMLDecode(value));
   } else if (kind == rtl::tkVariant) {
@@ -619,6 +628,13 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
   } else if (kind == rtl::tkClass) {
     FFixups.push_back(TrptFixupItem{target, prop, value.toString()});
   }
+}
+
+bool TrptXMLSerializer::ParseFloatAttribute(QStringView text, Extended& value) {
+  String error;
+  if (rptTryParseFloat(text, value, error)) return true;
+  AddError(error);
+  return false;
 }
 
 void TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {

@@ -113,6 +113,9 @@ class TrptXMLSerializer {
   void AppendPropDataXML(String& out, rtl::TPersistent* obj, const TrptXMLNamePrefix& prefix,
                          rtl::TPersistent* ancestor);
   void ApplyAttribute(rtl::TPersistent* obj, QStringView name, QStringView value);
+  // A number read from an attribute; a value that is none is an error line
+  // (made without raising: damaged templates have many).
+  bool ParseFloatAttribute(QStringView text, Extended& value);
   void ReadPropData(rtl::TPersistent* obj, const String& hex);
   void EndReaderFixups();
   void AddError(const String& line);

@@ -232,8 +232,8 @@ bool ParsePlainDecimal(QStringView text, Extended& value) {
 
 }  // namespace
 
-Extended rptParseFloat(QStringView text) {
-  if (Extended value = 0; ParsePlainDecimal(text, value)) return value;
+bool rptTryParseFloat(QStringView text, Extended& value, String& error) {
+  if (ParsePlainDecimal(text, value)) return true;
   const rtl::Char separator = rtl::FormatSettings().DecimalSeparator;
   String s;
   s.reserve(text.size());
@@ -241,7 +241,16 @@ Extended rptParseFloat(QStringView text) {
     if (c == QLatin1Char(' ')) continue;
     s.append(c == QLatin1Char(',') || c == QLatin1Char('.') ? separator : c);
   }
-  return rtl::StrToFloat(s);
+  if (rtl::TryStrToFloat(s, value)) return true;
+  error = rtl::InvalidFloatMessage(s);
+  return false;
+}
+
+Extended rptParseFloat(QStringView text) {
+  Extended value = 0;
+  String error;
+  if (!rptTryParseFloat(text, value, error)) throw rtl::EConvertError(error);
+  return value;
 }
 
 bool rptIsFloat(const String& text) {

@@ -87,6 +87,8 @@ void rptSplitToList(const String& text, rtl::TStrings& list, const String& separ
 // blanks; raises EConvertError otherwise.
 Extended rptParseFloat(QStringView text);
 inline Extended rptParseFloat(const String& text) { return rptParseFloat(QStringView(text)); }
+// The same without raising: false with the message rptParseFloat raises.
+bool rptTryParseFloat(QStringView text, Extended& value, String& error);
 bool rptIsFloat(const String& text);
 // Two decimals when the value has a fraction, else the standard conversion.
 String rptFormatFloat2(Extended value);

@@ -336,7 +336,7 @@ TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
           "<TTestPen Name=\"P\"/>"
           "<TTestBox Name=\"Box1\" Count=\"abc\" Shade=\"shPurple\" Unknown=\"1\" Nope.Width=\"2\""
           " Ratio=\"x\" Link=\"NoSuchBox\" Caption=\"still read\" On=\"1\"/>"
-          "<TTestBox Name=\"Box2\" Link=\"nil\" Count=\"abc\"/>"
+          "<TTestBox Name=\"Box2\" Link=\"nil\" Count=\"abc\" l=\"wide\" t=\"7\"/>"
           "<TTestReport Name=\"Inner\"><TTestBox Name=\"Lost\"/></TTestReport>"
           "</TTestReport>"));
   const rtl::TStringList& errors = report->Errors();
@@ -348,7 +348,13 @@ TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
   EXPECT_FALSE(errors.Text().contains(QLatin1String("Unknown")));
   EXPECT_FALSE(errors.Text().contains(QLatin1String("Nope")));
   EXPECT_TRUE(errors.Text().contains(QLatin1String("TTestReport")));
-  EXPECT_EQ(errors.Count(), 6);  // two classes, "abc" (twice, kept once), "shPurple", "x", report
+  // two classes, "abc" (twice, kept once), "shPurple", "x", "wide", report
+  EXPECT_EQ(errors.Count(), 7);
+  // Values that cannot be read give the conversions' own messages.
+  for (const char* line :
+       {"'abc' is not a valid integer value", "Invalid property value shPurple of Shade",
+        "'x' is not a valid floating point value", "'wide' is not a valid floating point value"})
+    EXPECT_GE(errors.IndexOf(QString::fromLatin1(line)), 0) << line;
 
   EXPECT_EQ(report->FindObject(QStringLiteral("Hidden")), nullptr);
   EXPECT_EQ(report->FindObject(QStringLiteral("Lost")), nullptr);
@@ -358,6 +364,9 @@ TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
   EXPECT_EQ(box->FShade, shNone);
   EXPECT_TRUE(box->FOn);
   EXPECT_EQ(box->Link(), nullptr);
+  auto* box2 = dynamic_cast<TTestBox*>(report->FindObject(QStringLiteral("Box2")));
+  ASSERT_TRUE(box2);
+  EXPECT_EQ(box2->Top(), 7);  // read after the bad coordinate
 }
 
 TEST_F(SerializerTest, SetNumbersKeepTheBitsOfTheSetsStorageAndReadBackAsWritten) {
