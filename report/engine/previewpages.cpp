@@ -1178,8 +1178,16 @@ void TrptPreviewPages::BeforeSave() {
     serializer.HandleNestedProperties = true;
     serializer.Owner = page.get();
     TrptXMLItem* item = sources->Add();
-    serializer.WriteRootComponent(page.get(), false, item, true);
-    WriteSourceObjects(page.get(), item, serializer);
+    // An object whose description was written from the file takes its
+    // attributes from that description.
+    serializer.OnGetWrittenAttributes = [this](const TrptComponent* obj) {
+      if (!FSavedFormDescriptions.contains(obj)) return QStringView();
+      const auto written = FDescriptions.constFind(obj);
+      if (written == FDescriptions.constEnd() || !written->startsWith(obj->ClassName()))
+        return QStringView();
+      return QStringView(*written).mid(obj->ClassName().size());
+    };
+    serializer.WriteRootComponent(page.get(), true, item, true);
     // The root is written without its name; the rebuilt pages take it.
     item->SetProp(QStringLiteral("Name"), page->Name());
   }
@@ -1194,29 +1202,6 @@ void TrptPreviewPages::BeforeSave() {
   TrptXMLItem* post = root->FindItem(kPostProcessing);
   post->Clear();
   FPostProcessor->SaveToXML(post);
-}
-
-void TrptPreviewPages::WriteSourceObjects(TrptComponent* parent, TrptXMLItem* parentItem,
-                                          TrptXMLSerializer& serializer) {
-  // The elements the serializer writes for the children of a tree it saves
-  // whole, with the attributes of an object whose description was written
-  // as they are taken from that description.
-  for (TrptComponent* obj : parent->Objects().List()) {
-    TrptXMLItem* item = parentItem->Add();
-    const String& className = obj->ClassName();
-    item->SetName(className);
-    String text = QLatin1String(" Name=\"") + obj->Name() + QLatin1Char('"');
-    const auto written = FSavedFormDescriptions.contains(obj) ? FDescriptions.constFind(obj)
-                                                              : FDescriptions.constEnd();
-    if (written != FDescriptions.constEnd() && written->startsWith(className))
-      text += QStringView(*written).mid(className.size());
-    else
-      text += serializer.ObjToXML(obj);
-    item->SetText(text);
-    if (obj->FComponentStyle.Contains(csHandlesNestedProperties))
-      obj->WriteNestedProperties(item, nullptr);
-    WriteSourceObjects(obj, item, serializer);
-  }
 }
 
 void TrptPreviewPages::AfterLoad() {

@@ -272,9 +272,6 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
 
   // Loading and saving.
   void BeforeSave();
-  // The elements of the objects under `parent` in a saved source page.
-  void WriteSourceObjects(TrptComponent* parent, TrptXMLItem* parentItem,
-                          TrptXMLSerializer& serializer);
   void AfterLoad();
   void CheckPageElements();
 

@@ -393,8 +393,14 @@ void TrptXMLSerializer::WriteTree(TrptComponent* c, TrptXMLItem* item, bool save
       text.Text().append(c->Name());
       text.Text().append(u'"');
     }
-    TrptXMLNamePrefix prefix;
-    AppendObjXML(text.Text(), c, prefix, ancestor);
+    const QStringView written =
+        !isRoot && !inherited && OnGetWrittenAttributes ? OnGetWrittenAttributes(c) : QStringView();
+    if (!written.isNull()) {
+      text.Text().append(written);
+    } else {
+      TrptXMLNamePrefix prefix;
+      AppendObjXML(text.Text(), c, prefix, ancestor);
+    }
     item->SetText(text.Take());
   }
   if (HandleNestedProperties && c->FComponentStyle.Contains(csHandlesNestedProperties))

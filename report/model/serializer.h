@@ -95,6 +95,9 @@ class TrptXMLSerializer {
   TrptGetAncestorEvent OnGetAncestor;
   TrptCustomDataEvent OnGetCustomDataEvent;
   TrptCustomDataEvent OnSaveCustomDataEvent;
+  // The attributes of an object below the root as already written for it
+  // (the text after its class name), or a null view: the object is written.
+  std::function<QStringView(const TrptComponent*)> OnGetWrittenAttributes;
   bool HandleNestedProperties = false;
   bool SaveAncestorOnly = false;
   bool IgnoreName = false;
