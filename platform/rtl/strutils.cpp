@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <memory>
 
@@ -78,32 +77,6 @@ Integer OrdinalCompare(QStringView a, QStringView b) {
   }
   return ToInteger(a.size() - b.size());
 }
-
-// The `AnsiFoldCase` form of a text, made on the stack while it is short:
-// sorted lists compare names this way on every step of a search.
-class FoldedText {
- public:
-  explicit FoldedText(const String& s) : FUnits(s.size()) {
-    const QChar* in = s.constData();
-    const qsizetype n = s.size();
-    bool ascii = true;
-    for (qsizetype i = 0; i < n; ++i) {
-      const char16_t u = in[i].unicode();
-      ascii = ascii && u < 0x80;
-      // An ASCII letter folds to upper case, every other ASCII unit to itself.
-      FUnits[i] = u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
-    }
-    if (!ascii) {
-      std::copy(reinterpret_cast<const char16_t*>(in), reinterpret_cast<const char16_t*>(in) + n,
-                FUnits.data());
-      ForEachMappedUnit(s, FoldCp, [this](qsizetype i, char16_t unit) { FUnits[i] = unit; });
-    }
-  }
-  QStringView View() const { return QStringView(FUnits.constData(), FUnits.size()); }
-
- private:
-  QVarLengthArray<char16_t, 128> FUnits;
-};
 
 // Collators of the current default locale, one pair per thread (QCollator
 // objects must not be shared between threads).
@@ -236,6 +209,18 @@ String AnsiUpperCase(const String& s) { return MapCodePoints(s, UpperCp); }
 String AnsiLowerCase(const String& s) { return MapCodePoints(s, LowerCp); }
 String AnsiFoldCase(const String& s) { return MapCodePoints(s, FoldCp); }
 
+void TFoldedName::FoldBeyondAscii(QStringView name, TNameFold fold) {
+  if (fold == TNameFold::Ansi) {
+    FUnits.resize(name.size());
+    std::copy(name.utf16(), name.utf16() + name.size(), FUnits.data());
+    ForEachMappedUnit(name, FoldCp, [this](qsizetype i, char16_t unit) { FUnits[i] = unit; });
+    return;
+  }
+  const String folded = name.toString().toCaseFolded();
+  FUnits.resize(folded.size());
+  std::copy(folded.utf16(), folded.utf16() + folded.size(), FUnits.data());
+}
+
 Char AnsiUpperChar(Char c) {
   const char32_t m = QChar::toUpper(char32_t(c.unicode()));
   return QChar::requiresSurrogates(m) ? c : Char(char16_t(m));
@@ -276,8 +261,8 @@ Integer AnsiCompareText(const String& a, const String& b) {
   if (AnsiSameText(a, b)) {
     return 0;
   }
-  const FoldedText fa(a);
-  const FoldedText fb(b);
+  const TFoldedName fa(a, TNameFold::Ansi);
+  const TFoldedName fb(b, TNameFold::Ansi);
   if (fa.View() == fb.View()) {
     return 0;
   }

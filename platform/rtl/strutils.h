@@ -15,6 +15,8 @@
 //   equal; this is the one folding rule of the program.
 #pragma once
 
+#include <QStringView>
+#include <QVarLengthArray>
 #include <concepts>
 #include <type_traits>
 
@@ -69,6 +71,44 @@ Char AnsiLowerChar(Char c);
 // mapped to its lower case and that to upper case. Length-preserving, so a
 // position in the folded text is the same position in the original.
 String AnsiFoldCase(const String& s);
+
+// The rule a `TFoldedName` folds by.
+enum class TNameFold {
+  Ansi,        // `AnsiFoldCase`: ASCII letters to upper case
+  CaseFolded,  // `QString::toCaseFolded`: ASCII letters to lower case
+};
+
+// A name folded for one lookup, made on the stack while it is short: names
+// are looked up on every template attribute and every script identifier,
+// and nearly all of them are short ASCII. An ASCII name has its letters
+// moved to the other case in place; a name with any unit outside ASCII is
+// folded by the whole rule. A name longer than the stack buffer folds the
+// same way into a buffer on the heap.
+class TFoldedName {
+ public:
+  TFoldedName(QStringView name, TNameFold fold) : FUnits(name.size()) {
+    const char16_t* in = name.utf16();
+    const qsizetype n = name.size();
+    char16_t* out = FUnits.data();
+    // The first letter of the case folded away, and the step to the other.
+    const char16_t first = fold == TNameFold::Ansi ? u'a' : u'A';
+    const char16_t step = fold == TNameFold::Ansi ? char16_t(u'A' - u'a') : char16_t(u'a' - u'A');
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t u = in[i];
+      if (u >= 0x80) {
+        FoldBeyondAscii(name, fold);
+        return;
+      }
+      out[i] = char16_t(u - first) < 26 ? char16_t(u + step) : u;
+    }
+  }
+  QStringView View() const { return QStringView(FUnits.constData(), FUnits.size()); }
+
+ private:
+  void FoldBeyondAscii(QStringView name, TNameFold fold);
+
+  QVarLengthArray<char16_t, 128> FUnits;
+};
 
 // Ordinal comparison of UTF-16 code units: the difference of the first
 // differing units, or of the lengths; 0 when equal.

@@ -1,6 +1,5 @@
 #include "platform/rtl/typinfo.h"
 
-#include <QVarLengthArray>
 #include <deque>
 #include <mutex>
 
@@ -8,6 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/strutils.h"
 #include "platform/rtl/variant.h"
 
 namespace rtl {
@@ -243,17 +243,8 @@ const TPropInfo* TClassInfo::FindProperty(QStringView name) const {
   if (!FPropIndex.empty()) {
     // Names are mostly asked for as declared: no folding for those.
     if (const auto it = FPropByName.find(name); it != FPropByName.end()) return it->second;
-    // An ASCII name folds to its lower case; it is folded on the stack.
-    QVarLengthArray<char16_t, 64> ascii(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-      const char16_t u = name[i].unicode();
-      if (u >= 0x80) {
-        const auto it = FPropIndex.find(name.toString().toCaseFolded());
-        return it != FPropIndex.end() ? it->second : nullptr;
-      }
-      ascii[i] = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
-    }
-    const auto it = FPropIndex.find(QStringView(ascii.constData(), ascii.size()));
+    const TFoldedName folded(name, TNameFold::CaseFolded);
+    const auto it = FPropIndex.find(folded.View());
     return it != FPropIndex.end() ? it->second : nullptr;
   }
   for (const TPropInfo* p : FAll)

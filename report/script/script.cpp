@@ -20,31 +20,25 @@ namespace {
 String KeyOf(const String& name) { return rtl::AnsiFoldCase(name); }
 
 // A name looked up among a registry's keys, compared as its folded form.
-// An ASCII name's form is not made: its letters fold to upper case and the
-// rest to themselves; any other name is folded once.
 class ScriptLookupName {
  public:
-  explicit ScriptLookupName(const String& name) : FName(name) {
-    FAscii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!FAscii) FName = KeyOf(name);
-  }
+  explicit ScriptLookupName(const String& name) : FFolded(name, rtl::TNameFold::Ansi) {}
 
   // Below, at or above zero as `key` sorts before, equal to or after the
   // folded name, code unit by code unit like the keys' own order.
   int CompareKey(const String& key) const {
-    const qsizetype n = std::min(key.size(), FName.size());
+    const QStringView name = FFolded.View();
+    const qsizetype n = std::min(key.size(), name.size());
     for (qsizetype i = 0; i < n; ++i) {
       const char16_t a = key[i].unicode();
-      char16_t b = FName[i].unicode();
-      if (FAscii && b >= u'a' && b <= u'z') b = char16_t(b - (u'a' - u'A'));
+      const char16_t b = name[i].unicode();
       if (a != b) return a < b ? -1 : 1;
     }
-    return key.size() < FName.size() ? -1 : key.size() > FName.size() ? 1 : 0;
+    return key.size() < name.size() ? -1 : key.size() > name.size() ? 1 : 0;
   }
 
  private:
-  String FName;
-  bool FAscii = true;
+  rtl::TFoldedName FFolded;
 };
 
 // The entry holding `name`, or null.

@@ -148,6 +148,38 @@ TEST(StrUtils, OneFoldingRuleForEveryIgnoreCaseRoutine) {
   EXPECT_EQ(AnsiFoldCase(S(u"Straße")).size(), 6);
 }
 
+TEST(StrUtils, FoldedNamesFollowTheirWholeRule) {
+  // Each rule's ASCII fold is pinned; every name, short or long, ASCII or
+  // not, folds as the whole rule folds it.
+  struct FoldCase {
+    String name;
+    const char16_t* ansi;    // null: as AnsiFoldCase
+    const char16_t* folded;  // null: as QString::toCaseFolded
+  };
+  const String longName = String(200, u'x') + S(u"Name");
+  const FoldCase cases[] = {
+      {S(u""), u"", u""},
+      {S(u"Font.Name_2"), u"FONT.NAME_2", u"font.name_2"},
+      {S(u"@AZ[`az{"), u"@AZ[`AZ{", u"@az[`az{"},  // the units beside the letters stay
+      {S(u"Größe"), nullptr, nullptr},
+      {S(u"ΣΟΦΟΣ σοφος"), nullptr, nullptr},
+      {S(u"\u212Aelvin Straſſe STRAẞE İi"), nullptr, nullptr},
+      {S(u"\U00010400x\U00010428"), nullptr, nullptr},  // a pair of surrogates
+      {S(u"a\xD800-\xDC00!"), nullptr, nullptr},        // surrogates alone
+      {longName, nullptr, nullptr},                     // past the stack buffer
+      {longName + S(u"ż"), nullptr, nullptr},
+      {S(u"ż") + longName, nullptr, nullptr},
+  };
+  for (const FoldCase& c : cases) {
+    const String ansi = c.ansi ? S(c.ansi) : AnsiFoldCase(c.name);
+    const String folded = c.folded ? S(c.folded) : c.name.toCaseFolded();
+    EXPECT_EQ(TFoldedName(c.name, TNameFold::Ansi).View(), ansi) << c.name.toStdString();
+    EXPECT_EQ(TFoldedName(c.name, TNameFold::CaseFolded).View(), folded) << c.name.toStdString();
+  }
+  EXPECT_EQ(TFoldedName(longName, TNameFold::Ansi).View(), longName.toUpper());
+  EXPECT_EQ(TFoldedName(longName, TNameFold::CaseFolded).View(), longName.toLower());
+}
+
 TEST(StrUtils, AnsiComparisonsAreTotalOrdersThatAgreeWithEquality) {
   EXPECT_EQ(AnsiCompareStr(S(u"abc"), S(u"abc")), 0);
   EXPECT_NE(AnsiCompareStr(S(u"abc"), S(u"ABC")), 0);
