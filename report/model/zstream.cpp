@@ -66,12 +66,10 @@ void TCustomZStream::Progress() {
 
 TZCompressionStream::TZCompressionStream(rtl::TStream& dest, TZCompressionLevel compressionLevel)
     : TCustomZStream(dest) {
-  static const int kLevels[] = {Z_NO_COMPRESSION, Z_BEST_SPEED, Z_DEFAULT_COMPRESSION,
-                                Z_BEST_COMPRESSION};
   z_stream& z = FZStream->z;
   z.next_out = FBuffer.get();
   z.avail_out = kBufferSize;
-  CCheck(deflateInit(&z, kLevels[compressionLevel]));
+  rptDeflateInit(z, compressionLevel);
 }
 
 TZCompressionStream::~TZCompressionStream() {
@@ -196,6 +194,12 @@ rtl::TBytes ZDecompress(const void* in, Int64 inSize, Int64 outEstimate, Int64 m
   out.squeeze();
   inflateEnd(&z);
   return out;
+}
+
+void rptDeflateInit(z_stream_s& z, TZCompressionLevel level) {
+  static const int kLevels[] = {Z_NO_COMPRESSION, Z_BEST_SPEED, Z_DEFAULT_COMPRESSION,
+                                Z_BEST_COMPRESSION};
+  CCheck(deflateInit(&z, kLevels[level]));
 }
 
 void rptDeflateStream(rtl::TStream& source, rtl::TStream& dest, TZCompressionLevel level) {

@@ -9,6 +9,8 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 
+struct z_stream_s;
+
 namespace rpt {
 
 using rtl::Int64;
@@ -77,6 +79,11 @@ constexpr Int64 kZDefaultMaxOutput = Int64(256) << 20;
 // EZDecompressionError, so untrusted data cannot exhaust memory.
 rtl::TBytes ZDecompress(const void* in, Int64 inSize, Int64 outEstimate = 0,
                         Int64 maxOutput = kZDefaultMaxOutput);
+
+// Sets `z` up to deflate at `level` with zlib's default window and memory:
+// the one setup of every zlib stream the library writes. Raises
+// EZCompressionError when zlib cannot set it up.
+void rptDeflateInit(z_stream_s& z, TZCompressionLevel level);
 
 // Compresses `source` from its position to its end into `dest` as one
 // complete zlib stream.

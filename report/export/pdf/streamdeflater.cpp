@@ -10,14 +10,11 @@ namespace rpt {
 
 namespace {
 
-// A deflate state at the fastest level with zlib's default window and
-// memory, as the compression stream sets up.
+// A deflate state at the fastest level, set up as the compression stream
+// sets up its own.
 class TDeflater {
  public:
-  TDeflater() {
-    if (deflateInit(&FZ, Z_BEST_SPEED) != Z_OK)
-      throw EZCompressionError(QStringLiteral("insufficient memory"));
-  }
+  TDeflater() { rptDeflateInit(FZ, zcFastest); }
   ~TDeflater() { deflateEnd(&FZ); }
   TDeflater(const TDeflater&) = delete;
   TDeflater& operator=(const TDeflater&) = delete;
