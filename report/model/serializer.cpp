@@ -15,6 +15,7 @@
 #include "report/model/ansitext.h"
 #include "report/model/collections.h"
 #include "report/model/registration.h"
+#include "report/model/threadkept.h"
 #include "report/model/widestrings.h"
 #include "report/model/xmldocument.h"
 
@@ -78,43 +79,21 @@ void AppendMemoTextForXML(String& out, const String& text) {
 }
 
 // Attribute texts are made in one buffer per thread that keeps its capacity
-// from object to object; each text leaves it as one copy of its exact size.
-// A text made while another is being made (a collection's items inside a
-// property block) has a buffer of its own.
-thread_local String tSerializerAttributeText;
-thread_local bool tSerializerAttributeTextInUse = false;
-
+// from object to object (a huge text, a long memo, is not kept); each text
+// leaves it as one copy of its exact size. A text made while another is
+// being made (a collection's items inside a property block) has a buffer
+// of its own.
 class SerializerAttributeText {
  public:
-  SerializerAttributeText() : FShared(!tSerializerAttributeTextInUse) {
-    if (FShared) {
-      tSerializerAttributeTextInUse = true;
-      tSerializerAttributeText.resize(0);
-    }
-  }
-  ~SerializerAttributeText() {
-    if (!FShared) return;
-    // A huge text (a long memo) is not kept for the rest of the thread.
-    if (tSerializerAttributeText.capacity() > kKeptCapacity)
-      tSerializerAttributeText = String();
-    else
-      tSerializerAttributeText.resize(0);
-    tSerializerAttributeTextInUse = false;
-  }
-  SerializerAttributeText(const SerializerAttributeText&) = delete;
-  SerializerAttributeText& operator=(const SerializerAttributeText&) = delete;
-
-  String& Text() { return FShared ? tSerializerAttributeText : FOwn; }
+  String& Text() { return *FText; }
   // A copy of the text made so far, of its exact size.
   String Take() {
-    const String& text = Text();
+    const String& text = *FText;
     return text.isEmpty() ? String() : String(text.constData(), text.size());
   }
 
  private:
-  static constexpr qsizetype kKeptCapacity = 1 << 16;
-  bool FShared;
-  String FOwn;
+  TThreadKept<String, std::size_t(1) << 16> FText;
 };
 
 // A number's decimal digits, made without a string of their own.
@@ -472,42 +451,17 @@ bool rptSplitAttributes(QStringView s, std::vector<TrptXMLAttribute>& attributes
 namespace {
 
 // The attribute list of the object being read, kept by the thread from one
-// object to the next; an object read while another one's attributes are
-// applied (a collection inside a property block) has a list of its own.
-thread_local std::vector<TrptXMLAttribute> tAttributeList;
-thread_local bool tAttributeListInUse = false;
-
-class AttributeList {
- public:
-  AttributeList() : FShared(!tAttributeListInUse) {
-    if (FShared) tAttributeListInUse = true;
-  }
-  ~AttributeList() {
-    if (!FShared) return;
-    // The list of a huge attribute text is not kept.
-    if (tAttributeList.capacity() > kKeptCapacity)
-      std::vector<TrptXMLAttribute>().swap(tAttributeList);
-    else
-      tAttributeList.clear();
-    tAttributeListInUse = false;
-  }
-  AttributeList(const AttributeList&) = delete;
-  AttributeList& operator=(const AttributeList&) = delete;
-
-  std::vector<TrptXMLAttribute>& List() { return FShared ? tAttributeList : FOwn; }
-
- private:
-  static constexpr std::size_t kKeptCapacity = 1024;
-  bool FShared;
-  std::vector<TrptXMLAttribute> FOwn;
-};
+// object to the next (the list of a huge attribute text is not kept); an
+// object read while another one's attributes are applied (a collection
+// inside a property block) has a list of its own.
+using AttributeList = TThreadKept<std::vector<TrptXMLAttribute>, 1024>;
 
 }  // namespace
 
 void TrptXMLSerializer::XMLToObj(QStringView s, rtl::TPersistent* obj) {
   if (!obj) return;
   AttributeList list;
-  std::vector<TrptXMLAttribute>& attributes = list.List();
+  std::vector<TrptXMLAttribute>& attributes = *list;
   // Sized once: an attribute has two quotes.
   attributes.reserve(size_t(s.count(u'"') / 2 + 1));
   rptSplitAttributes(s, attributes);

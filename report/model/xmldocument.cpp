@@ -21,7 +21,6 @@ const char kHeader[] = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no
 // The marker of an element that may stay on disk.
 const char kMarker[] = " ld=\"0\"";
 constexpr int kMarkerLength = 7;
-constexpr int kWriteFlushSize = 4096;
 
 }  // namespace
 
@@ -523,46 +522,25 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
 // ---------------------------------------------------------------------------
 // TrptXMLWriter
 
-namespace {
-
-// The writers' buffer, kept by the thread from one writer to the next (a
-// report is saved again and again while it is designed, prepared and
-// copied); a writer made while another writes makes a buffer of its own.
-thread_local QByteArray tWriterBuffer;
-thread_local const TrptXMLWriter* tWriterBufferOwner = nullptr;
-
-}  // namespace
-
 TrptXMLWriter::TrptXMLWriter(rtl::TStream& stream) : FStream(stream) {
-  if (!tWriterBufferOwner) {
-    tWriterBufferOwner = this;
-    FBuffer.swap(tWriterBuffer);
-  }
-  FBuffer.reserve(2 * kWriteFlushSize);
+  FBuffer->reserve(2 * kFlushSize);
 }
 
-TrptXMLWriter::~TrptXMLWriter() {
-  if (tWriterBufferOwner != this) return;
-  tWriterBufferOwner = nullptr;
-  // A buffer that one long line made large is not kept.
-  if (FBuffer.capacity() > 4 * kWriteFlushSize) return;
-  FBuffer.resize(0);
-  FBuffer.swap(tWriterBuffer);
-}
+TrptXMLWriter::~TrptXMLWriter() = default;
 
 void TrptXMLWriter::Flush() {
-  if (FBuffer.isEmpty()) return;
-  FStream.WriteBuffer(FBuffer.constData(), FBuffer.size());
-  FBuffer.resize(0);  // the buffer keeps its capacity for the next lines
+  if (FBuffer->isEmpty()) return;
+  FStream.WriteBuffer(FBuffer->constData(), FBuffer->size());
+  FBuffer->resize(0);  // the buffer keeps its capacity for the next lines
 }
 
 void TrptXMLWriter::EndLine() {
-  if (AutoIndent) FBuffer.append("\r\n", 2);
-  if (FBuffer.size() > kWriteFlushSize) Flush();
+  if (AutoIndent) FBuffer->append("\r\n", 2);
+  if (FBuffer->size() > kFlushSize) Flush();
 }
 
 void TrptXMLWriter::WriteHeader() {
-  FBuffer.append(kHeader, qsizetype(sizeof(kHeader) - 1));
+  FBuffer->append(kHeader, qsizetype(sizeof(kHeader) - 1));
   EndLine();
 }
 
@@ -634,47 +612,48 @@ void TrptXMLWriter::WriteItem(TrptXMLItem* item, int level) {
     bool reloaded;
   };
   std::vector<Frame> stack;
+  QByteArray& out = *FBuffer;
   auto indent = [&](int depth) {
-    if (AutoIndent) FBuffer.append(qsizetype(2) * depth, ' ');
+    if (AutoIndent) out.append(qsizetype(2) * depth, ' ');
   };
   auto open = [&](TrptXMLItem* e, int depth) {
     indent(depth);
-    FBuffer.append('<');
-    AppendTagNameBytes(FBuffer, e->Name());
+    out.append('<');
+    AppendTagNameBytes(out, e->Name());
     // The attribute text, then the marker of an element that may stay on
     // disk, after one blank.
     const String& text = e->Text();
-    if (!text.isEmpty() && text.front() != QLatin1Char(' ')) FBuffer.append(' ');
-    AppendUtf16AsUtf8(FBuffer, text);
-    if (e->Unloadable) FBuffer.append(kMarker, kMarkerLength);
+    if (!text.isEmpty() && text.front() != QLatin1Char(' ')) out.append(' ');
+    AppendUtf16AsUtf8(out, text);
+    if (e->Unloadable) out.append(kMarker, kMarkerLength);
     if ((e->Count() > 0 || !e->Value().isEmpty()) && !e->Unloadable) {
       // The reader drops one trailing blank and takes a text that then ends
       // with "/" for an element without children: keep such an opening tag
       // an opening tag.
       if (text.endsWith(QLatin1Char('/')))
-        FBuffer.append("  ", 2);
+        out.append("  ", 2);
       else if (text.endsWith(QLatin1Char(' ')))
-        FBuffer.append(' ');
+        out.append(' ');
     }
     if (e->Count() > 0) {
-      FBuffer.append('>');
+      out.append('>');
     } else if (!e->Value().isEmpty()) {
-      FBuffer.append('>');
-      AppendUtf16AsUtf8(FBuffer, e->Value());
-      FBuffer.append("</", 2);
-      AppendTagNameBytes(FBuffer, e->Name());
-      FBuffer.append('>');
+      out.append('>');
+      AppendUtf16AsUtf8(out, e->Value());
+      out.append("</", 2);
+      AppendTagNameBytes(out, e->Name());
+      out.append('>');
     } else {
-      FBuffer.append("/>", 2);
+      out.append("/>", 2);
     }
     EndLine();
   };
   auto close = [&](const Frame& f) {
     if (f.item->Count() > 0) {
       indent(f.level);
-      FBuffer.append("</", 2);
-      AppendTagNameBytes(FBuffer, f.item->Name());
-      FBuffer.append('>');
+      out.append("</", 2);
+      AppendTagNameBytes(out, f.item->Name());
+      out.append('>');
       EndLine();
     }
     if (f.reloaded) f.item->Clear();

@@ -16,6 +16,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "report/model/modelfwd.h"
+#include "report/model/threadkept.h"
 
 namespace rtl {
 class Variant;
@@ -180,8 +181,14 @@ class TrptXMLWriter {
   void EndLine();
   void Flush();
 
+  // Lines are written out once the buffer holds more than this.
+  static constexpr int kFlushSize = 4096;
+
   rtl::TStream& FStream;
-  QByteArray FBuffer;
+  // Kept by the thread from one writer to the next (a report is saved again
+  // and again while it is designed, prepared and copied); one that a long
+  // line made large is not kept.
+  TThreadKept<QByteArray, 4 * kFlushSize> FBuffer;
 };
 
 class TrptXMLDocument {
