@@ -18,6 +18,7 @@ PACKAGES=(
   libpugixml-dev  # the report XML benchmark compares with it
   python3-odf libreoffice-calc-nogui  # the table exports' tests read their files back
   libxlsxwriter-dev python3-openpyxl  # the spreadsheet automation server writes workbooks; its tests read them
+  dosfstools fusefat  # the safe file writes are tested on a FAT image, mounted as a user's stick would be
 )
 
 missing=()

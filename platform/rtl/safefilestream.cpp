@@ -1,14 +1,19 @@
 #include "platform/rtl/safefilestream.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
@@ -19,8 +24,6 @@ namespace {
 
 const QLatin1String kPartialMark(".partial-");
 
-QByteArray EncodedFileName(const String& name) { return QFile::encodeName(name); }
-
 String RandomSuffix() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   String suffix;
@@ -28,6 +31,30 @@ String RandomSuffix() {
     suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
   return suffix;
 }
+
+std::atomic<bool> gUnnamedFiles{true};
+
+// A partial file left this long unchanged by a writer that is gone is a
+// leftover; a writer on another machine sharing the folder keeps writing
+// more often than that.
+constexpr time_t kLeftoverSeconds = 60;
+// Left this long unchanged, it is a leftover whoever has the number now.
+constexpr time_t kAbandonedSeconds = 24 * 60 * 60;
+
+// The hidden partial name's start for `fileName`, and its end: the writing
+// process and six random letters or digits.
+String PartialStem(const QFileInfo& target) {
+  return target.path() + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + kPartialMark;
+}
+String PartialTail() { return QString::number(::getpid()) + QLatin1Char('-') + RandomSuffix(); }
+
+// True while process `pid` of this machine runs (or cannot be asked).
+bool ProcessRuns(long pid) {
+  if (pid == long(::getpid())) return true;
+  return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+QByteArray EncodedFileName(const String& name) { return QFile::encodeName(name); }
 
 String CreateMessage(const String& fileName, int error) {
   return QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, FileErrorReason(error));
@@ -84,22 +111,23 @@ TSafeFileStream::TPartialFile TSafeFileStream::CreatePartial(const String& fileN
   const bool exists = ::stat(EncodedFileName(fileName).constData(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) throw EFCreateError(CreateMessage(fileName, EISDIR));
   const String folder = target.path();
+  RemoveLeftovers(folder);
 #ifdef O_TMPFILE
   // A file of the folder without a name: nothing is left of it when the
   // process ends before Commit, however it ends.
-  int unnamed;
-  do {
+  int unnamed = -1;
+  while (gUnnamedFiles.load(std::memory_order_relaxed)) {
     unnamed = ::open(EncodedFileName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  } while (unnamed < 0 && errno == EINTR);
+    if (unnamed >= 0 || errno != EINTR) break;
+  }
   if (unnamed >= 0) {
     if (exists && S_ISREG(old.st_mode)) ::fchmod(unnamed, old.st_mode & 07777);
     return {QStringLiteral("/proc/self/fd/%1").arg(unnamed), unnamed, true};
   }
 #endif
-  const String stem =
-      folder + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + kPartialMark;
+  const String stem = PartialStem(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const String name = stem + RandomSuffix();
+    const String name = stem + PartialTail();
     int handle;
     do {
       handle =
@@ -128,12 +156,10 @@ TSafeFileStream::TSafeFileStream(const String& fileName, const TPartialFile& par
 
 void TSafeFileStream::NamePartial() {
   if (!FHiddenName.isEmpty()) return;
-  const QFileInfo target(FTargetName);
-  const String stem =
-      target.path() + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + kPartialMark;
+  const String stem = PartialStem(QFileInfo(FTargetName));
   const QByteArray self = EncodedFileName(PartialName());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const String name = stem + RandomSuffix();
+    const String name = stem + PartialTail();
     if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, EncodedFileName(name).constData(),
                  AT_SYMLINK_FOLLOW) == 0) {
       FHiddenName = name;
@@ -150,6 +176,29 @@ bool TSafeFileStream::IsPartialName(const String& fileName) {
   const String name = QFileInfo(fileName).fileName();
   return name.startsWith(QLatin1Char('.')) && name.contains(kPartialMark);
 }
+
+void TSafeFileStream::RemoveLeftovers(const String& folder) {
+  static const QRegularExpression kLeftover(
+      QStringLiteral("^\\..+\\.partial-([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+  const QByteArray path = EncodedFileName(folder.isEmpty() ? QStringLiteral(".") : folder);
+  DIR* dir = ::opendir(path.constData());
+  if (!dir) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') continue;
+    const QRegularExpressionMatch match = kLeftover.match(QFile::decodeName(entry->d_name));
+    if (!match.hasMatch()) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    const time_t unchanged = now - info.st_mtime;
+    const bool gone = unchanged >= kLeftoverSeconds && !ProcessRuns(match.captured(1).toLong());
+    if (gone || unchanged >= kAbandonedSeconds) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+bool TSafeFileStream::SetUnnamedFiles(bool allowed) { return gUnnamedFiles.exchange(allowed); }
 
 ssize_t TSafeFileStream::WriteSome(const void* buffer, size_t count) {
   return ::write(Handle(), buffer, count);

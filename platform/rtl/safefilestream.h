@@ -1,7 +1,8 @@
 // A file that is written beside its place and takes it only when complete.
 //
 // The bytes go to a file of the same folder that has no name yet (where the
-// file system offers such files; elsewhere a hidden ".name.partial-XXXXXX");
+// file system offers such files; elsewhere a hidden ".name.partial-PID-XXXXXX",
+// PID the writing process);
 // Commit puts them on the disk and gives them the file's name in one step:
 // an unnamed file is linked under a free name at once, otherwise it gets a
 // hidden partial name renamed over the earlier file. Until then the file keeps its
@@ -9,7 +10,8 @@
 // stream freed without Commit leaves nothing behind; a process killed
 // meanwhile leaves no file either (a named partial file only where unnamed
 // ones cannot be made), never a broken file under the name. Every partial
-// name is new, so a left-over one never stands in the way of a later write.
+// name is new, so a left-over one never stands in the way of a later write,
+// and the next stream made in the folder removes it (RemoveLeftovers).
 //
 // Failures raise EFCreateError or EWriteError with the file's name and the
 // reason in the user's words, e.g. `Cannot write file "x.pdf": the disk is
@@ -53,6 +55,17 @@ class TSafeFileStream : public TFileStream {
   bool Committed() const { return FCommitted; }
   // True for a name the partial files of this class take.
   static bool IsPartialName(const String& fileName);
+  // Removes the partial files that writers ended before Commit left in
+  // `folder`: files of this class's naming with the writer's number, owned
+  // by this user, whose writer is gone and which were not changed for a
+  // minute, or which were not changed for a day (the number may have been
+  // given to another process since). Nothing else is touched; a file that
+  // cannot be removed stays. Every new stream does it in its folder.
+  static void RemoveLeftovers(const String& folder);
+  // Whether streams may use files without a name where the file system
+  // offers them (true unless changed); answers the setting it replaces.
+  // Tests turn it off to see a folder as one without such files.
+  static bool SetUnnamedFiles(bool allowed);
 
  protected:
   // One write of the system; answers the count written or -1 with errno
