@@ -1081,6 +1081,38 @@ Integer VarArrayLowBound(const Variant& v, int dim) { return v.LowBound(dim); }
 Integer VarArrayHighBound(const Variant& v, int dim) { return v.HighBound(dim); }
 void VarArrayRedim(Variant& v, Integer highBound) { v.Redim(highBound); }
 
+std::size_t VarHeldBytes(const Variant& v, std::unordered_set<const void*>& seen) {
+  // Texts shorter than this count each time they are met: looking them up
+  // would cost more than the bytes they could be counted twice for.
+  constexpr qsizetype kSharedText = 256;
+  std::size_t bytes = 0;
+  // Arrays nest as deep as a script nests them: walked without recursion.
+  std::vector<const Variant*> pending{&v};
+  while (!pending.empty()) {
+    const Variant* value = pending.back();
+    pending.pop_back();
+    switch (value->FPayload) {
+      case Variant::Payload::Text:
+        if (value->FString.size() < kSharedText || seen.insert(value->FString.constData()).second)
+          bytes += std::size_t(value->FString.size()) * sizeof(QChar);
+        break;
+      case Variant::Payload::Bytes:
+        if (seen.insert(value->FAnsi.constData()).second) bytes += std::size_t(value->FAnsi.size());
+        break;
+      case Variant::Payload::Array:
+        if (value->FArray && seen.insert(value->FArray.get()).second) {
+          bytes += value->FArray->Items.size() * sizeof(Variant);
+          for (const Variant& item : value->FArray->Items)
+            if (item.FPayload != Variant::Payload::Scalar) pending.push_back(&item);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return bytes;
+}
+
 // ---------------------------------------------------------------- free functions
 
 TVarType VarType(const Variant& v) { return v.VType(); }

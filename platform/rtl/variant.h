@@ -24,11 +24,13 @@
 // every Variant that holds it and called by member name at run time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -245,6 +247,7 @@ class Variant {
   friend Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType);
   friend Variant VarArrayOf(const std::vector<Variant>& values);
   friend Variant VarAsType(const Variant& v, TVarType type);
+  friend std::size_t VarHeldBytes(const Variant& v, std::unordered_set<const void*>& seen);
   struct ArrayData;
   // Which union member holds the value, kept beside the type so that the
   // copies, moves and drops of the common kinds ask one question.
@@ -354,6 +357,11 @@ int VarArrayDimCount(const Variant& v);
 Integer VarArrayLowBound(const Variant& v, int dim);
 Integer VarArrayHighBound(const Variant& v, int dim);
 void VarArrayRedim(Variant& v, Integer highBound);
+// The bytes a value keeps beyond itself: a text's characters, an array's
+// elements and what they keep in turn. Storage that values share (a text
+// copied, an array not written since it was copied) counts once among all
+// the values measured with the same `seen`.
+std::size_t VarHeldBytes(const Variant& v, std::unordered_set<const void*>& seen);
 
 // Operators with the rules described at the top of this file.
 Variant operator+(const Variant& a, const Variant& b);

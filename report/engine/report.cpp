@@ -44,6 +44,7 @@
 #include "report/script/items.h"
 #include "report/script/runguard.h"
 #include "report/script/script.h"
+#include "report/script/scriptmemory.h"
 #include "report/script/statements.h"
 
 namespace rpt {
@@ -1043,6 +1044,9 @@ bool TrptReport::PrepareReport(bool clearLastReport) {
       if (!FScript->ErrorPos().isEmpty()) line += QStringLiteral(" ") + FScript->ErrorPos();
       Errors().Add(line);
     }
+
+    // A run that ran out of memory gives back what its script held.
+    if (outer && sc::ScriptOutOfMemory(FScript.get())) sc::ReleaseScriptMemory(FScript.get());
 
     if (destroyForms) {
       const String errors = Errors().Text();

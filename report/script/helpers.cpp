@@ -6,6 +6,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/typinfo.h"
 #include "report/script/events.h"
+#include "report/script/scriptmemory.h"
 #include "report/script/scriptobjects.h"
 #include "report/script/typetools.h"
 
@@ -112,6 +113,7 @@ Variant TscPropertyHelper::GetValue() {
     result = OnGetValueNew(obj, FClassRef, FUppercaseName, this);
   }
   if (FTyp == fvtBool) result = Variant(!(result == Variant(0)));
+  ChargeScriptValue(result);
   return result;
 }
 
@@ -242,6 +244,7 @@ Variant TscMethodHelper::GetValue() {
   // return it; otherwise the object made here is the result.
   if (created && result.VType() != rtl::varObject) result = Variant(created);
   if (onClassName && result.VType() == rtl::varObject) RememberScriptObject(result.AsObject());
+  ChargeScriptValue(result);
   return result;
 }
 

@@ -209,6 +209,8 @@ class TscProcVariable : public TscCustomVariable {
   bool PlainCalls() const;
 
   bool Executing() const { return FExecuting; }
+  // The values of the locals that recursive calls saved (SaveLocalVariables).
+  const std::vector<Variant>& SavedValues() const { return FSavedValues; }
   bool IsFunc() const { return FIsFunc; }
   TscScript* Prog() const { return FProgram; }
   // Adds a parameter item to the procedure and, by name, to its local script.

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstddef>
 
+#include "report/script/scriptmemory.h"
+
 namespace sc {
 
 namespace {
@@ -55,11 +57,14 @@ bool YieldDueSlow() {
 
 }  // namespace runguard
 
-void CheckScriptTextLength(qint64 length) {
+void CheckScriptTextLength(qint64 length) { CheckScriptTextGrowth(length, length); }
+
+void CheckScriptTextGrowth(qint64 length, qint64 added) {
   if (length > kMaxScriptText)
     throw rtl::EOutOfMemory(
         QStringLiteral("Out of memory: a script's text may hold at most %1 characters (256 MiB)")
             .arg(kMaxScriptText));
+  ChargeScriptMemory(added * qint64(sizeof(QChar)));
 }
 
 void RaiseScriptOutOfMemory() {

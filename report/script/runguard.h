@@ -59,8 +59,11 @@ constexpr int kYieldIntervalMs = 50;
 // 128 Mi characters: 256 MiB of text.
 constexpr qsizetype kMaxScriptText = qsizetype(128) * 1024 * 1024;
 // Raises EOutOfMemory when a text of `length` characters is longer than a
-// script may make.
+// script may make, or when the running script would hold too much with it
+// (scriptmemory.h).
 void CheckScriptTextLength(qint64 length);
+// The same for a text grown in place to `length` characters by `added`.
+void CheckScriptTextGrowth(qint64 length, qint64 added);
 // The error a script ends with when memory runs out.
 [[noreturn]] void RaiseScriptOutOfMemory();
 

@@ -9,6 +9,7 @@
 #include "report/script/helpers.h"
 #include "report/script/ilparser.h"
 #include "report/script/modules.h"
+#include "report/script/scriptobjects.h"
 #include "report/script/scriptxml.h"
 #include "report/script/statements.h"
 #include "report/script/typetools.h"
@@ -84,6 +85,7 @@ TscScript::TscScript(rtl::TComponent* owner)
 
 TscScript::~TscScript() {
   Clear();
+  FreeObjectsMadeBy(this);
   ClearRTTI();
   FStatement.reset();
   while (!FItems.empty()) FreeEntry(FItems.size() - 1);
@@ -129,6 +131,8 @@ void TscScript::FreeEntry(size_t index) {
 void TscScript::ClearLines() { FUnitLines.clear(); }
 
 void TscScript::Clear() {
+  // The values naming the objects the script made go now.
+  if (!FIsRunning) FreeObjectsMadeBy(this);
   FStatement->Clear();
   FreeScriptEntriesWhere(FItems, FItemsLock, [](const Entry& e) { return !e.Binding; });
   ClearLines();
@@ -144,6 +148,7 @@ void TscScript::RemoveItems(const void* owner) {
 }
 
 void TscScript::ClearItems(const void* owner) {
+  if (!FIsRunning) FreeObjectsMadeBy(this);
   RemoveItems(owner);
   FStatement->Clear();
   ClearLines();

@@ -238,6 +238,9 @@ class TscScript : public rtl::TComponent {
   void SetLastSourcePos(const String* pos) { FLastSourcePos = pos; }
   // True when the last Execute ended because Terminate was called.
   bool Stopped() const { return FStopped; }
+  // True when the script held more memory than scripts may (scriptmemory.h).
+  bool OutOfMemory() const { return FOutOfMemory; }
+  void SetOutOfMemory(bool value) { FOutOfMemory = value; }
   // Where the code comes from: what it may do outside (scriptaccess.h).
   TscTemplateOrigin& TemplateOrigin() { return FTemplateOrigin; }
   void SetTemplateOrigin(const TscTemplateOrigin& origin) { FTemplateOrigin = origin; }
@@ -333,6 +336,7 @@ class TscScript : public rtl::TComponent {
   String FSyntaxType;
   std::atomic<bool> FTerminated{false};
   bool FStopped = false;
+  bool FOutOfMemory = false;
   // Per unit name, the line numbers that hold executable code.
   std::vector<std::pair<String, std::vector<int>>> FUnitLines;
   rtl::TStringList FIncludePath;

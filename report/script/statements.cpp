@@ -137,7 +137,7 @@ void TscAssignmentStmt::Execute() {
 namespace {
 
 void AppendInPlace(String& text, const String& tail) {
-  CheckScriptTextLength(qint64(text.size()) + tail.size());
+  CheckScriptTextGrowth(qint64(text.size()) + tail.size(), tail.size());
   text.append(tail);
 }
 

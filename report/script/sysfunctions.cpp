@@ -20,6 +20,7 @@
 #include "report/script/runguard.h"
 #include "report/script/script.h"
 #include "report/script/scriptaccess.h"
+#include "report/script/scriptmemory.h"
 
 namespace sc {
 
@@ -248,6 +249,7 @@ const Function kFunctions[] = {
          s.resize(length, QChar(0));
          c->SetVParam(0, Variant(s));
        } else {
+         ChargeScriptArray(length);
          rtl::VarArrayRedim(v, length - 1);
          c->SetVParam(0, v);
        }
@@ -356,6 +358,14 @@ const Function kFunctions[] = {
            b.push_back(bounds[i].AsInteger());
        if (b.empty() || b.size() % 2 != 0)
          throw rtl::EVariantBadIndexError(QStringLiteral("VarArrayCreate needs pairs of bounds"));
+       // Charged before it is made (past 2^40 elements it is refused anyway).
+       constexpr qint64 kMost = qint64(1) << 40;
+       qint64 elements = 1;
+       for (size_t i = 0; i < b.size(); i += 2) {
+         const qint64 length = std::max<qint64>(0, qint64(b[i + 1]) - b[i] + 1);
+         elements = length > 0 && elements > kMost / length ? kMost : elements * length;
+       }
+       ChargeScriptArray(elements);
        return rtl::VarArrayCreate(b, rtl::TVarType(I(c, 1)));
      }},
     {"ctOther", "function VarType(V: Variant): Integer",

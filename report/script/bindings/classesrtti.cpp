@@ -1,11 +1,14 @@
 #include "report/script/bindings/classesrtti.h"
 
+#include <QFileInfo>
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/list.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "report/script/bindings/bindingtools.h"
 #include "report/script/scriptaccess.h"
+#include "report/script/scriptmemory.h"
 #include "report/script/scriptobjects.h"
 #include "report/script/scriptxml.h"
 
@@ -21,6 +24,18 @@ namespace {
 QByteArray BytesOf(const String& text, rtl::Int64 count) {
   const QByteArray all(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
   return all.left(qsizetype(std::max<rtl::Int64>(0, std::min<rtl::Int64>(count, all.size()))));
+}
+
+// What a list keeps for a line of `text` (scriptmemory.h).
+void ChargeListLine(const String& text) {
+  ChargeScriptMemory(32 + qint64(text.size()) * qint64(sizeof(QChar)));
+}
+
+// What a memory stream grows by when `count` bytes are written at its
+// position; other streams keep their bytes elsewhere.
+void ChargeStreamGrowth(rtl::TStream& stream, rtl::Int64 count) {
+  if (dynamic_cast<rtl::TMemoryStream*>(&stream))
+    ChargeScriptMemory(std::max<rtl::Int64>(0, stream.Position() + count - stream.Size()));
 }
 
 String TextOf(QByteArray bytes) {
@@ -114,9 +129,13 @@ void BindStrings(TscScript* s) {
             return ObjectValue(created);
           })
       .Method(QStringLiteral("function Add(const S: string): Integer"),
-              [](TStrings& self, TscMethodHelper* c) { return Variant(self.Add(StrArg(c, 0))); })
+              [](TStrings& self, TscMethodHelper* c) {
+                ChargeListLine(StrArg(c, 0));
+                return Variant(self.Add(StrArg(c, 0)));
+              })
       .Method(QStringLiteral("function AddObject(const S: string; AObject: TObject): Integer"),
               [](TStrings& self, TscMethodHelper* c) {
+                ChargeListLine(StrArg(c, 0));
                 return Variant(self.AddObject(StrArg(c, 0), ObjectArg(Arg(c, 1))));
               })
       .Method(QStringLiteral("procedure Clear"),
@@ -142,24 +161,29 @@ void BindStrings(TscScript* s) {
               })
       .Method(QStringLiteral("procedure Insert(Index: Integer; const S: string)"),
               [](TStrings& self, TscMethodHelper* c) {
+                ChargeListLine(StrArg(c, 1));
                 self.Insert(IntArg(c, 0), StrArg(c, 1));
                 return Nothing();
               })
       .Method(QStringLiteral(
                   "procedure InsertObject(Index: Integer; const S: string; AObject: TObject)"),
               [](TStrings& self, TscMethodHelper* c) {
+                ChargeListLine(StrArg(c, 1));
                 self.InsertObject(IntArg(c, 0), StrArg(c, 1), ObjectArg(Arg(c, 2)));
                 return Nothing();
               })
       .Method(QStringLiteral("procedure LoadFromFile(const FileName: string)"),
               [](TStrings& self, TscMethodHelper* c) {
                 CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
+                ChargeScriptMemory(2 * QFileInfo(StrArg(c, 0)).size());
                 self.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })
       .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
               [](TStrings& self, TscMethodHelper* c) {
-                self.LoadFromStream(ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("Stream")));
+                auto& stream = ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("Stream"));
+                ChargeScriptMemory(2 * (stream.Size() - stream.Position()));
+                self.LoadFromStream(stream);
                 return Nothing();
               })
       .Method(QStringLiteral("procedure SaveToFile(const FileName: string)"),
@@ -181,13 +205,19 @@ void BindStrings(TscScript* s) {
       .Property(
           QStringLiteral("CommaText"), QStringLiteral("string"),
           [](TStrings& self) { return Variant(self.CommaText()); },
-          [](TStrings& self, const Variant& v) { self.SetCommaText(v.AsString()); })
+          [](TStrings& self, const Variant& v) {
+            ChargeListLine(v.AsString());
+            self.SetCommaText(v.AsString());
+          })
       .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
                 [](TStrings& self) { return Variant(self.Count()); })
       .Property(
           QStringLiteral("Text"), QStringLiteral("string"),
           [](TStrings& self) { return Variant(self.Text()); },
-          [](TStrings& self, const Variant& v) { self.SetText(v.AsString()); })
+          [](TStrings& self, const Variant& v) {
+            ChargeListLine(v.AsString());
+            self.SetText(v.AsString());
+          })
       .IndexProperty(
           QStringLiteral("Names"), QStringLiteral("Integer"), QStringLiteral("string"),
           [](TStrings& self, TscMethodHelper* c) { return Variant(self.Names(IntArg(c, 0))); })
@@ -204,6 +234,7 @@ void BindStrings(TscScript* s) {
           QStringLiteral("Values"), QStringLiteral("String"), QStringLiteral("string"),
           [](TStrings& self, TscMethodHelper* c) { return Variant(self.Values(StrArg(c, 0))); },
           [](TStrings& self, TscMethodHelper* c) {
+            ChargeListLine(StrArg(c, 0) + StrArg(c, 1));
             self.SetValues(StrArg(c, 0), StrArg(c, 1));
             return Nothing();
           })
@@ -211,6 +242,7 @@ void BindStrings(TscScript* s) {
           QStringLiteral("Strings"), QStringLiteral("Integer"), QStringLiteral("string"),
           [](TStrings& self, TscMethodHelper* c) { return Variant(self.Strings(IntArg(c, 0))); },
           [](TStrings& self, TscMethodHelper* c) {
+            ChargeListLine(StrArg(c, 1));
             self.Put(IntArg(c, 0), StrArg(c, 1));
             return Nothing();
           });
@@ -251,7 +283,9 @@ void BindStreams(TscScript* s) {
               })
       .Method(QStringLiteral("function Write(Buffer: string; Count: Longint): Longint"),
               [](TStream& self, TscMethodHelper* c) {
-                return Int64Value(self.WriteBytes(BytesOf(StrArg(c, 0), Int64Arg(c, 1))));
+                const QByteArray bytes = BytesOf(StrArg(c, 0), Int64Arg(c, 1));
+                ChargeStreamGrowth(self, bytes.size());
+                return Int64Value(self.WriteBytes(bytes));
               })
       .Method(QStringLiteral("function Seek(Offset: Longint; Origin: Word): Longint"),
               [](TStream& self, TscMethodHelper* c) {
@@ -259,8 +293,10 @@ void BindStreams(TscScript* s) {
               })
       .Method(QStringLiteral("function CopyFrom(Source: TStream; Count: Longint): Longint"),
               [](TStream& self, TscMethodHelper* c) {
-                return Int64Value(self.CopyFrom(
-                    ObjectParam<TStream>(Arg(c, 0), QStringLiteral("Source")), Int64Arg(c, 1)));
+                auto& source = ObjectParam<TStream>(Arg(c, 0), QStringLiteral("Source"));
+                const rtl::Int64 count = Int64Arg(c, 1);
+                ChargeStreamGrowth(self, count > 0 ? count : source.Size());
+                return Int64Value(self.CopyFrom(source, count));
               })
       .Property(
           QStringLiteral("Position"), QStringLiteral("Longint"),
@@ -285,12 +321,15 @@ void BindStreams(TscScript* s) {
               })
       .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
               [](TMemoryStream& self, TscMethodHelper* c) {
-                self.LoadFromStream(ObjectParam<TStream>(Arg(c, 0), QStringLiteral("Stream")));
+                auto& stream = ObjectParam<TStream>(Arg(c, 0), QStringLiteral("Stream"));
+                ChargeScriptMemory(stream.Size());
+                self.LoadFromStream(stream);
                 return Nothing();
               })
       .Method(QStringLiteral("procedure LoadFromFile(Filename: String)"),
               [](TMemoryStream& self, TscMethodHelper* c) {
                 CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
+                ChargeScriptMemory(2 * QFileInfo(StrArg(c, 0)).size());
                 self.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })
@@ -407,6 +446,7 @@ void BindXML(TscScript* s) {
       .Method(QStringLiteral("procedure LoadFromFile(const FileName: String)"),
               [](TscXMLDocument& self, TscMethodHelper* c) {
                 CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
+                ChargeScriptMemory(2 * QFileInfo(StrArg(c, 0)).size());
                 self.LoadFromFile(StrArg(c, 0));
                 return Nothing();
               })

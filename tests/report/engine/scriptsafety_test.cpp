@@ -16,6 +16,7 @@
 #include "report/model/xmldocument.h"
 #include "report/script/script.h"
 #include "report/script/scriptaccess.h"
+#include "report/script/scriptmemory.h"
 #include "report/widgets/progress.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/testapp.h"
@@ -210,6 +211,124 @@ TEST_F(ScriptSafety, TextGrownWithoutEndIsAScriptError) {
     EXPECT_NE(Errors().find("Out of memory: a script's text may hold at most"), std::string::npos)
         << Errors();
   }
+}
+
+// ------------------------------------------------------- memory held ---
+
+// Makes `s` a text of 2^20 characters (2 MiB), in each language; the bombs
+// below start with it.
+const char* const kMegaText[] = {
+    "s := 'x'; i := 0;\r\n  while i < 20 do begin s := s + s; i := i + 1; end;\r\n",
+    "s = \"x\"; i = 0;\r\n  while (i < 20) { s = s + s; i = i + 1; }\r\n",
+    "s = \"x\"\r\ni = 0\r\nWhile i < 20\r\n  s = s & s\r\n  i = i + 1\r\nWend\r\n",
+    "s = \"x\"; i = 0;\r\nwhile (i < 20) { s += s; i = i + 1; }\r\n",
+};
+
+// Ways to keep memory without end, each in the four languages: MEGA stands
+// for kMegaText.
+struct TMemoryBomb {
+  const char* Name;
+  const char* Scripts[4];
+};
+const TMemoryBomb kMemoryBombs[] = {
+    {"list of large texts",
+     {"var s: String; i: Integer; l: TStringList;\r\nbegin\r\n  MEGA  l := TStringList.Create;\r\n"
+      "  while True do begin l.Add(s + IntToStr(i)); i := i + 1; end;\r\nend.",
+      "string s; int i; TStringList l;\r\n{\r\n  MEGA  l = new TStringList;\r\n"
+      "  while (True) { l.Add(s + IntToStr(i)); i = i + 1; }\r\n}",
+      "Dim s, i, l\r\nMEGAl = New TStringList\r\nWhile True\r\n  l.Add(s & IntToStr(i))\r\n"
+      "  i = i + 1\r\nWend",
+      "var s, i, l;\r\nMEGAl = new TStringList;\r\n"
+      "while (True) { l.Add(s + IntToStr(i)); i = i + 1; }"}},
+    {"many arrays",
+     {"var a: array[0..10000] of Variant; i: Integer;\r\nbegin\r\n  i := 0;\r\n"
+      "  while True do begin a[i] := VarArrayCreate([0, 100000], 12); i := i + 1; end;\r\nend.",
+      "Variant a[10000]; int i;\r\n{\r\n  i = 0;\r\n"
+      "  while (True) { a[i] = VarArrayCreate([0, 100000], 12); i = i + 1; }\r\n}",
+      "Dim a[10000], i\r\ni = 0\r\nWhile True\r\n  a[i] = VarArrayCreate([0, 100000], 12)\r\n"
+      "  i = i + 1\r\nWend",
+      "var a[10000], i = 0;\r\n"
+      "while (True) { a[i] = VarArrayCreate([0, 100000], 12); i = i + 1; }"}},
+    {"many memory streams",
+     {"var s: String; i: Integer; m: TMemoryStream;\r\nbegin\r\n  MEGA"
+      "  while True do begin m := TMemoryStream.Create; m.Write(s, Length(s) * 2); end;\r\nend.",
+      "string s; int i; TMemoryStream m;\r\n{\r\n  MEGA"
+      "  while (True) { m = new TMemoryStream; m.Write(s, Length(s) * 2); }\r\n}",
+      "Dim s, i, m\r\nMEGAWhile True\r\n  m = New TMemoryStream\r\n  m.Write(s, Length(s) * 2)\r\n"
+      "Wend",
+      "var s, i, m;\r\nMEGAwhile (True) { m = new TMemoryStream; m.Write(s, Length(s) * 2); }"}},
+};
+
+// Scripts may hold little here: a bomb ends after a few dozen megabytes.
+class ScriptMemory : public ScriptSafety {
+ protected:
+  void SetUp() override {
+    ScriptSafety::SetUp();
+    old = sc::SetScriptMemoryLimit(kLimit);
+  }
+  void TearDown() override {
+    sc::SetScriptMemoryLimit(old);
+    ScriptSafety::TearDown();
+  }
+  static QString Bomb(const char* script, int language) {
+    return QString::fromLatin1(script).replace(QLatin1String("MEGA"),
+                                               QLatin1String(kMegaText[language]));
+  }
+  static constexpr qint64 kLimit = qint64(64) << 20;
+  qint64 old = 0;
+};
+
+// Whatever a script keeps growing, it ends with the error once it holds
+// more than the limit, and what it held is given back.
+TEST_F(ScriptMemory, EveryWayToKeepMemoryEndsAtTheLimit) {
+  for (const TMemoryBomb& bomb : kMemoryBombs) {
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::string(bomb.Name) + " in " + kLanguages[i]);
+      Load(Template(kLanguages[i], Bomb(bomb.Scripts[i], i)));
+      EXPECT_FALSE(Prepare());
+      EXPECT_NE(Errors().find("Out of memory: the script holds more than 64 MiB"),
+                std::string::npos)
+          << Errors();
+      EXPECT_LT(sc::ScriptHeldBytes(report->Script()), qint64(1) << 20);
+    }
+  }
+}
+
+// What a script made and dropped, or freed, counts no more: making ten
+// times the limit, a little at a time, is no error.
+TEST_F(ScriptMemory, WhatIsDroppedOrFreedDoesNotCount) {
+  const char* const scripts[] = {
+      // A text remade again and again.
+      "var s, t: String; i: Integer;\r\nbegin\r\n  MEGA  i := 0;\r\n"
+      "  while i < 320 do begin t := s + IntToStr(i); i := i + 1; end;\r\nend.",
+      // Lists and streams filled and freed.
+      "var s: String; i: Integer; l: TStringList; m: TMemoryStream;\r\nbegin\r\n  MEGA  i := 0;\r\n"
+      "  while i < 160 do begin\r\n    l := TStringList.Create; l.Add(s + 'a'); l.Free;\r\n"
+      "    m := TMemoryStream.Create; m.Write(s, Length(s) * 2); m.Free;\r\n"
+      "    i := i + 1;\r\n  end;\r\nend.",
+      // One array, replaced.
+      "var a: Variant; i: Integer;\r\nbegin\r\n  i := 0;\r\n"
+      "  while i < 320 do begin a := VarArrayCreate([0, 100000], 12); i := i + 1; end;\r\nend.",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    Load(Template("PascalScript", Bomb(script, 0)));
+    EXPECT_TRUE(Prepare()) << Errors();
+  }
+}
+
+// Shared texts count once: a list of a thousand copies of one large text
+// holds it once.
+TEST_F(ScriptMemory, SharedTextsCountOnce) {
+  Load(Template("PascalScript",
+                Bomb("var s: String; i: Integer; l: TStringList;\r\nbegin\r\n  MEGA"
+                     "  l := TStringList.Create; i := 0;\r\n"
+                     "  while i < 1000 do begin l.Add(s); i := i + 1; end;\r\n  Held := 1;\r\n"
+                     "end.",
+                     0)
+                    .replace(QLatin1String("i: Integer;"), QLatin1String("i, Held: Integer;"))));
+  EXPECT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Variable("Held"), QStringLiteral("1"));
 }
 
 // A script that says "looping" and then never ends, in each language.
