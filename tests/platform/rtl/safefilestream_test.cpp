@@ -261,7 +261,9 @@ TEST_F(SafeFileStream, OnlyLeftoversAreRemoved) {
   EXPECT_TRUE(QFileInfo(folder).isDir());
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(testsupport::ReadAll(Path("mine.txt")), "mine");
-  if (owned) EXPECT_TRUE(QFileInfo::exists(others));
+  if (owned) {
+    EXPECT_TRUE(QFileInfo::exists(others));
+  }
 }
 
 // A FAT file system image mounted in a folder of its own: by the kernel

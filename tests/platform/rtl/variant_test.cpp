@@ -547,5 +547,34 @@ TEST_F(VariantTest, Arrays) {
   EXPECT_EQ(VarArrayHighBound(VarArrayCreate({0, -1}, varVariant), 1), -1);  // empty array
 }
 
+// What values keep: texts and arrays with what their elements keep; storage
+// shared by copies counts once per measure, and arrays nested deep are
+// measured to the bottom.
+TEST_F(VariantTest, HeldBytes) {
+  const String big(1000, QLatin1Char('x'));
+  std::unordered_set<const void*> seen;
+  EXPECT_EQ(VarHeldBytes(Variant(42), seen), 0u);
+  EXPECT_EQ(VarHeldBytes(Variant(big), seen), 2000u);
+  EXPECT_EQ(VarHeldBytes(Variant(big), seen), 0u);  // the same text again
+  seen.clear();
+  EXPECT_EQ(VarHeldBytes(Variant(QStringLiteral("ab")), seen), 4u);
+  EXPECT_EQ(VarHeldBytes(Variant(QStringLiteral("ab")), seen), 4u);  // short: each counts
+
+  Variant a = VarArrayCreate({0, 3}, varVariant);
+  a.Put(0, Variant(big));
+  a.Put(1, Variant(big));
+  seen.clear();
+  EXPECT_EQ(VarHeldBytes(a, seen), 4 * sizeof(Variant) + 2000);
+  Variant copy = a;
+  EXPECT_EQ(VarHeldBytes(copy, seen), 0u);  // shares a's elements
+  copy.Put(2, Variant(1));                  // now its own
+  EXPECT_EQ(VarHeldBytes(copy, seen), 4 * sizeof(Variant));
+
+  Variant nested = Variant(big);
+  for (int i = 0; i < 2000; ++i) nested = VarArrayOf({nested});
+  seen.clear();
+  EXPECT_EQ(VarHeldBytes(nested, seen), 2000 * sizeof(Variant) + 2000);
+}
+
 }  // namespace
 }  // namespace rtl
