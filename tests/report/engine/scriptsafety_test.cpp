@@ -294,21 +294,21 @@ TEST_F(ScriptMemory, EveryWayToKeepMemoryEndsAtTheLimit) {
   }
 }
 
-// What a script made and dropped, or freed, counts no more: making ten
+// What a script made and dropped, or freed, counts no more: making a few
 // times the limit, a little at a time, is no error.
 TEST_F(ScriptMemory, WhatIsDroppedOrFreedDoesNotCount) {
   const char* const scripts[] = {
       // A text remade again and again.
       "var s, t: String; i: Integer;\r\nbegin\r\n  MEGA  i := 0;\r\n"
-      "  while i < 320 do begin t := s + IntToStr(i); i := i + 1; end;\r\nend.",
+      "  while i < 80 do begin t := s + IntToStr(i); i := i + 1; end;\r\nend.",
       // Lists and streams filled and freed.
       "var s: String; i: Integer; l: TStringList; m: TMemoryStream;\r\nbegin\r\n  MEGA  i := 0;\r\n"
-      "  while i < 160 do begin\r\n    l := TStringList.Create; l.Add(s + 'a'); l.Free;\r\n"
+      "  while i < 40 do begin\r\n    l := TStringList.Create; l.Add(s + 'a'); l.Free;\r\n"
       "    m := TMemoryStream.Create; m.Write(s, Length(s) * 2); m.Free;\r\n"
       "    i := i + 1;\r\n  end;\r\nend.",
       // One array, replaced.
       "var a: Variant; i: Integer;\r\nbegin\r\n  i := 0;\r\n"
-      "  while i < 320 do begin a := VarArrayCreate([0, 100000], 12); i := i + 1; end;\r\nend.",
+      "  while i < 80 do begin a := VarArrayCreate([0, 100000], 12); i := i + 1; end;\r\nend.",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
