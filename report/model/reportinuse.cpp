@@ -77,8 +77,19 @@ bool rptHeldByRunningReport(const rtl::TObject* object) {
   std::vector<const TrptReportBase*> reports = running;
   std::sort(reports.begin(), reports.end());
   reports.erase(std::unique(reports.begin(), reports.end()), reports.end());
-  return std::any_of(reports.begin(), reports.end(),
-                     [&](const TrptReportBase* report) { return Holds(report, object); });
+  if (std::any_of(reports.begin(), reports.end(),
+                  [&](const TrptReportBase* report) { return Holds(report, object); }))
+    return true;
+  // Freeing or clearing an object frees what it owns and its children too:
+  // a memo made on a page apart and then put on a running band is still
+  // owned by that page.
+  if (auto* component = dynamic_cast<const rtl::TComponent*>(object))
+    for (int i = 0; i < component->ComponentCount(); ++i)
+      if (rptHeldByRunningReport(component->Components(i))) return true;
+  if (auto* c = dynamic_cast<const TrptComponent*>(object))
+    for (const TrptComponent* child : c->Objects().List())
+      if (rptHeldByRunningReport(child)) return true;
+  return false;
 }
 
 }  // namespace rpt

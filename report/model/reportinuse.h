@@ -31,7 +31,8 @@ bool rptReportInUse(const TrptReportBase* report);
 // itself, any object of its tree (a script-made object given a parent in it
 // included), an object a published property of the report or of an object of
 // its tree names (a band's dataset, a subreport's page), and what the report
-// names beside its tree (TrptReportBase::References: its dataset list).
+// names beside its tree (TrptReportBase::References: its dataset list); and
+// an object that owns, or has as a child, anything of that.
 bool rptHeldByRunningReport(const rtl::TObject* object);
 
 }  // namespace rpt

@@ -434,6 +434,7 @@ TEST_F(ScriptSafety, WhatTheRunningReportHoldsCannotBeFreedOrReplaced) {
     bool MemoEvent, BandEvent;
     Program Programs[4];
     const char* Named;
+    const char* Leftover = nullptr;  // the variable of an object made apart, freed here
   } rows[] = {
       {"a memo made on the band frees itself",
        false,
@@ -473,6 +474,22 @@ TEST_F(ScriptSafety, WhatTheRunningReportHoldsCannotBeFreedOrReplaced) {
         {"Dim p", "Delete p", "p = New TrptReportPage(Report)\r\np.Name = \"MadePage\""},
         {"var p;", "delete p;", "p = new TrptReportPage(Report); p.Name = \"MadePage\";"}},
        "Cannot free MadePage: it is in use by the report"},
+      {"a page made apart is freed after its memo went to the band",
+       false,
+       true,
+       {{"var x: TrptReportPage; m: TrptMemoView;", "x.Free;",
+         "x := TrptReportPage.Create(nil); x.Name := 'Apart'; m := TrptMemoView.Create(x); "
+         "m.Parent := MasterData1;"},
+        {"TrptReportPage x; TrptMemoView m;", "delete x;",
+         "x = new TrptReportPage(nil); x.Name = \"Apart\"; m = new TrptMemoView(x); "
+         "m.Parent = MasterData1;"},
+        {"Dim x, m", "Delete x",
+         "x = New TrptReportPage(nil)\r\nx.Name = \"Apart\"\r\nm = New TrptMemoView(x)\r\n"
+         "m.Parent = MasterData1"},
+        {"var x, m;", "delete x;",
+         "x = new TrptReportPage(nil); x.Name = \"Apart\"; m = new TrptMemoView(x); "
+         "m.Parent = MasterData1;"}},
+       "Cannot free Apart: it is in use by the report", "x"},
       {"a dataset made apart and given to the band is freed in its event",
        false,
        true,
@@ -488,7 +505,7 @@ TEST_F(ScriptSafety, WhatTheRunningReportHoldsCannotBeFreedOrReplaced) {
         {"var d;", "delete d;",
          "d = new TrptUserDataSet(nil); d.Name = \"MadeData\"; d.RangeEnd = reCount; "
          "d.RangeEndCount = 2; MasterData1.DataSet = d;"}},
-       "Cannot free MadeData: it is in use by the report"},
+       "Cannot free MadeData: it is in use by the report", "d"},
       {"the running band is assigned over in its memo's event",
        true,
        false,
@@ -549,7 +566,12 @@ TEST_F(ScriptSafety, WhatTheRunningReportHoldsCannotBeFreedOrReplaced) {
         ASSERT_NE(report->FindObject(QString::fromLatin1(name)), nullptr) << name;
       EXPECT_EQ(report->FindObject(QStringLiteral("Memo7"))->Parent(),
                 report->FindObject(QStringLiteral("MasterData1")));
-      EXPECT_EQ(report->FindObject(QStringLiteral("MasterData1"))->Objects().Count() > 0, true);
+      EXPECT_GT(report->FindObject(QStringLiteral("MasterData1"))->Objects().Count(), 0);
+      if (row.Leftover) {
+        const rtl::Variant made = report->Script()->Variables(QString::fromLatin1(row.Leftover));
+        ASSERT_EQ(made.VType(), rtl::varObject);
+        delete made.AsObject();
+      }
     }
   }
 }

@@ -27,12 +27,15 @@ TEST(ReportInUse, ARunningReportHoldsItsTreeAndWhatItsObjectsNameOnItsOwnThread)
   TrptUserDataSet data(nullptr);
   band->SetDataSet(&data);
   TrptMemoView apart(nullptr);
+  // A page apart whose memo went to the band: freeing it frees the memo.
+  TrptReportPage owner(nullptr);
+  (new TrptMemoView(&owner))->SetParent(band);
   TrptUserDataSet unused(nullptr);
   rtl::TStringList list;
   TrptReportBase other(nullptr);
   auto* otherMemo = new TrptMemoView(new TrptReportPage(&other));
 
-  const rtl::TObject* held[] = {&report, page, band, memo, &data};
+  const rtl::TObject* held[] = {&report, page, band, memo, &data, &owner};
   const rtl::TObject* apartObjects[] = {&apart, &unused, &list, &other, otherMemo};
   for (const rtl::TObject* o : held) EXPECT_FALSE(rptHeldByRunningReport(o));
   EXPECT_NO_THROW(sc::CheckNotInUse(memo, "clear"));
@@ -40,9 +43,10 @@ TEST(ReportInUse, ARunningReportHoldsItsTreeAndWhatItsObjectsNameOnItsOwnThread)
     const TrptReportInUse running(&report);
     EXPECT_TRUE(rptReportInUse(&report));
     EXPECT_FALSE(rptReportInUse(&other));
-    for (const rtl::TObject* o : held) EXPECT_TRUE(rptHeldByRunningReport(o)) << o->ClassName();
+    for (const rtl::TObject* o : held)
+      EXPECT_TRUE(rptHeldByRunningReport(o)) << o->ClassName().toStdString();
     for (const rtl::TObject* o : apartObjects)
-      EXPECT_FALSE(rptHeldByRunningReport(o)) << o->ClassName();
+      EXPECT_FALSE(rptHeldByRunningReport(o)) << o->ClassName().toStdString();
     try {
       sc::CheckNotInUse(memo, "clear");
       ADD_FAILURE() << "the memo was cleared";
