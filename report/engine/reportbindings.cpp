@@ -16,6 +16,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
+#include "report/model/databand.h"
 #include "report/model/dataset.h"
 #include "report/model/dialogcomponent.h"
 #include "report/model/dialogcontrolbase.h"
@@ -320,6 +321,9 @@ void BindComponents(TscScript* s) {
               })
       .Property(QStringLiteral("Overflow"), QStringLiteral("Boolean"),
                 [](TrptBand& b) { return Variant(b.Overflow); });
+  // Not a registered class (templates name only the kinds of data band), so
+  // bound here: the data bands reach the members of their ancestors through it.
+  BindClass<TrptDataBand>(s, QStringLiteral("TrptBand"));
   BindClass<TrptPage>(s, QStringLiteral("TrptComponent"));
   BindClass<TrptReportPage>(s, QStringLiteral("TrptPage"))
       .Method(QStringLiteral("procedure AlignChildren"), [](TrptReportPage& p, TscMethodHelper*) {
@@ -555,7 +559,6 @@ void BindPlainClasses(TscScript* s) {
       {"TrptDMPLineView", "TrptCustomLineView"},
       {"TrptDMPCommand", "TrptView"},
       {"TrptSubreport", "TrptView"},
-      {"TrptDataBand", "TrptBand"},
       {"TrptHeader", "TrptBand"},
       {"TrptFooter", "TrptBand"},
       {"TrptMasterData", "TrptDataBand"},

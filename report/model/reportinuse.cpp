@@ -72,12 +72,7 @@ bool rptHeldByRunningReport(const rtl::TObject* object) {
   if (!object || running.empty()) return false;
   if (auto* c = dynamic_cast<const TrptComponent*>(object); c && rptReportInUse(c->Report()))
     return true;
-  // A copy: a report's answer may not change the list, but the loop must
-  // not depend on that.
-  std::vector<const TrptReportBase*> reports = running;
-  std::sort(reports.begin(), reports.end());
-  reports.erase(std::unique(reports.begin(), reports.end()), reports.end());
-  if (std::any_of(reports.begin(), reports.end(),
+  if (std::any_of(running.begin(), running.end(),
                   [&](const TrptReportBase* report) { return Holds(report, object); }))
     return true;
   // Freeing or clearing an object frees what it owns and its children too:
