@@ -489,7 +489,8 @@ TEST_F(ScriptSafety, WhatTheRunningReportHoldsCannotBeFreedOrReplaced) {
         {"var x, m;", "delete x;",
          "x = new TrptReportPage(nil); x.Name = \"Apart\"; m = new TrptMemoView(x); "
          "m.Parent = MasterData1;"}},
-       "Cannot free Apart: it is in use by the report", "x"},
+       "Cannot free Apart: it is in use by the report",
+       "x"},
       {"a dataset made apart and given to the band is freed in its event",
        false,
        true,
@@ -505,7 +506,8 @@ TEST_F(ScriptSafety, WhatTheRunningReportHoldsCannotBeFreedOrReplaced) {
         {"var d;", "delete d;",
          "d = new TrptUserDataSet(nil); d.Name = \"MadeData\"; d.RangeEnd = reCount; "
          "d.RangeEndCount = 2; MasterData1.DataSet = d;"}},
-       "Cannot free MadeData: it is in use by the report", "d"},
+       "Cannot free MadeData: it is in use by the report",
+       "d"},
       {"the running band is assigned over in its memo's event",
        true,
        false,
