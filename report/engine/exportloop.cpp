@@ -20,6 +20,7 @@
 #include "report/model/options.h"
 #include "report/model/pictureview.h"
 #include "report/model/registration.h"
+#include "report/model/reportinuse.h"
 #include "report/model/reportpage.h"
 #include "report/model/utils.h"
 
@@ -179,6 +180,7 @@ bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* fil
   pages->CopyNo = 0;
   if (!filter) return false;
   TrptReport* report = pages->Report();
+  const TrptReportInUse inUse(report);
   filter->SetCreationTime(rtl::Now());
   filter->SetReport(report);
   filter->SetDefaultIOTransport(nullptr);

@@ -15,6 +15,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/printers.h"
 #include "report/model/registration.h"
+#include "report/model/reportinuse.h"
 #include "report/model/reportpage.h"
 #include "report/model/utils.h"
 
@@ -428,6 +429,7 @@ TrptPrintDialogRunner rptSetPrintDialogRunner(TrptPrintDialogRunner runner) {
 
 bool rptPrintPreparedPages(TrptPreviewPages* pages) {
   TrptReport* report = pages->Report();
+  const TrptReportInUse inUse(report);
   TrptPrinters* printers = GetPrinterList();
   // Without a printer the pages can still go into a file: the one the
   // print dialog asks for, or the one the options name.

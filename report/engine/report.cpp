@@ -33,6 +33,7 @@
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportinifile.h"
+#include "report/model/reportinuse.h"
 #include "report/model/serializer.h"
 #include "report/model/styles.h"
 #include "report/model/templatecodecs.h"
@@ -351,6 +352,12 @@ TrptDataSet* TrptReport::FindReportDataSet(TrptDataSet* hint, const String& name
   if (TrptDataSetItem* item = FDataSets->Find(name)) return item->DataSet();
   if (hint && FDataSets->Find(hint)) return hint;
   return nullptr;
+}
+
+bool TrptReport::References(const rtl::TObject* object) const {
+  auto* dataSet = const_cast<TrptDataSet*>(dynamic_cast<const TrptDataSet*>(object));
+  return dataSet &&
+         (dataSet == FDataSet || FDataSets->Find(dataSet) || FEnabledDataSets->Find(dataSet));
 }
 
 void TrptReport::SetSelfValue(TrptComponent* value) {
@@ -982,6 +989,8 @@ bool TrptReport::InheritFromTemplate(const String& templName, TrptInheriteMode i
 
 bool TrptReport::PrepareReport(bool clearLastReport) {
   CheckNotServing();
+  // The template's objects, the main script's run included, are the engine's.
+  const TrptReportInUse inUse(this);
   // Nested preparations (a script preparing again) keep the outer clock.
   const bool outer = !FPreparing;
   if (outer) {
@@ -1189,6 +1198,7 @@ void TrptReport::AddReportFunctions() {
 bool TrptReport::PreparePage(TrptComponent* page) {
   if (!FEngine) return false;
   FEngine->NotifyList().clear();
+  const TrptReportInUse inUse(this);
   return FEngine->Run(false, false, page);
 }
 

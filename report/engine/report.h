@@ -197,6 +197,8 @@ class TrptReport : public TrptReportBase {
   TrptPictureCache* PreparedPicturesCache() const override;
   bool UseGlobalDataSetList() const override;
   TrptDataSet* FindReportDataSet(TrptDataSet* hint, const String& name) const override;
+  // Its dataset and those of its dataset lists.
+  bool References(const rtl::TObject* object) const override;
   // The style of the report's set with that name (case ignored).
   const IrptStyle* FindStyle(const String& name) const override;
 

@@ -16,6 +16,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
+#include "report/model/databand.h"
 #include "report/model/dataset.h"
 #include "report/model/dialogcomponent.h"
 #include "report/model/dialogcontrolbase.h"
@@ -39,6 +40,7 @@
 #include "report/script/modules.h"
 #include "report/script/script.h"
 #include "report/script/scriptaccess.h"
+#include "report/script/scriptobjects.h"
 
 namespace rpt {
 
@@ -154,22 +156,11 @@ void BindWideStrings(TscScript* s) {
           });
 }
 
-// Clearing or reloading what a preparation runs on would pull it from under
-// the engine and the running script.
-void CheckNotInUse(TrptComponent& c, const char* what) {
-  auto* report = dynamic_cast<TrptReport*>(c.Report());
-  if (!report) report = dynamic_cast<TrptReport*>(&c);
-  if (report && report->Preparing())
-    throw rtl::EInvalidOperation(
-        QStringLiteral("Cannot %1 %2: it is in use by the report")
-            .arg(QString::fromLatin1(what), c.Name().isEmpty() ? c.ClassName() : c.Name()));
-}
-
 void BindComponents(TscScript* s) {
   BindClass<TrptComponent>(s, QStringLiteral("TComponent"))
       .Method(QStringLiteral("procedure Clear"),
               [](TrptComponent& self, TscMethodHelper*) {
-                CheckNotInUse(self, "clear");
+                sc::CheckNotInUse(&self, "clear");
                 self.Clear();
                 return Nothing();
               })
@@ -179,7 +170,7 @@ void BindComponents(TscScript* s) {
               })
       .Method(QStringLiteral("procedure LoadFromStream(Stream: TStream)"),
               [](TrptComponent& self, TscMethodHelper* c) {
-                CheckNotInUse(self, "load");
+                sc::CheckNotInUse(&self, "load");
                 self.LoadFromStream(
                     ObjectParam<rtl::TStream>(Arg(c, 0), QStringLiteral("LoadFromStream")));
                 return Nothing();
@@ -202,6 +193,9 @@ void BindComponents(TscScript* s) {
           QStringLiteral("Parent"), QStringLiteral("TrptComponent"),
           [](TrptComponent& self) { return Obj(self.Parent()); },
           [](TrptComponent& self, const Variant& v) {
+            // Joining a running report is allowed (the object is the
+            // report's from then on); leaving one is not.
+            sc::CheckNotInUse(&self, "move");
             self.SetParent(dynamic_cast<TrptComponent*>(ObjectArg(v)));
           })
       .Property(QStringLiteral("Objects"), QStringLiteral("TList"),
@@ -327,6 +321,9 @@ void BindComponents(TscScript* s) {
               })
       .Property(QStringLiteral("Overflow"), QStringLiteral("Boolean"),
                 [](TrptBand& b) { return Variant(b.Overflow); });
+  // Not a registered class (templates name only the kinds of data band), so
+  // bound here: the data bands reach the members of their ancestors through it.
+  BindClass<TrptDataBand>(s, QStringLiteral("TrptBand"));
   BindClass<TrptPage>(s, QStringLiteral("TrptComponent"));
   BindClass<TrptReportPage>(s, QStringLiteral("TrptPage"))
       .Method(QStringLiteral("procedure AlignChildren"), [](TrptReportPage& p, TscMethodHelper*) {
@@ -447,7 +444,7 @@ void BindReportObjects(TscScript* s) {
               [](TrptReport& r, TscMethodHelper* c) { return Obj(r.GetDataset(StrArg(c, 0))); })
       .Method(QStringLiteral("function LoadFromFile(const FileName: String): Boolean"),
               [](TrptReport& r, TscMethodHelper* c) {
-                CheckNotInUse(r, "load");
+                sc::CheckNotInUse(&r, "load");
                 sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, StrArg(c, 0));
                 return Variant(r.LoadFromFile(StrArg(c, 0), false));
               })
@@ -562,7 +559,6 @@ void BindPlainClasses(TscScript* s) {
       {"TrptDMPLineView", "TrptCustomLineView"},
       {"TrptDMPCommand", "TrptView"},
       {"TrptSubreport", "TrptView"},
-      {"TrptDataBand", "TrptBand"},
       {"TrptHeader", "TrptBand"},
       {"TrptFooter", "TrptBand"},
       {"TrptMasterData", "TrptDataBand"},

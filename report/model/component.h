@@ -459,6 +459,10 @@ class TrptReportBase : public TrptComponent {
   // The dataset of the report's own list with that user name; nullptr when
   // the report does not list it.
   virtual TrptDataSet* FindReportDataSet(TrptDataSet* hint, const String& name) const;
+  // Whether the report names `object` beside its tree and its objects'
+  // published properties (its dataset list, say); what a running report
+  // names stays while it runs (reportinuse.h). Nothing in the base.
+  virtual bool References(const rtl::TObject* /*object*/) const { return false; }
   // The style of the report's style sheet with that name; nullptr when none.
   virtual const IrptStyle* FindStyle(const String& /*name*/) const { return nullptr; }
   // The picture cache of the report's prepared pages; nullptr while there

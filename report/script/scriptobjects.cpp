@@ -1,6 +1,7 @@
 #include "report/script/scriptobjects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -29,8 +30,11 @@ MadeObjects& Made() {
   return made;
 }
 
-rtl::String NameOf(rtl::TObject* object) {
-  if (auto* c = dynamic_cast<rtl::TComponent*>(object); c && !c->Name().isEmpty()) return c->Name();
+std::atomic<TscInUseQuestion> inUseQuestion{nullptr};
+
+rtl::String NameOf(const rtl::TObject* object) {
+  if (auto* c = dynamic_cast<const rtl::TComponent*>(object); c && !c->Name().isEmpty())
+    return c->Name();
   return object->ClassName();
 }
 
@@ -42,7 +46,21 @@ bool Owned(rtl::TObject* object) {
   return persistent && persistent->GetOwner();
 }
 
+[[noreturn]] void RaiseInUse(const rtl::TObject* object, const char* action) {
+  throw rtl::EInvalidOperation(QStringLiteral("Cannot %1 %2: it is in use by the report")
+                                   .arg(QString::fromLatin1(action), NameOf(object)));
+}
+
+bool InUse(const rtl::TObject* object) {
+  const TscInUseQuestion question = inUseQuestion.load();
+  return question && question(object);
+}
+
 }  // namespace
+
+TscInUseQuestion SetInUseQuestion(TscInUseQuestion question) {
+  return inUseQuestion.exchange(question);
+}
 
 void RememberScriptObject(rtl::TObject* object) {
   if (!object) return;
@@ -93,11 +111,20 @@ void FreeScriptObject(rtl::TObject* object) {
   {
     MadeObjects& made = Made();
     std::lock_guard guard(made.Lock);
-    if (made.Handles.erase(handle) == 0)
-      throw rtl::EInvalidOperation(
-          QStringLiteral("Cannot free %1: it is in use by the report").arg(NameOf(object)));
+    if (!made.Handles.contains(handle)) RaiseInUse(object, "free");
+  }
+  // Asked outside the lock: the question walks the report's objects.
+  if (InUse(object)) RaiseInUse(object, "free");
+  {
+    MadeObjects& made = Made();
+    std::lock_guard guard(made.Lock);
+    made.Handles.erase(handle);
   }
   delete object;
+}
+
+void CheckNotInUse(const rtl::TObject* object, const char* action) {
+  if (object && InUse(object)) RaiseInUse(object, action);
 }
 
 }  // namespace sc

@@ -60,6 +60,8 @@ void BindObjects(TscScript* s) {
   BindClass<rtl::TPersistent>(s, QStringLiteral("TObject"))
       .Method(QStringLiteral("procedure Assign(Source: TPersistent)"),
               [](rtl::TPersistent& self, TscMethodHelper* c) {
+                // A report object assigned over is cleared and read again.
+                CheckNotInUse(&self, "assign to");
                 self.Assign(dynamic_cast<rtl::TPersistent*>(ObjectArg(Arg(c, 0))));
                 return Nothing();
               });

@@ -499,4 +499,251 @@ TEST_F(OutsideAccess, OwnTemplatesRunAsTheyAre) {
   EXPECT_TRUE(questions.isEmpty());
 }
 
+// ------------------------------------------- objects the report was given ---
+
+// A template in `language` with a page header, a data band MasterData1
+// holding the memo Memo7, and a page footer; the band's and the memo's
+// OnBeforePrint call Act when asked.
+QByteArray BandsTemplate(const char* language, const QString& script, bool memoEvent,
+                         bool bandEvent) {
+  const QString act = QStringLiteral(" OnBeforePrint=\"Act\"");
+  const QString xml =
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport ScriptLanguage=\"%1\" "
+          "ScriptText.Text=\"%2\">\n"
+          "<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
+          "<TrptPageHeader Name=\"PageHeader1\" Top=\"10\" Height=\"20\"/>\n"
+          "<TrptMasterData Name=\"MasterData1\" Top=\"40\" Height=\"20\" RowCount=\"1\"%3>\n"
+          "<TrptMemoView Name=\"Memo7\" Width=\"100\" Height=\"18\" Text=\"x\"%4/>\n"
+          "</TrptMasterData>\n"
+          "<TrptPageFooter Name=\"PageFooter1\" Top=\"80\" Height=\"20\"/>\n"
+          "</TrptReportPage>\n</TrptReport>\n")
+          .arg(QString::fromLatin1(language), rptXMLEncode(script), bandEvent ? act : QString(),
+               memoEvent ? act : QString());
+  return xml.toUtf8();
+}
+
+// One program in each of the four languages: its global variables, the
+// procedure Act(Sender) and the main block.
+struct Program {
+  const char* Globals;
+  const char* Act;
+  const char* Main;
+};
+
+QString Assemble(int language, const Program& p) {
+  const char* const forms[] = {
+      "%1\r\nprocedure Act(Sender: TrptComponent);\r\nbegin\r\n  %2\r\nend;\r\n\r\n"
+      "begin\r\n  %3\r\nend.",
+      "%1\r\nvoid Act(TrptComponent Sender)\r\n{\r\n  %2\r\n}\r\n\r\n{\r\n  %3\r\n}",
+      "%1\r\nsub Act(Sender)\r\n  %2\r\nend sub\r\n%3",
+      "%1\r\nfunction Act(Sender)\r\n{\r\n  %2\r\n}\r\n%3",
+  };
+  return QString::fromLatin1(forms[language])
+      .arg(QString::fromLatin1(p.Globals), QString::fromLatin1(p.Act), QString::fromLatin1(p.Main));
+}
+
+// Whatever a script gave the report is the report's while it runs, and what
+// the running report holds is neither freed, nor assigned over, cleared or
+// moved away: each attempt ends the run with an error naming the object, in
+// every language, and the template stays whole.
+TEST_F(ScriptSafety, WhatTheRunningReportHoldsCannotBeFreedOrReplaced) {
+  const struct {
+    const char* Name;
+    bool MemoEvent, BandEvent;
+    Program Programs[4];
+    const char* Named;
+    const char* Leftover = nullptr;  // the variable of an object made apart, freed here
+  } rows[] = {
+      {"a memo made on the band frees itself",
+       false,
+       false,
+       {{"var m: TrptMemoView;", "Sender.Free;",
+         "m := TrptMemoView.Create(MasterData1); m.Name := 'Made1'; m.OnBeforePrint := 'Act';"},
+        {"TrptMemoView m;", "Sender.Free;",
+         "m = new TrptMemoView(MasterData1); m.Name = \"Made1\"; m.OnBeforePrint = \"Act\";"},
+        {"Dim m", "Sender.Free",
+         "m = New TrptMemoView(MasterData1)\r\nm.Name = \"Made1\"\r\nm.OnBeforePrint = \"Act\""},
+        {"var m;", "Sender.Free;",
+         "m = new TrptMemoView(MasterData1); m.Name = \"Made1\"; m.OnBeforePrint = \"Act\";"}},
+       "Cannot free Made1: it is in use by the report"},
+      {"a memo made apart and put on the band frees itself",
+       false,
+       false,
+       {{"var m: TrptMemoView;", "Sender.Free;",
+         "m := TrptMemoView.Create(nil); m.Name := 'Made2'; m.Parent := MasterData1; "
+         "m.OnBeforePrint := 'Act';"},
+        {"TrptMemoView m;", "Sender.Free;",
+         "m = new TrptMemoView(nil); m.Name = \"Made2\"; m.Parent = MasterData1; "
+         "m.OnBeforePrint = \"Act\";"},
+        {"Dim m", "Sender.Free",
+         "m = New TrptMemoView(nil)\r\nm.Name = \"Made2\"\r\nm.Parent = MasterData1\r\n"
+         "m.OnBeforePrint = \"Act\""},
+        {"var m;", "Sender.Free;",
+         "m = new TrptMemoView(nil); m.Name = \"Made2\"; m.Parent = MasterData1; "
+         "m.OnBeforePrint = \"Act\";"}},
+       "Cannot free Made2: it is in use by the report"},
+      {"a page made on the report is freed in a band event",
+       false,
+       true,
+       {{"var p: TrptReportPage;", "p.Free;",
+         "p := TrptReportPage.Create(Report); p.Name := 'MadePage';"},
+        {"TrptReportPage p;", "delete p;",
+         "p = new TrptReportPage(Report); p.Name = \"MadePage\";"},
+        {"Dim p", "Delete p", "p = New TrptReportPage(Report)\r\np.Name = \"MadePage\""},
+        {"var p;", "delete p;", "p = new TrptReportPage(Report); p.Name = \"MadePage\";"}},
+       "Cannot free MadePage: it is in use by the report"},
+      {"a page made apart is freed after its memo went to the band",
+       false,
+       true,
+       {{"var x: TrptReportPage; m: TrptMemoView;", "x.Free;",
+         "x := TrptReportPage.Create(nil); x.Name := 'Apart'; m := TrptMemoView.Create(x); "
+         "m.Parent := MasterData1;"},
+        {"TrptReportPage x; TrptMemoView m;", "delete x;",
+         "x = new TrptReportPage(nil); x.Name = \"Apart\"; m = new TrptMemoView(x); "
+         "m.Parent = MasterData1;"},
+        {"Dim x, m", "Delete x",
+         "x = New TrptReportPage(nil)\r\nx.Name = \"Apart\"\r\nm = New TrptMemoView(x)\r\n"
+         "m.Parent = MasterData1"},
+        {"var x, m;", "delete x;",
+         "x = new TrptReportPage(nil); x.Name = \"Apart\"; m = new TrptMemoView(x); "
+         "m.Parent = MasterData1;"}},
+       "Cannot free Apart: it is in use by the report",
+       "x"},
+      {"a dataset made apart and given to the band is freed in its event",
+       false,
+       true,
+       {{"var d: TrptUserDataSet;", "d.Free;",
+         "d := TrptUserDataSet.Create(nil); d.Name := 'MadeData'; d.RangeEnd := reCount; "
+         "d.RangeEndCount := 2; MasterData1.DataSet := d;"},
+        {"TrptUserDataSet d;", "delete d;",
+         "d = new TrptUserDataSet(nil); d.Name = \"MadeData\"; d.RangeEnd = reCount; "
+         "d.RangeEndCount = 2; MasterData1.DataSet = d;"},
+        {"Dim d", "Delete d",
+         "d = New TrptUserDataSet(nil)\r\nd.Name = \"MadeData\"\r\nd.RangeEnd = reCount\r\n"
+         "d.RangeEndCount = 2\r\nMasterData1.DataSet = d"},
+        {"var d;", "delete d;",
+         "d = new TrptUserDataSet(nil); d.Name = \"MadeData\"; d.RangeEnd = reCount; "
+         "d.RangeEndCount = 2; MasterData1.DataSet = d;"}},
+       "Cannot free MadeData: it is in use by the report",
+       "d"},
+      {"the running band is assigned over in its memo's event",
+       true,
+       false,
+       {{"var c: TrptComponent;", "c := MasterData1; c.Assign(PageFooter1);", ""},
+        {"TrptComponent c;", "c = MasterData1; c.Assign(PageFooter1);", ""},
+        {"Dim c", "c = MasterData1\r\n  c.Assign(PageFooter1)", ""},
+        {"var c;", "c = MasterData1; c.Assign(PageFooter1);", ""}},
+       "Cannot assign to MasterData1: it is in use by the report"},
+      {"the page is assigned over in a band event",
+       false,
+       true,
+       {{"", "Page1.Assign(PageHeader1);", ""},
+        {"", "Page1.Assign(PageHeader1);", ""},
+        {"", "Page1.Assign(PageHeader1)", ""},
+        {"", "Page1.Assign(PageHeader1);", ""}},
+       "Cannot assign to Page1: it is in use by the report"},
+      {"the report is assigned over itself",
+       false,
+       true,
+       {{"", "Report.Assign(Report);", ""},
+        {"", "Report.Assign(Report);", ""},
+        {"", "Report.Assign(Report)", ""},
+        {"", "Report.Assign(Report);", ""}},
+       "Cannot assign to TrptReport: it is in use by the report"},
+      {"the report is assigned a memo",
+       false,
+       true,
+       {{"", "Report.Assign(Memo7);", ""},
+        {"", "Report.Assign(Memo7);", ""},
+        {"", "Report.Assign(Memo7)", ""},
+        {"", "Report.Assign(Memo7);", ""}},
+       "Cannot assign to TrptReport: it is in use by the report"},
+      {"the running memo is moved to another band",
+       false,
+       true,
+       {{"", "Memo7.Parent := PageFooter1;", ""},
+        {"", "Memo7.Parent = PageFooter1;", ""},
+        {"", "Memo7.Parent = PageFooter1", ""},
+        {"", "Memo7.Parent = PageFooter1;", ""}},
+       "Cannot move Memo7: it is in use by the report"},
+      {"the running band is cleared in its memo's event",
+       true,
+       false,
+       {{"", "MasterData1.Clear;", ""},
+        {"", "MasterData1.Clear;", ""},
+        {"", "MasterData1.Clear", ""},
+        {"", "MasterData1.Clear;", ""}},
+       "Cannot clear MasterData1: it is in use by the report"},
+  };
+  for (const auto& row : rows) {
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(::testing::Message() << row.Name << " (" << kLanguages[i] << ")");
+      Load(
+          BandsTemplate(kLanguages[i], Assemble(i, row.Programs[i]), row.MemoEvent, row.BandEvent));
+      EXPECT_FALSE(Prepare());
+      EXPECT_NE(Errors().find(row.Named), std::string::npos) << Errors();
+      for (const char* name : {"Page1", "PageHeader1", "MasterData1", "PageFooter1", "Memo7"})
+        ASSERT_NE(report->FindObject(QString::fromLatin1(name)), nullptr) << name;
+      EXPECT_EQ(report->FindObject(QStringLiteral("Memo7"))->Parent(),
+                report->FindObject(QStringLiteral("MasterData1")));
+      EXPECT_GT(report->FindObject(QStringLiteral("MasterData1"))->Objects().Count(), 0);
+      if (row.Leftover) {
+        const rtl::Variant made = report->Script()->Variables(QString::fromLatin1(row.Leftover));
+        ASSERT_EQ(made.VType(), rtl::varObject);
+        delete made.AsObject();
+      }
+    }
+  }
+}
+
+// What a script made and never gave the report is its own to free, clear,
+// fill, assign over and move, in the middle of the run too; once the run is
+// over, the objects it gave the report are its own again.
+TEST_F(ScriptSafety, ScriptKeepsWhatItMadeApartAndGetsBackWhatItGaveAfterTheRun) {
+  const Program programs[] = {
+      {"var m, n: TrptMemoView; p, q: TrptReportPage; l: TStringList; Done: Integer;\r\n"
+       "procedure Later(Sender: TrptComponent);\r\nbegin m.Free; MasterData1.Clear; "
+       "Done := 3; end;",
+       "p := TrptReportPage.Create(nil); q := TrptReportPage.Create(nil);\r\n"
+       "  n := TrptMemoView.Create(p); n.Assign(Memo7); n.Parent := q; p.Clear; q.Free;\r\n"
+       "  l := TStringList.Create; l.Add('x'); l.Free; p.Free; Done := 2;",
+       "Done := 1; m := TrptMemoView.Create(MasterData1); m.Name := 'Made1';"},
+      {"TrptMemoView m, n; TrptReportPage p, q; TStringList l; int Done;\r\n"
+       "void Later(TrptComponent Sender)\r\n{ delete m; MasterData1.Clear; Done = 3; }",
+       "p = new TrptReportPage(nil); q = new TrptReportPage(nil);\r\n"
+       "  n = new TrptMemoView(p); n.Assign(Memo7); n.Parent = q; p.Clear; delete q;\r\n"
+       "  l = new TStringList; l.Add(\"x\"); delete l; delete p; Done = 2;",
+       "Done = 1; m = new TrptMemoView(MasterData1); m.Name = \"Made1\";"},
+      {"Dim m, n, p, q, l, Done\r\nsub Later(Sender)\r\n  Delete m\r\n  MasterData1.Clear\r\n"
+       "  Done = 3\r\nend sub",
+       "p = New TrptReportPage(nil)\r\n  q = New TrptReportPage(nil)\r\n"
+       "  n = New TrptMemoView(p)\r\n  n.Assign(Memo7)\r\n  n.Parent = q\r\n  p.Clear\r\n"
+       "  Delete q\r\n  l = New TStringList\r\n  l.Add(\"x\")\r\n  Delete l\r\n  Delete p\r\n"
+       "  Done = 2",
+       "Done = 1\r\nm = New TrptMemoView(MasterData1)\r\nm.Name = \"Made1\""},
+      {"var m, n, p, q, l, Done;\r\nfunction Later(Sender) { delete m; MasterData1.Clear; "
+       "Done = 3; }",
+       "p = new TrptReportPage(nil); q = new TrptReportPage(nil);\r\n"
+       "  n = new TrptMemoView(p); n.Assign(Memo7); n.Parent = q; p.Clear; delete q;\r\n"
+       "  l = new TStringList; l.Add(\"x\"); delete l; delete p; Done = 2;",
+       "Done = 1; m = new TrptMemoView(MasterData1); m.Name = \"Made1\";"},
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kLanguages[i]);
+    Load(BandsTemplate(kLanguages[i], Assemble(i, programs[i]), false, true));
+    EXPECT_TRUE(Prepare()) << Errors();
+    EXPECT_EQ(Variable("Done"), QStringLiteral("2"));
+    auto* band = report->FindObject(QStringLiteral("MasterData1"));
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(report->FindObject(QStringLiteral("Made1")), nullptr);
+    // After the run the same script frees the memo it gave the band and
+    // clears the band, as any script outside a run may.
+    report->DoNotifyEvent(band, QStringLiteral("Later"), true);
+    EXPECT_EQ(Variable("Done"), QStringLiteral("3")) << Errors();
+    EXPECT_EQ(report->FindObject(QStringLiteral("Made1")), nullptr);
+    EXPECT_EQ(band->Objects().Count(), 0);
+  }
+}
+
 }  // namespace
