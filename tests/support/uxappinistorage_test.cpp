@@ -267,7 +267,7 @@ TEST_F(IniStorageTest, SectionsBeginningWithADot) {
     EXPECT_GE(top.IndexOf(".x"), 0) << top.Text().toStdString();
     rtl::TStringList below;
     ASSERT_NO_THROW(s->GetStoredValues(".x", below));
-    EXPECT_GE(below.IndexOf(".y"), 0) << below.Text().toStdString();
+    EXPECT_GE(below.IndexOf(".x\\.y"), 0) << below.Text().toStdString();
     EXPECT_EQ(s->ReadString(".x\\k", "none"), QString::fromLatin1(c.read));
     EXPECT_EQ(s->ReadString(".x\\.y\\z", "none"), QString::fromLatin1(c.readBelow));
     s->WriteInteger(".x\\w", 5);
