@@ -385,11 +385,17 @@ void TUxCustomAppIniStorage::SplitValuePath(const String& Path, String& Key,
 }
 
 String TUxCustomAppIniStorage::ResolveSectionName(const String& Section) const {
-  String s = Section;
-  if (s.isEmpty() || s.startsWith(QLatin1Char('.'))) s = FDefaultSection + s;
-  if (s.isEmpty() || s.startsWith(QLatin1Char('.')))
-    throw EUXCLAppStorageError(QStringLiteral("TUxAppIniFileStorage.ReadValue: Section undefined"));
-  return s;
+  if (Section.isEmpty()) {
+    if (FDefaultSection.isEmpty())
+      throw EUXCLAppStorageError(
+          QStringLiteral("TUxAppIniFileStorage.ReadValue: Section undefined"));
+    return FDefaultSection;
+  }
+  // Without a default section a name beginning with "." is the section of
+  // that name, as the file may hold one ("[.x]") and the folders list it.
+  if (Section.startsWith(QLatin1Char('.')) && !FDefaultSection.isEmpty())
+    return FDefaultSection + Section;
+  return Section;
 }
 
 void TUxCustomAppIniStorage::SectionAndKey(const String& Path, String& Section, String& Key) {

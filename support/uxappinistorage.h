@@ -203,8 +203,9 @@ class TUxCustomAppIniStorage : public TUxCustomAppMemoryFileStorage {
   int RawReadBinary(const String& Path, void* Buf, int BufSize) override;
   void RawWriteBinary(const String& Path, const void* Buf, int BufSize) override;
 
-  // The section name of a folder: DefaultSection in front of an empty name
-  // or one beginning with "."; raises "Section undefined" when still empty.
+  // The section name of a folder: DefaultSection for an empty name (raises
+  // "Section undefined" without one) and in front of a name beginning with
+  // "."; without a default section such a name stands as it is.
   String ResolveSectionName(const String& Section) const;
   void SectionAndKey(const String& Path, String& Section, String& Key);
 

@@ -415,13 +415,16 @@ namespace {
 
 // Takes the marker out of an attribute text; true when it was there. A
 // text that holds it more than once loses every copy, so that what is saved
-// again carries exactly one.
+// again carries exactly one. Taking one out may join the text around it
+// into another (" ld=\" ld=\"0\"0\"" leaves one), so the search goes on
+// from as far back as such a marker can begin.
 bool TakeMarker(String& text) {
   int i = text.indexOf(QLatin1String(kMarker), 0, Qt::CaseInsensitive);
   if (i < 0) return false;
   do {
     text.remove(i, kMarkerLength);
-    i = text.indexOf(QLatin1String(kMarker), i > 0 ? i - 1 : 0, Qt::CaseInsensitive);
+    i = text.indexOf(QLatin1String(kMarker), std::max(0, i - (kMarkerLength - 1)),
+                     Qt::CaseInsensitive);
   } while (i >= 0);
   return true;
 }
@@ -475,14 +478,18 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
     const bool gotTag = ReadTag();
     // The name is the reader's shared text of it: elements take it without
     // a copy of their own.
-    const String* name = gotTag ? &SplitTag(text) : nullptr;
-    const bool endOfData = !gotTag || name->isEmpty();
-    if (endOfData || name->startsWith(QLatin1Char('/'))) {
-      // A closing tag or the end of the data (a tag without a name counts as
-      // one) ends the current level.
+    // Every element read is closed before the data ends (the reader returns
+    // as soon as the first one is): data that ends sooner, or holds no
+    // element at all, was cut short.
+    if (!gotTag) RaiseException();
+    const String* name = &SplitTag(text);
+    const bool nameless = name->isEmpty();
+    if (nameless || name->startsWith(QLatin1Char('/'))) {
+      // A closing tag (a tag without a name counts as one) ends the current
+      // level.
       if (open.empty()) return;
       const OpenElement e = open.back();
-      if (!endOfData &&
+      if (!nameless &&
           (name->size() != e.item->Name().size() + 1 ||
            QStringView(*name).mid(1).compare(e.item->Name(), Qt::CaseInsensitive) != 0))
         RaiseException();
@@ -896,6 +903,9 @@ String rptXMLDecode(QStringView s) {
     } else if (view.mid(i + 1, 3) == QLatin1String("gt;")) {
       result.append(QLatin1Char('>'));
       i += 4;
+    } else if (view.mid(i + 1, 5) == QLatin1String("apos;")) {
+      result.append(QLatin1Char('\''));
+      i += 6;
     } else {
       result.append(c);
       ++i;

@@ -117,7 +117,8 @@ class TrptXMLReader {
 
   // Reads the "?xml" header and decides `OldFormat`.
   void ReadHeader();
-  // Reads one element and its subtree into `item`.
+  // Reads one element and its subtree into `item`; raises when the data
+  // ends before that element is closed (or holds none).
   void ReadRootItem(TrptXMLItem* item, bool readChildren = true);
   [[noreturn]] void RaiseException();
 
@@ -241,6 +242,8 @@ class TrptXMLDocument {
 String rptXMLEncode(const String& s);
 // The same escaping, appended to `out`.
 void rptAppendXMLEncoded(String& out, QStringView s);
+// Reads decimal character references ("&#34;") and the five predefined
+// entities (&lt; &gt; &amp; &quot; &apos;); any other "&" stays as it is.
 String rptXMLDecode(const String& s);
 String rptXMLDecode(QStringView s);
 // The attribute text of a variant: integers of 8 to 32 bits in decimal,

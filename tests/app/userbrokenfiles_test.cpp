@@ -1,8 +1,9 @@
 // A user meets two files that cannot be read: in the preview, Open picks a
 // prepared report that is no prepared report; later the report's template
-// beside the program is damaged and "Report" is pressed. Each error box
-// names the file it could not read; the pages shown before stay, and a
-// template that cannot be read opens no preview.
+// beside the program is damaged and "Report" is pressed, the template cut
+// at half and then to its first 3,000 bytes. Each error box names the file
+// it could not read; the pages shown before stay, and a template that cannot
+// be read opens no preview.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@ TEST_F(UserOpensBrokenFiles, EachErrorNamesTheFileItCouldNotRead) {
   testsupport::WriteAll(prepared, "not a prepared report, only these words\n");
   const QString report = dir.filePath(QStringLiteral("KorvQMrep_enH.re3"));
   QStringList told;
+  QByteArray whole;
   int pagesBefore = 0, pagesAfter = 0;
 
   std::vector<UserStep> session = ToTheReport(2);
@@ -59,7 +61,7 @@ TEST_F(UserOpensBrokenFiles, EachErrorNamesTheFileItCouldNotRead) {
                   {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
                    [&] {
                      // The template cut short, as a copy broken off half way leaves it.
-                     const QByteArray whole = testsupport::ReadAll(report);
+                     whole = testsupport::ReadAll(report);
                      testsupport::WriteAll(report, whole.left(whole.size() / 2));
                      ClickOn(Main()->btnRaport->Widget());
                    }},
@@ -69,6 +71,18 @@ TEST_F(UserOpensBrokenFiles, EachErrorNamesTheFileItCouldNotRead) {
                      ClickOn(Box()->button(QMessageBox::Ok));
                    }},
                   {"the box closed", [] { return Idle(); },
+                   [&] {
+                     EXPECT_EQ(ReadyPreview(), nullptr);
+                     // Its first 3,000 bytes only, as "head -c 3000" leaves it.
+                     testsupport::WriteAll(report, whole.left(3000));
+                     ClickOn(Main()->btnRaport->Widget());
+                   }},
+                  {"the shorter template's error", [] { return Box() != nullptr; },
+                   [&] {
+                     told << Box()->text();
+                     ClickOn(Box()->button(QMessageBox::Ok));
+                   }},
+                  {"the second box closed", [] { return Idle(); },
                    [] {
                      EXPECT_EQ(ReadyPreview(), nullptr);
                      Main()->Widget()->close();
@@ -77,9 +91,10 @@ TEST_F(UserOpensBrokenFiles, EachErrorNamesTheFileItCouldNotRead) {
   UserSteps steps(std::move(session));
   if (!Run(steps)) return;
 
-  ASSERT_EQ(told.size(), 2);
+  ASSERT_EQ(told.size(), 3);
   EXPECT_TRUE(told[0].contains(prepared)) << told[0].toStdString();
   EXPECT_TRUE(told[1].contains(report)) << told[1].toStdString();
+  EXPECT_TRUE(told[2].contains(report)) << told[2].toStdString();
   EXPECT_GT(pagesBefore, 0);
   EXPECT_EQ(pagesAfter, pagesBefore);
 }

@@ -242,6 +242,43 @@ TEST_F(IniStorageTest, ListsAndFoldersOfTheFile) {
   s->SetFlushOnDestroy(false);
 }
 
+// A section whose name begins with "." lies below the default section;
+// without one it is the section of that name: its folder lists, and its
+// values read and write there, instead of raising "Section undefined".
+TEST_F(IniStorageTest, SectionsBeginningWithADot) {
+  const struct {
+    const char* defaultSection;
+    const char* read;       // ".x\k" reads this
+    const char* readBelow;  // and ".x\.y\z" this
+    const char* written;    // the file after ".x\w" = 5 is written
+  } cases[] = {
+      {"", "1", "3", "[.x]\r\nk=1\r\nw=5\r\n\r\n[Main.x]\r\nk=2\r\n\r\n[.x\\.y]\r\nz=3\r\n\r\n"},
+      {"Main", "2", "none",
+       "[.x]\r\nk=1\r\n\r\n[Main.x]\r\nk=2\r\nw=5\r\n\r\n[.x\\.y]\r\nz=3\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.defaultSection);
+    auto s = Open("dot.cfp");
+    s->SetFlushOnDestroy(false);
+    s->SetAsString("[.x]\nk=1\n[Main.x]\nk=2\n[.x\\.y]\nz=3\n");
+    s->SetDefaultSection(QString::fromLatin1(c.defaultSection));
+    rtl::TStringList top;
+    ASSERT_NO_THROW(s->GetStoredValues(QString(), top));
+    EXPECT_GE(top.IndexOf(".x"), 0) << top.Text().toStdString();
+    rtl::TStringList below;
+    ASSERT_NO_THROW(s->GetStoredValues(".x", below));
+    EXPECT_GE(below.IndexOf(".x\\.y"), 0) << below.Text().toStdString();
+    EXPECT_EQ(s->ReadString(".x\\k", "none"), QString::fromLatin1(c.read));
+    EXPECT_EQ(s->ReadString(".x\\.y\\z", "none"), QString::fromLatin1(c.readBelow));
+    s->WriteInteger(".x\\w", 5);
+    EXPECT_EQ(s->AsString(), QString::fromLatin1(c.written));
+  }
+  // A value without a folder still needs the default section.
+  auto s = Open("dot.cfp");
+  s->SetFlushOnDestroy(false);
+  EXPECT_THROW(s->ReadString("k", "none"), EUXCLAppStorageError);
+}
+
 TEST_F(IniStorageTest, PropertiesOfWindowControlsRoundTrip) {
   testsupport::App();
   ui::TForm form(nullptr);

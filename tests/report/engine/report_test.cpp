@@ -27,6 +27,7 @@
 #include "report/model/editors.h"
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
+#include "report/model/messageboxes.h"
 #include "report/model/options.h"
 #include "report/model/printers.h"
 #include "report/model/registration.h"
@@ -410,20 +411,35 @@ TEST_F(Report, UnknownNameInGetIsAnErrorLineNotAnException) {
 }
 
 TEST_F(Report, LoadFromFileSucceedsOnlyWhenTheContentLoaded) {
+  const QByteArray good = Template(QStringLiteral("begin end."), {"Shape1", "Shape2"}, {});
+  // Cut right behind the first shape: every tag read is whole.
+  const QByteArray betweenTags = good.left(good.indexOf("/>") + 3);
   const struct {
     const char* Name;
     QByteArray Bytes;
     bool Write;
     bool Loaded;
   } cases[] = {
-      {"good.re3", Template(QStringLiteral("begin end."), {"Shape1"}, {}), true, true},
+      {"good.re3", good, true, true},
       {"empty.re3", QByteArray(), true, false},
       {"garbage.re3", QByteArray("this is not a template"), true, false},
-      {"cut.re3", Template(QStringLiteral("begin end."), {"Shape1"}, {}).left(60), true, false},
+      {"cut.re3", good.left(60), true, false},
+      {"cut between tags.re3", betweenTags, true, false},
+      {"root left open.re3", good.left(good.lastIndexOf("</TrptReport>")), true, false},
+      {"header only.re3", good.left(good.indexOf('\n') + 1), true, false},
       {"missing.re3", QByteArray(), false, false},
   };
+  // Errors are told as the program tells them: each names the file.
+  QStringList boxes;
+  const TrptMessageBoxHandler oldBox =
+      rptSetMessageBoxHandler([&boxes](const String& text, const String&, int) {
+        boxes << text;
+        return rptIdOK;
+      });
+  report->EngineOptions()->NewSilentMode = simMessageBoxes;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    boxes.clear();
     const String path = dir.path() + u'/' + QString::fromUtf8(c.Name);
     if (c.Write) testsupport::WriteAll(path, c.Bytes);
     EXPECT_EQ(report->LoadFromFile(path), c.Loaded);
@@ -431,11 +447,18 @@ TEST_F(Report, LoadFromFileSucceedsOnlyWhenTheContentLoaded) {
     EXPECT_EQ(report->StreamLoaded(), c.Loaded);
     if (!c.Loaded) {
       EXPECT_GT(report->Errors().Count(), 0);
+      ASSERT_EQ(boxes.size(), 1);
+      EXPECT_TRUE(boxes[0].contains(path)) << boxes[0].toStdString();
+      // Nothing of a template cut short is kept.
+      EXPECT_EQ(report->FindObject(QStringLiteral("Shape1")), nullptr);
+    } else {
+      EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     }
     // Whatever was read, the report has its data page in front.
     ASSERT_GT(report->PagesCount(), 0);
     EXPECT_TRUE(report->Pages(0)->ClassNameIs(QStringLiteral("TrptDataPage")));
   }
+  rptSetMessageBoxHandler(oldBox);
   EXPECT_THROW(report->LoadFromFile(dir.path() + QStringLiteral("/missing.re3"), true),
                rtl::EStreamError);
 }

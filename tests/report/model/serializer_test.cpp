@@ -328,6 +328,34 @@ TEST_F(SerializerTest, MemoTextLosesOneTrailingLineBreak) {
   EXPECT_EQ(pen.FWidth, 4);
 }
 
+// The five predefined entities read wherever a template holds text: a memo's
+// text in each of its attributes, a text property, a list's lines and a
+// variant; the program writes character references, other writers entities.
+TEST_F(SerializerTest, PredefinedEntitiesReadInEveryKindOfText) {
+  const char* const written = "&lt;a&gt; &amp; &quot;b&quot; it&apos;s &#39;c&#39;";
+  const String read = QStringLiteral("<a> & \"b\" it's 'c'");
+  const QByteArray attribute = QByteArray("=\"") + written + "\"";
+  auto report =
+      Load(Doc((QByteArray("<TTestReport>") + "<TTestMemo Name=\"M1\" Text" + attribute + "/>" +
+                "<TTestMemo Name=\"M2\" x" + attribute + "/>" + "<TTestBox Name=\"B\" Caption" +
+                attribute + " Lines.Text" + attribute + " Data" + attribute + "/></TTestReport>")
+                   .constData()));
+  EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text().toStdString();
+  auto* m1 = dynamic_cast<TTestMemo*>(report->FindObject(QStringLiteral("M1")));
+  auto* m2 = dynamic_cast<TTestMemo*>(report->FindObject(QStringLiteral("M2")));
+  auto* box = dynamic_cast<TTestBox*>(report->FindObject(QStringLiteral("B")));
+  ASSERT_TRUE(m1 && m2 && box);
+  const struct {
+    const char* what;
+    String value;
+  } cases[] = {
+      {"memo Text", m1->FText},           {"memo x", m2->FText},
+      {"text property", box->FCaption},   {"list lines", box->FLines.Text().trimmed()},
+      {"variant", box->FData.AsString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, read) << c.what;
+}
+
 TEST_F(SerializerTest, BadInputLeavesOneErrorLineEachAndReadingGoesOn) {
   auto report = Load(
       Doc("<TTestReport>"

@@ -102,6 +102,12 @@ TEST(XmlEscape, DecodeTable) {
       {"&#60;a&#62;", "<a>"},
       {"&quot;x&quot;", "\"x\""},
       {"&lt;&gt;&amp;", "<>&"},
+      // The five predefined entities, beside their character references.
+      {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
+      {"it&apos;s &#39;x&#39;", "it's 'x'"},
+      {"&apos", "&apos"},    // cut short: not an entity
+      {"&APOS;", "&APOS;"},  // entity names are written in lower case
+      {"&amp;apos;", "&apos;"},
       {"&amp;lt;", "&lt;"},  // a decoded character is not looked at again
       {"&#38;#60;", "&#60;"},
       {"a&", "a&"},
@@ -270,7 +276,6 @@ TEST(XmlRead, CommentsCharacterDataAndClosingTags) {
       {"<r><!----><a/></r>", "a"},
       {"<r>text is skipped<a>and here</a></r>", "a"},
       {"<r><a></A></R>", "a"},  // closing tags ignore letter case
-      {"<r><a/><b>", "a,b"},    // a missing closing tag at the end is no error
       {"<r><a b=\"1\" /></r>", "a"},
   };
   for (const Case& c : cases) {
@@ -325,19 +330,25 @@ TEST(XmlRead, MalformedInputRaisesInvalidFileFormat) {
       "<r><a <b/></r>",        // "<" inside a tag
       "<r><a b=\"1\"",         // tag cut off by the end
       "<r><!-- never closed",  // comment cut off by the end
-      "<r></r></x>",           // closing tag with nothing open is just the end
+      "<r><a/><b>",            // the data ends inside elements
+      "<r><a/></r",            // the root's closing tag cut off
+      "<r><a><b/></a>\r\n",    // cut between two tags
+      "<r><a><></r",           // a tag without a name closes only one level
+      "",                      // a header and no element
+      "\r\n<!-- only a comment -->",
   };
-  for (int i = 0; i < 4; ++i) {
+  for (const char* body : bodies) {
     TrptXMLDocument doc;
     try {
-      Load(doc, QByteArray(kHeader) + bodies[i]);
-      ADD_FAILURE() << bodies[i];
+      Load(doc, QByteArray(kHeader) + body);
+      ADD_FAILURE() << body;
     } catch (const TrptInvalidXMLException& e) {
       EXPECT_EQ(e.Message(), "Invalid file format");
     }
   }
   TrptXMLDocument doc;
-  EXPECT_NO_THROW(Load(doc, QByteArray(kHeader) + bodies[4]));
+  // A closing tag with nothing open is just the end.
+  EXPECT_NO_THROW(Load(doc, QByteArray(kHeader) + "<r></r></x>"));
   EXPECT_THROW(Load(doc, "<r/>"), TrptInvalidXMLException);   // no header
   EXPECT_THROW(Load(doc, ""), TrptInvalidXMLException);       // nothing at all
   EXPECT_THROW(Load(doc, "<?xml"), TrptInvalidXMLException);  // header cut off
@@ -385,6 +396,7 @@ TEST(XmlRead, ElementsKeepTheirNamesAmongManyKinds) {
 TEST(XmlRead, DeepNestingDoesNotExhaustTheStack) {
   QByteArray text = kHeader;
   for (int i = 0; i < 200000; ++i) text += "<a>";
+  for (int i = 0; i < 200000; ++i) text += "</a>";
   TrptXMLDocument doc;
   Load(doc, text);
   int depth = 0;
@@ -571,6 +583,61 @@ TEST(XmlPartial, RepeatedMarkersAndTagsWithoutName) {
   ASSERT_EQ(doc.Root()->Count(), 2);
   EXPECT_EQ(doc.Root()->Items(0)->Count(), 0);
   EXPECT_THROW(Load(doc, QByteArray(kHeader) + "<r><a><></a></r>"), TrptInvalidXMLException);
+}
+
+// A marker taken out of a text may join what was around it into another:
+// every one goes, so the text saves with one marker and reads back the same.
+TEST(XmlPartial, MarkersJoinedByTakingOneOutGoToo) {
+  const struct {
+    const char* tag;
+    const char* text;
+  } cases[] = {
+      {"<a l ld=\" ld=\"0\"0\"/>", "l"},
+      {"<a l ld=\"  ld=\"0\"0\"/>", "l ld=\" 0\""},
+      {"<a l LD=\" ld=\"0\"0\" b=\"1\"/>", "l b=\"1\""},
+      {"<a x ld=\" ld=\" ld=\"0\"0\"0\"/>", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    TrptXMLDocument doc;
+    Load(doc, QByteArray("<?xml?>") + c.tag);
+    EXPECT_TRUE(doc.Root()->Unloadable);
+    EXPECT_EQ(doc.Root()->Text(), QString::fromLatin1(c.text));
+    const QByteArray saved = Save(doc);
+    EXPECT_EQ(saved.count("ld=\"0\""), 1) << saved.constData();
+    TrptXMLDocument again;
+    Load(again, saved);
+    EXPECT_EQ(again.Root()->Text(), doc.Root()->Text());
+    EXPECT_EQ(Save(again), saved);
+  }
+  // The same element left open is cut short.
+  TrptXMLDocument doc;
+  EXPECT_THROW(Load(doc, "<?xml><a l ld=\" ld=\"0\"0\">"), TrptInvalidXMLException);
+}
+
+// A saved document cut short anywhere is refused, read whole or partially;
+// only the line break behind the last closing tag may go.
+TEST(XmlRead, ADocumentCutAnywhereIsRefused) {
+  TrptXMLDocument source;
+  source.AutoIndent = true;
+  BuildPages(source.Root(), 2);
+  const QByteArray saved = Save(source);
+  const qsizetype whole = saved.lastIndexOf('>') + 1;
+  ASSERT_GT(whole, 0);
+  for (qsizetype size = 0; size < saved.size(); ++size) {
+    const QByteArray cut = saved.left(size);
+    TrptXMLDocument doc;
+    doc.AutoIndent = true;
+    if (size >= whole) {
+      EXPECT_NO_THROW(Load(doc, cut)) << size;
+      EXPECT_EQ(Save(doc), saved) << size;
+      continue;
+    }
+    EXPECT_THROW(Load(doc, cut), TrptInvalidXMLException) << size;
+    EXPECT_THROW(doc.LoadFromStream(std::make_unique<rtl::TBytesStream>(cut), true),
+                 TrptInvalidXMLException)
+        << size;
+  }
 }
 
 TEST(XmlEscape, VariantAttributeTexts) {

@@ -458,7 +458,9 @@ void PreProgramClass::Load(const TTFBuffer& font) {
 }
 
 std::uint32_t PreProgramClass::Save(const TTFBuffer&, const TTFBuffer& font, std::uint32_t offset) {
-  std::memcpy(font.At(offset, entry.length), pre_program.data(), entry.length);
+  // An empty program has no bytes to copy (and its vector no data pointer).
+  if (entry.length > 0)
+    std::memcpy(font.At(offset, entry.length), pre_program.data(), entry.length);
   entry.offset = offset;
   return offset + entry.length;
 }

@@ -328,6 +328,32 @@ TEST(TrueType, CompositeGlyphKeepsItsComponents) {
   EXPECT_EQ(packed.Points(3), 7);
 }
 
+// Tables without a byte, as font tools may leave an unused program or
+// control value table, go into the subset as empty tables.
+TEST(TrueType, EmptyTablesPackIntoTheSubset) {
+  QFile f(qEnvironmentVariable("KORVI_SOURCE_DIR") + "/tests/fuzz/corpus/truetype/small.ttf");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray small = f.readAll();
+  for (const std::uint32_t tag : {TTFTag("prep"), TTFTag("fpgm"), TTFTag("cvt ")}) {
+    std::map<std::uint32_t, QByteArray> tables = Tables(small);
+    tables[tag] = QByteArray();
+    const QByteArray bytes = Assemble(tables);
+    TrueTypeCollection collection;
+    collection.Initialize(bytes);
+    TrueTypeFont* face = collection.LoadFont("Korvi Test", false, false);
+    ASSERT_NE(face, nullptr) << tag;
+    face->BuildGlyphIndexList({u'C'}, false, false, false, false);
+    QByteArray subset;
+    collection.PackFont(face, {3}, subset);
+    const std::map<std::uint32_t, QByteArray> packed = Tables(subset);
+    ASSERT_EQ(packed.count(tag), 1u) << tag;
+    EXPECT_TRUE(packed.at(tag).isEmpty()) << tag;
+    const FreeTypeFace read(subset);
+    ASSERT_TRUE(read.Loaded()) << tag;
+    EXPECT_EQ(read.Points(3), 7) << tag;
+  }
+}
+
 TEST(TrueType, FaceAliasesSkipTheStyleSuffix) {
   // The alias applies only to the exact name and then no style is added:
   // nothing matches here, so the substitution name shows the search name.
