@@ -59,12 +59,20 @@ TStream* StreamArg(TscMethodHelper* c, int i) {
   return dynamic_cast<TStream*>(ObjectArg(Arg(c, i)));
 }
 
+// A settings file on disk (TIniFile) is written at every change; one held
+// in memory (TMemIniFile) writes no file, scripts have no UpdateFile.
+void CheckIniWrite(const TCustomIniFile& ini) {
+  if (dynamic_cast<const TIniFile*>(&ini))
+    CheckScriptAccess(TscAccessKind::WriteFile, ini.FileName());
+}
+
 // Members that TMemIniFile and TIniFile declare each for themselves.
 template <class T>
 void BindFileMembers(TClassBinder<T>& b) {
   b.Method(QStringLiteral("procedure WriteString(const Section, Ident, Value: String)"),
            [](T& self, TscMethodHelper* c) {
-             self.WriteString(StrArg(c, 0), StrArg(c, 1), StrArg(c, 2));
+             CheckIniWrite(self);
+self.WriteString(StrArg(c, 0), StrArg(c, 1), StrArg(c, 2));
              return Nothing();
            })
       .Method(QStringLiteral("function ReadString(const Section, Ident, Default: String): String;"),
@@ -86,7 +94,8 @@ void BindFileMembers(TClassBinder<T>& b) {
           })
       .Method(QStringLiteral("procedure DeleteKey(const Section, Ident: String)"),
               [](T& self, TscMethodHelper* c) {
-                self.DeleteKey(StrArg(c, 0), StrArg(c, 1));
+                CheckIniWrite(self);
+self.DeleteKey(StrArg(c, 0), StrArg(c, 1));
                 return Nothing();
               })
       .Method(QStringLiteral("procedure ReadSection(const Section: String; Strings: TStrings)"),
@@ -107,7 +116,8 @@ void BindFileMembers(TClassBinder<T>& b) {
           })
       .Method(QStringLiteral("procedure EraseSection(const Section: String)"),
               [](T& self, TscMethodHelper* c) {
-                self.EraseSection(StrArg(c, 0));
+                CheckIniWrite(self);
+self.EraseSection(StrArg(c, 0));
                 return Nothing();
               });
 }
@@ -134,7 +144,8 @@ void BindCustomIniFile(TscScript* s) {
        [](TObject* created, TscMethodHelper* c) {
          // The file is opened by name, whichever class the script named.
          delete created;
-         CheckScriptAccess(TscAccessKind::UseFile, StrArg(c, 0));
+         // Read now; a TIniFile asks again before its first change.
+         CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
          auto* cls = dynamic_cast<TscClassVariable*>(c->ParentRef());
          const rtl::TClassInfo* made = cls ? cls->ClassRef() : nullptr;
          if (made && made->InheritsFrom(TIniFile::StaticClass()))
@@ -151,7 +162,8 @@ void BindCustomIniFile(TscScript* s) {
       .Method(
           QStringLiteral("procedure WriteInteger(const Section, Ident: String; Value: LongInt)"),
           [](F& self, TscMethodHelper* c) {
-            self.WriteInteger(StrArg(c, 0), StrArg(c, 1), IntArg(c, 2));
+            CheckIniWrite(self);
+self.WriteInteger(StrArg(c, 0), StrArg(c, 1), IntArg(c, 2));
             return Nothing();
           })
       .Method(QStringLiteral(
@@ -161,7 +173,8 @@ void BindCustomIniFile(TscScript* s) {
               })
       .Method(QStringLiteral("procedure WriteBool(const Section, Ident: String; Value: Boolean)"),
               [](F& self, TscMethodHelper* c) {
-                self.WriteBool(StrArg(c, 0), StrArg(c, 1), BoolArg(c, 2));
+                CheckIniWrite(self);
+self.WriteBool(StrArg(c, 0), StrArg(c, 1), BoolArg(c, 2));
                 return Nothing();
               });
   // Dates, times and floating-point values: one reader and one writer each.
@@ -196,7 +209,8 @@ void BindCustomIniFile(TscScript* s) {
        const double v = (self.*r)(StrArg(c, 0), StrArg(c, 1), Arg(c, 2).AsDateTime());
        return isDate ? Variant::FromDate(v) : Variant(v);
      }).Method(QString::fromLatin1(t.Write), [w](F& self, TscMethodHelper* c) {
-      (self.*w)(StrArg(c, 0), StrArg(c, 1), Arg(c, 2).AsDateTime());
+      CheckIniWrite(self);
+(self.*w)(StrArg(c, 0), StrArg(c, 1), Arg(c, 2).AsDateTime());
       return Nothing();
     });
   }
@@ -210,7 +224,8 @@ void BindCustomIniFile(TscScript* s) {
       .Method(QStringLiteral(
                   "procedure WriteBinaryStream(const Section, Name: String; Value: TStream)"),
               [](F& self, TscMethodHelper* c) {
-                self.WriteBinaryStream(StrArg(c, 0), StrArg(c, 1),
+                CheckIniWrite(self);
+self.WriteBinaryStream(StrArg(c, 0), StrArg(c, 1),
                                        ObjectParam<TStream>(Arg(c, 2), QStringLiteral("Value")));
                 return Nothing();
               })
@@ -223,7 +238,8 @@ void BindCustomIniFile(TscScript* s) {
       .Method(QStringLiteral("procedure WriteTStrings(const Section :String; Value :TStrings; "
                              "IsClear :Boolean = True)"),
               [](F& self, TscMethodHelper* c) {
-                WriteTStrings(self, StrArg(c, 0), StringsArg(c, 1), BoolArg(c, 2));
+                CheckIniWrite(self);
+WriteTStrings(self, StrArg(c, 0), StringsArg(c, 1), BoolArg(c, 2));
                 return Nothing();
               })
       .Method(QStringLiteral("function ReadTStrings(const Section :String; Value :TStrings; "
