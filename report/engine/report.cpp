@@ -436,7 +436,19 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
       if (stream) {
         if (!filter->DoFilterProcessStream(stream, this)) {
           if (access == faRead) {
-            LoadFromStream(*stream);
+            // A template a transport reads from a file (the designer's Open
+            // through its file dialog) comes from that file: its script
+            // is trusted as the file's folder says, and questions name it.
+            const String outer = FLoadingFileName;
+            auto* file = dynamic_cast<rtl::TFileStream*>(stream);
+            if (outer.isEmpty() && file) FLoadingFileName = file->FileName();
+            try {
+              LoadFromStream(*stream);
+            } catch (...) {
+              FLoadingFileName = outer;
+              throw;
+            }
+            FLoadingFileName = outer;
             result = FStreamLoaded;
           } else {
             SaveToStream(*stream, true, false, false);

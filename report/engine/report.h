@@ -342,6 +342,9 @@ class TrptReport : public TrptReportBase {
   // The template read through the compressor and crypter hooks; false when
   // the read failed.
   bool ReadTemplate(rtl::TStream& stream, bool crypted);
+  // The origin of the template file `fileName` (empty: a stream), the one
+  // made when it was first read since the template was opened.
+  sc::TscTemplateOrigin RememberedOrigin(const String& fileName);
   void DeferredPrepare();
   // A pointer handler of the object's script with [Sender, Refresh].
   void DoRefreshEvent(const String& eventName, TrptComponent* sender,
@@ -414,7 +417,6 @@ class TrptReport : public TrptReportBase {
   // a parent read again (the designer's undo reads the report back) keeps
   // the answers its script was given.
   std::vector<sc::TscTemplateOrigin> FReadOrigins;
-  sc::TscTemplateOrigin RememberedOrigin(const String& fileName);
   struct TLoadDepth {
     int& Depth;
     explicit TLoadDepth(int& depth) : Depth(depth) { ++Depth; }

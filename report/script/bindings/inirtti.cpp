@@ -72,7 +72,7 @@ void BindFileMembers(TClassBinder<T>& b) {
   b.Method(QStringLiteral("procedure WriteString(const Section, Ident, Value: String)"),
            [](T& self, TscMethodHelper* c) {
              CheckIniWrite(self);
-self.WriteString(StrArg(c, 0), StrArg(c, 1), StrArg(c, 2));
+             self.WriteString(StrArg(c, 0), StrArg(c, 1), StrArg(c, 2));
              return Nothing();
            })
       .Method(QStringLiteral("function ReadString(const Section, Ident, Default: String): String;"),
@@ -95,7 +95,7 @@ self.WriteString(StrArg(c, 0), StrArg(c, 1), StrArg(c, 2));
       .Method(QStringLiteral("procedure DeleteKey(const Section, Ident: String)"),
               [](T& self, TscMethodHelper* c) {
                 CheckIniWrite(self);
-self.DeleteKey(StrArg(c, 0), StrArg(c, 1));
+                self.DeleteKey(StrArg(c, 0), StrArg(c, 1));
                 return Nothing();
               })
       .Method(QStringLiteral("procedure ReadSection(const Section: String; Strings: TStrings)"),
@@ -117,7 +117,7 @@ self.DeleteKey(StrArg(c, 0), StrArg(c, 1));
       .Method(QStringLiteral("procedure EraseSection(const Section: String)"),
               [](T& self, TscMethodHelper* c) {
                 CheckIniWrite(self);
-self.EraseSection(StrArg(c, 0));
+                self.EraseSection(StrArg(c, 0));
                 return Nothing();
               });
 }
@@ -163,7 +163,7 @@ void BindCustomIniFile(TscScript* s) {
           QStringLiteral("procedure WriteInteger(const Section, Ident: String; Value: LongInt)"),
           [](F& self, TscMethodHelper* c) {
             CheckIniWrite(self);
-self.WriteInteger(StrArg(c, 0), StrArg(c, 1), IntArg(c, 2));
+            self.WriteInteger(StrArg(c, 0), StrArg(c, 1), IntArg(c, 2));
             return Nothing();
           })
       .Method(QStringLiteral(
@@ -174,7 +174,7 @@ self.WriteInteger(StrArg(c, 0), StrArg(c, 1), IntArg(c, 2));
       .Method(QStringLiteral("procedure WriteBool(const Section, Ident: String; Value: Boolean)"),
               [](F& self, TscMethodHelper* c) {
                 CheckIniWrite(self);
-self.WriteBool(StrArg(c, 0), StrArg(c, 1), BoolArg(c, 2));
+                self.WriteBool(StrArg(c, 0), StrArg(c, 1), BoolArg(c, 2));
                 return Nothing();
               });
   // Dates, times and floating-point values: one reader and one writer each.
@@ -210,7 +210,7 @@ self.WriteBool(StrArg(c, 0), StrArg(c, 1), BoolArg(c, 2));
        return isDate ? Variant::FromDate(v) : Variant(v);
      }).Method(QString::fromLatin1(t.Write), [w](F& self, TscMethodHelper* c) {
       CheckIniWrite(self);
-(self.*w)(StrArg(c, 0), StrArg(c, 1), Arg(c, 2).AsDateTime());
+      (self.*w)(StrArg(c, 0), StrArg(c, 1), Arg(c, 2).AsDateTime());
       return Nothing();
     });
   }
@@ -225,7 +225,7 @@ self.WriteBool(StrArg(c, 0), StrArg(c, 1), BoolArg(c, 2));
                   "procedure WriteBinaryStream(const Section, Name: String; Value: TStream)"),
               [](F& self, TscMethodHelper* c) {
                 CheckIniWrite(self);
-self.WriteBinaryStream(StrArg(c, 0), StrArg(c, 1),
+                self.WriteBinaryStream(StrArg(c, 0), StrArg(c, 1),
                                        ObjectParam<TStream>(Arg(c, 2), QStringLiteral("Value")));
                 return Nothing();
               })
@@ -239,7 +239,7 @@ self.WriteBinaryStream(StrArg(c, 0), StrArg(c, 1),
                              "IsClear :Boolean = True)"),
               [](F& self, TscMethodHelper* c) {
                 CheckIniWrite(self);
-WriteTStrings(self, StrArg(c, 0), StringsArg(c, 1), BoolArg(c, 2));
+                WriteTStrings(self, StrArg(c, 0), StringsArg(c, 1), BoolArg(c, 2));
                 return Nothing();
               })
       .Method(QStringLiteral("function ReadTStrings(const Section :String; Value :TStrings; "

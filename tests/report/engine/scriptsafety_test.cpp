@@ -14,6 +14,7 @@
 
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
+#include "report/model/iotransport.h"
 #include "report/model/progresswindow.h"
 #include "report/model/xmldocument.h"
 #include "report/script/script.h"
@@ -259,7 +260,8 @@ const char* const kCopying[] = {
     "  l.SaveToFile('TARGET');\r\n  l.LoadFromFile('TARGET');\r\n  l.SaveToFile('TARGET');\r\n"
     "  l.Free;\r\nend.",
     "TStringList l;\r\n{\r\n  l = new TStringList;\r\n  l.LoadFromFile(\"SECRET\");\r\n"
-    "  l.SaveToFile(\"TARGET\");\r\n  l.LoadFromFile(\"TARGET\");\r\n  l.SaveToFile(\"TARGET\");\r\n"
+    "  l.SaveToFile(\"TARGET\");\r\n  l.LoadFromFile(\"TARGET\");\r\n  "
+    "l.SaveToFile(\"TARGET\");\r\n"
     "  delete l;\r\n}",
     "Dim l\r\nl = New TStringList\r\nl.LoadFromFile(\"SECRET\")\r\nl.SaveToFile(\"TARGET\")\r\n"
     "l.LoadFromFile(\"TARGET\")\r\nl.SaveToFile(\"TARGET\")\r\nDelete l",
@@ -396,15 +398,17 @@ TEST_F(OutsideAccess, EachWayOutIsAskedForItsKind) {
       {"file stream read",
        "var f: TFileStream;\r\nbegin f := TFileStream.Create('TARGET', 0); f.Free; end.", R, R,
        nullptr},
-      {"file stream created", "var f: TFileStream;\r\nbegin f := TFileStream.Create('TARGET', 65280); end.",
-       R, W, "write the file TARGET"},
+      {"file stream created",
+       "var f: TFileStream;\r\nbegin f := TFileStream.Create('TARGET', 65280); end.", R, W,
+       "write the file TARGET"},
       {"file stream read and written",
        "var f: TFileStream;\r\nbegin f := TFileStream.Create('TARGET', 2); end.", R, R | W,
        "write the file TARGET"},
-      {"report settings file",
-       "begin Report.IniFile := 'TARGET'; end.", R, W, "write the file TARGET"},
+      {"report settings file", "begin Report.IniFile := 'TARGET'; end.", R, W,
+       "write the file TARGET"},
       {"automation object after files",
-       "var x: Variant; l: TStringList;\r\nbegin l := TStringList.Create; l.SaveToFile('TARGET');\r\n"
+       "var x: Variant; l: TStringList;\r\nbegin l := TStringList.Create; "
+       "l.SaveToFile('TARGET');\r\n"
        "  x := CreateOleObject('Excel.Application'); end.",
        R | W, W | P, "create the automation object Excel.Application"},
       {"caught refusal",
@@ -444,8 +448,8 @@ TEST_F(OutsideAccess, EachWayOutIsAskedForItsKind) {
     EXPECT_EQ(kinds, expected) << questions.join(u'\n').toStdString();
     if (row.Asked & P) {
       ASSERT_FALSE(questions.isEmpty());
-      EXPECT_TRUE(questions.last().contains(QLatin1String(
-          "wants to create the automation object Excel.Application. ")))
+      EXPECT_TRUE(questions.last().contains(
+          QLatin1String("wants to create the automation object Excel.Application. ")))
           << questions.last().toStdString();
     }
     // A write the script was not allowed left the file as it was.
@@ -456,19 +460,58 @@ TEST_F(OutsideAccess, EachWayOutIsAskedForItsKind) {
 }
 
 // A template read from a stream has no file to name: its question says so.
-TEST_F(OutsideAccess, TemplateFromAStreamSaysSo) {
-  Answers(false, false);
+// One a transport reads from a file (the designer's Open) is named by that
+// file, and is trusted in the program's own folder.
+TEST_F(OutsideAccess, TemplatesReadOtherwiseThanByNameAreNamedAsTheyCame) {
+  QTemporaryDir own;
+  ASSERT_TRUE(own.isValid());
+  sc::AddOwnTemplateFolder(own.path());
   const QByteArray xml = Template("PascalScript", Script(kCopying[0]));
-  rtl::TMemoryStream stream;
-  stream.WriteBytes(xml);
-  stream.SetPosition(0);
-  report->LoadFromStream(stream);
-  EXPECT_FALSE(Prepare());
-  EXPECT_EQ(questions, QStringList{QStringLiteral(
-                           "A report template read from a stream, not from a file, wants to read "
-                           "the file %1. %2")
-                           .arg(secret, QLatin1String(kAskRead))});
-  EXPECT_NE(Errors().find("not allowed for this report template"), std::string::npos) << Errors();
+  const QString elsewhere = dir.filePath(QStringLiteral("opened.re3"));
+  const QString trusted = own.filePath(QStringLiteral("opened.re3"));
+  testsupport::WriteAll(elsewhere, xml);
+  testsupport::WriteAll(trusted, xml);
+  const auto ask = [this](const QString& from) {
+    return QStringLiteral("%1 wants to read the file %2. %3")
+        .arg(from, secret, QLatin1String(kAskRead));
+  };
+  const struct {
+    const char* Name;
+    QString File;  // read through a file transport; empty: from a stream
+    QString Question;
+    const char* NotAllowedFor;
+  } rows[] = {
+      {"stream", QString(),
+       ask(QStringLiteral("A report template read from a stream, not from a file,")),
+       "this report template"},
+      {"transport, elsewhere", elsewhere, ask(QStringLiteral("The report template ") + elsewhere),
+       nullptr},
+      {"transport, the program's folder", trusted, QString(), nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    questions.clear();
+    Answers(false, false);
+    if (row.File.isEmpty()) {
+      rtl::TMemoryStream stream;
+      stream.WriteBytes(xml);
+      stream.SetPosition(0);
+      report->LoadFromStream(stream);
+    } else {
+      std::unique_ptr<TrptIOTransportFile> transport(
+          TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+      transport->SetFileName(row.File);
+      ASSERT_TRUE(report->LoadFromFilter(transport.get(), row.File)) << Errors();
+    }
+    EXPECT_EQ(Prepare(), row.Question.isEmpty()) << Errors();
+    EXPECT_EQ(questions, row.Question.isEmpty() ? QStringList() : QStringList{row.Question})
+        << questions.join(u'\n').toStdString();
+    if (row.NotAllowedFor) {
+      EXPECT_NE(Errors().find(std::string("not allowed for ") + row.NotAllowedFor),
+                std::string::npos)
+          << Errors();
+    }
+  }
 }
 
 // The program's own templates (beside it) run as they are: nothing asked.
@@ -500,7 +543,8 @@ const char* const kChildScript =
 const char* const kCallingChildScript = "begin\r\n  WriteTarget;\r\nend.";
 
 QByteArray Child(const QString& parent, const QString& script) {
-  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport ParentReport=\"") +
+  return (QStringLiteral(
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport ParentReport=\"") +
           rptXMLEncode(parent) +
           QStringLiteral("\" ScriptLanguage=\"PascalScript\" ScriptText.Text=\"") +
           rptXMLEncode(script) + QStringLiteral("\"/>\n"))
@@ -552,8 +596,8 @@ TEST_F(OutsideAccess, InheritedCodeRunsUnderTheLeastTrustedOrigin) {
     LoadFile(child, Child(parent, Script(row.ChildWrites ? kChildScript : kCallingChildScript)));
     EXPECT_EQ(Prepare(), QByteArray(row.Target) != "original\n") << Errors();
     QStringList expected;
-    const QString wants = QStringLiteral(" wants to write the file %1. %2")
-                              .arg(target, QLatin1String(kAskWrite));
+    const QString wants =
+        QStringLiteral(" wants to write the file %1. %2").arg(target, QLatin1String(kAskWrite));
     if (row.Questions == NamesChild || row.Questions == NamesBoth)
       expected << QStringLiteral("The report template ") + child + wants;
     if (row.Questions == NamesParent || row.Questions == NamesBoth)

@@ -731,24 +731,28 @@ TEST_F(DesignerDebugTest, PreviewAsksOnlyOfTemplatesNotTheProgramsOwn) {
     Form = DesignModeless();
     ASSERT_NE(Form, nullptr);
     QStringList shown;
-    std::deque<Session::Step> steps;
-    if (row.Trusted)
-      steps.push_back({[this] { return PreviewDone(); },
-                       [&] {
-                         shown = PreparedTexts();
-                         ClosePreview();
-                       }});
-    RunWith(std::move(steps), [this] { Form->PreviewCmd->Execute(); });
+    // The stopped run shows its preview too, without pages.
+    RunWith({{[&] {
+                return row.Trusted ? PreviewDone()
+                                   : !questions.isEmpty() && RunPreview() &&
+                                         !RunPreview()->Running() && !Report->PreparationPending();
+              },
+              [&] {
+                shown = PreparedTexts();
+                ClosePreview();
+              }}},
+            [this] { Form->PreviewCmd->Execute(); });
     if (row.Trusted) {
       EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
-      EXPECT_TRUE(shown.contains(QStringLiteral("from the file"))) << shown.join(u'|').toStdString();
+      EXPECT_TRUE(shown.contains(QStringLiteral("from the file")))
+          << shown.join(u'|').toStdString();
     } else {
       EXPECT_EQ(questions, QStringList{QStringLiteral("The report template %1 wants to read the "
                                                       "file %2. Allow its script to read files?")
                                            .arg(copy, secret)});
       EXPECT_TRUE(Messages.join(u'\n').contains(
           QStringLiteral("Script stopped: it may not read the file %1").arg(secret)))
-          << Messages.join(u'\n').toStdString();
+          << Messages.join(u'\n').toStdString() << Report->Errors().Text().toStdString();
     }
     Form->Free();
     Settle();
