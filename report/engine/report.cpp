@@ -444,7 +444,19 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
       if (stream) {
         if (!filter->DoFilterProcessStream(stream, this)) {
           if (access == faRead) {
-            LoadFromStream(*stream);
+            // A template a transport reads from a file (the designer's Open
+            // through its file dialog) comes from that file: its script
+            // is trusted as the file's folder says, and questions name it.
+            const String outer = FLoadingFileName;
+            auto* file = dynamic_cast<rtl::TFileStream*>(stream);
+            if (outer.isEmpty() && file) FLoadingFileName = file->FileName();
+            try {
+              LoadFromStream(*stream);
+            } catch (...) {
+              FLoadingFileName = outer;
+              throw;
+            }
+            FLoadingFileName = outer;
             result = FStreamLoaded;
           } else {
             SaveToStream(*stream, true, false, false);
@@ -491,9 +503,17 @@ bool TrptReport::ReadTemplate(rtl::TStream& stream, bool crypted) {
 void TrptReport::LoadFromStream(rtl::TStream& stream) {
   if (!FReloading) CheckNotServing();
   // The template read (not a parent template read within it, nor the
-  // report read back after a run) says what its script may do outside.
-  if (FLoadDepth == 0 && !FReloading)
-    FScript->SetTemplateOrigin(sc::TemplateOriginOf(FLoadingFileName));
+  // report read back after a run) says what its script may do outside;
+  // SetParentReport weighs in the parents read within it.
+  if (FLoadDepth > 0) {
+    FReadOrigin = RememberedOrigin(FLoadingFileName);
+  } else {
+    if (!FReloading) {
+      FReadOrigins.clear();
+      FScript->SetTemplateOrigin(RememberedOrigin(FLoadingFileName));
+    }
+    FReadOrigin = FScript->TemplateOrigin();
+  }
   const TLoadDepth depth(FLoadDepth);
   Errors().Clear();
   // An installed compressor and crypter unpack the template first; data
@@ -741,6 +761,24 @@ String TrptReport::GetApplicationFolder() const {
   return rtl::IncludeTrailingPathDelimiter(rptGetAppDir());
 }
 
+// ------------------------------------------------------------- origins ---
+
+sc::TscTemplateOrigin TrptReport::RememberedOrigin(const String& fileName) {
+  sc::TscTemplateOrigin origin = sc::TemplateOriginOf(fileName);
+  if (origin.FileName.isEmpty()) return origin;
+  for (const sc::TscTemplateOrigin& read : FReadOrigins)
+    if (read.FileName == origin.FileName) return read;
+  FReadOrigins.push_back(origin);
+  return origin;
+}
+
+void TrptReport::SetIniFile(const String& value) {
+  // The program's own settings store is no file a script chooses.
+  if (!value.startsWith(QStringLiteral("\\Software\\"), Qt::CaseInsensitive))
+    sc::CheckScriptAccess(sc::TscAccessKind::WriteFile, value);
+  FIniFile = value;
+}
+
 // ------------------------------------------------------- inheritance ---
 
 void TrptReport::SetParentReport(const String& value) {
@@ -767,20 +805,44 @@ void TrptReport::SetParentReport(const String& value) {
 
   const String fileName = FFileName;
   TrptXMLSerializer* serializer = Serializer;
-  if (OnLoadTemplate) {
-    OnLoadTemplate(this, value);
-  } else {
-    String name = value;
-    if (name.length() >= 2 && !IsAbsolutePath(name)) {
-      // Beside the report's file, or beside the file being read.
-      const String folder =
-          rtl::ExtractFilePath(FFileName.isEmpty() ? FLoadingFileName : FFileName);
-      const String beside = folder + name;
-      name = rtl::FileExists(beside) ? beside : GetApplicationFolder() + name;
+  // The parent is read as one more level within: it does not replace the
+  // origin of the report's own script, it is weighed in below.
+  const sc::TscTemplateOrigin reading = FReadOrigin;
+  const bool direct = FLoadDepth <= 1;
+  {
+    const TLoadDepth within(FLoadDepth);
+    if (OnLoadTemplate) {
+      // The host reads the parent; what it reads comes from its own file
+      // (LoadFromFile names it) or from a stream, not from the file being
+      // read here.
+      const String outer = FLoadingFileName;
+      FLoadingFileName.clear();
+      try {
+        OnLoadTemplate(this, value);
+      } catch (...) {
+        FLoadingFileName = outer;
+        throw;
+      }
+      FLoadingFileName = outer;
+    } else {
+      String name = value;
+      if (name.length() >= 2 && !IsAbsolutePath(name)) {
+        // Beside the report's file, or beside the file being read.
+        const String folder =
+            rtl::ExtractFilePath(FFileName.isEmpty() ? FLoadingFileName : FFileName);
+        const String beside = folder + name;
+        name = rtl::FileExists(beside) ? beside : GetApplicationFolder() + name;
+      }
+      // A script that names a parent template reads that file.
+      sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, name);
+      const bool loading = FIsLoading;
+      Guarded(FIsLoading, loading, [&] { LoadFromFile(name, false); });
     }
-    const bool loading = FIsLoading;
-    Guarded(FIsLoading, loading, [&] { LoadFromFile(name, false); });
   }
+  // What the parent read brought: its file and the parents read within it.
+  // A parent that could not be read leaves the report as it was.
+  const sc::TscTemplateOrigin parentOrigin = FReadOrigin;
+  FReadOrigin = sc::LeastTrusted(reading, parentOrigin);
 
   auto parent = std::make_unique<TrptReport>(nullptr);
   parent->FEngineOptions->AssignThreadProps(FEngineOptions.get());
@@ -797,6 +859,22 @@ void TrptReport::SetParentReport(const String& value) {
     TrptComponent* page = parent->Pages(i);
     if (rtl::IsPublishedProp(page, QStringLiteral("PaperSize")))
       rtl::SetOrdProp(page, QStringLiteral("PaperSize"), 256);
+  }
+  // The parent's script runs as the parent's own code (its procedures and
+  // the events of the objects it brought), the report's script as the
+  // report's; but the two are one program: each calls the other's
+  // procedures and shares its variables. So each runs under the least
+  // trusted origin of the two. A template beside the program inheriting
+  // from one elsewhere does not make the other's code trusted (both ask,
+  // naming the parent), and one from elsewhere inheriting from the
+  // program's own cannot have the trusted parent do its work (both ask,
+  // naming the template itself). Two templates from elsewhere keep their
+  // own names and answers. A parent of a parent counts as part of the
+  // parent: its content is merged into the parent's copy.
+  if (direct) {
+    const sc::TscTemplateOrigin own = FScript->TemplateOrigin();
+    parent->FScript->SetTemplateOrigin(sc::LeastTrusted(parentOrigin, own));
+    FScript->SetTemplateOrigin(sc::LeastTrusted(own, parentOrigin));
   }
   FParentReportObject = std::move(parent);
 

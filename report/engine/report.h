@@ -19,6 +19,7 @@
 #include "report/model/component.h"
 #include "report/model/iotransport.h"
 #include "report/model/modelfwd.h"
+#include "report/script/scriptaccess.h"
 
 class QElapsedTimer;
 class QTimer;
@@ -236,7 +237,9 @@ class TrptReport : public TrptReportBase {
   void SetParentReport(const String& value);
   TrptReport* ParentReportObject() const { return FParentReportObject.get(); }
   const String& IniFile() const { return FIniFile; }
-  void SetIniFile(const String& value) { FIniFile = value; }
+  // A script that names a settings file asks first: the preview and the
+  // print dialog write their settings there.
+  void SetIniFile(const String& value);
   String Version() const { return QStringLiteral("2.0.0"); }
   void SetVersion(const String&) {}
   TrptDataSet* DataSet() const { return FDataSet; }
@@ -341,6 +344,9 @@ class TrptReport : public TrptReportBase {
   // The template read through the compressor and crypter hooks; false when
   // the read failed.
   bool ReadTemplate(rtl::TStream& stream, bool crypted);
+  // The origin of the template file `fileName` (empty: a stream), the one
+  // made when it was first read since the template was opened.
+  sc::TscTemplateOrigin RememberedOrigin(const String& fileName);
   void DeferredPrepare();
   // A pointer handler of the object's script with [Sender, Refresh].
   void DoRefreshEvent(const String& eventName, TrptComponent* sender,
@@ -406,6 +412,13 @@ class TrptReport : public TrptReportBase {
   bool FServing = false;
   // Templates being read into the report, one within another.
   int FLoadDepth = 0;
+  // Where the template files being read come from, the parents read within
+  // them included (the least trusted of them; SetParentReport).
+  sc::TscTemplateOrigin FReadOrigin;
+  // The origin of each template file read since the template was opened:
+  // a parent read again (the designer's undo reads the report back) keeps
+  // the answers its script was given.
+  std::vector<sc::TscTemplateOrigin> FReadOrigins;
   struct TLoadDepth {
     int& Depth;
     explicit TLoadDepth(int& depth) : Depth(depth) { ++Depth; }

@@ -50,8 +50,6 @@ String WhatItWants(TscAccessKind kind, const String& target) {
       return QStringLiteral("read the file %1").arg(target);
     case TscAccessKind::WriteFile:
       return QStringLiteral("write the file %1").arg(target);
-    case TscAccessKind::UseFile:
-      return QStringLiteral("use the file %1").arg(target);
     case TscAccessKind::RunProgram:
       return QStringLiteral("start %1").arg(target);
     case TscAccessKind::Automation:
@@ -60,10 +58,35 @@ String WhatItWants(TscAccessKind kind, const String& target) {
   return String();
 }
 
-String TemplateName(const TscTemplateOrigin& origin) {
-  return origin.FileName.isEmpty() ? QStringLiteral("The report template")
-                                   : QStringLiteral("The report template %1").arg(origin.FileName);
+// The answer a kind is asked under: starting a program and creating an
+// automation object (which starts one) are one answer.
+size_t AnswerOf(TscAccessKind kind) {
+  switch (kind) {
+    case TscAccessKind::ReadFile:
+      return 0;
+    case TscAccessKind::WriteFile:
+      return 1;
+    case TscAccessKind::RunProgram:
+    case TscAccessKind::Automation:
+      break;
+  }
+  return 2;
 }
+
+// What the user allows with one answer, as the question and the refusal
+// name it.
+const char* const kAllowed[] = {"read files", "write, rename or delete files",
+                                "start programs and automation objects"};
+const char* const kRefused[] = {"reading files", "writing files",
+                                "starting programs and automation objects"};
+
+String TemplateName(const TscTemplateOrigin& origin) {
+  return origin.FileName.isEmpty()
+             ? QStringLiteral("A report template read from a stream, not from a file,")
+             : QStringLiteral("The report template %1").arg(origin.FileName);
+}
+
+bool Trusted(const TscTemplateOrigin& origin) { return !origin.IsTemplate || origin.OwnTemplate; }
 
 }  // namespace
 
@@ -72,7 +95,13 @@ TscTemplateOrigin TemplateOriginOf(const String& fileName) {
   origin.IsTemplate = true;
   origin.FileName = fileName.isEmpty() ? String() : QFileInfo(fileName).absoluteFilePath();
   origin.OwnTemplate = InOwnFolder(fileName);
+  origin.Consent = std::make_shared<TscConsent>();
   return origin;
+}
+
+const TscTemplateOrigin& LeastTrusted(const TscTemplateOrigin& first,
+                                      const TscTemplateOrigin& second) {
+  return Trusted(first) && !Trusted(second) ? second : first;
 }
 
 void AddOwnTemplateFolder(const String& folder) {
@@ -98,26 +127,30 @@ void CheckScriptAccess(TscAccessKind kind, const String& target) {
     if (s->TemplateOrigin().IsTemplate) holder = s;
   if (!holder) return;
   TscTemplateOrigin& origin = holder->TemplateOrigin();
-  if (origin.OwnTemplate || origin.Consent == TscTemplateOrigin::Allowed) return;
+  if (origin.OwnTemplate) return;
+  if (!origin.Consent) origin.Consent = std::make_shared<TscConsent>();
+  const size_t index = AnswerOf(kind);
+  TscConsent::TAnswer& answer = origin.Consent->Answers[index];
+  if (answer == TscConsent::Allowed) return;
   const String what = WhatItWants(kind, target);
-  if (origin.Consent == TscTemplateOrigin::Unasked) {
+  if (answer == TscConsent::Unasked) {
     TscAccessQuestion question;
     {
       Settings& s = Shared();
       std::lock_guard guard(s.Lock);
       question = s.Question;
     }
-    const String text =
-        QStringLiteral("%1 wants to %2. Allow its script to use files and programs?")
-            .arg(TemplateName(origin), what);
+    const String text = QStringLiteral("%1 wants to %2. Allow its script to %3?")
+                            .arg(TemplateName(origin), what, QLatin1String(kAllowed[index]));
     const bool yes = question && question(text);
-    origin.Consent = yes ? TscTemplateOrigin::Allowed : TscTemplateOrigin::Refused;
+    answer = yes ? TscConsent::Allowed : TscConsent::Refused;
     if (yes) return;
   }
   throw EScriptAccessDenied(
-      QStringLiteral("Script stopped: it may not %1 (files and programs are not allowed for %2)")
-          .arg(what, origin.FileName.isEmpty() ? QStringLiteral("this report template")
-                                               : origin.FileName));
+      QStringLiteral("Script stopped: it may not %1 (%2 is not allowed for %3)")
+          .arg(what, QLatin1String(kRefused[index]),
+               origin.FileName.isEmpty() ? QStringLiteral("this report template")
+                                         : origin.FileName));
 }
 
 }  // namespace sc

@@ -1,17 +1,21 @@
-// What a template's script may do outside its report: read and write files,
-// start programs, create automation objects. A template is a document users
-// pass around, and its script runs when the report runs; so a template the
-// program brought (one beside the program) runs as it is, while the script
-// of a template from anywhere else is asked about once per template, the
-// first time it reaches outside. A refusal stops the script.
+// What a template's script may do outside its report: read files; write,
+// rename or delete files; start programs and automation objects. A template
+// is a document users pass around, and its script runs when the report
+// runs; so a template the program brought (one beside the program) runs as
+// it is, while the script of a template from anywhere else is asked about
+// each of those three kinds on its own, once per template, the first time
+// it reaches for that kind. The question names the template and the file or
+// program concerned; a refusal stops the script.
 //
 // Every binding that touches files, programs or automation objects calls
-// CheckScriptAccess before it does. The question is put through the
-// application's TscAccessQuestion; without one (windowless use) the answer
-// is no.
+// CheckScriptAccess before it does, with the kind of what it does. The
+// question is put through the application's TscAccessQuestion; without one
+// (windowless use) the answer is no.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/rtl/ustring.h"
 #include "report/script/runguard.h"
@@ -28,10 +32,17 @@ RTL_DECLARE_EXCEPTION(EScriptAccessDenied, EScriptStopped);
 
 enum class TscAccessKind {
   ReadFile,    // reads the file named
-  WriteFile,   // writes (creates, overwrites) the file named
-  UseFile,     // reads and writes the file named (settings files, file streams)
+  WriteFile,   // creates, writes, truncates, renames or deletes the file named
   RunProgram,  // starts the program or opens the document named
   Automation,  // creates the automation object of the program named
+};
+
+// The user's answers for one template, one per kind asked about: reading
+// files; writing, renaming or deleting them; starting programs and
+// automation objects (one answer for both).
+struct TscConsent {
+  enum TAnswer { Unasked, Allowed, Refused };
+  std::array<TAnswer, 3> Answers{Unasked, Unasked, Unasked};
 };
 
 // Where the code of a script comes from.
@@ -41,11 +52,22 @@ struct TscTemplateOrigin {
   // A template beside the program (AddOwnTemplateFolder): runs as it is.
   bool OwnTemplate = false;
   String FileName;  // empty for a template read from a stream
-  enum TConsent { Unasked, Allowed, Refused } Consent = Unasked;
+  // Shared by every script that runs under this origin (a template and the
+  // parent it inherits from may share one): one question per kind for all
+  // of them. Made at the first question when missing.
+  std::shared_ptr<TscConsent> Consent;
 };
 
-// The origin of a template read from `fileName` (empty: from a stream).
+// The origin of a template read from `fileName` (empty: from a stream),
+// with answers of its own.
 TscTemplateOrigin TemplateOriginOf(const String& fileName);
+
+// Of two origins whose code runs together (a template and the parent
+// template it inherits from, merged into one report), the one to run it
+// under: `first` unless it is trusted and `second` is not. Both trusted (or
+// neither a template): `first`.
+const TscTemplateOrigin& LeastTrusted(const TscTemplateOrigin& first,
+                                      const TscTemplateOrigin& second);
 
 // The program's own templates lie in these folders; the program's folder
 // (QCoreApplication::applicationDirPath) always counts.

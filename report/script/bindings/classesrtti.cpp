@@ -307,13 +307,20 @@ void BindStreams(TscScript* s) {
       .Property(QStringLiteral("Size"), QStringLiteral("Longint"),
                 [](TStream& self) { return Int64Value(self.Size()); });
   BindClass<rtl::TFileStream>(s, QStringLiteral("TStream"))
-      .Constructor(
-          QStringLiteral("constructor Create(Filename: String; Mode: Word)"),
-          [](TObject* created, TscMethodHelper* c) {
-            delete created;  // a file stream is made with its file only
-            CheckScriptAccess(TscAccessKind::UseFile, StrArg(c, 0));
-            return ObjectValue(new rtl::TFileStream(StrArg(c, 0), rtl::Word(IntArg(c, 1))));
-          });
+      .Constructor(QStringLiteral("constructor Create(Filename: String; Mode: Word)"),
+                   [](TObject* created, TscMethodHelper* c) {
+                     delete created;  // a file stream is made with its file only
+                     // Opened for reading, it reads; any other mode writes (creating
+                     // truncates the file), and reading and writing asks both.
+                     const String name = StrArg(c, 0);
+                     const auto mode = rtl::Word(IntArg(c, 1));
+                     const bool create = (mode & rtl::fmCreate) == rtl::fmCreate;
+                     if (!create && (mode & 3) != rtl::fmOpenWrite)
+                       CheckScriptAccess(TscAccessKind::ReadFile, name);
+                     if (create || (mode & 3) != rtl::fmOpenRead)
+                       CheckScriptAccess(TscAccessKind::WriteFile, name);
+                     return ObjectValue(new rtl::TFileStream(name, mode));
+                   });
   using rtl::TMemoryStream;
   BindClass<TMemoryStream>(s, QStringLiteral("TStream"))
       .Method(QStringLiteral("procedure Clear"),

@@ -59,11 +59,19 @@ TStream* StreamArg(TscMethodHelper* c, int i) {
   return dynamic_cast<TStream*>(ObjectArg(Arg(c, i)));
 }
 
+// A settings file on disk (TIniFile) is written at every change; one held
+// in memory (TMemIniFile) writes no file, scripts have no UpdateFile.
+void CheckIniWrite(const TCustomIniFile& ini) {
+  if (dynamic_cast<const TIniFile*>(&ini))
+    CheckScriptAccess(TscAccessKind::WriteFile, ini.FileName());
+}
+
 // Members that TMemIniFile and TIniFile declare each for themselves.
 template <class T>
 void BindFileMembers(TClassBinder<T>& b) {
   b.Method(QStringLiteral("procedure WriteString(const Section, Ident, Value: String)"),
            [](T& self, TscMethodHelper* c) {
+             CheckIniWrite(self);
              self.WriteString(StrArg(c, 0), StrArg(c, 1), StrArg(c, 2));
              return Nothing();
            })
@@ -86,6 +94,7 @@ void BindFileMembers(TClassBinder<T>& b) {
           })
       .Method(QStringLiteral("procedure DeleteKey(const Section, Ident: String)"),
               [](T& self, TscMethodHelper* c) {
+                CheckIniWrite(self);
                 self.DeleteKey(StrArg(c, 0), StrArg(c, 1));
                 return Nothing();
               })
@@ -107,6 +116,7 @@ void BindFileMembers(TClassBinder<T>& b) {
           })
       .Method(QStringLiteral("procedure EraseSection(const Section: String)"),
               [](T& self, TscMethodHelper* c) {
+                CheckIniWrite(self);
                 self.EraseSection(StrArg(c, 0));
                 return Nothing();
               });
@@ -134,7 +144,8 @@ void BindCustomIniFile(TscScript* s) {
        [](TObject* created, TscMethodHelper* c) {
          // The file is opened by name, whichever class the script named.
          delete created;
-         CheckScriptAccess(TscAccessKind::UseFile, StrArg(c, 0));
+         // Read now; a TIniFile asks again before its first change.
+         CheckScriptAccess(TscAccessKind::ReadFile, StrArg(c, 0));
          auto* cls = dynamic_cast<TscClassVariable*>(c->ParentRef());
          const rtl::TClassInfo* made = cls ? cls->ClassRef() : nullptr;
          if (made && made->InheritsFrom(TIniFile::StaticClass()))
@@ -151,6 +162,7 @@ void BindCustomIniFile(TscScript* s) {
       .Method(
           QStringLiteral("procedure WriteInteger(const Section, Ident: String; Value: LongInt)"),
           [](F& self, TscMethodHelper* c) {
+            CheckIniWrite(self);
             self.WriteInteger(StrArg(c, 0), StrArg(c, 1), IntArg(c, 2));
             return Nothing();
           })
@@ -161,6 +173,7 @@ void BindCustomIniFile(TscScript* s) {
               })
       .Method(QStringLiteral("procedure WriteBool(const Section, Ident: String; Value: Boolean)"),
               [](F& self, TscMethodHelper* c) {
+                CheckIniWrite(self);
                 self.WriteBool(StrArg(c, 0), StrArg(c, 1), BoolArg(c, 2));
                 return Nothing();
               });
@@ -196,6 +209,7 @@ void BindCustomIniFile(TscScript* s) {
        const double v = (self.*r)(StrArg(c, 0), StrArg(c, 1), Arg(c, 2).AsDateTime());
        return isDate ? Variant::FromDate(v) : Variant(v);
      }).Method(QString::fromLatin1(t.Write), [w](F& self, TscMethodHelper* c) {
+      CheckIniWrite(self);
       (self.*w)(StrArg(c, 0), StrArg(c, 1), Arg(c, 2).AsDateTime());
       return Nothing();
     });
@@ -210,6 +224,7 @@ void BindCustomIniFile(TscScript* s) {
       .Method(QStringLiteral(
                   "procedure WriteBinaryStream(const Section, Name: String; Value: TStream)"),
               [](F& self, TscMethodHelper* c) {
+                CheckIniWrite(self);
                 self.WriteBinaryStream(StrArg(c, 0), StrArg(c, 1),
                                        ObjectParam<TStream>(Arg(c, 2), QStringLiteral("Value")));
                 return Nothing();
@@ -223,6 +238,7 @@ void BindCustomIniFile(TscScript* s) {
       .Method(QStringLiteral("procedure WriteTStrings(const Section :String; Value :TStrings; "
                              "IsClear :Boolean = True)"),
               [](F& self, TscMethodHelper* c) {
+                CheckIniWrite(self);
                 WriteTStrings(self, StrArg(c, 0), StringsArg(c, 1), BoolArg(c, 2));
                 return Nothing();
               })

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -11,7 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
+#include "report/model/iotransport.h"
 #include "report/model/progresswindow.h"
 #include "report/model/xmldocument.h"
 #include "report/script/script.h"
@@ -369,17 +372,26 @@ TEST_F(ScriptSafety, TerminationSignalEndsAProgramStuckInAScript) {
 
 // ------------------------------------------------------ files and programs ---
 
-// Reads SECRET into a list and writes it over TARGET, in each language.
+// Reads SECRET into a list and writes it over TARGET, then reads and writes
+// TARGET once more, in each language.
 const char* const kCopying[] = {
     "var l: TStringList;\r\nbegin\r\n  l := TStringList.Create;\r\n  l.LoadFromFile('SECRET');\r\n"
-    "  l.SaveToFile('TARGET');\r\n  l.Free;\r\nend.",
+    "  l.SaveToFile('TARGET');\r\n  l.LoadFromFile('TARGET');\r\n  l.SaveToFile('TARGET');\r\n"
+    "  l.Free;\r\nend.",
     "TStringList l;\r\n{\r\n  l = new TStringList;\r\n  l.LoadFromFile(\"SECRET\");\r\n"
-    "  l.SaveToFile(\"TARGET\");\r\n  delete l;\r\n}",
+    "  l.SaveToFile(\"TARGET\");\r\n  l.LoadFromFile(\"TARGET\");\r\n  "
+    "l.SaveToFile(\"TARGET\");\r\n"
+    "  delete l;\r\n}",
     "Dim l\r\nl = New TStringList\r\nl.LoadFromFile(\"SECRET\")\r\nl.SaveToFile(\"TARGET\")\r\n"
-    "Delete l",
+    "l.LoadFromFile(\"TARGET\")\r\nl.SaveToFile(\"TARGET\")\r\nDelete l",
     "var l = new TStringList;\r\nl.LoadFromFile(\"SECRET\");\r\nl.SaveToFile(\"TARGET\");\r\n"
-    "delete l;",
+    "l.LoadFromFile(\"TARGET\");\r\nl.SaveToFile(\"TARGET\");\r\ndelete l;",
 };
+
+// The three kinds a template is asked about, as the question ends.
+const char* const kAskRead = "Allow its script to read files?";
+const char* const kAskWrite = "Allow its script to write, rename or delete files?";
+const char* const kAskPrograms = "Allow its script to start programs and automation objects?";
 
 class OutsideAccess : public ScriptSafety {
  protected:
@@ -391,7 +403,11 @@ class OutsideAccess : public ScriptSafety {
     testsupport::WriteAll(secret, "secret\n");
     old = sc::SetScriptAccessQuestion([this](const QString& question) {
       questions << question;
-      return answer;
+      if (question.endsWith(QLatin1String(kAskRead))) return allowRead;
+      if (question.endsWith(QLatin1String(kAskWrite))) return allowWrite;
+      if (question.endsWith(QLatin1String(kAskPrograms))) return allowPrograms;
+      ADD_FAILURE() << "asked of no kind: " << question.toStdString();
+      return false;
     });
   }
   void TearDown() override {
@@ -409,78 +425,211 @@ class OutsideAccess : public ScriptSafety {
     return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n", "\n")
                                           : QByteArray("(none)");
   }
+  void Answers(bool read, bool write, bool programs = false) {
+    allowRead = read;
+    allowWrite = write;
+    allowPrograms = programs;
+  }
   QString secret, target;
   QStringList questions;
-  bool answer = false;
+  bool allowRead = false, allowWrite = false, allowPrograms = false;
   sc::TscAccessQuestion old;
 };
 
-// A template from anywhere asks once before its script reaches a file; no
-// leaves the file alone and stops the script, yes lets it do its work.
-TEST_F(OutsideAccess, TemplateFromElsewhereAsksOnceBeforeTouchingFiles) {
+// A template from anywhere is asked about reading and about writing, each on
+// its own and each once: a Yes to reading does not let it write; a No to
+// either leaves the file alone and stops the script. The question names the
+// template and the first file of its kind.
+TEST_F(OutsideAccess, ReadingAndWritingAreAskedEachOnItsOwn) {
+  const struct {
+    const char* Name;
+    bool Read, Write;
+    int Questions;
+    const char* Refusal;  // what the stopped script may not do
+  } rows[] = {
+      {"read refused", false, true, 1, "read the file SECRET (reading files"},
+      {"read allowed, write refused", true, false, 2, "write the file TARGET (writing files"},
+      {"both allowed", true, true, 2, nullptr},
+  };
   for (int i = 0; i < 4; ++i) {
-    for (const bool yes : {false, true}) {
-      SCOPED_TRACE(std::string(kLanguages[i]) + (yes ? " allowed" : " refused"));
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(kLanguages[i]) + ", " + row.Name);
       testsupport::WriteAll(target, "original\n");
       questions.clear();
-      answer = yes;
+      Answers(row.Read, row.Write);
       const QString file = dir.filePath(QStringLiteral("hostile.re3"));
       LoadFile(file, Template(kLanguages[i], Script(kCopying[i])));
-      EXPECT_EQ(Prepare(), yes) << Errors();
-      ASSERT_EQ(questions.size(), 1) << questions.join(QLatin1Char('\n')).toStdString();
-      EXPECT_EQ(questions[0], QStringLiteral("The report template %1 wants to read the file %2. "
-                                             "Allow its script to use files and programs?")
-                                  .arg(file, secret));
-      EXPECT_EQ(Target(), yes ? QByteArray("secret\n") : QByteArray("original\n"));
-      if (!yes) {
-        EXPECT_NE(Errors().find("Script stopped: it may not read the file " + secret.toStdString()),
+      EXPECT_EQ(Prepare(), row.Refusal == nullptr) << Errors();
+      const QStringList asked = {
+          QStringLiteral("The report template %1 wants to read the file %2. %3")
+              .arg(file, secret, QLatin1String(kAskRead)),
+          QStringLiteral("The report template %1 wants to write the file %2. %3")
+              .arg(file, target, QLatin1String(kAskWrite))};
+      EXPECT_EQ(questions, asked.mid(0, row.Questions)) << questions.join(u'\n').toStdString();
+      EXPECT_EQ(Target(), row.Refusal ? QByteArray("original\n") : QByteArray("secret\n"));
+      if (row.Refusal) {
+        const QString refusal = Script(row.Refusal) + QStringLiteral(" is not allowed for ") + file;
+        EXPECT_NE(Errors().find("Script stopped: it may not " + refusal.toStdString()),
                   std::string::npos)
             << Errors();
+      }
+      // The answers hold for the template while it stays loaded.
+      if (!row.Refusal) {
+        EXPECT_TRUE(Prepare()) << Errors();
+        EXPECT_EQ(questions.size(), row.Questions);
       }
     }
   }
 }
 
-// Settings files, file streams and automation objects ask too; a refusal
-// cannot be caught by the script; without a question (no windows) the
-// answer is no.
-TEST_F(OutsideAccess, EveryWayOutIsAskedAbout) {
+// Settings files, file streams, the report's settings file and automation
+// objects ask for the kind of what they do: a settings file read is asked
+// about reading, its first change on disk about writing; a file stream by
+// its mode (creating truncates: a write); an automation object about
+// programs, after files were allowed. A refusal cannot be caught by the
+// script; without a question (no windows) the answer is no.
+TEST_F(OutsideAccess, EachWayOutIsAskedForItsKind) {
+  enum Kinds { R = 1, W = 2, P = 4 };
   const struct {
     const char* Name;
     const char* Script;
-    const char* Wants;
-    bool Windowless;
+    int Allowed;        // the kinds answered Yes
+    int Asked;          // the kinds asked about
+    const char* Wants;  // what the stopped script may not do; null: it ran
+    bool Windowless = false;
   } rows[] = {
-      {"settings file",
+      {"settings file read",
+       "var f: TIniFile; s: String;\r\nbegin f := TIniFile.Create('TARGET');\r\n"
+       "  s := f.ReadString('a', 'b', ''); f.Free; end.",
+       R, R, nullptr},
+      {"settings file changed",
        "var f: TIniFile;\r\nbegin f := TIniFile.Create('TARGET'); f.WriteString('a', 'b', 'c'); "
        "f.Free; end.",
-       "use the file TARGET", false},
-      {"file stream", "var f: TFileStream;\r\nbegin f := TFileStream.Create('TARGET', 65535); end.",
-       "use the file TARGET", false},
-      {"automation object",
-       "var x: Variant;\r\nbegin x := CreateOleObject('Excel.Application'); end.",
-       "create the automation object Excel.Application", false},
+       R, R | W, "write the file TARGET"},
+      {"settings file erased",
+       "var f: TIniFile;\r\nbegin f := TIniFile.Create('TARGET'); f.EraseSection('a'); "
+       "f.Free; end.",
+       R, R | W, "write the file TARGET"},
+      {"settings held in memory",
+       "var f: TMemIniFile;\r\nbegin f := TMemIniFile.Create('TARGET'); "
+       "f.WriteString('a', 'b', 'c'); f.Free; end.",
+       R, R, nullptr},
+      {"file stream read",
+       "var f: TFileStream;\r\nbegin f := TFileStream.Create('TARGET', 0); f.Free; end.", R, R,
+       nullptr},
+      {"file stream created",
+       "var f: TFileStream;\r\nbegin f := TFileStream.Create('TARGET', 65280); end.", R, W,
+       "write the file TARGET"},
+      {"file stream read and written",
+       "var f: TFileStream;\r\nbegin f := TFileStream.Create('TARGET', 2); end.", R, R | W,
+       "write the file TARGET"},
+      {"report settings file", "begin Report.IniFile := 'TARGET'; end.", R, W,
+       "write the file TARGET"},
+      {"automation object after files",
+       "var x: Variant; l: TStringList;\r\nbegin l := TStringList.Create; "
+       "l.SaveToFile('TARGET');\r\n"
+       "  x := CreateOleObject('Excel.Application'); end.",
+       R | W, W | P, "create the automation object Excel.Application"},
       {"caught refusal",
        "var l: TStringList;\r\nbegin l := TStringList.Create;\r\n"
        "  try l.SaveToFile('TARGET'); except l.Add('x'); end;\r\n  l.SaveToFile('TARGET');\r\nend.",
-       "write the file TARGET", false},
+       R, W, "write the file TARGET"},
       {"no windows",
-       "var l: TStringList;\r\nbegin l := TStringList.Create; l.SaveToFile('TARGET'); end.",
-       "write the file TARGET", true},
+       "var l: TStringList;\r\nbegin l := TStringList.Create; l.LoadFromFile('TARGET'); end.",
+       R | W | P, 0, "read the file TARGET", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
     testsupport::WriteAll(target, "original\n");
     questions.clear();
-    if (row.Windowless) sc::SetScriptAccessQuestion(nullptr);
+    Answers((row.Allowed & R) != 0, (row.Allowed & W) != 0, (row.Allowed & P) != 0);
+    sc::TscAccessQuestion saved;
+    if (row.Windowless) saved = sc::SetScriptAccessQuestion(nullptr);
     LoadFile(dir.filePath(QStringLiteral("hostile.re3")),
              Template("PascalScript", Script(row.Script)));
-    EXPECT_FALSE(Prepare());
-    const QString wants = QString::fromLatin1(row.Wants).replace(QLatin1String("TARGET"), target);
-    EXPECT_NE(Errors().find("Script stopped: it may not " + wants.toStdString()), std::string::npos)
-        << Errors();
-    EXPECT_EQ(questions.size(), row.Windowless ? 0 : 1);
-    EXPECT_EQ(Target(), QByteArray("original\n"));
+    const bool ran = Prepare();
+    if (row.Windowless) sc::SetScriptAccessQuestion(std::move(saved));
+    EXPECT_EQ(ran, row.Wants == nullptr) << Errors();
+    if (row.Wants) {
+      EXPECT_NE(Errors().find("Script stopped: it may not " + Script(row.Wants).toStdString()),
+                std::string::npos)
+          << Errors();
+    }
+    QStringList kinds;
+    for (const QString& q : questions)
+      kinds << (q.endsWith(QLatin1String(kAskRead))    ? QStringLiteral("read")
+                : q.endsWith(QLatin1String(kAskWrite)) ? QStringLiteral("write")
+                                                       : QStringLiteral("programs"));
+    QStringList expected;
+    if (row.Asked & R) expected << QStringLiteral("read");
+    if (row.Asked & W) expected << QStringLiteral("write");
+    if (row.Asked & P) expected << QStringLiteral("programs");
+    EXPECT_EQ(kinds, expected) << questions.join(u'\n').toStdString();
+    if (row.Asked & P) {
+      ASSERT_FALSE(questions.isEmpty());
+      EXPECT_TRUE(questions.last().contains(
+          QLatin1String("wants to create the automation object Excel.Application. ")))
+          << questions.last().toStdString();
+    }
+    // A write the script was not allowed left the file as it was.
+    if (!(row.Allowed & W) || row.Windowless) {
+      EXPECT_EQ(Target(), QByteArray("original\n"));
+    }
+  }
+}
+
+// A template read from a stream has no file to name: its question says so.
+// One a transport reads from a file (the designer's Open) is named by that
+// file, and is trusted in the program's own folder.
+TEST_F(OutsideAccess, TemplatesReadOtherwiseThanByNameAreNamedAsTheyCame) {
+  QTemporaryDir own;
+  ASSERT_TRUE(own.isValid());
+  sc::AddOwnTemplateFolder(own.path());
+  const QByteArray xml = Template("PascalScript", Script(kCopying[0]));
+  const QString elsewhere = dir.filePath(QStringLiteral("opened.re3"));
+  const QString trusted = own.filePath(QStringLiteral("opened.re3"));
+  testsupport::WriteAll(elsewhere, xml);
+  testsupport::WriteAll(trusted, xml);
+  const auto ask = [this](const QString& from) {
+    return QStringLiteral("%1 wants to read the file %2. %3")
+        .arg(from, secret, QLatin1String(kAskRead));
+  };
+  const struct {
+    const char* Name;
+    QString File;  // read through a file transport; empty: from a stream
+    QString Question;
+    const char* NotAllowedFor;
+  } rows[] = {
+      {"stream", QString(),
+       ask(QStringLiteral("A report template read from a stream, not from a file,")),
+       "this report template"},
+      {"transport, elsewhere", elsewhere, ask(QStringLiteral("The report template ") + elsewhere),
+       nullptr},
+      {"transport, the program's folder", trusted, QString(), nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    questions.clear();
+    Answers(false, false);
+    if (row.File.isEmpty()) {
+      rtl::TMemoryStream stream;
+      stream.WriteBytes(xml);
+      stream.SetPosition(0);
+      report->LoadFromStream(stream);
+    } else {
+      std::unique_ptr<TrptIOTransportFile> transport(
+          TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+      transport->SetFileName(row.File);
+      ASSERT_TRUE(report->LoadFromFilter(transport.get(), row.File)) << Errors();
+    }
+    EXPECT_EQ(Prepare(), row.Question.isEmpty()) << Errors();
+    EXPECT_EQ(questions, row.Question.isEmpty() ? QStringList() : QStringList{row.Question})
+        << questions.join(u'\n').toStdString();
+    if (row.NotAllowedFor) {
+      EXPECT_NE(Errors().find(std::string("not allowed for ") + row.NotAllowedFor),
+                std::string::npos)
+          << Errors();
+    }
   }
 }
 
@@ -743,6 +892,84 @@ TEST_F(ScriptSafety, ScriptKeepsWhatItMadeApartAndGetsBackWhatItGaveAfterTheRun)
     EXPECT_EQ(Variable("Done"), QStringLiteral("3")) << Errors();
     EXPECT_EQ(report->FindObject(QStringLiteral("Made1")), nullptr);
     EXPECT_EQ(band->Objects().Count(), 0);
+  }
+}
+
+// --------------------------------------------------------- inheritance ---
+
+// A parent template whose procedure writes TARGET, and a template that
+// inherits from it, writes TARGET itself (or not) and then calls the
+// parent's procedure.
+const char* const kParentScript =
+    "procedure WriteTarget;\r\nvar l: TStringList;\r\nbegin\r\n  l := TStringList.Create;\r\n"
+    "  l.Add('parent');\r\n  l.SaveToFile('TARGET');\r\n  l.Free;\r\nend;\r\n\r\nbegin\r\nend.";
+const char* const kChildScript =
+    "var l: TStringList;\r\nbegin\r\n  l := TStringList.Create;\r\n  l.Add('child');\r\n"
+    "  l.SaveToFile('TARGET');\r\n  l.Free;\r\n  WriteTarget;\r\nend.";
+const char* const kCallingChildScript = "begin\r\n  WriteTarget;\r\nend.";
+
+QByteArray Child(const QString& parent, const QString& script) {
+  return (QStringLiteral(
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport ParentReport=\"") +
+          rptXMLEncode(parent) +
+          QStringLiteral("\" ScriptLanguage=\"PascalScript\" ScriptText.Text=\"") +
+          rptXMLEncode(script) + QStringLiteral("\"/>\n"))
+      .toUtf8();
+}
+
+// The code of a parent template runs under the least trusted origin of the
+// parent and the template inheriting from it: a trusted template does not
+// lend its trust to a parent from elsewhere, nor a trusted parent to a
+// template from elsewhere calling it. Two templates from elsewhere are each
+// asked about, each naming its own file.
+TEST_F(OutsideAccess, InheritedCodeRunsUnderTheLeastTrustedOrigin) {
+  QTemporaryDir own;
+  ASSERT_TRUE(own.isValid());
+  sc::AddOwnTemplateFolder(own.path());
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("parents")));
+  enum Asked { None, NamesChild, NamesParent, NamesBoth };
+  const struct {
+    const char* Name;
+    bool ChildOwn, ParentOwn, ChildWrites, Write;
+    Asked Questions;
+    const char* Target;
+  } rows[] = {
+      {"both trusted", true, true, true, false, None, "parent\n"},
+      {"trusted template calls a parent from elsewhere", true, false, false, false, NamesParent,
+       "original\n"},
+      {"trusted template writes, parent from elsewhere", true, false, true, true, NamesParent,
+       "parent\n"},
+      {"trusted template writes, parent from elsewhere, refused", true, false, true, false,
+       NamesParent, "original\n"},
+      {"template from elsewhere calls a trusted parent", false, true, false, false, NamesChild,
+       "original\n"},
+      {"template from elsewhere writes, trusted parent", false, true, true, true, NamesChild,
+       "parent\n"},
+      {"both from elsewhere, the parent writes", false, false, false, true, NamesParent,
+       "parent\n"},
+      {"both from elsewhere, both write", false, false, true, true, NamesBoth, "parent\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    testsupport::WriteAll(target, "original\n");
+    questions.clear();
+    Answers(true, row.Write);
+    const QString parent = row.ParentOwn ? own.filePath(QStringLiteral("parent.re3"))
+                                         : dir.filePath(QStringLiteral("parents/parent.re3"));
+    const QString child = row.ChildOwn ? own.filePath(QStringLiteral("child.re3"))
+                                       : dir.filePath(QStringLiteral("child.re3"));
+    testsupport::WriteAll(parent, Template("PascalScript", Script(kParentScript)));
+    LoadFile(child, Child(parent, Script(row.ChildWrites ? kChildScript : kCallingChildScript)));
+    EXPECT_EQ(Prepare(), QByteArray(row.Target) != "original\n") << Errors();
+    QStringList expected;
+    const QString wants =
+        QStringLiteral(" wants to write the file %1. %2").arg(target, QLatin1String(kAskWrite));
+    if (row.Questions == NamesChild || row.Questions == NamesBoth)
+      expected << QStringLiteral("The report template ") + child + wants;
+    if (row.Questions == NamesParent || row.Questions == NamesBoth)
+      expected << QStringLiteral("The report template ") + parent + wants;
+    EXPECT_EQ(questions, expected) << questions.join(u'\n').toStdString();
+    EXPECT_EQ(Target(), QByteArray(row.Target));
   }
 }
 

@@ -8,7 +8,9 @@
 // changes the report can be used.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -33,6 +35,7 @@
 #include "report/model/memoview.h"
 #include "report/preview/preview.h"
 #include "report/script/script.h"
+#include "report/script/scriptaccess.h"
 #include "tests/report/designer/window/fixture.h"
 
 namespace designertest {
@@ -680,6 +683,82 @@ TEST_F(DesignerDebugTest, TheDebuggerKeysWorkInTheCodeEditor) {
   EXPECT_EQ(cursorLine, 7);
   EXPECT_FALSE(Form->FScriptRunning);
   EXPECT_EQ(Report->Preview(), nullptr);
+}
+
+// The designer's Preview runs the program's own template (a copy beside
+// the program) as it is: its script reads a file without a question. The
+// same template anywhere else is asked about, the question naming its file;
+// a No stops the script and says so.
+TEST_F(DesignerDebugTest, PreviewAsksOnlyOfTemplatesNotTheProgramsOwn) {
+  QTemporaryDir own, elsewhere;
+  ASSERT_TRUE(own.isValid() && elsewhere.isValid());
+  sc::AddOwnTemplateFolder(own.path());
+  const QString secret = elsewhere.filePath(QStringLiteral("secret.txt"));
+  {
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("from the file\n");
+  }
+  QStringList questions;
+  sc::TscAccessQuestion old = sc::SetScriptAccessQuestion([&](const QString& question) {
+    questions << question;
+    return false;
+  });
+  const QString script =
+      QStringLiteral(
+          "procedure Memo1OnBeforePrint(Sender: TrptComponent);\nvar l: TStringList;\nbegin\n"
+          "  l := TStringList.Create;\n  l.LoadFromFile('%1');\n  Memo1.Text := l.Strings[0];\n"
+          "  l.Free;\nend;\n\nbegin\nend.")
+          .arg(secret);
+  const struct {
+    const char* Name;
+    QString Folder;
+    bool Trusted;
+  } rows[] = {{"the program's own", own.path(), true}, {"from elsewhere", elsewhere.path(), false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    questions.clear();
+    Messages.clear();
+    const QString copy = row.Folder + QStringLiteral("/KorvQMrep_enH.re3");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(Template(), copy));
+    ASSERT_TRUE(Report->LoadFromFile(copy, true));
+    AddProgramDataSets(*Report);
+    Report->ScriptText()->SetText(script);
+    TitleMemo = dynamic_cast<TrptMemoView*>(Report->FindObject(QStringLiteral("Memo1")));
+    ASSERT_NE(TitleMemo, nullptr);
+    TitleMemo->SetOnBeforePrint(QStringLiteral("Memo1OnBeforePrint"));
+    Form = DesignModeless();
+    ASSERT_NE(Form, nullptr);
+    QStringList shown;
+    // The stopped run shows its preview too, without pages.
+    RunWith({{[&] {
+                return row.Trusted ? PreviewDone()
+                                   : !questions.isEmpty() && RunPreview() &&
+                                         !RunPreview()->Running() && !Report->PreparationPending();
+              },
+              [&] {
+                shown = PreparedTexts();
+                ClosePreview();
+              }}},
+            [this] { Form->PreviewCmd->Execute(); });
+    if (row.Trusted) {
+      EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+      EXPECT_TRUE(shown.contains(QStringLiteral("from the file")))
+          << shown.join(u'|').toStdString();
+    } else {
+      EXPECT_EQ(questions, QStringList{QStringLiteral("The report template %1 wants to read the "
+                                                      "file %2. Allow its script to read files?")
+                                           .arg(copy, secret)});
+      EXPECT_TRUE(Messages.join(u'\n').contains(
+          QStringLiteral("Script stopped: it may not read the file %1").arg(secret)))
+          << Messages.join(u'\n').toStdString() << Report->Errors().Text().toStdString();
+    }
+    Form->Free();
+    Settle();
+    Form = nullptr;
+  }
+  sc::SetScriptAccessQuestion(std::move(old));
 }
 
 }  // namespace
