@@ -46,6 +46,7 @@
 #include "report/script/runguard.h"
 #include "report/script/script.h"
 #include "report/script/scriptmemory.h"
+#include "report/script/scriptobjects.h"
 #include "report/script/statements.h"
 
 namespace rpt {
@@ -782,8 +783,13 @@ void TrptReport::SetIniFile(const String& value) {
 // ------------------------------------------------------- inheritance ---
 
 void TrptReport::SetParentReport(const String& value) {
+  if (FCopyOnly) {
+    FParentReport = value;
+    return;
+  }
+  // Reading a parent rebuilds the report's tree under whatever runs on it.
+  sc::CheckNotInUse(this, "set the parent report of");
   FParentReport = value;
-  if (FCopyOnly) return;
   if (FParentReportObject) {
     FParentReportObject.reset();
     FScript->SetParent(FSaveParentScript);

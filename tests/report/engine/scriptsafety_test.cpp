@@ -824,6 +824,14 @@ TEST_F(ScriptSafety, WhatTheRunningReportHoldsCannotBeFreedOrReplaced) {
         {"", "MasterData1.Clear", ""},
         {"", "MasterData1.Clear;", ""}},
        "Cannot clear MasterData1: it is in use by the report"},
+      {"the report is given a parent template in a band event",
+       false,
+       true,
+       {{"", "Report.ParentReport := 'parent.re3';", ""},
+        {"", "Report.ParentReport = \"parent.re3\";", ""},
+        {"", "Report.ParentReport = \"parent.re3\"", ""},
+        {"", "Report.ParentReport = \"parent.re3\";", ""}},
+       "Cannot set the parent report of TrptReport: it is in use by the report"},
   };
   for (const auto& row : rows) {
     for (int i = 0; i < 4; ++i) {
