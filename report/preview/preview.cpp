@@ -521,9 +521,10 @@ constexpr qint64 kScriptMessageDelayMs = 500;
 }  // namespace
 
 void TrptPreview::InternalOnScriptRunning(TrptReport*) {
-  if (!FRunning || FRefreshing || FMessagePanel->Visible() ||
-      Ticks() - FProgressTick < kScriptMessageDelayMs)
-    return;
+  if (!FRunning || FRefreshing) return;
+  // As between pages: a modal window asked to close stops the run first.
+  if (TrptPreviewForm* form = Form(); form && form->ModalResult() != ui::mrNone) Cancel();
+  if (FMessagePanel->Visible() || Ticks() - FProgressTick < kScriptMessageDelayMs) return;
   ShowMessage(rptGetStr(QStringLiteral("prScript")));
   FCancelButton->SetCaption(rptGetStr(QStringLiteral("clCancel")));
   FCancelButton->SetVisible(true);

@@ -262,22 +262,23 @@ TEST_F(PreviewRunTest, EveryWayOutStopsAScriptThatNeverEnds) {
       Report->ScriptText()->SetText(QString::fromLatin1(script.Script));
       bool acted = false, toldStopped = false, aloneWhileRunning = true;
       qint64 stoppedAfterMs = -1;
-      QElapsedTimer sincePress;
-      auto* poll = new QTimer();
-      QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+      QElapsedTimer sincePress, sinceShown;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
         TrptPreview* preview = Preview();
         auto* form = preview ? dynamic_cast<TrptPreviewForm*>(preview->Parent()) : nullptr;
-        if (!form) {
-          // The window closed by its close button went once the run stopped.
-          if (!acted) return;
-          stoppedAfterMs = sincePress.elapsed();
-          poll->stop();
-          poll->deleteLater();
-          return;
-        }
+        if (!form) return;
         if (!acted) {
           // The script runs, and the preview says so (from the running
-          // script) with a Cancel of its own.
+          // script) with a Cancel of its own. A preview that never does is
+          // a failure, not a test that never ends.
+          if (sinceShown.elapsed() > kLongestWait) {
+            ADD_FAILURE() << "the preview never showed the running script with Cancel";
+            poll.stop();
+            Report->SetTerminated(true);
+            form->Close();
+            return;
+          }
           if (!preview->Running() || !preview->CancelButton()->Showing()) return;
           for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != form->Widget()->window()) aloneWhileRunning = false;
@@ -296,8 +297,7 @@ TEST_F(PreviewRunTest, EveryWayOutStopsAScriptThatNeverEnds) {
           return;
         }
         if (preview->Running()) return;
-        poll->stop();
-        poll->deleteLater();
+        poll.stop();
         stoppedAfterMs = sincePress.elapsed();
         // Where the page number was, and where the pages would be.
         bool overThePages = false;
@@ -308,8 +308,12 @@ TEST_F(PreviewRunTest, EveryWayOutStopsAScriptThatNeverEnds) {
         // The close button's window goes by itself once the run stopped.
         if (way.Way != wCloseButton) form->Close();
       });
-      poll->start(5);
+      poll.start(5);
+      sinceShown.start();
       Report->ShowReport();
+      // The window closed by its close button went once the run stopped:
+      // the preview has returned since.
+      if (acted && stoppedAfterMs < 0) stoppedAfterMs = sincePress.elapsed();
       EXPECT_TRUE(acted);
       EXPECT_TRUE(aloneWhileRunning);
       // The window closed by its close button goes instead.
