@@ -67,7 +67,8 @@ void WriteEndless(const QString& original, const QString& name, TEndlessWhere wh
 // The preview of the main window's report while it is open, its pages made
 // or not.
 rpt::TrptPreviewForm* EndlessPreview() {
-  auto* control = dynamic_cast<ui::TControl*>(Main()->rptReport1->Preview());
+  if (!app::VudeZezADIzor) return nullptr;
+  auto* control = dynamic_cast<ui::TControl*>(app::VudeZezADIzor->rptReport1->Preview());
   auto* preview = control ? dynamic_cast<rpt::TrptPreviewForm*>(control->Parent()) : nullptr;
   return preview && preview->Visible() ? preview : nullptr;
 }
