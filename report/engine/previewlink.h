@@ -22,6 +22,10 @@ class TrptPreviewLink {
   virtual void InternalOnProgressStart(TrptReport* report, TrptProgressType type) = 0;
   virtual void InternalOnProgress(TrptReport* report, TrptProgressType type, int progress) = 0;
   virtual void InternalOnProgressStop(TrptReport* report, TrptProgressType type) = 0;
+  // A script of the run the control shows goes on: called about every
+  // 50 ms while it runs, so the control can tell the user that it runs and
+  // how to stop it.
+  virtual void InternalOnScriptRunning(TrptReport* report) { (void)report; }
 };
 
 // The report's preview control as a link; nullptr when it has none.

@@ -1088,6 +1088,7 @@ bool TrptReport::PrepareReport(bool clearLastReport) {
       if (!Outer) return;
       Self->FScriptProgress.reset();
       Self->FPreparing.reset();
+      Self->EndRunInPreview();
     }
   } endPreparing{this, outer};
   if (clearLastReport && FPreviewPages) FPreviewPages->Clear();
@@ -1858,10 +1859,12 @@ void TrptReport::ServeRunningScript() {
   // through Terminated alone.
   if (app && QThread::currentThread() == app->thread() && !FEngineOptions->EnableThreadSafe &&
       !FServing) {
+    ShowRunningScriptInPreview();
     TrptProgressWindow* window = FProgress ? FProgress.get() : FScriptProgress.get();
     // A preview showing the run has a Cancel of its own: no second window
     // (it would disable the preview, and its Cancel with it).
-    const bool previewCancels = FPreviewShowsRun && rptPreviewLink(this);
+    TrptPreviewLink* preview = FPreviewShowsRun ? rptPreviewLink(this) : nullptr;
+    const bool previewCancels = preview != nullptr;
     Guarded(FServing, true, [&] {
       if (!window && !previewCancels && FPreparing && FShowProgress &&
           FPreparing->elapsed() >= kScriptProgressDelayMs) {
@@ -1869,6 +1872,7 @@ void TrptReport::ServeRunningScript() {
         if (FScriptProgress) FScriptProgress->Execute(rptResourceText("prScript"), true);
         window = FScriptProgress.get();
       }
+      if (preview) preview->InternalOnScriptRunning(this);
       // Without a window to press Cancel on, the user's input waits.
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents(
@@ -1882,6 +1886,31 @@ void TrptReport::ServeRunningScript() {
   }
   if (FTerminated)
     throw sc::EScriptStopped(QStringLiteral("Script stopped: the run was cancelled"));
+}
+
+void TrptReport::ShowRunningScriptInPreview() {
+  if (FPreviewShowsRun || !FPreparing || FOldStyleProgress) return;
+  TrptPreviewLink* link = rptPreviewLink(this);
+  if (!link) return;
+  FPreviewShowsRun = true;
+  FScriptProgress.reset();
+  Guarded(FServing, true, [&] { link->InternalOnProgressStart(this, ptRunning); });
+}
+
+void TrptReport::EndRunInPreview() {
+  if (!FPreviewShowsRun) return;
+  FPreviewShowsRun = false;
+  TrptPreviewLink* link = rptPreviewLink(this);
+  if (!link) return;
+  // Called as the preparation ends, also while an error leaves it: the
+  // preview's own trouble does not replace that error.
+  try {
+    Guarded(FServing, true, [&] { link->InternalOnProgressStop(this, ptRunning); });
+  } catch (const rtl::Exception& e) {
+    Errors().Add(e.Message());
+  } catch (const std::exception& e) {
+    Errors().Add(QString::fromUtf8(e.what()));
+  }
 }
 
 void TrptReport::CheckNotServing() const {

@@ -361,6 +361,12 @@ class TrptReport : public TrptReportBase {
   // Cancel comes up once a preparation has run for a moment), and a stop
   // asked for ends the script with sc::EScriptStopped.
   void ServeRunningScript();
+  // The preview attached to the report shows a preparation from its
+  // script's first steps on (before the engine starts, and with no second
+  // window: the preview's Cancel, Close, Escape and closing stop it), and
+  // stops showing it when the preparation ends without the engine's stop.
+  void ShowRunningScriptInPreview();
+  void EndRunInPreview();
   // Raises when the report is asked to load or prepare from a window event
   // served while it runs, prints or exports, or while its script runs.
   void CheckNotServing() const;

@@ -458,7 +458,13 @@ void TrptPreview::InternalOnProgressStart(TrptReport*, TrptProgressType type) {
   FWorkspace->Invalidate();
   FRunning = true;
   FTick = 20;
-  if (TrptPreviewForm* form = Form()) form->UpdateButtons();
+  FProgressTick = Ticks();
+  HideMessage();
+  if (TrptPreviewForm* form = Form()) {
+    form->SetCancelCaption(true);
+    form->UpdateButtons();
+    form->UpdateStatus();
+  }
 }
 
 void TrptPreview::InternalOnProgress(TrptReport* report, TrptProgressType type, int progress) {
@@ -466,6 +472,8 @@ void TrptPreview::InternalOnProgress(TrptReport* report, TrptProgressType type, 
   // A modal window asked to close while the pages are prepared: the run
   // stops first, and the window closes once it has.
   if (TrptPreviewForm* form = Form(); form && form->ModalResult() != ui::mrNone) Cancel();
+  FProgressTick = Ticks();
+  if (FMessagePanel->Visible()) HideMessage();
   TrptCustomEngine* engine = FPreviewPages->Engine;
   const bool finalPass = !engine || engine->FinalPass || !engine->DoublePass();
   // The first pages show as soon as they are prepared.
@@ -493,13 +501,33 @@ void TrptPreview::InternalOnProgress(TrptReport* report, TrptProgressType type, 
   (void)report;
 }
 
-void TrptPreview::InternalOnProgressStop(TrptReport*, TrptProgressType type) {
+void TrptPreview::InternalOnProgressStop(TrptReport* report, TrptProgressType type) {
   if (type != ptRunning || FRefreshing) return;
   FRunning = false;
+  HideMessage();
   if (OnPageChanged) OnPageChanged(this, FPageNo);
   UpdatePages();
   UpdateOutline();
+  // A run stopped on request before it kept a page says so where the pages
+  // would be.
+  if (report && report->Terminated() && PageCount() == 0)
+    ShowMessage(rptGetStr(QStringLiteral("clReportStopped")));
   if (TrptPreviewForm* form = Form()) form->RunStopped();
+}
+
+namespace {
+// How long a script runs without a new page before the preview says so.
+constexpr qint64 kScriptMessageDelayMs = 500;
+}  // namespace
+
+void TrptPreview::InternalOnScriptRunning(TrptReport*) {
+  if (!FRunning || FRefreshing) return;
+  // As between pages: a modal window asked to close stops the run first.
+  if (TrptPreviewForm* form = Form(); form && form->ModalResult() != ui::mrNone) Cancel();
+  if (FMessagePanel->Visible() || Ticks() - FProgressTick < kScriptMessageDelayMs) return;
+  ShowMessage(rptGetStr(QStringLiteral("prScript")));
+  FCancelButton->SetCaption(rptGetStr(QStringLiteral("clCancel")));
+  FCancelButton->SetVisible(true);
 }
 
 // ------------------------------------------------------------------- pages --

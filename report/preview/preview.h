@@ -47,6 +47,9 @@ class TrptPreview : public TrptCustomPreview {
   void InternalOnProgressStart(TrptReport* report, TrptProgressType type) override;
   void InternalOnProgress(TrptReport* report, TrptProgressType type, int progress) override;
   void InternalOnProgressStop(TrptReport* report, TrptProgressType type) override;
+  // A script that has run for a while without a new page shows a message
+  // saying so over the pages, with Cancel.
+  void InternalOnScriptRunning(TrptReport* report) override;
 
   // ---- pages
   int PageCount() const;
@@ -217,6 +220,8 @@ class TrptPreview : public TrptCustomPreview {
   TrptPreviewWorkspace* FThumbnail = nullptr;
   int FTick = 20;
   qint64 FStartTick = 0;
+  // When the run started or made its last page.
+  qint64 FProgressTick = 0;
   TrptPreviewTool FTool = ptHand;
   TrptPreviewWorkspace* FWorkspace = nullptr;
   Extended FZoom = 1;

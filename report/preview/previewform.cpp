@@ -356,14 +356,15 @@ void TrptPreviewForm::UpdateStatus() {
   const int count = FPreview->PageCount();
   TrptCustomPreviewPages* pages = FPreview->PreviewPages();
   TrptCustomEngine* engine = pages ? pages->Engine : nullptr;
-  // A run that ended without a page (stopped before its first page was
-  // kept) has no page to number: the status says the run was stopped.
-  const bool noPages = count == 0 && !FPreview->Running();
+  // Without a page there is no page to number: a run that ended so
+  // (stopped before its first page was kept) says it was stopped.
+  const bool running = FPreview->Running();
+  const bool noPages = count == 0;
   String text;
-  if (FPreview->Running() && engine && engine->DoublePass() && !engine->FinalPass)
+  if (running && engine && engine->DoublePass() && !engine->FinalPass)
     text = Res("clFirstPass") + QStringLiteral(" %1").arg(count);
   else if (noPages)
-    text = Report() && Report()->Terminated() ? Res("clReportStopped") : String();
+    text = !running && Report() && Report()->Terminated() ? Res("clReportStopped") : String();
   else
     text = rtl::Format(Res("clPageOf"), {FPreview->PageNo(), count});
   StatusBar->Panels()->Items(0)->SetText(text);

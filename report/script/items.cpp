@@ -196,6 +196,9 @@ Variant TscProcVariable::GetValue() {
 }
 
 __attribute__((always_inline)) inline Variant TscProcVariable::RunBody() {
+  // A call is a step of running code as a statement is: calls that spread
+  // without a statement line of their own still let the host in.
+  if (ScriptYieldDue()) FProgram->DoYield();
   const TscScript::TCallLevel level;
   const bool wasExecuting = FExecuting;
   FExecuting = true;

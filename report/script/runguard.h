@@ -4,9 +4,10 @@
 // nested deeper than the thread's stack can hold, ends in a script error
 // instead of overflowing the program's own stack.
 //
-// Running long: every statement and loop round counts; about every 50 ms of
-// running code the script's host is asked in (TscScript::OnYield) to let its
-// windows answer and to stop the script when it was asked to.
+// Running long: every statement, loop round and call counts (a loop with an
+// empty body and calls that spread without end count too); about every
+// 50 ms of running code the script's host is asked in (TscScript::OnYield)
+// to let its windows answer and to stop the script when it was asked to.
 //
 // Growing: a text made by a script holds at most kMaxScriptText characters,
 // and memory running out while a script runs ends the script with an error
@@ -29,7 +30,8 @@ namespace runguard {
 // The lowest stack address scripts may reach on this thread; the highest
 // address until the thread's stack was looked at.
 extern thread_local constinit std::uintptr_t tStackLimit;
-// Statements run on this thread, counted for ScriptYieldDue.
+// Statements, loop rounds and calls run on this thread, counted for
+// ScriptYieldDue.
 extern thread_local constinit unsigned tCalls;
 // Statements between two looks at the clock: a few microseconds of work.
 constexpr unsigned kCallsPerClockCheck = 1024;

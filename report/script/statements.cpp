@@ -552,6 +552,8 @@ void TscDesignator::SetValue(const Variant& value) {
 
 Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
   CheckScriptStack();
+  // A call of the host's methods is a step of running code too.
+  if (ScriptYieldDue()) FProgram->DoYield();
   Variant current = rtl::Null();
   TscCustomVariable* previous = nullptr;
   const int n = Count();

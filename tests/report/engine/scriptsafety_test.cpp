@@ -33,7 +33,9 @@ namespace {
 
 // A template in `language` with one page whose band "Rows" prints once and
 // calls RowsOnBeforePrint when the script declares it.
-QByteArray Template(const char* language, const QString& script, bool bandEvent = false) {
+// A `memo` text puts a text object of that text on the band.
+QByteArray Template(const char* language, const QString& script, bool bandEvent = false,
+                    const QString& memo = QString()) {
   QString xml =
       QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport ScriptLanguage=\"") +
       QString::fromLatin1(language) + QStringLiteral("\" ScriptText.Text=\"") +
@@ -42,7 +44,12 @@ QByteArray Template(const char* language, const QString& script, bool bandEvent 
           "\">\n<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
           "<TrptMasterData Name=\"Rows\" Top=\"20\" Height=\"20\" RowCount=\"1\"");
   if (bandEvent) xml += QStringLiteral(" OnBeforePrint=\"RowsOnBeforePrint\"");
-  xml += QStringLiteral("/>\n</TrptReportPage>\n</TrptReport>\n");
+  if (memo.isEmpty())
+    xml += QStringLiteral("/>\n");
+  else
+    xml += QStringLiteral(">\n<TrptMemoView Name=\"Memo1\" Width=\"200\" Height=\"18\" Text=\"") +
+           rptXMLEncode(memo) + QStringLiteral("\"/>\n</TrptMasterData>\n");
+  xml += QStringLiteral("</TrptReportPage>\n</TrptReport>\n");
   return xml.toUtf8();
 }
 
@@ -186,6 +193,99 @@ TEST_F(EndlessScript, CancelStopsAnEndlessLoopInEveryLanguage) {
     EXPECT_NE(Errors().find("Script stopped: the run was cancelled"), std::string::npos)
         << Errors();
     EXPECT_EQ(VisibleCancel(), nullptr);  // the window went with the run
+  }
+}
+
+// Code that never ends without running a statement line of its own: loops
+// with an empty body of every kind, calls that spread without end, and the
+// same in a band's event and in an expression of a text object.
+struct TEndlessRun {
+  const char* Language;
+  const char* What;
+  const char* Script;
+  bool BandEvent = false;
+  const char* Memo = "";
+};
+
+const TEndlessRun kEndlessRuns[] = {
+    {"PascalScript", "empty while", "begin\r\n  while True do;\r\nend."},
+    {"PascalScript", "empty repeat", "begin\r\n  repeat until False;\r\nend."},
+    {"PascalScript", "empty for",
+     "var i: Integer;\r\nbegin\r\n  for i := 1 to 2147483647 do;\r\nend."},
+    {"PascalScript", "spreading calls",
+     "function Spread(n: Integer): Integer;\r\nbegin\r\n  if n > 0 then Result := Spread(n - 1) + "
+     "Spread(n - 1);\r\nend;\r\nbegin\r\n  Spread(60);\r\nend."},
+    {"PascalScript", "band event",
+     "procedure RowsOnBeforePrint(Sender: TObject);\r\nbegin\r\n  while True do;\r\nend;\r\n"
+     "begin\r\nend.",
+     true},
+    {"PascalScript", "expression",
+     "function Endless(n: Integer): Integer;\r\nbegin\r\n  while True do;\r\nend;\r\nbegin\r\nend.",
+     false, "[Endless(1)]"},
+    {"R++Everaz", "empty while", "{\r\n  while (True);\r\n}"},
+    {"R++Everaz", "empty do-while", "{\r\n  do ; while (True);\r\n}"},
+    {"R++Everaz", "empty for", "int i;\r\n{\r\n  for (i = 0; True; i = i + 1);\r\n}"},
+    {"R++Everaz", "spreading calls",
+     "int Spread(int n) { if (n > 0) return Spread(n - 1) + Spread(n - 1); return 0; }\r\n"
+     "{\r\n  Spread(60);\r\n}"},
+    {"R++Everaz", "band event",
+     "void RowsOnBeforePrint(TObject Sender)\r\n{\r\n  while (True);\r\n}\r\n{\r\n}", true},
+    {"R++Everaz", "expression", "int Endless(int n)\r\n{\r\n  while (True);\r\n}\r\n{\r\n}", false,
+     "[Endless(1)]"},
+    {"ZudivIdurev", "empty while", "While True\r\nWend"},
+    {"ZudivIdurev", "empty do-loop", "Do\r\nLoop While True"},
+    {"ZudivIdurev", "empty for", "Dim i\r\nFor i = 1 To 2147483647\r\nNext"},
+    {"ZudivIdurev", "spreading calls",
+     "Function Spread(n As Integer) As Integer\r\n  If n > 0 Then Return Spread(n - 1) + Spread(n "
+     "- 1)\r\n"
+     "  Return 0\r\nEnd Function\r\nSpread(60)"},
+    {"ZudivIdurev", "band event",
+     "Sub RowsOnBeforePrint(Sender)\r\n  While True\r\n  Wend\r\nEnd Sub", true},
+    {"ZudivIdurev", "expression",
+     "Function Endless(n As Integer) As Integer\r\n  While True\r\n  Wend\r\nEnd Function", false,
+     "[Endless(1)]"},
+    {"JScript", "empty while", "while (True) {}"},
+    {"JScript", "empty do-while", "do {} while (True);"},
+    {"JScript", "empty for", "for (var i = 0; True; i++) {}"},
+    {"JScript", "spreading calls",
+     "function Spread(n) { if (n > 0) return Spread(n - 1) + Spread(n - 1); return 0; }\r\n"
+     "Spread(60);"},
+    {"JScript", "band event", "function RowsOnBeforePrint(Sender) { while (True) {} }", true},
+    {"JScript", "expression", "function Endless(n) { while (True) {} }", false, "[Endless(1)]"},
+};
+
+// Each of them lets the windows answer, and the progress window's Cancel,
+// pressed while the code runs, ends it with a message.
+TEST_F(EndlessScript, CancelStopsCodeThatRunsNoStatementLine) {
+  for (const TEndlessRun& run : kEndlessRuns) {
+    SCOPED_TRACE(::testing::Message() << run.Language << ", " << run.What);
+    Load(Template(run.Language, QString::fromLatin1(run.Script), run.BandEvent,
+                  QString::fromLatin1(run.Memo)));
+    // Pressed once the code runs (the report's host was let in from it): a
+    // run stopped before its script came would say nothing of the script.
+    bool yielded = false;
+    const sc::TscYieldEvent serve = report->Script()->OnYield;
+    report->Script()->OnYield = [&yielded, serve](sc::TscScript* script) {
+      yielded = true;
+      serve(script);
+    };
+    int presses = 0;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+      QPushButton* cancel = VisibleCancel();
+      if (cancel && presses == 0 && yielded) {
+        ++presses;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+      }
+    });
+    presser.start(10);
+    EXPECT_FALSE(Prepare());
+    presser.stop();
+    report->Script()->OnYield = serve;
+    EXPECT_EQ(presses, 1);
+    EXPECT_NE(Errors().find("Script stopped: the run was cancelled"), std::string::npos)
+        << Errors();
+    EXPECT_EQ(VisibleCancel(), nullptr);
   }
 }
 

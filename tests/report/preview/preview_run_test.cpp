@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -216,6 +219,117 @@ TEST_F(PreviewRunTest, CancelStopsARunWhoseScriptRunsLong) {
   ExpectStoppedAtOnce();
   EXPECT_EQ(Report->PreviewPages()->Count(), 0);
   EXPECT_EQ(Report->Preview(), nullptr);
+}
+
+// A script that never ends, as the report's main script, as a band's event
+// and inside an expression of a text object, is stopped from the preview by
+// its Cancel, by Escape and by the window's close button. Meanwhile the
+// preview alone shows the run, with Cancel over the pages; once stopped it
+// says the report was stopped (the window closed by its close button goes).
+TEST_F(PreviewRunTest, EveryWayOutStopsAScriptThatNeverEnds) {
+  enum TWay { wCancel, wEscape, wCloseButton };
+  const struct {
+    const char* Where;
+    const char* Script;
+    bool Event;
+    const char* Text;
+  } scripts[] = {
+      {"main script", "begin\r\n  while True do;\r\nend.", false, "Row"},
+      {"band event",
+       "procedure RowsOnBeforePrint(Sender: TObject);\r\nbegin\r\n  while True do;\r\nend;\r\n"
+       "begin\r\nend.",
+       true, "Row"},
+      {"expression",
+       "function Endless: Integer;\r\nbegin\r\n  while True do;\r\nend;\r\nbegin\r\nend.", false,
+       "Row [Endless]"},
+  };
+  const struct {
+    TWay Way;
+    const char* Name;
+  } ways[] = {{wCancel, "Cancel"}, {wEscape, "Escape"}, {wCloseButton, "close button"}};
+  for (const auto& script : scripts)
+    for (const auto& way : ways) {
+      SCOPED_TRACE(::testing::Message() << script.Where << ", " << way.Name);
+      report.reset();
+      EngineTest::SetUp();
+      Report = report.get();
+      Report->PreviewOptions()->Maximized = false;
+      auto* data = Band<TrptMasterData>(NewPage(), 20);
+      data->SetRowCount(1);
+      data->SetName(QStringLiteral("Rows"));
+      if (script.Event) data->SetOnBeforePrint(QStringLiteral("RowsOnBeforePrint"));
+      Memo(data, 0, 0, 300, 18, QString::fromLatin1(script.Text));
+      Report->ScriptText()->SetText(QString::fromLatin1(script.Script));
+      bool acted = false, toldStopped = false, aloneWhileRunning = true;
+      qint64 stoppedAfterMs = -1;
+      QElapsedTimer sincePress, sinceShown;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        TrptPreview* preview = Preview();
+        auto* form = preview ? dynamic_cast<TrptPreviewForm*>(preview->Parent()) : nullptr;
+        if (!form) return;
+        if (!acted) {
+          // The script runs, and the preview says so (from the running
+          // script) with a Cancel of its own. A preview that never does is
+          // a failure, not a test that never ends.
+          if (sinceShown.elapsed() > kLongestWait) {
+            ADD_FAILURE() << "the preview never showed the running script with Cancel";
+            poll.stop();
+            Report->SetTerminated(true);
+            form->Close();
+            return;
+          }
+          if (!preview->Running() || !preview->CancelButton()->Showing()) return;
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != form->Widget()->window()) aloneWhileRunning = false;
+          EXPECT_EQ(form->CancelB->Caption(), QStringLiteral("Cancel"));
+          EXPECT_TRUE(form->CancelB->Widget()->isEnabled());
+          acted = true;
+          sincePress.start();
+          if (way.Way == wCancel) {
+            QTest::mouseClick(form->CancelB->Widget(), Qt::LeftButton);
+          } else if (way.Way == wEscape) {
+            QTest::keyClick(preview->Widget(), Qt::Key_Escape);
+          } else {
+            QCloseEvent close;
+            QApplication::sendEvent(form->Widget()->windowHandle(), &close);
+          }
+          return;
+        }
+        if (preview->Running()) return;
+        poll.stop();
+        stoppedAfterMs = sincePress.elapsed();
+        // Where the page number was, and where the pages would be.
+        bool overThePages = false;
+        for (QLabel* label : preview->Widget()->findChildren<QLabel*>())
+          overThePages = overThePages || (label->isVisible() && label->text() == "Report stopped");
+        toldStopped = overThePages && form->StatusBar->Panels()->Items(0)->Text() ==
+                                          QStringLiteral("Report stopped");
+        // The close button's window goes by itself once the run stopped.
+        if (way.Way != wCloseButton) form->Close();
+      });
+      poll.start(5);
+      sinceShown.start();
+      Report->ShowReport();
+      // The window closed by its close button went once the run stopped:
+      // the preview has returned since.
+      if (acted && stoppedAfterMs < 0) stoppedAfterMs = sincePress.elapsed();
+      EXPECT_TRUE(acted);
+      EXPECT_TRUE(aloneWhileRunning);
+      // The window closed by its close button goes instead.
+      if (way.Way != wCloseButton) {
+        EXPECT_TRUE(toldStopped);
+      }
+      std::printf("[ stopped  ] %s, %s: %lld ms after the press\n", script.Where, way.Name,
+                  static_cast<long long>(stoppedAfterMs));
+      // A stop is served within the script's next step (50 ms); the bound
+      // only keeps a loaded machine from failing the test.
+      EXPECT_GE(stoppedAfterMs, 0);
+      EXPECT_LT(stoppedAfterMs, 5000);
+      EXPECT_EQ(Report->Preview(), nullptr);
+      EXPECT_EQ(Report->PreviewPages()->Count(), 0);
+      EXPECT_TRUE(Report->Terminated());
+    }
 }
 
 TEST_F(PreviewRunTest, ClosingTheWindowStopsThePreparationFirst) {
