@@ -45,6 +45,7 @@
 #include "report/script/items.h"
 #include "report/script/runguard.h"
 #include "report/script/script.h"
+#include "report/script/scriptaccess.h"
 #include "report/script/scriptmemory.h"
 #include "report/script/scriptobjects.h"
 #include "report/script/statements.h"
@@ -787,8 +788,10 @@ void TrptReport::SetParentReport(const String& value) {
     FParentReport = value;
     return;
   }
-  // Reading a parent rebuilds the report's tree under whatever runs on it.
-  sc::CheckNotInUse(this, "set the parent report of");
+  // Reading a parent rebuilds the report's tree: a script may not do that
+  // under the run it is part of (the run itself reloads the template when it
+  // ends, which this leaves alone).
+  if (sc::tRunningScript) sc::CheckNotInUse(this, "set the parent report of");
   FParentReport = value;
   if (FParentReportObject) {
     FParentReportObject.reset();
