@@ -117,6 +117,7 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("NewPageCmdExecute", &F::NewPageCmdExecute);
   c.Method("NewDialogCmdExecute", &F::NewDialogCmdExecute);
   c.Method("DeletePageCmdExecute", &F::DeletePageCmdExecute);
+  c.Method("PageSettingsCmdExecute", &F::PageSettingsCmdExecute);
   c.Method("VariablesCmdExecute", &F::VariablesCmdExecute);
   c.Method("NewItemCmdExecute", &F::NewItemCmdExecute);
   c.Method("ReportStylesCmdExecute", &F::ReportStylesCmdExecute);

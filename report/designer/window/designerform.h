@@ -248,6 +248,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void NewPageCmdExecute(rtl::TObject* sender);
   void NewDialogCmdExecute(rtl::TObject* sender);
   void DeletePageCmdExecute(rtl::TObject* sender);
+  void PageSettingsCmdExecute(rtl::TObject* sender);
   void VariablesCmdExecute(rtl::TObject* sender);
   // "New...": the new-item dialog, its choice carried out when it closes.
   void NewItemCmdExecute(rtl::TObject* sender);
