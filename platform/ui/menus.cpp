@@ -313,6 +313,10 @@ void TMainMenu::Loaded() {
 void TMainMenu::UpdateItems() {
   QMenuBar* bar = D->Bar.data();
   if (!bar) return;
+  // The menus of the entries made before go with them (later: one of them
+  // may be running the choice that changed the items).
+  for (QMenu* menu : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    menu->deleteLater();
   bar->clear();
   for (int i = 0; i < Items()->Count(); ++i) {
     TMenuItem* item = Items()->Items(i);
