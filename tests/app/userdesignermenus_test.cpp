@@ -21,6 +21,7 @@
 #include "platform/ui/tabset.h"
 #include "report/designer/objecteditors/pageeditor.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/memoview.h"
@@ -107,6 +108,8 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
   int paperSize = 0;
   double paperWidth = 0;
   rpt::TrptReportPage* subPage = nullptr;
+  bool pagesKept = false;
+  int undoSteps = 0, undoStepsBefore = 0;
 
   const auto title = [] { return FindMemo(OpenDesigner()->Page(), QString::fromUtf8(kMenuTitle)); };
   const auto editMenu = [] { ClickMenuBar(OpenDesigner(), "EditMenu"); };
@@ -207,7 +210,7 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
            }},
           {"the page editor", [] { return PageEditor() != nullptr; },
            [&] {
-             paperShown = PageEditor()->SizeCB->Text();
+             paperShown = PageEditor()->SizeCB->SelectedText();
              OpenPaperList(PageEditor()->SizeCB);
            }},
           {"the paper list", [] { return PageEditor() && PaperListView(PageEditor()->SizeCB); },
@@ -223,7 +226,7 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
           {"A5 picked", [] { return PageEditor() && !PaperListView(PageEditor()->SizeCB); },
            [&] {
              TrptPageEditorForm* e = PageEditor();
-             paperPicked = e->SizeCB->Text();
+             paperPicked = e->SizeCB->SelectedText();
              e->Widget()->grab().save(QStringLiteral("pictures/app_page_editor_a5.png"));
              ClickOn(e->OKB->Widget());
            }},
@@ -249,11 +252,18 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
              sub->SetSubPage(subPage);
              d->ReloadPages(d->Report()->Objects().IndexOf(page));
              d->SetModified(true);
+             undoStepsBefore = d->UndoBuffer()->UndoCount();
              ClickPageTab(d, subPage, Qt::LeftButton);
            }},
           {"the subreport's page",
            [&] { return DesignerOnTop() && OpenDesigner()->Page() == subPage; },
-           [&] { ClickPageTab(OpenDesigner(), subPage, Qt::RightButton); }},
+           [&] {
+             // A click on a tab chooses its page and moves none.
+             TrptDesignerForm* d = OpenDesigner();
+             pagesKept = d->Report()->Objects().IndexOf(subPage) == d->Report()->PagesCount() - 1;
+             undoSteps = d->UndoBuffer()->UndoCount();
+             ClickPageTab(d, subPage, Qt::RightButton);
+           }},
           {"its tab menu", [] { return MenuShows(OpenDesigner(), "PageSettingsMI"); },
            [] { ClickMenuItem(OpenDesigner(), "PageSettingsMI"); }},
           {"Page Settings chosen", [] { return !OpenMenu() && (DesignerOnTop() || PageEditor()); },
@@ -264,7 +274,10 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
            }},
           // Undo takes the subreport away; the report is saved and closed.
           {"the Edit menu to undo the subreport", editMenuShown,
-           [] { ClickMenuItem(OpenDesigner(), "UndoMI"); }},
+           [&] {
+             edit.push_back(OpenMenuItems());
+             ClickMenuItem(OpenDesigner(), "UndoMI");
+           }},
           {"the subreport undone", MenuClosed,
            [&] {
              TrptDesignerForm* d = OpenDesigner();
@@ -283,7 +296,7 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
   const auto has = [&edit](size_t at, const char* item) {
     return at < edit.size() && edit[at].contains(QString::fromUtf8(item));
   };
-  ASSERT_EQ(edit.size(), 5u);
+  ASSERT_EQ(edit.size(), 6u);
   // At the start nothing to undo and nothing selected.
   EXPECT_FALSE(modifiedBefore);
   for (const char* item : {"Undo (0): off", "Redo (0): off", "Delete: off", "Group: off"})
@@ -318,7 +331,9 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
   EXPECT_EQ(paperSize, 11);
   EXPECT_NEAR(paperWidth, 148, 0.01);
   EXPECT_TRUE(refused);
-  EXPECT_TRUE(subreportGone);
+  EXPECT_TRUE(pagesKept);
+  EXPECT_EQ(undoSteps, undoStepsBefore);
+  EXPECT_TRUE(subreportGone) << edit[5].join(u'\n').toStdString();
 
   // The saved template prints on A5: 148 x 210 mm is 419.5 x 595.3 pt.
   const auto info =
