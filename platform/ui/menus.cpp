@@ -207,6 +207,20 @@ QIcon ItemIcon(const TMenuItem* item, const gfx::TImageList* menuImages) {
   return QIcon();
 }
 
+// The items of a menu about to open, as they are now: the parent item's
+// OnClick runs first (it may bring the items up to date), then the menu is
+// filled again, so captions, enabled states and check marks follow their
+// actions and items whatever changed since the menu was made.
+void FillOnEveryShow(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages) {
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, parent, menuImages] {
+    if (parent->GetOnClick().Assigned()) SafeCall([parent] { parent->GetOnClick()(parent); });
+    menu->clear();
+    for (QMenu* sub : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+      sub->deleteLater();
+    FillMenu(menu, parent, menuImages);
+  });
+}
+
 }  // namespace
 
 void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages) {
@@ -218,6 +232,7 @@ void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages)
       QMenu* sub = menu->addMenu(ItemIcon(item, images), item->Caption());
       sub->setEnabled(item->Enabled());
       FillMenu(sub, item, menuImages);
+      FillOnEveryShow(sub, item, menuImages);
       continue;
     }
     if (item->Caption() == QLatin1String("-")) {
@@ -298,6 +313,10 @@ void TMainMenu::Loaded() {
 void TMainMenu::UpdateItems() {
   QMenuBar* bar = D->Bar.data();
   if (!bar) return;
+  // The menus of the entries made before go with them (later: one of them
+  // may be running the choice that changed the items).
+  for (QMenu* menu : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    menu->deleteLater();
   bar->clear();
   for (int i = 0; i < Items()->Count(); ++i) {
     TMenuItem* item = Items()->Items(i);
@@ -306,6 +325,7 @@ void TMainMenu::UpdateItems() {
       QMenu* sub = bar->addMenu(item->Caption());
       sub->setEnabled(item->Enabled());
       FillMenu(sub, item, Images());
+      FillOnEveryShow(sub, item, Images());
       continue;
     }
     QAction* a = bar->addAction(item->Caption());

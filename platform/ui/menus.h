@@ -2,6 +2,9 @@
 // An item bound to an action shows the action's caption and state and runs
 // it when clicked. Items show a picture: the bound action's from its
 // action list's Images, otherwise their ImageIndex in the menu's Images.
+// A sub-menu is filled again each time it opens, after its parent item's
+// OnClick has run: it shows its items' captions, enabled states and check
+// marks as they are at that moment.
 #pragma once
 
 #include <functional>
@@ -164,6 +167,7 @@ class TMainMenu : public TMenu {
 };
 
 // Adds the visible sub-items of `parent` to `menu`; choosing one clicks it.
+// Their sub-menus are filled again as they open.
 void FillMenu(QMenu* menu, TMenuItem* parent, const gfx::TImageList* menuImages);
 
 }  // namespace ui

@@ -40,6 +40,81 @@ constexpr TPaperInfo PaperInfo[] = {
     {68, 3220, 4450},
 };
 
+// The names of the standard papers, by number as in PaperInfo.
+struct TPaperName {
+  int Typ;
+  const char* Name;
+};
+
+constexpr TPaperName PaperNames[] = {
+    {1, "Letter, 8 1/2 x 11 in"},
+    {2, "Letter Small, 8 1/2 x 11 in"},
+    {3, "Tabloid, 11 x 17 in"},
+    {4, "Ledger, 17 x 11 in"},
+    {5, "Legal, 8 1/2 x 14 in"},
+    {6, "Statement, 5 1/2 x 8 1/2 in"},
+    {7, "Executive, 7 1/4 x 10 1/2 in"},
+    {8, "A3, 297 x 420 mm"},
+    {9, "A4, 210 x 297 mm"},
+    {10, "A4 Small, 210 x 297 mm"},
+    {11, "A5, 148 x 210 mm"},
+    {12, "B4 (JIS), 250 x 354 mm"},
+    {13, "B5 (JIS), 182 x 257 mm"},
+    {14, "Folio, 8 1/2 x 13 in"},
+    {15, "Quarto, 215 x 275 mm"},
+    {16, "10 x 14 in"},
+    {17, "11 x 17 in"},
+    {18, "Note, 8 1/2 x 11 in"},
+    {19, "Envelope #9, 3 7/8 x 8 7/8 in"},
+    {20, "Envelope #10, 4 1/8 x 9 1/2 in"},
+    {21, "Envelope #11, 4 1/2 x 10 3/8 in"},
+    {22, "Envelope #12, 4 3/4 x 11 in"},
+    {23, "Envelope #14, 5 x 11 1/2 in"},
+    {24, "C size sheet, 17 x 22 in"},
+    {25, "D size sheet, 22 x 34 in"},
+    {26, "E size sheet, 34 x 44 in"},
+    {27, "Envelope DL, 110 x 220 mm"},
+    {28, "Envelope C5, 162 x 229 mm"},
+    {29, "Envelope C3, 324 x 458 mm"},
+    {30, "Envelope C4, 229 x 324 mm"},
+    {31, "Envelope C6, 114 x 162 mm"},
+    {32, "Envelope C65, 114 x 229 mm"},
+    {33, "Envelope B4, 250 x 353 mm"},
+    {34, "Envelope B5, 176 x 250 mm"},
+    {35, "Envelope B6, 176 x 125 mm"},
+    {36, "Envelope, 110 x 230 mm"},
+    {37, "Envelope Monarch, 3 7/8 x 7 1/2 in"},
+    {38, "Envelope 6 3/4, 3 5/8 x 6 1/2 in"},
+    {39, "US Std Fanfold, 14 7/8 x 11 in"},
+    {40, "German Std Fanfold, 8 1/2 x 12 in"},
+    {41, "German Legal Fanfold, 8 1/2 x 13 in"},
+    {42, "B4 (ISO), 250 x 353 mm"},
+    {43, "Japanese Postcard, 100 x 148 mm"},
+    {44, "9 x 11 in"},
+    {45, "10 x 11 in"},
+    {46, "15 x 11 in"},
+    {47, "Envelope Invite, 220 x 220 mm"},
+    {50, "Letter Extra, 9.27 x 12 in"},
+    {51, "Legal Extra, 9.27 x 15 in"},
+    {52, "Tabloid Extra, 11.69 x 18 in"},
+    {53, "A4 Extra, 235 x 322 mm"},
+    {54, "Letter Transverse, 8.27 x 11 in"},
+    {55, "A4 Transverse, 210 x 297 mm"},
+    {56, "Letter Extra Transverse, 9.27 x 12 in"},
+    {57, "Super A, 227 x 356 mm"},
+    {58, "Super B, 305 x 487 mm"},
+    {59, "Letter Plus, 8 1/2 x 12.69 in"},
+    {60, "A4 Plus, 210 x 330 mm"},
+    {61, "A5 Transverse, 148 x 210 mm"},
+    {62, "B5 (JIS) Transverse, 182 x 257 mm"},
+    {63, "A3 Extra, 322 x 445 mm"},
+    {64, "A5 Extra, 174 x 235 mm"},
+    {65, "B5 (ISO) Extra, 201 x 276 mm"},
+    {66, "A2, 420 x 594 mm"},
+    {67, "A3 Transverse, 297 x 420 mm"},
+    {68, "A3 Extra Transverse, 322 x 445 mm"},
+};
+
 TrptPrinterErrorHandler& PrinterErrorHandler() {
   static TrptPrinterErrorHandler handler;
   return handler;
@@ -170,6 +245,16 @@ int TrptCustomPrinter::BinNameToNumber(const String& bin) const {
 int TrptCustomPrinter::PaperNameToNumber(const String& paper) const {
   const int i = FPapers->IndexOf(paper);
   return NumberAt(*FPapers, i < 0 ? 0 : i);
+}
+
+int TrptCustomPrinter::PaperNumberAt(int index) const {
+  return index >= 0 && index < FPapers->Count() ? NumberAt(*FPapers, index) : 0;
+}
+
+String TrptCustomPrinter::PaperTitle(int index) const {
+  if (index < 0 || index >= FPapers->Count()) return String();
+  const String name = FPapers->Get(index);
+  return name.isEmpty() ? rptStandardPaperName(NumberAt(*FPapers, index)) : name;
 }
 
 // ---------------------------------------------------------------- installed printer
@@ -498,6 +583,12 @@ bool PaperSizeLookup(int paperSize, Extended& width, Extended& height) {
       return true;
     }
   return false;
+}
+
+String rptStandardPaperName(int paperSize) {
+  for (const TPaperName& p : PaperNames)
+    if (p.Typ == paperSize) return QString::fromLatin1(p.Name);
+  return String();
 }
 
 const std::vector<int>& rptStandardPaperNumbers() {

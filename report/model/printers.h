@@ -84,6 +84,12 @@ class TrptCustomPrinter : public rtl::TObject {
   // entry's number when absent.
   int BinNameToNumber(const String& bin) const;
   int PaperNameToNumber(const String& paper) const;
+  // The number of the paper at position `index` of Papers; 0 past the list.
+  int PaperNumberAt(int index) const;
+  // The name the user is shown for the paper at position `index` of
+  // Papers: the printer's own, or for a paper the printer lists without a
+  // name (the virtual printer's) the standard paper's name.
+  String PaperTitle(int index) const;
   // Number of the printer's standard paper of `width` x `height`
   // millimetres, upright or turned, within half a millimetre (a size read
   // back from pixels or inches); 0 when it has none of that size.
@@ -278,6 +284,9 @@ std::unique_ptr<TrptPrinters> rptReplacePrinterList(std::unique_ptr<TrptPrinters
 bool PaperSizeLookup(int paperSize, Extended& width, Extended& height);
 // The table's paper numbers in order.
 const std::vector<int>& rptStandardPaperNumbers();
+// The name of a standard paper by its number, with its size ("A4, 210 x
+// 297 mm"); empty for a number that names none.
+String rptStandardPaperName(int paperSize);
 
 // Where printer errors are shown (a message box of the window layer);
 // without a handler they go to the log. Returns the previous handler.

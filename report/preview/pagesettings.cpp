@@ -1,5 +1,7 @@
 #include "report/preview/pagesettings.h"
 
+#include <algorithm>
+
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/custominifile.h"
 #include "platform/rtl/exceptions.h"
@@ -151,7 +153,7 @@ void TrptPageSettingsForm::DoShow() {
   TrptCustomPrinter* printer = GetPrinterList()->Printer();
   if (printer) {
     const rtl::TStrings& papers = *printer->Papers();
-    for (int i = 0; i < papers.Count(); ++i) SizeCB->AddItem(papers.Strings(i));
+    for (int i = 0; i < papers.Count(); ++i) SizeCB->AddItem(printer->PaperTitle(i));
   }
   if (FPage) {
     int paper = FPage->PaperSize();
@@ -188,7 +190,8 @@ void TrptPageSettingsForm::SizeCBClick(rtl::TObject*) {
   ShowOrientationPicture();
   TrptCustomPrinter* printer = GetPrinterList()->Printer();
   if (!printer) return;
-  const int paper = printer->PaperNameToNumber(SizeCB->SelectedText());
+  // The list holds the printer's papers in its order.
+  const int paper = printer->PaperNumberAt(std::max(0, SizeCB->ItemIndex()));
   const TPrinterOrientation orientation = LandscapeRB->Checked() ? poLandscape : poPortrait;
   // Sides that are not numbers yet count as 0: the printer then keeps a
   // standard paper's own size, and OK tells the user.
@@ -246,7 +249,7 @@ void TrptPageSettingsForm::DoClose(ui::TCloseAction& action) {
   FPage->SetOrientation(LandscapeRB->Checked() ? poLandscape : poPortrait);
   FPage->SetPaperWidth(entries[0].MM);
   FPage->SetPaperHeight(entries[1].MM);
-  if (printer) FPage->SetPaperSize(printer->PaperNameToNumber(SizeCB->SelectedText()));
+  if (printer) FPage->SetPaperSize(printer->PaperNumberAt(std::max(0, SizeCB->ItemIndex())));
   FPage->SetLeftMargin(entries[2].MM);
   FPage->SetTopMargin(entries[3].MM);
   FPage->SetRightMargin(entries[4].MM);

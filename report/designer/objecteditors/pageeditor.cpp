@@ -193,7 +193,7 @@ void TrptPageEditorForm::DoShow() {
   Tray2CB->Clear();
   if (printer) {
     QStringList papers;
-    for (int i = 0; i < printer->Papers()->Count(); ++i) papers << printer->Papers()->Get(i);
+    for (int i = 0; i < printer->Papers()->Count(); ++i) papers << printer->PaperTitle(i);
     SizeCB->SetItems(papers);
     int paper = printer->PaperIndex(FPage->PaperSize());
     if (paper < 0) paper = printer->PaperIndex(kCustomPaper);
@@ -238,12 +238,19 @@ void TrptPageEditorForm::DoShow() {
   FUpdating = false;
 }
 
+// The list shows the papers in the printer's order, by the names the user
+// reads (PaperTitle); the position chosen gives the paper's number.
+int TrptPageEditorForm::SelectedPaper(const TrptCustomPrinter* printer) const {
+  const int index = SizeCB->ItemIndex();
+  return printer && index >= 0 ? printer->PaperNumberAt(index) : kCustomPaper;
+}
+
 // The printer sizes the chosen paper in the chosen orientation; its sheet
 // is shown.
 void TrptPageEditorForm::ShowPrinterSize() {
   TrptCustomPrinter* printer = GetPrinterList()->Printer();
   if (!printer) return;
-  const int paper = printer->PaperNameToNumber(SizeCB->SelectedText());
+  const int paper = SelectedPaper(printer);
   const TPrinterOrientation orientation = LandscapeRB->Checked() ? poLandscape : poPortrait;
   const rtl::Extended w = TypedMM(WidthE, true), h = TypedMM(HeightE, false);
   FUpdating = true;
@@ -347,7 +354,7 @@ bool TrptPageEditorForm::ReadValues(Values& v) {
   PageControl->SetActivePage(PaperTab);
   v.Orientation = LandscapeRB->Checked() ? poLandscape : poPortrait;
   TrptCustomPrinter* printer = GetPrinterList()->Printer();
-  v.Paper = printer ? printer->PaperNameToNumber(SizeCB->SelectedText()) : kCustomPaper;
+  v.Paper = SelectedPaper(printer);
   if (printer && printer->Bins()->Count() > 0) {
     v.Bin = printer->BinNameToNumber(Tray1CB->SelectedText());
     v.BinOtherPages = printer->BinNameToNumber(Tray2CB->SelectedText());

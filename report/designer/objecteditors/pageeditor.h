@@ -102,6 +102,8 @@ class TrptPageEditorForm : public TrptBaseForm {
   // The millimetres typed into an edit; 0 when it is no number.
   rtl::Extended TypedMM(ui::TEdit* edit, bool horizontal) const;
   void ShowPrinterSize();
+  // The number of the paper chosen in the size list; custom without one.
+  int SelectedPaper(const TrptCustomPrinter* printer) const;
   bool FUpdating = false;
 };
 

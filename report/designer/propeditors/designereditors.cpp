@@ -397,13 +397,13 @@ String TrptPaperProperty::GetValue() {
   int at = printer->PaperIndex(int(GetOrdValue()));
   if (at < 0) at = printer->PaperIndex(256);
   if (at < 0) return TrptIntegerProperty::GetValue();
-  return printer->Papers()->Get(at);
+  return printer->PaperTitle(at);
 }
 
 void TrptPaperProperty::GetValues() {
   TrptPropertyEditor::GetValues();
   if (TrptCustomPrinter* printer = GetPrinterList()->Printer())
-    Values()->AddStrings(*printer->Papers());
+    for (int i = 0; i < printer->Papers()->Count(); ++i) Values()->Add(printer->PaperTitle(i));
 }
 
 void TrptPaperProperty::SetValue(const String& value) {
@@ -412,6 +412,12 @@ void TrptPaperProperty::SetValue(const String& value) {
     TrptIntegerProperty::SetValue(value);
     return;
   }
+  // The papers are listed by the names the user reads (PaperTitle).
+  for (int i = 0; i < printer->Papers()->Count(); ++i)
+    if (printer->PaperTitle(i).compare(value, Qt::CaseInsensitive) == 0) {
+      SetOrdValue(printer->PaperNumberAt(i));
+      return;
+    }
   SetOrdValue(printer->PaperNameToNumber(value));
 }
 

@@ -72,6 +72,7 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Property("HelpContentsCmd", &F::HelpContentsCmd);
   c.Property("AboutCmd", &F::AboutCmd);
   c.Property("TabOrderMI", &F::TabOrderMI);
+  c.Property("SelectAllOfTypeOnPageMI", &F::SelectAllOfTypeOnPageMI);
   c.Property("MainMenu1", &F::MainMenu1);
   c.Property("FileMenu", &F::FileMenu);
   c.Property("OpenMI", &F::OpenMI);
@@ -117,6 +118,7 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("NewPageCmdExecute", &F::NewPageCmdExecute);
   c.Method("NewDialogCmdExecute", &F::NewDialogCmdExecute);
   c.Method("DeletePageCmdExecute", &F::DeletePageCmdExecute);
+  c.Method("PageSettingsCmdExecute", &F::PageSettingsCmdExecute);
   c.Method("VariablesCmdExecute", &F::VariablesCmdExecute);
   c.Method("NewItemCmdExecute", &F::NewItemCmdExecute);
   c.Method("ReportStylesCmdExecute", &F::ReportStylesCmdExecute);

@@ -248,6 +248,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void NewPageCmdExecute(rtl::TObject* sender);
   void NewDialogCmdExecute(rtl::TObject* sender);
   void DeletePageCmdExecute(rtl::TObject* sender);
+  void PageSettingsCmdExecute(rtl::TObject* sender);
   void VariablesCmdExecute(rtl::TObject* sender);
   // "New...": the new-item dialog, its choice carried out when it closes.
   void NewItemCmdExecute(rtl::TObject* sender);
@@ -389,6 +390,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TAction* HelpContentsCmd = nullptr;
   ui::TAction* AboutCmd = nullptr;
   ui::TMenuItem* TabOrderMI = nullptr;
+  ui::TMenuItem* SelectAllOfTypeOnPageMI = nullptr;
   ui::TMainMenu* MainMenu1 = nullptr;
   ui::TMenuItem* FileMenu = nullptr;
   ui::TMenuItem* OpenMI = nullptr;
@@ -595,6 +597,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool FTabEventsConnected = false;
   std::vector<ui::TToolButton*> FPaletteButtons;
   bool FTabDragging = false;
+  bool FTabDragMoved = false;
+  gfx::TPoint FTabDragStart;
   int FTabDragSource = -1;
   // The panel the controls were moved into, and which of its controls
   // are the window's.

@@ -4,10 +4,12 @@
 // positions and moving tabs.
 #include <QApplication>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/scrollbox.h"
@@ -277,14 +279,23 @@ void TrptDesignerForm::TabMouseDown(ui::TMouseButton button, int x, int y) {
     PopupTabMenu(x, y);
     return;
   }
+  // The tab pressed becomes the current one and is the one dragged; a
+  // click without a move past the drag threshold only chooses it.
   FTabDragging = true;
-  FTabDragSource = FTabs->TabIndex();
+  FTabDragMoved = false;
+  FTabDragStart = gfx::TPoint{x, y};
+  FTabDragSource = FTabs->ItemAtPos(x, y);
 }
 
-void TrptDesignerForm::TabMouseMove(int, int) {}
+void TrptDesignerForm::TabMouseMove(int x, int y) {
+  if (!FTabDragging || FTabDragMoved) return;
+  const int threshold = ui::TDragManager::Instance().DragThreshold();
+  FTabDragMoved =
+      std::abs(x - FTabDragStart.X) >= threshold || std::abs(y - FTabDragStart.Y) >= threshold;
+}
 
 void TrptDesignerForm::TabMouseUp(ui::TMouseButton button, int x, int y) {
-  const bool dragging = FTabDragging;
+  const bool dragging = FTabDragging && FTabDragMoved;
   FTabDragging = false;
   if (button == ui::mbRight) {
     PopupTabMenu(x, y);

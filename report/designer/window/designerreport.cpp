@@ -8,6 +8,7 @@
 #include "platform/ui/menus.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/objecteditors/pageeditor.h"
 #include "report/designer/reportdialogs/about.h"
 #include "report/designer/reportdialogs/connections.h"
 #include "report/designer/reportdialogs/regeditors.h"
@@ -158,6 +159,18 @@ void TrptDesignerForm::DeletePageCmdExecute(rtl::TObject*) {
   delete page;
   ReloadPages(-2);
   SetModified(true);
+}
+
+// The page editor over the shown report page. A page printed by a
+// subreport takes its size and margins from the page that holds the
+// subreport, so it is refused there.
+void TrptDesignerForm::PageSettingsCmdExecute(rtl::TObject*) {
+  auto* page = dynamic_cast<TrptReportPage*>(Page());
+  if (!page || !CheckOp(drDontChangePageOptions) || rptIsSubreportPage(page)) return;
+  if (!rptEditPage(this)) return;
+  SetModified(true);
+  UpdatePageDimensions();
+  if (Workspace) Workspace->Invalidate();
 }
 
 void TrptDesignerForm::RefreshReportCommandStates() {

@@ -197,6 +197,10 @@ void TrptDesignerView::CreateViewMenu() {
     parent->Add(mi);
     return mi;
   };
+  // The check marks are read again each time the menu opens: a tool window
+  // closed by its own button or a bar hidden from the tool-bar area leaves
+  // no mark behind.
+  view->SetOnClick([this](rtl::TObject*) { UpdateViewMenu(); });
   ToolbarsMI = item(view, "ToolbarsMI", ViewStr("ToolbarsCmd", "Toolbars"), nullptr);
   ToolbarsMI->SetOnClick([this](rtl::TObject*) { UpdateViewMenu(); });
   auto bar = [this, item](const char* name, const char* res, const char* english,

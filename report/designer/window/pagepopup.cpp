@@ -178,6 +178,7 @@ void TrptDesignerForm::RefreshPopupStates() {
     item->SetEnabled(fromParent);
   }
   SelectAllOfTypeOnPageMI1->SetEnabled(SelectAllOfTypeCmd->Enabled());
+  SelectAllOfTypeOnPageMI->SetEnabled(SelectAllOfTypeCmd->Enabled());
 }
 
 }  // namespace rpt

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -246,6 +247,67 @@ TEST_F(Menus, LaterChangesOfAnActionReachItsControls) {
   F->Button1 = nullptr;
   F->actRead->SetCaption(QStringLiteral("Read"));
   F->actRead->SetEnabled(false);
+  EXPECT_TRUE(uitest::Errors().isEmpty());
+}
+
+// The menu bar is filled once, but each of its menus shows its items as
+// they are when it opens: an action enabled and renamed since, a check
+// mark set by the entry's own OnClick (run as its menu opens), an item
+// added later, and the same in a sub-menu.
+TEST_F(Menus, BarMenusShowTheirItemsAsTheyAreWhenTheyOpen) {
+  TMainMenu bar(F.get());
+  auto item = [&](TMenuItem* parent, const char* caption, TAction* action = nullptr) {
+    auto* mi = new TMenuItem(F.get());
+    if (caption) mi->SetCaption(QString::fromLatin1(caption));
+    mi->SetAction(action);
+    parent->Add(mi);
+    return mi;
+  };
+  TMenuItem* edit = item(bar.Items(), "&Edit");
+  item(edit, nullptr, F->actErase);
+  TMenuItem* mark = item(edit, "Marked");
+  TMenuItem* more = item(edit, "More");
+  item(more, nullptr, F->actRead);
+  int opened = 0;
+  edit->SetOnClick([&](rtl::TObject*) {
+    ++opened;
+    mark->SetChecked(true);
+  });
+  bar.AttachTo(F->Widget());
+  auto* qbar = qobject_cast<QMenuBar*>(bar.BarWidget());
+  ASSERT_NE(qbar, nullptr);
+  ASSERT_EQ(qbar->actions().size(), 1);
+  QMenu* menu = qbar->actions().first()->menu();
+  ASSERT_NE(menu, nullptr);
+
+  F->actErase->SetEnabled(true);
+  F->actErase->SetCaption(QStringLiteral("Erase all (3)"));
+  F->actRead->SetCaption(QStringLiteral("Read again"));
+  item(edit, "Added");
+  menu->popup(QPoint(0, 0));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Texts(menu), (QStringList{QStringLiteral("Erase all (3)"), QStringLiteral("Marked"),
+                                      QStringLiteral("More"), QStringLiteral("Added")}));
+  EXPECT_TRUE(menu->actions().at(0)->isEnabled());
+  EXPECT_TRUE(menu->actions().at(1)->isChecked());
+  QMenu* sub = menu->actions().at(2)->menu();
+  ASSERT_NE(sub, nullptr);
+  sub->popup(QPoint(0, 0));
+  EXPECT_EQ(Texts(sub), QStringList{QStringLiteral("Read again")});
+  sub->hide();
+  menu->hide();
+
+  // Shown again after a change: the new state, and a choice runs the action.
+  F->actErase->SetEnabled(false);
+  menu->popup(QPoint(0, 0));
+  EXPECT_EQ(opened, 2);
+  EXPECT_FALSE(menu->actions().at(0)->isEnabled());
+  F->actErase->SetEnabled(true);
+  menu->hide();
+  menu->popup(QPoint(0, 0));
+  menu->actions().at(0)->trigger();
+  EXPECT_EQ(F->Erased, 1);
+  menu->hide();
   EXPECT_TRUE(uitest::Errors().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -240,6 +241,16 @@ TEST(NoPrintersTest, TheVirtualPrinterStandsIn) {
   EXPECT_EQ(v.DefPaperHeight(), 297);
   EXPECT_EQ(v.Papers()->Count(), 67);
   EXPECT_EQ(v.Papers()->Strings(1), QString());
+  // The user reads the standard papers' names instead, each its own.
+  EXPECT_EQ(v.PaperTitle(v.PaperIndex(9)), QStringLiteral("A4, 210 x 297 mm"));
+  EXPECT_EQ(v.PaperTitle(0), QStringLiteral("Custom"));
+  QSet<QString> titles;
+  for (int i = 0; i < v.Papers()->Count(); ++i) {
+    EXPECT_FALSE(v.PaperTitle(i).isEmpty()) << "paper " << v.PaperNumberAt(i);
+    titles.insert(v.PaperTitle(i));
+  }
+  EXPECT_EQ(titles.size(), v.Papers()->Count());
+  EXPECT_EQ(v.PaperNumberAt(v.PaperIndex(11)), 11);
 
   v.SetViewParams(9, 0, 0, poLandscape);
   EXPECT_EQ(v.PaperWidth(), 297);

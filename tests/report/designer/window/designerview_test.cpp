@@ -11,12 +11,15 @@
 #include <QCursor>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controlbar.h"
 #include "platform/ui/dragdrop.h"
@@ -284,6 +287,93 @@ TEST_F(DesignerViewTest, TheViewMenuShowsAndHidesBarsWindowsRulersAndGuides) {
   EXPECT_EQ(Page1->HGuides()->Count(), 0);
   EXPECT_EQ(Page1->VGuides()->Count(), 0);
   EXPECT_TRUE(Form->Modified());
+}
+
+// The sub-menu of the menu bar's entry `caption` as it opens, or of its
+// entry `sub` inside it.
+QMenu* OpenBarMenu(TrptDesignerForm* form, const QString& caption, const QString& sub = {}) {
+  auto* bar = form->Widget()->findChild<QMenuBar*>();
+  if (!bar) return nullptr;
+  QMenu* menu = nullptr;
+  for (QAction* a : bar->actions())
+    if (ui::StripHotkey(a->text()) == caption) menu = a->menu();
+  if (!menu) return nullptr;
+  menu->popup(QPoint(0, 0));
+  if (sub.isEmpty()) return menu;
+  for (QAction* a : menu->actions())
+    if (ui::StripHotkey(a->text()) == sub && a->menu()) {
+      a->menu()->popup(QPoint(0, 0));
+      return a->menu();
+    }
+  return nullptr;
+}
+
+// The item of an open menu showing `caption`: "on", "off", "checked"
+// (enabled and checked), or empty when none shows it.
+QString ItemState(QMenu* menu, const QString& caption) {
+  if (menu)
+    for (QAction* a : menu->actions())
+      if (ui::StripHotkey(a->text()) == caption)
+        return !a->isEnabled()  ? QStringLiteral("off")
+               : a->isChecked() ? QStringLiteral("checked")
+                                : QStringLiteral("on");
+  return QString();
+}
+
+// What the menu bar shows is read as a menu opens: a tool window hidden,
+// an object selected and a change made after the bar
+// was filled all show in the menus opened next.
+TEST_F(DesignerViewTest, MenusShowTheCommandsAsTheyAreWhenTheyOpen) {
+  QMenu* toolbars = OpenBarMenu(Form, QStringLiteral("View"), QStringLiteral("Toolbars"));
+  ASSERT_NE(toolbars, nullptr);
+  EXPECT_EQ(ItemState(toolbars, QStringLiteral("Object Inspector")), QStringLiteral("checked"));
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+  // The inspector's window hidden as its own close button does: the View
+  // menu knows.
+  View->ToolWindows->SetWindowVisible(Form->Inspector, false);
+  toolbars = OpenBarMenu(Form, QStringLiteral("View"), QStringLiteral("Toolbars"));
+  EXPECT_EQ(ItemState(toolbars, QStringLiteral("Object Inspector")), QStringLiteral("on"));
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+  // The memo selected and moved: the Edit menu offers to delete, group and
+  // undo it.
+  QMenu* edit = OpenBarMenu(Form, QStringLiteral("Edit"));
+  EXPECT_EQ(ItemState(edit, QStringLiteral("Delete")), QStringLiteral("off"));
+  EXPECT_EQ(ItemState(edit, QStringLiteral("Undo (0)")), QStringLiteral("off"));
+  edit->hide();
+  Form->SelectedObjects().Clear();
+  Form->SelectedObjects().Add(Memo);
+  Memo->SetLeft(Memo->Left() + 10);
+  Form->SetModified(true);
+  edit = OpenBarMenu(Form, QStringLiteral("Edit"));
+  for (const char* item : {"Delete", "Group", "Ungroup", "Bring to Front", "Undo (1)"})
+    EXPECT_EQ(ItemState(edit, QString::fromLatin1(item)), QStringLiteral("on")) << item;
+  EXPECT_EQ(ItemState(edit, QStringLiteral("Redo (0)")), QStringLiteral("off"));
+  edit->hide();
+}
+
+// Every command of the window can be reached: each action is chosen from
+// the menu bar, the page tab's menu, the page's context menu or a tool
+// button.
+TEST_F(DesignerViewTest, EveryCommandIsInAMenuOrOnAToolButton) {
+  const auto under = [](ui::TMenuItem* item, ui::TMenu* menu) {
+    while (item && item != menu->Items()) item = item->Parent();
+    return item != nullptr;
+  };
+  QStringList unreachable;
+  for (int i = 0; i < Form->ActionList1->ActionCount(); ++i) {
+    ui::TAction* action = Form->ActionList1->Actions(i);
+    bool reached = false;
+    for (int c = 0; c < Form->ComponentCount() && !reached; ++c) {
+      rtl::TComponent* component = Form->Components(c);
+      if (auto* item = dynamic_cast<ui::TMenuItem*>(component); item && item->Action() == action)
+        reached = under(item, Form->MainMenu1) || under(item, Form->TabPopup) ||
+                  under(item, Form->PagePopup);
+      else if (auto* button = dynamic_cast<ui::TToolButton*>(component))
+        reached = button->Action() == action;
+    }
+    if (!reached) unreachable << action->Name();
+  }
+  EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join(u' ').toStdString();
 }
 
 // The tool windows dragged with the mouse by their caption strips: the
