@@ -57,9 +57,14 @@ bool TFontDialog::Execute() {
   if (FontHook()) return FontHook()(*this);
   QFontDialog dialog(gfx::ToQFont(*FFont), QApplication::activeWindow());
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  // The dialog lists installed families: a name that stands for another
+  // one (Arial for Liberation Sans) is shown as that one. Kept unless the
+  // user picks another family.
+  const QString shownFamily = dialog.currentFont().family();
   if (dialog.exec() != QDialog::Accepted) return false;
   const QFont chosen = dialog.selectedFont();
-  FFont->SetName(chosen.family());
+  if (chosen.family().compare(shownFamily, Qt::CaseInsensitive) != 0)
+    FFont->SetName(chosen.family());
   if (chosen.pointSize() > 0) FFont->SetSize(chosen.pointSize());
   gfx::TFontStyles style;
   if (chosen.bold()) style.Include(gfx::fsBold);

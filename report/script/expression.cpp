@@ -139,6 +139,14 @@ Variant ScriptJoin(const Variant& a, const Variant& b) {
   return Variant(a.AsString() + right);
 }
 
+Variant ScriptPlusOrJoin(const Variant& a, const Variant& b) {
+  if (!rtl::VarIsStr(a) && !rtl::VarIsStr(b)) return Plus(a, b);
+  const String left = rtl::VarToStr(a);
+  const String right = rtl::VarToStr(b);
+  CheckScriptTextLength(qint64(left.size()) + right.size());
+  return Variant(left + right);
+}
+
 namespace {
 
 // Compare beyond two integers.
@@ -254,6 +262,7 @@ __attribute__((always_inline)) inline Variant OpNode<K>::Binary(const Variant& a
   {
     bool unordered = false;
     if constexpr (K == opPlus) {
+      if (FPlusJoin) return ScriptPlusOrJoin(a, b);
       return FStrCat ? ScriptJoin(a, b) : Plus(a, b);
     } else if constexpr (K == opMinus) {
       return Minus(a, b);
@@ -298,15 +307,15 @@ struct OperatorSpec {
 };
 
 constexpr OperatorSpec kOperators[] = {
-    {" ", opNone, 7},    {">", opGreat, 4},         {"<", opLess, 4},
-    {"<=", opLessEq, 4}, {">=", opGreatEq, 4},      {"<>", opNonEq, 4},
-    {"=", opEq, 4},      {"+", opPlus, 3},          {"STRCAT", opPlus, 3},
-    {"-", opMinus, 3},   {"OR", opOr, 3},           {"XOR", opXor, 3},
-    {"*", opMul, 2},     {"/", opDivFloat, 2},      {"DIV", opDivInt, 2},
-    {"MOD", opMod, 2},   {"AND", opAnd, 2},         {"SHL", opShl, 2},
-    {"SHR", opShr, 2},   {"(", opLeftBracket, 6},   {")", opRightBracket, 5},
-    {"NOT", opNot, 1},   {"UNMINUS", opUnMinus, 1}, {"IN", opIn, 4},
-    {"IS", opIs, 4},
+    {" ", opNone, 7},         {">", opGreat, 4},    {"<", opLess, 4},
+    {"<=", opLessEq, 4},      {">=", opGreatEq, 4}, {"<>", opNonEq, 4},
+    {"=", opEq, 4},           {"+", opPlus, 3},     {"STRCAT", opPlus, 3},
+    {"PLUSJOIN", opPlus, 3},  {"-", opMinus, 3},    {"OR", opOr, 3},
+    {"XOR", opXor, 3},        {"*", opMul, 2},      {"/", opDivFloat, 2},
+    {"DIV", opDivInt, 2},     {"MOD", opMod, 2},    {"AND", opAnd, 2},
+    {"SHL", opShl, 2},        {"SHR", opShr, 2},    {"(", opLeftBracket, 6},
+    {")", opRightBracket, 5}, {"NOT", opNot, 1},    {"UNMINUS", opUnMinus, 1},
+    {"IN", opIn, 4},          {"IS", opIs, 4},
 };
 
 TscOperatorNode* MakeNode(TscOperatorType op, int priority) {
@@ -448,6 +457,7 @@ bool TscExpression::AddOperator(const String& op) {
   if (!spec) return false;
   TscOperatorNode* node = MakeNode(spec->Op, spec->Priority);
   node->FStrCat = qstrcmp(spec->Text, "STRCAT") == 0;
+  node->FPlusJoin = qstrcmp(spec->Text, "PLUSJOIN") == 0;
   node->SetSourcePos(FSourcePos);
   const int p = spec->Priority;
 
@@ -507,6 +517,17 @@ TscCustomVariable* DirectItem(TscExpressionNode* node) {
   return nullptr;
 }
 
+bool IsText(TscVarType t) { return t == fvtString || t == fvtChar; }
+
+// The operands a "PLUSJOIN" joins as texts: a text with a number or another
+// text (a variant may hold either, so it is typed by the rules of "+").
+bool JoinsAsText(TscVarType l, TscVarType r) {
+  const auto joinable = [](TscVarType t) {
+    return IsText(t) || t == fvtInt || t == fvtInt64 || t == fvtFloat || t == fvtEnum;
+  };
+  return (IsText(l) || IsText(r)) && joinable(l) && joinable(r);
+}
+
 // Types a subtree; returns its type record and keeps the first error position.
 TscTypeRec TypeNode(TscExpressionNode* node, const TscScript* script, String& errorPos) {
   CheckScriptStack();
@@ -521,6 +542,8 @@ TscTypeRec TypeNode(TscExpressionNode* node, const TscScript* script, String& er
   bool ok;
   if (op->FOp == opIs && l.Typ == fvtClass && r.Typ == fvtClass)
     ok = true;
+  else if (op->FPlusJoin && JoinsAsText(l.Typ, r.Typ))
+    ok = true;
   else
     ok = ScriptOperandsCompatible(l, r, script) && OperatorAllowed(l.Typ, op->FOp);
   TscTypeRec t = l;
@@ -534,6 +557,8 @@ TscTypeRec TypeNode(TscExpressionNode* node, const TscScript* script, String& er
       t.Typ = fvtFloat;
     if (IsComparison(op->FOp) || op->FOp == opIn || op->FOp == opIs)
       t = TscTypeRec{fvtBool, String()};
+    // A text on either side makes the value a text.
+    if (op->FPlusJoin && (IsText(l.Typ) || IsText(r.Typ))) t = TscTypeRec{fvtString, String()};
   } else if (errorPos.isEmpty()) {
     errorPos = op->SourcePos();
     if (errorPos.isEmpty()) errorPos = QStringLiteral("0:0");
@@ -612,14 +637,16 @@ String TscExpression::Optimize(TscDesignator* designator) {
   };
   if (op->FRight && VariableOf(op->FLeft) == target) {
     const bool join = op->FStrCat;
+    const bool plusJoin = op->FPlusJoin;
     replaceBy(op->FRight);
+    if (plusJoin) return QStringLiteral("PLUSJOIN");
     if (join) return QStringLiteral("&");
     return o == opPlus    ? QStringLiteral("+")
            : o == opMinus ? QStringLiteral("-")
            : o == opMul   ? QStringLiteral("*")
                           : QStringLiteral("/");
   }
-  if ((o == opPlus || o == opMul) && !op->FStrCat && op->FLeft &&
+  if ((o == opPlus || o == opMul) && !op->FStrCat && !op->FPlusJoin && op->FLeft &&
       VariableOf(op->FRight) == target && target->Typ() != fvtString &&
       target->Typ() != fvtVariant) {
     replaceBy(op->FLeft);

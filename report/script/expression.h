@@ -19,6 +19,9 @@ Variant ScriptDivide(const Variant& a, const Variant& b);
 // The text-joining operator: a text joined with any value's text; anything
 // else added as by ScriptPlus.
 Variant ScriptJoin(const Variant& a, const Variant& b);
+// The plus of a language whose "+" also joins texts: when either operand is
+// a text, both operands' texts joined; anything else added as by ScriptPlus.
+Variant ScriptPlusOrJoin(const Variant& a, const Variant& b);
 class TscSetExpression;
 
 enum TscOperatorType {
@@ -107,6 +110,8 @@ class TscOperatorNode : public TscExpressionNode {
   TscOperatorType FOp;
   bool FOptimizeBool = false;
   bool FStrCat = false;
+  // "PLUSJOIN": a text on either side joins, numbers add.
+  bool FPlusJoin = false;
   // The operands whose values are read straight from their storage (a
   // constant, a parameter, a variable), found when the tree is typed.
   TscCustomVariable* FLeftDirect = nullptr;
@@ -127,7 +132,7 @@ class TscExpression final : public TscCustomExpression {
   void AddConstWithType(const Variant& value, TscVarType typ);
   void AddDesignator(TscDesignator* designator);
   void AddSet(TscSetExpression* set);
-  // One of " ", ">", "<", "<=", ">=", "<>", "=", "+", "STRCAT", "-", "OR",
+  // One of " ", ">", "<", "<=", ">=", "<>", "=", "+", "STRCAT", "PLUSJOIN", "-", "OR",
   // "XOR", "*", "/", "DIV", "MOD", "AND", "SHL", "SHR", "(", ")", "NOT",
   // "UNMINUS", "IN", "IS" (any case); false for any other text.
   bool AddOperator(const String& op);
@@ -137,7 +142,8 @@ class TscExpression final : public TscCustomExpression {
   Variant GetValue() override { return FNode->GetValue(); }
   void SetValue(const Variant& value) override;
   // Turns x := x + e into the modifier "+" with e left (see expression.cpp),
-  // x := x joined with e into "&"; " " when nothing changed.
+  // x := x joined with e into "&", x := x PLUSJOIN e into "PLUSJOIN"; " "
+  // when nothing changed.
   String Optimize(TscDesignator* designator);
   // The item a one-operand expression stands for, else null.
   TscCustomVariable* SingleItem() const;

@@ -491,7 +491,9 @@ struct TscILParser::Build {
     std::unique_ptr<TscAssignmentStmt> st;
     const String pos = Pos(s);
     const QChar m = modifier.isEmpty() ? QLatin1Char(' ') : modifier[0];
-    if (m == QLatin1Char('*'))
+    if (modifier.compare(QLatin1String("PLUSJOIN"), Qt::CaseInsensitive) == 0)
+      st = std::make_unique<TscAssignPlusJoinStmt>(scope, P.FUnitName, pos);
+    else if (m == QLatin1Char('*'))
       st = std::make_unique<TscAssignMulStmt>(scope, P.FUnitName, pos);
     else if (m == QLatin1Char('+'))
       st = std::make_unique<TscAssignPlusStmt>(scope, P.FUnitName, pos);

@@ -175,6 +175,21 @@ void TscAssignJoinStmt::Execute() {
   Apply(&ScriptJoin);
 }
 
+void TscAssignPlusJoinStmt::Execute() {
+  RunLine();
+  if (Stopped()) return;
+  if (TextInPlace()) {
+    const Variant e = FExpr->GetValue();
+    if (String* text = TextInPlace()) {
+      AppendInPlace(*text, rtl::VarToStr(e));
+      return;
+    }
+    FVar->SetValue(ScriptPlusOrJoin(FVar->GetValue(), e));
+    return;
+  }
+  Apply(&ScriptPlusOrJoin);
+}
+
 void TscAssignmentStmt::Combine(Variant (*op)(const Variant&, const Variant&)) {
   RunLine();
   if (Stopped()) return;

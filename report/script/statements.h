@@ -190,6 +190,12 @@ class TscAssignJoinStmt : public TscAssignmentStmt {
   using TscAssignmentStmt::TscAssignmentStmt;
   void Execute() override;
 };
+// x := x PLUSJOIN e: a text held by x or given by e joins, numbers add.
+class TscAssignPlusJoinStmt : public TscAssignmentStmt {
+ public:
+  using TscAssignmentStmt::TscAssignmentStmt;
+  void Execute() override;
+};
 class TscAssignMinusStmt : public TscAssignmentStmt {
  public:
   using TscAssignmentStmt::TscAssignmentStmt;

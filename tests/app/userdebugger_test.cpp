@@ -55,7 +55,7 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
                                  "{",
                                  "var s;",
                                  "s = \"Debugged \" + IntToStr(Twice(21));",
-                                 "Memo1.Text = s;",
+                                 "Memo1.Text = s + \" JS \" + (2*4);",
                                  "}"};
   constexpr int kBreakLine = 8;
   constexpr int kTwiceLine = 3;
@@ -181,7 +181,8 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
   EXPECT_EQ(steppedLine, kBreakLine + 1);
   EXPECT_TRUE(marked);
   EXPECT_EQ(value, QStringLiteral("'Debugged 42'"));
-  EXPECT_EQ(shown, QStringLiteral("Debugged 42"));
+  // JScript's + joins the text with the number.
+  EXPECT_EQ(shown, QStringLiteral("Debugged 42 JS 8"));
   EXPECT_TRUE(backOnCode);
   EXPECT_EQ(undoAfter, undoBefore);
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/listbox.h"
@@ -21,6 +23,7 @@
 #include "report/designer/window/designerform.h"
 #include "report/designer/wizards/newitem.h"
 #include "report/designer/wizards/stdwizardform.h"
+#include "report/engine/enginebases.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/preview/preview.h"
@@ -47,7 +50,8 @@ TrptPreviewForm* DesignerPreview() {
 }
 
 TEST_F(UserMakesANewReport, MakesAGroupedReportWithTheStandardWizard) {
-  QStringList groups, rows, captions;
+  QStringList groups, rows, captions, footers;
+  QString stamp;
   bool replaced = false;
   const QString templ = dir.filePath(QStringLiteral("KorvQMrep_enH.re3"));
   const auto read = [&templ] {
@@ -110,7 +114,13 @@ TEST_F(UserMakesANewReport, MakesAGroupedReportWithTheStandardWizard) {
                  if (b.Kind == "TrptGroupHeader") groups << b.Text.simplified();
                  if (b.Kind == "TrptMasterData") rows << b.Text.simplified();
                  if (b.Kind == "TrptPageHeader") captions << b.Text.simplified();
+                 if (b.Kind == "TrptPageFooter") footers << b.Text.simplified();
                }
+             // The date and time the run started, as the settings in force
+             // write them.
+             const rpt::TrptCustomEngine* engine = Main()->rptReport1->Engine();
+             stamp = rtl::DateToStr(engine->StartDate) + QLatin1Char(' ') +
+                     rtl::FormatDateTime(rtl::FormatSettings().ShortTimeFormat, engine->StartTime);
              Keys(p->Preview()->Widget(), Qt::Key_Escape);
            }},
           {"the designer again", [] { return DesignerOnTop(); },
@@ -136,6 +146,12 @@ TEST_F(UserMakesANewReport, MakesAGroupedReportWithTheStandardWizard) {
   EXPECT_TRUE(rows[0].contains(moisture)) << rows[0].toStdString();
   ASSERT_FALSE(captions.isEmpty());
   EXPECT_TRUE(captions[0].contains(QStringLiteral("DANE1"))) << captions[0].toStdString();
+  // The page footer reads the date and the time, not their numbers of days.
+  ASSERT_FALSE(footers.isEmpty());
+  EXPECT_TRUE(footers[0].startsWith(stamp))
+      << footers[0].toStdString() << " / " << stamp.toStdString();
+  EXPECT_FALSE(footers[0].contains(QRegularExpression(QStringLiteral("\\d{5}"))))
+      << footers[0].toStdString();
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
 }
 

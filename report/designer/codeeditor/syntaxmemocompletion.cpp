@@ -116,6 +116,8 @@ void TrptSyntaxMemo::FillCompletionList() {
     if (filter.isEmpty() || item->Name().toUpper().startsWith(filter))
       list->Add(rptCompletionDisplayText(*item), item);
   }
+  // The first entry is the chosen one until the user moves: Enter takes it.
+  list->SetItemIndex(list->Count() > 0 ? 0 : -1);
 }
 
 void TrptSyntaxMemo::CloseCompletion() {

@@ -11,6 +11,7 @@
 #include "platform/ui/stdctrls.h"
 #include "report/designer/controls/formatstrings.h"
 #include "report/designer/controls/stylecontrols.h"
+#include "report/designer/editors/editorplacement.h"
 #include "report/model/messageboxes.h"
 #include "report/model/utils.h"
 
@@ -303,6 +304,7 @@ void TrptFillEditorForm::PaintPreview() {
 
 bool rptEditFill(std::unique_ptr<TrptCustomFill>& fill, bool simpleOnly) {
   TrptFillEditorForm form(nullptr);
+  rptCentreOverActiveWindow(form);
   form.SetIsSimpleFill(simpleOnly);
   form.SetFill(fill.get());
   if (form.ShowModal() != ui::mrOk) return false;

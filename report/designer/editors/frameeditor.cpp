@@ -12,6 +12,7 @@
 #include "report/designer/controls/formatstrings.h"
 #include "report/designer/controls/stylecontrols.h"
 #include "report/designer/editors/buttonpictures.h"
+#include "report/designer/editors/editorplacement.h"
 #include "report/model/messageboxes.h"
 #include "report/model/utils.h"
 
@@ -371,6 +372,7 @@ void TrptFrameEditorForm::OkBClick(rtl::TObject*) {
 
 bool rptEditFrame(TrptFrame& frame) {
   TrptFrameEditorForm form(nullptr);
+  rptCentreOverActiveWindow(form);
   form.SetFrame(&frame);
   if (form.ShowModal() != ui::mrOk) return false;
   frame.Assign(form.Frame());

@@ -183,6 +183,17 @@ void TrptDesignerForm::AddCompletionNames(const String&, TrptCompletionList* lis
 
 // ------------------------------------------------------- script language --
 
+namespace {
+
+// The code was replaced: its breakpoints named lines of the old code.
+void ForgetBreakPoints(TrptSyntaxMemo* code, TrptBreakPointsForm* list) {
+  code->ClearBreakPoints();
+  code->Invalidate();
+  if (list) list->UpdateList();
+}
+
+}  // namespace
+
 void TrptDesignerForm::LangCBClick(rtl::TObject*) {
   TrptReport* report = Report();
   if (!report) return;
@@ -196,6 +207,7 @@ void TrptDesignerForm::LangCBClick(rtl::TObject*) {
   rtl::TStringList empty;
   FillEmptyScript(empty, chosen);
   Code()->Assign(empty);
+  ForgetBreakPoints(CodeWindow, FBreakPoints);
   ApplyScriptLanguage();
   SetModified(true);
   if (CodeWindow->CanFocus()) CodeWindow->SetFocus();
@@ -230,6 +242,7 @@ void TrptDesignerForm::OpenScriptBClick(rtl::TObject*) {
     return;
   }
   Code()->Assign(text);
+  ForgetBreakPoints(CodeWindow, FBreakPoints);
   SetModified(true);
 }
 

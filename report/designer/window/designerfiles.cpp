@@ -85,6 +85,9 @@ bool TrptDesignerForm::SaveFile(bool saveAs, bool useOnSaveEvent) {
   if (transport) {
     transport->SetCreatedFrom(fvDesigner);
     transport->SetDefaultExt(QStringLiteral(".re3"));
+    // A name chosen in the file dialog that names an existing file is
+    // asked about before the file is replaced.
+    transport->SetOverwritePrompt(true);
   }
   return IOTransport(transport.get(), saveAs, useOnSaveEvent);
 }

@@ -24,8 +24,11 @@
 #include "report/designer/window/undobuffer.h"
 #include "report/designer/wizards/stdwizards.h"
 #include "report/engine/report.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
 #include "report/model/dmppage.h"
 #include "report/model/iotransport.h"
+#include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/model/picturecache.h"
 #include "report/model/reportpage.h"
@@ -331,6 +334,34 @@ void TrptDesignerForm::SelectionChanged(rtl::TObject* sender) {
 
 // ---------------------------------------------------------- command states --
 
+namespace {
+
+// The status bar's object panel: the name of the one selected object, with
+// what it shows: a data field's dataset and field, a memo's text (its first
+// 128 characters), a data band's dataset, a group header's condition.
+String ObjectPanelText(TrptReport* report, const TrptSelectedObjectsList& selection) {
+  auto* object =
+      selection.Count() == 1 ? dynamic_cast<TrptComponent*>(selection.Items(0)) : nullptr;
+  if (!object) return String();
+  String text = object->Name();
+  const String separator = QStringLiteral(": ");
+  if (auto* view = dynamic_cast<TrptView*>(object); view && view->IsDataField()) {
+    const String alias = report ? report->GetAlias(view->DataSet()) : String();
+    text += separator + alias + QStringLiteral(".\"") + view->DataField() + QStringLiteral("\"");
+  } else if (auto* memo = dynamic_cast<TrptCustomMemoView*>(object)) {
+    String lines = memo->Text();
+    while (lines.endsWith(QLatin1Char('\n')) || lines.endsWith(QLatin1Char('\r'))) lines.chop(1);
+    text += separator + lines.left(128);
+  } else if (auto* band = dynamic_cast<TrptDataBand*>(object); band && band->DataSet()) {
+    text += separator + (report ? report->GetAlias(band->DataSet()) : String());
+  } else if (auto* group = dynamic_cast<TrptGroupHeader*>(object)) {
+    text += separator + group->Condition;
+  }
+  return text;
+}
+
+}  // namespace
+
 void TrptDesignerForm::RefreshToolbarStates() {
   if (FUpdatingControls) return;
   FUpdatingControls = true;
@@ -350,6 +381,8 @@ void TrptDesignerForm::RefreshToolbarStates() {
   SaveCmd->SetEnabled(Modified() && CheckOp(drDontSaveReport));
   RefreshEditCommandStates();
   RefreshReportCommandStates();
+  if (StatusBar && StatusBar->Panels()->Count() > 2)
+    StatusBar->Panels()->Items(2)->SetText(ObjectPanelText(Report(), SelectedObjects()));
   if (FScriptStopped) SetEditingCommandsEnabled(false);
   FUpdatingControls = false;
 }

@@ -8,6 +8,7 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
+#include "report/model/displayformat.h"
 #include "report/model/dmpobjects.h"
 #include "report/model/frames.h"
 #include "report/model/memoview.h"
@@ -210,6 +211,15 @@ void rptBuildWizardReport(TrptReport* report, const TrptWizardChoices& c) {
   TrptCustomMemoView* date = b.NewMemo(footer, 0, 1, 0, 6 * mm, String());
   date->SetAutoWidth(true);
   date->SetText(QStringLiteral("[Date] [Time]"));
+  // Each expression takes the format of its place: the date in the short
+  // date format of the settings in force, the time in their short time
+  // format (both are numbers of days otherwise).
+  date->Formats()->Clear();
+  for (const char* pattern : {"ddddd", "t"}) {
+    auto* format = static_cast<TrptFormat*>(date->Formats()->Add());
+    format->SetKind(fkDateTime);
+    format->SetFormatStr(QString::fromLatin1(pattern));
+  }
   TrptCustomMemoView* number = b.NewMemo(footer, 100, 1, 2 * rp1cm, 6 * mm, String());
   number->SetAlign(baRight);
   number->SetHAlign(haRight);

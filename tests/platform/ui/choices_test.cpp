@@ -282,6 +282,40 @@ void PressOkWhenShown(std::function<void(D*)> before) {
   });
 }
 
+// The font dialog shows a name that stands for another family as that
+// family; OK keeps the name unless the user picked another family.
+TEST_F(Choices, TheFontDialogKeepsAFamilyTheUserDidNotChange) {
+  struct Row {
+    const char* Name;
+    const char* Family;  // picked in the dialog; null keeps the one shown
+    const char* Expected;
+  };
+  const Row rows[] = {
+      {"bold and size only", nullptr, "Arial"},
+      {"another family", "DejaVu Serif", "DejaVu Serif"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TFontDialog fontDialog(nullptr);
+    fontDialog.Font()->SetName(QStringLiteral("Arial"));
+    fontDialog.Font()->SetSize(10);
+    QString shown;
+    PressOkWhenShown<QFontDialog>([&](QFontDialog* d) {
+      QFont f = d->currentFont();
+      shown = f.family();
+      if (row.Family) f.setFamily(QString::fromLatin1(row.Family));
+      f.setBold(true);
+      f.setStyleName(QStringLiteral("Bold"));  // the style list's entry
+      f.setPointSize(12);
+      d->setCurrentFont(f);
+    });
+    ASSERT_TRUE(fontDialog.Execute());
+    EXPECT_EQ(fontDialog.Font()->Name(), QString::fromLatin1(row.Expected)) << shown.toStdString();
+    EXPECT_EQ(fontDialog.Font()->Size(), 12);
+    EXPECT_TRUE(fontDialog.Font()->Style().Contains(gfx::fsBold));
+  }
+}
+
 TEST_F(Choices, RealDialogsGiveTheirChoiceBack) {
   TFontDialog fontDialog(nullptr);
   fontDialog.Font()->SetName(QStringLiteral("Arial"));

@@ -72,7 +72,8 @@ const Program kPrograms[] = {
       "Print(i + f) : Print(s) : Print(v + 1) : v = \"a\" : Print(v & \"b\") : Print(i * 2.5)",
       "var i = 7, f, s, v;\n"
       "f = i / 2; s = \"n=\" + IntToStr(i); v = \"5\";\n"
-      "Print(i + f); Print(s); Print(v + 1); v = \"a\"; Print(v + \"b\"); Print(i * 2.5);"},
+      "Print(i + f); Print(s); Print(StrToInt(v) + 1); v = \"a\"; Print(v + \"b\"); "
+      "Print(i * 2.5);"},
      "10.5|n=7|6|ab|17.5"},
     {"SetsAndIn",
      {"var c: Integer; begin c := 6; Print(c in [1, 5..7, 9]); Print(4 in [1, 5..7, 9]); end.",
@@ -206,7 +207,8 @@ const Program kPrograms[] = {
       "  s = \"x\"; s = s + \"y\"; Print(s); }",
       "Dim v, w, s As String\nv = \"5\" : v = v + 1 : Print(v)\n"
       "w = \"a\" : w = w & \"b\" : w = w + \"c\" : Print(w)\ns = \"x\" : s = s & \"y\" : Print(s)",
-      "var v = \"5\", w, s; v = v + 1; Print(v); w = \"a\"; w = w + \"b\"; w += \"c\"; Print(w);\n"
+      "var v = \"5\", w, s; v = StrToInt(v) + 1; Print(v); w = \"a\"; w = w + \"b\"; w += \"c\"; "
+      "Print(w);\n"
       "s = \"x\"; s = s + \"y\"; Print(s);"},
      "6|abc|xy"},
     {"VarParameterThroughRecursion",
@@ -486,6 +488,36 @@ TEST_P(LanguageCase, RunsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Own, LanguageCase, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// JScript's "+" joins as soon as either side is a text, at compile time and at
+// run time, in expressions and in "+="; the other languages keep their type
+// errors, and JScript keeps them for the other operators.
+const Case kPlusJoinCases[] = {
+    {"JScriptTextPlusNumber", "JScript", "Print(\"JS \" + (2*4));", "JS 8", "", ""},
+    {"JScriptNumberPlusText", "JScript", "Print(2*4 + \" JS\");", "8 JS", "", ""},
+    {"JScriptLeftToRight", "JScript", "Print(1 + 2 + \"a\"); Print(\"a\" + 1 + 2);", "3a|a12", "",
+     ""},
+    {"JScriptTextPlusFloat", "JScript", "Print(\"x\" + 2.5);", "x2.5", "", ""},
+    {"JScriptVariablesHoldingTexts", "JScript",
+     "var v = \"5\", n = 5; Print(v + 1); Print(1 + v); Print(n + 1);", "51|15|6", "", ""},
+    {"JScriptAssignmentsJoin", "JScript",
+     "var s = \"a\", n = 2, i = 1; s += 3; n += \"b\"; i += 2; Print(s); Print(n); Print(i);\n"
+     "s = s + 4; i = i + 1; Print(s); Print(i); s = 5 + s; Print(s);",
+     "a3|2b|3|a34|4|5a34", "", ""},
+    {"JScriptMinusKeepsItsTypeError", "JScript", "Print(\"a\" - 1);", "", "Incompatible types",
+     "1:12"},
+    {"PascalKeepsItsTypeError", "PascalScript", "begin Print('JS ' + (2*4)); end.", "",
+     "Incompatible types", "1:20"},
+    {"RppKeepsItsTypeError", "R++Everaz", "{ Print(\"JS \" + (2*4)); }", "", "Incompatible types",
+     "1:16"},
+    {"ZudivKeepsItsTypeError", "ZudivIdurev", "Print(\"JS \" + (2*4))", "", "Incompatible types",
+     "1:14"},
+};
+
+INSTANTIATE_TEST_SUITE_P(PlusJoin, LanguageCase, testing::ValuesIn(kPlusJoinCases),
                          [](const testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.Name);
                          });

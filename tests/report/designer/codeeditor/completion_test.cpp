@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,6 +180,14 @@ struct CompletionMemo : ::testing::Test {
     };
   }
   void TearDown() override { F.reset(); }
+  // The editor's window active again and the editor focused, as after the
+  // list closes on the desktop.
+  void Refocus() {
+    F->BringToFront();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return F->Active() && QApplication::activeWindow() == F->Widget(); }, 10000));
+    M->SetFocus();
+  }
   void Type(const char* text) { QTest::keyClicks(M->Widget(), QString::fromUtf8(text)); }
   TrptCompletionListBox* List() const {
     return M->CompletionForm() ? M->CompletionForm()->List() : nullptr;
@@ -244,6 +253,48 @@ TEST_F(CompletionMemo, AcceptingACallPutsTheCaretBetweenItsParentheses) {
   Type(";zzz");
   QTest::keyClick(M->Widget(), Qt::Key_Space, Qt::ControlModifier);
   EXPECT_EQ(M->CompletionForm(), nullptr);
+}
+
+// The list opens with its first entry chosen, and the chosen entry is what
+// Enter inserts: at once, after moving, and after typing narrowed the list.
+TEST_F(CompletionMemo, EnterInsertsTheChosenEntry) {
+  const auto nameOf = [](const QString& entry) {
+    int n = 1;
+    while (n < entry.size() && (entry.at(n).isLetterOrNumber() || entry.at(n) == u'_')) ++n;
+    return entry.left(n);
+  };
+  Type("x := Rep");
+  QTest::keyClick(M->Widget(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(List(), nullptr);
+  EXPECT_EQ(List()->ItemIndex(), 0);
+  const QString first = nameOf(Entries().value(0));
+  QTest::keyClick(List()->Widget(), Qt::Key_Return);
+  EXPECT_EQ(M->CompletionForm(), nullptr);
+  EXPECT_EQ(M->Lines()->Get(0), QStringLiteral("x := ") + first);
+
+  // Moved down, the second entry.
+  Refocus();
+  M->Lines()->SetText(QStringLiteral("y := Str"));
+  M->SetPos(9, 1);
+  QTest::keyClick(M->Widget(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(List(), nullptr);
+  ASSERT_GE(List()->Count(), 2) << Entries().join(u'|').toStdString();
+  const QString second = nameOf(Entries().value(1));
+  QTest::keyClick(List()->Widget(), Qt::Key_Down);
+  QTest::keyClick(List()->Widget(), Qt::Key_Return);
+  EXPECT_TRUE(M->Lines()->Get(0).startsWith(QStringLiteral("y := ") + second))
+      << M->Lines()->Get(0).toStdString();
+}
+
+// Narrowed by typing, the first entry left is the chosen one.
+TEST_F(CompletionMemo, EnterInsertsTheFirstEntryLeftByTyping) {
+  Type("z := Int");
+  QTest::keyClick(M->Widget(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(List(), nullptr);
+  QTest::keyClicks(List()->Widget(), QStringLiteral("To"));
+  EXPECT_EQ(List()->ItemIndex(), 0);
+  QTest::keyClick(List()->Widget(), Qt::Key_Return);
+  EXPECT_EQ(M->Lines()->Get(0), QStringLiteral("z := IntToStr()"));
 }
 
 TEST_F(CompletionMemo, TheWorkerRefreshesTheScriptsNamesAfterTyping) {

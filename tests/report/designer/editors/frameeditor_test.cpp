@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QRect>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -15,9 +18,12 @@
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/dragdrop.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/controls/stylecontrols.h"
+#include "report/designer/editors/filleditor.h"
 #include "report/library/librarystart.h"
+#include "report/model/fills.h"
 #include "report/model/messageboxes.h"
 #include "tests/fixtures/modals.h"
 #include "tests/fixtures/testapp.h"
@@ -258,6 +264,41 @@ TEST_F(FrameEditorTest, CancelAndARefusedOkLeaveTheFrameAsItWas) {
   EXPECT_TRUE(rptEditFrame(mended));
   EXPECT_TRUE(mended.DropShadow());
   EXPECT_EQ(mended.ShadowWidth(), 2);
+}
+
+// Both editors open centred over the window they are opened from, not in
+// the screen's corner nor in its middle.
+TEST_F(FrameEditorTest, TheFrameAndFillEditorsOpenCentredOverTheActiveWindow) {
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  ui::TForm owner(nullptr);
+  const QPoint centre = work.center() + QPoint(60, 40);
+  owner.SetBounds(centre.x() - 260, centre.y() - 200, 520, 400);
+  owner.Show();
+  ASSERT_TRUE(QTest::qWaitFor([&owner] { return owner.Active(); }, 10000));
+  const QPoint ownerCentre = owner.Widget()->frameGeometry().center();
+  const auto centredOver = [&ownerCentre](QWidget* w) {
+    const QPoint c = w->frameGeometry().center();
+    EXPECT_LE((c - ownerCentre).manhattanLength(), 2)
+        << c.x() << "," << c.y() << " / " << ownerCentre.x() << "," << ownerCentre.y();
+  };
+
+  TrptFrame frame;
+  testsupport::AnswerModals({[&](QWidget* w) {
+    centredOver(w);
+    testsupport::PressButton(w, QStringLiteral("Cancel"));
+  }});
+  EXPECT_FALSE(rptEditFrame(frame));
+  // The owner has the focus back, as it has when the user opens the next.
+  owner.BringToFront();
+  ASSERT_TRUE(QTest::qWaitFor([&owner] { return owner.Active(); }, 10000));
+
+  std::unique_ptr<TrptCustomFill> fill = std::make_unique<TrptBrushFill>();
+  testsupport::AnswerModals({[&](QWidget* w) {
+    centredOver(w);
+    testsupport::PressButton(w, QStringLiteral("Cancel"));
+  }});
+  EXPECT_FALSE(rptEditFill(fill));
+  owner.Close();
 }
 
 }  // namespace

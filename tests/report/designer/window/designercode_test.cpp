@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
@@ -23,6 +24,7 @@
 #include "report/designer/codeeditor/completion.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/debugger/breakpointsform.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/enginebases.h"
@@ -248,6 +250,57 @@ TEST_F(DesignerCodeTest, BreakpointsStayWithTheirReportFile) {
   Form->LoadFile(b, false);
   ASSERT_EQ(code->BreakPoints().Count(), 1);
   EXPECT_TRUE(code->IsActiveBreakPoint(4));
+}
+
+// Breakpoints name lines of the code: code replaced by a language switch or
+// by a script file takes them away, from the editor and from the list; a
+// switch refused keeps them.
+TEST_F(DesignerCodeTest, ReplacedCodeTakesItsBreakpointsAway) {
+  Report->ScriptText()->SetText(
+      QStringLiteral("var x: Integer;\nbegin\n  x := 1;\n  x := 2;\nend."));
+  Open();
+  TrptSyntaxMemo* code = Form->CodeWindow;
+  const QString file = Dir.filePath(QStringLiteral("other.pas"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("begin\n  x := 3;\n  x := 4;\nend.\n");
+  }
+  struct Row {
+    const char* Name;
+    std::function<void()> Replace;
+    bool Kept;
+  };
+  const Row rows[] = {
+      {"a switch refused",
+       [this] {
+         Answer = rptIdNo;
+         Form->LangCB->Select(Form->LangCB->IndexOf(QStringLiteral("JScript")));
+       },
+       true},
+      {"a script file",
+       [this, &file] {
+         FileAnswer answer(file);
+         Form->OpenScriptBClick(nullptr);
+       },
+       false},
+      {"a language switch",
+       [this] {
+         Answer = rptIdYes;
+         Form->LangCB->Select(Form->LangCB->IndexOf(QStringLiteral("JScript")));
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    code->AddBreakPoint(3, String(), String());
+    Form->FBreakPoints->UpdateList();
+    ASSERT_NE(Form->FBreakPoints->RowBreakPoint(1), nullptr);
+    row.Replace();
+    EXPECT_EQ(code->IsBreakPoint(3), row.Kept);
+    EXPECT_EQ(Form->FBreakPoints->RowBreakPoint(1) != nullptr, row.Kept);
+    if (row.Kept) code->ClearBreakPoints();
+  }
 }
 
 TEST_F(DesignerCodeTest, PreviewReturnsToThePageWithTheReportAsItWas) {

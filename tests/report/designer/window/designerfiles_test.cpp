@@ -3,9 +3,17 @@
 // does not load leaves, the recent-files list and the template list.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
@@ -110,6 +118,69 @@ TEST_F(FilesTest, SaveWithoutANameAsksForOneAndLeavesTheUndoCountAlone) {
   EXPECT_FALSE(designer->SaveFile(true, true));
   EXPECT_TRUE(designer->Modified());
   Answer = rptIdNo;
+  designer->Close();
+  Settle();
+}
+
+// "Save As" through the desktop's own file dialog: a name typed without its
+// extension that names an existing file is asked about; "No" leaves the file
+// and the dialog open, "Yes" replaces it.
+TEST_F(FilesTest, SaveAsOverAnExistingFileAsksBeforeReplacingIt) {
+  {
+    QFile f(Path("kept.re3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+  }
+  const auto contents = [this] {
+    QFile f(Path("kept.re3"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  const ui::TFileDialogHook old = ui::SetFileDialogHook({});
+  QStringList questions;
+  QByteArray afterNo;
+  bool typed = false;
+  // Looks at the window on top every 20 ms, as long as the test runs.
+  QTimer poll;
+  const auto drive = [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      questions << box->text();
+      // The first question is answered "No", the second "Yes".
+      if (questions.size() == 2) afterNo = contents();
+      QMetaObject::invokeMethod(
+          box->button(questions.size() == 1 ? QMessageBox::No : QMessageBox::Yes), "click",
+          Qt::QueuedConnection);
+      typed = false;
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !typed) {
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!edit) return;
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      if (!buttons || !buttons->button(QDialogButtonBox::Save)) return;
+      typed = true;
+      // The name as typed (without the pop-up of completions typing opens),
+      // then the dialog's Save button.
+      edit->setText(Path("kept"));
+      // Clicked once this look is over: the question it may bring waits in
+      // a loop of its own.
+      QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Save), "click",
+                                Qt::QueuedConnection);
+    }
+  };
+  QObject::connect(&poll, &QTimer::timeout, drive);
+  poll.start(20);
+  const bool saved = designer->SaveFile(true, false);
+  poll.stop();
+  ui::SetFileDialogHook(old);
+  EXPECT_TRUE(saved);
+  ASSERT_EQ(questions.size(), 2);
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("kept.re3"))) << questions[0].toStdString();
+  EXPECT_EQ(afterNo, QByteArray("kept"));
+  // After "Yes" the file is the report.
+  TrptReport copy(nullptr);
+  EXPECT_TRUE(copy.LoadFromFile(Path("kept.re3")));
+  EXPECT_NE(copy.FindObject(QStringLiteral("Memo1")), nullptr);
   designer->Close();
   Settle();
 }

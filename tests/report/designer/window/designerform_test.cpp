@@ -10,11 +10,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <vector>
 
 #include "platform/rtl/custominifile.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/trees/reporttree.h"
@@ -74,6 +76,35 @@ TEST_F(DesignerTest, OpensModelessAndFreesItselfWhenClosed) {
   Settle();
   EXPECT_EQ(Report->Designer(), nullptr);
   EXPECT_TRUE(Messages.isEmpty());
+}
+
+// The status bar's last panel names the one selected object with what it
+// shows; with none or several selected it is empty.
+TEST_F(DesignerTest, TheStatusBarNamesTheSelectedObjectWithItsText) {
+  Memo->SetText(QStringLiteral("Moisture [Value]"));
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  ASSERT_GT(designer->StatusBar->Panels()->Count(), 2);
+  struct Row {
+    const char* Name;
+    std::vector<rtl::TObject*> Selected;
+    QString Expected;
+  };
+  const Row rows[] = {
+      {"a memo", {Memo}, QStringLiteral("Memo1: Moisture [Value]")},
+      {"a band", {Title}, Title->Name()},
+      {"two objects", {Memo, Title}, QString()},
+      {"nothing", {}, QString()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    designer->SelectedObjects().Clear();
+    for (rtl::TObject* o : row.Selected) designer->SelectedObjects().Add(o);
+    designer->SelectionChanged(nullptr);
+    EXPECT_EQ(designer->StatusBar->Panels()->Items(2)->Text(), row.Expected);
+  }
+  designer->Close();
+  Settle();
 }
 
 TEST_F(DesignerTest, EveryChangeTakesASnapshotThatUndoAndRedoRestore) {

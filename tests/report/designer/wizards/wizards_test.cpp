@@ -6,12 +6,15 @@
 // report replacing the designer's only when it was built or loaded.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/checklst.h"
@@ -26,6 +29,7 @@
 #include "report/designer/wizards/stdwizardform.h"
 #include "report/designer/wizards/stdwizards.h"
 #include "report/designer/wizards/wizardbuild.h"
+#include "report/engine/enginebases.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/library/librarystart.h"
@@ -298,6 +302,16 @@ TEST_F(WizardTest, TheBuiltReportFollowsTheChoicesAndPrintsTheData) {
       EXPECT_EQ(rows.first().simplified(), c.FirstRow);
     }
     EXPECT_TRUE(printed.back().Text.endsWith(QStringLiteral("Page 1")))
+        << printed.back().Text.toStdString();
+    // The footer's date and time read as a date and a time, not as the
+    // numbers of days they are.
+    const rtl::TDateTime day = Report->Engine()->StartDate;
+    const rtl::TDateTime now = Report->Engine()->StartTime;
+    const String stamp = rtl::DateToStr(day) + QLatin1Char(' ') +
+                         rtl::FormatDateTime(rtl::FormatSettings().ShortTimeFormat, now);
+    EXPECT_TRUE(printed.back().Text.simplified().startsWith(stamp))
+        << printed.back().Text.toStdString() << " / " << stamp.toStdString();
+    EXPECT_FALSE(printed.back().Text.contains(QRegularExpression(QStringLiteral("\\d{5}"))))
         << printed.back().Text.toStdString();
   }
 }
