@@ -160,35 +160,24 @@ void TscAssignPlusStmt::Execute() {
   Apply(&ScriptPlus);
 }
 
-void TscAssignJoinStmt::Execute() {
+void TscAssignmentStmt::JoinOrApply(Variant (*op)(const Variant&, const Variant&)) {
   RunLine();
   if (Stopped()) return;
   if (TextInPlace()) {
     const Variant e = FExpr->GetValue();
-    if (String* text = TextInPlace()) {
+    if (String* text = TextInPlace()) {  // again: e may have changed the variable
       AppendInPlace(*text, rtl::VarToStr(e));
       return;
     }
-    FVar->SetValue(ScriptJoin(FVar->GetValue(), e));
+    FVar->SetValue(op(FVar->GetValue(), e));
     return;
   }
-  Apply(&ScriptJoin);
+  Apply(op);
 }
 
-void TscAssignPlusJoinStmt::Execute() {
-  RunLine();
-  if (Stopped()) return;
-  if (TextInPlace()) {
-    const Variant e = FExpr->GetValue();
-    if (String* text = TextInPlace()) {
-      AppendInPlace(*text, rtl::VarToStr(e));
-      return;
-    }
-    FVar->SetValue(ScriptPlusOrJoin(FVar->GetValue(), e));
-    return;
-  }
-  Apply(&ScriptPlusOrJoin);
-}
+void TscAssignJoinStmt::Execute() { JoinOrApply(&ScriptJoin); }
+
+void TscAssignPlusJoinStmt::Execute() { JoinOrApply(&ScriptPlusOrJoin); }
 
 void TscAssignmentStmt::Combine(Variant (*op)(const Variant&, const Variant&)) {
   RunLine();

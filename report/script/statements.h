@@ -168,6 +168,9 @@ class TscAssignmentStmt : public TscStatement {
   // The target's text when it is a variable holding a text that may be
   // grown in place (no value hook); null otherwise.
   String* TextInPlace();
+  // Tells the line, then joins the value's text to a target holding a text
+  // in place, or applies `op` (which joins when either side is a text).
+  void JoinOrApply(Variant (*op)(const Variant&, const Variant&));
 
   TscDesignator* FDesignator = nullptr;
   TscExpression* FExpression = nullptr;

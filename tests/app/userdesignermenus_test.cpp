@@ -27,6 +27,7 @@
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
 #include "report/model/subreport.h"
+#include "tests/app/userdesignersteps.h"
 #include "tests/app/usermenus.h"
 #include "tests/app/usersession.h"
 #include "tests/fixtures/process.h"
@@ -80,18 +81,6 @@ void OpenPaperList(ui::TComboBox* box) {
 QAbstractItemView* PaperListView(ui::TComboBox* box) {
   auto* combo = qobject_cast<QComboBox*>(box->Widget());
   return combo && combo->view()->isVisible() ? combo->view() : nullptr;
-}
-
-void PickPaper(ui::TComboBox* box, const QString& text) {
-  auto* combo = qobject_cast<QComboBox*>(box->Widget());
-  ASSERT_NE(combo, nullptr);
-  const int index = combo->findText(text);
-  ASSERT_GE(index, 0) << text.toStdString();
-  QAbstractItemView* view = combo->view();
-  const QModelIndex item = view->model()->index(index, 0);
-  view->scrollTo(item);
-  ClickOn(view->viewport(),
-          QPoint(view->viewport()->width() / 2, view->visualRect(item).center().y()));
 }
 
 using UserWorksTheMenus = UserSession;
@@ -221,7 +210,7 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
              paperRows = model->rowCount();
              for (int i = 0; i < paperRows; ++i)
                blankRows += model->index(i, 0).data().toString().trimmed().isEmpty();
-             PickPaper(PageEditor()->SizeCB, QStringLiteral("A5, 148 x 210 mm"));
+             PickFromCombo(PageEditor()->SizeCB, QStringLiteral("A5, 148 x 210 mm"));
            }},
           {"A5 picked", [] { return PageEditor() && !PaperListView(PageEditor()->SizeCB); },
            [&] {

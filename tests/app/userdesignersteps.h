@@ -1,10 +1,12 @@
 // Steps on the designer's controls that the user sessions of the design
-// surface share: the object palette's button of a class and text typed into
-// an editable box as the keyboard delivers it.
+// surface share: the object palette's button of a class, text typed into an
+// editable box as the keyboard delivers it and an item picked from a box's
+// open list.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QString>
@@ -42,6 +44,21 @@ inline void TypeInto(ui::TComboBox* box, const QString& text) {
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(edit, text);
   QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The open list's item showing `text` clicked.
+inline void PickFromCombo(ui::TComboBox* box, const QString& text) {
+  auto* combo = qobject_cast<QComboBox*>(box->Widget());
+  ASSERT_NE(combo, nullptr);
+  const int index = combo->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  QAbstractItemView* view = combo->view();
+  const QModelIndex item = view->model()->index(index, 0);
+  view->scrollTo(item);
+  // The item's row, in the middle of the list's width (the item may be
+  // wider than the list of a narrow box).
+  ClickOn(view->viewport(),
+          QPoint(view->viewport()->width() / 2, view->visualRect(item).center().y()));
 }
 
 }  // namespace apptest

@@ -42,6 +42,7 @@
 #include "report/designer/window/designerview.h"
 #include "report/preview/previewform.h"
 #include "report/widgets/toolwindowdocking.h"
+#include "tests/app/userdesignersteps.h"
 #include "tests/app/usermenus.h"
 #include "tests/app/userrescue.h"
 #include "tests/app/usersession.h"
@@ -90,21 +91,6 @@ void OpenComboList(ui::TComboBox* box) {
 bool ComboListShown(ui::TComboBox* box) {
   auto* combo = qobject_cast<QComboBox*>(box->Widget());
   return combo && combo->view()->isVisible();
-}
-
-// The list's item showing `text` clicked.
-void PickFromCombo(ui::TComboBox* box, const QString& text) {
-  auto* combo = qobject_cast<QComboBox*>(box->Widget());
-  ASSERT_NE(combo, nullptr);
-  const int index = combo->findText(text);
-  ASSERT_GE(index, 0) << text.toStdString();
-  QAbstractItemView* view = combo->view();
-  const QModelIndex item = view->model()->index(index, 0);
-  view->scrollTo(item);
-  // The item's row, in the middle of the list's width (the item may be
-  // wider than the list of a narrow box).
-  ClickOn(view->viewport(),
-          QPoint(view->viewport()->width() / 2, view->visualRect(item).center().y()));
 }
 
 QComboBox* LanguageBox() {
