@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "platform/rtl/cachedcast.h"
 #include "platform/rtl/classregistry.h"
@@ -106,17 +107,19 @@ bool IsPage(const rtl::TObject* obj) {
 
 bool IsAbsolutePath(const String& path) { return path.startsWith(rtl::PathDelim); }
 
-template <class F>
-void Guarded(bool& flag, bool value, const F& body) {
-  const bool old = flag;
-  flag = value;
+// Runs `body` with `field` set to `value`, then sets it back, however the
+// body ends.
+template <class T, class F>
+void Guarded(T& field, const std::type_identity_t<T>& value, const F& body) {
+  const T old = field;
+  field = value;
   try {
     body();
   } catch (...) {
-    flag = old;
+    field = old;
     throw;
   }
-  flag = old;
+  field = old;
 }
 
 }  // namespace
@@ -449,16 +452,10 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
             // A template a transport reads from a file (the designer's Open
             // through its file dialog) comes from that file: its script
             // is trusted as the file's folder says, and questions name it.
-            const String outer = FLoadingFileName;
             auto* file = dynamic_cast<rtl::TFileStream*>(stream);
-            if (outer.isEmpty() && file) FLoadingFileName = file->FileName();
-            try {
-              LoadFromStream(*stream);
-            } catch (...) {
-              FLoadingFileName = outer;
-              throw;
-            }
-            FLoadingFileName = outer;
+            const String name =
+                FLoadingFileName.isEmpty() && file ? file->FileName() : FLoadingFileName;
+            Guarded(FLoadingFileName, name, [&] { LoadFromStream(*stream); });
             result = FStreamLoaded;
           } else {
             SaveToStream(*stream, true, false, false);
@@ -824,15 +821,7 @@ void TrptReport::SetParentReport(const String& value) {
       // The host reads the parent; what it reads comes from its own file
       // (LoadFromFile names it) or from a stream, not from the file being
       // read here.
-      const String outer = FLoadingFileName;
-      FLoadingFileName.clear();
-      try {
-        OnLoadTemplate(this, value);
-      } catch (...) {
-        FLoadingFileName = outer;
-        throw;
-      }
-      FLoadingFileName = outer;
+      Guarded(FLoadingFileName, String(), [&] { OnLoadTemplate(this, value); });
     } else {
       String name = value;
       if (name.length() >= 2 && !IsAbsolutePath(name)) {
