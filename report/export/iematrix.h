@@ -253,9 +253,6 @@ class TrptIEMatrix {
   bool ShowProgress = true;
   Extended MaxCellHeight = 0;
   Extended MaxCellWidth = 0;
-  // Edges closer than this share a grid line: sorted, each edge starts a
-  // group of the edges less than Inaccuracy beyond it, which all become the
-  // group's last (so a chain of close edges does not melt into one).
   Extended Inaccuracy = 0;
   bool RotatedAsImage = false;
   bool RichText = false;

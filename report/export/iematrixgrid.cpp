@@ -51,16 +51,14 @@ void TrptIEMatrix::AddAreaFill() {
 void TrptIEMatrix::NormalizePositions(PosList& list, Extended limit) {
   std::sort(list.begin(), list.end());
   Tick();
-  // Positions less than Inaccuracy beyond the first of their group become
-  // the group's last, where LocatePosition finds every member.
-  PosList kept;
-  for (size_t i = 0; i < list.size();) {
-    size_t last = i;
-    while (last + 1 < list.size() && list[last + 1] - list[i] < Inaccuracy) ++last;
-    kept.push_back(list[last]);
-    i = last + 1;
+  // Positions closer than Inaccuracy collapse into the larger one.
+  size_t i = 0;
+  while (i + 1 < list.size()) {
+    if (Inaccuracy > list[i + 1] - list[i])
+      list.erase(list.begin() + std::ptrdiff_t(i));
+    else
+      ++i;
   }
-  list = std::move(kept);
   Tick();
   // Gaps wider than the cell limit gain positions every `limit` pixels.
   const size_t count = list.size();

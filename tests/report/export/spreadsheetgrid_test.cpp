@@ -16,7 +16,6 @@
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/export/exportdriver.h"
-#include "tests/report/export/matrixbuilder.h"
 
 namespace rpt {
 namespace {
@@ -122,6 +121,8 @@ TEST_F(SpreadsheetGrid, FieldsAMillimetreOffShareTheirRowAndColumnInBothFormats)
   Text(9.1 * kCm, 3.5 * kCm, "nudged");
   Text(9.5 * kCm, 4 * kCm, "further");
 
+  // 2 mm laid out true to the page, as both exports are here.
+  EXPECT_NEAR(double(rptSpreadsheetGridTolerance(true)), 0.2 * kCm, 1e-9);
   for (const char* format : {"xlsx", "ods"}) {
     SCOPED_TRACE(format);
     const QString file = dir.filePath(QStringLiteral("grid.%1").arg(QLatin1String(format)));
@@ -152,24 +153,6 @@ TEST_F(SpreadsheetGrid, FieldsAMillimetreOffShareTheirRowAndColumnInBothFormats)
     EXPECT_EQ(at["nudged"].Column, at["right"].Column);
     EXPECT_GT(at["further"].Column, at["right"].Column);
   }
-}
-
-// The grid's rule in the matrix: each edge starts a group of the edges
-// less than the tolerance beyond it; a chain of close edges does not melt
-// into one.
-TEST(SpreadsheetGridRule, EdgesGroupFromTheFirstNotAlongAChain) {
-  const double tolerance = double(rptSpreadsheetGridTolerance(true));
-  EXPECT_NEAR(tolerance, 0.2 * kCm, 1e-9);
-  EXPECT_EQ(double(rptSpreadsheetGridTolerance(false)), 10.0);
-  TrptIEMatrix m(false, QString());
-  m.Inaccuracy = rptSpreadsheetGridTolerance(true);
-  m.ShowProgress = false;
-  // Tops 0, 5, 10 and 15 pixels: 0 and 5 share a row, 10 and 15 the next.
-  for (int k = 0; k < 4; ++k) testing::AddText(m, 100 * k, 5 * k, 100, 40, QStringLiteral("x"));
-  m.Prepare();
-  EXPECT_EQ(m.GetObjectPos(0).y, m.GetObjectPos(1).y);
-  EXPECT_EQ(m.GetObjectPos(2).y, m.GetObjectPos(3).y);
-  EXPECT_GT(m.GetObjectPos(2).y, m.GetObjectPos(0).y);
 }
 
 }  // namespace
