@@ -305,7 +305,12 @@ void TControlBar::AlignControls(gfx::TRect& rect) {
   Compact();
   if (FAutoSize) {
     const int height = y - rect.Top + (Height() - rect.Height());
-    if (height != Height()) SetHeight(height);
+    // Along the bottom of its parent the bar grows upwards, staying above
+    // what lies below it (a status bar).
+    if (height != Height() && Align() == alBottom)
+      SetBounds(Left(), Top() + Height() - height, Width(), height);
+    else if (height != Height())
+      SetHeight(height);
   }
   Invalidate();
 }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/ui/checklst.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/tabset.h"
 #include "platform/ui/toolbar.h"
