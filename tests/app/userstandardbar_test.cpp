@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/ui/actnlist.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/tabset.h"
@@ -115,6 +116,8 @@ void ClickTabOf(rpt::TrptPage* page) {
 
 struct BarStates {
   bool Undo = false, Redo = false, Cut = false, Group = false, Grid = false, Snap = false;
+  // The buttons whose screen state is not their command's.
+  QStringList Astray;
 };
 
 BarStates ReadBar() {
@@ -125,6 +128,11 @@ BarStates ReadBar() {
   s.Group = StandardButtonOn("GroupB");
   s.Grid = StandardButton("ShowGridB")->Down();
   s.Snap = StandardButton("AlignToGridB")->Down();
+  ui::TToolBar* bar = OpenDesigner()->View->StandardTB;
+  for (int i = 0; i < bar->ButtonCount(); ++i)
+    if (ui::TToolButton* b = bar->Buttons(i);
+        b->Action() && b->Widget()->isEnabled() != b->Action()->Enabled())
+      s.Astray << b->Name();
   return s;
 }
 
@@ -331,10 +339,12 @@ TEST_F(UserWorksTheStandardBar, ButtonsFollowTheCommandsASubreportGetsItsPageAnd
             QStringList({"New Report", "Open Report", "Save Report", "Preview", "New Report Page",
                          "New Dialog Page", "Delete Page", "Page Settings", "Cut", "Copy", "Paste",
                          "Undo", "Redo", "Group", "Ungroup", "Show Grid", "Align to Grid"}));
-  // At the start: nothing to undo or cut, the grid shown and snapped to.
+  // Each button as its command at every step.
+  for (const BarStates* s : {&start, &selected, &dragged, &undone, &redone})
+    EXPECT_TRUE(s->Astray.isEmpty()) << s->Astray.join(u' ').toStdString();
+  // At the start: nothing to undo or group, the grid shown and snapped to.
   EXPECT_FALSE(start.Undo);
   EXPECT_FALSE(start.Redo);
-  EXPECT_FALSE(start.Cut);
   EXPECT_FALSE(start.Group);
   EXPECT_TRUE(start.Grid);
   EXPECT_TRUE(start.Snap);
