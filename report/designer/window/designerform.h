@@ -348,10 +348,14 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The shown bars of DockTop each as high as the rows their controls take
   // at the window's width, and DockTop as high as they are together.
   void FitToolBars();
+  void FitBarsOf(ui::TControlBar* dock);
   bool FFittingToolBars = false;
   // Units, grid, zoom box, rulers, status bar and View menu (designerview.cpp).
   TrptDesignerView* View = nullptr;
   ui::TControlBar* DockTop = nullptr;
+  // The second tool-bar area, along the bottom; bars are dragged between
+  // the two.
+  ui::TControlBar* DockBottom = nullptr;
 
   // ---- the window description
   ui::TActionList* ActionList1 = nullptr;
@@ -536,6 +540,13 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The pages and bands of "New Report" built into `report`.
   void BuildDefaultReport(TrptReport* report) const;
   bool CanDeletePage() const;
+  // A new report page (a dot-matrix one in a dot-matrix report) at the end
+  // of the report, not yet shown; nullptr where pages may not be made.
+  TrptReportPage* AddReportPage();
+  // The page of a subreport just inserted: a new last page like `holder`,
+  // the page it was inserted on, in paper, margins and columns; then
+  // shown.
+  void AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder);
   void RefreshReportCommandStates();
   String TabCaption(int pageIndex) const;
   void InstallPreviewComponent();
