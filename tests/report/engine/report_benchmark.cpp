@@ -47,7 +47,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -105,20 +104,31 @@ class TPhases {
   TPhases() { FTimer.start(); }
   // Closes the step running since the last mark under `name`.
   void Mark(const char* name) {
-    const double now = Seconds(FTimer);
-    FSteps.emplace_back(name, now - FLast);
+    const double now = Seconds(FTimer), processor = ProcessorSeconds();
+    FSteps.push_back({name, now - FLast, processor - FLastProcessor});
     FLast = now;
+    FLastProcessor = processor;
   }
   void Print() const {
-    std::printf("run seconds by step:");
-    for (const auto& [name, seconds] : FSteps) std::printf(" %s %.3f;", name, seconds);
+    std::printf("run seconds by step (processor seconds of all threads):");
+    for (const TStep& step : FSteps)
+      std::printf(" %s %.3f (%.3f);", step.name, step.seconds, step.processor);
     std::printf("\n");
   }
 
  private:
+  static double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+  }
+  struct TStep {
+    const char* name;
+    double seconds, processor;
+  };
   QElapsedTimer FTimer;
-  double FLast = 0;
-  std::vector<std::pair<const char*, double>> FSteps;
+  double FLast = 0, FLastProcessor = 0;
+  std::vector<TStep> FSteps;
 };
 
 TPhases& Phases() {
