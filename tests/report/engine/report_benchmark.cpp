@@ -101,7 +101,7 @@ double Seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed())
 // prints them at its end, so that the whole process's time is accounted for.
 class TPhases {
  public:
-  TPhases() { FTimer.start(); }
+  TPhases() : FLastProcessor(ProcessorSeconds()) { FTimer.start(); }
   // Closes the step running since the last mark under `name`.
   void Mark(const char* name) {
     const double now = Seconds(FTimer), processor = ProcessorSeconds();
@@ -127,7 +127,8 @@ class TPhases {
     double seconds, processor;
   };
   QElapsedTimer FTimer;
-  double FLast = 0, FLastProcessor = 0;
+  double FLast = 0;
+  double FLastProcessor;
   std::vector<TStep> FSteps;
 };
 
@@ -276,6 +277,7 @@ int RunMoistureTemplate(db::TFDConnection& connection, int count, const QString&
   resultSet->SetDataSet(&results);
   objects.Open();
   follow(nullptr);
+  Phases().Mark("samples opened");
   {
     rpt::TrptReport report(nullptr);
     report.EngineOptions()->UseFileCache = true;  // as the program's report has it
@@ -293,8 +295,10 @@ int RunMoistureTemplate(db::TFDConnection& connection, int count, const QString&
     report.EngineOptions()->NewSilentMode = rpt::simSilent;
     done = done && report.PrepareReport();
     const double prepared = double(timer.nsecsElapsed()) / 1e9;
+    Phases().Mark("template read and prepared");
     done = done && report.Export(pdf.get());
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    Phases().Mark("exported to PDF");
     const int pages = report.PreviewPages()->Count();
     std::printf("moisture template: %d results of 100 samples to PDF\n", count);
     std::printf("moisture template pages: %d\n", pages);
