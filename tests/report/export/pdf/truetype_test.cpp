@@ -191,7 +191,10 @@ TEST(TrueType, SubsetKeepsUsedOutlinesAndValidLayout) {
   }
   EXPECT_EQ(tableCount, int(packedTables.size()));
   int power = 1, selector = 0;  // the largest power of two not above the count
-  while (power * 2 <= tableCount) power *= 2, ++selector;
+  while (power * 2 <= tableCount) {
+    power *= 2;
+    ++selector;
+  }
   EXPECT_EQ(BE16(subset, 6), 16 * power) << "search range for " << tableCount << " tables";
   EXPECT_EQ(BE16(subset, 8), selector);
   EXPECT_EQ(BE16(subset, 10), 16 * tableCount - 16 * power);
