@@ -630,7 +630,22 @@ String FormatFloat(const String& format, Extended value, const TFormatSettings& 
   if (format.isEmpty()) {
     return FloatToStr(value, fs);
   }
-  const std::vector<String> sections = SplitSections(format);
+  // A script or a report formats many values with one pattern: the
+  // pattern last read on this thread is kept read.
+  struct ReadPattern {
+    String Format;
+    std::vector<String> Sections;
+    std::vector<PatternInfo> Infos;
+  };
+  thread_local ReadPattern last;
+  if (last.Sections.empty() || last.Format != format) {
+    last.Format.clear();  // set again once the rest is complete
+    last.Sections = SplitSections(format);
+    last.Infos.clear();
+    for (const String& section : last.Sections) last.Infos.push_back(AnalysePattern(section));
+    last.Format = format;
+  }
+  const std::vector<String>& sections = last.Sections;
   auto pick = [&](int wanted) -> int {
     // Sections 2 and 3 fall back to the first when missing or empty.
     if (wanted < static_cast<int>(sections.size()) && !sections[wanted].isEmpty()) {
@@ -640,7 +655,7 @@ String FormatFloat(const String& format, Extended value, const TFormatSettings& 
   };
   int index = value < 0 ? pick(1) : value == 0 ? pick(2) : 0;
   auto round = [&](int section, PatternInfo& info) {
-    info = AnalysePattern(sections[section]);
+    info = last.Infos[size_t(section)];
     if (info.scientific) {
       return FloatToDecimal(value, qBound(1, info.intPlaceholders + info.fracPlaceholders, 18), -1);
     }

@@ -201,7 +201,7 @@ void TscMethodHelper::SetIndexMethod(bool v) {
 Variant TscMethodHelper::GetVParam(int index) const {
   if (index == ParamCount()) return FSetValue;
   if (index < 0 || index > ParamCount()) return rtl::Null();
-  return Param(index)->GetValue();
+  return *Param(index)->PValue();  // what a parameter item's GetValue gives
 }
 
 void TscMethodHelper::SetVParam(int index, const Variant& value) {

@@ -554,6 +554,15 @@ void TscDesignator::SetValue(const Variant& value) {
   DoCalc(value, true);
 }
 
+namespace {
+
+// As the parameter item's SetValue, moving the argument's value in.
+inline void PassArgument(TscParamItem* param, Variant&& value) {
+  if (!param->IsReadOnly()) *param->PValue() = std::move(value);
+}
+
+}  // namespace
+
 Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
   CheckScriptStack();
   // A call of the host's methods is a step of running code too.
@@ -581,7 +590,7 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
     auto step = [&] {
       if (args == 1) {
         TscExpression* arg = item->Arg(0);
-        r->Param(0)->SetValue(r->IsMacro() ? Variant(arg->Source()) : arg->GetValue());
+        PassArgument(r->Param(0), r->IsMacro() ? Variant(arg->Source()) : arg->GetValue());
       } else if (args > 1) {
         // Every argument first: an argument may call this procedure again.
         auto evaluate = [&](Variant* values) {
@@ -589,7 +598,7 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
             TscExpression* arg = item->Arg(j);
             values[j] = r->IsMacro() ? Variant(arg->Source()) : arg->GetValue();
           }
-          for (int j = 0; j < args; ++j) r->Param(j)->SetValue(values[j]);
+          for (int j = 0; j < args; ++j) PassArgument(r->Param(j), std::move(values[j]));
         };
         if (args <= 4) {
           Variant values[4];

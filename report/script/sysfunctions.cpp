@@ -205,6 +205,7 @@ const Function kFunctions[] = {
      [](TscMethodHelper* c) {
        const Variant v = c->GetVParam(0);
        if (v.IsArray()) return Variant(v.HighBound(1) - v.LowBound(1) + 1);
+       if (const String* text = v.Text()) return Variant(int(text->size()));
        return Variant(int(v.AsString().size()));
      }},
     {"ctString", "function Copy(s: String; from, count: Integer): String",

@@ -9,8 +9,9 @@
 // python3's and the languages' taken in turn; each ratio to python3 is
 // printed with its aim. It prints, it never fails on time. An argument
 // scales the sizes (ctest runs a small fraction, once); a workload (fib,
-// loop, expression, lines, gcd, intloop) and a language after it time only
-// those, without python3 (for a profiler).
+// loop, expression, lines, gcd, intloop) after it times only that one, and
+// a language after the workload only that language, once and without
+// python3 (for a profiler).
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -315,9 +316,9 @@ int main(int argc, char** argv) {
   const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QString language = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-  const int runs = scale >= 1 && only.isEmpty() ? 3 : 1;
-  const bool python = only.isEmpty() && !PythonProgram().isEmpty();
-  if (!python && only.isEmpty()) std::printf("no python3: the script's figures only\n");
+  const int runs = scale >= 1 && language.isEmpty() ? 3 : 1;
+  const bool python = language.isEmpty() && !PythonProgram().isEmpty();
+  if (!python && language.isEmpty()) std::printf("no python3: the script's figures only\n");
   const auto wanted = [&](const Workload& w) {
     return only.isEmpty() || only == QLatin1String(w.Name);
   };
