@@ -395,6 +395,8 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
   // Integer and fraction digits, exponent.
   String intDigits;
   String fracDigits;
+  intDigits.reserve(std::max(rec.Exponent, info.intPlaceholders) + 1);
+  fracDigits.reserve(info.fracPlaceholders);
   int exponent = 0;
   if (info.scientific) {
     const int intCount = info.intPlaceholders;
@@ -428,6 +430,7 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
   const int intLen = intDigits.size();
   auto intDigitText = [&](int from, int to) {  // digits [from, to) with grouping
     String out;
+    out.reserve(to - from + (group ? (to - from) / 3 + 1 : 0));
     for (int j = from; j < to; ++j) {
       if (group && j > 0 && (intLen - j) % 3 == 0) {
         out += fs.ThousandSeparator;
@@ -438,6 +441,7 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
   };
 
   String out;
+  out.reserve(s.size() + intLen + fracDigits.size() + 8);
   int intIndex = 0;   // placeholders of the integer part seen
   int fracIndex = 0;  // placeholders of the fraction seen
   bool pointSeen = false;

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <typeinfo>
 
@@ -198,9 +199,36 @@ void TscAssignDivStmt::Execute() { Combine(&ScriptDivide); }
 
 TscCallStmt::~TscCallStmt() { delete FDesignator; }
 
+TscCustomVariable* TscCallStmt::Counter() {
+  if (!FCounterFound) {
+    FCounterFound = true;
+    if (typeid(*FDesignator) == typeid(TscVariableDesignator) && FDesignator->RefItem() &&
+        typeid(*FDesignator->RefItem()) == typeid(TscVariable))
+      FCounter = FDesignator->RefItem();
+  }
+  return FCounter;
+}
+
 void TscCallStmt::Execute() {
   RunLine();
   if (Stopped()) return;
+  if (FStep != 0) {
+    // A step of an integer variable (i++, i--) in its storage: what reading
+    // it, adding one and writing it back give while the sum stays an
+    // integer that the variable keeps as it is.
+    if (TscCustomVariable* v = Counter(); v && !v->OnGetVarValue() && !v->IsReadOnly() &&
+                                          (v->Typ() == fvtInt || v->Typ() == fvtVariant)) {
+      Variant* value = v->PValue();
+      if (value->VType() == rtl::varInteger) {
+        const rtl::Integer x = value->AsInteger();
+        if (FStep > 0 ? x < std::numeric_limits<rtl::Integer>::max()
+                      : x > std::numeric_limits<rtl::Integer>::min()) {
+          *value = Variant(x + FStep);
+          return;
+        }
+      }
+    }
+  }
   if (FModificator.isEmpty()) {
     FDesignator->SetNeedResult(false);
     FDesignator->GetValue();
