@@ -3901,18 +3901,23 @@ T = {
                  'Масштаб вида'),
 }
 
+# The band kinds' captions the design page draws on each band, in the words
+# of the band menu's items; the band's name after them ("MasterData1"), the
+# one templates and scripts use, stays as it is.
+for kind, item in (('ReportTitle', '2429'), ('ReportSummary', '2430'), ('PageHeader', '2431'),
+                   ('PageFooter', '2432'), ('Header', '2433'), ('Footer', '2434'),
+                   ('MasterData', '2435'), ('DetailData', '2436'), ('SubdetailData', '2437'),
+                   ('Data4', '2438'), ('Data5', '2439'), ('Data6', '2440'),
+                   ('GroupHeader', '2441'), ('GroupFooter', '2442'), ('Child', '2443'),
+                   ('ColumnHeader', '2444'), ('ColumnFooter', '2445'), ('Overlay', '2446')):
+    T[kind] = (kind,) + T[item][1:]
+
 # The script dialogs' filters of the open and the save dialog are one text.
 T['2473'] = T['2472']
 
 # Names found in the sources that get no row, and why: their texts are not
 # words for the user, or are the same in every language.
 LEFT_OUT = {
-    # The band kinds' captions are the names of the kinds themselves, the
-    # ones the script and the report file use.
-    'band kinds': {'ReportTitle', 'ReportSummary', 'PageHeader', 'PageFooter', 'Header', 'Footer',
-                   'MasterData', 'DetailData', 'SubdetailData', 'Data4', 'Data5', 'Data6',
-                   'GroupHeader', 'GroupFooter', 'Child', 'ColumnHeader', 'ColumnFooter',
-                   'Overlay'},
     # Names of bar code standards.
     'bar codes': {'2_5_interleaved', '2_5_industrial', '2_5_matrix', 'Code39', 'Code39 Extended',
                   'Code128A', 'Code128B', 'Code128C', 'Code93', 'Code93 Extended', 'MSI',

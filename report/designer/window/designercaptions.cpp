@@ -10,10 +10,16 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/tabset.h"
+#include "platform/ui/toolkitlanguage.h"
+#include "report/designer/inspector/objectinspector.h"
+#include "report/designer/trees/datatree.h"
+#include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/designerview.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/model/reportinifile.h"
 #include "report/model/resources.h"
 #include "report/widgets/toolwindowdocking.h"
@@ -70,6 +76,7 @@ const CaptionRow kCaptions[] = {
     {"ReportOptionsCmd", "2385", C},
     {"ReportStylesCmd", "2386", C},
     {"ReportDataCmd", "2384", C},
+    {"EdConfigCmd", "6600", C},
     // menus
     {"FileMenu", "2378", C},
     {"EditMenu", "2379", C},
@@ -214,6 +221,17 @@ void TrptDesignerForm::LoadCaptions() {
   if (MainMenu1) MainMenu1->UpdateItems();
 }
 
+void TrptDesignerForm::RecaptionParts() {
+  CaptionTabs();
+  if (DataTree) DataTree->LoadCaptions();
+  if (ReportTree) ReportTree->UpdateItems();
+  if (auto* inspector = dynamic_cast<TrptObjectInspector*>(Inspector)) inspector->LoadCaptions();
+  if (View && StatusBar && StatusBar->Panels()->Count() > 0)
+    StatusBar->Panels()->Items(0)->SetText(View->UnitsName());
+  if (Workspace) Workspace->Invalidate();
+  FitToolWindowSites();
+}
+
 void TrptDesignerForm::FitToolWindowSites() {
   if (!View || !View->ToolWindows) return;
   TrptToolWindowDocking* docking = View->ToolWindows;
@@ -273,7 +291,10 @@ void TrptDesignerForm::LangSelectClick(rtl::TObject* sender) {
   item->SetChecked(true);
   const String language = ui::StripHotkey(item->Caption());
   rptGetResources()->LoadLanguage(TrptResources::LanguageFileName(language));
+  // The file dialogs and message boxes' buttons follow.
+  ui::SetToolkitLanguage(TrptResources::LanguageCode(language));
   LoadCaptions();
+  RecaptionParts();
   try {
     TrptRegistryIniFile store(QString::fromLatin1(kLanguageKey));
     store.WriteString(QString::fromLatin1(kLanguageSection), QString::fromLatin1(kLanguageValue),
