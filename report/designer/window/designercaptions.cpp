@@ -7,12 +7,16 @@
 
 #include "platform/rtl/custominifile.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/tabset.h"
 #include "platform/ui/toolkitlanguage.h"
+#include "report/designer/controls/formatstrings.h"
+#include "report/designer/debugger/breakpointsform.h"
+#include "report/designer/debugger/watchform.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
@@ -228,6 +232,26 @@ void TrptDesignerForm::RecaptionParts() {
   if (auto* inspector = dynamic_cast<TrptObjectInspector*>(Inspector)) inspector->LoadCaptions();
   if (View && StatusBar && StatusBar->Panels()->Count() > 0)
     StatusBar->Panels()->Items(0)->SetText(View->UnitsName());
+  // The zoom box's two words after its percentages; the zoom shown stays.
+  if (View && View->ScaleCB && View->ScaleCB->Items().size() == 8) {
+    ui::TComboBox* zoom = View->ScaleCB;
+    const int index = zoom->ItemIndex();
+    const String shown = zoom->Text();
+    QStringList items = zoom->Items();
+    items[6] = rptFormatStr("zmPageWidth");
+    items[7] = rptFormatStr("zmWholePage");
+    zoom->SetItems(items);
+    if (index >= 0)
+      zoom->SetItemIndex(index);
+    else
+      zoom->SetText(shown);
+  }
+  // The code page's watches and breakpoints.
+  if (FWatchList) FWatchList->UpdateResouces();
+  if (FBreakPoints) {
+    FBreakPoints->UpdateResouces();
+    FBreakPoints->UpdateList();
+  }
   if (Workspace) Workspace->Invalidate();
   FitToolWindowSites();
 }

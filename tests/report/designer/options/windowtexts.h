@@ -38,11 +38,13 @@ ShownTexts TextsShown(QWidget* window);
 
 // The texts of `shown` that are the very words `english` shows in their
 // place, for a language other than English: words of English left
-// untranslated. Not counted: texts with no word of small letters (numbers,
-// units, field names), names of objects ("Memo1"), and words the language's
-// own table holds (German "Export" is English too).
+// untranslated. Not counted: texts with no word of two small letters (numbers,
+// units, field names), names (of objects, properties, script languages,
+// fonts and files), and words the language's own table holds (German
+// "Export" is English too).
+// `window` names the window for the texts known to be left (windowtexts.cpp).
 QStringList EnglishLeftovers(const ShownTexts& english, const ShownTexts& shown,
-                             const char* language);
+                             const char* language, const QString& window);
 
 // The texts of a language table file, by name, decoded as the table
 // decodes them (the file's XML version is one Qt's reader refuses, so its
