@@ -105,9 +105,11 @@ class UserSwitchesTheDesignersLanguage : public UserSession {
   void SetUp() override {
     UserSession::SetUp();
     // The language tables beside the program, as the build lays them out.
-    for (const QString& name : QDir(BinDir()).entryList({QStringLiteral("*.rrc")}))
-      if (!QFile::exists(dir.filePath(name)))
+    for (const QString& name : QDir(BinDir()).entryList({QStringLiteral("*.rrc")})) {
+      if (!QFile::exists(dir.filePath(name))) {
         ASSERT_TRUE(QFile::copy(BinDir() + u'/' + name, dir.filePath(name)));
+      }
+    }
   }
 };
 
@@ -215,6 +217,12 @@ TEST_F(UserSwitchesTheDesignersLanguage, EveryPlaceFollowsAtOnceAndTheToolkitToo
            }},
           {"the designer in English again", [] { return DesignerOnTop(); },
            [] { OpenDesigner()->OpenCmd->Execute(); }},
+          // Opening another report asks first about the changed one: not
+          // saved, and the dialog comes.
+          {"the question before the open dialog", [] { return Question() || FileDialog(); },
+           [] {
+             if (QMessageBox* box = Question()) ClickOn(box->button(QMessageBox::No));
+           }},
           {"the open dialog in English", [] { return FileDialog() != nullptr; },
            [&] {
              dialogEnglish = DialogWords(FileDialog());
