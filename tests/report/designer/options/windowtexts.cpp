@@ -271,44 +271,6 @@ bool IsName(const QString& text) {
          kFamilies.contains(family) || text == u"Report" || text == u"Data";
 }
 
-// Texts the sweeps found still English that have no translation yet, by
-// window: each is a fault to mend, listed so that any other stays caught.
-const QMultiHash<QString, QString>& StillEnglish() {
-  static const QMultiHash<QString, QString> kTexts = {
-      {QStringLiteral("About"), QStringLiteral("Report library of the grain moisture program")},
-      {QStringLiteral("About"), QStringLiteral("Version 2.0.0")},
-      {QStringLiteral("Connections"), QStringLiteral("Type")},
-      {QStringLiteral("Connections"), QStringLiteral("Database")},
-      {QStringLiteral("Connections"), QStringLiteral("Connection")},
-      {QStringLiteral("Connection"), QStringLiteral("Connection")},
-      {QStringLiteral("Connection"), QStringLiteral("Connection name")},
-      {QStringLiteral("Connection"), QStringLiteral("Connection string")},
-      {QStringLiteral("Connection"), QStringLiteral("Connection type")},
-      {QStringLiteral("Connection"), QStringLiteral("System connection")},
-      {QStringLiteral("Connection"), QStringLiteral("User connection")},
-      {QStringLiteral("Connection"), QStringLiteral("Used by ordinary programs")},
-      {QStringLiteral("Connection"),
-       QStringLiteral("Used by the server-side tools of the report library")},
-      {QStringLiteral("EditorsConfigurator"), QStringLiteral("Editors configurator")},
-      {QStringLiteral("EditorsConfigurator"), QStringLiteral("Editor")},
-      {QStringLiteral("EditorsConfigurator"), QStringLiteral("Visibility")},
-      {QStringLiteral("EditorsConfigurator"), QStringLiteral("Visibility...")},
-      {QStringLiteral("ChartEditor"), QStringLiteral("Chart")},
-      {QStringLiteral("ReportWizard"), QStringLiteral("Standard")},
-      {QStringLiteral("ReportWizard"), QStringLiteral("Soft gray")},
-      {QStringLiteral("ReportWizard"), QStringLiteral("Corporate")},
-      {QStringLiteral("PageOptions"), QStringLiteral("Custom")},
-      {QStringLiteral("PageOptions"), QStringLiteral("Default")},
-      {QStringLiteral("PageSettings"), QStringLiteral("Custom")},
-      {QStringLiteral("PDFExport"), QStringLiteral("None")},
-      {QStringLiteral("HighlightEditor"), QStringLiteral("Up")},
-      {QStringLiteral("HighlightEditor"), QStringLiteral("Down")},
-      {QStringLiteral("MemoEditor"), QStringLiteral("Up")},
-      {QStringLiteral("MemoEditor"), QStringLiteral("Down")},
-  };
-  return kTexts;
-}
-
 }  // namespace
 
 QString TableFile(const char* language) {
@@ -381,7 +343,7 @@ ShownTexts TextsShown(QWidget* window) {
 }
 
 QStringList EnglishLeftovers(const ShownTexts& english, const ShownTexts& shown,
-                             const char* language, const QString& window) {
+                             const char* language) {
   QSet<QString> ownWords;
   for (const QString& text : ReadTable(language)) {
     ownWords.insert(text);
@@ -394,7 +356,7 @@ QStringList EnglishLeftovers(const ShownTexts& english, const ShownTexts& shown,
     if (english.value(it.key()) != text) continue;
     const QString bare = QString(text).remove(u'&').trimmed();
     if (!bare.contains(kSmallLetters) || IsName(bare) || ownWords.contains(text) ||
-        ownWords.contains(bare) || StillEnglish().contains(window, bare))
+        ownWords.contains(bare))
       continue;
     leftovers << it.key() + QStringLiteral(": ") + text;
   }
@@ -447,8 +409,8 @@ void MeasureWindow(ui::TCustomForm* form, const char* name, const char* language
     if (qstrcmp(language, "english") == 0) {
       englishTexts.insert(shownPage, texts);
     } else if (englishTexts.contains(shownPage)) {
-      const QStringList leftovers = EnglishLeftovers(englishTexts.value(shownPage), texts, language,
-                                                     QString::fromLatin1(name));
+      const QStringList leftovers =
+          EnglishLeftovers(englishTexts.value(shownPage), texts, language);
       EXPECT_TRUE(leftovers.isEmpty())
           << "English words left: " << leftovers.join(u'\n').toStdString();
     }

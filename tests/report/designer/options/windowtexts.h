@@ -42,9 +42,8 @@ ShownTexts TextsShown(QWidget* window);
 // units, field names), names (of objects, properties, script languages,
 // fonts and files), and words the language's own table holds (German
 // "Export" is English too).
-// `window` names the window for the texts known to be left (windowtexts.cpp).
 QStringList EnglishLeftovers(const ShownTexts& english, const ShownTexts& shown,
-                             const char* language, const QString& window);
+                             const char* language);
 
 // The texts of a language table file, by name, decoded as the table
 // decodes them (the file's XML version is one Qt's reader refuses, so its
