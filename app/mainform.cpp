@@ -26,6 +26,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/toolkitlanguage.h"
 #include "report/model/resources.h"
 #include "support/uxappinistorage.h"
 #include "support/uxformstorage.h"
@@ -219,8 +220,11 @@ void TVudeZezADIzor::ShowLanguage() {
   static const char* const kReportLanguages[] = {"english", "polish",  "german",
                                                  "french",  "spanish", "russian"};
   const int number = GetActLangNbr();
-  rpt::rptGetResources()->LoadLanguage(rpt::TrptResources::LanguageFileName(
-      QString::fromLatin1(kReportLanguages[number >= 0 && number < 6 ? number : 0])));
+  const QString reportLanguage =
+      QString::fromLatin1(kReportLanguages[number >= 0 && number < 6 ? number : 0]);
+  rpt::rptGetResources()->LoadLanguage(rpt::TrptResources::LanguageFileName(reportLanguage));
+  // So do the toolkit's own words: file dialogs and the buttons of message boxes.
+  ui::SetToolkitLanguage(rpt::TrptResources::LanguageCode(reportLanguage));
   // The date fields' calendars speak the language in force.
   for (ui::TDateTimePicker* picker : {dtpDataOd, dtpDataDo})
     if (picker) picker->SetLanguage(LangKitEngine1->CurrentLanguageISO());

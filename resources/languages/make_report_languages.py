@@ -409,6 +409,7 @@ T = {
     '8711': ('PDF Version:', 'Wersja PDF:', 'PDF-Version:', 'Version PDF :', 'Versión PDF:',
              'Версия PDF:'),
     '8712': ('Compressed', 'Kompresja', 'Komprimiert', 'Compressé', 'Comprimido', 'Сжатие'),
+    '8713': ('None', 'Brak', 'Keiner', 'Aucune', 'Ninguno', 'Нет'),
     '8800': ('Export to Text', 'Eksport do tekstu', 'Export als Text', 'Export en texte',
              'Exportar a texto', 'Экспорт в текст'),
     '8850': ('Export to CSV', 'Eksport do CSV', 'Export nach CSV', 'Export CSV',
@@ -851,6 +852,12 @@ T = {
              'Сбросить к родительскому объекту с дочерними'),
     '6600': ('Editors configurator ..', 'Konfiguracja edytorów...', 'Editoren konfigurieren...',
              'Configuration des éditeurs...', 'Configurar editores...', 'Настройка редакторов...'),
+    '6610': ('Editors configurator', 'Konfiguracja edytorów', 'Editoren konfigurieren',
+             'Configuration des éditeurs', 'Configuración de editores', 'Настройка редакторов'),
+    '6611': ('Editor', 'Edytor', 'Editor', 'Éditeur', 'Editor', 'Редактор'),
+    '6612': ('Visibility', 'Widoczność', 'Sichtbarkeit', 'Visibilité', 'Visibilidad', 'Видимость'),
+    '6613': ('Visibility...', 'Widoczność...', 'Sichtbarkeit...', 'Visibilité...', 'Visibilidad...',
+             'Видимость...'),
     # ---- the units, styles and colours of the window's bars
     'dsCm': ('Centimeters', 'Centymetry', 'Zentimeter', 'Centimètres', 'Centímetros',
              'Сантиметры'),
@@ -938,6 +945,8 @@ T = {
     '4607': ('Fill', 'Wypełnienie', 'Füllung', 'Fond', 'Relleno', 'Заливка'),
     '4608': ('Font', 'Czcionka', 'Schrift', 'Police', 'Fuente', 'Шрифт'),
     '4609': ('Visible', 'Widoczny', 'Sichtbar', 'Visible', 'Visible', 'Видимый'),
+    '4610': ('Up', 'W górę', 'Nach oben', 'Monter', 'Subir', 'Вверх'),
+    '4611': ('Down', 'W dół', 'Nach unten', 'Descendre', 'Bajar', 'Вниз'),
     '5200': ('Frame Editor', 'Edytor ramki', 'Rahmeneditor', 'Éditeur de cadre', 'Editor de marco',
              'Редактор рамки'),
     '5201': ('Frame', 'Ramka', 'Rahmen', 'Cadre', 'Marco', 'Рамка'),
@@ -1684,6 +1693,54 @@ T = {
              'Подключения'),
     '5801': ('New', 'Nowe', 'Neu', 'Nouvelle', 'Nueva', 'Создать'),
     '5802': ('Delete', 'Usuń', 'Löschen', 'Supprimer', 'Eliminar', 'Удалить'),
+    '5803': ('Type', 'Typ', 'Typ', 'Type', 'Tipo', 'Тип'),
+    '5804': ('Database', 'Baza danych', 'Datenbank', 'Base de données', 'Base de datos', 'База данных'),
+    '5805': ('Connection', 'Połączenie', 'Verbindung', 'Connexion', 'Conexión', 'Подключение'),
+    '5806': ('Connection name', 'Nazwa połączenia', 'Verbindungsname', 'Nom de la connexion',
+             'Nombre de la conexión', 'Имя подключения'),
+    '5807': ('Connection string', 'Ciąg połączenia', 'Verbindungszeichenfolge', 'Chaîne de connexion',
+             'Cadena de conexión', 'Строка подключения'),
+    '5808': ('Connection type', 'Typ połączenia', 'Verbindungstyp', 'Type de connexion',
+             'Tipo de conexión', 'Тип подключения'),
+    '5809': ('System connection', 'Połączenie systemowe', 'Systemverbindung', 'Connexion système',
+             'Conexión del sistema', 'Системное подключение'),
+    '5810': ('User connection', 'Połączenie użytkownika', 'Benutzerverbindung',
+             'Connexion utilisateur', 'Conexión de usuario', 'Пользовательское подключение'),
+    '5811': ('Used by the server-side tools of the report library',
+             'Używane przez narzędzia serwerowe biblioteki raportów',
+             'Von den serverseitigen Werkzeugen der Berichtsbibliothek verwendet',
+             'Utilisée par les outils serveur de la bibliothèque de rapports',
+             'La usan las herramientas de servidor de la biblioteca de informes',
+             'Используется серверными средствами библиотеки отчётов'),
+    '5812': ('Used by ordinary programs', 'Używane przez zwykłe programy',
+             'Von gewöhnlichen Programmen verwendet', 'Utilisée par les programmes ordinaires',
+             'La usan los programas corrientes', 'Используется обычными программами'),
+    '5813': ("Type the connection's name", 'Wpisz nazwę połączenia',
+             'Geben Sie den Namen der Verbindung ein', 'Saisissez le nom de la connexion',
+             'Escriba el nombre de la conexión', 'Введите имя подключения'),
+    '5814': ('A connection\'s name cannot hold "=" or a line break, nor begin with "[", ";" or "#"',
+             'Nazwa połączenia nie może zawierać "=" ani podziału wiersza, ani zaczynać się od "[", '
+             '";" lub "#"',
+             'Der Name einer Verbindung darf weder "=" noch einen Zeilenumbruch enthalten und nicht '
+             'mit "[", ";" oder "#" beginnen',
+             'Le nom d\'une connexion ne peut contenir ni "=" ni saut de ligne, ni commencer par '
+             '"[", ";" ou "#"',
+             'El nombre de una conexión no puede contener "=" ni saltos de línea, ni empezar por '
+             '"[", ";" o "#"',
+             'Имя подключения не может содержать "=" или перевод строки и начинаться с "[", ";" '
+             'или "#"'),
+    '5815': ('A connection string is one line', 'Ciąg połączenia musi być jednym wierszem',
+             'Eine Verbindungszeichenfolge besteht aus einer Zeile',
+             'Une chaîne de connexion tient sur une seule ligne',
+             'Una cadena de conexión ocupa una sola línea',
+             'Строка подключения должна занимать одну строку'),
+    '5816': ('There is already a connection named %s', 'Istnieje już połączenie o nazwie %s',
+             'Es gibt bereits eine Verbindung namens %s', 'Une connexion nommée %s existe déjà',
+             'Ya existe una conexión llamada %s', 'Подключение с именем %s уже существует'),
+    '5817': ('Delete connection %s?', 'Usunąć połączenie %s?', 'Verbindung %s löschen?',
+             'Supprimer la connexion %s ?', '¿Eliminar la conexión %s?', 'Удалить подключение %s?'),
+    '5818': ('System', 'Systemowe', 'System', 'Système', 'Sistema', 'Системное'),
+    '5819': ('User', 'Użytkownika', 'Benutzer', 'Utilisateur', 'Usuario', 'Пользовательское'),
     'cpName': ('Name', 'Nazwa', 'Name', 'Nom', 'Nombre', 'Имя'),
     '5400': ('Tab Order', 'Kolejność tabulacji', 'Tabulatorreihenfolge', 'Ordre de tabulation',
              'Orden de tabulación', 'Порядок обхода'),
@@ -1699,6 +1756,13 @@ T = {
              'Más información en nuestra página web:', 'Подробнее на нашем сайте:'),
     '2602': ('Sales:', 'Sprzedaż:', 'Vertrieb:', 'Ventes :', 'Ventas:', 'Продажи:'),
     '2603': ('Support:', 'Wsparcie:', 'Support:', 'Assistance :', 'Soporte:', 'Поддержка:'),
+    '2604': ('Report library of the grain moisture program',
+             'Biblioteka raportów programu do pomiaru wilgotności ziarna',
+             'Berichtsbibliothek des Programms zur Messung der Kornfeuchte',
+             "Bibliothèque de rapports du programme de mesure de l'humidité du grain",
+             'Biblioteca de informes del programa de medición de la humedad del grano',
+             'Библиотека отчётов программы измерения влажности зерна'),
+    '2605': ('Version', 'Wersja', 'Version', 'Version', 'Versión', 'Версия'),
     # ---- the wizards and the new item dialog
     'wzStd': ('Standard Report Wizard', 'Kreator raportu standardowego',
               'Assistent für Standardberichte', 'Assistant de rapport standard',
@@ -1765,6 +1829,12 @@ T = {
              'Nueva tabla...', 'Новая таблица...'),
     '5631': ('New query...', 'Nowe zapytanie...', 'Neue Abfrage...', 'Nouvelle requête...',
              'Nueva consulta...', 'Новый запрос...'),
+    'wzStyleStandard': ('Standard', 'Standardowy', 'Standard', 'Standard', 'Estándar',
+                        'Стандартный'),
+    'wzStyleSoftGray': ('Soft gray', 'Jasnoszary', 'Hellgrau', 'Gris doux', 'Gris suave',
+                        'Мягкий серый'),
+    'wzStyleCorporate': ('Corporate', 'Firmowy', 'Geschäftlich', 'Entreprise', 'Corporativo',
+                         'Корпоративный'),
     '5300': ('New Item', 'Nowy element', 'Neues Element', 'Nouvel élément', 'Nuevo elemento',
              'Новый элемент'),
     '5301': ('Items', 'Elementy', 'Elemente', 'Éléments', 'Elementos', 'Элементы'),
@@ -1798,6 +1868,7 @@ T = {
              'Subir serie', 'Переместить ряд вверх'),
     '4111': ('Move Series Down', 'Przesuń serię w dół', 'Reihe nach unten', 'Descendre la série',
              'Bajar serie', 'Переместить ряд вниз'),
+    '4112': ('Chart', 'Wykres', 'Diagramm', 'Graphique', 'Gráfico', 'Диаграмма'),
     '4114': ('Other options', 'Inne opcje', 'Weitere Optionen', 'Autres options', 'Otras opciones',
              'Другие параметры'),
     '4115': ('TopN values', 'Wartości TopN', 'TopN-Werte', 'Valeurs TopN', 'Valores TopN',
@@ -1806,6 +1877,12 @@ T = {
              'Подпись TopN'),
     '4117': ('Sort order', 'Kolejność sortowania', 'Sortierfolge', 'Ordre de tri', 'Orden',
              'Порядок сортировки'),
+    '4118': ('None', 'Brak', 'Keine', 'Aucun', 'Ninguno', 'Нет'),
+    '4119': ('Ascending', 'Rosnąco', 'Aufsteigend', 'Croissant', 'Ascendente', 'По возрастанию'),
+    '4120': ('Descending', 'Malejąco', 'Absteigend', 'Décroissant', 'Descendente', 'По убыванию'),
+    '4121': ('Text', 'Tekst', 'Text', 'Texte', 'Texto', 'Текст'),
+    '4122': ('Numeric', 'Liczba', 'Zahl', 'Nombre', 'Número', 'Число'),
+    '4123': ('Date', 'Data', 'Datum', 'Date', 'Fecha', 'Дата'),
     '4126': ('X Axis', 'Oś X', 'X-Achse', 'Axe X', 'Eje X', 'Ось X'),
     'ch3D': ('3D View', 'Widok 3D', '3D-Ansicht', 'Vue 3D', 'Vista 3D', 'Объёмный вид'),
     'chAxis': ('Show Axis', 'Pokaż osie', 'Achsen anzeigen', 'Afficher les axes', 'Mostrar ejes',
@@ -3913,18 +3990,23 @@ T = {
                  'Масштаб вида'),
 }
 
+# The band kinds' captions the design page draws on each band, in the words
+# of the band menu's items; the band's name after them ("MasterData1"), the
+# one templates and scripts use, stays as it is.
+for kind, item in (('ReportTitle', '2429'), ('ReportSummary', '2430'), ('PageHeader', '2431'),
+                   ('PageFooter', '2432'), ('Header', '2433'), ('Footer', '2434'),
+                   ('MasterData', '2435'), ('DetailData', '2436'), ('SubdetailData', '2437'),
+                   ('Data4', '2438'), ('Data5', '2439'), ('Data6', '2440'),
+                   ('GroupHeader', '2441'), ('GroupFooter', '2442'), ('Child', '2443'),
+                   ('ColumnHeader', '2444'), ('ColumnFooter', '2445'), ('Overlay', '2446')):
+    T[kind] = (kind,) + T[item][1:]
+
 # The script dialogs' filters of the open and the save dialog are one text.
 T['2473'] = T['2472']
 
 # Names found in the sources that get no row, and why: their texts are not
 # words for the user, or are the same in every language.
 LEFT_OUT = {
-    # The band kinds' captions are the names of the kinds themselves, the
-    # ones the script and the report file use.
-    'band kinds': {'ReportTitle', 'ReportSummary', 'PageHeader', 'PageFooter', 'Header', 'Footer',
-                   'MasterData', 'DetailData', 'SubdetailData', 'Data4', 'Data5', 'Data6',
-                   'GroupHeader', 'GroupFooter', 'Child', 'ColumnHeader', 'ColumnFooter',
-                   'Overlay'},
     # Names of bar code standards.
     'bar codes': {'2_5_interleaved', '2_5_industrial', '2_5_matrix', 'Code39', 'Code39 Extended',
                   'Code128A', 'Code128B', 'Code128C', 'Code93', 'Code93 Extended', 'MSI',

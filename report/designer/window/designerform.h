@@ -428,6 +428,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // ---- texts (designercaptions.cpp)
   // Every caption from the string table, in the language in force.
   void LoadCaptions();
+  // After a language switch: the texts the parts took when the report was
+  // read (page tabs, the trees' tabs and check boxes, the inspector's tabs,
+  // the status bar and the bands' captions on the page) in the language
+  // now in force.
+  void RecaptionParts();
   // A dock site as wide as the tab strips of its tool windows need for
   // every tab to show whole.
   void FitToolWindowSites();
@@ -549,6 +554,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder);
   void RefreshReportCommandStates();
   String TabCaption(int pageIndex) const;
+  // The tabs' captions again, in the language in force.
+  void CaptionTabs();
   void InstallPreviewComponent();
   // The report, or the current page in the preview designer.
   TrptComponent* SnapshotTarget() const;
