@@ -7,12 +7,12 @@
 #include "report/export/filteroptions.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/options.h"
-#include "report/model/resources.h"
+#include "report/model/registration.h"
 
 namespace rpt {
 
 String PDFStandardTitle(TPDFStandard standard) {
-  return standard == psNone ? rptGetStr(QStringLiteral("8713")) : PDFStandardName(standard);
+  return standard == psNone ? rptResourceText("8713") : PDFStandardName(standard);
 }
 
 TPDFStandard ParsePDFStandard(const String& text) {

@@ -350,13 +350,16 @@ QStringList EnglishLeftovers(const ShownTexts& english, const ShownTexts& shown,
     ownWords.insert(QString(text).remove(u'&'));
   }
   static const QRegularExpression kSmallLetters(QStringLiteral("[a-z]{2}"));
+  // A number (a version's "2.0.0") is no word: the words around it are
+  // looked up without it.
+  static const QRegularExpression kNumber(QStringLiteral("\\s*[0-9]+(\\.[0-9]+)*"));
   QStringList leftovers;
   for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
     const QString text = it.value();
     if (english.value(it.key()) != text) continue;
     const QString bare = QString(text).remove(u'&').trimmed();
     if (!bare.contains(kSmallLetters) || IsName(bare) || ownWords.contains(text) ||
-        ownWords.contains(bare))
+        ownWords.contains(bare) || ownWords.contains(QString(bare).remove(kNumber).trimmed()))
       continue;
     leftovers << it.key() + QStringLiteral(": ") + text;
   }
