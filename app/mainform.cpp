@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/species.h"
@@ -268,6 +271,53 @@ void TVudeZezADIzor::FitRestoredLayout() {
   }
 }
 
+namespace {
+
+// Calls `then` from the message loop once the window system has shown
+// `window` (which paints it), or after a second when it does not (a window
+// started minimized, say). Dropped when the window goes first.
+class TAfterExpose : public QObject {
+ public:
+  TAfterExpose(QWidget* window, std::function<void()> then)
+      : QObject(window), FWindow(window), FThen(std::move(then)) {
+    FWindow->winId();  // the native window, to watch
+    FWindow->windowHandle()->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { Go(); });
+    // Shown already: nothing more comes from the window system.
+    if (FWindow->windowHandle()->isExposed()) Go();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // The window is painted while the event is handled; go after it.
+    if (event->type() == QEvent::Expose && FWindow->windowHandle()->isExposed()) Go();
+    return false;
+  }
+
+ private:
+  void Go() {
+    if (FGone) return;
+    FGone = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const std::function<void()> then = std::move(FThen);
+          deleteLater();
+          then();
+        },
+        Qt::QueuedConnection);
+  }
+  QWidget* FWindow;
+  std::function<void()> FThen;
+  bool FGone = false;
+};
+
+void AfterFirstPaint(QWidget* window, std::function<void()> then) {
+  new TAfterExpose(window, std::move(then));  // owned by the window
+}
+
+}  // namespace
+
 void TVudeZezADIzor::FormShow(rtl::TObject*) {
   // The start-up runs at the first show only.
   if (FStarted) return;
@@ -275,6 +325,19 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
   FitRestoredLayout();
   FStartupErrors.clear();
   FStarting = true;
+  ProgramPath = ProgramFolder();
+  // The window is painted first, greyed and saying what it waits for; the
+  // database and the rest follow from the message loop. Until they are
+  // done the window takes no input, so no command runs on a database that
+  // is not open yet; the user's presses meanwhile are refused.
+  FReadyCaption = Caption();
+  SetCaption(FReadyCaption + QStringLiteral(" - ") + QString::fromUtf8(OpeningDatabaseText));
+  SetEnabled(false);
+  AfterFirstPaint(Widget(), [this] { FinishStartup(); });
+}
+
+void TVudeZezADIzor::FinishStartup() {
+  if (!FStarting) return;
   struct TEndStart {
     bool& Starting;
     ~TEndStart() { Starting = false; }
@@ -293,23 +356,38 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
     return false;
   };
 
-  // 1-2: the program's folder, the engine library and the database.
-  ProgramPath = ProgramFolder();
-  FDatabaseReady = step([this] { OpenDatabase(); });
+  // 1-2: the engine library and the database.
+  bool ready = step([this] { OpenDatabase(); });
   // 3: the device link.
   step([this] { FtdiRS = std::make_unique<devicelink::tftdichip>(); });
   FlagaJest = false;
   // 4: the species names.
   step([this] { LoadSpeciesList(); });
   // 5-6: the configuration and device tables, the objects of the current device.
-  if (FDatabaseReady) {
-    FDatabaseReady = step([this] {
+  if (ready) {
+    ready = step([this] {
       FDTableKonfig->Open();
       FDTableDevices->Open();
       FDTableDevices->First();
     });
   }
+  FDatabaseReady = ready;
   if (FDatabaseReady) step([this] { RefreshObjects(String()); });
+  // The window takes input again, under its own caption, before the
+  // language (which may rename it) is set.
+  SetCaption(FReadyCaption);
+  SetEnabled(true);
+  // The window was activated while it took no input, so nothing in it took
+  // the focus then: the first control in the tab order takes it now.
+  QWidget* window = Widget();
+  if (!window->focusWidget()) {
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled()) {
+        w->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    }
+  }
   // 7-8: the saved language, every window in it, and its logo.
   if (FDatabaseReady) {
     step([this] {

@@ -314,8 +314,12 @@ class TVudeZezADIzor : public ui::TForm {
   // failed (shown together in one error box) otherwise.
   const QStringList& StartupErrors() const { return FStartupErrors; }
   bool DatabaseReady() const { return FDatabaseReady; }
-  // True once the start-up (at the first show) has run through.
+  // True once the start-up (at the first show) has run through: the window
+  // painted first, then the database opened, the grids filled and the
+  // language set from the message loop.
   bool StartedUp() const { return FStarted && !FStarting; }
+  // What the window's caption adds while the start-up opens the database.
+  static constexpr const char* OpeningDatabaseText = "opening the results database...";
 
  private:
   static constexpr int MinWindowWidth = 480, MinWindowHeight = 360;
@@ -341,6 +345,8 @@ class TVudeZezADIzor : public ui::TForm {
   bool Ask(int question);
   void EditObjectName(const char* field, int maxLength);
   void OpenDatabase();
+  // The start-up's steps after the window's first paint.
+  void FinishStartup();
   // The logo and the date fields' calendars of the language in force.
   void ShowLanguage();
   void CreateDownloadProcedures();
@@ -355,6 +361,7 @@ class TVudeZezADIzor : public ui::TForm {
   void StoreResult(int objectId, double stamp, float moisture, float temperature,
                    std::uint32_t number);
   QStringList FStartupErrors;
+  String FReadyCaption;
   bool FDownloading = false;
   bool FStarting = false;
   bool FDatabaseReady = false;
