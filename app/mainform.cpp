@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 

@@ -10,9 +10,9 @@ namespace db::fb {
 
 QString InstalledEngineRoot(const QString& client) {
   const QDir folder = QFileInfo(QFileInfo(client).canonicalFilePath()).absoluteDir();
-  for (const QString& candidate : {folder.filePath(QStringLiteral("firebird/3.0")),
-                                   folder.filePath(QStringLiteral("firebird")),
-                                   folder.filePath(QStringLiteral(".."))}) {
+  for (const QString& candidate :
+       {folder.filePath(QStringLiteral("firebird/3.0")),
+        folder.filePath(QStringLiteral("firebird")), folder.filePath(QStringLiteral(".."))}) {
     const QDir root(candidate);
     if (root.exists(QStringLiteral("firebird.conf")) && root.exists(QStringLiteral("plugins")))
       return root.canonicalPath();

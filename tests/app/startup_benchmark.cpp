@@ -213,14 +213,16 @@ int main(int argc, char** argv) {
   std::printf("start-up done (database open, grids filled, language set) and painted: %.1f ms\n",
               ready);
   std::printf("separate minimal toolkit window's first paint: %.1f ms\n", barePaint);
-  std::printf("resident memory at the first paint: %.1f MiB, minimal window %.1f MiB\n",
-              resident, bareResident);
-  std::printf("peak resident memory to the end of the start-up: %.1f MiB, minimal window %.1f MiB\n",
-              peak, barePeak);
-  std::printf("aim: first paint within 2x of the minimal window's: %.2fx (%s)\n",
-              paint / barePaint, paint <= 2 * barePaint ? "met" : "not met");
-  std::printf("aim: resident memory at the first paint within 2x of the minimal window's: %.2fx (%s)\n",
-              resident / bareResident, resident <= 2 * bareResident ? "met" : "not met");
+  std::printf("resident memory at the first paint: %.1f MiB, minimal window %.1f MiB\n", resident,
+              bareResident);
+  std::printf(
+      "peak resident memory to the end of the start-up: %.1f MiB, minimal window %.1f MiB\n", peak,
+      barePeak);
+  std::printf("aim: first paint within 2x of the minimal window's: %.2fx (%s)\n", paint / barePaint,
+              paint <= 2 * barePaint ? "met" : "not met");
+  std::printf(
+      "aim: resident memory at the first paint within 2x of the minimal window's: %.2fx (%s)\n",
+      resident / bareResident, resident <= 2 * bareResident ? "met" : "not met");
   std::printf("peak resident memory against the minimal window's: %.2fx (%s the 2x aim)\n",
               peak / barePeak, peak <= 2 * barePeak ? "within" : "outside");
   return 0;
