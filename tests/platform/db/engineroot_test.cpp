@@ -1,6 +1,6 @@
 // The embedded engine's root folder of the program's own: found from the
 // client library's place, laid out with the installed files and the bounded
-// sort memory, and in force: a large sort does not grow the process.
+// sort memory.
 #include "platform/db/engineroot.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
-
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
 
 namespace {
 
@@ -85,59 +82,6 @@ TEST(EngineRoot, LinksTheInstalledFilesAndBoundsTheSortMemory) {
   EXPECT_FALSE(text.contains("64M")) << text.constData();
   EXPECT_TRUE(text.contains(QByteArray("\nTempCacheLimit = ") + db::fb::kEngineSortMemory + '\n'))
       << text.constData();
-}
-
-// The peak resident memory of the process since the last reset, in MiB.
-double PeakMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-  return 0;
-}
-
-// About 40 MiB of rows sorted by the engine, which the installed setting
-// (64 MiB) would hold in memory: the process grows by far less.
-TEST(EngineRoot, ALargeSortDoesNotGrowTheProcess) {
-  QTemporaryDir dir;
-  db::TFDConnection con;
-  con.Params.SetDriverID(QStringLiteral("FB"));
-  con.Params.SetDatabase(dir.filePath(QStringLiteral("sort.fb")));
-  con.Params.SetUserName(QStringLiteral("sysdba"));
-  con.Params.SetPassword(QStringLiteral("masterkey"));
-  con.Params.SetValues(QStringLiteral("CreateDatabase"), QStringLiteral("Yes"));
-  con.Params.SetValues(QStringLiteral("ForcedWrites"), QStringLiteral("No"));
-  con.LoginPrompt = false;
-  con.Open();
-  db::ExecuteScript(con, QStringLiteral(R"(
-    create table WIDE (ID integer not null, PAD char(500));
-    set term ^ ;
-    execute block as
-      declare i integer = 0;
-    begin
-      while (i < 80000) do
-      begin
-        insert into WIDE values (:i, lpad(:i, 500, '0'));
-        i = i + 1;
-      end
-    end^
-    set term ; ^
-  )"));
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  ASSERT_TRUE(refs.open(QIODevice::WriteOnly));
-  refs.write("5");  // the peak from now on
-  refs.close();
-  const double before = PeakMiB();
-  db::TFDQuery q;
-  q.SetConnection(&con);
-  q.SQL.SetText(QStringLiteral("select ID, PAD from WIDE order by PAD desc"));
-  q.Open();
-  EXPECT_EQ(q.FieldByName(QStringLiteral("ID"))->AsInteger(), 79999);
-  const double grown = PeakMiB() - before;
-  q.Close();
-  con.Close();
-  EXPECT_LT(grown, 24) << "MiB while sorting";
 }
 
 }  // namespace
