@@ -122,6 +122,14 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   CreateResultData();
   CreateReportComponents();
   InitForm(QStringLiteral("mainform"));
+  // The language in force is kept with the user's settings as well as in
+  // the database, so that the next start paints the window in it before
+  // the database is open.
+  if (UxFormStorage1) {
+    UxFormStorage1->AfterSavePlacement = [this](rtl::TObject*) {
+      UxFormStorage1->WriteInteger(QStringLiteral("Language"), LangFlagsCombo1->ItemIndex());
+    };
+  }
   // The language files lie in the program's folder.
   LangKitEngine1->SetProgramFolder(ProgramFolder());
   // A language file that cannot be read is told (naming the file): with
@@ -213,6 +221,16 @@ ui::TImage* TVudeZezADIzor::LogoOfLanguage(int number) const {
     default:
       return imgEN;
   }
+}
+
+void TVudeZezADIzor::SetLanguageIndex(int index) {
+  LangFlagsCombo1->SetItemIndex(index);
+  // By code, or by name for a language without one (a damaged file listed
+  // under its file's name: loading it tells what is wrong).
+  const int shown = LangFlagsCombo1->ItemIndex();
+  String language = LangKitEngine1->GetISOCode(shown);
+  if (language.isEmpty() && shown > 0) language = LangKitEngine1->Data().Languages.value(shown);
+  if (!language.isEmpty()) LangKitEngine1->Translate(language);
 }
 
 void TVudeZezADIzor::ShowLanguage() {
@@ -326,6 +344,25 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
   FStartupErrors.clear();
   FStarting = true;
   ProgramPath = ProgramFolder();
+  // The language of the last run (restored with the placement before this
+  // show), so the first paint is in it; the database's choice, read after
+  // the attach, wins should the two differ.
+  FEarlyLanguage = -1;
+  if (const int saved =
+          UxFormStorage1 ? UxFormStorage1->ReadInteger(QStringLiteral("Language"), 0) : 0;
+      saved > 0) {
+    try {
+      SetLanguageIndex(saved);
+      FEarlyLanguage = LangFlagsCombo1->ItemIndex();
+    } catch (const rtl::Exception& e) {
+      FStartupErrors << e.Message();
+    } catch (const std::exception& e) {
+      FStartupErrors << QString::fromUtf8(e.what());
+    }
+  }
+  // Its logo shows in the first paint; the rest of the language (the report
+  // library's windows, the calendars) follows with the database.
+  if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
   // The window is painted first, greyed and saying what it waits for; the
   // database and the rest follow from the message loop. Until they are
   // done the window takes no input, so no command runs on a database that
@@ -392,14 +429,9 @@ void TVudeZezADIzor::FinishStartup() {
   if (FDatabaseReady) {
     step([this] {
       db::TField* lang = FDTableKonfig->FieldByName(QStringLiteral("LANG"));
-      LangFlagsCombo1->SetItemIndex(FDTableKonfig->IsEmpty() || lang->IsNull() ? 0
-                                                                               : lang->AsInteger());
-      // By code, or by name for a language without one (a damaged file
-      // listed under its file's name: loading it tells what is wrong).
-      const int index = LangFlagsCombo1->ItemIndex();
-      String language = LangKitEngine1->GetISOCode(index);
-      if (language.isEmpty() && index > 0) language = LangKitEngine1->Data().Languages.value(index);
-      if (!language.isEmpty()) LangKitEngine1->Translate(language);
+      const int stored = FDTableKonfig->IsEmpty() || lang->IsNull() ? 0 : lang->AsInteger();
+      // Already in force since the first paint: not loaded twice.
+      if (FEarlyLanguage < 0 || stored != FEarlyLanguage) SetLanguageIndex(stored);
     });
   }
   ShowLanguage();

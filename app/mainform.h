@@ -349,6 +349,9 @@ class TVudeZezADIzor : public ui::TForm {
   void FinishStartup();
   // The logo and the date fields' calendars of the language in force.
   void ShowLanguage();
+  // Selects the flag box's item `index` (0 English) and switches every
+  // window to its language.
+  void SetLanguageIndex(int index);
   void CreateDownloadProcedures();
   // A session on FtdiRS that handles messages while it looks for meters.
   TMeterSession MeterSession();
@@ -366,6 +369,9 @@ class TVudeZezADIzor : public ui::TForm {
   bool FStarting = false;
   bool FDatabaseReady = false;
   bool FStarted = false;
+  // The language of the last run, from the user's settings, the window was
+  // first painted in (-1: none, it was painted in its design language).
+  int FEarlyLanguage = -1;
 };
 
 extern TVudeZezADIzor* VudeZezADIzor;
