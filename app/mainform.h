@@ -127,9 +127,10 @@ class TVudeZezADIzor : public ui::TForm {
   // not installed", 1 "Open Office Calc  not installed", 2 to 4 the meters'
   // names, 5 "Temperature", 6 "Moisture", 7 empty.
   localisation::TDesignedLexicon* DesignedLexicon1 = nullptr;
-  // The user's settings: the window's placement, the date range and the
-  // widths of the two object panels, kept in Korvi.cfp in the user's
-  // settings folder; restored before FormShow, saved on close.
+  // The user's settings: the window's placement, the date range, the
+  // widths of the two object panels and the language in force, kept in
+  // Korvi.cfp in the user's settings folder; restored before FormShow,
+  // saved on close.
   support::TUxFormStorage* UxFormStorage1 = nullptr;
   support::TUxAppIniFileStorage* UxAppIniFileStorage1 = nullptr;
 
