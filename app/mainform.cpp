@@ -430,8 +430,13 @@ void TVudeZezADIzor::FinishStartup() {
     step([this] {
       db::TField* lang = FDTableKonfig->FieldByName(QStringLiteral("LANG"));
       const int stored = FDTableKonfig->IsEmpty() || lang->IsNull() ? 0 : lang->AsInteger();
-      // Already in force since the first paint: not loaded twice.
-      if (FEarlyLanguage < 0 || stored != FEarlyLanguage) SetLanguageIndex(stored);
+      // Already in force since the first paint: not loaded twice. Another
+      // one is put in force from the design language, as at a start
+      // without the settings, so that a language that cannot be loaded
+      // leaves the window in the design language, not in the settings' one.
+      if (FEarlyLanguage >= 0 && stored == FEarlyLanguage) return;
+      if (FEarlyLanguage > 0) SetLanguageIndex(0);
+      SetLanguageIndex(stored);
     });
   }
   ShowLanguage();
