@@ -115,7 +115,8 @@ if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
     korvi_dialog_pictures "${benchmarks[@]}"
   step "benchmarks"
   # Benchmarks print their figures and aims; they fail only on wrong results.
-  ctest --test-dir "$release" --output-on-failure -L benchmark
+  # Their whole output goes into the log (-V), not only a pass or a failure.
+  ctest --test-dir "$release" -V -L benchmark
 fi
 
 if [ "${KORVI_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null &&

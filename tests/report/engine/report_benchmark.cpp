@@ -329,12 +329,12 @@ int RunMoistureTemplate(db::TFDConnection& connection, int count, const QString&
 int RunList(db::TFDConnection& connection, int results, const QString& folder) {
   db::TFDQuery query;
   query.SetConnection(&connection);
-  // In key order through the key's index, the sample's name read beside
-  // each result: a join sorted after reading makes the database engine hold
-  // a sort workspace of up to 64 MiB while the rows are fetched.
+  // The results in time order with their sample's name, joined and sorted
+  // by the database engine as the program's chart and report queries have
+  // them: the engine sorts in a workspace whose memory the program bounds.
   query.SQL.SetText(
-      QStringLiteral("select (select o.OPIS from OBIEKTY o where o.IDOB = w.IDOB) as OPIS, "
-                     "w.DATACZAS, w.DANE1, w.DANE2 from WYNIKI w order by w.IDWYN"));
+      QStringLiteral("select o.OPIS, w.DATACZAS, w.DANE1, w.DANE2 from WYNIKI w "
+                     "left join OBIEKTY o on o.IDOB = w.IDOB order by w.DATACZAS, w.IDWYN"));
   int status = 0;
   {
     rpt::TrptReport report(nullptr);
