@@ -40,6 +40,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
 #include "report/widgets/reportdialogs.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/testapp.h"
 
 using namespace rpt;
@@ -76,7 +77,7 @@ class HostDesigner : public TrptCustomDesigner {
   int ShownLine = -1;
 };
 
-class ObjectInspector : public ::testing::Test {
+class ObjectInspector : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   static void SetUpTestSuite() {
     testsupport::App();
@@ -90,10 +91,7 @@ class ObjectInspector : public ::testing::Test {
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     Report = std::make_unique<TrptReport>(nullptr);
     ASSERT_TRUE(Report->LoadFromFile(path, true));
-    OldBox = rptSetMessageBoxHandler([this](const String& text, const String&, int) {
-      Messages << text;
-      return int(rptIdOK);
-    });
+    Record();
     Designer = new HostDesigner(Report.get());
     Designer->Units = duCM;
     Designer->SetBounds(0, 0, 320, 760);
@@ -108,7 +106,6 @@ class ObjectInspector : public ::testing::Test {
   void TearDown() override {
     delete Designer;
     Designer = nullptr;
-    rptSetMessageBoxHandler(std::move(OldBox));
     Report.reset();
   }
 
@@ -190,8 +187,6 @@ class ObjectInspector : public ::testing::Test {
   HostDesigner* Designer = nullptr;
   TrptObjectInspector* Inspector = nullptr;
   int Modifications = 0;
-  QStringList Messages;
-  TrptMessageBoxHandler OldBox;
 };
 
 TEST_F(ObjectInspector, NothingSelectedShowsNoRowsAndNoEdit) {
