@@ -45,7 +45,7 @@ TrptFrameLine* LineOf(TrptFrame* frame, TrptFrameType side) {
   return nullptr;
 }
 
-// The window's layout at its narrowest.
+// The window's layout at its narrowest, as its description has it.
 constexpr int kClientWidth = 440, kFrameGroupWidth = 240, kSidesWidth = 224, kLineGroupLeft = 256,
               kOkLeft = 276, kCancelLeft = 357;
 
