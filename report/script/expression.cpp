@@ -431,12 +431,14 @@ TscDesignatorNode::TscDesignatorNode(TscDesignator* designator)
   FTypeName = designator->TypeName();
   FVar = dynamic_cast<TscVariableDesignator*>(designator) ? designator->RefItem() : designator;
   if (typeid(*designator) == typeid(TscDesignator)) FChain = designator;
+  if (FVar && typeid(*FVar) == typeid(TscParamItem)) FParamValue = FVar->PValue();
 }
 
 TscDesignatorNode::~TscDesignatorNode() { delete FDesignator; }
 
 Variant TscDesignatorNode::GetValue() {
   if (FChain) return FChain->TscDesignator::GetValue();
+  if (FParamValue) return *FParamValue;  // what the parameter's GetValue gives
   return FVar->GetValue();
 }
 

@@ -88,6 +88,8 @@ class TscDesignatorNode : public TscOperandNode {
   // The designator when it is read as a plain TscDesignator (a name chain or
   // a call), so that a call reaches the procedure without a second dispatch.
   TscDesignator* FChain = nullptr;
+  // The storage of a parameter named alone, whose value is read as it is.
+  const Variant* FParamValue = nullptr;
 };
 
 class TscSetNode : public TscOperandNode {

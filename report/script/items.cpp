@@ -222,7 +222,7 @@ __attribute__((always_inline)) inline Variant TscProcVariable::RunBody() {
   // The running state ends as it was, also when the body raised.
   const TEndBody end{this, wasExecuting, main, savedRunning};
   const TscRunningScript running(FProgram);
-  FProgram->Statement()->Execute();
+  FProgram->Statement()->RunBody();  // the body is a plain statement list
   if (!FIsFunc) return rtl::Null();
   if (!FResultText && !FRefItem->OnGetVarValue())
     return *FRefItem->PValue();  // what TscVariable::GetValue gives without a hook
@@ -287,6 +287,8 @@ __attribute__((noinline)) void TscProcVariable::FindLocals() {
     if (in(FLocals, l.Item) == FLocals.end()) locals.push_back(l);
   FLocals = std::move(locals);
   FLocalsOf = FProgram->Count();
+  FPlainLocals = std::all_of(FLocals.begin(), FLocals.end(),
+                             [](const Local& l) { return l.Direct && !l.Text; });
   FHasVarParams = false;
   for (int i = 0; i < ParamCount(); ++i)
     if (Param(i)->IsVarParam()) FHasVarParams = true;
@@ -386,6 +388,19 @@ inline void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
 
 inline TscProcVariable::TRestoreSaved::~TRestoreSaved() { Proc->RestoreSaved(Saved, Count); }
 
+inline void TscProcVariable::RestorePlain(Variant* saved, size_t count) {
+  const std::vector<Local>& locals = Locals();
+  // The call may have given the local script new items: the values then go
+  // back as RestoreSaved writes them.
+  if (!FPlainLocals || count > locals.size()) [[unlikely]] {
+    RestoreSaved(saved, count);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) *locals[i].Item->PValue() = std::move(saved[i]);
+}
+
+inline TscProcVariable::TRestorePlain::~TRestorePlain() { Proc->RestorePlain(Saved, Count); }
+
 namespace {
 
 // Values made in place on the machine stack when few, on the heap
@@ -428,6 +443,23 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
   const std::vector<Local>& locals = Locals();
   const size_t count = locals.size();
   LocalValues kept(count);
+  if (FPlainLocals) [[likely]] {
+    // Values of parameters go back as they are; those of typed variables
+    // when they have the variable's type.
+    bool typed = true;
+    for (const Local& l : locals) {
+      const Variant& value = *l.Item->PValue();
+      if (l.How == Local::stVariable) typed = typed && TscVariable::Fits(l.Item->Typ(), value);
+      kept.Add(value);
+    }
+    if (typed) [[likely]] {
+      const TRestorePlain restore{this, kept.Values(), count};
+      if (args > 0) PassArguments(call, args);
+      SetNeedResult(needResult);
+      return RunBody();
+    }
+    return CallKeeping(call, args, needResult, kept.Values(), count);
+  }
   bool quiet = true;
   for (const Local& l : locals) {
     if (l.Text) {
@@ -446,9 +478,15 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
     SetNeedResult(needResult);
     return RunBody();
   }
-  // A value that may not convert back (a loop left a typed variable holding
-  // a value of another type) is written back in a handler: when converting
-  // raises, that error replaces the call's.
+  return CallKeeping(call, args, needResult, saved, count);
+}
+
+// A value that may not convert back (a loop left a typed variable holding a
+// value of another type) is written back in a handler: when converting
+// raises, that error replaces the call's.
+__attribute__((noinline)) Variant TscProcVariable::CallKeeping(const TscDesignatorItem* call,
+                                                               int args, bool needResult,
+                                                               Variant* saved, size_t count) {
   bool restored = false;
   try {
     if (args > 0) PassArguments(call, args);
