@@ -57,6 +57,9 @@ class TscExpressionNode : public TscCustomVariable {
   // Frees the whole subtree (without recursion, so any depth is safe).
   ~TscExpressionNode() override;
   virtual int Priority() const = 0;
+  // The value as a condition: GetValue().AsBoolean(), which a comparison of
+  // two integers read in place gives without making the value.
+  virtual bool IsTrue() { return GetValue().AsBoolean(); }
   void Attach(TscExpressionNode* child);
   void Detach(TscExpressionNode* child);
 
@@ -142,6 +145,7 @@ class TscExpression final : public TscCustomExpression {
   // fit, or empty text.
   String Finalize();
   Variant GetValue() override { return FNode->GetValue(); }
+  bool IsTrue() { return FNode->IsTrue(); }
   void SetValue(const Variant& value) override;
   // Turns x := x + e into the modifier "+" with e left (see expression.cpp),
   // x := x joined with e into "&", x := x PLUSJOIN e into "PLUSJOIN"; " "

@@ -252,7 +252,7 @@ class TscProcVariable : public TscCustomVariable {
   void ClearLocals();
   // Evaluates every argument, then hands them to the parameters.
   void PassArguments(const TscDesignatorItem* call, int count);
-  // PassArguments for more than one argument.
+  // PassArguments for more than two arguments.
   void PassArgumentList(const TscDesignatorItem* call, int count);
   // Writes `count` saved values back into the locals.
   void RestoreSaved(Variant* saved, size_t count);
@@ -261,8 +261,9 @@ class TscProcVariable : public TscCustomVariable {
   Variant CallKeeping(const TscDesignatorItem* call, int args, bool needResult, Variant* saved,
                       size_t count);
   // RestoreSaved for plain locals (FPlainLocals) whose saved values have
-  // their types.
-  void RestorePlain(Variant* saved, size_t count);
+  // their types; false when it left them to RestoreSaved, which may leave
+  // values behind.
+  bool RestorePlain(Variant* saved, size_t count);
   // True when writing `value` back into `l` cannot raise: it goes into the
   // storage as it is, or is refused by a read-only item.
   static bool RestoresQuietly(const Local& l, const Variant& value);
@@ -274,10 +275,12 @@ class TscProcVariable : public TscCustomVariable {
     size_t Count;
     ~TRestoreSaved();
   };
+  // Values kept on the machine stack (items.cpp).
+  class TLocalValues;
+  // Writes plain locals back when it goes out of scope.
   struct TRestorePlain {
     TscProcVariable* Proc;
-    Variant* Saved;
-    size_t Count;
+    TLocalValues* Kept;
     ~TRestorePlain();
   };
 

@@ -103,7 +103,7 @@ bool LeaveLoop(TscScript* s) {
   return false;
 }
 
-bool IsTrue(TscExpression* e) { return e->GetValue().AsBoolean(); }
+bool IsTrue(TscExpression* e) { return e->IsTrue(); }
 
 String ExceptionClassName(const std::exception& e) {
   int status = 0;
