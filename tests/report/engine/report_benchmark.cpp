@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/icuprobe/icuprobe.h"
 #include "platform/db/query.h"
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
@@ -519,6 +520,11 @@ int main(int argc, char** argv) {
   testsupport::SetProgramConnection(connection, QString::fromLocal8Bit(argv[3]));
   connection.Open();
   Phases().Mark("database attached");
+  // The engine looks for an ICU library at its first attach, trying
+  // hundreds of names; as the program does, the run answers those that
+  // cannot exist without a search of the library path.
+  std::printf("ICU library names the engine tried, answered without a search: %ld\n",
+              db::IcuProbesAnsweredWithoutSearch());
   ResetPeakResident();
   const int status = kind == "moisture" || kind == "page"
                          ? RunMoistureTemplate(connection, results, dir.path())
