@@ -46,7 +46,10 @@ void TrptPDFDocument::ClearDocument() {
 }
 
 void TrptPDFDocument::Start(rtl::TStream& stream) {
-  pdf = &stream;
+  // A page is written as hundreds of short lines: they reach the stream
+  // (a file, as a rule) in blocks.
+  FBuffer = std::make_unique<rtl::TWriteBuffer>(stream);
+  pdf = FBuffer.get();
   FProtection = Protectable && !IsPDFA() && (!OwnerPassword.isEmpty() || !UserPassword.isEmpty());
   // Every font is written as glyph numbers in the identity encoding: a
   // reader without the very font file the text was shaped with would draw
@@ -95,6 +98,11 @@ void TrptPDFDocument::Abandon() {
   FRunning = false;
   pdf = nullptr;
   FPOH.FpdfStream = nullptr;
+  FBuffer.reset();
+}
+
+void TrptPDFDocument::FlushOutput() {
+  if (FBuffer) FBuffer->Flush();
 }
 
 void TrptPDFDocument::FinishPage() {
@@ -143,6 +151,7 @@ void TrptPDFDocument::FinishPage() {
   Line(QStringLiteral(">>"));
   Line(QStringLiteral("endobj"));
   FPOH.ClearXObject();
+  FBuffer->Flush();
 }
 
 void TrptPDFDocument::WriteFonts() {
@@ -281,10 +290,12 @@ void TrptPDFDocument::Finish() {
   WriteAnnotations();
   const int root = WriteCatalog(outline);
   WriteXRefAndTrailer(root, info, encryption);
+  FBuffer->Flush();
   ClearDocument();
   FRunning = false;
   pdf = nullptr;
   FPOH.FpdfStream = nullptr;
+  FBuffer.reset();
 }
 
 TrptPDFFont* TrptPDFDocument::PageFont(const gfx::TFont& font) {

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/rtlfwd.h"
+#include "platform/rtl/writebuffer.h"
 #include "platform/rtl/ustring.h"
 #include "report/export/pdf/pdfa.h"
 #include "report/export/pdf/pdflinks.h"
@@ -87,8 +88,12 @@ class TrptPDFDocument {
   void Finish();
   // True between Start and the end of Finish.
   bool Running() const { return FRunning; }
-  // Ends a run that cannot be finished; the stream is left as it is.
+  // Ends a run that cannot be finished; the stream is left as it is, with
+  // what was written before the last page or before Finish.
   void Abandon();
+  // Passes on to the stream what the run has written so far (the run
+  // writes it in blocks, at the end of each page and of Finish).
+  void FlushOutput();
   // The encryption and font embedding this run uses (settled by Start).
   bool Protection() const { return FProtection; }
   bool FontsEmbedded() const { return FEmbedFonts; }
@@ -169,6 +174,8 @@ class TrptPDFDocument {
   String XMPDate() const;
 
   TPDFObjectsHelper FPOH;
+  // The run's writes, gathered for the caller's stream.
+  std::unique_ptr<rtl::TWriteBuffer> FBuffer;
   rtl::TStream* pdf = nullptr;
   bool FRunning = false;
   bool FProtection = false;
