@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QUuid>
 #include <algorithm>
+#include <charconv>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -20,7 +21,20 @@ namespace {
 
 constexpr double kPointsPerMillimetre = 2.8346456692913384;
 
-String Text2(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
+// Two decimals, as the font sizes and the page sizes are written; "-0.00"
+// is written "0.00". Formatted from the double itself: every text's size
+// passes through here.
+String Text2(double value) {
+  char buffer[400];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  if (written.ec != std::errc()) return rptFloatToFixedStr(value, 2, QLatin1Char('.'));
+  const char* begin = buffer;
+  if (*begin == '-' && std::all_of(begin + 1, static_cast<const char*>(written.ptr),
+                                   [](char c) { return c == '0' || c == '.'; }))
+    ++begin;
+  return String::fromLatin1(begin, qsizetype(written.ptr - begin));
+}
 
 }  // namespace
 
