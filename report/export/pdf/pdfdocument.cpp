@@ -57,6 +57,7 @@ void TrptPDFDocument::ClearDocument() {
   FPageAnnots.clear();
   FAnnots.clear();
   FOutStream.reset();
+  FLastRemap = RemapMemo();
 }
 
 void TrptPDFDocument::Start(rtl::TStream& stream) {
@@ -98,6 +99,7 @@ void TrptPDFDocument::StartPage(const TrptPDFPageSetup& page, int index) {
   FMarginLeft = page.LeftMargin * 0.05;
   FMarginTop = page.TopMargin * 0.05;
   FOutStream = std::make_unique<rtl::TMemoryStream>();
+  FLastRemap = RemapMemo();
 
   double left = page.LeftMargin, right = page.RightMargin;
   if (page.MirrorMargins && index % 2 == 1) std::swap(left, right);
@@ -363,13 +365,19 @@ std::vector<TrptPDFDocument::Segment> TrptPDFDocument::Segments(const gfx::TFont
   return segments;
 }
 
+const TRemapedString& TrptPDFDocument::Remapped(TrptPDFFont* font, const String& text, bool rtl) {
+  if (FLastRemap.font != font || FLastRemap.rtl != rtl || FLastRemap.text != text) {
+    FLastRemap = RemapMemo{font, text, rtl, TRemapedString()};
+    font->SoftRemapString(text, rtl, FLastRemap.glyphs);
+  }
+  return FLastRemap.glyphs;
+}
+
 double TrptPDFDocument::TextWidth(const gfx::TFont& font, const String& text, bool rtl) {
   double width = 0;
   for (const Segment& segment : Segments(font, text, rtl)) {
     TrptPDFFont* pageFont = PageFont(segment.fallback ? FallbackOf(font) : font);
-    TRemapedString rs;
-    pageFont->SoftRemapString(segment.text, rtl, rs);
-    width += pageFont->FSize * rs.Width / 1000;
+    width += pageFont->FSize * Remapped(pageFont, segment.text, rtl).Width / 1000;
   }
   return width;
 }
@@ -384,8 +392,7 @@ double TrptPDFDocument::WriteText(const gfx::TFont& font, double x, double y, co
   for (const Segment& segment : segments) {
     const gfx::TFont& segmentFont = segment.fallback ? FallbackOf(font) : font;
     TrptPDFFont* pageFont = PageFont(segmentFont);
-    TRemapedString rs;
-    pageFont->SoftRemapString(segment.text, rtl, rs);
+    const TRemapedString& rs = Remapped(pageFont, segment.text, rtl);
     const double size = pageFont->FSize;
     double width = size * rs.Width / 1000;
     const String point = PointText(position, y);

@@ -13,8 +13,9 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/rtlfwd.h"
-#include "platform/rtl/writebuffer.h"
 #include "platform/rtl/ustring.h"
+#include "platform/rtl/writebuffer.h"
+#include "report/export/pdf/exportfont.h"
 #include "report/export/pdf/pdfa.h"
 #include "report/export/pdf/pdflinks.h"
 #include "report/export/pdf/pdfobjects.h"
@@ -149,6 +150,9 @@ class TrptPDFDocument {
     bool fallback;
   };
   std::vector<Segment> Segments(const gfx::TFont& font, const String& text, bool rtl);
+  // The glyphs of `text` in `font`: a line is measured, then written, so
+  // the last text's glyphs are kept for the next call.
+  const TRemapedString& Remapped(TrptPDFFont* font, const String& text, bool rtl);
   const gfx::TFont& FallbackOf(const gfx::TFont& font);
   void WriteFonts();
   void WritePageTree();
@@ -173,6 +177,13 @@ class TrptPDFDocument {
   String InfoDate() const;
   String XMPDate() const;
 
+  struct RemapMemo {
+    TrptPDFFont* font = nullptr;
+    String text;
+    bool rtl = false;
+    TRemapedString glyphs;
+  };
+  RemapMemo FLastRemap;  // of Remapped; forgotten at each page
   TPDFObjectsHelper FPOH;
   // The run's writes, gathered for the caller's stream.
   std::unique_ptr<rtl::TWriteBuffer> FBuffer;
