@@ -25,6 +25,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/reportbindings.h"
 #include "report/engine/reporterror.h"
+#include "report/engine/templateoptions.h"
 #include "report/engine/templatepassword.h"
 #include "report/model/dataset.h"
 #include "report/model/editors.h"
@@ -199,6 +200,7 @@ TrptReport::TrptReport(rtl::TComponent* owner) : TrptReportBase(owner) {
   });
   FEngineOptions = std::make_unique<TrptEngineOptions>();
   FPreviewOptions = std::make_unique<TrptPreviewOptions>();
+  FTemplateOptions = std::make_unique<TrptTemplateOptions>();
   FPrintOptions = std::make_unique<TrptPrintOptions>();
   FReportOptions = std::make_unique<TrptReportOptions>();
   FReportOptions->Report = this;
@@ -263,6 +265,8 @@ void TrptReport::Clear() {
   FStyles->Clear();
   FEngineOptions->Clear();
   FPreviewOptions->Clear();
+  FTemplateOptions->Forget();
+  FReaderDataPage = nullptr;
   FPrintOptions->Clear();
   FReportOptions->Clear();
   FDataSet = nullptr;
@@ -566,7 +570,8 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
   ReadTemplate(*source, crypted);
   crypter.reset();
   compressor.reset();
-  CheckDataPage();
+  FTemplateOptions->TemplateRead(*FEngineOptions, *FPreviewOptions);
+  FReaderDataPage = CheckDataPage();
   RebindDataSets();
 
   {
@@ -592,6 +597,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
     p.PagesInCache = pagesInCache;
     p.ThumbnailVisible = thumbnailVisible;
   }
+  FTemplateOptions->ProgramApplied(*FEngineOptions, *FPreviewOptions);
   FIniFile = iniFile;
   SetPreview(preview);
   FOldStyleProgress = oldStyleProgress;
@@ -632,15 +638,29 @@ void TrptReport::SaveToStream(rtl::TStream& stream, bool saveChildren, bool save
     if (!crypter) FReportOptions->Password = rptHidePassword(password);
     rtl::TComponent* preview = FPreview;
     FPreview = nullptr;
+    // The template's own engine and preview options where the program's
+    // are in force.
+    TrptEngineOptions engine;
+    engine.Assign(FEngineOptions.get());
+    engine.AssignThreadProps(FEngineOptions.get());
+    TrptPreviewOptions previewOptions;
+    previewOptions.Assign(FPreviewOptions.get());
     struct Restore {
       TrptReport* report;
       String password;
       rtl::TComponent* preview;
+      TrptEngineOptions& engine;
+      TrptPreviewOptions& previewOptions;
       ~Restore() {
         report->FReportOptions->Password = password;
         report->FPreview = preview;
+        report->FEngineOptions->Assign(&engine);
+        report->FEngineOptions->AssignThreadProps(&engine);
+        report->FPreviewOptions->Assign(&previewOptions);
       }
-    } restore{this, password, preview};
+    } restore{this, password, preview, engine, previewOptions};
+    FTemplateOptions->Written(engine, *FEngineOptions);
+    FTemplateOptions->Written(previewOptions, *FPreviewOptions);
     TrptComponent::SaveToStream(*target, saveChildren, saveDefaultValues, false);
   }
   if (crypter) {
@@ -728,11 +748,15 @@ void TrptReport::RebindDataSets() {
   for (TrptDataSet* ds : survivors) FDataSets->Add(ds);
 }
 
-void TrptReport::CheckDataPage() {
+bool TrptReport::WritesChild(const TrptComponent* child) const {
+  return !(FReaderDataPage && child == FReaderDataPage && child->Objects().Count() == 0);
+}
+
+TrptComponent* TrptReport::CheckDataPage() {
   const rtl::TClassInfo* cls = rtl::GetClass(QStringLiteral("TrptDataPage"));
-  if (!cls) return;
+  if (!cls) return nullptr;
   for (TrptComponent* obj : AllObjects())
-    if (obj->InheritsFrom(cls)) return;
+    if (obj->InheritsFrom(cls)) return nullptr;
   auto* page = static_cast<TrptComponent*>(cls->CreateInstance(this));
   if (!FindObject(QStringLiteral("Data")))
     page->SetName(QStringLiteral("Data"));
@@ -754,6 +778,7 @@ void TrptReport::CheckDataPage() {
     obj->SetTop(20);
     left += 64;
   }
+  return page;
 }
 
 String TrptReport::GetApplicationFolder() const {

@@ -79,6 +79,18 @@ void CopyPage(TrptReportPage* source, TrptReportPage* page) {
   NameLikeSource(source, page);
 }
 
+// The page edited takes the name of the template's page it was printed
+// from, which the designer's tab, tree and inspector show; a prepared page
+// without one is given a new name.
+void NamePage(TrptReportPage* source, TrptReportPage* page) {
+  try {
+    page->SetName(source->Name());
+  } catch (const rtl::Exception&) {
+    page->SetName(String());
+  }
+  if (page->Name().isEmpty()) page->CreateUniqueName();
+}
+
 // The report page of `report` (the designer may have put a new one in the
 // first one's place).
 TrptReportPage* FirstReportPage(TrptReport& report) {
@@ -100,6 +112,7 @@ void TrptPreview::Edit() {
     TrptReportPage* page =
         dynamic_cast<TrptDMPPage*>(source) ? new TrptDMPPage(&copy) : new TrptReportPage(&copy);
     CopyPage(source, page);
+    NamePage(source, page);
     MakeEditable(page);
     if (!copy.DesignPreviewPage()) return;
     page = FirstReportPage(copy);

@@ -178,6 +178,7 @@ void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
   }
   Workspace->EnableUpdate();
   Workspace->AdjustBands();
+  if (dynamic_cast<TrptReportPage*>(page)) FBandPlaces.Stacked(page);
   Workspace->Invalidate();
 }
 
