@@ -567,6 +567,15 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
   const bool showProgress = FShowProgress;
   const bool storeInDFM = FStoreInDFM;
 
+  // The template's options are read onto the defaults, so that what it
+  // says is known apart from what the program set.
+  {
+    const TrptEngineOptions engineDefaults;
+    FEngineOptions->Assign(const_cast<TrptEngineOptions*>(&engineDefaults));
+    FEngineOptions->AssignThreadProps(const_cast<TrptEngineOptions*>(&engineDefaults));
+    const TrptPreviewOptions previewDefaults;
+    FPreviewOptions->Assign(const_cast<TrptPreviewOptions*>(&previewDefaults));
+  }
   ReadTemplate(*source, crypted);
   crypter.reset();
   compressor.reset();

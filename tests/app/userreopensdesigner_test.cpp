@@ -80,8 +80,12 @@ class UserReopensTheDesigner : public UserSession {
     return {
         {"the designer to close", [] { return DesignerOnTop(); },
          [] { Keys(Surface(OpenDesigner()), Qt::Key_X, Qt::AltModifier); }},
-        {"the question to save", [] { return SaveQuestion() != nullptr; },
-         [] { ClickOn(SaveQuestion()->button(QMessageBox::No)); }},
+        // (A guide added is no change of the report: it may not ask.)
+        {"the designer closed or its question to save",
+         [] { return SaveQuestion() != nullptr || (!OpenDesigner() && ReadyPreview()); },
+         [] {
+           if (QMessageBox* box = SaveQuestion()) ClickOn(box->button(QMessageBox::No));
+         }},
     };
   }
   // "Show template" from the menu of the preview's Edit button.

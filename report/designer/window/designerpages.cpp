@@ -52,7 +52,9 @@ void TrptDesignerForm::ReloadReport() {
   ApplyScriptLanguage();
   FUpdatingControls = false;
   SetCodeModified(false);
-  FBandPlaces.Read(report);
+  // The window's first showing finds the places read when it was made.
+  if (!FBandPlacesRead) FBandPlaces.Read(report);
+  FBandPlacesRead = false;
   ReloadPages(-2);
   UpdateRecentFiles(report->FileName());
   UpdateCaption();
