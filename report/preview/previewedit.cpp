@@ -109,6 +109,9 @@ void TrptPreview::Edit() {
     auto* source = dynamic_cast<TrptReportPage*>(pages->GetPage(index));
     if (!source) return;
     TrptReport copy(nullptr);
+    // The copy bears the report's name, which the inspector's list shows.
+    copy.SetName(Report()->Name());
+    if (copy.Name().isEmpty()) copy.CreateUniqueName();
     TrptReportPage* page =
         dynamic_cast<TrptDMPPage*>(source) ? new TrptDMPPage(&copy) : new TrptReportPage(&copy);
     CopyPage(source, page);

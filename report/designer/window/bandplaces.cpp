@@ -40,6 +40,9 @@ void TrptBandPlaces::Stacked(TrptPage* page) {
   if (!page) return;
   auto found = FPages.find(page->Name());
   if (found == FPages.end()) return;
+  // The page gives its bands their widths, as its drawing on the surface
+  // does.
+  page->AlignChildren(false, {});
   for (TrptBand* band : BandsOf(page)) {
     auto place = found->find(band->Name());
     if (place == found->end() || place->IsStacked) continue;
