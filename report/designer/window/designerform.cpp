@@ -184,9 +184,6 @@ void TrptDesignerForm::FormCreate() {
   } else {
     FTemplateExt = QStringLiteral("re3");
   }
-  // The bands' places before the designer first stacks them.
-  FBandPlaces.Read(Report());
-  FBandPlacesRead = true;
   CreateParts();
   CreateToolBars();
   BuildPagePopup();

@@ -581,7 +581,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   std::unique_ptr<rtl::TStringList> FPagePositions;
   // The bands' places as the report's template gave them.
   TrptBandPlaces FBandPlaces;
-  bool FBandPlacesRead = false;
   std::unique_ptr<rtl::TStringList> FFilterList;
   std::unique_ptr<TrptDesignerSearch> FSearch;
   // The code page's tool bar, dialogs and debugger panes.

@@ -52,9 +52,7 @@ void TrptDesignerForm::ReloadReport() {
   ApplyScriptLanguage();
   FUpdatingControls = false;
   SetCodeModified(false);
-  // The window's first showing finds the places read when it was made.
-  if (!FBandPlacesRead) FBandPlaces.Read(report);
-  FBandPlacesRead = false;
+  FBandPlaces.Read(report);
   ReloadPages(-2);
   UpdateRecentFiles(report->FileName());
   UpdateCaption();
