@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/species.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/toolkitlanguage.h"
 #include "report/model/resources.h"
 #include "support/uxappinistorage.h"
 #include "support/uxformstorage.h"
@@ -119,6 +123,14 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   CreateResultData();
   CreateReportComponents();
   InitForm(QStringLiteral("mainform"));
+  // The language in force is kept with the user's settings as well as in
+  // the database, so that the next start paints the window in it before
+  // the database is open.
+  if (UxFormStorage1) {
+    UxFormStorage1->AfterSavePlacement = [this](rtl::TObject*) {
+      UxFormStorage1->WriteInteger(QStringLiteral("Language"), LangFlagsCombo1->ItemIndex());
+    };
+  }
   // The language files lie in the program's folder.
   LangKitEngine1->SetProgramFolder(ProgramFolder());
   // A language file that cannot be read is told (naming the file): with
@@ -212,6 +224,16 @@ ui::TImage* TVudeZezADIzor::LogoOfLanguage(int number) const {
   }
 }
 
+void TVudeZezADIzor::SetLanguageIndex(int index) {
+  LangFlagsCombo1->SetItemIndex(index);
+  // By code, or by name for a language without one (a damaged file listed
+  // under its file's name: loading it tells what is wrong).
+  const int shown = LangFlagsCombo1->ItemIndex();
+  String language = LangKitEngine1->GetISOCode(shown);
+  if (language.isEmpty() && shown > 0) language = LangKitEngine1->Data().Languages.value(shown);
+  if (!language.isEmpty()) LangKitEngine1->Translate(language);
+}
+
 void TVudeZezADIzor::ShowLanguage() {
   if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
   // The report library's windows (preview, print dialog, page settings,
@@ -219,8 +241,11 @@ void TVudeZezADIzor::ShowLanguage() {
   static const char* const kReportLanguages[] = {"english", "polish",  "german",
                                                  "french",  "spanish", "russian"};
   const int number = GetActLangNbr();
-  rpt::rptGetResources()->LoadLanguage(rpt::TrptResources::LanguageFileName(
-      QString::fromLatin1(kReportLanguages[number >= 0 && number < 6 ? number : 0])));
+  const QString reportLanguage =
+      QString::fromLatin1(kReportLanguages[number >= 0 && number < 6 ? number : 0]);
+  rpt::rptGetResources()->LoadLanguage(rpt::TrptResources::LanguageFileName(reportLanguage));
+  // So do the toolkit's own words: file dialogs and the buttons of message boxes.
+  ui::SetToolkitLanguage(rpt::TrptResources::LanguageCode(reportLanguage));
   // The date fields' calendars speak the language in force.
   for (ui::TDateTimePicker* picker : {dtpDataOd, dtpDataDo})
     if (picker) picker->SetLanguage(LangKitEngine1->CurrentLanguageISO());
@@ -268,6 +293,53 @@ void TVudeZezADIzor::FitRestoredLayout() {
   }
 }
 
+namespace {
+
+// Calls `then` from the message loop once the window system has shown
+// `window` (which paints it), or after a second when it does not (a window
+// started minimized, say). Dropped when the window goes first.
+class TAfterExpose : public QObject {
+ public:
+  TAfterExpose(QWidget* window, std::function<void()> then)
+      : QObject(window), FWindow(window), FThen(std::move(then)) {
+    FWindow->winId();  // the native window, to watch
+    FWindow->windowHandle()->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { Go(); });
+    // Shown already: nothing more comes from the window system.
+    if (FWindow->windowHandle()->isExposed()) Go();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // The window is painted while the event is handled; go after it.
+    if (event->type() == QEvent::Expose && FWindow->windowHandle()->isExposed()) Go();
+    return false;
+  }
+
+ private:
+  void Go() {
+    if (FGone) return;
+    FGone = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const std::function<void()> then = std::move(FThen);
+          deleteLater();
+          then();
+        },
+        Qt::QueuedConnection);
+  }
+  QWidget* FWindow;
+  std::function<void()> FThen;
+  bool FGone = false;
+};
+
+void AfterFirstPaint(QWidget* window, std::function<void()> then) {
+  new TAfterExpose(window, std::move(then));  // owned by the window
+}
+
+}  // namespace
+
 void TVudeZezADIzor::FormShow(rtl::TObject*) {
   // The start-up runs at the first show only.
   if (FStarted) return;
@@ -275,6 +347,38 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
   FitRestoredLayout();
   FStartupErrors.clear();
   FStarting = true;
+  ProgramPath = ProgramFolder();
+  // The language of the last run (restored with the placement before this
+  // show), so the first paint is in it; the database's choice, read after
+  // the attach, wins should the two differ.
+  FEarlyLanguage = -1;
+  if (const int saved =
+          UxFormStorage1 ? UxFormStorage1->ReadInteger(QStringLiteral("Language"), 0) : 0;
+      saved > 0) {
+    try {
+      SetLanguageIndex(saved);
+      FEarlyLanguage = LangFlagsCombo1->ItemIndex();
+    } catch (const rtl::Exception& e) {
+      FStartupErrors << e.Message();
+    } catch (const std::exception& e) {
+      FStartupErrors << QString::fromUtf8(e.what());
+    }
+  }
+  // Its logo shows in the first paint; the rest of the language (the report
+  // library's windows, the calendars) follows with the database.
+  if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
+  // The window is painted first, greyed and saying what it waits for; the
+  // database and the rest follow from the message loop. Until they are
+  // done the window takes no input, so no command runs on a database that
+  // is not open yet; the user's presses meanwhile are refused.
+  FReadyCaption = Caption();
+  SetCaption(FReadyCaption + QStringLiteral(" - ") + QString::fromUtf8(OpeningDatabaseText));
+  SetEnabled(false);
+  AfterFirstPaint(Widget(), [this] { FinishStartup(); });
+}
+
+void TVudeZezADIzor::FinishStartup() {
+  if (!FStarting) return;
   struct TEndStart {
     bool& Starting;
     ~TEndStart() { Starting = false; }
@@ -293,35 +397,50 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
     return false;
   };
 
-  // 1-2: the program's folder, the engine library and the database.
-  ProgramPath = ProgramFolder();
-  FDatabaseReady = step([this] { OpenDatabase(); });
+  // 1-2: the engine library and the database.
+  bool ready = step([this] { OpenDatabase(); });
   // 3: the device link.
   step([this] { FtdiRS = std::make_unique<devicelink::tftdichip>(); });
   FlagaJest = false;
   // 4: the species names.
   step([this] { LoadSpeciesList(); });
   // 5-6: the configuration and device tables, the objects of the current device.
-  if (FDatabaseReady) {
-    FDatabaseReady = step([this] {
+  if (ready) {
+    ready = step([this] {
       FDTableKonfig->Open();
       FDTableDevices->Open();
       FDTableDevices->First();
     });
   }
+  FDatabaseReady = ready;
   if (FDatabaseReady) step([this] { RefreshObjects(String()); });
+  // The window takes input again, under its own caption, before the
+  // language (which may rename it) is set.
+  SetCaption(FReadyCaption);
+  SetEnabled(true);
+  // The window was activated while it took no input, so nothing in it took
+  // the focus then: the first control in the tab order takes it now.
+  QWidget* window = Widget();
+  if (!window->focusWidget()) {
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled()) {
+        w->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    }
+  }
   // 7-8: the saved language, every window in it, and its logo.
   if (FDatabaseReady) {
     step([this] {
       db::TField* lang = FDTableKonfig->FieldByName(QStringLiteral("LANG"));
-      LangFlagsCombo1->SetItemIndex(FDTableKonfig->IsEmpty() || lang->IsNull() ? 0
-                                                                               : lang->AsInteger());
-      // By code, or by name for a language without one (a damaged file
-      // listed under its file's name: loading it tells what is wrong).
-      const int index = LangFlagsCombo1->ItemIndex();
-      String language = LangKitEngine1->GetISOCode(index);
-      if (language.isEmpty() && index > 0) language = LangKitEngine1->Data().Languages.value(index);
-      if (!language.isEmpty()) LangKitEngine1->Translate(language);
+      const int stored = FDTableKonfig->IsEmpty() || lang->IsNull() ? 0 : lang->AsInteger();
+      // Already in force since the first paint: not loaded twice. Another
+      // one is put in force from the design language, as at a start
+      // without the settings, so that a language that cannot be loaded
+      // leaves the window in the design language, not in the settings' one.
+      if (FEarlyLanguage >= 0 && stored == FEarlyLanguage) return;
+      if (FEarlyLanguage > 0) SetLanguageIndex(0);
+      SetLanguageIndex(stored);
     });
   }
   ShowLanguage();

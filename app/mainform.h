@@ -127,9 +127,10 @@ class TVudeZezADIzor : public ui::TForm {
   // not installed", 1 "Open Office Calc  not installed", 2 to 4 the meters'
   // names, 5 "Temperature", 6 "Moisture", 7 empty.
   localisation::TDesignedLexicon* DesignedLexicon1 = nullptr;
-  // The user's settings: the window's placement, the date range and the
-  // widths of the two object panels, kept in Korvi.cfp in the user's
-  // settings folder; restored before FormShow, saved on close.
+  // The user's settings: the window's placement, the date range, the
+  // widths of the two object panels and the language in force, kept in
+  // Korvi.cfp in the user's settings folder; restored before FormShow,
+  // saved on close.
   support::TUxFormStorage* UxFormStorage1 = nullptr;
   support::TUxAppIniFileStorage* UxAppIniFileStorage1 = nullptr;
 
@@ -314,8 +315,12 @@ class TVudeZezADIzor : public ui::TForm {
   // failed (shown together in one error box) otherwise.
   const QStringList& StartupErrors() const { return FStartupErrors; }
   bool DatabaseReady() const { return FDatabaseReady; }
-  // True once the start-up (at the first show) has run through.
+  // True once the start-up (at the first show) has run through: the window
+  // painted first, then the database opened, the grids filled and the
+  // language set from the message loop.
   bool StartedUp() const { return FStarted && !FStarting; }
+  // What the window's caption adds while the start-up opens the database.
+  static constexpr const char* OpeningDatabaseText = "opening the results database...";
 
  private:
   static constexpr int MinWindowWidth = 480, MinWindowHeight = 360;
@@ -341,8 +346,13 @@ class TVudeZezADIzor : public ui::TForm {
   bool Ask(int question);
   void EditObjectName(const char* field, int maxLength);
   void OpenDatabase();
+  // The start-up's steps after the window's first paint.
+  void FinishStartup();
   // The logo and the date fields' calendars of the language in force.
   void ShowLanguage();
+  // Selects the flag box's item `index` (0 English) and switches every
+  // window to its language.
+  void SetLanguageIndex(int index);
   void CreateDownloadProcedures();
   // A session on FtdiRS that handles messages while it looks for meters.
   TMeterSession MeterSession();
@@ -355,10 +365,14 @@ class TVudeZezADIzor : public ui::TForm {
   void StoreResult(int objectId, double stamp, float moisture, float temperature,
                    std::uint32_t number);
   QStringList FStartupErrors;
+  String FReadyCaption;
   bool FDownloading = false;
   bool FStarting = false;
   bool FDatabaseReady = false;
   bool FStarted = false;
+  // The language of the last run, from the user's settings, the window was
+  // first painted in (-1: none, it was painted in its design language).
+  int FEarlyLanguage = -1;
 };
 
 extern TVudeZezADIzor* VudeZezADIzor;

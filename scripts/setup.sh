@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang lld clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools libqt6svg6
+  qt6-translations-l10n  # the toolkit's own words (file dialogs, message boxes' buttons) in the program's languages
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
   libftdi1-dev libusb-1.0-0-dev
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev

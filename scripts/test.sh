@@ -25,10 +25,13 @@
 # KORVI_SKIP_TSAN=1, KORVI_SKIP_RELEASE=1 and KORVI_SKIP_FUZZ=1 leave steps 2,
 # 3 and 4 out; KORVI_SKIP_TIDY=1 leaves clang-tidy out of step 1, and
 # KORVI_TIDY_ALL=1 has it check every source rather than the changed ones.
+# KORVI_JOBS=N runs at most N compilers, tests and checks at once (all the
+# processors by default).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/setup.sh"
-jobs="$(nproc)"
+jobs="${KORVI_JOBS:-$(nproc)}"
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" KORVI_TIDY_JOBS="${KORVI_TIDY_JOBS:-$jobs}"
 build="${KORVI_BUILD_DIR:-$top/build}"
 
 step() { echo "== $* ($(date +%H:%M:%S))"; }
@@ -112,7 +115,8 @@ if [ "${KORVI_SKIP_RELEASE:-0}" != 1 ]; then
     korvi_dialog_pictures "${benchmarks[@]}"
   step "benchmarks"
   # Benchmarks print their figures and aims; they fail only on wrong results.
-  ctest --test-dir "$release" --output-on-failure -L benchmark
+  # Their whole output goes into the log (-V), not only a pass or a failure.
+  ctest --test-dir "$release" -V -L benchmark
 fi
 
 if [ "${KORVI_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null &&

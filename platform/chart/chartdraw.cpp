@@ -137,6 +137,15 @@ Ticks MakeTicks(TCanvas* canvas, const TChartAxis* axis, bool dateTime, double m
   return t;
 }
 
+// The part two rectangles share (empty when they do not meet).
+TRect CommonRect(const TRect& a, const TRect& b) {
+  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
+  if (r.Right < r.Left) r.Right = r.Left;
+  if (r.Bottom < r.Top) r.Bottom = r.Top;
+  return r;
+}
+
 // ------------------------------------------------------------- text ---
 
 // Text turned a quarter (bottom to top, or top to bottom), centred on
@@ -361,6 +370,7 @@ void FillGradient(TCanvas* canvas, const TRect& r, TColor from, TColor to) {
 // the layout.
 struct TPlotAxesLayout {
   TChartScales Scales;
+  TRect Area;  // what the titles and the legend leave of the chart
   TRect Plot;
   int Depth = 0;
   Ticks LeftTicks, RightTicks, BottomTicks;
@@ -377,6 +387,8 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   canvas->Brush()->SetStyle(gfx::bsSolid);
 
   DrawBackground(canvas, rect);
+  // A turned or zoomed 3D view may reach past the chart: it is cut at its edges.
+  if (FView3D) canvas->SetClipRect(CommonRect(rect, oldClip));
   TRect r{rect.Left + kMargin, rect.Top + kMargin, rect.Right - kMargin, rect.Bottom - kMargin};
   DrawTitles(canvas, r);
   DrawLegendBox(canvas, r);
@@ -386,10 +398,14 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   for (const TChartSeries* series : FSeries) usesAxes = usesAxes || series->UsesAxes();
   if (!usesAxes) {
     TChartScales s = ScalesFor(r);
+    if (FView3D) PlaceCircledSeries(s, r);
     FLastScales = s;
+    if (s.Solid()) canvas->SetClipRect(CommonRect(r, canvas->ClipRect()));
     for (const TChartSeries* series : FSeries)
       if (series->Visible()) series->Draw(canvas, s);
+    if (FView3D) canvas->SetClipRect(CommonRect(rect, oldClip));
     for (const TChartSeries* series : FSeries) series->DrawMarks(canvas);
+    if (FView3D) canvas->SetClipRect(oldClip);
     canvas->SetAntiAlias(oldAntiAlias);
     return;
   }
@@ -398,11 +414,46 @@ void TCustomPlotPanel::Draw(gfx::TCanvas* canvas, const gfx::TRect& rect) {
   LayoutAxes(canvas, r, layout);
   FLastScales = layout.Scales;
   DrawPlotArea(canvas, layout);
-  DrawSeriesInPlot(canvas, layout, oldClip);
+  DrawSeriesInPlot(canvas, layout, FView3D ? CommonRect(rect, oldClip) : oldClip);
   DrawValueAxisLabels(canvas, rect, layout, aLeftAxis);
   DrawValueAxisLabels(canvas, rect, layout, aRightAxis);
   DrawBottomAxisLabels(canvas, rect, layout);
+  if (FView3D) canvas->SetClipRect(oldClip);
   canvas->SetAntiAlias(oldAntiAlias);
+}
+
+// How the box of `front` and `depth` is seen, fitted into `into`.
+TPlotProjection TCustomPlotPanel::ViewFor(const gfx::TRect& front, int depth,
+                                          const gfx::TRect& into) const {
+  const TView3DOptions* o = FView3DOptions.get();
+  if (o->Orthogonal())
+    return TPlotProjection::Oblique(
+        o->Zoom(), {(into.Left + into.Right - 1) / 2.0, (into.Top + into.Bottom - 1) / 2.0});
+  return TPlotProjection::Turned(o->Rotation(), o->Elevation(), o->Perspective(), o->Zoom(), front,
+                                 depth, into);
+}
+
+// A pie in 3D is a disc as thick as its share of the diameter: standing,
+// its face the flat pie, in the oblique view (which takes its depth off the
+// top and right); lying, seen from the elevation, in the turned one.
+void TCustomPlotPanel::PlaceCircledSeries(TChartScales& s, const gfx::TRect& r) const {
+  const int side = std::min(r.Width(), r.Height());
+  const int depth = std::max(0, side * FChart3DPercent / 100);
+  if (depth <= 0) return;
+  s.Depth = depth;
+  s.ZFront = 0;
+  s.ZBack = depth;
+  if (FView3DOptions->Orthogonal()) {
+    s.Plot = TRect{r.Left, r.Top + depth, r.Right - depth, r.Bottom};
+    s.View = ViewFor(s.Plot, depth, r);
+    return;
+  }
+  // The disc's box: its diameter across and back, its thickness down.
+  const int d = std::max(2, side - 8);
+  const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+  const TRect front{int(std::floor(cx - d / 2.0)), int(std::floor(cy - depth / 2.0)),
+                    int(std::ceil(cx + d / 2.0)) + 1, int(std::ceil(cy + depth / 2.0)) + 1};
+  s.View = ViewFor(front, d, r);
 }
 
 void TCustomPlotPanel::DrawBackground(gfx::TCanvas* canvas, const gfx::TRect& rect) const {
@@ -532,6 +583,12 @@ void TCustomPlotPanel::LayoutAxes(gfx::TCanvas* canvas, const gfx::TRect& r,
   if (plot.Bottom < plot.Top + 2) plot.Bottom = plot.Top + 2;
   s.Plot = plot;
   s.Depth = depth;
+  s.ZBack = depth;
+  // The box's picture may take the room the oblique depth was given.
+  if (depth > 0)
+    s.View =
+        ViewFor(plot, depth, TRect{plot.Left, plot.Top - depth, plot.Right + depth, plot.Bottom});
+  layout.Area = r;
   layout.Plot = plot;
   layout.Depth = depth;
 }
@@ -541,8 +598,15 @@ void TCustomPlotPanel::DrawPlotArea(gfx::TCanvas* canvas, const TPlotAxesLayout&
   const TRect& plot = layout.Plot;
   const int depth = layout.Depth;
   const TChartScales& s = layout.Scales;
+  const double l = plot.Left, t = plot.Top, r = plot.Right - 1, b = plot.Bottom - 1;
+  // The grid lies on the back wall, where the viewer sees its inside.
+  const bool backSeen = depth > 0 && s.View.Faces({{l, t, double(depth)},
+                                                   {r, t, double(depth)},
+                                                   {r, b, double(depth)},
+                                                   {l, b, double(depth)}});
   if (depth > 0) {
-    DrawWalls(canvas, plot, depth);
+    canvas->SetClipRect(CommonRect(layout.Area, canvas->ClipRect()));
+    DrawWalls(canvas, s);
   } else if (FBackWall->Visible()) {
     canvas->Brush()->SetColor(FBackWall->Color());
     canvas->Brush()->SetStyle(gfx::bsSolid);
@@ -550,31 +614,36 @@ void TCustomPlotPanel::DrawPlotArea(gfx::TCanvas* canvas, const TPlotAxesLayout&
   }
   canvas->Pen()->SetColor(kGridColor);
   canvas->Pen()->SetStyle(gfx::psSolid);
-  if (FBottomAxis->Visible() && FBottomAxis->GridVisible())
-    for (double v : layout.BottomTicks.Values) {
-      const int x = int(std::lround(s.XPos(v)));
-      canvas->MoveTo(x + depth, plot.Top - depth);
-      canvas->LineTo(x + depth, plot.Bottom - depth);
-    }
-  auto hgrid = [&](const TChartAxis* a, const Ticks& t, TVertAxis which) {
-    if (!ValueAxisShown(a) || !a->GridVisible()) return;
-    for (double v : t.Values) {
-      const int y = int(std::lround(s.YPos(which, v)));
-      canvas->MoveTo(plot.Left + depth, y - depth);
-      canvas->LineTo(plot.Right + depth, y - depth);
-    }
+  auto line = [&](const TPoint3D& from, const TPoint3D& to) {
+    const gfx::TPoint a = s.View.Pixel(from), z = s.View.Pixel(to);
+    canvas->MoveTo(a.X, a.Y);
+    canvas->LineTo(z.X, z.Y);
   };
-  hgrid(FLeftAxis.get(), layout.LeftTicks, aLeftAxis);
-  hgrid(FRightAxis.get(), layout.RightTicks, aRightAxis);
+  const double back = depth;
+  if (depth == 0 || backSeen) {
+    if (FBottomAxis->Visible() && FBottomAxis->GridVisible())
+      for (double v : layout.BottomTicks.Values) {
+        const double x = double(std::lround(s.XPos(v)));
+        line({x, t, back}, {x, b + (depth > 0 ? 0 : 1), back});
+      }
+    auto hgrid = [&](const TChartAxis* a, const Ticks& ticks, TVertAxis which) {
+      if (!ValueAxisShown(a) || !a->GridVisible()) return;
+      for (double v : ticks.Values) {
+        const double y = double(std::lround(s.YPos(which, v)));
+        line({l, y, back}, {r + (depth > 0 ? 0 : 1), y, back});
+      }
+    };
+    hgrid(FLeftAxis.get(), layout.LeftTicks, aLeftAxis);
+    hgrid(FRightAxis.get(), layout.RightTicks, aRightAxis);
+  }
 
   // Frame: the whole plot in 2D, the axis lines of the front plane in 3D.
   canvas->Pen()->SetColor(kAxisColor);
   canvas->Pen()->SetWidth(1);
   canvas->Pen()->SetStyle(gfx::psSolid);
   if (depth > 0) {
-    canvas->MoveTo(plot.Left, plot.Top);
-    canvas->LineTo(plot.Left, plot.Bottom - 1);
-    canvas->LineTo(plot.Right, plot.Bottom - 1);
+    line({l, t, 0}, {l, b, 0});
+    line({l, b, 0}, {r + 1, b, 0});
   } else {
     canvas->Brush()->SetStyle(gfx::bsClear);
     canvas->Rectangle(plot);
@@ -588,19 +657,50 @@ void TCustomPlotPanel::DrawSeriesInPlot(gfx::TCanvas* canvas, const TPlotAxesLay
                                         const gfx::TRect& oldClip) const {
   const TRect& plot = layout.Plot;
   const int depth = layout.Depth;
-  int reach = 0;
-  for (const TChartSeries* series : FSeries)
-    if (auto* line = dynamic_cast<const TCustomSeries*>(series))
-      reach = std::max(reach, line->PointerVisible() ? line->PointerSize() + 1 : 0);
-  canvas->SetClipRect(gfx::Rect(std::max(plot.Left - reach, oldClip.Left),
-                                std::max(plot.Top - reach - depth, oldClip.Top),
-                                std::min(plot.Right + reach + depth, oldClip.Right),
-                                std::min(plot.Bottom + reach, oldClip.Bottom)));
-  for (const TChartSeries* series : FSeries)
-    if (series->Visible()) series->Draw(canvas, layout.Scales);
+  if (depth > 0) {
+    DrawSeriesInDepth(canvas, layout, oldClip);
+  } else {
+    int reach = 0;
+    for (const TChartSeries* series : FSeries)
+      if (auto* line = dynamic_cast<const TCustomSeries*>(series))
+        reach = std::max(reach, line->PointerVisible() ? line->PointerSize() + 1 : 0);
+    canvas->SetClipRect(gfx::Rect(std::max(plot.Left - reach, oldClip.Left),
+                                  std::max(plot.Top - reach, oldClip.Top),
+                                  std::min(plot.Right + reach, oldClip.Right),
+                                  std::min(plot.Bottom + reach, oldClip.Bottom)));
+    for (const TChartSeries* series : FSeries)
+      if (series->Visible()) series->Draw(canvas, layout.Scales);
+  }
   canvas->SetClipRect(oldClip);
   for (const TChartSeries* series : FSeries) series->DrawMarks(canvas);
   canvas->SetAntiAlias(false);
+}
+
+// In 3D each shown series stands in a slice of the depth of its own, the
+// first at the front; the slices are drawn from the farthest to the nearest.
+void TCustomPlotPanel::DrawSeriesInDepth(gfx::TCanvas* canvas, const TPlotAxesLayout& layout,
+                                         const gfx::TRect& oldClip) const {
+  canvas->SetClipRect(CommonRect(layout.Area, oldClip));
+  std::vector<const TChartSeries*> shown;
+  for (const TChartSeries* series : FSeries)
+    if (series->Visible()) shown.push_back(series);
+  const double slice = double(layout.Depth) / double(std::max<std::size_t>(shown.size(), 1));
+  const double gap = shown.size() > 1 ? slice / 8 : 0;
+  std::vector<std::pair<double, TChartScales>> slices;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    TChartScales s = layout.Scales;
+    s.ZFront = slice * double(i) + gap;
+    s.ZBack = slice * double(i + 1) - gap;
+    const TRect& plot = layout.Plot;
+    const double distance = s.View.Distance(TPoint3D{
+        (plot.Left + plot.Right) / 2.0, (plot.Top + plot.Bottom) / 2.0, (s.ZFront + s.ZBack) / 2});
+    slices.emplace_back(distance, s);
+  }
+  std::vector<std::size_t> order(shown.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return slices[a].first > slices[b].first; });
+  for (std::size_t i : order) shown[i]->Draw(canvas, slices[i].second);
 }
 
 // A value axis's ticks, labels and title.
@@ -616,14 +716,19 @@ void TCustomPlotPanel::DrawValueAxisLabels(gfx::TCanvas* canvas, const gfx::TRec
   canvas->Pen()->SetColor(kAxisColor);
   int lastTop = INT32_MAX;
   for (size_t i = 0; i < t.Values.size(); ++i) {
-    const int y = int(std::lround(layout.Scales.YPos(which, t.Values[i])));
-    canvas->MoveTo(isLeft ? x - kTick : x + 1, y);
-    canvas->LineTo(isLeft ? x : x + 1 + kTick, y);
+    // Beside the box's side wherever the 3D view puts it: at the front
+    // plane's edge, or at the back's where that reaches farther out.
+    const double vy = double(std::lround(layout.Scales.YPos(which, t.Values[i])));
+    const gfx::TPoint at = layout.Scales.View.Pixel({double(x), vy, 0});
+    const gfx::TPoint back = layout.Scales.View.Pixel({double(x), vy, double(layout.Depth)});
+    const int y = at.Y, ax = isLeft ? std::min(at.X, back.X) : std::max(at.X, back.X);
+    canvas->MoveTo(isLeft ? ax - kTick : ax + 1, y);
+    canvas->LineTo(isLeft ? ax : ax + 1 + kTick, y);
     const int w = canvas->TextWidth(t.Labels[i]);
     int ty = y - t.Height / 2;
     ty = std::clamp(ty, rect.Top, rect.Bottom - t.Height);
     if (ty + t.Height > lastTop) continue;  // would overlap the label above
-    const int tx = isLeft ? x - kTick - kLabelGap - w : x + 1 + kTick + kLabelGap;
+    const int tx = isLeft ? ax - kTick - kLabelGap - w : ax + 1 + kTick + kLabelGap;
     canvas->Brush()->SetStyle(gfx::bsClear);
     canvas->TextOut(tx, ty, t.Labels[i]);
     canvas->Brush()->SetStyle(gfx::bsSolid);
@@ -648,17 +753,23 @@ void TCustomPlotPanel::DrawBottomAxisLabels(gfx::TCanvas* canvas, const gfx::TRe
   canvas->Font()->Assign(bottom->LabelsFont());
   const int y = plot.Bottom - 1;
   int lastRight = INT32_MIN;
+  int lastLeft = INT32_MAX;
   for (size_t i = 0; i < ticks.Values.size(); ++i) {
-    const int x = int(std::lround(layout.Scales.XPos(ticks.Values[i])));
-    canvas->MoveTo(x, y + 1);
-    canvas->LineTo(x, y + 1 + kTick);
+    const double vx = double(std::lround(layout.Scales.XPos(ticks.Values[i])));
+    const gfx::TPoint at = layout.Scales.View.Pixel({vx, double(y), 0});
+    const gfx::TPoint back = layout.Scales.View.Pixel({vx, double(y), double(layout.Depth)});
+    const int x = at.X, ay = std::max(at.Y, back.Y);
+    canvas->MoveTo(x, ay + 1);
+    canvas->LineTo(x, ay + 1 + kTick);
     const int w = canvas->TextWidth(ticks.Labels[i]);
     const int tx = std::clamp(x - w / 2, rect.Left, std::max(rect.Left, rect.Right - w));
-    if (tx < lastRight + 4) continue;  // would overlap the label before
+    // A view turned past the side runs the axis right to left.
+    if (tx < lastRight + 4 && tx + w + 4 > lastLeft) continue;  // would overlap the label before
     canvas->Brush()->SetStyle(gfx::bsClear);
-    canvas->TextOut(tx, y + 1 + kTick + kLabelGap, ticks.Labels[i]);
+    canvas->TextOut(tx, ay + 1 + kTick + kLabelGap, ticks.Labels[i]);
     canvas->Brush()->SetStyle(gfx::bsSolid);
     lastRight = tx + w;
+    lastLeft = tx;
   }
   if (AxisTitleShows(bottom)) {
     canvas->Font()->Assign(bottom->Title()->Font());
@@ -671,25 +782,29 @@ void TCustomPlotPanel::DrawBottomAxisLabels(gfx::TCanvas* canvas, const gfx::TRe
   }
 }
 
-void TCustomPlotPanel::DrawWalls(gfx::TCanvas* canvas, const gfx::TRect& plot, int depth) const {
+// The back, left and bottom walls, each seen from inside the box; a wall
+// whose outside the viewer sees is left out, so it hides nothing.
+void TCustomPlotPanel::DrawWalls(gfx::TCanvas* canvas, const TChartScales& s) const {
   canvas->Pen()->SetColor(kAxisColor);
   canvas->Pen()->SetStyle(gfx::psSolid);
   canvas->Pen()->SetWidth(1);
   canvas->Brush()->SetStyle(gfx::bsSolid);
-  const int l = plot.Left, t = plot.Top, r = plot.Right - 1, b = plot.Bottom - 1;
-  if (FBackWall->Visible()) {
-    canvas->Brush()->SetColor(FBackWall->Color());
-    canvas->Rectangle(l + depth, t - depth, r + depth + 1, b - depth + 1);
-  }
-  if (FView3DWalls && FLeftWall->Visible()) {
-    canvas->Brush()->SetColor(FLeftWall->Color());
-    canvas->Polygon({gfx::Point(l, t), gfx::Point(l + depth, t - depth),
-                     gfx::Point(l + depth, b - depth), gfx::Point(l, b)});
-  }
-  if (FView3DWalls && FBottomWall->Visible()) {
-    canvas->Brush()->SetColor(FBottomWall->Color());
-    canvas->Polygon({gfx::Point(l, b), gfx::Point(l + depth, b - depth),
-                     gfx::Point(r + depth, b - depth), gfx::Point(r, b)});
+  const double l = s.Plot.Left, t = s.Plot.Top, r = s.Plot.Right - 1, b = s.Plot.Bottom - 1;
+  const double d = s.Depth;
+  const TFace3D backWall = {{l, t, d}, {r, t, d}, {r, b, d}, {l, b, d}};
+  const TFace3D leftWall = {{l, t, 0}, {l, t, d}, {l, b, d}, {l, b, 0}};
+  const TFace3D bottomWall = {{l, b, d}, {r, b, d}, {r, b, 0}, {l, b, 0}};
+  const struct {
+    const TFace3D& Face;
+    const TChartWall* Wall;
+    bool Side;
+  } walls[] = {{backWall, FBackWall.get(), false},
+               {leftWall, FLeftWall.get(), true},
+               {bottomWall, FBottomWall.get(), true}};
+  for (const auto& w : walls) {
+    if (!w.Wall->Visible() || (w.Side && !FView3DWalls) || !s.View.Faces(w.Face)) continue;
+    canvas->Brush()->SetColor(w.Wall->Color());
+    canvas->Polygon(s.View.Pixels(w.Face));
   }
 }
 

@@ -1,5 +1,5 @@
 // The chart without a window: series of points over a bottom axis and two
-// value axes, with titles, a legend, walls, an orthogonal 3D look and point
+// value axes, with titles, a legend, walls, a 3D view and point
 // marks, drawn onto any canvas in a given rectangle. The chart window
 // (chart.h) and the report's chart object (which draws on paper, into
 // metafiles and exports, with no display) both stand on it.
@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/chart/projection.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/graphicsfwd.h"
@@ -273,9 +274,9 @@ class TChartWall : public TChartPart {
   bool FVisible = true;
 };
 
-// How a 3D chart is seen. The view is always drawn orthogonally (depth
-// straight up and right); rotation, elevation and zoom are kept for the
-// places that turn the view.
+// How a 3D chart is seen: orthogonally (the depth drawn straight up and to
+// the right) or turned by Rotation about the vertical axis and by
+// Elevation, with Perspective; Zoom scales either view (see projection.h).
 class TView3DOptions : public TChartPart {
   RTL_CLASS(TView3DOptions)
  public:
@@ -336,19 +337,27 @@ struct TChartValue {
   bool Null = false;
 };
 
-// The mapping of values to pixels of one drawing: the plot rectangle, the
-// ranges of the bottom axis and the two value axes, and the 3D depth.
+// The mapping of values to pixels of one drawing: the plot rectangle (the
+// front plane), the ranges of the bottom axis and the two value axes, and
+// in 3D the depth behind the front plane, the slice of it the series being
+// drawn stands in and how the box is seen.
 struct TChartScales {
   gfx::TRect Plot;
   double XMin = 0, XMax = 1;
   double LeftMin = 0, LeftMax = 1;
   double RightMin = 0, RightMax = 1;
-  int Depth = 0;  // pixels the 3D view reaches back (up and right)
-  // Pixels from values; may lie outside the plot.
+  int Depth = 0;  // pixels the 3D view reaches back; 0 draws flat
+  double ZFront = 0, ZBack = 0;
+  TPlotProjection View;
+  // Pixels of the front plane from values; may lie outside the plot.
   double XPos(double x) const;
   double YPos(TVertAxis axis, double y) const;
   double XValue(double pos) const;
   double YValue(TVertAxis axis, double pos) const;
+  bool Solid() const { return Depth > 0; }
+  // The canvas pixel of a front-plane position, in the middle of the
+  // series' slice.
+  gfx::TPoint Screen(double x, double y) const;
 };
 
 class TChartSeries : public rtl::TComponent {
@@ -500,6 +509,8 @@ class TLineSeries : public TCustomSeries {
   void DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) const override;
   // The polyline through the points, cut at gaps and at the plot's edges.
   void DrawLines(gfx::TCanvas* canvas, const TChartScales& scales) const;
+  // In 3D: the polyline as a ribbon across the series' slice of the depth.
+  void DrawRibbon(gfx::TCanvas* canvas, const TChartScales& scales) const;
 };
 
 class TPointSeries : public TCustomSeries {
@@ -520,6 +531,11 @@ class TAreaSeries : public TLineSeries {
 
  protected:
   void DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) const override;
+
+ private:
+  // One run of points (between gaps) as a solid down to the floor.
+  void DrawAreaSolid(gfx::TCanvas* canvas, const TChartScales& scales,
+                     const std::vector<gfx::TPoint>& run, int floorY) const;
 };
 
 // A plain line without markers, for many points.
@@ -584,6 +600,10 @@ class TPieSeries : public TCircledSeries {
 
  protected:
   void DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) const override;
+
+ private:
+  void DrawSolidPie(gfx::TCanvas* canvas, const TChartScales& scales, double cx, double cy,
+                    double radius, double total) const;
 };
 
 // Bars from a start to an end along the horizontal axis at a Y, joined to
@@ -783,7 +803,11 @@ class TCustomPlotPanel {
   friend class TChartPart;
   friend class TChartSeries;
   void PartChanged() { ChartChanged(); }
-  void DrawWalls(gfx::TCanvas* canvas, const gfx::TRect& plot, int depth) const;
+  void DrawWalls(gfx::TCanvas* canvas, const TChartScales& s) const;
+  TPlotProjection ViewFor(const gfx::TRect& front, int depth, const gfx::TRect& into) const;
+  void PlaceCircledSeries(TChartScales& s, const gfx::TRect& r) const;
+  void DrawSeriesInDepth(gfx::TCanvas* canvas, const TPlotAxesLayout& layout,
+                         const gfx::TRect& oldClip) const;
   // The steps of Draw, in their order; the title and legend steps take their
   // room off `r`.
   void DrawBackground(gfx::TCanvas* canvas, const gfx::TRect& rect) const;

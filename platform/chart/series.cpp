@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/chart/plotpanel.h"
+#include "platform/chart/projection.h"
 #include "platform/chart/seriesdraw.h"
 #include "platform/graphics/color.h"
 #include "platform/rtl/convert.h"
@@ -34,6 +35,11 @@ double TChartScales::XPos(double x) const {
   const double span = XMax - XMin;
   if (span == 0) return Plot.Left;
   return Plot.Left + (x - XMin) * (Plot.Width() - 1) / span;
+}
+
+gfx::TPoint TChartScales::Screen(double x, double y) const {
+  if (!Solid()) return gfx::Point(Pixel(x), Pixel(y));
+  return View.Pixel({x, y, (ZFront + ZBack) / 2});
 }
 
 double TChartScales::YPos(TVertAxis axis, double y) const {
@@ -415,7 +421,8 @@ void TCustomSeries::DrawPointers(gfx::TCanvas* canvas, const TChartScales& scale
     if (!(x >= plot.Left - 0.5 && x <= plot.Right - 0.5 && y >= plot.Top - 0.5 &&
           y <= plot.Bottom - 0.5))
       continue;
-    const int px = Pixel(x), py = Pixel(y), s = std::max(FPointerSize, 3);
+    const gfx::TPoint at = scales.Screen(x, y);
+    const int px = at.X, py = at.Y, s = std::max(FPointerSize, 3);
     if (FPointerVisible) DrawPointerSized(canvas, px, py, ValueColor(i), FPointerSize);
     AddHit(i, RectOutline(gfx::Rect(px - s, py - s, px + s + 1, py + s + 1)), gfx::Point(px, py));
   }
@@ -528,9 +535,41 @@ void TLineSeries::DrawLines(gfx::TCanvas* canvas, const TChartScales& scales) co
   canvas->Pen()->SetStyle(gfx::psSolid);
 }
 
+void TLineSeries::DrawRibbon(gfx::TCanvas* canvas, const TChartScales& scales) const {
+  const gfx::TRect& plot = scales.Plot;
+  const double left = plot.Left, top = plot.Top;
+  const double right = plot.Right - 1, bottom = plot.Bottom - 1;
+  const double zf = scales.ZFront, zb = scales.ZBack;
+  std::vector<TFace3D> faces;
+  double px = 0, py = 0;
+  bool havePrev = false;
+  for (int i = 0; i < Count(); ++i) {
+    const TChartValue& v = Value(i);
+    double x = 0, y = 0;
+    if (v.Null || !PointPos(scales, v.X, v.Y, x, y)) {
+      havePrev = false;
+      continue;
+    }
+    double x0 = px, y0 = py, x1 = x, y1 = y;
+    if (havePrev && ClipSegment(x0, y0, x1, y1, left, top, right, bottom))
+      faces.push_back({{x0, y0, zb}, {x1, y1, zb}, {x1, y1, zf}, {x0, y0, zf}});
+    px = x;
+    py = y;
+    havePrev = true;
+  }
+  canvas->SetAntiAlias(true);
+  canvas->Pen()->SetColor(Darker(SeriesColor(), 40));
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  DrawFaces(canvas, scales.View, faces, SeriesColor(), true);
+}
+
 void TLineSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) const {
   if (Count() == 0) return;
-  DrawLines(canvas, scales);
+  if (scales.Solid())
+    DrawRibbon(canvas, scales);
+  else
+    DrawLines(canvas, scales);
   DrawPointers(canvas, scales);
   canvas->SetAntiAlias(false);
   canvas->Pen()->SetWidth(1);

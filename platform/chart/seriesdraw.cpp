@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 
 namespace charts {
@@ -83,6 +84,36 @@ gfx::TColor Darker(gfx::TColor color, int percent) {
   const gfx::TColor c = gfx::ColorToRGB(color);
   const auto part = [percent](int v) { return v * (100 - percent) / 100; };
   return gfx::RGB(part(gfx::GetRValue(c)), part(gfx::GetGValue(c)), part(gfx::GetBValue(c)));
+}
+
+void DrawFaces(gfx::TCanvas* canvas, const TPlotProjection& view, std::vector<TFace3D> faces,
+               gfx::TColor color, bool twoSided) {
+  if (!twoSided)
+    faces.erase(std::remove_if(faces.begin(), faces.end(),
+                               [&](const TFace3D& f) { return !view.Faces(f); }),
+                faces.end());
+  std::vector<std::pair<double, std::size_t>> order;
+  order.reserve(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) order.emplace_back(view.Distance(faces[i]), i);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  canvas->Brush()->SetStyle(gfx::bsSolid);
+  for (const auto& entry : order) {
+    const TFace3D& f = faces[entry.second];
+    if (f.size() < 3) continue;
+    // The face's normal in the box: how much of it looks up or sideways.
+    const TPoint3D& a = f[0];
+    const TPoint3D& b = f[1];
+    const TPoint3D& c = f[2];
+    const double ux = b.X - a.X, uy = b.Y - a.Y, uz = b.Z - a.Z;
+    const double vx = c.X - a.X, vy = c.Y - a.Y, vz = c.Z - a.Z;
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    const double up = length > 0 ? std::abs(ny) / length : 0;
+    const double side = length > 0 ? std::abs(nx) / length : 0;
+    canvas->Brush()->SetColor(Darker(color, int(std::lround(15 * up + 30 * side))));
+    canvas->Polygon(view.Pixels(f));
+  }
 }
 
 }  // namespace charts

@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "platform/chart/projection.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphicsfwd.h"
 
 namespace charts {
 
@@ -21,5 +23,11 @@ std::vector<gfx::TPoint> EllipseOutline(const gfx::TRect& r);
 bool PolygonContains(const std::vector<gfx::TPoint>& polygon, int x, int y);
 // `color` made darker by `percent` (the sides of 3D boxes).
 gfx::TColor Darker(gfx::TColor color, int percent);
+// Faces of 3D solids filled from the farthest to the nearest with the
+// canvas's pen, in `color` shaded by where they face (fronts as they are,
+// tops darker, sides darker still). Faces turned away from the viewer are
+// left out, unless `twoSided` (a ribbon, seen from both sides).
+void DrawFaces(gfx::TCanvas* canvas, const TPlotProjection& view, std::vector<TFace3D> faces,
+               gfx::TColor color, bool twoSided);
 
 }  // namespace charts

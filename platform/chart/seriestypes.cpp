@@ -21,21 +21,43 @@ void Include(double& min, double& max, double value) {
   max = std::max(max, value);
 }
 
-// A box with its 3D top and side `depth` pixels back.
-void DrawBox(gfx::TCanvas* canvas, const gfx::TRect& r, TColor color, int depth) {
+// A bar: the rectangle, in 3D a box through the series' slice of the depth.
+struct Bar {
+  gfx::TRect Rect;
+  TColor Color;
+};
+
+// The faces of a bar's box.
+std::vector<TFace3D> BarFaces(const TChartScales& scales, const gfx::TRect& r) {
+  return BoxFaces(r.Left, r.Top, scales.ZFront, r.Right - 1, r.Bottom - 1, scales.ZBack);
+}
+
+// Bars in their own colours; in 3D the farthest box first, each showing the
+// faces turned towards the viewer.
+void DrawBars(gfx::TCanvas* canvas, const TChartScales& scales, std::vector<Bar> bars) {
   canvas->Brush()->SetStyle(gfx::bsSolid);
-  if (depth > 0) {
-    canvas->Brush()->SetColor(Darker(color, 15));
-    canvas->Polygon({gfx::Point(r.Left, r.Top), gfx::Point(r.Left + depth, r.Top - depth),
-                     gfx::Point(r.Right - 1 + depth, r.Top - depth),
-                     gfx::Point(r.Right - 1, r.Top)});
-    canvas->Brush()->SetColor(Darker(color, 30));
-    canvas->Polygon({gfx::Point(r.Right - 1, r.Top), gfx::Point(r.Right - 1 + depth, r.Top - depth),
-                     gfx::Point(r.Right - 1 + depth, r.Bottom - 1 - depth),
-                     gfx::Point(r.Right - 1, r.Bottom - 1)});
+  if (!scales.Solid()) {
+    for (const Bar& bar : bars) {
+      canvas->Brush()->SetColor(bar.Color);
+      canvas->Rectangle(bar.Rect);
+    }
+    return;
   }
-  canvas->Brush()->SetColor(color);
-  canvas->Rectangle(r);
+  auto distance = [&](const Bar& bar) {
+    return scales.View.Distance(TPoint3D{(bar.Rect.Left + bar.Rect.Right) / 2.0,
+                                         (bar.Rect.Top + bar.Rect.Bottom) / 2.0,
+                                         (scales.ZFront + scales.ZBack) / 2});
+  };
+  std::stable_sort(bars.begin(), bars.end(),
+                   [&](const Bar& a, const Bar& b) { return distance(a) > distance(b); });
+  for (const Bar& bar : bars)
+    DrawFaces(canvas, scales.View, BarFaces(scales, bar.Rect), bar.Color, false);
+}
+
+// Where a bar's hits are: its front face on the canvas.
+std::vector<gfx::TPoint> BarOutline(const TChartScales& scales, const gfx::TRect& r) {
+  if (!scales.Solid()) return RectOutline(r);
+  return scales.View.Pixels(BarFaces(scales, r).front());
 }
 
 }  // namespace
@@ -70,7 +92,9 @@ void TAreaSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) c
       std::clamp(Pixel(scales.YPos(VertAxis(), floorValue)), int(plot.Top), int(plot.Bottom) - 1);
   std::vector<gfx::TPoint> run;
   auto flush = [&] {
-    if (run.size() >= 2) {
+    if (run.size() >= 2 && scales.Solid()) {
+      DrawAreaSolid(canvas, scales, run, floorY);
+    } else if (run.size() >= 2) {
       std::vector<gfx::TPoint> poly = run;
       poly.push_back(gfx::Point(run.back().X, floorY));
       poly.push_back(gfx::Point(run.front().X, floorY));
@@ -91,16 +115,54 @@ void TAreaSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) c
     const gfx::TPoint p{std::clamp(Pixel(x), int(plot.Left), int(plot.Right) - 1),
                         std::clamp(Pixel(y), int(plot.Top), int(plot.Bottom) - 1)};
     run.push_back(p);
-    AddHit(i,
-           RectOutline(
-               gfx::Rect(p.X - 4, std::min(p.Y, floorY) - 4, p.X + 5, std::max(p.Y, floorY) + 1)),
-           p);
+    const std::vector<gfx::TPoint> outline = RectOutline(
+        gfx::Rect(p.X - 4, std::min(p.Y, floorY) - 4, p.X + 5, std::max(p.Y, floorY) + 1));
+    if (scales.Solid()) {
+      std::vector<gfx::TPoint> turned;
+      for (const gfx::TPoint& q : outline)
+        turned.push_back(scales.View.Pixel({double(q.X), double(q.Y), scales.ZFront}));
+      AddHit(i, turned, scales.View.Pixel({double(p.X), double(p.Y), scales.ZFront}));
+    } else {
+      AddHit(i, outline, p);
+    }
   }
   flush();
+  if (scales.Solid()) return;
   canvas->Pen()->SetColor(Darker(SeriesColor(), 40));
   DrawLines(canvas, scales);
   canvas->SetAntiAlias(false);
   canvas->Pen()->SetWidth(1);
+}
+
+// In 3D an area is the solid its outline makes through the series' slice of
+// the depth: its back or front face, and the top and ends between them,
+// farthest first.
+void TAreaSeries::DrawAreaSolid(gfx::TCanvas* canvas, const TChartScales& scales,
+                                const std::vector<gfx::TPoint>& run, int floorY) const {
+  const double zf = scales.ZFront, zb = scales.ZBack, fy = floorY;
+  TFace3D front, back;
+  for (const gfx::TPoint& p : run) front.push_back({double(p.X), double(p.Y), zf});
+  front.push_back({double(run.back().X), fy, zf});
+  front.push_back({double(run.front().X), fy, zf});
+  for (auto it = front.rbegin(); it != front.rend(); ++it) back.push_back({it->X, it->Y, zb});
+  std::vector<TFace3D> sides;
+  for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+    const double x0 = run[i].X, y0 = run[i].Y, x1 = run[i + 1].X, y1 = run[i + 1].Y;
+    sides.push_back({{x0, y0, zb}, {x1, y1, zb}, {x1, y1, zf}, {x0, y0, zf}});
+  }
+  const double l = run.front().X, ly = run.front().Y, r = run.back().X, ry = run.back().Y;
+  sides.push_back({{l, ly, zb}, {l, ly, zf}, {l, fy, zf}, {l, fy, zb}});
+  sides.push_back({{r, ry, zf}, {r, ry, zb}, {r, fy, zb}, {r, fy, zf}});
+  // Which of the two flat faces shows: that of a plain rectangle in the plane.
+  const gfx::TRect& plot = scales.Plot;
+  const bool frontShows = scales.View.Faces(
+      BoxFaces(plot.Left, plot.Top, zf, plot.Right - 1, plot.Bottom - 1, zb).front());
+  canvas->Pen()->SetColor(Darker(SeriesColor(), 40));
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(gfx::psSolid);
+  if (!frontShows) DrawFaces(canvas, scales.View, {back}, SeriesColor(), true);
+  DrawFaces(canvas, scales.View, sides, SeriesColor(), false);
+  if (frontShows) DrawFaces(canvas, scales.View, {front}, SeriesColor(), true);
 }
 
 // An area shows its filled box, not the line series' line and marker.
@@ -131,12 +193,13 @@ void TFastLineSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scale
     if (havePrev) {
       double x0 = px, y0 = py, x1 = x, y1 = y;
       if (ClipSegment(x0, y0, x1, y1, plot.Left, plot.Top, plot.Right - 1, plot.Bottom - 1)) {
-        canvas->MoveTo(Pixel(x0), Pixel(y0));
-        canvas->LineTo(Pixel(x1), Pixel(y1));
+        const gfx::TPoint a = scales.Screen(x0, y0), b = scales.Screen(x1, y1);
+        canvas->MoveTo(a.X, a.Y);
+        canvas->LineTo(b.X, b.Y);
       }
     }
-    AddHit(i, RectOutline(gfx::Rect(Pixel(x) - 3, Pixel(y) - 3, Pixel(x) + 4, Pixel(y) + 4)),
-           gfx::Point(Pixel(x), Pixel(y)));
+    const gfx::TPoint at = scales.Screen(x, y);
+    AddHit(i, RectOutline(gfx::Rect(at.X - 3, at.Y - 3, at.X + 4, at.Y + 4)), at);
     px = x;
     py = y;
     havePrev = true;
@@ -181,6 +244,7 @@ void TCustomBarSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scal
                              : std::abs(scales.XPos(1) - scales.XPos(0));
   const int half = std::max(1, int(step * FBarWidthPercent / 200));
   UseOutlinePen(canvas);
+  std::vector<Bar> bars;
   for (int i = 0; i < Count(); ++i) {
     if (IsNull(i)) continue;
     const double at = XValue(i), value = YValue(i);
@@ -198,9 +262,12 @@ void TCustomBarSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scal
       r = gfx::Rect(std::min(x0, x1), y - half, std::max(x0, x1) + 1, y + half + 1);
       mark = gfx::Point(std::max(x0, x1), y);
     }
-    DrawBox(canvas, r, ValueColor(i), scales.Depth);
-    AddHit(i, RectOutline(r), mark);
+    bars.push_back({r, ValueColor(i)});
+    AddHit(
+        i, BarOutline(scales, r),
+        scales.Solid() ? scales.View.Pixel({double(mark.X), double(mark.Y), scales.ZFront}) : mark);
   }
+  DrawBars(canvas, scales, std::move(bars));
 }
 
 void TCustomBarSeries::DrawLegendSymbol(gfx::TCanvas* canvas, const gfx::TRect& r) const {
@@ -247,6 +314,11 @@ void TPieSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) co
     canvas->SetAntiAlias(false);
     return;
   }
+  if (scales.Solid()) {
+    DrawSolidPie(canvas, scales, cx, cy, radius, total);
+    canvas->SetAntiAlias(false);
+    return;
+  }
   // Slices clockwise from twelve o'clock, as polygons so every canvas and
   // the hit test see the same shape.
   double start = -M_PI / 2;
@@ -268,6 +340,69 @@ void TPieSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) co
     start += sweep;
   }
   canvas->SetAntiAlias(false);
+}
+
+// In 3D the pie is a disc `Depth` thick: standing with its face to the
+// front in the oblique view, lying (seen from above by the elevation) in the
+// turned one. Each slice shows its top (or bottom) face and its piece of the
+// rim; the faces turned away are left out, which on a convex solid leaves
+// nothing to sort.
+void TPieSeries::DrawSolidPie(gfx::TCanvas* canvas, const TChartScales& scales, double cx,
+                              double cy, double radius, double total) const {
+  const TPlotProjection& view = scales.View;
+  const bool standing = view.Oblique();
+  const double thickness = scales.Depth;
+  // The point at `angle` (clockwise from twelve o'clock, seen from the
+  // front or from above) on the shown face (level 0) or the other (1).
+  auto at = [&](double angle, int level) -> TPoint3D {
+    const double s = std::sin(angle), c = std::cos(angle);
+    if (standing) return {cx + radius * s, cy - radius * c, level ? scales.ZBack : scales.ZFront};
+    return {cx + radius * s, cy - thickness / 2 + level * thickness, radius + radius * c};
+  };
+  std::vector<TFace3D> flat, rims;
+  std::vector<TColor> flatColors, rimColors;
+  double start = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (IsNull(i) || !(YValue(i) > 0)) continue;
+    const double sweep = 2 * M_PI * YValue(i) / total;
+    const int steps = std::max(2, int(sweep * 30));
+    TFace3D top, bottom;
+    const TPoint3D centre =
+        standing ? TPoint3D{cx, cy, scales.ZFront} : TPoint3D{cx, cy - thickness / 2, radius};
+    top.push_back(centre);
+    for (int k = 0; k <= steps; ++k) top.push_back(at(start + sweep * k / steps, 0));
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+      TPoint3D p = *it;
+      if (standing)
+        p.Z = scales.ZBack;
+      else
+        p.Y += thickness;
+      bottom.push_back(p);
+    }
+    for (int k = 0; k < steps; ++k) {
+      const double a = start + sweep * k / steps, b = start + sweep * (k + 1) / steps;
+      rims.push_back({at(a, 1), at(b, 1), at(b, 0), at(a, 0)});
+      rimColors.push_back(SliceColor(i));
+    }
+    const TFace3D& shown = view.Faces(top) ? top : bottom;
+    AddHit(i, view.Pixels(shown), view.Pixel(at(start + sweep / 2, 0)));
+    flat.push_back(shown);
+    flatColors.push_back(SliceColor(i));
+    start += sweep;
+  }
+  // The rim's pieces are drawn without outlines, so the steps of the arc do
+  // not show as lines; the flat faces are outlined.
+  const gfx::TPenStyle penStyle = canvas->Pen()->Style();
+  canvas->Pen()->SetStyle(gfx::psClear);
+  for (std::size_t k = 0; k < rims.size(); ++k)
+    if (view.Faces(rims[k])) DrawFaces(canvas, view, {rims[k]}, rimColors[k], false);
+  canvas->Pen()->SetStyle(penStyle);
+  // The faces keep the slices' own colours, as the legend shows them.
+  for (std::size_t k = 0; k < flat.size(); ++k) {
+    if (!view.Faces(flat[k])) continue;
+    canvas->Brush()->SetColor(flatColors[k]);
+    canvas->Polygon(view.Pixels(flat[k]));
+  }
 }
 
 void TPieSeries::DrawLegendSymbol(gfx::TCanvas* canvas, const gfx::TRect& r) const {
@@ -329,12 +464,14 @@ void TGanttSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) 
     const int y = Pixel(scales.YPos(VertAxis(), v.Y));
     const int x0 = Pixel(scales.XPos(v.X)), x1 = Pixel(scales.XPos(v.X1));
     const gfx::TRect r = gfx::Rect(std::min(x0, x1), y - half, std::max(x0, x1) + 1, y + half + 1);
-    DrawBox(canvas, r, ValueColor(i), scales.Depth);
-    AddHit(i, RectOutline(r), gfx::Point((r.Left + r.Right) / 2, r.Top));
+    DrawBars(canvas, scales, {{r, ValueColor(i)}});
+    AddHit(i, BarOutline(scales, r), scales.Screen((r.Left + r.Right) / 2, r.Top));
     if (v.NextTask >= 0 && v.NextTask < Count() && v.NextTask != i) {
       const TChartValue& n = Value(v.NextTask);
-      canvas->MoveTo(std::max(x0, x1), y);
-      canvas->LineTo(Pixel(scales.XPos(n.X)), Pixel(scales.YPos(VertAxis(), n.Y)));
+      const gfx::TPoint from = scales.Screen(std::max(x0, x1), y);
+      const gfx::TPoint to = scales.Screen(scales.XPos(n.X), scales.YPos(VertAxis(), n.Y));
+      canvas->MoveTo(from.X, from.Y);
+      canvas->LineTo(to.X, to.Y);
     }
   }
 }
@@ -380,6 +517,13 @@ void TArrowSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) 
     double ax = 0, ay = 0, bx = 0, by = 0;
     if (v.Null || !PointPos(scales, v.X, v.Y, ax, ay) || !PointPos(scales, v.X1, v.Y1, bx, by))
       continue;
+    if (scales.Solid()) {
+      const gfx::TPoint a = scales.Screen(ax, ay), b = scales.Screen(bx, by);
+      ax = a.X;
+      ay = a.Y;
+      bx = b.X;
+      by = b.Y;
+    }
     const TColor color = ValueColor(i);
     canvas->Pen()->SetColor(color);
     canvas->MoveTo(Pixel(ax), Pixel(ay));
@@ -445,6 +589,11 @@ void TBubbleSeries::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales)
     if (v.Null || !PointPos(scales, v.X, v.Y, x, y)) continue;
     // The radius in the vertical axis's units, the same both ways.
     const double r = std::abs(scales.YPos(VertAxis(), v.Y + v.Size) - y);
+    if (scales.Solid()) {
+      const gfx::TPoint at = scales.Screen(x, y);
+      x = at.X;
+      y = at.Y;
+    }
     const gfx::TRect box =
         gfx::Rect(Pixel(x - r), Pixel(y - r), Pixel(x + r) + 1, Pixel(y + r) + 1);
     canvas->Brush()->SetColor(ValueColor(i));
@@ -487,7 +636,7 @@ void TChartShape::DrawSeries(gfx::TCanvas* canvas, const TChartScales& scales) c
   for (int i = 0; i < Count() && corners.size() < 2; ++i) {
     double x = 0, y = 0;
     if (!IsNull(i) && PointPos(scales, XValue(i), YValue(i), x, y))
-      corners.push_back(gfx::Point(Pixel(x), Pixel(y)));
+      corners.push_back(scales.Screen(x, y));
   }
   if (corners.empty()) return;
   if (corners.size() == 1) corners.push_back(gfx::Point(corners[0].X + 10, corners[0].Y + 10));

@@ -1,6 +1,7 @@
 #include "platform/db/fbclient.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/db/engineroot.h"
 #include "platform/db/errors.h"
 
 namespace db {
@@ -98,6 +100,12 @@ const Api& LoadApi(const rtl::String& libraryName) {
             .arg(libraryName, QString::fromLocal8Bit(why ? why : "unknown error")),
         0, 0);
   }
+  // The engine's settings, read at the first attachment, come from a root
+  // folder of the program's own beside its lock files.
+  link_map* map = nullptr;
+  if (dlinfo(lib, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && std::getenv("FIREBIRD_LOCK"))
+    EnsureEngineRoot(InstalledEngineRoot(QFile::decodeName(map->l_name)),
+                     QFile::decodeName(std::getenv("FIREBIRD_LOCK")) + QStringLiteral("/engine"));
   Api api;
   Bind(lib, api.attach_database, "isc_attach_database", libraryName);
   Bind(lib, api.detach_database, "isc_detach_database", libraryName);

@@ -40,7 +40,8 @@ struct Api {
 // or a path) once per name and returns its entry points. Raises
 // `EDatabaseError` when the library or one of its entry points is missing.
 // Before the first load the lock folder of the embedded engine is set up
-// (see `EnsureLockFolder`).
+// (see `EnsureLockFolder`), and after it the engine's root folder with its
+// settings (engineroot.h).
 const Api& LoadApi(const rtl::String& libraryName);
 
 // Shuts down the engine of every library `LoadApi` loaded: closes their

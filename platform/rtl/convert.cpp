@@ -395,6 +395,8 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
   // Integer and fraction digits, exponent.
   String intDigits;
   String fracDigits;
+  intDigits.reserve(std::max(rec.Exponent, info.intPlaceholders) + 1);
+  fracDigits.reserve(info.fracPlaceholders);
   int exponent = 0;
   if (info.scientific) {
     const int intCount = info.intPlaceholders;
@@ -428,6 +430,7 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
   const int intLen = intDigits.size();
   auto intDigitText = [&](int from, int to) {  // digits [from, to) with grouping
     String out;
+    out.reserve(to - from + (group ? (to - from) / 3 + 1 : 0));
     for (int j = from; j < to; ++j) {
       if (group && j > 0 && (intLen - j) % 3 == 0) {
         out += fs.ThousandSeparator;
@@ -438,6 +441,7 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
   };
 
   String out;
+  out.reserve(s.size() + intLen + fracDigits.size() + 8);
   int intIndex = 0;   // placeholders of the integer part seen
   int fracIndex = 0;  // placeholders of the fraction seen
   bool pointSeen = false;
@@ -630,7 +634,22 @@ String FormatFloat(const String& format, Extended value, const TFormatSettings& 
   if (format.isEmpty()) {
     return FloatToStr(value, fs);
   }
-  const std::vector<String> sections = SplitSections(format);
+  // A script or a report formats many values with one pattern: the
+  // pattern last read on this thread is kept read.
+  struct ReadPattern {
+    String Format;
+    std::vector<String> Sections;
+    std::vector<PatternInfo> Infos;
+  };
+  thread_local ReadPattern last;
+  if (last.Sections.empty() || last.Format != format) {
+    last.Format.clear();  // set again once the rest is complete
+    last.Sections = SplitSections(format);
+    last.Infos.clear();
+    for (const String& section : last.Sections) last.Infos.push_back(AnalysePattern(section));
+    last.Format = format;
+  }
+  const std::vector<String>& sections = last.Sections;
   auto pick = [&](int wanted) -> int {
     // Sections 2 and 3 fall back to the first when missing or empty.
     if (wanted < static_cast<int>(sections.size()) && !sections[wanted].isEmpty()) {
@@ -640,7 +659,7 @@ String FormatFloat(const String& format, Extended value, const TFormatSettings& 
   };
   int index = value < 0 ? pick(1) : value == 0 ? pick(2) : 0;
   auto round = [&](int section, PatternInfo& info) {
-    info = AnalysePattern(sections[section]);
+    info = last.Infos[size_t(section)];
     if (info.scientific) {
       return FloatToDecimal(value, qBound(1, info.intPlaceholders + info.fracPlaceholders, 18), -1);
     }

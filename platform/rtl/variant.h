@@ -200,6 +200,8 @@ class Variant {
   // The text of a varUString value, to change in place; null for any other
   // type.
   String* MutableText() { return FType == varUString ? &FString : nullptr; }
+  // The same to read, without a copy of the text.
+  const String* Text() const { return FType == varUString ? &FString : nullptr; }
   bool IsEmpty() const { return FType == varEmpty; }
   bool IsNull() const { return FType == varNull; }
   bool IsArray() const { return (FType & varArray) != 0; }

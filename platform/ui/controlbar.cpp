@@ -64,6 +64,38 @@ TControlBar::TControlBar(rtl::TComponent* owner) : TPanel(owner) {
 
 TControlBar::~TControlBar() {
   for (const Band& b : FBands) b.Control->RemoveFreeNotification(this);
+  for (TControlBar* other : FLinked) {
+    other->RemoveFreeNotification(this);
+    std::erase(other->FLinked, this);
+  }
+}
+
+void TControlBar::LinkBar(TControlBar* other) {
+  if (!other || other == this || std::find(FLinked.begin(), FLinked.end(), other) != FLinked.end())
+    return;
+  FLinked.push_back(other);
+  other->FLinked.push_back(this);
+  FreeNotification(other);
+  other->FreeNotification(this);
+}
+
+void TControlBar::HandOverBand(TControl* band, TControlBar* to) {
+  Band* b = Find(band);
+  if (!b || !to || to == this) return;
+  TFloatingBand* host = b->Host;
+  const bool floating = b->Floating;
+  // No band of this bar any more: taking it off the bar (or its floating
+  // window) leaves nothing behind.
+  band->RemoveFreeNotification(this);
+  std::erase_if(FBands, [band](const Band& x) { return x.Control == band; });
+  const bool visible = band->Visible();
+  band->SetParent(to);
+  if (floating && host) host->Hide();
+  band->SetVisible(visible);
+  Realign();
+  Invalidate();
+  to->Realign();
+  to->Invalidate();
 }
 
 void TControlBar::SetRowSize(int value) {
@@ -149,6 +181,7 @@ void TControlBar::Notification(rtl::TComponent* component, rtl::TOperation opera
   TPanel::Notification(component, operation);
   if (operation != rtl::opRemove) return;
   std::erase_if(FBands, [component](const Band& b) { return b.Control == component; });
+  std::erase(FLinked, component);
   for (Band& b : FBands)
     if (b.Host == component) {
       b.Host = nullptr;
@@ -272,7 +305,12 @@ void TControlBar::AlignControls(gfx::TRect& rect) {
   Compact();
   if (FAutoSize) {
     const int height = y - rect.Top + (Height() - rect.Height());
-    if (height != Height()) SetHeight(height);
+    // Along the bottom of its parent the bar grows upwards, staying above
+    // what lies below it (a status bar).
+    if (height != Height() && Align() == alBottom)
+      SetBounds(Left(), Top() + Height() - height, Width(), height);
+    else if (height != Height())
+      SetHeight(height);
   }
   Invalidate();
 }
@@ -336,6 +374,13 @@ bool TControlBar::NearBar(gfx::TPoint screen) const {
   return p.X >= 0 && p.X < Width() && p.Y >= -margin && p.Y < Height() + margin;
 }
 
+TControlBar* TControlBar::BarNear(gfx::TPoint screen) {
+  if (NearBar(screen)) return this;
+  for (TControlBar* other : FLinked)
+    if (other->NearBar(screen)) return other;
+  return nullptr;
+}
+
 void TControlBar::StartDrag(TControl* band, gfx::TPoint screen, gfx::TPoint grabbed) {
   TDragManager& drag = TDragManager::Instance();
   drag.BeginDrag(band, screen, false, -1, nullptr,
@@ -345,14 +390,22 @@ void TControlBar::StartDrag(TControl* band, gfx::TPoint screen, gfx::TPoint grab
                    // own coordinates.
                    Dropped(band, target ? target->ClientToScreen(at) : at, grabbed);
                  });
-  // Over the bar it docks, anywhere else it floats: no place refuses it.
+  // Over the bar (or a linked one) it docks, anywhere else it floats: no
+  // place refuses it.
   drag.SetCursorRule(
-      [this](TControl*, gfx::TPoint at) { return NearBar(at) ? crDrag : crSizeAll; });
+      [this](TControl*, gfx::TPoint at) { return BarNear(at) ? crDrag : crSizeAll; });
 }
 
 void TControlBar::Dropped(TControl* band, gfx::TPoint screen, gfx::TPoint grabbed) {
   Band* b = Find(band);
   if (!b) return;
+  if (TControlBar* other = BarNear(screen); other && other != this) {
+    // Into the linked bar, where it docks as if dropped there.
+    HandOverBand(band, other);
+    other->Dropped(band, screen, grabbed);
+    BandMoved();
+    return;
+  }
   if (NearBar(screen)) {
     const gfx::TPoint p = ScreenToClient(screen);
     double row = RowAt(p.Y);

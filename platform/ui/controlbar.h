@@ -60,6 +60,12 @@ class TControlBar : public TPanel {
   void SetBandVisible(TControl* band, bool show);
   // The control bar `band` is docked in or floats from; nullptr for none.
   static TControlBar* BarOf(const TControl* band);
+  // Links the two bars both ways: each takes the bands dragged from the
+  // other.
+  void LinkBar(TControlBar* other);
+  // Hands a band of this bar (docked or floating) to `to`, where it docks
+  // in a new last row; its visibility stays.
+  void HandOverBand(TControl* band, TControlBar* to);
 
   // A band was moved, floated or docked by the user.
   TNotifyEvent OnBandMove;
@@ -102,9 +108,13 @@ class TControlBar : public TPanel {
   void Dropped(TControl* band, gfx::TPoint screen, gfx::TPoint grabbed);
   // Over the bar or just beside it.
   bool NearBar(gfx::TPoint screen) const;
+  // The bar a drop at the screen point docks in: this one or a linked one
+  // near it; nullptr where the band floats.
+  TControlBar* BarNear(gfx::TPoint screen);
   void BandMoved();
 
   std::vector<Band> FBands;
+  std::vector<TControlBar*> FLinked;
   // The rows of the last layout: their numbers and top and bottom edges.
   struct RowPlace {
     double Row;

@@ -1804,6 +1804,12 @@ void TrptReport::DoMouseUp(TrptComponent* sender, int x, int y, TrptMouseButton 
 
 void TrptReport::ServeWindows() {
   if (FEngineOptions->EnableThreadSafe || FServing || !QCoreApplication::instance()) return;
+  // A run comes here for every row and every object it exports: the windows
+  // are served a hundred times a second at most, which keeps them as lively
+  // and spares a long run tens of thousands of event loop passes.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - FServedAt < std::chrono::milliseconds(10)) return;
+  FServedAt = now;
   Guarded(FServing, true, [] { QCoreApplication::processEvents(); });
   if (FProgress && FProgress->Terminated()) SetTerminated(true);
 }

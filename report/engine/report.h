@@ -9,6 +9,7 @@
 // script events and progress.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -426,6 +427,8 @@ class TrptReport : public TrptReportBase {
   // While window events are served from a run, print or export or from the
   // running script.
   bool FServing = false;
+  // When ServeWindows last served them.
+  std::chrono::steady_clock::time_point FServedAt;
   // Templates being read into the report, one within another.
   int FLoadDepth = 0;
   // Where the template files being read come from, the parents read within

@@ -43,6 +43,7 @@ const QByteArray& rptExportStringsTable() {
 <StrRes Name="8710" Text="PDF Standard:"/>
 <StrRes Name="8711" Text="PDF Version:"/>
 <StrRes Name="8712" Text="Compressed"/>
+<StrRes Name="8713" Text="None"/>
 <StrRes Name="8962" Text="Security"/>
 <StrRes Name="8964" Text="Owner password"/>
 <StrRes Name="8965" Text="User password"/>

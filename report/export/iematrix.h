@@ -155,6 +155,13 @@ struct TrptIEMObjectPos {
   int dy = 0;
 };
 
+// The cell grid of the spreadsheet exports (.xlsx and .ods): their objects'
+// edges closer than this share one grid line, so objects whose tops (left
+// edges) differ by less share a row (a column). Laid out true to the page
+// it is 2 mm (a field dropped a millimetre below its neighbours stays on
+// their row), otherwise 10 report pixels. Report pixels.
+Extended rptSpreadsheetGridTolerance(bool wysiwyg);
+
 class TrptIEMatrix {
  public:
   TrptIEMatrix(bool UseFileCache, const String& TempDir);

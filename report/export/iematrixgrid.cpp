@@ -7,6 +7,10 @@
 
 namespace rpt {
 
+Extended rptSpreadsheetGridTolerance(bool wysiwyg) {
+  return wysiwyg ? Extended(0.2) * 96 / Extended(2.54) : Extended(10);
+}
+
 void TrptIEMatrix::Tick() {
   if (ShowProgress && OnProgress) OnProgress();
 }

@@ -55,7 +55,7 @@ bool TrptODFExport::Start() {
   m.EmptyLines = FEmptyLines;
   m.WrapText = false;
   m.EMFPictures = true;
-  m.Inaccuracy = FWysiwyg ? 0.5 : 10.0;
+  m.Inaccuracy = rptSpreadsheetGridTolerance(FWysiwyg);
   m.DeleteHTMLTags = false;
   rptLinkMatrixToReport(m, *this, FTotalPages);
   try {

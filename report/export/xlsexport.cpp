@@ -163,7 +163,7 @@ bool TrptXLSExport::Start() {
   m.Background = FBackground && FEmptyLines;
   m.RichText = !FExportEMF;
   m.PlainRich = !FExportEMF;
-  m.Inaccuracy = FWysiwyg ? 0.5 : 10;
+  m.Inaccuracy = rptSpreadsheetGridTolerance(FWysiwyg);
   m.RotatedAsImage = false;
   m.DeleteHTMLTags = true;
   m.Printable = ExportNotPrintable();

@@ -74,6 +74,22 @@ void SpreadByHalving(int* entries, int first, int count, int d, int sign) {
   SpreadByHalving(entries, first + half, count - half, d - d / 2, sign);
 }
 
+// Turns the cumulative layout-resolution extents of `count` characters into
+// target advances that put each character where the layout puts it, scaled
+// by `f` and rounded on its own: the target font's hinted advances differ
+// from the layout's by up to half a pixel each, and drawing at them would
+// gather that error into visible gaps and overlaps inside words. Returns the
+// sum of the advances.
+int PlaceAtLayoutPositions(int* entries, int count, Extended f) {
+  int previous = 0;
+  for (int i = 0; i < count; ++i) {
+    const int at = Rnd(entries[i] * f);
+    entries[i] = at - previous;
+    previous = at;
+  }
+  return previous;
+}
+
 // Spreads `d` pixels (either sign) evenly over `count` entries.
 void Spread(int* entries, int count, int d) {
   if (count <= 0 || d == 0) return;
@@ -594,18 +610,23 @@ void TrptDrawText::DrawLine(TCanvas& canvas, int line, int x, int y, int length,
   FCanvas->Font()->SetStyle(font.Style());
   const int spacing600 = Rnd(FCharSpacing * k);
   const int i600 =
-      FHTMLTags.MeasureAdvances(adv, text, false, spacing600, line, *FCanvas) - spacing600;
-  const gfx::TFontStyles style = font.Style();
+      FHTMLTags.MeasureAdvances(adv, text, true, spacing600, line, *FCanvas) - spacing600;
   const int spacing = Rnd(FCharSpacing * FScaleX);
-  const int ic = FHTMLTags.MeasureAdvances(adv, text, false, spacing, line, canvas) - spacing;
-  font.SetStyle(style);
-  int u;
-  if (!FWysiwyg)
+  const gfx::TFontStyles style = font.Style();
+  int ic = 0;
+  int u = 0;
+  if (FWysiwyg) {
+    // Target pixels per layout pixel.
+    const Extended f = canvas.IsPrinter()
+                           ? (FPrintScale > 0 ? FPrintScale : 1) * ppiX / Extended(FDefPPI)
+                           : FScaleX / k;
+    u = Rnd(i600 * f);
+    ic = PlaceAtLayoutPositions(adv, n, f) - spacing;
+  } else {
+    ic = FHTMLTags.MeasureAdvances(adv, text, false, spacing, line, canvas) - spacing;
+    font.SetStyle(style);
     u = ic;
-  else if (canvas.IsPrinter())
-    u = Rnd(i600 * (FPrintScale > 0 ? FPrintScale : 1) / (Extended(FDefPPI) / ppiX));
-  else
-    u = Rnd(i600 / k * FScaleX);
+  }
 
   Extended cosA, sinA;
   CosSin(FRotation, cosA, sinA);

@@ -216,12 +216,16 @@ int TrptCustomPrinter::PaperIndex(int paper) const {
 }
 
 int TrptCustomPrinter::BinNameToNumber(const String& bin) const {
-  const int i = FBins->IndexOf(bin);
+  int i = FBins->IndexOf(bin);
+  for (int k = 0; i < 0 && k < FBins->Count(); ++k)
+    if (BinTitle(k).compare(bin, Qt::CaseInsensitive) == 0) i = k;
   return NumberAt(*FBins, i < 0 ? 0 : i);
 }
 
 int TrptCustomPrinter::PaperNameToNumber(const String& paper) const {
-  const int i = FPapers->IndexOf(paper);
+  int i = FPapers->IndexOf(paper);
+  for (int k = 0; i < 0 && k < FPapers->Count(); ++k)
+    if (PaperTitle(k).compare(paper, Qt::CaseInsensitive) == 0) i = k;
   return NumberAt(*FPapers, i < 0 ? 0 : i);
 }
 
@@ -231,8 +235,18 @@ int TrptCustomPrinter::PaperNumberAt(int index) const {
 
 String TrptCustomPrinter::PaperTitle(int index) const {
   if (index < 0 || index >= FPapers->Count()) return String();
+  const int number = NumberAt(*FPapers, index);
+  // The custom paper is named when the list is made, in the language of
+  // that moment.
+  if (number == prn::DMPAPER_USER) return Res("prCustom");
   const String name = FPapers->Get(index);
-  return name.isEmpty() ? rptStandardPaperName(NumberAt(*FPapers, index)) : name;
+  return name.isEmpty() ? rptStandardPaperName(number) : name;
+}
+
+String TrptCustomPrinter::BinTitle(int index) const {
+  if (index < 0 || index >= FBins->Count()) return String();
+  if (NumberAt(*FBins, index) == prn::DMBIN_AUTO) return Res("prDefault");
+  return FBins->Get(index);
 }
 
 // ---------------------------------------------------------------- installed printer

@@ -80,16 +80,20 @@ class TrptCustomPrinter : public rtl::TObject {
   // Position of the bin or paper numbered so in Bins or Papers; -1 when absent.
   int BinIndex(int bin) const;
   int PaperIndex(int paper) const;
-  // Number of the bin or paper of that name (ignoring case); the first
-  // entry's number when absent.
+  // Number of the bin or paper of that name or title (ignoring case); the
+  // first entry's number when absent.
   int BinNameToNumber(const String& bin) const;
   int PaperNameToNumber(const String& paper) const;
   // The number of the paper at position `index` of Papers; 0 past the list.
   int PaperNumberAt(int index) const;
   // The name the user is shown for the paper at position `index` of
   // Papers: the printer's own, or for a paper the printer lists without a
-  // name (the virtual printer's) the standard paper's name.
+  // name (the virtual printer's) the standard paper's name; the custom paper
+  // in the language in force.
   String PaperTitle(int index) const;
+  // The name the user is shown for the bin at position `index` of Bins: the
+  // printer's own; the default bin in the language in force.
+  String BinTitle(int index) const;
   // Number of the printer's standard paper of `width` x `height`
   // millimetres, upright or turned, within half a millimetre (a size read
   // back from pixels or inches); 0 when it has none of that size.

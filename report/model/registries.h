@@ -35,7 +35,7 @@ struct TrptObjectItem {
   const rtl::TClassInfo* ClassRef = nullptr;  // none for a category
   gfx::TBitmap* ButtonBmp = nullptr;          // not owned
   int ButtonImageIndex = -1;                  // in the object image list
-  String ButtonHint;
+  String ButtonHint;  // the name of its text in the string table, or the text
   String CategoryName;
   std::uint16_t Flags = 0;
   TrptObjectCategories Category;

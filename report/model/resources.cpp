@@ -236,6 +236,20 @@ String TrptResources::LanguageFileName(const String& language) {
   return dir + wanted;
 }
 
+String TrptResources::LanguageCode(const String& language) {
+  static const struct {
+    const char* Name;
+    const char* Code;
+  } kCodes[] = {{"english", "en"}, {"polish", "pl"},  {"german", "de"},
+                {"french", "fr"},  {"spanish", "es"}, {"russian", "ru"}};
+  // A table's file name ("Polish", ".../polish.rrc") names its language.
+  const String name = QFileInfo(language).completeBaseName();
+  for (const auto& c : kCodes)
+    if (name.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
+      return QString::fromLatin1(c.Code);
+  return String();
+}
+
 String TrptResources::HelpTopic(const String& className) {
   for (const HelpRow& row : kHelpTopics)
     if (rtl::AnsiSameText(className, QLatin1String(row.ClassName)))

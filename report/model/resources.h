@@ -89,6 +89,10 @@ class TrptResources {
   void ProgramFolderChanged();
   // The path of a language's table file in the program's folder.
   static String LanguageFileName(const String& language);
+  // The ISO 639-1 code of the language of a table named as the program's
+  // tables are ("Polish", "polish.rrc" or its path give "pl"); empty for a
+  // table of another name.
+  static String LanguageCode(const String& language);
 
   const String& HelpFile() const { return FHelpFile; }
   void SetHelpFile(const String& value) { FHelpFile = value; }

@@ -211,6 +211,7 @@ void TrptXMLItem::DeleteProp(const String& name) {
 TrptXMLReader::TrptXMLReader(rtl::TStream& stream) : FStream(stream) {
   FSize = stream.Size();
   FBufferPos = stream.Position();
+  FStreamPos = FBufferPos;
   // A stream in memory is read where its bytes lie: no copy into the
   // buffer, and every tag is split in place. The reader shares the bytes,
   // so a change to the stream meanwhile leaves them as they were.
@@ -231,6 +232,7 @@ TrptXMLReader::~TrptXMLReader() {
 void TrptXMLReader::SetPosition(Int64 value) {
   FStream.SetPosition(value);
   FBufferPos = FStream.Position();
+  FStreamPos = FBufferPos;
   FIndex = 0;
   FEnd = 0;
 }
@@ -247,10 +249,18 @@ bool TrptXMLReader::FillBuffer() {
     FEnd = int(std::min<Int64>(FMemory.size() - FBufferPos, kMemoryWindow));
     return true;
   }
-  FData = FBuffer;
-  if (FStream.Position() != FBufferPos) FStream.SetPosition(FBufferPos);
-  const Int64 n = FStream.Read(FBuffer, kBufferSize);
+  if (FBufferSize < kMaxBufferSize) {
+    FBufferSize = FBufferSize == 0 ? kFirstBufferSize : FBufferSize * 2;
+    FBuffer.reset(new char[size_t(FBufferSize)]);
+  }
+  FData = FBuffer.get();
+  if (FStreamPos != FBufferPos) {
+    FStream.SetPosition(FBufferPos);
+    FStreamPos = FBufferPos;
+  }
+  const Int64 n = FStream.Read(FBuffer.get(), FBufferSize);
   FEnd = n > 0 ? int(n) : 0;
+  FStreamPos = n > 0 ? FStreamPos + n : -1;
   return FEnd > 0;
 }
 

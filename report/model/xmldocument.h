@@ -105,9 +105,10 @@ class TrptXMLItem {
   bool FDocumentRoot = false;
 };
 
-// Reads tags through a 4,096-byte buffer, or straight from the bytes of a
-// memory stream. On destruction the stream is left right behind the last
-// byte consumed.
+// Reads tags through a buffer that grows as the reading goes on (a small
+// element read back costs a small read, a whole document few large ones),
+// or straight from the bytes of a memory stream. On destruction the stream is left right behind the
+// last byte consumed.
 class TrptXMLReader {
  public:
   explicit TrptXMLReader(rtl::TStream& stream);
@@ -128,7 +129,10 @@ class TrptXMLReader {
   bool OldFormat = false;
 
  private:
-  static constexpr int kBufferSize = 4096;
+  // The first fill of the buffer reads this much, each later one twice the
+  // one before, up to kMaxBufferSize.
+  static constexpr int kFirstBufferSize = 64 * 1024;
+  static constexpr int kMaxBufferSize = 4 * 1024 * 1024;
   // The most bytes of a memory stream one fill takes in (positions in the
   // window are ints).
   static constexpr Int64 kMemoryWindow = 1 << 30;
@@ -146,9 +150,13 @@ class TrptXMLReader {
   Int64 FBufferPos = 0;  // stream position of FBuffer[0]
   int FIndex = 0;
   int FEnd = 0;
-  char FBuffer[kBufferSize];
+  std::unique_ptr<char[]> FBuffer;
+  int FBufferSize = 0;
+  // Where the stream stands after the last fill, so that a fill seeks only
+  // after SetPosition; -1 when not known.
+  Int64 FStreamPos = -1;
   QByteArray FMemory;           // the bytes of a memory stream, shared
-  const char* FData = FBuffer;  // the bytes FIndex and FEnd count in
+  const char* FData = nullptr;  // the bytes FIndex and FEnd count in
   QByteArray FTag;              // the collected bytes of the last tag
   // The texts of the ASCII names read so far, each shared by the elements
   // of its name; names past the first kNames kinds, and names beyond ASCII,

@@ -205,6 +205,26 @@ class OpNode : public TscOperatorNode {
  private:
   // The binary operators on their operands' values.
   Variant Binary(const Variant& a, const Variant& b) const;
+  // The binary operator on a left value of the node's own: a "+" that
+  // joins texts appends to it in place (a chain of joins then grows one
+  // text instead of copying it at every step).
+  Variant BinaryOnOwn(Variant&& a, const Variant& b) const {
+    if constexpr (K == opPlus) {
+      if (String* text = a.MutableText()) {
+        // What ScriptJoin and ScriptPlusOrJoin do with a text on the left,
+        // and Plus with texts on both sides.
+        const String* right = b.Text();
+        if (right || FStrCat || FPlusJoin) {
+          const String joined = right ? String() : rtl::VarToStr(b);
+          const String& tail = right ? *right : joined;
+          CheckScriptTextLength(qint64(text->size()) + tail.size());
+          text->append(tail);
+          return std::move(a);
+        }
+      }
+    }
+    return Binary(a, b);
+  }
 };
 
 template <TscOperatorType K>
@@ -247,12 +267,11 @@ Variant OpNode<K>::GetValue() {
     // cannot change it.
     if (ReadsInPlace(FRightDirect)) {
       if (ReadsInPlace(FLeftDirect)) return Binary(*FLeftDirect->PValue(), *FRightDirect->PValue());
-      const Variant a = FLeft->GetValue();
-      return Binary(a, *FRightDirect->PValue());
+      return BinaryOnOwn(FLeft->GetValue(), *FRightDirect->PValue());
     }
-    const Variant a = FLeft->GetValue();
+    Variant a = FLeft->GetValue();
     const Variant b = FRight->GetValue();
-    return Binary(a, b);
+    return BinaryOnOwn(std::move(a), b);
   }
 }
 
@@ -271,8 +290,14 @@ __attribute__((always_inline)) inline Variant OpNode<K>::Binary(const Variant& a
     } else if constexpr (K == opDivFloat) {
       return ScriptDivide(a, b);
     } else if constexpr (K == opDivInt) {
+      // Two integers, neither the divisor that raises nor the one that can
+      // overflow: as VarIntDiv gives it.
+      if (IsInt(a) && IsInt(b) && b.AsInteger() != 0 && b.AsInteger() != -1) [[likely]]
+        return Variant(a.AsInteger() / b.AsInteger());
       return rtl::VarIntDiv(a, b);
     } else if constexpr (K == opMod) {
+      if (IsInt(a) && IsInt(b) && b.AsInteger() != 0 && b.AsInteger() != -1) [[likely]]
+        return Variant(a.AsInteger() % b.AsInteger());
       return rtl::VarMod(a, b);
     } else if constexpr (K == opXor) {
       return rtl::VarXor(a, b);

@@ -198,10 +198,11 @@ void TscMethodHelper::SetIndexMethod(bool v) {
   FSetName = FUppercaseName + QStringLiteral(".SET");
 }
 
-Variant TscMethodHelper::GetVParam(int index) const {
+const Variant& TscMethodHelper::ParamValue(int index) const {
+  static const Variant kNull = rtl::Null();
   if (index == ParamCount()) return FSetValue;
-  if (index < 0 || index > ParamCount()) return rtl::Null();
-  return Param(index)->GetValue();
+  if (index < 0 || index > ParamCount()) return kNull;
+  return *Param(index)->PValue();  // what a parameter item's GetValue gives
 }
 
 void TscMethodHelper::SetVParam(int index, const Variant& value) {

@@ -69,7 +69,9 @@ class TscMethodHelper : public TscCustomHelper {
 
   // Argument i of the running call; for an index property write, the index
   // one past the last parameter is the value being written.
-  Variant GetVParam(int index) const;
+  Variant GetVParam(int index) const { return ParamValue(index); }
+  // The same without a copy: valid until the parameter is written.
+  const Variant& ParamValue(int index) const;
   void SetVParam(int index, const Variant& value);
 
   const String& Category() const { return FCategory; }

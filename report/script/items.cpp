@@ -344,6 +344,13 @@ inline void TscProcVariable::PassArguments(const TscDesignatorItem* call, int co
 __attribute__((noinline)) void TscProcVariable::PassArgumentList(const TscDesignatorItem* call,
                                                                  int count) {
   // Every argument first: an argument may call this procedure again.
+  if (count == 2) {
+    Variant first = call->Arg(0)->GetValue();
+    Variant second = call->Arg(1)->GetValue();
+    PassTo(Param(0), std::move(first));
+    PassTo(Param(1), std::move(second));
+    return;
+  }
   auto pass = [&](Variant* values) {
     for (int j = 0; j < count; ++j) values[j] = call->Arg(j)->GetValue();
     for (int j = 0; j < count; ++j) PassTo(Param(j), std::move(values[j]));

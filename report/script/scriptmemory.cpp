@@ -99,7 +99,9 @@ qint64 SetScriptMemoryLimit(qint64 bytes) {
 qint64 ScriptMemoryLimit() { return gMemoryLimit.load(std::memory_order_relaxed); }
 
 void ChargeScriptValue(const Variant& value) {
-  if (rtl::VarIsStr(value)) {
+  if (const String* text = value.Text()) {
+    ChargeScriptMemory(qint64(text->size()) * qint64(sizeof(QChar)));
+  } else if (rtl::VarIsStr(value)) {
     ChargeScriptMemory(qint64(value.AsString().size()) * qint64(sizeof(QChar)));
   } else if (value.IsArray()) {
     qint64 elements = 1;

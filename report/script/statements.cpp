@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <typeinfo>
 
@@ -198,9 +199,36 @@ void TscAssignDivStmt::Execute() { Combine(&ScriptDivide); }
 
 TscCallStmt::~TscCallStmt() { delete FDesignator; }
 
+TscCustomVariable* TscCallStmt::Counter() {
+  if (!FCounterFound) {
+    FCounterFound = true;
+    if (typeid(*FDesignator) == typeid(TscVariableDesignator) && FDesignator->RefItem() &&
+        typeid(*FDesignator->RefItem()) == typeid(TscVariable))
+      FCounter = FDesignator->RefItem();
+  }
+  return FCounter;
+}
+
 void TscCallStmt::Execute() {
   RunLine();
   if (Stopped()) return;
+  if (FStep != 0) {
+    // A step of an integer variable (i++, i--) in its storage: what reading
+    // it, adding one and writing it back give while the sum stays an
+    // integer that the variable keeps as it is.
+    if (TscCustomVariable* v = Counter(); v && !v->OnGetVarValue() && !v->IsReadOnly() &&
+                                          (v->Typ() == fvtInt || v->Typ() == fvtVariant)) {
+      Variant* value = v->PValue();
+      if (value->VType() == rtl::varInteger) {
+        const rtl::Integer x = value->AsInteger();
+        if (FStep > 0 ? x < std::numeric_limits<rtl::Integer>::max()
+                      : x > std::numeric_limits<rtl::Integer>::min()) {
+          *value = Variant(x + FStep);
+          return;
+        }
+      }
+    }
+  }
   if (FModificator.isEmpty()) {
     FDesignator->SetNeedResult(false);
     FDesignator->GetValue();
@@ -554,6 +582,15 @@ void TscDesignator::SetValue(const Variant& value) {
   DoCalc(value, true);
 }
 
+namespace {
+
+// As the parameter item's SetValue, moving the argument's value in.
+inline void PassArgument(TscParamItem* param, Variant&& value) {
+  if (!param->IsReadOnly()) *param->PValue() = std::move(value);
+}
+
+}  // namespace
+
 Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
   CheckScriptStack();
   // A call of the host's methods is a step of running code too.
@@ -581,7 +618,7 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
     auto step = [&] {
       if (args == 1) {
         TscExpression* arg = item->Arg(0);
-        r->Param(0)->SetValue(r->IsMacro() ? Variant(arg->Source()) : arg->GetValue());
+        PassArgument(r->Param(0), r->IsMacro() ? Variant(arg->Source()) : arg->GetValue());
       } else if (args > 1) {
         // Every argument first: an argument may call this procedure again.
         auto evaluate = [&](Variant* values) {
@@ -589,7 +626,7 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
             TscExpression* arg = item->Arg(j);
             values[j] = r->IsMacro() ? Variant(arg->Source()) : arg->GetValue();
           }
-          for (int j = 0; j < args; ++j) r->Param(j)->SetValue(values[j]);
+          for (int j = 0; j < args; ++j) PassArgument(r->Param(j), std::move(values[j]));
         };
         if (args <= 4) {
           Variant values[4];

@@ -223,11 +223,21 @@ class TscCallStmt : public TscStatement {
   TscDesignator* Designator() const { return FDesignator; }
   void SetDesignator(TscDesignator* d) { FDesignator = d; }
   const String& Modificator() const { return FModificator; }
-  void SetModificator(const String& m) { FModificator = m; }
+  void SetModificator(const String& m) {
+    FModificator = m;
+    FStep = m == QLatin1String("+") ? 1 : m == QLatin1String("-") ? -1 : 0;
+  }
 
  private:
+  // The variable a step changes in its own storage, or null; found at the
+  // first run.
+  TscCustomVariable* Counter();
+
   TscDesignator* FDesignator = nullptr;
   String FModificator;
+  int FStep = 0;  // 1 for the modificator "+", -1 for "-"
+  bool FCounterFound = false;
+  TscCustomVariable* FCounter = nullptr;
 };
 
 // Statements with a condition own it; those with an else part own its list.

@@ -43,9 +43,13 @@ std::mutex& GeneratorLock() {
   return lock;
 }
 
-String S(TscMethodHelper* c, int i) { return c->GetVParam(i).AsString(); }
-rtl::Integer I(TscMethodHelper* c, int i) { return c->GetVParam(i).AsInteger(); }
-double F(TscMethodHelper* c, int i) { return c->GetVParam(i).AsDouble(); }
+String S(TscMethodHelper* c, int i) {
+  const Variant& v = c->ParamValue(i);
+  if (const String* text = v.Text()) return *text;
+  return v.AsString();
+}
+rtl::Integer I(TscMethodHelper* c, int i) { return c->ParamValue(i).AsInteger(); }
+double F(TscMethodHelper* c, int i) { return c->ParamValue(i).AsDouble(); }
 rtl::Word W(TscMethodHelper* c, int i) { return rtl::Word(c->GetVParam(i).AsInteger()); }
 Variant Date(double d) { return Variant::FromDate(d); }
 Variant Num(double d) { return Variant(d); }
@@ -128,7 +132,7 @@ struct Function {
 const Function kFunctions[] = {
     // conversions
     {"ctConv", "function IntToStr(i: Integer): String",
-     [](TscMethodHelper* c) { return Variant(rtl::IntToStr(c->GetVParam(0).AsInt64())); }},
+     [](TscMethodHelper* c) { return Variant(rtl::IntToStr(c->ParamValue(0).AsInt64())); }},
     {"ctConv", "function FloatToStr(e: Extended): String",
      [](TscMethodHelper* c) { return Variant(rtl::FloatToStr(c->GetVParam(0).AsExtended())); }},
     {"ctConv", "function DateToStr(e: Extended): String",
@@ -161,7 +165,7 @@ const Function kFunctions[] = {
      [](TscMethodHelper* c) { return Variant(rtl::Format(S(c, 0), FormatArgs(c->GetVParam(1)))); }},
     {"ctFormat", "function FormatFloat(Fmt: String; Value: Extended): String",
      [](TscMethodHelper* c) {
-       return Variant(rtl::FormatFloat(S(c, 0), c->GetVParam(1).AsExtended() * 1.0L));
+       return Variant(rtl::FormatFloat(S(c, 0), c->ParamValue(1).AsExtended() * 1.0L));
      }},
     {"ctFormat", "function FormatDateTime(Fmt: String; DateTime: TDateTime): String",
      [](TscMethodHelper* c) { return Variant(rtl::FormatDateTime(S(c, 0), DateArg(c, 1))); }},
@@ -203,8 +207,9 @@ const Function kFunctions[] = {
     // texts
     {"ctString", "function Length(s: Variant): Integer",
      [](TscMethodHelper* c) {
-       const Variant v = c->GetVParam(0);
+       const Variant& v = c->ParamValue(0);
        if (v.IsArray()) return Variant(v.HighBound(1) - v.LowBound(1) + 1);
+       if (const String* text = v.Text()) return Variant(int(text->size()));
        return Variant(int(v.AsString().size()));
      }},
     {"ctString", "function Copy(s: String; from, count: Integer): String",

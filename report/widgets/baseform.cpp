@@ -433,6 +433,11 @@ void RestoreToolbarState(rtl::TCustomIniFile& storage, ui::TToolBar* toolbar, in
       // Back into its own bar (from its window, when it floats).
       toolbar->SetBounds(toolbar->Left(), toolbar->Top(), width, height);
       from->PlaceBand(toolbar, left, rowTop(from));
+    } else if (from && bar) {
+      // Into another bar of the window, from its own.
+      from->HandOverBand(toolbar, bar);
+      toolbar->SetBounds(toolbar->Left(), toolbar->Top(), width, height);
+      bar->PlaceBand(toolbar, left, rowTop(bar));
     } else {
       if (bar && bar != toolbar->Parent()) toolbar->ManualDock(bar);
       toolbar->SetBounds(left, bar ? rowTop(bar) : top, width, height);

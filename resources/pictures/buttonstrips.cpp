@@ -567,6 +567,91 @@ void Window(QPainter& p) {
   p.drawRect(QRectF(4.5, 8.5, 7, 2));
 }
 
+// A small sign in the bottom-right corner over another picture: plus
+// (green) or a cross (red).
+void CornerSign(QPainter& p, bool plus) {
+  p.setPen(QPen(plus ? kGreen : kRed, 2, Qt::SolidLine, Qt::FlatCap));
+  if (plus) {
+    p.drawLine(QPointF(9, 12), QPointF(15, 12));
+    p.drawLine(QPointF(12, 9), QPointF(12, 15));
+  } else {
+    p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
+    p.drawLine(QPointF(14.5, 9.5), QPointF(9.5, 14.5));
+  }
+}
+
+// Scissors: two blades crossing over two rings.
+void Scissors(QPainter& p) {
+  p.setPen(QPen(kInk, 1.3));
+  p.drawLine(QPointF(4.5, 1.5), QPointF(10, 10));
+  p.drawLine(QPointF(11.5, 1.5), QPointF(6, 10));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kRed, 1.3));
+  p.drawEllipse(QPointF(4.5, 12), 2.5, 2.5);
+  p.drawEllipse(QPointF(11.5, 12), 2.5, 2.5);
+}
+
+// A curved arrow turning back to the left (undo) or on to the right (redo).
+void TurnArrow(QPainter& p, bool back) {
+  p.save();
+  if (!back) {
+    p.translate(16, 0);
+    p.scale(-1, 1);
+  }
+  p.setPen(QPen(kBlue, 2, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath path(QPointF(12.5, 13));
+  path.cubicTo(QPointF(15, 7), QPointF(10, 3.5), QPointF(4.5, 6));
+  p.drawPath(path);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlue);
+  p.drawPolygon(QPolygonF({QPointF(1.5, 7), QPointF(6.5, 2.5), QPointF(7, 9.5)}));
+  p.restore();
+}
+
+// The page's settings: a sheet with its margins drawn in.
+void PageMargins(QPainter& p) {
+  Sheet(p);
+  p.setPen(QPen(kBlue, 1, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(5.5, 3.5, 5, 9));
+  p.setPen(QPen(kInk, 1));
+  p.drawLine(QPointF(1, 15.5), QPointF(15, 15.5));
+  for (int x : {1, 5, 9, 13}) p.drawLine(QPointF(x + 0.5, 13.5), QPointF(x + 0.5, 15.5));
+}
+
+// Three objects framed together (grouped) or apart (ungrouped).
+void Grouped(QPainter& p, bool together) {
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kBlue.lighter(150));
+  p.drawRect(QRectF(2.5, 3.5, 5, 4));
+  p.setBrush(kGreen.lighter(170));
+  p.drawRect(QRectF(8.5, 8.5, 5, 4));
+  p.setBrush(kStripGold.lighter(130));
+  p.drawRect(QRectF(2.5, 9.5, 4, 3));
+  p.setBrush(Qt::NoBrush);
+  if (together) {
+    p.setPen(QPen(kRed, 1, Qt::DashLine));
+    p.drawRect(QRectF(0.5, 1.5, 15, 13));
+  } else {
+    p.setPen(QPen(kRed, 1.2));
+    p.drawLine(QPointF(9.5, 1.5), QPointF(15, 7));
+    p.drawLine(QPointF(15, 1.5), QPointF(9.5, 7));
+  }
+}
+
+// The grid's points, with a box snapped to them (align to grid) or alone
+// (show the grid).
+void GridPoints(QPainter& p, bool snapped) {
+  p.setPen(QPen(kInk, 1.4));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) p.drawPoint(QPointF(2 + i * 4, 2 + j * 4));
+  if (!snapped) return;
+  p.setPen(QPen(kRed, 1));
+  p.setBrush(kRed.lighter(180));
+  p.drawRect(QRectF(6, 6, 8, 4));
+}
+
 // A cell no command, palette entry or tree uses: a plain rounded button
 // with the bits of its number as dots, so a strip still shows where each
 // cell is.
@@ -744,6 +829,38 @@ QImage DesignerButtons() {
   };
   m[111] = [](QPainter& p) { Arrow(p, 0, kRed); };
   m[112] = [](QPainter& p) { Band(p, kStripGold); };
+  // The Standard bar: preview, cut, undo and redo, the page commands
+  // (new report page, new dialog page, delete page, page settings), group
+  // and ungroup, the grid shown and objects aligned to it.
+  m[27] = [](QPainter& p) {
+    Sheet(p);
+    Lines(p, 3);
+    p.save();
+    p.translate(4, 4);
+    p.scale(0.75, 0.75);
+    Magnifier(p, 0);
+    p.restore();
+  };
+  m[28] = [](QPainter& p) { Scissors(p); };
+  m[29] = [](QPainter& p) { TurnArrow(p, true); };
+  m[30] = [](QPainter& p) { TurnArrow(p, false); };
+  m[31] = [](QPainter& p) {
+    Sheet(p);
+    CornerSign(p, true);
+  };
+  m[40] = [](QPainter& p) {
+    Window(p);
+    CornerSign(p, true);
+  };
+  m[51] = [](QPainter& p) {
+    Sheet(p);
+    CornerSign(p, false);
+  };
+  m[56] = [](QPainter& p) { PageMargins(p); };
+  m[57] = [](QPainter& p) { Grouped(p, true); };
+  m[58] = [](QPainter& p) { Grouped(p, false); };
+  m[60] = [](QPainter& p) { GridPoints(p, false); };
+  m[61] = [](QPainter& p) { GridPoints(p, true); };
   return Strip(10, 12, 16, m, QColor(150, 170, 200));
 }
 

@@ -11,11 +11,12 @@
 // holds its title in the language and the picture object "PictureChart".
 // Every report's name (which print jobs carry) is its title, and its pages
 // are A4.
-//   maketemplates OUTPUT_FOLDER
+//   maketemplates OUTPUT_FOLDER...
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/fonts.h"
 #include "report/engine/report.h"
@@ -421,16 +422,25 @@ bool Save(rpt::TrptReport& report, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: maketemplates OUTPUT_FOLDER\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: maketemplates OUTPUT_FOLDER...\n");
     return 2;
   }
   QGuiApplication app(argc, argv);
-  const QDir out(QString::fromLocal8Bit(argv[1]));
-  if (!QDir().mkpath(out.path())) {
-    std::fprintf(stderr, "maketemplates: cannot make %s\n", argv[1]);
-    return 1;
+  std::vector<QDir> folders;
+  for (int i = 1; i < argc; ++i) {
+    folders.emplace_back(QString::fromLocal8Bit(argv[i]));
+    if (!QDir().mkpath(folders.back().path())) {
+      std::fprintf(stderr, "maketemplates: cannot make %s\n", argv[i]);
+      return 1;
+    }
   }
+  // Every template goes into each folder given.
+  const auto saveEverywhere = [&folders](rpt::TrptReport& report, const QString& name) {
+    bool saved = true;
+    for (const QDir& folder : folders) saved = Save(report, folder.filePath(name)) && saved;
+    return saved;
+  };
   rpt::rptInitialize();
   int status = 0;
   {
@@ -448,15 +458,15 @@ int main(int argc, char** argv) {
         BuildResults(report, lang, moisture, &objects, &results);
         const QString name = QStringLiteral("KorvQMrep_%1%2.re3")
                                  .arg(QString::fromLatin1(lang.Code), moisture ? "H" : "T");
-        if (!Save(report, out.filePath(name))) status = 1;
+        if (!saveEverywhere(report, name)) status = 1;
       }
     }
     for (const Language& lang : kLanguages) {
       rpt::TrptReport chart(nullptr);
       BuildChart(chart, lang);
       const QString name = QStringLiteral("KorvQMchart_%1.re3").arg(QString::fromLatin1(lang.Code));
-      if (!Save(chart, out.filePath(name))) status = 1;
-      if (&lang == &kLanguages[0] && !Save(chart, out.filePath(QStringLiteral("KorvQMchart.re3"))))
+      if (!saveEverywhere(chart, name)) status = 1;
+      if (&lang == &kLanguages[0] && !saveEverywhere(chart, QStringLiteral("KorvQMchart.re3")))
         status = 1;
     }
   }

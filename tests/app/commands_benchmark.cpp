@@ -9,6 +9,7 @@
 //   commands_benchmark [RESULTS]
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,7 +132,9 @@ int main(int argc, char** argv) {
   app::CreateProgramWindows(ui::Application);
   app::TVudeZezADIzor* form = app::VudeZezADIzor;
   form->Show();
-  ui::Application->ProcessMessages();
+  // The start-up opens the database after the window's first paint.
+  while (!form->StartedUp())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 
   Watch watch(form->Widget());
   auto press = [](ui::TControl* button) {

@@ -4,6 +4,7 @@
 // line at 115200 baud (10 bits a byte) against the program's own time
 // (decoding and storing: the whole download less the exchanges).
 //   download_benchmark [instant]   "instant": answers arrive at once
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
   app::CreateProgramWindows(ui::Application);
   app::TVudeZezADIzor* form = app::VudeZezADIzor;
   form->Show();
-  ui::Application->ProcessMessages();
+  // The start-up opens the database after the window's first paint.
+  while (!form->StartedUp())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 
   QElapsedTimer timer;
   timer.start();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -68,10 +69,17 @@ class MainWindow : public ::testing::Test {
   // The user's settings file the main window keeps.
   QString SettingsFile() const { return dir.filePath(QStringLiteral("config/Korvi.cfp")); }
 
+  // Shows the main window and waits for its start-up, which opens the
+  // database from the message loop after the window's first paint.
   void Start() {
     form.reset(new TVudeZezADIzor(apptest::App()));
     form->Show();
     apptest::App()->ProcessMessages();
+    QElapsedTimer clock;
+    clock.start();
+    while (!form->StartedUp() && clock.elapsed() < 120000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(form->StartedUp());
   }
 
   // Attaches the simulated devices of `text` (the meter file format), which

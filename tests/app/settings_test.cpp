@@ -48,7 +48,8 @@ TEST_F(MainWindow, DateRangePanelWidthsAndPlacementComeBackAtTheNextStart) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("\r\nNormPos=20,10,720,510\r\n"
                                                 "dtpDataOd_Date=[0-9A-F]{20}\r\n"
                                                 "dtpDataDo_Date=[0-9A-F]{20}\r\n"
-                                                "Panel6_Width=420\r\nPanel8_Width=380\r\n\r\n$"))
+                                                "Panel6_Width=420\r\nPanel8_Width=380\r\n"
+                                                "Language=0\r\n\r\n$"))
                   .match(QString::fromLatin1(text))
                   .hasMatch())
       << text.constData();

@@ -1,12 +1,18 @@
-// Start-up time: from the start of the program to the end of its main
-// window's first complete paint after every start-up step (the seven windows
-// made, the database opened, the species list read, the objects query open,
-// the language set), against the program folder the build lays out; beside
-// it, in the same run, the first paint of a bare toolkit window, and the
-// resident memory of both at that moment.
+// Start-up time and memory: the program's start (the report library, its
+// windows, the message loop; the main window's start-up then opens the
+// database after the window's first paint) in a process of its own, beside
+// a separate minimal toolkit program (startup_bare_window) showing one
+// window, in turn, each from its launch. For the program it takes the end
+// of the main window's first complete paint (the moment the database
+// attach begins: the window has been painted by then), the end of the
+// paint after the whole start-up (database open, grids filled, language
+// set), the resident memory at the first paint and the peak resident
+// memory up to the end of the start-up; for the bare window its first
+// paint, its resident memory then and its peak. Medians, with the aims.
 //   startup_benchmark [RUNS]   (default 10), each run in a new process
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -23,6 +29,7 @@
 
 #include "app/mainform.h"
 #include "app/startup.h"
+#include "platform/db/connection.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -34,154 +41,117 @@ double MonotonicMs() {
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// When the measured window's paint ended, on that clock.
-double paintedAt = 0;
-
-// Resident memory of this process in MiB.
-double ResidentMiB() {
+// A field of /proc/self/status in MiB ("VmRSS:", "VmHWM:").
+double StatusMiB(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    if (line.startsWith(field))
+      return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
   return 0;
 }
 
-// Waits for the main window's first repaint that begins after the start-up
-// steps have all run, lets it paint (the window and every control in it,
-// into the window's backing store), records the time at its end and closes
-// the window. The steps process window messages, so paints during them do
-// not count; the window asks for one more paint when they end.
-class FirstPaintAfterStartup : public QObject {
+// Watches the program's main window through its start: counts the paints
+// of the window, takes the moment the database attach begins (the first
+// paint is complete by then) and, once the start-up has run through, the
+// end of the window's next paint, then closes it.
+class StartWatch : public QObject {
  public:
-  FirstPaintAfterStartup(QWidget* window, const QElapsedTimer& timer)
-      : FWindow(window), FTimer(timer) {
-    window->installEventFilter(this);
+  double AttachAt = -1, FirstResident = 0, ReadyAt = -1, Peak = 0;
+  int PaintsBeforeAttach = 0;
+  bool Failed = false;
+
+  StartWatch() {
+    FPoll.setInterval(1);
+    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+    FPoll.start();
   }
-  void StepsDone() {
-    FStepsDone = true;
-    FWindow->update();
-  }
-  // Milliseconds from the start to the end of that paint; -1 before it.
-  double Milliseconds() const { return FMs; }
-  double Resident() const { return FResident; }
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (object != FWindow || event->type() != QEvent::UpdateRequest || !FStepsDone || FMs >= 0)
-      return false;
-    // Paint now, so the time taken is the paint's end.
-    FWindow->removeEventFilter(this);
-    static_cast<QObject*>(FWindow)->event(event);
-    FMs = FTimer.nsecsElapsed() / 1e6;
-    FResident = ResidentMiB();
-    paintedAt = MonotonicMs();
-    QTimer::singleShot(0, [] { app::VudeZezADIzor->Close(); });
-    return true;
+    app::TVudeZezADIzor* form = app::VudeZezADIzor;
+    if (!form || !object->isWidgetType()) return false;
+    // Any control of the window: the window itself is not painted where
+    // its controls cover it.
+    if (event->type() == QEvent::Paint && AttachAt < 0 &&
+        static_cast<QWidget*>(object)->window() == form->Widget())
+      ++PaintsBeforeAttach;
+    if (object != form->Widget()) return false;
+    if (event->type() == QEvent::Show && !FHooked) {
+      FHooked = true;
+      form->FDConnection1->BeforeConnect = [this](rtl::TObject*) {
+        if (AttachAt >= 0) return;
+        AttachAt = MonotonicMs();
+        FirstResident = StatusMiB("VmRSS:");
+      };
+    } else if (event->type() == QEvent::UpdateRequest && FWantReady && ReadyAt < 0) {
+      // Paint now, so the moment taken is the paint's end.
+      static_cast<QObject*>(form->Widget())->event(event);
+      ReadyAt = MonotonicMs();
+      Peak = StatusMiB("VmHWM:");
+      QTimer::singleShot(0, [] {
+        if (app::VudeZezADIzor) app::VudeZezADIzor->Close();
+      });
+      return true;
+    }
+    return false;
   }
 
  private:
-  QWidget* FWindow;
-  const QElapsedTimer& FTimer;
-  bool FStepsDone = false;
-  double FMs = -1;
-  double FResident = 0;
+  void Poll() {
+    app::TVudeZezADIzor* form = app::VudeZezADIzor;
+    if (!form || FWantReady || !form->StartedUp()) return;
+    FWantReady = true;
+    FPoll.stop();
+    form->Widget()->update();
+  }
+  QTimer FPoll;
+  bool FHooked = false, FWantReady = false;
 };
 
-// A bare toolkit window of the main window's size: the time to the end of
-// its first paint, and the resident memory then.
-int RunBare(int argc, char** argv) {
-  QElapsedTimer timer;
-  timer.start();
-  QApplication application(argc, argv);
-  QWidget window;
-  window.resize(800, 600);
-  double ms = -1, resident = 0;
-  class Painted : public QObject {
-   public:
-    Painted(QWidget* w, const QElapsedTimer& t, double& ms, double& resident)
-        : FWindow(w), FTimer(t), FMs(ms), FResident(resident) {}
-    bool eventFilter(QObject* object, QEvent* event) override {
-      if (object != FWindow || event->type() != QEvent::UpdateRequest || FMs >= 0) return false;
-      static_cast<QObject*>(FWindow)->event(event);
-      FMs = FTimer.nsecsElapsed() / 1e6;
-      FResident = ResidentMiB();
-      paintedAt = MonotonicMs();
-      paintedAt = MonotonicMs();
-      QTimer::singleShot(0, [] { QApplication::quit(); });
-      return true;
-    }
-
-   private:
-    QWidget* FWindow;
-    const QElapsedTimer& FTimer;
-    double& FMs;
-    double& FResident;
-  } painted(&window, timer, ms, resident);
-  window.installEventFilter(&painted);
-  window.show();
-  QTimer::singleShot(60000, [] { QApplication::quit(); });
-  application.exec();
-  if (ms < 0) return 1;
-  std::printf("%.1f %.1f %.3f\n", ms, resident, paintedAt);
-  return 0;
-}
-
-// One start of the program in this process; prints the milliseconds to the
-// end of the main window's first paint after the start-up.
+// One start of the program in this process; prints the moments (on the
+// shared clock) and the memory figures.
 int RunOnce(int argc, char** argv) {
-  QElapsedTimer timer;
-  timer.start();
   ui::TApplication application(argc, argv);
   ui::Application->Initialize();
   ui::Application->SetMainFormOnTaskBar(true);
-  const double made = timer.nsecsElapsed() / 1e6;
-  const double madeResident = ResidentMiB();
-  app::CreateProgramWindows(ui::Application);
-  const double created = timer.nsecsElapsed() / 1e6;
-  const double createdResident = ResidentMiB();
-  QWidget* window = app::VudeZezADIzor->Widget();
-  FirstPaintAfterStartup painted(window, timer);
-  app::VudeZezADIzor->OnShow = [&](rtl::TObject* sender) {
-    const double before = timer.nsecsElapsed() / 1e6;
-    app::VudeZezADIzor->FormShow(sender);
-    std::fprintf(stderr,
-                 "application %.1f ms (%.1f MiB), windows %.1f ms (+%.1f MiB), start-up steps "
-                 "%.1f ms (+%.1f MiB)\n",
-                 made, madeResident, created - made, createdResident - madeResident,
-                 timer.nsecsElapsed() / 1e6 - before, ResidentMiB() - createdResident);
-    painted.StepsDone();
-  };
-  bool failed = false;
+  StartWatch watch;
+  QCoreApplication::instance()->installEventFilter(&watch);
   ui::SetErrorBoxHook([&](const QString&, const QString& message) {
     std::fprintf(stderr, "error box: %s\n", message.toLocal8Bit().constData());
-    failed = true;
+    watch.Failed = true;
   });
-  // A start that never paints fails instead of hanging.
+  // A start that never ends fails instead of hanging.
   QTimer::singleShot(60000, [&] {
-    std::fprintf(stderr, "no paint of the main window after the start-up steps\n");
-    failed = true;
-    app::VudeZezADIzor->Close();
+    std::fprintf(stderr, "the start-up did not end\n");
+    watch.Failed = true;
+    if (app::VudeZezADIzor) app::VudeZezADIzor->Close();
   });
-  ui::Application->Run();
-  if (painted.Milliseconds() < 0) return 1;
-  std::printf("%.1f %.1f %.3f\n", painted.Milliseconds(), painted.Resident(), paintedAt);
-  return failed ? 1 : 0;
+  const int code = app::RunProgram(ui::Application);
+  QCoreApplication::instance()->removeEventFilter(&watch);
+  if (code != 0 || watch.Failed || watch.ReadyAt < 0 || watch.AttachAt < 0) return 1;
+  if (watch.PaintsBeforeAttach == 0) {
+    std::fprintf(stderr, "the main window was not painted before the database attach\n");
+    return 1;
+  }
+  std::printf("%.3f %.1f %.3f %.1f\n", watch.AttachAt, watch.FirstResident, watch.ReadyAt,
+              watch.Peak);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool once = argc > 1 && std::strcmp(argv[1], "--once") == 0;
-  const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
-  if (once || bare) {
+  if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     qputenv("KORVI_FORMS_DIR", KORVI_PROGRAM_FOLDER "/forms");
-    return once ? RunOnce(argc, argv) : RunBare(argc, argv);
+    return RunOnce(argc, argv);
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   QCoreApplication core(argc, argv);
+  const QString bare =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("startup_bare_window"));
   // The program's companions in a folder of their own, so a running
   // program does not hold the database.
   QTemporaryDir folder;
@@ -195,57 +165,65 @@ int main(int argc, char** argv) {
   QFile::setPermissions(folder.filePath(QStringLiteral("QMbase.fb")),
                         QFile::ReadOwner | QFile::WriteOwner);
   qputenv("KORVI_PROGRAM_DIR", folder.path().toLocal8Bit());
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
 
+  struct Figures {
+    std::vector<double> paint, ready, resident, peak;
+  } program, window;
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
   // Program and bare window alternate, so a busy moment of the machine
   // falls on both alike.
-  struct Figures {
-    std::vector<double> paint, resident, whole, launched;
-    double Median(std::vector<double>& v) {
-      std::sort(v.begin(), v.end());
-      return v[v.size() / 2];
-    }
-  } program, window;
   for (int i = 0; i < 2 * runs; ++i) {
     const bool ours = i % 2 == 0;
-    Figures& figures = ours ? program : window;
-    QElapsedTimer timer;
-    timer.start();
     const double launch = MonotonicMs();
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QLatin1String(ours ? "--once" : "--bare")});
+    if (ours)
+      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once")});
+    else
+      child.start(bare, {});
     if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-      std::fprintf(stderr, "run %d failed: %s\n", i + 1, child.readAllStandardError().constData());
+      std::fprintf(stderr, "run %d (%s) failed: %s\n", i + 1, ours ? "program" : "bare window",
+                   child.readAllStandardError().constData());
       return 1;
     }
-    figures.whole.push_back(timer.nsecsElapsed() / 1e6);
-    if (i == 0) {
-      for (const QByteArray& line : child.readAllStandardError().split('\n'))
-        if (line.startsWith("application")) std::printf("first run: %s\n", line.constData());
-    }
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    figures.paint.push_back(out.value(0).toDouble());
-    figures.resident.push_back(out.value(1).toDouble());
-    figures.launched.push_back(out.value(2).toDouble() - launch);
+    if (ours) {
+      program.paint.push_back(out.value(0).toDouble() - launch);
+      program.resident.push_back(out.value(1).toDouble());
+      program.ready.push_back(out.value(2).toDouble() - launch);
+      program.peak.push_back(out.value(3).toDouble());
+    } else {
+      window.paint.push_back(out.value(0).toDouble() - launch);
+      window.resident.push_back(out.value(1).toDouble());
+      window.peak.push_back(out.value(2).toDouble());
+    }
   }
-  const double paint = program.Median(program.paint), barePaint = window.Median(window.paint);
-  const double resident = program.Median(program.resident),
-               bareResident = window.Median(window.resident);
-  std::printf(
-      "main window painted after start-up in %.1f ms (median of %d; fastest %.1f, slowest %.1f)\n",
-      paint, runs, program.paint.front(), program.paint.back());
-  std::printf("bare toolkit window painted in %.1f ms (median of %d)\n", barePaint, runs);
-  const double launched = program.Median(program.launched),
-               bareLaunched = window.Median(window.launched);
-  std::printf("from the launch of the process: program %.1f ms, bare window %.1f ms\n", launched,
-              bareLaunched);
-  std::printf("whole process (start, window shown, close, exit): median %.1f ms, bare %.1f ms\n",
-              program.Median(program.whole), window.Median(window.whole));
-  std::printf("resident memory at the first paint: %.1f MiB, bare %.1f MiB\n", resident,
+  const double paint = median(program.paint), barePaint = median(window.paint);
+  const double ready = median(program.ready);
+  const double resident = median(program.resident), bareResident = median(window.resident);
+  const double peak = median(program.peak), barePeak = median(window.peak);
+  std::printf("medians of %d runs each, from the launch of the process:\n", runs);
+  std::printf("main window's first complete paint: %.1f ms (fastest %.1f, slowest %.1f)\n", paint,
+              *std::min_element(program.paint.begin(), program.paint.end()),
+              *std::max_element(program.paint.begin(), program.paint.end()));
+  std::printf("start-up done (database open, grids filled, language set) and painted: %.1f ms\n",
+              ready);
+  std::printf("separate minimal toolkit window's first paint: %.1f ms\n", barePaint);
+  std::printf("resident memory at the first paint: %.1f MiB, minimal window %.1f MiB\n", resident,
               bareResident);
-  std::printf("aim: first paint (from the launch) within 2x of the bare window's: %.2fx (%s)\n",
-              launched / bareLaunched, launched <= 2 * bareLaunched ? "met" : "not met");
-  std::printf("aim: resident memory within 2x of the bare window's: %.2fx (%s)\n",
-              resident / bareResident, resident <= 2 * bareResident ? "met" : "not met");
+  std::printf(
+      "peak resident memory to the end of the start-up: %.1f MiB, minimal window %.1f MiB\n", peak,
+      barePeak);
+  std::printf("aim: first paint within 2x of the minimal window's: %.2fx (%s)\n", paint / barePaint,
+              paint <= 2 * barePaint ? "met" : "not met");
+  std::printf(
+      "aim: resident memory at the first paint within 2x of the minimal window's: %.2fx (%s)\n",
+      resident / bareResident, resident <= 2 * bareResident ? "met" : "not met");
+  std::printf("peak resident memory against the minimal window's: %.2fx (%s the 2x aim)\n",
+              peak / barePeak, peak <= 2 * barePeak ? "within" : "outside");
   return 0;
 }

@@ -178,9 +178,9 @@ void TrptChartEditorForm::UpdateResouces() {
   XTypeL->SetCaption(str("4126"));
   OkB->SetCaption(str("1"));
   CancelB->SetCaption(str("2"));
-  SortCB->SetItems(
-      {QStringLiteral("None"), QStringLiteral("Ascending"), QStringLiteral("Descending")});
-  XTypeCB->SetItems({QStringLiteral("Text"), QStringLiteral("Numeric"), QStringLiteral("Date")});
+  // The boxes' entries stand in the order of the series' values.
+  SortCB->SetItems({str("4118"), str("4119"), str("4120")});
+  XTypeCB->SetItems({str("4121"), str("4122"), str("4123")});
 }
 
 void TrptChartEditorForm::UpdateFormPPI(int newPPI) {
@@ -264,7 +264,7 @@ void TrptChartEditorForm::FillSeriesTree() {
   ui::TTreeNodes* nodes = ChartTree->Items();
   nodes->BeginUpdate();
   nodes->Clear();
-  ui::TTreeNode* root = nodes->Add(nullptr, QStringLiteral("Chart"));
+  ui::TTreeNode* root = nodes->Add(nullptr, rptGetStr(QStringLiteral("4112")));
   for (int i = 0; i < FChart->SeriesCount(); ++i) {
     ui::TTreeNode* node = nodes->AddChild(root, SeriesNodeText(i));
     node->SetImageIndex(0);

@@ -21,10 +21,17 @@ void rptAddChartEditorStrings() {
 <StrRes Name="4109" Text="Select the chart series or add a new one."/>
 <StrRes Name="4110" Text="Move Series Up"/>
 <StrRes Name="4111" Text="Move Series Down"/>
+<StrRes Name="4112" Text="Chart"/>
 <StrRes Name="4114" Text="Other options"/>
 <StrRes Name="4115" Text="TopN values"/>
 <StrRes Name="4116" Text="TopN caption"/>
 <StrRes Name="4117" Text="Sort order"/>
+<StrRes Name="4118" Text="None"/>
+<StrRes Name="4119" Text="Ascending"/>
+<StrRes Name="4120" Text="Descending"/>
+<StrRes Name="4121" Text="Text"/>
+<StrRes Name="4122" Text="Numeric"/>
+<StrRes Name="4123" Text="Date"/>
 <StrRes Name="4126" Text="X Axis"/>
 <StrRes Name="ch3D" Text="3D View"/>
 <StrRes Name="chAxis" Text="Show Axis"/>

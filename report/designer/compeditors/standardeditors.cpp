@@ -27,8 +27,10 @@ void RegisterPalette() {
   palette.RegisterObject1(TrptSubreport::StaticClass(), nullptr, none, none, 0, 4,
                           {ctReport, ctDMP});
   palette.RegisterObject1(TrptSysMemoView::StaticClass(), nullptr, none, none, 0, 32, {});
-  palette.RegisterCategory(draw, nullptr, rptEditorStr("obCatDraw"), 6);
-  palette.RegisterCategory(QStringLiteral("Other"), nullptr, rptEditorStr("obCatOther"), 66);
+  // The hints are the names of their texts: the palette looks them up as it
+  // shows them, in the language in force then.
+  palette.RegisterCategory(draw, nullptr, QStringLiteral("obCatDraw"), 6);
+  palette.RegisterCategory(QStringLiteral("Other"), nullptr, QStringLiteral("obCatOther"), 66);
   palette.RegisterObject1(TrptLineView::StaticClass(), nullptr, none, draw, 0, 5,
                           {ctData, ctReport});
   const struct {
@@ -48,7 +50,8 @@ void RegisterPalette() {
       {TrptShapeView::StaticClass(), "obDiamond", 4, 31},
   };
   for (const auto& d : drawn)
-    palette.RegisterObject1(d.cls, nullptr, rptEditorStr(d.hint), draw, d.flags, d.image, {});
+    palette.RegisterObject1(d.cls, nullptr, QString::fromLatin1(d.hint), draw, d.flags, d.image,
+                            {});
 }
 
 }  // namespace

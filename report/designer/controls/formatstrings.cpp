@@ -32,6 +32,8 @@ const QByteArray& Table() {
 <StrRes Name="4607" Text="Fill"/>
 <StrRes Name="4608" Text="Font"/>
 <StrRes Name="4609" Text="Visible"/>
+<StrRes Name="4610" Text="Up"/>
+<StrRes Name="4611" Text="Down"/>
 <StrRes Name="5200" Text="Frame Editor"/>
 <StrRes Name="5201" Text="Frame"/>
 <StrRes Name="5202" Text="Line"/>

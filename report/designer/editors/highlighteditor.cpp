@@ -73,8 +73,6 @@ void TrptHighlightEditorForm::CreateControls() {
   };
   UpB = pictured(ConditionsGB, "UpB", 180, 130, 25, [this](rtl::TObject* s) { UpBClick(s); });
   DownB = pictured(ConditionsGB, "DownB", 180, 160, 25, [this](rtl::TObject* s) { DownBClick(s); });
-  UpB->SetHint(QStringLiteral("Up"));
-  DownB->SetHint(QStringLiteral("Down"));
   UpB->SetShowHint(true);
   DownB->SetShowHint(true);
 
@@ -146,6 +144,8 @@ void TrptHighlightEditorForm::UpdateResouces() {
   FillCB->SetCaption(rptFormatStr("4607"));
   FontCB->SetCaption(rptFormatStr("4608"));
   VisibleCB->SetCaption(rptFormatStr("4609"));
+  UpB->SetHint(rptFormatStr("4610"));
+  DownB->SetHint(rptFormatStr("4611"));
   FrameB->SetCaption(rptFormatStr("4606") + QStringLiteral("..."));
   FillB->SetCaption(rptFormatStr("4607") + QStringLiteral("..."));
   FontB->SetCaption(rptFormatStr("4608") + QStringLiteral("..."));

@@ -96,6 +96,12 @@ void ShowEditorError(const rtl::String& property, const std::exception& e) {
 
 }  // namespace
 
+void TrptObjectInspector::LoadCaptions() {
+  FTabs->Tabs()->Put(0, Res("oiProp", "Properties"));
+  FTabs->Tabs()->Put(1, Res("oiEvent", "Events"));
+  UpdateProperties();
+}
+
 void TrptObjectInspector::CreateControls() {
   SetBevelOuter(ui::bvNone);
   SetCaption(rtl::String());

@@ -69,6 +69,9 @@ class TrptObjectInspector : public ui::TPanel {
   rtl::String RowValue(int index) const;
   // The tab shown: 0 properties, 1 events.
   void SetTab(int index);
+  // The tabs' texts and the rows' descriptions again, in the language in
+  // force.
+  void LoadCaptions();
 
   // Fired after every value changed here.
   ui::TNotifyEvent OnModify;

@@ -199,7 +199,7 @@ void TrptPageEditorForm::DoShow() {
     if (paper < 0) paper = printer->PaperIndex(kCustomPaper);
     SizeCB->SetItemIndex(paper);
     QStringList bins;
-    for (int i = 0; i < printer->Bins()->Count(); ++i) bins << printer->Bins()->Get(i);
+    for (int i = 0; i < printer->Bins()->Count(); ++i) bins << printer->BinTitle(i);
     Tray1CB->SetItems(bins);
     Tray2CB->SetItems(bins);
     auto binAt = [printer](int bin) {

@@ -32,6 +32,7 @@ void TrptAboutForm::DescribeClass(rtl::TClassBuilder<TrptAboutForm>& c) {
 TrptAboutForm::TrptAboutForm(rtl::TComponent* owner) : TrptBaseForm(owner) {
   rptAddReportDialogStrings();
   InitLibraryForm(this, QStringLiteral("TrptAboutForm"));
+  FVersionNumber = VersionL->Caption();
   UpdateResouces();
 }
 
@@ -39,6 +40,8 @@ TrptAboutForm::~TrptAboutForm() = default;
 
 void TrptAboutForm::UpdateResouces() {
   SetCaption(rptGetStr(QStringLiteral("2600")));
+  VersionL->SetCaption(rptGetStr(QStringLiteral("2605")) + QLatin1Char(' ') + FVersionNumber);
+  CreditsL->SetCaption(rptGetStr(QStringLiteral("2604")));
   VisitL->SetCaption(rptGetStr(QStringLiteral("2601")));
   SalesL->SetCaption(rptGetStr(QStringLiteral("2602")));
   SupportL->SetCaption(rptGetStr(QStringLiteral("2603")));

@@ -33,6 +33,11 @@ class TrptAboutForm : public TrptBaseForm {
 
  protected:
   void UpdateResouces() override;
+
+ private:
+  // The library's version as the form gives it ("2.0.0"), shown after the
+  // word "Version" of the language in force.
+  String FVersionNumber;
 };
 
 }  // namespace rpt

@@ -19,8 +19,9 @@ namespace rpt {
 
 namespace {
 
-const char* const kSystem = "System";
-const char* const kUser = "User";
+// The type column's text for a system or a user connection, in the
+// language in force.
+String ConnectionKind(bool system) { return rptGetStr(QLatin1String(system ? "5818" : "5819")); }
 const char* const kAdo = "ADO Database";
 
 }  // namespace
@@ -48,6 +49,14 @@ TrptConnectionItemEdit::TrptConnectionItemEdit(rtl::TComponent* owner, TrptRepor
     : TrptBaseForm(owner), FReport(report) {
   rptAddReportDialogStrings();
   InitLibraryForm(this, QStringLiteral("TrptConnectionItemEdit"));
+  SetCaption(rptGetStr(QStringLiteral("5805")));
+  NameL->SetCaption(rptGetStr(QStringLiteral("5806")));
+  ConnL->SetCaption(rptGetStr(QStringLiteral("5807")));
+  TypeGB->SetCaption(rptGetStr(QStringLiteral("5808")));
+  SystemRB->SetCaption(rptGetStr(QStringLiteral("5809")));
+  SystemRB->SetHint(rptGetStr(QStringLiteral("5811")));
+  UserRB->SetCaption(rptGetStr(QStringLiteral("5810")));
+  UserRB->SetHint(rptGetStr(QStringLiteral("5812")));
   OkB->SetCaption(rptGetStr(QStringLiteral("1")));
   CancelB->SetCaption(rptGetStr(QStringLiteral("2")));
 }
@@ -67,19 +76,17 @@ void TrptConnectionItemEdit::OkBClick(rtl::TObject*) {
   };
   String problem;
   if (name.isEmpty()) {
-    problem = QStringLiteral("Type the connection's name");
+    problem = rptGetStr(QStringLiteral("5813"));
   } else if (name.contains(QLatin1Char('=')) || lineBreak(name) ||
              QStringLiteral("[;#").contains(name.front())) {
     // The registry keeps a value's name before "=" on a line of its own.
-    problem = QStringLiteral(
-        "A connection's name cannot hold \"=\" or a line break, nor begin "
-        "with \"[\", \";\" or \"#\"");
+    problem = rptGetStr(QStringLiteral("5814"));
   } else if (lineBreak(ConnE->Text())) {
-    problem = QStringLiteral("A connection string is one line");
+    problem = rptGetStr(QStringLiteral("5815"));
   } else {
     for (const TrptConnection& other : Others)
       if (other.System == system && other.Name.compare(name, Qt::CaseInsensitive) == 0)
-        problem = QStringLiteral("There is already a connection named ") + other.Name;
+        problem = rptGetStr(QStringLiteral("5816")).replace(QStringLiteral("%s"), other.Name);
   }
   if (problem.isEmpty()) {
     NameE->SetText(name);
@@ -113,9 +120,9 @@ TrptConnEditorForm::TrptConnEditorForm(rtl::TComponent* owner, TrptReport* repor
   rptAddReportDialogStrings();
   InitLibraryForm(this, QStringLiteral("TrptConnEditorForm"));
   ConnLV->AddColumn(rptGetStr(QStringLiteral("cpName")), 120);
-  ConnLV->AddColumn(QStringLiteral("Type"), 60);
-  ConnLV->AddColumn(QStringLiteral("Database"), 100);
-  ConnLV->AddColumn(QStringLiteral("Connection"), 220);
+  ConnLV->AddColumn(rptGetStr(QStringLiteral("5803")), 60);
+  ConnLV->AddColumn(rptGetStr(QStringLiteral("5804")), 100);
+  ConnLV->AddColumn(rptGetStr(QStringLiteral("5805")), 220);
   UpdateResouces();
 }
 
@@ -133,8 +140,7 @@ ui::TListItem* TrptConnEditorForm::AddEntry(const String& name, bool system,
                                             const String& connection) {
   ui::TListItem* item = ConnLV->Add();
   item->SetCaption(name);
-  item->SetSubItems(
-      {QString::fromLatin1(system ? kSystem : kUser), QString::fromLatin1(kAdo), connection});
+  item->SetSubItems({ConnectionKind(system), QString::fromLatin1(kAdo), connection});
   return item;
 }
 
@@ -153,7 +159,7 @@ std::vector<TrptConnection> TrptConnEditorForm::EntriesBut(const ui::TListItem* 
     ui::TListItem* item = ConnLV->Item(i);
     if (item == skipped) continue;
     entries.push_back({item->Caption(), item->SubItems().value(2),
-                       item->SubItems().value(0) == QLatin1String(kSystem)});
+                       item->SubItems().value(0) == ConnectionKind(true)});
   }
   return entries;
 }
@@ -173,23 +179,24 @@ void TrptConnEditorForm::EditBClick(rtl::TObject*) {
   std::unique_ptr<TrptConnectionItemEdit, ui::TFormDeleter> edit(
       new TrptConnectionItemEdit(this, FReport));
   edit->NameE->SetText(item->Caption());
-  const bool system = item->SubItems().value(0) == QLatin1String(kSystem);
+  const bool system = item->SubItems().value(0) == ConnectionKind(true);
   edit->SystemRB->SetChecked(system);
   edit->UserRB->SetChecked(!system);
   edit->ConnE->SetText(item->SubItems().value(2));
   edit->Others = EntriesBut(item);
   if (edit->ShowModal() != ui::mrOk) return;
   item->SetCaption(edit->NameE->Text());
-  item->SetSubItems({QString::fromLatin1(edit->SystemRB->Checked() ? kSystem : kUser),
-                     QString::fromLatin1(kAdo), edit->ConnE->Text()});
+  item->SetSubItems(
+      {ConnectionKind(edit->SystemRB->Checked()), QString::fromLatin1(kAdo), edit->ConnE->Text()});
   ConnLV->SetSelected(item);
 }
 
 void TrptConnEditorForm::DeleteBClick(rtl::TObject*) {
   ui::TListItem* item = ConnLV->Selected();
   if (!item) return;
-  if (rptAskConfirm(QStringLiteral("Delete connection ") + item->Caption() + QLatin1Char('?'),
-                    rptMbYesNo | rptMbIconQuestion) != rptIdYes)
+  if (rptAskConfirm(
+          rptGetStr(QStringLiteral("5817")).replace(QStringLiteral("%s"), item->Caption()),
+          rptMbYesNo | rptMbIconQuestion) != rptIdYes)
     return;
   ConnLV->Delete(item->Index());
 }
@@ -207,7 +214,7 @@ void TrptConnEditorForm::FormHide(rtl::TObject*) {
       ui::TListItem* item = ConnLV->Item(i);
       const QStringList& sub = item->SubItems();
       if (sub.value(1) != QLatin1String(kAdo)) continue;
-      if ((sub.value(0) == QLatin1String(kSystem)) != system) continue;
+      if ((sub.value(0) == ConnectionKind(true)) != system) continue;
       list.push_back({item->Caption(), sub.value(2), system});
     }
     rptWriteConnections(system, list);

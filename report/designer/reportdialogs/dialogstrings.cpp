@@ -43,6 +43,23 @@ const QByteArray& Table() {
 <StrRes Name="5800" Text="Connections"/>
 <StrRes Name="5801" Text="New"/>
 <StrRes Name="5802" Text="Delete"/>
+<StrRes Name="5803" Text="Type"/>
+<StrRes Name="5804" Text="Database"/>
+<StrRes Name="5805" Text="Connection"/>
+<StrRes Name="5806" Text="Connection name"/>
+<StrRes Name="5807" Text="Connection string"/>
+<StrRes Name="5808" Text="Connection type"/>
+<StrRes Name="5809" Text="System connection"/>
+<StrRes Name="5810" Text="User connection"/>
+<StrRes Name="5811" Text="Used by the server-side tools of the report library"/>
+<StrRes Name="5812" Text="Used by ordinary programs"/>
+<StrRes Name="5813" Text="Type the connection's name"/>
+<StrRes Name="5814" Text="A connection's name cannot hold &quot;=&quot; or a line break, nor begin with &quot;[&quot;, &quot;;&quot; or &quot;#&quot;"/>
+<StrRes Name="5815" Text="A connection string is one line"/>
+<StrRes Name="5816" Text="There is already a connection named %s"/>
+<StrRes Name="5817" Text="Delete connection %s?"/>
+<StrRes Name="5818" Text="System"/>
+<StrRes Name="5819" Text="User"/>
 <StrRes Name="cpName" Text="Name"/>
 <StrRes Name="5400" Text="Tab Order"/>
 <StrRes Name="5401" Text="Controls listed in tab order:"/>
@@ -52,6 +69,12 @@ const QByteArray& Table() {
 <StrRes Name="2601" Text="Visit our webpage for more info:"/>
 <StrRes Name="2602" Text="Sales:"/>
 <StrRes Name="2603" Text="Support:"/>
+<StrRes Name="2604" Text="Report library of the grain moisture program"/>
+<StrRes Name="2605" Text="Version"/>
+<StrRes Name="6610" Text="Editors configurator"/>
+<StrRes Name="6611" Text="Editor"/>
+<StrRes Name="6612" Text="Visibility"/>
+<StrRes Name="6613" Text="Visibility..."/>
 </Resources>
 )xml");
   return table;

@@ -38,14 +38,16 @@ void TrptRegEditorsDialog::DescribeClass(rtl::TClassBuilder<TrptRegEditorsDialog
 TrptRegEditorsDialog::TrptRegEditorsDialog(rtl::TComponent* owner) : TrptBaseForm(owner) {
   rptAddReportDialogStrings();
   InitLibraryForm(this, QStringLiteral("TrptRegEditorsDialog"));
+  SetCaption(rptGetStr(QStringLiteral("6610")));
+  ComboBtn->SetCaption(rptGetStr(QStringLiteral("6613")));
   OkBTN->SetCaption(rptGetStr(QStringLiteral("1")));
   CancelBTN->SetCaption(rptGetStr(QStringLiteral("2")));
   EditorsVL->SetColCount(2);
   EditorsVL->SetFixedRows(1);
   EditorsVL->SetColWidths(0, 150);
   EditorsVL->SetColWidths(1, 150);
-  EditorsVL->SetCells(0, 0, QStringLiteral("Editor"));
-  EditorsVL->SetCells(1, 0, QStringLiteral("Visibility"));
+  EditorsVL->SetCells(0, 0, rptGetStr(QStringLiteral("6611")));
+  EditorsVL->SetCells(1, 0, rptGetStr(QStringLiteral("6612")));
   EditorsVL->OnSelectCell = [this](rtl::TObject*, int, int row, bool&) {
     if (!FFilling) SelectRow(row);
   };

@@ -1,6 +1,7 @@
 #include "report/designer/surface/designerworkspace.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -203,6 +204,14 @@ bool TrptDesignerWorkspace::HandleEvent(QEvent* event) {
     shift.Include(ui::ssDouble);
     MouseDown(ui::MouseButtonOf(me->button()), shift, p.x(), p.y());
     return true;
+  }
+  if (event->type() == QEvent::Paint) {
+    FPaintRegion = static_cast<QPaintEvent*>(event)->region();
+    struct Clear {
+      QRegion& Region;
+      ~Clear() { Region = QRegion(); }
+    } clear{FPaintRegion};
+    return TrptDPIAwarePanel::HandleEvent(event);
   }
   return TrptDPIAwarePanel::HandleEvent(event);
 }

@@ -16,6 +16,7 @@
 // (keyboard editing).
 #pragma once
 
+#include <QRegion>
 #include <memory>
 #include <vector>
 
@@ -234,6 +235,12 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   // changed); only the dragged objects are drawn anew, over the others
   // until the button is released. False when no drag is under way.
   bool PaintOverDragLayer();
+  // Outside a drag the surface is drawn into the drag's picture (the part
+  // the paint asks for) and copied onto the screen, so that the first
+  // drag draws into memory and caches the page's drawing has already
+  // warmed. False where the screen is drawn on directly (a screen of more
+  // than one device pixel to a point, whose picture would be coarser).
+  bool PaintThroughDragLayer();
   void DrawInsertionRect();
   // The line cross of a line insertion; drawing it twice takes it away.
   void ToggleLineCross(bool endPoint);
@@ -327,6 +334,8 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   // the dragged ones.
   enum TDrawPass { dpAll, dpStill, dpDragged };
   TDrawPass FDrawPass = dpAll;
+  // The part of the surface the paint under way asks for, client pixels.
+  QRegion FPaintRegion;
 };
 
 }  // namespace rpt

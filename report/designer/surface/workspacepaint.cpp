@@ -42,7 +42,7 @@ void TrptDesignerWorkspace::Paint() {
   if (FDisableUpdate) {
     if (FDragLayer) FDragLayer->Forget();
     DrawBackground();
-  } else if (!PaintOverDragLayer()) {
+  } else if (!PaintOverDragLayer() && !PaintThroughDragLayer()) {
     DrawBackground();
     if (FPage)
       FPage->Draw(FCanvas, FScale, FScale, -FMargins.Left * FScale, -FMargins.Top * FScale);
@@ -144,6 +144,41 @@ bool TrptDesignerWorkspace::PaintOverDragLayer() {
     throw;
   }
   FDrawPass = dpAll;
+  return true;
+}
+
+bool TrptDesignerWorkspace::PaintThroughDragLayer() {
+  QWidget* widget = Widget();
+  if (!widget || widget->devicePixelRatioF() != 1.0) return false;
+  const QRect visible = widget->visibleRegion().boundingRect() & widget->rect();
+  const QRegion asked = FPaintRegion.isEmpty() ? QRegion(visible) : FPaintRegion & visible;
+  if (asked.isEmpty()) return false;
+  if (!FDragLayer) FDragLayer = std::make_unique<TrptDragLayer>();
+  // The picture shows no drag's still part after this.
+  FDragLayer->Forget();
+  FDragLayer->Area =
+      gfx::Rect(visible.left(), visible.top(), visible.right() + 1, visible.bottom() + 1);
+  FDragLayer->SetSize(visible.width(), visible.height());
+  {
+    QPainter painter(&FDragLayer->Picture.Image());
+    painter.translate(-visible.left(), -visible.top());
+    painter.setClipRegion(asked);
+    gfx::TQtCanvas canvas(&painter, FDragLayer->Area);
+    canvas.Font()->Assign(Font());
+    canvas.Brush()->SetColor(Color());
+    gfx::TCanvas* screen = FCanvas;
+    FCanvas = &canvas;
+    struct Back {
+      gfx::TCanvas*& Slot;
+      gfx::TCanvas* Screen;
+      ~Back() { Slot = Screen; }
+    } back{FCanvas, screen};
+    DrawBackground();
+    if (FPage)
+      FPage->Draw(FCanvas, FScale, FScale, -FMargins.Left * FScale, -FMargins.Top * FScale);
+    DrawObjects();
+  }
+  FCanvas->Draw(FDragLayer->Area.Left, FDragLayer->Area.Top, &FDragLayer->Picture);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "platform/rtl/objecthandle.h"
 #include "platform/rtl/published.h"
@@ -58,6 +59,9 @@ void SetImage(ui::TTreeNode* node, int index) {
   node->SetSelectedIndex(index);
 }
 
+// The tabs' texts: data, variables, functions, classes.
+const char* const kDataTreeTabTexts[] = {"2101", "2102", "2103", "2106"};
+
 const char* const kSystemVariables[] = {"Date",       "Time",        "Page",       "Page#",
                                         "TotalPages", "TotalPages#", "Line",       "Line#",
                                         "CopyName#",  "TableRow",    "TableColumn"};
@@ -93,8 +97,28 @@ TrptDataTreeForm::TrptDataTreeForm(rtl::TComponent* owner)
   SetBorderStyle(ui::bsSizeToolWin);
   SetBounds(0, 0, 220, 400);
   BuildControls();
-  SetCaption(Res("2100"));
+  LoadCaptions();
   EnsureCreated();
+}
+
+void TrptDataTreeForm::LoadCaptions() {
+  SetCaption(Res("2100"));
+  for (int i = 0; i < int(std::size(kDataTreeTabTexts)); ++i)
+    FTabs->Tabs()->Put(i, Res(kDataTreeTabTexts[i]));
+  InsFieldCB->SetCaption(Res("2104"));
+  InsCaptionCB->SetCaption(Res("2105"));
+  SortCB->SetCaption(Res("6004"));
+  // A tree built before is built again: now when it shows, else when it
+  // shows next.
+  if (FFunctionsBuilt && FunctionsPn->Visible())
+    FillFunctionsTree();
+  else
+    FFunctionsBuilt = false;
+  if (FClassesBuilt && ClassesPn->Visible())
+    FillClassesTree();
+  else
+    FClassesBuilt = false;
+  if (!FFirstTime) UpdateItems();
 }
 
 TrptDataTreeForm::~TrptDataTreeForm() {
@@ -136,7 +160,7 @@ void TrptDataTreeForm::BuildControls() {
   FTabs->SetShrinkToFit(true);
   FTabs->SetTabPosition(ui::tpTop);
   FTabs->Font()->SetSize(8);
-  for (const char* tab : {"2101", "2102", "2103", "2106"}) FTabs->Tabs()->Add(Res(tab));
+  for (int i = 0; i < int(std::size(kDataTreeTabTexts)); ++i) FTabs->Tabs()->Add(String());
   FTabs->SetTabIndex(0);
   FTabs->OnChange = [this](rtl::TObject*, int newTab, bool&) { ShowTab(newTab); };
 
@@ -150,18 +174,17 @@ void TrptDataTreeForm::BuildControls() {
   CBPanel->SetAlign(ui::alBottom);
   CBPanel->SetHeight(60);
   CBPanel->SetVisible(false);
-  auto makeCheck = [this](const char* name, const char* text, int top, bool checked) {
+  auto makeCheck = [this](const char* name, int top, bool checked) {
     auto* cb = new ui::TCheckBox(this);
     cb->SetName(QString::fromLatin1(name));
     cb->SetParent(CBPanel);
     cb->SetBounds(4, top, 200, 18);
-    cb->SetCaption(Res(text));
     cb->SetChecked(checked);
     return cb;
   };
-  InsFieldCB = makeCheck("InsFieldCB", "2104", 2, true);
-  InsCaptionCB = makeCheck("InsCaptionCB", "2105", 20, false);
-  SortCB = makeCheck("SortCB", "6004", 38, false);
+  InsFieldCB = makeCheck("InsFieldCB", 2, true);
+  InsCaptionCB = makeCheck("InsCaptionCB", 20, false);
+  SortCB = makeCheck("SortCB", 38, false);
   SortCB->OnClick = [this](rtl::TObject*) { FillDataTree(); };
   NoDataPn = new ui::TScrollBox(this);
   NoDataPn->SetName(QStringLiteral("NoDataPn"));

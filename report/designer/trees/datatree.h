@@ -36,6 +36,10 @@ class TrptDataTreeForm : public TrptBaseForm {
 
   // Rebuilds the data and variables trees.
   void UpdateItems();
+  // The texts again in the language in force: the caption, the tabs, the
+  // check boxes and the trees (the functions and classes trees are built
+  // anew at their next showing).
+  void LoadCaptions();
   // Shows a tab: 0 data, 1 variables, 2 functions, 3 classes (others are
   // ignored); the functions and classes trees are built on first showing.
   void ShowTab(int index);

@@ -59,12 +59,22 @@ void TrptDesignerForm::CreateToolBars() {
         return rptEditHighlights(memo, this);
     return false;
   };
+  // The second area, along the bottom of the window: empty until a bar is
+  // dragged there from the top, or from its floating window.
+  DockBottom = new ui::TControlBar(this);
+  DockBottom->SetName(QStringLiteral("DockBottom"));
+  DockBottom->SetRowSize(BarRowHeight());
+  DockBottom->SetParent(this);
+  DockBottom->SetAlign(ui::alBottom);
+  DockTop->LinkBar(DockBottom);
   View = new TrptDesignerView(this);
-  // The bars go on in further rows where the window is too narrow for them
-  // (their words take much more room than their pictures).
-  DockTop->OnResize = [this](rtl::TObject*) { FitToolBars(); };
-  // A bar floated is one row long; docked again, it fits the window.
-  DockTop->OnBandMove = [this](rtl::TObject*) { FitToolBars(); };
+  for (ui::TControlBar* dock : {DockTop, DockBottom}) {
+    // The bars go on in further rows where the window is too narrow for
+    // them (their words take much more room than their pictures).
+    dock->OnResize = [this](rtl::TObject*) { FitToolBars(); };
+    // A bar floated is one row long; docked again, it fits the window.
+    dock->OnBandMove = [this](rtl::TObject*) { FitToolBars(); };
+  }
   if (TrptDesigner* comp = rptDesignerComp())
     FormatBars->SampleFormat().SetDefaults(comp->DefaultFont(), comp->RTLLanguage,
                                            comp->MemoParentFont);
@@ -73,12 +83,18 @@ void TrptDesignerForm::CreateToolBars() {
 void TrptDesignerForm::FitToolBars() {
   if (!DockTop || FFittingToolBars) return;
   FFittingToolBars = true;
+  for (ui::TControlBar* dock : {DockTop, DockBottom})
+    if (dock) FitBarsOf(dock);
+  FFittingToolBars = false;
+}
+
+void TrptDesignerForm::FitBarsOf(ui::TControlBar* dock) {
   const int rowHeight = BarRowHeight();
-  DockTop->SetRowSize(rowHeight);
+  dock->SetRowSize(rowHeight);
   // The room a bar has after its grip.
-  const int room = std::max(DockTop->ClientWidth() - ui::TControlBar::GripWidth, rowHeight);
-  for (int i = 0; i < DockTop->ControlCount(); ++i) {
-    auto* bar = dynamic_cast<ui::TToolBar*>(DockTop->Controls(i));
+  const int room = std::max(dock->ClientWidth() - ui::TControlBar::GripWidth, rowHeight);
+  for (int i = 0; i < dock->ControlCount(); ++i) {
+    auto* bar = dynamic_cast<ui::TToolBar*>(dock->Controls(i));
     if (!bar || !bar->Visible()) continue;
     // As long as its controls take in one row while they fit the window,
     // else as wide as the window and as many rows as they take there.
@@ -100,8 +116,7 @@ void TrptDesignerForm::FitToolBars() {
     if (bar->Width() != width || bar->Height() != height)
       bar->SetBounds(bar->Left(), bar->Top(), width, height);
   }
-  DockTop->Realign();
-  FFittingToolBars = false;
+  dock->Realign();
 }
 
 void TrptDesignerForm::ApplySampleFormat(TrptComponent* inserted) {

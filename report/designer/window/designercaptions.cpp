@@ -7,13 +7,23 @@
 
 #include "platform/rtl/custominifile.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/tabset.h"
+#include "platform/ui/toolkitlanguage.h"
+#include "report/designer/controls/formatstrings.h"
+#include "report/designer/debugger/breakpointsform.h"
+#include "report/designer/debugger/watchform.h"
+#include "report/designer/inspector/objectinspector.h"
+#include "report/designer/trees/datatree.h"
+#include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/designerview.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/model/reportinifile.h"
 #include "report/model/resources.h"
 #include "report/widgets/toolwindowdocking.h"
@@ -70,6 +80,7 @@ const CaptionRow kCaptions[] = {
     {"ReportOptionsCmd", "2385", C},
     {"ReportStylesCmd", "2386", C},
     {"ReportDataCmd", "2384", C},
+    {"EdConfigCmd", "6600", C},
     // menus
     {"FileMenu", "2378", C},
     {"EditMenu", "2379", C},
@@ -113,6 +124,23 @@ const CaptionRow kCaptions[] = {
     {"RunToCursorB", "2477", B},
     // the Standard bar
     {"StandardTB", "2349", C},
+    {"NewB", "2350", H},
+    {"OpenB", "2351", H},
+    {"SaveB", "2352", H},
+    {"PreviewB", "2353", H},
+    {"NewPageB", "2354", H},
+    {"NewDialogB", "2355", H},
+    {"DeletePageB", "2356", H},
+    {"PageSettingsB", "2357", H},
+    {"CutB", "2359", H},
+    {"CopyB", "2360", H},
+    {"PasteB", "2361", H},
+    {"UndoB", "2363", H},
+    {"RedoB", "2364", H},
+    {"GroupB", "2365", H},
+    {"UngroupB", "2366", H},
+    {"ShowGridB", "2367", B},
+    {"AlignToGridB", "2368", B},
     {"ScaleCB", "2370", H},
     // the Text bar
     {"TextTB", "2320", C},
@@ -214,6 +242,37 @@ void TrptDesignerForm::LoadCaptions() {
   if (MainMenu1) MainMenu1->UpdateItems();
 }
 
+void TrptDesignerForm::RecaptionParts() {
+  CaptionTabs();
+  if (DataTree) DataTree->LoadCaptions();
+  if (ReportTree) ReportTree->UpdateItems();
+  if (auto* inspector = dynamic_cast<TrptObjectInspector*>(Inspector)) inspector->LoadCaptions();
+  if (View && StatusBar && StatusBar->Panels()->Count() > 0)
+    StatusBar->Panels()->Items(0)->SetText(View->UnitsName());
+  // The zoom box's two words after its percentages; the zoom shown stays.
+  if (View && View->ScaleCB && View->ScaleCB->Items().size() == 8) {
+    ui::TComboBox* zoom = View->ScaleCB;
+    const int index = zoom->ItemIndex();
+    const String shown = zoom->Text();
+    QStringList items = zoom->Items();
+    items[6] = rptFormatStr("zmPageWidth");
+    items[7] = rptFormatStr("zmWholePage");
+    zoom->SetItems(items);
+    if (index >= 0)
+      zoom->SetItemIndex(index);
+    else
+      zoom->SetText(shown);
+  }
+  // The code page's watches and breakpoints.
+  if (FWatchList) FWatchList->UpdateResouces();
+  if (FBreakPoints) {
+    FBreakPoints->UpdateResouces();
+    FBreakPoints->UpdateList();
+  }
+  if (Workspace) Workspace->Invalidate();
+  FitToolWindowSites();
+}
+
 void TrptDesignerForm::FitToolWindowSites() {
   if (!View || !View->ToolWindows) return;
   TrptToolWindowDocking* docking = View->ToolWindows;
@@ -273,7 +332,10 @@ void TrptDesignerForm::LangSelectClick(rtl::TObject* sender) {
   item->SetChecked(true);
   const String language = ui::StripHotkey(item->Caption());
   rptGetResources()->LoadLanguage(TrptResources::LanguageFileName(language));
+  // The file dialogs and message boxes' buttons follow.
+  ui::SetToolkitLanguage(TrptResources::LanguageCode(language));
   LoadCaptions();
+  RecaptionParts();
   try {
     TrptRegistryIniFile store(QString::fromLatin1(kLanguageKey));
     store.WriteString(QString::fromLatin1(kLanguageSection), QString::fromLatin1(kLanguageValue),

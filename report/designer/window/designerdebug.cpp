@@ -176,7 +176,7 @@ void TrptDesignerForm::SetEditingCommandsEnabled(bool enabled) {
       a->SetEnabled(false);
     }
     ui::TControl* const controls[] = {Inspector,  DataTreePanel, ReportTreePanel, DockTop,
-                                      ObjectsTB1, LangCB,        OpenScriptB};
+                                      DockBottom, ObjectsTB1,    LangCB,          OpenScriptB};
     for (ui::TControl* c : controls) {
       if (!c) continue;
       FHeldStates.emplace_back(c, c->Enabled());

@@ -159,10 +159,11 @@ TrptDesignerForm::~TrptDesignerForm() {
   }
   // The tool-bar area is freed after this form's own part is gone; its rows
   // still change size on the way and must not fit the bars of a gone form.
-  if (DockTop) {
-    DockTop->OnResize = nullptr;
-    DockTop->OnBandMove = nullptr;
-  }
+  for (ui::TControlBar* dock : {DockTop, DockBottom})
+    if (dock) {
+      dock->OnResize = nullptr;
+      dock->OnBandMove = nullptr;
+    }
   // So is the code page's dock site, whose resizes place the breakpoint
   // list beside the watch list's tabs.
   if (CodeDockSite) CodeDockSite->OnResize = nullptr;

@@ -349,10 +349,14 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The shown bars of DockTop each as high as the rows their controls take
   // at the window's width, and DockTop as high as they are together.
   void FitToolBars();
+  void FitBarsOf(ui::TControlBar* dock);
   bool FFittingToolBars = false;
   // Units, grid, zoom box, rulers, status bar and View menu (designerview.cpp).
   TrptDesignerView* View = nullptr;
   ui::TControlBar* DockTop = nullptr;
+  // The second tool-bar area, along the bottom; bars are dragged between
+  // the two.
+  ui::TControlBar* DockBottom = nullptr;
 
   // ---- the window description
   ui::TActionList* ActionList1 = nullptr;
@@ -425,6 +429,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // ---- texts (designercaptions.cpp)
   // Every caption from the string table, in the language in force.
   void LoadCaptions();
+  // After a language switch: the texts the parts took when the report was
+  // read (page tabs, the trees' tabs and check boxes, the inspector's tabs,
+  // the status bar and the bands' captions on the page) in the language
+  // now in force.
+  void RecaptionParts();
   // A dock site as wide as the tab strips of its tool windows need for
   // every tab to show whole.
   void FitToolWindowSites();
@@ -539,8 +548,17 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The pages and bands of "New Report" built into `report`.
   void BuildDefaultReport(TrptReport* report) const;
   bool CanDeletePage() const;
+  // A new report page (a dot-matrix one in a dot-matrix report) at the end
+  // of the report, not yet shown; nullptr where pages may not be made.
+  TrptReportPage* AddReportPage();
+  // The page of a subreport just inserted: a new last page like `holder`,
+  // the page it was inserted on, in paper, margins and columns; then
+  // shown.
+  void AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder);
   void RefreshReportCommandStates();
   String TabCaption(int pageIndex) const;
+  // The tabs' captions again, in the language in force.
+  void CaptionTabs();
   void InstallPreviewComponent();
   // The report, or the current page in the preview designer.
   TrptComponent* SnapshotTarget() const;

@@ -3,6 +3,7 @@
 // page, re-reading the report and a page's objects, remembered scroll
 // positions and moving tabs.
 #include <QApplication>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
 
@@ -72,8 +73,21 @@ String TrptDesignerForm::TabCaption(int pageIndex) const {
       if (auto* sub = dynamic_cast<TrptSubreport*>(obj); sub && sub->SubPage() == page)
         return sub->Name();
   if (dynamic_cast<TrptDataPage*>(page)) return rptDesignerStr("dsData");
+  // A page named as the designer names new pages ("Page1") is shown in the
+  // language in force; the name templates and scripts use stays.
+  static const QRegularExpression kPageName(QStringLiteral("^Page([0-9]+)$"));
+  if (const QRegularExpressionMatch m = kPageName.match(page->Name()); m.hasMatch())
+    return rptDesignerStr("dsPage") + m.captured(1);
   if (!page->Name().isEmpty()) return page->Name();
   return rptDesignerStr("dsPage") + String::number(pageIndex + 1);
+}
+
+void TrptDesignerForm::CaptionTabs() {
+  TrptReport* report = Report();
+  rtl::TStrings* tabs = FTabs->Tabs();
+  if (!report || tabs->Count() != report->PagesCount() + 1) return;
+  tabs->Put(0, rptDesignerStr("dsCode"));
+  for (int i = 0; i < report->PagesCount(); ++i) tabs->Put(i + 1, TabCaption(i));
 }
 
 void TrptDesignerForm::ReloadPages(int index) {

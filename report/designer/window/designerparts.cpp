@@ -20,11 +20,14 @@
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/datapage.h"
+#include "report/model/dialogcomponent.h"
+#include "report/model/dialogcontrolbase.h"
 #include "report/model/dialogpage.h"
 #include "report/model/dmppage.h"
 #include "report/model/lineview.h"
 #include "report/model/page.h"
 #include "report/model/reportpage.h"
+#include "report/model/subreport.h"
 #include "report/widgets/reportdialogs.h"
 
 namespace rpt {
@@ -127,6 +130,7 @@ void TrptDesignerForm::UpdateFormPPI(int newPPI) {
   if (FDestroying) return;
   if (FormatBars) {
     FormatBars->ShowPictures();
+    if (View) View->ShowStandardPictures();
     FitToolBars();
   }
   if (ObjectsTB1) {
@@ -249,7 +253,17 @@ void TrptDesignerForm::WorkspaceInsert() {
   SelectedObjects().Add(obj);
   if (TrptDesigner* comp = rptDesignerComp()) comp->OnInsertObject(obj);
   SelectionChanged(this);
+  // A subreport prints a page of its own, shown at once.
+  if (auto* sub = dynamic_cast<TrptSubreport*>(obj)) {
+    AddSubreportPage(sub, dynamic_cast<TrptReportPage*>(page));
+    return;
+  }
   SetModified(true);
+  // Its editor at once, when the user wants it so (not for a dialog page's
+  // controls and components).
+  if (Prefs.EditAfterInsert && !dynamic_cast<TrptDialogControlBase*>(obj) &&
+      !dynamic_cast<TrptDialogComponent*>(obj))
+    EditSelectedObject();
 }
 
 void TrptDesignerForm::UpdatePage() { Workspace->Invalidate(); }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWindow>
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "platform/rtl/custominifile.h"
@@ -229,10 +230,11 @@ bool TrptDesignerForm::ReadFloatingPlace(const rtl::TCustomIniFile& storage, con
 
 namespace {
 
-// Whether a bar's kept place in `dock` can be used; its values that cannot
-// are named in `refused`.
+// Whether a bar's kept place in one of `docks` can be used; its values
+// that cannot are named in `refused`.
 bool ReadToolBarPlace(const rtl::TCustomIniFile& storage, const String& section,
-                      const ui::TToolBar* bar, const ui::TControlBar* dock, QStringList& refused) {
+                      const ui::TToolBar* bar, std::initializer_list<const ui::TControlBar*> docks,
+                      QStringList& refused) {
   const int before = refused.size();
   int visible = 1, floating = 0, left = 0, top = 0, width = bar->Width(), value = 0;
   ReadInRange(storage, section, "Visible", 0, 1, visible, refused);
@@ -243,11 +245,13 @@ bool ReadToolBarPlace(const rtl::TCustomIniFile& storage, const String& section,
       ReadInRange(storage, section, "Top", -kMaxWindowSide, kMaxWindowSide, top, refused);
   ReadInRange(storage, section, "Width", kMinBarSide, kMaxWindowSide, width, refused);
   ReadInRange(storage, section, "Height", kMinBarSide, kMaxWindowSide, value, refused);
-  if (storage.ValueExists(section, S("Dock5")) &&
-      storage.ReadString(section, S("Dock5"), String())
-              .trimmed()
-              .compare(dock->Name(), Qt::CaseInsensitive) != 0)
-    refused << section + QStringLiteral(".Dock5");
+  if (storage.ValueExists(section, S("Dock5"))) {
+    const String kept = storage.ReadString(section, S("Dock5"), String()).trimmed();
+    if (std::none_of(docks.begin(), docks.end(), [&kept](const ui::TControlBar* dock) {
+          return dock && kept.compare(dock->Name(), Qt::CaseInsensitive) == 0;
+        }))
+      refused << section + QStringLiteral(".Dock5");
+  }
   if (floating && refused.size() == before) {
     if (!hasLeft || !hasTop)
       refused << section + QStringLiteral(".Float");
@@ -273,11 +277,14 @@ void TrptDesignerForm::LoadToolBars(rtl::TCustomIniFile& storage, QStringList& r
     if (!bar) continue;
     const String section = S("ToolBar5.") + S(name);
     rtl::TCustomIniFile& from =
-        storage.SectionExists(section) && ReadToolBarPlace(storage, section, bar, DockTop, refused)
+        storage.SectionExists(section) &&
+                ReadToolBarPlace(storage, section, bar, {DockTop, DockBottom}, refused)
             ? storage
             : defaults;
+    ui::TControlBar* dock = ui::TControlBar::BarOf(bar);
+    if (!dock) dock = DockTop;
     if (from.ValueExists(section, S("Top")) || from.ReadBool(section, S("Float"), false) ||
-        DockTop->BandFloating(bar)) {
+        dock->BandFloating(bar)) {
       try {
         RestoreToolbarState(from, bar, rptBasePPI);
       } catch (const rtl::Exception&) {
@@ -285,7 +292,7 @@ void TrptDesignerForm::LoadToolBars(rtl::TCustomIniFile& storage, QStringList& r
         RestoreToolbarState(defaults, bar, rptBasePPI);
       }
     } else {
-      DockTop->SetBandVisible(bar, from.ReadBool(section, S("Visible"), true));
+      dock->SetBandVisible(bar, from.ReadBool(section, S("Visible"), true));
     }
   }
   DockTop->EnableAlign();
@@ -368,6 +375,8 @@ void TrptDesignerForm::ApplyPreferences(const TrptDesignerPreferences& prefs) {
   if (Workspace) {
     Workspace->SetShowGrid(prefs.ShowGrid);
     Workspace->SetGridAlign(prefs.GridAlign);
+    // The Standard bar's grid buttons show them.
+    if (View) View->UpdateGridButtons();
     Workspace->SetGridLCD(prefs.GridLCD);
     Workspace->SetFreeBandsPlacement(prefs.FreeBands);
     Workspace->SetGapBetweenBands(prefs.BandsGap);

@@ -2,6 +2,9 @@
 // default bands, the defaults of a new report from the settings component,
 // new and deleted pages, and the report-wide dialogs. A new report is built
 // apart and replaces the edited one only once it is complete.
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/forms.h"
@@ -112,15 +115,51 @@ void TrptDesignerForm::NewReportCmdExecute(rtl::TObject*) {
 
 // ------------------------------------------------------------------ pages --
 
-void TrptDesignerForm::NewPageCmdExecute(rtl::TObject*) {
+TrptReportPage* TrptDesignerForm::AddReportPage() {
   TrptReport* report = Report();
-  if (!report || !CheckOp(drDontCreatePage)) return;
+  if (!report || !CheckOp(drDontCreatePage)) return nullptr;
   Lock();
   TrptReportPage* page =
       report->DotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
   page->CreateUniqueName();
   page->SetDefaults();
-  ReloadPages(report->PagesCount() - 1);
+  return page;
+}
+
+void TrptDesignerForm::NewPageCmdExecute(rtl::TObject*) {
+  if (!AddReportPage()) return;
+  ReloadPages(Report()->PagesCount() - 1);
+  SetModified(true);
+}
+
+void TrptDesignerForm::AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder) {
+  TrptReportPage* page = AddReportPage();
+  if (page) {
+    // The last page, printed on the paper of the page the subreport is on,
+    // with its margins and columns.
+    if (holder) {
+      page->SetOrientation(holder->Orientation());
+      page->SetSizeAndDimensions(holder->PaperSize(), holder->PaperWidth(), holder->PaperHeight());
+      page->SetLeftMargin(holder->LeftMargin());
+      page->SetRightMargin(holder->RightMargin());
+      page->SetTopMargin(holder->TopMargin());
+      page->SetBottomMargin(holder->BottomMargin());
+      page->Bin = holder->Bin;
+      page->BinOtherPages = holder->BinOtherPages;
+      page->SetColumns(holder->Columns());
+      page->SetColumnWidth(holder->ColumnWidth());
+      page->SetColumnPositions(holder->ColumnPositions());
+      page->PrintOnPreviousPage = holder->PrintOnPreviousPage;
+      page->MirrorMargins = holder->MirrorMargins;
+      page->EndlessWidth = holder->EndlessWidth;
+      page->EndlessHeight = holder->EndlessHeight;
+      page->LargeDesignHeight = holder->LargeDesignHeight;
+      page->Duplex = holder->Duplex;
+    }
+    sub->SetSubPage(page);
+    ReloadPages(Report()->PagesCount() - 1);
+  }
+  // One step to undo: the subreport and its page together.
   SetModified(true);
 }
 
@@ -240,18 +279,25 @@ void TrptDesignerForm::EdConfigCmdExecute(rtl::TObject*) {
 
 void TrptDesignerForm::HelpContentsCmdExecute(rtl::TObject*) {
   TrptPage* page = Page();
+  bool opened = false;
   if (!page) {
-    rptGetResources()->Help(CodeWindow);
+    opened = rptGetResources()->Help(CodeWindow);
   } else if (dynamic_cast<TrptDialogPage*>(page)) {
-    rptGetResources()->Help(page);
+    opened = rptGetResources()->Help(page);
   } else if (SelectedObjects().Count() > 0 &&
              dynamic_cast<TrptDialogComponent*>(SelectedObjects().Items(0))) {
     // The help of the non-visual components as a whole.
     TrptDialogComponent standIn(nullptr);
-    rptGetResources()->Help(&standIn);
+    opened = rptGetResources()->Help(&standIn);
   } else {
-    rptGetResources()->Help(this);
+    opened = rptGetResources()->Help(this);
   }
+  if (opened) return;
+  // No help file beside the program (none is installed with it), or one
+  // the desktop could not open: the user is told which file that is.
+  const String path = QDir::toNativeSeparators(rptGetAppDir() + rptGetResources()->HelpFile());
+  const char* text = QFileInfo(path).isFile() ? "dsHelpNotOpened" : "dsNoHelp";
+  rptShowInfo(rptDesignerStr(text).replace(QStringLiteral("%s"), path));
 }
 
 void TrptDesignerForm::AboutCmdExecute(rtl::TObject*) {

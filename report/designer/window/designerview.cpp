@@ -104,6 +104,7 @@ void TrptDesignerView::CreateZoomBox() {
   StandardTB->SetParent(FForm->DockTop);
   // The first row.
   FForm->DockTop->MoveBand(StandardTB, -1, 0);
+  CreateStandardButtons();
   ScaleCB = new ui::TComboBox(FForm);
   ScaleCB->SetName(QStringLiteral("ScaleCB"));
   ScaleCB->SetStyle(ui::csDropDown);
@@ -209,7 +210,10 @@ void TrptDesignerView::CreateViewMenu() {
       ui::TWinControl* w = of(FForm);
       if (!w) return;
       // A floating bar goes and comes with its window.
-      FForm->DockTop->SetBandVisible(w, !w->Visible());
+      if (ui::TControlBar* dock = ui::TControlBar::BarOf(w))
+        dock->SetBandVisible(w, !w->Visible());
+      else
+        w->SetVisible(!w->Visible());
       FForm->FitToolBars();
       UpdateViewMenu();
     });
@@ -321,9 +325,13 @@ void TrptDesignerView::SetGridSize(int which, Extended value) {
 void TrptDesignerView::SetShowGrid(bool value) {
   FForm->Workspace->SetShowGrid(value);
   FForm->Workspace->Invalidate();
+  UpdateGridButtons();
 }
 
-void TrptDesignerView::SetGridAlign(bool value) { FForm->Workspace->SetGridAlign(value); }
+void TrptDesignerView::SetGridAlign(bool value) {
+  FForm->Workspace->SetGridAlign(value);
+  UpdateGridButtons();
+}
 
 void TrptDesignerView::ApplyGrid() {
   TDesignerWorkspace* w = FForm->Workspace;

@@ -35,6 +35,9 @@ class TrptDesignerView : public rtl::TComponent {
   void SetGridSize(int which, Extended value);
   void SetShowGrid(bool value);
   void SetGridAlign(bool value);
+  // The Standard bar's Show Grid and Align to Grid buttons down as the
+  // surface shows the grid and snaps to it.
+  void UpdateGridButtons();
   // The surface takes the grid of the units (on report pages).
   void ApplyGrid();
   // Millimetres in the units and back (`x`: across, for characters).
@@ -82,8 +85,15 @@ class TrptDesignerView : public rtl::TComponent {
   TrptToolWindowDocking* ToolWindows = nullptr;
   TrptRuler* TopRuler = nullptr;
   TrptRuler* LeftRuler = nullptr;
+  // The Standard bar: the file, page, clipboard, undo and group commands'
+  // buttons, the two grid switches and the zoom box (standardbar.cpp).
   ui::TToolBar* StandardTB = nullptr;
+  ui::TToolButton* ShowGridB = nullptr;
+  ui::TToolButton* AlignToGridB = nullptr;
   ui::TComboBox* ScaleCB = nullptr;
+  // The Standard bar's pictures from the designer's button pictures (its
+  // buttons show their words without them).
+  void ShowStandardPictures();
   ui::TMenuItem* ToolbarsMI = nullptr;
   ui::TMenuItem* StandardTBMI = nullptr;
   ui::TMenuItem* TextTBMI = nullptr;
@@ -98,6 +108,7 @@ class TrptDesignerView : public rtl::TComponent {
 
  private:
   void CreateZoomBox();
+  void CreateStandardButtons();
   void CreateRulers();
   void CreateStatusPanels();
   void CreateViewMenu();

@@ -1,6 +1,7 @@
 #include "report/designer/wizards/stdwizardform.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/published.h"
@@ -148,10 +149,6 @@ TrptStdWizardForm::TrptStdWizardForm(rtl::TComponent* owner, TrptCustomDesigner*
   if (FDesigner) FDesigner->ApplyReportDefaults(FReport);
 
   FillDatasets();
-  rtl::TStringList names;
-  FStyleSheet->GetList(names);
-  StyleLB->Items()->Assign(names);
-  if (StyleLB->Count() > 0) StyleLB->SetItemIndex(0);
   ShowStylePreview();
   LoadLayoutPreview();
   if (FDotMatrix) StyleTab->SetTabVisible(false);
@@ -160,6 +157,26 @@ TrptStdWizardForm::TrptStdWizardForm(rtl::TComponent* owner, TrptCustomDesigner*
 }
 
 TrptStdWizardForm::~TrptStdWizardForm() = default;
+
+// The sheet's styles in its order, the built-in ones by their names in the
+// language in force; the style a report takes keeps the name it has in the
+// sheet.
+void TrptStdWizardForm::FillStyleList() {
+  static const char* const kBuiltIn[][2] = {{"Standard", "wzStyleStandard"},
+                                            {"Soft gray", "wzStyleSoftGray"},
+                                            {"Corporate", "wzStyleCorporate"}};
+  const int selected = StyleLB->ItemIndex();
+  QStringList names;
+  for (int i = 0; i < FStyleSheet->Count(); ++i) {
+    String name = FStyleSheet->Items(i)->Name;
+    for (const auto& builtIn : kBuiltIn)
+      if (name == QLatin1String(builtIn[0])) name = rptGetStr(QLatin1String(builtIn[1]));
+    names << name;
+  }
+  StyleLB->Items()->Clear();
+  for (const String& name : names) StyleLB->Items()->Add(name);
+  if (StyleLB->Count() > 0) StyleLB->SetItemIndex(std::clamp(selected, 0, StyleLB->Count() - 1));
+}
 
 void TrptStdWizardForm::UpdateResouces() {
   auto s = [](const char* id) { return rptGetStr(QString::fromLatin1(id)); };
@@ -197,6 +214,7 @@ void TrptStdWizardForm::UpdateResouces() {
   NewTableB->SetCaption(s("5630"));
   NewQueryB->SetCaption(s("5631"));
   CancelB->SetCaption(s("2"));
+  FillStyleList();
 }
 
 // ------------------------------------------------------------- datasets --
@@ -358,7 +376,7 @@ void TrptStdWizardForm::LoadLayoutPreview() {
 void TrptStdWizardForm::ShowStylePreview() {
   if (FStyleReport->PagesCount() == 0) LoadText(*FStyleReport, rptWizardStylePreview());
   const int i = StyleLB->ItemIndex();
-  if (i >= 0) FStyleReport->SetStyles(FStyleSheet->Find(StyleLB->Items()->Get(i)));
+  if (i >= 0 && i < FStyleSheet->Count()) FStyleReport->SetStyles(FStyleSheet->Items(i));
   StylePB->Invalidate();
 }
 
@@ -443,7 +461,8 @@ TrptWizardChoices TrptStdWizardForm::Choices() const {
   c.FitWidth = FitWidthCB->Checked();
   c.DotMatrix = FDotMatrix;
   const int style = StyleLB->ItemIndex();
-  if (!FDotMatrix && style >= 0) c.Styles = FStyleSheet->Find(StyleLB->Items()->Get(style));
+  if (!FDotMatrix && style >= 0 && style < FStyleSheet->Count())
+    c.Styles = FStyleSheet->Items(style);
   return c;
 }
 

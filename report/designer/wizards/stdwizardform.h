@@ -117,6 +117,7 @@ class TrptStdWizardForm : public TrptBaseForm {
   void UpdateButtons();
   void LoadLayoutPreview();
   void ShowStylePreview();
+  void FillStyleList();
   void PaintPreview(ui::TPaintBox* box, TrptReport* preview);
   TrptDataSet* CurrentDataSet() const;
 

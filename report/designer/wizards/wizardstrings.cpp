@@ -47,6 +47,9 @@ const QByteArray& Table() {
 <StrRes Name="5629" Text="Finish"/>
 <StrRes Name="5630" Text="New table..."/>
 <StrRes Name="5631" Text="New query..."/>
+<StrRes Name="wzStyleStandard" Text="Standard"/>
+<StrRes Name="wzStyleSoftGray" Text="Soft gray"/>
+<StrRes Name="wzStyleCorporate" Text="Corporate"/>
 <StrRes Name="5300" Text="New Item"/>
 <StrRes Name="5301" Text="Items"/>
 <StrRes Name="5302" Text="Templates"/>

@@ -1,19 +1,30 @@
 #include "report/export/pdf/exporthelpers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "report/model/utils.h"
 
 namespace rpt {
 
+// Written straight from the double's shortest exact digits: every page's
+// coordinates pass through here.
 String NumberText(double value, int decimals) {
-  String text = rptFloatToFixedStr(value, decimals, QLatin1Char('.'));
-  if (text.contains(QLatin1Char('.'))) {
-    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  char buffer[400];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                     std::chars_format::fixed, std::clamp(decimals, 0, 30));
+  if (written.ec != std::errc()) return rptFloatToFixedStr(value, decimals, QLatin1Char('.'));
+  const char* end = written.ptr;
+  if (std::memchr(buffer, '.', std::size_t(end - buffer))) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
   }
-  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+  const auto length = qsizetype(end - buffer);
+  if (length == 2 && buffer[0] == '-' && buffer[1] == '0') return QStringLiteral("0");
+  return String::fromLatin1(buffer, length);
 }
 
 String PointText(double x, double y) { return NumberText(x) + QLatin1Char(' ') + NumberText(y); }

@@ -7,12 +7,18 @@
 #include "report/export/filteroptions.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/options.h"
+#include "report/model/registration.h"
 
 namespace rpt {
 
+String PDFStandardTitle(TPDFStandard standard) {
+  return standard == psNone ? rptResourceText("8713") : PDFStandardName(standard);
+}
+
 TPDFStandard ParsePDFStandard(const String& text) {
   for (int s = psNone; s <= psPDFA_3b; ++s)
-    if (PDFStandardName(TPDFStandard(s)) == text) return TPDFStandard(s);
+    if (PDFStandardName(TPDFStandard(s)) == text || PDFStandardTitle(TPDFStandard(s)) == text)
+      return TPDFStandard(s);
   throw rtl::Exception(QStringLiteral("Unknown/unsupported PDF standard: \"") + text +
                        QLatin1Char('"'));
 }
@@ -27,7 +33,7 @@ TPDFVersion ParsePDFVersion(const String& text) {
 void TrptPDFExportDialogOptions::PrepareControls() {
   TrptExportDialogOptions::PrepareControls();
   StandardItems.clear();
-  for (int s = psNone; s <= psPDFA_3b; ++s) StandardItems << PDFStandardName(TPDFStandard(s));
+  for (int s = psNone; s <= psPDFA_3b; ++s) StandardItems << PDFStandardTitle(TPDFStandard(s));
   VersionItems.clear();
   for (int v = pv14; v <= pv17; ++v) VersionItems << PDFVersionText(TPDFVersion(v));
 }
@@ -106,7 +112,7 @@ void TrptPDFExportDialogOptions::OptionsFromFilter(TrptCustomExportFilter* filte
   if (!pdf) return;
   pdf->SetOutline(ReportShowsOutline(pdf->Report()));
   StandardText = StandardItems.value(0);
-  SelectStandard(PDFStandardName(pdf->PDFStandard()));
+  SelectStandard(PDFStandardTitle(pdf->PDFStandard()));
   if (!pdf->IsPDFA()) SelectVersion(PDFVersionText(pdf->PDFVersion()));
   rptReadFilterOptions(PDFFilterOptions(), *this, *pdf);
   OutlineEnabled = Outline;

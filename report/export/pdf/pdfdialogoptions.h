@@ -12,8 +12,11 @@
 
 namespace rpt {
 
-// The standard or version of a display text; raises "Unknown/unsupported
-// PDF standard: \"...\"" (or version) for any other text.
+// The standard as the options window lists it: "None" in the language in
+// force, the PDF/A standards by their names.
+String PDFStandardTitle(TPDFStandard standard);
+// The standard or version of a display text (a title or a name); raises
+// "Unknown/unsupported PDF standard: \"...\"" (or version) for any other text.
 TPDFStandard ParsePDFStandard(const String& text);
 TPDFVersion ParsePDFVersion(const String& text);
 

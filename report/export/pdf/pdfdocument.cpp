@@ -312,6 +312,7 @@ std::vector<TrptPDFDocument::Segment> TrptPDFDocument::Segments(const gfx::TFont
   const bool canFallBack = !rtl && font.Name() != QString::fromUtf16(kPDFFallbackFace);
   TrptPDFFont* primary = PageFont(font);
   TrptPDFFont* fallback = nullptr;
+  int start = 0;  // of the last segment in the text
   for (int i = 0; i < text.size();) {
     const char32_t cp = CodePointAt(text, i);
     const int units = cp > 0xFFFF ? 2 : 1;
@@ -323,11 +324,17 @@ std::vector<TrptPDFDocument::Segment> TrptPDFDocument::Segments(const gfx::TFont
       useFallback = fallback->HasGlyph(cp);
     }
     if (attached && !segments.empty()) useFallback = segments.back().fallback;
-    if (segments.empty() || segments.back().fallback != useFallback)
+    if (segments.empty() || segments.back().fallback != useFallback) {
+      if (!segments.empty()) segments.back().text = text.mid(start, i - start);
       segments.push_back({String(), useFallback});
-    segments.back().text += text.mid(i, units);
+      start = i;
+    }
     i += units;
   }
+  if (segments.size() == 1)
+    segments.back().text = text;
+  else if (!segments.empty())
+    segments.back().text = text.mid(start);
   return segments;
 }
 

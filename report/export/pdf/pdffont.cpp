@@ -229,9 +229,11 @@ void TrptPDFFont::WriteFont(TPDFObjectsHelper& objects, bool embedded, bool comp
     a = objects.UpdateXRef();
     line(ObjHeader(a));
     rtl::TBytesStream program(FontData);
-    // The program's own length, before it is deflated.
+    // The program's own length, before it is deflated. Programs are always
+    // deflated, whether the content streams are or not: a font program is
+    // mostly tables that deflate to a third.
     Put(pdf, QStringLiteral("<</Length1 %1 ").arg(FontData.size()));
-    objects.WriteStreamObject(pdf, program, true, false, objects.FProtection, compressed, a);
+    objects.WriteStreamObject(pdf, program, true, false, objects.FProtection, true, a);
   }
 
   const int d = objects.UpdateXRef();

@@ -12,7 +12,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "report/model/vectorcanvas.h"
@@ -313,6 +316,67 @@ TEST_F(DrawTextTest, TaggedTextDrawsInRunsOfOneStyle) {
   for (int x = d.X[8]; x < d.X[8] + d.Width[8]; ++x)
     for (int y = 5; y < 40; ++y) red += bmp.Canvas()->Pixel(x, y) == gfx::clRed ? 1 : 0;
   EXPECT_GT(red, 10);
+}
+
+// Every character of a line on the screen sits where the layout puts it
+// (its font's unhinted advances at the layout resolution, scaled down), to
+// within rounding: the screen's hinted advances, half a pixel off each, must
+// not gather into a gap inside a word ("Wilgotnoś ć") or an overlap.
+TEST_F(DrawTextTest, ScreenCharactersSitAtTheirLayoutPositions) {
+  const QString word = QString::fromUtf8("Wilgotność, %");
+  for (const bool bold : {true, false})
+    for (const int size : {8, 9, 10, 11, 12, 14})
+      for (const TrptHAlign align : {haLeft, haCenter, haRight}) {
+        SCOPED_TRACE(testing::Message()
+                     << (bold ? "bold " : "regular ") << size << " align " << int(align));
+        TFont font;
+        font.SetName(QStringLiteral("Arial"));
+        font.SetSize(size);
+        font.SetColor(gfx::clBlack);
+        if (bold) font.SetStyle(gfx::TFontStyles{gfx::fsBold});
+        const gfx::TRect r = Rect(4, 2, 196, 30);
+        DT.SetFont(font);
+        DT.SetOptions(false, false, false, false, false, true, 0);
+        DT.SetGaps(0, 0, 0);
+        DT.SetDimensions(1, 1, 1, r, r);
+        TrptWideStrings lines;
+        lines.SetText(word);
+        DT.SetText(lines);
+        TBitmap bmp;
+        bmp.SetSize(200, 32);
+        bmp.Canvas()->Brush()->SetColor(gfx::clWhite);
+        bmp.Canvas()->FillRect(Rect(0, 0, 200, 32));
+        TVectorCanvas vc;
+        DT.SetVC(&vc);
+        DT.DrawText(*bmp.Canvas(), align, vaTop, ulmNone);
+        DT.SetVC(nullptr);
+        ASSERT_EQ(vc.Count(), 1);
+        const std::vector<std::int32_t>& dx = vc.Items(0)->Dx();
+        ASSERT_EQ(dx.size(), std::size_t(word.size()));
+
+        // The font's own advances at the layout resolution, unhinted.
+        TBitmap layoutBmp;
+        layoutBmp.SetSize(4, 4);
+        TCanvas& layout = *layoutBmp.Canvas();
+        layout.SetHinting(gfx::fhUnhinted);
+        layout.Font()->Assign(&font);
+        layout.Font()->SetHeight(-int(std::lround(size * 600 / 72.0)));
+        std::vector<int> extents(std::size_t(word.size()));
+        layout.TextExtents(word, extents.data());
+        const double k = 96.0 / 600;
+
+        long long pos = 0;
+        for (std::size_t i = 0; i < dx.size(); ++i) {
+          EXPECT_GT(dx[i], 0) << "character " << i;  // monotonic
+          pos += dx[i];
+          EXPECT_LE(std::abs(double(pos) - extents[i] * k), 0.5 + 1e-9)
+              << "after " << word.mid(qsizetype(i), 1).toStdString();
+        }
+        EXPECT_LE(std::abs(double(pos) - extents.back() * k), 0.5 + 1e-9);
+        if (bold && size == 9 && align == haCenter) {
+          ASSERT_TRUE(bmp.Image().save(QStringLiteral("pictures/drawtext_bold_polish.png")));
+        }
+      }
 }
 
 QRect InkBounds(const QImage& image) {

@@ -1,13 +1,15 @@
 // Loads and saves a report XML document of a given size (default 10 MB) and
-// prints the throughput and the memory the loaded tree takes; where pugixml
-// is built in, loads and saves the same document with it in the same run and
-// prints how our times and memory compare with its.
+// prints the throughput and the memory the loaded tree takes; loads it from
+// a file too, as a template is read. Where pugixml is built in, loads (from
+// memory and from the file) and saves the same document with it in the
+// same run and prints how our times and memory compare with its.
 //
 //   xml_benchmark [size-in-MB]
 
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -72,13 +74,30 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // heap the first loaded tree takes.
 constexpr int kRuns = 7;
 struct Measured {
-  double Load = 1e9, Save = 1e9, TreeMb = 0;
+  double Load = 1e9, Save = 1e9, TreeMb = 0, FileLoad = 1e9;
   void Take(int run, double load, double save, double treeMb) {
     Load = std::min(Load, load);
     Save = std::min(Save, save);
     if (run == 0) TreeMb = treeMb;
   }
 };
+
+// Ours, one run from the file: through a file stream, as a template is read.
+void MeasureOursFromFile(const QString& fileName, Measured& m, int pages) {
+  TrptXMLDocument doc;
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    rtl::TFileStream in(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    doc.LoadFromStream(in);
+  }
+  auto t1 = std::chrono::steady_clock::now();
+  m.FileLoad = std::min(m.FileLoad, Seconds(t1 - t0));
+  if (doc.Root()->Count() != pages) {
+    std::printf("FAIL: %d pages loaded from the file, %d from memory\n", doc.Root()->Count(),
+                pages);
+    std::exit(1);
+  }
+}
 
 // Ours, one run: loaded from a stream over the bytes, saved indented;
 // `saved` gets what the save wrote.
@@ -129,6 +148,17 @@ void MeasurePugixml(int run, const QByteArray& text, std::string& buffer, Measur
   auto t2 = std::chrono::steady_clock::now();
   m.Take(run, Seconds(t1 - t0), Seconds(t2 - t1), treeMb);
 }
+
+// pugixml, one run from the file: its own reading of the whole file into a
+// buffer it parses in place.
+void MeasurePugixmlFromFile(const QString& fileName, Measured& m) {
+  pugi::xml_document doc;
+  auto t0 = std::chrono::steady_clock::now();
+  const pugi::xml_parse_result parsed = doc.load_file(fileName.toLocal8Bit().constData());
+  auto t1 = std::chrono::steady_clock::now();
+  if (!parsed) std::printf("pugixml: %s\n", parsed.description());
+  m.FileLoad = std::min(m.FileLoad, Seconds(t1 - t0));
+}
 #endif
 
 }  // namespace
@@ -141,6 +171,14 @@ int main(int argc, char** argv) {
   const double sizeMb = argc > 1 ? std::atof(argv[1]) : 10.0;
   const QByteArray text = MakeDocument(qint64(sizeMb * 1024 * 1024));
   const double mb = double(text.size()) / (1024.0 * 1024.0);
+
+  // The same bytes in a file, for the loads from a file.
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath(QStringLiteral("document.xml"));
+  {
+    rtl::TFileStream out(fileName, rtl::fmCreate);
+    out.WriteBuffer(text.constData(), text.size());
+  }
 
   const long peakBefore = PeakRssKb();
   QByteArray saved;
@@ -158,8 +196,15 @@ int main(int argc, char** argv) {
     MeasurePugixml(run, text, buffer, pugi);
 #endif
   }
+  for (int run = 0; run < kRuns; ++run) {
+    MeasureOursFromFile(fileName, ours, pages);
+#ifdef KORVI_HAVE_PUGIXML
+    MeasurePugixmlFromFile(fileName, pugi);
+#endif
+  }
   std::printf("document: %.2f MB, %d pages (times: fastest of %d runs)\n", mb, pages, kRuns);
   std::printf("load: %.3f s, %.1f MB/s\n", ours.Load, mb / ours.Load);
+  std::printf("load from a file: %.3f s, %.1f MB/s\n", ours.FileLoad, mb / ours.FileLoad);
   std::printf("save: %.3f s, %.1f MB/s\n", ours.Save, mb / ours.Save);
   std::printf("tree in memory: %.1f MB (%.2f x document); peak growth over all runs %.1f MB\n",
               ours.TreeMb, ours.TreeMb / mb, double(PeakRssKb() - peakBefore) / 1024.0);
@@ -176,14 +221,16 @@ int main(int argc, char** argv) {
   std::printf("partial load: %.3f s, %.1f MB/s, heap growth %.2f MB (the source stays a stream)\n",
               Seconds(t4 - t3), mb / Seconds(t4 - t3), HeapInUseMb() - heapBeforePartial);
 #ifdef KORVI_HAVE_PUGIXML
-  std::printf("pugixml: load %.3f s, save %.3f s, tree %.1f MB\n", pugi.Load, pugi.Save,
-              pugi.TreeMb);
-  std::printf("ours against pugixml: load %.2fx, save %.2fx, memory %.2fx\n", ours.Load / pugi.Load,
-              ours.Save / pugi.Save, ours.TreeMb / pugi.TreeMb);
-  std::printf("aim: load within 1.5x of pugixml's: %.2fx (%s)\n", ours.Load / pugi.Load,
-              ours.Load <= 1.5 * pugi.Load ? "met" : "not met");
+  std::printf("pugixml: load %.3f s, from a file %.3f s, save %.3f s, tree %.1f MB\n", pugi.Load,
+              pugi.FileLoad, pugi.Save, pugi.TreeMb);
+  std::printf("ours against pugixml: load %.2fx, from a file %.2fx, save %.2fx, memory %.2fx\n",
+              ours.Load / pugi.Load, ours.FileLoad / pugi.FileLoad, ours.Save / pugi.Save,
+              ours.TreeMb / pugi.TreeMb);
+  std::printf("aim: load from a file within 1.5x of pugixml's: %.2fx (%s)\n",
+              ours.FileLoad / pugi.FileLoad,
+              ours.FileLoad <= 1.5 * pugi.FileLoad ? "met" : "not met");
 #else
-  std::printf("pugixml not built in: no comparison\n");
+  std::printf("pugixml: peer not available (not built in): no comparison\n");
 #endif
   if (saved != text) {
     std::printf("FAIL: saved document differs from the loaded one\n");

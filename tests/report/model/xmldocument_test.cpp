@@ -423,7 +423,8 @@ TEST(XmlRead, OldFormatHeaderAndAnsiAttributes) {
 }
 
 TEST(XmlRead, TagsAcrossTheReadBuffer) {
-  // Attribute texts far beyond the 4,096-byte buffer, and tags that straddle it.
+  // Attribute texts longer than the first fills of the read buffer, and tags
+  // that straddle the fills.
   TrptXMLDocument doc;
   doc.Root()->SetName("r");
   for (int i = 0; i < 50; ++i)
@@ -493,6 +494,41 @@ TEST(XmlPartial, MarkedElementsStayOnDiskUntilLoaded) {
   // Saving reads the other pages back for the time of writing.
   EXPECT_EQ(Save(doc), saved);
   EXPECT_FALSE(doc.Root()->Items(0)->Loaded);
+}
+
+TEST(XmlPartial, PagesOfALargeFileLoadInAnyOrder) {
+  // Larger than the reader's first fills together: every page read back
+  // starts a reader somewhere else in the file, behind or ahead of where
+  // the last one left the file.
+  QTemporaryDir dir;
+  TrptXMLDocument source;
+  BuildPages(source.Root(), 6000);
+  const QByteArray saved = Save(source);
+  ASSERT_GT(saved.size(), 450 * 1024);
+  const String fileName = dir.filePath("pages.xml");
+  {
+    rtl::TFileStream out(fileName, rtl::fmCreate);
+    out.WriteBuffer(saved.constData(), saved.size());
+  }
+  {
+    TrptXMLDocument whole;
+    rtl::TFileStream in(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    whole.LoadFromStream(in);
+    EXPECT_EQ(in.Position(), saved.size());
+    EXPECT_EQ(Save(whole), saved);
+  }
+  TrptXMLDocument doc;
+  doc.LoadFromFile(fileName);
+  ASSERT_EQ(doc.Root()->Count(), 6000);
+  for (const int p : {5999, 0, 3000, 2999, 5998, 1}) {
+    TrptXMLItem* page = doc.Root()->Items(p);
+    EXPECT_FALSE(page->Loaded);
+    doc.LoadItem(page);
+    ASSERT_EQ(page->Count(), 3) << p;
+    EXPECT_EQ(page->GetProp("N"), String::number(p));
+    EXPECT_EQ(page->Items(2)->GetProp("T"), QStringLiteral("p%1o2").arg(p));
+  }
+  EXPECT_EQ(Save(doc), saved);
 }
 
 TEST(XmlPartial, FullLoadKeepsTheMarkers) {

@@ -1,17 +1,23 @@
-// Times the interpreter on three workloads, each written in the four
-// built-in languages, beside the same work in python3 (run by this program
-// when it is there): a recursive fib(27), a 1,000,000-pass loop that builds
-// a string and sums floats, and 100,000 evaluations of a report-style
-// expression with changing data. Each figure is the median of three runs,
+// Times the interpreter on six workloads, each written in the four built-in
+// languages, beside the same work in python3 (the system's, run by this
+// program when it is there): a recursive fib(27); a 1,000,000-pass loop that
+// builds a string and sums floats; 100,000 evaluations of a report-style
+// expression with changing data; 200,000 lines of text joined from a number,
+// a formatted float and a piece of a text; the sum of gcd(a, b), a recursive
+// function of two arguments, for a and b up to 400; and a 3,000,000-pass
+// loop of integer arithmetic. Each figure is the median of three runs,
 // python3's and the languages' taken in turn; each ratio to python3 is
 // printed with its aim. It prints, it never fails on time. An argument
 // scales the sizes (ctest runs a small fraction, once); a workload (fib,
-// loop, expression) and a language after it time only those, without
+// loop, expression, lines, gcd, intloop) after it times only that one, and
+// a language after the workload only that language, once and without
 // python3 (for a profiler).
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,16 +30,21 @@ namespace {
 using namespace sc;
 
 struct Workload {
+  const char* Name;  // the workload's name on the command line
   const char* Title;
   double Aim;               // the ratio to python3 aimed at
   const char* Source[4];    // in the order of kLanguages; %1 is the size
   const char* PythonSetup;  // module level
   const char* PythonWork;   // the body of a function; %1 is the size
+  // A program run from its start: the variables printed after the run, of
+  // the kinds "n" (a number) or "s" (a text's length), as "n:total s:line".
+  const char* Checks = nullptr;
 };
 
 const char* const kLanguages[] = {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"};
 
 const Workload kFib = {
+    "fib",
     "fib(%1)",
     2.0,
     {"function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
@@ -46,6 +57,7 @@ const Workload kFib = {
     "fib(%1)"};
 
 const Workload kLoop = {
+    "loop",
     "string and float loop x%1",
     1.5,
     {"var i: Integer; s: String; total: Extended;\nbegin\n  s := ''; total := 0;\n"
@@ -58,9 +70,11 @@ const Workload kLoop = {
      "var i, s = \"\", total = 0;\n"
      "for (i = 1; i <= %1; i++) {\n  s = s + \"x\";\n  total = total + i * 0.5;\n}"},
     "",
-    "s = ''\ntotal = 0.0\nfor i in range(1, %1 + 1):\n  s = s + 'x'\n  total = total + i * 0.5"};
+    "s = ''\ntotal = 0.0\nfor i in range(1, %1 + 1):\n  s = s + 'x'\n  total = total + i * 0.5",
+    "s:s n:total"};
 
 const Workload kExpression = {
+    "expression",
     "report expression x%1",
     2.0,
     {"function IIf(c: Boolean; a, b: Variant): Variant; begin if c then Result := a "
@@ -83,6 +97,84 @@ const Workload kExpression = {
     "for i in range(%1):\n  env = {'price': 1.5 + i % 7, 'qty': i % 11, 'name': 'widget'}\n"
     "  eval(code, env)"};
 
+// Lines of text as a script writing a file or a memo builds them: a number,
+// a formatted float and a piece of a text made upper case, joined.
+const Workload kLines = {
+    "lines",
+    "text lines x%1",
+    2.0,
+    {"var i, n: Integer; s, line: String;\nbegin\n  s := 'abcdefgh'; n := 0;\n"
+     "  for i := 1 to %1 do\n  begin\n"
+     "    line := IntToStr(i) + ';' + FormatFloat('0.0', i * 0.1) + ';' +\n"
+     "      Uppercase(Copy(s, i mod 5 + 1, 3));\n"
+     "    n := n + Length(line);\n  end;\nend.",
+     "int i, n; string s, line;\n{\n  s = \"abcdefgh\"; n = 0;\n"
+     "  for (i = 1; i <= %1; i++) {\n"
+     "    line = IntToStr(i) + \";\" + FormatFloat(\"0.0\", i * 0.1) + \";\" +\n"
+     "      Uppercase(Copy(s, i % 5 + 1, 3));\n"
+     "    n = n + Length(line);\n  }\n}",
+     "Dim i As Integer, n As Integer, s As String, line As String\n"
+     "s = \"abcdefgh\" : n = 0\nFor i = 1 To %1\n"
+     "  line = IntToStr(i) & \";\" & FormatFloat(\"0.0\", i * 0.1) & \";\" & "
+     "Uppercase(Copy(s, i Mod 5 + 1, 3))\n"
+     "  n = n + Length(line)\nNext",
+     "var i, n = 0, s = \"abcdefgh\", line;\n"
+     "for (i = 1; i <= %1; i++) {\n"
+     "  line = IntToStr(i) + \";\" + FormatFloat(\"0.0\", i * 0.1) + \";\" +\n"
+     "    Uppercase(Copy(s, i % 5 + 1, 3));\n"
+     "  n = n + Length(line);\n}"},
+    "",
+    "s = 'abcdefgh'\nn = 0\nfor i in range(1, %1 + 1):\n"
+    "  line = str(i) + ';' + format(i * 0.1, '.1f') + ';' + s[i % 5:i % 5 + 3].upper()\n"
+    "  n = n + len(line)",
+    "s:line n:n"};
+
+// A recursive function of two arguments called from a double loop: the sum
+// of gcd(a, b) for a and b from 1 to the size.
+const Workload kGcd = {
+    "gcd",
+    "gcd sum %1 x %1",
+    2.0,
+    {"var a, b, total: Integer;\n"
+     "function Gcd(x, y: Integer): Integer;\nbegin\n"
+     "  if y = 0 then Result := x else Result := Gcd(y, x mod y);\nend;\n"
+     "begin\n  total := 0;\n  for a := 1 to %1 do\n    for b := 1 to %1 do\n"
+     "      total := total + Gcd(a, b);\nend.",
+     "int a, b, total;\n"
+     "int Gcd(int x, int y) { if (y == 0) return x; else return Gcd(y, x % y); }\n"
+     "{\n  total = 0;\n  for (a = 1; a <= %1; a++)\n    for (b = 1; b <= %1; b++)\n"
+     "      total = total + Gcd(a, b);\n}",
+     "Dim a As Integer, b As Integer, total As Integer\n"
+     "Function Gcd(x As Integer, y As Integer) As Integer\n  If y = 0 Then\n    Return x\n"
+     "  Else\n    Return Gcd(y, x Mod y)\n  End If\nEnd Function\n"
+     "total = 0\nFor a = 1 To %1\n  For b = 1 To %1\n    total = total + Gcd(a, b)\n"
+     "  Next\nNext",
+     "function Gcd(x, y) { if (y == 0) return x; else return Gcd(y, x % y); }\n"
+     "var a, b, total = 0;\n"
+     "for (a = 1; a <= %1; a++)\n  for (b = 1; b <= %1; b++)\n"
+     "    total = total + Gcd(a, b);"},
+    "def gcd(x, y):\n  return x if y == 0 else gcd(y, x % y)",
+    "total = 0\nfor a in range(1, %1 + 1):\n  for b in range(1, %1 + 1):\n"
+    "    total = total + gcd(a, b)",
+    "n:total"};
+
+// Integer arithmetic in a counted loop, nothing else.
+const Workload kIntLoop = {
+    "intloop",
+    "integer loop x%1",
+    2.0,
+    {"var i, total: Integer;\nbegin\n  total := 0;\n  for i := 1 to %1 do\n"
+     "    total := (total + i * 3) mod 1000003;\nend.",
+     "int i, total;\n{\n  total = 0;\n  for (i = 1; i <= %1; i++)\n"
+     "    total = (total + i * 3) % 1000003;\n}",
+     "Dim i As Integer, total As Integer\ntotal = 0\nFor i = 1 To %1\n"
+     "  total = (total + i * 3) Mod 1000003\nNext",
+     "var i, total = 0;\nfor (i = 1; i <= %1; i++)\n"
+     "  total = (total + i * 3) % 1000003;"},
+    "",
+    "total = 0\nfor i in range(1, %1 + 1):\n  total = (total + i * 3) % 1000003",
+    "n:total"};
+
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
@@ -92,6 +184,17 @@ double Seconds(const std::function<void()>& work) {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// The system's python3 where it is installed, else the first on the path;
+// empty without one.
+QString PythonProgram() {
+  static const QString program = [] {
+    const QString system = QStringLiteral("/usr/bin/python3");
+    if (QFileInfo(system).isExecutable()) return system;
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+  }();
+  return program;
 }
 
 // Seconds of python3 on the work, run inside a function so that its names
@@ -105,7 +208,7 @@ double PythonSeconds(const Workload& w, int size) {
       QString::fromUtf8(w.PythonSetup) + QStringLiteral("\nimport time\n") + body +
       QStringLiteral("t = time.perf_counter()\nwork()\nprint(time.perf_counter() - t)\n");
   QProcess p;
-  p.start(QStringLiteral("python3"), {QStringLiteral("-c"), program});
+  p.start(PythonProgram(), {QStringLiteral("-c"), program});
   if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
 }
@@ -138,12 +241,21 @@ double RunOnce(const Workload& w, int index, int size, QString& check) {
     check = QStringLiteral("= %1").arg(result.AsInteger());
     return t;
   }
-  if (&w == &kLoop) {
+  if (w.Checks) {
     Compile(s, language, source);
     const double t = Seconds([&] { s.Execute(); });
-    check = QStringLiteral("%1 chars, total %2")
-                .arg(s.Variables(QStringLiteral("s")).AsString().size())
-                .arg(s.Variables(QStringLiteral("total")).AsDouble(), 0, 'f', 1);
+    check.clear();
+    for (const QString& item : QString::fromLatin1(w.Checks).split(QLatin1Char(' '))) {
+      const QString name = item.mid(2);
+      const Variant v = s.Variables(name);
+      if (!check.isEmpty()) check += QStringLiteral(", ");
+      if (item.startsWith(QLatin1String("s:")))
+        check += QStringLiteral("%1 \"%2\" (%3 chars)")
+                     .arg(name, v.AsString().right(20))
+                     .arg(v.AsString().size());
+      else
+        check += QStringLiteral("%1 %2").arg(name).arg(v.AsDouble(), 0, 'f', 1);
+    }
     return t;
   }
   s.AddRTTI();  // the type names below are the binding modules'
@@ -204,15 +316,18 @@ int main(int argc, char** argv) {
   const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QString language = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-  const int runs = scale >= 1 && only.isEmpty() ? 3 : 1;
-  const bool python =
-      only.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty();
-  if (!python && only.isEmpty()) std::printf("no python3: the script's figures only\n");
-  if (only.isEmpty() || only == QLatin1String("fib"))
-    Measure(kFib, scale >= 1 ? 27 : 18, runs, python, language);
-  if (only.isEmpty() || only == QLatin1String("loop"))
-    Measure(kLoop, int(1000000 * scale), runs, python, language);
-  if (only.isEmpty() || only == QLatin1String("expression"))
-    Measure(kExpression, int(100000 * scale), runs, python, language);
+  const int runs = scale >= 1 && language.isEmpty() ? 3 : 1;
+  const bool python = language.isEmpty() && !PythonProgram().isEmpty();
+  if (!python && language.isEmpty()) std::printf("no python3: the script's figures only\n");
+  const auto wanted = [&](const Workload& w) {
+    return only.isEmpty() || only == QLatin1String(w.Name);
+  };
+  if (wanted(kFib)) Measure(kFib, scale >= 1 ? 27 : 18, runs, python, language);
+  if (wanted(kLoop)) Measure(kLoop, int(1000000 * scale), runs, python, language);
+  if (wanted(kExpression)) Measure(kExpression, int(100000 * scale), runs, python, language);
+  if (wanted(kLines)) Measure(kLines, int(200000 * scale), runs, python, language);
+  if (wanted(kGcd))
+    Measure(kGcd, std::max(10, int(400 * std::sqrt(scale))), runs, python, language);
+  if (wanted(kIntLoop)) Measure(kIntLoop, int(3000000 * scale), runs, python, language);
   return 0;
 }

@@ -36,6 +36,32 @@ std::vector<std::uint32_t> DefaultSkipList() {
   return {TTFTag("EBLC"), TTFTag("EBDT"), TTFTag("hdmx"), TTFTag("VDMX"), TTFTag("DSIG")};
 }
 
+// The tables a reader draws an embedded subset's glyphs with: outlines,
+// metrics, names and the hinting programs. The layout tables (substitution,
+// positioning, kerning) served the shaping of the text and go no further:
+// the document names the glyphs and places them itself.
+bool KeptInSubset(std::uint32_t tag) {
+  static constexpr std::uint32_t kKept[] = {
+      TTFTag("head"), TTFTag("hhea"), TTFTag("hmtx"), TTFTag("loca"), TTFTag("glyf"),
+      TTFTag("maxp"), TTFTag("OS/2"), TTFTag("post"), TTFTag("name"), TTFTag("cmap"),
+      TTFTag("cvt "), TTFTag("fpgm"), TTFTag("prep"), TTFTag("gasp")};
+  return std::find(std::begin(kKept), std::end(kKept), tag) != std::end(kKept);
+}
+
+// A character map that maps nothing: one Windows Unicode subtable in format
+// 4 holding only the closing segment. Text in the document is shown by glyph
+// number, so the subset needs no character of its own.
+QByteArray EmptyCharacterMap() {
+  static const unsigned char bytes[] = {
+      0,    0,    0, 1,                // version, one subtable
+      0,    3,    0, 1,  0, 0, 0, 12,  // Windows Unicode, at 12
+      0,    4,    0, 24, 0, 0,         // format 4, length, language
+      0,    2,    0, 2,  0, 0, 0, 0,   // segment count times 2, search range, selector, shift
+      0xFF, 0xFF, 0, 0,                // end code, pad
+      0xFF, 0xFF, 0, 1,  0, 0};        // start code, delta, range offset
+  return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 }  // namespace
 
 TTFChecksumWarning SetTrueTypeChecksumWarning(TTFChecksumWarning warning) {
@@ -256,12 +282,14 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
     copy.append(bytes);
   };
 
-  // Kept glyphs keep their numbers and data, every other glyph becomes
-  // empty.
+  // Kept glyphs keep their numbers, data and metrics, every other glyph
+  // becomes empty, without width. The missing glyph (0) is always kept.
   std::sort(ListOfUsedGlyphs.begin(), ListOfUsedGlyphs.end());
   BuildGlyphIndexList(ListOfUsedGlyphs, uniscribe, true, true, true);
   std::vector<std::uint16_t> kept = Indices;
+  kept.push_back(0);
   std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
   const TTFFontHeader& header = font_header->font_header;
   const int format = header.indexToLocFormat;
   if (format != 0 && format != 1) throw ETrueTypeError("Unknown IndexToLoc value");
@@ -287,11 +315,15 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
   }
   appendTo(glyph_table, glyphs);
   appendTo(index_to_location, locations);
+  if (horizontal_metrix_table) appendTo(horizontal_metrix_table, KeptMetrics(kept));
+  if (cmap_table) appendTo(cmap_table, EmptyCharacterMap());
 
-  // Move the tables towards the start in the order they lay, and give each
-  // its checksum there.
+  // Move the kept tables towards the start in the order they lay, and give
+  // each its checksum there.
+  std::erase_if(byOffset, [](const TrueTypeTable* table) { return !KeptInSubset(table->Tag()); });
+  const auto tableCount = std::uint16_t(byOffset.size());
   const TTFBuffer from(reinterpret_cast<std::uint8_t*>(copy.data()), std::size_t(copy.size()));
-  std::uint32_t running = 12 + 16u * dir.numTables;
+  std::uint32_t running = 12 + 16u * tableCount;
   for (TrueTypeTable* table : byOffset) {
     running = table->Save(from, font, running);
     if (running % 4 != 0) throw ETrueTypeError("Align error");
@@ -302,10 +334,13 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
   // face carried (a collection's member may carry any value, and a reader
   // of the subset alone refuses an unknown one).
   font.PutU32(0, 0x00010000);
-  font.PutU16(4, dir.numTables);
-  font.PutU16(6, dir.searchRange);
-  font.PutU16(8, dir.entrySelector);
-  font.PutU16(10, dir.rangeShift);
+  std::uint16_t selector = 0;
+  while ((2u << selector) <= tableCount) ++selector;
+  const auto searchRange = std::uint16_t(16u << selector);
+  font.PutU16(4, tableCount);
+  font.PutU16(6, searchRange);
+  font.PutU16(8, selector);
+  font.PutU16(10, std::uint16_t(16u * tableCount - searchRange));
   std::vector<TrueTypeTable*> byTag = byOffset;
   std::sort(byTag.begin(), byTag.end(),
             [](const TrueTypeTable* a, const TrueTypeTable* b) { return a->Tag() < b->Tag(); });
@@ -314,6 +349,24 @@ QByteArray TrueTypeFont::PackFont(bool uniscribe) {
 
   font_header->SaveFontHeader(font, 0xB1B0AFBAu - CalcChecksum(font, 0, running));
   return QByteArray(reinterpret_cast<const char*>(font.At(0, running)), running);
+}
+
+QByteArray TrueTypeFont::KeptMetrics(const std::vector<std::uint16_t>& kept) const {
+  const TTFBuffer& font = beginfile_ptr;
+  const HorizontalMetrixClass& table = *horizontal_metrix_table;
+  QByteArray metrics(qsizetype(table.length()), '\0');
+  const std::uint8_t* source = font.At(table.offset(), table.length());
+  // Full records (advance and side bearing) for the first glyphs, then side
+  // bearings alone.
+  const std::uint64_t records = 4ull * std::uint64_t(table.NumberOfMetrics);
+  for (const std::uint16_t g : kept) {
+    const std::uint64_t at =
+        g < table.NumberOfMetrics ? 4ull * g : records + 2ull * (g - table.NumberOfMetrics);
+    const std::uint64_t size = g < table.NumberOfMetrics ? 4 : 2;
+    if (at + size <= table.length())
+      std::memcpy(metrics.data() + at, source + at, std::size_t(size));
+  }
+  return metrics;
 }
 
 void TrueTypeFont::ParseSingleGlyph(std::uint16_t idx) {

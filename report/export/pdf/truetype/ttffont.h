@@ -48,8 +48,9 @@ class TrueTypeFont : public TTF_Helpers {
   // `uniscribe`, else characters mapped through cmap).
   void BuildGlyphIndexList(const std::vector<std::uint16_t>& usedGlyphs, bool uniscribe,
                            bool decompose, bool collate, bool useKerning);
-  // The subset font: same glyph numbers, only kept glyphs with outlines.
-  // Rewrites the buffer, so a face is packed once.
+  // The subset font: same glyph numbers, only the kept glyphs (and the
+  // missing glyph) with outlines and metrics, only the tables a reader draws
+  // with. Rewrites the buffer, so a face is packed once.
   QByteArray PackFont(bool uniscribe);
   void ParseSingleGlyph(std::uint16_t idx);
 
@@ -72,6 +73,9 @@ class TrueTypeFont : public TTF_Helpers {
   void CheckChecksums();
   int Scaled(int value) const;
   void AddGlyph(std::uint16_t glyph, int width);
+  // The horizontal metrics with every glyph but the `kept` ones (sorted)
+  // zeroed.
+  QByteArray KeptMetrics(const std::vector<std::uint16_t>& kept) const;
   bool Contains(std::uint16_t glyph) const;
 
   TTFBuffer beginfile_ptr;

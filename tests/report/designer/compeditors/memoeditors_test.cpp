@@ -35,6 +35,7 @@
 #include "report/model/lineview.h"
 #include "report/model/memoview.h"
 #include "report/model/registries.h"
+#include "report/model/resources.h"
 #include "report/model/shapeview.h"
 #include "tests/report/designer/texteditors/modal.h"
 #include "tests/report/designer/window/fixture.h"
@@ -128,7 +129,8 @@ TEST_F(MemoEditorsTest, EachStandardObjectGetsItsEditor) {
     if (item->ClassRef == TrptMemoView::StaticClass() && item->CategoryName.isEmpty())
       memo = item->ButtonImageIndex == 2 && item->Category.Contains(ctData);
     if (!item->ClassRef && item->CategoryName == QLatin1String("Draw"))
-      drawCategory = item->ButtonHint == QLatin1String("Draw") && item->ButtonImageIndex == 6;
+      drawCategory = rptGetResources()->Get(item->ButtonHint) == QLatin1String("Draw") &&
+                     item->ButtonImageIndex == 6;
     if (item->ClassRef && item->CategoryName == QLatin1String("Draw"))
       drawn << QStringLiteral("%1/%2/%3")
                    .arg(item->ClassRef->ClassName())

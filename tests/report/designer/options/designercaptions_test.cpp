@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
@@ -22,7 +21,7 @@
 #include "report/engine/report.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
-#include "report/model/xmldocument.h"
+#include "tests/report/designer/options/windowtexts.h"
 #include "tests/report/designer/window/fixture.h"
 
 namespace {
@@ -30,33 +29,8 @@ namespace {
 using namespace rpt;
 using designertest::DesignerTest;
 
-// The language tables the build lays out beside the program.
-QString TableFile(const char* language) {
-  return QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + u'/' + QString::fromLatin1(language) +
-         QStringLiteral(".rrc");
-}
-
-// The texts of a language table file, by name, decoded as the table
-// decodes them (the file's XML version is one Qt's reader refuses, so its
-// one-line rows are read as text).
-QHash<QString, QString> ReadTable(const char* language) {
-  QHash<QString, QString> texts;
-  QFile file(TableFile(language));
-  if (!file.open(QIODevice::ReadOnly)) return texts;
-  static const QRegularExpression kRow(
-      QStringLiteral("<StrRes Name=\"([^\"]*)\" Text=\"([^\"]*)\"/>"));
-  const QString content = QString::fromUtf8(file.readAll());
-  for (auto it = kRow.globalMatch(content); it.hasNext();) {
-    const QRegularExpressionMatch row = it.next();
-    QString text = row.captured(2);
-    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    texts.insert(row.captured(1), rptXMLDecode(text));
-  }
-  return texts;
-}
+using windowtexts::ReadTable;
+using windowtexts::TableFile;
 
 struct Shown {
   const char* What;  // what the row shows

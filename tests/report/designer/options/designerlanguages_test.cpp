@@ -2,14 +2,20 @@
 // its tool bars (with the words of the buttons that have no picture), the
 // object palette, the tool windows' caption strips and tabs, the
 // inspector's and the report tree's headers, the page tabs and the status
-// bar show every text whole, with a picture of the window on a report page
-// and on the code page saved for a look.
+// bar show every text whole and no English word is left in them, with a
+// picture of the window on a report page and on the code page saved for a
+// look; a language picked from the View menu shows at once every text a
+// designer opened in it shows.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include "platform/ui/menus.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/engine/report.h"
 #include "report/model/resources.h"
+#include "report/model/utils.h"
 #include "tests/report/designer/options/windowtexts.h"
 #include "tests/report/designer/window/fixture.h"
 
@@ -42,6 +48,64 @@ TEST_F(DesignerLanguages, TheWindowFitsItsTextsInEveryLanguage) {
     MeasureWindow(designer, "Designer", language.File);
     designer->Free();
     Settle();
+  }
+}
+
+// A language picked from the View menu of a designer open in English: on
+// the report page and on the code page, every place of the window shows
+// what it shows in a designer opened anew in that language (tabs, check
+// boxes, tool windows, status bar and menus alike).
+TEST_F(DesignerLanguages, TheViewMenuSwitchesEveryTextAtOnce) {
+  struct ProgramFolder {
+    ProgramFolder() {
+      rptSetAppDir(QFileInfo(TableFile("english")).absolutePath() + QLatin1Char('/'));
+    }
+    ~ProgramFolder() { rptSetAppDir(String()); }
+  } programFolder;
+  // The report page the designer opens on, then its code page.
+  auto shownOnBothPages = [](TrptDesignerForm* designer) {
+    ShownTexts shown = TextsShown(designer->Widget());
+    designer->SwitchToCodeWindow();
+    Settle();
+    const ShownTexts code = TextsShown(designer->Widget());
+    for (auto it = code.cbegin(); it != code.cend(); ++it)
+      shown.insert(QStringLiteral("code:") + it.key(), it.value());
+    return shown;
+  };
+  for (const char* file : {"polish", "german", "french", "spanish", "russian"}) {
+    SCOPED_TRACE(file);
+    rptGetResources()->LoadLanguage(TableFile("english"));
+    TrptDesignerForm* designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    Settle();
+    auto* languages =
+        dynamic_cast<ui::TMenuItem*>(designer->FindComponent(QStringLiteral("LanguageMI")));
+    ASSERT_NE(languages, nullptr);
+    ui::TMenuItem* item = nullptr;
+    for (int i = 0; i < languages->Count(); ++i)
+      if (ui::StripHotkey(languages->Items(i)->Caption())
+              .compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
+        item = languages->Items(i);
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    Settle();
+    const ShownTexts switched = shownOnBothPages(designer);
+    designer->Free();
+    Settle();
+
+    designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    Settle();
+    const ShownTexts opened = shownOnBothPages(designer);
+    designer->Free();
+    Settle();
+    EXPECT_GT(opened.size(), 100);
+    QStringList stale;
+    for (auto it = opened.cbegin(); it != opened.cend(); ++it)
+      if (switched.contains(it.key()) && switched.value(it.key()) != it.value())
+        stale << it.key() + QStringLiteral(": ") + switched.value(it.key()) +
+                     QStringLiteral(" instead of ") + it.value();
+    EXPECT_TRUE(stale.isEmpty()) << stale.join(u'\n').toStdString();
   }
 }
 

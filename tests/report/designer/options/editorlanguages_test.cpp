@@ -1,6 +1,7 @@
 // The designer's editor windows in the program's six languages: each drawn
-// in every language with no caption cut off by its control and no label
-// running into its neighbours, and a picture of each saved for a look.
+// in every language with no caption cut off by its control, no label
+// running into its neighbours and no English word left, and a picture of
+// each saved for a look.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,9 @@
 #include "platform/ui/forms.h"
 #include "report/designer/charteditor/charteditorform.h"
 #include "report/designer/customdesigner.h"
+#include "report/designer/debugger/breakpointsform.h"
+#include "report/designer/debugger/evaluateform.h"
+#include "report/designer/debugger/watchform.h"
 #include "report/designer/objecteditors/databandeditor.h"
 #include "report/designer/objecteditors/groupeditor.h"
 #include "report/designer/objecteditors/hyperlinkeditor.h"
@@ -18,6 +22,7 @@
 #include "report/designer/objecteditors/stringseditor.h"
 #include "report/designer/reportdialogs/about.h"
 #include "report/designer/reportdialogs/connections.h"
+#include "report/designer/reportdialogs/regeditors.h"
 #include "report/designer/reportdialogs/reportdata.h"
 #include "report/designer/reportdialogs/styleeditor.h"
 #include "report/designer/reportdialogs/taborder.h"
@@ -146,6 +151,11 @@ TEST_F(EditorLanguages, EveryEditorFitsItsTextsInEveryLanguage) {
       {"ReportData", [&] { return new TrptReportDataForm(nullptr, &report, false); }},
       {"About", [] { return new TrptAboutForm(nullptr); }},
       {"Connections", [&] { return new TrptConnEditorForm(nullptr, &report); }},
+      {"Connection", [&] { return new TrptConnectionItemEdit(nullptr, &report); }},
+      {"EditorsConfigurator", [] { return new TrptRegEditorsDialog(nullptr); }},
+      {"Breakpoints", [] { return new TrptBreakPointsForm(nullptr); }},
+      {"Watches", [] { return new TrptWatchForm(nullptr); }},
+      {"Evaluate", [] { return new TrptEvaluateForm(nullptr); }},
       {"TabOrder", [&] { return new TrptTabOrderEditorForm(nullptr, &dialogDesigner); }},
       {"ChartEditor", [&] { return new TrptChartEditorForm(&designer); }},
       {"NewItem", [&] { return new TrptNewItemForm(nullptr, &designer, templates); }},

@@ -1,8 +1,8 @@
 // The report library's windows and the designer's settings dialogs in the
 // program's six languages: every window drawn in each language, with no
-// caption cut off by its control and no label running into its neighbours,
-// and a picture of each saved for a look; switching back to English brings
-// every English text back.
+// caption cut off by its control, no label running into its neighbours and no
+// English word left, and a picture of each saved for a look; switching back to
+// English brings every English text back.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>

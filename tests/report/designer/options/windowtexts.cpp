@@ -3,15 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -25,6 +33,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/statusbar.h"
+#include "report/model/xmldocument.h"
 
 namespace windowtexts {
 
@@ -188,11 +197,173 @@ bool TitleFits(QGroupBox* box, QString& why) {
   return box->title().trimmed().isEmpty() || need <= box->width();
 }
 
+// Where a widget sits in its window: the names of it and its parents, or
+// their class and place among their like where they have no name.
+QString PlaceOf(const QWidget* widget) {
+  QStringList parts;
+  for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+    QString part = w->objectName();
+    if (part.isEmpty()) {
+      int place = 0;
+      if (const QWidget* parent = w->parentWidget())
+        for (QObject* sibling : parent->children()) {
+          if (sibling == w) break;
+          if (sibling->metaObject() == w->metaObject()) ++place;
+        }
+      part = QString::fromLatin1(w->metaObject()->className()) + u'#' + QString::number(place);
+    }
+    parts.prepend(part);
+  }
+  return parts.join(u'/');
+}
+
+void AddText(ShownTexts& texts, const QString& place, const QString& text) {
+  if (!text.trimmed().isEmpty()) texts.insert(place, text);
+}
+
+void AddMenuTexts(ShownTexts& texts, const QString& place, const QList<QAction*>& actions) {
+  for (int i = 0; i < actions.size(); ++i) {
+    QAction* action = actions[i];
+    if (!action->isVisible() || action->isSeparator()) continue;
+    const QString item = place + QStringLiteral("/menu#") + QString::number(i);
+    AddText(texts, item, action->text());
+    if (QMenu* menu = action->menu()) AddMenuTexts(texts, item, menu->actions());
+  }
+}
+
+// The entries of a list or tree two levels deep and its column headers.
+void AddItemTexts(ShownTexts& texts, const QString& place, const QAbstractItemModel* model,
+                  const QModelIndex& parent, int depth) {
+  if (!model || depth > 2) return;
+  const int rows = std::min(model->rowCount(parent), 200);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < model->columnCount(parent); ++c) {
+      const QModelIndex index = model->index(r, c, parent);
+      const QString item = place + QStringLiteral("/%1.%2").arg(r).arg(c);
+      AddText(texts, item, model->data(index).toString());
+      if (c == 0) AddItemTexts(texts, item, model, index, depth + 1);
+    }
+}
+
+// A text that names rather than says: an object's name ("Memo1"), a name
+// written as one word of several capitals ("PascalScript", "BackPicture",
+// "PDF/A-1a": script languages, properties, standards), an object with its
+// class ("Memo1: TrptMemoView"), a font's family ("Nimbus Sans [urw]"), a
+// paper by its size ("A4, 210 x 297 mm"), a set or a text with fields in
+// brackets ("[evDesigner]"), an address, a file's name ("Untitled.re3"),
+// or the names scripts know the report and its data page by (the report
+// tree's).
+bool IsName(const QString& text) {
+  static const QRegularExpression kObject(QStringLiteral("^[A-Za-z_]+[0-9]+$"));
+  static const QRegularExpression kIdentifier(
+      QStringLiteral("^[A-Za-z0-9_+#/-]*[A-Z][A-Za-z0-9_+#/-]*[A-Z][A-Za-z0-9_+#/-]*$"));
+  static const QRegularExpression kWithClass(QStringLiteral(": T[A-Za-z]+$"));
+  static const QRegularExpression kFoundry(QStringLiteral(" \\[[^]]*\\]$"));
+  static const QRegularExpression kPaper(QStringLiteral("[0-9] x [0-9]"));
+  static const QRegularExpression kFields(QStringLiteral("\\[[^]]+\\]"));
+  static const QRegularExpression kAddress(QStringLiteral("^(https?://|[^ ]+@)|\\.re3$"));
+  static const QStringList kFamilies = QFontDatabase::families();
+  QString family = text;
+  if (family.contains(kFoundry)) return true;
+  return kObject.match(text).hasMatch() || kIdentifier.match(text).hasMatch() ||
+         kWithClass.match(text).hasMatch() || kPaper.match(text).hasMatch() ||
+         kFields.match(text).hasMatch() || kAddress.match(text).hasMatch() ||
+         kFamilies.contains(family) || text == u"Report" || text == u"Data";
+}
+
 }  // namespace
 
 QString TableFile(const char* language) {
   return QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + u'/' + QString::fromLatin1(language) +
          QStringLiteral(".rrc");
+}
+
+QHash<QString, QString> ReadTable(const char* language) {
+  QHash<QString, QString> texts;
+  QFile file(TableFile(language));
+  if (!file.open(QIODevice::ReadOnly)) return texts;
+  static const QRegularExpression kRow(
+      QStringLiteral("<StrRes Name=\"([^\"]*)\" Text=\"([^\"]*)\"/>"));
+  const QString content = QString::fromUtf8(file.readAll());
+  for (auto it = kRow.globalMatch(content); it.hasNext();) {
+    const QRegularExpressionMatch row = it.next();
+    QString text = row.captured(2);
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    texts.insert(row.captured(1), rpt::rptXMLDecode(text));
+  }
+  return texts;
+}
+
+ShownTexts TextsShown(QWidget* window) {
+  ShownTexts texts;
+  AddText(texts, QStringLiteral("title"), window->windowTitle());
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != window) continue;
+    const QString place = PlaceOf(w);
+    AddText(texts, place + QStringLiteral("#hint"), w->toolTip());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      AddText(texts, place, button->text());
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      AddText(texts, place, label->text());
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+      AddText(texts, place, box->title());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i)
+        AddText(texts, place + QStringLiteral("/tab#") + QString::number(i), tabs->tabText(i));
+    } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      AddMenuTexts(texts, place, bar->actions());
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      // The font box lists the fonts by their own names.
+      if (!qobject_cast<QFontComboBox*>(combo))
+        for (int i = 0; i < std::min(combo->count(), 200); ++i)
+          AddText(texts, place + QStringLiteral("/item#") + QString::number(i), combo->itemText(i));
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+      const QAbstractItemModel* model = view->model();
+      if (model)
+        for (int c = 0; c < model->columnCount(); ++c)
+          AddText(texts, place + QStringLiteral("/header#") + QString::number(c),
+                  model->headerData(c, Qt::Horizontal).toString());
+      AddItemTexts(texts, place, model, view->rootIndex(), 0);
+    }
+    ui::TControl* control = ui::TDragManager::ControlOfWidget(w);
+    if (!control || control->Widget() != w) continue;
+    if (auto* panel = dynamic_cast<ui::TPanel*>(control)) {
+      AddText(texts, place + QStringLiteral("#caption"), panel->Caption());
+    } else if (auto* status = dynamic_cast<ui::TStatusBar*>(control)) {
+      if (status->SimplePanel()) AddText(texts, place, status->SimpleText());
+      for (int i = 0; i < status->Panels()->Count(); ++i)
+        AddText(texts, place + QStringLiteral("/panel#") + QString::number(i),
+                status->Panels()->Items(i)->Text());
+    }
+  }
+  return texts;
+}
+
+QStringList EnglishLeftovers(const ShownTexts& english, const ShownTexts& shown,
+                             const char* language) {
+  QSet<QString> ownWords;
+  for (const QString& text : ReadTable(language)) {
+    ownWords.insert(text);
+    ownWords.insert(QString(text).remove(u'&'));
+  }
+  static const QRegularExpression kSmallLetters(QStringLiteral("[a-z]{2}"));
+  // A number (a version's "2.0.0") is no word: the words around it are
+  // looked up without it.
+  static const QRegularExpression kNumber(QStringLiteral("\\s*[0-9]+(\\.[0-9]+)*"));
+  QStringList leftovers;
+  for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+    const QString text = it.value();
+    if (english.value(it.key()) != text) continue;
+    const QString bare = QString(text).remove(u'&').trimmed();
+    if (!bare.contains(kSmallLetters) || IsName(bare) || ownWords.contains(text) ||
+        ownWords.contains(bare) || ownWords.contains(QString(bare).remove(kNumber).trimmed()))
+      continue;
+    leftovers << it.key() + QStringLiteral(": ") + text;
+  }
+  return leftovers;
 }
 
 void MeasureWindow(ui::TCustomForm* form, const char* name, const char* language) {
@@ -233,6 +404,19 @@ void MeasureWindow(ui::TCustomForm* form, const char* name, const char* language
       if (g->isVisible()) {
         EXPECT_TRUE(TitleFits(g, why)) << why.toStdString();
       }
+    // The words the window shows in English, by window and page, for the
+    // languages measured after it.
+    static QHash<QString, ShownTexts> englishTexts;
+    const QString shownPage = QString::fromLatin1(name) + u'/' + QString::number(page);
+    const ShownTexts texts = TextsShown(window);
+    if (qstrcmp(language, "english") == 0) {
+      englishTexts.insert(shownPage, texts);
+    } else if (englishTexts.contains(shownPage)) {
+      const QStringList leftovers =
+          EnglishLeftovers(englishTexts.value(shownPage), texts, language);
+      EXPECT_TRUE(leftovers.isEmpty())
+          << "English words left: " << leftovers.join(u'\n').toStdString();
+    }
     window->grab().save(QStringLiteral("pictures/%1_%2_%3.png")
                             .arg(QString::fromLatin1(name), QString::fromLatin1(language))
                             .arg(page));

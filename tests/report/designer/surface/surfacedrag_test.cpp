@@ -1,10 +1,16 @@
 // The design surface while the pointer drags the selection: what stays in
 // place is drawn once and copied in at each step, and what the screen shows
 // is what drawing the whole page shows, also when something that was to
-// stay in place changes during the drag.
+// stay in place changes during the drag. Outside a drag the surface is
+// drawn through the same picture, the part a paint asks for only.
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 
 #include "report/designer/surface/designerworkspace.h"
+#include "report/designer/surface/marginspanel.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
@@ -85,6 +91,37 @@ TEST_F(SurfaceDragTest, EachStepShowsWhatDrawingTheWholePageShows) {
   Still->SetLeft(Still->Left() - 80);
   EXPECT_EQ(Differences(dragged, WholePage()), 0);
   EXPECT_NE(Differences(dragged, stillMoved), 0);
+}
+
+// A paint of one part of the surface, after a drag and a change to a text
+// in that part, leaves on the screen what drawing the whole page shows:
+// that part drawn anew, the rest as it was.
+TEST_F(SurfaceDragTest, APaintOfOnePartAfterADragShowsWhatTheWholePageShows) {
+  BuildPage();
+  Select({Moved});
+  const QPoint from = At(double(Moved->AbsLeft() + 30), double(Moved->AbsTop() + 10));
+  Drag(from, from + QPoint(40, 60));
+  Select({Page});
+  Surface->Widget()->repaint();
+
+  Still->SetText(QStringLiteral("Changed in place"));
+  const QPoint topLeft = At(double(Still->AbsLeft()), double(Still->AbsTop()));
+  const QPoint bottomRight =
+      At(double(Still->AbsLeft() + Still->Width()), double(Still->AbsTop() + Still->Height()));
+  Surface->Widget()->repaint(QRect(topLeft, bottomRight).adjusted(-4, -4, 4, 4));
+  // What the window's screen memory holds, the sheet's part of it.
+  QWidget* window = Host->Widget()->window();
+  TMarginsPanel* sheet = Surface->MarginsPanel();
+  const QRect onWindow(Host->Widget()->mapTo(window, QPoint(sheet->Left(), sheet->Top())),
+                       QSize(sheet->Width(), sheet->Height()));
+  const QImage shown =
+      QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().copy(onWindow);
+  const QImage whole = WholePage();
+  ASSERT_EQ(shown.size(), whole.size());
+  EXPECT_EQ(Differences(shown.convertToFormat(whole.format()), whole), 0);
+  // The text changed on the screen.
+  Still->SetText(QStringLiteral("Stays in place"));
+  EXPECT_NE(Differences(shown.convertToFormat(whole.format()), WholePage()), 0);
 }
 
 }  // namespace

@@ -322,7 +322,12 @@ TEST_F(DesignerTest, HelpContentsOpensTheHelpFileFromTheMenuAndByF1) {
   menu->Items(0)->Click();
   QTest::keyClick(designer->Workspace->Widget(), Qt::Key_F1);
   EXPECT_EQ(opened.size(), 3) << "no help file, nothing opened";
-  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('|')).toStdString();
+  // Both ways say that no help is installed, naming the file looked for.
+  ASSERT_EQ(Messages.size(), 2) << Messages.join(QLatin1Char('|')).toStdString();
+  for (const QString& message : Messages) {
+    EXPECT_TRUE(message.contains(QStringLiteral("No help is installed"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(help)) << message.toStdString();
+  }
   designer->Close();
   Settle();
   resources->SetHelpFile(oldHelp);

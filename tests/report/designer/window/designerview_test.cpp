@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/inifiles.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/combobox.h"
@@ -560,6 +561,68 @@ TEST_F(DesignerViewTest, ToolBarsAreDraggedBetweenRowsAndOffTheBarToFloat) {
   EXPECT_EQ(dock->BandRow(align), dock->RowCount() - 1);
   EXPECT_FALSE(window->Widget()->isVisible());
   EXPECT_EQ(dock->Height(), twoRowsLess);
+}
+
+// The second bar area along the bottom of the window: the Standard bar
+// dragged by its grip to the bottom docks there (the top area keeps the
+// other bars), its place is kept as the bottom area's and read back there
+// after it was dragged to the top again; dragged onto the page from the
+// bottom it floats, and its window's strip dropped at the top docks it
+// there.
+TEST_F(DesignerViewTest, TheStandardBarIsDraggedToTheBottomAreaAndKeptThere) {
+  Settle();
+  ui::TControlBar* top = Form->DockTop;
+  ui::TControlBar* bottom = Form->DockBottom;
+  ASSERT_NE(bottom, nullptr);
+  ui::TToolBar* standard = View->StandardTB;
+  ASSERT_EQ(ui::TControlBar::BarOf(standard), top);
+  auto drag = [&](QWidget* from, QPoint at, ui::TControl* onto, QPoint to) {
+    QTest::mousePress(from, Qt::LeftButton, {}, at);
+    QTest::mouseMove(from, at + QPoint(10, 10));
+    QTest::mouseMove(onto->Widget(), to);
+    QTest::mouseRelease(onto->Widget(), Qt::LeftButton, {}, to);
+    Settle();
+  };
+  auto grip = [](ui::TControl* bar) {
+    return QPoint(bar->Left() - ui::TControlBar::GripWidth / 2, bar->Top() + 6);
+  };
+  const int topBefore = top->Height();
+  // Just above the empty bottom area (no height of its own yet).
+  drag(top->Widget(), grip(standard), bottom, QPoint(30, -3));
+  ASSERT_EQ(ui::TControlBar::BarOf(standard), bottom);
+  EXPECT_EQ(standard->Parent(), bottom);
+  EXPECT_TRUE(standard->Widget()->isVisible());
+  EXPECT_EQ(bottom->RowCount(), 1);
+  EXPECT_GE(bottom->Height(), standard->Height());
+  EXPECT_LT(top->Height(), topBefore);
+  EXPECT_EQ(top->BandRow(standard), -1);
+  EXPECT_GE(Form->StatusBar->Top(), bottom->Top() + bottom->Height()) << "above the status bar";
+  EXPECT_TRUE(Form->Widget()->grab().save(QStringLiteral("pictures/designer_bottom_bar.png")));
+
+  // Kept as the bottom area's.
+  rtl::TMemIniFile kept{String()};
+  Form->SaveFormPreferences(kept);
+  EXPECT_EQ(kept.ReadString(QStringLiteral("ToolBar5.StandardTB"), QStringLiteral("Dock5"), {}),
+            QStringLiteral("DockBottom"));
+
+  // Floated off the bottom area onto the page, then its strip dropped on
+  // the top area's first row.
+  drag(bottom->Widget(), grip(standard), Form->Workspace, QPoint(200, 120));
+  ASSERT_TRUE(bottom->BandFloating(standard));
+  ui::TWinControl* window = bottom->FloatingHost(standard);
+  auto* strip = dynamic_cast<ui::TPanel*>(window->Controls(0));
+  ASSERT_NE(strip, nullptr);
+  drag(strip->Widget(), QPoint(10, 6), top, QPoint(top->Width() - 40, 4));
+  EXPECT_EQ(ui::TControlBar::BarOf(standard), top);
+  EXPECT_FALSE(top->BandFloating(standard));
+  EXPECT_FALSE(window->Widget()->isVisible());
+  EXPECT_EQ(bottom->RowCount(), 0);
+
+  // The kept place read back: in the bottom area again.
+  Form->LoadFormPreferences(kept);
+  Settle();
+  EXPECT_EQ(ui::TControlBar::BarOf(standard), bottom);
+  EXPECT_TRUE(standard->Widget()->isVisible());
 }
 
 TEST_F(DesignerViewTest, TheWindowIsPicturedWithCentimetreRulersAt100And150Percent) {

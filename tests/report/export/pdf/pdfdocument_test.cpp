@@ -280,6 +280,55 @@ print(json.dumps(out))
   FT_Done_FreeType(library);
 }
 
+// The font programs go in deflated, as subsets of the glyphs the pages use,
+// whether the content streams are deflated or not: a page of four languages
+// carries a few kilobytes of each face rather than its whole program, and
+// the page reads the same to a reader without the document's fonts.
+TEST_F(PdfDocument, FontProgramsAreDeflatedSubsetsWhateverTheContentSetting) {
+  const char* const script = R"py(
+import json, sys, pikepdf
+pdf = pikepdf.open(sys.argv[1])
+out = []
+for obj in pdf.objects:
+    if isinstance(obj, pikepdf.Dictionary) and obj.get('/Type') == '/FontDescriptor':
+        program = obj.FontFile2
+        out.append([str(obj.FontName), str(program.get('/Filter')), int(program.Length1),
+                    len(program.read_raw_bytes()), len(program.read_bytes())])
+print(json.dumps(out))
+)py";
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "content deflated" : "content as it is");
+    TrptPDFDocument doc;
+    doc.Compressed = compressed;
+    const QString path = Save(WritePdf(doc, {A4(false)}, FourLanguages()),
+                              compressed ? "deflated.pdf" : "plain.pdf");
+    EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+    const auto read = RunTool(testsupport::SystemPython(), {"-c", script, path});
+    ASSERT_EQ(read.exitCode, 0) << read.out.toStdString();
+    const QJsonArray fonts = QJsonDocument::fromJson(read.out.toUtf8()).array();
+    ASSERT_EQ(fonts.size(), 2) << read.out.toStdString();
+    for (const QJsonValue& value : fonts) {
+      const QJsonArray font = value.toArray();
+      const std::string name = font[0].toString().toStdString();
+      EXPECT_TRUE(font[0].toString().contains(QRegularExpression("^/[A-Z]{6}\\+Liberation")))
+          << name;
+      EXPECT_EQ(font[1].toString(), QStringLiteral("/FlateDecode")) << name;
+      EXPECT_EQ(font[2].toInt(), font[4].toInt()) << name << ": Length1 is the inflated size";
+      // The whole faces are about 400 KB, their layout tables alone 80 KB.
+      EXPECT_LT(font[4].toInt(), 60000) << name;
+      EXPECT_LT(font[3].toInt(), 20000) << name;
+    }
+    const QImage here = testsupport::RenderFirstPage(path, "subset_here");
+    const QImage elsewhere = testsupport::RenderFirstPage(path, "subset_elsewhere",
+                                                          testsupport::OtherFontsOnly(dir.path()));
+    ASSERT_FALSE(here.isNull());
+    EXPECT_TRUE(here == elsewhere) << "the page looks different without the fonts";
+    const QString text = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out;
+    for (const QString& line : {kLatin, kPolish, kRussian})
+      EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+  }
+}
+
 // The page rendered by poppler against the same lines drawn on a bitmap:
 // the text stands in the same place at the same size.
 TEST_F(PdfDocument, RenderedPageMatchesTheCanvasDrawing) {

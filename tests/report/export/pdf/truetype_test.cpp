@@ -148,9 +148,10 @@ TEST(TrueType, MissingStyleFallsBackToTheFirstFace) {
   EXPECT_EQ(face->SubstitutionName(), "Liberation Sans Bold - Liberation Sans");
 }
 
-// The subset keeps glyph numbering, the kept outlines (with the components
-// of composite glyphs) and drops every other outline; the layout and the
-// checksums follow the format.
+// The subset keeps glyph numbering, the kept outlines and metrics (with the
+// components of composite glyphs, and the missing glyph) and drops every
+// other outline and width, and the tables a reader does not draw with; the
+// layout and the checksums follow the format.
 TEST(TrueType, SubsetKeepsUsedOutlinesAndValidLayout) {
   const QByteArray bytes = ReadFont(kSans);
   const FreeTypeFace original(bytes);
@@ -177,7 +178,27 @@ TEST(TrueType, SubsetKeepsUsedOutlinesAndValidLayout) {
   EXPECT_LT(subset.size(), bytes.size() / 2) << "only the used outlines are kept";
 
   const int tableCount = BE16(subset, 4);
-  EXPECT_EQ(tableCount, int(tables.size()) - 1) << "the signature is dropped";
+  const std::map<std::uint32_t, QByteArray> packedTables = Tables(subset);
+  for (const char* tag : {"head", "hhea", "hmtx", "loca", "glyf", "maxp", "OS/2", "post", "name",
+                          "cmap", "cvt ", "fpgm", "prep"}) {
+    const std::uint32_t t = BE32(QByteArray(tag), 0);
+    ASSERT_EQ(tables.count(t), 1u) << tag;
+    EXPECT_EQ(packedTables.count(t), 1u) << "kept: " << tag;
+  }
+  for (const char* tag : {"GPOS", "GSUB", "GDEF", "kern", "DSIG"}) {
+    EXPECT_EQ(tables.count(BE32(QByteArray(tag), 0)), 1u) << tag;
+    EXPECT_EQ(packedTables.count(BE32(QByteArray(tag), 0)), 0u) << "dropped: " << tag;
+  }
+  EXPECT_EQ(tableCount, int(packedTables.size()));
+  int power = 1, selector = 0;  // the largest power of two not above the count
+  while (power * 2 <= tableCount) {
+    power *= 2;
+    ++selector;
+  }
+  EXPECT_EQ(BE16(subset, 6), 16 * power) << "search range for " << tableCount << " tables";
+  EXPECT_EQ(BE16(subset, 8), selector);
+  EXPECT_EQ(BE16(subset, 10), 16 * tableCount - 16 * power);
+  EXPECT_LE(packedTables.at(TTFTag("cmap")).size(), 40) << "the character map maps nothing";
   std::uint32_t previousTag = 0;
   std::uint32_t lowest = ~0u;
   for (int i = 0; i < tableCount; ++i) {
@@ -201,9 +222,14 @@ TEST(TrueType, SubsetKeepsUsedOutlinesAndValidLayout) {
   const FreeTypeFace packed(subset);
   ASSERT_TRUE(packed.Loaded());
   EXPECT_EQ(packed.Face()->num_glyphs, original.Face()->num_glyphs);
-  for (std::uint32_t g : used) EXPECT_EQ(packed.Points(g), original.Points(g)) << g;
+  for (std::uint32_t g : used) {
+    EXPECT_EQ(packed.Points(g), original.Points(g)) << g;
+    EXPECT_EQ(packed.Advance(g), original.Advance(g)) << g;
+  }
   EXPECT_EQ(packed.Points(original.Glyph(u'Z')), 0) << "unused outlines are dropped";
-  EXPECT_EQ(packed.Advance(original.Glyph(u'Z')), original.Advance(original.Glyph(u'Z')));
+  EXPECT_EQ(packed.Advance(original.Glyph(u'Z')), 0) << "and so are their widths";
+  EXPECT_GT(packed.Points(0), 0) << "the missing glyph is kept";
+  EXPECT_EQ(packed.Advance(0), original.Advance(0));
   EXPECT_TRUE(composite == 0 || packed.Points(composite) > 0);
 }
 
