@@ -21,6 +21,7 @@
 #include "report/designer/reportdialogs/vareditor.h"
 #include "report/designer/surface/designerworkspace.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/wizards/newitem.h"
 #include "report/engine/report.h"
