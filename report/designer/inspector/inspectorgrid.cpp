@@ -403,6 +403,7 @@ void TrptObjectInspector::FlipExpanded(int row) {
   TrptPropertyItem* item = RowItem(row);
   if (!item || !item->SubProperty()) return;
   item->FExpanded = !item->FExpanded;
+  ListRows();
   Layout();
 }
 
