@@ -467,7 +467,7 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
             Guarded(FLoadingFileName, name, [&] { LoadFromStream(*stream); });
             result = FStreamLoaded;
           } else {
-            SaveToStream(*stream, true, false, false);
+            Guarded(FWritingTemplate, true, [&] { SaveToStream(*stream, true, false, false); });
           }
         }
         // A write that fails here leaves the report named after the file
@@ -765,7 +765,8 @@ void TrptReport::RebindDataSets() {
 }
 
 bool TrptReport::WritesChild(const TrptComponent* child) const {
-  return !(FReaderDataPage && child == FReaderDataPage && child->Objects().Count() == 0);
+  return !(FWritingTemplate && FReaderDataPage && child == FReaderDataPage &&
+           child->Objects().Count() == 0);
 }
 
 TrptComponent* TrptReport::CheckDataPage() {

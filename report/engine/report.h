@@ -119,7 +119,8 @@ class TrptReport : public TrptReportBase {
   void WriteNestedProperties(TrptXMLItem* item, TrptComponent* ancestor) override;
   bool ReadNestedProperty(TrptXMLItem* item) override;
   // The data page the reader gave a template without one is not written
-  // while it holds nothing.
+  // into a template file while it holds nothing (the report's own copies,
+  // such as the one a run restores from, keep it).
   bool WritesChild(const TrptComponent* child) const override;
   String GetApplicationFolder() const;
   // The settings store IniFile names (the per-user registry for a
@@ -409,6 +410,8 @@ class TrptReport : public TrptReportBase {
   // The data page made for the template read, which had none (compared,
   // never followed).
   const TrptComponent* FReaderDataPage = nullptr;
+  // A template file is being written.
+  bool FWritingTemplate = false;
   std::unique_ptr<TrptPrintOptions> FPrintOptions;
   std::unique_ptr<TrptReportOptions> FReportOptions;
   std::unique_ptr<rtl::TStringList> FScriptText;
