@@ -512,6 +512,12 @@ bool TrptReport::ReadTemplate(rtl::TStream& stream, bool crypted) {
 
 void TrptReport::LoadFromStream(rtl::TStream& stream) {
   if (!FReloading) CheckNotServing();
+  // Read back after a run, the report still knows the data page its
+  // template's reader made.
+  String readerPage;
+  if (FReloading)
+    for (TrptComponent* child : Objects().List())
+      if (child == FReaderDataPage) readerPage = child->Name();
   // The template read (not a parent template read within it, nor the
   // report read back after a run) says what its script may do outside;
   // SetParentReport weighs in the parents read within it.
@@ -588,6 +594,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
   compressor.reset();
   FTemplateOptions->TemplateRead(*FEngineOptions, *FPreviewOptions);
   FReaderDataPage = CheckDataPage();
+  if (!FReaderDataPage && !readerPage.isEmpty()) FReaderDataPage = FindObject(readerPage);
   RebindDataSets();
 
   {
