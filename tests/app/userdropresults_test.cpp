@@ -86,7 +86,8 @@ TEST_F(UserDropsTheResults, TheNewBandPrintsEachSamplesRowsUnderIt) {
                  if (b.Kind == "TrptMasterData" && b.Text.contains(QLatin1String("Sample"))) {
                    parts.push_back({b.Text.simplified(), {}, {}});
                  } else if (b.Kind == "TrptDetailData" || b.Kind == "TrptMasterData") {
-                   if (parts.empty()) parts.push_back({QStringLiteral("(before any sample)"), {}, {}});
+                   if (parts.empty())
+                     parts.push_back({QStringLiteral("(before any sample)"), {}, {}});
                    (b.Cells.size() == 2 ? parts.back().NewRows : parts.back().TableRows)
                        .push_back(Numbers(b.Text));
                  }
