@@ -138,27 +138,32 @@ bool TrptDesignerForm::IOTransport(TrptCustomIOTransport* filter, bool saveAs,
 
   TrptDesigner* comp = rptDesignerComp();
   bool saved = false;
-  if (useOnSaveEvent && comp && comp->OnSaveReport) {
-    saved = comp->OnSaveReport(report, saveAs);
-  } else if ((!saveAs && !report->FileName().isEmpty()) || !filter) {
-    if (report->FileName().isEmpty()) return false;
-    const String failure = WriteOwnFile();
-    if (!failure.isEmpty()) {
-      // Nothing is lost: the report stays as it is, and the user may put
-      // it elsewhere.
-      const int answer =
-          rptAskConfirm(failure + QStringLiteral("\n\n") + rptDesignerStr("dsSaveElsewhere"),
-                        rptMbYesNo | rptMbIconError);
-      return answer == rptIdYes && SaveFile(true, false);
+  String failure;
+  {
+    // The bands the user left where they were keep their template's places.
+    const TrptBandPlaces::TWriting places(FBandPlaces, report);
+    if (useOnSaveEvent && comp && comp->OnSaveReport) {
+      saved = comp->OnSaveReport(report, saveAs);
+    } else if ((!saveAs && !report->FileName().isEmpty()) || !filter) {
+      if (report->FileName().isEmpty()) return false;
+      failure = WriteOwnFile();
+      saved = failure.isEmpty();
+    } else {
+      filter->SetReport(report);
+      filter->SetDefaultExt(QLatin1Char('.') + FTemplateExt);
+      filter->SetFileName(FileTitle());
+      filter->SetFilterString(rptDesignerStr("dsRepFilter"));
+      if (comp) filter->SetDefaultPath(comp->SaveDir);
+      saved = report->SaveToFilter(filter, String());
     }
-    saved = true;
-  } else {
-    filter->SetReport(report);
-    filter->SetDefaultExt(QLatin1Char('.') + FTemplateExt);
-    filter->SetFileName(FileTitle());
-    filter->SetFilterString(rptDesignerStr("dsRepFilter"));
-    if (comp) filter->SetDefaultPath(comp->SaveDir);
-    saved = report->SaveToFilter(filter, String());
+  }
+  if (!failure.isEmpty()) {
+    // Nothing is lost: the report stays as it is, and the user may put it
+    // elsewhere.
+    const int answer =
+        rptAskConfirm(failure + QStringLiteral("\n\n") + rptDesignerStr("dsSaveElsewhere"),
+                      rptMbYesNo | rptMbIconError);
+    return answer == rptIdYes && SaveFile(true, false);
   }
   UpdateRecentFiles(report->FileName());
   UpdateCaption();
