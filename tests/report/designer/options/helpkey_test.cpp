@@ -83,7 +83,6 @@ class HelpKey : public ::testing::Test {
     Page = page;
     Designer = std::make_unique<TrptCustomDesigner>(nullptr, &Report, false);
     Designer->SetPage(page);
-    Report.PreviewOptions()->Maximized = false;
   }
   void TearDown() override {
     Designer.reset();
@@ -100,9 +99,15 @@ class HelpKey : public ::testing::Test {
     return {
         {"Preview",
          [this] {
-           EXPECT_TRUE(Report.PrepareReport());
+           // Preparing puts the report's objects back as new ones: the
+           // preview has a report of its own.
+           auto* page = new TrptReportPage(&Prepared);
+           page->SetName(QStringLiteral("Page1"));
+           new TrptReportTitle(page);
+           Prepared.PreviewOptions()->Maximized = false;
+           EXPECT_TRUE(Prepared.PrepareReport());
            auto* f = new TrptPreviewForm(nullptr);
-           f->Init(&Report);
+           f->Init(&Prepared);
            return f;
          }},
         {"PrintDialog", [] { return new TrptPrintDialog(nullptr); }},
@@ -147,6 +152,7 @@ class HelpKey : public ::testing::Test {
   }
 
   TrptReport Report{nullptr};
+  TrptReport Prepared{nullptr};
   TrptReportPage* Page = nullptr;
   TrptGroupHeader* Group = nullptr;
   std::unique_ptr<TrptCustomDesigner> Designer;
