@@ -135,8 +135,6 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="mbConfirm" Text="Confirm"/>
 <StrRes Name="mbError" Text="Error"/>
 <StrRes Name="mbInfo" Text="Information"/>
-<StrRes Name="dsNoHelp" Text="No help is installed: the help file %s was not found."/>
-<StrRes Name="dsHelpNotOpened" Text="The help file %s could not be opened."/>
 <StrRes Name="obText" Text="Text object"/>
 <StrRes Name="obSysText" Text="System text"/>
 <StrRes Name="obLine" Text="Line object"/>

@@ -10,9 +10,9 @@
 #include "platform/ui/controlbar.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/toolbar.h"
-#include "report/model/helpcommand.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
+#include "report/widgets/helpcommand.h"
 #include "report/widgets/toolbarrows.h"
 #include "report/widgets/windowppi.h"
 

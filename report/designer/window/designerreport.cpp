@@ -28,7 +28,6 @@
 #include "report/model/dialogcomponent.h"
 #include "report/model/dialogpage.h"
 #include "report/model/dmppage.h"
-#include "report/model/helpcommand.h"
 #include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
@@ -36,6 +35,7 @@
 #include "report/model/styles.h"
 #include "report/model/subreport.h"
 #include "report/model/utils.h"
+#include "report/widgets/helpcommand.h"
 
 namespace rpt {
 
