@@ -30,7 +30,6 @@
 #include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/memoview.h"
-#include "report/model/messageboxes.h"
 #include "report/model/options.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
@@ -40,6 +39,7 @@
 #include "report/preview/printdialog.h"
 #include "report/widgets/reportdialogs.h"
 #include "report/widgets/searchdialog.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/designer/options/windowtexts.h"
 
@@ -52,17 +52,14 @@ struct HelpWindow {
   std::function<ui::TCustomForm*()> Make;
 };
 
-class HelpKey : public ::testing::Test {
+class HelpKey : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   static void SetUpTestSuite() {
     testsupport::App();
     rptStartLibrary();
   }
   void SetUp() override {
-    FOldBox = rptSetMessageBoxHandler([this](const String& text, const String&, int) {
-      Boxes << text;
-      return rptIdOK;
-    });
+    Record();
     FOldOpen = shell::SetShellOpenHook([this](const shell::TShellOpenRequest& request) {
       Opened << request.FileName;
       return true;
@@ -90,7 +87,6 @@ class HelpKey : public ::testing::Test {
     rptGetResources()->SetHelpFile(FOldHelp);
     rptGetResources()->LoadLanguage(windowtexts::TableFile("english"));
     shell::SetShellOpenHook(std::move(FOldOpen));
-    rptSetMessageBoxHandler(std::move(FOldBox));
   }
   static String HelpPath() { return rptGetAppDir() + QStringLiteral("helpkey-test.chm"); }
 
@@ -156,11 +152,9 @@ class HelpKey : public ::testing::Test {
   TrptReportPage* Page = nullptr;
   TrptGroupHeader* Group = nullptr;
   std::unique_ptr<TrptCustomDesigner> Designer;
-  QStringList Boxes;
   QStringList Opened;
 
  private:
-  TrptMessageBoxHandler FOldBox;
   shell::TShellOpenHook FOldOpen;
   String FOldHelp;
 };
@@ -169,23 +163,23 @@ TEST_F(HelpKey, EveryLibraryWindowSaysThatNoHelpIsInstalled) {
   const String path = QDir::toNativeSeparators(HelpPath());
   for (const HelpWindow& w : Windows()) {
     SCOPED_TRACE(w.Name);
-    Boxes.clear();
+    Messages.clear();
     std::unique_ptr<ui::TCustomForm, ui::TFormDeleter> form(w.Make());
     PressF1(form.get());
-    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(u'|').toStdString();
-    EXPECT_EQ(Boxes[0],
+    ASSERT_EQ(Messages.size(), 1) << Messages.join(u'|').toStdString();
+    EXPECT_EQ(Messages[0],
               QStringLiteral("No help is installed: the help file %1 was not found.").arg(path));
   }
   EXPECT_TRUE(Opened.isEmpty());
 
   // In the language in force.
   rptGetResources()->LoadLanguage(windowtexts::TableFile("polish"));
-  Boxes.clear();
+  Messages.clear();
   std::unique_ptr<ui::TCustomForm, ui::TFormDeleter> form(new TrptPrintDialog(nullptr));
   PressF1(form.get());
-  ASSERT_EQ(Boxes.size(), 1);
+  ASSERT_EQ(Messages.size(), 1);
   EXPECT_EQ(
-      Boxes[0],
+      Messages[0],
       QStringLiteral("Pomoc nie jest zainstalowana: nie znaleziono pliku pomocy %1.").arg(path));
 }
 
@@ -202,13 +196,13 @@ TEST_F(HelpKey, EveryLibraryWindowOpensAnInstalledHelpFileOnce) {
     PressF1(form.get());
     EXPECT_EQ(Opened, QStringList{HelpPath()});
   }
-  EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 
 TEST_F(HelpKey, AReportsOwnDialogLeavesF1ToTheReport) {
   std::unique_ptr<ui::TCustomForm, ui::TFormDeleter> form(new TrptDialogForm(nullptr));
   PressF1(form.get());
-  EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
   EXPECT_TRUE(Opened.isEmpty());
 }
 
