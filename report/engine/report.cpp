@@ -415,6 +415,9 @@ bool TrptReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) 
   CheckNotServing();
   const bool own = &fileName == &FFileName;
   const String name = fileName;
+  // A read that fails leaves the report under the name it had, so that a
+  // later save cannot write what is left over the file that did not load.
+  const String previous = FFileName;
   Clear();
   if (!own) FFileName.clear();
   // Only a regular file holds a template (a device would never end).
@@ -430,12 +433,14 @@ bool TrptReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) 
       loaded = ProcessIOTransport(transport.get(), name, faRead);
     } catch (...) {
       FLoadingFileName = outer;
+      FFileName = previous;
       throw;
     }
     FLoadingFileName = outer;
   }
   // Success means the template's content is in the report, not only that
   // the file was there.
+  if (!exists || !loaded) FFileName = previous;
   return exists && loaded;
 }
 
@@ -470,10 +475,10 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
             Guarded(FWritingTemplate, true, [&] { SaveToStream(*stream, true, false, false); });
           }
         }
-        // A write that fails here leaves the report named after the file
-        // that still holds it.
         filter->FinishStream(stream);
-        if (!target.isEmpty()) FFileName = target;
+        // A write that fails here leaves the report named after the file
+        // that still holds it, a read that fails under the name it had.
+        if (!target.isEmpty() && (access != faRead || result)) FFileName = target;
       } else {
         result = false;
       }

@@ -192,7 +192,10 @@ bool TrptDesignerForm::QuerySaveBeforeReplace(bool useOnSaveEvent) {
 }
 
 void TrptDesignerForm::ResetToDefaultPages() {
+  // The emptied report is a new one: it keeps no file name, so a save asks
+  // for one.
   Report()->Clear();
+  Report()->SetFileName(String());
   ReloadReport();
 }
 
@@ -237,8 +240,12 @@ void TrptDesignerForm::LoadNamedFile(const String& fileName, bool useOnLoadEvent
     failed = true;
   }
   if (failed || missing) rptShowError(rptDesignerStr("dsCantLoad"));
-  // A report that failed to load half way is not kept.
-  if (failed) report->Clear();
+  // A report that failed to load half way is not kept, and the name of the
+  // one it replaced goes with it: a save asks for a name.
+  if (failed) {
+    report->Clear();
+    report->SetFileName(String());
+  }
   ReloadReport();
 }
 
