@@ -144,13 +144,13 @@ TEST_F(UserDragsData, DragsTheResultsWithTwoFieldsOntoThePage) {
                      dropped += memo->DataField() + u' ';
                }
              d->Widget()->grab().save(QStringLiteral("pictures/app_designer_dropped.png"));
-             Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
-             Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
+             SaveAndCloseDesigner(d);
            }},
-          {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
-           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [] { ClickOn(Main()->btnRaport->Widget()); }},
+      });
+  AppendSteps(session, ToTheReportAgain());
+  session.insert(
+      session.end(),
+      {
           {"the new preview", [] { return ReadyPreview() != nullptr; },
            [&] {
              rpt::TrptPreviewForm* p = ReadyPreview();

@@ -91,21 +91,17 @@ TEST_F(UserKeepsTheTemplate, OnlyTheChangedLineDiffersAfterASave) {
              TrptDesignerForm* d = OpenDesigner();
              rpt::TrptMemoView* line = FindMemo(d->Page(), QStringLiteral("Moisture meter"));
              changed = line ? line->Name() : QString();
-             Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
-             Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
-           }},
-          {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
-           [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
-          {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [] { ClickOn(Main()->btnRaport->Widget()); }},
-          {"the new preview", [] { return ReadyPreview() != nullptr; },
-           [&] {
-             rpt::TrptMemoView* line =
-                 FindMemo(Main()->rptReport1, QStringLiteral("Moisture meter of the north barn"));
-             previewText = line ? line->Text().trimmed() : QString();
-             Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape);
+             SaveAndCloseDesigner(d);
            }},
       });
+  AppendSteps(session, ToTheReportAgain());
+  session.push_back({"the new preview", [] { return ReadyPreview() != nullptr; },
+                     [&] {
+                       rpt::TrptMemoView* line = FindMemo(
+                           Main()->rptReport1, QStringLiteral("Moisture meter of the north barn"));
+                       previewText = line ? line->Text().trimmed() : QString();
+                       Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape);
+                     }});
   AppendSteps(session, ThePDF("kept.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps, [&steps] { RescueWithoutSaving(steps); })) return;

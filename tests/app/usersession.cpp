@@ -264,6 +264,20 @@ std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
   return steps;
 }
 
+void UserSession::SaveAndCloseDesigner(rpt::TrptDesignerForm* d) {
+  Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
+  Keys(Surface(d), Qt::Key_X, Qt::AltModifier);
+}
+
+std::vector<UserStep> UserSession::ToTheReportAgain() {
+  return {
+      {"the designer closed", [] { return !OpenDesigner() && ReadyPreview(); },
+       [] { Keys(ReadyPreview()->Preview()->Widget(), Qt::Key_Escape); }},
+      {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
+       [] { ClickOn(Main()->btnRaport->Widget()); }},
+  };
+}
+
 std::vector<UserStep> UserSession::FromTheDesigner(
     const char* pdf, std::function<void(rpt::TrptPreviewForm*)> look) {
   std::vector<UserStep> steps{

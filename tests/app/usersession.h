@@ -188,6 +188,13 @@ class UserSession : public MainWindow {
   // ThePDF(pdf), or without a file the main window closed.
   std::vector<UserStep> FromTheDesigner(const char* pdf = nullptr,
                                         std::function<void(rpt::TrptPreviewForm*)> look = {});
+  // The designer's report saved with Ctrl+S and the designer closed with
+  // Alt+X.
+  static void SaveAndCloseDesigner(rpt::TrptDesignerForm* d);
+  // Once the designer is closed over its preview: the preview closed with
+  // Escape and "Report" pressed again. The new preview comes with the next
+  // step.
+  static std::vector<UserStep> ToTheReportAgain();
   // Once the preview is closed: "Export to PDF" into `pdf` of the test's
   // folder, and the main window closed when the file is there.
   std::vector<UserStep> ThePDF(const char* pdf);
