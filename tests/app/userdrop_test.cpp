@@ -11,8 +11,6 @@
 
 #include <QApplication>
 #include <QRegularExpression>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
@@ -87,50 +85,12 @@ TEST_F(UserDragsData, DragsTheResultsWithTwoFieldsOntoThePage) {
            },
            [&] {
              TrptDesignerForm* d = OpenDesigner();
-             ui::TTreeView* tree = d->DataTree->DataTree;
-             ui::TTreeNode* results = ResultsNode(tree);
-             ASSERT_NE(results, nullptr);
-             ui::TTreeNode* moisture = FieldNode(results, "DANE1");
-             ui::TTreeNode* temperature = FieldNode(results, "DANE2");
-             ASSERT_TRUE(moisture && temperature);
-             auto* view = qobject_cast<QTreeWidget*>(tree->Widget());
-             ASSERT_NE(view, nullptr);
-             QWidget* port = view->viewport();
-             // The dataset clicked, the two fields Ctrl+clicked.
-             const auto point = [view](ui::TTreeNode* n) {
-               view->scrollToItem(n->ItemWidget());
-               return view->visualItemRect(n->ItemWidget()).center();
-             };
-             ClickOn(port, point(results));
-             for (ui::TTreeNode* n : {moisture, temperature})
-               QTest::mouseClick(WindowOf(port), Qt::LeftButton, Qt::ControlModifier,
-                                 InWindow(port, point(n)));
-             ASSERT_EQ(tree->SelectionCount(), 3);
-             // Pressed on the last field, dragged onto the empty page below
-             // the bands and let go there, the pointer as the display moves it.
-             const QPoint from = InWindow(port, point(temperature));
-             QWidget* surface = Surface(d);
-             const double y = BandsBottom(d->Page()) + 60;
-             // The page scrolled down with its scroll bar until the place
-             // is in view.
-             auto* area = qobject_cast<QScrollArea*>(d->ScrollBox1->Widget());
-             ASSERT_NE(area, nullptr);
-             const auto inView = [&] {
-               QWidget* port = area->viewport();
-               return QRect(port->mapToGlobal(QPoint(0, 0)), port->size())
-                   .contains(surface->mapToGlobal(At(d, 60, y) + QPoint(0, 20)));
-             };
-             for (int i = 0; i < 50 && !inView(); ++i)
-               area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-             ASSERT_TRUE(inView()) << "the drop's place is out of view";
-             const QPoint to = InWindow(surface, At(d, 60, y));
              QStringList before;
              for (rpt::TrptComponent* c : d->Page()->Objects().List())
                if (dynamic_cast<rpt::TrptBand*>(c)) before << c->Name();
-             QWindow* window = WindowOf(port);
-             QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
-             for (int i = 1; i <= 12; ++i) QTest::mouseMove(window, from + (to - from) * i / 12);
-             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+             // The dataset clicked, the two fields Ctrl+clicked, the last
+             // one dragged onto the empty page below the bands.
+             DragResultsBelowTheBands(d, {"DANE1", "DANE2"});
              dragEnded = !ui::TDragManager::Instance().Active();
              // A band over the results with the two fields.
              for (rpt::TrptComponent* c : d->Page()->Objects().List())
