@@ -193,8 +193,14 @@ TEST_F(UserFormatsTheTemplate, RulersGuidesAlignmentFramesAndFillsThenThePDF) {
              for (QAction* a : menu->actions())
                if (a->text().remove(u'&') == QStringLiteral("Rulers")) rulers = a;
              ASSERT_NE(rulers, nullptr);
-             QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                               menu->actionGeometry(rulers).center());
+             // The settings' default shows the rulers from the opening:
+             // the menu is left with Escape; clicked, it would hide them.
+             EXPECT_TRUE(rulers->isChecked()) << "the rulers are shown from the opening";
+             if (rulers->isChecked())
+               QTest::keyClick(menu, Qt::Key_Escape);
+             else
+               QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                 menu->actionGeometry(rulers).center());
            }},
           {"the rulers",
            [] {
