@@ -22,8 +22,8 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/debugger/evaluateform.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/model/memoview.h"
@@ -108,7 +108,7 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
              for (int i = 1; i < kBreakLine; ++i) Keys(code(), Qt::Key_Down);
              Keys(code(), Qt::Key_F5);
              d->Widget()->grab().save(QStringLiteral("pictures/app_designer_breakpoint.png"));
-             undoBefore = d->UndoBuffer()->UndoCount();
+             undoBefore = d->Document().UndoBuffer().UndoCount();
              ClickOn(d->RunScriptB->Widget());
            }},
           {"held at the breakpoint", held,
@@ -156,7 +156,7 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
           {"back in the designer", [] { return OpenDesigner() && !OpenDesigner()->FScriptRunning; },
            [&] {
              TrptDesignerForm* d = OpenDesigner();
-             undoAfter = d->UndoBuffer()->UndoCount();
+             undoAfter = d->Document().UndoBuffer().UndoCount();
              backOnCode = d->Page() == nullptr;
              Keys(code(), Qt::Key_X, Qt::AltModifier);
            }},

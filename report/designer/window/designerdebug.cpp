@@ -22,8 +22,8 @@
 #include "report/designer/debugger/breakpointsform.h"
 #include "report/designer/debugger/evaluateform.h"
 #include "report/designer/debugger/watchform.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/expressioncache.h"
 #include "report/engine/report.h"
@@ -347,9 +347,9 @@ void TrptDesignerForm::PreviewCmdExecute(rtl::TObject*) {
   TrptVariables variables;
   variables.Assign(report->Variables());
   // Two snapshots at least, so the one before this one is the report now.
-  const int undoSteps = FUndoBuffer->UndoCount();
-  if (undoSteps == 0) FUndoBuffer->AddUndo(report);
-  FUndoBuffer->AddUndo(report);
+  const int undoSteps = Document().UndoBuffer().UndoCount();
+  if (undoSteps == 0) Document().UndoBuffer().AddUndo(report);
+  Document().UndoBuffer().AddUndo(report);
   // A preview the report is shown in already (the designer opened from it)
   // keeps its pages and its link: this run has pages of its own.
   rtl::TComponent* oldPreview = report->Preview();
@@ -373,8 +373,8 @@ void TrptDesignerForm::PreviewCmdExecute(rtl::TObject*) {
   FPreviewRunning = false;
   FWatchList->SetScriptRunning(false);
   Lock();
-  FUndoBuffer->GetUndo(report);
-  if (undoSteps == 0) FUndoBuffer->RemoveLastUndo();
+  Document().UndoBuffer().GetUndo(report);
+  if (undoSteps == 0) Document().UndoBuffer().RemoveLastUndo();
   report->Script()->ClearItems(report);
   if (runPages) {
     report->SetPreviewPages(oldPages);

@@ -13,23 +13,8 @@
 
 namespace rpt {
 
-namespace {
-
-// The object is a report component that is not a page.
-TrptComponent* ObjectOf(rtl::TObject* item) {
-  auto* c = dynamic_cast<TrptComponent*>(item);
-  if (!c || dynamic_cast<TrptPage*>(c) || c->AsReportBase()) return nullptr;
-  return c;
-}
-
-}  // namespace
-
-TrptComponent* TrptDesignerForm::FirstSelectedObject() {
-  return SelectedObjects().Count() > 0 ? ObjectOf(SelectedObjects().Items(0)) : nullptr;
-}
-
 void TrptDesignerForm::DeleteCmdExecute(rtl::TObject*) {
-  if (!Page() || !FirstSelectedObject()) return;
+  if (!Page() || !Document().FirstSelectedObject()) return;
   Workspace->DeleteObjects();
 }
 
@@ -38,15 +23,11 @@ void TrptDesignerForm::EditCmdExecute(rtl::TObject*) {
 }
 
 void TrptDesignerForm::GroupCmdExecute(rtl::TObject*) {
-  if (!Page() || !FirstSelectedObject()) return;
-  Workspace->GroupObjects();
-  SetModified(true);
+  if (Document().Group()) SetModified(true);
 }
 
 void TrptDesignerForm::UngroupCmdExecute(rtl::TObject*) {
-  if (!Page() || !FirstSelectedObject()) return;
-  Workspace->UngroupObjects();
-  SetModified(true);
+  if (Document().Ungroup()) SetModified(true);
 }
 
 void TrptDesignerForm::SelectAllCmdExecute(rtl::TObject*) {
@@ -54,47 +35,17 @@ void TrptDesignerForm::SelectAllCmdExecute(rtl::TObject*) {
     CodeWindow->SelectAll();
     return;
   }
-  TrptComponent* container = Page();
-  if (SelectedObjects().Count() == 1)
-    if (TrptComponent* only = ObjectOf(SelectedObjects().Items(0))) {
-      if (dynamic_cast<TrptBand*>(only))
-        container = only;
-      else if (dynamic_cast<TrptBand*>(only->Parent()))
-        container = only->Parent();
-    }
-  if (container->Objects().Count() == 0) return;
-  SelectedObjects().Clear();
-  for (TrptComponent* c : container->Objects().List()) SelectedObjects().Add(c);
-  SelectionChanged(this);
+  if (Document().SelectAll()) SelectionChanged(this);
 }
 
 void TrptDesignerForm::SelectSameType(bool onPage) {
-  if (!Page() || SelectedObjects().Count() != 1) return;
-  TrptComponent* only = ObjectOf(SelectedObjects().Items(0));
-  if (!only) return;
-  TrptComponent* scope = onPage ? Page() : only->Parent();
-  if (!scope) return;
-  const rtl::TClassInfo* cls = only->ClassType();
-  SelectedObjects().Clear();
-  for (TrptComponent* c : scope->AllObjects())
-    if (c->ClassType() == cls) SelectedObjects().Add(c);
-  SelectionChanged(this);
+  if (Document().SelectSameType(onPage)) SelectionChanged(this);
 }
 
 void TrptDesignerForm::SelectAllOfTypeCmdExecute(rtl::TObject*) { SelectSameType(false); }
 
 void TrptDesignerForm::ChangeZOrder(bool toFront) {
-  if (!Page()) return;
-  std::vector<TrptComponent*> chosen;
-  for (int i = 0; i < SelectedObjects().Count(); ++i)
-    if (TrptComponent* c = ObjectOf(SelectedObjects().Items(i)))
-      if (c->Parent() && !c->Restrictions().Contains(rfDontMove)) chosen.push_back(c);
-  if (chosen.empty()) return;
-  for (TrptComponent* c : chosen) {
-    TrptObjectsNotifyList& siblings = c->Parent()->Objects();
-    const int at = siblings.IndexOf(c);
-    siblings.Move(at, toFront ? siblings.Count() - 1 : 0);
-  }
+  if (!Document().ChangeZOrder(toFront)) return;
   ReloadObjects(true);
   SetModified(true);
 }
@@ -155,7 +106,7 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
 
 void TrptDesignerForm::RefreshEditCommandStates() {
   const bool page = Page() != nullptr;
-  TrptComponent* first = FirstSelectedObject();
+  TrptComponent* first = Document().FirstSelectedObject();
   const bool selected = page && first;
   DeleteCmd->SetEnabled(selected);
   BringToFrontCmd->SetEnabled(selected);

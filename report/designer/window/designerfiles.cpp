@@ -17,9 +17,9 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/menus.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/iotransport.h"
 #include "report/model/messageboxes.h"
@@ -164,7 +164,7 @@ bool TrptDesignerForm::IOTransport(TrptCustomIOTransport* filter, bool saveAs,
   UpdateCaption();
   if (saved) {
     SetModified(false);
-    FUndoBuffer->RemoveLastUndo();
+    Document().UndoBuffer().RemoveLastUndo();
     RefreshToolbarStates();
   }
   // The hook's own answer stands: the host saved or chose not to.

@@ -13,15 +13,15 @@
 #include "report/designer/charteditor/chartregistration.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/compeditors/standardeditors.h"
+#include "report/designer/document/designerclipboard.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/objecteditors/objecteditors.h"
 #include "report/designer/options/optionsstrings.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
-#include "report/designer/window/designerclipboard.h"
 #include "report/designer/window/designersearch.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/designer/wizards/stdwizards.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
@@ -188,14 +188,9 @@ void TrptDesignerForm::FormCreate() {
   CreateParts();
   CreateToolBars();
   BuildPagePopup();
-  FPictureCache = std::make_unique<TrptPictureCache>();
   Scale = 1;
   ScrollBoxPanel->SetAlign(ui::alClient);
   CodePanel->SetAlign(ui::alClient);
-  FUndoBuffer = std::make_unique<TrptUndoBuffer>();
-  FUndoBuffer->PictureCache = FPictureCache.get();
-  FClipboard = std::make_unique<TrptClipboard>(this);
-  FClipboard->PictureCache = FPictureCache.get();
   FRecentFiles = std::make_unique<rtl::TStringList>();
   FRecentFiles->SetCaseSensitive(false);
   FPagePositions = std::make_unique<rtl::TStringList>();
@@ -280,17 +275,10 @@ bool TrptDesignerForm::CheckOp(TrptDesignerRestriction op) const {
 
 // ------------------------------------------------------- the modified state --
 
-TrptComponent* TrptDesignerForm::SnapshotTarget() const {
-  if (IsPreviewDesigner()) return Page();
-  return Report();
-}
-
 void TrptDesignerForm::SetModified(bool value) {
   if (FDestroying) return;
   TrptCustomDesigner::SetModified(value);
-  if (Report()) Report()->ScriptText()->Assign(*Code());
-  if (TrptComponent* target = SnapshotTarget()) FUndoBuffer->AddUndo(target);
-  FUndoBuffer->ClearRedo();
+  Document().RecordChange();
   SaveCmd->SetEnabled(value && CheckOp(drDontSaveReport));
   if (FModifiedBy != this) RefreshToolbarStates();
   if (FModifiedBy && FModifiedBy == Inspector && SelectedObjects().Count() > 0 &&
@@ -368,17 +356,17 @@ void TrptDesignerForm::RefreshToolbarStates() {
   FUpdatingControls = true;
   RefreshFormatBars();
   const bool codePage = !Page();
-  const int undoSteps = FUndoBuffer->UndoCount() - 1;
+  const int undoSteps = Document().UndoSteps();
   UndoCmd->SetEnabled(undoSteps > 0 || (codePage && CodeModified()));
-  RedoCmd->SetEnabled(FUndoBuffer->RedoCount() > 0 && !codePage);
-  UndoCmd->SetCaption(rptDesignerStr("2405") + QStringLiteral(" (") +
-                      String::number(std::max(undoSteps, 0)) + QStringLiteral(")"));
+  RedoCmd->SetEnabled(Document().RedoSteps() > 0 && !codePage);
+  UndoCmd->SetCaption(rptDesignerStr("2405") + QStringLiteral(" (") + String::number(undoSteps) +
+                      QStringLiteral(")"));
   RedoCmd->SetCaption(rptDesignerStr("2406") + QStringLiteral(" (") +
-                      String::number(FUndoBuffer->RedoCount()) + QStringLiteral(")"));
+                      String::number(Document().RedoSteps()) + QStringLiteral(")"));
   const bool selected = SelectedObjects().Count() > 0;
   CutCmd->SetEnabled(selected || codePage);
   CopyCmd->SetEnabled(selected || codePage);
-  PasteCmd->SetEnabled(codePage || FClipboard->PasteAvailable());
+  PasteCmd->SetEnabled(codePage || Document().Clipboard().PasteAvailable());
   SaveCmd->SetEnabled(Modified() && CheckOp(drDontSaveReport));
   RefreshEditCommandStates();
   RefreshReportCommandStates();
@@ -389,7 +377,7 @@ void TrptDesignerForm::RefreshToolbarStates() {
 }
 
 void TrptDesignerForm::Timer1Timer(rtl::TObject*) {
-  PasteCmd->SetEnabled(!Page() || FClipboard->PasteAvailable());
+  PasteCmd->SetEnabled(!Page() || Document().Clipboard().PasteAvailable());
   if (FScriptStopped) SetEditingCommandsEnabled(false);
 }
 
@@ -443,69 +431,23 @@ void TrptDesignerForm::DoClose(ui::TCloseAction& action) {
 
 // ------------------------------------------------------------ undo and redo --
 
-void TrptDesignerForm::ReplacePreviewPage(const std::function<void(TrptComponent* page)>& load) {
-  TrptPage* old = Page();
-  if (!old || !Report()) return;
-  const bool dotMatrix = dynamic_cast<TrptDMPPage*>(old) != nullptr;
-  const int index = Report()->Objects().IndexOf(old);
-  // A snapshot of a page holds everything but the page's own name.
-  const String name = old->Name();
-  TrptCustomDesigner::SetPage(nullptr);
-  delete old;
-  TrptPage* page = dotMatrix ? static_cast<TrptPage*>(new TrptDMPPage(Report()))
-                             : static_cast<TrptPage*>(new TrptReportPage(Report()));
-  page->SetName(name);
-  TrptCustomDesigner::SetPage(page);
-  const int at = Report()->Objects().IndexOf(page);
-  if (index >= 0 && at != index) Report()->Objects().Move(at, index);
-  load(page);
-}
-
 void TrptDesignerForm::UndoCmdExecute(rtl::TObject*) {
   if (!Page()) {
     CodeWindow->Undo();
     return;
   }
-  if (FUndoBuffer->UndoCount() < 2) return;
-  Lock();
-  if (Report()) Report()->ScriptText()->Assign(*Code());
+  if (Document().UndoSteps() == 0) return;
   SavePagePosition();
-  int index = 1;
-  if (IsPreviewDesigner()) {
-    TrptPage* current = Page();
-    FUndoBuffer->AddRedo(current);
-    ReplacePreviewPage([this](TrptComponent* page) { FUndoBuffer->GetUndo(page); });
-    index = Report()->Objects().IndexOf(Page());
-  } else {
-    index = Report()->Objects().IndexOf(Page());
-    FUndoBuffer->AddRedo(Report());
-    FUndoBuffer->GetUndo(Report());
-    Code()->Assign(*Report()->ScriptText());
-  }
-  ReloadPages(index);
+  Document().Undo();
   RestorePagePosition();
   if (!Modified()) SaveCmd->SetEnabled(CheckOp(drDontSaveReport));
   RefreshToolbarStates();
 }
 
 void TrptDesignerForm::RedoCmdExecute(rtl::TObject*) {
-  if (!Page() || FUndoBuffer->RedoCount() == 0) return;
-  Lock();
+  if (!Page() || Document().RedoSteps() == 0) return;
   SavePagePosition();
-  int index = 1;
-  if (IsPreviewDesigner()) {
-    ReplacePreviewPage([this](TrptComponent* page) {
-      FUndoBuffer->GetRedo(page);
-      FUndoBuffer->AddUndo(page);
-    });
-    index = Report()->Objects().IndexOf(Page());
-  } else {
-    index = Report()->Objects().IndexOf(Page());
-    FUndoBuffer->GetRedo(Report());
-    FUndoBuffer->AddUndo(Report());
-    Code()->Assign(*Report()->ScriptText());
-  }
-  ReloadPages(index);
+  Document().Redo();
   RestorePagePosition();
   RefreshToolbarStates();
 }
@@ -517,7 +459,7 @@ void TrptDesignerForm::CutCmdExecute(rtl::TObject*) {
     CodeWindow->CutToClipboard();
     return;
   }
-  FClipboard->Copy();
+  Document().Clipboard().Copy();
   WorkspaceDeleteSelection();
   InspectorSetObjects();
   SetModified(true);
@@ -528,8 +470,8 @@ void TrptDesignerForm::CopyCmdExecute(rtl::TObject*) {
     CodeWindow->CopyToClipboard();
     return;
   }
-  FClipboard->Copy();
-  PasteCmd->SetEnabled(FClipboard->PasteAvailable());
+  Document().Clipboard().Copy();
+  PasteCmd->SetEnabled(Document().Clipboard().PasteAvailable());
 }
 
 void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
@@ -537,7 +479,7 @@ void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
     CodeWindow->PasteFromClipboard();
     return;
   }
-  const bool pasted = FClipboard->Paste();
+  const bool pasted = Document().Clipboard().Paste();
   if (pasted && SelectedObjects().Count() > 0)
     if (TrptDesigner* comp = rptDesignerComp())
       comp->OnInsertObject(dynamic_cast<TrptComponent*>(SelectedObjects().Items(0)));

@@ -75,7 +75,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SetPage(TrptPage* value) override;
   rtl::TStrings* Code() override;
   void Lock() override;
-  void PictureChanged(TrptPictureView* view) override;
   // Rebuilds the tabs and shows a page: -1 the code page, -2 the first page
   // that holds no data (the code page when there is none), an index below
   // the page count that page, any other index page 0.
@@ -282,9 +281,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool ShowStartup = false;
   // The page tab strip; tab 0 is the code page, tab i page i - 1.
   ui::TTabSet* FTabs = nullptr;
-  TrptUndoBuffer* UndoBuffer() const { return FUndoBuffer.get(); }
-  TrptClipboard* Clipboard() const { return FClipboard.get(); }
-  TrptPictureCache* PictureCache() const { return FPictureCache.get(); }
   rtl::TStringList* RecentFiles() const { return FRecentFiles.get(); }
   // The scroll positions of the tabs ("horizontal:vertical").
   rtl::TStringList* PagePositions() const { return FPagePositions.get(); }
@@ -557,16 +553,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The tabs' captions again, in the language in force.
   void CaptionTabs();
   void InstallPreviewComponent();
-  // The report, or the current page in the preview designer.
-  TrptComponent* SnapshotTarget() const;
-  // Replaces the current page by a new one of its kind that `load` fills
-  // (preview designer).
-  void ReplacePreviewPage(const std::function<void(TrptComponent* page)>& load);
 
   // The parts' operations.
   void WorkspaceSetPage(TrptPage* page);
-  // The first selected object when it is not the page or the report.
-  TrptComponent* FirstSelectedObject();
   // The selection becomes every object of the object's class on the page
   // or in its parent.
   void SelectSameType(bool onPage);
@@ -589,9 +578,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The selected hit replaced.
   void ReplaceHit();
 
-  std::unique_ptr<TrptPictureCache> FPictureCache;
-  std::unique_ptr<TrptUndoBuffer> FUndoBuffer;
-  std::unique_ptr<TrptClipboard> FClipboard;
   std::unique_ptr<rtl::TStringList> FRecentFiles;
   std::unique_ptr<rtl::TStringList> FPagePositions;
   std::unique_ptr<rtl::TStringList> FFilterList;

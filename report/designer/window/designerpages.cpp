@@ -16,10 +16,10 @@
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/datapage.h"
 #include "report/model/dialogpage.h"
@@ -56,10 +56,7 @@ void TrptDesignerForm::ReloadReport() {
   ReloadPages(-2);
   UpdateRecentFiles(report->FileName());
   UpdateCaption();
-  FPictureCache->Clear();
-  for (TrptComponent* obj : report->AllObjects())
-    if (auto* view = dynamic_cast<TrptPictureView*>(obj)) FPictureCache->AddPicture(view);
-  FUndoBuffer->ClearUndo();
+  Document().ResetHistory();
   SetModified(false);
   LoadBreakPoints();
 }
@@ -105,16 +102,7 @@ void TrptDesignerForm::ReloadPages(int index) {
     report->Pages(i)->FIsDesigning = true;
   }
   tabs->EndUpdate();
-  TrptPage* page = nullptr;
-  if (index == -2) {
-    for (int i = 0; i < report->PagesCount() && !page; ++i)
-      if (!dynamic_cast<TrptDataPage*>(report->Pages(i)))
-        page = dynamic_cast<TrptPage*>(report->Pages(i));
-  } else if (index != -1 && report->PagesCount() > 0) {
-    page = dynamic_cast<TrptPage*>(
-        report->Pages(index >= 0 && index < report->PagesCount() ? index : 0));
-  }
-  SetPage(page);
+  SetPage(Document().PageAt(index));
   ConnectTabEvents(true);
 }
 
@@ -124,10 +112,6 @@ void TrptDesignerForm::Lock() {
   InspectorSetObjects();
   AttachDialogForm(false);
   Workspace->DisableUpdate();
-}
-
-void TrptDesignerForm::PictureChanged(TrptPictureView* view) {
-  if (view) FPictureCache->AddPicture(view);
 }
 
 // --------------------------------------------------------- switching pages --
@@ -225,14 +209,9 @@ void TrptDesignerForm::AttachDialogForm(bool attach) {
 // ------------------------------------------------------- a page's objects --
 
 void TrptDesignerForm::ReloadObjects(bool resetSelection) {
-  Objects().Clear();
-  if (resetSelection) SelectedObjects().Clear();
+  Document().CollectObjects(resetSelection);
   TrptPage* page = Page();
   if (!page || !Report()) return;
-  for (TrptComponent* obj : page->AllObjects()) Objects().Add(obj);
-  Objects().Add(Report());
-  Objects().Add(page);
-  if (resetSelection) SelectedObjects().Add(page);
   WorkspaceSetPage(page);
   UpdateDataTree();
   ReportTreeReload();

@@ -75,7 +75,7 @@ void TrptDesignerForm::ReplaceHit() {
     // The editor goes on after the replacement, not inside it.
     FSearch->Index += int(FSearch->ReplaceText.size()) - int(FSearch->Text.size());
   } else {
-    auto* memo = dynamic_cast<TrptCustomMemoView*>(FirstSelectedObject());
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(Document().FirstSelectedObject());
     if (!memo) return;
     rtl::TReplaceFlags flags = rtl::rfReplaceAll;
     if (!FSearch->CaseSensitive) flags |= rtl::rfIgnoreCase;

@@ -1,7 +1,7 @@
 // The designer's clipboard and undo buffer: objects copied as text in the
 // designer's format and pasted back onto pages that accept them, and
 // snapshots that keep pictures in the picture cache.
-#include "report/designer/window/designerclipboard.h"
+#include "report/designer/document/designerclipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/clipboard.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/dialogpage.h"
@@ -62,13 +62,13 @@ TEST_F(ClipboardTest, OneMemoIsWrittenAtTheSelectionsCornerAndPastedThere) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   Select(designer, {Loose});
-  const QString text = designer->Clipboard()->CopyText();
+  const QString text = designer->Document().Clipboard().CopyText();
   EXPECT_TRUE(text.startsWith(QStringLiteral("#RE3 clipboard#\n\r<TrptMemoView Name=\"Loose\"")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral(" Left=\"0\""))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral(" Top=\"0\""))) << text.toStdString();
 
-  ASSERT_TRUE(designer->Clipboard()->PasteText(text));
+  ASSERT_TRUE(designer->Document().Clipboard().PasteText(text));
   ASSERT_EQ(designer->SelectedObjects().Count(), 1);
   auto* pasted = dynamic_cast<TrptMemoView*>(designer->SelectedObjects().Items(0));
   ASSERT_NE(pasted, nullptr);
@@ -85,7 +85,7 @@ TEST_F(ClipboardTest, OneMemoIsWrittenAtTheSelectionsCornerAndPastedThere) {
   // A free name is kept.
   delete Loose;
   designer->ReloadObjects(true);
-  ASSERT_TRUE(designer->Clipboard()->PasteText(text));
+  ASSERT_TRUE(designer->Document().Clipboard().PasteText(text));
   ASSERT_EQ(designer->SelectedObjects().Count(), 1);
   EXPECT_EQ(static_cast<TrptComponent*>(designer->SelectedObjects().Items(0))->Name(),
             QStringLiteral("Loose"));
@@ -101,20 +101,20 @@ TEST_F(ClipboardTest, ABandComesWithItsChildrenUnlessSomeAreSelected) {
   ASSERT_NE(designer, nullptr);
   Select(designer, {Title});
   EXPECT_EQ(
-      Elements(designer->Clipboard()->CopyText()),
+      Elements(designer->Document().Clipboard().CopyText()),
       (QStringList{"TrptReportTitle:ReportTitle1", "TrptMemoView:Memo1", "TrptMemoView:Memo2"}));
   Select(designer, {Title, second});
-  EXPECT_EQ(Elements(designer->Clipboard()->CopyText()),
+  EXPECT_EQ(Elements(designer->Document().Clipboard().CopyText()),
             (QStringList{"TrptReportTitle:ReportTitle1", "TrptMemoView:Memo2"}));
 
   // The band is the page's only title: pasted again it is dropped, while
   // its memos go onto the page.
   Select(designer, {Title});
-  const QString text = designer->Clipboard()->CopyText();
+  const QString text = designer->Document().Clipboard().CopyText();
   const int titles = int(
       std::count_if(Page1->Objects().List().begin(), Page1->Objects().List().end(),
                     [](TrptComponent* c) { return dynamic_cast<TrptReportTitle*>(c) != nullptr; }));
-  ASSERT_TRUE(designer->Clipboard()->PasteText(text));
+  ASSERT_TRUE(designer->Document().Clipboard().PasteText(text));
   EXPECT_EQ(int(std::count_if(
                 Page1->Objects().List().begin(), Page1->Objects().List().end(),
                 [](TrptComponent* c) { return dynamic_cast<TrptReportTitle*>(c) != nullptr; })),
@@ -132,15 +132,15 @@ TEST_F(ClipboardTest, AMemoIsRefusedOnADialogPage) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   Select(designer, {Loose});
-  const QString text = designer->Clipboard()->CopyText();
+  const QString text = designer->Document().Clipboard().CopyText();
   designer->SetPage(dialog);
   const int before = int(dialog->AllObjects().size());
-  ASSERT_TRUE(designer->Clipboard()->PasteText(text));
+  ASSERT_TRUE(designer->Document().Clipboard().PasteText(text));
   EXPECT_EQ(int(dialog->AllObjects().size()), before);
   ASSERT_EQ(designer->SelectedObjects().Count(), 1);
   EXPECT_EQ(designer->SelectedObjects().Items(0), dialog);
   // Text that is not the designer's is no paste.
-  EXPECT_FALSE(designer->Clipboard()->PasteText(QStringLiteral("<TrptMemoView/>")));
+  EXPECT_FALSE(designer->Document().Clipboard().PasteText(QStringLiteral("<TrptMemoView/>")));
   designer->Close();
   Settle();
 }
@@ -149,7 +149,7 @@ TEST_F(ClipboardTest, CopyAndPasteGoThroughTheDesktopsClipboard) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   ui::Clipboard()->SetAsText(QStringLiteral("plain text"));
-  EXPECT_FALSE(designer->Clipboard()->PasteAvailable());
+  EXPECT_FALSE(designer->Document().Clipboard().PasteAvailable());
   designer->RefreshToolbarStates();
   EXPECT_FALSE(designer->PasteCmd->Enabled());
 
@@ -165,13 +165,13 @@ TEST_F(ClipboardTest, CopyAndPasteGoThroughTheDesktopsClipboard) {
   EXPECT_FALSE(designer->Modified());
   QTest::mouseClick(designer->Workspace->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_TRUE(designer->Modified());
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 2);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 2);
 
   // Cut takes the selection away and marks the change.
   Select(designer, {Loose});
   designer->CutCmd->Execute();
   EXPECT_EQ(Report->FindObject(QStringLiteral("Loose")), nullptr);
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 3);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 3);
   designer->UndoCmd->Execute();
   EXPECT_NE(Report->FindObject(QStringLiteral("Loose")), nullptr);
   Answer = rptIdNo;

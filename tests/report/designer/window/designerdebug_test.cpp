@@ -27,8 +27,8 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/debugger/evaluateform.h"
 #include "report/designer/debugger/watchform.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/librarywindows/librarywindows.h"
@@ -200,7 +200,7 @@ class DesignerDebugTest : public DesignerTest {
     EXPECT_FALSE(Form->FScriptRunning);
     EXPECT_FALSE(Form->FScriptStopped);
     EXPECT_EQ(Form->CodeWindow->ActiveLine(), -1);
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undoCount);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undoCount);
     EXPECT_EQ(Form->Modified(), modified);
     auto* memo = dynamic_cast<TrptMemoView*>(Report->FindObject(QStringLiteral("Memo1")));
     ASSERT_NE(memo, nullptr);
@@ -218,7 +218,7 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     SCOPED_TRACE(lang.Name);
     Open(lang);
     if (!Form) return;
-    const int undoCount = Form->UndoBuffer()->UndoCount();
+    const int undoCount = Form->Document().UndoBuffer().UndoCount();
     const bool modified = Form->Modified();
     TrptSyntaxMemo* code = Form->CodeWindow;
 
@@ -466,7 +466,7 @@ TEST_F(DesignerDebugTest, TraceIntoEntersACalledProcedureAndStepOverRunsItAsOneS
     SCOPED_TRACE(script.Language);
     Open({script.Language, script.Script, ""});
     if (!Form) return;
-    const int undoCount = Form->UndoBuffer()->UndoCount();
+    const int undoCount = Form->Document().UndoBuffer().UndoCount();
     const bool modified = Form->Modified();
     TrptSyntaxMemo* code = Form->CodeWindow;
     struct Case {
@@ -554,7 +554,7 @@ TEST_F(DesignerDebugTest, StepsNeverHoldInTheReportsExpressions) {
         "  n := 41;\n  n := n + 1;\n  Memo1.Text := '[n + 0]';\nend;\n\nbegin\nend.",
         ""});
   ASSERT_NE(Form, nullptr);
-  const int undoCount = Form->UndoBuffer()->UndoCount();
+  const int undoCount = Form->Document().UndoBuffer().UndoCount();
   const bool modified = Form->Modified();
   TrptSyntaxMemo* code = Form->CodeWindow;
   code->ClearBreakPoints();

@@ -20,8 +20,8 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/menus.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
@@ -88,7 +88,7 @@ TEST_F(FilesTest, SaveWithoutANameAsksForOneAndLeavesTheUndoCountAlone) {
   ASSERT_NE(designer, nullptr);
   Memo->SetText(QStringLiteral("changed"));
   designer->SetModified(true);
-  const int undoCount = designer->UndoBuffer()->UndoCount();
+  const int undoCount = designer->Document().UndoBuffer().UndoCount();
   DialogAnswer answer(Path("saved.re3"));
   designer->SaveCmd->Execute();
   EXPECT_EQ(answer.Shown, 1);
@@ -98,7 +98,7 @@ TEST_F(FilesTest, SaveWithoutANameAsksForOneAndLeavesTheUndoCountAlone) {
   EXPECT_EQ(Report->FileName(), Path("saved.re3"));
   EXPECT_FALSE(designer->Modified());
   EXPECT_FALSE(designer->SaveCmd->Enabled());
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), undoCount);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), undoCount);
   EXPECT_EQ(designer->Caption(), QStringLiteral("RuriDuveve - saved.re3"));
   EXPECT_EQ(RecentItems(designer), QStringList{Path("saved.re3")});
   EXPECT_GT(Report->ReportOptions()->LastChange, 0);
@@ -232,7 +232,7 @@ TEST_F(FilesTest, OpeningThroughTheFileDialogReplacesTheReport) {
   ASSERT_NE(designer->Page(), nullptr);
   EXPECT_EQ(designer->Page()->Name(), QStringLiteral("Other"));
   EXPECT_EQ(Report->FindObject(QStringLiteral("Memo1")), nullptr);
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
   EXPECT_EQ(designer->Caption(), QStringLiteral("RuriDuveve - other.re3"));
   EXPECT_TRUE(Messages.isEmpty());
   designer->Close();

@@ -14,10 +14,10 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/paintbox.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/memoview.h"
 #include "tests/report/designer/window/fixture.h"
@@ -100,18 +100,18 @@ TEST_F(DesignerInspectorTest, AValueTypedThereIsOneUndoStepForEverySelectedObjec
   auto* b = static_cast<TrptMemoView*>(Object("Memo9"));
   ClickOnSurface(a);
   const long double left = a->Left();
-  int steps = Form->UndoBuffer()->UndoCount();
+  int steps = Form->Document().UndoBuffer().UndoCount();
   Type("Left", QStringLiteral("3"));
   EXPECT_NEAR(double(a->Left()), 113.38582677, 1e-6);
   EXPECT_TRUE(Form->Modified());
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
 
   ClickOnSurface(b, Qt::ShiftModifier);
-  steps = Form->UndoBuffer()->UndoCount();
+  steps = Form->Document().UndoBuffer().UndoCount();
   Type("Color", QStringLiteral("clRed"));
   EXPECT_EQ(a->Color(), gfx::clRed);
   EXPECT_EQ(b->Color(), gfx::clRed);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
 
   // Undo twice: the colour, then the place. The objects are read back
   // from the snapshots, so they are looked up again.

@@ -12,10 +12,10 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/scrollbox.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/surface/marginspanel.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/memoview.h"
@@ -104,7 +104,7 @@ TEST_F(DesignerSurfaceTest, ThePageIsShownOnTheSurfaceWithItsBandsListedFirst) {
     EXPECT_FALSE(band && bandsOver) << "a band after the other objects";
     if (!band) bandsOver = true;
   }
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), 1);
 }
 
 // Every edit is one undo step; Undo brings the template back as it was and
@@ -166,12 +166,12 @@ TEST_F(DesignerSurfaceTest, EachEditIsOneUndoStepAndRedoRepeatsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const String before = Layout();
-    const int steps = Form->UndoBuffer()->UndoCount();
+    const int steps = Form->Document().UndoBuffer().UndoCount();
     c.Edit(*this);
     Settle();
     const String after = Layout();
     EXPECT_TRUE(Form->Modified());
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
     EXPECT_NE(after, before);
 
     Form->UndoCmdExecute(nullptr);
@@ -235,11 +235,11 @@ TEST_F(DesignerSurfaceTest, FormatPainterCopiesTheSelectedTextsLookToTheClickedO
   source->Font()->SetSize(17);
   SelectOnly(source);
   Surface->SetTool(dtFormat);
-  const int steps = Form->UndoBuffer()->UndoCount();
+  const int steps = Form->Document().UndoBuffer().UndoCount();
   Click(Centre(target));
   EXPECT_EQ(target->Color(), gfx::clYellow);
   EXPECT_EQ(target->Font()->Size(), 17);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
 }
 
 TEST_F(DesignerSurfaceTest, HandToolScrollsThePage) {
@@ -311,14 +311,14 @@ TEST_F(DesignerSurfaceTest, ZOrderGroupingAndDeleteCommandsChangeTheReportOnce) 
   const String name = first->Name();
   SelectOnly(first);
   EXPECT_TRUE(Form->BringToFrontCmd->Enabled());
-  int steps = Form->UndoBuffer()->UndoCount();
+  int steps = Form->Document().UndoBuffer().UndoCount();
   Form->BringToFrontCmdExecute(nullptr);
   EXPECT_EQ(footer->Objects()[footer->Objects().Count() - 1]->Name(), name);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), ++steps);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
   SelectOnly(Report->FindObject(name));
   Form->SendToBackCmdExecute(nullptr);
   EXPECT_EQ(footer->Objects()[0]->Name(), name);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), ++steps);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
 
   Form->SelectedObjects().Clear();
   Form->SelectedObjects().Add(footer->Objects()[0]);
@@ -326,7 +326,7 @@ TEST_F(DesignerSurfaceTest, ZOrderGroupingAndDeleteCommandsChangeTheReportOnce) 
   Form->GroupCmdExecute(nullptr);
   EXPECT_NE(footer->Objects()[0]->GroupIndex(), 0);
   EXPECT_EQ(footer->Objects()[0]->GroupIndex(), footer->Objects()[1]->GroupIndex());
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), ++steps);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
   Form->UngroupCmdExecute(nullptr);
   EXPECT_EQ(footer->Objects()[0]->GroupIndex(), 0);
 
@@ -346,7 +346,7 @@ TEST_F(DesignerSurfaceTest, TheWindowsKeysUndoSelectCutAndShowTheCode) {
   ASSERT_NE(Object("Memo2")->Left(), left);
   QTest::keyClick(W(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Object("Memo2")->Left(), left);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), 1);
 
   auto* title = Object("ReportTitle1");
   SelectOnly(Object("Memo2"));
