@@ -11,12 +11,14 @@
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/datapage.h"
+#include "report/model/dialogpage.h"
 #include "report/model/dmppage.h"
 #include "report/model/editors.h"
 #include "report/model/page.h"
 #include "report/model/picturecache.h"
 #include "report/model/pictureview.h"
 #include "report/model/reportpage.h"
+#include "report/model/subreport.h"
 
 namespace rpt {
 
@@ -81,6 +83,11 @@ TrptPage* TrptDesignerDocument::PageAt(int index) const {
 void TrptDesignerDocument::SetModified(bool value) {
   FModified = value;
   if (value && FReport) FReport->SetModified(true);
+}
+
+bool TrptDesignerDocument::Allows(TrptDesignerRestriction op) {
+  TrptDesigner* comp = rptDesignerComp();
+  return !comp || comp->CheckOp(op);
 }
 
 // ---------------------------------------------------------- edit commands --
@@ -152,6 +159,93 @@ bool TrptDesignerDocument::SelectSameType(bool onPage) {
   FSelectedObjects->Clear();
   for (TrptComponent* c : scope->AllObjects())
     if (c->ClassType() == cls) FSelectedObjects->Add(c);
+  return true;
+}
+
+// ------------------------------------------------------------------ pages --
+
+TrptReportPage* TrptDesignerDocument::AddReportPage() {
+  if (!FReport || !Allows(drDontCreatePage)) return nullptr;
+  FHost.Lock();
+  TrptReportPage* page =
+      FReport->DotMatrixReport() ? new TrptDMPPage(FReport) : new TrptReportPage(FReport);
+  page->CreateUniqueName();
+  page->SetDefaults();
+  return page;
+}
+
+TrptReportPage* TrptDesignerDocument::NewPage() {
+  TrptReportPage* page = AddReportPage();
+  if (page) FHost.ReloadPages(FReport->PagesCount() - 1);
+  return page;
+}
+
+TrptDialogPage* TrptDesignerDocument::NewDialogPage() {
+  if (!FReport || !Allows(drDontCreatePage)) return nullptr;
+  FHost.Lock();
+  auto* page = new TrptDialogPage(FReport);
+  page->CreateUniqueName();
+  page->SetBounds(265, 150, 300, 200);
+  if (TrptDesigner* comp = rptDesignerComp()) page->SetFont(comp->DefaultFont());
+  FHost.ReloadPages(FReport->PagesCount() - 1);
+  return page;
+}
+
+TrptReportPage* TrptDesignerDocument::AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder) {
+  TrptReportPage* page = AddReportPage();
+  if (!page) return nullptr;
+  // The last page, printed on the paper of the page the subreport is on,
+  // with its margins and columns.
+  if (holder) {
+    page->SetOrientation(holder->Orientation());
+    page->SetSizeAndDimensions(holder->PaperSize(), holder->PaperWidth(), holder->PaperHeight());
+    page->SetLeftMargin(holder->LeftMargin());
+    page->SetRightMargin(holder->RightMargin());
+    page->SetTopMargin(holder->TopMargin());
+    page->SetBottomMargin(holder->BottomMargin());
+    page->Bin = holder->Bin;
+    page->BinOtherPages = holder->BinOtherPages;
+    page->SetColumns(holder->Columns());
+    page->SetColumnWidth(holder->ColumnWidth());
+    page->SetColumnPositions(holder->ColumnPositions());
+    page->PrintOnPreviousPage = holder->PrintOnPreviousPage;
+    page->MirrorMargins = holder->MirrorMargins;
+    page->EndlessWidth = holder->EndlessWidth;
+    page->EndlessHeight = holder->EndlessHeight;
+    page->LargeDesignHeight = holder->LargeDesignHeight;
+    page->Duplex = holder->Duplex;
+  }
+  sub->SetSubPage(page);
+  FHost.ReloadPages(FReport->PagesCount() - 1);
+  return page;
+}
+
+bool TrptDesignerDocument::CanDeletePage() const {
+  return FReport && FPage && FReport->PagesCount() > 2 && !dynamic_cast<TrptDataPage*>(FPage) &&
+         Allows(drDontDeletePage) && !FPage->IsAncestor();
+}
+
+bool TrptDesignerDocument::DeletePage() {
+  if (!CanDeletePage()) return false;
+  TrptPage* page = FPage;
+  FHost.Lock();
+  FPage = nullptr;
+  // The subreport object printing the page goes with it.
+  if (dynamic_cast<TrptReportPage*>(page))
+    for (TrptComponent* obj : FReport->AllObjects())
+      if (auto* sub = dynamic_cast<TrptSubreport*>(obj); sub && sub->SubPage() == page) {
+        delete sub;
+        break;
+      }
+  delete page;
+  FHost.ReloadPages(-2);
+  return true;
+}
+
+bool TrptDesignerDocument::MovePage(int source, int target) {
+  if (!FReport || FPageOnly || source < 1 || target < 1 || source == target) return false;
+  if (source >= FReport->PagesCount() || target >= FReport->PagesCount()) return false;
+  FReport->Objects().Move(source, target);
   return true;
 }
 

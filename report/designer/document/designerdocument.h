@@ -10,13 +10,17 @@
 #include <memory>
 
 #include "platform/rtl/rtlfwd.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/model/modelfwd.h"
 
 namespace rpt {
 
 class TrptClipboard;
+class TrptDialogPage;
 class TrptDocumentHost;
 class TrptReport;
+class TrptReportPage;
+class TrptSubreport;
 class TrptUndoBuffer;
 
 class TrptDesignerDocument {
@@ -54,6 +58,9 @@ class TrptDesignerDocument {
   bool Modified() const { return FModified; }
   // Stores the flag; true also marks the report modified.
   void SetModified(bool value);
+
+  // Whether the settings component (if any) allows the operation.
+  static bool Allows(TrptDesignerRestriction op);
 
   TrptPictureCache& PictureCache() const { return *FPictureCache; }
   TrptUndoBuffer& UndoBuffer() const { return *FUndoBuffer; }
@@ -94,6 +101,30 @@ class TrptDesignerDocument {
   // Every object of the one selected object's class on the page or in its
   // parent.
   bool SelectSameType(bool onPage);
+
+  // ---- pages; each shows the pages again through the host and is true
+  // (or the new page) when it changed the report
+  // A new report page (a dot-matrix one in a dot-matrix report) at the end
+  // of the report, not yet shown; nullptr where pages may not be made.
+  TrptReportPage* AddReportPage();
+  // A new report page as AddReportPage, then shown.
+  TrptReportPage* NewPage();
+  // A new dialog page at the end, in the settings component's font; shown.
+  TrptDialogPage* NewDialogPage();
+  // The page of a subreport just inserted: a new last page like `holder`,
+  // the page it was inserted on, in paper, margins and columns; then
+  // shown. The subreport prints it.
+  TrptReportPage* AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder);
+  // The current page may go: not the data page, not the last page that
+  // is not the data page, not one inherited, and deleting pages allowed.
+  bool CanDeletePage() const;
+  // The current page goes with the subreport printing it; the first page
+  // that holds no data is shown.
+  bool DeletePage();
+  // The page at `source` takes the place of the page at `target` (page
+  // indexes; the data page at 0 stays first). Not in the page-only
+  // document.
+  bool MovePage(int source, int target);
 
  private:
   // The report, or the current page when PageOnly.

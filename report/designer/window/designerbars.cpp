@@ -11,7 +11,7 @@
 #include "report/designer/editors/frameeditor.h"
 #include "report/designer/editors/highlighteditor.h"
 #include "report/designer/format/formatbars.h"
-#include "report/designer/window/designercomponent.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"

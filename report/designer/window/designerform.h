@@ -18,7 +18,7 @@
 #include "platform/ui/uifwd.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/options/designerpreferences.h"
-#include "report/designer/window/designercomponent.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/model/modelfwd.h"
 
 namespace gfx {
@@ -540,14 +540,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ResetToDefaultPages();
   // The pages and bands of "New Report" built into `report`.
   void BuildDefaultReport(TrptReport* report) const;
-  bool CanDeletePage() const;
-  // A new report page (a dot-matrix one in a dot-matrix report) at the end
-  // of the report, not yet shown; nullptr where pages may not be made.
-  TrptReportPage* AddReportPage();
-  // The page of a subreport just inserted: a new last page like `holder`,
-  // the page it was inserted on, in paper, margins and columns; then
-  // shown.
-  void AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder);
   void RefreshReportCommandStates();
   String TabCaption(int pageIndex) const;
   // The tabs' captions again, in the language in force.

@@ -300,10 +300,7 @@ void TrptDesignerForm::TabMouseUp(ui::TMouseButton button, int x, int y) {
 }
 
 void TrptDesignerForm::MoveTab(int source, int target) {
-  TrptReport* report = Report();
-  if (!report || IsPreviewDesigner() || source < 2 || target < 2 || source == target) return;
-  if (source > report->PagesCount() || target > report->PagesCount()) return;
-  report->Objects().Move(source - 1, target - 1);
+  if (!Document().MovePage(source - 1, target - 1)) return;
   ConnectTabEvents(false);
   FTabs->Tabs()->Move(source, target);
   FTabs->SetTabIndex(target);

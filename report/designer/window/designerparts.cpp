@@ -251,7 +251,9 @@ void TrptDesignerForm::WorkspaceInsert() {
   SelectionChanged(this);
   // A subreport prints a page of its own, shown at once.
   if (auto* sub = dynamic_cast<TrptSubreport*>(obj)) {
-    AddSubreportPage(sub, dynamic_cast<TrptReportPage*>(page));
+    Document().AddSubreportPage(sub, dynamic_cast<TrptReportPage*>(page));
+    // One step to undo: the subreport and its page together.
+    SetModified(true);
     return;
   }
   SetModified(true);

@@ -116,89 +116,16 @@ void TrptDesignerForm::NewReportCmdExecute(rtl::TObject*) {
 
 // ------------------------------------------------------------------ pages --
 
-TrptReportPage* TrptDesignerForm::AddReportPage() {
-  TrptReport* report = Report();
-  if (!report || !CheckOp(drDontCreatePage)) return nullptr;
-  Lock();
-  TrptReportPage* page =
-      report->DotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
-  page->CreateUniqueName();
-  page->SetDefaults();
-  return page;
-}
-
 void TrptDesignerForm::NewPageCmdExecute(rtl::TObject*) {
-  if (!AddReportPage()) return;
-  ReloadPages(Report()->PagesCount() - 1);
-  SetModified(true);
-}
-
-void TrptDesignerForm::AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder) {
-  TrptReportPage* page = AddReportPage();
-  if (page) {
-    // The last page, printed on the paper of the page the subreport is on,
-    // with its margins and columns.
-    if (holder) {
-      page->SetOrientation(holder->Orientation());
-      page->SetSizeAndDimensions(holder->PaperSize(), holder->PaperWidth(), holder->PaperHeight());
-      page->SetLeftMargin(holder->LeftMargin());
-      page->SetRightMargin(holder->RightMargin());
-      page->SetTopMargin(holder->TopMargin());
-      page->SetBottomMargin(holder->BottomMargin());
-      page->Bin = holder->Bin;
-      page->BinOtherPages = holder->BinOtherPages;
-      page->SetColumns(holder->Columns());
-      page->SetColumnWidth(holder->ColumnWidth());
-      page->SetColumnPositions(holder->ColumnPositions());
-      page->PrintOnPreviousPage = holder->PrintOnPreviousPage;
-      page->MirrorMargins = holder->MirrorMargins;
-      page->EndlessWidth = holder->EndlessWidth;
-      page->EndlessHeight = holder->EndlessHeight;
-      page->LargeDesignHeight = holder->LargeDesignHeight;
-      page->Duplex = holder->Duplex;
-    }
-    sub->SetSubPage(page);
-    ReloadPages(Report()->PagesCount() - 1);
-  }
-  // One step to undo: the subreport and its page together.
-  SetModified(true);
+  if (Document().NewPage()) SetModified(true);
 }
 
 void TrptDesignerForm::NewDialogCmdExecute(rtl::TObject*) {
-  TrptReport* report = Report();
-  if (!report || !CheckOp(drDontCreatePage)) return;
-  Lock();
-  auto* page = new TrptDialogPage(report);
-  page->CreateUniqueName();
-  page->SetBounds(265, 150, 300, 200);
-  if (TrptDesigner* comp = rptDesignerComp()) page->SetFont(comp->DefaultFont());
-  ReloadPages(report->PagesCount() - 1);
-  SetModified(true);
-}
-
-bool TrptDesignerForm::CanDeletePage() const {
-  TrptReport* report = Report();
-  TrptPage* page = Page();
-  return report && page && report->PagesCount() > 2 && !dynamic_cast<TrptDataPage*>(page) &&
-         CheckOp(drDontDeletePage) && !page->IsAncestor();
+  if (Document().NewDialogPage()) SetModified(true);
 }
 
 void TrptDesignerForm::DeletePageCmdExecute(rtl::TObject*) {
-  if (!CanDeletePage()) return;
-  TrptReport* report = Report();
-  TrptPage* page = Page();
-  Lock();
-  TrptCustomDesigner::SetPage(nullptr);
-  // The subreport object printing the page goes with it.
-  if (dynamic_cast<TrptReportPage*>(page))
-    for (TrptComponent* obj : report->AllObjects())
-      if (auto* sub = dynamic_cast<TrptSubreport*>(obj); sub && sub->SubPage() == page) {
-        delete sub;
-        break;
-      }
-  delete page;
-  ReloadPages(-2);
-  SetModified(true);
+  if (Document().DeletePage()) SetModified(true);
 }
 
 // The page editor over the shown report page. A page printed by a
@@ -214,7 +141,7 @@ void TrptDesignerForm::PageSettingsCmdExecute(rtl::TObject*) {
 }
 
 void TrptDesignerForm::RefreshReportCommandStates() {
-  DeletePageCmd->SetEnabled(CanDeletePage());
+  DeletePageCmd->SetEnabled(Document().CanDeletePage());
   const bool reportPage = dynamic_cast<TrptReportPage*>(Page()) != nullptr;
   PageSettingsCmd->SetEnabled(reportPage && CheckOp(drDontChangePageOptions));
   if (FScriptStopped) SetEditingCommandsEnabled(false);

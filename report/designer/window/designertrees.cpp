@@ -6,7 +6,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
-#include "report/designer/window/designercomponent.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/designer/window/designerform.h"
 #include "report/model/utils.h"
 

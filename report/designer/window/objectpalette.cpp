@@ -12,7 +12,7 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/toolbar.h"
-#include "report/designer/window/designercomponent.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"

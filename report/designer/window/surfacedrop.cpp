@@ -12,7 +12,7 @@
 #include "platform/ui/treeview.h"
 #include "report/designer/controls/ruler.h"
 #include "report/designer/trees/datatree.h"
-#include "report/designer/window/designercomponent.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
