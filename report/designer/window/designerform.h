@@ -17,8 +17,8 @@
 #include "platform/rtl/rtlfwd.h"
 #include "platform/ui/uifwd.h"
 #include "report/designer/customdesigner.h"
-#include "report/designer/options/designerpreferences.h"
 #include "report/designer/document/designercomponent.h"
+#include "report/designer/options/designerpreferences.h"
 #include "report/model/modelfwd.h"
 
 namespace gfx {
