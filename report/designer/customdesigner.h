@@ -46,7 +46,7 @@ class TrptCustomDesigner : public TrptBaseForm, public TrptDocumentHost {
 
   bool Modified() const { return FDocument->Modified(); }
   // Stores the flag; true also marks the report modified.
-  virtual void SetModified(bool value);
+  void SetModified(bool value) override;
   bool InspectorLock() const { return FInspectorLock; }
 
   // Every object of the current page, then the report, then the page.
@@ -70,7 +70,7 @@ class TrptCustomDesigner : public TrptBaseForm, public TrptDocumentHost {
   // objects and the selection and stops the tool windows' updates.
   void Lock() override;
   void ReloadPages(int index) override {}
-  virtual void ReloadReport() {}
+  void ReloadReport() override {}
   void ReloadObjects(bool resetSelection = true) override {}
   virtual void UpdateDataTree() {}
   virtual void UpdatePage() {}
@@ -92,6 +92,12 @@ class TrptCustomDesigner : public TrptBaseForm, public TrptDocumentHost {
   // The desktop's clipboard.
   String ClipboardText() const override;
   void SetClipboardText(const String& text) override;
+  void BeforeLoad() override {}
+  void FileChanged() override {}
+  // Without a window no file is chosen.
+  String ChooseFileToOpen(const String& initialDir, const String& filter) override {
+    return String();
+  }
 
   // ---- replacing the report by a new one (wizards, templates)
   // The save question before the report is replaced: false when the user

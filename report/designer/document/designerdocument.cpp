@@ -6,6 +6,7 @@
 #include "platform/rtl/list.h"
 #include "platform/rtl/stringlist.h"
 #include "report/designer/document/designerclipboard.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/document/documenthost.h"
 #include "report/designer/document/undobuffer.h"
 #include "report/engine/report.h"
@@ -42,7 +43,11 @@ TrptDesignerDocument::TrptDesignerDocument(TrptDocumentHost& host, TrptReport* r
       FSelectedObjects(std::make_unique<TrptSelectedObjectsList>()),
       FPictureCache(std::make_unique<TrptPictureCache>()),
       FUndoBuffer(std::make_unique<TrptUndoBuffer>()),
-      FClipboard(std::make_unique<TrptClipboard>(*this)) {
+      FClipboard(std::make_unique<TrptClipboard>(*this)),
+      FRecentFiles(std::make_unique<rtl::TStringList>()) {
+  FRecentFiles->SetCaseSensitive(false);
+  // The save question and the file filters are looked up there.
+  rptAddDesignerStrings();
   FUndoBuffer->PictureCache = FPictureCache.get();
   FClipboard->PictureCache = FPictureCache.get();
 }
@@ -78,6 +83,19 @@ TrptPage* TrptDesignerDocument::PageAt(int index) const {
   }
   return dynamic_cast<TrptPage*>(
       FReport->Pages(index >= 0 && index < FReport->PagesCount() ? index : 0));
+}
+
+void TrptDesignerDocument::EnsurePages() {
+  if (!FReport) return;
+  if (FReport->PagesCount() == 0) {
+    auto* data = new TrptDataPage(FReport);
+    data->SetName(QStringLiteral("Data"));
+    TrptReportPage* page =
+        FReport->DotMatrixReport() ? new TrptDMPPage(FReport) : new TrptReportPage(FReport);
+    page->SetDefaults();
+    page->SetName(QStringLiteral("Page1"));
+  }
+  if (!FPageOnly) FReport->CheckDataPage();
 }
 
 void TrptDesignerDocument::SetModified(bool value) {

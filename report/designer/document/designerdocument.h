@@ -10,12 +10,14 @@
 #include <memory>
 
 #include "platform/rtl/rtlfwd.h"
+#include "platform/rtl/ustring.h"
 #include "report/designer/document/designercomponent.h"
 #include "report/model/modelfwd.h"
 
 namespace rpt {
 
 class TrptClipboard;
+class TrptCustomIOTransport;
 class TrptDialogPage;
 class TrptDocumentHost;
 class TrptReport;
@@ -54,6 +56,10 @@ class TrptDesignerDocument {
   // first page that holds no data (none when there is none), an index
   // below the page count that page, any other index page 0.
   TrptPage* PageAt(int index) const;
+
+  // A report read without pages gets the data page and one report page;
+  // the data page is put first (not in the page-only document).
+  void EnsurePages();
 
   bool Modified() const { return FModified; }
   // Stores the flag; true also marks the report modified.
@@ -126,7 +132,55 @@ class TrptDesignerDocument {
   // document.
   bool MovePage(int source, int target);
 
+  // ---- files (documentfiles.cpp)
+  // The extension of report files and templates, without its dot.
+  String TemplateExt = QStringLiteral("re3");
+  // The folder of the templates; empty or "." the program's folder.
+  String TemplatePath;
+  // The files opened and saved last, the newest last, at most eight.
+  rtl::TStringList& RecentFiles() const { return *FRecentFiles; }
+  // The name goes to the end of the recent files (none: the list is only
+  // cut to length).
+  void AddRecentFile(const String& fileName);
+  // The report's file name without its folder; "Untitled." and the
+  // template extension without a file name.
+  String FileTitle() const;
+  // Yes, No or Cancel (rptIdYes, rptIdNo, rptIdCancel) to saving the
+  // changes.
+  int AskSaveChanges() const;
+  // Saves the report (asking for a file through the file-dialog transport
+  // with `saveAs` or without a file name); true when it was saved.
+  bool SaveFile(bool saveAs, bool useOnSaveEvent);
+  // Saves through `filter`, or to the report's own file. A file the report
+  // cannot be written to is told, naming it, with the offer to save it
+  // under another name; the report stays as it was (modified) otherwise.
+  // The settings component's save hook, when used, answers for itself.
+  bool Save(TrptCustomIOTransport* filter, bool saveAs, bool useOnSaveEvent);
+  // Asks before the report is replaced; false when the user cancelled or
+  // the save asked for did not go through.
+  bool QuerySaveBeforeReplace(bool useOnSaveEvent);
+  // Opens a named file, or asks the host for one when `fileName` is empty.
+  void LoadFile(const String& fileName, bool useOnLoadEvent);
+  // The same through a transport (without one only a named file or the
+  // settings component's hook opens anything).
+  void LoadFilter(TrptCustomIOTransport* filter, const String& fileName, bool useOnLoadEvent);
+  // The template files of the template folder, with their full paths (or
+  // what the settings component's hook lists).
+  void GetTemplateList(rtl::TStrings* list) const;
+
  private:
+  // Writes the report to its own file; what went wrong, naming the file,
+  // or an empty text.
+  String WriteOwnFile();
+  // Loads a named file: `raiseIfMissing` treats a missing file as any
+  // other failure.
+  void LoadNamedFile(const String& fileName, bool useOnLoadEvent, bool raiseIfMissing);
+  // The settings component's open hook, when it has one and it is to be
+  // used: true when it ran.
+  bool LoadThroughHook(bool useOnLoadEvent);
+  // After a hook: the report read again when it loaded, else the pages.
+  void ReloadAfterHook(bool loaded);
+
   // The report, or the current page when PageOnly.
   TrptComponent* SnapshotTarget() const;
   // Replaces the current page by a new one of its kind that `load` fills.
@@ -142,6 +196,7 @@ class TrptDesignerDocument {
   std::unique_ptr<TrptPictureCache> FPictureCache;
   std::unique_ptr<TrptUndoBuffer> FUndoBuffer;
   std::unique_ptr<TrptClipboard> FClipboard;
+  std::unique_ptr<rtl::TStringList> FRecentFiles;
 };
 
 }  // namespace rpt

@@ -21,6 +21,18 @@ void TrptHeadlessDesigner::ReloadObjects(bool resetSelection) {
   FDocument.CollectObjects(resetSelection);
 }
 
+void TrptHeadlessDesigner::SetModified(bool value) {
+  FDocument.SetModified(value);
+  FDocument.RecordChange();
+}
+
+void TrptHeadlessDesigner::ReloadReport() {
+  FDocument.EnsurePages();
+  ReloadPages(-2);
+  FDocument.ResetHistory();
+  SetModified(false);
+}
+
 rtl::TStrings* TrptHeadlessDesigner::Code() {
   return FDocument.Report() ? FDocument.Report()->ScriptText() : nullptr;
 }

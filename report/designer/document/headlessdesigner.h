@@ -26,9 +26,25 @@ class TrptHeadlessDesigner : public TrptDocumentHost {
   bool InternalIsPasteAvailable() override { return false; }
   String ClipboardText() const override { return FClipboardText; }
   void SetClipboardText(const String& text) override { FClipboardText = text; }
+  // The flag, and an undo step, as the window reports a change.
+  void SetModified(bool value) override;
+  // The report's pages made sure of, its first page shown, its history
+  // anew and unmodified.
+  void ReloadReport() override;
+  void BeforeLoad() override { ++Loads; }
+  void FileChanged() override { ++FileChanges; }
+  // The file to open is the one the caller named beforehand.
+  String ChooseFileToOpen(const String& initialDir, const String& filter) override {
+    return FileToOpen;
+  }
 
-  // How often the pages were shown again.
+  // How often the pages were shown again, a load began and the file name
+  // or the recent files changed.
   int PageReloads = 0;
+  int Loads = 0;
+  int FileChanges = 0;
+  // What ChooseFileToOpen answers.
+  String FileToOpen;
 
  private:
   TrptDesignerDocument FDocument;

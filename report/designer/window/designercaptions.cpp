@@ -17,11 +17,11 @@
 #include "report/designer/controls/formatstrings.h"
 #include "report/designer/debugger/breakpointsform.h"
 #include "report/designer/debugger/watchform.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/model/reportinifile.h"
@@ -238,7 +238,7 @@ void TrptDesignerForm::LoadCaptions() {
   FitToolWindowSites();
   FitToolBars();
   RefreshToolbarStates();
-  UpdateCaption();
+  FileChanged();
   if (MainMenu1) MainMenu1->UpdateItems();
 }
 

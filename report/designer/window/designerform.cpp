@@ -14,13 +14,13 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/compeditors/standardeditors.h"
 #include "report/designer/document/designerclipboard.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/document/undobuffer.h"
 #include "report/designer/objecteditors/objecteditors.h"
 #include "report/designer/options/optionsstrings.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designersearch.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/wizards/stdwizards.h"
 #include "report/engine/report.h"
@@ -181,9 +181,7 @@ void TrptDesignerForm::FormCreate() {
     // The component keeps the extension without its dot.
     if (comp->TemplatesExt.size() > 1 && comp->TemplatesExt.startsWith(QLatin1Char('.')))
       comp->TemplatesExt.remove(0, 1);
-    FTemplateExt = comp->TemplatesExt;
-  } else {
-    FTemplateExt = QStringLiteral("re3");
+    Document().TemplateExt = comp->TemplatesExt;
   }
   CreateParts();
   CreateToolBars();
@@ -191,8 +189,6 @@ void TrptDesignerForm::FormCreate() {
   Scale = 1;
   ScrollBoxPanel->SetAlign(ui::alClient);
   CodePanel->SetAlign(ui::alClient);
-  FRecentFiles = std::make_unique<rtl::TStringList>();
-  FRecentFiles->SetCaseSensitive(false);
   FPagePositions = std::make_unique<rtl::TStringList>();
   for (int i = 0; i < 256; ++i) FPagePositions->Add(String());
   if (Report()) Report()->SelectPrinter();
@@ -232,9 +228,10 @@ void TrptDesignerForm::FormShow(rtl::TObject*) {
   TrptDesigner* comp = rptDesignerComp();
   ConnectionsMI->SetVisible(comp && comp->Standalone);
   MainMenu1->UpdateItems();
-  TemplatePath = comp ? comp->TemplateDir : String();
+  Document().TemplatePath = comp ? comp->TemplateDir : String();
   if (comp) comp->OnShow(this);
-  if (TemplatePath.isEmpty() && Report()) TemplatePath = Report()->GetApplicationFolder();
+  if (Document().TemplatePath.isEmpty() && Report())
+    Document().TemplatePath = Report()->GetApplicationFolder();
   Timer1->SetEnabled(true);
 }
 
@@ -390,7 +387,7 @@ bool TrptDesignerForm::CloseQuery() {
   TrptDesigner* comp = rptDesignerComp();
   const bool ask = Modified() && (!comp || comp->CloseQuery) && CheckOp(drDontSaveReport);
   if (ask) {
-    const int answer = AskSaveChanges();
+    const int answer = Document().AskSaveChanges();
     if (IsPreviewDesigner()) {
       // The page stays changed in the report whatever is answered.
       if (answer == rptIdNo) SetModified(false);
@@ -399,7 +396,7 @@ bool TrptDesignerForm::CloseQuery() {
       if (answer == rptIdYes) {
         bool saved = false;
         try {
-          saved = SaveFile(false, true);
+          saved = Document().SaveFile(false, true);
         } catch (const rtl::Exception& e) {
           rptShowError(e.Message());
         }

@@ -109,27 +109,13 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Enabled states and captions of the commands.
   void RefreshToolbarStates();
 
-  // ---- file commands
-  // Saves the report (asking for a file through the file-dialog transport
-  // with `saveAs` or without a file name); true when it was saved.
-  bool SaveFile(bool saveAs, bool useOnSaveEvent);
-  // A file the report cannot be written to is told, naming it, with the
-  // offer to save it under another name; the report stays as it was
-  // (modified) otherwise.
-  bool IOTransport(TrptCustomIOTransport* filter, bool saveAs, bool useOnSaveEvent);
-  // Opens a named file, or asks for one when `fileName` is empty.
-  void LoadFile(const String& fileName, bool useOnLoadEvent);
-  // The same through a transport (without one only a named file or the
-  // host's hook opens anything).
-  void LoadFilter(TrptCustomIOTransport* filter, const String& fileName, bool useOnLoadEvent);
-  // The template files of the template folder, with their full paths.
-  void GetTemplateList(rtl::TStrings* list);
-  // Yes, No or Cancel (rptIdYes, rptIdNo, rptIdCancel).
-  int AskSaveChanges();
-  void UpdateRecentFiles(const String& fileName);
-  void UpdateCaption();
-  // "Untitled." + the template extension without a file name.
-  String FileTitle() const;
+  // ---- file commands (designerfiles.cpp); the document carries them out
+  // Before another report is read: the breakpoints kept for its file.
+  void BeforeLoad() override;
+  // The recent-file items, the caption and the command states again.
+  void FileChanged() override;
+  // The open dialog.
+  String ChooseFileToOpen(const String& initialDir, const String& filter) override;
 
   // ---- commands
   void UndoCmdExecute(rtl::TObject* sender);
@@ -273,15 +259,12 @@ class TrptDesignerForm : public TrptCustomDesigner {
   bool FLockSelectionChanged = false;
   bool FUpdatingControls = false;
   bool FScriptRunning = false;
-  String FTemplateExt;
-  String TemplatePath;
   Extended Scale = 1;
   // The zoom of the design surface.
   void SetScale(Extended value);
   bool ShowStartup = false;
   // The page tab strip; tab 0 is the code page, tab i page i - 1.
   ui::TTabSet* FTabs = nullptr;
-  rtl::TStringList* RecentFiles() const { return FRecentFiles.get(); }
   // The scroll positions of the tabs ("horizontal:vertical").
   rtl::TStringList* PagePositions() const { return FPagePositions.get(); }
   TrptDialogForm* DialogForm() const { return FDialogForm; }
@@ -522,22 +505,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SetRestrictionStates();
   void BuildTransportMenus();
   void SaveAsThrough(TrptCustomIOTransport* registered);
-  // Writes the report to its own file; what went wrong, naming the file,
-  // or an empty text.
-  String WriteOwnFile();
-  // Asks before the report is replaced; false when the user cancelled or
-  // the save asked for did not go through.
-  bool QuerySaveBeforeReplace(bool useOnSaveEvent);
-  // Loads a named file: `raiseIfMissing` treats a missing file as any
-  // other failure.
-  void LoadNamedFile(const String& fileName, bool useOnLoadEvent, bool raiseIfMissing);
-  // The host's open hook, when it has one and it is to be used: true when
-  // it ran.
-  bool LoadThroughHostHook(bool useOnLoadEvent);
-  // After a host's hook: the report re-read when it loaded, else the pages.
-  void ReloadAfterHook(bool loaded);
-  // The report cleared to its two default pages and re-read.
-  void ResetToDefaultPages();
   // The pages and bands of "New Report" built into `report`.
   void BuildDefaultReport(TrptReport* report) const;
   void RefreshReportCommandStates();
@@ -570,7 +537,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The selected hit replaced.
   void ReplaceHit();
 
-  std::unique_ptr<rtl::TStringList> FRecentFiles;
   std::unique_ptr<rtl::TStringList> FPagePositions;
   std::unique_ptr<rtl::TStringList> FFilterList;
   std::unique_ptr<TrptDesignerSearch> FSearch;

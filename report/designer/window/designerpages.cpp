@@ -16,9 +16,9 @@
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/datapage.h"
@@ -39,23 +39,15 @@ namespace rpt {
 void TrptDesignerForm::ReloadReport() {
   TrptReport* report = Report();
   if (!report) return;
-  if (report->PagesCount() == 0) {
-    auto* data = new TrptDataPage(report);
-    data->SetName(QStringLiteral("Data"));
-    TrptReportPage* page =
-        report->DotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
-    page->SetDefaults();
-    page->SetName(QStringLiteral("Page1"));
-  }
-  if (!IsPreviewDesigner()) report->CheckDataPage();
+  Document().EnsurePages();
   FUpdatingControls = true;
   Code()->Assign(*report->ScriptText());
   ApplyScriptLanguage();
   FUpdatingControls = false;
   SetCodeModified(false);
   ReloadPages(-2);
-  UpdateRecentFiles(report->FileName());
-  UpdateCaption();
+  Document().AddRecentFile(report->FileName());
+  FileChanged();
   Document().ResetHistory();
   SetModified(false);
   LoadBreakPoints();

@@ -11,6 +11,7 @@
 #include "platform/ui/menus.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/objecteditors/pageeditor.h"
 #include "report/designer/reportdialogs/about.h"
 #include "report/designer/reportdialogs/connections.h"
@@ -21,7 +22,6 @@
 #include "report/designer/reportdialogs/vareditor.h"
 #include "report/designer/surface/designerworkspace.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/wizards/newitem.h"
 #include "report/engine/report.h"
@@ -43,7 +43,7 @@ namespace rpt {
 
 // ------------------------------------------------------- replacing the report
 
-bool TrptDesignerForm::QueryReplaceReport() { return QuerySaveBeforeReplace(true); }
+bool TrptDesignerForm::QueryReplaceReport() { return Document().QuerySaveBeforeReplace(true); }
 
 void TrptDesignerForm::ReplaceReport(TrptReport* built) {
   PressSelectTool();
@@ -161,7 +161,7 @@ void TrptDesignerForm::VariablesCmdExecute(rtl::TObject*) {
 void TrptDesignerForm::NewItemCmdExecute(rtl::TObject*) {
   if (!CheckOp(drDontCreateReport) || !Report()) return;
   rtl::TStringList templates;
-  GetTemplateList(&templates);
+  Document().GetTemplateList(&templates);
   std::unique_ptr<TrptNewItemForm, ui::TFormDeleter> form(
       new TrptNewItemForm(this, this, templates));
   form->ShowModal();

@@ -231,23 +231,23 @@ TEST_F(DesignerCodeTest, BreakpointsStayWithTheirReportFile) {
   Report->SaveToFile(a);
   Report->SaveToFile(b);
   Open();
-  Form->LoadFile(a, false);
+  Form->Document().LoadFile(a, false);
   TrptSyntaxMemo* code = Form->CodeWindow;
   code->AddBreakPoint(3, QStringLiteral("x > 0"), String());
   code->AddBreakPoint(4, String(), String());
   static_cast<TrptBreakPoint*>(
       code->BreakPoints().Objects(code->BreakPoints().IndexOf(QStringLiteral("4"))))
       ->SetEnabled(false);
-  Form->LoadFile(b, false);
+  Form->Document().LoadFile(b, false);
   EXPECT_EQ(code->BreakPoints().Count(), 0);
   code->AddBreakPoint(4, String(), String());
-  Form->LoadFile(a, false);
+  Form->Document().LoadFile(a, false);
   ASSERT_EQ(code->BreakPoints().Count(), 2);
   EXPECT_EQ(code->GetBreakPointCondition(3), QStringLiteral("x > 0"));
   EXPECT_TRUE(code->IsActiveBreakPoint(3));
   EXPECT_TRUE(code->IsBreakPoint(4));
   EXPECT_FALSE(code->IsActiveBreakPoint(4));
-  Form->LoadFile(b, false);
+  Form->Document().LoadFile(b, false);
   ASSERT_EQ(code->BreakPoints().Count(), 1);
   EXPECT_TRUE(code->IsActiveBreakPoint(4));
 }

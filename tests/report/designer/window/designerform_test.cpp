@@ -236,7 +236,7 @@ TEST_F(DesignerTest, NothingIsRestrictedWithoutAComponent) {
   ASSERT_NE(designer, nullptr);
   for (int op = drDontInsertObject; op <= drDontEditInternalDatasets; ++op)
     EXPECT_TRUE(designer->CheckOp(TrptDesignerRestriction(op))) << op;
-  EXPECT_EQ(designer->FTemplateExt, QStringLiteral("re3"));
+  EXPECT_EQ(designer->Document().TemplateExt, QStringLiteral("re3"));
   EXPECT_TRUE(designer->OpenCmd->Enabled());
   EXPECT_TRUE(designer->NewPageCmd->Enabled());
   designer->Close();
@@ -275,7 +275,7 @@ TEST_F(DesignerTest, TheTemplateExtensionLosesItsDot) {
     component.TemplatesExt = QString::fromLatin1(c.ext);
     TrptDesignerForm* designer = DesignModeless();
     ASSERT_NE(designer, nullptr);
-    EXPECT_EQ(designer->FTemplateExt, QString::fromLatin1(c.expected)) << c.ext;
+    EXPECT_EQ(designer->Document().TemplateExt, QString::fromLatin1(c.expected)) << c.ext;
     EXPECT_EQ(component.TemplatesExt, QString::fromLatin1(c.expected)) << c.ext;
     designer->Close();
     Settle();
