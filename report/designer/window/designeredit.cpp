@@ -13,46 +13,15 @@
 
 namespace rpt {
 
-void TrptDesignerForm::DeleteCmdExecute(rtl::TObject*) {
-  if (!Page() || !Document().FirstSelectedObject()) return;
-  Workspace->DeleteObjects();
-}
-
-void TrptDesignerForm::EditCmdExecute(rtl::TObject*) {
-  if (Page()) Workspace->EditObject();
-}
-
-void TrptDesignerForm::GroupCmdExecute(rtl::TObject*) {
-  if (Document().Group()) SetModified(true);
-}
-
-void TrptDesignerForm::UngroupCmdExecute(rtl::TObject*) {
-  if (Document().Ungroup()) SetModified(true);
-}
-
-void TrptDesignerForm::SelectAllCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->SelectAll();
-    return;
-  }
-  if (Document().SelectAll()) SelectionChanged(this);
-}
-
 void TrptDesignerForm::SelectSameType(bool onPage) {
   if (Document().SelectSameType(onPage)) SelectionChanged(this);
 }
-
-void TrptDesignerForm::SelectAllOfTypeCmdExecute(rtl::TObject*) { SelectSameType(false); }
 
 void TrptDesignerForm::ChangeZOrder(bool toFront) {
   if (!Document().ChangeZOrder(toFront)) return;
   ReloadObjects(true);
   SetModified(true);
 }
-
-void TrptDesignerForm::BringToFrontCmdExecute(rtl::TObject*) { ChangeZOrder(true); }
-
-void TrptDesignerForm::SendToBackCmdExecute(rtl::TObject*) { ChangeZOrder(false); }
 
 void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState shift) {
   const ui::TShiftState ctrl{ui::ssCtrl};
@@ -118,6 +87,33 @@ void TrptDesignerForm::RefreshEditCommandStates() {
   SelectAllCmd->SetEnabled(!page || Objects().Count() > 2);
   if (FScriptStopped) SetEditingCommandsEnabled(false);
   RefreshPopupStates();
+}
+
+void TrptDesignerForm::ConnectEditCommands() {
+  SelectAllOfTypeOnPageMI->SetOnClick([this](rtl::TObject*) { SelectSameType(true); });
+  DeleteCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page() || !Document().FirstSelectedObject()) return;
+    Workspace->DeleteObjects();
+  });
+  SelectAllCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->SelectAll();
+      return;
+    }
+    if (Document().SelectAll()) SelectionChanged(this);
+  });
+  SelectAllOfTypeCmd->SetOnExecute([this](rtl::TObject*) { SelectSameType(false); });
+  EditCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Page()) Workspace->EditObject();
+  });
+  BringToFrontCmd->SetOnExecute([this](rtl::TObject*) { ChangeZOrder(true); });
+  SendToBackCmd->SetOnExecute([this](rtl::TObject*) { ChangeZOrder(false); });
+  GroupCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().Group()) SetModified(true);
+  });
+  UngroupCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().Ungroup()) SetModified(true);
+  });
 }
 
 }  // namespace rpt

@@ -64,27 +64,6 @@ bool StillRegistered(const TrptCustomIOTransport* transport) {
 
 }  // namespace
 
-void TrptDesignerForm::OpenCmdExecute(rtl::TObject* sender) {
-  if (!CheckOp(drDontLoadReport)) return;
-  const auto* source = dynamic_cast<rtl::TComponent*>(sender);
-  const int index = source && sender != OpenCmd ? source->Tag() : 0;
-  auto* registered = index < FFilterList->Count()
-                         ? dynamic_cast<TrptCustomIOTransport*>(FFilterList->GetObject(index))
-                         : nullptr;
-  if (!registered || !StillRegistered(registered)) {
-    Document().LoadFile(String(), sender == OpenCmd);
-    return;
-  }
-  std::unique_ptr<TrptCustomIOTransport> copy(registered->CreateFilterClone(fvDesigner));
-  try {
-    Document().LoadFilter(copy.get(), String(), sender == OpenCmd);
-  } catch (...) {
-    registered->AssignSharedProperties(copy.get());
-    throw;
-  }
-  registered->AssignSharedProperties(copy.get());
-}
-
 void TrptDesignerForm::SaveAsThrough(TrptCustomIOTransport* registered) {
   if (!CheckOp(drDontSaveReport) || !StillRegistered(registered)) return;
   std::unique_ptr<TrptCustomIOTransport> copy(registered->CreateFilterClone(fvDesigner));
@@ -110,7 +89,7 @@ void TrptDesignerForm::BuildTransportMenus() {
       auto* item = new ui::TMenuItem(this);
       item->SetCaption(FFilterList->Get(i));
       item->SetTag(i);
-      item->SetOnClick([this](rtl::TObject* sender) { OpenCmdExecute(sender); });
+      item->SetOnClick([this](rtl::TObject* sender) { OpenCmd->GetOnExecute()(sender); });
       OpenMI->Add(item);
     }
     if (transport->SupportedStreams().Contains(tsIOWrite)) {
@@ -126,24 +105,44 @@ void TrptDesignerForm::BuildTransportMenus() {
   MainMenu1->UpdateItems();
 }
 
-void TrptDesignerForm::SaveCmdExecute(rtl::TObject* sender) {
-  InspectorCommitEdit();
-  if (!CheckOp(drDontSaveReport)) return;
-  Document().SaveFile(false, sender == SaveCmd);
-}
-
-void TrptDesignerForm::SaveAsCmdExecute(rtl::TObject* sender) {
-  InspectorCommitEdit();
-  if (!CheckOp(drDontSaveReport)) return;
-  Document().SaveFile(true, sender == SaveAsCmd);
-}
-
-void TrptDesignerForm::ExitCmdExecute(rtl::TObject*) { Close(); }
-
 void TrptDesignerForm::RecentFileClick(rtl::TObject* sender) {
   auto* item = dynamic_cast<ui::TMenuItem*>(sender);
   if (!item || !CheckOp(drDontLoadReport)) return;
   Document().LoadFile(ui::StripHotkey(item->Caption()), true);
+}
+
+void TrptDesignerForm::ConnectFileCommands() {
+  OpenCmd->SetOnExecute([this](rtl::TObject* sender) {
+    if (!CheckOp(drDontLoadReport)) return;
+    const auto* source = dynamic_cast<rtl::TComponent*>(sender);
+    const int index = source && sender != OpenCmd ? source->Tag() : 0;
+    auto* registered = index < FFilterList->Count()
+                           ? dynamic_cast<TrptCustomIOTransport*>(FFilterList->GetObject(index))
+                           : nullptr;
+    if (!registered || !StillRegistered(registered)) {
+      Document().LoadFile(String(), sender == OpenCmd);
+      return;
+    }
+    std::unique_ptr<TrptCustomIOTransport> copy(registered->CreateFilterClone(fvDesigner));
+    try {
+      Document().LoadFilter(copy.get(), String(), sender == OpenCmd);
+    } catch (...) {
+      registered->AssignSharedProperties(copy.get());
+      throw;
+    }
+    registered->AssignSharedProperties(copy.get());
+  });
+  SaveCmd->SetOnExecute([this](rtl::TObject* sender) {
+    InspectorCommitEdit();
+    if (!CheckOp(drDontSaveReport)) return;
+    Document().SaveFile(false, sender == SaveCmd);
+  });
+  SaveAsCmd->SetOnExecute([this](rtl::TObject* sender) {
+    InspectorCommitEdit();
+    if (!CheckOp(drDontSaveReport)) return;
+    Document().SaveFile(true, sender == SaveAsCmd);
+  });
+  ExitCmd->SetOnExecute([this](rtl::TObject*) { Close(); });
 }
 
 }  // namespace rpt

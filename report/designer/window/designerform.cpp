@@ -96,41 +96,6 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("FormShow", &F::FormShow);
   c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("Timer1Timer", &F::Timer1Timer);
-  c.Method("UndoCmdExecute", &F::UndoCmdExecute);
-  c.Method("RedoCmdExecute", &F::RedoCmdExecute);
-  c.Method("CutCmdExecute", &F::CutCmdExecute);
-  c.Method("CopyCmdExecute", &F::CopyCmdExecute);
-  c.Method("PasteCmdExecute", &F::PasteCmdExecute);
-  c.Method("OpenCmdExecute", &F::OpenCmdExecute);
-  c.Method("SaveCmdExecute", &F::SaveCmdExecute);
-  c.Method("SaveAsCmdExecute", &F::SaveAsCmdExecute);
-  c.Method("ExitCmdExecute", &F::ExitCmdExecute);
-  c.Method("DeleteCmdExecute", &F::DeleteCmdExecute);
-  c.Method("SelectAllCmdExecute", &F::SelectAllCmdExecute);
-  c.Method("SelectAllOfTypeCmdExecute", &F::SelectAllOfTypeCmdExecute);
-  c.Method("EditCmdExecute", &F::EditCmdExecute);
-  c.Method("BringToFrontCmdExecute", &F::BringToFrontCmdExecute);
-  c.Method("SendToBackCmdExecute", &F::SendToBackCmdExecute);
-  c.Method("GroupCmdExecute", &F::GroupCmdExecute);
-  c.Method("UngroupCmdExecute", &F::UngroupCmdExecute);
-  c.Method("FindCmdExecute", &F::FindCmdExecute);
-  c.Method("ReplaceCmdExecute", &F::ReplaceCmdExecute);
-  c.Method("FindNextCmdExecute", &F::FindNextCmdExecute);
-  c.Method("SelectAllOfTypeOnPageMIClick", &F::SelectAllOfTypeOnPageMIClick);
-  c.Method("NewReportCmdExecute", &F::NewReportCmdExecute);
-  c.Method("NewPageCmdExecute", &F::NewPageCmdExecute);
-  c.Method("NewDialogCmdExecute", &F::NewDialogCmdExecute);
-  c.Method("DeletePageCmdExecute", &F::DeletePageCmdExecute);
-  c.Method("PageSettingsCmdExecute", &F::PageSettingsCmdExecute);
-  c.Method("VariablesCmdExecute", &F::VariablesCmdExecute);
-  c.Method("NewItemCmdExecute", &F::NewItemCmdExecute);
-  c.Method("ReportStylesCmdExecute", &F::ReportStylesCmdExecute);
-  c.Method("ReportDataCmdExecute", &F::ReportDataCmdExecute);
-  c.Method("ConnectionsMIClick", &F::ConnectionsMIClick);
-  c.Method("EdConfigCmdExecute", &F::EdConfigCmdExecute);
-  c.Method("HelpContentsCmdExecute", &F::HelpContentsCmdExecute);
-  c.Method("AboutCmdExecute", &F::AboutCmdExecute);
-  c.Method("TabOrderMIClick", &F::TabOrderMIClick);
 }
 
 TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, bool previewDesigner)
@@ -183,6 +148,11 @@ void TrptDesignerForm::FormCreate() {
       comp->TemplatesExt.remove(0, 1);
     Document().TemplateExt = comp->TemplatesExt;
   }
+  ConnectClipboardCommands();
+  ConnectFileCommands();
+  ConnectEditCommands();
+  ConnectSearchCommands();
+  ConnectReportCommands();
   CreateParts();
   CreateToolBars();
   BuildPagePopup();
@@ -428,70 +398,7 @@ void TrptDesignerForm::DoClose(ui::TCloseAction& action) {
 
 // ------------------------------------------------------------ undo and redo --
 
-void TrptDesignerForm::UndoCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->Undo();
-    return;
-  }
-  if (Document().UndoSteps() == 0) return;
-  SavePagePosition();
-  Document().Undo();
-  RestorePagePosition();
-  if (!Modified()) SaveCmd->SetEnabled(CheckOp(drDontSaveReport));
-  RefreshToolbarStates();
-}
-
-void TrptDesignerForm::RedoCmdExecute(rtl::TObject*) {
-  if (!Page() || Document().RedoSteps() == 0) return;
-  SavePagePosition();
-  Document().Redo();
-  RestorePagePosition();
-  RefreshToolbarStates();
-}
-
 // --------------------------------------------------------------- clipboard --
-
-void TrptDesignerForm::CutCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->CutToClipboard();
-    return;
-  }
-  Document().Clipboard().Copy();
-  WorkspaceDeleteSelection();
-  InspectorSetObjects();
-  SetModified(true);
-}
-
-void TrptDesignerForm::CopyCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->CopyToClipboard();
-    return;
-  }
-  Document().Clipboard().Copy();
-  PasteCmd->SetEnabled(Document().Clipboard().PasteAvailable());
-}
-
-void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->PasteFromClipboard();
-    return;
-  }
-  const bool pasted = Document().Clipboard().Paste();
-  if (pasted && SelectedObjects().Count() > 0)
-    if (TrptDesigner* comp = rptDesignerComp())
-      comp->OnInsertObject(dynamic_cast<TrptComponent*>(SelectedObjects().Items(0)));
-  Workspace->BringToFront();
-  InspectorSetObjects();
-  UpdateInspector();
-  auto* first = SelectedObjects().Count() > 0
-                    ? dynamic_cast<TrptComponent*>(SelectedObjects().Items(0))
-                    : nullptr;
-  // Pasted objects follow the pointer; the drop reports the change.
-  if (!pasted || !first || dynamic_cast<TrptPage*>(first) || !Workspace->Page())
-    SetModified(true);
-  else
-    Workspace->SimulateMove();
-}
 
 // ------------------------------------------------------------ installation --
 
@@ -519,6 +426,67 @@ void rptInstallDesignerWindow() {
         report->SetDesigner(nullptr);
         return nullptr;
       });
+}
+
+void TrptDesignerForm::ConnectClipboardCommands() {
+  UndoCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->Undo();
+      return;
+    }
+    if (Document().UndoSteps() == 0) return;
+    SavePagePosition();
+    Document().Undo();
+    RestorePagePosition();
+    if (!Modified()) SaveCmd->SetEnabled(CheckOp(drDontSaveReport));
+    RefreshToolbarStates();
+  });
+  RedoCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page() || Document().RedoSteps() == 0) return;
+    SavePagePosition();
+    Document().Redo();
+    RestorePagePosition();
+    RefreshToolbarStates();
+  });
+  CutCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->CutToClipboard();
+      return;
+    }
+    Document().Clipboard().Copy();
+    WorkspaceDeleteSelection();
+    InspectorSetObjects();
+    SetModified(true);
+  });
+  CopyCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->CopyToClipboard();
+      return;
+    }
+    Document().Clipboard().Copy();
+    PasteCmd->SetEnabled(Document().Clipboard().PasteAvailable());
+  });
+  PasteCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->PasteFromClipboard();
+      return;
+    }
+    const bool pasted = Document().Clipboard().Paste();
+    if (pasted && SelectedObjects().Count() > 0)
+      if (TrptDesigner* comp = rptDesignerComp())
+        comp->OnInsertObject(dynamic_cast<TrptComponent*>(SelectedObjects().Items(0)));
+    Workspace->BringToFront();
+    InspectorSetObjects();
+    UpdateInspector();
+    auto* first = SelectedObjects().Count() > 0
+                      ? dynamic_cast<TrptComponent*>(SelectedObjects().Items(0))
+                      : nullptr;
+    // Pasted objects follow the pointer; the drop reports the change.
+    if (!pasted || !first || dynamic_cast<TrptPage*>(first) || !Workspace->Page())
+      SetModified(true);
+    else
+      Workspace->SimulateMove();
+  });
 }
 
 }  // namespace rpt

@@ -116,23 +116,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void FileChanged() override;
   // The open dialog.
   String ChooseFileToOpen(const String& initialDir, const String& filter) override;
+  void RecentFileClick(rtl::TObject* sender);
 
-  // ---- commands
-  void UndoCmdExecute(rtl::TObject* sender);
-  void RedoCmdExecute(rtl::TObject* sender);
-  void CutCmdExecute(rtl::TObject* sender);
-  void CopyCmdExecute(rtl::TObject* sender);
-  void PasteCmdExecute(rtl::TObject* sender);
-  void OpenCmdExecute(rtl::TObject* sender);
-  void SaveCmdExecute(rtl::TObject* sender);
-  void SaveAsCmdExecute(rtl::TObject* sender);
-  void ExitCmdExecute(rtl::TObject* sender);
-  // ---- edit commands on the design surface (designeredit.cpp)
-  void DeleteCmdExecute(rtl::TObject* sender);
-  void SelectAllCmdExecute(rtl::TObject* sender);
-  void SelectAllOfTypeCmdExecute(rtl::TObject* sender);
-  void SelectAllOfTypeOnPageMIClick(rtl::TObject* sender) { SelectSameType(true); }
-  void EditCmdExecute(rtl::TObject* sender);
   // ---- the context menu (pagepopup.cpp)
   void CopyContentCmdExecute(rtl::TObject* sender);
   // Rebuilds the component editor's part of the context menu for the
@@ -145,20 +130,12 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // changed the report.
   bool EditSelectedObject();
   void RevertInheritedMIClick(rtl::TObject* sender);
-  void BringToFrontCmdExecute(rtl::TObject* sender);
-  void SendToBackCmdExecute(rtl::TObject* sender);
-  void GroupCmdExecute(rtl::TObject* sender);
-  void UngroupCmdExecute(rtl::TObject* sender);
   // ---- find and replace (designersearch.cpp)
-  void FindCmdExecute(rtl::TObject* sender);
-  void ReplaceCmdExecute(rtl::TObject* sender);
-  void FindNextCmdExecute(rtl::TObject* sender);
   // Asks for the text (and its replacement) and searches from the start.
   void ShowSearchDialog(bool replace);
   // Goes on with the search; with Replace asks at each hit. Tells when
   // nothing was found; true when something was.
   bool FindNextText();
-  void RecentFileClick(rtl::TObject* sender);
 
   // ---- the code page (designercode.cpp)
   ui::TToolBar* CodeTB = nullptr;
@@ -228,24 +205,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The line the run is held at (for the tests and the status).
   int FStoppedLine = -1;
 
-  // ---- report and page commands (designerreport.cpp)
-  void NewReportCmdExecute(rtl::TObject* sender);
-  void NewPageCmdExecute(rtl::TObject* sender);
-  void NewDialogCmdExecute(rtl::TObject* sender);
-  void DeletePageCmdExecute(rtl::TObject* sender);
-  void PageSettingsCmdExecute(rtl::TObject* sender);
-  void VariablesCmdExecute(rtl::TObject* sender);
-  // "New...": the new-item dialog, its choice carried out when it closes.
-  void NewItemCmdExecute(rtl::TObject* sender);
-  void ReportStylesCmdExecute(rtl::TObject* sender);
-  void ReportDataCmdExecute(rtl::TObject* sender);
-  void ConnectionsMIClick(rtl::TObject* sender);
-  void EdConfigCmdExecute(rtl::TObject* sender);
-  // The library's help for what is shown: the code editor, a dialog page, a
-  // selected non-visual dialog component, else the designer itself.
-  void HelpContentsCmdExecute(rtl::TObject* sender);
-  void AboutCmdExecute(rtl::TObject* sender);
-  void TabOrderMIClick(rtl::TObject* sender);
+  // ---- the report (designerreport.cpp)
   // The settings component's defaults for a new report applied to the
   // report and the code editor.
   void SetReportDefaults();
@@ -464,6 +424,16 @@ class TrptDesignerForm : public TrptCustomDesigner {
  private:
   friend class TrptDesignerView;
   void FormCreate();
+  // The commands of the window's description connected to what carries
+  // them out: undo, redo and the clipboard (designerform.cpp), files
+  // (designerfiles.cpp), the surface's edit commands (designeredit.cpp),
+  // search (designersearch.cpp), the report and its pages
+  // (designerreport.cpp).
+  void ConnectClipboardCommands();
+  void ConnectFileCommands();
+  void ConnectEditCommands();
+  void ConnectSearchCommands();
+  void ConnectReportCommands();
   // The tool windows' sites, order, places and visibility
   // (designerprefs.cpp); a value that cannot be used is named in
   // `refused` and leaves the window where it is.

@@ -106,39 +106,7 @@ void TrptDesignerForm::BuildDefaultReport(TrptReport* report) const {
   memo->SetText(QStringLiteral("[Page#]"));
 }
 
-void TrptDesignerForm::NewReportCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontCreateReport) || !Report()) return;
-  if (!QueryReplaceReport()) return;
-  std::unique_ptr<TrptReport> built = CreateWorkReport();
-  BuildDefaultReport(built.get());
-  ReplaceReport(built.get());
-}
-
 // ------------------------------------------------------------------ pages --
-
-void TrptDesignerForm::NewPageCmdExecute(rtl::TObject*) {
-  if (Document().NewPage()) SetModified(true);
-}
-
-void TrptDesignerForm::NewDialogCmdExecute(rtl::TObject*) {
-  if (Document().NewDialogPage()) SetModified(true);
-}
-
-void TrptDesignerForm::DeletePageCmdExecute(rtl::TObject*) {
-  if (Document().DeletePage()) SetModified(true);
-}
-
-// The page editor over the shown report page. A page printed by a
-// subreport takes its size and margins from the page that holds the
-// subreport, so it is refused there.
-void TrptDesignerForm::PageSettingsCmdExecute(rtl::TObject*) {
-  auto* page = dynamic_cast<TrptReportPage*>(Page());
-  if (!page || !CheckOp(drDontChangePageOptions) || rptIsSubreportPage(page)) return;
-  if (!rptEditPage(this)) return;
-  SetModified(true);
-  UpdatePageDimensions();
-  if (Workspace) Workspace->Invalidate();
-}
 
 void TrptDesignerForm::RefreshReportCommandStates() {
   DeletePageCmd->SetEnabled(Document().CanDeletePage());
@@ -150,95 +118,117 @@ void TrptDesignerForm::RefreshReportCommandStates() {
 
 // --------------------------------------------------------- report dialogs --
 
-void TrptDesignerForm::VariablesCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontEditVariables) || !Report()) return;
-  std::unique_ptr<TrptVarEditorForm, ui::TFormDeleter> form(new TrptVarEditorForm(this, Report()));
-  if (form->ShowModal() != ui::mrOk) return;
-  SetModified(true);
-  UpdateDataTree();
-}
-
-void TrptDesignerForm::NewItemCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontCreateReport) || !Report()) return;
-  rtl::TStringList templates;
-  Document().GetTemplateList(&templates);
-  std::unique_ptr<TrptNewItemForm, ui::TFormDeleter> form(
-      new TrptNewItemForm(this, this, templates));
-  form->ShowModal();
-  form->CarryOut();
-}
-
-void TrptDesignerForm::ReportStylesCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontChangeReportOptions) || !Report()) return;
-  std::unique_ptr<TrptStyleEditorForm, ui::TFormDeleter> form(
-      new TrptStyleEditorForm(this, Report()));
-  if (TrptDesigner* comp = rptDesignerComp()) {
-    form->OpenDir = comp->OpenDir;
-    form->SaveDir = comp->SaveDir;
-  }
-  if (form->ShowModal() != ui::mrOk) return;
-  Report()->Styles()->Apply();
-  SetModified(true);
-  RefreshFormatBars();
-}
-
-void TrptDesignerForm::ReportDataCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontEditReportData) || !Report()) return;
-  TrptDesigner* comp = rptDesignerComp();
-  std::unique_ptr<TrptReportDataForm, ui::TFormDeleter> form(
-      new TrptReportDataForm(this, Report(), comp && comp->Standalone));
-  if (form->ShowModal() != ui::mrOk) return;
-  SetModified(true);
-  UpdateDataTree();
-}
-
-void TrptDesignerForm::ConnectionsMIClick(rtl::TObject*) {
-  std::unique_ptr<TrptConnEditorForm, ui::TFormDeleter> form(
-      new TrptConnEditorForm(nullptr, Report()));
-  form->ShowModal();
-}
-
-void TrptDesignerForm::EdConfigCmdExecute(rtl::TObject*) {
-  std::unique_ptr<TrptRegEditorsDialog, ui::TFormDeleter> form(new TrptRegEditorsDialog(this));
-  form->ShowModal();
-  form.reset();
-  if (Workspace) Workspace->CreateInPlaceEditorsList();
-}
-
-void TrptDesignerForm::HelpContentsCmdExecute(rtl::TObject*) {
-  TrptPage* page = Page();
-  bool opened = false;
-  if (!page) {
-    opened = rptGetResources()->Help(CodeWindow);
-  } else if (dynamic_cast<TrptDialogPage*>(page)) {
-    opened = rptGetResources()->Help(page);
-  } else if (SelectedObjects().Count() > 0 &&
-             dynamic_cast<TrptDialogComponent*>(SelectedObjects().Items(0))) {
-    // The help of the non-visual components as a whole.
-    TrptDialogComponent standIn(nullptr);
-    opened = rptGetResources()->Help(&standIn);
-  } else {
-    opened = rptGetResources()->Help(this);
-  }
-  if (opened) return;
-  // No help file beside the program (none is installed with it), or one
-  // the desktop could not open: the user is told which file that is.
-  const String path = QDir::toNativeSeparators(rptGetAppDir() + rptGetResources()->HelpFile());
-  const char* text = QFileInfo(path).isFile() ? "dsHelpNotOpened" : "dsNoHelp";
-  rptShowInfo(rptDesignerStr(text).replace(QStringLiteral("%s"), path));
-}
-
-void TrptDesignerForm::AboutCmdExecute(rtl::TObject*) {
-  std::unique_ptr<TrptAboutForm, ui::TFormDeleter> form(new TrptAboutForm(this));
-  form->ShowModal();
-}
-
-void TrptDesignerForm::TabOrderMIClick(rtl::TObject*) {
-  std::unique_ptr<TrptTabOrderEditorForm, ui::TFormDeleter> form(
-      new TrptTabOrderEditorForm(this, this));
-  if (form->ShowModal() == ui::mrOk) SetModified(true);
-  form.reset();
-  ReloadObjects(true);
+void TrptDesignerForm::ConnectReportCommands() {
+  NewReportCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontCreateReport) || !Report()) return;
+    if (!QueryReplaceReport()) return;
+    std::unique_ptr<TrptReport> built = CreateWorkReport();
+    BuildDefaultReport(built.get());
+    ReplaceReport(built.get());
+  });
+  NewPageCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().NewPage()) SetModified(true);
+  });
+  NewDialogCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().NewDialogPage()) SetModified(true);
+  });
+  DeletePageCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().DeletePage()) SetModified(true);
+  });
+  // The page editor over the shown report page. A page printed by a
+  // subreport takes its size and margins from the page that holds the
+  // subreport, so it is refused there.
+  PageSettingsCmd->SetOnExecute([this](rtl::TObject*) {
+    auto* page = dynamic_cast<TrptReportPage*>(Page());
+    if (!page || !CheckOp(drDontChangePageOptions) || rptIsSubreportPage(page)) return;
+    if (!rptEditPage(this)) return;
+    SetModified(true);
+    UpdatePageDimensions();
+    if (Workspace) Workspace->Invalidate();
+  });
+  VariablesCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontEditVariables) || !Report()) return;
+    std::unique_ptr<TrptVarEditorForm, ui::TFormDeleter> form(
+        new TrptVarEditorForm(this, Report()));
+    if (form->ShowModal() != ui::mrOk) return;
+    SetModified(true);
+    UpdateDataTree();
+  });
+  NewItemCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontCreateReport) || !Report()) return;
+    rtl::TStringList templates;
+    Document().GetTemplateList(&templates);
+    std::unique_ptr<TrptNewItemForm, ui::TFormDeleter> form(
+        new TrptNewItemForm(this, this, templates));
+    form->ShowModal();
+    form->CarryOut();
+  });
+  ReportStylesCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontChangeReportOptions) || !Report()) return;
+    std::unique_ptr<TrptStyleEditorForm, ui::TFormDeleter> form(
+        new TrptStyleEditorForm(this, Report()));
+    if (TrptDesigner* comp = rptDesignerComp()) {
+      form->OpenDir = comp->OpenDir;
+      form->SaveDir = comp->SaveDir;
+    }
+    if (form->ShowModal() != ui::mrOk) return;
+    Report()->Styles()->Apply();
+    SetModified(true);
+    RefreshFormatBars();
+  });
+  ReportDataCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontEditReportData) || !Report()) return;
+    TrptDesigner* comp = rptDesignerComp();
+    std::unique_ptr<TrptReportDataForm, ui::TFormDeleter> form(
+        new TrptReportDataForm(this, Report(), comp && comp->Standalone));
+    if (form->ShowModal() != ui::mrOk) return;
+    SetModified(true);
+    UpdateDataTree();
+  });
+  ConnectionsMI->SetOnClick([this](rtl::TObject*) {
+    std::unique_ptr<TrptConnEditorForm, ui::TFormDeleter> form(
+        new TrptConnEditorForm(nullptr, Report()));
+    form->ShowModal();
+  });
+  EdConfigCmd->SetOnExecute([this](rtl::TObject*) {
+    std::unique_ptr<TrptRegEditorsDialog, ui::TFormDeleter> form(new TrptRegEditorsDialog(this));
+    form->ShowModal();
+    form.reset();
+    if (Workspace) Workspace->CreateInPlaceEditorsList();
+  });
+  HelpContentsCmd->SetOnExecute([this](rtl::TObject*) {
+    TrptPage* page = Page();
+    bool opened = false;
+    if (!page) {
+      opened = rptGetResources()->Help(CodeWindow);
+    } else if (dynamic_cast<TrptDialogPage*>(page)) {
+      opened = rptGetResources()->Help(page);
+    } else if (SelectedObjects().Count() > 0 &&
+               dynamic_cast<TrptDialogComponent*>(SelectedObjects().Items(0))) {
+      // The help of the non-visual components as a whole.
+      TrptDialogComponent standIn(nullptr);
+      opened = rptGetResources()->Help(&standIn);
+    } else {
+      opened = rptGetResources()->Help(this);
+    }
+    if (opened) return;
+    // No help file beside the program (none is installed with it), or one
+    // the desktop could not open: the user is told which file that is.
+    const String path = QDir::toNativeSeparators(rptGetAppDir() + rptGetResources()->HelpFile());
+    const char* text = QFileInfo(path).isFile() ? "dsHelpNotOpened" : "dsNoHelp";
+    rptShowInfo(rptDesignerStr(text).replace(QStringLiteral("%s"), path));
+  });
+  AboutCmd->SetOnExecute([this](rtl::TObject*) {
+    std::unique_ptr<TrptAboutForm, ui::TFormDeleter> form(new TrptAboutForm(this));
+    form->ShowModal();
+  });
+  TabOrderMI->SetOnClick([this](rtl::TObject*) {
+    std::unique_ptr<TrptTabOrderEditorForm, ui::TFormDeleter> form(
+        new TrptTabOrderEditorForm(this, this));
+    if (form->ShowModal() == ui::mrOk) SetModified(true);
+    form.reset();
+    ReloadObjects(true);
+  });
 }
 
 }  // namespace rpt

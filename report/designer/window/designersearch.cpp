@@ -31,12 +31,6 @@ bool Contains(const String& text, const String& part, bool caseSensitive) {
 
 }  // namespace
 
-void TrptDesignerForm::FindCmdExecute(rtl::TObject*) { ShowSearchDialog(false); }
-
-void TrptDesignerForm::ReplaceCmdExecute(rtl::TObject*) { ShowSearchDialog(true); }
-
-void TrptDesignerForm::FindNextCmdExecute(rtl::TObject*) { FindNextText(); }
-
 void TrptDesignerForm::ShowSearchDialog(bool replace) {
   std::unique_ptr<TrptSearchDialog, ui::TFormDeleter> dialog(new TrptSearchDialog(nullptr));
   dialog->ReplacePanel->SetVisible(replace);
@@ -106,6 +100,12 @@ bool TrptDesignerForm::FindNextText() {
   }
   if (!found) rptShowInfo(rtl::Format(rptDesignerStr("dsTextNotFound"), {FSearch->Text}));
   return found;
+}
+
+void TrptDesignerForm::ConnectSearchCommands() {
+  FindCmd->SetOnExecute([this](rtl::TObject*) { ShowSearchDialog(false); });
+  ReplaceCmd->SetOnExecute([this](rtl::TObject*) { ShowSearchDialog(true); });
+  FindNextCmd->SetOnExecute([this](rtl::TObject*) { FindNextText(); });
 }
 
 }  // namespace rpt

@@ -15,6 +15,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/imglist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/comctrls.h"
@@ -148,7 +149,7 @@ TEST_F(FormatBarsTest, EachButtonFormatsTheWholeSelectionInOneUndoStep) {
       auto* other = dynamic_cast<TrptCustomMemoView*>(back->FindObject(QStringLiteral("Memo24")));
       EXPECT_EQ(c.Holds(other), otherBefore);
       // Undo takes the whole change back at once.
-      Form->UndoCmdExecute(nullptr);
+      Form->UndoCmd->GetOnExecute()(nullptr);
       for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(c.Holds(Memo(kSelections[s][qsizetype(i)])), before[i]);
     }

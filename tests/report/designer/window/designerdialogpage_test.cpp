@@ -11,6 +11,7 @@
 #include "platform/rtl/list.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/scrollbox.h"
@@ -278,7 +279,7 @@ TEST_F(DialogPageTest, PointerAndKeyEditsReachTheTemplateAndUndo) {
     EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
     EXPECT_EQ(SavedLayout("dialogpage_edit.re3"), QString::fromLatin1(c.Layout));
 
-    Form->UndoCmdExecute(nullptr);
+    Form->UndoCmd->GetOnExecute()(nullptr);
     Settle();
     EXPECT_EQ(Layout(Form->Page()), original);
     ExpectSurfaceOnTheDialog();

@@ -11,6 +11,7 @@
 
 #include "platform/graphics/color.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/paintbox.h"
@@ -115,10 +116,10 @@ TEST_F(DesignerInspectorTest, AValueTypedThereIsOneUndoStepForEverySelectedObjec
 
   // Undo twice: the colour, then the place. The objects are read back
   // from the snapshots, so they are looked up again.
-  Form->UndoCmdExecute(nullptr);
+  Form->UndoCmd->GetOnExecute()(nullptr);
   Settle();
   EXPECT_NE(static_cast<TrptMemoView*>(Object("Memo9"))->Color(), gfx::clRed);
-  Form->UndoCmdExecute(nullptr);
+  Form->UndoCmd->GetOnExecute()(nullptr);
   Settle();
   EXPECT_NEAR(double(Object("Memo7")->Left()), double(left), 1e-9);
   // The inspector shows live objects only.
@@ -128,7 +129,7 @@ TEST_F(DesignerInspectorTest, AValueTypedThereIsOneUndoStepForEverySelectedObjec
 TEST_F(DesignerInspectorTest, DeletingTheObjectShownLeavesNoRowOfIt) {
   ClickOnSurface(Object("Memo7"));
   ASSERT_EQ(Inspector->RowValue(Row("Name")), QStringLiteral("Memo7"));
-  Form->DeleteCmdExecute(nullptr);
+  Form->DeleteCmd->GetOnExecute()(nullptr);
   Settle();
   EXPECT_EQ(Report->FindObject(QStringLiteral("Memo7")), nullptr);
   for (int i = 0; i < Inspector->RowCount(); ++i)

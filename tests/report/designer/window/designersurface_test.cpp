@@ -11,6 +11,7 @@
 #include "platform/rtl/list.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/scrollbox.h"
 #include "report/designer/document/undobuffer.h"
 #include "report/designer/surface/marginspanel.h"
@@ -174,12 +175,12 @@ TEST_F(DesignerSurfaceTest, EachEditIsOneUndoStepAndRedoRepeatsIt) {
     EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
     EXPECT_NE(after, before);
 
-    Form->UndoCmdExecute(nullptr);
+    Form->UndoCmd->GetOnExecute()(nullptr);
     EXPECT_EQ(Layout(), before);
     EXPECT_EQ(Surface->Page(), Form->Page()) << "the surface shows the page undo put back";
-    Form->RedoCmdExecute(nullptr);
+    Form->RedoCmd->GetOnExecute()(nullptr);
     EXPECT_EQ(Layout(), after);
-    Form->UndoCmdExecute(nullptr);
+    Form->UndoCmd->GetOnExecute()(nullptr);
   }
 }
 
@@ -260,9 +261,9 @@ TEST_F(DesignerSurfaceTest, HandToolScrollsThePage) {
 TEST_F(DesignerSurfaceTest, PastedObjectsFollowThePointerUntilDroppedAndEscapeTakesThemAway) {
   TrptComponent* memo = Object("Memo2");
   SelectOnly(memo);
-  Form->CopyCmdExecute(nullptr);
+  Form->CopyCmd->GetOnExecute()(nullptr);
   const int count = int(memo->Parent()->Objects().Count());
-  Form->PasteCmdExecute(nullptr);
+  Form->PasteCmd->GetOnExecute()(nullptr);
   ASSERT_TRUE(Surface->SimulatingMove());
   auto* pasted = dynamic_cast<TrptComponent*>(Form->SelectedObjects().Items(0));
   ASSERT_NE(pasted, nullptr);
@@ -278,8 +279,8 @@ TEST_F(DesignerSurfaceTest, PastedObjectsFollowThePointerUntilDroppedAndEscapeTa
 
   // Escape while they follow the pointer deletes them again.
   SelectOnly(memo);
-  Form->CopyCmdExecute(nullptr);
-  Form->PasteCmdExecute(nullptr);
+  Form->CopyCmd->GetOnExecute()(nullptr);
+  Form->PasteCmd->GetOnExecute()(nullptr);
   ASSERT_TRUE(Surface->SimulatingMove());
   QTest::keyClick(W(), Qt::Key_Escape);
   EXPECT_EQ(int(memo->Parent()->Objects().Count()), count + 1);
@@ -288,17 +289,17 @@ TEST_F(DesignerSurfaceTest, PastedObjectsFollowThePointerUntilDroppedAndEscapeTa
 TEST_F(DesignerSurfaceTest, SelectAllTakesTheBandOfTheSelectedObjectOrThePage) {
   auto* footer = static_cast<TrptBand*>(Object("Footer1"));
   SelectOnly(footer->Objects()[0]);
-  Form->SelectAllCmdExecute(nullptr);
+  Form->SelectAllCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(Form->SelectedObjects().Count(), footer->Objects().Count());
   SelectOnly(Form->Page());
-  Form->SelectAllCmdExecute(nullptr);
+  Form->SelectAllCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(Form->SelectedObjects().Count(), Form->Page()->Objects().Count());
   // The same type on the parent, then on the page.
   SelectOnly(footer->Objects()[0]);
-  Form->SelectAllOfTypeCmdExecute(nullptr);
+  Form->SelectAllOfTypeCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(Form->SelectedObjects().Count(), footer->Objects().Count());
   SelectOnly(footer->Objects()[0]);
-  Form->SelectAllOfTypeOnPageMIClick(nullptr);
+  Form->SelectAllOfTypeOnPageMI->GetOnClick()(nullptr);
   int memos = 0;
   for (TrptComponent* c : Form->Page()->AllObjects())
     if (c->ClassType() == footer->Objects()[0]->ClassType()) ++memos;
@@ -312,27 +313,27 @@ TEST_F(DesignerSurfaceTest, ZOrderGroupingAndDeleteCommandsChangeTheReportOnce) 
   SelectOnly(first);
   EXPECT_TRUE(Form->BringToFrontCmd->Enabled());
   int steps = Form->Document().UndoBuffer().UndoCount();
-  Form->BringToFrontCmdExecute(nullptr);
+  Form->BringToFrontCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(footer->Objects()[footer->Objects().Count() - 1]->Name(), name);
   EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
   SelectOnly(Report->FindObject(name));
-  Form->SendToBackCmdExecute(nullptr);
+  Form->SendToBackCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(footer->Objects()[0]->Name(), name);
   EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
 
   Form->SelectedObjects().Clear();
   Form->SelectedObjects().Add(footer->Objects()[0]);
   Form->SelectedObjects().Add(footer->Objects()[1]);
-  Form->GroupCmdExecute(nullptr);
+  Form->GroupCmd->GetOnExecute()(nullptr);
   EXPECT_NE(footer->Objects()[0]->GroupIndex(), 0);
   EXPECT_EQ(footer->Objects()[0]->GroupIndex(), footer->Objects()[1]->GroupIndex());
   EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
-  Form->UngroupCmdExecute(nullptr);
+  Form->UngroupCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(footer->Objects()[0]->GroupIndex(), 0);
 
   const int count = footer->Objects().Count();
   SelectOnly(footer->Objects()[0]);
-  Form->DeleteCmdExecute(nullptr);
+  Form->DeleteCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(footer->Objects().Count(), count - 1);
   EXPECT_EQ(Form->SelectedObjects().Items(0), Form->Page());
   EXPECT_FALSE(Form->DeleteCmd->Enabled());
