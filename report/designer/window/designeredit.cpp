@@ -7,6 +7,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/page.h"
@@ -35,7 +36,7 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
     key = 0;
     return;
   }
-  if (DebuggerKeyDown(key, shift)) {
+  if (FDebugger->DebuggerKeyDown(key, shift)) {
     key = 0;
     return;
   }
@@ -85,7 +86,7 @@ void TrptDesignerForm::RefreshEditCommandStates() {
   EditCmd->SetEnabled(page && SelectedObjects().Count() == 1);
   SelectAllOfTypeCmd->SetEnabled(page && SelectedObjects().Count() == 1 && first);
   SelectAllCmd->SetEnabled(!page || Objects().Count() > 2);
-  if (FScriptStopped) SetEditingCommandsEnabled(false);
+  if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
   RefreshPopupStates();
 }
 

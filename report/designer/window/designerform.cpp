@@ -22,6 +22,7 @@
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designersearch.h"
 #include "report/designer/window/pagesurface.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/designer/wizards/stdwizards.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
@@ -141,6 +142,7 @@ TrptDesignerForm::~TrptDesignerForm() {
 // ---------------------------------------------------------------- creation --
 
 void TrptDesignerForm::FormCreate() {
+  FDebugger = std::make_unique<TrptScriptDebugger>(*this);
   TrptDesigner* comp = rptDesignerComp();
   if (comp) {
     // The component keeps the extension without its dot.
@@ -166,7 +168,7 @@ void TrptDesignerForm::FormCreate() {
   FFilterList = std::make_unique<rtl::TStringList>();
   FillIOTransportList(*FFilterList, fvDesigner);
   BuildTransportMenus();
-  PreviewCmd->SetOnExecute([this](rtl::TObject* sender) { PreviewCmdExecute(sender); });
+  PreviewCmd->SetOnExecute([this](rtl::TObject* sender) { FDebugger->PreviewCmdExecute(sender); });
   CreateOptionsCommands();
   if (IsPreviewDesigner()) InstallPreviewComponent();
 }
@@ -339,20 +341,20 @@ void TrptDesignerForm::RefreshToolbarStates() {
   RefreshReportCommandStates();
   if (StatusBar && StatusBar->Panels()->Count() > 2)
     StatusBar->Panels()->Items(2)->SetText(ObjectPanelText(Report(), SelectedObjects()));
-  if (FScriptStopped) SetEditingCommandsEnabled(false);
+  if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
   FUpdatingControls = false;
 }
 
 void TrptDesignerForm::Timer1Timer(rtl::TObject*) {
   PasteCmd->SetEnabled(!Page() || Document().Clipboard().PasteAvailable());
-  if (FScriptStopped) SetEditingCommandsEnabled(false);
+  if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
 }
 
 // ---------------------------------------------------------------- closing --
 
 bool TrptDesignerForm::CloseQuery() {
   InspectorCommitEdit();
-  if (FScriptRunning) return false;
+  if (FDebugger->FScriptRunning) return false;
   if (Report()) Report()->ScriptText()->Assign(*Code());
   TrptDesigner* comp = rptDesignerComp();
   const bool ask = Modified() && (!comp || comp->CloseQuery) && CheckOp(drDontSaveReport);

@@ -39,6 +39,7 @@ class TDesignerWorkspace;
 class TrptClipboard;
 class TrptDataTreeForm;
 class TrptReportTreeForm;
+class TrptScriptDebugger;
 struct TrptDesignerSearch;
 class TrptDialogForm;
 class TrptFormatBars;
@@ -174,36 +175,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void AddCompletionNames(const String& expression, TrptCompletionList* list);
 
   // ---- the debugger (designerdebug.cpp)
-  // Run (sender RunScriptB), step into calls (StepScriptB), step over
-  // them (StepOverB) or run to the cursor (nullptr): releases a held run,
-  // or starts a preview run with the line hook as needed.
-  void RunScriptBClick(rtl::TObject* sender);
-  void RunToCursorBClick(rtl::TObject* sender);
-  void StopScriptBClick(rtl::TObject* sender);
-  void EvaluateBClick(rtl::TObject* sender);
-  void BreakPointBClick(rtl::TObject* sender);
-  // The script engine's call before each line; holds the run in a nested
-  // message loop when the line is to stop at.
-  void ScriptRunLine(const String& unitName, const String& sourcePos);
-  // The code running belongs to one of the report's expressions (in
-  // memos, conditions, ...), not to the script.
-  bool IsExpressionCode(const sc::TscScript* running) const;
-  void UpdateWatches();
-  // Runs the report in a modal preview and restores it as it was.
-  void PreviewCmdExecute(rtl::TObject* sender);
-  // The debugger's keys (F4, F5, F7, F8, F9, Ctrl+F2, Ctrl+F7, Ctrl+P);
-  // true when the key was one of them.
-  bool DebuggerKeyDown(rtl::Word key, ui::TShiftState shift);
-  bool FScriptStopped = false;
-  bool FScriptStep = false;
-  // Stepping over calls: the deepest call level a step may stop at (the
-  // level of the line it left); -1 when a step goes into calls.
-  int FStepOverDepth = -1;
-  // The call level of the line the run is held at.
-  int FHeldDepth = 0;
-  bool FScriptFirstTime = false;
-  // The line the run is held at (for the tests and the status).
-  int FStoppedLine = -1;
+  TrptScriptDebugger& Debugger() const { return *FDebugger; }
 
   // ---- the report (designerreport.cpp)
   // The settings component's defaults for a new report applied to the
@@ -218,7 +190,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   rtl::TObject* FModifiedBy = nullptr;
   bool FLockSelectionChanged = false;
   bool FUpdatingControls = false;
-  bool FScriptRunning = false;
   Extended Scale = 1;
   // The zoom of the design surface.
   void SetScale(Extended value);
@@ -423,6 +394,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
 
  private:
   friend class TrptDesignerView;
+  friend class TrptScriptDebugger;
+  std::unique_ptr<TrptScriptDebugger> FDebugger;
   void FormCreate();
   // The commands of the window's description connected to what carries
   // them out: undo, redo and the clipboard (designerform.cpp), files
@@ -512,15 +485,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   std::unique_ptr<TrptDesignerSearch> FSearch;
   // The code page's tool bar, dialogs and debugger panes.
   void CreateCodePage();
-  // The line hook installed or removed.
-  void SetRunLineHook(bool install);
-  // Commands that change the report are off while a run is held.
-  void SetEditingCommandsEnabled(bool enabled);
-  bool FPreviewRunning = false;
-  // The line hook asks about lines only while this is set.
-  bool FLineHookOn = false;
-  // The enabled states of the commands and controls a held run turned off.
-  std::vector<std::pair<rtl::TObject*, bool>> FHeldStates;
   TrptDialogForm* FDialogForm = nullptr;
   TrptDesigner* FOldDesignerComp = nullptr;
   std::unique_ptr<TrptDesigner> FPreviewComp;

@@ -20,6 +20,7 @@
 #include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/engine/report.h"
 #include "report/model/datapage.h"
 #include "report/model/dialogpage.h"
@@ -233,7 +234,7 @@ void TrptDesignerForm::ConnectTabEvents(bool connect) {
 }
 
 void TrptDesignerForm::TabChanging(int, bool& allowChange) {
-  if (IsPreviewDesigner() || FScriptRunning) {
+  if (IsPreviewDesigner() || FDebugger->FScriptRunning) {
     allowChange = false;
     return;
   }

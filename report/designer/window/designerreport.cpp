@@ -23,6 +23,7 @@
 #include "report/designer/surface/designerworkspace.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/designer/wizards/newitem.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
@@ -112,7 +113,7 @@ void TrptDesignerForm::RefreshReportCommandStates() {
   DeletePageCmd->SetEnabled(Document().CanDeletePage());
   const bool reportPage = dynamic_cast<TrptReportPage*>(Page()) != nullptr;
   PageSettingsCmd->SetEnabled(reportPage && CheckOp(drDontChangePageOptions));
-  if (FScriptStopped) SetEditingCommandsEnabled(false);
+  if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
   TabOrderMI->SetVisible(dynamic_cast<TrptDialogPage*>(Page()) != nullptr);
 }
 
