@@ -23,6 +23,7 @@
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/model/reportinifile.h"
 #include "report/model/resources.h"
@@ -226,7 +227,7 @@ void TrptDesignerForm::LoadCaptions() {
   for (const CaptionRow& c : kCaptions)
     if (rtl::TComponent* component = FindComponent(QString::fromLatin1(c.Component)))
       ShowText(component, c.Kind, rptDesignerStr(c.Resource));
-  CaptionPalette();
+  FPalette->CaptionPalette();
   // The tool windows' caption strips name them as the View menu does.
   if (View && View->ToolWindows) {
     const std::pair<ui::TWinControl*, const char*> strips[] = {

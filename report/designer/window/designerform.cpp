@@ -21,6 +21,7 @@
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designersearch.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/designer/wizards/stdwizards.h"
@@ -143,6 +144,7 @@ TrptDesignerForm::~TrptDesignerForm() {
 
 void TrptDesignerForm::FormCreate() {
   FDebugger = std::make_unique<TrptScriptDebugger>(*this);
+  FPalette = std::make_unique<TrptObjectPalette>(*this);
   TrptDesigner* comp = rptDesignerComp();
   if (comp) {
     // The component keeps the extension without its dot.

@@ -39,6 +39,7 @@ class TDesignerWorkspace;
 class TrptClipboard;
 class TrptDataTreeForm;
 class TrptReportTreeForm;
+class TrptObjectPalette;
 class TrptScriptDebugger;
 struct TrptDesignerSearch;
 class TrptDialogForm;
@@ -233,26 +234,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TToolButton* ObjectBandB = nullptr;
   ui::TPopupMenu* BandsPopup = nullptr;
   ui::TPopupMenu* ObjectsPopup = nullptr;
-  // Fills the palette from the object registry; shows the buttons the
-  // current page kind takes.
-  void BuildObjectPalette();
-  // The texts of the palette's tools and the band menu, from the string
-  // table.
-  void CaptionPalette();
-  void UpdatePaletteForPage();
-  // The palette as wide as its widest shown button.
-  void FitPalette();
-  // A class button (or a category's menu item): insertion mode for its
-  // class; a category button: the menu of its classes.
-  void ObjectsButtonClick(rtl::TObject* sender);
-  void ToolButtonClick(rtl::TObject* sender);
-  void ObjectBandBClick(rtl::TObject* sender);
-  void BandsPopupPopup(rtl::TObject* sender);
-  // The band menu's item: its tag names the band class.
-  void InsertBandClick(rtl::TObject* sender);
-  void AddChildMIClick(rtl::TObject* sender);
-  // Inserts the band of that tag into the page and selects it.
-  TrptBand* InsertBand(int tag);
+  // Its buttons, menus and tools.
+  TrptObjectPalette& Palette() const { return *FPalette; }
   // The Text, Frame and Alignment tool bars, in DockTop (designerbars.cpp).
   TrptFormatBars* FormatBars = nullptr;
   // The shown bars of DockTop each as high as the rows their controls take
@@ -394,7 +377,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
 
  private:
   friend class TrptDesignerView;
+  friend class TrptObjectPalette;
   friend class TrptScriptDebugger;
+  std::unique_ptr<TrptObjectPalette> FPalette;
   std::unique_ptr<TrptScriptDebugger> FDebugger;
   void FormCreate();
   // The commands of the window's description connected to what carries
@@ -424,10 +409,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void CreateOptionsCommands();
   // The data tree and report tree windows (designertrees.cpp).
   void CreateTrees();
-  ui::TToolButton* AddPaletteButton(int tag, int imageIndex, const String& hint);
-  void PressSelectTool();
-  // The height of a new band (width of a vertical one) in the units.
-  Extended BandSize() const;
   void CreateToolBars();
   // The context menu's fixed items and the surface's double click.
   void BuildPagePopup();
@@ -491,7 +472,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptDesignerUnits FRememberedUnits = duCM;
   bool FDestroying = false;
   bool FTabEventsConnected = false;
-  std::vector<ui::TToolButton*> FPaletteButtons;
   bool FTabDragging = false;
   bool FTabDragMoved = false;
   gfx::TPoint FTabDragStart;

@@ -19,6 +19,7 @@
 #include "report/designer/document/designerstrings.h"
 #include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/engine/report.h"
@@ -111,7 +112,7 @@ void TrptDesignerForm::Lock() {
 
 void TrptDesignerForm::SetPage(TrptPage* value) {
   TrptCustomDesigner::SetPage(value);
-  UpdatePaletteForPage();
+  FPalette->UpdatePaletteForPage();
   TrptReport* report = Report();
   FTabs->SetTabIndex(value && report ? report->Objects().IndexOf(value) + 1 : 0);
   AttachDialogForm(false);

@@ -22,6 +22,7 @@
 #include "report/designer/reportdialogs/vareditor.h"
 #include "report/designer/surface/designerworkspace.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/designer/wizards/newitem.h"
@@ -47,7 +48,7 @@ namespace rpt {
 bool TrptDesignerForm::QueryReplaceReport() { return Document().QuerySaveBeforeReplace(true); }
 
 void TrptDesignerForm::ReplaceReport(TrptReport* built) {
-  PressSelectTool();
+  FPalette->PressSelectTool();
   TrptCustomDesigner::ReplaceReport(built);
 }
 
@@ -88,7 +89,7 @@ void TrptDesignerForm::BuildDefaultReport(TrptReport* report) const {
   page->SetDefaults();
   const_cast<TrptDesignerForm*>(this)->ApplyReportDefaults(report);
 
-  const Extended h = BandSize();
+  const Extended h = FPalette->BandSize();
   const Extended b = Workspace ? Workspace->BandHeader() : 0;
   auto band = [&](TrptBand* band, const char* name, Extended top) {
     band->SetName(QString::fromLatin1(name));
