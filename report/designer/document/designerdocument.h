@@ -11,6 +11,7 @@
 
 #include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
+#include "report/designer/document/bandplaces.h"
 #include "report/designer/document/designercomponent.h"
 #include "report/model/modelfwd.h"
 
@@ -137,6 +138,9 @@ class TrptDesignerDocument {
   String TemplateExt = QStringLiteral("re3");
   // The folder of the templates; empty or "." the program's folder.
   String TemplatePath;
+  // The bands' places as the report's template gave them: the bands the
+  // user left where they were keep them when the report is written.
+  TrptBandPlaces BandPlaces;
   // The files opened and saved last, the newest last, at most eight.
   rtl::TStringList& RecentFiles() const { return *FRecentFiles; }
   // The name goes to the end of the recent files (none: the list is only

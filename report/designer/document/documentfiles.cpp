@@ -127,27 +127,32 @@ bool TrptDesignerDocument::Save(TrptCustomIOTransport* filter, bool saveAs, bool
 
   TrptDesigner* comp = rptDesignerComp();
   bool saved = false;
-  if (useOnSaveEvent && comp && comp->OnSaveReport) {
-    saved = comp->OnSaveReport(report, saveAs);
-  } else if ((!saveAs && !report->FileName().isEmpty()) || !filter) {
-    if (report->FileName().isEmpty()) return false;
-    const String failure = WriteOwnFile();
-    if (!failure.isEmpty()) {
-      // Nothing is lost: the report stays as it is, and the user may put
-      // it elsewhere.
-      const int answer =
-          rptAskConfirm(failure + QStringLiteral("\n\n") + rptDesignerStr("dsSaveElsewhere"),
-                        rptMbYesNo | rptMbIconError);
-      return answer == rptIdYes && SaveFile(true, false);
+  String failure;
+  {
+    // The bands the user left where they were keep their template's places.
+    const TrptBandPlaces::TWriting places(BandPlaces, report);
+    if (useOnSaveEvent && comp && comp->OnSaveReport) {
+      saved = comp->OnSaveReport(report, saveAs);
+    } else if ((!saveAs && !report->FileName().isEmpty()) || !filter) {
+      if (report->FileName().isEmpty()) return false;
+      failure = WriteOwnFile();
+      saved = failure.isEmpty();
+    } else {
+      filter->SetReport(report);
+      filter->SetDefaultExt(QLatin1Char('.') + TemplateExt);
+      filter->SetFileName(FileTitle());
+      filter->SetFilterString(rptDesignerStr("dsRepFilter"));
+      if (comp) filter->SetDefaultPath(comp->SaveDir);
+      saved = report->SaveToFilter(filter, String());
     }
-    saved = true;
-  } else {
-    filter->SetReport(report);
-    filter->SetDefaultExt(QLatin1Char('.') + TemplateExt);
-    filter->SetFileName(FileTitle());
-    filter->SetFilterString(rptDesignerStr("dsRepFilter"));
-    if (comp) filter->SetDefaultPath(comp->SaveDir);
-    saved = report->SaveToFilter(filter, String());
+  }
+  if (!failure.isEmpty()) {
+    // Nothing is lost: the report stays as it is, and the user may put it
+    // elsewhere.
+    const int answer =
+        rptAskConfirm(failure + QStringLiteral("\n\n") + rptDesignerStr("dsSaveElsewhere"),
+                      rptMbYesNo | rptMbIconError);
+    return answer == rptIdYes && SaveFile(true, false);
   }
   AddRecentFile(report->FileName());
   if (saved) {
@@ -197,8 +202,12 @@ void TrptDesignerDocument::LoadNamedFile(const String& fileName, bool useOnLoadE
     failed = true;
   }
   if (failed || missing) rptShowError(rptDesignerStr("dsCantLoad"));
-  // A report that failed to load half way is not kept.
-  if (failed) report->Clear();
+  // A report that failed to load half way is not kept, and the name of the
+  // one it replaced goes with it: a save asks for a name.
+  if (failed) {
+    report->Clear();
+    report->SetFileName(String());
+  }
   FHost.ReloadReport();
 }
 
@@ -261,8 +270,11 @@ void TrptDesignerDocument::LoadFilter(TrptCustomIOTransport* filter, const Strin
     if (!loaded && report->Errors().Count() > 0)
       throw rtl::Exception(report->Errors().Text().trimmed());
   } catch (const rtl::Exception&) {
-    // The report cleared to its two default pages and read again.
+    // The report cleared to its two default pages and read again; the
+    // emptied report is a new one: it keeps no file name, so a save asks
+    // for one.
     report->Clear();
+    report->SetFileName(String());
     FHost.ReloadReport();
     return;
   }

@@ -348,6 +348,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Whether Units are the user's own, not those of a dot-matrix, dialog or
   // data page.
   bool UserUnitsInForce() const;
+  // The window over the work area of the screen the program works on.
+  void FitWorkArea();
   // Back to the default layout and settings; both flags are not used.
   void RestoreState(bool restoreDefault, bool restoreMainForm);
   void LoadFormPreferences(rtl::TCustomIniFile& storage) override;

@@ -47,6 +47,7 @@ void TrptDesignerForm::ReloadReport() {
   ApplyScriptLanguage();
   FUpdatingControls = false;
   SetCodeModified(false);
+  Document().BandPlaces.Read(report);
   ReloadPages(-2);
   Document().AddRecentFile(report->FileName());
   FileChanged();
