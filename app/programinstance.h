@@ -11,12 +11,10 @@
 
 #include "platform/rtl/ustring.h"
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace app {
 
 using rtl::String;
+class TInstanceServer;
 
 class TProgramInstance {
  public:
@@ -39,16 +37,14 @@ class TProgramInstance {
   std::function<String()> OnContact;
   std::function<bool()> Ready;
 
-  // The name of the lock file (in the temporary folder) and of the socket.
+  // The name of the lock file and of the local socket (both in the
+  // temporary folder).
   const String& Name() const { return FName; }
 
  private:
-  void Answer();
-  void Reply(QLocalSocket* socket);
-
   String FName;
   QLockFile FLock;
-  std::unique_ptr<QLocalServer> FServer;
+  std::unique_ptr<TInstanceServer> FServer;
 };
 
 }  // namespace app
