@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -196,16 +197,38 @@ class TInstanceServer {
 };
 
 TProgramInstance::TProgramInstance(const String& database)
-    : FName(NameOf(database)), FLock(QDir::temp().filePath(NameOf(database) + ".lock")) {
-  // Only a holder that no longer runs lets go of the lock, however long
-  // the holder has been running.
-  FLock.setStaleLockTime(0);
+    : FName(NameOf(database)), FLockPath(QDir::temp().filePath(FName + QStringLiteral(".lock"))) {}
+
+TProgramInstance::~TProgramInstance() {
+  FServer.reset();
+  if (FLockFd < 0) return;
+  // Removed while still locked; a copy that locked the removed file before
+  // it went finds it no longer under its name, and locks the new file.
+  ::unlink(QFile::encodeName(FLockPath).constData());
+  ::close(FLockFd);
 }
 
-TProgramInstance::~TProgramInstance() = default;
-
 bool TProgramInstance::Claim() {
-  if (!FLock.tryLock(0)) return false;
+  if (FLockFd >= 0) return true;
+  // An advisory lock the system drops with the process, however it ends:
+  // nothing is written or flushed to the disk on the way to the window.
+  const QByteArray path = QFile::encodeName(FLockPath);
+  for (;;) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return false;
+    }
+    struct stat locked {
+    }, named{};
+    if (::fstat(fd, &locked) == 0 && ::stat(path.constData(), &named) == 0 &&
+        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+      FLockFd = fd;
+      break;
+    }
+    ::close(fd);  // the holder's file, removed as it ended: the name's new file
+  }
   FServer = std::make_unique<TInstanceServer>(*this, FName);
   FServer->Listen();
   return true;

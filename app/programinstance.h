@@ -1,11 +1,11 @@
 // One copy of the program per results database. The first copy started on
-// a database holds a lock file named after the database's path and listens
+// a database holds a lock on a file named after the database's path (the
+// system lets go of it when the process ends, however it ends) and listens
 // on a local socket of the same name; a later copy finds the lock held,
 // asks the first copy to bring its window forward and is told, in the
 // first copy's language, what to say before it ends.
 #pragma once
 
-#include <QLockFile>
 #include <functional>
 #include <memory>
 
@@ -43,7 +43,8 @@ class TProgramInstance {
 
  private:
   String FName;
-  QLockFile FLock;
+  String FLockPath;
+  int FLockFd = -1;
   std::unique_ptr<TInstanceServer> FServer;
 };
 
