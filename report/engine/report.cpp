@@ -439,13 +439,18 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
                                     TrptFilterAccess access) {
   if (!filter) return false;
   filter->SetFilterAccess(access);
-  if (fileName.isEmpty() && filter->FileName().isEmpty())
-    filter->SetFileName(rtl::ExtractFileName(FFileName));
   bool result = false;
   try {
     result = filter->OpenFilter();
     if (result) {
-      rtl::TStream* stream = filter->GetStream(fileName);
+      // The file of this run, named once: the caller's, else the one the
+      // transport holds (opening it may have asked the user for one), else
+      // the name part of the report's own file. The transport's name is
+      // left as it was; the report takes this one when the run is through.
+      const String target = !fileName.isEmpty()             ? fileName
+                            : !filter->FileName().isEmpty() ? filter->FileName()
+                                                            : rtl::ExtractFileName(FFileName);
+      rtl::TStream* stream = filter->GetStream(target);
       if (stream) {
         if (!filter->DoFilterProcessStream(stream, this)) {
           if (access == faRead) {
@@ -461,8 +466,10 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
             SaveToStream(*stream, true, false, false);
           }
         }
-        if (!filter->FileName().isEmpty()) FFileName = filter->FileName();
+        // A write that fails here leaves the report named after the file
+        // that still holds it.
         filter->FinishStream(stream);
+        if (!target.isEmpty()) FFileName = target;
       } else {
         result = false;
       }

@@ -105,6 +105,12 @@ class TrptReport : public TrptReportBase {
   bool LoadFromFilter(TrptCustomIOTransport* filter, const String& fileName);
   bool SaveToFilter(TrptCustomIOTransport* filter, const String& fileName);
   void SaveToFile(const String& fileName);
+  // Reads or writes the template through the transport. The file is
+  // `fileName`, else the transport's FileName once it is open, else the
+  // name part of the report's FileName; the report's FileName becomes that
+  // file when the transport has read it or the file has taken what was
+  // written (a write that fails leaves it as it was). The transport's
+  // FileName is never changed here.
   bool ProcessIOTransport(TrptCustomIOTransport* filter, const String& fileName,
                           TrptFilterAccess access);
   bool InheritFromTemplate(const String& templName, TrptInheriteMode inheriteMode = imDefault);

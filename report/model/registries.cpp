@@ -7,6 +7,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "report/model/component.h"
+#include "report/model/reportcomponent.h"
 
 namespace rpt {
 
@@ -26,14 +27,6 @@ TrptObjectCategories DefaultCategory(const rtl::TClassInfo* cls) {
   if (DescendsFromName(cls, "TrptDialogControl") || DescendsFromName(cls, "TrptDialogComponent"))
     return {ctDialog};
   return {ctReport};
-}
-
-// Types of the library's event properties: "Trpt...Event".
-bool IsEventType(const rtl::TTypeInfo* type) {
-  if (!type) return false;
-  const String name = type->Name.toLower();
-  const int at = int(name.indexOf(QLatin1String("event")));
-  return name.startsWith(QLatin1String("trpt")) && at >= 0 && at + 5 == name.size();
 }
 
 }  // namespace
@@ -141,7 +134,7 @@ void TrptPropertyEditorCollection::UnRegister(const rtl::TClassInfo* editorClass
 int TrptPropertyEditorCollection::GetPropertyEditor(const rtl::TTypeInfo* propertyType,
                                                     const rtl::TObject* component,
                                                     const String& propertyName) const {
-  if (IsEventType(propertyType)) return FEventEditorItem;
+  if (rptIsEventType(propertyType)) return FEventEditorItem;
   const rtl::TClassInfo* cls = component ? component->ClassType() : nullptr;
   int result = -1;
   for (int i = Count() - 1; i >= 0; --i) {

@@ -1,6 +1,8 @@
 #include "report/model/reportcomponent.h"
 
 #include <QHash>
+#include <QSet>
+#include <mutex>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
@@ -9,12 +11,40 @@
 
 namespace rpt {
 
+namespace {
+
+// The event types made so far, by name; classes may be described on several
+// threads at once.
+struct TEventTypes {
+  std::mutex Lock;
+  QHash<String, const rtl::TTypeInfo*> ByName;
+  QSet<const rtl::TTypeInfo*> Made;
+};
+
+TEventTypes& EventTypes() {
+  static TEventTypes types;
+  return types;
+}
+
+}  // namespace
+
 const rtl::TTypeInfo* rptEventTypeInfo(const char* name) {
-  static QHash<String, const rtl::TTypeInfo*> types;
+  TEventTypes& types = EventTypes();
   const String key = QString::fromLatin1(name);
-  const rtl::TTypeInfo*& type = types[key];
-  if (!type) type = rtl::MakeAliasTypeInfo(key, rtl::TypeInfoString());
+  const std::lock_guard<std::mutex> hold(types.Lock);
+  const rtl::TTypeInfo*& type = types.ByName[key];
+  if (!type) {
+    type = rtl::MakeAliasTypeInfo(key, rtl::TypeInfoString());
+    types.Made.insert(type);
+  }
   return type;
+}
+
+bool rptIsEventType(const rtl::TTypeInfo* type) {
+  if (!type) return false;
+  TEventTypes& types = EventTypes();
+  const std::lock_guard<std::mutex> hold(types.Lock);
+  return types.Made.contains(type);
 }
 
 RTL_DEFINE_ENUM(TrptPrintOnType, "ptFirstPage", "ptLastPage", "ptOddPages", "ptEvenPages",

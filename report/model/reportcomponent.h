@@ -20,6 +20,8 @@ using TrptContentChangedEvent = String;
 // the handlers whose parameters fit. One type per name, kept for the life
 // of the program.
 const rtl::TTypeInfo* rptEventTypeInfo(const char* name);
+// Whether a property type is one of those event types.
+bool rptIsEventType(const rtl::TTypeInfo* type);
 
 enum TrptPrintOnType { ptFirstPage, ptLastPage, ptOddPages, ptEvenPages, ptRepeatedBand };
 using TrptPrintOn = rtl::TSet<TrptPrintOnType>;

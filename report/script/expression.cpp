@@ -201,6 +201,7 @@ class OpNode : public TscOperatorNode {
  public:
   OpNode(int priority) : TscOperatorNode(K, priority) {}
   Variant GetValue() override;
+  bool IsTrue() override;
 
  private:
   // The binary operators on their operands' values.
@@ -273,6 +274,29 @@ Variant OpNode<K>::GetValue() {
     const Variant b = FRight->GetValue();
     return BinaryOnOwn(std::move(a), b);
   }
+}
+
+template <TscOperatorType K>
+bool OpNode<K>::IsTrue() {
+  if constexpr (K == opEq || K == opNonEq || K == opLess || K == opLessEq || K == opGreat ||
+                K == opGreatEq) {
+    // Two integers read in place compare as Binary compares them; reading
+    // them has no effect, so anything else is evaluated from the start.
+    if (ReadsInPlace(FLeftDirect) && ReadsInPlace(FRightDirect)) {
+      const Variant& a = *FLeftDirect->PValue();
+      const Variant& b = *FRightDirect->PValue();
+      if (IsInt(a) && IsInt(b)) [[likely]] {
+        const int x = a.AsInteger(), y = b.AsInteger();
+        if constexpr (K == opEq) return x == y;
+        if constexpr (K == opNonEq) return x != y;
+        if constexpr (K == opLess) return x < y;
+        if constexpr (K == opLessEq) return x <= y;
+        if constexpr (K == opGreat) return x > y;
+        if constexpr (K == opGreatEq) return x >= y;
+      }
+    }
+  }
+  return GetValue().AsBoolean();
 }
 
 template <TscOperatorType K>
@@ -431,12 +455,14 @@ TscDesignatorNode::TscDesignatorNode(TscDesignator* designator)
   FTypeName = designator->TypeName();
   FVar = dynamic_cast<TscVariableDesignator*>(designator) ? designator->RefItem() : designator;
   if (typeid(*designator) == typeid(TscDesignator)) FChain = designator;
+  if (FVar && typeid(*FVar) == typeid(TscParamItem)) FParamValue = FVar->PValue();
 }
 
 TscDesignatorNode::~TscDesignatorNode() { delete FDesignator; }
 
 Variant TscDesignatorNode::GetValue() {
   if (FChain) return FChain->TscDesignator::GetValue();
+  if (FParamValue) return *FParamValue;  // what the parameter's GetValue gives
   return FVar->GetValue();
 }
 

@@ -57,6 +57,9 @@ class TscExpressionNode : public TscCustomVariable {
   // Frees the whole subtree (without recursion, so any depth is safe).
   ~TscExpressionNode() override;
   virtual int Priority() const = 0;
+  // The value as a condition: GetValue().AsBoolean(), which a comparison of
+  // two integers read in place gives without making the value.
+  virtual bool IsTrue() { return GetValue().AsBoolean(); }
   void Attach(TscExpressionNode* child);
   void Detach(TscExpressionNode* child);
 
@@ -88,6 +91,8 @@ class TscDesignatorNode : public TscOperandNode {
   // The designator when it is read as a plain TscDesignator (a name chain or
   // a call), so that a call reaches the procedure without a second dispatch.
   TscDesignator* FChain = nullptr;
+  // The storage of a parameter named alone, whose value is read as it is.
+  const Variant* FParamValue = nullptr;
 };
 
 class TscSetNode : public TscOperandNode {
@@ -140,6 +145,7 @@ class TscExpression final : public TscCustomExpression {
   // fit, or empty text.
   String Finalize();
   Variant GetValue() override { return FNode->GetValue(); }
+  bool IsTrue() { return FNode->IsTrue(); }
   void SetValue(const Variant& value) override;
   // Turns x := x + e into the modifier "+" with e left (see expression.cpp),
   // x := x joined with e into "&", x := x PLUSJOIN e into "PLUSJOIN"; " "

@@ -222,7 +222,7 @@ __attribute__((always_inline)) inline Variant TscProcVariable::RunBody() {
   // The running state ends as it was, also when the body raised.
   const TEndBody end{this, wasExecuting, main, savedRunning};
   const TscRunningScript running(FProgram);
-  FProgram->Statement()->Execute();
+  FProgram->Statement()->RunBody();  // the body is a plain statement list
   if (!FIsFunc) return rtl::Null();
   if (!FResultText && !FRefItem->OnGetVarValue())
     return *FRefItem->PValue();  // what TscVariable::GetValue gives without a hook
@@ -287,6 +287,8 @@ __attribute__((noinline)) void TscProcVariable::FindLocals() {
     if (in(FLocals, l.Item) == FLocals.end()) locals.push_back(l);
   FLocals = std::move(locals);
   FLocalsOf = FProgram->Count();
+  FPlainLocals = std::all_of(FLocals.begin(), FLocals.end(),
+                             [](const Local& l) { return l.Direct && !l.Text; });
   FHasVarParams = false;
   for (int i = 0; i < ParamCount(); ++i)
     if (Param(i)->IsVarParam()) FHasVarParams = true;
@@ -335,22 +337,22 @@ void PassTo(TscParamItem* param, Variant&& value) {
 }  // namespace
 
 inline void TscProcVariable::PassArguments(const TscDesignatorItem* call, int count) {
-  if (count == 1)
+  if (count == 1) {
     PassTo(Param(0), call->Arg(0)->GetValue());
-  else
+  } else if (count == 2) {
+    // Both arguments first: an argument may call this procedure again.
+    Variant first = call->Arg(0)->GetValue();
+    Variant second = call->Arg(1)->GetValue();
+    PassTo(Param(0), std::move(first));
+    PassTo(Param(1), std::move(second));
+  } else {
     PassArgumentList(call, count);
+  }
 }
 
 __attribute__((noinline)) void TscProcVariable::PassArgumentList(const TscDesignatorItem* call,
                                                                  int count) {
   // Every argument first: an argument may call this procedure again.
-  if (count == 2) {
-    Variant first = call->Arg(0)->GetValue();
-    Variant second = call->Arg(1)->GetValue();
-    PassTo(Param(0), std::move(first));
-    PassTo(Param(1), std::move(second));
-    return;
-  }
   auto pass = [&](Variant* values) {
     for (int j = 0; j < count; ++j) values[j] = call->Arg(j)->GetValue();
     for (int j = 0; j < count; ++j) PassTo(Param(j), std::move(values[j]));
@@ -386,26 +388,39 @@ inline void TscProcVariable::RestoreSaved(Variant* saved, size_t count) {
 
 inline TscProcVariable::TRestoreSaved::~TRestoreSaved() { Proc->RestoreSaved(Saved, Count); }
 
-namespace {
+inline bool TscProcVariable::RestorePlain(Variant* saved, size_t count) {
+  const std::vector<Local>& locals = Locals();
+  // The call may have given the local script new items: the values then go
+  // back as RestoreSaved writes them.
+  if (!FPlainLocals || count > locals.size()) [[unlikely]] {
+    RestoreSaved(saved, count);
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i) *locals[i].Item->PValue() = std::move(saved[i]);
+  return true;
+}
 
 // Values made in place on the machine stack when few, on the heap
 // otherwise; each one starts Empty.
-class LocalValues {
+class TscProcVariable::TLocalValues {
  public:
-  explicit LocalValues(size_t count) : FCount(0) {
+  explicit TLocalValues(size_t count) : FCount(0) {
     FValues = count <= kInline ? reinterpret_cast<Variant*>(FInline)
                                : static_cast<Variant*>(::operator new(count * sizeof(Variant)));
   }
   // Adds a copy of `value` after the values added before.
   void Add(const Variant& value) { new (FValues + FCount++) Variant(value); }
   void Add(Variant&& value) { new (FValues + FCount++) Variant(std::move(value)); }
-  ~LocalValues() {
+  ~TLocalValues() {
     for (size_t i = 0; i < FCount; ++i) FValues[i].~Variant();
     if (FValues != reinterpret_cast<Variant*>(FInline)) ::operator delete(FValues);
   }
-  LocalValues(const LocalValues&) = delete;
-  LocalValues& operator=(const LocalValues&) = delete;
+  TLocalValues(const TLocalValues&) = delete;
+  TLocalValues& operator=(const TLocalValues&) = delete;
   Variant* Values() { return FValues; }
+  size_t Count() const { return FCount; }
+  // The values were all moved out: each is Empty, with nothing to drop.
+  void Moved() { FCount = 0; }
 
  private:
   static constexpr size_t kInline = 6;
@@ -414,7 +429,9 @@ class LocalValues {
   Variant* FValues;
 };
 
-}  // namespace
+inline TscProcVariable::TRestorePlain::~TRestorePlain() {
+  if (Proc->RestorePlain(Kept->Values(), Kept->Count())) Kept->Moved();
+}
 
 Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
   CheckScriptStack();
@@ -427,7 +444,24 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
   // Called again while it runs: the running call's locals are kept here.
   const std::vector<Local>& locals = Locals();
   const size_t count = locals.size();
-  LocalValues kept(count);
+  TLocalValues kept(count);
+  if (FPlainLocals) [[likely]] {
+    // Values of parameters go back as they are; those of typed variables
+    // when they have the variable's type.
+    bool typed = true;
+    for (const Local& l : locals) {
+      const Variant& value = *l.Item->PValue();
+      if (l.How == Local::stVariable) typed = typed && TscVariable::Fits(l.Item->Typ(), value);
+      kept.Add(value);
+    }
+    if (typed) [[likely]] {
+      const TRestorePlain restore{this, &kept};
+      if (args > 0) PassArguments(call, args);
+      SetNeedResult(needResult);
+      return RunBody();
+    }
+    return CallKeeping(call, args, needResult, kept.Values(), count);
+  }
   bool quiet = true;
   for (const Local& l : locals) {
     if (l.Text) {
@@ -446,9 +480,15 @@ Variant TscProcVariable::Call(const TscDesignatorItem* call, bool needResult) {
     SetNeedResult(needResult);
     return RunBody();
   }
-  // A value that may not convert back (a loop left a typed variable holding
-  // a value of another type) is written back in a handler: when converting
-  // raises, that error replaces the call's.
+  return CallKeeping(call, args, needResult, saved, count);
+}
+
+// A value that may not convert back (a loop left a typed variable holding a
+// value of another type) is written back in a handler: when converting
+// raises, that error replaces the call's.
+__attribute__((noinline)) Variant TscProcVariable::CallKeeping(const TscDesignatorItem* call,
+                                                               int args, bool needResult,
+                                                               Variant* saved, size_t count) {
   bool restored = false;
   try {
     if (args > 0) PassArguments(call, args);

@@ -252,10 +252,18 @@ class TscProcVariable : public TscCustomVariable {
   void ClearLocals();
   // Evaluates every argument, then hands them to the parameters.
   void PassArguments(const TscDesignatorItem* call, int count);
-  // PassArguments for more than one argument.
+  // PassArguments for more than two arguments.
   void PassArgumentList(const TscDesignatorItem* call, int count);
   // Writes `count` saved values back into the locals.
   void RestoreSaved(Variant* saved, size_t count);
+  // The rest of a recursive call whose saved values may not all go back
+  // quietly (RestoresQuietly).
+  Variant CallKeeping(const TscDesignatorItem* call, int args, bool needResult, Variant* saved,
+                      size_t count);
+  // RestoreSaved for plain locals (FPlainLocals) whose saved values have
+  // their types; false when it left them to RestoreSaved, which may leave
+  // values behind.
+  bool RestorePlain(Variant* saved, size_t count);
   // True when writing `value` back into `l` cannot raise: it goes into the
   // storage as it is, or is refused by a read-only item.
   static bool RestoresQuietly(const Local& l, const Variant& value);
@@ -267,6 +275,14 @@ class TscProcVariable : public TscCustomVariable {
     size_t Count;
     ~TRestoreSaved();
   };
+  // Values kept on the machine stack (items.cpp).
+  class TLocalValues;
+  // Writes plain locals back when it goes out of scope.
+  struct TRestorePlain {
+    TscProcVariable* Proc;
+    TLocalValues* Kept;
+    ~TRestorePlain();
+  };
 
   bool FExecuting = false;
   bool FIsFunc;
@@ -276,6 +292,9 @@ class TscProcVariable : public TscCustomVariable {
   std::vector<Local> FLocals;
   int FLocalsOf = -1;  // the local script's item count they were found at
   bool FHasVarParams = false;
+  // Every local is Direct and keeps no text of its own: a recursive call
+  // keeps and writes back their values in their storage.
+  bool FPlainLocals = false;
   // Saved frames: values in one flat list, each frame's start in the other.
   std::vector<Variant> FSavedValues;
   std::vector<size_t> FFrames;

@@ -65,6 +65,27 @@ __attribute__((always_inline)) inline void TscStatement::RunStatements() {
 
 void TscStatement::Execute() { RunStatements(); }
 
+void TscStatement::RunBody() { RunStatements(); }
+
+// The statement's own list always runs inside a list of the same script
+// (the one running the statement), and that list names the statement that
+// raised and turns running out of memory into the script's error just as
+// this one's would: both take the position of the statement last started,
+// and nothing between them starts another. So one statement is run here
+// without them.
+__attribute__((always_inline)) inline void TscStatement::RunList() {
+  if (FItems.size() != 1) {
+    RunStatements();
+    return;
+  }
+  TscScript* s = FProgram;
+  if (!s->ErrorPos().isEmpty()) s->SetErrorPos(String());
+  if (s->Terminated()) return;
+  auto* st = static_cast<TscStatement*>(FItems.front());
+  s->SetLastSourcePos(&st->FSourcePos);
+  st->Execute();
+}
+
 void TscStatement::RunLine() {
   FProgram->DoRunLine(FUnitName, FSourcePos);
   if (ScriptYieldDue()) FProgram->DoYield();
@@ -82,7 +103,7 @@ bool LeaveLoop(TscScript* s) {
   return false;
 }
 
-bool IsTrue(TscExpression* e) { return e->GetValue().AsBoolean(); }
+bool IsTrue(TscExpression* e) { return e->IsTrue(); }
 
 String ExceptionClassName(const std::exception& e) {
   int status = 0;
@@ -254,7 +275,7 @@ void TscIfStmt::Execute() {
   if (IsTrue(FCondition))
     RunList();
   else
-    FElseStmt->RunStatements();
+    FElseStmt->RunList();
 }
 
 TscCaseSelector::~TscCaseSelector() { delete FSetExpression; }
@@ -404,7 +425,7 @@ void TscTryStmt::Execute() {
   TscScript* s = FProgram;
   if (FIsExcept) {
     try {
-      RunList();
+      RunStatements();
     } catch (const EScriptStopped&) {
       throw;
     } catch (rtl::Exception& e) {
@@ -422,7 +443,7 @@ void TscTryStmt::Execute() {
     if (exitCalled) s->SetExitCalled(true);
   };
   try {
-    RunList();
+    RunStatements();
   } catch (...) {
     runFinally();
     throw;

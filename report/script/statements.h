@@ -21,14 +21,19 @@ class TscStatement : public TscItemList {
   // Runs the own list: what Execute does for a plain statement, such as the
   // else part of an if statement.
   void RunStatements();
+  // RunStatements where a list of the same script runs this statement: a
+  // list of one statement runs it without a list's own error handling,
+  // which the enclosing list gives alike (see statements.cpp).
+  void RunList();
+  // What Execute does for a plain statement (a script's or a procedure's
+  // body), called without dispatching on the statement's kind.
+  void RunBody();
   void Append(TscStatement* statement) { Add(statement); }
   TscScript* Program() const { return FProgram; }
   const String& SourcePos() const { return FSourcePos; }
   const String& UnitName() const { return FUnitName; }
 
  protected:
-  // Runs the own list (the statements this one holds).
-  void RunList() { RunStatements(); }
   void RunLine();
   bool Stopped() const;
 

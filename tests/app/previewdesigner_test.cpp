@@ -36,6 +36,7 @@
 #include "tests/app/mainwindow.h"
 #include "tests/app/usersteps.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/messageboxes.h"
 
 namespace {
 
@@ -85,17 +86,15 @@ TrptDesignerForm* OpenDesigner() {
   return nullptr;
 }
 
-class PreviewDesigner : public apptest::MainWindow {
+class PreviewDesigner : public apptest::MainWindow, protected testsupport::MessageBoxRecorder {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
     for (const QString& name : QDir(apptest::BinDir()).entryList({QStringLiteral("KorvQM*.re3")}))
       ASSERT_TRUE(QFile::copy(apptest::BinDir() + u'/' + name, dir.filePath(name)))
           << name.toStdString();
-    oldBox = rpt::rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      messages << text;
-      return answer;
-    });
+    Answer = rpt::rptIdNo;
+    Record();
     oldFileHook = ui::SetFileDialogHook([this](ui::TFileDialog& d) {
       if (saveAs.isEmpty()) return false;
       d.SetFileName(saveAs);
@@ -104,7 +103,6 @@ class PreviewDesigner : public apptest::MainWindow {
   }
   void TearDown() override {
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
-    rpt::rptSetMessageBoxHandler(std::move(oldBox));
     ui::SetFileDialogHook(std::move(oldFileHook));
     MainWindow::TearDown();
   }
@@ -152,10 +150,7 @@ class PreviewDesigner : public apptest::MainWindow {
             [this] { ReadyPreview()->Close(); }};
   }
 
-  QStringList messages;
-  int answer = rpt::rptIdNo;
   QString saveAs;
-  rpt::TrptMessageBoxHandler oldBox;
   ui::TFileDialogHook oldFileHook;
 };
 
@@ -168,7 +163,7 @@ TEST_F(PreviewDesigner, EditPutsTheEditedPageBackOnlyAfterYes) {
   } cases[] = {{"No", rpt::rptIdNo, 0}, {"Yes", rpt::rptIdYes, kMove}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Answer);
-    messages.clear();
+    Messages.clear();
     double before = -1, after = -1;
     Report({{"preview ready", [this] { return ReadyPreview() != nullptr; },
              [&] {
@@ -194,13 +189,13 @@ TEST_F(PreviewDesigner, EditPutsTheEditedPageBackOnlyAfterYes) {
                EXPECT_EQ(double(title->Left()), before - double(designer->Page()->AbsLeft()));
                title->SetLeft(title->Left() + kMove);
                designer->SetModified(true);
-               answer = c.Button;
+               Answer = c.Button;
                designer->Close();
              }},
             {"designer gone", [] { return OpenDesigner() == nullptr; },
              [&] { after = ShownTitleLeft(); }},
             ClosePreview()});
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Save changes to preview page?")});
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Save changes to preview page?")});
     EXPECT_DOUBLE_EQ(after - before, c.Moved);
   }
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
@@ -264,7 +259,7 @@ TEST_F(PreviewDesigner, ShowTemplateSavesTheLoadedTemplateAndTheNextReportShowsI
              designer->Close();  // saved: no question
            }},
           ClosePreview()});
-  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
 
   // The file holds the change and nothing else changed.
   std::map<std::string, std::string> saved = Objects(Template());
@@ -298,7 +293,7 @@ TEST_F(PreviewDesigner, ATemplateThatCannotBeWrittenIsToldAndSaveAsKeepsTheChang
     const QByteArray templateBytes = testsupport::ReadAll(Template());
     const QString copy = dir.filePath(QStringLiteral("mine/%1.re3").arg(c.Folder ? 2 : 1));
     const QByteArray locked = QFile::encodeName(c.Folder ? dir.path() : Template());
-    messages.clear();
+    Messages.clear();
     Report({{"preview ready", [this] { return ReadyPreview() != nullptr; },
              [&] { ReadyPreview()->ShowTemplateItem->Click(); }},
             {"template in the designer", [] { return OpenDesigner() != nullptr; },
@@ -310,23 +305,23 @@ TEST_F(PreviewDesigner, ATemplateThatCannotBeWrittenIsToldAndSaveAsKeepsTheChang
                designer->SetModified(true);
                ASSERT_EQ(::chmod(locked.constData(), c.Folder ? 0555 : 0444), 0);
                // Declined: nothing written, the change still there to save.
-               answer = rpt::rptIdNo;
+               Answer = rpt::rptIdNo;
                designer->SaveCmd->Execute();
-               ASSERT_EQ(messages.size(), 1);
-               EXPECT_TRUE(messages[0].contains(QStringLiteral("\"%1\"").arg(Template())))
-                   << messages[0].toStdString();
-               EXPECT_TRUE(messages[0].contains(QString::fromLatin1(c.Reason)))
-                   << messages[0].toStdString();
-               EXPECT_TRUE(messages[0].contains(QStringLiteral("Save it under another name?")));
+               ASSERT_EQ(Messages.size(), 1);
+               EXPECT_TRUE(Messages[0].contains(QStringLiteral("\"%1\"").arg(Template())))
+                   << Messages[0].toStdString();
+               EXPECT_TRUE(Messages[0].contains(QString::fromLatin1(c.Reason)))
+                   << Messages[0].toStdString();
+               EXPECT_TRUE(Messages[0].contains(QStringLiteral("Save it under another name?")));
                EXPECT_TRUE(designer->Modified());
                EXPECT_TRUE(designer->SaveCmd->Enabled());
                EXPECT_EQ(designer->Report()->FileName(), Template());
                // Accepted: the report goes where the user says.
-               answer = rpt::rptIdYes;
+               Answer = rpt::rptIdYes;
                saveAs = copy;
                designer->SaveCmd->Execute();
                saveAs.clear();
-               EXPECT_EQ(messages.size(), 2);
+               EXPECT_EQ(Messages.size(), 2);
                EXPECT_FALSE(designer->Modified());
                EXPECT_EQ(designer->Report()->FileName(), copy);
                designer->Close();

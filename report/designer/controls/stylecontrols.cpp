@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "report/designer/controls/formatstrings.h"
@@ -96,7 +97,9 @@ void TrptFrameSampleControl::Paint() {
 // ------------------------------------------------------ TrptLineStyleControl --
 
 RTL_CLASS_INFO(TrptLineStyleControl, TrptDPIAwareCustomControl)
-void TrptLineStyleControl::DescribeClass(rtl::TClassBuilder<TrptLineStyleControl>&) {}
+void TrptLineStyleControl::DescribeClass(rtl::TClassBuilder<TrptLineStyleControl>& c) {
+  c.Property("OnStyleChanged", &TrptLineStyleControl::OnStyleChanged);
+}
 
 TrptLineStyleControl::TrptLineStyleControl(rtl::TComponent* owner)
     : TrptDPIAwareCustomControl(owner) {
@@ -133,7 +136,11 @@ void TrptLineStyleControl::Paint() {
 // --------------------------------------------------------- TrptColorComboBox --
 
 RTL_CLASS_INFO(TrptColorComboBox, ui::TCustomControl)
-void TrptColorComboBox::DescribeClass(rtl::TClassBuilder<TrptColorComboBox>&) {}
+void TrptColorComboBox::DescribeClass(rtl::TClassBuilder<TrptColorComboBox>& c) {
+  using C = TrptColorComboBox;
+  c.Property("ShowColorName", &C::ShowColorName, &C::SetShowColorName).Default(false);
+  c.Property("OnColorChanged", &C::OnColorChanged);
+}
 
 TrptColorComboBox::TrptColorComboBox(rtl::TComponent* owner) : ui::TCustomControl(owner) {
   SetWidget(new QWidget());
@@ -219,6 +226,21 @@ void TrptColorComboBox::Paint() {
     c->Font()->SetColor(Enabled() ? gfx::clWindowText : gfx::clGrayText);
     c->TextOut(h - 1, 3, ColorName(FColor));
   }
+}
+
+// ------------------------------------------------------------ typed box --
+
+RTL_CLASS_INFO(TrptTypedComboBox, ui::TComboBox)
+void TrptTypedComboBox::DescribeClass(rtl::TClassBuilder<TrptTypedComboBox>&) {}
+
+void TrptTypedComboBox::TextChanged() {
+  ui::TComboBox::TextChanged();
+  OnChange(this);
+}
+
+void rptRegisterStyleControls() {
+  rtl::RegisterClasses({TrptFrameSampleControl::StaticClass(), TrptLineStyleControl::StaticClass(),
+                        TrptColorComboBox::StaticClass(), TrptTypedComboBox::StaticClass()});
 }
 
 }  // namespace rpt

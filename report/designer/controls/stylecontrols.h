@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ui/combobox.h"
 #include "report/model/frames.h"
 #include "report/widgets/docking.h"
 
@@ -78,5 +79,19 @@ class TrptColorComboBox : public ui::TCustomControl {
   bool FShowColorName = false;
   bool FBlockPopup = false;
 };
+
+// A combo box that reports a typed text at every keystroke through
+// OnChange, as it reports a pick from its list.
+class TrptTypedComboBox : public ui::TComboBox {
+  RTL_CLASS(TrptTypedComboBox)
+ public:
+  using ui::TComboBox::TComboBox;
+
+ protected:
+  void TextChanged() override;
+};
+
+// Makes the classes above known to window descriptions by name.
+void rptRegisterStyleControls();
 
 }  // namespace rpt

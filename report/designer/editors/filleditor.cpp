@@ -1,5 +1,8 @@
 #include "report/designer/editors/filleditor.h"
 
+#include <tuple>
+#include <utility>
+
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
@@ -14,6 +17,7 @@
 #include "report/designer/editors/editorplacement.h"
 #include "report/model/messageboxes.h"
 #include "report/model/utils.h"
+#include "report/widgets/libraryforms.h"
 
 namespace rpt {
 
@@ -26,13 +30,51 @@ const char* const kGradientStyles[] = {"gsHorizontal", "gsVertical",   "gsEllipt
 const char* const kGlassOrientations[] = {"foVertical", "foHorizontal", "foVerticalMirror",
                                           "foHorizontalMirror"};
 
-constexpr int kLabelLeft = 8;
-constexpr int kControlLeft = 130;
-
 }  // namespace
 
 RTL_CLASS_INFO(TrptFillEditorForm, TrptBaseForm)
-void TrptFillEditorForm::DescribeClass(rtl::TClassBuilder<TrptFillEditorForm>&) {}
+void TrptFillEditorForm::DescribeClass(rtl::TClassBuilder<TrptFillEditorForm>& c) {
+  using F = TrptFillEditorForm;
+  c.Property("PageControl", &F::PageControl);
+  c.Property("BrushTS", &F::BrushTS);
+  c.Property("GradientTS", &F::GradientTS);
+  c.Property("GlassTS", &F::GlassTS);
+  c.Property("BrushStyleCB", &F::BrushStyleCB);
+  c.Property("GradientStyleCB", &F::GradientStyleCB);
+  c.Property("GlassOrientationCB", &F::GlassOrientationCB);
+  c.Property("BrushBackColorCB", &F::BrushBackColorCB);
+  c.Property("BrushForeColorCB", &F::BrushForeColorCB);
+  c.Property("GradientStartColorCB", &F::GradientStartColorCB);
+  c.Property("GradientEndColorCB", &F::GradientEndColorCB);
+  c.Property("GlassColorCB", &F::GlassColorCB);
+  c.Property("GlassBlendE", &F::GlassBlendE);
+  c.Property("GlassHatchCB", &F::GlassHatchCB);
+  c.Property("PaintBox1", &F::PaintBox1);
+  c.Property("OkB", &F::OkB);
+  c.Property("CancelB", &F::CancelB);
+  c.Property("BrushStyleL", &F::BrushStyleL);
+  c.Property("BrushBackColorL", &F::BrushBackColorL);
+  c.Property("BrushForeColorL", &F::BrushForeColorL);
+  c.Property("GradientStyleL", &F::GradientStyleL);
+  c.Property("GradientStartColorL", &F::GradientStartColorL);
+  c.Property("GradientEndColorL", &F::GradientEndColorL);
+  c.Property("GlassOrientationL", &F::GlassOrientationL);
+  c.Property("GlassColorL", &F::GlassColorL);
+  c.Property("GlassBlendL", &F::GlassBlendL);
+  c.Method("PageControlChange", &F::PageControlChange);
+  c.Method("BrushStyleCBChange", &F::BrushStyleCBChange);
+  c.Method("BrushBackColorCBColorChanged", &F::BrushBackColorCBColorChanged);
+  c.Method("BrushForeColorCBColorChanged", &F::BrushForeColorCBColorChanged);
+  c.Method("GradientStyleCBChange", &F::GradientStyleCBChange);
+  c.Method("GradientStartColorCBColorChanged", &F::GradientStartColorCBColorChanged);
+  c.Method("GradientEndColorCBColorChanged", &F::GradientEndColorCBColorChanged);
+  c.Method("GlassOrientationCBChange", &F::GlassOrientationCBChange);
+  c.Method("GlassColorCBColorChanged", &F::GlassColorCBColorChanged);
+  c.Method("GlassBlendEExit", &F::GlassBlendEExit);
+  c.Method("GlassHatchCBClick", &F::GlassHatchCBClick);
+  c.Method("PaintBox1Paint", &F::PaintBox1Paint);
+  c.Method("OkBClick", &F::OkBClick);
+}
 
 TrptFillEditorForm::TrptFillEditorForm(rtl::TComponent* owner)
     : TrptBaseForm(owner),
@@ -51,168 +93,91 @@ TrptFillEditorForm::TrptFillEditorForm(rtl::TComponent* owner)
   FGlassFill->SetBlend(0.5);
   FGlassFill->SetHatch(false);
   FGlassFill->SetOrientation(foHorizontal);
-  SetBorderStyle(ui::bsDialog);
-  SetClientWidth(420);
-  SetClientHeight(250);
-  CreateControls();
+  rptRegisterStyleControls();
+  InitLibraryForm(this, QStringLiteral("TrptFillEditorForm"));
+  const std::tuple<ui::TComboBox*, const char* const*, std::size_t> lists[] = {
+      {BrushStyleCB, kBrushStyles, std::size(kBrushStyles)},
+      {GradientStyleCB, kGradientStyles, std::size(kGradientStyles)},
+      {GlassOrientationCB, kGlassOrientations, std::size(kGlassOrientations)}};
+  for (const auto& [box, names, count] : lists) {
+    QStringList items;
+    for (std::size_t i = 0; i < count; ++i) items << rptFormatStr(names[i]);
+    box->SetItems(items);
+  }
   UpdateResouces();
   LoadControls();
 }
 
 TrptFillEditorForm::~TrptFillEditorForm() = default;
 
-ui::TLabel* TrptFillEditorForm::AddLabel(ui::TTabSheet* tab, int top) {
-  auto* l = new ui::TLabel(this);
-  l->SetParent(tab);
-  l->SetBounds(kLabelLeft, top + 3, kControlLeft - kLabelLeft - 4, 16);
-  return l;
+// ------------------------------------------------------------- the tabs --
+
+void TrptFillEditorForm::PageControlChange(rtl::TObject*) { PaintBox1->Invalidate(); }
+
+void TrptFillEditorForm::BrushStyleCBChange(rtl::TObject*) {
+  if (BrushStyleCB->ItemIndex() >= 0)
+    FBrushFill->SetStyle(gfx::TBrushStyle(BrushStyleCB->ItemIndex()));
+  PaintBox1->Invalidate();
 }
 
-TrptColorComboBox* TrptFillEditorForm::AddColorBox(ui::TTabSheet* tab, int top) {
-  auto* box = new TrptColorComboBox(this);
-  box->SetParent(tab);
-  box->SetShowColorName(true);
-  box->SetBounds(kControlLeft, top, 130, 22);
-  return box;
+void TrptFillEditorForm::BrushBackColorCBColorChanged(rtl::TObject*) {
+  FBrushFill->SetBackColor(BrushBackColorCB->Color());
+  PaintBox1->Invalidate();
 }
 
-ui::TComboBox* TrptFillEditorForm::AddList(ui::TTabSheet* tab, int top, const char* const* names,
-                                           int count) {
-  auto* box = new ui::TComboBox(this);
-  box->SetParent(tab);
-  box->SetStyle(ui::csDropDownList);
-  box->SetBounds(kControlLeft, top, 130, 22);
-  QStringList items;
-  for (int i = 0; i < count; ++i) items << rptFormatStr(names[i]);
-  box->SetItems(items);
-  return box;
+void TrptFillEditorForm::BrushForeColorCBColorChanged(rtl::TObject*) {
+  FBrushFill->SetForeColor(BrushForeColorCB->Color());
+  PaintBox1->Invalidate();
 }
 
-void TrptFillEditorForm::CreateControls() {
-  PageControl = new ui::TPageControl(this);
-  PageControl->SetName(QStringLiteral("PageControl"));
-  PageControl->SetParent(this);
-  PageControl->SetBounds(8, 8, 272, 200);
-  PageControl->OnChange = [this](rtl::TObject*) { PaintBox1->Invalidate(); };
-  auto tab = [this](const char* name) {
-    auto* t = new ui::TTabSheet(this);
-    t->SetName(QString::fromLatin1(name));
-    t->SetPageControl(PageControl);
-    return t;
-  };
-  BrushTS = tab("BrushTS");
-  GradientTS = tab("GradientTS");
-  GlassTS = tab("GlassTS");
-
-  // Brush.
-  FLabels[0] = AddLabel(BrushTS, 12);
-  BrushStyleCB = AddList(BrushTS, 12, kBrushStyles, int(std::size(kBrushStyles)));
-  BrushStyleCB->SetName(QStringLiteral("BrushStyleCB"));
-  BrushStyleCB->OnChange = [this](rtl::TObject*) {
-    if (BrushStyleCB->ItemIndex() >= 0)
-      FBrushFill->SetStyle(gfx::TBrushStyle(BrushStyleCB->ItemIndex()));
-    PaintBox1->Invalidate();
-  };
-  FLabels[1] = AddLabel(BrushTS, 44);
-  BrushBackColorCB = AddColorBox(BrushTS, 44);
-  BrushBackColorCB->SetName(QStringLiteral("BrushBackColorCB"));
-  BrushBackColorCB->OnColorChanged = [this](rtl::TObject*) {
-    FBrushFill->SetBackColor(BrushBackColorCB->Color());
-    PaintBox1->Invalidate();
-  };
-  FLabels[2] = AddLabel(BrushTS, 76);
-  BrushForeColorCB = AddColorBox(BrushTS, 76);
-  BrushForeColorCB->SetName(QStringLiteral("BrushForeColorCB"));
-  BrushForeColorCB->OnColorChanged = [this](rtl::TObject*) {
-    FBrushFill->SetForeColor(BrushForeColorCB->Color());
-    PaintBox1->Invalidate();
-  };
-
-  // Gradient.
-  FLabels[3] = AddLabel(GradientTS, 12);
-  GradientStyleCB = AddList(GradientTS, 12, kGradientStyles, int(std::size(kGradientStyles)));
-  GradientStyleCB->SetName(QStringLiteral("GradientStyleCB"));
-  GradientStyleCB->OnChange = [this](rtl::TObject*) {
-    if (GradientStyleCB->ItemIndex() >= 0)
-      FGradientFill->SetGradientStyle(TrptGradientStyle(GradientStyleCB->ItemIndex()));
-    PaintBox1->Invalidate();
-  };
-  FLabels[4] = AddLabel(GradientTS, 44);
-  GradientStartColorCB = AddColorBox(GradientTS, 44);
-  GradientStartColorCB->SetName(QStringLiteral("GradientStartColorCB"));
-  GradientStartColorCB->OnColorChanged = [this](rtl::TObject*) {
-    FGradientFill->SetStartColor(GradientStartColorCB->Color());
-    PaintBox1->Invalidate();
-  };
-  FLabels[5] = AddLabel(GradientTS, 76);
-  GradientEndColorCB = AddColorBox(GradientTS, 76);
-  GradientEndColorCB->SetName(QStringLiteral("GradientEndColorCB"));
-  GradientEndColorCB->OnColorChanged = [this](rtl::TObject*) {
-    FGradientFill->SetEndColor(GradientEndColorCB->Color());
-    PaintBox1->Invalidate();
-  };
-
-  // Glass.
-  FLabels[6] = AddLabel(GlassTS, 12);
-  GlassOrientationCB = AddList(GlassTS, 12, kGlassOrientations, int(std::size(kGlassOrientations)));
-  GlassOrientationCB->SetName(QStringLiteral("GlassOrientationCB"));
-  GlassOrientationCB->OnChange = [this](rtl::TObject*) {
-    if (GlassOrientationCB->ItemIndex() >= 0)
-      FGlassFill->SetOrientation(TrptGlassFillOrientation(GlassOrientationCB->ItemIndex()));
-    PaintBox1->Invalidate();
-  };
-  FLabels[7] = AddLabel(GlassTS, 44);
-  GlassColorCB = AddColorBox(GlassTS, 44);
-  GlassColorCB->SetName(QStringLiteral("GlassColorCB"));
-  GlassColorCB->OnColorChanged = [this](rtl::TObject*) {
-    FGlassFill->SetColor(GlassColorCB->Color());
-    PaintBox1->Invalidate();
-  };
-  FLabels[8] = AddLabel(GlassTS, 76);
-  GlassBlendE = new ui::TEdit(this);
-  GlassBlendE->SetName(QStringLiteral("GlassBlendE"));
-  GlassBlendE->SetParent(GlassTS);
-  GlassBlendE->SetBounds(kControlLeft, 76, 60, 22);
-  // Leaving the box takes a good blend; a bad one stays in the box for OK
-  // to refuse, so that the user is told once.
-  GlassBlendE->OnExit = [this](rtl::TObject*) { TakeBlend(false); };
-  GlassHatchCB = new ui::TCheckBox(this);
-  GlassHatchCB->SetName(QStringLiteral("GlassHatchCB"));
-  GlassHatchCB->SetParent(GlassTS);
-  GlassHatchCB->SetBounds(kLabelLeft, 108, 200, 18);
-  GlassHatchCB->OnClick = [this](rtl::TObject*) {
-    FGlassFill->SetHatch(GlassHatchCB->Checked());
-    PaintBox1->Invalidate();
-  };
-
-  PaintBox1 = new ui::TPaintBox(this);
-  PaintBox1->SetName(QStringLiteral("PaintBox1"));
-  PaintBox1->SetParent(this);
-  PaintBox1->SetBounds(292, 30, 120, 120);
-  PaintBox1->OnPaint = [this](rtl::TObject*) { PaintPreview(); };
-
-  OkB = new ui::TButton(this);
-  OkB->SetName(QStringLiteral("OkB"));
-  OkB->SetParent(this);
-  OkB->SetBounds(256, 218, 75, 25);
-  OkB->SetDefault(true);
-  OkB->OnClick = [this](rtl::TObject* s) { OkBClick(s); };
-  CancelB = new ui::TButton(this);
-  CancelB->SetName(QStringLiteral("CancelB"));
-  CancelB->SetParent(this);
-  CancelB->SetBounds(337, 218, 75, 25);
-  CancelB->SetCancel(true);
-  CancelB->SetModalResult(ui::mrCancel);
+void TrptFillEditorForm::GradientStyleCBChange(rtl::TObject*) {
+  if (GradientStyleCB->ItemIndex() >= 0)
+    FGradientFill->SetGradientStyle(TrptGradientStyle(GradientStyleCB->ItemIndex()));
+  PaintBox1->Invalidate();
 }
+
+void TrptFillEditorForm::GradientStartColorCBColorChanged(rtl::TObject*) {
+  FGradientFill->SetStartColor(GradientStartColorCB->Color());
+  PaintBox1->Invalidate();
+}
+
+void TrptFillEditorForm::GradientEndColorCBColorChanged(rtl::TObject*) {
+  FGradientFill->SetEndColor(GradientEndColorCB->Color());
+  PaintBox1->Invalidate();
+}
+
+void TrptFillEditorForm::GlassOrientationCBChange(rtl::TObject*) {
+  if (GlassOrientationCB->ItemIndex() >= 0)
+    FGlassFill->SetOrientation(TrptGlassFillOrientation(GlassOrientationCB->ItemIndex()));
+  PaintBox1->Invalidate();
+}
+
+void TrptFillEditorForm::GlassColorCBColorChanged(rtl::TObject*) {
+  FGlassFill->SetColor(GlassColorCB->Color());
+  PaintBox1->Invalidate();
+}
+
+// Leaving the box takes a good blend; a bad one stays in the box for OK to
+// refuse, so that the user is told once.
+void TrptFillEditorForm::GlassBlendEExit(rtl::TObject*) { TakeBlend(false); }
+
+void TrptFillEditorForm::GlassHatchCBClick(rtl::TObject*) {
+  FGlassFill->SetHatch(GlassHatchCB->Checked());
+  PaintBox1->Invalidate();
+}
+
+void TrptFillEditorForm::PaintBox1Paint(rtl::TObject*) { PaintPreview(); }
 
 void TrptFillEditorForm::UpdateResouces() {
   SetCaption(rptFormatStr("6100"));
   BrushTS->SetCaption(rptFormatStr("6101"));
   GradientTS->SetCaption(rptFormatStr("6102"));
   GlassTS->SetCaption(rptFormatStr("6103"));
-  const char* const labels[] = {"6104", "6105", "6106", "6107", "6108",
-                                "6109", "6110", "6111", "6112"};
-  for (size_t i = 0; i < std::size(labels); ++i) FLabels[i]->SetCaption(rptFormatStr(labels[i]));
+  const std::pair<ui::TLabel*, const char*> labels[] = {
+      {BrushStyleL, "6104"},       {BrushBackColorL, "6105"},     {BrushForeColorL, "6106"},
+      {GradientStyleL, "6107"},    {GradientStartColorL, "6108"}, {GradientEndColorL, "6109"},
+      {GlassOrientationL, "6110"}, {GlassColorL, "6111"},         {GlassBlendL, "6112"}};
+  for (const auto& [label, text] : labels) label->SetCaption(rptFormatStr(text));
   GlassHatchCB->SetCaption(rptFormatStr("6113"));
   OkB->SetCaption(rptFormatStr("1"));
   CancelB->SetCaption(rptFormatStr("2"));

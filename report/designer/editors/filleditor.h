@@ -58,21 +58,40 @@ class TrptFillEditorForm : public TrptBaseForm {
   ui::TPaintBox* PaintBox1 = nullptr;
   ui::TButton* OkB = nullptr;
   ui::TButton* CancelB = nullptr;
+  ui::TLabel* BrushStyleL = nullptr;
+  ui::TLabel* BrushBackColorL = nullptr;
+  ui::TLabel* BrushForeColorL = nullptr;
+  ui::TLabel* GradientStyleL = nullptr;
+  ui::TLabel* GradientStartColorL = nullptr;
+  ui::TLabel* GradientEndColorL = nullptr;
+  ui::TLabel* GlassOrientationL = nullptr;
+  ui::TLabel* GlassColorL = nullptr;
+  ui::TLabel* GlassBlendL = nullptr;
+
+  // The controls' handlers: each change goes into the working fill of its
+  // tab and the preview is drawn again.
+  void PageControlChange(rtl::TObject* sender);
+  void BrushStyleCBChange(rtl::TObject* sender);
+  void BrushBackColorCBColorChanged(rtl::TObject* sender);
+  void BrushForeColorCBColorChanged(rtl::TObject* sender);
+  void GradientStyleCBChange(rtl::TObject* sender);
+  void GradientStartColorCBColorChanged(rtl::TObject* sender);
+  void GradientEndColorCBColorChanged(rtl::TObject* sender);
+  void GlassOrientationCBChange(rtl::TObject* sender);
+  void GlassColorCBColorChanged(rtl::TObject* sender);
+  void GlassBlendEExit(rtl::TObject* sender);
+  void GlassHatchCBClick(rtl::TObject* sender);
+  void PaintBox1Paint(rtl::TObject* sender);
 
  private:
-  void CreateControls();
   // The working fills' values shown on the controls.
   void LoadControls();
   void PaintPreview();
-  ui::TLabel* AddLabel(ui::TTabSheet* tab, int top);
-  TrptColorComboBox* AddColorBox(ui::TTabSheet* tab, int top);
-  ui::TComboBox* AddList(ui::TTabSheet* tab, int top, const char* const* names, int count);
 
   std::unique_ptr<TrptBrushFill> FBrushFill;
   std::unique_ptr<TrptGradientFill> FGradientFill;
   std::unique_ptr<TrptGlassFill> FGlassFill;
   bool FIsSimpleFill = false;
-  ui::TLabel* FLabels[10] = {};
 };
 
 // Shows the fill editor on a copy of `fill` (only a brush fill to choose

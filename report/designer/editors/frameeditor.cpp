@@ -1,7 +1,6 @@
 #include "report/designer/editors/frameeditor.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/rtl/published.h"
 #include "platform/ui/checklst.h"
@@ -15,6 +14,7 @@
 #include "report/designer/editors/editorplacement.h"
 #include "report/model/messageboxes.h"
 #include "report/model/utils.h"
+#include "report/widgets/libraryforms.h"
 
 namespace rpt {
 
@@ -45,180 +45,94 @@ TrptFrameLine* LineOf(TrptFrame* frame, TrptFrameType side) {
   return nullptr;
 }
 
-// A width box whose typed text is reported at every keystroke (the
-// platform's box reports only picks from its list).
-class TWidthComboBox : public ui::TComboBox {
- public:
-  using ui::TComboBox::TComboBox;
-  std::function<void()> OnTyped;
-
- protected:
-  void TextChanged() override {
-    ui::TComboBox::TextChanged();
-    if (OnTyped) OnTyped();
-  }
-};
-
-}  // namespace
-
-namespace {
-
-// The window's layout at its narrowest.
+// The window's layout at its narrowest, as its description has it.
 constexpr int kClientWidth = 440, kFrameGroupWidth = 240, kSidesWidth = 224, kLineGroupLeft = 256,
               kOkLeft = 276, kCancelLeft = 357;
 
 }  // namespace
 
 RTL_CLASS_INFO(TrptFrameEditorForm, TrptBaseForm)
-void TrptFrameEditorForm::DescribeClass(rtl::TClassBuilder<TrptFrameEditorForm>&) {}
+void TrptFrameEditorForm::DescribeClass(rtl::TClassBuilder<TrptFrameEditorForm>& c) {
+  using F = TrptFrameEditorForm;
+  c.Property("SampleC", &F::SampleC);
+  c.Property("LineStyleC", &F::LineStyleC);
+  c.Property("LineColorCB", &F::LineColorCB);
+  c.Property("ShadowColorCB", &F::ShadowColorCB);
+  c.Property("LineWidthCB", &F::LineWidthCB);
+  c.Property("ShadowWidthCB", &F::ShadowWidthCB);
+  c.Property("ShadowCB", &F::ShadowCB);
+  c.Property("SidesTB", &F::SidesTB);
+  c.Property("FrameTopB", &F::FrameTopB);
+  c.Property("FrameBottomB", &F::FrameBottomB);
+  c.Property("FrameLeftB", &F::FrameLeftB);
+  c.Property("FrameRightB", &F::FrameRightB);
+  c.Property("FrameAllB", &F::FrameAllB);
+  c.Property("FrameNoB", &F::FrameNoB);
+  c.Property("FrameGB", &F::FrameGB);
+  c.Property("LineGB", &F::LineGB);
+  c.Property("HintL", &F::HintL);
+  c.Property("LineStyleL", &F::LineStyleL);
+  c.Property("LineWidthL", &F::LineWidthL);
+  c.Property("LineColorL", &F::LineColorL);
+  c.Property("ShadowWidthL", &F::ShadowWidthL);
+  c.Property("ShadowColorL", &F::ShadowColorL);
+  c.Property("OkB", &F::OkB);
+  c.Property("CancelB", &F::CancelB);
+  c.Method("SideBClick", &F::SideBClick);
+  c.Method("FrameAllBClick", &F::FrameAllBClick);
+  c.Method("FrameNoBClick", &F::FrameNoBClick);
+  c.Method("ShadowCBClick", &F::ShadowCBClick);
+  c.Method("ShadowWidthCBChange", &F::ShadowWidthCBChange);
+  c.Method("ShadowColorCBColorChanged", &F::ShadowColorCBColorChanged);
+  c.Method("OkBClick", &F::OkBClick);
+}
 
 TrptFrameEditorForm::TrptFrameEditorForm(rtl::TComponent* owner)
     : TrptBaseForm(owner), FFrame(std::make_unique<TrptFrame>()) {
   rptAddFormatStrings();
-  SetBorderStyle(ui::bsDialog);
-  SetClientWidth(kClientWidth);
-  SetClientHeight(300);
-  CreateControls();
+  rptRegisterStyleControls();
+  InitLibraryForm(this, QStringLiteral("TrptFrameEditorForm"));
+  // Each side button shows its line as a picture; the captions and hints
+  // come from the string table.
+  rptSetBarPictures(SidesTB, epFrameNone);
+  SampleC->SetFrame(FFrame.get());
+  SampleC->OnFrameLineClicked = [this](rtl::TObject*, TrptFrameType line, bool state) {
+    ChooseSide(line, state);
+  };
+  QStringList widths;
+  for (const char* w : kWidths) widths << QString::fromLatin1(w);
+  LineWidthCB->SetItems(widths);
+  ShadowWidthCB->SetItems(widths);
   UpdateResouces();
 }
 
 TrptFrameEditorForm::~TrptFrameEditorForm() = default;
 
-void TrptFrameEditorForm::CreateControls() {
-  FrameGB = new ui::TGroupBox(this);
-  FrameGB->SetParent(this);
-  FrameGB->SetBounds(8, 8, kFrameGroupWidth, 230);
-  LineGB = new ui::TGroupBox(this);
-  LineGB->SetParent(this);
-  LineGB->SetBounds(kLineGroupLeft, 8, 176, 230);
+void TrptFrameEditorForm::SideBClick(rtl::TObject* sender) {
+  const std::pair<ui::TToolButton*, TrptFrameType> sides[] = {
+      {FrameTopB, ftTop}, {FrameBottomB, ftBottom}, {FrameLeftB, ftLeft}, {FrameRightB, ftRight}};
+  for (const auto& [button, side] : sides)
+    if (button == sender) ChooseSide(side, button->Down());
+}
 
-  SidesTB = new ui::TToolBar(this);
-  SidesTB->SetName(QStringLiteral("SidesTB"));
-  SidesTB->SetParent(FrameGB);
-  SidesTB->SetBounds(8, 18, kSidesWidth, 26);
-  SidesTB->SetButtonWidth(26);
-  SidesTB->SetButtonHeight(24);
-  // Each button shows its line as a picture; the captions and hints come
-  // from the string table.
-  auto button = [this](const char* name, int picture) {
-    auto* b = new ui::TToolButton(this);
-    b->SetName(QString::fromLatin1(name));
-    b->SetParent(SidesTB);
-    b->SetImageIndex(picture);
-    return b;
-  };
-  auto side = [this, button](const char* name, int picture, TrptFrameType line) {
-    ui::TToolButton* b = button(name, picture);
-    b->SetStyle(ui::tbsCheck);
-    b->OnClick = [this, b, line](rtl::TObject*) { ChooseSide(line, b->Down()); };
-    return b;
-  };
-  FrameTopB = side("FrameTopB", epFrameTop, ftTop);
-  FrameBottomB = side("FrameBottomB", epFrameBottom, ftBottom);
-  FrameLeftB = side("FrameLeftB", epFrameLeft, ftLeft);
-  FrameRightB = side("FrameRightB", epFrameRight, ftRight);
-  auto* gap = new ui::TToolButton(this);
-  gap->SetStyle(ui::tbsSeparator);
-  gap->SetWidth(8);
-  gap->SetParent(SidesTB);
-  FrameAllB = button("FrameAllB", epFrameAll);
-  FrameAllB->OnClick = [this](rtl::TObject* s) { FrameAllBClick(s); };
-  FrameNoB = button("FrameNoB", epFrameNone);
-  FrameNoB->OnClick = [this](rtl::TObject* s) { FrameNoBClick(s); };
-  rptSetBarPictures(SidesTB, epFrameNone);
+void TrptFrameEditorForm::ShadowCBClick(rtl::TObject*) {
+  if (FRefreshing) return;
+  FFrame->SetDropShadow(ShadowCB->Checked());
+  Refresh();
+}
 
-  SampleC = new TrptFrameSampleControl(this);
-  SampleC->SetName(QStringLiteral("SampleC"));
-  SampleC->SetParent(FrameGB);
-  SampleC->SetBounds(8, 48, 224, 96);
-  SampleC->SetFrame(FFrame.get());
-  SampleC->OnFrameLineClicked = [this](rtl::TObject*, TrptFrameType line, bool state) {
-    ChooseSide(line, state);
-  };
-
-  ShadowCB = new ui::TCheckBox(this);
-  ShadowCB->SetName(QStringLiteral("ShadowCB"));
-  ShadowCB->SetParent(FrameGB);
-  ShadowCB->SetBounds(8, 150, 200, 18);
-  ShadowCB->OnClick = [this](rtl::TObject*) {
-    if (FRefreshing) return;
-    FFrame->SetDropShadow(ShadowCB->Checked());
-    Refresh();
-  };
-  ShadowWidthL = new ui::TLabel(this);
-  ShadowWidthL->SetParent(FrameGB);
-  ShadowWidthL->SetBounds(8, 176, 60, 16);
-  auto* shadowWidth = new TWidthComboBox(this);
-  ShadowWidthCB = shadowWidth;
-  ShadowWidthCB->SetName(QStringLiteral("ShadowWidthCB"));
-  ShadowWidthCB->SetStyle(ui::csDropDown);
-  ShadowWidthCB->SetParent(FrameGB);
-  ShadowWidthCB->SetBounds(70, 172, 60, 22);
+void TrptFrameEditorForm::ShadowWidthCBChange(rtl::TObject*) {
   // A typed or picked width that is a number is the shadow's at once; one
   // that is not leaves the shadow's width as it was (OK refuses it).
-  auto shadowWidthChanged = [this] {
-    if (FRefreshing) return;
-    Extended w = 0;
-    if (ParseWidth(ShadowWidthCB->Text(), w)) FFrame->SetShadowWidth(w);
-    SampleC->Invalidate();
-  };
-  shadowWidth->OnTyped = shadowWidthChanged;
-  ShadowWidthCB->OnChange = [shadowWidthChanged](rtl::TObject*) { shadowWidthChanged(); };
-  ShadowColorL = new ui::TLabel(this);
-  ShadowColorL->SetParent(FrameGB);
-  ShadowColorL->SetBounds(8, 202, 60, 16);
-  ShadowColorCB = new TrptColorComboBox(this);
-  ShadowColorCB->SetName(QStringLiteral("ShadowColorCB"));
-  ShadowColorCB->SetParent(FrameGB);
-  ShadowColorCB->SetBounds(70, 200, 160, 20);
-  ShadowColorCB->OnColorChanged = [this](rtl::TObject*) {
-    FFrame->SetShadowColor(ShadowColorCB->Color());
-    Refresh();
-  };
+  if (FRefreshing) return;
+  Extended w = 0;
+  if (ParseWidth(ShadowWidthCB->Text(), w)) FFrame->SetShadowWidth(w);
+  SampleC->Invalidate();
+}
 
-  auto label = [this](int top) {
-    auto* l = new ui::TLabel(this);
-    l->SetParent(LineGB);
-    l->SetBounds(8, top, 60, 16);
-    return l;
-  };
-  LineStyleL = label(18);
-  LineWidthL = label(150);
-  LineColorL = label(178);
-  LineStyleC = new TrptLineStyleControl(this);
-  LineStyleC->SetName(QStringLiteral("LineStyleC"));
-  LineStyleC->SetParent(LineGB);
-  LineStyleC->SetBounds(8, 38, 160, 100);
-  LineWidthCB = new ui::TComboBox(this);
-  LineWidthCB->SetName(QStringLiteral("LineWidthCB"));
-  LineWidthCB->SetStyle(ui::csDropDown);
-  LineWidthCB->SetParent(LineGB);
-  LineWidthCB->SetBounds(70, 146, 60, 22);
-  QStringList widths;
-  for (const char* w : kWidths) widths << QString::fromLatin1(w);
-  LineWidthCB->SetItems(widths);
-  ShadowWidthCB->SetItems(widths);
-  LineColorCB = new TrptColorComboBox(this);
-  LineColorCB->SetName(QStringLiteral("LineColorCB"));
-  LineColorCB->SetParent(LineGB);
-  LineColorCB->SetBounds(70, 176, 98, 20);
-  HintL = new ui::TLabel(this);
-  HintL->SetParent(this);
-  HintL->SetBounds(8, 244, 256, 48);
-  HintL->SetWordWrap(true);
-
-  OkB = new ui::TButton(this);
-  OkB->SetName(QStringLiteral("OkB"));
-  OkB->SetParent(this);
-  OkB->SetBounds(kOkLeft, 266, 75, 25);
-  OkB->SetDefault(true);
-  OkB->OnClick = [this](rtl::TObject* s) { OkBClick(s); };
-  CancelB = new ui::TButton(this);
-  CancelB->SetName(QStringLiteral("CancelB"));
-  CancelB->SetParent(this);
-  CancelB->SetBounds(kCancelLeft, 266, 75, 25);
-  CancelB->SetCancel(true);
-  CancelB->SetModalResult(ui::mrCancel);
+void TrptFrameEditorForm::ShadowColorCBColorChanged(rtl::TObject*) {
+  FFrame->SetShadowColor(ShadowColorCB->Color());
+  Refresh();
 }
 
 void TrptFrameEditorForm::UpdateFormPPI(int newPPI) {

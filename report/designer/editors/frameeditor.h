@@ -30,6 +30,8 @@ class TrptFrameEditorForm : public TrptBaseForm {
   // current line settings and a false state is taken away; otherwise the
   // side is drawn with the current settings.
   void ChooseSide(TrptFrameType side, bool state);
+  // A side button: its side chosen with its down state.
+  void SideBClick(rtl::TObject* sender);
   void FrameAllBClick(rtl::TObject* sender);
   void FrameNoBClick(rtl::TObject* sender);
   // Shows the frame's state on the controls.
@@ -37,6 +39,10 @@ class TrptFrameEditorForm : public TrptBaseForm {
   // OK: every typed number is checked first; with one that is no number
   // the dialog says so, stays open and the frame keeps what it had.
   void OkBClick(rtl::TObject* sender);
+  void ShadowCBClick(rtl::TObject* sender);
+  // A typed or picked shadow width.
+  void ShadowWidthCBChange(rtl::TObject* sender);
+  void ShadowColorCBColorChanged(rtl::TObject* sender);
 
   void UpdateResouces() override;
   void UpdateFormPPI(int newPPI) override;
@@ -71,7 +77,6 @@ class TrptFrameEditorForm : public TrptBaseForm {
   void DoShow() override;
 
  private:
-  void CreateControls();
   // Widens the Frame group, and moves what stands right of it, when the
   // side buttons' captions need more room than the group has.
   void FitSides();

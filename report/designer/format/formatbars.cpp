@@ -51,8 +51,11 @@ enum Tag {
   tgFontColor = 5,
   tgHighlight = 6,
   tgAlignLeft = 7,
+  tgAlignCenter = 8,
+  tgAlignRight = 9,
   tgAlignBlock = 10,
   tgAlignTop = 11,
+  tgAlignMiddle = 12,
   tgAlignBottom = 13,
   tgFrameTop = 20,
   tgFrameBottom = 21,
@@ -95,6 +98,15 @@ TrptFrame* FrameOf(rtl::TObject* obj) {
   if (auto* view = dynamic_cast<TrptView*>(obj)) return view->Frame();
   if (auto* page = dynamic_cast<TrptReportPage*>(obj)) return page->Frame();
   return nullptr;
+}
+
+void SwitchFontStyle(gfx::TFont* font, gfx::TFontStyle style, bool on) {
+  gfx::TFontStyles styles = font->Style();
+  if (on)
+    styles.Include(style);
+  else
+    styles.Exclude(style);
+  font->SetStyle(styles);
 }
 
 void SetSide(TrptFrame* frame, TrptFrameType side, bool on) {
@@ -407,189 +419,257 @@ void TrptFormatBars::ToolButtonClick(rtl::TObject* sender) {
   ApplyTag(component->Tag(), sender);
 }
 
+// What the dialogs and boxes give a tag, asked for once for the whole
+// selection.
+struct TrptFormatBars::TTagInput {
+  std::unique_ptr<gfx::TFont> Font;
+  std::unique_ptr<TrptFrame> Frame;
+  std::unique_ptr<TrptCustomFill> Fill;
+  Extended FrameWidth = 0;
+};
+
 void TrptFormatBars::ApplyTag(int tag, rtl::TObject* sender) {
   TrptSelectedObjectsList& selection = FDesigner->SelectedObjects();
   if (selection.Count() == 0) return;
-  rtl::TObject* first = selection.Items(0);
-
-  // 1. What the dialogs and boxes give, checked before anything changes:
-  // a bad width leaves every object as it was.
-  std::unique_ptr<gfx::TFont> font;
-  std::unique_ptr<TrptFrame> frame;
-  std::unique_ptr<TrptCustomFill> fill;
-  Extended width = 0;
-  if (tag == tgFontDialog) {
-    if (!HasFont(first)) return;
-    ui::TFontDialog dialog(nullptr);
-    dialog.SetFont(static_cast<TrptComponent*>(first)->Font());
-    if (!dialog.Execute()) return;
-    font = std::make_unique<gfx::TFont>();
-    font->Assign(dialog.Font());
-  } else if (tag == tgFrameEdit) {
-    TrptFrame* current = FrameOf(first);
-    if (!current || !EditFrame) return;
-    frame = std::make_unique<TrptFrame>();
-    frame->Assign(current);
-    if (!EditFrame(*frame)) return;
-  } else if (tag == tgFillEdit) {
-    auto* view = dynamic_cast<TrptView*>(first);
-    if (!view || !EditFill) return;
-    fill = rptCreateFill(view->FillType());
-    fill->Assign(view->Fill());
-    if (!EditFill(fill, dynamic_cast<TrptShapeView*>(view) != nullptr)) return;
-  } else if (tag == tgFrameWidth) {
-    width = rptParseFloat(FrameWidthCB->Text());
-  }
-
-  // 2. Each object that may be modified.
+  TTagInput input;
+  if (!AskTagInput(tag, selection.Items(0), input)) return;
   bool changed = false;
   for (int i = 0; i < selection.Count(); ++i) {
     auto* c = dynamic_cast<TrptComponent*>(selection.Items(i));
     if (!c || c->Restrictions().Contains(rfDontModify)) continue;
-    auto* memo = dynamic_cast<TrptCustomMemoView*>(c);
-    auto* view = dynamic_cast<TrptView*>(c);
-    TrptFrame* f = FrameOf(c);
-    gfx::TFont* cf = HasFont(c) ? c->Font() : nullptr;
-    auto setStyle = [cf](gfx::TFontStyle style, bool on) {
-      if (!cf) return;
-      gfx::TFontStyles s = cf->Style();
-      if (on)
-        s.Include(style);
-      else
-        s.Exclude(style);
-      cf->SetStyle(s);
-    };
-    switch (tag) {
-      case tgFontName:
-        if (cf) cf->SetName(FontNameCB->Text());
-        break;
-      case tgFontSize:
-        if (cf) {
-          bool ok = false;
-          const int size = FontSizeCB->Text().trimmed().toInt(&ok);
-          if (ok) cf->SetSize(size);
-        }
-        break;
-      case tgBold:
-        setStyle(gfx::fsBold, BoldB->Down());
-        break;
-      case tgItalic:
-        setStyle(gfx::fsItalic, ItalicB->Down());
-        break;
-      case tgUnderline:
-        setStyle(gfx::fsUnderline, UnderlineB->Down());
-        break;
-      case tgFontColor:
-        if (cf) cf->SetColor(FCurrentColor);
-        break;
-      case 7:
-      case 8:
-      case 9:
-      case 10:
-        if (memo)
-          memo->SetHAlign(TextAlignLeftB->Down()     ? haLeft
-                          : TextAlignCenterB->Down() ? haCenter
-                          : TextAlignRightB->Down()  ? haRight
-                                                     : haBlock);
-        break;
-      case 11:
-      case 12:
-      case 13:
-        if (memo)
-          memo->SetVAlign(TextAlignTopB->Down()      ? vaTop
-                          : TextAlignMiddleB->Down() ? vaCenter
-                                                     : vaBottom);
-        break;
-      case tgFrameTop:
-        if (f) SetSide(f, ftTop, FrameTopB->Down());
-        break;
-      case tgFrameBottom:
-        if (f) SetSide(f, ftBottom, FrameBottomB->Down());
-        break;
-      case tgFrameLeft:
-        if (f) SetSide(f, ftLeft, FrameLeftB->Down());
-        break;
-      case tgFrameRight:
-        if (f) SetSide(f, ftRight, FrameRightB->Down());
-        break;
-      case tgFrameAll:
-        if (f) f->SetTyp(TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
-        break;
-      case tgFrameNo:
-        if (f) f->SetTyp(TrptFrameTypes{});
-        break;
-      case tgFillColor:
-        if (view) {
-          view->SetFillType(ftBrush);
-          if (auto* brush = dynamic_cast<TrptBrushFill*>(view->Fill()))
-            brush->SetBackColor(FCurrentColor);
-        } else if (auto* rp = dynamic_cast<TrptReportPage*>(c)) {
-          rp->SetColor(FCurrentColor);
-        } else if (auto* dp = dynamic_cast<TrptDialogPage*>(c)) {
-          dp->SetColor(FCurrentColor);
-          if (FWorkspace) FWorkspace->SetColor(FCurrentColor);
-        }
-        break;
-      case tgFrameColor:
-        if (f) f->SetColor(FCurrentColor);
-        break;
-      case tgFrameStyle:
-        if (f) f->SetStyle(TrptFrameStyle(FLineStyle));
-        break;
-      case tgFrameWidth:
-        if (f) f->SetWidth(width);
-        break;
-      case tgRotation:
-        if (memo) {
-          if (auto* item = dynamic_cast<ui::TMenuItem*>(sender))
-            memo->SetRotation(item->Caption().toInt());
-        }
-        break;
-      case tgFitToGrid:
-        if (FWorkspace) {
-          const Extended gx = FWorkspace->GridX(), gy = FWorkspace->GridY();
-          auto snap = [](Extended v, Extended step) {
-            return rptRound8(Extended(rtl::Round(v / step)) * step);
-          };
-          c->SetLeft(snap(c->Left(), gx));
-          c->SetTop(snap(c->Top(), gy));
-          const Extended w = snap(c->Width(), gx), h = snap(c->Height(), gy);
-          c->SetWidth(w == 0 ? gx : w);
-          c->SetHeight(h == 0 ? gy : h);
-        }
-        break;
-      case tgFrameEdit:
-        if (f) f->Assign(frame.get());
-        break;
-      case tgStyle:
-        if (memo) memo->SetStyle(StyleCB->ItemIndex() <= 0 ? String() : StyleCB->Text());
-        break;
-      case tgFontDialog:
-        if (cf) cf->Assign(font.get());
-        break;
-      case tgFillEdit:
-        if (view) view->SetFill(fill.get());
-        break;
-      default:
-        break;
-    }
-    // 3. A formatted memo drops its style and becomes the sample.
-    if (memo) {
-      if (ClearsStyle(tag)) {
-        memo->SetStyle(String());
-        FUpdatingControls = true;
-        StyleCB->SetItemIndex(0);
-        FUpdatingControls = false;
-      }
-      FSampleFormat.SetAsSample(memo);
-    }
+    ApplyTagTo(tag, c, input, sender);
+    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(c)) TakeAsSample(tag, memo);
     changed = true;
   }
-  // 5. One change for the whole selection.
+  // One change for the whole selection.
   if (changed) {
     Changed();
     if (tag == tgFrameAll || tag == tgFrameNo || tag >= 34) UpdateControls();
   }
+}
+
+bool TrptFormatBars::AskTagInput(int tag, rtl::TObject* first, TTagInput& input) {
+  // Checked before anything changes: a bad width leaves every object as it
+  // was, a cancelled dialog changes nothing.
+  switch (tag) {
+    case tgFontDialog: {
+      if (!HasFont(first)) return false;
+      ui::TFontDialog dialog(nullptr);
+      dialog.SetFont(static_cast<TrptComponent*>(first)->Font());
+      if (!dialog.Execute()) return false;
+      input.Font = std::make_unique<gfx::TFont>();
+      input.Font->Assign(dialog.Font());
+      return true;
+    }
+    case tgFrameEdit: {
+      TrptFrame* current = FrameOf(first);
+      if (!current || !EditFrame) return false;
+      input.Frame = std::make_unique<TrptFrame>();
+      input.Frame->Assign(current);
+      return EditFrame(*input.Frame);
+    }
+    case tgFillEdit: {
+      auto* view = dynamic_cast<TrptView*>(first);
+      if (!view || !EditFill) return false;
+      input.Fill = rptCreateFill(view->FillType());
+      input.Fill->Assign(view->Fill());
+      return EditFill(input.Fill, dynamic_cast<TrptShapeView*>(view) != nullptr);
+    }
+    case tgFrameWidth:
+      input.FrameWidth = rptParseFloat(FrameWidthCB->Text());
+      return true;
+    default:
+      return true;
+  }
+}
+
+void TrptFormatBars::ApplyTagTo(int tag, TrptComponent* c, const TTagInput& input,
+                                rtl::TObject* sender) {
+  switch (tag) {
+    case tgFontName:
+    case tgFontSize:
+    case tgBold:
+    case tgItalic:
+    case tgUnderline:
+    case tgFontColor:
+    case tgFontDialog:
+      if (HasFont(c)) ApplyFontTag(tag, c->Font(), input);
+      break;
+    case tgAlignLeft:
+    case tgAlignCenter:
+    case tgAlignRight:
+    case tgAlignBlock:
+    case tgAlignTop:
+    case tgAlignMiddle:
+    case tgAlignBottom:
+    case tgRotation:
+    case tgStyle:
+      if (auto* memo = dynamic_cast<TrptCustomMemoView*>(c)) ApplyTextTag(tag, memo, sender);
+      break;
+    case tgFrameTop:
+    case tgFrameBottom:
+    case tgFrameLeft:
+    case tgFrameRight:
+    case tgFrameAll:
+    case tgFrameNo:
+    case tgFrameColor:
+    case tgFrameStyle:
+    case tgFrameWidth:
+    case tgFrameEdit:
+      if (TrptFrame* frame = FrameOf(c)) ApplyFrameTag(tag, frame, input);
+      break;
+    case tgFillColor:
+      ApplyFillColor(c);
+      break;
+    case tgFillEdit:
+      if (auto* view = dynamic_cast<TrptView*>(c)) view->SetFill(input.Fill.get());
+      break;
+    case tgFitToGrid:
+      FitToGrid(c);
+      break;
+    default:
+      break;
+  }
+}
+
+void TrptFormatBars::ApplyFontTag(int tag, gfx::TFont* font, const TTagInput& input) {
+  switch (tag) {
+    case tgFontName:
+      font->SetName(FontNameCB->Text());
+      break;
+    case tgFontSize: {
+      bool ok = false;
+      const int size = FontSizeCB->Text().trimmed().toInt(&ok);
+      if (ok) font->SetSize(size);
+      break;
+    }
+    case tgBold:
+      SwitchFontStyle(font, gfx::fsBold, BoldB->Down());
+      break;
+    case tgItalic:
+      SwitchFontStyle(font, gfx::fsItalic, ItalicB->Down());
+      break;
+    case tgUnderline:
+      SwitchFontStyle(font, gfx::fsUnderline, UnderlineB->Down());
+      break;
+    case tgFontColor:
+      font->SetColor(FCurrentColor);
+      break;
+    case tgFontDialog:
+      font->Assign(input.Font.get());
+      break;
+    default:
+      break;
+  }
+}
+
+void TrptFormatBars::ApplyTextTag(int tag, TrptCustomMemoView* memo, rtl::TObject* sender) {
+  switch (tag) {
+    case tgAlignLeft:
+    case tgAlignCenter:
+    case tgAlignRight:
+    case tgAlignBlock:
+      memo->SetHAlign(TextAlignLeftB->Down()     ? haLeft
+                      : TextAlignCenterB->Down() ? haCenter
+                      : TextAlignRightB->Down()  ? haRight
+                                                 : haBlock);
+      break;
+    case tgAlignTop:
+    case tgAlignMiddle:
+    case tgAlignBottom:
+      memo->SetVAlign(TextAlignTopB->Down()      ? vaTop
+                      : TextAlignMiddleB->Down() ? vaCenter
+                                                 : vaBottom);
+      break;
+    case tgRotation:
+      // The rotation menu's items carry the angle in their captions.
+      if (auto* item = dynamic_cast<ui::TMenuItem*>(sender))
+        memo->SetRotation(item->Caption().toInt());
+      break;
+    case tgStyle:
+      memo->SetStyle(StyleCB->ItemIndex() <= 0 ? String() : StyleCB->Text());
+      break;
+    default:
+      break;
+  }
+}
+
+void TrptFormatBars::ApplyFrameTag(int tag, TrptFrame* frame, const TTagInput& input) {
+  switch (tag) {
+    case tgFrameTop:
+      SetSide(frame, ftTop, FrameTopB->Down());
+      break;
+    case tgFrameBottom:
+      SetSide(frame, ftBottom, FrameBottomB->Down());
+      break;
+    case tgFrameLeft:
+      SetSide(frame, ftLeft, FrameLeftB->Down());
+      break;
+    case tgFrameRight:
+      SetSide(frame, ftRight, FrameRightB->Down());
+      break;
+    case tgFrameAll:
+      frame->SetTyp(TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+      break;
+    case tgFrameNo:
+      frame->SetTyp(TrptFrameTypes{});
+      break;
+    case tgFrameColor:
+      frame->SetColor(FCurrentColor);
+      break;
+    case tgFrameStyle:
+      frame->SetStyle(TrptFrameStyle(FLineStyle));
+      break;
+    case tgFrameWidth:
+      frame->SetWidth(input.FrameWidth);
+      break;
+    case tgFrameEdit:
+      frame->Assign(input.Frame.get());
+      break;
+    default:
+      break;
+  }
+}
+
+void TrptFormatBars::ApplyFillColor(TrptComponent* c) {
+  // A view takes a brush fill of the colour; a page its own colour, which a
+  // dialog page's surface shows at once.
+  if (auto* view = dynamic_cast<TrptView*>(c)) {
+    view->SetFillType(ftBrush);
+    if (auto* brush = dynamic_cast<TrptBrushFill*>(view->Fill()))
+      brush->SetBackColor(FCurrentColor);
+  } else if (auto* rp = dynamic_cast<TrptReportPage*>(c)) {
+    rp->SetColor(FCurrentColor);
+  } else if (auto* dp = dynamic_cast<TrptDialogPage*>(c)) {
+    dp->SetColor(FCurrentColor);
+    if (FWorkspace) FWorkspace->SetColor(FCurrentColor);
+  }
+}
+
+void TrptFormatBars::FitToGrid(TrptComponent* c) {
+  // Edges on the nearest grid lines; a side that would vanish keeps one
+  // grid step.
+  if (!FWorkspace) return;
+  const Extended gx = FWorkspace->GridX(), gy = FWorkspace->GridY();
+  auto snap = [](Extended v, Extended step) {
+    return rptRound8(Extended(rtl::Round(v / step)) * step);
+  };
+  c->SetLeft(snap(c->Left(), gx));
+  c->SetTop(snap(c->Top(), gy));
+  const Extended w = snap(c->Width(), gx), h = snap(c->Height(), gy);
+  c->SetWidth(w == 0 ? gx : w);
+  c->SetHeight(h == 0 ? gy : h);
+}
+
+void TrptFormatBars::TakeAsSample(int tag, TrptCustomMemoView* memo) {
+  // A formatted memo drops its style and becomes the sample.
+  if (ClearsStyle(tag)) {
+    memo->SetStyle(String());
+    FUpdatingControls = true;
+    StyleCB->SetItemIndex(0);
+    FUpdatingControls = false;
+  }
+  FSampleFormat.SetAsSample(memo);
 }
 
 // --------------------------------------------------------------- colours --

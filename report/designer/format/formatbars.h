@@ -135,8 +135,21 @@ class TrptFormatBars : public rtl::TComponent {
   ui::TToolButton* AddButton(ui::TToolBar* bar, const char* name, const char* caption,
                              const char* hint, int tag, bool check = false, bool grouped = false);
   void AddSeparator(ui::TToolBar* bar);
-  // Applies `tag` to the selection; `value` carries the control's value.
+  // Applies `tag` to every selected object that may be modified; `sender`
+  // is the control (a rotation menu item carries its angle).
   void ApplyTag(int tag, rtl::TObject* sender);
+  // The steps of applying a tag: what its dialog or box gives (false when
+  // nothing is to change), the attribute set on one object by the family
+  // of the tag, a formatted memo taken as the sample.
+  struct TTagInput;
+  bool AskTagInput(int tag, rtl::TObject* first, TTagInput& input);
+  void ApplyTagTo(int tag, TrptComponent* c, const TTagInput& input, rtl::TObject* sender);
+  void ApplyFontTag(int tag, gfx::TFont* font, const TTagInput& input);
+  void ApplyTextTag(int tag, TrptCustomMemoView* memo, rtl::TObject* sender);
+  void ApplyFrameTag(int tag, TrptFrame* frame, const TTagInput& input);
+  void ApplyFillColor(TrptComponent* c);
+  void FitToGrid(TrptComponent* c);
+  void TakeAsSample(int tag, TrptCustomMemoView* memo);
   void Changed();
 
   TrptCustomDesigner* FDesigner;

@@ -377,6 +377,7 @@ void TrptObjectInspector::FlipExpanded(int row) {
   TrptPropertyItem* item = RowItem(row);
   if (!item || !item->SubProperty()) return;
   item->FExpanded = !item->FExpanded;
+  ListRows();
   Layout();
 }
 

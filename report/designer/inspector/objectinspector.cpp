@@ -1,7 +1,6 @@
 #include "report/designer/inspector/objectinspector.h"
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
 
 #include "platform/rtl/exceptions.h"
@@ -19,6 +18,7 @@
 #include "report/engine/report.h"
 #include "report/model/component.h"
 #include "report/model/messageboxes.h"
+#include "report/model/reportcomponent.h"
 #include "report/model/resources.h"
 
 namespace rpt {
@@ -27,11 +27,6 @@ RTL_CLASS_INFO(TrptObjectInspector, ui::TPanel)
 void TrptObjectInspector::DescribeClass(rtl::TClassBuilder<TrptObjectInspector>&) {}
 
 namespace {
-
-bool IsEventTypeName(const rtl::String& name) {
-  const int at = int(name.indexOf(QLatin1String("Event")));
-  return name.startsWith(QLatin1String("Trpt")) && at >= 0 && at + 5 == name.size();
-}
 
 rtl::String ComboText(const rtl::TObject* object) {
   auto* c = dynamic_cast<const rtl::TComponent*>(object);
@@ -63,7 +58,7 @@ TrptObjectInspector::~TrptObjectInspector() {
   PB->OnPaint = nullptr;
   ObjectsCB->OnChange = nullptr;
   FTabs->OnChange = nullptr;
-  FList = nullptr;
+  ShowList(nullptr);
   FPropertyList.reset();
   FEventList.reset();
 }
@@ -114,14 +109,14 @@ void TrptObjectInspector::Notification(rtl::TComponent* component, rtl::TOperati
     }
   if (!shown) return;
   // No row may read it any more.
-  FList = nullptr;
+  ShowList(nullptr);
   FPropertyList.reset();
   FEventList.reset();
   FItemIndex = -1;
 }
 
 void TrptObjectInspector::BuildRows() {
-  FList = nullptr;
+  ShowList(nullptr);
   FPropertyList.reset();
   FEventList.reset();
   WatchObjects(true);
@@ -132,65 +127,45 @@ void TrptObjectInspector::BuildRows() {
   if (FPropertyList) {
     for (int i = 0; i < FPropertyList->Count();) {
       const rtl::TTypeInfo* type = FPropertyList->Items(i)->Editor()->PropType();
-      if (type && IsEventTypeName(type->Name))
+      if (rptIsEventType(type))
         FEventList->Append(FPropertyList->Extract(i));
       else
         ++i;
     }
   }
-  FList = FTabs->TabIndex() == 1 ? FEventList.get() : FPropertyList.get();
+  ShowList(FTabs->TabIndex() == 1 ? FEventList.get() : FPropertyList.get());
+}
+
+void TrptObjectInspector::ShowList(TrptPropertyList* list) {
+  FList = list;
+  ListRows();
+}
+
+void TrptObjectInspector::ListRows() {
+  FRows.clear();
+  if (FList) AddRows(FList, 0);
+}
+
+void TrptObjectInspector::AddRows(TrptPropertyList* list, int level) {
+  // Each row, then the rows of its sub-object while it is expanded.
+  for (int i = 0; i < list->Count(); ++i) {
+    TrptPropertyItem* item = list->Items(i);
+    FRows.push_back({item, list, level});
+    if (item->FExpanded && item->SubProperty()) AddRows(item->SubProperty(), level + 1);
+  }
 }
 
 TrptPropertyList* TrptObjectInspector::RowList(int index, int* level) const {
-  // Depth first over the expanded lists.
-  int n = 0;
-  TrptPropertyList* found = nullptr;
-  std::function<bool(TrptPropertyList*, int)> walk = [&](TrptPropertyList* list, int depth) {
-    for (int i = 0; i < list->Count(); ++i) {
-      if (n++ == index) {
-        found = list;
-        if (level) *level = depth;
-        return true;
-      }
-      TrptPropertyItem* item = list->Items(i);
-      if (item->FExpanded && item->SubProperty() && walk(item->SubProperty(), depth + 1))
-        return true;
-    }
-    return false;
-  };
-  if (FList && index >= 0) walk(FList, 0);
-  return found;
+  if (index < 0 || index >= RowCount()) return nullptr;
+  const TRow& row = FRows[size_t(index)];
+  if (level) *level = row.Level;
+  return row.List;
 }
 
-int TrptObjectInspector::RowCount() const {
-  std::function<int(TrptPropertyList*)> count = [&](TrptPropertyList* list) {
-    int n = 0;
-    for (int i = 0; i < list->Count(); ++i) {
-      ++n;
-      TrptPropertyItem* item = list->Items(i);
-      if (item->FExpanded && item->SubProperty()) n += count(item->SubProperty());
-    }
-    return n;
-  };
-  return FList ? count(FList) : 0;
-}
+int TrptObjectInspector::RowCount() const { return int(FRows.size()); }
 
 TrptPropertyItem* TrptObjectInspector::RowItem(int index) const {
-  int n = 0;
-  TrptPropertyItem* found = nullptr;
-  std::function<bool(TrptPropertyList*)> walk = [&](TrptPropertyList* list) {
-    for (int i = 0; i < list->Count(); ++i) {
-      TrptPropertyItem* item = list->Items(i);
-      if (n++ == index) {
-        found = item;
-        return true;
-      }
-      if (item->FExpanded && item->SubProperty() && walk(item->SubProperty())) return true;
-    }
-    return false;
-  };
-  if (FList && index >= 0) walk(FList);
-  return found;
+  return index >= 0 && index < RowCount() ? FRows[size_t(index)].Item : nullptr;
 }
 
 rtl::String TrptObjectInspector::RowName(int index) const {
@@ -326,7 +301,7 @@ void TrptObjectInspector::ObjectsCBChange(rtl::TObject*) {
 void TrptObjectInspector::SetTab(int index) {
   if (FDesigner->IsPreviewDesigner()) index = 0;
   if (FTabs->TabIndex() != index) FTabs->SetTabIndex(index);
-  FList = index == 1 ? FEventList.get() : FPropertyList.get();
+  ShowList(index == 1 ? FEventList.get() : FPropertyList.get());
   FItemIndex = -1;
   Layout();
   SetItemIndex(RowCount() > 0 ? 0 : -1);
@@ -337,7 +312,7 @@ void TrptObjectInspector::TabChange(rtl::TObject*, int newTab, bool& allowChange
     allowChange = false;
     return;
   }
-  FList = newTab == 1 ? FEventList.get() : FPropertyList.get();
+  ShowList(newTab == 1 ? FEventList.get() : FPropertyList.get());
   FItemIndex = -1;
   Layout();
   SetItemIndex(RowCount() > 0 ? 0 : -1);

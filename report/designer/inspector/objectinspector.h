@@ -117,6 +117,12 @@ class TrptObjectInspector : public ui::TPanel {
   rtl::String Description(int index) const;
   // The list a visible row belongs to, and its nesting level.
   TrptPropertyList* RowList(int index, int* level) const;
+  // Shows the rows of `list` (none: no rows).
+  void ShowList(TrptPropertyList* list);
+  // The visible rows listed again from the shown list, after a row was
+  // expanded or collapsed.
+  void ListRows();
+  void AddRows(TrptPropertyList* list, int level);
 
   // The grid (inspectorgrid.cpp).
   void CreateControls();
@@ -150,6 +156,14 @@ class TrptObjectInspector : public ui::TPanel {
   std::vector<rtl::TComponent*> FWatched;
   std::unique_ptr<TrptPropertyList> FEventList;
   TrptPropertyList* FList = nullptr;
+  // The visible rows of FList in order: its items, each followed by the
+  // rows of its sub-object while that is expanded.
+  struct TRow {
+    TrptPropertyItem* Item;
+    TrptPropertyList* List;
+    int Level;
+  };
+  std::vector<TRow> FRows;
   // The objects of the combo's entries, in the combo's order (none for an
   // object freed since).
   std::vector<rtl::TObject*> FComboObjects;

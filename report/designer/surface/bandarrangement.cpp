@@ -22,22 +22,27 @@ namespace {
 
 enum TBandGroup { bgNone, bgTop, bgMiddle, bgBottom };
 
+template <class Kind>
+bool BandIs(const TrptBand* band) {
+  return dynamic_cast<const Kind*>(band) != nullptr;
+}
+
 Extended BandKey(TrptBand* band, bool titleBeforeHeader) {
-  if (rptIsKindOf(band, "TrptPageHeader")) return titleBeforeHeader ? 0.01L : 0;
-  if (rptIsKindOf(band, "TrptReportTitle")) return titleBeforeHeader ? 0 : 0.01L;
-  if (rptIsKindOf(band, "TrptColumnHeader")) return 0.02L;
-  if (rptIsKindOf(band, "TrptColumnFooter")) return 99999;
-  if (rptIsKindOf(band, "TrptReportSummary")) return 100000;
-  if (rptIsKindOf(band, "TrptPageFooter")) return 100001;
+  if (BandIs<TrptPageHeader>(band)) return titleBeforeHeader ? 0.01L : 0;
+  if (BandIs<TrptReportTitle>(band)) return titleBeforeHeader ? 0 : 0.01L;
+  if (BandIs<TrptColumnHeader>(band)) return 0.02L;
+  if (BandIs<TrptColumnFooter>(band)) return 99999;
+  if (BandIs<TrptReportSummary>(band)) return 100000;
+  if (BandIs<TrptPageFooter>(band)) return 100001;
   return std::fabs(band->Top());
 }
 
-TBandGroup GroupOf(TrptBand* band) {
-  if (rptIsKindOf(band, "TrptPageHeader") || rptIsKindOf(band, "TrptReportTitle") ||
-      rptIsKindOf(band, "TrptColumnHeader"))
+TBandGroup GroupOf(const TrptBand* band) {
+  if (BandIs<TrptPageHeader>(band) || BandIs<TrptReportTitle>(band) ||
+      BandIs<TrptColumnHeader>(band))
     return bgTop;
-  if (rptIsKindOf(band, "TrptPageFooter") || rptIsKindOf(band, "TrptReportSummary") ||
-      rptIsKindOf(band, "TrptColumnFooter"))
+  if (BandIs<TrptPageFooter>(band) || BandIs<TrptReportSummary>(band) ||
+      BandIs<TrptColumnFooter>(band))
     return bgBottom;
   return bgMiddle;
 }

@@ -264,6 +264,32 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   void ResizeStep(Extended dx, Extended dy);
   void ScaleStep(Extended dx, Extended dy);
   void AutoScroll(int x, int y);
+  // The steps of a pointer move. Over the page with the button free: the
+  // selection's handle, a band's lower (or right) edge, with Alt a text
+  // object to edit in place, each setting the cursor and what a press
+  // would do.
+  void ShowHandleUnderPointer(Extended px, Extended py);
+  void ShowScaleHandle(Extended px, Extended py);
+  void ShowSizeHandle(TrptComponent* only, Extended px, Extended py);
+  void ShowBandEdgeUnderPointer(Extended px, Extended py);
+  void ShowTextUnderPointer(Extended px, Extended py);
+  // What follows the pointer, in page units. Each returns false when the
+  // grid holds the step back (the move then ends there) and otherwise sets
+  // the rectangle the move reports.
+  bool DragBandEdge(ui::TShiftState shift, Extended px, Extended py, TrptRect& notify);
+  bool MoveInsertionOutline(ui::TShiftState shift, Extended px, Extended py, bool held,
+                            TrptRect& notify);
+  bool DragSelection(ui::TShiftState shift, Extended px, Extended py, TrptRect& notify);
+  bool DragSizeHandle(ui::TShiftState shift, Extended px, Extended py, TrptRect& notify);
+  bool DragScaleHandle(ui::TShiftState shift, Extended px, Extended py, TrptRect& notify);
+  void DragSelectionRect(int x, int y);
+  bool MoveLineCross(ui::TShiftState shift, Extended px, Extended py, bool held, TrptRect& notify);
+  bool DragContainer(ui::TShiftState shift, Extended px, Extended py);
+  // The pointer's way since the last step, snapped; false when the grid
+  // holds it back.
+  bool StepFromLastPoint(ui::TShiftState shift, Extended px, Extended py, Extended& dx,
+                         Extended& dy);
+  void AdvanceLastPoint(Extended dx, Extended dy);
   // The selection as it was, to compare with after a press or release.
   std::vector<rtl::TObject*> SelectionSnapshot() const;
   bool SelectionEquals(const std::vector<rtl::TObject*>& other) const;

@@ -28,9 +28,19 @@ bool NearHandle(Extended px, Extended py, Extended x, Extended y) {
 }
 
 bool IsLineClass(const rtl::TClassInfo* cls) {
-  for (const rtl::TClassInfo* c = cls; c; c = c->ClassParent())
-    if (c->ClassName() == QLatin1String("TrptCustomLineView")) return true;
-  return false;
+  return cls && cls->InheritsFrom(TrptCustomLineView::StaticClass());
+}
+
+// The handle of a line under the pointer: a diagonal line has its two ends,
+// a straight one the handles along it.
+TrptCursorType LineHandle(const TrptComponent* line, TrptCursorType ct) {
+  auto* drawn = dynamic_cast<const TrptLineView*>(line);
+  if (drawn && drawn->Diagonal()) return ct == ct1 ? ct9 : ct == ct2 ? ct10 : ct0;
+  if (line->Width() == 0)
+    ct = (ct == ct1 || ct == ct3) ? ct7 : (ct == ct2 || ct == ct4) ? ct8 : ct0;
+  if (line->Height() == 0)
+    ct = (ct == ct1 || ct == ct4) ? ct6 : (ct == ct2 || ct == ct3) ? ct5 : ct0;
+  return ct;
 }
 
 gfx::TRect Normalized(const gfx::TRect& r) {
@@ -432,222 +442,253 @@ void TrptDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
   const Extended px = x / FScale, py = y / FScale;
   TrptRect notify = SelectedCount() > 0 ? GetSelectionBounds() : TrptRect{px, py, 0, 0};
   const bool held = FMouseDown;
-  const int count = SelectedCount();
 
-  // 2. Handles under the pointer.
   if (FMode == dmSelect && !held) {
-    TrptComponent* only = count == 1 ? Selected(0) : nullptr;
-    if (count != 1 || (only && only->rpComponentStyle().Contains(csContained))) {
-      if (count < 2) {
-        SetCursor(ui::crDefault);
-        if (FMode1 == dmSize || FMode1 == dmScale) FMode1 = dmNone;
-      } else {
-        FMode1 = dmScale;
-        TrptComponent* far = nullptr;
-        Extended right = 0, bottom = 0;
-        for (int i = 0; i < count; ++i) {
-          TrptComponent* c = Selected(i);
-          if (!c) continue;
-          const Extended r = c->AbsLeft() + c->Width(), b = c->AbsTop() + c->Height();
-          if (r > right || (r == right && b > bottom)) {
-            far = c;
-            right = r;
-            bottom = b;
-          }
-        }
-        if (far && NearHandle(px, py, right, bottom)) {
-          SetCursor(ui::crSizeNWSE);
-        } else {
-          SetCursor(ui::crDefault);
-          FMode1 = dmNone;
-        }
-      }
-    } else if (only) {
-      FMode1 = dmSize;
-      const Extended l = only->AbsLeft(), t = only->AbsTop(), w = only->Width(), h = only->Height();
-      const std::pair<Extended, Extended> points[8] = {
-          {l, t},         {l + w, t + h}, {l + w, t},        {l, t + h}, {l + w, t + h / 2},
-          {l, t + h / 2}, {l + w / 2, t}, {l + w / 2, t + h}};
-      FCT = ct0;
-      for (int i = 0; i < 8; ++i)
-        if (NearHandle(px, py, points[i].first, points[i].second)) {
-          FCT = TrptCursorType(ct1 + i);
-          break;
-        }
-      if (rptIsKindOf(only, "TrptCustomLineView")) {
-        auto* line = dynamic_cast<TrptLineView*>(only);
-        if (line && line->Diagonal()) {
-          FCT = FCT == ct1 ? ct9 : FCT == ct2 ? ct10 : ct0;
-        } else {
-          if (w == 0)
-            FCT = (FCT == ct1 || FCT == ct3) ? ct7 : (FCT == ct2 || FCT == ct4) ? ct8 : ct0;
-          if (h == 0)
-            FCT = (FCT == ct1 || FCT == ct4) ? ct6 : (FCT == ct2 || FCT == ct3) ? ct5 : ct0;
-        }
-      }
-      if (FCT == ct0) FMode1 = dmNone;
-      ApplyCursor(FCT);
-    }
+    ShowHandleUnderPointer(px, py);
+    if (FMode1 != dmSize && FMode1 != dmScale && FObjects) ShowBandEdgeUnderPointer(px, py);
   }
-
-  // 3. Band edges.
-  if (FMode == dmSelect && !held && FMode1 != dmSize && FMode1 != dmScale && FObjects) {
-    SetCursor(ui::crDefault);
-    FMode1 = dmNone;
-    for (int i = 0; i < FObjects->Count(); ++i) {
-      auto* band = dynamic_cast<TrptBand*>(FObjects->Items(i));
-      if (!band) continue;
-      if (band->Vertical() && std::fabs(band->Left() + band->Width() - px) <= 2) {
-        SetCursor(ui::crHSplit);
-      } else if (!band->Vertical() && std::fabs(band->Top() + band->Height() - py) <= 2) {
-        SetCursor(ui::crVSplit);
-      } else {
-        continue;
-      }
-      FSizedBand = band;
-      FMode1 = dmSizeBand;
-      break;
-    }
-  }
-
   // Each step only marks the surface for painting: the window paints once
-  // per frame however many steps arrive.
+  // per frame however many steps arrive. A step the grid holds back ends
+  // the move there.
+  if (held && FMode1 == dmSizeBand && FSizedBand && !DragBandEdge(shift, px, py, notify)) return;
+  if (!held && shift.Contains(ui::ssAlt) && FObjects) ShowTextUnderPointer(px, py);
+  if (FMode1 == dmInsertObject && !MoveInsertionOutline(shift, px, py, held, notify)) return;
+  if (held && FMode1 == dmMove && !shift.Contains(ui::ssShift) &&
+      !DragSelection(shift, px, py, notify))
+    return;
+  if (held && FMode1 == dmSize && !DragSizeHandle(shift, px, py, notify)) return;
+  if (held && FMode1 == dmScale && !DragScaleHandle(shift, px, py, notify)) return;
+  if (held && FMode1 == dmSelectionRect) DragSelectionRect(x, y);
+  if (FMode1 == dmInsertLine && !MoveLineCross(shift, px, py, held, notify)) return;
+  if (held && FMode1 == dmContainer && !DragContainer(shift, px, py)) return;
 
-  // 4. Band sizing.
-  if (held && FMode1 == dmSizeBand && FSizedBand) {
-    Extended dx = px - FLastMousePointX, dy = py - FLastMousePointY;
-    if (CheckSnap(dx, dy, shift)) return;
-    FModifyFlag = true;
-    if (FSizedBand->Vertical())
-      FSizedBand->SetWidth(FSizedBand->Width() + dx);
-    else
-      FSizedBand->SetHeight(FSizedBand->Height() + dy);
-    FitBandToObjects(FSizedBand);
-    AdjustBands();
-    FLastMousePointX += dx;
-    FLastMousePointY += dy;
-    Invalidate();
-    notify =
-        TrptRect{FSizedBand->Left(), FSizedBand->Top(), FSizedBand->Width(), FSizedBand->Height()};
-  }
-
-  // 5. Alt over a text object.
-  if (!held && shift.Contains(ui::ssAlt) && FObjects) {
-    SetCursor(ui::crDefault);
-    FMode1 = dmNone;
-    for (int i = 0; i < FObjects->Count(); ++i) {
-      auto* memo = dynamic_cast<TrptCustomMemoView*>(FObjects->Items(i));
-      if (!memo) continue;
-      const Extended l = memo->AbsLeft(), t = memo->AbsTop();
-      const Extended wx = memo->Width() == 0 ? 4 : 0, wy = memo->Width() == 0 ? 0 : 4;
-      if (px >= l - wx && px <= l + memo->Width() + wx && py >= t - wy &&
-          py <= t + memo->Height() + wy) {
-        SetCursor(ui::crIBeam);
-        FMode1 = dmInplaceEdit;
-        break;
-      }
-    }
-  }
-
-  // 6, 7. The outline of an object to insert.
-  if (FMode1 == dmInsertObject) {
-    Extended dx = px - FInsertion.Left, dy = py - FInsertion.Top;
-    if (held) {
-      if (CheckSnap(dx, dy, shift)) return;
-      FInsertion.Width = dx;
-      FInsertion.Height = dy;
-    } else {
-      if (CheckSnap(dx, dy, shift)) return;
-      FInsertion.Left += dx;
-      FInsertion.Top += dy;
-    }
-    Invalidate();
-    notify = TrptRect{FInsertion.Left, FInsertion.Top, FInsertion.Width, FInsertion.Height};
-  }
-
-  // 8. Moving the selection.
-  if (held && FMode1 == dmMove && !shift.Contains(ui::ssShift)) {
-    Extended dx = px - FLastMousePointX, dy = py - FLastMousePointY;
-    if (CheckSnap(dx, dy, shift)) return;
-    MoveSelectionStep(dx, dy);
-    FLastMousePointX += dx;
-    FLastMousePointY += dy;
-    Invalidate();
-    notify = GetSelectionBounds();
-  }
-
-  // 9. Resizing one object.
-  if (held && FMode1 == dmSize) {
-    Extended dx = px - FLastMousePointX, dy = py - FLastMousePointY;
-    if (CheckSnap(dx, dy, shift)) return;
-    ResizeStep(dx, dy);
-    FLastMousePointX += dx;
-    FLastMousePointY += dy;
-    Invalidate();
-    if (TrptComponent* c = Selected(0)) notify = {c->Left(), c->Top(), c->Width(), c->Height()};
-  }
-
-  // 10. Scaling a multi-selection.
-  if (held && FMode1 == dmScale) {
-    Extended dx = px - FLastMousePointX, dy = py - FLastMousePointY;
-    if (CheckSnap(dx, dy, shift)) return;
-    ScaleStep(dx, dy);
-    FLastMousePointX += dx;
-    FLastMousePointY += dy;
-    Invalidate();
-    const Extended w = FScaleRect.Right - FScaleRect.Left, h = FScaleRect.Bottom - FScaleRect.Top;
-    const Extended w1 = FScaleRect1.Right - FScaleRect1.Left;
-    const Extended h1 = FScaleRect1.Bottom - FScaleRect1.Top;
-    notify = TrptRect{w, h, w1 != 0 ? w / w1 : 1, h1 != 0 ? h / h1 : 1};
-  }
-
-  // 11. The rubber band.
-  if (held && FMode1 == dmSelectionRect) {
-    if (FSelectionRectOn) ToggleSelectionRect();
-    FSelectionRect.Right = x;
-    FSelectionRect.Bottom = y;
-    ToggleSelectionRect();
-    FSelectionRectOn = true;
-  }
-
-  // 12, 13. The cross of a line to insert.
-  if (FMode1 == dmInsertLine) {
-    if (!held) {
-      Extended dx = px - FInsertion.Left, dy = py - FInsertion.Top;
-      if (CheckSnap(dx, dy, shift)) return;
-      if (FLineCrossOn) ToggleLineCross(false);
-      FInsertion.Left += dx;
-      FInsertion.Top += dy;
-      ToggleLineCross(false);
-      FLineCrossOn = true;
-      notify = TrptRect{FInsertion.Left, FInsertion.Top, 0, 0};
-    } else {
-      Extended dx = px - (FInsertion.Left + FInsertion.Width);
-      Extended dy = py - (FInsertion.Top + FInsertion.Height);
-      if (CheckSnap(dx, dy, shift)) return;
-      FOverlay.Clear();
-      FInsertion.Width += dx;
-      FInsertion.Height += dy;
-      ToggleLineCross(true);
-      FLineCrossOn = false;
-      notify = TrptRect{FInsertion.Left, FInsertion.Top, FInsertion.Width, FInsertion.Height};
-    }
-  }
-
-  // 14. A container drag.
-  if (held && FMode1 == dmContainer) {
-    Extended dx = px - FLastMousePointX, dy = py - FLastMousePointY;
-    if (CheckSnap(dx, dy, shift)) return;
-    FModifyFlag = true;
-    FLastMousePointX += dx;
-    FLastMousePointY += dy;
-    Invalidate();
-  }
-
-  // 15, 16.
   if (held && Cursor() != ui::crHandPoint) AutoScroll(x, y);
   if (SelectedCount() > 0 && !held) return;
   NotifyPosition(notify);
+}
+
+// ------------------------------------------------- pointer over the page --
+
+void TrptDesignerWorkspace::ShowHandleUnderPointer(Extended px, Extended py) {
+  const int count = SelectedCount();
+  TrptComponent* only = count == 1 ? Selected(0) : nullptr;
+  if (count != 1 || (only && only->rpComponentStyle().Contains(csContained))) {
+    if (count < 2) {
+      SetCursor(ui::crDefault);
+      if (FMode1 == dmSize || FMode1 == dmScale) FMode1 = dmNone;
+    } else {
+      ShowScaleHandle(px, py);
+    }
+  } else if (only) {
+    ShowSizeHandle(only, px, py);
+  }
+}
+
+void TrptDesignerWorkspace::ShowScaleHandle(Extended px, Extended py) {
+  FMode1 = dmScale;
+  // The handle sits at the bottom right corner of the object reaching
+  // farthest right (and then down).
+  TrptComponent* far = nullptr;
+  Extended right = 0, bottom = 0;
+  for (int i = 0; i < SelectedCount(); ++i) {
+    TrptComponent* c = Selected(i);
+    if (!c) continue;
+    const Extended r = c->AbsLeft() + c->Width(), b = c->AbsTop() + c->Height();
+    if (r > right || (r == right && b > bottom)) {
+      far = c;
+      right = r;
+      bottom = b;
+    }
+  }
+  if (far && NearHandle(px, py, right, bottom)) {
+    SetCursor(ui::crSizeNWSE);
+  } else {
+    SetCursor(ui::crDefault);
+    FMode1 = dmNone;
+  }
+}
+
+void TrptDesignerWorkspace::ShowSizeHandle(TrptComponent* only, Extended px, Extended py) {
+  FMode1 = dmSize;
+  const Extended l = only->AbsLeft(), t = only->AbsTop(), w = only->Width(), h = only->Height();
+  const std::pair<Extended, Extended> points[8] = {
+      {l, t},         {l + w, t + h}, {l + w, t},        {l, t + h}, {l + w, t + h / 2},
+      {l, t + h / 2}, {l + w / 2, t}, {l + w / 2, t + h}};
+  FCT = ct0;
+  for (int i = 0; i < 8; ++i)
+    if (NearHandle(px, py, points[i].first, points[i].second)) {
+      FCT = TrptCursorType(ct1 + i);
+      break;
+    }
+  if (dynamic_cast<TrptCustomLineView*>(only)) FCT = LineHandle(only, FCT);
+  if (FCT == ct0) FMode1 = dmNone;
+  ApplyCursor(FCT);
+}
+
+void TrptDesignerWorkspace::ShowBandEdgeUnderPointer(Extended px, Extended py) {
+  SetCursor(ui::crDefault);
+  FMode1 = dmNone;
+  for (int i = 0; i < FObjects->Count(); ++i) {
+    auto* band = dynamic_cast<TrptBand*>(FObjects->Items(i));
+    if (!band) continue;
+    if (band->Vertical() && std::fabs(band->Left() + band->Width() - px) <= 2) {
+      SetCursor(ui::crHSplit);
+    } else if (!band->Vertical() && std::fabs(band->Top() + band->Height() - py) <= 2) {
+      SetCursor(ui::crVSplit);
+    } else {
+      continue;
+    }
+    FSizedBand = band;
+    FMode1 = dmSizeBand;
+    break;
+  }
+}
+
+void TrptDesignerWorkspace::ShowTextUnderPointer(Extended px, Extended py) {
+  SetCursor(ui::crDefault);
+  FMode1 = dmNone;
+  for (int i = 0; i < FObjects->Count(); ++i) {
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(FObjects->Items(i));
+    if (!memo) continue;
+    const Extended l = memo->AbsLeft(), t = memo->AbsTop();
+    const Extended wx = memo->Width() == 0 ? 4 : 0, wy = memo->Width() == 0 ? 0 : 4;
+    if (px >= l - wx && px <= l + memo->Width() + wx && py >= t - wy &&
+        py <= t + memo->Height() + wy) {
+      SetCursor(ui::crIBeam);
+      FMode1 = dmInplaceEdit;
+      break;
+    }
+  }
+}
+
+// ------------------------------------------------------- dragging steps --
+
+bool TrptDesignerWorkspace::StepFromLastPoint(ui::TShiftState shift, Extended px, Extended py,
+                                              Extended& dx, Extended& dy) {
+  dx = px - FLastMousePointX;
+  dy = py - FLastMousePointY;
+  return !CheckSnap(dx, dy, shift);
+}
+
+void TrptDesignerWorkspace::AdvanceLastPoint(Extended dx, Extended dy) {
+  FLastMousePointX += dx;
+  FLastMousePointY += dy;
+}
+
+bool TrptDesignerWorkspace::DragBandEdge(ui::TShiftState shift, Extended px, Extended py,
+                                         TrptRect& notify) {
+  Extended dx = 0, dy = 0;
+  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
+  FModifyFlag = true;
+  if (FSizedBand->Vertical())
+    FSizedBand->SetWidth(FSizedBand->Width() + dx);
+  else
+    FSizedBand->SetHeight(FSizedBand->Height() + dy);
+  FitBandToObjects(FSizedBand);
+  AdjustBands();
+  AdvanceLastPoint(dx, dy);
+  Invalidate();
+  notify =
+      TrptRect{FSizedBand->Left(), FSizedBand->Top(), FSizedBand->Width(), FSizedBand->Height()};
+  return true;
+}
+
+bool TrptDesignerWorkspace::MoveInsertionOutline(ui::TShiftState shift, Extended px, Extended py,
+                                                 bool held, TrptRect& notify) {
+  // Held, the outline's far corner follows the pointer; free, all of it.
+  Extended dx = px - FInsertion.Left, dy = py - FInsertion.Top;
+  if (CheckSnap(dx, dy, shift)) return false;
+  if (held) {
+    FInsertion.Width = dx;
+    FInsertion.Height = dy;
+  } else {
+    FInsertion.Left += dx;
+    FInsertion.Top += dy;
+  }
+  Invalidate();
+  notify = TrptRect{FInsertion.Left, FInsertion.Top, FInsertion.Width, FInsertion.Height};
+  return true;
+}
+
+bool TrptDesignerWorkspace::DragSelection(ui::TShiftState shift, Extended px, Extended py,
+                                          TrptRect& notify) {
+  Extended dx = 0, dy = 0;
+  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
+  MoveSelectionStep(dx, dy);
+  AdvanceLastPoint(dx, dy);
+  Invalidate();
+  notify = GetSelectionBounds();
+  return true;
+}
+
+bool TrptDesignerWorkspace::DragSizeHandle(ui::TShiftState shift, Extended px, Extended py,
+                                           TrptRect& notify) {
+  Extended dx = 0, dy = 0;
+  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
+  ResizeStep(dx, dy);
+  AdvanceLastPoint(dx, dy);
+  Invalidate();
+  if (TrptComponent* c = Selected(0)) notify = {c->Left(), c->Top(), c->Width(), c->Height()};
+  return true;
+}
+
+bool TrptDesignerWorkspace::DragScaleHandle(ui::TShiftState shift, Extended px, Extended py,
+                                            TrptRect& notify) {
+  Extended dx = 0, dy = 0;
+  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
+  ScaleStep(dx, dy);
+  AdvanceLastPoint(dx, dy);
+  Invalidate();
+  // The position shows the new size and the factors from the start.
+  const Extended w = FScaleRect.Right - FScaleRect.Left, h = FScaleRect.Bottom - FScaleRect.Top;
+  const Extended w1 = FScaleRect1.Right - FScaleRect1.Left;
+  const Extended h1 = FScaleRect1.Bottom - FScaleRect1.Top;
+  notify = TrptRect{w, h, w1 != 0 ? w / w1 : 1, h1 != 0 ? h / h1 : 1};
+  return true;
+}
+
+void TrptDesignerWorkspace::DragSelectionRect(int x, int y) {
+  if (FSelectionRectOn) ToggleSelectionRect();
+  FSelectionRect.Right = x;
+  FSelectionRect.Bottom = y;
+  ToggleSelectionRect();
+  FSelectionRectOn = true;
+}
+
+bool TrptDesignerWorkspace::MoveLineCross(ui::TShiftState shift, Extended px, Extended py,
+                                          bool held, TrptRect& notify) {
+  if (!held) {
+    // Free, the cross of the line's start follows the pointer.
+    Extended dx = px - FInsertion.Left, dy = py - FInsertion.Top;
+    if (CheckSnap(dx, dy, shift)) return false;
+    if (FLineCrossOn) ToggleLineCross(false);
+    FInsertion.Left += dx;
+    FInsertion.Top += dy;
+    ToggleLineCross(false);
+    FLineCrossOn = true;
+    notify = TrptRect{FInsertion.Left, FInsertion.Top, 0, 0};
+    return true;
+  }
+  // Held, the line's end follows it.
+  Extended dx = px - (FInsertion.Left + FInsertion.Width);
+  Extended dy = py - (FInsertion.Top + FInsertion.Height);
+  if (CheckSnap(dx, dy, shift)) return false;
+  FOverlay.Clear();
+  FInsertion.Width += dx;
+  FInsertion.Height += dy;
+  ToggleLineCross(true);
+  FLineCrossOn = false;
+  notify = TrptRect{FInsertion.Left, FInsertion.Top, FInsertion.Width, FInsertion.Height};
+  return true;
+}
+
+bool TrptDesignerWorkspace::DragContainer(ui::TShiftState shift, Extended px, Extended py) {
+  Extended dx = 0, dy = 0;
+  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
+  FModifyFlag = true;
+  AdvanceLastPoint(dx, dy);
+  Invalidate();
+  return true;
 }
 
 // ----------------------------------------------------------------- release --

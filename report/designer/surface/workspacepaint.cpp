@@ -15,6 +15,7 @@
 #include "report/model/lineview.h"
 #include "report/model/page.h"
 #include "report/model/reportcomponent.h"
+#include "report/model/reportpage.h"
 #include "report/widgets/dialogcontrol.h"
 
 namespace rpt {
@@ -85,7 +86,7 @@ bool TrptDesignerWorkspace::PaintOverDragLayer() {
   std::sort(now->Dragged.begin(), now->Dragged.end());
   now->Dragged.erase(std::unique(now->Dragged.begin(), now->Dragged.end()), now->Dragged.end());
 
-  if (rptIsKindOf(FPage, "TrptReportPage")) FPage->AlignChildren(false, {});
+  if (dynamic_cast<TrptReportPage*>(FPage)) FPage->AlignChildren(false, {});
   now->State = {FScale,
                 Extended(Width()),
                 Extended(Height()),
@@ -247,8 +248,7 @@ void TrptDesignerWorkspace::DrawBackground() {
 void TrptDesignerWorkspace::DrawObjects() {
   if (!FObjects) return;
   // A drag's passes come after the page aligned its objects for the drag.
-  if (FDrawPass == dpAll && FPage && rptIsKindOf(FPage, "TrptReportPage"))
-    FPage->AlignChildren(false, {});
+  if (FDrawPass == dpAll && dynamic_cast<TrptReportPage*>(FPage)) FPage->AlignChildren(false, {});
   for (int i = 0; i < FObjects->Count(); ++i) {
     auto* obj = dynamic_cast<TrptReportComponent*>(FObjects->Items(i));
     if (!obj || obj->rpComponentStyle().Contains(csContained)) continue;

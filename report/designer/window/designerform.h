@@ -296,7 +296,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // higher), and the page with it.
   void MoveTab(int source, int target);
 
-  // ---- the parts: stand-ins until the real ones are wired in
+  // ---- the parts (designerparts.cpp)
   // The design surface, in the scroll box.
   TDesignerWorkspace* Workspace = nullptr;
   // The script editor, in CodePanel.

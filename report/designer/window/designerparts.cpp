@@ -1,7 +1,7 @@
 // Where the designer window meets its parts: the design surface, the script
-// editor, the object inspector and the data and report trees. Until a part
-// is wired in, a plain control stands in its place and the operations the
-// window asks of it do what the stand-in can (nothing, for most).
+// editor, the object inspector and the data and report trees. The window
+// creates them and lays them out, and its commands reach them through the
+// operations here.
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/extctrls.h"

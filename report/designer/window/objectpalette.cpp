@@ -298,10 +298,7 @@ void TrptDesignerForm::ObjectsButtonClick(rtl::TObject* sender) {
   for (int i = 0; i < reg.Count(); ++i) {
     const TrptObjectItem* c = reg.GetObjectItem(i);
     if (!c->ClassRef || c->CategoryName != item->CategoryName) continue;
-    if (dmp && !c->ClassRef->InheritsFrom(TrptDialogComponent::StaticClass()) &&
-        c->ClassRef->ClassName() != QLatin1String("TrptCrossView") &&
-        c->ClassRef->ClassName() != QLatin1String("TrptDBCrossView"))
-      continue;
+    if (dmp && !c->ClassRef->InheritsFrom(TrptDialogComponent::StaticClass())) continue;
     auto* mi = new ui::TMenuItem(ObjectsPopup);
     mi->SetCaption(ClassHint(c));
     mi->SetImageIndex(c->ButtonImageIndex);

@@ -14,6 +14,7 @@
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
+#include "report/model/bandkinds.h"
 #include "report/model/page.h"
 #include "report/model/registries.h"
 
@@ -80,9 +81,9 @@ void TrptDesignerForm::PagePopupPopup(rtl::TObject*) {
   for (ui::TMenuItem* item : FEditorMenuItems) delete item;
   FEditorMenuItems.clear();
   TrptComponent* first = FirstSelected(*this);
-  AddChildMI->SetVisible(first && rptIsKindOf(first, "TrptBand") &&
-                         !rptIsKindOf(first, "TrptColumnFooter") &&
-                         !rptIsKindOf(first, "TrptOverlay"));
+  AddChildMI->SetVisible(dynamic_cast<TrptBand*>(first) &&
+                         !dynamic_cast<TrptColumnFooter*>(first) &&
+                         !dynamic_cast<TrptOverlay*>(first));
   TrptEditorMenu scratch;
   std::unique_ptr<TrptComponentEditor> editor =
       first ? GetComponentEditorRegistry().GetComponentEditor(first, this, &scratch) : nullptr;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QUuid>
 #include <algorithm>
+#include <charconv>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -20,7 +21,20 @@ namespace {
 
 constexpr double kPointsPerMillimetre = 2.8346456692913384;
 
-String Text2(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
+// Two decimals, as the font sizes and the page sizes are written; "-0.00"
+// is written "0.00". Formatted from the double itself: every text's size
+// passes through here.
+String Text2(double value) {
+  char buffer[400];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  if (written.ec != std::errc()) return rptFloatToFixedStr(value, 2, QLatin1Char('.'));
+  const char* begin = buffer;
+  if (*begin == '-' && std::all_of(begin + 1, static_cast<const char*>(written.ptr),
+                                   [](char c) { return c == '0' || c == '.'; }))
+    ++begin;
+  return String::fromLatin1(begin, qsizetype(written.ptr - begin));
+}
 
 }  // namespace
 
@@ -43,10 +57,14 @@ void TrptPDFDocument::ClearDocument() {
   FPageAnnots.clear();
   FAnnots.clear();
   FOutStream.reset();
+  FLastRemap = RemapMemo();
 }
 
 void TrptPDFDocument::Start(rtl::TStream& stream) {
-  pdf = &stream;
+  // A page is written as hundreds of short lines: they reach the stream
+  // (a file, as a rule) in blocks.
+  FBuffer = std::make_unique<rtl::TWriteBuffer>(stream);
+  pdf = FBuffer.get();
   FProtection = Protectable && !IsPDFA() && (!OwnerPassword.isEmpty() || !UserPassword.isEmpty());
   // Every font is written as glyph numbers in the identity encoding: a
   // reader without the very font file the text was shaped with would draw
@@ -81,6 +99,7 @@ void TrptPDFDocument::StartPage(const TrptPDFPageSetup& page, int index) {
   FMarginLeft = page.LeftMargin * 0.05;
   FMarginTop = page.TopMargin * 0.05;
   FOutStream = std::make_unique<rtl::TMemoryStream>();
+  FLastRemap = RemapMemo();
 
   double left = page.LeftMargin, right = page.RightMargin;
   if (page.MirrorMargins && index % 2 == 1) std::swap(left, right);
@@ -95,6 +114,11 @@ void TrptPDFDocument::Abandon() {
   FRunning = false;
   pdf = nullptr;
   FPOH.FpdfStream = nullptr;
+  FBuffer.reset();
+}
+
+void TrptPDFDocument::FlushOutput() {
+  if (FBuffer) FBuffer->Flush();
 }
 
 void TrptPDFDocument::FinishPage() {
@@ -143,6 +167,7 @@ void TrptPDFDocument::FinishPage() {
   Line(QStringLiteral(">>"));
   Line(QStringLiteral("endobj"));
   FPOH.ClearXObject();
+  FBuffer->Flush();
 }
 
 void TrptPDFDocument::WriteFonts() {
@@ -281,10 +306,12 @@ void TrptPDFDocument::Finish() {
   WriteAnnotations();
   const int root = WriteCatalog(outline);
   WriteXRefAndTrailer(root, info, encryption);
+  FBuffer->Flush();
   ClearDocument();
   FRunning = false;
   pdf = nullptr;
   FPOH.FpdfStream = nullptr;
+  FBuffer.reset();
 }
 
 TrptPDFFont* TrptPDFDocument::PageFont(const gfx::TFont& font) {
@@ -338,13 +365,19 @@ std::vector<TrptPDFDocument::Segment> TrptPDFDocument::Segments(const gfx::TFont
   return segments;
 }
 
+const TRemapedString& TrptPDFDocument::Remapped(TrptPDFFont* font, const String& text, bool rtl) {
+  if (FLastRemap.font != font || FLastRemap.rtl != rtl || FLastRemap.text != text) {
+    FLastRemap = RemapMemo{font, text, rtl, TRemapedString()};
+    font->SoftRemapString(text, rtl, FLastRemap.glyphs);
+  }
+  return FLastRemap.glyphs;
+}
+
 double TrptPDFDocument::TextWidth(const gfx::TFont& font, const String& text, bool rtl) {
   double width = 0;
   for (const Segment& segment : Segments(font, text, rtl)) {
     TrptPDFFont* pageFont = PageFont(segment.fallback ? FallbackOf(font) : font);
-    TRemapedString rs;
-    pageFont->SoftRemapString(segment.text, rtl, rs);
-    width += pageFont->FSize * rs.Width / 1000;
+    width += pageFont->FSize * Remapped(pageFont, segment.text, rtl).Width / 1000;
   }
   return width;
 }
@@ -359,8 +392,7 @@ double TrptPDFDocument::WriteText(const gfx::TFont& font, double x, double y, co
   for (const Segment& segment : segments) {
     const gfx::TFont& segmentFont = segment.fallback ? FallbackOf(font) : font;
     TrptPDFFont* pageFont = PageFont(segmentFont);
-    TRemapedString rs;
-    pageFont->SoftRemapString(segment.text, rtl, rs);
+    const TRemapedString& rs = Remapped(pageFont, segment.text, rtl);
     const double size = pageFont->FSize;
     double width = size * rs.Width / 1000;
     const String point = PointText(position, y);

@@ -14,6 +14,8 @@
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/ustring.h"
+#include "platform/rtl/writebuffer.h"
+#include "report/export/pdf/exportfont.h"
 #include "report/export/pdf/pdfa.h"
 #include "report/export/pdf/pdflinks.h"
 #include "report/export/pdf/pdfobjects.h"
@@ -87,8 +89,12 @@ class TrptPDFDocument {
   void Finish();
   // True between Start and the end of Finish.
   bool Running() const { return FRunning; }
-  // Ends a run that cannot be finished; the stream is left as it is.
+  // Ends a run that cannot be finished; the stream is left as it is, with
+  // what was written before the last page or before Finish.
   void Abandon();
+  // Passes on to the stream what the run has written so far (the run
+  // writes it in blocks, at the end of each page and of Finish).
+  void FlushOutput();
   // The encryption and font embedding this run uses (settled by Start).
   bool Protection() const { return FProtection; }
   bool FontsEmbedded() const { return FEmbedFonts; }
@@ -144,6 +150,9 @@ class TrptPDFDocument {
     bool fallback;
   };
   std::vector<Segment> Segments(const gfx::TFont& font, const String& text, bool rtl);
+  // The glyphs of `text` in `font`: a line is measured, then written, so
+  // the last text's glyphs are kept for the next call.
+  const TRemapedString& Remapped(TrptPDFFont* font, const String& text, bool rtl);
   const gfx::TFont& FallbackOf(const gfx::TFont& font);
   void WriteFonts();
   void WritePageTree();
@@ -168,7 +177,16 @@ class TrptPDFDocument {
   String InfoDate() const;
   String XMPDate() const;
 
+  struct RemapMemo {
+    TrptPDFFont* font = nullptr;
+    String text;
+    bool rtl = false;
+    TRemapedString glyphs;
+  };
+  RemapMemo FLastRemap;  // of Remapped; forgotten at each page
   TPDFObjectsHelper FPOH;
+  // The run's writes, gathered for the caller's stream.
+  std::unique_ptr<rtl::TWriteBuffer> FBuffer;
   rtl::TStream* pdf = nullptr;
   bool FRunning = false;
   bool FProtection = false;

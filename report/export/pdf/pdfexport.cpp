@@ -167,8 +167,10 @@ void TrptPDFExport::SetPictureDPI(int value) {
 
 void TrptPDFExport::Abandon(const String& reason) {
   try {
-    if (pdf && !FWritesRunFile)
+    if (pdf && !FWritesRunFile) {
+      FDocument->FlushOutput();
       PutLn(*pdf, QStringLiteral("%%Unfinished: the export failed: ") + reason);
+    }
   } catch (const std::exception&) {
     // The original failure is the one to report.
   }

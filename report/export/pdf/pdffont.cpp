@@ -15,8 +15,20 @@ namespace rpt {
 
 namespace {
 
+// Appends the four capital hexadecimal digits of `value` (a glyph number):
+// every glyph of every text passes through here.
+void AppendHex4(String& out, unsigned value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const QChar digits[4] = {
+      QLatin1Char(kDigits[(value >> 12) & 0xF]), QLatin1Char(kDigits[(value >> 8) & 0xF]),
+      QLatin1Char(kDigits[(value >> 4) & 0xF]), QLatin1Char(kDigits[value & 0xF])};
+  out.append(digits, 4);
+}
+
 String Hex4(unsigned value) {
-  return QString::number(value & 0xFFFF, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+  String out;
+  AppendHex4(out, value);
+  return out;
 }
 
 String FontNumberText(double value) { return rptFloatToFixedStr(value, 2, QLatin1Char('.')); }
@@ -110,7 +122,7 @@ double PDFFontSize(double size) { return std::trunc((size - size * 0.00357) * 10
 String HexOfText(const String& glyphs) {
   String hex;
   hex.reserve(glyphs.size() * 4);
-  for (QChar g : glyphs) hex += Hex4(g.unicode());
+  for (QChar g : glyphs) AppendHex4(hex, g.unicode());
   return hex;
 }
 
@@ -138,7 +150,7 @@ String HexWithSpacing(const String& text, const String& glyphs, double adjustmen
   out.reserve(glyphs.size() * 4);
   for (int i = 0; i < glyphs.size(); ++i) {
     const auto at = std::size_t(i);
-    out += Hex4(glyphs.at(i).unicode());
+    AppendHex4(out, glyphs.at(i).unicode());
     double kerning = 0;
     if (i + 1 < glyphs.size() && at < widths.size() && at < realWidths.size())
       kerning = std::nearbyint(HeldToTextArray(widths[at] - realWidths[at]));
@@ -148,7 +160,11 @@ String HexWithSpacing(const String& text, const String& glyphs, double adjustmen
       carried = carried + fraction - std::trunc(carried + fraction);
     }
     const int shift = int(HeldToTextArray(kerning + spacing));
-    if (shift != 0) out += QLatin1Char('>') + QString::number(shift) + QLatin1Char('<');
+    if (shift != 0) {
+      out += QLatin1Char('>');
+      out += QString::number(shift);
+      out += QLatin1Char('<');
+    }
   }
   return out;
 }

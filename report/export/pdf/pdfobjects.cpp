@@ -1,6 +1,7 @@
 #include "report/export/pdf/pdfobjects.h"
 
 #include <QImage>
+#include <array>
 #include <cstring>
 
 #include "platform/graphics/canvas.h"
@@ -71,9 +72,25 @@ void EncryptStream(rtl::TStream& source, rtl::TStream& dest, const TrptPDFKey& k
 
 String RGBToPDF(gfx::TColor color) {
   if (color == gfx::clNone) return QStringLiteral("0 0 0");
+  // Every text and line names its colour: the 256 component values are
+  // written once.
+  static const std::array<String, 256> kComponents = [] {
+    std::array<String, 256> texts;
+    for (int i = 0; i < 256; ++i) texts[std::size_t(i)] = NumberText(i / 255.0);
+    return texts;
+  }();
   const gfx::TColor rgb = gfx::ColorToRGB(color);
-  const auto part = [&](int shift) { return NumberText(((rgb >> shift) & 0xFF) / 255.0); };
-  return part(0) + QLatin1Char(' ') + part(8) + QLatin1Char(' ') + part(16);
+  const auto part = [&](int shift) -> const String& {
+    return kComponents[std::size_t((rgb >> shift) & 0xFF)];
+  };
+  String text;
+  text.reserve(part(0).size() + part(8).size() + part(16).size() + 2);
+  text += part(0);
+  text += QLatin1Char(' ');
+  text += part(8);
+  text += QLatin1Char(' ');
+  text += part(16);
+  return text;
 }
 
 String RectToPDF(double left, double top, double right, double bottom) {

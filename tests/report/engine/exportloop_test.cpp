@@ -27,6 +27,7 @@
 #include "report/model/options.h"
 #include "report/widgets/filedialogtransport.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/report/engine/preparedpages.h"
 
 using namespace rpt;
@@ -116,7 +117,7 @@ class TDestinationFilter : public TrptCustomExportFilter {
   }
 };
 
-class ExportLoop : public ::testing::Test {
+class ExportLoop : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
@@ -127,10 +128,7 @@ class ExportLoop : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
-    FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      Messages << text;
-      return 1;
-    });
+    Record();
     FOldHook = ui::SetFileDialogHook([this](ui::TFileDialog& dialog) {
       ++Asked;
       if (Chosen.isEmpty()) return false;
@@ -147,7 +145,6 @@ class ExportLoop : public ::testing::Test {
   void TearDown() override {
     Filter.reset();
     ui::SetFileDialogHook(std::move(FOldHook));
-    rptSetMessageBoxHandler(std::move(FOldBox));
   }
   QString Written() { return Read(Chosen); }
   static QString Read(const QString& name) {
@@ -159,14 +156,12 @@ class ExportLoop : public ::testing::Test {
   QTemporaryDir Dir;
   QString Chosen;
   int Asked = 0;
-  QStringList Messages;
   std::unique_ptr<TrptReport> Report;
   std::unique_ptr<testsupport::PreparedPagesTemplate> Template;
   std::unique_ptr<TrptPreviewPages> Pages;
   std::unique_ptr<TLogExportFilter> Filter;
 
  private:
-  TrptMessageBoxHandler FOldBox;
   ui::TFileDialogHook FOldHook;
 };
 

@@ -24,6 +24,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
 #include "report/model/shapeview.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/report/engine/preparedpages.h"
 
 using namespace rpt;
@@ -84,7 +85,8 @@ class RecordingHost : public rtl::TComponent, public IrptPreviewHost {
 
 constexpr Extended kMargin = 10;  // millimetres
 
-class PageDrawing : public testsupport::PreparedPagesTest {
+class PageDrawing : public testsupport::PreparedPagesTest,
+                    protected testsupport::MessageBoxRecorder {
  protected:
   void SetUp() override {
     PreparedPagesTest::SetUp();
@@ -99,10 +101,8 @@ class PageDrawing : public testsupport::PreparedPagesTest {
     link->SetColor(gfx::clRed);
     link->Hyperlink()->SetKind(hkURL);
     report->SetPreview(&host);
-    previousBox = rptSetMessageBoxHandler([this](const String& text, const String&, int) {
-      Asked << text;
-      return answer;
-    });
+    Answer = rptIdYes;
+    Record();
     previousShell = shell::SetShellOpenHook([this](const shell::TShellOpenRequest& r) {
       Opened << r.Url.toString();
       return true;
@@ -110,7 +110,6 @@ class PageDrawing : public testsupport::PreparedPagesTest {
   }
   void TearDown() override {
     report->SetPreview(nullptr);
-    rptSetMessageBoxHandler(previousBox);
     shell::SetShellOpenHook(previousShell);
   }
   QImage Draw(int index, Extended scale, Extended offset) {
@@ -139,10 +138,7 @@ class PageDrawing : public testsupport::PreparedPagesTest {
 
   RecordingHost host;
   TrptShapeView* link = nullptr;
-  QStringList Asked;
   QStringList Opened;
-  int answer = rptIdYes;
-  TrptMessageBoxHandler previousBox;
   shell::TShellOpenHook previousShell;
 };
 
@@ -262,14 +258,14 @@ TEST_F(PageDrawing, AddressFromReportDataOpensOnlyAsAConfirmedAddressOrDocument)
       {"other scheme", "javascript:alert(1)", rptIdYes, false, false},
   };
   for (const Case& c : cases) {
-    Asked.clear();
+    Messages.clear();
     Opened.clear();
-    answer = c.answer;
+    Answer = c.answer;
     EXPECT_EQ(rptOpenHyperlinkAddress(c.value), c.opened) << c.name;
     EXPECT_EQ(Opened.size(), c.opened ? 1 : 0) << c.name;
     // A refused address is explained (an error box), never run.
-    EXPECT_EQ(Asked.size(), 1) << c.name;
-    EXPECT_EQ(Asked.value(0).startsWith(QStringLiteral("Open")), c.asked) << c.name;
+    EXPECT_EQ(Messages.size(), 1) << c.name;
+    EXPECT_EQ(Messages.value(0).startsWith(QStringLiteral("Open")), c.asked) << c.name;
   }
 }
 
@@ -278,7 +274,7 @@ TEST_F(PageDrawing, ClickOnAnAddressLinkAsksBeforeOpening) {
   tmpl->Fill(pages, 1, 1);
   Send(meMouseMove, 370, 40.5 + 12);
   Send(meClick, 370, 40.5 + 12);
-  ASSERT_EQ(Asked.size(), 1);
+  ASSERT_EQ(Messages.size(), 1);
   ASSERT_EQ(Opened.size(), 1);
   EXPECT_EQ(Opened[0], QStringLiteral("https://example.org/results"));
 }

@@ -23,6 +23,7 @@
 #include "report/model/printers.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/printqueue.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/engine/preparedpages.h"
@@ -56,7 +57,7 @@ testsupport::PrintQueue* Queue() {
   return queue;
 }
 
-class PrintLoop : public ::testing::Test {
+class PrintLoop : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
@@ -67,17 +68,13 @@ class PrintLoop : public ::testing::Test {
     ASSERT_TRUE(GetPrinterList()->HasPhysicalPrinters())
         << "the private print service could not start: " << queue->Error().toStdString();
     GetPrinterList()->SetPrinterIndex(GetPrinterList()->IndexOf(QStringLiteral("office")));
-    FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      Messages << text;
-      return 1;
-    });
+    Record();
     Report = std::make_unique<TrptReport>(nullptr);
     Report->PrintOptions()->ShowDialog = false;
     Template = std::make_unique<testsupport::PreparedPagesTemplate>(Report.get());
     Pages = std::make_unique<TLabelledPages>(Report.get());
     FJobsBefore = Queue()->JobTitles().size();
   }
-  void TearDown() override { rptSetMessageBoxHandler(std::move(FOldBox)); }
 
   void Fill(int count, int paperSize = 9) {
     Template->page->SetPaperSize(paperSize);
@@ -112,11 +109,7 @@ class PrintLoop : public ::testing::Test {
   std::unique_ptr<TrptReport> Report;
   std::unique_ptr<testsupport::PreparedPagesTemplate> Template;
   std::unique_ptr<TLabelledPages> Pages;
-  QStringList Messages;
   qsizetype FJobsBefore = 0;
-
- private:
-  TrptMessageBoxHandler FOldBox;
 };
 
 QStringList Labels(std::initializer_list<const char*> labels) {

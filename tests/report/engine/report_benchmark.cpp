@@ -16,10 +16,12 @@
 //
 // Each run prints where its time went: before main, each step (the library
 // started, the database attached, the rows fetched, preparing, the PDF
-// export by its own steps, the end) and the whole process as its parent saw
-// it. Then the sizes of the moisture template's PDF of one page and of
-// 10,000 results, as the program exports them, beside what they were with
-// whole font programs embedded and beside the page printed to a file.
+// export by its own steps, the end) with its share of the run, and the whole
+// process as its parent saw it; and how many of the ICU library names the
+// database engine tries at its first attach were answered without a search
+// (the program links the same quick answers). Then the sizes of the moisture template's PDF of one
+// page and of 10,000 results, as the program exports them, beside what they were with whole font
+// programs embedded and beside the page printed to a file.
 //
 // Each run is a process of its own over a database filled before it starts,
 // so that its peak memory is its own and none of it is the filling's. Both runs are made for 10,000
@@ -50,6 +52,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/icuprobe/icuprobe.h"
 #include "platform/db/query.h"
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
@@ -109,11 +112,15 @@ class TPhases {
     FLast = now;
     FLastProcessor = processor;
   }
-  void Print() const {
-    std::printf("run seconds by step (processor seconds of all threads):");
+  // `before` is the time before main, the start of the whole.
+  void Print(double before) const {
+    double whole = before;
+    for (const TStep& step : FSteps) whole += step.seconds;
+    std::printf("run seconds by step (processor seconds of all threads; share of the run):");
     for (const TStep& step : FSteps)
-      std::printf(" %s %.3f (%.3f);", step.name, step.seconds, step.processor);
-    std::printf("\n");
+      std::printf(" %s %.3f (%.3f; %.0f%%);", step.name, step.seconds, step.processor,
+                  100 * step.seconds / whole);
+    std::printf(" [before main %.0f%%]\n", 100 * before / whole);
   }
 
  private:
@@ -519,6 +526,11 @@ int main(int argc, char** argv) {
   testsupport::SetProgramConnection(connection, QString::fromLocal8Bit(argv[3]));
   connection.Open();
   Phases().Mark("database attached");
+  // The engine looks for an ICU library at its first attach, trying
+  // hundreds of names; as the program does, the run answers those that
+  // cannot exist without a search of the library path.
+  std::printf("ICU library names the engine tried, answered without a search: %ld\n",
+              db::IcuProbesAnsweredWithoutSearch());
   ResetPeakResident();
   const int status = kind == "moisture" || kind == "page"
                          ? RunMoistureTemplate(connection, results, dir.path())
@@ -526,7 +538,7 @@ int main(int argc, char** argv) {
   connection.Close();
   rpt::rptFinalize();
   Phases().Mark("database detached, library finalised");
-  Phases().Print();
+  Phases().Print(started);
   std::printf("timed: %.3f\n", started + Seconds(clock));
   std::fflush(stdout);
   return status;

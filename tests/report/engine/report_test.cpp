@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <iterator>
@@ -26,6 +28,7 @@
 #include "report/library/librarystart.h"
 #include "report/model/editors.h"
 #include "report/model/frames.h"
+#include "report/model/iotransport.h"
 #include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/model/options.h"
@@ -40,6 +43,7 @@
 #include "report/script/helpers.h"
 #include "report/script/script.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/messageboxes.h"
 
 using namespace rpt;
 
@@ -430,16 +434,12 @@ TEST_F(Report, LoadFromFileSucceedsOnlyWhenTheContentLoaded) {
       {"missing.re3", QByteArray(), false, false},
   };
   // Errors are told as the program tells them: each names the file.
-  QStringList boxes;
-  const TrptMessageBoxHandler oldBox =
-      rptSetMessageBoxHandler([&boxes](const String& text, const String&, int) {
-        boxes << text;
-        return rptIdOK;
-      });
+  testsupport::MessageBoxRecorder boxes;
+  boxes.Record();
   report->EngineOptions()->NewSilentMode = simMessageBoxes;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    boxes.clear();
+    boxes.Messages.clear();
     const String path = dir.path() + u'/' + QString::fromUtf8(c.Name);
     if (c.Write) testsupport::WriteAll(path, c.Bytes);
     EXPECT_EQ(report->LoadFromFile(path), c.Loaded);
@@ -447,18 +447,17 @@ TEST_F(Report, LoadFromFileSucceedsOnlyWhenTheContentLoaded) {
     EXPECT_EQ(report->StreamLoaded(), c.Loaded);
     if (!c.Loaded) {
       EXPECT_GT(report->Errors().Count(), 0);
-      ASSERT_EQ(boxes.size(), 1);
-      EXPECT_TRUE(boxes[0].contains(path)) << boxes[0].toStdString();
+      ASSERT_EQ(boxes.Messages.size(), 1);
+      EXPECT_TRUE(boxes.Messages[0].contains(path)) << boxes.Messages[0].toStdString();
       // Nothing of a template cut short is kept.
       EXPECT_EQ(report->FindObject(QStringLiteral("Shape1")), nullptr);
     } else {
-      EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+      EXPECT_TRUE(boxes.Messages.isEmpty()) << boxes.Messages.join(u'\n').toStdString();
     }
     // Whatever was read, the report has its data page in front.
     ASSERT_GT(report->PagesCount(), 0);
     EXPECT_TRUE(report->Pages(0)->ClassNameIs(QStringLiteral("TrptDataPage")));
   }
-  rptSetMessageBoxHandler(oldBox);
   EXPECT_THROW(report->LoadFromFile(dir.path() + QStringLiteral("/missing.re3"), true),
                rtl::EStreamError);
 }
@@ -490,6 +489,54 @@ TEST_F(Report, SaveAndLoadKeepsEverything) {
   // Only the dates the options take at creation may differ.
   static const QRegularExpression dates(QStringLiteral("(CreateDate|LastChange)=\"[^\"]*\""));
   EXPECT_EQ(QString::fromUtf8(a).remove(dates), QString::fromUtf8(b).remove(dates));
+}
+
+// Through a transport the report is named after the file the run read or
+// wrote: the one the call names before the one the transport holds, and
+// never one that a failed write left without it.
+TEST_F(Report, TransportRunNamesTheReportAfterItsFile) {
+  LoadMain();
+  const String first = dir.filePath(QStringLiteral("first.re3"));
+  report->SaveToFile(first);
+  ASSERT_EQ(report->FileName(), first);
+  // A folder of that name: the written template cannot take its place.
+  const String folder = dir.filePath(QStringLiteral("taken.re3"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.re3")));
+  const String named = dir.filePath(QStringLiteral("named.re3"));
+  const String held = dir.filePath(QStringLiteral("held.re3"));
+  const struct {
+    const char* Name;
+    TrptFilterAccess Access;
+    String TransportFile;
+    String CallFile;
+    bool Fails;
+    String Expected;  // the report's file afterwards
+    String NotWritten;
+  } cases[] = {
+      {"write that fails", faWrite, folder, String(), true, first, String()},
+      {"write to the call's file", faWrite, held, named, false, named, held},
+      {"write to the transport's file", faWrite, held, String(), false, held, String()},
+      {"read of the call's file", faRead, named, first, false, first, String()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TrptIOTransportFile> transport(
+        TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+    transport->SetFileName(c.TransportFile);
+    if (c.Fails) {
+      EXPECT_THROW(report->ProcessIOTransport(transport.get(), c.CallFile, c.Access),
+                   rtl::Exception);
+    } else {
+      EXPECT_TRUE(report->ProcessIOTransport(transport.get(), c.CallFile, c.Access))
+          << report->Errors().Text().toStdString();
+    }
+    EXPECT_EQ(report->FileName(), c.Expected);
+    EXPECT_EQ(transport->FileName(), c.TransportFile);
+    EXPECT_TRUE(QFileInfo(c.Expected).isFile());
+    if (!c.NotWritten.isEmpty()) {
+      EXPECT_FALSE(QFileInfo::exists(c.NotWritten));
+    }
+  }
 }
 
 TEST(TemplatePassword, ObfuscationRoundTripsEveryCodeUnit) {

@@ -15,6 +15,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/progresswindow.h"
 #include "report/widgets/progress.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/engine/enginetesting.h"
 
@@ -176,12 +177,8 @@ TEST_F(ReportProgress, CancelDuringAnExpressionShowsNoError) {
       {"an expression of an unknown function", "[NoSuchFunction(1)]", false, "NoSuchFunction",
        true},
   };
-  QStringList boxes;
-  const TrptMessageBoxHandler oldBox =
-      rptSetMessageBoxHandler([&boxes](const String& text, const String&, int) {
-        boxes << text;
-        return rptIdOK;
-      });
+  testsupport::MessageBoxRecorder boxes;
+  boxes.Record();
   report->ScriptText()->SetText(
       QStringLiteral("function Endless(i: Integer): Integer;\r\nbegin\r\n"
                      "  while True do i := i + 1;\r\n  Result := i;\r\nend;\r\n"
@@ -192,7 +189,7 @@ TEST_F(ReportProgress, CancelDuringAnExpressionShowsNoError) {
   TrptMemoView* memo = Memo(data, 0, 0, 200, 18, QString());
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Name);
-    boxes.clear();
+    boxes.Messages.clear();
     memo->SetText(QString::fromLatin1(r.Expression));
     int presses = 0;
     QTimer presser;
@@ -207,13 +204,12 @@ TEST_F(ReportProgress, CancelDuringAnExpressionShowsNoError) {
     presser.stop();
     EXPECT_EQ(presses, r.Cancel ? 1 : 0);
     EXPECT_NE(Errors().find(r.Error), std::string::npos) << Errors();
-    EXPECT_EQ(boxes.size(), r.Box ? 1 : 0) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.Messages.size(), r.Box ? 1 : 0) << boxes.Messages.join(u'\n').toStdString();
     if (r.Cancel) {
       EXPECT_EQ(pages->Count(), 0);
     }
     EXPECT_EQ(VisibleCancel(), nullptr);  // the window went with the run
   }
-  rptSetMessageBoxHandler(oldBox);
 }
 
 }  // namespace

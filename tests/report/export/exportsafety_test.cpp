@@ -21,6 +21,7 @@
 #include "report/model/messageboxes.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/guiapp.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/report/engine/preparedpages.h"
 #include "tests/report/export/exportformats.h"
 
@@ -32,7 +33,7 @@ using testing::kTransportFormats;
 using testing::TExportFormat;
 using testing::TFullDiskTransport;
 
-class ExportSafety : public ::testing::Test {
+class ExportSafety : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   static void SetUpTestSuite() {
     testsupport::GuiApp();
@@ -46,19 +47,13 @@ class ExportSafety : public ::testing::Test {
                           "[HKEY_CLASSES_ROOT\\Excel.Application\\CurVer]\n"
                           "@=Excel.Application.16\n");
     qputenv("KORVI_REGISTRY", QFile::encodeName(registry));
-    FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      Messages << text;
-      return 1;
-    });
+    Record();
     Report = std::make_unique<TrptReport>(nullptr);
     Template = std::make_unique<testsupport::PreparedPagesTemplate>(Report.get());
     Pages = std::make_unique<TrptPreviewPages>(Report.get());
     Template->Fill(Pages.get(), 6, 3);
   }
-  void TearDown() override {
-    rptSetMessageBoxHandler(std::move(FOldBox));
-    qputenv("KORVI_REGISTRY", FOldRegistry);
-  }
+  void TearDown() override { qputenv("KORVI_REGISTRY", FOldRegistry); }
 
   // Exports into `file` (a name in the folder) with a fresh filter.
   bool Export(const TExportFormat& format, const QString& file,
@@ -78,14 +73,12 @@ class ExportSafety : public ::testing::Test {
 
   QTemporaryDir Dir;
   QTemporaryDir Config;
-  QStringList Messages;
   std::unique_ptr<TrptReport> Report;
   std::unique_ptr<testsupport::PreparedPagesTemplate> Template;
   std::unique_ptr<TrptPreviewPages> Pages;
 
  private:
   QByteArray FOldRegistry;
-  TrptMessageBoxHandler FOldBox;
 };
 
 // The disk fills up at the start, part way and near the end: one

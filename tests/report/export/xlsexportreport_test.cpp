@@ -9,38 +9,32 @@
 #include "report/export/xlsexport.h"
 #include "report/model/messageboxes.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/process.h"
 #include "tests/report/engine/preparedpages.h"
 
 namespace rpt {
 namespace {
 
-class XLSExportOfPreparedPages : public testsupport::PreparedPagesTest {
+class XLSExportOfPreparedPages : public testsupport::PreparedPagesTest,
+                                 protected testsupport::MessageBoxRecorder {
  protected:
   void SetUp() override {
     PreparedPagesTest::SetUp();
     oldRegistry = qgetenv("KORVI_REGISTRY");
     testsupport::WriteAll(dir.filePath("registry"), "[HKEY_CLASSES_ROOT\\Excel.Application]\n");
     qputenv("KORVI_REGISTRY", QFile::encodeName(dir.filePath("registry")));
-    oldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      messages << text;
-      return 1;
-    });
+    Record();
     tmpl->Fill(pages, 2, 3);
     xls.reset(TrptCustomExportFilter::CreateNoRegister<TrptXLSExport>());
     xls->SetShowDialog(false);
     xls->SetExportPictures(false);
     xls->SetFileName(dir.filePath("report.xlsx"));
   }
-  void TearDown() override {
-    rptSetMessageBoxHandler(std::move(oldBox));
-    qputenv("KORVI_REGISTRY", oldRegistry);
-  }
+  void TearDown() override { qputenv("KORVI_REGISTRY", oldRegistry); }
 
   QTemporaryDir dir;
   QByteArray oldRegistry;
-  TrptMessageBoxHandler oldBox;
-  QStringList messages;
   std::unique_ptr<TrptXLSExport> xls;
 };
 
@@ -88,7 +82,7 @@ TEST_F(XLSExportOfPreparedPages, CancelledIsNeitherDoneNorAnError) {
   rptSetExportProgressFactory(old);
   EXPECT_FALSE(done);
   EXPECT_TRUE(report->Errors().Text().isEmpty()) << report->Errors().Text().toStdString();
-  EXPECT_EQ(messages, QStringList());
+  EXPECT_EQ(Messages, QStringList());
   EXPECT_FALSE(QFile::exists(dir.filePath("report.xlsx")));
 }
 

@@ -17,6 +17,7 @@
 #include "report/model/options.h"
 #include "report/model/reportpage.h"
 #include "report/model/shapeview.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/modals.h"
 #include "tests/fixtures/testapp.h"
 
@@ -104,16 +105,11 @@ TEST(LibraryWindowsStart, StartingAgainPutsBackATakenOutWindowAndKeepsADouble) {
   rptShowError(QStringLiteral("Printer selected is not valid"));
   EXPECT_TRUE(shown) << "the library's error box came up";
 
-  int asked = 0;
-  const TrptMessageBoxHandler previous =
-      rptSetMessageBoxHandler([&](const String&, const String&, int) {
-        ++asked;
-        return rptIdOK;
-      });
+  testsupport::MessageBoxRecorder boxes;
+  boxes.Record();
   rptStartLibraryWindows();
   rptShowError(QStringLiteral("Printer selected is not valid"));
-  EXPECT_EQ(asked, 1);
-  rptSetMessageBoxHandler(previous);
+  EXPECT_EQ(boxes.Messages, QStringList{QStringLiteral("Printer selected is not valid")});
 }
 
 }  // namespace

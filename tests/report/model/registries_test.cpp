@@ -9,6 +9,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/typinfo.h"
 #include "report/model/dataset.h"
+#include "report/model/reportcomponent.h"
 #include "tests/report/model/testobjects.h"
 
 namespace rpttest {
@@ -115,7 +116,9 @@ rtl::TTypeInfo TypeNamed(const QString& name) {
 
 TEST(PropertyEditorRegistryTest, LookUpRules) {
   const rtl::TTypeInfo colorType = TypeNamed(QStringLiteral("TColor"));
-  const rtl::TTypeInfo notifyType = TypeNamed(QStringLiteral("TrptNotifyEvent"));
+  const rtl::TTypeInfo& notifyType = *rptEventTypeInfo("TrptNotifyEvent");
+  // Only the event types the objects publish are events, whatever the name.
+  const rtl::TTypeInfo namedLikeEvent = TypeNamed(QStringLiteral("TrptNotifyEvent"));
   const rtl::TTypeInfo middleType = TypeNamed(QStringLiteral("TrptEventHandlers"));
   const rtl::TTypeInfo stringType = TypeNamed(QStringLiteral("string"));
   const rtl::TClassInfo* first = TBoxEditor::StaticClass();
@@ -144,6 +147,7 @@ TEST(PropertyEditorRegistryTest, LookUpRules) {
       {"type-only entries: the earlier one", &colorType, &box, "Color", 0},
       {"event types: the event editor", &notifyType, &box, "OnClick", 4},
       {"'event' inside the name is no event type", &middleType, &box, "Handlers", -1},
+      {"an event's name on another type", &namedLikeEvent, &box, "OnClick", -1},
       {"class and name match any type", &colorType, &pen, "NAME", 2},
       {"type and name", &stringType, &box, "caption", 3},
       {"hidden by name on the class", &stringType, &box, "count", 5},

@@ -60,19 +60,11 @@ void UseProgramPictures() {
 
 testsupport::PrintQueue* PrintService() { return Printers()->Queue.get(); }
 
-MessageCatcher::MessageCatcher() {
-  FOld = rpt::rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-    Messages << text;
-    return 1;
-  });
-}
-
-MessageCatcher::~MessageCatcher() { rpt::rptSetMessageBoxHandler(std::move(FOld)); }
-
 ReportDialogTest::ReportDialogTest() = default;
 ReportDialogTest::~ReportDialogTest() = default;
 
 void ReportDialogTest::SetUp() {
+  Record();
   QString error;
   ASSERT_TRUE(StartPrinters(error))
       << "the private print service could not start: " << error.toStdString();

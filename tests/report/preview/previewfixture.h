@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "report/model/messageboxes.h"
+#include "tests/fixtures/messageboxes.h"
 
 namespace rpt {
 class TrptReport;
@@ -38,19 +39,9 @@ testsupport::PrintQueue* PrintService();
 // The windows' pictures from the program's folder (KORVI_BIN_DIR).
 void UseProgramPictures();
 
-// Catches the library's message boxes while it lives.
-class MessageCatcher {
- public:
-  MessageCatcher();
-  ~MessageCatcher();
-  QStringList Messages;
-
- private:
-  rpt::TrptMessageBoxHandler FOld;
-};
-
 // A report's dialog over the print service's "office" printer.
-class ReportDialogTest : public ::testing::Test {
+// The boxes shown are in Messages.
+class ReportDialogTest : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   ReportDialogTest();
   ~ReportDialogTest() override;
@@ -59,8 +50,6 @@ class ReportDialogTest : public ::testing::Test {
   static int RunModal(ui::TCustomForm* form, std::function<void()> act);
 
   std::unique_ptr<rpt::TrptReport> Report;
-  MessageCatcher Caught;
-  QStringList& Messages = Caught.Messages;
 };
 
 // A left click near the control's left edge, where a radio button's or

@@ -44,6 +44,17 @@ const Case kCases[] = {
      "begin Result := Inner(n) + 1; end;\n"
      "begin Print(Outer(5)); end.",
      "11", "", ""},
+    // Conditions of every kind of operand: two integers compare without
+    // making a value, the rest by the operators' rules.
+    {"ConditionsOfIntegersAndOtherOperands",
+     "var i, n: Integer; x: Extended; v, w: Variant; s: String;\n"
+     "begin i := 2; x := 2.5; n := 0; v := Null; w := Null; s := 'b';\n"
+     "  if i < x then n := n + 1; if x > i then n := n + 2; if i = 2 then n := n + 10;\n"
+     "  if i <> 2 then n := n + 1000; if i >= 3 then n := n + 2000; if s > 'a' then n := n + 100;\n"
+     "  if v = w then Print('nulls'); if v <> 1 then Print('null <> 1');\n"
+     "  while i > 0 do i := i - 1; repeat i := i + 1; until i >= 2;\n"
+     "  Print(n); Print(i); end.",
+     "nulls|null <> 1|113|2", "", ""},
     // errors while compiling
     {"UndeclaredIdentifier", "begin\n  x := 1;\nend.", "", "Undeclared identifier: 'x'", "2:4"},
     {"AssignTextToInteger", "var i: Integer;\nbegin\n  i := 'a';\nend.", "",
@@ -73,6 +84,12 @@ const Case kCases[] = {
      "procedure Fail;\nbegin\n  RaiseException('boom');\nend;\nbegin\n  Print('before');\n  "
      "Fail;\n  Print('after');\nend.",
      "before", "boom", "7:3"},
+    // An error in a one-statement branch, calls deep, stops the program at
+    // its call.
+    {"ErrorInABranchOfARecursiveCall",
+     "function F(n: Integer): Integer;\nbegin\n  if n = 0 then\n    Result := 10 div n\n"
+     "  else\n    Result := F(n - 1) + n;\nend;\nbegin\n  Print(F(2));\nend.",
+     "", "Division by zero", "9:3"},
 };
 
 class ScriptProgram : public testing::TestWithParam<Case> {};

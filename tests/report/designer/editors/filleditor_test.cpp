@@ -23,6 +23,7 @@
 #include "report/designer/controls/stylecontrols.h"
 #include "report/library/librarystart.h"
 #include "report/model/messageboxes.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/modals.h"
 #include "tests/fixtures/testapp.h"
 
@@ -48,19 +49,13 @@ TrptFillEditorForm* DialogOf(QWidget* w) {
   return dynamic_cast<TrptFillEditorForm*>(ui::TDragManager::ControlOfWidget(w));
 }
 
-class FillEditorTest : public ::testing::Test {
+class FillEditorTest : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   void SetUp() override {
     testsupport::App();
     rptStartLibrary();
-    FOld = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      Errors << text;
-      return rptIdOK;
-    });
+    Record();
   }
-  void TearDown() override { rptSetMessageBoxHandler(std::move(FOld)); }
-  QStringList Errors;
-  TrptMessageBoxHandler FOld;
 };
 
 // Each row gives a fill, acts on the dialog and presses OK; the fill the
@@ -150,7 +145,7 @@ TEST_F(FillEditorTest, OkGivesTheFillOfTheActiveTab) {
     }});
     EXPECT_TRUE(rptEditFill(fill, c.simpleOnly));
     c.check(fill.get());
-    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_TRUE(Messages.isEmpty());
   }
 }
 
@@ -164,11 +159,11 @@ TEST_F(FillEditorTest, ABadBlendIsRefusedAndCancelLeavesTheFill) {
     EXPECT_EQ(d->PageControl->ActivePage(), d->GlassTS);
     Choose(d->GlassColorCB, gfx::clRed);
     for (const char* bad : {"lots", "1,5", "-0.1"}) {
-      Errors.clear();
+      Messages.clear();
       Type(d->GlassBlendE, QString::fromLatin1(bad));
       testsupport::PressButton(w, QStringLiteral("OK"));
       EXPECT_TRUE(d->Visible()) << bad;
-      EXPECT_EQ(Errors.size(), 1) << bad;
+      EXPECT_EQ(Messages.size(), 1) << bad;
       EXPECT_EQ(d->GlassFill()->Blend(), 0.75L) << bad;
     }
     testsupport::PressButton(w, QStringLiteral("Cancel"));

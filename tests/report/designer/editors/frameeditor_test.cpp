@@ -25,6 +25,7 @@
 #include "report/library/librarystart.h"
 #include "report/model/fills.h"
 #include "report/model/messageboxes.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/modals.h"
 #include "tests/fixtures/testapp.h"
 
@@ -45,19 +46,13 @@ TrptFrameEditorForm* DialogOf(QWidget* w) {
   return dynamic_cast<TrptFrameEditorForm*>(ui::TDragManager::ControlOfWidget(w));
 }
 
-class FrameEditorTest : public ::testing::Test {
+class FrameEditorTest : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   void SetUp() override {
     testsupport::App();
     rptStartLibrary();
-    FOld = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      Errors << text;
-      return rptIdOK;
-    });
+    Record();
   }
-  void TearDown() override { rptSetMessageBoxHandler(std::move(FOld)); }
-  QStringList Errors;
-  TrptMessageBoxHandler FOld;
 };
 
 TEST_F(FrameEditorTest, ASideTakesTheLineSettingsAndTheSameSettingsTakeItAway) {
@@ -188,7 +183,7 @@ TEST_F(FrameEditorTest, OkGivesTheEditedFrame) {
          Type(d->LineWidthCB, QStringLiteral("thick"));
          d->FrameTopB->Click();
          d->FrameAllB->Click();
-         EXPECT_EQ(Errors.size(), 2);
+         EXPECT_EQ(Messages.size(), 2);
          EXPECT_FALSE(d->FrameTopB->Down());
        },
        [](const TrptFrame& f) {
@@ -199,7 +194,7 @@ TEST_F(FrameEditorTest, OkGivesTheEditedFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Errors.clear();
+    Messages.clear();
     TrptFrame frame;
     frame.SetTyp(TrptFrameTypes{ftBottom});
     frame.SetWidth(3);
@@ -243,7 +238,7 @@ TEST_F(FrameEditorTest, CancelAndARefusedOkLeaveTheFrameAsItWas) {
     EXPECT_EQ(dialog->ShadowWidthCB->Text(), QStringLiteral("wide"));
     testsupport::PressButton(w, QStringLiteral("OK"));
     EXPECT_TRUE(dialog->Visible());
-    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Messages.size(), 1);
     testsupport::PressButton(w, QStringLiteral("Cancel"));
   }});
   EXPECT_FALSE(rptEditFrame(kept));

@@ -40,6 +40,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
 #include "report/widgets/reportdialogs.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/testapp.h"
 
 using namespace rpt;
@@ -76,7 +77,7 @@ class HostDesigner : public TrptCustomDesigner {
   int ShownLine = -1;
 };
 
-class ObjectInspector : public ::testing::Test {
+class ObjectInspector : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   static void SetUpTestSuite() {
     testsupport::App();
@@ -90,10 +91,7 @@ class ObjectInspector : public ::testing::Test {
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     Report = std::make_unique<TrptReport>(nullptr);
     ASSERT_TRUE(Report->LoadFromFile(path, true));
-    OldBox = rptSetMessageBoxHandler([this](const String& text, const String&, int) {
-      Messages << text;
-      return int(rptIdOK);
-    });
+    Record();
     Designer = new HostDesigner(Report.get());
     Designer->Units = duCM;
     Designer->SetBounds(0, 0, 320, 760);
@@ -108,7 +106,6 @@ class ObjectInspector : public ::testing::Test {
   void TearDown() override {
     delete Designer;
     Designer = nullptr;
-    rptSetMessageBoxHandler(std::move(OldBox));
     Report.reset();
   }
 
@@ -190,8 +187,6 @@ class ObjectInspector : public ::testing::Test {
   HostDesigner* Designer = nullptr;
   TrptObjectInspector* Inspector = nullptr;
   int Modifications = 0;
-  QStringList Messages;
-  TrptMessageBoxHandler OldBox;
 };
 
 TEST_F(ObjectInspector, NothingSelectedShowsNoRowsAndNoEdit) {
@@ -355,6 +350,66 @@ TEST_F(ObjectInspector, ExpandingASubObjectShowsItsRowsAndKeysMove) {
   Inspector->SetItemIndex(Inspector->RowCount() - 2);
   QTest::keyClick(Edit(), Qt::Key_PageDown);
   EXPECT_EQ(Inspector->ItemIndex(), Inspector->RowCount() - 1);
+}
+
+// Expanding a row puts its sub-object's rows right under it and leaves
+// every other row where the order had it; collapsing takes exactly those
+// rows away again. The row expanded or collapsed stays the current one,
+// however deep it sits.
+TEST_F(ObjectInspector, ExpandingAndCollapsingKeepTheCurrentRowAndTheOrder) {
+  Select({Object("Memo7")});
+  auto names = [this] {
+    QStringList all;
+    for (int i = 0; i < Inspector->RowCount(); ++i) all << Inspector->RowName(i);
+    return all;
+  };
+  // A click on the expand box of a row at `level`; the row is current after
+  // it and the rows around it are as before with the sub-object's rows
+  // (or without them) in between.
+  auto flip = [&](int row, int level) {
+    const QStringList before = names();
+    const String name = Inspector->RowName(row);
+    TrptPropertyItem* item = Inspector->RowItem(row);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->SubProperty(), nullptr) << name.toStdString();
+    const bool expanding = !item->FExpanded;
+    Click(QPoint(level * 12 + 5, Cell(row, false).y()));
+    const QStringList after = names();
+    EXPECT_EQ(Inspector->ItemIndex(), row) << name.toStdString();
+    EXPECT_EQ(Inspector->RowName(row), name);
+    const QStringList& longer = expanding ? after : before;
+    const QStringList& shorter = expanding ? before : after;
+    const qsizetype added = longer.size() - shorter.size();
+    ASSERT_GE(added, item->SubProperty()->Count()) << name.toStdString();
+    EXPECT_EQ(longer.mid(0, row + 1), shorter.mid(0, row + 1));
+    EXPECT_EQ(longer.mid(row + 1 + added), shorter.mid(row + 1));
+    // The sub-object's own rows in their order, each followed by the rows
+    // of a sub-object of its own that is open.
+    const QStringList between = longer.mid(row + 1, added);
+    qsizetype at = 0;
+    for (int i = 0; i < item->SubProperty()->Count(); ++i) {
+      const String sub = item->SubProperty()->Items(i)->Editor()->GetName();
+      at = between.indexOf(sub, at);
+      ASSERT_GE(at, 0) << sub.toStdString() << " under " << name.toStdString();
+      ++at;
+    }
+    EXPECT_EQ(between.value(0), item->SubProperty()->Items(0)->Editor()->GetName());
+  };
+  const QStringList start = names();
+  flip(Row("Font"), 0);
+  flip(Row("Frame"), 0);
+  // A sub-object inside the frame: its rows one level deeper.
+  const int frame = Row("Frame");
+  int nested = -1;
+  for (int i = frame + 1; i < Inspector->RowCount() && nested < 0; ++i)
+    if (TrptPropertyItem* item = Inspector->RowItem(i); item && item->SubProperty()) nested = i;
+  ASSERT_GT(nested, frame) << "the frame has a line of its own";
+  flip(nested, 1);
+  // Folding the font leaves the frame's rows open and in place; folding
+  // the frame takes its open line with it.
+  flip(Row("Font"), 0);
+  flip(Row("Frame"), 0);
+  EXPECT_EQ(names(), start);
 }
 
 TEST_F(ObjectInspector, TheFontDialogMakesTheFontBold) {

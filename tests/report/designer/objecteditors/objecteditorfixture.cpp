@@ -76,10 +76,7 @@ void EditorTest::SetUp() {
   if (qEnvironmentVariableIsSet("KORVI_BIN_DIR"))
     rptGetResources()->SetPicturesFolder(qEnvironmentVariable("KORVI_BIN_DIR") +
                                          QStringLiteral("/pictures/"));
-  FOldHandler = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-    Messages << text;
-    return 1;
-  });
+  Record();
   Report = std::make_unique<TrptReport>(nullptr);
   Objects = MakeDataSet(Report.get(), "Obiekty", {"NAZWA", "OPIS"});
   Results = MakeDataSet(Report.get(), "Wyniki", {"DATACZAS", "DANE1", "DANE2"});
@@ -100,7 +97,6 @@ void EditorTest::SetUp() {
 void EditorTest::TearDown() {
   Designer.reset();
   Report.reset();
-  rptSetMessageBoxHandler(std::move(FOldHandler));
 }
 
 void EditorTest::UsePrinters() {

@@ -13,6 +13,7 @@
 
 #include "report/designer/customdesigner.h"
 #include "report/model/messageboxes.h"
+#include "tests/fixtures/messageboxes.h"
 
 namespace rpt {
 class TrptReport;
@@ -39,7 +40,7 @@ class AnsweringDesigner : public rpt::TrptCustomDesigner {
   QStringList Asked;
 };
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   EditorTest();
   ~EditorTest() override;
@@ -56,10 +57,6 @@ class EditorTest : public ::testing::Test {
   rpt::TrptGroupHeader* Group = nullptr;
   rpt::TrptUserDataSet* Objects = nullptr;  // "Obiekty": NAZWA, OPIS
   rpt::TrptUserDataSet* Results = nullptr;  // "Wyniki": DATACZAS, DANE1, DANE2
-  QStringList Messages;
-
- private:
-  rpt::TrptMessageBoxHandler FOldHandler;
 };
 
 // Runs `act` on the modal window of class F once it is the active form

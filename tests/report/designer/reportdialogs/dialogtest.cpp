@@ -15,14 +15,7 @@ void DialogTest::SetUpTestSuite() {
   rpt::rptStartLibrary();
 }
 
-void DialogTest::SetUp() {
-  FOldBox = rpt::rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-    Messages << text;
-    return Answer;
-  });
-}
-
-void DialogTest::TearDown() { rpt::rptSetMessageBoxHandler(std::move(FOldBox)); }
+void DialogTest::SetUp() { Record(); }
 
 int DialogTest::RunModal(ui::TCustomForm* form, const std::function<void()>& act) {
   QTimer::singleShot(0, [form, act] {

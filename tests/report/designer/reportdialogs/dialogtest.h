@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "report/model/messageboxes.h"
+#include "tests/fixtures/messageboxes.h"
 
 namespace ui {
 class TCustomForm;
@@ -16,24 +17,19 @@ class TCustomForm;
 
 namespace dialogtest {
 
-class DialogTest : public ::testing::Test {
+// The boxes shown are in Messages; the next one answers Answer (No unless
+// a test says otherwise).
+class DialogTest : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
+  DialogTest() : MessageBoxRecorder(rpt::rptIdNo) {}
   static void SetUpTestSuite();
   void SetUp() override;
-  void TearDown() override;
 
   // Shows `form` modally; `act` runs once it is up and must end it.
   // Returns the modal result.
   static int RunModal(ui::TCustomForm* form, const std::function<void()>& act);
   // Saves a picture of the form as pictures/<name>.png; true when written.
   static bool SavePicture(ui::TCustomForm* form, const QString& name);
-
-  // The texts of the boxes shown, and the button the next box answers.
-  QStringList Messages;
-  int Answer = rpt::rptIdNo;
-
- private:
-  rpt::TrptMessageBoxHandler FOldBox;
 };
 
 }  // namespace dialogtest

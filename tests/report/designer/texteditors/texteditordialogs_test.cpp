@@ -35,6 +35,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/designer/texteditors/modal.h"
 
@@ -52,15 +53,12 @@ class AnsweringDesigner : public TrptCustomDesigner {
   String Answer;
 };
 
-class TextEditorsTest : public ::testing::Test {
+class TextEditorsTest : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  public:
   void SetUp() override {
     testsupport::App();
     rptStartLibrary();
-    OldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      Messages << text;
-      return rptIdOK;
-    });
+    Record();
     Build();
   }
   // A fresh report, text object and designer.
@@ -90,7 +88,6 @@ class TextEditorsTest : public ::testing::Test {
   void TearDown() override {
     Designer.reset();
     Report.reset();
-    rptSetMessageBoxHandler(std::move(OldBox));
   }
   static void Click(ui::TButton* b) { b->Click(); }
 
@@ -100,8 +97,6 @@ class TextEditorsTest : public ::testing::Test {
   TrptReportPage* Page = nullptr;
   TrptMasterData* Band = nullptr;
   TrptMemoView* Memo = nullptr;
-  QStringList Messages;
-  TrptMessageBoxHandler OldBox;
 };
 
 // ------------------------------------------------------------ display format

@@ -254,18 +254,14 @@ TEST_F(DesignerTest, ASaveThatDidNotGoThroughKeepsTheEditedReport) {
     Memo->SetText(QStringLiteral("Edited"));
     designer->SetModified(true);
     // Yes to saving, No to saving elsewhere.
-    QList<int> answers{rptIdYes, rptIdNo};
-    QStringList asked;
-    TrptMessageBoxHandler old =
-        rptSetMessageBoxHandler([&](const QString& text, const QString&, int) {
-          asked << text;
-          return answers.isEmpty() ? rptIdNo : answers.takeFirst();
-        });
+    Messages.clear();
+    Answers = {rptIdYes, rptIdNo};
     const bool replaced = c.Replace(designer);
-    rptSetMessageBoxHandler(std::move(old));
+    Answers.clear();
     EXPECT_FALSE(replaced);
-    ASSERT_EQ(asked.size(), 2) << asked.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(asked[1].startsWith(QStringLiteral("Cannot write file"))) << asked[1].toStdString();
+    ASSERT_EQ(Messages.size(), 2) << Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Messages[1].startsWith(QStringLiteral("Cannot write file")))
+        << Messages[1].toStdString();
     EXPECT_EQ(PageNames(Report.get()), (QStringList{"Data", "Page1"}));
     auto* memo = dynamic_cast<TrptMemoView*>(Report->FindObject(QStringLiteral("Memo1")));
     ASSERT_NE(memo, nullptr);

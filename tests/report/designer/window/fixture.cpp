@@ -38,10 +38,7 @@ void DesignerTest::SetUpTestSuite() {
 
 void DesignerTest::SetUp() {
   QFile::remove(RegistryFile());
-  FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-    Messages << text;
-    return Answer;
-  });
+  Record();
   ResetReport();
 }
 
@@ -68,7 +65,6 @@ void DesignerTest::TearDown() {
     Settle();
   }
   Report.reset();
-  rptSetMessageBoxHandler(std::move(FOldBox));
 }
 
 TrptDesignerForm* DesignerTest::Designer() const {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "report/model/messageboxes.h"
+#include "tests/fixtures/messageboxes.h"
 
 namespace rpt {
 class TrptDesignerForm;
@@ -22,8 +23,11 @@ class TrptReportTitle;
 
 namespace designertest {
 
-class DesignerTest : public ::testing::Test {
+// The boxes shown are in Messages; the next one answers Answer (No unless
+// a test says otherwise).
+class DesignerTest : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
+  DesignerTest() : MessageBoxRecorder(rpt::rptIdNo) {}
   static void SetUpTestSuite();
   void SetUp() override;
   void TearDown() override;
@@ -52,12 +56,6 @@ class DesignerTest : public ::testing::Test {
   rpt::TrptReportPage* Page1 = nullptr;
   rpt::TrptReportTitle* Title = nullptr;
   rpt::TrptMemoView* Memo = nullptr;
-  // The texts of the boxes shown, and the button the next box answers.
-  QStringList Messages;
-  int Answer = rpt::rptIdNo;
-
- private:
-  rpt::TrptMessageBoxHandler FOldBox;
 };
 
 }  // namespace designertest

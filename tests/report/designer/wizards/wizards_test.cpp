@@ -46,6 +46,7 @@
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "report/model/styles.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/resultsdb.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/engine/enginetesting.h"
@@ -63,7 +64,7 @@ bool dialogPicture(ui::TCustomForm* form, const char* name) {
                                      QStringLiteral(".png"));
 }
 
-class WizardTest : public ::testing::Test {
+class WizardTest : public ::testing::Test, protected testsupport::MessageBoxRecorder {
  protected:
   static void SetUpTestSuite() {
     testsupport::App();
@@ -71,10 +72,8 @@ class WizardTest : public ::testing::Test {
     rptRegisterStdWizards();
   }
   void SetUp() override {
-    FOldBox = rptSetMessageBoxHandler([this](const QString& text, const QString&, int) {
-      Messages << text;
-      return rptIdNo;
-    });
+    Answer = rptIdNo;
+    Record();
     const QString path = FDir.filePath(QStringLiteral("QMbase.fb"));
     ASSERT_TRUE(testsupport::CopyResultsDatabase(path));
     testsupport::SetProgramConnection(FConnection, path);
@@ -113,7 +112,6 @@ class WizardTest : public ::testing::Test {
     delete DataSet;
     FQuery.Close();
     FConnection.Close();
-    rptSetMessageBoxHandler(std::move(FOldBox));
   }
   std::unique_ptr<TrptReport> NewReport() {
     auto report = std::make_unique<TrptReport>(nullptr);
@@ -156,8 +154,6 @@ class WizardTest : public ::testing::Test {
   db::TFDQuery FQuery;
   TrptDBDataset* DataSet = nullptr;
   std::unique_ptr<TrptReport> Report;
-  QStringList Messages;
-  TrptMessageBoxHandler FOldBox;
 };
 
 // --------------------------------------------------------- the build table
