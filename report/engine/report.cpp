@@ -25,6 +25,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/reportbindings.h"
 #include "report/engine/reporterror.h"
+#include "report/engine/templateoptions.h"
 #include "report/engine/templatepassword.h"
 #include "report/model/dataset.h"
 #include "report/model/editors.h"
@@ -199,6 +200,7 @@ TrptReport::TrptReport(rtl::TComponent* owner) : TrptReportBase(owner) {
   });
   FEngineOptions = std::make_unique<TrptEngineOptions>();
   FPreviewOptions = std::make_unique<TrptPreviewOptions>();
+  FTemplateOptions = std::make_unique<TrptTemplateOptions>();
   FPrintOptions = std::make_unique<TrptPrintOptions>();
   FReportOptions = std::make_unique<TrptReportOptions>();
   FReportOptions->Report = this;
@@ -263,6 +265,8 @@ void TrptReport::Clear() {
   FStyles->Clear();
   FEngineOptions->Clear();
   FPreviewOptions->Clear();
+  FTemplateOptions->Forget();
+  FReaderDataPage = nullptr;
   FPrintOptions->Clear();
   FReportOptions->Clear();
   FDataSet = nullptr;
@@ -411,6 +415,9 @@ bool TrptReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) 
   CheckNotServing();
   const bool own = &fileName == &FFileName;
   const String name = fileName;
+  // A read that fails leaves the report under the name it had, so that a
+  // later save cannot write what is left over the file that did not load.
+  const String previous = FFileName;
   Clear();
   if (!own) FFileName.clear();
   // Only a regular file holds a template (a device would never end).
@@ -426,12 +433,14 @@ bool TrptReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) 
       loaded = ProcessIOTransport(transport.get(), name, faRead);
     } catch (...) {
       FLoadingFileName = outer;
+      FFileName = previous;
       throw;
     }
     FLoadingFileName = outer;
   }
   // Success means the template's content is in the report, not only that
   // the file was there.
+  if (!exists || !loaded) FFileName = previous;
   return exists && loaded;
 }
 
@@ -463,13 +472,13 @@ bool TrptReport::ProcessIOTransport(TrptCustomIOTransport* filter, const String&
             Guarded(FLoadingFileName, name, [&] { LoadFromStream(*stream); });
             result = FStreamLoaded;
           } else {
-            SaveToStream(*stream, true, false, false);
+            Guarded(FWritingTemplate, true, [&] { SaveToStream(*stream, true, false, false); });
           }
         }
-        // A write that fails here leaves the report named after the file
-        // that still holds it.
         filter->FinishStream(stream);
-        if (!target.isEmpty()) FFileName = target;
+        // A write that fails here leaves the report named after the file
+        // that still holds it, a read that fails under the name it had.
+        if (!target.isEmpty() && (access != faRead || result)) FFileName = target;
       } else {
         result = false;
       }
@@ -508,6 +517,12 @@ bool TrptReport::ReadTemplate(rtl::TStream& stream, bool crypted) {
 
 void TrptReport::LoadFromStream(rtl::TStream& stream) {
   if (!FReloading) CheckNotServing();
+  // Read back after a run, the report still knows the data page its
+  // template's reader made.
+  String readerPage;
+  if (FReloading)
+    for (TrptComponent* child : Objects().List())
+      if (child == FReaderDataPage) readerPage = child->Name();
   // The template read (not a parent template read within it, nor the
   // report read back after a run) says what its script may do outside;
   // SetParentReport weighs in the parents read within it.
@@ -570,10 +585,21 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
   const bool showProgress = FShowProgress;
   const bool storeInDFM = FStoreInDFM;
 
+  // The template's options are read onto the defaults, so that what it
+  // says is known apart from what the program set.
+  {
+    const TrptEngineOptions engineDefaults;
+    FEngineOptions->Assign(const_cast<TrptEngineOptions*>(&engineDefaults));
+    FEngineOptions->AssignThreadProps(const_cast<TrptEngineOptions*>(&engineDefaults));
+    const TrptPreviewOptions previewDefaults;
+    FPreviewOptions->Assign(const_cast<TrptPreviewOptions*>(&previewDefaults));
+  }
   ReadTemplate(*source, crypted);
   crypter.reset();
   compressor.reset();
-  CheckDataPage();
+  FTemplateOptions->TemplateRead(*FEngineOptions, *FPreviewOptions);
+  FReaderDataPage = CheckDataPage();
+  if (!FReaderDataPage && !readerPage.isEmpty()) FReaderDataPage = FindObject(readerPage);
   RebindDataSets();
 
   {
@@ -599,6 +625,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
     p.PagesInCache = pagesInCache;
     p.ThumbnailVisible = thumbnailVisible;
   }
+  FTemplateOptions->ProgramApplied(*FEngineOptions, *FPreviewOptions);
   FIniFile = iniFile;
   SetPreview(preview);
   FOldStyleProgress = oldStyleProgress;
@@ -639,15 +666,29 @@ void TrptReport::SaveToStream(rtl::TStream& stream, bool saveChildren, bool save
     if (!crypter) FReportOptions->Password = rptHidePassword(password);
     rtl::TComponent* preview = FPreview;
     FPreview = nullptr;
+    // The template's own engine and preview options where the program's
+    // are in force.
+    TrptEngineOptions engine;
+    engine.Assign(FEngineOptions.get());
+    engine.AssignThreadProps(FEngineOptions.get());
+    TrptPreviewOptions previewOptions;
+    previewOptions.Assign(FPreviewOptions.get());
     struct Restore {
       TrptReport* report;
       String password;
       rtl::TComponent* preview;
+      TrptEngineOptions& engine;
+      TrptPreviewOptions& previewOptions;
       ~Restore() {
         report->FReportOptions->Password = password;
         report->FPreview = preview;
+        report->FEngineOptions->Assign(&engine);
+        report->FEngineOptions->AssignThreadProps(&engine);
+        report->FPreviewOptions->Assign(&previewOptions);
       }
-    } restore{this, password, preview};
+    } restore{this, password, preview, engine, previewOptions};
+    FTemplateOptions->Written(engine, *FEngineOptions);
+    FTemplateOptions->Written(previewOptions, *FPreviewOptions);
     TrptComponent::SaveToStream(*target, saveChildren, saveDefaultValues, false);
   }
   if (crypter) {
@@ -735,11 +776,16 @@ void TrptReport::RebindDataSets() {
   for (TrptDataSet* ds : survivors) FDataSets->Add(ds);
 }
 
-void TrptReport::CheckDataPage() {
+bool TrptReport::WritesChild(const TrptComponent* child) const {
+  return !(FWritingTemplate && FReaderDataPage && child == FReaderDataPage &&
+           child->Objects().Count() == 0);
+}
+
+TrptComponent* TrptReport::CheckDataPage() {
   const rtl::TClassInfo* cls = rtl::GetClass(QStringLiteral("TrptDataPage"));
-  if (!cls) return;
+  if (!cls) return nullptr;
   for (TrptComponent* obj : AllObjects())
-    if (obj->InheritsFrom(cls)) return;
+    if (obj->InheritsFrom(cls)) return nullptr;
   auto* page = static_cast<TrptComponent*>(cls->CreateInstance(this));
   if (!FindObject(QStringLiteral("Data")))
     page->SetName(QStringLiteral("Data"));
@@ -761,6 +807,7 @@ void TrptReport::CheckDataPage() {
     obj->SetTop(20);
     left += 64;
   }
+  return page;
 }
 
 String TrptReport::GetApplicationFolder() const {

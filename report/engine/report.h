@@ -39,6 +39,7 @@ class TrptCustomEngine;
 class TrptCustomPreviewPages;
 class TrptExpressionCache;
 class TrptReport;
+class TrptTemplateOptions;
 
 enum TrptInheriteMode { imDefault, imDelete, imRename };
 enum TrptProgressType { ptRunning, ptExporting, ptPrinting };
@@ -108,15 +109,19 @@ class TrptReport : public TrptReportBase {
   // Reads or writes the template through the transport. The file is
   // `fileName`, else the transport's FileName once it is open, else the
   // name part of the report's FileName; the report's FileName becomes that
-  // file when the transport has read it or the file has taken what was
-  // written (a write that fails leaves it as it was). The transport's
-  // FileName is never changed here.
+  // file when the template has been read from it whole or the file has
+  // taken what was written (a read or a write that fails leaves it as it
+  // was). The transport's FileName is never changed here.
   bool ProcessIOTransport(TrptCustomIOTransport* filter, const String& fileName,
                           TrptFilterAccess access);
   bool InheritFromTemplate(const String& templName, TrptInheriteMode inheriteMode = imDefault);
   TrptComponent* FindObject(const String& name) override;
   void WriteNestedProperties(TrptXMLItem* item, TrptComponent* ancestor) override;
   bool ReadNestedProperty(TrptXMLItem* item) override;
+  // The data page the reader gave a template without one is not written
+  // into a template file while it holds nothing (the report's own copies,
+  // such as the one a run restores from, keep it).
+  bool WritesChild(const TrptComponent* child) const override;
   String GetApplicationFolder() const;
   // The settings store IniFile names (the per-user registry for a
   // "\Software\" key, else an INI file).
@@ -146,8 +151,9 @@ class TrptReport : public TrptReportBase {
   // true without a handler. DoAfterDisconnect tells OnAfterDisconnect.
   bool DoBeforeConnect(rtl::TComponent* database);
   void DoAfterDisconnect(rtl::TComponent* database);
-  // Gives the report its data page when it has none.
-  void CheckDataPage();
+  // Gives the report its data page when it has none; the page made, or
+  // none.
+  TrptComponent* CheckDataPage();
   // Makes the printer named by the print option Printer current when the
   // printer list knows it.
   void SelectPrinter();
@@ -399,6 +405,13 @@ class TrptReport : public TrptReportBase {
   std::unique_ptr<QTimer> FTimer;
   std::unique_ptr<TrptEngineOptions> FEngineOptions;
   std::unique_ptr<TrptPreviewOptions> FPreviewOptions;
+  // The template's own engine and preview options beside the program's.
+  std::unique_ptr<TrptTemplateOptions> FTemplateOptions;
+  // The data page made for the template read, which had none (compared,
+  // never followed).
+  const TrptComponent* FReaderDataPage = nullptr;
+  // A template file is being written.
+  bool FWritingTemplate = false;
   std::unique_ptr<TrptPrintOptions> FPrintOptions;
   std::unique_ptr<TrptReportOptions> FReportOptions;
   std::unique_ptr<rtl::TStringList> FScriptText;

@@ -35,7 +35,6 @@ void TrptBaseExportDialog::DescribeClass(rtl::TClassBuilder<TrptBaseExportDialog
   c.Property("OpenCB", &D::OpenCB);
   c.Property("OkB", &D::OkB);
   c.Property("CancelB", &D::CancelB);
-  c.Method("FormKeyDown", &D::FormKeyDown);
   c.Method("PageNumbersEChange", &D::PageNumbersEChange);
   c.Method("PageNumbersEKeyPress", &D::PageNumbersEKeyPress);
 }
@@ -122,10 +121,6 @@ bool TrptBaseExportDialog::CloseQuery() {
     ui::Application->ShowException(e);
     return false;
   }
-}
-
-void TrptBaseExportDialog::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 // Typing page numbers chooses "Pages:".

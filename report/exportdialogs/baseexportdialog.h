@@ -27,7 +27,6 @@ class TrptBaseExportDialog : public TrptBaseForm {
   // the error and the window stays open.
   virtual void CheckOptions() {}
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void PageNumbersEChange(rtl::TObject* sender);
   void PageNumbersEKeyPress(rtl::TObject* sender, QChar& key);
 

@@ -270,6 +270,8 @@ class TrptComponent : public rtl::TComponent {
   // Child elements a class writes and reads itself (csHandlesNestedProperties).
   virtual void WriteNestedProperties(TrptXMLItem* item, TrptComponent* ancestor);
   virtual bool ReadNestedProperty(TrptXMLItem* item);
+  // Whether a child of this component is written with it (all are).
+  virtual bool WritesChild(const TrptComponent* child) const { return true; }
   void Loaded() override;
 
   // ---- attribute difference

@@ -386,7 +386,8 @@ void TrptXMLSerializer::WriteTree(TrptComponent* c, TrptXMLItem* item, bool save
     c->WriteNestedProperties(item, ancestor);
   if (saveChildren) {
     const std::vector<TrptComponent*> children = c->Objects().List();
-    for (TrptComponent* child : children) WriteTree(child, item->Add(), true, streaming, false);
+    for (TrptComponent* child : children)
+      if (c->WritesChild(child)) WriteTree(child, item->Add(), true, streaming, false);
   }
 }
 

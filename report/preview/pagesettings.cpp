@@ -63,7 +63,6 @@ void TrptPageSettingsForm::DescribeClass(rtl::TClassBuilder<TrptPageSettingsForm
   c.Property("ApplyToAllRB", &F::ApplyToAllRB);
   c.Property("OKB", &F::OKB);
   c.Property("CancelB", &F::CancelB);
-  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("SizeCBClick", &F::SizeCBClick);
   c.Method("WidthEChange", &F::WidthEChange);
   c.Method("OrientationImgPaint", &F::OrientationImgPaint);
@@ -217,10 +216,6 @@ void TrptPageSettingsForm::WidthEChange(rtl::TObject*) {
 void TrptPageSettingsForm::OrientationImgPaint(rtl::TObject* sender) {
   auto* box = dynamic_cast<ui::TPaintBox*>(sender);
   rptDrawOrientationPicture(box, box && box == LandscapeImg);
-}
-
-void TrptPageSettingsForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 void TrptPageSettingsForm::DoClose(ui::TCloseAction& action) {

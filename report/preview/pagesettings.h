@@ -31,7 +31,6 @@ class TrptPageSettingsForm : public TrptBaseForm {
   // The report's settings file when it names one; else the base form's.
   std::unique_ptr<rtl::TCustomIniFile> GetPreferencesStorage() override;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void SizeCBClick(rtl::TObject* sender);
   void WidthEChange(rtl::TObject* sender);
   void OrientationImgPaint(rtl::TObject* sender);

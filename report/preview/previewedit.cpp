@@ -79,6 +79,18 @@ void CopyPage(TrptReportPage* source, TrptReportPage* page) {
   NameLikeSource(source, page);
 }
 
+// The page edited takes the name of the template's page it was printed
+// from, which the designer's tab, tree and inspector show; a prepared page
+// without one is given a new name.
+void NamePage(TrptReportPage* source, TrptReportPage* page) {
+  try {
+    page->SetName(source->Name());
+  } catch (const rtl::Exception&) {
+    page->SetName(String());
+  }
+  if (page->Name().isEmpty()) page->CreateUniqueName();
+}
+
 // The report page of `report` (the designer may have put a new one in the
 // first one's place).
 TrptReportPage* FirstReportPage(TrptReport& report) {
@@ -97,9 +109,13 @@ void TrptPreview::Edit() {
     auto* source = dynamic_cast<TrptReportPage*>(pages->GetPage(index));
     if (!source) return;
     TrptReport copy(nullptr);
+    // The copy bears the report's name, which the inspector's list shows.
+    copy.SetName(Report()->Name());
+    if (copy.Name().isEmpty()) copy.CreateUniqueName();
     TrptReportPage* page =
         dynamic_cast<TrptDMPPage*>(source) ? new TrptDMPPage(&copy) : new TrptReportPage(&copy);
     CopyPage(source, page);
+    NamePage(source, page);
     MakeEditable(page);
     if (!copy.DesignPreviewPage()) return;
     page = FirstReportPage(copy);

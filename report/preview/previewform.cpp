@@ -641,10 +641,6 @@ void TrptPreviewForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState
       SwitchToFullScreen();
       key = 0;
       break;
-    case ui::VK_F1:
-      rptGetResources()->Help(this);
-      key = 0;
-      break;
     default:
       break;
   }

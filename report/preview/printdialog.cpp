@@ -73,7 +73,6 @@ void TrptPrintDialog::DescribeClass(rtl::TClassBuilder<TrptPrintDialog>& c) {
   c.Property("OkB", &D::OkB);
   c.Property("CancelB", &D::CancelB);
   c.Property("FileDlg", &D::FileDlg);
-  c.Method("FormKeyDown", &D::FormKeyDown);
   c.Method("PrintersCBClick", &D::PrintersCBClick);
   c.Method("PropButtonClick", &D::PropButtonClick);
   c.Method("PageNumbersEEnter", &D::PageNumbersEEnter);
@@ -266,10 +265,6 @@ void TrptPrintDialog::PrintModeCBClick(rtl::TObject*) {
   }
   PagPageSizeCB->SetEnabled(true);
   if (PagPageSizeCB->ItemIndex() <= 0) SelectSheet(kA4);
-}
-
-void TrptPrintDialog::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 void TrptPrintDialog::DoShow() {

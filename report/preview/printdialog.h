@@ -27,7 +27,6 @@ class TrptPrintDialog : public TrptBaseForm {
   void UpdateResouces() override;
   void UpdateFormPPI(int newPPI) override;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void PrintersCBClick(rtl::TObject* sender);
   void PropButtonClick(rtl::TObject* sender);
   void PageNumbersEEnter(rtl::TObject* sender);

@@ -8,9 +8,11 @@
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controlbar.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/toolbar.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"
+#include "report/widgets/helpcommand.h"
 #include "report/widgets/toolbarrows.h"
 #include "report/widgets/windowppi.h"
 
@@ -156,6 +158,15 @@ void TrptBaseForm::WndProc(ui::TMessage& message) {
     return;
   }
   ui::TForm::WndProc(message);
+}
+
+void TrptBaseForm::KeyDown(rtl::Word& key, ui::TShiftState shift) {
+  ui::TForm::KeyDown(key, shift);
+  // F1 reaches the window when neither the focused control nor the
+  // window's own keys took it.
+  if (key != ui::VK_F1 || shift != ui::TShiftState{} || !OffersLibraryHelp()) return;
+  key = 0;
+  rptShowHelp(this);
 }
 
 void TrptBaseForm::DpiChanged(ui::TMessage& message) {

@@ -1,8 +1,8 @@
 // The base of every window of the report library: its own resolution that
 // follows the monitor it is on, captions reloaded from the library's string
-// table at each show, and its position, size, visibility and docking place
-// remembered in a settings storage. Also the saving and restoring of tool
-// bars and of any form's state.
+// table at each show, its position, size, visibility and docking place
+// remembered in a settings storage, and F1 for the library's help. Also the
+// saving and restoring of tool bars and of any form's state.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +96,9 @@ class TrptBaseForm : public ui::TForm {
   virtual void UpdateFormPPI(int newPPI);
   // The platform rescaled the form by m/d: the resolution d is applied once.
   void ChangeScale(int m, int d);
+  // Whether F1 that the window's own keys leave alone opens the library's
+  // help (rptShowHelp); the windows a report shows as its own say no.
+  virtual bool OffersLibraryHelp() const { return true; }
 
  protected:
   void DoCreate() override;
@@ -103,6 +106,7 @@ class TrptBaseForm : public ui::TForm {
   void DoDestroy() override;
   void SetVisible(bool value) override;
   void WndProc(ui::TMessage& message) override;
+  void KeyDown(rtl::Word& key, ui::TShiftState shift) override;
 
  private:
   friend void SendPPIMessage(ui::TWinControl* control, int newPPI);

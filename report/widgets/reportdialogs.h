@@ -57,6 +57,8 @@ class TrptDialogForm : public TrptBaseForm {
   bool ThreadSafe() const { return FThreadSafe; }
   rtl::TComponent* DialogPageControl() const { return FDialogPageControl; }
   void UpdateFormPPI(int newPPI) override;
+  // The report's own dialog: F1 is the report's key.
+  bool OffersLibraryHelp() const override { return false; }
   void FormCloseQuery(rtl::TObject* sender, bool& canClose);
 
   ui::TNotifyEvent OnModify;

@@ -36,7 +36,6 @@ void TrptSearchDialog::DescribeClass(rtl::TClassBuilder<TrptSearchDialog>& c) {
   c.Property("OkB", &TrptSearchDialog::OkB);
   c.Property("CancelB", &TrptSearchDialog::CancelB);
   c.Method("FormActivate", &TrptSearchDialog::FormActivate);
-  c.Method("FormKeyDown", &TrptSearchDialog::FormKeyDown);
 }
 
 TrptSearchDialog::TrptSearchDialog(rtl::TComponent* owner) : TrptBaseForm(owner) {
@@ -71,10 +70,6 @@ void TrptSearchDialog::FormActivate(rtl::TObject*) {
 void TrptSearchDialog::DoClose(ui::TCloseAction& action) {
   TrptBaseForm::DoClose(action);
   if (ModalResult() == ui::mrOk) LastText() = TextE->Text();
-}
-
-void TrptSearchDialog::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 }  // namespace rpt

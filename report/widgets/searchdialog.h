@@ -17,7 +17,6 @@ class TrptSearchDialog : public TrptBaseForm {
   ~TrptSearchDialog() override;
   void UpdateResouces() override;
   void FormActivate(rtl::TObject* sender);
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
 
   ui::TPanel* ReplacePanel = nullptr;
   ui::TLabel* ReplaceL = nullptr;

@@ -29,6 +29,7 @@
 #include "report/model/dataset.h"
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
+#include "tests/app/userdatatree.h"
 #include "tests/app/userrescue.h"
 #include "tests/app/usersession.h"
 #include "tests/fixtures/process.h"
@@ -41,19 +42,6 @@ using rpt::TrptDesignerForm;
 
 using UserDragsData = UserSession;
 
-// The data tree's node of the results and of one of its fields.
-ui::TTreeNode* ResultsNode(ui::TTreeView* tree) {
-  for (int i = 0; i < tree->Items()->Count(); ++i)
-    if (ui::TTreeNode* n = tree->Items()->Item(i); n->Text() == QLatin1String("rptDBWyniki"))
-      return n;
-  return nullptr;
-}
-ui::TTreeNode* FieldNode(ui::TTreeNode* dataset, const char* field) {
-  for (int i = 0; dataset && i < dataset->Count(); ++i)
-    if (dataset->Item(i)->Text() == QLatin1String(field)) return dataset->Item(i);
-  return nullptr;
-}
-
 // A click on a node's expand button, which stands in the indentation left
 // of the node's text.
 void ClickExpandButton(ui::TTreeView* tree, ui::TTreeNode* node) {
@@ -62,15 +50,6 @@ void ClickExpandButton(ui::TTreeView* tree, ui::TTreeNode* node) {
   view->scrollToItem(node->ItemWidget());
   const QRect item = view->visualItemRect(node->ItemWidget());
   ClickOn(view->viewport(), QPoint(item.left() - view->indentation() / 2, item.center().y()));
-}
-
-// The bottom of the page's lowest band (page pixels).
-double BandsBottom(rpt::TrptPage* page) {
-  double bottom = 0;
-  for (rpt::TrptComponent* c : page->Objects().List())
-    if (auto* band = dynamic_cast<rpt::TrptBand*>(c))
-      bottom = std::max(bottom, double(band->AbsTop() + band->Height()));
-  return bottom;
 }
 
 TEST_F(UserDragsData, DragsTheResultsWithTwoFieldsOntoThePage) {
@@ -179,7 +158,10 @@ TEST_F(UserDragsData, DragsTheResultsWithTwoFieldsOntoThePage) {
              auto* pages = dynamic_cast<rpt::TrptPreviewPages*>(Main()->rptReport1->PreviewPages());
              for (int i = 0; pages && i < pages->Count(); ++i)
                for (const testsupport::OutBand& b : testsupport::ReadPage(pages, i))
-                 if (b.Kind == "TrptMasterData" && !b.Text.contains(QLatin1String("Sample")))
+                 // The new band's row: its two fields (the table's rows
+                 // have more, the sample's heading names the sample).
+                 if ((b.Kind == "TrptMasterData" || b.Kind == "TrptDetailData") &&
+                     b.Cells.size() == 2 && !b.Text.contains(QLatin1String("Sample")))
                    bandText += b.Text.simplified() + u'|';
              Keys(p->Preview()->Widget(), Qt::Key_Escape);
            }},

@@ -86,7 +86,6 @@ void TrptChartEditorForm::DescribeClass(rtl::TClassBuilder<TrptChartEditorForm>&
   c.Property("TopNCaptionE", &C::TopNCaptionE);
   c.Property("PreviewPB", &C::PreviewPB);
   c.Method("FormShow", &C::FormShow);
-  c.Method("FormKeyDown", &C::FormKeyDown);
   c.Method("ChartTreeChange", &C::ChartTreeChange);
   c.Method("ChartTreeEditing", &C::ChartTreeEditing);
   c.Method("ChartTreeEdited", &C::ChartTreeEdited);
@@ -240,10 +239,6 @@ void TrptChartEditorForm::FormShow(rtl::TObject*) {
   ChartTree->FullExpand();
   SelectNodeQuietly(ChartTree->Items()->GetFirstNode());
   SetCurrentSeries(nullptr);
-}
-
-void TrptChartEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 void TrptChartEditorForm::FillDataBandList() {

@@ -54,7 +54,6 @@ class TrptChartEditorForm : public TrptBaseForm {
 
   // Event handlers (the window description names them).
   void FormShow(rtl::TObject* sender);
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void ChartTreeChange(rtl::TObject* sender, ui::TTreeNode* node);
   void ChartTreeEditing(rtl::TObject* sender, ui::TTreeNode* node, bool& allowEdit);
   void ChartTreeEdited(rtl::TObject* sender, ui::TTreeNode* node, String& text);

@@ -13,6 +13,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/custominifile.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/application.h"
@@ -40,6 +41,8 @@ constexpr gfx::TColor kGrey = 0x808080;
 // The expand box's side and the space around it.
 constexpr int kBoxSide = 9;
 constexpr int kLevelIndent = 12;
+// The description panel's height unless the user keeps another.
+constexpr int kHintPanelHeight = 65;
 
 rtl::String Res(const char* name, const char* fallback) {
   TrptResources* res = rptGetResources();
@@ -139,7 +142,7 @@ void TrptObjectInspector::CreateControls() {
   HintPanel->SetName(QStringLiteral("HintPanel"));
   HintPanel->SetParent(BackPanel);
   HintPanel->SetAlign(ui::alBottom);
-  HintPanel->SetHeight(65);
+  HintPanel->SetHeight(kHintPanelHeight);
   HintPanel->SetColor(gfx::clWindow);
   HintPanel->SetCaption(rtl::String());
   PropL = new ui::TLabel(this);
@@ -240,6 +243,29 @@ void TrptObjectInspector::Resize() {
 void TrptObjectInspector::SetSplitterPos(int value) {
   FSplitterPos = value;
   PlaceControls();
+}
+
+int TrptObjectInspector::Splitter1Pos() const { return HintPanel->Height(); }
+
+void TrptObjectInspector::SetSplitter1Pos(int value) { HintPanel->SetHeight(value); }
+
+void TrptObjectInspector::LoadSplitters(const rtl::TCustomIniFile& storage,
+                                        const rtl::String& section, double scale) {
+  const int width = Width();
+  const int names = int(std::lround(storage.ReadInteger(section, QStringLiteral("SplitPos"),
+                                                        int(std::lround(width / 2.0 / scale))) *
+                                    scale));
+  SetSplitterPos(names > width - 10 || names < 1 ? width / 2 : names);
+  const int hint = int(std::lround(
+      storage.ReadInteger(section, QStringLiteral("Split1Pos"), kHintPanelHeight) * scale));
+  SetSplitter1Pos(hint < 10 ? kHintPanelHeight : hint);
+}
+
+void TrptObjectInspector::SaveSplitters(rtl::TCustomIniFile& storage, const rtl::String& section,
+                                        double scale) const {
+  storage.WriteInteger(section, QStringLiteral("SplitPos"), int(std::lround(FSplitterPos / scale)));
+  storage.WriteInteger(section, QStringLiteral("Split1Pos"),
+                       int(std::lround(Splitter1Pos() / scale)));
 }
 
 // ---------------------------------------------------------------- layout ---

@@ -51,6 +51,15 @@ class TrptObjectInspector : public ui::TPanel {
   void SetItemIndex(int value);
   int SplitterPos() const { return FSplitterPos; }
   void SetSplitterPos(int value);
+  // The height of the panel naming and describing the current property.
+  int Splitter1Pos() const;
+  void SetSplitter1Pos(int value);
+  // The two splitters' places kept in the settings store's `section`, at
+  // the base resolution (`scale`: the window's resolution over it). A
+  // kept name column wider than the grid leaves half of it to the names;
+  // a kept description panel lower than 10 pixels takes its default height.
+  void LoadSplitters(const rtl::TCustomIniFile& storage, const rtl::String& section, double scale);
+  void SaveSplitters(rtl::TCustomIniFile& storage, const rtl::String& section, double scale) const;
   int RowHeight() const { return FRowHeight; }
   // Number of visible rows; the row at an index.
   int RowCount() const;

@@ -40,7 +40,6 @@ void TrptDataBandEditorForm::DescribeClass(rtl::TClassBuilder<TrptDataBandEditor
   c.Property("FilterB", &F::FilterB);
   c.Property("OKB", &F::OKB);
   c.Property("CancelB", &F::CancelB);
-  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("DatasetsLBClick", &F::DatasetsLBClick);
   c.Method("DatasetsLBDblClick", &F::DatasetsLBDblClick);
   c.Method("DatasetsLBDrawItem", &F::DatasetsLBDrawItem);
@@ -115,10 +114,6 @@ void TrptDataBandEditorForm::FilterBClick(rtl::TObject*) {
   if (!FDesigner) return;
   const String expr = FDesigner->InsertExpression(FilterE->Text());
   if (!expr.isEmpty()) FilterE->SetText(expr);
-}
-
-void TrptDataBandEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 void TrptDataBandEditorForm::DoClose(ui::TCloseAction& action) {

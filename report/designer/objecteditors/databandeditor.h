@@ -21,7 +21,6 @@ class TrptDataBandEditorForm : public TrptBaseForm {
   ~TrptDataBandEditorForm() override;
   void UpdateResouces() override;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void DatasetsLBClick(rtl::TObject* sender);
   void DatasetsLBDblClick(rtl::TObject* sender);
   void DatasetsLBDrawItem(ui::TWinControl* control, int index, const gfx::TRect& rect,

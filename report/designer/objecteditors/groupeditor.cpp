@@ -42,7 +42,6 @@ void TrptGroupEditorForm::DescribeClass(rtl::TClassBuilder<TrptGroupEditorForm>&
   c.Property("ResetCB", &F::ResetCB);
   c.Property("OKB", &F::OKB);
   c.Property("CancelB", &F::CancelB);
-  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("ChoiceClick", &F::ChoiceClick);
   c.Method("DataSetCBChange", &F::DataSetCBChange);
   c.Method("ExprBClick", &F::ExprBClick);
@@ -134,10 +133,6 @@ void TrptGroupEditorForm::ExprBClick(rtl::TObject*) {
   if (!FDesigner) return;
   const String expr = FDesigner->InsertExpression(ExpressionE->Text());
   if (!expr.isEmpty()) ExpressionE->SetText(expr);
-}
-
-void TrptGroupEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 String TrptGroupEditorForm::Condition() const {

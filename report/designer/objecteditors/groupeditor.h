@@ -18,7 +18,6 @@ class TrptGroupEditorForm : public TrptBaseForm {
   ~TrptGroupEditorForm() override;
   void UpdateResouces() override;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void ChoiceClick(rtl::TObject* sender);
   void DataSetCBChange(rtl::TObject* sender);
   void ExprBClick(rtl::TObject* sender);

@@ -107,7 +107,6 @@ void TrptHyperlinkEditorForm::DescribeClass(rtl::TClassBuilder<TrptHyperlinkEdit
   c.Property("ModifyAppearanceCB", &F::ModifyAppearanceCB);
   c.Property("OKB", &F::OKB);
   c.Property("CancelB", &F::CancelB);
-  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("KindClick", &F::KindClick);
   c.Method("ExprBClick", &F::ExprBClick);
   c.Method("ReportNameBClick", &F::ReportNameBClick);
@@ -275,10 +274,6 @@ void TrptHyperlinkEditorForm::ReportNameBClick(rtl::TObject*) {
   ReportNameE->SetText(dialog.FileName());
   ReportVarCB->SetText(String());
   FillReportVariables(dialog.FileName());
-}
-
-void TrptHyperlinkEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 void TrptHyperlinkEditorForm::DoClose(ui::TCloseAction& action) {

@@ -22,7 +22,6 @@ class TrptHyperlinkEditorForm : public TrptBaseForm {
   ~TrptHyperlinkEditorForm() override;
   void UpdateResouces() override;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void KindClick(rtl::TObject* sender);
   void ExprBClick(rtl::TObject* sender);
   void ReportNameBClick(rtl::TObject* sender);

@@ -109,7 +109,6 @@ void TrptPageEditorForm::DescribeClass(rtl::TClassBuilder<TrptPageEditorForm>& c
   c.Property("EndlessHeightCB", &F::EndlessHeightCB);
   c.Property("OKB", &F::OKB);
   c.Property("CancelB", &F::CancelB);
-  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("SizeCBClick", &F::SizeCBClick);
   c.Method("OrientationClick", &F::OrientationClick);
   c.Method("WidthEChange", &F::WidthEChange);
@@ -294,10 +293,6 @@ void TrptPageEditorForm::UpDown1Click(rtl::TObject*, ui::TUDBtnType) {
 void TrptPageEditorForm::OrientationImgPaint(rtl::TObject* sender) {
   auto* box = dynamic_cast<ui::TPaintBox*>(sender);
   rptDrawOrientationPicture(box, box && box == LandscapeImg);
-}
-
-void TrptPageEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 bool TrptPageEditorForm::ReadValues(Values& v) {

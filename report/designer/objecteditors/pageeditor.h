@@ -24,7 +24,6 @@ class TrptPageEditorForm : public TrptBaseForm {
   ~TrptPageEditorForm() override;
   void UpdateResouces() override;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void SizeCBClick(rtl::TObject* sender);
   void OrientationClick(rtl::TObject* sender);
   void WidthEChange(rtl::TObject* sender);

@@ -34,7 +34,6 @@ void TrptPictureEditorForm::DescribeClass(rtl::TClassBuilder<TrptPictureEditorFo
   c.Property("StatusBar", &F::StatusBar);
   c.Property("Box", &F::Box);
   c.Property("Image", &F::Image);
-  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("LoadBClick", &F::LoadBClick);
   c.Method("CopyBClick", &F::CopyBClick);
   c.Method("PasteBClick", &F::PasteBClick);
@@ -81,10 +80,6 @@ void TrptPictureEditorForm::UpdateImage() {
   Image->SetStretch(!empty &&
                     (picture->Width() > Image->Width() || picture->Height() > Image->Height()));
   Image->Invalidate();
-}
-
-void TrptPictureEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 void TrptPictureEditorForm::LoadBClick(rtl::TObject*) {

@@ -19,7 +19,6 @@ class TrptPictureEditorForm : public TrptBaseForm {
   ~TrptPictureEditorForm() override;
   void UpdateResouces() override;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   // A file of a format the picture class cannot read raises its error and
   // leaves the picture as it was.
   void LoadBClick(rtl::TObject* sender);

@@ -42,7 +42,6 @@ void TrptStringsEditorForm::UpdateResouces() {
 }
 
 void TrptStringsEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState shift) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
   if (key == ui::VK_RETURN && shift.Contains(ui::ssCtrl)) {
     key = 0;
     SetModalResult(ui::mrOk);

@@ -90,7 +90,6 @@ void TrptOptionsEditor::DescribeClass(rtl::TClassBuilder<TrptOptionsEditor>& c) 
   c.Property("RestoreB", &F::RestoreB);
   c.Property("OKB", &F::OKB);
   c.Property("CancelB", &F::CancelB);
-  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("WorkspaceBClick", &F::WorkspaceBClick);
   c.Method("ToolBClick", &F::ToolBClick);
   c.Method("ColorPBPaint", &F::ColorPBPaint);
@@ -331,10 +330,6 @@ void TrptOptionsEditor::RestoreBClick(rtl::TObject*) {
   // The defaults are shown and then taken as if typed: OK writes them.
   Fill(OnRestoreDefaults());
   SetModalResult(ui::mrOk);
-}
-
-void TrptOptionsEditor::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 bool rptEditDesignerOptions(rtl::TComponent* owner, TrptDesignerPreferences& prefs,

@@ -36,7 +36,6 @@ class TrptOptionsEditor : public TrptBaseForm {
   // them over; the dialog then closes with them as with OK.
   std::function<TrptDesignerPreferences()> OnRestoreDefaults;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void WorkspaceBClick(rtl::TObject* sender);
   void ToolBClick(rtl::TObject* sender);
   void ColorPBPaint(rtl::TObject* sender);

@@ -93,7 +93,6 @@ void TrptReportEditorForm::DescribeClass(rtl::TClassBuilder<TrptReportEditorForm
   c.Property("BrowseB", &F::BrowseB);
   c.Property("OKB", &F::OKB);
   c.Property("CancelB", &F::CancelB);
-  c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("PictureBClick", &F::PictureBClick);
   c.Method("BrowseBClick", &F::BrowseBClick);
   c.Method("PageControlChange", &F::PageControlChange);
@@ -324,10 +323,6 @@ void TrptReportEditorForm::DoClose(ui::TCloseAction& action) {
   options->VersionMinor = MinorE->Text();
   options->VersionRelease = ReleaseE->Text();
   options->VersionBuild = BuildE->Text();
-}
-
-void TrptReportEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key == ui::VK_F1) rptGetResources()->Help(this);
 }
 
 bool rptEditReportOptions(TrptCustomDesigner* designer, String& templatePath,

@@ -43,7 +43,6 @@ class TrptReportEditorForm : public TrptBaseForm {
   // desktop's picture chooser when not set.
   std::function<bool(gfx::TPicture* picture)> EditPicture;
 
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
   void PictureBClick(rtl::TObject* sender);
   void BrowseBClick(rtl::TObject* sender);
   void PageControlChange(rtl::TObject* sender);

@@ -352,9 +352,6 @@ void TrptStyleEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftS
   if (key == kF2) {
     EditBClick(this);
     key = 0;
-  } else if (key == ui::VK_F1) {
-    rptGetResources()->Help(this);
-    key = 0;
   }
 }
 

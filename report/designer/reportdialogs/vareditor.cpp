@@ -461,9 +461,6 @@ void TrptVarEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftSta
   } else if (key == ui::VK_ESCAPE) {
     CancelBClick(this);
     key = 0;
-  } else if (key == ui::VK_F1) {
-    rptGetResources()->Help(this);
-    key = 0;
   }
 }
 

@@ -138,27 +138,32 @@ bool TrptDesignerForm::IOTransport(TrptCustomIOTransport* filter, bool saveAs,
 
   TrptDesigner* comp = rptDesignerComp();
   bool saved = false;
-  if (useOnSaveEvent && comp && comp->OnSaveReport) {
-    saved = comp->OnSaveReport(report, saveAs);
-  } else if ((!saveAs && !report->FileName().isEmpty()) || !filter) {
-    if (report->FileName().isEmpty()) return false;
-    const String failure = WriteOwnFile();
-    if (!failure.isEmpty()) {
-      // Nothing is lost: the report stays as it is, and the user may put
-      // it elsewhere.
-      const int answer =
-          rptAskConfirm(failure + QStringLiteral("\n\n") + rptDesignerStr("dsSaveElsewhere"),
-                        rptMbYesNo | rptMbIconError);
-      return answer == rptIdYes && SaveFile(true, false);
+  String failure;
+  {
+    // The bands the user left where they were keep their template's places.
+    const TrptBandPlaces::TWriting places(FBandPlaces, report);
+    if (useOnSaveEvent && comp && comp->OnSaveReport) {
+      saved = comp->OnSaveReport(report, saveAs);
+    } else if ((!saveAs && !report->FileName().isEmpty()) || !filter) {
+      if (report->FileName().isEmpty()) return false;
+      failure = WriteOwnFile();
+      saved = failure.isEmpty();
+    } else {
+      filter->SetReport(report);
+      filter->SetDefaultExt(QLatin1Char('.') + FTemplateExt);
+      filter->SetFileName(FileTitle());
+      filter->SetFilterString(rptDesignerStr("dsRepFilter"));
+      if (comp) filter->SetDefaultPath(comp->SaveDir);
+      saved = report->SaveToFilter(filter, String());
     }
-    saved = true;
-  } else {
-    filter->SetReport(report);
-    filter->SetDefaultExt(QLatin1Char('.') + FTemplateExt);
-    filter->SetFileName(FileTitle());
-    filter->SetFilterString(rptDesignerStr("dsRepFilter"));
-    if (comp) filter->SetDefaultPath(comp->SaveDir);
-    saved = report->SaveToFilter(filter, String());
+  }
+  if (!failure.isEmpty()) {
+    // Nothing is lost: the report stays as it is, and the user may put it
+    // elsewhere.
+    const int answer =
+        rptAskConfirm(failure + QStringLiteral("\n\n") + rptDesignerStr("dsSaveElsewhere"),
+                      rptMbYesNo | rptMbIconError);
+    return answer == rptIdYes && SaveFile(true, false);
   }
   UpdateRecentFiles(report->FileName());
   UpdateCaption();
@@ -187,7 +192,10 @@ bool TrptDesignerForm::QuerySaveBeforeReplace(bool useOnSaveEvent) {
 }
 
 void TrptDesignerForm::ResetToDefaultPages() {
+  // The emptied report is a new one: it keeps no file name, so a save asks
+  // for one.
   Report()->Clear();
+  Report()->SetFileName(String());
   ReloadReport();
 }
 
@@ -232,8 +240,12 @@ void TrptDesignerForm::LoadNamedFile(const String& fileName, bool useOnLoadEvent
     failed = true;
   }
   if (failed || missing) rptShowError(rptDesignerStr("dsCantLoad"));
-  // A report that failed to load half way is not kept.
-  if (failed) report->Clear();
+  // A report that failed to load half way is not kept, and the name of the
+  // one it replaced goes with it: a save asks for a name.
+  if (failed) {
+    report->Clear();
+    report->SetFileName(String());
+  }
   ReloadReport();
 }
 

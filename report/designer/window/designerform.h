@@ -18,6 +18,7 @@
 #include "platform/ui/uifwd.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/options/designerpreferences.h"
+#include "report/designer/window/bandplaces.h"
 #include "report/designer/window/designercomponent.h"
 #include "report/model/modelfwd.h"
 
@@ -455,6 +456,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Whether Units are the user's own, not those of a dot-matrix, dialog or
   // data page.
   bool UserUnitsInForce() const;
+  // The window over the work area of the screen the program works on.
+  void FitWorkArea();
   // Back to the default layout and settings; both flags are not used.
   void RestoreState(bool restoreDefault, bool restoreMainForm);
   void LoadFormPreferences(rtl::TCustomIniFile& storage) override;
@@ -594,6 +597,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   std::unique_ptr<TrptClipboard> FClipboard;
   std::unique_ptr<rtl::TStringList> FRecentFiles;
   std::unique_ptr<rtl::TStringList> FPagePositions;
+  // The bands' places as the report's template gave them.
+  TrptBandPlaces FBandPlaces;
   std::unique_ptr<rtl::TStringList> FFilterList;
   std::unique_ptr<TrptDesignerSearch> FSearch;
   // The code page's tool bar, dialogs and debugger panes.

@@ -53,6 +53,7 @@ void TrptDesignerForm::ReloadReport() {
   ApplyScriptLanguage();
   FUpdatingControls = false;
   SetCodeModified(false);
+  FBandPlaces.Read(report);
   ReloadPages(-2);
   UpdateRecentFiles(report->FileName());
   UpdateCaption();

@@ -182,6 +182,10 @@ void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
   }
   Workspace->EnableUpdate();
   Workspace->AdjustBands();
+  // The bands stand in the designer's stack once the surface holds the
+  // page's own objects (a page newly set still finds the last page's).
+  if (dynamic_cast<TrptReportPage*>(page) && Objects().IndexOf(page) >= 0)
+    FBandPlaces.Stacked(page);
   Workspace->Invalidate();
 }
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <QWindow>
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/format/formatbars.h"
+#include "report/designer/inspector/objectinspector.h"
 #include "report/designer/options/designerpreferences.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerstrings.h"
@@ -49,6 +51,9 @@ const char* const kToolBars[] = {"StandardTB", "TextTB", "FrameTB", "AlignTB", "
 // "Restore defaults".
 const char* const kEditorSections[] = {"Form5.TrptMemoEditorForm", "Form5.TrptRichEditorForm",
                                        "Form5.TrptSQLEditorForm"};
+
+// The inspector's own section.
+constexpr const char* kInspectorSection = "Form5.TrptObjectInspector";
 
 constexpr int kMinDockWidth = 40;
 // The smallest side of a tool window, the height of the caption strip it
@@ -107,7 +112,7 @@ bool OnAScreen(const gfx::TRect& strip) {
 std::vector<TrptDesignerToolWindow> TrptDesignerForm::ToolWindowsKept() const {
   std::vector<TrptDesignerToolWindow> windows;
   const TrptDesignerToolWindow all[] = {
-      {"Form5.TrptObjectInspector", Inspector, "RightDockSite"},
+      {kInspectorSection, Inspector, "RightDockSite"},
       {"Form5.TrptDataTreeForm", DataTreePanel, "LeftDockSite1"},
       {"Form5.TrptReportTreeForm", ReportTreePanel, "LeftDockSite1"}};
   for (const TrptDesignerToolWindow& w : all)
@@ -194,6 +199,9 @@ void TrptDesignerForm::LoadToolWindows(const rtl::TCustomIniFile& storage, QStri
       docking->SetWindowVisible(w.Control, visible != 0);
   }
   readWidths();
+  // The inspector's splitters, once it has its width.
+  if (auto* inspector = dynamic_cast<TrptObjectInspector*>(Inspector))
+    inspector->LoadSplitters(storage, S(kInspectorSection), double(CurrentFormPPI()) / rptBasePPI);
 }
 
 bool TrptDesignerForm::ReadFloatingPlace(const rtl::TCustomIniFile& storage, const String& section,
@@ -307,6 +315,8 @@ void TrptDesignerForm::SaveToolWindows(rtl::TCustomIniFile& storage) const {
     storage.WriteInteger(section, S("Width"), w.Control->Width());
     storage.WriteInteger(section, S("Height"), w.Control->Height());
   }
+  if (auto* inspector = dynamic_cast<TrptObjectInspector*>(Inspector))
+    inspector->SaveSplitters(storage, S(kInspectorSection), double(CurrentFormPPI()) / rptBasePPI);
   if (!docking) return;
   for (ui::TWinControl* site : docking->Sites()) {
     QStringList names;
@@ -332,6 +342,11 @@ TrptDesignerPreferences TrptDesignerForm::CurrentPreferences() const {
     p.BandsGap = Workspace->GapBetweenBands();
     p.ShowBandCaptions = Workspace->ShowBandCaptions();
     p.StickToGuides = Workspace->StickToGuides();
+    p.GuidesAsAnchor = Workspace->GuidesAsAnchor();
+  }
+  if (View) {
+    p.ShowRulers = View->ShowRulers();
+    p.ShowGuides = View->ShowGuides();
   }
   if (CodeWindow) {
     p.ScriptFontName = CodeWindow->Font()->Name();
@@ -367,6 +382,11 @@ void TrptDesignerForm::ApplyPreferences(const TrptDesignerPreferences& prefs) {
     Workspace->SetGapBetweenBands(prefs.BandsGap);
     Workspace->SetShowBandCaptions(prefs.ShowBandCaptions);
     Workspace->SetStickToGuides(prefs.StickToGuides);
+    Workspace->SetGuidesAsAnchor(prefs.GuidesAsAnchor);
+  }
+  if (View) {
+    View->SetShowRulers(prefs.ShowRulers);
+    View->SetShowGuides(prefs.ShowGuides);
   }
   ApplyGridStep();
   if (CodeWindow) {
@@ -386,6 +406,18 @@ void TrptDesignerForm::ApplyPreferences(const TrptDesignerPreferences& prefs) {
   for (const String& file : prefs.RecentFiles) FRecentFiles->Add(file);
   UpdateRecentFiles(String());
   if (Workspace) Workspace->Invalidate();
+}
+
+void TrptDesignerForm::FitWorkArea() {
+  // The screen the program works on: that of its active window, else the
+  // first one.
+  const QScreen* screen = nullptr;
+  if (const QWindow* active = QGuiApplication::focusWindow()) screen = active->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  if (area.width() < kMinWindowSide || area.height() < kMinWindowSide) return;
+  SetBounds(area.x(), area.y(), area.width(), area.height());
 }
 
 bool TrptDesignerForm::UserUnitsInForce() const {
@@ -429,6 +461,10 @@ void TrptDesignerForm::LoadFormPreferences(rtl::TCustomIniFile& storage) {
         refused << section;
       }
     }
+    // A first opening (no place kept) fills the screen's work area.
+    if (!storage.ValueExists(section, S("Width")) && !storage.ValueExists(section, S("Height")) &&
+        !storage.ReadBool(section, S("Maximized"), false))
+      FitWorkArea();
   }
   // 2. The settings, each from its default.
   TrptDesignerPreferences prefs;

@@ -2,9 +2,6 @@
 // default bands, the defaults of a new report from the settings component,
 // new and deleted pages, and the report-wide dialogs. A new report is built
 // apart and replaces the edited one only once it is complete.
-#include <QDir>
-#include <QFileInfo>
-
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/forms.h"
@@ -38,6 +35,7 @@
 #include "report/model/styles.h"
 #include "report/model/subreport.h"
 #include "report/model/utils.h"
+#include "report/widgets/helpcommand.h"
 
 namespace rpt {
 
@@ -279,26 +277,20 @@ void TrptDesignerForm::EdConfigCmdExecute(rtl::TObject*) {
 }
 
 void TrptDesignerForm::HelpContentsCmdExecute(rtl::TObject*) {
+  // The help of what is being edited: the script, a dialog page, the
+  // non-visual components as a whole, or the designer.
   TrptPage* page = Page();
-  bool opened = false;
   if (!page) {
-    opened = rptGetResources()->Help(CodeWindow);
+    rptShowHelp(CodeWindow);
   } else if (dynamic_cast<TrptDialogPage*>(page)) {
-    opened = rptGetResources()->Help(page);
+    rptShowHelp(page);
   } else if (SelectedObjects().Count() > 0 &&
              dynamic_cast<TrptDialogComponent*>(SelectedObjects().Items(0))) {
-    // The help of the non-visual components as a whole.
     TrptDialogComponent standIn(nullptr);
-    opened = rptGetResources()->Help(&standIn);
+    rptShowHelp(&standIn);
   } else {
-    opened = rptGetResources()->Help(this);
+    rptShowHelp(this);
   }
-  if (opened) return;
-  // No help file beside the program (none is installed with it), or one
-  // the desktop could not open: the user is told which file that is.
-  const String path = QDir::toNativeSeparators(rptGetAppDir() + rptGetResources()->HelpFile());
-  const char* text = QFileInfo(path).isFile() ? "dsHelpNotOpened" : "dsNoHelp";
-  rptShowInfo(rptDesignerStr(text).replace(QStringLiteral("%s"), path));
 }
 
 void TrptDesignerForm::AboutCmdExecute(rtl::TObject*) {

@@ -18,8 +18,6 @@ const QByteArray& Table() {
 <StrRes Name="dsSavePreviewChanges" Text="Save changes to preview page?"/>
 <StrRes Name="dsCantLoad" Text="Couldn't load file"/>
 <StrRes Name="dsSaveElsewhere" Text="The report is not saved. Save it under another name?"/>
-<StrRes Name="dsNoHelp" Text="No help is installed: the help file %s was not found."/>
-<StrRes Name="dsHelpNotOpened" Text="The help file %s could not be opened."/>
 <StrRes Name="dsRepFilter" Text="Report (*.re3)|*.re3"/>
 <StrRes Name="dsReplace" Text="Replace this occurence of '%s'?"/>
 <StrRes Name="dsTextNotFound" Text="Text '%s' not found"/>

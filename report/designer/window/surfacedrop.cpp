@@ -43,6 +43,25 @@ String Inner(const String& text) {
   return text.size() >= 2 ? text.mid(1, text.size() - 2) : String();
 }
 
+// The kind of data band a dataset dropped from the data tree gets: a
+// detail band when the dataset has a master, or when the report already
+// prints it in a detail (or subdetail) band, as a report does whose program
+// keeps the dataset on the rows of another itself; a master band otherwise.
+// The new band then prints, for each row of the master above it, the rows
+// the report's own band prints there.
+const rtl::TClassInfo* DroppedBandClass(TrptComponent* report, TrptDataSet* ds) {
+  if (ds->IsHasMaster()) return TrptDetailData::StaticClass();
+  const rtl::TClassInfo* cls = TrptMasterData::StaticClass();
+  if (report)
+    for (TrptComponent* c : report->AllObjects()) {
+      auto* band = dynamic_cast<TrptDataBand*>(c);
+      if (!band || band->DataSet() != ds) continue;
+      if (dynamic_cast<TrptSubdetailData*>(band)) return TrptSubdetailData::StaticClass();
+      if (dynamic_cast<TrptDetailData*>(band)) cls = TrptDetailData::StaticClass();
+    }
+  return cls;
+}
+
 }  // namespace
 
 String MakeObjectName(const String& text) {
@@ -217,8 +236,7 @@ bool TDesignerWorkspace::DropFromDataTree(TrptDataTreeForm* tree) {
   for (int i = count - 1; i >= 0; --i) {
     TrptDataSet* ds = tree->GetDataSet(i);
     if (!tree->GetFieldName(i).isEmpty() || !ds) continue;
-    const rtl::TClassInfo* cls =
-        ds->IsHasMaster() ? TrptDetailData::StaticClass() : TrptMasterData::StaticClass();
+    const rtl::TClassInfo* cls = DroppedBandClass(FPage->Report(), ds);
     auto* band = static_cast<TrptDataBand*>(TrptComponent::DesignCreate(cls, FPage, 0));
     band->CreateUniqueName();
     band->SetDataSet(ds);

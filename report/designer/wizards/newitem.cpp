@@ -41,7 +41,6 @@ void TrptNewItemForm::DescribeClass(rtl::TClassBuilder<TrptNewItemForm>& c) {
   c.Property("CancelB", &F::CancelB);
   c.Method("FormShow", &F::FormShow);
   c.Method("ListDblClick", &F::ListDblClick);
-  c.Method("FormKeyDown", &F::FormKeyDown);
 }
 
 TrptNewItemForm::TrptNewItemForm(rtl::TComponent* owner, TrptCustomDesigner* designer,
@@ -107,12 +106,6 @@ void TrptNewItemForm::FillLists() {
 }
 
 void TrptNewItemForm::ListDblClick(rtl::TObject*) { SetModalResult(ui::mrOk); }
-
-void TrptNewItemForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key != ui::VK_F1) return;
-  rptGetResources()->Help(this);
-  key = 0;
-}
 
 bool TrptNewItemForm::CarryOut() {
   if (ModalResult() != ui::mrOk) return false;

@@ -31,7 +31,6 @@ class TrptNewItemForm : public TrptBaseForm {
 
   void FormShow(rtl::TObject* sender);
   void ListDblClick(rtl::TObject* sender);
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
 
   ui::TPageControl* Pages = nullptr;
   ui::TTabSheet* ItemsTab = nullptr;

@@ -103,7 +103,6 @@ void TrptStdWizardForm::DescribeClass(rtl::TClassBuilder<TrptStdWizardForm>& c) 
   c.Method("PagesChange", &F::PagesChange);
   c.Method("StylePBPaint", &F::StylePBPaint);
   c.Method("LayoutPBPaint", &F::LayoutPBPaint);
-  c.Method("FormKeyDown", &F::FormKeyDown);
 }
 
 namespace {
@@ -469,12 +468,6 @@ TrptWizardChoices TrptStdWizardForm::Choices() const {
 void TrptStdWizardForm::FinishBClick(rtl::TObject*) {
   rptBuildWizardReport(FReport, Choices());
   SetModalResult(ui::mrOk);
-}
-
-void TrptStdWizardForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState) {
-  if (key != ui::VK_F1) return;
-  rptGetResources()->Help(this);
-  key = 0;
 }
 
 }  // namespace rpt

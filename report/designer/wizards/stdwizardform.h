@@ -54,7 +54,6 @@ class TrptStdWizardForm : public TrptBaseForm {
   void PagesChange(rtl::TObject* sender);
   void StylePBPaint(rtl::TObject* sender);
   void LayoutPBPaint(rtl::TObject* sender);
-  void FormKeyDown(rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift);
 
   ui::TPageControl* Pages = nullptr;
   ui::TTabSheet* DataTab = nullptr;

@@ -462,6 +462,59 @@ TEST_F(Report, LoadFromFileSucceedsOnlyWhenTheContentLoaded) {
                rtl::EStreamError);
 }
 
+// A read that fails leaves the report under the name it had (none, another
+// file's, or the damaged file's own), so that a save cannot write what is
+// left over a file that did not load; a read that succeeds names it after
+// its file.
+TEST_F(Report, AFailedReadKeepsTheNameTheReportHad) {
+  const QByteArray good = Template(QStringLiteral("begin end."), {"Shape1"}, {});
+  const String goodFile = Write("good.re3", good);
+  const String garbage = Write("garbage.re3", "this is not a template");
+  const String cut = Write("cut.re3", good.left(60));
+  const String missing = dir.path() + QStringLiteral("/missing.re3");
+  const struct {
+    const char* Name;
+    String File;
+    bool Raise;
+    bool Loaded;
+  } reads[] = {
+      {"garbage", garbage, false, false}, {"cut short", cut, false, false},
+      {"missing", missing, false, false}, {"missing, raising", missing, true, false},
+      {"good", goodFile, false, true},
+  };
+  for (const String& before : {String(), dir.path() + QStringLiteral("/other.re3")}) {
+    for (const auto& read : reads) {
+      SCOPED_TRACE(std::string(read.Name) + " after '" + before.toStdString() + "'");
+      report->SetFileName(before);
+      bool loaded = false;
+      if (read.Raise)
+        EXPECT_THROW(report->LoadFromFile(read.File, true), rtl::EStreamError);
+      else
+        loaded = report->LoadFromFile(read.File);
+      EXPECT_EQ(loaded, read.Loaded);
+      EXPECT_EQ(report->FileName(), read.Loaded ? read.File : before);
+    }
+  }
+
+  // The report's own file, damaged since it was read, read again.
+  ASSERT_TRUE(report->LoadFromFile(goodFile));
+  testsupport::WriteAll(goodFile, good.left(60));
+  EXPECT_FALSE(report->LoadFromFile(report->FileName()));
+  EXPECT_EQ(report->FileName(), goodFile);
+
+  // Through a file transport, as the designer's Open reads.
+  report->SetFileName(QStringLiteral("kept.re3"));
+  std::unique_ptr<TrptIOTransportFile> transport(
+      TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+  transport->SetFileName(garbage);
+  EXPECT_FALSE(report->LoadFromFilter(transport.get(), garbage));
+  EXPECT_EQ(report->FileName(), QStringLiteral("kept.re3"));
+  transport->SetFileName(cut);
+  testsupport::WriteAll(cut, good);
+  EXPECT_TRUE(report->LoadFromFilter(transport.get(), cut));
+  EXPECT_EQ(report->FileName(), cut);
+}
+
 TEST_F(Report, SaveAndLoadKeepsEverything) {
   LoadMain();
   report->ReportOptions()->Password = QStringLiteral("pa ss\x01\xe9");

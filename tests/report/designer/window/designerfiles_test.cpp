@@ -21,8 +21,12 @@
 #include "platform/ui/menus.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagesurface.h"
 #include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
+#include "report/model/band.h"
+#include "report/model/bandkinds.h"
+#include "report/model/databand.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/reportpage.h"
@@ -337,6 +341,72 @@ TEST_F(FilesTest, TheTemplateListComesFromTheTemplateFolderOrTheHost) {
   EXPECT_EQ(list.Text(), QStringLiteral("from the host\r\n"));
   designer->Close();
   Settle();
+}
+
+// A template's bands at places of its own (no width, tops apart from the
+// designer's stack): saved untouched they keep them; a band the user put
+// elsewhere is saved where the designer stacked it, and so are the others.
+TEST_F(FilesTest, ASaveKeepsTheTemplatesBandPlacesUnlessTheBandsWereReordered) {
+  struct Place {
+    QString Band;
+    Extended Top, Width;
+  };
+  const auto placesIn = [](const QString& file) {
+    TrptReport read(nullptr);
+    read.LoadFromFile(file);
+    std::vector<Place> places;
+    for (TrptComponent* page : read.Objects().List())
+      if (dynamic_cast<TrptReportPage*>(page))
+        for (TrptComponent* c : page->Objects().List())
+          if (auto* band = dynamic_cast<TrptBand*>(c))
+            places.push_back({band->Name(), band->Top(), band->Width()});
+    return places;
+  };
+  for (const bool reorder : {false, true}) {
+    SCOPED_TRACE(reorder ? "reordered" : "untouched");
+    ResetReport();
+    Title->SetBounds(0, 0, 0, 80);
+    auto* master = new TrptMasterData(Page1);
+    master->SetName(QStringLiteral("MasterData1"));
+    master->SetBounds(0, 100, 0, 30);
+    auto* detail = new TrptDetailData(Page1);
+    detail->SetName(QStringLiteral("DetailData1"));
+    detail->SetBounds(0, 150, 0, 20);
+    const QString file = Path(reorder ? "reordered.re3" : "untouched.re3");
+    Report->SetFileName(file);
+    TrptDesignerForm* designer = DesignModeless();
+    ASSERT_NE(designer, nullptr);
+    std::vector<Place> stacked;
+    if (reorder) {
+      // The master band put below the detail band; the designer restacks.
+      master->SetTop(detail->Top() + detail->Height() + 40);
+      designer->Workspace->AdjustBands();
+      for (TrptComponent* c : Page1->Objects().List())
+        if (auto* band = dynamic_cast<TrptBand*>(c))
+          stacked.push_back({band->Name(), band->Top(), band->Width()});
+    }
+    designer->SetModified(true);
+    EXPECT_TRUE(designer->SaveFile(false, false));
+    designer->Close();
+    Settle();
+    const std::vector<Place> saved = placesIn(file);
+    const std::vector<Place> expected =
+        reorder ? stacked
+                : std::vector<Place>{{QStringLiteral("ReportTitle1"), 0, 0},
+                                     {QStringLiteral("MasterData1"), 100, 0},
+                                     {QStringLiteral("DetailData1"), 150, 0}};
+    ASSERT_EQ(saved.size(), expected.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+      EXPECT_EQ(saved[i].Band, expected[i].Band);
+      EXPECT_NEAR(double(saved[i].Top), double(expected[i].Top), 1e-3)
+          << saved[i].Band.toStdString();
+      // A reordered page keeps the template's widths: only the tops moved.
+      EXPECT_NEAR(double(saved[i].Width), 0, 1e-3) << saved[i].Band.toStdString();
+    }
+    if (reorder) {
+      EXPECT_GT(saved[1].Top, saved[2].Top);
+    }
+  }
 }
 
 }  // namespace

@@ -268,10 +268,14 @@ TEST_F(DesignerViewTest, TheViewMenuShowsAndHidesBarsWindowsRulersAndGuides) {
   View->InspectorTBMI->Click();
   EXPECT_TRUE(Form->Inspector->Visible());
   EXPECT_EQ(Form->RightDockSite->Width(), 260);
-  // Rulers.
+  // Rulers: shown from the first opening, as the settings' default says.
+  EXPECT_TRUE(View->ShowRulersMI->Checked());
+  EXPECT_TRUE(View->TopRuler->Visible());
+  View->ShowRulersMI->Click();
+  EXPECT_FALSE(View->TopRuler->Visible());
+  EXPECT_FALSE(View->LeftRuler->Visible());
   EXPECT_FALSE(View->ShowRulersMI->Checked());
   View->ShowRulersMI->Click();
-  EXPECT_TRUE(View->TopRuler->Visible());
   EXPECT_TRUE(View->LeftRuler->Visible());
   EXPECT_TRUE(View->ShowRulersMI->Checked());
   View->ShowRulersMI->Click();

@@ -134,6 +134,13 @@ bool DesignerTest::DesignPreviewModal(const std::function<void(TrptDesignerForm*
 TrptDesignerForm* DesignerTest::DesignModeless() {
   Report->DesignReport(false);
   Settle();
+  // A first opening fills the screen's work area, which the offscreen
+  // screen makes 800x600; the tests place panes and code lines for one
+  // size whatever the screen.
+  if (TrptDesignerForm* form = Designer()) {
+    form->SetBounds(0, 0, 1000, 700);
+    Settle();
+  }
   return Designer();
 }
 
