@@ -17,7 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/filedialogs.h"
-#include "report/designer/window/designercomponent.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/engine/engine.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"

@@ -3,6 +3,7 @@
 #include "platform/rtl/custominifile.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/clipboard.h"
 #include "report/engine/report.h"
 #include "report/model/options.h"
 #include "report/model/reportdatasets.h"
@@ -15,19 +16,13 @@ void TrptCustomDesigner::DescribeClass(rtl::TClassBuilder<TrptCustomDesigner>&) 
 TrptCustomDesigner::TrptCustomDesigner(rtl::TComponent* owner, TrptReport* report,
                                        bool previewDesigner)
     : TrptBaseForm(owner),
-      FReport(report),
-      FIsPreviewDesigner(previewDesigner),
-      FObjects(std::make_unique<rtl::TList>()),
-      FSelectedObjects(std::make_unique<TrptSelectedObjectsList>()) {}
+      FDocument(std::make_unique<TrptDesignerDocument>(*this, report, previewDesigner)) {}
 
 TrptCustomDesigner::~TrptCustomDesigner() = default;
 
-void TrptCustomDesigner::SetModified(bool value) {
-  FModified = value;
-  if (value && FReport) FReport->SetModified(true);
-}
+void TrptCustomDesigner::SetModified(bool value) { FDocument->SetModified(value); }
 
-rtl::TStrings* TrptCustomDesigner::Code() { return FReport ? FReport->ScriptText() : nullptr; }
+rtl::TStrings* TrptCustomDesigner::Code() { return Report() ? Report()->ScriptText() : nullptr; }
 
 bool TrptCustomDesigner::IsChangedExpression(const String& inExpr, String& outExpr) {
   outExpr.clear();
@@ -37,34 +32,37 @@ bool TrptCustomDesigner::IsChangedExpression(const String& inExpr, String& outEx
   return true;
 }
 
-void TrptCustomDesigner::Lock() {
-  FObjects->Clear();
-  FSelectedObjects->Clear();
-}
+void TrptCustomDesigner::Lock() { FDocument->Forget(); }
+
+String TrptCustomDesigner::ClipboardText() const { return ui::Clipboard()->AsText(); }
+
+void TrptCustomDesigner::SetClipboardText(const String& text) { ui::Clipboard()->SetAsText(text); }
 
 std::unique_ptr<TrptReport> TrptCustomDesigner::CreateWorkReport() const {
+  TrptReport* const source = Report();
   auto report = std::make_unique<TrptReport>(nullptr);
-  if (!FReport) return report;
-  report->EngineOptions()->Assign(FReport->EngineOptions());
-  for (int i = 0; i < FReport->EnabledDataSets()->Count(); ++i)
-    if (TrptDataSet* ds = FReport->EnabledDataSets()->Items(i)->DataSet())
+  if (!source) return report;
+  report->EngineOptions()->Assign(source->EngineOptions());
+  for (int i = 0; i < source->EnabledDataSets()->Count(); ++i)
+    if (TrptDataSet* ds = source->EnabledDataSets()->Items(i)->DataSet())
       report->EnabledDataSets()->Add(ds);
-  report->SetIniFile(FReport->IniFile());
-  report->OnLoadTemplate = FReport->OnLoadTemplate;
-  report->OnEditConnection = FReport->OnEditConnection;
+  report->SetIniFile(source->IniFile());
+  report->OnLoadTemplate = source->OnLoadTemplate;
+  report->OnEditConnection = source->OnEditConnection;
   return report;
 }
 
 void TrptCustomDesigner::ReplaceReport(TrptReport* built) {
-  if (!FReport || !built) return;
+  TrptReport* report = Report();
+  if (!report || !built) return;
   Lock();
-  FReport->AssignAll(built);
-  FReport->SetFileName(String());
+  report->AssignAll(built);
+  report->SetFileName(String());
   ReloadReport();
 }
 
 std::unique_ptr<rtl::TCustomIniFile> TrptCustomDesigner::GetPreferencesStorage() {
-  if (FReport) return FReport->GetIniFile();
+  if (Report()) return Report()->GetIniFile();
   return TrptBaseForm::GetPreferencesStorage();
 }
 

@@ -1,7 +1,9 @@
 // The designer as the rest of the report library and the designer's own
-// parts see it: the report being edited, the current page, its objects and
-// the selection, the modified flag, and the operations the designer window
-// carries out for its tool windows, editors and property editors.
+// parts see it: the document being designed (the report, the current page,
+// its objects and the selection, the modified flag, the undo history and
+// the clipboard), and the operations the designer window carries out for
+// its tool windows, editors and property editors. It is the document's
+// host.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,8 @@
 #include "platform/rtl/list.h"
 #include "platform/rtl/rtlfwd.h"
 #include "platform/ui/uifwd.h"
+#include "report/designer/document/designerdocument.h"
+#include "report/designer/document/documenthost.h"
 #include "report/model/editors.h"
 #include "report/model/modelfwd.h"
 #include "report/preview/designerunits.h"
@@ -18,7 +22,7 @@ namespace rpt {
 
 class TrptReport;
 
-class TrptCustomDesigner : public TrptBaseForm {
+class TrptCustomDesigner : public TrptBaseForm, public TrptDocumentHost {
   RTL_CLASS(TrptCustomDesigner)
  public:
   // The window over `report` (not owned); `previewDesigner` edits one
@@ -26,8 +30,9 @@ class TrptCustomDesigner : public TrptBaseForm {
   TrptCustomDesigner(rtl::TComponent* owner, TrptReport* report, bool previewDesigner);
   ~TrptCustomDesigner() override;
 
-  TrptReport* Report() const { return FReport; }
-  bool IsPreviewDesigner() const { return FIsPreviewDesigner; }
+  TrptDesignerDocument& Document() const { return *FDocument; }
+  TrptReport* Report() const { return FDocument->Report(); }
+  bool IsPreviewDesigner() const { return FDocument->PageOnly(); }
 
   // Font preferences of the memo editor.
   String MemoFontName;
@@ -39,20 +44,20 @@ class TrptCustomDesigner : public TrptBaseForm {
   // another window; nullptr otherwise.
   ui::TForm* ParentForm = nullptr;
 
-  bool Modified() const { return FModified; }
+  bool Modified() const { return FDocument->Modified(); }
   // Stores the flag; true also marks the report modified.
-  virtual void SetModified(bool value);
+  void SetModified(bool value) override;
   bool InspectorLock() const { return FInspectorLock; }
 
   // Every object of the current page, then the report, then the page.
-  rtl::TList& Objects() { return *FObjects; }
-  TrptSelectedObjectsList& SelectedObjects() { return *FSelectedObjects; }
+  rtl::TList& Objects() { return FDocument->Objects(); }
+  TrptSelectedObjectsList& SelectedObjects() { return FDocument->SelectedObjects(); }
 
   // The current page; nullptr while the code page is shown.
-  TrptPage* Page() const { return FPage; }
-  virtual void SetPage(TrptPage* value) { FPage = value; }
+  TrptPage* Page() const { return FDocument->Page(); }
+  virtual void SetPage(TrptPage* value) { FDocument->SetPage(value); }
   // The script lines being edited; the report's own script text here.
-  virtual rtl::TStrings* Code();
+  rtl::TStrings* Code() override;
 
   // The expression editor over `expr`: the edited text on OK, empty on
   // Cancel. Without a window nothing is edited.
@@ -63,10 +68,10 @@ class TrptCustomDesigner : public TrptBaseForm {
 
   // Called before the page list or the report is replaced: forgets the
   // objects and the selection and stops the tool windows' updates.
-  virtual void Lock();
-  virtual void ReloadPages(int index) {}
-  virtual void ReloadReport() {}
-  virtual void ReloadObjects(bool resetSelection = true) {}
+  void Lock() override;
+  void ReloadPages(int index) override {}
+  void ReloadReport() override {}
+  void ReloadObjects(bool resetSelection = true) override {}
   virtual void UpdateDataTree() {}
   virtual void UpdatePage() {}
   virtual void UpdateInspector() {}
@@ -80,10 +85,19 @@ class TrptCustomDesigner : public TrptBaseForm {
   virtual void ShowCodeLine(int line, int column) {}
   // A picture view was given a new picture: the designer keeps it where
   // its undo steps find it again.
-  virtual void PictureChanged(TrptPictureView* view) {}
-  virtual void InternalCopy() {}
-  virtual void InternalPaste() {}
-  virtual bool InternalIsPasteAvailable() { return false; }
+  virtual void PictureChanged(TrptPictureView* view) { FDocument->PictureChanged(view); }
+  void InternalCopy() override {}
+  void InternalPaste() override {}
+  bool InternalIsPasteAvailable() override { return false; }
+  // The desktop's clipboard.
+  String ClipboardText() const override;
+  void SetClipboardText(const String& text) override;
+  void BeforeLoad() override {}
+  void FileChanged() override {}
+  // Without a window no file is chosen.
+  String ChooseFileToOpen(const String& initialDir, const String& filter) override {
+    return String();
+  }
 
   // ---- replacing the report by a new one (wizards, templates)
   // The save question before the report is replaced: false when the user
@@ -103,15 +117,10 @@ class TrptCustomDesigner : public TrptBaseForm {
   std::unique_ptr<rtl::TCustomIniFile> GetPreferencesStorage() override;
 
  protected:
-  bool FModified = false;
   bool FInspectorLock = false;
-  TrptPage* FPage = nullptr;
 
  private:
-  TrptReport* FReport;
-  bool FIsPreviewDesigner;
-  std::unique_ptr<rtl::TList> FObjects;
-  std::unique_ptr<TrptSelectedObjectsList> FSelectedObjects;
+  std::unique_ptr<TrptDesignerDocument> FDocument;
 };
 
 }  // namespace rpt

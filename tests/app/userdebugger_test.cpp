@@ -22,8 +22,9 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/debugger/evaluateform.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/model/memoview.h"
@@ -67,7 +68,7 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
     TrptDesignerForm* d = OpenDesigner();
     return d ? dynamic_cast<rpt::TrptPreview*>(d->Report()->Preview()) : nullptr;
   };
-  auto held = [] { return OpenDesigner() && OpenDesigner()->FScriptStopped; };
+  auto held = [] { return OpenDesigner() && OpenDesigner()->Debugger().FScriptStopped; };
   std::vector<UserStep> session = ToTheDesigner(1);
   session.insert(
       session.end(),
@@ -108,7 +109,7 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
              for (int i = 1; i < kBreakLine; ++i) Keys(code(), Qt::Key_Down);
              Keys(code(), Qt::Key_F5);
              d->Widget()->grab().save(QStringLiteral("pictures/app_designer_breakpoint.png"));
-             undoBefore = d->UndoBuffer()->UndoCount();
+             undoBefore = d->Document().UndoBuffer().UndoCount();
              ClickOn(d->RunScriptB->Widget());
            }},
           {"held at the breakpoint", held,
@@ -121,12 +122,12 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
            }},
           {"traced into the function", held,
            [&] {
-             tracedLine = OpenDesigner()->FStoppedLine;
+             tracedLine = OpenDesigner()->Debugger().FStoppedLine;
              Keys(code(), Qt::Key_F8);
            }},
           {"stepped over the rest of it", held,
            [&] {
-             steppedLine = OpenDesigner()->FStoppedLine;
+             steppedLine = OpenDesigner()->Debugger().FStoppedLine;
              Keys(code(), Qt::Key_F7, Qt::ControlModifier);
            }},
           {"the Evaluate window", [] { return EvaluateWindow() != nullptr; },
@@ -153,10 +154,11 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
                shown = m->Text().trimmed();
              Keys(p->Widget(), Qt::Key_Escape);
            }},
-          {"back in the designer", [] { return OpenDesigner() && !OpenDesigner()->FScriptRunning; },
+          {"back in the designer",
+           [] { return OpenDesigner() && !OpenDesigner()->Debugger().FScriptRunning; },
            [&] {
              TrptDesignerForm* d = OpenDesigner();
-             undoAfter = d->UndoBuffer()->UndoCount();
+             undoAfter = d->Document().UndoBuffer().UndoCount();
              backOnCode = d->Page() == nullptr;
              Keys(code(), Qt::Key_X, Qt::AltModifier);
            }},
@@ -171,7 +173,8 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
   AppendSteps(session, FromTheDesigner());
   UserSteps steps(std::move(session));
   const auto stop = [] {
-    if (TrptDesignerForm* d = OpenDesigner(); d && d->FScriptRunning) d->StopScriptBClick(nullptr);
+    if (TrptDesignerForm* d = OpenDesigner(); d && d->Debugger().FScriptRunning)
+      d->Debugger().StopScriptBClick(nullptr);
   };
   if (!Run(steps, stop)) return;
   EXPECT_EQ(question, QStringLiteral("This will clear all code. Do you want to continue?"));

@@ -19,9 +19,9 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/tabset.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/objecteditors/pageeditor.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/memoview.h"
@@ -241,7 +241,7 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
              sub->SetSubPage(subPage);
              d->ReloadPages(d->Report()->Objects().IndexOf(page));
              d->SetModified(true);
-             undoStepsBefore = d->UndoBuffer()->UndoCount();
+             undoStepsBefore = d->Document().UndoBuffer().UndoCount();
              ClickPageTab(d, subPage, Qt::LeftButton);
            }},
           {"the subreport's page",
@@ -250,7 +250,7 @@ TEST_F(UserWorksTheMenus, EditMenuFollowsEachStepAndPageSettingsChangesThePaper)
              // A click on a tab chooses its page and moves none.
              TrptDesignerForm* d = OpenDesigner();
              pagesKept = d->Report()->Objects().IndexOf(subPage) == d->Report()->PagesCount() - 1;
-             undoSteps = d->UndoBuffer()->UndoCount();
+             undoSteps = d->Document().UndoBuffer().UndoCount();
              ClickPageTab(d, subPage, Qt::RightButton);
            }},
           {"its tab menu", [] { return MenuShows(OpenDesigner(), "PageSettingsMI"); },

@@ -344,30 +344,6 @@ void TrptDesignerWorkspace::DblClick() {
   FDblClicked = true;
 }
 
-void TrptDesignerWorkspace::GroupObjects() {
-  const int n = SelectedCount();
-  if (n == 0 || !FObjects) return;
-  for (int i = 0; i < n; ++i)
-    if (TrptComponent* c = Selected(i)) c->SetGroupIndex(0);
-  auto used = [this](int group) {
-    for (int j = 0; j < FObjects->Count(); ++j) {
-      auto* c = dynamic_cast<TrptComponent*>(FObjects->Items(j));
-      if (c && c->GroupIndex() == group) return true;
-    }
-    return false;
-  };
-  int group = 1;
-  while (used(group)) ++group;
-  for (int i = 0; i < n; ++i)
-    if (TrptComponent* c = Selected(i)) c->SetGroupIndex(group);
-}
-
-void TrptDesignerWorkspace::UngroupObjects() {
-  const int n = SelectedCount();
-  for (int i = 0; i < n; ++i)
-    if (TrptComponent* c = Selected(i)) c->SetGroupIndex(0);
-}
-
 // -------------------------------------------------------- in-place editors --
 
 void TrptDesignerWorkspace::CreateInPlaceEditorsList() {

@@ -172,8 +172,6 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   virtual void DeleteObjects();
   virtual void RemoveObjectsFromLits(const std::vector<TrptComponent*>& objects);
   virtual void EditObject();
-  void GroupObjects();
-  void UngroupObjects();
   virtual void InternalCopy();
   virtual void InternalPaste();
   virtual bool InternalIsPasteAvailable();

@@ -17,12 +17,13 @@
 #include "report/designer/controls/formatstrings.h"
 #include "report/designer/debugger/breakpointsform.h"
 #include "report/designer/debugger/watchform.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/designerview.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/model/reportinifile.h"
 #include "report/model/resources.h"
@@ -226,7 +227,7 @@ void TrptDesignerForm::LoadCaptions() {
   for (const CaptionRow& c : kCaptions)
     if (rtl::TComponent* component = FindComponent(QString::fromLatin1(c.Component)))
       ShowText(component, c.Kind, rptDesignerStr(c.Resource));
-  CaptionPalette();
+  FPalette->CaptionPalette();
   // The tool windows' caption strips name them as the View menu does.
   if (View && View->ToolWindows) {
     const std::pair<ui::TWinControl*, const char*> strips[] = {
@@ -238,7 +239,7 @@ void TrptDesignerForm::LoadCaptions() {
   FitToolWindowSites();
   FitToolBars();
   RefreshToolbarStates();
-  UpdateCaption();
+  FileChanged();
   if (MainMenu1) MainMenu1->UpdateItems();
 }
 

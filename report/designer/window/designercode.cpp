@@ -4,6 +4,7 @@
 // completion list, and the breakpoints kept per report file.
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/format.h"
@@ -22,6 +23,7 @@
 #include "report/designer/debugger/debuggerstrings.h"
 #include "report/designer/debugger/watchform.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/model/messageboxes.h"
@@ -82,25 +84,34 @@ void TrptDesignerForm::CreateCodePage() {
   for (int i = 0; i < languages.Count(); ++i) LangCB->AddItem(languages[i]);
   LangCB->OnChange = [this](rtl::TObject* sender) { LangCBClick(sender); };
   auto button = [this](const char* name, const char* text,
-                       void (TrptDesignerForm::*click)(rtl::TObject*)) {
+                       std::function<void(rtl::TObject*)> click) {
     auto* b = new ui::TToolButton(this);
     b->SetName(QString::fromLatin1(name));
     b->SetCaption(rptDebuggerStr(text));
     b->SetHint(rptDebuggerStr(text));
     b->SetShowHint(true);
     b->SetParent(CodeTB);
-    b->OnClick = [this, click](rtl::TObject* sender) { (this->*click)(sender); };
+    b->OnClick = [click](rtl::TObject* sender) { click(sender); };
     return b;
   };
-  OpenScriptB = button("OpenScriptB", "dsOpenScript", &TrptDesignerForm::OpenScriptBClick);
-  SaveScriptB = button("SaveScriptB", "dsSaveScript", &TrptDesignerForm::SaveScriptBClick);
-  RunScriptB = button("RunScriptB", "dsRunScript", &TrptDesignerForm::RunScriptBClick);
-  RunToCursorB = button("RunToCursorB", "dsRunToCursor", &TrptDesignerForm::RunToCursorBClick);
-  StepScriptB = button("StepScriptB", "dsStepScript", &TrptDesignerForm::RunScriptBClick);
-  StepOverB = button("StepOverB", "dsStepOver", &TrptDesignerForm::RunScriptBClick);
-  StopScriptB = button("StopScriptB", "dsStopScript", &TrptDesignerForm::StopScriptBClick);
-  EvaluateB = button("EvaluateB", "dsEvaluate", &TrptDesignerForm::EvaluateBClick);
-  BreakPointB = button("BreakPointB", "dsBreakPoint", &TrptDesignerForm::BreakPointBClick);
+  OpenScriptB =
+      button("OpenScriptB", "dsOpenScript", [this](rtl::TObject* s) { OpenScriptBClick(s); });
+  SaveScriptB =
+      button("SaveScriptB", "dsSaveScript", [this](rtl::TObject* s) { SaveScriptBClick(s); });
+  RunScriptB = button("RunScriptB", "dsRunScript",
+                      [this](rtl::TObject* s) { FDebugger->RunScriptBClick(s); });
+  RunToCursorB = button("RunToCursorB", "dsRunToCursor",
+                        [this](rtl::TObject* s) { FDebugger->RunToCursorBClick(s); });
+  StepScriptB = button("StepScriptB", "dsStepScript",
+                       [this](rtl::TObject* s) { FDebugger->RunScriptBClick(s); });
+  StepOverB =
+      button("StepOverB", "dsStepOver", [this](rtl::TObject* s) { FDebugger->RunScriptBClick(s); });
+  StopScriptB = button("StopScriptB", "dsStopScript",
+                       [this](rtl::TObject* s) { FDebugger->StopScriptBClick(s); });
+  EvaluateB =
+      button("EvaluateB", "dsEvaluate", [this](rtl::TObject* s) { FDebugger->EvaluateBClick(s); });
+  BreakPointB = button("BreakPointB", "dsBreakPoint",
+                       [this](rtl::TObject* s) { FDebugger->BreakPointBClick(s); });
   CodeTB->Realign();
 
   OpenScriptDialog = new ui::TOpenDialog(this);
@@ -145,8 +156,8 @@ void TrptDesignerForm::CreateCodePage() {
     if (Page()) return;
     // Typing takes no snapshot; the editor undoes it itself.
     TrptCustomDesigner::SetModified(true);
-    SaveCmd->SetEnabled(CheckOp(drDontSaveReport) && !FScriptStopped);
-    UndoCmd->SetEnabled(!FScriptStopped);
+    SaveCmd->SetEnabled(CheckOp(drDontSaveReport) && !FDebugger->FScriptStopped);
+    UndoCmd->SetEnabled(!FDebugger->FScriptStopped);
   };
   CodeWindow->OnChangePos = [this](rtl::TObject*) {
     const QPoint pos = CodeWindow->GetPos();
@@ -233,7 +244,7 @@ void TrptDesignerForm::ApplyScriptLanguage() {
 // ----------------------------------------------------------- script files --
 
 void TrptDesignerForm::OpenScriptBClick(rtl::TObject*) {
-  if (FScriptStopped || !OpenScriptDialog->Execute()) return;
+  if (FDebugger->FScriptStopped || !OpenScriptDialog->Execute()) return;
   rtl::TStringList text;
   try {
     text.LoadFromFile(OpenScriptDialog->FileName());
@@ -281,7 +292,7 @@ void TrptDesignerForm::LoadBreakPoints() {
     }
   }
   if (FBreakPoints) FBreakPoints->UpdateList();
-  UpdateWatches();
+  FDebugger->UpdateWatches();
 }
 
 }  // namespace rpt

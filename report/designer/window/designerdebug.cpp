@@ -22,8 +22,9 @@
 #include "report/designer/debugger/breakpointsform.h"
 #include "report/designer/debugger/evaluateform.h"
 #include "report/designer/debugger/watchform.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/expressioncache.h"
 #include "report/engine/report.h"
@@ -75,9 +76,9 @@ class TModalWindowRelease {
 
 // ------------------------------------------------------------ the line hook --
 
-void TrptDesignerForm::SetRunLineHook(bool install) {
+void TrptScriptDebugger::SetRunLineHook(bool install) {
   FLineHookOn = install;
-  TrptReport* report = Report();
+  TrptReport* report = F.Report();
   if (!report || !report->Script()) return;
   // The hook stays in place for the run (it may be the caller); it asks
   // about lines only while switched on.
@@ -88,10 +89,10 @@ void TrptDesignerForm::SetRunLineHook(bool install) {
     };
 }
 
-bool TrptDesignerForm::IsExpressionCode(const sc::TscScript* running) const {
+bool TrptScriptDebugger::IsExpressionCode(const sc::TscScript* running) const {
   // The report's expressions run as functions of a script of their own
   // below the report's: their lines are not the code page's.
-  const TrptReport* report = Report();
+  const TrptReport* report = F.Report();
   const TrptExpressionCache* cache = report ? report->ExpressionCache() : nullptr;
   if (!cache) return false;
   for (const sc::TscScript* s = running; s; s = s->Parent())
@@ -99,8 +100,8 @@ bool TrptDesignerForm::IsExpressionCode(const sc::TscScript* running) const {
   return false;
 }
 
-void TrptDesignerForm::ScriptRunLine(const String& unitName, const String& sourcePos) {
-  TrptReport* report = Report();
+void TrptScriptDebugger::ScriptRunLine(const String& unitName, const String& sourcePos) {
+  TrptReport* report = F.Report();
   if (!FLineHookOn || !report || FScriptStopped) return;
   const QPoint at = LineAndColumn(sourcePos);
   const int line = at.y();
@@ -108,31 +109,31 @@ void TrptDesignerForm::ScriptRunLine(const String& unitName, const String& sourc
   // A step stops at the next line, unless it steps over calls and the line
   // runs inside one; a breakpoint's line is always a candidate.
   const bool stepping = FScriptStep && (FStepOverDepth < 0 || depth <= FStepOverDepth);
-  const bool candidate = stepping || (!FScriptStep && CodeWindow->BreakPoints().Count() == 0);
-  if (!candidate && !CodeWindow->IsActiveBreakPoint(line)) return;
-  if (CodeWindow->GetBreakPointSpecialCondition(line) == QLatin1String(rptRunToCursorCondition))
-    CodeWindow->DeleteBreakPoint(line);
+  const bool candidate = stepping || (!FScriptStep && F.CodeWindow->BreakPoints().Count() == 0);
+  if (!candidate && !F.CodeWindow->IsActiveBreakPoint(line)) return;
+  if (F.CodeWindow->GetBreakPointSpecialCondition(line) == QLatin1String(rptRunToCursorCondition))
+    F.CodeWindow->DeleteBreakPoint(line);
   // A breakpoint's condition decides where the run would pass the line;
   // a step holds at the line it comes to whatever the condition says.
-  const String condition = stepping ? String() : CodeWindow->GetBreakPointCondition(line);
+  const String condition = stepping ? String() : F.CodeWindow->GetBreakPointCondition(line);
   if (!condition.isEmpty()) {
     const Variant result = report->Script()->Evaluate(condition);
     if (result.VType() != rtl::varBoolean || !result.AsBoolean()) return;
   }
   if (FScriptFirstTime) {
-    for (int i = 1; i <= Code()->Count(); ++i)
-      CodeWindow->SetRunLine(i, report->Script()->IsExecutableLine(i, unitName));
+    for (int i = 1; i <= F.Code()->Count(); ++i)
+      F.CodeWindow->SetRunLine(i, report->Script()->IsExecutableLine(i, unitName));
     FScriptFirstTime = false;
   }
   QPointer<QWidget> active = QApplication::activeWindow();
   {
-    TModalWindowRelease release(Widget());
-    SetEnabled(true);
-    Show();
-    BringToFront();
-    if (Page()) SetPage(nullptr);
-    CodeWindow->SetActiveLine(line);
-    CodeWindow->SetPos(at.x(), line);
+    TModalWindowRelease release(F.Widget());
+    F.SetEnabled(true);
+    F.Show();
+    F.BringToFront();
+    if (F.Page()) F.SetPage(nullptr);
+    F.CodeWindow->SetActiveLine(line);
+    F.CodeWindow->SetPos(at.x(), line);
     FStoppedLine = line;
     FHeldDepth = depth;
     FScriptStopped = true;
@@ -144,12 +145,12 @@ void TrptDesignerForm::ScriptRunLine(const String& unitName, const String& sourc
     FScriptStopped = false;
     FStoppedLine = -1;
     SetEditingCommandsEnabled(true);
-    CodeWindow->SetActiveLine(-1);
+    F.CodeWindow->SetActiveLine(-1);
   }
   if (active) active->activateWindow();
 }
 
-void TrptDesignerForm::SetEditingCommandsEnabled(bool enabled) {
+void TrptScriptDebugger::SetEditingCommandsEnabled(bool enabled) {
   if (!enabled) {
     if (!FHeldStates.empty()) {
       // Held already: what the command states worked out anew meanwhile
@@ -165,18 +166,19 @@ void TrptDesignerForm::SetEditingCommandsEnabled(bool enabled) {
     // What changes the report waits until the run goes on; reading (copy,
     // find, evaluate) and the debugger's own commands stay.
     ui::TAction* const actions[] = {
-        NewReportCmd,    NewItemCmd,   OpenCmd,          SaveCmd,         SaveAsCmd,
-        UndoCmd,         RedoCmd,      CutCmd,           PasteCmd,        DeleteCmd,
-        SelectAllCmd,    EditCmd,      BringToFrontCmd,  SendToBackCmd,   GroupCmd,
-        UngroupCmd,      ReplaceCmd,   NewPageCmd,       NewDialogCmd,    DeletePageCmd,
-        PageSettingsCmd, VariablesCmd, ReportOptionsCmd, ReportStylesCmd, ReportDataCmd};
+        F.NewReportCmd,    F.NewItemCmd,   F.OpenCmd,          F.SaveCmd,         F.SaveAsCmd,
+        F.UndoCmd,         F.RedoCmd,      F.CutCmd,           F.PasteCmd,        F.DeleteCmd,
+        F.SelectAllCmd,    F.EditCmd,      F.BringToFrontCmd,  F.SendToBackCmd,   F.GroupCmd,
+        F.UngroupCmd,      F.ReplaceCmd,   F.NewPageCmd,       F.NewDialogCmd,    F.DeletePageCmd,
+        F.PageSettingsCmd, F.VariablesCmd, F.ReportOptionsCmd, F.ReportStylesCmd, F.ReportDataCmd};
     for (ui::TAction* a : actions) {
       if (!a) continue;
       FHeldStates.emplace_back(a, a->Enabled());
       a->SetEnabled(false);
     }
-    ui::TControl* const controls[] = {Inspector,  DataTreePanel, ReportTreePanel, DockTop,
-                                      DockBottom, ObjectsTB1,    LangCB,          OpenScriptB};
+    ui::TControl* const controls[] = {F.Inspector, F.DataTreePanel, F.ReportTreePanel,
+                                      F.DockTop,   F.DockBottom,    F.ObjectsTB1,
+                                      F.LangCB,    F.OpenScriptB};
     for (ui::TControl* c : controls) {
       if (!c) continue;
       FHeldStates.emplace_back(c, c->Enabled());
@@ -193,63 +195,63 @@ void TrptDesignerForm::SetEditingCommandsEnabled(bool enabled) {
   FHeldStates.clear();
 }
 
-void TrptDesignerForm::UpdateWatches() {
-  TrptReport* report = Report();
-  if (!FWatchList || !report) return;
-  FWatchList->SetScript(report->Script());
-  FBreakPoints->SetScript(report->Script());
-  FBreakPoints->SetScriptRunning(FScriptStopped);
+void TrptScriptDebugger::UpdateWatches() {
+  TrptReport* report = F.Report();
+  if (!F.FWatchList || !report) return;
+  F.FWatchList->SetScript(report->Script());
+  F.FBreakPoints->SetScript(report->Script());
+  F.FBreakPoints->SetScriptRunning(FScriptStopped);
   // Evaluating may report errors of its own; they are not the run's.
   const int errors = report->Errors().Count();
-  FWatchList->UpdateWatches();
+  F.FWatchList->UpdateWatches();
   while (report->Errors().Count() > errors) report->Errors().Delete(report->Errors().Count() - 1);
 }
 
 // ---------------------------------------------------------------- commands --
 
-void TrptDesignerForm::RunScriptBClick(rtl::TObject* sender) {
-  const bool stepOver = sender && sender == StepOverB;
+void TrptScriptDebugger::RunScriptBClick(rtl::TObject* sender) {
+  const bool stepOver = sender && sender == F.StepOverB;
   if (FScriptStopped) {
-    FScriptStep = sender && (sender == StepScriptB || stepOver);
+    FScriptStep = sender && (sender == F.StepScriptB || stepOver);
     FStepOverDepth = stepOver ? FHeldDepth : -1;
-    if (sender && sender == RunScriptB && CodeWindow->BreakPoints().Count() == 0)
+    if (sender && sender == F.RunScriptB && F.CodeWindow->BreakPoints().Count() == 0)
       SetRunLineHook(false);
     FScriptStopped = false;
     return;
   }
   // One run at a time.
   if (FScriptRunning || FPreviewRunning) return;
-  TrptReport* report = Report();
+  TrptReport* report = F.Report();
   if (!report) return;
-  if (sender && sender == RunScriptB)
-    SetRunLineHook(CodeWindow->BreakPoints().Count() > 0);
+  if (sender && sender == F.RunScriptB)
+    SetRunLineHook(F.CodeWindow->BreakPoints().Count() > 0);
   else
     SetRunLineHook(true);
   FScriptRunning = true;
   FScriptFirstTime = true;
   FStepOverDepth = -1;
   struct Finish {
-    TrptDesignerForm* F;
+    TrptScriptDebugger* D;
     ~Finish() {
-      F->FScriptRunning = false;
-      F->SetRunLineHook(false);
-      if (TrptReport* r = F->Report(); r && r->Script()) r->Script()->OnRunLine = nullptr;
-      F->CodeWindow->DeleteF4BreakPoints();
-      F->CodeWindow->SetActiveLine(-1);
-      F->SetPage(nullptr);
+      D->FScriptRunning = false;
+      D->SetRunLineHook(false);
+      if (TrptReport* r = D->F.Report(); r && r->Script()) r->Script()->OnRunLine = nullptr;
+      D->F.CodeWindow->DeleteF4BreakPoints();
+      D->F.CodeWindow->SetActiveLine(-1);
+      D->F.SetPage(nullptr);
     }
   } finish{this};
   PreviewCmdExecute(sender);
 }
 
-void TrptDesignerForm::RunToCursorBClick(rtl::TObject*) {
-  CodeWindow->AddBreakPoint(CodeWindow->GetPos().y(), String(),
-                            QString::fromLatin1(rptRunToCursorCondition));
+void TrptScriptDebugger::RunToCursorBClick(rtl::TObject*) {
+  F.CodeWindow->AddBreakPoint(F.CodeWindow->GetPos().y(), String(),
+                              QString::fromLatin1(rptRunToCursorCondition));
   RunScriptBClick(nullptr);
 }
 
-void TrptDesignerForm::StopScriptBClick(rtl::TObject*) {
-  TrptReport* report = Report();
+void TrptScriptDebugger::StopScriptBClick(rtl::TObject*) {
+  TrptReport* report = F.Report();
   if (!report) return;
   SetRunLineHook(false);
   if (FScriptRunning || FPreviewRunning) {
@@ -262,56 +264,56 @@ void TrptDesignerForm::StopScriptBClick(rtl::TObject*) {
   FScriptStopped = false;
 }
 
-void TrptDesignerForm::EvaluateBClick(rtl::TObject*) {
-  TrptReport* report = Report();
+void TrptScriptDebugger::EvaluateBClick(rtl::TObject*) {
+  TrptReport* report = F.Report();
   if (!report) return;
-  std::unique_ptr<TrptEvaluateForm> form(new TrptEvaluateForm(this));
+  std::unique_ptr<TrptEvaluateForm> form(new TrptEvaluateForm(&F));
   form->SetScript(report->Script());
-  if (CodeWindow->HasSelection()) form->ExpressionE->SetText(CodeWindow->SelText());
+  if (F.CodeWindow->HasSelection()) form->ExpressionE->SetText(F.CodeWindow->SelText());
   form->ShowModal();
 }
 
-void TrptDesignerForm::BreakPointBClick(rtl::TObject*) {
-  CodeWindow->ToggleBreakPoint(CodeWindow->GetPos().y(), String());
-  CodeWindow->Invalidate();
+void TrptScriptDebugger::BreakPointBClick(rtl::TObject*) {
+  F.CodeWindow->ToggleBreakPoint(F.CodeWindow->GetPos().y(), String());
+  F.CodeWindow->Invalidate();
 }
 
-bool TrptDesignerForm::DebuggerKeyDown(rtl::Word key, ui::TShiftState shift) {
+bool TrptScriptDebugger::DebuggerKeyDown(rtl::Word key, ui::TShiftState shift) {
   const ui::TShiftState none{};
   const ui::TShiftState ctrl{ui::ssCtrl};
   auto f = [](int n) { return rtl::Word(ui::VK_F1 + n - 1); };
   if (key == 'P' && shift == ctrl) {
-    if (PreviewCmd->Enabled()) PreviewCmd->Execute();
+    if (F.PreviewCmd->Enabled()) F.PreviewCmd->Execute();
     return true;
   }
   if (key == f(2) && shift == ctrl) {
-    StopScriptBClick(StopScriptB);
+    StopScriptBClick(F.StopScriptB);
     return true;
   }
   if (key == f(9) && shift == none) {
-    RunScriptBClick(RunScriptB);
+    RunScriptBClick(F.RunScriptB);
     return true;
   }
-  if (Page()) return false;
+  if (F.Page()) return false;
   if (key == f(4) && shift == none) {
-    RunToCursorBClick(RunToCursorB);
+    RunToCursorBClick(F.RunToCursorB);
     return true;
   }
   if (key == f(5) && shift == none) {
-    BreakPointBClick(BreakPointB);
+    BreakPointBClick(F.BreakPointB);
     return true;
   }
   if (key == f(7) && shift == ctrl) {
-    EvaluateBClick(EvaluateB);
+    EvaluateBClick(F.EvaluateB);
     return true;
   }
   // F7 traces into the calls of the line, F8 steps over them.
   if (key == f(7) && shift == none) {
-    RunScriptBClick(StepScriptB);
+    RunScriptBClick(F.StepScriptB);
     return true;
   }
   if (key == f(8) && shift == none) {
-    RunScriptBClick(StepOverB);
+    RunScriptBClick(F.StepOverB);
     return true;
   }
   return false;
@@ -319,37 +321,37 @@ bool TrptDesignerForm::DebuggerKeyDown(rtl::Word key, ui::TShiftState shift) {
 
 // ---------------------------------------------------------------- preview --
 
-void TrptDesignerForm::PreviewCmdExecute(rtl::TObject*) {
-  TrptReport* report = Report();
+void TrptScriptDebugger::PreviewCmdExecute(rtl::TObject*) {
+  TrptReport* report = F.Report();
   if (!report) return;
-  InspectorCommitEdit();
-  if (!CheckOp(drDontPreviewReport)) return;
+  F.InspectorCommitEdit();
+  if (!F.CheckOp(drDontPreviewReport)) return;
   // While held, Preview lets the run go on.
   if (FScriptStopped) {
     RunScriptBClick(nullptr);
     return;
   }
   if (FPreviewRunning) return;
-  SavePagePosition();
-  report->ScriptText()->Assign(*Code());
+  F.SavePagePosition();
+  report->ScriptText()->Assign(*F.Code());
   if (!report->PrepareScript()) {
-    SetPage(nullptr);
+    F.SetPage(nullptr);
     const QPoint at = LineAndColumn(report->Script()->ErrorPos());
-    CodeWindow->SetPos(at.x(), std::max(at.y(), 1));
-    CodeWindow->ShowMessage(report->Script()->ErrorMsg());
+    F.CodeWindow->SetPos(at.x(), std::max(at.y(), 1));
+    F.CodeWindow->ShowMessage(report->Script()->ErrorMsg());
     return;
   }
-  AttachDialogForm(false);
-  const int index = Page() ? report->Objects().IndexOf(Page()) : -1;
+  F.AttachDialogForm(false);
+  const int index = F.Page() ? report->Objects().IndexOf(F.Page()) : -1;
   TrptPreviewOptions& options = *report->PreviewOptions();
   const bool modal = options.Modal, mdiChild = options.MDIChild;
   const bool destroyForms = report->EngineOptions()->DestroyForms;
   TrptVariables variables;
   variables.Assign(report->Variables());
   // Two snapshots at least, so the one before this one is the report now.
-  const int undoSteps = FUndoBuffer->UndoCount();
-  if (undoSteps == 0) FUndoBuffer->AddUndo(report);
-  FUndoBuffer->AddUndo(report);
+  const int undoSteps = F.Document().UndoBuffer().UndoCount();
+  if (undoSteps == 0) F.Document().UndoBuffer().AddUndo(report);
+  F.Document().UndoBuffer().AddUndo(report);
   // A preview the report is shown in already (the designer opened from it)
   // keeps its pages and its link: this run has pages of its own.
   rtl::TComponent* oldPreview = report->Preview();
@@ -363,7 +365,7 @@ void TrptDesignerForm::PreviewCmdExecute(rtl::TObject*) {
   options.Modal = true;
   options.MDIChild = false;
   report->EngineOptions()->DestroyForms = false;
-  FWatchList->SetScriptRunning(true);
+  F.FWatchList->SetScriptRunning(true);
   FPreviewRunning = true;
   try {
     report->ShowReport(true);
@@ -371,10 +373,10 @@ void TrptDesignerForm::PreviewCmdExecute(rtl::TObject*) {
     // The report comes back from the snapshot whatever the run did.
   }
   FPreviewRunning = false;
-  FWatchList->SetScriptRunning(false);
-  Lock();
-  FUndoBuffer->GetUndo(report);
-  if (undoSteps == 0) FUndoBuffer->RemoveLastUndo();
+  F.FWatchList->SetScriptRunning(false);
+  F.Lock();
+  F.Document().UndoBuffer().GetUndo(report);
+  if (undoSteps == 0) F.Document().UndoBuffer().RemoveLastUndo();
   report->Script()->ClearItems(report);
   if (runPages) {
     report->SetPreviewPages(oldPages);
@@ -385,10 +387,10 @@ void TrptDesignerForm::PreviewCmdExecute(rtl::TObject*) {
   options.MDIChild = mdiChild;
   report->EngineOptions()->DestroyForms = destroyForms;
   report->Variables()->Assign(&variables);
-  ReloadPages(index);
-  if (index >= 0) RestorePagePosition();
+  F.ReloadPages(index);
+  if (index >= 0) F.RestorePagePosition();
   UpdateWatches();
-  RefreshToolbarStates();
+  F.RefreshToolbarStates();
 }
 
 }  // namespace rpt

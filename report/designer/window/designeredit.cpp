@@ -7,101 +7,22 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/page.h"
 
 namespace rpt {
 
-namespace {
-
-// The object is a report component that is not a page.
-TrptComponent* ObjectOf(rtl::TObject* item) {
-  auto* c = dynamic_cast<TrptComponent*>(item);
-  if (!c || dynamic_cast<TrptPage*>(c) || c->AsReportBase()) return nullptr;
-  return c;
-}
-
-}  // namespace
-
-TrptComponent* TrptDesignerForm::FirstSelectedObject() {
-  return SelectedObjects().Count() > 0 ? ObjectOf(SelectedObjects().Items(0)) : nullptr;
-}
-
-void TrptDesignerForm::DeleteCmdExecute(rtl::TObject*) {
-  if (!Page() || !FirstSelectedObject()) return;
-  Workspace->DeleteObjects();
-}
-
-void TrptDesignerForm::EditCmdExecute(rtl::TObject*) {
-  if (Page()) Workspace->EditObject();
-}
-
-void TrptDesignerForm::GroupCmdExecute(rtl::TObject*) {
-  if (!Page() || !FirstSelectedObject()) return;
-  Workspace->GroupObjects();
-  SetModified(true);
-}
-
-void TrptDesignerForm::UngroupCmdExecute(rtl::TObject*) {
-  if (!Page() || !FirstSelectedObject()) return;
-  Workspace->UngroupObjects();
-  SetModified(true);
-}
-
-void TrptDesignerForm::SelectAllCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->SelectAll();
-    return;
-  }
-  TrptComponent* container = Page();
-  if (SelectedObjects().Count() == 1)
-    if (TrptComponent* only = ObjectOf(SelectedObjects().Items(0))) {
-      if (dynamic_cast<TrptBand*>(only))
-        container = only;
-      else if (dynamic_cast<TrptBand*>(only->Parent()))
-        container = only->Parent();
-    }
-  if (container->Objects().Count() == 0) return;
-  SelectedObjects().Clear();
-  for (TrptComponent* c : container->Objects().List()) SelectedObjects().Add(c);
-  SelectionChanged(this);
-}
-
 void TrptDesignerForm::SelectSameType(bool onPage) {
-  if (!Page() || SelectedObjects().Count() != 1) return;
-  TrptComponent* only = ObjectOf(SelectedObjects().Items(0));
-  if (!only) return;
-  TrptComponent* scope = onPage ? Page() : only->Parent();
-  if (!scope) return;
-  const rtl::TClassInfo* cls = only->ClassType();
-  SelectedObjects().Clear();
-  for (TrptComponent* c : scope->AllObjects())
-    if (c->ClassType() == cls) SelectedObjects().Add(c);
-  SelectionChanged(this);
+  if (Document().SelectSameType(onPage)) SelectionChanged(this);
 }
-
-void TrptDesignerForm::SelectAllOfTypeCmdExecute(rtl::TObject*) { SelectSameType(false); }
 
 void TrptDesignerForm::ChangeZOrder(bool toFront) {
-  if (!Page()) return;
-  std::vector<TrptComponent*> chosen;
-  for (int i = 0; i < SelectedObjects().Count(); ++i)
-    if (TrptComponent* c = ObjectOf(SelectedObjects().Items(i)))
-      if (c->Parent() && !c->Restrictions().Contains(rfDontMove)) chosen.push_back(c);
-  if (chosen.empty()) return;
-  for (TrptComponent* c : chosen) {
-    TrptObjectsNotifyList& siblings = c->Parent()->Objects();
-    const int at = siblings.IndexOf(c);
-    siblings.Move(at, toFront ? siblings.Count() - 1 : 0);
-  }
+  if (!Document().ChangeZOrder(toFront)) return;
   ReloadObjects(true);
   SetModified(true);
 }
-
-void TrptDesignerForm::BringToFrontCmdExecute(rtl::TObject*) { ChangeZOrder(true); }
-
-void TrptDesignerForm::SendToBackCmdExecute(rtl::TObject*) { ChangeZOrder(false); }
 
 void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftState shift) {
   const ui::TShiftState ctrl{ui::ssCtrl};
@@ -115,7 +36,7 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
     key = 0;
     return;
   }
-  if (DebuggerKeyDown(key, shift)) {
+  if (FDebugger->DebuggerKeyDown(key, shift)) {
     key = 0;
     return;
   }
@@ -155,7 +76,7 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
 
 void TrptDesignerForm::RefreshEditCommandStates() {
   const bool page = Page() != nullptr;
-  TrptComponent* first = FirstSelectedObject();
+  TrptComponent* first = Document().FirstSelectedObject();
   const bool selected = page && first;
   DeleteCmd->SetEnabled(selected);
   BringToFrontCmd->SetEnabled(selected);
@@ -165,8 +86,35 @@ void TrptDesignerForm::RefreshEditCommandStates() {
   EditCmd->SetEnabled(page && SelectedObjects().Count() == 1);
   SelectAllOfTypeCmd->SetEnabled(page && SelectedObjects().Count() == 1 && first);
   SelectAllCmd->SetEnabled(!page || Objects().Count() > 2);
-  if (FScriptStopped) SetEditingCommandsEnabled(false);
+  if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
   RefreshPopupStates();
+}
+
+void TrptDesignerForm::ConnectEditCommands() {
+  SelectAllOfTypeOnPageMI->SetOnClick([this](rtl::TObject*) { SelectSameType(true); });
+  DeleteCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page() || !Document().FirstSelectedObject()) return;
+    Workspace->DeleteObjects();
+  });
+  SelectAllCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->SelectAll();
+      return;
+    }
+    if (Document().SelectAll()) SelectionChanged(this);
+  });
+  SelectAllOfTypeCmd->SetOnExecute([this](rtl::TObject*) { SelectSameType(false); });
+  EditCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Page()) Workspace->EditObject();
+  });
+  BringToFrontCmd->SetOnExecute([this](rtl::TObject*) { ChangeZOrder(true); });
+  SendToBackCmd->SetOnExecute([this](rtl::TObject*) { ChangeZOrder(false); });
+  GroupCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().Group()) SetModified(true);
+  });
+  UngroupCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().Ungroup()) SetModified(true);
+  });
 }
 
 }  // namespace rpt

@@ -13,15 +13,17 @@
 #include "report/designer/charteditor/chartregistration.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/compeditors/standardeditors.h"
+#include "report/designer/document/designerclipboard.h"
+#include "report/designer/document/designerstrings.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/objecteditors/objecteditors.h"
 #include "report/designer/options/optionsstrings.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
-#include "report/designer/window/designerclipboard.h"
 #include "report/designer/window/designersearch.h"
-#include "report/designer/window/designerstrings.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/designer/wizards/stdwizards.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
@@ -96,41 +98,6 @@ void TrptDesignerForm::DescribeClass(rtl::TClassBuilder<TrptDesignerForm>& c) {
   c.Method("FormShow", &F::FormShow);
   c.Method("FormKeyDown", &F::FormKeyDown);
   c.Method("Timer1Timer", &F::Timer1Timer);
-  c.Method("UndoCmdExecute", &F::UndoCmdExecute);
-  c.Method("RedoCmdExecute", &F::RedoCmdExecute);
-  c.Method("CutCmdExecute", &F::CutCmdExecute);
-  c.Method("CopyCmdExecute", &F::CopyCmdExecute);
-  c.Method("PasteCmdExecute", &F::PasteCmdExecute);
-  c.Method("OpenCmdExecute", &F::OpenCmdExecute);
-  c.Method("SaveCmdExecute", &F::SaveCmdExecute);
-  c.Method("SaveAsCmdExecute", &F::SaveAsCmdExecute);
-  c.Method("ExitCmdExecute", &F::ExitCmdExecute);
-  c.Method("DeleteCmdExecute", &F::DeleteCmdExecute);
-  c.Method("SelectAllCmdExecute", &F::SelectAllCmdExecute);
-  c.Method("SelectAllOfTypeCmdExecute", &F::SelectAllOfTypeCmdExecute);
-  c.Method("EditCmdExecute", &F::EditCmdExecute);
-  c.Method("BringToFrontCmdExecute", &F::BringToFrontCmdExecute);
-  c.Method("SendToBackCmdExecute", &F::SendToBackCmdExecute);
-  c.Method("GroupCmdExecute", &F::GroupCmdExecute);
-  c.Method("UngroupCmdExecute", &F::UngroupCmdExecute);
-  c.Method("FindCmdExecute", &F::FindCmdExecute);
-  c.Method("ReplaceCmdExecute", &F::ReplaceCmdExecute);
-  c.Method("FindNextCmdExecute", &F::FindNextCmdExecute);
-  c.Method("SelectAllOfTypeOnPageMIClick", &F::SelectAllOfTypeOnPageMIClick);
-  c.Method("NewReportCmdExecute", &F::NewReportCmdExecute);
-  c.Method("NewPageCmdExecute", &F::NewPageCmdExecute);
-  c.Method("NewDialogCmdExecute", &F::NewDialogCmdExecute);
-  c.Method("DeletePageCmdExecute", &F::DeletePageCmdExecute);
-  c.Method("PageSettingsCmdExecute", &F::PageSettingsCmdExecute);
-  c.Method("VariablesCmdExecute", &F::VariablesCmdExecute);
-  c.Method("NewItemCmdExecute", &F::NewItemCmdExecute);
-  c.Method("ReportStylesCmdExecute", &F::ReportStylesCmdExecute);
-  c.Method("ReportDataCmdExecute", &F::ReportDataCmdExecute);
-  c.Method("ConnectionsMIClick", &F::ConnectionsMIClick);
-  c.Method("EdConfigCmdExecute", &F::EdConfigCmdExecute);
-  c.Method("HelpContentsCmdExecute", &F::HelpContentsCmdExecute);
-  c.Method("AboutCmdExecute", &F::AboutCmdExecute);
-  c.Method("TabOrderMIClick", &F::TabOrderMIClick);
 }
 
 TrptDesignerForm::TrptDesignerForm(rtl::TComponent* owner, TrptReport* report, bool previewDesigner)
@@ -176,28 +143,26 @@ TrptDesignerForm::~TrptDesignerForm() {
 // ---------------------------------------------------------------- creation --
 
 void TrptDesignerForm::FormCreate() {
+  FDebugger = std::make_unique<TrptScriptDebugger>(*this);
+  FPalette = std::make_unique<TrptObjectPalette>(*this);
   TrptDesigner* comp = rptDesignerComp();
   if (comp) {
     // The component keeps the extension without its dot.
     if (comp->TemplatesExt.size() > 1 && comp->TemplatesExt.startsWith(QLatin1Char('.')))
       comp->TemplatesExt.remove(0, 1);
-    FTemplateExt = comp->TemplatesExt;
-  } else {
-    FTemplateExt = QStringLiteral("re3");
+    Document().TemplateExt = comp->TemplatesExt;
   }
+  ConnectClipboardCommands();
+  ConnectFileCommands();
+  ConnectEditCommands();
+  ConnectSearchCommands();
+  ConnectReportCommands();
   CreateParts();
   CreateToolBars();
   BuildPagePopup();
-  FPictureCache = std::make_unique<TrptPictureCache>();
   Scale = 1;
   ScrollBoxPanel->SetAlign(ui::alClient);
   CodePanel->SetAlign(ui::alClient);
-  FUndoBuffer = std::make_unique<TrptUndoBuffer>();
-  FUndoBuffer->PictureCache = FPictureCache.get();
-  FClipboard = std::make_unique<TrptClipboard>(this);
-  FClipboard->PictureCache = FPictureCache.get();
-  FRecentFiles = std::make_unique<rtl::TStringList>();
-  FRecentFiles->SetCaseSensitive(false);
   FPagePositions = std::make_unique<rtl::TStringList>();
   for (int i = 0; i < 256; ++i) FPagePositions->Add(String());
   if (Report()) Report()->SelectPrinter();
@@ -205,7 +170,7 @@ void TrptDesignerForm::FormCreate() {
   FFilterList = std::make_unique<rtl::TStringList>();
   FillIOTransportList(*FFilterList, fvDesigner);
   BuildTransportMenus();
-  PreviewCmd->SetOnExecute([this](rtl::TObject* sender) { PreviewCmdExecute(sender); });
+  PreviewCmd->SetOnExecute([this](rtl::TObject* sender) { FDebugger->PreviewCmdExecute(sender); });
   CreateOptionsCommands();
   if (IsPreviewDesigner()) InstallPreviewComponent();
 }
@@ -237,9 +202,10 @@ void TrptDesignerForm::FormShow(rtl::TObject*) {
   TrptDesigner* comp = rptDesignerComp();
   ConnectionsMI->SetVisible(comp && comp->Standalone);
   MainMenu1->UpdateItems();
-  TemplatePath = comp ? comp->TemplateDir : String();
+  Document().TemplatePath = comp ? comp->TemplateDir : String();
   if (comp) comp->OnShow(this);
-  if (TemplatePath.isEmpty() && Report()) TemplatePath = Report()->GetApplicationFolder();
+  if (Document().TemplatePath.isEmpty() && Report())
+    Document().TemplatePath = Report()->GetApplicationFolder();
   Timer1->SetEnabled(true);
 }
 
@@ -280,17 +246,10 @@ bool TrptDesignerForm::CheckOp(TrptDesignerRestriction op) const {
 
 // ------------------------------------------------------- the modified state --
 
-TrptComponent* TrptDesignerForm::SnapshotTarget() const {
-  if (IsPreviewDesigner()) return Page();
-  return Report();
-}
-
 void TrptDesignerForm::SetModified(bool value) {
   if (FDestroying) return;
   TrptCustomDesigner::SetModified(value);
-  if (Report()) Report()->ScriptText()->Assign(*Code());
-  if (TrptComponent* target = SnapshotTarget()) FUndoBuffer->AddUndo(target);
-  FUndoBuffer->ClearRedo();
+  Document().RecordChange();
   SaveCmd->SetEnabled(value && CheckOp(drDontSaveReport));
   if (FModifiedBy != this) RefreshToolbarStates();
   if (FModifiedBy && FModifiedBy == Inspector && SelectedObjects().Count() > 0 &&
@@ -368,41 +327,41 @@ void TrptDesignerForm::RefreshToolbarStates() {
   FUpdatingControls = true;
   RefreshFormatBars();
   const bool codePage = !Page();
-  const int undoSteps = FUndoBuffer->UndoCount() - 1;
+  const int undoSteps = Document().UndoSteps();
   UndoCmd->SetEnabled(undoSteps > 0 || (codePage && CodeModified()));
-  RedoCmd->SetEnabled(FUndoBuffer->RedoCount() > 0 && !codePage);
-  UndoCmd->SetCaption(rptDesignerStr("2405") + QStringLiteral(" (") +
-                      String::number(std::max(undoSteps, 0)) + QStringLiteral(")"));
+  RedoCmd->SetEnabled(Document().RedoSteps() > 0 && !codePage);
+  UndoCmd->SetCaption(rptDesignerStr("2405") + QStringLiteral(" (") + String::number(undoSteps) +
+                      QStringLiteral(")"));
   RedoCmd->SetCaption(rptDesignerStr("2406") + QStringLiteral(" (") +
-                      String::number(FUndoBuffer->RedoCount()) + QStringLiteral(")"));
+                      String::number(Document().RedoSteps()) + QStringLiteral(")"));
   const bool selected = SelectedObjects().Count() > 0;
   CutCmd->SetEnabled(selected || codePage);
   CopyCmd->SetEnabled(selected || codePage);
-  PasteCmd->SetEnabled(codePage || FClipboard->PasteAvailable());
+  PasteCmd->SetEnabled(codePage || Document().Clipboard().PasteAvailable());
   SaveCmd->SetEnabled(Modified() && CheckOp(drDontSaveReport));
   RefreshEditCommandStates();
   RefreshReportCommandStates();
   if (StatusBar && StatusBar->Panels()->Count() > 2)
     StatusBar->Panels()->Items(2)->SetText(ObjectPanelText(Report(), SelectedObjects()));
-  if (FScriptStopped) SetEditingCommandsEnabled(false);
+  if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
   FUpdatingControls = false;
 }
 
 void TrptDesignerForm::Timer1Timer(rtl::TObject*) {
-  PasteCmd->SetEnabled(!Page() || FClipboard->PasteAvailable());
-  if (FScriptStopped) SetEditingCommandsEnabled(false);
+  PasteCmd->SetEnabled(!Page() || Document().Clipboard().PasteAvailable());
+  if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
 }
 
 // ---------------------------------------------------------------- closing --
 
 bool TrptDesignerForm::CloseQuery() {
   InspectorCommitEdit();
-  if (FScriptRunning) return false;
+  if (FDebugger->FScriptRunning) return false;
   if (Report()) Report()->ScriptText()->Assign(*Code());
   TrptDesigner* comp = rptDesignerComp();
   const bool ask = Modified() && (!comp || comp->CloseQuery) && CheckOp(drDontSaveReport);
   if (ask) {
-    const int answer = AskSaveChanges();
+    const int answer = Document().AskSaveChanges();
     if (IsPreviewDesigner()) {
       // The page stays changed in the report whatever is answered.
       if (answer == rptIdNo) SetModified(false);
@@ -411,7 +370,7 @@ bool TrptDesignerForm::CloseQuery() {
       if (answer == rptIdYes) {
         bool saved = false;
         try {
-          saved = SaveFile(false, true);
+          saved = Document().SaveFile(false, true);
         } catch (const rtl::Exception& e) {
           rptShowError(e.Message());
         }
@@ -443,116 +402,7 @@ void TrptDesignerForm::DoClose(ui::TCloseAction& action) {
 
 // ------------------------------------------------------------ undo and redo --
 
-void TrptDesignerForm::ReplacePreviewPage(const std::function<void(TrptComponent* page)>& load) {
-  TrptPage* old = Page();
-  if (!old || !Report()) return;
-  const bool dotMatrix = dynamic_cast<TrptDMPPage*>(old) != nullptr;
-  const int index = Report()->Objects().IndexOf(old);
-  // A snapshot of a page holds everything but the page's own name.
-  const String name = old->Name();
-  TrptCustomDesigner::SetPage(nullptr);
-  delete old;
-  TrptPage* page = dotMatrix ? static_cast<TrptPage*>(new TrptDMPPage(Report()))
-                             : static_cast<TrptPage*>(new TrptReportPage(Report()));
-  page->SetName(name);
-  TrptCustomDesigner::SetPage(page);
-  const int at = Report()->Objects().IndexOf(page);
-  if (index >= 0 && at != index) Report()->Objects().Move(at, index);
-  load(page);
-}
-
-void TrptDesignerForm::UndoCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->Undo();
-    return;
-  }
-  if (FUndoBuffer->UndoCount() < 2) return;
-  Lock();
-  if (Report()) Report()->ScriptText()->Assign(*Code());
-  SavePagePosition();
-  int index = 1;
-  if (IsPreviewDesigner()) {
-    TrptPage* current = Page();
-    FUndoBuffer->AddRedo(current);
-    ReplacePreviewPage([this](TrptComponent* page) { FUndoBuffer->GetUndo(page); });
-    index = Report()->Objects().IndexOf(Page());
-  } else {
-    index = Report()->Objects().IndexOf(Page());
-    FUndoBuffer->AddRedo(Report());
-    FUndoBuffer->GetUndo(Report());
-    Code()->Assign(*Report()->ScriptText());
-  }
-  ReloadPages(index);
-  RestorePagePosition();
-  if (!Modified()) SaveCmd->SetEnabled(CheckOp(drDontSaveReport));
-  RefreshToolbarStates();
-}
-
-void TrptDesignerForm::RedoCmdExecute(rtl::TObject*) {
-  if (!Page() || FUndoBuffer->RedoCount() == 0) return;
-  Lock();
-  SavePagePosition();
-  int index = 1;
-  if (IsPreviewDesigner()) {
-    ReplacePreviewPage([this](TrptComponent* page) {
-      FUndoBuffer->GetRedo(page);
-      FUndoBuffer->AddUndo(page);
-    });
-    index = Report()->Objects().IndexOf(Page());
-  } else {
-    index = Report()->Objects().IndexOf(Page());
-    FUndoBuffer->GetRedo(Report());
-    FUndoBuffer->AddUndo(Report());
-    Code()->Assign(*Report()->ScriptText());
-  }
-  ReloadPages(index);
-  RestorePagePosition();
-  RefreshToolbarStates();
-}
-
 // --------------------------------------------------------------- clipboard --
-
-void TrptDesignerForm::CutCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->CutToClipboard();
-    return;
-  }
-  FClipboard->Copy();
-  WorkspaceDeleteSelection();
-  InspectorSetObjects();
-  SetModified(true);
-}
-
-void TrptDesignerForm::CopyCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->CopyToClipboard();
-    return;
-  }
-  FClipboard->Copy();
-  PasteCmd->SetEnabled(FClipboard->PasteAvailable());
-}
-
-void TrptDesignerForm::PasteCmdExecute(rtl::TObject*) {
-  if (!Page()) {
-    CodeWindow->PasteFromClipboard();
-    return;
-  }
-  const bool pasted = FClipboard->Paste();
-  if (pasted && SelectedObjects().Count() > 0)
-    if (TrptDesigner* comp = rptDesignerComp())
-      comp->OnInsertObject(dynamic_cast<TrptComponent*>(SelectedObjects().Items(0)));
-  Workspace->BringToFront();
-  InspectorSetObjects();
-  UpdateInspector();
-  auto* first = SelectedObjects().Count() > 0
-                    ? dynamic_cast<TrptComponent*>(SelectedObjects().Items(0))
-                    : nullptr;
-  // Pasted objects follow the pointer; the drop reports the change.
-  if (!pasted || !first || dynamic_cast<TrptPage*>(first) || !Workspace->Page())
-    SetModified(true);
-  else
-    Workspace->SimulateMove();
-}
 
 // ------------------------------------------------------------ installation --
 
@@ -580,6 +430,67 @@ void rptInstallDesignerWindow() {
         report->SetDesigner(nullptr);
         return nullptr;
       });
+}
+
+void TrptDesignerForm::ConnectClipboardCommands() {
+  UndoCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->Undo();
+      return;
+    }
+    if (Document().UndoSteps() == 0) return;
+    SavePagePosition();
+    Document().Undo();
+    RestorePagePosition();
+    if (!Modified()) SaveCmd->SetEnabled(CheckOp(drDontSaveReport));
+    RefreshToolbarStates();
+  });
+  RedoCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page() || Document().RedoSteps() == 0) return;
+    SavePagePosition();
+    Document().Redo();
+    RestorePagePosition();
+    RefreshToolbarStates();
+  });
+  CutCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->CutToClipboard();
+      return;
+    }
+    Document().Clipboard().Copy();
+    WorkspaceDeleteSelection();
+    InspectorSetObjects();
+    SetModified(true);
+  });
+  CopyCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->CopyToClipboard();
+      return;
+    }
+    Document().Clipboard().Copy();
+    PasteCmd->SetEnabled(Document().Clipboard().PasteAvailable());
+  });
+  PasteCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!Page()) {
+      CodeWindow->PasteFromClipboard();
+      return;
+    }
+    const bool pasted = Document().Clipboard().Paste();
+    if (pasted && SelectedObjects().Count() > 0)
+      if (TrptDesigner* comp = rptDesignerComp())
+        comp->OnInsertObject(dynamic_cast<TrptComponent*>(SelectedObjects().Items(0)));
+    Workspace->BringToFront();
+    InspectorSetObjects();
+    UpdateInspector();
+    auto* first = SelectedObjects().Count() > 0
+                      ? dynamic_cast<TrptComponent*>(SelectedObjects().Items(0))
+                      : nullptr;
+    // Pasted objects follow the pointer; the drop reports the change.
+    if (!pasted || !first || dynamic_cast<TrptPage*>(first) || !Workspace->Page())
+      SetModified(true);
+    else
+      Workspace->SimulateMove();
+  });
 }
 
 }  // namespace rpt

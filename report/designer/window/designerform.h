@@ -17,9 +17,8 @@
 #include "platform/rtl/rtlfwd.h"
 #include "platform/ui/uifwd.h"
 #include "report/designer/customdesigner.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/designer/options/designerpreferences.h"
-#include "report/designer/window/bandplaces.h"
-#include "report/designer/window/designercomponent.h"
 #include "report/model/modelfwd.h"
 
 namespace gfx {
@@ -40,6 +39,8 @@ class TDesignerWorkspace;
 class TrptClipboard;
 class TrptDataTreeForm;
 class TrptReportTreeForm;
+class TrptObjectPalette;
+class TrptScriptDebugger;
 struct TrptDesignerSearch;
 class TrptDialogForm;
 class TrptFormatBars;
@@ -76,7 +77,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SetPage(TrptPage* value) override;
   rtl::TStrings* Code() override;
   void Lock() override;
-  void PictureChanged(TrptPictureView* view) override;
   // Rebuilds the tabs and shows a page: -1 the code page, -2 the first page
   // that holds no data (the code page when there is none), an index below
   // the page count that page, any other index page 0.
@@ -111,44 +111,15 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Enabled states and captions of the commands.
   void RefreshToolbarStates();
 
-  // ---- file commands
-  // Saves the report (asking for a file through the file-dialog transport
-  // with `saveAs` or without a file name); true when it was saved.
-  bool SaveFile(bool saveAs, bool useOnSaveEvent);
-  // A file the report cannot be written to is told, naming it, with the
-  // offer to save it under another name; the report stays as it was
-  // (modified) otherwise.
-  bool IOTransport(TrptCustomIOTransport* filter, bool saveAs, bool useOnSaveEvent);
-  // Opens a named file, or asks for one when `fileName` is empty.
-  void LoadFile(const String& fileName, bool useOnLoadEvent);
-  // The same through a transport (without one only a named file or the
-  // host's hook opens anything).
-  void LoadFilter(TrptCustomIOTransport* filter, const String& fileName, bool useOnLoadEvent);
-  // The template files of the template folder, with their full paths.
-  void GetTemplateList(rtl::TStrings* list);
-  // Yes, No or Cancel (rptIdYes, rptIdNo, rptIdCancel).
-  int AskSaveChanges();
-  void UpdateRecentFiles(const String& fileName);
-  void UpdateCaption();
-  // "Untitled." + the template extension without a file name.
-  String FileTitle() const;
+  // ---- file commands (designerfiles.cpp); the document carries them out
+  // Before another report is read: the breakpoints kept for its file.
+  void BeforeLoad() override;
+  // The recent-file items, the caption and the command states again.
+  void FileChanged() override;
+  // The open dialog.
+  String ChooseFileToOpen(const String& initialDir, const String& filter) override;
+  void RecentFileClick(rtl::TObject* sender);
 
-  // ---- commands
-  void UndoCmdExecute(rtl::TObject* sender);
-  void RedoCmdExecute(rtl::TObject* sender);
-  void CutCmdExecute(rtl::TObject* sender);
-  void CopyCmdExecute(rtl::TObject* sender);
-  void PasteCmdExecute(rtl::TObject* sender);
-  void OpenCmdExecute(rtl::TObject* sender);
-  void SaveCmdExecute(rtl::TObject* sender);
-  void SaveAsCmdExecute(rtl::TObject* sender);
-  void ExitCmdExecute(rtl::TObject* sender);
-  // ---- edit commands on the design surface (designeredit.cpp)
-  void DeleteCmdExecute(rtl::TObject* sender);
-  void SelectAllCmdExecute(rtl::TObject* sender);
-  void SelectAllOfTypeCmdExecute(rtl::TObject* sender);
-  void SelectAllOfTypeOnPageMIClick(rtl::TObject* sender) { SelectSameType(true); }
-  void EditCmdExecute(rtl::TObject* sender);
   // ---- the context menu (pagepopup.cpp)
   void CopyContentCmdExecute(rtl::TObject* sender);
   // Rebuilds the component editor's part of the context menu for the
@@ -161,20 +132,12 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // changed the report.
   bool EditSelectedObject();
   void RevertInheritedMIClick(rtl::TObject* sender);
-  void BringToFrontCmdExecute(rtl::TObject* sender);
-  void SendToBackCmdExecute(rtl::TObject* sender);
-  void GroupCmdExecute(rtl::TObject* sender);
-  void UngroupCmdExecute(rtl::TObject* sender);
   // ---- find and replace (designersearch.cpp)
-  void FindCmdExecute(rtl::TObject* sender);
-  void ReplaceCmdExecute(rtl::TObject* sender);
-  void FindNextCmdExecute(rtl::TObject* sender);
   // Asks for the text (and its replacement) and searches from the start.
   void ShowSearchDialog(bool replace);
   // Goes on with the search; with Replace asks at each hit. Tells when
   // nothing was found; true when something was.
   bool FindNextText();
-  void RecentFileClick(rtl::TObject* sender);
 
   // ---- the code page (designercode.cpp)
   ui::TToolBar* CodeTB = nullptr;
@@ -213,55 +176,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void AddCompletionNames(const String& expression, TrptCompletionList* list);
 
   // ---- the debugger (designerdebug.cpp)
-  // Run (sender RunScriptB), step into calls (StepScriptB), step over
-  // them (StepOverB) or run to the cursor (nullptr): releases a held run,
-  // or starts a preview run with the line hook as needed.
-  void RunScriptBClick(rtl::TObject* sender);
-  void RunToCursorBClick(rtl::TObject* sender);
-  void StopScriptBClick(rtl::TObject* sender);
-  void EvaluateBClick(rtl::TObject* sender);
-  void BreakPointBClick(rtl::TObject* sender);
-  // The script engine's call before each line; holds the run in a nested
-  // message loop when the line is to stop at.
-  void ScriptRunLine(const String& unitName, const String& sourcePos);
-  // The code running belongs to one of the report's expressions (in
-  // memos, conditions, ...), not to the script.
-  bool IsExpressionCode(const sc::TscScript* running) const;
-  void UpdateWatches();
-  // Runs the report in a modal preview and restores it as it was.
-  void PreviewCmdExecute(rtl::TObject* sender);
-  // The debugger's keys (F4, F5, F7, F8, F9, Ctrl+F2, Ctrl+F7, Ctrl+P);
-  // true when the key was one of them.
-  bool DebuggerKeyDown(rtl::Word key, ui::TShiftState shift);
-  bool FScriptStopped = false;
-  bool FScriptStep = false;
-  // Stepping over calls: the deepest call level a step may stop at (the
-  // level of the line it left); -1 when a step goes into calls.
-  int FStepOverDepth = -1;
-  // The call level of the line the run is held at.
-  int FHeldDepth = 0;
-  bool FScriptFirstTime = false;
-  // The line the run is held at (for the tests and the status).
-  int FStoppedLine = -1;
+  TrptScriptDebugger& Debugger() const { return *FDebugger; }
 
-  // ---- report and page commands (designerreport.cpp)
-  void NewReportCmdExecute(rtl::TObject* sender);
-  void NewPageCmdExecute(rtl::TObject* sender);
-  void NewDialogCmdExecute(rtl::TObject* sender);
-  void DeletePageCmdExecute(rtl::TObject* sender);
-  void PageSettingsCmdExecute(rtl::TObject* sender);
-  void VariablesCmdExecute(rtl::TObject* sender);
-  // "New...": the new-item dialog, its choice carried out when it closes.
-  void NewItemCmdExecute(rtl::TObject* sender);
-  void ReportStylesCmdExecute(rtl::TObject* sender);
-  void ReportDataCmdExecute(rtl::TObject* sender);
-  void ConnectionsMIClick(rtl::TObject* sender);
-  void EdConfigCmdExecute(rtl::TObject* sender);
-  // The library's help for what is shown: the code editor, a dialog page, a
-  // selected non-visual dialog component, else the designer itself.
-  void HelpContentsCmdExecute(rtl::TObject* sender);
-  void AboutCmdExecute(rtl::TObject* sender);
-  void TabOrderMIClick(rtl::TObject* sender);
+  // ---- the report (designerreport.cpp)
   // The settings component's defaults for a new report applied to the
   // report and the code editor.
   void SetReportDefaults();
@@ -274,19 +191,12 @@ class TrptDesignerForm : public TrptCustomDesigner {
   rtl::TObject* FModifiedBy = nullptr;
   bool FLockSelectionChanged = false;
   bool FUpdatingControls = false;
-  bool FScriptRunning = false;
-  String FTemplateExt;
-  String TemplatePath;
   Extended Scale = 1;
   // The zoom of the design surface.
   void SetScale(Extended value);
   bool ShowStartup = false;
   // The page tab strip; tab 0 is the code page, tab i page i - 1.
   ui::TTabSet* FTabs = nullptr;
-  TrptUndoBuffer* UndoBuffer() const { return FUndoBuffer.get(); }
-  TrptClipboard* Clipboard() const { return FClipboard.get(); }
-  TrptPictureCache* PictureCache() const { return FPictureCache.get(); }
-  rtl::TStringList* RecentFiles() const { return FRecentFiles.get(); }
   // The scroll positions of the tabs ("horizontal:vertical").
   rtl::TStringList* PagePositions() const { return FPagePositions.get(); }
   TrptDialogForm* DialogForm() const { return FDialogForm; }
@@ -324,26 +234,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TToolButton* ObjectBandB = nullptr;
   ui::TPopupMenu* BandsPopup = nullptr;
   ui::TPopupMenu* ObjectsPopup = nullptr;
-  // Fills the palette from the object registry; shows the buttons the
-  // current page kind takes.
-  void BuildObjectPalette();
-  // The texts of the palette's tools and the band menu, from the string
-  // table.
-  void CaptionPalette();
-  void UpdatePaletteForPage();
-  // The palette as wide as its widest shown button.
-  void FitPalette();
-  // A class button (or a category's menu item): insertion mode for its
-  // class; a category button: the menu of its classes.
-  void ObjectsButtonClick(rtl::TObject* sender);
-  void ToolButtonClick(rtl::TObject* sender);
-  void ObjectBandBClick(rtl::TObject* sender);
-  void BandsPopupPopup(rtl::TObject* sender);
-  // The band menu's item: its tag names the band class.
-  void InsertBandClick(rtl::TObject* sender);
-  void AddChildMIClick(rtl::TObject* sender);
-  // Inserts the band of that tag into the page and selects it.
-  TrptBand* InsertBand(int tag);
+  // Its buttons, menus and tools.
+  TrptObjectPalette& Palette() const { return *FPalette; }
   // The Text, Frame and Alignment tool bars, in DockTop (designerbars.cpp).
   TrptFormatBars* FormatBars = nullptr;
   // The shown bars of DockTop each as high as the rows their controls take
@@ -487,7 +379,21 @@ class TrptDesignerForm : public TrptCustomDesigner {
 
  private:
   friend class TrptDesignerView;
+  friend class TrptObjectPalette;
+  friend class TrptScriptDebugger;
+  std::unique_ptr<TrptObjectPalette> FPalette;
+  std::unique_ptr<TrptScriptDebugger> FDebugger;
   void FormCreate();
+  // The commands of the window's description connected to what carries
+  // them out: undo, redo and the clipboard (designerform.cpp), files
+  // (designerfiles.cpp), the surface's edit commands (designeredit.cpp),
+  // search (designersearch.cpp), the report and its pages
+  // (designerreport.cpp).
+  void ConnectClipboardCommands();
+  void ConnectFileCommands();
+  void ConnectEditCommands();
+  void ConnectSearchCommands();
+  void ConnectReportCommands();
   // The tool windows' sites, order, places and visibility
   // (designerprefs.cpp); a value that cannot be used is named in
   // `refused` and leaves the window where it is.
@@ -505,10 +411,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void CreateOptionsCommands();
   // The data tree and report tree windows (designertrees.cpp).
   void CreateTrees();
-  ui::TToolButton* AddPaletteButton(int tag, int imageIndex, const String& hint);
-  void PressSelectTool();
-  // The height of a new band (width of a vertical one) in the units.
-  Extended BandSize() const;
   void CreateToolBars();
   // The context menu's fixed items and the surface's double click.
   void BuildPagePopup();
@@ -529,47 +431,16 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SetRestrictionStates();
   void BuildTransportMenus();
   void SaveAsThrough(TrptCustomIOTransport* registered);
-  // Writes the report to its own file; what went wrong, naming the file,
-  // or an empty text.
-  String WriteOwnFile();
-  // Asks before the report is replaced; false when the user cancelled or
-  // the save asked for did not go through.
-  bool QuerySaveBeforeReplace(bool useOnSaveEvent);
-  // Loads a named file: `raiseIfMissing` treats a missing file as any
-  // other failure.
-  void LoadNamedFile(const String& fileName, bool useOnLoadEvent, bool raiseIfMissing);
-  // The host's open hook, when it has one and it is to be used: true when
-  // it ran.
-  bool LoadThroughHostHook(bool useOnLoadEvent);
-  // After a host's hook: the report re-read when it loaded, else the pages.
-  void ReloadAfterHook(bool loaded);
-  // The report cleared to its two default pages and re-read.
-  void ResetToDefaultPages();
   // The pages and bands of "New Report" built into `report`.
   void BuildDefaultReport(TrptReport* report) const;
-  bool CanDeletePage() const;
-  // A new report page (a dot-matrix one in a dot-matrix report) at the end
-  // of the report, not yet shown; nullptr where pages may not be made.
-  TrptReportPage* AddReportPage();
-  // The page of a subreport just inserted: a new last page like `holder`,
-  // the page it was inserted on, in paper, margins and columns; then
-  // shown.
-  void AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder);
   void RefreshReportCommandStates();
   String TabCaption(int pageIndex) const;
   // The tabs' captions again, in the language in force.
   void CaptionTabs();
   void InstallPreviewComponent();
-  // The report, or the current page in the preview designer.
-  TrptComponent* SnapshotTarget() const;
-  // Replaces the current page by a new one of its kind that `load` fills
-  // (preview designer).
-  void ReplacePreviewPage(const std::function<void(TrptComponent* page)>& load);
 
   // The parts' operations.
   void WorkspaceSetPage(TrptPage* page);
-  // The first selected object when it is not the page or the report.
-  TrptComponent* FirstSelectedObject();
   // The selection becomes every object of the object's class on the page
   // or in its parent.
   void SelectSameType(bool onPage);
@@ -592,33 +463,17 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The selected hit replaced.
   void ReplaceHit();
 
-  std::unique_ptr<TrptPictureCache> FPictureCache;
-  std::unique_ptr<TrptUndoBuffer> FUndoBuffer;
-  std::unique_ptr<TrptClipboard> FClipboard;
-  std::unique_ptr<rtl::TStringList> FRecentFiles;
   std::unique_ptr<rtl::TStringList> FPagePositions;
-  // The bands' places as the report's template gave them.
-  TrptBandPlaces FBandPlaces;
   std::unique_ptr<rtl::TStringList> FFilterList;
   std::unique_ptr<TrptDesignerSearch> FSearch;
   // The code page's tool bar, dialogs and debugger panes.
   void CreateCodePage();
-  // The line hook installed or removed.
-  void SetRunLineHook(bool install);
-  // Commands that change the report are off while a run is held.
-  void SetEditingCommandsEnabled(bool enabled);
-  bool FPreviewRunning = false;
-  // The line hook asks about lines only while this is set.
-  bool FLineHookOn = false;
-  // The enabled states of the commands and controls a held run turned off.
-  std::vector<std::pair<rtl::TObject*, bool>> FHeldStates;
   TrptDialogForm* FDialogForm = nullptr;
   TrptDesigner* FOldDesignerComp = nullptr;
   std::unique_ptr<TrptDesigner> FPreviewComp;
   TrptDesignerUnits FRememberedUnits = duCM;
   bool FDestroying = false;
   bool FTabEventsConnected = false;
-  std::vector<ui::TToolButton*> FPaletteButtons;
   bool FTabDragging = false;
   bool FTabDragMoved = false;
   gfx::TPoint FTabDragStart;

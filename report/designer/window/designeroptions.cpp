@@ -46,8 +46,8 @@ bool TrptDesignerForm::DesignerOptionsClick(rtl::TObject*) {
 
 bool TrptDesignerForm::ReportOptionsCmdExecute(rtl::TObject*) {
   if (!CheckOp(drDontChangeReportOptions)) return false;
-  if (!rptEditReportOptions(this, TemplatePath,
-                            [this](rtl::TStrings* list) { GetTemplateList(list); }))
+  if (!rptEditReportOptions(this, Document().TemplatePath,
+                            [this](rtl::TStrings* list) { Document().GetTemplateList(list); }))
     return false;
   RefreshFormatBars();
   SetModified(true);

@@ -16,10 +16,12 @@
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/designerstrings.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/engine/report.h"
 #include "report/model/datapage.h"
 #include "report/model/dialogpage.h"
@@ -39,28 +41,17 @@ namespace rpt {
 void TrptDesignerForm::ReloadReport() {
   TrptReport* report = Report();
   if (!report) return;
-  if (report->PagesCount() == 0) {
-    auto* data = new TrptDataPage(report);
-    data->SetName(QStringLiteral("Data"));
-    TrptReportPage* page =
-        report->DotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
-    page->SetDefaults();
-    page->SetName(QStringLiteral("Page1"));
-  }
-  if (!IsPreviewDesigner()) report->CheckDataPage();
+  Document().EnsurePages();
   FUpdatingControls = true;
   Code()->Assign(*report->ScriptText());
   ApplyScriptLanguage();
   FUpdatingControls = false;
   SetCodeModified(false);
-  FBandPlaces.Read(report);
+  Document().BandPlaces.Read(report);
   ReloadPages(-2);
-  UpdateRecentFiles(report->FileName());
-  UpdateCaption();
-  FPictureCache->Clear();
-  for (TrptComponent* obj : report->AllObjects())
-    if (auto* view = dynamic_cast<TrptPictureView*>(obj)) FPictureCache->AddPicture(view);
-  FUndoBuffer->ClearUndo();
+  Document().AddRecentFile(report->FileName());
+  FileChanged();
+  Document().ResetHistory();
   SetModified(false);
   LoadBreakPoints();
 }
@@ -106,16 +97,7 @@ void TrptDesignerForm::ReloadPages(int index) {
     report->Pages(i)->FIsDesigning = true;
   }
   tabs->EndUpdate();
-  TrptPage* page = nullptr;
-  if (index == -2) {
-    for (int i = 0; i < report->PagesCount() && !page; ++i)
-      if (!dynamic_cast<TrptDataPage*>(report->Pages(i)))
-        page = dynamic_cast<TrptPage*>(report->Pages(i));
-  } else if (index != -1 && report->PagesCount() > 0) {
-    page = dynamic_cast<TrptPage*>(
-        report->Pages(index >= 0 && index < report->PagesCount() ? index : 0));
-  }
-  SetPage(page);
+  SetPage(Document().PageAt(index));
   ConnectTabEvents(true);
 }
 
@@ -127,15 +109,11 @@ void TrptDesignerForm::Lock() {
   Workspace->DisableUpdate();
 }
 
-void TrptDesignerForm::PictureChanged(TrptPictureView* view) {
-  if (view) FPictureCache->AddPicture(view);
-}
-
 // --------------------------------------------------------- switching pages --
 
 void TrptDesignerForm::SetPage(TrptPage* value) {
   TrptCustomDesigner::SetPage(value);
-  UpdatePaletteForPage();
+  FPalette->UpdatePaletteForPage();
   TrptReport* report = Report();
   FTabs->SetTabIndex(value && report ? report->Objects().IndexOf(value) + 1 : 0);
   AttachDialogForm(false);
@@ -226,14 +204,9 @@ void TrptDesignerForm::AttachDialogForm(bool attach) {
 // ------------------------------------------------------- a page's objects --
 
 void TrptDesignerForm::ReloadObjects(bool resetSelection) {
-  Objects().Clear();
-  if (resetSelection) SelectedObjects().Clear();
+  Document().CollectObjects(resetSelection);
   TrptPage* page = Page();
   if (!page || !Report()) return;
-  for (TrptComponent* obj : page->AllObjects()) Objects().Add(obj);
-  Objects().Add(Report());
-  Objects().Add(page);
-  if (resetSelection) SelectedObjects().Add(page);
   WorkspaceSetPage(page);
   UpdateDataTree();
   ReportTreeReload();
@@ -263,7 +236,7 @@ void TrptDesignerForm::ConnectTabEvents(bool connect) {
 }
 
 void TrptDesignerForm::TabChanging(int, bool& allowChange) {
-  if (IsPreviewDesigner() || FScriptRunning) {
+  if (IsPreviewDesigner() || FDebugger->FScriptRunning) {
     allowChange = false;
     return;
   }
@@ -322,10 +295,7 @@ void TrptDesignerForm::TabMouseUp(ui::TMouseButton button, int x, int y) {
 }
 
 void TrptDesignerForm::MoveTab(int source, int target) {
-  TrptReport* report = Report();
-  if (!report || IsPreviewDesigner() || source < 2 || target < 2 || source == target) return;
-  if (source > report->PagesCount() || target > report->PagesCount()) return;
-  report->Objects().Move(source - 1, target - 1);
+  if (!Document().MovePage(source - 1, target - 1)) return;
   ConnectTabEvents(false);
   FTabs->Tabs()->Move(source, target);
   FTabs->SetTabIndex(target);

@@ -16,6 +16,7 @@
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -121,7 +122,7 @@ void TrptDesignerForm::CreateParts() {
   ReportTreePanel = makeToolWindow("ReportTreePanel", LeftDockSite1, ui::alTop);
   DataTreePanel = makeToolWindow("DataTreePanel", LeftDockSite1, ui::alClient);
   CreateTrees();
-  BuildObjectPalette();
+  FPalette->BuildObjectPalette();
 }
 
 void TrptDesignerForm::UpdateFormPPI(int newPPI) {
@@ -134,8 +135,8 @@ void TrptDesignerForm::UpdateFormPPI(int newPPI) {
     FitToolBars();
   }
   if (ObjectsTB1) {
-    BuildObjectPalette();
-    if (Workspace) UpdatePaletteForPage();
+    FPalette->BuildObjectPalette();
+    if (Workspace) FPalette->UpdatePaletteForPage();
   }
   if (DataTree) DataTree->UpdateFormPPI(newPPI);
   if (ReportTree) ReportTree->UpdateFormPPI(newPPI);
@@ -185,7 +186,7 @@ void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
   // The bands stand in the designer's stack once the surface holds the
   // page's own objects (a page newly set still finds the last page's).
   if (dynamic_cast<TrptReportPage*>(page) && Objects().IndexOf(page) >= 0)
-    FBandPlaces.Stacked(page);
+    Document().BandPlaces.Stacked(page);
   Workspace->Invalidate();
 }
 
@@ -224,7 +225,7 @@ void TrptDesignerForm::WorkspaceInsert() {
   TrptPage* page = Page();
   if (!CheckOp(drDontInsertObject) || ins.Top < 0) {
     Workspace->SetInsertion(nullptr, 0, 0, 0);
-    PressSelectTool();
+    FPalette->PressSelectTool();
     return;
   }
   if (!page || !ins.ComponentClass || (ins.Width == 0 && ins.Height == 0)) return;
@@ -234,7 +235,7 @@ void TrptDesignerForm::WorkspaceInsert() {
     Workspace->SetInsertion(ins.ComponentClass, ins.OriginalWidth, ins.OriginalHeight, ins.Flags);
   } else {
     Workspace->SetInsertion(nullptr, 0, 0, 0);
-    if (Workspace->Tool() != dtText) PressSelectTool();
+    if (Workspace->Tool() != dtText) FPalette->PressSelectTool();
   }
   // The new object goes into the band or container under its top-left
   // corner, where it was drawn.
@@ -255,7 +256,9 @@ void TrptDesignerForm::WorkspaceInsert() {
   SelectionChanged(this);
   // A subreport prints a page of its own, shown at once.
   if (auto* sub = dynamic_cast<TrptSubreport*>(obj)) {
-    AddSubreportPage(sub, dynamic_cast<TrptReportPage*>(page));
+    Document().AddSubreportPage(sub, dynamic_cast<TrptReportPage*>(page));
+    // One step to undo: the subreport and its page together.
+    SetModified(true);
     return;
   }
   SetModified(true);

@@ -20,11 +20,11 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/format/formatbars.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/options/designerpreferences.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
@@ -359,7 +359,8 @@ TrptDesignerPreferences TrptDesignerForm::CurrentPreferences() const {
   p.UseObjectFont = UseObjectFont;
   p.ShowStartup = ShowStartup;
   p.RecentFiles.clear();
-  for (int i = 0; i < FRecentFiles->Count(); ++i) p.RecentFiles << FRecentFiles->Get(i);
+  for (int i = 0; i < Document().RecentFiles().Count(); ++i)
+    p.RecentFiles << Document().RecentFiles().Get(i);
   return p;
 }
 
@@ -402,9 +403,10 @@ void TrptDesignerForm::ApplyPreferences(const TrptDesignerPreferences& prefs) {
   MemoFontSize = prefs.MemoFontSize;
   UseObjectFont = prefs.UseObjectFont;
   ShowStartup = prefs.ShowStartup;
-  FRecentFiles->Clear();
-  for (const String& file : prefs.RecentFiles) FRecentFiles->Add(file);
-  UpdateRecentFiles(String());
+  Document().RecentFiles().Clear();
+  for (const String& file : prefs.RecentFiles) Document().RecentFiles().Add(file);
+  Document().AddRecentFile(String());
+  FileChanged();
   if (Workspace) Workspace->Invalidate();
 }
 

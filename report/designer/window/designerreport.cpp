@@ -8,6 +8,7 @@
 #include "platform/ui/menus.h"
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/objecteditors/pageeditor.h"
 #include "report/designer/reportdialogs/about.h"
 #include "report/designer/reportdialogs/connections.h"
@@ -18,8 +19,9 @@
 #include "report/designer/reportdialogs/vareditor.h"
 #include "report/designer/surface/designerworkspace.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/designer/wizards/newitem.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
@@ -41,10 +43,10 @@ namespace rpt {
 
 // ------------------------------------------------------- replacing the report
 
-bool TrptDesignerForm::QueryReplaceReport() { return QuerySaveBeforeReplace(true); }
+bool TrptDesignerForm::QueryReplaceReport() { return Document().QuerySaveBeforeReplace(true); }
 
 void TrptDesignerForm::ReplaceReport(TrptReport* built) {
-  PressSelectTool();
+  FPalette->PressSelectTool();
   TrptCustomDesigner::ReplaceReport(built);
 }
 
@@ -85,7 +87,7 @@ void TrptDesignerForm::BuildDefaultReport(TrptReport* report) const {
   page->SetDefaults();
   const_cast<TrptDesignerForm*>(this)->ApplyReportDefaults(report);
 
-  const Extended h = BandSize();
+  const Extended h = FPalette->BandSize();
   const Extended b = Workspace ? Workspace->BandHeader() : 0;
   auto band = [&](TrptBand* band, const char* name, Extended top) {
     band->SetName(QString::fromLatin1(name));
@@ -104,206 +106,123 @@ void TrptDesignerForm::BuildDefaultReport(TrptReport* report) const {
   memo->SetText(QStringLiteral("[Page#]"));
 }
 
-void TrptDesignerForm::NewReportCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontCreateReport) || !Report()) return;
-  if (!QueryReplaceReport()) return;
-  std::unique_ptr<TrptReport> built = CreateWorkReport();
-  BuildDefaultReport(built.get());
-  ReplaceReport(built.get());
-}
-
 // ------------------------------------------------------------------ pages --
 
-TrptReportPage* TrptDesignerForm::AddReportPage() {
-  TrptReport* report = Report();
-  if (!report || !CheckOp(drDontCreatePage)) return nullptr;
-  Lock();
-  TrptReportPage* page =
-      report->DotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
-  page->CreateUniqueName();
-  page->SetDefaults();
-  return page;
-}
-
-void TrptDesignerForm::NewPageCmdExecute(rtl::TObject*) {
-  if (!AddReportPage()) return;
-  ReloadPages(Report()->PagesCount() - 1);
-  SetModified(true);
-}
-
-void TrptDesignerForm::AddSubreportPage(TrptSubreport* sub, TrptReportPage* holder) {
-  TrptReportPage* page = AddReportPage();
-  if (page) {
-    // The last page, printed on the paper of the page the subreport is on,
-    // with its margins and columns.
-    if (holder) {
-      page->SetOrientation(holder->Orientation());
-      page->SetSizeAndDimensions(holder->PaperSize(), holder->PaperWidth(), holder->PaperHeight());
-      page->SetLeftMargin(holder->LeftMargin());
-      page->SetRightMargin(holder->RightMargin());
-      page->SetTopMargin(holder->TopMargin());
-      page->SetBottomMargin(holder->BottomMargin());
-      page->Bin = holder->Bin;
-      page->BinOtherPages = holder->BinOtherPages;
-      page->SetColumns(holder->Columns());
-      page->SetColumnWidth(holder->ColumnWidth());
-      page->SetColumnPositions(holder->ColumnPositions());
-      page->PrintOnPreviousPage = holder->PrintOnPreviousPage;
-      page->MirrorMargins = holder->MirrorMargins;
-      page->EndlessWidth = holder->EndlessWidth;
-      page->EndlessHeight = holder->EndlessHeight;
-      page->LargeDesignHeight = holder->LargeDesignHeight;
-      page->Duplex = holder->Duplex;
-    }
-    sub->SetSubPage(page);
-    ReloadPages(Report()->PagesCount() - 1);
-  }
-  // One step to undo: the subreport and its page together.
-  SetModified(true);
-}
-
-void TrptDesignerForm::NewDialogCmdExecute(rtl::TObject*) {
-  TrptReport* report = Report();
-  if (!report || !CheckOp(drDontCreatePage)) return;
-  Lock();
-  auto* page = new TrptDialogPage(report);
-  page->CreateUniqueName();
-  page->SetBounds(265, 150, 300, 200);
-  if (TrptDesigner* comp = rptDesignerComp()) page->SetFont(comp->DefaultFont());
-  ReloadPages(report->PagesCount() - 1);
-  SetModified(true);
-}
-
-bool TrptDesignerForm::CanDeletePage() const {
-  TrptReport* report = Report();
-  TrptPage* page = Page();
-  return report && page && report->PagesCount() > 2 && !dynamic_cast<TrptDataPage*>(page) &&
-         CheckOp(drDontDeletePage) && !page->IsAncestor();
-}
-
-void TrptDesignerForm::DeletePageCmdExecute(rtl::TObject*) {
-  if (!CanDeletePage()) return;
-  TrptReport* report = Report();
-  TrptPage* page = Page();
-  Lock();
-  TrptCustomDesigner::SetPage(nullptr);
-  // The subreport object printing the page goes with it.
-  if (dynamic_cast<TrptReportPage*>(page))
-    for (TrptComponent* obj : report->AllObjects())
-      if (auto* sub = dynamic_cast<TrptSubreport*>(obj); sub && sub->SubPage() == page) {
-        delete sub;
-        break;
-      }
-  delete page;
-  ReloadPages(-2);
-  SetModified(true);
-}
-
-// The page editor over the shown report page. A page printed by a
-// subreport takes its size and margins from the page that holds the
-// subreport, so it is refused there.
-void TrptDesignerForm::PageSettingsCmdExecute(rtl::TObject*) {
-  auto* page = dynamic_cast<TrptReportPage*>(Page());
-  if (!page || !CheckOp(drDontChangePageOptions) || rptIsSubreportPage(page)) return;
-  if (!rptEditPage(this)) return;
-  SetModified(true);
-  UpdatePageDimensions();
-  if (Workspace) Workspace->Invalidate();
-}
-
 void TrptDesignerForm::RefreshReportCommandStates() {
-  DeletePageCmd->SetEnabled(CanDeletePage());
+  DeletePageCmd->SetEnabled(Document().CanDeletePage());
   const bool reportPage = dynamic_cast<TrptReportPage*>(Page()) != nullptr;
   PageSettingsCmd->SetEnabled(reportPage && CheckOp(drDontChangePageOptions));
-  if (FScriptStopped) SetEditingCommandsEnabled(false);
+  if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
   TabOrderMI->SetVisible(dynamic_cast<TrptDialogPage*>(Page()) != nullptr);
 }
 
 // --------------------------------------------------------- report dialogs --
 
-void TrptDesignerForm::VariablesCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontEditVariables) || !Report()) return;
-  std::unique_ptr<TrptVarEditorForm, ui::TFormDeleter> form(new TrptVarEditorForm(this, Report()));
-  if (form->ShowModal() != ui::mrOk) return;
-  SetModified(true);
-  UpdateDataTree();
-}
-
-void TrptDesignerForm::NewItemCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontCreateReport) || !Report()) return;
-  rtl::TStringList templates;
-  GetTemplateList(&templates);
-  std::unique_ptr<TrptNewItemForm, ui::TFormDeleter> form(
-      new TrptNewItemForm(this, this, templates));
-  form->ShowModal();
-  form->CarryOut();
-}
-
-void TrptDesignerForm::ReportStylesCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontChangeReportOptions) || !Report()) return;
-  std::unique_ptr<TrptStyleEditorForm, ui::TFormDeleter> form(
-      new TrptStyleEditorForm(this, Report()));
-  if (TrptDesigner* comp = rptDesignerComp()) {
-    form->OpenDir = comp->OpenDir;
-    form->SaveDir = comp->SaveDir;
-  }
-  if (form->ShowModal() != ui::mrOk) return;
-  Report()->Styles()->Apply();
-  SetModified(true);
-  RefreshFormatBars();
-}
-
-void TrptDesignerForm::ReportDataCmdExecute(rtl::TObject*) {
-  if (!CheckOp(drDontEditReportData) || !Report()) return;
-  TrptDesigner* comp = rptDesignerComp();
-  std::unique_ptr<TrptReportDataForm, ui::TFormDeleter> form(
-      new TrptReportDataForm(this, Report(), comp && comp->Standalone));
-  if (form->ShowModal() != ui::mrOk) return;
-  SetModified(true);
-  UpdateDataTree();
-}
-
-void TrptDesignerForm::ConnectionsMIClick(rtl::TObject*) {
-  std::unique_ptr<TrptConnEditorForm, ui::TFormDeleter> form(
-      new TrptConnEditorForm(nullptr, Report()));
-  form->ShowModal();
-}
-
-void TrptDesignerForm::EdConfigCmdExecute(rtl::TObject*) {
-  std::unique_ptr<TrptRegEditorsDialog, ui::TFormDeleter> form(new TrptRegEditorsDialog(this));
-  form->ShowModal();
-  form.reset();
-  if (Workspace) Workspace->CreateInPlaceEditorsList();
-}
-
-void TrptDesignerForm::HelpContentsCmdExecute(rtl::TObject*) {
+void TrptDesignerForm::ConnectReportCommands() {
+  NewReportCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontCreateReport) || !Report()) return;
+    if (!QueryReplaceReport()) return;
+    std::unique_ptr<TrptReport> built = CreateWorkReport();
+    BuildDefaultReport(built.get());
+    ReplaceReport(built.get());
+  });
+  NewPageCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().NewPage()) SetModified(true);
+  });
+  NewDialogCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().NewDialogPage()) SetModified(true);
+  });
+  DeletePageCmd->SetOnExecute([this](rtl::TObject*) {
+    if (Document().DeletePage()) SetModified(true);
+  });
+  // The page editor over the shown report page. A page printed by a
+  // subreport takes its size and margins from the page that holds the
+  // subreport, so it is refused there.
+  PageSettingsCmd->SetOnExecute([this](rtl::TObject*) {
+    auto* page = dynamic_cast<TrptReportPage*>(Page());
+    if (!page || !CheckOp(drDontChangePageOptions) || rptIsSubreportPage(page)) return;
+    if (!rptEditPage(this)) return;
+    SetModified(true);
+    UpdatePageDimensions();
+    if (Workspace) Workspace->Invalidate();
+  });
+  VariablesCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontEditVariables) || !Report()) return;
+    std::unique_ptr<TrptVarEditorForm, ui::TFormDeleter> form(
+        new TrptVarEditorForm(this, Report()));
+    if (form->ShowModal() != ui::mrOk) return;
+    SetModified(true);
+    UpdateDataTree();
+  });
+  NewItemCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontCreateReport) || !Report()) return;
+    rtl::TStringList templates;
+    Document().GetTemplateList(&templates);
+    std::unique_ptr<TrptNewItemForm, ui::TFormDeleter> form(
+        new TrptNewItemForm(this, this, templates));
+    form->ShowModal();
+    form->CarryOut();
+  });
+  ReportStylesCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontChangeReportOptions) || !Report()) return;
+    std::unique_ptr<TrptStyleEditorForm, ui::TFormDeleter> form(
+        new TrptStyleEditorForm(this, Report()));
+    if (TrptDesigner* comp = rptDesignerComp()) {
+      form->OpenDir = comp->OpenDir;
+      form->SaveDir = comp->SaveDir;
+    }
+    if (form->ShowModal() != ui::mrOk) return;
+    Report()->Styles()->Apply();
+    SetModified(true);
+    RefreshFormatBars();
+  });
+  ReportDataCmd->SetOnExecute([this](rtl::TObject*) {
+    if (!CheckOp(drDontEditReportData) || !Report()) return;
+    TrptDesigner* comp = rptDesignerComp();
+    std::unique_ptr<TrptReportDataForm, ui::TFormDeleter> form(
+        new TrptReportDataForm(this, Report(), comp && comp->Standalone));
+    if (form->ShowModal() != ui::mrOk) return;
+    SetModified(true);
+    UpdateDataTree();
+  });
+  ConnectionsMI->SetOnClick([this](rtl::TObject*) {
+    std::unique_ptr<TrptConnEditorForm, ui::TFormDeleter> form(
+        new TrptConnEditorForm(nullptr, Report()));
+    form->ShowModal();
+  });
+  EdConfigCmd->SetOnExecute([this](rtl::TObject*) {
+    std::unique_ptr<TrptRegEditorsDialog, ui::TFormDeleter> form(new TrptRegEditorsDialog(this));
+    form->ShowModal();
+    form.reset();
+    if (Workspace) Workspace->CreateInPlaceEditorsList();
+  });
   // The help of what is being edited: the script, a dialog page, the
   // non-visual components as a whole, or the designer.
-  TrptPage* page = Page();
-  if (!page) {
-    rptShowHelp(CodeWindow);
-  } else if (dynamic_cast<TrptDialogPage*>(page)) {
-    rptShowHelp(page);
-  } else if (SelectedObjects().Count() > 0 &&
-             dynamic_cast<TrptDialogComponent*>(SelectedObjects().Items(0))) {
-    TrptDialogComponent standIn(nullptr);
-    rptShowHelp(&standIn);
-  } else {
-    rptShowHelp(this);
-  }
-}
-
-void TrptDesignerForm::AboutCmdExecute(rtl::TObject*) {
-  std::unique_ptr<TrptAboutForm, ui::TFormDeleter> form(new TrptAboutForm(this));
-  form->ShowModal();
-}
-
-void TrptDesignerForm::TabOrderMIClick(rtl::TObject*) {
-  std::unique_ptr<TrptTabOrderEditorForm, ui::TFormDeleter> form(
-      new TrptTabOrderEditorForm(this, this));
-  if (form->ShowModal() == ui::mrOk) SetModified(true);
-  form.reset();
-  ReloadObjects(true);
+  HelpContentsCmd->SetOnExecute([this](rtl::TObject*) {
+    TrptPage* page = Page();
+    if (!page) {
+      rptShowHelp(CodeWindow);
+    } else if (dynamic_cast<TrptDialogPage*>(page)) {
+      rptShowHelp(page);
+    } else if (SelectedObjects().Count() > 0 &&
+               dynamic_cast<TrptDialogComponent*>(SelectedObjects().Items(0))) {
+      TrptDialogComponent standIn(nullptr);
+      rptShowHelp(&standIn);
+    } else {
+      rptShowHelp(this);
+    }
+  });
+  AboutCmd->SetOnExecute([this](rtl::TObject*) {
+    std::unique_ptr<TrptAboutForm, ui::TFormDeleter> form(new TrptAboutForm(this));
+    form->ShowModal();
+  });
+  TabOrderMI->SetOnClick([this](rtl::TObject*) {
+    std::unique_ptr<TrptTabOrderEditorForm, ui::TFormDeleter> form(
+        new TrptTabOrderEditorForm(this, this));
+    if (form->ShowModal() == ui::mrOk) SetModified(true);
+    form.reset();
+    ReloadObjects(true);
+  });
 }
 
 }  // namespace rpt

@@ -12,8 +12,8 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
 #include "report/widgets/searchdialog.h"
@@ -30,12 +30,6 @@ bool Contains(const String& text, const String& part, bool caseSensitive) {
 }
 
 }  // namespace
-
-void TrptDesignerForm::FindCmdExecute(rtl::TObject*) { ShowSearchDialog(false); }
-
-void TrptDesignerForm::ReplaceCmdExecute(rtl::TObject*) { ShowSearchDialog(true); }
-
-void TrptDesignerForm::FindNextCmdExecute(rtl::TObject*) { FindNextText(); }
 
 void TrptDesignerForm::ShowSearchDialog(bool replace) {
   std::unique_ptr<TrptSearchDialog, ui::TFormDeleter> dialog(new TrptSearchDialog(nullptr));
@@ -75,7 +69,7 @@ void TrptDesignerForm::ReplaceHit() {
     // The editor goes on after the replacement, not inside it.
     FSearch->Index += int(FSearch->ReplaceText.size()) - int(FSearch->Text.size());
   } else {
-    auto* memo = dynamic_cast<TrptCustomMemoView*>(FirstSelectedObject());
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(Document().FirstSelectedObject());
     if (!memo) return;
     rtl::TReplaceFlags flags = rtl::rfReplaceAll;
     if (!FSearch->CaseSensitive) flags |= rtl::rfIgnoreCase;
@@ -106,6 +100,12 @@ bool TrptDesignerForm::FindNextText() {
   }
   if (!found) rptShowInfo(rtl::Format(rptDesignerStr("dsTextNotFound"), {FSearch->Text}));
   return found;
+}
+
+void TrptDesignerForm::ConnectSearchCommands() {
+  FindCmd->SetOnExecute([this](rtl::TObject*) { ShowSearchDialog(false); });
+  ReplaceCmd->SetOnExecute([this](rtl::TObject*) { ShowSearchDialog(true); });
+  FindNextCmd->SetOnExecute([this](rtl::TObject*) { FindNextText(); });
 }
 
 }  // namespace rpt

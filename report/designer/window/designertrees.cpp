@@ -4,9 +4,9 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/treeview.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/designercomponent.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
-#include "report/designer/window/designercomponent.h"
 #include "report/designer/window/designerform.h"
 #include "report/model/utils.h"
 

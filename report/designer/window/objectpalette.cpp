@@ -2,6 +2,8 @@
 // tools, the band button and one button per registered object class or
 // category; choosing a class puts the design surface into insertion mode,
 // and bands are inserted from the band menu.
+#include "report/designer/window/objectpalette.h"
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -12,9 +14,9 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/toolbar.h"
-#include "report/designer/window/designercomponent.h"
+#include "report/designer/document/designercomponent.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -98,8 +100,8 @@ bool CategoryHasClasses(const String& name) {
 
 }  // namespace
 
-ui::TToolButton* TrptDesignerForm::AddPaletteButton(int tag, int imageIndex, const String& hint) {
-  auto* b = new ui::TToolButton(this);
+ui::TToolButton* TrptObjectPalette::AddPaletteButton(int tag, int imageIndex, const String& hint) {
+  auto* b = new ui::TToolButton(&F);
   b->SetStyle(ui::tbsCheck);
   b->SetGrouped(true);
   b->SetTag(tag);
@@ -111,37 +113,37 @@ ui::TToolButton* TrptDesignerForm::AddPaletteButton(int tag, int imageIndex, con
   // One button a row.
   b->SetWrap(true);
   // Each new button goes before those already on the bar.
-  b->SetParent(ObjectsTB1);
+  b->SetParent(F.ObjectsTB1);
   FPaletteButtons.insert(FPaletteButtons.begin(), b);
   return b;
 }
 
-void TrptDesignerForm::BuildObjectPalette() {
-  if (!ObjectsTB1) {
-    ObjectsTB1 = new ui::TToolBar(this);
-    ObjectsTB1->SetName(QStringLiteral("ObjectsTB1"));
-    ObjectsTB1->SetParent(this);
-    ObjectsTB1->SetAlign(ui::alLeft);
-    ObjectsTB1->SetWrapable(true);
-    ObjectsTB1->SetWidth(ObjectsTB1->ButtonWidth() + 4);
-    BandsPopup = new ui::TPopupMenu(this);
-    BandsPopup->SetName(QStringLiteral("BandsPopup"));
-    BandsPopup->SetOnPopup([this](rtl::TObject* s) { BandsPopupPopup(s); });
+void TrptObjectPalette::BuildObjectPalette() {
+  if (!F.ObjectsTB1) {
+    F.ObjectsTB1 = new ui::TToolBar(&F);
+    F.ObjectsTB1->SetName(QStringLiteral("ObjectsTB1"));
+    F.ObjectsTB1->SetParent(&F);
+    F.ObjectsTB1->SetAlign(ui::alLeft);
+    F.ObjectsTB1->SetWrapable(true);
+    F.ObjectsTB1->SetWidth(F.ObjectsTB1->ButtonWidth() + 4);
+    F.BandsPopup = new ui::TPopupMenu(&F);
+    F.BandsPopup->SetName(QStringLiteral("BandsPopup"));
+    F.BandsPopup->SetOnPopup([this](rtl::TObject* s) { BandsPopupPopup(s); });
     for (const BandItem& b : kBandItems) {
-      auto* item = new ui::TMenuItem(this);
+      auto* item = new ui::TMenuItem(&F);
       item->SetTag(b.Tag);
       item->SetOnClick([this](rtl::TObject* s) { InsertBandClick(s); });
-      BandsPopup->Items()->Add(item);
+      F.BandsPopup->Items()->Add(item);
     }
-    ObjectsPopup = new ui::TPopupMenu(this);
-    ObjectsPopup->SetName(QStringLiteral("ObjectsPopup"));
+    F.ObjectsPopup = new ui::TPopupMenu(&F);
+    F.ObjectsPopup->SetName(QStringLiteral("ObjectsPopup"));
   }
   for (ui::TToolButton* b : FPaletteButtons) delete b;
   FPaletteButtons.clear();
   // The object pictures at the resolution in force, on the palette and in
   // its categories' menu.
-  ObjectsTB1->SetImages(rptGetResources()->ObjectImages());
-  ObjectsPopup->SetImages(rptGetResources()->ObjectImages());
+  F.ObjectsTB1->SetImages(rptGetResources()->ObjectImages());
+  F.ObjectsPopup->SetImages(rptGetResources()->ObjectImages());
   TrptObjectCollection& reg = GetObjectRegistry();
   gfx::TImageList* images = rptGetResources()->ObjectImages();
   auto takeImage = [&](TrptObjectItem* item) {
@@ -163,28 +165,29 @@ void TrptDesignerForm::BuildObjectPalette() {
   }
   // The band button and the tools with their pictures (the palette's
   // object pictures); without the picture files they show their words.
-  ObjectBandB = AddPaletteButton(kFixedTag, kBandPicture, String());
-  ObjectBandB->SetStyle(ui::tbsButton);
-  ObjectBandB->OnClick = [this](rtl::TObject* s) { ObjectBandBClick(s); };
-  FormatToolB = AddPaletteButton(kFixedTag, kFormatToolPicture, String());
-  TextToolB = AddPaletteButton(kFixedTag, kTextToolPicture, String());
-  ZoomToolB = AddPaletteButton(kFixedTag, kZoomToolPicture, String());
-  HandToolB = AddPaletteButton(kFixedTag, kHandToolPicture, String());
-  ObjectSelectB = AddPaletteButton(kFixedTag, kSelectToolPicture, String());
+  F.ObjectBandB = AddPaletteButton(kFixedTag, kBandPicture, String());
+  F.ObjectBandB->SetStyle(ui::tbsButton);
+  F.ObjectBandB->OnClick = [this](rtl::TObject* s) { ObjectBandBClick(s); };
+  F.FormatToolB = AddPaletteButton(kFixedTag, kFormatToolPicture, String());
+  F.TextToolB = AddPaletteButton(kFixedTag, kTextToolPicture, String());
+  F.ZoomToolB = AddPaletteButton(kFixedTag, kZoomToolPicture, String());
+  F.HandToolB = AddPaletteButton(kFixedTag, kHandToolPicture, String());
+  F.ObjectSelectB = AddPaletteButton(kFixedTag, kSelectToolPicture, String());
   CaptionPalette();
-  ObjectSelectB->SetDown(true);
-  for (ui::TToolButton* tool : {FormatToolB, TextToolB, ZoomToolB, HandToolB, ObjectSelectB})
+  F.ObjectSelectB->SetDown(true);
+  for (ui::TToolButton* tool :
+       {F.FormatToolB, F.TextToolB, F.ZoomToolB, F.HandToolB, F.ObjectSelectB})
     tool->OnClick = [this](rtl::TObject* s) { ToolButtonClick(s); };
   // The bar shows them top down in the order of the list.
   for (ui::TToolButton* b : FPaletteButtons) b->BringToFront();
-  ObjectsTB1->Realign();
-  if (IsPreviewDesigner()) ObjectBandB->SetEnabled(false);
+  F.ObjectsTB1->Realign();
+  if (F.IsPreviewDesigner()) F.ObjectBandB->SetEnabled(false);
 }
 
-void TrptDesignerForm::CaptionPalette() {
+void TrptObjectPalette::CaptionPalette() {
   const std::pair<ui::TToolButton*, const char*> tools[] = {
-      {ObjectSelectB, "2372"}, {HandToolB, "2373"},   {ZoomToolB, "2374"},
-      {TextToolB, "2375"},     {FormatToolB, "2376"}, {ObjectBandB, "2377"}};
+      {F.ObjectSelectB, "2372"}, {F.HandToolB, "2373"},   {F.ZoomToolB, "2374"},
+      {F.TextToolB, "2375"},     {F.FormatToolB, "2376"}, {F.ObjectBandB, "2377"}};
   for (const auto& [button, resource] : tools)
     if (button) {
       button->SetHint(rptDesignerStr(resource));
@@ -197,40 +200,40 @@ void TrptDesignerForm::CaptionPalette() {
       b->SetCaption(b->Hint());
     }
   FitPalette();
-  if (!BandsPopup) return;
+  if (!F.BandsPopup) return;
   const String vertical = rptDesignerStr("2447") + QStringLiteral(": ");
-  ui::TMenuItem* items = BandsPopup->Items();
+  ui::TMenuItem* items = F.BandsPopup->Items();
   for (int i = 0; i < items->Count() && i < int(std::size(kBandItems)); ++i)
     items->Items(i)->SetCaption((kBandItems[i].Tag >= 100 ? vertical : String()) +
                                 rptDesignerStr(kBandItems[i].Resource));
 }
 
-void TrptDesignerForm::ToolButtonClick(rtl::TObject* sender) {
-  const TrptDesignTool tool = sender == HandToolB     ? dtHand
-                              : sender == ZoomToolB   ? dtZoom
-                              : sender == TextToolB   ? dtText
-                              : sender == FormatToolB ? dtFormat
-                                                      : dtSelect;
-  Workspace->SetInsertion(nullptr, 0, 0, 0);
-  Workspace->SetTool(tool);
+void TrptObjectPalette::ToolButtonClick(rtl::TObject* sender) {
+  const TrptDesignTool tool = sender == F.HandToolB     ? dtHand
+                              : sender == F.ZoomToolB   ? dtZoom
+                              : sender == F.TextToolB   ? dtText
+                              : sender == F.FormatToolB ? dtFormat
+                                                        : dtSelect;
+  F.Workspace->SetInsertion(nullptr, 0, 0, 0);
+  F.Workspace->SetTool(tool);
   if (auto* b = dynamic_cast<ui::TToolButton*>(sender)) b->SetDown(true);
 }
 
-void TrptDesignerForm::PressSelectTool() {
-  if (ObjectSelectB) ObjectSelectB->SetDown(true);
-  if (Workspace) Workspace->SetTool(dtSelect);
+void TrptObjectPalette::PressSelectTool() {
+  if (F.ObjectSelectB) F.ObjectSelectB->SetDown(true);
+  if (F.Workspace) F.Workspace->SetTool(dtSelect);
 }
 
-void TrptDesignerForm::UpdatePaletteForPage() {
-  if (!ObjectsTB1) return;
-  Workspace->SetInsertion(nullptr, 0, 0, 0);
+void TrptObjectPalette::UpdatePaletteForPage() {
+  if (!F.ObjectsTB1) return;
+  F.Workspace->SetInsertion(nullptr, 0, 0, 0);
   PressSelectTool();
-  TrptPage* page = Page();
+  TrptPage* page = F.Page();
   const bool dialog = dynamic_cast<TrptDialogPage*>(page) != nullptr;
   const bool data = dynamic_cast<TrptDataPage*>(page) != nullptr;
   const bool dmp = dynamic_cast<TrptDMPPage*>(page) != nullptr;
   for (ui::TToolButton* b : FPaletteButtons) {
-    if (b == ObjectSelectB) continue;
+    if (b == F.ObjectSelectB) continue;
     bool visible = false;
     if (page) {
       if (b->Tag() == kFixedTag) {
@@ -248,22 +251,22 @@ void TrptDesignerForm::UpdatePaletteForPage() {
   FitPalette();
 }
 
-void TrptDesignerForm::FitPalette() {
-  if (!ObjectsTB1) return;
-  ObjectsTB1->Realign();
+void TrptObjectPalette::FitPalette() {
+  if (!F.ObjectsTB1) return;
+  F.ObjectsTB1->Realign();
   // A button that shows its words (its picture missing) is as wide as they
   // are; the palette is as wide as its widest shown button.
-  int widest = ObjectsTB1->ButtonWidth();
-  for (int i = 0; i < ObjectsTB1->ButtonCount(); ++i)
-    if (ui::TToolButton* b = ObjectsTB1->Buttons(i); b->Visible())
+  int widest = F.ObjectsTB1->ButtonWidth();
+  for (int i = 0; i < F.ObjectsTB1->ButtonCount(); ++i)
+    if (ui::TToolButton* b = F.ObjectsTB1->Buttons(i); b->Visible())
       widest = std::max(widest, b->Width());
-  if (ObjectsTB1->Width() != widest + 4) ObjectsTB1->SetWidth(widest + 4);
+  if (F.ObjectsTB1->Width() != widest + 4) F.ObjectsTB1->SetWidth(widest + 4);
 }
 
-void TrptDesignerForm::ObjectsButtonClick(rtl::TObject* sender) {
+void TrptObjectPalette::ObjectsButtonClick(rtl::TObject* sender) {
   PressSelectTool();
-  Workspace->SetInsertion(nullptr, 0, 0, 0);
-  TrptPage* page = Page();
+  F.Workspace->SetInsertion(nullptr, 0, 0, 0);
+  TrptPage* page = F.Page();
   auto* component = dynamic_cast<rtl::TComponent*>(sender);
   if (!page || !component) return;
   const TrptObjectCollection& reg = GetObjectRegistry();
@@ -283,46 +286,46 @@ void TrptDesignerForm::ObjectsButtonClick(rtl::TObject* sender) {
       return;
     }
     if (width == 0 && height == 0) {
-      const TrptPoint size = GetDefaultObjectSize();
+      const TrptPoint size = F.GetDefaultObjectSize();
       width = size.X;
       height = size.Y;
     }
     if (auto* b = dynamic_cast<ui::TToolButton*>(sender)) b->SetDown(true);
-    Workspace->SetInsertion(item->ClassRef, width, height, item->Flags);
+    F.Workspace->SetInsertion(item->ClassRef, width, height, item->Flags);
     return;
   }
   // A category: its classes in a menu at the button's top right corner.
   // The items are owned by the menu; the old ones go.
-  while (ObjectsPopup->Items()->Count() > 0) delete ObjectsPopup->Items()->Items(0);
+  while (F.ObjectsPopup->Items()->Count() > 0) delete F.ObjectsPopup->Items()->Items(0);
   const bool dmp = dynamic_cast<TrptDMPPage*>(page) != nullptr;
   for (int i = 0; i < reg.Count(); ++i) {
     const TrptObjectItem* c = reg.GetObjectItem(i);
     if (!c->ClassRef || c->CategoryName != item->CategoryName) continue;
     if (dmp && !c->ClassRef->InheritsFrom(TrptDialogComponent::StaticClass())) continue;
-    auto* mi = new ui::TMenuItem(ObjectsPopup);
+    auto* mi = new ui::TMenuItem(F.ObjectsPopup);
     mi->SetCaption(ClassHint(c));
     mi->SetImageIndex(c->ButtonImageIndex);
     mi->SetTag(i);
     mi->SetOnClick([this](rtl::TObject* s) { ObjectsButtonClick(s); });
-    ObjectsPopup->Items()->Add(mi);
+    F.ObjectsPopup->Items()->Add(mi);
   }
   if (auto* b = dynamic_cast<ui::TControl*>(sender)) {
     const gfx::TPoint at = b->ClientToScreen(gfx::Point(b->Width(), 0));
-    ObjectsPopup->Popup(at.X, at.Y);
+    F.ObjectsPopup->Popup(at.X, at.Y);
   }
 }
 
 // ------------------------------------------------------------------ bands --
 
-void TrptDesignerForm::ObjectBandBClick(rtl::TObject*) {
-  const gfx::TPoint at = ObjectBandB->ClientToScreen(gfx::Point(ObjectBandB->Width(), 0));
-  BandsPopup->Popup(at.X, at.Y);
+void TrptObjectPalette::ObjectBandBClick(rtl::TObject*) {
+  const gfx::TPoint at = F.ObjectBandB->ClientToScreen(gfx::Point(F.ObjectBandB->Width(), 0));
+  F.BandsPopup->Popup(at.X, at.Y);
 }
 
-void TrptDesignerForm::BandsPopupPopup(rtl::TObject*) {
-  TrptPage* page = Page();
-  for (int i = 0; i < BandsPopup->Items()->Count(); ++i) {
-    ui::TMenuItem* item = BandsPopup->Items()->Items(i);
+void TrptObjectPalette::BandsPopupPopup(rtl::TObject*) {
+  TrptPage* page = F.Page();
+  for (int i = 0; i < F.BandsPopup->Items()->Count(); ++i) {
+    ui::TMenuItem* item = F.BandsPopup->Items()->Items(i);
     const int tag = int(item->Tag());
     bool enabled = true;
     if (page &&
@@ -333,8 +336,8 @@ void TrptDesignerForm::BandsPopupPopup(rtl::TObject*) {
   }
 }
 
-Extended TrptDesignerForm::BandSize() const {
-  switch (Units) {
+Extended TrptObjectPalette::BandSize() const {
+  switch (F.Units) {
     case duCM:
       return 6 * rp01cm;
     case duInches:
@@ -347,8 +350,8 @@ Extended TrptDesignerForm::BandSize() const {
   return 20;
 }
 
-TrptBand* TrptDesignerForm::InsertBand(int tag) {
-  TrptPage* page = Page();
+TrptBand* TrptObjectPalette::InsertBand(int tag) {
+  TrptPage* page = F.Page();
   const rtl::TClassInfo* cls = rptBandClass(tag % 100);
   if (!page || !cls) return nullptr;
   auto* band = static_cast<TrptBand*>(TrptComponent::DesignCreate(cls, page, 0));
@@ -360,40 +363,41 @@ TrptBand* TrptDesignerForm::InsertBand(int tag) {
     band->SetWidth(h);
   } else {
     Extended top = 10000;
-    if (Workspace->FreeBandsPlacement()) {
+    if (F.Workspace->FreeBandsPlacement()) {
       Extended bottom = 0;
       for (TrptComponent* c : page->Objects().List())
         if (auto* b = dynamic_cast<TrptBand*>(c); b && b != band && !b->Vertical())
           bottom = std::max(bottom, b->Top() + b->Height());
-      const Extended step = Workspace->GridY() > 0 ? Workspace->GridY() : 1;
-      top = rptRound8(rtl::Round((bottom + Workspace->BandHeader() + 4) / step) * step);
+      const Extended step = F.Workspace->GridY() > 0 ? F.Workspace->GridY() : 1;
+      top = rptRound8(rtl::Round((bottom + F.Workspace->BandHeader() + 4) / step) * step);
     }
     band->SetTop(top);
     band->SetHeight(h);
   }
-  Objects().Add(band);
-  SelectedObjects().Clear();
-  SelectedObjects().Add(band);
-  SetModified(true);
-  SelectionChanged(this);
+  F.Objects().Add(band);
+  F.SelectedObjects().Clear();
+  F.SelectedObjects().Add(band);
+  F.SetModified(true);
+  F.SelectionChanged(&F);
   PressSelectTool();
   return band;
 }
 
-void TrptDesignerForm::InsertBandClick(rtl::TObject* sender) {
+void TrptObjectPalette::InsertBandClick(rtl::TObject* sender) {
   if (auto* item = dynamic_cast<rtl::TComponent*>(sender)) InsertBand(int(item->Tag()));
 }
 
-void TrptDesignerForm::AddChildMIClick(rtl::TObject*) {
-  auto* band =
-      SelectedObjects().Count() > 0 ? dynamic_cast<TrptBand*>(SelectedObjects().Items(0)) : nullptr;
+void TrptObjectPalette::AddChildMIClick(rtl::TObject*) {
+  auto* band = F.SelectedObjects().Count() > 0
+                   ? dynamic_cast<TrptBand*>(F.SelectedObjects().Items(0))
+                   : nullptr;
   if (!band) return;
   TrptChild* remembered = band->Child();
   auto* child = static_cast<TrptChild*>(InsertBand(14));
   if (!child) return;
   band->SetChild(child);
   child->SetChild(remembered);
-  SetModified(true);
+  F.SetModified(true);
 }
 
 }  // namespace rpt

@@ -7,10 +7,11 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/menus.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/texteditors/expreditor.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
+#include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -50,7 +51,7 @@ void TrptDesignerForm::BuildPagePopup() {
   EditMI1 = add("EditMI1", QStringLiteral("Edit..."), nullptr);
   EditMI1->SetOnClick([this](rtl::TObject*) { EditSelectedObject(); });
   AddChildMI = add("AddChildMI", QStringLiteral("Add child band"), nullptr);
-  AddChildMI->SetOnClick([this](rtl::TObject* s) { AddChildMIClick(s); });
+  AddChildMI->SetOnClick([this](rtl::TObject* s) { FPalette->AddChildMIClick(s); });
   SepMI12 = add("SepMI12", QStringLiteral("-"), nullptr);
   SepMI8 = add("SepMI8", QStringLiteral("-"), nullptr);
   add("CutMI1", String(), CutCmd);

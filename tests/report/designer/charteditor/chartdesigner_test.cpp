@@ -133,11 +133,11 @@ TEST_F(ChartInTheDesigner, ALineSeriesFromDane2IsAddedCopiedIntoTheSecondChartAn
   Select(d, chart1, chart1->Series(0));
   d->CopyContentCmdExecute(nullptr);
   Select(d, chart2);
-  d->PasteCmdExecute(nullptr);
+  d->PasteCmd->GetOnExecute()(nullptr);
   Settle();
   ASSERT_EQ(chart2->SeriesCount(), 1);
 
-  d->SaveCmdExecute(nullptr);
+  d->SaveCmd->GetOnExecute()(nullptr);
   d->Close();
   Settle();
 
@@ -225,7 +225,7 @@ TEST_F(ChartInTheDesigner, ThePaletteInsertsAChartThatIsSavedAndEdited) {
   EXPECT_FALSE(d->EditSelectedObject());
   EXPECT_TRUE(opened);
 
-  d->SaveCmdExecute(nullptr);
+  d->SaveCmd->GetOnExecute()(nullptr);
   d->Close();
   Settle();
   TrptReport saved(nullptr);

@@ -22,12 +22,12 @@
 #include "platform/ui/stdctrls.h"
 #include "report/designer/compeditors/memoproperties.h"
 #include "report/designer/compeditors/standardeditors.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/texteditors/formateditor.h"
 #include "report/designer/texteditors/memoeditor.h"
 #include "report/designer/texteditors/sysmemoeditor.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/displayformat.h"
@@ -178,7 +178,7 @@ TEST_F(MemoEditorsTest, TextEditorAppliedCancelledOrRefused) {
     bool refused = false;
     DriveMemoEditor(QString::fromUtf8(c.text), QString::fromUtf8(c.format), c.ok, c.refused,
                     &refused);
-    const int undo = Form->UndoBuffer()->UndoCount();
+    const int undo = Form->Document().UndoBuffer().UndoCount();
     EXPECT_EQ(Form->EditSelectedObject(), c.applied) << c.name;
     EXPECT_EQ(refused, c.refused) << c.name;
     EXPECT_EQ(Messages.size(), c.refused ? 1 : 0) << c.name;
@@ -188,12 +188,12 @@ TEST_F(MemoEditorsTest, TextEditorAppliedCancelledOrRefused) {
       EXPECT_TRUE(Memo->DataField().isEmpty()) << c.name;
       ASSERT_EQ(Memo->Formats()->Count(), 1) << c.name;
       EXPECT_EQ(Memo->Formats()->Items(0)->FormatStr(), QString::fromUtf8(c.format));
-      EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1) << c.name;
+      EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo + 1) << c.name;
     } else {
       EXPECT_EQ(Memo->Text(), before) << c.name;
       EXPECT_EQ(Memo->DataField(), QStringLiteral("DANE1")) << c.name;
       EXPECT_EQ(formats(), formatsBefore) << c.name;
-      EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo) << c.name;
+      EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo) << c.name;
     }
   }
 }

@@ -7,9 +7,9 @@
 
 #include "platform/ui/actnlist.h"
 #include "platform/ui/menus.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/memoview.h"
@@ -90,11 +90,11 @@ TEST_F(PagePopupTest, AnItemExecutesTheOppositeOfItsMarkAsOneUndoStep) {
   QStringList items = Open();
   ASSERT_TRUE(items.contains(QStringLiteral("Word Wrap*")));
   const int count = Form->PagePopup->Items()->Count();
-  const int undo = Form->UndoBuffer()->UndoCount();
+  const int undo = Form->Document().UndoBuffer().UndoCount();
   Item(QStringLiteral("Word Wrap"))->Click();
   EXPECT_FALSE(Memo->WordWrap());
   EXPECT_TRUE(Form->Modified());
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo + 1);
   // Opened again, the menu shows the new state and the old items are gone.
   items = Open();
   EXPECT_TRUE(items.contains(QStringLiteral("Word Wrap")));
@@ -104,10 +104,10 @@ TEST_F(PagePopupTest, AnItemExecutesTheOppositeOfItsMarkAsOneUndoStep) {
   // A locked object changes nothing and takes no undo step.
   Memo->SetRestrictions({rfDontModify});
   Open();
-  const int before = Form->UndoBuffer()->UndoCount();
+  const int before = Form->Document().UndoBuffer().UndoCount();
   Item(QStringLiteral("Word Wrap"))->Click();
   EXPECT_TRUE(Memo->WordWrap());
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), before);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), before);
 }
 
 }  // namespace

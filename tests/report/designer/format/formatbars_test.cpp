@@ -15,6 +15,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/imglist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/comctrls.h"
@@ -24,11 +25,11 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/controls/selectors.h"
 #include "report/designer/controls/stylecontrols.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/editors/filleditor.h"
 #include "report/designer/editors/frameeditor.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/fills.h"
 #include "report/model/frames.h"
@@ -134,9 +135,9 @@ TEST_F(FormatBarsTest, EachButtonFormatsTheWholeSelectionInOneUndoStep) {
       std::vector<bool> before;
       for (const QString& name : kSelections[s]) before.push_back(c.Holds(Memo(name)));
       const bool otherBefore = c.Holds(Memo(QStringLiteral("Memo24")));
-      const int undo = Form->UndoBuffer()->UndoCount();
+      const int undo = Form->Document().UndoBuffer().UndoCount();
       Press(c.Act(*this));
-      EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+      EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo + 1);
       std::unique_ptr<TrptReport> back = SavedAndReadBack();
       for (const QString& name : kSelections[s]) {
         auto* m = dynamic_cast<TrptCustomMemoView*>(back->FindObject(name));
@@ -148,7 +149,7 @@ TEST_F(FormatBarsTest, EachButtonFormatsTheWholeSelectionInOneUndoStep) {
       auto* other = dynamic_cast<TrptCustomMemoView*>(back->FindObject(QStringLiteral("Memo24")));
       EXPECT_EQ(c.Holds(other), otherBefore);
       // Undo takes the whole change back at once.
-      Form->UndoCmdExecute(nullptr);
+      Form->UndoCmd->GetOnExecute()(nullptr);
       for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(c.Holds(Memo(kSelections[s][qsizetype(i)])), before[i]);
     }
@@ -157,9 +158,9 @@ TEST_F(FormatBarsTest, EachButtonFormatsTheWholeSelectionInOneUndoStep) {
 
 TEST_F(FormatBarsTest, AlignButtonsLineUpTheSelectionWithItsFirstObject) {
   Select({QStringLiteral("Memo13"), QStringLiteral("Memo17"), QStringLiteral("Memo21")});
-  const int undo = Form->UndoBuffer()->UndoCount();
+  const int undo = Form->Document().UndoBuffer().UndoCount();
   Press(Bars->AlignLeftsB);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo + 1);
   std::unique_ptr<TrptReport> back = SavedAndReadBack();
   for (const char* name : {"Memo13", "Memo17", "Memo21"})
     EXPECT_EQ(back->FindObject(QString::fromLatin1(name))->Left(), 20) << name;
@@ -170,12 +171,12 @@ TEST_F(FormatBarsTest, AlignButtonsLineUpTheSelectionWithItsFirstObject) {
 
 TEST_F(FormatBarsTest, AWidthThatIsNoNumberChangesNoObject) {
   Select({QStringLiteral("Memo13"), QStringLiteral("Memo14")});
-  const int undo = Form->UndoBuffer()->UndoCount();
+  const int undo = Form->Document().UndoBuffer().UndoCount();
   Bars->FrameWidthCB->SetText(QStringLiteral("2x"));
   EXPECT_THROW(Bars->Apply(Bars->FrameWidthCB), rtl::Exception);
   EXPECT_EQ(Memo(QStringLiteral("Memo13"))->Frame()->Width(), 1);
   EXPECT_EQ(Memo(QStringLiteral("Memo14"))->Frame()->Width(), 1);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo);
   // Comma and point both read as the decimal separator.
   for (const char* text : {"2,5", "2.5"}) {
     Bars->FrameWidthCB->SetText(QString::fromLatin1(text));
@@ -244,7 +245,7 @@ TEST_F(FormatBarsTest, TheFrameEditorButtonFramesTheSelectionThroughTheDialog) {
     Form->ReloadReport();
     Select(kSelections[s]);
     const TrptFrameTypes firstTyp = Memo(kSelections[s][0])->Frame()->Typ();
-    const int undo = Form->UndoBuffer()->UndoCount();
+    const int undo = Form->Document().UndoBuffer().UndoCount();
     // Cancel, then a refused OK followed by Cancel: nothing changes.
     testsupport::AnswerModals(
         {[](QWidget* w) {
@@ -265,7 +266,7 @@ TEST_F(FormatBarsTest, TheFrameEditorButtonFramesTheSelectionThroughTheDialog) {
          }});
     Press(Bars->FrameEditB);
     Press(Bars->FrameEditB);
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo);
     EXPECT_EQ(Memo(kSelections[s][0])->Frame()->Typ(), firstTyp);
     for (const QString& name : kSelections[s]) EXPECT_FALSE(Memo(name)->Frame()->DropShadow());
     Messages.clear();
@@ -282,7 +283,7 @@ TEST_F(FormatBarsTest, TheFrameEditorButtonFramesTheSelectionThroughTheDialog) {
       testsupport::PressButton(w, QStringLiteral("OK"));
     }});
     Press(Bars->FrameEditB);
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo + 1);
     std::unique_ptr<TrptReport> back = SavedAndReadBack();
     for (const QString& name : kSelections[s]) {
       auto* m = dynamic_cast<TrptCustomMemoView*>(back->FindObject(name));
@@ -303,7 +304,7 @@ TEST_F(FormatBarsTest, TheFrameEditorButtonFramesTheSelectionThroughTheDialog) {
 // kind too, to every selected object in one undo step; Cancel none.
 TEST_F(FormatBarsTest, TheFillEditorButtonFillsTheSelectionThroughTheDialog) {
   Select(kSelections[2]);
-  const int undo = Form->UndoBuffer()->UndoCount();
+  const int undo = Form->Document().UndoBuffer().UndoCount();
   testsupport::AnswerModals({[](QWidget* w) {
     auto* d = dynamic_cast<TrptFillEditorForm*>(ui::TDragManager::ControlOfWidget(w));
     ASSERT_NE(d, nullptr);
@@ -311,7 +312,7 @@ TEST_F(FormatBarsTest, TheFillEditorButtonFillsTheSelectionThroughTheDialog) {
     testsupport::PressButton(w, QStringLiteral("Cancel"));
   }});
   Press(Bars->FillEditB);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo);
   for (const QString& name : kSelections[2]) EXPECT_EQ(Memo(name)->FillType(), ftBrush);
 
   testsupport::AnswerModals({[](QWidget* w) {
@@ -323,7 +324,7 @@ TEST_F(FormatBarsTest, TheFillEditorButtonFillsTheSelectionThroughTheDialog) {
     testsupport::PressButton(w, QStringLiteral("OK"));
   }});
   Press(Bars->FillEditB);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo + 1);
   std::unique_ptr<TrptReport> back = SavedAndReadBack();
   for (const QString& name : kSelections[2]) {
     auto* g = dynamic_cast<TrptGlassFill*>(dynamic_cast<TrptView*>(back->FindObject(name))->Fill());

@@ -11,8 +11,8 @@
 #include <QFileInfo>
 
 #include "platform/ui/menus.h"
+#include "report/designer/document/designerstrings.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/designerstrings.h"
 #include "report/engine/report.h"
 #include "report/model/resources.h"
 #include "report/model/utils.h"

@@ -399,7 +399,7 @@ TEST_F(OptionsDialogs, TemplateFolderAndPicture) {
   }});
   designer->ReportOptionsCmdExecute(nullptr);
   EXPECT_EQ(asked, QStringLiteral("Select folder"));
-  EXPECT_EQ(designer->TemplatePath, folder.path());
+  EXPECT_EQ(designer->Document().TemplatePath, folder.path());
   gfx::TBitmap large;
   large.SetSize(640, 480);
   Report->ReportOptions()->Picture()->Assign(&large);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/surface/designerworkspace.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"

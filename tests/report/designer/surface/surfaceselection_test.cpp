@@ -1,5 +1,6 @@
 // The surface's selection model and object commands: what counts as
-// selected, group numbers, deleting, and the bounds it reports.
+// selected, groups selected together, deleting, and the bounds it
+// reports.
 #include "report/designer/surface/designerworkspace.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -18,33 +19,19 @@ TEST_F(SurfaceSelectionTest, PageAloneCountsAsNothingSelectedAndCommandsDoNothin
   const int before = Page->AllObjects().size();
   EXPECT_EQ(Surface->SelectedCount(), 0);
   Surface->DeleteObjects();
-  Surface->GroupObjects();
   Key(Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(int(Page->AllObjects().size()), before);
   EXPECT_EQ(Selection.Items(0), Page);
   EXPECT_EQ(Modifications, 0);
 }
 
-TEST_F(SurfaceSelectionTest, GroupTakesTheSmallestUnusedNumberAndSelectingOneSelectsAll) {
+TEST_F(SurfaceSelectionTest, SelectingOneMemberOfAGroupSelectsAll) {
   ShowPage();
-  Object("Memo2")->SetGroupIndex(1);
-  Object("Memo3")->SetGroupIndex(2);
-  Object("Memo4")->SetGroupIndex(4);
-  Select({Object("Memo5"), Object("Memo6")});
-  Surface->GroupObjects();
-  EXPECT_EQ(Object("Memo5")->GroupIndex(), 3);
-  EXPECT_EQ(Object("Memo6")->GroupIndex(), 3);
-  // The selection held the only members of group 1: it gets 1 again.
-  Select({Object("Memo2"), Object("Memo7")});
-  Surface->GroupObjects();
-  EXPECT_EQ(Object("Memo2")->GroupIndex(), 1);
-  EXPECT_EQ(Object("Memo7")->GroupIndex(), 1);
+  Object("Memo5")->SetGroupIndex(3);
+  Object("Memo6")->SetGroupIndex(3);
   Select({Object("Memo5")});
   EXPECT_EQ(Selection.Count(), 2);
   EXPECT_GE(Selection.IndexOf(Object("Memo6")), 0);
-  Surface->UngroupObjects();
-  EXPECT_EQ(Object("Memo5")->GroupIndex(), 0);
-  EXPECT_EQ(Object("Memo6")->GroupIndex(), 0);
 }
 
 TEST_F(SurfaceSelectionTest, DeleteRemovesTheSelectionButKeepsWhatMayNotBeDeleted) {

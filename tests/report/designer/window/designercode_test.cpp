@@ -25,8 +25,8 @@
 #include "report/designer/codeeditor/scriptcode.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/debugger/breakpointsform.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/librarywindows/librarywindows.h"
@@ -231,23 +231,23 @@ TEST_F(DesignerCodeTest, BreakpointsStayWithTheirReportFile) {
   Report->SaveToFile(a);
   Report->SaveToFile(b);
   Open();
-  Form->LoadFile(a, false);
+  Form->Document().LoadFile(a, false);
   TrptSyntaxMemo* code = Form->CodeWindow;
   code->AddBreakPoint(3, QStringLiteral("x > 0"), String());
   code->AddBreakPoint(4, String(), String());
   static_cast<TrptBreakPoint*>(
       code->BreakPoints().Objects(code->BreakPoints().IndexOf(QStringLiteral("4"))))
       ->SetEnabled(false);
-  Form->LoadFile(b, false);
+  Form->Document().LoadFile(b, false);
   EXPECT_EQ(code->BreakPoints().Count(), 0);
   code->AddBreakPoint(4, String(), String());
-  Form->LoadFile(a, false);
+  Form->Document().LoadFile(a, false);
   ASSERT_EQ(code->BreakPoints().Count(), 2);
   EXPECT_EQ(code->GetBreakPointCondition(3), QStringLiteral("x > 0"));
   EXPECT_TRUE(code->IsActiveBreakPoint(3));
   EXPECT_TRUE(code->IsBreakPoint(4));
   EXPECT_FALSE(code->IsActiveBreakPoint(4));
-  Form->LoadFile(b, false);
+  Form->Document().LoadFile(b, false);
   ASSERT_EQ(code->BreakPoints().Count(), 1);
   EXPECT_TRUE(code->IsActiveBreakPoint(4));
 }
@@ -324,10 +324,10 @@ TEST_F(DesignerCodeTest, PreviewReturnsToThePageWithTheReportAsItWas) {
       Form->ScrollBox1->SetVertPosition(40);
     }
     const int vert = Form->ScrollBox1->VertPosition();
-    const int undo = Form->UndoBuffer()->UndoCount();
+    const int undo = Form->Document().UndoBuffer().UndoCount();
     const bool modified = Form->Modified();
     PreviewAndClose();
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo);
     EXPECT_EQ(Form->Modified(), modified);
     ASSERT_NE(TitleMemo(), nullptr);
     EXPECT_EQ(TitleMemo()->Text(), title);
@@ -345,14 +345,14 @@ TEST_F(DesignerCodeTest, ScriptThatDoesNotCompileStopsPreviewAtTheError) {
   Report->ScriptText()->SetText(QStringLiteral("begin\n  x := ;\nend."));
   Open();
   Form->SetPage(dynamic_cast<TrptPage*>(Report->Pages(1)));
-  const int undo = Form->UndoBuffer()->UndoCount();
+  const int undo = Form->Document().UndoBuffer().UndoCount();
   Form->PreviewCmd->Execute();
   EXPECT_EQ(Form->Page(), nullptr);
   EXPECT_EQ(Report->Preview(), nullptr);
   EXPECT_FALSE(Form->CodeWindow->Message().isEmpty());
   EXPECT_EQ(Form->CodeWindow->Message(), Report->Script()->ErrorMsg());
   EXPECT_EQ(Form->CodeWindow->GetPos().y(), 2);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undo);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undo);
 }
 
 TEST_F(DesignerCodeTest, PreviewKeepsThePreviewTheDesignerWasOpenedOver) {

@@ -27,8 +27,9 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/debugger/evaluateform.h"
 #include "report/designer/debugger/watchform.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/librarywindows/librarywindows.h"
@@ -144,13 +145,13 @@ class DesignerDebugTest : public DesignerTest {
 
   TrptPreview* RunPreview() const { return dynamic_cast<TrptPreview*>(Report->Preview()); }
   bool HeldAt(int line) const {
-    return Form->FScriptStopped && Form->FStoppedLine == line &&
+    return Form->Debugger().FScriptStopped && Form->Debugger().FStoppedLine == line &&
            Form->CodeWindow->ActiveLine() == line;
   }
   bool PreviewDone() const {
     TrptPreview* p = RunPreview();
-    return p && !p->Running() && !Form->FScriptStopped && !Report->PreparationPending() &&
-           Report->PreviewPages()->Count() > 0;
+    return p && !p->Running() && !Form->Debugger().FScriptStopped &&
+           !Report->PreparationPending() && Report->PreviewPages()->Count() > 0;
   }
   void ClosePreview() const {
     if (TrptPreview* p = RunPreview()) p->ParentForm()->Close();
@@ -173,7 +174,7 @@ class DesignerDebugTest : public DesignerTest {
   void RunWith(std::deque<Session::Step> steps, const std::function<void()>& act) {
     Session session(std::move(steps));
     session.OnTimeout = [this] {
-      Form->StopScriptBClick(nullptr);
+      Form->Debugger().StopScriptBClick(nullptr);
       ClosePreview();
     };
     act();
@@ -186,21 +187,21 @@ class DesignerDebugTest : public DesignerTest {
     RunWith({{[this] { return HeldAt(kSetLine); },
               [&] {
                 whileHeld();
-                Form->RunScriptBClick(Form->RunScriptB);
+                Form->Debugger().RunScriptBClick(Form->RunScriptB);
               }},
              {[this] {
-                if (HeldAt(kSetLine)) Form->RunScriptBClick(Form->RunScriptB);
+                if (HeldAt(kSetLine)) Form->Debugger().RunScriptBClick(Form->RunScriptB);
                 return PreviewDone();
               },
               [this] { ClosePreview(); }}},
-            [this] { Form->RunScriptBClick(Form->RunScriptB); });
+            [this] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
   }
   // What every run leaves: no run, the report as it was.
   void ExpectRestored(int undoCount, bool modified) const {
-    EXPECT_FALSE(Form->FScriptRunning);
-    EXPECT_FALSE(Form->FScriptStopped);
+    EXPECT_FALSE(Form->Debugger().FScriptRunning);
+    EXPECT_FALSE(Form->Debugger().FScriptStopped);
     EXPECT_EQ(Form->CodeWindow->ActiveLine(), -1);
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), undoCount);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), undoCount);
     EXPECT_EQ(Form->Modified(), modified);
     auto* memo = dynamic_cast<TrptMemoView*>(Report->FindObject(QStringLiteral("Memo1")));
     ASSERT_NE(memo, nullptr);
@@ -218,7 +219,7 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     SCOPED_TRACE(lang.Name);
     Open(lang);
     if (!Form) return;
-    const int undoCount = Form->UndoBuffer()->UndoCount();
+    const int undoCount = Form->Document().UndoBuffer().UndoCount();
     const bool modified = Form->Modified();
     TrptSyntaxMemo* code = Form->CodeWindow;
 
@@ -238,18 +239,18 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
                              !Form->UndoCmd->Enabled() && Form->PreviewCmd->Enabled();
                 EXPECT_TRUE(code->GetRunLine(kSetLine));
                 EXPECT_FALSE(code->GetRunLine(2));
-                Form->RunScriptBClick(Form->StepScriptB);
+                Form->Debugger().RunScriptBClick(Form->StepScriptB);
               }},
              {[&] { return HeldAt(kAddLine); },
               [&] {
                 atStep = Evaluate("n");
                 bad = Evaluate("n +");
                 watch = Form->FWatchList->WatchLBCB->Items(0);
-                Form->RunScriptBClick(Form->RunScriptB);
+                Form->Debugger().RunScriptBClick(Form->RunScriptB);
               }},
              {[&] {
                 // The title's handler may run more than once; each goes on.
-                if (HeldAt(kSetLine)) Form->RunScriptBClick(Form->RunScriptB);
+                if (HeldAt(kSetLine)) Form->Debugger().RunScriptBClick(Form->RunScriptB);
                 return PreviewDone();
               },
               [&] {
@@ -257,7 +258,7 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
                 prepared = PreparedTexts();
                 ClosePreview();
               }}},
-            [&] { Form->RunScriptBClick(Form->RunScriptB); });
+            [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
     EXPECT_TRUE(editingOff) << "commands that change the report are off while held";
     EXPECT_TRUE(editingBack);
     EXPECT_EQ(atStep, QStringLiteral("41"));
@@ -268,7 +269,7 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
         << prepared.join(u'|').toStdString();
     ExpectRestored(undoCount, modified);
     // Not running: the watch cannot be read.
-    Form->UpdateWatches();
+    Form->Debugger().UpdateWatches();
     EXPECT_EQ(Form->FWatchList->WatchLBCB->Items(0), QStringLiteral("n: not accessible"));
     Form->FWatchList->Watches().clear();
 
@@ -277,9 +278,9 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     code->AddBreakPoint(kAddLine, QString::fromLatin1(lang.NIsZero), String());
     int holds = 0;
     RunWith({{[&] {
-                if (Form->FScriptStopped) {
+                if (Form->Debugger().FScriptStopped) {
                   ++holds;
-                  Form->RunScriptBClick(Form->RunScriptB);
+                  Form->Debugger().RunScriptBClick(Form->RunScriptB);
                 }
                 return PreviewDone();
               },
@@ -287,7 +288,7 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
                 prepared = PreparedTexts();
                 ClosePreview();
               }}},
-            [&] { Form->RunScriptBClick(Form->RunScriptB); });
+            [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
     EXPECT_EQ(holds, 0);
     EXPECT_TRUE(prepared.contains(QStringLiteral("Answer 42")))
         << prepared.join(u'|').toStdString();
@@ -297,9 +298,10 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     code->ClearBreakPoints();
     code->AddBreakPoint(kAddLine, String(), String());
     bool closed = false;
-    RunWith({{[&] { return HeldAt(kAddLine); }, [&] { Form->StopScriptBClick(Form->StopScriptB); }},
-             {[&] { return !Form->FScriptRunning; }, [&] { closed = true; }}},
-            [&] { Form->RunScriptBClick(Form->RunScriptB); });
+    RunWith({{[&] { return HeldAt(kAddLine); },
+              [&] { Form->Debugger().StopScriptBClick(Form->StopScriptB); }},
+             {[&] { return !Form->Debugger().FScriptRunning; }, [&] { closed = true; }}},
+            [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
     EXPECT_TRUE(closed);
     EXPECT_EQ(Report->Preview(), nullptr);
     ExpectRestored(undoCount, modified);
@@ -375,7 +377,7 @@ TEST_F(DesignerDebugTest, WhileHeldNoCommandThatChangesTheReportCanBeUsed) {
   for (ui::TAction* a : {Form->SaveAsCmd, Form->NewPageCmd, Form->PasteCmd, Form->ReplaceCmd})
     EXPECT_TRUE(a->Enabled()) << a->Name().toStdString();
   EXPECT_TRUE(Form->LangCB->Enabled());
-  EXPECT_FALSE(Form->FScriptRunning);
+  EXPECT_FALSE(Form->Debugger().FScriptRunning);
 }
 
 TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
@@ -386,33 +388,33 @@ TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
   // Run with no breakpoints goes through without holding.
   int holds = 0;
   RunWith({{[&] {
-              if (Form->FScriptStopped) {
+              if (Form->Debugger().FScriptStopped) {
                 ++holds;
-                Form->RunScriptBClick(Form->RunScriptB);
+                Form->Debugger().RunScriptBClick(Form->RunScriptB);
               }
               return PreviewDone();
             },
             [&] { ClosePreview(); }}},
-          [&] { Form->RunScriptBClick(Form->RunScriptB); });
+          [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
   EXPECT_EQ(holds, 0);
   // Step with no breakpoints holds at the first line that runs; run to the
   // cursor from there holds once at the caret's line, whose temporary
   // breakpoint is gone afterwards.
   std::vector<int> lines;
-  RunWith({{[&] { return Form->FScriptStopped; },
+  RunWith({{[&] { return Form->Debugger().FScriptStopped; },
             [&] {
-              lines.push_back(Form->FStoppedLine);
+              lines.push_back(Form->Debugger().FStoppedLine);
               code->SetPos(3, 7);
-              Form->RunToCursorBClick(Form->RunToCursorB);
+              Form->Debugger().RunToCursorBClick(Form->RunToCursorB);
             }},
-           {[&] { return Form->FScriptStopped; },
+           {[&] { return Form->Debugger().FScriptStopped; },
             [&] {
-              lines.push_back(Form->FStoppedLine);
+              lines.push_back(Form->Debugger().FStoppedLine);
               EXPECT_FALSE(code->IsBreakPoint(7));
-              Form->RunScriptBClick(Form->RunScriptB);
+              Form->Debugger().RunScriptBClick(Form->RunScriptB);
             }},
            {[&] { return PreviewDone(); }, [&] { ClosePreview(); }}},
-          [&] { Form->RunScriptBClick(Form->StepScriptB); });
+          [&] { Form->Debugger().RunScriptBClick(Form->StepScriptB); });
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(code->GetRunLine(lines[0])) << lines[0];
   EXPECT_LE(lines[0], kSetLine);
@@ -466,7 +468,7 @@ TEST_F(DesignerDebugTest, TraceIntoEntersACalledProcedureAndStepOverRunsItAsOneS
     SCOPED_TRACE(script.Language);
     Open({script.Language, script.Script, ""});
     if (!Form) return;
-    const int undoCount = Form->UndoBuffer()->UndoCount();
+    const int undoCount = Form->Document().UndoBuffer().UndoCount();
     const bool modified = Form->Modified();
     TrptSyntaxMemo* code = Form->CodeWindow;
     struct Case {
@@ -514,10 +516,10 @@ TEST_F(DesignerDebugTest, TraceIntoEntersACalledProcedureAndStepOverRunsItAsOneS
       RunWith({{[&] {
                   // The title's handler may run more than once; after the
                   // first one's holds each goes on.
-                  if (Form->FScriptStopped) {
+                  if (Form->Debugger().FScriptStopped) {
                     const bool first = held.size() <= c.Keys.size();
                     if (first) {
-                      held.push_back(Form->FStoppedLine);
+                      held.push_back(Form->Debugger().FStoppedLine);
                       values << Evaluate("n");
                     }
                     const Qt::Key key = first && held.size() <= c.Keys.size()
@@ -531,7 +533,7 @@ TEST_F(DesignerDebugTest, TraceIntoEntersACalledProcedureAndStepOverRunsItAsOneS
                   prepared = PreparedTexts();
                   ClosePreview();
                 }}},
-              [&] { Form->RunScriptBClick(Form->RunScriptB); });
+              [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
       EXPECT_EQ(held, c.Held);
       EXPECT_EQ(values, c.Values);
       EXPECT_TRUE(prepared.contains(QStringLiteral("Answer 42")))
@@ -554,7 +556,7 @@ TEST_F(DesignerDebugTest, StepsNeverHoldInTheReportsExpressions) {
         "  n := 41;\n  n := n + 1;\n  Memo1.Text := '[n + 0]';\nend;\n\nbegin\nend.",
         ""});
   ASSERT_NE(Form, nullptr);
-  const int undoCount = Form->UndoBuffer()->UndoCount();
+  const int undoCount = Form->Document().UndoBuffer().UndoCount();
   const bool modified = Form->Modified();
   TrptSyntaxMemo* code = Form->CodeWindow;
   code->ClearBreakPoints();
@@ -562,8 +564,8 @@ TEST_F(DesignerDebugTest, StepsNeverHoldInTheReportsExpressions) {
   std::vector<int> held;
   QStringList prepared;
   RunWith({{[&] {
-              if (Form->FScriptStopped) {
-                held.push_back(Form->FStoppedLine);
+              if (Form->Debugger().FScriptStopped) {
+                held.push_back(Form->Debugger().FStoppedLine);
                 // The first hold traces on; each later one runs on.
                 QTest::keyClick(code->Widget(), held.size() == 1 ? Qt::Key_F7 : Qt::Key_F9);
               }
@@ -573,7 +575,7 @@ TEST_F(DesignerDebugTest, StepsNeverHoldInTheReportsExpressions) {
               prepared = PreparedTexts();
               ClosePreview();
             }}},
-          [&] { Form->RunScriptBClick(Form->RunScriptB); });
+          [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
   ASSERT_FALSE(held.empty());
   EXPECT_EQ(held.front(), 7);
   for (int line : held) EXPECT_TRUE(line >= kSetLine && line <= 7) << "held at line " << line;
@@ -651,12 +653,12 @@ TEST_F(DesignerDebugTest, TheDebuggerKeysWorkInTheCodeEditor) {
   std::vector<int> held;
   RunWith({{[&] { return HeldAt(kSetLine); },
             [&] {
-              held.push_back(Form->FStoppedLine);
+              held.push_back(Form->Debugger().FStoppedLine);
               QTest::keyClick(keys, Qt::Key_F7);
             }},
            {[&] { return HeldAt(kAddLine); },
             [&] {
-              held.push_back(Form->FStoppedLine);
+              held.push_back(Form->Debugger().FStoppedLine);
               QTest::keyClick(keys, Qt::Key_F9);
             }},
            {[&] {
@@ -667,21 +669,21 @@ TEST_F(DesignerDebugTest, TheDebuggerKeysWorkInTheCodeEditor) {
             [&] { ClosePreview(); }}},
           [&] { QTest::keyClick(keys, Qt::Key_F9); });
   EXPECT_EQ(held, (std::vector<int>{kSetLine, kAddLine}));
-  EXPECT_FALSE(Form->FScriptRunning);
+  EXPECT_FALSE(Form->Debugger().FScriptRunning);
 
   // F4 holds at the caret's line; Ctrl+F2 ends the run and its preview.
   code->ClearBreakPoints();
   code->SetPos(3, 7);
   int cursorLine = -1;
-  RunWith({{[&] { return Form->FScriptStopped; },
+  RunWith({{[&] { return Form->Debugger().FScriptStopped; },
             [&] {
-              cursorLine = Form->FStoppedLine;
+              cursorLine = Form->Debugger().FStoppedLine;
               QTest::keyClick(keys, Qt::Key_F2, Qt::ControlModifier);
             }},
-           {[&] { return !Form->FScriptRunning; }, [] {}}},
+           {[&] { return !Form->Debugger().FScriptRunning; }, [] {}}},
           [&] { QTest::keyClick(keys, Qt::Key_F4); });
   EXPECT_EQ(cursorLine, 7);
-  EXPECT_FALSE(Form->FScriptRunning);
+  EXPECT_FALSE(Form->Debugger().FScriptRunning);
   EXPECT_EQ(Report->Preview(), nullptr);
 }
 

@@ -11,14 +11,15 @@
 #include "platform/rtl/list.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/stdctrls.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/surface/marginspanel.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/dialogpage.h"
 #include "report/model/reportpage.h"
@@ -269,16 +270,16 @@ TEST_F(DialogPageTest, PointerAndKeyEditsReachTheTemplateAndUndo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ExpectSurfaceOnTheDialog();
-    const int steps = Form->UndoBuffer()->UndoCount();
+    const int steps = Form->Document().UndoBuffer().UndoCount();
     c.Edit(*this);
     Settle();
     EXPECT_EQ(Layout(Form->Page()), QString::fromLatin1(c.Layout));
     EXPECT_EQ(Selection(), QString::fromLatin1(c.Selection));
     EXPECT_TRUE(Form->Modified());
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
     EXPECT_EQ(SavedLayout("dialogpage_edit.re3"), QString::fromLatin1(c.Layout));
 
-    Form->UndoCmdExecute(nullptr);
+    Form->UndoCmd->GetOnExecute()(nullptr);
     Settle();
     EXPECT_EQ(Layout(Form->Page()), original);
     ExpectSurfaceOnTheDialog();

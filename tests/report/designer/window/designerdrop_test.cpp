@@ -17,11 +17,11 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/treeview.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/librarywindows/librarywindows.h"
 #include "report/model/bandkinds.h"
@@ -270,12 +270,12 @@ TEST_F(DesignerDrop, ADatasetsNodeAloneOntoThePageMakesNothing) {
   Designer->SelectionChanged(nullptr);
   Settle();
   ASSERT_FALSE(Designer->Modified());
-  const int steps = Designer->UndoBuffer()->UndoCount();
+  const int steps = Designer->Document().UndoBuffer().UndoCount();
   const int objects = int(Report->AllObjects().size());
   Drag(Tree, {DataSetNode()}, Designer->Workspace, OnPage(120, 200));
   EXPECT_EQ(int(Report->AllObjects().size()), objects);
   EXPECT_FALSE(Designer->Modified());
-  EXPECT_EQ(Designer->UndoBuffer()->UndoCount(), steps);
+  EXPECT_EQ(Designer->Document().UndoBuffer().UndoCount(), steps);
   ASSERT_EQ(Designer->SelectedObjects().Count(), 1);
   EXPECT_EQ(Designer->SelectedObjects().Items(0), Memo);
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
@@ -283,7 +283,7 @@ TEST_F(DesignerDrop, ADatasetsNodeAloneOntoThePageMakesNothing) {
   Drag(Tree, {FieldNode(0)}, Designer->Workspace, OnPage(120, 200));
   EXPECT_EQ(int(Report->AllObjects().size()), objects + 1);
   EXPECT_TRUE(Designer->Modified());
-  EXPECT_EQ(Designer->UndoBuffer()->UndoCount(), steps + 1);
+  EXPECT_EQ(Designer->Document().UndoBuffer().UndoCount(), steps + 1);
 }
 
 // Fields dropped onto a data band's caption strip rebind the band's memos

@@ -95,7 +95,7 @@ TEST_F(FailedOpenTest, SaveAfterAFailedOpenAsksForANameAndWritesOverNoFile) {
       designer->OpenCmd->Execute();
       EXPECT_EQ(open.Shown, 1);
     } else {
-      designer->LoadFile(damaged, false);
+      designer->Document().LoadFile(damaged, false);
     }
     EXPECT_FALSE(Messages.isEmpty()) << "the failed open is told";
     EXPECT_EQ(Report->FindObject(QStringLiteral("Memo1")), nullptr);

@@ -20,9 +20,9 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/menus.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/bandkinds.h"
@@ -76,6 +76,11 @@ class FilesTest : public DesignerTest {
   }
   QString Path(const char* name) const { return Dir.filePath(QString::fromLatin1(name)); }
   // The captions of the File menu's recent-file items, top first.
+  // A file as the document puts it among the recent files.
+  static void Opened(TrptDesignerForm* designer, const QString& name) {
+    designer->Document().AddRecentFile(name);
+    designer->FileChanged();
+  }
   static QStringList RecentItems(TrptDesignerForm* designer) {
     QStringList items;
     for (int i = 0; i < designer->FileMenu->Count(); ++i)
@@ -92,7 +97,7 @@ TEST_F(FilesTest, SaveWithoutANameAsksForOneAndLeavesTheUndoCountAlone) {
   ASSERT_NE(designer, nullptr);
   Memo->SetText(QStringLiteral("changed"));
   designer->SetModified(true);
-  const int undoCount = designer->UndoBuffer()->UndoCount();
+  const int undoCount = designer->Document().UndoBuffer().UndoCount();
   DialogAnswer answer(Path("saved.re3"));
   designer->SaveCmd->Execute();
   EXPECT_EQ(answer.Shown, 1);
@@ -102,7 +107,7 @@ TEST_F(FilesTest, SaveWithoutANameAsksForOneAndLeavesTheUndoCountAlone) {
   EXPECT_EQ(Report->FileName(), Path("saved.re3"));
   EXPECT_FALSE(designer->Modified());
   EXPECT_FALSE(designer->SaveCmd->Enabled());
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), undoCount);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), undoCount);
   EXPECT_EQ(designer->Caption(), QStringLiteral("RuriDuveve - saved.re3"));
   EXPECT_EQ(RecentItems(designer), QStringList{Path("saved.re3")});
   EXPECT_GT(Report->ReportOptions()->LastChange, 0);
@@ -119,7 +124,7 @@ TEST_F(FilesTest, SaveWithoutANameAsksForOneAndLeavesTheUndoCountAlone) {
   // A cancelled dialog saves nothing.
   designer->SetModified(true);
   DialogAnswer cancel{QString()};
-  EXPECT_FALSE(designer->SaveFile(true, true));
+  EXPECT_FALSE(designer->Document().SaveFile(true, true));
   EXPECT_TRUE(designer->Modified());
   Answer = rptIdNo;
   designer->Close();
@@ -174,7 +179,7 @@ TEST_F(FilesTest, SaveAsOverAnExistingFileAsksBeforeReplacingIt) {
   };
   QObject::connect(&poll, &QTimer::timeout, drive);
   poll.start(20);
-  const bool saved = designer->SaveFile(true, false);
+  const bool saved = designer->Document().SaveFile(true, false);
   poll.stop();
   ui::SetFileDialogHook(old);
   EXPECT_TRUE(saved);
@@ -205,7 +210,7 @@ TEST_F(FilesTest, TheHostsSaveHookReplacesSaving) {
   // Called by code, not through the command: no hook, and no file to save to.
   designer->SetModified(true);
   DialogAnswer cancel{QString()};
-  EXPECT_FALSE(designer->SaveFile(false, false));
+  EXPECT_FALSE(designer->Document().SaveFile(false, false));
   EXPECT_EQ(calls.size(), 1u);
   designer->Close();
   Settle();
@@ -236,7 +241,7 @@ TEST_F(FilesTest, OpeningThroughTheFileDialogReplacesTheReport) {
   ASSERT_NE(designer->Page(), nullptr);
   EXPECT_EQ(designer->Page()->Name(), QStringLiteral("Other"));
   EXPECT_EQ(Report->FindObject(QStringLiteral("Memo1")), nullptr);
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
   EXPECT_EQ(designer->Caption(), QStringLiteral("RuriDuveve - other.re3"));
   EXPECT_TRUE(Messages.isEmpty());
   designer->Close();
@@ -247,7 +252,7 @@ TEST_F(FilesTest, AFileThatDoesNotLoadSaysSo) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   // A missing file: the report stays as it was.
-  designer->LoadFile(Path("missing.re3"), false);
+  designer->Document().LoadFile(Path("missing.re3"), false);
   EXPECT_TRUE(Messages.contains(QStringLiteral("Couldn't load file")));
   EXPECT_NE(Report->FindObject(QStringLiteral("Memo1")), nullptr);
   EXPECT_EQ(designer->Page()->Name(), QStringLiteral("Page1"));
@@ -258,7 +263,7 @@ TEST_F(FilesTest, AFileThatDoesNotLoadSaysSo) {
   damaged.write("<?xml version=\"1.0\"?><TrptReport><TrptReportPage Name=\"X\" <<");
   damaged.close();
   Messages.clear();
-  designer->LoadFile(Path("damaged.re3"), false);
+  designer->Document().LoadFile(Path("damaged.re3"), false);
   EXPECT_TRUE(Messages.contains(QStringLiteral("Couldn't load file")))
       << Messages.join(QLatin1Char('|')).toStdString();
   ASSERT_EQ(Report->PagesCount(), 2);
@@ -274,12 +279,11 @@ TEST_F(FilesTest, RecentFilesKeepEightNewestOnTop) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   EXPECT_FALSE(designer->SepMI11->Visible());
-  for (int i = 1; i <= 9; ++i)
-    designer->UpdateRecentFiles(Path(qPrintable(QStringLiteral("r%1.re3").arg(i))));
+  for (int i = 1; i <= 9; ++i) Opened(designer, Path(qPrintable(QStringLiteral("r%1.re3").arg(i))));
   EXPECT_TRUE(designer->SepMI11->Visible());
-  ASSERT_EQ(designer->RecentFiles()->Count(), 8);
-  EXPECT_EQ(designer->RecentFiles()->Get(0), Path("r2.re3"));
-  designer->UpdateRecentFiles(Path("r4.re3"));
+  ASSERT_EQ(designer->Document().RecentFiles().Count(), 8);
+  EXPECT_EQ(designer->Document().RecentFiles().Get(0), Path("r2.re3"));
+  Opened(designer, Path("r4.re3"));
   QStringList items = RecentItems(designer);
   ASSERT_EQ(items.size(), 8);
   EXPECT_EQ(items.front(), Path("r4.re3"));
@@ -293,9 +297,9 @@ TEST_F(FilesTest, RecentFilesKeepEightNewestOnTop) {
   // Hidden by the restriction, but still kept.
   TrptDesigner component(nullptr);
   component.Restrictions = {drDontShowRecentFiles};
-  designer->UpdateRecentFiles(Path("r5.re3"));
+  Opened(designer, Path("r5.re3"));
   EXPECT_TRUE(RecentItems(designer).isEmpty());
-  EXPECT_EQ(designer->RecentFiles()->Get(7), Path("r5.re3"));
+  EXPECT_EQ(designer->Document().RecentFiles().Get(7), Path("r5.re3"));
   designer->Close();
   Settle();
 }
@@ -309,7 +313,7 @@ TEST_F(FilesTest, ARecentFileOpensThroughTheHostsHook) {
   };
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
-  designer->UpdateRecentFiles(Path("a&b.re3"));
+  Opened(designer, Path("a&b.re3"));
   ui::TMenuItem* item = nullptr;
   for (int i = 0; i < designer->FileMenu->Count(); ++i)
     if (designer->FileMenu->Items(i)->Tag() == 100) item = designer->FileMenu->Items(i);
@@ -332,12 +336,12 @@ TEST_F(FilesTest, TheTemplateListComesFromTheTemplateFolderOrTheHost) {
   ASSERT_NE(designer, nullptr);
   rtl::TStringList list;
   list.Add(QStringLiteral("left over"));
-  designer->GetTemplateList(&list);
+  designer->Document().GetTemplateList(&list);
   EXPECT_EQ(list.Text(),
             Path("a.re3") + QStringLiteral("\r\n") + Path("b.re3") + QStringLiteral("\r\n"));
 
   component.OnGetTemplateList = [](rtl::TStrings* l) { l->Add(QStringLiteral("from the host")); };
-  designer->GetTemplateList(&list);
+  designer->Document().GetTemplateList(&list);
   EXPECT_EQ(list.Text(), QStringLiteral("from the host\r\n"));
   designer->Close();
   Settle();
@@ -386,7 +390,7 @@ TEST_F(FilesTest, ASaveKeepsTheTemplatesBandPlacesUnlessTheBandsWereReordered) {
           stacked.push_back({band->Name(), band->Top(), band->Width()});
     }
     designer->SetModified(true);
-    EXPECT_TRUE(designer->SaveFile(false, false));
+    EXPECT_TRUE(designer->Document().SaveFile(false, false));
     designer->Close();
     Settle();
     const std::vector<Place> saved = placesIn(file);

@@ -19,8 +19,8 @@
 #include "platform/ui/statusbar.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/trees/reporttree.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/memoview.h"
@@ -45,7 +45,7 @@ TEST_F(DesignerTest, OpensModallyOnThePageWithOneSnapshotAndHandsTheReportBack) 
     EXPECT_EQ(designer->FTabs->Tabs()->Text(), QStringLiteral("Code\r\nData\r\nPage1\r\n"));
     EXPECT_EQ(designer->FTabs->TabIndex(), 2);
     EXPECT_EQ(designer->Page(), Page1);
-    EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
+    EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
     EXPECT_FALSE(designer->UndoCmd->Enabled());
     EXPECT_EQ(designer->UndoCmd->Caption(), QStringLiteral("Undo (0)"));
     EXPECT_FALSE(designer->SaveCmd->Enabled());
@@ -113,7 +113,7 @@ TEST_F(DesignerTest, EveryChangeTakesASnapshotThatUndoAndRedoRestore) {
   Memo->SetText(QStringLiteral("Temperature"));
   designer->SetModified(true);
   EXPECT_TRUE(Report->Modified());
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 2);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 2);
   EXPECT_TRUE(designer->UndoCmd->Enabled());
   EXPECT_EQ(designer->UndoCmd->Caption(), QStringLiteral("Undo (1)"));
   EXPECT_TRUE(designer->SaveCmd->Enabled());
@@ -124,7 +124,7 @@ TEST_F(DesignerTest, EveryChangeTakesASnapshotThatUndoAndRedoRestore) {
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(memo->Text(), QStringLiteral("Grain moisture\r\n"));
   EXPECT_EQ(designer->Page()->Name(), QStringLiteral("Page1"));
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
   EXPECT_FALSE(designer->UndoCmd->Enabled());
   EXPECT_TRUE(designer->RedoCmd->Enabled());
   EXPECT_EQ(designer->RedoCmd->Caption(), QStringLiteral("Redo (1)"));
@@ -133,14 +133,14 @@ TEST_F(DesignerTest, EveryChangeTakesASnapshotThatUndoAndRedoRestore) {
   memo = FindMemo(Report.get(), "Memo1");
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(memo->Text(), QStringLiteral("Temperature\r\n"));
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 2);
-  EXPECT_EQ(designer->UndoBuffer()->RedoCount(), 0);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 2);
+  EXPECT_EQ(designer->Document().UndoBuffer().RedoCount(), 0);
 
   // Undo, then a new change: the redo list is emptied.
   designer->UndoCmd->Execute();
   FindMemo(Report.get(), "Memo1")->SetText(QStringLiteral("Probe"));
   designer->SetModified(true);
-  EXPECT_EQ(designer->UndoBuffer()->RedoCount(), 0);
+  EXPECT_EQ(designer->Document().UndoBuffer().RedoCount(), 0);
   EXPECT_FALSE(designer->RedoCmd->Enabled());
   Answer = rptIdNo;
   designer->Close();
@@ -153,7 +153,7 @@ TEST_F(DesignerTest, ScriptTypedInTheEditorGoesIntoTheNextSnapshot) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   designer->CodeWindow->Lines()->SetText(QStringLiteral("begin\r\n  ShowMessage('x');\r\nend."));
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
   designer->SetModified(true);
   EXPECT_EQ(Report->ScriptText()->Get(1), QStringLiteral("  ShowMessage('x');"));
   designer->UndoCmd->Execute();
@@ -236,7 +236,7 @@ TEST_F(DesignerTest, NothingIsRestrictedWithoutAComponent) {
   ASSERT_NE(designer, nullptr);
   for (int op = drDontInsertObject; op <= drDontEditInternalDatasets; ++op)
     EXPECT_TRUE(designer->CheckOp(TrptDesignerRestriction(op))) << op;
-  EXPECT_EQ(designer->FTemplateExt, QStringLiteral("re3"));
+  EXPECT_EQ(designer->Document().TemplateExt, QStringLiteral("re3"));
   EXPECT_TRUE(designer->OpenCmd->Enabled());
   EXPECT_TRUE(designer->NewPageCmd->Enabled());
   designer->Close();
@@ -275,7 +275,7 @@ TEST_F(DesignerTest, TheTemplateExtensionLosesItsDot) {
     component.TemplatesExt = QString::fromLatin1(c.ext);
     TrptDesignerForm* designer = DesignModeless();
     ASSERT_NE(designer, nullptr);
-    EXPECT_EQ(designer->FTemplateExt, QString::fromLatin1(c.expected)) << c.ext;
+    EXPECT_EQ(designer->Document().TemplateExt, QString::fromLatin1(c.expected)) << c.ext;
     EXPECT_EQ(component.TemplatesExt, QString::fromLatin1(c.expected)) << c.ext;
     designer->Close();
     Settle();
@@ -299,7 +299,7 @@ TEST_F(DesignerTest, ThePreviewDesignerRestrictsThePageAndRestoresTheHostsCompon
     // The page's snapshot, not the report's.
     Memo->SetText(QStringLiteral("changed"));
     designer->SetModified(true);
-    EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 2);
+    EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 2);
     // The tabs stay.
     designer->FTabs->SetTabIndex(2);
     Answer = rptIdYes;

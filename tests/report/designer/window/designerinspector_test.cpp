@@ -11,13 +11,14 @@
 
 #include "platform/graphics/color.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/ui/actnlist.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/paintbox.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/memoview.h"
 #include "tests/report/designer/window/fixture.h"
@@ -100,25 +101,25 @@ TEST_F(DesignerInspectorTest, AValueTypedThereIsOneUndoStepForEverySelectedObjec
   auto* b = static_cast<TrptMemoView*>(Object("Memo9"));
   ClickOnSurface(a);
   const long double left = a->Left();
-  int steps = Form->UndoBuffer()->UndoCount();
+  int steps = Form->Document().UndoBuffer().UndoCount();
   Type("Left", QStringLiteral("3"));
   EXPECT_NEAR(double(a->Left()), 113.38582677, 1e-6);
   EXPECT_TRUE(Form->Modified());
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
 
   ClickOnSurface(b, Qt::ShiftModifier);
-  steps = Form->UndoBuffer()->UndoCount();
+  steps = Form->Document().UndoBuffer().UndoCount();
   Type("Color", QStringLiteral("clRed"));
   EXPECT_EQ(a->Color(), gfx::clRed);
   EXPECT_EQ(b->Color(), gfx::clRed);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
 
   // Undo twice: the colour, then the place. The objects are read back
   // from the snapshots, so they are looked up again.
-  Form->UndoCmdExecute(nullptr);
+  Form->UndoCmd->GetOnExecute()(nullptr);
   Settle();
   EXPECT_NE(static_cast<TrptMemoView*>(Object("Memo9"))->Color(), gfx::clRed);
-  Form->UndoCmdExecute(nullptr);
+  Form->UndoCmd->GetOnExecute()(nullptr);
   Settle();
   EXPECT_NEAR(double(Object("Memo7")->Left()), double(left), 1e-9);
   // The inspector shows live objects only.
@@ -128,7 +129,7 @@ TEST_F(DesignerInspectorTest, AValueTypedThereIsOneUndoStepForEverySelectedObjec
 TEST_F(DesignerInspectorTest, DeletingTheObjectShownLeavesNoRowOfIt) {
   ClickOnSurface(Object("Memo7"));
   ASSERT_EQ(Inspector->RowValue(Row("Name")), QStringLiteral("Memo7"));
-  Form->DeleteCmdExecute(nullptr);
+  Form->DeleteCmd->GetOnExecute()(nullptr);
   Settle();
   EXPECT_EQ(Report->FindObject(QStringLiteral("Memo7")), nullptr);
   for (int i = 0; i < Inspector->RowCount(); ++i)

@@ -11,8 +11,8 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/tabset.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/datapage.h"
@@ -137,7 +137,7 @@ TEST_F(DesignerTest, DraggingATabMovesItsPage) {
   designer->MoveTab(3, 0);
   designer->MoveTab(3, 1);
   designer->MoveTab(1, 3);
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
   EXPECT_EQ(Tabs(designer), (QStringList{"Code", "Data", "Page1", "Page2"}));
 
   designer->MoveTab(3, 2);
@@ -145,7 +145,7 @@ TEST_F(DesignerTest, DraggingATabMovesItsPage) {
   EXPECT_EQ(Report->Pages(1), page2);
   EXPECT_EQ(Report->Pages(2), Page1);
   EXPECT_TRUE(designer->Modified());
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 2);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 2);
   Answer = rptIdNo;
   designer->Close();
   Settle();
@@ -178,10 +178,10 @@ TEST_F(DesignerTest, LeavingTheCodeTabAfterTypingMarksTheReportModified) {
   // snapshot; leaving the tab takes it.
   EXPECT_TRUE(designer->Modified());
   EXPECT_TRUE(designer->SaveCmd->Enabled());
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
   ClickTab(designer, 2);
   EXPECT_TRUE(designer->Modified());
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 2);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 2);
   EXPECT_EQ(Report->ScriptText()->Get(0), QStringLiteral("// typed"));
   Answer = rptIdNo;
   designer->Close();
@@ -199,7 +199,7 @@ TEST_F(DesignerTest, OnTheCodePageTheEditCommandsActOnTheScript) {
   EXPECT_FALSE(designer->RedoCmd->Enabled());
   designer->UndoCmd->Execute();
   EXPECT_EQ(designer->Code()->Text(), before);
-  EXPECT_EQ(designer->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
   designer->Close();
   Settle();
 }

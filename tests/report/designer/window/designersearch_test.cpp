@@ -20,9 +20,9 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/memoview.h"
 #include "report/model/reportpage.h"
@@ -225,7 +225,7 @@ TEST_F(DesignerSearchTest, ReplaceAsksAtEachHitAndEachReplacementIsAChange) {
     Messages.clear();
     Questions.clear();
     Replies.assign(c.Replies.begin(), c.Replies.end());
-    const int undoBefore = Form->UndoBuffer()->UndoCount();
+    const int undoBefore = Form->Document().UndoBuffer().UndoCount();
     // Any case: the replacement also finds the text whatever its case.
     auto seen = Replace({QStringLiteral("RPTDBWYNIKI"), false, false, with, true});
     ASSERT_TRUE(seen->Shown);
@@ -246,7 +246,7 @@ TEST_F(DesignerSearchTest, ReplaceAsksAtEachHitAndEachReplacementIsAChange) {
       EXPECT_TRUE(MemosHolding(kField, Qt::CaseInsensitive).isEmpty());
       replaced = int(fields.size());
     }
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount() - undoBefore, replaced);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount() - undoBefore, replaced);
     if (replaced > 0) {
       EXPECT_TRUE(Form->Modified());
     }
@@ -363,7 +363,7 @@ TEST_F(DesignerSearchTest, ReplaceAllFindsAndReplacesByOneCaseRule) {
     Memo->SetText(c.Text);
     Form = DesignModeless();
     ASSERT_NE(Form, nullptr);
-    const int undoBefore = Form->UndoBuffer()->UndoCount();
+    const int undoBefore = Form->Document().UndoBuffer().UndoCount();
     Messages.clear();
     Questions.clear();
     Replies = {ui::mrAll};
@@ -373,7 +373,7 @@ TEST_F(DesignerSearchTest, ReplaceAllFindsAndReplacesByOneCaseRule) {
     EXPECT_EQ(Questions.size(), changes ? 1 : 0);
     EXPECT_EQ(Messages, notFound);
     EXPECT_EQ(Form->Modified(), changes);
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount() - undoBefore, changes ? 1 : 0);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount() - undoBefore, changes ? 1 : 0);
 
     // The same text as the script.
     Form->SwitchToCodeWindow();

@@ -11,11 +11,12 @@
 #include "platform/rtl/list.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/scrollbox.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/designer/surface/marginspanel.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/pagesurface.h"
-#include "report/designer/window/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/memoview.h"
@@ -104,7 +105,7 @@ TEST_F(DesignerSurfaceTest, ThePageIsShownOnTheSurfaceWithItsBandsListedFirst) {
     EXPECT_FALSE(band && bandsOver) << "a band after the other objects";
     if (!band) bandsOver = true;
   }
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), 1);
 }
 
 // Every edit is one undo step; Undo brings the template back as it was and
@@ -166,20 +167,20 @@ TEST_F(DesignerSurfaceTest, EachEditIsOneUndoStepAndRedoRepeatsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const String before = Layout();
-    const int steps = Form->UndoBuffer()->UndoCount();
+    const int steps = Form->Document().UndoBuffer().UndoCount();
     c.Edit(*this);
     Settle();
     const String after = Layout();
     EXPECT_TRUE(Form->Modified());
-    EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+    EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
     EXPECT_NE(after, before);
 
-    Form->UndoCmdExecute(nullptr);
+    Form->UndoCmd->GetOnExecute()(nullptr);
     EXPECT_EQ(Layout(), before);
     EXPECT_EQ(Surface->Page(), Form->Page()) << "the surface shows the page undo put back";
-    Form->RedoCmdExecute(nullptr);
+    Form->RedoCmd->GetOnExecute()(nullptr);
     EXPECT_EQ(Layout(), after);
-    Form->UndoCmdExecute(nullptr);
+    Form->UndoCmd->GetOnExecute()(nullptr);
   }
 }
 
@@ -235,11 +236,11 @@ TEST_F(DesignerSurfaceTest, FormatPainterCopiesTheSelectedTextsLookToTheClickedO
   source->Font()->SetSize(17);
   SelectOnly(source);
   Surface->SetTool(dtFormat);
-  const int steps = Form->UndoBuffer()->UndoCount();
+  const int steps = Form->Document().UndoBuffer().UndoCount();
   Click(Centre(target));
   EXPECT_EQ(target->Color(), gfx::clYellow);
   EXPECT_EQ(target->Font()->Size(), 17);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), steps + 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), steps + 1);
 }
 
 TEST_F(DesignerSurfaceTest, HandToolScrollsThePage) {
@@ -260,9 +261,9 @@ TEST_F(DesignerSurfaceTest, HandToolScrollsThePage) {
 TEST_F(DesignerSurfaceTest, PastedObjectsFollowThePointerUntilDroppedAndEscapeTakesThemAway) {
   TrptComponent* memo = Object("Memo2");
   SelectOnly(memo);
-  Form->CopyCmdExecute(nullptr);
+  Form->CopyCmd->GetOnExecute()(nullptr);
   const int count = int(memo->Parent()->Objects().Count());
-  Form->PasteCmdExecute(nullptr);
+  Form->PasteCmd->GetOnExecute()(nullptr);
   ASSERT_TRUE(Surface->SimulatingMove());
   auto* pasted = dynamic_cast<TrptComponent*>(Form->SelectedObjects().Items(0));
   ASSERT_NE(pasted, nullptr);
@@ -278,8 +279,8 @@ TEST_F(DesignerSurfaceTest, PastedObjectsFollowThePointerUntilDroppedAndEscapeTa
 
   // Escape while they follow the pointer deletes them again.
   SelectOnly(memo);
-  Form->CopyCmdExecute(nullptr);
-  Form->PasteCmdExecute(nullptr);
+  Form->CopyCmd->GetOnExecute()(nullptr);
+  Form->PasteCmd->GetOnExecute()(nullptr);
   ASSERT_TRUE(Surface->SimulatingMove());
   QTest::keyClick(W(), Qt::Key_Escape);
   EXPECT_EQ(int(memo->Parent()->Objects().Count()), count + 1);
@@ -288,17 +289,17 @@ TEST_F(DesignerSurfaceTest, PastedObjectsFollowThePointerUntilDroppedAndEscapeTa
 TEST_F(DesignerSurfaceTest, SelectAllTakesTheBandOfTheSelectedObjectOrThePage) {
   auto* footer = static_cast<TrptBand*>(Object("Footer1"));
   SelectOnly(footer->Objects()[0]);
-  Form->SelectAllCmdExecute(nullptr);
+  Form->SelectAllCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(Form->SelectedObjects().Count(), footer->Objects().Count());
   SelectOnly(Form->Page());
-  Form->SelectAllCmdExecute(nullptr);
+  Form->SelectAllCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(Form->SelectedObjects().Count(), Form->Page()->Objects().Count());
   // The same type on the parent, then on the page.
   SelectOnly(footer->Objects()[0]);
-  Form->SelectAllOfTypeCmdExecute(nullptr);
+  Form->SelectAllOfTypeCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(Form->SelectedObjects().Count(), footer->Objects().Count());
   SelectOnly(footer->Objects()[0]);
-  Form->SelectAllOfTypeOnPageMIClick(nullptr);
+  Form->SelectAllOfTypeOnPageMI->GetOnClick()(nullptr);
   int memos = 0;
   for (TrptComponent* c : Form->Page()->AllObjects())
     if (c->ClassType() == footer->Objects()[0]->ClassType()) ++memos;
@@ -311,28 +312,28 @@ TEST_F(DesignerSurfaceTest, ZOrderGroupingAndDeleteCommandsChangeTheReportOnce) 
   const String name = first->Name();
   SelectOnly(first);
   EXPECT_TRUE(Form->BringToFrontCmd->Enabled());
-  int steps = Form->UndoBuffer()->UndoCount();
-  Form->BringToFrontCmdExecute(nullptr);
+  int steps = Form->Document().UndoBuffer().UndoCount();
+  Form->BringToFrontCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(footer->Objects()[footer->Objects().Count() - 1]->Name(), name);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), ++steps);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
   SelectOnly(Report->FindObject(name));
-  Form->SendToBackCmdExecute(nullptr);
+  Form->SendToBackCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(footer->Objects()[0]->Name(), name);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), ++steps);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
 
   Form->SelectedObjects().Clear();
   Form->SelectedObjects().Add(footer->Objects()[0]);
   Form->SelectedObjects().Add(footer->Objects()[1]);
-  Form->GroupCmdExecute(nullptr);
+  Form->GroupCmd->GetOnExecute()(nullptr);
   EXPECT_NE(footer->Objects()[0]->GroupIndex(), 0);
   EXPECT_EQ(footer->Objects()[0]->GroupIndex(), footer->Objects()[1]->GroupIndex());
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), ++steps);
-  Form->UngroupCmdExecute(nullptr);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), ++steps);
+  Form->UngroupCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(footer->Objects()[0]->GroupIndex(), 0);
 
   const int count = footer->Objects().Count();
   SelectOnly(footer->Objects()[0]);
-  Form->DeleteCmdExecute(nullptr);
+  Form->DeleteCmd->GetOnExecute()(nullptr);
   EXPECT_EQ(footer->Objects().Count(), count - 1);
   EXPECT_EQ(Form->SelectedObjects().Items(0), Form->Page());
   EXPECT_FALSE(Form->DeleteCmd->Enabled());
@@ -346,7 +347,7 @@ TEST_F(DesignerSurfaceTest, TheWindowsKeysUndoSelectCutAndShowTheCode) {
   ASSERT_NE(Object("Memo2")->Left(), left);
   QTest::keyClick(W(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Object("Memo2")->Left(), left);
-  EXPECT_EQ(Form->UndoBuffer()->UndoCount(), 1);
+  EXPECT_EQ(Form->Document().UndoBuffer().UndoCount(), 1);
 
   auto* title = Object("ReportTitle1");
   SelectOnly(Object("Memo2"));

@@ -3,6 +3,8 @@
 // click with the default size; lines drawn one after another; bands from
 // the band menu; the buttons each page kind shows; their pictures (and
 // those of a category's menu), or their words without the picture files.
+#include "report/designer/window/objectpalette.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -178,7 +180,7 @@ TEST_F(ObjectPalette, BandsComeFromTheBandMenuOnceForSingleBands) {
     EXPECT_EQ(band->ClassType(), c.cls);
     EXPECT_EQ(band->Vertical(), c.vertical);
     EXPECT_NEAR(double(c.vertical ? band->Width() : band->Height()), 6 * 3.77953, 1e-6);
-    Designer->BandsPopupPopup(nullptr);
+    Designer->Palette().BandsPopupPopup(nullptr);
     EXPECT_EQ(item(c.tag)->Enabled(), c.enabledAfter);
   }
 }
@@ -232,8 +234,8 @@ TEST_F(ObjectPalette, EachButtonShowsItsPictureOrItsWords) {
     resources->SetPicturesFolder(folder);
     resources->SetImagesPPI(resolution + 1);
     resources->SetImagesPPI(resolution);
-    Designer->BuildObjectPalette();
-    Designer->UpdatePaletteForPage();
+    Designer->Palette().BuildObjectPalette();
+    Designer->Palette().UpdatePaletteForPage();
     Settle();
   };
   rebuild(pictures, ppi);

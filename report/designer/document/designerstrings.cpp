@@ -1,4 +1,4 @@
-#include "report/designer/window/designerstrings.h"
+#include "report/designer/document/designerstrings.h"
 
 #include <QByteArray>
 

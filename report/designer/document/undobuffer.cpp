@@ -1,4 +1,4 @@
-#include "report/designer/window/undobuffer.h"
+#include "report/designer/document/undobuffer.h"
 
 #include <algorithm>
 

@@ -16,35 +16,34 @@ namespace rpt {
 
 using rtl::String;
 
-class TrptCustomDesigner;
+class TrptDesignerDocument;
 
 // The header of the designer's clipboard text.
 extern const char* const rptClipboardHeader;
 
 class TrptClipboard {
  public:
-  explicit TrptClipboard(TrptCustomDesigner* designer) : FDesigner(designer) {}
+  explicit TrptClipboard(TrptDesignerDocument& document) : FDocument(document) {}
 
   // Puts the selected objects on the clipboard (objects contained in
-  // another object go through the designer's own copy).
+  // another object go through the host's own copy).
   void Copy();
   // True when report objects were pasted from the clipboard; otherwise the
-  // designer's own paste runs. The designer re-reads its objects either way.
+  // host's own paste runs. The host re-reads the objects either way.
   bool Paste();
   bool PasteAvailable() const;
 
-  // The clipboard text for the designer's selection.
+  // The clipboard text for the document's selection.
   String CopyText() const;
   // Pastes the objects of a clipboard text into the current page; true
   // when it was the designer's format.
   bool PasteText(const String& text);
 
-  TrptCustomDesigner* Designer() const { return FDesigner; }
   TrptPictureCache* PictureCache = nullptr;
 
  private:
   String WriteObject(TrptComponent* obj, long double minLeft, long double minTop) const;
-  TrptCustomDesigner* FDesigner;
+  TrptDesignerDocument& FDocument;
 };
 
 }  // namespace rpt

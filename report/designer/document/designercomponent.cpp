@@ -1,4 +1,4 @@
-#include "report/designer/window/designercomponent.h"
+#include "report/designer/document/designercomponent.h"
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"

@@ -1,4 +1,4 @@
-#include "report/designer/window/bandplaces.h"
+#include "report/designer/document/bandplaces.h"
 
 #include "report/engine/report.h"
 #include "report/model/band.h"

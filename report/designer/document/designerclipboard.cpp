@@ -1,14 +1,15 @@
-#include "report/designer/window/designerclipboard.h"
+#include "report/designer/document/designerclipboard.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/list.h"
 #include "platform/rtl/stringlist.h"
-#include "platform/ui/clipboard.h"
-#include "report/designer/customdesigner.h"
-#include "report/designer/window/undobuffer.h"
+#include "report/designer/document/designerdocument.h"
+#include "report/designer/document/documenthost.h"
+#include "report/designer/document/undobuffer.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/bandkinds.h"
@@ -40,8 +41,8 @@ bool IsContainer(TrptComponent* obj) {
 
 bool IsContained(TrptComponent* obj) { return obj->FComponentStyle.Contains(csContained); }
 
-bool IsSelected(TrptCustomDesigner* designer, TrptComponent* obj) {
-  return designer->SelectedObjects().IndexOf(obj) >= 0;
+bool IsSelected(TrptDesignerDocument& document, TrptComponent* obj) {
+  return document.SelectedObjects().IndexOf(obj) >= 0;
 }
 
 // Bands a page holds at most once.
@@ -82,7 +83,7 @@ bool AcceptedOn(TrptComponent* obj, TrptComponent* page) {
 
 String TrptClipboard::WriteObject(TrptComponent* obj, long double minLeft,
                                   long double minTop) const {
-  TrptComponent* page = FDesigner->Page();
+  TrptComponent* page = FDocument.Page();
   std::unique_ptr<TrptComponent> copy(
       static_cast<TrptComponent*>(obj->ClassType()->CreateInstance(page)));
   if (auto* view = dynamic_cast<TrptPictureView*>(obj)) {
@@ -98,7 +99,7 @@ String TrptClipboard::WriteObject(TrptComponent* obj, long double minLeft,
   copy->SetLeft(obj->Left() - minLeft);
   copy->SetTop(obj->AbsTop() - minTop);
   TrptXMLSerializer serializer(nullptr);
-  serializer.Owner = FDesigner->Report();
+  serializer.Owner = FDocument.Report();
   if (!IsContainer(copy.get()))
     return QLatin1Char('<') + copy->ClassName() + QLatin1String(" Name=\"") + obj->Name() +
            QLatin1Char('"') + serializer.ObjToXML(copy.get()) + QLatin1String("/>");
@@ -119,23 +120,23 @@ String TrptClipboard::WriteObject(TrptComponent* obj, long double minLeft,
 
 String TrptClipboard::CopyText() const {
   String text = QString::fromLatin1(rptClipboardHeader) + QLatin1String("\n\r");
-  TrptComponent* page = FDesigner->Page();
+  TrptComponent* page = FDocument.Page();
   if (!page) return text;
   long double minLeft = 100000, minTop = 100000;
-  for (int i = 0; i < FDesigner->SelectedObjects().Count(); ++i) {
-    auto* obj = dynamic_cast<TrptComponent*>(FDesigner->SelectedObjects().Items(i));
+  for (int i = 0; i < FDocument.SelectedObjects().Count(); ++i) {
+    auto* obj = dynamic_cast<TrptComponent*>(FDocument.SelectedObjects().Items(i));
     if (!obj || obj == page) continue;
     minLeft = std::min<long double>(minLeft, obj->AbsLeft());
     minTop = std::min<long double>(minTop, obj->AbsTop());
   }
   const std::vector<TrptComponent*> all = page->AllObjects();
   for (TrptComponent* obj : all) {
-    if (!IsSelected(FDesigner, obj) || IsContained(obj)) continue;
+    if (!IsSelected(FDocument, obj) || IsContained(obj)) continue;
     text += WriteObject(obj, minLeft, minTop);
     if (!dynamic_cast<TrptBand*>(obj)) continue;
     const std::vector<TrptComponent*> children = obj->Objects().List();
     const bool childSelected = std::any_of(children.begin(), children.end(), [&](TrptComponent* c) {
-      return IsSelected(FDesigner, c);
+      return IsSelected(FDocument, c);
     });
     if (!childSelected)
       for (TrptComponent* child : children) text += WriteObject(child, minLeft, minTop);
@@ -144,36 +145,36 @@ String TrptClipboard::CopyText() const {
 }
 
 void TrptClipboard::Copy() {
-  if (FDesigner->SelectedObjects().Count() > 0) {
-    auto* first = dynamic_cast<TrptComponent*>(FDesigner->SelectedObjects().Items(0));
+  if (FDocument.SelectedObjects().Count() > 0) {
+    auto* first = dynamic_cast<TrptComponent*>(FDocument.SelectedObjects().Items(0));
     if (first && IsContained(first)) {
-      FDesigner->InternalCopy();
+      FDocument.Host().InternalCopy();
       return;
     }
   }
-  ui::Clipboard()->SetAsText(CopyText());
+  FDocument.Host().SetClipboardText(CopyText());
 }
 
 // ---------------------------------------------------------------- pasting --
 
 bool TrptClipboard::PasteAvailable() const {
-  const String text = ui::Clipboard()->AsText();
+  const String text = FDocument.Host().ClipboardText();
   if (text.startsWith(QLatin1String(rptClipboardHeader))) return true;
-  return FDesigner->InternalIsPasteAvailable();
+  return FDocument.Host().InternalIsPasteAvailable();
 }
 
 bool TrptClipboard::Paste() {
-  const bool pasted = PasteText(ui::Clipboard()->AsText());
-  if (!pasted) FDesigner->InternalPaste();
-  FDesigner->ReloadObjects(false);
+  const bool pasted = PasteText(FDocument.Host().ClipboardText());
+  if (!pasted) FDocument.Host().InternalPaste();
+  FDocument.Host().ReloadObjects(false);
   return pasted;
 }
 
 bool TrptClipboard::PasteText(const String& text) {
-  TrptComponent* page = FDesigner->Page();
-  TrptReport* report = FDesigner->Report();
+  TrptComponent* page = FDocument.Page();
+  TrptReport* report = FDocument.Report();
   if (!page || !report || !text.startsWith(QLatin1String(rptClipboardHeader))) return false;
-  FDesigner->SelectedObjects().Clear();
+  FDocument.SelectedObjects().Clear();
   rtl::TStringList lines;
   lines.SetText(text);
   if (lines.Count() > 0) lines.Delete(0);
@@ -238,11 +239,11 @@ bool TrptClipboard::PasteText(const String& text) {
     else
       obj->SetName(storedName);
     obj->SetGroupIndex(0);
-    FDesigner->Objects().Add(obj);
-    if (obj->Parent() == page) FDesigner->SelectedObjects().Add(obj);
+    FDocument.Objects().Add(obj);
+    if (obj->Parent() == page) FDocument.SelectedObjects().Add(obj);
     obj->OnPaste();
   }
-  if (FDesigner->SelectedObjects().Count() == 0) FDesigner->SelectedObjects().Add(page);
+  if (FDocument.SelectedObjects().Count() == 0) FDocument.SelectedObjects().Add(page);
   return true;
 }
 

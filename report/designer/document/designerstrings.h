@@ -1,4 +1,4 @@
-// The English texts the designer window looks up in the library's string
+// The English texts the designer looks up in the library's string
 // table: tab captions, the save question, file filters, the captions of
 // its menus and commands and the hints of its tool bars and palette.
 #pragma once
