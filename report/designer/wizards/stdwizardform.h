@@ -47,7 +47,6 @@ class TrptStdWizardForm : public TrptBaseForm {
   void GroupDownBClick(rtl::TObject* sender);
   void LayoutRBClick(rtl::TObject* sender);
   void StyleLBClick(rtl::TObject* sender);
-  void NewTableBClick(rtl::TObject* sender);
   void NextBClick(rtl::TObject* sender);
   void BackBClick(rtl::TObject* sender);
   void FinishBClick(rtl::TObject* sender);
