@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
@@ -237,22 +238,22 @@ class FillEditorLanguage : public FillEditorTest {
   // An empty name brings the built-in texts back.
   void TearDown() override { rptGetResources()->LoadLanguage(QString()); }
 
-  static QString Entry(ui::TComboBox* box, int index) {
+  static std::string Entry(ui::TComboBox* box, int index) {
     auto* w = qobject_cast<QComboBox*>(box->Widget());
-    return w ? w->itemText(index) : QString();
+    return w ? w->itemText(index).toStdString() : std::string();
   }
   // The lists show the table's texts, each list's choice kept.
   static void ShowsTheLanguage(TrptFillEditorForm* d) {
-    EXPECT_EQ(d->BrushTS->Caption(), QStringLiteral("Pinsel"));
-    EXPECT_EQ(Entry(d->BrushStyleCB, 0), QStringLiteral("Vollflaeche"));
-    EXPECT_EQ(Entry(d->BrushStyleCB, int(gfx::bsDiagCross)), QStringLiteral("Diagonalkreuz"));
+    EXPECT_EQ(d->BrushTS->Caption().toStdString(), "Pinsel");
+    EXPECT_EQ(Entry(d->BrushStyleCB, 0), "Vollflaeche");
+    EXPECT_EQ(Entry(d->BrushStyleCB, int(gfx::bsDiagCross)), "Diagonalkreuz");
     EXPECT_EQ(d->BrushStyleCB->ItemIndex(), int(gfx::bsDiagCross));
-    EXPECT_EQ(Entry(d->GradientStyleCB, int(gsVertCenter)), QStringLiteral("Senkrechte Mitte"));
+    EXPECT_EQ(Entry(d->GradientStyleCB, int(gsVertCenter)), "Senkrechte Mitte");
     EXPECT_EQ(d->GradientStyleCB->ItemIndex(), int(gsVertCenter));
-    EXPECT_EQ(Entry(d->GlassOrientationCB, int(foHorizontal)), QStringLiteral("Waagerecht"));
+    EXPECT_EQ(Entry(d->GlassOrientationCB, int(foHorizontal)), "Waagerecht");
     EXPECT_EQ(d->GlassOrientationCB->ItemIndex(), int(foHorizontal));
     // A text the table leaves out stays English.
-    EXPECT_EQ(Entry(d->GradientStyleCB, int(gsElliptic)), QStringLiteral("Elliptic"));
+    EXPECT_EQ(Entry(d->GradientStyleCB, int(gsElliptic)), "Elliptic");
   }
 
   QTemporaryDir dir;
@@ -269,7 +270,7 @@ TEST_F(FillEditorLanguage, TheListsFollowALanguageChosenBeforeTheEditorShows) {
     TrptBrushFill brush;
     brush.SetStyle(gfx::bsDiagCross);
     form.SetFill(&brush);
-    EXPECT_EQ(Entry(form.BrushStyleCB, 0), QStringLiteral("Solid"));
+    EXPECT_EQ(Entry(form.BrushStyleCB, 0), "Solid");
     rptGetResources()->LoadLanguage(table);
     form.Show();
     SCOPED_TRACE("switched with the editor made");
@@ -294,8 +295,8 @@ TEST_F(FillEditorLanguage, TheListsFollowALanguageChosenBeforeTheEditorShows) {
   rptGetResources()->LoadLanguage(QString());
   TrptFillEditorForm english(nullptr);
   english.Show();
-  EXPECT_EQ(Entry(english.BrushStyleCB, 0), QStringLiteral("Solid"));
-  EXPECT_EQ(english.BrushTS->Caption(), QStringLiteral("Brush"));
+  EXPECT_EQ(Entry(english.BrushStyleCB, 0), "Solid");
+  EXPECT_EQ(english.BrushTS->Caption().toStdString(), "Brush");
 }
 
 }  // namespace
