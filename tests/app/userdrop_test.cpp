@@ -20,8 +20,6 @@
 #include "platform/ui/treeview.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/window/designerform.h"
-#include "report/engine/previewpages.h"
-#include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
@@ -108,24 +106,14 @@ TEST_F(UserDragsData, DragsTheResultsWithTwoFieldsOntoThePage) {
            }},
       });
   AppendSteps(session, ToTheReportAgain());
-  session.insert(
-      session.end(),
-      {
-          {"the new preview", [] { return ReadyPreview() != nullptr; },
-           [&] {
-             rpt::TrptPreviewForm* p = ReadyPreview();
-             p->Widget()->grab().save(QStringLiteral("pictures/app_preview_dropped.png"));
-             auto* pages = dynamic_cast<rpt::TrptPreviewPages*>(Main()->rptReport1->PreviewPages());
-             for (int i = 0; pages && i < pages->Count(); ++i)
-               for (const testsupport::OutBand& b : testsupport::ReadPage(pages, i))
-                 // The new band's row: its two fields (the table's rows
-                 // have more, the sample's heading names the sample).
-                 if ((b.Kind == "TrptMasterData" || b.Kind == "TrptDetailData") &&
-                     b.Cells.size() == 2 && !b.Text.contains(QLatin1String("Sample")))
-                   bandText += b.Text.simplified() + u'|';
-             Keys(p->Preview()->Widget(), Qt::Key_Escape);
-           }},
-      });
+  // The new band's row: its two fields (the table's rows have more, the
+  // sample's heading names the sample).
+  session.push_back(
+      TheNewPreviewsBands("app_preview_dropped.png", [&](const testsupport::OutBand& b) {
+        if ((b.Kind == "TrptMasterData" || b.Kind == "TrptDetailData") && b.Cells.size() == 2 &&
+            !b.Text.contains(QLatin1String("Sample")))
+          bandText += b.Text.simplified() + u'|';
+      }));
   AppendSteps(session, ThePDF("dropped.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps, [&steps] { RescueWithoutSaving(steps); })) return;

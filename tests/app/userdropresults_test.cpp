@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "report/designer/window/designerform.h"
-#include "report/engine/previewpages.h"
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
 #include "tests/app/userdatatree.h"
@@ -73,28 +72,16 @@ TEST_F(UserDropsTheResults, TheNewBandPrintsEachSamplesRowsUnderIt) {
            }},
       });
   AppendSteps(session, ToTheReportAgain());
-  session.insert(
-      session.end(),
-      {
-          {"the new preview", [] { return ReadyPreview() != nullptr; },
-           [&] {
-             rpt::TrptPreviewForm* p = ReadyPreview();
-             p->Widget()->grab().save(QStringLiteral("pictures/app_preview_results_band.png"));
-             auto* pages = dynamic_cast<rpt::TrptPreviewPages*>(Main()->rptReport1->PreviewPages());
-             for (int i = 0; pages && i < pages->Count(); ++i)
-               for (const testsupport::OutBand& b : testsupport::ReadPage(pages, i)) {
-                 if (b.Kind == "TrptMasterData" && b.Text.contains(QLatin1String("Sample"))) {
-                   parts.push_back({b.Text.simplified(), {}, {}});
-                 } else if (b.Kind == "TrptDetailData" || b.Kind == "TrptMasterData") {
-                   if (parts.empty())
-                     parts.push_back({QStringLiteral("(before any sample)"), {}, {}});
-                   (b.Cells.size() == 2 ? parts.back().NewRows : parts.back().TableRows)
-                       .push_back(Numbers(b.Text));
-                 }
-               }
-             Keys(p->Preview()->Widget(), Qt::Key_Escape);
-           }},
-      });
+  session.push_back(
+      TheNewPreviewsBands("app_preview_results_band.png", [&](const testsupport::OutBand& b) {
+        if (b.Kind == "TrptMasterData" && b.Text.contains(QLatin1String("Sample"))) {
+          parts.push_back({b.Text.simplified(), {}, {}});
+        } else if (b.Kind == "TrptDetailData" || b.Kind == "TrptMasterData") {
+          if (parts.empty()) parts.push_back({QStringLiteral("(before any sample)"), {}, {}});
+          (b.Cells.size() == 2 ? parts.back().NewRows : parts.back().TableRows)
+              .push_back(Numbers(b.Text));
+        }
+      }));
   AppendSteps(session, ThePDF("results_band.pdf"));
   UserSteps steps(std::move(session));
   if (!Run(steps, [&steps] { RescueWithoutSaving(steps); })) return;

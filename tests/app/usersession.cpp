@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "platform/db/query.h"
+#include "report/engine/previewpages.h"
+#include "tests/report/engine/enginetesting.h"
 
 namespace apptest {
 
@@ -276,6 +278,19 @@ std::vector<UserStep> UserSession::ToTheReportAgain() {
       {"the preview closed", [] { return Idle() && !Main()->rptReport1->Preview(); },
        [] { ClickOn(Main()->btnRaport->Widget()); }},
   };
+}
+
+UserStep UserSession::TheNewPreviewsBands(const char* picture,
+                                          std::function<void(const testsupport::OutBand&)> band) {
+  return {"the new preview", [] { return ReadyPreview() != nullptr; },
+          [picture, band = std::move(band)] {
+            rpt::TrptPreviewForm* p = ReadyPreview();
+            p->Widget()->grab().save(QStringLiteral("pictures/") + QString::fromLatin1(picture));
+            auto* pages = dynamic_cast<rpt::TrptPreviewPages*>(Main()->rptReport1->PreviewPages());
+            for (int i = 0; pages && i < pages->Count(); ++i)
+              for (const testsupport::OutBand& b : testsupport::ReadPage(pages, i)) band(b);
+            Keys(p->Preview()->Widget(), Qt::Key_Escape);
+          }};
 }
 
 std::vector<UserStep> UserSession::FromTheDesigner(

@@ -46,6 +46,10 @@
 #include "tests/app/mainwindow.h"
 #include "tests/app/usersteps.h"
 
+namespace testsupport {
+struct OutBand;
+}
+
 namespace apptest {
 
 // Two samples with one result each: moisture 17.3 % and 13.8 %.
@@ -195,6 +199,11 @@ class UserSession : public MainWindow {
   // Escape and "Report" pressed again. The new preview comes with the next
   // step.
   static std::vector<UserStep> ToTheReportAgain();
+  // The step with the preview ToTheReportAgain brings: its picture saved as
+  // pictures/<picture>, each band of its pages given to `band` page by page
+  // in print order, then the preview closed with Escape.
+  static UserStep TheNewPreviewsBands(const char* picture,
+                                      std::function<void(const testsupport::OutBand&)> band);
   // Once the preview is closed: "Export to PDF" into `pdf` of the test's
   // folder, and the main window closed when the file is there.
   std::vector<UserStep> ThePDF(const char* pdf);

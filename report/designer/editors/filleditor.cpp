@@ -1,5 +1,6 @@
 #include "report/designer/editors/filleditor.h"
 
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -63,13 +64,9 @@ void TrptFillEditorForm::DescribeClass(rtl::TClassBuilder<TrptFillEditorForm>& c
   c.Property("GlassBlendL", &F::GlassBlendL);
   c.Method("PageControlChange", &F::PageControlChange);
   c.Method("BrushStyleCBChange", &F::BrushStyleCBChange);
-  c.Method("BrushBackColorCBColorChanged", &F::BrushBackColorCBColorChanged);
-  c.Method("BrushForeColorCBColorChanged", &F::BrushForeColorCBColorChanged);
   c.Method("GradientStyleCBChange", &F::GradientStyleCBChange);
-  c.Method("GradientStartColorCBColorChanged", &F::GradientStartColorCBColorChanged);
-  c.Method("GradientEndColorCBColorChanged", &F::GradientEndColorCBColorChanged);
   c.Method("GlassOrientationCBChange", &F::GlassOrientationCBChange);
-  c.Method("GlassColorCBColorChanged", &F::GlassColorCBColorChanged);
+  c.Method("ColorCBColorChanged", &F::ColorCBColorChanged);
   c.Method("GlassBlendEExit", &F::GlassBlendEExit);
   c.Method("GlassHatchCBClick", &F::GlassHatchCBClick);
   c.Method("PaintBox1Paint", &F::PaintBox1Paint);
@@ -95,15 +92,6 @@ TrptFillEditorForm::TrptFillEditorForm(rtl::TComponent* owner)
   FGlassFill->SetOrientation(foHorizontal);
   rptRegisterStyleControls();
   InitLibraryForm(this, QStringLiteral("TrptFillEditorForm"));
-  const std::tuple<ui::TComboBox*, const char* const*, std::size_t> lists[] = {
-      {BrushStyleCB, kBrushStyles, std::size(kBrushStyles)},
-      {GradientStyleCB, kGradientStyles, std::size(kGradientStyles)},
-      {GlassOrientationCB, kGlassOrientations, std::size(kGlassOrientations)}};
-  for (const auto& [box, names, count] : lists) {
-    QStringList items;
-    for (std::size_t i = 0; i < count; ++i) items << rptFormatStr(names[i]);
-    box->SetItems(items);
-  }
   UpdateResouces();
   LoadControls();
 }
@@ -120,29 +108,9 @@ void TrptFillEditorForm::BrushStyleCBChange(rtl::TObject*) {
   PaintBox1->Invalidate();
 }
 
-void TrptFillEditorForm::BrushBackColorCBColorChanged(rtl::TObject*) {
-  FBrushFill->SetBackColor(BrushBackColorCB->Color());
-  PaintBox1->Invalidate();
-}
-
-void TrptFillEditorForm::BrushForeColorCBColorChanged(rtl::TObject*) {
-  FBrushFill->SetForeColor(BrushForeColorCB->Color());
-  PaintBox1->Invalidate();
-}
-
 void TrptFillEditorForm::GradientStyleCBChange(rtl::TObject*) {
   if (GradientStyleCB->ItemIndex() >= 0)
     FGradientFill->SetGradientStyle(TrptGradientStyle(GradientStyleCB->ItemIndex()));
-  PaintBox1->Invalidate();
-}
-
-void TrptFillEditorForm::GradientStartColorCBColorChanged(rtl::TObject*) {
-  FGradientFill->SetStartColor(GradientStartColorCB->Color());
-  PaintBox1->Invalidate();
-}
-
-void TrptFillEditorForm::GradientEndColorCBColorChanged(rtl::TObject*) {
-  FGradientFill->SetEndColor(GradientEndColorCB->Color());
   PaintBox1->Invalidate();
 }
 
@@ -152,8 +120,16 @@ void TrptFillEditorForm::GlassOrientationCBChange(rtl::TObject*) {
   PaintBox1->Invalidate();
 }
 
-void TrptFillEditorForm::GlassColorCBColorChanged(rtl::TObject*) {
-  FGlassFill->SetColor(GlassColorCB->Color());
+// Each colour box writes its colour into the working fill of its tab.
+void TrptFillEditorForm::ColorCBColorChanged(rtl::TObject* sender) {
+  const std::pair<TrptColorComboBox*, std::function<void(gfx::TColor)>> boxes[] = {
+      {BrushBackColorCB, [this](gfx::TColor c) { FBrushFill->SetBackColor(c); }},
+      {BrushForeColorCB, [this](gfx::TColor c) { FBrushFill->SetForeColor(c); }},
+      {GradientStartColorCB, [this](gfx::TColor c) { FGradientFill->SetStartColor(c); }},
+      {GradientEndColorCB, [this](gfx::TColor c) { FGradientFill->SetEndColor(c); }},
+      {GlassColorCB, [this](gfx::TColor c) { FGlassFill->SetColor(c); }}};
+  for (const auto& [box, take] : boxes)
+    if (box == sender) take(box->Color());
   PaintBox1->Invalidate();
 }
 
@@ -181,6 +157,18 @@ void TrptFillEditorForm::UpdateResouces() {
   GlassHatchCB->SetCaption(rptFormatStr("6113"));
   OkB->SetCaption(rptFormatStr("1"));
   CancelB->SetCaption(rptFormatStr("2"));
+  // The lists' entries are texts of the table too; each keeps its choice.
+  const std::tuple<ui::TComboBox*, const char* const*, std::size_t> lists[] = {
+      {BrushStyleCB, kBrushStyles, std::size(kBrushStyles)},
+      {GradientStyleCB, kGradientStyles, std::size(kGradientStyles)},
+      {GlassOrientationCB, kGlassOrientations, std::size(kGlassOrientations)}};
+  for (const auto& [box, names, count] : lists) {
+    QStringList items;
+    for (std::size_t i = 0; i < count; ++i) items << rptFormatStr(names[i]);
+    const int kept = box->ItemIndex();
+    box->SetItems(items);
+    box->SetItemIndex(kept);
+  }
 }
 
 void TrptFillEditorForm::LoadControls() {

@@ -72,13 +72,9 @@ class TrptFillEditorForm : public TrptBaseForm {
   // tab and the preview is drawn again.
   void PageControlChange(rtl::TObject* sender);
   void BrushStyleCBChange(rtl::TObject* sender);
-  void BrushBackColorCBColorChanged(rtl::TObject* sender);
-  void BrushForeColorCBColorChanged(rtl::TObject* sender);
   void GradientStyleCBChange(rtl::TObject* sender);
-  void GradientStartColorCBColorChanged(rtl::TObject* sender);
-  void GradientEndColorCBColorChanged(rtl::TObject* sender);
   void GlassOrientationCBChange(rtl::TObject* sender);
-  void GlassColorCBColorChanged(rtl::TObject* sender);
+  void ColorCBColorChanged(rtl::TObject* sender);
   void GlassBlendEExit(rtl::TObject* sender);
   void GlassHatchCBClick(rtl::TObject* sender);
   void PaintBox1Paint(rtl::TObject* sender);

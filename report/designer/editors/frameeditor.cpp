@@ -45,10 +45,6 @@ TrptFrameLine* LineOf(TrptFrame* frame, TrptFrameType side) {
   return nullptr;
 }
 
-// The window's layout at its narrowest, as its description has it.
-constexpr int kClientWidth = 440, kFrameGroupWidth = 240, kSidesWidth = 224, kLineGroupLeft = 256,
-              kOkLeft = 276, kCancelLeft = 357;
-
 }  // namespace
 
 RTL_CLASS_INFO(TrptFrameEditorForm, TrptBaseForm)
@@ -174,15 +170,19 @@ void TrptFrameEditorForm::UpdateResouces() {
 void TrptFrameEditorForm::FitSides() {
   auto* bar = dynamic_cast<ui::TWinControl*>(FrameNoB->Parent());
   if (!bar) return;
-  bar->SetWidth(kSidesWidth);
+  if (!FNarrowest)
+    FNarrowest = TNarrowest{ClientWidth(),  FrameGB->Width(), bar->Width(),
+                            LineGB->Left(), OkB->Left(),      CancelB->Left()};
+  const TNarrowest& n = *FNarrowest;
+  bar->SetWidth(n.SidesWidth);
   bar->Realign();
-  const int grow = std::max(0, FrameNoB->Left() + FrameNoB->Width() - kSidesWidth);
-  bar->SetWidth(kSidesWidth + grow);
-  FrameGB->SetWidth(kFrameGroupWidth + grow);
-  LineGB->SetLeft(kLineGroupLeft + grow);
-  SetClientWidth(kClientWidth + grow);
-  OkB->SetLeft(kOkLeft + grow);
-  CancelB->SetLeft(kCancelLeft + grow);
+  const int grow = std::max(0, FrameNoB->Left() + FrameNoB->Width() - n.SidesWidth);
+  bar->SetWidth(n.SidesWidth + grow);
+  FrameGB->SetWidth(n.FrameGroupWidth + grow);
+  LineGB->SetLeft(n.LineGroupLeft + grow);
+  SetClientWidth(n.ClientWidth + grow);
+  OkB->SetLeft(n.OkLeft + grow);
+  CancelB->SetLeft(n.CancelLeft + grow);
 }
 
 void TrptFrameEditorForm::SetFrame(TrptFrame* value) {

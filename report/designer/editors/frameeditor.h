@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/ui/uifwd.h"
 #include "report/model/frames.h"
@@ -84,6 +85,12 @@ class TrptFrameEditorForm : public TrptBaseForm {
   bool LineWidth(Extended& width) const;
   std::unique_ptr<TrptFrame> FFrame;
   bool FRefreshing = false;
+  // The window's layout at its narrowest, as its description placed it;
+  // taken from the controls the first time the sides are fitted.
+  struct TNarrowest {
+    int ClientWidth, FrameGroupWidth, SidesWidth, LineGroupLeft, OkLeft, CancelLeft;
+  };
+  std::optional<TNarrowest> FNarrowest;
 };
 
 // Shows the frame editor on a copy of `frame`; on OK `frame` takes the

@@ -283,11 +283,15 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   void DragSelectionRect(int x, int y);
   bool MoveLineCross(ui::TShiftState shift, Extended px, Extended py, bool held, TrptRect& notify);
   bool DragContainer(ui::TShiftState shift, Extended px, Extended py);
-  // The pointer's way since the last step, snapped; false when the grid
-  // holds it back.
-  bool StepFromLastPoint(ui::TShiftState shift, Extended px, Extended py, Extended& dx,
-                         Extended& dy);
-  void AdvanceLastPoint(Extended dx, Extended dy);
+  // One step of a drag from the last point: the pointer's way since then,
+  // snapped, goes to `step` (when given), the last point moves on by it and
+  // the surface is marked for painting. False, with nothing done, when the
+  // grid holds the step back.
+  bool FollowPointer(ui::TShiftState shift, Extended px, Extended py,
+                     void (TrptDesignerWorkspace::*step)(Extended dx, Extended dy));
+  // The sized band's edge moved by the step, the band kept around its
+  // objects and the bands below it following.
+  void SizeBandStep(Extended dx, Extended dy);
   // The selection as it was, to compare with after a press or release.
   std::vector<rtl::TObject*> SelectionSnapshot() const;
   bool SelectionEquals(const std::vector<rtl::TObject*>& other) const;

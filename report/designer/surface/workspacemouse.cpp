@@ -563,22 +563,18 @@ void TrptDesignerWorkspace::ShowTextUnderPointer(Extended px, Extended py) {
 
 // ------------------------------------------------------- dragging steps --
 
-bool TrptDesignerWorkspace::StepFromLastPoint(ui::TShiftState shift, Extended px, Extended py,
-                                              Extended& dx, Extended& dy) {
-  dx = px - FLastMousePointX;
-  dy = py - FLastMousePointY;
-  return !CheckSnap(dx, dy, shift);
-}
-
-void TrptDesignerWorkspace::AdvanceLastPoint(Extended dx, Extended dy) {
+bool TrptDesignerWorkspace::FollowPointer(ui::TShiftState shift, Extended px, Extended py,
+                                          void (TrptDesignerWorkspace::*step)(Extended, Extended)) {
+  Extended dx = px - FLastMousePointX, dy = py - FLastMousePointY;
+  if (CheckSnap(dx, dy, shift)) return false;
+  if (step) (this->*step)(dx, dy);
   FLastMousePointX += dx;
   FLastMousePointY += dy;
+  Invalidate();
+  return true;
 }
 
-bool TrptDesignerWorkspace::DragBandEdge(ui::TShiftState shift, Extended px, Extended py,
-                                         TrptRect& notify) {
-  Extended dx = 0, dy = 0;
-  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
+void TrptDesignerWorkspace::SizeBandStep(Extended dx, Extended dy) {
   FModifyFlag = true;
   if (FSizedBand->Vertical())
     FSizedBand->SetWidth(FSizedBand->Width() + dx);
@@ -586,8 +582,11 @@ bool TrptDesignerWorkspace::DragBandEdge(ui::TShiftState shift, Extended px, Ext
     FSizedBand->SetHeight(FSizedBand->Height() + dy);
   FitBandToObjects(FSizedBand);
   AdjustBands();
-  AdvanceLastPoint(dx, dy);
-  Invalidate();
+}
+
+bool TrptDesignerWorkspace::DragBandEdge(ui::TShiftState shift, Extended px, Extended py,
+                                         TrptRect& notify) {
+  if (!FollowPointer(shift, px, py, &TrptDesignerWorkspace::SizeBandStep)) return false;
   notify =
       TrptRect{FSizedBand->Left(), FSizedBand->Top(), FSizedBand->Width(), FSizedBand->Height()};
   return true;
@@ -612,33 +611,21 @@ bool TrptDesignerWorkspace::MoveInsertionOutline(ui::TShiftState shift, Extended
 
 bool TrptDesignerWorkspace::DragSelection(ui::TShiftState shift, Extended px, Extended py,
                                           TrptRect& notify) {
-  Extended dx = 0, dy = 0;
-  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
-  MoveSelectionStep(dx, dy);
-  AdvanceLastPoint(dx, dy);
-  Invalidate();
+  if (!FollowPointer(shift, px, py, &TrptDesignerWorkspace::MoveSelectionStep)) return false;
   notify = GetSelectionBounds();
   return true;
 }
 
 bool TrptDesignerWorkspace::DragSizeHandle(ui::TShiftState shift, Extended px, Extended py,
                                            TrptRect& notify) {
-  Extended dx = 0, dy = 0;
-  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
-  ResizeStep(dx, dy);
-  AdvanceLastPoint(dx, dy);
-  Invalidate();
+  if (!FollowPointer(shift, px, py, &TrptDesignerWorkspace::ResizeStep)) return false;
   if (TrptComponent* c = Selected(0)) notify = {c->Left(), c->Top(), c->Width(), c->Height()};
   return true;
 }
 
 bool TrptDesignerWorkspace::DragScaleHandle(ui::TShiftState shift, Extended px, Extended py,
                                             TrptRect& notify) {
-  Extended dx = 0, dy = 0;
-  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
-  ScaleStep(dx, dy);
-  AdvanceLastPoint(dx, dy);
-  Invalidate();
+  if (!FollowPointer(shift, px, py, &TrptDesignerWorkspace::ScaleStep)) return false;
   // The position shows the new size and the factors from the start.
   const Extended w = FScaleRect.Right - FScaleRect.Left, h = FScaleRect.Bottom - FScaleRect.Top;
   const Extended w1 = FScaleRect1.Right - FScaleRect1.Left;
@@ -683,11 +670,8 @@ bool TrptDesignerWorkspace::MoveLineCross(ui::TShiftState shift, Extended px, Ex
 }
 
 bool TrptDesignerWorkspace::DragContainer(ui::TShiftState shift, Extended px, Extended py) {
-  Extended dx = 0, dy = 0;
-  if (!StepFromLastPoint(shift, px, py, dx, dy)) return false;
+  if (!FollowPointer(shift, px, py, nullptr)) return false;
   FModifyFlag = true;
-  AdvanceLastPoint(dx, dy);
-  Invalidate();
   return true;
 }
 

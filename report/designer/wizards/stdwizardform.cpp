@@ -17,7 +17,6 @@
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/stdctrls.h"
 #include "report/designer/customdesigner.h"
-#include "report/designer/customwizard.h"
 #include "report/designer/wizards/wizardbuild.h"
 #include "report/designer/wizards/wizardstrings.h"
 #include "report/engine/report.h"
@@ -25,7 +24,6 @@
 #include "report/model/dbdataset.h"
 #include "report/model/dmppage.h"
 #include "report/model/memoview.h"
-#include "report/model/registries.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
@@ -96,7 +94,6 @@ void TrptStdWizardForm::DescribeClass(rtl::TClassBuilder<TrptStdWizardForm>& c) 
   c.Method("GroupDownBClick", &F::GroupDownBClick);
   c.Method("LayoutRBClick", &F::LayoutRBClick);
   c.Method("StyleLBClick", &F::StyleLBClick);
-  c.Method("NewTableBClick", &F::NewTableBClick);
   c.Method("NextBClick", &F::NextBClick);
   c.Method("BackBClick", &F::BackBClick);
   c.Method("FinishBClick", &F::FinishBClick);
@@ -396,33 +393,6 @@ void TrptStdWizardForm::StylePBPaint(rtl::TObject*) { PaintPreview(StylePB, FSty
 
 void TrptStdWizardForm::LayoutPBPaint(rtl::TObject*) {
   PaintPreview(LayoutPB, FLayoutReport.get());
-}
-
-// ------------------------------------------------------- other wizards --
-
-void TrptStdWizardForm::NewTableBClick(rtl::TObject* sender) {
-  const String wanted = sender == NewQueryB ? QStringLiteral("TrptDBQueryWizard")
-                                            : QStringLiteral("TrptDBTableWizard");
-  TrptWizardCollection& registry = GetWizardRegistry();
-  for (int i = 0; i < registry.Count(); ++i) {
-    const rtl::TClassInfo* cls = registry.GetWizardItem(i)->ClassRef;
-    if (!cls || cls->ClassName() != wanted) continue;
-    std::unique_ptr<rtl::TObject> made(cls->CreateInstance(FDesigner));
-    auto* wizard = dynamic_cast<TrptCustomWizard*>(made.get());
-    if (!wizard) return;
-    FReport->DataSets()->Clear();
-    if (wizard->Execute()) {
-      const String added =
-          FReport->DataSets()->Count() > 0 && FReport->DataSets()->Items(0)->DataSet()
-              ? FReport->DataSets()->Items(0)->DataSet()->UserName()
-              : String();
-      FillDatasets();
-      DatasetsCB->SetItemIndex(DatasetsCB->Items().indexOf(added));
-      FillFields();
-      FReport->DataSets()->Clear();
-    }
-    return;
-  }
 }
 
 // ------------------------------------------------------------ navigation --

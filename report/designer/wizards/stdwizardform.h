@@ -47,7 +47,6 @@ class TrptStdWizardForm : public TrptBaseForm {
   void GroupDownBClick(rtl::TObject* sender);
   void LayoutRBClick(rtl::TObject* sender);
   void StyleLBClick(rtl::TObject* sender);
-  void NewTableBClick(rtl::TObject* sender);
   void NextBClick(rtl::TObject* sender);
   void BackBClick(rtl::TObject* sender);
   void FinishBClick(rtl::TObject* sender);
@@ -67,6 +66,8 @@ class TrptStdWizardForm : public TrptBaseForm {
   ui::TLabel* Step4L = nullptr;
   ui::TLabel* Step5L = nullptr;
   ui::TComboBox* DatasetsCB = nullptr;
+  // "New table..." and "New query...": no wizard of this program makes a
+  // dataset, so they start nothing.
   ui::TButton* NewTableB = nullptr;
   ui::TButton* NewQueryB = nullptr;
   ui::TLabel* AvailableFieldsL = nullptr;

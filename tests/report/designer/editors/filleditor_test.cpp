@@ -1,18 +1,23 @@
 // The fill editor: the tab of the given fill's kind, each control writing
 // its working fill, OK giving the active tab's fill (of any kind), the
-// simple-fill mode, the preview, and a blend that is no number from 0 to 1
-// refused with nothing applied.
+// simple-fill mode, the preview, a blend that is no number from 0 to 1
+// refused with nothing applied, and its texts, lists too, in the language
+// in force when it shows.
 #include "report/designer/editors/filleditor.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
@@ -23,6 +28,7 @@
 #include "report/designer/controls/stylecontrols.h"
 #include "report/library/librarystart.h"
 #include "report/model/messageboxes.h"
+#include "report/model/resources.h"
 #include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/modals.h"
 #include "tests/fixtures/testapp.h"
@@ -207,6 +213,90 @@ TEST_F(FillEditorTest, ThePreviewShowsTheActiveTabsFill) {
   form.GradientStyleCB->Select(int(gsElliptic));
   Choose(form.GradientEndColorCB, gfx::clWhite);
   EXPECT_TRUE(form.Widget()->grab().save(file)) << file.toStdString();
+}
+
+// A language table of a few of the editor's texts.
+constexpr char kLanguageTable[] = R"xml(<?xml version="1.1" encoding="utf-8"?>
+<Resources CodePage="1252">
+<StrRes Name="6101" Text="Pinsel"/>
+<StrRes Name="bsSolid" Text="Vollflaeche"/>
+<StrRes Name="bsDiagCross" Text="Diagonalkreuz"/>
+<StrRes Name="gsVertCenter" Text="Senkrechte Mitte"/>
+<StrRes Name="foHorizontal" Text="Waagerecht"/>
+</Resources>
+)xml";
+
+class FillEditorLanguage : public FillEditorTest {
+ protected:
+  void SetUp() override {
+    FillEditorTest::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kLanguageTable);
+  }
+  // An empty name brings the built-in texts back.
+  void TearDown() override { rptGetResources()->LoadLanguage(QString()); }
+
+  static std::string Entry(ui::TComboBox* box, int index) {
+    auto* w = qobject_cast<QComboBox*>(box->Widget());
+    return w ? w->itemText(index).toStdString() : std::string();
+  }
+  // The lists show the table's texts, each list's choice kept.
+  static void ShowsTheLanguage(TrptFillEditorForm* d) {
+    EXPECT_EQ(d->BrushTS->Caption().toStdString(), "Pinsel");
+    EXPECT_EQ(Entry(d->BrushStyleCB, 0), "Vollflaeche");
+    EXPECT_EQ(Entry(d->BrushStyleCB, int(gfx::bsDiagCross)), "Diagonalkreuz");
+    EXPECT_EQ(d->BrushStyleCB->ItemIndex(), int(gfx::bsDiagCross));
+    EXPECT_EQ(Entry(d->GradientStyleCB, int(gsVertCenter)), "Senkrechte Mitte");
+    EXPECT_EQ(d->GradientStyleCB->ItemIndex(), int(gsVertCenter));
+    EXPECT_EQ(Entry(d->GlassOrientationCB, int(foHorizontal)), "Waagerecht");
+    EXPECT_EQ(d->GlassOrientationCB->ItemIndex(), int(foHorizontal));
+    // A text the table leaves out stays English.
+    EXPECT_EQ(Entry(d->GradientStyleCB, int(gsElliptic)), "Elliptic");
+  }
+
+  QTemporaryDir dir;
+  const QString table = dir.filePath(QStringLiteral("german.rrc"));
+};
+
+TEST_F(FillEditorLanguage, TheListsFollowALanguageChosenBeforeTheEditorShows) {
+  // Made in English, the language switched before it shows.
+  {
+    TrptFillEditorForm form(nullptr);
+    TrptGradientFill gradient;
+    gradient.SetGradientStyle(gsVertCenter);
+    form.SetFill(&gradient);
+    TrptBrushFill brush;
+    brush.SetStyle(gfx::bsDiagCross);
+    form.SetFill(&brush);
+    EXPECT_EQ(Entry(form.BrushStyleCB, 0), "Solid");
+    rptGetResources()->LoadLanguage(table);
+    form.Show();
+    SCOPED_TRACE("switched with the editor made");
+    ShowsTheLanguage(&form);
+    form.Close();
+  }
+  // Opened again, after the switch.
+  auto brush = std::make_unique<TrptBrushFill>();
+  brush->SetStyle(gfx::bsDiagCross);
+  std::unique_ptr<TrptCustomFill> fill = std::move(brush);
+  testsupport::AnswerModals({[](QWidget* w) {
+    TrptFillEditorForm* d = DialogOf(w);
+    ASSERT_NE(d, nullptr);
+    SCOPED_TRACE("opened after the switch");
+    d->GradientStyleCB->Select(int(gsVertCenter));
+    d->GlassOrientationCB->Select(int(foHorizontal));
+    ShowsTheLanguage(d);
+    testsupport::PressButton(w, QStringLiteral("Cancel"));
+  }});
+  EXPECT_FALSE(rptEditFill(fill));
+  // Back in English, the same lists in English again.
+  rptGetResources()->LoadLanguage(QString());
+  TrptFillEditorForm english(nullptr);
+  english.Show();
+  EXPECT_EQ(Entry(english.BrushStyleCB, 0), "Solid");
+  EXPECT_EQ(english.BrushTS->Caption().toStdString(), "Brush");
 }
 
 }  // namespace
