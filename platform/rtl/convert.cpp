@@ -148,19 +148,23 @@ FloatRec FloatToDecimal(Extended value, int precision, int decimals) {
           ? std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific, 17)
           : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
                           17);
+  // The digits gathered without the point and the trailing zeros, then kept
+  // at once.
   const char* e = std::find(buffer, r.ptr, 'e');
-  rec.Digits.reserve(18);
+  char digits[sizeof buffer];
+  size_t count = 0;
   for (const char* c = buffer; c != e; ++c) {
     if (*c != '.') {
-      rec.Digits += *c;
+      digits[count++] = *c;
     }
   }
+  while (count > 0 && digits[count - 1] == '0') {
+    --count;
+  }
+  rec.Digits.assign(digits, count);
   int exponent = 0;
   std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
   rec.Exponent = exponent + 1;
-  while (!rec.Digits.empty() && rec.Digits.back() == '0') {
-    rec.Digits.pop_back();
-  }
   RoundDigits(rec, MeaningfulDigits(value));
   int keep = precision;
   if (decimals >= 0 && rec.Exponent + decimals < keep) {
