@@ -354,6 +354,11 @@ int main(int argc, char** argv) {
   const int runs = scale >= 1 && language.isEmpty() ? 3 : 1;
   const bool python = language.isEmpty() && !PythonProgram().isEmpty();
   if (!python && language.isEmpty()) std::printf("no python3: the script's figures only\n");
+  if (scale < 1 && language.isEmpty())
+    std::printf(
+        "sizes x%g, one run each: runs of a few milliseconds, their ratios swing with the "
+        "machine's load; the figures at full size are the measure\n",
+        scale);
   for (const auto& entry : workloads)
     if (only.isEmpty() || only == QLatin1String(entry.W.Name))
       Measure(entry.W, entry.Size, runs, python, language);
