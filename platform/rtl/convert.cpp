@@ -148,19 +148,23 @@ FloatRec FloatToDecimal(Extended value, int precision, int decimals) {
           ? std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific, 17)
           : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
                           17);
+  // The digits gathered without the point and the trailing zeros, then kept
+  // at once.
   const char* e = std::find(buffer, r.ptr, 'e');
-  rec.Digits.reserve(18);
+  char digits[sizeof buffer];
+  size_t count = 0;
   for (const char* c = buffer; c != e; ++c) {
     if (*c != '.') {
-      rec.Digits += *c;
+      digits[count++] = *c;
     }
   }
+  while (count > 0 && digits[count - 1] == '0') {
+    --count;
+  }
+  rec.Digits.assign(digits, count);
   int exponent = 0;
   std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
   rec.Exponent = exponent + 1;
-  while (!rec.Digits.empty() && rec.Digits.back() == '0') {
-    rec.Digits.pop_back();
-  }
   RoundDigits(rec, MeaningfulDigits(value));
   int keep = precision;
   if (decimals >= 0 && rec.Exponent + decimals < keep) {
@@ -341,6 +345,9 @@ struct PatternInfo {
   bool hasPoint = false;
   bool thousands = false;
   bool scientific = false;
+  // Only "0" and "#" placeholders with at most one point: the digits are
+  // written as they are, without walking the pattern.
+  bool plain = false;
 };
 
 bool IsExponentAt(const String& s, int i) {
@@ -385,7 +392,43 @@ PatternInfo AnalysePattern(const String& s) {
   if (firstZero >= 0) {
     info.intMinDigits = info.intPlaceholders - firstZero;
   }
+  info.plain = !s.isEmpty() && s.count(u'.') <= 1 && std::all_of(s.begin(), s.end(), [](QChar c) {
+    return c == u'0' || c == u'#' || c == u'.';
+  });
   return info;
+}
+
+// ApplyPattern's text for a plain pattern (see PatternInfo): the integer
+// digits padded with zeros to the pattern's minimum, then the point and the
+// fraction digits without the zeros past the minimum, if any are left; the
+// sign first when `negative`.
+String PlainPatternText(const PatternInfo& info, const FloatRec& rec, bool negative,
+                        const TFormatSettings& fs) {
+  const int intLen = std::max(rec.Exponent, 0);
+  const int padding = std::max(info.intMinDigits - intLen, 0);
+  int fracLen = info.fracPlaceholders;
+  while (fracLen > info.fracMinDigits && DigitAt(rec, rec.Exponent + fracLen - 1) == '0') {
+    --fracLen;
+  }
+  String out((negative ? 1 : 0) + padding + intLen + (fracLen > 0 ? fracLen + 1 : 0),
+             Qt::Uninitialized);
+  QChar* p = out.data();
+  if (negative) {
+    *p++ = u'-';
+  }
+  for (int i = 0; i < padding; ++i) {
+    *p++ = u'0';
+  }
+  for (int i = 0; i < intLen; ++i) {
+    *p++ = QChar::fromLatin1(DigitAt(rec, i));
+  }
+  if (fracLen > 0) {
+    *p++ = fs.DecimalSeparator;
+    for (int i = 0; i < fracLen; ++i) {
+      *p++ = QChar::fromLatin1(DigitAt(rec, rec.Exponent + i));
+    }
+  }
+  return out;
 }
 
 // Writes a value, already known to be non-negative in the section's sense,
@@ -679,6 +722,10 @@ String FormatFloat(const String& format, Extended value, const TFormatSettings& 
   }
   const bool negative = rec.Negative;
   rec.Negative = false;
+  if (info.plain) {
+    // The negative section writes its own sign.
+    return PlainPatternText(info, rec, negative && index == 0, fs);
+  }
   String body = ApplyPattern(sections[index], info, rec, fs);
   // The negative section writes its own sign.
   if (negative && index == 0) {

@@ -224,6 +224,30 @@ TEST_F(PointFixture, FormatFloatPatterns) {
   }
 }
 
+// A pattern of placeholders and a point alone is written without walking
+// it; an empty quoted text after each section sends the same pattern the
+// general way, which must give the same text for every value: signs, values
+// rounding to zero or up to a new digit, tiny and huge values, several
+// sections.
+TEST(FormatFloat, PlainPatternsWriteAsTheGeneralWay) {
+  for (const TFormatSettings& fs : {PointSettings(), CommaSettings()}) {
+    for (const char* format :
+         {"0", "#", "0.0", "#.0", "0.00", "0.##", "#.##", "00000", ".00", ".", "#0.0#", "#.#0",
+          "0.000000000000000000000", "##0.0;0.0", "0.0;0.00;#", "0;;0.0"}) {
+      QStringList sections = Q(format).split(u';');
+      for (QString& section : sections)
+        if (!section.isEmpty()) section += QStringLiteral("''");
+      const String general = sections.join(u';');
+      for (double v :
+           {0.0,  -0.0,    0.5,    -0.5,  0.05, -0.04,          0.001, 0.999,  9.95,   -9.96,
+            12.5, -12.345, 999.95, 2.675, 1e15, -123456789.125, 1e18,  1.5e19, 1e-300, -1e300}) {
+        EXPECT_EQ(S(FormatFloat(Q(format), v, fs)), S(FormatFloat(general, v, fs)))
+            << format << " of " << v;
+      }
+    }
+  }
+}
+
 TEST(FormatFloat, UsesTheProcessSeparators) {
   TFormatSettingsOverride pin(CommaSettings());
   EXPECT_EQ(S(FormatFloat(Q("#,##0.00"), 1234567.891)), "1.234.567,89");

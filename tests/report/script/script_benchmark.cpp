@@ -6,12 +6,14 @@
 // a formatted float and a piece of a text; the sum of gcd(a, b), a recursive
 // function of two arguments, for a and b up to 400; and a 3,000,000-pass
 // loop of integer arithmetic. Each figure is the median of three runs,
-// python3's and the languages' taken in turn; each ratio to python3 is
-// printed with its aim. It prints, it never fails on time. An argument
-// scales the sizes (ctest runs a small fraction, once); a workload (fib,
-// loop, expression, lines, gcd, intloop) after it times only that one, and
-// a language after the workload only that language, once and without
-// python3 (for a profiler).
+// python3's and the languages' taken in turn; each ratio to python3 is the
+// median of the runs' ratios, printed with its aim. It prints, it never
+// fails on time. An argument scales the sizes (ctest runs a small fraction,
+// once); a workload (fib, loop, expression, lines, gcd, intloop) after it
+// times only that one, and a language after the workload only that
+// language, once and without python3 (for a profiler, or to time the whole
+// process). The language "python3" prints the workload's python3 program
+// instead, to be timed as a whole process beside a language's run.
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -197,18 +199,22 @@ QString PythonProgram() {
   return program;
 }
 
-// Seconds of python3 on the work, run inside a function so that its names
-// are local variables, like the script's; -1 without python3.
-double PythonSeconds(const Workload& w, int size) {
+// The python3 program of the work: the work runs inside a function so that
+// its names are local variables, like the script's, and the program prints
+// its seconds.
+QString PythonSource(const Workload& w, int size) {
   QString body = QStringLiteral("def work():\n");
   const QString work = QString::fromUtf8(w.PythonWork).arg(size);
   for (const QString& line : work.split(QLatin1Char('\n')))
     body += QStringLiteral("  ") + line + QLatin1Char('\n');
-  const QString program =
-      QString::fromUtf8(w.PythonSetup) + QStringLiteral("\nimport time\n") + body +
-      QStringLiteral("t = time.perf_counter()\nwork()\nprint(time.perf_counter() - t)\n");
+  return QString::fromUtf8(w.PythonSetup) + QStringLiteral("\nimport time\n") + body +
+         QStringLiteral("t = time.perf_counter()\nwork()\nprint(time.perf_counter() - t)\n");
+}
+
+// Seconds of python3 on the work; -1 without python3.
+double PythonSeconds(const Workload& w, int size) {
   QProcess p;
-  p.start(PythonProgram(), {QStringLiteral("-c"), program});
+  p.start(PythonProgram(), {QStringLiteral("-c"), PythonSource(w, size)});
   if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
 }
@@ -280,32 +286,39 @@ double RunOnce(const Workload& w, int index, int size, QString& check) {
   return t;
 }
 
-// python3 and the languages take turns run by run, so a drift in the
-// machine's speed touches both sides of each ratio alike.
+// python3 and the languages take turns run by run, and each ratio is the
+// median of the runs' own ratios, so a drift in the machine's speed touches
+// both sides of each ratio alike.
 void Measure(const Workload& w, int size, int runs, bool python, const QString& language) {
   const QString title = QString::fromUtf8(w.Title).arg(size);
   std::vector<double> py;
   std::vector<double> times[4];
+  std::vector<double> ratios[4];
   QString checks[4];
   for (int r = 0; r < runs; ++r) {
-    if (python) py.push_back(PythonSeconds(w, size));
+    const double pyRun = python ? PythonSeconds(w, size) : -1;
+    if (python) py.push_back(pyRun);
     for (int index = 0; index < 4; ++index) {
       if (!language.isEmpty() && language != QLatin1String(kLanguages[index])) continue;
       times[index].push_back(RunOnce(w, index, size, checks[index]));
+      if (pyRun > 0) ratios[index].push_back(times[index].back() / pyRun);
     }
   }
-  const double pySeconds = python ? Median(py) : -1;
-  std::printf("%s: python3 %.3f s; aim: within %.1fx of python3\n", qPrintable(title), pySeconds,
-              w.Aim);
+  if (python)
+    std::printf("%s: python3 %.3f s; aim: within %.1fx of python3\n", qPrintable(title), Median(py),
+                w.Aim);
+  else
+    std::printf("%s\n", qPrintable(title));
   for (int index = 0; index < 4; ++index) {
     if (times[index].empty()) continue;
     const double t = Median(times[index]);
-    if (pySeconds > 0)
-      std::printf("  %-13s %8.3f s   ratio %5.2f (aim %.1f)%s   %s\n", kLanguages[index], t,
-                  t / pySeconds, w.Aim, t / pySeconds <= w.Aim ? "" : " over the aim",
-                  qPrintable(checks[index]));
-    else
+    if (!ratios[index].empty()) {
+      const double ratio = Median(ratios[index]);
+      std::printf("  %-13s %8.3f s   ratio %5.2f (aim %.1f)%s   %s\n", kLanguages[index], t, ratio,
+                  w.Aim, ratio <= w.Aim ? "" : " over the aim", qPrintable(checks[index]));
+    } else {
       std::printf("  %-13s %8.3f s   %s\n", kLanguages[index], t, qPrintable(checks[index]));
+    }
   }
   std::fflush(stdout);
 }
@@ -316,18 +329,38 @@ int main(int argc, char** argv) {
   const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QString language = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+  const struct {
+    const Workload& W;
+    int Size;
+  } workloads[] = {
+      {kFib, scale >= 1 ? 27 : 18},
+      {kLoop, int(1000000 * scale)},
+      {kExpression, int(100000 * scale)},
+      {kLines, int(200000 * scale)},
+      {kGcd, std::max(10, int(400 * std::sqrt(scale)))},
+      {kIntLoop, int(3000000 * scale)},
+  };
+  // "python3" for the language prints the workload's python3 program, to be
+  // timed as a whole process beside this program's run of one language.
+  if (language == QLatin1String("python3")) {
+    for (const auto& entry : workloads) {
+      if (only != QLatin1String(entry.W.Name)) continue;
+      std::printf("%s", PythonSource(entry.W, entry.Size).toUtf8().constData());
+      return 0;
+    }
+    std::fprintf(stderr, "no python3 program for the workload \"%s\"\n", qPrintable(only));
+    return 1;
+  }
   const int runs = scale >= 1 && language.isEmpty() ? 3 : 1;
   const bool python = language.isEmpty() && !PythonProgram().isEmpty();
   if (!python && language.isEmpty()) std::printf("no python3: the script's figures only\n");
-  const auto wanted = [&](const Workload& w) {
-    return only.isEmpty() || only == QLatin1String(w.Name);
-  };
-  if (wanted(kFib)) Measure(kFib, scale >= 1 ? 27 : 18, runs, python, language);
-  if (wanted(kLoop)) Measure(kLoop, int(1000000 * scale), runs, python, language);
-  if (wanted(kExpression)) Measure(kExpression, int(100000 * scale), runs, python, language);
-  if (wanted(kLines)) Measure(kLines, int(200000 * scale), runs, python, language);
-  if (wanted(kGcd))
-    Measure(kGcd, std::max(10, int(400 * std::sqrt(scale))), runs, python, language);
-  if (wanted(kIntLoop)) Measure(kIntLoop, int(3000000 * scale), runs, python, language);
+  if (scale < 1 && language.isEmpty())
+    std::printf(
+        "sizes x%g, one run each: runs of a few milliseconds, their ratios swing with the "
+        "machine's load; the figures at full size are the measure\n",
+        scale);
+  for (const auto& entry : workloads)
+    if (only.isEmpty() || only == QLatin1String(entry.W.Name))
+      Measure(entry.W, entry.Size, runs, python, language);
   return 0;
 }
