@@ -51,6 +51,10 @@ TrptXMLItem::~TrptXMLItem() {
 
 TrptXMLItem* TrptXMLItem::Add() {
   Touch();
+  return AddChild();
+}
+
+TrptXMLItem* TrptXMLItem::AddChild() {
   auto item = std::make_unique<TrptXMLItem>();
   TrptXMLItem* result = item.get();
   if (!FItems) FItems = std::make_unique<std::vector<std::unique_ptr<TrptXMLItem>>>();
@@ -525,7 +529,9 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
       hasChildren = false;
     }
     const bool marked = TagMayHoldMarker(FTag) && TakeMarker(text);
-    TrptXMLItem* target = open.empty() ? item : open.back().item->Add();
+    // Appended without marking the ancestors changed: what is read is what the
+    // stream holds (and deep trees are read without a walk to the root each).
+    TrptXMLItem* target = open.empty() ? item : open.back().item->AddChild();
     if (open.empty() && !target->Name().isEmpty() && !target->Loaded) {
       // Reloading an element left on disk: what is in memory stays.
     } else {

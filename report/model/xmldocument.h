@@ -102,6 +102,8 @@ class TrptXMLItem {
   // returns the index of the name or -1.
   int FindPropName(const String& name) const;
   std::unique_ptr<TrptXMLItem> DetachChild(TrptXMLItem* item);
+  // Add without Touch: the reader's way of building what it reads.
+  TrptXMLItem* AddChild();
   // Marks the element and its ancestors as changed: none of them is the
   // same as its copy in a stream any more.
   void Touch() {

@@ -270,7 +270,7 @@ TEST_F(PreparedReportFile, PagesReadBackGoToTheFileAgainOnlyWhenChanged) {
   for (int round = 0; round < 2; ++round) {
     pages->ClearPageCache();
     for (int i = 0; i < pages->Count(); ++i) {
-      SCOPED_TRACE(testing::Message() << "round " << round << ", page " << i);
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", page " << i);
       TrptReportPage* shown = pages->Page(i);
       if (i == 5) {
         memo = dynamic_cast<TrptMemoView*>(shown->Objects()[1]->Objects()[0]);

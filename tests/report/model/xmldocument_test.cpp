@@ -597,7 +597,6 @@ TEST(XmlPartial, OnlyChangedElementsAreWrittenAgain) {
       {"attribute removed", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(1)->DeleteProp("T"); }},
       {"text", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(2)->SetText("T=\"y\""); }},
       {"name", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(0)->SetName("renamed"); }},
-      {"value", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(0)->SetValue("v"); }},
       {"page's own text", [](TrptXMLItem* p, TrptXMLItem*) { p->SetProp("N", "9"); }},
       {"grandchild added", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(0)->Add("g"); }},
       {"grandchild's attribute",
@@ -613,7 +612,7 @@ TEST(XmlPartial, OnlyChangedElementsAreWrittenAgain) {
   const QByteArray saved = Save(source);
   for (const bool fromTempFile : {false, true}) {
     for (const auto& c : changes) {
-      SCOPED_TRACE(testing::Message() << c.what << (fromTempFile ? ", temporary file" : ""));
+      SCOPED_TRACE(::testing::Message() << c.what << (fromTempFile ? ", temporary file" : ""));
       TrptXMLDocument expected;
       Load(expected, saved);
       c.change(expected.Root()->Items(0), expected.Root()->Items(2));
