@@ -34,6 +34,7 @@ TrptXMLItem::TrptXMLItem() = default;
 TrptXMLItem::~TrptXMLItem() {
   Clear();
   if (FParent) {
+    FParent->Touch();
     // Someone frees a child directly: take it out of the parent's list
     // without letting the list free it a second time.
     auto& list = *FParent->FItems;
@@ -49,6 +50,11 @@ TrptXMLItem::~TrptXMLItem() {
 }
 
 TrptXMLItem* TrptXMLItem::Add() {
+  Touch();
+  return AddChild();
+}
+
+TrptXMLItem* TrptXMLItem::AddChild() {
   auto item = std::make_unique<TrptXMLItem>();
   TrptXMLItem* result = item.get();
   if (!FItems) FItems = std::make_unique<std::vector<std::unique_ptr<TrptXMLItem>>>();
@@ -64,6 +70,7 @@ TrptXMLItem* TrptXMLItem::Add(const String& name) {
 }
 
 std::unique_ptr<TrptXMLItem> TrptXMLItem::DetachChild(TrptXMLItem* item) {
+  Touch();
   auto& list = *FItems;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == item) {
@@ -91,6 +98,7 @@ void TrptXMLItem::AddItem(TrptXMLItem* item) {
   else
     owned.reset(item);  // an element without parent becomes ours
   if (!FItems) FItems = std::make_unique<std::vector<std::unique_ptr<TrptXMLItem>>>();
+  Touch();
   owned->FParent = this;
   FItems->push_back(std::move(owned));
 }
@@ -130,6 +138,7 @@ TrptXMLItem* TrptXMLItem::Root() {
 }
 
 void TrptXMLItem::Clear() {
+  Touch();
   if (FItems) {
     // Freed without recursion, so that deep trees cannot exhaust the stack;
     // children must not look for themselves in a list that is going away.
@@ -174,6 +183,7 @@ String TrptXMLItem::GetProp(const String& name) const {
 }
 
 void TrptXMLItem::SetProp(const String& name, const String& value) {
+  Touch();
   const String encoded = rptXMLEncode(value);
   int i = FindPropName(name);
   if (i >= 0) {
@@ -519,7 +529,9 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
       hasChildren = false;
     }
     const bool marked = TagMayHoldMarker(FTag) && TakeMarker(text);
-    TrptXMLItem* target = open.empty() ? item : open.back().item->Add();
+    // Appended without marking the ancestors changed: what is read is what the
+    // stream holds (and deep trees are read without a walk to the root each).
+    TrptXMLItem* target = open.empty() ? item : open.back().item->AddChild();
     if (open.empty() && !target->Name().isEmpty() && !target->Loaded) {
       // Reloading an element left on disk: what is in memory stays.
     } else {
@@ -780,6 +792,7 @@ void TrptXMLDocument::LoadItem(TrptXMLItem* item) {
     reader.ReadRootItem(item, true);
   }
   item->Loaded = true;
+  item->FSameAsStream = true;
 }
 
 void TrptXMLDocument::CreateTempFile() {
@@ -791,6 +804,10 @@ void TrptXMLDocument::CreateTempFile() {
 
 void TrptXMLDocument::UnloadItem(TrptXMLItem* item) {
   if (!item || !item->Loaded || !item->Unloadable) return;
+  if (item->FSameAsStream && (item->FInTempFile ? FTempStream : FSourceStream)) {
+    item->Clear();
+    return;
+  }
   if (!FTempStream) CreateTempFile();
   const Int64 offset = FTempStream->Seek(0, rtl::soFromEnd);
   {

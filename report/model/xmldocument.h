@@ -73,11 +73,20 @@ class TrptXMLItem {
   String Prop(const String& name) const { return GetProp(name); }
 
   const String& Name() const { return FName; }
-  void SetName(const String& name) { FName = name; }
+  void SetName(const String& name) {
+    Touch();
+    FName = name;
+  }
   const String& Text() const { return FText; }
-  void SetText(const String& text) { FText = text; }
+  void SetText(const String& text) {
+    Touch();
+    FText = text;
+  }
   const String& Value() const { return FValue; }
-  void SetValue(const String& value) { FValue = value; }
+  void SetValue(const String& value) {
+    Touch();
+    FValue = value;
+  }
 
   void* Data = nullptr;
   Int64 Offset = 0;
@@ -93,6 +102,13 @@ class TrptXMLItem {
   // returns the index of the name or -1.
   int FindPropName(const String& name) const;
   std::unique_ptr<TrptXMLItem> DetachChild(TrptXMLItem* item);
+  // Add without Touch: the reader's way of building what it reads.
+  TrptXMLItem* AddChild();
+  // Marks the element and its ancestors as changed: none of them is the
+  // same as its copy in a stream any more.
+  void Touch() {
+    for (TrptXMLItem* e = this; e; e = e->FParent) e->FSameAsStream = false;
+  }
 
   std::unique_ptr<std::vector<std::unique_ptr<TrptXMLItem>>> FItems;
   TrptXMLItem* FParent = nullptr;
@@ -102,6 +118,9 @@ class TrptXMLItem {
   // Where an unloaded element's text lives: the stream of a partial load or
   // the document's own temporary file.
   bool FInTempFile = false;
+  // A loaded element read back from its stream and not changed since: its
+  // copy at `Offset` still holds all of it, so unloading it writes nothing.
+  bool FSameAsStream = false;
   bool FDocumentRoot = false;
 };
 
@@ -222,7 +241,8 @@ class TrptXMLDocument {
   // Reads an unloaded element back with its subtree.
   void LoadItem(TrptXMLItem* item);
   // Writes a loaded, unloadable element to the temporary file and drops its
-  // children from memory.
+  // children from memory; an element unchanged since it was read back from
+  // a stream is not written again, its copy there stays in use.
   void UnloadItem(TrptXMLItem* item);
 
   TrptXMLItem* Root() const { return FRoot.get(); }

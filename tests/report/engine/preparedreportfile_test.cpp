@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/rtl/streams.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/pictureview.h"
 #include "report/model/registration.h"
@@ -233,6 +235,61 @@ TEST_F(PreparedReportFile, PagesUnloadedUnderASmallMemoryLimitComeBackTheSame) {
   auto other = NewReport();
   ASSERT_TRUE(Pages(other.get())->LoadFromFile(Path("unloaded.rp3")));
   EXPECT_EQ(DumpAll(Pages(other.get())), DumpAll(plain));
+}
+
+TEST_F(PreparedReportFile, PagesReadBackGoToTheFileAgainOnlyWhenChanged) {
+  auto plainReport = NewReport();
+  TrptPreviewPages* plain = Pages(plainReport.get());
+  testsupport::PreparedPagesTemplate(plainReport.get()).Fill(plain, 8, 12);
+
+  report->EngineOptions()->UseFileCache = true;
+  report->EngineOptions()->MaxMemSize = 0;  // every page leaves memory
+  report->PreviewOptions()->PagesInCache = 2;
+  tmpl->Fill(pages, 8, 12);
+  // Once through: the pages still in memory go to the file as they leave
+  // the cache; then the file holds every page.
+  EXPECT_EQ(DumpAll(pages), DumpAll(plain));
+  pages->ClearPageCache();
+  const QString file = pages->XMLDocument().TempFileName();
+  ASSERT_FALSE(file.isEmpty());
+  const qint64 size = QFileInfo(file).size();
+  // Read back and shown again, unchanged: nothing more is written.
+  EXPECT_EQ(DumpAll(pages), DumpAll(plain));
+  pages->ClearPageCache();
+  EXPECT_EQ(QFileInfo(file).size(), size);
+
+  // A page edited in the preview (one object, or the whole page) keeps its
+  // change through the cache, and the others still read the same.
+  auto* memo = dynamic_cast<TrptMemoView*>(pages->Page(5)->Objects()[1]->Objects()[0]);
+  ASSERT_NE(memo, nullptr);
+  memo->SetText("edited");
+  pages->ModifyObject(memo);
+  TrptReportPage* page = pages->Page(6);
+  page->Objects()[0]->SetTop(500);
+  pages->ModifyPage(6, page);
+  for (int round = 0; round < 2; ++round) {
+    pages->ClearPageCache();
+    for (int i = 0; i < pages->Count(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", page " << i);
+      TrptReportPage* shown = pages->Page(i);
+      if (i == 5) {
+        memo = dynamic_cast<TrptMemoView*>(shown->Objects()[1]->Objects()[0]);
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->Text(), QStringLiteral("edited\r\n"));
+      } else if (i == 6) {
+        EXPECT_DOUBLE_EQ(double(shown->Objects()[0]->Top()), 500.0);
+      } else {
+        EXPECT_EQ(testsupport::DumpPage(shown), testsupport::DumpPage(plain->Page(i)));
+      }
+    }
+  }
+  // Saved and loaded, the edits are there and the rest is the same.
+  pages->SaveToFile(Path("edited.rp3"));
+  auto other = NewReport();
+  ASSERT_TRUE(Pages(other.get())->LoadFromFile(Path("edited.rp3")));
+  const QStringList edited = DumpAll(pages), reloaded = DumpAll(Pages(other.get()));
+  EXPECT_EQ(reloaded, edited);
+  EXPECT_NE(edited, DumpAll(plain));
 }
 
 TEST_F(PreparedReportFile, MissingFileIsNotReadUnlessAsked) {

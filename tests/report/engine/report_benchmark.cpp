@@ -33,8 +33,8 @@
 //   report_benchmark RESULTS filllist|fillmoisture|fillpage DATABASE
 //                    (makes the database of one run, to time that run as a
 //                    whole process)
-// With KORVI_BENCHMARK_PDF=FILE a run of the moisture template copies its
-// PDF to FILE.
+// With KORVI_BENCHMARK_PDF=FILE a run (of the list or the moisture template)
+// copies its PDF to FILE.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -223,6 +223,12 @@ bool ExportPdf(rpt::TrptReport& report, const QString& folder) {
   std::printf("PDF resident memory grew %.1f MiB over the second half of the pages\n",
               filter.AtEnd - filter.HalfWay);
   std::printf("peak resident memory after the export: %.1f MiB\n", PeakResidentMiB());
+  // A copy to read with other tools, when one is asked for.
+  const QString keep = QString::fromLocal8Bit(qgetenv("KORVI_BENCHMARK_PDF"));
+  if (!keep.isEmpty()) {
+    QFile::remove(keep);
+    QFile::copy(file, keep);
+  }
   return exported && megabytes > 0;
 }
 
@@ -414,8 +420,9 @@ bool MakeDatabase(const QString& path, int results, const QByteArray& kind) {
 
 // What a run in a process of its own reports back.
 struct TChildRun {
-  double peak = -1;  // MiB; negative when the run failed
-  qint64 bytes = 0;  // of the moisture template's PDF
+  double peak = -1;    // MiB; negative when the run failed
+  qint64 bytes = 0;    // of the moisture template's PDF
+  double seconds = 0;  // the whole process, as its parent saw it
 };
 
 // One run in a process of its own; its output is passed on and its peak
@@ -449,6 +456,7 @@ TChildRun RunChild(int results, const char* kind) {
   }
   std::printf("whole process seconds: %.3f (%.3f of them after the run's last step: its end)\n",
               whole, whole - timed);
+  run.seconds = whole;
   if (child.exitCode() != 0) run.peak = -1;
   return run;
 }
@@ -463,6 +471,17 @@ bool PrintFlatAim(const char* what, int results, const char* kind, qint64* bytes
   const double small = smallRun.peak;
   if (bytes) *bytes = smallRun.bytes;
   if (small < 0 || large < 0) return false;
+  if (QByteArray(kind) == "list") {
+    // The same list made into a PDF by a reference report engine took
+    // 15.64 s measured whole process against whole process on the machine
+    // the aim was set on; the aim is 0.07 of that.
+    constexpr double kReference = 15.64, kAim = 0.07;
+    std::printf(
+        "aim: %s to PDF, 10000 results, whole process %.3f s, %.3f of the reference engine's "
+        "%.2f s (aim: %.2f, %.2f s) %s\n",
+        what, smallRun.seconds, smallRun.seconds / kReference, kReference, kAim, kAim * kReference,
+        smallRun.seconds <= kAim * kReference ? "met" : "not met");
+  }
   std::printf(
       "aim: %s peak resident memory %.1f MiB at 10000 results, %.1f MiB at %d results, "
       "%+.1f MiB (aim: within 10 MiB at 100000) %s\n",

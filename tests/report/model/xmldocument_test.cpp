@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
@@ -580,6 +582,78 @@ TEST(XmlPartial, UnloadAndReloadFromSourceAndTemporaryFile) {
   const String tempName = doc.TempFileName();
   doc.Clear();
   EXPECT_FALSE(QFile::exists(tempName));
+}
+
+// An element read back and unloaded again unchanged keeps its copy where it
+// was read from; any change below it (however made) writes it anew, and
+// reading it back gives the change.
+TEST(XmlPartial, OnlyChangedElementsAreWrittenAgain) {
+  using Change = std::function<void(TrptXMLItem * page, TrptXMLItem * other)>;
+  const struct {
+    const char* what;
+    Change change;
+  } changes[] = {
+      {"attribute set", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(1)->SetProp("T", "x"); }},
+      {"attribute removed", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(1)->DeleteProp("T"); }},
+      {"text", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(2)->SetText("T=\"y\""); }},
+      {"name", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(0)->SetName("renamed"); }},
+      {"page's own text", [](TrptXMLItem* p, TrptXMLItem*) { p->SetProp("N", "9"); }},
+      {"grandchild added", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(0)->Add("g"); }},
+      {"grandchild's attribute",
+       [](TrptXMLItem* p, TrptXMLItem*) { p->Items(0)->Add("g")->SetProp("a", "1"); }},
+      {"child freed", [](TrptXMLItem* p, TrptXMLItem*) { delete p->Items(1); }},
+      {"children cleared", [](TrptXMLItem* p, TrptXMLItem*) { p->Items(1)->Clear(); }},
+      {"child moved away", [](TrptXMLItem* p, TrptXMLItem* o) { o->AddItem(p->Items(0)); }},
+      {"child moved in", [](TrptXMLItem* p, TrptXMLItem* o) { p->InsertItem(0, o->Items(2)); }},
+  };
+  QTemporaryDir dir;
+  TrptXMLDocument source;
+  BuildPages(source.Root(), 3);
+  const QByteArray saved = Save(source);
+  for (const bool fromTempFile : {false, true}) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(::testing::Message() << c.what << (fromTempFile ? ", temporary file" : ""));
+      TrptXMLDocument expected;
+      Load(expected, saved);
+      c.change(expected.Root()->Items(0), expected.Root()->Items(2));
+
+      TrptXMLDocument doc;
+      doc.TempDir = dir.path();
+      doc.LoadFromStream(std::make_unique<rtl::TBytesStream>(saved), true);
+      TrptXMLItem* page = doc.Root()->Items(0);
+      TrptXMLItem* other = doc.Root()->Items(2);
+      if (fromTempFile) {
+        // Written to the temporary file once, as a changed page is.
+        doc.LoadItem(page);
+        page->Items(0)->SetProp("T", "p0o0");
+        doc.UnloadItem(page);
+      }
+      const auto written = [&] {
+        return doc.TempFileName().isEmpty() ? 0 : QFileInfo(doc.TempFileName()).size();
+      };
+      // Read back and dropped unchanged: nothing is written.
+      const qint64 before = written();
+      doc.LoadItem(page);
+      doc.LoadItem(other);
+      doc.UnloadItem(page);
+      doc.UnloadItem(other);
+      EXPECT_EQ(written(), before);
+      EXPECT_FALSE(page->Loaded);
+      doc.LoadItem(page);
+      EXPECT_EQ(page->Items(0)->GetProp("T"), "p0o0");
+
+      doc.LoadItem(other);
+      c.change(page, other);
+      doc.UnloadItem(page);
+      doc.UnloadItem(other);
+      EXPECT_GT(written(), before);
+      EXPECT_EQ(Save(doc), Save(expected));
+      // Read back once more and dropped again, the change stays.
+      doc.LoadItem(page);
+      doc.UnloadItem(page);
+      EXPECT_EQ(Save(doc), Save(expected));
+    }
+  }
 }
 
 TEST(XmlPartial, SaveToFileReplacesAndReloads) {
