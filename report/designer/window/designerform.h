@@ -41,6 +41,7 @@ class TrptDataTreeForm;
 class TrptReportTreeForm;
 class TrptObjectPalette;
 class TrptScriptDebugger;
+class TrptSurfaceLink;
 struct TrptDesignerSearch;
 class TrptDialogForm;
 class TrptFormatBars;
@@ -417,8 +418,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void RefreshPopupStates();
   // The items the last component editor added to the context menu.
   std::vector<ui::TMenuItem*> FEditorMenuItems;
-  // A new memo takes the sample format.
-  void ApplySampleFormat(TrptComponent* inserted);
   void RefreshFormatBars();
   void ConnectTabEvents(bool connect);
   void TabChanging(int newTab, bool& allowChange);
@@ -449,8 +448,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void WorkspaceChanged();
   void WorkspaceRepaintSelection();
   void WorkspaceDeleteSelection();
-  // Creates the object the surface's insertion asks for.
-  void WorkspaceInsert();
+  // What the surface asks of the window, and its insertions.
+  std::unique_ptr<TrptSurfaceLink> FSurfaceLink;
   void InspectorCommitEdit();
   void InspectorSetObjects();
   void ReportTreeReload();
