@@ -17,6 +17,7 @@
 #include "report/model/page.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/resources.h"
+#include "report/model/utils.h"
 
 namespace rpt {
 
@@ -164,14 +165,14 @@ bool TrptDesignerDocument::DropData(const TrptDataDrop& drop) {
                       (text.startsWith(QLatin1Char('<')) ? InnerText(text) : text) +
                       QLatin1Char(']'));
       if (BandOf* b = bandFor(ds)) {
-        b->Band->SetBounds(0, Round8(top), pageWidth, Round8(height));
+        b->Band->SetBounds(0, rptRound8(top), pageWidth, rptRound8(height));
         b->Used = true;
         memo->SetParent(b->Band);
         memo->SetAlign(baLeft);
-        memo->SetBounds(Round8(left), 0, width, height);
+        memo->SetBounds(rptRound8(left), 0, width, height);
       } else {
-        memo->SetBounds(Round8(left), Round8(drop.InsertCaption ? top + height : top),
-                        Round8(width), Round8(height));
+        memo->SetBounds(rptRound8(left), rptRound8(drop.InsertCaption ? top + height : top),
+                        rptRound8(width), rptRound8(height));
         loose.push_back(memo);
       }
       FObjects->Add(memo);
@@ -183,7 +184,7 @@ bool TrptDesignerDocument::DropData(const TrptDataDrop& drop) {
           static_cast<TrptCustomMemoView*>(TrptComponent::DesignCreate(textClass, FPage, 0));
       caption->CreateUniqueName();
       caption->SetText(field);
-      caption->SetBounds(Round8(left), Round8(top), Round8(width), Round8(height));
+      caption->SetBounds(rptRound8(left), rptRound8(top), rptRound8(width), rptRound8(height));
       FObjects->Add(caption);
       made.push_back(caption);
       loose.push_back(caption);
