@@ -15,6 +15,7 @@ class TClassInfo;
 
 namespace rpt {
 
+using rtl::Extended;
 using rtl::String;
 
 // An object of `Class` (with its creation flags; for lines non-zero makes

@@ -14,9 +14,9 @@
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
 #include "report/model/memoview.h"
-#include "report/model/messageboxes.h"
 #include "report/model/page.h"
 #include "report/model/reportdatasets.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/report/designer/document/documentfixture.h"
 
 namespace {
@@ -156,12 +156,8 @@ TEST_F(DocumentDrop, ADatasetPrintedInADetailBandGetsADetailBandAgain) {
 }
 
 TEST_F(DocumentDrop, DropsThatMakeNothingLeaveTheReportAndTheSelection) {
-  QStringList messages;
-  const TrptMessageBoxHandler previous =
-      rptSetMessageBoxHandler([&](const String& text, const String&, int) {
-        messages.append(text);
-        return rptIdOK;
-      });
+  testsupport::MessageBoxRecorder boxes;
+  boxes.Record();
   TrptUserDataSet stray(nullptr);
   stray.SetName(QStringLiteral("Stray"));
   auto* memo = Find<TrptComponent>("Memo1");
@@ -184,14 +180,13 @@ TEST_F(DocumentDrop, DropsThatMakeNothingLeaveTheReportAndTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    messages.clear();
+    boxes.Messages.clear();
     EXPECT_FALSE(Doc().DropData(c.drop));
     EXPECT_EQ(Report->AllObjects().size(), objects);
     ASSERT_EQ(Doc().SelectedObjects().Count(), 1);
     EXPECT_EQ(Doc().SelectedObjects().Items(0), memo);
-    EXPECT_EQ(messages.size(), c.messages);
+    EXPECT_EQ(boxes.Messages.size(), c.messages);
   }
-  rptSetMessageBoxHandler(previous);
 }
 
 }  // namespace
