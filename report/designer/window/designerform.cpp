@@ -260,7 +260,7 @@ void TrptDesignerForm::SetModified(bool value) {
     ReloadPages(Report()->Objects().IndexOf(Page()));
     FLockSelectionChanged = false;
   }
-  if (!FModifiedBy || FModifiedBy != Workspace) WorkspaceChanged();
+  if (!FModifiedBy || FModifiedBy != Workspace) FSurfaceLink->Changed();
   if (!FModifiedBy || FModifiedBy != Inspector) UpdateInspector();
   ReportTreeReload();
   FModifiedBy = nullptr;
@@ -287,7 +287,7 @@ void TrptDesignerForm::SelectionChanged(rtl::TObject* sender) {
       }
     }
   }
-  if (sender != Workspace) WorkspaceRepaintSelection();
+  if (sender != Workspace) Workspace->Repaint();
   if (sender != Inspector) InspectorSetObjects();
   DataTreeUpdateSelection();
   RefreshToolbarStates();
@@ -459,7 +459,7 @@ void TrptDesignerForm::ConnectClipboardCommands() {
       return;
     }
     Document().Clipboard().Copy();
-    WorkspaceDeleteSelection();
+    FSurfaceLink->DeleteSelection();
     InspectorSetObjects();
     SetModified(true);
   });

@@ -221,9 +221,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptReportTreeForm* ReportTree = nullptr;
   ui::TPanel* DataTreePanel = nullptr;
   ui::TPanel* ReportTreePanel = nullptr;
-  // Width and height (pixels) of an object inserted by a plain click, in
-  // the designer's units.
-  TrptPoint GetDefaultObjectSize() const;
 
   // ---- the object palette (objectpalette.cpp)
   ui::TToolBar* ObjectsTB1 = nullptr;
@@ -439,15 +436,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void InstallPreviewComponent();
 
   // The parts' operations.
-  void WorkspaceSetPage(TrptPage* page);
   // The selection becomes every object of the object's class on the page
   // or in its parent.
   void SelectSameType(bool onPage);
   void ChangeZOrder(bool toFront);
   void RefreshEditCommandStates();
-  void WorkspaceChanged();
-  void WorkspaceRepaintSelection();
-  void WorkspaceDeleteSelection();
   // What the surface asks of the window, and its insertions.
   std::unique_ptr<TrptSurfaceLink> FSurfaceLink;
   void InspectorCommitEdit();

@@ -21,20 +21,9 @@
 #include "report/designer/window/surfacelink.h"
 #include "report/engine/report.h"
 #include "report/model/datapage.h"
-#include "report/model/dialogpage.h"
-#include "report/model/dmppage.h"
 #include "report/model/page.h"
-#include "report/model/reportpage.h"
-#include "report/widgets/reportdialogs.h"
 
 namespace rpt {
-
-namespace {
-
-// The grid step on dialog pages, pixels.
-constexpr Extended kDialogGridStep = 4;
-
-}  // namespace
 
 void TrptDesignerForm::CreateParts() {
   // The design surface.
@@ -139,54 +128,6 @@ void TrptDesignerForm::UpdateFormPPI(int newPPI) {
   if (ReportTree) ReportTree->UpdateFormPPI(newPPI);
 }
 
-void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
-  Workspace->SetPage(page);
-  if (dynamic_cast<TrptReportPage*>(page) || dynamic_cast<TrptDataPage*>(page)) {
-    Workspace->SetParent(ScrollBox1);
-    Workspace->SetAlign(ui::alNone);
-    Workspace->SetColor(gfx::clWhite);
-    if (dynamic_cast<TrptDMPPage*>(page)) {
-      Workspace->SetGridType(gtChar);
-      Workspace->SetGridX(rp1CharX);
-      Workspace->SetGridY(rp1CharY);
-    } else if (dynamic_cast<TrptDataPage*>(page)) {
-      Workspace->SetGridType(gtNone);
-    } else if (Workspace->GridType() == gtChar || Workspace->GridType() == gtNone ||
-               Workspace->GridType() == gtDialog) {
-      Workspace->SetGridType(gt1cm);
-      Workspace->SetGridX(rp01cm);
-      Workspace->SetGridY(rp01cm);
-    }
-    Workspace->SetScale(dynamic_cast<TrptDataPage*>(page) ? 1 : Scale);
-  } else if (auto* dialog = dynamic_cast<TrptDialogPage*>(page); dialog && FDialogForm) {
-    // The dialog's own form stands in for the sheet: the surface covers its
-    // client area, over the form's controls, which it draws as objects.
-    Workspace->SetParent(FDialogForm);
-    Workspace->SetAlign(ui::alClient);
-    Workspace->BringToFront();
-    Workspace->SetGridType(gtDialog);
-    Workspace->SetGridX(kDialogGridStep);
-    Workspace->SetGridY(kDialogGridStep);
-    Workspace->SetColor(dialog->Color());
-    Workspace->SetScale(FDialogForm->CurrentFormPPI() / 96.0L);
-    Workspace->SetPageDimensions(0, 0, gfx::TRect{});
-  }
-  // The grid of the units and the page's guides on the rulers.
-  if (View) {
-    // Report pages take the grid of other units than centimetres, or of a
-    // centimetre step of the user's own.
-    if (Units != duCM || View->GridSize(1) != 0.1L) View->ApplyGrid();
-    View->UpdateRulerGuides();
-  }
-  Workspace->EnableUpdate();
-  Workspace->AdjustBands();
-  // The bands stand in the designer's stack once the surface holds the
-  // page's own objects (a page newly set still finds the last page's).
-  if (dynamic_cast<TrptReportPage*>(page) && Objects().IndexOf(page) >= 0)
-    Document().BandPlaces.Stacked(page);
-  Workspace->Invalidate();
-}
-
 void TrptDesignerForm::SetScale(Extended value) {
   // No zoom of zero or less: zero is 100 %, a negative one is refused.
   if (value < 0) return;
@@ -195,26 +136,6 @@ void TrptDesignerForm::SetScale(Extended value) {
   Scale = value;
   if (Workspace && Page() && !dynamic_cast<TrptDataPage*>(Page())) Workspace->SetScale(value);
   if (View) View->ScaleChanged();
-}
-
-void TrptDesignerForm::WorkspaceChanged() {
-  Workspace->Invalidate();
-  Workspace->AdjustBands();
-}
-
-void TrptDesignerForm::WorkspaceRepaintSelection() { Workspace->Repaint(); }
-
-void TrptDesignerForm::WorkspaceDeleteSelection() {
-  // The command that deletes reports the change itself.
-  auto onModify = Workspace->OnModify;
-  Workspace->OnModify = nullptr;
-  try {
-    Workspace->DeleteObjects();
-  } catch (...) {
-    Workspace->OnModify = onModify;
-    throw;
-  }
-  Workspace->OnModify = onModify;
 }
 
 void TrptDesignerForm::UpdatePage() { Workspace->Invalidate(); }

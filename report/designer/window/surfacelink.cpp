@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/checklst.h"
+#include "platform/ui/scrollbox.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/treeview.h"
 #include "report/designer/document/designerdocument.h"
@@ -12,12 +13,25 @@
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/model/datapage.h"
 #include "report/model/dialogcomponent.h"
 #include "report/model/dialogcontrolbase.h"
+#include "report/model/dialogpage.h"
+#include "report/model/dmppage.h"
 #include "report/model/lineview.h"
+#include "report/model/reportpage.h"
 #include "report/model/subreport.h"
+#include "report/model/utils.h"
+#include "report/widgets/reportdialogs.h"
 
 namespace rpt {
+
+namespace {
+
+// The grid step on dialog pages, pixels.
+constexpr Extended kDialogGridStep = 4;
+
+}  // namespace
 
 TrptDesignerDocument& TrptSurfaceLink::Document() const { return FForm.Document(); }
 
@@ -45,7 +59,89 @@ bool TrptSurfaceLink::DataDropOf(rtl::TObject* source, TrptDataDrop& drop) const
   return true;
 }
 
-TrptPoint TrptSurfaceLink::DefaultObjectSize() const { return FForm.GetDefaultObjectSize(); }
+TrptPoint TrptSurfaceLink::DefaultObjectSize() const {
+  switch (FForm.Units) {
+    case duCM:
+      return rptMakePoint(rp1cm * 2.5L, rp1cm * 0.5L);
+    case duInches:
+      return rptMakePoint(rp1in, rp1in * 0.2L);
+    case duPixels:
+      return rptMakePoint(80, 16);
+    case duChars:
+      return rptMakePoint(rp1CharX * 10, rp1CharY);
+  }
+  return rptMakePoint(80, 16);
+}
+
+void TrptSurfaceLink::ShowPage(TrptPage* page) {
+  TDesignerWorkspace* surface = FForm.Workspace;
+  TrptDialogForm* dialogForm = FForm.DialogForm();
+  TrptDesignerView* view = FForm.View;
+  surface->SetPage(page);
+  if (dynamic_cast<TrptReportPage*>(page) || dynamic_cast<TrptDataPage*>(page)) {
+    surface->SetParent(FForm.ScrollBox1);
+    surface->SetAlign(ui::alNone);
+    surface->SetColor(gfx::clWhite);
+    if (dynamic_cast<TrptDMPPage*>(page)) {
+      surface->SetGridType(gtChar);
+      surface->SetGridX(rp1CharX);
+      surface->SetGridY(rp1CharY);
+    } else if (dynamic_cast<TrptDataPage*>(page)) {
+      surface->SetGridType(gtNone);
+    } else if (surface->GridType() == gtChar || surface->GridType() == gtNone ||
+               surface->GridType() == gtDialog) {
+      surface->SetGridType(gt1cm);
+      surface->SetGridX(rp01cm);
+      surface->SetGridY(rp01cm);
+    }
+    surface->SetScale(dynamic_cast<TrptDataPage*>(page) ? 1 : FForm.Scale);
+  } else if (auto* dialog = dynamic_cast<TrptDialogPage*>(page); dialog && dialogForm) {
+    // The dialog's own form stands in for the sheet: the surface covers its
+    // client area, over the form's controls, which it draws as objects.
+    surface->SetParent(dialogForm);
+    surface->SetAlign(ui::alClient);
+    surface->BringToFront();
+    surface->SetGridType(gtDialog);
+    surface->SetGridX(kDialogGridStep);
+    surface->SetGridY(kDialogGridStep);
+    surface->SetColor(dialog->Color());
+    surface->SetScale(dialogForm->CurrentFormPPI() / 96.0L);
+    surface->SetPageDimensions(0, 0, gfx::TRect{});
+  }
+  // The grid of the units and the page's guides on the rulers.
+  if (view) {
+    // Report pages take the grid of other units than centimetres, or of a
+    // centimetre step of the user's own.
+    if (FForm.Units != duCM || view->GridSize(1) != 0.1L) view->ApplyGrid();
+    view->UpdateRulerGuides();
+  }
+  surface->EnableUpdate();
+  surface->AdjustBands();
+  // The bands stand in the designer's stack once the surface holds the
+  // page's own objects (a page newly set still finds the last page's).
+  if (dynamic_cast<TrptReportPage*>(page) && FForm.Objects().IndexOf(page) >= 0)
+    FForm.Document().BandPlaces.Stacked(page);
+  surface->Invalidate();
+}
+
+void TrptSurfaceLink::Changed() {
+  FForm.Workspace->Invalidate();
+  FForm.Workspace->AdjustBands();
+}
+
+void TrptSurfaceLink::DeleteSelection() {
+  TDesignerWorkspace* surface = FForm.Workspace;
+  // The command that deletes reports the change itself.
+  auto onModify = surface->OnModify;
+  surface->OnModify = nullptr;
+  try {
+    surface->DeleteObjects();
+  } catch (...) {
+    surface->OnModify = onModify;
+    throw;
+  }
+  surface->OnModify = onModify;
+}
 
 void TrptSurfaceLink::Insert() {
   TDesignerWorkspace* surface = FForm.Workspace;

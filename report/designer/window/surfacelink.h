@@ -1,7 +1,8 @@
-// Where the designer window answers its page surface: the surface's
-// questions (the document, the zoom, the data tree's drags), and an object
-// the surface's insertion asks for made by the document, with what the
-// window shows of it.
+// Where the designer window meets its page surface: the surface's
+// questions answered (the document, the zoom, the data tree's drags, the
+// size of new objects), the page shown on it, and an object the surface's
+// insertion asks for made by the document, with what the window shows of
+// it.
 #pragma once
 
 #include "report/designer/surface/surfacehost.h"
@@ -20,6 +21,16 @@ class TrptSurfaceLink : public TrptSurfaceHost {
   void WheelZoom(int wheelDelta) override;
   bool DataDropOf(rtl::TObject* source, TrptDataDrop& drop) const override;
   TrptPoint DefaultObjectSize() const override;
+
+  // The surface shows `page`: on the sheet in the scroll box (report and
+  // data pages, with the grid of their kind) or over a dialog page's own
+  // form; the rulers take the units' grid and the page's guides.
+  void ShowPage(TrptPage* page);
+  // After a change made elsewhere: drawn again, the bands stacked.
+  void Changed();
+  // The selection deleted without the surface reporting it; the command
+  // reports the change.
+  void DeleteSelection();
 
   // The surface's insertion: the tool goes on (lines, the text tool) or
   // back to selecting, the document makes the object in the sample format,
