@@ -13,6 +13,7 @@
 #include "platform/rtl/ustring.h"
 #include "report/designer/document/bandplaces.h"
 #include "report/designer/document/designercomponent.h"
+#include "report/designer/document/objectrequests.h"
 #include "report/model/modelfwd.h"
 
 namespace rpt {
@@ -25,6 +26,7 @@ class TrptReport;
 class TrptReportPage;
 class TrptSubreport;
 class TrptUndoBuffer;
+class TSampleFormat;
 
 class TrptDesignerDocument {
  public:
@@ -132,6 +134,32 @@ class TrptDesignerDocument {
   // indexes; the data page at 0 stays first). Not in the page-only
   // document.
   bool MovePage(int source, int target);
+
+  // ---- objects made on the current page (documentinsert.cpp,
+  // documentdrop.cpp); the caller reports the change
+  // Inserting is allowed and the object does not start above the page.
+  static bool MayInsert(const TrptObjectRequest& request);
+  // The object asked for, in the band or container under its top-left
+  // corner (the page when there is none) and placed there, named, a text
+  // object in the format of `sample` (when given); a band it went into
+  // grows to hold it. The objects are collected again with it alone
+  // selected and the settings component is told. A subreport gets its own
+  // page, shown. Nullptr when nothing was made: not allowed, no page, no
+  // class or no size.
+  TrptComponent* InsertObject(const TrptObjectRequest& request, const TSampleFormat* sample);
+  // A band grown to hold its objects (those aligned to its bottom or all
+  // of it aside); objects above its top move down into it.
+  static void FitBandToObjects(TrptBand* band);
+  // Text objects made for the items of a drop from the data tree, one
+  // after another in rows from the drop's outline, each taking the band
+  // or container under its top-left corner; a field's object bound to it,
+  // its caption above it when asked. Fields dropped with their dataset's
+  // node go into a new data band of that dataset (a detail band where the
+  // dataset has a master or the report prints it in one), placed where
+  // they were dropped. What was made becomes the selection; false when
+  // nothing was made (a field of a dataset the report does not hold is
+  // refused with a message).
+  bool DropData(const TrptDataDrop& drop);
 
   // ---- files (documentfiles.cpp)
   // The extension of report files and templates, without its dot.

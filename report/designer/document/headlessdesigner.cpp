@@ -1,6 +1,7 @@
 #include "report/designer/document/headlessdesigner.h"
 
 #include "report/engine/report.h"
+#include "report/model/page.h"
 
 namespace rpt {
 
@@ -14,11 +15,18 @@ void TrptHeadlessDesigner::Lock() { FDocument.Forget(); }
 void TrptHeadlessDesigner::ReloadPages(int index) {
   ++PageReloads;
   FDocument.SetPage(FDocument.PageAt(index));
-  FDocument.CollectObjects(true);
+  ReloadObjects(true);
 }
 
 void TrptHeadlessDesigner::ReloadObjects(bool resetSelection) {
   FDocument.CollectObjects(resetSelection);
+  // What is shown is being designed, as the window's surface marks the
+  // objects it draws: bands then answer the hit tests that place new
+  // objects.
+  if (TrptPage* page = FDocument.Page()) {
+    page->FIsDesigning = true;
+    for (TrptComponent* obj : page->AllObjects()) obj->FIsDesigning = true;
+  }
 }
 
 void TrptHeadlessDesigner::SetModified(bool value) {

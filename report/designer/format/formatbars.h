@@ -13,7 +13,7 @@
 #include "platform/graphics/graphicsfwd.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/uifwd.h"
-#include "report/designer/format/sampleformat.h"
+#include "report/designer/document/sampleformat.h"
 #include "report/model/modelfwd.h"
 
 namespace rpt {

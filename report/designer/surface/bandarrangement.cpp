@@ -8,6 +8,7 @@
 
 #include "platform/rtl/list.h"
 #include "platform/rtl/rtlmath.h"
+#include "report/designer/document/designerdocument.h"
 #include "report/designer/surface/designerworkspace.h"
 #include "report/model/band.h"
 #include "report/model/bandkinds.h"
@@ -197,17 +198,7 @@ void TrptDesignerWorkspace::AdjustBands() {
 }
 
 void TrptDesignerWorkspace::FitBandToObjects(TrptBand* band) {
-  if (!band) return;
-  Extended lowest = 0, highest = 0;
-  for (TrptComponent* c : band->Objects().List()) {
-    if (auto* view = dynamic_cast<TrptView*>(c))
-      if (view->Align() == baBottom || view->Align() == baClient) continue;
-    lowest = std::max(lowest, c->Top() + c->Height());
-    highest = std::min(highest, c->Top());
-  }
-  if (lowest - highest > band->Height()) band->SetHeight(lowest - highest);
-  if (highest < 0)
-    for (TrptComponent* c : band->Objects().List()) c->SetTop(c->Top() - highest);
+  TrptDesignerDocument::FitBandToObjects(band);
 }
 
 }  // namespace rpt

@@ -12,9 +12,9 @@
 #include "report/designer/editors/frameeditor.h"
 #include "report/designer/editors/highlighteditor.h"
 #include "report/designer/format/formatbars.h"
+#include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
-#include "report/designer/window/pagesurface.h"
 #include "report/model/memoview.h"
 #include "report/model/resources.h"
 
@@ -117,11 +117,6 @@ void TrptDesignerForm::FitBarsOf(ui::TControlBar* dock) {
       bar->SetBounds(bar->Left(), bar->Top(), width, height);
   }
   dock->Realign();
-}
-
-void TrptDesignerForm::ApplySampleFormat(TrptComponent* inserted) {
-  if (auto* memo = dynamic_cast<TrptCustomMemoView*>(inserted))
-    FormatBars->SampleFormat().ApplySample(memo);
 }
 
 void TrptDesignerForm::RefreshFormatBars() {

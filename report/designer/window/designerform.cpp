@@ -19,11 +19,12 @@
 #include "report/designer/objecteditors/objecteditors.h"
 #include "report/designer/options/optionsstrings.h"
 #include "report/designer/propeditors/designereditors.h"
+#include "report/designer/surface/pagesurface.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designersearch.h"
 #include "report/designer/window/objectpalette.h"
-#include "report/designer/window/pagesurface.h"
 #include "report/designer/window/scriptdebugger.h"
+#include "report/designer/window/surfacelink.h"
 #include "report/designer/wizards/stdwizards.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
@@ -259,7 +260,7 @@ void TrptDesignerForm::SetModified(bool value) {
     ReloadPages(Report()->Objects().IndexOf(Page()));
     FLockSelectionChanged = false;
   }
-  if (!FModifiedBy || FModifiedBy != Workspace) WorkspaceChanged();
+  if (!FModifiedBy || FModifiedBy != Workspace) FSurfaceLink->Changed();
   if (!FModifiedBy || FModifiedBy != Inspector) UpdateInspector();
   ReportTreeReload();
   FModifiedBy = nullptr;
@@ -286,7 +287,7 @@ void TrptDesignerForm::SelectionChanged(rtl::TObject* sender) {
       }
     }
   }
-  if (sender != Workspace) WorkspaceRepaintSelection();
+  if (sender != Workspace) Workspace->Repaint();
   if (sender != Inspector) InspectorSetObjects();
   DataTreeUpdateSelection();
   RefreshToolbarStates();
@@ -458,7 +459,7 @@ void TrptDesignerForm::ConnectClipboardCommands() {
       return;
     }
     Document().Clipboard().Copy();
-    WorkspaceDeleteSelection();
+    FSurfaceLink->DeleteSelection();
     InspectorSetObjects();
     SetModified(true);
   });

@@ -41,6 +41,7 @@ class TrptDataTreeForm;
 class TrptReportTreeForm;
 class TrptObjectPalette;
 class TrptScriptDebugger;
+class TrptSurfaceLink;
 struct TrptDesignerSearch;
 class TrptDialogForm;
 class TrptFormatBars;
@@ -220,9 +221,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   TrptReportTreeForm* ReportTree = nullptr;
   ui::TPanel* DataTreePanel = nullptr;
   ui::TPanel* ReportTreePanel = nullptr;
-  // Width and height (pixels) of an object inserted by a plain click, in
-  // the designer's units.
-  TrptPoint GetDefaultObjectSize() const;
 
   // ---- the object palette (objectpalette.cpp)
   ui::TToolBar* ObjectsTB1 = nullptr;
@@ -417,8 +415,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void RefreshPopupStates();
   // The items the last component editor added to the context menu.
   std::vector<ui::TMenuItem*> FEditorMenuItems;
-  // A new memo takes the sample format.
-  void ApplySampleFormat(TrptComponent* inserted);
   void RefreshFormatBars();
   void ConnectTabEvents(bool connect);
   void TabChanging(int newTab, bool& allowChange);
@@ -440,17 +436,13 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void InstallPreviewComponent();
 
   // The parts' operations.
-  void WorkspaceSetPage(TrptPage* page);
   // The selection becomes every object of the object's class on the page
   // or in its parent.
   void SelectSameType(bool onPage);
   void ChangeZOrder(bool toFront);
   void RefreshEditCommandStates();
-  void WorkspaceChanged();
-  void WorkspaceRepaintSelection();
-  void WorkspaceDeleteSelection();
-  // Creates the object the surface's insertion asks for.
-  void WorkspaceInsert();
+  // What the surface asks of the window, and its insertions.
+  std::unique_ptr<TrptSurfaceLink> FSurfaceLink;
   void InspectorCommitEdit();
   void InspectorSetObjects();
   void ReportTreeReload();

@@ -6,8 +6,8 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/options/optionseditor.h"
 #include "report/designer/options/reporteditor.h"
+#include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/pagesurface.h"
 
 namespace rpt {
 

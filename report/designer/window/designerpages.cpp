@@ -18,10 +18,11 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/document/designerstrings.h"
 #include "report/designer/document/undobuffer.h"
+#include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/objectpalette.h"
-#include "report/designer/window/pagesurface.h"
 #include "report/designer/window/scriptdebugger.h"
+#include "report/designer/window/surfacelink.h"
 #include "report/engine/report.h"
 #include "report/model/datapage.h"
 #include "report/model/dialogpage.h"
@@ -141,7 +142,7 @@ void TrptDesignerForm::SetPage(TrptPage* value) {
         dynamic_cast<TrptDialogForm*>(rptDialogPageWindow(static_cast<TrptDialogPage*>(value)));
     AttachDialogForm(true);
   }
-  WorkspaceSetPage(value);
+  FSurfaceLink->ShowPage(value);
   UpdatePageDimensions();
   if (Visible() && !FDialogForm && ScrollBox1->CanFocus()) ScrollBox1->SetFocus();
   SelectionChanged(this);
@@ -207,7 +208,7 @@ void TrptDesignerForm::ReloadObjects(bool resetSelection) {
   Document().CollectObjects(resetSelection);
   TrptPage* page = Page();
   if (!page || !Report()) return;
-  WorkspaceSetPage(page);
+  FSurfaceLink->ShowPage(page);
   UpdateDataTree();
   ReportTreeReload();
   if (resetSelection) SelectionChanged(this);

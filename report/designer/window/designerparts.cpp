@@ -12,37 +12,23 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/format/formatbars.h"
 #include "report/designer/inspector/objectinspector.h"
+#include "report/designer/surface/pagesurface.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/objectpalette.h"
-#include "report/designer/window/pagesurface.h"
+#include "report/designer/window/surfacelink.h"
 #include "report/engine/report.h"
-#include "report/model/band.h"
 #include "report/model/datapage.h"
-#include "report/model/dialogcomponent.h"
-#include "report/model/dialogcontrolbase.h"
-#include "report/model/dialogpage.h"
-#include "report/model/dmppage.h"
-#include "report/model/lineview.h"
 #include "report/model/page.h"
-#include "report/model/reportpage.h"
-#include "report/model/subreport.h"
-#include "report/widgets/reportdialogs.h"
 
 namespace rpt {
 
-namespace {
-
-// The grid step on dialog pages, pixels.
-constexpr Extended kDialogGridStep = 4;
-
-}  // namespace
-
 void TrptDesignerForm::CreateParts() {
   // The design surface.
-  Workspace = new TDesignerWorkspace(this);
+  FSurfaceLink = std::make_unique<TrptSurfaceLink>(*this);
+  Workspace = new TDesignerWorkspace(this, FSurfaceLink.get());
   Workspace->SetName(QStringLiteral("Workspace"));
   Workspace->SetParent(ScrollBox1);
   Workspace->SetPopupMenu(PagePopup);
@@ -53,7 +39,7 @@ void TrptDesignerForm::CreateParts() {
     SetModified(true);
   };
   Workspace->OnSelectionChanged = [this](rtl::TObject*) { SelectionChanged(Workspace); };
-  Workspace->OnInsert = [this](rtl::TObject*) { WorkspaceInsert(); };
+  Workspace->OnInsert = [this](rtl::TObject*) { FSurfaceLink->Insert(); };
   // The window sees the surface's keys first.
   Workspace->OnKeyDown = [this](rtl::TObject* sender, rtl::Word& key, ui::TShiftState shift) {
     FormKeyDown(sender, key, shift);
@@ -142,54 +128,6 @@ void TrptDesignerForm::UpdateFormPPI(int newPPI) {
   if (ReportTree) ReportTree->UpdateFormPPI(newPPI);
 }
 
-void TrptDesignerForm::WorkspaceSetPage(TrptPage* page) {
-  Workspace->SetPage(page);
-  if (dynamic_cast<TrptReportPage*>(page) || dynamic_cast<TrptDataPage*>(page)) {
-    Workspace->SetParent(ScrollBox1);
-    Workspace->SetAlign(ui::alNone);
-    Workspace->SetColor(gfx::clWhite);
-    if (dynamic_cast<TrptDMPPage*>(page)) {
-      Workspace->SetGridType(gtChar);
-      Workspace->SetGridX(rp1CharX);
-      Workspace->SetGridY(rp1CharY);
-    } else if (dynamic_cast<TrptDataPage*>(page)) {
-      Workspace->SetGridType(gtNone);
-    } else if (Workspace->GridType() == gtChar || Workspace->GridType() == gtNone ||
-               Workspace->GridType() == gtDialog) {
-      Workspace->SetGridType(gt1cm);
-      Workspace->SetGridX(rp01cm);
-      Workspace->SetGridY(rp01cm);
-    }
-    Workspace->SetScale(dynamic_cast<TrptDataPage*>(page) ? 1 : Scale);
-  } else if (auto* dialog = dynamic_cast<TrptDialogPage*>(page); dialog && FDialogForm) {
-    // The dialog's own form stands in for the sheet: the surface covers its
-    // client area, over the form's controls, which it draws as objects.
-    Workspace->SetParent(FDialogForm);
-    Workspace->SetAlign(ui::alClient);
-    Workspace->BringToFront();
-    Workspace->SetGridType(gtDialog);
-    Workspace->SetGridX(kDialogGridStep);
-    Workspace->SetGridY(kDialogGridStep);
-    Workspace->SetColor(dialog->Color());
-    Workspace->SetScale(FDialogForm->CurrentFormPPI() / 96.0L);
-    Workspace->SetPageDimensions(0, 0, gfx::TRect{});
-  }
-  // The grid of the units and the page's guides on the rulers.
-  if (View) {
-    // Report pages take the grid of other units than centimetres, or of a
-    // centimetre step of the user's own.
-    if (Units != duCM || View->GridSize(1) != 0.1L) View->ApplyGrid();
-    View->UpdateRulerGuides();
-  }
-  Workspace->EnableUpdate();
-  Workspace->AdjustBands();
-  // The bands stand in the designer's stack once the surface holds the
-  // page's own objects (a page newly set still finds the last page's).
-  if (dynamic_cast<TrptReportPage*>(page) && Objects().IndexOf(page) >= 0)
-    Document().BandPlaces.Stacked(page);
-  Workspace->Invalidate();
-}
-
 void TrptDesignerForm::SetScale(Extended value) {
   // No zoom of zero or less: zero is 100 %, a negative one is refused.
   if (value < 0) return;
@@ -198,75 +136,6 @@ void TrptDesignerForm::SetScale(Extended value) {
   Scale = value;
   if (Workspace && Page() && !dynamic_cast<TrptDataPage*>(Page())) Workspace->SetScale(value);
   if (View) View->ScaleChanged();
-}
-
-void TrptDesignerForm::WorkspaceChanged() {
-  Workspace->Invalidate();
-  Workspace->AdjustBands();
-}
-
-void TrptDesignerForm::WorkspaceRepaintSelection() { Workspace->Repaint(); }
-
-void TrptDesignerForm::WorkspaceDeleteSelection() {
-  // The command that deletes reports the change itself.
-  auto onModify = Workspace->OnModify;
-  Workspace->OnModify = nullptr;
-  try {
-    Workspace->DeleteObjects();
-  } catch (...) {
-    Workspace->OnModify = onModify;
-    throw;
-  }
-  Workspace->OnModify = onModify;
-}
-
-void TrptDesignerForm::WorkspaceInsert() {
-  const TrptInsertion ins = Workspace->Insertion();
-  TrptPage* page = Page();
-  if (!CheckOp(drDontInsertObject) || ins.Top < 0) {
-    Workspace->SetInsertion(nullptr, 0, 0, 0);
-    FPalette->PressSelectTool();
-    return;
-  }
-  if (!page || !ins.ComponentClass || (ins.Width == 0 && ins.Height == 0)) return;
-  // Lines are drawn one after another; anything else ends the insertion
-  // (the text tool stays).
-  if (ins.ComponentClass->InheritsFrom(TrptCustomLineView::StaticClass())) {
-    Workspace->SetInsertion(ins.ComponentClass, ins.OriginalWidth, ins.OriginalHeight, ins.Flags);
-  } else {
-    Workspace->SetInsertion(nullptr, 0, 0, 0);
-    if (Workspace->Tool() != dtText) FPalette->PressSelectTool();
-  }
-  // The new object goes into the band or container under its top-left
-  // corner, where it was drawn.
-  TrptComponent* container = page->GetContainedComponent(ins.Left + 1, ins.Top + 1);
-  while (container && !container->IsAcceptControls()) container = container->Parent();
-  if (!container) container = page;
-  TrptComponent* obj = TrptComponent::DesignCreate(ins.ComponentClass, container, ins.Flags);
-  if (!obj) return;
-  obj->CreateUniqueName();
-  ApplySampleFormat(obj);
-  obj->SetBounds(ins.Left - (container == page ? 0 : container->AbsLeft()),
-                 ins.Top - (container == page ? 0 : container->AbsTop()), ins.Width, ins.Height);
-  if (auto* band = dynamic_cast<TrptBand*>(container)) Workspace->FitBandToObjects(band);
-  ReloadObjects(false);
-  SelectedObjects().Clear();
-  SelectedObjects().Add(obj);
-  if (TrptDesigner* comp = rptDesignerComp()) comp->OnInsertObject(obj);
-  SelectionChanged(this);
-  // A subreport prints a page of its own, shown at once.
-  if (auto* sub = dynamic_cast<TrptSubreport*>(obj)) {
-    Document().AddSubreportPage(sub, dynamic_cast<TrptReportPage*>(page));
-    // One step to undo: the subreport and its page together.
-    SetModified(true);
-    return;
-  }
-  SetModified(true);
-  // Its editor at once, when the user wants it so (not for a dialog page's
-  // controls and components).
-  if (Prefs.EditAfterInsert && !dynamic_cast<TrptDialogControlBase*>(obj) &&
-      !dynamic_cast<TrptDialogComponent*>(obj))
-    EditSelectedObject();
 }
 
 void TrptDesignerForm::UpdatePage() { Workspace->Invalidate(); }

@@ -8,7 +8,6 @@
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
-#include "report/model/utils.h"
 
 namespace rpt {
 
@@ -45,20 +44,6 @@ void TrptDesignerForm::CreateTrees() {
   ReportTreePanel->SetHeight(160);
   UpdateDataTree();
   ReportTreeReload();
-}
-
-TrptPoint TrptDesignerForm::GetDefaultObjectSize() const {
-  switch (Units) {
-    case duCM:
-      return rptMakePoint(rp1cm * 2.5L, rp1cm * 0.5L);
-    case duInches:
-      return rptMakePoint(rp1in, rp1in * 0.2L);
-    case duPixels:
-      return rptMakePoint(80, 16);
-    case duChars:
-      return rptMakePoint(rp1CharX * 10, rp1CharY);
-  }
-  return rptMakePoint(80, 16);
 }
 
 }  // namespace rpt

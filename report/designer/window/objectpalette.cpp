@@ -16,8 +16,9 @@
 #include "platform/ui/toolbar.h"
 #include "report/designer/document/designercomponent.h"
 #include "report/designer/document/designerstrings.h"
+#include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
-#include "report/designer/window/pagesurface.h"
+#include "report/designer/window/surfacelink.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/bandkinds.h"
@@ -286,7 +287,7 @@ void TrptObjectPalette::ObjectsButtonClick(rtl::TObject* sender) {
       return;
     }
     if (width == 0 && height == 0) {
-      const TrptPoint size = F.GetDefaultObjectSize();
+      const TrptPoint size = F.FSurfaceLink->DefaultObjectSize();
       width = size.X;
       height = size.Y;
     }

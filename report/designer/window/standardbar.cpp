@@ -8,9 +8,9 @@
 #include "platform/graphics/imglist.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/toolbar.h"
+#include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
-#include "report/designer/window/pagesurface.h"
 #include "report/model/resources.h"
 
 namespace rpt {

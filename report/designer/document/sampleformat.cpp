@@ -1,4 +1,4 @@
-#include "report/designer/format/sampleformat.h"
+#include "report/designer/document/sampleformat.h"
 
 #include "platform/graphics/graphics.h"
 #include "report/model/dmpobjects.h"

@@ -1,4 +1,4 @@
-#include "report/designer/window/pagesurface.h"
+#include "report/designer/surface/pagesurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "platform/ui/cursors.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scrollbox.h"
-#include "report/designer/window/designerform.h"
-#include "report/designer/window/designerview.h"
+#include "report/designer/document/designerdocument.h"
+#include "report/designer/surface/surfacehost.h"
 #include "report/engine/report.h"
 #include "report/model/dmpobjects.h"
 #include "report/model/dmppage.h"
@@ -86,8 +86,8 @@ void TDesignerWorkspace::DescribeClass(rtl::TClassBuilder<TDesignerWorkspace>& c
   c.Property("GuidesAsAnchor", &W::GuidesAsAnchor, &W::SetGuidesAsAnchor).Default(false);
 }
 
-TDesignerWorkspace::TDesignerWorkspace(rtl::TComponent* owner)
-    : TrptDesignerWorkspace(owner), FDesigner(dynamic_cast<TrptDesignerForm*>(owner)) {
+TDesignerWorkspace::TDesignerWorkspace(rtl::TComponent* owner, TrptSurfaceHost* host)
+    : TrptDesignerWorkspace(owner), FHost(host) {
   RegisterToolCursors();
   FStickAccuracy = 0.3L;
 }
@@ -131,8 +131,8 @@ void TDesignerWorkspace::DeleteObjects() {
   for (int i = 0; i < SelectedCount(); ++i)
     if (dynamic_cast<TrptSubreport*>(Selected(i))) subreport = true;
   TrptDesignerWorkspace::DeleteObjects();
-  if (subreport && FDesigner && FDesigner->Report() && FPage)
-    FDesigner->ReloadPages(FDesigner->Report()->Objects().IndexOf(FPage));
+  if (subreport && FHost && FHost->Document().Report() && FPage)
+    FHost->ReloadPages(FHost->Document().Report()->Objects().IndexOf(FPage));
 }
 
 void TDesignerWorkspace::DblClick() {
@@ -160,8 +160,8 @@ void TDesignerWorkspace::KeyDown(rtl::Word& key, ui::TShiftState shift) {
 bool TDesignerWorkspace::DoMouseWheel(ui::TShiftState shift, int wheelDelta, gfx::TPoint mousePos) {
   TrptDesignerWorkspace::DoMouseWheel(shift, wheelDelta, mousePos);
   // Ctrl + wheel zooms.
-  if (shift.Contains(ui::ssCtrl) && FDesigner && FDesigner->View) {
-    FDesigner->View->WheelZoom(wheelDelta);
+  if (shift.Contains(ui::ssCtrl) && FHost) {
+    FHost->WheelZoom(wheelDelta);
     return true;
   }
   bool scroll = true;
@@ -306,7 +306,7 @@ void TDesignerWorkspace::MouseMove(ui::TShiftState shift, int x, int y) {
 // ----------------------------------------------------------------- release --
 
 void TDesignerWorkspace::ZoomTo(const gfx::TRect& band, ui::TMouseButton button) {
-  if (!FDesigner) return;
+  if (!FHost) return;
   const Extended old = FScale;
   auto* box = dynamic_cast<ui::TScrollBox*>(Parent());
   auto* page = dynamic_cast<TrptReportPage*>(FPage);
@@ -320,7 +320,7 @@ void TDesignerWorkspace::ZoomTo(const gfx::TRect& band, ui::TMouseButton button)
       scale = Extended(w) / band.Width() * old;
     else
       scale = Extended(h) / band.Height() * old;
-    FDesigner->SetScale(scale);
+    FHost->SetScale(scale);
     if (box) {
       box->SetHorzPosition(int(rtl::Round((band.Left / old + marginLeft) * scale)));
       box->SetVertPosition(int(rtl::Round((band.Top / old + marginTop) * scale)));
@@ -334,7 +334,7 @@ void TDesignerWorkspace::ZoomTo(const gfx::TRect& band, ui::TMouseButton button)
   } else if (old > 0.4L) {
     scale = old - 0.25L;
   }
-  FDesigner->SetScale(scale);
+  FHost->SetScale(scale);
   if (box) {
     box->SetHorzPosition(
         int(rtl::Round((band.Left / old + marginLeft) * scale - box->ClientWidth() * 0.5)));

@@ -1,4 +1,4 @@
-// The design surface the designer window creates: the surface with the
+// The design surface of the designer window: the surface with the
 // designer's tools (select, hand, zoom, text, format painter), objects that
 // answer the pointer and the wheel themselves (their in-place editors and
 // pop-up forms), and pasted objects that follow the pointer until they are
@@ -13,22 +13,17 @@
 namespace rpt {
 
 class TrptRuler;
-
-class TrptDataTreeForm;
-class TrptDesignerForm;
-
-// The name a text object dropped from the data tree is given for the
-// node's text: its letters, digits (not first) and underscores up to code
-// 255, or "Memo" when fewer than two thirds of the characters remain.
-String MakeObjectName(const String& text);
+class TrptSurfaceHost;
+struct TrptDataDrop;
 
 enum TrptDesignTool { dtSelect, dtHand, dtZoom, dtText, dtFormat, dtEditor };
 
 class TDesignerWorkspace : public TrptDesignerWorkspace {
   RTL_CLASS(TDesignerWorkspace)
  public:
-  // `owner` is the designer window.
-  explicit TDesignerWorkspace(rtl::TComponent* owner);
+  // `owner` is the designer window, `host` what the surface asks of it
+  // (none: no drops from the data tree, no zoom beyond the surface's own).
+  TDesignerWorkspace(rtl::TComponent* owner, TrptSurfaceHost* host);
   ~TDesignerWorkspace() override;
 
   TrptDesignTool Tool() const { return FTool; }
@@ -104,7 +99,7 @@ class TDesignerWorkspace : public TrptDesignerWorkspace {
   Extended FHVirtualGuid = 0;
   int FGuidePreview = -1;
   bool FGuidePreviewVertical = false;
-  TrptDesignerForm* FDesigner = nullptr;
+  TrptSurfaceHost* FHost = nullptr;
   bool FShowGuides = false;
   bool FSimulateMove = false;
   TrptDesignTool FTool = dtSelect;
@@ -118,11 +113,9 @@ class TDesignerWorkspace : public TrptDesignerWorkspace {
   void ZoomTo(const gfx::TRect& band, ui::TMouseButton button);
   void InsertText(const gfx::TRect& band);
   void PaintFormat(Extended px, Extended py);
-  // The designer's data tree when `source` is one of its trees.
-  TrptDataTreeForm* DataTreeOfSource(rtl::TObject* source) const;
-  // Makes the text objects (and data bands) of a drop from the data tree;
-  // false when nothing was made.
-  bool DropFromDataTree(TrptDataTreeForm* tree);
+  // What a drag from the data tree carries, with the insertion's outline;
+  // false when `source` is not the data tree.
+  bool DataDropOf(rtl::TObject* source, TrptDataDrop& drop) const;
 };
 
 }  // namespace rpt
