@@ -23,6 +23,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/debugger/evaluateform.h"
 #include "report/designer/document/undobuffer.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/engine/enginebases.h"
@@ -77,7 +78,7 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
            [] {
              TrptDesignerForm* d = OpenDesigner();
              Keys(Surface(d), Qt::Key_E, Qt::ControlModifier);
-             QTest::keyClick(d->LangCB->Widget(), 'J');
+             QTest::keyClick(d->CodePage().LangCB->Widget(), 'J');
            }},
           {"the language's question", [] { return BoxWith("clear all code") != nullptr; },
            [&] {
@@ -88,7 +89,8 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
           {"the empty program",
            [] {
              TrptDesignerForm* d = OpenDesigner();
-             return d && !d->Page() && d->LangCB->SelectedText() == QStringLiteral("JScript") &&
+             return d && !d->Page() &&
+                    d->CodePage().LangCB->SelectedText() == QStringLiteral("JScript") &&
                     !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
            },
            [&] {
@@ -110,7 +112,7 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
              Keys(code(), Qt::Key_F5);
              d->Widget()->grab().save(QStringLiteral("pictures/app_designer_breakpoint.png"));
              undoBefore = d->Document().UndoBuffer().UndoCount();
-             ClickOn(d->RunScriptB->Widget());
+             ClickOn(d->CodePage().RunScriptB->Widget());
            }},
           {"held at the breakpoint", held,
            [&] {

@@ -28,6 +28,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/toolkitlanguage.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/model/band.h"
 #include "report/model/memoview.h"
 #include "report/model/registration.h"
@@ -55,7 +56,7 @@ struct DesignerWords {
 
 DesignerWords WordsShown(TrptDesignerForm* d) {
   DesignerWords words;
-  QWidget* pageTabs = d->FTabs->Widget();
+  QWidget* pageTabs = d->PageTabs().Strip()->Widget();
   for (QTabBar* bar : d->Widget()->findChildren<QTabBar*>()) {
     if (!bar->isVisible()) continue;
     QStringList& list = bar == pageTabs ? words.PageTabs : words.OtherTabs;

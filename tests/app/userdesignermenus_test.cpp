@@ -22,6 +22,7 @@
 #include "report/designer/document/undobuffer.h"
 #include "report/designer/objecteditors/pageeditor.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/memoview.h"
@@ -59,7 +60,7 @@ TrptPageEditorForm* PageEditor() { return Shown<TrptPageEditorForm>(); }
 
 // The page tab of the designer's page `page` (its tab strip's QTabBar).
 QTabBar* PageTabs(TrptDesignerForm* d) {
-  QWidget* w = d->FTabs->Widget();
+  QWidget* w = d->PageTabs().Strip()->Widget();
   if (auto* bar = qobject_cast<QTabBar*>(w)) return bar;
   return w->findChild<QTabBar*>();
 }

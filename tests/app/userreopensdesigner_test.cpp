@@ -26,6 +26,7 @@
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/engine/report.h"
 #include "report/model/reportpage.h"
 #include "tests/app/userrescue.h"
@@ -203,7 +204,7 @@ TEST_F(UserReopensTheDesigner, FindsRulersSplittersAndSizeAsLeftAndNamedPages) {
            [&] {
              TrptDesignerForm* d = OpenDesigner();
              pageName = d->Page()->Name();
-             ui::TTabSet* tabs = d->FTabs;
+             ui::TTabSet* tabs = d->PageTabs().Strip();
              for (int i = 0; i < tabs->Tabs()->Count(); ++i)
                if (i == tabs->TabIndex()) pageTab = tabs->Tabs()->Get(i);
              ui::TTreeView* tree = d->ReportTree->Tree;

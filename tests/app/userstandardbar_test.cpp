@@ -27,6 +27,7 @@
 #include "report/designer/texteditors/memoeditor.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
 #include "report/model/memoview.h"
@@ -105,7 +106,7 @@ void PutIntoFooter(const rtl::TClassInfo* cls) {
 
 void ClickTabOf(rpt::TrptPage* page) {
   TrptDesignerForm* d = OpenDesigner();
-  QWidget* w = d->FTabs->Widget();
+  QWidget* w = d->PageTabs().Strip()->Widget();
   auto* bar = qobject_cast<QTabBar*>(w);
   if (!bar) bar = w->findChild<QTabBar*>();
   ASSERT_NE(bar, nullptr);

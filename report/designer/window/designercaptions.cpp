@@ -22,9 +22,11 @@
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/model/reportinifile.h"
 #include "report/model/resources.h"
 #include "report/widgets/toolwindowdocking.h"
@@ -244,7 +246,7 @@ void TrptDesignerForm::LoadCaptions() {
 }
 
 void TrptDesignerForm::RecaptionParts() {
-  CaptionTabs();
+  FPageTabs->CaptionTabs();
   if (DataTree) DataTree->LoadCaptions();
   if (ReportTree) ReportTree->UpdateItems();
   if (auto* inspector = dynamic_cast<TrptObjectInspector*>(Inspector)) inspector->LoadCaptions();
@@ -265,10 +267,10 @@ void TrptDesignerForm::RecaptionParts() {
       zoom->SetText(shown);
   }
   // The code page's watches and breakpoints.
-  if (FWatchList) FWatchList->UpdateResouces();
-  if (FBreakPoints) {
-    FBreakPoints->UpdateResouces();
-    FBreakPoints->UpdateList();
+  if (FCodePage) {
+    FCodePage->FWatchList->UpdateResouces();
+    FCodePage->FBreakPoints->UpdateResouces();
+    FCodePage->FBreakPoints->UpdateList();
   }
   if (Workspace) Workspace->Invalidate();
   FitToolWindowSites();

@@ -23,7 +23,9 @@
 #include "report/designer/debugger/evaluateform.h"
 #include "report/designer/debugger/watchform.h"
 #include "report/designer/document/undobuffer.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/expressioncache.h"
@@ -176,9 +178,9 @@ void TrptScriptDebugger::SetEditingCommandsEnabled(bool enabled) {
       FHeldStates.emplace_back(a, a->Enabled());
       a->SetEnabled(false);
     }
-    ui::TControl* const controls[] = {F.Inspector, F.DataTreePanel, F.ReportTreePanel,
-                                      F.DockTop,   F.DockBottom,    F.ObjectsTB1,
-                                      F.LangCB,    F.OpenScriptB};
+    ui::TControl* const controls[] = {
+        F.Inspector,  F.DataTreePanel, F.ReportTreePanel,   F.DockTop,
+        F.DockBottom, F.ObjectsTB1,    F.CodePage().LangCB, F.CodePage().OpenScriptB};
     for (ui::TControl* c : controls) {
       if (!c) continue;
       FHeldStates.emplace_back(c, c->Enabled());
@@ -197,24 +199,24 @@ void TrptScriptDebugger::SetEditingCommandsEnabled(bool enabled) {
 
 void TrptScriptDebugger::UpdateWatches() {
   TrptReport* report = F.Report();
-  if (!F.FWatchList || !report) return;
-  F.FWatchList->SetScript(report->Script());
-  F.FBreakPoints->SetScript(report->Script());
-  F.FBreakPoints->SetScriptRunning(FScriptStopped);
+  if (!F.CodePage().FWatchList || !report) return;
+  F.CodePage().FWatchList->SetScript(report->Script());
+  F.CodePage().FBreakPoints->SetScript(report->Script());
+  F.CodePage().FBreakPoints->SetScriptRunning(FScriptStopped);
   // Evaluating may report errors of its own; they are not the run's.
   const int errors = report->Errors().Count();
-  F.FWatchList->UpdateWatches();
+  F.CodePage().FWatchList->UpdateWatches();
   while (report->Errors().Count() > errors) report->Errors().Delete(report->Errors().Count() - 1);
 }
 
 // ---------------------------------------------------------------- commands --
 
 void TrptScriptDebugger::RunScriptBClick(rtl::TObject* sender) {
-  const bool stepOver = sender && sender == F.StepOverB;
+  const bool stepOver = sender && sender == F.CodePage().StepOverB;
   if (FScriptStopped) {
-    FScriptStep = sender && (sender == F.StepScriptB || stepOver);
+    FScriptStep = sender && (sender == F.CodePage().StepScriptB || stepOver);
     FStepOverDepth = stepOver ? FHeldDepth : -1;
-    if (sender && sender == F.RunScriptB && F.CodeWindow->BreakPoints().Count() == 0)
+    if (sender && sender == F.CodePage().RunScriptB && F.CodeWindow->BreakPoints().Count() == 0)
       SetRunLineHook(false);
     FScriptStopped = false;
     return;
@@ -223,7 +225,7 @@ void TrptScriptDebugger::RunScriptBClick(rtl::TObject* sender) {
   if (FScriptRunning || FPreviewRunning) return;
   TrptReport* report = F.Report();
   if (!report) return;
-  if (sender && sender == F.RunScriptB)
+  if (sender && sender == F.CodePage().RunScriptB)
     SetRunLineHook(F.CodeWindow->BreakPoints().Count() > 0);
   else
     SetRunLineHook(true);
@@ -287,33 +289,33 @@ bool TrptScriptDebugger::DebuggerKeyDown(rtl::Word key, ui::TShiftState shift) {
     return true;
   }
   if (key == f(2) && shift == ctrl) {
-    StopScriptBClick(F.StopScriptB);
+    StopScriptBClick(F.CodePage().StopScriptB);
     return true;
   }
   if (key == f(9) && shift == none) {
-    RunScriptBClick(F.RunScriptB);
+    RunScriptBClick(F.CodePage().RunScriptB);
     return true;
   }
   if (F.Page()) return false;
   if (key == f(4) && shift == none) {
-    RunToCursorBClick(F.RunToCursorB);
+    RunToCursorBClick(F.CodePage().RunToCursorB);
     return true;
   }
   if (key == f(5) && shift == none) {
-    BreakPointBClick(F.BreakPointB);
+    BreakPointBClick(F.CodePage().BreakPointB);
     return true;
   }
   if (key == f(7) && shift == ctrl) {
-    EvaluateBClick(F.EvaluateB);
+    EvaluateBClick(F.CodePage().EvaluateB);
     return true;
   }
   // F7 traces into the calls of the line, F8 steps over them.
   if (key == f(7) && shift == none) {
-    RunScriptBClick(F.StepScriptB);
+    RunScriptBClick(F.CodePage().StepScriptB);
     return true;
   }
   if (key == f(8) && shift == none) {
-    RunScriptBClick(F.StepOverB);
+    RunScriptBClick(F.CodePage().StepOverB);
     return true;
   }
   return false;
@@ -332,7 +334,7 @@ void TrptScriptDebugger::PreviewCmdExecute(rtl::TObject*) {
     return;
   }
   if (FPreviewRunning) return;
-  F.SavePagePosition();
+  F.PageTabs().SavePagePosition();
   report->ScriptText()->Assign(*F.Code());
   if (!report->PrepareScript()) {
     F.SetPage(nullptr);
@@ -365,7 +367,7 @@ void TrptScriptDebugger::PreviewCmdExecute(rtl::TObject*) {
   options.Modal = true;
   options.MDIChild = false;
   report->EngineOptions()->DestroyForms = false;
-  F.FWatchList->SetScriptRunning(true);
+  F.CodePage().FWatchList->SetScriptRunning(true);
   FPreviewRunning = true;
   try {
     report->ShowReport(true);
@@ -373,7 +375,7 @@ void TrptScriptDebugger::PreviewCmdExecute(rtl::TObject*) {
     // The report comes back from the snapshot whatever the run did.
   }
   FPreviewRunning = false;
-  F.FWatchList->SetScriptRunning(false);
+  F.CodePage().FWatchList->SetScriptRunning(false);
   F.Lock();
   F.Document().UndoBuffer().GetUndo(report);
   if (undoSteps == 0) F.Document().UndoBuffer().RemoveLastUndo();
@@ -388,7 +390,7 @@ void TrptScriptDebugger::PreviewCmdExecute(rtl::TObject*) {
   report->EngineOptions()->DestroyForms = destroyForms;
   report->Variables()->Assign(&variables);
   F.ReloadPages(index);
-  if (index >= 0) F.RestorePagePosition();
+  if (index >= 0) F.PageTabs().RestorePagePosition();
   UpdateWatches();
   F.RefreshToolbarStates();
 }

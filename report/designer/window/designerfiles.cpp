@@ -7,6 +7,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/menus.h"
 #include "report/designer/document/designerstrings.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
 #include "report/engine/report.h"
 #include "report/model/iotransport.h"
@@ -41,7 +42,7 @@ void TrptDesignerForm::FileChanged() {
   RefreshToolbarStates();
 }
 
-void TrptDesignerForm::BeforeLoad() { SaveBreakPoints(); }
+void TrptDesignerForm::BeforeLoad() { FCodePage->SaveBreakPoints(); }
 
 String TrptDesignerForm::ChooseFileToOpen(const String& initialDir, const String& filter) {
   ui::TOpenDialog dialog(nullptr);

@@ -21,8 +21,10 @@
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/trees/reporttree.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designersearch.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/designer/window/surfacelink.h"
 #include "report/designer/wizards/stdwizards.h"
@@ -132,9 +134,6 @@ TrptDesignerForm::~TrptDesignerForm() {
       dock->OnResize = nullptr;
       dock->OnBandMove = nullptr;
     }
-  // So is the code page's dock site, whose resizes place the breakpoint
-  // list beside the watch list's tabs.
-  if (CodeDockSite) CodeDockSite->OnResize = nullptr;
   if (FPreviewComp) {
     FPreviewComp.reset();
     rptSetDesignerComp(FOldDesignerComp);
@@ -164,8 +163,6 @@ void TrptDesignerForm::FormCreate() {
   Scale = 1;
   ScrollBoxPanel->SetAlign(ui::alClient);
   CodePanel->SetAlign(ui::alClient);
-  FPagePositions = std::make_unique<rtl::TStringList>();
-  for (int i = 0; i < 256; ++i) FPagePositions->Add(String());
   if (Report()) Report()->SelectPrinter();
   FSearch = std::make_unique<TrptDesignerSearch>();
   FFilterList = std::make_unique<rtl::TStringList>();
@@ -329,7 +326,7 @@ void TrptDesignerForm::RefreshToolbarStates() {
   RefreshFormatBars();
   const bool codePage = !Page();
   const int undoSteps = Document().UndoSteps();
-  UndoCmd->SetEnabled(undoSteps > 0 || (codePage && CodeModified()));
+  UndoCmd->SetEnabled(undoSteps > 0 || (codePage && FCodePage->CodeModified()));
   RedoCmd->SetEnabled(Document().RedoSteps() > 0 && !codePage);
   UndoCmd->SetCaption(rptDesignerStr("2405") + QStringLiteral(" (") + String::number(undoSteps) +
                       QStringLiteral(")"));
@@ -390,7 +387,7 @@ void TrptDesignerForm::DoClose(ui::TCloseAction& action) {
   if (action == ui::caNone) return;
   if (FHostPanel) ReturnControls();
   Timer1->SetEnabled(false);
-  SaveBreakPoints();
+  FCodePage->SaveBreakPoints();
   AttachDialogForm(false);
   Objects().Clear();
   SelectedObjects().Clear();
@@ -440,17 +437,17 @@ void TrptDesignerForm::ConnectClipboardCommands() {
       return;
     }
     if (Document().UndoSteps() == 0) return;
-    SavePagePosition();
+    FPageTabs->SavePagePosition();
     Document().Undo();
-    RestorePagePosition();
+    FPageTabs->RestorePagePosition();
     if (!Modified()) SaveCmd->SetEnabled(CheckOp(drDontSaveReport));
     RefreshToolbarStates();
   });
   RedoCmd->SetOnExecute([this](rtl::TObject*) {
     if (!Page() || Document().RedoSteps() == 0) return;
-    SavePagePosition();
+    FPageTabs->SavePagePosition();
     Document().Redo();
-    RestorePagePosition();
+    FPageTabs->RestorePagePosition();
     RefreshToolbarStates();
   });
   CutCmd->SetOnExecute([this](rtl::TObject*) {

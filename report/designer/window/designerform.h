@@ -48,9 +48,8 @@ class TrptFormatBars;
 class TrptDesignerView;
 class TrptSyntaxMemo;
 class TrptUndoBuffer;
-class TrptBreakPointsForm;
-class TrptCompletionList;
-class TrptWatchForm;
+class TrptCodePage;
+class TrptPageTabs;
 
 // The message the report posts to a new designer window; it arrives once
 // the window is up.
@@ -140,41 +139,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // nothing was found; true when something was.
   bool FindNextText();
 
-  // ---- the code page (designercode.cpp)
-  ui::TToolBar* CodeTB = nullptr;
-  ui::TLabel* LangL = nullptr;
-  ui::TComboBox* LangCB = nullptr;
-  ui::TToolButton* OpenScriptB = nullptr;
-  ui::TToolButton* SaveScriptB = nullptr;
-  ui::TToolButton* RunScriptB = nullptr;
-  ui::TToolButton* RunToCursorB = nullptr;
-  ui::TToolButton* StepScriptB = nullptr;
-  ui::TToolButton* StepOverB = nullptr;
-  ui::TToolButton* StopScriptB = nullptr;
-  ui::TToolButton* EvaluateB = nullptr;
-  ui::TToolButton* BreakPointB = nullptr;
-  // Where the watch and breakpoint lists dock, below the editor.
-  ui::TPanel* CodeDockSite = nullptr;
-  ui::TOpenDialog* OpenScriptDialog = nullptr;
-  ui::TSaveDialog* SaveScriptDialog = nullptr;
-  TrptWatchForm* FWatchList = nullptr;
-  TrptBreakPointsForm* FBreakPoints = nullptr;
-  // The position texts of the status bar.
-  String FCoord1, FCoord2, FCoord3;
-  // Asks before the script is replaced by the chosen language's empty
-  // program; No selects the report's language again.
-  void LangCBClick(rtl::TObject* sender);
-  void OpenScriptBClick(rtl::TObject* sender);
-  void SaveScriptBClick(rtl::TObject* sender);
-  // The editor's syntax and the script dialogs follow the report's
-  // language.
-  void ApplyScriptLanguage();
-  // The editor's breakpoints written for, and read back from, the report's
-  // file (a report without a file keeps none).
-  void SaveBreakPoints();
-  void LoadBreakPoints();
-  // The editor's completion list gets the report's objects.
-  void AddCompletionNames(const String& expression, TrptCompletionList* list);
+  // ---- the code page (codepage.cpp)
+  TrptCodePage& CodePage() const { return *FCodePage; }
 
   // ---- the debugger (designerdebug.cpp)
   TrptScriptDebugger& Debugger() const { return *FDebugger; }
@@ -196,17 +162,11 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The zoom of the design surface.
   void SetScale(Extended value);
   bool ShowStartup = false;
-  // The page tab strip; tab 0 is the code page, tab i page i - 1.
-  ui::TTabSet* FTabs = nullptr;
-  // The scroll positions of the tabs ("horizontal:vertical").
-  rtl::TStringList* PagePositions() const { return FPagePositions.get(); }
+  // The page tab strip (pagetabs.cpp); tab 0 is the code page, tab i page
+  // i - 1.
+  TrptPageTabs& PageTabs() const { return *FPageTabs; }
   TrptDialogForm* DialogForm() const { return FDialogForm; }
-  void SavePagePosition();
-  void RestorePagePosition();
   void UpdatePageDimensions();
-  // Moves the tab `source` to the place of tab `target` (both 2 or
-  // higher), and the page with it.
-  void MoveTab(int source, int target);
 
   // ---- the parts (designerparts.cpp)
   // The design surface, in the scroll box.
@@ -416,13 +376,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The items the last component editor added to the context menu.
   std::vector<ui::TMenuItem*> FEditorMenuItems;
   void RefreshFormatBars();
-  void ConnectTabEvents(bool connect);
-  void TabChanging(int newTab, bool& allowChange);
-  void TabChange();
-  void PopupTabMenu(int x, int y);
-  void TabMouseDown(ui::TMouseButton button, int x, int y);
-  void TabMouseMove(int x, int y);
-  void TabMouseUp(ui::TMouseButton button, int x, int y);
   void AttachDialogForm(bool attach);
   void SetRestrictionStates();
   void BuildTransportMenus();
@@ -430,9 +383,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The pages and bands of "New Report" built into `report`.
   void BuildDefaultReport(TrptReport* report) const;
   void RefreshReportCommandStates();
-  String TabCaption(int pageIndex) const;
-  // The tabs' captions again, in the language in force.
-  void CaptionTabs();
   void InstallPreviewComponent();
 
   // The parts' operations.
@@ -448,28 +398,21 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ReportTreeReload();
   void ReportTreeUpdateSelection();
   void DataTreeUpdateSelection();
-  bool CodeModified() const;
-  void SetCodeModified(bool value);
   // The next memo or script text holding the search text, selected.
   bool FindNextHit();
   // The selected hit replaced.
   void ReplaceHit();
 
-  std::unique_ptr<rtl::TStringList> FPagePositions;
+  std::unique_ptr<TrptPageTabs> FPageTabs;
   std::unique_ptr<rtl::TStringList> FFilterList;
   std::unique_ptr<TrptDesignerSearch> FSearch;
   // The code page's tool bar, dialogs and debugger panes.
-  void CreateCodePage();
+  std::unique_ptr<TrptCodePage> FCodePage;
   TrptDialogForm* FDialogForm = nullptr;
   TrptDesigner* FOldDesignerComp = nullptr;
   std::unique_ptr<TrptDesigner> FPreviewComp;
   TrptDesignerUnits FRememberedUnits = duCM;
   bool FDestroying = false;
-  bool FTabEventsConnected = false;
-  bool FTabDragging = false;
-  bool FTabDragMoved = false;
-  gfx::TPoint FTabDragStart;
-  int FTabDragSource = -1;
   // The panel the controls were moved into, and which of its controls
   // are the window's.
   void ReturnControls();

@@ -15,9 +15,12 @@
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/designer/window/pagetabs.h"
+#include "report/designer/window/scriptdebugger.h"
 #include "report/designer/window/surfacelink.h"
 #include "report/engine/report.h"
 #include "report/model/datapage.h"
@@ -69,19 +72,20 @@ void TrptDesignerForm::CreateParts() {
   };
 
   // The code page's tool bar, the editor's events and the debugger panes.
-  CreateCodePage();
+  FCodePage = std::make_unique<TrptCodePage>(*this);
 
   // The page tabs.
-  FTabs = new ui::TTabSet(this);
-  FTabs->SetName(QStringLiteral("FTabs"));
-  FTabs->SetParent(TabPanel);
-  FTabs->SetAlign(ui::alTop);
-  FTabs->SetShrinkToFit(true);
-  FTabs->SetSoftTop(true);
-  FTabs->SetTabPosition(ui::tpTop);
-  FTabs->Font()->SetSize(8);
-  FTabs->SetHeight(std::abs(FTabs->Font()->Height()) + 8);
-  TabPanel->SetHeight(FTabs->Height());
+  FPageTabs = std::make_unique<TrptPageTabs>(*this, TabPanel, ScrollBox1, TabPopup);
+  // A running script keeps its page; the script typed on the code page
+  // becomes a change of the report when the page is left.
+  FPageTabs->OnLeaving = [this] {
+    if (FDebugger->FScriptRunning) return false;
+    if (FPageTabs->Strip()->TabIndex() == 0 && FCodePage->CodeModified()) {
+      SetModified(true);
+      FCodePage->SetCodeModified(false);
+    }
+    return true;
+  };
 
   // The tool windows.
   auto makeToolWindow = [this](const char* name, ui::TWinControl* site, ui::TAlign align) {
@@ -187,10 +191,6 @@ void TrptDesignerForm::ShowCodeLine(int line, int column) {
   CodeWindow->Invalidate();
   CodeWindow->SetPos(column, line + 1);
 }
-
-bool TrptDesignerForm::CodeModified() const { return CodeWindow->Modified(); }
-
-void TrptDesignerForm::SetCodeModified(bool value) { CodeWindow->SetModified(value); }
 
 void TrptDesignerForm::InternalCopy() { Workspace->InternalCopy(); }
 

@@ -25,6 +25,7 @@
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/options/designerpreferences.h"
 #include "report/designer/surface/pagesurface.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/engine/report.h"
@@ -475,7 +476,7 @@ void TrptDesignerForm::LoadFormPreferences(rtl::TCustomIniFile& storage) {
   prefs.Read(storage, &refused);
   ApplyPreferences(prefs);
   // 3. The breakpoints of the report's file.
-  LoadBreakPoints();
+  if (FCodePage) FCodePage->LoadBreakPoints();
   // 4.-6. The tool windows, dock sites and tool bars.
   LoadToolWindows(storage, refused);
   LoadToolBars(storage, refused);
@@ -500,7 +501,7 @@ void TrptDesignerForm::SaveFormPreferences(rtl::TCustomIniFile& storage) {
       SaveToolbarState(storage, bar, 1.0);
   // Last: the breakpoints go through a store of their own, which each
   // write of `storage` would overwrite with the file as it read it.
-  SaveBreakPoints();
+  if (FCodePage) FCodePage->SaveBreakPoints();
 }
 
 void TrptDesignerForm::ClearFormPreferences(rtl::TCustomIniFile& storage) {

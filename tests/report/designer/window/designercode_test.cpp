@@ -26,6 +26,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/debugger/breakpointsform.h"
 #include "report/designer/document/undobuffer.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
@@ -139,12 +140,13 @@ TEST_F(DesignerCodeTest, LanguageSwitchAsksAndStartsAnEmptyProgram) {
     const QString code = Form->Code()->Text();
     Messages.clear();
     Answer = row.Reply;
-    Form->LangCB->Select(Form->LangCB->IndexOf(QString::fromLatin1(row.Language)));
+    Form->CodePage().LangCB->Select(
+        Form->CodePage().LangCB->IndexOf(QString::fromLatin1(row.Language)));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], QStringLiteral("This will clear all code. Do you want to continue?"));
     if (row.Reply == rptIdNo) {
       EXPECT_EQ(Report->ScriptLanguage(), before);
-      EXPECT_EQ(Form->LangCB->SelectedText(), before);
+      EXPECT_EQ(Form->CodePage().LangCB->SelectedText(), before);
       EXPECT_EQ(Form->Code()->Text(), code);
     } else {
       EXPECT_EQ(Report->ScriptLanguage(), QString::fromLatin1(row.Language));
@@ -156,7 +158,7 @@ TEST_F(DesignerCodeTest, LanguageSwitchAsksAndStartsAnEmptyProgram) {
       EXPECT_EQ(Form->CodeWindow->Syntax(), QString::fromLatin1(row.Language));
     }
     FileAnswer cancel{QString()};
-    Form->SaveScriptBClick(nullptr);
+    Form->CodePage().SaveScriptBClick(nullptr);
     ASSERT_EQ(cancel.Seen.size(), 1u);
     EXPECT_EQ(cancel.Seen[0].first, row.FilterIndex);
     EXPECT_EQ(cancel.Seen[0].second, QString::fromLatin1(row.Extension));
@@ -170,7 +172,7 @@ TEST_F(DesignerCodeTest, ScriptFilesCaretAndCompletion) {
   const QString saved = Dir.filePath(QStringLiteral("script.pas"));
   {
     FileAnswer answer(saved);
-    Form->SaveScriptBClick(nullptr);
+    Form->CodePage().SaveScriptBClick(nullptr);
   }
   rtl::TStringList written;
   written.LoadFromFile(saved);
@@ -185,7 +187,7 @@ TEST_F(DesignerCodeTest, ScriptFilesCaretAndCompletion) {
   Form->SetModified(false);
   {
     FileAnswer answer(other);
-    Form->OpenScriptBClick(nullptr);
+    Form->CodePage().OpenScriptBClick(nullptr);
   }
   EXPECT_EQ(Form->Code()->Get(1), QStringLiteral("  ShowMessage('from a file');"));
   EXPECT_TRUE(Form->Modified());
@@ -193,18 +195,18 @@ TEST_F(DesignerCodeTest, ScriptFilesCaretAndCompletion) {
   {
     FileAnswer answer(Dir.filePath(QStringLiteral("missing.pas")));
     Messages.clear();
-    Form->OpenScriptBClick(nullptr);
+    Form->CodePage().OpenScriptBClick(nullptr);
   }
   EXPECT_EQ(Messages.size(), 1);
   EXPECT_EQ(Form->Code()->Get(1), QStringLiteral("  ShowMessage('from a file');"));
 
   Form->CodeWindow->SetPos(4, 2);
-  EXPECT_EQ(Form->FCoord1, QStringLiteral("2; 4"));
-  EXPECT_TRUE(Form->FCoord2.isEmpty());
+  EXPECT_EQ(Form->CodePage().FCoord1, QStringLiteral("2; 4"));
+  EXPECT_TRUE(Form->CodePage().FCoord2.isEmpty());
   EXPECT_EQ(Form->StatusBar->Panels()->Items(1)->Text(), QStringLiteral("2; 4"));
 
   TrptCompletionList list;
-  Form->AddCompletionNames(String(), &list);
+  Form->CodePage().AddCompletionNames(String(), &list);
   struct Name {
     const char* Text;
     QString Type;
@@ -275,30 +277,32 @@ TEST_F(DesignerCodeTest, ReplacedCodeTakesItsBreakpointsAway) {
       {"a switch refused",
        [this] {
          Answer = rptIdNo;
-         Form->LangCB->Select(Form->LangCB->IndexOf(QStringLiteral("JScript")));
+         Form->CodePage().LangCB->Select(
+             Form->CodePage().LangCB->IndexOf(QStringLiteral("JScript")));
        },
        true},
       {"a script file",
        [this, &file] {
          FileAnswer answer(file);
-         Form->OpenScriptBClick(nullptr);
+         Form->CodePage().OpenScriptBClick(nullptr);
        },
        false},
       {"a language switch",
        [this] {
          Answer = rptIdYes;
-         Form->LangCB->Select(Form->LangCB->IndexOf(QStringLiteral("JScript")));
+         Form->CodePage().LangCB->Select(
+             Form->CodePage().LangCB->IndexOf(QStringLiteral("JScript")));
        },
        false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     code->AddBreakPoint(3, String(), String());
-    Form->FBreakPoints->UpdateList();
-    ASSERT_NE(Form->FBreakPoints->RowBreakPoint(1), nullptr);
+    Form->CodePage().FBreakPoints->UpdateList();
+    ASSERT_NE(Form->CodePage().FBreakPoints->RowBreakPoint(1), nullptr);
     row.Replace();
     EXPECT_EQ(code->IsBreakPoint(3), row.Kept);
-    EXPECT_EQ(Form->FBreakPoints->RowBreakPoint(1) != nullptr, row.Kept);
+    EXPECT_EQ(Form->CodePage().FBreakPoints->RowBreakPoint(1) != nullptr, row.Kept);
     if (row.Kept) code->ClearBreakPoints();
   }
 }

@@ -28,6 +28,7 @@
 #include "report/designer/debugger/evaluateform.h"
 #include "report/designer/debugger/watchform.h"
 #include "report/designer/document/undobuffer.h"
+#include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/engine/enginebases.h"
@@ -187,14 +188,14 @@ class DesignerDebugTest : public DesignerTest {
     RunWith({{[this] { return HeldAt(kSetLine); },
               [&] {
                 whileHeld();
-                Form->Debugger().RunScriptBClick(Form->RunScriptB);
+                Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB);
               }},
              {[this] {
-                if (HeldAt(kSetLine)) Form->Debugger().RunScriptBClick(Form->RunScriptB);
+                if (HeldAt(kSetLine)) Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB);
                 return PreviewDone();
               },
               [this] { ClosePreview(); }}},
-            [this] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
+            [this] { Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB); });
   }
   // What every run leaves: no run, the report as it was.
   void ExpectRestored(int undoCount, bool modified) const {
@@ -232,25 +233,25 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     String atStep, bad, watch;
     bool editingOff = false, editingBack = false;
     QStringList prepared;
-    Form->FWatchList->Watches().push_back({QStringLiteral("n"), true});
+    Form->CodePage().FWatchList->Watches().push_back({QStringLiteral("n"), true});
     RunWith({{[&] { return HeldAt(kSetLine); },
               [&] {
                 editingOff = !Form->SaveAsCmd->Enabled() && !Form->NewPageCmd->Enabled() &&
                              !Form->UndoCmd->Enabled() && Form->PreviewCmd->Enabled();
                 EXPECT_TRUE(code->GetRunLine(kSetLine));
                 EXPECT_FALSE(code->GetRunLine(2));
-                Form->Debugger().RunScriptBClick(Form->StepScriptB);
+                Form->Debugger().RunScriptBClick(Form->CodePage().StepScriptB);
               }},
              {[&] { return HeldAt(kAddLine); },
               [&] {
                 atStep = Evaluate("n");
                 bad = Evaluate("n +");
-                watch = Form->FWatchList->WatchLBCB->Items(0);
-                Form->Debugger().RunScriptBClick(Form->RunScriptB);
+                watch = Form->CodePage().FWatchList->WatchLBCB->Items(0);
+                Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB);
               }},
              {[&] {
                 // The title's handler may run more than once; each goes on.
-                if (HeldAt(kSetLine)) Form->Debugger().RunScriptBClick(Form->RunScriptB);
+                if (HeldAt(kSetLine)) Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB);
                 return PreviewDone();
               },
               [&] {
@@ -258,7 +259,7 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
                 prepared = PreparedTexts();
                 ClosePreview();
               }}},
-            [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
+            [&] { Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB); });
     EXPECT_TRUE(editingOff) << "commands that change the report are off while held";
     EXPECT_TRUE(editingBack);
     EXPECT_EQ(atStep, QStringLiteral("41"));
@@ -270,8 +271,9 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     ExpectRestored(undoCount, modified);
     // Not running: the watch cannot be read.
     Form->Debugger().UpdateWatches();
-    EXPECT_EQ(Form->FWatchList->WatchLBCB->Items(0), QStringLiteral("n: not accessible"));
-    Form->FWatchList->Watches().clear();
+    EXPECT_EQ(Form->CodePage().FWatchList->WatchLBCB->Items(0),
+              QStringLiteral("n: not accessible"));
+    Form->CodePage().FWatchList->Watches().clear();
 
     // A breakpoint whose condition is false lets the run pass.
     code->ClearBreakPoints();
@@ -280,7 +282,7 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     RunWith({{[&] {
                 if (Form->Debugger().FScriptStopped) {
                   ++holds;
-                  Form->Debugger().RunScriptBClick(Form->RunScriptB);
+                  Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB);
                 }
                 return PreviewDone();
               },
@@ -288,7 +290,7 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
                 prepared = PreparedTexts();
                 ClosePreview();
               }}},
-            [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
+            [&] { Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB); });
     EXPECT_EQ(holds, 0);
     EXPECT_TRUE(prepared.contains(QStringLiteral("Answer 42")))
         << prepared.join(u'|').toStdString();
@@ -299,9 +301,9 @@ TEST_F(DesignerDebugTest, SessionsInEachLanguage) {
     code->AddBreakPoint(kAddLine, String(), String());
     bool closed = false;
     RunWith({{[&] { return HeldAt(kAddLine); },
-              [&] { Form->Debugger().StopScriptBClick(Form->StopScriptB); }},
+              [&] { Form->Debugger().StopScriptBClick(Form->CodePage().StopScriptB); }},
              {[&] { return !Form->Debugger().FScriptRunning; }, [&] { closed = true; }}},
-            [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
+            [&] { Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB); });
     EXPECT_TRUE(closed);
     EXPECT_EQ(Report->Preview(), nullptr);
     ExpectRestored(undoCount, modified);
@@ -367,16 +369,16 @@ TEST_F(DesignerDebugTest, WhileHeldNoCommandThatChangesTheReportCanBeUsed) {
       if (c.Action->Enabled()) onWhileHeld << QString::fromLatin1(c.Name);
     for (const Command& c : reading)
       if (!c.Action->Enabled()) offWhileHeld << QString::fromLatin1(c.Name);
-    controlsOff = !Form->Inspector->Enabled() && !Form->LangCB->Enabled() &&
-                  !Form->OpenScriptB->Enabled() && Form->EvaluateB->Enabled() &&
-                  Form->StepScriptB->Enabled();
+    controlsOff = !Form->Inspector->Enabled() && !Form->CodePage().LangCB->Enabled() &&
+                  !Form->CodePage().OpenScriptB->Enabled() &&
+                  Form->CodePage().EvaluateB->Enabled() && Form->CodePage().StepScriptB->Enabled();
   });
   EXPECT_TRUE(onWhileHeld.isEmpty()) << onWhileHeld.join(u", ").toStdString();
   EXPECT_TRUE(offWhileHeld.isEmpty()) << offWhileHeld.join(u", ").toStdString();
   EXPECT_TRUE(controlsOff);
   for (ui::TAction* a : {Form->SaveAsCmd, Form->NewPageCmd, Form->PasteCmd, Form->ReplaceCmd})
     EXPECT_TRUE(a->Enabled()) << a->Name().toStdString();
-  EXPECT_TRUE(Form->LangCB->Enabled());
+  EXPECT_TRUE(Form->CodePage().LangCB->Enabled());
   EXPECT_FALSE(Form->Debugger().FScriptRunning);
 }
 
@@ -390,12 +392,12 @@ TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
   RunWith({{[&] {
               if (Form->Debugger().FScriptStopped) {
                 ++holds;
-                Form->Debugger().RunScriptBClick(Form->RunScriptB);
+                Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB);
               }
               return PreviewDone();
             },
             [&] { ClosePreview(); }}},
-          [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
+          [&] { Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB); });
   EXPECT_EQ(holds, 0);
   // Step with no breakpoints holds at the first line that runs; run to the
   // cursor from there holds once at the caret's line, whose temporary
@@ -405,16 +407,16 @@ TEST_F(DesignerDebugTest, StepAndRunToCursorWithoutBreakpoints) {
             [&] {
               lines.push_back(Form->Debugger().FStoppedLine);
               code->SetPos(3, 7);
-              Form->Debugger().RunToCursorBClick(Form->RunToCursorB);
+              Form->Debugger().RunToCursorBClick(Form->CodePage().RunToCursorB);
             }},
            {[&] { return Form->Debugger().FScriptStopped; },
             [&] {
               lines.push_back(Form->Debugger().FStoppedLine);
               EXPECT_FALSE(code->IsBreakPoint(7));
-              Form->Debugger().RunScriptBClick(Form->RunScriptB);
+              Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB);
             }},
            {[&] { return PreviewDone(); }, [&] { ClosePreview(); }}},
-          [&] { Form->Debugger().RunScriptBClick(Form->StepScriptB); });
+          [&] { Form->Debugger().RunScriptBClick(Form->CodePage().StepScriptB); });
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(code->GetRunLine(lines[0])) << lines[0];
   EXPECT_LE(lines[0], kSetLine);
@@ -533,7 +535,7 @@ TEST_F(DesignerDebugTest, TraceIntoEntersACalledProcedureAndStepOverRunsItAsOneS
                   prepared = PreparedTexts();
                   ClosePreview();
                 }}},
-              [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
+              [&] { Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB); });
       EXPECT_EQ(held, c.Held);
       EXPECT_EQ(values, c.Values);
       EXPECT_TRUE(prepared.contains(QStringLiteral("Answer 42")))
@@ -575,7 +577,7 @@ TEST_F(DesignerDebugTest, StepsNeverHoldInTheReportsExpressions) {
               prepared = PreparedTexts();
               ClosePreview();
             }}},
-          [&] { Form->Debugger().RunScriptBClick(Form->RunScriptB); });
+          [&] { Form->Debugger().RunScriptBClick(Form->CodePage().RunScriptB); });
   ASSERT_FALSE(held.empty());
   EXPECT_EQ(held.front(), 7);
   for (int line : held) EXPECT_TRUE(line >= kSetLine && line <= 7) << "held at line " << line;

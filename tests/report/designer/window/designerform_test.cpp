@@ -21,6 +21,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/document/undobuffer.h"
 #include "report/designer/trees/reporttree.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/memoview.h"
@@ -42,8 +43,9 @@ TEST_F(DesignerTest, OpensModallyOnThePageWithOneSnapshotAndHandsTheReportBack) 
   DesignModal([&](TrptDesignerForm* designer) {
     seen = true;
     EXPECT_EQ(Report->Designer(), designer);
-    EXPECT_EQ(designer->FTabs->Tabs()->Text(), QStringLiteral("Code\r\nData\r\nPage1\r\n"));
-    EXPECT_EQ(designer->FTabs->TabIndex(), 2);
+    EXPECT_EQ(designer->PageTabs().Strip()->Tabs()->Text(),
+              QStringLiteral("Code\r\nData\r\nPage1\r\n"));
+    EXPECT_EQ(designer->PageTabs().Strip()->TabIndex(), 2);
     EXPECT_EQ(designer->Page(), Page1);
     EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
     EXPECT_FALSE(designer->UndoCmd->Enabled());
@@ -301,7 +303,7 @@ TEST_F(DesignerTest, ThePreviewDesignerRestrictsThePageAndRestoresTheHostsCompon
     designer->SetModified(true);
     EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 2);
     // The tabs stay.
-    designer->FTabs->SetTabIndex(2);
+    designer->PageTabs().Strip()->SetTabIndex(2);
     Answer = rptIdYes;
     designer->Close();
   });
@@ -335,7 +337,7 @@ TEST_F(DesignerTest, APageRenamedInTheInspectorShowsItsNewNameOnItsTab) {
   Page1->SetName(QStringLiteral("Results"));
   designer->FModifiedBy = designer->Inspector;
   designer->SetModified(true);
-  EXPECT_EQ(designer->FTabs->Tabs()->Get(2), QStringLiteral("Results"));
+  EXPECT_EQ(designer->PageTabs().Strip()->Tabs()->Get(2), QStringLiteral("Results"));
   EXPECT_EQ(designer->Page(), Page1);
   EXPECT_EQ(designer->FModifiedBy, nullptr);
   Answer = rptIdNo;
@@ -354,7 +356,7 @@ TEST_F(DesignerTest, TheReportTreeChoosingAnObjectOfAnotherPageShowsThatPage) {
   designer->SelectedObjects().Add(other);
   designer->SelectionChanged(designer->ReportTree);
   EXPECT_EQ(designer->Page(), page2);
-  EXPECT_EQ(designer->FTabs->TabIndex(), 3);
+  EXPECT_EQ(designer->PageTabs().Strip()->TabIndex(), 3);
   ASSERT_EQ(designer->SelectedObjects().Count(), 1);
   EXPECT_EQ(designer->SelectedObjects().Items(0), other);
   // From elsewhere, or locked, the page stays.

@@ -13,6 +13,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/document/undobuffer.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagetabs.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/datapage.h"
@@ -30,13 +31,13 @@ using designertest::DesignerTest;
 
 // The user picks the tab.
 void ClickTab(TrptDesignerForm* designer, int index) {
-  static_cast<QTabBar*>(designer->FTabs->Widget())->setCurrentIndex(index);
+  static_cast<QTabBar*>(designer->PageTabs().Strip()->Widget())->setCurrentIndex(index);
 }
 
 QStringList Tabs(TrptDesignerForm* designer) {
   QStringList tabs;
-  for (int i = 0; i < designer->FTabs->Tabs()->Count(); ++i)
-    tabs << designer->FTabs->Tabs()->Get(i);
+  for (int i = 0; i < designer->PageTabs().Strip()->Tabs()->Count(); ++i)
+    tabs << designer->PageTabs().Strip()->Tabs()->Get(i);
   return tabs;
 }
 
@@ -79,16 +80,16 @@ TEST_F(DesignerTest, RestrictedCodeAndDataTabsMoveOn) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   ClickTab(designer, 0);
-  EXPECT_EQ(designer->FTabs->TabIndex(), 1);
+  EXPECT_EQ(designer->PageTabs().Strip()->TabIndex(), 1);
   EXPECT_TRUE(dynamic_cast<TrptDataPage*>(designer->Page()));
 
   component.Restrictions = {drDontEditReportScript, drDontEditInternalDatasets};
   ClickTab(designer, 2);
   ClickTab(designer, 0);
-  EXPECT_EQ(designer->FTabs->TabIndex(), 2);
+  EXPECT_EQ(designer->PageTabs().Strip()->TabIndex(), 2);
   EXPECT_EQ(designer->Page(), Page1);
   ClickTab(designer, 1);
-  EXPECT_EQ(designer->FTabs->TabIndex(), 2);
+  EXPECT_EQ(designer->PageTabs().Strip()->TabIndex(), 2);
   EXPECT_EQ(designer->Page(), Page1);
   designer->Close();
   Settle();
@@ -103,7 +104,7 @@ TEST_F(DesignerTest, WhichPageReloadingShows) {
   };
   for (const Case& c : {Case{-1, 0}, Case{-2, 2}, Case{1, 2}, Case{0, 1}, Case{99, 1}}) {
     designer->ReloadPages(c.index);
-    EXPECT_EQ(designer->FTabs->TabIndex(), c.tab) << c.index;
+    EXPECT_EQ(designer->PageTabs().Strip()->TabIndex(), c.tab) << c.index;
   }
   designer->Close();
   Settle();
@@ -113,7 +114,7 @@ TEST_F(DesignerTest, WhichPageReloadingShows) {
   designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   EXPECT_EQ(designer->Page(), nullptr);
-  EXPECT_EQ(designer->FTabs->TabIndex(), 0);
+  EXPECT_EQ(designer->PageTabs().Strip()->TabIndex(), 0);
   designer->Close();
   Settle();
 }
@@ -134,13 +135,13 @@ TEST_F(DesignerTest, DraggingATabMovesItsPage) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
   // Onto "Code" or "Data", or the data page itself: nothing.
-  designer->MoveTab(3, 0);
-  designer->MoveTab(3, 1);
-  designer->MoveTab(1, 3);
+  designer->PageTabs().MoveTab(3, 0);
+  designer->PageTabs().MoveTab(3, 1);
+  designer->PageTabs().MoveTab(1, 3);
   EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 1);
   EXPECT_EQ(Tabs(designer), (QStringList{"Code", "Data", "Page1", "Page2"}));
 
-  designer->MoveTab(3, 2);
+  designer->PageTabs().MoveTab(3, 2);
   EXPECT_EQ(Tabs(designer), (QStringList{"Code", "Data", "Page2", "Page1"}));
   EXPECT_EQ(Report->Pages(1), page2);
   EXPECT_EQ(Report->Pages(2), Page1);
@@ -207,12 +208,12 @@ TEST_F(DesignerTest, OnTheCodePageTheEditCommandsActOnTheScript) {
 TEST_F(DesignerTest, EachTabKeepsItsScrollPosition) {
   TrptDesignerForm* designer = DesignModeless();
   ASSERT_NE(designer, nullptr);
-  designer->PagePositions()->Put(1, QStringLiteral("0:0"));
+  designer->PageTabs().PagePositions()->Put(1, QStringLiteral("0:0"));
   ClickTab(designer, 2);
-  designer->PagePositions()->Put(2, QStringLiteral("0:0"));
+  designer->PageTabs().PagePositions()->Put(2, QStringLiteral("0:0"));
   ClickTab(designer, 1);
-  EXPECT_EQ(designer->PagePositions()->Get(2), QStringLiteral("0:0"));
-  EXPECT_EQ(designer->PagePositions()->Get(0), QString());
+  EXPECT_EQ(designer->PageTabs().PagePositions()->Get(2), QStringLiteral("0:0"));
+  EXPECT_EQ(designer->PageTabs().PagePositions()->Get(0), QString());
   designer->Close();
   Settle();
 }

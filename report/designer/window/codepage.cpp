@@ -1,7 +1,5 @@
-// The designer window's code page: its tool bar with the script language
-// and the debugger's buttons, the switch to another language, script
-// files, the caret position in the status bar, the report's objects in the
-// completion list, and the breakpoints kept per report file.
+#include "report/designer/window/codepage.h"
+
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
@@ -60,21 +58,44 @@ String BreakPointSection(const String& fileName) {
 
 }  // namespace
 
-void TrptDesignerForm::CreateCodePage() {
+TrptCodePage::TrptCodePage(TrptDesignerForm& form) : F(form) {
   rptAddDebuggerStrings();
-  CodeTB = new ui::TToolBar(this);
+  CreateToolBar();
+  CreateDockSite();
+  ConnectEditor();
+  // The status bar's position panel, when the bar has no panels yet.
+  if (F.StatusBar->Panels()->Count() == 0) {
+    const int widths[] = {75, 230, 50};
+    for (int w : widths) F.StatusBar->Panels()->Add()->SetWidth(w);
+  }
+}
+
+TrptCodePage::~TrptCodePage() {
+  // The controls are freed with the window, after this page: their events
+  // must not reach it any more.
+  if (CodeDockSite) CodeDockSite->OnResize = nullptr;
+  if (LangCB) LangCB->OnChange = nullptr;
+  if (TrptSyntaxMemo* code = F.CodeWindow) {
+    code->OnChangeText = nullptr;
+    code->OnChangePos = nullptr;
+    code->OnCodeCompletion = nullptr;
+  }
+}
+
+void TrptCodePage::CreateToolBar() {
+  CodeTB = new ui::TToolBar(&F);
   CodeTB->SetName(QStringLiteral("CodeTB"));
-  CodeTB->SetParent(CodePanel);
+  CodeTB->SetParent(F.CodePanel);
   CodeTB->SetAlign(ui::alTop);
   // The buttons show their words: where the page is too narrow for them
   // they go on in further rows, and the bar is as high as its rows.
   CodeTB->SetWrapable(true);
   CodeTB->SetAutoSize(true);
-  LangL = new ui::TLabel(this);
+  LangL = new ui::TLabel(&F);
   LangL->SetName(QStringLiteral("LangL"));
   LangL->SetCaption(rptDebuggerStr("dsLanguage"));
   LangL->SetParent(CodeTB);
-  LangCB = new ui::TComboBox(this);
+  LangCB = new ui::TComboBox(&F);
   LangCB->SetName(QStringLiteral("LangCB"));
   LangCB->SetStyle(ui::csDropDownList);
   LangCB->SetWidth(110);
@@ -85,7 +106,7 @@ void TrptDesignerForm::CreateCodePage() {
   LangCB->OnChange = [this](rtl::TObject* sender) { LangCBClick(sender); };
   auto button = [this](const char* name, const char* text,
                        std::function<void(rtl::TObject*)> click) {
-    auto* b = new ui::TToolButton(this);
+    auto* b = new ui::TToolButton(&F);
     b->SetName(QString::fromLatin1(name));
     b->SetCaption(rptDebuggerStr(text));
     b->SetHint(rptDebuggerStr(text));
@@ -94,54 +115,57 @@ void TrptDesignerForm::CreateCodePage() {
     b->OnClick = [click](rtl::TObject* sender) { click(sender); };
     return b;
   };
+  TrptScriptDebugger& debugger = F.Debugger();
   OpenScriptB =
       button("OpenScriptB", "dsOpenScript", [this](rtl::TObject* s) { OpenScriptBClick(s); });
   SaveScriptB =
       button("SaveScriptB", "dsSaveScript", [this](rtl::TObject* s) { SaveScriptBClick(s); });
   RunScriptB = button("RunScriptB", "dsRunScript",
-                      [this](rtl::TObject* s) { FDebugger->RunScriptBClick(s); });
+                      [&debugger](rtl::TObject* s) { debugger.RunScriptBClick(s); });
   RunToCursorB = button("RunToCursorB", "dsRunToCursor",
-                        [this](rtl::TObject* s) { FDebugger->RunToCursorBClick(s); });
+                        [&debugger](rtl::TObject* s) { debugger.RunToCursorBClick(s); });
   StepScriptB = button("StepScriptB", "dsStepScript",
-                       [this](rtl::TObject* s) { FDebugger->RunScriptBClick(s); });
-  StepOverB =
-      button("StepOverB", "dsStepOver", [this](rtl::TObject* s) { FDebugger->RunScriptBClick(s); });
+                       [&debugger](rtl::TObject* s) { debugger.RunScriptBClick(s); });
+  StepOverB = button("StepOverB", "dsStepOver",
+                     [&debugger](rtl::TObject* s) { debugger.RunScriptBClick(s); });
   StopScriptB = button("StopScriptB", "dsStopScript",
-                       [this](rtl::TObject* s) { FDebugger->StopScriptBClick(s); });
-  EvaluateB =
-      button("EvaluateB", "dsEvaluate", [this](rtl::TObject* s) { FDebugger->EvaluateBClick(s); });
+                       [&debugger](rtl::TObject* s) { debugger.StopScriptBClick(s); });
+  EvaluateB = button("EvaluateB", "dsEvaluate",
+                     [&debugger](rtl::TObject* s) { debugger.EvaluateBClick(s); });
   BreakPointB = button("BreakPointB", "dsBreakPoint",
-                       [this](rtl::TObject* s) { FDebugger->BreakPointBClick(s); });
+                       [&debugger](rtl::TObject* s) { debugger.BreakPointBClick(s); });
   CodeTB->Realign();
 
-  OpenScriptDialog = new ui::TOpenDialog(this);
+  OpenScriptDialog = new ui::TOpenDialog(&F);
   OpenScriptDialog->SetName(QStringLiteral("OpenScriptDialog"));
   OpenScriptDialog->SetFilter(rptDebuggerStr("2472"));
-  SaveScriptDialog = new ui::TSaveDialog(this);
+  SaveScriptDialog = new ui::TSaveDialog(&F);
   SaveScriptDialog->SetName(QStringLiteral("SaveScriptDialog"));
   SaveScriptDialog->SetFilter(rptDebuggerStr("2473"));
   SaveScriptDialog->SetOverwritePrompt(true);
+}
 
+void TrptCodePage::CreateDockSite() {
   // The watch and breakpoint lists dock below the editor.
-  CodeDockSite = new ui::TPanel(this);
+  CodeDockSite = new ui::TPanel(&F);
   CodeDockSite->SetName(QStringLiteral("CodeDockSite"));
   CodeDockSite->SetCaption(String());
-  CodeDockSite->SetParent(CodePanel);
+  CodeDockSite->SetParent(F.CodePanel);
   CodeDockSite->SetAlign(ui::alBottom);
   CodeDockSite->SetHeight(std::min(150, kCodeDockMaxHeight));
-  FWatchList = new TrptWatchForm(this);
+  FWatchList = new TrptWatchForm(&F);
   FWatchList->SetName(QStringLiteral("WatchForm"));
   FWatchList->SetBorderStyle(ui::bsNone);
   FWatchList->SetParent(CodeDockSite);
   FWatchList->SetAlign(ui::alClient);
   FWatchList->Show();
-  FBreakPoints = new TrptBreakPointsForm(this);
+  FBreakPoints = new TrptBreakPointsForm(&F);
   FBreakPoints->SetName(QStringLiteral("BreakPointsForm"));
   FBreakPoints->SetBorderStyle(ui::bsNone);
   FBreakPoints->SetParent(CodeDockSite);
   FBreakPoints->SetAlign(ui::alRight);
   FBreakPoints->SetWidth(300);
-  FBreakPoints->SetSynMemo(CodeWindow);
+  FBreakPoints->SetSynMemo(F.CodeWindow);
   FBreakPoints->Show();
   // The breakpoint list is 300 pixels wide where the watch list keeps room
   // for its tabs beside it, narrower (down to 120) where it does not.
@@ -150,35 +174,37 @@ void TrptDesignerForm::CreateCodePage() {
     const int width = std::clamp(room, 120, 300);
     if (FBreakPoints->Width() != width) FBreakPoints->SetWidth(width);
   };
+}
 
-  // The editor's events.
-  CodeWindow->OnChangeText = [this](rtl::TObject*) {
-    if (Page()) return;
+void TrptCodePage::ConnectEditor() {
+  TrptSyntaxMemo* code = F.CodeWindow;
+  code->OnChangeText = [this](rtl::TObject*) {
+    if (F.Page()) return;
     // Typing takes no snapshot; the editor undoes it itself.
-    TrptCustomDesigner::SetModified(true);
-    SaveCmd->SetEnabled(CheckOp(drDontSaveReport) && !FDebugger->FScriptStopped);
-    UndoCmd->SetEnabled(!FDebugger->FScriptStopped);
+    F.TrptCustomDesigner::SetModified(true);
+    const bool stopped = F.Debugger().FScriptStopped;
+    F.SaveCmd->SetEnabled(F.CheckOp(drDontSaveReport) && !stopped);
+    F.UndoCmd->SetEnabled(!stopped);
   };
-  CodeWindow->OnChangePos = [this](rtl::TObject*) {
-    const QPoint pos = CodeWindow->GetPos();
+  code->OnChangePos = [this](rtl::TObject*) {
+    const QPoint pos = F.CodeWindow->GetPos();
     FCoord1 = rtl::Format(QStringLiteral("%d; %d"), {pos.y(), pos.x()});
     FCoord2.clear();
     FCoord3.clear();
-    if (StatusBar->Panels()->Count() > 1) StatusBar->Panels()->Items(1)->SetText(FCoord1);
-    StatusBar->Invalidate();
+    if (F.StatusBar->Panels()->Count() > 1) F.StatusBar->Panels()->Items(1)->SetText(FCoord1);
+    F.StatusBar->Invalidate();
   };
-  CodeWindow->OnCodeCompletion = [this](const String& expression, TrptCompletionList* list) {
+  code->OnCodeCompletion = [this](const String& expression, TrptCompletionList* list) {
     AddCompletionNames(expression, list);
   };
-  // The status bar's position panel, when the bar has no panels yet.
-  if (StatusBar->Panels()->Count() == 0) {
-    const int widths[] = {75, 230, 50};
-    for (int w : widths) StatusBar->Panels()->Add()->SetWidth(w);
-  }
 }
 
-void TrptDesignerForm::AddCompletionNames(const String&, TrptCompletionList* list) {
-  TrptReport* report = Report();
+bool TrptCodePage::CodeModified() const { return F.CodeWindow->Modified(); }
+
+void TrptCodePage::SetCodeModified(bool value) { F.CodeWindow->SetModified(value); }
+
+void TrptCodePage::AddCompletionNames(const String&, TrptCompletionList* list) {
+  TrptReport* report = F.Report();
   if (!report || !list) return;
   for (TrptComponent* obj : report->AllObjects())
     if (!obj->Name().isEmpty()) list->AddVariable(obj->Name(), obj->ClassName(), 0, -1);
@@ -205,8 +231,8 @@ void ForgetBreakPoints(TrptSyntaxMemo* code, TrptBreakPointsForm* list) {
 
 }  // namespace
 
-void TrptDesignerForm::LangCBClick(rtl::TObject*) {
-  TrptReport* report = Report();
+void TrptCodePage::LangCBClick(rtl::TObject*) {
+  TrptReport* report = F.Report();
   if (!report) return;
   const String chosen = LangCB->SelectedText();
   if (chosen.isEmpty()) return;
@@ -217,21 +243,21 @@ void TrptDesignerForm::LangCBClick(rtl::TObject*) {
   report->SetScriptLanguage(chosen);
   rtl::TStringList empty;
   FillEmptyScript(empty, chosen);
-  Code()->Assign(empty);
-  ForgetBreakPoints(CodeWindow, FBreakPoints);
+  F.Code()->Assign(empty);
+  ForgetBreakPoints(F.CodeWindow, FBreakPoints);
   ApplyScriptLanguage();
-  SetModified(true);
-  if (CodeWindow->CanFocus()) CodeWindow->SetFocus();
+  F.SetModified(true);
+  if (F.CodeWindow->CanFocus()) F.CodeWindow->SetFocus();
 }
 
-void TrptDesignerForm::ApplyScriptLanguage() {
-  TrptReport* report = Report();
+void TrptCodePage::ApplyScriptLanguage() {
+  TrptReport* report = F.Report();
   if (!report) return;
   const String language = report->ScriptLanguage();
   String syntax = language;
   for (const String& name : LangCB->Items())
     if (name.compare(language, Qt::CaseInsensitive) == 0) syntax = name;
-  CodeWindow->SetSyntax(syntax);
+  F.CodeWindow->SetSyntax(syntax);
   const ScriptFileKind kind = FileKindOf(language);
   for (ui::TFileDialog* dialog : {static_cast<ui::TFileDialog*>(OpenScriptDialog),
                                   static_cast<ui::TFileDialog*>(SaveScriptDialog)}) {
@@ -243,8 +269,8 @@ void TrptDesignerForm::ApplyScriptLanguage() {
 
 // ----------------------------------------------------------- script files --
 
-void TrptDesignerForm::OpenScriptBClick(rtl::TObject*) {
-  if (FDebugger->FScriptStopped || !OpenScriptDialog->Execute()) return;
+void TrptCodePage::OpenScriptBClick(rtl::TObject*) {
+  if (F.Debugger().FScriptStopped || !OpenScriptDialog->Execute()) return;
   rtl::TStringList text;
   try {
     text.LoadFromFile(OpenScriptDialog->FileName());
@@ -252,15 +278,15 @@ void TrptDesignerForm::OpenScriptBClick(rtl::TObject*) {
     rptShowError(e.Message());
     return;
   }
-  Code()->Assign(text);
-  ForgetBreakPoints(CodeWindow, FBreakPoints);
-  SetModified(true);
+  F.Code()->Assign(text);
+  ForgetBreakPoints(F.CodeWindow, FBreakPoints);
+  F.SetModified(true);
 }
 
-void TrptDesignerForm::SaveScriptBClick(rtl::TObject*) {
+void TrptCodePage::SaveScriptBClick(rtl::TObject*) {
   if (!SaveScriptDialog->Execute()) return;
   try {
-    Code()->SaveToFile(SaveScriptDialog->FileName());
+    F.Code()->SaveToFile(SaveScriptDialog->FileName());
   } catch (const rtl::Exception& e) {
     // Nothing is lost: the script stays in the editor.
     rptShowError(e.Message());
@@ -269,30 +295,30 @@ void TrptDesignerForm::SaveScriptBClick(rtl::TObject*) {
 
 // ------------------------------------------------------------ breakpoints --
 
-void TrptDesignerForm::SaveBreakPoints() {
-  TrptReport* report = Report();
-  if (!CodeWindow || !report || report->FileName().isEmpty()) return;
+void TrptCodePage::SaveBreakPoints() {
+  TrptReport* report = F.Report();
+  if (!F.CodeWindow || !report || report->FileName().isEmpty()) return;
   try {
-    CodeWindow->SavePBToIni(report->IniFile(), BreakPointSection(report->FileName()));
+    F.CodeWindow->SavePBToIni(report->IniFile(), BreakPointSection(report->FileName()));
   } catch (const rtl::Exception&) {
     // A store that cannot be written loses the breakpoints, not the report.
   }
 }
 
-void TrptDesignerForm::LoadBreakPoints() {
-  if (!CodeWindow) return;
-  TrptReport* report = Report();
+void TrptCodePage::LoadBreakPoints() {
+  if (!F.CodeWindow) return;
+  TrptReport* report = F.Report();
   if (!report || report->FileName().isEmpty()) {
-    CodeWindow->ClearBreakPoints();
+    F.CodeWindow->ClearBreakPoints();
   } else {
     try {
-      CodeWindow->LoadPBFromIni(report->IniFile(), BreakPointSection(report->FileName()));
+      F.CodeWindow->LoadPBFromIni(report->IniFile(), BreakPointSection(report->FileName()));
     } catch (const rtl::Exception&) {
-      CodeWindow->ClearBreakPoints();
+      F.CodeWindow->ClearBreakPoints();
     }
   }
   if (FBreakPoints) FBreakPoints->UpdateList();
-  FDebugger->UpdateWatches();
+  F.Debugger().UpdateWatches();
 }
 
 }  // namespace rpt
