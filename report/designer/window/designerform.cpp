@@ -20,8 +20,10 @@
 #include "report/designer/options/optionsstrings.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
+#include "report/designer/window/designerlayout.h"
 #include "report/designer/window/designersearch.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/designer/wizards/stdwizards.h"
@@ -145,6 +147,7 @@ TrptDesignerForm::~TrptDesignerForm() {
 void TrptDesignerForm::FormCreate() {
   FDebugger = std::make_unique<TrptScriptDebugger>(*this);
   FPalette = std::make_unique<TrptObjectPalette>(*this);
+  FLayout = std::make_unique<TrptDesignerLayout>(*this);
   TrptDesigner* comp = rptDesignerComp();
   if (comp) {
     // The component keeps the extension without its dot.
@@ -155,18 +158,19 @@ void TrptDesignerForm::FormCreate() {
   ConnectClipboardCommands();
   ConnectFileCommands();
   ConnectEditCommands();
-  ConnectSearchCommands();
+  FSearch = std::make_unique<TrptDesignerSearch>(*this);
+  FSearch->ConnectCommands();
   ConnectReportCommands();
   CreateParts();
   CreateToolBars();
-  BuildPagePopup();
+  FPopup = std::make_unique<TrptPagePopup>(*this);
+  FPopup->Build();
   Scale = 1;
   ScrollBoxPanel->SetAlign(ui::alClient);
   CodePanel->SetAlign(ui::alClient);
   FPagePositions = std::make_unique<rtl::TStringList>();
   for (int i = 0; i < 256; ++i) FPagePositions->Add(String());
   if (Report()) Report()->SelectPrinter();
-  FSearch = std::make_unique<TrptDesignerSearch>();
   FFilterList = std::make_unique<rtl::TStringList>();
   FillIOTransportList(*FFilterList, fvDesigner);
   BuildTransportMenus();

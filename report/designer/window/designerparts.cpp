@@ -17,6 +17,7 @@
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/designer/window/pagesurface.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -266,7 +267,7 @@ void TrptDesignerForm::WorkspaceInsert() {
   // controls and components).
   if (Prefs.EditAfterInsert && !dynamic_cast<TrptDialogControlBase*>(obj) &&
       !dynamic_cast<TrptDialogComponent*>(obj))
-    EditSelectedObject();
+    FPopup->EditSelectedObject();
 }
 
 void TrptDesignerForm::UpdatePage() { Workspace->Invalidate(); }
