@@ -20,6 +20,7 @@
 #include "report/designer/options/optionsstrings.h"
 #include "report/designer/propeditors/designereditors.h"
 #include "report/designer/trees/reporttree.h"
+#include "report/designer/window/designerlanguages.h"
 #include "report/designer/window/designerlayout.h"
 #include "report/designer/window/designersearch.h"
 #include "report/designer/window/objectpalette.h"
@@ -148,6 +149,7 @@ void TrptDesignerForm::FormCreate() {
   FDebugger = std::make_unique<TrptScriptDebugger>(*this);
   FPalette = std::make_unique<TrptObjectPalette>(*this);
   FLayout = std::make_unique<TrptDesignerLayout>(*this);
+  FLanguages = std::make_unique<TrptDesignerLanguages>(*this);
   TrptDesigner* comp = rptDesignerComp();
   if (comp) {
     // The component keeps the extension without its dot.
@@ -201,7 +203,7 @@ TrptPreferencesTypes TrptDesignerForm::DefaultPreferences() const {
 void TrptDesignerForm::FormShow(rtl::TObject*) {
   SetRestrictionStates();
   LoadCaptions();
-  BuildLanguageMenu();
+  FLanguages->BuildMenu();
   ReloadReport();
   TrptDesigner* comp = rptDesignerComp();
   ConnectionsMI->SetVisible(comp && comp->Standalone);

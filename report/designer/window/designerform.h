@@ -44,6 +44,7 @@ class TrptPagePopup;
 class TrptScriptDebugger;
 class TrptDesignerSearch;
 class TrptDesignerLayout;
+class TrptDesignerLanguages;
 class TrptDialogForm;
 class TrptFormatBars;
 class TrptDesignerView;
@@ -293,19 +294,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // ---- texts (designercaptions.cpp)
   // Every caption from the string table, in the language in force.
   void LoadCaptions();
-  // After a language switch: the texts the parts took when the report was
-  // read (page tabs, the trees' tabs and check boxes, the inspector's tabs,
-  // the status bar and the bands' captions on the page) in the language
-  // now in force.
-  void RecaptionParts();
-  // A dock site as wide as the tab strips of its tool windows need for
-  // every tab to show whole.
-  void FitToolWindowSites();
-  // The View menu's languages: one item per language table beside the
-  // program, the one last chosen checked.
-  void BuildLanguageMenu();
-  // A language item: its table loaded, the captions again, the choice kept.
-  void LangSelectClick(rtl::TObject* sender);
+  // The View menu's languages and the switch between them
+  // (designerlanguages.cpp).
+  TrptDesignerLanguages& Languages() const { return *FLanguages; }
 
   // ---- remembered settings (designerprefs.cpp)
   // The settings as last read or applied; those with a home elsewhere in
@@ -351,6 +342,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   friend class TrptDesignerView;
   friend class TrptObjectPalette;
   friend class TrptPagePopup;
+  friend class TrptDesignerLanguages;
   friend class TrptScriptDebugger;
   std::unique_ptr<TrptObjectPalette> FPalette;
   std::unique_ptr<TrptScriptDebugger> FDebugger;
@@ -364,6 +356,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ConnectEditCommands();
   void ConnectReportCommands();
   std::unique_ptr<TrptDesignerLayout> FLayout;
+  std::unique_ptr<TrptDesignerLanguages> FLanguages;
   void CreateParts();
   // The View menu's "Options..." and the report settings command.
   void CreateOptionsCommands();

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "platform/rtl/inifiles.h"
 #include "platform/ui/controlbar.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/tabset.h"
 #include "platform/ui/toolbar.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/options/designerpreferences.h"
@@ -369,6 +371,31 @@ void TrptDesignerLayout::WriteDefaults(rtl::TCustomIniFile& defaults) const {
                        rptDockTreeText({S("ReportTreePanel"), S("DataTreePanel")}));
   defaults.WriteString(S("Dock5.RightDockSite"), S("Data2005"), rptDockTreeText({S("Inspector")}));
   WriteDefaultToolBars(defaults);
+}
+
+void TrptDesignerLayout::FitToolWindowSites() {
+  if (!F.View || !F.View->ToolWindows) return;
+  TrptToolWindowDocking* docking = F.View->ToolWindows;
+  // The widest shortfall of a tab strip in the controls under `parent`.
+  std::function<int(ui::TWinControl*)> shortfall = [&](ui::TWinControl* parent) {
+    int most = 0;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      if (auto* tabs = dynamic_cast<ui::TTabSet*>(parent->Controls(i))) {
+        // A strip not laid out yet has no width to fall short of.
+        if (tabs->Visible() && tabs->Width() > 0)
+          most = std::max(most, tabs->TabsWidth() - tabs->Width());
+      } else if (auto* child = dynamic_cast<ui::TWinControl*>(parent->Controls(i))) {
+        most = std::max(most, shortfall(child));
+      }
+    }
+    return most;
+  };
+  for (ui::TWinControl* site : docking->Sites()) {
+    int most = 0;
+    for (ui::TWinControl* window : docking->Stack(site))
+      if (window->Visible()) most = std::max(most, shortfall(window));
+    if (most > 0) docking->SetSiteWidth(site, docking->SiteWidth(site) + most);
+  }
 }
 
 }  // namespace rpt

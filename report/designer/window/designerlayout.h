@@ -50,6 +50,9 @@ class TrptDesignerLayout {
   // The tool windows whose places are kept: under their sections, each
   // with the site of the window's description.
   std::vector<TrptDesignerToolWindow> ToolWindowsKept() const;
+  // A dock site as wide as the tab strips of its tool windows need for
+  // every tab to show whole.
+  void FitToolWindowSites();
 
  private:
   // The window over the work area of the screen the program works on.

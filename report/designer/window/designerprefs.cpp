@@ -163,7 +163,7 @@ void TrptDesignerForm::LoadFormPreferences(rtl::TCustomIniFile& storage) {
   // 4.-6. The tool windows, dock sites and tool bars.
   FLayout->Load(storage, refused);
   // A kept width too narrow for the tabs of the language in force widens.
-  FitToolWindowSites();
+  FLayout->FitToolWindowSites();
   if (!refused.isEmpty()) {
     refused.removeDuplicates();
     rptShowError(rptDesignerStr("dsBadPreferences")
