@@ -110,6 +110,14 @@ class TrptDesignerDocument {
   // Every object of the one selected object's class on the page or in its
   // parent.
   bool SelectSameType(bool onPage);
+  // The selected objects that come from the parent report take back the
+  // parent's state, with `withChildren` their inner objects too
+  // (documentinherited.cpp). The report's own objects stay as they are.
+  bool ResetToParent(bool withChildren);
+  // Whether the report has a parent report, and whether the first selected
+  // object comes from it.
+  bool Inherited() const;
+  bool FirstSelectedFromParent() const;
 
   // ---- pages; each shows the pages again through the host and is true
   // (or the new page) when it changed the report

@@ -1,22 +1,12 @@
 // The designer window's texts from the library's string table, loaded at
-// every show, with the room they need, and the View menu's language items:
-// one per language table beside the program, the one last chosen checked.
+// every show and after a language switch, with the room they need.
 #include <algorithm>
-#include <functional>
 #include <utility>
 
-#include "platform/rtl/custominifile.h"
 #include "platform/ui/actnlist.h"
-#include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
-#include "platform/ui/statusbar.h"
-#include "platform/ui/tabset.h"
-#include "platform/ui/toolkitlanguage.h"
-#include "report/designer/controls/formatstrings.h"
-#include "report/designer/debugger/breakpointsform.h"
-#include "report/designer/debugger/watchform.h"
 #include "report/designer/document/designerstrings.h"
 #include "report/designer/inspector/objectinspector.h"
 #include "report/designer/surface/pagesurface.h"
@@ -24,6 +14,7 @@
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/codepage.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/designerlayout.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagetabs.h"
@@ -206,21 +197,6 @@ void ShowText(rtl::TComponent* component, TextOf kind, const String& text) {
   }
 }
 
-// The value the chosen language is kept in.
-const char* const kLanguageKey = "\\Software\\Dezo Radorud";
-const char* const kLanguageSection = "Resources";
-const char* const kLanguageValue = "Language";
-
-String StoredLanguage() {
-  try {
-    TrptRegistryIniFile store(QString::fromLatin1(kLanguageKey));
-    return store.ReadString(QString::fromLatin1(kLanguageSection),
-                            QString::fromLatin1(kLanguageValue), String());
-  } catch (const std::exception&) {
-    return String();
-  }
-}
-
 }  // namespace
 
 void TrptDesignerForm::LoadCaptions() {
@@ -238,114 +214,11 @@ void TrptDesignerForm::LoadCaptions() {
       if (ui::TPanel* grip = View->ToolWindows->Grip(window))
         grip->SetCaption(rptDesignerStr(resource));
   }
-  FitToolWindowSites();
+  FLayout->FitToolWindowSites();
   FitToolBars();
   RefreshToolbarStates();
   FileChanged();
   if (MainMenu1) MainMenu1->UpdateItems();
-}
-
-void TrptDesignerForm::RecaptionParts() {
-  FPageTabs->CaptionTabs();
-  if (DataTree) DataTree->LoadCaptions();
-  if (ReportTree) ReportTree->UpdateItems();
-  if (auto* inspector = dynamic_cast<TrptObjectInspector*>(Inspector)) inspector->LoadCaptions();
-  if (View && StatusBar && StatusBar->Panels()->Count() > 0)
-    StatusBar->Panels()->Items(0)->SetText(View->UnitsName());
-  // The zoom box's two words after its percentages; the zoom shown stays.
-  if (View && View->ScaleCB && View->ScaleCB->Items().size() == 8) {
-    ui::TComboBox* zoom = View->ScaleCB;
-    const int index = zoom->ItemIndex();
-    const String shown = zoom->Text();
-    QStringList items = zoom->Items();
-    items[6] = rptFormatStr("zmPageWidth");
-    items[7] = rptFormatStr("zmWholePage");
-    zoom->SetItems(items);
-    if (index >= 0)
-      zoom->SetItemIndex(index);
-    else
-      zoom->SetText(shown);
-  }
-  // The code page's watches and breakpoints.
-  if (FCodePage) {
-    FCodePage->FWatchList->UpdateResouces();
-    FCodePage->FBreakPoints->UpdateResouces();
-    FCodePage->FBreakPoints->UpdateList();
-  }
-  if (Workspace) Workspace->Invalidate();
-  FitToolWindowSites();
-}
-
-void TrptDesignerForm::FitToolWindowSites() {
-  if (!View || !View->ToolWindows) return;
-  TrptToolWindowDocking* docking = View->ToolWindows;
-  // The widest shortfall of a tab strip in the controls under `parent`.
-  std::function<int(ui::TWinControl*)> shortfall = [&](ui::TWinControl* parent) {
-    int most = 0;
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-      if (auto* tabs = dynamic_cast<ui::TTabSet*>(parent->Controls(i))) {
-        // A strip not laid out yet has no width to fall short of.
-        if (tabs->Visible() && tabs->Width() > 0)
-          most = std::max(most, tabs->TabsWidth() - tabs->Width());
-      } else if (auto* child = dynamic_cast<ui::TWinControl*>(parent->Controls(i))) {
-        most = std::max(most, shortfall(child));
-      }
-    }
-    return most;
-  };
-  for (ui::TWinControl* site : docking->Sites()) {
-    int most = 0;
-    for (ui::TWinControl* window : docking->Stack(site))
-      if (window->Visible()) most = std::max(most, shortfall(window));
-    if (most > 0) docking->SetSiteWidth(site, docking->SiteWidth(site) + most);
-  }
-}
-
-void TrptDesignerForm::BuildLanguageMenu() {
-  auto* view = dynamic_cast<ui::TMenuItem*>(FindComponent(QStringLiteral("ViewMenu")));
-  if (!view) return;
-  for (const char* name : {"LanguageMI", "LanguageSepMI"})
-    if (rtl::TComponent* old = FindComponent(QString::fromLatin1(name))) delete old;
-  const QStringList languages = rptGetResources()->Languages();
-  if (languages.isEmpty()) return;
-  const String stored = StoredLanguage();
-  auto* separator = new ui::TMenuItem(this);
-  separator->SetName(QStringLiteral("LanguageSepMI"));
-  separator->SetCaption(QStringLiteral("-"));
-  view->Add(separator);
-  auto* language = new ui::TMenuItem(this);
-  language->SetName(QStringLiteral("LanguageMI"));
-  language->SetCaption(rptDesignerStr("2475"));
-  view->Add(language);
-  for (const String& name : languages) {
-    auto* item = new ui::TMenuItem(language);
-    item->SetCaption(name);
-    item->SetRadioItem(true);
-    item->SetGroupIndex(1);
-    item->SetChecked(name.compare(stored, Qt::CaseInsensitive) == 0);
-    item->SetOnClick([this](rtl::TObject* sender) { LangSelectClick(sender); });
-    language->Add(item);
-  }
-  if (MainMenu1) MainMenu1->UpdateItems();
-}
-
-void TrptDesignerForm::LangSelectClick(rtl::TObject* sender) {
-  auto* item = dynamic_cast<ui::TMenuItem*>(sender);
-  if (!item) return;
-  item->SetChecked(true);
-  const String language = ui::StripHotkey(item->Caption());
-  rptGetResources()->LoadLanguage(TrptResources::LanguageFileName(language));
-  // The file dialogs and message boxes' buttons follow.
-  ui::SetToolkitLanguage(TrptResources::LanguageCode(language));
-  LoadCaptions();
-  RecaptionParts();
-  try {
-    TrptRegistryIniFile store(QString::fromLatin1(kLanguageKey));
-    store.WriteString(QString::fromLatin1(kLanguageSection), QString::fromLatin1(kLanguageValue),
-                      language);
-  } catch (const std::exception&) {
-    // A store that cannot be written keeps the language for this run only.
-  }
 }
 
 }  // namespace rpt

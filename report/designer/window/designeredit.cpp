@@ -7,6 +7,7 @@
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -55,7 +56,8 @@ void TrptDesignerForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftStat
   if (key == ui::VK_INSERT && shift == shiftOnly) return run(PasteCmd);
   if (key == ui::VK_INSERT && shift == ctrl) return run(CopyCmd);
   if (key == ui::VK_DELETE && shift == shiftOnly) return run(CutCmd);
-  if (key == 'C' && shift == ui::TShiftState{ui::ssCtrl, ui::ssAlt}) return run(CopyContentCmd);
+  if (key == 'C' && shift == ui::TShiftState{ui::ssCtrl, ui::ssAlt})
+    return run(FPopup->CopyContentCmd);
   // The commands' own shortcuts.
   if (shift != ctrl) return;
   switch (key) {
@@ -87,7 +89,7 @@ void TrptDesignerForm::RefreshEditCommandStates() {
   SelectAllOfTypeCmd->SetEnabled(page && SelectedObjects().Count() == 1 && first);
   SelectAllCmd->SetEnabled(!page || Objects().Count() > 2);
   if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
-  RefreshPopupStates();
+  if (FPopup) FPopup->RefreshStates();
 }
 
 void TrptDesignerForm::ConnectEditCommands() {

@@ -22,8 +22,11 @@
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/codepage.h"
+#include "report/designer/window/designerlanguages.h"
+#include "report/designer/window/designerlayout.h"
 #include "report/designer/window/designersearch.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/designer/window/pagetabs.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/designer/window/surfacelink.h"
@@ -145,6 +148,8 @@ TrptDesignerForm::~TrptDesignerForm() {
 void TrptDesignerForm::FormCreate() {
   FDebugger = std::make_unique<TrptScriptDebugger>(*this);
   FPalette = std::make_unique<TrptObjectPalette>(*this);
+  FLayout = std::make_unique<TrptDesignerLayout>(*this);
+  FLanguages = std::make_unique<TrptDesignerLanguages>(*this);
   TrptDesigner* comp = rptDesignerComp();
   if (comp) {
     // The component keeps the extension without its dot.
@@ -155,16 +160,17 @@ void TrptDesignerForm::FormCreate() {
   ConnectClipboardCommands();
   ConnectFileCommands();
   ConnectEditCommands();
-  ConnectSearchCommands();
+  FSearch = std::make_unique<TrptDesignerSearch>(*this);
+  FSearch->ConnectCommands();
   ConnectReportCommands();
   CreateParts();
   CreateToolBars();
-  BuildPagePopup();
+  FPopup = std::make_unique<TrptPagePopup>(*this);
+  FPopup->Build();
   Scale = 1;
   ScrollBoxPanel->SetAlign(ui::alClient);
   CodePanel->SetAlign(ui::alClient);
   if (Report()) Report()->SelectPrinter();
-  FSearch = std::make_unique<TrptDesignerSearch>();
   FFilterList = std::make_unique<rtl::TStringList>();
   FillIOTransportList(*FFilterList, fvDesigner);
   BuildTransportMenus();
@@ -195,7 +201,7 @@ TrptPreferencesTypes TrptDesignerForm::DefaultPreferences() const {
 void TrptDesignerForm::FormShow(rtl::TObject*) {
   SetRestrictionStates();
   LoadCaptions();
-  BuildLanguageMenu();
+  FLanguages->BuildMenu();
   ReloadReport();
   TrptDesigner* comp = rptDesignerComp();
   ConnectionsMI->SetVisible(comp && comp->Standalone);

@@ -40,9 +40,12 @@ class TrptClipboard;
 class TrptDataTreeForm;
 class TrptReportTreeForm;
 class TrptObjectPalette;
+class TrptPagePopup;
 class TrptScriptDebugger;
 class TrptSurfaceLink;
-struct TrptDesignerSearch;
+class TrptDesignerSearch;
+class TrptDesignerLayout;
+class TrptDesignerLanguages;
 class TrptDialogForm;
 class TrptFormatBars;
 class TrptDesignerView;
@@ -54,14 +57,6 @@ class TrptPageTabs;
 // The message the report posts to a new designer window; it arrives once
 // the window is up.
 constexpr unsigned WM_DESIGNER_STARTUP = 1025;
-
-// A tool window of the designer with the section its place is kept under
-// and the site it docks in by default.
-struct TrptDesignerToolWindow {
-  const char* Section;
-  ui::TWinControl* Control;
-  const char* DefaultSite;
-};
 
 class TrptDesignerForm : public TrptCustomDesigner {
   RTL_CLASS(TrptDesignerForm)
@@ -121,23 +116,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void RecentFileClick(rtl::TObject* sender);
 
   // ---- the context menu (pagepopup.cpp)
-  void CopyContentCmdExecute(rtl::TObject* sender);
-  // Rebuilds the component editor's part of the context menu for the
-  // first selected object.
-  void PagePopupPopup(rtl::TObject* sender);
-  // A component editor's item: a fresh editor of the first selected object
-  // executes its tag with the opposite of its check mark.
-  void EditorMenuItemClick(rtl::TObject* sender);
-  // The double-click editor of the first selected object; true when it
-  // changed the report.
-  bool EditSelectedObject();
-  void RevertInheritedMIClick(rtl::TObject* sender);
+  TrptPagePopup& Popup() const { return *FPopup; }
   // ---- find and replace (designersearch.cpp)
-  // Asks for the text (and its replacement) and searches from the start.
-  void ShowSearchDialog(bool replace);
-  // Goes on with the search; with Replace asks at each hit. Tells when
-  // nothing was found; true when something was.
-  bool FindNextText();
+  TrptDesignerSearch& Search() const { return *FSearch; }
 
   // ---- the code page (codepage.cpp)
   TrptCodePage& CodePage() const { return *FCodePage; }
@@ -254,14 +235,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TMenuItem* SepMI4 = nullptr;
   ui::TMenuItem* ConnectionsMI = nullptr;
   ui::TPopupMenu* PagePopup = nullptr;
-  ui::TAction* CopyContentCmd = nullptr;
-  ui::TMenuItem* EditMI1 = nullptr;
-  ui::TMenuItem* AddChildMI = nullptr;
-  ui::TMenuItem* SepMI12 = nullptr;
-  ui::TMenuItem* SepMI8 = nullptr;
-  ui::TMenuItem* SelectAllOfTypeOnPageMI1 = nullptr;
-  ui::TMenuItem* RevertInheritedMI = nullptr;
-  ui::TMenuItem* RevertInheritedChildMI = nullptr;
   ui::TPopupMenu* TabPopup = nullptr;
   ui::TPanel* TabPanel = nullptr;
   ui::TPanel* LeftDockSite1 = nullptr;
@@ -279,19 +252,9 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // ---- texts (designercaptions.cpp)
   // Every caption from the string table, in the language in force.
   void LoadCaptions();
-  // After a language switch: the texts the parts took when the report was
-  // read (page tabs, the trees' tabs and check boxes, the inspector's tabs,
-  // the status bar and the bands' captions on the page) in the language
-  // now in force.
-  void RecaptionParts();
-  // A dock site as wide as the tab strips of its tool windows need for
-  // every tab to show whole.
-  void FitToolWindowSites();
-  // The View menu's languages: one item per language table beside the
-  // program, the one last chosen checked.
-  void BuildLanguageMenu();
-  // A language item: its table loaded, the captions again, the choice kept.
-  void LangSelectClick(rtl::TObject* sender);
+  // The View menu's languages and the switch between them
+  // (designerlanguages.cpp).
+  TrptDesignerLanguages& Languages() const { return *FLanguages; }
 
   // ---- remembered settings (designerprefs.cpp)
   // The settings as last read or applied; those with a home elsewhere in
@@ -306,16 +269,14 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // Whether Units are the user's own, not those of a dot-matrix, dialog or
   // data page.
   bool UserUnitsInForce() const;
-  // The window over the work area of the screen the program works on.
-  void FitWorkArea();
   // Back to the default layout and settings; both flags are not used.
   void RestoreState(bool restoreDefault, bool restoreMainForm);
   void LoadFormPreferences(rtl::TCustomIniFile& storage) override;
   void SaveFormPreferences(rtl::TCustomIniFile& storage) override;
   void ClearFormPreferences(rtl::TCustomIniFile& storage) override;
-  // The tool windows whose places are kept: under their sections, each
-  // with the site of the window's description.
-  std::vector<TrptDesignerToolWindow> ToolWindowsKept() const;
+  // The window's place, the tool windows' and the tool bars' as kept
+  // (designerlayout.cpp).
+  TrptDesignerLayout& Layout() const { return *FLayout; }
 
   void FormShow(rtl::TObject* sender);
   // ---- designing inside a panel of another window (designerpanel.cpp)
@@ -338,6 +299,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
  private:
   friend class TrptDesignerView;
   friend class TrptObjectPalette;
+  friend class TrptPagePopup;
+  friend class TrptDesignerLanguages;
   friend class TrptScriptDebugger;
   std::unique_ptr<TrptObjectPalette> FPalette;
   std::unique_ptr<TrptScriptDebugger> FDebugger;
@@ -345,36 +308,20 @@ class TrptDesignerForm : public TrptCustomDesigner {
   // The commands of the window's description connected to what carries
   // them out: undo, redo and the clipboard (designerform.cpp), files
   // (designerfiles.cpp), the surface's edit commands (designeredit.cpp),
-  // search (designersearch.cpp), the report and its pages
-  // (designerreport.cpp).
+  // the report and its pages (designerreport.cpp).
   void ConnectClipboardCommands();
   void ConnectFileCommands();
   void ConnectEditCommands();
-  void ConnectSearchCommands();
   void ConnectReportCommands();
-  // The tool windows' sites, order, places and visibility
-  // (designerprefs.cpp); a value that cannot be used is named in
-  // `refused` and leaves the window where it is.
-  void LoadToolWindows(const rtl::TCustomIniFile& storage, QStringList& refused);
-  void SaveToolWindows(rtl::TCustomIniFile& storage) const;
-  // The tool bars' rows, places and visibility; a bar with no usable kept
-  // place takes its place in the default layout.
-  void LoadToolBars(rtl::TCustomIniFile& storage, QStringList& refused);
-  // A floating window's place (screen pixels): its caption strip on a
-  // screen.
-  bool ReadFloatingPlace(const rtl::TCustomIniFile& storage, const String& section,
-                         gfx::TRect& place, QStringList& refused) const;
+  std::unique_ptr<TrptDesignerLayout> FLayout;
+  std::unique_ptr<TrptDesignerLanguages> FLanguages;
   void CreateParts();
   // The View menu's "Options..." and the report settings command.
   void CreateOptionsCommands();
   // The data tree and report tree windows (designertrees.cpp).
   void CreateTrees();
   void CreateToolBars();
-  // The context menu's fixed items and the surface's double click.
-  void BuildPagePopup();
-  void RefreshPopupStates();
-  // The items the last component editor added to the context menu.
-  std::vector<ui::TMenuItem*> FEditorMenuItems;
+  std::unique_ptr<TrptPagePopup> FPopup;
   void RefreshFormatBars();
   void AttachDialogForm(bool attach);
   void SetRestrictionStates();
@@ -398,10 +345,6 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void ReportTreeReload();
   void ReportTreeUpdateSelection();
   void DataTreeUpdateSelection();
-  // The next memo or script text holding the search text, selected.
-  bool FindNextHit();
-  // The selected hit replaced.
-  void ReplaceHit();
 
   std::unique_ptr<TrptPageTabs> FPageTabs;
   std::unique_ptr<rtl::TStringList> FFilterList;

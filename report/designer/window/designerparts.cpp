@@ -19,6 +19,7 @@
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/designer/window/pagetabs.h"
 #include "report/designer/window/scriptdebugger.h"
 #include "report/designer/window/surfacelink.h"

@@ -1,20 +1,38 @@
-// What the designer window's Find, Replace and Find Next remember from one
-// search to the next.
+// The designer window's Find, Replace and Find Next: the search dialog,
+// the question at each hit, and the search itself over the memos of a
+// design page or the script on the code page.
 #pragma once
 
-#include "platform/rtl/ustring.h"
+#include "report/designer/document/reportsearch.h"
 
 namespace rpt {
 
-struct TrptDesignerSearch {
-  rtl::String Text;
-  rtl::String ReplaceText;
-  bool CaseSensitive = false;
-  // The search replaces (asking at every hit) rather than only finds.
-  bool Replace = false;
-  // On a design page the place in the designer's object list to go on
-  // from; on the code page the plain text index (1-based, 0 counts as 1).
-  int Index = 0;
+class TrptDesignerForm;
+
+class TrptDesignerSearch {
+ public:
+  explicit TrptDesignerSearch(TrptDesignerForm& form);
+  TrptDesignerSearch(const TrptDesignerSearch&) = delete;
+  TrptDesignerSearch& operator=(const TrptDesignerSearch&) = delete;
+
+  // The window's Find, Replace and Find Next commands run the search.
+  void ConnectCommands();
+  // Asks for the text (and its replacement) and searches from the start.
+  void ShowDialog(bool replace);
+  // Goes on with the search; with Replace asks at each hit. Tells when
+  // nothing was found; true when something was.
+  bool FindNext();
+  // What the last search asked for and where it goes on from.
+  const TrptReportSearch& State() const { return FState; }
+
+ private:
+  // The next memo or script text holding the search text, selected.
+  bool FindNextHit();
+  // The selected hit replaced.
+  void ReplaceHit();
+
+  TrptDesignerForm& F;
+  TrptReportSearch FState;
 };
 
 }  // namespace rpt

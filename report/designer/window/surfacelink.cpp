@@ -13,6 +13,7 @@
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerview.h"
 #include "report/designer/window/objectpalette.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/model/datapage.h"
 #include "report/model/dialogcomponent.h"
 #include "report/model/dialogcontrolbase.h"
@@ -172,7 +173,7 @@ void TrptSurfaceLink::Insert() {
   // whose page is shown, nor a dialog page's controls and components).
   if (FForm.Prefs.EditAfterInsert && !dynamic_cast<TrptSubreport*>(obj) &&
       !dynamic_cast<TrptDialogControlBase*>(obj) && !dynamic_cast<TrptDialogComponent*>(obj))
-    FForm.EditSelectedObject();
+    FForm.Popup().EditSelectedObject();
 }
 
 }  // namespace rpt

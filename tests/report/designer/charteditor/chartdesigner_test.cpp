@@ -27,6 +27,7 @@
 #include "report/designer/charteditor/seriesgallery.h"
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/model/databand.h"
@@ -120,7 +121,7 @@ TEST_F(ChartInTheDesigner, ALineSeriesFromDane2IsAddedCopiedIntoTheSecondChartAn
   });
   Select(d, chart1);
   // What a double click on the chart runs.
-  EXPECT_TRUE(d->EditSelectedObject());
+  EXPECT_TRUE(d->Popup().EditSelectedObject());
   Settle();
   ASSERT_EQ(chart1->SeriesCount(), 1);
   EXPECT_TRUE(dynamic_cast<charts::TLineSeries*>(chart1->Series(0)));
@@ -131,7 +132,7 @@ TEST_F(ChartInTheDesigner, ALineSeriesFromDane2IsAddedCopiedIntoTheSecondChartAn
   // The series picked on the chart, its content copied, pasted into the
   // second chart.
   Select(d, chart1, chart1->Series(0));
-  d->CopyContentCmdExecute(nullptr);
+  d->Popup().CopyContent();
   Select(d, chart2);
   d->PasteCmd->GetOnExecute()(nullptr);
   Settle();
@@ -222,7 +223,7 @@ TEST_F(ChartInTheDesigner, ThePaletteInsertsAChartThatIsSavedAndEdited) {
     opened = true;
     form->CancelB->Click();
   }});
-  EXPECT_FALSE(d->EditSelectedObject());
+  EXPECT_FALSE(d->Popup().EditSelectedObject());
   EXPECT_TRUE(opened);
 
   d->SaveCmd->GetOnExecute()(nullptr);

@@ -28,6 +28,7 @@
 #include "report/designer/texteditors/memoeditor.h"
 #include "report/designer/texteditors/sysmemoeditor.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
 #include "report/model/displayformat.h"
@@ -179,7 +180,7 @@ TEST_F(MemoEditorsTest, TextEditorAppliedCancelledOrRefused) {
     DriveMemoEditor(QString::fromUtf8(c.text), QString::fromUtf8(c.format), c.ok, c.refused,
                     &refused);
     const int undo = Form->Document().UndoBuffer().UndoCount();
-    EXPECT_EQ(Form->EditSelectedObject(), c.applied) << c.name;
+    EXPECT_EQ(Form->Popup().EditSelectedObject(), c.applied) << c.name;
     EXPECT_EQ(refused, c.refused) << c.name;
     EXPECT_EQ(Messages.size(), c.refused ? 1 : 0) << c.name;
     Messages.clear();
@@ -281,7 +282,7 @@ TEST_F(MemoEditorsTest, WhatTheTextWindowsWroteIsReadBackFromTheTemplate) {
   Select({Memo});
   DriveMemoEditor(QStringLiteral("Moisture [DANE1]"), QStringLiteral("%2.1f"), true, false,
                   nullptr);
-  ASSERT_TRUE(Form->EditSelectedObject());
+  ASSERT_TRUE(Form->Popup().EditSelectedObject());
   WhenShown<TrptSysMemoEditorForm>([](TrptSysMemoEditorForm* form) {
     form->TextRB->SetChecked(true);
     form->TextE->SetText(QStringLiteral("Sample 7"));

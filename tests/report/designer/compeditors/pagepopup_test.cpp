@@ -3,6 +3,8 @@
 // check marks, "Edit..." enabled by the editor, a copied item executed
 // with the opposite check mark as one undo step, and the menu rebuilt on
 // every opening.
+#include "report/designer/window/pagepopup.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/actnlist.h"
@@ -36,10 +38,11 @@ class PagePopupTest : public DesignerTest {
   }
   // The items between SepMI12 and SepMI8 after the menu opened.
   QStringList Open() {
-    Form->PagePopupPopup(Form->PagePopup);
+    Form->Popup().Popup();
     QStringList items;
     ui::TMenuItem* root = Form->PagePopup->Items();
-    for (int i = root->IndexOf(Form->SepMI12) + 1; i < root->IndexOf(Form->SepMI8); ++i) {
+    for (int i = root->IndexOf(Form->Popup().SepMI12) + 1; i < root->IndexOf(Form->Popup().SepMI8);
+         ++i) {
       ui::TMenuItem* item = root->Items(i);
       items << item->Caption() + (item->Checked() ? QStringLiteral("*") : QString());
     }
@@ -77,12 +80,12 @@ TEST_F(PagePopupTest, TheEditorsItemsStandBetweenTheFixedOnes) {
       EXPECT_EQ(items[i], expected.Items(i)->Caption +
                               (expected.Items(i)->Checked ? QStringLiteral("*") : QString()))
           << c.name;
-    EXPECT_EQ(Form->EditMI1->Enabled(), editor && editor->HasEditor()) << c.name;
-    EXPECT_EQ(Form->SepMI12->Visible(), expected.Count() > 0) << c.name;
-    EXPECT_EQ(Form->AddChildMI->Visible(), c.childBand) << c.name;
+    EXPECT_EQ(Form->Popup().EditMI1->Enabled(), editor && editor->HasEditor()) << c.name;
+    EXPECT_EQ(Form->Popup().SepMI12->Visible(), expected.Count() > 0) << c.name;
+    EXPECT_EQ(Form->Popup().AddChildMI->Visible(), c.childBand) << c.name;
   }
   // Not an inherited report: no reset items.
-  EXPECT_FALSE(Form->RevertInheritedMI->Visible());
+  EXPECT_FALSE(Form->Popup().RevertInheritedMI->Visible());
 }
 
 TEST_F(PagePopupTest, AnItemExecutesTheOppositeOfItsMarkAsOneUndoStep) {
