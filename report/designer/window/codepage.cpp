@@ -105,7 +105,7 @@ void TrptCodePage::CreateToolBar() {
   for (int i = 0; i < languages.Count(); ++i) LangCB->AddItem(languages[i]);
   LangCB->OnChange = [this](rtl::TObject* sender) { LangCBClick(sender); };
   auto button = [this](const char* name, const char* text,
-                       std::function<void(rtl::TObject*)> click) {
+                       const std::function<void(rtl::TObject*)>& click) {
     auto* b = new ui::TToolButton(&F);
     b->SetName(QString::fromLatin1(name));
     b->SetCaption(rptDebuggerStr(text));
