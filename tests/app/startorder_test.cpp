@@ -78,11 +78,7 @@ TEST_F(StartOrder, PaintsBeforeTheDatabaseOpensAndRefusesPressesUntilItIsOpen) {
       PressSelectDate();
     };
     form->Show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!form->StartedUp() && clock.elapsed() < 120000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(form->StartedUp());
+    ASSERT_TRUE(StartsUp());
     EXPECT_TRUE(paint.Seen);
     EXPECT_FALSE(atPaint.Attached);
     EXPECT_FALSE(atPaint.Started);
@@ -171,11 +167,7 @@ TEST_F(StartOrderLanguages, TheFirstPaintIsInTheLanguageTheUserLastHad) {
       atPaint.Logo = FrontLogo();
     });
     form->Show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!form->StartedUp() && clock.elapsed() < 120000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(form->StartedUp());
+    ASSERT_TRUE(StartsUp());
     ASSERT_TRUE(paint.Seen);
     EXPECT_FALSE(atPaint.Attached);
     const int painted = c.Chosen < 0 ? 0 : c.Chosen;
