@@ -144,19 +144,19 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   };
   DesignedLexicon1 = new localisation::TDesignedLexicon(this);  // owned by the window
   DesignedLexicon1->SetName(QStringLiteral("DesignedLexicon1"));
-  DesignedLexicon1->SetItems({QStringLiteral("Microsoft Office Excel not installed"),
-                              QStringLiteral("Open Office Calc  not installed"),
-                              QStringLiteral("Kestin detector"), QStringLiteral("Quillmast pro"),
-                              QStringLiteral("Ulvar detector"), QStringLiteral("Temperature"),
-                              QStringLiteral("Moisture"), String(),
-                              QStringLiteral("%1 records of the meter could not be stored and "
-                                             "were skipped: %2"),
-                              QStringLiteral("The meter cut short the log of probe %1: only "
-                                             "its first %2 records were stored."),
-                              QStringLiteral("The meter would not stop sending, so the download "
-                                             "was given up. Switch the meter off and on, then "
-                                             "try again."),
-                              QString::fromUtf8(AlreadyRunningText)});
+  DesignedLexicon1->SetItems(
+      {QStringLiteral("Microsoft Office Excel not installed"),
+       QStringLiteral("Open Office Calc  not installed"), QStringLiteral("Kestin detector"),
+       QStringLiteral("Quillmast pro"), QStringLiteral("Ulvar detector"),
+       QStringLiteral("Temperature"), QStringLiteral("Moisture"), String(),
+       QStringLiteral("%1 records of the meter could not be stored and "
+                      "were skipped: %2"),
+       QStringLiteral("The meter cut short the log of probe %1: only "
+                      "its first %2 records were stored."),
+       QStringLiteral("The meter would not stop sending, so the download "
+                      "was given up. Switch the meter off and on, then "
+                      "try again."),
+       QString::fromUtf8(AlreadyRunningText), QString::fromUtf8(OpeningDatabaseText)});
   DesignedLexicon1->SetLangKitEngine(LangKitEngine1);
 }
 
@@ -372,7 +372,8 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
   // done the window takes no input, so no command runs on a database that
   // is not open yet; the user's presses meanwhile are refused.
   FReadyCaption = Caption();
-  SetCaption(FReadyCaption + QStringLiteral(" - ") + QString::fromUtf8(OpeningDatabaseText));
+  SetCaption(FReadyCaption + QStringLiteral(" - ") +
+             DesignedLexicon1->GetItem(OpeningDatabaseItem));
   SetEnabled(false);
   AfterFirstPaint(Widget(), [this] { FinishStartup(); });
 }

@@ -319,7 +319,9 @@ class TVudeZezADIzor : public ui::TForm {
   // painted first, then the database opened, the grids filled and the
   // language set from the message loop.
   bool StartedUp() const { return FStarted && !FStarting; }
-  // What the window's caption adds while the start-up opens the database.
+  // What the window's caption adds while the start-up opens the database
+  // (lexicon item OpeningDatabaseItem, this text in English).
+  static constexpr int OpeningDatabaseItem = 12;
   static constexpr const char* OpeningDatabaseText = "opening the results database...";
 
  private:

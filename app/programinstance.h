@@ -1,22 +1,20 @@
 // One copy of the program per results database. The first copy started on
-// a database holds a lock file named after the database's path and listens
+// a database holds a lock on a file named after the database's path (the
+// system lets go of it when the process ends, however it ends) and listens
 // on a local socket of the same name; a later copy finds the lock held,
 // asks the first copy to bring its window forward and is told, in the
 // first copy's language, what to say before it ends.
 #pragma once
 
-#include <QLockFile>
 #include <functional>
 #include <memory>
 
 #include "platform/rtl/ustring.h"
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace app {
 
 using rtl::String;
+class TInstanceServer;
 
 class TProgramInstance {
  public:
@@ -39,16 +37,15 @@ class TProgramInstance {
   std::function<String()> OnContact;
   std::function<bool()> Ready;
 
-  // The name of the lock file (in the temporary folder) and of the socket.
+  // The name of the lock file and of the local socket (both in the
+  // temporary folder).
   const String& Name() const { return FName; }
 
  private:
-  void Answer();
-  void Reply(QLocalSocket* socket);
-
   String FName;
-  QLockFile FLock;
-  std::unique_ptr<QLocalServer> FServer;
+  String FLockPath;
+  int FLockFd = -1;
+  std::unique_ptr<TInstanceServer> FServer;
 };
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "localisation/langclient.h"
 #include "localisation/langcontrols.h"
 #include "localisation/packedimage.h"
+#include "platform/graphics/builtinimage.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/imglist.h"
 #include "platform/rtl/published.h"
@@ -20,13 +21,7 @@ namespace localisation {
 
 namespace {
 
-QByteArray ToBitmapFile(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
-  return bytes;
-}
+QByteArray ToBitmapFile(const QImage& image) { return gfx::EncodeBmp24(image); }
 
 // White is the transparent colour of the flag pictures.
 QImage MaskedWithWhite(const QImage& image) {
@@ -63,7 +58,7 @@ bool LoadFlagPicture(const QByteArray& picture, QImage& image) {
   if (picture.size() <= 10) return false;
   QImage img;
   if (picture.startsWith("BM")) {
-    img.loadFromData(picture, "BMP");
+    img = gfx::DecodeBuiltInImage(picture, "bmp");
   } else if (!img.loadFromData(picture, "ICO")) {
     img.loadFromData(picture);
   }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/builtinimage.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/graphics/metafile.h"
@@ -331,12 +332,57 @@ bool BmpHoldsItsRows(const QByteArray& data) {
 
 }  // namespace
 
+QImage DecodeBuiltInImage(const QByteArray& data, const char* format) {
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
+QByteArray EncodeBmp24(const QImage& source) {
+  const QImage image = source.convertToFormat(QImage::Format_RGB32);
+  const int width = image.width(), height = image.height();
+  const std::uint32_t rowBytes = (std::uint32_t(width) * 24 + 31) / 32 * 4;
+  constexpr std::uint32_t headers = 14 + 40;
+  const std::uint32_t pixels = rowBytes * std::uint32_t(height);
+  QByteArray bytes(qsizetype(headers + pixels), '\0');
+  auto* p = reinterpret_cast<uchar*>(bytes.data());
+  const auto put16 = [&](int at, std::uint16_t v) { qToLittleEndian(v, p + at); };
+  const auto put32 = [&](int at, std::uint32_t v) { qToLittleEndian(v, p + at); };
+  p[0] = 'B';
+  p[1] = 'M';
+  put32(2, headers + pixels);
+  put32(10, headers);
+  put32(14, 40);
+  put32(18, std::uint32_t(width));
+  put32(22, std::uint32_t(height));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, pixels);
+  // 72 dots an inch where the image tells none.
+  put32(38, std::uint32_t(image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 2834));
+  put32(42, std::uint32_t(image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 2834));
+  // Rows bottom up, blue, green, red.
+  for (int y = 0; y < height; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    uchar* out = p + headers + rowBytes * std::uint32_t(height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      *out++ = uchar(qBlue(line[x]));
+      *out++ = uchar(qGreen(line[x]));
+      *out++ = uchar(qRed(line[x]));
+    }
+  }
+  return bytes;
+}
+
 QImage& TBitmap::Impl::Pixels() {
   if (!Undecoded.load(std::memory_order_acquire)) return Image;
   const std::lock_guard<std::mutex> lock(Decoding);
   if (Undecoded.load(std::memory_order_relaxed)) {
-    QImage decoded;
-    if (decoded.loadFromData(Encoded, EncodedFormat.constData()) && decoded.size() == EncodedSize) {
+    const QImage decoded = DecodeBuiltInImage(Encoded, EncodedFormat.constData());
+    if (!decoded.isNull() && decoded.size() == EncodedSize) {
       Image = BitmapPixels(decoded);
     } else {
       // The header was sound but the picture behind it is damaged: the
@@ -429,7 +475,10 @@ void TBitmap::LoadFromStream(rtl::TStream& stream) {
   QByteArray data = ReadRest(stream);
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader header(&buffer, BuiltInFormatOf(data));
+  const QByteArray builtIn = BuiltInFormatOf(data);
+  QImageReader header(&buffer, builtIn);
+  // A known signature is read by the toolkit's own reader alone.
+  if (!builtIn.isEmpty()) header.setAutoDetectImageFormat(false);
   const QByteArray format = header.format();
   const QSize size = header.size();
   // A picture larger than the reader would ever decode is refused here, as

@@ -291,6 +291,11 @@ LEXICON_ITEMS = [
         'pl': 'Program jest już uruchomiony.', 'de': 'Das Programm läuft bereits.',
         'fr': "Le programme est déjà en cours d'exécution.",
         'es': 'El programa ya se está ejecutando.', 'ru': 'Программа уже запущена.'}),
+    (12, 'opening the results database...', {
+        'pl': 'otwieranie bazy wyników...', 'de': 'Ergebnisdatenbank wird geöffnet...',
+        'fr': 'ouverture de la base des résultats...',
+        'es': 'abriendo la base de datos de resultados...',
+        'ru': 'открытие базы результатов...'}),
 ]
 
 

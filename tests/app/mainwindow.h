@@ -69,17 +69,23 @@ class MainWindow : public ::testing::Test {
   // The user's settings file the main window keeps.
   QString SettingsFile() const { return dir.filePath(QStringLiteral("config/Korvi.cfp")); }
 
-  // Shows the main window and waits for its start-up, which opens the
-  // database from the message loop after the window's first paint.
-  void Start() {
-    form.reset(new TVudeZezADIzor(apptest::App()));
-    form->Show();
-    apptest::App()->ProcessMessages();
+  // Serves the message loop until the shown window's start-up, which opens
+  // the database after the window's first paint, has run through (two
+  // minutes at most); whether it has.
+  bool StartsUp() {
     QElapsedTimer clock;
     clock.start();
     while (!form->StartedUp() && clock.elapsed() < 120000)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(form->StartedUp());
+    return form->StartedUp();
+  }
+
+  // Shows the main window and waits for its start-up.
+  void Start() {
+    form.reset(new TVudeZezADIzor(apptest::App()));
+    form->Show();
+    apptest::App()->ProcessMessages();
+    ASSERT_TRUE(StartsUp());
   }
 
   // Attaches the simulated devices of `text` (the meter file format), which

@@ -78,11 +78,7 @@ TEST_F(StartOrder, PaintsBeforeTheDatabaseOpensAndRefusesPressesUntilItIsOpen) {
       PressSelectDate();
     };
     form->Show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!form->StartedUp() && clock.elapsed() < 120000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(form->StartedUp());
+    ASSERT_TRUE(StartsUp());
     EXPECT_TRUE(paint.Seen);
     EXPECT_FALSE(atPaint.Attached);
     EXPECT_FALSE(atPaint.Started);
@@ -134,14 +130,17 @@ TEST_F(StartOrderLanguages, TheFirstPaintIsInTheLanguageTheUserLastHad) {
     int Chosen;    // picked in the run before (-1: no run before)
     int Database;  // then stored in the database by other means (-1: left)
     const char* AtPaint;
+    const char* Waiting;  // what the caption says meanwhile
     const char* After;
     int AfterIndex;
   };
   const Case cases[] = {
-      {"the first start", -1, -1, "Report", "Report", 0},
-      {"Russian picked", 5, -1, "Отчёт", "Отчёт", 5},
-      {"Polish picked, Russian in the database", 1, 5, "Raport", "Отчёт", 5},
-      {"English picked, German in the database", 0, 2, "Report", "Bericht", 2},
+      {"the first start", -1, -1, "Report", "opening the results database...", "Report", 0},
+      {"Russian picked", 5, -1, "Отчёт", "открытие базы результатов...", "Отчёт", 5},
+      {"Polish picked, Russian in the database", 1, 5, "Raport", "otwieranie bazy wyników...",
+       "Отчёт", 5},
+      {"English picked, German in the database", 0, 2, "Report", "opening the results database...",
+       "Bericht", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -158,24 +157,23 @@ TEST_F(StartOrderLanguages, TheFirstPaintIsInTheLanguageTheUserLastHad) {
     form.reset(new app::TVudeZezADIzor(apptest::App()));
     struct {
       bool Attached = true;
-      QString Report;
+      QString Report, Caption;
       ui::TImage* Logo = nullptr;
     } atPaint;
     AtFirstPaint paint(form->Widget(), [&] {
       atPaint.Attached = form->FDConnection1->Connected();
       atPaint.Report = form->btnRaport->Caption();
+      atPaint.Caption = form->Caption();
       atPaint.Logo = FrontLogo();
     });
     form->Show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!form->StartedUp() && clock.elapsed() < 120000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(form->StartedUp());
+    ASSERT_TRUE(StartsUp());
     ASSERT_TRUE(paint.Seen);
     EXPECT_FALSE(atPaint.Attached);
     const int painted = c.Chosen < 0 ? 0 : c.Chosen;
     EXPECT_EQ(atPaint.Report.toStdString(), c.AtPaint);
+    EXPECT_TRUE(atPaint.Caption.endsWith(QStringLiteral(" - ") + QString::fromUtf8(c.Waiting)))
+        << atPaint.Caption.toStdString();
     EXPECT_EQ(atPaint.Logo, form->LogoOfLanguage(painted));
 
     EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();

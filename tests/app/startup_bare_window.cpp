@@ -7,29 +7,16 @@
 //   PAINTED_AT RESIDENT PEAK
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <ctime>
+
+#include "tests/app/painttiming.h"
 
 namespace {
 
-double MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// A field of /proc/self/status in MiB ("VmRSS:", "VmHWM:").
-double StatusMiB(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(field))
-      return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
-  return 0;
-}
+using painttiming::PaintNow;
+using painttiming::StatusMiB;
 
 // Paints the window's first update request itself, so that the moment
 // taken is the end of the paint.
@@ -41,8 +28,7 @@ class FirstPaint : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (object != FWindow || event->type() != QEvent::UpdateRequest || At >= 0) return false;
-    static_cast<QObject*>(FWindow)->event(event);
-    At = MonotonicMs();
+    At = PaintNow(FWindow, event);
     Resident = StatusMiB("VmRSS:");
     QTimer::singleShot(0, [] { QApplication::quit(); });
     return true;

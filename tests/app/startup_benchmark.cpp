@@ -24,32 +24,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "app/mainform.h"
 #include "app/startup.h"
 #include "platform/db/connection.h"
 #include "platform/ui/application.h"
+#include "tests/app/painttiming.h"
 
 namespace {
 
-// A monotonic clock shared by the parent and its children, in milliseconds.
-double MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// A field of /proc/self/status in MiB ("VmRSS:", "VmHWM:").
-double StatusMiB(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(field))
-      return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
-  return 0;
-}
+using painttiming::MonotonicMs;
+using painttiming::PaintNow;
+using painttiming::StatusMiB;
 
 // Watches the program's main window through its start: counts the paints
 // of the window, takes the moment the database attach begins (the first
@@ -86,8 +73,7 @@ class StartWatch : public QObject {
       };
     } else if (event->type() == QEvent::UpdateRequest && FWantReady && ReadyAt < 0) {
       // Paint now, so the moment taken is the paint's end.
-      static_cast<QObject*>(form->Widget())->event(event);
-      ReadyAt = MonotonicMs();
+      ReadyAt = PaintNow(form->Widget(), event);
       Peak = StatusMiB("VmHWM:");
       QTimer::singleShot(0, [] {
         if (app::VudeZezADIzor) app::VudeZezADIzor->Close();

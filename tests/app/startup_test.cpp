@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
@@ -287,6 +288,28 @@ TEST_F(Program, ASecondCopyOnTheSameDatabaseSaysTheProgramRunsAndEnds) {
   EXPECT_FALSE(app::TProgramInstance(database).Claim());
   first.kill();
   ASSERT_TRUE(first.waitForFinished(30000));
+  app::TProgramInstance next(database);
+  EXPECT_TRUE(next.Claim());
+  EXPECT_FALSE(app::TProgramInstance(database).Claim());
+}
+
+// A copy that ends lets go of its database at once and leaves no lock file
+// behind; one that holds it keeps every other claim out, in this process
+// as in others.
+TEST(ProgramInstance, EndingLetsGoOfTheDatabaseAndRemovesTheLockFile) {
+  apptest::App();
+  const QTemporaryDir dir;
+  const QString database = dir.filePath(QStringLiteral("QMbase.fb"));
+  QString lockFile;
+  {
+    app::TProgramInstance first(database);
+    ASSERT_TRUE(first.Claim());
+    lockFile = QDir::temp().filePath(first.Name() + QStringLiteral(".lock"));
+    EXPECT_TRUE(QFile::exists(lockFile));
+    EXPECT_FALSE(app::TProgramInstance(database).Claim());
+    EXPECT_FALSE(app::TProgramInstance(dir.path() + QStringLiteral("/./QMbase.fb")).Claim());
+  }
+  EXPECT_FALSE(QFile::exists(lockFile));
   app::TProgramInstance next(database);
   EXPECT_TRUE(next.Claim());
   EXPECT_FALSE(app::TProgramInstance(database).Claim());
