@@ -4,12 +4,15 @@
 // out to its parts, asks whether to save when it closes, and hands the
 // report back to its owner.
 //
-// Its parts (the design surface, the script editor, the object inspector
-// and the tool windows) are reached only through the small set of
-// operations in designerparts.cpp, so each of them is wired in there.
+// What the commands do to the report is the document's work
+// (report/designer/document/); the window turns actions, keys and the
+// mouse into its calls and shows its state. Its parts are classes of their
+// own that it owns and wires in designerparts.cpp: the page surface behind
+// its host (`TrptSurfaceLink`), the code page, the page tab strip, the
+// object palette, the script debugger, the context menu, search, the kept
+// layout and the language menu.
 #pragma once
 
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,10 +23,6 @@
 #include "report/designer/document/designercomponent.h"
 #include "report/designer/options/designerpreferences.h"
 #include "report/model/modelfwd.h"
-
-namespace gfx {
-struct TRect;
-}
 
 namespace ui {
 class TControlBar;
