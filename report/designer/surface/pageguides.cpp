@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/list.h"
 #include "platform/rtl/stringlist.h"
 #include "report/designer/controls/guidetext.h"
 #include "report/designer/controls/ruler.h"

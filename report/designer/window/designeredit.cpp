@@ -4,6 +4,7 @@
 #include "platform/rtl/list.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menus.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"

@@ -12,6 +12,7 @@
 #include "report/designer/document/designercomponent.h"
 #include "report/model/memoview.h"
 #include "report/model/messageboxes.h"
+#include "report/model/page.h"
 #include "tests/fixtures/messageboxes.h"
 #include "tests/report/designer/document/documentfixture.h"
 

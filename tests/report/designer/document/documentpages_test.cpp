@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "platform/rtl/list.h"
 #include "report/designer/document/designercomponent.h"
 #include "report/model/datapage.h"
 #include "report/model/dialogpage.h"
