@@ -17,6 +17,7 @@
 #include "report/model/page.h"
 #include "report/model/reportdatasets.h"
 #include "tests/fixtures/messageboxes.h"
+#include "tests/fixtures/userdataset.h"
 #include "tests/report/designer/document/documentfixture.h"
 
 namespace {
@@ -31,13 +32,7 @@ class DocumentDrop : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    Samples = new TrptUserDataSet(Report.get());
-    Samples->SetName(QStringLiteral("Samples"));
-    rtl::TStringList fields;
-    fields.Add(QStringLiteral("Name"));
-    fields.Add(QStringLiteral("Moisture"));
-    Samples->SetFields(&fields);
-    Report->DataSets()->Add(Samples);
+    Samples = testsupport::AddUserDataSet(*Report, QStringLiteral("Samples"), {"Name", "Moisture"});
     Doc().CollectObjects(true);
   }
   // A drop of `nodes` with the outline's top-left at (left, top), each

@@ -44,6 +44,7 @@
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
 #include "tests/fixtures/testapp.h"
+#include "tests/fixtures/userdataset.h"
 #include "tests/report/designer/options/windowtexts.h"
 
 namespace {
@@ -70,13 +71,9 @@ class EditorLanguages : public ::testing::Test {
 // header, on a page with a dataset; the tab order editor on a dialog form.
 TEST_F(EditorLanguages, EveryEditorFitsItsTextsInEveryLanguage) {
   TrptReport report(nullptr);
-  auto* data = new TrptUserDataSet(&report);
-  data->SetName(QStringLiteral("rptDBWyniki"));
-  data->SetUserName(QStringLiteral("WYNIKI"));
-  rtl::TStringList fields;
-  for (const char* f : {"DATACZAS", "DANE1", "DANE2"}) fields.Add(QString::fromLatin1(f));
-  data->SetFields(&fields);
-  report.DataSets()->Add(data);
+  auto* data =
+      testsupport::AddUserDataSet(report, QStringLiteral("rptDBWyniki"),
+                                  {"DATACZAS", "DANE1", "DANE2"}, QStringLiteral("WYNIKI"));
   auto* page = new TrptReportPage(&report);
   page->SetName(QStringLiteral("Page1"));
   auto* group = new TrptGroupHeader(page);

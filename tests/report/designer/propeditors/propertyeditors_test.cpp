@@ -34,6 +34,7 @@
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "tests/fixtures/testapp.h"
+#include "tests/fixtures/userdataset.h"
 
 using namespace rpt;
 using rtl::String;
@@ -97,15 +98,9 @@ class PropertyEditors : public ::testing::Test {
     Report = std::make_unique<TrptReport>(nullptr);
     ASSERT_TRUE(Report->LoadFromFile(path, true));
     // The application's two datasets, which the template names.
-    for (const char* name : {"rptDBObiekty", "rptDBWyniki"}) {
-      auto* data = new TrptUserDataSet(Report.get());
-      data->SetName(QString::fromLatin1(name));
-      data->SetUserName(QString::fromLatin1(name));
-      rtl::TStringList fields;
-      for (const char* f : {"DATACZAS", "DANE1", "DANE2"}) fields.Add(QString::fromLatin1(f));
-      data->SetFields(&fields);
-      Report->DataSets()->Add(data);
-    }
+    for (const char* name : {"rptDBObiekty", "rptDBWyniki"})
+      testsupport::AddUserDataSet(*Report, QString::fromLatin1(name),
+                                  {"DATACZAS", "DANE1", "DANE2"}, QString::fromLatin1(name));
     Designer = std::make_unique<RecordingDesigner>(Report.get());
     Designer->Units = duPixels;
   }

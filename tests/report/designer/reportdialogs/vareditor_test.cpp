@@ -24,6 +24,7 @@
 #include "report/model/dataset.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/variables.h"
+#include "tests/fixtures/userdataset.h"
 #include "tests/report/designer/reportdialogs/dialogtest.h"
 
 using namespace rpt;
@@ -234,13 +235,7 @@ TEST_F(VarEditorTest, TheExpressionIsStoredWhenTheSelectionMovesAndOkAppliesTheC
 // place of its selection; a node that names nothing is refused with the
 // no-drop cursor. The variable keeps the name once OK is pressed.
 TEST_F(VarEditorTest, DataTreeNamesDroppedOrDoubleClickedIntoTheExpression) {
-  auto* samples = new TrptUserDataSet(Report.get());
-  samples->SetName(QStringLiteral("Samples"));
-  rtl::TStringList fields;
-  fields.Add(QStringLiteral("Name"));
-  fields.Add(QStringLiteral("Moisture"));
-  samples->SetFields(&fields);
-  Report->DataSets()->Add(samples);
+  testsupport::AddUserDataSet(*Report, QStringLiteral("Samples"), {"Name", "Moisture"});
   Open();
   ui::TTreeView* data = Form->DataTree()->DataTree;
   auto* dataWidget = static_cast<QTreeWidget*>(data->Widget());

@@ -37,6 +37,7 @@
 #include "report/model/reportpage.h"
 #include "tests/fixtures/messageboxes.h"
 #include "tests/fixtures/testapp.h"
+#include "tests/fixtures/userdataset.h"
 #include "tests/report/designer/texteditors/modal.h"
 
 namespace {
@@ -66,13 +67,8 @@ class TextEditorsTest : public ::testing::Test, protected testsupport::MessageBo
     Designer.reset();
     Messages.clear();
     Report = std::make_unique<TrptReport>(nullptr);
-    Data = new TrptUserDataSet(Report.get());
-    Data->SetName(QStringLiteral("rptDBWyniki"));
-    Data->SetUserName(QStringLiteral("WYNIKI"));
-    rtl::TStringList fields;
-    for (const char* f : {"DATACZAS", "DANE1", "DANE2"}) fields.Add(QString::fromLatin1(f));
-    Data->SetFields(&fields);
-    Report->DataSets()->Add(Data);
+    Data = testsupport::AddUserDataSet(*Report, QStringLiteral("rptDBWyniki"),
+                                       {"DATACZAS", "DANE1", "DANE2"}, QStringLiteral("WYNIKI"));
     Page = new TrptReportPage(Report.get());
     Page->SetName(QStringLiteral("Page1"));
     Band = new TrptMasterData(Page);

@@ -32,6 +32,7 @@
 #include "report/model/memoview.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
+#include "tests/fixtures/userdataset.h"
 #include "tests/report/designer/window/fixture.h"
 
 using namespace rpt;
@@ -52,13 +53,7 @@ class DesignerDrop : public designertest::DesignerTest {
     // not put the real boxes back over its answers.
     rptStartLibraryWindows();
     designertest::DesignerTest::SetUp();
-    Samples = new TrptUserDataSet(Report.get());
-    Samples->SetName(QStringLiteral("Samples"));
-    rtl::TStringList fields;
-    fields.Add(QStringLiteral("Name"));
-    fields.Add(QStringLiteral("Moisture"));
-    Samples->SetFields(&fields);
-    Report->DataSets()->Add(Samples);
+    Samples = testsupport::AddUserDataSet(*Report, QStringLiteral("Samples"), {"Name", "Moisture"});
     Footer = new TrptPageFooter(Page1);
     Footer->SetName(QStringLiteral("PageFooter1"));
     Footer->SetBounds(0, 400, 700, 40);
