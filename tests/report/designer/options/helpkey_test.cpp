@@ -6,6 +6,7 @@
 // dialog leaves F1 to the report.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -65,7 +66,7 @@ class HelpKey : public ::testing::Test, protected testsupport::MessageBoxRecorde
       return true;
     });
     FOldHelp = rptGetResources()->HelpFile();
-    rptGetResources()->SetHelpFile(QStringLiteral("helpkey-test.chm"));
+    rptGetResources()->SetHelpFile(HelpName());
     QFile::remove(HelpPath());
 
     auto* page = new TrptReportPage(&Report);
@@ -88,7 +89,12 @@ class HelpKey : public ::testing::Test, protected testsupport::MessageBoxRecorde
     rptGetResources()->LoadLanguage(windowtexts::TableFile("english"));
     shell::SetShellOpenHook(std::move(FOldOpen));
   }
-  static String HelpPath() { return rptGetAppDir() + QStringLiteral("helpkey-test.chm"); }
+  // The help file lies in the program's folder, which other runs of these
+  // tests may share: each process names its own.
+  static String HelpName() {
+    return QStringLiteral("helpkey-test-%1.chm").arg(QCoreApplication::applicationPid());
+  }
+  static String HelpPath() { return rptGetAppDir() + HelpName(); }
 
   // The windows, each made as its caller makes it.
   std::vector<HelpWindow> Windows() {
