@@ -1,5 +1,7 @@
 #include "localisation/langclient.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSet>
 
 #include "platform/rtl/published.h"
@@ -183,7 +185,9 @@ bool IsClassNamed(const rtl::TClassInfo* cls, const String& className) {
   return false;
 }
 
-bool IsHandledClass(const rtl::TClassInfo* cls, const String& className) {
+namespace {
+
+bool HandledClassUncached(const rtl::TClassInfo* cls, const String& className) {
   if (!IsClassNamed(cls, className)) return false;
   for (const Exclusion& e : kExclusions) {
     if (className.compare(QLatin1String(e.Tested), Qt::CaseInsensitive) != 0) continue;
@@ -191,6 +195,20 @@ bool IsHandledClass(const rtl::TClassInfo* cls, const String& className) {
       if (IsClassNamed(cls, String::fromLatin1(d))) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool IsHandledClass(const rtl::TClassInfo* cls, const String& className) {
+  // Every pass asks this for every component, again and again for the same
+  // classes: the answers are kept (class information lives as long as the
+  // process does).
+  thread_local QHash<QPair<const rtl::TClassInfo*, String>, bool> known;
+  const QPair<const rtl::TClassInfo*, String> key(cls, className);
+  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  const bool handled = HandledClassUncached(cls, className);
+  known.insert(key, handled);
+  return handled;
 }
 
 // ---- TLangKitCPC ----
