@@ -5,6 +5,7 @@
 
 #include "app/chartform.h"
 #include "app/mainform.h"
+#include "app/startup.h"
 #include "localisation/lexicon.h"
 #include "platform/chartwindow/chart.h"
 #include "platform/db/fields.h"
@@ -104,8 +105,9 @@ bool TVudeZezADIzor::BuildChart(TWykresForm* window) {
 }
 
 void TVudeZezADIzor::actChartExecute(rtl::TObject*) {
-  if (!WykresForm) return;
-  if (BuildChart(WykresForm)) WykresForm->ShowModal();
+  TWykresForm* chart = ChartWindow();
+  if (!chart) return;
+  if (BuildChart(chart)) chart->ShowModal();
 }
 
 }  // namespace app

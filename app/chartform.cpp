@@ -44,10 +44,14 @@ void TWykresForm::DescribeClass(rtl::TClassBuilder<TWykresForm>& c) {
   c.Method("BitBtn8Click", &F::BitBtn8Click);
 }
 
-TWykresForm::TWykresForm(rtl::TComponent* owner) : ui::TForm(owner) {
+void TWykresForm::RegisterUsedClasses() {
   localisation::RegisterLangKitClasses();
   controls::RegisterControls();
   charts::RegisterChartClasses();
+}
+
+TWykresForm::TWykresForm(rtl::TComponent* owner) : ui::TForm(owner) {
+  RegisterUsedClasses();
   InitForm(QStringLiteral("chartform"));
 }
 

@@ -22,6 +22,9 @@ class TWykresForm : public ui::TForm {
  public:
   explicit TWykresForm(rtl::TComponent* owner);
   ~TWykresForm() override;
+  // Registers the classes the window's description names (the chart's
+  // among them); the constructor does it first.
+  static void RegisterUsedClasses();
 
   ui::TShape* Shape1 = nullptr;
   charts::TChart* Chart1 = nullptr;

@@ -175,7 +175,7 @@ bool TVudeZezADIzor::DownloadEnded() const {
 }
 
 void TVudeZezADIzor::ShowDownloadFailure(ui::TLabel* label) {
-  auto* progress = dynamic_cast<TProgresForm*>(ProgresForm);
+  TProgresForm* progress = ProgressWindow();
   if (!progress) return;
   // A window closed meanwhile wants no failure shown, and no progress left.
   if (DownloadEnded())
@@ -195,7 +195,7 @@ void TVudeZezADIzor::ButtonConnectClick(rtl::TObject*) {
   } end{FDownloading};
   LastDownload = TDownloadResult();
 
-  auto* progress = dynamic_cast<TProgresForm*>(ProgresForm);
+  TProgresForm* progress = ProgressWindow();
   String error;
   try {
     if (progress) progress->StartSearch();
@@ -266,7 +266,7 @@ void TVudeZezADIzor::StoreResult(int objectId, double stamp, float moisture, flo
 }
 
 void TVudeZezADIzor::Download() {
-  auto* progress = dynamic_cast<TProgresForm*>(ProgresForm);
+  TProgresForm* progress = ProgressWindow();
   auto setProgress = [progress](int position) {
     if (progress) progress->SetProgress(position);
   };

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/dialogs/formkontakt.h"
 #include "app/species.h"
 #include "app/startup.h"
 #include "controls/registercontrols.h"
@@ -508,7 +509,7 @@ String TVudeZezADIzor::ComeForward() {
 }
 
 void TVudeZezADIzor::BitBtn1Click(rtl::TObject*) {
-  if (FormKontakt) FormKontakt->ShowModal();
+  if (TFormKontakt* contact = ContactWindow()) contact->ShowModal();
 }
 
 }  // namespace app

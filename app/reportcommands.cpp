@@ -228,7 +228,7 @@ void TVudeZezADIzor::btnExportXLSClick(rtl::TObject*) {
     // A spreadsheet program that is not there is told, and nothing written.
     if (!(spreadsheet ? IsExcelExport : IsOpenOffExport)) {
       const String message = DesignedLexicon1->GetItem(spreadsheet ? 0 : 1);
-      if (auto* info = dynamic_cast<TInfoForm*>(InfoForm))
+      if (TInfoForm* info = MessageWindow())
         info->DlgShow(message);
       else if (ui::Application)
         ui::Application->ShowException(rtl::Exception(message));
@@ -241,10 +241,12 @@ void TVudeZezADIzor::btnExportXLSClick(rtl::TObject*) {
 
 void TVudeZezADIzor::rptReport1BeforePrint(rpt::TrptComponent* Sender) {
   auto* picture = dynamic_cast<rpt::TrptPictureView*>(Sender);
-  if (!picture || Sender->Name() != QLatin1String("PictureChart") || !WykresForm) return;
+  if (!picture || Sender->Name() != QLatin1String("PictureChart")) return;
+  TWykresForm* chart = ChartWindow();
+  if (!chart) return;
   const gfx::TRect bounds{0, 0, int(qRound(double(Sender->Width()))),
                           int(qRound(double(Sender->Height())))};
-  std::unique_ptr<gfx::TMetafile> metafile = WykresForm->Chart1->CreateMetafile(bounds);
+  std::unique_ptr<gfx::TMetafile> metafile = chart->Chart1->CreateMetafile(bounds);
   picture->Picture()->SetGraphic(metafile.get());
 }
 

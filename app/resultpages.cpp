@@ -192,7 +192,7 @@ void TVudeZezADIzor::btnSelectDateClick(rtl::TObject*) {
 
 bool TVudeZezADIzor::Ask(int question) {
   if (AskHook) return AskHook(question);
-  auto* pyt = dynamic_cast<TPytForm*>(PytForm);
+  TPytForm* pyt = QuestionWindow();
   if (!pyt) return false;
   pyt->NumerKomunikatu = question;
   return pyt->ShowModal() == ui::mrOk;
@@ -242,7 +242,7 @@ void TVudeZezADIzor::EditObjectName(const char* field, int maxLength) {
   bool ok = false;
   if (EditNameHook) {
     ok = EditNameHook(name, maxLength);
-  } else if (auto* dlg = dynamic_cast<TFormEditName*>(FormEditName)) {
+  } else if (TFormEditName* dlg = NameEntryWindow()) {
     const QPoint at = QCursor::pos();
     dlg->SetLeft(at.x());
     dlg->SetTop(at.y());

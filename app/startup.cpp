@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/ui/application.h"
+#include "platform/ui/formloader.h"
 #include "platform/ui/termsignals.h"
 #include "report/designer/window/designerform.h"
 #include "report/librarywindows/librarywindows.h"
@@ -70,18 +71,98 @@ ui::TForm* PytForm = nullptr;
 ui::TForm* InfoForm = nullptr;
 ui::TForm* FormKontakt = nullptr;
 
+namespace {
+
+// Makes the program's other windows when they are first asked for, while
+// the main window CreateProgramWindows made lives (told by the main
+// window's free notification).
+class TWindowsOnFirstUse : public rtl::TComponent {
+ public:
+  TWindowsOnFirstUse() : rtl::TComponent(nullptr) {}
+
+  void Serve(ui::TApplication* app, rtl::TComponent* mainWindow) {
+    Stop();
+    FApp = app;
+    FMainWindow = mainWindow;
+    FreeNotification(mainWindow);
+  }
+  void Stop() {
+    if (FMainWindow) RemoveFreeNotification(FMainWindow);
+    FApp = nullptr;
+    FMainWindow = nullptr;
+  }
+  ui::TApplication* App() const { return FApp; }
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override {
+    rtl::TComponent::Notification(component, operation);
+    if (operation == rtl::opRemove && component == FMainWindow) {
+      FApp = nullptr;
+      FMainWindow = nullptr;
+    }
+  }
+
+ private:
+  ui::TApplication* FApp = nullptr;
+  rtl::TComponent* FMainWindow = nullptr;
+};
+
+TWindowsOnFirstUse& WindowMaker() {
+  static auto* maker = new TWindowsOnFirstUse;  // lives to the end of the process
+  return *maker;
+}
+
+template <class T>
+T* OnFirstUse(ui::TForm*& window) {
+  if (!window)
+    if (ui::TApplication* app = WindowMaker().App()) window = app->CreateForm<T>();
+  return dynamic_cast<T*>(window);
+}
+
+// The descriptions of the windows made on first use, checked at the start
+// so that a damaged one ends the start, as it did when every window was
+// made then.
+void CheckLaterWindows() {
+  TWykresForm::RegisterUsedClasses();
+  const struct {
+    const rtl::TClassInfo* Class;
+    const char* Description;
+  } windows[] = {
+      {TFormEditName::StaticClass(), "formeditname"}, {TWykresForm::StaticClass(), "chartform"},
+      {TProgresForm::StaticClass(), "progresform"},   {TPytForm::StaticClass(), "pytform"},
+      {TInfoForm::StaticClass(), "infoform"},         {TFormKontakt::StaticClass(), "formkontakt"},
+  };
+  for (const auto& w : windows)
+    ui::CheckFormFile(w.Class, ui::FormFile(QString::fromLatin1(w.Description)));
+}
+
+}  // namespace
+
 void CreateProgramWindows(ui::TApplication* app) {
   app->CreateForm(&VudeZezADIzor);
   // Every translated window serves the main window's one engine.
   localisation::TLangKitCPC::SetDefaultEngine(VudeZezADIzor->LangKitEngine1);
-  FormEditName = app->CreateForm<TFormEditName>();
-  app->CreateForm(&WykresForm);
-  ProgresForm = app->CreateForm<TProgresForm>();
-  PytForm = app->CreateForm<TPytForm>();
-  InfoForm = app->CreateForm<TInfoForm>();
-  auto* kontakt = app->CreateForm<TFormKontakt>();
-  kontakt->ActLangNbr = [] { return VudeZezADIzor->GetActLangNbr(); };
-  FormKontakt = kontakt;
+  CheckLaterWindows();
+  WindowMaker().Serve(app, VudeZezADIzor);
+}
+
+TFormEditName* NameEntryWindow() { return OnFirstUse<TFormEditName>(FormEditName); }
+
+TWykresForm* ChartWindow() {
+  if (!WykresForm)
+    if (ui::TApplication* app = WindowMaker().App()) app->CreateForm(&WykresForm);
+  return WykresForm;
+}
+
+TProgresForm* ProgressWindow() { return OnFirstUse<TProgresForm>(ProgresForm); }
+TPytForm* QuestionWindow() { return OnFirstUse<TPytForm>(PytForm); }
+TInfoForm* MessageWindow() { return OnFirstUse<TInfoForm>(InfoForm); }
+
+TFormKontakt* ContactWindow() {
+  const bool made = FormKontakt != nullptr;
+  TFormKontakt* contact = OnFirstUse<TFormKontakt>(FormKontakt);
+  if (contact && !made) contact->ActLangNbr = [] { return VudeZezADIzor->GetActLangNbr(); };
+  return contact;
 }
 
 namespace {
@@ -89,6 +170,7 @@ namespace {
 // Frees the forms `app` made after its first `before` components, last
 // first, and forgets them.
 void FreeProgramWindows(ui::TApplication* app, int before) {
+  WindowMaker().Stop();
   std::vector<ui::TCustomForm*> forms;
   for (int i = before; i < app->ComponentCount(); ++i)
     if (auto* form = dynamic_cast<ui::TCustomForm*>(app->Components(i))) forms.push_back(form);

@@ -30,10 +30,32 @@ struct TSpreadsheetPrograms {
 };
 TSpreadsheetPrograms DetectSpreadsheetPrograms();
 
-// Creates the program's seven windows, in this order, owned by `app`: the
-// main window, name entry, chart, progress, question, message and contact
-// windows. Every translated window's client serves the main window's engine.
+class TFormEditName;
+class TWykresForm;
+class TProgresForm;
+class TPytForm;
+class TInfoForm;
+class TFormKontakt;
+
+// Creates the program's main window, owned by `app`, and checks the
+// descriptions of its six other windows (name entry, chart, progress,
+// question, message and contact), which are made when first asked for (the
+// functions below); a damaged description raises here, as the loading of
+// that window would. Every translated window's client serves the main
+// window's engine.
 void CreateProgramWindows(ui::TApplication* app);
+
+// The program's other windows. Each is made, owned by the application
+// CreateProgramWindows was given, the first time it is asked for while the
+// main window made there lives, and kept in its global (below, and
+// WykresForm); otherwise the global as it is (nullptr, or a window a test
+// put there).
+TFormEditName* NameEntryWindow();
+TWykresForm* ChartWindow();
+TProgresForm* ProgressWindow();
+TPytForm* QuestionWindow();
+TInfoForm* MessageWindow();
+TFormKontakt* ContactWindow();
 
 // The report library with its windows (preview, dialogs, message boxes and
 // the rest), the spreadsheet server its export drives and the report
@@ -52,7 +74,7 @@ const rpt::TrptLibraryServices& StartReportLibrary();
 // and this one only says so (in that copy's language) and returns 0.
 int RunProgram(ui::TApplication* app);
 
-// The windows made by CreateProgramWindows (the main and chart windows have
+// The windows the functions above made (the main and chart windows have
 // their own: VudeZezADIzor, WykresForm).
 extern ui::TForm* FormEditName;
 extern ui::TForm* ProgresForm;

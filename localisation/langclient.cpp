@@ -1,6 +1,11 @@
 #include "localisation/langclient.h"
 
+#include <QHash>
 #include <QSet>
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
@@ -150,16 +155,6 @@ const QHash<String, QStringList>& ConventionalParents() {
   return table;
 }
 
-bool NameInAncestry(const String& name, const String& wanted, int depth = 0) {
-  if (name.compare(wanted, Qt::CaseInsensitive) == 0) return true;
-  if (depth > 16) return false;
-  auto it = ConventionalParents().constFind(name);
-  if (it == ConventionalParents().constEnd()) return false;
-  for (const String& p : *it)
-    if (NameInAncestry(p, wanted, depth + 1)) return true;
-  return false;
-}
-
 struct Exclusion {
   const char* Tested;
   std::initializer_list<const char*> Descendants;
@@ -175,12 +170,44 @@ const Exclusion kExclusions[] = {
     {"TCustomOutline", {"TDirectoryOutline"}},
 };
 
+// A class name case-folded; the names are identifiers, mostly plain ASCII,
+// which is folded here without the general rule's cost.
+String FoldedClassName(const String& name) {
+  String folded = name;
+  for (QChar& c : folded) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return name.toCaseFolded();
+    if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
+  }
+  return folded;
+}
+
+// Every name a class answers to, case-folded: its own and its ancestors'
+// names with their conventional ancestors, and theirs (up to 16 steps, so a
+// table that went round in a circle would end), gathered once per class.
+QSet<String> NamesInAncestry(const rtl::TClassInfo* cls) {
+  thread_local QHash<const rtl::TClassInfo*, QSet<String>> known;
+  if (const auto it = known.constFind(cls); it != known.constEnd()) return *it;
+  QSet<String> names;
+  QSet<String> walked;  // as spelt, the table's keys being spelt so
+  const std::function<void(const String&, int)> add = [&](const String& name, int depth) {
+    if (walked.contains(name)) return;
+    walked.insert(name);
+    names.insert(FoldedClassName(name));
+    if (depth > 16) return;
+    const auto parents = ConventionalParents().constFind(name);
+    if (parents == ConventionalParents().constEnd()) return;
+    for (const String& p : *parents) add(p, depth + 1);
+  };
+  for (const rtl::TClassInfo* c = cls; c != nullptr; c = c->ClassParent()) add(c->ClassName(), 0);
+  known.insert(cls, names);
+  return names;
+}
+
 }  // namespace
 
 bool IsClassNamed(const rtl::TClassInfo* cls, const String& className) {
-  for (; cls != nullptr; cls = cls->ClassParent())
-    if (NameInAncestry(cls->ClassName(), className)) return true;
-  return false;
+  return cls != nullptr && NamesInAncestry(cls).contains(FoldedClassName(className));
 }
 
 bool IsHandledClass(const rtl::TClassInfo* cls, const String& className) {
@@ -434,6 +461,28 @@ const TStringPropSet kHintMembers{pnHint, pnTextHint, pnEditLabelHint, pnBalloon
 
 }  // namespace
 
+namespace {
+
+// IsHandledClass for a class name the passes spell as a literal, kept by the
+// literal's address (class information lives as long as the process does):
+// asked for every component in every pass, it then costs no string.
+bool IsHandledLiteral(const rtl::TClassInfo* cls, const char* className) {
+  using Key = std::pair<const void*, const void*>;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept {
+      return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+    }
+  };
+  thread_local std::unordered_map<Key, bool, KeyHash> known;
+  const Key key(cls, className);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  const bool handled = IsHandledClass(cls, String::fromLatin1(className));
+  known.emplace(key, handled);
+  return handled;
+}
+
+}  // namespace
+
 class TLangKitClient::Dispatcher {
  public:
   Dispatcher(TLangKitClient& client, rtl::TComponent* c, bool collect, const Sets& sets)
@@ -481,14 +530,14 @@ class TLangKitClient::Dispatcher {
     return !ObjIs(action, "TCustomAction") || GetStr(action, prop) != GetStr(button, prop);
   }
 
-  bool Is(const char* cls) const { return IsHandledClass(C->ClassType(), String::fromLatin1(cls)); }
+  bool Is(const char* cls) const { return IsHandledLiteral(C->ClassType(), cls); }
   bool IsAny(std::initializer_list<const char*> classes) const {
     for (const char* c : classes)
       if (Is(c)) return true;
     return false;
   }
   static bool ObjIs(const rtl::TObject* o, const char* cls) {
-    return o != nullptr && IsHandledClass(o->ClassType(), String::fromLatin1(cls));
+    return o != nullptr && IsHandledLiteral(o->ClassType(), cls);
   }
   bool Str(TStringProperties m) const { return S.Str.Contains(m); }
   bool List(TTStringsProperties m) const { return S.List.Contains(m); }

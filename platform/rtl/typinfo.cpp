@@ -1,5 +1,6 @@
 #include "platform/rtl/typinfo.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -289,29 +290,40 @@ void TClassInfo::SetFactory(TConstructorKind kind, TObjectFactory factory) {
 }
 
 void TClassInfo::Seal() {
-  FAll.clear();
-  if (FParent) FAll = FParent->FAll;
-  for (const auto& own : FOwn) {
-    bool replaced = false;
-    for (auto& inherited : FAll) {
-      if (inherited->Name.compare(own->Name, Qt::CaseInsensitive) == 0) {
-        inherited = own.get();  // published again: keeps the ancestor's place
-        replaced = true;
-        break;
-      }
+  // The ancestor's list and indexes, extended: a property published again
+  // keeps the ancestor's place, found through the folded-name index rather
+  // than by comparing it with every inherited name.
+  const bool sealedParent = FParent && (FParent->FAll.empty() || !FParent->FPropIndex.empty());
+  FAll = FParent ? FParent->FAll : std::vector<const TPropInfo*>();
+  FPropIndex.clear();
+  FPropByName.clear();
+  if (sealedParent) {
+    FPropIndex = FParent->FPropIndex;
+    FPropByName = FParent->FPropByName;
+  } else {
+    for (const TPropInfo* p : FAll) {
+      FPropIndex.insert_or_assign(p->Name.toCaseFolded(), p);
+      FPropByName.insert_or_assign(p->Name, p);
     }
-    if (!replaced) FAll.push_back(own.get());
+  }
+  FPropIndex.reserve(FAll.size() + FOwn.size());
+  FPropByName.reserve(FAll.size() + FOwn.size());
+  for (const auto& own : FOwn) {
+    String folded = own->Name.toCaseFolded();
+    const auto found = FPropIndex.find(QStringView(folded));
+    if (found != FPropIndex.end()) {
+      const TPropInfo* inherited = found->second;
+      *std::find(FAll.begin(), FAll.end(), inherited) = own.get();
+      FPropByName.erase(inherited->Name);
+      found->second = own.get();
+    } else {
+      FAll.push_back(own.get());
+      FPropIndex.emplace(std::move(folded), own.get());
+    }
+    FPropByName.insert_or_assign(own->Name, own.get());
   }
   for (size_t i = 0; i < FAll.size(); ++i)
     if (FAll[i]->Owner == this) const_cast<TPropInfo*>(FAll[i])->NameIndex = int(i);
-  FPropIndex.clear();
-  FPropIndex.reserve(FAll.size());
-  FPropByName.clear();
-  FPropByName.reserve(FAll.size());
-  for (const TPropInfo* p : FAll) {
-    FPropIndex.insert_or_assign(p->Name.toCaseFolded(), p);
-    FPropByName.insert_or_assign(p->Name, p);
-  }
 }
 
 // ------------------------------------------------------ access by name ---

@@ -348,6 +348,12 @@ class TLoader {
   TLoader(rtl::TComponent* root, const String& source, const String& baseDir)
       : FRoot(root), FSource(source), FBaseDir(baseDir) {}
 
+  static bool ClassMatches(const rtl::TClassInfo* cls, const String& name) {
+    for (; cls; cls = cls->ClassParent())
+      if (cls->ClassName().compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  }
+
   void Load(const TFormObject& top) {
     if (!ClassMatches(FRoot->ClassType(), top.ClassName))
       Fail(FSource, top.Line,
@@ -374,12 +380,6 @@ class TLoader {
     String Name;
     int Line;
   };
-
-  static bool ClassMatches(const rtl::TClassInfo* cls, const String& name) {
-    for (; cls; cls = cls->ClassParent())
-      if (cls->ClassName().compare(name, Qt::CaseInsensitive) == 0) return true;
-    return false;
-  }
 
   void Apply(rtl::TComponent* comp, const TFormObject& obj) {
     for (const TFormProperty& p : obj.Properties) SetProperty(comp, p);
@@ -629,14 +629,74 @@ void LoadFormText(rtl::TComponent* root, const String& text, const String& sourc
   LoadParsed(root, text, sourceName, FormsFolder());
 }
 
-void LoadFormFile(rtl::TComponent* root, const String& fileName) {
+namespace {
+
+String ReadFormFile(const String& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw rtl::EFOpenError(
         QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  const String text = QString::fromUtf8(file.readAll());
+  return QString::fromUtf8(file.readAll());
+}
+
+// Walks a parsed description over the class information alone.
+class TChecker {
+ public:
+  TChecker(const rtl::TClassInfo* rootClass, const String& source)
+      : FRootClass(rootClass), FSource(source) {}
+
+  void Check(const TFormObject& top) {
+    if (!TLoader::ClassMatches(FRootClass, top.ClassName))
+      Fail(FSource, top.Line,
+           QStringLiteral("The description is of a %1, not of a %2")
+               .arg(top.ClassName, FRootClass->ClassName()));
+    CheckObject(FRootClass, top);
+  }
+
+ private:
+  void CheckObject(const rtl::TClassInfo* cls, const TFormObject& obj) {
+    for (const TFormProperty& p : obj.Properties) CheckProperty(cls, p);
+    for (const TFormObject& child : obj.Children) {
+      const rtl::TClassInfo* childClass = rtl::GetClass(child.ClassName);
+      if (!childClass) Fail(FSource, child.Line, rtl::ClassNotFoundMessage(child.ClassName));
+      CheckObject(childClass, child);
+    }
+  }
+
+  void CheckProperty(const rtl::TClassInfo* cls, const TFormProperty& p) {
+    const qsizetype dot = p.Name.indexOf(QLatin1Char('.'));
+    const rtl::TPropInfo* prop = rtl::GetPropInfo(cls, dot < 0 ? p.Name : p.Name.left(dot));
+    if (!prop || (dot >= 0 && prop->PropType->Kind != rtl::tkClass))
+      Fail(FSource, p.Line, QStringLiteral("Unknown property: '%1'").arg(p.Name));
+    if (dot < 0 && prop->PropType->Kind == rtl::tkMethod && p.Value.Kind == fvIdent &&
+        !FRootClass->FindMethod(p.Value.Text))
+      Fail(
+          FSource, p.Line,
+          QStringLiteral("Method '%1' not found in %2").arg(p.Value.Text, FRootClass->ClassName()));
+  }
+
+  const rtl::TClassInfo* FRootClass;
+  String FSource;
+};
+
+}  // namespace
+
+void LoadFormFile(rtl::TComponent* root, const String& fileName) {
+  const String text = ReadFormFile(fileName);
   const QFileInfo info(fileName);
   LoadParsed(root, text, info.absoluteFilePath(), info.absolutePath());
+}
+
+String FormFile(const String& name) {
+  if (QFileInfo::exists(name)) return name;
+  return QDir(FormsFolder())
+      .filePath(name.endsWith(QLatin1String(".form")) ? name : name + QStringLiteral(".form"));
+}
+
+void CheckFormFile(const rtl::TClassInfo* rootClass, const String& fileName) {
+  const String text = ReadFormFile(fileName);
+  const String source = QFileInfo(fileName).absoluteFilePath();
+  TChecker(rootClass, source).Check(ParseFormText(text, source));
 }
 
 }  // namespace ui

@@ -72,4 +72,17 @@ TFormObject ParseFormText(const String& text, const String& sourceName = String(
 void LoadFormText(rtl::TComponent* root, const String& text, const String& sourceName = String());
 void LoadFormFile(rtl::TComponent* root, const String& fileName);
 
+// The file TCustomForm::InitForm(name) loads: `name` itself when such a
+// file exists, else <name>.form in FormsFolder() (forms.h).
+String FormFile(const String& name);
+
+// Checks a description file against the type information without making
+// anything from it: the text, the class of the root (`rootClass` or one of
+// its ancestors) and of every object, each object's own property names and
+// the methods its events name. Raises what LoadFormFile would raise for the
+// same fault (EFOpenError, or EFilerError with the line). Values, names of
+// other components and properties of sub-objects (Font.Style) are left to
+// the load.
+void CheckFormFile(const rtl::TClassInfo* rootClass, const String& fileName);
+
 }  // namespace ui

@@ -136,13 +136,7 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::InitForm(const String& name) {
-  String file = name;
-  if (!QFileInfo::exists(file)) {
-    file = QDir(FormsFolder())
-               .filePath(name.endsWith(QLatin1String(".form")) ? name
-                                                               : name + QStringLiteral(".form"));
-  }
-  LoadFormFile(this, file);
+  LoadFormFile(this, FormFile(name));
   EnsureCreated();
 }
 

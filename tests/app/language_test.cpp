@@ -253,6 +253,42 @@ TEST_F(Languages, EveryOpenWindowFollowsTheFlagComboBox) {
   }
 }
 
+// The program makes its other windows when they are first asked for, which
+// may be after the user chose a language: a window made then comes in that
+// language, and follows the next switch like the others.
+TEST_F(Languages, AWindowMadeAfterASwitchComesInTheLanguage) {
+  Start();
+  localisation::TLangKitCPC::SetDefaultEngine(form->LangKitEngine1);
+  const struct {
+    int Index;
+    const char* Language;
+    QString Cancel, NotConnected, Question, Chart;
+  } samples[] = {
+      {2, "Deutsch", QStringLiteral("Abbrechen"), QStringLiteral("Gerät nicht angeschlossen"),
+       QStringLiteral("Datensätze löschen.\r\nSind Sie sicher?"), QStringLiteral("Diagramm")},
+      {0, "English", QStringLiteral("Cancel"), QStringLiteral("Device not connected"),
+       QStringLiteral("Deleting records.\r\nAre you sure?"), QStringLiteral("Chart")},
+  };
+  for (const auto& s : samples) {
+    SCOPED_TRACE(s.Language);
+    form->LangFlagsCombo1->Select(s.Index);
+    apptest::App()->ProcessMessages();
+    ASSERT_EQ(form->LangKitEngine1->CurrentLanguage(), QString::fromUtf8(s.Language));
+    if (!editName) {
+      editName.reset(new app::TFormEditName(apptest::App()));
+      progress.reset(new app::TProgresForm(apptest::App()));
+      pyt.reset(new app::TPytForm(apptest::App()));
+      chart.reset(new app::TWykresForm(apptest::App()));
+      apptest::App()->ProcessMessages();
+    }
+    EXPECT_EQ(editName->BitBtn2->Caption(), s.Cancel);
+    EXPECT_EQ(progress->LabNodevice->Caption(), s.NotConnected);
+    EXPECT_EQ(pyt->Label1->Caption(), s.Question);
+    EXPECT_EQ(chart->Caption(), s.Chart);
+    ExpectEveryTextTranslated(QString::fromUtf8(s.Language));
+  }
+}
+
 // The captions of the main window as its user sees them: the window's, every
 // control's, menu item's and action's, and every grid column's title, each
 // under the key its language file line has.

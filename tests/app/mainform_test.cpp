@@ -19,9 +19,15 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/chartform.h"
+#include "app/dialogs/formeditname.h"
+#include "app/dialogs/formkontakt.h"
+#include "app/dialogs/infoform.h"
+#include "app/dialogs/progresform.h"
+#include "app/dialogs/pytform.h"
 #include "app/startup.h"
 #include "devicelink/tftdichip.h"
 #include "localisation/langcontrols.h"
@@ -113,23 +119,50 @@ TEST_F(MainWindow, StartsAgainstAFreshDatabase) {
   EXPECT_EQ(form->FtdiRS, nullptr);
 }
 
-TEST_F(MainWindow, SevenWindowsInTheirOrder) {
+// The start makes the main window only; each other window is made the
+// first time it is asked for, once, owned by the application after the
+// windows made before it, and no longer once the main window is gone.
+TEST_F(MainWindow, OtherWindowsAreMadeWhenFirstAskedFor) {
   ui::TApplication* application = apptest::App();
   const int before = application->ComponentCount();
   app::CreateProgramWindows(application);
-  std::vector<QString> names;
-  for (int i = before; i < application->ComponentCount(); ++i)
-    names.push_back(application->Components(i)->Name());
-  EXPECT_EQ(names,
-            (std::vector<QString>{QStringLiteral("VudeZezADIzor"), QStringLiteral("FormEditName"),
-                                  QStringLiteral("WykresForm"), QStringLiteral("ProgresForm"),
-                                  QStringLiteral("PytForm"), QStringLiteral("InfoForm"),
-                                  QStringLiteral("FormKontakt")}));
+  const auto names = [&] {
+    std::vector<QString> made;
+    for (int i = before; i < application->ComponentCount(); ++i)
+      made.push_back(application->Components(i)->Name());
+    return made;
+  };
+  EXPECT_EQ(names(), std::vector<QString>{QStringLiteral("VudeZezADIzor")});
   EXPECT_EQ(application->MainForm(), app::VudeZezADIzor);
+  EXPECT_EQ(app::WykresForm, nullptr);
+  const struct {
+    const char* Name;
+    std::function<ui::TForm*()> Ask;
+    ui::TForm* const* Global;
+  } windows[] = {
+      {"InfoForm", [] { return app::MessageWindow(); }, &app::InfoForm},
+      {"WykresForm", [] { return app::ChartWindow(); }, nullptr},
+      {"FormKontakt", [] { return app::ContactWindow(); }, &app::FormKontakt},
+      {"FormEditName", [] { return app::NameEntryWindow(); }, &app::FormEditName},
+      {"PytForm", [] { return app::QuestionWindow(); }, &app::PytForm},
+      {"ProgresForm", [] { return app::ProgressWindow(); }, &app::ProgresForm},
+  };
+  std::vector<QString> wanted{QStringLiteral("VudeZezADIzor")};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.Name);
+    ui::TForm* window = w.Ask();
+    ASSERT_NE(window, nullptr);
+    wanted.push_back(QString::fromLatin1(w.Name));
+    EXPECT_EQ(names(), wanted);
+    EXPECT_EQ(window->Owner(), application);
+    EXPECT_EQ(w.Ask(), window);  // made once
+    EXPECT_EQ(w.Global ? *w.Global : app::WykresForm, window);
+  }
   EXPECT_EQ(app::WykresForm->ClientWidth(), 896);
-  for (ui::TForm* f :
-       {app::FormEditName, app::ProgresForm, app::PytForm, app::InfoForm, app::FormKontakt})
-    ASSERT_NE(f, nullptr);
+  EXPECT_EQ(application->MainForm(), app::VudeZezADIzor);
+  // The contact window follows the main window's language.
+  EXPECT_EQ(app::ContactWindow()->ActLangNbr(), app::VudeZezADIzor->GetActLangNbr());
+
   // Freed last first, as the application would at the end.
   std::vector<ui::TCustomForm*> forms;
   for (int i = before; i < application->ComponentCount(); ++i)
@@ -139,6 +172,8 @@ TEST_F(MainWindow, SevenWindowsInTheirOrder) {
   app::WykresForm = nullptr;
   app::FormEditName = app::ProgresForm = app::PytForm = app::InfoForm = app::FormKontakt = nullptr;
   EXPECT_EQ(application->MainForm(), nullptr);
+  for (const auto& w : windows) EXPECT_EQ(w.Ask(), nullptr) << w.Name;
+  EXPECT_EQ(application->ComponentCount(), before);
 }
 
 TEST_F(MainWindow, BannerOnlyAboveSeventeenHundredPixels) {

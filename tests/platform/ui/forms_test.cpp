@@ -439,4 +439,75 @@ TEST_F(Forms, DamagedDescriptionsAreRefusedWithTheLine) {
   }
 }
 
+// The check at a program's start, for windows made later: it refuses what
+// the load would refuse for the text, the classes, the property names and
+// the methods, with the load's very message, and makes no component; values
+// and names of other components it leaves to the load.
+TEST_F(Forms, TheCheckRefusesWhatTheLoadWouldAndMakesNothing) {
+  struct Case {
+    const char* Text;  // nullptr: no file
+    bool Refused;      // by the check
+  };
+  const Case cases[] = {
+      {kSample, false},
+      {"object SampleForm: TSampleForm\n  Nonsense = 1\nend\n", true},
+      {"object SampleForm: TSampleForm\n  object P: TPanel\n    Font.Nonsense = 1\n  end\nend\n",
+       false},
+      {"object SampleForm: TSampleForm\n  object P: TPanel\n\n    Colour = 1\n  end\nend\n", true},
+      {"object SampleForm: TSampleForm\n  Caption.Size = 1\nend\n", true},
+      {"object SampleForm: TSampleForm\n  object X: TNoSuchControl\n  end\nend\n", true},
+      {"object SampleForm: TSampleForm\n\n  OnShow = NoSuchMethod\nend\n", true},
+      {"object SampleForm: TSampleForm\n  object B: TButton\n    OnClick = Nothing\n  end\nend\n",
+       true},
+      {"object Other: TPanel\nend\n", true},
+      {"object SampleForm: TSampleForm\n  Caption = 'open\nend\n", true},
+      {"object SampleForm: TSampleForm\n  Width = 12px\nend\n", true},
+      {"object SampleForm: TSampleForm\n  Caption = 'x'\n", true},
+      {nullptr, true},
+      // Left to the load.
+      {"object SampleForm: TSampleForm\n  Width = 'wide'\nend\n", false},
+      {"object SampleForm: TSampleForm\n  Align = alSideways\nend\n", false},
+      {"object SampleForm: TSampleForm\n  ActiveControl = NoSuchControl\nend\n", false},
+  };
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("sample.form"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text ? c.Text : "no file");
+    QFile::remove(file);
+    if (c.Text) {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(c.Text);
+    }
+    const int before = uitest::App()->ComponentCount();
+    QString checked, loaded;
+    try {
+      CheckFormFile(TSampleForm::StaticClass(), file);
+    } catch (const rtl::Exception& e) {
+      checked = e.Message();
+    }
+    EXPECT_EQ(uitest::App()->ComponentCount(), before);
+    {
+      TSampleForm f(uitest::App());
+      try {
+        LoadFormFile(&f, file);
+      } catch (const rtl::Exception& e) {
+        loaded = e.Message();
+      }
+    }
+    if (c.Refused) {
+      EXPECT_FALSE(checked.isEmpty());
+      EXPECT_EQ(checked, loaded);
+    } else {
+      EXPECT_EQ(checked, QString()) << checked.toStdString();
+    }
+  }
+  // The file a form's InitForm loads, by name or as given.
+  EXPECT_EQ(FormFile(file), file);
+  EXPECT_EQ(FormFile(QStringLiteral("nosuchwindow")),
+            QDir(FormsFolder()).filePath(QStringLiteral("nosuchwindow.form")));
+  EXPECT_EQ(FormFile(QStringLiteral("nosuchwindow.form")),
+            QDir(FormsFolder()).filePath(QStringLiteral("nosuchwindow.form")));
+}
+
 }  // namespace
