@@ -531,7 +531,9 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
         break;
     }
   }
-  if (last.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
+  // The names compared here are told apart by their lengths first: every
+  // attribute of every object read passes here.
+  if (last.size() == 4 && last.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
     if (auto* list = rtl::CachedCast<rtl::TStrings>(target)) {
       list->SetText(rptXMLDecode(value));
       return;
@@ -542,11 +544,11 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       return;
     }
   }
-  if (last.compare(QLatin1String("PropData"), Qt::CaseInsensitive) == 0) {
+  if (last.size() == 8 && last.compare(QLatin1String("PropData"), Qt::CaseInsensitive) == 0) {
     ReadPropData(target, value.toString());
     return;
   }
-  if (last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 &&
+  if (last.size() == 4 && last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 &&
       rtl::CachedCast<TrptComponent>(target))
     return;
 
