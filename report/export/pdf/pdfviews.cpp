@@ -221,14 +221,14 @@ TMaskArray PictureAlphaMask(TrptView& view, PictureOverride& picture, const gfx:
 TrptPDFShapeArea AreaOf(const TrptPDFDocument& doc, TrptView& view) {
   TrptPDFShapeArea area;
   const double shadow = view.ShadowSize();
-  area.Box = {double(view.AbsLeft()), double(view.AbsTop()), double(view.Width()) - shadow,
-              double(view.Height()) - shadow};
+  // Each asks the view's parents in turn: asked once.
+  const double left = double(view.AbsLeft()), top = double(view.AbsTop());
+  area.Box = {left, top, double(view.Width()) - shadow, double(view.Height()) - shadow};
   if (auto* shape = rtl::CachedCast<TrptShapeView>(&view)) {
     area.Outline = OutlineOf(shape->Shape());
     area.Curve = int(shape->Curve());
   }
-  const TrptPDFBox full{double(view.AbsLeft()), double(view.AbsTop()), double(view.Width()),
-                        double(view.Height())};
+  const TrptPDFBox full{left, top, double(view.Width()), double(view.Height())};
   area.Clip = ClipRect(doc, full, *view.Frame(), 0);
   return area;
 }
