@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/stringlist.h"
@@ -129,8 +130,8 @@ void TrptExportRun::ExportPage(int index) {
     const bool first = index == 0, last = index == FPages->Count() - 1;
     const std::vector<TrptComponent*> objects = page->Objects().List();
     for (TrptComponent* obj : objects) {
-      if (suppress && ((!first && dynamic_cast<TrptPageHeader*>(obj)) ||
-                       (!last && dynamic_cast<TrptPageFooter*>(obj))))
+      if (suppress && ((!first && rtl::CachedCast<TrptPageHeader>(obj)) ||
+                       (!last && rtl::CachedCast<TrptPageFooter>(obj))))
         continue;
       ExportObject(obj);
       const std::vector<TrptComponent*> children = obj->Objects().List();
@@ -160,10 +161,10 @@ void TrptExportRun::ExportBackground(TrptReportPage* page) {
 }
 
 void TrptExportRun::ExportObject(TrptComponent* obj) {
-  if (FFilter->DataOnly() && !dynamic_cast<TrptDataBand*>(obj->Parent())) return;
-  auto* view = dynamic_cast<TrptView*>(obj);
+  if (FFilter->DataOnly() && !rtl::CachedCast<TrptDataBand>(obj->Parent())) return;
+  auto* view = rtl::CachedCast<TrptView>(obj);
   if (view && !view->Visibility().Contains(vsExport)) return;
-  if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj)) {
+  if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(obj)) {
     memo->FTotalPages = FPages->Count();
     memo->FCopyNo = 1;
     memo->ExtractMacros();

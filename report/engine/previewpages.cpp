@@ -418,7 +418,7 @@ void TrptPreviewPages::AssignSourcePage(TrptReportPage* page, int source) {
   page->LoadFromXMLItem(written->Root(), written->OldVersion);
 }
 
-const TrptPreviewPages::SplitDescription* TrptPreviewPages::SplitSourceDescription(
+TrptPreviewPages::SplitDescription* TrptPreviewPages::SplitSourceDescription(
     const TrptComponent* source) {
   const String* description = FindSourceDescription(source);
   if (!description) return nullptr;
@@ -428,7 +428,7 @@ const TrptPreviewPages::SplitDescription* TrptPreviewPages::SplitSourceDescripti
   // has; a description written anew makes it again.
   if (split.Text.constData() == text.constData() && split.Text.size() == text.size())
     return split.ClassName.isEmpty() ? nullptr : &split;
-  split = SplitDescription{text, String(), {}};
+  split = SplitDescription{text, String(), {}, {}};
   if (text.isEmpty() || text.front() <= QLatin1Char(' ') || text.back() <= QLatin1Char(' '))
     return nullptr;
   const qsizetype blank = text.indexOf(QLatin1Char(' '));
@@ -446,7 +446,7 @@ std::unique_ptr<TrptComponent> TrptPreviewPages::ReadObject(TrptXMLItem* item,
   // Read apart, the description and the element's text give the object the
   // joined text would: the description is whole, so the element's
   // attributes follow its last one.
-  const SplitDescription* split = source ? SplitSourceDescription(source) : nullptr;
+  SplitDescription* split = source ? SplitSourceDescription(source) : nullptr;
   const String& name = item->Name();
   const bool plainName = !name.isEmpty() && name.front() > QLatin1Char(' ') &&
                          name.back() > QLatin1Char(' ') && !name.contains(QLatin1Char(' '));
@@ -461,9 +461,14 @@ std::unique_ptr<TrptComponent> TrptPreviewPages::ReadObject(TrptXMLItem* item,
     }
     FOwnAttributes.clear();
     rptSplitAttributes(item->Text(), FOwnAttributes);
-    if (split)
-      return std::unique_ptr<TrptComponent>(serializer.ReadComponentParts(
-          nullptr, split->ClassName, {&split->Attributes, &FOwnAttributes}, true));
+    if (split) {
+      // The description's attributes are the same for every object printed
+      // from the source: they are made ready once.
+      if (split->Plan.Empty())
+        split->Plan = serializer.PlanAttributes(split->ClassName, split->Attributes);
+      return std::unique_ptr<TrptComponent>(
+          serializer.ReadComponentPlanned(nullptr, split->Plan, FOwnAttributes, true));
+    }
     return std::unique_ptr<TrptComponent>(
         serializer.ReadComponentParts(nullptr, name, {&FOwnAttributes}, true));
   }

@@ -199,6 +199,8 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
     String Text;
     String ClassName;
     std::vector<TrptXMLAttribute> Attributes;
+    // The attributes made ready for the class, once an object is read.
+    TrptAttributePlan Plan;
   };
 
   TrptOutline* OutlineItems() const;
@@ -221,7 +223,7 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   const String* FindSourceDescription(const TrptComponent* source);
   // The description of `source` taken apart; nullptr when it cannot be read
   // apart from the text of a copy (none, or damaged).
-  const SplitDescription* SplitSourceDescription(const TrptComponent* source);
+  SplitDescription* SplitSourceDescription(const TrptComponent* source);
   // Gives a rebuilt page the properties of its source page. Outside a run
   // each source page is written out and read once for all the pages made
   // from it, until a source page changes.

@@ -673,6 +673,8 @@ void TrptCustomMemoView::ExtractMacros(TrptPostProcessor* dictionary) {
   if (dictionary) LoadContentFromDictionary(Report(), dictionary->FindItem(Name()));
   if (!FAllowExpressions) return;
   String s = GetMemoText();
+  // Both macros end in "#]": a text without it has neither.
+  if (!s.contains(QLatin1String("#]"))) return;
   bool found = false;
   auto replaceAll = [&](const String& macro, const String& value) {
     int at = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/published.h"
 #include "report/model/component.h"
 #include "report/model/xmldocument.h"
@@ -176,7 +177,7 @@ void TrptPostProcessor::ProcessObject(TrptComponent* report, TrptComponent* comp
 }
 
 bool TrptPostProcessor::LoadValue(TrptComponent* component) {
-  auto* p = dynamic_cast<TrptPostProcessedObject*>(component);
+  auto* p = rtl::CachedCast<TrptPostProcessedObject>(component);
   if (!p || component->Name().isEmpty()) return false;
   TrptMacrosItem* item = FindItem(component->Name());
   if (!item || !p->LoadContentFromDictionary(component->Report(), item)) return false;

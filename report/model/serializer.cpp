@@ -531,7 +531,9 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
         break;
     }
   }
-  if (last.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
+  // The names compared here are told apart by their lengths first: every
+  // attribute of every object read passes here.
+  if (last.size() == 4 && last.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
     if (auto* list = rtl::CachedCast<rtl::TStrings>(target)) {
       list->SetText(rptXMLDecode(value));
       return;
@@ -542,11 +544,11 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       return;
     }
   }
-  if (last.compare(QLatin1String("PropData"), Qt::CaseInsensitive) == 0) {
+  if (last.size() == 8 && last.compare(QLatin1String("PropData"), Qt::CaseInsensitive) == 0) {
     ReadPropData(target, value.toString());
     return;
   }
-  if (last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 &&
+  if (last.size() == 4 && last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 &&
       rtl::CachedCast<TrptComponent>(target))
     return;
 
@@ -770,8 +772,31 @@ TrptComponent* TrptXMLSerializer::ReadComponentStr(TrptComponent* root, const St
 TrptComponent* TrptXMLSerializer::ReadComponentParts(
     TrptComponent* root, const String& className,
     std::initializer_list<const std::vector<TrptXMLAttribute>*> attributes, bool dontFixup) {
+  return ReadComponentWith(
+      root, rtl::FindClass(className),
+      [&](TrptComponent* obj) {
+        for (const std::vector<TrptXMLAttribute>* list : attributes) ApplyAttributes(*list, obj);
+      },
+      dontFixup);
+}
+
+TrptComponent* TrptXMLSerializer::ReadComponentPlanned(TrptComponent* root,
+                                                       const TrptAttributePlan& plan,
+                                                       const std::vector<TrptXMLAttribute>& own,
+                                                       bool dontFixup) {
+  return ReadComponentWith(
+      root, plan.FClass,
+      [&](TrptComponent* obj) {
+        ApplyPlan(plan, obj);
+        ApplyAttributes(own, obj);
+      },
+      dontFixup);
+}
+
+TrptComponent* TrptXMLSerializer::ReadComponentWith(
+    TrptComponent* root, const rtl::TClassInfo* cls,
+    const std::function<void(TrptComponent*)>& apply, bool dontFixup) {
   Owner = root;
-  const rtl::TClassInfo* cls = rtl::FindClass(className);
   if (!cls->InheritsFrom(TrptComponent::StaticClass()))
     throw rtl::EInvalidCast(QStringLiteral("Invalid class typecast"));
   auto* obj = static_cast<TrptComponent*>(cls->CreateInstance(root));
@@ -787,7 +812,7 @@ TrptComponent* TrptXMLSerializer::ReadComponentParts(
     obj->FIsLoading = false;
   };
   try {
-    for (const std::vector<TrptXMLAttribute>* list : attributes) ApplyAttributes(*list, obj);
+    apply(obj);
   } catch (...) {
     finish();
     throw;
@@ -795,6 +820,100 @@ TrptComponent* TrptXMLSerializer::ReadComponentParts(
   finish();
   if (!rtl::CachedCast<TrptReportBase>(obj)) obj->Loaded();
   return obj;
+}
+
+// The plan takes from ApplyAttribute what depends only on the class, the
+// name and the value; anything else is left to it.
+TrptAttributePlan TrptXMLSerializer::PlanAttributes(
+    const String& className, const std::vector<TrptXMLAttribute>& attributes) const {
+  using Kind = TrptAttributePlan::Kind;
+  TrptAttributePlan plan;
+  plan.FClass = rtl::FindClass(className);
+  plan.FOldFormat = OldFormat;
+  plan.FSteps.reserve(attributes.size());
+  for (const TrptXMLAttribute& a : attributes) {
+    TrptAttributePlan::Step& step = plan.FSteps.emplace_back();
+    step.Name = a.Name.toString();
+    step.Value = a.Value.toString();
+    const QStringView name = a.Name, value = a.Value;
+    if (name.size() <= 1 || name.contains(QLatin1Char('.'))) continue;
+    if (name.size() == 4 && name.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
+      step.How = Kind::MemoText;
+      step.Text = rptXMLDecode(OldFormat ? FromOldFormatUtf8(step.Value) : step.Value);
+      continue;
+    }
+    if ((name.size() == 8 && name.compare(QLatin1String("PropData"), Qt::CaseInsensitive) == 0) ||
+        (name.size() == 4 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0))
+      continue;
+    const rtl::TPropInfo* prop = plan.FClass->FindProperty(name);
+    if (!prop || !prop->Writable()) continue;
+    const rtl::TTypeKind kind = prop->PropType->Kind;
+    Int64 v = 0;
+    if (kind == rtl::tkEnumeration) {
+      if (!ReadPlainDecimal(value, v) && !rtl::TryStrToInt64(step.Value, v)) {
+        v = rtl::GetEnumValue(prop->PropType, step.Value);
+        if (v < 0) continue;
+      }
+      step.How = Kind::Ordinal;
+      step.Ordinal = v;
+    } else if (IsOrdinalKind(kind)) {
+      if (!ReadPlainDecimal(value, v) && !rtl::TryStrToInt64(step.Value, v)) continue;
+      step.How = Kind::Ordinal;
+      step.Ordinal = kind == rtl::tkSet ? SetStorageBits(prop->PropType, v) : v;
+    } else if (kind == rtl::tkFloat) {
+      String error;
+      if (!rptTryParseFloat(value, step.Float, error)) continue;
+      step.How = Kind::Float;
+    } else if (IsStringKind(kind)) {
+      step.How = Kind::Text;
+      step.Text = rptXMLDecode(value);
+    } else if (kind == rtl::tkVariant) {
+      step.How = Kind::Variant;
+      step.Text = rptXMLDecode(value);
+    } else {
+      continue;
+    }
+    step.Prop = prop;
+  }
+  return plan;
+}
+
+void TrptXMLSerializer::ApplyPlan(const TrptAttributePlan& plan, rtl::TPersistent* obj) {
+  using Kind = TrptAttributePlan::Kind;
+  const bool planned = obj->ClassType() == plan.FClass && OldFormat == plan.FOldFormat;
+  for (const TrptAttributePlan::Step& step : plan.FSteps) {
+    try {
+      Kind how = planned ? step.How : Kind::AsRead;
+      IrptMemoText* memo = nullptr;
+      if (how == Kind::MemoText) {
+        // A list's text is read by the list, as ApplyAttribute reads it.
+        if (!rtl::CachedCast<rtl::TStrings>(obj)) memo = rtl::CachedCast<IrptMemoText>(obj);
+        if (!memo) how = Kind::AsRead;
+      }
+      switch (how) {
+        case Kind::AsRead:
+          ApplyAttribute(obj, step.Name, step.Value);
+          break;
+        case Kind::Ordinal:
+          rtl::SetOrdProp(obj, *step.Prop, step.Ordinal);
+          break;
+        case Kind::Float:
+          rtl::SetFloatProp(obj, *step.Prop, step.Float);
+          break;
+        case Kind::Text:
+          rtl::SetStrProp(obj, *step.Prop, step.Text);
+          break;
+        case Kind::Variant:
+          rtl::SetVariantProp(obj, *step.Prop, rtl::Variant(step.Text));
+          break;
+        case Kind::MemoText:
+          memo->SetMemoText(step.Text);
+          break;
+      }
+    } catch (const rtl::Exception& e) {
+      AddError(e.Message());
+    }
+  }
 }
 
 TrptComponent* TrptXMLSerializer::ReadComponent(TrptComponent* root) {

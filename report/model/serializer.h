@@ -50,6 +50,30 @@ struct TrptFixupItem {
   String Value;
 };
 
+// Attributes made ready for objects of one class: each property is looked
+// up and each value converted once, then set on any number of objects.
+// What cannot be made ready (names with a path, a value that is an error,
+// references) is applied as read.
+class TrptAttributePlan {
+ public:
+  bool Empty() const { return FClass == nullptr; }
+
+ private:
+  friend class TrptXMLSerializer;
+  enum class Kind { AsRead, Ordinal, Float, Text, Variant, MemoText };
+  struct Step {
+    String Name, Value;  // as read
+    Kind How = Kind::AsRead;
+    const rtl::TPropInfo* Prop = nullptr;
+    Int64 Ordinal = 0;
+    Extended Float = 0;
+    String Text;  // decoded
+  };
+  const rtl::TClassInfo* FClass = nullptr;
+  bool FOldFormat = false;
+  std::vector<Step> FSteps;
+};
+
 class TrptXMLSerializer {
  public:
   explicit TrptXMLSerializer(rtl::TStream* stream);
@@ -79,6 +103,14 @@ class TrptXMLSerializer {
       TrptComponent* root, const String& className,
       std::initializer_list<const std::vector<TrptXMLAttribute>*> attributes,
       bool dontFixup = false);
+  // The plan of `attributes` for objects of class `className` (registered,
+  // else EClassNotFound), read as this serializer reads.
+  TrptAttributePlan PlanAttributes(const String& className,
+                                   const std::vector<TrptXMLAttribute>& attributes) const;
+  // What ReadComponentParts gives for the planned attributes and then `own`.
+  TrptComponent* ReadComponentPlanned(TrptComponent* root, const TrptAttributePlan& plan,
+                                      const std::vector<TrptXMLAttribute>& own,
+                                      bool dontFixup = false);
   TrptComponent* ReadComponent(TrptComponent* root);
   void ReadPersistentStr(TrptComponent* root, rtl::TPersistent* obj, const String& s);
   void CopyFixupList(std::vector<TrptFixupItem>* fixList) const;
@@ -116,6 +148,11 @@ class TrptXMLSerializer {
   void AppendPropDataXML(String& out, rtl::TPersistent* obj, const TrptXMLNamePrefix& prefix,
                          rtl::TPersistent* ancestor);
   void ApplyAttribute(rtl::TPersistent* obj, QStringView name, QStringView value);
+  void ApplyPlan(const TrptAttributePlan& plan, rtl::TPersistent* obj);
+  // A new object of the class with `apply` setting its attributes.
+  TrptComponent* ReadComponentWith(TrptComponent* root, const rtl::TClassInfo* cls,
+                                   const std::function<void(TrptComponent*)>& apply,
+                                   bool dontFixup);
   // A number read from an attribute; a value that is none is an error line
   // (made without raising: damaged templates have many).
   bool ParseFloatAttribute(QStringView text, Extended& value);

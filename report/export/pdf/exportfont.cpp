@@ -180,6 +180,18 @@ TrptExportFont::TrptExportFont(const gfx::TFont& font)
 TrptExportFont::~TrptExportFont() = default;
 
 bool TrptExportFont::HasGlyph(char32_t ch) const {
+  // Every character of every text is asked about: the answers for the
+  // basic plane are kept (0 not asked yet, 1 no, 2 yes).
+  if (ch <= 0xFFFF) {
+    if (!FHasGlyph) FHasGlyph = std::make_unique<std::uint8_t[]>(0x10000);
+    std::uint8_t& known = FHasGlyph[ch];
+    if (known == 0) known = LooksUpGlyph(ch) ? 2 : 1;
+    return known == 2;
+  }
+  return LooksUpGlyph(ch);
+}
+
+bool TrptExportFont::LooksUpGlyph(char32_t ch) const {
   hb_codepoint_t glyph = 0;
   return hb_font_get_nominal_glyph(FShaper->font, ch, &glyph) && glyph != 0;
 }

@@ -109,6 +109,7 @@ class TrptExportFont {
   void Remap(const String& str, bool rtl, TRemapedString& result, bool isIndexes);
   void Register(std::uint16_t glyph, int advance, const String& text);
   void GetFontFace();
+  bool LooksUpGlyph(char32_t ch) const;
 
   std::unique_ptr<gfx::TFont> FSourceFont;
   std::unique_ptr<Shaper> FShaper;
@@ -116,6 +117,8 @@ class TrptExportFont {
   String FFaceError;
   bool FIsLigatureless = false;
   bool FFaceTried = false;
+  // HasGlyph's answers for the basic plane, filled as they are asked.
+  mutable std::unique_ptr<std::uint8_t[]> FHasGlyph;
   std::unordered_map<std::uint16_t, int> FUsedIndex;
   // Once a text was remapped every glyph of it is registered, so the same
   // text remaps the same way again: recent results are kept (a bounded

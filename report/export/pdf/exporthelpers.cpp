@@ -1,33 +1,26 @@
 #include "report/export/pdf/exporthelpers.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 
+#include "report/export/pdf/pdfops.h"
 #include "report/model/utils.h"
 
 namespace rpt {
 
-// Written straight from the double's shortest exact digits: every page's
-// coordinates pass through here.
+// Every page's coordinates pass through here.
 String NumberText(double value, int decimals) {
   char buffer[400];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                     std::chars_format::fixed, std::clamp(decimals, 0, 30));
-  if (written.ec != std::errc()) return rptFloatToFixedStr(value, decimals, QLatin1Char('.'));
-  const char* end = written.ptr;
-  if (std::memchr(buffer, '.', std::size_t(end - buffer))) {
-    while (end[-1] == '0') --end;
-    if (end[-1] == '.') --end;
-  }
-  const auto length = qsizetype(end - buffer);
-  if (length == 2 && buffer[0] == '-' && buffer[1] == '0') return QStringLiteral("0");
-  return String::fromLatin1(buffer, length);
+  return String::fromLatin1(buffer, FormatFixed(buffer, value, decimals, true));
 }
 
-String PointText(double x, double y) { return NumberText(x) + QLatin1Char(' ') + NumberText(y); }
+String PointText(double x, double y) {
+  char bytes[2 * 400];
+  int n = FormatFixed(bytes, x, 3, true);
+  bytes[n++] = ' ';
+  n += FormatFixed(bytes + n, y, 3, true);
+  return String::fromLatin1(bytes, n);
+}
 
 char32_t CodePointAt(const String& text, int i) {
   const QChar c = text.at(i);

@@ -3,13 +3,13 @@
 #include <QDateTime>
 #include <QUuid>
 #include <algorithm>
-#include <charconv>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdffont.h"
+#include "report/export/pdf/pdfops.h"
 #include "report/export/pdf/pdfsecurity.h"
 #include "report/model/utils.h"
 
@@ -22,18 +22,10 @@ namespace {
 constexpr double kPointsPerMillimetre = 2.8346456692913384;
 
 // Two decimals, as the font sizes and the page sizes are written; "-0.00"
-// is written "0.00". Formatted from the double itself: every text's size
-// passes through here.
+// is written "0.00".
 String Text2(double value) {
   char buffer[400];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-  if (written.ec != std::errc()) return rptFloatToFixedStr(value, 2, QLatin1Char('.'));
-  const char* begin = buffer;
-  if (*begin == '-' && std::all_of(begin + 1, static_cast<const char*>(written.ptr),
-                                   [](char c) { return c == '0' || c == '.'; }))
-    ++begin;
-  return String::fromLatin1(begin, qsizetype(written.ptr - begin));
+  return String::fromLatin1(buffer, FormatFixed(buffer, value, 2, false));
 }
 
 }  // namespace
@@ -336,8 +328,26 @@ const gfx::TFont& TrptPDFDocument::FallbackOf(const gfx::TFont& font) {
 std::vector<TrptPDFDocument::Segment> TrptPDFDocument::Segments(const gfx::TFont& font,
                                                                 const String& text, bool rtl) {
   std::vector<Segment> segments;
-  const bool canFallBack = !rtl && font.Name() != QString::fromUtf16(kPDFFallbackFace);
+  const bool canFallBack = !rtl && font.Name() != QStringView(kPDFFallbackFace);
   TrptPDFFont* primary = PageFont(font);
+  if (text.isEmpty()) return segments;
+  // Nearly every text is all in its font: one piece, found without the
+  // character classes the pieces need.
+  bool whole = true;
+  if (canFallBack)
+    for (const QChar c : text) {
+      const char16_t unit = c.unicode();
+      if (QChar::isSurrogate(unit) ||
+          (!primary->HasGlyph(unit) && !QChar::isSpace(unit) &&
+           QChar::category(unit) != QChar::Other_Control && !QChar::isMark(unit))) {
+        whole = false;
+        break;
+      }
+    }
+  if (whole) {
+    segments.push_back({text, false});
+    return segments;
+  }
   TrptPDFFont* fallback = nullptr;
   int start = 0;  // of the last segment in the text
   for (int i = 0; i < text.size();) {
@@ -384,7 +394,14 @@ double TrptPDFDocument::TextWidth(const gfx::TFont& font, const String& text, bo
 
 double TrptPDFDocument::WriteText(const gfx::TFont& font, double x, double y, const String& text,
                                   bool rtl, double justifyWidth) {
-  rtl::TStream& out = *FOutStream;
+  TrptPDFOps ops;
+  const double written = WriteText(ops, font, x, y, text, rtl, justifyWidth);
+  ops.WriteTo(*FOutStream);
+  return written;
+}
+
+double TrptPDFDocument::WriteText(TrptPDFOps& ops, const gfx::TFont& font, double x, double y,
+                                  const String& text, bool rtl, double justifyWidth) {
   const std::vector<Segment> segments = Segments(font, text, rtl);
   const String bold = BoldSimulation(font);
   const String italic = ItalicSimulation(font);
@@ -395,14 +412,11 @@ double TrptPDFDocument::WriteText(const gfx::TFont& font, double x, double y, co
     const TRemapedString& rs = Remapped(pageFont, segment.text, rtl);
     const double size = pageFont->FSize;
     double width = size * rs.Width / 1000;
-    const String point = PointText(position, y);
-    PutLn(out, QStringLiteral("BT"));
-    PutAnsiLn(out, pageFont->FFontName + " " + Text2(size).toLatin1() + " Tf");
-    PutLn(out, QStringLiteral("[] 0 d"));
-    PutLn(out, RGBToPDF(pageFont->FColor) + QStringLiteral(" rg"));
-    PutLn(out, point + QStringLiteral(" Td"));
-    if (!italic.isEmpty()) PutLn(out, italic + QLatin1Char(' ') + point + QStringLiteral(" Tm"));
-    if (!bold.isEmpty()) PutLn(out, bold);
+    ops.Add("BT\r\n").AddBytes(pageFont->FFontName).Add(' ').Fixed2(size).Add(" Tf\r\n");
+    ops.Add("[] 0 d\r\n").Color(pageFont->FColor).Add(" rg\r\n");
+    ops.Point(position, y).Add(" Td\r\n");
+    if (!italic.isEmpty()) ops.Add(italic).Add(' ').Point(position, y).Add(" Tm\r\n");
+    if (!bold.isEmpty()) ops.Add(bold).EndLine();
     // A reader advances each glyph by its width in the font; the shaper
     // placed it closer to or farther from the next (kerning): the text array
     // moves the glyphs to where the width above was measured.
@@ -412,19 +426,21 @@ double TrptPDFDocument::WriteText(const gfx::TFont& font, double x, double y, co
     for (int advance : rs.Advances) placed.push_back(std::max(advance, 0));
     if (justifyWidth > 0 && segments.size() == 1 && rs.SpacesCount > 0) {
       const double adjustment = pageFont->SpaceAdjustment(rs, justifyWidth, size);
-      PutLn(out, QStringLiteral("[<") +
-                     HexWithSpacing(segment.text, rs.Data, adjustment, drawn, placed) +
-                     QStringLiteral(">] TJ"));
+      ops.Add("[<");
+      AppendHexWithSpacing(ops, segment.text, rs.Data, adjustment, drawn, placed);
+      ops.Add(">] TJ\r\n");
       width = justifyWidth;
     } else {
-      const String glyphs = HexWithKerning(rs.Data, drawn, placed);
-      if (glyphs.contains(QLatin1Char('>')))
-        PutLn(out, QStringLiteral("[<") + glyphs + QStringLiteral(">] TJ"));
+      FGlyphs.Clear();
+      AppendHexWithSpacing(FGlyphs, String(), rs.Data, 0, drawn, placed);
+      const std::string& glyphs = FGlyphs.Bytes();
+      if (glyphs.find('>') != std::string::npos)
+        ops.Add("[<").Add(glyphs).Add(">] TJ\r\n");
       else
-        PutLn(out, QLatin1Char('<') + glyphs + QStringLiteral("> Tj"));
+        ops.Add('<').Add(glyphs).Add("> Tj\r\n");
     }
-    PutLn(out, QStringLiteral("ET"));
-    if (!bold.isEmpty()) PutLn(out, QStringLiteral("0 Tr"));
+    ops.Add("ET\r\n");
+    if (!bold.isEmpty()) ops.Add("0 Tr\r\n");
     position += width;
   }
   return position - x;

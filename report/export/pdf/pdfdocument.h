@@ -19,6 +19,7 @@
 #include "report/export/pdf/pdfa.h"
 #include "report/export/pdf/pdflinks.h"
 #include "report/export/pdf/pdfobjects.h"
+#include "report/export/pdf/pdfops.h"
 
 namespace rpt {
 
@@ -119,6 +120,9 @@ class TrptPDFDocument {
   // Returns the width written, in points.
   double WriteText(const gfx::TFont& font, double x, double y, const String& text, bool rtl,
                    double justifyWidth = 0);
+  // The same operators added to `ops` instead of the page's stream.
+  double WriteText(TrptPDFOps& ops, const gfx::TFont& font, double x, double y, const String& text,
+                   bool rtl, double justifyWidth = 0);
 
   TPDFObjectsHelper& Objects() { return FPOH; }
   int PageCount() const { return int(FPagesRef.size()); }
@@ -184,6 +188,7 @@ class TrptPDFDocument {
     TRemapedString glyphs;
   };
   RemapMemo FLastRemap;  // of Remapped; forgotten at each page
+  TrptPDFOps FGlyphs;    // WriteText's glyph array, kept for its room
   TPDFObjectsHelper FPOH;
   // The run's writes, gathered for the caller's stream.
   std::unique_ptr<rtl::TWriteBuffer> FBuffer;

@@ -1,5 +1,6 @@
 #include "report/export/pdf/pdfexport.h"
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fileutils.h"
@@ -333,7 +334,7 @@ void TrptPDFExport::StartPage(TrptComponent* page, int index) {
 // Views marked for export (or, with ExportNotPrintable, views that are not
 // printed) go to their writers; other objects take no part.
 void TrptPDFExport::ExportObject(TrptComponent* obj) {
-  auto* view = dynamic_cast<TrptView*>(obj);
+  auto* view = rtl::CachedCast<TrptView>(obj);
   if (!view) return;
   if (!view->Visibility().Contains(vsExport) && !(ExportNotPrintable() && !view->Printable()))
     return;
@@ -357,7 +358,7 @@ void TrptPDFExport::ExportObject(TrptComponent* obj) {
 void TrptPDFExport::BeginClip(TrptComponent* obj) {
   const TrptPDFBox box{double(obj->AbsLeft()), double(obj->AbsTop()), double(obj->Width()),
                        double(obj->Height())};
-  auto* view = dynamic_cast<TrptView*>(obj);
+  auto* view = rtl::CachedCast<TrptView>(obj);
   Guarded([&] { rpt::BeginClip(*FDocument, box, view ? view->Frame() : nullptr); });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdfobjects.h"
+#include "report/export/pdf/pdfops.h"
 #include "report/export/pdf/pdfsecurity.h"
 #include "report/export/pdf/truetype/ttffont.h"
 #include "report/model/utils.h"
@@ -140,17 +141,16 @@ double HeldToTextArray(double shift) {
 // the next glyph (its width in the font less the advance it was placed
 // with), plus after a blank of `text` its share of `adjustment` (the
 // fractions carried over from blank to blank).
-String HexWithSpacing(const String& text, const String& glyphs, double adjustment,
-                      const std::vector<int>& widths, const std::vector<double>& realWidths) {
+void AppendHexWithSpacing(TrptPDFOps& out, const String& text, const String& glyphs,
+                          double adjustment, const std::vector<int>& widths,
+                          const std::vector<double>& realWidths) {
   adjustment = HeldToTextArray(adjustment);
   const int whole = int(std::trunc(adjustment));
   const double fraction = adjustment - whole;
   double carried = 0;
-  String out;
-  out.reserve(glyphs.size() * 4);
   for (int i = 0; i < glyphs.size(); ++i) {
     const auto at = std::size_t(i);
-    AppendHex4(out, glyphs.at(i).unicode());
+    out.Hex4(glyphs.at(i).unicode());
     double kerning = 0;
     if (i + 1 < glyphs.size() && at < widths.size() && at < realWidths.size())
       kerning = std::nearbyint(HeldToTextArray(widths[at] - realWidths[at]));
@@ -160,13 +160,15 @@ String HexWithSpacing(const String& text, const String& glyphs, double adjustmen
       carried = carried + fraction - std::trunc(carried + fraction);
     }
     const int shift = int(HeldToTextArray(kerning + spacing));
-    if (shift != 0) {
-      out += QLatin1Char('>');
-      out += QString::number(shift);
-      out += QLatin1Char('<');
-    }
+    if (shift != 0) out.Add('>').Int(shift).Add('<');
   }
-  return out;
+}
+
+String HexWithSpacing(const String& text, const String& glyphs, double adjustment,
+                      const std::vector<int>& widths, const std::vector<double>& realWidths) {
+  TrptPDFOps out;
+  AppendHexWithSpacing(out, text, glyphs, adjustment, widths, realWidths);
+  return String::fromLatin1(out.Bytes().data(), qsizetype(out.Bytes().size()));
 }
 
 String HexWithKerning(const String& glyphs, const std::vector<int>& widths,

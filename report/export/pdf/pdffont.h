@@ -13,6 +13,7 @@
 namespace rpt {
 
 class TPDFObjectsHelper;
+class TrptPDFOps;
 
 class TrptPDFFont : public TrptExportFont {
  public:
@@ -82,6 +83,10 @@ String HexOfText(const String& glyphs);
 String HexWithSpacing(const String& text, const String& glyphs, double adjustment,
                       const std::vector<int>& widths = {},
                       const std::vector<double>& realWidths = {});
+// HexWithSpacing's text, added to `out`.
+void AppendHexWithSpacing(TrptPDFOps& out, const String& text, const String& glyphs,
+                          double adjustment, const std::vector<int>& widths,
+                          const std::vector<double>& realWidths);
 // The glyphs with the difference between each glyph's own and requested width.
 String HexWithKerning(const String& glyphs, const std::vector<int>& widths,
                       const std::vector<double>& realWidths);

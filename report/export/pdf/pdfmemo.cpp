@@ -7,6 +7,7 @@
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdfdocument.h"
 #include "report/export/pdf/pdfobjects.h"
+#include "report/export/pdf/pdfops.h"
 #include "report/model/drawtext.h"
 #include "report/model/widestrings.h"
 
@@ -42,13 +43,10 @@ gfx::TRect LayoutRect(const TrptPDFMemoText& memo) {
   return r;
 }
 
-void Stroke(rtl::TStream& out, gfx::TColor color, double width, double x1, double y1, double x2,
+void Stroke(TrptPDFOps& ops, gfx::TColor color, double width, double x1, double y1, double x2,
             double y2) {
-  PutLn(out, RGBToPDF(color) + QStringLiteral(" RG"));
-  PutLn(out, NumberText(width) + QStringLiteral(" w"));
-  PutLn(out, PointText(x1, y1) + QStringLiteral(" m"));
-  PutLn(out, PointText(x2, y2) + QStringLiteral(" l"));
-  PutLn(out, QStringLiteral("S"));
+  ops.Color(color).Add(" RG\r\n").Number(width).Add(" w\r\n");
+  ops.Point(x1, y1).Add(" m\r\n").Point(x2, y2).Add(" l\r\nS\r\n");
 }
 
 }  // namespace
@@ -59,12 +57,11 @@ void ExportMemoText(TrptPDFDocument& doc, const TrptPDFMemoText& memo) {
   const double size = font.Size();
   const double left = doc.PointX(memo.AbsLeft), right = doc.PointX(memo.AbsLeft + memo.Width);
 
-  PutLn(out, QStringLiteral("q"));
-  PutLn(out,
-        RectToPDF(left, doc.PointY(memo.AbsTop), right, doc.PointY(memo.AbsTop + memo.Height)) +
-            QStringLiteral(" re"));
-  PutLn(out, QStringLiteral("W"));
-  PutLn(out, QStringLiteral("n"));
+  // The object's operators are gathered and written at the end.
+  TrptPDFOps ops;
+  ops.Add("q\r\n")
+      .Rect(left, doc.PointY(memo.AbsTop), right, doc.PointY(memo.AbsTop + memo.Height))
+      .Add(" re\r\nW\r\nn\r\n");
   const double W = memo.Width - memo.ShadowWidth, H = memo.Height - memo.ShadowWidth;
 
   TrptDrawText& layout = rptGlobalDrawText();
@@ -83,7 +80,7 @@ void ExportMemoText(TrptPDFDocument& doc, const TrptPDFMemoText& memo) {
   if (memo.Underlines && LH > 0)
     for (int k = 1; k <= int(H / LH); ++k) {
       const double y = doc.PointY(memo.AbsTop + memo.GapY + 1 + k * LH - LS);
-      Stroke(out, memo.FrameColor, memo.FrameWidth * 0.75, left, y, right, y);
+      Stroke(ops, memo.FrameColor, memo.FrameWidth * 0.75, left, y, right, y);
     }
 
   const TrptWideStrings& lines = layout.Text();
@@ -120,17 +117,19 @@ void ExportMemoText(TrptPDFDocument& doc, const TrptPDFMemoText& memo) {
     const bool lastOfParagraph = !wrapped || (flags & rptLastParagraphLine);
     const bool justify =
         memo.HAlign == haBlock && !lastOfParagraph && line.contains(QLatin1Char(' '));
-    const double written = doc.WriteText(font, X, Y, line, memo.RTLReading, justify ? A * 0.75 : 0);
+    const double written =
+        doc.WriteText(ops, font, X, Y, line, memo.RTLReading, justify ? A * 0.75 : 0);
 
     const bool underline = font.Style().Contains(gfx::fsUnderline);
     const bool strike = font.Style().Contains(gfx::fsStrikeOut);
-    if (underline || strike) PutLn(out, QStringLiteral("[] 0 d"));
+    if (underline || strike) ops.Add("[] 0 d\r\n");
     const gfx::TColor color = font.Color() == gfx::clNone ? gfx::clBlack : font.Color();
     if (underline)
-      Stroke(out, color, size * 0.08, X, Y - size * 0.12, X + written, Y - size * 0.12);
-    if (strike) Stroke(out, color, size * 0.08, X, Y + size * 0.28, X + written, Y + size * 0.28);
+      Stroke(ops, color, size * 0.08, X, Y - size * 0.12, X + written, Y - size * 0.12);
+    if (strike) Stroke(ops, color, size * 0.08, X, Y + size * 0.28, X + written, Y + size * 0.28);
   }
-  PutLn(out, QStringLiteral("Q"));
+  ops.Add("Q\r\n");
+  ops.WriteTo(out);
 }
 
 }  // namespace rpt

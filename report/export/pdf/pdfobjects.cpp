@@ -11,6 +11,7 @@
 #include "report/export/pdf/crypto/cryptohash.h"
 #include "report/export/pdf/exporthelpers.h"
 #include "report/export/pdf/pdffont.h"
+#include "report/export/pdf/pdfops.h"
 #include "report/export/pdf/pdfsecurity.h"
 #include "report/export/pdf/streamdeflater.h"
 #include "report/model/utils.h"
@@ -46,8 +47,37 @@ rtl::RawByteString AnsiBytes(const String& text) {
 
 }  // namespace
 
-void Put(rtl::TStream& stream, const String& text) { PutAnsi(stream, AnsiBytes(text)); }
-void PutLn(rtl::TStream& stream, const String& text) { PutAnsiLn(stream, AnsiBytes(text)); }
+namespace {
+
+// A short plain-ASCII text (nearly every content line) goes to the stream
+// in one write from a buffer on the stack; false for any other text.
+bool PutShortAscii(rtl::TStream& stream, const String& text, bool lineEnd) {
+  char bytes[256];
+  const qsizetype n = text.size();
+  if (n + 2 > qsizetype(sizeof bytes)) return false;
+  const QChar* chars = text.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = chars[i].unicode();
+    if (c >= 0x80) return false;
+    bytes[i] = char(c);
+  }
+  qsizetype length = n;
+  if (lineEnd) {
+    bytes[length++] = '\r';
+    bytes[length++] = '\n';
+  }
+  if (length > 0) stream.WriteBuffer(bytes, length);
+  return true;
+}
+
+}  // namespace
+
+void Put(rtl::TStream& stream, const String& text) {
+  if (!PutShortAscii(stream, text, false)) PutAnsi(stream, AnsiBytes(text));
+}
+void PutLn(rtl::TStream& stream, const String& text) {
+  if (!PutShortAscii(stream, text, true)) PutAnsiLn(stream, AnsiBytes(text));
+}
 
 void PutAnsi(rtl::TStream& stream, const rtl::RawByteString& bytes) {
   if (!bytes.isEmpty()) stream.WriteBuffer(bytes.constData(), bytes.size());
@@ -94,8 +124,13 @@ String RGBToPDF(gfx::TColor color) {
 }
 
 String RectToPDF(double left, double top, double right, double bottom) {
-  return NumberText(left) + QLatin1Char(' ') + NumberText(bottom) + QLatin1Char(' ') +
-         NumberText(right - left) + QLatin1Char(' ') + NumberText(top - bottom);
+  char bytes[4 * 400];
+  int n = 0;
+  for (const double value : {left, bottom, right - left, top - bottom}) {
+    if (n > 0) bytes[n++] = ' ';
+    n += FormatFixed(bytes + n, value, 3, true);
+  }
+  return String::fromLatin1(bytes, n);
 }
 
 TMaskArray AlphaMaskOf(const gfx::TBitmap& bitmap) {

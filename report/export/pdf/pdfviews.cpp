@@ -6,6 +6,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/jpeg.h"
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/emf/emftopdf.h"
 #include "report/export/pdf/emf/viewtoemf.h"
@@ -220,14 +221,14 @@ TMaskArray PictureAlphaMask(TrptView& view, PictureOverride& picture, const gfx:
 TrptPDFShapeArea AreaOf(const TrptPDFDocument& doc, TrptView& view) {
   TrptPDFShapeArea area;
   const double shadow = view.ShadowSize();
-  area.Box = {double(view.AbsLeft()), double(view.AbsTop()), double(view.Width()) - shadow,
-              double(view.Height()) - shadow};
-  if (auto* shape = dynamic_cast<TrptShapeView*>(&view)) {
+  // Each asks the view's parents in turn: asked once.
+  const double left = double(view.AbsLeft()), top = double(view.AbsTop());
+  area.Box = {left, top, double(view.Width()) - shadow, double(view.Height()) - shadow};
+  if (auto* shape = rtl::CachedCast<TrptShapeView>(&view)) {
     area.Outline = OutlineOf(shape->Shape());
     area.Curve = int(shape->Curve());
   }
-  const TrptPDFBox full{double(view.AbsLeft()), double(view.AbsTop()), double(view.Width()),
-                        double(view.Height())};
+  const TrptPDFBox full{left, top, double(view.Width()), double(view.Height())};
   area.Clip = ClipRect(doc, full, *view.Frame(), 0);
   return area;
 }
@@ -286,8 +287,10 @@ void ExportMemo(TrptPDFDocument& doc, TrptCustomMemoView& memo) {
   m.FrameBottom = frame.Typ().Contains(ftBottom);
   m.FrameWidth = double(frame.Width());
   m.FrameColor = frame.Color();
-  // An active highlight that sets a font writes the text in it.
-  const TrptHighlight* highlight = memo.Highlight();
+  // An active highlight that sets a font writes the text in it (a memo
+  // without one is not given a blank one here).
+  const TrptHighlightCollection& highlights = *memo.Highlights();
+  const TrptHighlight* highlight = highlights.Count() > 0 ? highlights.Items(0) : nullptr;
   m.Font =
       highlight && highlight->Active() && highlight->ApplyFont() ? highlight->Font() : memo.Font();
   m.Lines = memo.Lines();
@@ -343,7 +346,7 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     const double dy = shift(bh, height, double(bounds.Top), top);
 
     const bool plainBrush = view.BrushStyle() == gfx::bsSolid || view.BrushStyle() == gfx::bsClear;
-    const bool memo = dynamic_cast<TrptCustomMemoView*>(&view) != nullptr;
+    const bool memo = rtl::CachedCast<TrptCustomMemoView>(&view) != nullptr;
     double s = 1;
     if ((options.PrintOptimized || memo) && plainBrush) s = 3;
     if (picture) s *= PictureScale(*graphic, bw, bh, options);
@@ -441,16 +444,16 @@ void ExportViaEMF(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
 }
 
 void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {
-  auto* memo = dynamic_cast<TrptCustomMemoView*>(&view);
+  auto* memo = rtl::CachedCast<TrptCustomMemoView>(&view);
   if (memo && IsPlainMemo(*memo) && std::min(memo->GapX(), memo->GapY()) >= 0) {
     ExportMemo(doc, *memo);
     return;
   }
-  if (auto* line = dynamic_cast<TrptCustomLineView*>(&view)) {
+  if (auto* line = rtl::CachedCast<TrptCustomLineView>(&view)) {
     ExportLineView(doc, *line);
     return;
   }
-  if (auto* shape = dynamic_cast<TrptShapeView*>(&view)) {
+  if (auto* shape = rtl::CachedCast<TrptShapeView>(&view)) {
     ExportShape(doc, *shape);
     return;
   }
@@ -461,7 +464,7 @@ void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& 
     ExportViaEMF(doc, view, options);
     return;
   }
-  if (const auto* box = dynamic_cast<const TrptCheckBoxView*>(&view)) {
+  if (const auto* box = rtl::CachedCast<const TrptCheckBoxView>(&view)) {
     const TrptFrame& frame = *view.Frame();
     const bool allSides = frame.Typ() == TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
     ExportCheckBox(doc, AreaOf(doc, view).Box, CheckMarkOf(*box), frame.Color(),

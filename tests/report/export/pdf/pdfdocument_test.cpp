@@ -200,6 +200,34 @@ TEST_F(PdfDocument, MissingGlyphsFallBackOrShowAReplacement) {
       << out.toStdString();
 }
 
+// A text all in its font is written as one piece in that font, whatever
+// its script; a text with a character the font lacks is written in pieces;
+// an empty text writes nothing. The width measured is the width written.
+TEST_F(PdfDocument, TextIsWrittenInPiecesOnlyWhereTheFontLacksACharacter) {
+  const auto arial = Font(QStringLiteral("Arial"), 12);
+  const QString lacking = QString::fromUtf8("Pomiar \u2696 gotowy");  // the scales: DejaVu only
+  const QString marked = QString::fromUtf8("\u0301e\u0301 x");        // marks stay with their piece
+  const struct {
+    QString text;
+    int pieces;
+  } cases[] = {{kRussian, 1}, {kPolish, 1}, {kLatin, 1}, {marked, 1}, {lacking, 3}, {QString(), 0}};
+  for (const auto& c : cases) {
+    TrptPDFDocument doc;
+    doc.Compressed = false;
+    rtl::TBytesStream out;
+    doc.Start(out);
+    doc.StartPage(A4(false), 0);
+    const double measured = doc.TextWidth(*arial, c.text, false);
+    const double written = doc.WriteText(*arial, 30, 700, c.text, false);
+    EXPECT_DOUBLE_EQ(measured, written) << c.text.toStdString();
+    doc.FinishPage();
+    doc.Finish();
+    const QByteArray bytes = out.Bytes();
+    EXPECT_EQ(bytes.count("\r\nBT\r\n"), c.pieces) << c.text.toStdString();
+    EXPECT_EQ(bytes.contains("/F1 "), c.pieces > 1) << c.text.toStdString();
+  }
+}
+
 // A font file the subsetter rejects is referenced by name instead of embedded.
 TEST_F(PdfDocument, DamagedFontIsReferencedNotEmbedded) {
   // A copy of a face under its own family name, its outlines damaged (which
