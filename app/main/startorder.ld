@@ -1,6 +1,7 @@
 /* The functions the program runs while it starts, written by
    scripts/start-order.py from one start of the program. The program's link
-   includes this list at the head of its code section (CMakeLists.txt), so
+   includes this list at the head of its code section
+   (cmake/programlink.cmake), so
    they lie side by side. */
 *(.text._ZN10QByteArrayD1Ev)
 *(.text._ZN11painttiming9StatusMiBEPKc)
