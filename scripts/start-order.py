@@ -27,9 +27,8 @@ OUTPUT = os.path.join(HERE, "..", "app", "main", "startorder.ld")
 HEADER = """\
 /* The functions the program runs while it starts, written by
    scripts/start-order.py from one start of the program. The program's link
-   includes this list at the head of its code section
-   (cmake/programlink.cmake), so
-   they lie side by side. */
+   includes this list at the head of its code section, so they lie side by
+   side (cmake/programlink.cmake). */
 """
 
 

@@ -1,8 +1,7 @@
 /* The functions the program runs while it starts, written by
    scripts/start-order.py from one start of the program. The program's link
-   includes this list at the head of its code section
-   (cmake/programlink.cmake), so
-   they lie side by side. */
+   includes this list at the head of its code section, so they lie side by
+   side (cmake/programlink.cmake). */
 *(.text._ZN10QByteArrayD1Ev)
 *(.text._ZN11painttiming9StatusMiBEPKc)
 *(.text._ZN12QHashPrivate4DataINS_4NodeI7QStringPN3rtl10TComponentEEEE6rehashEm)
