@@ -1,7 +1,5 @@
 #include "platform/automation/sheetfile.h"
 
-#include <xlsxwriter.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSize>
@@ -9,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/automation/xlsxlibrary.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/safefilestream.h"
 
@@ -52,7 +51,8 @@ uint8_t VerticalAlign(int value) {
 // One file format per distinct look of cells.
 class TFormats {
  public:
-  TFormats(lxw_workbook* workbook, TSheetBook& book) : FWorkbook(workbook), FBook(book) {}
+  TFormats(const TXlsxLibrary& xlsx, lxw_workbook* workbook, TSheetBook& book)
+      : FXlsx(xlsx), FWorkbook(workbook), FBook(book) {}
 
   lxw_format* Of(const TSheetCell& cell, bool wrapAll) {
     const bool wrap = cell.Wrap || wrapAll;
@@ -60,38 +60,39 @@ class TFormats {
     const auto key = std::make_tuple(cell.Style, cell.NumberFormat, cell.Borders, wrap);
     auto it = FFormats.find(key);
     if (it != FFormats.end()) return it->second;
-    lxw_format* f = workbook_add_format(FWorkbook);
+    lxw_format* f = FXlsx.workbook_add_format(FWorkbook);
     const TSheetStyle& style = FBook.Style(cell.Style);
     const QByteArray fontName = style.Font.Name.toUtf8();
-    format_set_font_name(f, fontName.constData());
-    format_set_font_size(f, style.Font.Size);
-    if (style.Font.Bold) format_set_bold(f);
-    if (style.Font.Italic) format_set_italic(f);
-    if (style.Font.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
-    if (style.Font.Strikethrough) format_set_font_strikeout(f);
-    if (style.Font.Color != 0) format_set_font_color(f, FileColor(style.Font.Color));
+    FXlsx.format_set_font_name(f, fontName.constData());
+    FXlsx.format_set_font_size(f, style.Font.Size);
+    if (style.Font.Bold) FXlsx.format_set_bold(f);
+    if (style.Font.Italic) FXlsx.format_set_italic(f);
+    if (style.Font.Underline) FXlsx.format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    if (style.Font.Strikethrough) FXlsx.format_set_font_strikeout(f);
+    if (style.Font.Color != 0) FXlsx.format_set_font_color(f, FileColor(style.Font.Color));
     if (style.InteriorColor) {
-      format_set_pattern(f, LXW_PATTERN_SOLID);
-      format_set_bg_color(f, FileColor(*style.InteriorColor));
+      FXlsx.format_set_pattern(f, LXW_PATTERN_SOLID);
+      FXlsx.format_set_bg_color(f, FileColor(*style.InteriorColor));
     }
     if (const uint8_t h = HorizontalAlign(style.HorizontalAlignment); h != LXW_ALIGN_NONE)
-      format_set_align(f, h);
-    format_set_align(f, VerticalAlign(style.VerticalAlignment));
-    if (style.Orientation != 0) format_set_rotation(f, int16_t(style.Orientation));
+      FXlsx.format_set_align(f, h);
+    FXlsx.format_set_align(f, VerticalAlign(style.VerticalAlignment));
+    if (style.Orientation != 0) FXlsx.format_set_rotation(f, int16_t(style.Orientation));
     if (cell.NumberFormat != 0) {
       const QByteArray code = FBook.NumberFormat(cell.NumberFormat).toUtf8();
-      format_set_num_format(f, code.constData());
+      FXlsx.format_set_num_format(f, code.constData());
     }
-    if (cell.Borders & sbLeft) format_set_left(f, LXW_BORDER_THIN);
-    if (cell.Borders & sbRight) format_set_right(f, LXW_BORDER_THIN);
-    if (cell.Borders & sbTop) format_set_top(f, LXW_BORDER_THIN);
-    if (cell.Borders & sbBottom) format_set_bottom(f, LXW_BORDER_THIN);
-    if (wrap) format_set_text_wrap(f);
+    if (cell.Borders & sbLeft) FXlsx.format_set_left(f, LXW_BORDER_THIN);
+    if (cell.Borders & sbRight) FXlsx.format_set_right(f, LXW_BORDER_THIN);
+    if (cell.Borders & sbTop) FXlsx.format_set_top(f, LXW_BORDER_THIN);
+    if (cell.Borders & sbBottom) FXlsx.format_set_bottom(f, LXW_BORDER_THIN);
+    if (wrap) FXlsx.format_set_text_wrap(f);
     FFormats.emplace(key, f);
     return f;
   }
 
  private:
+  const TXlsxLibrary& FXlsx;
   lxw_workbook* FWorkbook;
   TSheetBook& FBook;
   std::map<std::tuple<int, int, unsigned char, bool>, lxw_format*> FFormats;
@@ -99,26 +100,27 @@ class TFormats {
 
 class TWriter {
  public:
-  TWriter(TSheetBook& book, const QByteArray& path) : FBook(book) {
+  TWriter(const TXlsxLibrary& xlsx, TSheetBook& book, const QByteArray& path)
+      : FXlsx(xlsx), FBook(book) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
-    FWorkbook = workbook_new_opt(path.constData(), &options);
+    FWorkbook = FXlsx.workbook_new_opt(path.constData(), &options);
     if (!FWorkbook) throw rtl::EFCreateError(QStringLiteral("Cannot start the workbook"));
   }
   ~TWriter() {
     // Closing writes the file; a writer left unclosed after an error frees
     // the workbook by closing it too (its file is removed by the caller).
-    if (FWorkbook) workbook_close(FWorkbook);
+    if (FWorkbook) FXlsx.workbook_close(FWorkbook);
   }
 
   void WriteSheets() {
-    TFormats formats(FWorkbook, FBook);
+    TFormats formats(FXlsx, FWorkbook, FBook);
     for (int i = 0; i < FBook.SheetCount(); ++i) WriteSheet(FBook.Sheet(i), formats);
   }
 
   // Writes the file; the library's text of a failure.
   lxw_error Close() {
-    lxw_error error = workbook_close(FWorkbook);
+    lxw_error error = FXlsx.workbook_close(FWorkbook);
     FWorkbook = nullptr;
     return error;
   }
@@ -126,8 +128,8 @@ class TWriter {
  private:
   void Check(lxw_error error, const TSheetData& sheet) {
     if (error != LXW_NO_ERROR)
-      throw rtl::EFCreateError(
-          QStringLiteral("Sheet %1: %2").arg(sheet.Name, QString::fromUtf8(lxw_strerror(error))));
+      throw rtl::EFCreateError(QStringLiteral("Sheet %1: %2")
+                                   .arg(sheet.Name, QString::fromUtf8(FXlsx.lxw_strerror(error))));
   }
 
   void WriteCell(lxw_worksheet* ws, const TSheetData& sheet, int r, int c, const TSheetCell& cell,
@@ -136,33 +138,33 @@ class TWriter {
     const lxw_col_t col = lxw_col_t(c - 1);
     switch (cell.Kind) {
       case TSheetCell::ckNumber:
-        Check(worksheet_write_number(ws, row, col, cell.Number, format), sheet);
+        Check(FXlsx.worksheet_write_number(ws, row, col, cell.Number, format), sheet);
         break;
       case TSheetCell::ckText: {
         const QByteArray text = cell.Text.toUtf8();
-        Check(worksheet_write_string(ws, row, col, text.constData(), format), sheet);
+        Check(FXlsx.worksheet_write_string(ws, row, col, text.constData(), format), sheet);
         break;
       }
       case TSheetCell::ckBoolean:
-        Check(worksheet_write_boolean(ws, row, col, cell.Number != 0, format), sheet);
+        Check(FXlsx.worksheet_write_boolean(ws, row, col, cell.Number != 0, format), sheet);
         break;
       case TSheetCell::ckEmpty:
-        if (format) Check(worksheet_write_blank(ws, row, col, format), sheet);
+        if (format) Check(FXlsx.worksheet_write_blank(ws, row, col, format), sheet);
         break;
     }
   }
 
   void WriteSheet(TSheetData& sheet, TFormats& formats) {
     const QByteArray name = sheet.Name.toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(FWorkbook, name.constData());
+    lxw_worksheet* ws = FXlsx.workbook_add_worksheet(FWorkbook, name.constData());
     if (!ws) throw rtl::EFCreateError(QStringLiteral("Cannot add the sheet %1").arg(sheet.Name));
     // Merged areas first: the library writes them as blanks, which the
     // cells below then fill.
     for (const TSheetArea& m : sheet.Merges()) {
       const TSheetCell* first = sheet.FindCell(m.Row1, m.Col1);
-      Check(worksheet_merge_range(ws, lxw_row_t(m.Row1 - 1), lxw_col_t(m.Col1 - 1),
-                                  lxw_row_t(m.Row2 - 1), lxw_col_t(m.Col2 - 1), "",
-                                  first ? formats.Of(*first, sheet.WrapAll) : nullptr),
+      Check(FXlsx.worksheet_merge_range(ws, lxw_row_t(m.Row1 - 1), lxw_col_t(m.Col1 - 1),
+                                        lxw_row_t(m.Row2 - 1), lxw_col_t(m.Col2 - 1), "",
+                                        first ? formats.Of(*first, sheet.WrapAll) : nullptr),
             sheet);
     }
     for (int r = 1; r <= sheet.RowCount(); ++r) {
@@ -176,30 +178,31 @@ class TWriter {
     }
     for (int r = 1; r <= sheet.SizedRowCount(); ++r)
       if (const double h = sheet.RowHeight(r); h > 0)
-        Check(worksheet_set_row(ws, lxw_row_t(r - 1), h, nullptr), sheet);
+        Check(FXlsx.worksheet_set_row(ws, lxw_row_t(r - 1), h, nullptr), sheet);
     for (int c = 1; c <= sheet.SizedColumnCount(); ++c)
       if (const double w = sheet.ColumnWidth(c); w > 0)
-        Check(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), w, nullptr), sheet);
+        Check(FXlsx.worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), w, nullptr),
+              sheet);
     WritePageSetup(ws, sheet);
     for (const TSheetPicture& p : sheet.Pictures) WritePicture(ws, sheet, p);
   }
 
   void WritePageSetup(lxw_worksheet* ws, const TSheetData& sheet) {
-    if (!sheet.DisplayGridlines) worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
-    if (sheet.Orientation == xl::Landscape) worksheet_set_landscape(ws);
+    if (!sheet.DisplayGridlines) FXlsx.worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+    if (sheet.Orientation == xl::Landscape) FXlsx.worksheet_set_landscape(ws);
     // The library's defaults, in inches, for margins never set.
     auto inches = [](const std::optional<double>& points, double fallback) {
       return points ? *points / 72.0 : fallback;
     };
-    worksheet_set_margins(ws, inches(sheet.LeftMargin, 0.7), inches(sheet.RightMargin, 0.7),
-                          inches(sheet.TopMargin, 0.75), inches(sheet.BottomMargin, 0.75));
+    FXlsx.worksheet_set_margins(ws, inches(sheet.LeftMargin, 0.7), inches(sheet.RightMargin, 0.7),
+                                inches(sheet.TopMargin, 0.75), inches(sheet.BottomMargin, 0.75));
     if (!sheet.RowBreaks.empty()) {
       // A break is stored as the row above it (0-based), the list ends in 0.
       std::vector<lxw_row_t> breaks;
       for (int row : sheet.RowBreaks)
         if (row > 1 && breaks.size() < 1023) breaks.push_back(lxw_row_t(row - 1));
       breaks.push_back(0);
-      if (breaks.size() > 1) Check(worksheet_set_h_pagebreaks(ws, breaks.data()), sheet);
+      if (breaks.size() > 1) Check(FXlsx.worksheet_set_h_pagebreaks(ws, breaks.data()), sheet);
     }
   }
 
@@ -210,7 +213,7 @@ class TWriter {
     const QSize size = PixelSize(p.Data);
     options.x_scale = size.width() > 0 && p.Width > 0 ? p.Width * 96 / 72 / size.width() : 1;
     options.y_scale = size.height() > 0 && p.Height > 0 ? p.Height * 96 / 72 / size.height() : 1;
-    Check(worksheet_insert_image_buffer_opt(
+    Check(FXlsx.worksheet_insert_image_buffer_opt(
               ws, lxw_row_t(p.Row - 1), lxw_col_t(p.Column - 1),
               reinterpret_cast<const unsigned char*>(p.Data.constData()), size_t(p.Data.size()),
               &options),
@@ -228,6 +231,7 @@ class TWriter {
     return QSize(be32(16), be32(20));
   }
 
+  const TXlsxLibrary& FXlsx;
   TSheetBook& FBook;
   lxw_workbook* FWorkbook = nullptr;
 };
@@ -237,11 +241,12 @@ class TWriter {
 void WriteSheetBookFile(TSheetBook& book, const String& fileName) {
   // The library writes the hidden partial file beside the target; it takes
   // the target's place only once the workbook is complete.
+  const TXlsxLibrary& xlsx = Xlsx();
   rtl::TSafeFileStream file(fileName);
   lxw_error error = LXW_NO_ERROR;
   int cause = 0;
   {
-    TWriter writer(book, QFile::encodeName(file.PartialName()));
+    TWriter writer(xlsx, book, QFile::encodeName(file.PartialName()));
     writer.WriteSheets();
     errno = 0;
     error = writer.Close();
@@ -254,7 +259,7 @@ void WriteSheetBookFile(TSheetBook& book, const String& fileName) {
     throw rtl::EWriteError(QStringLiteral("Cannot write file \"%1\": %2")
                                .arg(fileName, written && cause != 0
                                                   ? rtl::FileErrorReason(cause)
-                                                  : QString::fromUtf8(lxw_strerror(error))));
+                                                  : QString::fromUtf8(xlsx.lxw_strerror(error))));
   }
   file.Commit();
 }

@@ -4,9 +4,6 @@
 // does it signal events: while one is asked for, a pump thread looks at the
 // chip and signals it (eventpump.h).
 
-#include <ftdi.h>
-#include <libusb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -15,6 +12,7 @@
 
 #include "platform/d2xx/backend.h"
 #include "platform/d2xx/eventpump.h"
+#include "platform/d2xx/ftdilibrary.h"
 
 namespace d2xx::detail {
 
@@ -22,19 +20,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The loaded library; its users run only once Enumerate or Open has loaded
+// it.
+const TFtdiLibrary& Ftdi() { return *FtdiLibrary(); }
+
 struct ContextDeleter {
-  void operator()(ftdi_context* c) const { ftdi_free(c); }
+  void operator()(ftdi_context* c) const { Ftdi().ftdi_free(c); }
 };
 using Context = std::unique_ptr<ftdi_context, ContextDeleter>;
 
 struct ListDeleter {
-  void operator()(ftdi_device_list* l) const { ftdi_list_free2(l); }
+  void operator()(ftdi_device_list* l) const { Ftdi().ftdi_list_free2(l); }
 };
 using List = std::unique_ptr<ftdi_device_list, ListDeleter>;
 
 FT_DEVICE typeOf(libusb_device* dev) {
   libusb_device_descriptor d{};
-  if (libusb_get_device_descriptor(dev, &d) != 0) {
+  if (Ftdi().libusb_get_device_descriptor(dev, &d) != 0) {
     return FT_DEVICE_UNKNOWN;
   }
   switch (d.bcdDevice) {
@@ -61,7 +63,7 @@ FT_DEVICE typeOf(libusb_device* dev) {
 
 DWORD idOf(libusb_device* dev) {
   libusb_device_descriptor d{};
-  if (libusb_get_device_descriptor(dev, &d) != 0) {
+  if (Ftdi().libusb_get_device_descriptor(dev, &d) != 0) {
     return 0;
   }
   return (static_cast<DWORD>(d.idVendor) << 16) | d.idProduct;
@@ -78,26 +80,26 @@ struct Found {
 FT_STATUS scan(ftdi_context* ctx, List& list, std::vector<Found>& found, std::string& note,
                bool& fault) {
   ftdi_device_list* raw = nullptr;
-  int n = ftdi_usb_find_all(ctx, &raw, 0, 0);
+  int n = Ftdi().ftdi_usb_find_all(ctx, &raw, 0, 0);
   list.reset(raw);
   if (n < 0) {
-    note = std::string("cannot list USB devices: ") + ftdi_get_error_string(ctx);
+    note = std::string("cannot list USB devices: ") + Ftdi().ftdi_get_error_string(ctx);
     fault = true;
     return FT_OK;  // nothing to list on a machine without USB access
   }
   for (ftdi_device_list* p = raw; p; p = p->next) {
     Found f{p->dev, {}};
     char description[64] = {}, serial[16] = {};
-    if (ftdi_usb_get_strings(ctx, p->dev, nullptr, 0, description, sizeof description, serial,
-                             sizeof serial) < 0) {
+    if (Ftdi().ftdi_usb_get_strings(ctx, p->dev, nullptr, 0, description, sizeof description,
+                                    serial, sizeof serial) < 0) {
       description[0] = serial[0] = 0;
     }
     CopyField(f.node.SerialNumber, sizeof f.node.SerialNumber, serial);
     CopyField(f.node.Description, sizeof f.node.Description, description);
     f.node.Type = typeOf(p->dev);
     f.node.ID = idOf(p->dev);
-    f.node.LocId = (static_cast<DWORD>(libusb_get_bus_number(p->dev)) << 8) |
-                   libusb_get_device_address(p->dev);
+    f.node.LocId = (static_cast<DWORD>(Ftdi().libusb_get_bus_number(p->dev)) << 8) |
+                   Ftdi().libusb_get_device_address(p->dev);
     found.push_back(f);
   }
   note = found.empty() ? "no FTDI device found" : std::to_string(found.size()) + " FTDI device(s)";
@@ -116,31 +118,31 @@ class FtdiDevice : public Device {
   FT_STATUS Close() override {
     pump_->Notify(0, nullptr);  // before the lock: its last look may wait for it
     std::lock_guard lock(mutex_);
-    ftdi_usb_close(ctx_.get());
+    Ftdi().ftdi_usb_close(ctx_.get());
     return FT_OK;
   }
   FT_STATUS ResetDevice() override {
     std::lock_guard lock(mutex_);
     rx_.clear();
-    return status(ftdi_usb_reset(ctx_.get()));
+    return status(Ftdi().ftdi_usb_reset(ctx_.get()));
   }
   FT_STATUS CyclePort() override {
     std::lock_guard lock(mutex_);
     if (!ctx_->usb_dev) {
       return FT_DEVICE_NOT_OPENED;
     }
-    return libusb_reset_device(ctx_->usb_dev) == 0 ? FT_OK : FT_IO_ERROR;
+    return Ftdi().libusb_reset_device(ctx_->usb_dev) == 0 ? FT_OK : FT_IO_ERROR;
   }
   FT_STATUS SetLatencyTimer(UCHAR latency) override {
     std::lock_guard lock(mutex_);
-    return status(ftdi_set_latency_timer(ctx_.get(), latency));
+    return status(Ftdi().ftdi_set_latency_timer(ctx_.get(), latency));
   }
   FT_STATUS SetBaudRate(ULONG baud) override {
     if (baud == 0 || baud > 12000000) {
       return FT_INVALID_BAUD_RATE;
     }
     std::lock_guard lock(mutex_);
-    int rc = ftdi_set_baudrate(ctx_.get(), static_cast<int>(baud));
+    int rc = Ftdi().ftdi_set_baudrate(ctx_.get(), static_cast<int>(baud));
     return rc == -1 ? FT_INVALID_BAUD_RATE : status(rc);
   }
   FT_STATUS SetDataCharacteristics(UCHAR bits, UCHAR stop, UCHAR parity) override {
@@ -149,21 +151,21 @@ class FtdiDevice : public Device {
       return FT_INVALID_PARAMETER;
     }
     std::lock_guard lock(mutex_);
-    return status(ftdi_set_line_property(ctx_.get(), bits == 7 ? BITS_7 : BITS_8,
-                                         stop == FT_STOP_BITS_2 ? STOP_BIT_2 : STOP_BIT_1,
-                                         static_cast<ftdi_parity_type>(parity)));
+    return status(Ftdi().ftdi_set_line_property(ctx_.get(), bits == 7 ? BITS_7 : BITS_8,
+                                                stop == FT_STOP_BITS_2 ? STOP_BIT_2 : STOP_BIT_1,
+                                                static_cast<ftdi_parity_type>(parity)));
   }
   FT_STATUS SetFlowControl(USHORT flow, UCHAR xon, UCHAR xoff) override {
     std::lock_guard lock(mutex_);
     switch (flow) {
       case FT_FLOW_NONE:
-        return status(ftdi_setflowctrl(ctx_.get(), SIO_DISABLE_FLOW_CTRL));
+        return status(Ftdi().ftdi_setflowctrl(ctx_.get(), SIO_DISABLE_FLOW_CTRL));
       case FT_FLOW_RTS_CTS:
-        return status(ftdi_setflowctrl(ctx_.get(), SIO_RTS_CTS_HS));
+        return status(Ftdi().ftdi_setflowctrl(ctx_.get(), SIO_RTS_CTS_HS));
       case FT_FLOW_DTR_DSR:
-        return status(ftdi_setflowctrl(ctx_.get(), SIO_DTR_DSR_HS));
+        return status(Ftdi().ftdi_setflowctrl(ctx_.get(), SIO_DTR_DSR_HS));
       case FT_FLOW_XON_XOFF:
-        return status(ftdi_setflowctrl_xonxoff(ctx_.get(), xon, xoff));
+        return status(Ftdi().ftdi_setflowctrl_xonxoff(ctx_.get(), xon, xoff));
       default:
         return FT_INVALID_PARAMETER;
     }
@@ -183,9 +185,9 @@ class FtdiDevice : public Device {
     // libftdi1 wants whole USB packets for reading; the count bytes of each
     // packet are its own business.
     unsigned in = std::max<ULONG>(64, inSize);
-    int rc = ftdi_read_data_set_chunksize(ctx_.get(), in);
+    int rc = Ftdi().ftdi_read_data_set_chunksize(ctx_.get(), in);
     if (rc >= 0 && outSize) {
-      rc = ftdi_write_data_set_chunksize(ctx_.get(), outSize);
+      rc = Ftdi().ftdi_write_data_set_chunksize(ctx_.get(), outSize);
     }
     return status(rc);
   }
@@ -197,10 +199,10 @@ class FtdiDevice : public Device {
     int rc = 0;
     if (mask & FT_PURGE_RX) {
       rx_.clear();
-      rc = ftdi_tciflush(ctx_.get());
+      rc = Ftdi().ftdi_tciflush(ctx_.get());
     }
     if (rc >= 0 && (mask & FT_PURGE_TX)) {
-      rc = ftdi_tcoflush(ctx_.get());
+      rc = Ftdi().ftdi_tcoflush(ctx_.get());
     }
     return status(rc);
   }
@@ -234,8 +236,8 @@ class FtdiDevice : public Device {
       return FT_OK;
     }
     std::lock_guard lock(mutex_);
-    int rc = ftdi_write_data(ctx_.get(), static_cast<const unsigned char*>(buffer),
-                             static_cast<int>(std::min<DWORD>(toWrite, 1u << 30)));
+    int rc = Ftdi().ftdi_write_data(ctx_.get(), static_cast<const unsigned char*>(buffer),
+                                    static_cast<int>(std::min<DWORD>(toWrite, 1u << 30)));
     if (rc < 0) {
       return FT_IO_ERROR;
     }
@@ -255,7 +257,7 @@ class FtdiDevice : public Device {
   FT_STATUS GetModemStatus(ULONG* modem) override {
     std::lock_guard lock(mutex_);
     unsigned short s = 0;
-    if (ftdi_poll_modem_status(ctx_.get(), &s) < 0) {
+    if (Ftdi().ftdi_poll_modem_status(ctx_.get(), &s) < 0) {
       return FT_IO_ERROR;
     }
     *modem = s & 0xFF;
@@ -263,11 +265,11 @@ class FtdiDevice : public Device {
   }
   FT_STATUS SetDtr(bool on) override {
     std::lock_guard lock(mutex_);
-    return status(ftdi_setdtr(ctx_.get(), on ? 1 : 0));
+    return status(Ftdi().ftdi_setdtr(ctx_.get(), on ? 1 : 0));
   }
   FT_STATUS SetRts(bool on) override {
     std::lock_guard lock(mutex_);
-    return status(ftdi_setrts(ctx_.get(), on ? 1 : 0));
+    return status(Ftdi().ftdi_setrts(ctx_.get(), on ? 1 : 0));
   }
   FT_STATUS GetDeviceInfo(FT_DEVICE* type, DWORD* id, char* serial, char* description) override {
     *type = node_.Type;
@@ -291,7 +293,7 @@ class FtdiDevice : public Device {
     s.received = received_;
     unsigned short lines = 0;
     if (s.ok && modem) {
-      s.ok = ftdi_poll_modem_status(ctx_.get(), &lines) >= 0;
+      s.ok = Ftdi().ftdi_poll_modem_status(ctx_.get(), &lines) >= 0;
       s.modem = lines & 0xFF;
     }
     return s;
@@ -304,7 +306,7 @@ class FtdiDevice : public Device {
     ctx_->usb_read_timeout = 1;
     int total = 0;
     for (int pass = 0; pass < 64; ++pass) {
-      int rc = ftdi_read_data(ctx_.get(), chunk, sizeof chunk);
+      int rc = Ftdi().ftdi_read_data(ctx_.get(), chunk, sizeof chunk);
       if (rc < 0) {
         total = rc;
         break;
@@ -334,7 +336,11 @@ class FtdiBackend : public Backend {
   std::string Name() const override { return "libftdi1"; }
 
   FT_STATUS Enumerate(std::vector<FT_DEVICE_LIST_INFO_NODE>& nodes) override {
-    Context ctx(ftdi_new());
+    if (!FtdiLibrary(&note)) {
+      fault = true;
+      return FT_OK;  // nothing to list without the library
+    }
+    Context ctx(Ftdi().ftdi_new());
     if (!ctx) {
       note = "cannot start libftdi1";
       return FT_INSUFFICIENT_RESOURCES;
@@ -349,7 +355,8 @@ class FtdiBackend : public Backend {
   }
 
   FT_STATUS Open(const std::string& key, DWORD flags, std::unique_ptr<Device>& device) override {
-    Context ctx(ftdi_new());
+    if (!FtdiLibrary(&note)) return FT_DEVICE_NOT_FOUND;
+    Context ctx(Ftdi().ftdi_new());
     if (!ctx) {
       note = "cannot start libftdi1";
       return FT_INSUFFICIENT_RESOURCES;
@@ -364,8 +371,8 @@ class FtdiBackend : public Backend {
       if (key.empty() || key != name) {
         continue;
       }
-      if (ftdi_usb_open_dev(ctx.get(), f.dev) < 0) {
-        note = "cannot open \"" + key + "\": " + ftdi_get_error_string(ctx.get());
+      if (Ftdi().ftdi_usb_open_dev(ctx.get(), f.dev) < 0) {
+        note = "cannot open \"" + key + "\": " + Ftdi().ftdi_get_error_string(ctx.get());
         return FT_DEVICE_NOT_OPENED;
       }
       note = "opened \"" + key + "\"";

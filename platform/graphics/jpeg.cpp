@@ -1,13 +1,12 @@
 #include "platform/graphics/jpeg.h"
 
-#include <jpeglib.h>
-
 #include <QImage>
 #include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
+#include "platform/graphics/jpeglibrary.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
@@ -32,6 +31,15 @@ void ErrorExit(j_common_ptr cinfo) {
 
 void OutputMessage(j_common_ptr) {}
 
+// The library, loaded on first use; null with `message` set when it cannot
+// be loaded.
+const TJpegLibrary* Loaded(char* message) {
+  std::string why;
+  const TJpegLibrary* jpeg = JpegLibrary(&why);
+  if (!jpeg) std::snprintf(message, JMSG_LENGTH_MAX, "%s", why.c_str());
+  return jpeg;
+}
+
 // The decoder's output as the picture's pixels: blue, green, red and an
 // opaque byte in memory order, as a 32-bit picture keeps them.
 constexpr J_COLOR_SPACE kImageSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
@@ -40,20 +48,22 @@ constexpr J_COLOR_SPACE kImageSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_
 // grey repeated in each colour); returns false with `message` set on
 // error. `grayscale` tells whether the picture was stored grey.
 bool Decode(const QByteArray& data, QImage& image, bool& grayscale, char* message) {
+  const TJpegLibrary* jpeg = Loaded(message);
+  if (!jpeg) return false;
   jpeg_decompress_struct cinfo;
   ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.Pub);
+  cinfo.err = jpeg->jpeg_std_error(&err.Pub);
   err.Pub.error_exit = ErrorExit;
   err.Pub.output_message = OutputMessage;
   if (setjmp(err.Jump)) {
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.Message);
-    jpeg_destroy_decompress(&cinfo);
+    jpeg->jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
-               static_cast<unsigned long>(data.size()));
-  jpeg_read_header(&cinfo, TRUE);
+  jpeg->jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  jpeg->jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                     static_cast<unsigned long>(data.size()));
+  jpeg->jpeg_read_header(&cinfo, TRUE);
   // The header alone declares the size, up to 65500 x 65500, and a few
   // bytes decode to every declared row: a picture larger than the image
   // reader would ever allocate is refused before anything is decoded.
@@ -61,24 +71,24 @@ bool Decode(const QByteArray& data, QImage& image, bool& grayscale, char* messag
   if (limit > 0 && qint64(cinfo.image_width) * qint64(cinfo.image_height) * 4 > limit) {
     std::snprintf(message, JMSG_LENGTH_MAX, "picture too large (%u x %u)",
                   unsigned(cinfo.image_width), unsigned(cinfo.image_height));
-    jpeg_destroy_decompress(&cinfo);
+    jpeg->jpeg_destroy_decompress(&cinfo);
     return false;
   }
   grayscale = cinfo.jpeg_color_space == JCS_GRAYSCALE;
   cinfo.out_color_space = kImageSpace;
-  jpeg_start_decompress(&cinfo);
+  jpeg->jpeg_start_decompress(&cinfo);
   image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
   if (image.isNull()) {
     std::snprintf(message, JMSG_LENGTH_MAX, "insufficient memory");
-    jpeg_destroy_decompress(&cinfo);
+    jpeg->jpeg_destroy_decompress(&cinfo);
     return false;
   }
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
-    jpeg_read_scanlines(&cinfo, &row, 1);
+    jpeg->jpeg_read_scanlines(&cinfo, &row, 1);
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
+  jpeg->jpeg_finish_decompress(&cinfo);
+  jpeg->jpeg_destroy_decompress(&cinfo);
   return true;
 }
 
@@ -88,31 +98,33 @@ bool Decode(const QByteArray& data, QImage& image, bool& grayscale, char* messag
 template <class RowAt>
 bool Encode(int width, int height, int components, J_COLOR_SPACE space, const RowAt& rowAt,
             int quality, unsigned char** out, unsigned long* outSize, char* message) {
+  const TJpegLibrary* jpeg = Loaded(message);
+  if (!jpeg) return false;
   jpeg_compress_struct cinfo;
   ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.Pub);
+  cinfo.err = jpeg->jpeg_std_error(&err.Pub);
   err.Pub.error_exit = ErrorExit;
   err.Pub.output_message = OutputMessage;
   if (setjmp(err.Jump)) {
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.Message);
-    jpeg_destroy_compress(&cinfo);
+    jpeg->jpeg_destroy_compress(&cinfo);
     return false;
   }
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, out, outSize);
+  jpeg->jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  jpeg->jpeg_mem_dest(&cinfo, out, outSize);
   cinfo.image_width = JDIMENSION(width);
   cinfo.image_height = JDIMENSION(height);
   cinfo.input_components = components;
   cinfo.in_color_space = space;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
+  jpeg->jpeg_set_defaults(&cinfo);
+  jpeg->jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg->jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     auto* row = const_cast<unsigned char*>(rowAt(int(cinfo.next_scanline)));
-    jpeg_write_scanlines(&cinfo, &row, 1);
+    jpeg->jpeg_write_scanlines(&cinfo, &row, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
+  jpeg->jpeg_finish_compress(&cinfo);
+  jpeg->jpeg_destroy_compress(&cinfo);
   return true;
 }
 
