@@ -1,11 +1,9 @@
 #include "platform/automation/xlsxlibrary.h"
 
-#include <dlfcn.h>
-
 #include <QString>
-#include <type_traits>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/loadedlibrary.h"
 
 namespace automation {
 
@@ -16,25 +14,20 @@ namespace {
 constexpr const char* kXlsxLibraryName = KORVI_XLSXWRITER_SONAME;
 
 TXlsxLibrary LoadXlsxLibrary() {
-  // Kept loaded for the life of the process, like any library it links.
-  void* library = dlopen(kXlsxLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
+  rtl::TLoadedLibrary library(kXlsxLibraryName);
+  if (!library.Opened())
     throw rtl::EFCreateError(QStringLiteral("Cannot load the workbook writer library %1: %2")
                                  .arg(QLatin1String(kXlsxLibraryName),
-                                      QString::fromLocal8Bit(why ? why : "unknown error")));
-  }
+                                      QString::fromLocal8Bit(library.OpenError().c_str())));
   TXlsxLibrary xlsx;
-  const auto bind = [library](auto& entry, const char* name) {
-    entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
-    if (!entry)
-      throw rtl::EFCreateError(
-          QStringLiteral("The workbook writer library %1 lacks the entry point %2")
-              .arg(QLatin1String(kXlsxLibraryName), QLatin1String(name)));
-  };
-#define KORVI_XLSX_BIND(name) bind(xlsx.name, #name);
+#define KORVI_XLSX_BIND(name) library.Bind(xlsx.name, #name);
   KORVI_XLSX_ENTRIES(KORVI_XLSX_BIND)
 #undef KORVI_XLSX_BIND
+  if (!library.MissingEntry().empty())
+    throw rtl::EFCreateError(
+        QStringLiteral("The workbook writer library %1 lacks the entry point %2")
+            .arg(QLatin1String(kXlsxLibraryName),
+                 QString::fromLatin1(library.MissingEntry().c_str())));
   return xlsx;
 }
 

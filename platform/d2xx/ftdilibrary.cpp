@@ -1,8 +1,6 @@
 #include "platform/d2xx/ftdilibrary.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
+#include "platform/rtl/loadedlibrary.h"
 
 namespace d2xx::detail {
 
@@ -19,24 +17,12 @@ struct TFtdiLoad {
 
 TFtdiLoad LoadFtdiLibrary() {
   TFtdiLoad load;
-  // Kept loaded for the life of the process, like any library it links.
-  // Its entry points and those of libusb, which it links, are found
-  // through its handle.
-  void* library = dlopen(kFtdiLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
-    load.error =
-        std::string("cannot load ") + kFtdiLibraryName + ": " + (why ? why : "unknown error");
-    return load;
-  }
-  const auto bind = [&](auto& entry, const char* name) {
-    entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
-    if (!entry && load.error.empty())
-      load.error = std::string(kFtdiLibraryName) + " lacks the entry point " + name;
-  };
-#define KORVI_FTDI_BIND(name) bind(load.entries.name, #name);
+  // The entry points of libusb, which it links, are found through it too.
+  rtl::TLoadedLibrary library(kFtdiLibraryName);
+#define KORVI_FTDI_BIND(name) library.Bind(load.entries.name, #name);
   KORVI_FTDI_ENTRIES(KORVI_FTDI_BIND)
 #undef KORVI_FTDI_BIND
+  load.error = library.Failure();
   return load;
 }
 

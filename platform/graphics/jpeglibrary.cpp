@@ -1,8 +1,6 @@
 #include "platform/graphics/jpeglibrary.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
+#include "platform/rtl/loadedlibrary.h"
 
 namespace gfx {
 
@@ -19,22 +17,11 @@ struct TJpegLoad {
 
 TJpegLoad LoadJpegLibrary() {
   TJpegLoad load;
-  // Kept loaded for the life of the process, like any library it links.
-  void* library = dlopen(kJpegLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
-    load.error =
-        std::string("cannot load ") + kJpegLibraryName + ": " + (why ? why : "unknown error");
-    return load;
-  }
-  const auto bind = [&](auto& entry, const char* name) {
-    entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
-    if (!entry && load.error.empty())
-      load.error = std::string(kJpegLibraryName) + " lacks the entry point " + name;
-  };
-#define KORVI_JPEG_BIND(name) bind(load.entries.name, #name);
+  rtl::TLoadedLibrary library(kJpegLibraryName);
+#define KORVI_JPEG_BIND(name) library.Bind(load.entries.name, #name);
   KORVI_JPEG_ENTRIES(KORVI_JPEG_BIND)
 #undef KORVI_JPEG_BIND
+  load.error = library.Failure();
   return load;
 }
 

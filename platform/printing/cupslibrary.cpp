@@ -1,10 +1,9 @@
 #include "platform/printing/cupslibrary.h"
 
-#include <dlfcn.h>
-
 #include <QString>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/loadedlibrary.h"
 
 namespace prn {
 
@@ -12,45 +11,38 @@ namespace {
 
 constexpr const char* kCupsLibraryName = "libcups.so.2";
 
-template <typename F>
-void BindCupsEntry(void* library, F& entry, const char* name) {
-  entry = reinterpret_cast<F>(dlsym(library, name));
-  if (!entry)
-    throw rtl::Exception(QStringLiteral("The print service library %1 lacks the entry point %2")
-                             .arg(QLatin1String(kCupsLibraryName), QLatin1String(name)));
-}
-
 TCupsLibrary LoadCupsLibrary() {
-  // Kept loaded for the life of the process, like any library it links.
-  void* library = dlopen(kCupsLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
+  rtl::TLoadedLibrary library(kCupsLibraryName);
+  if (!library.Opened())
     throw rtl::Exception(QStringLiteral("Cannot load the print service library %1: %2")
                              .arg(QLatin1String(kCupsLibraryName),
-                                  QString::fromLocal8Bit(why ? why : "unknown error")));
-  }
+                                  QString::fromLocal8Bit(library.OpenError().c_str())));
   TCupsLibrary cups;
-  BindCupsEntry(library, cups.AddOption, "cupsAddOption");
-  BindCupsEntry(library, cups.CancelJob2, "cupsCancelJob2");
-  BindCupsEntry(library, cups.CreateJob, "cupsCreateJob");
-  BindCupsEntry(library, cups.FinishDocument, "cupsFinishDocument");
-  BindCupsEntry(library, cups.FreeDests, "cupsFreeDests");
-  BindCupsEntry(library, cups.FreeOptions, "cupsFreeOptions");
-  BindCupsEntry(library, cups.GetDefault2, "cupsGetDefault2");
-  BindCupsEntry(library, cups.GetDest, "cupsGetDest");
-  BindCupsEntry(library, cups.GetDests2, "cupsGetDests2");
-  BindCupsEntry(library, cups.GetOption, "cupsGetOption");
-  BindCupsEntry(library, cups.GetPPD2, "cupsGetPPD2");
-  BindCupsEntry(library, cups.LastErrorString, "cupsLastErrorString");
-  BindCupsEntry(library, cups.PrintFile2, "cupsPrintFile2");
-  BindCupsEntry(library, cups.StartDocument, "cupsStartDocument");
-  BindCupsEntry(library, cups.WriteRequestData, "cupsWriteRequestData");
-  BindCupsEntry(library, cups.PpdClose, "ppdClose");
-  BindCupsEntry(library, cups.PpdFindAttr, "ppdFindAttr");
-  BindCupsEntry(library, cups.PpdFindChoice, "ppdFindChoice");
-  BindCupsEntry(library, cups.PpdFindOption, "ppdFindOption");
-  BindCupsEntry(library, cups.PpdMarkDefaults, "ppdMarkDefaults");
-  BindCupsEntry(library, cups.PpdOpenFile, "ppdOpenFile");
+  library.Bind(cups.AddOption, "cupsAddOption");
+  library.Bind(cups.CancelJob2, "cupsCancelJob2");
+  library.Bind(cups.CreateJob, "cupsCreateJob");
+  library.Bind(cups.FinishDocument, "cupsFinishDocument");
+  library.Bind(cups.FreeDests, "cupsFreeDests");
+  library.Bind(cups.FreeOptions, "cupsFreeOptions");
+  library.Bind(cups.GetDefault2, "cupsGetDefault2");
+  library.Bind(cups.GetDest, "cupsGetDest");
+  library.Bind(cups.GetDests2, "cupsGetDests2");
+  library.Bind(cups.GetOption, "cupsGetOption");
+  library.Bind(cups.GetPPD2, "cupsGetPPD2");
+  library.Bind(cups.LastErrorString, "cupsLastErrorString");
+  library.Bind(cups.PrintFile2, "cupsPrintFile2");
+  library.Bind(cups.StartDocument, "cupsStartDocument");
+  library.Bind(cups.WriteRequestData, "cupsWriteRequestData");
+  library.Bind(cups.PpdClose, "ppdClose");
+  library.Bind(cups.PpdFindAttr, "ppdFindAttr");
+  library.Bind(cups.PpdFindChoice, "ppdFindChoice");
+  library.Bind(cups.PpdFindOption, "ppdFindOption");
+  library.Bind(cups.PpdMarkDefaults, "ppdMarkDefaults");
+  library.Bind(cups.PpdOpenFile, "ppdOpenFile");
+  if (!library.MissingEntry().empty())
+    throw rtl::Exception(QStringLiteral("The print service library %1 lacks the entry point %2")
+                             .arg(QLatin1String(kCupsLibraryName),
+                                  QString::fromLatin1(library.MissingEntry().c_str())));
   return cups;
 }
 
