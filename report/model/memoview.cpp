@@ -582,11 +582,13 @@ void TrptCustomMemoView::ExpandExpressions() {
     int endPos = at + 1;
     const String expr = rptGetBracketedText(s, open, close, at + 1, endPos);
     // A pair that never closes ends the scan.
-    if (endPos < at + 1 + open.size() || s.mid(endPos - close.size(), close.size()) != close) break;
+    if (endPos < at + 1 + open.size() ||
+        QStringView(s).mid(endPos - close.size(), close.size()) != QStringView(close))
+      break;
     TrptFormat* format = formatIndex < FFormats->Count() ? FFormats->Items(formatIndex) : nullptr;
     if (formatIndex < FFormats->Count() - 1) ++formatIndex;
     const String value = CalcAndFormat(expr, format);
-    s = s.left(at) + value + s.mid(endPos);
+    s.replace(at, endPos - at, value);
     from = at + value.size();
   }
   SetMemoText(s);

@@ -40,9 +40,9 @@ void TSlotPoolBase::Refill(TThreadList& list) {
   }
   // A new block, its slots threaded in address order.
   auto* block = static_cast<char*>(::operator new(kBlockSize));
-  const std::size_t slots = kBlockSize / FSlotSize;
+  const std::size_t perBlock = kBlockSize / FSlotSize;
   TFreeSlot* next = nullptr;
-  for (std::size_t i = slots; i-- > 0;) {
+  for (std::size_t i = perBlock; i-- > 0;) {
     auto* slot = reinterpret_cast<TFreeSlot*>(block + i * FSlotSize);
     slot->Next = next;
     MarkFree(slot, FSlotSize);

@@ -33,13 +33,13 @@ using TPool56 = TSlotPool<56, 8>;
 constexpr std::size_t kMany = 2 * (64 * 1024 / 40) + 7;
 
 std::vector<void*> AllocateMany(TPool40& pool, std::size_t n) {
-  std::vector<void*> slots;
-  for (std::size_t i = 0; i < n; ++i) slots.push_back(pool.Allocate());
-  return slots;
+  std::vector<void*> taken;
+  for (std::size_t i = 0; i < n; ++i) taken.push_back(pool.Allocate());
+  return taken;
 }
 
-void FreeAll(TPool40& pool, const std::vector<void*>& slots) {
-  for (void* p : slots) pool.Free(p);
+void FreeAll(TPool40& pool, const std::vector<void*>& taken) {
+  for (void* p : taken) pool.Free(p);
 }
 
 }  // namespace
@@ -47,33 +47,33 @@ void FreeAll(TPool40& pool, const std::vector<void*>& slots) {
 TEST(SlotPool, SlotsAreDistinctAlignedWhollyUsableAndReused) {
   TPool48& pool = TPool48::Instance();
   const std::size_t inUse = pool.InUse();
-  std::vector<unsigned char*> slots;
+  std::vector<unsigned char*> taken;
   for (std::size_t i = 0; i < 2 * (64 * 1024 / 48) + 3; ++i) {
     auto* p = static_cast<unsigned char*>(pool.Allocate());
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
     // Every byte of the slot is the object's, the free-list link included.
     std::memset(p, int(i & 0xFF), 48);
-    slots.push_back(p);
+    taken.push_back(p);
   }
-  EXPECT_EQ(pool.InUse(), inUse + slots.size());
-  EXPECT_GE(pool.SlotCount(), slots.size());
-  EXPECT_EQ(std::set<unsigned char*>(slots.begin(), slots.end()).size(), slots.size());
+  EXPECT_EQ(pool.InUse(), inUse + taken.size());
+  EXPECT_GE(pool.SlotCount(), taken.size());
+  EXPECT_EQ(std::set<unsigned char*>(taken.begin(), taken.end()).size(), taken.size());
   // No slot overlaps the next: each still holds its own bytes.
-  for (std::size_t i = 0; i < slots.size(); ++i)
+  for (std::size_t i = 0; i < taken.size(); ++i)
     for (std::size_t b = 0; b < 48; ++b)
-      ASSERT_EQ(slots[i][b], (i & 0xFF)) << "slot " << i << ", byte " << b;
+      ASSERT_EQ(taken[i][b], (i & 0xFF)) << "slot " << i << ", byte " << b;
 
   // A freed slot is the next one its thread gets; nothing is freed twice.
   const std::size_t blocks = pool.SlotCount();
-  pool.Free(slots[5]);
-  EXPECT_EQ(pool.Allocate(), slots[5]);
+  pool.Free(taken[5]);
+  EXPECT_EQ(pool.Allocate(), taken[5]);
   pool.Free(nullptr);
-  for (unsigned char* p : slots) pool.Free(p);
+  for (unsigned char* p : taken) pool.Free(p);
   EXPECT_EQ(pool.InUse(), inUse);
-  for (std::size_t i = 0; i < slots.size(); ++i)
-    slots[i] = static_cast<unsigned char*>(pool.Allocate());
+  for (std::size_t i = 0; i < taken.size(); ++i)
+    taken[i] = static_cast<unsigned char*>(pool.Allocate());
   EXPECT_EQ(pool.SlotCount(), blocks) << "freed slots are used before a new block";
-  for (unsigned char* p : slots) pool.Free(p);
+  for (unsigned char* p : taken) pool.Free(p);
 }
 
 TEST(SlotPool, SlotsOutliveTheThreadsThatFreedThem) {
@@ -83,14 +83,14 @@ TEST(SlotPool, SlotsOutliveTheThreadsThatFreedThem) {
   // shared list, where a new thread finds them before it carves a block.
   std::thread([&] { FreeAll(pool, AllocateMany(pool, kMany)); }).join();
   const std::size_t blocks = pool.SlotCount();
-  std::vector<void*> slots;
-  std::thread([&] { slots = AllocateMany(pool, kMany); }).join();
+  std::vector<void*> taken;
+  std::thread([&] { taken = AllocateMany(pool, kMany); }).join();
   EXPECT_EQ(pool.SlotCount(), blocks);
   EXPECT_EQ(pool.InUse(), inUse + kMany);
 
   // Made on one thread, freed on another that then ends: the slots serve
   // a third.
-  std::thread([&] { FreeAll(pool, slots); }).join();
+  std::thread([&] { FreeAll(pool, taken); }).join();
   EXPECT_EQ(pool.InUse(), inUse);
   std::thread([&] { FreeAll(pool, AllocateMany(pool, kMany)); }).join();
   EXPECT_EQ(pool.SlotCount(), blocks);
@@ -102,21 +102,21 @@ TEST(SlotPool, ThreadsTakingSlotsAtOnceGetSlotsOfTheirOwn) {
   const std::size_t inUse = pool.InUse();
   constexpr int kThreads = 4;
   constexpr std::size_t kEach = 3000;
-  std::vector<std::vector<void*>> taken(kThreads);
+  std::vector<std::vector<void*>> perThread(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (std::size_t i = 0; i < kEach; ++i) {
         void* p = pool.Allocate();
         std::memset(p, t, 56);
-        taken[t].push_back(p);
+        perThread[t].push_back(p);
       }
     });
   }
   for (std::thread& t : threads) t.join();
   std::set<void*> all;
   for (int t = 0; t < kThreads; ++t) {
-    for (void* p : taken[t]) {
+    for (void* p : perThread[t]) {
       all.insert(p);
       EXPECT_EQ(static_cast<unsigned char*>(p)[55], t);
     }
