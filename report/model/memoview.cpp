@@ -568,10 +568,38 @@ void TrptCustomMemoView::AfterPrint() {
   TrptStretcheable::AfterPrint();
 }
 
+namespace {
+
+// The opening and closing delimiters of "OPEN,CLOSE" (no closing one without
+// a comma). Every text object of every row asks, almost always for the same
+// delimiters: the last answer is kept by the thread.
+void SplitExpressionDelimiters(const String& delimiters, String& open, String& close) {
+  thread_local String lastDelimiters, lastOpen, lastClose;
+  if (delimiters != lastDelimiters || lastOpen.isEmpty()) {
+    const int comma = delimiters.indexOf(QLatin1Char(','));
+    lastOpen = comma < 0 ? delimiters : delimiters.left(comma);
+    lastClose = comma < 0 ? String() : delimiters.mid(comma + 1, 255);
+    lastDelimiters = delimiters;
+  }
+  open = lastOpen;
+  close = lastClose;
+}
+
+// A text ending in one line break after a last line that is not empty
+// holds the same lines without that break.
+void DropLastLineBreak(String& s) {
+  const qsizetype n = s.size();
+  if (n < 3 || s.at(n - 2) != QLatin1Char('\r') || s.at(n - 1) != QLatin1Char('\n')) return;
+  const char16_t last = s.at(n - 3).unicode();
+  if (last == u'\r' || last == u'\n' || last == 0x2028) return;
+  s.chop(2);
+}
+
+}  // namespace
+
 void TrptCustomMemoView::ExpandExpressions() {
-  const int comma = FExpressionDelimiters.indexOf(QLatin1Char(','));
-  const String open = comma < 0 ? FExpressionDelimiters : FExpressionDelimiters.left(comma);
-  const String close = comma < 0 ? String() : FExpressionDelimiters.mid(comma + 1, 255);
+  String open, close;
+  SplitExpressionDelimiters(FExpressionDelimiters, open, close);
   String s = GetMemoText();
   if (open.isEmpty() || close.isEmpty() || !s.contains(open)) return;
   int formatIndex = 0;
@@ -591,6 +619,8 @@ void TrptCustomMemoView::ExpandExpressions() {
     s.replace(at, endPos - at, value);
     from = at + value.size();
   }
+  // A one-line text is then kept as it is, without a copy of its line.
+  DropLastLineBreak(s);
   SetMemoText(s);
 }
 
