@@ -512,7 +512,10 @@ String TrptCustomMemoView::FormatData(const rtl::Variant& value, TrptFormat* for
 String TrptCustomMemoView::CalcAndFormat(const String& expression, TrptFormat* format) {
   String expr = expression;
   std::unique_ptr<TrptFormat> inlineFormat;
-  const int hash = expr.indexOf(QLatin1String(" #"));
+  // Most expressions hold no "#" at all: one quick scan spares them the
+  // searches for an inline format and for the macros.
+  const bool anyHash = expr.contains(QLatin1Char('#'));
+  const int hash = anyHash ? int(expr.indexOf(QLatin1String(" #"))) : -1;
   if (hash >= 0 && !expr.mid(hash + 2).contains(QLatin1Char(')'))) {
     String text = expr.mid(hash + 2);
     expr = expr.left(hash);
@@ -541,9 +544,10 @@ String TrptCustomMemoView::CalcAndFormat(const String& expression, TrptFormat* f
   }
 
   TrptReportBase* report = Report();
-  if (expr.compare(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive) == 0) {
+  const bool macro = anyHash && expr.endsWith(QLatin1Char('#'));
+  if (macro && expr.compare(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive) == 0) {
     FValue = rtl::Variant(kTotalPagesMacro);
-  } else if (expr.compare(QLatin1String("COPYNAME#"), Qt::CaseInsensitive) == 0) {
+  } else if (macro && expr.compare(QLatin1String("COPYNAME#"), Qt::CaseInsensitive) == 0) {
     FValue = rtl::Variant(kCopyNameMacro);
   } else {
     if (ConvertCharset())
