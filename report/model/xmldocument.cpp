@@ -48,7 +48,7 @@ void* TrptXMLItem::operator new(std::size_t size) {
 
 void TrptXMLItem::operator delete(void* p, std::size_t size) noexcept {
   if (!kSlotPoolsInUse || size != sizeof(TrptXMLItem))
-    ::operator delete(p, size);
+    ::operator delete(p);
   else
     TXMLItemPool::Instance().Free(p);
 }
