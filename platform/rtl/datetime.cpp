@@ -1,6 +1,7 @@
 #include "platform/rtl/datetime.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/exceptions.h"
@@ -449,12 +450,31 @@ TDateTime QTimeToDateTime(const QTime& value) {
 
 namespace {
 
-String Number(int value, int minDigits) {
-  String text = QString::number(value);
-  while (text.size() < minDigits) {
-    text.prepend(u'0');
+// The upper case of a pattern character; ASCII without a call into Qt's
+// tables (a letter beyond ASCII may still turn into an ASCII one there).
+QChar UpperOf(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80) {
+    return QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
   }
-  return text;
+  return c.toUpper();
+}
+
+// Appends a part of a date or time (never negative) with leading zeros up to
+// `minDigits`, without a string of its own.
+void AppendNumber(String& out, int value, int minDigits) {
+  char16_t digits[12];
+  int n = 0;
+  auto rest = static_cast<unsigned>(value);
+  do {
+    digits[n++] = char16_t(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  while (n < minDigits) {
+    digits[n++] = u'0';
+  }
+  std::reverse(digits, digits + n);
+  out.append(reinterpret_cast<const QChar*>(digits), n);
 }
 
 bool StartsWithNoCase(const String& s, int i, const char* word) {
@@ -479,7 +499,8 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
   int i = 0;
   while (i < n) {
     const QChar start = format[i];
-    QChar token = start.toUpper();
+    const QChar upper = UpperOf(start);
+    QChar token = upper;
     if (token >= u'A' && token <= u'Z') {
       if (token == u'M' && lastToken == u'H') {
         token = u'N';
@@ -489,7 +510,7 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
     int count = 1;
     auto countRun = [&] {
       count = 1;
-      while (i + count < n && format[i + count].toUpper() == start.toUpper()) {
+      while (i + count < n && UpperOf(format[i + count]) == upper) {
         ++count;
       }
     };
@@ -523,15 +544,19 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
         continue;
       case u'Y':
         countRun();
-        out += count <= 2 ? Number(p.year % 100, 2) : Number(p.year, 4);
+        if (count <= 2) {
+          AppendNumber(out, p.year % 100, 2);
+        } else {
+          AppendNumber(out, p.year, 4);
+        }
         i += count;
         continue;
       case u'M':
         countRun();
         if (count == 1) {
-          out += Number(p.month, 1);
+          AppendNumber(out, p.month, 1);
         } else if (count == 2) {
-          out += Number(p.month, 2);
+          AppendNumber(out, p.month, 2);
         } else if (p.month >= 1 && p.month <= 12) {
           out += count == 3 ? fs.ShortMonthNames[p.month - 1] : fs.LongMonthNames[p.month - 1];
         }
@@ -541,10 +566,10 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
         countRun();
         switch (count) {
           case 1:
-            out += Number(p.day, 1);
+            AppendNumber(out, p.day, 1);
             break;
           case 2:
-            out += Number(p.day, 2);
+            AppendNumber(out, p.day, 2);
             break;
           case 3:
             if (p.dow >= 1) {
@@ -602,23 +627,23 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
             hour = 12;
           }
         }
-        out += Number(hour, count >= 2 ? 2 : 1);
+        AppendNumber(out, hour, count >= 2 ? 2 : 1);
         i += count;
         continue;
       }
       case u'N':
         countRun();
-        out += Number(p.min, count >= 2 ? 2 : 1);
+        AppendNumber(out, p.min, count >= 2 ? 2 : 1);
         i += count;
         continue;
       case u'S':
         countRun();
-        out += Number(p.sec, count >= 2 ? 2 : 1);
+        AppendNumber(out, p.sec, count >= 2 ? 2 : 1);
         i += count;
         continue;
       case u'Z':
         countRun();
-        out += Number(p.msec, count >= 3 ? 3 : 1);
+        AppendNumber(out, p.msec, count >= 3 ? 3 : 1);
         i += count;
         continue;
       case u'T':
@@ -671,6 +696,7 @@ String FormatDateTime(const String& format, TDateTime value) {
 
 String FormatDateTime(const String& format, TDateTime value, const TFormatSettings& settings) {
   String out;
+  out.reserve(32);
   AppendFormatted(out, format.isEmpty() ? QStringLiteral("c") : format, PartsOf(value), settings,
                   0);
   return out;

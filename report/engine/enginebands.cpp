@@ -2,6 +2,7 @@
 // their details, headers and footers, groups, columns, child bands, split
 // bands and blocks kept together.
 #include <QString>
+#include <QStringBuilder>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -346,8 +347,9 @@ void TrptEngine::CloseDataRow(TrptDataBandRun& run) {
   // 6. counters, columns, outline, details
   run.First = false;
   run.Output = true;
-  FHBandNamesTree.push_back(band->Name() + QStringLiteral(".") +
-                            QString::number(band->FLineThrough) + QStringLiteral("."));
+  // Made for every row: built in one piece.
+  FHBandNamesTree.push_back(band->Name() % QLatin1Char('.') % QString::number(band->FLineThrough) %
+                            QLatin1Char('.'));
   ++band->FLineN;
   ++band->FLineThrough;
   AdvanceDataColumn(band, run.ColumnPosition, run.BlockY, run.RowStartY, run.FirstColumnPosition);

@@ -1685,15 +1685,48 @@ void TrptReport::AddFunction(const String& funcName, const String& category,
 
 // --------------------------------------------------------------- datasets ---
 
+namespace {
+
+// `ALIAS."FIELD"` taken apart (an empty alias and field: no such form).
+struct TSplitFieldName {
+  String Name, Alias, Field;
+  bool Split = false;
+};
+
+// The names split last, kept by the thread: a report's text objects ask for
+// the same few fields on every row, and a name found here costs a compare
+// instead of a search and two new strings.
+const TSplitFieldName& SplitFieldName(const String& complexName) {
+  constexpr size_t kKept = 8;
+  thread_local TSplitFieldName kept[kKept];
+  thread_local size_t next = 0;
+  for (const TSplitFieldName& e : kept)
+    if (e.Name == complexName) return e;
+  TSplitFieldName& e = kept[next];
+  next = (next + 1) % kKept;
+  e.Name = complexName;
+  e.Alias.clear();
+  e.Field.clear();
+  const int at = int(complexName.indexOf(QStringLiteral(".\"")));
+  if (at >= 0) {
+    e.Alias = complexName.left(at);
+    e.Field = complexName.mid(at + 2);
+    e.Field.chop(1);
+  }
+  e.Split = at >= 0;
+  return e;
+}
+
+}  // namespace
+
 void TrptReport::GetDatasetAndField(const String& complexName, TrptDataSet*& dataSet,
                                     String& field) {
   dataSet = nullptr;
   field.clear();
-  const int at = int(complexName.indexOf(QStringLiteral(".\"")));
-  if (at < 0) return;
-  dataSet = GetDataset(complexName.left(at));
-  field = complexName.mid(at + 2);
-  field.chop(1);
+  const TSplitFieldName& split = SplitFieldName(complexName);
+  if (!split.Split) return;
+  dataSet = GetDataset(split.Alias);
+  field = split.Field;
 }
 
 TrptDataSet* TrptReport::GetDataset(const String& alias) {

@@ -772,7 +772,11 @@ TrptReportBase::~TrptReportBase() = default;
 rtl::Variant TrptReportBase::Calc(const String&) { return rtl::Variant::FromNull(); }
 
 void TrptReportBase::SetLocalValue(const rtl::Variant& value) {
-  FLocalValue = std::make_unique<rtl::Variant>(value);
+  // Set for every text object of every row: the holder is made once.
+  if (FLocalValue)
+    *FLocalValue = value;
+  else
+    FLocalValue = std::make_unique<rtl::Variant>(value);
 }
 
 const rtl::Variant& TrptReportBase::LocalValue() const {

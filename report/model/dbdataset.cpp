@@ -1,5 +1,6 @@
 #include "report/model/dbdataset.h"
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
@@ -18,7 +19,10 @@ bool IsWideType(db::TFieldType type) {
   return type == db::ftWideString || type == db::ftFixedWideChar || type == db::ftWideMemo;
 }
 
-bool IsBlob(const db::TField* field) { return dynamic_cast<const db::TBlobField*>(field); }
+// Asked of every field value read: the answer per field class is kept.
+bool IsBlob(const db::TField* field) {
+  return rtl::CachedCast<const db::TBlobField>(field) != nullptr;
+}
 
 }  // namespace
 

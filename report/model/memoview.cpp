@@ -512,7 +512,10 @@ String TrptCustomMemoView::FormatData(const rtl::Variant& value, TrptFormat* for
 String TrptCustomMemoView::CalcAndFormat(const String& expression, TrptFormat* format) {
   String expr = expression;
   std::unique_ptr<TrptFormat> inlineFormat;
-  const int hash = expr.indexOf(QLatin1String(" #"));
+  // Most expressions hold no "#" at all: one quick scan spares them the
+  // searches for an inline format and for the macros.
+  const bool anyHash = expr.contains(QLatin1Char('#'));
+  const int hash = anyHash ? int(expr.indexOf(QLatin1String(" #"))) : -1;
   if (hash >= 0 && !expr.mid(hash + 2).contains(QLatin1Char(')'))) {
     String text = expr.mid(hash + 2);
     expr = expr.left(hash);
@@ -541,9 +544,10 @@ String TrptCustomMemoView::CalcAndFormat(const String& expression, TrptFormat* f
   }
 
   TrptReportBase* report = Report();
-  if (expr.compare(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive) == 0) {
+  const bool macro = anyHash && expr.endsWith(QLatin1Char('#'));
+  if (macro && expr.compare(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive) == 0) {
     FValue = rtl::Variant(kTotalPagesMacro);
-  } else if (expr.compare(QLatin1String("COPYNAME#"), Qt::CaseInsensitive) == 0) {
+  } else if (macro && expr.compare(QLatin1String("COPYNAME#"), Qt::CaseInsensitive) == 0) {
     FValue = rtl::Variant(kCopyNameMacro);
   } else {
     if (ConvertCharset())
@@ -568,10 +572,38 @@ void TrptCustomMemoView::AfterPrint() {
   TrptStretcheable::AfterPrint();
 }
 
+namespace {
+
+// The opening and closing delimiters of "OPEN,CLOSE" (no closing one without
+// a comma). Every text object of every row asks, almost always for the same
+// delimiters: the last answer is kept by the thread.
+void SplitExpressionDelimiters(const String& delimiters, String& open, String& close) {
+  thread_local String lastDelimiters, lastOpen, lastClose;
+  if (delimiters != lastDelimiters || lastOpen.isEmpty()) {
+    const int comma = delimiters.indexOf(QLatin1Char(','));
+    lastOpen = comma < 0 ? delimiters : delimiters.left(comma);
+    lastClose = comma < 0 ? String() : delimiters.mid(comma + 1, 255);
+    lastDelimiters = delimiters;
+  }
+  open = lastOpen;
+  close = lastClose;
+}
+
+// A text ending in one line break after a last line that is not empty
+// holds the same lines without that break.
+void DropLastLineBreak(String& s) {
+  const qsizetype n = s.size();
+  if (n < 3 || s.at(n - 2) != QLatin1Char('\r') || s.at(n - 1) != QLatin1Char('\n')) return;
+  const char16_t last = s.at(n - 3).unicode();
+  if (last == u'\r' || last == u'\n' || last == 0x2028) return;
+  s.chop(2);
+}
+
+}  // namespace
+
 void TrptCustomMemoView::ExpandExpressions() {
-  const int comma = FExpressionDelimiters.indexOf(QLatin1Char(','));
-  const String open = comma < 0 ? FExpressionDelimiters : FExpressionDelimiters.left(comma);
-  const String close = comma < 0 ? String() : FExpressionDelimiters.mid(comma + 1, 255);
+  String open, close;
+  SplitExpressionDelimiters(FExpressionDelimiters, open, close);
   String s = GetMemoText();
   if (open.isEmpty() || close.isEmpty() || !s.contains(open)) return;
   int formatIndex = 0;
@@ -582,13 +614,17 @@ void TrptCustomMemoView::ExpandExpressions() {
     int endPos = at + 1;
     const String expr = rptGetBracketedText(s, open, close, at + 1, endPos);
     // A pair that never closes ends the scan.
-    if (endPos < at + 1 + open.size() || s.mid(endPos - close.size(), close.size()) != close) break;
+    if (endPos < at + 1 + open.size() ||
+        QStringView(s).mid(endPos - close.size(), close.size()) != QStringView(close))
+      break;
     TrptFormat* format = formatIndex < FFormats->Count() ? FFormats->Items(formatIndex) : nullptr;
     if (formatIndex < FFormats->Count() - 1) ++formatIndex;
     const String value = CalcAndFormat(expr, format);
-    s = s.left(at) + value + s.mid(endPos);
+    s.replace(at, endPos - at, value);
     from = at + value.size();
   }
+  // A one-line text is then kept as it is, without a copy of its line.
+  DropLastLineBreak(s);
   SetMemoText(s);
 }
 

@@ -128,13 +128,22 @@ TrptDataSetItem* TrptReportDataSets::Find(TrptDataSet* dataSet) const {
   return nullptr;
 }
 
+namespace {
+
+// Whether two names are the same, ignoring case. Case folding keeps every
+// character one code unit long, so names of other lengths never are; and
+// most names asked for are spelt as they were given.
+bool SameDataSetName(const String& a, const String& b) {
+  return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
+}
+
+}  // namespace
+
 TrptDataSetItem* TrptReportDataSets::Find(const String& name) const {
   for (int i = 0; i < Count(); ++i) {
     TrptDataSet* ds = Items(i)->DataSet();
     if (!ds) continue;
-    if (ds->UserName().compare(name, Qt::CaseInsensitive) == 0 ||
-        ds->Name().compare(name, Qt::CaseInsensitive) == 0)
-      return Items(i);
+    if (SameDataSetName(ds->UserName(), name) || SameDataSetName(ds->Name(), name)) return Items(i);
   }
   return nullptr;
 }

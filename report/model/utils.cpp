@@ -298,6 +298,10 @@ String rptGetBracketedText(const String& text, const String& open, const String&
   int closeAt = -1;       // 0-based start of the matching close
   bool inDouble = false;
   bool inSingle = false;
+  // A delimiter is looked for only where its first character stands.
+  const QStringView view(text);
+  const QChar openFirst = open.front();
+  const QChar closeFirst = close.front();
   int i = start - 1;
   for (; i < length; ++i) {
     const QChar c = text.at(i);
@@ -306,10 +310,10 @@ String rptGetBracketedText(const String& text, const String& open, const String&
     } else if (c == QLatin1Char('\'') && !inDouble) {
       inSingle = !inSingle;
     } else if (!inDouble && !inSingle) {
-      if (QStringView(text).mid(i, open.size()) == open) {
+      if (c == openFirst && view.mid(i, open.size()) == QStringView(open)) {
         if (contentStart < 0) contentStart = i + int(open.size());
         ++count;
-      } else if (QStringView(text).mid(i, close.size()) == close) {
+      } else if (c == closeFirst && view.mid(i, close.size()) == QStringView(close)) {
         --count;
         if (count == 0) closeAt = i;
       }

@@ -109,7 +109,12 @@ void TrptWideStrings::SetText(const String& text) {
     while (p < end && p->unicode() != 0 && p->unicode() != u'\r' && p->unicode() != u'\n' &&
            p->unicode() != 0x2028)
       ++p;
-    FList.push_back(Entry{String(start, p - start), nullptr});
+    // A text of one line without a line break is that line: shared, not
+    // copied.
+    if (start == text.constData() && p == end)
+      FList.push_back(Entry{text, nullptr});
+    else
+      FList.push_back(Entry{String(start, p - start), nullptr});
     if (p < end && p->unicode() == u'\r') ++p;
     if (p < end && p->unicode() == u'\n') ++p;
     if (p < end && p->unicode() == 0x2028) ++p;

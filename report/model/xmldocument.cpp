@@ -11,6 +11,7 @@
 #include "platform/rtl/safefilestream.h"
 #include "platform/rtl/variant.h"
 #include "report/model/ansitext.h"
+#include "report/model/slotpool.h"
 #include "report/model/utils.h"
 
 namespace rpt {
@@ -30,6 +31,27 @@ TrptInvalidXMLException::TrptInvalidXMLException() : rtl::Exception("Invalid fil
 // TrptXMLItem
 
 TrptXMLItem::TrptXMLItem() = default;
+
+namespace {
+
+using TXMLItemPool = TSlotPool<sizeof(TrptXMLItem), alignof(TrptXMLItem)>;
+
+// A parent's list of children starts with room for a few (a band's views).
+constexpr size_t kFirstChildren = 4;
+
+}  // namespace
+
+void* TrptXMLItem::operator new(std::size_t size) {
+  if (!kSlotPoolsInUse || size != sizeof(TrptXMLItem)) return ::operator new(size);
+  return TXMLItemPool::Instance().Allocate();
+}
+
+void TrptXMLItem::operator delete(void* p, std::size_t size) noexcept {
+  if (!kSlotPoolsInUse || size != sizeof(TrptXMLItem))
+    ::operator delete(p);
+  else
+    TXMLItemPool::Instance().Free(p);
+}
 
 TrptXMLItem::~TrptXMLItem() {
   Clear();
@@ -57,7 +79,10 @@ TrptXMLItem* TrptXMLItem::Add() {
 TrptXMLItem* TrptXMLItem::AddChild() {
   auto item = std::make_unique<TrptXMLItem>();
   TrptXMLItem* result = item.get();
-  if (!FItems) FItems = std::make_unique<std::vector<std::unique_ptr<TrptXMLItem>>>();
+  if (!FItems) {
+    FItems = std::make_unique<std::vector<std::unique_ptr<TrptXMLItem>>>();
+    FItems->reserve(kFirstChildren);
+  }
   item->FParent = this;
   FItems->push_back(std::move(item));
   return result;

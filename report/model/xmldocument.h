@@ -41,6 +41,10 @@ class TrptXMLItem {
   ~TrptXMLItem();
   TrptXMLItem(const TrptXMLItem&) = delete;
   TrptXMLItem& operator=(const TrptXMLItem&) = delete;
+  // Elements are made and freed by the hundred thousand while pages are
+  // prepared and read back: they live in slots of a pool (slotpool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   // A new empty child appended last (with the given name).
   TrptXMLItem* Add();

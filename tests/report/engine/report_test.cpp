@@ -26,6 +26,7 @@
 #include "report/engine/reporterror.h"
 #include "report/engine/templatepassword.h"
 #include "report/library/librarystart.h"
+#include "report/model/dataset.h"
 #include "report/model/editors.h"
 #include "report/model/frames.h"
 #include "report/model/iotransport.h"
@@ -270,6 +271,51 @@ TEST_F(Report, ScriptsUseWideStringsMemoLinesStylesAndDatasets) {
   EXPECT_EQ(memo->Text().trimmed().toStdString(), "wheat\r\noats\r\nbarley");
   EXPECT_EQ(memo->TagStr().toStdString(), "tagged");
   EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Report.Variables['Base'] + 2"))), "42");
+}
+
+// `ALIAS."FIELD"` names: the dataset is looked up afresh every time (a
+// renamed dataset is no longer found by its old name), also for names asked
+// for again and again, and after more names than are kept have been asked.
+TEST_F(Report, DatasetAndFieldOfANameAskedAgain) {
+  auto* sales = new TrptUserDataSet(report.get());
+  sales->SetUserName(QStringLiteral("Sales"));
+  report->DataSets()->Add(sales);
+  const struct {
+    const char* name;
+    TrptDataSet* dataSet;
+    const char* field;
+  } cases[] = {
+      {"Sales.\"Amount\"", sales, "Amount"},
+      {"SALES.\"Amount\"", sales, "Amount"},
+      {"Other.\"Amount\"", nullptr, "Amount"},
+      {"Sales.\"", sales, ""},
+      {"Page", nullptr, ""},
+      {"", nullptr, ""},
+  };
+  const auto check = [&] {
+    for (const auto& c : cases) {
+      TrptDataSet* dataSet = sales;
+      String field = QStringLiteral("left over");
+      report->GetDatasetAndField(QString::fromUtf8(c.name), dataSet, field);
+      EXPECT_EQ(dataSet, c.dataSet) << c.name;
+      EXPECT_EQ(field, QString::fromUtf8(c.field)) << c.name;
+    }
+  };
+  check();
+  check();
+  for (int i = 0; i < 20; ++i) {
+    TrptDataSet* dataSet = nullptr;
+    String field;
+    report->GetDatasetAndField(QStringLiteral("Sales.\"F%1\"").arg(i), dataSet, field);
+    EXPECT_EQ(field, QStringLiteral("F%1").arg(i));
+  }
+  check();
+  sales->SetUserName(QStringLiteral("Purchases"));
+  TrptDataSet* dataSet = sales;
+  String field;
+  report->GetDatasetAndField(QStringLiteral("Sales.\"Amount\""), dataSet, field);
+  EXPECT_EQ(dataSet, nullptr);
+  EXPECT_EQ(field, "Amount");
 }
 
 TEST_F(Report, ScriptsWalkObjectListsAndKeyArrays) {

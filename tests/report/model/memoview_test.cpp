@@ -198,6 +198,45 @@ TEST_F(MemoTest, HideZerosSuppressRepeatedAndDelimiters) {
   EXPECT_EQ(Line(Print(QStringLiteral("<%a%>"))), QStringLiteral("<%a%>"));
 }
 
+// The lines an expanded text leaves, whatever line breaks the template and
+// the values bring; printing gives the template's own lines back after.
+TEST_F(MemoTest, ExpandedTextKeepsItsLines) {
+  Report.Values[QStringLiteral("a")] = Variant(String("A"));
+  Report.Values[QStringLiteral("crlf")] = Variant(String("L1\r\n"));
+  Report.Values[QStringLiteral("cr")] = Variant(String("L1\r"));
+  Report.Values[QStringLiteral("empty")] = Variant(String());
+  Report.Values[QStringLiteral("sep")] = Variant(String("L1") + QChar(0x2028));
+  const struct {
+    const char* what;
+    String text;
+    QStringList lines;
+  } cases[] = {
+      {"one line", "[a]", {"A"}},
+      {"one line with its break", "[a]\r\n", {"A"}},
+      {"text around", "x[a]y", {"xAy"}},
+      {"an empty line after", "x[a]\r\n\r\n", {"xA", ""}},
+      {"a lone CR after", "[a]\r", {"A"}},
+      {"two lines", "[a]\r\n[a]", {"A", "A"}},
+      {"a value ending in CR LF", "[crlf]", {"L1", ""}},
+      {"a value ending in CR", "[cr]", {"L1", ""}},
+      {"a value ending in a line separator", "[sep]", {"L1", ""}},
+      {"an empty value", "[empty]", {""}},
+      {"no expression", "plain\r\n", {"plain"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Memo->SetMemoText(c.text);
+    const String before = Memo->GetMemoText();
+    Memo->BeforePrint();
+    Memo->GetData();
+    QStringList lines;
+    for (int i = 0; i < Memo->Memo()->Count(); ++i) lines << Memo->Memo()->Get(i);
+    EXPECT_EQ(lines, c.lines);
+    Memo->AfterPrint();
+    EXPECT_EQ(Memo->GetMemoText(), before);
+  }
+}
+
 TEST_F(MemoTest, MacrosWaitUntilTheTextIsDrawn) {
   EXPECT_EQ(Line(Print(QStringLiteral("Page of [TotalPages#], [COPYNAME#]"))),
             QStringLiteral("Page of [TotalPages#], [CopyName#]"));

@@ -52,6 +52,11 @@ TEST(WideStrings, TextSplittingTable) {
       {"a\r\n", {"a"}},
       {"", {}},
       {QString("a") + QChar(0) + "b", {"a"}},
+      // One line: taken whole without a line break, and only then.
+      {"one line", {"one line"}},
+      {"one line\r", {"one line"}},
+      {QString("one line") + QChar(0), {"one line"}},
+      {QString("one line") + QChar(0x2028), {"one line"}},
   };
   for (const Case& c : cases) {
     TrptWideStrings list;
@@ -63,6 +68,13 @@ TEST(WideStrings, TextSplittingTable) {
   TrptWideStrings list;
   list.SetText("a\r\nb");
   EXPECT_EQ(list.Text(), "a\r\nb\r\n");
+  // A line taken whole stays as it was when the text it came from changes.
+  String text = "one line";
+  list.SetText(text);
+  text[0] = QLatin1Char('O');
+  text += QLatin1String("\r\nmore");
+  EXPECT_EQ(list.Get(0), "one line");
+  EXPECT_EQ(list.Count(), 1);
 }
 
 TEST(WideStrings, StreamsWithoutByteOrderMark) {

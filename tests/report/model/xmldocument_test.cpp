@@ -13,6 +13,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
+#include "report/model/slotpool.h"
 
 using namespace rpt;
 using rtl::String;
@@ -772,4 +773,39 @@ TEST(XmlEscape, VariantAttributeTexts) {
   for (const Case& c : cases)
     EXPECT_EQ(rptVariantToXMLText(c.value), c.text) << c.text.toStdString();
   EXPECT_FALSE(rptVariantToXMLText(rtl::Variant::FromDate(45000.5)).isEmpty());
+}
+
+// Every way an element leaves memory gives its slot back to the elements'
+// pool: freed directly, by its parent's Clear, by unloading, with its
+// document, and as a loose element that a parent took over. (Under the
+// address sanitizer elements use the system's allocator, which checks the
+// same.)
+TEST(XmlItem, FreedElementsGiveTheirSlotsBack) {
+  auto& pool = TSlotPool<sizeof(TrptXMLItem), alignof(TrptXMLItem)>::Instance();
+  const std::size_t inUse = pool.InUse();
+  QTemporaryDir dir;
+  {
+    TrptXMLDocument doc;
+    doc.TempDir = dir.path();
+    BuildPages(doc.Root(), 4);
+    TrptXMLItem* page = doc.Root()->Items(0);
+    page->Unloadable = true;
+    doc.UnloadItem(page);
+    doc.LoadItem(page);
+    delete doc.Root()->Items(1);
+    doc.Root()->Items(1)->Clear();
+    doc.Root()->AddItem(new TrptXMLItem());
+    doc.Root()->InsertItem(0, doc.Root()->Items(2)->Add("moved"));
+    TrptXMLItem scratch;  // on the stack: not the pool's
+    scratch.Add("child")->Add("grandchild");
+    if (kSlotPoolsInUse) {
+      EXPECT_GT(pool.InUse(), inUse);
+    }
+  }
+  {
+    TrptXMLDocument loaded;
+    Load(loaded, QByteArray(kHeader) + "<a><b/><c><d/></c></a>");
+    loaded.Clear();
+  }
+  EXPECT_EQ(pool.InUse(), inUse);
 }
