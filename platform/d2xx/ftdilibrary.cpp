@@ -10,31 +10,18 @@ namespace {
 // headers above belong to.
 constexpr const char* kFtdiLibraryName = KORVI_LIBFTDI1_SONAME;
 
-struct TFtdiLoad {
-  TFtdiLibrary entries;
-  std::string error;  // empty once loaded
-};
-
-TFtdiLoad LoadFtdiLibrary() {
-  TFtdiLoad load;
-  // The entry points of libusb, which it links, are found through it too.
-  rtl::TLoadedLibrary library(kFtdiLibraryName);
-#define KORVI_FTDI_BIND(name) library.Bind(load.entries.name, #name);
-  KORVI_FTDI_ENTRIES(KORVI_FTDI_BIND)
-#undef KORVI_FTDI_BIND
-  load.error = library.Failure();
-  return load;
-}
-
 }  // namespace
 
 const TFtdiLibrary* FtdiLibrary(std::string* why) {
-  static const TFtdiLoad load = LoadFtdiLibrary();
-  if (!load.error.empty()) {
-    if (why) *why = load.error;
-    return nullptr;
-  }
-  return &load.entries;
+  // The entry points of libusb, which it links, are found through it too.
+  return rtl::LoadedEntries<TFtdiLibrary>(
+      kFtdiLibraryName,
+      [](rtl::TLoadedLibrary& library, TFtdiLibrary& entries) {
+#define KORVI_FTDI_BIND(name) library.Bind(entries.name, #name);
+        KORVI_FTDI_ENTRIES(KORVI_FTDI_BIND)
+#undef KORVI_FTDI_BIND
+      },
+      why);
 }
 
 }  // namespace d2xx::detail

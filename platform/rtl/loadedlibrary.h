@@ -50,4 +50,30 @@ class TLoadedLibrary {
   std::string FOpenError, FMissingEntry;
 };
 
+// The entry points `Entries` of the library `fileName`, opened and bound by
+// `bindAll(library, entries)` on the first call (once for the life of the
+// process; threads calling together wait for one load); null when the
+// library or an entry point is missing, and then `why`, when given, names
+// the library and what is missing. One `Entries` type per library.
+template <typename Entries>
+const Entries* LoadedEntries(const char* fileName, void (*bindAll)(TLoadedLibrary&, Entries&),
+                             std::string* why) {
+  struct TLoad {
+    Entries entries;
+    std::string error;  // empty once loaded
+  };
+  static const TLoad load = [&] {
+    TLoad made;
+    TLoadedLibrary library(fileName);
+    bindAll(library, made.entries);
+    made.error = library.Failure();
+    return made;
+  }();
+  if (!load.error.empty()) {
+    if (why) *why = load.error;
+    return nullptr;
+  }
+  return &load.entries;
+}
+
 }  // namespace rtl
