@@ -36,8 +36,7 @@ void TUxGradient::DescribeClass(rtl::TClassBuilder<TUxGradient>& c) {
   c.Property("OnPaint", &TUxGradient::OnPaint);
 }
 
-TUxGradient::TUxGradient(rtl::TComponent* owner)
-    : TUxExGraphicControl(owner), FBuffer(std::make_unique<gfx::TBitmap>()) {
+TUxGradient::TUxGradient(rtl::TComponent* owner) : TUxExGraphicControl(owner) {
   SetBounds(0, 0, 100, 40);
   auto* w = new QWidget();
   w->setAttribute(Qt::WA_OpaquePaintEvent);  // opaque: the gradient covers it all
@@ -106,9 +105,11 @@ void TUxGradient::Loaded() {
   }
 }
 
-void TUxGradient::PaintGradient() {
-  const int w = FBufferWidth, h = FBufferHeight;
-  gfx::TCanvas* c = FBuffer->Canvas();
+bool TUxGradient::Buffered() const {
+  return bool(OnPaint) || (FStyle != grFilled && FStyle != grHorizontal && FStyle != grVertical);
+}
+
+void TUxGradient::PaintGradient(gfx::TCanvas* c, int w, int h) {
   const TColor s = gfx::ColorToRGB(FStartColor), e = gfx::ColorToRGB(FEndColor);
   const int r0 = gfx::GetRValue(s), g0 = gfx::GetGValue(s), b0 = gfx::GetBValue(s);
   const int r1 = gfx::GetRValue(e), g1 = gfx::GetGValue(e), b1 = gfx::GetBValue(e);
@@ -166,15 +167,34 @@ void TUxGradient::PaintGradient() {
 
 void TUxGradient::PaintTo(gfx::TCanvas* canvas) {
   if (IsDestroying()) return;
+  if (!Buffered()) {
+    // A bitmap of the control's size would cost width x height x 4 bytes for
+    // bands that fill as fast straight onto the control.
+    FBuffer.reset();
+    FBufferWidth = 0;
+    if (canvas && Width() > 0 && Height() > 0) PaintGradient(canvas, Width(), Height());
+    return;
+  }
+  if (!FBuffer) {
+    FBuffer = std::make_unique<gfx::TBitmap>();
+    FBufferWidth = 0;
+  }
   if (Width() != FBufferWidth || Height() != FBufferHeight) {
     FBufferWidth = Width();
     FBufferHeight = Height();
     if (FBufferWidth == 0 || FBufferHeight == 0) return;
     FBuffer->SetSize(FBufferWidth, FBufferHeight);
-    PaintGradient();
+    PaintGradient(FBuffer->Canvas(), FBufferWidth, FBufferHeight);
     if (OnPaint) OnPaint(this, FBuffer->Canvas());
   }
   if (canvas) canvas->Draw(0, 0, FBuffer.get());
+}
+
+std::unique_ptr<gfx::TBitmap> TUxGradient::Picture() {
+  auto picture = std::make_unique<gfx::TBitmap>();
+  picture->SetSize(Width(), Height());
+  if (Width() > 0 && Height() > 0) PaintTo(picture->Canvas());
+  return picture;
 }
 
 void TUxGradient::Paint() { PaintTo(Canvas()); }

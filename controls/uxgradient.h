@@ -1,5 +1,8 @@
-// A graphic control that paints a colour gradient in one of six shapes into
-// an off-screen bitmap, rebuilt only when its size or a gradient property
+// A graphic control that paints a colour gradient in one of six shapes.
+// The bands of the filled, horizontal and vertical styles are painted
+// straight onto the control at every paint; the shaped styles (and any style
+// with an OnPaint handler, which draws over the gradient) are painted into an
+// off-screen bitmap, rebuilt only when the size or a gradient property
 // changes, and copied onto the control at every paint.
 #pragma once
 
@@ -39,10 +42,15 @@ class TUxGradient : public TUxExGraphicControl {
   int GetHeight() const { return Height(); }
   void SetLoadedHeight(int value);
 
-  // The gradient as last painted (for tests and pictures).
+  // The off-screen bitmap as last painted; empty while the control paints
+  // straight onto itself.
   gfx::TBitmap* Buffer() const { return FBuffer.get(); }
+  // Whether paints go through the off-screen bitmap.
+  bool Buffered() const;
   // Paints onto `canvas` as a paint of the control does.
   void PaintTo(gfx::TCanvas* canvas);
+  // The control as it paints, in a bitmap of its size (for tests and pictures).
+  std::unique_ptr<gfx::TBitmap> Picture();
 
   void Loaded() override;
 
@@ -53,7 +61,7 @@ class TUxGradient : public TUxExGraphicControl {
 
  private:
   void Changed();
-  void PaintGradient();
+  void PaintGradient(gfx::TCanvas* c, int w, int h);
   TUxGradientStyle FStyle = grHorizontal;
   TColor FStartColor = 0xFF0000;
   TColor FEndColor = 0;

@@ -292,9 +292,64 @@ TEST(GradientTest, BandsStepsAndColours) {
     g.SetStartColor(start);
     g.SetEndColor(gfx::clWhite);
     g.SetSteps(c.steps);
-    g.PaintTo(nullptr);
-    EXPECT_EQ(PixelAt(*g.Buffer(), c.probeX, c.probeY), c.expected) << c.name;
+    EXPECT_EQ(PixelAt(*g.Picture(), c.probeX, c.probeY), c.expected) << c.name;
   }
+}
+
+// The banded styles paint straight onto the control, keeping no bitmap of its
+// size, and look exactly as they do through the off-screen bitmap (which an
+// OnPaint handler needs).
+TEST(GradientTest, BandsPaintedStraightMatchTheBufferedPicture) {
+  controlstest::App();
+  struct Case {
+    controls::TUxGradientStyle style;
+    int width, height, steps;
+  };
+  const Case cases[] = {
+      {controls::grVertical, 1409, 271, 100}, {controls::grVertical, 37, 13, 100},
+      {controls::grVertical, 20, 300, 7},     {controls::grHorizontal, 271, 40, 100},
+      {controls::grHorizontal, 9, 5, 3},      {controls::grFilled, 30, 17, 100},
+  };
+  for (const Case& c : cases) {
+    const QString name = QStringLiteral("%1 %2x%3 steps %4")
+                             .arg(int(c.style))
+                             .arg(c.width)
+                             .arg(c.height)
+                             .arg(c.steps);
+    controls::TUxGradient straight(nullptr), buffered(nullptr);
+    for (controls::TUxGradient* g : {&straight, &buffered}) {
+      g->SetAlign(ui::alNone);
+      g->SetBounds(0, 0, c.width, c.height);
+      g->SetStyle(c.style);
+      g->SetStartColor(gfx::RGB(204, 231, 248));
+      g->SetEndColor(gfx::RGB(10, 90, 255));
+      g->SetSteps(c.steps);
+    }
+    buffered.OnPaint = [](rtl::TObject*, gfx::TCanvas*) {};
+    const auto a = straight.Picture();
+    const auto b = buffered.Picture();
+    EXPECT_FALSE(straight.Buffered()) << name.toStdString();
+    EXPECT_EQ(straight.Buffer(), nullptr) << name.toStdString();
+    ASSERT_TRUE(buffered.Buffered());
+    ASSERT_NE(buffered.Buffer(), nullptr);
+    EXPECT_EQ(buffered.Buffer()->Width(), c.width);
+    QImage ia, ib;
+    a->ToImage(ia);
+    b->ToImage(ib);
+    EXPECT_EQ(ia.convertToFormat(QImage::Format_RGB32), ib.convertToFormat(QImage::Format_RGB32))
+        << name.toStdString();
+  }
+  // A shaped style keeps its bitmap; going back to bands lets it go.
+  controls::TUxGradient g(nullptr);
+  g.SetAlign(ui::alNone);
+  g.SetBounds(0, 0, 60, 40);
+  g.SetStyle(controls::grEllipse);
+  g.PaintTo(nullptr);
+  ASSERT_NE(g.Buffer(), nullptr);
+  EXPECT_EQ(g.Buffer()->Height(), 40);
+  g.SetStyle(controls::grVertical);
+  g.PaintTo(nullptr);
+  EXPECT_EQ(g.Buffer(), nullptr);
 }
 
 TEST(GradientTest, BufferIsKeptUntilSizeOrPropertyChanges) {
@@ -335,8 +390,7 @@ TEST(GradientTest, ShapesPicture) {
     g.SetAlign(ui::alNone);
     g.SetBounds(0, 0, 100, 80);
     g.SetStyle(style);
-    g.PaintTo(nullptr);
-    sheet.Canvas()->Draw(x, 0, g.Buffer());
+    sheet.Canvas()->Draw(x, 0, g.Picture().get());
     x += 110;
   }
   SavePicture(sheet, QStringLiteral("gradient_shapes"));
