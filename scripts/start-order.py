@@ -114,7 +114,12 @@ def main():
                              check=True).stdout
     weak = {fields[2] for fields in (line.split() for line in listing.splitlines())
             if len(fields) == 3 and fields[1] == "W"}
-    names = [n for n in names if n in weak]
+    # A build that compiles each function into a section of its own
+    # (-ffunction-sections) places every function by name.
+    with open(os.path.join(build, "build.ninja"), errors="replace") as ninja:
+        own_sections = "-ffunction-sections" in ninja.read()
+    if not own_sections:
+        names = [n for n in names if n in weak]
     with open(OUTPUT, "w") as out:
         out.write(HEADER)
         # Functions in sections of their own, then the code of the sources
