@@ -13,12 +13,13 @@ namespace devicelink {
 
 namespace {
 
-// The notification window and the registry, made at program start on the
-// thread that runs it, freed at program end. The window is reached from the
-// event threads (to post), so its pointer is guarded; the registry is used on
-// the user-interface thread only.
+// The notification window, made at program start on the thread that runs it,
+// and the registry, made when first asked for (its 16,384 buckets are 128 KB
+// that a program without a meter never needs), both freed at program end.
+// The window is reached from the event threads (to post), so its pointer is
+// guarded; the registry is used on the user-interface thread only.
 struct Machinery {
-  Machinery() : window(std::make_unique<QObject>()), registry(std::make_unique<tchipregistry>()) {
+  Machinery() : window(std::make_unique<QObject>()) {
     window->setObjectName(QStringLiteral("ftdiClass"));
   }
   ~Machinery() {
@@ -27,6 +28,7 @@ struct Machinery {
       std::lock_guard lock(mutex);
       gone = std::move(window);
     }
+    ended = true;
     registry.reset();
     // Messages still queued for the window are dropped with it.
   }
@@ -34,6 +36,7 @@ struct Machinery {
   std::mutex mutex;
   std::unique_ptr<QObject> window;
   std::unique_ptr<tchipregistry> registry;
+  bool ended = false;
 };
 
 Machinery machinery;
@@ -48,7 +51,11 @@ HWND NotifyWindow() {
   return machinery.window.get();
 }
 
-tchipregistry* ChipRegistry() { return machinery.registry.get(); }
+tchipregistry* ChipRegistry() {
+  if (!machinery.registry && !machinery.ended)
+    machinery.registry = std::make_unique<tchipregistry>();
+  return machinery.registry.get();
+}
 
 void PostNotifyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   std::lock_guard lock(machinery.mutex);

@@ -54,8 +54,8 @@ using HWND = QObject*;
 // The hidden notification window; null before the program's start set it
 // up and after its end freed it.
 HWND NotifyWindow();
-// The registry of started wrappers; null outside the same span. Used on the
-// user-interface thread only.
+// The registry of started wrappers, made at the first call; null after the
+// program's end freed it. Used on the user-interface thread only.
 tchipregistry* ChipRegistry();
 
 // The window procedure of the notification window: for 0x8001, 0x8002 and
