@@ -120,6 +120,12 @@ def main():
         own_sections = "-ffunction-sections" in ninja.read()
     if not own_sections:
         names = [n for n in names if n in weak]
+    # A complete-object constructor or destructor (C1, D1) shares the code,
+    # and the section, of the base-object one (C2, D2): the profile may name
+    # either.
+    twins = {"C1E": "C2E", "C2E": "C1E", "D1E": "D2E", "D2E": "D1E"}
+    names = sorted({twin for n in names for twin in [n] + [
+        n.replace(k, v, 1) for k, v in twins.items() if k in n]})
     with open(OUTPUT, "w") as out:
         out.write(HEADER)
         # Functions in sections of their own, then the code of the sources
