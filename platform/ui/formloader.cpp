@@ -343,22 +343,37 @@ bool ParseInteger(const String& text, rtl::Int64& value) {
   return ok;
 }
 
+// What a load and a check of a description say about the same faults.
+String UnknownPropertyText(const String& name) {
+  return QStringLiteral("Unknown property: '%1'").arg(name);
+}
+
+String MethodNotFoundText(const String& method, const rtl::TClassInfo* rootClass) {
+  return QStringLiteral("Method '%1' not found in %2").arg(method, rootClass->ClassName());
+}
+
+bool ClassMatches(const rtl::TClassInfo* cls, const String& name) {
+  for (; cls; cls = cls->ClassParent())
+    if (cls->ClassName().compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// Raises when the description's top object is not of `rootClass`.
+void CheckRootClass(const rtl::TClassInfo* rootClass, const TFormObject& top,
+                    const String& source) {
+  if (!ClassMatches(rootClass, top.ClassName))
+    Fail(source, top.Line,
+         QStringLiteral("The description is of a %1, not of a %2")
+             .arg(top.ClassName, rootClass->ClassName()));
+}
+
 class TLoader {
  public:
   TLoader(rtl::TComponent* root, const String& source, const String& baseDir)
       : FRoot(root), FSource(source), FBaseDir(baseDir) {}
 
-  static bool ClassMatches(const rtl::TClassInfo* cls, const String& name) {
-    for (; cls; cls = cls->ClassParent())
-      if (cls->ClassName().compare(name, Qt::CaseInsensitive) == 0) return true;
-    return false;
-  }
-
   void Load(const TFormObject& top) {
-    if (!ClassMatches(FRoot->ClassType(), top.ClassName))
-      Fail(FSource, top.Line,
-           QStringLiteral("The description is of a %1, not of a %2")
-               .arg(top.ClassName, FRoot->ClassName()));
+    CheckRootClass(FRoot->ClassType(), top, FSource);
     FRoot->BeginLoading();
     try {
       if (!top.Name.isEmpty()) FRoot->SetName(top.Name);
@@ -437,13 +452,13 @@ class TLoader {
       for (qsizetype i = 0; i + 1 < path.size(); ++i) {
         const rtl::TPropInfo* sub = rtl::GetPropInfo(target, path[i]);
         if (!sub || sub->PropType->Kind != rtl::tkClass)
-          Fail(FSource, p.Line, QStringLiteral("Unknown property: '%1'").arg(p.Name));
+          Fail(FSource, p.Line, UnknownPropertyText(p.Name));
         target = rtl::GetObjectProp(target, *sub);
         if (!target)
           Fail(FSource, p.Line, QStringLiteral("Property '%1' has no object").arg(path[i]));
       }
       const rtl::TPropInfo* prop = rtl::GetPropInfo(target, path.last());
-      if (!prop) Fail(FSource, p.Line, QStringLiteral("Unknown property: '%1'").arg(p.Name));
+      if (!prop) Fail(FSource, p.Line, UnknownPropertyText(p.Name));
       SetValue(target, *prop, p.Value, p.Line);
     } catch (const rtl::EFilerError&) {
       throw;
@@ -509,8 +524,7 @@ class TLoader {
       case rtl::tkMethod:
         if (v.Kind != fvIdent) invalid();
         if (!FRoot->ClassType()->FindMethod(v.Text))
-          Fail(FSource, line,
-               QStringLiteral("Method '%1' not found in %2").arg(v.Text, FRoot->ClassName()));
+          Fail(FSource, line, MethodNotFoundText(v.Text, FRoot->ClassType()));
         rtl::SetMethodProp(obj, prop, rtl::TMethod{FRoot, v.Text});
         return;
       case rtl::tkClass:
@@ -646,10 +660,7 @@ class TChecker {
       : FRootClass(rootClass), FSource(source) {}
 
   void Check(const TFormObject& top) {
-    if (!TLoader::ClassMatches(FRootClass, top.ClassName))
-      Fail(FSource, top.Line,
-           QStringLiteral("The description is of a %1, not of a %2")
-               .arg(top.ClassName, FRootClass->ClassName()));
+    CheckRootClass(FRootClass, top, FSource);
     CheckObject(FRootClass, top);
   }
 
@@ -667,12 +678,10 @@ class TChecker {
     const qsizetype dot = p.Name.indexOf(QLatin1Char('.'));
     const rtl::TPropInfo* prop = rtl::GetPropInfo(cls, dot < 0 ? p.Name : p.Name.left(dot));
     if (!prop || (dot >= 0 && prop->PropType->Kind != rtl::tkClass))
-      Fail(FSource, p.Line, QStringLiteral("Unknown property: '%1'").arg(p.Name));
+      Fail(FSource, p.Line, UnknownPropertyText(p.Name));
     if (dot < 0 && prop->PropType->Kind == rtl::tkMethod && p.Value.Kind == fvIdent &&
         !FRootClass->FindMethod(p.Value.Text))
-      Fail(
-          FSource, p.Line,
-          QStringLiteral("Method '%1' not found in %2").arg(p.Value.Text, FRootClass->ClassName()));
+      Fail(FSource, p.Line, MethodNotFoundText(p.Value.Text, FRootClass));
   }
 
   const rtl::TClassInfo* FRootClass;
