@@ -13,23 +13,29 @@
 #include <atomic>
 #include <cstddef>
 
+// KORVI_SLOTPOOL_UNDER_ASAN: 1 in a build under the address sanitizer,
+// whose interface is then included (a free slot is poisoned).
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVI_SLOTPOOL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVI_SLOTPOOL_UNDER_ASAN 1
+#endif
+#endif
+#ifndef KORVI_SLOTPOOL_UNDER_ASAN
+#define KORVI_SLOTPOOL_UNDER_ASAN 0
+#endif
+#if KORVI_SLOTPOOL_UNDER_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace rpt {
 
 // Whether objects take their memory from the pools. Under the address
 // sanitizer they take it from the system's allocator, whose checks (leaks,
 // use after free) a pool would hide; the pools themselves are tested there
 // too.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSlotPoolsInUse = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSlotPoolsInUse = false;
-#else
-inline constexpr bool kSlotPoolsInUse = true;
-#endif
-#else
-inline constexpr bool kSlotPoolsInUse = true;
-#endif
+inline constexpr bool kSlotPoolsInUse = !KORVI_SLOTPOOL_UNDER_ASAN;
 
 class TSlotPoolBase {
  public:

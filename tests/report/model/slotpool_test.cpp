@@ -8,17 +8,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SLOTPOOL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SLOTPOOL_TEST_ASAN 1
-#endif
-#endif
-#if defined(SLOTPOOL_TEST_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
-
 using namespace rpt;
 
 namespace {
@@ -127,7 +116,7 @@ TEST(SlotPool, ThreadsTakingSlotsAtOnceGetSlotsOfTheirOwn) {
   EXPECT_EQ(pool.InUse(), inUse);
 }
 
-#if defined(SLOTPOOL_TEST_ASAN)
+#if KORVI_SLOTPOOL_UNDER_ASAN
 TEST(SlotPool, AFreeSlotIsOutOfBoundsForTheAddressSanitizer) {
   TPool40& pool = TPool40::Instance();
   auto* p = static_cast<char*>(pool.Allocate());
