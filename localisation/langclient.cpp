@@ -170,16 +170,10 @@ const Exclusion kExclusions[] = {
     {"TCustomOutline", {"TDirectoryOutline"}},
 };
 
-// A class name case-folded; the names are identifiers, mostly plain ASCII,
-// which is folded here without the general rule's cost.
+// A class name case-folded (names are identifiers, mostly plain ASCII,
+// which the folded name takes without the general rule's cost).
 String FoldedClassName(const String& name) {
-  String folded = name;
-  for (QChar& c : folded) {
-    const char16_t u = c.unicode();
-    if (u >= 0x80) return name.toCaseFolded();
-    if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
-  }
-  return folded;
+  return rtl::TFoldedName(name, rtl::TNameFold::CaseFolded).View().toString();
 }
 
 // Every name a class answers to, case-folded: its own and its ancestors'
