@@ -22,6 +22,7 @@
 #include "platform/db/datasetcore.h"
 #include "platform/db/query.h"
 #include "platform/db/waitcursor.h"
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
@@ -365,9 +366,13 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
       FStartupErrors << QString::fromUtf8(e.what());
     }
   }
-  // Its logo shows in the first paint; the rest of the language (the report
-  // library's windows, the calendars) follows with the database.
-  if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
+  // Its logo shows in the first paint (its picture decoded meanwhile on a
+  // worker thread); the rest of the language (the report library's windows,
+  // the calendars) follows with the database.
+  if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) {
+    logo->BringToFront();
+    if (gfx::TGraphic* picture = logo->Picture()->Graphic()) picture->DecodeAhead();
+  }
   // The window is painted first, greyed and saying what it waits for; the
   // database and the rest follow from the message loop. Until they are
   // done the window takes no input, so no command runs on a database that

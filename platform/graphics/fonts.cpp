@@ -11,8 +11,10 @@
 #include <QMutex>
 #include <QPainter>
 #include <QRawFont>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "platform/graphics/graphics.h"
 
@@ -29,13 +31,21 @@ void AddPackagedFontFolders(FcConfig* config) {
       FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));
 }
 
+// Fontconfig's configuration with the packaged folders, read once: reading
+// it parses the system's configuration files and font caches, the largest
+// part of the first text's cost. A thread asking while another reads it
+// waits for that reading.
+FcConfig* Configuration() {
+  static std::once_flag read;
+  std::call_once(read, [] { AddPackagedFontFolders(FcConfigGetCurrent()); });
+  return FcConfigGetCurrent();
+}
+
 }  // namespace
 
 TFontFace ResolveFontFace(const String& name, bool bold, bool italic) {
   TFontFace face;
-  FcConfig* config = FcConfigGetCurrent();
-  static std::once_flag folders;
-  std::call_once(folders, [config] { AddPackagedFontFolders(config); });
+  FcConfig* config = Configuration();
   FcPattern* pattern = FcPatternCreate();
   const QByteArray family = name.toUtf8();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
@@ -74,9 +84,9 @@ namespace {
 // The family Qt knows for a name, resolved once per name: the family of the
 // file fontconfig picks, so Qt draws with that very face.
 String QtFamilyFor(const String& name) {
-  static QMutex lock;
+  static std::mutex lock;
   static QHash<QString, QString> cache;
-  QMutexLocker guard(&lock);
+  const std::lock_guard<std::mutex> guard(lock);
   const QString key = name.toLower();
   auto it = cache.constFind(key);
   if (it != cache.constEnd()) return *it;
@@ -119,9 +129,9 @@ int StrokeInk(const QFont& font) {
 // Whether a family's bold is a real bold: its strokes clearly heavier than
 // the regular's (some metric-compatible faces are bold in name only).
 bool HasRealBold(const QString& family) {
-  static QMutex lock;
+  static std::mutex lock;
   static QHash<QString, bool> cache;
-  QMutexLocker guard(&lock);
+  const std::lock_guard<std::mutex> guard(lock);
   auto it = cache.constFind(family);
   if (it != cache.constEnd()) return *it;
   QFont regular(family);
@@ -133,7 +143,70 @@ bool HasRealBold(const QString& family) {
   return real;
 }
 
+// Prepares a font family on a thread of its own: fontconfig's configuration
+// at once, and, once the toolkit's application exists, the toolkit's font
+// database, the family's resolution and whether it has a real bold. Whoever
+// asks for any of them meanwhile waits for the answer instead of working it
+// out a second time.
+class TFontPreparation {
+ public:
+  ~TFontPreparation() { Finish(); }
+
+  void Start(const String& family) {
+    const std::lock_guard<std::mutex> guard(FLock);
+    if (FStarted) return;
+    FStarted = true;
+    FFamily = family;
+    FThread = std::thread([this] { Run(); });
+  }
+
+  void ToolkitReady() {
+    {
+      const std::lock_guard<std::mutex> guard(FLock);
+      FToolkit = true;
+    }
+    FChanged.notify_all();
+  }
+
+  void Finish() {
+    {
+      const std::lock_guard<std::mutex> guard(FLock);
+      FStopping = true;
+    }
+    FChanged.notify_all();
+    if (FThread.joinable()) FThread.join();
+  }
+
+ private:
+  void Run() {
+    Configuration();
+    String family;
+    {
+      std::unique_lock<std::mutex> guard(FLock);
+      FChanged.wait(guard, [this] { return FToolkit || FStopping; });
+      if (FStopping) return;
+      family = FFamily;
+    }
+    HasRealBold(QtFamilyFor(family));
+  }
+
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::thread FThread;
+  String FFamily;
+  bool FStarted = false, FToolkit = false, FStopping = false;
+};
+
+TFontPreparation& FontPreparation() {
+  static TFontPreparation preparation;
+  return preparation;
+}
+
 }  // namespace
+
+void StartFontPreparation(const String& family) { FontPreparation().Start(family); }
+void FontToolkitReady() { FontPreparation().ToolkitReady(); }
+void FinishFontPreparation() { FontPreparation().Finish(); }
 
 QFont ToQFont(const TFont& font) {
   QFont f(QtFamilyFor(font.Name()));

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -241,6 +243,10 @@ struct TBitmap::Impl {
   // shared by threads that only read it decodes once, under the lock.
   std::atomic<bool> Undecoded{false};
   std::mutex Decoding;
+  // A decoding started ahead on a worker thread (DecodeAhead), and the
+  // bytes it decodes: its result serves only while they are still these.
+  std::future<QImage> Ahead;
+  QByteArray AheadOf;
 
   QImage& Pixels();
   // The pixels are about to change: the bytes no longer describe them.
@@ -381,7 +387,11 @@ QImage& TBitmap::Impl::Pixels() {
   if (!Undecoded.load(std::memory_order_acquire)) return Image;
   const std::lock_guard<std::mutex> lock(Decoding);
   if (Undecoded.load(std::memory_order_relaxed)) {
-    const QImage decoded = DecodeBuiltInImage(Encoded, EncodedFormat.constData());
+    const bool ahead = Ahead.valid() && AheadOf.isSharedWith(Encoded);
+    const QImage decoded =
+        ahead ? Ahead.get() : DecodeBuiltInImage(Encoded, EncodedFormat.constData());
+    Ahead = {};
+    AheadOf.clear();
     if (!decoded.isNull() && decoded.size() == EncodedSize) {
       Image = BitmapPixels(decoded);
     } else {
@@ -396,6 +406,20 @@ QImage& TBitmap::Impl::Pixels() {
     Undecoded.store(false, std::memory_order_release);
   }
   return Image;
+}
+
+void TBitmap::DecodeAhead() const {
+  const std::lock_guard<std::mutex> lock(D->Decoding);
+  if (!D->Undecoded.load(std::memory_order_relaxed)) return;
+  if (D->Ahead.valid() && D->AheadOf.isSharedWith(D->Encoded)) return;
+  try {
+    D->Ahead = std::async(std::launch::async, [data = D->Encoded, format = D->EncodedFormat] {
+      return DecodeBuiltInImage(data, format.constData());
+    });
+    D->AheadOf = D->Encoded;
+  } catch (const std::system_error&) {
+    // No thread to be had: the pixels are decoded when first needed.
+  }
 }
 
 RTL_CLASS_INFO(TBitmap, TGraphic)

@@ -170,6 +170,11 @@ class TGraphic : public rtl::TPersistent {
   // The picture as an image (for drawing and conversions).
   virtual void ToImage(QImage& image) const = 0;
 
+  // A picture still kept as the bytes it was read from starts decoding them
+  // on a worker thread, so that its first drawing finds its pixels ready
+  // (or waits for them) instead of decoding them then. Others do nothing.
+  virtual void DecodeAhead() const {}
+
   // A vector picture (a metafile) draws itself into `r` through the canvas's
   // own operations and answers true; raster pictures answer false and the
   // canvas draws their image.
@@ -209,6 +214,7 @@ class TBitmap : public TGraphic {
   void ToImage(QImage& image) const override;
   void FromImage(const QImage& image);
   bool Opaque() const override;
+  void DecodeAhead() const override;
 
   // The canvas drawing into this bitmap.
   TCanvas* Canvas();

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "platform/graphics/fonts.h"
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/thread.h"
@@ -98,12 +100,15 @@ TApplication::TApplication(int& argc, char** argv)
     : rtl::TComponent(nullptr), D(std::make_unique<Impl>()) {
   if (Application)
     throw rtl::EInvalidOperation(QStringLiteral("The application object exists already"));
+  // The first text's fonts are prepared meanwhile, on a thread of their own.
+  gfx::StartFontPreparation(gfx::TFont().Name());
   if (!QCoreApplication::instance()) {
     D->Qt = std::make_unique<TQtApplication>(argc, argv);
     D->OwnsQt = true;
   } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     throw rtl::EInvalidOperation(QStringLiteral("Another kind of Qt application is running"));
   }
+  gfx::FontToolkitReady();
   QApplication::setQuitOnLastWindowClosed(false);
   RegisterControls();
   Application = this;
@@ -119,6 +124,7 @@ TApplication::TApplication(int& argc, char** argv)
 }
 
 TApplication::~TApplication() {
+  gfx::FinishFontPreparation();
   rtl::SetSynchronizeExceptionHandler(nullptr);
   FormsBeforeDestruction(this);
   Destroying();

@@ -271,6 +271,22 @@ TEST_F(CanvasTest, BoldTextUsesTheBoldFace) {
   }
 }
 
+// Fonts asked for while their preparation runs on its thread answer as
+// fonts resolved on the spot; the preparation runs once per process.
+TEST_F(CanvasTest, FontsAskedForWhileBeingPreparedAnswerAlike) {
+  StartFontPreparation(QStringLiteral("Tahoma"));
+  FontToolkitReady();
+  TFont bold;
+  bold.SetStyle({fsBold});
+  const QFont meanwhile = ToQFont(bold);
+  FinishFontPreparation();
+  EXPECT_EQ(meanwhile.family(), ToQFont(bold).family());
+  EXPECT_TRUE(QFontInfo(meanwhile).styleName().contains(QStringLiteral("Bold")));
+  StartFontPreparation(QStringLiteral("Arial"));
+  FinishFontPreparation();
+  EXPECT_EQ(QFontInfo(ToQFont(TFont())).family(), QStringLiteral("Tahoma"));
+}
+
 TEST(Fonts, PointsAndPixelHeights) {
   TFont f;
   EXPECT_EQ(f.Size(), 8);

@@ -360,6 +360,53 @@ TEST_F(Pictures, ThreadsReadingOnePictureSeeTheSamePixels) {
   EXPECT_EQ(seen[0].size(), QSize(37, 23));
 }
 
+// A picture decoded ahead on a worker thread draws what it would have drawn
+// decoding when first drawn, damaged bytes included; bytes read anew while
+// it decodes are the ones drawn; a picture freed while it decodes goes
+// quietly, and one already decoded has nothing to do.
+TEST_F(Pictures, PicturesDecodedAheadDrawTheirOwnBytes) {
+  const QByteArray solid = EncodedPicture(Stripes(QImage::Format_RGB32), "png");
+  const QByteArray alpha = EncodedPicture(Stripes(QImage::Format_ARGB32), "png");
+  const QByteArray cut = solid.left(solid.size() / 2);
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } cases[] = {{"solid", solid}, {"with alpha", alpha}, {"cut short", cut}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPngImage asDrawn, ahead;
+    ReadInto(asDrawn, c.Bytes);
+    ReadInto(ahead, c.Bytes);
+    ahead.DecodeAhead();
+    ahead.DecodeAhead();  // already on its way
+    EXPECT_EQ(ahead.Width(), 37);
+    QImage expected, drawn;
+    asDrawn.ToImage(expected);
+    ahead.ToImage(drawn);
+    EXPECT_EQ(drawn, expected);
+    ahead.DecodeAhead();  // decoded: nothing to do
+    QImage again;
+    ahead.ToImage(again);
+    EXPECT_EQ(again, expected);
+  }
+
+  TPngImage reread, alphaPicture;
+  ReadInto(reread, solid);
+  reread.DecodeAhead();
+  ReadInto(reread, alpha);
+  ReadInto(alphaPicture, alpha);
+  QImage drawn, expected;
+  reread.ToImage(drawn);
+  alphaPicture.ToImage(expected);
+  EXPECT_EQ(drawn, expected);
+
+  {
+    TPngImage freed;
+    ReadInto(freed, solid);
+    freed.DecodeAhead();
+  }
+}
+
 TEST_F(Pictures, StretchDrawScalesIntoTheRectangle) {
   TBitmap src;
   Paint(src);
