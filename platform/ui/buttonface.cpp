@@ -1,0 +1,166 @@
+#include "platform/ui/buttonface.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+
+namespace ui {
+
+namespace {
+
+// What a bevel's picture depends on: the style, the size, the state, the
+// button's features and the colours the palette gives in its current
+// group. The window's activation changes the picture only through those
+// colours, so buttons of an active and an inactive window with the same
+// colours share one picture.
+struct BevelKey {
+  int Width = 0, Height = 0;
+  double PixelRatio = 1;
+  unsigned State = 0;
+  unsigned Features = 0;
+  int Direction = 0;
+  std::array<QRgb, QPalette::NColorRoles> Colours{};
+
+  bool operator==(const BevelKey&) const = default;
+};
+
+struct BevelKeyHash {
+  std::size_t operator()(const BevelKey& key) const {
+    std::size_t h = std::hash<int>()(key.Width) * 31 + std::hash<int>()(key.Height);
+    h = h * 31 + std::hash<double>()(key.PixelRatio);
+    h = h * 31 + key.State;
+    h = h * 31 + key.Features;
+    h = h * 31 + std::size_t(key.Direction);
+    for (const QRgb colour : key.Colours) h = h * 31 + colour;
+    return h;
+  }
+};
+
+// The kept pictures, dropped together once they hold more than this.
+constexpr qsizetype kKeptBytes = 4 << 20;
+
+struct BevelPictures {
+  QPointer<QStyle> Style;
+  std::unordered_map<BevelKey, QImage, BevelKeyHash> Pictures;
+  qsizetype Bytes = 0;
+  int Drawn = 0;
+};
+
+BevelPictures& Kept() {
+  static BevelPictures kept;
+  return kept;
+}
+
+// The styles whose push button without the focus is its bevel and then its
+// label in the contents rectangle.
+bool ComposedOfBevelAndLabel(const QStyle* style) {
+  return style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+// The key of option's bevel, or false where the palette has brushes that
+// are not plain colours (their picture would depend on more).
+bool KeyOf(const QStyleOptionButton& option, double pixelRatio, BevelKey& key) {
+  key.Width = option.rect.width();
+  key.Height = option.rect.height();
+  key.PixelRatio = pixelRatio;
+  key.State = unsigned((option.state & ~QStyle::State_Active).toInt());
+  key.Features = unsigned(option.features.toInt());
+  key.Direction = int(option.direction);
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const QBrush& brush = option.palette.brush(QPalette::ColorRole(role));
+    if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush) return false;
+    key.Colours[std::size_t(role)] = brush.color().rgba();
+  }
+  return true;
+}
+
+// Fusion shades its bevel from top to bottom and rounds only its corners,
+// so every column between the two ends of a bevel is the same: a wide bevel
+// is drawn kEndColumns + 1 + kEndColumns wide and its middle column
+// repeated. Not at a pixel ratio other than 1.
+constexpr int kEndColumns = 8;
+
+QImage DrawnBevel(const QStyleOptionButton& option, const QWidget* widget, QStyle* style,
+                  double ratio) {
+  const int width = option.rect.width(), height = option.rect.height();
+  const bool repeated = width > 2 * kEndColumns + 1 && ratio == 1.0;
+  QStyleOptionButton drawn = option;
+  drawn.rect = QRect(0, 0, repeated ? 2 * kEndColumns + 1 : width, height);
+  QImage picture(drawn.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  {
+    QPainter onPicture(&picture);
+    style->drawControl(QStyle::CE_PushButtonBevel, &drawn, &onPicture, widget);
+  }
+  if (!repeated) return picture;
+  QImage wide(width, height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < height; ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    auto* to = reinterpret_cast<QRgb*>(wide.scanLine(y));
+    std::copy(from, from + kEndColumns, to);
+    std::fill(to + kEndColumns, to + width - kEndColumns, from[kEndColumns]);
+    std::copy(from + kEndColumns + 1, from + 2 * kEndColumns + 1, to + width - kEndColumns);
+  }
+  return wide;
+}
+
+void DrawBevel(QPainter& painter, const QStyleOptionButton& option, const QWidget* widget,
+               QStyle* style) {
+  const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+  BevelKey key;
+  if (option.rect.isEmpty() || !painter.transform().isIdentity() || !KeyOf(option, ratio, key)) {
+    style->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, widget);
+    return;
+  }
+  BevelPictures& kept = Kept();
+  if (kept.Style != style) {
+    kept.Pictures.clear();
+    kept.Bytes = 0;
+    kept.Style = style;
+  }
+  auto found = kept.Pictures.find(key);
+  if (found == kept.Pictures.end()) {
+    QImage picture = DrawnBevel(option, widget, style, ratio);
+    ++kept.Drawn;
+    if (kept.Bytes + picture.sizeInBytes() > kKeptBytes) {
+      kept.Pictures.clear();
+      kept.Bytes = 0;
+    }
+    kept.Bytes += picture.sizeInBytes();
+    found = kept.Pictures.emplace(key, std::move(picture)).first;
+  }
+  painter.drawImage(option.rect.topLeft(), found->second);
+}
+
+}  // namespace
+
+void DrawPushButtonFace(QPainter& painter, const QStyleOptionButton& option,
+                        const QWidget* widget) {
+  QStyle* style = widget ? widget->style() : nullptr;
+  if (!style) return;
+  // A focused button and one with a menu arrow are drawn by the style
+  // whole: its focus frame and the arrow's place follow rules of its own.
+  if (!ComposedOfBevelAndLabel(style) || (option.state & QStyle::State_HasFocus) ||
+      (option.features & QStyleOptionButton::HasMenu)) {
+    style->drawControl(QStyle::CE_PushButton, &option, &painter, widget);
+    return;
+  }
+  DrawBevel(painter, option, widget, style);
+  QStyleOptionButton contents = option;
+  contents.rect = style->subElementRect(QStyle::SE_PushButtonContents, &option, widget);
+  style->drawControl(QStyle::CE_PushButtonLabel, &contents, &painter, widget);
+}
+
+int ButtonBevelsDrawn() { return Kept().Drawn; }
+
+}  // namespace ui
