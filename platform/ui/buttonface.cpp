@@ -60,8 +60,9 @@ BevelPictures& Kept() {
   return kept;
 }
 
-// The styles whose push button without the focus is its bevel and then its
-// label in the contents rectangle.
+// The styles whose push button is its bevel and then its label in the
+// contents rectangle. Fusion draws no focus frame on a push button: the
+// bevel's outline shows the focus.
 bool ComposedOfBevelAndLabel(const QStyle* style) {
   return style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
@@ -148,10 +149,9 @@ void DrawPushButtonFace(QPainter& painter, const QStyleOptionButton& option,
                         const QWidget* widget) {
   QStyle* style = widget ? widget->style() : nullptr;
   if (!style) return;
-  // A focused button and one with a menu arrow are drawn by the style
-  // whole: its focus frame and the arrow's place follow rules of its own.
-  if (!ComposedOfBevelAndLabel(style) || (option.state & QStyle::State_HasFocus) ||
-      (option.features & QStyleOptionButton::HasMenu)) {
+  // A button with a menu arrow is drawn by the style whole: the arrow's
+  // place in the bevel depends on where the button is.
+  if (!ComposedOfBevelAndLabel(style) || (option.features & QStyleOptionButton::HasMenu)) {
     style->drawControl(QStyle::CE_PushButton, &option, &painter, widget);
     return;
   }

@@ -11,8 +11,8 @@ namespace ui {
 
 // Draws what QPushButton paints for option on painter. The bevel comes from
 // a kept picture where the widget's style is one whose push button is known
-// to be its bevel and its label; any other style, and a focused button or
-// one with a menu arrow, is drawn by the style whole.
+// to be its bevel and its label; with any other style, and with a menu
+// arrow, the style draws the whole button.
 void DrawPushButtonFace(QPainter& painter, const QStyleOptionButton& option, const QWidget* widget);
 
 // How many bevels the style has drawn into kept pictures so far.

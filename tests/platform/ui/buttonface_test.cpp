@@ -62,8 +62,8 @@ struct Look {
 
 // Every size, in every state and colouring, the face drawn from the kept
 // pictures equals the one the style draws for the push button itself, the
-// first time (the bevel drawn) and the second (the bevel taken); a focused
-// button and one with a menu arrow are drawn by the style whole. The cases
+// first time (the bevel drawn) and the second (the bevel taken); a button
+// with a menu arrow is drawn by the style whole. The cases
 // run one after another, so a picture kept for one look and taken for
 // another shows as a difference.
 TEST(ButtonFace, EqualsThePushButtonsOwnPaintingOverSizesAndStates) {
