@@ -86,33 +86,57 @@ bool KeyOf(const QStyleOptionButton& option, double pixelRatio, BevelKey& key) {
 
 // Fusion shades its bevel from top to bottom and rounds only its corners,
 // so every column between the two ends of a bevel is the same: a wide bevel
-// is drawn kEndColumns + 1 + kEndColumns wide and its middle column
-// repeated. Not at a pixel ratio other than 1.
-constexpr int kEndColumns = 8;
+// is made from one drawn kNarrowWidth wide by repeating its middle column.
+// Not at a pixel ratio other than 1.
+constexpr int kEndColumns = 8, kNarrowWidth = 2 * kEndColumns + 1;
 
-QImage DrawnBevel(const QStyleOptionButton& option, const QWidget* widget, QStyle* style,
-                  double ratio) {
-  const int width = option.rect.width(), height = option.rect.height();
-  const bool repeated = width > 2 * kEndColumns + 1 && ratio == 1.0;
+// The style's bevel for option, size wide and high, drawn at the origin of
+// a picture of its own.
+QImage StyleBevel(const QStyleOptionButton& option, QSize size, const QWidget* widget,
+                  QStyle* style, double ratio) {
   QStyleOptionButton drawn = option;
-  drawn.rect = QRect(0, 0, repeated ? 2 * kEndColumns + 1 : width, height);
-  QImage picture(drawn.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  drawn.rect = QRect(QPoint(0, 0), size);
+  QImage picture(size * ratio, QImage::Format_ARGB32_Premultiplied);
   picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
   {
     QPainter onPicture(&picture);
     style->drawControl(QStyle::CE_PushButtonBevel, &drawn, &onPicture, widget);
   }
-  if (!repeated) return picture;
+  ++Kept().Drawn;
+  return picture;
+}
+
+// A bevel width wide from the narrow one of its height: the ends copied, the
+// middle column repeated between them.
+QImage Widened(const QImage& narrow, int width) {
+  const int height = narrow.height();
   QImage wide(width, height, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < height; ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    const auto* from = reinterpret_cast<const QRgb*>(narrow.constScanLine(y));
     auto* to = reinterpret_cast<QRgb*>(wide.scanLine(y));
     std::copy(from, from + kEndColumns, to);
     std::fill(to + kEndColumns, to + width - kEndColumns, from[kEndColumns]);
-    std::copy(from + kEndColumns + 1, from + 2 * kEndColumns + 1, to + width - kEndColumns);
+    std::copy(from + kEndColumns + 1, from + kNarrowWidth, to + width - kEndColumns);
   }
   return wide;
+}
+
+// The picture kept for key, made by make where none is (all are dropped
+// once they would hold too much).
+template <class F>
+QImage KeptPicture(const BevelKey& key, F&& make) {
+  BevelPictures& kept = Kept();
+  if (const auto found = kept.Pictures.find(key); found != kept.Pictures.end())
+    return found->second;
+  QImage picture = make();
+  if (kept.Bytes + picture.sizeInBytes() > kKeptBytes) {
+    kept.Pictures.clear();
+    kept.Bytes = 0;
+  }
+  kept.Bytes += picture.sizeInBytes();
+  kept.Pictures.emplace(key, picture);
+  return picture;
 }
 
 void DrawBevel(QPainter& painter, const QStyleOptionButton& option, const QWidget* widget,
@@ -129,18 +153,24 @@ void DrawBevel(QPainter& painter, const QStyleOptionButton& option, const QWidge
     kept.Bytes = 0;
     kept.Style = style;
   }
-  auto found = kept.Pictures.find(key);
-  if (found == kept.Pictures.end()) {
-    QImage picture = DrawnBevel(option, widget, style, ratio);
-    ++kept.Drawn;
-    if (kept.Bytes + picture.sizeInBytes() > kKeptBytes) {
-      kept.Pictures.clear();
-      kept.Bytes = 0;
-    }
-    kept.Bytes += picture.sizeInBytes();
-    found = kept.Pictures.emplace(key, std::move(picture)).first;
+  const QSize size = option.rect.size();
+  QImage picture;
+  if (size.width() > kNarrowWidth && ratio == 1.0) {
+    // Wide bevels of one height share the narrow one they are made from.
+    BevelKey narrowKey = key;
+    narrowKey.Width = kNarrowWidth;
+    picture = KeptPicture(key, [&] {
+      return Widened(KeptPicture(narrowKey,
+                                 [&] {
+                                   return StyleBevel(option, QSize(kNarrowWidth, size.height()),
+                                                     widget, style, ratio);
+                                 }),
+                     size.width());
+    });
+  } else {
+    picture = KeptPicture(key, [&] { return StyleBevel(option, size, widget, style, ratio); });
   }
-  painter.drawImage(option.rect.topLeft(), found->second);
+  painter.drawImage(option.rect.topLeft(), picture);
 }
 
 }  // namespace

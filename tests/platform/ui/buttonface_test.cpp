@@ -68,8 +68,8 @@ struct Look {
 // another shows as a difference.
 TEST(ButtonFace, EqualsThePushButtonsOwnPaintingOverSizesAndStates) {
   uitest::App();
-  const std::vector<QSize> sizes{{1, 1},   {10, 12},  {17, 20},  {18, 20},
-                                 {40, 23}, {128, 52}, {230, 48}, {226, 84}};
+  const std::vector<QSize> sizes{{1, 1},    {10, 12},  {17, 20},  {18, 20}, {40, 23},
+                                 {128, 52}, {230, 48}, {100, 48}, {226, 84}};
   using S = QStyle;
   using F = QStyleOptionButton;
   const std::vector<Look> looks{
@@ -139,7 +139,8 @@ TEST(ButtonFace, EqualsThePushButtonsOwnPaintingOverSizesAndStates) {
 }
 
 // Buttons of one size and look share one bevel, whichever button asks
-// first; a window's activation that leaves the colours alone keeps it.
+// first; a window's activation that leaves the colours alone keeps it, and
+// a wider button of the same height and look is made from it too.
 TEST(ButtonFace, ButtonsThatLookAlikeShareOneBevel) {
   uitest::App();
   OptionButton a(QStringLiteral("A")), b(QStringLiteral("Another caption"));
@@ -153,6 +154,13 @@ TEST(ButtonFace, ButtonsThatLookAlikeShareOneBevel) {
   const int before = ui::ButtonBevelsDrawn();
   ui::DrawPushButtonFace(painter, first, &a);
   ui::DrawPushButtonFace(painter, second, &b);
+  EXPECT_EQ(ui::ButtonBevelsDrawn(), before + 1);
+  b.resize(260, 47);
+  QStyleOptionButton wider = b.Option();
+  wider.rect = QRect(0, 0, 260, 47);
+  QImage widePicture(260, 47, QImage::Format_ARGB32_Premultiplied);
+  QPainter widePainter(&widePicture);
+  ui::DrawPushButtonFace(widePainter, wider, &b);
   EXPECT_EQ(ui::ButtonBevelsDrawn(), before + 1);
   second.palette.setColor(QPalette::Button, QColor(250, 200, 10));
   ui::DrawPushButtonFace(painter, second, &b);
