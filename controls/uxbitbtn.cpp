@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/rtl/published.h"
 #include "platform/ui/forms.h"
@@ -148,10 +149,13 @@ void TUxBitBtn::DrawSimpleFrame(ui::TButtonDrawInfo& info) {
     return;
   }
   const TColor parentColor = Parent() ? Parent()->Color() : gfx::clBtnFace;
+  // A line from (x1, y1) to (x2, y2) without its last point, across or
+  // down: filled as the one-pixel rectangle it covers, which costs a
+  // fraction of stroking it.
   auto line = [c](TColor colour, int x1, int y1, int x2, int y2) {
-    c->Pen()->SetColor(colour);
-    c->MoveTo(x1, y1);
-    c->LineTo(x2, y2);
+    c->Brush()->SetColor(colour);
+    c->FillRect(gfx::Rect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + (x1 == x2),
+                          std::max(y1, y2) + (y1 == y2)));
   };
   line(gfx::clBtnFace, r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 1);
   line(gfx::clBtnFace, r.Left + 1, r.Top + 1, r.Left + 1, r.Bottom - 1);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -416,6 +417,21 @@ void TQtCanvas::DoRectangle(const TRect& r) {
 }
 
 void TQtCanvas::DoFillRect(const TRect& r, TColor color, TBrushStyle style) {
+  // A fill uses of the canvas's state only the raster mode and the
+  // smoothing: on a screen's or picture's painter, without a clip of the
+  // canvas's own, those two are set around it rather than the painter's
+  // whole state saved and restored, which costs more than a small fill.
+  QPainter* p = D->External;
+  if (p && !FClipped && p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster) {
+    const QPainter::CompositionMode mode = p->compositionMode();
+    const bool smooth = p->testRenderHint(QPainter::Antialiasing);
+    p->setRenderHint(QPainter::Antialiasing, AntiAlias());
+    p->setCompositionMode(ModeOf(Pen()->Mode()));
+    p->fillRect(ToQRect(r), ToQBrush(color, style));
+    p->setCompositionMode(mode);
+    p->setRenderHint(QPainter::Antialiasing, smooth);
+    return;
+  }
   WithPainter(D->External, D->Image, *this, FClipped, FClip,
               [&](QPainter& p) { p.fillRect(ToQRect(r), ToQBrush(color, style)); });
 }

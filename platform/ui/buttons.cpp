@@ -4,25 +4,34 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <functional>
 
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
+#include "platform/ui/buttonface.h"
 
 namespace ui {
 
 namespace {
 
-// A push button that lets its control draw over it after it painted.
+// A push button that lets its control draw over it after it painted. It
+// paints what QPushButton paints, with the bevel from the pictures kept for
+// buttons of the same size and look.
 class BitBtnWidget : public QPushButton {
  public:
   std::function<void(QPainter&)> AfterPaint;
 
  protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPushButton::paintEvent(e);
+  void paintEvent(QPaintEvent*) override {
+    {
+      QPainter face(this);
+      QStyleOptionButton option;
+      initStyleOption(&option);
+      DrawPushButtonFace(face, option, this);
+    }
     if (AfterPaint) {
       QPainter p(this);
       AfterPaint(p);

@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QWidget>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/uxbitbtn.h"
@@ -257,6 +259,47 @@ TEST(BitBtnTest, SimpleFrameFollowsMouseAndFocus) {
   button.Perform(controls::CM_MOUSEENTER);
   paint(false);
   EXPECT_EQ(PixelAt(b, 10, 22), white);  // the platform's border stays
+}
+
+// The simple frame's lines are filled as one-pixel rectangles: the same
+// pixels as the lines drawn from point to point without their last points,
+// on buttons of several sizes and on a parent of another colour.
+TEST(BitBtnTest, SimpleFrameEqualsItsLinesDrawnPointToPoint) {
+  controlstest::App();
+  ui::TForm form(nullptr);
+  form.SetColor(gfx::TColor(0x3070B0));
+  auto* button = new controls::TUxBitBtn(&form);
+  button->SetParent(&form);
+  button->SetSimpleFrame(true);
+  const gfx::TColor parentColour = form.Color();
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{60, 24}, {221, 58}, {5, 4}, {2, 2}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    button->SetBounds(0, 0, w, h);
+    const gfx::TRect r = gfx::Rect(0, 0, w, h);
+    gfx::TBitmap filled, drawn;
+    for (gfx::TBitmap* b : {&filled, &drawn}) {
+      b->SetSize(w, h);
+      b->Canvas()->Brush()->SetColor(gfx::clWhite);
+      b->Canvas()->FillRect(r);
+    }
+    ui::TButtonDrawInfo info{filled.Canvas(), r, false, false};
+    button->DrawSimpleFrame(info);
+    gfx::TCanvas* c = drawn.Canvas();
+    const auto line = [c](gfx::TColor colour, int x1, int y1, int x2, int y2) {
+      c->Pen()->SetColor(colour);
+      c->MoveTo(x1, y1);
+      c->LineTo(x2, y2);
+    };
+    line(gfx::clBtnFace, r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 1);
+    line(gfx::clBtnFace, r.Left + 1, r.Top + 1, r.Left + 1, r.Bottom - 1);
+    line(parentColour, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
+    line(parentColour, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
+    line(gfx::clBtnShadow, r.Left, r.Bottom - 2, r.Right - 1, r.Bottom - 2);
+    line(gfx::clBtnShadow, r.Right - 2, r.Top, r.Right - 2, r.Bottom - 1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(PixelAt(filled, x, y), PixelAt(drawn, x, y)) << x << "," << y;
+  }
 }
 
 // ----------------------------------------------------------------- gradient

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/fonts.h"
@@ -173,6 +174,43 @@ TEST(CanvasLongLines, LookAsOneLine) {
       }
     EXPECT_GT(dark, 200) << r.name;
     EXPECT_EQ(apart, 0) << r.name;
+  }
+}
+
+// A fill on a screen's painter without a clip of the canvas's own sets only
+// the raster mode and the smoothing around it: the same pixels as the fill
+// through the painter's saved and restored state (a clip over the whole
+// picture takes that way), in each raster mode, brush style and smoothing,
+// and the painter's own mode and smoothing are as they were after it.
+TEST(CanvasFills, OnAScreensPainterEqualTheFillsThroughTheSavedState) {
+  testsupport::GuiApp();
+  constexpr int kSize = 20;
+  const TRect fill = Rect(3, 2, 17, 15);
+  for (const TPenMode mode : {pmCopy, pmXor, pmNot, pmMask, pmNotCopy, pmNop, pmBlack}) {
+    for (const TBrushStyle style : {bsSolid, bsDiagCross, bsHorizontal}) {
+      for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(std::to_string(int(mode)) + " " + std::to_string(int(style)) + " " +
+                     std::to_string(smooth));
+        const auto paint = [&](bool clipped) {
+          QImage picture(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+          picture.fill(QColor(40, 120, 200));
+          QPainter painter(&picture);
+          painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+          TQtCanvas canvas(&painter, Rect(0, 0, kSize, kSize));
+          canvas.SetAntiAlias(smooth);
+          canvas.Pen()->SetMode(mode);
+          canvas.Brush()->SetColor(TColor(0x3080E0));
+          canvas.Brush()->SetStyle(style);
+          if (clipped) canvas.SetClipRect(Rect(0, 0, kSize, kSize));
+          canvas.FillRect(fill);
+          EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_Multiply);
+          EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing));
+          painter.end();
+          return picture;
+        };
+        EXPECT_EQ(paint(false), paint(true));
+      }
+    }
   }
 }
 
