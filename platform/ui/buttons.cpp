@@ -121,6 +121,9 @@ void TBitBtn::TextChanged() {
   auto* w = qobject_cast<QPushButton*>(Widget());
   if (!w) return TButton::TextChanged();
   TButton::TextChanged();
+  // While a description is read the caption, font, size and glyph arrive
+  // one by one: the caption is fitted once, when all are there (Loaded).
+  if (IsLoading()) return;
   const String caption = Caption();
   QFont font = gfx::ToQFont(*Font());
   const int room = CaptionRoom(), height = Height() - 2 * 3;
@@ -136,6 +139,11 @@ void TBitBtn::TextChanged() {
   }
   w->setFont(font);
   w->setText(text);
+}
+
+void TBitBtn::Loaded() {
+  TButton::Loaded();
+  TextChanged();
 }
 
 void TBitBtn::FontChanged() {
