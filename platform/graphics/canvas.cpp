@@ -99,7 +99,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
 }
 
 int TCanvas::TextWidth(const String& text) { return DoTextExtent(text).cx; }
-int TCanvas::TextHeight(const String& text) { return DoTextExtent(text).cy; }
+int TCanvas::TextHeight(const String& text) { return DoTextHeight(text); }
 TSize TCanvas::TextExtent(const String& text) { return DoTextExtent(text); }
 
 void TCanvas::Draw(int x, int y, const TGraphic* graphic) {
@@ -543,6 +543,8 @@ TSize TQtCanvas::DoTextExtent(const String& text) {
   const QFontMetrics fm(ToQFont(*Font()));
   return TSize{fm.horizontalAdvance(text), fm.height()};
 }
+
+int TQtCanvas::DoTextHeight(const String&) { return QFontMetrics(ToQFont(*Font())).height(); }
 
 void TQtCanvas::DoDraw(const TRect& r, const TGraphic& graphic) {
   QImage img;

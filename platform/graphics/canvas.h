@@ -113,6 +113,9 @@ class TCanvas : public rtl::TPersistent {
   virtual void DoRoundRect(const TRect& r, int cornerWidth, int cornerHeight) = 0;
   virtual void DoText(int x, int y, const TRect* clip, bool opaque, const String& text) = 0;
   virtual TSize DoTextExtent(const String& text) = 0;
+  // The height alone: a back-end whose height does not depend on the text
+  // answers it without measuring the text's width.
+  virtual int DoTextHeight(const String& text) { return DoTextExtent(text).cy; }
   virtual void DoDraw(const TRect& r, const TGraphic& graphic) = 0;
   virtual TColor DoGetPixel(int x, int y) = 0;
   virtual void DoSetPixel(int x, int y, TColor color) = 0;
@@ -167,6 +170,7 @@ class TQtCanvas : public TCanvas {
   void DoRoundRect(const TRect& r, int cornerWidth, int cornerHeight) override;
   void DoText(int x, int y, const TRect* clip, bool opaque, const String& text) override;
   TSize DoTextExtent(const String& text) override;
+  int DoTextHeight(const String& text) override;
   void DoDraw(const TRect& r, const TGraphic& graphic) override;
   TColor DoGetPixel(int x, int y) override;
   void DoSetPixel(int x, int y, TColor color) override;

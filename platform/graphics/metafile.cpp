@@ -609,6 +609,8 @@ TSize TMetafileCanvas::DoTextExtent(const String& text) {
   return TSize{fm.horizontalAdvance(text), fm.height()};
 }
 
+int TMetafileCanvas::DoTextHeight(const String&) { return QFontMetrics(ToQFont(*Font())).height(); }
+
 void TMetafileCanvas::DoDraw(const TRect& r, const TGraphic& graphic) {
   D->SyncClip(FClipped, FClip);
   QImage img;

@@ -70,6 +70,7 @@ class TMetafileCanvas : public TCanvas {
   void DoRoundRect(const TRect& r, int cornerWidth, int cornerHeight) override;
   void DoText(int x, int y, const TRect* clip, bool opaque, const String& text) override;
   TSize DoTextExtent(const String& text) override;
+  int DoTextHeight(const String& text) override;
   void DoDraw(const TRect& r, const TGraphic& graphic) override;
   TColor DoGetPixel(int x, int y) override;
   void DoSetPixel(int x, int y, TColor color) override;

@@ -130,6 +130,9 @@ void TBitBtn::TextChanged() {
   auto* w = qobject_cast<QPushButton*>(Widget());
   if (!w) return TButton::TextChanged();
   TButton::TextChanged();
+  // While a description is read the caption, font, size and glyph arrive
+  // one by one: the caption is fitted once, when all are there (Loaded).
+  if (IsLoading()) return;
   const String caption = Caption();
   QFont font = gfx::ToQFont(*Font());
   const int room = CaptionRoom(), height = Height() - 2 * 3;
@@ -145,6 +148,11 @@ void TBitBtn::TextChanged() {
   }
   w->setFont(font);
   w->setText(text);
+}
+
+void TBitBtn::Loaded() {
+  TButton::Loaded();
+  TextChanged();
 }
 
 void TBitBtn::FontChanged() {

@@ -47,6 +47,7 @@ class TBitBtn : public TButton {
   void TextChanged() override;
   void FontChanged() override;
   void Resize() override;
+  void Loaded() override;
 
  private:
   std::unique_ptr<gfx::TBitmap> FGlyph;

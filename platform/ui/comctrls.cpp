@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/fonts.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
@@ -227,7 +228,9 @@ rtl::TDateTime FromQDateTime(const QDateTime& d) { return double(Epoch().msecsTo
 // a full part and every digit typed is refused.
 class DatePickerWidget : public QDateTimeEdit {
  public:
-  DatePickerWidget() { lineEdit()->installEventFilter(this); }
+  explicit DatePickerWidget(QWidget* parent) : QDateTimeEdit(parent) {
+    lineEdit()->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -320,7 +323,15 @@ void TDateTimePicker::DescribeClass(rtl::TClassBuilder<TDateTimePicker>& c) {
 
 TDateTimePicker::TDateTimePicker(rtl::TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 186, 21);
-  auto* w = new DatePickerWidget();
+  // While it is made the picker sets its text more than once: made under a
+  // holder in the control's own font, that text is laid out in that font,
+  // not in the toolkit's default one, whose font engines no control shows.
+  const QFont font = gfx::ToQFont(*Font());
+  QWidget holder;
+  holder.setFont(font);
+  auto* w = new DatePickerWidget(&holder);
+  w->setFont(font);
+  w->setParent(nullptr);
   w->setTimeSpec(Qt::UTC);
   w->setDateTimeRange(ToQDateTime(-657434.0), ToQDateTime(2958465.99999));
   w->setDateTime(ToQDateTime(

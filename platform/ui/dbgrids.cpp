@@ -456,13 +456,18 @@ void TCustomDBGrid::UpdateLayout() {
     SetFixedCols(std::clamp(ind + ExtraFixedCols(), ind, std::max(ind, ColCount() - 1)));
     SetFixedRows(titles);
     if (ind > 0) SetColWidths(0, 11);
-    measure.Canvas()->Font()->Assign(Font());
-    const int digit = measure.Canvas()->TextWidth(QStringLiteral("0"));
+    // The width of a digit, measured only for a column that takes its
+    // width from its field.
+    int digit = -1;
     for (int i = 0; i < FColumns->Count(); ++i) {
       TColumn* c = FColumns->Items(i);
       int width = c->Width();
       if (!c->WidthAssigned()) {
         if (db::TField* f = c->Field()) {
+          if (digit < 0) {
+            measure.Canvas()->Font()->Assign(Font());
+            digit = measure.Canvas()->TextWidth(QStringLiteral("0"));
+          }
           measure.Canvas()->Font()->Assign(c->Title()->Font());
           const int title = measure.Canvas()->TextWidth(c->Title()->Caption());
           width = std::max(std::min(f->DisplayWidth(), 40) * digit, title) + 4;

@@ -258,6 +258,7 @@ TEST_F(CanvasTest, TextIsPlacedByItsTopLeftCornerOnTheBrush) {
   EXPECT_GT(ext.cx, 20);
   EXPECT_GE(ext.cy, 16);
   EXPECT_EQ(C->TextWidth(QStringLiteral("Wheat")), ext.cx);
+  EXPECT_EQ(C->TextHeight(QStringLiteral("Wheat")), ext.cy);
   C->TextOut(10, 10, QStringLiteral("Wheat"));
   EXPECT_EQ(C->Pixel(10, 10), clAqua);  // the background of the text cell
   EXPECT_EQ(C->Pixel(10 + ext.cx - 1, 10 + ext.cy - 1), clAqua);

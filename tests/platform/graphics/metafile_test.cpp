@@ -232,6 +232,36 @@ TEST_F(MetafileTest, PlayedBackLooksLikeTheDrawingItself) {
   }
 }
 
+// The recording canvas measures text as a bitmap canvas does, and each
+// answers a text's height alone as the height of its extent.
+TEST_F(MetafileTest, MeasuresTextAsABitmapCanvas) {
+  struct Case {
+    const char* Name;
+    int Size;
+    TFontStyles Style;
+  };
+  const Case cases[] = {{"Arial", 12, {}}, {"Tahoma", 8, {fsBold}}, {"Courier New", 20, {}}};
+  TBitmap bmp;
+  bmp.SetSize(10, 10);
+  auto mf = std::make_unique<TMetafile>();
+  mf->SetWidth(10);
+  mf->SetHeight(10);
+  TMetafileCanvas recording(mf.get());
+  for (const Case& c : cases) {
+    for (TCanvas* canvas : {bmp.Canvas(), static_cast<TCanvas*>(&recording)}) {
+      canvas->Font()->SetName(QString::fromUtf8(c.Name));
+      canvas->Font()->SetSize(c.Size);
+      canvas->Font()->SetStyle(c.Style);
+    }
+    for (const QString& text : {QString(), QStringLiteral("Wg"), QStringLiteral("Wheat, oats")}) {
+      const TSize extent = bmp.Canvas()->TextExtent(text);
+      EXPECT_EQ(bmp.Canvas()->TextHeight(text), extent.cy) << c.Name;
+      EXPECT_EQ(recording.TextExtent(text).cx, extent.cx) << c.Name;
+      EXPECT_EQ(recording.TextHeight(text), extent.cy) << c.Name;
+    }
+  }
+}
+
 TEST_F(MetafileTest, PlaysStretchedOntoAnyRectangle) {
   const auto mf = Record(
       [](TCanvas& c) {
