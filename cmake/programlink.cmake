@@ -8,7 +8,11 @@
 #   kilobytes of them where it read over a megabyte, and keeps none;
 # - the functions the start runs side by side ahead of the rest of the code
 #   (app/main/startorder.ld, written by scripts/start-order.py): the start
-#   touches about half the program's code pages.
+#   touches about half the program's code pages. A Release build compiles
+#   each function into a section of its own, so the list places every
+#   function by name rather than whole sources: about 2 MB less of the
+#   program is resident at the main window's first paint, for about 5% more
+#   processor time in a cold build and a few seconds more per link.
 # lld learns to pack them in version 15 only, so these few programs link
 # with the system's linker where it knows it.
 include(CheckLinkerFlag)
@@ -16,6 +20,7 @@ set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=bfd)
 check_linker_flag(CXX -Wl,-z,pack-relative-relocs KORVI_BFD_PACKS_RELOCATIONS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 set(KORVI_START_ORDER ${CMAKE_SOURCE_DIR}/app/main/startorder.ld)
+add_compile_options($<$<CONFIG:Release>:-ffunction-sections>)
 if(KORVI_BFD_PACKS_RELOCATIONS)
   # The linker's own script with the list included at the head of the code
   # section, after the static constructors (the code stays one section, as

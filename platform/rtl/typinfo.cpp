@@ -241,15 +241,23 @@ bool TClassInfo::InheritsFrom(const TClassInfo* ancestor) const {
 }
 
 const TPropInfo* TClassInfo::FindProperty(QStringView name) const {
-  if (!FPropIndex.empty()) {
-    // Names are mostly asked for as declared: no folding for those.
-    if (const auto it = FPropByName.find(name); it != FPropByName.end()) return it->second;
-    const TFoldedName folded(name, TNameFold::CaseFolded);
-    const auto it = FPropIndex.find(folded.View());
-    return it != FPropIndex.end() ? it->second : nullptr;
+  // A class not yet sealed has no properties, nor has one with none at all
+  // (it lists its ancestors' too).
+  if (FAll.empty()) return nullptr;
+  // Names are mostly asked for as declared: no folding for those. A class
+  // answers to each name its own properties were declared under, and to
+  // those they hide above, so the first class to know a name has the
+  // property.
+  for (const TClassInfo* c = this; c; c = c->FParent) {
+    if (c->FPropByName.empty()) continue;
+    if (const auto it = c->FPropByName.find(name); it != c->FPropByName.end()) return it->second;
   }
-  for (const TPropInfo* p : FAll)
-    if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
+  const TFoldedName folded(name, TNameFold::CaseFolded);
+  for (const TClassInfo* c = this; c; c = c->FParent) {
+    if (c->FPropIndex.empty()) continue;
+    if (const auto it = c->FPropIndex.find(folded.View()); it != c->FPropIndex.end())
+      return it->second;
+  }
   return nullptr;
 }
 
@@ -290,36 +298,36 @@ void TClassInfo::SetFactory(TConstructorKind kind, TObjectFactory factory) {
 }
 
 void TClassInfo::Seal() {
-  // The ancestor's list and indexes, extended: a property published again
-  // keeps the ancestor's place, found through the folded-name index rather
-  // than by comparing it with every inherited name.
-  const bool sealedParent = FParent && (FParent->FAll.empty() || !FParent->FPropIndex.empty());
+  // The ancestor's list, extended: a property published again keeps the
+  // ancestor's place. The indexes hold the own properties alone; a lookup
+  // asks the ancestors in turn.
   FAll = FParent ? FParent->FAll : std::vector<const TPropInfo*>();
   FPropIndex.clear();
   FPropByName.clear();
-  if (sealedParent) {
-    FPropIndex = FParent->FPropIndex;
-    FPropByName = FParent->FPropByName;
-  } else {
-    for (const TPropInfo* p : FAll) {
-      FPropIndex.insert_or_assign(p->Name.toCaseFolded(), p);
-      FPropByName.insert_or_assign(p->Name, p);
-    }
-  }
-  FPropIndex.reserve(FAll.size() + FOwn.size());
-  FPropByName.reserve(FAll.size() + FOwn.size());
+  FPropIndex.reserve(FOwn.size());
+  FPropByName.reserve(FOwn.size());
   for (const auto& own : FOwn) {
     String folded = own->Name.toCaseFolded();
-    const auto found = FPropIndex.find(QStringView(folded));
-    if (found != FPropIndex.end()) {
-      const TPropInfo* inherited = found->second;
-      *std::find(FAll.begin(), FAll.end(), inherited) = own.get();
-      FPropByName.erase(inherited->Name);
-      found->second = own.get();
-    } else {
-      FAll.push_back(own.get());
-      FPropIndex.emplace(std::move(folded), own.get());
+    const TPropInfo* inherited = nullptr;
+    if (const auto twice = FPropIndex.find(QStringView(folded)); twice != FPropIndex.end()) {
+      // Published twice here: the later one takes the earlier's place.
+      inherited = twice->second;
+      for (auto& [declared, prop] : FPropByName)
+        if (prop == inherited) prop = own.get();
     }
+    for (const TClassInfo* c = FParent; c; c = c->FParent) {
+      const auto found = c->FPropIndex.find(QStringView(folded));
+      if (found == c->FPropIndex.end()) continue;
+      // Every name the property was published under above answers here.
+      if (!inherited) inherited = found->second;
+      FPropByName.insert_or_assign(found->second->Name, own.get());
+    }
+    if (const auto place = std::find(FAll.begin(), FAll.end(), inherited);
+        inherited && place != FAll.end())
+      *place = own.get();
+    else
+      FAll.push_back(own.get());
+    FPropIndex.insert_or_assign(std::move(folded), own.get());
     FPropByName.insert_or_assign(own->Name, own.get());
   }
   for (size_t i = 0; i < FAll.size(); ++i)

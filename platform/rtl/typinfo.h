@@ -199,8 +199,8 @@ class TClassInfo {
   // (inherited first).
   const std::vector<std::unique_ptr<TPropInfo>>& OwnProperties() const { return FOwn; }
   const std::vector<const TPropInfo*>& Properties() const { return FAll; }
-  // Case-insensitive lookup; nullptr when absent. Once the class is sealed
-  // the lookup goes through an index by folded name.
+  // Case-insensitive lookup; nullptr when absent. Once sealed, the class's
+  // index of its own properties answers, then each ancestor's in turn.
   const TPropInfo* FindProperty(QStringView name) const;
   const TPropInfo* FindProperty(const String& name) const {
     return FindProperty(QStringView(name));
@@ -233,8 +233,8 @@ class TClassInfo {
   TTypeInfo FTypeInfo;
   std::vector<std::unique_ptr<TPropInfo>> FOwn;
   std::vector<const TPropInfo*> FAll;
-  TNameMap<const TPropInfo*> FPropIndex;   // by case-folded name, made by Seal
-  TNameMap<const TPropInfo*> FPropByName;  // by name as declared, made by Seal
+  TNameMap<const TPropInfo*> FPropIndex;   // own ones by case-folded name (Seal)
+  TNameMap<const TPropInfo*> FPropByName;  // and by the names they answer to
   std::vector<std::unique_ptr<TMethodEntry>> FMethods;
   TConstructorKind FConstructorKind = ckNone;
   TObjectFactory FFactory;

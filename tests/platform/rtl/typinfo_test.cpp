@@ -73,6 +73,26 @@ class TFancyShape : public TShape {
   Integer FGlow = 3;
 };
 
+// Properties published again under other cases, over three generations,
+// and a class in between with no properties of its own.
+class TLoudShape : public TFancyShape {
+  RTL_CLASS(TLoudShape)
+ public:
+  using TFancyShape::TFancyShape;
+};
+
+class TPlainLoudShape : public TLoudShape {
+  RTL_CLASS(TPlainLoudShape)
+ public:
+  using TLoudShape::TLoudShape;
+};
+
+class TQuietShape : public TPlainLoudShape {
+  RTL_CLASS(TQuietShape)
+ public:
+  using TPlainLoudShape::TPlainLoudShape;
+};
+
 // Declared names: a named set and aliases over a string, an integer and an
 // enumeration, as property editors and scripts must see them.
 enum TCorner { cTopLeft, cTopRight, cBottomLeft, cBottomRight };
@@ -140,6 +160,21 @@ RTL_CLASS_INFO(TFancyShape, TShape)
 void TFancyShape::DescribeClass(TClassBuilder<TFancyShape>& c) {
   c.Property("Glow", &TFancyShape::FGlow).Default(3);
   c.Property("Visible", &TFancyShape::FVisible).Default(false);  // published again
+}
+
+RTL_CLASS_INFO(TLoudShape, TFancyShape)
+void TLoudShape::DescribeClass(TClassBuilder<TLoudShape>& c) {
+  c.Property("VISIBLE", &TLoudShape::FVisible).Default(true);
+  c.Property("CAPTION", &TLoudShape::FCaption);
+}
+
+RTL_CLASS_INFO(TPlainLoudShape, TLoudShape)
+void TPlainLoudShape::DescribeClass(TClassBuilder<TPlainLoudShape>&) {}
+
+RTL_CLASS_INFO(TQuietShape, TPlainLoudShape)
+void TQuietShape::DescribeClass(TClassBuilder<TQuietShape>& c) {
+  c.Property("visible", &TQuietShape::FVisible).Default(false);
+  c.Property("Hush", &TQuietShape::FGlow);
 }
 
 RTL_DEFINE_ENUM(TCorner, "cTopLeft", "cTopRight", "cBottomLeft", "cBottomRight");
@@ -248,7 +283,8 @@ TEST(TypeInfo, NamedSetsAndAliasesKeepTheirNamesAndTheirBaseBehaviour) {
 
 TEST(TypeInfo, FindsEveryPropertyByNameInAnyCase) {
   for (const TClassInfo* cls :
-       {TShape::StaticClass(), TFancyShape::StaticClass(), TLabelShape::StaticClass()}) {
+       {TShape::StaticClass(), TFancyShape::StaticClass(), TLabelShape::StaticClass(),
+        TLoudShape::StaticClass(), TQuietShape::StaticClass()}) {
     for (const TPropInfo* p : GetPropList(cls)) {
       EXPECT_EQ(GetPropInfo(cls, p->Name.toUpper()), p) << p->Name.toStdString();
       EXPECT_EQ(GetPropInfo(cls, p->Name.toLower()), p) << p->Name.toStdString();
@@ -258,6 +294,60 @@ TEST(TypeInfo, FindsEveryPropertyByNameInAnyCase) {
   }
   // A property published again is found as the descendant publishes it.
   EXPECT_EQ(GetPropInfo(TFancyShape::StaticClass(), "VISIBLE")->Owner, TFancyShape::StaticClass());
+}
+
+TEST(TypeInfo, APropertyPublishedAgainUnderAnotherCaseHidesEveryNameAbove) {
+  const TClassInfo* shape = TShape::StaticClass();
+  const TClassInfo* fancy = TFancyShape::StaticClass();
+  const TClassInfo* loud = TLoudShape::StaticClass();
+  const TClassInfo* plain = TPlainLoudShape::StaticClass();
+  const TClassInfo* quiet = TQuietShape::StaticClass();
+  struct Case {
+    const TClassInfo* cls;
+    const char* name;
+    const TClassInfo* owner;  // of the property found
+  } cases[] = {
+      // Each name any generation declared, asked of each class below it.
+      {shape, "Visible", shape},
+      {fancy, "Visible", fancy},
+      {loud, "Visible", loud},
+      {loud, "VISIBLE", loud},
+      {loud, "visible", loud},
+      {plain, "Visible", loud},
+      {plain, "VISIBLE", loud},
+      {quiet, "Visible", quiet},
+      {quiet, "VISIBLE", quiet},
+      {quiet, "visible", quiet},
+      {quiet, "vIsIbLe", quiet},
+      {shape, "Caption", shape},
+      {loud, "Caption", loud},
+      {quiet, "Caption", loud},
+      {quiet, "caption", loud},
+      {quiet, "Glow", fancy},
+      {quiet, "GLOW", fancy},
+      {quiet, "Hush", quiet},
+      {quiet, "Name", TComponent::StaticClass()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls->ClassName().toStdString() + "." + c.name);
+    const TPropInfo* p = GetPropInfo(c.cls, c.name);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Owner, c.owner);
+    EXPECT_EQ(p, c.cls->Properties()[size_t(p->NameIndex)]);
+  }
+  // Each published again keeps the place the first publisher gave it.
+  std::vector<String> names = Names(fancy);
+  names[8] = "CAPTION";
+  names[9] = "VISIBLE";
+  EXPECT_EQ(Names(loud), names);
+  EXPECT_EQ(Names(plain), names);
+  names[9] = "visible";
+  names.push_back("Hush");
+  EXPECT_EQ(Names(quiet), names);
+  EXPECT_EQ(GetPropInfo(quiet, "Hush")->NameIndex, 15);
+  EXPECT_EQ(GetPropInfo(quiet, "Visible")->Default, 0);
+  EXPECT_EQ(GetPropInfo(plain, "visible")->Default, 1);
+  EXPECT_EQ(GetPropInfo(quiet, "Colour"), nullptr);
 }
 
 TEST(TypeInfo, ClassReferencesAsTypesAndValues) {
