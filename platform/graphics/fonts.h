@@ -31,12 +31,11 @@ TFontFace ResolveFontFace(const String& name, bool bold = false, bool italic = f
 
 // What the first text drawn in `family` needs, prepared on a thread of its
 // own while the program goes on starting: fontconfig's configuration at
-// once (call it before the toolkit's application is made), the toolkit's
-// font database and the family's faces once FontToolkitReady says the
-// application exists. Anyone asking for them meanwhile waits for the
-// preparation rather than repeating it. FinishFontPreparation waits for the
-// thread to end (call it before the application goes); the preparation runs
-// once per process.
+// once, the toolkit's font database and the family's faces once
+// FontToolkitReady says the toolkit's application exists. Anyone asking for
+// them meanwhile waits for the preparation rather than repeating it.
+// FinishFontPreparation waits for the thread to end (call it before the
+// application goes); the preparation runs once per process.
 void StartFontPreparation(const String& family);
 void FontToolkitReady();
 void FinishFontPreparation();

@@ -100,14 +100,16 @@ TApplication::TApplication(int& argc, char** argv)
     : rtl::TComponent(nullptr), D(std::make_unique<Impl>()) {
   if (Application)
     throw rtl::EInvalidOperation(QStringLiteral("The application object exists already"));
-  // The first text's fonts are prepared meanwhile, on a thread of their own.
-  gfx::StartFontPreparation(gfx::TFont().Name());
   if (!QCoreApplication::instance()) {
     D->Qt = std::make_unique<TQtApplication>(argc, argv);
     D->OwnsQt = true;
   } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     throw rtl::EInvalidOperation(QStringLiteral("Another kind of Qt application is running"));
   }
+  // The first text's fonts are prepared meanwhile, on a thread of their own
+  // (started once the toolkit's application is made: reading fontconfig's
+  // files beside the application's own start slowed that start down).
+  gfx::StartFontPreparation(gfx::TFont().Name());
   gfx::FontToolkitReady();
   QApplication::setQuitOnLastWindowClosed(false);
   RegisterControls();
