@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
-#include <QMutex>
 #include <QPainter>
 #include <QRawFont>
 #include <condition_variable>
@@ -230,11 +229,11 @@ QFont ToQFont(const TFont& font) {
 
 String GlyphsToCharacters(const String& fontName, const std::vector<std::uint16_t>& glyphs) {
   // One glyph-to-character table per resolved font file, made on first use.
-  static QMutex lock;
+  static std::mutex lock;
   static QHash<QString, QHash<quint32, QChar>> tables;
   const TFontFace face = ResolveFontFace(fontName);
   if (face.File.isEmpty()) return String();
-  QMutexLocker guard(&lock);
+  const std::lock_guard<std::mutex> guard(lock);
   auto it = tables.find(face.File);
   if (it == tables.end()) {
     const QRawFont raw(face.File, 12);

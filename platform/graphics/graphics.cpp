@@ -247,6 +247,8 @@ struct TBitmap::Impl {
   // bytes it decodes: its result serves only while they are still these.
   std::future<QImage> Ahead;
   QByteArray AheadOf;
+  // A decoding ahead of the bytes as they are now is under way (or done).
+  bool DecodingAhead() const { return Ahead.valid() && AheadOf.isSharedWith(Encoded); }
 
   QImage& Pixels();
   // The pixels are about to change: the bytes no longer describe them.
@@ -387,9 +389,8 @@ QImage& TBitmap::Impl::Pixels() {
   if (!Undecoded.load(std::memory_order_acquire)) return Image;
   const std::lock_guard<std::mutex> lock(Decoding);
   if (Undecoded.load(std::memory_order_relaxed)) {
-    const bool ahead = Ahead.valid() && AheadOf.isSharedWith(Encoded);
     const QImage decoded =
-        ahead ? Ahead.get() : DecodeBuiltInImage(Encoded, EncodedFormat.constData());
+        DecodingAhead() ? Ahead.get() : DecodeBuiltInImage(Encoded, EncodedFormat.constData());
     Ahead = {};
     AheadOf.clear();
     if (!decoded.isNull() && decoded.size() == EncodedSize) {
@@ -411,7 +412,7 @@ QImage& TBitmap::Impl::Pixels() {
 void TBitmap::DecodeAhead() const {
   const std::lock_guard<std::mutex> lock(D->Decoding);
   if (!D->Undecoded.load(std::memory_order_relaxed)) return;
-  if (D->Ahead.valid() && D->AheadOf.isSharedWith(D->Encoded)) return;
+  if (D->DecodingAhead()) return;
   try {
     D->Ahead = std::async(std::launch::async, [data = D->Encoded, format = D->EncodedFormat] {
       return DecodeBuiltInImage(data, format.constData());
