@@ -123,7 +123,6 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   support::RegisterFormStorageClasses();
   CreateDataComponents();
   CreateResultData();
-  CreateReportComponents();
   InitForm(QStringLiteral("mainform"));
   // The language in force is kept with the user's settings as well as in
   // the database, so that the next start paints the window in it before
@@ -421,6 +420,10 @@ void TVudeZezADIzor::FinishStartup() {
   }
   FDatabaseReady = ready;
   if (FDatabaseReady) step([this] { RefreshObjects(String()); });
+  // The report library, with the spreadsheet export's automation server
+  // (which lists its program name in the registry before step 9 looks for
+  // it) and the report library's texts the language's step sets.
+  step([this] { StartReports(); });
   // The window takes input again, under its own caption, before the
   // language (which may rename it) is set.
   SetCaption(FReadyCaption);

@@ -331,6 +331,11 @@ class TVudeZezADIzor : public ui::TForm {
   void CreateDataComponents();
   void CreateResultData();
   void CreateReportComponents();
+  // The report library (started once for the process) and the window's
+  // report components, made after the first paint: the report commands,
+  // the language's report texts and the spreadsheet programs' look-up
+  // need them; nothing of them shows in the window.
+  void StartReports();
   // Loads `fileName` into rptReport1; false when it could not.
   bool LoadTemplate(const String& fileName);
   // The database open and rptReport1 not running: a report command may

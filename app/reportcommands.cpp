@@ -58,6 +58,11 @@ T* Filter(rtl::TComponent* owner, const char* name, bool dataOnly, bool progress
 
 }  // namespace
 
+void TVudeZezADIzor::StartReports() {
+  StartReportLibrary();
+  if (!rptReport1) CreateReportComponents();
+}
+
 void TVudeZezADIzor::CreateReportComponents() {
   FDQrptObiekty = Named(new db::TFDQuery(this), "FDQrptObiekty");
   FDQrptObiekty->SetConnection(FDConnection1);
@@ -205,7 +210,7 @@ bool TVudeZezADIzor::ReportFree() const {
   // A click served while the report still runs (its progress window just
   // cancelled, the run not yet wound up) waits for nothing: the report is
   // not loaded or prepared again under its own run.
-  return FDatabaseReady && !rptReport1->Serving();
+  return FDatabaseReady && rptReport1 && !rptReport1->Serving();
 }
 
 void TVudeZezADIzor::btnRaportClick(rtl::TObject*) {
@@ -251,7 +256,7 @@ void TVudeZezADIzor::rptReport1BeforePrint(rpt::TrptComponent* Sender) {
 }
 
 void TVudeZezADIzor::PrintChart(bool ToJPG, const String& pictureFile) {
-  if (rptReport1->Serving()) return;
+  if (!rptReport1 || rptReport1->Serving()) return;
   // The chart template of the language in force; the English one where
   // that is missing.
   String chart = ProgramPath + ChartTemplateName(GetActLangNbr());

@@ -207,10 +207,8 @@ int RunProgram(ui::TApplication* app) {
   }
   instance.Ready = [] { return VudeZezADIzor && VudeZezADIzor->StartedUp(); };
   instance.OnContact = [] { return VudeZezADIzor->ComeForward(); };
-  // The report library, with the spreadsheet export's automation server,
-  // which lists its program name in the registry before the main window
-  // looks for it.
-  StartReportLibrary();
+  // The report library starts with the main window's start-up, after its
+  // first paint (TVudeZezADIzor::StartReports).
   const int before = app->ComponentCount();
   int code = 0;
   try {

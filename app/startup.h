@@ -60,18 +60,21 @@ TFormKontakt* ContactWindow();
 // The report library with its windows (preview, dialogs, message boxes and
 // the rest), the spreadsheet server its export drives and the report
 // designer's window, started once, and told the program's folder (each
-// call); the services the library installed. The program starts it before
-// its windows; tests of the program's windows start it the same way.
+// call); the services the library installed. The program's main window
+// starts it after its first paint, before its start-up looks for the
+// spreadsheet programs and takes input; tests of the program's windows start
+// it before making them.
 const rpt::TrptLibraryServices& StartReportLibrary();
 
-// The whole program over `app`: starts the report library, creates the
-// windows, runs the message loop until the main window closes (SIGTERM and
-// SIGINT close it too), then frees the windows (settings written, database
-// closed). An error that stops the start (a damaged window description, say)
-// is shown in one error box and the windows made so far are freed. Returns
-// the exit code: 0, or 1 after a failed start. When another copy of the
-// program runs on the same database, that copy's window is brought forward
-// and this one only says so (in that copy's language) and returns 0.
+// The whole program over `app`: creates the windows (the main window starts
+// the report library after its first paint), runs the message loop until
+// the main window closes (SIGTERM and SIGINT close it too), then frees the
+// windows (settings written, database closed). An error that stops the start
+// (a damaged window description, say) is shown in one error box and the
+// windows made so far are freed. Returns the exit code: 0, or 1 after a
+// failed start. When another copy of the program runs on the same database,
+// that copy's window is brought forward and this one only says so (in that
+// copy's language) and returns 0.
 int RunProgram(ui::TApplication* app);
 
 // The windows the functions above made (the main and chart windows have

@@ -37,9 +37,14 @@ inline QString SourceDir() { return QString::fromLocal8Bit(qgetenv("KORVI_SOURCE
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The report library started, as the program does before its windows
-    // are made.
+    // The report library started, as the program's start-up has started it
+    // before any command of the window runs.
     apptest::App();
+    PrepareFolder();
+  }
+  // The program's folder: the database, the species list, the window
+  // descriptions, the registry and the user's settings.
+  void PrepareFolder() {
     apptest::Errors().clear();
     qputenv("KORVI_PROGRAM_DIR", dir.path().toLocal8Bit());
     qputenv("KORVI_FORMS_DIR", (BinDir() + QStringLiteral("/forms")).toLocal8Bit());

@@ -1,8 +1,8 @@
-// Start-up time and memory: the program's start (the report library, its
-// windows, the message loop; the main window's start-up then opens the
-// database after the window's first paint) in a process of its own, beside
-// a separate minimal toolkit program (startup_bare_window) showing one
-// window, in turn, each from its launch. For the program it takes the end
+// Start-up time and memory: the program's start (its windows, the message
+// loop; the main window's start-up then opens the database and starts the
+// report library after the window's first paint) in a process of its own,
+// beside a separate minimal toolkit program (startup_bare_window) showing
+// one window, in turn, each from its launch. For the program it takes the end
 // of the main window's first complete paint (the moment the database
 // attach begins: the window has been painted by then), the end of the
 // paint after the whole start-up (database open, grids filled, language

@@ -1,4 +1,5 @@
-// The program as a whole: it starts the report library with its windows; a
+// The program as a whole: it starts the report library with its windows
+// (after the main window's first paint); a
 // damaged window description ends the start with one error box naming the
 // file, the line and the reason, and no window left behind; SIGTERM and
 // SIGINT close a running program the normal way.
@@ -177,6 +178,69 @@ TEST(ProgramStart, StartsEveryServiceOfTheReportLibraryWithWindows) {
             std::fprintf(stderr, "not in place after the start: %s\n", s.Name);
             faults |= 8;
           }
+        std::fflush(stderr);
+        _exit(faults);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The program's main window is painted before the report library starts:
+// nothing of the library is in place at the window's first paint; once the
+// window's start-up has run through, every service of the library with
+// windows is, and the window's report components are made.
+class ProgramFirstPaint : public apptest::MainWindow {
+ protected:
+  void SetUp() override { PrepareFolder(); }  // the library not started
+};
+
+// Notes whether any service of the report library with windows was in
+// place at the first paint of any control of `window`.
+class FirstPaintWatch : public QObject {
+ public:
+  explicit FirstPaintWatch(QWidget* window) : FWindow(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~FirstPaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool Painted = false, LibraryAtPaint = false;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (Painted || event->type() != QEvent::Paint || !object->isWidgetType() ||
+        static_cast<QWidget*>(object)->window() != FWindow)
+      return false;
+    Painted = true;
+    for (const rpt::TrptLibraryService& s : rpt::rptLibraryWindowsServices())
+      if (s.Installed()) LibraryAtPaint = true;
+    return false;
+  }
+
+ private:
+  QWidget* FWindow;
+};
+
+TEST_F(ProgramFirstPaint, TheReportLibraryStartsAfterTheMainWindowsFirstPaint) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        app::CreateProgramWindows(testsupport::App());
+        app::TVudeZezADIzor* window = app::VudeZezADIzor;
+        int faults = window->rptReport1 ? 1 : 0;
+        FirstPaintWatch watch(window->Widget());
+        window->Show();
+        QElapsedTimer clock;
+        clock.start();
+        while (!window->StartedUp() && clock.elapsed() < 120000)
+          QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                          50);
+        if (!window->StartedUp() || !window->DatabaseReady()) faults |= 2;
+        if (!watch.Painted || watch.LibraryAtPaint) faults |= 4;
+        for (const rpt::TrptLibraryService& s : rpt::rptLibraryWindowsServices())
+          if (!s.Installed()) {
+            std::fprintf(stderr, "not in place after the start-up: %s\n", s.Name);
+            faults |= 8;
+          }
+        if (!window->rptReport1 || !window->rptPDFExport1 || !window->rptDesigner1) faults |= 16;
+        if (!window->StartupErrors().isEmpty()) faults |= 32;
         std::fflush(stderr);
         _exit(faults);
       },
