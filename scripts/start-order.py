@@ -9,9 +9,12 @@ over its ten.
 BUILD_DIR is a Release build with the benchmarks (build-release/, say): the
 start-up benchmark's single start (startup_benchmark --once, the program's
 own start to the end of its start-up) runs under valgrind's callgrind, which
-lists every function run. Needs valgrind. Run it again when the start changes
-much: a function the list misses only stays where the linker puts it, and a
-name that no longer exists matches nothing.
+lists every function run. The functions run up to the main window's first
+paint come first, those the start-up runs after it (the database, the report
+library) next, so the first paint touches as few pages as it can. Needs
+valgrind. Run it again when the start changes much: a function the list misses
+only stays where the linker puts it, and a name that no longer exists matches
+nothing.
 """
 import glob
 import os
@@ -23,6 +26,10 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUTPUT = os.path.join(HERE, "..", "app", "main", "startorder.ld")
+
+# The main window's start-up after its first paint: the profile is cut where
+# it begins.
+AFTER_FIRST_PAINT = "_ZN3app14TVudeZezADIzor13FinishStartupEv"
 
 HEADER = """\
 /* The functions the program runs while it starts, written by
@@ -99,14 +106,29 @@ def main():
         profile = os.path.join(folder, "callgrind.out")
         env = dict(os.environ, KORVI_PROGRAM_DIR=folder, QT_QPA_PLATFORM="offscreen")
         subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no",
+                        f"--dump-before={AFTER_FIRST_PAINT}",
                         f"--callgrind-out-file={profile}", benchmark, "--once"],
                        env=env, check=True, stdout=subprocess.DEVNULL)
-        names = functions_run(profile, os.path.basename(benchmark))
+        # The dump at the cut first, then the rest of the run.
+        parts = sorted(glob.glob(profile + "*"), key=lambda p: (p != profile, p))
+        parts = parts[1:] + parts[:1]
+        if len(parts) < 2:
+            sys.exit(f"the profile was not cut at {AFTER_FIRST_PAINT}")
+        first = functions_run(parts[0], os.path.basename(benchmark))
+        names, seen = list(first), set(first)
+        for part in parts[1:]:
+            for n in functions_run(part, os.path.basename(benchmark)):
+                if n not in seen:
+                    seen.add(n)
+                    names.append(n)
     # Symbols only (not valgrind's "(below main)" or bare addresses); static
     # constructors and main already sit together in .text.startup.
-    names = [n for n in names if re.fullmatch(r"[A-Za-z_][\w.$]*", n) and
-             not n.startswith("_GLOBAL__sub_I") and n != "main"]
-    objects = objects_defining(build, names)
+    def symbols(listed):
+        return [n for n in listed if re.fullmatch(r"[A-Za-z_][\w.$]*", n) and
+                not n.startswith("_GLOBAL__sub_I") and n != "main"]
+    names, first = symbols(names), set(symbols(first))
+    objects = objects_defining(build, [n for n in names if n in first])
+    objects += [o for o in objects_defining(build, names) if o not in objects]
     # Of the functions, those in sections of their own: inline and template
     # functions, weak symbols in the program; the rest move with their
     # source's code.
@@ -120,21 +142,28 @@ def main():
         own_sections = "-ffunction-sections" in ninja.read()
     if not own_sections:
         names = [n for n in names if n in weak]
+    first = {n for n in names if n in first}
     # A complete-object constructor or destructor (C1, D1) shares the code,
     # and the section, of the base-object one (C2, D2): the profile may name
     # either.
     twins = {"C1E": "C2E", "C2E": "C1E", "D1E": "D2E", "D2E": "D1E"}
-    names = sorted({twin for n in names for twin in [n] + [
-        n.replace(k, v, 1) for k, v in twins.items() if k in n]})
+    def with_twins(listed):
+        return {twin for n in listed for twin in [n] + [
+            n.replace(k, v, 1) for k, v in twins.items() if k in n]}
+    first = with_twins(first)
+    later = with_twins(names) - first
+    names = sorted(first) + sorted(later)
     with open(OUTPUT, "w") as out:
         out.write(HEADER)
-        # Functions in sections of their own, then the code of the sources
-        # whose functions run, whole.
-        for name in sorted(names):
+        # Functions in sections of their own, those before the first paint
+        # first; then the code of the sources whose functions run, whole,
+        # those with a function before the first paint first.
+        for name in names:
             out.write(f"*(.text.{name})\n")
         for archive, member in objects:
             out.write(f"*{archive}:{member}(.text)\n")
-    print(f"{OUTPUT}: {len(names)} functions, {len(objects)} sources")
+    print(f"{OUTPUT}: {len(names)} functions ({len(first)} before the first paint), "
+          f"{len(objects)} sources")
 
 
 if __name__ == "__main__":
