@@ -685,23 +685,34 @@ void TUclInt64TypeInfo::LoadValueFromString(rtl::TObject* AnObj, const String& P
 
 namespace {
 
-template <class... F>
-std::uintptr_t FirstAccessor(const F&... fns) {
+// Where the property's getter (or setter) lies, 0 without one.
+template <bool Setter, class... A>
+std::uintptr_t AccessorAddress(const rtl::TPropInfo& p) {
   std::uintptr_t found = 0;
-  ((found == 0 && fns ? found = reinterpret_cast<std::uintptr_t>(&fns) : 0), ...);
+  const auto address = [&](const auto* a) {
+    if (!a || found) return;
+    if constexpr (Setter) {
+      if (a->Set) found = reinterpret_cast<std::uintptr_t>(&a->Set);
+    } else {
+      if (a->Get) found = reinterpret_cast<std::uintptr_t>(&a->Get);
+    }
+  };
+  (address(p.Accessors<A>()), ...);
   return found;
 }
 
 }  // namespace
 
 std::uintptr_t TUclPropInfo::ReaderValue() const {
-  const rtl::TPropInfo& p = *FPropInfo;
-  return FirstAccessor(p.GetOrd, p.GetFloat, p.GetStr, p.GetObj, p.GetMethod, p.GetVariant);
+  return AccessorAddress<false, rtl::TOrdAccessors, rtl::TFloatAccessors, rtl::TStrAccessors,
+                         rtl::TObjAccessors, rtl::TMethodAccessors, rtl::TVariantAccessors>(
+      *FPropInfo);
 }
 
 std::uintptr_t TUclPropInfo::WriterValue() const {
-  const rtl::TPropInfo& p = *FPropInfo;
-  return FirstAccessor(p.SetOrd, p.SetFloat, p.SetStr, p.SetObj, p.SetMethod, p.SetVariant);
+  return AccessorAddress<true, rtl::TOrdAccessors, rtl::TFloatAccessors, rtl::TStrAccessors,
+                         rtl::TObjAccessors, rtl::TMethodAccessors, rtl::TVariantAccessors>(
+      *FPropInfo);
 }
 
 std::uintptr_t TUclPropInfo::StoredValue() const {

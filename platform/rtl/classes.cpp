@@ -506,8 +506,12 @@ String TCollection::GetNamePath() const {
 String TCollection::PropName() const {
   const TPersistent* owner = GetOwner();
   if (!owner) return String();
-  for (const TPropInfo* p : owner->ClassType()->Properties())
-    if (p->PropType->Kind == tkClass && p->GetObj && p->GetObj(owner) == this) return p->Name;
+  for (const TPropInfo* p : owner->ClassType()->Properties()) {
+    if (p->PropType->Kind != tkClass) continue;
+    if (const TObjAccessors* a = p->Accessors<TObjAccessors>();
+        a && a->Get && a->Get(owner) == this)
+      return p->Name;
+  }
   return String();
 }
 

@@ -248,13 +248,13 @@ class TClassBuilder {
   requires std::is_member_function_pointer_v<G> TPropBuilder<T> Property(const char* name, G getter,
                                                                          S setter = nullptr) {
     using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
-    std::function<void(T&, const V&)> set;
-    if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-      set = [setter](T& o, const V& v) { (o.*setter)(v); };
-    }
-    return Add<V>(
-        name, [getter](const T& o) -> V { return (o.*getter)(); }, std::move(set), pskStaticMethod,
-        std::is_same_v<S, std::nullptr_t> ? pskNone : pskStaticMethod);
+    const auto get = [getter](const T& o) -> V { return (o.*getter)(); };
+    if constexpr (std::is_same_v<S, std::nullptr_t>)
+      return Add<V>(name, get, nullptr, pskStaticMethod, pskNone);
+    else
+      return Add<V>(
+          name, get, [setter](T& o, const V& v) { (o.*setter)(v); }, pskStaticMethod,
+          pskStaticMethod);
   }
   // A property over any getter and setter callables (for indexed accessors).
   template <class V>
@@ -283,57 +283,78 @@ class TClassBuilder {
   void UnitName(const char* name) { FInfo.SetUnitName(QString::fromLatin1(name)); }
 
  private:
-  template <class V>
-  TPropBuilder<T> Add(const char* name, std::function<V(const T&)> get,
-                      std::function<void(T&, const V&)> set, TPropSpecKind readKind,
+  // `get` and `set` are callables over the object (a plain pointer to a
+  // member inside: the accessors keep them without a block of their own);
+  // `set` nullptr, or an empty function, for a read-only property.
+  template <class V, class G, class S>
+  TPropBuilder<T> Add(const char* name, G get, S set, TPropSpecKind readKind,
                       TPropSpecKind writeKind) {
+    bool canSet = false;
+    if constexpr (std::is_same_v<S, std::function<void(T&, const V&)>>)
+      canSet = bool(set);
+    else
+      canSet = !std::is_same_v<S, std::nullptr_t>;
     auto prop = std::make_unique<TPropInfo>();
     prop->Name = QString::fromLatin1(name);
     prop->PropType = detail::PropTypeOf<V>();
     prop->ReaderKind = readKind;
-    prop->WriterKind = set ? writeKind : pskNone;
-    Bind<V>(*prop, std::move(get), std::move(set));
+    prop->WriterKind = canSet ? writeKind : pskNone;
+    Bind<V>(*prop, std::move(get), std::move(set), canSet);
     return TPropBuilder<T>(FInfo.AddProperty(std::move(prop)));
   }
 
-  template <class V>
-  static void Bind(TPropInfo& p, std::function<V(const T&)> get,
-                   std::function<void(T&, const V&)> set) {
-    auto self = [](const TObject* o) -> const T& { return *static_cast<const T*>(o); };
-    auto mut = [](TObject* o) -> T& { return *static_cast<T*>(o); };
-    const bool canSet = bool(set);
+  template <class V, class G, class S>
+  static void Bind(TPropInfo& p, G get, S set, bool canSet) {
     if constexpr (detail::IsEvent<V>::value) {
-      p.GetMethod = [get, self](const TObject* o) { return get(self(o)).Method(); };
-      if (canSet)
-        p.SetMethod = [get, set, self, mut](TObject* o, const TMethod& m) {
-          V ev;
-          ev.SetMethod(m);
-          set(mut(o), ev);
-        };
+      auto& a = p.MakeAccessors<TMethodAccessors>();
+      a.Get = [get](const TObject* o) { return get(*static_cast<const T*>(o)).Method(); };
+      if constexpr (!std::is_same_v<S, std::nullptr_t>)
+        if (canSet)
+          a.Set = [set](TObject* o, const TMethod& m) {
+            V ev;
+            ev.SetMethod(m);
+            set(*static_cast<T*>(o), ev);
+          };
     } else if constexpr (requires { detail::Family<V>::ToOrd(std::declval<V>()); }) {
-      p.GetOrd = [get, self](const TObject* o) { return detail::Family<V>::ToOrd(get(self(o))); };
-      if (canSet)
-        p.SetOrd = [set, mut](TObject* o, Int64 v) { set(mut(o), detail::Family<V>::FromOrd(v)); };
+      auto& a = p.MakeAccessors<TOrdAccessors>();
+      a.Get = [get](const TObject* o) {
+        return detail::Family<V>::ToOrd(get(*static_cast<const T*>(o)));
+      };
+      if constexpr (!std::is_same_v<S, std::nullptr_t>)
+        if (canSet)
+          a.Set = [set](TObject* o, Int64 v) {
+            set(*static_cast<T*>(o), detail::Family<V>::FromOrd(v));
+          };
     } else if constexpr (std::is_floating_point_v<V>) {
-      p.GetFloat = [get, self](const TObject* o) { return Extended(get(self(o))); };
-      if (canSet) p.SetFloat = [set, mut](TObject* o, Extended v) { set(mut(o), V(v)); };
+      auto& a = p.MakeAccessors<TFloatAccessors>();
+      a.Get = [get](const TObject* o) { return Extended(get(*static_cast<const T*>(o))); };
+      if constexpr (!std::is_same_v<S, std::nullptr_t>)
+        if (canSet) a.Set = [set](TObject* o, Extended v) { set(*static_cast<T*>(o), V(v)); };
     } else if constexpr (std::is_same_v<V, String>) {
-      p.GetStr = [get, self](const TObject* o) { return get(self(o)); };
-      if (canSet) p.SetStr = [set, mut](TObject* o, const String& v) { set(mut(o), v); };
+      auto& a = p.MakeAccessors<TStrAccessors>();
+      a.Get = [get](const TObject* o) { return get(*static_cast<const T*>(o)); };
+      if constexpr (!std::is_same_v<S, std::nullptr_t>)
+        if (canSet) a.Set = [set](TObject* o, const String& v) { set(*static_cast<T*>(o), v); };
     } else if constexpr (std::is_pointer_v<V>) {
       using C = std::remove_cv_t<std::remove_pointer_t<V>>;
-      p.GetObj = [get, self](const TObject* o) -> TObject* { return const_cast<C*>(get(self(o))); };
-      if (canSet)
-        p.SetObj = [set, mut, name = p.Name](TObject* o, TObject* v) {
-          C* typed = dynamic_cast<C*>(v);
-          if (v && !typed)
-            detail::RaiseMethodError(QStringLiteral("Invalid class for property '%1'"), name);
-          set(mut(o), typed);
-        };
+      auto& a = p.MakeAccessors<TObjAccessors>();
+      a.Get = [get](const TObject* o) -> TObject* {
+        return const_cast<C*>(get(*static_cast<const T*>(o)));
+      };
+      if constexpr (!std::is_same_v<S, std::nullptr_t>)
+        if (canSet)
+          a.Set = [set, name = p.Name](TObject* o, TObject* v) {
+            C* typed = dynamic_cast<C*>(v);
+            if (v && !typed)
+              detail::RaiseMethodError(QStringLiteral("Invalid class for property '%1'"), name);
+            set(*static_cast<T*>(o), typed);
+          };
     } else {
       static_assert(std::is_same_v<V, Variant>, "unsupported property type");
-      p.GetVariant = [get, self](const TObject* o) { return get(self(o)); };
-      if (canSet) p.SetVariant = [set, mut](TObject* o, const Variant& v) { set(mut(o), v); };
+      auto& a = p.MakeAccessors<TVariantAccessors>();
+      a.Get = [get](const TObject* o) { return get(*static_cast<const T*>(o)); };
+      if constexpr (!std::is_same_v<S, std::nullptr_t>)
+        if (canSet) a.Set = [set](TObject* o, const Variant& v) { set(*static_cast<T*>(o), v); };
     }
   }
 

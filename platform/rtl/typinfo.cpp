@@ -402,83 +402,93 @@ bool IsDefaultPropValue(const TObject* obj, const TPropInfo& prop) {
   }
 }
 
+namespace {
+
+// The accessors of family A a property of that family has; a property of
+// another family raises.
+template <class A>
+const A& ReadersOf(const TPropInfo& prop) {
+  const A* a = prop.Accessors<A>();
+  if (!a || !a->Get) RaiseKind(prop);
+  return *a;
+}
+
+// The accessors of family A of a writable property; a read-only one raises.
+template <class A>
+const A& WritersOf(const TPropInfo& prop) {
+  const A* a = prop.Accessors<A>();
+  if (!a || !a->Set) RaiseReadOnly(prop);
+  return *a;
+}
+
+}  // namespace
+
 Int64 GetOrdProp(const TObject* obj, const TPropInfo& prop) {
   Checked(obj, prop);
-  if (!prop.GetOrd) RaiseKind(prop);
-  return prop.GetOrd(obj);
+  return ReadersOf<TOrdAccessors>(prop).Get(obj);
 }
 
 void SetOrdProp(TObject* obj, const TPropInfo& prop, Int64 value) {
   Checked(obj, prop);
   if (!IsOrdinalKind(prop.PropType->Kind)) RaiseKind(prop);
-  if (!prop.SetOrd) RaiseReadOnly(prop);
+  const TOrdAccessors& a = WritersOf<TOrdAccessors>(prop);
   detail::CheckOrdinalRange(prop.PropType, value, prop.Name);
-  prop.SetOrd(obj, value);
+  a.Set(obj, value);
 }
 
 Extended GetFloatProp(const TObject* obj, const TPropInfo& prop) {
   Checked(obj, prop);
-  if (!prop.GetFloat) RaiseKind(prop);
-  return prop.GetFloat(obj);
+  return ReadersOf<TFloatAccessors>(prop).Get(obj);
 }
 
 void SetFloatProp(TObject* obj, const TPropInfo& prop, Extended value) {
   Checked(obj, prop);
   if (prop.PropType->Kind != tkFloat) RaiseKind(prop);
-  if (!prop.SetFloat) RaiseReadOnly(prop);
-  prop.SetFloat(obj, value);
+  WritersOf<TFloatAccessors>(prop).Set(obj, value);
 }
 
 String GetStrProp(const TObject* obj, const TPropInfo& prop) {
   Checked(obj, prop);
-  if (!prop.GetStr) RaiseKind(prop);
-  return prop.GetStr(obj);
+  return ReadersOf<TStrAccessors>(prop).Get(obj);
 }
 
 void SetStrProp(TObject* obj, const TPropInfo& prop, const String& value) {
   Checked(obj, prop);
-  if (!prop.GetStr) RaiseKind(prop);
-  if (!prop.SetStr) RaiseReadOnly(prop);
-  prop.SetStr(obj, value);
+  ReadersOf<TStrAccessors>(prop);
+  WritersOf<TStrAccessors>(prop).Set(obj, value);
 }
 
 TObject* GetObjectProp(const TObject* obj, const TPropInfo& prop) {
   Checked(obj, prop);
-  if (!prop.GetObj) RaiseKind(prop);
-  return prop.GetObj(obj);
+  return ReadersOf<TObjAccessors>(prop).Get(obj);
 }
 
 void SetObjectProp(TObject* obj, const TPropInfo& prop, TObject* value) {
   Checked(obj, prop);
-  if (!prop.GetObj) RaiseKind(prop);
-  if (!prop.SetObj) RaiseReadOnly(prop);
-  prop.SetObj(obj, value);
+  ReadersOf<TObjAccessors>(prop);
+  WritersOf<TObjAccessors>(prop).Set(obj, value);
 }
 
 TMethod GetMethodProp(const TObject* obj, const TPropInfo& prop) {
   Checked(obj, prop);
-  if (!prop.GetMethod) RaiseKind(prop);
-  return prop.GetMethod(obj);
+  return ReadersOf<TMethodAccessors>(prop).Get(obj);
 }
 
 void SetMethodProp(TObject* obj, const TPropInfo& prop, const TMethod& value) {
   Checked(obj, prop);
-  if (!prop.GetMethod) RaiseKind(prop);
-  if (!prop.SetMethod) RaiseReadOnly(prop);
-  prop.SetMethod(obj, value);
+  ReadersOf<TMethodAccessors>(prop);
+  WritersOf<TMethodAccessors>(prop).Set(obj, value);
 }
 
 Variant GetVariantProp(const TObject* obj, const TPropInfo& prop) {
   Checked(obj, prop);
-  if (!prop.GetVariant) RaiseKind(prop);
-  return prop.GetVariant(obj);
+  return ReadersOf<TVariantAccessors>(prop).Get(obj);
 }
 
 void SetVariantProp(TObject* obj, const TPropInfo& prop, const Variant& value) {
   Checked(obj, prop);
-  if (!prop.GetVariant) RaiseKind(prop);
-  if (!prop.SetVariant) RaiseReadOnly(prop);
-  prop.SetVariant(obj, value);
+  ReadersOf<TVariantAccessors>(prop);
+  WritersOf<TVariantAccessors>(prop).Set(obj, value);
 }
 
 Variant GetPropValue(const TObject* obj, const TPropInfo& prop) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <typeinfo>
+#include <variant>
 #include <vector>
 
 #include "platform/rtl/classes.h"
@@ -133,6 +134,21 @@ enum TPropSpecKind { pskNone, pskStaticMethod, pskVirtualMethod, pskField, pskCo
 constexpr Int64 NoIndex = Int64(0x80000000);
 constexpr Int64 NoDefault = Int64(0x80000000);
 
+// A property's accessors of one kind family: the getter and, for a
+// writable property, the setter.
+template <class V, class Arg = V>
+struct TPropAccessors {
+  std::function<V(const TObject*)> Get;
+  std::function<void(TObject*, Arg)> Set;
+};
+// Ordinal: integer, char, wide char, enumeration, set (bits), Int64.
+using TOrdAccessors = TPropAccessors<Int64>;
+using TFloatAccessors = TPropAccessors<Extended>;
+using TStrAccessors = TPropAccessors<String, const String&>;
+using TObjAccessors = TPropAccessors<TObject*>;
+using TMethodAccessors = TPropAccessors<TMethod, const TMethod&>;
+using TVariantAccessors = TPropAccessors<Variant, const Variant&>;
+
 class TPropInfo {
  public:
   String Name;
@@ -151,21 +167,25 @@ class TPropInfo {
   bool Readable() const { return ReaderKind != pskNone; }
   bool Writable() const { return WriterKind != pskNone; }
 
-  // Accessors by kind family; only the family of PropType->Kind is set.
-  // Ordinal: integer, char, wide char, enumeration, set (bits), Int64.
-  std::function<Int64(const TObject*)> GetOrd;
-  std::function<void(TObject*, Int64)> SetOrd;
-  std::function<Extended(const TObject*)> GetFloat;
-  std::function<void(TObject*, Extended)> SetFloat;
-  std::function<String(const TObject*)> GetStr;
-  std::function<void(TObject*, const String&)> SetStr;
-  std::function<TObject*(const TObject*)> GetObj;
-  std::function<void(TObject*, TObject*)> SetObj;
-  std::function<TMethod(const TObject*)> GetMethod;
-  std::function<void(TObject*, const TMethod&)> SetMethod;
-  std::function<Variant(const TObject*)> GetVariant;
-  std::function<void(TObject*, const Variant&)> SetVariant;
   std::function<bool(const TObject*)> StoredFn;  // when StoredKind is a method or field
+
+  // The accessors of family A (TOrdAccessors, TStrAccessors, ...): nullptr
+  // unless they are the property's. A property keeps only the accessors of
+  // the family of its type (thousands of properties are described).
+  template <class A>
+  const A* Accessors() const {
+    return std::get_if<A>(&FAccessors);
+  }
+  // The property's accessors, of family A from now on, empty.
+  template <class A>
+  A& MakeAccessors() {
+    return FAccessors.template emplace<A>();
+  }
+
+ private:
+  std::variant<std::monostate, TOrdAccessors, TFloatAccessors, TStrAccessors, TObjAccessors,
+               TMethodAccessors, TVariantAccessors>
+      FAccessors;
 };
 
 // A published method: a name and an invoker kept type-erased; event

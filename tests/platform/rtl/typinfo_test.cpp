@@ -123,6 +123,23 @@ class TLabelShape : public TShape {
   TPenStyle FMode = psSolid;
 };
 
+// Read-only properties of every kind family, and properties over callables
+// (with and without a setter).
+class TFrozenShape : public TComponent {
+  RTL_CLASS(TFrozenShape)
+ public:
+  using TComponent::TComponent;
+  Integer Count() const { return 7; }
+  double Scale() const { return 2.5; }
+  String Label() const { return QStringLiteral("frozen"); }
+  TShape* Anchor() const { return FAnchor; }
+  TNotifyEvent OnDone() const { return FOnDone; }
+  Variant Note() const { return Variant(Integer(3)); }
+  TShape* FAnchor = nullptr;
+  TNotifyEvent FOnDone;
+  Integer FDepth = 1;
+};
+
 class TAbstractShape : public TComponent {
   RTL_CLASS(TAbstractShape)
  public:
@@ -186,6 +203,21 @@ void TLabelShape::DescribeClass(TClassBuilder<TLabelShape>& c) {
   c.Property("Title", &TLabelShape::FTitle).Type(TypeInfoTitle());
   c.Property("Tint", &TLabelShape::FTint).Type(TypeInfoTint());
   c.Property("Mode", &TLabelShape::FMode).Type(TypeInfoLineMode());
+}
+
+RTL_CLASS_INFO(TFrozenShape, TComponent)
+void TFrozenShape::DescribeClass(TClassBuilder<TFrozenShape>& c) {
+  c.Property("Count", &TFrozenShape::Count);
+  c.Property("Scale", &TFrozenShape::Scale);
+  c.Property("Label", &TFrozenShape::Label);
+  c.Property("Anchor", &TFrozenShape::Anchor);
+  c.Property("OnDone", &TFrozenShape::OnDone);
+  c.Property("Note", &TFrozenShape::Note);
+  c.PropertyFn<Integer>(
+      "Depth", [](const TFrozenShape& s) { return s.FDepth * 10; },
+      [](TFrozenShape& s, const Integer& v) { s.FDepth = v / 10; });
+  c.PropertyFn<Integer>(
+      "Height", [](const TFrozenShape& s) { return s.FDepth + 100; }, nullptr);
 }
 
 RTL_CLASS_INFO(TAbstractShape, TComponent)
@@ -464,6 +496,48 @@ TEST(TypeInfo, BadValuesRaiseClearErrors) {
   EXPECT_THROW(SetPropText(&s, *GetPropInfo(&s, "Left"), "12a"), EConvertError);
   EXPECT_EQ(s.FLeft, 0);
   EXPECT_EQ(s.FStyle, psSolid);
+}
+
+// Each property keeps the accessors of its own kind family only: a
+// read-only one of any family reads and refuses a write as read-only, and
+// reading it through another family is refused as the wrong type.
+TEST(TypeInfo, ReadOnlyPropertiesOfEveryKindReadAndRefuseWrites) {
+  TFrozenShape s(nullptr);
+  TShape anchor(nullptr);
+  s.FAnchor = &anchor;
+  EXPECT_EQ(GetOrdProp(&s, "Count"), 7);
+  EXPECT_DOUBLE_EQ(GetFloatProp(&s, "Scale"), 2.5);
+  EXPECT_EQ(GetStrProp(&s, "Label"), QStringLiteral("frozen"));
+  EXPECT_EQ(GetObjectProp(&s, "Anchor"), &anchor);
+  EXPECT_FALSE(GetMethodProp(&s, "OnDone").Assigned());
+  EXPECT_EQ(GetVariantProp(&s, *GetPropInfo(&s, "Note")).AsInteger(), 3);
+  EXPECT_EQ(GetOrdProp(&s, "Height"), 101);
+  const struct {
+    const char* Name;
+    std::function<void()> Write;
+  } writes[] = {
+      {"Count", [&] { SetOrdProp(&s, "Count", 1); }},
+      {"Scale", [&] { SetFloatProp(&s, "Scale", 1.0); }},
+      {"Label", [&] { SetStrProp(&s, "Label", "x"); }},
+      {"Anchor", [&] { SetObjectProp(&s, "Anchor", nullptr); }},
+      {"OnDone", [&] { SetMethodProp(&s, "OnDone", TMethod{}); }},
+      {"Note", [&] { SetVariantProp(&s, *GetPropInfo(&s, "Note"), Variant(Integer(1))); }},
+      {"Height", [&] { SetOrdProp(&s, "Height", 1); }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.Name);
+    EXPECT_THROW(w.Write(), EPropReadOnly);
+    EXPECT_FALSE(GetPropInfo(&s, w.Name)->Writable());
+  }
+  EXPECT_THROW(GetStrProp(&s, "Count"), EPropertyError);
+  EXPECT_THROW(GetOrdProp(&s, "Label"), EPropertyError);
+  EXPECT_THROW(GetFloatProp(&s, "Anchor"), EPropertyError);
+  EXPECT_THROW(GetObjectProp(&s, "Note"), EPropertyError);
+  // A property over callables with a setter writes through it.
+  SetOrdProp(&s, "Depth", 40);
+  EXPECT_EQ(s.FDepth, 4);
+  EXPECT_EQ(GetOrdProp(&s, "Depth"), 40);
+  EXPECT_TRUE(GetPropInfo(&s, "Depth")->Writable());
 }
 
 TEST(TypeInfo, PropertiesAsText) {
