@@ -6,6 +6,7 @@
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/export/pdf/pdfsecurity.h"
+#include "report/library/librarystart.h"
 #include "report/model/options.h"
 
 namespace rpt {
@@ -14,6 +15,8 @@ namespace {
 class PdfDialogOptions : public ::testing::Test {
  protected:
   PdfDialogOptions() {
+    // The export texts the titles come from, whichever test ran first.
+    rptStartLibrary();
     filter.SetShowDialog(false);
     options.PrepareControls();
     options.OptionsFromFilter(&filter);
