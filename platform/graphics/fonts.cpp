@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
-#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -142,11 +141,10 @@ bool HasRealBold(const QString& family) {
   return real;
 }
 
-// Prepares a font family on a thread of its own: fontconfig's configuration
-// at once, and, once the toolkit's application exists, the toolkit's font
-// database, the family's resolution and whether it has a real bold. Whoever
-// asks for any of them meanwhile waits for the answer instead of working it
-// out a second time.
+// Prepares a font family on a thread of its own: fontconfig's
+// configuration, the toolkit's font database, the family's resolution and
+// whether it has a real bold. Whoever asks for any of them meanwhile waits
+// for the answer instead of working it out a second time.
 class TFontPreparation {
  public:
   ~TFontPreparation() { Finish(); }
@@ -155,45 +153,22 @@ class TFontPreparation {
     const std::lock_guard<std::mutex> guard(FLock);
     if (FStarted) return;
     FStarted = true;
-    FFamily = family;
-    FThread = std::thread([this] { Run(); });
-  }
-
-  void ToolkitReady() {
-    {
-      const std::lock_guard<std::mutex> guard(FLock);
-      FToolkit = true;
-    }
-    FChanged.notify_all();
+    FThread = std::thread([family] {
+      Configuration();
+      if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        HasRealBold(QtFamilyFor(family));
+    });
   }
 
   void Finish() {
-    {
-      const std::lock_guard<std::mutex> guard(FLock);
-      FStopping = true;
-    }
-    FChanged.notify_all();
+    const std::lock_guard<std::mutex> guard(FLock);
     if (FThread.joinable()) FThread.join();
   }
 
  private:
-  void Run() {
-    Configuration();
-    String family;
-    {
-      std::unique_lock<std::mutex> guard(FLock);
-      FChanged.wait(guard, [this] { return FToolkit || FStopping; });
-      if (FStopping) return;
-      family = FFamily;
-    }
-    HasRealBold(QtFamilyFor(family));
-  }
-
   std::mutex FLock;
-  std::condition_variable FChanged;
   std::thread FThread;
-  String FFamily;
-  bool FStarted = false, FToolkit = false, FStopping = false;
+  bool FStarted = false;
 };
 
 TFontPreparation& FontPreparation() {
@@ -204,7 +179,6 @@ TFontPreparation& FontPreparation() {
 }  // namespace
 
 void StartFontPreparation(const String& family) { FontPreparation().Start(family); }
-void FontToolkitReady() { FontPreparation().ToolkitReady(); }
 void FinishFontPreparation() { FontPreparation().Finish(); }
 
 QFont ToQFont(const TFont& font) {

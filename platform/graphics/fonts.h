@@ -30,14 +30,13 @@ struct TFontFace {
 TFontFace ResolveFontFace(const String& name, bool bold = false, bool italic = false);
 
 // What the first text drawn in `family` needs, prepared on a thread of its
-// own while the program goes on starting: fontconfig's configuration at
-// once, the toolkit's font database and the family's faces once
-// FontToolkitReady says the toolkit's application exists. Anyone asking for
-// them meanwhile waits for the preparation rather than repeating it.
-// FinishFontPreparation waits for the thread to end (call it before the
-// application goes); the preparation runs once per process.
+// own while the program goes on starting (start it once the toolkit's
+// application exists): fontconfig's configuration, the toolkit's font
+// database and the family's faces. Anyone asking for them meanwhile waits
+// for the preparation rather than repeating it. FinishFontPreparation waits
+// for the thread to end (call it before the application goes); the
+// preparation runs once per process.
 void StartFontPreparation(const String& family);
-void FontToolkitReady();
 void FinishFontPreparation();
 
 // The Qt font for a font: the resolved family, pixel height, style.

@@ -110,7 +110,6 @@ TApplication::TApplication(int& argc, char** argv)
   // (started once the toolkit's application is made: reading fontconfig's
   // files beside the application's own start slowed that start down).
   gfx::StartFontPreparation(gfx::TFont().Name());
-  gfx::FontToolkitReady();
   QApplication::setQuitOnLastWindowClosed(false);
   RegisterControls();
   Application = this;

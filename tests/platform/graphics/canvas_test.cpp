@@ -314,7 +314,6 @@ TEST_F(CanvasTest, BoldTextUsesTheBoldFace) {
 // fonts resolved on the spot; the preparation runs once per process.
 TEST_F(CanvasTest, FontsAskedForWhileBeingPreparedAnswerAlike) {
   StartFontPreparation(QStringLiteral("Tahoma"));
-  FontToolkitReady();
   TFont bold;
   bold.SetStyle({fsBold});
   const QFont meanwhile = ToQFont(bold);
