@@ -52,6 +52,14 @@ class VirtualDisplay : public ::testing::Environment {
       if (server->state() != QProcess::Running || !QFileInfo::exists(socket)) continue;
       qputenv("DISPLAY", QStringLiteral(":%1").arg(n).toLatin1());
       qunsetenv("QT_QPA_PLATFORM");
+      // A desktop session has its message bus; this display has none, and
+      // the toolkit's accessibility bridge asks for one on every X display.
+      // Asked with no address, the bus library forks from the threaded
+      // program to start a bus of its own, and that child can hang before
+      // it runs anything (a sanitizer's allocator held by another thread at
+      // the fork): the program then waits on it forever while making its
+      // first window. An address where no bus listens is refused at once.
+      qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
       FServer = std::move(server);
     }
     const QString manager = qEnvironmentVariable("KORVI_WINDOW_MANAGER");
