@@ -149,12 +149,21 @@ class TFontPreparation {
  public:
   ~TFontPreparation() { Finish(); }
 
+  // Fontconfig's configuration alone: the largest part, and no toolkit
+  // needed for it.
+  void StartConfiguration() {
+    const std::lock_guard<std::mutex> guard(FLock);
+    if (FConfigurationStarted) return;
+    FConfigurationStarted = true;
+    FConfigurationThread = std::thread([] { Configuration(); });
+  }
+
   void Start(const String& family) {
     const std::lock_guard<std::mutex> guard(FLock);
     if (FStarted) return;
     FStarted = true;
     FThread = std::thread([family] {
-      Configuration();
+      Configuration();  // waits for the reading StartConfiguration began
       if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         HasRealBold(QtFamilyFor(family));
     });
@@ -162,12 +171,15 @@ class TFontPreparation {
 
   void Finish() {
     const std::lock_guard<std::mutex> guard(FLock);
-    if (FThread.joinable()) FThread.join();
+    for (std::thread* thread : {&FConfigurationThread, &FThread})
+      if (thread->joinable()) thread->join();
   }
 
  private:
   std::mutex FLock;
+  std::thread FConfigurationThread;
   std::thread FThread;
+  bool FConfigurationStarted = false;
   bool FStarted = false;
 };
 
@@ -178,8 +190,10 @@ TFontPreparation& FontPreparation() {
 
 }  // namespace
 
+void StartFontConfiguration() { FontPreparation().StartConfiguration(); }
 void StartFontPreparation(const String& family) { FontPreparation().Start(family); }
 void FinishFontPreparation() { FontPreparation().Finish(); }
+void AwaitFontConfiguration() { Configuration(); }
 
 QFont ToQFont(const TFont& font) {
   QFont f(QtFamilyFor(font.Name()));

@@ -33,11 +33,19 @@ TFontFace ResolveFontFace(const String& name, bool bold = false, bool italic = f
 // own while the program goes on starting (start it once the toolkit's
 // application exists): fontconfig's configuration, the toolkit's font
 // database and the family's faces. Anyone asking for them meanwhile waits
-// for the preparation rather than repeating it. FinishFontPreparation waits
-// for the thread to end (call it before the application goes); the
-// preparation runs once per process.
+// for the preparation rather than repeating it. StartFontConfiguration
+// begins with fontconfig's configuration alone, which needs no toolkit,
+// earlier still (before the toolkit's application is made).
+// FinishFontPreparation waits for the threads to end (call it before the
+// application goes); each part runs once per process.
+void StartFontConfiguration();
 void StartFontPreparation(const String& family);
 void FinishFontPreparation();
+// Returns once fontconfig's configuration is read and the program's font
+// folders are added to it (reading it here when nobody began to). The
+// toolkit must not read the configuration before: adding the folders
+// changes it under any reader.
+void AwaitFontConfiguration();
 
 // The Qt font for a font: the resolved family, pixel height, style.
 QFont ToQFont(const TFont& font);

@@ -100,15 +100,17 @@ TApplication::TApplication(int& argc, char** argv)
     : rtl::TComponent(nullptr), D(std::make_unique<Impl>()) {
   if (Application)
     throw rtl::EInvalidOperation(QStringLiteral("The application object exists already"));
+  // Fontconfig's configuration, the largest part of the first text's
+  // cost, is read meanwhile (it needs no toolkit).
+  gfx::StartFontConfiguration();
   if (!QCoreApplication::instance()) {
     D->Qt = std::make_unique<TQtApplication>(argc, argv);
     D->OwnsQt = true;
   } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     throw rtl::EInvalidOperation(QStringLiteral("Another kind of Qt application is running"));
   }
-  // The first text's fonts are prepared meanwhile, on a thread of their own
-  // (started once the toolkit's application is made: reading fontconfig's
-  // files beside the application's own start slowed that start down).
+  // The rest of the first text's fonts is prepared meanwhile too, on a
+  // thread of its own: it needs the toolkit's application.
   gfx::StartFontPreparation(gfx::TFont().Name());
   QApplication::setQuitOnLastWindowClosed(false);
   RegisterControls();
@@ -122,6 +124,9 @@ TApplication::TApplication(int& argc, char** argv)
     }
   });
   if (!Screen) Screen = new TScreen(this);
+  // Windows read fonts from here on, and the toolkit fontconfig's
+  // configuration with them: it is complete first.
+  gfx::AwaitFontConfiguration();
 }
 
 TApplication::~TApplication() {

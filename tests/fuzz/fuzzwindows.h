@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include "platform/graphics/fonts.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 
@@ -17,6 +18,10 @@ inline void StartWindows() {
     static char name[] = "korvi_fuzzer";
     static char* argv[] = {name, nullptr};
     new ui::TApplication(argc, argv);
+    // The application lives to the process's end, so nothing ends its font
+    // preparation before the exit, which would take the toolkit's fonts
+    // from under it: it is waited for here, once.
+    gfx::FinishFontPreparation();
     ui::RegisterControls();
     return true;
   }();
