@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <cstddef>
 #include <vector>
 
 #include "app/chartform.h"
@@ -13,9 +14,11 @@
 #include "app/programinstance.h"
 #include "localisation/langclient.h"
 #include "localisation/langengine.h"
+#include "platform/graphics/fonts.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
+#include "platform/rtl/heapwarmup.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/termsignals.h"
@@ -193,6 +196,15 @@ const rpt::TrptLibraryServices& StartReportLibrary() {
   // they are.
   sc::AddOwnTemplateFolder(ProgramFolder());
   return services;
+}
+
+void StartEarlyPreparation() {
+  gfx::StartFontConfiguration();
+  // About 3 MiB of the heap are in use at the first paint, and the window's
+  // pixel buffer at its designed size (1411 x 662 pixels) is 3.6 MiB, which
+  // the heap serves too while below 4 MiB.
+  constexpr std::size_t kMiB = std::size_t(1) << 20;
+  rtl::StartHeapWarmUp(6 * kMiB, 4 * kMiB);
 }
 
 int RunProgram(ui::TApplication* app) {

@@ -66,6 +66,13 @@ TFormKontakt* ContactWindow();
 // it before making them.
 const rpt::TrptLibraryServices& StartReportLibrary();
 
+// Work the start-up needs later, begun on threads of their own as the
+// process starts, before the application object is made: fontconfig's
+// configuration, which the main window's first text waits for, and the
+// heap the start-up uses up to the main window's first paint, written
+// ahead (the window's pixel buffer among it). Called first in main().
+void StartEarlyPreparation();
+
 // The whole program over `app`: creates the windows (the main window starts
 // the report library after its first paint), runs the message loop until
 // the main window closes (SIGTERM and SIGINT close it too), then frees the

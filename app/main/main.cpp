@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
+  app::StartEarlyPreparation();
   int code = 1;
   try {
     ui::TApplication application(argc, argv);

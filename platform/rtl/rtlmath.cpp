@@ -11,20 +11,20 @@ namespace {
 
 constexpr Extended kInt64Limit = 9223372036854775808.0L;  // 2^63
 
-[[noreturn]] void InvalidOp() {
+[[noreturn]] void InvalidFloatOp() {
   throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
 }
 
 Int64 CheckedInt64(Extended integral) {
   if (!(integral >= -kInt64Limit && integral < kInt64Limit)) {
-    InvalidOp();
+    InvalidFloatOp();
   }
   return static_cast<Int64>(integral);
 }
 
 Integer CheckedInteger(Extended integral) {
   if (!(integral >= -2147483648.0L && integral <= 2147483647.0L)) {
-    InvalidOp();
+    InvalidFloatOp();
   }
   return static_cast<Integer>(integral);
 }
@@ -130,7 +130,7 @@ Extended Power(Extended base, Extended exponent) {
   }
   const Extended result = std::pow(base, exponent);
   if (std::isnan(result) && !std::isnan(base) && !std::isnan(exponent)) {
-    InvalidOp();
+    InvalidFloatOp();
   }
   return result;
 }

@@ -84,7 +84,7 @@ Kind KindOf(TVarType t) {
           .arg(VarTypeAsText(from), VarTypeAsText(to)));
 }
 
-[[noreturn]] void InvalidOp() {
+[[noreturn]] void InvalidVariantOp() {
   throw EVariantInvalidOpError(QStringLiteral("Invalid variant operation"));
 }
 
@@ -226,7 +226,7 @@ Num ToNum(const Variant& v, const Variant& other) {
       CastError(v.VType(), varDouble);
     }
     default:
-      InvalidOp();
+      InvalidVariantOp();
   }
 }
 
@@ -249,7 +249,7 @@ Int64 ToInt(const Variant& v) {
     case Kind::Object:
     case Kind::Array:
     case Kind::Other:
-      InvalidOp();
+      InvalidVariantOp();
     default:
       return v.AsInt64();
   }
@@ -388,7 +388,7 @@ void CheckOperands(const Variant& a, const Variant& b) {
       case Kind::Array:
       case Kind::Object:
       case Kind::Other:
-        InvalidOp();
+        InvalidVariantOp();
       default:
         break;
     }
@@ -1025,7 +1025,7 @@ Integer Variant::HighBound(int dim) const {
 TVarType Variant::ElementType() const { return IsArray() ? FArray->ElementType : varEmpty; }
 
 size_t Variant::FlatIndex(const std::vector<Integer>& indices) const {
-  if (!IsArray() || !FArray) InvalidOp();
+  if (!IsArray() || !FArray) InvalidVariantOp();
   if (indices.size() != FArray->Bounds.size()) BadIndex();
   size_t flat = 0, stride = 1;
   for (size_t k = 0; k < indices.size(); ++k) {
@@ -1062,7 +1062,7 @@ void Variant::PutElement(std::initializer_list<Integer> indices, const Variant& 
 }
 
 void Variant::Redim(Integer highBound) {
-  if (!IsArray() || !FArray) InvalidOp();
+  if (!IsArray() || !FArray) InvalidVariantOp();
   ArrayData& data = MutableArray();
   const Int64 length = Int64(highBound) - data.Bounds.back().first + 1;
   if (length < 0) BadIndex();
@@ -1354,7 +1354,7 @@ Variant VarNot(const Variant& a) {
     case Kind::Array:
     case Kind::Object:
     case Kind::Other:
-      InvalidOp();
+      InvalidVariantOp();
     default:
       return IntResult(~ToInt(a), true);
   }
@@ -1389,7 +1389,7 @@ Variant VarNeg(const Variant& a) {
     case Kind::Str:
       return Variant(-a.AsDouble());
     default:
-      InvalidOp();
+      InvalidVariantOp();
   }
 }
 
@@ -1400,7 +1400,7 @@ Variant operator-(const Variant& a) { return VarNeg(a); }
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   const Kind ka = KindOf(a.VType()), kb = KindOf(b.VType());
   if (ka == Kind::Array || kb == Kind::Array || ka == Kind::Other || kb == Kind::Other) {
-    InvalidOp();
+    InvalidVariantOp();
   }
   if (ka == Kind::Null || kb == Kind::Null) {
     if (ka == kb) return vrEqual;

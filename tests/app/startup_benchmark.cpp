@@ -98,6 +98,7 @@ class StartWatch : public QObject {
 // One start of the program in this process; prints the moments (on the
 // shared clock) and the memory figures.
 int RunOnce(int argc, char** argv) {
+  app::StartEarlyPreparation();  // as main() does
   ui::TApplication application(argc, argv);
   ui::Application->Initialize();
   ui::Application->SetMainFormOnTaskBar(true);

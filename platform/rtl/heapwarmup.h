@@ -1,0 +1,25 @@
+// The heap's first pages written ahead of the start-up that uses them. A
+// page the process writes for the first time costs it a fault (on a
+// virtual machine many microseconds: the host backs the page then), and a
+// program's window costs thousands of them before its first paint. A
+// thread of its own writes them meanwhile, on another processor, and hands
+// the memory back to the allocator, which serves the start-up's own
+// allocations from it.
+#pragma once
+
+#include <cstddef>
+
+namespace rtl {
+
+// Starts writing `bytes` of the heap ahead, in blocks the allocator gets
+// back one by one as they are written, and has blocks up to `largest`
+// bytes (a window's pixel buffer, say) served from the heap too rather
+// than from pages mapped for each. Once per process; nothing under the
+// sanitizers, whose allocators keep their own heaps.
+void StartHeapWarmUp(std::size_t bytes, std::size_t largest);
+// Waits for the writing to end (before the process's end).
+void FinishHeapWarmUp();
+// False under the sanitizers: StartHeapWarmUp then does nothing.
+bool HeapWarmUpAvailable();
+
+}  // namespace rtl
