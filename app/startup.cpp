@@ -14,7 +14,6 @@
 #include "app/programinstance.h"
 #include "localisation/langclient.h"
 #include "localisation/langengine.h"
-#include "platform/graphics/fonts.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
@@ -199,7 +198,6 @@ const rpt::TrptLibraryServices& StartReportLibrary() {
 }
 
 void StartEarlyPreparation() {
-  gfx::StartFontConfiguration();
   // About 3 MiB of the heap are in use at the first paint, and the window's
   // pixel buffer at its designed size (1411 x 662 pixels) is 3.6 MiB, which
   // the heap serves too while below 4 MiB.

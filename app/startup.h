@@ -66,11 +66,10 @@ TFormKontakt* ContactWindow();
 // it before making them.
 const rpt::TrptLibraryServices& StartReportLibrary();
 
-// Work the start-up needs later, begun on threads of their own as the
-// process starts, before the application object is made: fontconfig's
-// configuration, which the main window's first text waits for, and the
-// heap the start-up uses up to the main window's first paint, written
-// ahead (the window's pixel buffer among it). Called first in main().
+// The heap the start-up uses up to the main window's first paint (the
+// window's pixel buffer among it), written ahead on a thread of its own as
+// the process starts, before the application object is made (which begins
+// reading fontconfig's configuration the same way). Called first in main().
 void StartEarlyPreparation();
 
 // The whole program over `app`: creates the windows (the main window starts
