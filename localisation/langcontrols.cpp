@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <functional>
 
 #include "localisation/langclient.h"
 #include "platform/graphics/graphics.h"
@@ -30,7 +31,20 @@ bool TLangControlLink::ControlLoading() const {
 // ---- TLangComboBase ----
 
 namespace {
+
 QComboBox* Combo(const ui::TControl* c) { return qobject_cast<QComboBox*>(c->Widget()); }
+
+// The box, telling before its list opens, so the list can be fitted then
+// rather than at each change of the box.
+class TLangComboWidget : public QComboBox {
+ public:
+  std::function<void()> BeforePopup;
+  void showPopup() override {
+    if (BeforePopup) BeforePopup();
+    QComboBox::showPopup();
+  }
+};
+
 }  // namespace
 
 RTL_DEFINE_ENUM(TLangComboStyle, "scDropDownList", "scOwnerDrawFixed", "scOwnerDrawVariable")
@@ -46,7 +60,7 @@ void TLangComboBase::DescribeClass(rtl::TClassBuilder<TLangComboBase>& c) {
 
 TLangComboBase::TLangComboBase(rtl::TComponent* owner) : ui::TWinControl(owner) {
   SetBounds(0, 0, 145, 24);
-  auto* w = new QComboBox();
+  auto* w = new TLangComboWidget();
   w->setEditable(false);
   // Only the user's choice switches the language; selecting in code does not.
   QObject::connect(w, &QComboBox::activated, w,
@@ -201,14 +215,20 @@ void TLangFlagsCombo::DescribeClass(rtl::TClassBuilder<TLangFlagsCombo>&) {}
 
 TLangFlagsCombo::TLangFlagsCombo(rtl::TComponent* owner) : TLangComboBase(owner) {
   if (QComboBox* w = Combo(this)) w->setIconSize(QSize(FlagSize, FlagSize));
+  // The list's items are fitted to the box when the list opens: a style
+  // sheet costs a whole restyling of the list, too much for each resizing.
+  if (auto* w = dynamic_cast<TLangComboWidget*>(Widget()))
+    w->BeforePopup = [this] { FitListItems(); };
 }
 
-void TLangFlagsCombo::Resize() {
-  TLangComboBase::Resize();
+void TLangFlagsCombo::FitListItems() {
   // Items are as high as the box less its frame.
-  if (QComboBox* w = Combo(this))
-    w->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { min-height: %1px; }")
-                                 .arg(std::max(Height() - 6, FlagSize)));
+  QComboBox* w = Combo(this);
+  const int height = std::max(Height() - 6, FlagSize);
+  if (!w || height == FListItemHeight) return;
+  FListItemHeight = height;
+  w->view()->setStyleSheet(
+      QStringLiteral("QAbstractItemView::item { min-height: %1px; }").arg(height));
 }
 
 void TLangFlagsCombo::Show(TLangKitEngine* engine, int languageIndex) {

@@ -105,10 +105,11 @@ class TLangFlagsCombo : public TLangComboBase {
 
  protected:
   void Show(TLangKitEngine* engine, int languageIndex) override;
-  void Resize() override;
 
  private:
+  void FitListItems();
   bool FHasImages = false;
+  int FListItemHeight = -1;  // the list's item height in force
 };
 
 // A picture of the current language's flag.

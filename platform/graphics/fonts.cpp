@@ -12,9 +12,10 @@
 #include <QRawFont>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/paintingthreads.h"
+#include "platform/rtl/backgroundwork.h"
 
 namespace gfx {
 
@@ -143,44 +144,35 @@ bool HasRealBold(const QString& family) {
 
 // Prepares a font family on a thread of its own: fontconfig's
 // configuration, the toolkit's font database, the family's resolution and
-// whether it has a real bold. Whoever asks for any of them meanwhile waits
-// for the answer instead of working it out a second time.
+// whether it has a real bold; then the toolkit's painting threads. Whoever
+// asks for any of them meanwhile waits for the answer instead of working it
+// out a second time.
 class TFontPreparation {
  public:
-  ~TFontPreparation() { Finish(); }
-
   // Fontconfig's configuration alone: the largest part, and no toolkit
   // needed for it.
   void StartConfiguration() {
-    const std::lock_guard<std::mutex> guard(FLock);
-    if (FConfigurationStarted) return;
-    FConfigurationStarted = true;
-    FConfigurationThread = std::thread([] { Configuration(); });
+    FConfiguration.Start([] { Configuration(); });
   }
 
   void Start(const String& family) {
-    const std::lock_guard<std::mutex> guard(FLock);
-    if (FStarted) return;
-    FStarted = true;
-    FThread = std::thread([family] {
+    FPreparation.Start([family] {
       Configuration();  // waits for the reading StartConfiguration began
-      if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         HasRealBold(QtFamilyFor(family));
+        StartPaintingThreads();
+      }
     });
   }
 
   void Finish() {
-    const std::lock_guard<std::mutex> guard(FLock);
-    for (std::thread* thread : {&FConfigurationThread, &FThread})
-      if (thread->joinable()) thread->join();
+    FConfiguration.Wait();
+    FPreparation.Wait();
   }
 
  private:
-  std::mutex FLock;
-  std::thread FConfigurationThread;
-  std::thread FThread;
-  bool FConfigurationStarted = false;
-  bool FStarted = false;
+  rtl::TBackgroundWork FConfiguration;
+  rtl::TBackgroundWork FPreparation;
 };
 
 TFontPreparation& FontPreparation() {

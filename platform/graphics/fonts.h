@@ -32,12 +32,13 @@ TFontFace ResolveFontFace(const String& name, bool bold = false, bool italic = f
 // What the first text drawn in `family` needs, prepared on a thread of its
 // own while the program goes on starting (start it once the toolkit's
 // application exists): fontconfig's configuration, the toolkit's font
-// database and the family's faces. Anyone asking for them meanwhile waits
-// for the preparation rather than repeating it. StartFontConfiguration
-// begins with fontconfig's configuration alone, which needs no toolkit,
-// earlier still (before the toolkit's application is made).
-// FinishFontPreparation waits for the threads to end (call it before the
-// application goes); each part runs once per process.
+// database and the family's faces; then the toolkit's painting threads
+// (paintingthreads.h), which a window's first paint needs. Anyone asking
+// for them meanwhile waits for the preparation rather than repeating it.
+// StartFontConfiguration begins with fontconfig's configuration alone,
+// which needs no toolkit, earlier still (before the toolkit's application
+// is made). FinishFontPreparation waits for the threads to end (call it
+// before the application goes); each part runs once per process.
 void StartFontConfiguration();
 void StartFontPreparation(const String& family);
 void FinishFontPreparation();

@@ -200,7 +200,7 @@ iconv_t Converter(int cp, bool toUnicode) {
 // ---------------------------------------------------------------------------
 // Single-byte code pages work through a table of their 256 bytes, built once
 // from iconv (so combining code pages such as 1258 map byte for byte as on
-// the original platform).
+// the original platform), Windows-1252's from its own.
 
 struct SingleByteTable {
   std::array<char16_t, 256> toUnicode{};
@@ -218,23 +218,43 @@ std::unique_ptr<SingleByteTable> BuildSymbolTable() {
   return t;
 }
 
+// Windows-1252, the usual ANSI code page, is Latin-1 but for 0x80-0x9F;
+// known here, it needs no converter module loaded (0: not defined, as
+// iconv has it).
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Byte `b` of code page `cp` as one UTF-16 unit, or false when it is not
+// defined (or decodes to more than one unit).
+bool DecodeSingleByte(int cp, int b, char16_t& unit) {
+  if (cp == 1252) {
+    unit = b >= 0x80 && b <= 0x9F ? kWindows1252High[b - 0x80] : char16_t(b);
+    return unit != 0 || b == 0;
+  }
+  iconv_t cd = Converter(cp, true);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in = char(b);
+  char* inp = &in;
+  size_t inLeft = 1;
+  char16_t out[4] = {};
+  char* outp = reinterpret_cast<char*>(out);
+  size_t outLeft = sizeof(out);
+  bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1);
+  // Flush a character held back for composition.
+  ok = ok && iconv(cd, nullptr, nullptr, &outp, &outLeft) != size_t(-1);
+  const size_t units = (sizeof(out) - outLeft) / 2;
+  unit = out[0];
+  return ok && units == 1;
+}
+
 std::unique_ptr<SingleByteTable> BuildTable(int cp) {
   auto t = std::make_unique<SingleByteTable>();
-  iconv_t cd = Converter(cp, true);
   for (int b = 0; b < 256; ++b) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char in = char(b);
-    char* inp = &in;
-    size_t inLeft = 1;
-    char16_t out[4] = {};
-    char* outp = reinterpret_cast<char*>(out);
-    size_t outLeft = sizeof(out);
-    bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1);
-    // Flush a character held back for composition.
-    ok = ok && iconv(cd, nullptr, nullptr, &outp, &outLeft) != size_t(-1);
-    const size_t units = (sizeof(out) - outLeft) / 2;
-    if (ok && units == 1) {
-      t->toUnicode[b] = out[0];
+    char16_t unit = 0;
+    if (DecodeSingleByte(cp, b, unit)) {
+      t->toUnicode[b] = unit;
       t->defined[b] = true;
     } else {
       t->toUnicode[b] = (b >= 0x80 && b <= 0x9F) ? char16_t(b) : kReplacement;

@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/rtl/backgroundwork.h"
 
 namespace rtl {
 
@@ -29,7 +30,7 @@ constexpr std::size_t kBlock = std::size_t(1) << 20;
 class THeapWarmUp {
  public:
   ~THeapWarmUp() {
-    Finish();
+    FWriting.Wait();
     std::free(FFence);
   }
 
@@ -54,7 +55,7 @@ class THeapWarmUp {
     // end, they would go back to the system. As large as they are, it is
     // served from no free space below them either.
     FFence = std::malloc(kBlock);
-    FThread = std::thread([blocks = std::move(blocks)] {
+    FWriting.Start([blocks = std::move(blocks)] {
       const long page = ::sysconf(_SC_PAGESIZE);
       for (void* block : blocks) {
         auto* bytes = static_cast<volatile char*>(block);
@@ -64,16 +65,13 @@ class THeapWarmUp {
     });
   }
 
-  void Finish() {
-    const std::lock_guard<std::mutex> guard(FLock);
-    if (FThread.joinable()) FThread.join();
-  }
+  void Finish() { FWriting.Wait(); }
 
  private:
   std::mutex FLock;
-  std::thread FThread;
   void* FFence = nullptr;
   bool FStarted = false;
+  TBackgroundWork FWriting;
 };
 
 THeapWarmUp& WarmUp() {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 #include <tuple>
@@ -526,6 +528,20 @@ TEST_F(LangClientTest, FlagComboListsLanguagesWithFlagsAndSwitchesOnlyOnANewChoi
   flag->Picture()->Graphic()->ToImage(shown);
   EXPECT_LT(qRed(shown.pixel(8, 5)), 40);
   EXPECT_EQ(changes, 1);
+}
+
+// The list's items are as high as the box less its frame, fitted when the
+// list opens (again after the box changed height).
+TEST_F(LangClientTest, FlagComboListItemsFitTheBoxWhenTheListOpens) {
+  auto* box = qobject_cast<QComboBox*>(Combo->Widget());
+  ASSERT_NE(box, nullptr);
+  const QRegularExpression height(QStringLiteral("min-height: (\\d+)px"));
+  for (const int boxHeight : {30, 40}) {
+    Combo->SetHeight(boxHeight);
+    box->showPopup();
+    EXPECT_EQ(height.match(box->view()->styleSheet()).captured(1).toInt(), boxHeight - 6);
+    box->hidePopup();
+  }
 }
 
 TEST_F(LangClientTest, LanguageMenuListsTheLanguagesAndSwitchesOnAChoice) {

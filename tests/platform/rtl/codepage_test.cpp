@@ -1,6 +1,7 @@
 #include "platform/rtl/codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -149,6 +150,32 @@ TEST(CodePage, UndefinedBytesMapToTheirControlCharactersOrRaiseWhenStrict) {
   }
   // Single-byte code pages map byte for byte, without composing.
   EXPECT_EQ(BytesToString(B("a\xEC"), 1258), S(u"a\u0301"));
+}
+
+// Windows-1252 decodes from a table of its own: byte for byte as the
+// system's converter has it, undefined bytes included.
+TEST(CodePage, Windows1252AgreesWithTheSystemConverter) {
+  iconv_t system = iconv_open("UTF-16LE", "CP1252");
+  ASSERT_NE(system, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr)
+  for (int b = 0; b < 256; ++b) {
+    char in = char(b);
+    char* inp = &in;
+    size_t inLeft = 1;
+    char16_t out[2] = {};
+    char* outp = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof(out);
+    iconv(system, nullptr, nullptr, nullptr, nullptr);
+    const bool defined = iconv(system, &inp, &inLeft, &outp, &outLeft) != size_t(-1);
+    const QByteArray byte(1, char(b));
+    if (defined) {
+      EXPECT_EQ(BytesToStringStrict(byte, 1252), QString(QChar(out[0]))) << "byte " << b;
+    } else {
+      EXPECT_THROW(BytesToStringStrict(byte, 1252), EEncodingError) << "byte " << b;
+      EXPECT_EQ(BytesToString(byte, 1252), QString(QChar(b))) << "byte " << b;
+    }
+  }
+  iconv_close(system);
+  EXPECT_EQ(StringToBytes(S(u"€™Ÿÿ"), 1252), B("\x80\x99\x9F\xFF"));
 }
 
 TEST(CodePage, InvalidUtf8IsReplacedOrReported) {
