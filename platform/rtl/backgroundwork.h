@@ -17,13 +17,12 @@ class TBackgroundWork {
   TBackgroundWork(const TBackgroundWork&) = delete;
   TBackgroundWork& operator=(const TBackgroundWork&) = delete;
 
-  // Starts `work` unless this object started work before (false then).
-  bool Start(std::function<void()> work) {
+  // Starts `work` unless this object started work before.
+  void Start(std::function<void()> work) {
     const std::lock_guard<std::mutex> guard(FLock);
-    if (FStarted) return false;
+    if (FStarted) return;
     FStarted = true;
     FThread = std::thread(std::move(work));
-    return true;
   }
   // Returns once the work has ended (at once when none was started).
   void Wait() {
