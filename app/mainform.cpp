@@ -23,6 +23,7 @@
 #include "platform/db/query.h"
 #include "platform/db/waitcursor.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/paintingthreads.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/application.h"
@@ -159,6 +160,10 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
                       "try again."),
        QString::fromUtf8(AlreadyRunningText), QString::fromUtf8(OpeningDatabaseText)});
   DesignedLexicon1->SetLangKitEngine(LangKitEngine1);
+  // The last run's language is set when the window is first shown (see
+  // FormShow); its logo's picture is decoded on a worker thread from now
+  // on, so that the first paint finds it ready.
+  DecodeLogoAhead(LanguageNumberOfISOCode(LangKitEngine1->GetISOCode(SavedLanguageIndex())));
 }
 
 TVudeZezADIzor::~TVudeZezADIzor() = default;
@@ -206,6 +211,15 @@ void TVudeZezADIzor::CreateDataComponents() {
 
 int TVudeZezADIzor::GetActLangNbr() const {
   return LanguageNumberOfISOCode(LangKitEngine1->GetISOCode(LangFlagsCombo1->ItemIndex()));
+}
+
+int TVudeZezADIzor::SavedLanguageIndex() const {
+  return UxFormStorage1 ? UxFormStorage1->ReadInteger(QStringLiteral("Language"), 0) : 0;
+}
+
+void TVudeZezADIzor::DecodeLogoAhead(int number) const {
+  if (ui::TImage* logo = LogoOfLanguage(number))
+    if (gfx::TGraphic* picture = logo->Picture()->Graphic()) picture->DecodeAhead();
 }
 
 ui::TImage* TVudeZezADIzor::LogoOfLanguage(int number) const {
@@ -353,9 +367,7 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
   // show), so the first paint is in it; the database's choice, read after
   // the attach, wins should the two differ.
   FEarlyLanguage = -1;
-  if (const int saved =
-          UxFormStorage1 ? UxFormStorage1->ReadInteger(QStringLiteral("Language"), 0) : 0;
-      saved > 0) {
+  if (const int saved = SavedLanguageIndex(); saved > 0) {
     try {
       SetLanguageIndex(saved);
       FEarlyLanguage = LangFlagsCombo1->ItemIndex();
@@ -365,13 +377,12 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
       FStartupErrors << QString::fromUtf8(e.what());
     }
   }
-  // Its logo shows in the first paint (its picture decoded meanwhile on a
-  // worker thread); the rest of the language (the report library's windows,
-  // the calendars) follows with the database.
-  if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) {
-    logo->BringToFront();
-    if (gfx::TGraphic* picture = logo->Picture()->Graphic()) picture->DecodeAhead();
-  }
+  // Its logo shows in the first paint, its picture decoded on a worker
+  // thread (since the window was made, when this is the language the
+  // settings keep); the rest of the language (the report library's
+  // windows, the calendars) follows with the database.
+  if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
+  DecodeLogoAhead(GetActLangNbr());
   // The window is painted first, greyed and saying what it waits for; the
   // database and the rest follow from the message loop. Until they are
   // done the window takes no input, so no command runs on a database that
@@ -385,9 +396,13 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
 
 void TVudeZezADIzor::FinishStartup() {
   if (!FStarting) return;
+  // At its end the toolkit's painter has its threads back.
   struct TEndStart {
     bool& Starting;
-    ~TEndStart() { Starting = false; }
+    ~TEndStart() {
+      Starting = false;
+      gfx::ReleasePaintingThreads();
+    }
   } endStart{FStarting};
   // Each step reports its failure and lets the following independent steps
   // run, so the window is whole (and its commands safe) whatever is missing.

@@ -150,6 +150,11 @@ class TVudeZezADIzor : public ui::TForm {
   int GetActLangNbr() const;
   // The logo picture of a language number (imgEN for 0 and for any other).
   ui::TImage* LogoOfLanguage(int number) const;
+  // The flag combo box's item the user's settings keep from the last run
+  // (0 when they keep none).
+  int SavedLanguageIndex() const;
+  // Has the logo of a language number decoded on a worker thread.
+  void DecodeLogoAhead(int number) const;
 
   // ---- start-up and the window's own handlers ----
   void FormShow(rtl::TObject* Sender);

@@ -14,6 +14,7 @@
 #include "app/programinstance.h"
 #include "localisation/langclient.h"
 #include "localisation/langengine.h"
+#include "platform/graphics/paintingthreads.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileutils.h"
@@ -203,6 +204,9 @@ void StartEarlyPreparation() {
   // the heap serves too while below 4 MiB.
   constexpr std::size_t kMiB = std::size_t(1) << 20;
   rtl::StartHeapWarmUp(6 * kMiB, 4 * kMiB);
+  // The toolkit's painter works with one thread of its own until the main
+  // window's start-up is done (TVudeZezADIzor::FinishStartup).
+  gfx::HoldPaintingThreads();
 }
 
 int RunProgram(ui::TApplication* app) {

@@ -1,5 +1,6 @@
 // The program as a whole: it starts the report library with its windows
-// (after the main window's first paint); a
+// and gives the painter its threads back after the main window's first
+// paint; a
 // damaged window description ends the start with one error box naming the
 // file, the line and the reason, and no window left behind; SIGTERM and
 // SIGINT close a running program the normal way.
@@ -16,11 +17,13 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 
 #include "app/programinstance.h"
+#include "platform/graphics/paintingthreads.h"
 #include "platform/ui/application.h"
 #include "report/library/librarystart.h"
 #include "report/librarywindows/librarywindows.h"
@@ -194,7 +197,8 @@ class ProgramFirstPaint : public apptest::MainWindow {
 };
 
 // Notes whether any service of the report library with windows was in
-// place at the first paint of any control of `window`.
+// place at the first paint of any control of `window`, and how many threads
+// the toolkit's painter had then.
 class FirstPaintWatch : public QObject {
  public:
   explicit FirstPaintWatch(QWidget* window) : FWindow(window) {
@@ -202,6 +206,7 @@ class FirstPaintWatch : public QObject {
   }
   ~FirstPaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
   bool Painted = false, LibraryAtPaint = false;
+  int PaintingThreadsAtPaint = 0;
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -209,6 +214,7 @@ class FirstPaintWatch : public QObject {
         static_cast<QWidget*>(object)->window() != FWindow)
       return false;
     Painted = true;
+    PaintingThreadsAtPaint = QThreadPool::globalInstance()->maxThreadCount();
     for (const rpt::TrptLibraryService& s : rpt::rptLibraryWindowsServices())
       if (s.Installed()) LibraryAtPaint = true;
     return false;
@@ -218,10 +224,14 @@ class FirstPaintWatch : public QObject {
   QWidget* FWindow;
 };
 
-TEST_F(ProgramFirstPaint, TheReportLibraryStartsAfterTheMainWindowsFirstPaint) {
+// The painter's threads are held to one for the first paint, as main()
+// holds them, and given back with the end of the start-up.
+TEST_F(ProgramFirstPaint, TheReportLibraryAndThePaintersThreadsFollowTheFirstPaint) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        gfx::HoldPaintingThreads();
         app::CreateProgramWindows(testsupport::App());
         app::TVudeZezADIzor* window = app::VudeZezADIzor;
         int faults = window->rptReport1 ? 1 : 0;
@@ -241,6 +251,8 @@ TEST_F(ProgramFirstPaint, TheReportLibraryStartsAfterTheMainWindowsFirstPaint) {
           }
         if (!window->rptReport1 || !window->rptPDFExport1 || !window->rptDesigner1) faults |= 16;
         if (!window->StartupErrors().isEmpty()) faults |= 32;
+        if (watch.PaintingThreadsAtPaint != 1) faults |= 64;
+        if (QThreadPool::globalInstance()->maxThreadCount() != threads) faults |= 128;
         std::fflush(stderr);
         _exit(faults);
       },
