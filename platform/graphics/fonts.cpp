@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 
@@ -142,37 +143,62 @@ bool HasRealBold(const QString& family) {
   return real;
 }
 
-// Prepares a font family on a thread of its own: fontconfig's
-// configuration, the toolkit's font database, the family's resolution and
-// whether it has a real bold; then the toolkit's painting threads. Whoever
-// asks for any of them meanwhile waits for the answer instead of working it
-// out a second time.
+// Prepares what the first text needs on one thread of its own: fontconfig's
+// configuration first, which needs no toolkit; then, once the toolkit's
+// application exists and Start names the family, the toolkit's font
+// database, the family's resolution and whether it has a real bold; then
+// the toolkit's painting threads. One thread for all of it, so that nothing
+// waits for a second thread to start or to wake. Whoever asks for any of
+// them meanwhile waits for the answer instead of working it out a second
+// time.
 class TFontPreparation {
  public:
-  // Fontconfig's configuration alone: the largest part, and no toolkit
-  // needed for it.
+  ~TFontPreparation() { Finish(); }
+
   void StartConfiguration() {
-    FConfiguration.Start([] { Configuration(); });
+    FWork.Start([this] { Run(); });
   }
 
   void Start(const String& family) {
-    FPreparation.Start([family] {
-      Configuration();  // waits for the reading StartConfiguration began
-      if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        HasRealBold(QtFamilyFor(family));
-        StartPaintingThreads();
-      }
-    });
+    {
+      const std::lock_guard<std::mutex> guard(FLock);
+      if (FNamed) return;
+      FNamed = true;
+      FFamily = family;
+    }
+    FNamedChanged.notify_all();
+    StartConfiguration();
   }
 
   void Finish() {
-    FConfiguration.Wait();
-    FPreparation.Wait();
+    {
+      // Nothing more is asked: a thread still waiting for a family ends.
+      const std::lock_guard<std::mutex> guard(FLock);
+      FNamed = true;
+    }
+    FNamedChanged.notify_all();
+    FWork.Wait();
   }
 
  private:
-  rtl::TBackgroundWork FConfiguration;
-  rtl::TBackgroundWork FPreparation;
+  void Run() {
+    Configuration();
+    String family;
+    {
+      std::unique_lock<std::mutex> lock(FLock);
+      FNamedChanged.wait(lock, [this] { return FNamed; });
+      family = FFamily;
+    }
+    if (family.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    HasRealBold(QtFamilyFor(family));
+    StartPaintingThreads();
+  }
+
+  std::mutex FLock;
+  std::condition_variable FNamedChanged;
+  bool FNamed = false;
+  String FFamily;
+  rtl::TBackgroundWork FWork;
 };
 
 TFontPreparation& FontPreparation() {

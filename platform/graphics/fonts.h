@@ -35,10 +35,12 @@ TFontFace ResolveFontFace(const String& name, bool bold = false, bool italic = f
 // database and the family's faces; then the toolkit's painting threads
 // (paintingthreads.h), which a window's first paint needs. Anyone asking
 // for them meanwhile waits for the preparation rather than repeating it.
-// StartFontConfiguration begins with fontconfig's configuration alone,
-// which needs no toolkit, earlier still (before the toolkit's application
-// is made). FinishFontPreparation waits for the threads to end (call it
-// before the application goes); each part runs once per process.
+// StartFontConfiguration starts the thread earlier still, before the
+// toolkit's application is made: fontconfig's configuration needs no
+// toolkit, and the rest follows on the same thread once
+// StartFontPreparation names the family.
+// FinishFontPreparation waits for the thread to end (call it before the
+// application goes); each part runs once per process.
 void StartFontConfiguration();
 void StartFontPreparation(const String& family);
 void FinishFontPreparation();
