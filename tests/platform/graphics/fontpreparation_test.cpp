@@ -14,11 +14,16 @@
 namespace {
 
 // A process that began the configuration and never made the application
-// ends all the same: the thread stops waiting for a family.
+// ends all the same: the thread stops waiting for a family when the
+// preparation goes with the process's other statics.
 TEST(FontPreparation, AProcessThatNeverNamesAFamilyEnds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        // Registered before the preparation exists, so called after it is
+        // gone: the process ends there, before the leak checker's own end
+        // (fontconfig keeps its configuration for the process's life).
+        std::atexit([] { std::_Exit(3); });
         gfx::StartFontConfiguration();
         gfx::AwaitFontConfiguration();
         std::exit(3);
