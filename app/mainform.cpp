@@ -381,8 +381,9 @@ void TVudeZezADIzor::FormShow(rtl::TObject*) {
   // thread (since the window was made, when this is the language the
   // settings keep); the rest of the language (the report library's
   // windows, the calendars) follows with the database.
-  if (ui::TImage* logo = LogoOfLanguage(GetActLangNbr())) logo->BringToFront();
-  DecodeLogoAhead(GetActLangNbr());
+  const int shown = GetActLangNbr();
+  if (ui::TImage* logo = LogoOfLanguage(shown)) logo->BringToFront();
+  DecodeLogoAhead(shown);
   // The window is painted first, greyed and saying what it waits for; the
   // database and the rest follow from the message loop. Until they are
   // done the window takes no input, so no command runs on a database that

@@ -19,8 +19,9 @@ void StartPaintingThreads();
 // them and waits for the last, which costs the paint more than the fills
 // (far more where idle processors are slow to wake, as in a virtual
 // machine), and every thread made meanwhile interrupts the main thread's
-// work. Call it from the main thread before the toolkit's application is
-// made; calls after the first, until the release, do nothing.
+// work. Call it before the paints it is for (main() calls it before the
+// toolkit's application is made, so the pool never starts a second
+// thread); calls after the first, until the release, do nothing.
 void HoldPaintingThreads();
 
 // Gives the pool back the limit it had before HoldPaintingThreads; nothing
