@@ -14,6 +14,7 @@
 #include "app/programinstance.h"
 #include "localisation/langclient.h"
 #include "localisation/langengine.h"
+#include "platform/graphics/fonts.h"
 #include "platform/graphics/paintingthreads.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl/exceptions.h"
@@ -199,6 +200,11 @@ const rpt::TrptLibraryServices& StartReportLibrary() {
 }
 
 void StartEarlyPreparation() {
+  // Fontconfig's configuration first: the longest of the preparations (some
+  // 10 ms of reading the system's configuration files), which the window's
+  // first text waits for, so it starts before the heap's preparation
+  // rather than after it.
+  gfx::StartFontConfiguration();
   // About 3 MiB of the heap are in use at the first paint, and the window's
   // pixel buffer at its designed size (1411 x 662 pixels) is 3.6 MiB, which
   // the heap serves too while below 4 MiB.

@@ -66,12 +66,13 @@ TFormKontakt* ContactWindow();
 // it before making them.
 const rpt::TrptLibraryServices& StartReportLibrary();
 
-// The heap the start-up uses up to the main window's first paint (the
-// window's pixel buffer among it), written ahead on a thread of its own as
-// the process starts, before the application object is made (which begins
-// reading fontconfig's configuration the same way); and the toolkit's
-// painter held to one thread until the main window's start-up is done.
-// Called first in main().
+// What the start-up prepares ahead as the process starts, before the
+// application object is made: fontconfig's configuration, read on a thread
+// of its own (the application object would begin it otherwise); the heap
+// the start-up uses up to the main window's first paint (the window's pixel
+// buffer among it), written ahead on another; and the toolkit's painter
+// held to one thread until the main window's start-up is done. Called
+// first in main().
 void StartEarlyPreparation();
 
 // The whole program over `app`: creates the windows (the main window starts
