@@ -153,7 +153,7 @@ TLangKitCore::TLangKitCore(rtl::TComponent* owner)
   fLangFileSign = QString::fromLatin1(DefaultLangFileSignature);
   FLangFormLexicon = new TLangFormLexicon(this);  // owned by this component
   IsFullyCreated = true;
-  if (Ready()) {
+  if (Ready() && !AwaitsLoaded()) {
     LoadInternalTexts(fDesignLanguage, LData->DesignLangISO, false);
     RebuildLanguageList();
   }
@@ -178,8 +178,10 @@ void TLangKitCore::SetName(const String& name) {
   if (EngineKeys().contains(key)) return;
   EngineKeys().append(key);
   IsMultiEngine = false;
-  RebuildLanguageList();
+  if (!AwaitsLoaded()) RebuildLanguageList();
 }
+
+bool TLangKitCore::AwaitsLoaded() const { return Owner() != nullptr && Owner()->IsLoading(); }
 
 void TLangKitCore::Loaded() {
   rtl::TComponent::Loaded();
@@ -320,6 +322,9 @@ void TLangKitCore::SetDesignLangFlag(const QByteArray& picture) {
 
 void TLangKitCore::SetProgramFolder(const String& folder) {
   FProgramFolder = folder;
+  // The folder read last (the program's own, say, named now) is not read
+  // again; RebuildLanguageList reads it anew.
+  if (Ready() && GetLangsDirectory() == FListedFolder) return;
   RebuildLanguageList();
 }
 
@@ -375,6 +380,7 @@ void TLangKitCore::RebuildLanguageList() {
   d.LangCodes.append(d.DesignLangISO);
   WriteBuiltInPicture(d.Flags.NewFlag(), 2);
   String dir = GetLangsDirectory();
+  FListedFolder = dir;
   if (!dir.isEmpty()) {
     QDir folder(dir);
     QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);

@@ -161,7 +161,8 @@ class TLangKitCore : public rtl::TComponent {
   const QByteArray& DesignLangFlag() const { return fDesignLangFlag; }
   void SetDesignLangFlag(const QByteArray& picture);
   // The folder the language folder is relative to: the program's folder
-  // unless set.
+  // unless set. Setting it reads the language list again unless the
+  // language folder is the one it was read from last.
   String ProgramFolder() const;
   void SetProgramFolder(const String& folder);
 
@@ -199,6 +200,8 @@ class TLangKitCore : public rtl::TComponent {
   // Creates the language folder when missing; raises ELanguageFileError
   // ("Wrong path to language files!") when that fails.
   void CheckLangsDirectory() const;
+  // Reads the language folder's files into the language list (not while
+  // the engine is loading).
   void RebuildLanguageList();
   virtual bool RefreshLangControls();
   virtual bool InitializeEngine(bool startWithDefault);
@@ -224,6 +227,10 @@ class TLangKitCore : public rtl::TComponent {
 
  protected:
   bool Ready() const { return IsFullyCreated && !IsLoading(); }
+  // While its owner's description is read the component is made, named and
+  // given its properties before its Loaded: it reads its language list
+  // then, once, rather than at each of those steps.
+  bool AwaitsLoaded() const;
 
  private:
   struct LoadState;
@@ -249,6 +256,7 @@ class TLangKitCore : public rtl::TComponent {
   bool fIncludeLangKit = false;
   QByteArray fDesignLangFlag;
   String FProgramFolder;
+  String FListedFolder;  // the language folder the list was last read from
   String FLastLanguageError;
   std::unique_ptr<TLangCoreData> LData;
   TLangFormLexicon* FLangFormLexicon = nullptr;  // owned as a component

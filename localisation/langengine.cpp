@@ -148,8 +148,9 @@ TLangKitEngine::TLangKitEngine(rtl::TComponent* owner)
       FFlagsList(std::make_unique<gfx::TImageList>(nullptr)),
       fDesignLangFlagPicture(std::make_unique<gfx::TPicture>()) {
   fDesignLangFlagPicture->OnChange = [this](gfx::TPicture*) { DesignFlagPictureChanged(); };
-  // The core built its list before this part existed; show it now.
-  if (Ready()) RefreshLangControls();
+  // The core built its list before this part existed; show it now (or at
+  // Loaded, when the list is read then).
+  if (Ready() && !AwaitsLoaded()) RefreshLangControls();
 }
 
 TLangKitEngine::~TLangKitEngine() {

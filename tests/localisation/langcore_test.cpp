@@ -184,6 +184,35 @@ TEST_F(LangCore, DiscoversFilesInNameOrder) {
   EXPECT_TRUE(errors.isEmpty());
 }
 
+// Made while its window's description is read, the engine reads its folder
+// once, at its Loaded, not when made, named and given its folder; its folder
+// given again is not read again, another one is.
+TEST_F(LangCore, ReadsItsFolderOnceWhenLoadedAndAgainOnlyForAnotherFolder) {
+  TTestForm form(nullptr);
+  form.BeginLoading();
+  auto* engine = new TLangKitCore(&form);  // owned by the form
+  engine->SetName("LangKitEngine1");
+  engine->BeginLoading();
+  engine->SetProgramFolder(dir.path());
+  EXPECT_FALSE(engine->LangExists("pl")) << "read before its Loaded";
+  engine->Loaded();
+  form.Loaded();
+  EXPECT_TRUE(engine->LangExists("pl"));
+
+  WriteFile(dir.filePath("de.lng"), Lang("Deutsch", "de", {"0\t%LEXICON_STRINGS"}));
+  engine->SetProgramFolder(dir.path() + u'/');
+  EXPECT_FALSE(engine->LangExists("de")) << "the same folder read again";
+  engine->RebuildLanguageList();
+  EXPECT_TRUE(engine->LangExists("de"));
+
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  WriteFile(other.filePath("fr.lng"), Lang("Français", "fr", {"0\t%LEXICON_STRINGS"}));
+  engine->SetProgramFolder(other.path());
+  EXPECT_TRUE(engine->LangExists("fr"));
+  EXPECT_FALSE(engine->LangExists("pl"));
+}
+
 TEST_F(LangCore, SwitchRetranslatesEveryRegisteredWindow) {
   auto engine = MakeEngine();
   TestWindow main("Main", engine.get());
