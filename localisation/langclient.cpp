@@ -2,10 +2,12 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
@@ -204,14 +206,37 @@ bool IsClassNamed(const rtl::TClassInfo* cls, const String& className) {
   return cls != nullptr && NamesInAncestry(cls).contains(FoldedClassName(className));
 }
 
-bool IsHandledClass(const rtl::TClassInfo* cls, const String& className) {
-  if (!IsClassNamed(cls, className)) return false;
+namespace {
+
+// A class name as the passes test it: case-folded, with the folded names of
+// the descendants its exclusion leaves out.
+struct THandledName {
+  String Folded;
+  std::vector<String> Excluded;
+};
+
+THandledName HandledName(const String& className) {
+  THandledName name{FoldedClassName(className), {}};
   for (const Exclusion& e : kExclusions) {
     if (className.compare(QLatin1String(e.Tested), Qt::CaseInsensitive) != 0) continue;
     for (const char* d : e.Descendants)
-      if (IsClassNamed(cls, String::fromLatin1(d))) return false;
+      name.Excluded.push_back(FoldedClassName(String::fromLatin1(d)));
   }
-  return true;
+  return name;
+}
+
+bool Handles(const rtl::TClassInfo* cls, const THandledName& name) {
+  if (cls == nullptr) return false;
+  const QSet<String> ancestry = NamesInAncestry(cls);
+  return ancestry.contains(name.Folded) &&
+         std::none_of(name.Excluded.begin(), name.Excluded.end(),
+                      [&](const String& d) { return ancestry.contains(d); });
+}
+
+}  // namespace
+
+bool IsHandledClass(const rtl::TClassInfo* cls, const String& className) {
+  return Handles(cls, HandledName(className));
 }
 
 // ---- TLangKitCPC ----
@@ -470,7 +495,12 @@ bool IsHandledLiteral(const rtl::TClassInfo* cls, const char* className) {
   thread_local std::unordered_map<Key, bool, KeyHash> known;
   const Key key(cls, className);
   if (const auto it = known.find(key); it != known.end()) return it->second;
-  const bool handled = IsHandledClass(cls, String::fromLatin1(className));
+  // The literal's folded names, worked out once per literal.
+  thread_local std::unordered_map<const void*, THandledName> literals;
+  auto literal = literals.find(className);
+  if (literal == literals.end())
+    literal = literals.emplace(className, HandledName(String::fromLatin1(className))).first;
+  const bool handled = Handles(cls, literal->second);
   known.emplace(key, handled);
   return handled;
 }
