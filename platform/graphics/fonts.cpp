@@ -81,6 +81,9 @@ TFontFace ResolveFontFace(const String& name, bool bold, bool italic) {
 
 namespace {
 
+// The family whose bold stands in for a family without a real bold.
+String BoldStandIn() { return QStringLiteral("sans-serif"); }
+
 // The family Qt knows for a name, resolved once per name: the family of the
 // file fontconfig picks, so Qt draws with that very face.
 String QtFamilyFor(const String& name) {
@@ -146,8 +149,9 @@ bool HasRealBold(const QString& family) {
 // Prepares what the first text needs on one thread of its own: fontconfig's
 // configuration first, which needs no toolkit; then, once the toolkit's
 // application exists and Start names the family, the toolkit's font
-// database, the family's resolution and whether it has a real bold; then
-// the toolkit's painting threads. One thread for all of it, so that nothing
+// database, the family's resolution and whether it has a real bold (and,
+// when it has none, the family whose bold stands in); then the toolkit's
+// painting threads. One thread for all of it, so that nothing
 // waits for a second thread to start or to wake. Whoever asks for any of
 // them meanwhile waits for the answer instead of working it out a second
 // time.
@@ -190,7 +194,10 @@ class TFontPreparation {
       family = FFamily;
     }
     if (family.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    HasRealBold(QtFamilyFor(family));
+    // A family without a real bold has its bold text drawn in the bold of
+    // the desktop's sans-serif family (ToQFont): that family is resolved
+    // here too.
+    if (!HasRealBold(QtFamilyFor(family))) QtFamilyFor(BoldStandIn());
     StartPaintingThreads();
   }
 
@@ -219,7 +226,7 @@ QFont ToQFont(const TFont& font) {
   // desktop's sans-serif family, so it looks bold.
   if (font.Style().Contains(fsBold) &&
       qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && !HasRealBold(f.family()))
-    f.setFamily(QtFamilyFor(QStringLiteral("sans-serif")));
+    f.setFamily(QtFamilyFor(BoldStandIn()));
   // Negative heights are the em height; positive ones the cell height,
   // roughly the em height plus a fifth.
   const int h = font.Height();
