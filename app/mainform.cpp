@@ -163,7 +163,7 @@ TVudeZezADIzor::TVudeZezADIzor(rtl::TComponent* owner) : ui::TForm(owner) {
   // The last run's language is set when the window is first shown (see
   // FormShow); its logo's picture is decoded on a worker thread from now
   // on, so that the first paint finds it ready.
-  DecodeLogoAhead(LanguageNumberOfISOCode(LangKitEngine1->GetISOCode(SavedLanguageIndex())));
+  DecodeLogoAhead(LanguageNumberOfItem(SavedLanguageIndex()));
 }
 
 TVudeZezADIzor::~TVudeZezADIzor() = default;
@@ -210,7 +210,11 @@ void TVudeZezADIzor::CreateDataComponents() {
 // ------------------------------------------------------------- language --
 
 int TVudeZezADIzor::GetActLangNbr() const {
-  return LanguageNumberOfISOCode(LangKitEngine1->GetISOCode(LangFlagsCombo1->ItemIndex()));
+  return LanguageNumberOfItem(LangFlagsCombo1->ItemIndex());
+}
+
+int TVudeZezADIzor::LanguageNumberOfItem(int index) const {
+  return LanguageNumberOfISOCode(LangKitEngine1->GetISOCode(index));
 }
 
 int TVudeZezADIzor::SavedLanguageIndex() const {

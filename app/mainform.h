@@ -150,6 +150,8 @@ class TVudeZezADIzor : public ui::TForm {
   int GetActLangNbr() const;
   // The logo picture of a language number (imgEN for 0 and for any other).
   ui::TImage* LogoOfLanguage(int number) const;
+  // The language number (as GetActLangNbr) of a flag combo box item.
+  int LanguageNumberOfItem(int index) const;
   // The flag combo box's item the user's settings keep from the last run
   // (0 when they keep none).
   int SavedLanguageIndex() const;

@@ -151,10 +151,9 @@ bool HasRealBold(const QString& family) {
 // application exists and Start names the family, the toolkit's font
 // database, the family's resolution and whether it has a real bold (and,
 // when it has none, the family whose bold stands in); then the toolkit's
-// painting threads. One thread for all of it, so that nothing
-// waits for a second thread to start or to wake. Whoever asks for any of
-// them meanwhile waits for the answer instead of working it out a second
-// time.
+// painting threads. One thread for all of it, so that nothing waits for a
+// second thread to start or to wake. Whoever asks for any of them meanwhile
+// waits for the answer instead of working it out a second time.
 class TFontPreparation {
  public:
   ~TFontPreparation() { Finish(); }

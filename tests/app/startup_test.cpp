@@ -1,9 +1,8 @@
 // The program as a whole: it starts the report library with its windows
 // and gives the painter its threads back after the main window's first
-// paint; a
-// damaged window description ends the start with one error box naming the
-// file, the line and the reason, and no window left behind; SIGTERM and
-// SIGINT close a running program the normal way.
+// paint; a damaged window description ends the start with one error box
+// naming the file, the line and the reason, and no window left behind;
+// SIGTERM and SIGINT close a running program the normal way.
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
