@@ -1,8 +1,6 @@
 #include "platform/rtl/safefilestream.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/leftoverfiles.h"
 #include "platform/rtl/published.h"
 
 namespace rtl {
@@ -34,25 +32,12 @@ String RandomSuffix() {
 
 std::atomic<bool> gUnnamedFiles{true};
 
-// A partial file left this long unchanged by a writer that is gone is a
-// leftover; a writer on another machine sharing the folder keeps writing
-// more often than that.
-constexpr time_t kLeftoverSeconds = 60;
-// Left this long unchanged, it is a leftover whoever has the number now.
-constexpr time_t kAbandonedSeconds = 24 * 60 * 60;
-
 // The hidden partial name's start for `fileName`, and its end: the writing
 // process and six random letters or digits.
 String PartialStem(const QFileInfo& target) {
   return target.path() + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + kPartialMark;
 }
 String PartialTail() { return QString::number(::getpid()) + QLatin1Char('-') + RandomSuffix(); }
-
-// True while process `pid` of this machine runs (or cannot be asked).
-bool ProcessRuns(long pid) {
-  if (pid == long(::getpid())) return true;
-  return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-}
 
 QByteArray EncodedFileName(const String& name) { return QFile::encodeName(name); }
 
@@ -180,22 +165,7 @@ bool TSafeFileStream::IsPartialName(const String& fileName) {
 void TSafeFileStream::RemoveLeftovers(const String& folder) {
   static const QRegularExpression kLeftover(
       QStringLiteral("^\\..+\\.partial-([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
-  const QByteArray path = EncodedFileName(folder.isEmpty() ? QStringLiteral(".") : folder);
-  DIR* dir = ::opendir(path.constData());
-  if (!dir) return;
-  const time_t now = ::time(nullptr);
-  while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] != '.') continue;
-    const QRegularExpressionMatch match = kLeftover.match(QFile::decodeName(entry->d_name));
-    if (!match.hasMatch()) continue;
-    struct stat info {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
-    const time_t unchanged = now - info.st_mtime;
-    const bool gone = unchanged >= kLeftoverSeconds && !ProcessRuns(match.captured(1).toLong());
-    if (gone || unchanged >= kAbandonedSeconds) ::unlinkat(::dirfd(dir), entry->d_name, 0);
-  }
-  ::closedir(dir);
+  RemoveLeftoverFiles(folder, ".", kLeftover);
 }
 
 bool TSafeFileStream::SetUnnamedFiles(bool allowed) { return gUnnamedFiles.exchange(allowed); }

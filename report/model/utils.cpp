@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/leftoverfiles.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
@@ -406,7 +408,10 @@ String rptGetTempDir() {
 String rptCreateTempFileInDir(const String& dir) {
   String folder = dir.isEmpty() ? rptGetTempDir() : dir;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  QByteArray pattern = QFile::encodeName(folder + QLatin1String("rpXXXXXX"));
+  static const QRegularExpression kLeftover(QStringLiteral("^rp([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+  rtl::RemoveLeftoverFiles(folder, "rp", kLeftover);
+  QByteArray pattern =
+      QFile::encodeName(folder + QStringLiteral("rp%1-XXXXXX").arg(qint64(::getpid())));
   const int fd = mkstemp(pattern.data());
   if (fd < 0)
     throw rtl::EFCreateError(

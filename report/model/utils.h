@@ -113,8 +113,11 @@ String rptColorToHex(rtl::Cardinal color);
 String rptReplaceChar(const String& text, rtl::Char oldChar, rtl::Char newChar);
 String rptPathToBackslashes(const String& path);
 
-// Temporary files: the system's folder; new empty files named "rp..." whose
-// names are returned.
+// Temporary files: the system's folder; new empty files named "rp", the
+// number of the process and "-" with six random letters or digits, whose
+// names are returned. Making one in a folder first removes from it the
+// files of that naming left by processes that are gone (a run that crashed
+// or was killed keeps its copy of the template there).
 String rptGetTempDir();
 String rptCreateTempFile();
 String rptCreateTempFileInDir(const String& dir);

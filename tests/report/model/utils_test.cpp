@@ -1,11 +1,19 @@
 #include "report/model/utils.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
+#include <ctime>
 #include <random>
 
 #include "platform/rtl/classes.h"
@@ -14,6 +22,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
+#include "tests/fixtures/files.h"
 
 using namespace rpt;
 using rtl::String;
@@ -254,6 +263,63 @@ TEST(RptMisc, ColoursCharactersAndTempFiles) {
   EXPECT_TRUE(name.startsWith(dir.path() + "/rp"));
   EXPECT_NE(rptCreateTempFileInDir(dir.path()), name);
   EXPECT_TRUE(rptGetAppDir().endsWith('/'));
+}
+
+namespace {
+
+// Sets a file's change time `seconds` back.
+void AgeTempFile(const QString& path, time_t seconds) {
+  const timespec then{::time(nullptr) - seconds, 0};
+  const timespec times[2] = {then, then};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
+      << path.toStdString();
+}
+
+}  // namespace
+
+// A run killed while it held its temporary file leaves it behind; the next
+// temporary file made in that folder removes it once it has lain a minute.
+// The files of processes that run, and every file of another name, stay.
+TEST(RptMisc, TempFilesOfEndedProcessesGoWithTheNextOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    rptCreateTempFileInDir(dir.path());
+    ::raise(SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+  ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+  EXPECT_TRUE(left[0].startsWith(QStringLiteral("rp%1-").arg(killed))) << left[0].toStdString();
+
+  const QString running = QString::number(::getpid());
+  const QString ended = QString::number(killed);
+  const struct {
+    QString Name;
+    time_t Age;
+    bool Removed;
+  } files[] = {
+      {left[0], 120, true},
+      {"rp" + ended + "-a1B2c3", 0, false},           // may be in use elsewhere
+      {"rp" + running + "-a1B2c4", 120, false},       // its run goes on
+      {"rp" + running + "-a1B2c5", 2 * 86400, true},  // untouched a day
+      {"rpa1B2c6", 2 * 86400, false},                 // no process number
+      {"rp" + ended + "-a1B2c7.pdf", 2 * 86400, false},
+      {"report" + ended + "-a1B2c8", 2 * 86400, false},
+  };
+  for (const auto& f : files) {
+    if (f.Name != left[0]) testsupport::WriteAll(dir.filePath(f.Name), "x");
+    AgeTempFile(dir.filePath(f.Name), f.Age);
+  }
+  const String made = rptCreateTempFileInDir(dir.path());
+  EXPECT_TRUE(QFileInfo(made).fileName().startsWith("rp" + running + "-")) << made.toStdString();
+  EXPECT_TRUE(QFile::exists(made));
+  for (const auto& f : files)
+    EXPECT_EQ(QFileInfo::exists(dir.filePath(f.Name)), !f.Removed) << f.Name.toStdString();
 }
 
 namespace {
