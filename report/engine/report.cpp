@@ -825,6 +825,12 @@ sc::TscTemplateOrigin TrptReport::RememberedOrigin(const String& fileName) {
   return origin;
 }
 
+void TrptReport::CheckFileRead(const String& fileName) const {
+  sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, fileName);
+  const sc::TscRunningScript running(FScript.get());
+  sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, fileName);
+}
+
 void TrptReport::SetIniFile(const String& value) {
   // The program's own settings store is no file a script chooses.
   if (!value.startsWith(QStringLiteral("\\Software\\"), Qt::CaseInsensitive))

@@ -215,6 +215,10 @@ class TrptReport : public TrptReportBase {
   bool References(const rtl::TObject* object) const override;
   // The style of the report's set with that name (case ignored).
   const IrptStyle* FindStyle(const String& name) const override;
+  // Asked under the origin of the script running now, when one runs, and
+  // under the report's own script: the template, and the parents it
+  // inherits from, read as their scripts do.
+  void CheckFileRead(const String& fileName) const override;
 
   // ---- properties
   TrptEngineOptions* EngineOptions() const { return FEngineOptions.get(); }

@@ -470,6 +470,11 @@ class TrptReportBase : public TrptComponent {
   // The picture cache of the report's prepared pages; nullptr while there
   // are none.
   virtual TrptPictureCache* PreparedPicturesCache() const { return nullptr; }
+  // Raises sc::EScriptAccessDenied unless the report may read the file
+  // `fileName` for one of its objects (a picture's file link): a template
+  // asks as its script's own reads ask (report/script/scriptaccess.h). This
+  // base has no template: every file is read.
+  virtual void CheckFileRead(const String& /*fileName*/) const {}
   // The text layout the report's objects share (made on first use).
   TrptDrawText& DrawText() const;
   // Script procedures named by objects' events. The report component runs

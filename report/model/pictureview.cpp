@@ -184,6 +184,9 @@ void TrptPictureView::GetData() {
   if (!FFileLink.isEmpty()) {
     const String name = ExpandBrackets(FFileLink);
     if (QFile::exists(name)) {
+      // The file a template or its script names is read as the script's
+      // own reads are: a template from elsewhere asks first.
+      if (const TrptReportBase* report = Report()) report->CheckFileRead(name);
       rtl::TFileStream file(name, rtl::fmOpenRead | rtl::fmShareDenyWrite);
       LoadPictureFromStream(file, true);
     } else {

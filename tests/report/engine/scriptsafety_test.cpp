@@ -6,15 +6,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "report/model/iotransport.h"
+#include "report/model/pictureview.h"
 #include "report/model/progresswindow.h"
 #include "report/model/xmldocument.h"
 #include "report/script/script.h"
@@ -746,6 +749,88 @@ TEST_F(OutsideAccess, OwnTemplatesRunAsTheyAre) {
     EXPECT_EQ(Target(), QByteArray("secret\n"));
   }
   EXPECT_TRUE(questions.isEmpty());
+}
+
+// A template with a picture object Picture1 on its band, linked to the
+// file `fileLink` (none when empty).
+QByteArray PictureTemplate(const QString& script, const QString& fileLink) {
+  QString xml =
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport ScriptLanguage=\"PascalScript\" "
+          "ScriptText.Text=\"%1\">\n"
+          "<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
+          "<TrptMasterData Name=\"Rows\" Top=\"20\" Height=\"40\" RowCount=\"1\">\n"
+          "<TrptPictureView Name=\"Picture1\" Width=\"40\" Height=\"40\"%2/>\n"
+          "</TrptMasterData>\n</TrptReportPage>\n</TrptReport>\n")
+          .arg(rptXMLEncode(script),
+               fileLink.isEmpty() ? QString()
+                                  : QStringLiteral(" FileLink=\"%1\"").arg(rptXMLEncode(fileLink)));
+  return xml.toUtf8();
+}
+
+// A picture's file link, written in the template or set by its script, is
+// read as the script's own reads are: a template from elsewhere is asked
+// about reading files first, and a refusal ends the run with the picture
+// not read; the program's own templates read it as they are.
+TEST_F(OutsideAccess, PictureFileLinksAreAskedAboutAsReads) {
+  QTemporaryDir own;
+  ASSERT_TRUE(own.isValid());
+  sc::AddOwnTemplateFolder(own.path());
+  const QString picture = dir.filePath(QStringLiteral("logo.png"));
+  QImage image(4, 3, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(picture));
+  const QString setLink =
+      QStringLiteral("begin\r\n  Picture1.FileLink := '%1';\r\nend.").arg(picture);
+  const QString noScript = QStringLiteral("begin\r\nend.");
+  const struct {
+    const char* Name;
+    bool Own;         // a template of the program's own folder
+    bool ScriptSets;  // the script sets the link, else the template has it
+    bool Allow;       // the answer to the question
+    bool Windowless = false;
+  } rows[] = {
+      {"template's link, refused", false, false, false},
+      {"template's link, allowed", false, false, true},
+      {"script's link, refused", false, true, false},
+      {"script's link, allowed", false, true, true},
+      {"no windows", false, false, true, true},
+      {"own template's link", true, false, false},
+      {"own template's script's link", true, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    questions.clear();
+    Answers(row.Allow, false);
+    sc::TscAccessQuestion saved;
+    if (row.Windowless) saved = sc::SetScriptAccessQuestion(nullptr);
+    const QString file =
+        (row.Own ? QDir(own.path()) : QDir(dir.path())).filePath(QStringLiteral("pictures.re3"));
+    LoadFile(file, PictureTemplate(row.ScriptSets ? setLink : noScript,
+                                   row.ScriptSets ? QString() : picture));
+    const bool ran = Prepare();
+    if (row.Windowless) sc::SetScriptAccessQuestion(std::move(saved));
+    const bool read = row.Own || (row.Allow && !row.Windowless);
+    EXPECT_EQ(ran, read) << Errors();
+    const QStringList asked =
+        row.Own || row.Windowless
+            ? QStringList()
+            : QStringList{QStringLiteral("The report template %1 wants to read the file %2. %3")
+                              .arg(file, picture, QLatin1String(kAskRead))};
+    EXPECT_EQ(questions, asked) << questions.join(u'\n').toStdString();
+    auto* view = dynamic_cast<TrptPictureView*>(report->FindObject(QStringLiteral("Picture1")));
+    ASSERT_NE(view, nullptr);
+    const gfx::TGraphic* graphic = view->Picture()->Graphic();
+    EXPECT_EQ(graphic && graphic->Width() == 4, read);
+    if (!read) {
+      EXPECT_NE(Errors().find(QStringLiteral("Script stopped: it may not read the file %1 (reading "
+                                             "files is not allowed for %2)")
+                                  .arg(picture, file)
+                                  .toStdString()),
+                std::string::npos)
+          << Errors();
+    }
+  }
 }
 
 // ------------------------------------------- objects the report was given ---
