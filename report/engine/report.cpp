@@ -76,10 +76,31 @@ const char* const kReportFunctionSyntax[] = {
 const char* const kReportFunctionNames[] = {"Get", "Set", "IIF", "SUM",
                                             "AVG", "MIN", "MAX", "COUNT"};
 
-// How deep parent templates may nest (a template naming itself, directly
-// or through others, ends here).
+// How deep parent templates may nest.
 constexpr int kMaxInheritDepth = 8;
-thread_local int gInheritDepth = 0;
+// The templates whose parents this thread is reading, outermost first (an
+// empty name for one the host read from a stream).
+thread_local std::vector<String> gInheritChain;
+
+// The file name a template is told apart by: links and "." resolved.
+String InheritFileKey(const String& fileName) {
+  const QFileInfo info(fileName);
+  const String canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// "A inherits from B, which inherits from C": the chain of templates read
+// and the parent `last` named at its end.
+String InheritChainText(const std::vector<String>& chain, size_t first, const String& last) {
+  String text;
+  for (size_t i = first; i < chain.size(); ++i) {
+    const String name = chain[i].isEmpty() ? QStringLiteral("a template read from a stream")
+                                           : QStringLiteral("\"%1\"").arg(chain[i]);
+    text += i == first ? name : name + QStringLiteral(", which");
+    text += QStringLiteral(" inherits from ");
+  }
+  return text + QStringLiteral("\"%1\"").arg(last);
+}
 
 TrptPreviewShower& PreviewShower() {
   static TrptPreviewShower shower;
@@ -526,7 +547,10 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
   // The template read (not a parent template read within it, nor the
   // report read back after a run) says what its script may do outside;
   // SetParentReport weighs in the parents read within it.
-  if (FLoadDepth > 0) {
+  // A parent template read within a template adds its errors to the
+  // template's, which are reported together once it is read.
+  const bool parent = FLoadDepth > 0;
+  if (parent) {
     FReadOrigin = RememberedOrigin(FLoadingFileName);
   } else {
     if (!FReloading) {
@@ -536,7 +560,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
     FReadOrigin = FScript->TemplateOrigin();
   }
   const TLoadDepth depth(FLoadDepth);
-  Errors().Clear();
+  if (!parent) Errors().Clear();
   // An installed compressor and crypter unpack the template first; data
   // they do not recognise is read as it stands.
   rtl::TStream* source = &stream;
@@ -550,7 +574,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
       }
     } catch (const rtl::Exception&) {
       Errors().Add(rptResourceText("clDecompressError"));
-      ReportErrors();
+      if (!parent) ReportErrors();
       return;
     }
   }
@@ -567,7 +591,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
       }
     } catch (const rtl::Exception&) {
       Errors().Add(rptResourceText("clDecryptError"));
-      ReportErrors();
+      if (!parent) ReportErrors();
       return;
     }
   }
@@ -638,7 +662,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
     Clear();
   } else if (FReloading || FEngineOptions->EnableThreadSafe || crypted ||
              FReportOptions->CheckPassword()) {
-    ReportErrors();
+    if (!parent) ReportErrors();
   } else {
     Clear();
   }
@@ -859,14 +883,23 @@ void TrptReport::SetParentReport(const String& value) {
     SetIsAncestor(false);
     return;
   }
-  if (gInheritDepth >= kMaxInheritDepth) {
-    Errors().Add(rtl::Format(QStringLiteral("Parent report \"%s\" nests too deeply"), {value}));
+  // The template naming this parent: the one being read, else the report's
+  // own file (a script or the designer naming a parent).
+  const String naming = FLoadingFileName.isEmpty() ? FFileName : FLoadingFileName;
+  if (gInheritChain.size() >= size_t(kMaxInheritDepth)) {
+    std::vector<String> chain = gInheritChain;
+    chain.push_back(naming);
+    Errors().Add(QStringLiteral("Parent report \"%1\" is not read: parent reports may nest only "
+                                "%2 deep, and here %3")
+                     .arg(value)
+                     .arg(kMaxInheritDepth)
+                     .arg(InheritChainText(chain, 0, value)));
     FParentReport.clear();
     return;
   }
-  ++gInheritDepth;
+  gInheritChain.push_back(naming);
   struct Depth {
-    ~Depth() { --gInheritDepth; }
+    ~Depth() { gInheritChain.pop_back(); }
   } depth;
 
   const String fileName = FFileName;
@@ -890,6 +923,18 @@ void TrptReport::SetParentReport(const String& value) {
             rtl::ExtractFilePath(FFileName.isEmpty() ? FLoadingFileName : FFileName);
         const String beside = folder + name;
         name = rtl::FileExists(beside) ? beside : GetApplicationFolder() + name;
+      }
+      // A parent that is one of the templates being read would be read
+      // again and again.
+      const String key = InheritFileKey(name);
+      for (size_t i = 0; i < gInheritChain.size(); ++i) {
+        if (gInheritChain[i].isEmpty() || InheritFileKey(gInheritChain[i]) != key) continue;
+        Errors().Add(
+            QStringLiteral("Parent report \"%1\" is not read: the templates inherit from each "
+                           "other in a circle: %2")
+                .arg(value, InheritChainText(gInheritChain, i, name)));
+        FParentReport.clear();
+        return;
       }
       // A script that names a parent template reads that file.
       sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, name);

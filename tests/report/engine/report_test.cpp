@@ -722,8 +722,79 @@ TEST_F(Inheritance, TemplateThatNamesItselfAsParentEndsWithAnError) {
   const String self = Write(
       "self.re3", Template(QStringLiteral("begin end."), {"A"}, {}, QStringLiteral("self.re3")));
   report->LoadFromFile(self);
-  EXPECT_TRUE(report->Errors().Text().contains(QStringLiteral("nests too deeply")) ||
+  EXPECT_TRUE(report->Errors().Text().contains(QStringLiteral("inherit from each other")) ||
               !report->StreamLoaded());
+}
+
+// Parent templates that inherit from each other in a circle, or that nest
+// deeper than the report follows, are not read: the load says so in one
+// box naming the templates, and the report keeps what was read.
+TEST_F(Inheritance, CirclesAndDeepChainsOfParentsAreRefusedNamingTheFiles) {
+  testsupport::MessageBoxRecorder boxes;
+  boxes.Record();
+  report->EngineOptions()->NewSilentMode = simMessageBoxes;
+  const auto path = [this](const QString& name) { return dir.path() + u'/' + name; };
+  const auto shape = [](const QString& name) { return QStringLiteral("S_") + name; };
+  // Each template holds one shape named after it and names the next one's
+  // file as its parent.
+  const auto chain = [&](const QStringList& names, const QString& last) {
+    for (int i = 0; i < names.size(); ++i)
+      Write((names[i] + QStringLiteral(".re3")).toUtf8().constData(),
+            Template(QStringLiteral("begin end."), {shape(names[i])}, {},
+                     (i + 1 < names.size() ? names[i + 1] : last) + QStringLiteral(".re3")));
+  };
+  QStringList deep;
+  for (int i = 0; i < 50; ++i) deep << QStringLiteral("deep%1").arg(i);
+  const struct {
+    const char* Name;
+    QStringList Templates;  // the first is loaded
+    QString Last;           // the parent the last one names
+    QString Message;
+    int Read;  // the templates whose shapes the report holds, from the first
+  } rows[] = {
+      {"itself",
+       {"self"},
+       "self",
+       QStringLiteral("Parent report \"self.re3\" is not read: the templates inherit from each "
+                      "other in a circle: \"%1\" inherits from \"%1\"")
+           .arg(path("self.re3")),
+       1},
+      {"two",
+       {"a", "b"},
+       "a",
+       QStringLiteral("Parent report \"a.re3\" is not read: the templates inherit from each "
+                      "other in a circle: \"%1\" inherits from \"%2\", which inherits from "
+                      "\"%1\"")
+           .arg(path("a.re3"), path("b.re3")),
+       2},
+      {"a circle further on",
+       {"c", "d", "e"},
+       "d",
+       QStringLiteral("Parent report \"d.re3\" is not read: the templates inherit from each "
+                      "other in a circle: \"%1\" inherits from \"%2\", which inherits from "
+                      "\"%1\"")
+           .arg(path("d.re3"), path("e.re3")),
+       3},
+      {"fifty deep", deep, "deep0",
+       QStringLiteral("Parent report \"deep9.re3\" is not read: "
+                      "parent reports may nest only 8 deep, and "
+                      "here \"%1\" inherits from ")
+           .arg(path("deep0.re3")),
+       9},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    boxes.Messages.clear();
+    chain(row.Templates, row.Last);
+    const String first = path(row.Templates[0] + QStringLiteral(".re3"));
+    EXPECT_TRUE(report->LoadFromFile(first));
+    ASSERT_EQ(boxes.Messages.size(), 1) << boxes.Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.Messages[0].contains(row.Message)) << boxes.Messages[0].toStdString();
+    EXPECT_TRUE(report->Errors().Text().contains(row.Message))
+        << report->Errors().Text().toStdString();
+    for (int i = 0; i < row.Templates.size(); ++i)
+      EXPECT_EQ(report->FindObject(shape(row.Templates[i])) != nullptr, i < row.Read) << i;
+  }
 }
 
 TEST_F(Inheritance, EachClashModeKeepsTheRightObjects) {
