@@ -547,9 +547,11 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
   // The template read (not a parent template read within it, nor the
   // report read back after a run) says what its script may do outside;
   // SetParentReport weighs in the parents read within it.
-  // A parent template read within a template adds its errors to the
-  // template's, which are reported together once it is read.
+  // A parent template read within a template being read adds its errors to
+  // the template's, which are reported together once it is read (a parent
+  // the designer or a script attaches reports its own).
   const bool parent = FLoadDepth > 0;
+  const bool withinTemplate = FLoadDepth > 1;
   if (parent) {
     FReadOrigin = RememberedOrigin(FLoadingFileName);
   } else {
@@ -560,7 +562,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
     FReadOrigin = FScript->TemplateOrigin();
   }
   const TLoadDepth depth(FLoadDepth);
-  if (!parent) Errors().Clear();
+  if (!withinTemplate) Errors().Clear();
   // An installed compressor and crypter unpack the template first; data
   // they do not recognise is read as it stands.
   rtl::TStream* source = &stream;
@@ -574,7 +576,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
       }
     } catch (const rtl::Exception&) {
       Errors().Add(rptResourceText("clDecompressError"));
-      if (!parent) ReportErrors();
+      if (!withinTemplate) ReportErrors();
       return;
     }
   }
@@ -591,7 +593,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
       }
     } catch (const rtl::Exception&) {
       Errors().Add(rptResourceText("clDecryptError"));
-      if (!parent) ReportErrors();
+      if (!withinTemplate) ReportErrors();
       return;
     }
   }
@@ -662,7 +664,7 @@ void TrptReport::LoadFromStream(rtl::TStream& stream) {
     Clear();
   } else if (FReloading || FEngineOptions->EnableThreadSafe || crypted ||
              FReportOptions->CheckPassword()) {
-    if (!parent) ReportErrors();
+    if (!withinTemplate) ReportErrors();
   } else {
     Clear();
   }
@@ -886,15 +888,23 @@ void TrptReport::SetParentReport(const String& value) {
   // The template naming this parent: the one being read, else the report's
   // own file (a script or the designer naming a parent).
   const String naming = FLoadingFileName.isEmpty() ? FFileName : FLoadingFileName;
+  // A parent refused joins the errors of the template being read, or, when
+  // the designer or a script attaches it, is said at once.
+  const bool attached = FLoadDepth == 0;
+  const auto refuse = [this, attached](const String& message) {
+    if (attached) Errors().Clear();
+    Errors().Add(message);
+    FParentReport.clear();
+    if (attached) ReportErrors();
+  };
   if (gInheritChain.size() >= size_t(kMaxInheritDepth)) {
     std::vector<String> chain = gInheritChain;
     chain.push_back(naming);
-    Errors().Add(QStringLiteral("Parent report \"%1\" is not read: parent reports may nest only "
-                                "%2 deep, and here %3")
-                     .arg(value)
-                     .arg(kMaxInheritDepth)
-                     .arg(InheritChainText(chain, 0, value)));
-    FParentReport.clear();
+    refuse(QStringLiteral("Parent report \"%1\" is not read: parent reports may nest only %2 "
+                          "deep, and here %3")
+               .arg(value)
+               .arg(kMaxInheritDepth)
+               .arg(InheritChainText(chain, 0, value)));
     return;
   }
   gInheritChain.push_back(naming);
@@ -929,11 +939,9 @@ void TrptReport::SetParentReport(const String& value) {
       const String key = InheritFileKey(name);
       for (size_t i = 0; i < gInheritChain.size(); ++i) {
         if (gInheritChain[i].isEmpty() || InheritFileKey(gInheritChain[i]) != key) continue;
-        Errors().Add(
-            QStringLiteral("Parent report \"%1\" is not read: the templates inherit from each "
-                           "other in a circle: %2")
-                .arg(value, InheritChainText(gInheritChain, i, name)));
-        FParentReport.clear();
+        refuse(QStringLiteral("Parent report \"%1\" is not read: the templates inherit from each "
+                              "other in a circle: %2")
+                   .arg(value, InheritChainText(gInheritChain, i, name)));
         return;
       }
       // A script that names a parent template reads that file.

@@ -795,6 +795,19 @@ TEST_F(Inheritance, CirclesAndDeepChainsOfParentsAreRefusedNamingTheFiles) {
     for (int i = 0; i < row.Templates.size(); ++i)
       EXPECT_EQ(report->FindObject(shape(row.Templates[i])) != nullptr, i < row.Read) << i;
   }
+  // A template the designer gives itself as its parent is told so at once.
+  boxes.Messages.clear();
+  ASSERT_TRUE(report->LoadFromFile(path(QStringLiteral("b.re3"))));
+  boxes.Messages.clear();
+  report->SetFileName(path(QStringLiteral("a.re3")));
+  report->SetParentReport(QStringLiteral("a.re3"));
+  ASSERT_EQ(boxes.Messages.size(), 1) << boxes.Messages.join(u'\n').toStdString();
+  EXPECT_TRUE(boxes.Messages[0].contains(
+      QStringLiteral("Parent report \"a.re3\" is not read: the templates inherit from each other "
+                     "in a circle: \"%1\" inherits from \"%1\"")
+          .arg(path(QStringLiteral("a.re3")))))
+      << boxes.Messages[0].toStdString();
+  EXPECT_TRUE(report->ParentReport().isEmpty());
 }
 
 TEST_F(Inheritance, EachClashModeKeepsTheRightObjects) {
