@@ -6,6 +6,7 @@
 #include FT_ADVANCES_H
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -47,6 +48,9 @@ struct ScaledKey {
     return Name < o.Name;
   }
 };
+
+// The largest em height a font is scaled to, in pixels.
+constexpr int kMaxEmPixels = 0x7FFF;
 
 int Scale(long units, int em, int unitsPerEm) {
   if (unitsPerEm <= 0) return 0;
@@ -98,10 +102,12 @@ class TFontEngine {
 
   // The em height for a font height: negative heights are the em height,
   // positive ones the cell height (ascent plus descent, as the metrics round
-  // them): the largest em whose cell is not taller.
+  // them): the largest em whose cell is not taller. Heights beyond
+  // kMaxEmPixels are taken as kMaxEmPixels, whose metrics stay far inside an int.
   static int EmFor(int height, FT_Face face) {
-    if (height < 0) return -height;
+    if (height < 0) return height < -kMaxEmPixels ? kMaxEmPixels : -height;
     if (height == 0) return 1;
+    height = std::min(height, kMaxEmPixels);
     if (!face || face->units_per_EM == 0) return height;
     long ascent = face->ascender, descent = -face->descender;
     CellOf(face, ascent, descent);
@@ -111,6 +117,7 @@ class TFontEngine {
     };
     int em =
         std::max(1, int(std::lround(double(height) * face->units_per_EM / (ascent + descent))));
+    em = std::min(em, kMaxEmPixels);
     while (em > 1 && cell(em) > height) --em;
     return em;
   }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -50,10 +51,12 @@ RTL_CLASS_INFO(TFont, TGraphicsObject)
 void TFont::DescribeClass(rtl::TClassBuilder<TFont>& c) {
   c.Property("Charset", &TFont::Charset, &TFont::SetCharset).Default(DEFAULT_CHARSET);
   c.Property("Color", &TFont::Color, &TFont::SetColor).Type(TypeInfoColor());
-  c.Property("Height", &TFont::Height, &TFont::SetHeight);
+  c.Property("Height", &TFont::Height, &TFont::SetHeight).Range(-MaxFontHeight, MaxFontHeight);
   c.Property("Name", &TFont::Name, &TFont::SetName);
   c.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
-  c.Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+  c.Property("Size", &TFont::Size, &TFont::SetSize)
+      .Stored(false)
+      .Range(-MaxFontHeight * 72 / ScreenPixelsPerInch, MaxFontHeight * 72 / ScreenPixelsPerInch);
   // Always written, as the colour and height are: owners start some fonts
   // with a style of their own (a chart's foot is italic), and a font whose
   // style was cleared must read back cleared.
@@ -89,7 +92,11 @@ int TFont::Size() const {
 }
 
 void TFont::SetSize(int value) {
-  SetHeight(-int(std::lround(double(value) * double(PixelsPerInch) / 72.0)));
+  // Kept inside an int for any size and resolution.
+  const double height =
+      std::clamp(double(value) * double(PixelsPerInch) / 72.0,
+                 -double(std::numeric_limits<int>::max()), double(std::numeric_limits<int>::max()));
+  SetHeight(-int(std::lround(height)));
 }
 
 void TFont::SetHeight(int value) {

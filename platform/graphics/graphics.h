@@ -78,6 +78,10 @@ class TGraphicsObject : public rtl::TPersistent {
   void Changed();
 };
 
+// The font heights a template, a script or the user may set, in pixels
+// either way (some 1500 points).
+constexpr int MaxFontHeight = 2000;
+
 class TFont : public TGraphicsObject {
   RTL_CLASS(TFont)
  public:

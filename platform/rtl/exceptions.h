@@ -70,6 +70,28 @@ RTL_DECLARE_EXCEPTION(EPropertyConvertError, Exception);
 RTL_DECLARE_EXCEPTION(EPropReadOnly, EPropertyError);
 RTL_DECLARE_EXCEPTION(EPropWriteOnly, EPropertyError);
 
+// A number outside the range a published property accepts: the property's
+// name, the value and the range are kept apart, so that a reader can name
+// the object and the source it was reading.
+class EPropertyRangeError : public ERangeError {
+ public:
+  EPropertyRangeError(const String& propName, const String& valueText, const String& rangeText);
+  // The same error said again with `message` (the reader's words around it).
+  EPropertyRangeError(const EPropertyRangeError& inner, const String& message);
+
+  const String& PropName() const { return FPropName; }
+  const String& ValueText() const { return FValueText; }
+  const String& RangeText() const { return FRangeText; }
+  // Said again by a reader that named where the value was read.
+  bool Placed() const { return FPlaced; }
+
+ private:
+  String FPropName;
+  String FValueText;
+  String FRangeText;
+  bool FPlaced = false;
+};
+
 // Raises `EAbort`: ends the current operation without a message.
 [[noreturn]] void Abort();
 

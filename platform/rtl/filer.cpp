@@ -548,9 +548,12 @@ void TReader::ReadProperty(TPersistent* instance) {
 void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
   switch (prop.PropType->Kind) {
     case tkInteger:
-    case tkInt64:
-      SetOrdProp(instance, prop, ReadInteger());
+    case tkInt64: {
+      const Int64 v = ReadInteger();
+      CheckPropertyRange(prop, Extended(v));
+      SetOrdProp(instance, prop, v);
       return;
+    }
     case tkChar:
     case tkWChar:
       SetOrdProp(instance, prop, ReadChar().unicode());
@@ -565,9 +568,12 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     case tkSet:
       SetOrdProp(instance, prop, ReadSet());
       return;
-    case tkFloat:
-      SetFloatProp(instance, prop, ReadFloat());
+    case tkFloat: {
+      const Extended v = ReadFloat();
+      CheckPropertyRange(prop, v);
+      SetFloatProp(instance, prop, v);
       return;
+    }
     case tkString:
     case tkLString:
     case tkWString:

@@ -220,6 +220,14 @@ class TPropBuilder {
     FProp.StoredFn = [field](const TObject* o) { return static_cast<const T*>(o)->*field; };
     return *this;
   }
+  // The values a template, a script or the user may set (a number
+  // property): see CheckPropertyRange.
+  TPropBuilder& Range(Extended min, Extended max) {
+    FProp.HasRange = true;
+    FProp.RangeMin = min;
+    FProp.RangeMax = max;
+    return *this;
+  }
   // Overrides the type information (for example TDateTime for a double).
   TPropBuilder& Type(const TTypeInfo* type) {
     FProp.PropType = type;

@@ -423,6 +423,17 @@ const A& WritersOf(const TPropInfo& prop) {
 
 }  // namespace
 
+void CheckValueRange(const String& name, Extended value, Extended min, Extended max) {
+  // Written so that NaN is outside too.
+  if (value >= min && value <= max) return;
+  const auto text = [](Extended v) { return QString::number(double(v), 'g', 15); };
+  throw EPropertyRangeError(name, text(value), text(min) + QStringLiteral(" to ") + text(max));
+}
+
+void CheckPropertyRange(const TPropInfo& prop, Extended value) {
+  if (prop.HasRange) CheckValueRange(prop.Name, value, prop.RangeMin, prop.RangeMax);
+}
+
 Int64 GetOrdProp(const TObject* obj, const TPropInfo& prop) {
   Checked(obj, prop);
   return ReadersOf<TOrdAccessors>(prop).Get(obj);

@@ -161,6 +161,11 @@ class TPropInfo {
   TPropSpecKind WriterKind = pskNone;
   TPropSpecKind StoredKind = pskConstant;
   bool StoredConstant = true;  // when StoredKind == pskConstant
+  // The values a template, a script or the user may set (HasRange): what
+  // the program's own code sets is not checked.
+  bool HasRange = false;
+  Extended RangeMin = 0;
+  Extended RangeMax = 0;
 
   bool HasDefault() const { return Default != NoDefault; }
   bool HasIndex() const { return Index != NoIndex; }
@@ -278,6 +283,13 @@ bool IsStoredProp(const TObject* obj, const TPropInfo& prop);
 // True when the property holds its declared default (ordinal kinds with a
 // default), an empty text (strings), or nil (objects and methods).
 bool IsDefaultPropValue(const TObject* obj, const TPropInfo& prop);
+
+// Raises EPropertyRangeError when the property has a range and `value` is
+// outside it (or is not a number). Readers of templates and scripts call it
+// before they set a value from outside.
+void CheckPropertyRange(const TPropInfo& prop, Extended value);
+// The same for a value named `name` and the range `min` to `max`.
+void CheckValueRange(const String& name, Extended value, Extended min, Extended max);
 
 Int64 GetOrdProp(const TObject* obj, const TPropInfo& prop);
 void SetOrdProp(TObject* obj, const TPropInfo& prop, Int64 value);

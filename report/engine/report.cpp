@@ -525,12 +525,23 @@ bool TrptReport::ReadTemplate(rtl::TStream& stream, bool crypted) {
   FLoadStream = &stream;
   EnableThreadSafe = FEngineOptions->EnableThreadSafe;
   try {
-    TrptComponent::LoadFromStream(stream);
+    if (FReloading) {
+      // The report read back after a run is as the program left it (its own
+      // code may set numbers beyond what a template may hold).
+      TrptXMLDocument doc;
+      doc.LoadFromStream(stream);
+      LoadFromXMLItem(doc.Root(), doc.OldVersion);
+    } else {
+      TrptComponent::LoadFromStream(stream);
+    }
   } catch (const rtl::Exception& e) {
     FStreamLoaded = false;
     // Data decrypted with a wrong key is no template.
     const bool wrongKey = crypted && dynamic_cast<const TrptInvalidXMLException*>(&e);
     Errors().Add(wrongKey ? QStringLiteral("Invalid password") : e.Message());
+    // A template is read whole or not at all: nothing read before the error
+    // (a number out of range) is kept.
+    if (!FReloading) Clear();
   }
   FLoadStream = nullptr;
   return FStreamLoaded;

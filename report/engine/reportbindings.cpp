@@ -1,5 +1,7 @@
 #include "report/engine/reportbindings.h"
 
+#include <utility>
+
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/classregistry.h"
@@ -156,6 +158,17 @@ void BindWideStrings(TscScript* s) {
           });
 }
 
+// A script's SetBounds, held to the ranges of the four properties.
+void SetBoundsInRange(TrptComponent& self, Extended left, Extended top, Extended width,
+                      Extended height) {
+  const std::pair<const char16_t*, Extended> values[] = {
+      {u"Left", left}, {u"Top", top}, {u"Width", width}, {u"Height", height}};
+  for (const auto& [name, value] : values)
+    if (const rtl::TPropInfo* p = self.ClassType()->FindProperty(QStringView(name)))
+      rtl::CheckPropertyRange(*p, value);
+  self.SetBounds(left, top, width, height);
+}
+
 void BindComponents(TscScript* s) {
   BindClass<TrptComponent>(s, QStringLiteral("TComponent"))
       .Method(QStringLiteral("procedure Clear"),
@@ -185,8 +198,8 @@ void BindComponents(TscScript* s) {
           })
       .Method(QStringLiteral("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)"),
               [](TrptComponent& self, TscMethodHelper* c) {
-                self.SetBounds(Arg(c, 0).AsExtended(), Arg(c, 1).AsExtended(),
-                               Arg(c, 2).AsExtended(), Arg(c, 3).AsExtended());
+                SetBoundsInRange(self, Arg(c, 0).AsExtended(), Arg(c, 1).AsExtended(),
+                                 Arg(c, 2).AsExtended(), Arg(c, 3).AsExtended());
                 return Nothing();
               })
       .Property(

@@ -13,6 +13,7 @@
 #include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
+#include "report/model/valueranges.h"
 #include "report/model/view.h"
 
 namespace rpt {
@@ -55,14 +56,14 @@ void TrptBand::DescribeClass(rtl::TClassBuilder<TrptBand>& c) {
   c.Property("FillGap", &TrptBand::FillGap, &TrptBand::SetFillGap);
   c.Property("Frame", &TrptBand::Frame, &TrptBand::SetFrame);
   c.Property("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
-  c.Property("Height", &B::Height, &B::SetHeight);
-  c.Property("Left", &B::Left, &B::SetLeft);
+  c.Property("Height", &B::Height, &B::SetHeight).Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("Left", &B::Left, &B::SetLeft).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("ParentFont", &B::ParentFont, &B::SetParentFont).Default(true);
   c.Property("Restrictions", &B::Restrictions, &B::SetRestrictions).Default(TrptRestrictions{});
-  c.Property("Top", &B::Top, &B::SetTop);
+  c.Property("Top", &B::Top, &B::SetTop).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("Vertical", &TrptBand::Vertical, &TrptBand::SetVertical).Default(false);
   c.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
-  c.Property("Width", &B::Width, &B::SetWidth);
+  c.Property("Width", &B::Width, &B::SetWidth).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("OnAfterCalcHeight", &TrptBand::OnAfterCalcHeight, &TrptBand::SetOnAfterCalcHeight)
       .Type(rptEventTypeInfo("TrptNotifyEvent"));
   c.Property("OnAfterPrint", &R::OnAfterPrint, &R::SetOnAfterPrint)

@@ -5,6 +5,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "report/model/databand.h"
+#include "report/model/valueranges.h"
 #include "report/model/xmldocument.h"
 
 namespace rpt {
@@ -165,7 +166,7 @@ void TrptChild::DescribeClass(rtl::TClassBuilder<TrptChild>& c) {
       .StartNewPage()
       .Stretched()
       .ShiftEngine();
-  c.Property("ToNRows", &TrptChild::ToNRows).Default(0);
+  c.Property("ToNRows", &TrptChild::ToNRows).Default(0).Range(0, rptMaxRowCount);
   c.Property("ToNRowsMode", &TrptChild::ToNRowsMode).Default(rmCount);
 }
 

@@ -197,6 +197,21 @@ String TrptComponent::BaseName() const {
   return FBaseName.isEmpty() ? BaseNameOf(ClassName()) : FBaseName;
 }
 
+namespace {
+
+// Copies made through a stream on this thread: they hold what the program
+// set, which is read back without the ranges a template is held to.
+thread_local int tComponentCopies = 0;
+
+struct TComponentCopyScope {
+  TComponentCopyScope() { ++tComponentCopies; }
+  ~TComponentCopyScope() { --tComponentCopies; }
+  TComponentCopyScope(const TComponentCopyScope&) = delete;
+  TComponentCopyScope& operator=(const TComponentCopyScope&) = delete;
+};
+
+}  // namespace
+
 void TrptComponent::Assign(rtl::TPersistent* source) {
   auto* src = dynamic_cast<TrptComponent*>(source);
   if (!src) {
@@ -206,6 +221,7 @@ void TrptComponent::Assign(rtl::TPersistent* source) {
   rtl::TMemoryStream stream;
   src->SaveToStream(stream, false, true, false);
   stream.SetPosition(0);
+  const TComponentCopyScope copy;
   LoadFromStream(stream);
 }
 
@@ -214,6 +230,7 @@ void TrptComponent::AssignAll(TrptComponent* source, bool streaming) {
   rtl::TMemoryStream stream;
   source->SaveToStream(stream, true, true, streaming);
   stream.SetPosition(0);
+  const TComponentCopyScope copy;
   LoadFromStream(stream);
 }
 
@@ -654,16 +671,24 @@ bool TrptComponent::ReadNestedProperty(TrptXMLItem*) { return false; }
 
 void TrptComponent::Loaded() { rtl::TComponent::Loaded(); }
 
-void TrptComponent::LoadFromStream(rtl::TStream& stream) { ReadRoot(&stream, nullptr, false); }
-
-void TrptComponent::LoadFromXMLItem(TrptXMLItem* item, bool oldFormat) {
-  ReadRoot(nullptr, item, oldFormat);
+// A stream holds a template (or a script's objects): its numbers are held
+// to their ranges, unless it is a copy the program made. An item is the
+// program's own (a prepared page's source page, whose endless paper may be
+// longer than a template's).
+void TrptComponent::LoadFromStream(rtl::TStream& stream) {
+  ReadRoot(&stream, nullptr, false, tComponentCopies == 0);
 }
 
-void TrptComponent::ReadRoot(rtl::TStream* stream, TrptXMLItem* item, bool oldFormat) {
+void TrptComponent::LoadFromXMLItem(TrptXMLItem* item, bool oldFormat) {
+  ReadRoot(nullptr, item, oldFormat, false);
+}
+
+void TrptComponent::ReadRoot(rtl::TStream* stream, TrptXMLItem* item, bool oldFormat,
+                             bool checkRanges) {
   if (!FAncestorOnlyStream) Clear();
   TrptXMLSerializer serializer(stream);
   serializer.HandleNestedProperties = true;
+  serializer.CheckRanges = checkRanges;
   serializer.OldFormat = oldFormat;
   TrptReportBase* report = Report();
   serializer.Owner = report;

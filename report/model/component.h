@@ -359,8 +359,9 @@ class TrptComponent : public rtl::TComponent {
 
  private:
   void Init(rtl::TComponent* owner);
-  // Reads the object from `stream`, or from `item` when there is no stream.
-  void ReadRoot(rtl::TStream* stream, TrptXMLItem* item, bool oldFormat);
+  // Reads the object from `stream`, or from `item` when there is no stream;
+  // with `checkRanges` a number out of its property's range ends the read.
+  void ReadRoot(rtl::TStream* stream, TrptXMLItem* item, bool oldFormat, bool checkRanges);
   rtl::TStringList* SortedObjects();
   void AddToIndex(rtl::TStringList* index, TrptComponent* item);
   void DeleteFromIndex(rtl::TStringList* index, TrptComponent* item);

@@ -9,6 +9,7 @@
 #include "report/model/dataset.h"
 #include "report/model/registration.h"
 #include "report/model/resources.h"
+#include "report/model/valueranges.h"
 
 namespace rpt {
 
@@ -26,9 +27,9 @@ void TrptDataBand::DescribeClass(rtl::TClassBuilder<TrptDataBand>& c) {
   using D = TrptDataBand;
   c.Property("AllowSplit", &TrptBand::AllowSplit).Default(false);
   c.Property("Child", &TrptBand::Child, &TrptBand::SetChild);
-  c.Property("Columns", &D::Columns).Default(0);
-  c.Property("ColumnWidth", &D::ColumnWidth);
-  c.Property("ColumnGap", &D::ColumnGap);
+  c.Property("Columns", &D::Columns).Default(0).Range(0, rptMaxColumns);
+  c.Property("ColumnWidth", &D::ColumnWidth).Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("ColumnGap", &D::ColumnGap).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("DataSet", &D::DataSet, &D::SetDataSet);
   c.Property("DataSetName", &D::DataSetName, &D::SetDataSetName);
   c.Property("FooterAfterEach", &D::FooterAfterEach).Default(false);
@@ -40,7 +41,7 @@ void TrptDataBand::DescribeClass(rtl::TClassBuilder<TrptDataBand>& c) {
   c.Property("OutlineText", &TrptBand::OutlineText);
   c.Property("PrintChildIfInvisible", &TrptBand::PrintChildIfInvisible).Default(false);
   c.Property("PrintIfDetailEmpty", &D::PrintIfDetailEmpty).Default(false);
-  c.Property("RowCount", &D::RowCount, &D::SetRowCount).Default(0);
+  c.Property("RowCount", &D::RowCount, &D::SetRowCount).Default(0).Range(0, rptMaxRowCount);
   c.Property("StartNewPage", &TrptBand::StartNewPage).Default(false);
   c.Property("Stretched", &TrptBand::Stretched).Default(false);
   c.Property("ShiftEngine", &TrptBand::ShiftEngine).Default(seTree);

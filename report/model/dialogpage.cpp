@@ -10,6 +10,7 @@
 #include "platform/rtl/variant.h"
 #include "report/model/dialogcontrolbase.h"
 #include "report/model/registration.h"
+#include "report/model/valueranges.h"
 
 namespace rpt {
 
@@ -99,12 +100,12 @@ void TrptDialogPage::DescribeClass(rtl::TClassBuilder<TrptDialogPage>& c) {
   c.Property("Color", &P::Color, &P::SetColor).Type(gfx::TypeInfoColor()).Default(gfx::clBtnFace);
   c.Property("DoubleBuffered", &P::DoubleBuffered, &P::SetDoubleBuffered).Default(false);
   c.Property("Scaled", &P::Scaled, &P::SetScaled).Default(true);
-  c.Property("Height", &B::Height, &P::SetHeight);
+  c.Property("Height", &B::Height, &P::SetHeight).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("ClientHeight", &P::ClientHeight, &P::SetClientHeight).Stored(true).NoDefault();
-  c.Property("Left", &B::Left, &P::SetLeft);
+  c.Property("Left", &B::Left, &P::SetLeft).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("Position", &P::Position, &P::SetPosition).Default(poScreenCenter);
-  c.Property("Top", &B::Top, &P::SetTop);
-  c.Property("Width", &B::Width, &P::SetWidth);
+  c.Property("Top", &B::Top, &P::SetTop).Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("Width", &B::Width, &P::SetWidth).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("ClientWidth", &P::ClientWidth, &P::SetClientWidth).Stored(true).NoDefault();
   c.Property("WindowState", &P::WindowState, &P::SetWindowState).Default(wsNormal);
   c.Property("OnActivate", &P::OnActivate).Type(rptEventTypeInfo("TrptNotifyEvent"));

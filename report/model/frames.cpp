@@ -8,6 +8,7 @@
 #include "platform/rtl/variant.h"
 #include "report/model/drawutils.h"
 #include "report/model/utils.h"
+#include "report/model/valueranges.h"
 #include "report/model/xmldocument.h"
 
 namespace rpt {
@@ -25,7 +26,8 @@ void TrptFrameLine::DescribeClass(rtl::TClassBuilder<TrptFrameLine>& c) {
   c.Property("Style", &TrptFrameLine::Style, &TrptFrameLine::SetStyle)
       .Stored(&TrptFrameLine::IsStyleStored);
   c.Property("Width", &TrptFrameLine::Width, &TrptFrameLine::SetWidth)
-      .Stored(&TrptFrameLine::IsWidthStored);
+      .Stored(&TrptFrameLine::IsWidthStored)
+      .Range(0, rptMaxLineWidth);
 }
 
 RTL_CLASS_INFO(TrptFrame, rtl::TPersistent)
@@ -40,10 +42,13 @@ void TrptFrame::DescribeClass(rtl::TClassBuilder<TrptFrame>& c) {
       .Type(gfx::TypeInfoColor())
       .Default(gfx::clBlack);
   c.Property("ShadowWidth", &TrptFrame::ShadowWidth, &TrptFrame::SetShadowWidth)
-      .Stored(&TrptFrame::IsShadowWidthStored);
+      .Stored(&TrptFrame::IsShadowWidthStored)
+      .Range(0, rptMaxLineWidth);
   c.Property("Style", &TrptFrame::Style, &TrptFrame::SetStyle).Default(fsSolid);
   c.Property("Typ", &TrptFrame::Typ, &TrptFrame::SetTyp).NoDefault();
-  c.Property("Width", &TrptFrame::Width, &TrptFrame::SetWidth).Stored(&TrptFrame::IsWidthStored);
+  c.Property("Width", &TrptFrame::Width, &TrptFrame::SetWidth)
+      .Stored(&TrptFrame::IsWidthStored)
+      .Range(0, rptMaxLineWidth);
   c.Property("LeftLine", &TrptFrame::LeftLine, &TrptFrame::SetLeftLine);
   c.Property("TopLine", &TrptFrame::TopLine, &TrptFrame::SetTopLine);
   c.Property("RightLine", &TrptFrame::RightLine, &TrptFrame::SetRightLine);

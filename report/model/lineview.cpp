@@ -12,6 +12,7 @@
 #include "report/model/drawutils.h"
 #include "report/model/frames.h"
 #include "report/model/resources.h"
+#include "report/model/valueranges.h"
 
 namespace rpt {
 
@@ -26,10 +27,12 @@ RTL_CLASS_INFO(TrptLineView, TrptCustomLineView)
 void TrptLineView::DescribeClass(rtl::TClassBuilder<TrptLineView>& c) {
   using C = TrptLineView;
   c.Property("ArrowEnd", &C::ArrowEnd, &C::SetArrowEnd).Default(false);
-  c.Property("ArrowLength", &C::ArrowLength, &C::SetArrowLength).Default(20);
+  c.Property("ArrowLength", &C::ArrowLength, &C::SetArrowLength)
+      .Default(20)
+      .Range(0, rptMaxLineWidth);
   c.Property("ArrowSolid", &C::ArrowSolid, &C::SetArrowSolid).Default(false);
   c.Property("ArrowStart", &C::ArrowStart, &C::SetArrowStart).Default(false);
-  c.Property("ArrowWidth", &C::ArrowWidth, &C::SetArrowWidth).Default(5);
+  c.Property("ArrowWidth", &C::ArrowWidth, &C::SetArrowWidth).Default(5).Range(0, rptMaxLineWidth);
   c.Property("Frame", &C::Frame, &C::SetFrame);
   c.Property("Diagonal", &C::Diagonal, &C::SetDiagonal).Default(false);
 }

@@ -22,6 +22,7 @@
 #include "report/model/postprocessor.h"
 #include "report/model/registration.h"
 #include "report/model/resources.h"
+#include "report/model/valueranges.h"
 #include "report/model/variables.h"
 #include "report/model/widestrings.h"
 #include "report/model/xmldocument.h"
@@ -44,7 +45,9 @@ String DecimalText(rtl::Int64 v) { return QString::number(v); }
 template <class C>
 void DescribeCommon(rtl::TClassBuilder<C>& c) {
   c.Property("AutoWidth", &C::AutoWidth, &C::SetAutoWidth).Default(false);
-  c.Property("CharSpacing", &C::CharSpacing, &C::SetCharSpacing).Stored(&C::IsCharSpacingStored);
+  c.Property("CharSpacing", &C::CharSpacing, &C::SetCharSpacing)
+      .Stored(&C::IsCharSpacingStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("Color", &C::Color, &C::SetColor).Type(gfx::TypeInfoColor()).Stored(false);
   c.Property("DisplayFormat", &C::DisplayFormat, &C::SetDisplayFormat)
       .Stored(&C::IsDisplayFormatStored);
@@ -52,8 +55,12 @@ void DescribeCommon(rtl::TClassBuilder<C>& c) {
   c.Property("Frame", &C::Frame, &C::SetFrame);
   c.Property("FillType", &C::FillType, &C::SetFillType).Default(ftBrush);
   c.Property("Fill", &C::Fill, &C::SetFill);
-  c.Property("GapX", &C::GapX, &C::SetGapX).Stored(&C::IsGapXStored);
-  c.Property("GapY", &C::GapY, &C::SetGapY).Stored(&C::IsGapYStored);
+  c.Property("GapX", &C::GapX, &C::SetGapX)
+      .Stored(&C::IsGapXStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("GapY", &C::GapY, &C::SetGapY)
+      .Stored(&C::IsGapYStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("HAlign", &C::HAlign, &C::SetHAlign).Default(haLeft);
   c.Property("HideZeros", &C::HideZeros, &C::SetHideZeros).Default(false);
   c.Property("Highlight", &C::Highlight, &C::SetHighlight).Stored(&C::IsHighlightStored);
@@ -94,9 +101,12 @@ void TrptMemoView::DescribeClass(rtl::TClassBuilder<TrptMemoView>& c) {
   c.Property("ExpressionDelimiters", &C::ExpressionDelimiters, &C::SetExpressionDelimiters)
       .Stored(&C::IsExpressionDelimitersStored);
   c.Property("FlowTo", &C::FlowTo, &C::SetFlowTo);
-  c.Property("LineSpacing", &C::LineSpacing, &C::SetLineSpacing).Stored(&C::IsLineSpacingStored);
+  c.Property("LineSpacing", &C::LineSpacing, &C::SetLineSpacing)
+      .Stored(&C::IsLineSpacingStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("ParagraphGap", &C::ParagraphGap, &C::SetParagraphGap)
-      .Stored(&C::IsParagraphGapStored);
+      .Stored(&C::IsParagraphGapStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("Processing", &C::Processing, &C::SetProcessing);
   c.Property("Underlines", &C::Underlines, &C::SetUnderlines).Default(false);
   c.Property("UnderlinesTextMode", &C::UnderlinesTextMode, &C::SetUnderlinesTextMode)

@@ -8,6 +8,7 @@
 #include "platform/rtl/stringlist.h"
 #include "report/model/component.h"
 #include "report/model/registration.h"
+#include "report/model/valueranges.h"
 
 namespace rpt {
 
@@ -92,11 +93,11 @@ void TrptPreviewOptions::DescribeClass(rtl::TClassBuilder<TrptPreviewOptions>& c
   c.Property("Modal", &P::Modal).Default(true);
   c.Property("OutlineExpand", &P::OutlineExpand).Default(true);
   c.Property("OutlineVisible", &P::OutlineVisible).Default(false);
-  c.Property("OutlineWidth", &P::OutlineWidth).Default(120);
-  c.Property("PagesInCache", &P::PagesInCache).Default(50);
+  c.Property("OutlineWidth", &P::OutlineWidth).Default(120).Range(0, rptMaxLengthPx);
+  c.Property("PagesInCache", &P::PagesInCache).Default(50).Range(0, rptMaxPageRepeats);
   c.Property("ThumbnailVisible", &P::ThumbnailVisible).Default(false);
   c.Property("ShowCaptions", &P::ShowCaptions).Default(false);
-  c.Property("Zoom", &P::Zoom);
+  c.Property("Zoom", &P::Zoom).Range(0, 100);
   c.Property("ZoomMode", &P::ZoomMode).Default(zmDefault);
   c.Property("PictureCacheInFile", &P::PictureCacheInFile).Default(false);
 }
@@ -141,7 +142,7 @@ void TrptPreviewOptions::Assign(rtl::TPersistent* source) {
 RTL_CLASS_INFO(TrptPrintOptions, rtl::TPersistent)
 void TrptPrintOptions::DescribeClass(rtl::TClassBuilder<TrptPrintOptions>& c) {
   using P = TrptPrintOptions;
-  c.Property("Copies", &P::Copies).Default(1);
+  c.Property("Copies", &P::Copies).Default(1).Range(0, rptMaxCopies);
   c.Property("Collate", &P::Collate).Default(true);
   c.Property("PageNumbers", &P::PageNumbers);
   c.Property("Printer", &P::Printer);

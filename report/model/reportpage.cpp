@@ -17,6 +17,7 @@
 #include "report/model/drawutils.h"
 #include "report/model/frames.h"
 #include "report/model/registration.h"
+#include "report/model/valueranges.h"
 
 namespace rpt {
 
@@ -47,16 +48,20 @@ RTL_CLASS_INFO(TrptReportPage, TrptPage)
 void TrptReportPage::DescribeClass(rtl::TClassBuilder<TrptReportPage>& c) {
   using P = TrptReportPage;
   c.Property("Orientation", &P::Orientation, &P::SetOrientation).Default(poPortrait);
-  c.Property("PaperWidth", &P::PaperWidth, &P::SetPaperWidth);
-  c.Property("PaperHeight", &P::PaperHeight, &P::SetPaperHeight);
+  c.Property("PaperWidth", &P::PaperWidth, &P::SetPaperWidth).Range(0, rptMaxLengthMm);
+  c.Property("PaperHeight", &P::PaperHeight, &P::SetPaperHeight).Range(0, rptMaxLengthMm);
   c.Property("PaperSize", &P::PaperSize, &P::SetPaperSize).NoDefault();
-  c.Property("LeftMargin", &P::LeftMargin, &P::SetLeftMargin);
-  c.Property("RightMargin", &P::RightMargin, &P::SetRightMargin);
-  c.Property("TopMargin", &P::TopMargin, &P::SetTopMargin);
-  c.Property("BottomMargin", &P::BottomMargin, &P::SetBottomMargin);
+  c.Property("LeftMargin", &P::LeftMargin, &P::SetLeftMargin)
+      .Range(-rptMaxLengthMm, rptMaxLengthMm);
+  c.Property("RightMargin", &P::RightMargin, &P::SetRightMargin)
+      .Range(-rptMaxLengthMm, rptMaxLengthMm);
+  c.Property("TopMargin", &P::TopMargin, &P::SetTopMargin).Range(-rptMaxLengthMm, rptMaxLengthMm);
+  c.Property("BottomMargin", &P::BottomMargin, &P::SetBottomMargin)
+      .Range(-rptMaxLengthMm, rptMaxLengthMm);
   c.Property("MirrorMargins", &P::MirrorMargins).Default(false);
-  c.Property("Columns", &P::Columns, &P::SetColumns).Default(0);
-  c.Property("ColumnWidth", &P::ColumnWidth, &P::SetColumnWidth);
+  c.Property("Columns", &P::Columns, &P::SetColumns).Default(0).Range(0, rptMaxColumns);
+  c.Property("ColumnWidth", &P::ColumnWidth, &P::SetColumnWidth)
+      .Range(-rptMaxLengthMm, rptMaxLengthMm);
   c.Property("ColumnPositions", &P::ColumnPositions, &P::SetColumnPositions);
   c.Property("Bin", &P::Bin).Default(7);
   c.Property("BinOtherPages", &P::BinOtherPages).Default(7);
@@ -64,7 +69,7 @@ void TrptReportPage::DescribeClass(rtl::TClassBuilder<TrptReportPage>& c) {
   c.Property("BackPictureVisible", &P::BackPictureVisible).Default(true);
   c.Property("BackPicturePrintable", &P::BackPicturePrintable).Default(true);
   c.Property("BackPictureStretched", &P::BackPictureStretched).Default(true);
-  c.Property("PageCount", &P::PageCount, &P::SetPageCount).Default(1);
+  c.Property("PageCount", &P::PageCount, &P::SetPageCount).Default(1).Range(0, rptMaxPageRepeats);
   c.Property("Color", &P::Color, &P::SetColor).Type(gfx::TypeInfoColor()).Default(gfx::clNone);
   c.Property("DataSet", &P::DataSet, &P::SetDataSet);
   c.Property("DataSetName", &P::DataSetName, &P::SetDataSetName);

@@ -16,6 +16,7 @@
 #include "report/model/collections.h"
 #include "report/model/registration.h"
 #include "report/model/threadkept.h"
+#include "report/model/valueranges.h"
 #include "report/model/widestrings.h"
 #include "report/model/xmldocument.h"
 
@@ -451,6 +452,16 @@ bool rptSplitAttributes(QStringView s, std::vector<TrptXMLAttribute>& attributes
 
 namespace {
 
+// The short attributes of a component's place and size are held to the
+// range the report objects publish for Left, Top, Width and Height.
+void CheckPlaceAttribute(char16_t name, Extended value) {
+  const char* full = name == u'l'   ? "Left"
+                     : name == u't' ? "Top"
+                     : name == u'w' ? "Width"
+                                    : "Height";
+  rtl::CheckValueRange(QString::fromLatin1(full), value, -rptMaxLengthPx, rptMaxLengthPx);
+}
+
 // The attribute list of the object being read, kept by the thread from one
 // object to the next (the list of a huge attribute text is not kept); an
 // object read while another one's attributes are applied (a collection
@@ -475,6 +486,16 @@ void TrptXMLSerializer::ApplyAttributes(const std::vector<TrptXMLAttribute>& att
   for (const TrptXMLAttribute& a : attributes) {
     try {
       ApplyAttribute(obj, a.Name, a.Value);
+    } catch (const rtl::EPropertyRangeError& e) {
+      if (e.Placed()) throw;
+      // The read ends here, naming the object and the property.
+      auto* comp = rtl::CachedCast<TrptComponent>(obj);
+      const String objName = comp && !comp->Name().isEmpty() ? comp->Name() : obj->ClassName();
+      // The property by its full name ("Font.Height"; "Left" for "l").
+      const qsizetype dot = a.Name.lastIndexOf(QLatin1Char('.'));
+      const String path = a.Name.left(dot + 1).toString() + e.PropName();
+      throw rtl::EPropertyRangeError(e, QStringLiteral("%1.%2: value %3 is out of range (%4)")
+                                            .arg(objName, path, e.ValueText(), e.RangeText()));
     } catch (const rtl::Exception& e) {
       AddError(e.Message());
     }
@@ -508,6 +529,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
         if (!comp) return;
         Extended v = 0;
         if (!ParseFloatAttribute(value, v)) return;
+        if (CheckRanges) CheckPlaceAttribute(c, v);
         if (c == u'l')
           comp->SetLeft(v);
         else if (c == u't')
@@ -579,10 +601,12 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       AddError(rtl::InvalidIntegerMessage(text));
       return;
     }
+    if (CheckRanges) rtl::CheckPropertyRange(*prop, Extended(v));
     rtl::SetOrdProp(target, *prop, kind == rtl::tkSet ? SetStorageBits(prop->PropType, v) : v);
   } else if (kind == rtl::tkFloat) {
     Extended v = 0;
     if (!ParseFloatAttribute(value, v)) return;
+    if (CheckRanges) rtl::CheckPropertyRange(*prop, v);
     rtl::SetFloatProp(target, *prop, v);
   } else if (IsStringKind(kind)) {
     rtl::SetStrProp(target, *prop, rptXMLDecode(value));
@@ -612,6 +636,8 @@ void TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {
   FReader->SetRoot(Owner);
   try {
     while (FReaderStream->Position() < FReaderStream->Size()) FReader->ReadProperty(obj);
+  } catch (const rtl::EPropertyRangeError&) {
+    if (CheckRanges) throw;
   } catch (const std::exception&) {
     // A damaged block ends here; what was read so far stays.
   }

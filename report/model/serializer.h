@@ -131,6 +131,11 @@ class TrptXMLSerializer {
   // (the text after its class name), or a null view: the object is written.
   std::function<QStringView(const TrptComponent*)> OnGetWrittenAttributes;
   bool HandleNestedProperties = false;
+  // Numbers are checked against the ranges their properties publish, and
+  // one out of range ends the read (EPropertyRangeError naming the object
+  // and the property): set for templates, not for the prepared pages the
+  // engine writes and reads back.
+  bool CheckRanges = false;
   bool SaveAncestorOnly = false;
   bool IgnoreName = false;
 

@@ -16,6 +16,7 @@
 #include "report/model/drawutils.h"
 #include "report/model/frames.h"
 #include "report/model/hyperlink.h"
+#include "report/model/valueranges.h"
 #include "report/model/vectorcanvas.h"
 #include "report/model/xmldocument.h"
 
@@ -35,10 +36,18 @@ void TrptView::DescribeClass(rtl::TClassBuilder<TrptView>& c) {
   c.Property("AllowVectorExport", &C::AllowVectorExport, &C::SetAllowVectorExport).Default(true);
   c.Property("Printable", &C::Printable, &C::SetPrintable).Stored(false);
   c.Property("ShiftMode", &C::ShiftMode, &C::SetShiftMode).Default(smAlways);
-  c.Property("Left", &C::Left, &C::SetLeft).Stored(&C::IsLeftStored);
-  c.Property("Top", &C::Top, &C::SetTop).Stored(&C::IsTopStored);
-  c.Property("Width", &C::Width, &C::SetWidth).Stored(&C::IsWidthStored);
-  c.Property("Height", &C::Height, &C::SetHeight).Stored(&C::IsHeightStored);
+  c.Property("Left", &C::Left, &C::SetLeft)
+      .Stored(&C::IsLeftStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("Top", &C::Top, &C::SetTop)
+      .Stored(&C::IsTopStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("Width", &C::Width, &C::SetWidth)
+      .Stored(&C::IsWidthStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("Height", &C::Height, &C::SetHeight)
+      .Stored(&C::IsHeightStored)
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(0);
   c.Property("Restrictions", &C::Restrictions, &C::SetRestrictions).Default(TrptRestrictions{});
   c.Property("Visible", &C::Visible, &C::SetVisible).Default(true);

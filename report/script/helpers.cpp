@@ -127,6 +127,8 @@ void TscPropertyHelper::SetValue(const Variant& value) {
           QStringLiteral("Cannot set property '%1' of a nil object").arg(FName));
     const TPropInfo* prop = PropOf(obj);
     if (!prop) return;
+    // A number outside the property's range ends the script.
+    if (prop->HasRange) CheckPropertyRange(*prop, value.AsExtended());
     switch (prop->PropType->Kind) {
       case tkChar:
       case tkWChar: {

@@ -9,6 +9,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "report/model/dialogpage.h"
+#include "report/model/valueranges.h"
 #include "report/widgets/dialogform.h"
 #include "report/widgets/parentform.h"
 #include "report/widgets/windowppi.h"
@@ -35,10 +36,10 @@ void TrptDialogControl::DescribeClass(rtl::TClassBuilder<TrptDialogControl>& c) 
   using B = TrptComponent;
   using D = TrptDialogControl;
   c.Property("Anchors", &B::Anchors, &B::SetAnchors).Default(TrptAnchors{fraLeft, fraTop});
-  c.Property("Left", &B::Left, &B::SetLeft);
-  c.Property("Top", &B::Top, &B::SetTop);
-  c.Property("Width", &B::Width, &B::SetWidth);
-  c.Property("Height", &B::Height, &B::SetHeight);
+  c.Property("Left", &B::Left, &B::SetLeft).Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("Top", &B::Top, &B::SetTop).Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("Width", &B::Width, &B::SetWidth).Range(-rptMaxLengthPx, rptMaxLengthPx);
+  c.Property("Height", &B::Height, &B::SetHeight).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
   c.Property("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
   c.Property("ParentFont", &B::ParentFont, &B::SetParentFont).Default(true);

@@ -191,7 +191,10 @@ void TrptPropertyEditor::SetOrdValue(rtl::Int64 value) {
     WriteAll<rtl::Int64>(
         FCompList, FPropList,
         [](rtl::TObject* o, const rtl::TPropInfo& p) { return rtl::GetOrdProp(o, p); },
-        [value](rtl::TObject* o, const rtl::TPropInfo& p) { rtl::SetOrdProp(o, p, value); },
+        [value](rtl::TObject* o, const rtl::TPropInfo& p) {
+          rtl::CheckPropertyRange(p, rtl::Extended(value));
+          rtl::SetOrdProp(o, p, value);
+        },
         [](rtl::TObject* o, const rtl::TPropInfo& p, const rtl::Int64& v) {
           rtl::SetOrdProp(o, p, v);
         },
@@ -212,7 +215,10 @@ void TrptPropertyEditor::SetFloatValue(rtl::Extended value) {
   WriteAll<rtl::Extended>(
       FCompList, FPropList,
       [](rtl::TObject* o, const rtl::TPropInfo& p) { return rtl::GetFloatProp(o, p); },
-      [value](rtl::TObject* o, const rtl::TPropInfo& p) { rtl::SetFloatProp(o, p, value); },
+      [value](rtl::TObject* o, const rtl::TPropInfo& p) {
+        rtl::CheckPropertyRange(p, value);
+        rtl::SetFloatProp(o, p, value);
+      },
       [](rtl::TObject* o, const rtl::TPropInfo& p, const rtl::Extended& v) {
         rtl::SetFloatProp(o, p, v);
       });

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
@@ -165,6 +166,29 @@ TEST_F(FontEngineTest, PositiveHeightsAreTheCellHeight) {
     EXPECT_LT(c.TextMetrics().EmHeight, cell);
     EXPECT_EQ(EmHeightOf(*c.Font()), c.TextMetrics().EmHeight);
   }
+}
+
+// Heights no font has (a template's -2147483647) are measured as the
+// largest em the engine scales to: the metrics stay positive and in range.
+TEST_F(FontEngineTest, ExtremeHeightsGiveMetricsOfTheLargestEm) {
+  TBitmap bmp;
+  TCanvas& c = *bmp.Canvas();
+  c.Font()->SetName(QStringLiteral("Arial"));
+  for (int height : {std::numeric_limits<int>::min(), -2147483647, -100000,
+                     std::numeric_limits<int>::max(), 100000}) {
+    SCOPED_TRACE(height);
+    c.Font()->SetHeight(height);
+    const TFontMetrics& m = c.TextMetrics();
+    EXPECT_GT(m.EmHeight, 1000);
+    EXPECT_LE(m.EmHeight, 0x7FFF);
+    EXPECT_GT(m.Ascent, 0);
+    EXPECT_GT(m.Height, m.Ascent);
+    EXPECT_EQ(EmHeightOf(*c.Font()), m.EmHeight);
+  }
+  // A size in points as large is a height inside an int.
+  c.Font()->SetSize(std::numeric_limits<int>::max());
+  EXPECT_LT(c.Font()->Height(), 0);
+  EXPECT_GT(c.TextMetrics().EmHeight, 1000);
 }
 
 // Draws into an image through a bitmap's canvas or a painter's.

@@ -3,6 +3,8 @@
 // walked in declaration order.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/variant.h"
@@ -153,7 +155,7 @@ RTL_DEFINE_ENUM(TBorder, "bLeft", "bTop", "bRight", "bBottom");
 RTL_CLASS_INFO(TPen, TPersistent)
 void TPen::DescribeClass(TClassBuilder<TPen>& c) {
   c.Property("Style", &TPen::Style).Default(psSolid);
-  c.Property("Width", &TPen::Width).Default(1);
+  c.Property("Width", &TPen::Width).Default(1).Range(0, 100);
 }
 
 RTL_CLASS_INFO(TShape, TComponent)
@@ -251,6 +253,34 @@ TEST(TypeInfo, WalksPropertiesInDeclarationOrderInheritedFirst) {
   EXPECT_EQ(visible->Default, 0);
   EXPECT_EQ(visible->NameIndex, 9);
   EXPECT_EQ(GetPropInfo(TFancyShape::StaticClass(), "Glow")->NameIndex, 14);
+}
+
+// A published range is what readers of outside values check: the ends are
+// in, anything beyond and NaN are out, with the property, the value and the
+// range in the error; the program's own writes are not held to it.
+TEST(TypeInfo, PublishedRangeIsCheckedOnRequest) {
+  const TPropInfo* width = TPen::StaticClass()->FindProperty(QStringLiteral("Width"));
+  ASSERT_NE(width, nullptr);
+  for (Extended v : {0.0L, 100.0L, 55.5L}) EXPECT_NO_THROW(CheckPropertyRange(*width, v)) << v;
+  for (Extended v : {-1.0L, 100.5L, Extended(std::numeric_limits<double>::quiet_NaN()),
+                     Extended(std::numeric_limits<double>::infinity())})
+    EXPECT_THROW(CheckPropertyRange(*width, v), EPropertyRangeError) << double(v);
+  try {
+    CheckPropertyRange(*width, 2147483647);
+    FAIL() << "in range";
+  } catch (const EPropertyRangeError& e) {
+    EXPECT_EQ(e.PropName(), QStringLiteral("Width"));
+    EXPECT_EQ(e.ValueText(), QStringLiteral("2147483647"));
+    EXPECT_EQ(e.RangeText(), QStringLiteral("0 to 100"));
+    EXPECT_EQ(e.Message(), QStringLiteral("Value 2147483647 of Width is out of range (0 to 100)"));
+    EXPECT_FALSE(e.Placed());
+  }
+  const TPropInfo* left = TShape::StaticClass()->FindProperty(QStringLiteral("Left"));
+  ASSERT_NE(left, nullptr);
+  EXPECT_NO_THROW(CheckPropertyRange(*left, 1e300L));  // no range published
+  TPen pen;
+  SetOrdProp(&pen, *width, 1000);
+  EXPECT_EQ(pen.Width, 1000);
 }
 
 TEST(TypeInfo, KindsAndTypeNames) {
