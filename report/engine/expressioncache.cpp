@@ -90,8 +90,8 @@ rtl::TObject* TrptExpressionCache::Compile(const String& expression, TrptExpress
   const bool mainRuns = FScript->Statement() && FScript->Statement()->Count() > 0;
   if (ok && (added.size() != 1 || added.front() != function || mainRuns)) {
     ok = false;
-    const String unknown = function && !mainRuns ? DeclaredUnknownName(added, function, expression)
-                                                 : String();
+    const String unknown =
+        function && !mainRuns ? DeclaredUnknownName(added, function, expression) : String();
     message = unknown.isEmpty() ? QStringLiteral("The text is not one expression")
                                 : rptResourceText("clUnknownVar") + u' ' + unknown;
   }

@@ -16,8 +16,7 @@ using namespace rpt;
 namespace {
 
 enum TCallPlace { cpMainBlock, cpStartReport, cpBandEvent, cpStopReport };
-const char* const kCallPlaceNames[] = {"main block", "OnStartReport", "band event",
-                                       "OnStopReport"};
+const char* const kCallPlaceNames[] = {"main block", "OnStartReport", "band event", "OnStopReport"};
 const char* const kCallLanguages[] = {"PascalScript", "R++Everaz", "ZudivIdurev", "JScript"};
 
 // A two-column page with every band around the data band "Rows" (one row,
@@ -31,8 +30,8 @@ QByteArray CallTemplate(int language, const QString& call, TCallPlace place) {
       "Dim Got\r\nsub Act(Sender)\r\n  %1\r\nend sub\r\n%2",
       "var Got;\r\nfunction Act(Sender)\r\n{\r\n  %1\r\n}\r\n%2",
   };
-  const QString script = QString::fromLatin1(forms[language])
-                             .arg(call, place == cpMainBlock ? call : QString());
+  const QString script =
+      QString::fromLatin1(forms[language]).arg(call, place == cpMainBlock ? call : QString());
   auto eventIf = [](bool on, const char* name) {
     return on ? QStringLiteral(" %1=\"Act\"").arg(QString::fromLatin1(name)) : QString();
   };
