@@ -74,6 +74,9 @@ bool TrptEngine::Initialize() {
   Running = true;
   FKeeping = false;
   FKeepBand = nullptr;
+  // Bands of an earlier run may be gone with the template it reloaded.
+  FCurBand = nullptr;
+  FLastBandOnPage = nullptr;
   CurVColumn = 0;
   FOutputTo.reset();
   FParts->ClearAggregates();
@@ -126,6 +129,8 @@ void TrptEngine::Finalize() {
       e->PreviewPages->Finish();
       e->FParts->ClearShift();
       e->Running = false;
+      // The page may go with the template a finished run reloads.
+      if (e->FRunDepth == 0) e->FPage = nullptr;
     }
   } always{this};
   ReturnVerticalCells();
@@ -204,7 +209,13 @@ bool TrptEngine::Run(bool runDialogs, bool /*clearLast*/, TrptComponent* pageArg
     Finalize();
     throw;
   }
-  stop();
+  // An error in OnStopReport ends the run as any other does.
+  try {
+    stop();
+  } catch (...) {
+    Finalize();
+    throw;
+  }
   Finalize();
   // A stopped run is no finished report.
   return result && !Terminated();
@@ -281,6 +292,14 @@ void TrptEngine::RunReportPage(TrptReportPage* page) {
 void TrptEngine::RunPageInstance() {
   if (!HasPrintableData(FPage, FPage->PrintIfEmpty && FReport->EngineOptions()->PrintIfEmpty))
     return;
+  // Open from here to the end of the last output page, however the page
+  // ends; a run inside another gives the outer one its page back.
+  struct Reopen {
+    bool& open;
+    bool was;
+    ~Reopen() { open = was; }
+  } reopen{FPageOpen, FPageOpen};
+  FPageOpen = true;
   PreparePageLayout();
   ShowPageLevelObjects();
   if (FReport->OnManualBuild)
@@ -293,6 +312,7 @@ void TrptEngine::RunPageInstance() {
   if (FPage->EndlessHeight || FPage->EndlessWidth) RecordEndlessPageSize(true);
   EndPage();
   FIsLastPage = false;
+  FPageOpen = reopen.was;
   FinishBandStage(nullptr, paReportPageFinished);
 }
 
@@ -515,6 +535,7 @@ void TrptEngine::PlaceFixedBand(TrptBand* band, Extended left, Extended top) {
 // ---- breaks
 
 void TrptEngine::NewPage() {
+  RequirePageOpen(QStringLiteral("Engine.NewPage"));
   if (FKeepBand) {
     const Extended h = rtl::CachedCast<TrptGroupHeader>(FKeepBand) && FCurBand
                            ? FCurBand->Height()
@@ -571,6 +592,7 @@ void TrptEngine::NewPage() {
 }
 
 void TrptEngine::NewColumn() {
+  RequirePageOpen(QStringLiteral("Engine.NewColumn"));
   if (CurColumn >= FPage->Columns()) {
     NewPage();
     return;
@@ -697,10 +719,14 @@ void TrptEngine::ProcessObject(TrptComponent* reportObject) {
 }
 
 void TrptEngine::ShowBand(const rtl::TClassInfo* bandClass) {
-  if (FPage) ShowBand(FPage->FindBand(bandClass));
+  RequirePageOpen(QStringLiteral("Engine.ShowBand"));
+  ShowBand(FPage->FindBand(bandClass));
 }
 
-void TrptEngine::ShowBand(TrptComponent* band) { ShowBandTree(rtl::CachedCast<TrptBand>(band)); }
+void TrptEngine::ShowBand(TrptComponent* band) {
+  RequirePageOpen(QStringLiteral("Engine.ShowBand"));
+  ShowBandTree(rtl::CachedCast<TrptBand>(band));
+}
 
 // ---- pieces that other units of the engine supply
 

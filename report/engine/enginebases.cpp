@@ -1,5 +1,6 @@
 #include "report/engine/enginebases.h"
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/typinfo.h"
 #include "report/engine/report.h"
@@ -61,6 +62,13 @@ void TrptCustomEngine::ShowBandByName(const String& bandName) {
 
 void TrptCustomEngine::StopReport() {
   if (FReport) FReport->SetTerminated(true);
+}
+
+void TrptCustomEngine::RequirePageOpen(const String& call) const {
+  if (!FPageOpen)
+    throw rtl::EInvalidOperation(
+        QStringLiteral("%1 can be called only while a page of the report is being prepared")
+            .arg(call));
 }
 
 // ---------------------------------------------------------------- outline ---

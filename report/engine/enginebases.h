@@ -62,6 +62,13 @@ class TrptCustomEngine : public rtl::TPersistent {
   void ShowBandByName(const String& bandName);
   // Sets the report's Terminated (which stops its running script).
   void StopReport();
+  // Whether an output page is open: from the start of a report page's first
+  // output page to the end of its last. Page and column breaks, bands,
+  // anchors and outline entries go onto that page, so they need one.
+  bool PageOpen() const { return FPageOpen; }
+  // Ends the caller (a script's call `call`, "Engine.NewPage" say) with an
+  // error when no output page is open.
+  void RequirePageOpen(const String& call) const;
 
   TrptReport* Report() const { return FReport; }
   std::vector<rtl::TObject*>& NotifyList() { return FNotifyList; }
@@ -90,6 +97,7 @@ class TrptCustomEngine : public rtl::TPersistent {
   TrptReport* FReport;
   Extended FPageHeight = 0;
   std::vector<rtl::TObject*> FNotifyList;
+  bool FPageOpen = false;
 };
 
 // The outline (bookmark tree) of the prepared pages. Positions are the

@@ -1,6 +1,7 @@
 #include "report/engine/expressioncache.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "report/model/registration.h"
@@ -42,6 +43,28 @@ String TrptExpressionCache::Wrapper(const String& language, const String& functi
   return String();
 }
 
+namespace {
+
+// The name a language that declares the names it does not know declared
+// for an expression (a report variable a script removed, say): the only
+// thing besides the expression's function is such a variable, named in the
+// text. Empty for anything else.
+String DeclaredUnknownName(const std::vector<rtl::TObject*>& added, rtl::TObject* function,
+                           const String& expression) {
+  String name;
+  for (rtl::TObject* item : added) {
+    if (item == function) continue;
+    auto* variable = dynamic_cast<sc::TscVariable*>(item);
+    if (!variable || variable->Typ() != sc::fvtVariant ||
+        !expression.contains(variable->Name(), Qt::CaseInsensitive))
+      return String();
+    if (name.isEmpty()) name = variable->Name();
+  }
+  return name;
+}
+
+}  // namespace
+
 rtl::TObject* TrptExpressionCache::Compile(const String& expression, TrptExpressionError& error) {
   const String name = QStringLiteral("re3f") + QString::number(FExpressions.Count());
   std::unordered_set<rtl::TObject*> before;
@@ -67,7 +90,10 @@ rtl::TObject* TrptExpressionCache::Compile(const String& expression, TrptExpress
   const bool mainRuns = FScript->Statement() && FScript->Statement()->Count() > 0;
   if (ok && (added.size() != 1 || added.front() != function || mainRuns)) {
     ok = false;
-    message = QStringLiteral("The text is not one expression");
+    const String unknown =
+        function && !mainRuns ? DeclaredUnknownName(added, function, expression) : String();
+    message = unknown.isEmpty() ? QStringLiteral("The text is not one expression")
+                                : rptResourceText("clUnknownVar") + u' ' + unknown;
   }
   if (!ok) {
     for (rtl::TObject* item : added) {

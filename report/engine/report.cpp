@@ -1552,7 +1552,10 @@ Variant TrptReport::Calc(const String& expression, sc::TscScript* script, TrptCa
   if (FEngineOptions->IgnoreExprError) return Variant(expression);
   String message = error.Message;
   if (caller == TrptCalcCaller::Script) {
-    message = rptResourceText("clErrorInExp") + message;
+    // A Calc reached from a script inside another Calc said it already:
+    // one prefix however deep the calls went.
+    const String prefix = rptResourceText("clErrorInExp");
+    if (!message.startsWith(prefix)) message = prefix + message;
   } else {
     if (!CurObject.isEmpty()) message = CurObject + QStringLiteral(": ") + message;
     Errors().Add(message);

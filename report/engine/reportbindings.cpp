@@ -488,6 +488,7 @@ void BindReportObjects(TscScript* s) {
   BindClass<TrptCustomEngine>(s, QStringLiteral("TPersistent"))
       .Method(QStringLiteral("procedure AddAnchor(const Text: String)"),
               [](TrptCustomEngine& e, TscMethodHelper* c) {
+                e.RequirePageOpen(QStringLiteral("Engine.AddAnchor"));
                 if (e.PreviewPages) e.PreviewPages->AddAnchor(StrArg(c, 0));
                 return Nothing();
               })
@@ -531,6 +532,7 @@ void BindReportObjects(TscScript* s) {
       .Method(QStringLiteral("procedure AddItem(const Text: String)"),
               [](TrptCustomOutline& o, TscMethodHelper* c) {
                 TrptCustomEngine* engine = o.Engine();
+                if (engine) engine->RequirePageOpen(QStringLiteral("Outline.AddItem"));
                 o.AddItem(StrArg(c, 0), engine ? int(rtl::Round(engine->CurY)) : 0);
                 return Nothing();
               })

@@ -407,6 +407,60 @@ TEST_F(Report, ErrorsOfCalcCarryTheObjectOrTheScriptPrefix) {
   EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("1 +"))), QStringLiteral("1 +"));
 }
 
+// A script function that calls itself through Report.Calc ends with the
+// stack's error, said once with one prefix, not once per level.
+TEST_F(Report, CalcThatReachesItselfSaysItsErrorOnce) {
+  LoadMain();
+  report->ScriptText()->SetText(QStringLiteral(
+      "function Again: Variant;\r\nbegin\r\n  Result := Report.Calc('Again');\r\nend;\r\n"
+      "begin\r\nend."));
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  String message;
+  try {
+    report->Calc(QStringLiteral("Again"));
+  } catch (const rtl::Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_TRUE(message.contains(QStringLiteral("Stack overflow"))) << message.toStdString();
+  EXPECT_EQ(message.count(QStringLiteral("Error in Calc expression:")), 1) << message.size();
+  EXPECT_LT(message.size(), 300);
+  EXPECT_EQ(report->Errors().Count(), 1);
+}
+
+// Once a script has cleared the report's variables, an expression naming
+// one says the variable is unknown, whether the language declares the names
+// it does not know or not.
+TEST_F(Report, AVariableClearedAwayIsNamedAsUnknown) {
+  const struct {
+    const char* Language;
+    const char* Empty;  // a program that does nothing
+    const char* Told;
+  } rows[] = {
+      {"PascalScript", "begin end.", "Undeclared identifier: 'Base'"},
+      {"R++Everaz", "{}", "Undeclared identifier: 'Base'"},
+      {"ZudivIdurev", "", "Unknown variable or datafield: Base"},
+      {"JScript", "", "Unknown variable or datafield: Base"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Language);
+    LoadMain();
+    report->SetScriptLanguage(QString::fromLatin1(row.Language));
+    report->ScriptText()->SetText(QString::fromLatin1(row.Empty));
+    ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+    EXPECT_EQ(rtl::VarToStr(report->Calc(QStringLiteral("Base"))), QStringLiteral("40"));
+    report->Calc(QStringLiteral("Report.Variables.Clear"));
+    for (const char* expression : {"Base", "Base + 2"}) {
+      String message;
+      try {
+        report->Calc(QString::fromLatin1(expression));
+      } catch (const rtl::Exception& e) {
+        message = e.Message();
+      }
+      EXPECT_TRUE(message.contains(QString::fromLatin1(row.Told))) << message.toStdString();
+    }
+  }
+}
+
 TEST_F(Report, IIFReportsAFailingBranchInsteadOfSwallowingIt) {
   LoadMain();
   Variant value;
