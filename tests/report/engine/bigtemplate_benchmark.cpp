@@ -2,9 +2,9 @@
 // grows. Two templates are made as files:
 //  - "memos": one report title band holding N text objects, each with its
 //    own name and a short text;
-//  - "chain": a report title followed by a chain of N child bands, each the
-//    next one's parent through "Child", over a page header and footer; the
-//    bands fill about N / 200 pages.
+//  - "chain": a data band of one row followed by a chain of N child bands,
+//    each the next one's parent through "Child", between a page header and
+//    a page footer; the bands fill about N / 200 pages.
 // Each is run in a process of its own at a tenth of its size and at its
 // size: the template loaded from its file, prepared and (memos only)
 // exported to PDF, each step's seconds and the growth of the peak resident
@@ -87,8 +87,9 @@ QByteArray MemosTemplate(int count) {
   return xml.toUtf8();
 }
 
-// The template of a report title followed by `links` child bands, each 5
-// pixels high with one text object, between a page header and a page footer.
+// The template of a data band of one row followed by `links` child bands,
+// each 5 pixels high with one text object, between a page header and a page
+// footer.
 QByteArray ChainTemplate(int links) {
   QString xml = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport>\n"
