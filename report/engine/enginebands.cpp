@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/rtl/cachedcast.h"
 #include "report/engine/engine.h"
@@ -431,22 +432,36 @@ void TrptEngine::CloseDataBandFooters(TrptDataBandRun& run) {
 
 TrptBand* TrptEngine::ShowBandTree(TrptBand* band) {
   if (!band) return nullptr;
-  if (band->KeepChild) BeginKeep(band);
-  OutputBand(band);
+  // The band, then its chain of child bands one after the other; what each
+  // band does once its children are out is done after the chain's end, the
+  // last band's first. A chain of any length takes no stack.
   TrptBand* repeated = nullptr;
-  if (TrptChild* child = band->Child()) {
-    if (child->ToNRowsMode != rmTillPageEnds && child->ToNRows <= 0) {
-      auto* data = rtl::CachedCast<TrptDataBand>(band);
-      if ((band->Visible() || band->PrintChildIfInvisible) && (!data || data->CurColumn() <= 1)) {
-        FIsFirstBand = false;
-        ShowBandTree(child);
+  std::vector<TrptBand*> children;
+  for (TrptBand* current = band; current;) {
+    if (current->KeepChild) BeginKeep(current);
+    OutputBand(current);
+    TrptBand* next = nullptr;
+    if (TrptChild* child = current->Child()) {
+      if (child->ToNRowsMode != rmTillPageEnds && child->ToNRows <= 0) {
+        auto* data = rtl::CachedCast<TrptDataBand>(current);
+        if ((current->Visible() || current->PrintChildIfInvisible) &&
+            (!data || data->CurColumn() <= 1)) {
+          FIsFirstBand = false;
+          next = child;
+          children.push_back(child);
+        }
+      } else if (current == band) {
+        repeated = band;
       }
-    } else {
-      repeated = band;
     }
+    current = next;
   }
-  if (band->KeepChild) FinishKeep(band);
-  if (rtl::CachedCast<TrptDataBand>(band)) FParts->AddAggregateValue(band, 0);
+  auto finish = [this](TrptBand* shown) {
+    if (shown->KeepChild) FinishKeep(shown);
+    if (rtl::CachedCast<TrptDataBand>(shown)) FParts->AddAggregateValue(shown, 0);
+  };
+  for (auto it = children.rbegin(); it != children.rend(); ++it) finish(*it);
+  finish(band);
   return repeated;
 }
 

@@ -95,23 +95,17 @@ String FloatText(Extended value) { return rtl::FloatToStr(value); }
 
 // ============================================================ dictionary ===
 
-int TrptDictionary::Find(const String& name, bool& found) const {
-  auto it = std::lower_bound(
-      FNames.begin(), FNames.end(), name,
-      [](const auto& e, const String& n) { return e.first.compare(n, Qt::CaseInsensitive) < 0; });
-  found = it != FNames.end() && SameName(it->first, name);
-  return int(it - FNames.begin());
+namespace {
+int CompareDictionaryNames(const String& a, const String& b) {
+  return a.compare(b, Qt::CaseInsensitive);
 }
+}  // namespace
 
-void TrptDictionary::Insert(const String& name, int source) {
-  bool found = false;
-  const int i = Find(name, found);
-  if (!found) FNames.insert(FNames.begin() + i, {name, source});
-}
+TrptDictionary::TrptDictionary() : FNames(&CompareDictionaryNames) {}
 
 void TrptDictionary::Add(const String& name, const String& sourceName, TrptComponent* obj) {
   FSourceNames.emplace_back(sourceName, obj);
-  Insert(name, int(FSourceNames.size()) - 1);
+  FNames.Add(name, int(FSourceNames.size()) - 1);
 }
 
 String TrptDictionary::AddUnique(const String& base, const String& sourceName, TrptComponent* obj) {
@@ -121,20 +115,16 @@ String TrptDictionary::AddUnique(const String& base, const String& sourceName, T
 }
 
 String TrptDictionary::CreateUniqueName(const String& base) {
-  auto present = [&](Int64 n) {
-    bool found = false;
-    Find(base + QString::number(n), found);
-    return found;
-  };
+  auto present = [&](Int64 n) { return Present(base + QString::number(n)); };
   Int64 n = 1;
-  if (FNames.size() >= 4) {
+  if (FNames.Count() >= 4) {
     // The names between the two probes are those of this base: their
     // number is a good first guess of the next free one.
-    Insert(base + QLatin1Char('0'), 0);
-    Insert(base + QLatin1Char('A'), 0);
+    FNames.Add(base + QLatin1Char('0'), 0);
+    FNames.Add(base + QLatin1Char('A'), 0);
     bool found = false;
-    const int low = Find(base + QLatin1Char('0'), found);
-    const int high = Find(base + QLatin1Char('A'), found);
+    const int low = FNames.Rank(base + QLatin1Char('0'), found);
+    const int high = FNames.Rank(base + QLatin1Char('A'), found);
     n = high - low - 1;
     while (n > 0 && !present(n)) --n;
     // The probe base + "0" stops the walk down at 0; 0 itself is taken.
@@ -145,28 +135,24 @@ String TrptDictionary::CreateUniqueName(const String& base) {
 }
 
 TrptComponent* TrptDictionary::GetObject(const String& name) const {
-  bool found = false;
-  const int i = Find(name, found);
-  if (!found) return nullptr;
-  const int source = FNames[size_t(i)].second;
-  return source >= 0 && source < int(FSourceNames.size()) ? FSourceNames[size_t(source)].second
-                                                          : nullptr;
+  const int* source = FNames.Find(name);
+  if (!source) return nullptr;
+  return *source >= 0 && *source < int(FSourceNames.size()) ? FSourceNames[size_t(*source)].second
+                                                            : nullptr;
 }
 
 String TrptDictionary::GetSourceName(const String& name) const {
-  bool found = false;
-  const int i = Find(name, found);
-  return found ? SourceName(i) : String();
+  const int* source = FNames.Find(name);
+  return source ? SourceName(*source) : String();
 }
 
-String TrptDictionary::SourceName(int index) const {
-  const int source = FNames[size_t(index)].second;
+String TrptDictionary::SourceName(int source) const {
   return source >= 0 && source < int(FSourceNames.size()) ? FSourceNames[size_t(source)].first
                                                           : String();
 }
 
 void TrptDictionary::Clear() {
-  FNames.clear();
+  FNames.Clear();
   FSourceNames.clear();
 }
 
@@ -1199,9 +1185,9 @@ void TrptPreviewPages::BeforeSave() {
 
   TrptXMLItem* dictionary = root->FindItem(kDictionary);
   dictionary->Clear();
-  for (int i = 0; i < FDictionary.Count(); ++i)
-    dictionary->Add(FDictionary.Name(i))
-        ->SetProp(QStringLiteral("name"), FDictionary.SourceName(i));
+  FDictionary.ForEach([&](const String& name, const String& sourceName) {
+    dictionary->Add(name)->SetProp(QStringLiteral("name"), sourceName);
+  });
 
   FPictureCache->SaveToXML(root->FindItem(kPictureCache));
   TrptXMLItem* post = root->FindItem(kPostProcessing);

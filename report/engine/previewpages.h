@@ -19,6 +19,7 @@
 #include "report/engine/previewhost.h"
 #include "report/model/modelfwd.h"
 #include "report/model/serializer.h"
+#include "report/model/sortednames.h"
 #include "report/model/xmldocument.h"
 
 namespace rpt {
@@ -37,6 +38,7 @@ class EPreparedReportError : public rtl::Exception {
 // and the object.
 class TrptDictionary {
  public:
+  TrptDictionary();
   void Add(const String& name, const String& sourceName, TrptComponent* obj);
   // A new name made from `base` (CreateUniqueName), added; returned.
   String AddUnique(const String& base, const String& sourceName, TrptComponent* obj);
@@ -47,18 +49,20 @@ class TrptDictionary {
   String GetSourceName(const String& name) const;
   void Clear();
 
-  int Count() const { return int(FNames.size()); }
-  // Name `index` of the sorted list and its source name.
-  const String& Name(int index) const { return FNames[size_t(index)].first; }
-  String SourceName(int index) const;
+  int Count() const { return FNames.Count(); }
+  // Calls `visit(name, source name)` for every name in sorted order.
+  template <class Visit>
+  void ForEach(const Visit& visit) const {
+    FNames.ForEach([&](const String& name, int source) { visit(name, SourceName(source)); });
+  }
 
  private:
-  // Position of `name` in the sorted list, or where it would go.
-  int Find(const String& name, bool& found) const;
-  // Adds the name (once) referring to source entry `source`.
-  void Insert(const String& name, int source);
+  // The source name of source entry `source`; empty for none.
+  String SourceName(int source) const;
+  bool Present(const String& name) const { return FNames.Find(name) != nullptr; }
 
-  std::vector<std::pair<String, int>> FNames;
+  // Each name with the index of its source entry.
+  TrptSortedNames<int> FNames;
   std::vector<std::pair<String, TrptComponent*>> FSourceNames;
 };
 

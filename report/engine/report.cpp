@@ -1332,13 +1332,15 @@ bool TrptReport::PrepareScript(TrptReport* activeReport) {
     ~ClearMark() { script->SetAddedBy(nullptr); }
   } clearMark{FScript.get()};
 
+  std::vector<std::pair<String, rtl::TObject*>> objects;
   for (TrptComponent* obj : AllObjects()) {
     TrptComponent* target = active == this ? obj : active->FindObject(obj->Name());
     if (!target) continue;
     target->FIsDesigning = false;
     target->BeforeStartReport();
-    if (!obj->IsAncestor() && !obj->Name().isEmpty()) FScript->AddObject(obj->Name(), target);
+    if (!obj->IsAncestor() && !obj->Name().isEmpty()) objects.emplace_back(obj->Name(), target);
   }
+  FScript->AddObjects(objects);
 
   FScript->AddObject(QStringLiteral("Report"), active);
   FScript->AddObject(QStringLiteral("PreviewPages"), active->FPreviewPages);

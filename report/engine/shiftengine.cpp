@@ -182,7 +182,15 @@ void TrptShiftEngine::ClearContainer(TrptComponent* container) {
 void TrptShiftEngine::PrepareShiftTree(TrptComponent* container) {
   ClearDestroyQueue();
   auto* rc = rtl::CachedCast<TrptReportComponent>(container);
-  if (!rc || rc->FShiftObject) return;
+  if (!rc) return;
+  if (rc->FShiftObject) {
+    // An object of a tree not linked yet holds an item it may lose once
+    // linked: the tree is linked first, as it would have been when made.
+    auto* parent = rtl::CachedCast<TrptReportComponent>(container->Parent());
+    if (auto* root = parent ? rtl::CachedCast<TrptShiftRootItem>(parent->FShiftObject) : nullptr)
+      LinkTree(root);
+    if (rc->FShiftObject) return;
+  }
   auto* band = rtl::CachedCast<TrptBand>(container);
   if (band && band->ShiftEngine == seDontShift) return;
 
@@ -210,16 +218,29 @@ void TrptShiftEngine::PrepareShiftTree(TrptComponent* container) {
 
 // The root stands for a strip just above the container, a pixel wider on
 // each side, so that every object of the container lies below it, objects
-// at its very top and zero-width lines at its edges included.
+// at its very top and zero-width lines at its edges included. The areas are
+// taken now; the items are linked under their parents when the container
+// first shifts, since linking compares every pair of objects and a
+// container whose objects never grow never needs it.
 void TrptShiftEngine::BuildTree(TrptComponent* container, TrptShiftedObjectList& list) {
   auto root = std::make_unique<TrptShiftRootItem>(this);
-  std::vector<std::unique_ptr<TrptShiftItem>> owned = list.TakeItems();
-  std::vector<TrptShiftItem*> items{root.get()};
-  std::vector<TrptRectArea> areas{TrptRectArea(-1, -1, container->Width() + 1, 0)};
-  for (const auto& item : owned) {
-    items.push_back(item.get());
-    areas.push_back(AreaOf(item->FReportObject));
-  }
+  root->FUnlinked = list.TakeItems();
+  root->FUnlinkedAreas.reserve(root->FUnlinked.size() + 1);
+  root->FUnlinkedAreas.emplace_back(-1, -1, container->Width() + 1, 0);
+  for (const auto& item : root->FUnlinked)
+    root->FUnlinkedAreas.push_back(AreaOf(item->FReportObject));
+  auto* rc = static_cast<TrptReportComponent*>(container);
+  root->AttachContainer(rc);
+  FContainers.push_back(std::move(root));
+}
+
+void TrptShiftEngine::LinkTree(TrptShiftRootItem* root) {
+  if (root->FLinked) return;
+  root->FLinked = true;
+  std::vector<std::unique_ptr<TrptShiftItem>> owned = std::move(root->FUnlinked);
+  const std::vector<TrptRectArea> areas = std::move(root->FUnlinkedAreas);
+  std::vector<TrptShiftItem*> items{root};
+  for (const auto& item : owned) items.push_back(item.get());
 
   const size_t n = items.size();
   for (size_t i = 0; i < n; ++i) {
@@ -245,10 +266,6 @@ void TrptShiftEngine::BuildTree(TrptComponent* container, TrptShiftedObjectList&
   // now belong to their parents.
   for (auto& item : owned)
     if (item->HasParent()) (void)item.release();
-
-  auto* rc = static_cast<TrptReportComponent*>(container);
-  root->AttachContainer(rc);
-  FContainers.push_back(std::move(root));
 }
 
 void TrptShiftEngine::InitShiftAmount(TrptComponent* object, Extended shiftAmount) {
@@ -265,9 +282,10 @@ void TrptShiftEngine::ShiftObjects(TrptComponent* container) {
   ClearDestroyQueue();
   auto* rc = rtl::CachedCast<TrptReportComponent>(container);
   if (!rc || !rc->FShiftObject) return;
-  if (auto* root = rtl::CachedCast<TrptShiftRootItem>(rc->FShiftObject))
+  if (auto* root = rtl::CachedCast<TrptShiftRootItem>(rc->FShiftObject)) {
+    LinkTree(root);
     ShiftItem(root, 0);
-  else if (auto* list = rtl::CachedCast<TrptShiftedObjectList>(rc->FShiftObject))
+  } else if (auto* list = rtl::CachedCast<TrptShiftedObjectList>(rc->FShiftObject))
     ShiftLinear(list);
 }
 

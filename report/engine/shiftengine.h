@@ -80,6 +80,11 @@ class TrptShiftRootItem : public TrptShiftItem {
   void AttachContainer(TrptReportComponent* container);
 
   TrptShiftEngine* FShiftEngine;
+  // The container's items and their areas (the root's first) while the
+  // tree is not linked: it is linked when the container first shifts.
+  std::vector<std::unique_ptr<TrptShiftItem>> FUnlinked;
+  std::vector<TrptRectArea> FUnlinkedAreas;
+  bool FLinked = false;
 };
 
 // The items of a linear container sorted by top; owns them.
@@ -133,6 +138,8 @@ class TrptShiftEngine : public rtl::TObject {
   void ShiftItem(TrptShiftItem* item, Extended shift);
   void ShiftLinear(TrptShiftedObjectList* list);
   void BuildTree(TrptComponent* container, TrptShiftedObjectList& list);
+  // Links the items of a tree under their parents, once.
+  static void LinkTree(TrptShiftRootItem* root);
 
   std::vector<std::unique_ptr<rtl::TObject>> FContainers;
   std::vector<std::unique_ptr<rtl::TObject>> FDestroyQueue;

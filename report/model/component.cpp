@@ -1,5 +1,6 @@
 #include "report/model/component.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 #include "platform/rtl/variant.h"
 #include "report/model/dataset.h"
 #include "report/model/drawtext.h"
@@ -96,6 +98,7 @@ int TrptObjectsNotifyList::IndexOf(const TrptComponent* item) const {
 
 int TrptObjectsNotifyList::Add(TrptComponent* item) {
   FItems.push_back(item);
+  ++FChanges;
   if (FNotify) FNotify(item, lnAdded);
   return Count() - 1;
 }
@@ -103,21 +106,30 @@ int TrptObjectsNotifyList::Add(TrptComponent* item) {
 void TrptObjectsNotifyList::Insert(int index, TrptComponent* item) {
   index = std::clamp(index, 0, Count());
   FItems.insert(FItems.begin() + index, item);
+  ++FChanges;
   if (FNotify) FNotify(item, lnAdded);
 }
 
+int TrptObjectsNotifyList::LastIndexOf(const TrptComponent* item) const {
+  for (size_t i = FItems.size(); i-- > 0;)
+    if (FItems[i] == item) return int(i);
+  return -1;
+}
+
 int TrptObjectsNotifyList::Remove(TrptComponent* item) {
-  const int i = IndexOf(item);
+  const int i = LastIndexOf(item);
   if (i < 0) return -1;
   FItems.erase(FItems.begin() + i);
+  ++FChanges;
   if (FNotify) FNotify(item, lnDeleted);
   return i;
 }
 
 void TrptObjectsNotifyList::Extract(TrptComponent* item) {
-  const int i = IndexOf(item);
+  const int i = LastIndexOf(item);
   if (i < 0) return;
   FItems.erase(FItems.begin() + i);
+  ++FChanges;
   if (FNotify) FNotify(item, lnExtracted);
 }
 
@@ -127,6 +139,7 @@ void TrptObjectsNotifyList::Move(int curIndex, int newIndex) {
   Items(newIndex);
   FItems.erase(FItems.begin() + curIndex);
   FItems.insert(FItems.begin() + newIndex, item);
+  ++FChanges;
 }
 
 // ---------------------------------------------------- TrptComponent ---
@@ -305,20 +318,74 @@ rtl::TList* TrptComponent::AllObjectsList() { return Refill(FAllObjectsList, All
 
 void TrptComponent::Clear() {
   FSortedObjects.reset();
-  int i = 0;
-  while (i < FObjects.Count()) {
+  // From the last child to the first, so that each leaves the list at its
+  // end: emptying a list of n children costs n steps, not n squared.
+  for (int i = FObjects.Count() - 1; i >= 0; i = std::min(i - 1, FObjects.Count() - 1)) {
     TrptComponent* child = FObjects[i];
-    if (child->ComponentState().Contains(rtl::csAncestor)) {
+    if (child->ComponentState().Contains(rtl::csAncestor))
       child->Clear();
-      ++i;
-    } else {
+    else
       delete child;  // leaves the list through its destructor
-      if (i < FObjects.Count() && FObjects[i] == child) ++i;
-    }
   }
 }
 
+namespace {
+
+// `name` with every character folded as a comparison without regard to case
+// folds it: two names such a comparison finds equal give the same text.
+String LookupKey(const String& name) {
+  String key = name;
+  QChar* units = key.data();
+  const qsizetype n = key.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (units[i].isHighSurrogate() && i + 1 < n && units[i + 1].isLowSurrogate()) {
+      const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(units[i], units[i + 1]));
+      if (QChar::requiresSurrogates(folded)) {
+        units[i] = QChar(QChar::highSurrogate(folded));
+        units[i + 1] = QChar(QChar::lowSurrogate(folded));
+      }
+      ++i;
+    } else {
+      units[i] = units[i].toCaseFolded();
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+// A name held by one object leads to it; a name held by several leads to
+// nullptr, and the search walks the tree for the first of them.
+struct TrptComponent::TNameLookup {
+  QHash<String, TrptComponent*> Objects;
+};
+
+void TrptComponent::ForgetNameLookup() {
+  TrptComponent* top = TopParent();
+  (top ? top : this)->FNameLookup.reset();
+}
+
 TrptComponent* TrptComponent::FindObject(const String& name) {
+  // Below the topmost component the tree is walked; the topmost one keeps a
+  // lookup, so that resolving every reference of a large template costs
+  // one walk, not one per reference.
+  if (!FParent && !name.isEmpty()) {
+    if (!FNameLookup) {
+      FNameLookup = std::make_unique<TNameLookup>();
+      for (TrptComponent* c : AllObjects()) {
+        if (c->Name().isEmpty()) continue;
+        const String key = LookupKey(c->Name());
+        const auto it = FNameLookup->Objects.find(key);
+        if (it == FNameLookup->Objects.end())
+          FNameLookup->Objects.insert(key, c);
+        else
+          it.value() = nullptr;
+      }
+    }
+    const auto it = FNameLookup->Objects.constFind(LookupKey(name));
+    if (it == FNameLookup->Objects.cend()) return nullptr;
+    if (it.value()) return it.value();
+  }
   for (TrptComponent* c : AllObjects())
     if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c;
   return nullptr;
@@ -326,39 +393,36 @@ TrptComponent* TrptComponent::FindObject(const String& name) {
 
 // ---- name index
 
-rtl::TStringList* TrptComponent::SortedObjects() {
+TrptComponent::TNameIndex* TrptComponent::SortedObjects() {
   TrptComponent* top = TopParent();
   if (!top) top = this;
   if (!top->FSortedObjects && !top->IsDestroying()) {
-    auto index = std::make_unique<rtl::TStringList>();
-    index->SetSorted(true);
-    index->SetDuplicates(rtl::dupIgnore);
-    if (!top->Name().isEmpty()) index->AddObject(top->Name(), top);
+    auto index = std::make_unique<TNameIndex>(&rtl::AnsiCompareText);
+    if (!top->Name().isEmpty()) index->Add(top->Name(), top);
     for (TrptComponent* c : top->AllObjects())
-      if (!c->Name().isEmpty()) index->AddObject(c->Name(), c);
+      if (!c->Name().isEmpty()) index->Add(c->Name(), c);
     top->FSortedObjects = std::move(index);
   }
   return top->FSortedObjects.get();
 }
 
-void TrptComponent::AddToIndex(rtl::TStringList* index, TrptComponent* item) {
-  if (!item->Name().isEmpty()) index->AddObject(item->Name(), item);
+void TrptComponent::AddToIndex(TNameIndex* index, TrptComponent* item) {
+  if (!item->Name().isEmpty()) index->Add(item->Name(), item);
   for (TrptComponent* c : item->FObjects.List()) AddToIndex(index, c);
 }
 
-void TrptComponent::DeleteFromIndex(rtl::TStringList* index, TrptComponent* item) {
-  if (!item->Name().isEmpty()) {
-    const int i = index->IndexOf(item->Name());
-    if (i >= 0) index->Delete(i);
-  }
+void TrptComponent::DeleteFromIndex(TNameIndex* index, TrptComponent* item) {
+  if (!item->Name().isEmpty()) index->Remove(item->Name());
   for (TrptComponent* c : item->FObjects.List()) DeleteFromIndex(index, c);
 }
 
 void TrptComponent::ObjectListNotify(TrptComponent* item, TrptListNotification action) {
+  ForgetNameLookup();
+  if (item) item->FNameLookup.reset();
   if (!item || item->Name().isEmpty()) return;
   TrptComponent* top = TopParent();
   if (!top) top = this;
-  rtl::TStringList* index = top->FSortedObjects.get();
+  TNameIndex* index = top->FSortedObjects.get();
   if (action == lnDeleted) {
     if ((FParent || FSortedObjects) && index && index->Count() > 0) DeleteFromIndex(index, item);
   } else if (action == lnAdded) {
@@ -369,46 +433,51 @@ void TrptComponent::ObjectListNotify(TrptComponent* item, TrptListNotification a
 
 void TrptComponent::SetName(const String& value) {
   if (value.compare(Name(), Qt::CaseInsensitive) == 0) return;
-  rtl::TStringList* index = nullptr;
   if (!value.isEmpty() && Report()) {
-    index = SortedObjects();
-    const int i = index ? index->IndexOf(value) : -1;
-    if (i >= 0 && index->Objects(i) != this) throw EDuplicateName(rptResourceText("prDupl"));
+    TNameIndex* index = SortedObjects();
+    TrptComponent* const* holder = index ? index->Find(value) : nullptr;
+    if (holder && *holder != this) throw EDuplicateName(rptResourceText("prDupl"));
     if (IsAncestor())
       throw rtl::EComponentError(rtl::Format(rptResourceText("clCantRen"), {Name()}));
   }
   const String old = Name();
   rtl::TComponent::SetName(value);
+  ForgetNameLookup();
   TrptComponent* top = TopParent();
   if (!top) top = this;
-  if (rtl::TStringList* own = top->FSortedObjects.get()) {
-    const int i = old.isEmpty() ? -1 : own->IndexOf(old);
-    if (i >= 0 && own->Objects(i) == this) own->Delete(i);
-    if (!value.isEmpty()) own->AddObject(value, this);
+  if (TNameIndex* own = top->FSortedObjects.get()) {
+    TrptComponent* const* holder = old.isEmpty() ? nullptr : own->Find(old);
+    if (holder && *holder == this) own->Remove(old);
+    if (!value.isEmpty()) own->Add(value, this);
   }
 }
 
 void TrptComponent::CreateUniqueName(TrptComponent* defaultReport) {
-  rtl::TStringList* own = SortedObjects();
-  rtl::TStringList* index = defaultReport ? defaultReport->SortedObjects() : own;
+  TNameIndex* own = SortedObjects();
+  TNameIndex* index = defaultReport ? defaultReport->SortedObjects() : own;
   const String base = BaseName();
-  auto inIndex = [&](Int64 n) { return index->IndexOf(base + QString::number(n)) >= 0; };
+  auto inIndex = [&](Int64 n) { return index->Find(base + QString::number(n)) != nullptr; };
   Int64 n = 1;
   if (index->Count() >= 4) {
-    index->AddObject(base + QLatin1Char('0'), nullptr);
-    index->AddObject(base + QLatin1Char('A'), nullptr);
-    n = index->IndexOf(base + QLatin1Char('A')) - index->IndexOf(base + QLatin1Char('0')) - 1;
+    // The names between the two probes are those of this base: their
+    // number is a good first guess of the next free one.
+    index->Add(base + QLatin1Char('0'), nullptr);
+    index->Add(base + QLatin1Char('A'), nullptr);
+    bool found = false;
+    n = index->Rank(base + QLatin1Char('A'), found) - index->Rank(base + QLatin1Char('0'), found) -
+        1;
     while (n > 0 && !inIndex(n)) --n;
   }
   while (inIndex(n)) ++n;
   const String name = base + QString::number(n);
   const String old = Name();
   rtl::TComponent::SetName(name);
+  ForgetNameLookup();
   if (own) {
-    const int i = old.isEmpty() ? -1 : own->IndexOf(old);
-    if (i >= 0 && own->Objects(i) == this) own->Delete(i);
+    TrptComponent* const* holder = old.isEmpty() ? nullptr : own->Find(old);
+    if (holder && *holder == this) own->Remove(old);
   }
-  if (!defaultReport || index == own) index->AddObject(name, this);
+  if (!defaultReport || index == own) index->Add(name, this);
 }
 
 // ---- geometry

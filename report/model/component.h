@@ -18,6 +18,7 @@
 #include "platform/rtl/rtlfwd.h"
 #include "report/model/editors.h"
 #include "report/model/modelfwd.h"
+#include "report/model/sortednames.h"
 #include "report/model/utils.h"
 
 namespace rtl {
@@ -105,10 +106,18 @@ class TrptObjectsNotifyList {
   void Extract(TrptComponent* item);
   void Move(int curIndex, int newIndex);
   const std::vector<TrptComponent*>& List() const { return FItems; }
+  // Counts every change of the list (additions, removals, moves), for
+  // answers kept about it.
+  unsigned Changes() const { return FChanges; }
 
  private:
+  // An item is listed once; objects mostly leave from the end (an owner
+  // frees the last first), so removals look from there.
+  int LastIndexOf(const TrptComponent* item) const;
+
   std::vector<TrptComponent*> FItems;
   TNotify FNotify;
+  unsigned FChanges = 0;
 };
 
 // True when the object's class or one of its ancestors has that name; used
@@ -362,17 +371,23 @@ class TrptComponent : public rtl::TComponent {
   // Reads the object from `stream`, or from `item` when there is no stream;
   // with `checkRanges` a number out of its property's range ends the read.
   void ReadRoot(rtl::TStream* stream, TrptXMLItem* item, bool oldFormat, bool checkRanges);
-  rtl::TStringList* SortedObjects();
-  void AddToIndex(rtl::TStringList* index, TrptComponent* item);
-  void DeleteFromIndex(rtl::TStringList* index, TrptComponent* item);
+  using TNameIndex = TrptSortedNames<TrptComponent*>;
+  TNameIndex* SortedObjects();
+  void AddToIndex(TNameIndex* index, TrptComponent* item);
+  void DeleteFromIndex(TNameIndex* index, TrptComponent* item);
   void FillAll(std::vector<TrptComponent*>& list);
+  // The objects of the tree below this topmost component by name, for
+  // FindObject; dropped whenever the tree or a name in it changes.
+  struct TNameLookup;
+  void ForgetNameLookup();
 
   std::unique_ptr<gfx::TFont> FFont;
   TrptObjectsNotifyList FObjects;
   std::vector<TrptComponent*> FAllObjects;
   std::unique_ptr<rtl::TList> FObjectsList;
   std::unique_ptr<rtl::TList> FAllObjectsList;
-  std::unique_ptr<rtl::TStringList> FSortedObjects;
+  std::unique_ptr<TNameIndex> FSortedObjects;
+  std::unique_ptr<TNameLookup> FNameLookup;
   Extended FLeft = 0;
   Extended FTop = 0;
   Extended FWidth = 0;

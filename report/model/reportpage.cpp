@@ -217,10 +217,21 @@ void TrptReportPage::Notification(rtl::TComponent* component, rtl::TOperation op
 }
 
 TrptBand* TrptReportPage::FindBand(const rtl::TClassInfo* bandClass) const {
+  if (!bandClass) return nullptr;
+  if (FFoundBandsAt != Objects().Changes()) {
+    FFoundBands.clear();
+    FFoundBandsAt = Objects().Changes();
+  }
+  for (const auto& [cls, band] : FFoundBands)
+    if (cls == bandClass) return band;
+  TrptBand* found = nullptr;
   for (TrptComponent* child : Objects().List())
-    if (bandClass && child->ClassType()->InheritsFrom(bandClass))
-      return dynamic_cast<TrptBand*>(child);
-  return nullptr;
+    if (child->ClassType()->InheritsFrom(bandClass)) {
+      found = dynamic_cast<TrptBand*>(child);
+      break;
+    }
+  FFoundBands.emplace_back(bandClass, found);
+  return found;
 }
 
 void TrptReportPage::AlignChildren(bool ignoreInvisible, TrptMirrorModes modes) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphicsfwd.h"
@@ -154,6 +156,10 @@ class TrptReportPage : public TrptPage {
   std::unique_ptr<rtl::TStringList> FHGuides, FVGuides;
   TrptComponent* FSubReport = nullptr;
   TrptReportBase* FReport = nullptr;
+  // The bands FindBand found by class, while the children are as they
+  // were then (the engine asks for the footers at every band it places).
+  mutable std::vector<std::pair<const rtl::TClassInfo*, TrptBand*>> FFoundBands;
+  mutable unsigned FFoundBandsAt = 0;
 };
 
 }  // namespace rpt

@@ -1,6 +1,7 @@
 #include "report/script/script.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -494,6 +495,39 @@ TscMethodHelper* TscScript::AddMethod(const String& syntax, TscCallMethodEvent c
 
 void TscScript::AddObject(const String& name, rtl::TObject* obj) {
   AddVariable(name, obj ? obj->ClassName() : QStringLiteral("TObject"), Variant(obj));
+}
+
+void TscScript::AddObjects(const std::vector<std::pair<String, rtl::TObject*>>& objects) {
+  MakePendingRTTI();
+  // The names not taken yet, the first of equal ones, in the order of keys.
+  std::vector<std::pair<String, size_t>> fresh;
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (!Find(objects[i].first)) fresh.emplace_back(KeyOf(objects[i].first), i);
+  std::stable_sort(fresh.begin(), fresh.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  fresh.erase(std::unique(fresh.begin(), fresh.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              fresh.end());
+  std::vector<Entry> added;
+  added.reserve(fresh.size());
+  for (auto& [key, index] : fresh) {
+    const auto& [name, obj] = objects[index];
+    const String typ = obj ? obj->ClassName() : QStringLiteral("TObject");
+    auto* item = new TscVariable(name, ScriptTypeOfName(typ, this), typ);
+    item->SetValue(Variant(obj));
+    item->SetOnGetVarValue(OnGetVarValue);
+    item->SetAddedBy(FAddedBy);
+    added.push_back(Entry{std::move(key), item, item, FAddedBy == kBindingSentinel});
+  }
+  // Each goes before the entries of an equal key, as Add places it.
+  std::vector<Entry> merged;
+  merged.reserve(FItems.size() + added.size());
+  std::merge(std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+             std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
+             std::back_inserter(merged),
+             [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
+  std::lock_guard guard(FItemsLock);
+  FItems = std::move(merged);
 }
 
 void TscScript::AddVariable(const String& name, const String& typ, const Variant& value) {

@@ -189,6 +189,9 @@ class TscScript : public rtl::TComponent {
                                      const String& category = String(),
                                      const String& description = String());
   virtual void AddObject(const String& name, rtl::TObject* obj);
+  // AddObject for each (name, object) in turn, with the registry sorted
+  // once for all of them rather than once for each.
+  void AddObjects(const std::vector<std::pair<String, rtl::TObject*>>& objects);
   virtual void AddVariable(const String& name, const String& typ, const Variant& value);
   virtual void AddType(const String& typeName, TscVarType parentType);
 

@@ -165,3 +165,76 @@ TEST_F(PageBands, PagesWithNothingToPrint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data band of one row followed by a chain of `links` child bands of
+// 5 px, each the next one's parent.
+TrptMasterData* Chain(TrptReportPage* page, int links) {
+  auto* title = new TrptMasterData(page);
+  title->SetName(QStringLiteral("Head"));
+  title->SetRowCount(1);
+  title->SetHeight(5);
+  TrptBand* last = title;
+  for (int i = 1; i <= links; ++i) {
+    auto* child = new TrptChild(page);
+    child->SetName(QStringLiteral("Child%1").arg(i));
+    child->SetTop(10 + 10 * i);
+    child->SetHeight(5);
+    last->SetChild(child);
+    last = child;
+  }
+  return title;
+}
+
+}  // namespace
+
+// A chain of child bands far longer than the stack would hold were each link
+// a call within the last: every link is printed once, in order, page after
+// page, each page with its header and footer.
+TEST_F(PageBands, LongChainOfChildBands) {
+  constexpr int kLinks = 10000;
+  TrptReportPage* page = NewPage();
+  Band<TrptPageHeader>(page, 20);
+  Band<TrptPageFooter>(page, 20);
+  Chain(page, kLinks);
+  ASSERT_TRUE(Prepare()) << Errors();
+  // (297 - 20) mm less header and footer holds 201 bands of 5 px.
+  const int perPage = int((PrintableHeight() - 40) / 5);
+  EXPECT_EQ(pages->Count(), (kLinks + 1 + perPage - 1) / perPage);
+  int children = 0;
+  for (int p = 0; p < pages->Count(); ++p) {
+    const std::vector<OutBand> bands = Read(p);
+    ASSERT_EQ(Count(bands, QStringLiteral("TrptPageHeader")), 1) << p;
+    ASSERT_EQ(Count(bands, QStringLiteral("TrptPageFooter")), 1) << p;
+    rpt::Extended top = -1;
+    for (const OutBand& band : bands)
+      if (band.Kind == QStringLiteral("TrptChild")) {
+        ASSERT_GT(band.Top, top) << p;
+        top = band.Top;
+        ++children;
+      }
+  }
+  EXPECT_EQ(children, kLinks);
+}
+
+// The page's bands found by kind follow the page's changes: a footer added,
+// taken away or put in front of another between two runs.
+TEST_F(PageBands, BandsFoundByKindFollowThePage) {
+  TrptReportPage* page = List(7);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Has(QStringLiteral("TrptPageFooter")), (std::vector<bool>{false, false, false}));
+  auto* footer = Band<TrptPageFooter>(page, 20);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Has(QStringLiteral("TrptPageFooter")), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(page->FindBand(TrptPageFooter::StaticClass()), footer);
+  auto* second = Band<TrptPageFooter>(page, 20);
+  EXPECT_EQ(page->FindBand(TrptPageFooter::StaticClass()), footer);
+  page->Objects().Move(page->Objects().IndexOf(second), 0);
+  EXPECT_EQ(page->FindBand(TrptPageFooter::StaticClass()), second);
+  delete second;
+  delete footer;
+  EXPECT_EQ(page->FindBand(TrptPageFooter::StaticClass()), nullptr);
+  ASSERT_TRUE(Prepare()) << Errors();
+  EXPECT_EQ(Has(QStringLiteral("TrptPageFooter")), (std::vector<bool>{false, false, false}));
+}

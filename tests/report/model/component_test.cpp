@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
@@ -166,6 +169,70 @@ TEST_F(ComponentTest, CreateUniqueName) {
   EXPECT_EQ(report->FindObject(QStringLiteral("Memo1")) == nullptr ||
                 report->FindObject(QStringLiteral("Memo1")) == gap,
             true);
+}
+
+// Thousands of objects, named, renamed, moved and freed: the name index
+// and the report's lookup by name follow every change.
+TEST_F(ComponentTest, NamesStayUniqueAndFoundInALargeReport) {
+  auto* page = Make(report.get(), "Page1");
+  auto* band = Make(page, "Band1");
+  std::vector<rpttest::TrptMemoView*> memos;
+  for (int i = 0; i < 3000; ++i) {
+    memos.push_back(Make<rpttest::TrptMemoView>(band));
+    memos.back()->CreateUniqueName();
+  }
+  // Named one after the other, as a search through all the names would.
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(memos[size_t(i)]->Name(), QStringLiteral("Memo%1").arg(i + 1));
+    ASSERT_EQ(report->FindObject(QStringLiteral("memo%1").arg(i + 1)), memos[size_t(i)]);
+  }
+  EXPECT_THROW(memos[0]->SetName(QStringLiteral("MEMO2999")), rpt::EDuplicateName);
+  EXPECT_THROW(Make(page)->SetName(QStringLiteral("band1")), rpt::EDuplicateName);
+
+  // Renamed: the new name leads to it, the old one is free.
+  memos[1499]->SetName(QStringLiteral("Renamed"));
+  EXPECT_EQ(report->FindObject(QStringLiteral("RENAMED")), memos[1499]);
+  EXPECT_EQ(report->FindObject(QStringLiteral("Memo1500")), nullptr);
+  memos[0]->SetName(QStringLiteral("Memo1500"));
+  EXPECT_EQ(report->FindObject(QStringLiteral("Memo1500")), memos[0]);
+  // Moved to another parent: still found, its name still taken.
+  auto* other = Make(page, "Band2");
+  memos[10]->SetParent(other);
+  EXPECT_EQ(report->FindObject(QStringLiteral("Memo11")), memos[10]);
+  EXPECT_THROW(Make(page)->SetName(QStringLiteral("Memo11")), rpt::EDuplicateName);
+  // Freed with their band: not found, their names free again.
+  delete band;
+  EXPECT_EQ(report->FindObject(QStringLiteral("Memo2")), nullptr);
+  EXPECT_EQ(report->FindObject(QStringLiteral("Memo11")), memos[10]);
+  auto* again = Make<rpttest::TrptMemoView>(other, "Memo2");
+  EXPECT_EQ(report->FindObject(QStringLiteral("memo2")), again);
+  auto* fresh = Make<rpttest::TrptMemoView>(other);
+  fresh->CreateUniqueName();
+  EXPECT_NE(fresh->Name().compare(QStringLiteral("Memo2"), Qt::CaseInsensitive), 0);
+  EXPECT_NE(fresh->Name().compare(QStringLiteral("Memo11"), Qt::CaseInsensitive), 0);
+  EXPECT_EQ(report->FindObject(fresh->Name()), fresh);
+}
+
+// A tree may hold one name twice when an object owned elsewhere joins it:
+// the first in pre-order is found, also once the order of the objects
+// changes.
+TEST_F(ComponentTest, FindObjectTakesTheFirstOfTwoNamesakes) {
+  auto root = std::make_unique<TTestBox>(nullptr);
+  auto* left = Make(root.get(), "Left");
+  auto* right = Make(root.get(), "Right");
+  auto* first = Make(left, "Twin");
+  auto* second = new TTestBox(nullptr);
+  second->SetName(QStringLiteral("twin"));
+  second->SetParent(right);
+  EXPECT_EQ(root->FindObject(QStringLiteral("TWIN")), first);
+  root->Objects().Move(1, 0);
+  EXPECT_EQ(root->FindObject(QStringLiteral("TWIN")), second);
+  first->SetName(QStringLiteral("Single"));
+  EXPECT_EQ(root->FindObject(QStringLiteral("Single")), first);
+  EXPECT_EQ(root->FindObject(QStringLiteral("Twin")), second);
+  delete right;
+  EXPECT_EQ(root->FindObject(QStringLiteral("Twin")), nullptr);
+  EXPECT_EQ(root->FindObject(QStringLiteral("Left")), left);
 }
 
 TEST_F(ComponentTest, AnchorsFollowSizeChanges) {
