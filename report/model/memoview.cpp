@@ -369,6 +369,7 @@ void TrptCustomMemoView::InitPart() {
   // The lines end at a NUL character, as reading the text back ends them.
   if (const qsizetype nul = FPartMemo.indexOf(QChar(0)); nul >= 0) FPartMemo.truncate(nul);
   FPartHead.clear();
+  FPartHeadOpen = false;
   FPartFrom = 0;
   FPartPiece = 0;
   FFirstParaBreak = false;
@@ -412,7 +413,15 @@ Extended TrptCustomMemoView::DrawPart() {
   qsizetype end = 0;
   bool midParagraph = false;
   for (;;) {
-    end = MemoPieceEnd(FPartMemo, FPartFrom, piece, midParagraph);
+    // The head left by the last part counts against the piece, so that it
+    // never grows from part to part.
+    const qsizetype more = piece - FPartHead.size();
+    if (more > 0) {
+      end = MemoPieceEnd(FPartMemo, FPartFrom, more, midParagraph);
+    } else {
+      end = FPartFrom;
+      midParagraph = FPartHeadOpen && end < FPartMemo.size();
+    }
     FMemo->SetText(FPartHead + FPartMemo.mid(FPartFrom, end - FPartFrom));
     dt.SetText(*FMemo, FFirstParaBreak);
     if (end == FPartMemo.size() || dt.Text().Count() >= dt.LinesInBounds() + 2) break;
@@ -424,6 +433,7 @@ Extended TrptCustomMemoView::DrawPart() {
   // A piece that ends inside a paragraph goes on with the text after it.
   if (midParagraph && rest.endsWith(QStringLiteral("\r\n"))) rest.chop(2);
   FPartHead = rest;
+  FPartHeadOpen = midParagraph;
   FPartFrom = rtl::Integer(end);
   if (FPartFrom == FPartMemo.size() && FPartHead.isEmpty()) {
     FPartMemo.clear();

@@ -193,6 +193,7 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
   String FPartMemo;
   String FPartHead;
   rtl::Integer FPartFrom = 0;
+  bool FPartHeadOpen = false;  // the head ends inside a paragraph
   // How much of the rest the last part took to lay out.
   rtl::Integer FPartPiece = 0;
   String PartRest() const;
