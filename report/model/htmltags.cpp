@@ -187,7 +187,7 @@ void TrptHTMLTagsList::SplitLast(int count, bool hyphen) {
       TrptHTMLTag first = Record(k + 1, 0);
       if (first.Default) {
         first.Assign(last);
-        FLines[std::size_t(k + 1)].Head = int(FExtras.size());
+        FLines.back().Head = int(FExtras.size());
         FExtras.push_back(first);
       }
     }
