@@ -766,24 +766,29 @@ void TrptODFWriter::AddSpans(TrptXMLItem* paragraph, const TrptIEMObject& obj, c
   String text = line;
   tags.ExpandHTMLTags(text);
   if (tags.Count() == 0) return;
-  const TrptHTMLTags& records = tags.Items(tags.Count() - 1);
-  const int count = std::min(records.Count(), int(text.size()));
+  const int last = tags.Count() - 1;
+  const int count = std::min(tags.RecordCount(last), int(text.size()));
+  std::vector<TrptHTMLTagRun> runs;
+  tags.Runs(last, runs);
   auto styleBits = [](gfx::TFontStyles s) {
     return (s.Contains(gfx::fsBold) ? 1 : 0) | (s.Contains(gfx::fsItalic) ? 2 : 0) |
            (s.Contains(gfx::fsUnderline) ? 4 : 0);
   };
-  int start = 0;
-  while (start < count) {
-    const TrptHTMLTag& first = records.Items(start);
-    int end = start + 1;
-    while (end < count && records.Items(end).Color == first.Color &&
-           records.Items(end).Style == first.Style)
-      ++end;
+  // One span for each stretch of one colour and style: runs that differ in
+  // anything else join.
+  std::size_t r = 0;
+  while (r < runs.size() && runs[r].Start < count) {
+    const TrptHTMLTag& first = runs[r].Tag;
+    const int start = runs[r].Start;
+    ++r;
+    while (r < runs.size() && runs[r].Start < count && runs[r].Tag.Color == first.Color &&
+           runs[r].Tag.Style == first.Style)
+      ++r;
+    const int end = r < runs.size() ? std::min(runs[r].Start, count) : count;
     TrptXMLItem* span =
         Add(paragraph, "text:span",
             {{"text:style-name", SpanStyleName(first.Color, styleBits(first.Style))}});
     span->SetValue(Processed(rptODFEscape(text.mid(start, end - start))));
-    start = end;
   }
 }
 

@@ -120,7 +120,6 @@ void SpreadOnBlanks(int* entries, const String& text, int d) {
 // Hyphenation of Cyrillic words: the letters the rule knows.
 bool IsVowel(QChar c) { return QStringView(u"АЕЁИОУЫЭЮЯ").contains(c); }
 bool IsConsonant(QChar c) { return QStringView(u"БВГДЖЗЙКЛМНПРСТФХЦЧШЩЬЪ").contains(c); }
-bool HasVowel(QStringView s) { return std::any_of(s.begin(), s.end(), IsVowel); }
 
 }  // namespace
 
@@ -266,6 +265,7 @@ void TrptDrawText::AddLine(const String& line) { FText->AddObject(line, nullptr)
 void TrptDrawText::WrapParagraph(const String& paragraph, int fullWidth, int firstWidth,
                                  int spacing) {
   FHTMLTags.NewLine();
+  FVowelScan = {};
   String p = paragraph;
   FHTMLTags.ExpandHTMLTags(p);
   FHTMLTags.SetPosition(FHTMLTags.Position() + 2);
@@ -291,8 +291,8 @@ void TrptDrawText::WrapParagraph(const String& paragraph, int fullWidth, int fir
   long long e = 0;
   int width = firstWidth;
   for (int i = 0; i < n;) {
-    const TrptHTMLTags& rest = FHTMLTags.Items(FHTMLTags.Count() - 1);
-    if (p[i] == u' ' && !(tags && i - s < rest.Count() && rest.Items(i - s).DontWRAP)) d = i;
+    // The rest of the paragraph is the last record line.
+    if (p[i] == u' ' && !(tags && FHTMLTags.Record(FHTMLTags.Count() - 1, i - s).DontWRAP)) d = i;
     if (cum[i] - e <= width) {
       ++i;
       continue;
@@ -326,14 +326,35 @@ void TrptDrawText::WrapParagraph(const String& paragraph, int fullWidth, int fir
   if (s < n) AddLine(p.mid(s));
 }
 
-int TrptDrawText::Hyphenate(const String& text, int wordStart, int overflow, int fit) const {
+int TrptDrawText::Hyphenate(const String& text, int wordStart, int overflow, int fit) {
   if (fit <= 1) return 0;
+  const auto wordEnds = [](QChar c) { return QStringView(u" .,-;").contains(c); };
+  // Only the word's first fit + 3 letters decide, and whether a vowel
+  // follows them: a long word is not read to its end on every line.
+  const int cap = wordStart + fit + 3;
   int end = overflow;
-  while (end < text.size() && !QStringView(u" .,-;").contains(text[end])) ++end;
+  while (end < text.size() && end < cap && !wordEnds(text[end])) ++end;
   String word = text.mid(wordStart, end - wordStart);
   for (QChar& c : word) c = c.toUpper();
   const int len = int(word.size());
   if (len <= 3) return 0;
+  // Whether a vowel stands in the word beyond the letters read: found once
+  // and kept while the paragraph is wrapped.
+  bool vowelBeyond = false;
+  if (end == cap && end < text.size() && !wordEnds(text[end])) {
+    if (!(FVowelScan.Text == &text && FVowelScan.From <= end && end <= FVowelScan.At)) {
+      int at = end;
+      while (at < text.size() && !wordEnds(text[at]) && !IsVowel(text[at].toUpper())) ++at;
+      FVowelScan = {&text, end, at};
+    }
+    vowelBeyond = FVowelScan.At < text.size() && IsVowel(text[FVowelScan.At].toUpper());
+  }
+  int firstVowel = len, lastVowel = -1;
+  for (int q = 0; q < len; ++q)
+    if (IsVowel(word[q])) {
+      firstVowel = std::min(firstVowel, q);
+      lastVowel = q;
+    }
   int best = 0;
   for (int p = 2; p <= len - 2 && p < fit; ++p) {
     const QChar ch = word[p - 1], next = word[p];
@@ -344,8 +365,7 @@ int TrptDrawText::Hyphenate(const String& text, int wordStart, int overflow, int
       candidate =
           !(len - p >= 3 && next == word[p + 1] && IsConsonant(next) && IsVowel(word[p + 2]));
     }
-    if (candidate && HasVowel(QStringView(word).left(p)) && HasVowel(QStringView(word).mid(p)))
-      best = p;
+    if (candidate && firstVowel < p && (lastVowel >= p || vowelBeyond)) best = p;
   }
   return best;
 }
@@ -390,21 +410,21 @@ Extended TrptDrawText::CalcWidth() {
   for (int i = 0; i < n; ++i) {
     const String text = Measured(FText->Get(i));
     long long extent = 0;
-    TrptHTMLTags* tags =
-        FHTMLTags.AllowTags() && i < FHTMLTags.Count() ? &FHTMLTags.Items(i) : nullptr;
-    if (tags) {
+    if (FHTMLTags.AllowTags() && i < FHTMLTags.Count()) {
       // Run by run, each in its own style.
+      const int length = int(text.size());
       int start = 0;
-      for (int j = 0; j <= text.size(); ++j) {
-        const bool change = j < text.size() && j < tags->Count() && !tags->Items(j).Default;
-        if (j < text.size() && !change) continue;
-        if (j > start) extent += FCanvas->TextExtents(text.mid(start, j - start), nullptr);
-        if (change) {
-          FCanvas->Font()->SetStyle(tags->Items(j).Style);
-          tags->Items(j).Default = true;
-        }
-        start = j;
+      FHTMLTags.Runs(i, FRuns);
+      for (const TrptHTMLTagRun& run : FRuns) {
+        if (run.Start >= length) break;
+        if (run.Tag.Default) continue;
+        if (run.Start > start)
+          extent += FCanvas->TextExtents(text.mid(start, run.Start - start), nullptr);
+        FCanvas->Font()->SetStyle(run.Tag.Style);
+        FHTMLTags.ClearChange(i, run.Start);
+        start = run.Start;
       }
+      if (length > start) extent += FCanvas->TextExtents(text.mid(start), nullptr);
     } else {
       extent = FCanvas->TextExtents(text, nullptr);
     }
@@ -437,14 +457,18 @@ Extended TrptDrawText::UnusedSpace() {
   return rest == 0 ? Extended(0.0001) : rest;
 }
 
+int TrptDrawText::LinesInBounds() {
+  const int lines = FText->Count();
+  return std::min(LinesThatFit(FOriginalRect.Height() + 1, LineHeight(), lines), lines);
+}
+
 String TrptDrawText::GetOutBoundsText(bool& paraBreak) {
   paraBreak = false;
   const int lines = FText->Count();
   const int fit = std::min(LinesThatFit(FOriginalRect.Height() + 1, LineHeight(), lines), lines);
   if (lines == 0 || fit >= FHTMLTags.Count() || fit >= lines) return String();
-  const TrptHTMLTags& firstOut = FHTMLTags.Items(fit);
-  if (firstOut.Count() == 0) return String();
-  const TrptHTMLTag tag = firstOut.Items(0);
+  if (FHTMLTags.RecordCount(fit) == 0) return String();
+  const TrptHTMLTag tag = FHTMLTags.Record(fit, 0);
   while (FText->Count() > fit) FText->Delete(FText->Count() - 1);
   paraBreak = fit > 0 && !(LineFlags(fit - 1) & rptLastParagraphLine);
   const int at = std::clamp(tag.Position - 1, 0, int(FPlainText.size()));
@@ -490,10 +514,12 @@ void TrptDrawText::DrawText(TCanvas& canvas, TrptHAlign hAlign, TrptVAlign vAlig
   font.Assign(FCanvas->Font());
   font.SetHeight(printer ? -Rnd(Extended(o) * FFontSize * printScale / 72)
                          : -Rnd(FFontSize * FScaleY * 96 / 72));
-  if (n > 0 && FHTMLTags.Count() > 0 && FHTMLTags.Items(0).Count() > 0 &&
-      !FHTMLTags.Items(0).Items(0).Default) {
-    ApplyTag(canvas, FHTMLTags.Items(0).Items(0), o);
-    FHTMLTags.Items(0).Items(0).Default = true;
+  if (n > 0 && FHTMLTags.RecordCount(0) > 0) {
+    const TrptHTMLTag first = FHTMLTags.Record(0, 0);
+    if (!first.Default) {
+      ApplyTag(canvas, first, o);
+      FHTMLTags.ClearChange(0, 0);
+    }
   }
   if (FRotation != 0) font.SetOrientation(FRotation * 10);
 
@@ -655,15 +681,20 @@ void TrptDrawText::DrawLine(TCanvas& canvas, int line, int x, int y, int length,
   }
 
   // Runs of one style, each drawn with its own advances.
-  TrptHTMLTags* tags = line < FHTMLTags.Count() ? &FHTMLTags.Items(line) : nullptr;
-  const int tagCount = tags ? tags->Count() : 0;
+  FHTMLTags.Runs(line, FRuns);
   const gfx::TRect clip = FScaledRect;
   int start = 0;
-  for (int j = 1; j <= n; ++j) {
-    if (j < n && !(j < tagCount && !tags->Items(j).Default)) continue;
-    const int e = start < tagCount
-                      ? Rnd(Extended(tags->Items(start).AddY) * tags->Items(start).Size * FScaleY)
-                      : 0;
+  const TrptHTMLTag* startTag = FRuns.empty() ? nullptr : &FRuns.front().Tag;
+  std::size_t nextRun = 0;
+  for (;;) {
+    // The next character that changes the style, or the line's end.
+    while (nextRun < FRuns.size() &&
+           (FRuns[nextRun].Start < 1 || (FRuns[nextRun].Start < n && FRuns[nextRun].Tag.Default)))
+      ++nextRun;
+    const TrptHTMLTagRun* change =
+        nextRun < FRuns.size() && FRuns[nextRun].Start < n ? &FRuns[nextRun] : nullptr;
+    const int j = change ? change->Start : n;
+    const int e = startTag ? Rnd(Extended(startTag->AddY) * startTag->Size * FScaleY) : 0;
     const int px = x + Rnd(e * sinA), py = y + Rnd(e * cosA);
     const String run = text.mid(start, j - start);
     canvas.ExtTextOut(px, py, FOptions, &clip, run, FWysiwyg ? adv + start : nullptr);
@@ -673,9 +704,9 @@ void TrptDrawText::DrawLine(TCanvas& canvas, int line, int x, int y, int length,
                        adv + start);
     long long width = 0;
     for (int m = start; m < j; ++m) width += adv[m];
-    if (j < n) {
-      tags->Items(j).Default = true;
-      ApplyTag(canvas, tags->Items(j), ppiX);
+    if (change) {
+      FHTMLTags.ClearChange(line, j);
+      ApplyTag(canvas, change->Tag, ppiX);
     }
     if (FRotation == 0) {
       x += int(width);
@@ -683,7 +714,10 @@ void TrptDrawText::DrawLine(TCanvas& canvas, int line, int x, int y, int length,
       x += Rnd(width * cosA);
       y -= Rnd(width * sinA);
     }
+    if (!change) break;
     start = j;
+    startTag = &change->Tag;
+    ++nextRun;
   }
 }
 

@@ -63,6 +63,9 @@ class TrptDrawText {
   String GetOutBoundsText(bool& paraBreak);
   String GetInBoundsText() const { return FPlainText; }
   rtl::Extended UnusedSpace();
+  // The laid-out lines that fit the original rectangle's height (all of
+  // them when a line has no height).
+  int LinesInBounds();
   // The tags removed from `txt` (records are added as a side effect).
   String DeleteTags(const String& txt);
   int GetFontHeight(gfx::TCanvas& canvas);
@@ -91,7 +94,7 @@ class TrptDrawText {
  private:
   void WrapParagraph(const String& paragraph, int fullWidth, int firstWidth, int spacing);
   void AddLine(const String& line);
-  int Hyphenate(const String& text, int wordStart, int overflow, int fit) const;
+  int Hyphenate(const String& text, int wordStart, int overflow, int fit);
   // The text as measured and drawn: converted through the font's code page
   // unless it is measured as Unicode.
   String Measured(const String& text) const;
@@ -104,6 +107,7 @@ class TrptDrawText {
   int FDefPPI = 600;
   int FScrPPI = 96;
   std::vector<int> FTempArray;
+  std::vector<TrptHTMLTagRun> FRuns;  // a line's runs while it is measured or drawn
   int FFontSize = 0;
   TrptHTMLTagsList FHTMLTags;
   rtl::Extended FCharSpacing = 0;
@@ -125,6 +129,14 @@ class TrptDrawText {
   bool FUseDefaultCharset = false;
   TVectorCanvas* FVC = nullptr;
   bool FUseOldLineHeight = true;
+  // The last look for a vowel past the letters hyphenation reads: from
+  // From, in Text, the first vowel or word end stands at At.
+  struct VowelScan {
+    const String* Text = nullptr;
+    int From = 0;
+    int At = 0;
+  };
+  VowelScan FVowelScan;
   struct CanvasLock;
   std::unique_ptr<CanvasLock> FCanvasLock;
 };

@@ -7,17 +7,45 @@
 
 namespace rpt {
 
+namespace {
+
+// Buffers beyond these sizes are given back when the list is cleared, so a
+// huge text's layout does not keep its memory.
+constexpr std::size_t kKeptRuns = 4096;
+constexpr std::size_t kKeptAdvances = 32768;
+
+template <class T>
+void ClearAndTrim(std::vector<T>& v, std::size_t keep) {
+  v.clear();
+  if (v.capacity() > keep) v.shrink_to_fit();
+}
+
+}  // namespace
+
 void TrptHTMLTag::Assign(const TrptHTMLTag& source) {
   const bool dontWrap = DontWRAP;
   *this = source;
   DontWRAP = dontWrap;
 }
 
-TrptHTMLTagsList::TrptHTMLTagsList() { FTempArray.reserve(32768); }
+bool TrptHTMLTag::SameStyle(const TrptHTMLTag& other) const {
+  return Size == other.Size && AddY == other.AddY && Style == other.Style && Color == other.Color &&
+         Small == other.Small && DontWRAP == other.DontWRAP && SubType == other.SubType;
+}
+
+int TrptHTMLTags::Count() const { return FList->RecordCount(FLine); }
+
+TrptHTMLTag TrptHTMLTags::Items(int index) const { return FList->Record(FLine, index); }
+
+TrptHTMLTagsList::TrptHTMLTagsList() = default;
 
 void TrptHTMLTagsList::Clear() {
-  for (int i = 0; i < FCount; ++i) FItems[std::size_t(i)].Clear();
-  FCount = 0;
+  ClearAndTrim(FRuns, kKeptRuns);
+  ClearAndTrim(FLines, kKeptRuns);
+  ClearAndTrim(FExtras, kKeptRuns);
+  ClearAndTrim(FTempRuns, kKeptRuns);
+  ClearAndTrim(FTempArray, kKeptAdvances);
+  FLast.reset();
 }
 
 void TrptHTMLTagsList::SetDefaults(gfx::TColor defColor, int defSize, gfx::TFontStyles defStyle) {
@@ -31,52 +59,147 @@ void TrptHTMLTagsList::SetDefaults(gfx::TColor defColor, int defSize, gfx::TFont
   Clear();
 }
 
+// ------------------------------------------------------------- records --
+
+int TrptHTMLTagsList::RunAt(int at, int from) const {
+  const auto it =
+      std::upper_bound(FRuns.begin() + from, FRuns.end(), at,
+                       [](int value, const TrptHTMLTagRun& run) { return value < run.Start; });
+  return std::max(from, int(it - FRuns.begin()) - 1);
+}
+
+int TrptHTMLTagsList::RecordCount(int line) const {
+  if (line < 0 || line >= Count()) return 0;
+  const TLine& l = FLines[std::size_t(line)];
+  return l.Count + (l.Tail >= 0 ? 1 : 0);
+}
+
+TrptHTMLTag TrptHTMLTagsList::Record(int line, int index) const {
+  if (line < 0 || line >= Count()) return {};
+  const TLine& l = FLines[std::size_t(line)];
+  if (index == l.Count && l.Tail >= 0) return FExtras[std::size_t(l.Tail)];
+  if (index < 0 || index >= l.Count) return {};
+  if (index == 0 && l.Head >= 0) return FExtras[std::size_t(l.Head)];
+  const int at = l.Start + index;
+  const TrptHTMLTagRun& run = FRuns[std::size_t(RunAt(at, l.FirstRun))];
+  TrptHTMLTag tag = run.Tag;
+  if (at != run.Start) {
+    tag.Position += at - run.Start;
+    tag.Default = true;
+  }
+  return tag;
+}
+
+void TrptHTMLTagsList::Runs(int line, std::vector<TrptHTMLTagRun>& runs) const {
+  runs.clear();
+  if (line < 0 || line >= Count()) return;
+  const TLine& l = FLines[std::size_t(line)];
+  int first = 0;
+  if (l.Count > 0 && l.Head >= 0) {
+    runs.push_back({0, FExtras[std::size_t(l.Head)]});
+    first = 1;
+  }
+  if (first < l.Count) {
+    const int end = l.Start + l.Count;
+    int r = RunAt(l.Start + first, l.FirstRun);
+    runs.push_back({first, Record(line, first)});
+    for (++r; r < int(FRuns.size()) && FRuns[std::size_t(r)].Start < end; ++r)
+      runs.push_back({FRuns[std::size_t(r)].Start - l.Start, FRuns[std::size_t(r)].Tag});
+  }
+  if (l.Tail >= 0) runs.push_back({l.Count, FExtras[std::size_t(l.Tail)]});
+}
+
+void TrptHTMLTagsList::ClearChange(int line, int index) {
+  if (line < 0 || line >= Count()) return;
+  const TLine& l = FLines[std::size_t(line)];
+  if (index == l.Count && l.Tail >= 0) {
+    FExtras[std::size_t(l.Tail)].Default = true;
+  } else if (index == 0 && l.Count > 0 && l.Head >= 0) {
+    FExtras[std::size_t(l.Head)].Default = true;
+  } else if (index >= 0 && index < l.Count) {
+    TrptHTMLTagRun& run = FRuns[std::size_t(RunAt(l.Start + index, l.FirstRun))];
+    if (run.Start == l.Start + index) run.Tag.Default = true;
+  }
+}
+
+// -------------------------------------------------------------- lines --
+
 void TrptHTMLTagsList::NewLine() {
-  if (FCount == 0) return;
-  if (FCount == int(FItems.size())) FItems.emplace_back();
-  FItems[std::size_t(FCount)].Clear();
-  ++FCount;
+  if (FLines.empty()) return;
+  const TLine& last = FLines.back();
+  if (last.Count == 0 && last.Tail < 0)
+    FLast.reset();  // the record before a new one is looked for one line back only
+  TLine line;
+  line.FirstRun = int(FRuns.size());
+  line.Start = last.Start + last.Count;
+  FLines.push_back(line);
 }
 
 void TrptHTMLTagsList::AddTag(const TrptHTMLTag& tag) {
-  if (FCount == 0) {
-    if (FItems.empty()) FItems.emplace_back();
-    FItems[0].Clear();
-    FCount = 1;
-  }
-  FItems[std::size_t(FCount - 1)].FItems.push_back(tag);
+  if (FLines.empty()) FLines.emplace_back();
+  TLine& l = FLines.back();
+  const int at = l.Start + l.Count;
+  // A record that repeats the run before it at the next position belongs
+  // to that run.
+  const bool extends = tag.Default && !FRuns.empty() && FRuns.back().Start < at &&
+                       FRuns.back().Tag.SameStyle(tag) &&
+                       tag.Position == FRuns.back().Tag.Position + (at - FRuns.back().Start);
+  if (!extends) FRuns.push_back({at, tag});
+  if (l.Count == 0) l.FirstRun = int(FRuns.size()) - 1;
+  ++l.Count;
+  FLast = tag;
 }
 
-const TrptHTMLTag* TrptHTMLTagsList::PrevTag() const {
-  if (FCount == 0) return nullptr;
-  const auto& last = FItems[std::size_t(FCount - 1)].FItems;
-  if (last.size() >= 2) return &last[last.size() - 2];
-  if (FCount >= 2) {
-    const auto& before = FItems[std::size_t(FCount - 2)].FItems;
-    if (!before.empty()) return &before.back();
-  }
-  return nullptr;
+std::optional<TrptHTMLTag> TrptHTMLTagsList::PrevTag() const {
+  const int last = Count() - 1;
+  if (last < 0) return std::nullopt;
+  const int n = RecordCount(last);
+  if (n >= 2) return Record(last, n - 2);
+  if (last >= 1 && RecordCount(last - 1) > 0) return Record(last - 1, RecordCount(last - 1) - 1);
+  return std::nullopt;
 }
 
 void TrptHTMLTagsList::SplitLast(int count, bool hyphen) {
-  if (FCount == 0) return;
-  // The new line is made first: growing the list may move the old one.
-  if (FCount == int(FItems.size())) FItems.emplace_back();
-  auto& kept = FItems[std::size_t(FCount - 1)].FItems;
-  auto& moved = FItems[std::size_t(FCount)].FItems;
-  moved.clear();
-  count = std::clamp(count, 0, int(kept.size()));
-  moved.assign(kept.begin() + count, kept.end());
-  kept.resize(std::size_t(count));
-  ++FCount;
-  if (kept.empty()) return;
-  if (hyphen) {
-    TrptHTMLTag copy;
-    copy.Assign(kept.back());
-    kept.push_back(copy);
-  } else if (!moved.empty() && moved.front().Default) {
-    moved.front().Assign(kept.back());
+  if (FLines.empty()) return;
+  const int k = Count() - 1;
+  TLine moved;
+  {
+    TLine& kept = FLines[std::size_t(k)];
+    count = std::clamp(count, 0, kept.Count);
+    moved.Start = kept.Start + count;
+    moved.Count = kept.Count - count;
+    moved.FirstRun = moved.Count > 0 ? RunAt(moved.Start, kept.FirstRun) : int(FRuns.size());
+    if (count == 0) {
+      moved.Head = kept.Head;
+      kept.Head = -1;
+    }
+    kept.Count = count;
   }
+  FLines.push_back(moved);
+  if (count > 0) {
+    const TrptHTMLTag last = Record(k, count - 1);
+    if (hyphen) {
+      TrptHTMLTag copy;
+      copy.Assign(last);
+      FLines[std::size_t(k)].Tail = int(FExtras.size());
+      FExtras.push_back(copy);
+    } else if (moved.Count > 0) {
+      TrptHTMLTag first = Record(k + 1, 0);
+      if (first.Default) {
+        first.Assign(last);
+        FLines.back().Head = int(FExtras.size());
+        FExtras.push_back(first);
+      }
+    }
+  }
+  // The record a new one is compared with: the last of the new line, or of
+  // the kept one.
+  if (RecordCount(k + 1) > 0)
+    FLast = Record(k + 1, RecordCount(k + 1) - 1);
+  else if (RecordCount(k) > 0)
+    FLast = Record(k, RecordCount(k) - 1);
+  else
+    FLast.reset();
 }
 
 // ------------------------------------------------------------ expansion --
@@ -91,32 +214,32 @@ void TrptHTMLTagsList::Record() {
   tag.DontWRAP = FDontWRAP;
   tag.SubType = FSubStyle;
   tag.Small = FSize != FDefSize;
-  if (!FAllowTags) {
+  if (!FAllowTags)
     tag.Default = true;
-  } else {
-    AddTag(tag);
-    const TrptHTMLTag* prev = PrevTag();
-    TrptHTMLTag& added = FItems[std::size_t(FCount - 1)].FItems.back();
-    if (prev)
-      added.Default = prev->Style == FStyle && prev->Color == FColor && prev->Size == FSize &&
-                      prev->AddY == FAddY && prev->DontWRAP == FDontWRAP;
-    else
-      added.Default = FStyle == FDefStyle && FColor == FDefColor && FSize == FDefSize;
-    return;
-  }
+  else if (FLast)
+    tag.Default = FLast->Style == FStyle && FLast->Color == FColor && FLast->Size == FSize &&
+                  FLast->AddY == FAddY && FLast->DontWRAP == FDontWRAP;
+  else
+    tag.Default = FStyle == FDefStyle && FColor == FDefColor && FSize == FDefSize;
   AddTag(tag);
 }
 
 namespace {
 
-bool StartsAt(const String& upper, int at, QLatin1String name) {
-  return QStringView(upper).mid(at).startsWith(name);
-}
+// The long tag names, each counted only where its first occurrence in the
+// text stands.
+enum TLongTagName { ltnFontColor, ltnSub, ltnSup, ltnStrike, ltnNoWrap, ltnFont, ltnCount };
 
-// A long tag counts only where the first occurrence of its name in the
-// whole text stands.
-bool FirstAt(const String& upper, int at, QLatin1String name) {
-  return StartsAt(upper, at, name) && upper.indexOf(name) == at;
+const QLatin1String kLongTagNames[ltnCount] = {
+    QLatin1String("FONT COLOR"), QLatin1String("SUB>"),    QLatin1String("SUP>"),
+    QLatin1String("STRIKE>"),    QLatin1String("NOWRAP>"), QLatin1String("FONT>")};
+
+// `name` stands at `at` of `s`, compared in capitals.
+bool TagNameAt(const String& s, int at, QLatin1String name) {
+  if (at < 0 || at + int(name.size()) > s.size()) return false;
+  for (int t = 0; t < int(name.size()); ++t)
+    if (s[at + t].toUpper() != QChar(name[t])) return false;
+  return true;
 }
 
 // Up to eight hexadecimal digits, RRGGBB; false for anything else.
@@ -137,17 +260,40 @@ bool ParseHexColor(QStringView digits, gfx::TColor& color) {
 
 }  // namespace
 
-bool TrptHTMLTagsList::TryFontColor(String& s, String& upper, int i) {
+// A kept character: a long tag name it completes hides every later tag of
+// that name.
+void TrptHTMLTagsList::NoteKept(QChar c) {
+  constexpr int kSize = int(sizeof(FRecent) / sizeof(FRecent[0]));
+  if (FRecentCount == kSize) {
+    constexpr int kKeep = 10;  // the longest name
+    std::copy(FRecent + kSize - kKeep, FRecent + kSize, FRecent);
+    FRecentCount = kKeep;
+  }
+  const QChar upper = c.toUpper();
+  FRecent[FRecentCount++] = upper;
+  if (upper != u'>' && upper != u'R') return;
+  for (int name = 0; name < ltnCount; ++name) {
+    const QLatin1String text = kLongTagNames[name];
+    const int length = int(text.size());
+    if (Seen(name) || FRecentCount < length) continue;
+    bool match = true;
+    for (int t = 0; t < length && match; ++t)
+      match = FRecent[FRecentCount - length + t] == QChar(text[t]);
+    if (match) FSeenNames |= 1u << name;
+  }
+}
+
+int TrptHTMLTagsList::TryFontColor(const String& s, int i) {
   const int k = i + 1;
-  static const QLatin1String kFontColor("FONT COLOR");
-  if (!FirstAt(upper, k, kFontColor)) return false;
-  int j = k + int(kFontColor.size());
+  const QLatin1String name = kLongTagNames[ltnFontColor];
+  if (Seen(ltnFontColor) || !TagNameAt(s, k, name)) return 0;
+  int j = k + int(name.size());
   while (j < s.size() && s[j] == u' ') ++j;
-  if (j >= s.size() || s[j] != u'=') return false;
+  if (j >= s.size() || s[j] != u'=') return 0;
   ++j;
   while (j < s.size() && s[j] == u' ') ++j;
   const int close = int(s.indexOf(u'>', j));
-  if (close < 0) return false;
+  if (close < 0) return 0;
   const QStringView value = QStringView(s).mid(j, close - j);
   gfx::TColor color = 0;
   bool known = false;
@@ -155,23 +301,21 @@ bool TrptHTMLTagsList::TryFontColor(String& s, String& upper, int i) {
     known = ParseHexColor(value.mid(2, value.size() - 3), color);
   else if (!value.isEmpty())
     known = gfx::IdentToColor(QStringLiteral("cl") + value.toString(), color);
-  if (!known) return false;
+  if (!known) return 0;
   FColor = color;
-  const int length = close + 1 - i;
-  s.remove(i, length);
-  upper.remove(i, length);
-  FPosition += length;
-  return true;
+  return close + 1 - i;
 }
 
-bool TrptHTMLTagsList::TryTag(String& s, String& upper, int i) {
+int TrptHTMLTagsList::TryTag(const String& s, int i) {
   const int n = int(s.size());
   const bool closing = i + 1 < n && s[i + 1] == u'/';
   const int k = i + 1 + (closing ? 1 : 0);
-  int length = 0;
-  if (k + 1 < n && upper[k + 1] == u'>') {
+  const auto named = [&](TLongTagName name) {
+    return !Seen(name) && TagNameAt(s, k, kLongTagNames[name]);
+  };
+  if (k + 1 < n && s[k + 1] == u'>') {
     gfx::TFontStyle style;
-    switch (upper[k].unicode()) {
+    switch (s[k].toUpper().unicode()) {
       case 'B':
         style = gfx::fsBold;
         break;
@@ -182,15 +326,16 @@ bool TrptHTMLTagsList::TryTag(String& s, String& upper, int i) {
         style = gfx::fsUnderline;
         break;
       default:
-        return false;
+        return 0;
     }
     if (closing)
       FStyle.Exclude(style);
     else
       FStyle.Include(style);
-    length = k + 2 - i;
-  } else if (FirstAt(upper, k, QLatin1String("SUB>")) || FirstAt(upper, k, QLatin1String("SUP>"))) {
-    const bool sub = upper[k + 2] == u'B';
+    return k + 2 - i;
+  }
+  if (named(ltnSub) || named(ltnSup)) {
+    const bool sub = s[k + 2].toUpper() == u'B';
     if (closing) {
       FSize = FDefSize;
       FAddY = 0;
@@ -200,43 +345,59 @@ bool TrptHTMLTagsList::TryTag(String& s, String& upper, int i) {
       FAddY = sub ? 1 : 0;
       FSubStyle = sub ? ssSubscript : ssSuperscript;
     }
-    length = k + 4 - i;
-  } else if (FirstAt(upper, k, QLatin1String("STRIKE>"))) {
+    return k + 4 - i;
+  }
+  if (named(ltnStrike)) {
     if (closing)
       FStyle.Exclude(gfx::fsStrikeOut);
     else
       FStyle.Include(gfx::fsStrikeOut);
-    length = k + 7 - i;
-  } else if (FirstAt(upper, k, QLatin1String("NOWRAP>"))) {
-    FDontWRAP = !closing;
-    length = k + 7 - i;
-  } else if (closing && FirstAt(upper, k, QLatin1String("FONT>"))) {
-    FColor = FDefColor;
-    length = k + 5 - i;
-  } else {
-    return !closing && TryFontColor(s, upper, i);
+    return k + 7 - i;
   }
-  s.remove(i, length);
-  upper.remove(i, length);
-  FPosition += length;
-  return true;
+  if (named(ltnNoWrap)) {
+    FDontWRAP = !closing;
+    return k + 7 - i;
+  }
+  if (closing && named(ltnFont)) {
+    FColor = FDefColor;
+    return k + 5 - i;
+  }
+  return closing ? 0 : TryFontColor(s, i);
 }
 
 void TrptHTMLTagsList::ExpandHTMLTags(String& s) {
   const bool hadText = !s.isEmpty();
-  String upper;
-  if (FAllowTags) {
-    upper = s;
-    // Character by character, so positions stay those of `s`.
-    for (QChar& c : upper) c = c.toUpper();
+  const int n = int(s.size());
+  if (!FAllowTags) {
+    for (int i = 0; i < n; ++i) {
+      Record();
+      ++FPosition;
+    }
+    return;
   }
+  // One pass: the kept characters are copied down over the removed tags.
+  // A tag stays text where its long name already stands in the kept text.
+  FSeenNames = 0;
+  FRecentCount = 0;
+  const String source = s;
+  QChar* kept = s.data();
+  int length = 0;
   int i = 0;
-  while (i < s.size()) {
-    if (FAllowTags && s[i] == u'<' && TryTag(s, upper, i)) continue;
+  while (i < n) {
+    if (source[i] == u'<') {
+      if (const int tag = TryTag(source, i); tag > 0) {
+        i += tag;
+        FPosition += tag;
+        continue;
+      }
+    }
     Record();
     ++FPosition;
+    NoteKept(source[i]);
+    kept[length++] = source[i];
     ++i;
   }
+  s.truncate(length);
   if (s.isEmpty() && hadText) {
     s = QStringLiteral(" ");
     Record();
@@ -249,26 +410,62 @@ int TrptHTMLTagsList::MeasureAdvances(int* advances, const String& text, bool cu
                                       int spacing, int line, gfx::TCanvas& canvas) {
   const int n = int(text.size());
   if (n == 0) return 0;
-  if (int(FTempArray.size()) < n) {
+  Runs(line, FTempRuns);
+  // Stretches of one style: each begins where a record marks a change.
+  struct TStretch {
+    int Start;
+    gfx::TFontStyles Style;
+  };
+  std::vector<TStretch> stretches{{0, canvas.Font()->Style()}};
+  bool changed = false;
+  for (const TrptHTMLTagRun& run : FTempRuns) {
+    if (run.Start >= n) break;
+    if (run.Tag.Default) continue;
+    changed = true;
+    if (run.Start == 0)
+      stretches.front().Style = run.Tag.Style;
+    else
+      stretches.push_back({run.Start, run.Tag.Style});
+  }
+  // The whole text measured once in each style used: a character's advance
+  // is its step in the extents of its style. One style needs no buffer.
+  if (stretches.size() == 1) {
+    if (changed) canvas.Font()->SetStyle(stretches.front().Style);
+    canvas.TextExtents(text, advances);
+    for (int j = n - 1; j > 0; --j) advances[j] -= advances[j - 1] - spacing;
+    advances[0] += spacing;
+  }
+  if (stretches.size() > 1 && int(FTempArray.size()) < n) {
     FTempArray.clear();
     FTempArray.resize(std::size_t(n));
   }
   int* extents = FTempArray.data();
-  const TrptHTMLTags* tags = line >= 0 && line < FCount ? &FItems[std::size_t(line)] : nullptr;
-  const int tagCount = tags ? tags->Count() : 0;
-  if (tagCount > 0 && !tags->Items(0).Default) canvas.Font()->SetStyle(tags->Items(0).Style);
-  canvas.TextExtents(text, extents);
+  std::vector<gfx::TFontStyles> measured;
+  if (stretches.size() == 1) measured.push_back(stretches.front().Style);
+  for (const TStretch& stretch : stretches) {
+    if (std::find(measured.begin(), measured.end(), stretch.Style) != measured.end()) continue;
+    measured.push_back(stretch.Style);
+    if (changed) canvas.Font()->SetStyle(stretch.Style);
+    canvas.TextExtents(text, extents);
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+      if (!(stretches[s].Style == stretch.Style)) continue;
+      const int end = s + 1 < stretches.size() ? stretches[s + 1].Start : n;
+      for (int j = stretches[s].Start; j < end; ++j)
+        advances[j] = (j > 0 ? extents[j] - extents[j - 1] : extents[0]) + spacing;
+    }
+  }
+  if (changed) canvas.Font()->SetStyle(stretches.back().Style);
+  const int records = std::min(n, RecordCount(line));
+  for (std::size_t r = 0; r < FTempRuns.size(); ++r) {
+    if (!FTempRuns[r].Tag.Small) continue;
+    const int end = std::min(records, r + 1 < FTempRuns.size() ? FTempRuns[r + 1].Start : records);
+    for (int j = FTempRuns[r].Start; j < end; ++j)
+      advances[j] = int(std::nearbyint(advances[j] / 1.5));
+  }
   long long sum = 0;
   for (int j = 0; j < n; ++j) {
-    const TrptHTMLTag* tag = j < tagCount ? &tags->Items(j) : nullptr;
-    if (j > 0 && tag && !tag->Default) {
-      canvas.Font()->SetStyle(tag->Style);
-      canvas.TextExtents(text, extents);
-    }
-    int advance = (j > 0 ? extents[j] - extents[j - 1] : extents[0]) + spacing;
-    if (tag && tag->Small) advance = int(std::nearbyint(advance / 1.5));
-    sum += advance;
-    advances[j] = cumulative ? int(sum) : advance;
+    sum += advances[j];
+    if (cumulative) advances[j] = int(sum);
   }
   return int(sum);
 }

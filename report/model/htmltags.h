@@ -1,10 +1,12 @@
 // Simple HTML-like tags in report texts (bold, italic, underline,
 // strike-out, sub- and superscript, font colour, no-wrap): the tag list turns
-// a tagged text into plain characters with one style record per character,
-// kept per laid-out line, and measures a line's character advances with the
-// styles in force.
+// a tagged text into plain characters and keeps their styles, per laid-out
+// line, as runs: one record where the style changes (or the text's
+// positions jump over a tag), read back for any character by its index.
+// It also measures a line's character advances with the styles in force.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/color.h"
@@ -32,19 +34,32 @@ struct TrptHTMLTag {
 
   // Everything but DontWRAP.
   void Assign(const TrptHTMLTag& source);
+  // The same style, whatever the position and the change mark.
+  bool SameStyle(const TrptHTMLTag& other) const;
 };
 
-// The records of one laid-out line.
+// Characters from Start on that share one style: Tag is the record of the
+// first of them; each one after it has the same style at the next position
+// and changes nothing.
+struct TrptHTMLTagRun {
+  int Start = 0;
+  TrptHTMLTag Tag;
+};
+
+class TrptHTMLTagsList;
+
+// The records of one laid-out line, read from the list that holds them
+// (valid while the list is not changed).
 class TrptHTMLTags {
  public:
-  int Count() const { return int(FItems.size()); }
-  TrptHTMLTag& Items(int index) { return FItems[std::size_t(index)]; }
-  const TrptHTMLTag& Items(int index) const { return FItems[std::size_t(index)]; }
-  void Clear() { FItems.clear(); }
+  TrptHTMLTags(const TrptHTMLTagsList& list, int line) : FList(&list), FLine(line) {}
+  int Count() const;
+  // The record of character `index` of the line.
+  TrptHTMLTag Items(int index) const;
 
  private:
-  friend class TrptHTMLTagsList;
-  std::vector<TrptHTMLTag> FItems;
+  const TrptHTMLTagsList* FList;
+  int FLine;
 };
 
 class TrptHTMLTagsList {
@@ -55,14 +70,25 @@ class TrptHTMLTagsList {
   void Clear();
   // Defaults and current state alike; empties the list.
   void SetDefaults(gfx::TColor defColor, int defSize, gfx::TFontStyles defStyle);
-  // Removes the tags it recognises from `s` and appends one record per
+  // Removes the tags it recognises from `s` and appends a record for each
   // remaining character to the last record line. Malformed colour values,
   // unknown and unclosed tags stay as text or change nothing.
   void ExpandHTMLTags(String& s);
 
-  int Count() const { return FCount; }
-  TrptHTMLTags& Items(int index) { return FItems[std::size_t(index)]; }
-  const TrptHTMLTags& Items(int index) const { return FItems[std::size_t(index)]; }
+  // Record lines.
+  int Count() const { return int(FLines.size()); }
+  TrptHTMLTags Items(int line) const { return TrptHTMLTags(*this, line); }
+  // The records of line `line`, and the record of its character `index`
+  // (a default record outside the line).
+  int RecordCount(int line) const;
+  TrptHTMLTag Record(int line, int index) const;
+  // The runs of line `line` in order, their starts counted in the line: the
+  // first starts at 0, together they cover the line's records.
+  void Runs(int line, std::vector<TrptHTMLTagRun>& runs) const;
+  // The record of character `index` of line `line` no longer marks a change.
+  void ClearChange(int line, int index);
+  // Runs held in all: what the list's memory grows with.
+  int RunCount() const { return int(FRuns.size()); }
 
   bool AllowTags() const { return FAllowTags; }
   void SetAllowTags(bool value) { FAllowTags = value; }
@@ -74,8 +100,8 @@ class TrptHTMLTagsList {
   // Appends a record to the last line (making the first line if needed).
   void AddTag(const TrptHTMLTag& tag);
   // The record before the newest one: the second-to-last of the last line,
-  // or the last of the line before; null when there is none.
-  const TrptHTMLTag* PrevTag() const;
+  // or the last of the line before; none when there is none.
+  std::optional<TrptHTMLTag> PrevTag() const;
   // Cuts the last record line after `count` records: the rest moves to a
   // new last line. With a hyphen the kept line gets a copy of its last
   // record for it; otherwise a continuation that starts unchanged takes the
@@ -86,14 +112,31 @@ class TrptHTMLTagsList {
   // measured on `canvas` with the styles of record line `line`, each plus
   // `spacing`; sub- and superscript characters two thirds as wide. With
   // `cumulative` every entry is the running sum. Returns the sum. Sets the
-  // canvas font's style where records change it.
+  // canvas font's style where records change it. Each character's advance
+  // is its step in the extents of the whole text in its style.
   int MeasureAdvances(int* advances, const String& text, bool cumulative, int spacing, int line,
                       gfx::TCanvas& canvas);
 
  private:
-  bool TryTag(String& s, String& upper, int i);
-  bool TryFontColor(String& s, String& upper, int i);
+  // A record line: its characters are Start.. Start + Count - 1 of the
+  // characters of all lines; their runs begin with FRuns[FirstRun]. Head
+  // and Tail index FExtras: a first record taken over at a split, a
+  // hyphen's record after the characters.
+  struct TLine {
+    int FirstRun = 0;
+    int Start = 0;
+    int Count = 0;
+    int Head = -1;
+    int Tail = -1;
+  };
+
+  int TryTag(const String& s, int i);
+  int TryFontColor(const String& s, int i);
   void Record();
+  // The run holding character `at` (of all lines), searched from `from`.
+  int RunAt(int at, int from) const;
+  bool Seen(int name) const { return (FSeenNames & (1u << name)) != 0; }
+  void NoteKept(QChar c);
 
   bool FAllowTags = true;
   int FAddY = 0;
@@ -101,14 +144,22 @@ class TrptHTMLTagsList {
   gfx::TColor FDefColor = 0;
   int FDefSize = 0;
   gfx::TFontStyles FDefStyle;
-  std::vector<TrptHTMLTags> FItems;  // lines beyond FCount are kept for reuse
-  int FCount = 0;
+  std::vector<TrptHTMLTagRun> FRuns;  // starts counted over all lines
+  std::vector<TLine> FLines;
+  std::vector<TrptHTMLTag> FExtras;
+  std::optional<TrptHTMLTag> FLast;  // the record a new one is compared with
   int FPosition = 1;
   int FSize = 0;
   gfx::TFontStyles FStyle;
   bool FDontWRAP = false;
-  std::vector<int> FTempArray;
   TSubStyle FSubStyle = ssNormal;
+  // While a text is expanded: the long tag names already standing in the
+  // kept text, and its last characters in capitals.
+  unsigned FSeenNames = 0;
+  QChar FRecent[16];
+  int FRecentCount = 0;
+  std::vector<int> FTempArray;
+  std::vector<TrptHTMLTagRun> FTempRuns;
 };
 
 }  // namespace rpt

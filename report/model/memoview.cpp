@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
@@ -375,20 +376,79 @@ Extended TrptCustomMemoView::CalcWidth() {
 
 void TrptCustomMemoView::InitPart() {
   FPartMemo = GetMemoText();
+  // The lines end at a NUL character, as reading the text back ends them.
+  if (const qsizetype nul = FPartMemo.indexOf(QChar(0)); nul >= 0) FPartMemo.truncate(nul);
+  FPartHead.clear();
+  FPartHeadOpen = false;
+  FPartFrom = 0;
+  FPartPiece = 0;
   FFirstParaBreak = false;
   FLastParaBreak = false;
 }
 
+String TrptCustomMemoView::PartRest() const { return FPartHead + FPartMemo.mid(FPartFrom); }
+
+namespace {
+
+// Where a piece of `text` from `from` of about `length` characters ends: after
+// its last line break, or else after its last blank, or else at the length
+// (never between the halves of a line break or of a surrogate pair).
+// MidParagraph: the piece ends inside a paragraph.
+qsizetype MemoPieceEnd(const String& text, qsizetype from, qsizetype length, bool& midParagraph) {
+  const qsizetype limit = std::min(text.size(), from + length);
+  midParagraph = false;
+  if (limit == text.size()) return limit;
+  for (qsizetype i = limit; i > from; --i)
+    if (text[i - 1] == u'\n') return text[i] == QChar(0x2028) ? i + 1 : i;
+  midParagraph = true;
+  for (qsizetype i = limit; i > from; --i)
+    if (text[i - 1] == u' ') return i;
+  qsizetype end = limit;
+  while (end > from + 1 && (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate())) --end;
+  return end;
+}
+
+}  // namespace
+
 Extended TrptCustomMemoView::DrawPart() {
   TrptDrawText& dt = GetDrawTextObject();
   TrptDrawTextLock lock(dt);
-  FMemo->SetText(FPartMemo);
   PrepareDraw(nullptr, 1, 1, 0, 0);
   SetDrawTextOptions(dt);
   dt.SetDimensions(1, 1, 1, FTextRect, FTextRect);
-  dt.SetText(*FMemo, FFirstParaBreak);
+  // The rest is laid out piece by growing piece until a piece gives two
+  // lines more than the part holds: the lines that stay are then those of
+  // the whole rest (a line depends on the text up to the line after it).
+  qsizetype piece = std::max<qsizetype>(4096, qsizetype(FPartPiece));
+  qsizetype end = 0;
+  bool midParagraph = false;
+  for (;;) {
+    // The head left by the last part counts against the piece, so that it
+    // never grows from part to part.
+    const qsizetype more = piece - FPartHead.size();
+    if (more > 0) {
+      end = MemoPieceEnd(FPartMemo, FPartFrom, more, midParagraph);
+    } else {
+      end = FPartFrom;
+      midParagraph = FPartHeadOpen && end < FPartMemo.size();
+    }
+    FMemo->SetText(FPartHead + FPartMemo.mid(FPartFrom, end - FPartFrom));
+    dt.SetText(*FMemo, FFirstParaBreak);
+    if (end == FPartMemo.size() || dt.Text().Count() >= dt.LinesInBounds() + 2) break;
+    piece *= 2;
+  }
+  FPartPiece = rtl::Integer(std::min<qsizetype>(piece, std::numeric_limits<int>::max() / 2));
   bool paraBreak = false;
-  FPartMemo = dt.GetOutBoundsText(paraBreak);
+  String rest = dt.GetOutBoundsText(paraBreak);
+  // A piece that ends inside a paragraph goes on with the text after it.
+  if (midParagraph && rest.endsWith(QStringLiteral("\r\n"))) rest.chop(2);
+  FPartHead = rest;
+  FPartHeadOpen = midParagraph;
+  FPartFrom = rtl::Integer(end);
+  if (FPartFrom == FPartMemo.size() && FPartHead.isEmpty()) {
+    FPartMemo.clear();
+    FPartFrom = 0;
+  }
   FMemo->SetText(dt.GetInBoundsText());
   FLastParaBreak = paraBreak;
   const Extended unused = dt.UnusedSpace();
@@ -669,7 +729,7 @@ void TrptCustomMemoView::GetData() {
   if (FFlowTo) {
     InitPart();
     DrawPart();
-    FFlowTo->SetMemoText(FPartMemo);
+    FFlowTo->SetMemoText(PartRest());
     FFlowTo->SetAllowExpressions(false);
   }
 }

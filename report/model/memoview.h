@@ -187,8 +187,16 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
   rtl::Integer FCopyNo = 0;
   // The printer's scale against the drawing scale, set by printing.
   Extended FPrintScale = 1;
-  // The rest of a text being split across pages.
+  // The rest of a text being split across pages: FPartHead followed by
+  // FPartMemo from FPartFrom on, so that each part costs what it lays out,
+  // not what is left.
   String FPartMemo;
+  String FPartHead;
+  rtl::Integer FPartFrom = 0;
+  bool FPartHeadOpen = false;  // the head ends inside a paragraph
+  // How much of the rest the last part took to lay out.
+  rtl::Integer FPartPiece = 0;
+  String PartRest() const;
 
  protected:
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;

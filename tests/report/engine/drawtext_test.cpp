@@ -470,3 +470,53 @@ TEST_F(DrawTextTest, OddSettingsNeverFault) {
 }
 
 }  // namespace
+
+// A long paragraph with a few tags: the lines, the records at the tags and
+// the height the layout has always given it, with a handful of runs for
+// its 25,000 characters.
+TEST_F(DrawTextTest, LongTextWithFewTagsKeepsItsLines) {
+  QString text;
+  for (int i = 0; i < 3000; ++i) {
+    text += QStringLiteral("word%1 ").arg(i);
+    if (i == 700) text += QStringLiteral("<b>");
+    if (i == 900) text += QStringLiteral("</b><font color=red>");
+    if (i == 1500) text += QStringLiteral("x<sub>2</sub>y<nowrap>a b c d e f g h</nowrap>");
+  }
+  LayOut("Arial", 10, text, Rect(0, 0, 200, 100000), true);
+  ASSERT_EQ(DT.Text().Count(), 993);
+  ASSERT_EQ(DT.HTMLTags().Count(), 993);
+  EXPECT_LE(DT.HTMLTags().RunCount(), 12);
+  EXPECT_EQ(DT.Text().Get(224), QStringLiteral("word699 word700 word701"));
+  EXPECT_EQ(DT.Text().Get(291), QStringLiteral("word900 word901 word902"));
+  EXPECT_EQ(DT.Text().Get(492), QStringLiteral("x2ya b c d e f g hword1501"));
+  EXPECT_EQ(DT.Text().Get(992), QStringLiteral("word2999 "));
+  struct Want {
+    int Line, Index, Position;
+    bool Default, DontWrap;
+    gfx::TFontStyles Style;
+    gfx::TColor Color;
+    int Size;
+  };
+  const Want wants[] = {
+      {224, 0, 5482, true, false, {}, gfx::clBlack, 10},
+      {224, 15, 5498, true, false, {}, gfx::clBlack, 10},
+      {224, 16, 5502, false, false, {gfx::fsBold}, gfx::clBlack, 10},
+      {291, 0, 7093, true, false, {gfx::fsBold}, gfx::clBlack, 10},
+      {291, 8, 7122, false, false, {}, gfx::clRed, 10},
+      {492, 1, 12429, false, false, {}, gfx::clRed, 7},
+      {492, 3, 12445, false, true, {}, gfx::clRed, 10},
+      {492, 17, 12459, true, true, {}, gfx::clRed, 10},
+      {492, 18, 12469, false, false, {}, gfx::clRed, 10},
+  };
+  for (const Want& w : wants) {
+    const TrptHTMLTag t = DT.HTMLTags().Items(w.Line).Items(w.Index);
+    SCOPED_TRACE(testing::Message() << "line " << w.Line << " character " << w.Index);
+    EXPECT_EQ(t.Position, w.Position);
+    EXPECT_EQ(t.Default, w.Default);
+    EXPECT_EQ(t.DontWRAP, w.DontWrap);
+    EXPECT_EQ(t.Style, w.Style);
+    EXPECT_EQ(t.Color, w.Color);
+    EXPECT_EQ(t.Size, w.Size);
+  }
+  EXPECT_NEAR(double(DT.CalcHeight()), 13187, 0.5);
+}

@@ -345,6 +345,59 @@ TEST_F(Engine, SplitBandContinuesItsObjectsOnTheNextPage) {
   EXPECT_DOUBLE_EQ(double(second[0].Top), 0);
 }
 
+// A memo far longer than a page, split over pages: page after page its
+// parts hold the lines the whole text has when laid out at once, for a text
+// of many paragraphs and for one long paragraph, both with tags.
+TEST_F(Engine, LongMemoSplitOverPagesKeepsTheLinesOfTheWholeText) {
+  for (const bool paragraphs : {true, false}) {
+    SCOPED_TRACE(paragraphs ? "paragraphs" : "one paragraph");
+    SetUp();
+    QString text;
+    for (int i = 0; text.size() < 60000; ++i) {
+      if (i % 37 == 5)
+        text += QStringLiteral("<b>bold%1</b> ").arg(i);
+      else if (i % 53 == 9)
+        text += QStringLiteral("<font color=red>red %1</font> ").arg(i);
+      else
+        text += QStringLiteral("word%1 ").arg(i);
+      if (paragraphs && i % 70 == 69) text += QStringLiteral("\r\n");
+    }
+    TrptReportPage* page = NewPage();
+    auto* data = Band<TrptMasterData>(page, 40);
+    data->SetRowCount(1);
+    data->Stretched = true;
+    data->AllowSplit = true;
+    TrptMemoView* memo = Memo(data, 0, 0, 300, 20, text);
+    memo->SetStretchMode(smActualHeight);
+    memo->SetAllowHTMLTags(true);
+    memo->SetAllowExpressions(false);
+    ASSERT_TRUE(Prepare()) << Errors();
+    ASSERT_GT(pages->Count(), 5);
+
+    auto linesOf = [](TrptCustomMemoView& m) {
+      QStringList lines = m.WrapText(true).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      for (QString& line : lines)
+        while (line.endsWith(u' ')) line.chop(1);
+      return lines;
+    };
+    TrptMemoView whole(nullptr);
+    whole.SetBounds(0, 0, 300, 1000000);
+    whole.SetAllowHTMLTags(true);
+    whole.SetAllowExpressions(false);
+    whole.SetText(text);
+    const QStringList want = linesOf(whole);
+    QStringList got;
+    for (int i = 0; i < pages->Count(); ++i)
+      for (TrptComponent* obj : pages->Page(i)->Objects().List())
+        if (auto* band = dynamic_cast<TrptBand*>(obj))
+          for (TrptComponent* child : band->Objects().List())
+            if (auto* part = dynamic_cast<TrptCustomMemoView*>(child)) got += linesOf(*part);
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
+    TearDown();
+  }
+}
+
 TEST_F(Engine, EndlessPageNeverBreaksAndRecordsTheHeightItUsed) {
   TrptReportPage* page = NewPage();
   page->EndlessHeight = true;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace rpt;
 using gfx::fsBold;
@@ -81,6 +82,8 @@ const TagCase kCases[] = {
     {"EntitiesStayText", "a &amp; b", true, "a &amp; b", "", "", kDefColor},
     {"TagsNotAllowed", "<b>x</b>", false, "<b>x</b>", "nnnnnnnn", "", kDefColor},
     {"LoneBracketAtTheEnd", "a<", true, "a<", "nn", "", kDefColor},
+    {"NameFormedAroundARemovedTagHidesTheTag", "su<b>b> x <sub>2</sub>", true,
+     "sub> x <sub>2</sub>", "nnbbbbbbbbbbbbbbbbb", "", kDefColor},
 };
 
 class TagExpansion : public ::testing::TestWithParam<TagCase> {};
@@ -164,7 +167,119 @@ TEST(TagRecords, SplittingMovesTheRestToANewLine) {
   ASSERT_EQ(list.Items(2).Count(), 2);
   EXPECT_EQ(list.Items(2).Items(1).Style, TFontStyles{fsBold});
   EXPECT_EQ(list.Items(3).Items(0).Position, 8);
-  EXPECT_NE(list.PrevTag(), nullptr);
+  EXPECT_TRUE(list.PrevTag().has_value());
+}
+
+// Every field of a record.
+void ExpectSameRecord(const TrptHTMLTag& got, const TrptHTMLTag& want, const std::string& where) {
+  EXPECT_EQ(got.Position, want.Position) << where;
+  EXPECT_EQ(got.Size, want.Size) << where;
+  EXPECT_EQ(got.AddY, want.AddY) << where;
+  EXPECT_EQ(got.Style, want.Style) << where;
+  EXPECT_EQ(got.Color, want.Color) << where;
+  EXPECT_EQ(got.Default, want.Default) << where;
+  EXPECT_EQ(got.Small, want.Small) << where;
+  EXPECT_EQ(got.DontWRAP, want.DontWRAP) << where;
+  EXPECT_EQ(got.SubType, want.SubType) << where;
+}
+
+// The runs of a line, character by character, are its records.
+void ExpectRunsAreTheRecords(const TrptHTMLTagsList& list, int line) {
+  std::vector<TrptHTMLTagRun> runs;
+  list.Runs(line, runs);
+  const int count = list.Items(line).Count();
+  ASSERT_EQ(runs.empty(), count == 0);
+  if (runs.empty()) return;
+  EXPECT_EQ(runs.front().Start, 0);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const int end = r + 1 < runs.size() ? runs[r + 1].Start : count;
+    ASSERT_LT(runs[r].Start, end);
+    for (int j = runs[r].Start; j < end; ++j) {
+      TrptHTMLTag want = runs[r].Tag;
+      if (j > runs[r].Start) {
+        want.Position += j - runs[r].Start;
+        want.Default = true;
+      }
+      ExpectSameRecord(list.Items(line).Items(j), want,
+                       "line " + std::to_string(line) + " character " + std::to_string(j));
+    }
+  }
+}
+
+// A line cut anywhere, at a change of style, inside a run or at an end,
+// keeps every record where it was; only the documented ones change: the
+// hyphen's copy, and a continuation that starts unchanged.
+TEST(TagRecords, SplittingAnywhereKeepsTheRecords) {
+  const QString text = QStringLiteral("ab<b>cd</b>e<sub>f</sub>gh");
+  for (const bool hyphen : {false, true})
+    for (int count = 0; count <= 8; ++count) {
+      SCOPED_TRACE(testing::Message() << "count " << count << " hyphen " << hyphen);
+      TrptHTMLTagsList list;
+      list.SetDefaults(kDefColor, kDefSize, {});
+      String s = text;
+      list.ExpandHTMLTags(s);
+      ASSERT_EQ(s, QStringLiteral("abcdefgh"));
+      std::vector<TrptHTMLTag> before;
+      for (int j = 0; j < 8; ++j) before.push_back(list.Items(0).Items(j));
+      list.SplitLast(count, hyphen);
+      ASSERT_EQ(list.Count(), 2);
+      const bool copy = hyphen && count > 0;
+      ASSERT_EQ(list.Items(0).Count(), count + (copy ? 1 : 0));
+      ASSERT_EQ(list.Items(1).Count(), 8 - count);
+      for (int j = 0; j < count; ++j)
+        ExpectSameRecord(list.Items(0).Items(j), before[std::size_t(j)], "kept");
+      if (copy) {
+        TrptHTMLTag want = before[std::size_t(count - 1)];
+        want.DontWRAP = false;
+        ExpectSameRecord(list.Items(0).Items(count), want, "hyphen");
+      }
+      for (int j = 0; j < 8 - count; ++j) {
+        TrptHTMLTag want = before[std::size_t(count + j)];
+        if (j == 0 && !hyphen && count > 0 && want.Default)
+          want.Assign(before[std::size_t(count - 1)]);
+        ExpectSameRecord(list.Items(1).Items(j), want, "moved " + std::to_string(j));
+      }
+      ExpectRunsAreTheRecords(list, 0);
+      ExpectRunsAreTheRecords(list, 1);
+    }
+}
+
+// A change that has been applied no longer marks one; the characters
+// around it keep theirs.
+TEST(TagRecords, ClearingAChangeLeavesTheOthers) {
+  TrptHTMLTagsList list;
+  list.SetDefaults(kDefColor, kDefSize, {});
+  String s = QStringLiteral("a<b>bc</b>d");
+  list.ExpandHTMLTags(s);
+  list.ClearChange(0, 2);  // inside a run: nothing to clear
+  list.ClearChange(0, 1);
+  const bool defaults[] = {true, true, true, false};
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(list.Items(0).Items(j).Default, defaults[j]) << j;
+  EXPECT_EQ(list.Items(0).Items(1).Style, TFontStyles{fsBold});
+  ExpectRunsAreTheRecords(list, 0);
+}
+
+// The records of a long text are kept as runs: their number follows the
+// tags, not the characters, and each character still reads its own record.
+TEST(TagRecords, LongTextKeepsARunForEachChange) {
+  TrptHTMLTagsList list;
+  list.SetDefaults(kDefColor, kDefSize, {});
+  String s(1000000, u'x');
+  s.insert(300000, QStringLiteral("<b>"));
+  s.insert(600000, QStringLiteral("</b><font color=red>"));
+  list.ExpandHTMLTags(s);
+  ASSERT_EQ(s.size(), 1000000);
+  EXPECT_LE(list.RunCount(), 4);
+  const TrptHTMLTag bold = list.Items(0).Items(400000);
+  EXPECT_EQ(bold.Style, TFontStyles{fsBold});
+  EXPECT_EQ(bold.Position, 400004);
+  EXPECT_TRUE(bold.Default);
+  EXPECT_FALSE(list.Items(0).Items(300000).Default);
+  EXPECT_EQ(list.Items(0).Items(999999).Color, gfx::clRed);
+  // Lines cut out of it hold no more runs than they cross.
+  for (int cut = 0; cut < 20; ++cut) list.SplitLast(1000 + cut, cut % 2 == 0);
+  EXPECT_LE(list.RunCount(), 4);
+  ExpectRunsAreTheRecords(list, 20);
 }
 
 }  // namespace

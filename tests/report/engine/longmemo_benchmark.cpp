@@ -1,0 +1,186 @@
+// A memo of 10 MiB of text on a band that splits over pages: prepared, its
+// pages drawn as the preview draws them, then exported to PDF. Prints the
+// seconds and the peak resident memory of each step beside their aims. Two
+// texts, each in a process of its own so that each peak is its own:
+// paragraphs of about 700 characters with a few tags each, and one single
+// paragraph with a few tags in all.
+//   longmemo_benchmark [MEBIBYTES]
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/graphics/graphics.h"
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/export/pdf/pdfexport.h"
+#include "report/library/librarystart.h"
+#include "report/model/databand.h"
+#include "report/model/memoview.h"
+#include "report/model/options.h"
+#include "report/model/reportpage.h"
+
+namespace {
+
+constexpr double kAimSeconds = 5;
+constexpr double kAimMiB = 200;
+
+// The peak resident memory since the last reset (or the start).
+double PeakResidentMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM:"))
+        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024;
+}
+
+double Seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+// About `characters` characters of words; `paragraphs`: a line break about
+// every 700 characters and a few tags in each paragraph, otherwise one
+// paragraph with a tag about every 100,000 characters.
+QString LongText(qsizetype characters, bool paragraphs) {
+  static const char* const kWords[] = {"wheat",       "barley", "moisture", "14.2%",  "sample",
+                                       "dried",       "lot",    "7",        "before", "measured",
+                                       "again",       "of",     "the",      "meter",  "probe",
+                                       "temperature", "21.5",   "percent"};
+  QString text;
+  text.reserve(characters + 64);
+  unsigned seed = 7;
+  qsizetype paragraphStart = 0, lastTag = 0;
+  int word = 0;
+  while (text.size() < characters) {
+    seed = seed * 1103515245u + 12345u;
+    const QLatin1String w(kWords[(seed >> 16) % std::size(kWords)]);
+    ++word;
+    if (paragraphs && word % 40 == 7) {
+      text += QLatin1String("<b>") + w + QLatin1String("</b>");
+    } else if (paragraphs && word % 40 == 23) {
+      text += QLatin1String("<font color=red>") + w + QLatin1String("</font> H<sub>2</sub>O");
+    } else if (!paragraphs && text.size() - lastTag > 100000) {
+      text += QLatin1String("<i>") + w + QLatin1String("</i>");
+      lastTag = text.size();
+    } else {
+      text += w;
+    }
+    if (paragraphs && text.size() - paragraphStart > 700) {
+      text += QLatin1String("\r\n");
+      paragraphStart = text.size();
+    } else {
+      text += u' ';
+    }
+  }
+  return text;
+}
+
+// Prepares, draws and exports the report with one memo of the text; prints
+// the figures; false when a step fails.
+bool RunOne(qsizetype characters, bool paragraphs) {
+  rpt::rptStartLibrary();
+  rpt::TrptReport report(nullptr);
+  report.EngineOptions()->NewSilentMode = rpt::simSilent;
+  auto* page = new rpt::TrptReportPage(&report);
+  page->CreateUniqueName();
+  page->SetPaperWidth(210);
+  page->SetPaperHeight(297);
+  page->SetLeftMargin(10);
+  page->SetRightMargin(10);
+  page->SetTopMargin(10);
+  page->SetBottomMargin(10);
+  auto* band = new rpt::TrptMasterData(page);
+  band->CreateUniqueName();
+  band->SetHeight(40);
+  band->SetRowCount(1);
+  band->Stretched = true;
+  band->AllowSplit = true;
+  auto* memo = new rpt::TrptMemoView(band);
+  memo->CreateUniqueName();
+  memo->SetBounds(0, 0, 700, 20);
+  memo->SetStretchMode(rpt::smActualHeight);
+  memo->SetAllowHTMLTags(true);
+  memo->SetAllowExpressions(false);
+  memo->SetText(LongText(characters, paragraphs));
+
+  std::printf("%s, %.1f MiB of text\n",
+              paragraphs ? "paragraphs of about 700 characters with a few tags each"
+                         : "one paragraph with a tag about every 100,000 characters",
+              double(characters) / (1 << 20));
+  QElapsedTimer timer;
+  timer.start();
+  if (!report.PrepareReport()) {
+    std::printf("preparing failed: %s\n", qPrintable(report.Errors().Text()));
+    return false;
+  }
+  const double prepared = Seconds(timer);
+  auto* pages = report.PreviewPages();
+  const int count = pages->Count();
+  std::printf("  prepared %d pages: %.2f s, peak resident memory %.0f MiB\n", count, prepared,
+              PeakResidentMiB());
+  timer.restart();
+  {
+    gfx::TBitmap bitmap;
+    bitmap.SetSize(800, 1130);
+    for (int i = 0; i < count; ++i) {
+      bitmap.Image().fill(Qt::white);
+      pages->DrawPage(i, bitmap.Canvas(), 1, 1, 0, 0);
+    }
+  }
+  const double drawn = Seconds(timer);
+  const double previewPeak = PeakResidentMiB();
+  std::printf(
+      "  preview, prepared and every page drawn: %.2f s (aim: under %.0f s), "
+      "peak resident memory %.0f MiB (aim: under %.0f MiB)\n",
+      prepared + drawn, kAimSeconds, previewPeak, kAimMiB);
+
+  QTemporaryDir dir;
+  std::unique_ptr<rpt::TrptPDFExport> pdf(
+      rpt::TrptCustomExportFilter::CreateNoRegister<rpt::TrptPDFExport>());
+  pdf->SetShowDialog(false);
+  pdf->SetShowProgress(false);
+  pdf->SetEmbeddedFonts(true);
+  pdf->SetFileName(dir.filePath(QStringLiteral("memo.pdf")));
+  timer.restart();
+  if (!report.Export(pdf.get())) {
+    std::printf("PDF export failed\n");
+    return false;
+  }
+  const double exported = Seconds(timer);
+  std::printf(
+      "  prepared and exported to PDF (%.1f MB): %.2f s (aim: under %.0f s), "
+      "peak resident memory %.0f MiB (aim: under %.0f MiB)\n",
+      double(QFileInfo(dir.filePath(QStringLiteral("memo.pdf"))).size()) / 1e6, prepared + exported,
+      kAimSeconds, PeakResidentMiB(), kAimMiB);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const double mebibytes = argc > 1 ? std::atof(argv[1]) : 10;
+  const auto characters = qsizetype(mebibytes * (1 << 20));
+  if (argc > 2) return RunOne(characters, argv[2][0] == 'p') ? 0 : 1;
+  // Each text in a process of its own.
+  int status = 0;
+  for (const char* kind : {"paragraphs", "one"}) {
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::number(mebibytes), QString::fromLatin1(kind)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) status = 1;
+  }
+  return status;
+}
