@@ -36,6 +36,17 @@ namespace app {
 
 namespace {
 
+// The type of export a chosen file's name asks for: an extension one of
+// the dialog's types lists chooses that type, a workbook's own .xlsx the
+// type of .xls (whose export writes .xlsx); any other name keeps the type
+// chosen in the dialog.
+int ExportTypeOf(const ui::TFileDialog& dialog) {
+  String name = dialog.FileName();
+  if (QFileInfo(name).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+    name.chop(1);
+  return ui::FilterIndexOfName(dialog.Filter(), name, dialog.FilterIndex());
+}
+
 template <class T>
 T* Named(T* component, const char* name) {
   component->SetName(QString::fromLatin1(name));
@@ -228,8 +239,10 @@ void TVudeZezADIzor::btnExportXLSClick(rtl::TObject*) {
   if (!ReportFree() || !dlgSaveExport->Execute()) return;
   if (!LoadReportTemplate()) return;
   rpt::TrptCustomExportFilter* filter = rptCSVExport1;
-  if (dlgSaveExport->FilterIndex() == 1 || dlgSaveExport->FilterIndex() == 2) {
-    const bool spreadsheet = dlgSaveExport->FilterIndex() == 1;
+  const int type = ExportTypeOf(*dlgSaveExport);
+  dlgSaveExport->SetFilterIndex(type);
+  if (type == 1 || type == 2) {
+    const bool spreadsheet = type == 1;
     // A spreadsheet program that is not there is told, and nothing written.
     if (!(spreadsheet ? IsExcelExport : IsOpenOffExport)) {
       const String message = DesignedLexicon1->GetItem(spreadsheet ? 0 : 1);

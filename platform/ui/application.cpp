@@ -208,7 +208,7 @@ void TApplication::ShowException(const rtl::Exception& e) {
   // sorts before it (such as '!' or ',').
   String message = e.Message();
   if (!message.isEmpty() && message.back().unicode() > u'.') message += QLatin1Char('.');
-  const String title = FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle;
+  const String title = ShownTitle();
   if (ErrorBoxHook()) {
     ErrorBoxHook()(title, message);
     return;
@@ -217,6 +217,12 @@ void TApplication::ShowException(const rtl::Exception& e) {
   std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
   QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
   box.exec();
+}
+
+String TApplication::ShownTitle() const {
+  if (!FTitle.isEmpty()) return FTitle;
+  if (FMainForm && !FMainForm->Caption().isEmpty()) return FMainForm->Caption();
+  return QCoreApplication::applicationName();
 }
 
 void TApplication::SetTitle(const String& value) {

@@ -59,6 +59,9 @@ class TApplication : public rtl::TComponent {
   TCustomForm* MainForm() const { return FMainForm; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& value);
+  // The title message boxes carry: Title, else the main form's caption,
+  // else the executable's name.
+  String ShownTitle() const;
   String ExeName() const;
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool value) { FShowHint = value; }

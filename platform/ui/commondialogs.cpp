@@ -2,12 +2,21 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QHash>
+#include <QLineEdit>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/qtglue.h"
+#include "platform/ui/toolkitlanguage.h"
 
 namespace ui {
 
@@ -53,14 +62,98 @@ TFontDialog::~TFontDialog() = default;
 
 void TFontDialog::SetFont(gfx::TFont* value) { FFont->Assign(value); }
 
+namespace {
+
+// The family's own style name (as the dialog lists it) nearest a weight and
+// slant: the slant first, then the weight, then the shortest name ("Bold"
+// before "Bold Condensed").
+QString NearestFontStyle(const QString& family, int weight, bool italic) {
+  QString best;
+  long bestCost = LONG_MAX;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const long cost = (QFontDatabase::italic(family, style) != italic ? 100000L : 0L) +
+                      100L * std::abs(QFontDatabase::weight(family, style) - weight) +
+                      long(style.size());
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = style;
+    }
+  }
+  return best;
+}
+
+// A family's style names in the toolkit's language, made from each style's
+// weight and slant (English keeps the family's own names, as does a style
+// whose words another style of the family already has).
+class TFontStyleNames : public QStyledItemDelegate {
+ public:
+  explicit TFontStyleNames(QObject* parent) : QStyledItemDelegate(parent) {}
+  void SetFamily(const QString& family) {
+    FShown.clear();
+    if (ToolkitLanguage().isEmpty()) return;
+    QStringList taken;
+    for (const QString& style : QFontDatabase::styles(family)) {
+      QFont f;
+      f.setWeight(QFont::Weight(QFontDatabase::weight(family, style)));
+      f.setItalic(QFontDatabase::italic(family, style));
+      const QString shown = QFontDatabase::styleString(f);
+      FShown.insert(style, taken.contains(shown) ? style : shown);
+      taken << shown;
+    }
+  }
+  QString Shown(const QString& style) const { return FShown.value(style, style); }
+  QString displayText(const QVariant& value, const QLocale&) const override {
+    return Shown(value.toString());
+  }
+
+ private:
+  QHash<QString, QString> FShown;
+};
+
+}  // namespace
+
 bool TFontDialog::Execute() {
   if (FontHook()) return FontHook()(*this);
-  QFontDialog dialog(gfx::ToQFont(*FFont), QApplication::activeWindow());
+  QFont start = gfx::ToQFont(*FFont);
+  QFontDialog dialog(start, QApplication::activeWindow());
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   // The dialog lists installed families: a name that stands for another
   // one (Arial for Liberation Sans) is shown as that one. Kept unless the
   // user picks another family.
   const QString shownFamily = dialog.currentFont().family();
+  // The dialog finds the style by its name, which the toolkit gives in the
+  // language in force while the list holds the family's own names: the
+  // style is named from the font's weight and slant instead.
+  const QString styleName = NearestFontStyle(shownFamily, start.weight(), start.italic());
+  if (!styleName.isEmpty()) {
+    start.setStyleName(styleName);
+    dialog.setCurrentFont(start);
+    // The style list and the box above it show the names translated.
+    auto* names = new TFontStyleNames(&dialog);
+    names->SetFamily(shownFamily);
+    const QList<QListView*> lists = dialog.findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+    const auto current = [](const QListView* list) { return list->currentIndex().data().toString(); };
+    const auto family = std::find_if(lists.begin(), lists.end(), [&](const QListView* list) {
+      return current(list) == shownFamily;
+    });
+    const auto styles = std::find_if(lists.begin(), lists.end(), [&](const QListView* list) {
+      return current(list) == styleName;
+    });
+    if (family != lists.end() && styles != lists.end()) {
+      QListView* families = *family;
+      (*styles)->setItemDelegate(names);
+      QObject::connect((*styles)->model(), &QAbstractItemModel::modelReset, names,
+                       [names, families, current] { names->SetFamily(current(families)); });
+    }
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+      if (edit->text() == styleName) {
+        QObject::connect(edit, &QLineEdit::textChanged, names, [names, edit](const QString& text) {
+          const QString shown = names->Shown(text);
+          if (shown != text) edit->setText(shown);
+        });
+        edit->setText(names->Shown(styleName));
+      }
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   const QFont chosen = dialog.selectedFont();
   if (chosen.family().compare(shownFamily, Qt::CaseInsensitive) != 0)

@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "platform/ui/application.h"
+
 namespace ui {
 
 namespace {
@@ -68,7 +70,8 @@ int MessageDlg(const rtl::String& message, TMsgDlgType type, TMsgDlgButtons butt
     default:
       break;
   }
-  QMessageBox box(icon, QApplication::applicationName(), message, qtButtons);
+  QMessageBox box(icon, Application ? Application->ShownTitle() : QApplication::applicationName(),
+                  message, qtButtons);
   if (QAbstractButton* all = box.button(QMessageBox::SaveAll)) all->setText(QStringLiteral("&All"));
   if (QAbstractButton* help = box.button(QMessageBox::Help)) help->setEnabled(false);
   const int pressed = box.exec();

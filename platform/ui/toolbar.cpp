@@ -91,6 +91,11 @@ void TToolButton::SetStyle(TToolButtonStyle value) {
     w->setCheckable(value == tbsCheck);
     w->setChecked(FDown);
     w->setEnabled(!IsSeparator() && Enabled());
+    // A separator is no button to the desktop's accessibility interface.
+    if (IsSeparator())
+      SetAccessibleRole(w, QAccessible::Separator);
+    else
+      ClearAccessibleRole(w);
     if (value == tbsDropDown) {
       // The arrow opens the drop-down menu; the rest of the button clicks.
       auto* menu = new QMenu(w);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
@@ -209,6 +210,13 @@ void rptGetDataSetList(rtl::TStrings& list) {
   list.Clear();
   for (TrptDataSet* ds : shared.Items)
     if (!ds->UserName().isEmpty() && ds->Enabled()) list.AddObject(ds->UserName(), ds);
+}
+
+String rptWidestDisplayText(TrptDataSet* ds, const String& field) {
+  if (!ds) return {};
+  if (ds->FieldType(field) == fftDateTime)
+    return rtl::DateTimeToStr(rtl::EncodeDateTime(2000, 12, 28, 20, 58, 58, 0));
+  return String(std::max(ds->DisplayWidth(field), 0), QLatin1Char('0'));
 }
 
 }  // namespace rpt

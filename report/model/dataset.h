@@ -146,5 +146,9 @@ TrptDataSet* rptFindDataSet(TrptDataSet* defaultSet, const String& name, rtl::TC
 // Clears `list` and adds every enabled dataset with a user name (the text)
 // and the dataset (the object).
 void rptGetDataSetList(rtl::TStrings& list);
+// A text as wide as the values the dataset's field shows, to size a column
+// by: a date with a time of day for a date-and-time field, else as many
+// digits as the field's display width.
+String rptWidestDisplayText(TrptDataSet* ds, const String& field);
 
 }  // namespace rpt

@@ -579,7 +579,13 @@ bool PaperSizeLookup(int paperSize, Extended& width, Extended& height) {
 
 String rptStandardPaperName(int paperSize) {
   for (const TPaperInfo& p : PaperInfo)
-    if (p.Typ == paperSize) return QString::fromLatin1(p.Name);
+    if (p.Typ == paperSize) {
+      // The language in force names the paper "pp<number>" (a table
+      // without the name gives the name back); English is built in.
+      const String key = QStringLiteral("pp") + String::number(paperSize);
+      const String named = rptGetResources()->Get(key);
+      return named != key ? named : QString::fromLatin1(p.Name);
+    }
   return String();
 }
 

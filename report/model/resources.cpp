@@ -236,6 +236,18 @@ String TrptResources::LanguageFileName(const String& language) {
   return dir + wanted;
 }
 
+String TrptResources::LanguageOwnName(const String& language) {
+  static const struct {
+    const char* Code;
+    const char16_t* Name;
+  } kNames[] = {{"en", u"English"}, {"pl", u"Polski"},   {"de", u"Deutsch"},
+                {"fr", u"Français"}, {"es", u"Español"}, {"ru", u"Русский"}};
+  const String code = LanguageCode(language);
+  for (const auto& n : kNames)
+    if (code == QLatin1String(n.Code)) return QString::fromUtf16(n.Name);
+  return language;
+}
+
 String TrptResources::LanguageCode(const String& language) {
   static const struct {
     const char* Name;

@@ -93,6 +93,10 @@ class TrptResources {
   // tables are ("Polish", "polish.rrc" or its path give "pl"); empty for a
   // table of another name.
   static String LanguageCode(const String& language);
+  // A language's name in that language ("Polish" gives "Polski"), as a
+  // list of languages shows it whatever language is in force; the name
+  // itself for a table of another name.
+  static String LanguageOwnName(const String& language);
 
   const String& HelpFile() const { return FHelpFile; }
   void SetHelpFile(const String& value) { FHelpFile = value; }

@@ -316,8 +316,11 @@ void TrptPreviewForm::UpdateButtons() {
     b->SetDown(false);
   }
   OpenB->SetEnabled(!running);
-  DesignerB->SetEnabled(!running && Report()->PreviewOptions()->AllowEdit);
-  ShowTemplateItem->SetEnabled(DesignerB->Enabled());
+  // Edit changes the page shown: a stopped run leaves none. The template
+  // is there without pages.
+  const bool editable = !running && Report()->PreviewOptions()->AllowEdit;
+  DesignerB->SetEnabled(editable && pages);
+  ShowTemplateItem->SetEnabled(editable);
   UpdateMenuStates();
   // The mirrored menu entries follow their buttons.
   for (int i = 0; i < RightMenu->Items()->Count(); ++i) {

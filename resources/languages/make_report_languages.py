@@ -951,6 +951,21 @@ T = {
              'Редактор рамки'),
     '5201': ('Frame', 'Ramka', 'Rahmen', 'Cadre', 'Marco', 'Рамка'),
     '5202': ('Line', 'Linia', 'Linie', 'Ligne', 'Línea', 'Линия'),
+    # ---- the chart's kinds of series in the Add Series list
+    'chsTLineSeries': ('Line', 'Linia', 'Linie', 'Ligne', 'Línea', 'Линия'),
+    'chsTAreaSeries': ('Area', 'Obszar', 'Fläche', 'Aire', 'Área', 'Область'),
+    'chsTPointSeries': ('Point', 'Punkty', 'Punkte', 'Points', 'Puntos', 'Точки'),
+    'chsTBarSeries': ('Bar', 'Słupki', 'Balken', 'Barres', 'Barras', 'Столбцы'),
+    'chsTHorizBarSeries': ('Horiz. Bar', 'Słupki poziome', 'Horiz. Balken', 'Barres horiz.',
+                           'Barras horiz.', 'Горизонт. столбцы'),
+    'chsTPieSeries': ('Pie', 'Kołowy', 'Kreis', 'Secteurs', 'Circular', 'Круговая'),
+    'chsTGanttSeries': ('Gantt', 'Wykres Gantta', 'Gantt-Diagramm', 'Diagramme de Gantt',
+                        'Diagrama de Gantt', 'Диаграмма Ганта'),
+    'chsTFastLineSeries': ('Fast Line', 'Szybka linia', 'Schnelle Linie', 'Ligne rapide',
+                           'Línea rápida', 'Быстрая линия'),
+    'chsTArrowSeries': ('Arrow', 'Strzałki', 'Pfeile', 'Flèches', 'Flechas', 'Стрелки'),
+    'chsTBubbleSeries': ('Bubble', 'Bąbelki', 'Blasen', 'Bulles', 'Burbujas', 'Пузырьки'),
+    'chsTChartShape': ('Shape', 'Kształt', 'Form', 'Forme', 'Forma', 'Фигура'),
     '5203': ('Shadow', 'Cień', 'Schatten', 'Ombre', 'Sombra', 'Тень'),
     '5211': ('Style:', 'Styl:', 'Stil:', 'Style :', 'Estilo:', 'Стиль:'),
     '5214': ('Color:', 'Kolor:', 'Farbe:', 'Couleur :', 'Color:', 'Цвет:'),
@@ -2469,6 +2484,12 @@ T = {
                         'Правое поле страницы'),
     'propRotation': ('Rotation of the text', 'Obrót tekstu', 'Drehung des Textes',
                      'Rotation du texte', 'Rotación del texto', 'Поворот текста'),
+    'propRotation.TView3DOptions': ('Angle the chart is turned about its vertical axis',
+                                    'Kąt obrotu wykresu wokół osi pionowej',
+                                    'Drehwinkel des Diagramms um seine senkrechte Achse',
+                                    "Angle de rotation du graphique autour de l'axe vertical",
+                                    'Ángulo de giro del gráfico alrededor de su eje vertical',
+                                    'Угол поворота диаграммы вокруг вертикальной оси'),
     'propShiftMode': ('How the object shifts when the objects above it stretch',
                       'Sposób przesuwania obiektu, gdy obiekty nad nim się rozciągają',
                       'Wie sich das Objekt verschiebt, wenn die Objekte darüber wachsen',
@@ -4006,6 +4027,60 @@ T['2473'] = T['2472']
 
 # Names found in the sources that get no row, and why: their texts are not
 # words for the user, or are the same in every language.
+
+# ---- the standard papers' names ("pp<number>"), made from the English names
+# in report/model/printers.cpp: the paper's kind in the language, its format
+# name (Letter, A4, B5 (JIS)) kept, its size with the language's units.
+PAPER_WORDS = {  # column: (envelope, transverse, small, sheet, invite, inch, mm)
+    1: ('Koperta', 'poprzecznie', 'mały', 'Arkusz', 'zaproszeniowa', 'cala', 'mm'),
+    2: ('Umschlag', 'quer', 'klein', 'Bogen', 'Einladung', 'Zoll', 'mm'),
+    3: ('Enveloppe', 'transversal', 'petit', 'Feuille', 'invitation', 'po', 'mm'),
+    4: ('Sobre', 'transversal', 'pequeño', 'Hoja', 'invitación', 'pulg', 'mm'),
+    5: ('Конверт', 'поперечный', 'малый', 'Лист', 'пригласительный', 'дюйм.', 'мм'),
+}
+PAPER_NAMES = {  # whole kinds: column 1..5
+    'Note': ('Notatka', 'Notiz', 'Note de service', 'Nota', 'Заметка'),
+    'Japanese Postcard': ('Pocztówka japońska', 'Japanische Postkarte',
+                          'Carte postale japonaise', 'Postal japonesa', 'Японская открытка'),
+    'US Std Fanfold': ('Składanka amerykańska', 'US-Endlospapier', 'Papier continu américain',
+                       'Papel continuo americano', 'Американская фальцованная бумага'),
+    'German Std Fanfold': ('Składanka niemiecka', 'Deutsches Endlospapier',
+                           'Papier continu allemand', 'Papel continuo alemán',
+                           'Немецкая фальцованная бумага'),
+    'German Legal Fanfold': ('Składanka niemiecka Legal', 'Deutsches Endlospapier Legal',
+                             'Papier continu allemand Legal', 'Papel continuo alemán Legal',
+                             'Немецкая фальцованная бумага Legal'),
+}
+
+
+def paper_name(english, column):
+    """A standard paper's name in the language of the column."""
+    envelope, transverse, small, sheet, invite, inch, mm = PAPER_WORDS[column]
+    kind, _, size = english.partition(', ')
+    if not size:  # a size alone
+        kind, size = '', english
+    size = re.sub(r'\bin$', inch, re.sub(r'\bmm$', mm, size))
+    if kind in PAPER_NAMES:
+        kind = PAPER_NAMES[kind][column - 1]
+    elif re.fullmatch(r'[CDE] size sheet', kind):
+        kind = '%s %s' % (sheet, kind[0])
+    else:
+        kind = re.sub(r'^Envelope Invite$', envelope + ' ' + invite, kind)
+        kind = re.sub(r'^Envelope\b', envelope, kind)
+        kind = re.sub(r'\bTransverse$', transverse, kind)
+        kind = re.sub(r'\bSmall$', small, kind)
+    return '%s, %s' % (kind, size) if kind else size
+
+
+def add_papers():
+    with open(os.path.join(ROOT, 'report', 'model', 'printers.cpp'), encoding='utf-8') as f:
+        rows = re.findall(r'\{(\d+), \d+, \d+, "([^"]+)"\}', f.read())
+    for number, english in rows:
+        T['pp' + number] = (english,) + tuple(paper_name(english, c) for c in range(1, 6))
+
+
+add_papers()
+
 LEFT_OUT = {
     # Names of bar code standards.
     'bar codes': {'2_5_interleaved', '2_5_industrial', '2_5_matrix', 'Code39', 'Code39 Extended',

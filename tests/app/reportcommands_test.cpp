@@ -640,6 +640,35 @@ TEST_F(ReportCommands, ExportDataWritesTheWorkbookTheOpenDocumentAndTheCSVWithTh
   EXPECT_EQ(Rows(dir.filePath(QStringLiteral("data.ods"))), csv);
 }
 
+// A name typed with the extension of another type than the one chosen
+// is written in that type: a workbook named .xlsx while "Text file" is
+// chosen is a workbook, not a text under a workbook's name.
+TEST_F(ReportCommands, ATypedExtensionChoosesTheTypeOfExportData) {
+  Download();
+  WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
+  Tick();
+  Press(form->btnExportXLS, QStringLiteral("data.txt"), 3);
+  const QString csv = Rows(dir.filePath(QStringLiteral("data.txt")));
+  ExpectTickedOnly(csv);
+  const struct {
+    const char* typed;
+    int chosen;
+  } cases[] = {{"results.xlsx", 3}, {"results.ods", 3}, {"results.txt", 1}, {"more.xls", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Press(form->btnExportXLS, QString::fromLatin1(c.typed), c.chosen);
+    const QString typed = QString::fromLatin1(c.typed);
+    // The workbook's export writes .xlsx for .xls.
+    const QString written =
+        dir.filePath(typed.endsWith(QLatin1String(".xls")) ? typed + u'x' : typed);
+    const bool zipped = !typed.endsWith(QLatin1String(".txt"));
+    EXPECT_EQ(testsupport::ReadAll(written).startsWith("PK"), zipped);
+    EXPECT_EQ(Rows(written), csv);
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
+}
+
 // A text with the separator or a double quote is quoted, its quotes
 // doubled; a plain one is written as it is.
 TEST_F(ReportCommands, CSVQuotesOnlyTheCellsThatNeedIt) {

@@ -170,8 +170,8 @@ TEST_F(UserSwitchesTheDesignersLanguage, EveryPlaceFollowsAtOnceAndTheToolkitToo
              viewMenu();
            }},
           {"the View menu", [] { return MenuShows(OpenDesigner(), "LanguageMI"); }, languageItem},
-          {"the language list", [] { return LanguageListShows("Polish"); },
-           [] { PickLanguage(QStringLiteral("Polish")); }},
+          {"the language list", [] { return LanguageListShows("Polski"); },
+           [] { PickLanguage(QStringLiteral("Polski")); }},
           {"Polish picked",
            [] { return DesignerOnTop() && ui::ToolkitLanguage() == QLatin1String("pl"); },
            [&] {

@@ -35,6 +35,17 @@ void rptAddChartEditorStrings() {
 <StrRes Name="4126" Text="X Axis"/>
 <StrRes Name="ch3D" Text="3D View"/>
 <StrRes Name="chAxis" Text="Show Axis"/>
+<StrRes Name="chsTLineSeries" Text="Line"/>
+<StrRes Name="chsTAreaSeries" Text="Area"/>
+<StrRes Name="chsTPointSeries" Text="Point"/>
+<StrRes Name="chsTBarSeries" Text="Bar"/>
+<StrRes Name="chsTHorizBarSeries" Text="Horiz. Bar"/>
+<StrRes Name="chsTPieSeries" Text="Pie"/>
+<StrRes Name="chsTGanttSeries" Text="Gantt"/>
+<StrRes Name="chsTFastLineSeries" Text="Fast Line"/>
+<StrRes Name="chsTArrowSeries" Text="Arrow"/>
+<StrRes Name="chsTBubbleSeries" Text="Bubble"/>
+<StrRes Name="chsTChartShape" Text="Shape"/>
 </Resources>
 )xml");
   TrptResources* resources = rptGetResources();

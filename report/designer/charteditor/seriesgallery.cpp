@@ -33,8 +33,13 @@ const TrptGallerySeries* rptFindGallerySeries(const rtl::TClassInfo* cls) {
 }
 
 String rptGalleryName(const rtl::TClassInfo* cls) {
-  if (const TrptGallerySeries* entry = rptFindGallerySeries(cls))
-    return QString::fromLatin1(entry->Name);
+  if (const TrptGallerySeries* entry = rptFindGallerySeries(cls)) {
+    // The kind's name in the language in force ("chs" + class name).
+    rptAddChartEditorStrings();
+    const String key = QStringLiteral("chs") + cls->ClassName();
+    const String named = rptGetStr(key);
+    return named != key ? named : QString::fromLatin1(entry->Name);
+  }
   return cls ? cls->ClassName() : String();
 }
 
@@ -57,7 +62,7 @@ TPlotGalleryForm::TPlotGalleryForm(rtl::TComponent* owner) : TrptBaseForm(owner)
   rptAddChartEditorStrings();
   InitLibraryForm(this, QStringLiteral("TPlotGalleryForm"));
   for (const TrptGallerySeries& entry : rptGallerySeries())
-    SeriesLB->Items()->Add(QString::fromLatin1(entry.Name));
+    SeriesLB->Items()->Add(rptGalleryName(entry.Class));
   SeriesLB->SetItemIndex(0);
 }
 

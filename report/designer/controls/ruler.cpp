@@ -10,6 +10,7 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/stringlist.h"
 #include "report/designer/controls/guidetext.h"
+#include "report/model/resources.h"
 #include "report/model/utils.h"
 
 namespace rpt {
@@ -91,24 +92,26 @@ void TrptRuler::SetGuides(rtl::TStrings* value) {
 
 String TrptRuler::VirtualGuideText(Extended v) const {
   Extended value = v;
-  const char* unit = " cm ";
+  // The unit in the language in force.
+  const char* unit = "uCm";
   switch (FUnits) {
     case ruCM:
       value = v / rp1cm;
       break;
     case ruInches:
       value = v / 96;
-      unit = " in ";
+      unit = "uInch";
       break;
     case ruPixels:
-      unit = " pt ";
+      unit = "uPix";
       break;
     case ruChars:
       value = v / (Vertical() ? kCharHeight : kCharWidth);
-      unit = " ch ";
+      unit = "uChar";
       break;
   }
-  return QLatin1Char(' ') + rtl::FloatToStrF(value, rtl::ffFixed, 15, 2) + QLatin1String(unit);
+  return QLatin1Char(' ') + rtl::FloatToStrF(value, rtl::ffFixed, 15, 2) + QLatin1Char(' ') +
+         rptGetResources()->Get(QLatin1String(unit)) + QLatin1Char(' ');
 }
 
 void TrptRuler::WndProc(ui::TMessage& message) {

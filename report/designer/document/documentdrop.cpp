@@ -3,6 +3,7 @@
 // captions above fields when asked, and a data band per dataset dropped
 // with its fields.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/rtl/list.h"
@@ -77,6 +78,19 @@ void JoinContainerUnder(TrptPage* page, TrptComponent* obj,
   obj->SetTop(absTop - container->AbsTop());
 }
 
+// The width of the text object of a dropped field: the drop's, or the
+// whole displayed value of a date and time where that is wider, so the
+// time does not wrap under the date, out of the row's height.
+Extended DroppedWidth(TrptCustomMemoView* memo, TrptDataSet* ds, const String& field,
+                      Extended width) {
+  if (!ds || field.isEmpty() || ds->FieldType(field) != fftDateTime) return width;
+  const String text = memo->Text();
+  memo->SetText(rptWidestDisplayText(ds, field));
+  const Extended needed = memo->CalcWidth();
+  memo->SetText(text);
+  return std::max(width, std::ceil(needed));
+}
+
 }  // namespace
 
 String MakeObjectName(const String& text) {
@@ -135,7 +149,7 @@ bool TrptDesignerDocument::DropData(const TrptDataDrop& drop) {
   };
 
   Extended left = drop.Left, top = drop.Top;
-  const Extended width = drop.Width, height = drop.Height;
+  const Extended height = drop.Height;
   // The objects not in a new data band, which take the band under them.
   std::vector<TrptComponent*> loose;
   TrptDesigner* comp = rptDesignerComp();
@@ -149,6 +163,7 @@ bool TrptDesignerDocument::DropData(const TrptDataDrop& drop) {
     TrptDataSet* ds = nullptr;
     String field;
     FReport->GetDatasetAndField(InnerText(text), ds, field);
+    const Extended width = DroppedWidth(memo, ds, field, drop.Width);
     if (left + width > pageWidth) {
       left = drop.Left;
       top += drop.InsertCaption ? 2 * height : height;

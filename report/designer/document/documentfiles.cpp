@@ -140,7 +140,8 @@ bool TrptDesignerDocument::Save(TrptCustomIOTransport* filter, bool saveAs, bool
     } else {
       filter->SetReport(report);
       filter->SetDefaultExt(QLatin1Char('.') + TemplateExt);
-      filter->SetFileName(FileTitle());
+      // Save As starts in the report's folder, on its name.
+      filter->SetFileName(report->FileName().isEmpty() ? FileTitle() : report->FileName());
       filter->SetFilterString(rptDesignerStr("dsRepFilter"));
       if (comp) filter->SetDefaultPath(comp->SaveDir);
       saved = report->SaveToFilter(filter, String());

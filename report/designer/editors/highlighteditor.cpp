@@ -25,7 +25,7 @@ TrptHighlightEditorForm::TrptHighlightEditorForm(rtl::TComponent* owner)
     : TrptBaseForm(owner), FHighlights(std::make_unique<TrptHighlightCollection>()) {
   rptAddFormatStrings();
   SetBorderStyle(ui::bsDialog);
-  SetClientWidth(484);
+  SetClientWidth(524);
   SetClientHeight(282);
   CreateControls();
   UpdateResouces();
@@ -41,7 +41,7 @@ void TrptHighlightEditorForm::CreateControls() {
   StyleGB = new ui::TGroupBox(this);
   StyleGB->SetName(QStringLiteral("StyleGB"));
   StyleGB->SetParent(this);
-  StyleGB->SetBounds(280, 8, 196, 232);
+  StyleGB->SetBounds(280, 8, 236, 232);
 
   HighlightsLB = new ui::TListBox(this);
   HighlightsLB->SetName(QStringLiteral("HighlightsLB"));
@@ -87,9 +87,9 @@ void TrptHighlightEditorForm::CreateControls() {
   FillCB = check("FillCB", 50);
   FontCB = check("FontCB", 80);
   VisibleCB = check("VisibleCB", 110);
-  FrameB = pictured(StyleGB, "FrameB", 104, 20, 84, [this](rtl::TObject* s) { FrameBClick(s); });
-  FillB = pictured(StyleGB, "FillB", 104, 50, 84, [this](rtl::TObject* s) { FillBClick(s); });
-  FontB = pictured(StyleGB, "FontB", 104, 80, 84, [this](rtl::TObject* s) { FontBClick(s); });
+  FrameB = pictured(StyleGB, "FrameB", 104, 20, 124, [this](rtl::TObject* s) { FrameBClick(s); });
+  FillB = pictured(StyleGB, "FillB", 104, 50, 124, [this](rtl::TObject* s) { FillBClick(s); });
+  FontB = pictured(StyleGB, "FontB", 104, 80, 124, [this](rtl::TObject* s) { FontBClick(s); });
   SetButtonPictures();
   FrameCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(0, FrameCB->Checked()); };
   FillCB->OnClick = [this](rtl::TObject*) { StyleBoxClick(1, FillCB->Checked()); };
@@ -99,19 +99,19 @@ void TrptHighlightEditorForm::CreateControls() {
   PaintBox1 = new ui::TPaintBox(this);
   PaintBox1->SetName(QStringLiteral("PaintBox1"));
   PaintBox1->SetParent(StyleGB);
-  PaintBox1->SetBounds(8, 140, 180, 84);
+  PaintBox1->SetBounds(8, 140, 220, 84);
   PaintBox1->OnPaint = [this](rtl::TObject*) { PaintSample(); };
 
   OkB = new ui::TButton(this);
   OkB->SetName(QStringLiteral("OkB"));
   OkB->SetParent(this);
-  OkB->SetBounds(320, 250, 75, 25);
+  OkB->SetBounds(360, 250, 75, 25);
   OkB->SetDefault(true);
   OkB->SetModalResult(ui::mrOk);
   CancelB = new ui::TButton(this);
   CancelB->SetName(QStringLiteral("CancelB"));
   CancelB->SetParent(this);
-  CancelB->SetBounds(401, 250, 75, 25);
+  CancelB->SetBounds(441, 250, 75, 25);
   CancelB->SetCancel(true);
   CancelB->SetModalResult(ui::mrCancel);
 }

@@ -288,6 +288,7 @@ const QByteArray& Table() {
 <StrRes Name="propRightAxis" Text="The axis right of the chart"/>
 <StrRes Name="propRightMargin" Text="Right margin of the page"/>
 <StrRes Name="propRotation" Text="Rotation of the text"/>
+<StrRes Name="propRotation.TView3DOptions" Text="Angle the chart is turned about its vertical axis"/>
 <StrRes Name="propRowCount" Text="Number of rows the band prints without a dataset"/>
 <StrRes Name="propRTLReading" Text="Determines if the text reads from right to left"/>
 <StrRes Name="propScaled" Text="Determines if the window is scaled to the screen resolution"/>

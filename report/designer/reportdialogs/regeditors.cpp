@@ -1,5 +1,9 @@
 #include "report/designer/reportdialogs/regeditors.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+#include <algorithm>
+
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/checklst.h"
@@ -18,6 +22,7 @@ namespace {
 const char* const kValueNames[] = {"evPreview", "evDesigner"};
 constexpr int kValueCount = 2;
 constexpr int kEntryHeight = 16;
+constexpr int kEditorsColumnWidth = 150;
 
 }  // namespace
 
@@ -44,8 +49,8 @@ TrptRegEditorsDialog::TrptRegEditorsDialog(rtl::TComponent* owner) : TrptBaseFor
   CancelBTN->SetCaption(rptGetStr(QStringLiteral("2")));
   EditorsVL->SetColCount(2);
   EditorsVL->SetFixedRows(1);
-  EditorsVL->SetColWidths(0, 150);
-  EditorsVL->SetColWidths(1, 150);
+  EditorsVL->SetColWidths(0, kEditorsColumnWidth);
+  EditorsVL->SetColWidths(1, kEditorsColumnWidth);
   EditorsVL->SetCells(0, 0, rptGetStr(QStringLiteral("6611")));
   EditorsVL->SetCells(1, 0, rptGetStr(QStringLiteral("6612")));
   EditorsVL->OnSelectCell = [this](rtl::TObject*, int, int row, bool&) {
@@ -113,6 +118,17 @@ void TrptRegEditorsDialog::FillGrid() {
     EditorsVL->SetCells(1, i + 1,
                         i < n ? VisibilityText(FRegItem->EditorsVisibility[size_t(i)]) : String());
   }
+  // Each column as wide as its widest text, never narrower than at the
+  // start: an editor's class or its visibility is read whole (the grid
+  // scrolls when they need more room than it has).
+  if (QWidget* grid = EditorsVL->Widget())
+    for (int col = 0; col < 2; ++col) {
+      int width = kEditorsColumnWidth;
+      for (int row = 0; row < EditorsVL->RowCount(); ++row)
+        width = std::max(width,
+                         grid->fontMetrics().horizontalAdvance(EditorsVL->Cells(col, row)) + 12);
+      EditorsVL->SetColWidths(col, width);
+    }
   FFilling = false;
 }
 

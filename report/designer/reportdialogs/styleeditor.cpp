@@ -352,6 +352,10 @@ void TrptStyleEditorForm::FormKeyDown(rtl::TObject*, rtl::Word& key, ui::TShiftS
   if (key == kF2) {
     EditBClick(this);
     key = 0;
+  } else if (key == ui::VK_ESCAPE) {
+    // As Cancel: the report's styles stay as they were.
+    CancelBClick(this);
+    key = 0;
   }
 }
 

@@ -158,6 +158,10 @@ void TrptDesignerWorkspace::DisableUpdate() {
 
 void TrptDesignerWorkspace::UpdateView() {
   Invalidate();
+  NotifySelectionPosition();
+}
+
+void TrptDesignerWorkspace::NotifySelectionPosition() {
   NotifyPosition(SelectedCount() > 0 ? GetSelectionBounds() : TrptRect{});
 }
 

@@ -151,6 +151,9 @@ class TrptDesignerWorkspace : public TrptDPIAwarePanel {
   bool UpdateDisabled() const { return FDisableUpdate; }
   // Repaints and tells the selection's bounds.
   void UpdateView();
+  // Tells the selection's bounds (none when nothing but the page is
+  // selected).
+  void NotifySelectionPosition();
   // The pointer left the surface or went onto the margins while inserting.
   void HidePointerMark() { HideInsertionMark(); }
 

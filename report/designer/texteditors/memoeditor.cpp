@@ -28,8 +28,8 @@ TrptMemoEditorForm::TrptMemoEditorForm(rtl::TComponent* owner) : TrptBaseLoadSav
   FDesigner = dynamic_cast<TrptCustomDesigner*>(owner);
   SetPosition(ui::poScreenCenter);
   // As wide as the highlight page's groups it hosts need (their own window
-  // is 484 wide) with the page control's frame around them.
-  SetClientWidth(500);
+  // is 524 wide) with the page control's frame around them.
+  SetClientWidth(540);
   SetClientHeight(400);
 
   auto* bottom = new ui::TPanel(this);

@@ -11,6 +11,7 @@
 #include "report/designer/window/designerform.h"
 #include "report/engine/report.h"
 #include "report/model/iotransport.h"
+#include "report/model/resources.h"
 
 namespace rpt {
 
@@ -38,7 +39,10 @@ void TrptDesignerForm::FileChanged() {
     }
   }
   MainMenu1->UpdateItems();
-  SetCaption(QStringLiteral("RuriDuveve - ") + Document().FileTitle());
+  // A prepared page edited from the preview is no file of its own.
+  SetCaption(QStringLiteral("RuriDuveve - ") +
+             (IsPreviewDesigner() ? rptGetResources()->Get(QStringLiteral("100"))
+                                  : Document().FileTitle()));
   RefreshToolbarStates();
 }
 

@@ -326,6 +326,12 @@ String ObjectPanelText(TrptReport* report, const TrptSelectedObjectsList& select
 
 }  // namespace
 
+bool TrptDesignerForm::ObjectsSelected() {
+  for (int i = 0; i < SelectedObjects().Count(); ++i)
+    if (SelectedObjects().Items(i) != Page()) return true;
+  return false;
+}
+
 void TrptDesignerForm::RefreshToolbarStates() {
   if (FUpdatingControls) return;
   FUpdatingControls = true;
@@ -338,7 +344,8 @@ void TrptDesignerForm::RefreshToolbarStates() {
                       QStringLiteral(")"));
   RedoCmd->SetCaption(rptDesignerStr("2406") + QStringLiteral(" (") +
                       String::number(Document().RedoSteps()) + QStringLiteral(")"));
-  const bool selected = SelectedObjects().Count() > 0;
+  // The page itself is neither cut nor copied.
+  const bool selected = ObjectsSelected();
   CutCmd->SetEnabled(selected || codePage);
   CopyCmd->SetEnabled(selected || codePage);
   PasteCmd->SetEnabled(codePage || Document().Clipboard().PasteAvailable());
@@ -347,6 +354,10 @@ void TrptDesignerForm::RefreshToolbarStates() {
   RefreshReportCommandStates();
   if (StatusBar && StatusBar->Panels()->Count() > 2)
     StatusBar->Panels()->Items(2)->SetText(ObjectPanelText(Report(), SelectedObjects()));
+  // The position panel follows the selection too (an undone change or a
+  // new object leaves no pointer move to tell it).
+  if (Workspace && Page() && Workspace->Mode() == TrptDesignMode1::dmNone)
+    Workspace->NotifySelectionPosition();
   if (FDebugger->FScriptStopped) FDebugger->SetEditingCommandsEnabled(false);
   FUpdatingControls = false;
 }
@@ -461,6 +472,7 @@ void TrptDesignerForm::ConnectClipboardCommands() {
       CodeWindow->CutToClipboard();
       return;
     }
+    if (!ObjectsSelected()) return;
     Document().Clipboard().Copy();
     FSurfaceLink->DeleteSelection();
     InspectorSetObjects();
@@ -471,6 +483,7 @@ void TrptDesignerForm::ConnectClipboardCommands() {
       CodeWindow->CopyToClipboard();
       return;
     }
+    if (!ObjectsSelected()) return;
     Document().Clipboard().Copy();
     PasteCmd->SetEnabled(Document().Clipboard().PasteAvailable());
   });
@@ -489,8 +502,10 @@ void TrptDesignerForm::ConnectClipboardCommands() {
     auto* first = SelectedObjects().Count() > 0
                       ? dynamic_cast<TrptComponent*>(SelectedObjects().Items(0))
                       : nullptr;
+    // A text of the designer's that made no object changed nothing.
+    if (pasted && (!first || dynamic_cast<TrptPage*>(first))) return;
     // Pasted objects follow the pointer; the drop reports the change.
-    if (!pasted || !first || dynamic_cast<TrptPage*>(first) || !Workspace->Page())
+    if (!pasted || !Workspace->Page())
       SetModified(true);
     else
       Workspace->SimulateMove();

@@ -104,6 +104,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   void SelectionChanged(rtl::TObject* sender);
   // Enabled states and captions of the commands.
   void RefreshToolbarStates();
+  // Whether the selection holds an object other than the page.
+  bool ObjectsSelected();
 
   // ---- file commands (designerfiles.cpp); the document carries them out
   // Before another report is read: the breakpoints kept for its file.

@@ -62,9 +62,13 @@ void TrptDesignerLanguages::BuildMenu() {
   language->SetName(QStringLiteral("LanguageMI"));
   language->SetCaption(rptDesignerStr("2475"));
   view->Add(language);
-  for (const String& name : languages) {
+  FNames = languages;
+  for (int i = 0; i < languages.size(); ++i) {
+    const String& name = languages[i];
     auto* item = new ui::TMenuItem(language);
-    item->SetCaption(name);
+    // Each language by its own name; the tag finds its table.
+    item->SetCaption(TrptResources::LanguageOwnName(name));
+    item->SetTag(i);
     item->SetRadioItem(true);
     item->SetGroupIndex(1);
     item->SetChecked(name.compare(stored, Qt::CaseInsensitive) == 0);
@@ -77,8 +81,9 @@ void TrptDesignerLanguages::BuildMenu() {
 void TrptDesignerLanguages::Select(rtl::TObject* sender) {
   auto* item = dynamic_cast<ui::TMenuItem*>(sender);
   if (!item) return;
+  if (item->Tag() < 0 || item->Tag() >= FNames.size()) return;
   item->SetChecked(true);
-  const String language = ui::StripHotkey(item->Caption());
+  const String language = FNames[item->Tag()];
   rptGetResources()->LoadLanguage(TrptResources::LanguageFileName(language));
   // The file dialogs and message boxes' buttons follow.
   ui::SetToolkitLanguage(TrptResources::LanguageCode(language));

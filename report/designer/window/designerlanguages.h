@@ -4,6 +4,8 @@
 // took when the report was read shown again in it.
 #pragma once
 
+#include <QStringList>
+
 #include "platform/rtl/rtlfwd.h"
 
 namespace rpt {
@@ -29,6 +31,8 @@ class TrptDesignerLanguages {
   void Select(rtl::TObject* sender);
 
   TrptDesignerForm& F;
+  // The tables' names, by the items' tags.
+  QStringList FNames;
 };
 
 }  // namespace rpt

@@ -42,6 +42,10 @@ void ApplyNamedStyle(TrptCustomMemoView& memo, TrptStyles* styles, const char* n
     memo.ApplyStyle(style->Look());
 }
 
+// A fitted row of columns gives up the room its data needs beyond its
+// caption, each column in proportion to what it has to spare; a date and
+// time keeps its whole width while the other columns have enough to spare
+// (a time wrapped under its date would be hidden by the row's height).
 Columns Measure(const TrptWizardChoices& c, Extended pageWidth) {
   Columns cols;
   std::unique_ptr<TrptCustomMemoView> header = FreeMemo(c.DotMatrix);
@@ -50,18 +54,21 @@ Columns Measure(const TrptWizardChoices& c, Extended pageWidth) {
     ApplyNamedStyle(*header, c.Styles, "Header");
     ApplyNamedStyle(*data, c.Styles, "Data");
   }
-  Extended total = 0, headers = 0, surplus = 0;
+  Extended total = 0, headers = 0, surplus = 0, spareOfOthers = 0;
+  std::vector<bool> keeps;
   for (const String& field : c.Fields) {
     header->SetText(field);
     const Extended h = header->CalcWidth();
-    const int digits = c.DataSet ? c.DataSet->GetDisplayWidth(field) : 0;
-    data->SetText(String(std::max(digits, 0), QLatin1Char('0')));
+    data->SetText(rptWidestDisplayText(c.DataSet, field));
     const Extended d = data->CalcWidth();
+    const bool dateTime = c.DataSet && c.DataSet->FieldType(field) == fftDateTime;
     Extended w = h;
     if (d >= h) {
       w = d;
       surplus += d - h;
+      if (!dateTime) spareOfOthers += d - h;
     }
+    keeps.push_back(dateTime);
     cols.Header.push_back(h);
     cols.Data.push_back(d);
     cols.Width.push_back(w);
@@ -70,11 +77,13 @@ Columns Measure(const TrptWizardChoices& c, Extended pageWidth) {
     cols.MaxHeader = std::max(cols.MaxHeader, h);
   }
   if (c.FitWidth && total > pageWidth) {
+    const bool keepDates = headers <= pageWidth && spareOfOthers >= total - pageWidth;
+    const Extended spare = keepDates ? spareOfOthers : surplus;
     for (size_t i = 0; i < cols.Width.size(); ++i) {
       if (headers > pageWidth)
         cols.Width[i] = cols.Header[i] * pageWidth / headers;
-      else if (cols.Data[i] > cols.Header[i])
-        cols.Width[i] -= (cols.Data[i] - cols.Header[i]) / surplus * (total - pageWidth);
+      else if (cols.Data[i] > cols.Header[i] && !(keepDates && keeps[i]))
+        cols.Width[i] -= (cols.Data[i] - cols.Header[i]) / spare * (total - pageWidth);
     }
   }
   return cols;

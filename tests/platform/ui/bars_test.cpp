@@ -320,6 +320,8 @@ TEST_F(Bars, DesktopHearsRolesAndNames) {
       {F->PrintB->Widget(), QAccessible::Button, "Print"},
       {F->StatusBar1->Widget(), QAccessible::StatusBar, "Page 1 of 3 | 100% | Ready"},
       {F->MainMenu1->BarWidget(), QAccessible::MenuBar, ""},
+      // A separator is no button.
+      {F->Sep1->Widget(), QAccessible::Separator, ""},
   };
   for (const Case& c : cases) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.Widget);

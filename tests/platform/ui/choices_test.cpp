@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +31,7 @@
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/toolkitlanguage.h"
 #include "platform/ui/updown.h"
 #include "tests/platform/ui/uitest.h"
 
@@ -313,6 +316,50 @@ TEST_F(Choices, TheFontDialogKeepsAFamilyTheUserDidNotChange) {
     EXPECT_EQ(fontDialog.Font()->Name(), QString::fromLatin1(row.Expected)) << shown.toStdString();
     EXPECT_EQ(fontDialog.Font()->Size(), 12);
     EXPECT_TRUE(fontDialog.Font()->Style().Contains(gfx::fsBold));
+  }
+}
+
+// A bold font confirmed without a change stays upright and bold in every
+// language: the dialog opens on the style of the font's weight and slant,
+// and lists the style names in the toolkit's language.
+TEST_F(Choices, TheFontDialogKeepsABoldFontUprightInEveryLanguage) {
+  struct Row {
+    const char* Code;
+    const char* Bold;  // the name shown for the bold style
+  };
+  const Row rows[] = {{"en", "Bold"}, {"pl", nullptr}, {"ru", nullptr}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Code);
+    ASSERT_TRUE(SetToolkitLanguage(QString::fromLatin1(row.Code)));
+    const QString bold = row.Bold ? QString::fromLatin1(row.Bold)
+                                  : QCoreApplication::translate("QFontDatabase", "Bold");
+    if (!row.Bold) {
+      EXPECT_NE(bold, QStringLiteral("Bold"));
+    }
+    TFontDialog fontDialog(nullptr);
+    fontDialog.Font()->SetName(QStringLiteral("Arial"));
+    fontDialog.Font()->SetSize(16);
+    fontDialog.Font()->SetStyle({gfx::fsBold});
+    QString styleShown;
+    QStringList listShown;
+    PressOkWhenShown<QFontDialog>([&](QFontDialog* d) {
+      for (QLineEdit* edit : d->findChildren<QLineEdit*>())
+        if (edit->text() == bold) styleShown = edit->text();
+      for (QListView* list : d->findChildren<QListView*>()) {
+        const QModelIndex at = list->currentIndex();
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
+        if (at.data().toString() == QLatin1String("Bold") && delegate)
+          for (int i = 0; i < list->model()->rowCount(); ++i)
+            listShown << delegate->displayText(list->model()->index(i, 0).data(), QLocale());
+      }
+    });
+    const bool confirmed = fontDialog.Execute();
+    SetToolkitLanguage(QString());
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(styleShown, bold);
+    EXPECT_TRUE(listShown.contains(bold)) << listShown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(fontDialog.Font()->Style().Contains(gfx::fsBold));
+    EXPECT_FALSE(fontDialog.Font()->Style().Contains(gfx::fsItalic));
   }
 }
 

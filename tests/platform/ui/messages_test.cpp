@@ -3,11 +3,13 @@
 // description format's lists, collections and component references.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/rtl/classregistry.h"
@@ -15,6 +17,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
@@ -298,6 +301,35 @@ TEST_F(Messages, ErrorBoxEndsTheMessageWithAPeriod) {
     ASSERT_EQ(uitest::Errors().size(), 1);
     EXPECT_EQ(uitest::Errors().first(), QString::fromUtf8(c[1]));
   }
+}
+
+// Message and error boxes carry the program's title, its main window's
+// caption, rather than the executable's name; with no main window, the
+// executable's name.
+TEST_F(Messages, BoxesAreTitledWithTheMainWindowsCaption) {
+  ASSERT_EQ(uitest::App()->MainForm(), nullptr);
+  const auto titles = [] {
+    QString errorTitle, boxTitle;
+    auto old = SetErrorBoxHook([&](const QString& title, const QString&) { errorTitle = title; });
+    uitest::App()->ShowException(rtl::Exception(QStringLiteral("No meter")));
+    SetErrorBoxHook(std::move(old));
+    QTimer::singleShot(0, [&boxTitle] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      boxTitle = box->windowTitle();
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    MessageDlg(QStringLiteral("Saved"), mtInformation, {mbOK});
+    return QStringList{errorTitle, boxTitle};
+  };
+  const QString executable = QCoreApplication::applicationName();
+  EXPECT_EQ(titles(), (QStringList{executable, executable}));
+  TForm* main = nullptr;
+  uitest::App()->CreateForm(&main);
+  main->SetCaption(QStringLiteral("KORVELAN S. A.   v.1.33"));
+  EXPECT_EQ(titles(), (QStringList{main->Caption(), main->Caption()}));
+  delete main;
+  EXPECT_EQ(uitest::App()->MainForm(), nullptr);
 }
 
 TEST_F(Messages, ModalFormEndsWithTheButtonsResult) {

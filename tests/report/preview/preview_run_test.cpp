@@ -138,8 +138,8 @@ TEST_F(PreviewRunTest, CancelStopsThePreparationAtOnce) {
 }
 
 // A run cancelled while it prepares leaves no page: the window says the
-// report was stopped where it numbered the pages, and numbers no page
-// ("Page 1 of 0" before).
+// report was stopped where it numbered the pages, numbers no page
+// ("Page 1 of 0" before) and offers no Edit.
 TEST_F(PreviewRunTest, ACancelledRunSaysTheReportWasStopped) {
   List(kRows);
   bool looked = false;
@@ -159,6 +159,8 @@ TEST_F(PreviewRunTest, ACancelledRunSaysTheReportWasStopped) {
       EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Report stopped"));
       EXPECT_EQ(form->OfNL->Caption(), QString());
       EXPECT_EQ(form->PageE->Text(), QString());
+      // Edit has no page to change.
+      EXPECT_FALSE(form->DesignerB->Widget()->isEnabled());
       QDir().mkpath(QStringLiteral("pictures"));
       form->Widget()->grab().save(QStringLiteral("pictures/preview_cancelled.png"));
       form->Close();

@@ -17,6 +17,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
 #include "report/designer/controls/guidetext.h"
+#include "report/model/resources.h"
 #include "report/model/utils.h"
 #include "tests/fixtures/testapp.h"
 
@@ -151,6 +152,11 @@ TEST_F(RulerTest, ThePointerLineFollowsTheMouseAndGoesWhenItLeaves) {
   EXPECT_TRUE(Dark(image.pixel(150, image.height() - 2)) ||
               Dark(image.pixel(150, image.height() - 3)));
   EXPECT_EQ(Ruler->VirtualGuideText(rp1cm * 4), QStringLiteral(" 4.00 cm "));
+  // The unit in the language in force.
+  const QString tables = QString::fromLocal8Bit(qgetenv("KORVI_BIN_DIR")) + u'/';
+  rptGetResources()->LoadLanguage(tables + QStringLiteral("russian.rrc"));
+  EXPECT_EQ(Ruler->VirtualGuideText(rp1cm * 4), QStringLiteral(" 4.00 см "));
+  rptGetResources()->LoadLanguage(tables + QStringLiteral("english.rrc"));
   Ruler->SetUnits(ruInches);
   EXPECT_EQ(Ruler->VirtualGuideText(144), QStringLiteral(" 1.50 in "));
   QEvent leave(QEvent::Leave);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/list.h"
 #include "platform/rtl/stringlist.h"
 #include "report/engine/report.h"
@@ -148,6 +149,46 @@ TEST_F(DocumentDrop, ADatasetPrintedInADetailBandGetsADetailBandAgain) {
   ASSERT_NE(band, nullptr);
   EXPECT_NE(band, detail);
   EXPECT_EQ(band->DataSet(), Samples);
+}
+
+// A user dataset whose "Measured" field holds dates with times of day.
+class TDatedSamples : public TrptUserDataSet {
+ public:
+  using TrptUserDataSet::TrptUserDataSet;
+  TrptFieldType GetFieldType(const String& index) override {
+    return index == QLatin1String("Measured") ? fftDateTime : fftNumeric;
+  }
+};
+
+// A date and time narrower than its value wraps its time under its date,
+// out of the row's height: its object takes the whole value's width and
+// the next one goes on after it.
+TEST_F(DocumentDrop, ADroppedDateAndTimeIsAsWideAsItsWholeValue) {
+  auto* dated = new TDatedSamples(Report.get());
+  dated->SetName(QStringLiteral("Dated"));
+  rtl::TStringList fields;
+  fields.Add(QStringLiteral("Measured"));
+  fields.Add(QStringLiteral("Moisture"));
+  dated->SetFields(&fields);
+  Report->DataSets()->Add(dated);
+  TrptDataDrop drop;
+  drop.Items = {{QStringLiteral("<Dated.\"Measured\">"), dated},
+                {QStringLiteral("<Dated.\"Moisture\">"), dated}};
+  drop.DataFields = true;
+  drop.Left = 40;
+  drop.Top = 200;
+  drop.Width = 80;
+  drop.Height = 20;
+  ASSERT_TRUE(Doc().DropData(drop));
+  const std::vector<TrptMemoView*> made = SelectedMemos();
+  ASSERT_EQ(made.size(), 2u);
+  ASSERT_EQ(made[0]->DataField(), QStringLiteral("Measured"));
+  // The object's own font measures a value as the preview shows it.
+  made[0]->SetText(rtl::DateTimeToStr(rtl::EncodeDateTime(2026, 12, 16, 19, 6, 39, 0)));
+  EXPECT_GE(double(made[0]->Width()), double(made[0]->CalcWidth()));
+  EXPECT_GT(double(made[0]->Width()), 80.0);
+  EXPECT_DOUBLE_EQ(double(made[1]->Left() - made[0]->Left()), double(made[0]->Width()));
+  EXPECT_DOUBLE_EQ(double(made[1]->Width()), 80.0);
 }
 
 TEST_F(DocumentDrop, DropsThatMakeNothingLeaveTheReportAndTheSelection) {

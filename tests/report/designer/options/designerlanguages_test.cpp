@@ -83,8 +83,8 @@ TEST_F(DesignerLanguages, TheViewMenuSwitchesEveryTextAtOnce) {
     ASSERT_NE(languages, nullptr);
     ui::TMenuItem* item = nullptr;
     for (int i = 0; i < languages->Count(); ++i)
-      if (ui::StripHotkey(languages->Items(i)->Caption())
-              .compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
+      if (ui::StripHotkey(languages->Items(i)->Caption()) ==
+          TrptResources::LanguageOwnName(QString::fromLatin1(file)))
         item = languages->Items(i);
     ASSERT_NE(item, nullptr);
     item->Click();

@@ -10,6 +10,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
 #include "report/designer/charteditor/charteditorform.h"
+#include "report/designer/charteditor/seriesgallery.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/debugger/breakpointsform.h"
 #include "report/designer/debugger/evaluateform.h"
@@ -155,6 +156,7 @@ TEST_F(EditorLanguages, EveryEditorFitsItsTextsInEveryLanguage) {
       {"Evaluate", [] { return new TrptEvaluateForm(nullptr); }},
       {"TabOrder", [&] { return new TrptTabOrderEditorForm(nullptr, &dialogDesigner); }},
       {"ChartEditor", [&] { return new TrptChartEditorForm(&designer); }},
+      {"AddSeries", [] { return new TPlotGalleryForm(nullptr); }},
       {"NewItem", [&] { return new TrptNewItemForm(nullptr, &designer, templates); }},
       {"ReportWizard",
        [&] {

@@ -259,7 +259,11 @@ bool IsName(const QString& text) {
       QStringLiteral("^[A-Za-z0-9_+#/-]*[A-Z][A-Za-z0-9_+#/-]*[A-Z][A-Za-z0-9_+#/-]*$"));
   static const QRegularExpression kWithClass(QStringLiteral(": T[A-Za-z]+$"));
   static const QRegularExpression kFoundry(QStringLiteral(" \\[[^]]*\\]$"));
-  static const QRegularExpression kPaper(QStringLiteral("[0-9] x [0-9]"));
+  // A paper named by its format ("A4", "Quarto", "A4 Extra") and its size
+  // in millimetres: the same words in every language.
+  static const QRegularExpression kPaper(QStringLiteral(
+      "^([A-Z][A-Z0-9]*|\\((JIS|ISO)\\)|Quarto|Extra|Plus|Super)( ([A-Z][A-Z0-9]*|\\((JIS|ISO)\\)|"
+      "Quarto|Extra|Plus|Super))*, [0-9./ ]+ x [0-9./ ]+ mm$"));
   static const QRegularExpression kFields(QStringLiteral("\\[[^]]+\\]"));
   static const QRegularExpression kAddress(QStringLiteral("^(https?://|[^ ]+@)|\\.re3$"));
   static const QStringList kFamilies = QFontDatabase::families();

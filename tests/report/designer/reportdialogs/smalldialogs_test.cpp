@@ -6,6 +6,7 @@
 // losing the ones kept, the in-place editors' visibility toggled at once,
 // and the about box's addresses opened through the desktop.
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -417,6 +418,21 @@ TEST_F(DialogTest, EditorsConfiguratorTogglesVisibilityAtOnceEvenWhenCancelled) 
     EXPECT_EQ(form->EditorsVL->Cells(1, row), QStringLiteral("[evDesigner]"));
     form->SelectRow(row);
     form->ToggleValue(evPreview);
+    form->PopupClosed();
+    ASSERT_EQ(form->EditorsVL->Cells(1, row), QStringLiteral("[evPreview,evDesigner]"));
+    // Every class and visibility shows whole in its column, for every
+    // class listed.
+    const QFontMetrics metrics(form->EditorsVL->Widget()->font());
+    for (int c = 0; c < form->ComponentsLB->Count(); ++c) {
+      if (c != index) form->ShowClass(c);
+      for (int r = 0; r < form->EditorsVL->RowCount(); ++r)
+        for (int col = 0; col < 2; ++col)
+          EXPECT_GT(form->EditorsVL->ColWidths(col),
+                    metrics.horizontalAdvance(form->EditorsVL->Cells(col, r)))
+              << form->EditorsVL->Cells(col, r).toStdString();
+    }
+    form->ShowClass(index);
+    form->SelectRow(row);
     form->ToggleValue(evDesigner);
     form->ToggleValue(9);  // not a value: nothing
     form->PopupClosed();

@@ -6,8 +6,10 @@
 // the report's styles changed only by OK.
 #include "report/designer/reportdialogs/styleeditor.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/graphics/graphics.h"
@@ -177,8 +179,10 @@ TEST_F(StyleEditorTest, FillFontColourCharsetAndFrameChangeTheSelectedStyle) {
 }
 
 TEST_F(StyleEditorTest, OkReplacesTheReportsStylesAndCancelLeavesThem) {
-  for (bool ok : {true, false}) {
-    SCOPED_TRACE(ok ? "applied" : "cancelled");
+  enum TWay { wOk, wCancel, wEscape };
+  for (TWay way : {wOk, wCancel, wEscape}) {
+    const bool ok = way == wOk;
+    SCOPED_TRACE(ok ? "applied" : way == wCancel ? "cancelled" : "escaped");
     ResetReport();
     Open();
     const int result = RunModal(Form.get(), [&] {
@@ -187,8 +191,12 @@ TEST_F(StyleEditorTest, OkReplacesTheReportsStylesAndCancelLeavesThem) {
       Form->DeleteBClick(nullptr);
       if (ok)
         Form->OkB->Click();
-      else
+      else if (way == wCancel)
         Form->CancelB->Click();
+      else
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                    : Form->Widget(),
+                        Qt::Key_Escape);
     });
     EXPECT_EQ(result, ok ? ui::mrOk : ui::mrCancel);
     QStringList names;

@@ -23,9 +23,11 @@ namespace {
 
 using designertest::DesignerTest;
 
+// The selection as a click makes it, with the commands' states that follow.
 void Select(TrptDesignerForm* designer, std::initializer_list<TrptComponent*> objects) {
   designer->SelectedObjects().Clear();
   for (TrptComponent* obj : objects) designer->SelectedObjects().Add(obj);
+  designer->RefreshToolbarStates();
 }
 
 class ClipboardTest : public DesignerTest {
@@ -69,6 +71,36 @@ TEST_F(ClipboardTest, CopyAndPasteGoThroughTheDesktopsClipboard) {
   EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), 3);
   designer->UndoCmd->Execute();
   EXPECT_NE(Report->FindObject(QStringLiteral("Loose")), nullptr);
+  Answer = rptIdNo;
+  designer->Close();
+  Settle();
+}
+
+// With only the page selected there is nothing to cut or copy: both
+// commands are off, and neither they nor a paste that makes no object add
+// an undo step or mark the report changed.
+TEST_F(ClipboardTest, NothingToCutCopyOrPasteAddsNoUndoStep) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Select(designer, {Page1});
+  EXPECT_FALSE(designer->CutCmd->Enabled());
+  EXPECT_FALSE(designer->CopyCmd->Enabled());
+  const int steps = designer->Document().UndoBuffer().UndoCount();
+  const int objects = int(Page1->AllObjects().size());
+  ui::Clipboard()->SetAsText(QStringLiteral("kept"));
+  designer->CopyCmd->Execute();
+  EXPECT_EQ(ui::Clipboard()->AsText(), QStringLiteral("kept"));
+  designer->CutCmd->Execute();
+  // The designer's text with no object in it, left by an earlier copy.
+  ui::Clipboard()->SetAsText(QStringLiteral("#RE3 clipboard#\n\r"));
+  designer->PasteCmd->Execute();
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), steps);
+  EXPECT_EQ(int(Page1->AllObjects().size()), objects);
+  EXPECT_FALSE(designer->Modified());
+  // One object selected with the page: both commands are on again.
+  Select(designer, {Page1, Loose});
+  EXPECT_TRUE(designer->CutCmd->Enabled());
+  EXPECT_TRUE(designer->CopyCmd->Enabled());
   Answer = rptIdNo;
   designer->Close();
   Settle();

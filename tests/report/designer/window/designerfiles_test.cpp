@@ -47,6 +47,7 @@ class DialogAnswer {
     FOld = ui::SetFileDialogHook([this](ui::TFileDialog& d) {
       ++Shown;
       Proposed = d.FileName();
+      Folder = d.InitialDir();
       if (FFile.isEmpty()) return false;
       d.SetFileName(FFile);
       return true;
@@ -55,6 +56,7 @@ class DialogAnswer {
   ~DialogAnswer() { ui::SetFileDialogHook(std::move(FOld)); }
   int Shown = 0;
   QString Proposed;
+  QString Folder;
 
  private:
   QString FFile;
@@ -121,11 +123,14 @@ TEST_F(FilesTest, SaveWithoutANameAsksForOneAndLeavesTheUndoCountAlone) {
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(memo->Text(), QStringLiteral("changed\r\n"));
 
-  // A cancelled dialog saves nothing.
+  // A cancelled dialog saves nothing. Save As proposes the report's own
+  // name in its own folder.
   designer->SetModified(true);
   DialogAnswer cancel{QString()};
   EXPECT_FALSE(designer->Document().SaveFile(true, true));
   EXPECT_TRUE(designer->Modified());
+  EXPECT_EQ(cancel.Proposed, QStringLiteral("saved"));
+  EXPECT_EQ(QDir(cancel.Folder), QDir(Dir.path()));
   Answer = rptIdNo;
   designer->Close();
   Settle();

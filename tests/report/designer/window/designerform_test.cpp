@@ -291,6 +291,8 @@ TEST_F(DesignerTest, ThePreviewDesignerRestrictsThePageAndRestoresTheHostsCompon
   const bool changed = DesignPreviewModal([&](TrptDesignerForm* designer) {
     seen = true;
     EXPECT_TRUE(designer->IsPreviewDesigner());
+    // The page is no file: the window is titled as the preview.
+    EXPECT_EQ(designer->Caption(), QStringLiteral("RuriDuveve - Preview"));
     EXPECT_NE(rptDesignerComp(), &host);
     for (ui::TAction* action :
          {designer->NewReportCmd, designer->OpenCmd, designer->NewPageCmd, designer->DeletePageCmd,

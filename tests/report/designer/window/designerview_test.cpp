@@ -250,6 +250,23 @@ TEST_F(DesignerViewTest, TheStatusBarShowsTheSelectionInTheUnits) {
   EXPECT_TRUE(View->FCoord2.isEmpty());
 }
 
+// A moved object's place taken back by Undo leaves no stale place in the
+// position panel.
+TEST_F(DesignerViewTest, ThePositionPanelFollowsAnUndo) {
+  View->SetUnits(duPixels);
+  Form->SelectedObjects().Clear();
+  Form->SelectedObjects().Add(Memo);
+  Memo->SetLeft(150);
+  Form->SetModified(true);
+  Form->Workspace->UpdateView();
+  ASSERT_EQ(View->FCoord1, QStringLiteral("150.00; 10.00"));
+  Form->UndoCmd->Execute();
+  EXPECT_NE(View->FCoord1, QStringLiteral("150.00; 10.00"));
+  auto* memo = dynamic_cast<TrptComponent*>(Report->FindObject(QStringLiteral("Memo1")));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_DOUBLE_EQ(double(memo->Left()), 100.0);
+}
+
 TEST_F(DesignerViewTest, TheViewMenuShowsAndHidesBarsWindowsRulersAndGuides) {
   // Tool bars.
   ASSERT_TRUE(Form->FormatBars->TextTB->Visible());

@@ -137,6 +137,15 @@ TEST_F(InspectorDescriptions, EveryRowOfEveryObjectIsDescribedInEveryLanguage) {
             rptGetResources()->Get(QStringLiteral("propHighlightColor")));
   EXPECT_NE(rptPropertyDescription(chart, QStringLiteral("HighlightColor")),
             QStringLiteral("propHighlightColor"));
+  // The 3D view's Rotation turns the chart, not a text.
+  for (const char* language : {"english", "polish", "russian"}) {
+    SCOPED_TRACE(language);
+    rptGetResources()->LoadLanguage(TableFile(language));
+    const String turned =
+        rptPropertyDescription(chart->Chart()->View3DOptions(), QStringLiteral("Rotation"));
+    EXPECT_NE(turned, rptGetResources()->Get(QStringLiteral("propRotation")));
+    EXPECT_NE(turned, QStringLiteral("propRotation.TView3DOptions"));
+  }
 }
 
 }  // namespace

@@ -350,6 +350,36 @@ TEST_F(WizardTest, ColumnsWrapWhenNotFittedAndShrinkToThePageWhenFitted) {
   }
 }
 
+// A date and time squeezed into a fitted row wraps its time under its
+// date, out of the row's height: its column keeps the whole value while
+// the other columns have room to give.
+TEST_F(WizardTest, AFittedRowKeepsADateAndTimeOnOneLine) {
+  FQuery.Close();
+  FQuery.SQL.SetText(QStringLiteral(
+      "select o.NAZWA_LONG, o.OPIS, w.IDWYN, w.IDOB, w.DATACZAS, w.DANE1, w.DANE2, w.DANE3, "
+      "w.DANE4, w.REZI1 from WYNIKI w join OBIEKTY o on o.IDOB = w.IDOB"));
+  const rtl::TDateTime shown = rtl::EncodeDateTime(2026, 12, 16, 19, 6, 39, 0);
+  for (const bool fit : {true, false}) {
+    SCOPED_TRACE(fit ? "fitted" : "not fitted");
+    Report = NewReport();
+    EmptyPages(Report.get(), false);
+    TrptWizardChoices choices;
+    choices.DataSet = DataSet;
+    choices.Fields = QStringList{"NAZWA_LONG", "OPIS",  "IDWYN", "IDOB",  "DATACZAS",
+                                 "DANE1",      "DANE2", "DANE3", "DANE4", "REZI1"};
+    choices.FitWidth = fit;
+    rptBuildWizardReport(Report.get(), choices);
+    TrptCustomMemoView* stamp = nullptr;
+    for (TrptCustomMemoView* m : Of<TrptCustomMemoView>(Band<TrptMasterData>(Report.get())))
+      if (m->DataField() == QLatin1String("DATACZAS")) stamp = m;
+    ASSERT_NE(stamp, nullptr);
+    // The object's own font measures the value.
+    stamp->SetText(rtl::DateTimeToStr(shown));
+    EXPECT_GE(double(stamp->Width()), double(stamp->CalcWidth()))
+        << stamp->Text().toStdString();
+  }
+}
+
 // -------------------------------------------------------- the wizard's pages
 
 TEST_F(WizardTest, TheFieldAndGroupPagesMoveEntriesAsTheButtonsSay) {
