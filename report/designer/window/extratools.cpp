@@ -55,6 +55,9 @@ void TrptExtraTools::BuildExtraToolsBar() {
     ExtraToolsTB->SetCaption(rptDesignerStr("2371"));
     ExtraToolsTB->SetShowHint(true);
     ExtraToolsTB->SetParent(F.DockTop);
+    // At the end of the Standard bar's row: hidden, it takes no row of
+    // its own.
+    F.DockTop->MoveBand(ExtraToolsTB, 0, F.DockTop->Width());
   }
   while (ExtraToolsTB->ButtonCount() > 0) delete ExtraToolsTB->Buttons(0);
   gfx::TImageList* images = rptGetResources()->MainButtonImages();
