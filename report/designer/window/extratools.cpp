@@ -54,6 +54,8 @@ void TrptExtraTools::BuildExtraToolsBar() {
     ExtraToolsTB->SetName(QStringLiteral("ExtraToolsTB"));
     ExtraToolsTB->SetCaption(rptDesignerStr("2371"));
     ExtraToolsTB->SetShowHint(true);
+    // Shown by the window when it has buttons.
+    ExtraToolsTB->SetVisible(false);
     ExtraToolsTB->SetParent(F.DockTop);
     // At the end of the Standard bar's row: hidden, it takes no row of
     // its own.
@@ -102,6 +104,11 @@ bool TrptExtraTools::HasButtons() const { return ExtraToolsTB && ExtraToolsTB->B
 void TrptExtraTools::ShowIfUsed() {
   if (!ExtraToolsTB) return;
   const bool used = HasButtons();
+  // Empty, it is one button's size (fitted to no buttons it would be
+  // none), so the place kept for it is one the window can take back.
+  if (!used)
+    ExtraToolsTB->SetBounds(ExtraToolsTB->Left(), ExtraToolsTB->Top(), kExtraToolSide,
+                            kExtraToolSide);
   if (ui::TControlBar* dock = ui::TControlBar::BarOf(ExtraToolsTB))
     dock->SetBandVisible(ExtraToolsTB, used);
   else

@@ -88,14 +88,22 @@ TEST_F(ExtraToolsTest, ARegisteredToolShowsTheBarAndRunsFromItsButton) {
   Answer = rptIdNo;
 }
 
+// Opened twice: the place the first opening kept for the empty bar is
+// taken back without a word.
 TEST_F(ExtraToolsTest, WithoutAToolNeitherTheBarNorItsMenuItemShows) {
-  TrptDesignerForm* designer = Open(false);
-  ASSERT_NE(designer, nullptr);
-  ui::TToolBar* bar = designer->ExtraTools().ExtraToolsTB;
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->ButtonCount(), 0);
-  EXPECT_FALSE(bar->Widget()->isVisible());
-  EXPECT_FALSE(designer->View->ExtraToolsTBMI->Visible());
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    TrptDesignerForm* designer = Open(false);
+    ASSERT_NE(designer, nullptr);
+    ui::TToolBar* bar = designer->ExtraTools().ExtraToolsTB;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->ButtonCount(), 0);
+    EXPECT_FALSE(bar->Widget()->isVisible());
+    EXPECT_FALSE(designer->View->ExtraToolsTBMI->Visible());
+    designer->Close();
+    Settle();
+  }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
