@@ -27,6 +27,9 @@ class TrptCustomWizard : public rtl::TComponent {
 
   TrptCustomDesigner* Designer() const { return FDesigner; }
   TrptReport* Report() const { return FReport; }
+  // The report the wizard works on: the designer's, unless a wizard that
+  // builds a report apart runs it on that one.
+  void SetReport(TrptReport* report) { FReport = report; }
 
   // The text the lists of wizards show.
   virtual String GetDescription() const { return String(); }

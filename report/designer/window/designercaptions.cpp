@@ -16,6 +16,7 @@
 #include "report/designer/window/designerform.h"
 #include "report/designer/window/designerlayout.h"
 #include "report/designer/window/designerview.h"
+#include "report/designer/window/extratools.h"
 #include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagetabs.h"
 #include "report/model/reportinifile.h"
@@ -94,6 +95,7 @@ const CaptionRow kCaptions[] = {
     {"TextTBMI", "2390", C},
     {"FrameTBMI", "2391", C},
     {"AlignTBMI", "2392", C},
+    {"ExtraToolsTBMI", "2393", C},
     {"InspectorTBMI", "2394", C},
     {"DataTreeTBMI", "2395", C},
     {"ReportTreeTBMI", "2396", C},
@@ -206,6 +208,7 @@ void TrptDesignerForm::LoadCaptions() {
     if (rtl::TComponent* component = FindComponent(QString::fromLatin1(c.Component)))
       ShowText(component, c.Kind, rptDesignerStr(c.Resource));
   FPalette->CaptionPalette();
+  FExtraTools->CaptionButtons();
   // The tool windows' caption strips name them as the View menu does.
   if (View && View->ToolWindows) {
     const std::pair<ui::TWinControl*, const char*> strips[] = {

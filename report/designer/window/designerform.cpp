@@ -25,6 +25,7 @@
 #include "report/designer/window/designerlanguages.h"
 #include "report/designer/window/designerlayout.h"
 #include "report/designer/window/designersearch.h"
+#include "report/designer/window/extratools.h"
 #include "report/designer/window/objectpalette.h"
 #include "report/designer/window/pagepopup.h"
 #include "report/designer/window/pagetabs.h"
@@ -148,6 +149,7 @@ TrptDesignerForm::~TrptDesignerForm() {
 void TrptDesignerForm::FormCreate() {
   FDebugger = std::make_unique<TrptScriptDebugger>(*this);
   FPalette = std::make_unique<TrptObjectPalette>(*this);
+  FExtraTools = std::make_unique<TrptExtraTools>(*this);
   FLayout = std::make_unique<TrptDesignerLayout>(*this);
   FLanguages = std::make_unique<TrptDesignerLanguages>(*this);
   TrptDesigner* comp = rptDesignerComp();
@@ -165,6 +167,7 @@ void TrptDesignerForm::FormCreate() {
   ConnectReportCommands();
   CreateParts();
   CreateToolBars();
+  FExtraTools->BuildExtraToolsBar();
   FPopup = std::make_unique<TrptPagePopup>(*this);
   FPopup->Build();
   Scale = 1;
@@ -202,6 +205,7 @@ void TrptDesignerForm::FormShow(rtl::TObject*) {
   SetRestrictionStates();
   LoadCaptions();
   FLanguages->BuildMenu();
+  FExtraTools->ShowIfUsed();
   ReloadReport();
   TrptDesigner* comp = rptDesignerComp();
   ConnectionsMI->SetVisible(comp && comp->Standalone);

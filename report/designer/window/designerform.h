@@ -39,6 +39,7 @@ class TrptClipboard;
 class TrptDataTreeForm;
 class TrptReportTreeForm;
 class TrptObjectPalette;
+class TrptExtraTools;
 class TrptPagePopup;
 class TrptScriptDebugger;
 class TrptSurfaceLink;
@@ -176,6 +177,8 @@ class TrptDesignerForm : public TrptCustomDesigner {
   ui::TPopupMenu* ObjectsPopup = nullptr;
   // Its buttons, menus and tools.
   TrptObjectPalette& Palette() const { return *FPalette; }
+  // The Extra Tools bar of the tool-bar wizards (extratools.cpp).
+  TrptExtraTools& ExtraTools() const { return *FExtraTools; }
   // The Text, Frame and Alignment tool bars, in DockTop (designerbars.cpp).
   TrptFormatBars* FormatBars = nullptr;
   // The shown bars of DockTop each as high as the rows their controls take
@@ -304,6 +307,7 @@ class TrptDesignerForm : public TrptCustomDesigner {
   friend class TrptDesignerLanguages;
   friend class TrptScriptDebugger;
   std::unique_ptr<TrptObjectPalette> FPalette;
+  std::unique_ptr<TrptExtraTools> FExtraTools;
   std::unique_ptr<TrptScriptDebugger> FDebugger;
   void FormCreate();
   // The commands of the window's description connected to what carries

@@ -1,6 +1,7 @@
 // Where the designer window meets its data tree and report tree: the two
 // tool windows are made with the window, their controls shown in the left
 // dock site, and the report tree's selection joins the selection fan-out.
+#include "platform/ui/actnlist.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/treeview.h"
 #include "report/designer/codeeditor/syntaxmemo.h"
@@ -8,6 +9,8 @@
 #include "report/designer/trees/datatree.h"
 #include "report/designer/trees/reporttree.h"
 #include "report/designer/window/designerform.h"
+#include "report/engine/report.h"
+#include "report/model/reportdatasets.h"
 
 namespace rpt {
 
@@ -26,9 +29,15 @@ void TrptDesignerForm::CreateTrees() {
   client->SetParent(DataTreePanel);
   client->SetAlign(ui::alClient);
   DataTree->SetControlsParent(client);
-  // On the code page a double click puts the name in at the caret.
+  // On the code page a double click puts the name in at the caret; on a
+  // page, the data tab of a report without datasets (its "No data
+  // available") opens "Data...".
   DataTree->OnDblClick = [this](rtl::TObject*) {
-    if (Page()) return;
+    if (Page()) {
+      if (DataTree->IsDataField() && Report() && Report()->DataSets()->Count() == 0)
+        ReportDataCmd->Execute();
+      return;
+    }
     const String text = DataTree->GetFieldName(-1);
     if (text.isEmpty()) return;
     CodeWindow->SetSelText(text);

@@ -22,6 +22,7 @@
 #include "report/designer/format/formatbars.h"
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/extratools.h"
 #include "report/model/dialogpage.h"
 #include "report/model/dmppage.h"
 #include "report/model/reportpage.h"
@@ -230,6 +231,10 @@ void TrptDesignerView::CreateViewMenu() {
   AlignTBMI = bar("AlignTBMI", "AlignTBCmd", "Alignment Palette", [](TrptDesignerForm* f) {
     return static_cast<ui::TWinControl*>(f->FormatBars->AlignTB);
   });
+  ExtraToolsTBMI = bar("ExtraToolsTBMI", "ExtraTBCmd", "Extra Tools", [](TrptDesignerForm* f) {
+    return static_cast<ui::TWinControl*>(f->ExtraTools().ExtraToolsTB);
+  });
+  ExtraToolsTBMI->SetVisible(false);
   auto window = [this, item](const char* name, const char* res, const char* english,
                              ui::TWinControl* (*of)(TrptDesignerForm*)) {
     return item(ToolbarsMI, name, ViewStr(res, english), [this, of] {
@@ -269,6 +274,8 @@ void TrptDesignerView::UpdateViewMenu() {
   TextTBMI->SetChecked(FForm->FormatBars->TextTB->Visible());
   FrameTBMI->SetChecked(FForm->FormatBars->FrameTB->Visible());
   AlignTBMI->SetChecked(FForm->FormatBars->AlignTB->Visible());
+  ui::TToolBar* extra = FForm->ExtraTools().ExtraToolsTB;
+  ExtraToolsTBMI->SetChecked(extra && extra->Visible());
   InspectorTBMI->SetChecked(FForm->Inspector && FForm->Inspector->Visible());
   DataTreeTBMI->SetChecked(FForm->DataTreePanel && FForm->DataTreePanel->Visible());
   ReportTreeTBMI->SetChecked(FForm->ReportTreePanel && FForm->ReportTreePanel->Visible());

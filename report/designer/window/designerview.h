@@ -99,6 +99,8 @@ class TrptDesignerView : public rtl::TComponent {
   ui::TMenuItem* TextTBMI = nullptr;
   ui::TMenuItem* FrameTBMI = nullptr;
   ui::TMenuItem* AlignTBMI = nullptr;
+  // Shown only while the Extra Tools bar holds buttons (extratools.cpp).
+  ui::TMenuItem* ExtraToolsTBMI = nullptr;
   ui::TMenuItem* InspectorTBMI = nullptr;
   ui::TMenuItem* DataTreeTBMI = nullptr;
   ui::TMenuItem* ReportTreeTBMI = nullptr;

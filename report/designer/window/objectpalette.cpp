@@ -18,6 +18,7 @@
 #include "report/designer/document/designerstrings.h"
 #include "report/designer/surface/pagesurface.h"
 #include "report/designer/window/designerform.h"
+#include "report/designer/window/pagepopup.h"
 #include "report/designer/window/surfacelink.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -105,6 +106,9 @@ ui::TToolButton* TrptObjectPalette::AddPaletteButton(int tag, int imageIndex, co
   auto* b = new ui::TToolButton(&F);
   b->SetStyle(ui::tbsCheck);
   b->SetGrouped(true);
+  // One button of the whole palette is down: the band button parts the
+  // bar's groups, so the palette raises the others itself (PressButton).
+  b->SetAllowAllUp(true);
   b->SetTag(tag);
   b->SetImageIndex(imageIndex);
   b->SetHint(hint);
@@ -217,11 +221,18 @@ void TrptObjectPalette::ToolButtonClick(rtl::TObject* sender) {
                                                         : dtSelect;
   F.Workspace->SetInsertion(nullptr, 0, 0, 0);
   F.Workspace->SetTool(tool);
-  if (auto* b = dynamic_cast<ui::TToolButton*>(sender)) b->SetDown(true);
+  PressButton(dynamic_cast<ui::TToolButton*>(sender));
+}
+
+void TrptObjectPalette::PressButton(ui::TToolButton* pressed) {
+  if (!pressed) return;
+  pressed->SetDown(true);
+  for (ui::TToolButton* b : FPaletteButtons)
+    if (b != pressed) b->SetDown(false);
 }
 
 void TrptObjectPalette::PressSelectTool() {
-  if (F.ObjectSelectB) F.ObjectSelectB->SetDown(true);
+  PressButton(F.ObjectSelectB);
   if (F.Workspace) F.Workspace->SetTool(dtSelect);
 }
 
@@ -291,7 +302,7 @@ void TrptObjectPalette::ObjectsButtonClick(rtl::TObject* sender) {
       width = size.X;
       height = size.Y;
     }
-    if (auto* b = dynamic_cast<ui::TToolButton*>(sender)) b->SetDown(true);
+    PressButton(dynamic_cast<ui::TToolButton*>(sender));
     F.Workspace->SetInsertion(item->ClassRef, width, height, item->Flags);
     return;
   }
@@ -384,8 +395,13 @@ TrptBand* TrptObjectPalette::InsertBand(int tag) {
   return band;
 }
 
+void TrptObjectPalette::EditAfterInsert() {
+  if (F.Prefs.EditAfterInsert) F.Popup().EditSelectedObject();
+}
+
 void TrptObjectPalette::InsertBandClick(rtl::TObject* sender) {
-  if (auto* item = dynamic_cast<rtl::TComponent*>(sender)) InsertBand(int(item->Tag()));
+  auto* item = dynamic_cast<rtl::TComponent*>(sender);
+  if (item && InsertBand(int(item->Tag()))) EditAfterInsert();
 }
 
 void TrptObjectPalette::AddChildMIClick(rtl::TObject*) {
@@ -399,6 +415,7 @@ void TrptObjectPalette::AddChildMIClick(rtl::TObject*) {
   band->SetChild(child);
   child->SetChild(remembered);
   F.SetModified(true);
+  EditAfterInsert();
 }
 
 }  // namespace rpt

@@ -33,14 +33,19 @@ class TrptObjectPalette {
   // table.
   void CaptionPalette();
   void UpdatePaletteForPage();
-  // The select tool pressed, on the palette and the surface.
+  // The select tool pressed, on the palette and the surface; every other
+  // button of the palette up.
   void PressSelectTool();
   // The band menu's items enabled where the page may take their band.
   void BandsPopupPopup(rtl::TObject* sender);
   // Inserts the band of that tag into the page and selects it.
   TrptBand* InsertBand(int tag);
+  // The band menu's item: its tag names the band class; the new band's
+  // editor opens when the user wants it so.
+  void InsertBandClick(rtl::TObject* sender);
   // The context menu's "Add child band": a child band under the selected
-  // band, taking over its old child.
+  // band, taking over its old child; its editor opens as a band's from the
+  // menu does.
   void AddChildMIClick(rtl::TObject* sender);
   // The height of a new band (width of a vertical one) in the units.
   Extended BandSize() const;
@@ -54,8 +59,10 @@ class TrptObjectPalette {
   void ObjectsButtonClick(rtl::TObject* sender);
   void ToolButtonClick(rtl::TObject* sender);
   void ObjectBandBClick(rtl::TObject* sender);
-  // The band menu's item: its tag names the band class.
-  void InsertBandClick(rtl::TObject* sender);
+  // `pressed` down and every other button of the palette up.
+  void PressButton(ui::TToolButton* pressed);
+  // The selected object's editor, with "Edit after insert" on.
+  void EditAfterInsert();
 
   TrptDesignerForm& F;
   std::vector<ui::TToolButton*> FPaletteButtons;

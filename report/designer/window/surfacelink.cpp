@@ -174,6 +174,9 @@ void TrptSurfaceLink::Insert() {
   if (FForm.Prefs.EditAfterInsert && !dynamic_cast<TrptSubreport*>(obj) &&
       !dynamic_cast<TrptDialogControlBase*>(obj) && !dynamic_cast<TrptDialogComponent*>(obj))
     FForm.Popup().EditSelectedObject();
+  // A dialog control made on the dialog's form would lie over the surface
+  // that covers the form.
+  surface->BringToFront();
 }
 
 }  // namespace rpt

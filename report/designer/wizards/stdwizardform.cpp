@@ -17,6 +17,7 @@
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/stdctrls.h"
 #include "report/designer/customdesigner.h"
+#include "report/designer/customwizard.h"
 #include "report/designer/wizards/wizardbuild.h"
 #include "report/designer/wizards/wizardstrings.h"
 #include "report/engine/report.h"
@@ -24,6 +25,7 @@
 #include "report/model/dbdataset.h"
 #include "report/model/dmppage.h"
 #include "report/model/memoview.h"
+#include "report/model/registries.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
@@ -94,6 +96,7 @@ void TrptStdWizardForm::DescribeClass(rtl::TClassBuilder<TrptStdWizardForm>& c) 
   c.Method("GroupDownBClick", &F::GroupDownBClick);
   c.Method("LayoutRBClick", &F::LayoutRBClick);
   c.Method("StyleLBClick", &F::StyleLBClick);
+  c.Method("NewTableBClick", &F::NewTableBClick);
   c.Method("NextBClick", &F::NextBClick);
   c.Method("BackBClick", &F::BackBClick);
   c.Method("FinishBClick", &F::FinishBClick);
@@ -393,6 +396,35 @@ void TrptStdWizardForm::StylePBPaint(rtl::TObject*) { PaintPreview(StylePB, FSty
 
 void TrptStdWizardForm::LayoutPBPaint(rtl::TObject*) {
   PaintPreview(LayoutPB, FLayoutReport.get());
+}
+
+// ---------------------------------------------------- dataset wizards --
+
+void TrptStdWizardForm::NewTableBClick(rtl::TObject* sender) {
+  const String wanted = sender == NewQueryB ? QStringLiteral("TrptDBQueryWizard")
+                                            : QStringLiteral("TrptDBTableWizard");
+  const TrptWizardCollection& registry = GetWizardRegistry();
+  const rtl::TClassInfo* cls = nullptr;
+  for (int i = 0; i < registry.Count() && !cls; ++i)
+    if (const rtl::TClassInfo* c = registry.GetWizardItem(i)->ClassRef; c && c->ClassName() == wanted)
+      cls = c;
+  if (!cls) return;
+  std::unique_ptr<rtl::TObject> made(cls->CreateInstance(FDesigner));
+  auto* wizard = dynamic_cast<TrptCustomWizard*>(made.get());
+  if (!wizard) return;
+  // The dataset belongs to the report being built, which the designer
+  // takes over only at Finish.
+  wizard->SetReport(FReport);
+  FReport->DataSets()->Clear();
+  if (!wizard->Execute()) return;
+  TrptReportDataSets* added = FReport->DataSets();
+  const String name = added->Count() > 0 && added->Items(0)->DataSet()
+                          ? added->Items(0)->DataSet()->UserName()
+                          : String();
+  FillDatasets();
+  DatasetsCB->SetItemIndex(DatasetsCB->Items().indexOf(name));
+  FillFields();
+  added->Clear();
 }
 
 // ------------------------------------------------------------ navigation --

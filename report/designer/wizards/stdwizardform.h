@@ -47,6 +47,9 @@ class TrptStdWizardForm : public TrptBaseForm {
   void GroupDownBClick(rtl::TObject* sender);
   void LayoutRBClick(rtl::TObject* sender);
   void StyleLBClick(rtl::TObject* sender);
+  // Runs the registered dataset wizard of the button on the report being
+  // built: the dataset it adds is offered and chosen.
+  void NewTableBClick(rtl::TObject* sender);
   void NextBClick(rtl::TObject* sender);
   void BackBClick(rtl::TObject* sender);
   void FinishBClick(rtl::TObject* sender);
@@ -66,8 +69,8 @@ class TrptStdWizardForm : public TrptBaseForm {
   ui::TLabel* Step4L = nullptr;
   ui::TLabel* Step5L = nullptr;
   ui::TComboBox* DatasetsCB = nullptr;
-  // "New table..." and "New query...": no wizard of this program makes a
-  // dataset, so they start nothing.
+  // "New table..." and "New query...": the wizard a program registered
+  // under the name of its kind makes a dataset (nothing without one).
   ui::TButton* NewTableB = nullptr;
   ui::TButton* NewQueryB = nullptr;
   ui::TLabel* AvailableFieldsL = nullptr;

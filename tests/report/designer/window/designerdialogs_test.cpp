@@ -1,31 +1,68 @@
 // The designer window's report-wide dialogs opened from its commands: OK
 // marks the report modified and the window follows (styles applied to the
 // objects, the data tree), Cancel changes nothing; "Tab Order..." shows on
-// dialog pages only; "New..." runs the chosen wizard.
+// dialog pages only; "New..." runs the chosen wizard; a double click on
+// the data tree's "No data available" opens "Data..."; the standard
+// wizard's "New table..." runs the dataset wizard a program registered.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
+#include "platform/rtl/published.h"
 #include "platform/ui/actnlist.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/listbox.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/treeview.h"
+#include "report/designer/customwizard.h"
 #include "report/designer/reportdialogs/about.h"
 #include "report/designer/reportdialogs/reportdata.h"
 #include "report/designer/reportdialogs/styleeditor.h"
 #include "report/designer/reportdialogs/vareditor.h"
+#include "report/designer/trees/datatree.h"
 #include "report/designer/window/designerform.h"
 #include "report/designer/wizards/newitem.h"
+#include "report/designer/wizards/stdwizardform.h"
 #include "report/engine/report.h"
+#include "report/model/dbdataset.h"
 #include "report/model/dialogpage.h"
 #include "report/model/memoview.h"
+#include "report/model/registries.h"
+#include "report/model/reportdatasets.h"
 #include "report/model/styles.h"
 #include "report/model/variables.h"
+#include "tests/fixtures/modals.h"
 #include "tests/report/designer/window/fixture.h"
 
 using namespace rpt;
+
+namespace designertest {
+
+// The table wizard of a program that brings its own data: it adds a
+// dataset of two columns to the report it runs on.
+class TrptDBTableWizard : public TrptCustomWizard {
+  RTL_CLASS(TrptDBTableWizard)
+ public:
+  using TrptCustomWizard::TrptCustomWizard;
+  bool Execute() override {
+    auto* data = new TrptDBDataset(Report());
+    data->SetName(QStringLiteral("OrdersTable"));
+    data->SetUserName(QStringLiteral("Orders"));
+    rtl::TStringList columns;
+    columns.SetText(QStringLiteral("ID=ID\nCUSTOMER=Customer"));
+    data->SetFieldAliases(&columns);
+    Report()->DataSets()->Add(data);
+    return true;
+  }
+};
+RTL_CLASS_INFO(TrptDBTableWizard, TrptCustomWizard)
+void TrptDBTableWizard::DescribeClass(rtl::TClassBuilder<TrptDBTableWizard>&) {}
+
+}  // namespace designertest
 
 namespace {
 
@@ -122,6 +159,72 @@ TEST_F(DesignerTest, NewItemRunsTheChosenWizard) {
   EXPECT_EQ(Report->Pages(1)->Name(), QStringLiteral("Page1"));
   EXPECT_TRUE(designer->Modified());
   Answer = rptIdNo;
+  designer->Close();
+  Settle();
+}
+
+// On a page, a double click on the data tree's "No data available" of a
+// report without datasets opens "Data...".
+TEST_F(DesignerTest, ADoubleClickOnNoDataOpensTheReportData) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  ASSERT_NE(designer->Page(), nullptr);
+  ASSERT_EQ(Report->DataSets()->Count(), 0);
+  QWidget* noData = designer->DataTree->NoDataL->Widget();
+  ASSERT_TRUE(noData->isVisible());
+  QString opened;
+  testsupport::AnswerModals({[&opened](QWidget* window) {
+    opened = window->objectName();
+    testsupport::PressButton(window, QStringLiteral("Cancel"));
+  }});
+  QTest::mouseDClick(noData, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(opened, QStringLiteral("rptReportDataForm"));
+  designer->Close();
+  Settle();
+}
+
+// "New table..." in the standard wizard runs the table wizard registered
+// under its name: the dataset it adds is chosen with its fields listed.
+// "New query..." finds no wizard of its name and changes nothing.
+TEST_F(DesignerTest, NewTableRunsTheRegisteredTableWizard) {
+  GetWizardRegistry().Register(designertest::TrptDBTableWizard::StaticClass(), nullptr, false);
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  QString chosen;
+  QStringList fields;
+  QString afterQuery;
+  testsupport::AnswerModals(
+      {[designer](QWidget*) {
+         auto* form = OpenForm<TrptNewItemForm>(designer);
+         ASSERT_NE(form, nullptr);
+         // The standard report wizard.
+         form->ItemsLV->SetSelected(form->ItemsLV->Item(0));
+         form->OkB->Click();
+       },
+       [&](QWidget*) {
+         auto* form = OpenForm<TrptStdWizardForm>(designer);
+         ASSERT_NE(form, nullptr);
+         const auto shown = [form] {
+           const int i = form->DatasetsCB->ItemIndex();
+           return i >= 0 ? form->DatasetsCB->Items().value(i) : QString();
+         };
+         QTest::mouseClick(form->NewTableB->Widget(), Qt::LeftButton);
+         chosen = shown();
+         fields = form->FieldsLB->Items()->ToStringList();
+         QTest::mouseClick(form->NewQueryB->Widget(), Qt::LeftButton);
+         afterQuery = shown();
+         form->CancelB->Click();
+       }});
+  designer->NewItemCmd->Execute();
+  Settle();
+  GetWizardRegistry().Unregister(designertest::TrptDBTableWizard::StaticClass());
+  EXPECT_EQ(chosen, QStringLiteral("Orders"));
+  EXPECT_EQ(fields, (QStringList{"ID", "Customer"}));
+  EXPECT_EQ(afterQuery, QStringLiteral("Orders"));
+  // Cancelled: the designer's report keeps its own data.
+  EXPECT_EQ(Report->DataSets()->Count(), 0);
+  EXPECT_NE(Report->FindObject(QStringLiteral("Memo1")), nullptr);
   designer->Close();
   Settle();
 }

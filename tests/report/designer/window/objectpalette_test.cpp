@@ -1,12 +1,15 @@
 // The object palette with real clicks: the tools, the band button and a
 // button per registered class in registry order; inserting an object by a
 // click with the default size; lines drawn one after another; bands from
-// the band menu; the buttons each page kind shows; their pictures (and
-// those of a category's menu), or their words without the picture files.
+// the band menu, with their editors when "Edit after insert" is on; one
+// button checked at a time, before, during and after an insertion; the
+// buttons each page kind shows; their pictures (and those of a category's
+// menu), or their words without the picture files.
 #include "report/designer/window/objectpalette.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -28,6 +31,7 @@
 #include "report/model/registries.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
+#include "tests/fixtures/modals.h"
 #include "tests/report/designer/window/fixture.h"
 
 using namespace rpt;
@@ -85,6 +89,15 @@ class ObjectPalette : public designertest::DesignerTest {
           reg.GetObjectItem(int(b->Tag()))->ClassRef == cls)
         return b;
     return nullptr;
+  }
+  // The hints of the palette's buttons accessibility reports checked.
+  QStringList Checked() const {
+    QStringList out;
+    for (ui::TToolButton* b : Buttons())
+      if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b->Widget());
+          a && a->state().checked)
+        out << b->Hint();
+    return out;
   }
   int Count(const rtl::TClassInfo* cls) const {
     int n = 0;
@@ -182,6 +195,62 @@ TEST_F(ObjectPalette, BandsComeFromTheBandMenuOnceForSingleBands) {
     EXPECT_NEAR(double(c.vertical ? band->Width() : band->Height()), 6 * 3.77953, 1e-6);
     Designer->Palette().BandsPopupPopup(nullptr);
     EXPECT_EQ(item(c.tag)->Enabled(), c.enabledAfter);
+  }
+}
+
+// The palette is one group: the tool or class chosen is the one button
+// checked, and after an object is put only the select tool is.
+TEST_F(ObjectPalette, OneButtonIsCheckedBeforeDuringAndAfterAnInsertion) {
+  const QStringList select{"Select Tool"};
+  EXPECT_EQ(Checked(), select);
+  ui::TToolButton* memoButton = ClassButton(TrptMemoView::StaticClass());
+  ui::TToolButton* lineButton = ClassButton(TrptLineView::StaticClass());
+  ASSERT_NE(memoButton, nullptr);
+  ASSERT_NE(lineButton, nullptr);
+  QTest::mouseClick(memoButton->Widget(), Qt::LeftButton);
+  EXPECT_EQ(Checked(), QStringList{memoButton->Hint()}) << "while the object is placed";
+  Hover(QPoint(400, 60));
+  QTest::mouseClick(Designer->Workspace->Widget(), Qt::LeftButton, {}, QPoint(400, 60));
+  ASSERT_NE(dynamic_cast<TrptMemoView*>(Designer->SelectedObjects().Items(0)), nullptr);
+  EXPECT_EQ(Checked(), select) << "after the object is put";
+
+  // A tool, a class, the select tool, and the select tool once more.
+  const std::pair<ui::TToolButton*, QStringList> steps[] = {
+      {Designer->HandToolB, {"Hand Tool"}},
+      {lineButton, {lineButton->Hint()}},
+      {Designer->ObjectSelectB, select},
+      {Designer->ObjectSelectB, select}};
+  for (const auto& [button, checked] : steps) {
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    EXPECT_EQ(Checked(), checked) << "after " << button->Hint().toStdString();
+  }
+  EXPECT_EQ(Designer->Workspace->Insertion().ComponentClass, nullptr);
+}
+
+// With "Edit after insert" on, a band put from the band menu opens its
+// editor at once.
+TEST_F(ObjectPalette, ABandFromTheMenuOpensItsEditorWhenEditAfterInsertIsOn) {
+  Designer->Prefs.EditAfterInsert = true;
+  const std::pair<int, const char*> cases[] = {{6, "rptDataBandEditorForm"},
+                                               {12, "rptGroupEditorForm"}};
+  for (const auto& [tag, editor] : cases) {
+    SCOPED_TRACE(editor);
+    ui::TMenuItem* item = nullptr;
+    for (int i = 0; i < Designer->BandsPopup->Items()->Count(); ++i)
+      if (Designer->BandsPopup->Items()->Items(i)->Tag() == tag)
+        item = Designer->BandsPopup->Items()->Items(i);
+    ASSERT_NE(item, nullptr);
+    const int before = Count(rptBandClass(tag));
+    QString opened;
+    testsupport::AnswerModals({[&opened](QWidget* window) {
+      opened = window->objectName();
+      testsupport::PressButton(window, QStringLiteral("Cancel"));
+    }});
+    item->Click();
+    Settle();
+    EXPECT_EQ(opened, QString::fromLatin1(editor));
+    EXPECT_EQ(Count(rptBandClass(tag)), before + 1);
+    EXPECT_EQ(Checked(), QStringList{"Select Tool"});
   }
 }
 
