@@ -18,6 +18,20 @@ namespace {
   throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
 }
 
+// Runs `change` in one update of `list`, which ends also when the change
+// raises (a line the memory meter refused, say).
+template <typename Change>
+void ChangeInOneUpdate(TStrings& list, Change change) {
+  list.BeginUpdate();
+  try {
+    change();
+  } catch (...) {
+    list.EndUpdate();
+    throw;
+  }
+  list.EndUpdate();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TStrings
@@ -29,6 +43,13 @@ void TStringList::DescribeClass(TClassBuilder<TStringList>&) {}
 
 TStrings::TStrings() = default;
 TStrings::~TStrings() = default;
+
+qint64 TStrings::HeldBytes(std::unordered_set<const void*>& seen) const {
+  const int count = Count();
+  qint64 bytes = qint64(count) * kStoredEntryBytes;
+  for (int i = 0; i < count; ++i) bytes += qint64(TextHeldBytes(Get(i), seen));
+  return bytes;
+}
 
 void TStrings::Error(int index) {
   throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -96,36 +117,30 @@ int TStrings::AddObject(const String& s, TObject* object) {
 }
 
 void TStrings::AddStrings(const TStrings& strings) {
-  if (&strings == this) {
-    // Adding a list to itself: take a snapshot first.
-    const int n = Count();
-    BeginUpdate();
-    for (int i = 0; i < n; ++i) AddObject(Get(i), GetObject(i));
-    EndUpdate();
-    return;
-  }
-  BeginUpdate();
-  for (int i = 0; i < strings.Count(); ++i) AddObject(strings.Get(i), strings.GetObject(i));
-  EndUpdate();
+  // Adding a list to itself adds the lines it had before.
+  const int n = strings.Count();
+  ChangeInOneUpdate(*this, [&] {
+    for (int i = 0; i < n; ++i) AddObject(strings.Get(i), strings.GetObject(i));
+  });
 }
 
 void TStrings::AddStrings(const QStringList& strings) {
-  BeginUpdate();
-  for (const String& s : strings) Add(s);
-  EndUpdate();
+  ChangeInOneUpdate(*this, [&] {
+    for (const String& s : strings) Add(s);
+  });
 }
 
 void TStrings::Assign(const TStrings& source) {
   if (&source == this) return;
-  BeginUpdate();
-  Clear();
-  FNameValueSeparator = source.FNameValueSeparator;
-  FDelimiter = source.FDelimiter;
-  FQuoteChar = source.FQuoteChar;
-  FStrictDelimiter = source.FStrictDelimiter;
-  FLineBreak = source.FLineBreak;
-  AddStrings(source);
-  EndUpdate();
+  ChangeInOneUpdate(*this, [&] {
+    Clear();
+    FNameValueSeparator = source.FNameValueSeparator;
+    FDelimiter = source.FDelimiter;
+    FQuoteChar = source.FQuoteChar;
+    FStrictDelimiter = source.FStrictDelimiter;
+    FLineBreak = source.FLineBreak;
+    AddStrings(source);
+  });
 }
 
 void TStrings::Exchange(int index1, int index2) {
@@ -417,6 +432,7 @@ TStringList::TStringList() = default;
 TStringList::TStringList(bool ownsObjects) : FOwnsObjects(ownsObjects) {}
 
 TStringList::~TStringList() {
+  LeaveMeter();
   OnChange = nullptr;
   OnChanging = nullptr;
   if (FOwnsObjects) {
@@ -462,6 +478,7 @@ String TStringList::Get(int index) const {
 void TStringList::Put(int index, const String& s) {
   if (FSorted) SortedListError();
   CheckIndex(index, Count());
+  Growing(qint64(s.size() - FList[size_t(index)].FString.size()) * qint64(sizeof(QChar)));
   Changing();
   FList[size_t(index)].FString = s;
   Changed();
@@ -480,6 +497,7 @@ void TStringList::PutObject(int index, TObject* object) {
 }
 
 void TStringList::InsertItem(int index, const String& s, TObject* object) {
+  Growing(StoredTextBytes(s));
   Changing();
   FList.insert(FList.begin() + index, Item{s, object});
   Changed();
@@ -560,14 +578,14 @@ void TStringList::Move(int curIndex, int newIndex) {
 void TStringList::Assign(const TStrings& source) {
   if (&source == this) return;
   if (auto* list = dynamic_cast<const TStringList*>(&source)) {
-    BeginUpdate();
-    Clear();
-    FSorted = false;
-    FCaseSensitive = list->FCaseSensitive;
-    FDuplicates = list->FDuplicates;
-    TStrings::Assign(source);
-    FSorted = list->FSorted;
-    EndUpdate();
+    ChangeInOneUpdate(*this, [&] {
+      Clear();
+      FSorted = false;
+      FCaseSensitive = list->FCaseSensitive;
+      FDuplicates = list->FDuplicates;
+      TStrings::Assign(source);
+      FSorted = list->FSorted;
+    });
     return;
   }
   TStrings::Assign(source);
