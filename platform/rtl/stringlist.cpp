@@ -9,6 +9,7 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/variant.h"
 
 namespace rtl {
 
