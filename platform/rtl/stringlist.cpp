@@ -15,6 +15,9 @@ namespace rtl {
 
 namespace {
 
+// Lines a cleared list keeps room for; a longer list gives its room back.
+constexpr size_t kKeptListRoom = 64;
+
 [[noreturn]] void SortedListError() {
   throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
 }
@@ -548,10 +551,15 @@ void TStringList::Delete(int index) {
 void TStringList::Clear() {
   if (FList.empty()) return;
   Changing();
-  std::vector<Item> items;
-  items.swap(FList);
-  if (FOwnsObjects) {
-    for (Item& item : items) delete item.FObject;
+  if (!FOwnsObjects && FList.capacity() <= kKeptListRoom) {
+    // A list filled again and again (split texts) keeps its small room.
+    FList.clear();
+  } else {
+    std::vector<Item> items;
+    items.swap(FList);
+    if (FOwnsObjects) {
+      for (Item& item : items) delete item.FObject;
+    }
   }
   Changed();
 }
@@ -593,17 +601,23 @@ void TStringList::Assign(const TStrings& source) {
 }
 
 bool TStringList::Find(const String& s, int& index) const {
-  int lo = 0, hi = Count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (CompareStrings(FList[size_t(mid)].FString, s) < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
+  // Compares as CompareStrings does; ignoring case, the key is folded once.
+  const auto search = [&](const auto& compare) {
+    int lo = 0, hi = Count();
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (compare(FList[size_t(mid)].FString) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
     }
-  }
-  index = lo;
-  return lo < Count() && CompareStrings(FList[size_t(lo)].FString, s) == 0;
+    index = lo;
+    return lo < Count() && compare(FList[size_t(lo)].FString) == 0;
+  };
+  if (FCaseSensitive) return search([&](const String& line) { return AnsiCompareStr(line, s); });
+  const TAnsiTextKey key(s);
+  return search([&](const String& line) { return key.CompareFrom(line); });
 }
 
 int TStringList::IndexOf(const String& s) const {
