@@ -9,6 +9,11 @@
 // raising, before the store changes. A store that goes leaves its meter.
 // Outside a meter, growing costs one look at a thread-local pointer.
 //
+// A store asks for what it makes itself: an entry per line or variable and
+// the texts it cuts from a text it is given. A text or value it is handed
+// is shared with the code that made it, which answered for it then; asked
+// for again, a text added a million times would be measured as often.
+//
 // Threads: the meter is the calling thread's; the notes are kept under one
 // lock, so a store may go on any thread.
 #pragma once
@@ -26,8 +31,8 @@ class Variant;
 
 // What a store keeps for one entry besides its text.
 constexpr qint64 kStoredEntryBytes = 32;
-// What a store keeps for an entry holding `text`: the entry and its
-// characters (what is charged before the entry is made).
+// What a store keeps for an entry holding a text it made: the entry and
+// the text's characters.
 inline qint64 StoredTextBytes(const String& text) {
   return kStoredEntryBytes + qint64(text.size()) * qint64(sizeof(QChar));
 }

@@ -221,6 +221,7 @@ String TStrings::Values(const String& name) const {
 void TStrings::SetValues(const String& name, const String& value) {
   int i = IndexOfName(name);
   if (!value.isEmpty()) {
+    Growing(StoredTextBytes(name) + StoredTextBytes(value));
     if (i < 0) i = Add(String());
     Put(i, name + FNameValueSeparator + value);
   } else if (i >= 0) {
@@ -236,6 +237,7 @@ String TStrings::ValueFromIndex(int index) const {
 
 void TStrings::SetValueFromIndex(int index, const String& value) {
   if (!value.isEmpty()) {
+    Growing(StoredTextBytes(value));  // with the line's own name
     if (index < 0) index = Add(String());
     Put(index, Names(index) + FNameValueSeparator + value);
   } else if (index >= 0) {
@@ -254,6 +256,7 @@ String TStrings::Text() const {
 }
 
 void TStrings::SetText(const String& text) {
+  Growing(StoredTextBytes(text));  // the lines cut from it
   BeginUpdate();
   try {
     Clear();
@@ -318,6 +321,7 @@ void TStrings::SplitDelimited(const String& text, Char delimiter, Char quoteChar
   auto blank = [&](qsizetype i) {
     return !strict && i < text.size() && text[i].unicode() >= 1 && text[i].unicode() <= u' ';
   };
+  Growing(StoredTextBytes(text));  // the lines cut from it
   BeginUpdate();
   try {
     Clear();
@@ -482,7 +486,7 @@ String TStringList::Get(int index) const {
 void TStringList::Put(int index, const String& s) {
   if (FSorted) SortedListError();
   CheckIndex(index, Count());
-  Growing(qint64(s.size() - FList[size_t(index)].FString.size()) * qint64(sizeof(QChar)));
+  Growing(0);  // the text is shared with its maker
   Changing();
   FList[size_t(index)].FString = s;
   Changed();
@@ -501,7 +505,7 @@ void TStringList::PutObject(int index, TObject* object) {
 }
 
 void TStringList::InsertItem(int index, const String& s, TObject* object) {
-  Growing(StoredTextBytes(s));
+  Growing(kStoredEntryBytes);  // the text is shared with its maker
   Changing();
   FList.insert(FList.begin() + index, Item{s, object});
   Changed();

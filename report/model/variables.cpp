@@ -24,13 +24,14 @@ void TrptVariable::Growing(qint64 bytes) {
   if (auto* store = dynamic_cast<rtl::TMeteredStore*>(Collection())) store->Growing(bytes);
 }
 
+// The name and the value are shared with the code that made them.
 void TrptVariable::SetName(const String& value) {
-  Growing(rtl::StoredTextBytes(value));
+  Growing(rtl::kStoredEntryBytes);
   FName = value;
 }
 
 void TrptVariable::SetValue(const rtl::Variant& value) {
-  Growing(rtl::StoredValueBytes(value));
+  Growing(0);
   FValue = value;
 }
 
@@ -56,7 +57,7 @@ String TrptVariable::InheritedName() const {
 
 void TrptVariable::Assign(rtl::TPersistent* source) {
   if (auto* v = dynamic_cast<TrptVariable*>(source)) {
-    Growing(rtl::StoredTextBytes(v->FName) + rtl::StoredValueBytes(v->FValue));
+    Growing(rtl::kStoredEntryBytes);
     FName = v->FName;
     FValue = v->FValue;
     IsInherited = v->IsInherited;

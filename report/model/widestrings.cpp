@@ -32,7 +32,7 @@ void TrptWideStrings::PutObject(int index, rtl::TObject* object) {
 void TrptWideStrings::Insert(int index, const String& s) {
   if (index >= 0 && index < Count()) {
     String& line = FList[size_t(index)].FString;
-    Growing(qint64(s.size() - line.size()) * qint64(sizeof(QChar)));
+    Growing(0);  // the text is shared with its maker
     line = s;
   } else if (index == Count()) {
     AddObject(s, nullptr);
@@ -51,7 +51,7 @@ void TrptWideStrings::Clear() { FList.clear(); }
 int TrptWideStrings::Add(const String& s) { return AddObject(s, nullptr); }
 
 int TrptWideStrings::AddObject(const String& s, rtl::TObject* object) {
-  Growing(rtl::StoredTextBytes(s));
+  Growing(rtl::kStoredEntryBytes);  // the text is shared with its maker
   FList.push_back(Entry{s, object});
   return Count() - 1;
 }
@@ -106,6 +106,7 @@ String TrptWideStrings::Text() const {
 }
 
 void TrptWideStrings::SetText(const String& text) {
+  Growing(rtl::StoredTextBytes(text));  // the lines cut from it
   Clear();
   const QChar* p = text.constData();
   const QChar* end = p + text.size();
@@ -116,7 +117,7 @@ void TrptWideStrings::SetText(const String& text) {
       ++p;
     // A text of one line without a line break is that line: shared, not
     // copied.
-    Growing(rtl::kStoredEntryBytes + qint64(p - start) * qint64(sizeof(QChar)));
+    Growing(rtl::kStoredEntryBytes);
     if (start == text.constData() && p == end)
       FList.push_back(Entry{text, nullptr});
     else

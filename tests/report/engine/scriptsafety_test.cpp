@@ -453,6 +453,21 @@ TEST_F(ScriptMemory, FillingReportObjectsEndsAtTheLimit) {
   }
 }
 
+// One large text added to a memo again and again: the lines share it, and
+// their entries still end the script at the limit, soon.
+TEST_F(ScriptMemory, ManyLinesOfOneTextEndAtTheLimit) {
+  Load(Template("PascalScript",
+                Bomb("var s: String; i: Integer;\r\nbegin\r\n  MEGA"
+                     "  while True do Memo1.Lines.Add(s);\r\nend.",
+                     0),
+                false, QStringLiteral("memo")));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Prepare());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_NE(Errors().find("Out of memory: the script holds more than 64 MiB"), std::string::npos)
+      << Errors();
+}
+
 // A script may keep replacing what a report object holds: only what the
 // object holds at once counts.
 TEST_F(ScriptMemory, ReportObjectsRefilledStayUnderTheLimit) {
