@@ -9,13 +9,31 @@
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/variant.h"
 
 namespace rtl {
 
 namespace {
 
+// Lines a cleared list keeps room for; a longer list gives its room back.
+constexpr size_t kKeptListRoom = 64;
+
 [[noreturn]] void SortedListError() {
   throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
+}
+
+// Runs `change` in one update of `list`, which ends also when the change
+// raises (a line the memory meter refused, say).
+template <typename Change>
+void ChangeInOneUpdate(TStrings& list, Change change) {
+  list.BeginUpdate();
+  try {
+    change();
+  } catch (...) {
+    list.EndUpdate();
+    throw;
+  }
+  list.EndUpdate();
 }
 
 }  // namespace
@@ -29,6 +47,13 @@ void TStringList::DescribeClass(TClassBuilder<TStringList>&) {}
 
 TStrings::TStrings() = default;
 TStrings::~TStrings() = default;
+
+qint64 TStrings::HeldBytes(std::unordered_set<const void*>& seen) const {
+  const int count = Count();
+  qint64 bytes = qint64(count) * kStoredEntryBytes;
+  for (int i = 0; i < count; ++i) bytes += qint64(TextHeldBytes(Get(i), seen));
+  return bytes;
+}
 
 void TStrings::Error(int index) {
   throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -96,36 +121,30 @@ int TStrings::AddObject(const String& s, TObject* object) {
 }
 
 void TStrings::AddStrings(const TStrings& strings) {
-  if (&strings == this) {
-    // Adding a list to itself: take a snapshot first.
-    const int n = Count();
-    BeginUpdate();
-    for (int i = 0; i < n; ++i) AddObject(Get(i), GetObject(i));
-    EndUpdate();
-    return;
-  }
-  BeginUpdate();
-  for (int i = 0; i < strings.Count(); ++i) AddObject(strings.Get(i), strings.GetObject(i));
-  EndUpdate();
+  // Adding a list to itself adds the lines it had before.
+  const int n = strings.Count();
+  ChangeInOneUpdate(*this, [&] {
+    for (int i = 0; i < n; ++i) AddObject(strings.Get(i), strings.GetObject(i));
+  });
 }
 
 void TStrings::AddStrings(const QStringList& strings) {
-  BeginUpdate();
-  for (const String& s : strings) Add(s);
-  EndUpdate();
+  ChangeInOneUpdate(*this, [&] {
+    for (const String& s : strings) Add(s);
+  });
 }
 
 void TStrings::Assign(const TStrings& source) {
   if (&source == this) return;
-  BeginUpdate();
-  Clear();
-  FNameValueSeparator = source.FNameValueSeparator;
-  FDelimiter = source.FDelimiter;
-  FQuoteChar = source.FQuoteChar;
-  FStrictDelimiter = source.FStrictDelimiter;
-  FLineBreak = source.FLineBreak;
-  AddStrings(source);
-  EndUpdate();
+  ChangeInOneUpdate(*this, [&] {
+    Clear();
+    FNameValueSeparator = source.FNameValueSeparator;
+    FDelimiter = source.FDelimiter;
+    FQuoteChar = source.FQuoteChar;
+    FStrictDelimiter = source.FStrictDelimiter;
+    FLineBreak = source.FLineBreak;
+    AddStrings(source);
+  });
 }
 
 void TStrings::Exchange(int index1, int index2) {
@@ -202,6 +221,7 @@ String TStrings::Values(const String& name) const {
 void TStrings::SetValues(const String& name, const String& value) {
   int i = IndexOfName(name);
   if (!value.isEmpty()) {
+    Growing(StoredTextBytes(name) + StoredTextBytes(value));
     if (i < 0) i = Add(String());
     Put(i, name + FNameValueSeparator + value);
   } else if (i >= 0) {
@@ -217,6 +237,7 @@ String TStrings::ValueFromIndex(int index) const {
 
 void TStrings::SetValueFromIndex(int index, const String& value) {
   if (!value.isEmpty()) {
+    Growing(StoredTextBytes(value));  // with the line's own name
     if (index < 0) index = Add(String());
     Put(index, Names(index) + FNameValueSeparator + value);
   } else if (index >= 0) {
@@ -235,6 +256,7 @@ String TStrings::Text() const {
 }
 
 void TStrings::SetText(const String& text) {
+  Growing(StoredTextBytes(text));  // the lines cut from it
   BeginUpdate();
   try {
     Clear();
@@ -299,6 +321,7 @@ void TStrings::SplitDelimited(const String& text, Char delimiter, Char quoteChar
   auto blank = [&](qsizetype i) {
     return !strict && i < text.size() && text[i].unicode() >= 1 && text[i].unicode() <= u' ';
   };
+  Growing(StoredTextBytes(text));  // the lines cut from it
   BeginUpdate();
   try {
     Clear();
@@ -417,6 +440,7 @@ TStringList::TStringList() = default;
 TStringList::TStringList(bool ownsObjects) : FOwnsObjects(ownsObjects) {}
 
 TStringList::~TStringList() {
+  LeaveMeter();
   OnChange = nullptr;
   OnChanging = nullptr;
   if (FOwnsObjects) {
@@ -462,6 +486,7 @@ String TStringList::Get(int index) const {
 void TStringList::Put(int index, const String& s) {
   if (FSorted) SortedListError();
   CheckIndex(index, Count());
+  Growing(0);  // the text is shared with its maker
   Changing();
   FList[size_t(index)].FString = s;
   Changed();
@@ -480,6 +505,7 @@ void TStringList::PutObject(int index, TObject* object) {
 }
 
 void TStringList::InsertItem(int index, const String& s, TObject* object) {
+  Growing(kStoredEntryBytes);  // the text is shared with its maker
   Changing();
   FList.insert(FList.begin() + index, Item{s, object});
   Changed();
@@ -529,10 +555,15 @@ void TStringList::Delete(int index) {
 void TStringList::Clear() {
   if (FList.empty()) return;
   Changing();
-  std::vector<Item> items;
-  items.swap(FList);
-  if (FOwnsObjects) {
-    for (Item& item : items) delete item.FObject;
+  if (!FOwnsObjects && FList.capacity() <= kKeptListRoom) {
+    // A list filled again and again (split texts) keeps its small room.
+    FList.clear();
+  } else {
+    std::vector<Item> items;
+    items.swap(FList);
+    if (FOwnsObjects) {
+      for (Item& item : items) delete item.FObject;
+    }
   }
   Changed();
 }
@@ -560,31 +591,37 @@ void TStringList::Move(int curIndex, int newIndex) {
 void TStringList::Assign(const TStrings& source) {
   if (&source == this) return;
   if (auto* list = dynamic_cast<const TStringList*>(&source)) {
-    BeginUpdate();
-    Clear();
-    FSorted = false;
-    FCaseSensitive = list->FCaseSensitive;
-    FDuplicates = list->FDuplicates;
-    TStrings::Assign(source);
-    FSorted = list->FSorted;
-    EndUpdate();
+    ChangeInOneUpdate(*this, [&] {
+      Clear();
+      FSorted = false;
+      FCaseSensitive = list->FCaseSensitive;
+      FDuplicates = list->FDuplicates;
+      TStrings::Assign(source);
+      FSorted = list->FSorted;
+    });
     return;
   }
   TStrings::Assign(source);
 }
 
 bool TStringList::Find(const String& s, int& index) const {
-  int lo = 0, hi = Count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (CompareStrings(FList[size_t(mid)].FString, s) < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
+  // Compares as CompareStrings does; ignoring case, the key is folded once.
+  const auto search = [&](const auto& compare) {
+    int lo = 0, hi = Count();
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (compare(FList[size_t(mid)].FString) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
     }
-  }
-  index = lo;
-  return lo < Count() && CompareStrings(FList[size_t(lo)].FString, s) == 0;
+    index = lo;
+    return lo < Count() && compare(FList[size_t(lo)].FString) == 0;
+  };
+  if (FCaseSensitive) return search([&](const String& line) { return AnsiCompareStr(line, s); });
+  const TAnsiTextKey key(s);
+  return search([&](const String& line) { return key.CompareFrom(line); });
 }
 
 int TStringList::IndexOf(const String& s) const {

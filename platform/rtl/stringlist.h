@@ -4,6 +4,9 @@
 // reached through Names/Values. Loading text detects its encoding (byte-order
 // mark, BOM-less UTF-8, otherwise the ANSI code page); saving writes the
 // encoding the list was loaded with, or the one asked for.
+//
+// A list is a metered store (storemeter.h): a meter counting on the thread
+// is asked before a line is added or made longer.
 #pragma once
 
 #include <functional>
@@ -12,6 +15,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/rtlfwd.h"
+#include "platform/rtl/storemeter.h"
 #include "platform/rtl/ustring.h"
 
 namespace rtl {
@@ -20,11 +24,14 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 using TStringsNotifyEvent = std::function<void(TObject* sender)>;
 
-class TStrings : public TPersistent {
+class TStrings : public TPersistent, public TMeteredStore {
   RTL_CLASS(TStrings)
  public:
   TStrings();
   ~TStrings() override;
+
+  // The lines' texts and what the list keeps for each.
+  qint64 HeldBytes(std::unordered_set<const void*>& seen) const override;
 
   // ---- the primitive operations a concrete list provides
   virtual int Count() const = 0;

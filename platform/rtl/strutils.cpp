@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace rtl {
@@ -78,23 +79,29 @@ Integer OrdinalCompare(QStringView a, QStringView b) {
   return ToInteger(a.size() - b.size());
 }
 
-// Collators of the current default locale, one pair per thread (QCollator
-// objects must not be shared between threads).
+// Counts the changes of the default locale (SetDefaultLocale); starts
+// at 1, so that a thread's first comparison makes its collators.
+std::atomic<unsigned> gDefaultLocaleChanges{1};
+
+// Collators of the default locale, one pair per thread (QCollator objects
+// must not be shared between threads), made again after the default locale
+// changed.
 struct Collators {
-  QLocale locale;
+  unsigned localeChanges = 0;
   std::unique_ptr<QCollator> caseSensitive;
   std::unique_ptr<QCollator> caseInsensitive;
 };
 
 Collators& CurrentCollators() {
   thread_local Collators collators;
-  const QLocale locale;
-  if (!collators.caseSensitive || collators.locale != locale) {
-    collators.locale = locale;
+  const unsigned changes = gDefaultLocaleChanges.load(std::memory_order_acquire);
+  if (collators.localeChanges != changes) [[unlikely]] {
+    const QLocale locale;
     collators.caseSensitive = std::make_unique<QCollator>(locale);
     collators.caseSensitive->setCaseSensitivity(Qt::CaseSensitive);
     collators.caseInsensitive = std::make_unique<QCollator>(locale);
     collators.caseInsensitive->setCaseSensitivity(Qt::CaseInsensitive);
+    collators.localeChanges = changes;
   }
   return collators;
 }
@@ -249,6 +256,11 @@ bool SameText(const String& a, const String& b) {
   return a.size() == b.size() && CompareText(a, b) == 0;
 }
 
+void SetDefaultLocale(const QLocale& locale) {
+  QLocale::setDefault(locale);
+  gDefaultLocaleChanges.fetch_add(1, std::memory_order_release);
+}
+
 Integer AnsiCompareStr(const String& a, const String& b) {
   if (a == b) {
     return 0;
@@ -257,17 +269,24 @@ Integer AnsiCompareStr(const String& a, const String& b) {
   return r != 0 ? Sign(r) : Sign(OrdinalCompare(a, b));
 }
 
+namespace {
+
+// AnsiCompareText of two folded texts: 0 only when they are equal, which
+// are the texts AnsiSameText finds equal.
+Integer CompareFoldedTexts(QStringView a, QStringView b) {
+  const int r = CurrentCollators().caseInsensitive->compare(a, b);
+  return r != 0 ? Sign(r) : Sign(OrdinalCompare(a, b));
+}
+
+}  // namespace
+
 Integer AnsiCompareText(const String& a, const String& b) {
-  if (AnsiSameText(a, b)) {
-    return 0;
-  }
-  const TFoldedName fa(a, TNameFold::Ansi);
-  const TFoldedName fb(b, TNameFold::Ansi);
-  if (fa.View() == fb.View()) {
-    return 0;
-  }
-  const int r = CurrentCollators().caseInsensitive->compare(fa.View(), fb.View());
-  return r != 0 ? Sign(r) : Sign(OrdinalCompare(fa.View(), fb.View()));
+  return CompareFoldedTexts(TFoldedName(a, TNameFold::Ansi).View(),
+                            TFoldedName(b, TNameFold::Ansi).View());
+}
+
+Integer TAnsiTextKey::CompareFrom(const String& text) const {
+  return CompareFoldedTexts(TFoldedName(text, TNameFold::Ansi).View(), FFolded.View());
 }
 
 bool AnsiSameStr(const String& a, const String& b) { return a == b; }

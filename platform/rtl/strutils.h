@@ -22,6 +22,8 @@
 
 #include "platform/rtl/ustring.h"
 
+class QLocale;
+
 namespace rtl {
 
 // Line break of the text files the program writes (carriage return, line feed).
@@ -122,11 +124,27 @@ bool SameText(const String& a, const String& b);
 // case before upper case). They give 0 only for texts that are equal
 // (`AnsiCompareStr`) or equal under `AnsiFoldCase` (`AnsiCompareText`); texts
 // that collate alike but differ are ordered by code units, so both are total
-// orders usable for sorting. Result: negative, 0 or positive.
+// orders usable for sorting. Result: negative, 0 or positive. Each thread
+// makes its collators once, and again after SetDefaultLocale.
 Integer AnsiCompareStr(const String& a, const String& b);
 Integer AnsiCompareText(const String& a, const String& b);
 bool AnsiSameStr(const String& a, const String& b);
 bool AnsiSameText(const String& a, const String& b);
+// A text that many others are compared with by AnsiCompareText (the key of
+// a sorted list's search): folded once.
+class TAnsiTextKey {
+ public:
+  explicit TAnsiTextKey(const String& text) : FFolded(text, TNameFold::Ansi) {}
+  // AnsiCompareText(text, the key's text).
+  Integer CompareFrom(const String& text) const;
+
+ private:
+  TFoldedName FFolded;
+};
+// Makes `locale` the default QLocale, which the comparisons follow from then
+// on; the program changes the default locale only here. As
+// QLocale::setDefault, call it while no other thread compares or formats.
+void SetDefaultLocale(const QLocale& locale);
 
 // Flags of `StringReplace`.
 using TReplaceFlags = unsigned;

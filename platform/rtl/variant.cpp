@@ -1081,10 +1081,16 @@ Integer VarArrayLowBound(const Variant& v, int dim) { return v.LowBound(dim); }
 Integer VarArrayHighBound(const Variant& v, int dim) { return v.HighBound(dim); }
 void VarArrayRedim(Variant& v, Integer highBound) { v.Redim(highBound); }
 
-std::size_t VarHeldBytes(const Variant& v, std::unordered_set<const void*>& seen) {
+std::size_t TextHeldBytes(const String& text, std::unordered_set<const void*>& seen) {
   // Texts shorter than this count each time they are met: looking them up
   // would cost more than the bytes they could be counted twice for.
   constexpr qsizetype kSharedText = 256;
+  if (text.size() < kSharedText || seen.insert(text.constData()).second)
+    return std::size_t(text.size()) * sizeof(QChar);
+  return 0;
+}
+
+std::size_t VarHeldBytes(const Variant& v, std::unordered_set<const void*>& seen) {
   std::size_t bytes = 0;
   // Arrays nest as deep as a script nests them: walked without recursion.
   std::vector<const Variant*> pending{&v};
@@ -1093,8 +1099,7 @@ std::size_t VarHeldBytes(const Variant& v, std::unordered_set<const void*>& seen
     pending.pop_back();
     switch (value->FPayload) {
       case Variant::Payload::Text:
-        if (value->FString.size() < kSharedText || seen.insert(value->FString.constData()).second)
-          bytes += std::size_t(value->FString.size()) * sizeof(QChar);
+        bytes += TextHeldBytes(value->FString, seen);
         break;
       case Variant::Payload::Bytes:
         if (seen.insert(value->FAnsi.constData()).second) bytes += std::size_t(value->FAnsi.size());

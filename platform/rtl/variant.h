@@ -364,6 +364,8 @@ void VarArrayRedim(Variant& v, Integer highBound);
 // copied, an array not written since it was copied) counts once among all
 // the values measured with the same `seen`.
 std::size_t VarHeldBytes(const Variant& v, std::unordered_set<const void*>& seen);
+// The same for a text.
+std::size_t TextHeldBytes(const String& text, std::unordered_set<const void*>& seen);
 
 // Operators with the rules described at the top of this file.
 Variant operator+(const Variant& a, const Variant& b);

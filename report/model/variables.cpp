@@ -19,12 +19,45 @@ void TrptVariables::DescribeClass(rtl::TClassBuilder<TrptVariables>&) {}
 
 TrptVariable::TrptVariable(rtl::TCollection* collection) : TrptCollectionItem(collection) {}
 
+void TrptVariable::Growing(qint64 bytes) {
+  if (!rtl::tStoreMeter) return;
+  if (auto* store = dynamic_cast<rtl::TMeteredStore*>(Collection())) store->Growing(bytes);
+}
+
+// The name and the value are shared with the code that made them.
+void TrptVariable::SetName(const String& value) {
+  Growing(rtl::kStoredEntryBytes);
+  FName = value;
+}
+
+void TrptVariable::SetValue(const rtl::Variant& value) {
+  Growing(0);
+  FValue = value;
+}
+
+qint64 TrptVariable::HeldBytes(std::unordered_set<const void*>& seen) const {
+  return rtl::kStoredEntryBytes + qint64(rtl::TextHeldBytes(FName, seen)) +
+         qint64(rtl::VarHeldBytes(FValue, seen));
+}
+
+namespace {
+
+qint64 VariablesHeldBytes(const rtl::TCollection& list, std::unordered_set<const void*>& seen) {
+  qint64 bytes = 0;
+  for (int i = 0; i < list.Count(); ++i)
+    bytes += static_cast<const TrptVariable*>(list.Items(i))->HeldBytes(seen);
+  return bytes;
+}
+
+}  // namespace
+
 String TrptVariable::InheritedName() const {
   return FName.isEmpty() ? TrptCollectionItem::InheritedName() : FName;
 }
 
 void TrptVariable::Assign(rtl::TPersistent* source) {
   if (auto* v = dynamic_cast<TrptVariable*>(source)) {
+    Growing(rtl::kStoredEntryBytes);
     FName = v->FName;
     FValue = v->FValue;
     IsInherited = v->IsInherited;
@@ -34,6 +67,11 @@ void TrptVariable::Assign(rtl::TPersistent* source) {
 }
 
 TrptVariables::TrptVariables() : TrptCollection(TrptVariable::StaticClass()) {}
+TrptVariables::~TrptVariables() { LeaveMeter(); }
+
+qint64 TrptVariables::HeldBytes(std::unordered_set<const void*>& seen) const {
+  return VariablesHeldBytes(*this, seen);
+}
 
 namespace {
 
@@ -175,6 +213,11 @@ RTL_CLASS_INFO(TrptArray, rtl::TCollection)
 void TrptArray::DescribeClass(rtl::TClassBuilder<TrptArray>&) {}
 
 TrptArray::TrptArray() : rtl::TCollection(TrptVariable::StaticClass()) {}
+TrptArray::~TrptArray() { LeaveMeter(); }
+
+qint64 TrptArray::HeldBytes(std::unordered_set<const void*>& seen) const {
+  return VariablesHeldBytes(*this, seen);
+}
 
 namespace {
 

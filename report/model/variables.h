@@ -1,10 +1,13 @@
 // Report variables: an ordered list of named values grouped in categories
 // (an entry whose name begins with one blank heads a category), kept in
 // templates and in stand-alone variables files; and the script engine's
-// associative array of variants.
+// associative array of variants. Both lists are metered stores
+// (platform/rtl/storemeter.h): a meter counting on the thread is asked
+// before a variable's name or value is set.
 #pragma once
 
 #include "platform/rtl/rtlfwd.h"
+#include "platform/rtl/storemeter.h"
 #include "platform/rtl/variant.h"
 #include "report/model/collections.h"
 #include "report/model/modelfwd.h"
@@ -17,24 +20,32 @@ class TrptVariable : public TrptCollectionItem {
   explicit TrptVariable(rtl::TCollection* collection);
 
   const String& Name() const { return FName; }
-  void SetName(const String& value) { FName = value; }
+  void SetName(const String& value);
   const rtl::Variant& Value() const { return FValue; }
-  void SetValue(const rtl::Variant& value) { FValue = value; }
+  void SetValue(const rtl::Variant& value);
   bool IsCategory() const { return FName.startsWith(QLatin1Char(' ')); }
 
   // The name, or the item's unique "rptUIN" name while it has none.
   String InheritedName() const override;
   void Assign(rtl::TPersistent* source) override;
+  // What the variable keeps: its name, its value and the entry.
+  qint64 HeldBytes(std::unordered_set<const void*>& seen) const;
 
  private:
+  // Asks the meter of the list the variable is in before it grows.
+  void Growing(qint64 bytes);
+
   String FName;
   rtl::Variant FValue = rtl::Variant::FromNull();
 };
 
-class TrptVariables : public TrptCollection {
+class TrptVariables : public TrptCollection, public rtl::TMeteredStore {
   RTL_CLASS(TrptVariables)
  public:
   TrptVariables();
+  ~TrptVariables() override;
+
+  qint64 HeldBytes(std::unordered_set<const void*>& seen) const override;
 
   TrptVariable* Add() { return static_cast<TrptVariable*>(TrptCollection::Add()); }
   TrptVariable* Insert(int index) {
@@ -75,10 +86,13 @@ namespace variables {
 
 // The script engine's key/value pairs; keys are compared as text ignoring
 // case. (Named apart from the growable arrays of the same library name.)
-class TrptArray : public rtl::TCollection {
+class TrptArray : public rtl::TCollection, public rtl::TMeteredStore {
   RTL_CLASS(TrptArray)
  public:
   TrptArray();
+  ~TrptArray() override;
+
+  qint64 HeldBytes(std::unordered_set<const void*>& seen) const override;
 
   TrptVariable* Items(int index) const {
     return static_cast<TrptVariable*>(rtl::TCollection::Items(index));

@@ -10,7 +10,7 @@
 namespace rpt {
 
 TrptWideStrings::TrptWideStrings() = default;
-TrptWideStrings::~TrptWideStrings() = default;
+TrptWideStrings::~TrptWideStrings() { LeaveMeter(); }
 
 String TrptWideStrings::Get(int index) const {
   if (index < 0 || index >= Count()) return String();
@@ -30,12 +30,15 @@ void TrptWideStrings::PutObject(int index, rtl::TObject* object) {
 }
 
 void TrptWideStrings::Insert(int index, const String& s) {
-  if (index >= 0 && index < Count())
-    FList[size_t(index)].FString = s;
-  else if (index == Count())
-    FList.push_back(Entry{s, nullptr});
-  else
+  if (index >= 0 && index < Count()) {
+    String& line = FList[size_t(index)].FString;
+    Growing(0);  // the text is shared with its maker
+    line = s;
+  } else if (index == Count()) {
+    AddObject(s, nullptr);
+  } else {
     throw rtl::Exception(QStringLiteral("Wide String Out of Bounds"));
+  }
 }
 
 void TrptWideStrings::Delete(int index) {
@@ -48,12 +51,14 @@ void TrptWideStrings::Clear() { FList.clear(); }
 int TrptWideStrings::Add(const String& s) { return AddObject(s, nullptr); }
 
 int TrptWideStrings::AddObject(const String& s, rtl::TObject* object) {
+  Growing(rtl::kStoredEntryBytes);  // the text is shared with its maker
   FList.push_back(Entry{s, object});
   return Count() - 1;
 }
 
 void TrptWideStrings::AddStrings(const rtl::TStrings& strings) {
   if (&strings == this) {
+    Growing(qint64(FList.size()) * rtl::kStoredEntryBytes);  // the texts are shared
     const std::vector<Entry> copy = FList;
     FList.insert(FList.end(), copy.begin(), copy.end());
     return;
@@ -101,6 +106,7 @@ String TrptWideStrings::Text() const {
 }
 
 void TrptWideStrings::SetText(const String& text) {
+  Growing(rtl::StoredTextBytes(text));  // the lines cut from it
   Clear();
   const QChar* p = text.constData();
   const QChar* end = p + text.size();
@@ -111,6 +117,7 @@ void TrptWideStrings::SetText(const String& text) {
       ++p;
     // A text of one line without a line break is that line: shared, not
     // copied.
+    Growing(rtl::kStoredEntryBytes);
     if (start == text.constData() && p == end)
       FList.push_back(Entry{text, nullptr});
     else

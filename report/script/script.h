@@ -18,6 +18,7 @@
 #include "report/script/items.h"
 #include "report/script/modules.h"
 #include "report/script/scriptaccess.h"
+#include "report/script/scriptmemory.h"
 
 namespace sc {
 
@@ -244,6 +245,10 @@ class TscScript : public rtl::TComponent {
   // True when the script held more memory than scripts may (scriptmemory.h).
   bool OutOfMemory() const { return FOutOfMemory; }
   void SetOutOfMemory(bool value) { FOutOfMemory = value; }
+  // The stores (string lists, variables) the code of this script, as the
+  // main script, grew (scriptmemory.h).
+  TscStoreMeter& StoreMeter() { return FStoreMeter; }
+  const TscStoreMeter& StoreMeter() const { return FStoreMeter; }
   // Where the code comes from: what it may do outside (scriptaccess.h).
   TscTemplateOrigin& TemplateOrigin() { return FTemplateOrigin; }
   void SetTemplateOrigin(const TscTemplateOrigin& origin) { FTemplateOrigin = origin; }
@@ -340,6 +345,7 @@ class TscScript : public rtl::TComponent {
   std::atomic<bool> FTerminated{false};
   bool FStopped = false;
   bool FOutOfMemory = false;
+  TscStoreMeter FStoreMeter;
   // Per unit name, the line numbers that hold executable code.
   std::vector<std::pair<String, std::vector<int>>> FUnitLines;
   rtl::TStringList FIncludePath;

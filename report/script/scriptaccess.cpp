@@ -12,6 +12,14 @@ namespace sc {
 
 thread_local constinit TscScript* tRunningScript = nullptr;
 
+TscRunningScript::TscRunningScript(TscScript* script)
+    : FSaved(tRunningScript), FSavedMeter(rtl::tStoreMeter) {
+  tRunningScript = script;
+  TscScript* main = script ? script->FindMainProg() : nullptr;
+  if (!main) main = script;
+  rtl::tStoreMeter = main ? &main->StoreMeter() : nullptr;
+}
+
 namespace {
 
 struct Settings {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/rtl/storemeter.h"
 #include "platform/rtl/ustring.h"
 #include "report/script/runguard.h"
 
@@ -87,16 +88,21 @@ void CheckScriptAccess(TscAccessKind kind, const String& target);
 extern thread_local constinit TscScript* tRunningScript;
 
 // Marks the script whose code runs on this thread while it lives (the main
-// block, a procedure, an event handler).
+// block, a procedure, an event handler), and meters the stores it grows
+// for its main script (scriptmemory.h).
 class TscRunningScript {
  public:
-  explicit TscRunningScript(TscScript* script) : FSaved(tRunningScript) { tRunningScript = script; }
-  ~TscRunningScript() { tRunningScript = FSaved; }
+  explicit TscRunningScript(TscScript* script);
+  ~TscRunningScript() {
+    tRunningScript = FSaved;
+    rtl::tStoreMeter = FSavedMeter;
+  }
   TscRunningScript(const TscRunningScript&) = delete;
   TscRunningScript& operator=(const TscRunningScript&) = delete;
 
  private:
   TscScript* FSaved;
+  rtl::TStoreMeter* FSavedMeter;
 };
 
 }  // namespace sc

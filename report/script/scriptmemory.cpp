@@ -8,7 +8,6 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/list.h"
 #include "platform/rtl/streams.h"
-#include "platform/rtl/stringlist.h"
 #include "report/script/items.h"
 #include "report/script/script.h"
 #include "report/script/scriptaccess.h"
@@ -19,9 +18,6 @@ namespace sc {
 namespace {
 
 std::atomic<qint64> gMemoryLimit{kDefaultScriptMemoryLimit};
-
-// What a string list keeps per line besides the text.
-constexpr qint64 kListLineBytes = 32;
 
 // The script's own variables and those of its procedures (each runs on a
 // local script of its own), the script itself first.
@@ -41,12 +37,10 @@ void ForEachScriptVariable(const TscScript* script, Visit visit) {
   }
 }
 
-qint64 ObjectBytes(rtl::TObject* object, std::unordered_set<const void*>& seen) {
+// A list's lines count among the stores the script grew.
+qint64 ObjectBytes(rtl::TObject* object) {
   qint64 bytes = kScriptObjectBytes;
-  if (auto* list = dynamic_cast<rtl::TStrings*>(object)) {
-    for (int i = 0; i < list->Count(); ++i)
-      bytes += kListLineBytes + qint64(rtl::VarHeldBytes(Variant(list->Strings(i)), seen));
-  } else if (auto* stream = dynamic_cast<rtl::TMemoryStream*>(object)) {
+  if (auto* stream = dynamic_cast<rtl::TMemoryStream*>(object)) {
     bytes += stream->Size();
   } else if (auto* pointers = dynamic_cast<rtl::TList*>(object)) {
     bytes += qint64(pointers->Count()) * qint64(sizeof(void*));
@@ -99,16 +93,7 @@ qint64 SetScriptMemoryLimit(qint64 bytes) {
 qint64 ScriptMemoryLimit() { return gMemoryLimit.load(std::memory_order_relaxed); }
 
 void ChargeScriptValue(const Variant& value) {
-  if (const String* text = value.Text()) {
-    ChargeScriptMemory(qint64(text->size()) * qint64(sizeof(QChar)));
-  } else if (rtl::VarIsStr(value)) {
-    ChargeScriptMemory(qint64(value.AsString().size()) * qint64(sizeof(QChar)));
-  } else if (value.IsArray()) {
-    qint64 elements = 1;
-    for (int dim = 1; dim <= value.DimCount(); ++dim)
-      elements *= qint64(value.HighBound(dim)) - value.LowBound(dim) + 1;
-    ChargeScriptArray(elements);
-  }
+  if (const qint64 bytes = rtl::StoredValueBytes(value)) ChargeScriptMemory(bytes);
 }
 
 qint64 ScriptHeldBytes(const TscScript* script) {
@@ -122,8 +107,8 @@ qint64 ScriptHeldBytes(const TscScript* script) {
       for (const Variant& saved : proc->SavedValues())
         bytes += qint64(rtl::VarHeldBytes(saved, seen));
   });
-  ForEachObjectMadeBy(script, [&](rtl::TObject* object) { bytes += ObjectBytes(object, seen); });
-  return bytes;
+  ForEachObjectMadeBy(script, [&](rtl::TObject* object) { bytes += ObjectBytes(object); });
+  return bytes + script->StoreMeter().StoresHeldBytes(seen);
 }
 
 bool ScriptOutOfMemory(const TscScript* script) { return script->OutOfMemory(); }
@@ -135,6 +120,7 @@ void ReleaseScriptMemory(TscScript* script) {
     if (auto* text = dynamic_cast<TscStringVariable*>(v)) text->Str() = String();
   });
   FreeObjectsMadeBy(script);
+  script->StoreMeter().Reset();
   script->SetOutOfMemory(false);
 }
 

@@ -16,6 +16,13 @@
 // seldom, and one that keeps what it makes ends close above the limit, at
 // most a sixty-fourth of it.
 //
+// What a script puts into stores it did not make counts too: a string list
+// (a memo's lines, any list of a report object) or a list of variables
+// (the report's, the shared ones) grown while the script's code runs asks
+// the script's store meter first (platform/rtl/storemeter.h), which charges
+// the growth and notes the store; a measure counts what the noted stores
+// hold then.
+//
 // The objects a script made and left are freed when its variables go (the
 // script is cleared for the next run or freed) and when a run ends for
 // want of memory (ReleaseScriptMemory).
@@ -23,6 +30,7 @@
 
 #include <QtGlobal>
 
+#include "platform/rtl/storemeter.h"
 #include "platform/rtl/variant.h"
 
 namespace sc {
@@ -56,6 +64,12 @@ inline void ChargeScriptMemory(qint64 bytes) {
     scriptmemory::MeasureSlow(bytes);
 }
 
+// Notes the stores a main script's code grew and charges their growth.
+class TscStoreMeter final : public rtl::TStoreMeter {
+ protected:
+  void Charge(qint64 bytes) override { ChargeScriptMemory(bytes); }
+};
+
 // Charges a text or an array a call or a property gave the script: what
 // it may keep.
 void ChargeScriptValue(const rtl::Variant& value);
@@ -65,15 +79,17 @@ inline void ChargeScriptArray(qint64 elements) {
 }
 
 // The bytes `script` holds now: its variables' texts and arrays (and those
-// of its procedures' locals), and the objects it made that are still there.
+// of its procedures' locals), the objects it made that are still there and
+// what the stores it grew hold.
 qint64 ScriptHeldBytes(const TscScript* script);
 
 // True when `script` ran out of the memory it may hold since the last
 // ReleaseScriptMemory.
 bool ScriptOutOfMemory(const TscScript* script);
-// Drops what a script that ran out of memory holds: empties its variables
-// and frees the objects it made and left (scriptobjects.h). For a run that
-// ended: nothing of the script may be running.
+// Drops what a script that ran out of memory holds: empties its variables,
+// frees the objects it made and left (scriptobjects.h) and no more counts
+// the stores it grew. For a run that ended: nothing of the script may be
+// running.
 void ReleaseScriptMemory(TscScript* script);
 
 }  // namespace sc

@@ -26,11 +26,6 @@ QByteArray BytesOf(const String& text, rtl::Int64 count) {
   return all.left(qsizetype(std::max<rtl::Int64>(0, std::min<rtl::Int64>(count, all.size()))));
 }
 
-// What a list keeps for a line of `text` (scriptmemory.h).
-void ChargeListLine(const String& text) {
-  ChargeScriptMemory(32 + qint64(text.size()) * qint64(sizeof(QChar)));
-}
-
 // What a memory stream grows by when `count` bytes are written at its
 // position; other streams keep their bytes elsewhere.
 void ChargeStreamGrowth(rtl::TStream& stream, rtl::Int64 count) {
@@ -131,13 +126,9 @@ void BindStrings(TscScript* s) {
             return ObjectValue(created);
           })
       .Method(QStringLiteral("function Add(const S: string): Integer"),
-              [](TStrings& self, TscMethodHelper* c) {
-                ChargeListLine(StrArg(c, 0));
-                return Variant(self.Add(StrArg(c, 0)));
-              })
+              [](TStrings& self, TscMethodHelper* c) { return Variant(self.Add(StrArg(c, 0))); })
       .Method(QStringLiteral("function AddObject(const S: string; AObject: TObject): Integer"),
               [](TStrings& self, TscMethodHelper* c) {
-                ChargeListLine(StrArg(c, 0));
                 return Variant(self.AddObject(StrArg(c, 0), ObjectArg(Arg(c, 1))));
               })
       .Method(QStringLiteral("procedure Clear"),
@@ -163,14 +154,12 @@ void BindStrings(TscScript* s) {
               })
       .Method(QStringLiteral("procedure Insert(Index: Integer; const S: string)"),
               [](TStrings& self, TscMethodHelper* c) {
-                ChargeListLine(StrArg(c, 1));
                 self.Insert(IntArg(c, 0), StrArg(c, 1));
                 return Nothing();
               })
       .Method(QStringLiteral(
                   "procedure InsertObject(Index: Integer; const S: string; AObject: TObject)"),
               [](TStrings& self, TscMethodHelper* c) {
-                ChargeListLine(StrArg(c, 1));
                 self.InsertObject(IntArg(c, 0), StrArg(c, 1), ObjectArg(Arg(c, 2)));
                 return Nothing();
               })
@@ -207,19 +196,13 @@ void BindStrings(TscScript* s) {
       .Property(
           QStringLiteral("CommaText"), QStringLiteral("string"),
           [](TStrings& self) { return Variant(self.CommaText()); },
-          [](TStrings& self, const Variant& v) {
-            ChargeListLine(v.AsString());
-            self.SetCommaText(v.AsString());
-          })
+          [](TStrings& self, const Variant& v) { self.SetCommaText(v.AsString()); })
       .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
                 [](TStrings& self) { return Variant(self.Count()); })
       .Property(
           QStringLiteral("Text"), QStringLiteral("string"),
           [](TStrings& self) { return Variant(self.Text()); },
-          [](TStrings& self, const Variant& v) {
-            ChargeListLine(v.AsString());
-            self.SetText(v.AsString());
-          })
+          [](TStrings& self, const Variant& v) { self.SetText(v.AsString()); })
       .IndexProperty(
           QStringLiteral("Names"), QStringLiteral("Integer"), QStringLiteral("string"),
           [](TStrings& self, TscMethodHelper* c) { return Variant(self.Names(IntArg(c, 0))); })
@@ -236,7 +219,6 @@ void BindStrings(TscScript* s) {
           QStringLiteral("Values"), QStringLiteral("String"), QStringLiteral("string"),
           [](TStrings& self, TscMethodHelper* c) { return Variant(self.Values(StrArg(c, 0))); },
           [](TStrings& self, TscMethodHelper* c) {
-            ChargeListLine(StrArg(c, 0) + StrArg(c, 1));
             self.SetValues(StrArg(c, 0), StrArg(c, 1));
             return Nothing();
           })
@@ -244,7 +226,6 @@ void BindStrings(TscScript* s) {
           QStringLiteral("Strings"), QStringLiteral("Integer"), QStringLiteral("string"),
           [](TStrings& self, TscMethodHelper* c) { return Variant(self.Strings(IntArg(c, 0))); },
           [](TStrings& self, TscMethodHelper* c) {
-            ChargeListLine(StrArg(c, 1));
             self.Put(IntArg(c, 0), StrArg(c, 1));
             return Nothing();
           });

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <future>
+#include <thread>
 #include <vector>
 
 using namespace rtl;
@@ -200,15 +202,52 @@ TEST(StrUtils, AnsiComparisonsAreTotalOrdersThatAgreeWithEquality) {
 
 TEST(StrUtils, AnsiCompareTextSortsPolishWordsByThePolishAlphabet) {
   const QLocale saved;
-  QLocale::setDefault(QLocale(QStringLiteral("pl_PL")));
+  SetDefaultLocale(QLocale(QStringLiteral("pl_PL")));
   std::vector<String> words = {S(u"Żyto"),  S(u"zboże"), S(u"łubin"),      S(u"Len"),
                                S(u"owies"), S(u"Ćma"),   S(u"ciecierzyca")};
   std::sort(words.begin(), words.end(),
             [](const String& x, const String& y) { return AnsiCompareText(x, y) < 0; });
-  QLocale::setDefault(saved);
+  SetDefaultLocale(saved);
   const std::vector<String> expected = {S(u"ciecierzyca"), S(u"Ćma"),   S(u"Len"), S(u"łubin"),
                                         S(u"owies"),       S(u"zboże"), S(u"Żyto")};
   EXPECT_EQ(words, expected);
+}
+
+// Czech sorts "ch" after "h"; English does not. The comparisons follow each
+// change of the default locale, on the thread that changed it and on a
+// thread that compared before the change.
+TEST(StrUtils, AnsiComparisonsFollowTheDefaultLocaleChanges) {
+  const QLocale saved;
+  const auto chBeforeH = [] {
+    return AnsiCompareText(S(u"chata"), S(u"Hrad")) < 0 &&
+           AnsiCompareStr(S(u"chata"), S(u"hrad")) < 0;
+  };
+  const struct {
+    const char* Locale;
+    bool ChBeforeH;
+  } rows[] = {{"en_US", true}, {"cs_CZ", false}, {"en_GB", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Locale);
+    std::promise<void> compared;
+    std::promise<void> changed;
+    std::promise<bool> after;
+    std::future<void> comparedDone = compared.get_future();
+    std::future<void> changedDone = changed.get_future();
+    std::future<bool> afterResult = after.get_future();
+    std::thread other([&] {
+      chBeforeH();  // the thread's collators are made before the change
+      compared.set_value();
+      changedDone.wait();
+      after.set_value(chBeforeH());
+    });
+    comparedDone.wait();
+    SetDefaultLocale(QLocale(QString::fromLatin1(row.Locale)));
+    changed.set_value();
+    other.join();
+    EXPECT_EQ(chBeforeH(), row.ChBeforeH);
+    EXPECT_EQ(afterResult.get(), row.ChBeforeH);
+  }
+  SetDefaultLocale(saved);
 }
 
 TEST(StrUtils, StringReplaceFlags) {

@@ -12,13 +12,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "report/model/iotransport.h"
+#include "report/model/memoview.h"
 #include "report/model/pictureview.h"
 #include "report/model/progresswindow.h"
+#include "report/model/variables.h"
 #include "report/model/xmldocument.h"
 #include "report/script/script.h"
 #include "report/script/scriptaccess.h"
@@ -398,6 +401,88 @@ TEST_F(ScriptMemory, EveryWayToKeepMemoryEndsAtTheLimit) {
       EXPECT_LT(sc::ScriptHeldBytes(report->Script()), qint64(1) << 20);
     }
   }
+}
+
+// Ways to fill the report's own objects without end: a memo's lines, the
+// report's variables and a page's list of guides. MEGA stands for
+// kMegaText.
+const TMemoryBomb kReportObjectBombs[] = {
+    {"memo lines",
+     {"var s: String; i: Integer;\r\nbegin\r\n  MEGA"
+      "  while True do begin Memo1.Lines.Add(s + IntToStr(i)); i := i + 1; end;\r\nend.",
+      "string s; int i;\r\n{\r\n  MEGA"
+      "  while (True) { Memo1.Lines.Add(s + IntToStr(i)); i = i + 1; }\r\n}",
+      "Dim s, i\r\nMEGAWhile True\r\n  Memo1.Lines.Add(s & IntToStr(i))\r\n  i = i + 1\r\nWend",
+      "var s, i;\r\nMEGAwhile (True) { Memo1.Lines.Add(s + IntToStr(i)); i = i + 1; }"}},
+    {"report variables",
+     {"var s: String; i: Integer;\r\nbegin\r\n  MEGA  while True do begin\r\n"
+      "    Report.Variables['V' + IntToStr(i)] := s + IntToStr(i); i := i + 1;\r\n  end;\r\nend.",
+      "string s; int i;\r\n{\r\n  MEGA  while (True) {\r\n"
+      "    Report.Variables[\"V\" + IntToStr(i)] = s + IntToStr(i); i = i + 1;\r\n  }\r\n}",
+      "Dim s, i\r\nMEGAWhile True\r\n"
+      "  Report.Variables[\"V\" & IntToStr(i)] = s & IntToStr(i)\r\n  i = i + 1\r\nWend",
+      "var s, i;\r\nMEGAwhile (True) {\r\n"
+      "  Report.Variables[\"V\" + IntToStr(i)] = s + IntToStr(i); i = i + 1;\r\n}"}},
+    {"page guides",
+     {"var s: String; i: Integer;\r\nbegin\r\n  MEGA"
+      "  while True do begin Page1.HGuides.Add(s + IntToStr(i)); i := i + 1; end;\r\nend.",
+      "string s; int i;\r\n{\r\n  MEGA"
+      "  while (True) { Page1.HGuides.Add(s + IntToStr(i)); i = i + 1; }\r\n}",
+      "Dim s, i\r\nMEGAWhile True\r\n  Page1.HGuides.Add(s & IntToStr(i))\r\n  i = i + 1\r\nWend",
+      "var s, i;\r\nMEGAwhile (True) { Page1.HGuides.Add(s + IntToStr(i)); i = i + 1; }"}},
+};
+
+// What a script puts into the report's objects counts as the script's: it
+// ends with the same error once they hold more than the limit, soon, and
+// the run's report is read back as it was.
+TEST_F(ScriptMemory, FillingReportObjectsEndsAtTheLimit) {
+  for (const TMemoryBomb& bomb : kReportObjectBombs) {
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::string(bomb.Name) + " in " + kLanguages[i]);
+      Load(Template(kLanguages[i], Bomb(bomb.Scripts[i], i), false, QStringLiteral("memo")));
+      report->EngineOptions()->DestroyForms = true;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(Prepare());
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+      EXPECT_NE(Errors().find("Out of memory: the script holds more than 64 MiB"),
+                std::string::npos)
+          << Errors();
+      EXPECT_EQ(report->Variables()->Count(), 0);
+      EXPECT_EQ(dynamic_cast<TrptMemoView*>(report->FindObject(QStringLiteral("Memo1")))
+                    ->Lines()
+                    ->Count(),
+                1);
+    }
+  }
+}
+
+// One large text added to a memo again and again: the lines share it, and
+// their entries still end the script at the limit, soon.
+TEST_F(ScriptMemory, ManyLinesOfOneTextEndAtTheLimit) {
+  Load(Template("PascalScript",
+                Bomb("var s: String; i: Integer;\r\nbegin\r\n  MEGA"
+                     "  while True do Memo1.Lines.Add(s);\r\nend.",
+                     0),
+                false, QStringLiteral("memo")));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Prepare());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_NE(Errors().find("Out of memory: the script holds more than 64 MiB"), std::string::npos)
+      << Errors();
+}
+
+// A script may keep replacing what a report object holds: only what the
+// object holds at once counts.
+TEST_F(ScriptMemory, ReportObjectsRefilledStayUnderTheLimit) {
+  Load(Template("PascalScript",
+                Bomb("var s: String; i: Integer;\r\nbegin\r\n  MEGA  i := 0;\r\n"
+                     "  while i < 40 do begin\r\n    Memo1.Text := s + IntToStr(i);\r\n"
+                     "    Memo1.Lines.Add(s); Page1.HGuides.Clear; Page1.HGuides.Add(s + 'a');\r\n"
+                     "    Report.Variables['V'] := s + IntToStr(i);\r\n    i := i + 1;\r\n"
+                     "  end;\r\nend.",
+                     0),
+                false, QStringLiteral("memo")));
+  EXPECT_TRUE(Prepare()) << Errors();
 }
 
 // What a script made and dropped, or freed, counts no more: making a few

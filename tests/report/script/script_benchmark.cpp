@@ -1,19 +1,21 @@
-// Times the interpreter on six workloads, each written in the four built-in
+// Times the interpreter on eight workloads, each written in the four built-in
 // languages, beside the same work in python3 (the system's, run by this
 // program when it is there): a recursive fib(27); a 1,000,000-pass loop that
 // builds a string and sums floats; 100,000 evaluations of a report-style
 // expression with changing data; 200,000 lines of text joined from a number,
 // a formatted float and a piece of a text; the sum of gcd(a, b), a recursive
-// function of two arguments, for a and b up to 400; and a 3,000,000-pass
-// loop of integer arithmetic. Each figure is the median of three runs,
-// python3's and the languages' taken in turn; each ratio to python3 is the
-// median of the runs' ratios, printed with its aim. It prints, it never
-// fails on time. An argument scales the sizes (ctest runs a small fraction,
-// once); a workload (fib, loop, expression, lines, gcd, intloop) after it
-// times only that one, and a language after the workload only that
-// language, once and without python3 (for a profiler, or to time the whole
-// process). The language "python3" prints the workload's python3 program
-// instead, to be timed as a whole process beside a language's run.
+// function of two arguments, for a and b up to 400; a 3,000,000-pass loop of
+// integer arithmetic; 200,000 lookups in a sorted list of 2,000 names; and
+// 200,000 lines of comma-separated fields split into a list. Each figure is
+// the median of three runs, python3's and the languages' taken in turn; each
+// ratio to python3 is the median of the runs' ratios, printed with its aim.
+// It prints, it never fails on time. An argument scales the sizes (ctest runs
+// a small fraction, once); a workload (fib, loop, expression, lines, gcd,
+// intloop, lookup, split) after it times only that one, and a language after
+// the workload only that language, once and without python3 (for a profiler,
+// or to time the whole process). The language "python3" prints the
+// workload's python3 program instead, to be timed as a whole process beside a
+// language's run.
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -177,6 +179,67 @@ const Workload kIntLoop = {
     "total = 0\nfor i in range(1, %1 + 1):\n  total = (total + i * 3) % 1000003",
     "n:total"};
 
+// Lookups in a sorted list of 2,000 names: the list's binary search with
+// the locale's collation ignoring case, beside python3's bisect over its
+// sorted list.
+const Workload kLookup = {
+    "lookup",
+    "sorted list lookups x%1",
+    2.0,
+    {"var l: TStringList; i, found: Integer;\nbegin\n  l := TStringList.Create;\n"
+     "  l.Sorted := True;\n  for i := 0 to 1999 do l.Add('name' + IntToStr(i * 7919 mod 2000));\n"
+     "  found := 0;\n  for i := 1 to %1 do\n"
+     "    if l.IndexOf('name' + IntToStr(i * 37 mod 2500)) >= 0 then found := found + 1;\n"
+     "  l.Free;\nend.",
+     "TStringList l; int i, found;\n{\n  l = new TStringList;\n  l.Sorted = True;\n"
+     "  for (i = 0; i <= 1999; i++) l.Add(\"name\" + IntToStr(i * 7919 % 2000));\n"
+     "  found = 0;\n  for (i = 1; i <= %1; i++)\n"
+     "    if (l.IndexOf(\"name\" + IntToStr(i * 37 % 2500)) >= 0) found = found + 1;\n"
+     "  delete l;\n}",
+     "Dim l, i As Integer, found As Integer\nl = New TStringList\nl.Sorted = True\n"
+     "For i = 0 To 1999\n  l.Add(\"name\" & IntToStr(i * 7919 Mod 2000))\nNext\n"
+     "found = 0\nFor i = 1 To %1\n"
+     "  If l.IndexOf(\"name\" & IntToStr(i * 37 Mod 2500)) >= 0 Then\n"
+     "    found = found + 1\n  End If\nNext\nDelete l",
+     "var l = new TStringList, i, found = 0;\nl.Sorted = True;\n"
+     "for (i = 0; i <= 1999; i++) l.Add(\"name\" + IntToStr(i * 7919 % 2000));\n"
+     "for (i = 1; i <= %1; i++)\n"
+     "  if (l.IndexOf(\"name\" + IntToStr(i * 37 % 2500)) >= 0) found = found + 1;\n"
+     "delete l;"},
+    "import bisect",
+    "names = sorted('name' + str(i * 7919 % 2000) for i in range(2000))\nfound = 0\n"
+    "for i in range(1, %1 + 1):\n  key = 'name' + str(i * 37 % 2500)\n"
+    "  j = bisect.bisect_left(names, key)\n"
+    "  if j < len(names) and names[j] == key:\n    found = found + 1",
+    "n:found"};
+
+// Lines of comma-separated fields split into a list, beside python3's
+// str.split.
+const Workload kSplit = {
+    "split",
+    "comma text lines x%1",
+    2.0,
+    {"var l: TStringList; i, n: Integer;\nbegin\n  l := TStringList.Create; n := 0;\n"
+     "  for i := 1 to %1 do\n  begin\n"
+     "    l.CommaText := IntToStr(i) + ',wheat,rye,14.5,barley,oats,' + IntToStr(i mod 7);\n"
+     "    n := n + l.Count;\n  end;\n  l.Free;\nend.",
+     "TStringList l; int i, n;\n{\n  l = new TStringList; n = 0;\n"
+     "  for (i = 1; i <= %1; i++) {\n"
+     "    l.CommaText = IntToStr(i) + \",wheat,rye,14.5,barley,oats,\" + IntToStr(i % 7);\n"
+     "    n = n + l.Count;\n  }\n  delete l;\n}",
+     "Dim l, i As Integer, n As Integer\nl = New TStringList\nn = 0\nFor i = 1 To %1\n"
+     "  l.CommaText = IntToStr(i) & \",wheat,rye,14.5,barley,oats,\" & IntToStr(i Mod 7)\n"
+     "  n = n + l.Count\nNext\nDelete l",
+     "var l = new TStringList, i, n = 0;\n"
+     "for (i = 1; i <= %1; i++) {\n"
+     "  l.CommaText = IntToStr(i) + \",wheat,rye,14.5,barley,oats,\" + IntToStr(i % 7);\n"
+     "  n = n + l.Count;\n}\ndelete l;"},
+    "",
+    "n = 0\nfor i in range(1, %1 + 1):\n"
+    "  fields = (str(i) + ',wheat,rye,14.5,barley,oats,' + str(i % 7)).split(',')\n"
+    "  n = n + len(fields)",
+    "n:n"};
+
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
@@ -339,6 +402,8 @@ int main(int argc, char** argv) {
       {kLines, int(200000 * scale)},
       {kGcd, std::max(10, int(400 * std::sqrt(scale)))},
       {kIntLoop, int(3000000 * scale)},
+      {kLookup, int(200000 * scale)},
+      {kSplit, int(200000 * scale)},
   };
   // "python3" for the language prints the workload's python3 program, to be
   // timed as a whole process beside this program's run of one language.
