@@ -20,6 +20,7 @@
 #include "report/model/messageboxes.h"
 #include "report/model/printers.h"
 #include "report/model/resources.h"
+#include "report/widgets/captionroom.h"
 #include "report/widgets/libraryforms.h"
 
 namespace rpt {
@@ -102,6 +103,10 @@ TrptPrintDialog::TrptPrintDialog(rtl::TComponent* owner) : TrptBaseForm(owner) {
     FileCB->SetChecked(true);
     FileCB->SetEnabled(false);
   }
+  // The form is drawn for the English texts; other languages need more room
+  // for their captions and their lists' items.
+  rptMakeRoomForCaptions(this);
+  rptMakeRoomForLists(this);
 }
 
 TrptPrintDialog::~TrptPrintDialog() = default;

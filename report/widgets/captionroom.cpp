@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,12 +10,15 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "platform/ui/combobox.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/controls.h"
 
@@ -132,6 +136,103 @@ void rptMakeRoomForCaptions(ui::TWinControl* window) {
   if (factor <= 1) return;
   window->SetClientWidth(int(std::ceil(window->ClientWidth() * factor)));
   Widen(window, factor);
+}
+
+}  // namespace rpt
+
+namespace rpt {
+
+int rptListRoom(const ui::TCustomComboBox* box) {
+  auto* combo = qobject_cast<QComboBox*>(box->Widget());
+  if (!combo) return box->Width();
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.rect = QRect(0, 0, box->Width(), box->Height());
+  option.editable = combo->isEditable();
+  option.frame = combo->hasFrame();
+  return combo->style()
+      ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+      .width();
+}
+
+int rptListNeed(const ui::TCustomComboBox* box) {
+  const QFontMetrics metrics(box->Widget()->font());
+  int need = 0;
+  for (const QString& item : box->Items()) need = std::max(need, metrics.horizontalAdvance(item));
+  // The field keeps a little room around its text.
+  return need + 4;
+}
+
+namespace {
+
+void CollectLists(ui::TWinControl* parent, std::vector<ui::TCustomComboBox*>& lists) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    ui::TControl* c = parent->Controls(i);
+    if (!c->Visible()) continue;
+    if (auto* box = dynamic_cast<ui::TCustomComboBox*>(c))
+      lists.push_back(box);
+    else if (auto* w = dynamic_cast<ui::TWinControl*>(c))
+      CollectLists(w, lists);
+  }
+}
+
+// Makes `delta` more room right of `grown`, which was `right` wide before,
+// in its parent and in every parent above up to the window.
+// The boxes of `column` have grown already.
+void MakeRoomRightOf(ui::TControl* grown, int right, int delta, ui::TWinControl* window,
+                     const std::vector<ui::TCustomComboBox*>& column) {
+  for (ui::TControl* g = grown; g && g != window; g = g->Parent()) {
+    ui::TWinControl* parent = g->Parent();
+    if (!parent) break;
+    const int left = g->Left();
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      ui::TControl* c = parent->Controls(i);
+      if (c == g || c->Align() != ui::alNone ||
+          std::find(column.begin(), column.end(), c) != column.end())
+        continue;
+      const bool button = qobject_cast<QPushButton*>(c->Widget()) != nullptr;
+      const int cRight = c->Left() + c->Width();
+      if (c->Left() >= right - 1 || (button && c->Left() >= left))
+        c->SetLeft(c->Left() + delta);
+      else if (!button && cRight >= right - 2)
+        c->SetWidth(c->Width() + delta);
+    }
+    if (parent == window) {
+      window->SetClientWidth(window->ClientWidth() + delta);
+      break;
+    }
+    right = parent->Left() + parent->Width();
+    if (parent->Align() == ui::alNone) parent->SetWidth(parent->Width() + delta);
+  }
+}
+
+}  // namespace
+
+void rptMakeRoomForLists(ui::TWinControl* window) {
+  if (!window) return;
+  std::vector<ui::TCustomComboBox*> lists;
+  CollectLists(window, lists);
+  const int most = window->ClientWidth() / 2;
+  // A box widened once is not widened again: the room made for one box of a
+  // column is made for the whole column.
+  std::vector<ui::TControl*> done;
+  for (ui::TCustomComboBox* box : lists) {
+    if (std::find(done.begin(), done.end(), box) != done.end()) continue;
+    const int right = box->Left() + box->Width();
+    // The boxes of the column take the room the widest need among them asks.
+    int delta = 0;
+    std::vector<ui::TCustomComboBox*> column;
+    for (ui::TCustomComboBox* other : lists)
+      if (other->Parent() == box->Parent() && other->Left() + other->Width() == right) {
+        column.push_back(other);
+        delta = std::max(delta, rptListNeed(other) - rptListRoom(other));
+      }
+    done.insert(done.end(), column.begin(), column.end());
+    delta = std::min(delta, most);
+    if (delta <= 0) continue;
+    for (ui::TCustomComboBox* other : column) other->SetWidth(other->Width() + delta);
+    MakeRoomRightOf(box, right, delta, window, column);
+  }
 }
 
 }  // namespace rpt

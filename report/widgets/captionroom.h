@@ -8,6 +8,10 @@
 
 #include "platform/ui/uifwd.h"
 
+namespace ui {
+class TCustomComboBox;
+}
+
 namespace rpt {
 
 // The factor the window's controls must widen by for every caption to fit;
@@ -17,5 +21,17 @@ double rptCaptionWidening(const ui::TWinControl* window);
 // Widens the window and its controls by rptCaptionWidening (at most by
 // half again); a window whose captions fit is left alone.
 void rptMakeRoomForCaptions(ui::TWinControl* window);
+
+// The width of a combo box's field for its text, and the width its longest
+// item needs there.
+int rptListRoom(const ui::TCustomComboBox* box);
+int rptListNeed(const ui::TCustomComboBox* box);
+
+// Widens every combo box of the window whose longest item does not fit its
+// field, and makes the room for it: the controls right of it move on, the
+// controls of its column (sharing its right edge) widen with it, and so do
+// its parents up to the window; the push buttons below keep their place at
+// the right. A box grows at most by half the window's width.
+void rptMakeRoomForLists(ui::TWinControl* window);
 
 }  // namespace rpt

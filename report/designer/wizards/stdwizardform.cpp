@@ -388,8 +388,23 @@ void TrptStdWizardForm::PaintPreview(ui::TPaintBox* box, TrptReport* preview) {
   canvas->Pen()->SetColor(gfx::clBlack);
   canvas->Brush()->SetColor(gfx::clWindow);
   canvas->Rectangle(0, 0, box->Width(), box->Height());
+  // The memos are drawn 10 px in from the box's corner, at their own size
+  // when they fit in the box with as much room left on the far sides, and
+  // made smaller until they do otherwise.
+  constexpr int kPreviewMargin = 10;
+  Extended right = 0, bottom = 0;
   for (TrptComponent* obj : preview->AllObjects())
-    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj)) memo->Draw(canvas, 1, 1, 10, 10);
+    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj)) {
+      right = std::max(right, memo->Left() + memo->Width());
+      bottom = std::max(bottom, memo->Top() + memo->Height());
+    }
+  Extended scale = 1;
+  if (right > 0) scale = std::min(scale, (box->Width() - 2 * kPreviewMargin) / right);
+  if (bottom > 0) scale = std::min(scale, (box->Height() - 2 * kPreviewMargin) / bottom);
+  if (scale <= 0) return;
+  for (TrptComponent* obj : preview->AllObjects())
+    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj))
+      memo->Draw(canvas, scale, scale, kPreviewMargin, kPreviewMargin);
 }
 
 void TrptStdWizardForm::StylePBPaint(rtl::TObject*) { PaintPreview(StylePB, FStyleReport.get()); }

@@ -17,11 +17,14 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/groupbox.h"
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/stdctrls.h"
 #include "report/engine/report.h"
 #include "report/model/messageboxes.h"
 #include "report/model/printers.h"
+#include "report/model/resources.h"
+#include "report/widgets/captionroom.h"
 #include "tests/fixtures/printqueue.h"
 #include "tests/fixtures/testapp.h"
 #include "tests/report/preview/previewfixture.h"
@@ -218,3 +221,33 @@ TEST_F(PrintDialogTest, PrintToFileKeepsTheNameGivenOrCancelsTheDialog) {
 }
 
 }  // namespace
+
+// Every item of every list fits its box, and the boxes stay inside their
+// groups and the dialog, in each language the library carries.
+TEST_F(PrintDialogTest, EveryListItemFitsItsBoxInEveryLanguage) {
+  const QString folder =
+      qEnvironmentVariable("KORVI_SOURCE_DIR") + QStringLiteral("/resources/languages/report/");
+  struct KeepLanguage {
+    String file = rptGetResources()->LanguageFile();
+    ~KeepLanguage() { rptGetResources()->LoadLanguage(file); }
+  } keep;
+  for (const char* language : {"english", "polish", "german", "french", "spanish", "russian"}) {
+    SCOPED_TRACE(language);
+    rptGetResources()->LoadLanguage(folder + QString::fromLatin1(language) + ".rrc");
+    TPrintForm d(new TrptPrintDialog(nullptr));
+    for (ui::TComboBox* box : {d->PrintPagesCB, d->OrderCB, d->DuplexCB, d->PrintModeCB}) {
+      const QFontMetrics metrics(box->Widget()->font());
+      const int room = rptListRoom(box);
+      ASSERT_FALSE(box->Items().isEmpty());
+      for (const QString& item : box->Items())
+        EXPECT_LE(metrics.horizontalAdvance(item), room) << item.toStdString();
+      const QRect inParent(box->Left(), box->Top(), box->Width(), box->Height());
+      EXPECT_TRUE(QRect(QPoint(), QSize(box->Parent()->ClientWidth(), box->Parent()->Height()))
+                      .contains(inParent));
+    }
+    for (ui::TControl* group : std::initializer_list<ui::TControl*>{d->OtherGB, d->Label2})
+      EXPECT_LE(group->Left() + group->Width(), d->ClientWidth());
+    EXPECT_EQ(d->CancelB->Left() + d->CancelB->Width(), d->OtherGB->Left() + d->OtherGB->Width())
+        << "the buttons keep their place at the right";
+  }
+}

@@ -22,6 +22,7 @@
 #include "platform/ui/comctrls.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/listview.h"
+#include "platform/ui/paintbox.h"
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/stdctrls.h"
 #include "report/designer/customdesigner.h"
@@ -442,6 +443,42 @@ TEST_F(WizardTest, TheFieldAndGroupPagesMoveEntriesAsTheButtonsSay) {
   EXPECT_TRUE(dialogPicture(form.get(), "report_wizard_style"));
   form->BackB->Click();
   EXPECT_TRUE(dialogPicture(form.get(), "report_wizard_layout"));
+  form->Hide();
+}
+
+// The previews keep their drawing inside their boxes: the margin along the
+// far sides stays the colour of the near corner, in every style and layout.
+TEST_F(WizardTest, ThePreviewsStayInsideTheirBoxes) {
+  TrptCustomDesigner designer(nullptr, Report.get(), false);
+  std::unique_ptr<TrptStdWizardForm, ui::TFormDeleter> form(
+      new TrptStdWizardForm(nullptr, &designer, Report.get(), false));
+  form->Show();
+  auto check = [](ui::TControl* box, const std::string& what) {
+    SCOPED_TRACE(what);
+    const QImage picture = box->Widget()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    const QRgb blank = picture.pixel(4, 4);
+    const int w = picture.width(), h = picture.height();
+    int inside = 0, margin = 0;
+    for (int y = 2; y < h - 2; ++y)
+      for (int x = 2; x < w - 2; ++x)
+        if (picture.pixel(x, y) != blank) ++(x >= w - 8 || y >= h - 8 ? margin : inside);
+    EXPECT_EQ(margin, 0);
+    EXPECT_GT(inside, 0) << "the preview is drawn";
+  };
+  form->Pages->SetActivePage(form->StyleTab);
+  ASSERT_GT(form->StyleLB->Count(), 0);
+  for (int i = 0; i < form->StyleLB->Count(); ++i) {
+    form->StyleLB->SetItemIndex(i);
+    form->StyleLBClick(nullptr);
+    check(form->StylePB, form->StyleLB->Items()->Get(i).toStdString());
+  }
+  form->Pages->SetActivePage(form->LayoutTab);
+  for (ui::TRadioButton* layout : {form->TabularRB, form->ColumnarRB}) {
+    layout->SetChecked(true);
+    form->LayoutRBClick(nullptr);
+    check(form->LayoutPB, layout->Name().toStdString());
+  }
   form->Hide();
 }
 
