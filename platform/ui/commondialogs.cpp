@@ -132,7 +132,9 @@ bool TFontDialog::Execute() {
     auto* names = new TFontStyleNames(&dialog);
     names->SetFamily(shownFamily);
     const QList<QListView*> lists = dialog.findChildren<QListView*>(Qt::FindDirectChildrenOnly);
-    const auto current = [](const QListView* list) { return list->currentIndex().data().toString(); };
+    const auto current = [](const QListView* list) {
+      return list->currentIndex().data().toString();
+    };
     const auto family = std::find_if(lists.begin(), lists.end(), [&](const QListView* list) {
       return current(list) == shownFamily;
     });

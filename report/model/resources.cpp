@@ -240,7 +240,7 @@ String TrptResources::LanguageOwnName(const String& language) {
   static const struct {
     const char* Code;
     const char16_t* Name;
-  } kNames[] = {{"en", u"English"}, {"pl", u"Polski"},   {"de", u"Deutsch"},
+  } kNames[] = {{"en", u"English"},  {"pl", u"Polski"},  {"de", u"Deutsch"},
                 {"fr", u"Français"}, {"es", u"Español"}, {"ru", u"Русский"}};
   const String code = LanguageCode(language);
   for (const auto& n : kNames)

@@ -125,8 +125,8 @@ void TrptRegEditorsDialog::FillGrid() {
     for (int col = 0; col < 2; ++col) {
       int width = kEditorsColumnWidth;
       for (int row = 0; row < EditorsVL->RowCount(); ++row)
-        width = std::max(width,
-                         grid->fontMetrics().horizontalAdvance(EditorsVL->Cells(col, row)) + 12);
+        width =
+            std::max(width, grid->fontMetrics().horizontalAdvance(EditorsVL->Cells(col, row)) + 12);
       EditorsVL->SetColWidths(col, width);
     }
   FFilling = false;

@@ -40,9 +40,9 @@ void TrptDesignerForm::FileChanged() {
   }
   MainMenu1->UpdateItems();
   // A prepared page edited from the preview is no file of its own.
-  SetCaption(QStringLiteral("RuriDuveve - ") +
-             (IsPreviewDesigner() ? rptGetResources()->Get(QStringLiteral("100"))
-                                  : Document().FileTitle()));
+  SetCaption(QStringLiteral("RuriDuveve - ") + (IsPreviewDesigner()
+                                                    ? rptGetResources()->Get(QStringLiteral("100"))
+                                                    : Document().FileTitle()));
   RefreshToolbarStates();
 }
 

@@ -421,7 +421,8 @@ void TrptStdWizardForm::NewTableBClick(rtl::TObject* sender) {
   const TrptWizardCollection& registry = GetWizardRegistry();
   const rtl::TClassInfo* cls = nullptr;
   for (int i = 0; i < registry.Count() && !cls; ++i)
-    if (const rtl::TClassInfo* c = registry.GetWizardItem(i)->ClassRef; c && c->ClassName() == wanted)
+    if (const rtl::TClassInfo* c = registry.GetWizardItem(i)->ClassRef;
+        c && c->ClassName() == wanted)
       cls = c;
   if (!cls) return;
   std::unique_ptr<rtl::TObject> made(cls->CreateInstance(FDesigner));

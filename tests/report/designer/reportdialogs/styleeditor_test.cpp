@@ -194,8 +194,7 @@ TEST_F(StyleEditorTest, OkReplacesTheReportsStylesAndCancelLeavesThem) {
       else if (way == wCancel)
         Form->CancelB->Click();
       else
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                    : Form->Widget(),
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form->Widget(),
                         Qt::Key_Escape);
     });
     EXPECT_EQ(result, ok ? ui::mrOk : ui::mrCancel);

@@ -194,28 +194,27 @@ TEST_F(DesignerTest, NewTableRunsTheRegisteredTableWizard) {
   QString chosen;
   QStringList fields;
   QString afterQuery;
-  testsupport::AnswerModals(
-      {[designer](QWidget*) {
-         auto* form = OpenForm<TrptNewItemForm>(designer);
-         ASSERT_NE(form, nullptr);
-         // The standard report wizard.
-         form->ItemsLV->SetSelected(form->ItemsLV->Item(0));
-         form->OkB->Click();
-       },
-       [&](QWidget*) {
-         auto* form = OpenForm<TrptStdWizardForm>(designer);
-         ASSERT_NE(form, nullptr);
-         const auto shown = [form] {
-           const int i = form->DatasetsCB->ItemIndex();
-           return i >= 0 ? form->DatasetsCB->Items().value(i) : QString();
-         };
-         QTest::mouseClick(form->NewTableB->Widget(), Qt::LeftButton);
-         chosen = shown();
-         fields = form->FieldsLB->Items()->ToStringList();
-         QTest::mouseClick(form->NewQueryB->Widget(), Qt::LeftButton);
-         afterQuery = shown();
-         form->CancelB->Click();
-       }});
+  testsupport::AnswerModals({[designer](QWidget*) {
+                               auto* form = OpenForm<TrptNewItemForm>(designer);
+                               ASSERT_NE(form, nullptr);
+                               // The standard report wizard.
+                               form->ItemsLV->SetSelected(form->ItemsLV->Item(0));
+                               form->OkB->Click();
+                             },
+                             [&](QWidget*) {
+                               auto* form = OpenForm<TrptStdWizardForm>(designer);
+                               ASSERT_NE(form, nullptr);
+                               const auto shown = [form] {
+                                 const int i = form->DatasetsCB->ItemIndex();
+                                 return i >= 0 ? form->DatasetsCB->Items().value(i) : QString();
+                               };
+                               QTest::mouseClick(form->NewTableB->Widget(), Qt::LeftButton);
+                               chosen = shown();
+                               fields = form->FieldsLB->Items()->ToStringList();
+                               QTest::mouseClick(form->NewQueryB->Widget(), Qt::LeftButton);
+                               afterQuery = shown();
+                               form->CancelB->Click();
+                             }});
   designer->NewItemCmd->Execute();
   Settle();
   GetWizardRegistry().Unregister(designertest::TrptDBTableWizard::StaticClass());

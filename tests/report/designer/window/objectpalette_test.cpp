@@ -215,11 +215,10 @@ TEST_F(ObjectPalette, OneButtonIsCheckedBeforeDuringAndAfterAnInsertion) {
   EXPECT_EQ(Checked(), select) << "after the object is put";
 
   // A tool, a class, the select tool, and the select tool once more.
-  const std::pair<ui::TToolButton*, QStringList> steps[] = {
-      {Designer->HandToolB, {"Hand Tool"}},
-      {lineButton, {lineButton->Hint()}},
-      {Designer->ObjectSelectB, select},
-      {Designer->ObjectSelectB, select}};
+  const std::pair<ui::TToolButton*, QStringList> steps[] = {{Designer->HandToolB, {"Hand Tool"}},
+                                                            {lineButton, {lineButton->Hint()}},
+                                                            {Designer->ObjectSelectB, select},
+                                                            {Designer->ObjectSelectB, select}};
   for (const auto& [button, checked] : steps) {
     QTest::mouseClick(button->Widget(), Qt::LeftButton);
     EXPECT_EQ(Checked(), checked) << "after " << button->Hint().toStdString();

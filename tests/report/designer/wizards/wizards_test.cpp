@@ -376,8 +376,7 @@ TEST_F(WizardTest, AFittedRowKeepsADateAndTimeOnOneLine) {
     ASSERT_NE(stamp, nullptr);
     // The object's own font measures the value.
     stamp->SetText(rtl::DateTimeToStr(shown));
-    EXPECT_GE(double(stamp->Width()), double(stamp->CalcWidth()))
-        << stamp->Text().toStdString();
+    EXPECT_GE(double(stamp->Width()), double(stamp->CalcWidth())) << stamp->Text().toStdString();
   }
 }
 
