@@ -37,8 +37,9 @@ class PageGuidesTest : public DesignerTest {
     Form = DesignModeless();
     ASSERT_NE(Form, nullptr);
     // Wide enough that the page's objects the tests drag lie in sight
-    // beside the tool windows' sites.
-    Form->SetBounds(0, 0, 1200, 760);
+    // beside the tool windows' sites, and tall enough that more than half
+    // the page shows under the tool bars however many rows their words take.
+    Form->SetBounds(0, 0, 1200, 860);
     Settle();
     Surface = Form->Workspace;
     View = Form->View;
