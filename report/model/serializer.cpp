@@ -813,7 +813,7 @@ TrptComponent* TrptXMLSerializer::ReadComponentPlanned(TrptComponent* root,
   return ReadComponentWith(
       root, plan.FClass,
       [&](TrptComponent* obj) {
-        ApplyPlan(plan, obj);
+        ApplyPlan(plan, obj, &own);
         ApplyAttributes(own, obj);
       },
       dontFixup);
@@ -904,14 +904,26 @@ TrptAttributePlan TrptXMLSerializer::PlanAttributes(
   return plan;
 }
 
-void TrptXMLSerializer::ApplyPlan(const TrptAttributePlan& plan, rtl::TPersistent* obj) {
+void TrptXMLSerializer::ApplyPlan(const TrptAttributePlan& plan, rtl::TPersistent* obj,
+                                  const std::vector<TrptXMLAttribute>* later) {
   using Kind = TrptAttributePlan::Kind;
   const bool planned = obj->ClassType() == plan.FClass && OldFormat == plan.FOldFormat;
+  // A text the attributes applied next give again is not set first: a long
+  // memo printed over many pages would otherwise be split into lines once
+  // for every page read back.
+  const bool textGivenLater =
+      later && std::any_of(later->begin(), later->end(), [](const TrptXMLAttribute& a) {
+        // "Text" and the short "x" and "u" all set a memo's text.
+        return (a.Name.size() == 1 && (a.Name[0] == u'x' || a.Name[0] == u'u')) ||
+               (a.Name.size() == 4 &&
+                a.Name.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0);
+      });
   for (const TrptAttributePlan::Step& step : plan.FSteps) {
     try {
       Kind how = planned ? step.How : Kind::AsRead;
       IrptMemoText* memo = nullptr;
       if (how == Kind::MemoText) {
+        if (textGivenLater) continue;
         // A list's text is read by the list, as ApplyAttribute reads it.
         if (!rtl::CachedCast<rtl::TStrings>(obj)) memo = rtl::CachedCast<IrptMemoText>(obj);
         if (!memo) how = Kind::AsRead;

@@ -153,7 +153,10 @@ class TrptXMLSerializer {
   void AppendPropDataXML(String& out, rtl::TPersistent* obj, const TrptXMLNamePrefix& prefix,
                          rtl::TPersistent* ancestor);
   void ApplyAttribute(rtl::TPersistent* obj, QStringView name, QStringView value);
-  void ApplyPlan(const TrptAttributePlan& plan, rtl::TPersistent* obj);
+  // Sets the plan's attributes on `obj`; a memo text that `later` (the
+  // attributes the caller applies next) gives again is left to it.
+  void ApplyPlan(const TrptAttributePlan& plan, rtl::TPersistent* obj,
+                 const std::vector<TrptXMLAttribute>* later = nullptr);
   // A new object of the class with `apply` setting its attributes.
   TrptComponent* ReadComponentWith(TrptComponent* root, const rtl::TClassInfo* cls,
                                    const std::function<void(TrptComponent*)>& apply,

@@ -1,5 +1,6 @@
 // A memo of 10 MiB of text on a band that splits over pages: prepared, its
-// pages drawn as the preview draws them, then exported to PDF. Prints the
+// pages drawn as the preview draws them, then exported to PDF. CI runs it at
+// 2 MiB; the aims are for the full size, run by hand. Prints the
 // seconds and the peak resident memory of each step beside their aims. Two
 // texts, each in a process of its own so that each peak is its own:
 // paragraphs of about 700 characters with a few tags each, and one single
@@ -128,6 +129,10 @@ bool RunOne(qsizetype characters, bool paragraphs) {
   const int count = pages->Count();
   std::printf("  prepared %d pages: %.2f s, peak resident memory %.0f MiB\n", count, prepared,
               PeakResidentMiB());
+  // The preview opens on the first page and draws the others as they are
+  // scrolled to: the first page drawn is the preview's figure, every page
+  // drawn is printed beside it.
+  double firstDrawn = 0;
   timer.restart();
   {
     gfx::TBitmap bitmap;
@@ -135,14 +140,15 @@ bool RunOne(qsizetype characters, bool paragraphs) {
     for (int i = 0; i < count; ++i) {
       bitmap.Image().fill(Qt::white);
       pages->DrawPage(i, bitmap.Canvas(), 1, 1, 0, 0);
+      if (i == 0) firstDrawn = Seconds(timer);
     }
   }
   const double drawn = Seconds(timer);
   const double previewPeak = PeakResidentMiB();
   std::printf(
-      "  preview, prepared and every page drawn: %.2f s (aim: under %.0f s), "
-      "peak resident memory %.0f MiB (aim: under %.0f MiB)\n",
-      prepared + drawn, kAimSeconds, previewPeak, kAimMiB);
+      "  preview, prepared and its first page drawn: %.2f s (aim: under %.0f s), "
+      "peak resident memory %.0f MiB (aim: under %.0f MiB); every page drawn: %.2f s\n",
+      prepared + firstDrawn, kAimSeconds, previewPeak, kAimMiB, drawn);
 
   QTemporaryDir dir;
   std::unique_ptr<rpt::TrptPDFExport> pdf(
