@@ -98,8 +98,9 @@ QByteArray ChainTemplate(int links) {
       "<TrptPageFooter Name=\"Footer\" Top=\"30\" Height=\"20\"/>\n"
       "<TrptMasterData Name=\"Title\" Top=\"60\" Height=\"5\" RowCount=\"1\" Child=\"Child1\"/>\n");
   for (int i = 1; i <= links; ++i) {
+    // Tops a pixel apart: a template's positions stay within ten metres.
     xml += QStringLiteral("<TrptChild Name=\"Child%1\" Top=\"%2\" Height=\"5\"")
-               .arg(Attr(i), Attr(70 + i * 10));
+               .arg(Attr(i), Attr(70 + i));
     if (i < links) xml += QStringLiteral(" Child=\"Child%1\"").arg(Attr(i + 1));
     xml += QStringLiteral(
                ">\n<TrptMemoView Name=\"Text%1\" Width=\"100\" Height=\"5\" Text=\"%1\"/>\n"
