@@ -31,8 +31,12 @@
 #include "report/library/librarystart.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
+#include "tests/report/engine/benchmarkmeasures.h"
 
 namespace {
+
+using rpt::bench::ResetPeakResident;
+using rpt::bench::Seconds;
 
 // A value of the process's status ("VmRSS", "VmHWM") in MiB.
 double StatusMiB(const char* field) {
@@ -44,14 +48,6 @@ double StatusMiB(const char* field) {
       return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
   return 0;
 }
-
-// The kernel forgets the peak so far: the next peak is the step's own.
-void ResetPeakResident() {
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-}
-
-double Seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
 // Runs `step`, prints its seconds and how far the peak resident memory rose
 // above what the process held before it, as "name seconds megabytes" for

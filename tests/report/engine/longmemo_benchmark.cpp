@@ -29,25 +29,15 @@
 #include "report/model/memoview.h"
 #include "report/model/options.h"
 #include "report/model/reportpage.h"
+#include "tests/report/engine/benchmarkmeasures.h"
 
 namespace {
 
+using rpt::bench::PeakResidentMiB;
+using rpt::bench::Seconds;
+
 constexpr double kAimSeconds = 5;
 constexpr double kAimMiB = 200;
-
-// The peak resident memory since the last reset (or the start).
-double PeakResidentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly))
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("VmHWM:"))
-        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024;
-}
-
-double Seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
 // About `characters` characters of words; `paragraphs`: a line break about
 // every 700 characters and a few tags in each paragraph, otherwise one

@@ -64,9 +64,14 @@
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "tests/fixtures/resultsdb.h"
+#include "tests/report/engine/benchmarkmeasures.h"
 #include "tests/report/engine/resultslist.h"
 
 namespace {
+
+using rpt::bench::PeakResidentMiB;
+using rpt::bench::ResetPeakResident;
+using rpt::bench::Seconds;
 
 // Resident memory now, from the kernel's status of the process.
 double ResidentMiB() {
@@ -77,28 +82,6 @@ double ResidentMiB() {
       return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
   return 0;
 }
-
-// The process's peak resident memory from now on: the kernel forgets the
-// peak so far.
-void ResetPeakResident() {
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-}
-
-// The peak resident memory since the last reset (or the start).
-double PeakResidentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly))
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("VmHWM:"))
-        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024;
-}
-
-// Seconds since `timer` started.
-double Seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
 // The steps of one run in the order they ran, with their seconds: the run
 // prints them at its end, so that the whole process's time is accounted for.
