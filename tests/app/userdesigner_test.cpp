@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QMenu>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -112,19 +111,7 @@ TEST_F(UserChangesTheTemplate, MovesTheTitleAndUndoesADeletionThenExportsThePDF)
          p->ToolBar->Widget()->grab().save(QStringLiteral("pictures/app_preview_edit.png"));
          ClickOn(p->DesignerB->Widget(), Qt::RightButton);
        }},
-      {"the Edit button's menu",
-       [] {
-         TrptPreviewForm* p = ReadyPreview();
-         auto* menu = p ? qobject_cast<QMenu*>(p->HiddenMenu->MenuWidget()) : nullptr;
-         return menu && menu->isVisible() && !menu->actions().isEmpty();
-       },
-       [] {
-         auto* menu = qobject_cast<QMenu*>(ReadyPreview()->HiddenMenu->MenuWidget());
-         QAction* show = menu->actions().first();
-         EXPECT_EQ(show->text(), QStringLiteral("Show template"));
-         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                           menu->actionGeometry(show).center());
-       }},
+      ShowTemplateFromEditMenu(),
       {"the designer", [] { return OpenDesigner() && OpenDesigner()->Workspace; },
        [&] {
          TrptDesignerForm* d = OpenDesigner();

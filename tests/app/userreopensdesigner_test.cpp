@@ -99,18 +99,7 @@ class UserReopensTheDesigner : public UserSession {
                   QApplication::activeModalWidget() == p->Widget();
          },
          [] { ClickOn(ReadyPreview()->DesignerB->Widget(), Qt::RightButton); }},
-        {"the Edit button's menu",
-         [] {
-           rpt::TrptPreviewForm* p = ReadyPreview();
-           auto* menu = p ? qobject_cast<QMenu*>(p->HiddenMenu->MenuWidget()) : nullptr;
-           return menu && menu->isVisible() && !menu->actions().isEmpty();
-         },
-         [] {
-           auto* menu = qobject_cast<QMenu*>(ReadyPreview()->HiddenMenu->MenuWidget());
-           QAction* show = menu->actions().first();
-           QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                             menu->actionGeometry(show).center());
-         }},
+        ShowTemplateFromEditMenu(),
     };
   }
 };

@@ -249,29 +249,32 @@ std::vector<UserStep> UserSession::ToTheDesigner(int objects) {
     // sample.
     EXPECT_EQ(TickedResults().size(), objects) << TickedResults().join(u' ').toStdString();
   });
-  AppendSteps(steps,
-              {
-                  {"the preview",
-                   [] {
-                     rpt::TrptPreviewForm* p = ReadyPreview();
-                     return p && p->DesignerB->Visible() && p->DesignerB->Enabled();
-                   },
-                   [] { ClickOn(ReadyPreview()->DesignerB->Widget(), Qt::RightButton); }},
-                  {"the Edit button's menu",
-                   [] {
-                     rpt::TrptPreviewForm* p = ReadyPreview();
-                     auto* menu = p ? qobject_cast<QMenu*>(p->HiddenMenu->MenuWidget()) : nullptr;
-                     return menu && menu->isVisible() && !menu->actions().isEmpty();
-                   },
-                   [] {
-                     auto* menu = qobject_cast<QMenu*>(ReadyPreview()->HiddenMenu->MenuWidget());
-                     QAction* show = menu->actions().first();
-                     EXPECT_EQ(show->text(), QStringLiteral("Show template"));
-                     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                                       menu->actionGeometry(show).center());
-                   }},
-              });
+  AppendSteps(steps, {
+                         {"the preview",
+                          [] {
+                            rpt::TrptPreviewForm* p = ReadyPreview();
+                            return p && p->DesignerB->Visible() && p->DesignerB->Enabled();
+                          },
+                          [] { ClickOn(ReadyPreview()->DesignerB->Widget(), Qt::RightButton); }},
+                         ShowTemplateFromEditMenu(),
+                     });
   return steps;
+}
+
+UserStep UserSession::ShowTemplateFromEditMenu() {
+  return {"the Edit button's menu",
+          [] {
+            rpt::TrptPreviewForm* p = ReadyPreview();
+            auto* menu = p ? qobject_cast<QMenu*>(p->HiddenMenu->MenuWidget()) : nullptr;
+            return menu && menu->isVisible() && !menu->actions().isEmpty();
+          },
+          [] {
+            auto* menu = qobject_cast<QMenu*>(ReadyPreview()->HiddenMenu->MenuWidget());
+            QAction* show = menu->actions().first();
+            EXPECT_EQ(show->text(), QStringLiteral("Show template"));
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(show).center());
+          }};
 }
 
 void UserSession::SaveAndCloseDesigner(rpt::TrptDesignerForm* d) {

@@ -187,6 +187,10 @@ class UserSession : public MainWindow {
   // "Show template". The designer is on the screen when the next step is
   // ready.
   static std::vector<UserStep> ToTheDesigner(int objects);
+  // The step once the preview's Edit button was right-clicked: its menu
+  // shown, "Show template" clicked in it. The designer comes with the next
+  // step.
+  static UserStep ShowTemplateFromEditMenu();
   // The steps from the designer closed to the program's end: the preview
   // it was opened over closed with Escape (`look` sees it first), then
   // ThePDF(pdf), or without a file the main window closed.
