@@ -490,7 +490,9 @@ void TrptXMLSerializer::ApplyAttributes(const std::vector<TrptXMLAttribute>& att
       if (e.Placed()) throw;
       // The read ends here, naming the object and the property.
       auto* comp = rtl::CachedCast<TrptComponent>(obj);
-      const String objName = comp && !comp->Name().isEmpty() ? comp->Name() : obj->ClassName();
+      const String objName = comp && !comp->Name().isEmpty() ? comp->Name()
+                             : !ObjectName.isEmpty()         ? ObjectName
+                                                             : obj->ClassName();
       // The property by its full name ("Font.Height"; "Left" for "l").
       const qsizetype dot = a.Name.lastIndexOf(QLatin1Char('.'));
       const String path = a.Name.left(dot + 1).toString() + e.PropName();
@@ -841,6 +843,8 @@ TrptComponent* TrptXMLSerializer::ReadComponentWith(
     apply(obj);
   } catch (...) {
     finish();
+    // Nothing half read is kept: the object is gone from its owner too.
+    delete obj;
     throw;
   }
   finish();

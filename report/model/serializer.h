@@ -136,6 +136,9 @@ class TrptXMLSerializer {
   // and the property): set for templates, not for the prepared pages the
   // engine writes and reads back.
   bool CheckRanges = false;
+  // What an object that has no name yet is called in that error (the name
+  // its reader gives it once read); its class name when empty.
+  String ObjectName;
   bool SaveAncestorOnly = false;
   bool IgnoreName = false;
 
