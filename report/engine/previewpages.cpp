@@ -352,6 +352,7 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
   TrptXMLSerializer serializer(nullptr);
   serializer.OldFormat = FXMLDoc->OldVersion;
   serializer.CheckRanges = FCheckRanges;
+  serializer.EndlessPages = true;
   std::unique_ptr<TrptReportPage> page;
   if (IsCompletePageName(item->Name())) {
     if (SameName(item->Name(), kDMPPage))
@@ -380,6 +381,7 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
   TrptXMLSerializer objects(nullptr);
   objects.OldFormat = FXMLDoc->OldVersion;
   objects.CheckRanges = FCheckRanges;
+  objects.EndlessPages = true;
   BuildObjects(item, page.get(), page.get(), objects);
   page->AlignChildren(false, page->MirrorMode);
   return page;
@@ -1267,6 +1269,7 @@ void TrptPreviewPages::AfterLoad() {
     serializer.HandleNestedProperties = true;
     serializer.OldFormat = FXMLDoc->OldVersion;
     serializer.CheckRanges = FCheckRanges;
+    serializer.EndlessPages = true;
     // Named first, so that a number out of range names the page.
     SetNameFrom(item, page.get(), serializer);
     serializer.ReadRootComponent(page.get(), item);

@@ -177,6 +177,8 @@ TEST_F(InputRanges, ANumberOutOfRangeRefusesTheWholeInputNamingObjectAndProperty
       {Input::Prepared, {.Page = "PaperHeight=\"1e300\""}, "Page2.PaperHeight"},
       {Input::Prepared, {.Source = "Columns=\"100000\""}, "Source1.Columns"},
       {Input::Prepared, {.Object = "w=\"1e15\""}, "Memo2.Width"},
+      // Longer than an endless page may grow.
+      {Input::Prepared, {.Object = "t=\"1e8\""}, "Memo2.Top"},
       {Input::Prepared, {.Object = FloatPropData("Top", kNaN)}, "Memo2.Top"},
       {Input::Prepared, {.Object = "Font.Height=\"-2147483647\""}, "Memo2.Font.Height"},
       {Input::Pasted, {.Page = "Columns=\"2147483647\""}, "Rows1.Columns"},
