@@ -31,7 +31,7 @@ bool ProcessRuns(long pid) {
 }
 
 void RemoveLeftoverFiles(const String& folder, const char* prefix,
-                         const QRegularExpression& pattern) {
+                         const QRegularExpression& pattern, bool emptyFolders) {
   const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
   DIR* dir = ::opendir(path.constData());
   if (!dir) return;
@@ -43,10 +43,17 @@ void RemoveLeftoverFiles(const String& folder, const char* prefix,
     if (!match.hasMatch()) continue;
     struct stat info {};
     if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    const bool folder = S_ISDIR(info.st_mode);
+    if (!(S_ISREG(info.st_mode) || (emptyFolders && folder)) || info.st_uid != ::geteuid())
+      continue;
     const time_t unchanged = now - info.st_mtime;
     const bool gone = unchanged >= kLeftoverSeconds && !ProcessRuns(match.captured(1).toLong());
-    if (gone || unchanged >= kAbandonedSeconds) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    // A folder that is not empty stays (the call fails).
+    if (folder) {
+      if (gone) ::unlinkat(::dirfd(dir), entry->d_name, AT_REMOVEDIR);
+    } else if (gone || unchanged >= kAbandonedSeconds) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
   }
   ::closedir(dir);
 }

@@ -20,8 +20,11 @@ bool ProcessRuns(long pid);
 // changed for a minute (a process on another machine sharing the folder
 // may have that number), or when it was not changed for a day (the number
 // may have been given to another process since). Nothing else is touched;
-// a file that cannot be removed stays.
+// a file that cannot be removed stays. With `emptyFolders` an empty folder
+// of such a name (the working folder of a process that held its files
+// there) goes too, only once its process is gone and it was not changed
+// for a minute: a process may keep its empty folder for any time.
 void RemoveLeftoverFiles(const String& folder, const char* prefix,
-                         const QRegularExpression& pattern);
+                         const QRegularExpression& pattern, bool emptyFolders = false);
 
 }  // namespace rtl

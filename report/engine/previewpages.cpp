@@ -351,14 +351,17 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
   FXMLDoc->LoadItem(item);
   TrptXMLSerializer serializer(nullptr);
   serializer.OldFormat = FXMLDoc->OldVersion;
+  serializer.CheckRanges = FCheckRanges;
+  serializer.EndlessPages = true;
   std::unique_ptr<TrptReportPage> page;
   if (IsCompletePageName(item->Name())) {
     if (SameName(item->Name(), kDMPPage))
       page = std::make_unique<TrptDMPPage>(nullptr);
     else
       page = std::make_unique<TrptReportPage>(nullptr, FReport);
-    serializer.XMLToObj(item->Text(), page.get());
+    // Named first, so that a number out of range names the page.
     SetNameFrom(item, page.get(), serializer);
+    serializer.XMLToObj(item->Text(), page.get());
   } else {
     const int source = SourceIndexOf(item);
     TrptReportPage* sourcePage = source >= 0 ? FSourcePages[size_t(source)].get() : nullptr;
@@ -372,10 +375,13 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
     }
     if (item->Text().size() > kPagePropsMinLength) serializer.XMLToObj(item->Text(), page.get());
   }
-  if (FReport) FReport->Errors().AddStrings(serializer.Errors());
+  // A page read only to check it tells its error lines when it is shown.
+  if (FReport && !FCheckRanges) FReport->Errors().AddStrings(serializer.Errors());
   // One reader for all the objects of the page.
   TrptXMLSerializer objects(nullptr);
   objects.OldFormat = FXMLDoc->OldVersion;
+  objects.CheckRanges = FCheckRanges;
+  objects.EndlessPages = true;
   BuildObjects(item, page.get(), page.get(), objects);
   page->AlignChildren(false, page->MirrorMode);
   return page;
@@ -434,6 +440,8 @@ std::unique_ptr<TrptComponent> TrptPreviewPages::ReadObject(TrptXMLItem* item,
   // attributes follow its last one.
   SplitDescription* split = source ? SplitSourceDescription(source) : nullptr;
   const String& name = item->Name();
+  if (serializer.CheckRanges)
+    serializer.ObjectName = source ? source->Name() : item->GetProp(QStringLiteral("Name"));
   const bool plainName = !name.isEmpty() && name.front() > QLatin1Char(' ') &&
                          name.back() > QLatin1Char(' ') && !name.contains(QLatin1Char(' '));
   if (split || (!source && plainName)) {
@@ -442,7 +450,8 @@ std::unique_ptr<TrptComponent> TrptPreviewPages::ReadObject(TrptXMLItem* item,
       // it would leave it out, with the same error line, but without
       // raising the error and catching it again (damaged files are full
       // of them).
-      if (FReport) FReport->Errors().Add(rtl::ClassNotFoundMessage(name) + QLatin1Char(' ') + name);
+      if (FReport && !FCheckRanges)
+        FReport->Errors().Add(rtl::ClassNotFoundMessage(name) + QLatin1Char(' ') + name);
       return nullptr;
     }
     FOwnAttributes.clear();
@@ -477,11 +486,19 @@ void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent, Tr
       obj = ReadObject(child, source, serializer);
       if (obj) obj->SetName(source ? source->Name() : child->GetProp(QStringLiteral("Name")));
     } catch (const rtl::Exception& e) {
+      // A number out of range refuses the whole file.
+      if (serializer.CheckRanges && dynamic_cast<const rtl::EPropertyRangeError*>(&e)) throw;
       // A damaged element: its object is left out, the page still shows.
-      if (FReport) FReport->Errors().Add(e.Message() + QLatin1Char(' ') + child->Name());
+      if (FReport && !FCheckRanges)
+        FReport->Errors().Add(e.Message() + QLatin1Char(' ') + child->Name());
       continue;
     }
     if (!obj) continue;
+    if (FCheckRanges) {
+      // Only read: nothing of the page is shown or kept.
+      BuildObjects(child, obj.get(), page, serializer);
+      continue;
+    }
     if (FReport) FReport->Errors().AddStrings(serializer.Errors());
     if (auto* picture = rtl::CachedCast<TrptPictureView>(obj.get()); picture && source) {
       const gfx::TGraphic* graphic = picture->Picture() ? picture->Picture()->Graphic() : nullptr;
@@ -1135,11 +1152,27 @@ void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool allowPartialLoa
     }
     if (!SameName(FXMLDoc->Root()->Name(), kRootName))
       throw EPreparedReportError(QStringLiteral("Not a prepared report"));
+    // What a stream holds comes from outside: a number out of range on any
+    // page refuses it now, before a page is shown.
+    FCheckRanges = true;
     AfterLoad();
+    CheckPageRanges();
+    FCheckRanges = false;
   } catch (...) {
+    FCheckRanges = false;
     // A damaged file leaves the store empty, never half read.
     Clear();
     throw;
+  }
+}
+
+void TrptPreviewPages::CheckPageRanges() {
+  TrptXMLItem* pages = PagesItem();
+  for (int i = 0; i < pages->Count(); ++i) {
+    TrptXMLItem* item = pages->Items(i);
+    const bool wasLoaded = item->Loaded;
+    BuildPage(i);
+    if (!wasLoaded && item->Unloadable) FXMLDoc->UnloadItem(item);
   }
 }
 
@@ -1235,8 +1268,11 @@ void TrptPreviewPages::AfterLoad() {
     TrptXMLSerializer serializer(nullptr);
     serializer.HandleNestedProperties = true;
     serializer.OldFormat = FXMLDoc->OldVersion;
-    serializer.ReadRootComponent(page.get(), item);
+    serializer.CheckRanges = FCheckRanges;
+    serializer.EndlessPages = true;
+    // Named first, so that a number out of range names the page.
     SetNameFrom(item, page.get(), serializer);
+    serializer.ReadRootComponent(page.get(), item);
     if (FReport) FReport->Errors().AddStrings(serializer.Errors());
     for (TrptComponent* obj : page->AllObjects())
       FUnwrittenDescriptions.insert(obj, UnwrittenDescription{obj, page.get()});

@@ -280,6 +280,10 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   void BeforeSave();
   void AfterLoad();
   void CheckPageElements();
+  // Every page of what was read, read once with its numbers held to the
+  // ranges a template's are (EPropertyRangeError naming the object and the
+  // property); a page read back for this only leaves memory again.
+  void CheckPageRanges();
 
   TrptDictionary FDictionary;
   int FFirstObjectIndex = 0;
@@ -314,6 +318,9 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   rtl::TObject* FLastObjectOver = nullptr;
   TrptComponent* FLastDrill = nullptr;
   TrptReportPage* FLockedPage = nullptr;
+  // Set while pages read from a file or a stream are checked: their numbers
+  // come from outside.
+  bool FCheckRanges = false;
 };
 
 // Opens a hyperlink's address taken from report data: only a web or mail

@@ -453,13 +453,24 @@ bool rptSplitAttributes(QStringView s, std::vector<TrptXMLAttribute>& attributes
 namespace {
 
 // The short attributes of a component's place and size are held to the
-// range the report objects publish for Left, Top, Width and Height.
-void CheckPlaceAttribute(char16_t name, Extended value) {
+// range the report objects publish for Left, Top, Width and Height (times
+// `factor`).
+void CheckPlaceAttribute(char16_t name, Extended value, Extended factor) {
   const char* full = name == u'l'   ? "Left"
                      : name == u't' ? "Top"
                      : name == u'w' ? "Width"
                                     : "Height";
-  rtl::CheckValueRange(QString::fromLatin1(full), value, -rptMaxLengthPx, rptMaxLengthPx);
+  rtl::CheckValueRange(QString::fromLatin1(full), value, -rptMaxLengthPx * factor,
+                       rptMaxLengthPx * factor);
+}
+
+// The lengths an endless page makes longer: its paper and the places of
+// the objects on it.
+bool IsEndlessPageLength(rtl::TPersistent* target, const rtl::TPropInfo& prop) {
+  if (!rtl::CachedCast<TrptComponent>(target)) return false;
+  for (const char* name : {"Left", "Top", "Width", "Height", "PaperWidth", "PaperHeight"})
+    if (prop.Name == QLatin1String(name)) return true;
+  return false;
 }
 
 // The attribute list of the object being read, kept by the thread from one
@@ -490,7 +501,9 @@ void TrptXMLSerializer::ApplyAttributes(const std::vector<TrptXMLAttribute>& att
       if (e.Placed()) throw;
       // The read ends here, naming the object and the property.
       auto* comp = rtl::CachedCast<TrptComponent>(obj);
-      const String objName = comp && !comp->Name().isEmpty() ? comp->Name() : obj->ClassName();
+      const String objName = comp && !comp->Name().isEmpty() ? comp->Name()
+                             : !ObjectName.isEmpty()         ? ObjectName
+                                                             : obj->ClassName();
       // The property by its full name ("Font.Height"; "Left" for "l").
       const qsizetype dot = a.Name.lastIndexOf(QLatin1Char('.'));
       const String path = a.Name.left(dot + 1).toString() + e.PropName();
@@ -529,7 +542,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
         if (!comp) return;
         Extended v = 0;
         if (!ParseFloatAttribute(value, v)) return;
-        if (CheckRanges) CheckPlaceAttribute(c, v);
+        if (CheckRanges) CheckPlaceAttribute(c, v, EndlessPages ? rptEndlessPageFactor : 1);
         if (c == u'l')
           comp->SetLeft(v);
         else if (c == u't')
@@ -601,12 +614,12 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       AddError(rtl::InvalidIntegerMessage(text));
       return;
     }
-    if (CheckRanges) rtl::CheckPropertyRange(*prop, Extended(v));
+    if (CheckRanges) CheckRange(target, *prop, Extended(v));
     rtl::SetOrdProp(target, *prop, kind == rtl::tkSet ? SetStorageBits(prop->PropType, v) : v);
   } else if (kind == rtl::tkFloat) {
     Extended v = 0;
     if (!ParseFloatAttribute(value, v)) return;
-    if (CheckRanges) rtl::CheckPropertyRange(*prop, v);
+    if (CheckRanges) CheckRange(target, *prop, v);
     rtl::SetFloatProp(target, *prop, v);
   } else if (IsStringKind(kind)) {
     rtl::SetStrProp(target, *prop, rptXMLDecode(value));
@@ -615,6 +628,16 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
   } else if (kind == rtl::tkClass) {
     FFixups.push_back(TrptFixupItem{target, prop, value.toString()});
   }
+}
+
+void TrptXMLSerializer::CheckRange(rtl::TPersistent* target, const rtl::TPropInfo& prop,
+                                   Extended value) const {
+  if (EndlessPages && prop.HasRange && IsEndlessPageLength(target, prop)) {
+    rtl::CheckValueRange(prop.Name, value, prop.RangeMin * rptEndlessPageFactor,
+                         prop.RangeMax * rptEndlessPageFactor);
+    return;
+  }
+  rtl::CheckPropertyRange(prop, value);
 }
 
 bool TrptXMLSerializer::ParseFloatAttribute(QStringView text, Extended& value) {
@@ -841,6 +864,8 @@ TrptComponent* TrptXMLSerializer::ReadComponentWith(
     apply(obj);
   } catch (...) {
     finish();
+    // Nothing half read is kept: the object is gone from its owner too.
+    delete obj;
     throw;
   }
   finish();

@@ -136,6 +136,13 @@ class TrptXMLSerializer {
   // and the property): set for templates, not for the prepared pages the
   // engine writes and reads back.
   bool CheckRanges = false;
+  // With CheckRanges, prepared pages: the paper and the places of objects
+  // (Left, Top, Width, Height) may be rptEndlessPageFactor times as long
+  // as a template's, as an endless page grows with its data.
+  bool EndlessPages = false;
+  // What an object that has no name yet is called in that error (the name
+  // its reader gives it once read); its class name when empty.
+  String ObjectName;
   bool SaveAncestorOnly = false;
   bool IgnoreName = false;
 
@@ -164,6 +171,8 @@ class TrptXMLSerializer {
   // A number read from an attribute; a value that is none is an error line
   // (made without raising: damaged templates have many).
   bool ParseFloatAttribute(QStringView text, Extended& value);
+  // A number for `prop` of `target` held to its range (EPropertyRangeError).
+  void CheckRange(rtl::TPersistent* target, const rtl::TPropInfo& prop, Extended value) const;
   void ReadPropData(rtl::TPersistent* obj, const String& hex);
   void EndReaderFixups();
   void AddError(const String& line);

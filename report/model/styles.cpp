@@ -167,29 +167,46 @@ void TrptStyles::SaveToFile(const String& fileName) {
 void TrptStyles::LoadFromXMLItem(TrptXMLItem* item, bool oldXMLFormat) {
   Clear();
   if (!item) return;
-  Name = item->GetProp(QStringLiteral("Name"));
-  TrptXMLSerializer serializer(nullptr);
-  serializer.OldFormat = oldXMLFormat;
-  for (int i = 0; i < item->Count(); ++i) {
-    TrptXMLItem* child = item->Items(i);
-    if (child->Name().compare(QLatin1String("item"), Qt::CaseInsensitive) != 0) continue;
-    serializer.XMLToObj(child->Text(), Add());
-  }
+  ReadStyles(item, oldXMLFormat, false);
   Apply();
 }
 
+void TrptStyles::ReadStyles(TrptXMLItem* item, bool oldXMLFormat, bool checkRanges) {
+  Name = item->GetProp(QStringLiteral("Name"));
+  TrptXMLSerializer serializer(nullptr);
+  serializer.OldFormat = oldXMLFormat;
+  serializer.CheckRanges = checkRanges;
+  for (int i = 0; i < item->Count(); ++i) {
+    TrptXMLItem* child = item->Items(i);
+    if (child->Name().compare(QLatin1String("item"), Qt::CaseInsensitive) != 0) continue;
+    // A number out of range names the style.
+    if (checkRanges) serializer.ObjectName = child->GetProp(QStringLiteral("Name"));
+    serializer.XMLToObj(child->Text(), Add());
+  }
+}
+
+// A stream (a style file) comes from outside: its styles are read apart
+// with their numbers held to their ranges, and only a set read whole
+// replaces this one.
 void TrptStyles::LoadFromStream(rtl::TStream& stream) {
-  Clear();
   TrptXMLDocument doc;
   doc.LoadFromStream(stream);
   TrptXMLItem* root = doc.Root();
+  TrptStyles read(nullptr);
   if (root->Name().compare(QLatin1String("style"), Qt::CaseInsensitive) == 0)
-    LoadFromXMLItem(root, doc.OldVersion);
+    read.ReadStyles(root, doc.OldVersion, true);
+  Assign(&read);
+  Name = read.Name;
+  Apply();
 }
 
 void TrptStyles::LoadFromFile(const String& fileName) {
   rtl::TFileStream stream(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
-  LoadFromStream(stream);
+  try {
+    LoadFromStream(stream);
+  } catch (const rtl::EPropertyRangeError& e) {
+    throw rtl::EPropertyRangeError(e, QStringLiteral("%1: %2").arg(fileName, e.Message()));
+  }
 }
 
 void TrptStyles::Apply() {
@@ -264,16 +281,29 @@ void TrptStyleSheet::LoadFromStream(rtl::TStream& stream) {
   doc.LoadFromStream(stream);
   TrptXMLItem* root = doc.Root();
   if (root->Name().compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) != 0) return;
-  for (int i = 0; i < root->Count(); ++i) {
-    TrptXMLItem* child = root->Items(i);
-    if (child->Name().compare(QLatin1String("style"), Qt::CaseInsensitive) != 0) continue;
-    Add()->LoadFromXMLItem(child, doc.OldVersion);
+  // A style sheet comes from outside too: one number out of range in any
+  // of its sets leaves the sheet empty.
+  try {
+    for (int i = 0; i < root->Count(); ++i) {
+      TrptXMLItem* child = root->Items(i);
+      if (child->Name().compare(QLatin1String("style"), Qt::CaseInsensitive) != 0) continue;
+      TrptStyles* styles = Add();
+      styles->ReadStyles(child, doc.OldVersion, true);
+      styles->Apply();
+    }
+  } catch (const rtl::EPropertyRangeError&) {
+    Clear();
+    throw;
   }
 }
 
 void TrptStyleSheet::LoadFromFile(const String& fileName) {
   rtl::TFileStream stream(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
-  LoadFromStream(stream);
+  try {
+    LoadFromStream(stream);
+  } catch (const rtl::EPropertyRangeError& e) {
+    throw rtl::EPropertyRangeError(e, QStringLiteral("%1: %2").arg(fileName, e.Message()));
+  }
 }
 
 }  // namespace rpt

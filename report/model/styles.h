@@ -97,8 +97,10 @@ class TrptStyles : public TrptCollection {
   void SaveToStream(rtl::TStream& stream);
   void SaveToFile(const String& fileName);
   void SaveToXMLItem(TrptXMLItem* item);
-  // Empties the set, reads the document and, when its root is "style",
-  // the styles; then Apply.
+  // Reads the document and, when its root is "style", the styles in place
+  // of the set's; then Apply. A number out of its range refuses the whole
+  // document (EPropertyRangeError naming the style and the property, and
+  // the file for LoadFromFile) and the set stays as it was.
   void LoadFromStream(rtl::TStream& stream);
   void LoadFromFile(const String& fileName);
   void LoadFromXMLItem(TrptXMLItem* item, bool oldXMLFormat);
@@ -107,6 +109,10 @@ class TrptStyles : public TrptCollection {
   void Apply();
 
  private:
+  friend class TrptStyleSheet;
+  // The name and the styles of `item` added to the set.
+  void ReadStyles(TrptXMLItem* item, bool oldXMLFormat, bool checkRanges);
+
   TrptReportBase* FReport;
 };
 
@@ -128,7 +134,9 @@ class TrptStyleSheet {
   int IndexOf(const String& name) const;
   void GetList(rtl::TStrings& list) const;
 
-  // XML root "stylesheet" with one "style" element per set.
+  // XML root "stylesheet" with one "style" element per set. A number out
+  // of its range in any set leaves the sheet empty (EPropertyRangeError as
+  // for one set).
   void SaveToStream(rtl::TStream& stream);
   void SaveToFile(const String& fileName);
   void LoadFromStream(rtl::TStream& stream);

@@ -409,7 +409,8 @@ String rptCreateTempFileInDir(const String& dir) {
   String folder = dir.isEmpty() ? rptGetTempDir() : dir;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   static const QRegularExpression kLeftover(QStringLiteral("^rp([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
-  rtl::RemoveLeftoverFiles(folder, "rp", kLeftover);
+  // The file transport's working folders are named as these files are.
+  rtl::RemoveLeftoverFiles(folder, "rp", kLeftover, true);
   QByteArray pattern =
       QFile::encodeName(folder + QStringLiteral("rp%1-XXXXXX").arg(qint64(::getpid())));
   const int fd = mkstemp(pattern.data());

@@ -117,7 +117,9 @@ String rptPathToBackslashes(const String& path);
 // number of the process and "-" with six random letters or digits, whose
 // names are returned. Making one in a folder first removes from it the
 // files of that naming left by processes that are gone (a run that crashed
-// or was killed keeps its copy of the template there).
+// or was killed keeps its copy of the template there), and the empty
+// folders of that naming of such processes (the file transport's working
+// folder is named as a temporary file).
 String rptGetTempDir();
 String rptCreateTempFile();
 String rptCreateTempFileInDir(const String& dir);

@@ -22,6 +22,9 @@ constexpr int rptMaxColumns = 256;
 constexpr int rptMaxCopies = 9999;
 // Times a page is printed for each record.
 constexpr int rptMaxPageRepeats = 10000;
+// An endless page grows with its data: on prepared pages its paper and the
+// places of its objects may be this many times what a template may give.
+constexpr Extended rptEndlessPageFactor = 1000;
 // Rows a band prints on its own (a data band without a dataset, a child
 // band filled to a number of rows).
 constexpr int rptMaxRowCount = 1000000;

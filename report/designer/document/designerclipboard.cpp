@@ -21,6 +21,7 @@
 #include "report/model/dmppage.h"
 #include "report/model/lineview.h"
 #include "report/model/memoview.h"
+#include "report/model/messageboxes.h"
 #include "report/model/picturecache.h"
 #include "report/model/pictureview.h"
 #include "report/model/reportpage.h"
@@ -183,7 +184,13 @@ bool TrptClipboard::PasteText(const String& text) {
   stream.WriteBuffer(bytes.constData(), bytes.size());
   stream.SetPosition(0);
 
-  std::vector<TrptBand*> pastedBands;
+  // Every object is read before one is placed: a number out of range in
+  // any of them (the text may come from another program) pastes nothing.
+  struct PastedItem {
+    TrptComponent* Obj;
+    String StoredName;
+  };
+  std::vector<PastedItem> read;
   TrptXMLReader reader(stream);
   while (reader.Position() < reader.Size()) {
     TrptXMLItem item;
@@ -194,20 +201,36 @@ bool TrptClipboard::PasteText(const String& text) {
       storedName = item.GetProp(QStringLiteral("Name"));
       item.DeleteProp(QStringLiteral("Name"));
       TrptXMLSerializer serializer(nullptr);
+      serializer.CheckRanges = true;
+      serializer.ObjectName = storedName;
       obj = serializer.ReadComponentStr(report, item.Name() + QLatin1Char(' ') + item.Text());
       if (obj && item.Count() > 0 && IsContainer(obj)) {
         TrptXMLSerializer children(nullptr);
         children.Owner = report;
         children.IgnoreName = true;
+        children.CheckRanges = true;
         children.ReadRootComponent(obj, &item);
         for (TrptComponent* nested : std::vector<TrptComponent*>(obj->AllObjects()))
           if (nested->Name().isEmpty()) nested->CreateUniqueName();
       }
+    } catch (const rtl::EPropertyRangeError& e) {
+      delete obj;
+      for (const PastedItem& r : read) delete r.Obj;
+      FDocument.SelectedObjects().Add(page);
+      rptShowError(e.Message());
+      return true;
     } catch (const rtl::Exception&) {
       delete obj;
       break;
     }
     if (!obj) break;
+    read.push_back({obj, storedName});
+  }
+
+  std::vector<TrptBand*> pastedBands;
+  for (const PastedItem& r : read) {
+    TrptComponent* obj = r.Obj;
+    const String& storedName = r.StoredName;
     const bool repeatedBand =
         IsSingleBand(obj) && std::any_of(page->Objects().List().begin(),
                                          page->Objects().List().end(), [&](TrptComponent* c) {

@@ -11,6 +11,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/rtl/streams.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/model/bandkinds.h"
@@ -24,6 +25,7 @@
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
 #include "report/model/subreport.h"
+#include "report/model/valueranges.h"
 #include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fixtures/resultsdb.h"
@@ -408,6 +410,28 @@ TEST_F(Engine, EndlessPageNeverBreaksAndRecordsTheHeightItUsed) {
   EXPECT_EQ(Read(0).size(), 30u);
   // 3000 px of rows and 10 mm margins above and below.
   EXPECT_EQ(pages->PageSize(0).Y, int(std::lround(double(3000 + 20 * rptPixelsPerMm))));
+}
+
+// An endless page grows past the longest paper a template may give (5 m
+// of rows here, 13 m with margins); saved and read back it is the same, as
+// prepared pages hold such lengths.
+TEST_F(Engine, EndlessPageLongerThanATemplatesPaperSavesAndLoads) {
+  TrptReportPage* page = NewPage();
+  page->EndlessHeight = true;
+  auto* data = Band<TrptMasterData>(page, 100);
+  data->SetRowCount(500);
+  Memo(data, 0, 0, 200, 18, "[Line]");
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 1);
+  ASSERT_GT(pages->PageSize(0).Y, rptMaxLengthPx);
+  rtl::TMemoryStream stream;
+  pages->SaveToStream(stream);
+  stream.SetPosition(0);
+  TrptPreviewPages other(nullptr);
+  other.LoadFromStream(stream);
+  ASSERT_EQ(other.Count(), 1);
+  EXPECT_EQ(other.PageSize(0).Y, pages->PageSize(0).Y);
+  EXPECT_EQ(other.Page(0)->Objects().Count(), 500);
 }
 
 TEST_F(Engine, PageOnPreviousPageContinuesBelowItsLastBand) {

@@ -2,15 +2,24 @@
 // name, containers, and the file transport on real folders.
 #include "report/model/iotransport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <ctime>
 #include <memory>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
+#include "report/model/utils.h"
 #include "tests/fixtures/files.h"
 
 using namespace rpt;
@@ -158,6 +167,66 @@ TEST(TransportTempContainer, TemporaryFolderIsMadeAndRemovedWithItsFiles) {
   t->GetStream(folder + QStringLiteral("/x.bin"))->Write("1", 1);
   t->FreeTempContainer();
   EXPECT_FALSE(QDir(folder).exists());
+}
+
+// Sets a folder's change time `seconds` back.
+void AgeTransportFolder(const QString& path, time_t seconds) {
+  const timespec then{::time(nullptr) - seconds, 0};
+  const timespec times[2] = {then, then};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
+      << path.toStdString();
+}
+
+// The file transport's working folder, left empty by a run that was
+// killed, goes with the next temporary file; one of a run that goes on
+// stays however old, and so does one that still holds files.
+TEST(TransportTempContainer, EmptyFolderOfAnEndedProcessGoesWithTheNextTempFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    // The system's temporary folder is the test's.
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    std::unique_ptr<TrptIOTransportFile> transport(
+        TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
+    transport->SetFilterAccess(faWrite);
+    transport->CreateTempContainer();
+    ::raise(SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const QStringList left = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+  EXPECT_TRUE(left[0].startsWith(QStringLiteral("rp%1-").arg(killed))) << left[0].toStdString();
+
+  const QString running = QString::number(::getpid());
+  const QString ended = QString::number(killed);
+  const struct {
+    QString Name;
+    bool Files;
+    time_t Age;
+    bool Removed;
+  } folders[] = {
+      {left[0], false, 120, true},
+      {"rp" + ended + "-a1B2c3", false, 0, false},            // may be in use elsewhere
+      {"rp" + ended + "-a1B2c4", true, 120, false},           // not empty
+      {"rp" + running + "-a1B2c5", false, 2 * 86400, false},  // its run goes on
+      {"rp" + ended + "-a1B2c6.d", false, 120, false},        // another name
+  };
+  for (const auto& f : folders) {
+    const QString path = dir.filePath(f.Name);
+    if (f.Name != left[0]) {
+      ASSERT_TRUE(QDir().mkdir(path));
+    }
+    if (f.Files) testsupport::WriteAll(QDir(path).filePath(QStringLiteral("page.xml")), "x");
+    AgeTransportFolder(path, f.Age);
+  }
+  const String made = rptCreateTempFileInDir(dir.path());
+  EXPECT_TRUE(QFile::exists(made));
+  for (const auto& f : folders)
+    EXPECT_EQ(QFileInfo(dir.filePath(f.Name)).isDir(), !f.Removed) << f.Name.toStdString();
 }
 
 }  // namespace

@@ -651,6 +651,27 @@ TEST_F(PreviewWindowTest, AnUnreadablePreparedReportIsToldByItsFileName) {
   EXPECT_EQ(Preview->PageCount(), kPages);
 }
 
+// So is one whose later page holds a number out of its range, the message
+// naming the object and the property too.
+TEST_F(PreviewWindowTest, APreparedReportWithANumberOutOfRangeIsRefusedByItsFileName) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("huge.rp3"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "<?xml version=\"1.0\"?><preparedreport><previewpages>"
+      "<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\"/>"
+      "<TrptReportPage Name=\"Page2\" PaperWidth=\"210\" PaperHeight=\"297\">"
+      "<TrptMemoView Name=\"Memo1\" l=\"0\" t=\"0\" w=\"100\" h=\"1e15\"/>"
+      "</TrptReportPage></previewpages></preparedreport>");
+  f.close();
+  Preview->LoadFromFile(file);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].startsWith(file + QStringLiteral(": Memo1.Height: value ")))
+      << Messages[0].toStdString();
+  EXPECT_EQ(Preview->PageCount(), kPages);
+}
+
 // A CSV export that notes, page by page, whether the preview stood still.
 class WatchingCSVExport : public TrptCSVExport {
  public:
