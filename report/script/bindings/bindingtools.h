@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
 #include "report/script/helpers.h"
@@ -20,10 +21,11 @@ using rtl::Variant;
 rtl::TObject* ObjectArg(const Variant& value);
 
 // The object as a T, or an exception naming the member when it is nil or of
-// another class.
+// another class. Every member call asks this, so the answer is remembered
+// per class of object.
 template <class T>
 T& Self(rtl::TObject* instance, const String& member) {
-  auto* self = dynamic_cast<T*>(instance);
+  auto* self = rtl::CachedCast<T>(instance);
   if (!self) {
     if (!instance)
       throw rtl::EInvalidOperation(QStringLiteral("Cannot use '%1' of a nil object").arg(member));
