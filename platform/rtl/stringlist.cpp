@@ -601,7 +601,7 @@ void WriteLine(String& line, QStringView text) {
     line = text.toString();
     return;
   }
-  line.resize(n);
+  if (line.size() != n) line.resize(n);
   std::copy(text.begin(), text.end(), line.data());
 }
 
