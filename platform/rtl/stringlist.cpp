@@ -594,7 +594,7 @@ constexpr qsizetype kReusedLineSlack = 8;
 
 // Writes `text` into `line`, in its own storage when nothing else shares
 // it and it has room for the text without being much larger.
-void WriteLine(String& line, QStringView text) {
+void WriteLineInPlace(String& line, QStringView text) {
   const qsizetype n = text.size();
   const qsizetype room = line.capacity();
   if (!line.isDetached() || n > room || room > 2 * n + kReusedLineSlack) {
@@ -614,7 +614,7 @@ void TStringList::RefillLine(int index, QStringView line) {
   }
   if (size_t(index) < FList.size()) {
     Item& item = FList[size_t(index)];
-    WriteLine(item.FString, line);
+    WriteLineInPlace(item.FString, line);
     item.FObject = nullptr;
     return;
   }
