@@ -71,8 +71,6 @@ template <class T>
 class TClassBinder {
  public:
   using MethodFn = std::function<Variant(T& self, TscMethodHelper* call)>;
-  using GetterFn = std::function<Variant(T& self)>;
-  using SetterFn = std::function<void(T& self, const Variant& value)>;
   using ConstructorFn = std::function<Variant(rtl::TObject* created, TscMethodHelper* call)>;
 
   explicit TClassBinder(TscClassVariable* cls) : FClass(cls) {}
