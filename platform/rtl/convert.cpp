@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -556,9 +557,28 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
 
 // ---------------------------------------------------------------------------
 
-String IntToStr(Integer value) { return QString::number(value); }
+namespace {
 
-String IntToStr(Int64 value) { return QString::number(value); }
+// The decimal digits of a whole number with its sign, written here: the
+// general number formatting does much more than a whole number needs, and
+// scripts turn numbers into text at every step.
+String WholeNumberText(Int64 value) {
+  char16_t digits[24];
+  qsizetype at = qsizetype(std::size(digits));
+  quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+  do {
+    digits[--at] = char16_t(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) digits[--at] = u'-';
+  return String(reinterpret_cast<const QChar*>(digits + at), qsizetype(std::size(digits)) - at);
+}
+
+}  // namespace
+
+String IntToStr(Integer value) { return WholeNumberText(value); }
+
+String IntToStr(Int64 value) { return WholeNumberText(value); }
 
 bool TryStrToInt(const String& text, Integer& value) {
   Int64 v = 0;

@@ -257,19 +257,18 @@ String TStrings::Text() const {
 
 void TStrings::SetText(const String& text) {
   Growing(StoredTextBytes(text));  // the lines cut from it
-  BeginUpdate();
-  try {
-    Clear();
-    const qsizetype n = text.size();
+  Refill([&](auto line) {
+    const QStringView all(text);
+    const qsizetype n = all.size();
     qsizetype start = 0;
     if (FLineBreak == QLatin1String("\r\n") || FLineBreak.isEmpty()) {
       qsizetype i = 0;
       while (i < n) {
-        const QChar c = text[i];
+        const QChar c = all[i];
         if (c == u'\r' || c == u'\n') {
-          Add(text.mid(start, i - start));
+          line(all.mid(start, i - start));
           ++i;
-          if (c == u'\r' && i < n && text[i] == u'\n') ++i;
+          if (c == u'\r' && i < n && all[i] == u'\n') ++i;
           start = i;
         } else {
           ++i;
@@ -279,17 +278,38 @@ void TStrings::SetText(const String& text) {
       for (;;) {
         const qsizetype p = text.indexOf(FLineBreak, start);
         if (p < 0) break;
-        Add(text.mid(start, p - start));
+        line(all.mid(start, p - start));
         start = p + FLineBreak.size();
       }
     }
-    if (start < n) Add(text.mid(start));
+    if (start < n) line(all.mid(start));
+  });
+}
+
+template <typename Cut>
+void TStrings::Refill(Cut cut) {
+  BeginUpdate();
+  int count = 0;
+  try {
+    BeginRefill();
+    cut([&](QStringView line) {
+      RefillLine(count, line);
+      ++count;
+    });
   } catch (...) {
+    EndRefill(count);
     EndUpdate();
     throw;
   }
+  EndRefill(count);
   EndUpdate();
 }
+
+void TStrings::BeginRefill() { Clear(); }
+
+void TStrings::RefillLine(int, QStringView line) { Add(line.toString()); }
+
+void TStrings::EndRefill(int) {}
 
 QStringList TStrings::ToStringList() const {
   QStringList result;
@@ -318,41 +338,34 @@ String TStrings::JoinDelimited(Char delimiter, Char quoteChar, bool strict) cons
 }
 
 void TStrings::SplitDelimited(const String& text, Char delimiter, Char quoteChar, bool strict) {
+  const QStringView all(text);
+  const qsizetype n = all.size();
   auto blank = [&](qsizetype i) {
-    return !strict && i < text.size() && text[i].unicode() >= 1 && text[i].unicode() <= u' ';
+    return !strict && i < n && all[i].unicode() >= 1 && all[i].unicode() <= u' ';
   };
   Growing(StoredTextBytes(text));  // the lines cut from it
-  BeginUpdate();
-  try {
-    Clear();
-    const qsizetype n = text.size();
+  Refill([&](auto line) {
     qsizetype p = 0;
     while (blank(p)) ++p;
     while (p < n) {
-      String s;
-      if (text[p] == quoteChar) {
+      if (all[p] == quoteChar) {
         Integer index = Integer(p + 1);
-        s = AnsiExtractQuotedStr(text, index, quoteChar);
+        line(AnsiExtractQuotedStr(text, index, quoteChar));
         p = std::max<qsizetype>(index - 1, p + 1);
       } else {
         const qsizetype from = p;
-        while (p < n && (strict || text[p].unicode() > u' ') && text[p] != delimiter) ++p;
-        s = text.mid(from, p - from);
+        while (p < n && (strict || all[p].unicode() > u' ') && all[p] != delimiter) ++p;
+        line(all.mid(from, p - from));
       }
-      Add(s);
       while (blank(p)) ++p;
-      if (p < n && text[p] == delimiter) {
-        if (p + 1 == n) Add(String());
+      if (p < n && all[p] == delimiter) {
+        if (p + 1 == n) line(QStringView());
         do {
           ++p;
         } while (blank(p));
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 String TStrings::DelimitedText() const {
@@ -566,6 +579,55 @@ void TStringList::Clear() {
     }
   }
   Changed();
+}
+
+void TStringList::BeginRefill() {
+  FRefillInPlace = !FSorted && !FOwnsObjects;
+  if (!FRefillInPlace) Clear();
+}
+
+namespace {
+
+// Extra characters a reused line may keep room for beyond twice its text,
+// so that what a list holds stays near what its texts measure.
+constexpr qsizetype kReusedLineSlack = 8;
+
+// Writes `text` into `line`, in its own storage when nothing else shares
+// it and it has room for the text without being much larger.
+void WriteLineInPlace(String& line, QStringView text) {
+  const qsizetype n = text.size();
+  const qsizetype room = line.capacity();
+  if (!line.isDetached() || n > room || room > 2 * n + kReusedLineSlack) {
+    line = text.toString();
+    return;
+  }
+  if (line.size() != n) line.resize(n);
+  std::copy(text.begin(), text.end(), line.data());
+}
+
+}  // namespace
+
+void TStringList::RefillLine(int index, QStringView line) {
+  if (!FRefillInPlace) {
+    TStrings::RefillLine(index, line);
+    return;
+  }
+  if (size_t(index) < FList.size()) {
+    Item& item = FList[size_t(index)];
+    WriteLineInPlace(item.FString, line);
+    item.FObject = nullptr;
+    return;
+  }
+  Growing(kStoredEntryBytes);  // the text was charged with the whole
+  FList.push_back(Item{line.toString(), nullptr});
+}
+
+void TStringList::EndRefill(int count) {
+  if (!FRefillInPlace) return;
+  FRefillInPlace = false;
+  if (size_t(count) < FList.size()) FList.erase(FList.begin() + count, FList.end());
+  // Room for many more lines than are left is given back, as Clear does.
+  if (FList.capacity() > std::max(kKeptListRoom, 2 * FList.size())) FList.shrink_to_fit();
 }
 
 void TStringList::Exchange(int index1, int index2) {

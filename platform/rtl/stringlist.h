@@ -144,7 +144,19 @@ class TStrings : public TPersistent, public TMeteredStore {
   // Raises EStringListError "List index out of bounds (index)".
   [[noreturn]] static void Error(int index);
 
+  // The lines of a text set whole (Text, CommaText, DelimitedText) are
+  // written in one update: BeginRefill, RefillLine for each line in order
+  // (index 0, 1, ...), then EndRefill with the number written, also when a
+  // line raised. The base clears the list and adds each line; a list may
+  // instead write over the lines it has, keeping their storage.
+  virtual void BeginRefill();
+  virtual void RefillLine(int index, QStringView line);
+  virtual void EndRefill(int count);
+
  private:
+  // Replaces the lines by those `cut` hands to the function it is given.
+  template <typename Cut>
+  void Refill(Cut cut);
   String JoinDelimited(Char delimiter, Char quoteChar, bool strict) const;
   void SplitDelimited(const String& text, Char delimiter, Char quoteChar, bool strict);
   void LoadBytes(const QByteArray& bytes, int codePage, bool detect);
@@ -215,6 +227,11 @@ class TStringList : public TStrings {
   bool SameStrings(const String& s1, const String& s2) const override;
   virtual void Changed();
   virtual void Changing();
+  // An unsorted list writes the new lines over its old ones, reusing a
+  // line's storage that nothing else shares and that fits the new text.
+  void BeginRefill() override;
+  void RefillLine(int index, QStringView line) override;
+  void EndRefill(int count) override;
 
  private:
   struct Item {
@@ -231,6 +248,8 @@ class TStringList : public TStrings {
   bool FCaseSensitive = false;
   bool FOwnsObjects = false;
   TDuplicates FDuplicates = dupIgnore;
+  // Set between BeginRefill and EndRefill when lines are written in place.
+  bool FRefillInPlace = false;
 };
 
 }  // namespace rtl

@@ -88,6 +88,9 @@ std::atomic<unsigned> gDefaultLocaleChanges{1};
 // changed.
 struct Collators {
   unsigned localeChanges = 0;
+  // The default locale is the C locale, whose collation compares code
+  // units (ignoring case: after mapping each to its case-folded form).
+  bool cLocale = false;
   std::unique_ptr<QCollator> caseSensitive;
   std::unique_ptr<QCollator> caseInsensitive;
 };
@@ -101,6 +104,7 @@ Collators& CurrentCollators() {
     collators.caseSensitive->setCaseSensitivity(Qt::CaseSensitive);
     collators.caseInsensitive = std::make_unique<QCollator>(locale);
     collators.caseInsensitive->setCaseSensitivity(Qt::CaseInsensitive);
+    collators.cLocale = locale.language() == QLocale::C;
     collators.localeChanges = changes;
   }
   return collators;
@@ -271,10 +275,37 @@ Integer AnsiCompareStr(const String& a, const String& b) {
 
 namespace {
 
+// The C locale's collation ignoring case, worked out here when it needs
+// no more than ASCII: the first units that differ, mapped to lower case as
+// case folding maps ASCII, or else the lengths. False when the first
+// difference involves a unit outside ASCII, which the collator answers.
+bool CompareAsciiIgnoringCaseInC(QStringView a, QStringView b, int& result) {
+  const qsizetype n = std::min(a.size(), b.size());
+  const char16_t* x = a.utf16();
+  const char16_t* y = b.utf16();
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t p = x[i];
+    char16_t q = y[i];
+    if (p == q) continue;
+    if (p >= 0x80 || q >= 0x80) return false;
+    if (p >= u'A' && p <= u'Z') p = char16_t(p + (u'a' - u'A'));
+    if (q >= u'A' && q <= u'Z') q = char16_t(q + (u'a' - u'A'));
+    if (p != q) {
+      result = p < q ? -1 : 1;
+      return true;
+    }
+  }
+  result = a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+  return true;
+}
+
 // AnsiCompareText of two folded texts: 0 only when they are equal, which
 // are the texts AnsiSameText finds equal.
 Integer CompareFoldedTexts(QStringView a, QStringView b) {
-  const int r = CurrentCollators().caseInsensitive->compare(a, b);
+  Collators& collators = CurrentCollators();
+  int r = 0;
+  if (!collators.cLocale || !CompareAsciiIgnoringCaseInC(a, b, r))
+    r = collators.caseInsensitive->compare(a, b);
   return r != 0 ? Sign(r) : Sign(OrdinalCompare(a, b));
 }
 

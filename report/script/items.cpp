@@ -73,10 +73,6 @@ int TscCustomVariable::GetNumberOfRequiredParams() const {
   return n;
 }
 
-TscParamItem* TscCustomVariable::Param(int index) const {
-  return static_cast<TscParamItem*>(Item(index));
-}
-
 TscVariable::TscVariable(const String& name, TscVarType typ, const String& typeName)
     : TscCustomVariable(name, typ, typeName) {}
 

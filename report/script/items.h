@@ -183,6 +183,11 @@ class TscParamItem final : public TscCustomVariable {
   bool FIsVarParam;
 };
 
+// Every call reaches its parameters through this.
+inline TscParamItem* TscCustomVariable::Param(int index) const {
+  return static_cast<TscParamItem*>(Item(index));
+}
+
 // A script procedure or function. It owns its parameter items and its local
 // script, whose parent is the script that declares it.
 class TscProcVariable : public TscCustomVariable {

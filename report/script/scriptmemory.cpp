@@ -92,7 +92,7 @@ qint64 SetScriptMemoryLimit(qint64 bytes) {
 
 qint64 ScriptMemoryLimit() { return gMemoryLimit.load(std::memory_order_relaxed); }
 
-void ChargeScriptValue(const Variant& value) {
+void ChargeScriptValueHeld(const Variant& value) {
   if (const qint64 bytes = rtl::StoredValueBytes(value)) ChargeScriptMemory(bytes);
 }
 

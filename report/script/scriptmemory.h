@@ -71,8 +71,20 @@ class TscStoreMeter final : public rtl::TStoreMeter {
 };
 
 // Charges a text or an array a call or a property gave the script: what
-// it may keep.
-void ChargeScriptValue(const rtl::Variant& value);
+// it may keep. A text, a number, a truth value or an object is answered
+// here, anything else out of line.
+void ChargeScriptValueHeld(const rtl::Variant& value);
+inline void ChargeScriptValue(const rtl::Variant& value) {
+  if (const rtl::String* text = value.Text()) {
+    if (!text->isEmpty()) ChargeScriptMemory(qint64(text->size()) * qint64(sizeof(QChar)));
+    return;
+  }
+  const rtl::TVarType type = value.VType();
+  if (type == rtl::varInteger || type == rtl::varDouble || type == rtl::varBoolean ||
+      type == rtl::varObject)
+    return;
+  ChargeScriptValueHeld(value);
+}
 // Charges an array of `elements` elements about to be made.
 inline void ChargeScriptArray(qint64 elements) {
   ChargeScriptMemory(elements * qint64(sizeof(rtl::Variant)));

@@ -3,8 +3,11 @@
 // typed lambdas on the host class.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <type_traits>
 
+#include "platform/rtl/cachedcast.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
 #include "report/script/helpers.h"
@@ -20,10 +23,11 @@ using rtl::Variant;
 rtl::TObject* ObjectArg(const Variant& value);
 
 // The object as a T, or an exception naming the member when it is nil or of
-// another class.
+// another class. Every member call asks this, so the answer is remembered
+// per class of object.
 template <class T>
 T& Self(rtl::TObject* instance, const String& member) {
-  auto* self = dynamic_cast<T*>(instance);
+  auto* self = rtl::CachedCast<T>(instance);
   if (!self) {
     if (!instance)
       throw rtl::EInvalidOperation(QStringLiteral("Cannot use '%1' of a nil object").arg(member));
@@ -39,13 +43,19 @@ T& ObjectParam(const Variant& value, const String& member) {
   return Self<T>(ObjectArg(value), member);
 }
 
-// Argument i of the running call.
+// Argument i of the running call; the typed readers below take it where
+// the call keeps it, without a copy of the value.
 inline Variant Arg(TscMethodHelper* c, int i) { return c->GetVParam(i); }
-inline String StrArg(TscMethodHelper* c, int i) { return c->GetVParam(i).AsString(); }
-inline rtl::Integer IntArg(TscMethodHelper* c, int i) { return c->GetVParam(i).AsInteger(); }
-inline rtl::Int64 Int64Arg(TscMethodHelper* c, int i) { return c->GetVParam(i).AsInt64(); }
-inline double FloatArg(TscMethodHelper* c, int i) { return c->GetVParam(i).AsDouble(); }
-inline bool BoolArg(TscMethodHelper* c, int i) { return c->GetVParam(i).AsBoolean(); }
+// A value as text: a text value's own text, shared, else its conversion.
+inline String TextValue(const Variant& value) {
+  if (const String* text = value.Text()) return *text;
+  return value.AsString();
+}
+inline String StrArg(TscMethodHelper* c, int i) { return TextValue(c->ParamValue(i)); }
+inline rtl::Integer IntArg(TscMethodHelper* c, int i) { return c->ParamValue(i).AsInteger(); }
+inline rtl::Int64 Int64Arg(TscMethodHelper* c, int i) { return c->ParamValue(i).AsInt64(); }
+inline double FloatArg(TscMethodHelper* c, int i) { return c->ParamValue(i).AsDouble(); }
+inline bool BoolArg(TscMethodHelper* c, int i) { return c->ParamValue(i).AsBoolean(); }
 
 // What a procedure returns.
 inline Variant Nothing() { return Variant(0); }
@@ -61,8 +71,6 @@ template <class T>
 class TClassBinder {
  public:
   using MethodFn = std::function<Variant(T& self, TscMethodHelper* call)>;
-  using GetterFn = std::function<Variant(T& self)>;
-  using SetterFn = std::function<void(T& self, const Variant& value)>;
   using ConstructorFn = std::function<Variant(rtl::TObject* created, TscMethodHelper* call)>;
 
   explicit TClassBinder(TscClassVariable* cls) : FClass(cls) {}
@@ -70,7 +78,10 @@ class TClassBinder {
   explicit operator bool() const { return FClass != nullptr; }
   TscClassVariable* Class() const { return FClass; }
 
-  TClassBinder& Method(const String& syntax, MethodFn method) {
+  // The handlers of methods and plain properties are kept as they are
+  // given, inside the one function the class item calls.
+  template <class Fn>
+  TClassBinder& Method(const String& syntax, Fn method) {
     if (FClass) FClass->AddMethod(syntax, Wrap(MemberName(syntax), std::move(method)));
     return *this;
   }
@@ -84,16 +95,19 @@ class TClassBinder {
                                                TscMethodHelper* c) { return ctor(instance, c); }));
     return *this;
   }
-  TClassBinder& Property(const String& name, const String& typ, GetterFn get,
-                         SetterFn set = nullptr) {
+  template <class Get, class Set = std::nullptr_t>
+  TClassBinder& Property(const String& name, const String& typ, Get get, Set set = nullptr) {
     if (!FClass) return *this;
-    TscGetValueEvent getter = [name, get](rtl::TObject* instance, const rtl::TClassInfo*,
-                                          const String&) { return get(Self<T>(instance, name)); };
+    TscGetValueEvent getter = [name, get = std::move(get)](
+                                  rtl::TObject* instance, const rtl::TClassInfo*,
+                                  const String&) -> Variant { return get(Self<T>(instance, name)); };
     TscSetValueEvent setter;
-    if (set)
-      setter = [name, set](rtl::TObject* instance, const rtl::TClassInfo*, const String&,
-                           const Variant& value) { set(Self<T>(instance, name), value); };
-    FClass->AddProperty(name, typ, getter, setter);
+    if constexpr (!std::is_same_v<Set, std::nullptr_t>)
+      setter = [name, set = std::move(set)](rtl::TObject* instance, const rtl::TClassInfo*,
+                                            const String&, const Variant& value) {
+        set(Self<T>(instance, name), value);
+      };
+    FClass->AddProperty(name, typ, std::move(getter), std::move(setter));
     return *this;
   }
   // An indexed property: `get` reads with the index arguments, `set`
@@ -134,9 +148,12 @@ class TClassBinder {
       ++end;
     return rest.left(end);
   }
-  static TscCallMethodNewEvent Wrap(const String& member, MethodFn method) {
-    return [member, method](rtl::TObject* instance, const rtl::TClassInfo*, const String&,
-                            TscMethodHelper* c) { return method(Self<T>(instance, member), c); };
+  template <class Fn>
+  static TscCallMethodNewEvent Wrap(const String& member, Fn method) {
+    return [member, method = std::move(method)](rtl::TObject* instance, const rtl::TClassInfo*,
+                                                const String&, TscMethodHelper* c) -> Variant {
+      return method(Self<T>(instance, member), c);
+    };
   }
 
   TscClassVariable* FClass;

@@ -196,13 +196,13 @@ void BindStrings(TscScript* s) {
       .Property(
           QStringLiteral("CommaText"), QStringLiteral("string"),
           [](TStrings& self) { return Variant(self.CommaText()); },
-          [](TStrings& self, const Variant& v) { self.SetCommaText(v.AsString()); })
+          [](TStrings& self, const Variant& v) { self.SetCommaText(TextValue(v)); })
       .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
                 [](TStrings& self) { return Variant(self.Count()); })
       .Property(
           QStringLiteral("Text"), QStringLiteral("string"),
           [](TStrings& self) { return Variant(self.Text()); },
-          [](TStrings& self, const Variant& v) { self.SetText(v.AsString()); })
+          [](TStrings& self, const Variant& v) { self.SetText(TextValue(v)); })
       .IndexProperty(
           QStringLiteral("Names"), QStringLiteral("Integer"), QStringLiteral("string"),
           [](TStrings& self, TscMethodHelper* c) { return Variant(self.Names(IntArg(c, 0))); })

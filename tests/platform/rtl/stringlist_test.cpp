@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/strutils.h"
 
 namespace rtl {
 namespace {
@@ -331,6 +334,59 @@ TEST(StringListTest, ObjectsAndOwnership) {
   notOwning.Clear();
   EXPECT_EQ(freed, 3);
   EXPECT_EQ(notOwning.IndexOfObject(&keep), -1);
+}
+
+// One list set again and again, with more, fewer and other lines each
+// time, reads as a fresh list set once; lines read from it earlier keep
+// their text; the objects of the old lines go; a long line's storage is not
+// kept for a short one.
+TEST(StringListTest, ListSetAgainReadsAsAFreshOne) {
+  const char* const texts[] = {"a,bb,ccc,dddd", "x", "\"q,r\",s,,t,", "", "1,2,3,4,5,6,7,8,9",
+                               "longer than before,z", "k"};
+  int freed = 0;
+  Tracked kept(freed);
+  TStringList reused;
+  TStringList sorted;
+  sorted.SetSorted(true);
+  TStringList owning(true);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    if (reused.Count() > 0) reused.PutObject(0, &kept);
+    reused.SetCommaText(QString::fromLatin1(text));
+    TStringList fresh;
+    fresh.SetCommaText(QString::fromLatin1(text));
+    EXPECT_EQ(Lines(reused), Lines(fresh));
+    EXPECT_EQ(reused.IndexOfObject(&kept), -1);
+    const String lines = QString::fromLatin1(text).replace(u',', QStringLiteral("\r\n"));
+    reused.SetText(lines);
+    fresh.SetText(lines);
+    EXPECT_EQ(Lines(reused), Lines(fresh));
+    fresh.SetCommaText(QString::fromLatin1(text));
+    sorted.SetCommaText(QString::fromLatin1(text));
+    QStringList order = Lines(fresh);
+    order.removeDuplicates();
+    std::sort(order.begin(), order.end(),
+              [](const QString& a, const QString& b) { return AnsiCompareText(a, b) < 0; });
+    EXPECT_EQ(Lines(sorted), order);
+    owning.AddObject(QStringLiteral("owned"), new Tracked(freed));
+    owning.SetCommaText(QString::fromLatin1(text));
+    EXPECT_EQ(Lines(owning), Lines(fresh));
+  }
+  EXPECT_EQ(freed, int(std::size(texts)));
+
+  // Lines handed out keep what they said.
+  TStringList list;
+  list.SetCommaText(QStringLiteral("one,two,three"));
+  const String first = list[0];
+  const String third = list[2];
+  list.SetCommaText(QStringLiteral("uno,dos,tres"));
+  EXPECT_EQ(first, QStringLiteral("one"));
+  EXPECT_EQ(third, QStringLiteral("three"));
+  EXPECT_EQ(Lines(list), QStringList({"uno", "dos", "tres"}));
+
+  list.SetCommaText(String(100000, u'w') + QStringLiteral(",b"));
+  list.SetCommaText(QStringLiteral("a,b"));
+  EXPECT_LT(list[0].capacity(), 1000);
 }
 
 TEST(StringListTest, RuntimeClassAndAssignThroughPersistent) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
 #include <QLocale>
 #include <algorithm>
 #include <future>
@@ -198,6 +199,32 @@ TEST(StrUtils, AnsiComparisonsAreTotalOrdersThatAgreeWithEquality) {
   EXPECT_EQ(AnsiCompareText(longName + S(u"Ż"), longName.toUpper() + S(u"ż")), 0);
   EXPECT_LT(AnsiCompareText(longName + S(u"a"), longName.toUpper() + S(u"B")), 0);
   EXPECT_GT(AnsiCompareText(longName + S(u"ł"), longName + S(u"A")), 0);
+}
+
+// In the C locale, comparing texts ignoring case gives what the locale's
+// own collation of the folded texts gives, code units breaking ties, for
+// ASCII texts and for texts that differ beyond ASCII.
+TEST(StrUtils, AnsiCompareTextFollowsTheCLocaleCollation) {
+  const QLocale saved;
+  SetDefaultLocale(QLocale::c());
+  QCollator collator(QLocale::c());
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  const std::vector<String> words = {
+      S(u""),   S(u"a"),   S(u"A"),      S(u"ab"),     S(u"aB"),     S(u"b"),     S(u"_"),
+      S(u"["),  S(u"`"),   S(u"{"),      S(u"~"),      S(u" "),      S(u"0"),     S(u"9"),
+      S(u"a_"), S(u"A1"),  S(u"name10"), S(u"NAME9"),  S(u"name1"),  S(u"ż"),     S(u"aż"),
+      S(u"aŻ"), S(u"aé"), S(u"Zz"),     S(u"zZ@"),    S(u"name7z"), S(u"Name7Ą")};
+  for (const String& a : words) {
+    for (const String& b : words) {
+      const String x = AnsiFoldCase(a), y = AnsiFoldCase(b);
+      int expected = sign(collator.compare(x, y));
+      if (expected == 0) expected = sign(CompareStr(x, y));
+      EXPECT_EQ(sign(AnsiCompareText(a, b)), expected)
+          << a.toStdString() << " / " << b.toStdString();
+    }
+  }
+  SetDefaultLocale(saved);
 }
 
 TEST(StrUtils, AnsiCompareTextSortsPolishWordsByThePolishAlphabet) {
