@@ -303,16 +303,20 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
     if (g.advance != -1) result.Width += g.advance;
     if (str.size() == n && str.at(slot) == QLatin1Char(' ')) ++result.SpacesCount;
     if (arial && g.index == kArialStrayGlyph) continue;
+    const auto at = std::lower_bound(starts.begin(), starts.end(), g.cluster) - starts.begin();
+    const bool firstOfCluster = !taken[std::size_t(at)];
+    taken[std::size_t(at)] = true;
+    // Most glyphs of a text are known already: only a new one needs its
+    // own advance and characters.
+    if (FUsedIndex.count(g.index)) continue;
     // The width list holds the glyph's own advance, whatever pair it was
     // kerned with here.
     const int own = g.advance == -1 ? -1 : int(hb_font_get_glyph_h_advance(FShaper->font, g.index));
-    const auto at = std::lower_bound(starts.begin(), starts.end(), g.cluster) - starts.begin();
     String text;
-    if (!taken[std::size_t(at)]) {
-      taken[std::size_t(at)] = true;
+    if (firstOfCluster && !isIndexes) {
       const int end =
           std::size_t(at) + 1 < starts.size() ? starts[std::size_t(at) + 1] : int(str.size());
-      text = isIndexes ? String() : str.mid(g.cluster, end - g.cluster);
+      text = str.mid(g.cluster, end - g.cluster);
     }
     Register(g.index, own, text);
   }
@@ -320,6 +324,8 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
   // its advance to the one before it. The distance from one glyph to the
   // next is its advance changed by the two glyphs' own shifts.
   int previousOffset = 0;
+  result.Data.reserve(n);
+  result.Advances.reserve(std::size_t(n));
   for (const Glyph& g : glyphs) {
     if (arial && g.index == kArialStrayGlyph) {
       if (!result.Advances.empty() && g.advance > 0) {
