@@ -239,7 +239,8 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
   String FStyle;
   bool FSuppressRepeated = false;
   TrptDuplicateMerge FDuplicates = dmShow;
-  String FTempMemo;
+  // The lines the object had before it printed, given back after it.
+  std::unique_ptr<TrptWideStrings> FTempMemo;
   TrptUnderlinesTextMode FUnderlinesTextMode = ulmNone;
   TrptVAlign FVAlign = vaTop;
   rtl::Variant FValue;
