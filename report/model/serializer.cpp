@@ -545,9 +545,11 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
           memo->SetMemoText(rptXMLDecode(value));
         return;
       case u'u':
+        // Decoded straight from the attribute: a long text is not copied
+        // first.
         if (auto* memo = rtl::CachedCast<IrptMemoText>(target))
-          memo->SetMemoText(
-              rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
+          memo->SetMemoText(OldFormat ? rptXMLDecode(FromOldFormatUtf8(value.toString()))
+                                      : rptXMLDecode(value));
         return;
       default:
         break;
@@ -561,8 +563,8 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       return;
     }
     if (auto* memo = rtl::CachedCast<IrptMemoText>(target)) {
-      memo->SetMemoText(
-          rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
+      memo->SetMemoText(OldFormat ? rptXMLDecode(FromOldFormatUtf8(value.toString()))
+                                  : rptXMLDecode(value));
       return;
     }
   }
