@@ -4,7 +4,9 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "platform/graphics/fontengine.h"
 #include "platform/graphics/fonts.h"
@@ -149,6 +151,18 @@ struct TrptExportFont::Shaper {
   hb_font_t* font = nullptr;
   hb_buffer_t* buffer = hb_buffer_create();  // reused by every shaping
   hb_script_t scriptOf(std::uint32_t s) const { return hb_script_t(s); }
+  // Whether the face's table makes the glyph a mark; asked of the table
+  // once per glyph.
+  bool IsMark(hb_codepoint_t glyph) {
+    if (glyph > 0xFFFF)
+      return hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+    if (glyph >= markGlyphs.size()) markGlyphs.resize(std::size_t(glyph) + 1, -1);
+    std::int8_t& known = markGlyphs[glyph];
+    if (known < 0)
+      known = hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK ? 1 : 0;
+    return known == 1;
+  }
+  std::vector<std::int8_t> markGlyphs;  // -1: not asked yet
   ~Shaper() {
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);
@@ -247,8 +261,7 @@ std::vector<TrptExportFont::Glyph> TrptExportFont::Shape(const String& text, boo
       // A mark is folded into its base: the base covers it, the mark has no
       // advance. A letter that pair positioning moved (kerning written as a
       // shift of the second glyph) keeps its advance and is drawn moved.
-      const bool mark = hb_ot_layout_get_glyph_class(FShaper->face, info[i].codepoint) ==
-                            HB_OT_LAYOUT_GLYPH_CLASS_MARK ||
+      const bool mark = FShaper->IsMark(info[i].codepoint) ||
                         (pos[i].x_offset > 0 && pos[i].x_advance == 0);
       if (glyphs.size() > first && mark) {
         int& previous = glyphs.back().advance;
