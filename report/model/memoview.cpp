@@ -38,6 +38,27 @@ const String kDefaultDelimiters = QStringLiteral("[,]");
 const String kTotalPagesMacro = QStringLiteral("[TotalPages#]");
 const String kCopyNameMacro = QStringLiteral("[CopyName#]");
 
+// Texts up to this many characters are laid out whole when measured.
+constexpr qsizetype kMemoWholeLayoutLimit = 65536;
+
+// Whether the lines with their breaks hold more characters than a text laid
+// out whole.
+bool MemoTextIsLong(const TrptWideStrings& lines) {
+  qsizetype length = 0;
+  for (int i = 0; i < lines.Count() && length <= kMemoWholeLayoutLimit; ++i)
+    length += lines.Get(i).size() + 2;
+  return length > kMemoWholeLayoutLimit;
+}
+
+// Whether each line comes back the same from the lines' text: none holds a
+// line break or a NUL.
+bool MemoLinesSurviveText(const TrptWideStrings& lines) {
+  for (int i = 0; i < lines.Count(); ++i)
+    for (const QChar c : lines.Get(i))
+      if (c.unicode() == 0 || c == u'\r' || c == u'\n' || c.unicode() == 0x2028) return false;
+  return true;
+}
+
 using rtl::RoundInt;
 
 String DecimalText(rtl::Int64 v) { return QString::number(v); }
@@ -136,6 +157,27 @@ TrptCustomMemoView::TrptCustomMemoView(rtl::TComponent* owner)
 }
 
 TrptCustomMemoView::~TrptCustomMemoView() { SetFlowTo(nullptr); }
+
+void TrptCustomMemoView::Assign(rtl::TPersistent* source) {
+  auto* src = dynamic_cast<TrptCustomMemoView*>(source);
+  if (!src || src == this || !MemoTextIsLong(*src->FMemo) || !MemoLinesSurviveText(*src->FMemo)) {
+    TrptStretcheable::Assign(source);
+    return;
+  }
+  // The lines are taken aside while the rest goes through the written form,
+  // which would give them back as they are (none holds a break of its own).
+  TrptWideStrings lines;
+  lines.Assign(*src->FMemo);
+  src->FMemo->Clear();
+  try {
+    TrptStretcheable::Assign(source);
+  } catch (...) {
+    src->FMemo->Assign(lines);
+    throw;
+  }
+  src->FMemo->Assign(lines);
+  FMemo->Assign(lines);
+}
 
 void TrptCustomMemoView::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   TrptStretcheable::Notification(component, operation);
@@ -416,8 +458,6 @@ bool LayOutMemoPart(TrptDrawText& dt, TrptWideStrings& lines, TrptMemoRest& rest
   return paraBreak;
 }
 
-// Texts up to this many characters are laid out whole when measured.
-constexpr qsizetype kMemoWholeLayoutLimit = 65536;
 // The lines of each part a long text is counted in.
 constexpr int kMemoCountedPartLines = 512;
 
@@ -425,10 +465,7 @@ constexpr int kMemoCountedPartLines = 512;
 // counted part by part; -1 when the text is short enough to lay out whole
 // or its lines have no height to cut parts by.
 long long MemoLinesByParts(TrptDrawText& dt, const TrptWideStrings& memo, const gfx::TRect& rect) {
-  qsizetype length = 0;
-  for (int i = 0; i < memo.Count() && length <= kMemoWholeLayoutLimit; ++i)
-    length += memo.Get(i).size() + 2;
-  if (length <= kMemoWholeLayoutLimit) return -1;
+  if (!MemoTextIsLong(memo)) return -1;
   const Extended lineHeight = dt.LineHeight();
   if (!(lineHeight > 0)) return -1;
   gfx::TRect part = rect;
@@ -711,19 +748,6 @@ String TrptCustomMemoView::CalcAndFormat(const String& expression, TrptFormat* f
 }
 
 // ------------------------------------------------------ print cycle ---
-
-namespace {
-
-// Whether each line comes back the same from the lines' text: none holds a
-// line break or a NUL.
-bool MemoLinesSurviveText(const TrptWideStrings& lines) {
-  for (int i = 0; i < lines.Count(); ++i)
-    for (const QChar c : lines.Get(i))
-      if (c.unicode() == 0 || c == u'\r' || c == u'\n' || c.unicode() == 0x2028) return false;
-  return true;
-}
-
-}  // namespace
 
 void TrptCustomMemoView::BeforePrint() {
   TrptStretcheable::BeforePrint();

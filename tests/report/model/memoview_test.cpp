@@ -442,6 +442,29 @@ TEST_F(MemoTest, LongTextMeasuresAsItsWholeLayout) {
   }
 }
 
+// A copy of an object with a long text has its lines and its settings, and
+// the object keeps them.
+TEST_F(MemoTest, CopyOfALongTextKeepsItsLinesAndSettings) {
+  String text;
+  for (int i = 0; text.size() < 100000; ++i) text += QStringLiteral("line %1 of the sample\r\n").arg(i);
+  Memo->SetMemoText(text);
+  Memo->SetHAlign(haCenter);
+  Memo->SetWordBreak(true);
+  Memo->SetLineSpacing(5);
+  Memo->Font()->SetSize(13);
+  const String before = Memo->GetMemoText();
+  TrptMemoView copy(nullptr);
+  copy.SetMemoText(QStringLiteral("old text"));
+  copy.Assign(Memo);
+  EXPECT_EQ(copy.GetMemoText(), before);
+  EXPECT_EQ(Memo->GetMemoText(), before);
+  EXPECT_EQ(copy.HAlign(), haCenter);
+  EXPECT_TRUE(copy.WordBreak());
+  EXPECT_EQ(double(copy.LineSpacing()), 5.0);
+  EXPECT_EQ(copy.Font()->Size(), 13);
+  EXPECT_EQ(copy.Diff(Memo), Memo->Diff(Memo));
+}
+
 // After printing, the object has the lines it had before, also lines that
 // hold a line break of their own (given back as the text would give them).
 TEST_F(MemoTest, PrintingGivesTheLinesBack) {
