@@ -76,6 +76,9 @@ class WritingGuard {
 void AppendMemoTextForXML(String& out, const String& text) {
   QStringView s(text);
   if (s.size() >= 2 && s.endsWith(QLatin1String("\r\n"))) s.chop(2);
+  // A long text gets its room, with some for escapes, at once rather than
+  // growing the buffer (and copying it) step by step.
+  if (s.size() > 4096) out.reserve(out.size() + s.size() + s.size() / 8 + 64);
   rptAppendXMLEncoded(out, s);
 }
 
