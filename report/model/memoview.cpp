@@ -447,9 +447,13 @@ bool LayOutMemoPart(TrptDrawText& dt, TrptWideStrings& lines, TrptMemoRest& rest
     if (end == text.size() || dt.Text().Count() >= dt.LinesInBounds() + 2) break;
     piece *= 2;
   }
-  rest.Piece = std::min<qsizetype>(piece, std::numeric_limits<int>::max() / 2);
   bool paraBreak = false;
   String out = dt.GetOutBoundsText(paraBreak);
+  // The next part likely holds about as much as this one: its piece is what
+  // this one kept and a quarter more, never more than this one took.
+  const qsizetype kept = dt.GetInBoundsText().size();
+  piece = std::min(piece, std::max<qsizetype>(4096, kept + kept / 4));
+  rest.Piece = std::min<qsizetype>(piece, std::numeric_limits<int>::max() / 2);
   // A piece that ends inside a paragraph goes on with the text after it.
   if (midParagraph && out.endsWith(QStringLiteral("\r\n"))) out.chop(2);
   rest.Head = std::move(out);
