@@ -302,7 +302,7 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
   std::vector<int> starts;
   starts.reserve(glyphs.size());
   for (const Glyph& g : glyphs) starts.push_back(g.cluster);
-  std::sort(starts.begin(), starts.end());
+  if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   std::vector<bool> taken(starts.size(), false);
   const bool arial = FResolvedFamily.startsWith(QLatin1String("Arial"));
@@ -390,7 +390,11 @@ void TrptExportFont::SoftRemapString(const String& str, bool rtl, TRemapedString
     }
   }
   GetFontFace();
+  // Short texts (numbers, captions) come again; the lines of a long text
+  // rarely do and are not kept.
   constexpr qsizetype kRemembered = 4096;
+  constexpr qsizetype kRememberedLength = 32;
+  if (str.size() > kRememberedLength) return;
   if (FRemapped.size() >= kRemembered) FRemapped.clear();
   FRemapped.insert(key, result);
 }
