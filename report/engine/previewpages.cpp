@@ -1,5 +1,7 @@
 #include "report/engine/previewpages.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -634,6 +636,10 @@ void TrptPreviewPages::Finish() {
   FWrittenSourcePages.clear();
   for (auto& page : FSourcePages) page->FOriginalComponent = nullptr;
   if (FReport) FReport->InternalOnProgressStop(ptRunning);
+  // A run makes and frees many large blocks (long texts copied while they
+  // were laid out and written): what they leave free in the heap goes back
+  // to the system rather than staying with the process.
+  malloc_trim(0);
 }
 
 void TrptPreviewPages::BeginPass() {

@@ -388,10 +388,12 @@ Extended TrptDrawText::TextHeight() {
   return -FCanvas->Font()->Height() * Extended(FScrPPI) / FDefPPI;
 }
 
-Extended TrptDrawText::CalcHeight() {
+Extended TrptDrawText::CalcHeight() { return LinesHeight(FText->Count()); }
+
+Extended TrptDrawText::LinesHeight(long long lines) {
   std::lock_guard guard(FCanvasLock->Lock);
-  const int n = FText->Count();
-  if (n == 0) return 0;
+  const long long n = lines;
+  if (n <= 0) return 0;
   const Extended k = Extended(FDefPPI) / FScrPPI;
   const int hI = GetFontHeight(*FCanvas);
   const int tmHeight = FCanvas->TextMetrics().Height;

@@ -54,6 +54,8 @@ class TrptDrawText {
                 TrptUnderlinesTextMode underlinesTextMode = ulmNone);
   // Report pixels (96 per inch).
   rtl::Extended CalcHeight();
+  // The height CalcHeight gives for `lines` laid-out lines.
+  rtl::Extended LinesHeight(long long lines);
   rtl::Extended CalcWidth();
   rtl::Extended LineHeight();
   rtl::Extended TextHeight();

@@ -38,6 +38,27 @@ const String kDefaultDelimiters = QStringLiteral("[,]");
 const String kTotalPagesMacro = QStringLiteral("[TotalPages#]");
 const String kCopyNameMacro = QStringLiteral("[CopyName#]");
 
+// Texts up to this many characters are laid out whole when measured.
+constexpr qsizetype kMemoWholeLayoutLimit = 65536;
+
+// Whether the lines with their breaks hold more characters than a text laid
+// out whole.
+bool MemoTextIsLong(const TrptWideStrings& lines) {
+  qsizetype length = 0;
+  for (int i = 0; i < lines.Count() && length <= kMemoWholeLayoutLimit; ++i)
+    length += lines.Get(i).size() + 2;
+  return length > kMemoWholeLayoutLimit;
+}
+
+// Whether each line comes back the same from the lines' text: none holds a
+// line break or a NUL.
+bool MemoLinesSurviveText(const TrptWideStrings& lines) {
+  for (int i = 0; i < lines.Count(); ++i)
+    for (const QChar c : lines.Get(i))
+      if (c.unicode() == 0 || c == u'\r' || c == u'\n' || c.unicode() == 0x2028) return false;
+  return true;
+}
+
 using rtl::RoundInt;
 
 String DecimalText(rtl::Int64 v) { return QString::number(v); }
@@ -136,6 +157,27 @@ TrptCustomMemoView::TrptCustomMemoView(rtl::TComponent* owner)
 }
 
 TrptCustomMemoView::~TrptCustomMemoView() { SetFlowTo(nullptr); }
+
+void TrptCustomMemoView::Assign(rtl::TPersistent* source) {
+  auto* src = dynamic_cast<TrptCustomMemoView*>(source);
+  if (!src || src == this || !MemoTextIsLong(*src->FMemo) || !MemoLinesSurviveText(*src->FMemo)) {
+    TrptStretcheable::Assign(source);
+    return;
+  }
+  // The lines are taken aside while the rest goes through the written form,
+  // which would give them back as they are (none holds a break of its own).
+  TrptWideStrings lines;
+  lines.Assign(*src->FMemo);
+  src->FMemo->Clear();
+  try {
+    TrptStretcheable::Assign(source);
+  } catch (...) {
+    src->FMemo->Assign(lines);
+    throw;
+  }
+  src->FMemo->Assign(lines);
+  FMemo->Assign(lines);
+}
 
 void TrptCustomMemoView::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   TrptStretcheable::Notification(component, operation);
@@ -341,6 +383,118 @@ void TrptCustomMemoView::Draw(gfx::TCanvas* canvas, Extended scaleX, Extended sc
   DrawEditorDecorations();
 }
 
+namespace {
+
+// Where a piece of `text` from `from` of about `length` characters ends: after
+// its last line break, or else after its last blank, or else at the length
+// (never between the halves of a line break or of a surrogate pair).
+// MidParagraph: the piece ends inside a paragraph.
+qsizetype MemoPieceEnd(const String& text, qsizetype from, qsizetype length, bool& midParagraph) {
+  const qsizetype limit = std::min(text.size(), from + length);
+  midParagraph = false;
+  if (limit == text.size()) return limit;
+  for (qsizetype i = limit; i > from; --i)
+    if (text[i - 1] == u'\n') return text[i] == QChar(0x2028) ? i + 1 : i;
+  midParagraph = true;
+  for (qsizetype i = limit; i > from; --i)
+    if (text[i - 1] == u' ') return i;
+  qsizetype end = limit;
+  while (end > from + 1 && (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate())) --end;
+  return end;
+}
+
+// The rest of a text laid out part by part: Head (what the last part left
+// of its piece) followed by Text from From on. HeadOpen: the head ends
+// inside a paragraph. Piece: how much of the rest the last part took.
+struct TrptMemoRest {
+  const String* Text = nullptr;
+  String Head;
+  qsizetype From = 0;
+  bool HeadOpen = false;
+  qsizetype Piece = 0;
+
+  bool Done() const { return From >= Text->size() && Head.isEmpty(); }
+};
+
+// Lays the next part of `rest` out into `dt` (its dimensions set), handing
+// the piece to it through `lines`, and moves the rest past the lines that
+// fit. The rest is laid out piece by growing piece until a piece gives two
+// lines more than the part holds: the lines that stay are then those of the
+// whole rest (a line depends on the text up to the line after it). Returns
+// whether the cut falls inside a paragraph.
+bool LayOutMemoPart(TrptDrawText& dt, TrptWideStrings& lines, TrptMemoRest& rest,
+                    bool firstParaBreak) {
+  const String& text = *rest.Text;
+  qsizetype piece = std::max<qsizetype>(4096, rest.Piece);
+  qsizetype end = 0;
+  bool midParagraph = false;
+  for (;;) {
+    // The head left by the last part counts against the piece, so that it
+    // never grows from part to part.
+    const qsizetype more = piece - rest.Head.size();
+    if (more > 0) {
+      end = MemoPieceEnd(text, rest.From, more, midParagraph);
+    } else {
+      end = rest.From;
+      midParagraph = rest.HeadOpen && end < text.size();
+    }
+    String pieceText;
+    pieceText.reserve(rest.Head.size() + end - rest.From);
+    pieceText.append(rest.Head);
+    pieceText.append(QStringView(text).mid(rest.From, end - rest.From));
+    lines.SetText(pieceText);
+    dt.SetText(lines, firstParaBreak);
+    if (end == text.size() || dt.Text().Count() >= dt.LinesInBounds() + 2) break;
+    piece *= 2;
+  }
+  bool paraBreak = false;
+  String out = dt.GetOutBoundsText(paraBreak);
+  // The next part likely holds about as much as this one: its piece is what
+  // this one kept and a quarter more, never more than this one took.
+  const qsizetype kept = dt.GetInBoundsText().size();
+  piece = std::min(piece, std::max<qsizetype>(4096, kept + kept / 4));
+  rest.Piece = std::min<qsizetype>(piece, std::numeric_limits<int>::max() / 2);
+  // A piece that ends inside a paragraph goes on with the text after it.
+  if (midParagraph && out.endsWith(QStringLiteral("\r\n"))) out.chop(2);
+  rest.Head = std::move(out);
+  rest.HeadOpen = midParagraph;
+  rest.From = end;
+  return paraBreak;
+}
+
+// The lines of each part a long text is counted in.
+constexpr int kMemoCountedPartLines = 512;
+
+// The lines `memo` gives laid out in `rect` (the layout's settings made),
+// counted part by part; -1 when the text is short enough to lay out whole
+// or its lines have no height to cut parts by.
+long long MemoLinesByParts(TrptDrawText& dt, const TrptWideStrings& memo, const gfx::TRect& rect) {
+  if (!MemoTextIsLong(memo)) return -1;
+  const Extended lineHeight = dt.LineHeight();
+  if (!(lineHeight > 0)) return -1;
+  gfx::TRect part = rect;
+  part.Bottom = part.Top + int(std::min<Extended>(lineHeight * kMemoCountedPartLines, 1e8));
+  dt.SetDimensions(1, 1, 1, part, part);
+  // A text of one line is that line, shared.
+  const String text = memo.Count() == 1 ? memo.Get(0) : memo.Text();
+  TrptWideStrings lines;
+  TrptMemoRest rest;
+  rest.Text = &text;
+  long long count = 0;
+  bool firstParaBreak = false;
+  while (!rest.Done()) {
+    firstParaBreak = LayOutMemoPart(dt, lines, rest, firstParaBreak);
+    const int kept = dt.Text().Count();
+    // A part that keeps nothing would never end.
+    if (kept == 0) return -1;
+    count += kept;
+  }
+  dt.SetDimensions(1, 1, 1, rect, rect);
+  return count;
+}
+
+}  // namespace
+
 Extended TrptCustomMemoView::CalcHeight() {
   TrptDrawText& dt = GetDrawTextObject();
   TrptDrawTextLock lock(dt);
@@ -353,6 +507,12 @@ Extended TrptCustomMemoView::CalcHeight() {
     r = FTextRect;
   }
   dt.SetDimensions(1, 1, 1, r, r);
+  if (!quarter) {
+    // A long text is counted part by part, as a split lays it out, so that
+    // its whole layout is never held at once.
+    const long long lines = MemoLinesByParts(dt, *FMemo, r);
+    if (lines >= 0) return RoundInt(dt.LinesHeight(lines) + VerticalAllowance());
+  }
   dt.SetText(*FMemo);
   return RoundInt((quarter ? dt.CalcWidth() : dt.CalcHeight()) + VerticalAllowance());
 }
@@ -375,7 +535,9 @@ Extended TrptCustomMemoView::CalcWidth() {
 }
 
 void TrptCustomMemoView::InitPart() {
-  FPartMemo = GetMemoText();
+  // A text of one line is that line, shared: its last line break would
+  // change no part.
+  FPartMemo = FMemo->Count() == 1 ? FMemo->Get(0) : GetMemoText();
   // The lines end at a NUL character, as reading the text back ends them.
   if (const qsizetype nul = FPartMemo.indexOf(QChar(0)); nul >= 0) FPartMemo.truncate(nul);
   FPartHead.clear();
@@ -388,63 +550,23 @@ void TrptCustomMemoView::InitPart() {
 
 String TrptCustomMemoView::PartRest() const { return FPartHead + FPartMemo.mid(FPartFrom); }
 
-namespace {
-
-// Where a piece of `text` from `from` of about `length` characters ends: after
-// its last line break, or else after its last blank, or else at the length
-// (never between the halves of a line break or of a surrogate pair).
-// MidParagraph: the piece ends inside a paragraph.
-qsizetype MemoPieceEnd(const String& text, qsizetype from, qsizetype length, bool& midParagraph) {
-  const qsizetype limit = std::min(text.size(), from + length);
-  midParagraph = false;
-  if (limit == text.size()) return limit;
-  for (qsizetype i = limit; i > from; --i)
-    if (text[i - 1] == u'\n') return text[i] == QChar(0x2028) ? i + 1 : i;
-  midParagraph = true;
-  for (qsizetype i = limit; i > from; --i)
-    if (text[i - 1] == u' ') return i;
-  qsizetype end = limit;
-  while (end > from + 1 && (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate())) --end;
-  return end;
-}
-
-}  // namespace
-
 Extended TrptCustomMemoView::DrawPart() {
   TrptDrawText& dt = GetDrawTextObject();
   TrptDrawTextLock lock(dt);
   PrepareDraw(nullptr, 1, 1, 0, 0);
   SetDrawTextOptions(dt);
   dt.SetDimensions(1, 1, 1, FTextRect, FTextRect);
-  // The rest is laid out piece by growing piece until a piece gives two
-  // lines more than the part holds: the lines that stay are then those of
-  // the whole rest (a line depends on the text up to the line after it).
-  qsizetype piece = std::max<qsizetype>(4096, qsizetype(FPartPiece));
-  qsizetype end = 0;
-  bool midParagraph = false;
-  for (;;) {
-    // The head left by the last part counts against the piece, so that it
-    // never grows from part to part.
-    const qsizetype more = piece - FPartHead.size();
-    if (more > 0) {
-      end = MemoPieceEnd(FPartMemo, FPartFrom, more, midParagraph);
-    } else {
-      end = FPartFrom;
-      midParagraph = FPartHeadOpen && end < FPartMemo.size();
-    }
-    FMemo->SetText(FPartHead + FPartMemo.mid(FPartFrom, end - FPartFrom));
-    dt.SetText(*FMemo, FFirstParaBreak);
-    if (end == FPartMemo.size() || dt.Text().Count() >= dt.LinesInBounds() + 2) break;
-    piece *= 2;
-  }
-  FPartPiece = rtl::Integer(std::min<qsizetype>(piece, std::numeric_limits<int>::max() / 2));
-  bool paraBreak = false;
-  String rest = dt.GetOutBoundsText(paraBreak);
-  // A piece that ends inside a paragraph goes on with the text after it.
-  if (midParagraph && rest.endsWith(QStringLiteral("\r\n"))) rest.chop(2);
-  FPartHead = rest;
-  FPartHeadOpen = midParagraph;
-  FPartFrom = rtl::Integer(end);
+  TrptMemoRest rest;
+  rest.Text = &FPartMemo;
+  rest.Head = std::move(FPartHead);
+  rest.From = FPartFrom;
+  rest.HeadOpen = FPartHeadOpen;
+  rest.Piece = FPartPiece;
+  const bool paraBreak = LayOutMemoPart(dt, *FMemo, rest, FFirstParaBreak);
+  FPartHead = std::move(rest.Head);
+  FPartHeadOpen = rest.HeadOpen;
+  FPartFrom = rtl::Integer(rest.From);
+  FPartPiece = rtl::Integer(rest.Piece);
   if (FPartFrom == FPartMemo.size() && FPartHead.isEmpty()) {
     FPartMemo.clear();
     FPartFrom = 0;
@@ -633,11 +755,21 @@ String TrptCustomMemoView::CalcAndFormat(const String& expression, TrptFormat* f
 
 void TrptCustomMemoView::BeforePrint() {
   TrptStretcheable::BeforePrint();
-  if (!IsDataField()) FTempMemo = GetMemoText();
+  if (IsDataField()) return;
+  // The lines are kept, not their text: they share their characters.
+  if (!FTempMemo) FTempMemo = std::make_unique<TrptWideStrings>();
+  FTempMemo->Assign(*FMemo);
 }
 
 void TrptCustomMemoView::AfterPrint() {
-  if (!IsDataField()) SetMemoText(FTempMemo);
+  if (!IsDataField()) {
+    if (!FTempMemo)
+      FMemo->Clear();
+    else if (MemoLinesSurviveText(*FTempMemo))
+      FMemo->Assign(*FTempMemo);
+    else
+      SetMemoText(FTempMemo->Text());
+  }
   RestoreHighlight();
   TrptStretcheable::AfterPrint();
 }

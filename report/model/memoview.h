@@ -27,6 +27,9 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
  public:
   explicit TrptCustomMemoView(rtl::TComponent* owner);
   ~TrptCustomMemoView() override;
+  // A long text goes over as its lines, sharing their characters; the rest
+  // as every component is copied.
+  void Assign(rtl::TPersistent* source) override;
 
   // ---- drawing and measuring
   void Draw(gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,
@@ -239,7 +242,8 @@ class TrptCustomMemoView : public TrptStretcheable, public IrptMemoText {
   String FStyle;
   bool FSuppressRepeated = false;
   TrptDuplicateMerge FDuplicates = dmShow;
-  String FTempMemo;
+  // The lines the object had before it printed, given back after it.
+  std::unique_ptr<TrptWideStrings> FTempMemo;
   TrptUnderlinesTextMode FUnderlinesTextMode = ulmNone;
   TrptVAlign FVAlign = vaTop;
   rtl::Variant FValue;

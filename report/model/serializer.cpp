@@ -76,6 +76,9 @@ class WritingGuard {
 void AppendMemoTextForXML(String& out, const String& text) {
   QStringView s(text);
   if (s.size() >= 2 && s.endsWith(QLatin1String("\r\n"))) s.chop(2);
+  // A long text gets its room, with some for escapes, at once rather than
+  // growing the buffer (and copying it) step by step.
+  if (s.size() > 4096) out.reserve(out.size() + s.size() + s.size() / 8 + 64);
   rptAppendXMLEncoded(out, s);
 }
 
@@ -558,9 +561,11 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
           memo->SetMemoText(rptXMLDecode(value));
         return;
       case u'u':
+        // Decoded straight from the attribute: a long text is not copied
+        // first.
         if (auto* memo = rtl::CachedCast<IrptMemoText>(target))
-          memo->SetMemoText(
-              rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
+          memo->SetMemoText(OldFormat ? rptXMLDecode(FromOldFormatUtf8(value.toString()))
+                                      : rptXMLDecode(value));
         return;
       default:
         break;
@@ -574,8 +579,8 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
       return;
     }
     if (auto* memo = rtl::CachedCast<IrptMemoText>(target)) {
-      memo->SetMemoText(
-          rptXMLDecode(OldFormat ? FromOldFormatUtf8(value.toString()) : value.toString()));
+      memo->SetMemoText(OldFormat ? rptXMLDecode(FromOldFormatUtf8(value.toString()))
+                                  : rptXMLDecode(value));
       return;
     }
   }

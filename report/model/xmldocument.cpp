@@ -868,11 +868,13 @@ void rptAppendXMLEncoded(String& out, QStringView s) {
   if (first == length) return;
   // Short texts keep code 0 as its escape; long ones write a blank for it.
   const bool shortText = length < 32;
+  // The characters between escapes go over as whole stretches.
+  qsizetype plain = first;
   for (qsizetype i = first; i < length; ++i) {
     const char16_t c = s[i].unicode();
-    if (!NeedsEscape(c)) {
-      out.append(QChar(c));
-    } else if (c == 0 && !shortText) {
+    if (!NeedsEscape(c)) continue;
+    out.append(s.mid(plain, i - plain));
+    if (c == 0 && !shortText) {
       out.append(QLatin1Char(' '));
     } else if (c == '&' && s.mid(i, 6) == QLatin1String("&quot;")) {
       out.append(QLatin1String("&#34;"));
@@ -882,7 +884,9 @@ void rptAppendXMLEncoded(String& out, QStringView s) {
       const int n = std::snprintf(digits, sizeof(digits), "&#%d;", int(c));
       out.append(QLatin1String(digits, n));
     }
+    plain = i + 1;
   }
+  out.append(s.mid(plain));
 }
 
 String rptXMLEncode(const String& s) {
@@ -909,8 +913,14 @@ String rptXMLDecode(QStringView s) {
   result.reserve(length);
   qsizetype i = 0;
   while (i < length) {
+    // The characters up to the next escape go over as one stretch.
+    const qsizetype amp = s.indexOf(QLatin1Char('&'), i);
+    const qsizetype stop = amp < 0 ? length : amp;
+    result.append(view.mid(i, stop - i));
+    i = stop;
+    if (i >= length) break;
     const QChar c = s.at(i);
-    if (c != QLatin1Char('&') || i == length - 1) {
+    if (i == length - 1) {
       result.append(c);
       ++i;
       continue;

@@ -4,7 +4,9 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "platform/graphics/fontengine.h"
 #include "platform/graphics/fonts.h"
@@ -149,6 +151,18 @@ struct TrptExportFont::Shaper {
   hb_font_t* font = nullptr;
   hb_buffer_t* buffer = hb_buffer_create();  // reused by every shaping
   hb_script_t scriptOf(std::uint32_t s) const { return hb_script_t(s); }
+  // Whether the face's table makes the glyph a mark; asked of the table
+  // once per glyph.
+  bool IsMark(hb_codepoint_t glyph) {
+    if (glyph > 0xFFFF)
+      return hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+    if (glyph >= markGlyphs.size()) markGlyphs.resize(std::size_t(glyph) + 1, -1);
+    std::int8_t& known = markGlyphs[glyph];
+    if (known < 0)
+      known = hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK ? 1 : 0;
+    return known == 1;
+  }
+  std::vector<std::int8_t> markGlyphs;  // -1: not asked yet
   ~Shaper() {
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);
@@ -247,8 +261,7 @@ std::vector<TrptExportFont::Glyph> TrptExportFont::Shape(const String& text, boo
       // A mark is folded into its base: the base covers it, the mark has no
       // advance. A letter that pair positioning moved (kerning written as a
       // shift of the second glyph) keeps its advance and is drawn moved.
-      const bool mark = hb_ot_layout_get_glyph_class(FShaper->face, info[i].codepoint) ==
-                            HB_OT_LAYOUT_GLYPH_CLASS_MARK ||
+      const bool mark = FShaper->IsMark(info[i].codepoint) ||
                         (pos[i].x_offset > 0 && pos[i].x_advance == 0);
       if (glyphs.size() > first && mark) {
         int& previous = glyphs.back().advance;
@@ -289,7 +302,7 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
   std::vector<int> starts;
   starts.reserve(glyphs.size());
   for (const Glyph& g : glyphs) starts.push_back(g.cluster);
-  std::sort(starts.begin(), starts.end());
+  if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   std::vector<bool> taken(starts.size(), false);
   const bool arial = FResolvedFamily.startsWith(QLatin1String("Arial"));
@@ -303,16 +316,20 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
     if (g.advance != -1) result.Width += g.advance;
     if (str.size() == n && str.at(slot) == QLatin1Char(' ')) ++result.SpacesCount;
     if (arial && g.index == kArialStrayGlyph) continue;
+    const auto at = std::lower_bound(starts.begin(), starts.end(), g.cluster) - starts.begin();
+    const bool firstOfCluster = !taken[std::size_t(at)];
+    taken[std::size_t(at)] = true;
+    // Most glyphs of a text are known already: only a new one needs its
+    // own advance and characters.
+    if (FUsedIndex.count(g.index)) continue;
     // The width list holds the glyph's own advance, whatever pair it was
     // kerned with here.
     const int own = g.advance == -1 ? -1 : int(hb_font_get_glyph_h_advance(FShaper->font, g.index));
-    const auto at = std::lower_bound(starts.begin(), starts.end(), g.cluster) - starts.begin();
     String text;
-    if (!taken[std::size_t(at)]) {
-      taken[std::size_t(at)] = true;
+    if (firstOfCluster && !isIndexes) {
       const int end =
           std::size_t(at) + 1 < starts.size() ? starts[std::size_t(at) + 1] : int(str.size());
-      text = isIndexes ? String() : str.mid(g.cluster, end - g.cluster);
+      text = str.mid(g.cluster, end - g.cluster);
     }
     Register(g.index, own, text);
   }
@@ -320,6 +337,8 @@ void TrptExportFont::Remap(const String& str, bool rtl, TRemapedString& result, 
   // its advance to the one before it. The distance from one glyph to the
   // next is its advance changed by the two glyphs' own shifts.
   int previousOffset = 0;
+  result.Data.reserve(n);
+  result.Advances.reserve(std::size_t(n));
   for (const Glyph& g : glyphs) {
     if (arial && g.index == kArialStrayGlyph) {
       if (!result.Advances.empty() && g.advance > 0) {
@@ -371,7 +390,11 @@ void TrptExportFont::SoftRemapString(const String& str, bool rtl, TRemapedString
     }
   }
   GetFontFace();
+  // Short texts (numbers, captions) come again; the lines of a long text
+  // rarely do and are not kept.
   constexpr qsizetype kRemembered = 4096;
+  constexpr qsizetype kRememberedLength = 32;
+  if (str.size() > kRememberedLength) return;
   if (FRemapped.size() >= kRemembered) FRemapped.clear();
   FRemapped.insert(key, result);
 }

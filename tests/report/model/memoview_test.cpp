@@ -403,6 +403,95 @@ TEST_F(MemoTest, SplittingKeepsEveryWordOnce) {
   EXPECT_EQ(joined.simplified(), text.simplified());
 }
 
+// A text too long to lay out whole is measured part by part: its height is
+// still that of its whole layout, with styles that run on over paragraphs
+// and over the parts' cuts.
+TEST_F(MemoTest, LongTextMeasuresAsItsWholeLayout) {
+  const struct {
+    const char* what;
+    bool paragraphs;
+    int width;
+    bool wordBreak;
+  } cases[] = {
+      {"paragraphs", true, 300, false},
+      {"paragraphs in a narrow object", true, 60, false},
+      {"one paragraph", false, 300, false},
+      {"one paragraph with hyphens", false, 90, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    String text;
+    for (int word = 0; text.size() < 150000; ++word) {
+      // A bold run opened in one paragraph is closed in a later one.
+      if (word % 97 == 3) text += QStringLiteral("<b>");
+      if (word % 97 == 60) text += QStringLiteral("</b>");
+      text += word % 13 == 5 ? QStringLiteral("moisture<sub>2</sub> ")
+                             : QStringLiteral("grain%1 ").arg(word % 29);
+      if (c.paragraphs && word % 41 == 40) text += QStringLiteral("\r\n");
+    }
+    Memo->SetBounds(0, 0, c.width, 20);
+    Memo->SetAllowHTMLTags(true);
+    Memo->SetWordBreak(c.wordBreak);
+    Memo->SetMemoText(text);
+    const double measured = double(Memo->CalcHeight());
+    // The whole layout, as wrapping the text makes it.
+    const String wrapped = Memo->WrapText(true);
+    const double whole = double(Memo->GetDrawTextObject().CalcHeight() + Memo->VerticalAllowance());
+    EXPECT_GT(wrapped.count(QLatin1String("\r\n")), 200);
+    EXPECT_NEAR(measured, whole, 0.5);
+  }
+}
+
+// A copy of an object with a long text has its lines and its settings, and
+// the object keeps them.
+TEST_F(MemoTest, CopyOfALongTextKeepsItsLinesAndSettings) {
+  String text;
+  for (int i = 0; text.size() < 100000; ++i) text += QStringLiteral("line %1 of the sample\r\n").arg(i);
+  Memo->SetMemoText(text);
+  Memo->SetHAlign(haCenter);
+  Memo->SetWordBreak(true);
+  Memo->SetLineSpacing(5);
+  Memo->Font()->SetSize(13);
+  const String before = Memo->GetMemoText();
+  TrptMemoView copy(nullptr);
+  copy.SetMemoText(QStringLiteral("old text"));
+  copy.Assign(Memo);
+  EXPECT_EQ(copy.GetMemoText(), before);
+  EXPECT_EQ(Memo->GetMemoText(), before);
+  EXPECT_EQ(copy.HAlign(), haCenter);
+  EXPECT_TRUE(copy.WordBreak());
+  EXPECT_EQ(double(copy.LineSpacing()), 5.0);
+  EXPECT_EQ(copy.Font()->Size(), 13);
+  EXPECT_EQ(copy.Diff(Memo), Memo->Diff(Memo));
+}
+
+// After printing, the object has the lines it had before, also lines that
+// hold a line break of their own (given back as the text would give them).
+TEST_F(MemoTest, PrintingGivesTheLinesBack) {
+  Memo->SetAllowExpressions(false);
+  const struct {
+    const char* what;
+    QStringList lines;
+    QStringList after;
+  } cases[] = {
+      {"plain lines", {"first", "", "third"}, {"first", "", "third"}},
+      {"a line with a break inside", {"one\ntwo", "three"}, {"one", "two", "three"}},
+      {"no lines", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Memo->Memo()->Clear();
+    for (const QString& line : c.lines) Memo->Memo()->Add(line);
+    Memo->BeforePrint();
+    Memo->GetData();
+    Memo->SetMemoText(QStringLiteral("a part"));
+    Memo->AfterPrint();
+    QStringList lines;
+    for (int i = 0; i < Memo->Memo()->Count(); ++i) lines << Memo->Memo()->Get(i);
+    EXPECT_EQ(lines, c.after);
+  }
+}
+
 TEST_F(MemoTest, FlowToCarriesTheRestIntoAnotherObject) {
   Memo->SetBounds(0, 0, 120, 20);
   auto* next = new TrptMemoView(&Report);
