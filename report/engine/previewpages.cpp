@@ -91,6 +91,25 @@ void SetNameFrom(const TrptXMLItem* item, TrptComponent* page, TrptXMLSerializer
 
 String FloatText(Extended value) { return rtl::FloatToStr(value); }
 
+// `copy`, just made, takes the state of `source` the way a template saved and
+// read back gives it: only what differs from the defaults is written, as a
+// new object already holds those.
+void CopyIntoNewObject(TrptComponent* copy, TrptComponent* source) {
+  TrptXMLItem written;
+  {
+    TrptXMLSerializer serializer(nullptr);
+    serializer.HandleNestedProperties = true;
+    serializer.SaveAncestorOnly = source->AncestorOnlyStream();
+    TrptReportBase* report = source->Report();
+    serializer.Owner = report;
+    serializer.IgnoreName =
+        source->FOriginalComponent && source->FComponentStyle.Contains(csObjectsContainer);
+    if (report && source->AncestorOnlyStream()) serializer.OnGetAncestor = report->OnGetAncestor;
+    serializer.WriteRootComponent(source, false, &written, false);
+  }
+  copy->LoadFromXMLItem(&written, false);
+}
+
 }  // namespace
 
 // ============================================================ dictionary ===
@@ -763,7 +782,7 @@ void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
       auto* srcPicture = rtl::CachedCast<TrptPictureView>(child);
       const bool stored = srcPicture ? srcPicture->FIsPictureStored : true;
       if (srcPicture) srcPicture->FIsPictureStored = false;
-      clone->Assign(child);
+      CopyIntoNewObject(clone, child);
       if (srcPicture) srcPicture->FIsPictureStored = stored;
       if (picture) picture->FIsPictureStored = true;
       try {

@@ -16,6 +16,7 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/exportfilter.h"
+#include "report/model/highlight.h"
 #include "report/model/iotransport.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
@@ -23,6 +24,7 @@
 #include "report/model/reportpage.h"
 #include "report/model/serializer.h"
 #include "report/model/shapeview.h"
+#include "report/model/xmldocument.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/report/engine/preparedpages.h"
 
@@ -257,6 +259,64 @@ TEST_F(PreviewPages, WithoutRestartsTheLogicalTotalIsZero) {
     EXPECT_EQ(pages->GetLogicalPageNo(), p + 1);
     EXPECT_EQ(pages->GetLogicalTotalPages(), 0);
   }
+}
+
+// Every attribute an object writes, its defaults included, with the nested
+// elements (highlights) after it.
+QString EveryWrittenValue(TrptComponent* c) {
+  TrptXMLItem root;
+  TrptXMLSerializer serializer(nullptr);
+  serializer.HandleNestedProperties = true;
+  serializer.SerializeDefaultValues = true;
+  serializer.WriteRootComponent(c, false, &root, false);
+  QString out;
+  std::function<void(const TrptXMLItem*)> add = [&](const TrptXMLItem* e) {
+    out += e->Name() + e->Text() + u'\n';
+    for (int i = 0; i < e->Count(); ++i) add(e->Items(i));
+  };
+  add(&root);
+  return out;
+}
+
+TEST_F(PreviewPages, SourcePageCopiesHoldEveryValueOfTheirTemplateObjects) {
+  TrptMemoView* memo = tmpl->memo;
+  memo->SetHAlign(haRight);
+  memo->SetRotation(90);
+  memo->SetGapX(7);
+  memo->SetAutoWidth(true);
+  memo->SetAllowExpressions(false);
+  memo->Frame()->SetTyp(TrptFrameTypes{ftLeft, ftBottom});
+  memo->Frame()->SetWidth(2.5);
+  memo->Font()->SetSize(14);
+  auto* highlight = static_cast<TrptHighlight*>(memo->Highlights()->Add());
+  highlight->SetCondition("Value > 5");
+  highlight->SetColor(gfx::clRed);
+  tmpl->band->SetHeight(33);
+  tmpl->shape->SetWidth(45);
+  pages->AddSourcePage(tmpl->page);
+
+  ASSERT_EQ(pages->SourcePages().size(), 1U);
+  TrptReportPage* copy = pages->SourcePages()[0].get();
+  int compared = 0;
+  std::function<void(TrptComponent*, TrptComponent*)> compare = [&](TrptComponent* source,
+                                                                    TrptComponent* made) {
+    ASSERT_EQ(made->Objects().Count(), source->Objects().Count()) << source->Name().toStdString();
+    for (int i = 0; i < source->Objects().Count(); ++i) {
+      TrptComponent* s = source->Objects()[i];
+      TrptComponent* m = made->Objects()[i];
+      EXPECT_EQ(m->Name(), s->Name());
+      EXPECT_EQ(m->ClassName(), s->ClassName());
+      EXPECT_EQ(EveryWrittenValue(m), EveryWrittenValue(s)) << s->Name().toStdString();
+      ++compared;
+      compare(s, m);
+    }
+  };
+  compare(tmpl->page, copy);
+  EXPECT_EQ(compared, 5);
+  // The copy is its own: a later change of the template leaves it as it was.
+  const QString before = EveryWrittenValue(copy->Objects()[1]->Objects()[0]);
+  memo->SetGapX(1);
+  EXPECT_EQ(EveryWrittenValue(copy->Objects()[1]->Objects()[0]), before);
 }
 
 TEST(Dictionary, UniqueNamesAreNeverZeroAndProbesResolveToTheFirstSource) {
