@@ -798,6 +798,7 @@ void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
 
   clonePage->FOriginalComponent = page;
   FSourcePages.push_back(std::move(clonePage));
+  FDescriptions.reserve(FDescriptions.size() + qsizetype(pairs.size()));
   for (auto& [templateObj, clone] : pairs) {
     RegisterSourceObject(templateObj, clone, pageIndex);
     if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(clone)) {
