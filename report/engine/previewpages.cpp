@@ -115,8 +115,23 @@ void CopyIntoNewObject(TrptComponent* copy, TrptComponent* source) {
 // ============================================================ dictionary ===
 
 namespace {
+// The order of a comparison ignoring case. Short names made of ASCII
+// letters and digits are the rule: their characters are folded here (to
+// lower case, as the full comparison folds them); the first character
+// beyond ASCII hands the rest to the full comparison.
 int CompareDictionaryNames(const String& a, const String& b) {
-  return a.compare(b, Qt::CaseInsensitive);
+  const qsizetype n = std::min(a.size(), b.size());
+  const QChar* x = a.constData();
+  const QChar* y = b.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t p = x[i].unicode();
+    char16_t q = y[i].unicode();
+    if (p >= 0x80 || q >= 0x80) return a.compare(b, Qt::CaseInsensitive);
+    if (p >= u'A' && p <= u'Z') p = char16_t(p + 32);
+    if (q >= u'A' && q <= u'Z') q = char16_t(q + 32);
+    if (p != q) return p < q ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 }  // namespace
 

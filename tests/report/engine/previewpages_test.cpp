@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -333,6 +334,27 @@ TEST(Dictionary, UniqueNamesAreNeverZeroAndProbesResolveToTheFirstSource) {
   EXPECT_EQ(d.GetSourceName("m3"), QStringLiteral("Page0.Memo2"));
   EXPECT_EQ(d.CreateUniqueName("m"), QStringLiteral("m7"));
   EXPECT_EQ(d.CreateUniqueName("b"), QStringLiteral("b1"));
+}
+
+TEST(Dictionary, NamesAreKeptInTheOrderOfAComparisonIgnoringCase) {
+  // Capitals against the characters between the two alphabets, digits,
+  // prefixes, and names beyond ASCII.
+  const QStringList names = {"m_1", "M1",  "mZ",     "m[",     "m10", "Ma",  "m",
+                             "b2",  "B10", "\u00e9a", "\u00c9b", "m\u00e9", "mE", "m`"};
+  TrptDictionary d;
+  TrptShapeView object(nullptr);
+  for (const QString& name : names) d.Add(name, "Page0." + name, &object);
+  QStringList kept;
+  d.ForEach([&](const String& name, const String&) { kept << name; });
+  QStringList expected = names;
+  std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  EXPECT_EQ(kept, expected);
+  for (const QString& name : names) {
+    EXPECT_EQ(d.GetSourceName(name.toUpper()), "Page0." + name) << name.toStdString();
+    EXPECT_EQ(d.GetSourceName(name.toLower()), "Page0." + name) << name.toStdString();
+  }
 }
 
 TEST_F(PreviewPages, CutBlockGoesToTheNextPageAtTheGivenPlace) {
