@@ -762,8 +762,11 @@ Int64 GetEnumValue(const TTypeInfo* type, const String& name) {
   const TTypeInfo* base = type->BaseType ? type->BaseType : type;
   for (Int64 v = type->MaxValue; v >= type->MinValue; --v) {
     const Int64 i = v - base->MinValue;
-    if (i >= 0 && i < Int64(base->EnumNames.size()) &&
-        base->EnumNames[size_t(i)].compare(name, Qt::CaseInsensitive) == 0)
+    if (i < 0 || i >= Int64(base->EnumNames.size())) continue;
+    // Case folding keeps every code unit one code unit, so only names of
+    // the same length can match; most are skipped without a comparison.
+    const String& candidate = base->EnumNames[size_t(i)];
+    if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0)
       return v;
   }
   return -1;

@@ -93,13 +93,47 @@ void SetNameFrom(const TrptXMLItem* item, TrptComponent* page, TrptXMLSerializer
 
 String FloatText(Extended value) { return rtl::FloatToStr(value); }
 
+// `copy`, just made, takes the state of `source` the way a template saved and
+// read back gives it: only what differs from the defaults is written, as a
+// new object already holds those.
+void CopyIntoNewObject(TrptComponent* copy, TrptComponent* source) {
+  TrptXMLItem written;
+  {
+    TrptXMLSerializer serializer(nullptr);
+    serializer.HandleNestedProperties = true;
+    serializer.SaveAncestorOnly = source->AncestorOnlyStream();
+    TrptReportBase* report = source->Report();
+    serializer.Owner = report;
+    serializer.IgnoreName =
+        source->FOriginalComponent && source->FComponentStyle.Contains(csObjectsContainer);
+    if (report && source->AncestorOnlyStream()) serializer.OnGetAncestor = report->OnGetAncestor;
+    serializer.WriteRootComponent(source, false, &written, false);
+  }
+  copy->LoadFromXMLItem(&written, false);
+}
+
 }  // namespace
 
 // ============================================================ dictionary ===
 
 namespace {
+// The order of a comparison ignoring case. Short names made of ASCII
+// letters and digits are the rule: their characters are folded here (to
+// lower case, as the full comparison folds them); the first character
+// beyond ASCII hands the rest to the full comparison.
 int CompareDictionaryNames(const String& a, const String& b) {
-  return a.compare(b, Qt::CaseInsensitive);
+  const qsizetype n = std::min(a.size(), b.size());
+  const QChar* x = a.constData();
+  const QChar* y = b.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t p = x[i].unicode();
+    char16_t q = y[i].unicode();
+    if (p >= 0x80 || q >= 0x80) return a.compare(b, Qt::CaseInsensitive);
+    if (p >= u'A' && p <= u'Z') p = char16_t(p + 32);
+    if (q >= u'A' && q <= u'Z') q = char16_t(q + 32);
+    if (p != q) return p < q ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 }  // namespace
 
@@ -786,7 +820,7 @@ void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
       auto* srcPicture = rtl::CachedCast<TrptPictureView>(child);
       const bool stored = srcPicture ? srcPicture->FIsPictureStored : true;
       if (srcPicture) srcPicture->FIsPictureStored = false;
-      clone->Assign(child);
+      CopyIntoNewObject(clone, child);
       if (srcPicture) srcPicture->FIsPictureStored = stored;
       if (picture) picture->FIsPictureStored = true;
       try {
@@ -802,6 +836,7 @@ void TrptPreviewPages::AddSourcePage(TrptComponent* page) {
 
   clonePage->FOriginalComponent = page;
   FSourcePages.push_back(std::move(clonePage));
+  FDescriptions.reserve(FDescriptions.size() + qsizetype(pairs.size()));
   for (auto& [templateObj, clone] : pairs) {
     RegisterSourceObject(templateObj, clone, pageIndex);
     if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(clone)) {

@@ -231,11 +231,32 @@ void TrptComponent::Assign(rtl::TPersistent* source) {
     rtl::TComponent::Assign(source);
     return;
   }
-  rtl::TMemoryStream stream;
-  src->SaveToStream(stream, false, true, false);
-  stream.SetPosition(0);
+  if (src->AsReportBase() || AsReportBase()) {
+    // A report writes and reads itself in its own way.
+    rtl::TMemoryStream stream;
+    src->SaveToStream(stream, false, true, false);
+    stream.SetPosition(0);
+    const TComponentCopyScope copy;
+    LoadFromStream(stream);
+    return;
+  }
+  // What SaveToStream would write is read straight back from its elements,
+  // without their text made and parsed.
+  TrptXMLItem written;
+  {
+    TrptXMLSerializer serializer(nullptr);
+    serializer.HandleNestedProperties = true;
+    serializer.SaveAncestorOnly = src->FAncestorOnlyStream;
+    TrptReportBase* report = src->Report();
+    serializer.Owner = report;
+    serializer.SerializeDefaultValues = true;
+    serializer.IgnoreName =
+        src->FOriginalComponent && src->FComponentStyle.Contains(csObjectsContainer);
+    if (report && src->FAncestorOnlyStream) serializer.OnGetAncestor = report->OnGetAncestor;
+    serializer.WriteRootComponent(src, false, &written, false);
+  }
   const TComponentCopyScope copy;
-  LoadFromStream(stream);
+  LoadFromXMLItem(&written, false);
 }
 
 void TrptComponent::AssignAll(TrptComponent* source, bool streaming) {

@@ -232,7 +232,9 @@ void TrptXMLSerializer::AppendObjXML(String& out, rtl::TPersistent* obj, TrptXML
 
   for (const rtl::TPropInfo* prop : src->ClassType()->Properties()) {
     if (!prop->Readable()) continue;
-    if (comp && prop->Name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) continue;
+    if (comp && prop->Name.size() == 4 &&
+        prop->Name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+      continue;
     if (!rtl::IsStoredProp(src, *prop)) continue;
     AppendPropXML(out, src, *prop, prefix, AncestorHas(ancestor, *prop) ? ancestor : nullptr);
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/exportfilter.h"
+#include "report/model/highlight.h"
 #include "report/model/iotransport.h"
 #include "report/model/memoview.h"
 #include "report/model/options.h"
@@ -23,6 +25,7 @@
 #include "report/model/reportpage.h"
 #include "report/model/serializer.h"
 #include "report/model/shapeview.h"
+#include "report/model/xmldocument.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/report/engine/preparedpages.h"
 
@@ -259,6 +262,64 @@ TEST_F(PreviewPages, WithoutRestartsTheLogicalTotalIsZero) {
   }
 }
 
+// Every attribute an object writes, its defaults included, with the nested
+// elements (highlights) after it.
+QString EveryWrittenValue(TrptComponent* c) {
+  TrptXMLItem root;
+  TrptXMLSerializer serializer(nullptr);
+  serializer.HandleNestedProperties = true;
+  serializer.SerializeDefaultValues = true;
+  serializer.WriteRootComponent(c, false, &root, false);
+  QString out;
+  std::function<void(const TrptXMLItem*)> add = [&](const TrptXMLItem* e) {
+    out += e->Name() + e->Text() + u'\n';
+    for (int i = 0; i < e->Count(); ++i) add(e->Items(i));
+  };
+  add(&root);
+  return out;
+}
+
+TEST_F(PreviewPages, SourcePageCopiesHoldEveryValueOfTheirTemplateObjects) {
+  TrptMemoView* memo = tmpl->memo;
+  memo->SetHAlign(haRight);
+  memo->SetRotation(90);
+  memo->SetGapX(7);
+  memo->SetAutoWidth(true);
+  memo->SetAllowExpressions(false);
+  memo->Frame()->SetTyp(TrptFrameTypes{ftLeft, ftBottom});
+  memo->Frame()->SetWidth(2.5);
+  memo->Font()->SetSize(14);
+  auto* highlight = static_cast<TrptHighlight*>(memo->Highlights()->Add());
+  highlight->SetCondition("Value > 5");
+  highlight->SetColor(gfx::clRed);
+  tmpl->band->SetHeight(33);
+  tmpl->shape->SetWidth(45);
+  pages->AddSourcePage(tmpl->page);
+
+  ASSERT_EQ(pages->SourcePages().size(), 1U);
+  TrptReportPage* copy = pages->SourcePages()[0].get();
+  int compared = 0;
+  std::function<void(TrptComponent*, TrptComponent*)> compare = [&](TrptComponent* source,
+                                                                    TrptComponent* made) {
+    ASSERT_EQ(made->Objects().Count(), source->Objects().Count()) << source->Name().toStdString();
+    for (int i = 0; i < source->Objects().Count(); ++i) {
+      TrptComponent* s = source->Objects()[i];
+      TrptComponent* m = made->Objects()[i];
+      EXPECT_EQ(m->Name(), s->Name());
+      EXPECT_EQ(m->ClassName(), s->ClassName());
+      EXPECT_EQ(EveryWrittenValue(m), EveryWrittenValue(s)) << s->Name().toStdString();
+      ++compared;
+      compare(s, m);
+    }
+  };
+  compare(tmpl->page, copy);
+  EXPECT_EQ(compared, 5);
+  // The copy is its own: a later change of the template leaves it as it was.
+  const QString before = EveryWrittenValue(copy->Objects()[1]->Objects()[0]);
+  memo->SetGapX(1);
+  EXPECT_EQ(EveryWrittenValue(copy->Objects()[1]->Objects()[0]), before);
+}
+
 TEST(Dictionary, UniqueNamesAreNeverZeroAndProbesResolveToTheFirstSource) {
   TrptDictionary d;
   TrptShapeView first(nullptr), other(nullptr);
@@ -273,6 +334,27 @@ TEST(Dictionary, UniqueNamesAreNeverZeroAndProbesResolveToTheFirstSource) {
   EXPECT_EQ(d.GetSourceName("m3"), QStringLiteral("Page0.Memo2"));
   EXPECT_EQ(d.CreateUniqueName("m"), QStringLiteral("m7"));
   EXPECT_EQ(d.CreateUniqueName("b"), QStringLiteral("b1"));
+}
+
+TEST(Dictionary, NamesAreKeptInTheOrderOfAComparisonIgnoringCase) {
+  // Capitals against the characters between the two alphabets, digits,
+  // prefixes, and names beyond ASCII.
+  const QStringList names = {"m_1", "M1",  "mZ",     "m[",     "m10", "Ma",  "m",
+                             "b2",  "B10", "\u00e9a", "\u00c9b", "m\u00e9", "mE", "m`"};
+  TrptDictionary d;
+  TrptShapeView object(nullptr);
+  for (const QString& name : names) d.Add(name, "Page0." + name, &object);
+  QStringList kept;
+  d.ForEach([&](const String& name, const String&) { kept << name; });
+  QStringList expected = names;
+  std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  EXPECT_EQ(kept, expected);
+  for (const QString& name : names) {
+    EXPECT_EQ(d.GetSourceName(name.toUpper()), "Page0." + name) << name.toStdString();
+    EXPECT_EQ(d.GetSourceName(name.toLower()), "Page0." + name) << name.toStdString();
+  }
 }
 
 TEST_F(PreviewPages, CutBlockGoesToTheNextPageAtTheGivenPlace) {
