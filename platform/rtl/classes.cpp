@@ -371,6 +371,7 @@ void TCollectionItem::SetIndex(int index) {
   index = std::min(index, int(items.size()) - 1);
   items.erase(items.begin() + cur);
   items.insert(items.begin() + index, this);
+  FCollection->Reordered();
   Changed(true);
 }
 
@@ -461,6 +462,7 @@ void TCollection::Exchange(int index1, int index2) {
   Items(index1);
   Items(index2);
   std::swap(FItems[size_t(index1)], FItems[size_t(index2)]);
+  Reordered();
   Changed();
 }
 

@@ -260,6 +260,8 @@ class TCollection : public TPersistent {
  protected:
   virtual void Update(TCollectionItem* item);
   virtual void Notify(TCollectionItem* item, TCollectionNotification action);
+  // The items changed places (an item moved, two exchanged).
+  virtual void Reordered() {}
   void Changed();
   // Name of the property through which the owner publishes this collection.
   String PropName() const;

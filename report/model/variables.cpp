@@ -1,5 +1,7 @@
 #include "report/model/variables.h"
 
+#include <utility>
+
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
@@ -27,7 +29,8 @@ void TrptVariable::Growing(qint64 bytes) {
 // The name and the value are shared with the code that made them.
 void TrptVariable::SetName(const String& value) {
   Growing(rtl::kStoredEntryBytes);
-  FName = value;
+  const String old = std::exchange(FName, value);
+  if (auto* list = dynamic_cast<TrptVariables*>(Collection())) list->Renamed(this, old);
 }
 
 void TrptVariable::SetValue(const rtl::Variant& value) {
@@ -58,7 +61,8 @@ String TrptVariable::InheritedName() const {
 void TrptVariable::Assign(rtl::TPersistent* source) {
   if (auto* v = dynamic_cast<TrptVariable*>(source)) {
     Growing(rtl::kStoredEntryBytes);
-    FName = v->FName;
+    const String old = std::exchange(FName, v->FName);
+    if (auto* list = dynamic_cast<TrptVariables*>(Collection())) list->Renamed(this, old);
     FValue = v->FValue;
     IsInherited = v->IsInherited;
     return;
@@ -80,9 +84,56 @@ bool SameText(const String& a, const String& b) { return a.compare(b, Qt::CaseIn
 }  // namespace
 
 int TrptVariables::IndexOf(const String& name) const {
-  for (int i = 0; i < Count(); ++i)
-    if (SameText(Items(i)->Name(), name)) return i;
-  return -1;
+  if (name.isEmpty()) {
+    for (int i = 0; i < Count(); ++i)
+      if (Items(i)->Name().isEmpty()) return i;
+    return -1;
+  }
+  const String key = name.toCaseFolded();
+  if (!FNameIndexValid) RebuildNameIndex();
+  const auto it = FNameIndex.find(key);
+  return it == FNameIndex.end() ? -1 : it->second;
+}
+
+void TrptVariables::RebuildNameIndex() const {
+  FNameIndex.clear();
+  FNameIndex.reserve(size_t(Count()));
+  for (int i = 0; i < Count(); ++i) {
+    const TrptVariable* v = Items(i);
+    if (!v->Name().isEmpty()) FNameIndex.try_emplace(v->Name().toCaseFolded(), i);
+  }
+  FNameIndexValid = true;
+}
+
+void TrptVariables::ForgetNameIndex() const {
+  FNameIndex.clear();
+  FNameIndexValid = false;
+}
+
+// A new entry joins at the end of the list: it is the first of its name
+// only when no entry before has the name.
+void TrptVariables::Notify(rtl::TCollectionItem* item, rtl::TCollectionNotification action) {
+  TrptCollection::Notify(item, action);
+  if (!FNameIndexValid) return;
+  const int last = Count() - 1;
+  if (action != rtl::cnAdded || last < 0 || Items(last) != item) {
+    ForgetNameIndex();
+    return;
+  }
+  const auto* v = static_cast<const TrptVariable*>(item);
+  if (!v->Name().isEmpty()) FNameIndex.try_emplace(v->Name().toCaseFolded(), last);
+}
+
+// Naming the last entry, as setting a new variable does, adds its name;
+// any other rename may change which entry comes first for the old name.
+void TrptVariables::Renamed(const TrptVariable* item, const String& oldName) {
+  if (!FNameIndexValid) return;
+  const int last = Count() - 1;
+  if (!oldName.isEmpty() || last < 0 || Items(last) != item) {
+    ForgetNameIndex();
+    return;
+  }
+  if (!item->Name().isEmpty()) FNameIndex.try_emplace(item->Name().toCaseFolded(), last);
 }
 
 rtl::Variant TrptVariables::Variables(const String& name) const {

@@ -6,6 +6,8 @@
 // before a variable's name or value is set.
 #pragma once
 
+#include <unordered_map>
+
 #include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/storemeter.h"
 #include "platform/rtl/variant.h"
@@ -55,7 +57,9 @@ class TrptVariables : public TrptCollection, public rtl::TMeteredStore {
     return static_cast<TrptVariable*>(TrptCollection::Items(index));
   }
 
-  // First entry named `name` ignoring case; -1 when none.
+  // First entry named `name` ignoring case; -1 when none. Looked up in an
+  // index of the names kept beside the list, so a script setting thousands
+  // of new variables does not search the whole list for each.
   int IndexOf(const String& name) const;
   // The value of the named entry; Null when there is none.
   rtl::Variant Variables(const String& name) const;
@@ -75,11 +79,28 @@ class TrptVariables : public TrptCollection, public rtl::TMeteredStore {
   void SaveToStream(rtl::TStream& stream);
   void SaveToXMLItem(TrptXMLItem* item);
 
+ protected:
+  void Notify(rtl::TCollectionItem* item, rtl::TCollectionNotification action) override;
+  void Reordered() override { ForgetNameIndex(); }
+
  private:
+  friend class TrptVariable;
+  void RebuildNameIndex() const;
+  void ForgetNameIndex() const;
+  // `item` was renamed from `oldName`.
+  void Renamed(const TrptVariable* item, const String& oldName);
+
   int IndexOfCategory(const String& category) const;
   // End of the range that starts after entry `from`: the next category
   // entry or entry without name, else Count.
   int RangeEnd(int from) const;
+
+  // Where the first entry of each name (case folded) stands. Entries added
+  // last and named last join it; deletions, other renames and moves have it
+  // built again at the next lookup. Names without text are not in it: they
+  // are looked for in the list.
+  mutable std::unordered_map<String, int> FNameIndex;
+  mutable bool FNameIndexValid = false;
 };
 
 namespace variables {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
@@ -58,6 +60,62 @@ TEST_F(VariablesTest, CategoriesAndLookups) {
   EXPECT_EQ(vars.Items(0)->Name(), QStringLiteral(" B"));
   vars.DeleteVariable(QStringLiteral("B1"));
   EXPECT_EQ(Names(QStringLiteral("B")), QStringList{"b2"});
+}
+
+// The name lookup answers as a walk down the list would after every kind of
+// change: new entries, renames (of the last entry and of others), entries
+// inserted into a category, moved, exchanged, deleted and assigned, names
+// differing in case only, repeated names and entries without a name.
+TEST_F(VariablesTest, LookupsFollowEveryChangeOfTheList) {
+  const QStringList probes = {QStringLiteral("a1"),   QStringLiteral("A1"), QStringLiteral("b1"),
+                              QStringLiteral("x"),    QStringLiteral("Y"),  QStringLiteral("dup"),
+                              QStringLiteral(" a"),   QStringLiteral(""),   QStringLiteral("Żółw"),
+                              QStringLiteral("gone"), QStringLiteral("W")};
+  auto walk = [&](const String& name) {
+    for (int i = 0; i < vars.Count(); ++i)
+      if (vars.Items(i)->Name().compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  };
+  auto agree = [&](const char* step) {
+    for (const QString& p : probes)
+      EXPECT_EQ(vars.IndexOf(p), walk(p)) << step << ": " << p.toStdString();
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"new entries",
+       [&] {
+         vars.SetVariables(QStringLiteral("x"), Variant(1));
+         vars.SetVariables(QStringLiteral("DUP"), Variant(2));
+         vars.SetVariables(QStringLiteral("żÓŁW"), Variant(3));
+       }},
+      {"a repeated name added last", [&] { vars.Add()->SetName(QStringLiteral("dup")); }},
+      {"an entry without a name", [&] { vars.Add(); }},
+      {"the first of a repeated name renamed",
+       [&] { vars.Items(vars.IndexOf(QStringLiteral("dup")))->SetName(QStringLiteral("y")); }},
+      {"an entry inserted into a category",
+       [&] { vars.AddVariable(QStringLiteral("A"), QStringLiteral("w"), Variant(4)); }},
+      {"a repeated name inserted before the first",
+       [&] { vars.Insert(1)->SetName(QStringLiteral("Dup")); }},
+      {"an entry moved to the front", [&] { vars.Items(vars.Count() - 1)->SetIndex(0); }},
+      {"two entries exchanged", [&] { vars.Exchange(0, vars.Count() - 1); }},
+      {"an entry deleted", [&] { vars.DeleteVariable(QStringLiteral("a1")); }},
+      {"an entry given another's name and value",
+       [&] { vars.Items(0)->Assign(vars.Items(vars.IndexOf(QStringLiteral("b1")))); }},
+      {"the list cleared and filled again",
+       [&] {
+         vars.Clear();
+         vars.SetVariables(QStringLiteral("gone"), Variant(5));
+         vars.SetVariables(QStringLiteral("A1"), Variant(6));
+       }},
+  };
+  agree("before");
+  for (const Step& step : steps) {
+    step.change();
+    agree(step.name);
+  }
 }
 
 TEST_F(VariablesTest, AnEntryWithoutNameEndsACategory) {
