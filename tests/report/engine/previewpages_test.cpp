@@ -339,7 +339,7 @@ TEST(Dictionary, UniqueNamesAreNeverZeroAndProbesResolveToTheFirstSource) {
 TEST(Dictionary, NamesAreKeptInTheOrderOfAComparisonIgnoringCase) {
   // Capitals against the characters between the two alphabets, digits,
   // prefixes, and names beyond ASCII.
-  const QStringList names = {"m_1", "M1",  "mZ",     "m[",     "m10", "Ma",  "m",
+  const QStringList names = {"m_1", "M1",  "mZ",      "m[",      "m10",     "Ma", "m",
                              "b2",  "B10", "\u00e9a", "\u00c9b", "m\u00e9", "mE", "m`"};
   TrptDictionary d;
   TrptShapeView object(nullptr);

@@ -446,7 +446,8 @@ TEST_F(MemoTest, LongTextMeasuresAsItsWholeLayout) {
 // the object keeps them.
 TEST_F(MemoTest, CopyOfALongTextKeepsItsLinesAndSettings) {
   String text;
-  for (int i = 0; text.size() < 100000; ++i) text += QStringLiteral("line %1 of the sample\r\n").arg(i);
+  for (int i = 0; text.size() < 100000; ++i)
+    text += QStringLiteral("line %1 of the sample\r\n").arg(i);
   Memo->SetMemoText(text);
   Memo->SetHAlign(haCenter);
   Memo->SetWordBreak(true);
