@@ -211,10 +211,10 @@ TEST(StrUtils, AnsiCompareTextFollowsTheCLocaleCollation) {
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   const auto sign = [](int v) { return (v > 0) - (v < 0); };
   const std::vector<String> words = {
-      S(u""),   S(u"a"),   S(u"A"),      S(u"ab"),     S(u"aB"),     S(u"b"),     S(u"_"),
-      S(u"["),  S(u"`"),   S(u"{"),      S(u"~"),      S(u" "),      S(u"0"),     S(u"9"),
-      S(u"a_"), S(u"A1"),  S(u"name10"), S(u"NAME9"),  S(u"name1"),  S(u"ż"),     S(u"aż"),
-      S(u"aŻ"), S(u"aé"), S(u"Zz"),     S(u"zZ@"),    S(u"name7z"), S(u"Name7Ą")};
+      S(u""),   S(u"a"),  S(u"A"),      S(u"ab"),    S(u"aB"),     S(u"b"),     S(u"_"),
+      S(u"["),  S(u"`"),  S(u"{"),      S(u"~"),     S(u" "),      S(u"0"),     S(u"9"),
+      S(u"a_"), S(u"A1"), S(u"name10"), S(u"NAME9"), S(u"name1"),  S(u"ż"),     S(u"aż"),
+      S(u"aŻ"), S(u"aé"), S(u"Zz"),     S(u"zZ@"),   S(u"name7z"), S(u"Name7Ą")};
   for (const String& a : words) {
     for (const String& b : words) {
       const String x = AnsiFoldCase(a), y = AnsiFoldCase(b);
