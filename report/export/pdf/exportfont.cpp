@@ -261,8 +261,8 @@ std::vector<TrptExportFont::Glyph> TrptExportFont::Shape(const String& text, boo
       // A mark is folded into its base: the base covers it, the mark has no
       // advance. A letter that pair positioning moved (kerning written as a
       // shift of the second glyph) keeps its advance and is drawn moved.
-      const bool mark = FShaper->IsMark(info[i].codepoint) ||
-                        (pos[i].x_offset > 0 && pos[i].x_advance == 0);
+      const bool mark =
+          FShaper->IsMark(info[i].codepoint) || (pos[i].x_offset > 0 && pos[i].x_advance == 0);
       if (glyphs.size() > first && mark) {
         int& previous = glyphs.back().advance;
         previous = std::max(previous, g.offset + g.advance);

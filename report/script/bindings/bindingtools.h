@@ -98,9 +98,11 @@ class TClassBinder {
   template <class Get, class Set = std::nullptr_t>
   TClassBinder& Property(const String& name, const String& typ, Get get, Set set = nullptr) {
     if (!FClass) return *this;
-    TscGetValueEvent getter = [name, get = std::move(get)](
-                                  rtl::TObject* instance, const rtl::TClassInfo*,
-                                  const String&) -> Variant { return get(Self<T>(instance, name)); };
+    TscGetValueEvent getter = [name, get = std::move(get)](rtl::TObject* instance,
+                                                           const rtl::TClassInfo*,
+                                                           const String&) -> Variant {
+      return get(Self<T>(instance, name));
+    };
     TscSetValueEvent setter;
     if constexpr (!std::is_same_v<Set, std::nullptr_t>)
       setter = [name, set = std::move(set)](rtl::TObject* instance, const rtl::TClassInfo*,

@@ -341,8 +341,8 @@ TEST(StringListTest, ObjectsAndOwnership) {
 // their text; the objects of the old lines go; a long line's storage is not
 // kept for a short one.
 TEST(StringListTest, ListSetAgainReadsAsAFreshOne) {
-  const char* const texts[] = {"a,bb,ccc,dddd", "x", "\"q,r\",s,,t,", "", "1,2,3,4,5,6,7,8,9",
-                               "longer than before,z", "k"};
+  const char* const texts[] = {
+      "a,bb,ccc,dddd", "x", "\"q,r\",s,,t,", "", "1,2,3,4,5,6,7,8,9", "longer than before,z", "k"};
   int freed = 0;
   Tracked kept(freed);
   TStringList reused;
