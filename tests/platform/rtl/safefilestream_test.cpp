@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/fulldisk.h"
+#include "tests/fixtures/leftovers.h"
 
 namespace rtl {
 namespace {
@@ -109,17 +110,10 @@ TEST_F(SafeFileStream, AKilledWriterLeavesTheEarlierFileAndNoPartialFile) {
     TSafeFileStream probe(file);
     unnamed = Unnamed(probe);
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  testsupport::RunKilled([&] {
     TSafeFileStream s(file);
     s.WriteBytes(QByteArray(1 << 20, 'x'));
-    ::raise(SIGKILL);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  });
   EXPECT_EQ(testsupport::ReadAll(file), "earlier");
   if (unnamed) {
     EXPECT_EQ(Entries(), QStringList{"report.ods"});
@@ -144,15 +138,6 @@ class TNamedPartialsOnly {
   bool FOld;
 };
 
-// Sets a file's change time `seconds` back.
-void Age(const QString& path, time_t seconds) {
-  const timespec then{::time(nullptr) - seconds, 0};
-  const timespec times[2] = {then, then};
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW),
-            0)
-      << path.toStdString();
-}
-
 // A process that has ended: its number names no running process.
 pid_t EndedProcess() {
   const pid_t child = ::fork();
@@ -165,16 +150,10 @@ pid_t EndedProcess() {
 // Writes `file` in a process killed before Commit; answers the hidden
 // partial file it left (empty when it left none).
 QString KilledWriterLeftover(const QString& folder, const QString& file) {
-  const pid_t child = ::fork();
-  if (child == 0) {
+  const pid_t child = testsupport::RunKilled([&] {
     TSafeFileStream s(file);
     s.WriteBytes(QByteArray(1 << 16, 'x'));
-    ::raise(SIGKILL);
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status));
+  });
   const QStringList left =
       QDir(folder).entryList({QStringLiteral(".*.partial-*")}, QDir::Files | QDir::Hidden);
   if (left.isEmpty()) return QString();
@@ -198,7 +177,7 @@ void ExpectLeftoverOfAKilledWriterRemoved(const QString& folder) {
     TSafeFileStream fresh(QDir(folder).filePath(QStringLiteral("other.csv")));
     EXPECT_TRUE(QFile::exists(leftover)) << "a partial file of a minute ago may be in use";
   }
-  Age(leftover, 120);
+  testsupport::SetTimesBack(leftover, 120);
   TSafeFileStream s(file);
   EXPECT_FALSE(QFile::exists(leftover));
   s.WriteBytes("new");
@@ -237,23 +216,23 @@ TEST_F(SafeFileStream, OnlyLeftoversAreRemoved) {
   };
   for (const auto& f : files) {
     testsupport::WriteAll(FDir.filePath(f.Name), "x");
-    Age(FDir.filePath(f.Name), f.Age);
+    testsupport::SetTimesBack(FDir.filePath(f.Name), f.Age);
   }
   // A folder, a link and another user's file of a leftover's name stay.
   const QString folder = FDir.filePath(".a.csv.partial-" + ended + "-a1B2d2");
   ASSERT_TRUE(QDir().mkdir(folder));
-  Age(folder, 2 * 86400);
+  testsupport::SetTimesBack(folder, 2 * 86400);
   testsupport::WriteAll(Path("mine.txt"), "mine");
   const QString link = FDir.filePath(".b.csv.partial-" + ended + "-a1B2d3");
   ASSERT_EQ(::symlink(QFile::encodeName(Path("mine.txt")).constData(),
                       QFile::encodeName(link).constData()),
             0);
-  Age(link, 2 * 86400);
-  Age(Path("mine.txt"), 2 * 86400);
+  testsupport::SetTimesBack(link, 2 * 86400);
+  testsupport::SetTimesBack(Path("mine.txt"), 2 * 86400);
   const QString others = FDir.filePath(".c.csv.partial-" + ended + "-a1B2d4");
   testsupport::WriteAll(others, "theirs");
   const bool owned = ::chown(QFile::encodeName(others).constData(), 12345, 12345) == 0;
-  Age(others, 2 * 86400);
+  testsupport::SetTimesBack(others, 2 * 86400);
 
   TSafeFileStream::RemoveLeftovers(FDir.path());
   for (const auto& f : files)

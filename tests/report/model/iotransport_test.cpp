@@ -21,6 +21,7 @@
 #include "platform/rtl/stringlist.h"
 #include "report/model/utils.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/leftovers.h"
 
 using namespace rpt;
 
@@ -169,34 +170,20 @@ TEST(TransportTempContainer, TemporaryFolderIsMadeAndRemovedWithItsFiles) {
   EXPECT_FALSE(QDir(folder).exists());
 }
 
-// Sets a folder's change time `seconds` back.
-void AgeTransportFolder(const QString& path, time_t seconds) {
-  const timespec then{::time(nullptr) - seconds, 0};
-  const timespec times[2] = {then, then};
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
-      << path.toStdString();
-}
-
 // The file transport's working folder, left empty by a run that was
 // killed, goes with the next temporary file; one of a run that goes on
 // stays however old, and so does one that still holds files.
 TEST(TransportTempContainer, EmptyFolderOfAnEndedProcessGoesWithTheNextTempFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const pid_t killed = ::fork();
-  if (killed == 0) {
+  const pid_t killed = testsupport::RunKilled([&] {
     // The system's temporary folder is the test's.
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
     std::unique_ptr<TrptIOTransportFile> transport(
         TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
     transport->SetFilterAccess(faWrite);
     transport->CreateTempContainer();
-    ::raise(SIGKILL);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  });
   const QStringList left = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
   EXPECT_TRUE(left[0].startsWith(QStringLiteral("rp%1-").arg(killed))) << left[0].toStdString();
@@ -221,7 +208,7 @@ TEST(TransportTempContainer, EmptyFolderOfAnEndedProcessGoesWithTheNextTempFile)
       ASSERT_TRUE(QDir().mkdir(path));
     }
     if (f.Files) testsupport::WriteAll(QDir(path).filePath(QStringLiteral("page.xml")), "x");
-    AgeTransportFolder(path, f.Age);
+    testsupport::SetTimesBack(path, f.Age);
   }
   const String made = rptCreateTempFileInDir(dir.path());
   EXPECT_TRUE(QFile::exists(made));

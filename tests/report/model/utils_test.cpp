@@ -23,6 +23,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "tests/fixtures/files.h"
+#include "tests/fixtures/leftovers.h"
 
 using namespace rpt;
 using rtl::String;
@@ -265,33 +266,13 @@ TEST(RptMisc, ColoursCharactersAndTempFiles) {
   EXPECT_TRUE(rptGetAppDir().endsWith('/'));
 }
 
-namespace {
-
-// Sets a file's change time `seconds` back.
-void AgeTempFile(const QString& path, time_t seconds) {
-  const timespec then{::time(nullptr) - seconds, 0};
-  const timespec times[2] = {then, then};
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
-      << path.toStdString();
-}
-
-}  // namespace
-
 // A run killed while it held its temporary file leaves it behind; the next
 // temporary file made in that folder removes it once it has lain a minute.
 // The files of processes that run, and every file of another name, stay.
 TEST(RptMisc, TempFilesOfEndedProcessesGoWithTheNextOne) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const pid_t killed = ::fork();
-  if (killed == 0) {
-    rptCreateTempFileInDir(dir.path());
-    ::raise(SIGKILL);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  const pid_t killed = testsupport::RunKilled([&] { rptCreateTempFileInDir(dir.path()); });
   const QStringList left = QDir(dir.path()).entryList(QDir::Files);
   ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
   EXPECT_TRUE(left[0].startsWith(QStringLiteral("rp%1-").arg(killed))) << left[0].toStdString();
@@ -313,7 +294,7 @@ TEST(RptMisc, TempFilesOfEndedProcessesGoWithTheNextOne) {
   };
   for (const auto& f : files) {
     if (f.Name != left[0]) testsupport::WriteAll(dir.filePath(f.Name), "x");
-    AgeTempFile(dir.filePath(f.Name), f.Age);
+    testsupport::SetTimesBack(dir.filePath(f.Name), f.Age);
   }
   const String made = rptCreateTempFileInDir(dir.path());
   EXPECT_TRUE(QFileInfo(made).fileName().startsWith("rp" + running + "-")) << made.toStdString();
