@@ -113,6 +113,7 @@ TEST_F(SafeFileStream, AKilledWriterLeavesTheEarlierFileAndNoPartialFile) {
   testsupport::RunKilled([&] {
     TSafeFileStream s(file);
     s.WriteBytes(QByteArray(1 << 20, 'x'));
+    testsupport::Crash();
   });
   EXPECT_EQ(testsupport::ReadAll(file), "earlier");
   if (unnamed) {
@@ -153,6 +154,7 @@ QString KilledWriterLeftover(const QString& folder, const QString& file) {
   const pid_t child = testsupport::RunKilled([&] {
     TSafeFileStream s(file);
     s.WriteBytes(QByteArray(1 << 16, 'x'));
+    testsupport::Crash();
   });
   const QStringList left =
       QDir(folder).entryList({QStringLiteral(".*.partial-*")}, QDir::Files | QDir::Hidden);

@@ -183,6 +183,7 @@ TEST(TransportTempContainer, EmptyFolderOfAnEndedProcessGoesWithTheNextTempFile)
         TrptCustomIOTransport::CreateNoRegister<TrptIOTransportFile>());
     transport->SetFilterAccess(faWrite);
     transport->CreateTempContainer();
+    testsupport::Crash();
   });
   const QStringList left = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
