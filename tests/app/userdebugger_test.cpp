@@ -41,10 +41,6 @@ using rpt::TrptMemoView;
 using UserDebugsTheScript = UserSession;
 
 // The box on top when it is a message box whose text has `part`.
-QMessageBox* BoxWith(const char* part) {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  return box && box->isVisible() && box->text().contains(QString::fromLatin1(part)) ? box : nullptr;
-}
 
 rpt::TrptEvaluateForm* EvaluateWindow() { return Shown<rpt::TrptEvaluateForm>(); }
 
@@ -80,9 +76,9 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
              Keys(Surface(d), Qt::Key_E, Qt::ControlModifier);
              QTest::keyClick(d->CodePage().LangCB->Widget(), 'J');
            }},
-          {"the language's question", [] { return BoxWith("clear all code") != nullptr; },
+          {"the language's question", [] { return ModalBox("clear all code") != nullptr; },
            [&] {
-             QMessageBox* box = BoxWith("clear all code");
+             QMessageBox* box = ModalBox("clear all code");
              question = box->text();
              ClickOn(box->button(QMessageBox::Yes));
            }},
@@ -164,13 +160,7 @@ TEST_F(UserDebugsTheScript, DebugsATypedHandlerAndComesBack) {
              backOnCode = d->Page() == nullptr;
              Keys(code(), Qt::Key_X, Qt::AltModifier);
            }},
-          {"the question to save",
-           [] { return BoxWith("") || (!OpenDesigner() && ReadyPreview()); },
-           [] {
-             // The changes are not kept.
-             if (QMessageBox* box = BoxWith(""))
-               if (QAbstractButton* no = box->button(QMessageBox::No)) ClickOn(no);
-           }},
+          ChangesNotKept(),
       });
   AppendSteps(session, FromTheDesigner());
   UserSteps steps(std::move(session));

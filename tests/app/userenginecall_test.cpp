@@ -32,12 +32,6 @@ using UserCallsTheEngineOutsideAPage = UserSession;
 const char kNeedsAPage[] =
     "Engine.NewPage can be called only while a page of the report is being prepared";
 
-// The message box on top when its text has `part`, or none.
-QMessageBox* EngineCallBox(const char* part) {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  return box && box->isVisible() && box->text().contains(QString::fromLatin1(part)) ? box : nullptr;
-}
-
 // The main window's preview on top, its run over, or none.
 rpt::TrptPreviewForm* FailedRunPreview() {
   if (!app::VudeZezADIzor) return nullptr;
@@ -65,85 +59,79 @@ TEST_F(UserCallsTheEngineOutsideAPage, TheProgramAndTheDesignerShowTheErrorAndGo
     report.ScriptText()->SetText(QStringLiteral("Engine.NewPage();"));
     report.SaveToFile(moisture);
   });
-  AppendSteps(
-      session,
-      {
-          {"the run's error box", [] { return EngineCallBox("") != nullptr; },
-           [&] {
-             told << EngineCallBox("")->text();
-             ClickOn(EngineCallBox("")->button(QMessageBox::Ok));
-           }},
-          {"the preview of the failed run", [] { return FailedRunPreview() != nullptr; },
-           [&] {
-             emptyPages = FailedRunPreview()->Preview()->PageCount();
-             Keys(FailedRunPreview()->Preview()->Widget(), Qt::Key_Escape);
-           }},
-          {"the main window again", [] { return Idle() && !Main()->rptReport1->Preview(); },
-           [&] {
-             ASSERT_TRUE(QFile::remove(moisture));
-             ASSERT_TRUE(QFile::copy(original, moisture));
-             ClickOn(Main()->btnRaport->Widget());
-           }},
-          {"the preview",
-           [] {
-             rpt::TrptPreviewForm* p = ReadyPreview();
-             return p && p->DesignerB->Visible() && p->DesignerB->Enabled();
-           },
-           [&] {
-             pagesAfter = ReadyPreview()->Preview()->PageCount();
-             ClickOn(ReadyPreview()->DesignerB->Widget(), Qt::RightButton);
-           }},
-          ShowTemplateFromEditMenu(),
-          {"the designer", [] { return OpenDesigner() && OpenDesigner()->Workspace; },
-           [] {
-             TrptDesignerForm* d = OpenDesigner();
-             Keys(Surface(d), Qt::Key_E, Qt::ControlModifier);
-             QTest::keyClick(d->CodePage().LangCB->Widget(), 'J');
-           }},
-          {"the language's question", [] { return EngineCallBox("clear all code") != nullptr; },
-           [] { ClickOn(EngineCallBox("clear all code")->button(QMessageBox::Yes)); }},
-          {"the empty program",
-           [] {
-             TrptDesignerForm* d = OpenDesigner();
-             return d && !d->Page() &&
-                    d->CodePage().LangCB->SelectedText() == QStringLiteral("JScript") &&
-                    !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-           },
-           [&] {
-             Keys(code(), Qt::Key_Home, Qt::ControlModifier);
-             QTest::keyClicks(code(), QStringLiteral("Engine.NewPage();"));
-             Keys(code(), Qt::Key_P, Qt::ControlModifier);
-           }},
-          {"the Preview's error box", [] { return EngineCallBox("") != nullptr; },
-           [&] {
-             told << EngineCallBox("")->text();
-             ClickOn(EngineCallBox("")->button(QMessageBox::Ok));
-           }},
-          {"the Preview's window without pages",
-           [] {
-             TrptDesignerForm* d = OpenDesigner();
-             auto* p = d ? dynamic_cast<rpt::TrptPreview*>(d->Report()->Preview()) : nullptr;
-             return p && !p->Running() &&
-                    !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-           },
-           [&] {
-             auto* p = dynamic_cast<rpt::TrptPreview*>(OpenDesigner()->Report()->Preview());
-             designerEmptyPages = p->PageCount();
-             Keys(p->Widget(), Qt::Key_Escape);
-           }},
-          {"the designer again", [] { return DesignerOnTop(); },
-           [&] {
-             designerAfter = true;
-             Keys(code(), Qt::Key_X, Qt::AltModifier);
-           }},
-          {"the question to save",
-           [] { return EngineCallBox("") || (!OpenDesigner() && ReadyPreview()); },
-           [] {
-             // The changes are not kept.
-             if (QMessageBox* box = EngineCallBox(""))
-               if (QAbstractButton* no = box->button(QMessageBox::No)) ClickOn(no);
-           }},
-      });
+  AppendSteps(session,
+              {
+                  {"the run's error box", [] { return ModalBox() != nullptr; },
+                   [&] {
+                     told << ModalBox()->text();
+                     ClickOn(ModalBox()->button(QMessageBox::Ok));
+                   }},
+                  {"the preview of the failed run", [] { return FailedRunPreview() != nullptr; },
+                   [&] {
+                     emptyPages = FailedRunPreview()->Preview()->PageCount();
+                     Keys(FailedRunPreview()->Preview()->Widget(), Qt::Key_Escape);
+                   }},
+                  {"the main window again", [] { return Idle() && !Main()->rptReport1->Preview(); },
+                   [&] {
+                     ASSERT_TRUE(QFile::remove(moisture));
+                     ASSERT_TRUE(QFile::copy(original, moisture));
+                     ClickOn(Main()->btnRaport->Widget());
+                   }},
+                  {"the preview",
+                   [] {
+                     rpt::TrptPreviewForm* p = ReadyPreview();
+                     return p && p->DesignerB->Visible() && p->DesignerB->Enabled();
+                   },
+                   [&] {
+                     pagesAfter = ReadyPreview()->Preview()->PageCount();
+                     ClickOn(ReadyPreview()->DesignerB->Widget(), Qt::RightButton);
+                   }},
+                  ShowTemplateFromEditMenu(),
+                  {"the designer", [] { return OpenDesigner() && OpenDesigner()->Workspace; },
+                   [] {
+                     TrptDesignerForm* d = OpenDesigner();
+                     Keys(Surface(d), Qt::Key_E, Qt::ControlModifier);
+                     QTest::keyClick(d->CodePage().LangCB->Widget(), 'J');
+                   }},
+                  {"the language's question", [] { return ModalBox("clear all code") != nullptr; },
+                   [] { ClickOn(ModalBox("clear all code")->button(QMessageBox::Yes)); }},
+                  {"the empty program",
+                   [] {
+                     TrptDesignerForm* d = OpenDesigner();
+                     return d && !d->Page() &&
+                            d->CodePage().LangCB->SelectedText() == QStringLiteral("JScript") &&
+                            !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                   },
+                   [&] {
+                     Keys(code(), Qt::Key_Home, Qt::ControlModifier);
+                     QTest::keyClicks(code(), QStringLiteral("Engine.NewPage();"));
+                     Keys(code(), Qt::Key_P, Qt::ControlModifier);
+                   }},
+                  {"the Preview's error box", [] { return ModalBox() != nullptr; },
+                   [&] {
+                     told << ModalBox()->text();
+                     ClickOn(ModalBox()->button(QMessageBox::Ok));
+                   }},
+                  {"the Preview's window without pages",
+                   [] {
+                     TrptDesignerForm* d = OpenDesigner();
+                     auto* p =
+                         d ? dynamic_cast<rpt::TrptPreview*>(d->Report()->Preview()) : nullptr;
+                     return p && !p->Running() &&
+                            !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                   },
+                   [&] {
+                     auto* p = dynamic_cast<rpt::TrptPreview*>(OpenDesigner()->Report()->Preview());
+                     designerEmptyPages = p->PageCount();
+                     Keys(p->Widget(), Qt::Key_Escape);
+                   }},
+                  {"the designer again", [] { return DesignerOnTop(); },
+                   [&] {
+                     designerAfter = true;
+                     Keys(code(), Qt::Key_X, Qt::AltModifier);
+                   }},
+                  ChangesNotKept(),
+              });
   AppendSteps(session, FromTheDesigner());
   UserSteps steps(std::move(session));
   if (!Run(steps)) return;

@@ -277,6 +277,19 @@ UserStep UserSession::ShowTemplateFromEditMenu() {
           }};
 }
 
+QMessageBox* UserSession::ModalBox(const char* part) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  return box && box->isVisible() && box->text().contains(QString::fromLatin1(part)) ? box : nullptr;
+}
+
+UserStep UserSession::ChangesNotKept() {
+  return {"the question to save", [] { return ModalBox() || (!OpenDesigner() && ReadyPreview()); },
+          [] {
+            if (QMessageBox* box = ModalBox())
+              if (QAbstractButton* no = box->button(QMessageBox::No)) ClickOn(no);
+          }};
+}
+
 void UserSession::SaveAndCloseDesigner(rpt::TrptDesignerForm* d) {
   Keys(Surface(d), Qt::Key_S, Qt::ControlModifier);
   Keys(Surface(d), Qt::Key_X, Qt::AltModifier);

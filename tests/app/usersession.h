@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QString>
@@ -196,6 +197,12 @@ class UserSession : public MainWindow {
   // ThePDF(pdf), or without a file the main window closed.
   std::vector<UserStep> FromTheDesigner(const char* pdf = nullptr,
                                         std::function<void(rpt::TrptPreviewForm*)> look = {});
+  // The message box on top when its text has `part`, or none.
+  static QMessageBox* ModalBox(const char* part = "");
+  // Once the designer is told to close: its question whether to save the
+  // changes, should it ask, answered "No". The designer is closed over its
+  // preview when the next step is ready.
+  static UserStep ChangesNotKept();
   // The designer's report saved with Ctrl+S and the designer closed with
   // Alt+X.
   static void SaveAndCloseDesigner(rpt::TrptDesignerForm* d);
