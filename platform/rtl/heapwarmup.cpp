@@ -1,5 +1,6 @@
 #include "platform/rtl/heapwarmup.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -84,5 +85,6 @@ THeapWarmUp& WarmUp() {
 void StartHeapWarmUp(std::size_t bytes, std::size_t largest) { WarmUp().Start(bytes, largest); }
 void FinishHeapWarmUp() { WarmUp().Finish(); }
 bool HeapWarmUpAvailable() { return !kOwnAllocator; }
+void ReturnFreeHeap() { malloc_trim(0); }
 
 }  // namespace rtl

@@ -4,7 +4,8 @@
 // program's window costs thousands of them before its first paint. A
 // thread of its own writes them meanwhile, on another processor, and hands
 // the memory back to the allocator, which serves the start-up's own
-// allocations from it.
+// allocations from it. Also: the heap's free memory handed back to the
+// system after work that made and freed many large blocks.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +22,7 @@ void StartHeapWarmUp(std::size_t bytes, std::size_t largest);
 void FinishHeapWarmUp();
 // False under the sanitizers: StartHeapWarmUp then does nothing.
 bool HeapWarmUpAvailable();
+// Hands what is free in the heap back to the system.
+void ReturnFreeHeap();
 
 }  // namespace rtl

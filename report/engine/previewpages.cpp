@@ -1,7 +1,5 @@
 #include "report/engine/previewpages.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -10,6 +8,7 @@
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fileutils.h"
+#include "platform/rtl/heapwarmup.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/streams.h"
@@ -673,7 +672,7 @@ void TrptPreviewPages::Finish() {
   // A run makes and frees many large blocks (long texts copied while they
   // were laid out and written): what they leave free in the heap goes back
   // to the system rather than staying with the process.
-  malloc_trim(0);
+  rtl::ReturnFreeHeap();
 }
 
 void TrptPreviewPages::BeginPass() {
