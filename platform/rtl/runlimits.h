@@ -1,0 +1,142 @@
+// One memory budget and one stop for a long piece of work the user started
+// and may stop: a report's run, drawing its preview, exporting, printing,
+// opening a prepared report, and every script and expression these run.
+//
+// The work installs a TRunGuard on its thread for as long as it goes on.
+// Every loop that can run long or make memory grow calls RunCheckpoint()
+// once a round (each band, each row filled, each piece of a split text,
+// each object exported, each batch of script statements). Outside a guard
+// that costs one look at a thread-local pointer; inside, a counter. About
+// every kRunServeIntervalMs of work the slow path
+//  - asks the guard's host to serve the windows (so Cancel, Esc and closing
+//    a window are seen while the work goes on) and raises EAbort once the
+//    work was asked to stop;
+//  - measures what the process grew by since the outermost guard was
+//    installed and raises ERunOutOfMemory past the budget, naming the
+//    object being done (TRunDoing).
+//
+// Guards nest: an inner guard (an export that prepares its report first)
+// serves and stops through its own host, and the memory it may take is
+// what the outermost one left.
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/ustring.h"
+
+namespace rtl {
+
+class TComponent;
+
+// The work needs more memory than it may take. A kind of EOutOfMemory, so
+// code that ends a script or a run for want of memory treats both alike.
+RTL_DECLARE_EXCEPTION(ERunOutOfMemory, EOutOfMemory);
+
+// Work between two servings of the windows and two measures of memory.
+constexpr int kRunServeIntervalMs = 10;
+
+// The budget of a run: the smaller of 2 GiB and half the machine's physical
+// memory, and less where the process's address space is limited (what the
+// limit leaves, less a margin for what the rest of the process needs).
+qint64 DefaultRunBudget();
+// Sets the budget every guard installed from now on takes (tests set a
+// small one; 0 goes back to the default) and answers the one it replaces.
+qint64 SetRunBudget(qint64 bytes);
+
+class TRunGuard {
+ public:
+  // `serve` lets the windows answer (may be empty); `stopped` answers
+  // whether the work was asked to stop (may be empty: never).
+  TRunGuard(std::function<void()> serve, std::function<bool()> stopped);
+  ~TRunGuard();
+  TRunGuard(const TRunGuard&) = delete;
+  TRunGuard& operator=(const TRunGuard&) = delete;
+
+  // The calling thread's innermost guard, or null.
+  static TRunGuard* Current();
+
+  // Asks the work to stop: its next checkpoint raises EAbort.
+  void Stop() { FStopRequested = true; }
+  bool StopRequested() const;
+  // The bytes the work may grow the process by in all.
+  qint64 Budget() const { return FBudget; }
+  // What the process has grown by since the outermost guard went in.
+  qint64 Grown() const;
+  // The name of the object being done (TRunDoing), empty when none.
+  String DoingName() const;
+  // The slow path of a checkpoint: serves, stops and measures when the
+  // last time was long enough ago.
+  void Check();
+
+ private:
+  friend void RunCheckpointNow();
+  friend class TRunDoing;
+
+  std::function<void()> FServe;
+  std::function<bool()> FStopped;
+  TRunGuard* FOuter;
+  qint64 FBudget = 0;
+  // Process size when the outermost guard went in.
+  qint64 FBaseBytes = 0;
+  // What TRunDoing names: an object, or a text where there is none.
+  const TComponent* FDoingObject = nullptr;
+  const String* FDoingText = nullptr;
+  bool FStopRequested = false;
+  qint64 FLastCheckNs = 0;
+};
+
+namespace runlimits {
+extern thread_local constinit TRunGuard* tGuard;
+extern thread_local constinit unsigned tCalls;
+// Rounds between two looks at the clock.
+constexpr unsigned kCallsPerClockCheck = 64;
+void CheckpointSlow();
+}  // namespace runlimits
+
+// A point every long loop passes: see above. Raises EAbort when the work
+// was asked to stop and ERunOutOfMemory past the budget.
+inline void RunCheckpoint() {
+  if (!runlimits::tGuard) [[likely]]
+    return;
+  if (++runlimits::tCalls % runlimits::kCallsPerClockCheck != 0) [[likely]]
+    return;
+  runlimits::CheckpointSlow();
+}
+// The same at once, not only every so many rounds: at the start of an
+// object that may take long by itself.
+void RunCheckpointNow();
+
+// Names the object being done while it lives (nests; cheap: two pointers).
+class TRunDoing {
+ public:
+  explicit TRunDoing(const TComponent* object);
+  // `text` must outlive this.
+  explicit TRunDoing(const String& text);
+  ~TRunDoing();
+  TRunDoing(const TRunDoing&) = delete;
+  TRunDoing& operator=(const TRunDoing&) = delete;
+
+ private:
+  TRunGuard* FGuard;
+  const TComponent* FObject;
+  const String* FText;
+};
+
+// The name of the object being done in the calling thread's guard (empty
+// when none or no guard).
+String RunDoingName();
+
+// Raises ERunOutOfMemory saying that the work needs more memory than it may
+// take, naming what is being done. For code that caught std::bad_alloc
+// inside a guard, and for the guard itself.
+[[noreturn]] void RaiseRunOutOfMemory();
+
+// The message ERunOutOfMemory carries: "%1" is the budget in MiB, "%2" the
+// object being done. Set once by a library with translated texts; the
+// default is English.
+using TRunMessageText = String (*)(bool withObject);
+void SetRunOutOfMemoryText(TRunMessageText text);
+
+}  // namespace rtl
