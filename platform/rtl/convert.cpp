@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -351,45 +352,96 @@ struct PatternInfo {
   bool plain = false;
 };
 
-bool IsExponentAt(const String& s, int i) {
-  return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() &&
-         (s[i + 1] == u'+' || s[i + 1] == u'-');
+// One piece of a section, as both the reading and the writing of a section
+// take it.
+struct PatternPiece {
+  enum Kind { Digit, Point, Thousands, Exponent, Text } kind = Text;
+  QChar digit;                // Digit: "0" or "#"
+  int exponentDigits = 0;     // Exponent: the up to four zeros after its sign
+  bool exponentSign = false;  // Exponent: "+" (a sign either way) or "-"
+  QStringView text;  // Text: a quoted text's contents or one character; Exponent: its letter
+};
+
+// Calls `visit` with each piece of `s` in order. Every "0" and "#" is a digit
+// placeholder wherever it stands, except the up to four zeros right after an
+// "E+", "E-", "e+" or "e-", which give the exponent's least number of digits;
+// only the first "." is the point, later ones are dropped; a quote left open
+// quotes the rest of the section.
+template <typename Visit>
+void WalkPattern(const String& s, Visit&& visit) {
+  PatternPiece piece;
+  bool pointSeen = false;
+  for (int i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    piece.kind = PatternPiece::Text;
+    if (c == u'"' || c == u'\'') {
+      int end = s.indexOf(c, i + 1);
+      if (end < 0) {
+        end = s.size();
+      }
+      piece.text = QStringView(s).mid(i + 1, end - i - 1);
+      i = end;
+    } else if (c == u'0' || c == u'#') {
+      piece.kind = PatternPiece::Digit;
+      piece.digit = c;
+    } else if (c == u'.') {
+      if (pointSeen) {
+        continue;
+      }
+      pointSeen = true;
+      piece.kind = PatternPiece::Point;
+    } else if (c == u',') {
+      piece.kind = PatternPiece::Thousands;
+    } else if ((c == u'E' || c == u'e') && i + 1 < s.size() &&
+               (s[i + 1] == u'+' || s[i + 1] == u'-')) {
+      piece.kind = PatternPiece::Exponent;
+      piece.text = QStringView(s).mid(i, 1);
+      piece.exponentSign = s[i + 1] == u'+';
+      piece.exponentDigits = 0;
+      i += 2;
+      while (i < s.size() && s[i] == u'0' && piece.exponentDigits < 4) {
+        ++piece.exponentDigits;
+        ++i;
+      }
+      --i;
+    } else {
+      piece.text = QStringView(s).mid(i, 1);
+    }
+    visit(std::as_const(piece));
+  }
 }
 
 PatternInfo AnalysePattern(const String& s) {
   PatternInfo info;
   int firstZero = -1;
-  for (int i = 0; i < s.size(); ++i) {
-    const QChar c = s[i];
-    if (c == u'"' || c == u'\'') {
-      const int end = s.indexOf(c, i + 1);
-      if (end < 0) {
+  WalkPattern(s, [&](const PatternPiece& piece) {
+    switch (piece.kind) {
+      case PatternPiece::Digit:
+        if (!info.hasPoint) {
+          if (piece.digit == u'0' && firstZero < 0) {
+            firstZero = info.intPlaceholders;
+          }
+          ++info.intPlaceholders;
+        } else {
+          ++info.fracPlaceholders;
+          if (piece.digit == u'0') {
+            info.fracMinDigits = info.fracPlaceholders;
+          }
+        }
         break;
-      }
-      i = end;
-    } else if (info.scientific) {
-      continue;  // the exponent's own zeros
-    } else if (c == u'0' || c == u'#') {
-      if (!info.hasPoint) {
-        if (c == u'0' && firstZero < 0) {
-          firstZero = info.intPlaceholders;
-        }
-        ++info.intPlaceholders;
-      } else {
-        ++info.fracPlaceholders;
-        if (c == u'0') {
-          info.fracMinDigits = info.fracPlaceholders;
-        }
-      }
-    } else if (c == u'.') {
-      info.hasPoint = true;
-    } else if (c == u',') {
-      info.thousands = true;
-    } else if (IsExponentAt(s, i)) {
-      info.scientific = true;
-      ++i;
+      case PatternPiece::Point:
+        info.hasPoint = true;
+        break;
+      case PatternPiece::Thousands:
+        info.thousands = true;
+        break;
+      case PatternPiece::Exponent:
+        info.scientific = true;
+        break;
+      case PatternPiece::Text:
+        break;
     }
-  }
+  });
   if (firstZero >= 0) {
     info.intMinDigits = info.intPlaceholders - firstZero;
   }
@@ -489,67 +541,52 @@ String ApplyPattern(const String& s, const PatternInfo& info, const FloatRec& re
   int intIndex = 0;   // placeholders of the integer part seen
   int fracIndex = 0;  // placeholders of the fraction seen
   bool pointSeen = false;
-  bool intWritten = info.intPlaceholders > 0 ? false : intLen == 0;
-  auto writeRemainingInt = [&] {
+  // A pattern without integer placeholders writes the integer digits where
+  // its point or exponent stands.
+  bool intWritten = info.intPlaceholders > 0 || intLen == 0;
+  auto writeIntDigitsHere = [&] {
     if (!intWritten) {
       out += intDigitText(0, intLen);
       intWritten = true;
     }
   };
-  for (int i = 0; i < s.size(); ++i) {
-    const QChar c = s[i];
-    if (c == u'"' || c == u'\'') {
-      const int end = s.indexOf(c, i + 1);
-      if (end < 0) {
-        out += s.mid(i + 1);
+  WalkPattern(s, [&](const PatternPiece& piece) {
+    switch (piece.kind) {
+      case PatternPiece::Digit:
+        if (!pointSeen && intIndex < info.intPlaceholders) {
+          // Digits align to the right of the integer placeholders; the first
+          // one also takes every digit the pattern has no room for.
+          const int offset = info.intPlaceholders - intLen;  // > 0: leading ones stay empty
+          const int digit = intIndex - offset;
+          if (intIndex == 0 && digit > 0) {
+            out += intDigitText(0, std::min(digit + 1, intLen));
+          } else if (digit >= 0 && digit < intLen) {
+            out += intDigitText(digit, digit + 1);
+          }
+          ++intIndex;
+        } else if (pointSeen && fracIndex < fracDigits.size()) {
+          out += fracDigits[fracIndex++];
+        }
         break;
-      }
-      out += s.mid(i + 1, end - i - 1);
-      i = end;
-    } else if ((c == u'0' || c == u'#') && !pointSeen) {
-      // Digits align to the right of the integer placeholders; the first one
-      // also takes every digit the pattern has no room for.
-      const int offset = info.intPlaceholders - intLen;  // > 0: leading placeholders stay empty
-      const int digit = intIndex - offset;
-      if (intIndex == 0 && digit > 0) {
-        out += intDigitText(0, digit + 1);
-      } else if (digit >= 0) {
-        out += intDigitText(digit, digit + 1);
-      }
-      ++intIndex;
-      if (intIndex == info.intPlaceholders) {
-        intWritten = true;
-      }
-    } else if (c == u'0' || c == u'#') {
-      if (fracIndex < fracDigits.size()) {
-        out += fracDigits[fracIndex];
-      }
-      ++fracIndex;
-    } else if (c == u'.') {
-      if (!pointSeen) {
-        writeRemainingInt();
+      case PatternPiece::Point:
+        writeIntDigitsHere();
         pointSeen = true;
         if (!fracDigits.isEmpty()) {
           out += fs.DecimalSeparator;
         }
-      }
-    } else if (c == u',') {
-      // grouping only
-    } else if (IsExponentAt(s, i)) {
-      writeRemainingInt();
-      out += c;
-      int zeros = 0;
-      int j = i + 2;
-      while (j < s.size() && s[j] == u'0' && zeros < 4) {
-        ++zeros;
-        ++j;
-      }
-      out += ExponentText(exponent, zeros, s[i + 1] == u'+');
-      i = j - 1;
-    } else {
-      out += c;
+        break;
+      case PatternPiece::Thousands:
+        break;  // grouping only
+      case PatternPiece::Exponent:
+        writeIntDigitsHere();
+        out += piece.text;
+        out += ExponentText(exponent, piece.exponentDigits, piece.exponentSign);
+        break;
+      case PatternPiece::Text:
+        out += piece.text;
+        break;
     }
-  }
+  });
   return out;
 }
 

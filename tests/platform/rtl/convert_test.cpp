@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 
 using namespace rtl;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -218,6 +219,27 @@ TEST_F(PointFixture, FormatFloatPatterns) {
       {"0.00", 1e20, "1E20"},
       {"", 1.5, "1.5"},
       {"'a;b' 0", 3, "a;b 3"},
+      // Every "0" and "#" is a digit placeholder wherever it stands, after an
+      // exponent too; only the up to four zeros right after "E+" or "E-" are the
+      // exponent's.
+      {"0E+0 ########", 123, "1E-6 23000000"},
+      {"0E+0 ########", 0, "0E+0 00000000"},
+      {"#E+ ################", 12.5, "1E-15 2500000000000000"},
+      {"#E+ ################", -12.5, "-1E-15 2500000000000000"},
+      {"0.0E+00 0", 1234.5, "1.2E+03 3"},  // the fraction goes on past the exponent
+      {"0E+0.0", 1234.5, "1E+3.2"},        // the point past the exponent
+      {"0E+00000", 5, "5E-00010"},         // a fifth zero is a placeholder
+      {".00E+00", 12345, ".12E+05"},       // no integer placeholders
+      {"#.##E-00", 0.000125, "1.25E-04"},
+      {"#E-0", 12345, "1E4"},
+      {"0E+0 E+00", 5, "5E+0 E+00"},            // each exponent writes the exponent
+      {"0.00E+00 '0#'", 12345, "1.23E+04 0#"},  // quoted placeholders are text
+      {"0E+0 'abc", 5, "5E+0 abc"},             // a quote left open runs to the end
+      {"'x'0'y'.0'z'E+0'w'0", 98.76, "x9y.8zE+1w8"},
+      {"0.0E+0;(0.0E-0)", -12345, "(1.2E4)"},
+      {"0.0E+0;(0.0E-0);'none'", 0, "none"},
+      {"0.0E+0;(0.0E-0);'none'", 0.0000001, "1.0E-7"},
+      {"#;(#E+0 #)", -1234, "(1E+2 2)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(S(FormatFloat(Q(c.format), c.value)), c.text) << c.format << " of " << c.value;
@@ -253,6 +275,58 @@ TEST(FormatFloat, UsesTheProcessSeparators) {
   EXPECT_EQ(S(FormatFloat(Q("#,##0.00"), 1234567.891)), "1.234.567,89");
   EXPECT_EQ(S(FormatFloat(Q("#.0"), 0.5)), ",5");
   EXPECT_EQ(S(FormatFloat(Q("0.00"), 2.5)), "2,50");
+}
+
+// Patterns with placeholders, points, separators, texts and an exponent in
+// every order: the digits written, read in order with the point and the
+// exponent, are the value rounded at the last placeholder.
+TEST_F(PointFixture, FormatFloatDigitsReadBackAsTheValue) {
+  const QStringList pieces = {u"0"_s, u"#"_s, u"."_s, u","_s, u"'x'"_s};
+  std::vector<QStringList> sequences = {{}};
+  for (size_t from = 0; from < sequences.size(); ++from)
+    if (sequences[from].size() < 4)
+      for (const QString& piece : pieces) sequences.push_back(sequences[from] + QStringList{piece});
+  for (const QStringList& sequence : sequences) {
+    const QString base = sequence.join(QString());
+    if (!base.contains(u'0') && !base.contains(u'#')) continue;
+    for (qsizetype at = -1; at <= sequence.size(); ++at) {
+      // The exponent is followed by a text so that its digits end there.
+      const QString format = at < 0 ? base
+                                    : sequence.mid(0, at).join(QString()) + u"E+0'x'"_s +
+                                          sequence.mid(at).join(QString());
+      int fracPlaceholders = 0;
+      bool point = false;
+      for (int i = 0; i < format.size(); ++i) {
+        if (format[i] == u'\'')
+          i = format.indexOf(u'\'', i + 1);
+        else if (format[i] == u'E')
+          i += 2;
+        else if (format[i] == u'.')
+          point = true;
+        else if (format[i] == u'0' || format[i] == u'#')
+          fracPlaceholders += point ? 1 : 0;
+      }
+      for (double value : {0.0, 7.0, 1234.5678, -0.0125, 98765432.1}) {
+        const QString text = FormatFloat(format, value);
+        QString mantissa;
+        int exponent = 0;
+        for (int i = 0; i < text.size(); ++i) {
+          if (text[i] == u'E') {
+            const int end = text.indexOf(u'x', i);
+            exponent = text.mid(i + 1, end - i - 1).toInt();
+            i = end;
+          } else if (text[i].isDigit() || text[i] == u'.' || text[i] == u'-') {
+            mantissa += text[i];
+          }
+        }
+        if (mantissa.isEmpty() || mantissa == u"."_s || mantissa == u"-"_s) mantissa += u'0';
+        const double written = mantissa.toDouble() * std::pow(10.0, exponent);
+        const double step = std::pow(10.0, exponent - fracPlaceholders);
+        EXPECT_LE(std::fabs(written - value), step / 2 + std::fabs(value) * 1e-12)
+            << S(format) << " of " << value << " gives " << S(text);
+      }
+    }
+  }
 }
 
 TEST_F(PointFixture, FormatFloatSurvivesOddPatterns) {
