@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/limitedformat.h"
 
 namespace rtl {
 
@@ -487,8 +488,11 @@ struct DateParts {
   bool hasTime = false;
 };
 
+// Characters a text held to a limit grows by between two looks at its length.
+constexpr qsizetype kLengthCheckStep = 64 * 1024;
+
 void AppendFormatted(String& out, const String& format, const DateParts& p,
-                     const TFormatSettings& fs, int depth) {
+                     const TFormatSettings& fs, int depth, TTextLengthCheck check = nullptr) {
   if (depth > 2) {
     return;  // settings whose patterns name each other
   }
@@ -496,8 +500,13 @@ void AppendFormatted(String& out, const String& format, const DateParts& p,
   QChar lastToken;
   bool use12Hour = false;
   bool markerBeforeHour = false;  // an am/pm marker since the last hour
+  qsizetype checkedTo = 0;
   int i = 0;
   while (i < n) {
+    if (check && out.size() - checkedTo >= kLengthCheckStep) {
+      check(out.size());
+      checkedTo = out.size();
+    }
     const QChar start = format[i];
     const QChar upper = UpperOf(start);
     QChar token = upper;
@@ -699,6 +708,14 @@ String FormatDateTime(const String& format, TDateTime value, const TFormatSettin
   out.reserve(32);
   AppendFormatted(out, format.isEmpty() ? QStringLiteral("c") : format, PartsOf(value), settings,
                   0);
+  return out;
+}
+
+String FormatDateTime(const String& format, TDateTime value, TTextLengthCheck check) {
+  String out;
+  AppendFormatted(out, format.isEmpty() ? QStringLiteral("c") : format, PartsOf(value),
+                  FormatSettings(), 0, check);
+  check(out.size());
   return out;
 }
 

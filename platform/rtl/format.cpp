@@ -1,9 +1,12 @@
 #include "platform/rtl/format.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/limitedformat.h"
+#include "platform/rtl/runlimits.h"
 
 namespace rtl {
 
@@ -26,29 +29,54 @@ bool IsInteger(const TVarRec& arg) {
   return arg.kind() == TVarRec::vtInteger || arg.kind() == TVarRec::vtInt64;
 }
 
-String PadDigits(String digits, int minDigits) {
-  while (digits.size() < minDigits) {
-    digits.prepend(u'0');
-  }
-  return digits;
-}
+// What one specifier writes: `sign`, `zeros` zeros, `body`, padded with
+// blanks to `width` on the left or (`left`) on the right.
+struct Piece {
+  QStringView sign;
+  qsizetype zeros = 0;
+  String body;
+  qsizetype width = 0;
+  bool left = false;
+};
 
-}  // namespace
+// Counts the characters the text will have.
+struct MeasureSink {
+  qint64 length = 0;
+  void Text(QStringView text) { length += text.size(); }
+  void Fill(QChar, qint64 count) { length += count; }
+};
 
-String Format(const String& format, TVarRecs args) {
-  return Format(format, args.begin(), static_cast<int>(args.size()), FormatSettings());
-}
-
-String Format(const String& format, TVarRecs args, const TFormatSettings& settings) {
-  return Format(format, args.begin(), static_cast<int>(args.size()), settings);
-}
-
-String Format(const String& format, const std::vector<TVarRec>& args) {
-  return Format(format, args.data(), static_cast<int>(args.size()), FormatSettings());
-}
-
-String Format(const String& format, const TVarRec* args, int count, const TFormatSettings& fs) {
+// Writes the text, given its length beforehand.
+struct MakeSink {
   String out;
+  void Text(QStringView text) { out.append(text); }
+  void Fill(QChar c, qint64 count) {
+    if (count > 0) out.append(String(qsizetype(count), c));
+  }
+};
+
+template <typename Sink>
+void Emit(Sink& sink, const Piece& piece) {
+  const qint64 length = piece.sign.size() + piece.zeros + piece.body.size();
+  const qint64 blanks = piece.width > length ? piece.width - length : 0;
+  if (!piece.left) sink.Fill(u' ', blanks);
+  sink.Text(piece.sign);
+  sink.Fill(u'0', piece.zeros);
+  sink.Text(piece.body);
+  if (piece.left) sink.Fill(u' ', blanks);
+}
+
+// Digits padded with zeros to `precision` in all.
+void SetDigits(Piece& piece, String digits, int precision) {
+  piece.zeros = precision > digits.size() ? precision - digits.size() : 0;
+  piece.body = std::move(digits);
+}
+
+// Reads the format once, handing what it writes to `sink`: both passes of
+// Format read it alike, so the first knows the length the second makes.
+template <typename Sink>
+void WalkFormat(const String& format, const TVarRec* args, int count, const TFormatSettings& fs,
+                Sink& sink) {
   const int n = format.size();
   int next = 0;  // the argument an unindexed specifier takes
   auto takeArg = [&]() -> const TVarRec& {
@@ -87,18 +115,22 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
 
   int i = 0;
   while (i < n) {
-    const QChar c = format[i];
-    if (c != u'%') {
-      out += c;
-      ++i;
+    if (format[i] != u'%') {
+      const int from = i;
+      while (i < n && format[i] != u'%') {
+        ++i;
+      }
+      sink.Text(QStringView(format).mid(from, i - from));
       continue;
     }
+    // Each specifier may write up to a million characters.
+    RunCheckpoint();
     ++i;
     if (i >= n) {
       InvalidFormat(format);
     }
     if (format[i] == u'%') {
-      out += u'%';
+      sink.Text(u"%");
       ++i;
       continue;
     }
@@ -124,12 +156,12 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
         ++i;  // ':'
       }
     }
-    bool left = false;
+    Piece piece;
     if (i < n && format[i] == u'-') {
-      left = true;
+      piece.left = true;
       ++i;
     }
-    const int width = readNumber(i);
+    piece.width = readNumber(i);
     int precision = -1;
     if (i < n && format[i] == u'.') {
       ++i;
@@ -144,7 +176,6 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
     const char16_t type = format[i].toUpper().unicode();
     ++i;
     const TVarRec& arg = takeArg();
-    String text;
     switch (type) {
       case u'D': {
         if (!IsInteger(arg)) {
@@ -152,9 +183,9 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
         }
         const Int64 v = arg.asInt64();
         const UInt64 magnitude = v < 0 ? 0ULL - static_cast<UInt64>(v) : static_cast<UInt64>(v);
-        text = PadDigits(QString::number(magnitude), precision);
+        SetDigits(piece, QString::number(magnitude), precision);
         if (v < 0) {
-          text.prepend(u'-');
+          piece.sign = u"-";
         }
         break;
       }
@@ -165,7 +196,7 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
         const UInt64 v = arg.kind() == TVarRec::vtInteger
                              ? static_cast<UInt64>(static_cast<std::uint32_t>(arg.asInt64()))
                              : static_cast<UInt64>(arg.asInt64());
-        text = PadDigits(QString::number(v), precision);
+        SetDigits(piece, QString::number(v), precision);
         break;
       }
       case u'X': {
@@ -175,7 +206,7 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
         const UInt64 v = arg.kind() == TVarRec::vtInteger
                              ? static_cast<UInt64>(static_cast<std::uint32_t>(arg.asInt64()))
                              : static_cast<UInt64>(arg.asInt64());
-        text = PadDigits(QString::number(v, 16).toUpper(), precision);
+        SetDigits(piece, QString::number(v, 16).toUpper(), precision);
         break;
       }
       case u'E':
@@ -189,19 +220,20 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
         const Extended v = arg.asExtended();
         switch (type) {
           case u'E':
-            text = FloatToStrF(v, ffExponent, precision < 0 ? 15 : qMin(precision, 18), 3, fs);
+            piece.body =
+                FloatToStrF(v, ffExponent, precision < 0 ? 15 : qMin(precision, 18), 3, fs);
             break;
           case u'F':
-            text = FloatToStrF(v, ffFixed, 18, precision < 0 ? 2 : precision, fs);
+            piece.body = FloatToStrF(v, ffFixed, 18, precision < 0 ? 2 : precision, fs);
             break;
           case u'G':
-            text = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : qMin(precision, 18), 0, fs);
+            piece.body = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : qMin(precision, 18), 0, fs);
             break;
           case u'N':
-            text = FloatToStrF(v, ffNumber, 18, precision < 0 ? 2 : precision, fs);
+            piece.body = FloatToStrF(v, ffNumber, 18, precision < 0 ? 2 : precision, fs);
             break;
           default:
-            text =
+            piece.body =
                 FloatToStrF(v, ffCurrency, 18, precision < 0 ? fs.CurrencyDecimals : precision, fs);
             break;
         }
@@ -211,33 +243,66 @@ String Format(const String& format, const TVarRec* args, int count, const TForma
         if (arg.kind() != TVarRec::vtPointer) {
           InvalidFormat(format);
         }
-        text = PadDigits(
-            QString::number(static_cast<UInt64>(reinterpret_cast<std::uintptr_t>(arg.asPointer())),
-                            16)
-                .toUpper(),
-            16);
+        SetDigits(piece,
+                  QString::number(
+                      static_cast<UInt64>(reinterpret_cast<std::uintptr_t>(arg.asPointer())), 16)
+                      .toUpper(),
+                  16);
         break;
       }
       case u'S': {
         if (arg.kind() != TVarRec::vtString && arg.kind() != TVarRec::vtChar) {
           InvalidFormat(format);
         }
-        text = arg.asString();
-        if (precision >= 0 && precision < text.size()) {
-          text.truncate(precision);
+        piece.body = arg.asString();  // shared, not copied
+        if (precision >= 0 && precision < piece.body.size()) {
+          piece.body.truncate(precision);
         }
         break;
       }
       default:
         InvalidFormat(format);
     }
-    if (width > text.size()) {
-      const String pad(width - text.size(), u' ');
-      text = left ? text + pad : pad + text;
-    }
-    out += text;
+    Emit(sink, piece);
   }
-  return out;
+}
+
+// Measures the whole text, asks `check` (when given) for its length, then
+// makes it at once in its full size.
+String FormatMeasured(const String& format, const TVarRec* args, int count,
+                      const TFormatSettings& fs, TTextLengthCheck check) {
+  MeasureSink measure;
+  WalkFormat(format, args, count, fs, measure);
+  if (check) {
+    check(measure.length);
+  }
+  MakeSink make;
+  make.out.reserve(qsizetype(measure.length));
+  WalkFormat(format, args, count, fs, make);
+  return std::move(make.out);
+}
+
+}  // namespace
+
+String Format(const String& format, TVarRecs args) {
+  return Format(format, args.begin(), static_cast<int>(args.size()), FormatSettings());
+}
+
+String Format(const String& format, TVarRecs args, const TFormatSettings& settings) {
+  return Format(format, args.begin(), static_cast<int>(args.size()), settings);
+}
+
+String Format(const String& format, const std::vector<TVarRec>& args) {
+  return Format(format, args.data(), static_cast<int>(args.size()), FormatSettings());
+}
+
+String Format(const String& format, const std::vector<TVarRec>& args, TTextLengthCheck check) {
+  return FormatMeasured(format, args.data(), static_cast<int>(args.size()), FormatSettings(),
+                        check);
+}
+
+String Format(const String& format, const TVarRec* args, int count, const TFormatSettings& fs) {
+  return FormatMeasured(format, args, count, fs, nullptr);
 }
 
 }  // namespace rtl

@@ -12,6 +12,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/limitedformat.h"
 #include "platform/rtl/maskutils.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/strutils.h"
@@ -162,13 +163,17 @@ const Function kFunctions[] = {
     // formatting: every pattern is read by the runtime library's own
     // formatter, never handed to printf
     {"ctFormat", "function Format(Fmt: String; Args: array): String",
-     [](TscMethodHelper* c) { return Variant(rtl::Format(S(c, 0), FormatArgs(c->GetVParam(1)))); }},
+     [](TscMethodHelper* c) {
+       return Variant(rtl::Format(S(c, 0), FormatArgs(c->GetVParam(1)), CheckScriptTextLength));
+     }},
     {"ctFormat", "function FormatFloat(Fmt: String; Value: Extended): String",
      [](TscMethodHelper* c) {
        return Variant(rtl::FormatFloat(S(c, 0), c->ParamValue(1).AsExtended() * 1.0L));
      }},
     {"ctFormat", "function FormatDateTime(Fmt: String; DateTime: TDateTime): String",
-     [](TscMethodHelper* c) { return Variant(rtl::FormatDateTime(S(c, 0), DateArg(c, 1))); }},
+     [](TscMethodHelper* c) {
+       return Variant(rtl::FormatDateTime(S(c, 0), DateArg(c, 1), CheckScriptTextLength));
+     }},
     {"ctFormat", "function FormatMaskText(EditMask: string; Value: string): string",
      [](TscMethodHelper* c) { return Variant(rtl::FormatMaskText(S(c, 0), S(c, 1))); }},
     // dates

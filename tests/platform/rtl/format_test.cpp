@@ -9,6 +9,7 @@
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/limitedformat.h"
 
 using namespace rtl;
 
@@ -113,6 +114,55 @@ TEST_F(FormatTest, WrongArgumentsRaiseConversionErrors) {
   EXPECT_EQ(ErrorOf("%999999999d", {1}),
             "Format '%999999999d' invalid or incompatible with argument");
   EXPECT_EQ(ErrorOf("%*d", {2000000000, 1}), "Format '%*d' invalid or incompatible with argument");
+}
+
+// A length the check is asked for and the text made, or the check's refusal
+// before anything is made.
+qint64 gAsked = -1;
+void NoteUpToAMillion(qint64 length) {
+  gAsked = length;
+  if (length > 1000000) throw EOutOfMemory(QStringLiteral("too long"));
+}
+
+// The checked Format asks for the exact length it then makes, and a text
+// that may not be made is refused before it is: one argument written a
+// million wide three thousand times takes no memory.
+TEST_F(FormatTest, CheckedFormatAsksForTheLengthItMakes) {
+  const struct {
+    const char* Name;
+    const char* Format;
+    std::vector<TVarRec> Args;
+    const char* Text;
+  } rows[] = {
+      {"an index written again", "%0:4s|%0:-3s|%0:s", {"ab"}, "  ab|ab |ab"},
+      {"width from an argument", "[%*d]", {6, -42}, "[   -42]"},
+      {"zeros then blanks", "%8.5d|%-6.3x", {-42, 10}, "  -00042|00A   "},
+      {"precision cuts a text", "%.1s%%%s", {"abc", QChar(u'z')}, "a%z"},
+      {"floats and plain text", "x=%5.1f;", {2.25}, "x=  2.3;"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    gAsked = -1;
+    const String text = Format(Q(row.Format), row.Args, NoteUpToAMillion);
+    EXPECT_EQ(S(text), row.Text);
+    EXPECT_EQ(gAsked, text.size());
+  }
+  String repeated;
+  for (int i = 0; i < 3000; ++i) repeated += QStringLiteral("%0:1000000s");
+  EXPECT_THROW(Format(repeated, {TVarRec("x")}, NoteUpToAMillion), EOutOfMemory);
+  EXPECT_EQ(gAsked, qint64(3000) * 1000000);
+}
+
+// A date pattern of many letters is refused once its text grows past the
+// check's limit, not when it is whole.
+TEST_F(FormatTest, CheckedFormatDateTimeStopsGrowingAtTheLimit) {
+  gAsked = -1;
+  EXPECT_EQ(S(FormatDateTime(Q("yyyy-mm-dd"), EncodeDate(2024, 2, 29), NoteUpToAMillion)),
+            "2024-02-29");
+  EXPECT_EQ(gAsked, 10);
+  const String pattern = QStringLiteral("c ").repeated(1000000);
+  EXPECT_THROW(FormatDateTime(pattern, 0.5, NoteUpToAMillion), EOutOfMemory);
+  EXPECT_LT(gAsked, 1000000 + 100000);
 }
 
 TEST_F(FormatTest, TemplateTextNeverCrashes) {

@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "report/model/iotransport.h"
@@ -468,6 +469,82 @@ TEST_F(ScriptMemory, ManyLinesOfOneTextEndAtTheLimit) {
   EXPECT_FALSE(Prepare());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   EXPECT_NE(Errors().find("Out of memory: the script holds more than 64 MiB"), std::string::npos)
+      << Errors();
+}
+
+// A short pattern that asks for a long text, in each language: the pattern
+// is PIECE doubled COUNT times, then CALL makes a text of it. Written in
+// Pascal's quotes; the other languages take double quotes.
+const char* const kPatternCall[] = {
+    "var f, s: String; i: Integer;\r\nbegin\r\n  f := 'PIECE'; i := 0;\r\n"
+    "  while i < COUNT do begin f := f + f; i := i + 1; end;\r\n  s := CALL;\r\nend.",
+    "string f, s; int i;\r\n{\r\n  f = 'PIECE'; i = 0;\r\n"
+    "  while (i < COUNT) { f = f + f; i = i + 1; }\r\n  s = CALL;\r\n}",
+    "Dim f, s, i\r\nf = 'PIECE'\r\ni = 0\r\nWhile i < COUNT\r\n  f = f & f\r\n  i = i + 1\r\n"
+    "Wend\r\ns = CALL",
+    "var f = 'PIECE', s, i = 0;\r\nwhile (i < COUNT) { f = f + f; i = i + 1; }\r\ns = CALL;",
+};
+
+// The text a formatting function makes is held to the script's text limit
+// and counted against its memory before it is made, in every language: an
+// argument written again and again through its index, a date pattern whose
+// letters each write a whole date.
+TEST_F(ScriptMemory, FormattedTextsAreBoundBeforeTheyAreMade) {
+  const struct {
+    const char* Name;
+    const char* Piece;
+    int Count;
+    const char* Call;
+    const char* Error;
+  } rows[] = {
+      {"one argument a million wide 4096 times", "%0:1000000s", 12, "Format(f, ['x'])",
+       "Out of memory: a script's text may hold at most"},
+      {"one argument a million wide 64 times", "%0:1000000s", 6, "Format(f, ['x'])",
+       "Out of memory: the script holds more than 64 MiB"},
+      {"a million zeros 64 times", "%0:.1000000d", 6, "Format(f, [7])",
+       "Out of memory: the script holds more than 64 MiB"},
+      {"a date for each of 2 million letters", "c ", 21, "FormatDateTime(f, 0.5)",
+       "Out of memory: the script holds more than 64 MiB"},
+  };
+  const qint64 oldBudget = rtl::SetRunBudget(qint64(256) << 20);
+  for (const auto& row : rows) {
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::string(row.Name) + " in " + kLanguages[i]);
+      QString script = QString::fromLatin1(kPatternCall[i])
+                           .replace(QLatin1String("PIECE"), QLatin1String(row.Piece))
+                           .replace(QLatin1String("COUNT"), QString::number(row.Count))
+                           .replace(QLatin1String("CALL"), QLatin1String(row.Call));
+      if (i > 0) script.replace(QLatin1Char('\''), QLatin1Char('"'));
+      Load(Template(kLanguages[i], script));
+      const auto start = std::chrono::steady_clock::now();
+      {
+        rtl::TRunGuard guard({}, {});
+        EXPECT_FALSE(Prepare());
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+      EXPECT_NE(Errors().find(row.Error), std::string::npos) << Errors();
+    }
+  }
+  rtl::SetRunBudget(oldBudget);
+}
+
+// A memo's expression in a template with no script is held to the same
+// limit.
+TEST_F(ScriptSafety, MemoExpressionFormatIsHeldToTheTextLimit) {
+  QString pattern;
+  for (int i = 0; i < 3000; ++i) pattern += QStringLiteral("%0:1000000s");
+  Load(Template("PascalScript", QString(), false,
+                QStringLiteral("[Length(Format('%1', ['x']))]").arg(pattern))
+           .replace(" ScriptText.Text=\"\"", ""));
+  const qint64 oldBudget = rtl::SetRunBudget(qint64(256) << 20);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    rtl::TRunGuard guard({}, {});
+    EXPECT_FALSE(Prepare());
+  }
+  rtl::SetRunBudget(oldBudget);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_NE(Errors().find("Out of memory: a script's text may hold at most"), std::string::npos)
       << Errors();
 }
 
