@@ -7,6 +7,7 @@
 #include "platform/rtl/cachedcast.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/runlimits.h"
 #include "report/engine/engineparts.h"
 #include "report/engine/report.h"
 #include "report/engine/reportconnections.h"
@@ -262,6 +263,7 @@ void TrptEngine::RunAllPages(TrptReportPage* onlyPage) {
   if (TrptDataSet* ds = FReport->DataSet()) {
     ds->First();
     while (!ds->Eof() && !Terminated()) {
+      rtl::RunCheckpoint();
       runPages();
       ds->Next();
     }
@@ -280,11 +282,15 @@ void TrptEngine::RunReportPage(TrptReportPage* page) {
   if (TrptDataSet* ds = page->DataSet()) {
     ds->First();
     while (!ds->Eof() && !Terminated()) {
+      rtl::RunCheckpoint();
       RunPageInstance();
       ds->Next();
     }
   } else {
-    for (int i = 0; i < page->PageCount() && !Terminated(); ++i) RunPageInstance();
+    for (int i = 0; i < page->PageCount() && !Terminated(); ++i) {
+      rtl::RunCheckpoint();
+      RunPageInstance();
+    }
   }
   FReport->DoNotifyEvent(page, page->OnAfterPrint);
 }
@@ -732,9 +738,16 @@ void TrptEngine::ShowBand(TrptComponent* band) {
 
 void TrptEngine::PrepareShiftTree(TrptComponent* container) { FParts->PrepareShiftTree(container); }
 void TrptEngine::Stretch(TrptComponent* container) {
-  if (auto* band = rtl::CachedCast<TrptBand>(container)) FCurBand = band;
+  auto* band = rtl::CachedCast<TrptBand>(container);
+  if (band) FCurBand = band;
   FParts->Stretch(container, container == FVMasterBand && FVMasterBand,
                   [this](TrptComponent* c) { RunSubreportsOnParent(c); });
+  if (!band) return;
+  // A band takes no room, never less: a negative size from the template or
+  // a script would move what follows back over what is printed, page after
+  // page. What the band had before it printed comes back after it.
+  if (band->Height() < 0) band->SetHeight(0);
+  if (band->Vertical() && band->Width() < 0) band->SetWidth(0);
 }
 void TrptEngine::UnStretch(TrptComponent* container) { FParts->UnStretch(container); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/cachedcast.h"
+#include "platform/rtl/runlimits.h"
 #include "report/engine/engine.h"
 #include "report/engine/engineparts.h"
 #include "report/engine/report.h"
@@ -202,6 +203,7 @@ bool TrptEngine::HasPrintableData(TrptComponent* owner, bool printIfEmpty) {
     FReport->DoNotifyEvent(band, data->OnMasterDetail);
     ds->First();
     while (!ds->Eof()) {
+      rtl::RunCheckpoint();
       if (HasPrintableData(band, data->PrintIfDetailEmpty)) return true;
       ds->Next();
     }
@@ -266,6 +268,7 @@ void TrptEngine::RunDataBand(TrptDataBand* band) {
 
   while (!ds->Eof() && !(band->RowCount() > 0 && band->RowCount() < band->FLineN) &&
          !Terminated()) {
+    rtl::RunCheckpoint();
     if (band->KeepHeader && run.Header && run.HeaderKept && FKeepBand == run.Header) {
       FinishKeep(run.Header);
       run.HeaderKept = false;
@@ -757,6 +760,7 @@ void TrptEngine::ShowSplitBand(TrptBand* band) {
   };
   bool freshPart = false;
   while (!pending.empty() && !Terminated()) {
+    rtl::RunCheckpoint();
     ProcessMessages();
     const Extended free = FreeSpace();
     std::vector<TrptComponent*> next;
@@ -872,15 +876,20 @@ void TrptEngine::RepeatChildRows(TrptBand* band, bool samePage, int position, Tr
       !(counter > child->ToNRows && (FBreakShowBandTree || child->ToNRowsMode != rmTillPageEnds)) &&
       !Terminated()) {
     if (child->ToNRowsMode == rmTillPageEnds && FBreakShowBandTree) break;
+    rtl::RunCheckpoint();
     CurLine = int(band->FLineN);
     CurLineThrough = int(band->FLineThrough);
     const int pages = PreviewPages->Count();
+    const Extended top = CurY;
     ShowBandTree(child);
     ++counter;
     ++band->FLineN;
     ++band->FLineThrough;
     // Rows that would break the page end the repetition here.
     if (PreviewPages->Count() != pages) break;
+    // A copy that did not move down the page (hidden, of no height or of
+    // a negative one) never reaches the page's end.
+    if (child->ToNRowsMode == rmTillPageEnds && CurY <= top) break;
   }
   FBreakShowBandTree = false;
   if (carry) {
