@@ -171,11 +171,43 @@ bool TrptClipboard::Paste() {
   return pasted;
 }
 
-bool TrptClipboard::PasteText(const String& text) {
-  TrptComponent* page = FDocument.Page();
-  TrptReport* report = FDocument.Report();
-  if (!page || !report || !text.startsWith(QLatin1String(rptClipboardHeader))) return false;
-  FDocument.SelectedObjects().Clear();
+namespace {
+
+// An object read from a clipboard text, with the name the text gave it.
+struct PastedItem {
+  TrptComponent* Obj;
+  String StoredName;
+};
+
+// The objects of one paste until they are the report's: should the paste
+// end early, they are freed.
+class PastedObjects {
+ public:
+  PastedObjects() = default;
+  PastedObjects(const PastedObjects&) = delete;
+  PastedObjects& operator=(const PastedObjects&) = delete;
+  ~PastedObjects() { Free(); }
+  // The last read first: an object placed in a pasted band would be freed
+  // with the band otherwise.
+  void Free() {
+    for (auto it = Items.rbegin(); it != Items.rend(); ++it) delete it->Obj;
+    Items.clear();
+  }
+  // Every object left is the report's now.
+  void Keep() { Items.clear(); }
+
+  std::vector<PastedItem> Items;
+};
+
+// Whether nothing but text between elements is left after `position`.
+bool OnlyTextLeft(const QByteArray& bytes, Int64 position) {
+  return position >= bytes.size() || bytes.indexOf('<', qsizetype(position)) < 0;
+}
+
+// The objects of the clipboard text's elements, every one read before any
+// is placed. An element that makes no report object, a number out of
+// range or a text cut short raises, and nothing read is kept.
+void ReadPasted(const String& text, TrptReport* report, PastedObjects& read) {
   rtl::TStringList lines;
   lines.SetText(text);
   if (lines.Count() > 0) lines.Delete(0);
@@ -183,54 +215,42 @@ bool TrptClipboard::PasteText(const String& text) {
   rtl::TMemoryStream stream;
   stream.WriteBuffer(bytes.constData(), bytes.size());
   stream.SetPosition(0);
-
-  // Every object is read before one is placed: a number out of range in
-  // any of them (the text may come from another program) pastes nothing.
-  struct PastedItem {
-    TrptComponent* Obj;
-    String StoredName;
-  };
-  std::vector<PastedItem> read;
   TrptXMLReader reader(stream);
-  while (reader.Position() < reader.Size()) {
+  while (!OnlyTextLeft(bytes, reader.Position())) {
     TrptXMLItem item;
-    TrptComponent* obj = nullptr;
-    String storedName;
-    try {
-      reader.ReadRootItem(&item, true);
-      storedName = item.GetProp(QStringLiteral("Name"));
-      item.DeleteProp(QStringLiteral("Name"));
-      TrptXMLSerializer serializer(nullptr);
-      serializer.CheckRanges = true;
-      serializer.ObjectName = storedName;
-      obj = serializer.ReadComponentStr(report, item.Name() + QLatin1Char(' ') + item.Text());
-      if (obj && item.Count() > 0 && IsContainer(obj)) {
-        TrptXMLSerializer children(nullptr);
-        children.Owner = report;
-        children.IgnoreName = true;
-        children.CheckRanges = true;
-        children.ReadRootComponent(obj, &item);
-        for (TrptComponent* nested : std::vector<TrptComponent*>(obj->AllObjects()))
-          if (nested->Name().isEmpty()) nested->CreateUniqueName();
-      }
-    } catch (const rtl::EPropertyRangeError& e) {
-      delete obj;
-      for (const PastedItem& r : read) delete r.Obj;
-      FDocument.SelectedObjects().Add(page);
-      rptShowError(e.Message());
-      return true;
-    } catch (const rtl::Exception&) {
-      delete obj;
-      break;
+    reader.ReadRootItem(&item, true);
+    const String storedName = item.GetProp(QStringLiteral("Name"));
+    item.DeleteProp(QStringLiteral("Name"));
+    TrptXMLSerializer serializer(nullptr);
+    serializer.CheckRanges = true;
+    // A message names the object as the text does, by class when the name
+    // is none.
+    if (rtl::IsValidIdent(storedName)) serializer.ObjectName = storedName;
+    TrptComponent* obj =
+        serializer.ReadComponentStr(report, item.Name() + QLatin1Char(' ') + item.Text());
+    if (!obj) throw TrptInvalidXMLException();
+    read.Items.push_back({obj, storedName});
+    if (item.Count() > 0 && IsContainer(obj)) {
+      TrptXMLSerializer children(nullptr);
+      children.Owner = report;
+      children.IgnoreName = true;
+      children.CheckRanges = true;
+      children.ReadRootComponent(obj, &item);
+      for (TrptComponent* nested : std::vector<TrptComponent*>(obj->AllObjects()))
+        if (nested->Name().isEmpty()) nested->CreateUniqueName();
     }
-    if (!obj) break;
-    read.push_back({obj, storedName});
   }
+}
 
+// Gives each object read its place and name: a band goes onto the page,
+// any other object into the last pasted band its top lies in, otherwise
+// onto the page. A name that is taken, or that is no identifier, makes way
+// for a new one. Objects the page does not accept are freed.
+void PlacePasted(std::vector<PastedItem>& read, TrptComponent* page, TrptReport* report,
+                 TrptPictureCache* pictures) {
   std::vector<TrptBand*> pastedBands;
-  for (const PastedItem& r : read) {
+  for (PastedItem& r : read) {
     TrptComponent* obj = r.Obj;
-    const String& storedName = r.StoredName;
     const bool repeatedBand =
         IsSingleBand(obj) && std::any_of(page->Objects().List().begin(),
                                          page->Objects().List().end(), [&](TrptComponent* c) {
@@ -238,10 +258,11 @@ bool TrptClipboard::PasteText(const String& text) {
                                          });
     if (repeatedBand || !AcceptedOn(obj, page)) {
       delete obj;
+      r.Obj = nullptr;
       continue;
     }
-    if (PictureCache)
-      if (auto* view = dynamic_cast<TrptPictureView*>(obj)) PictureCache->GetPicture(view);
+    if (pictures)
+      if (auto* view = dynamic_cast<TrptPictureView*>(obj)) pictures->GetPicture(view);
     if (auto* band = dynamic_cast<TrptBand*>(obj)) {
       obj->SetParent(page);
       pastedBands.push_back(band);
@@ -256,16 +277,45 @@ bool TrptClipboard::PasteText(const String& text) {
         obj->SetParent(page);
       }
     }
-    TrptComponent* clash = storedName.isEmpty() ? nullptr : report->FindObject(storedName);
-    if (storedName.isEmpty() || (clash && clash != obj))
-      obj->CreateUniqueName();
+    // A name that is no identifier counts as none.
+    const String& name = r.StoredName;
+    if (rtl::IsValidIdent(name) && !report->FindObject(name) && !report->FindComponent(name))
+      obj->SetName(name);
     else
-      obj->SetName(storedName);
+      obj->CreateUniqueName();
     obj->SetGroupIndex(0);
-    FDocument.Objects().Add(obj);
-    if (obj->Parent() == page) FDocument.SelectedObjects().Add(obj);
     obj->OnPaste();
   }
+}
+
+}  // namespace
+
+bool TrptClipboard::PasteText(const String& text) {
+  TrptComponent* page = FDocument.Page();
+  TrptReport* report = FDocument.Report();
+  if (!page || !report || !text.startsWith(QLatin1String(rptClipboardHeader))) return false;
+
+  // A paste takes the whole text or nothing: the report is changed only
+  // once every object is read and placed, and an error on the way leaves it
+  // as it was, the page selected and the error shown.
+  PastedObjects pasted;
+  try {
+    ReadPasted(text, report, pasted);
+    PlacePasted(pasted.Items, page, report, PictureCache);
+  } catch (const rtl::Exception& e) {
+    pasted.Free();
+    FDocument.SelectedObjects().Clear();
+    FDocument.SelectedObjects().Add(page);
+    rptShowError(e.Message());
+    return true;
+  }
+  FDocument.SelectedObjects().Clear();
+  for (const PastedItem& r : pasted.Items) {
+    if (!r.Obj) continue;
+    FDocument.Objects().Add(r.Obj);
+    if (r.Obj->Parent() == page) FDocument.SelectedObjects().Add(r.Obj);
+  }
+  pasted.Keep();
   if (FDocument.SelectedObjects().Count() == 0) FDocument.SelectedObjects().Add(page);
   return true;
 }

@@ -497,17 +497,18 @@ void TrptDesignerForm::ConnectClipboardCommands() {
       return;
     }
     const bool pasted = Document().Clipboard().Paste();
-    if (pasted && SelectedObjects().Count() > 0)
-      if (TrptDesigner* comp = rptDesignerComp())
-        comp->OnInsertObject(dynamic_cast<TrptComponent*>(SelectedObjects().Items(0)));
-    Workspace->BringToFront();
-    InspectorSetObjects();
-    UpdateInspector();
     auto* first = SelectedObjects().Count() > 0
                       ? dynamic_cast<TrptComponent*>(SelectedObjects().Items(0))
                       : nullptr;
-    // A text of the designer's that made no object changed nothing.
-    if (pasted && (!first || dynamic_cast<TrptPage*>(first))) return;
+    // A text of the designer's that made no object (refused, or failed and
+    // taken back) changed nothing: the page alone is selected.
+    const bool madeNothing = pasted && (!first || dynamic_cast<TrptPage*>(first));
+    if (pasted && !madeNothing)
+      if (TrptDesigner* comp = rptDesignerComp()) comp->OnInsertObject(first);
+    Workspace->BringToFront();
+    InspectorSetObjects();
+    UpdateInspector();
+    if (madeNothing) return;
     // Pasted objects follow the pointer; the drop reports the change.
     if (!pasted || !Workspace->Page())
       SetModified(true);

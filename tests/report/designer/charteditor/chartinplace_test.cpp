@@ -11,10 +11,12 @@
 #include <QColor>
 #include <QImage>
 #include <functional>
+#include <iterator>
 
 #include "platform/chart/plotpanel.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/clipboard.h"
 #include "report/designer/charteditor/chartregistration.h"
@@ -206,6 +208,33 @@ TEST_F(ChartInPlace, TextsHoldingNoSeriesAreRefusedAndCreateNothing) {
     EXPECT_EQ(chart2->Chart()->ComponentCount(), components);
     EXPECT_EQ(report->FindObject(S("Intruder")), nullptr);
   }
+}
+
+// A series named with a name that is no identifier takes a new one, as it
+// does when its name is taken: the series and its binding are pasted, and
+// the template keeps them.
+TEST_F(ChartInPlace, ASeriesNameThatIsNoIdentifierIsTakenAsNoName) {
+  Bars(chart2);
+  const char* const names[] = {"Name=\" \"", "Name=\"2nd\"", "Name=\"Bars-2\"", "Name=\"\"", ""};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ui::Clipboard()->SetAsText(S("#VU6 clipboard#chart#<Chart><TBarSeries %1 Title=\"Pasted\"/>"
+                                 "<TrptSeriesItem Source2=\"Wyniki.&quot;DANE1&quot;\"/></Chart>")
+                                   .arg(S(name)));
+    const int before = chart2->SeriesCount();
+    Paste(chart2);
+    ASSERT_EQ(chart2->SeriesCount(), before + 1);
+    ASSERT_EQ(chart2->SeriesData()->Count(), before + 1);
+    TChartSeries* pasted = chart2->Series(before);
+    EXPECT_TRUE(rtl::IsValidIdent(pasted->Name())) << pasted->Name().toStdString();
+    EXPECT_EQ(pasted->Title(), S("Pasted"));
+    EXPECT_EQ(chart2->SeriesData()->GetSeries(before)->Source(2), S("Wyniki.\"DANE1\""));
+    for (int i = 0; i < before; ++i) EXPECT_NE(chart2->Series(i)->Name(), pasted->Name());
+  }
+  std::unique_ptr<TrptReport> loaded = SavedAndReadBack(S("named.re3"));
+  auto* kept = dynamic_cast<TrptChartView*>(loaded->FindObject(S("Chart2")));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->SeriesCount(), 1 + int(std::size(names)));
 }
 
 // The switches show and hide the series; the corner button switches the

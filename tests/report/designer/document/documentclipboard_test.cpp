@@ -6,8 +6,10 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/list.h"
 #include "platform/rtl/streams.h"
 #include "report/designer/document/designerclipboard.h"
@@ -18,6 +20,7 @@
 #include "report/model/picturecache.h"
 #include "report/model/pictureview.h"
 #include "report/model/reportpage.h"
+#include "tests/fixtures/messageboxes.h"
 #include "tests/report/designer/document/documentfixture.h"
 
 namespace {
@@ -47,6 +50,7 @@ class DocumentClipboard : public DocumentTest {
     Loose->SetBounds(100, 50, 120, 20);
     Loose->SetText(QStringLiteral("Moisture"));
     Doc().CollectObjects(true);
+    Boxes.Record();
   }
   void Select(std::initializer_list<TrptComponent*> objects) {
     Doc().SelectedObjects().Clear();
@@ -62,10 +66,44 @@ class DocumentClipboard : public DocumentTest {
     }));
   }
 
+  // The report as a user would find it again: its objects, their names
+  // and parents, and its saved form.
+  struct Snapshot {
+    std::vector<TrptComponent*> Objects;
+    QStringList Names;
+    int Owned = 0;
+    QByteArray Saved;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot Take() {
+    Snapshot s;
+    s.Objects = Report->AllObjects();
+    for (TrptComponent* c : s.Objects)
+      s.Names << c->Name() + QLatin1Char('@') + (c->Parent() ? c->Parent()->Name() : QString());
+    s.Owned = Report->ComponentCount();
+    rtl::TMemoryStream stream;
+    Report->SaveToStream(stream);
+    s.Saved = QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size()));
+    return s;
+  }
+
   TrptReportPage* Page1 = nullptr;
   TrptComponent* Title = nullptr;
   TrptMemoView* Loose = nullptr;
+  testsupport::MessageBoxRecorder Boxes;
 };
+
+// Three memos as another program or a hand edit may leave them, the middle
+// one named `middle` (an attribute text after the name, quotes and all).
+QString ThreeMemos(const char* middle, const char* third = "Name=\"Good3\" Left=\"0\" Top=\"60\"") {
+  return QStringLiteral(
+             "#RE3 clipboard#\n\r"
+             "<TrptMemoView Name=\"Good1\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"20\" "
+             "Text=\"a\"/>"
+             "<TrptMemoView %1 Left=\"0\" Top=\"30\" Width=\"50\" Height=\"20\" Text=\"b\"/>"
+             "<TrptMemoView %2 Width=\"50\" Height=\"20\" Text=\"c\"/>")
+      .arg(QString::fromLatin1(middle), QString::fromLatin1(third));
+}
 
 TEST_F(DocumentClipboard, OneMemoIsWrittenAtTheSelectionsCornerAndPastedThere) {
   Select({Loose});
@@ -136,6 +174,110 @@ TEST_F(DocumentClipboard, AMemoIsRefusedOnADialogPage) {
   EXPECT_EQ(Doc().SelectedObjects().Items(0), dialog);
   // Text that is not the designer's is no paste.
   EXPECT_FALSE(Doc().Clipboard().PasteText(QStringLiteral("<TrptMemoView/>")));
+}
+
+// A name that is no identifier is no name: the object takes a new one, as
+// it does when its name is taken, and the objects after it are pasted too.
+TEST_F(DocumentClipboard, ANameThatIsNoIdentifierIsTakenAsNoName) {
+  const struct {
+    const char* Name;
+    QString Text;
+    QStringList Texts;  // the pasted memos' texts, in order
+  } rows[] = {
+      {"a_blank", ThreeMemos("Name=\" \""), {"a", "b", "c"}},
+      {"a_digit_first", ThreeMemos("Name=\"2nd\""), {"a", "b", "c"}},
+      {"punctuation", ThreeMemos("Name=\"Memo-2\""), {"a", "b", "c"}},
+      {"beyond_ascii", ThreeMemos("Name=\"Wilgo\u015b\u0107\""), {"a", "b", "c"}},
+      {"empty", ThreeMemos("Name=\"\""), {"a", "b", "c"}},
+      {"no_name", ThreeMemos(""), {"a", "b", "c"}},
+      {"an_open_quote", QStringLiteral("#RE3 clipboard#\n\r<TrptMemoView Name=\" />"), {""}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Boxes.Messages.clear();
+    Doc().Forget();
+    for (TrptComponent* c : std::vector<TrptComponent*>(Page1->Objects().List()))
+      if (c != Title && c != Loose) delete c;
+    Doc().CollectObjects(true);
+    ASSERT_TRUE(Doc().Clipboard().PasteText(row.Text));
+    EXPECT_TRUE(Boxes.Messages.isEmpty()) << Boxes.Messages.join(u'\n').toStdString();
+    ASSERT_EQ(Doc().SelectedObjects().Count(), row.Texts.size());
+    QStringList names;
+    for (int i = 0; i < Doc().SelectedObjects().Count(); ++i) {
+      auto* memo = dynamic_cast<TrptMemoView*>(Selected(i));
+      ASSERT_NE(memo, nullptr);
+      EXPECT_EQ(memo->Parent(), Page1);
+      EXPECT_EQ(memo->Text().trimmed(), row.Texts[i]);
+      EXPECT_TRUE(rtl::IsValidIdent(memo->Name())) << memo->Name().toStdString();
+      EXPECT_EQ(Report->FindObject(memo->Name()), memo) << memo->Name().toStdString();
+      EXPECT_GE(Doc().Objects().IndexOf(memo), 0);
+      names << memo->Name();
+    }
+    if (row.Texts.size() == 3) {
+      EXPECT_EQ(names[0], QStringLiteral("Good1"));
+      EXPECT_EQ(names[2], QStringLiteral("Good3"));
+    }
+    // Every object the report holds is in its tree and named.
+    EXPECT_EQ(Report->ComponentCount(), int(Report->AllObjects().size()));
+    const QByteArray saved = Take().Saved;
+    EXPECT_FALSE(saved.contains("Name=\"\"")) << saved.toStdString();
+  }
+}
+
+// A text that fails part-way pastes nothing: the report keeps its objects,
+// their names and its saved form, the error is shown, and the history and
+// the modified flag are as they were.
+TEST_F(DocumentClipboard, APasteThatFailsPartWayLeavesTheReportAsItWas) {
+  const struct {
+    const char* Name;
+    QString Text;
+    const char* Error;  // part of the message shown
+  } rows[] = {
+      {"a_number_out_of_range",
+       ThreeMemos("Name=\" \"", "Name=\"Good3\" Left=\"0\" Top=\"60\" Height=\"1e15\""),
+       "is out of range"},
+      {"an_unknown_class",
+       ThreeMemos("Name=\" \"")
+           .replace(QStringLiteral("<TrptMemoView Name=\"Good3\""),
+                    QStringLiteral("<TNoSuchView Name=\"Good3\"")),
+       "TNoSuchView"},
+      {"a_class_that_is_no_report_object",
+       ThreeMemos("Name=\" \"")
+           .replace(QStringLiteral("<TrptMemoView Name=\"Good3\""),
+                    QStringLiteral("<TrptFrame Name=\"Good3\"")),
+       "Invalid class typecast"},
+      {"cut_short", ThreeMemos("Name=\" \"").chopped(12), "Invalid file format"},
+      {"a_closing_tag_for_the_third",
+       ThreeMemos("Name=\" \"")
+           .replace(QStringLiteral("<TrptMemoView Name=\"Good3\""),
+                    QStringLiteral("</TrptMemoView><TrptMemoView Name=\"G3\"")),
+       "Invalid file format"},
+  };
+  Select({Loose});
+  const Snapshot before = Take();
+  const int undo = Doc().UndoSteps();
+  const int redo = Doc().RedoSteps();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Boxes.Messages.clear();
+    EXPECT_TRUE(Doc().Clipboard().PasteText(row.Text));
+    ASSERT_EQ(Boxes.Messages.size(), 1);
+    EXPECT_TRUE(Boxes.Messages.first().contains(QString::fromLatin1(row.Error)))
+        << Boxes.Messages.first().toStdString();
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(Doc().UndoSteps(), undo);
+    EXPECT_EQ(Doc().RedoSteps(), redo);
+    EXPECT_FALSE(Doc().Modified());
+    // Nothing pasted is left in the designer's lists; the page is selected.
+    for (int i = 0; i < Doc().Objects().Count(); ++i) {
+      auto* obj = static_cast<TrptComponent*>(Doc().Objects().Items(i));
+      EXPECT_TRUE(obj == Report.get() || obj == Page1 ||
+                  std::find(before.Objects.begin(), before.Objects.end(), obj) !=
+                      before.Objects.end());
+    }
+    ASSERT_EQ(Doc().SelectedObjects().Count(), 1);
+    EXPECT_EQ(Selected(0), Page1);
+  }
 }
 
 TEST_F(DocumentClipboard, UndoBufferGivesBackTheStateBeforeTheLastSnapshot) {

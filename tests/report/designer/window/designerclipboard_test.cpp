@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <vector>
 
+#include "platform/rtl/streams.h"
 #include "platform/ui/actnlist.h"
 #include "platform/ui/clipboard.h"
 #include "report/designer/document/undobuffer.h"
@@ -101,6 +103,41 @@ TEST_F(ClipboardTest, NothingToCutCopyOrPasteAddsNoUndoStep) {
   Select(designer, {Page1, Loose});
   EXPECT_TRUE(designer->CutCmd->Enabled());
   EXPECT_TRUE(designer->CopyCmd->Enabled());
+  Answer = rptIdNo;
+  designer->Close();
+  Settle();
+}
+
+// A text that fails part-way through the window's Paste: the error shown,
+// the report as it was, no undo step and no change reported.
+TEST_F(ClipboardTest, APasteThatFailsPartWayChangesNothing) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Select(designer, {Loose});
+  const auto saved = [this] {
+    rtl::TMemoryStream stream;
+    Report->SaveToStream(stream);
+    return QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size()));
+  };
+  const QByteArray before = saved();
+  const std::vector<TrptComponent*> objects = Report->AllObjects();
+  const int steps = designer->Document().UndoBuffer().UndoCount();
+  ui::Clipboard()->SetAsText(QStringLiteral(
+      "#RE3 clipboard#\n\r"
+      "<TrptMemoView Name=\"Good1\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"20\"/>"
+      "<TrptMemoView Name=\" \" Left=\"0\" Top=\"30\" Width=\"50\" Height=\"20\"/>"
+      "<TNoSuchView Name=\"Good3\" Left=\"0\" Top=\"60\" Width=\"50\" Height=\"20\"/>"));
+  designer->RefreshToolbarStates();
+  ASSERT_TRUE(designer->PasteCmd->Enabled());
+  designer->PasteCmd->Execute();
+  Settle();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages.first().contains(QStringLiteral("TNoSuchView")))
+      << Messages.first().toStdString();
+  EXPECT_EQ(Report->AllObjects(), objects);
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), steps);
+  EXPECT_FALSE(designer->Modified());
   Answer = rptIdNo;
   designer->Close();
   Settle();
