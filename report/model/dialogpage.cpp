@@ -1,5 +1,6 @@
 #include "report/model/dialogpage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -79,6 +80,11 @@ std::atomic<TrptDialogFormFactory> gFactory{nullptr};
 // The dialog page's thread-safe mark read by the form while it is made.
 constexpr rtl::Integer kThreadSafeTag = 318;
 
+// A place or size of the page held to what a template may give it: the
+// window's frame around a client size at the end of its range, or a window
+// moved far out, would be saved as a value the template then refuses.
+Extended HeldLength(Extended value) { return std::clamp(value, -rptMaxLengthPx, rptMaxLengthPx); }
+
 }  // namespace
 
 TrptDialogFormFactory rptSetDialogFormFactory(TrptDialogFormFactory factory) {
@@ -101,12 +107,18 @@ void TrptDialogPage::DescribeClass(rtl::TClassBuilder<TrptDialogPage>& c) {
   c.Property("DoubleBuffered", &P::DoubleBuffered, &P::SetDoubleBuffered).Default(false);
   c.Property("Scaled", &P::Scaled, &P::SetScaled).Default(true);
   c.Property("Height", &B::Height, &P::SetHeight).Range(-rptMaxLengthPx, rptMaxLengthPx);
-  c.Property("ClientHeight", &P::ClientHeight, &P::SetClientHeight).Stored(true).NoDefault();
+  c.Property("ClientHeight", &P::ClientHeight, &P::SetClientHeight)
+      .Stored(true)
+      .NoDefault()
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("Left", &B::Left, &P::SetLeft).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("Position", &P::Position, &P::SetPosition).Default(poScreenCenter);
   c.Property("Top", &B::Top, &P::SetTop).Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("Width", &B::Width, &P::SetWidth).Range(-rptMaxLengthPx, rptMaxLengthPx);
-  c.Property("ClientWidth", &P::ClientWidth, &P::SetClientWidth).Stored(true).NoDefault();
+  c.Property("ClientWidth", &P::ClientWidth, &P::SetClientWidth)
+      .Stored(true)
+      .NoDefault()
+      .Range(-rptMaxLengthPx, rptMaxLengthPx);
   c.Property("WindowState", &P::WindowState, &P::SetWindowState).Default(wsNormal);
   c.Property("OnActivate", &P::OnActivate).Type(rptEventTypeInfo("TrptNotifyEvent"));
   c.Property("OnClick", &P::OnClick).Type(rptEventTypeInfo("TrptNotifyEvent"));
@@ -172,7 +184,7 @@ void TrptDialogPage::SetTop(Extended value) {
 // the page then keeps the form's size, so what is saved agrees with itself.
 void TrptDialogPage::SetWidth(Extended value) {
   if (IsLoading() && FClientWidth != 0) {
-    TrptPage::SetWidth(Extended(FForm->Width()) / Extended(Scale()));
+    TakeFormWidth();
     return;
   }
   TrptPage::SetWidth(value);
@@ -181,7 +193,7 @@ void TrptDialogPage::SetWidth(Extended value) {
 
 void TrptDialogPage::SetHeight(Extended value) {
   if (IsLoading() && FClientHeight != 0) {
-    TrptPage::SetHeight(Extended(FForm->Height()) / Extended(Scale()));
+    TakeFormHeight();
     return;
   }
   TrptPage::SetHeight(value);
@@ -199,21 +211,35 @@ rtl::Integer TrptDialogPage::ClientHeight() const {
 void TrptDialogPage::SetClientWidth(rtl::Integer value) {
   FForm->SetClientWidth(ToForm(value));
   FClientWidth = value;
-  TrptPage::SetWidth(Extended(FForm->Width()) / Extended(Scale()));
+  TakeFormWidth();
 }
 
 void TrptDialogPage::SetClientHeight(rtl::Integer value) {
   FForm->SetClientHeight(ToForm(value));
   FClientHeight = value;
-  TrptPage::SetHeight(Extended(FForm->Height()) / Extended(Scale()));
+  TakeFormHeight();
+}
+
+void TrptDialogPage::TakeFormWidth() {
+  const Extended width = Extended(FForm->Width()) / Extended(Scale());
+  TrptPage::SetWidth(HeldLength(width));
+  if (HeldLength(width) != width)
+    FForm->SetBounds(FForm->Left(), FForm->Top(), ToForm(Width()), FForm->Height());
+}
+
+void TrptDialogPage::TakeFormHeight() {
+  const Extended height = Extended(FForm->Height()) / Extended(Scale());
+  TrptPage::SetHeight(HeldLength(height));
+  if (HeldLength(height) != height)
+    FForm->SetBounds(FForm->Left(), FForm->Top(), FForm->Width(), ToForm(Height()));
 }
 
 void TrptDialogPage::UpdateBounds() {
   const Extended scale = Scale();
-  TrptPage::SetLeft(FForm->Left() / scale);
-  TrptPage::SetTop(FForm->Top() / scale);
-  TrptPage::SetWidth(FForm->Width() / scale);
-  TrptPage::SetHeight(FForm->Height() / scale);
+  TrptPage::SetLeft(HeldLength(FForm->Left() / scale));
+  TrptPage::SetTop(HeldLength(FForm->Top() / scale));
+  TrptPage::SetWidth(HeldLength(FForm->Width() / scale));
+  TrptPage::SetHeight(HeldLength(FForm->Height() / scale));
 }
 
 void TrptDialogPage::UpdateDialogPPI(int newPPI) {

@@ -78,6 +78,10 @@ class TrptDialogPage : public TrptPage {
   // CurrentPPI / 96 in single precision.
   float Scale() const;
   int ToForm(Extended value) const;
+  // The page's width or height from its form's, held to the range of the
+  // page's; the form follows where it is held.
+  void TakeFormWidth();
+  void TakeFormHeight();
   void DoNotify(const TrptNotifyEvent& procedure);
 
   std::unique_ptr<IrptDialogForm> FForm;

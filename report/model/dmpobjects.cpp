@@ -14,6 +14,7 @@
 #include "report/model/registration.h"
 #include "report/model/registries.h"
 #include "report/model/resources.h"
+#include "report/model/valueranges.h"
 #include "report/model/widestrings.h"
 
 namespace rpt {
@@ -25,6 +26,15 @@ constexpr Extended H = rptCharHeight;
 
 // The cells in x, to 9 decimals.
 Extended Cells(Extended x, Extended cell) { return std::round(x / cell * 1e9L) / 1e9L; }
+
+// `value` put on the character grid at `snapped`, one cell nearer to zero
+// where the grid took a value within the lengths a template may give past
+// their end (the template it is saved to loads again).
+Extended OnGrid(Extended value, Extended snapped, Extended cell) {
+  if (value <= rptMaxLengthPx && snapped > rptMaxLengthPx) return snapped - cell;
+  if (value >= -rptMaxLengthPx && snapped < -rptMaxLengthPx) return snapped + cell;
+  return snapped;
+}
 
 }  // namespace
 
@@ -114,20 +124,20 @@ void TrptDMPMemoView::SetParentFont(bool value) {
 }
 
 void TrptDMPMemoView::SetLeft(Extended value) {
-  TrptCustomMemoView::SetLeft(
-      (Align() == baRight ? rptTruncCells(value, W) : rptRoundCells(value, W)) * W);
+  TrptCustomMemoView::SetLeft(OnGrid(
+      value, (Align() == baRight ? rptTruncCells(value, W) : rptRoundCells(value, W)) * W, W));
 }
 
 void TrptDMPMemoView::SetTop(Extended value) {
-  TrptCustomMemoView::SetTop(rptRoundCells(value, H) * H);
+  TrptCustomMemoView::SetTop(OnGrid(value, rptRoundCells(value, H) * H, H));
 }
 
 void TrptDMPMemoView::SetWidth(Extended value) {
-  TrptCustomMemoView::SetWidth(rptRoundCells(value, W) * W);
+  TrptCustomMemoView::SetWidth(OnGrid(value, rptRoundCells(value, W) * W, W));
 }
 
 void TrptDMPMemoView::SetHeight(Extended value) {
-  TrptCustomMemoView::SetHeight(rptRoundCells(value, H) * H);
+  TrptCustomMemoView::SetHeight(OnGrid(value, rptRoundCells(value, H) * H, H));
 }
 
 void TrptDMPMemoView::SetBoundsDirect(Extended left, Extended top, Extended width,
@@ -200,16 +210,16 @@ void TrptDMPLineView::SetLeft(Extended value) {
     x = rptRoundCells(value, W) * W - W / 2;
   else
     x = rptTruncCells(value, W) * W + W / 2;
-  TrptCustomLineView::SetLeft(x);
+  TrptCustomLineView::SetLeft(OnGrid(value, x, W));
 }
 
 void TrptDMPLineView::SetTop(Extended value) {
-  TrptCustomLineView::SetTop(rptTruncCells(value, H) * H + H / 2);
+  TrptCustomLineView::SetTop(OnGrid(value, rptTruncCells(value, H) * H + H / 2, H));
 }
 
 void TrptDMPLineView::SetWidth(Extended value) {
-  TrptCustomLineView::SetWidth(
-      (Align() == baWidth ? rptTruncCells(value, W) : rptRoundCells(value, W)) * W);
+  TrptCustomLineView::SetWidth(OnGrid(
+      value, (Align() == baWidth ? rptTruncCells(value, W) : rptRoundCells(value, W)) * W, W));
 }
 
 String TrptDMPLineView::GetDescription() const { return rptGetResources()->Get("obDMPLine"); }
@@ -223,9 +233,13 @@ void TrptDMPCommand::DescribeClass(rtl::TClassBuilder<TrptDMPCommand>& c) {
 
 TrptDMPCommand::TrptDMPCommand(rtl::TComponent* owner) : TrptView(owner) {}
 
-void TrptDMPCommand::SetLeft(Extended value) { TrptView::SetLeft(rptRoundCells(value, W) * W); }
+void TrptDMPCommand::SetLeft(Extended value) {
+  TrptView::SetLeft(OnGrid(value, rptRoundCells(value, W) * W, W));
+}
 
-void TrptDMPCommand::SetTop(Extended value) { TrptView::SetTop(rptRoundCells(value, H) * H); }
+void TrptDMPCommand::SetTop(Extended value) {
+  TrptView::SetTop(OnGrid(value, rptRoundCells(value, H) * H, H));
+}
 
 String TrptDMPCommand::ToChr() const {
   String result;

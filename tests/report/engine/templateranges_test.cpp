@@ -8,8 +8,13 @@
 #include <QTemporaryDir>
 
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/classregistry.h"
+#include "platform/rtl/typinfo.h"
 #include "report/model/databand.h"
+#include "report/model/dialogcontrolbase.h"
 #include "report/model/messageboxes.h"
+#include "report/model/page.h"
+#include "report/model/view.h"
 #include "report/model/xmldocument.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/messageboxes.h"
@@ -181,6 +186,83 @@ TEST_F(TemplateRanges, ScriptSettingAValueOutOfRangeEndsWithAClearError) {
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_NE(Errors().find(row.Named), std::string::npos) << Errors();
     EXPECT_NE(Errors().find("is out of range"), std::string::npos) << Errors();
+  }
+}
+
+// The number attributes of one report class, sub-objects' ("Font.Size")
+// included, each with the two values to try: the ends of its range or, with
+// no range, values far out that may set a ranged number through it.
+struct NumberAttribute {
+  QString Path;
+  double Ends[2];
+};
+
+void NumberAttributes(const rtl::TClassInfo* cls, const QString& prefix, int depth,
+                      std::vector<NumberAttribute>& out) {
+  for (const rtl::TPropInfo* prop : cls->Properties()) {
+    const rtl::TTypeKind kind = prop->PropType->Kind;
+    const QString path = prefix + prop->Name;
+    if (kind == rtl::tkClass && depth < 2 && prop->PropType->ClassType &&
+        prop->PropType->ClassType->InheritsFrom(rtl::TPersistent::StaticClass()) &&
+        !prop->PropType->ClassType->InheritsFrom(rtl::TComponent::StaticClass()))
+      NumberAttributes(prop->PropType->ClassType, path + u'.', depth + 1, out);
+    if ((kind != rtl::tkInteger && kind != rtl::tkInt64 && kind != rtl::tkFloat) ||
+        !prop->Writable())
+      continue;
+    if (prop->HasRange)
+      out.push_back({path, {double(prop->RangeMin), double(prop->RangeMax)}});
+    else
+      out.push_back({path, {-999999, 999999}});
+  }
+}
+
+// Every number of every report object, set by a template to the ends of its
+// range, or far out where it has none: a template that loads is saved as a
+// template that loads again (a dialog page's client width far out loaded,
+// was saved as its width and refused; a dot-matrix object put on its
+// character grid past the end of a range the same). All of an object's
+// numbers at one end are tried together, one by one where the template is
+// refused.
+TEST_F(TemplateRanges, EveryTemplateTheProgramSavesLoadsAgain) {
+  const auto inherits = [](const rtl::TClassInfo* cls, const rtl::TClassInfo* base) {
+    return cls->InheritsFrom(base);
+  };
+  const QString saved = dir.filePath(QStringLiteral("saved.re3"));
+  for (const rtl::TClassInfo* cls : rtl::RegisteredClasses()) {
+    if (!inherits(cls, TrptComponent::StaticClass()) || inherits(cls, TrptReport::StaticClass()))
+      continue;
+    // The object where a template puts one of its kind.
+    const char* where = inherits(cls, TrptPage::StaticClass()) ? "%1"
+                        : inherits(cls, TrptBand::StaticClass())
+                            ? "<TrptReportPage Name=\"Page1\">%1</TrptReportPage>"
+                        : inherits(cls, TrptDialogControlBase::StaticClass())
+                            ? "<TrptDialogPage Name=\"Dialog1\">%1</TrptDialogPage>"
+                        : inherits(cls, TrptView::StaticClass())
+                            ? "<TrptReportPage Name=\"Page1\"><TrptMasterData Name=\"Band1\" "
+                              "Height=\"100\">%1</TrptMasterData></TrptReportPage>"
+                            : "%1";
+    // Saves the template again when it loads; false when it is refused.
+    const auto roundTrip = [&](const QString& attributes) {
+      const QString xml =
+          QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport>%1</TrptReport>")
+              .arg(QString::fromLatin1(where).arg(
+                  QStringLiteral("<%1 Name=\"Obj\" %2/>").arg(cls->ClassName(), attributes)));
+      SCOPED_TRACE(xml.toStdString());
+      if (!report->LoadFromFile(Write("attribute.re3", xml.toUtf8()))) return false;
+      report->SaveToFile(saved);
+      EXPECT_TRUE(report->LoadFromFile(saved))
+          << Errors() << testsupport::ReadAll(saved).toStdString();
+      return true;
+    };
+    std::vector<NumberAttribute> numbers;
+    NumberAttributes(cls, QString(), 0, numbers);
+    for (int end : {0, 1}) {
+      QStringList all;
+      for (const NumberAttribute& n : numbers)
+        all << QStringLiteral("%1=\"%2\"").arg(n.Path, QString::number(n.Ends[end], 'g', 17));
+      if (roundTrip(all.join(u' '))) continue;
+      for (const QString& one : all) roundTrip(one);
+    }
   }
 }
 

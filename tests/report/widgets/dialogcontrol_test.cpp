@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QImage>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
@@ -146,6 +148,59 @@ TEST_F(DialogControlTest, PageGeometryIsScaledToTheFormAndBack) {
   EXPECT_EQ(page->Left(), 20);
   EXPECT_EQ(page->Width(), 400);
   EXPECT_EQ(page->Height(), 200);
+}
+
+// A dialog page's client size at either end of its range, with the
+// window's frame around it, is saved as a template that loads again with the
+// page as it was; a client size past the range is refused as the page's
+// width is.
+TEST_F(DialogControlTest, ClientSizesAtTheirEndsSaveAsATemplateThatLoadsAgain) {
+  rpttest::RegisterTestClasses();
+  const auto page = [](const QByteArray& attributes) {
+    return "<?xml version=\"1.0\"?><TTestReport><TrptDialogPage Name=\"D1\" " + attributes +
+           "/></TTestReport>";
+  };
+  for (const QByteArray size : {"37800", "-37800", "300"}) {
+    SCOPED_TRACE(size.toStdString());
+    const auto first =
+        rpttest::LoadTree(page("ClientWidth=\"" + size + "\" ClientHeight=\"" + size + "\""));
+    EXPECT_EQ(first->Errors().Count(), 0) << first->Errors().Text().toStdString();
+    auto* loaded = dynamic_cast<rpt::TrptDialogPage*>(first->FindObject(S("D1")));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(rpt::rptDialogPageWindow(loaded), nullptr);
+    const QByteArray saved = rpttest::SaveTree(first.get());
+    std::unique_ptr<rpttest::TTestReport> second;
+    ASSERT_NO_THROW(second = rpttest::LoadTree(saved)) << saved.toStdString();
+    auto* again = dynamic_cast<rpt::TrptDialogPage*>(second->FindObject(S("D1")));
+    ASSERT_NE(again, nullptr);
+    EXPECT_LE(std::abs(loaded->Width()), 37800);
+    EXPECT_EQ(again->Width(), loaded->Width());
+    EXPECT_EQ(again->Height(), loaded->Height());
+    EXPECT_EQ(again->ClientWidth(), loaded->ClientWidth());
+    EXPECT_EQ(again->ClientHeight(), loaded->ClientHeight());
+  }
+  // At a resolution whose scale rounds the form's size up, the page's size
+  // is held to the range too.
+  for (const char* size : {"37800", "-37800"}) {
+    SCOPED_TRACE(size);
+    rpttest::TTestReport report(nullptr);
+    rpt::TrptDialogPage* pages[2] = {new rpt::TrptDialogPage(&report),
+                                     new rpt::TrptDialogPage(&report)};
+    rpt::TrptXMLSerializer s(nullptr);
+    String attributes = QStringLiteral(" ClientWidth=\"%1\" ClientHeight=\"%1\"").arg(S(size));
+    for (rpt::TrptDialogPage* p : pages) {
+      p->UpdateDialogPPI(97);
+      p->FIsLoading = true;
+      ASSERT_NO_THROW(s.XMLToObj(attributes, p)) << attributes.toStdString();
+      p->FIsLoading = false;
+      EXPECT_LE(std::abs(p->Width()), 37800);
+      EXPECT_LE(std::abs(p->Height()), 37800);
+      attributes = s.ObjToXML(p);
+    }
+  }
+  for (const QByteArray attribute : {"ClientWidth=\"999999\"", "ClientHeight=\"-37801\""})
+    EXPECT_THROW(rpttest::LoadTree(page(attribute)), rtl::EPropertyRangeError)
+        << attribute.toStdString();
 }
 
 TEST_F(DialogControlTest, ControlsDrawAtTheirScaleAndOffset) {
