@@ -119,6 +119,14 @@ void EraseEntry(std::vector<TComponent*>& list, const TComponent* component) {
 
 std::uint64_t ComponentListEntriesWalked() { return listEntriesWalked; }
 
+namespace {
+
+thread_local std::uint64_t collectionEntriesWalked = 0;
+
+}  // namespace
+
+std::uint64_t CollectionEntriesWalked() { return collectionEntriesWalked; }
+
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
@@ -537,9 +545,19 @@ void TCollection::InsertItem(TCollectionItem* item, bool announce) {
   }
 }
 
+// Looked for from the end: a collection cleared or freed gives up its last
+// item first, so emptying one walks each entry once.
 void TCollection::RemoveItem(TCollectionItem* item) {
   Notify(item, cnExtracting);
-  FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end());
+  auto at = FItems.end();
+  while (at != FItems.begin()) {
+    --at;
+    ++collectionEntriesWalked;
+    if (*at == item) {
+      FItems.erase(at);
+      break;
+    }
+  }
   item->FCollection = nullptr;
   Changed();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/componentcost.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 
@@ -238,6 +239,35 @@ TEST(Collection, UpdatesAreBatched) {
   EXPECT_EQ(list.Updates, 0);
   list.EndUpdate();
   EXPECT_EQ(list.Updates, 1);
+}
+
+// A report's reload clears collections of a million items: each way of
+// emptying one looks at every entry a few times at most, not at the whole
+// list for each item (which would walk 50 million entries for 10,000).
+TEST(Collection, EmptyingLooksAtEachEntryOnce) {
+  constexpr int kItems = 10000;
+  const struct {
+    const char* Name;
+    void (*Empty)(std::unique_ptr<TCountingCollection>& list);
+  } ways[] = {
+      {"cleared", [](std::unique_ptr<TCountingCollection>& list) { list->Clear(); }},
+      {"freed", [](std::unique_ptr<TCountingCollection>& list) { list.reset(); }},
+      {"deleted from the end",
+       [](std::unique_ptr<TCountingCollection>& list) {
+         while (list->Count() > 0) list->Delete(list->Count() - 1);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    auto list = std::make_unique<TCountingCollection>();
+    for (int i = 0; i < kItems; ++i) static_cast<TItem*>(list->Add())->Caption = String::number(i);
+    const std::uint64_t before = CollectionEntriesWalked();
+    way.Empty(list);
+    EXPECT_LE(CollectionEntriesWalked() - before, std::uint64_t(2 * kItems));
+    if (list) {
+      EXPECT_EQ(list->Count(), 0);
+    }
+  }
 }
 
 TEST(Persistent, AssignOfUnrelatedClassesRaises) {
