@@ -1,6 +1,7 @@
 #include "platform/rtl/stringlist.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/codepage.h"
@@ -448,9 +449,19 @@ void TStrings::SaveToStream(TStream& stream, int codePage) const {
 
 // ---------------------------------------------------------------- TStringList
 
-TStringList::TStringList() = default;
+TStringList::TStringList() : TStringList(false) {}
 
-TStringList::TStringList(bool ownsObjects) : FOwnsObjects(ownsObjects) {}
+TStringList::TStringList(bool ownsObjects)
+    : FNames([this] { return Count(); },
+             [this](int index, QStringView& name) {
+               const String& line = FList[size_t(index)].FString;
+               const qsizetype p = line.indexOf(NameValueSeparator());
+               if (p < 0) return false;
+               name = QStringView(line).left(p);
+               return true;
+             },
+             TNameMatch::IgnoreCase),
+      FOwnsObjects(ownsObjects) {}
 
 TStringList::~TStringList() {
   LeaveMeter();
@@ -501,7 +512,9 @@ void TStringList::Put(int index, const String& s) {
   CheckIndex(index, Count());
   Growing(0);  // the text is shared with its maker
   Changing();
-  FList[size_t(index)].FString = s;
+  const String old = std::exchange(FList[size_t(index)].FString, s);
+  const qsizetype p = old.indexOf(NameValueSeparator());
+  FNames.Renamed(index, p >= 0, QStringView(old).left(std::max<qsizetype>(p, 0)));
   Changed();
 }
 
@@ -521,6 +534,7 @@ void TStringList::InsertItem(int index, const String& s, TObject* object) {
   Growing(kStoredEntryBytes);  // the text is shared with its maker
   Changing();
   FList.insert(FList.begin() + index, Item{s, object});
+  FNames.Inserted(index);
   Changed();
 }
 
@@ -560,6 +574,7 @@ void TStringList::Delete(int index) {
   CheckIndex(index, Count());
   Changing();
   TObject* object = FList[size_t(index)].FObject;
+  FNames.Removing(index);
   FList.erase(FList.begin() + index);
   FreeObject(object);
   Changed();
@@ -568,6 +583,7 @@ void TStringList::Delete(int index) {
 void TStringList::Clear() {
   if (FList.empty()) return;
   Changing();
+  FNames.Forget();
   if (!FOwnsObjects && FList.capacity() <= kKeptListRoom) {
     // A list filled again and again (split texts) keeps its small room.
     FList.clear();
@@ -582,6 +598,7 @@ void TStringList::Clear() {
 }
 
 void TStringList::BeginRefill() {
+  FNames.Forget();
   FRefillInPlace = !FSorted && !FOwnsObjects;
   if (!FRefillInPlace) Clear();
 }
@@ -635,6 +652,7 @@ void TStringList::Exchange(int index1, int index2) {
   CheckIndex(index2, Count());
   Changing();
   std::swap(FList[size_t(index1)], FList[size_t(index2)]);
+  FNames.Forget();
   Changed();
 }
 
@@ -647,6 +665,7 @@ void TStringList::Move(int curIndex, int newIndex) {
   Item item = std::move(FList[size_t(curIndex)]);
   FList.erase(FList.begin() + curIndex);
   FList.insert(FList.begin() + newIndex, std::move(item));
+  FNames.Forget();
   Changed();
 }
 
@@ -692,6 +711,14 @@ int TStringList::IndexOf(const String& s) const {
   return Find(s, index) ? index : -1;
 }
 
+int TStringList::IndexOfName(const String& name) const {
+  if (FNamesSeparator != NameValueSeparator()) {
+    FNames.Forget();
+    FNamesSeparator = NameValueSeparator();
+  }
+  return FNames.IndexOf(name);
+}
+
 void TStringList::SortRange(const TStringListSortCompare& compare) {
   // A stable merge sort over indexes, so equal lines keep their order and a
   // comparison that is not a strict order cannot break the sort.
@@ -704,6 +731,7 @@ void TStringList::SortRange(const TStringListSortCompare& compare) {
   sorted.reserve(size_t(n));
   for (int i : order) sorted.push_back(FList[size_t(i)]);
   FList.swap(sorted);
+  FNames.Forget();
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& compare) {
@@ -731,6 +759,7 @@ void TStringList::SetSorted(bool value) {
 void TStringList::SetCaseSensitive(bool value) {
   if (FCaseSensitive == value) return;
   FCaseSensitive = value;
+  FNames.SetMatch(value ? TNameMatch::Exact : TNameMatch::IgnoreCase);
   if (FSorted) {
     FSorted = false;
     Sort();

@@ -14,6 +14,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/listnameindex.h"
 #include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/storemeter.h"
 #include "platform/rtl/ustring.h"
@@ -67,7 +68,9 @@ class TStrings : public TPersistent, public TMeteredStore {
   TObject* Objects(int index) const { return GetObject(index); }
 
   virtual int IndexOf(const String& s) const;
-  int IndexOfName(const String& name) const;
+  // The first line whose name (the part before the first separator) is
+  // `name` as CompareStrings matches; -1 when none.
+  virtual int IndexOfName(const String& name) const;
   int IndexOfObject(const TObject* object) const;
 
   // The part before the first separator; empty when the line has none.
@@ -201,6 +204,11 @@ class TStringList : public TStrings {
   void Move(int curIndex, int newIndex) override;
   void Assign(const TStrings& source) override;
   int IndexOf(const String& s) const override;
+  // Found through an index of the names kept beside the lines (built at the
+  // first lookup), so setting a million values costs no search of the list
+  // each. Matches as the list compares (CaseSensitive), the first of equal
+  // names.
+  int IndexOfName(const String& name) const override;
 
   // Binary search of a sorted list: true when found; `index` is the first
   // match or the place where `s` would go.
@@ -244,6 +252,9 @@ class TStringList : public TStrings {
   void SortRange(const TStringListSortCompare& compare);
 
   std::vector<Item> FList;
+  // The names of the lines, and the separator they were cut at.
+  mutable TListNameIndex FNames;
+  mutable Char FNamesSeparator = u'=';
   bool FSorted = false;
   bool FCaseSensitive = false;
   bool FOwnsObjects = false;

@@ -10,6 +10,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/listnameindex.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 
@@ -162,6 +163,89 @@ TEST(StringListTest, NamesAndValues) {
   list.SetNameValueSeparator(u':');
   list.Add(QStringLiteral("Key:Val"));
   EXPECT_EQ(list.Values(QStringLiteral("key")), QStringLiteral("Val"));
+}
+
+// A list long enough to have its names indexed finds what a search of its
+// lines finds after every kind of change: the first of equal names, by the
+// list's case rule, lines without a separator never, a changed separator.
+TEST(StringListTest, NamesFoundAsASearchFindsThemAfterEveryChange) {
+  TStringList list;
+  const QStringList probes = {"k0", "K0", "k7",    "k19", "k25", "dup", "DUP",
+                              "x",  "",   "plain", "new", "Ä",   "ä",   "k3:v"};
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const QString& name : probes)
+      EXPECT_EQ(list.IndexOfName(name), list.TStrings::IndexOfName(name)) << name.toStdString();
+  };
+  const auto fill = [&] {
+    list.Clear();
+    for (int i = 0; i < 30; ++i) list.Add(QStringLiteral("k%1=v%1").arg(i));
+    list.Add(QStringLiteral("dup=1"));
+    list.Add(QStringLiteral("plain"));
+    list.Add(QStringLiteral("DUP=2"));
+    list.Add(QStringLiteral("=no name"));
+    list.Add(QStringLiteral("ä=umlaut"));
+  };
+  const struct {
+    const char* Step;
+    void (*Change)(TStringList& list);
+  } steps[] = {
+      {"added at the end", [](TStringList& l) { l.Add(QStringLiteral("x=1")); }},
+      {"the last deleted", [](TStringList& l) { l.Delete(l.Count() - 1); }},
+      {"a duplicate added", [](TStringList& l) { l.Add(QStringLiteral("K7=again")); }},
+      {"inserted first", [](TStringList& l) { l.Insert(0, QStringLiteral("DUP=0")); }},
+      {"the first of a name deleted", [](TStringList& l) { l.Delete(l.IndexOfName("dup")); }},
+      {"a value set in place", [](TStringList& l) { l.SetValues("k7", "seven"); }},
+      {"a new value", [](TStringList& l) { l.SetValues("new", "1"); }},
+      {"a value cleared", [](TStringList& l) { l.SetValues("k19", QString()); }},
+      {"a line renamed", [](TStringList& l) { l.Put(1, QStringLiteral("k25=renamed")); }},
+      {"the first of two renamed",
+       [](TStringList& l) { l.Put(l.IndexOfName("k7"), QStringLiteral("k0=was k7")); }},
+      {"a name taken away", [](TStringList& l) { l.Put(2, QStringLiteral("plain")); }},
+      {"a name given", [](TStringList& l) { l.Put(l.IndexOf("plain"), QStringLiteral("x=2")); }},
+      {"exchanged", [](TStringList& l) { l.Exchange(0, l.Count() - 1); }},
+      {"moved", [](TStringList& l) { l.Move(l.Count() - 1, 3); }},
+      {"sorted", [](TStringList& l) { l.Sort(); }},
+      {"case sensitive", [](TStringList& l) { l.SetCaseSensitive(true); }},
+      {"a case-sensitive duplicate", [](TStringList& l) { l.Add(QStringLiteral("Dup=3")); }},
+      {"case insensitive", [](TStringList& l) { l.SetCaseSensitive(false); }},
+      {"another separator", [](TStringList& l) { l.SetNameValueSeparator(u':'); }},
+      {"a line of that separator", [](TStringList& l) { l.Add(QStringLiteral("x:9")); }},
+      {"text set", [](TStringList& l) { l.SetText(QStringLiteral("k3:v\r\n").repeated(20)); }},
+      {"the separator back", [](TStringList& l) { l.SetNameValueSeparator(u'='); }},
+      {"sorted list with duplicates",
+       [](TStringList& l) {
+         l.SetDuplicates(dupAccept);
+         l.SetSorted(true);
+         l.Add(QStringLiteral("dup=sorted"));
+       }},
+  };
+  fill();
+  check("filled");
+  for (const auto& step : steps) {
+    step.Change(list);
+    check(step.Step);
+  }
+  fill();
+  check("cleared and filled again");
+}
+
+// Setting and reading values by name looks at each line a few times, not
+// at the whole list for each name (200 million lines for 20,000 names).
+TEST(StringListTest, ValuesBySomeNamesCostInStepWithTheLines) {
+  constexpr int kNames = 20000;
+  for (const bool caseSensitive : {false, true}) {
+    SCOPED_TRACE(caseSensitive ? "case sensitive" : "ignoring case");
+    TStringList list;
+    list.SetCaseSensitive(caseSensitive);
+    const std::uint64_t before = ListNameEntriesLooked();
+    for (int i = 0; i < kNames; ++i) list.SetValues(QStringLiteral("Key%1").arg(i), "v");
+    for (int i = 0; i < kNames; i += 2) list.SetValues(QStringLiteral("Key%1").arg(i), "w");
+    for (int i = 0; i < kNames; i += 7)
+      ASSERT_EQ(list.Values(QStringLiteral("Key%1").arg(i)), i % 2 ? "v" : "w");
+    EXPECT_LE(ListNameEntriesLooked() - before, std::uint64_t(4 * kNames));
+    EXPECT_EQ(list.Count(), kNames);
+  }
 }
 
 TEST(StringListTest, TextSplitsAtAnyLineBreak) {
