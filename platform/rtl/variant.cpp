@@ -1045,8 +1045,19 @@ Variant Variant::GetElement(std::initializer_list<Integer> indices) const {
   return GetElement(std::vector<Integer>(indices));
 }
 
+namespace {
+
+thread_local std::uint64_t arrayElementsCopied = 0;
+
+}  // namespace
+
+std::uint64_t VarArrayElementsCopied() { return arrayElementsCopied; }
+
 Variant::ArrayData& Variant::MutableArray() {
-  if (FArray.use_count() > 1) FArray = std::make_shared<ArrayData>(*FArray);
+  if (FArray.use_count() > 1) {
+    arrayElementsCopied += FArray->Items.size();
+    FArray = std::make_shared<ArrayData>(*FArray);
+  }
   return *FArray;
 }
 

@@ -247,6 +247,10 @@ class Variant {
 
  private:
   friend Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType);
+  // The elements copied so far on the calling thread because an array that
+  // two values shared was written (each value then has its own): what writing
+  // arrays cost, counted rather than timed.
+  std::uint64_t VarArrayElementsCopied();
   friend Variant VarArrayOf(const std::vector<Variant>& values);
   friend Variant VarAsType(const Variant& v, TVarType type);
   friend std::size_t VarHeldBytes(const Variant& v, std::unordered_set<const void*>& seen);
@@ -354,6 +358,10 @@ Variant VarFromDateTime(double value);
 // Arrays. Bounds are (low, high) pairs, one pair per dimension; elements of a
 // typed array are converted to its type when stored.
 Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType);
+// The elements copied so far on the calling thread because an array that
+// two values shared was written (each value then has its own): what writing
+// arrays cost, counted rather than timed.
+std::uint64_t VarArrayElementsCopied();
 Variant VarArrayOf(const std::vector<Variant>& values);
 int VarArrayDimCount(const Variant& v);
 Integer VarArrayLowBound(const Variant& v, int dim);

@@ -1,6 +1,7 @@
 #include "report/script/helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/automation/dispatch.h"
 #include "platform/rtl/strutils.h"
@@ -362,11 +363,14 @@ bool TscArrayHelper::Indexes(const Variant& array, std::vector<rtl::Integer>& ou
   return true;
 }
 
+// The parent's value is let go at once: the helper holding a share of an
+// array would make the next write of the variable's array copy it whole.
 Variant TscArrayHelper::GetValue() {
+  const Variant parent = std::exchange(FParentValue, rtl::Null());
   const Variant* array = FParentRef ? FParentRef->PValue() : nullptr;
   Variant copy;
   if (!array || !array->IsArray()) {
-    copy = FParentRef ? FParentRef->GetValue() : FParentValue;
+    copy = FParentRef ? FParentRef->GetValue() : parent;
     array = &copy;
   }
   std::vector<rtl::Integer> idx;
@@ -375,6 +379,7 @@ Variant TscArrayHelper::GetValue() {
 }
 
 void TscArrayHelper::SetValue(const Variant& value) {
+  FParentValue = rtl::Null();
   if (!FParentRef) return;
   Variant* array = FParentRef->PValue();
   std::vector<rtl::Integer> idx;

@@ -27,6 +27,7 @@ class TscCustomHelper : public TscCustomVariable {
   void SetParentRef(TscCustomVariable* ref) { FParentRef = ref; }
   const Variant& ParentValue() const { return FParentValue; }
   void SetParentValue(const Variant& value) { FParentValue = value; }
+  void SetParentValue(Variant&& value) { FParentValue = std::move(value); }
   TscScript* Prog() const { return FProgram; }
   void SetProg(TscScript* prog) { FProgram = prog; }
 

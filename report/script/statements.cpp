@@ -660,7 +660,9 @@ Variant TscDesignator::DoCalc(const Variant& value, bool assign) {
       if (item->FRefKind == TscDesignatorItem::rkHelper) {
         auto* helper = static_cast<TscCustomHelper*>(r);
         helper->SetParentRef(previous);
-        helper->SetParentValue(current);
+        // Handed over rather than copied: an array written in place must
+        // be held by its variable alone, or each element written copies it.
+        helper->SetParentValue(std::move(current));
         helper->SetProg(FProgram);
       }
       if (assign && i == n - 1) {

@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "platform/automation/dispatch.h"
+#include "platform/rtl/listnameindex.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/variant.h"
 #include "report/script/events.h"
 #include "report/script/helpers.h"
 #include "report/script/modules.h"
@@ -155,6 +157,58 @@ TEST_F(ScriptFiles, XMLDocumentsBuildSaveAndLoad) {
 
 // Moves that would leave an element in its own subtree, or a document's
 // root with two owners, are refused with an error instead.
+// A script filling a string list's values by name and an array element by
+// element, each reading what it wrote before, costs in step with the count:
+// no search of the whole list for each name, no copy of the whole array for
+// each element (at 20,000 each, 200 million lines looked at and 400 million
+// elements copied).
+TEST(ScriptStores, ValuesAndArrayElementsCostInStepWithTheirCount) {
+  constexpr int kCount = 20000;
+  const struct {
+    const char* Language;
+    const char* Source;
+  } scripts[] = {
+      {"PascalScript",
+       "var l: TStringList; a: Variant; i: Integer;\n"
+       "begin l := TStringList.Create; a := VarArrayCreate([0, %N%], 12);\n"
+       "  for i := 1 to %N% do begin\n"
+       "    l.Values['k' + IntToStr(i)] := 'v';\n"
+       "    a[i] := a[i - 1] + Length(l.Values['k' + IntToStr(i)]); end;\n"
+       "  Print(l.Values['k%N%']); Print(l.Count); Print(a[%N%]); l.Free; end."},
+      {"R++Everaz",
+       "TStringList l; Variant a; int i;\n"
+       "{ l = new TStringList; a = VarArrayCreate([0, %N%], 12);\n"
+       "  for (i = 1; i <= %N%; i++) {\n"
+       "    l.Values[\"k\" + IntToStr(i)] = \"v\";\n"
+       "    a[i] = a[i - 1] + Length(l.Values[\"k\" + IntToStr(i)]); }\n"
+       "  Print(l.Values[\"k%N%\"]); Print(l.Count); Print(a[%N%]); delete l; }"},
+      {"ZudivIdurev",
+       "Dim l, a, i\nl = New TStringList\na = VarArrayCreate([0, %N%], 12)\n"
+       "For i = 1 To %N%\n"
+       "  l.Values[\"k\" & IntToStr(i)] = \"v\"\n"
+       "  a[i] = a[i - 1] + Length(l.Values[\"k\" & IntToStr(i)])\nNext\n"
+       "Print(l.Values[\"k%N%\"]) : Print(l.Count) : Print(a[%N%])\nDelete l"},
+      {"JScript",
+       "var l = new TStringList, a = VarArrayCreate([0, %N%], 12), i;\n"
+       "for (i = 1; i <= %N%; i++) {\n"
+       "  l.Values[\"k\" + IntToStr(i)] = \"v\";\n"
+       "  a[i] = a[i - 1] + Length(l.Values[\"k\" + IntToStr(i)]); }\n"
+       "Print(l.Values[\"k%N%\"]); Print(l.Count); Print(a[%N%]); delete l;"},
+  };
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.Language);
+    const std::uint64_t looked = rtl::ListNameEntriesLooked();
+    const std::uint64_t copied = rtl::VarArrayElementsCopied();
+    QString source = QString::fromLatin1(script.Source);
+    source.replace(QStringLiteral("%N%"), QString::number(kCount));
+    const Outcome o = RunScript(QString::fromLatin1(script.Language), source);
+    EXPECT_EQ(o.Error.toStdString(), "") << o.Pos.toStdString();
+    EXPECT_EQ(o.Output, QStringLiteral("v|%1|%1").arg(kCount));
+    EXPECT_LE(rtl::ListNameEntriesLooked() - looked, std::uint64_t(4 * kCount));
+    EXPECT_LE(rtl::VarArrayElementsCopied() - copied, std::uint64_t(kCount + 1));
+  }
+}
+
 TEST(ScriptXML, CyclesAndStolenRootsAreRefused) {
   struct Case {
     const char* name;
