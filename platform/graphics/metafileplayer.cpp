@@ -5,6 +5,8 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -34,6 +36,12 @@ struct TAffine {
 
 // Coordinates are kept well inside the integer range of the canvas.
 int Px(double v) { return int(std::lround(std::clamp(v, -1.0e7, 1.0e7))); }
+
+// A sum of a record's 32-bit numbers, taken in 64 bits, held to 32.
+int Held32(std::int64_t v) {
+  return int(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max()));
+}
 
 struct TPenState {
   std::uint32_t Style = PS_SOLID;
@@ -208,7 +216,7 @@ class TPlayer {
     pen->SetStyle(style < 7 ? styles[style] : psSolid);
     pen->SetColor(S.Pen.Color);
     const double w = S.Pen.Width * (ScaleX() + ScaleY()) / 2;
-    pen->SetWidth(std::clamp(int(std::lround(w)), 1, 1000));
+    pen->SetWidth(int(std::lround(std::clamp(w, 1.0, 1000.0))));
     static constexpr TPenMode modes[] = {pmBlack,      pmNotMerge,    pmMaskNotPen, pmNotCopy,
                                          pmMaskPenNot, pmNot,         pmXor,        pmNotMask,
                                          pmMask,       pmNotXor,      pmNop,        pmMergeNotPen,
@@ -230,7 +238,7 @@ class TPlayer {
   void ApplyFont() {
     TFont* font = Canvas.Font();
     font->SetName(S.Font.Face.isEmpty() ? QStringLiteral("Arial") : S.Font.Face);
-    const int h = int(std::lround(S.Font.Height * ScaleY()));
+    const int h = Px(S.Font.Height * ScaleY());
     font->SetHeight(
         std::clamp(h == 0 && S.Font.Height != 0 ? (S.Font.Height < 0 ? -1 : 1) : h, -2000, 2000));
     if (font->Height() == 0) font->SetHeight(-12);
@@ -390,9 +398,8 @@ class TPlayer {
       ApplyPen();
       ApplyBrush(S.Brush);
       if (round)
-        Canvas.RoundRect(box.Left, box.Top, box.Right, box.Bottom,
-                         int(std::lround(r.I32(24) * ScaleX())),
-                         int(std::lround(r.I32(28) * ScaleY())));
+        Canvas.RoundRect(box.Left, box.Top, box.Right, box.Bottom, Px(r.I32(24) * ScaleX()),
+                         Px(r.I32(28) * ScaleY()));
       else
         Canvas.Rectangle(box);
       return;
@@ -416,18 +423,30 @@ class TPlayer {
     if (!bitmap) return;
     const double x = r.I32(dest), y = r.I32(dest + 4);
     const double w = sized ? r.I32(dest + 8) : srcW, h = sized ? r.I32(dest + 12) : srcH;
-    const TPoint a = Map(x, y), b = Map(x + w, y + h);
-    const TRect target{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
-                       std::max(a.Y, b.Y)};
-    if (srcX != 0 || srcY != 0 || srcW != bitmap->Width() || srcH != bitmap->Height()) {
-      const TRect src =
-          Intersect(Bounds(srcX, srcY, srcW, srcH), TRect{0, 0, bitmap->Width(), bitmap->Height()});
-      if (src.IsEmpty()) return;
+    StretchPart(Map(x, y), Map(x + w, y + h), std::move(bitmap), srcX, srcY, srcW, srcH);
+  }
+
+  // The part of `bitmap` at `srcX`, `srcY` of `srcW` by `srcH` (any 32-bit
+  // numbers of a record: their ends are taken in 64 bits) stretched over the
+  // rectangle with corners `a` and `b`; nothing when no pixel of the bitmap
+  // is in that part.
+  void StretchPart(TPoint a, TPoint b, std::unique_ptr<TBitmap> bitmap, std::int64_t srcX,
+                   std::int64_t srcY, std::int64_t srcW, std::int64_t srcH) {
+    const std::int64_t width = bitmap->Width(), height = bitmap->Height();
+    if (srcX != 0 || srcY != 0 || srcW != width || srcH != height) {
+      const std::int64_t left = std::max<std::int64_t>(srcX, 0);
+      const std::int64_t top = std::max<std::int64_t>(srcY, 0);
+      const std::int64_t right = std::min(srcX + srcW, width);
+      const std::int64_t bottom = std::min(srcY + srcH, height);
+      if (right <= left || bottom <= top) return;
       auto part = std::make_unique<TBitmap>();
-      part->FromImage(bitmap->Image().copy(src.Left, src.Top, src.Width(), src.Height()));
+      part->FromImage(
+          bitmap->Image().copy(int(left), int(top), int(right - left), int(bottom - top)));
       bitmap = std::move(part);
     }
-    Canvas.StretchDraw(target, bitmap.get());
+    Canvas.StretchDraw(
+        TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)},
+        bitmap.get());
   }
 
   void Text(const TEmfRecord& r, bool wide) {
@@ -471,10 +490,11 @@ class TPlayer {
       }
     } else if (n) {
       Canvas.TextExtents(text, dx.data());
-      for (std::size_t i = n; i-- > 1;) dx[i] -= dx[i - 1];
+      for (std::size_t i = n; i-- > 1;) dx[i] = Held32(std::int64_t(dx[i]) - dx[i - 1]);
     }
-    int width = 0;
-    for (int d : dx) width += d;
+    std::int64_t total = 0;
+    for (int d : dx) total += d;
+    const int width = Px(double(total));
     const TFontMetrics& m = Canvas.TextMetrics();
     // From the aligned reference point back to the text's top-left corner,
     // along and across the text's direction.
@@ -493,7 +513,7 @@ class TPlayer {
     if (S.TextAlign & TA_UPDATECP) {
       // The position moves on by the text's width.
       const TAffine t = LogicalToDest();
-      S.Position.X += t.A != 0 ? Px(width / t.A) : 0;
+      S.Position.X = Held32(std::int64_t(S.Position.X) + (t.A != 0 ? Px(width / t.A) : 0));
     }
     TRect rcl;
     const bool hasRect = rclAt && MapRect(r, rclAt, rcl);
@@ -612,7 +632,7 @@ class TPlayer {
         break;
       case EMR_PIE: {
         std::vector<TPoint> pts = ArcPoints(r);
-        pts.push_back(Map((r.I32(8) + r.I32(16)) / 2.0, (r.I32(12) + r.I32(20)) / 2.0));
+        pts.push_back(Map((double(r.I32(8)) + r.I32(16)) / 2, (double(r.I32(12)) + r.I32(20)) / 2));
         Shape(pts, true);
         break;
       }
@@ -685,19 +705,8 @@ class TPlayer {
         if (!bmp) break;
         // The destination size follows the source fields in this record.
         const double x = r.I32(24), y = r.I32(28), w = r.I32(72), h = r.I32(76);
-        const TPoint a = Map(x, y), b = Map(x + w, y + h);
-        const int sx = r.I32(32), sy = r.I32(36), sw = r.I32(40), sh = r.I32(44);
-        if (sx != 0 || sy != 0 || sw != bmp->Width() || sh != bmp->Height()) {
-          const TRect src =
-              Intersect(Bounds(sx, sy, sw, sh), TRect{0, 0, bmp->Width(), bmp->Height()});
-          if (src.IsEmpty()) break;
-          auto part = std::make_unique<TBitmap>();
-          part->FromImage(bmp->Image().copy(src.Left, src.Top, src.Width(), src.Height()));
-          bmp = std::move(part);
-        }
-        Canvas.StretchDraw(
-            TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)},
-            bmp.get());
+        StretchPart(Map(x, y), Map(x + w, y + h), std::move(bmp), r.I32(32), r.I32(36), r.I32(40),
+                    r.I32(44));
         break;
       }
       case EMR_SETDIBITSTODEVICE: {
@@ -880,8 +889,9 @@ class TPlayer {
       case EMR_OFFSETCLIPRGN:
         if (S.Clipped) {
           const TAffine t = LogicalToDest();
-          const int dx = Px(r.I32(8) * t.A), dy = Px(r.I32(12) * t.D);
-          S.Clip = TRect{S.Clip.Left + dx, S.Clip.Top + dy, S.Clip.Right + dx, S.Clip.Bottom + dy};
+          const double dx = r.I32(8) * t.A, dy = r.I32(12) * t.D;
+          S.Clip = TRect{Px(S.Clip.Left + dx), Px(S.Clip.Top + dy), Px(S.Clip.Right + dx),
+                         Px(S.Clip.Bottom + dy)};
           ApplyClip();
         }
         break;

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QImage>
 #include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/dib.h"
 #include "platform/graphics/emf.h"
@@ -49,6 +52,10 @@ class MetafileTest : public ::testing::Test {
     return mf;
   }
 
+  // 30 x 30: a bitmap at the top left, a lime square from 10 to 20, a blue
+  // line across at 25.
+  static std::unique_ptr<TMetafile> BitmapSquareAndLine();
+
   // Recorded, saved to a file, loaded back and played onto a white bitmap.
   static QImage ThroughFile(const TScene& scene, int w, int h, const QString& file) {
     const auto mf = Record(scene, w, h);
@@ -68,6 +75,19 @@ std::unique_ptr<TBitmap> Checker() {
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) b->Canvas()->SetPixel(x, y, (x + y) % 2 ? clRed : clNavy);
   return b;
+}
+
+std::unique_ptr<TMetafile> MetafileTest::BitmapSquareAndLine() {
+  return Record(
+      [](TCanvas& c) {
+        const auto b = Checker();
+        c.Draw(0, 0, b.get());
+        c.Brush()->SetColor(clLime);
+        c.FillRect(Rect(10, 10, 20, 20));
+        c.Pen()->SetColor(clBlue);
+        c.Polyline({Point(0, 25), Point(29, 25)});
+      },
+      30, 30);
 }
 
 struct SceneCase {
@@ -433,19 +453,119 @@ TEST_F(MetafileTest, BitmapsWithAbsurdSizesAreRefusedBeforeAllocating) {
   }
 }
 
+// `records` put at `at` in `data`, the header counting them.
+QByteArray WithRecords(QByteArray data, int at, const std::vector<QByteArray>& records) {
+  for (auto record = records.rbegin(); record != records.rend(); ++record) data.insert(at, *record);
+  const auto* header = reinterpret_cast<const std::uint8_t*>(data.constData());
+  PutAt(data, 52, emf::GetU32(header + 52) + std::uint32_t(records.size()));
+  PutAt(data, 48, std::uint32_t(data.size()));
+  return data;
+}
+
+// A record of `type` whose 32-bit numbers after its size are `numbers`.
+QByteArray NumbersRecord(std::uint32_t type, std::initializer_list<std::int32_t> numbers) {
+  QByteArray r(int(8 + 4 * numbers.size()), '\0');
+  PutAt(r, 0, type);
+  PutAt(r, 4, std::uint32_t(r.size()));
+  int at = 8;
+  for (std::int32_t n : numbers) PutAt(r, std::exchange(at, at + 4), std::uint32_t(n));
+  return r;
+}
+
+// Records whose numbers reach the ends of 32 bits, so that their sums leave
+// the integers: each is drawn as far as it can be or passed over, and what
+// follows is still drawn.
+TEST_F(MetafileTest, RecordsWithNumbersAtTheEndsOfTheirRangeArePlayedWithoutOverflow) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const auto mf = BitmapSquareAndLine();
+  const QByteArray good = mf->Data();
+  const int dib = FindRecord(good, emf::EMR_STRETCHDIBITS);
+  ASSERT_GT(dib, 0);
+  // Records put between the bitmap and the square.
+  const int afterDib =
+      dib + int(emf::GetU32(reinterpret_cast<const std::uint8_t*>(good.constData()) + dib + 4));
+  const auto with = [&](const std::vector<QByteArray>& records) {
+    return WithRecords(good, afterDib, records);
+  };
+  const QByteArray text = [] {
+    // Two characters at the current position, which then moves on.
+    QByteArray r =
+        NumbersRecord(emf::EMR_EXTTEXTOUTW, {0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 76, 0, 0, 0, 0, 0, 0});
+    r.append("A\0B\0", 4);
+    PutAt(r, 4, std::uint32_t(r.size()));
+    return r;
+  }();
+  struct Case {
+    const char* Name;
+    std::function<QByteArray()> Make;
+    bool BitmapDrawn;
+  };
+  const Case cases[] = {
+      {"bitmap's source left plus width",
+       [&] {
+         QByteArray d = good;
+         PutAt(d, dib + 32, std::uint32_t(kMax - 2));
+         return d;
+       },
+       false},
+      {"bitmap's source top plus height",
+       [&] {
+         QByteArray d = good;
+         PutAt(d, dib + 36, std::uint32_t(kMax));
+         PutAt(d, dib + 44, std::uint32_t(kMax));
+         return d;
+       },
+       false},
+      {"bitmap's source from its second column over the widest width",
+       [&] {
+         QByteArray d = good;
+         PutAt(d, dib + 32, 1);
+         PutAt(d, dib + 40, std::uint32_t(kMax));
+         return d;
+       },
+       true},
+      {"pie in the widest box",
+       [&] {
+         return with(
+             {NumbersRecord(emf::EMR_PIE, {kMax, kMax, kMax, kMax, kMin, kMin, kMax, kMax})});
+       },
+       true},
+      {"clip moved again and again",
+       [&] {
+         std::vector<QByteArray> records = {
+             NumbersRecord(emf::EMR_INTERSECTCLIPRECT, {0, 0, 30, 30})};
+         for (int i = 0; i < 300; ++i)
+           records.push_back(NumbersRecord(emf::EMR_OFFSETCLIPRGN, {kMax, kMin}));
+         // No clip for the square.
+         records.push_back(NumbersRecord(emf::EMR_EXTSELECTCLIPRGN, {0, emf::RGN_COPY}));
+         return with(records);
+       },
+       true},
+      {"text moving the current position past the end",
+       [&] {
+         return with({NumbersRecord(emf::EMR_MOVETOEX, {kMax - 1, 0}),
+                      NumbersRecord(emf::EMR_SETTEXTALIGN, {emf::TA_UPDATECP}), text, text,
+                      NumbersRecord(emf::EMR_SETTEXTALIGN, {0})});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMetafile played;
+    played.SetData(c.Make());
+    TBitmap bmp;
+    bmp.SetSize(30, 30);
+    bmp.Canvas()->StretchDraw(Rect(0, 0, 30, 30), &played);
+    EXPECT_EQ(bmp.Canvas()->Pixel(1, 0) != clWhite, c.BitmapDrawn);
+    EXPECT_EQ(bmp.Canvas()->Pixel(15, 15), clLime);
+  }
+}
+
 TEST_F(MetafileTest, DamagedRecordsInsideAreSkippedOneByOne) {
   // A bitmap record whose header announces an absurd size, then a rectangle:
   // the bitmap is passed over and the rectangle still drawn.
-  const auto mf = Record(
-      [](TCanvas& c) {
-        const auto b = Checker();
-        c.Draw(0, 0, b.get());
-        c.Brush()->SetColor(clLime);
-        c.FillRect(Rect(10, 10, 20, 20));
-        c.Pen()->SetColor(clBlue);
-        c.Polyline({Point(0, 25), Point(29, 25)});
-      },
-      30, 30);
+  const auto mf = BitmapSquareAndLine();
   QByteArray data = mf->Data();
   const int dib = FindRecord(data, emf::EMR_STRETCHDIBITS);
   ASSERT_GT(dib, 0);
