@@ -8,6 +8,7 @@
 #include "platform/rtl/classregistry.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
@@ -1062,6 +1063,7 @@ void rptLoadCollectionXML(rtl::TCollection* collection, TrptXMLItem* item,
   for (int i = 0; i < item->Count(); ++i) {
     TrptXMLItem* child = item->Items(i);
     if (child->Name().compare(QLatin1String("item"), Qt::CaseInsensitive) != 0) continue;
+    rtl::RunCheckpoint();
     if (ancestorReport && named) {
       const String inheritedName = child->GetProp(QStringLiteral("InheritedName"));
       if (!inheritedName.isEmpty()) {

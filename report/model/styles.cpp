@@ -1,8 +1,11 @@
 #include "report/model/styles.h"
 
+#include <utility>
+
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
@@ -49,7 +52,8 @@ TrptStyleItem::TrptStyleItem(rtl::TCollection* collection)
   FFont->PixelsPerInch = 96;
 }
 
-TrptStyleItem::~TrptStyleItem() = default;
+// Out of the set while the name is still there for its index.
+TrptStyleItem::~TrptStyleItem() { SetCollection(nullptr); }
 
 void TrptStyleItem::Assign(rtl::TPersistent* source) {
   auto* s = dynamic_cast<TrptStyleItem*>(source);
@@ -67,28 +71,29 @@ void TrptStyleItem::Assign(rtl::TPersistent* source) {
   IsInherited = s->IsInherited;
 }
 
-void TrptStyleItem::SetName(const String& value) {
-  if (rtl::TCollection* owner = Collection()) {
-    for (int i = 0; i < owner->Count(); ++i) {
-      auto* other = static_cast<TrptStyleItem*>(owner->Items(i));
-      if (other != this && SameStyleName(other->FName, value))
-        throw rtl::Exception(rptResourceText("clDupName"));
-    }
+bool TrptStyleItem::NameTaken(const String& name) const {
+  rtl::TCollection* owner = Collection();
+  if (auto* styles = dynamic_cast<TrptStyles*>(owner))
+    return styles->FNames.CountOf(name) > (SameStyleName(FName, name) ? 1 : 0);
+  for (int i = 0; owner && i < owner->Count(); ++i) {
+    auto* other = static_cast<TrptStyleItem*>(owner->Items(i));
+    if (other != this && SameStyleName(other->FName, name)) return true;
   }
-  FName = value;
+  return false;
+}
+
+void TrptStyleItem::SetName(const String& value) {
+  if (NameTaken(value)) throw rtl::Exception(rptResourceText("clDupName"));
+  const String old = std::exchange(FName, value);
+  if (auto* styles = dynamic_cast<TrptStyles*>(Collection())) styles->Renamed(this, old);
 }
 
 void TrptStyleItem::CreateUniqueName() {
-  rtl::TCollection* owner = Collection();
   for (int n = 1;; ++n) {
     const String name = QStringLiteral("Style") + QString::number(n);
-    bool used = false;
-    for (int i = 0; owner && i < owner->Count() && !used; ++i) {
-      auto* other = static_cast<TrptStyleItem*>(owner->Items(i));
-      used = other != this && SameStyleName(other->FName, name);
-    }
-    if (!used) {
-      FName = name;
+    if (!NameTaken(name)) {
+      const String old = std::exchange(FName, name);
+      if (auto* styles = dynamic_cast<TrptStyles*>(Collection())) styles->Renamed(this, old);
       return;
     }
   }
@@ -124,7 +129,36 @@ RTL_CLASS_INFO(TrptStyles, TrptCollection)
 void TrptStyles::DescribeClass(rtl::TClassBuilder<TrptStyles>&) {}
 
 TrptStyles::TrptStyles(TrptReportBase* report)
-    : TrptCollection(TrptStyleItem::StaticClass()), FReport(report) {}
+    : TrptCollection(TrptStyleItem::StaticClass()),
+      FReport(report),
+      FNames([this] { return Count(); },
+             [this](int index, QStringView& name) {
+               name = Items(index)->Name();
+               return true;
+             },
+             rtl::TNameMatch::IgnoreCase) {}
+
+// Styles join and leave at the end as a set is read and cleared; any other
+// place has the index built again when a name is next looked up.
+void TrptStyles::Notify(rtl::TCollectionItem* item, rtl::TCollectionNotification action) {
+  TrptCollection::Notify(item, action);
+  if (action == rtl::cnDeleting) return;
+  const int last = Count() - 1;
+  if (last < 0 || TrptCollection::Items(last) != item)
+    FNames.Forget();
+  else if (action == rtl::cnAdded)
+    FNames.Inserted(last);
+  else
+    FNames.Removing(last);
+}
+
+void TrptStyles::Renamed(const TrptStyleItem* item, const String& oldName) {
+  const int last = Count() - 1;
+  if (last >= 0 && Items(last) == item)
+    FNames.Renamed(last, true, oldName);
+  else
+    FNames.Forget();
+}
 
 TrptStyleItem* TrptStyles::Items(int index) const {
   return static_cast<TrptStyleItem*>(TrptCollection::Items(index));
@@ -133,9 +167,8 @@ TrptStyleItem* TrptStyles::Items(int index) const {
 TrptStyleItem* TrptStyles::Add() { return static_cast<TrptStyleItem*>(TrptCollection::Add()); }
 
 TrptStyleItem* TrptStyles::Find(const String& name) const {
-  for (int i = 0; i < Count(); ++i)
-    if (SameStyleName(Items(i)->Name(), name)) return Items(i);
-  return nullptr;
+  const int i = FNames.IndexOf(name);
+  return i < 0 ? nullptr : Items(i);
 }
 
 void TrptStyles::GetList(rtl::TStrings& list) const {
@@ -179,6 +212,7 @@ void TrptStyles::ReadStyles(TrptXMLItem* item, bool oldXMLFormat, bool checkRang
   for (int i = 0; i < item->Count(); ++i) {
     TrptXMLItem* child = item->Items(i);
     if (child->Name().compare(QLatin1String("item"), Qt::CaseInsensitive) != 0) continue;
+    rtl::RunCheckpoint();
     // A number out of range names the style.
     if (checkRanges) serializer.ObjectName = child->GetProp(QStringLiteral("Name"));
     serializer.XMLToObj(child->Text(), Add());

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphicsfwd.h"
+#include "platform/rtl/listnameindex.h"
 #include "platform/rtl/rtlfwd.h"
 #include "report/model/collections.h"
 #include "report/model/component.h"
@@ -31,6 +32,8 @@ class TrptStyleItem : public TrptCollectionItem {
 
   const String& Name() const { return FName; }
   // A name another style of the collection has raises "Duplicate name".
+  // The set looks the name up in its index of names, so loading a hundred
+  // thousand styles compares no name with every style before it.
   void SetName(const String& value);
   // "Style" and the first number from 1 no style of the collection uses.
   void CreateUniqueName();
@@ -71,6 +74,9 @@ class TrptStyleItem : public TrptCollectionItem {
    private:
     const TrptStyleItem& FItem;
   };
+  // Whether another style of the collection is named `name`.
+  bool NameTaken(const String& name) const;
+
   TLook FLook{*this};
   String FName;
   std::unique_ptr<gfx::TFont> FFont;
@@ -88,7 +94,8 @@ class TrptStyles : public TrptCollection {
 
   TrptStyleItem* Items(int index) const;
   TrptStyleItem* Add();
-  // Locale-aware, ignoring case; nullptr when absent.
+  // The first style of the name, locale-aware, ignoring case; nullptr when
+  // absent.
   TrptStyleItem* Find(const String& name) const;
   // The names in order.
   void GetList(rtl::TStrings& list) const;
@@ -108,12 +115,21 @@ class TrptStyles : public TrptCollection {
   // style the set no longer has. Nothing without a report.
   void Apply();
 
+ protected:
+  void Notify(rtl::TCollectionItem* item, rtl::TCollectionNotification action) override;
+  void Reordered() override { FNames.Forget(); }
+
  private:
   friend class TrptStyleSheet;
+  friend class TrptStyleItem;
   // The name and the styles of `item` added to the set.
   void ReadStyles(TrptXMLItem* item, bool oldXMLFormat, bool checkRanges);
+  // `item` was named `oldName` before.
+  void Renamed(const TrptStyleItem* item, const String& oldName);
 
   TrptReportBase* FReport;
+  // The styles' names, compared as SameStyleName compares them.
+  rtl::TListNameIndex FNames;
 };
 
 class TrptStyleSheet {

@@ -10,8 +10,10 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/imglist.h"
+#include "platform/rtl/listnameindex.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 #include "report/model/dataset.h"
 #include "report/model/dialogcomponent.h"
 #include "report/model/frames.h"
@@ -228,6 +230,73 @@ TEST_F(StructureTest, StyleNamesAreUniqueWithinTheirSet) {
   EXPECT_EQ(fresh->FillType(), rpt::ftGlass);
   fresh->SetFillType(rpt::ftBrush);  // a new brush: the red is gone
   EXPECT_EQ(fresh->Color(), gfx::clNone);
+}
+
+// A set long enough to index its names finds the first style of a name in
+// any case, and refuses a name another style has, after every kind of
+// change; a style may take its own name in another case.
+TEST_F(StructureTest, StyleNamesStayFoundAndUniqueAfterEveryChange) {
+  TrptStyles styles;
+  for (int i = 0; i < 40; ++i) styles.Add()->SetName(QStringLiteral("S%1").arg(i));
+  styles.Add()->SetName(S("Ä"));
+  const QStringList probes = {"s0", "S1", "s20", "S39", "ä", "Renamed", "new", "Style1", ""};
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const QString& name : probes) {
+      TrptStyleItem* first = nullptr;
+      for (int i = 0; i < styles.Count() && !first; ++i)
+        if (rtl::AnsiSameText(styles.Items(i)->Name(), name)) first = styles.Items(i);
+      EXPECT_EQ(styles.Find(name), first) << name.toStdString();
+      TrptStyleItem* other = styles.Items(first == styles.Items(0) ? 1 : 0);
+      if (first) {
+        EXPECT_THROW(other->SetName(name.toUpper()), rtl::Exception) << name.toStdString();
+      }
+    }
+  };
+  const struct {
+    const char* Step;
+    void (*Change)(TrptStyles& styles);
+  } steps[] = {
+      {"filled", [](TrptStyles&) {}},
+      {"the first deleted", [](TrptStyles& s) { s.Delete(0); }},
+      {"one moved", [](TrptStyles& s) { s.Items(s.Count() - 1)->SetIndex(2); }},
+      {"one renamed in the middle", [](TrptStyles& s) { s.Items(5)->SetName(S("Renamed")); }},
+      {"its own name in another case", [](TrptStyles& s) { s.Items(5)->SetName(S("RENAMED")); }},
+      {"two exchanged", [](TrptStyles& s) { s.Exchange(0, s.Count() - 1); }},
+      {"the last deleted", [](TrptStyles& s) { s.Delete(s.Count() - 1); }},
+      {"a nameless one added", [](TrptStyles& s) { s.Add(); }},
+      {"a unique name made", [](TrptStyles& s) { s.Items(s.Count() - 1)->CreateUniqueName(); }},
+      {"one added last and named", [](TrptStyles& s) { s.Add()->SetName(S("New")); }},
+      {"copied over",
+       [](TrptStyles& s) {
+         TrptStyles copy;
+         copy.Assign(&s);
+         s.Assign(&copy);
+       }},
+  };
+  for (const auto& step : steps) {
+    step.Change(styles);
+    check(step.Step);
+  }
+  EXPECT_EQ(styles.Find(S("style1"))->Name(), S("Style1"));
+}
+
+// A style file of 20,000 styles loads with each name compared a few times,
+// not with every style before it (200 million comparisons).
+TEST_F(StructureTest, StylesLoadInStepWithTheirCount) {
+  constexpr int kStyles = 20000;
+  TrptStyles written;
+  for (int i = 0; i < kStyles; ++i) written.Add()->SetName(QStringLiteral("Style %1").arg(i));
+  rtl::TMemoryStream file;
+  written.SaveToStream(file);
+  file.SetPosition(0);
+  TrptStyles read;
+  const std::uint64_t before = rtl::ListNameEntriesLooked();
+  read.LoadFromStream(file);
+  for (int i = 0; i < kStyles; i += 97)
+    ASSERT_EQ(read.Find(QStringLiteral("STYLE %1").arg(i)), read.Items(i));
+  EXPECT_LE(rtl::ListNameEntriesLooked() - before, std::uint64_t(4 * kStyles));
+  EXPECT_EQ(read.Count(), kStyles);
 }
 
 TEST_F(StructureTest, StyleFilesAndStyleSheetsLoadWhatWasSaved) {
