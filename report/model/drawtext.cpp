@@ -473,7 +473,14 @@ String TrptDrawText::GetOutBoundsText(bool& paraBreak) {
   const TrptHTMLTag tag = FHTMLTags.Record(fit, 0);
   while (FText->Count() > fit) FText->Delete(FText->Count() - 1);
   paraBreak = fit > 0 && !(LineFlags(fit - 1) & rptLastParagraphLine);
-  const int at = std::clamp(tag.Position - 1, 0, int(FPlainText.size()));
+  // A continuation starts at the character before its first line's, that
+  // last kept character left to it; never at the first character of the
+  // last kept line, though: a line of one character would be left out
+  // whole, its room taken for nothing (and a part of one such line would
+  // give back the whole text and never end).
+  int at = tag.Position - 1;
+  if (fit > 0) at = std::max(at, FHTMLTags.FirstPosition(fit - 1));
+  at = std::clamp(at, 0, int(FPlainText.size()));
   String result = FPlainText.mid(at);
   if (paraBreak && result.startsWith(u' ')) result.remove(0, 1);
   FPlainText.truncate(at);

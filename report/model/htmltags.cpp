@@ -68,6 +68,17 @@ int TrptHTMLTagsList::RunAt(int at, int from) const {
   return std::max(from, int(it - FRuns.begin()) - 1);
 }
 
+int TrptHTMLTagsList::CharPosition(int at, int from) const {
+  const TrptHTMLTagRun& run = FRuns[std::size_t(RunAt(at, from))];
+  return run.Tag.Position + (at - run.Start);
+}
+
+int TrptHTMLTagsList::FirstPosition(int line) const {
+  if (line < 0 || line >= Count()) return 0;
+  const TLine& l = FLines[std::size_t(line)];
+  return l.Count > 0 ? CharPosition(l.Start, l.FirstRun) : 0;
+}
+
 int TrptHTMLTagsList::RecordCount(int line) const {
   if (line < 0 || line >= Count()) return 0;
   const TLine& l = FLines[std::size_t(line)];
@@ -187,6 +198,10 @@ void TrptHTMLTagsList::SplitLast(int count, bool hyphen) {
       TrptHTMLTag first = Record(k + 1, 0);
       if (first.Default) {
         first.Assign(last);
+        // The position of the character before, its own: a kept line of
+        // one character holds only the record it took over itself, whose
+        // position would pass on from line to line and never move.
+        first.Position = CharPosition(moved.Start - 1, FLines[std::size_t(k)].FirstRun);
         FLines.back().Head = int(FExtras.size());
         FExtras.push_back(first);
       }

@@ -85,6 +85,10 @@ class TrptHTMLTagsList {
   // The runs of line `line` in order, their starts counted in the line: the
   // first starts at 0, together they cover the line's records.
   void Runs(int line, std::vector<TrptHTMLTagRun>& runs) const;
+  // The position in the text of the first character of line `line`, its own
+  // (not that of a record the line took over at a split); 0 for a line
+  // without characters.
+  int FirstPosition(int line) const;
   // The record of character `index` of line `line` no longer marks a change.
   void ClearChange(int line, int index);
   // Runs held in all: what the list's memory grows with.
@@ -135,6 +139,9 @@ class TrptHTMLTagsList {
   void Record();
   // The run holding character `at` (of all lines), searched from `from`.
   int RunAt(int at, int from) const;
+  // The position in the text of character `at` (of all lines), its run
+  // searched from `from`.
+  int CharPosition(int at, int from) const;
   bool Seen(int name) const { return (FSeenNames & (1u << name)) != 0; }
   void NoteKept(QChar c);
 

@@ -15,6 +15,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/variant.h"
 #include "report/model/ansitext.h"
 #include "report/model/dataset.h"
@@ -385,6 +386,10 @@ void TrptCustomMemoView::Draw(gfx::TCanvas* canvas, Extended scaleX, Extended sc
 
 namespace {
 
+// The least piece of a text a part lays out: a part that keeps a line or two
+// (a large font) lays out little more than it keeps.
+constexpr qsizetype kMemoLeastPiece = 256;
+
 // Where a piece of `text` from `from` of about `length` characters ends: after
 // its last line break, or else after its last blank, or else at the length
 // (never between the halves of a line break or of a surrogate pair).
@@ -425,10 +430,11 @@ struct TrptMemoRest {
 bool LayOutMemoPart(TrptDrawText& dt, TrptWideStrings& lines, TrptMemoRest& rest,
                     bool firstParaBreak) {
   const String& text = *rest.Text;
-  qsizetype piece = std::max<qsizetype>(4096, rest.Piece);
+  qsizetype piece = std::max(kMemoLeastPiece, rest.Piece);
   qsizetype end = 0;
   bool midParagraph = false;
   for (;;) {
+    rtl::RunCheckpoint();
     // The head left by the last part counts against the piece, so that it
     // never grows from part to part.
     const qsizetype more = piece - rest.Head.size();
@@ -452,7 +458,7 @@ bool LayOutMemoPart(TrptDrawText& dt, TrptWideStrings& lines, TrptMemoRest& rest
   // The next part likely holds about as much as this one: its piece is what
   // this one kept and a quarter more, never more than this one took.
   const qsizetype kept = dt.GetInBoundsText().size();
-  piece = std::min(piece, std::max<qsizetype>(4096, kept + kept / 4));
+  piece = std::min(piece, std::max(kMemoLeastPiece, kept + kept / 4));
   rest.Piece = std::min<qsizetype>(piece, std::numeric_limits<int>::max() / 2);
   // A piece that ends inside a paragraph goes on with the text after it.
   if (midParagraph && out.endsWith(QStringLiteral("\r\n"))) out.chop(2);

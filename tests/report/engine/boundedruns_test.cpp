@@ -165,3 +165,47 @@ TEST_F(BoundedRuns, ProductsOfCountsEndWithinTheBudget) {
     }
   }
 }
+
+// A memo of a large font holding a long text on a band that stretches to
+// hold it: every character is wider than the memo, a line of its own. Its
+// layout costs in proportion to the text, so the run ends soon: with the
+// band's error where a line is taller than a page (the largest font), else
+// with the text's every character printed once over the pages.
+TEST_F(BoundedRuns, LargeFontLaysOutALongTextSoon) {
+  const struct {
+    const char* Name;
+    int FontHeight;
+    const char* Text;
+    int Characters;
+    bool Prepared;
+  } rows[] = {
+      {"largest font, 100 KB of one word", -2000, "x", 100000, false},
+      {"largest font, 100 KB of words", -2000, "grain ", 100000, false},
+      {"a few lines a page", -300, "x", 1000, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const QString text =
+        QString::fromLatin1(row.Text).repeated(row.Characters / int(strlen(row.Text)));
+    Load(BandsTemplate(
+        QStringLiteral("<TrptMasterData Name=\"Rows\" Top=\"20\" Height=\"20\" RowCount=\"1\" "
+                       "Stretched=\"True\" AllowSplit=\"True\">\n"
+                       "<TrptMemoView Name=\"Memo1\" Width=\"200\" Height=\"18\" "
+                       "StretchMode=\"smActualHeight\" Font.Height=\"%1\" Text=\"%2\"/>\n"
+                       "</TrptMasterData>\n")
+            .arg(row.FontHeight)
+            .arg(text)));
+    bool prepared = false;
+    EXPECT_LT(TimedPrepare(prepared), 20.0);
+    EXPECT_EQ(prepared, row.Prepared) << Errors();
+    if (!prepared) {
+      EXPECT_NE(Errors().find("Rows: the band does not fit on a page"), std::string::npos)
+          << Errors();
+      continue;
+    }
+    qsizetype printed = 0;
+    for (int i = 0; i < pages->Count(); ++i)
+      for (const testsupport::OutBand& band : Read(i)) printed += band.Text.count(QLatin1Char('x'));
+    EXPECT_EQ(printed, row.Characters);
+  }
+}

@@ -162,6 +162,7 @@ struct SplitCase {
   const char* OutBounds;
   bool ParaBreak;
   double Unused;
+  int Width = 80;  // report pixels
 };
 
 const SplitCase kSplits[] = {
@@ -176,13 +177,18 @@ const SplitCase kSplits[] = {
      14 - 13.28},
     {"LongWordLeavesItsLastFittingCharacter", "abcdefghijklmn", 14, false, "abcdefghi", "jklmn\r\n",
      true, 14 - 13.28},
+    // Rectangles narrower than a character: a line for each.
+    {"LinesOfOneCharacterMoveOnLineByLine", "abcdef", 40, false, "abc", "def\r\n", true,
+     40 - 3 * 13.28, 4},
+    {"OneLineOfOneCharacterMovesOnByIt", "abcdef", 14, false, "a", "bcdef\r\n", true, 14 - 13.28,
+     4},
 };
 
 class SplitTest : public DrawTextTest, public ::testing::WithParamInterface<SplitCase> {};
 
 TEST_P(SplitTest, TextBeyondTheBottomMovesOn) {
   const SplitCase& c = GetParam();
-  LayOut("Courier New", 10, QString::fromUtf8(c.Text), Rect(0, 0, 80, c.Height - 1), c.Tags);
+  LayOut("Courier New", 10, QString::fromUtf8(c.Text), Rect(0, 0, c.Width, c.Height - 1), c.Tags);
   EXPECT_NEAR(double(DT.UnusedSpace()), c.Unused, 1e-6);
   bool paraBreak = !c.ParaBreak;
   EXPECT_EQ(DT.GetOutBoundsText(paraBreak), QString::fromUtf8(c.OutBounds));

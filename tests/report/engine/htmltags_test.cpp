@@ -170,6 +170,24 @@ TEST(TagRecords, SplittingMovesTheRestToANewLine) {
   EXPECT_TRUE(list.PrevTag().has_value());
 }
 
+// Lines of one character each (a font wider than the line): each
+// continuation takes the position of the character before it, not that of
+// the first line's character handed on from line to line.
+TEST(TagRecords, LinesOfOneCharacterTakeThePositionBeforeThem) {
+  TrptHTMLTagsList list;
+  list.SetDefaults(kDefColor, kDefSize, {});
+  String s = QStringLiteral("abcde");
+  list.ExpandHTMLTags(s);
+  const int first = list.Items(0).Items(0).Position;
+  for (int cut = 0; cut < 4; ++cut) list.SplitLast(1, false);
+  ASSERT_EQ(list.Count(), 5);
+  for (int line = 1; line < 5; ++line) {
+    ASSERT_EQ(list.Items(line).Count(), 1);
+    EXPECT_EQ(list.Items(line).Items(0).Position, first + line - 1) << line;
+    EXPECT_EQ(list.FirstPosition(line), first + line) << line;
+  }
+}
+
 // Every field of a record.
 void ExpectSameRecord(const TrptHTMLTag& got, const TrptHTMLTag& want, const std::string& where) {
   EXPECT_EQ(got.Position, want.Position) << where;

@@ -4,7 +4,8 @@
 // seconds and the peak resident memory of each step beside their aims. Two
 // texts, each in a process of its own so that each peak is its own:
 // paragraphs of about 700 characters with a few tags each, and one single
-// paragraph with a few tags in all.
+// paragraph with a few tags in all. Then a word of 100,000 letters at the
+// largest font and one of 10,000 at a large one, each letter a line.
 //   longmemo_benchmark [MEBIBYTES]
 #include <sys/resource.h>
 
@@ -76,12 +77,9 @@ QString LongText(qsizetype characters, bool paragraphs) {
   return text;
 }
 
-// Prepares, draws and exports the report with one memo of the text; prints
-// the figures; false when a step fails.
-bool RunOne(qsizetype characters, bool paragraphs) {
-  rpt::rptStartLibrary();
-  rpt::TrptReport report(nullptr);
-  report.EngineOptions()->NewSilentMode = rpt::simSilent;
+// An A4 page with one data band of one row that stretches and splits,
+// holding one memo `width` wide that stretches to its text.
+rpt::TrptMemoView* StretchedMemo(rpt::TrptReport& report, int width) {
   auto* page = new rpt::TrptReportPage(&report);
   page->CreateUniqueName();
   page->SetPaperWidth(210);
@@ -98,10 +96,20 @@ bool RunOne(qsizetype characters, bool paragraphs) {
   band->AllowSplit = true;
   auto* memo = new rpt::TrptMemoView(band);
   memo->CreateUniqueName();
-  memo->SetBounds(0, 0, 700, 20);
+  memo->SetBounds(0, 0, width, 20);
   memo->SetStretchMode(rpt::smActualHeight);
-  memo->SetAllowHTMLTags(true);
   memo->SetAllowExpressions(false);
+  return memo;
+}
+
+// Prepares, draws and exports the report with one memo of the text; prints
+// the figures; false when a step fails.
+bool RunOne(qsizetype characters, bool paragraphs) {
+  rpt::rptStartLibrary();
+  rpt::TrptReport report(nullptr);
+  report.EngineOptions()->NewSilentMode = rpt::simSilent;
+  rpt::TrptMemoView* memo = StretchedMemo(report, 700);
+  memo->SetAllowHTMLTags(true);
   memo->SetText(LongText(characters, paragraphs));
 
   std::printf("%s, %.1f MiB of text\n",
@@ -161,16 +169,41 @@ bool RunOne(qsizetype characters, bool paragraphs) {
   return true;
 }
 
+// One word of `characters` letters in a memo of font height `fontHeight`
+// on a stretched band: at a large font every letter is wider than the memo,
+// a line of its own. Prints the seconds to prepare beside the aim and what
+// came of it: the pages, or the error of a line taller than a page.
+void RunLargeFont(qsizetype characters, int fontHeight) {
+  rpt::rptStartLibrary();
+  rpt::TrptReport report(nullptr);
+  report.EngineOptions()->NewSilentMode = rpt::simSilent;
+  rpt::TrptMemoView* memo = StretchedMemo(report, 200);
+  memo->Font()->SetHeight(fontHeight);
+  memo->SetText(QString(characters, u'x'));
+  QElapsedTimer timer;
+  timer.start();
+  const bool prepared = report.PrepareReport();
+  std::printf("font height %d, %lld letters of one word: %.2f s (aim: under %.0f s), %s\n",
+              fontHeight, static_cast<long long>(characters), Seconds(timer), kAimSeconds,
+              prepared ? qPrintable(QStringLiteral("%1 pages").arg(report.PreviewPages()->Count()))
+                       : qPrintable(report.Errors().Text().trimmed()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const double mebibytes = argc > 1 ? std::atof(argv[1]) : 10;
   const auto characters = qsizetype(mebibytes * (1 << 20));
+  if (argc > 2 && argv[2][0] == 'l') {
+    RunLargeFont(100000, -2000);
+    RunLargeFont(10000, -300);
+    return 0;
+  }
   if (argc > 2) return RunOne(characters, argv[2][0] == 'p') ? 0 : 1;
   // Each text in a process of its own.
   int status = 0;
-  for (const char* kind : {"paragraphs", "one"}) {
+  for (const char* kind : {"paragraphs", "one", "large"}) {
     std::fflush(stdout);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
