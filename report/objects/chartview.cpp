@@ -15,6 +15,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/streams.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
@@ -223,10 +224,10 @@ void TrptChartView::GetData() {
       TrptDataSet* data = item->DataSet();
       data->First();
       while (!data->Eof()) {
+        rtl::RunCheckpoint();
         for (int k = 1; k <= 6; ++k)
           if (!item->Source(k).isEmpty())
-            item->SetValues(k, item->Values(k) + QLatin1Char(';') +
-                                   ValueText(k, report->Calc(item->Source(k)), false));
+            item->AppendValue(k, ValueText(k, report->Calc(item->Source(k)), false));
         data->Next();
       }
     }
@@ -244,8 +245,7 @@ void TrptChartView::OnNotify(rtl::TObject* sender) {
     report->CurObject = Name();
     for (int k = 1; k <= 6; ++k)
       if (!item->Source(k).isEmpty())
-        item->SetValues(k, item->Values(k) + QLatin1Char(';') +
-                               ValueText(k, report->Calc(item->Source(k)), true));
+        item->AppendValue(k, ValueText(k, report->Calc(item->Source(k)), true));
   }
 }
 

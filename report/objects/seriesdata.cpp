@@ -113,6 +113,12 @@ void TrptSeriesItem::SetDataSetName(const String& value) {
   }
 }
 
+void TrptSeriesItem::AppendValue(int k, const String& value) {
+  String& values = FValues[k - 1];
+  values += QLatin1Char(';');
+  values += value;
+}
+
 void TrptSeriesItem::ClearValues() {
   for (String& v : FValues) v.clear();
 }

@@ -109,6 +109,9 @@ class TrptSeriesItem : public TrptCollectionItem {
   void SetSource(int k, const String& value) { FSource[k - 1] = value; }
   const String& Values(int k) const { return FValues[k - 1]; }
   void SetValues(int k, const String& value) { FValues[k - 1] = value; }
+  // Adds `value` to the values of slot k after a ";", in place: a series
+  // fed a million values grows its text in step with them.
+  void AppendValue(int k, const String& value);
   // The split column of slot k of the last fill.
   rtl::TStringList& Column(int k) const { return *FColumns[k - 1]; }
   int ValueIndex(int k) const { return FValueIndex[k - 1]; }

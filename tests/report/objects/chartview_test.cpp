@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/model/bandkinds.h"
+#include "report/model/databand.h"
 #include "report/model/dataset.h"
 #include "report/model/editors.h"
 #include "report/model/options.h"
@@ -375,6 +377,41 @@ TEST_F(ChartObject, ChartsReachPDFAsVectorGraphics) {
                                testsupport::PdfTextSizes(path));
   testsupport::RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", path,
                                     QDir::current().filePath("pictures/chartobject_pdf")});
+}
+
+// The series' text grows in place as the rows of its band feed it: ten
+// times the rows take about ten times as long. Each row's value is long, so
+// that copying the whole text for each row, as before, would take a hundred
+// times as long.
+TEST_F(ChartObject, ABandFeedsItsSeriesInStepWithTheRows) {
+  auto* band = new TrptMasterData(report.get());
+  band->SetName(QStringLiteral("Rows"));
+  band->SetParent(page);
+  auto* chart = NewChart("Chart1", 0, 0);
+  chart->AddSeries(csLine);
+  TrptSeriesItem* item = chart->SeriesData()->GetSeries(0);
+  item->SetDataType(dtBandData);
+  item->SetDataBand(band);
+  const QString value(200, QLatin1Char('7'));
+  item->SetSource(2, QLatin1Char('\'') + value + QLatin1Char('\''));
+  ASSERT_TRUE(report->PrepareScript()) << report->Errors().Text().toStdString();
+  // The best of two runs of `count` rows.
+  const auto run = [&](int count) {
+    double best = 1e18;
+    for (int round = 0; round < 2; ++round) {
+      chart->BeforeStartReport();
+      QElapsedTimer timer;
+      timer.start();
+      for (int row = 0; row < count; ++row) chart->OnNotify(band);
+      best = std::min(best, double(timer.nsecsElapsed()));
+      EXPECT_EQ(item->Values(2).size(), count * (value.size() + 1));
+    }
+    return best;
+  };
+  const double small = run(2000);
+  const double large = run(20000);
+  EXPECT_LT(large, 30 * small) << small / 1e6 << " ms for 2,000 rows, " << large / 1e6
+                               << " ms for 20,000";
 }
 
 }  // namespace
