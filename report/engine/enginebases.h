@@ -227,6 +227,13 @@ class TrptCustomPreviewPages : public rtl::TObject {
   virtual bool SaveToFilter(TrptCustomIOTransport* filter, const String& fileName) = 0;
   virtual bool LoadFromFile(const String& fileName, bool exceptionIfNotFound = false) = 0;
   virtual void SaveToFile(const String& fileName) = 0;
+  // Opens a prepared-report file for the preview: every page is read once
+  // to check it (`progress(pages read, pages)` after each) and read again as
+  // it is shown. Long loops pass the run guard's checkpoints. A file that
+  // cannot be read raises, and an opening that is stopped raises EAbort;
+  // either leaves the pages as they were.
+  virtual void OpenFile(const String& fileName,
+                        const std::function<void(int done, int count)>& progress) = 0;
 
   // ---- output
   virtual bool Print() = 0;

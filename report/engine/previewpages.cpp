@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/rtl/cachedcast.h"
 #include "platform/rtl/classregistry.h"
@@ -11,8 +12,10 @@
 #include "platform/rtl/heapwarmup.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/typinfo.h"
 #include "report/engine/exportloop.h"
 #include "report/engine/printloop.h"
 #include "report/engine/report.h"
@@ -28,6 +31,7 @@
 #include "report/model/reportpage.h"
 #include "report/model/serializer.h"
 #include "report/model/utils.h"
+#include "report/model/valueranges.h"
 #include "report/model/view.h"
 
 namespace rpt {
@@ -386,7 +390,7 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
   FXMLDoc->LoadItem(item);
   TrptXMLSerializer serializer(nullptr);
   serializer.OldFormat = FXMLDoc->OldVersion;
-  serializer.CheckRanges = FCheckRanges;
+  serializer.CheckRanges = FCheckRanges || FPagesInFile;
   serializer.EndlessPages = true;
   std::unique_ptr<TrptReportPage> page;
   if (IsCompletePageName(item->Name())) {
@@ -415,7 +419,7 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
   // One reader for all the objects of the page.
   TrptXMLSerializer objects(nullptr);
   objects.OldFormat = FXMLDoc->OldVersion;
-  objects.CheckRanges = FCheckRanges;
+  objects.CheckRanges = FCheckRanges || FPagesInFile;
   objects.EndlessPages = true;
   BuildObjects(item, page.get(), page.get(), objects);
   page->AlignChildren(false, page->MirrorMode);
@@ -510,6 +514,7 @@ std::unique_ptr<TrptComponent> TrptPreviewPages::ReadObject(TrptXMLItem* item,
 void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent, TrptReportPage* page,
                                     TrptXMLSerializer& serializer) {
   for (int i = 0; i < item->Count(); ++i) {
+    rtl::RunCheckpoint();
     TrptXMLItem* child = item->Items(i);
     TrptComponent* source = FDictionary.GetObject(child->Name());
     // The objects of a rebuilt page belong to its tree, not to an owner:
@@ -636,6 +641,7 @@ void TrptPreviewPages::Clear() {
   FSplitDescriptions.clear();
   FWrittenSourcePages.clear();
   FPagesItem = nullptr;
+  FPagesInFile = false;
   FXMLDoc->Clear();
   FXMLDoc->Root()->SetName(kRootName);
   FDictionary.Clear();
@@ -1190,14 +1196,7 @@ void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool allowPartialLoa
     } else {
       FXMLDoc->LoadFromStream(stream);
     }
-    if (!SameName(FXMLDoc->Root()->Name(), kRootName))
-      throw EPreparedReportError(QStringLiteral("Not a prepared report"));
-    // What a stream holds comes from outside: a number out of range on any
-    // page refuses it now, before a page is shown.
-    FCheckRanges = true;
-    AfterLoad();
-    CheckPageRanges();
-    FCheckRanges = false;
+    ReadDocument({});
   } catch (...) {
     FCheckRanges = false;
     // A damaged file leaves the store empty, never half read.
@@ -1206,13 +1205,118 @@ void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool allowPartialLoa
   }
 }
 
-void TrptPreviewPages::CheckPageRanges() {
+void TrptPreviewPages::ReadDocument(const std::function<void(int, int)>& progress) {
+  if (!SameName(FXMLDoc->Root()->Name(), kRootName))
+    throw EPreparedReportError(QStringLiteral("Not a prepared report"));
+  // What a stream holds comes from outside: a number out of range on any
+  // page refuses it now, before a page is shown.
+  FCheckRanges = true;
+  AfterLoad();
+  CheckPlaces();
+  CheckPageRanges(progress);
+  FCheckRanges = false;
+}
+
+void TrptPreviewPages::OpenFile(const String& fileName,
+                                const std::function<void(int, int)>& progress) {
+  // Read into pages of their own first: a file refused, or an opening
+  // stopped, leaves these pages as they were.
+  TrptPreviewPages loaded(nullptr);
+  loaded.FXMLDoc->LoadFromStream(
+      std::make_unique<rtl::TFileStream>(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite), true);
+  loaded.ReadDocument(progress);
+  TakeContent(loaded);
+  FPagesInFile = true;
+  ApplyReportSettings();
+}
+
+void TrptPreviewPages::TakeContent(TrptPreviewPages& loaded) {
+  Clear();
+  const String tempDir = FXMLDoc->TempDir;
+  std::swap(FXMLDoc, loaded.FXMLDoc);
+  FXMLDoc->TempDir = tempDir;
+  FPagesItem = nullptr;
+  loaded.FPagesItem = nullptr;
+  std::swap(FDictionary, loaded.FDictionary);
+  FSourcePages.swap(loaded.FSourcePages);
+  FDescriptions.swap(loaded.FDescriptions);
+  FUnwrittenDescriptions.swap(loaded.FUnwrittenDescriptions);
+  FSavedFormDescriptions.swap(loaded.FSavedFormDescriptions);
+  FSplitDescriptions.swap(loaded.FSplitDescriptions);
+  FWrittenSourcePages.swap(loaded.FWrittenSourcePages);
+  FPictureCache.swap(loaded.FPictureCache);
+  FPostProcessor.swap(loaded.FPostProcessor);
+  if (FOutline) FOutline->LevelRoot();
+}
+
+namespace {
+
+// The top of an outline entry or an anchor: at most an endless page's
+// length down its page, in pixels.
+constexpr Extended kMaxPlaceTop = rptMaxLengthPx * rptEndlessPageFactor;
+// What a message shows of an outline entry's or an anchor's text.
+constexpr int kPlaceNameLength = 40;
+
+// Refuses the attribute `name` of an outline entry or an anchor (`what`
+// names it) unless it is a whole number from `min` to `max`.
+void CheckPlaceNumber(const TrptXMLItem* item, const char* name, const String& what, Extended min,
+                      Extended max) {
+  const String prop = QLatin1String(name);
+  if (!item->PropExists(prop)) return;
+  const String text = item->GetProp(prop);
+  Int64 number = 0;
+  const Extended value = rtl::TryStrToInt64(text, number)
+                             ? Extended(number)
+                             : std::numeric_limits<Extended>::quiet_NaN();
+  try {
+    rtl::CheckValueRange(prop, value, min, max);
+  } catch (const rtl::EPropertyRangeError& e) {
+    throw rtl::EPropertyRangeError(e, QStringLiteral("%1.%2: value %3 is out of range (%4)")
+                                          .arg(what, prop, text, e.RangeText()));
+  }
+}
+
+// An outline entry or an anchor as a message names it: by its text.
+String PlaceName(const char* kind, const TrptXMLItem* item) {
+  String text = item->GetProp(QStringLiteral("text"));
+  if (text.size() > kPlaceNameLength) text = text.left(kPlaceNameLength) + QStringLiteral("...");
+  return QStringLiteral("%1 \"%2\"").arg(QLatin1String(kind), text);
+}
+
+}  // namespace
+
+void TrptPreviewPages::CheckPlaces() {
+  const Extended lastPage = Count() - 1;
+  auto check = [&](const char* kind, const TrptXMLItem* item) {
+    rtl::RunCheckpoint();
+    const String name = PlaceName(kind, item);
+    CheckPlaceNumber(item, "page", name, 0, lastPage);
+    CheckPlaceNumber(item, "top", name, -kMaxPlaceTop, kMaxPlaceTop);
+  };
+  // The outline is walked without recursion: its entries may nest deep.
+  std::vector<const TrptXMLItem*> levels{OutlineItems()->Root()};
+  while (!levels.empty()) {
+    const TrptXMLItem* level = levels.back();
+    levels.pop_back();
+    for (int i = 0; i < level->Count(); ++i) {
+      check("Outline entry", level->Items(i));
+      levels.push_back(level->Items(i));
+    }
+  }
+  const TrptXMLItem* anchors = FindAnchorRoot();
+  for (int i = 0; i < anchors->Count(); ++i) check("Anchor", anchors->Items(i));
+}
+
+void TrptPreviewPages::CheckPageRanges(const std::function<void(int, int)>& progress) {
   TrptXMLItem* pages = PagesItem();
-  for (int i = 0; i < pages->Count(); ++i) {
+  const int count = pages->Count();
+  for (int i = 0; i < count; ++i) {
+    rtl::RunCheckpoint();
     TrptXMLItem* item = pages->Items(i);
     const bool wasLoaded = item->Loaded;
     BuildPage(i);
     if (!wasLoaded && item->Unloadable) FXMLDoc->UnloadItem(item);
+    if (progress) progress(i + 1, count);
   }
 }
 
@@ -1268,26 +1372,29 @@ void TrptPreviewPages::BeforeSave() {
   FPostProcessor->SaveToXML(post);
 }
 
+void TrptPreviewPages::ApplyReportSettings() {
+  // Only the four report settings the file carries are taken over: the
+  // file cannot change anything else of the report (its script, its data).
+  TrptXMLItem* report = FXMLDoc->Root()->FindItem(kReport);
+  if (!FReport || report->Count() == 0) return;
+  const TrptXMLItem* item = report->Items(0);
+  auto flag = [&](const char* name, bool current) {
+    const String v = item->GetProp(QLatin1String(name));
+    return v.isEmpty() ? current : v != QLatin1String("0");
+  };
+  FReport->SetDotMatrixReport(flag("DotMatrixReport", FReport->DotMatrixReport()));
+  TrptPreviewOptions* preview = FReport->PreviewOptions();
+  preview->OutlineVisible = flag("PreviewOptions.OutlineVisible", preview->OutlineVisible);
+  preview->OutlineWidth = IntProp(item, "PreviewOptions.OutlineWidth", preview->OutlineWidth);
+  if (item->PropExists(QStringLiteral("ReportOptions.Name")))
+    FReport->ReportOptions()->Name = item->GetProp(QStringLiteral("ReportOptions.Name"));
+}
+
 void TrptPreviewPages::AfterLoad() {
   TrptXMLItem* root = FXMLDoc->Root();
   FPagesItem = root->FindItem(kPreviewPages);
 
-  // Only the four report settings the file carries are taken over: the
-  // file cannot change anything else of the report (its script, its data).
-  TrptXMLItem* report = root->FindItem(kReport);
-  if (FReport && report->Count() > 0) {
-    const TrptXMLItem* item = report->Items(0);
-    auto flag = [&](const char* name, bool current) {
-      const String v = item->GetProp(QLatin1String(name));
-      return v.isEmpty() ? current : v != QLatin1String("0");
-    };
-    FReport->SetDotMatrixReport(flag("DotMatrixReport", FReport->DotMatrixReport()));
-    TrptPreviewOptions* preview = FReport->PreviewOptions();
-    preview->OutlineVisible = flag("PreviewOptions.OutlineVisible", preview->OutlineVisible);
-    preview->OutlineWidth = IntProp(item, "PreviewOptions.OutlineWidth", preview->OutlineWidth);
-    if (item->PropExists(QStringLiteral("ReportOptions.Name")))
-      FReport->ReportOptions()->Name = item->GetProp(QStringLiteral("ReportOptions.Name"));
-  }
+  ApplyReportSettings();
 
   FSourcePages.clear();
   FDescriptions.clear();

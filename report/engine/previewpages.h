@@ -171,6 +171,11 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   bool SaveToFilter(TrptCustomIOTransport* filter, const String& fileName) override;
   bool LoadFromFile(const String& fileName, bool exceptionIfNotFound = false) override;
   void SaveToFile(const String& fileName) override;
+  // Pages marked to stay on disk are left in the file, which stays open
+  // until the pages are cleared, and their numbers are checked again each
+  // time they are read.
+  void OpenFile(const String& fileName,
+                const std::function<void(int done, int count)>& progress) override;
 
   // ---- output (the print and export loops)
   bool Print() override;
@@ -279,11 +284,22 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   // Loading and saving.
   void BeforeSave();
   void AfterLoad();
+  // The report settings the file carries, taken over by the report.
+  void ApplyReportSettings();
+  // What the document just read holds becomes the pages, every number
+  // checked (the steps below).
+  void ReadDocument(const std::function<void(int done, int count)>& progress);
   void CheckPageElements();
+  // Every outline entry and anchor is on a page of the report, at a top
+  // within an endless page's length (EPropertyRangeError naming the entry).
+  void CheckPlaces();
   // Every page of what was read, read once with its numbers held to the
   // ranges a template's are (EPropertyRangeError naming the object and the
   // property); a page read back for this only leaves memory again.
-  void CheckPageRanges();
+  void CheckPageRanges(const std::function<void(int done, int count)>& progress);
+  // Takes over the pages, sources, dictionary, outline, anchors, pictures
+  // and post-processor values `loaded` read; `loaded` is left empty.
+  void TakeContent(TrptPreviewPages& loaded);
 
   TrptDictionary FDictionary;
   int FFirstObjectIndex = 0;
@@ -321,6 +337,9 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   // Set while pages read from a file or a stream are checked: their numbers
   // come from outside.
   bool FCheckRanges = false;
+  // Set while pages are read from a file left open (OpenFile): each page
+  // read from it has its numbers checked again.
+  bool FPagesInFile = false;
 };
 
 // Opens a hyperlink's address taken from report data: only a web or mail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/rtl/cachedcast.h"
 #include "platform/rtl/classregistry.h"
@@ -547,8 +548,9 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
         auto* comp = rtl::CachedCast<TrptComponent>(target);
         if (!comp) return;
         Extended v = 0;
-        if (!ParseFloatAttribute(value, v)) return;
-        if (CheckRanges) CheckPlaceAttribute(c, v, EndlessPages ? rptEndlessPageFactor : 1);
+        const Extended factor = EndlessPages ? rptEndlessPageFactor : 1;
+        if (!ParseFloatAttribute(value, v, [&](Extended n) { CheckPlaceAttribute(c, n, factor); }))
+          return;
         if (c == u'l')
           comp->SetLeft(v);
         else if (c == u't')
@@ -619,6 +621,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     if (ReadPlainDecimal(value, plainNumber)) {
       v = plainNumber;
     } else if (const String text = value.toString(); !rtl::TryStrToInt64(text, v)) {
+      RefuseUnreadNumber(value, [&](Extended n) { CheckRange(target, *prop, n); });
       AddError(rtl::InvalidIntegerMessage(text));
       return;
     }
@@ -626,8 +629,7 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     rtl::SetOrdProp(target, *prop, kind == rtl::tkSet ? SetStorageBits(prop->PropType, v) : v);
   } else if (kind == rtl::tkFloat) {
     Extended v = 0;
-    if (!ParseFloatAttribute(value, v)) return;
-    if (CheckRanges) CheckRange(target, *prop, v);
+    if (!ParseFloatAttribute(value, v, [&](Extended n) { CheckRange(target, *prop, n); })) return;
     rtl::SetFloatProp(target, *prop, v);
   } else if (IsStringKind(kind)) {
     rtl::SetStrProp(target, *prop, rptXMLDecode(value));
@@ -648,11 +650,44 @@ void TrptXMLSerializer::CheckRange(rtl::TPersistent* target, const rtl::TPropInf
   rtl::CheckPropertyRange(prop, value);
 }
 
-bool TrptXMLSerializer::ParseFloatAttribute(QStringView text, Extended& value) {
+template <class Check>
+bool TrptXMLSerializer::ParseFloatAttribute(QStringView text, Extended& value, const Check& check) {
   String error;
-  if (rptTryParseFloat(text, value, error)) return true;
+  if (rptTryParseFloat(text, value, error)) {
+    if (CheckRanges) check(value);
+    return true;
+  }
+  RefuseUnreadNumber(text, check);
   AddError(error);
   return false;
+}
+
+namespace {
+
+// Whether a text that reads as no number of a template's is a number all
+// the same, outside every range: not a finite one ("NaN", "inf") or one
+// past the largest ("1e400").
+bool IsNumberOutsideEveryRange(QStringView text) {
+  QByteArray bytes = text.trimmed().toLatin1();
+  if (bytes.startsWith('+')) bytes.remove(0, 1);
+  double value = 0;
+  const char* end = bytes.constData() + bytes.size();
+  const auto read = std::from_chars(bytes.constData(), end, value);
+  if (read.ptr != end || bytes.isEmpty()) return false;
+  return read.ec == std::errc::result_out_of_range ||
+         (read.ec == std::errc() && !std::isfinite(value));
+}
+
+}  // namespace
+
+template <class Check>
+void TrptXMLSerializer::RefuseUnreadNumber(QStringView text, const Check& check) const {
+  if (!CheckRanges || !IsNumberOutsideEveryRange(text)) return;
+  try {
+    check(std::numeric_limits<Extended>::quiet_NaN());
+  } catch (const rtl::EPropertyRangeError& e) {
+    throw rtl::EPropertyRangeError(e.PropName(), text.toString(), e.RangeText());
+  }
 }
 
 void TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {

@@ -168,9 +168,16 @@ class TrptXMLSerializer {
   TrptComponent* ReadComponentWith(TrptComponent* root, const rtl::TClassInfo* cls,
                                    const std::function<void(TrptComponent*)>& apply,
                                    bool dontFixup);
-  // A number read from an attribute; a value that is none is an error line
-  // (made without raising: damaged templates have many).
-  bool ParseFloatAttribute(QStringView text, Extended& value);
+  // A number read from an attribute and, with CheckRanges, held to its
+  // range by `check` (EPropertyRangeError). A value that is none is an error
+  // line (made without raising: damaged templates have many), but under
+  // CheckRanges a number outside every range ("NaN", "inf", "1e400") given
+  // to one that has a range is refused as out of it, as written.
+  template <class Check>
+  bool ParseFloatAttribute(QStringView text, Extended& value, const Check& check);
+  // That refusal, for a number whose text did not read as one.
+  template <class Check>
+  void RefuseUnreadNumber(QStringView text, const Check& check) const;
   // A number for `prop` of `target` held to its range (EPropertyRangeError).
   void CheckRange(rtl::TPersistent* target, const rtl::TPropInfo& prop, Extended value) const;
   void ReadPropData(rtl::TPersistent* obj, const String& hex);

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/safefilestream.h"
 #include "platform/rtl/variant.h"
 #include "report/model/ansitext.h"
@@ -458,20 +459,33 @@ void TrptXMLReader::ReadHeader() {
 
 namespace {
 
-// Takes the marker out of an attribute text; true when it was there. A
-// text that holds it more than once loses every copy, so that what is saved
+// Takes the marker out of an attribute text; true when it was there. The
+// marker stands behind a blank, or first: the writer puts it right behind
+// the name's blank when the element has no attributes of its own. A text
+// that holds it more than once loses every copy, so that what is saved
 // again carries exactly one. Taking one out may join the text around it
-// into another (" ld=\" ld=\"0\"0\"" leaves one), so the search goes on
-// from as far back as such a marker can begin.
+// into another (" ld=\" ld=\"0\"0\"" leaves one): the text is kept as it is
+// read and each marker its end completes is dropped, in one pass.
 bool TakeMarker(String& text) {
-  int i = text.indexOf(QLatin1String(kMarker), 0, Qt::CaseInsensitive);
-  if (i < 0) return false;
-  do {
-    text.remove(i, kMarkerLength);
-    i = text.indexOf(QLatin1String(kMarker), std::max(0, i - (kMarkerLength - 1)),
-                     Qt::CaseInsensitive);
-  } while (i >= 0);
-  return true;
+  const QLatin1String marker(kMarker, kMarkerLength);
+  const QLatin1String first(kMarker + 1, kMarkerLength - 1);
+  String kept;
+  kept.reserve(text.size());
+  bool taken = false;
+  for (const QChar c : text) {
+    kept.append(c);
+    // The marker ends with its closing quote.
+    if (c != QLatin1Char('"')) continue;
+    if (kept.endsWith(marker, Qt::CaseInsensitive)) {
+      kept.chop(kMarkerLength);
+      taken = true;
+    } else if (kept.size() == kMarkerLength - 1 && kept.startsWith(first, Qt::CaseInsensitive)) {
+      kept.clear();
+      taken = true;
+    }
+  }
+  if (taken) text.swap(kept);
+  return taken;
 }
 
 // Whether a tag's bytes hold the marker, its letters in any case. The
@@ -519,6 +533,7 @@ void TrptXMLReader::ReadRootItem(TrptXMLItem* item, bool readChildren) {
   };
 
   while (true) {
+    rtl::RunCheckpoint();
     const Int64 start = Position();
     const bool gotTag = ReadTag();
     // The name is the reader's shared text of it: elements take it without

@@ -14,6 +14,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/extctrls.h"
@@ -743,33 +744,62 @@ void TrptPreview::LoadFromFile() {
 
 void TrptPreview::LoadFromFile(const String& fileName) {
   if (FRunning || !FPreviewPages) return;
-  // The file is read on pages of its own first: one that cannot be read is
-  // refused, naming the file, and the pages shown stay.
-  auto fileError = [&fileName](const rtl::Exception& e) {
-    return QStringLiteral("%1: %2").arg(fileName, e.Message());
-  };
-  if (const auto& make = rptEngineFactories().PreviewPages) {
-    try {
-      std::unique_ptr<TrptCustomPreviewPages> trial(make(nullptr));
-      trial->LoadFromFile(fileName, false);
-    } catch (const rtl::Exception& e) {
-      rptShowError(fileError(e));
-      return;
-    }
+  // The file is opened as a run is made: with its progress shown, the
+  // windows served, and Cancel, Esc or closing the window stopping it. The
+  // pages shown stay until it has been read: a file that cannot be read is
+  // refused, naming the file, and an opening stopped keeps them too.
+  FRunning = true;
+  FOpening = true;
+  FOpeningStopped = false;
+  ShowOpeningProgress(0, 0);
+  FCancelButton->SetVisible(true);
+  if (TrptPreviewForm* form = Form()) {
+    form->SetCancelCaption(true);
+    form->UpdateButtons();
   }
-  Lock();
-  ShowMessage(rptGetStr(QStringLiteral("clLoading")));
+  int done = 0, count = 0;
+  bool opened = false;
   String error;
   try {
-    FPreviewPages->LoadFromFile(fileName, false);
+    rtl::TRunGuard guard(
+        [&] {
+          ShowOpeningProgress(done, count);
+          QCoreApplication::processEvents();
+        },
+        [this] { return FOpeningStopped; });
+    const rtl::TRunDoing doing(fileName);
+    try {
+      FPreviewPages->OpenFile(fileName, [&](int d, int c) {
+        done = d;
+        count = c;
+      });
+    } catch (const std::bad_alloc&) {
+      rtl::RaiseRunOutOfMemory();
+    }
+    opened = true;
+  } catch (const rtl::EAbort&) {
+    // Stopped: the pages shown stay.
   } catch (const rtl::Exception& e) {
-    error = fileError(e);
+    error = QStringLiteral("%1: %2").arg(fileName, e.Message());
   }
-  FPageNo = 1;
-  UpdateOutline();
-  Unlock();
-  SetPageNo(1);
+  FOpening = false;
+  FRunning = false;
+  HideMessage();
+  if (opened) {
+    FPageNo = 1;
+    UpdateOutline();
+    UpdatePages();
+    SetPageNo(1);
+  }
+  if (TrptPreviewForm* form = Form()) form->RunStopped();
   if (!error.isEmpty()) rptShowError(error);
+}
+
+void TrptPreview::ShowOpeningProgress(int done, int count) {
+  String text = rptGetStr(QStringLiteral("clLoading"));
+  if (count > 0) text += QStringLiteral(" %1%").arg(qint64(done) * 100 / count);
+  if (FMessagePanel->Visible() && FMessageLabel->Caption() == text) return;
+  ShowMessage(text);
 }
 
 // -------------------------------------------------------------------- find --
@@ -861,7 +891,10 @@ void TrptPreview::Clear() {
 }
 
 void TrptPreview::Cancel() {
-  if (FReport) FReport->SetTerminated(true);
+  if (FOpening)
+    FOpeningStopped = true;
+  else if (FReport)
+    FReport->SetTerminated(true);
 }
 
 void TrptPreview::ShowMessage(const String& text) {

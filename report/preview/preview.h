@@ -204,6 +204,8 @@ class TrptPreview : public TrptCustomPreview {
   void PageChangedHere();
   void ResetFind();
   void MirrorForRightToLeft();
+  // The progress of opening a file: `done` of `count` pages read.
+  void ShowOpeningProgress(int done, int count);
 
   bool FAllowF3 = false;
   ui::TButton* FCancelButton = nullptr;
@@ -216,6 +218,9 @@ class TrptPreview : public TrptCustomPreview {
   int FSavedPageNo = -1;
   bool FRefreshing = false;
   bool FRunning = false;
+  // Set while a prepared-report file is opened; Cancel stops the opening.
+  bool FOpening = false;
+  bool FOpeningStopped = false;
   ui::TSplitter* FSplitter = nullptr;
   TrptPreviewWorkspace* FThumbnail = nullptr;
   int FTick = 20;

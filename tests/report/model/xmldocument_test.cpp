@@ -545,15 +545,20 @@ TEST(XmlPartial, FullLoadKeepsTheMarkers) {
   EXPECT_EQ(Save(doc), saved);
 }
 
-TEST(XmlPartial, MarkerWithoutLeadingBlankIsPlainText) {
+// The writer puts the marker right behind the name's blank when an element
+// has no attributes of its own (a prepared page without a column change):
+// read partially, such an element stays on disk too, and saves as it was.
+TEST(XmlPartial, MarkerRightBehindTheNameLeavesTheElementOnDisk) {
+  const QByteArray bytes = QByteArray(kHeader) + "<r><m ld=\"0\"><c/></m></r>";
   TrptXMLDocument doc;
-  doc.LoadFromStream(
-      std::make_unique<rtl::TBytesStream>(QByteArray(kHeader) + "<r><m ld=\"0\"><c/></m></r>"),
-      true);
+  doc.LoadFromStream(std::make_unique<rtl::TBytesStream>(bytes), true);
   TrptXMLItem* m = doc.Root()->Items(0);
-  EXPECT_TRUE(m->Loaded);
-  EXPECT_FALSE(m->Unloadable);
-  EXPECT_EQ(m->Text(), "ld=\"0\"");
+  EXPECT_FALSE(m->Loaded);
+  EXPECT_TRUE(m->Unloadable);
+  EXPECT_EQ(m->Text(), "");
+  EXPECT_EQ(m->Count(), 0);
+  EXPECT_EQ(Save(doc), bytes);
+  doc.LoadItem(m);
   EXPECT_EQ(m->Count(), 1);
 }
 

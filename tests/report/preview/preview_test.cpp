@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -40,6 +42,7 @@
 #include "report/export/csvexport.h"
 #include "report/model/printers.h"
 #include "report/model/resources.h"
+#include "report/model/xmldocument.h"
 #include "report/preview/pagesettings.h"
 #include "report/preview/previewform.h"
 #include "report/preview/printdialog.h"
@@ -291,6 +294,10 @@ TEST_F(PreviewWindowTest, SavesAndLoadsAPreparedReport) {
   EXPECT_EQ(Preview->PageCount(), kPages);
   EXPECT_EQ(Preview->PageNo(), 1);
   EXPECT_EQ(Form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("Page 1 of 12"));
+  // The last page stays in the file until it is shown.
+  TrptXMLItem* last = Pages->XMLDocument().Root()->FindItem("previewpages")->Items(kPages - 1);
+  EXPECT_FALSE(last->Loaded);
+  EXPECT_EQ(Pages->Page(kPages - 1)->Objects().Count(), kRows);
 }
 
 // Opening a file that is no prepared report says so and keeps the report
@@ -670,6 +677,80 @@ TEST_F(PreviewWindowTest, APreparedReportWithANumberOutOfRangeIsRefusedByItsFile
   EXPECT_TRUE(Messages[0].startsWith(file + QStringLiteral(": Memo1.Height: value ")))
       << Messages[0].toStdString();
   EXPECT_EQ(Preview->PageCount(), kPages);
+}
+
+// A large prepared report opens with its progress shown where the pages
+// are; the window's Cancel, the Cancel beside the progress, Esc and closing
+// the window each stop the opening before the file is read: the report
+// shown stays, on its page, nothing is said, and a closed window goes.
+TEST_F(PreviewWindowTest, OpeningALargeFileShowsItsProgressAndStopsWhenAsked) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("large.rp3"));
+  {
+    TrptReport other(nullptr);
+    auto* pages = dynamic_cast<TrptPreviewPages*>(other.PreviewPages());
+    testsupport::PreparedPagesTemplate(&other).Fill(pages, 400, kRows);
+    pages->SaveToFile(file);
+  }
+  enum TWay { wButton, wPanel, wEscape, wClose };
+  const struct {
+    const char* Name;
+    TWay Way;
+  } ways[] = {
+      {"the window's Cancel", wButton},
+      {"the Cancel beside the progress", wPanel},
+      {"Esc", wEscape},
+      {"closing the window", wClose},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    if (!Form->Widget()->isVisible()) ShowForm();
+    Preview->SetPageNo(3);
+    Messages.clear();
+    QString progress, cancelCaption;
+    bool acted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (acted || !Preview->Running()) return;
+      acted = true;
+      for (QLabel* label : Preview->MessagePanel()->Widget()->findChildren<QLabel*>())
+        if (label->isVisible()) progress = label->text();
+      cancelCaption = Form->CancelB->Caption();
+      if (way.Way == wButton) {
+        QTest::mouseClick(Form->CancelB->Widget(), Qt::LeftButton);
+      } else if (way.Way == wPanel) {
+        QTest::mouseClick(Preview->CancelButton()->Widget(), Qt::LeftButton);
+      } else if (way.Way == wEscape) {
+        QTest::keyClick(Preview->Widget(), Qt::Key_Escape);
+      } else {
+        QCloseEvent close;
+        QApplication::sendEvent(Form->Widget()->windowHandle(), &close);
+      }
+    });
+    poll.start(1);
+    Preview->LoadFromFile(file);
+    poll.stop();
+    EXPECT_TRUE(acted);
+    EXPECT_TRUE(progress.startsWith(QStringLiteral("Loading file..."))) << progress.toStdString();
+    EXPECT_EQ(cancelCaption, QStringLiteral("Cancel"));
+    EXPECT_FALSE(Preview->Running());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    EXPECT_EQ(Preview->PageCount(), kPages);
+    EXPECT_FALSE(Preview->MessagePanel()->Visible());
+    QApplication::processEvents();
+    if (way.Way == wClose) {
+      EXPECT_FALSE(Form->Widget()->isVisible());
+    } else {
+      EXPECT_TRUE(Form->Widget()->isVisible());
+      EXPECT_EQ(Preview->PageNo(), 3);
+      EXPECT_EQ(Form->CancelB->Caption(), QStringLiteral("Close"));
+      EXPECT_TRUE(Form->OpenB->Enabled());
+    }
+  }
+  // Left alone, the same file opens whole.
+  Preview->LoadFromFile(file);
+  EXPECT_EQ(Preview->PageCount(), 400);
+  EXPECT_EQ(Preview->PageNo(), 1);
 }
 
 // A CSV export that notes, page by page, whether the preview stood still.

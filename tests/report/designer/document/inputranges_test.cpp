@@ -38,20 +38,30 @@ QString FloatPropData(const char* name, Extended value) {
 enum class Input { Prepared, Pasted, Style };
 
 // The attributes given to the input's page or band ("Page2" of a prepared
-// report, the pasted band "Rows1"), to its source page ("Source1"), and to
-// its text object ("Memo2" on a prepared page, the pasted "Pasted1") or its
-// style ("Title"); after a first page, object or style that is in range.
+// report, the pasted band "Rows1"), to its source page ("Source1") and the
+// text object on it ("Source2"), and to its text object ("Memo2" on a
+// prepared page, the pasted "Pasted1") or its style ("Title"); after a first
+// page, object or style that is in range. A prepared report's inner outline
+// entry ("Inner") and its anchor ("Top") stand on its second page at the
+// top unless given other places.
 struct Extra {
   QString Page = QString();
   QString Source = QString();
   QString Object = QString();
+  QString SourceObject = QString();
+  QString Outline = QStringLiteral("page=\"1\" top=\"0\"");
+  QString Anchor = QStringLiteral("page=\"1\" top=\"0\"");
 };
 
 QByteArray PreparedReport(const Extra& e) {
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preparedreport>\n<sourcepages>\n"
-             "<TrptReportPage Name=\"Source1\" PaperWidth=\"210\" PaperHeight=\"297\" %1/>\n"
-             "</sourcepages>\n<previewpages>\n"
+             "<TrptReportPage Name=\"Source1\" PaperWidth=\"210\" PaperHeight=\"297\" %1>\n"
+             "<TrptMemoView Name=\"Source2\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+             "%4/>\n"
+             "</TrptReportPage>\n</sourcepages>\n"
+             "<outline><item text=\"Title\" page=\"0\" top=\"0\"><item text=\"Inner\" %5/></item>"
+             "</outline>\n<anchors><item text=\"Top\" %6/></anchors>\n<previewpages>\n"
              "<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
              "<TrptMemoView Name=\"Memo1\" l=\"0\" t=\"0\" w=\"100\" h=\"20\" Text=\"first\"/>\n"
              "</TrptReportPage>\n"
@@ -59,7 +69,7 @@ QByteArray PreparedReport(const Extra& e) {
              "<TrptMemoView Name=\"Memo2\" l=\"0\" t=\"0\" w=\"100\" h=\"20\" Text=\"second\" "
              "%3/>\n"
              "</TrptReportPage>\n</previewpages>\n</preparedreport>\n")
-      .arg(e.Source, e.Page, e.Object)
+      .arg(e.Source, e.Page, e.Object, e.SourceObject, e.Outline, e.Anchor)
       .toUtf8();
 }
 
@@ -107,20 +117,30 @@ class InputRanges : public documenttest::DocumentTest {
     Boxes.Messages.clear();
     switch (input) {
       case Input::Prepared: {
+        // Read whole, and opened as the preview opens it: alike.
         const QString path = Write("pages.rp3", PreparedReport(extra));
-        TrptPreviewPages pages(nullptr);
-        try {
-          pages.LoadFromFile(path);
-        } catch (const rtl::EPropertyRangeError& e) {
-          EXPECT_EQ(pages.Count(), 0);
-          EXPECT_TRUE(pages.SourcePages().empty());
-          return e.Message();
+        QStringList messages;
+        for (const bool opened : {false, true}) {
+          TrptPreviewPages pages(nullptr);
+          try {
+            if (opened)
+              pages.OpenFile(path, {});
+            else
+              pages.LoadFromFile(path);
+          } catch (const rtl::EPropertyRangeError& e) {
+            EXPECT_EQ(pages.Count(), 0);
+            EXPECT_TRUE(pages.SourcePages().empty());
+            messages << e.Message();
+            continue;
+          }
+          EXPECT_EQ(pages.Count(), 2);
+          // The page still reads when shown.
+          const std::vector<TrptComponent*> shown = pages.Page(1)->AllObjects();
+          EXPECT_EQ(shown.size(), 1U);
+          messages << QString();
         }
-        EXPECT_EQ(pages.Count(), 2);
-        // The page still reads when shown.
-        const std::vector<TrptComponent*> shown = pages.Page(1)->AllObjects();
-        EXPECT_EQ(shown.size(), 1U);
-        return QString();
+        EXPECT_EQ(messages[0], messages[1]);
+        return messages[0];
       }
       case Input::Pasted: {
         const QStringList before = ObjectNames();
@@ -181,9 +201,30 @@ TEST_F(InputRanges, ANumberOutOfRangeRefusesTheWholeInputNamingObjectAndProperty
       {Input::Prepared, {.Object = "t=\"1e8\""}, "Memo2.Top"},
       {Input::Prepared, {.Object = FloatPropData("Top", kNaN)}, "Memo2.Top"},
       {Input::Prepared, {.Object = "Font.Height=\"-2147483647\""}, "Memo2.Font.Height"},
+      // Numbers outside every range.
+      {Input::Prepared, {.SourceObject = "Left=\"NaN\""}, "Source2.Left"},
+      {Input::Prepared, {.Object = "l=\"NaN\""}, "Memo2.Left"},
+      {Input::Prepared, {.Page = "Columns=\"inf\""}, "Page2.Columns"},
+      {Input::Prepared, {.Object = "w=\"1e400\""}, "Memo2.Width"},
+      // Outline entries and anchors past the report's two pages, or at no
+      // top on them.
+      {Input::Prepared,
+       {.Outline = "page=\"2147483647\" top=\"0\""},
+       "Outline entry \"Inner\".page"},
+      {Input::Prepared,
+       {.Outline = "page=\"-2147483648\" top=\"0\""},
+       "Outline entry \"Inner\".page"},
+      {Input::Prepared, {.Outline = "page=\"2\""}, "Outline entry \"Inner\".page"},
+      {Input::Prepared, {.Outline = "page=\"1\" top=\"1e308\""}, "Outline entry \"Inner\".top"},
+      {Input::Prepared, {.Outline = "page=\"1\" top=\"NaN\""}, "Outline entry \"Inner\".top"},
+      {Input::Prepared, {.Anchor = "page=\"2147483647\" top=\"0\""}, "Anchor \"Top\".page"},
+      {Input::Prepared, {.Anchor = "page=\"-2147483648\""}, "Anchor \"Top\".page"},
+      {Input::Prepared, {.Anchor = "page=\"0\" top=\"1e308\""}, "Anchor \"Top\".top"},
+      {Input::Prepared, {.Anchor = "page=\"0\" top=\"NaN\""}, "Anchor \"Top\".top"},
       {Input::Pasted, {.Page = "Columns=\"2147483647\""}, "Rows1.Columns"},
       {Input::Pasted, {.Object = "Height=\"1e15\""}, "Pasted1.Height"},
       {Input::Pasted, {.Object = FloatPropData("Left", kNaN)}, "Pasted1.Left"},
+      {Input::Pasted, {.Object = "Left=\"NaN\""}, "Pasted1.Left"},
       {Input::Pasted, {.Object = "Font.Height=\"-2147483647\""}, "Pasted1.Font.Height"},
       {Input::Style, {.Object = "Font.Height=\"2147483647\""}, "Title.Font.Height"},
       {Input::Style, {.Object = "Font.Size=\"100000\""}, "Title.Font.Size"},
@@ -208,6 +249,10 @@ TEST_F(InputRanges, NumbersAtTheEndsOfTheirRangesAreTaken) {
       .Page = "Columns=\"256\" PaperHeight=\"10000\"",
       .Source = "Columns=\"256\"",
       .Object = "Font.Height=\"-2000\" Frame.Width=\"1000\"",
+      .SourceObject = "Left=\"-37800\"",
+      // The last page, an endless page's length down or up.
+      .Outline = "page=\"1\" top=\"37800000\"",
+      .Anchor = "page=\"1\" top=\"-37800000\"",
   };
   for (const Input input : {Input::Prepared, Input::Pasted, Input::Style}) {
     SCOPED_TRACE(int(input));
