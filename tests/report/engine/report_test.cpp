@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "platform/rtl/classregistry.h"
+#include "platform/rtl/componentcost.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/list.h"
+#include "platform/rtl/listnameindex.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/typinfo.h"
 #include "report/engine/engine.h"
@@ -1044,6 +1046,30 @@ TEST_F(Preparation, CompileErrorIsOneLineAndNothingRuns) {
 }
 
 }  // namespace
+
+// A template read again over one of 10,000 variables and styles clears and
+// reads them in step with their count: each leaves its list without a walk
+// of the list, and each style's name is checked without a comparison with
+// every style before it.
+TEST_F(Report, ReadingAgainClearsAndReadsVariablesAndStylesInStepWithTheirCount) {
+  constexpr int kCount = 10000;
+  for (int i = 0; i < kCount; ++i) {
+    report->Variables()->SetVariables(QStringLiteral("v%1").arg(i), rtl::Variant(i));
+    report->Styles()->Add()->SetName(QStringLiteral("Style %1").arg(i));
+  }
+  rtl::TMemoryStream stream;
+  report->SaveToStream(stream);
+  stream.SetPosition(0);
+  const std::uint64_t walked = rtl::CollectionEntriesWalked();
+  const std::uint64_t looked = rtl::ListNameEntriesLooked();
+  report->LoadFromStream(stream);
+  EXPECT_LE(rtl::CollectionEntriesWalked() - walked, std::uint64_t(4 * kCount));
+  EXPECT_LE(rtl::ListNameEntriesLooked() - looked, std::uint64_t(4 * kCount));
+  EXPECT_EQ(report->Variables()->Count(), kCount);
+  ASSERT_EQ(report->Styles()->Count(), kCount);
+  EXPECT_EQ(report->Styles()->Find(QStringLiteral("STYLE 777")), report->Styles()->Items(777));
+  EXPECT_EQ(report->Variables()->Variables(QStringLiteral("V777")).AsInteger(), 777);
+}
 
 // A text object naming a style of the report's set takes over the parts the
 // style's flags say, whatever the case of the name.
