@@ -12,6 +12,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/fbclient.h"
 #include "platform/db/packedrow.h"
+#include "platform/rtl/convert.h"
 #include "platform/rtl/published.h"
 
 namespace db {
@@ -340,7 +341,7 @@ DbValue FbStatement::Read(int i, unsigned* tr) {
     }
     case SQL_FLOAT: {
       const auto v = ReadRaw<float>(p);
-      return DbValue::FromFloat(v);
+      return DbValue::FromFloat(rtl::DecimalOfSingle(v));
     }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
@@ -503,7 +504,7 @@ void FbStatement::Pack(int i, unsigned* tr, TRowStore& store) {
     }
     case SQL_FLOAT: {
       const auto v = ReadRaw<float>(p);
-      store.AddFloat(v);
+      store.AddFloat(rtl::DecimalOfSingle(v));
       return;
     }
     case SQL_DOUBLE:

@@ -226,15 +226,7 @@ DbValue TSingleField::Convert(const DbValue& v) const {
   if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
     DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'").arg(d).arg(FieldName()));
   }
-  return DbValue::FromFloat(static_cast<float>(d));
-}
-
-rtl::Variant TSingleField::AsVariant() const {
-  const DbValue v = Value();
-  if (v.IsNull()) {
-    return rtl::Variant::FromNull();
-  }
-  return rtl::Variant(static_cast<float>(v.ToDouble()));
+  return DbValue::FromFloat(rtl::DecimalOfSingle(static_cast<float>(d)));
 }
 
 // ---- dates

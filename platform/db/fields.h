@@ -173,12 +173,14 @@ class TFloatField : public TNumericField {
  protected:
   rtl::String FormatValue(const DbValue& v, bool display) const override;
 };
-// 32-bit floating point: values are rounded to single precision when set.
+// 32-bit floating point: a value is rounded to single precision when set
+// and read as the number the single was written as (rtl::DecimalOfSingle:
+// 11.2, not 11.1999998092651), so that sums, comparisons and texts come out
+// as typed; the database keeps the single.
 class TSingleField : public TFloatField {
  public:
   TSingleField(TDataSet* ds, const rtl::String& name);
   DbValue Convert(const DbValue& v) const override;
-  rtl::Variant AsVariant() const override;
 };
 
 class TDateTimeField : public TField {

@@ -723,6 +723,15 @@ String FloatToStrF(Extended value, TFloatFormat format, int precision, int digit
   return String();
 }
 
+double DecimalOfSingle(float value) {
+  if (!std::isfinite(value)) return value;
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  double decimal = value;
+  std::from_chars(digits, end, decimal);
+  return decimal;
+}
+
 String FormatFloat(const String& format, Extended value) {
   return FormatFloat(format, value, FormatSettings());
 }

@@ -47,6 +47,10 @@ String FloatToStr(Extended value, const TFormatSettings& settings);
 String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits);
 String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits,
                    const TFormatSettings& settings);
+// The number a single-precision value was written as: the double nearest to
+// the shortest decimal that reads back as `value` (11.2 for the single
+// nearest to 11.2, which is 11.1999998092651).
+double DecimalOfSingle(float value);
 // Pattern formatting: "0" digit, "#" optional digit, "." decimal separator,
 // "," thousands grouping, "E+"/"E-" exponent, "..." or '...' literal, up to
 // three sections "positive;negative;zero". Empty pattern: FloatToStr.

@@ -15,6 +15,7 @@
 #include "platform/db/icuprobe/icuprobe.h"
 #include "platform/db/query.h"
 #include "platform/db/waitcursor.h"
+#include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
@@ -159,6 +160,70 @@ TEST_F(DbTest, FloatsWithoutFormatShowTheirOwnDigits) {
   EXPECT_EQ(w->Text(), QStringLiteral("12,6"));
 }
 
+// Single-precision values are read as the numbers they were written as (the
+// single nearest to 11.2 as 11.2, not 11.1999998092651): as numbers, texts
+// and variants, from a query and after an edit, so that sums, comparisons
+// and searches come out as typed; the database keeps the singles.
+TEST_F(DbTest, SinglesReadAsTheNumbersTheyWereWrittenAs) {
+  // The text: general format to the single's 7 digits.
+  const struct {
+    const char* Written;
+    double Read;
+    const char* Text;
+  } cases[] = {
+      {"11.2", 11.2, "11.2"},
+      {"11.6", 11.6, "11.6"},
+      {"-0.1", -0.1, "-0.1"},
+      {"18.3", 18.3, "18.3"},
+      {"3.4e38", 3.4e38, "3.4E38"},
+      {"1e-40", 1e-40, "1E-40"},
+      {"16777217", 16777216, "1.677722E7"},  // past the single's digits
+      {"0.3333333333", 0.33333334, "0.3333333"},
+  };
+  QString script = QStringLiteral("delete from ITEMS;\n");
+  int id = 0;
+  for (const auto& c : cases)
+    script += QStringLiteral("insert into ITEMS (ID, WEIGHT) values (%1, %2);\n")
+                  .arg(++id)
+                  .arg(QString::fromLatin1(c.Written));
+  db::ExecuteScript(*con, script);
+  rtl::TFormatSettingsOverride point(u'.', u',');
+  auto q = Query(QStringLiteral("select ID, WEIGHT from ITEMS order by ID"));
+  q->Open();
+  db::TField* weight = q->FieldByName(QStringLiteral("WEIGHT"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Written);
+    EXPECT_EQ(weight->AsFloat(), c.Read);
+    EXPECT_EQ(weight->AsVariant().AsDouble(), c.Read);
+    EXPECT_EQ(weight->AsString(), QString::fromLatin1(c.Text));
+    q->Next();
+  }
+  q->First();
+  double sum = weight->AsFloat();
+  q->Next();
+  sum += weight->AsFloat();
+  EXPECT_EQ(rtl::FloatToStr(sum), QStringLiteral("22.8"));
+  EXPECT_TRUE(q->Locate(QStringLiteral("WEIGHT"), rtl::Variant(18.3)));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+
+  // Set through the field: read as typed before and after it is posted and
+  // fetched again.
+  q->Edit();
+  weight->SetAsFloat(12.7);
+  EXPECT_EQ(weight->AsFloat(), 12.7);
+  q->Post();
+  q->Close();
+  q->Open();
+  EXPECT_TRUE(q->Locate(QStringLiteral("ID"), rtl::Variant(4)));
+  EXPECT_EQ(weight->AsFloat(), 12.7);
+  // What the database holds is the single.
+  EXPECT_EQ(
+      con->ExecSQLScalar(
+             QStringLiteral("select cast(WEIGHT as double precision) from ITEMS where ID = 4"))
+          .ToDouble(),
+      double(12.7f));
+}
+
 TEST_F(DbTest, NavigationAndScrollEvents) {
   auto q = Query(QStringLiteral("select * from ITEMS order by ID"));
   int scrolls = 0;
@@ -219,7 +284,8 @@ TEST_F(DbTest, VariantsInAndOut) {
   q->ParamByName(QStringLiteral("ID"))->SetAsVariant(rtl::Variant(2));
   q->Open();
   EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsVariant().VType(), rtl::varInteger);
-  EXPECT_EQ(q->FieldByName(QStringLiteral("WEIGHT"))->AsVariant().VType(), rtl::varSingle);
+  // A single is read as the number it was written as, a double.
+  EXPECT_EQ(q->FieldByName(QStringLiteral("WEIGHT"))->AsVariant().VType(), rtl::varDouble);
   EXPECT_EQ(q->FieldByName(QStringLiteral("WHEN_AT"))->AsVariant().VType(), rtl::varDate);
   EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsVariant().AsString(),
             QStringLiteral("Banana"));

@@ -156,6 +156,27 @@ class ResultsEngine : public Engine {
     return ds;
   }
 
+  // A page of the results `sql` reads grouped by sample name: the group
+  // header, the data band with the results' moisture and the group footer.
+  struct TGroupBands {
+    TrptReportPage* Page;
+    TrptGroupHeader* Header;
+    TrptMasterData* Data;
+    TrptGroupFooter* Footer;
+  };
+  TGroupBands GroupedResults(const char* sql, const char* dataText) {
+    DataSet(Results, "rptDBWyniki", sql);
+    TGroupBands bands{};
+    bands.Page = NewPage();
+    bands.Header = Band<TrptGroupHeader>(bands.Page, 20);
+    bands.Header->Condition = QStringLiteral("rptDBWyniki.\"NAZWA_DEV\"");
+    bands.Data = Band<TrptMasterData>(bands.Page, 16);
+    bands.Data->SetDataSet(report->GetDataset(QStringLiteral("rptDBWyniki")));
+    Memo(bands.Data, 0, 0, 300, 16, dataText);
+    bands.Footer = Band<TrptGroupFooter>(bands.Page, 16);
+    return bands;
+  }
+
   QTemporaryDir FDir;
   db::TFDConnection FConnection{nullptr};
   db::TFDQuery Objects;
@@ -205,19 +226,13 @@ TEST_F(ResultsEngine, MasterDetailPrintsEachObjectWithItsResults) {
 }
 
 TEST_F(ResultsEngine, GroupsPrintHeadersFootersAndTheirTotals) {
-  DataSet(Results, "rptDBWyniki",
-          "select w.IDWYN, w.DANE1, o.NAZWA_DEV from WYNIKI w join OBIEKTY o on o.IDOB = w.IDOB "
-          "order by o.IDOB, w.IDWYN");
-  TrptReportPage* page = NewPage();
-  auto* header = Band<TrptGroupHeader>(page, 20);
-  header->Condition = QStringLiteral("rptDBWyniki.\"NAZWA_DEV\"");
-  Memo(header, 0, 0, 300, 18, "[rptDBWyniki.\"NAZWA_DEV\"]");
-  auto* data = Band<TrptMasterData>(page, 16);
-  data->SetDataSet(report->GetDataset(QStringLiteral("rptDBWyniki")));
-  Memo(data, 0, 0, 300, 16, "[rptDBWyniki.\"DANE1\"]");
-  auto* footer = Band<TrptGroupFooter>(page, 16);
-  Memo(footer, 0, 0, 300, 16, "n=[COUNT(MasterData1)] sum=[SUM(<rptDBWyniki.\"DANE1\">)]");
-  Memo(Band<TrptReportSummary>(page, 16), 0, 0, 300, 16,
+  const TGroupBands bands = GroupedResults(
+      "select w.IDWYN, w.DANE1, o.NAZWA_DEV from WYNIKI w join OBIEKTY o on o.IDOB = w.IDOB "
+      "order by o.IDOB, w.IDWYN",
+      "[rptDBWyniki.\"DANE1\"]");
+  Memo(bands.Header, 0, 0, 300, 18, "[rptDBWyniki.\"NAZWA_DEV\"]");
+  Memo(bands.Footer, 0, 0, 300, 16, "n=[COUNT(MasterData1)] sum=[SUM(<rptDBWyniki.\"DANE1\">)]");
+  Memo(Band<TrptReportSummary>(bands.Page, 16), 0, 0, 300, 16,
        "total=[SUM(<rptDBWyniki.\"DANE1\">,MasterData1)]");
 
   ASSERT_TRUE(Prepare()) << Errors();
@@ -228,6 +243,40 @@ TEST_F(ResultsEngine, GroupsPrintHeadersFootersAndTheirTotals) {
                                   "TrptGroupFooter n=2 sum=23", "TrptGroupHeader Barley",
                                   "TrptMasterData 13", "TrptMasterData 14", "TrptMasterData 15",
                                   "TrptGroupFooter n=3 sum=42", "TrptReportSummary total=65"}));
+}
+
+// Moisture is a single-precision number in the database: a sum, an average
+// and a comparison of results print as the numbers the meter gave (11.2 +
+// 11.6 is 22.8; 24 results of 18.3 and one of 23.3 sum to 462.5), not with
+// the singles' binary noise.
+TEST_F(ResultsEngine, SumsAndAveragesOfSinglePrecisionResultsPrintAsTyped) {
+  QString script = QStringLiteral(
+      "update WYNIKI set DANE1 = 11.2 where IDWYN = 1;\n"
+      "update WYNIKI set DANE1 = 11.6 where IDWYN = 2;\n");
+  for (int i = 0; i < 25; ++i)
+    script += QStringLiteral(
+                  "insert into WYNIKI (IDWYN, IDOB, DATACZAS, DANE1, DANE2) values "
+                  "(%1, 2, timestamp '2026-03-01 10:00:00', %2, 18);\n")
+                  .arg(100 + i)
+                  .arg(i == 0 ? QStringLiteral("23.3") : QStringLiteral("18.3"));
+  db::ExecuteScript(FConnection, script);
+  const TGroupBands bands = GroupedResults(
+      "select w.IDWYN, w.DANE1, o.NAZWA_DEV from WYNIKI w join OBIEKTY o on o.IDOB = w.IDOB "
+      "where o.IDOB < 3 order by o.IDOB, w.IDWYN",
+      "[rptDBWyniki.\"DANE1\"][IIF(<rptDBWyniki.\"DANE1\"> = 11.2, ' is 11.2', '')]");
+  Memo(bands.Footer, 0, 0, 300, 16,
+       "[rptDBWyniki.\"NAZWA_DEV\"] sum=[SUM(<rptDBWyniki.\"DANE1\">)] "
+       "avg=[AVG(<rptDBWyniki.\"DANE1\">)]");
+
+  ASSERT_TRUE(Prepare()) << Errors();
+  std::vector<QString> lines;
+  for (int p = 0; p < pages->Count(); ++p)
+    for (const OutBand& b : Read(p))
+      if (b.Kind != QStringLiteral("TrptGroupHeader") &&
+          (b.Kind != QStringLiteral("TrptMasterData") || lines.size() < 2))
+        lines.push_back(b.Text);
+  EXPECT_EQ(lines, (std::vector<QString>{"11.2 is 11.2", "11.6", "Wheat sum=22.8 avg=11.4",
+                                         "Rye sum=462.5 avg=18.5"}));
 }
 
 // A run opens the closed connection of its datasets only when the host's
