@@ -8,6 +8,7 @@
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/runlimits.h"
 #include "report/model/component.h"
 #include "report/model/databand.h"
 #include "report/model/dataset.h"
@@ -190,6 +191,7 @@ void TrptSeriesItem::FillSeries(charts::TChartSeries* series) {
   else if (FSortOrder != soNone)
     SortValues();
   for (int i = 0; i < Column(2).Count(); ++i) {
+    rtl::RunCheckpoint();
     String v[6];
     for (int k = 1; k <= 6; ++k)
       if (Column(k).Count() > i) v[k - 1] = Column(k).Get(i);
