@@ -347,7 +347,16 @@ bool BmpHoldsItsRows(const QByteArray& data) {
 
 }  // namespace
 
+void UsePictureReaderLimit() {
+  static const bool once = [] {
+    QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20));
+    return true;
+  }();
+  (void)once;
+}
+
 QImage DecodeBuiltInImage(const QByteArray& data, const char* format) {
+  UsePictureReaderLimit();
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
@@ -504,6 +513,7 @@ void TBitmap::SetSize(int width, int height) {
 }
 
 void TBitmap::LoadFromStream(rtl::TStream& stream) {
+  UsePictureReaderLimit();
   QByteArray data = ReadRest(stream);
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
@@ -515,11 +525,10 @@ void TBitmap::LoadFromStream(rtl::TStream& stream) {
   const QSize size = header.size();
   // A picture larger than the reader would ever decode is refused here, as
   // a decode would refuse it.
-  const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
   if (format == "bmp" && !BmpHoldsItsRows(data))
     throw rtl::EInvalidOperation(QStringLiteral("Bitmap image is not valid"));
   if (format.isEmpty() || size.isEmpty() ||
-      (limit > 0 && qint64(size.width()) * size.height() * 4 > limit)) {
+      qint64(size.width()) * size.height() * 4 > MaxPictureBytes) {
     QImage img;
     if (format.isEmpty() || !img.loadFromData(data))
       throw rtl::EInvalidOperation(QStringLiteral("Bitmap image is not valid"));

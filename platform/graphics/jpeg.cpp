@@ -1,11 +1,11 @@
 #include "platform/graphics/jpeg.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
+#include "platform/graphics/builtinimage.h"
 #include "platform/graphics/jpeglibrary.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
@@ -67,8 +67,7 @@ bool Decode(const QByteArray& data, QImage& image, bool& grayscale, char* messag
   // The header alone declares the size, up to 65500 x 65500, and a few
   // bytes decode to every declared row: a picture larger than the image
   // reader would ever allocate is refused before anything is decoded.
-  const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-  if (limit > 0 && qint64(cinfo.image_width) * qint64(cinfo.image_height) * 4 > limit) {
+  if (qint64(cinfo.image_width) * qint64(cinfo.image_height) * 4 > MaxPictureBytes) {
     std::snprintf(message, JMSG_LENGTH_MAX, "picture too large (%u x %u)",
                   unsigned(cinfo.image_width), unsigned(cinfo.image_height));
     jpeg->jpeg_destroy_decompress(&cinfo);

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
@@ -47,7 +49,17 @@ QImage Masked(const QImage& source, gfx::TColor transparent) {
 void DrawImage(gfx::TCanvas& canvas, const gfx::TRect& rect, const QImage& image, bool smooth) {
   if (rect.IsEmpty() || image.isNull()) return;
   gfx::TBitmap bitmap;
-  if (smooth && (image.width() != rect.Width() || image.height() != rect.Height()))
+  // A picture is scaled first to no more pixels than it has or the canvas
+  // shows: one stretched over metres is left to the canvas's own smooth
+  // drawing, which fills only what the canvas shows.
+  const gfx::TRect shown = canvas.ClipRect();
+  const auto area = [](std::int64_t w, std::int64_t h) {
+    return std::max<std::int64_t>(w, 0) * std::max<std::int64_t>(h, 0);
+  };
+  const bool fits =
+      area(rect.Width(), rect.Height()) <=
+      std::max(area(image.width(), image.height()), area(shown.Width(), shown.Height()));
+  if (smooth && fits && (image.width() != rect.Width() || image.height() != rect.Height()))
     bitmap.FromImage(
         image.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   else

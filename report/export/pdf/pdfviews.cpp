@@ -114,6 +114,28 @@ bool HasPartialAlpha(const gfx::TGraphic& graphic) {
   return false;
 }
 
+// A rectangle of a page in pixels.
+struct TrptRasterArea {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// The part of the rectangle at `left`, `top` of `width` by `height` pixels
+// that lies on the current page.
+TrptRasterArea ShownPart(const TrptPDFDocument& doc, double left, double top, double width,
+                         double height) {
+  // The page's edges in pixels, from where its points place pixel 0.
+  const double pageLeft = -doc.PointX(0) / 0.75;
+  const double pageRight = (doc.PageWidth() - doc.PointX(0)) / 0.75;
+  const double pageTop = (doc.PointY(0) - doc.PageHeight()) / 0.75;
+  const double pageBottom = doc.PointY(0) / 0.75;
+  TrptRasterArea shown;
+  shown.Left = std::max(left, pageLeft);
+  shown.Top = std::max(top, pageTop);
+  shown.Width = std::min(left + width, pageRight) - shown.Left;
+  shown.Height = std::min(top + height, pageBottom) - shown.Top;
+  return shown;
+}
+
 // Changes to a picture object for its image, undone when the image is written.
 class PictureOverride {
  public:
@@ -344,13 +366,21 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     };
     const double dx = shift(bw, width, double(bounds.Left), left);
     const double dy = shift(bh, height, double(bounds.Top), top);
+    // Only the part the page shows is drawn: an object far larger than its
+    // page (a picture stretched over metres) gives an image no larger than
+    // the page at the image's resolution.
+    const TrptRasterArea shown = ShownPart(doc, left - dx, top - dy, bw, bh);
+    if (shown.Width <= 0 || shown.Height <= 0) {
+      ExportFrame(doc, *view.Frame(), ViewRect(doc, area.Box, 0));
+      return;
+    }
 
     const bool plainBrush = view.BrushStyle() == gfx::bsSolid || view.BrushStyle() == gfx::bsClear;
     const bool memo = rtl::CachedCast<TrptCustomMemoView>(&view) != nullptr;
     double s = 1;
     if ((options.PrintOptimized || memo) && plainBrush) s = 3;
     if (picture) s *= PictureScale(*graphic, bw, bh, options);
-    const int pw = NearestPoint(bw * s), ph = NearestPoint(bh * s);
+    const int pw = NearestPoint(shown.Width * s), ph = NearestPoint(shown.Height * s);
     if (pw <= 0 || ph <= 0) return;
 
     // Where the view draws nothing, the transparent colour stays and the
@@ -373,13 +403,14 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
       restore.Stretch(picture->Stretched() && options.BackPictureStretched);
 
     TMaskArray mask;
-    if (fromAlpha) mask = PictureAlphaMask(view, restore, *graphic, pw, ph, s, left - dx, top - dy);
+    if (fromAlpha)
+      mask = PictureAlphaMask(view, restore, *graphic, pw, ph, s, shown.Left, shown.Top);
 
     gfx::TBitmap bitmap;
     bitmap.SetSize(pw, ph);
     bitmap.Canvas()->Brush()->SetColor(transparent ? key : gfx::clWhite);
     bitmap.Canvas()->FillRect(gfx::TRect{0, 0, pw, ph});
-    DrawInto(view, bitmap, s, left - dx, top - dy);
+    DrawInto(view, bitmap, s, shown.Left, shown.Top);
     if (transparent && !fromAlpha) mask = ColorMaskOf(bitmap, key);
 
     const bool vectorLike =
@@ -405,9 +436,10 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     }
     objects.AddUsedObject(index);
     OutLine(doc, QStringLiteral("q"));
-    OutLine(doc, NumberText(bw * 0.75, 2) + QStringLiteral(" 0 0 ") + NumberText(bh * 0.75, 2) +
-                     QLatin1Char(' ') + NumberText(doc.PointX(left - dx), 2) + QLatin1Char(' ') +
-                     NumberText(doc.PointY(top - dy + bh), 2) + QStringLiteral(" cm"));
+    OutLine(doc, NumberText(shown.Width * 0.75, 2) + QStringLiteral(" 0 0 ") +
+                     NumberText(shown.Height * 0.75, 2) + QLatin1Char(' ') +
+                     NumberText(doc.PointX(shown.Left), 2) + QLatin1Char(' ') +
+                     NumberText(doc.PointY(shown.Top + shown.Height), 2) + QStringLiteral(" cm"));
     OutLine(doc, QStringLiteral("/Im") + QString::number(index) + QStringLiteral(" Do"));
     OutLine(doc, QStringLiteral("Q"));
   }

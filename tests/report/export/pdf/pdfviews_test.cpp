@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/streams.h"
@@ -206,6 +208,59 @@ TEST(PdfViews, RasterImagesTakeTheirSizeAndMaskFromThePicture) {
     EXPECT_TRUE(view.Stretched());
     EXPECT_EQ(view.Transparent(), c.transparent);
     EXPECT_EQ(view.Picture()->Width(), std::max(0, c.picture.width()));
+  }
+}
+
+// Pictures far larger than their page, read from their stored bytes as a
+// template holds them: a scan of 8,000 x 8,000 pixels, and a tiny picture
+// stretched over an object of 10 metres or reaching past the page's corner,
+// are in the PDF as the part of the object the page shows.
+TEST(PdfViews, PicturesLargerThanThePageAreDrawnAsThePageShowsThem) {
+  testsupport::GuiApp();
+  const struct {
+    const char* name;
+    QSize picture;
+    QRect bounds;  // on a page of 300 x 200
+    const char* expected;
+    QPoint beside;  // a point of the page outside the object
+  } cases[] = {
+      {"scan of 8000 x 8000 pixels", {8000, 8000}, {10, 10, 280, 180}, "280x180", {5, 5}},
+      {"2 x 2 stretched over 37800 pixels", {2, 2}, {10, 10, 37800, 37800}, "290x190", {5, 5}},
+      {"past the page's top left corner", {2, 2}, {-50, -20, 200, 100}, "150x80", {160, 90}},
+  };
+  const auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           24;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    QImage image(c.picture, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    rtl::TMemoryStream stored;
+    stored.WriteBytes(bytes);
+    stored.SetPosition(0);
+    TrptPictureView view(nullptr);
+    view.SetBounds(c.bounds.x(), c.bounds.y(), c.bounds.width(), c.bounds.height());
+    view.SetKeepAspectRatio(false);
+    ASSERT_EQ(view.LoadPictureFromStream(stored, true), rptPictureLoaded);
+    TrptPDFExport filter(nullptr);
+    filter.SetSaveOriginalImages(false);
+    const QString path = ExportPage(filter, dir.filePath("picture.pdf"), {&view});
+    EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+    EXPECT_EQ(ImagesOf(path).toStdString(), c.expected);
+    // Blue where the object is on the page, white beside it.
+    const QImage rendered = testsupport::RenderFirstPage(path, "large_picture");
+    const QRect shown = c.bounds.intersected(QRect(0, 0, 300, 200));
+    for (const QPoint at :
+         {shown.center(), shown.topLeft() + QPoint(2, 2), shown.bottomRight() - QPoint(2, 2)})
+      EXPECT_TRUE(near(rendered.pixelColor(at), Qt::blue)) << at.x() << "," << at.y();
+    EXPECT_TRUE(near(rendered.pixelColor(c.beside), Qt::white));
   }
 }
 
