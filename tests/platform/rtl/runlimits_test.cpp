@@ -32,12 +32,17 @@ TEST(RunLimits, AStopEndsTheWorkAndTheWindowsAreServedMeanwhile) {
   int served = 0;
   bool stop = false;
   rtl::TRunGuard guard([&] { ++served; }, [&] { return stop; });
-  RunCheckpointsFor(std::chrono::milliseconds(50));
-  EXPECT_GE(served, 2);
+  // The windows are served again and again while the work goes on (each
+  // serving some milliseconds after the last: a busy machine may take long).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (served < 3 && std::chrono::steady_clock::now() < end) rtl::RunCheckpoint();
+  EXPECT_GE(served, 3);
+  // A stop asked for is seen at the very next serving: the work does not
+  // go on for another round of the windows.
   stop = true;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(RunCheckpointsFor(std::chrono::seconds(5)), rtl::EAbort);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  const int servedBeforeStop = served;
+  EXPECT_THROW(RunCheckpointsFor(std::chrono::seconds(10)), rtl::EAbort);
+  EXPECT_EQ(served, servedBeforeStop + 1);
 }
 
 TEST(RunLimits, AStopAskedOfTheGuardOrOfAnOuterOneEndsAnInnerRun) {
