@@ -6,6 +6,7 @@
 #include "platform/rtl/cachedcast.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/stringlist.h"
 #include "report/engine/previewlink.h"
 #include "report/engine/previewpages.h"
@@ -106,44 +107,33 @@ bool TrptExportRun::Run() {
 
 void TrptExportRun::ExportPage(int index) {
   if (PageList.Count() > 0 && PageList.IndexOf(rtl::IntToStr(rtl::Integer(index + 1))) < 0) return;
-  TrptReportPage* page = FPages->Page(index);
-  if (!page) return;
-  FPages->LockPage();
-  auto release = [&] {
-    FPages->UnlockPage();
-    if (FReport->Preview()) {
-      page->SetLeft(0);
-      page->SetTop(0);
-    } else {
-      FPages->ClearPageCache();
-    }
-  };
-  try {
+  if (index < 0 || index >= FPages->Count()) return;
+  // The page is walked object by object: a page of many objects is never
+  // held whole, and an object is freed once the filter has it.
+  const bool suppress = FFilter->SuppressPageHeadersFooters();
+  const bool first = index == 0, last = index == FPages->Count() - 1;
+  TrptReportPage* walked = nullptr;
+  TrptPreviewPages::PageWalk walk;
+  walk.Start = [&](TrptReportPage* page) {
+    walked = page;
     if (FFilter->ShowProgress()) FReport->InternalOnProgress(ptExporting, index + 1);
     FFilter->StartPage(page, index);
     const bool mirrored = page->MirrorMargins && index % 2 == 1;
     page->SetLeft((mirrored ? page->RightMargin() : page->LeftMargin()) * kPixelsPerMm);
     page->SetTop(page->TopMargin() * kPixelsPerMm);
     ExportBackground(page);
-
-    const bool suppress = FFilter->SuppressPageHeadersFooters();
-    const bool first = index == 0, last = index == FPages->Count() - 1;
-    const std::vector<TrptComponent*> objects = page->Objects().List();
-    for (TrptComponent* obj : objects) {
-      if (suppress && ((!first && rtl::CachedCast<TrptPageHeader>(obj)) ||
-                       (!last && rtl::CachedCast<TrptPageFooter>(obj))))
-        continue;
-      ExportObject(obj);
-      const std::vector<TrptComponent*> children = obj->Objects().List();
-      for (TrptComponent* child : children) ExportObject(child);
-    }
-    FFilter->FinishPage(page, index);
-  } catch (...) {
-    // The page is not finished: the run ends with the filter aborted.
-    release();
-    throw;
-  }
-  release();
+  };
+  walk.Object = [&](TrptComponent* obj) {
+    if (suppress && obj->Parent() == walked &&
+        ((!first && rtl::CachedCast<TrptPageHeader>(obj)) ||
+         (!last && rtl::CachedCast<TrptPageFooter>(obj))))
+      return false;
+    ExportObject(obj);
+    return true;
+  };
+  walk.Finish = [&](TrptReportPage* page) { FFilter->FinishPage(page, index); };
+  // A page that is not finished ends the run with the filter aborted.
+  FPages->WalkPage(index, walk);
 }
 
 void TrptExportRun::ExportBackground(TrptReportPage* page) {
@@ -161,6 +151,8 @@ void TrptExportRun::ExportBackground(TrptReportPage* page) {
 }
 
 void TrptExportRun::ExportObject(TrptComponent* obj) {
+  rtl::RunCheckpoint();
+  const rtl::TRunDoing doing(obj);
   if (FFilter->DataOnly() && !rtl::CachedCast<TrptDataBand>(obj->Parent())) return;
   auto* view = rtl::CachedCast<TrptView>(obj);
   if (view && !view->Visibility().Contains(vsExport)) return;

@@ -385,7 +385,7 @@ int TrptPreviewPages::SourceIndexOf(const TrptXMLItem* pageItem) const {
   return n;
 }
 
-std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
+std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index, bool withBands) {
   TrptXMLItem* item = PagesItem()->Items(index);
   FXMLDoc->LoadItem(item);
   TrptXMLSerializer serializer(nullptr);
@@ -421,7 +421,13 @@ std::unique_ptr<TrptReportPage> TrptPreviewPages::BuildPage(int index) {
   objects.OldFormat = FXMLDoc->OldVersion;
   objects.CheckRanges = FCheckRanges || FPagesInFile;
   objects.EndlessPages = true;
-  BuildObjects(item, page.get(), page.get(), objects);
+  if (withBands) {
+    BuildObjects(item, page.get(), page.get(), objects);
+  } else {
+    for (int i = 0; i < item->Count(); ++i)
+      if (IsViewElement(item->Items(i)))
+        BuildObject(item->Items(i), page.get(), page.get(), objects, true);
+  }
   page->AlignChildren(false, page->MirrorMode);
   return page;
 }
@@ -513,48 +519,127 @@ std::unique_ptr<TrptComponent> TrptPreviewPages::ReadObject(TrptXMLItem* item,
 
 void TrptPreviewPages::BuildObjects(TrptXMLItem* item, TrptComponent* parent, TrptReportPage* page,
                                     TrptXMLSerializer& serializer) {
-  for (int i = 0; i < item->Count(); ++i) {
-    rtl::RunCheckpoint();
-    TrptXMLItem* child = item->Items(i);
-    TrptComponent* source = FDictionary.GetObject(child->Name());
-    // The objects of a rebuilt page belong to its tree, not to an owner:
-    // an object printed many times on a page keeps its source's name each
-    // time, as the post-processor and the exports look objects up by it.
-    std::unique_ptr<TrptComponent> obj;
-    serializer.Errors().Clear();
-    try {
-      obj = ReadObject(child, source, serializer);
-      if (obj) obj->SetName(source ? source->Name() : child->GetProp(QStringLiteral("Name")));
-    } catch (const rtl::Exception& e) {
-      // A number out of range refuses the whole file.
-      if (serializer.CheckRanges && dynamic_cast<const rtl::EPropertyRangeError*>(&e)) throw;
-      // A damaged element: its object is left out, the page still shows.
-      if (FReport && !FCheckRanges)
-        FReport->Errors().Add(e.Message() + QLatin1Char(' ') + child->Name());
-      continue;
-    }
-    if (!obj) continue;
-    if (FCheckRanges) {
-      // Only read: nothing of the page is shown or kept.
-      BuildObjects(child, obj.get(), page, serializer);
-      continue;
-    }
-    if (FReport) FReport->Errors().AddStrings(serializer.Errors());
-    if (auto* picture = rtl::CachedCast<TrptPictureView>(obj.get()); picture && source) {
-      const gfx::TGraphic* graphic = picture->Picture() ? picture->Picture()->Graphic() : nullptr;
-      if (!graphic || graphic->Empty()) FPictureCache->GetPicture(picture);
-    }
-    if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
-    if (FPostProcessor->LoadValue(obj.get())) {
-      static_cast<void>(obj.release());  // freed by the post-processor
-      continue;
-    }
-    TrptComponent* c = obj.release();
-    c->SetParent(parent);
-    c->FSerializedItem = child;
-    BuildObjects(child, c, page, serializer);
-    c->SetBounds(c->Left(), c->Top(), c->Width(), c->Height());
+  for (int i = 0; i < item->Count(); ++i)
+    BuildObject(item->Items(i), parent, page, serializer, true);
+}
+
+TrptComponent* TrptPreviewPages::BuildObject(TrptXMLItem* child, TrptComponent* parent,
+                                             TrptReportPage* page, TrptXMLSerializer& serializer,
+                                             bool withObjects) {
+  rtl::RunCheckpoint();
+  TrptComponent* source = FDictionary.GetObject(child->Name());
+  // The objects of a rebuilt page belong to its tree, not to an owner:
+  // an object printed many times on a page keeps its source's name each
+  // time, as the post-processor and the exports look objects up by it.
+  std::unique_ptr<TrptComponent> obj;
+  serializer.Errors().Clear();
+  try {
+    obj = ReadObject(child, source, serializer);
+    if (obj) obj->SetName(source ? source->Name() : child->GetProp(QStringLiteral("Name")));
+  } catch (const rtl::Exception& e) {
+    // A number out of range refuses the whole file.
+    if (serializer.CheckRanges && dynamic_cast<const rtl::EPropertyRangeError*>(&e)) throw;
+    // A damaged element: its object is left out, the page still shows.
+    if (FReport && !FCheckRanges)
+      FReport->Errors().Add(e.Message() + QLatin1Char(' ') + child->Name());
+    return nullptr;
   }
+  if (!obj) return nullptr;
+  if (FCheckRanges) {
+    // Only read: nothing of the page is shown or kept.
+    BuildObjects(child, obj.get(), page, serializer);
+    return nullptr;
+  }
+  if (FReport) FReport->Errors().AddStrings(serializer.Errors());
+  if (auto* picture = rtl::CachedCast<TrptPictureView>(obj.get()); picture && source) {
+    const gfx::TGraphic* graphic = picture->Picture() ? picture->Picture()->Graphic() : nullptr;
+    if (!graphic || graphic->Empty()) FPictureCache->GetPicture(picture);
+  }
+  if (auto* memo = rtl::CachedCast<TrptCustomMemoView>(obj.get())) memo->ApplyPreviewHighlight();
+  if (FPostProcessor->LoadValue(obj.get())) {
+    static_cast<void>(obj.release());  // freed by the post-processor
+    return nullptr;
+  }
+  TrptComponent* c = obj.release();
+  c->SetParent(parent);
+  c->FSerializedItem = child;
+  if (withObjects) BuildObjects(child, c, page, serializer);
+  c->SetBounds(c->Left(), c->Top(), c->Width(), c->Height());
+  return c;
+}
+
+bool TrptPreviewPages::AlignsAgainstNeighbours(const TrptXMLItem* item) const {
+  for (int i = 0; i < item->Count(); ++i) {
+    const TrptXMLItem* child = item->Items(i);
+    const TrptComponent* source = FDictionary.GetObject(child->Name());
+    if (!source || rptSideAligned(rptAlignOf(source))) return true;
+    // An alignment of the object's own: read only when it is set.
+    const String& text = child->Text();
+    for (qsizetype at = text.indexOf(u"Align=\""); at >= 0; at = text.indexOf(u"Align=\"", at + 1))
+      if (at == 0 || text[at - 1] == u' ') return true;
+  }
+  return false;
+}
+
+bool TrptPreviewPages::IsViewElement(const TrptXMLItem* item) const {
+  if (const TrptComponent* source = FDictionary.GetObject(item->Name()))
+    return rtl::CachedCast<const TrptView>(source) != nullptr;
+  const rtl::TClassInfo* type = rtl::GetClass(item->Name());
+  return type && type->InheritsFrom(TrptView::StaticClass());
+}
+
+void TrptPreviewPages::WalkPage(int index, const PageWalk& walk) {
+  if (index < 0 || index >= Count())
+    throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  TrptXMLItem* item = PagesItem()->Items(index);
+  // The page with its views outside bands, aligned; the bands come one at
+  // a time below, each aligned as the whole page aligns it.
+  std::unique_ptr<TrptReportPage> page = BuildPage(index, false);
+  TrptXMLSerializer serializer(nullptr);
+  serializer.OldFormat = FXMLDoc->OldVersion;
+  serializer.CheckRanges = FCheckRanges;
+  serializer.EndlessPages = true;
+  const std::vector<TrptComponent*> views = page->Objects().List();
+  size_t nextView = 0;
+  walk.Start(page.get());
+  for (int i = 0; i < item->Count(); ++i) {
+    TrptXMLItem* element = item->Items(i);
+    if (IsViewElement(element)) {
+      // Built with the page, unless the element could not be read.
+      if (nextView >= views.size() || views[nextView]->FSerializedItem != element) continue;
+      TrptComponent* view = views[nextView++];
+      if (walk.Object(view))
+        for (TrptComponent* child : std::vector<TrptComponent*>(view->Objects().List()))
+          walk.Object(child);
+      continue;
+    }
+    std::unique_ptr<TrptComponent> band(
+        BuildObject(element, page.get(), page.get(), serializer, false));
+    if (!band) continue;
+    auto* aligned = rtl::CachedCast<TrptBand>(band.get());
+    // A band's objects aligned against their neighbours need them all;
+    // such a band is built whole, as is anything but a band.
+    const bool whole = !aligned || AlignsAgainstNeighbours(element);
+    if (whole) BuildObjects(element, band.get(), page.get(), serializer);
+    if (aligned) page->AlignBand(aligned, false, page->MirrorMode);
+    if (!walk.Object(band.get())) continue;
+    if (whole) {
+      for (TrptComponent* child : std::vector<TrptComponent*>(band->Objects().List()))
+        walk.Object(child);
+      continue;
+    }
+    for (int k = 0; k < element->Count(); ++k) {
+      std::unique_ptr<TrptComponent> child(
+          BuildObject(element->Items(k), band.get(), page.get(), serializer, true));
+      if (!child) continue;
+      band->AlignChildren(false, page->MirrorMode);
+      walk.Object(child.get());
+    }
+  }
+  walk.Finish(page.get());
+  FPostProcessor->ResetSuppressed();
+  if (FReport && FReport->EngineOptions()->UseFileCache && item->Unloadable)
+    FXMLDoc->UnloadItem(item);
 }
 
 void TrptPreviewPages::DropCachedPage(CachedPage& entry) {

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -107,6 +108,21 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   void UnlockPage();
   // Frees every cached page but the locked one.
   void ClearPageCache();
+  // One pass over page `index` that looks at each of its objects once
+  // without holding them all (the export loop): Start is handed the page
+  // holding only its views outside bands; then Object is handed each object
+  // of the page in order and, when it answers true, each of that object's
+  // own objects. A band is rebuilt just before it is handed over and each
+  // of its objects just before its turn (with the objects it holds), each
+  // aligned as the whole page aligns it, and each is freed right after (a
+  // band whose objects align against their neighbours is rebuilt whole);
+  // Finish is handed the page last. The page is not kept in the cache.
+  struct PageWalk {
+    std::function<void(TrptReportPage*)> Start;
+    std::function<bool(TrptComponent*)> Object;
+    std::function<void(TrptReportPage*)> Finish;
+  };
+  void WalkPage(int index, const PageWalk& walk);
 
   // ---- life of a run
   void Clear() override;
@@ -219,10 +235,20 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   bool EngineRunning() const;
   bool FinalPass() const;
 
-  // Rebuilding.
-  std::unique_ptr<TrptReportPage> BuildPage(int index);
+  // Rebuilding. Without bands the page holds only its views outside bands.
+  std::unique_ptr<TrptReportPage> BuildPage(int index, bool withBands = true);
   void BuildObjects(TrptXMLItem* item, TrptComponent* parent, TrptReportPage* page,
                     TrptXMLSerializer& serializer);
+  // The object of element `child` put into `parent` (with the objects its
+  // element holds when `withObjects`); nullptr when it is left out.
+  TrptComponent* BuildObject(TrptXMLItem* child, TrptComponent* parent, TrptReportPage* page,
+                             TrptXMLSerializer& serializer, bool withObjects);
+  // Whether a page's element stands for a view (its source's class, or the
+  // class it names).
+  bool IsViewElement(const TrptXMLItem* item) const;
+  // Whether an object of a band's element may be aligned against its
+  // neighbours (or its class is not known from a source object).
+  bool AlignsAgainstNeighbours(const TrptXMLItem* item) const;
   // The object an element stands for, read as "<class> <attributes>" from
   // the source object's description followed by the element's own text.
   std::unique_ptr<TrptComponent> ReadObject(TrptXMLItem* item, TrptComponent* source,

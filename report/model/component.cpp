@@ -611,13 +611,17 @@ void TrptComponent::DoMirror(TrptMirrorModes modes) {
     SetTop(FParent->Height() - FTop - FHeight);
 }
 
-namespace {
-
-TrptAlign AlignOf(const TrptComponent* c) {
+TrptAlign rptAlignOf(const TrptComponent* c) {
   const rtl::TPropInfo* p = c->ClassType()->FindProperty(QStringLiteral("Align"));
   if (!p || !p->Readable() || p->PropType->Kind != rtl::tkEnumeration) return baNone;
   return TrptAlign(rtl::GetOrdProp(c, *p));
 }
+
+bool rptSideAligned(TrptAlign align) {
+  return align == baLeft || align == baWidth || align == baRight;
+}
+
+namespace {
 
 // Sort key of a child by its left edge: non-negative positions ascending
 // after all negative ones, negative ones by growing magnitude.
@@ -642,11 +646,11 @@ void TrptComponent::AlignChildren(bool ignoreInvisible, TrptMirrorModes modes) {
   bool sideAligned = false;
   for (TrptComponent* child : std::vector<TrptComponent*>(FObjects.List())) {
     if (!rptIsKindOf(child, "TrptView")) continue;
-    const TrptAlign align = AlignOf(child);
+    const TrptAlign align = rptAlignOf(child);
     if (align == baHidden || (ignoreInvisible && !child->Visible())) continue;
     child->DoMirror(modes);
     inOrder.push_back({String(), child, align});
-    sideAligned = sideAligned || align == baLeft || align == baWidth || align == baRight;
+    sideAligned = sideAligned || rptSideAligned(align);
   }
   if (sideAligned) {
     sorted = inOrder;

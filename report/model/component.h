@@ -125,6 +125,10 @@ class TrptObjectsNotifyList {
 // name is a text that lives as long as the program (a literal): answers
 // are kept by its address.
 bool rptIsKindOf(const rtl::TObject* obj, const char* className);
+// The object's Align (baNone for a class without one).
+TrptAlign rptAlignOf(const TrptComponent* c);
+// Aligned to a side: placed against its neighbours, which must be there.
+bool rptSideAligned(TrptAlign align);
 
 class TrptComponent : public rtl::TComponent {
   RTL_CLASS(TrptComponent)

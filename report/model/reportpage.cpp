@@ -235,26 +235,37 @@ TrptBand* TrptReportPage::FindBand(const rtl::TClassInfo* bandClass) const {
 }
 
 void TrptReportPage::AlignChildren(bool ignoreInvisible, TrptMirrorModes modes) {
+  SetPrintableSize();
+  TrptPage::AlignChildren(ignoreInvisible, modes);
+  for (TrptComponent* child : std::vector<TrptComponent*>(Objects().List()))
+    if (auto* band = dynamic_cast<TrptBand*>(child)) AlignBandToPage(band, ignoreInvisible, modes);
+  UpdateDimensions();
+}
+
+void TrptReportPage::AlignBand(TrptBand* band, bool ignoreInvisible, TrptMirrorModes modes) {
+  SetPrintableSize();
+  AlignBandToPage(band, ignoreInvisible, modes);
+  UpdateDimensions();
+}
+
+void TrptReportPage::SetPrintableSize() {
   TrptPage::SetWidth((FPaperWidth - FLeftMargin - FRightMargin) * rptPixelsPerMm);
   TrptPage::SetHeight((FPaperHeight - FTopMargin - FBottomMargin) * rptPixelsPerMm);
-  TrptPage::AlignChildren(ignoreInvisible, modes);
+}
+
+void TrptReportPage::AlignBandToPage(TrptBand* band, bool ignoreInvisible, TrptMirrorModes modes) {
   static const char* const kFullWidth[] = {"TrptNullBand",   "TrptReportSummary", "TrptPageHeader",
                                            "TrptPageFooter", "TrptReportTitle",   "TrptOverlay"};
-  for (TrptComponent* child : std::vector<TrptComponent*>(Objects().List())) {
-    auto* band = dynamic_cast<TrptBand*>(child);
-    if (!band) continue;
-    bool fullWidth = false;
-    for (const char* name : kFullWidth) fullWidth = fullWidth || rptIsKindOf(band, name);
-    if (band->Vertical())
-      band->SetHeight(Height() - band->Top());
-    else if (FColumns > 1 && !fullWidth)
-      band->SetWidth(FColumnWidth * rptPixelsPerMm);
-    else
-      band->SetWidth(Width() - band->Left());
-    band->DoMirror(modes);
-    band->AlignChildren(ignoreInvisible, modes);
-  }
-  UpdateDimensions();
+  bool fullWidth = false;
+  for (const char* name : kFullWidth) fullWidth = fullWidth || rptIsKindOf(band, name);
+  if (band->Vertical())
+    band->SetHeight(Height() - band->Top());
+  else if (FColumns > 1 && !fullWidth)
+    band->SetWidth(FColumnWidth * rptPixelsPerMm);
+  else
+    band->SetWidth(Width() - band->Left());
+  band->DoMirror(modes);
+  band->AlignChildren(ignoreInvisible, modes);
 }
 
 void TrptReportPage::Draw(gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,

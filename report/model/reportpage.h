@@ -107,6 +107,8 @@ class TrptReportPage : public TrptPage {
   // The printable area, the bands sized to it (or to the column), each band
   // mirrored and aligned; then the pixel size from the paper again.
   void AlignChildren(bool ignoreInvisible, TrptMirrorModes modes) override;
+  // One band of the page sized, mirrored and aligned as above.
+  void AlignBand(TrptBand* band, bool ignoreInvisible, TrptMirrorModes modes);
   // The background colour, picture and frame inside the margins.
   void Draw(gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,
             Extended offsetY) override;
@@ -139,6 +141,9 @@ class TrptReportPage : public TrptPage {
 
  private:
   void UpdateDimensions();
+  // The page's size while its bands are aligned: the printable area.
+  void SetPrintableSize();
+  void AlignBandToPage(TrptBand* band, bool ignoreInvisible, TrptMirrorModes modes);
 
   TPrinterOrientation FOrientation = poPortrait;
   Extended FPaperWidth = 0;

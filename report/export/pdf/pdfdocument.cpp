@@ -11,6 +11,7 @@
 #include "report/export/pdf/pdffont.h"
 #include "report/export/pdf/pdfops.h"
 #include "report/export/pdf/pdfsecurity.h"
+#include "report/export/pdf/streamdeflater.h"
 #include "report/model/utils.h"
 
 namespace rpt {
@@ -91,6 +92,8 @@ void TrptPDFDocument::StartPage(const TrptPDFPageSetup& page, int index) {
   FMarginLeft = page.LeftMargin * 0.05;
   FMarginTop = page.TopMargin * 0.05;
   FOutStream = std::make_unique<rtl::TMemoryStream>();
+  if (!FContent) FContent = std::make_unique<TrptPieceDeflater>();
+  FContent->Reset();
   FLastRemap = RemapMemo();
 
   double left = page.LeftMargin, right = page.RightMargin;
@@ -113,14 +116,29 @@ void TrptPDFDocument::FlushOutput() {
   if (FBuffer) FBuffer->Flush();
 }
 
+void TrptPDFDocument::PassOnContent() {
+  // Large enough for the deflating to find its repeats, small beside a page.
+  constexpr qint64 kPassOnBytes = qint64(1) << 20;
+  if (!Compressed || !FOutStream || FOutStream->Size() < kPassOnBytes) return;
+  FContent->Add(FOutStream->Memory(), qsizetype(FOutStream->Size()));
+  FOutStream->SetSize(0);
+  FOutStream->SetPosition(0);
+}
+
 void TrptPDFDocument::FinishPage() {
   if (!FRunning || !FOutStream)
     throw rtl::Exception(QStringLiteral("No PDF page has been started"));
   const int q = FPOH.UpdateXRef();
   Line(ObjHeader(q));
-  FOutStream->Seek(0, rtl::soFromBeginning);
-  FPOH.WriteStreamObject(*pdf, *FOutStream, true, true, FProtection, Compressed, q);
-  FOutStream.reset();
+  if (Compressed) {
+    FContent->Add(FOutStream->Memory(), qsizetype(FOutStream->Size()));
+    FOutStream.reset();
+    FPOH.WriteStreamData(*pdf, FContent->Finish(), true, FProtection, q);
+  } else {
+    FOutStream->Seek(0, rtl::soFromBeginning);
+    FPOH.WriteStreamObject(*pdf, *FOutStream, true, true, FProtection, false, q);
+    FOutStream.reset();
+  }
 
   for (int i = 0; i < FPOH.PageFontsCount(); ++i) {
     TrptPDFFont* font = FPOH.GetPageFonts(i);

@@ -25,6 +25,7 @@ namespace rpt {
 
 class TrptPDFFont;
 class TrptPDFEncryption;
+class TrptPieceDeflater;
 
 enum TPDFVersion { pv14, pv15, pv16, pv17 };
 // "1.4" .. "1.7"
@@ -102,6 +103,10 @@ class TrptPDFDocument {
 
   // ---- the current page
   rtl::TMemoryStream& OutStream() { return *FOutStream; }
+  // Deflates the page's content written so far once it has grown large (a
+  // compressed document): a page of many objects keeps its content in the
+  // deflated form. Called between objects.
+  void PassOnContent();
   double PointX(double x) const { return x * 0.75 + FMarginLeft; }
   double PointY(double y) const { return FHeight - FMarginTop - y * 0.75; }
   double PageWidth() const { return FWidth; }
@@ -210,6 +215,8 @@ class TrptPDFDocument {
   double FWidth = 0, FHeight = 0, FMarginLeft = 0, FMarginTop = 0;
   TrptPDFRect FPageRect;
   std::unique_ptr<rtl::TMemoryStream> FOutStream;
+  // The page's content passed on so far, deflated.
+  std::unique_ptr<TrptPieceDeflater> FContent;
   std::unique_ptr<gfx::TFont> FFallbackFont;
 };
 

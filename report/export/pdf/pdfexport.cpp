@@ -352,6 +352,7 @@ void TrptPDFExport::ExportObject(TrptComponent* obj) {
   Guarded([&] {
     AddLinks(*view);
     ExportView(*FDocument, *view, options);
+    FDocument->PassOnContent();
   });
 }
 

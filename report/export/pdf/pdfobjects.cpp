@@ -347,17 +347,22 @@ int TPDFObjectsHelper::OutTransparentPNG(const gfx::TGraphic& pnga, gfx::TSize s
 void TPDFObjectsHelper::WriteStreamObject(rtl::TStream& dest, rtl::TStream& source,
                                           bool closeDictionary, bool openDictionary, bool encrypt,
                                           bool compress, int n) {
+  const rtl::RawByteString plain = BytesOf(source);
+  WriteStreamBody(dest, compress ? DeflateFastest(plain.constData(), plain.size()) : plain,
+                  compress, closeDictionary, openDictionary, encrypt, n);
+}
+
+void TPDFObjectsHelper::WriteStreamData(rtl::TStream& dest, const rtl::RawByteString& data,
+                                        bool deflated, bool encrypt, int n) {
+  WriteStreamBody(dest, data, deflated, true, true, encrypt, n);
+}
+
+void TPDFObjectsHelper::WriteStreamBody(rtl::TStream& dest, const rtl::RawByteString& data,
+                                        bool deflated, bool closeDictionary, bool openDictionary,
+                                        bool encrypt, int n) {
   if (openDictionary) Put(dest, QStringLiteral("<<"));
-  rtl::RawByteString data;
-  if (compress) {
-    const rtl::RawByteString plain = BytesOf(source);
-    data = DeflateFastest(plain.constData(), plain.size());
-    Put(dest, QStringLiteral("/Length ") + QString::number(data.size()) +
-                  QStringLiteral("/Filter/FlateDecode"));
-  } else {
-    data = BytesOf(source);
-    Put(dest, QStringLiteral("/Length ") + QString::number(data.size()));
-  }
+  Put(dest, QStringLiteral("/Length ") + QString::number(data.size()) +
+                (deflated ? QStringLiteral("/Filter/FlateDecode") : String()));
   PutLn(dest, closeDictionary ? QStringLiteral(">>") : String());
   PutLn(dest, QStringLiteral("stream"));
   PutAnsi(dest, encrypt ? TrptPDFEncryption::CryptWith(FEncKey, n, data) : data);

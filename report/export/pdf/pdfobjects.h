@@ -100,6 +100,10 @@ class TPDFObjectsHelper {
   // and encrypted as asked), "endstream" and "endobj".
   void WriteStreamObject(rtl::TStream& dest, rtl::TStream& source, bool closeDictionary,
                          bool openDictionary, bool encrypt, bool compress, int n);
+  // The same for data already deflated (`deflated`) or plain, with the
+  // dictionary opened and closed.
+  void WriteStreamData(rtl::TStream& dest, const rtl::RawByteString& data, bool deflated,
+                       bool encrypt, int n);
   rtl::RawByteString EncryptString(const rtl::RawByteString& bytes, int n) const;
   // A text as "(...)" ("()" when empty): UTF-16BE with its mark, encrypted with object n's
   // key in a protected document, escaped.
@@ -123,6 +127,9 @@ class TPDFObjectsHelper {
   int FQuality = 95;
 
  private:
+  void WriteStreamBody(rtl::TStream& dest, const rtl::RawByteString& data, bool deflated,
+                       bool closeDictionary, bool openDictionary, bool encrypt, int n);
+
   QStringList FXRef;
   std::vector<TrptPDFXObject> FXObjects;
   std::vector<int> FUsedXObjects;

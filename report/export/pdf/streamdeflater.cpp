@@ -29,6 +29,35 @@ class TDeflater {
   z_stream FZ{};
 };
 
+// Deflates `size` bytes at `data` with `z` into `out`, which holds the
+// z.total_out bytes written so far and grows as needed; with `finish` the
+// stream is ended and `out` cut to its length.
+void DeflateInto(z_stream& z, rtl::RawByteString& out, const char* data, qsizetype size,
+                 bool finish) {
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  z.avail_in = 0;
+  qsizetype left = size;
+  while (true) {
+    // zlib counts in 32 bits; hand over at most 1 GiB at a time.
+    if (z.avail_in == 0) {
+      if (left == 0 && !finish) break;
+      const qsizetype chunk = std::min<qsizetype>(left, qsizetype(1) << 30);
+      z.avail_in = uInt(chunk);
+      left -= chunk;
+    }
+    const qsizetype done = qsizetype(z.total_out);
+    if (done == out.size()) out.resize(out.size() + std::max<qsizetype>(out.size() / 2, 1024));
+    z.next_out = reinterpret_cast<Bytef*>(out.data()) + done;
+    z.avail_out = uInt(std::min<qsizetype>(out.size() - done, qsizetype(1) << 30));
+    const int result = deflate(&z, left == 0 && finish ? Z_FINISH : Z_NO_FLUSH);
+    if (result == Z_STREAM_END) break;
+    if (result != Z_OK && result != Z_BUF_ERROR)
+      throw EZCompressionError(QStringLiteral("zlib error %1").arg(result));
+    if (!finish && left == 0 && z.avail_in == 0 && z.avail_out > 0) break;
+  }
+  if (finish) out.resize(qsizetype(z.total_out));
+}
+
 }  // namespace
 
 rtl::RawByteString DeflateFastest(const char* data, qsizetype size) {
@@ -36,30 +65,36 @@ rtl::RawByteString DeflateFastest(const char* data, qsizetype size) {
   z_stream& z = deflater.Fresh();
   rtl::RawByteString out;
   out.resize(qsizetype(deflateBound(&z, uLong(size))));
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(std::min<qsizetype>(out.size(), qsizetype(1) << 30));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-  qsizetype left = size;
-  while (true) {
-    // zlib counts in 32 bits; hand over at most 1 GiB at a time.
-    if (z.avail_in == 0) {
-      const qsizetype chunk = std::min<qsizetype>(left, qsizetype(1) << 30);
-      z.avail_in = uInt(chunk);
-      left -= chunk;
-    }
-    if (z.avail_out == 0) {
-      const qsizetype done = qsizetype(z.total_out);
-      if (done == out.size()) out.resize(out.size() + std::max<qsizetype>(out.size() / 2, 1024));
-      z.next_out = reinterpret_cast<Bytef*>(out.data()) + done;
-      z.avail_out = uInt(std::min<qsizetype>(out.size() - done, qsizetype(1) << 30));
-    }
-    const int result = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-    if (result == Z_STREAM_END) break;
-    if (result != Z_OK && result != Z_BUF_ERROR)
-      throw EZCompressionError(QStringLiteral("zlib error %1").arg(result));
-  }
-  out.resize(qsizetype(z.total_out));
+  DeflateInto(z, out, data, size, true);
   return out;
+}
+
+struct TrptPieceDeflater::TState {
+  TDeflater Deflater;
+  z_stream* Z = &Deflater.Fresh();
+};
+
+TrptPieceDeflater::TrptPieceDeflater() : FState(std::make_unique<TState>()) {}
+
+TrptPieceDeflater::~TrptPieceDeflater() = default;
+
+void TrptPieceDeflater::Add(const char* data, qsizetype size) {
+  if (size <= 0) return;
+  DeflateInto(*FState->Z, FOut, data, size, false);
+  FAdded += size;
+}
+
+rtl::RawByteString TrptPieceDeflater::Finish() {
+  DeflateInto(*FState->Z, FOut, nullptr, 0, true);
+  rtl::RawByteString out = std::move(FOut);
+  Reset();
+  return out;
+}
+
+void TrptPieceDeflater::Reset() {
+  FState->Z = &FState->Deflater.Fresh();
+  FOut = rtl::RawByteString();
+  FAdded = 0;
 }
 
 }  // namespace rpt

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,9 @@ class TLogExportFilter : public TrptCustomExportFilter {
     auto* memo = dynamic_cast<TrptCustomMemoView*>(obj);
     Log << (memo ? memo->Text().section(QStringLiteral("\r\n"), 0, 0) : obj->ClassName());
     if (memo) MemoWidths.push_back(memo->Width());
+    TrptComponent* page = obj;
+    while (page->Parent()) page = page->Parent();
+    MostHeld = std::max(MostHeld, int(page->AllObjects().size()));
     if (StopAfter && ++FObjects == StopAfter)
       static_cast<TrptReport*>(Report())->SetTerminated(true);
   }
@@ -74,6 +78,8 @@ class TLogExportFilter : public TrptCustomExportFilter {
 
   QStringList Log;
   std::vector<Extended> MemoWidths;
+  // The most objects the page of an exported object held at once.
+  int MostHeld = 0;
   bool FailStart = false;
   int StopAfter = 0;
 
@@ -188,6 +194,21 @@ TEST_F(ExportLoop, AFilterIsDrivenPageByPageIntoTheChosenFile) {
   EXPECT_EQ(Written(), expected.join(QLatin1Char('\n')));
   EXPECT_TRUE(Filter->FileName().isEmpty()) << "the filter's own file name comes back";
   EXPECT_EQ(Filter->PeekDefaultIOTransport(), nullptr) << "the dialog transport is released";
+}
+
+// A page of many objects is exported one object at a time: the page never
+// holds more than a band and one of its objects, and every object is given.
+TEST_F(ExportLoop, APageOfManyObjectsIsNeverHeldWhole) {
+  constexpr int kRows = 300;
+  Template->Fill(Pages.get(), 1, kRows);
+  ASSERT_GT(int(Pages->Page(0)->AllObjects().size()), 2 * kRows);
+  Pages->ClearPageCache();
+  EXPECT_TRUE(Pages->Export(Filter.get()));
+  EXPECT_EQ(Filter->Log.count(QStringLiteral("TrptMasterData")), kRows);
+  EXPECT_EQ(Filter->Log.count(QStringLiteral("TrptShapeView")), kRows);
+  const QString last = testsupport::PreparedPagesTemplate::RowText(0, kRows - 1);
+  EXPECT_EQ(Filter->Log.count(last.section(QStringLiteral("\r\n"), 0, 0)), 1);
+  EXPECT_LE(Filter->MostHeld, 3);
 }
 
 TEST_F(ExportLoop, AnAutoWidthTextTakesItsScreenWidth) {

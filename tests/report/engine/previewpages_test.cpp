@@ -68,19 +68,39 @@ TEST_F(PreviewPages, PagesRebuildWithTheValuesTheObjectsHadWhenWritten) {
 }
 
 // A rebuilt page with every property of it and its objects.
-QByteArray Written(TrptComponent* page) {
+QByteArray Written(TrptComponent* page, bool withObjects = true) {
   rtl::TMemoryStream stream;
-  page->SaveToStream(stream, true, true, true);
+  page->SaveToStream(stream, withObjects, true, true);
   return QByteArray(stream.Memory(), qsizetype(stream.Size()));
 }
 
-// Writes each page the export loop gives it, as it gets it.
+// A rebuilt page as the export loop hands it over: the page's own
+// properties, then each object (a band, then its objects) in order.
+QByteArray WrittenByObject(TrptComponent* page) {
+  QByteArray written = Written(page, false);
+  for (TrptComponent* obj : page->Objects().List()) {
+    written += Written(obj, false);
+    for (TrptComponent* child : obj->Objects().List()) written += Written(child, false);
+  }
+  return written;
+}
+
+// Writes each page the export loop gives it, object by object as it gets
+// them (the page's own background picture left out).
 class TWrittenPages : public TrptCustomExportFilter {
  public:
   using TrptCustomExportFilter::TrptCustomExportFilter;
-  void ExportObject(TrptComponent*) override {}
-  void FinishPage(TrptComponent* page, int) override { Pages << Written(page); }
+  void ExportObject(TrptComponent* obj) override {
+    if (obj->Name() != QLatin1String("_pagebackground")) FObjects += Written(obj, false);
+  }
+  void FinishPage(TrptComponent* page, int) override {
+    Pages << Written(page, false) + FObjects;
+    FObjects.clear();
+  }
   QList<QByteArray> Pages;
+
+ private:
+  QByteArray FObjects;
 };
 
 // An export rebuilds its pages from source pages written out once for the
@@ -90,7 +110,7 @@ TEST_F(PreviewPages, PagesRebuiltForAnExportAreThoseOfThePreview) {
   Fill(3, 4);
   pages->UpdatePageDimension(1, 150, 100, 0);
   QList<QByteArray> preview;
-  for (int p = 0; p < pages->Count(); ++p) preview << Written(pages->Page(p));
+  for (int p = 0; p < pages->Count(); ++p) preview << WrittenByObject(pages->Page(p));
   pages->ClearPageCache();
   QTemporaryDir dir;
   TrptIOTransportFile file(nullptr);
@@ -109,7 +129,40 @@ TEST_F(PreviewPages, PagesRebuiltForAnExportAreThoseOfThePreview) {
   filter.Pages.clear();
   ASSERT_TRUE(pages->Export(&filter));
   ASSERT_EQ(filter.Pages.size(), 3);
-  EXPECT_EQ(filter.Pages[2], Written(pages->Page(2)));
+  EXPECT_EQ(filter.Pages[2], WrittenByObject(pages->Page(2)));
+}
+
+// The objects an export is handed one at a time are placed as the whole
+// page places them: mirrored, aligned in their band, and aligned against
+// their neighbours.
+TEST_F(PreviewPages, ObjectsExportedOneAtATimeAreAlignedAsOnTheWholePage) {
+  struct Case {
+    const char* name;
+    TrptAlign align;
+    bool mirrored;
+  };
+  for (const Case& c : {Case{"mirrored", baNone, true}, Case{"centred", baCenter, false},
+                        Case{"against the right neighbour", baRight, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<TrptReport> own = NewReport();
+    TrptPreviewPages* walked = Pages(own.get());
+    testsupport::PreparedPagesTemplate shapes(own.get());
+    shapes.shape->SetAlign(c.align);
+    shapes.memo->SetAlign(c.align == baRight ? baWidth : baNone);
+    if (c.mirrored) shapes.page->MirrorMode = TrptMirrorModes{mcmRTLBands, mcmRTLObjects};
+    shapes.Fill(walked, 2, 3);
+    QList<QByteArray> preview;
+    for (int p = 0; p < walked->Count(); ++p) preview << WrittenByObject(walked->Page(p));
+    walked->ClearPageCache();
+    QTemporaryDir dir;
+    TrptIOTransportFile file(nullptr);
+    TWrittenPages filter(nullptr);
+    filter.SetShowDialog(false);
+    filter.SetIOTransport(&file);
+    filter.SetFileName(dir.filePath(QStringLiteral("pages.txt")));
+    ASSERT_TRUE(walked->Export(&filter));
+    EXPECT_EQ(filter.Pages, preview);
+  }
 }
 
 // The pages rebuilt from one source page share nothing of it: what the

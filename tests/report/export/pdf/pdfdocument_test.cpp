@@ -131,6 +131,36 @@ TEST_F(PdfDocument, TextInFourLanguagesWithEmbeddedSubsets) {
   }
 }
 
+// A page whose content outgrows what is kept plain is deflated piece by
+// piece as its objects are written: the stream reads back whole, with every
+// line in order, plain and encrypted.
+TEST_F(PdfDocument, LargePageContentIsDeflatedPieceByPiece) {
+  constexpr int kLines = 40000;
+  const auto arial = Font(QStringLiteral("Arial"), 8);
+  for (const bool encrypted : {false, true}) {
+    SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+    TrptPDFDocument doc;
+    if (encrypted) doc.OwnerPassword = "owner";
+    rtl::TBytesStream out;
+    doc.Start(out);
+    doc.StartPage(A4(false), 0);
+    for (int i = 0; i < kLines; ++i) {
+      doc.WriteText(*arial, doc.PointX(20 + i % 7 * 100), doc.PointY(40 + i / 7 % 90 * 11),
+                    QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')), false);
+      doc.PassOnContent();
+    }
+    doc.FinishPage();
+    doc.Finish();
+    const QString path = Save(out.Bytes(), encrypted ? "pieces-encrypted.pdf" : "pieces.pdf");
+    const auto check = RunTool("qpdf", {"--check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const QString plain = dir.filePath("plain.pdf");
+    ASSERT_EQ(RunTool("qpdf", {"--qdf", "--decrypt", path, plain}).exitCode, 0);
+    const QByteArray content = ReadAll(plain);
+    EXPECT_EQ(content.count("> Tj") + content.count("] TJ"), kLines);
+  }
+}
+
 // The fonts' glyph numbers mean nothing without their programs: they are
 // embedded though the option says not to, and the page reads the same to a
 // reader that has none of the document's fonts.
