@@ -260,6 +260,35 @@ void TrptDrawText::SetText(const rtl::TStrings& text, bool firstParaBreak) {
   font.SetStyle(style);
 }
 
+bool TrptDrawText::SetTextHead(const rtl::TStrings& text, int lines, bool firstParaBreak) {
+  qsizetype whole = 0;
+  for (int i = 0; i < text.Count(); ++i) whole += text.Get(i).size() + 2;
+  // Enough characters for a line of 256 narrow ones each to begin with.
+  qsizetype take = qsizetype(std::max(lines, 0) + 2) * 256;
+  while (!FHTMLTags.AllowTags() && take < whole) {
+    // The paragraphs that begin within `take` characters, the last one cut
+    // after its last blank there (or at `take` when it has none).
+    TrptWideStrings head;
+    qsizetype left = take;
+    for (int i = 0; i < text.Count() && left > 0; ++i) {
+      const String paragraph = text.Get(i);
+      if (paragraph.size() <= left) {
+        head.Add(paragraph);
+        left -= paragraph.size() + 2;
+        continue;
+      }
+      const qsizetype blank = paragraph.lastIndexOf(u' ', left - 1);
+      head.Add(paragraph.left(blank > 0 ? blank : left));
+      break;
+    }
+    SetText(head, firstParaBreak);
+    if (FText->Count() >= lines + 2) return false;
+    take *= 2;
+  }
+  SetText(text, firstParaBreak);
+  return true;
+}
+
 void TrptDrawText::AddLine(const String& line) { FText->AddObject(line, nullptr); }
 
 void TrptDrawText::WrapParagraph(const String& paragraph, int fullWidth, int firstWidth,
@@ -598,6 +627,7 @@ void TrptDrawText::DrawText(TCanvas& canvas, TrptHAlign hAlign, TrptVAlign vAlig
     canvas.MoveTo(lineX, lineY);
     canvas.LineTo(lineX + w, lineY);
   };
+  const bool clipped = (FOptions & gfx::ETO_CLIPPED) != 0 && FRotation == 0 && pitch > 0;
   if (underlinesTextMode == ulmUnderlinesAll && n == 0 && pitch > 0)
     for (int j = 1; j <= (B - T) / pitch + 1; ++j)
       if (T + j * pitch < B) rule(x, T + j * pitch);
@@ -609,7 +639,13 @@ void TrptDrawText::DrawText(TCanvas& canvas, TrptHAlign hAlign, TrptVAlign vAlig
                            : 0;
     TrptHAlign align = hAlign;
     if (hAlign == haBlock && (flags & rptLastParagraphLine)) align = FRTLReading ? haRight : haLeft;
-    DrawLine(canvas, i, x + Rnd(cosA * indent), y - Rnd(sinA * indent), w - indent, align, ox);
+    // A clipped text draws only the lines that cross its box (a line's
+    // cell starts at y; one more line above and below is kept for glyphs
+    // that reach out of their cells).
+    if (clipped && (y + 2 * pitch <= T || y - pitch >= B))
+      PassLine(canvas, i, ox);
+    else
+      DrawLine(canvas, i, x + Rnd(cosA * indent), y - Rnd(sinA * indent), w - indent, align, ox);
 
     if (underlinesTextMode != ulmNone && pitch > 0) {
       const bool skip =
@@ -626,6 +662,16 @@ void TrptDrawText::DrawText(TCanvas& canvas, TrptHAlign hAlign, TrptVAlign vAlig
     x += Rnd(advances[std::size_t(i)] * sinA);
   }
   font.SetOrientation(0);
+}
+
+void TrptDrawText::PassLine(TCanvas& canvas, int line, int ppiX) {
+  const int n = int(FText->Get(line).size());
+  FHTMLTags.Runs(line, FRuns);
+  for (const TrptHTMLTagRun& run : FRuns) {
+    if (run.Start < 1 || run.Start >= n || run.Tag.Default) continue;
+    FHTMLTags.ClearChange(line, run.Start);
+    ApplyTag(canvas, run.Tag, ppiX);
+  }
 }
 
 void TrptDrawText::DrawLine(TCanvas& canvas, int line, int x, int y, int length, TrptHAlign align,

@@ -48,6 +48,12 @@ class TrptDrawText {
   // Lays `text` (one paragraph per line) out. FirstParaBreak: the first
   // paragraph continues one begun in an earlier object (no indent).
   void SetText(const rtl::TStrings& text, bool firstParaBreak = false);
+  // Lays out only as much of the beginning of `text` as gives its first
+  // `lines` lines as SetText gives them (for a text that shows only its
+  // first lines), when the text is plain (tags not allowed); true when that
+  // took the whole text. Wrapping is greedy, so a piece of the text that
+  // lays out to two more lines than asked for begins with the same lines.
+  bool SetTextHead(const rtl::TStrings& text, int lines, bool firstParaBreak = false);
   void SetParaBreaks(bool firstParaBreak, bool lastParaBreak);
 
   void DrawText(gfx::TCanvas& canvas, TrptHAlign hAlign, TrptVAlign vAlign,
@@ -102,6 +108,9 @@ class TrptDrawText {
   String Measured(const String& text) const;
   void DrawLine(gfx::TCanvas& canvas, int line, int x, int y, int length, TrptHAlign align,
                 int ppiX);
+  // What drawing line `line` leaves behind without drawing it: the styles
+  // its tags set for the lines after it.
+  void PassLine(gfx::TCanvas& canvas, int line, int ppiX);
   void ApplyTag(gfx::TCanvas& canvas, const TrptHTMLTag& tag, int ppiX) const;
 
   std::unique_ptr<gfx::TBitmap> FBMP;

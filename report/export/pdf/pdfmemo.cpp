@@ -1,5 +1,6 @@
 #include "report/export/pdf/pdfmemo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -74,8 +75,21 @@ void ExportMemoText(TrptPDFDocument& doc, const TrptPDFMemoText& memo) {
   layout.SetGaps(memo.ParagraphGap, memo.CharSpacing, memo.LineSpacing);
   const gfx::TRect rect = LayoutRect(memo);
   layout.SetDimensions(1, 1, 1, rect, rect);
-  layout.SetText(*memo.Lines);
   const double LH = layout.LineHeight(), LS = memo.LineSpacing;
+  const double t = memo.AbsTop + memo.GapY - size * 0.1, B = H - 2 * memo.GapY;
+  // Only the lines that cross the object's box show through the clip: the
+  // others are not written (a baseline two lines below the box or one line
+  // above it leaves no glyph in it). Lines that run down from the top past
+  // the box's bottom are not even laid out.
+  const double boxTop = memo.AbsTop, boxBottom = memo.AbsTop + memo.Height;
+  const double margin = std::max(LH, size * 2);
+  bool whole = true;
+  if (memo.VAlign == vaTop && LH > 0) {
+    const double shown = std::ceil((boxBottom + margin - t + LS) / LH);
+    whole = layout.SetTextHead(*memo.Lines, int(std::clamp(shown, 0.0, 1e6)));
+  } else {
+    layout.SetText(*memo.Lines);
+  }
 
   if (memo.Underlines && LH > 0)
     for (int k = 1; k <= int(H / LH); ++k) {
@@ -84,10 +98,25 @@ void ExportMemoText(TrptPDFDocument& doc, const TrptPDFMemoText& memo) {
     }
 
   const TrptWideStrings& lines = layout.Text();
+  // Whether a paragraph wraps; the first lines of a text laid out in part
+  // tell it when one of them goes on a paragraph, else the whole text does.
+  bool wrapped = false;
+  for (int i = 0; !whole && i + 1 < lines.Count() && !wrapped; ++i)
+    wrapped = !(layout.LineFlags(i) & rptFirstParagraphLine);
+  if (!whole && !wrapped) {
+    layout.SetText(*memo.Lines);
+    whole = true;
+  }
   const int n = lines.Count();
-  const bool wrapped = n != memo.Lines->Count();
+  if (whole) wrapped = n != memo.Lines->Count();
   layout.SetGaps(0, memo.CharSpacing, memo.LineSpacing);
   for (int i = 0; i < n; ++i) {
+    double y = t + (i + 1) * LH - LS;
+    if (memo.VAlign == vaBottom)
+      y = t + B - LS - (n - i - 1) * LH;
+    else if (memo.VAlign == vaCenter)
+      y = t + (B - n * LH) / 2 + (i + 1) * LH - LS;
+    if (y + margin < boxTop || y - margin > boxBottom) continue;
     const String line = lines.Get(i);
     if (line.isEmpty()) continue;
     const int flags = layout.LineFlags(i);
@@ -105,13 +134,6 @@ void ExportMemoText(TrptPDFDocument& doc, const TrptPDFMemoText& memo) {
       x = x0 + A - TW;
     else if (memo.HAlign == haCenter)
       x = x0 + (A - TW) / 2;
-
-    const double t = memo.AbsTop + memo.GapY - size * 0.1, B = H - 2 * memo.GapY;
-    double y = t + (i + 1) * LH - LS;
-    if (memo.VAlign == vaBottom)
-      y = t + B - LS - (n - i - 1) * LH;
-    else if (memo.VAlign == vaCenter)
-      y = t + (B - n * LH) / 2 + (i + 1) * LH - LS;
     const double X = doc.PointX(x), Y = doc.PointY(y);
 
     const bool lastOfParagraph = !wrapped || (flags & rptLastParagraphLine);

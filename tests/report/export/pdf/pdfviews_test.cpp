@@ -348,5 +348,69 @@ TEST(PdfViews, TextObjectsAndLinesAreVectors) {
   EXPECT_LT(testsupport::ToneDistance(rendered, drawn, QRect(16, 116, 312, 28)), 10);
 }
 
+// A text object that clips writes only the lines that show in its box,
+// wherever its text stands in it and whether it is written as text or
+// through its drawing (tags); what shows is what the unclipped text shows
+// in the box, in the PDF and on a canvas.
+TEST(PdfViews, AClippedTextWritesOnlyTheLinesThatShow) {
+  testsupport::GuiApp();
+  struct Case {
+    const char* name;
+    TrptVAlign align;
+    bool tagged;
+    const char* first;  // whether the first word shows ("" when not)
+    const char* last;   // whether the last word shows
+  };
+  const Case cases[] = {
+      {"top", vaTop, false, "w0001", ""},
+      {"centre", vaCenter, false, "", ""},
+      {"bottom", vaBottom, false, "", "w1500"},
+      {"tagged top", vaTop, true, "w0001", ""},
+      {"tagged bottom", vaBottom, true, "", "w1500"},
+  };
+  QStringList words;
+  for (int i = 1; i <= 1500; ++i) words << QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    TrptMemoView memo(nullptr);
+    memo.SetBounds(20, 20, 200, 26);
+    memo.Font()->SetName(QStringLiteral("Arial"));
+    memo.Font()->SetSize(10);
+    memo.SetVAlign(c.align);
+    memo.SetAllowHTMLTags(c.tagged);
+    memo.SetText(c.tagged ? QStringLiteral("<i>") + words.join(' ') + QStringLiteral("</i>")
+                          : words.join(' '));
+    TrptPDFExport filter(nullptr);
+    const QString path = ExportPage(filter, dir.filePath("clipped.pdf"), {&memo});
+    EXPECT_EQ(RunTool("qpdf", {"--check", path}).exitCode, 0);
+    const QStringList shown =
+        RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).out.split(' ', Qt::SkipEmptyParts);
+    EXPECT_GT(shown.size(), 0);
+    EXPECT_LT(shown.size(), 40) << "of 1500 words";
+    const QString text = shown.join(' ');
+    EXPECT_EQ(text.contains("w0001"), *c.first != 0) << text.toStdString();
+    EXPECT_EQ(text.contains("w1500"), *c.last != 0) << text.toStdString();
+
+    const QImage rendered = testsupport::RenderFirstPage(path, "clipped_text");
+    gfx::TBitmap clipped, unclipped;
+    testsupport::WhitePage(clipped, 300, 200);
+    testsupport::WhitePage(unclipped, 300, 200);
+    memo.Draw(clipped.Canvas(), 1, 1, 0, 0);
+    memo.SetClipped(false);
+    memo.Draw(unclipped.Canvas(), 1, 1, 0, 0);
+    const QImage drawn = testsupport::CanvasPicture(unclipped, "clipped_text_unclipped");
+    const QRect box(22, 22, 196, 22);
+    // (A block of hundreds of lines stands a few pixels apart in the two
+    // when it is placed from its bottom: only the top is compared.)
+    if (c.align == vaTop) {
+      EXPECT_LT(testsupport::ToneDistance(rendered, drawn, box), 10);
+    }
+    EXPECT_EQ(testsupport::ToneDistance(testsupport::CanvasPicture(clipped, "clipped_text_canvas"),
+                                        drawn, box),
+              0);
+  }
+}
+
 }  // namespace
 }  // namespace rpt

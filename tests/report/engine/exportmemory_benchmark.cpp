@@ -1,0 +1,236 @@
+// What exporting a page costs beside preparing it, and what a clipped memo
+// of a long text costs. Each run is a process of its own, so that each peak
+// is its own:
+//  - "memos": a data band of 25 rows holding N text objects (one page, 25 N
+//    printed objects), loaded, prepared and exported to PDF; the aim is the
+//    export within twice the seconds and the memory the preparing took;
+//  - "clipped": one text object 26 pixels high, not stretched, holding one
+//    word of M MiB, prepared and exported to PDF; the aims are a PDF under
+//    1 MB, and under 200 MiB and 5 s in all.
+// Prints each step's seconds and the growth of the peak resident memory
+// over what the process held before the step, then the aims.
+//   exportmemory_benchmark [MEMOS [MEBIBYTES]]   (100000 and 10 by default)
+//   exportmemory_benchmark memos|clipped N       (one run)
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "report/engine/previewpages.h"
+#include "report/engine/report.h"
+#include "report/export/pdf/pdfexport.h"
+#include "report/library/librarystart.h"
+#include "report/model/options.h"
+#include "report/model/registration.h"
+#include "tests/report/engine/benchmarkmeasures.h"
+
+namespace {
+
+using rpt::bench::PeakResidentMiB;
+using rpt::bench::ResetPeakResident;
+using rpt::bench::Seconds;
+
+constexpr int kRows = 25;
+constexpr double kClippedAimSeconds = 5;
+constexpr double kClippedAimMiB = 200;
+constexpr double kClippedAimMB = 1;
+
+// The process's resident memory in MiB.
+double ResidentMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+// The highest peak resident memory of the steps so far, in MiB.
+double gPeakMiB = 0;
+
+// Runs `step`, prints its seconds and how far the peak resident memory rose
+// above what the process held before it, as "step name seconds megabytes"
+// for the parent to read; false when the step failed.
+template <class Step>
+bool Measured(const char* name, const Step& step) {
+  const double before = ResidentMiB();
+  ResetPeakResident();
+  QElapsedTimer timer;
+  timer.start();
+  const bool done = step();
+  const double seconds = Seconds(timer);
+  const double peak = PeakResidentMiB();
+  gPeakMiB = std::max(gPeakMiB, peak);
+  std::printf("step %s %.3f %.1f\n", name, seconds, peak - before);
+  std::fflush(stdout);
+  return done;
+}
+
+QString Attr(int n) { return QString::number(n); }
+
+// `count` text objects on a data band of 25 rows, 40 pixels high: the rows
+// fill one page. The objects stand in a grid of 20 columns and 2 rows
+// repeated over the band.
+QByteArray MemosTemplate(int count) {
+  QString xml = QStringLiteral(
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport>\n"
+                    "<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
+                    "<TrptMasterData Name=\"Data\" Top=\"20\" Height=\"40\" RowCount=\"%1\">\n")
+                    .arg(kRows);
+  for (int i = 0; i < count; ++i)
+    xml += QStringLiteral(
+               "<TrptMemoView Name=\"Memo%1\" Left=\"%2\" Top=\"%3\" Width=\"35\" Height=\"20\" "
+               "Text=\"M%1\"/>\n")
+               .arg(Attr(i + 1), Attr(i % 20 * 35), Attr(i / 20 % 2 * 20));
+  xml += QStringLiteral("</TrptMasterData>\n</TrptReportPage>\n</TrptReport>\n");
+  return xml.toUtf8();
+}
+
+// One text object 26 pixels high on a band that does not stretch, holding
+// one word of `mebibytes` MiB.
+QByteArray ClippedTemplate(int mebibytes) {
+  QString word;
+  word.reserve(qsizetype(mebibytes) << 20);
+  static const char kLetters[] = "moisturewheatbarley";
+  for (qsizetype i = 0; i < (qsizetype(mebibytes) << 20); ++i)
+    word += QLatin1Char(kLetters[i % (sizeof kLetters - 1)]);
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport>\n"
+             "<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
+             "<TrptMasterData Name=\"Data\" Top=\"20\" Height=\"40\" RowCount=\"1\">\n"
+             "<TrptMemoView Name=\"Memo1\" Width=\"300\" Height=\"26\" Text=\"%1\"/>\n"
+             "</TrptMasterData>\n</TrptReportPage>\n</TrptReport>\n")
+      .arg(word)
+      .toUtf8();
+}
+
+// One run in this process; 0 when every step worked.
+int RunOne(const QByteArray& kind, int size) {
+  rpt::rptStartLibrary();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("export.re3"));
+  const QString pdfPath = dir.filePath(QStringLiteral("export.pdf"));
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(kind == "clipped" ? ClippedTemplate(size) : MemosTemplate(size)) < 0)
+      return 1;
+  }
+  bool done = true;
+  {
+    rpt::TrptReport report(nullptr);
+    report.EngineOptions()->NewSilentMode = rpt::simSilent;
+    done = Measured("load", [&] { return report.LoadFromFile(path); });
+    done = done && Measured("prepare", [&] { return report.PrepareReport(); });
+    if (done) std::printf("pages %d\n", report.PreviewPages()->Count());
+    done = done && Measured("export", [&] {
+             std::unique_ptr<rpt::TrptPDFExport> pdf(
+                 rpt::TrptCustomExportFilter::CreateNoRegister<rpt::TrptPDFExport>());
+             pdf->SetShowDialog(false);
+             pdf->SetShowProgress(false);
+             pdf->SetFileName(pdfPath);
+             return report.Export(pdf.get());
+           });
+    if (done) std::printf("pdf %.3f\n", double(QFileInfo(pdfPath).size()) / 1e6);
+    std::printf("peak %.1f\n", gPeakMiB);
+    if (!done) std::printf("failed: %s\n", qPrintable(report.Errors().Text()));
+  }
+  rpt::rptFinalize();
+  std::fflush(stdout);
+  return done ? 0 : 1;
+}
+
+struct TRun {
+  std::map<std::string, std::pair<double, double>> Steps;  // seconds, MiB
+  double PdfMB = -1;
+  double PeakMiB = -1;
+  bool Done = false;
+};
+
+// Runs `kind` at `size` in a process of its own and reads what it printed.
+TRun RunChild(const char* kind, int size) {
+  std::printf("== %s %d\n", kind, size);
+  std::fflush(stdout);
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QString::fromLatin1(kind), QString::number(size)});
+  TRun run;
+  if (!child.waitForFinished(-1)) return run;
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    if (line.isEmpty()) continue;
+    std::printf("%s\n", line.constData());
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() == 4 && words[0] == "step")
+      run.Steps[words[1].toStdString()] = {words[2].toDouble(), words[3].toDouble()};
+    if (words.size() == 2 && words[0] == "pdf") run.PdfMB = words[1].toDouble();
+    if (words.size() == 2 && words[0] == "peak") run.PeakMiB = words[1].toDouble();
+  }
+  run.Done = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+  return run;
+}
+
+const char* Met(bool met) { return met ? "met" : "not met"; }
+
+bool PrintMemosAims(const TRun& run, int memos) {
+  if (!run.Done) {
+    std::printf("aim: export of %d printed text objects: the run failed\n", memos * kRows);
+    return false;
+  }
+  const auto [prepareSeconds, prepareMiB] = run.Steps.at("prepare");
+  const auto [exportSeconds, exportMiB] = run.Steps.at("export");
+  std::printf(
+      "aim: %d text objects on a band of %d rows (%d printed on one page): prepared in %.2f s, "
+      "exported to PDF in %.2f s (aim: within twice the preparing's, %.2f s) %s\n",
+      memos, kRows, memos * kRows, prepareSeconds, exportSeconds, 2 * prepareSeconds,
+      Met(exportSeconds <= 2 * prepareSeconds));
+  std::printf(
+      "aim: peak memory prepared %.1f MiB, exported %.1f MiB (%.2f KiB per printed object; aim: "
+      "within twice the preparing's, %.1f MiB) %s\n",
+      prepareMiB, exportMiB, exportMiB * 1024 / (double(memos) * kRows), 2 * prepareMiB,
+      Met(exportMiB <= 2 * prepareMiB));
+  return true;
+}
+
+bool PrintClippedAims(const TRun& run, int mebibytes) {
+  if (!run.Done) {
+    std::printf("aim: clipped text object of %d MiB: the run failed\n", mebibytes);
+    return false;
+  }
+  double seconds = 0;
+  for (const auto& [name, step] : run.Steps) seconds += step.first;
+  std::printf(
+      "aim: clipped text object of one word of %d MiB: PDF %.3f MB (aim: under %.0f MB) %s\n",
+      mebibytes, run.PdfMB, kClippedAimMB, Met(run.PdfMB < kClippedAimMB));
+  std::printf(
+      "aim: loaded, prepared and exported in %.2f s (aim: under %.0f s) %s, peak resident memory "
+      "%.1f MiB (aim: under %.0f MiB) %s\n",
+      seconds, kClippedAimSeconds, Met(seconds < kClippedAimSeconds), run.PeakMiB, kClippedAimMiB,
+      Met(run.PeakMiB < kClippedAimMiB));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+  if ((first == "memos" || first == "clipped") && argc > 2)
+    return RunOne(first, std::atoi(argv[2]));
+  const int memos = argc > 1 ? std::max(20, std::atoi(argv[1])) : 100000;
+  const int mebibytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  const TRun memosRun = RunChild("memos", memos);
+  const TRun clippedRun = RunChild("clipped", mebibytes);
+  bool done = PrintMemosAims(memosRun, memos);
+  done = PrintClippedAims(clippedRun, mebibytes) && done;
+  return done ? 0 : 1;
+}
