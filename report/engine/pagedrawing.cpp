@@ -139,13 +139,8 @@ bool rptOpenHyperlinkAddress(const String& value) {
 String rptDetailReportPath(const TrptReport* report, const String& name) {
   const String folder = report ? rtl::ExtractFilePath(report->FileName()) : String();
   if (folder.isEmpty() || name.trimmed().isEmpty()) return String();
-  const QFileInfo base(folder);
-  const QFileInfo file(QDir(base.absoluteFilePath()).absoluteFilePath(name.trimmed()));
-  const String canonicalBase = base.canonicalFilePath();
-  const String canonicalFile = file.canonicalFilePath();
-  if (canonicalBase.isEmpty() || canonicalFile.isEmpty() || !file.isFile()) return String();
-  if (!canonicalFile.startsWith(canonicalBase + QLatin1Char('/'))) return String();
-  return canonicalFile;
+  return rptFileWithinFolder(
+      QDir(QFileInfo(folder).absoluteFilePath()).absoluteFilePath(name.trimmed()), folder);
 }
 
 // ------------------------------------------------------------ interaction ---

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <iterator>
@@ -957,8 +958,45 @@ void TrptReport::SetParentReport(const String& value) {
       }
       // A script that names a parent template reads that file.
       sc::CheckScriptAccess(sc::TscAccessKind::ReadFile, name);
+      const QFileInfo file(name);
+      // Only a regular file holds a template (a device would never end).
+      if (file.exists() && !file.isFile()) {
+        refuse(QStringLiteral("Parent report \"%1\" is not read: %2 is not a regular file")
+                   .arg(value, name));
+        return;
+      }
+      // A template being read that names a parent reads that file too: one
+      // from elsewhere is asked about a parent outside its folder (a path
+      // that climbs out of it, or leads anywhere else) as its script is
+      // about a file it reads, unless the parent is one of the program's own
+      // templates or lies in the program's folder (nor is a copy the program
+      // makes of a report asked about).
+      const auto within = [&name](const String& folder) {
+        return !folder.isEmpty() && !rptFileWithinFolder(name, folder).isEmpty();
+      };
+      if (!attached && !ReadingCopy() && file.exists() && !within(rtl::ExtractFilePath(naming)) &&
+          !within(GetApplicationFolder()) && !sc::TemplateOriginOf(name).OwnTemplate &&
+          !sc::AllowTemplateAccess(FReadOrigin, sc::TscAccessKind::ReadFile,
+                                   QDir::cleanPath(file.absoluteFilePath()))) {
+        refuse(QStringLiteral("Parent report \"%1\" is not read: reading files is not allowed "
+                              "for %2")
+                   .arg(value, naming.isEmpty() ? QStringLiteral("this report template") : naming));
+        return;
+      }
+      // What the parent's read finds wrong is said of the parent (the error
+      // lines are kept sorted: the new ones are told by their text).
+      QSet<String> before;
+      for (int i = 0; i < Errors().Count(); ++i) before.insert(Errors()[i]);
       const bool loading = FIsLoading;
       Guarded(FIsLoading, loading, [&] { LoadFromFile(name, false); });
+      QStringList added;
+      for (int i = Errors().Count() - 1; i >= 0; --i) {
+        if (before.contains(Errors()[i])) continue;
+        added << Errors()[i];
+        Errors().Delete(i);
+      }
+      for (const String& line : added)
+        Errors().Add(QStringLiteral("Parent report \"%1\": %2").arg(name, line));
     }
   }
   // What the parent read brought: its file and the parents read within it.

@@ -225,6 +225,8 @@ struct TComponentCopyScope {
 
 }  // namespace
 
+bool TrptComponent::ReadingCopy() { return tComponentCopies > 0; }
+
 void TrptComponent::Assign(rtl::TPersistent* source) {
   auto* src = dynamic_cast<TrptComponent*>(source);
   if (!src) {

@@ -141,6 +141,10 @@ class TrptComponent : public rtl::TComponent {
   void Assign(rtl::TPersistent* source) override;
   void AssignAll(TrptComponent* source, bool streaming = false);
   void AssignAllWithOriginals(TrptComponent* source, bool streaming = false);
+  // Whether what this thread reads now is a copy the program makes through
+  // a stream (Assign, AssignAll): it holds what the program set, not what a
+  // file brought.
+  static bool ReadingCopy();
   void SetName(const String& value) override;
 
   // ---- tree

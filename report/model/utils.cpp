@@ -438,6 +438,16 @@ String& SetAppDir() {
 
 }  // namespace
 
+String rptFileWithinFolder(const String& fileName, const String& folder) {
+  const QFileInfo base(folder);
+  const QFileInfo file(fileName);
+  const String canonicalBase = base.canonicalFilePath();
+  const String canonicalFile = file.canonicalFilePath();
+  if (canonicalBase.isEmpty() || canonicalFile.isEmpty() || !file.isFile()) return String();
+  if (!canonicalFile.startsWith(canonicalBase + QLatin1Char('/'))) return String();
+  return canonicalFile;
+}
+
 String rptGetAppDir() {
   String dir = SetAppDir();
   if (dir.isEmpty()) dir = QFileInfo(rptGetAppExeName()).absolutePath();

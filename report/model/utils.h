@@ -124,6 +124,10 @@ String rptGetTempDir();
 String rptCreateTempFile();
 String rptCreateTempFileInDir(const String& dir);
 String rptGetAppExeName();
+// The file, its symbolic links and ".." followed, when it is a regular file
+// in `folder` or a folder below it; empty otherwise (also when either does
+// not exist).
+String rptFileWithinFolder(const String& fileName, const String& folder);
 // The program's folder, with a trailing "/": the one the program set with
 // rptSetAppDir, else the program file's. The language tables, the pictures,
 // the help file and the scripts' application folder are found there.

@@ -129,34 +129,36 @@ TscAccessQuestion SetScriptAccessQuestion(TscAccessQuestion question) {
   return old;
 }
 
+bool AllowTemplateAccess(TscTemplateOrigin& origin, TscAccessKind kind, const String& target) {
+  if (Trusted(origin)) return true;
+  if (!origin.Consent) origin.Consent = std::make_shared<TscConsent>();
+  const size_t index = AnswerOf(kind);
+  TscConsent::TAnswer& answer = origin.Consent->Answers[index];
+  if (answer != TscConsent::Unasked) return answer == TscConsent::Allowed;
+  TscAccessQuestion question;
+  {
+    Settings& s = Shared();
+    std::lock_guard guard(s.Lock);
+    question = s.Question;
+  }
+  const String text =
+      QStringLiteral("%1 wants to %2. Allow its script to %3?")
+          .arg(TemplateName(origin), WhatItWants(kind, target), QLatin1String(kAllowed[index]));
+  const bool yes = question && question(text);
+  answer = yes ? TscConsent::Allowed : TscConsent::Refused;
+  return yes;
+}
+
 void CheckScriptAccess(TscAccessKind kind, const String& target) {
   TscScript* holder = nullptr;
   for (TscScript* s = tRunningScript; s && !holder; s = s->Parent())
     if (s->TemplateOrigin().IsTemplate) holder = s;
   if (!holder) return;
   TscTemplateOrigin& origin = holder->TemplateOrigin();
-  if (origin.OwnTemplate) return;
-  if (!origin.Consent) origin.Consent = std::make_shared<TscConsent>();
-  const size_t index = AnswerOf(kind);
-  TscConsent::TAnswer& answer = origin.Consent->Answers[index];
-  if (answer == TscConsent::Allowed) return;
-  const String what = WhatItWants(kind, target);
-  if (answer == TscConsent::Unasked) {
-    TscAccessQuestion question;
-    {
-      Settings& s = Shared();
-      std::lock_guard guard(s.Lock);
-      question = s.Question;
-    }
-    const String text = QStringLiteral("%1 wants to %2. Allow its script to %3?")
-                            .arg(TemplateName(origin), what, QLatin1String(kAllowed[index]));
-    const bool yes = question && question(text);
-    answer = yes ? TscConsent::Allowed : TscConsent::Refused;
-    if (yes) return;
-  }
+  if (AllowTemplateAccess(origin, kind, target)) return;
   throw EScriptAccessDenied(
       QStringLiteral("Script stopped: it may not %1 (%2 is not allowed for %3)")
-          .arg(what, QLatin1String(kRefused[index]),
+          .arg(WhatItWants(kind, target), QLatin1String(kRefused[AnswerOf(kind)]),
                origin.FileName.isEmpty() ? QStringLiteral("this report template")
                                          : origin.FileName));
 }

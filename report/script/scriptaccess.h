@@ -83,6 +83,11 @@ TscAccessQuestion SetScriptAccessQuestion(TscAccessQuestion question);
 // do what `kind` says to `target` (asking the user the first time). Code
 // run outside any script is not limited.
 void CheckScriptAccess(TscAccessKind kind, const String& target);
+// Whether the template of `origin` may do what `kind` says to `target`
+// while it is read, without a script (the parent template it names), under
+// the same answers its script is asked for: asks the user the first time.
+// A trusted template may.
+bool AllowTemplateAccess(TscTemplateOrigin& origin, TscAccessKind kind, const String& target);
 
 // The script whose code runs on this thread; null outside scripts.
 extern thread_local constinit TscScript* tRunningScript;

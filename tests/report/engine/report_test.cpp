@@ -45,6 +45,7 @@
 #include "report/model/xmldocument.h"
 #include "report/script/helpers.h"
 #include "report/script/script.h"
+#include "report/script/scriptaccess.h"
 #include "tests/fixtures/files.h"
 #include "tests/fixtures/messageboxes.h"
 
@@ -864,6 +865,81 @@ TEST_F(Inheritance, CirclesAndDeepChainsOfParentsAreRefusedNamingTheFiles) {
           .arg(path(QStringLiteral("a.re3")))))
       << boxes.Messages[0].toStdString();
   EXPECT_TRUE(report->ParentReport().isEmpty());
+}
+
+// A parent template is one more file a template reads. One from elsewhere
+// is asked about a parent outside its folder (a path that climbs out of it,
+// or one that leads anywhere else) under reading files; a No leaves the
+// parent unread and says so. A parent that is no regular file is refused,
+// and what is wrong with one that cannot be read is said of that file.
+TEST_F(Inheritance, ParentsOutsideTheFolderAreAskedAboutAndBadOnesNamed) {
+  testsupport::MessageBoxRecorder boxes;
+  boxes.Record();
+  report->EngineOptions()->NewSilentMode = simMessageBoxes;
+  QStringList questions;
+  bool allow = false;
+  sc::TscAccessQuestion old = sc::SetScriptAccessQuestion([&](const QString& question) {
+    questions << question;
+    return allow;
+  });
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("t/sub")));
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+  const auto path = [this](const QString& name) { return dir.path() + u'/' + name; };
+  const QByteArray parent =
+      Template(QStringLiteral("begin end."), {QStringLiteral("FromParent")}, {});
+  for (const char* name : {"t/parent.re3", "t/sub/parent.re3", "elsewhere/parent.re3"})
+    Write(name, parent);
+  Write("t/junk.re3", "PK\x03\x04 no template");
+  const String child = path(QStringLiteral("t/child.re3"));
+  const String outside = path(QStringLiteral("elsewhere/parent.re3"));
+  const auto notAllowed = [&](const QString& named) {
+    return QStringLiteral("Parent report \"%1\" is not read: reading files is not allowed for %2")
+        .arg(named, child);
+  };
+  const struct {
+    const char* Name;
+    QString Parent;
+    bool Allow, Asked, Read;
+    QString Message;  // empty: the template loads without a message
+  } rows[] = {
+      {"a path climbing out of the folder, allowed", "../elsewhere/parent.re3", true, true, true,
+       QString()},
+      {"a path climbing out of the folder, refused", "../elsewhere/parent.re3", false, true, false,
+       notAllowed(QStringLiteral("../elsewhere/parent.re3"))},
+      {"a path elsewhere, refused", outside, false, true, false, notAllowed(outside)},
+      {"beside the template", "parent.re3", false, false, true, QString()},
+      {"in a folder below it", "sub/parent.re3", false, false, true, QString()},
+      {"a device", "/dev/zero", true, false, false,
+       QStringLiteral("Parent report \"/dev/zero\" is not read: /dev/zero is not a regular file")},
+      {"a file that is no template", "junk.re3", true, false, false,
+       QStringLiteral("Parent report \"%1\": Invalid file format").arg(path("t/junk.re3"))},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    boxes.Messages.clear();
+    questions.clear();
+    allow = row.Allow;
+    Write("t/child.re3",
+          Template(QStringLiteral("begin end."), {QStringLiteral("Own")}, {}, row.Parent));
+    report->LoadFromFile(child);
+    if (row.Asked) {
+      ASSERT_EQ(questions.size(), 1);
+      EXPECT_TRUE(questions[0].contains(
+          QStringLiteral("%1 wants to read the file %2.").arg(child, outside)))
+          << questions[0].toStdString();
+    } else {
+      EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(report->FindObject(QStringLiteral("FromParent")) != nullptr, row.Read);
+    EXPECT_NE(report->FindObject(QStringLiteral("Own")), nullptr);
+    if (row.Message.isEmpty()) {
+      EXPECT_TRUE(boxes.Messages.isEmpty()) << boxes.Messages.join(u'\n').toStdString();
+    } else {
+      ASSERT_EQ(boxes.Messages.size(), 1);
+      EXPECT_TRUE(boxes.Messages[0].contains(row.Message)) << boxes.Messages[0].toStdString();
+    }
+  }
+  sc::SetScriptAccessQuestion(std::move(old));
 }
 
 TEST_F(Inheritance, EachClashModeKeepsTheRightObjects) {
