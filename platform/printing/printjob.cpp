@@ -1,11 +1,11 @@
 #include "platform/printing/printjob.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <optional>
 
@@ -66,6 +66,10 @@ void TPrinterCanvas::SetResolution(int dpiX, int dpiY) {
 
 struct TPrintJob::Impl {
   std::optional<QTemporaryFile> Temp;
+  // A document going into a file is written beside it and takes its place
+  // only once whole: a job that fails or is aborted leaves the file as an
+  // earlier job wrote it.
+  std::optional<QSaveFile> Target;
   std::optional<QPdfWriter> Writer;
   QPainter Painter;
 };
@@ -98,7 +102,13 @@ bool TPrintJob::StartPage(const TDeviceMode& mode) {
       }
       D->Writer.emplace(D->Temp->fileName());
     } else {
-      D->Writer.emplace(FFileName);
+      D->Target.emplace(FFileName);
+      if (!D->Target->open(QIODevice::WriteOnly)) {
+        FError = QStringLiteral("Cannot write \"%1\": %2").arg(FFileName, D->Target->errorString());
+        D->Target.reset();
+        return false;
+      }
+      D->Writer.emplace(&*D->Target);
     }
     D->Writer->setResolution(caps.LogPixelsY);
     D->Writer->setTitle(FTitle);
@@ -137,7 +147,11 @@ bool TPrintJob::EndDoc() {
   }
   D->Painter.end();
   D->Writer.reset();
-  if (!FFileName.isEmpty()) return true;
+  if (!FFileName.isEmpty()) {
+    if (D->Target->commit()) return true;
+    FError = QStringLiteral("Cannot write \"%1\": %2").arg(FFileName, D->Target->errorString());
+    return false;
+  }
   const TOptions options(FPrinter.JobOptions(FFirstMode));
   const QByteArray file = D->Temp->fileName().toUtf8();
   FJobId =
@@ -158,7 +172,8 @@ void TPrintJob::Abort() {
   if (D->Painter.isActive()) D->Painter.end();
   D->Writer.reset();
   D->Temp.reset();
-  if (!FFileName.isEmpty() && FSheets > 0) QFile::remove(FFileName);
+  if (D->Target) D->Target->cancelWriting();
+  D->Target.reset();
 }
 
 TRawJob::~TRawJob() {

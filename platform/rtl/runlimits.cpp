@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 
 #include "platform/rtl/classes.h"
 
@@ -98,6 +99,7 @@ TRunGuard::TRunGuard(std::function<void()> serve, std::function<bool()> stopped)
     FBaseBytes = FOuter->FBaseBytes;
     FDoingObject = FOuter->FDoingObject;
     FDoingText = FOuter->FDoingText;
+    FOutOfMemory = FOuter->FOutOfMemory;
   } else {
     const qint64 override = gBudgetOverride.load();
     FBudget = override > 0 ? override : DefaultRunBudget();
@@ -120,11 +122,12 @@ bool TRunGuard::StopRequested() const {
 qint64 TRunGuard::Grown() const { return ReadProcessSize().Resident - FBaseBytes; }
 
 void TRunGuard::Check() {
+  if (!FOutOfMemory.isEmpty()) throw ERunOutOfMemory(FOutOfMemory);
   const qint64 now = NowNs();
   if (now - FLastCheckNs < qint64(kRunServeIntervalMs) * 1000000) return;
   FLastCheckNs = now;
   if (Grown() > FBudget) RaiseRunOutOfMemory();
-  if (FServe) FServe();
+  if (FServe && FNoServing == 0) FServe();
   if (StopRequested()) throw EAbort(QStringLiteral("Operation aborted"));
 }
 
@@ -138,6 +141,8 @@ void RunCheckpointNow() {
 TRunDoing::TRunDoing(const TComponent* object)
     : FGuard(runlimits::tGuard), FObject(nullptr), FText(nullptr) {
   if (!FGuard) return;
+  FExceptions = std::uncaught_exceptions();
+  FGuard->FLeftName = String();
   FObject = FGuard->FDoingObject;
   FText = FGuard->FDoingText;
   FGuard->FDoingObject = object;
@@ -147,6 +152,8 @@ TRunDoing::TRunDoing(const TComponent* object)
 TRunDoing::TRunDoing(const String& text)
     : FGuard(runlimits::tGuard), FObject(nullptr), FText(nullptr) {
   if (!FGuard) return;
+  FExceptions = std::uncaught_exceptions();
+  FGuard->FLeftName = String();
   FObject = FGuard->FDoingObject;
   FText = FGuard->FDoingText;
   FGuard->FDoingObject = nullptr;
@@ -155,8 +162,19 @@ TRunDoing::TRunDoing(const String& text)
 
 TRunDoing::~TRunDoing() {
   if (!FGuard) return;
+  // The innermost object an exception leaves is the one it came from.
+  if (std::uncaught_exceptions() > FExceptions && FGuard->FLeftName.isEmpty())
+    FGuard->FLeftName = FGuard->DoingName();
   FGuard->FDoingObject = FObject;
   FGuard->FDoingText = FText;
+}
+
+TRunNoServing::TRunNoServing() : FGuard(runlimits::tGuard) {
+  if (FGuard) ++FGuard->FNoServing;
+}
+
+TRunNoServing::~TRunNoServing() {
+  if (FGuard) --FGuard->FNoServing;
 }
 
 String TRunGuard::DoingName() const {
@@ -171,14 +189,17 @@ String RunDoingName() {
 }
 
 void RaiseRunOutOfMemory() {
-  const TRunGuard* guard = runlimits::tGuard;
+  TRunGuard* guard = runlimits::tGuard;
+  if (guard && !guard->FOutOfMemory.isEmpty()) throw ERunOutOfMemory(guard->FOutOfMemory);
   const qint64 budget = guard ? guard->Budget() : DefaultRunBudget();
-  const String doing = RunDoingName();
+  String doing = RunDoingName();
+  if (doing.isEmpty() && guard) doing = guard->FLeftName;
   const TRunMessageText text = gMessageText.load();
   const String pattern = text ? text(!doing.isEmpty()) : DefaultMessageText(!doing.isEmpty());
   String message = pattern;
   message.replace(QStringLiteral("%1"), QString::number(budget / kMiB));
   message.replace(QStringLiteral("%2"), doing);
+  if (guard) guard->FOutOfMemory = message;
   throw ERunOutOfMemory(message);
 }
 

@@ -14,10 +14,16 @@
 //  - measures what the process grew by since the outermost guard was
 //    installed and raises ERunOutOfMemory past the budget, naming the
 //    object being done (TRunDoing).
+// A guard that ran out of memory stays so: every later checkpoint under it
+// raises the same message at once, so code that catches errors and goes on
+// (an expression's error noted, a script's except part) cannot keep the
+// work going, and the work's edge finds the one message to tell
+// (OutOfMemoryMessage).
 //
 // Guards nest: an inner guard (an export that prepares its report first)
 // serves and stops through its own host, and the memory it may take is
-// what the outermost one left.
+// what the outermost one left; one put in under a guard that ran out of
+// memory starts out of memory.
 #pragma once
 
 #include <QtGlobal>
@@ -29,6 +35,8 @@
 namespace rtl {
 
 class TComponent;
+class TRunGuard;
+[[noreturn]] void RaiseRunOutOfMemory();  // below
 
 // The work needs more memory than it may take. A kind of EOutOfMemory, so
 // code that ends a script or a run for want of memory treats both alike.
@@ -69,10 +77,15 @@ class TRunGuard {
   // The slow path of a checkpoint: serves, stops and measures when the
   // last time was long enough ago.
   void Check();
+  // The message the work ended with for want of memory (the budget passed,
+  // or an allocation failed); empty while it has not run out.
+  const String& OutOfMemoryMessage() const { return FOutOfMemory; }
 
  private:
   friend void RunCheckpointNow();
+  friend void RaiseRunOutOfMemory();
   friend class TRunDoing;
+  friend class TRunNoServing;
 
   std::function<void()> FServe;
   std::function<bool()> FStopped;
@@ -83,8 +96,15 @@ class TRunGuard {
   // What TRunDoing names: an object, or a text where there is none.
   const TComponent* FDoingObject = nullptr;
   const String* FDoingText = nullptr;
+  // The object an exception last left, named while the exception was
+  // on its way out (the edge that catches an allocation failure names it);
+  // forgotten once the next object starts.
+  String FLeftName;
+  String FOutOfMemory;
   bool FStopRequested = false;
   qint64 FLastCheckNs = 0;
+  // TRunNoServing scopes alive on the guard.
+  int FNoServing = 0;
 };
 
 namespace runlimits {
@@ -122,6 +142,22 @@ class TRunDoing {
   TRunGuard* FGuard;
   const TComponent* FObject;
   const String* FText;
+  int FExceptions = 0;
+};
+
+// While it lives, checkpoints of the calling thread's guard measure memory
+// and raise a stop already asked for, but do not serve the windows: for
+// work that a window's event could reach again while it is half done (a
+// layout object shared by every text, in the middle of one text).
+class TRunNoServing {
+ public:
+  TRunNoServing();
+  ~TRunNoServing();
+  TRunNoServing(const TRunNoServing&) = delete;
+  TRunNoServing& operator=(const TRunNoServing&) = delete;
+
+ private:
+  TRunGuard* FGuard;
 };
 
 // The name of the object being done in the calling thread's guard (empty
@@ -129,8 +165,12 @@ class TRunDoing {
 String RunDoingName();
 
 // Raises ERunOutOfMemory saying that the work needs more memory than it may
-// take, naming what is being done. For code that caught std::bad_alloc
-// inside a guard, and for the guard itself.
+// take, naming what is being done (or, from the edge of the work that
+// caught an allocation failure, what the failure left). For code that
+// caught std::bad_alloc inside a guard, and for the guard itself. Marks
+// the calling thread's guard out of memory (see above); the work's outer
+// guards learn of it as the exception or the inner work's result reaches
+// them, and the clean-up between them is not stopped by it.
 [[noreturn]] void RaiseRunOutOfMemory();
 
 // The message ERunOutOfMemory carries: "%1" is the budget in MiB, "%2" the

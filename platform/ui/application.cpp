@@ -7,11 +7,13 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdio>
+#include <new>
 
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/thread.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/qtglue.h"
@@ -188,6 +190,21 @@ void TApplication::HandleException(rtl::TObject* sender) {
       OnException(sender ? sender : this, e);
     else
       ShowException(e);
+  } catch (const std::bad_alloc&) {
+    // In the user's words, never the library's: inside a long piece of work
+    // (a window served from it) its own message.
+    rtl::EOutOfMemory wrapped(QStringLiteral("Out of memory"));
+    if (rtl::TRunGuard::Current()) {
+      try {
+        rtl::RaiseRunOutOfMemory();
+      } catch (const rtl::Exception& e) {
+        wrapped = rtl::EOutOfMemory(e.Message());
+      }
+    }
+    if (OnException.Assigned())
+      OnException(sender ? sender : this, wrapped);
+    else
+      ShowException(wrapped);
   } catch (const std::exception& e) {
     rtl::Exception wrapped(QString::fromUtf8(e.what()));
     if (OnException.Assigned())

@@ -3,6 +3,7 @@
 #include "report/engine/engine.h"
 
 #include <cmath>
+#include <new>
 
 #include "platform/rtl/cachedcast.h"
 #include "platform/rtl/datetime.h"
@@ -161,45 +162,23 @@ bool TrptEngine::Run(bool runDialogs, bool /*clearLast*/, TrptComponent* pageArg
   }
   bool result = true;
   auto stop = [this] { FReport->DoNotifyEvent(FReport, FReport->OnStopReportName); };
-  // A run the user stopped leaves none of its pages: first-pass pages hold
-  // their texts unexpanded and final ones stop part way, neither is anything
-  // to show, print or export.
+  // A run the user stopped, or one that ran out of memory, leaves none of
+  // its pages: first-pass pages hold their texts unexpanded and final ones
+  // stop part way, neither is anything to show, print or export.
   auto dropStoppedPages = [this] {
-    if (FReport->Terminated()) PreviewPages->ClearFirstPassPages();
+    const rtl::TRunGuard* guard = rtl::TRunGuard::Current();
+    if (FReport->Terminated() || (guard && !guard->OutOfMemoryMessage().isEmpty()))
+      PreviewPages->ClearFirstPassPages();
   };
   try {
-    FReport->DataSets()->Initialize();
-    FReport->DoNotifyEvent(FReport, FReport->OnStartReportName);
-    if (runDialogs && !ShowDialogPages()) {
-      result = false;
-    } else {
-      const std::vector<TrptReportPage*> pages =
-          onlyPage ? std::vector<TrptReportPage*>{onlyPage} : ReportPages();
-      for (TrptReportPage* page : pages) {
-        FPage = page;
-        PreviewPages->AddSourcePage(page);
-        FParts->AddAggregateItems(page);
-      }
-      FinalPass = !DoublePass();
-      TotalPages = 0;
-      PreviewPages->BeginPass();
-      int lastColumn = 0;
-      Extended lastColumnPos = 0;
-      if (PreviewPages->Count() > 0 && DoublePass())
-        PreviewPages->GetLastColumnPos(lastColumn, lastColumnPos);
-      RunAllPages(onlyPage);
-      if (DoublePass() && !Terminated()) {
-        TotalPages = PreviewPages->Count();
-        PreviewPages->CurPage = PreviewPages->Count() - 1;
-        PreviewPages->ClearFirstPassPages();
-        if (PreviewPages->CurPage >= 0)
-          PreviewPages->UpdatePageLastColumn(lastColumn, true, lastColumnPos);
-        FParts->ClearAggregateValues();
-        FinalPass = true;
-        RunAllPages(onlyPage);
-      }
-      dropStoppedPages();
+    try {
+      RunPasses(runDialogs, onlyPage, result);
+    } catch (const std::bad_alloc&) {
+      // The run's want of memory: its pages go as a stopped run's do.
+      if (!rtl::TRunGuard::Current()) throw;
+      rtl::RaiseRunOutOfMemory();
     }
+    dropStoppedPages();
   } catch (...) {
     // A script stopped by the user ends the run with its exception.
     dropStoppedPages();
@@ -220,6 +199,40 @@ bool TrptEngine::Run(bool runDialogs, bool /*clearLast*/, TrptComponent* pageArg
   Finalize();
   // A stopped run is no finished report.
   return result && !Terminated();
+}
+
+void TrptEngine::RunPasses(bool runDialogs, TrptReportPage* onlyPage, bool& result) {
+  FReport->DataSets()->Initialize();
+  FReport->DoNotifyEvent(FReport, FReport->OnStartReportName);
+  if (runDialogs && !ShowDialogPages()) {
+    result = false;
+  } else {
+    const std::vector<TrptReportPage*> pages =
+        onlyPage ? std::vector<TrptReportPage*>{onlyPage} : ReportPages();
+    for (TrptReportPage* page : pages) {
+      FPage = page;
+      PreviewPages->AddSourcePage(page);
+      FParts->AddAggregateItems(page);
+    }
+    FinalPass = !DoublePass();
+    TotalPages = 0;
+    PreviewPages->BeginPass();
+    int lastColumn = 0;
+    Extended lastColumnPos = 0;
+    if (PreviewPages->Count() > 0 && DoublePass())
+      PreviewPages->GetLastColumnPos(lastColumn, lastColumnPos);
+    RunAllPages(onlyPage);
+    if (DoublePass() && !Terminated()) {
+      TotalPages = PreviewPages->Count();
+      PreviewPages->CurPage = PreviewPages->Count() - 1;
+      PreviewPages->ClearFirstPassPages();
+      if (PreviewPages->CurPage >= 0)
+        PreviewPages->UpdatePageLastColumn(lastColumn, true, lastColumnPos);
+      FParts->ClearAggregateValues();
+      FinalPass = true;
+      RunAllPages(onlyPage);
+    }
+  }
 }
 
 bool TrptEngine::ShowDialogPages() {
@@ -296,6 +309,7 @@ void TrptEngine::RunReportPage(TrptReportPage* page) {
 }
 
 void TrptEngine::RunPageInstance() {
+  const rtl::TRunDoing doing(FPage);
   if (!HasPrintableData(FPage, FPage->PrintIfEmpty && FReport->EngineOptions()->PrintIfEmpty))
     return;
   // Open from here to the end of the last output page, however the page

@@ -79,6 +79,9 @@ class TrptEngine : public TrptCustomEngine {
   // ---- run, passes and pages
   std::vector<TrptReportPage*> ReportPages() const;
   bool ShowDialogPages();
+  // Run's passes over the pages; `result` false when a dialog page was
+  // cancelled.
+  void RunPasses(bool runDialogs, TrptReportPage* onlyPage, bool& result);
   void RunAllPages(TrptReportPage* onlyPage);
   void RunReportPage(TrptReportPage* page);
   void RunPageInstance();

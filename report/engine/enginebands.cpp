@@ -251,6 +251,7 @@ struct TrptDataBandRun {
 };
 
 void TrptEngine::RunDataBand(TrptDataBand* band) {
+  const rtl::TRunDoing doing(band);
   TrptDataSet* ds = BandDataSet(band);
   TrptDataBandRun run;
   run.Band = band;
@@ -469,6 +470,8 @@ TrptBand* TrptEngine::ShowBandTree(TrptBand* band) {
 }
 
 void TrptEngine::OutputBand(TrptBand* band) {
+  const rtl::TRunDoing doing(band);
+  rtl::RunCheckpoint();
   if (band->Vertical()) {
     ShowVerticalBand(band);
     return;

@@ -12,6 +12,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/printloop.h"
 #include "report/engine/report.h"
+#include "report/engine/reportrunguard.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/exportdestination.h"
@@ -88,6 +89,9 @@ bool TrptExportRun::Run() {
       ExportPage(i);
       ProcessMessages();
     }
+    // A want of memory that something on the way caught and went on from
+    // ends the export here, before its file is finished.
+    rtl::RunCheckpointNow();
     if (progress) {
       progress = false;
       FReport->InternalOnProgressStop(ptExporting);
@@ -151,8 +155,8 @@ void TrptExportRun::ExportBackground(TrptReportPage* page) {
 }
 
 void TrptExportRun::ExportObject(TrptComponent* obj) {
-  rtl::RunCheckpoint();
   const rtl::TRunDoing doing(obj);
+  rtl::RunCheckpoint();
   if (FFilter->DataOnly() && !rtl::CachedCast<TrptDataBand>(obj->Parent())) return;
   auto* view = rtl::CachedCast<TrptView>(obj);
   if (view && !view->Visibility().Contains(vsExport)) return;
@@ -211,20 +215,35 @@ bool rptExportPreparedPages(TrptPreviewPages* pages, TrptCustomExportFilter* fil
   String error;
   report->SetTerminated(false);
   TrptExportRun run(pages, filter, &destination);
-  try {
-    result = rptExpandPrintRange(filter->PageNumbers(), pages->Count(), run.PageList) && run.Run();
-  } catch (const EExportTerminated&) {
-    // Stopped by the user: not an error, but not a finished export.
-    result = false;
-    stopped = true;
-  } catch (const rtl::Exception& e) {
-    result = false;
-    error = e.Message();
-  } catch (const std::exception& e) {
-    result = false;
-    error = QString::fromUtf8(e.what());
+  {
+    TrptRunGuard guard(report);
+    try {
+      result = guard.Run([&] {
+        return rptExpandPrintRange(filter->PageNumbers(), pages->Count(), run.PageList) &&
+               run.Run();
+      });
+    } catch (const EExportTerminated&) {
+      // Stopped by the user: not an error, but not a finished export.
+      result = false;
+      stopped = true;
+    } catch (const rtl::EAbort&) {
+      result = false;
+      stopped = true;
+    } catch (const rtl::Exception& e) {
+      result = false;
+      error = e.Message();
+    } catch (const std::exception& e) {
+      result = false;
+      error = QString::fromUtf8(e.what());
+    }
+    // Whatever caught the want of memory on its way, the export tells it.
+    if (guard.OutOfMemory()) {
+      result = false;
+      stopped = false;
+      error = guard.OutOfMemoryMessage();
+    }
+    close();
   }
-  close();
   if (stopped && !target.isEmpty() && report->SilentMode() != simSilent)
     rptShowInfo(rptResourceText("clExportStopped").arg(target));
   if (!error.isEmpty()) {

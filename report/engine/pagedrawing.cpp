@@ -13,6 +13,7 @@
 #include "platform/rtl/fileutils.h"
 #include "platform/rtl/list.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/variant.h"
 #include "platform/shell/shell.h"
 #include "report/engine/previewhost.h"
@@ -87,6 +88,8 @@ void TrptPreviewPages::DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX
   for (TrptComponent* c : std::vector<TrptComponent*>(page->AllObjects())) {
     auto* view = dynamic_cast<TrptView*>(c);
     if (!view) continue;
+    const rtl::TRunDoing doing(view);
+    rtl::RunCheckpoint();
     if (!metafile) {
       Extended height = view->Height();
       if (auto* memo = dynamic_cast<TrptMemoView*>(view); memo && !memo->Clipped())

@@ -19,6 +19,7 @@
 #include "report/engine/exportloop.h"
 #include "report/engine/printloop.h"
 #include "report/engine/report.h"
+#include "report/engine/reportrunguard.h"
 #include "report/model/band.h"
 #include "report/model/bandkinds.h"
 #include "report/model/dmppage.h"
@@ -1262,32 +1263,40 @@ void TrptPreviewPages::AddFrom(TrptReport* report) {
 
 void TrptPreviewPages::LoadFromStream(rtl::TStream& stream, bool allowPartialLoading) {
   Clear();
+  // Opening prepared pages is a run of its own (unless a run opens them):
+  // one budget, one stop.
+  if (FReport && !FReport->Preparing()) FReport->SetTerminated(false);
+  TrptRunGuard guard(FReport);
   try {
-    if (allowPartialLoading) {
-      // The document keeps what it reads page elements from later: the
-      // bytes of a whole memory stream are shared with it (the stream's
-      // next change copies them), anything else is copied.
-      auto* memory = rtl::CachedCast<rtl::TMemoryStream>(&stream);
-      std::unique_ptr<rtl::TMemoryStream> copy;
-      if (memory && memory->Position() == 0) {
-        copy = std::make_unique<rtl::TBytesStream>(memory->Data());
-        memory->SetPosition(memory->Size());
-      } else {
-        copy = std::make_unique<rtl::TMemoryStream>();
-        copy->CopyFrom(stream, stream.Size() - stream.Position());
-        copy->SetPosition(0);
-      }
-      FXMLDoc->LoadFromStream(std::move(copy), true);
-    } else {
-      FXMLDoc->LoadFromStream(stream);
-    }
-    ReadDocument({});
+    guard.Run([&] { ReadStream(stream, allowPartialLoading); });
   } catch (...) {
     FCheckRanges = false;
     // A damaged file leaves the store empty, never half read.
     Clear();
     throw;
   }
+}
+
+void TrptPreviewPages::ReadStream(rtl::TStream& stream, bool allowPartialLoading) {
+  if (allowPartialLoading) {
+    // The document keeps what it reads page elements from later: the
+    // bytes of a whole memory stream are shared with it (the stream's
+    // next change copies them), anything else is copied.
+    auto* memory = rtl::CachedCast<rtl::TMemoryStream>(&stream);
+    std::unique_ptr<rtl::TMemoryStream> copy;
+    if (memory && memory->Position() == 0) {
+      copy = std::make_unique<rtl::TBytesStream>(memory->Data());
+      memory->SetPosition(memory->Size());
+    } else {
+      copy = std::make_unique<rtl::TMemoryStream>();
+      copy->CopyFrom(stream, stream.Size() - stream.Position());
+      copy->SetPosition(0);
+    }
+    FXMLDoc->LoadFromStream(std::move(copy), true);
+  } else {
+    FXMLDoc->LoadFromStream(stream);
+  }
+  ReadDocument({});
 }
 
 void TrptPreviewPages::ReadDocument(const std::function<void(int, int)>& progress) {

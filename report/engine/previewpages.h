@@ -319,6 +319,8 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   // Every outline entry and anchor is on a page of the report, at a top
   // within an endless page's length (EPropertyRangeError naming the entry).
   void CheckPlaces();
+  // LoadFromStream's reading, under its guard.
+  void ReadStream(rtl::TStream& stream, bool allowPartialLoading);
   // Every page of what was read, read once with its numbers held to the
   // ranges a template's are (EPropertyRangeError naming the object and the
   // property); a page read back for this only leaves memory again.

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/rtl/convert.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/rtl/stringlist.h"
 #include "report/engine/previewhost.h"
 #include "report/engine/previewlink.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
+#include "report/engine/reportrunguard.h"
 #include "report/model/messageboxes.h"
 #include "report/model/printers.h"
 #include "report/model/registration.h"
@@ -67,6 +69,8 @@ class TrptPrintJob {
   }
 
  private:
+  // Every sheet of the job.
+  void Sheets();
   void Pass();
   void JoinPass();
   // The page index printed at a position; -1 when it is left out.
@@ -149,6 +153,27 @@ bool TrptPrintJob::Run() {
   FPrinter->SetTitle(name.isEmpty() ? QFileInfo(FReport->FileName()).completeBaseName() : name);
   FReport->SetTerminated(false);
   FReport->InternalOnProgressStart(ptPrinting);
+  // A job that does not get through its end prints nothing and writes no
+  // file (an earlier one stays).
+  try {
+    Sheets();
+  } catch (...) {
+    if (FDocStarted) FPrinter->Abort();
+    FReport->InternalOnProgressStop(ptPrinting);
+    throw;
+  }
+  bool printed = !FAborted && !Terminated();
+  if (FDocStarted) {
+    if (FAborted)
+      FPrinter->Abort();
+    else
+      printed = FPrinter->EndDoc() && printed;
+  }
+  FReport->InternalOnProgressStop(ptPrinting);
+  return printed;
+}
+
+void TrptPrintJob::Sheets() {
   FCopies = std::max(1, int(FOptions.Copies));
   // A file gets the copies a printer would have made.
   FSheetCopies =
@@ -171,15 +196,9 @@ bool TrptPrintJob::Run() {
   } else {
     Pass();
   }
-  bool printed = !FAborted && !Terminated();
-  if (FDocStarted) {
-    if (FAborted)
-      FPrinter->Abort();
-    else
-      printed = FPrinter->EndDoc() && printed;
-  }
-  FReport->InternalOnProgressStop(ptPrinting);
-  return printed;
+  // A want of memory that something on the way caught and went on from
+  // ends the job here, before its document is handed on.
+  rtl::RunCheckpointNow();
 }
 
 void TrptPrintJob::Pass() {
@@ -462,6 +481,14 @@ bool rptPrintPreparedPages(TrptPreviewPages* pages) {
 
   TrptCustomPrinter* printer = printers->Printer();
   const String oldFileName = printer ? printer->FileName() : String();
+  // The printer's file, the pages' copy and scale and the options as they
+  // were, whether the job ended or failed.
+  auto restore = [&] {
+    if (printer) printer->SetFileName(oldFileName);
+    pages->CopyNo = 0;
+    pages->PrintScale = 1;
+    CopyPrintOptions(options, saved);
+  };
   if (printer && !options.PrnOutFileName.isEmpty()) printer->SetFileName(options.PrnOutFileName);
   if (!physical && (!printer || printer->FileName().isEmpty())) {
     rptShowError(rptResourceText("clNoPrinters"));
@@ -483,16 +510,21 @@ bool rptPrintPreparedPages(TrptPreviewPages* pages) {
     TrptPreviewFreeze freeze(report);
     if (job.PreparePageList()) {
       pages->ClearPageCache();
-      result = job.Run();
+      TrptRunGuard guard(report);
+      try {
+        result = guard.Run([&] { return job.Run(); });
+      } catch (const rtl::EAbort&) {
+        result = false;  // stopped: nothing printed, nothing to tell
+      } catch (...) {
+        restore();
+        throw;
+      }
     }
   } else {
     rptShowError(rptResourceText("prNotValid"));
   }
-  if (printer) printer->SetFileName(oldFileName);
+  restore();
   if (report->OnAfterPrintReport) report->OnAfterPrintReport(report);
-  pages->CopyNo = 0;
-  pages->PrintScale = 1;
-  CopyPrintOptions(options, saved);
   return result;
 }
 

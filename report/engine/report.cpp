@@ -26,6 +26,7 @@
 #include "report/engine/previewpages.h"
 #include "report/engine/reportbindings.h"
 #include "report/engine/reporterror.h"
+#include "report/engine/reportrunguard.h"
 #include "report/engine/templateoptions.h"
 #include "report/engine/templatepassword.h"
 #include "report/model/dataset.h"
@@ -1273,28 +1274,39 @@ bool TrptReport::PrepareReport(bool clearLastReport) {
       SaveToStream(*saved, true, false, false);
     }
 
-    try {
-      if (OnBeginDoc) OnBeginDoc(this);
-      if (PrepareScript()) {
-        if (OnAfterScriptCompile) OnAfterScriptCompile(this);
-        if (FScript->Statement() && FScript->Statement()->Count() > 0) FScript->Execute();
-        if (!FTerminated) {
+    {
+      // The run's one memory budget and stop; the template read back below
+      // is no part of it.
+      TrptRunGuard run(this);
+      try {
+        run.Run([&] {
+          if (OnBeginDoc) OnBeginDoc(this);
+          if (!PrepareScript()) return;
+          if (OnAfterScriptCompile) OnAfterScriptCompile(this);
+          if (FScript->Statement() && FScript->Statement()->Count() > 0) FScript->Execute();
+          if (FTerminated) return;
           if (!FEngine) {
             Errors().Add(QStringLiteral("No report engine is installed"));
           } else if (FEngine->Run(true, false, nullptr)) {
             if (OnEndDoc) OnEndDoc(this);
             result = true;
           }
-        }
+        });
+      } catch (const rtl::Exception& e) {
+        String line = e.Message();
+        if (!FScript->ErrorPos().isEmpty()) line += QStringLiteral(" ") + FScript->ErrorPos();
+        Errors().Add(line);
       }
-    } catch (const rtl::Exception& e) {
-      String line = e.Message();
-      if (!FScript->ErrorPos().isEmpty()) line += QStringLiteral(" ") + FScript->ErrorPos();
-      Errors().Add(line);
+      // Whatever caught the want of memory on its way (an expression's
+      // error, a script's except part), the run tells it once.
+      if (run.OutOfMemory()) {
+        result = false;
+        Errors().SetText(run.OutOfMemoryMessage());
+      }
+      // A run that ran out of memory gives back what its script held.
+      if (outer && (run.OutOfMemory() || sc::ScriptOutOfMemory(FScript.get())))
+        sc::ReleaseScriptMemory(FScript.get());
     }
-
-    // A run that ran out of memory gives back what its script held.
-    if (outer && sc::ScriptOutOfMemory(FScript.get())) sc::ReleaseScriptMemory(FScript.get());
 
     if (destroyForms) {
       const String errors = Errors().Text();

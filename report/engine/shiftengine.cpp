@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/rtl/cachedcast.h"
+#include "platform/rtl/runlimits.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/report.h"
 #include "report/model/band.h"
@@ -379,6 +380,8 @@ bool StretchObjects(TrptReport* report, TrptShiftEngine& shiftEngine, TrptCompon
     if (!rc) continue;
     if (auto* sub = rtl::CachedCast<TrptSubreport>(object); sub && sub->PrintOnParent())
       subreports.push_back(sub);
+    const rtl::TRunDoing doing(object);
+    rtl::RunCheckpoint();
     if (i < own) {
       report->CurObject = object->Name();
       rc->BeforePrint();
@@ -428,6 +431,7 @@ void rptStretch(TrptCustomEngine* engine, TrptShiftEngine& shiftEngine, TrptComp
   TrptReport* report = engine->Report();
   auto* band = rtl::CachedCast<TrptBand>(container);
   shiftEngine.PrepareShiftTree(container);
+  const rtl::TRunDoing doing(container);
   if (!hooks.VMasterBand) {
     report->CurObject = container->Name();
     if (band) band->BeforePrint();

@@ -8,6 +8,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/runlimits.h"
 #include "report/model/vectorcanvas.h"
 #include "report/model/widestrings.h"
 
@@ -228,6 +229,8 @@ String TrptDrawText::Measured(const String& text) const {
 
 void TrptDrawText::SetText(const rtl::TStrings& text, bool firstParaBreak) {
   std::lock_guard guard(FCanvasLock->Lock);
+  // A window served now could lay out another text here.
+  const rtl::TRunNoServing noServing;
   FPlainText.clear();
   FText->Clear();
   if (text.Count() == 0) return;
@@ -243,6 +246,7 @@ void TrptDrawText::SetText(const rtl::TStrings& text, bool firstParaBreak) {
   const int spacing = Rnd(k * FCharSpacing);
   const int first = Rnd(k * (w - FParagraphGap));
   for (int i = 0; i < text.Count(); ++i) {
+    rtl::RunCheckpoint();
     String paragraph = text.Get(i);
     if (paragraph.isEmpty()) paragraph = QStringLiteral(" ");
     FPlainText += paragraph;
@@ -345,6 +349,7 @@ void TrptDrawText::WrapParagraph(const String& paragraph, int fullWidth, int fir
       hyphen = true;
     }
     AddLine(hyphen ? p.mid(s, end - s) + u'-' : p.mid(s, end - s));
+    rtl::RunCheckpoint();
     // A blank that ends the paragraph stays with the line it ends.
     if (next < n) FHTMLTags.SplitLast(next - s, hyphen);
     e = next > 0 ? cum[next - 1] : 0;
@@ -543,6 +548,7 @@ void TrptDrawText::DrawText(TCanvas& canvas, TrptHAlign hAlign, TrptVAlign vAlig
   const int n = FText->Count();
   if ((n == 0 || FHTMLTags.Count() == 0) && underlinesTextMode == ulmNone) return;
   std::lock_guard guard(FCanvasLock->Lock);
+  const rtl::TRunNoServing noServing;
   const Extended k = Extended(FDefPPI) / FScrPPI;
   const int o = canvas.PixelsPerInchY() > 0 ? canvas.PixelsPerInchY() : 96;
   const int ox = canvas.PixelsPerInchX() > 0 ? canvas.PixelsPerInchX() : 96;
@@ -633,6 +639,7 @@ void TrptDrawText::DrawText(TCanvas& canvas, TrptHAlign hAlign, TrptVAlign vAlig
       if (T + j * pitch < B) rule(x, T + j * pitch);
 
   for (int i = 0; i < n; ++i) {
+    rtl::RunCheckpoint();
     const int flags = LineFlags(i);
     const int indent = (flags & rptFirstParagraphLine) && (hAlign == haLeft || hAlign == haBlock)
                            ? Rnd(FParagraphGap * FScaleX)

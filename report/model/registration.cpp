@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/classregistry.h"
+#include "platform/rtl/runlimits.h"
 #include "report/model/bandkinds.h"
 #include "report/model/databand.h"
 #include "report/model/datapage.h"
@@ -36,6 +37,12 @@ std::unique_ptr<TrptVariables>& SharedVariables() {
 std::vector<void (*)()>& Finalizers() {
   static std::vector<void (*)()> finalizers;
   return finalizers;
+}
+
+// The message a run ends with past its memory budget, in the language of
+// the library's texts.
+rtl::String RunOutOfMemoryText(bool withObject) {
+  return rptResourceText(withObject ? "clRunOutOfMemoryAt" : "clRunOutOfMemory");
 }
 
 }  // namespace
@@ -71,6 +78,7 @@ void rptInitialize() {
   rptRegisterDMPObjects();
   rptRegisterDMPPage();
   if (!SharedVariables()) SharedVariables() = std::make_unique<TrptVariables>();
+  rtl::SetRunOutOfMemoryText(&RunOutOfMemoryText);
 }
 
 void rptAddFinalizer(void (*finalizer)()) {
@@ -87,6 +95,7 @@ void rptFinalize() {
     finalizer();
   }
   SharedVariables().reset();
+  rtl::SetRunOutOfMemoryText(nullptr);
   rptFreeResources();
 }
 

@@ -192,6 +192,8 @@ const QByteArray& rptBuiltInEnglishTable() {
 <StrRes Name="prPrinting" Text="Printing page %d"/>
 <StrRes Name="prExporting" Text="Exporting page %d"/>
 <StrRes Name="prScript" Text="Running the report's script"/>
+<StrRes Name="clRunOutOfMemory" Text="The report needs more memory than it may take (at most %1 MiB)."/>
+<StrRes Name="clRunOutOfMemoryAt" Text="The report needs more memory than it may take (at most %1 MiB); it stopped at %2."/>
 <StrRes Name="uCm" Text="cm"/>
 <StrRes Name="uInch" Text="in"/>
 <StrRes Name="uPix" Text="px"/>

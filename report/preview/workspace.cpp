@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include "platform/graphics/emf.h"
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/ui/keys.h"
 #include "report/engine/enginebases.h"
+#include "report/engine/reportrunguard.h"
 #include "report/model/messageboxes.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
@@ -67,7 +70,10 @@ void TrptPreviewWorkspace::AddPage(int width, int height) {
   FPageList.AddPage(width, height, FZoom);
 }
 
-void TrptPreviewWorkspace::ClearPageList() { FPageList.Clear(); }
+void TrptPreviewWorkspace::ClearPageList() {
+  FPageList.Clear();
+  FDrawingFailed = false;
+}
 
 void TrptPreviewWorkspace::CalcPageBounds(int clientWidth) { FPageList.CalcBounds(clientWidth); }
 
@@ -117,6 +123,7 @@ void TrptPreviewWorkspace::PageChanged() { Invalidate(); }
 
 void TrptPreviewWorkspace::SetPreviewPages(TrptCustomPreviewPages* value) {
   FPreviewPages = value;
+  FDrawingFailed = false;
   ForgetSearchPage();
 }
 
@@ -159,7 +166,7 @@ void TrptPreviewWorkspace::Paint() {
   if (!canvas) return;
   const gfx::TRect client{0, 0, ClientWidth(), ClientHeight()};
   const int count = FPreviewPages ? FPreviewPages->Count() : 0;
-  if (FLocked || count == 0 || FPageList.Count() == 0) {
+  if (FLocked || count == 0 || FPageList.Count() == 0 || FDrawingFailed) {
     canvas->Brush()->SetColor(FBackColor);
     canvas->FillRect(client);
     if (!FCachedView.isNull() && count > 0) {
@@ -169,7 +176,19 @@ void TrptPreviewWorkspace::Paint() {
     }
     return;
   }
-  PaintPages(*canvas);
+  // Drawing has a run's memory budget. It lets no window answer meanwhile
+  // (it is itself a window's answer), and a report's stop, which may still
+  // stand from a run stopped before, is none of its business.
+  TrptRunGuard guard(nullptr, {}, TrptRunGuard::DontServe);
+  try {
+    guard.Run([&] { PaintPages(*canvas); });
+  } catch (const rtl::ERunOutOfMemory& e) {
+    FDrawingFailed = true;
+    canvas->Brush()->SetColor(FBackColor);
+    canvas->FillRect(client);
+    // Told once the painting is over, not from within it.
+    QTimer::singleShot(0, [message = e.Message()] { rptShowError(message); });
+  }
 }
 
 void TrptPreviewWorkspace::PaintPages(gfx::TCanvas& canvas) {

@@ -149,6 +149,9 @@ class TrptPreviewWorkspace : public TrptScrollWin {
   bool FHighlightEditable = false;
   gfx::TRect FSelectRect{};
   QImage FCachedView;
+  // Drawing the pages ran out of the memory a run may take: they are not
+  // drawn again until other pages come.
+  bool FDrawingFailed = false;
 };
 
 }  // namespace rpt

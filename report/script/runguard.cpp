@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 
+#include "platform/rtl/runlimits.h"
 #include "report/script/scriptmemory.h"
 
 namespace sc {
@@ -31,6 +32,21 @@ const char* ComputeLimit() {
 thread_local std::chrono::steady_clock::time_point tLastYield{};
 thread_local bool tLimitKnown = false;
 
+// A batch of statements passes the checkpoint of the run the script runs
+// in (platform/rtl/runlimits.h): what the script holds counts against the
+// run's memory. True when the run was asked to stop: the script's host is
+// asked in at once and ends the script as its stop does (EScriptStopped,
+// which no except part catches, saying why).
+bool PassRunCheckpoint() {
+  if (!rtl::TRunGuard::Current()) return false;
+  try {
+    rtl::runlimits::CheckpointSlow();
+  } catch (const rtl::EAbort&) {
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace runguard {
@@ -49,8 +65,9 @@ void CheckStackSlow(std::uintptr_t here) {
 }
 
 bool YieldDueSlow() {
+  const bool stopped = PassRunCheckpoint();
   const auto now = std::chrono::steady_clock::now();
-  if (now - tLastYield < std::chrono::milliseconds(kYieldIntervalMs)) return false;
+  if (!stopped && now - tLastYield < std::chrono::milliseconds(kYieldIntervalMs)) return false;
   tLastYield = now;
   return true;
 }
@@ -68,6 +85,8 @@ void CheckScriptTextGrowth(qint64 length, qint64 added) {
 }
 
 void RaiseScriptOutOfMemory() {
+  // Inside a run the run ends, with its one message.
+  if (rtl::TRunGuard::Current()) rtl::RaiseRunOutOfMemory();
   throw rtl::EOutOfMemory(QStringLiteral("Out of memory: the script used up the memory"));
 }
 

@@ -8,6 +8,10 @@
 // empty body and calls that spread without end count too); about every
 // 50 ms of running code the script's host is asked in (TscScript::OnYield)
 // to let its windows answer and to stop the script when it was asked to.
+// Every batch of statements passes the checkpoint of the run the script
+// runs in (platform/rtl/runlimits.h): the run's stop asks the host in at
+// once, and past the run's memory the run ends with its message, which no
+// except part of the script catches.
 //
 // Growing: a text made by a script holds at most kMaxScriptText characters,
 // and memory running out while a script runs ends the script with an error

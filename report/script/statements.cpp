@@ -7,6 +7,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "platform/rtl/runlimits.h"
 #include "report/script/expression.h"
 #include "report/script/helpers.h"
 #include "report/script/runguard.h"
@@ -428,6 +429,8 @@ void TscTryStmt::Execute() {
       RunStatements();
     } catch (const EScriptStopped&) {
       throw;
+    } catch (const rtl::ERunOutOfMemory&) {
+      throw;  // the run is over: its budget is no script's to catch
     } catch (rtl::Exception& e) {
       s->SetVariables(QStringLiteral("ExceptionClassName"), Variant(ExceptionClassName(e)));
       s->SetVariables(QStringLiteral("ExceptionMessage"), Variant(e.Message()));

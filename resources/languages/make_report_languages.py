@@ -2059,6 +2059,27 @@ T = {
     'prScript': ("Running the report's script", 'Wykonywanie skryptu raportu',
                  'Skript des Berichts wird ausgeführt', 'Exécution du script du rapport',
                  'Ejecutando el script del informe', 'Выполнение скрипта отчёта'),
+    'clRunOutOfMemory': ('The report needs more memory than it may take (at most %1 MiB).',
+                         'Raport potrzebuje więcej pamięci, niż może zająć (najwyżej %1 MiB).',
+                         'Der Bericht braucht mehr Speicher, als er belegen darf '
+                         '(höchstens %1 MiB).',
+                         "Le rapport a besoin de plus de mémoire qu'il ne peut en prendre "
+                         '(au plus %1 Mio).',
+                         'El informe necesita más memoria de la que puede ocupar '
+                         '(como máximo %1 MiB).',
+                         'Отчёту нужно больше памяти, чем ему можно занять (не более %1 МиБ).'),
+    'clRunOutOfMemoryAt': ('The report needs more memory than it may take (at most %1 MiB); '
+                           'it stopped at %2.',
+                           'Raport potrzebuje więcej pamięci, niż może zająć (najwyżej %1 MiB); '
+                           'zatrzymał się na %2.',
+                           'Der Bericht braucht mehr Speicher, als er belegen darf '
+                           '(höchstens %1 MiB); er wurde bei %2 angehalten.',
+                           "Le rapport a besoin de plus de mémoire qu'il ne peut en prendre "
+                           '(au plus %1 Mio) ; il s\'est arrêté à %2.',
+                           'El informe necesita más memoria de la que puede ocupar '
+                           '(como máximo %1 MiB); se detuvo en %2.',
+                           'Отчёту нужно больше памяти, чем ему можно занять (не более %1 МиБ); '
+                           'он остановлен на %2.'),
     'uChar': ('chr', 'zn', 'Zch', 'car', 'car', 'симв'),
     'clCantRen': ('Could not rename %s, it was introduced in the ancestor report',
                   'Nie można zmienić nazwy %s: obiekt pochodzi z raportu bazowego',

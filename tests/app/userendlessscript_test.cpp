@@ -64,15 +64,6 @@ void WriteEndless(const QString& original, const QString& name, TEndlessWhere wh
   report.SaveToFile(name);
 }
 
-// The preview of the main window's report while it is open, its pages made
-// or not.
-rpt::TrptPreviewForm* EndlessPreview() {
-  if (!app::VudeZezADIzor) return nullptr;
-  auto* control = dynamic_cast<ui::TControl*>(app::VudeZezADIzor->rptReport1->Preview());
-  auto* preview = control ? dynamic_cast<rpt::TrptPreviewForm*>(control->Parent()) : nullptr;
-  return preview && preview->Visible() ? preview : nullptr;
-}
-
 // Whether a visible text of the preview's pages area reads `text`.
 bool SaysOverThePages(rpt::TrptPreviewForm* p, const QString& text) {
   for (QLabel* label : p->Preview()->Widget()->findChildren<QLabel*>())
@@ -123,12 +114,12 @@ TEST_F(UserStopsAnEndlessScript, CancelEscapeAndTheCloseButtonStopEachAndTheProg
         {
             {"the script running in the preview",
              [] {
-               rpt::TrptPreviewForm* p = EndlessPreview();
+               rpt::TrptPreviewForm* p = ShownPreview();
                // Said by the preview from the running script.
                return p && p->Preview()->Running() && p->Preview()->CancelButton()->Showing();
              },
              [&, i] {
-               rpt::TrptPreviewForm* p = EndlessPreview();
+               rpt::TrptPreviewForm* p = ShownPreview();
                c.Alone = true;
                for (QWidget* w : QApplication::topLevelWidgets())
                  if (w->isVisible() && w != p->Widget() && w != Main()->Widget()) c.Alone = false;
@@ -155,7 +146,7 @@ TEST_F(UserStopsAnEndlessScript, CancelEscapeAndTheCloseButtonStopEachAndTheProg
              }},
             {"the run stopped",
              [&] {
-               rpt::TrptPreviewForm* p = EndlessPreview();
+               rpt::TrptPreviewForm* p = ShownPreview();
                if (Main()->rptReport1->Preparing() || (p && p->Preview()->Running())) return false;
                if (c.StoppedAfterMs < 0) c.StoppedAfterMs = sincePress.elapsed();
                // The window closed by its close button goes once the run
@@ -163,7 +154,7 @@ TEST_F(UserStopsAnEndlessScript, CancelEscapeAndTheCloseButtonStopEachAndTheProg
                return c.Way == wCloseButton ? !p : p != nullptr;
              },
              [&c] {
-               rpt::TrptPreviewForm* p = EndlessPreview();
+               rpt::TrptPreviewForm* p = ShownPreview();
                if (!p) return;
                c.ToldStopped =
                    SaysOverThePages(p, QStringLiteral("Report stopped")) &&

@@ -200,12 +200,16 @@ void UserSession::TearDown() {
   MainWindow::TearDown();
 }
 
-rpt::TrptPreviewForm* UserSession::ReadyPreview() {
+rpt::TrptPreviewForm* UserSession::ShownPreview() {
   if (!Main()) return nullptr;
   auto* control = dynamic_cast<ui::TControl*>(Main()->rptReport1->Preview());
   auto* preview = control ? dynamic_cast<rpt::TrptPreviewForm*>(control->Parent()) : nullptr;
-  if (!preview || !preview->Visible() || preview->Preview()->Running() ||
-      preview->Preview()->PageCount() == 0)
+  return preview && preview->Visible() ? preview : nullptr;
+}
+
+rpt::TrptPreviewForm* UserSession::ReadyPreview() {
+  rpt::TrptPreviewForm* preview = ShownPreview();
+  if (!preview || preview->Preview()->Running() || preview->Preview()->PageCount() == 0)
     return nullptr;
   return preview;
 }

@@ -159,6 +159,9 @@ class UserSession : public MainWindow {
   void TearDown() override;
 
   static app::TVudeZezADIzor* Main() { return app::VudeZezADIzor; }
+  // The preview of the main window's report while it is open, its pages
+  // made or not.
+  static rpt::TrptPreviewForm* ShownPreview();
   // The preview of the main window's report, its pages made.
   static rpt::TrptPreviewForm* ReadyPreview();
   // The main window with nothing running and no window over it.

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -93,6 +95,83 @@ TEST(RunLimits, TheObjectBeingDoneNestsAndComesBack) {
     EXPECT_EQ(rtl::RunDoingName(), QStringLiteral("MasterData1"));
   }
   EXPECT_EQ(rtl::RunDoingName(), page);
+}
+
+// Once out of memory the work stays so: code that caught the message and
+// went on meets it again at its next checkpoint, and a guard put in under
+// it starts so; the outer guard's clean-up is not stopped by it.
+TEST(RunLimits, OutOfMemoryStaysUntilTheGuardGoes) {
+  rtl::TRunGuard outer({}, {});
+  {
+    rtl::TRunGuard inner({}, {});
+    rtl::TComponent memo(nullptr);
+    memo.SetName(QStringLiteral("Memo3"));
+    QString first;
+    try {
+      rtl::TRunDoing doing(&memo);
+      rtl::RaiseRunOutOfMemory();
+    } catch (const rtl::ERunOutOfMemory& e) {
+      first = e.Message();
+    }
+    EXPECT_TRUE(first.contains(QStringLiteral("Memo3"))) << first.toStdString();
+    EXPECT_EQ(inner.OutOfMemoryMessage(), first);
+    try {
+      rtl::RunCheckpointNow();
+      ADD_FAILURE() << "the want of memory was forgotten";
+    } catch (const rtl::ERunOutOfMemory& e) {
+      EXPECT_EQ(e.Message(), first);
+    }
+    rtl::TRunGuard nested({}, {});
+    EXPECT_EQ(nested.OutOfMemoryMessage(), first);
+  }
+  EXPECT_TRUE(outer.OutOfMemoryMessage().isEmpty());
+  EXPECT_NO_THROW(rtl::RunCheckpointNow());
+}
+
+// An allocation failure caught at the work's edge, after the objects it
+// passed through are left, names the innermost of them; an object started
+// since forgets it.
+TEST(RunLimits, AnAllocationFailureCaughtAtTheEdgeNamesWhereItCameFrom) {
+  rtl::TRunGuard guard({}, {});
+  rtl::TComponent band(nullptr), memo(nullptr);
+  band.SetName(QStringLiteral("MasterData1"));
+  memo.SetName(QStringLiteral("Memo9"));
+  auto edge = [](const std::function<void()>& work) -> QString {
+    try {
+      try {
+        work();
+      } catch (const std::bad_alloc&) {
+        rtl::RaiseRunOutOfMemory();
+      }
+    } catch (const rtl::ERunOutOfMemory& e) {
+      return e.Message();
+    }
+    return QString();
+  };
+  const QString message = edge([&] {
+    rtl::TRunDoing onBand(&band);
+    rtl::TRunDoing onMemo(&memo);
+    throw std::bad_alloc();
+  });
+  EXPECT_TRUE(message.endsWith(QStringLiteral("it stopped at Memo9."))) << message.toStdString();
+}
+
+// While a piece of work that a window's event could reach again is half
+// done, checkpoints measure and stop but serve no window.
+TEST(RunLimits, NoWindowIsServedWhileServingIsHeldOff) {
+  int served = 0;
+  bool stop = false;
+  rtl::TRunGuard guard([&] { ++served; }, [&] { return stop; });
+  {
+    const rtl::TRunNoServing noServing;
+    RunCheckpointsFor(std::chrono::milliseconds(40));
+    EXPECT_EQ(served, 0);
+    stop = true;
+    EXPECT_THROW(RunCheckpointsFor(std::chrono::seconds(5)), rtl::EAbort);
+    stop = false;
+  }
+  RunCheckpointsFor(std::chrono::milliseconds(40));
+  EXPECT_GE(served, 1);
 }
 
 TEST(RunLimits, TheDefaultBudgetIsAtMostTwoGibibytes) {

@@ -52,7 +52,7 @@ void WriteFile(const String& path, const QByteArray& bytes) {
 
 TEST(Resources, LookupIgnoresCaseFallsBackToNameAndDropsBang) {
   English res;
-  EXPECT_EQ(res.Count(), 287);
+  EXPECT_EQ(res.Count(), 289);
   const struct {
     const char* Name;
     const char* Text;
