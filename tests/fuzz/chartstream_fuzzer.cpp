@@ -13,6 +13,7 @@
 #include "platform/rtl/streams.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()
 
@@ -48,7 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rtl::TMemoryStream in;
   in.WriteBytes(first);
   in.SetPosition(0);
-  again.LoadChartFromStream(in, &again);
-  if (Save(again) != first) std::abort();
+  fuzzsupport::MustSucceed("the written chart stream does not read again",
+                           [&] { again.LoadChartFromStream(in, &again); });
+  const QByteArray second = Save(again);
+  if (second != first)
+    fuzzsupport::Finding("the chart stream read back writes %lld bytes, not the %lld written",
+                         static_cast<long long>(second.size()),
+                         static_cast<long long>(first.size()));
   return 0;
 }

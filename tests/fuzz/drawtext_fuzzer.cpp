@@ -12,6 +12,7 @@
 #include "report/model/widestrings.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 using namespace rpt;
 
@@ -49,9 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   layOut();
   const TrptWideStrings& laidOut = dt.Text();
-  if (laidOut.Count() > 0 && dt.HTMLTags().Count() != laidOut.Count()) std::abort();
+  if (laidOut.Count() > 0 && dt.HTMLTags().Count() != laidOut.Count())
+    fuzzsupport::Finding("%d lines laid out with tags for %d", laidOut.Count(),
+                         dt.HTMLTags().Count());
   for (int i = 0; i < laidOut.Count(); ++i)
-    if (dt.HTMLTags().Items(i).Count() < laidOut.Get(i).size()) std::abort();
+    if (dt.HTMLTags().Items(i).Count() < laidOut.Get(i).size())
+      fuzzsupport::Finding("line %d has fewer tags than characters", i);
   dt.CalcHeight();
   dt.CalcWidth();
 

@@ -17,6 +17,7 @@
 #include "platform/ui/formloader.h"
 #include "platform/ui/forms.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 #include "tests/fuzz/fuzzwindows.h"
 
 KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()
@@ -38,12 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString text = QString::fromUtf8(bytes);
   try {
     const ui::TFormObject tree = ui::ParseFormText(text, QStringLiteral("fuzz"));
-    if (Count(tree) < 1) std::abort();
+    fuzzsupport::Check(Count(tree) >= 1, "a window description read into no object");
   } catch (const rtl::EFilerError& e) {
-    if (!e.Message().startsWith(QLatin1String("fuzz("))) {
-      std::fprintf(stderr, "an error without its line: %s\n", qPrintable(e.Message()));
-      std::abort();
-    }
+    if (!e.Message().startsWith(QLatin1String("fuzz(")))
+      fuzzsupport::Finding("an error without its line: %s", qPrintable(e.Message()));
   }
 
   ui::TForm form(nullptr);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "localisation/langfile.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 using namespace localisation;
 
@@ -48,12 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ELanguageFileError&) {
     return 0;  // a text the encoding cannot hold
   }
-  try {
-    TLanguageFileData second =
-        ParseLanguageFile(SplitLanguageText(written), kSig, first.Ids.Name, kOwn);
-    if (Write(second) != written) std::abort();
-  } catch (const ELanguageFileError&) {
-    std::abort();  // the writer's own output must read
-  }
+  const TLanguageFileData second = fuzzsupport::MustSucceed(
+      "the written language file does not read",
+      [&] { return ParseLanguageFile(SplitLanguageText(written), kSig, first.Ids.Name, kOwn); });
+  const QByteArray again = fuzzsupport::MustSucceed("the language file read back does not write",
+                                                    [&] { return Write(second); });
+  if (again != written)
+    fuzzsupport::Finding("the language file read back writes otherwise:\nwritten:\n%s\nagain:\n%s",
+                         written.constData(), again.constData());
   return 0;
 }

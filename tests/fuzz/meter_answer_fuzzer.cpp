@@ -11,12 +11,12 @@
 
 #include "app/meterrecords.h"
 #include "platform/rtl/datetime.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 namespace {
 
 [[noreturn]] void Fail(const char* what, int at) {
-  std::fprintf(stderr, "%s (record at byte %d)\n", what, at);
-  std::abort();
+  fuzzsupport::Finding("%s (record at byte %d)", what, at);
 }
 
 std::uint16_t Word16(const char* p) {

@@ -20,6 +20,7 @@
 #include "report/model/xmldocument.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 // The allocator of the whole-report targets, recording two frames of where
 // blocks were allocated and freed, the fewest with which leaks are still
@@ -55,7 +56,7 @@ rpt::TrptPreviewPages* PreparedPagesUnderTest() {
     report->EngineOptions()->NewSilentMode = rpt::simSilent;
     report->PreviewOptions()->PagesInCache = 2;
     auto* prepared = dynamic_cast<rpt::TrptPreviewPages*>(report->PreviewPages());
-    if (!prepared) std::abort();
+    fuzzsupport::Check(prepared != nullptr, "the report has no prepared pages");
     return prepared;
   }();
   return pages;
@@ -82,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       in.SetPosition(0);
       pages->LoadFromStream(in, partial);
     } catch (const rtl::Exception&) {
-      if (pages->Count() != 0) std::abort();
+      if (pages->Count() != 0)
+        fuzzsupport::Finding("a prepared report that did not load left %d pages", pages->Count());
       continue;
     }
     try {

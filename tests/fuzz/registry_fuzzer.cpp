@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/registry/registry.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ struct TSection {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   {
     QFile file(FileName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      fuzzsupport::Finding("the registry file cannot be written");
     file.write(reinterpret_cast<const char*>(data), qint64(size));
   }
   // The sections and value names as a reader of the file sees them.
@@ -81,10 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bool removedLater = false;
       for (std::size_t j = i + 1; j < sections.size(); ++j)
         removedLater = removedLater || sections[j].Removal;
-      if (!removedLater && !key.contains(QLatin1Char('\r'))) {
-        std::fprintf(stderr, "the file's key %s does not exist\n", qPrintable(section.Path));
-        std::abort();
-      }
+      if (!removedLater && !key.contains(QLatin1Char('\r')))
+        fuzzsupport::Finding("the file's key %s does not exist", qPrintable(section.Path));
     }
     if (!registry.OpenKeyReadOnly(QLatin1Char('\\') + key)) continue;
     for (const QString& name : section.Names) {
@@ -93,8 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       unsigned kind = 0;
       QByteArray typed;
       const bool read = registry.ReadValueData(name, kind, typed);
-      if (read && !there) std::abort();
-      if (!there && !text.isEmpty()) std::abort();
+      if ((read || !text.isEmpty()) && !there)
+        fuzzsupport::Finding("the value %s of %s reads but does not exist", qPrintable(name),
+                             qPrintable(section.Path));
     }
     registry.CloseKey();
   }

@@ -23,6 +23,7 @@
 #include "report/model/variables.h"
 #include "report/script/script.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 #include "tests/report/model/testobjects.h"
 
 using namespace rpttest;
@@ -74,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rtl::Exception&) {
   }
   if (!first.isEmpty()) {
-    auto again = LoadTree(first);
+    auto again = fuzzsupport::MustSucceed("the saved template does not load",
+                                          [&] { return LoadTree(first); });
     const QByteArray second = SaveTree(again.get());
-    if (second != first) {
-      std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", first.constData(), second.constData());
-      std::abort();
-    }
+    if (second != first)
+      fuzzsupport::Finding("the saved template loads into another tree:\nfirst:\n%s\nsecond:\n%s",
+                           first.constData(), second.constData());
   }
 
   // Attribute texts and single components straight from the input.

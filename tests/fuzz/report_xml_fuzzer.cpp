@@ -15,6 +15,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report/model/xmldocument.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 using namespace rpt;
 
@@ -72,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TrptXMLDocument again;
   rtl::TBytesStream in(first);
-  again.LoadFromStream(in);  // what was saved must load
-  if (!SameTree(doc.Root(), again.Root())) std::abort();
+  fuzzsupport::MustSucceed("the saved text does not load", [&] { again.LoadFromStream(in); });
+  if (!SameTree(doc.Root(), again.Root()))
+    fuzzsupport::Finding("the saved text loads into another tree:\n%s", first.constData());
 
   try {
     TrptXMLDocument partial;

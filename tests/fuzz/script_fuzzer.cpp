@@ -20,6 +20,7 @@
 #include "report/script/script.h"
 #include "report/script/scriptxml.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 using namespace sc;
 
@@ -59,7 +60,7 @@ void Scan(TscParser& p) {
       p.SkipSpaces();
       if (p.Position() == before) p.SetPosition(before + 1);  // a character no token starts with
     }
-    if (p.Position() <= before) std::abort();
+    if (p.Position() <= before) fuzzsupport::Finding("the lexer stays at %d", before);
     (void)p.GetXY();
   }
   (void)p.GetXYPosition();
@@ -131,9 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ok = parser.MakeILScript(text);
       // A success says nothing; a failure says where, and what unless the
       // start rule found nothing to match (an empty line-oriented program).
-      if (ok != script.ErrorPos().isEmpty()) std::abort();
-      if (ok && !script.ErrorMsg().isEmpty()) std::abort();
-      if (ok && parser.ILScript()->Root()->Name() != QLatin1String("program")) std::abort();
+      if (ok != script.ErrorPos().isEmpty())
+        fuzzsupport::Finding("a translation that %s says where it failed: \"%s\"",
+                             ok ? "succeeded" : "failed", qPrintable(script.ErrorPos()));
+      if (ok && !script.ErrorMsg().isEmpty())
+        fuzzsupport::Finding("a translation that succeeded tells an error: %s",
+                             qPrintable(script.ErrorMsg()));
+      if (ok && parser.ILScript()->Root()->Name() != QLatin1String("program"))
+        fuzzsupport::Finding("a translation's root is %s",
+                             qPrintable(parser.ILScript()->Root()->Name()));
     } catch (const rtl::Exception&) {
       // "#language" naming an unknown language
     }

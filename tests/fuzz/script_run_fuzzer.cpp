@@ -32,6 +32,7 @@
 #include "report/script/scriptaccess.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 // A script may ask for more memory than there is: the allocator answers
 // with std::bad_alloc, as the program's would, instead of stopping the run.
@@ -101,12 +102,7 @@ rpt::TrptReport& Report() {
     testsupport::GuiApp();
     rpt::rptStartLibrary();
     // ShowMessage and the scripts' other messages have nowhere to go.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        std::abort();
-      }
-    });
+    fuzzsupport::QuietToolkitMessages();
     if (__sanitizer_install_malloc_and_free_hooks)
       __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree);
     auto* r = new rpt::TrptReport(nullptr);
@@ -155,12 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   script->OnYield = [stop](sc::TscScript*) { stop(); };
   report.SetScriptLanguage(LanguageOf(text));
   report.ScriptText()->SetText(text);
-  try {
-    report.PrepareReport();
-  } catch (const rtl::Exception&) {
-    // Reading the report back after the run refused what the script left.
-    std::abort();
-  }
+  // Reading the report back after the run must not refuse what the script
+  // left.
+  fuzzsupport::MustSucceed("the run raised", [&report] { report.PrepareReport(); });
   // The run's pages and errors dropped: what an input leaves behind would
   // count as growing memory, and each such input would be run again under
   // the leak checker.

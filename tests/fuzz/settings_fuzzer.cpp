@@ -26,6 +26,7 @@
 #include "support/uxappinistorage.h"
 #include "support/uxformstorage.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 #include "tests/fuzz/fuzzwindows.h"
 
 KORVI_FUZZ_SHORT_STACKS_ONLY()
@@ -95,7 +96,7 @@ TState& State() {
         s.Form->FindComponent(QStringLiteral("UxAppIniFileStorage1")));
     s.FormStorage = dynamic_cast<support::TUxFormStorage*>(
         s.Form->FindComponent(QStringLiteral("UxFormStorage1")));
-    if (!s.Store || !s.FormStorage) std::abort();
+    fuzzsupport::Check(s.Store && s.FormStorage, "the window has no settings store");
     s.Store->SetFlushOnDestroy(false);
     s.Store->SetFileName(s.FileName);
     s.WrittenAgain = new TUxAppIniFileStorage(nullptr);
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     QFile file(s.FileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-      std::abort();
+      fuzzsupport::Finding("the settings file cannot be written");
     file.write(reinterpret_cast<const char*>(data), qint64(size));
   }
   s.Store->Reload();
@@ -162,10 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray first = Written(*s.Store);
   s.WrittenAgain->Reload();
   const QByteArray second = Written(*s.WrittenAgain);
-  if (first != second) {
-    std::fprintf(stderr, "written:\n%s\nwritten again:\n%s\n", first.constData(),
-                 second.constData());
-    std::abort();
-  }
+  if (first != second)
+    fuzzsupport::Finding(
+        "the settings read back write otherwise:\nwritten:\n%s\nwritten again:\n%s",
+        first.constData(), second.constData());
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/grids.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 #include "tests/fuzz/fuzzwindows.h"
 
 KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()
@@ -45,19 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TState& s = State();
   {
     QFile file(s.FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      fuzzsupport::Finding("the species list cannot be written");
     file.write(reinterpret_cast<const char*>(data), qint64(size));
   }
   int lines = 0;
   std::vector<app::TSpeciesLineProblem> problems =
       app::LoadSpeciesList(s.Grid, s.FileName, [&lines] { ++lines; });
-  if (s.Grid->RowCount() != lines + 5 || s.Grid->ColCount() != app::SpeciesGridColumns) {
-    std::fprintf(stderr, "%d lines read into a grid of %d rows\n", lines, s.Grid->RowCount());
-    std::abort();
-  }
+  if (s.Grid->RowCount() != lines + 5 || s.Grid->ColCount() != app::SpeciesGridColumns)
+    fuzzsupport::Finding("%d lines read into a grid of %d rows and %d columns", lines,
+                         s.Grid->RowCount(), s.Grid->ColCount());
   int previous = 0;
   for (const app::TSpeciesLineProblem& p : problems) {
-    if (p.LineNumber <= previous || p.LineNumber > lines || p.Reason.isEmpty()) std::abort();
+    if (p.LineNumber <= previous || p.LineNumber > lines || p.Reason.isEmpty())
+      fuzzsupport::Finding("a problem at line %d of %d after line %d, reason \"%s\"", p.LineNumber,
+                           lines, previous, qPrintable(p.Reason));
     previous = p.LineNumber;
   }
   (void)app::DescribeSpeciesProblems(s.FileName, problems);

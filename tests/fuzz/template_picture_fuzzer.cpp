@@ -23,6 +23,7 @@
 #include "report/model/utils.h"
 #include "tests/fixtures/guiapp.h"
 #include "tests/fuzz/fuzzallocator.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 KORVI_FUZZ_SHORT_STACKS_ONLY()
 
@@ -106,14 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rtl::Exception&) {
     return 0;
   }
-  if (!s.Report->PrepareReport()) return 0;
+  if (!fuzzsupport::MustSucceed("the run raised", [&s] { return s.Report->PrepareReport(); }))
+    return 0;
   rtl::TBytesStream pdf;
   s.Filter->SetStream(&pdf);
-  const bool exported = s.Report->Export(s.Filter);
+  const bool exported =
+      fuzzsupport::MustSucceed("the export raised", [&s] { return s.Report->Export(s.Filter); });
   s.Filter->SetStream(nullptr);
-  if (exported && !pdf.Bytes().startsWith("%PDF-")) {
-    std::fprintf(stderr, "the export wrote no PDF\n");
-    std::abort();
-  }
+  if (exported && !pdf.Bytes().startsWith("%PDF-")) fuzzsupport::Finding("the export wrote no PDF");
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "report/export/pdf/truetype/ttffont.h"
+#include "tests/fuzz/fuzzfinding.h"
 
 using namespace rpt;
 
@@ -25,12 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // The subset must read again without complaint.
-  try {
+  fuzzsupport::MustSucceed("the subset does not read", [&] {
     TrueTypeCollection again;
     again.Initialize(subset);
-    if (again.LoadFont(QStringLiteral("Korvi Test"), false, false) == nullptr) std::abort();
-  } catch (const ETrueTypeError&) {
-    std::abort();
-  }
+    fuzzsupport::Check(again.LoadFont(QStringLiteral("Korvi Test"), false, false) != nullptr,
+                       "the subset holds no font");
+  });
   return 0;
 }
