@@ -83,7 +83,8 @@ bool TrptStyleItem::NameTaken(const String& name) const {
 }
 
 void TrptStyleItem::SetName(const String& value) {
-  if (NameTaken(value)) throw rtl::Exception(rptResourceText("clDupName"));
+  // No name clashes with none: a file may hold several styles without one.
+  if (!value.isEmpty() && NameTaken(value)) throw rtl::Exception(rptResourceText("clDupName"));
   const String old = std::exchange(FName, value);
   if (auto* styles = dynamic_cast<TrptStyles*>(Collection())) styles->Renamed(this, old);
 }

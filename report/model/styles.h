@@ -31,9 +31,10 @@ class TrptStyleItem : public TrptCollectionItem {
   String InheritedName() const override { return FName; }
 
   const String& Name() const { return FName; }
-  // A name another style of the collection has raises "Duplicate name".
-  // The set looks the name up in its index of names, so loading a hundred
-  // thousand styles compares no name with every style before it.
+  // A name another style of the collection has raises "Duplicate name";
+  // any number of styles may have none. The set looks the name up in its
+  // index of names, so loading a hundred thousand styles compares no name
+  // with every style before it.
   void SetName(const String& value);
   // "Style" and the first number from 1 no style of the collection uses.
   void CreateUniqueName();

@@ -248,7 +248,8 @@ TEST_F(StructureTest, StyleNamesStayFoundAndUniqueAfterEveryChange) {
         if (rtl::AnsiSameText(styles.Items(i)->Name(), name)) first = styles.Items(i);
       EXPECT_EQ(styles.Find(name), first) << name.toStdString();
       TrptStyleItem* other = styles.Items(first == styles.Items(0) ? 1 : 0);
-      if (first) {
+      // No name is no clash: any number of styles may have none.
+      if (first && !name.isEmpty()) {
         EXPECT_THROW(other->SetName(name.toUpper()), rtl::Exception) << name.toStdString();
       }
     }
@@ -346,6 +347,41 @@ TEST_F(StructureTest, StyleFilesAndStyleSheetsLoadWhatWasSaved) {
   EXPECT_EQ(set.Count(), 0);
   back.LoadFromFile(one);
   EXPECT_EQ(back.Count(), 0);
+}
+
+// Styles without a name (none given, or one an earlier style of the file
+// has, which is refused) are read as such from style files and style sheets,
+// and a set holding several copies whole: no name clashes with none.
+TEST_F(StructureTest, StylesWithoutANameAreReadAndCopiedWhole) {
+  const QByteArray set =
+      "<style Name=\"Read\"><item Color=\"255\"/><item Name=\"Title\"/>"
+      "<item Name=\"title\" Color=\"1\"/><item/></style>";
+  const QStringList names = {S(""), S("Title"), S(""), S("")};
+  const auto namesOf = [](const TrptStyles& styles) {
+    QStringList list;
+    for (int i = 0; i < styles.Count(); ++i) list << styles.Items(i)->Name();
+    return list;
+  };
+
+  TrptStyles file;
+  file.Add()->SetName(S("Before"));
+  rtl::TBytesStream in("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + set);
+  file.LoadFromStream(in);
+  EXPECT_EQ(namesOf(file), names);
+  EXPECT_EQ(file.Items(2)->Color(), 1);
+  TrptStyles copy;
+  copy.Add()->SetName(S("Before"));
+  copy.Assign(&file);
+  EXPECT_EQ(namesOf(copy), names);
+  EXPECT_EQ(copy.Items(2)->Color(), 1);
+
+  rpt::TrptStyleSheet sheet;
+  rtl::TBytesStream sheetIn("<?xml version=\"1.0\" encoding=\"utf-8\"?><stylesheet>" + set +
+                            "</stylesheet>");
+  sheet.LoadFromStream(sheetIn);
+  ASSERT_EQ(sheet.Count(), 1);
+  copy.Assign(sheet.Items(0));
+  EXPECT_EQ(namesOf(copy), names);
 }
 
 // -------------------------------------------------------- dialog component ---
