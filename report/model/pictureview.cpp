@@ -19,6 +19,7 @@
 #include "report/model/frames.h"
 #include "report/model/picturecache.h"
 #include "report/model/resources.h"
+#include "report/model/valueranges.h"
 
 namespace rpt {
 
@@ -125,9 +126,11 @@ void TrptPictureView::SetPicture(gfx::TPicture* value) {
 void TrptPictureView::SetAutoSize(bool value) {
   FAutoSize = value;
   if (FAutoSize && HasPicture()) {
-    // Set directly: the writers' restrictions and anchors do not apply.
-    TrptView::SetWidth(FPicture->Width());
-    TrptView::SetHeight(FPicture->Height());
+    // Set directly: the writers' restrictions and anchors do not apply. A
+    // picture larger than an object may be (a metafile may say any size)
+    // gives the largest object, which a saved template still holds.
+    TrptView::SetWidth(std::min<Extended>(FPicture->Width(), rptMaxLengthPx));
+    TrptView::SetHeight(std::min<Extended>(FPicture->Height(), rptMaxLengthPx));
   }
 }
 

@@ -38,7 +38,8 @@ class TrptPictureView : public TrptView {
   gfx::TPicture* Picture() const { return FPicture.get(); }
   void SetPicture(gfx::TPicture* value);
   bool AutoSize() const { return FAutoSize; }
-  // True with a picture: the object takes the picture's size in pixels.
+  // True with a picture: the object takes the picture's size in pixels, at
+  // most the largest length an object may have (rptMaxLengthPx).
   void SetAutoSize(bool value);
   bool Center() const { return FCenter; }
   void SetCenter(bool value) { FCenter = value; }

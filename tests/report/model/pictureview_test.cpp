@@ -21,6 +21,7 @@
 #include "report/model/frames.h"
 #include "report/model/registration.h"
 #include "report/model/subreport.h"
+#include "report/model/valueranges.h"
 #include "viewtesting.h"
 
 using namespace rpt;
@@ -198,6 +199,25 @@ TEST_F(PictureTest, AutoSizeAndFileLink) {
   view->SetFileLink(dir.filePath(QStringLiteral("missing.png")));
   view->GetData();
   EXPECT_EQ(view->Picture()->Graphic(), nullptr);
+
+  // A metafile may say any size: the object grows no larger than a
+  // template may hold, so the template saved with it loads again.
+  gfx::TMetafile huge;
+  huge.SetWidth(131068);
+  huge.SetHeight(40000);
+  {
+    gfx::TMetafileCanvas canvas(&huge);
+    canvas.FillRect(gfx::Rect(0, 0, 10, 10));
+  }
+  view->SetName(QStringLiteral("Picture1"));
+  view->Picture()->SetGraphic(&huge);
+  EXPECT_EQ(view->Width(), rptMaxLengthPx);
+  EXPECT_EQ(view->Height(), rptMaxLengthPx);
+  view->SetFileLink(String());
+  auto loaded = LoadTemplate(SaveTemplate(&Report));
+  EXPECT_EQ(loaded->Errors().Count(), 0) << loaded->Errors().Text().toStdString();
+  ASSERT_NE(loaded->FindObject(QStringLiteral("Picture1")), nullptr);
+  EXPECT_EQ(loaded->FindObject(QStringLiteral("Picture1"))->Width(), rptMaxLengthPx);
 }
 
 TEST_F(PictureTest, TemplatesLoadAndSaveByteForByte) {
