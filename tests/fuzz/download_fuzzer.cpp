@@ -32,7 +32,14 @@
 #include "tests/fuzz/fuzzfinding.h"
 #include "tests/fuzz/fuzzwindows.h"
 
-KORVI_FUZZ_SHORT_STACKS_ONLY()
+// The leak checker stops the threads of the process to scan them, and
+// scanning the database engine's threads while they work crashes it now and
+// then, as libFuzzer's look after an input that grew the heap does. Leaks
+// are looked for where ASAN_OPTIONS asks (the sanitizer build's replays:
+// at the exit, once the engine has ended).
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0:" KORVI_FUZZ_SHORT_STACKS;
+}
 
 KORVI_FUZZ_FONT_FALLBACK_SUPPRESSIONS()
 
