@@ -155,12 +155,14 @@ int rptPasteChartSeries(TrptChartView* chart, const String& text) {
       static_cast<charts::TChartSeries*>(rtl::CreateComponent(cls->ClassName(), plot)));
   TrptSeriesItem* item = nullptr;
   try {
-    series->SetName(name);
     // References (the item's data band) are names of the report's objects.
     TrptComponent* names = chart->Report() ? static_cast<TrptComponent*>(chart->Report()) : chart;
     rtl::TMemoryStream scratch;
     TrptXMLSerializer serializer(&scratch);
     serializer.ReadPersistentStr(names, series.get(), seriesXML->Text());
+    // Named after its properties are read: a name the attribute lookup
+    // above did not find (an attribute cut short) may still be among them.
+    series->SetName(name);
     item = chart->SeriesData()->Add();
     if (root.Count() > 1) serializer.ReadPersistentStr(names, item, root.Items(1)->Text());
     series->SetParentChart(plot);

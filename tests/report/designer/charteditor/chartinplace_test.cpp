@@ -231,10 +231,17 @@ TEST_F(ChartInPlace, ASeriesNameThatIsNoIdentifierIsTakenAsNoName) {
     EXPECT_EQ(chart2->SeriesData()->GetSeries(before)->Source(2), S("Wyniki.\"DANE1\""));
     for (int i = 0; i < before; ++i) EXPECT_NE(chart2->Series(i)->Name(), pasted->Name());
   }
+  // A name cut short at the text's end: the lookup of the name finds none,
+  // the reader of the other properties takes what is left of it.
+  ui::Clipboard()->SetAsText(S("#VU6 clipboard#chart#<Chart><TBarSeries Name=umber\"/></Chart>"));
+  Paste(chart2);
+  ASSERT_EQ(chart2->SeriesCount(), 2 + int(std::size(names)));
+  EXPECT_TRUE(rtl::IsValidIdent(chart2->Series(chart2->SeriesCount() - 1)->Name()))
+      << chart2->Series(chart2->SeriesCount() - 1)->Name().toStdString();
   std::unique_ptr<TrptReport> loaded = SavedAndReadBack(S("named.re3"));
   auto* kept = dynamic_cast<TrptChartView*>(loaded->FindObject(S("Chart2")));
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->SeriesCount(), 1 + int(std::size(names)));
+  EXPECT_EQ(kept->SeriesCount(), 2 + int(std::size(names)));
 }
 
 // The switches show and hide the series; the corner button switches the
