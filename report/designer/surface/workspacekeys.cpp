@@ -121,7 +121,10 @@ void TrptDesignerWorkspace::KeyDown(rtl::Word& key, ui::TShiftState shift) {
 
 void TrptDesignerWorkspace::KeyUp(rtl::Word& key, ui::TShiftState shift) {
   TrptDPIAwarePanel::KeyUp(key, shift);
-  if (!FDisableUpdate) DoModify();
+  // Objects held by the pointer (dragged, or pasted and following it) are
+  // a change once they are let go: the release of the key that pasted them
+  // is not.
+  if (!FDisableUpdate && !FMouseDown) DoModify();
 }
 
 void TrptDesignerWorkspace::MoveSelection(bool byGrid, int dx, int dy) {

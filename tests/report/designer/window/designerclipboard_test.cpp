@@ -108,6 +108,28 @@ TEST_F(ClipboardTest, NothingToCutCopyOrPasteAddsNoUndoStep) {
   Settle();
 }
 
+// Pasted with Ctrl+V, the objects follow the pointer and are one change,
+// made when the click drops them: releasing the keys changes nothing.
+TEST_F(ClipboardTest, CtrlVPastesOneChangeMadeWhereTheObjectsAreDropped) {
+  TrptDesignerForm* designer = DesignModeless();
+  ASSERT_NE(designer, nullptr);
+  Select(designer, {Loose});
+  designer->CopyCmd->Execute();
+  const int steps = designer->Document().UndoBuffer().UndoCount();
+  QWidget* surface = designer->Workspace->Widget();
+  QTest::keyClick(surface, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(designer->Workspace->SimulatingMove());
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), steps);
+  QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+  EXPECT_FALSE(designer->Workspace->SimulatingMove());
+  EXPECT_TRUE(designer->Modified());
+  EXPECT_EQ(designer->Document().UndoBuffer().UndoCount(), steps + 1);
+  Answer = rptIdNo;
+  designer->Close();
+  Settle();
+}
+
 // A text that fails part-way through the window's Paste: the error shown,
 // the report as it was, no undo step and no change reported.
 TEST_F(ClipboardTest, APasteThatFailsPartWayChangesNothing) {
