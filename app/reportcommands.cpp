@@ -36,15 +36,37 @@ namespace app {
 
 namespace {
 
-// The type of export a chosen file's name asks for: an extension one of
-// the dialog's types lists chooses that type, a workbook's own .xlsx the
-// type of .xls (whose export writes .xlsx); any other name keeps the type
-// chosen in the dialog.
-int ExportTypeOf(const ui::TFileDialog& dialog) {
-  String name = dialog.FileName();
-  if (QFileInfo(name).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-    name.chop(1);
-  return ui::FilterIndexOfName(dialog.Filter(), name, dialog.FilterIndex());
+// The export a chosen file's name asks for (the dialog's type, counted
+// from 1) and the name it is written under.
+struct TExportChoice {
+  int Type = 0;
+  String FileName;
+};
+
+// An extension one of the dialog's types lists chooses that type, and so
+// do the other extensions of those types' files: a workbook's .xlsx that of
+// .xls (whose export writes .xlsx), a text's .csv that of .txt (the
+// ";"-separated text). A name with any other extension, or none, keeps the
+// type chosen in the dialog and gets that type's extension added: a file
+// always holds what its name says.
+TExportChoice ExportChoiceOf(const ui::TFileDialog& dialog) {
+  static const struct {
+    const char* Other;
+    const char* Listed;
+  } kOtherExtensions[] = {{"xlsx", "xls"}, {"csv", "txt"}};
+  const String& name = dialog.FileName();
+  const String suffix = QFileInfo(name).suffix();
+  String listed = name;
+  for (const auto& e : kOtherExtensions)
+    if (suffix.compare(QLatin1String(e.Other), Qt::CaseInsensitive) == 0)
+      listed = name.chopped(suffix.size()) + QLatin1String(e.Listed);
+  const String& filter = dialog.Filter();
+  if (!suffix.isEmpty() && ui::FilterIndexOfName(filter, listed, 0) > 0)
+    return {ui::FilterIndexOfName(filter, listed, dialog.FilterIndex()), name};
+  const int shown = dialog.FilterIndex();
+  const String ext = ui::SaveDialogSuffix(filter, shown, dialog.DefaultExt());
+  if (ext.isEmpty()) return {shown, name};
+  return {shown, name + (name.endsWith(u'.') ? String() : QStringLiteral(".")) + ext};
 }
 
 template <class T>
@@ -239,8 +261,10 @@ void TVudeZezADIzor::btnExportXLSClick(rtl::TObject*) {
   if (!ReportFree() || !dlgSaveExport->Execute()) return;
   if (!LoadReportTemplate()) return;
   rpt::TrptCustomExportFilter* filter = rptCSVExport1;
-  const int type = ExportTypeOf(*dlgSaveExport);
+  const TExportChoice choice = ExportChoiceOf(*dlgSaveExport);
+  const int type = choice.Type;
   dlgSaveExport->SetFilterIndex(type);
+  dlgSaveExport->SetFileName(choice.FileName);
   if (type == 1 || type == 2) {
     const bool spreadsheet = type == 1;
     // A spreadsheet program that is not there is told, and nothing written.
@@ -254,7 +278,7 @@ void TVudeZezADIzor::btnExportXLSClick(rtl::TObject*) {
     }
     filter = spreadsheet ? static_cast<rpt::TrptCustomExportFilter*>(rptXLSExport1) : rptODSExport1;
   }
-  PrepareAndExport(filter, dlgSaveExport->FileName());
+  PrepareAndExport(filter, choice.FileName);
 }
 
 void TVudeZezADIzor::rptReport1BeforePrint(rpt::TrptComponent* Sender) {

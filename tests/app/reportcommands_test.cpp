@@ -642,7 +642,10 @@ TEST_F(ReportCommands, ExportDataWritesTheWorkbookTheOpenDocumentAndTheCSVWithTh
 
 // A name typed with the extension of another type than the one chosen
 // is written in that type: a workbook named .xlsx while "Text file" is
-// chosen is a workbook, not a text under a workbook's name.
+// chosen is a workbook, not a text under a workbook's name; a .csv is the
+// ";"-separated text whatever type is chosen. A name whose extension no
+// type has keeps the chosen type and gets its extension: a file always
+// holds what its name says, and none is written under the name typed.
 TEST_F(ReportCommands, ATypedExtensionChoosesTheTypeOfExportData) {
   Download();
   WriteTemplate(QStringLiteral("KorvQMrep_enH.re3"));
@@ -653,17 +656,24 @@ TEST_F(ReportCommands, ATypedExtensionChoosesTheTypeOfExportData) {
   const struct {
     const char* typed;
     int chosen;
-  } cases[] = {{"results.xlsx", 3}, {"results.ods", 3}, {"results.txt", 1}, {"more.xls", 3}};
+    const char* written;  // the workbook's export writes .xlsx for .xls
+    bool zipped;
+  } cases[] = {
+      {"results.xlsx", 3, "results.xlsx", true},    {"results.ods", 3, "results.ods", true},
+      {"results.txt", 1, "results.txt", false},     {"more.xls", 3, "more.xlsx", true},
+      {"table.csv", 2, "table.csv", false},         {"TABLE.CSV", 1, "TABLE.CSV", false},
+      {"sheet.foo", 2, "sheet.foo.ods", true},      {"lines.foo", 3, "lines.foo.txt", false},
+      {"book.v2.foo", 1, "book.v2.foo.xlsx", true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Press(form->btnExportXLS, QString::fromLatin1(c.typed), c.chosen);
-    const QString typed = QString::fromLatin1(c.typed);
-    // The workbook's export writes .xlsx for .xls.
-    const QString written =
-        dir.filePath(typed.endsWith(QLatin1String(".xls")) ? typed + u'x' : typed);
-    const bool zipped = !typed.endsWith(QLatin1String(".txt"));
-    EXPECT_EQ(testsupport::ReadAll(written).startsWith("PK"), zipped);
+    const QString written = dir.filePath(QString::fromLatin1(c.written));
+    EXPECT_EQ(testsupport::ReadAll(written).startsWith("PK"), c.zipped);
     EXPECT_EQ(Rows(written), csv);
+    if (QLatin1String(c.written) != QLatin1String(c.typed)) {
+      EXPECT_FALSE(QFile::exists(dir.filePath(QString::fromLatin1(c.typed))));
+    }
   }
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
   EXPECT_TRUE(apptest::Errors().isEmpty()) << apptest::Errors().join(u'\n').toStdString();
