@@ -140,6 +140,9 @@ void RunCheckpointNow() {
 
 TRunDoing::TRunDoing(const TComponent* object)
     : FGuard(runlimits::tGuard), FObject(nullptr), FText(nullptr) {
+  // An object without a name (one of a prepared page, say) leaves the
+  // outer one named.
+  if (!object || object->Name().isEmpty()) FGuard = nullptr;
   if (!FGuard) return;
   FExceptions = std::uncaught_exceptions();
   FGuard->FLeftName = String();

@@ -129,6 +129,7 @@ inline void RunCheckpoint() {
 void RunCheckpointNow();
 
 // Names the object being done while it lives (nests; cheap: two pointers).
+// An object without a name leaves the outer one named.
 class TRunDoing {
  public:
   explicit TRunDoing(const TComponent* object);

@@ -84,6 +84,15 @@ class TrptPrintJob {
   TrptReportPage* StartPosition(int position, int& index, bool& stop);
   TrptDuplexMode DuplexOf(const TrptReportPage* page);
   void BeginDocOnce();
+  // "Page 3 of 7": what a message says is being printed (made without
+  // Format, whose checkpoint would come before the page is named).
+  String PageName(int index) const {
+    String text = rptResourceText("clPageOf");
+    for (const int number : {index + 1, FPages->Count()})
+      if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0)
+        text.replace(at, 2, QString::number(number));
+    return text;
+  }
   void PageDone(int index);
   void ProcessMessages();
   bool Terminated() const { return FReport->Terminated(); }
@@ -252,10 +261,13 @@ void TrptPrintJob::PageDone(int index) {
 void TrptPrintJob::ProcessMessages() { FReport->ServeWindows(); }
 
 bool TrptPrintJob::PrintPage(int position) {
+  const String doingPage = PageName(PageAt(position));
+  const rtl::TRunDoing doing(doingPage);
   int index = -1;
   bool stop = false;
   TrptReportPage* page = StartPosition(position, index, stop);
   if (!page) return !stop;
+  rtl::RunCheckpointNow();
   const int copies = PrinterCopies();
 
   int bin = page->Bin;
@@ -304,10 +316,13 @@ bool TrptPrintJob::PrintPage(int position) {
 }
 
 bool TrptPrintJob::PrintSplitPage(int position) {
+  const String doingPage = PageName(PageAt(position));
+  const rtl::TRunDoing doing(doingPage);
   int index = -1;
   bool stop = false;
   TrptReportPage* page = StartPosition(position, index, stop);
   if (!page) return !stop;
+  rtl::RunCheckpointNow();
   const int copies = PrinterCopies();
   const int bin = index == 0 ? page->Bin : page->BinOtherPages;
   const Extended pw = page->PaperWidth(), ph = page->PaperHeight();
@@ -402,8 +417,11 @@ void TrptPrintJob::JoinPass() {
       for (int col = 0; col < across && next < indexes.size(); ++col) {
         const int index = indexes[next];
         FPages->CopyNo = copy + 1;
+        const String doingPage = PageName(index);
+        const rtl::TRunDoing doing(doingPage);
         TrptReportPage* page = FPages->Page(index);
         if (page && FReport->OnPrintPage) FReport->OnPrintPage(page, FPages->CopyNo);
+        rtl::RunCheckpointNow();
         FPages->DrawPage(index, FPrinter->Canvas(), dpi.X / 96.0L, dpi.Y / 96.0L, ox, oy);
         if (++copy == FCopies) {
           copy = 0;

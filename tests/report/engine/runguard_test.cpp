@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -111,7 +112,8 @@ class RunGuard : public testsupport::EngineTest {
   // The run's message, once, naming one of the template's objects.
   void ExpectOutOfMemory(const QString& message) {
     EXPECT_TRUE(message.startsWith(kOutOfMemory)) << message.toStdString();
-    bool named = false;
+    bool named =
+        message.contains(QRegularExpression(QStringLiteral("it stopped at Page \\d+ of \\d+\\.$")));
     for (const char* name : {"Page1", "Rows", "Cell"})
       named = named || message.endsWith(QStringLiteral("it stopped at %1.").arg(name));
     EXPECT_TRUE(named) << message.toStdString();
@@ -145,6 +147,8 @@ class RunGuard : public testsupport::EngineTest {
     return report->Export(&filter, path);
   }
   bool PrintInto(const QString& path) {
+    // Whatever printer an earlier test left chosen, or none: the first.
+    GetPrinterList()->SetPrinterIndex(0);
     report->PrintOptions()->ShowDialog = false;
     report->PrintOptions()->PrnOutFileName = path;
     return report->Print();
