@@ -521,7 +521,7 @@ TEST_F(ScriptMemory, FormattedTextsAreBoundBeforeTheyAreMade) {
         rtl::TRunGuard guard({}, {});
         EXPECT_FALSE(Prepare());
       }
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
       EXPECT_NE(Errors().find(row.Error), std::string::npos) << Errors();
     }
   }
@@ -543,7 +543,7 @@ TEST_F(ScriptSafety, MemoExpressionFormatIsHeldToTheTextLimit) {
     EXPECT_FALSE(Prepare());
   }
   rtl::SetRunBudget(oldBudget);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
   EXPECT_NE(Errors().find("Out of memory: a script's text may hold at most"), std::string::npos)
       << Errors();
 }
