@@ -1,8 +1,10 @@
 #include "report/widgets/captionroom.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
 
 namespace rpt {
 
@@ -29,6 +32,10 @@ namespace {
 // The most a window widens: beyond it a caption is cut rather than the
 // window made wider than a screen holds.
 constexpr double kMostWidening = 1.5;
+
+// The squares of a title bar beside its title: the window's icon, its
+// three buttons and the margins between them.
+constexpr int kTitleBarButtons = 5;
 
 int TextWidth(const QWidget* widget, QString text) {
   return QFontMetrics(widget->font()).horizontalAdvance(text.remove(u'&'));
@@ -98,6 +105,9 @@ double rptCaptionWidening(const ui::TWinControl* window) {
   for (QGroupBox* g : top->findChildren<QGroupBox*>())
     if (!g->isHidden() && !g->title().trimmed().isEmpty())
       widen(TextWidth(g, g->title().trimmed()) + 16, g->width());
+  // A window's title whole in the title bar the desktop draws over it.
+  if (const auto* form = dynamic_cast<const ui::TCustomForm*>(window))
+    widen(rptTitleNeed(form), form->Width());
   // A page control's tabs all in one row, none behind the strip's scroll
   // buttons.
   for (QTabBar* bar : top->findChildren<QTabBar*>()) {
@@ -233,6 +243,15 @@ void rptMakeRoomForLists(ui::TWinControl* window) {
     for (ui::TCustomComboBox* other : column) other->SetWidth(other->Width() + delta);
     MakeRoomRightOf(box, right, delta, window, column);
   }
+}
+
+int rptTitleNeed(const ui::TCustomForm* form) {
+  const QWidget* window = form->Widget();
+  if (!window) return 0;
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  return QFontMetrics(font).horizontalAdvance(form->Caption()) + kTitleBarButtons * bar;
 }
 
 }  // namespace rpt

@@ -1,8 +1,9 @@
 // Room for the captions of the language in force in a window laid out for
 // its English ones: where a check box's, radio button's, push button's or
-// group's caption, a label's text before its neighbour or a page control's
-// row of tabs needs more room than the description gives it, the window and every control in it
-// widen by the same factor, left edges with them, so that the longest fits and the rows and columns
+// group's caption, a label's text before its neighbour, a page control's
+// row of tabs or the window's title needs more room than the description
+// gives it, the window and every control in it widen by the same factor,
+// left edges with them, so that the longest fits and the rows and columns
 // stay as they were drawn.
 #pragma once
 
@@ -33,5 +34,10 @@ int rptListNeed(const ui::TCustomComboBox* box);
 // its parents up to the window; the push buttons below keep their place at
 // the right. A box grows at most by half the window's width.
 void rptMakeRoomForLists(ui::TWinControl* window);
+
+// The width a window needs for its title in the title bar the desktop
+// draws over it: the title in the bar's bold face, with the room of the
+// window's icon and its three buttons beside it.
+int rptTitleNeed(const ui::TCustomForm* form);
 
 }  // namespace rpt

@@ -16,6 +16,7 @@
 #include "platform/ui/radiobutton.h"
 #include "platform/ui/stdctrls.h"
 #include "report/model/options.h"
+#include "report/widgets/captionroom.h"
 #include "report/widgets/libraryforms.h"
 
 namespace rpt {
@@ -163,6 +164,7 @@ void TrptInheritErrorForm::UpdateResouces() {
   MessageL->SetCaption(rptGetStr(QStringLiteral("6001")));
   DeleteRB->SetCaption(rptGetStr(QStringLiteral("6002")));
   RenameRB->SetCaption(rptGetStr(QStringLiteral("6003")));
+  rptMakeRoomForCaptions(this);
 }
 
 void TrptInheritErrorForm::PaintBox1Paint(rtl::TObject*) {

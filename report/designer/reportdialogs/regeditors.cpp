@@ -1,6 +1,8 @@
 #include "report/designer/reportdialogs/regeditors.h"
 
 #include <QFontMetrics>
+#include <QFrame>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -118,18 +120,47 @@ void TrptRegEditorsDialog::FillGrid() {
     EditorsVL->SetCells(1, i + 1,
                         i < n ? VisibilityText(FRegItem->EditorsVisibility[size_t(i)]) : String());
   }
-  // Each column as wide as its widest text, never narrower than at the
-  // start: an editor's class or its visibility is read whole (the grid
-  // scrolls when they need more room than it has).
-  if (QWidget* grid = EditorsVL->Widget())
-    for (int col = 0; col < 2; ++col) {
-      int width = kEditorsColumnWidth;
-      for (int row = 0; row < EditorsVL->RowCount(); ++row)
-        width =
-            std::max(width, grid->fontMetrics().horizontalAdvance(EditorsVL->Cells(col, row)) + 12);
-      EditorsVL->SetColWidths(col, width);
-    }
+  FitColumns();
   FFilling = false;
+}
+
+void TrptRegEditorsDialog::FitColumns() {
+  QWidget* grid = EditorsVL->Widget();
+  if (!grid) return;
+  // Each column as wide as the widest text it may show, never narrower than
+  // at the start: the editors of every class, and a visibility of every
+  // value (as toggling may make it).
+  const QFontMetrics metrics = grid->fontMetrics();
+  int widths[2] = {kEditorsColumnWidth, kEditorsColumnWidth};
+  const auto room = [&](int col, const String& text) {
+    widths[col] = std::max(widths[col], metrics.horizontalAdvance(text) + 12);
+  };
+  for (int col = 0; col < 2; ++col) room(col, EditorsVL->Cells(col, 0));
+  TrptComponentEditorsClasses& registry = rptComponentEditors();
+  int rows = 2;
+  for (int i = 0; i < registry.Count(); ++i)
+    if (const TrptComponentEditorsRegItem* item = registry.Editors(i)) {
+      for (const TrptInPlaceEditorClass* editor : item->EditorsClasses) room(0, editor->Name);
+      rows = std::max(rows, int(item->EditorsClasses.size()) + 1);
+    }
+  TrptComponentEditorVisibility every;
+  for (int v = 0; v < kValueCount; ++v) every.Include(TrptComponentEditorVisibilityState(v));
+  room(1, VisibilityText(every));
+  for (int col = 0; col < 2; ++col) EditorsVL->SetColWidths(col, widths[col]);
+  // The grid holds both columns whole, with the room of a scroll bar when
+  // a class has more editors than its height shows; the window and its
+  // buttons make way.
+  int frame = 0;
+  if (auto* table = qobject_cast<QFrame*>(grid)) frame = 2 * table->frameWidth();
+  const int scrollBar = rows * EditorsVL->DefaultRowHeight() + frame > EditorsVL->Height()
+                            ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid)
+                            : 0;
+  const int grow = widths[0] + widths[1] + frame + scrollBar - EditorsVL->Width();
+  if (grow <= 0) return;
+  SetWidth(Width() + grow);
+  EditorsVL->SetWidth(EditorsVL->Width() + grow);
+  OkBTN->SetLeft(OkBTN->Left() + grow);
+  CancelBTN->SetLeft(CancelBTN->Left() + grow);
 }
 
 void TrptRegEditorsDialog::SelectRow(int row) {

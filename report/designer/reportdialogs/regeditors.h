@@ -47,6 +47,9 @@ class TrptRegEditorsDialog : public TrptBaseForm {
  private:
   void FillGrid();
   void FillPopup();
+  // Columns as wide as the texts they may show, and the grid (with the
+  // window) as wide as both.
+  void FitColumns();
 
   TrptPopupForm* FPopupForm = nullptr;
   TrptComponentEditorsRegItem* FRegItem = nullptr;

@@ -10,6 +10,7 @@
 #include "report/model/dataset.h"
 #include "report/model/options.h"
 #include "report/model/reportdatasets.h"
+#include "report/widgets/captionroom.h"
 #include "report/widgets/libraryforms.h"
 
 namespace rpt {
@@ -54,6 +55,8 @@ void TrptReportDataForm::FormShow(rtl::TObject*) {
     SetWidth(KeptWidth);
     SetHeight(KeptHeight);
   }
+  // The title of the language in force whole in the title bar.
+  rptMakeRoomForCaptions(this);
   const int w = ClientWidth(), h = ClientHeight(), bh = OKB->Height();
   DatasetsLB->SetBounds(4, 4, w - 8, h - bh - 12);
   OKB->SetLeft(w - OKB->Width() - CancelB->Width() - 8);

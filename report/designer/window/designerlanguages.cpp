@@ -1,6 +1,7 @@
 // The designer window's languages: the View menu's items and the switch.
 #include "report/designer/window/designerlanguages.h"
 
+#include <QFileInfo>
 #include <exception>
 
 #include "platform/rtl/custominifile.h"
@@ -34,14 +35,12 @@ const char* const kLanguageKey = "\\Software\\Dezo Radorud";
 const char* const kLanguageSection = "Resources";
 const char* const kLanguageValue = "Language";
 
-String StoredLanguage() {
-  try {
-    TrptRegistryIniFile store(QString::fromLatin1(kLanguageKey));
-    return store.ReadString(QString::fromLatin1(kLanguageSection),
-                            QString::fromLatin1(kLanguageValue), String());
-  } catch (const std::exception&) {
-    return String();
-  }
+// The language whose texts are in force: that of the table loaded (by
+// the program at its start or by this menu), English while the built-in
+// texts are.
+String LanguageInForce() {
+  const String& file = rptGetResources()->LanguageFile();
+  return file.isEmpty() ? QStringLiteral("English") : QFileInfo(file).completeBaseName();
 }
 
 }  // namespace
@@ -53,7 +52,7 @@ void TrptDesignerLanguages::BuildMenu() {
     if (rtl::TComponent* old = F.FindComponent(QString::fromLatin1(name))) delete old;
   const QStringList languages = rptGetResources()->Languages();
   if (languages.isEmpty()) return;
-  const String stored = StoredLanguage();
+  const String inForce = LanguageInForce();
   auto* separator = new ui::TMenuItem(&F);
   separator->SetName(QStringLiteral("LanguageSepMI"));
   separator->SetCaption(QStringLiteral("-"));
@@ -71,7 +70,7 @@ void TrptDesignerLanguages::BuildMenu() {
     item->SetTag(i);
     item->SetRadioItem(true);
     item->SetGroupIndex(1);
-    item->SetChecked(name.compare(stored, Qt::CaseInsensitive) == 0);
+    item->SetChecked(name.compare(inForce, Qt::CaseInsensitive) == 0);
     item->SetOnClick([this](rtl::TObject* sender) { Select(sender); });
     language->Add(item);
   }

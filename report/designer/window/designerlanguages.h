@@ -1,5 +1,5 @@
 // The designer window's languages: the View menu's items, one per
-// language table beside the program with the one last chosen checked, the
+// language table beside the program with the one in force checked, the
 // switch to the language chosen there, and the texts the window's parts
 // took when the report was read shown again in it.
 #pragma once

@@ -10,6 +10,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
 #include "report/designer/charteditor/charteditorform.h"
+#include "report/designer/charteditor/chartregistration.h"
 #include "report/designer/charteditor/seriesgallery.h"
 #include "report/designer/customdesigner.h"
 #include "report/designer/debugger/breakpointsform.h"
@@ -71,6 +72,9 @@ class EditorLanguages : public ::testing::Test {
 // designer makes them: a text object on a master data band under a group
 // header, on a page with a dataset; the tab order editor on a dialog form.
 TEST_F(EditorLanguages, EveryEditorFitsItsTextsInEveryLanguage) {
+  // The editors configurator lists the chart's in-place editors, the
+  // longest names it shows, in every language.
+  rptRegisterChartEditors();
   TrptReport report(nullptr);
   auto* data =
       testsupport::AddUserDataSet(report, QStringLiteral("rptDBWyniki"),

@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/statusbar.h"
 #include "report/model/xmldocument.h"
+#include "report/widgets/captionroom.h"
 
 namespace windowtexts {
 
@@ -215,6 +218,28 @@ QString PlaceOf(const QWidget* widget) {
     parts.prepend(part);
   }
   return parts.join(u'/');
+}
+
+// Whether a table's columns all lie inside it: none runs past its edge
+// into a scrolled part.
+bool ColumnsFit(QTableView* table, QString& why) {
+  const int need = table->horizontalHeader()->length();
+  const int has = table->viewport()->width();
+  why = QStringLiteral("the columns of %1 need %2 px, have %3")
+            .arg(PlaceOf(table))
+            .arg(need)
+            .arg(has);
+  return need <= has;
+}
+
+// Whether the window is as wide as its title needs in a title bar.
+bool TitleFitsBar(ui::TCustomForm* form, QString& why) {
+  const int need = rpt::rptTitleNeed(form);
+  why = QStringLiteral("the title %1 needs %2 px, the window has %3")
+            .arg(form->Caption())
+            .arg(need)
+            .arg(form->Width());
+  return need <= form->Width();
 }
 
 void AddText(ShownTexts& texts, const QString& place, const QString& text) {
@@ -408,6 +433,11 @@ void MeasureWindow(ui::TCustomForm* form, const char* name, const char* language
       if (g->isVisible()) {
         EXPECT_TRUE(TitleFits(g, why)) << why.toStdString();
       }
+    for (QTableView* t : window->findChildren<QTableView*>())
+      if (t->isVisible()) {
+        EXPECT_TRUE(ColumnsFit(t, why)) << why.toStdString();
+      }
+    EXPECT_TRUE(TitleFitsBar(form, why)) << why.toStdString();
     // The words the window shows in English, by window and page, for the
     // languages measured after it.
     static QHash<QString, ShownTexts> englishTexts;

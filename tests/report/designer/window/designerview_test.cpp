@@ -311,37 +311,6 @@ TEST_F(DesignerViewTest, TheViewMenuShowsAndHidesBarsWindowsRulersAndGuides) {
   EXPECT_TRUE(Form->Modified());
 }
 
-// The sub-menu of the menu bar's entry `caption` as it opens, or of its
-// entry `sub` inside it.
-QMenu* OpenBarMenu(TrptDesignerForm* form, const QString& caption, const QString& sub = {}) {
-  auto* bar = form->Widget()->findChild<QMenuBar*>();
-  if (!bar) return nullptr;
-  QMenu* menu = nullptr;
-  for (QAction* a : bar->actions())
-    if (ui::StripHotkey(a->text()) == caption) menu = a->menu();
-  if (!menu) return nullptr;
-  menu->popup(QPoint(0, 0));
-  if (sub.isEmpty()) return menu;
-  for (QAction* a : menu->actions())
-    if (ui::StripHotkey(a->text()) == sub && a->menu()) {
-      a->menu()->popup(QPoint(0, 0));
-      return a->menu();
-    }
-  return nullptr;
-}
-
-// The item of an open menu showing `caption`: "on", "off", "checked"
-// (enabled and checked), or empty when none shows it.
-QString ItemState(QMenu* menu, const QString& caption) {
-  if (menu)
-    for (QAction* a : menu->actions())
-      if (ui::StripHotkey(a->text()) == caption)
-        return !a->isEnabled()  ? QStringLiteral("off")
-               : a->isChecked() ? QStringLiteral("checked")
-                                : QStringLiteral("on");
-  return QString();
-}
-
 // What the menu bar shows is read as a menu opens: a tool window hidden,
 // an object selected and a change made after the bar
 // was filled all show in the menus opened next.

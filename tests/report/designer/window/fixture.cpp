@@ -1,12 +1,16 @@
 #include "tests/report/designer/window/fixture.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/application.h"
+#include "platform/ui/menus.h"
 #include "report/designer/window/designerform.h"
 #include "report/engine/report.h"
 #include "report/library/librarystart.h"
@@ -142,6 +146,37 @@ TrptDesignerForm* DesignerTest::DesignModeless() {
     Settle();
   }
   return Designer();
+}
+
+// The sub-menu of the menu bar's entry `caption` as it opens, or of its
+// entry `sub` inside it.
+QMenu* OpenBarMenu(TrptDesignerForm* form, const QString& caption, const QString& sub) {
+  auto* bar = form->Widget()->findChild<QMenuBar*>();
+  if (!bar) return nullptr;
+  QMenu* menu = nullptr;
+  for (QAction* a : bar->actions())
+    if (ui::StripHotkey(a->text()) == caption) menu = a->menu();
+  if (!menu) return nullptr;
+  menu->popup(QPoint(0, 0));
+  if (sub.isEmpty()) return menu;
+  for (QAction* a : menu->actions())
+    if (ui::StripHotkey(a->text()) == sub && a->menu()) {
+      a->menu()->popup(QPoint(0, 0));
+      return a->menu();
+    }
+  return nullptr;
+}
+
+// The item of an open menu showing `caption`: "on", "off", "checked"
+// (enabled and checked), or empty when none shows it.
+QString ItemState(QMenu* menu, const QString& caption) {
+  if (menu)
+    for (QAction* a : menu->actions())
+      if (ui::StripHotkey(a->text()) == caption)
+        return !a->isEnabled()  ? QStringLiteral("off")
+               : a->isChecked() ? QStringLiteral("checked")
+                                : QStringLiteral("on");
+  return QString();
 }
 
 }  // namespace designertest

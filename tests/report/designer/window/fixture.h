@@ -13,6 +13,8 @@
 #include "report/model/messageboxes.h"
 #include "tests/fixtures/messageboxes.h"
 
+class QMenu;
+
 namespace rpt {
 class TrptDesignerForm;
 class TrptMemoView;
@@ -57,5 +59,12 @@ class DesignerTest : public ::testing::Test, protected testsupport::MessageBoxRe
   rpt::TrptReportTitle* Title = nullptr;
   rpt::TrptMemoView* Memo = nullptr;
 };
+
+// The sub-menu of the designer's menu bar entry `caption` as it opens, or
+// of its entry `sub` inside it (captions without their hot keys).
+QMenu* OpenBarMenu(rpt::TrptDesignerForm* form, const QString& caption, const QString& sub = {});
+// The item of an open menu showing `caption`: "on", "off", "checked"
+// (enabled and checked), or empty when none shows it.
+QString ItemState(QMenu* menu, const QString& caption);
 
 }  // namespace designertest
