@@ -681,7 +681,10 @@ void TPicture::DefineProperties(rtl::TFiler* filer) {
           g = std::make_unique<TJPEGImage>();
         else if (name == "TMetafile")
           g = std::make_unique<TMetafile>();
-        if (g) g->LoadFromStream(s);
+        else
+          throw rtl::EReadError(
+              QStringLiteral("Unknown picture class %1").arg(QString::fromLatin1(name)));
+        g->LoadFromStream(s);
         FGraphic = std::move(g);
         if (OnChange) OnChange(this);
       },

@@ -507,19 +507,22 @@ void TrptXMLSerializer::ApplyAttributes(const std::vector<TrptXMLAttribute>& att
     } catch (const rtl::EPropertyRangeError& e) {
       if (e.Placed()) throw;
       // The read ends here, naming the object and the property.
-      auto* comp = rtl::CachedCast<TrptComponent>(obj);
-      const String objName = comp && !comp->Name().isEmpty() ? comp->Name()
-                             : !ObjectName.isEmpty()         ? ObjectName
-                                                             : obj->ClassName();
       // The property by its full name ("Font.Height"; "Left" for "l").
       const qsizetype dot = a.Name.lastIndexOf(QLatin1Char('.'));
       const String path = a.Name.left(dot + 1).toString() + e.PropName();
-      throw rtl::EPropertyRangeError(e, QStringLiteral("%1.%2: value %3 is out of range (%4)")
-                                            .arg(objName, path, e.ValueText(), e.RangeText()));
+      throw rtl::EPropertyRangeError(
+          e, QStringLiteral("%1.%2: value %3 is out of range (%4)")
+                 .arg(NameInErrors(obj), path, e.ValueText(), e.RangeText()));
     } catch (const rtl::Exception& e) {
       AddError(e.Message());
     }
   }
+}
+
+String TrptXMLSerializer::NameInErrors(rtl::TPersistent* obj) const {
+  auto* comp = rtl::CachedCast<TrptComponent>(obj);
+  if (comp && !comp->Name().isEmpty()) return comp->Name();
+  return !ObjectName.isEmpty() ? ObjectName : obj->ClassName();
 }
 
 void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, QStringView value) {
@@ -590,7 +593,14 @@ void TrptXMLSerializer::ApplyAttribute(rtl::TPersistent* obj, QStringView name, 
     }
   }
   if (last.size() == 8 && last.compare(QLatin1String("PropData"), Qt::CaseInsensitive) == 0) {
-    ReadPropData(target, value.toString());
+    const String damage = ReadPropData(target, value.toString());
+    if (!damage.isEmpty()) {
+      // Named as the attribute names it: "Picture1.Picture" for the block
+      // of a picture object's picture, "Chart1" for the chart's own.
+      String where = NameInErrors(obj);
+      if (dot > 0) where += QLatin1Char('.') + name.left(dot).toString();
+      AddError(QStringLiteral("%1: the stored data cannot be read (%2)").arg(where, damage));
+    }
     return;
   }
   if (last.size() == 4 && last.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 &&
@@ -690,7 +700,7 @@ void TrptXMLSerializer::RefuseUnreadNumber(QStringView text, const Check& check)
   }
 }
 
-void TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {
+String TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {
   // The reader of binary blocks is made for the first block.
   if (!FReader) {
     FReaderStream = std::make_unique<rtl::TMemoryStream>();
@@ -702,11 +712,25 @@ void TrptXMLSerializer::ReadPropData(rtl::TPersistent* obj, const String& hex) {
   FReader->SetRoot(Owner);
   try {
     while (FReaderStream->Position() < FReaderStream->Size()) FReader->ReadProperty(obj);
-  } catch (const rtl::EPropertyRangeError&) {
+  } catch (const rtl::EPropertyRangeError& e) {
     if (CheckRanges) throw;
-  } catch (const std::exception&) {
+    return e.Message();
+  } catch (const rtl::EAbort&) {
+    throw;  // the run this read is part of was stopped
+  } catch (const rtl::EOutOfMemory&) {
+    throw;
+  } catch (const rtl::Exception& e) {
     // A damaged block ends here; what was read so far stays.
+    return e.Message();
+  } catch (const std::bad_alloc&) {
+    // Inside a run the run ends with its one message; elsewhere the block
+    // is as damaged as any other.
+    if (rtl::TRunGuard::Current()) rtl::RaiseRunOutOfMemory();
+    return QStringLiteral("Out of memory");
+  } catch (const std::exception& e) {
+    return String::fromLocal8Bit(e.what());
   }
+  return {};
 }
 
 void TrptXMLSerializer::EndReaderFixups() {

@@ -180,7 +180,12 @@ class TrptXMLSerializer {
   void RefuseUnreadNumber(QStringView text, const Check& check) const;
   // A number for `prop` of `target` held to its range (EPropertyRangeError).
   void CheckRange(rtl::TPersistent* target, const rtl::TPropInfo& prop, Extended value) const;
-  void ReadPropData(rtl::TPersistent* obj, const String& hex);
+  // Reads a binary block into `obj`; a damaged one ends where it is
+  // damaged, keeping what was read, and answers what is wrong (empty when
+  // it was read whole).
+  String ReadPropData(rtl::TPersistent* obj, const String& hex);
+  // What an error line calls `obj`: its name, ObjectName, or its class.
+  String NameInErrors(rtl::TPersistent* obj) const;
   void EndReaderFixups();
   void AddError(const String& line);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
@@ -238,6 +239,56 @@ TEST_F(PictureTest, TemplatesLoadAndSaveByteForByte) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->Picture()->Width(), 20);
   EXPECT_EQ(back->TransparentColor(), kBlue);
+}
+
+// A picture's stored block that cannot be read is listed naming the object,
+// and the objects after it load whole.
+TEST_F(PictureTest, DamagedPictureBlocksAreListedAndTheRestLoads) {
+  TrptPictureView* damaged = NewPicture(Encoded(Sample(20, 10), "PNG"));
+  damaged->SetName(QStringLiteral("Picture1"));
+  TrptPictureView* sound = NewPicture(Encoded(Sample(30, 10), "PNG"));
+  sound->SetName(QStringLiteral("Picture2"));
+  const QByteArray xml = SaveTemplate(&Report);
+  const QByteArray attribute = "Picture.PropData=\"";
+  const qsizetype start = xml.indexOf(attribute) + attribute.size();
+  ASSERT_GE(start, attribute.size());
+  const QByteArray hex = xml.mid(start, xml.indexOf('"', start) - start);
+  ASSERT_NE(xml.indexOf(hex, start + hex.size()), start) << "Picture1's block comes first";
+  // The block: property name, binary value with its 32-bit length, then
+  // the picture's class name (a length byte and the name) and its bytes.
+  const QByteArray className = QByteArray("TPngImage").toHex().toUpper();
+  const qsizetype nameAt = hex.indexOf("09" + className);
+  ASSERT_GT(nameAt, 8);
+  const auto withLength = [&](quint32 length) {
+    QByteArray le(4, '\0');
+    qToLittleEndian(length, le.data());
+    return QByteArray(hex).replace(nameAt - 8, 8, le.toHex().toUpper());
+  };
+  const struct {
+    const char* name;
+    QByteArray hex;
+  } cases[] = {
+      {"cut short", hex.left(hex.size() / 2)},
+      {"picture header damaged", QByteArray(hex).replace("89504E470D0A1A0A", "0000000000000000")},
+      {"block shorter than the picture", withLength(16)},
+      {"block longer than the data", withLength(0x7FFFFF)},
+      {"picture class unknown",
+       QByteArray(hex).replace(className, QByteArray("TGifImage").toHex().toUpper())},
+      {"no bytes after the class name", hex.left(nameAt + 2 + className.size())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto loaded = LoadTemplate(QByteArray(xml).replace(start, hex.size(), c.hex));
+    const String errors = loaded->Errors().Text();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Picture1.Picture: the stored data cannot be read")))
+        << errors.toStdString();
+    auto* first = dynamic_cast<TrptPictureView*>(loaded->FindObject(QStringLiteral("Picture1")));
+    auto* second = dynamic_cast<TrptPictureView*>(loaded->FindObject(QStringLiteral("Picture2")));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Picture()->Width(), 30);
+    EXPECT_EQ(second->Width(), sound->Width());
+  }
 }
 
 // A page that a subreport prints: the link back.
