@@ -1,7 +1,10 @@
 #include "report/objects/seriesdata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 #include "platform/chart/plotpanel.h"
 #include "platform/graphics/color.h"
@@ -124,40 +127,128 @@ void TrptSeriesItem::ClearValues() {
   for (String& v : FValues) v.clear();
 }
 
-void TrptSeriesItem::MoveLine(int from, int to) {
-  if (from == to) return;
+void TrptSeriesItem::DeleteLines(int from, int to) {
   for (int k = 1; k <= 6; ++k) {
     rtl::TStringList& column = Column(k);
-    if (column.Count() > from && column.Count() > to) column.Move(from, to);
+    const int count = column.Count(), end = std::min(count, to);
+    if (end <= from) continue;
+    // The lines past `to` close the gap, then the list is cut at its end:
+    // no line is moved twice.
+    for (int i = end; i < count; ++i) column.Put(from + i - end, column.Get(i));
+    for (int i = 0; i < end - from; ++i) column.Delete(column.Count() - 1);
   }
 }
 
-void TrptSeriesItem::DeleteLine(int index) {
-  for (int k = 1; k <= 6; ++k) {
-    rtl::TStringList& column = Column(k);
-    if (column.Count() > index) column.Delete(index);
+namespace {
+
+// The positions 0..n-1 of a list, all present at first, as a Fenwick tree of
+// counts: how many present ones lie before a position, and which is the
+// k-th present one, each in log n.
+class TPositionSet {
+ public:
+  explicit TPositionSet(int n) : FTree(size_t(n) + 1, 0) {
+    for (int i = 1; i <= n; ++i) {
+      FTree[size_t(i)] += 1;
+      const int up = i + (i & -i);
+      if (up <= n) FTree[size_t(up)] += FTree[size_t(i)];
+    }
   }
+  int CountBefore(int position) const {
+    int count = 0;
+    for (int i = position; i > 0; i -= i & -i) count += FTree[size_t(i)];
+    return count;
+  }
+  // The position of the k-th (from 0) present one; k below the count.
+  int Nth(int k) const {
+    const int n = int(FTree.size()) - 1;
+    int position = 0;
+    int step = 1;
+    while (step * 2 <= n) step *= 2;
+    for (; step > 0; step /= 2) {
+      const int next = position + step;
+      if (next <= n && FTree[size_t(next)] <= k) {
+        position = next;
+        k -= FTree[size_t(position)];
+      }
+    }
+    return position;
+  }
+  void Remove(int position) {
+    for (int i = position + 1; i < int(FTree.size()); i += i & -i) FTree[size_t(i)] -= 1;
+  }
+
+ private:
+  std::vector<int> FTree;
+};
+
+// Puts the lines of a column into the points' new order: `order` lists the
+// points by their old index, `ranks` says for each place p which of the
+// points not yet placed went there (counted in their old order). A column
+// as long as the points or longer takes the order on its first lines. A
+// shorter one moves a line only where both the line and its place lie in
+// it: each of its places takes its line of that rank among those left, or
+// keeps the first of those left when the rank lies past its end.
+void Reorder(rtl::TStringList& column, const std::vector<int>& order,
+             const std::vector<int>& ranks) {
+  const int n = int(order.size()), count = column.Count();
+  std::vector<String> lines;
+  lines.reserve(size_t(std::min(n, count)));
+  if (count >= n) {
+    for (int p = 0; p < n; ++p) lines.push_back(column.Get(order[size_t(p)]));
+  } else {
+    TPositionSet left(count);
+    for (int p = 0; p < count; ++p) {
+      rtl::RunCheckpoint();
+      const int rank = ranks[size_t(p)] < count - p ? ranks[size_t(p)] : 0;
+      const int at = left.Nth(rank);
+      left.Remove(at);
+      lines.push_back(column.Get(at));
+    }
+  }
+  for (int p = 0; p < int(lines.size()); ++p) column.Put(p, lines[size_t(p)]);
 }
+
+}  // namespace
 
 void TrptSeriesItem::SortValues() {
   rtl::TStringList &labels = Column(1), &ys = Column(2);
   if (labels.Count() != ys.Count()) return;
   const int n = ys.Count();
   const double sign = FSortOrder == soAscending ? 1 : -1;
-  // A stable selection: the first of equal values is taken first.
-  for (int p = 0; p < n; ++p) {
-    double best = sign * std::numeric_limits<double>::max();
-    int at = p;
-    for (int i = p; i < n; ++i) {
-      const String text = ys.Get(i);
-      const double y = rptIsFloat(text) ? double(rptParseFloat(text)) : 0;
-      if (sign * best > sign * y) {
-        best = y;
-        at = i;
-      }
-    }
-    MoveLine(at, p);
+  // Each point's value read once; text that is not a number sorts as 0.
+  std::vector<double> keys(size_t(n), 0);
+  String error;
+  for (int i = 0; i < n; ++i) {
+    rtl::RunCheckpoint();
+    Extended value = 0;
+    if (rptTryParseFloat(ys.Get(i), value, error)) keys[size_t(i)] = sign * double(value);
   }
+  // Each place takes the first of the least values left (the greatest when
+  // descending), so equal values keep their order. A value not below the
+  // largest double in that order (NaN, the largest double and infinity) is
+  // never taken: such points stay after the others, in their order.
+  auto order = std::vector<int>(size_t(n));
+  std::iota(order.begin(), order.end(), 0);
+  const auto taken = std::stable_partition(order.begin(), order.end(), [&](int i) {
+    return keys[size_t(i)] < std::numeric_limits<double>::max();
+  });
+  std::stable_sort(order.begin(), taken,
+                   [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+  // A column shorter than the points needs to know which of the points
+  // left each place took.
+  std::vector<int> ranks;
+  const auto shorter = [&](int k) { return Column(k).Count() > 0 && Column(k).Count() < n; };
+  if (shorter(3) || shorter(4) || shorter(5) || shorter(6)) {
+    TPositionSet left(n);
+    ranks.reserve(size_t(n));
+    for (int p = 0; p < n; ++p) {
+      rtl::RunCheckpoint();
+      const int i = order[size_t(p)];
+      ranks.push_back(left.CountBefore(i));
+      left.Remove(i);
+    }
+  }
+  for (int k = 1; k <= 6; ++k) Reorder(Column(k), order, ranks);
 }
 
 void TrptSeriesItem::ApplyTopN() {
@@ -165,11 +256,19 @@ void TrptSeriesItem::ApplyTopN() {
   if (labels.Count() != ys.Count()) return;
   FSortOrder = soDescending;
   SortValues();
+  const int n = ys.Count(), kept = FTopN - 1;
   double sum = 0;
-  for (int j = ys.Count() - 1; j >= FTopN - 1; --j) {
-    sum += double(rptParseFloat(ys.Get(j)));
-    DeleteLine(j);
+  int j = n - 1;
+  try {
+    for (; j >= kept; --j) {
+      rtl::RunCheckpoint();
+      sum += double(rptParseFloat(ys.Get(j)));
+    }
+  } catch (...) {
+    DeleteLines(j + 1, n);  // the lines summed are gone, as each is once summed
+    throw;
   }
+  DeleteLines(kept, n);
   labels.Add(FTopNCaption);
   ys.Add(rtl::FloatToStr(sum));
 }

@@ -141,8 +141,8 @@ class TrptSeriesItem : public TrptCollectionItem {
   // Slot 2 orders the points; the other columns move along.
   void SortValues();
   void ApplyTopN();
-  void MoveLine(int from, int to);
-  void DeleteLine(int index);
+  // Deletes the lines from..to-1 in every column that has them.
+  void DeleteLines(int from, int to);
 
   TrptSeriesDataType FDataType = dtDBData;
   TrptDataBand* FDataBand = nullptr;

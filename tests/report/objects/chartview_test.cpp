@@ -11,11 +11,16 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
 
 #include "platform/chart/plotpanel.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphics.h"
+#include "platform/rtl/convert.h"
 #include "platform/rtl/streams.h"
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
@@ -28,6 +33,7 @@
 #include "report/model/registration.h"
 #include "report/model/reportdatasets.h"
 #include "report/model/reportpage.h"
+#include "report/model/utils.h"
 #include "report/objects/addonobjects.h"
 #include "report/script/script.h"
 #include "tests/fixtures/guiapp.h"
@@ -209,6 +215,182 @@ TEST_F(ChartObject, SplittingSortingTopNAndNulls) {
   fill("10;20", "1;2", ";");
   EXPECT_EQ(series->XValue(0), 10);
   EXPECT_EQ(series->XValue(1), 20);
+}
+
+// The order the points were sorted in when each place took, one by one, the
+// first of the least values left and moved it there in every column long
+// enough to hold both ends of the move; TopN then summed and deleted the
+// lines past the kept ones from the last. Columns 1 and 2 are as long.
+struct SelectionSorted {
+  std::array<QStringList, 6> Columns;
+  bool Raised = false;
+
+  static double Key(const QString& text) {
+    Extended value = 0;
+    String error;
+    return rptTryParseFloat(text, value, error) ? double(value) : 0;
+  }
+  void Sort(double sign) {
+    const int n = int(Columns[1].size());
+    for (int p = 0; p < n; ++p) {
+      double best = sign * std::numeric_limits<double>::max();
+      int at = p;
+      for (int i = p; i < n; ++i)
+        if (sign * best > sign * Key(Columns[1][i])) {
+          best = Key(Columns[1][i]);
+          at = i;
+        }
+      for (QStringList& column : Columns)
+        if (column.size() > at) column.move(at, p);
+    }
+  }
+  void TopN(int topN, const QString& caption) {
+    Sort(-1);
+    double sum = 0;
+    for (int j = int(Columns[1].size()) - 1; j >= topN - 1; --j) {
+      String error;
+      Extended value = 0;
+      if (!rptTryParseFloat(Columns[1][j], value, error)) {
+        Raised = true;
+        return;
+      }
+      sum += double(value);
+      for (QStringList& column : Columns)
+        if (column.size() > j) column.removeAt(j);
+    }
+    Columns[0] << caption;
+    Columns[1] << rtl::FloatToStr(sum);
+  }
+};
+
+// Sorting and TopN take n log n and put every column in the order the
+// one-by-one selection gave: equal values keep their order, text that is
+// not a number sorts as 0, values past the largest double come last in
+// their order, and a column shorter or longer than the points moves as it
+// did.
+TEST_F(ChartObject, SortingAndTopNKeepTheOrderOfTheSelectionOneByOne) {
+  auto* chart = NewChart("Chart1", 0, 0);
+  TrptSeriesItem* item = Fixed(chart, csBar, {});
+  TChartSeries* series = chart->Series(0);
+  const auto fill = [&](const std::array<QString, 6>& values, TrptSeriesSortOrder order, int topN) {
+    item->SetSortOrder(order);
+    item->SetTopN(topN);
+    item->SetTopNCaption(QStringLiteral("rest"));
+    for (int k = 1; k <= 6; ++k) item->SetValues(k, values[size_t(k - 1)]);
+    item->FillSeries(series);
+  };
+  const auto lines = [](const rtl::TStringList& list) {
+    QStringList result;
+    for (int i = 0; i < list.Count(); ++i) result << list.Get(i);
+    return result;
+  };
+  const auto column = [&](int k) { return lines(item->Column(k)); };
+  const struct {
+    const char* Name;
+    TrptSeriesSortOrder Order;
+    int TopN;
+    const char *Labels, *Ys, *Third;
+    const char *SortedLabels, *SortedThird;
+  } cases[] = {
+      {"ascending ties", soAscending, 0, "a;b;c;d;e", "2;1;2;1;x", "", "e;b;d;a;c", ""},
+      {"descending ties", soDescending, 0, "a;b;c;d", "2;1;2;1", "", "a;c;b;d", ""},
+      {"decimal comma", soAscending, 0, "a;b;c", "1,5;1.25;1", "", "c;b;a", ""},
+      {"infinite last", soAscending, 0, "a;b;c;d", "1e400;3;-1e400;1", "", "c;d;b;a", ""},
+      {"infinite last descending", soDescending, 0, "a;b;c;d", "1e400;3;-1e400;1", "", "a;b;d;c",
+       ""},
+      {"shorter third", soAscending, 0, "a;b;c", "2;1;3", "p;q", "b;a;c", "q;p"},
+      {"shorter third stays", soAscending, 0, "a;b;c", "3;2;1", "p;q", "c;b;a", "p;q"},
+      {"longer third", soDescending, 0, "a;b;c", "1;3;2", "p;q;r;s", "b;c;a", "q;r;p;s"},
+      {"top three", soNone, 3, "v;w;x;y;z", "5;1;4;2;3", "a;b;c;d;e;f", "v;x;rest", "a;c;f"},
+      {"top at count", soNone, 3, "a;b;c", "1;3;2", "", "a;b;c", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fill({QString::fromUtf8(c.Labels), QString::fromUtf8(c.Ys), QString::fromUtf8(c.Third)},
+         c.Order, c.TopN);
+    EXPECT_EQ(column(1).join(QLatin1Char(';')), QString::fromUtf8(c.SortedLabels));
+    EXPECT_EQ(column(3).join(QLatin1Char(';')), QString::fromUtf8(c.SortedThird));
+  }
+
+  // Random columns of every length, ties and texts that are no numbers,
+  // against the selection one by one.
+  std::mt19937 random(92);
+  const char* const texts[] = {"1", "2", "2", "0", "-3", "x", "", "1e400", "-1e400", "2,0"};
+  for (int round = 0; round < 3000; ++round) {
+    const int points = int(random() % 9);
+    std::array<QString, 6> values;
+    SelectionSorted expected;
+    for (int k = 0; k < 6; ++k) {
+      int count = k < 2 ? points : int(random() % (points + 3));
+      if (k == 0 && random() % 8 == 0) count = int(random() % (points + 2));
+      for (int i = 0; i < count; ++i)
+        values[size_t(k)] +=
+            QLatin1Char(';') + (k == 1 ? QString::fromUtf8(texts[random() % 10])
+                                       : QStringLiteral("%1.%2").arg(k + 1).arg(i));
+      rtl::TStringList split;
+      rptSplitToList(values[size_t(k)].mid(1), split, QStringLiteral(";"));
+      expected.Columns[size_t(k)] = lines(split);
+    }
+    const auto order = TrptSeriesSortOrder(1 + random() % 2);
+    const int topN = random() % 3 == 0 ? int(random() % (points + 1)) : 0;
+    const int n = int(expected.Columns[1].size());
+    const bool even = expected.Columns[0].size() == n;
+    if (topN > 0 && topN < n) {
+      if (even) expected.TopN(topN, QStringLiteral("rest"));
+    } else if (even) {
+      expected.Sort(order == soAscending ? 1 : -1);
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << ": " << values[1].toStdString());
+    bool raised = false;
+    try {
+      fill(values, order, topN);
+    } catch (const rtl::EConvertError&) {
+      raised = true;
+    }
+    EXPECT_EQ(raised, expected.Raised);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(column(k), expected.Columns[size_t(k - 1)]) << k;
+  }
+}
+
+// A million points sorted, and cut to the ten largest, end in seconds with
+// equal values in the order they came.
+TEST_F(ChartObject, AMillionPointsSortInLinearithmicTime) {
+  auto* chart = NewChart("Chart1", 0, 0);
+  TrptSeriesItem* item = Fixed(chart, csLine, {});
+  TChartSeries* series = chart->Series(0);
+  constexpr int kPoints = 1 << 20;
+  for (int i = 0; i < kPoints; ++i) {
+    item->AppendValue(1, QString::number(i));
+    item->AppendValue(2, QString::number((i % 1000) * 7919 % 1000));
+  }
+  item->SetSortOrder(soAscending);
+  QElapsedTimer timer;
+  timer.start();
+  item->FillSeries(series);
+  const double sorted = timer.elapsed() / 1000.0;
+  ASSERT_EQ(series->Count(), kPoints);
+  int unordered = 0;
+  for (int i = 1; i < kPoints; ++i) {
+    const double y0 = series->YValue(i - 1), y1 = series->YValue(i);
+    if (y0 > y1 ||
+        (y0 == y1 && series->Value(i - 1).Label.toInt() > series->Value(i).Label.toInt()))
+      ++unordered;
+  }
+  EXPECT_EQ(unordered, 0);
+
+  item->SetTopN(10);
+  timer.start();
+  item->FillSeries(series);
+  const double cut = timer.elapsed() / 1000.0;
+  ASSERT_EQ(series->Count(), 10);
+  EXPECT_EQ(series->YValue(0), 999);
+  // The first i with i * 7919 % 1000 = 999.
+  EXPECT_EQ(series->Value(0).Label, QStringLiteral("321"));
+  // Quadratic work would take hours here; a loaded machine is given two
+  // minutes.
+  EXPECT_LT(sorted, 120) << sorted << " s to sort";
+  EXPECT_LT(cut, 120) << cut << " s to cut";
+  std::printf("2^20 points: sorted in %.2f s, cut to ten in %.2f s\n", sorted, cut);
 }
 
 TEST_F(ChartObject, KindsWithoutASeriesClassAreRefused) {
