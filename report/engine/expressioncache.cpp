@@ -1,6 +1,5 @@
 #include "report/engine/expressioncache.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -67,9 +66,7 @@ String DeclaredUnknownName(const std::vector<rtl::TObject*>& added, rtl::TObject
 
 rtl::TObject* TrptExpressionCache::Compile(const String& expression, TrptExpressionError& error) {
   const String name = QStringLiteral("re3f") + QString::number(FExpressions.Count());
-  std::unordered_set<rtl::TObject*> before;
-  for (int i = 0; i < FScript->Count(); ++i) before.insert(FScript->Items(i));
-
+  FScript->NoteAddedItems();
   FScript->SetSyntaxType(FScriptLanguage);
   FScript->Lines().Clear();
   const String wrapper = Wrapper(FScriptLanguage, name, expression);
@@ -83,9 +80,7 @@ rtl::TObject* TrptExpressionCache::Compile(const String& expression, TrptExpress
   // The expression must stay inside its function: anything else the
   // compile declared, or a main block that now runs code, means its text
   // closed the wrapper and went on.
-  std::vector<rtl::TObject*> added;
-  for (int i = 0; i < FScript->Count(); ++i)
-    if (!before.count(FScript->Items(i))) added.push_back(FScript->Items(i));
+  const std::vector<rtl::TObject*> added = FScript->AddedItems();
   rtl::TObject* function = FScript->Find(name);
   const bool mainRuns = FScript->Statement() && FScript->Statement()->Count() > 0;
   if (ok && (added.size() != 1 || added.front() != function || mainRuns)) {

@@ -140,7 +140,7 @@ void BindWideStrings(TscScript* s) {
                 [](rtl::TStrings& l) { return Variant(l.Count()); })
       .Property(
           QStringLiteral("Text"), QStringLiteral("string"),
-          [](rtl::TStrings& l) { return Variant(l.Text()); },
+          [](rtl::TStrings& l) { return Variant(ListText(l)); },
           [](rtl::TStrings& l, const Variant& v) { l.SetText(rtl::VarToStr(v)); })
       .IndexProperty(
           QStringLiteral("Objects"), QStringLiteral("Integer"), QStringLiteral("TObject"),
@@ -302,7 +302,7 @@ void BindComponents(TscScript* s) {
               [](TrptCustomMemoView& m, TscMethodHelper*) { return Variant(m.CalcWidth()); })
       .Property(
           QStringLiteral("Text"), QStringLiteral("String"),
-          [](TrptCustomMemoView& m) { return Variant(m.Text()); },
+          [](TrptCustomMemoView& m) { return Variant(ListText(*m.Lines())); },
           [](TrptCustomMemoView& m, const Variant& v) { m.SetText(rtl::VarToStr(v)); })
       .Property(
           QStringLiteral("AnsiText"), QStringLiteral("String"),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
@@ -28,6 +29,7 @@
 #include "report/model/variables.h"
 #include "report/model/widestrings.h"
 #include "report/model/xmldocument.h"
+#include "report/script/runguard.h"
 
 namespace rpt {
 
@@ -807,17 +809,46 @@ void DropLastLineBreak(String& s) {
   s.chop(2);
 }
 
+// A text object's text with its expressions or macros replaced by their
+// values, built once from left to right. It may hold what one text of a
+// script may hold, all values together; past that the error names the text
+// object.
+class TExpandedText {
+ public:
+  explicit TExpandedText(const TrptCustomMemoView& memo) : FMemo(memo) {}
+  void Append(QStringView piece) {
+    FLength += piece.size();
+    try {
+      sc::CheckScriptTextGrowth(FLength, piece.size());
+    } catch (const rtl::EOutOfMemory& e) {
+      throw rtl::EOutOfMemory(FMemo.Name() + QStringLiteral(": ") + e.Message());
+    }
+    FText.append(piece);
+  }
+  String Take() { return std::move(FText); }
+
+ private:
+  const TrptCustomMemoView& FMemo;
+  String FText;
+  qint64 FLength = 0;
+};
+
 }  // namespace
 
 void TrptCustomMemoView::ExpandExpressions() {
   String open, close;
   SplitExpressionDelimiters(FExpressionDelimiters, open, close);
-  String s = GetMemoText();
+  const String s = GetMemoText();
   if (open.isEmpty() || close.isEmpty() || !s.contains(open)) return;
+  // The text is built once, left to right: each piece between expressions
+  // is copied as it is, followed by its value, so the cost is the length of
+  // the text and of the values however many expressions it holds. A value
+  // is never read again for expressions.
+  TExpandedText expanded(*this);
   int formatIndex = 0;
-  int from = 0;
+  int copied = 0;
   while (true) {
-    const int at = s.indexOf(open, from);
+    const int at = s.indexOf(open, copied);
     if (at < 0) break;
     int endPos = at + 1;
     const String expr = rptGetBracketedText(s, open, close, at + 1, endPos);
@@ -825,15 +856,19 @@ void TrptCustomMemoView::ExpandExpressions() {
     if (endPos < at + 1 + open.size() ||
         QStringView(s).mid(endPos - close.size(), close.size()) != QStringView(close))
       break;
+    rtl::RunCheckpoint();
     TrptFormat* format = formatIndex < FFormats->Count() ? FFormats->Items(formatIndex) : nullptr;
     if (formatIndex < FFormats->Count() - 1) ++formatIndex;
     const String value = CalcAndFormat(expr, format);
-    s.replace(at, endPos - at, value);
-    from = at + value.size();
+    expanded.Append(QStringView(s).mid(copied, at - copied));
+    expanded.Append(value);
+    copied = endPos;
   }
+  expanded.Append(QStringView(s).mid(copied));
   // A one-line text is then kept as it is, without a copy of its line.
-  DropLastLineBreak(s);
-  SetMemoText(s);
+  String text = expanded.Take();
+  DropLastLineBreak(text);
+  SetMemoText(text);
 }
 
 void TrptCustomMemoView::GetData() {
@@ -920,13 +955,21 @@ void TrptCustomMemoView::ExtractMacros(TrptPostProcessor* dictionary) {
   // Both macros end in "#]": a text without it has neither.
   if (!s.contains(QLatin1String("#]"))) return;
   bool found = false;
+  // Built once from left to right, as the expressions are.
   auto replaceAll = [&](const String& macro, const String& value) {
-    int at = 0;
-    while ((at = s.indexOf(macro, at, Qt::CaseInsensitive)) >= 0) {
-      s.replace(at, macro.size(), value);
-      at += value.size();
-      found = true;
+    TExpandedText replaced(*this);
+    qsizetype copied = 0;
+    qsizetype at = 0;
+    while ((at = s.indexOf(macro, copied, Qt::CaseInsensitive)) >= 0) {
+      rtl::RunCheckpoint();
+      replaced.Append(QStringView(s).mid(copied, at - copied));
+      replaced.Append(value);
+      copied = at + macro.size();
     }
+    if (copied == 0) return;
+    replaced.Append(QStringView(s).mid(copied));
+    s = replaced.Take();
+    found = true;
   };
   replaceAll(kTotalPagesMacro, DecimalText(FTotalPages));
   if (s.contains(kCopyNameMacro, Qt::CaseInsensitive)) {

@@ -108,8 +108,25 @@ void TscScript::Add(const String& name, rtl::TObject* item) {
   if (variable) variable->SetAddedBy(FAddedBy);
   const bool binding =
       variable ? FAddedBy == kBindingSentinel : dynamic_cast<TscRTTIModule*>(item) != nullptr;
+  if (FAddedItems) FAddedItems->emplace_back(key, item);
   std::lock_guard guard(FItemsLock);
   FItems.insert(FItems.begin() + qsizetype(at), Entry{std::move(key), item, variable, binding});
+}
+
+void TscScript::NoteAddedItems() { FAddedItems.emplace(); }
+
+std::vector<rtl::TObject*> TscScript::AddedItems() {
+  std::vector<rtl::TObject*> held;
+  if (!FAddedItems) return held;
+  for (const auto& [key, item] : *FAddedItems) {
+    for (size_t at = LowerBound(key); at < FItems.size() && FItems[at].Key == key; ++at) {
+      if (FItems[at].Item != item) continue;
+      held.push_back(item);
+      break;
+    }
+  }
+  FAddedItems.reset();
+  return held;
 }
 
 void TscScript::Remove(rtl::TObject* item) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -118,6 +119,12 @@ class TscScript : public rtl::TComponent {
   }
   // Takes the item out of the list without freeing it.
   void Remove(rtl::TObject* item);
+  // Notes the items added from now on: what one compile added, found
+  // without a look at every item the script holds.
+  void NoteAddedItems();
+  // The items added since NoteAddedItems that the script still holds; ends
+  // the noting.
+  std::vector<rtl::TObject*> AddedItems();
   // Frees every entry except binding modules and their items, the main
   // statements and the executable-line lists; clears the error.
   void Clear();
@@ -323,6 +330,8 @@ class TscScript : public rtl::TComponent {
   String FErrorUnit;
   bool FExtendedCharset = false;
   std::vector<Entry> FItems;
+  // The entries added while NoteAddedItems is in force, by key and item.
+  std::optional<std::vector<std::pair<String, rtl::TObject*>>> FAddedItems;
   // Guards changes of FItems against Terminate from another thread; the
   // running thread reads without it.
   std::mutex FItemsLock;

@@ -1,6 +1,7 @@
 #include "report/script/sysfunctions.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -103,6 +104,21 @@ std::vector<rtl::TVarRec> FormatArgs(const Variant& args) {
   return recs;
 }
 
+// A function's text of at most `length` characters, made by `make` once it
+// is held to the script's text limit and charged to its memory: nothing of
+// a text that may not be made is made.
+template <typename Make>
+Variant MadeText(qint64 length, Make make) {
+  CheckScriptTextLength(length);
+  return Variant(make());
+}
+
+// Length of Copy(s, from, count): clipped at both ends.
+qint64 CopyLength(qint64 size, qint64 from, qint64 count) {
+  const qint64 start = std::max<qint64>(from, 1) - 1;
+  return std::clamp<qint64>(std::min(count, size - start), 0, size);
+}
+
 int DaysIn(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12)
@@ -119,7 +135,12 @@ String NameCase(const String& s) {
 
 Variant DeleteText(TscMethodHelper* c) {
   String s = S(c, 0);
-  rtl::Delete(s, I(c, 1), I(c, 2));
+  // The text written back is a copy of what is left, when anything goes.
+  const rtl::Integer from = I(c, 1);
+  const rtl::Integer count = I(c, 2);
+  const qint64 removed = from < 1 ? 0 : CopyLength(s.size(), from, count);
+  if (removed > 0) CheckScriptTextLength(s.size() - removed);
+  rtl::Delete(s, from, count);
   c->SetVParam(0, Variant(s));
   return Variant(0);
 }
@@ -168,14 +189,25 @@ const Function kFunctions[] = {
      }},
     {"ctFormat", "function FormatFloat(Fmt: String; Value: Extended): String",
      [](TscMethodHelper* c) {
-       return Variant(rtl::FormatFloat(S(c, 0), c->ParamValue(1).AsExtended() * 1.0L));
+       // Each character of the pattern writes at most two (a digit and a
+       // thousand separator), besides the digits of a large value.
+       const String pattern = S(c, 0);
+       return MadeText(2 * qint64(pattern.size()) + 64, [&] {
+         return rtl::FormatFloat(pattern, c->ParamValue(1).AsExtended() * 1.0L);
+       });
      }},
     {"ctFormat", "function FormatDateTime(Fmt: String; DateTime: TDateTime): String",
      [](TscMethodHelper* c) {
        return Variant(rtl::FormatDateTime(S(c, 0), DateArg(c, 1), CheckScriptTextLength));
      }},
     {"ctFormat", "function FormatMaskText(EditMask: string; Value: string): string",
-     [](TscMethodHelper* c) { return Variant(rtl::FormatMaskText(S(c, 0), S(c, 1))); }},
+     [](TscMethodHelper* c) {
+       // A mask's places, then what of the value they had no room for.
+       const String mask = S(c, 0);
+       const String value = S(c, 1);
+       return MadeText(qint64(mask.size()) + value.size(),
+                       [&] { return rtl::FormatMaskText(mask, value); });
+     }},
     // dates
     {"ctDate", "function EncodeDate(Year, Month, Day: Word): TDateTime",
      [](TscMethodHelper* c) { return Date(rtl::EncodeDate(W(c, 0), W(c, 1), W(c, 2))); }},
@@ -218,7 +250,13 @@ const Function kFunctions[] = {
        return Variant(int(v.AsString().size()));
      }},
     {"ctString", "function Copy(s: String; from, count: Integer): String",
-     [](TscMethodHelper* c) { return Variant(rtl::Copy(S(c, 0), I(c, 1), I(c, 2))); }},
+     [](TscMethodHelper* c) {
+       const String s = S(c, 0);
+       const rtl::Integer from = I(c, 1);
+       const rtl::Integer count = I(c, 2);
+       return MadeText(CopyLength(s.size(), from, count),
+                       [&] { return rtl::Copy(s, from, count); });
+     }},
     {"ctString", "function Pos(substr, s: String): Integer",
      [](TscMethodHelper* c) { return Variant(rtl::Pos(S(c, 0), S(c, 1))); }},
     {"ctString", "procedure Delete(var s: String; from, count: Integer)", DeleteText},
@@ -233,13 +271,25 @@ const Function kFunctions[] = {
        return Variant(0);
      }},
     {"ctString", "function Uppercase(s: String): String",
-     [](TscMethodHelper* c) { return Variant(rtl::AnsiUpperCase(S(c, 0))); }},
+     [](TscMethodHelper* c) {
+       const String s = S(c, 0);
+       return MadeText(s.size(), [&] { return rtl::AnsiUpperCase(s); });
+     }},
     {"ctString", "function Lowercase(s: String): String",
-     [](TscMethodHelper* c) { return Variant(rtl::AnsiLowerCase(S(c, 0))); }},
+     [](TscMethodHelper* c) {
+       const String s = S(c, 0);
+       return MadeText(s.size(), [&] { return rtl::AnsiLowerCase(s); });
+     }},
     {"ctString", "function Trim(s: String): String",
-     [](TscMethodHelper* c) { return Variant(rtl::Trim(S(c, 0))); }},
+     [](TscMethodHelper* c) {
+       const String s = S(c, 0);
+       return MadeText(s.size(), [&] { return rtl::Trim(s); });
+     }},
     {"ctString", "function NameCase(s: String): String",
-     [](TscMethodHelper* c) { return Variant(NameCase(S(c, 0))); }},
+     [](TscMethodHelper* c) {
+       const String s = S(c, 0);
+       return MadeText(s.size(), [&] { return NameCase(s); });
+     }},
     {"ctString", "function CompareText(s, s1: String): Integer",
      [](TscMethodHelper* c) { return Variant(rtl::AnsiCompareText(S(c, 0), S(c, 1))); }},
     {"ctString", "function Chr(i: Integer): Char",

@@ -1,6 +1,8 @@
 #include "report/script/bindings/bindingtools.h"
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/stringlist.h"
+#include "report/script/runguard.h"
 
 namespace sc::bindings {
 
@@ -33,6 +35,30 @@ void AddEnums(TscScript* script, std::initializer_list<TEnumDecl> enums) {
     else
       script->AddEnum(QString::fromLatin1(e.Type), QString::fromLatin1(e.Names));
   }
+}
+
+namespace {
+
+// The characters of a list's lines with `perLine` more for each and every
+// character counted `factor` times.
+qint64 JoinedLength(const rtl::TStrings& list, qint64 perLine, qint64 factor) {
+  const int n = list.Count();
+  qint64 length = qint64(n) * perLine;
+  for (int i = 0; i < n; ++i) length += factor * list.Get(i).size();
+  return length;
+}
+
+}  // namespace
+
+String ListText(const rtl::TStrings& list) {
+  CheckScriptTextLength(JoinedLength(list, list.LineBreak().size(), 1));
+  return list.Text();
+}
+
+// A quoted line doubles its quotes and adds two; a delimiter follows it.
+String ListCommaText(const rtl::TStrings& list) {
+  CheckScriptTextLength(JoinedLength(list, 3, 2));
+  return list.CommaText();
 }
 
 }  // namespace sc::bindings

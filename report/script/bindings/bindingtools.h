@@ -9,6 +9,7 @@
 
 #include "platform/rtl/cachedcast.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/rtlfwd.h"
 #include "platform/rtl/variant.h"
 #include "report/script/helpers.h"
 
@@ -64,6 +65,13 @@ inline Variant Nothing() { return Variant(0); }
 Variant ObjectValue(rtl::TObject* object);
 // A count, position or size: 32-bit when it fits, else 64-bit.
 Variant Int64Value(rtl::Int64 value);
+
+// A list's Text or CommaText for a script. The lines may share one long
+// text while the joined one does not: it is held to the script's text limit
+// and charged before it is made (CommaText by the most it may take, every
+// line quoted).
+String ListText(const rtl::TStrings& list);
+String ListCommaText(const rtl::TStrings& list);
 
 // Declares members of one host class T on its class item; every handler
 // receives the object as a T (nil or another class is an error) and the call.

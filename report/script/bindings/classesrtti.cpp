@@ -195,13 +195,13 @@ void BindStrings(TscScript* s) {
               })
       .Property(
           QStringLiteral("CommaText"), QStringLiteral("string"),
-          [](TStrings& self) { return Variant(self.CommaText()); },
+          [](TStrings& self) { return Variant(ListCommaText(self)); },
           [](TStrings& self, const Variant& v) { self.SetCommaText(TextValue(v)); })
       .Property(QStringLiteral("Count"), QStringLiteral("Integer"),
                 [](TStrings& self) { return Variant(self.Count()); })
       .Property(
           QStringLiteral("Text"), QStringLiteral("string"),
-          [](TStrings& self) { return Variant(self.Text()); },
+          [](TStrings& self) { return Variant(ListText(self)); },
           [](TStrings& self, const Variant& v) { self.SetText(TextValue(v)); })
       .IndexProperty(
           QStringLiteral("Names"), QStringLiteral("Integer"), QStringLiteral("string"),

@@ -548,6 +548,119 @@ TEST_F(ScriptSafety, MemoExpressionFormatIsHeldToTheTextLimit) {
       << Errors();
 }
 
+// A text object's expressions are replaced in one pass, however many it
+// holds, and a value is never read again for expressions.
+TEST_F(ScriptSafety, ManyMemoExpressionsExpandInOnePass) {
+  const struct {
+    const char* Name;
+    const char* Piece;  // "%1" stands for the piece's number
+    int Count;
+    const char* Value;  // the same for its value
+  } rows[] = {
+      {"one expression 200,000 times", "[1]", 200000, "1"},
+      {"10,000 different expressions between text", "<[%1]>", 10000, "<%1>"},
+      {"values that hold brackets", "[Chr(91) + '%1]']", 10000, "[%1]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    QString memo, expected;
+    for (int i = 0; i < row.Count; ++i) {
+      const QString number = QString::number(i);
+      memo += QString::fromLatin1(row.Piece).replace(QLatin1String("%1"), number);
+      expected += QString::fromLatin1(row.Value).replace(QLatin1String("%1"), number);
+    }
+    Load(Template("PascalScript", QString(), false, memo).replace(" ScriptText.Text=\"\"", ""));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Prepare()) << Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    const auto bands = Read(0);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_TRUE(bands[0].Text == expected) << bands[0].Text.left(80).toStdString();
+  }
+}
+
+// Each value may be as long as a script's text, but all of them together in
+// one text object may not be longer either: the run ends with the text
+// limit's error naming the object, in every language.
+TEST_F(ScriptSafety, MemoExpressionsTogetherAreHeldToTheTextLimit) {
+  // Makes s a text of 2^26 characters, half the limit.
+  const char* const scripts[] = {
+      "var s: String; i: Integer;\r\nbegin\r\n  s := 'x'; i := 0;\r\n"
+      "  while i < 26 do begin s := s + s; i := i + 1; end;\r\nend.",
+      "string s; int i;\r\n{\r\n  s = \"x\"; i = 0;\r\n  while (i < 26) { s = s + s; i = i + 1; "
+      "}\r\n}",
+      "Dim s, i\r\ns = \"x\"\r\ni = 0\r\nWhile i < 26\r\n  s = s & s\r\n  i = i + 1\r\nWend",
+      "var s = \"x\", i = 0;\r\nwhile (i < 26) { s = s + s; i = i + 1; }",
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kLanguages[i]);
+    Load(Template(kLanguages[i], QString::fromLatin1(scripts[i]), false,
+                  QStringLiteral("[s] [s] [s]")));
+    EXPECT_FALSE(Prepare());
+    EXPECT_NE(Errors().find("Memo1: Out of memory: a script's text may hold at most"),
+              std::string::npos)
+        << Errors();
+  }
+}
+
+// A script that makes f a text of 2^24 characters (32 MiB), adds it eight
+// times to a list (the lines share it) and then makes s with CALL, in each
+// language. Written in Pascal's quotes; the other languages take double
+// quotes.
+const char* const kTextCall[] = {
+    "var f, s: String; i: Integer; l: TStringList;\r\nbegin\r\n  f := 'ab'; i := 0;\r\n"
+    "  while i < 23 do begin f := f + f; i := i + 1; end;\r\n"
+    "  l := TStringList.Create; i := 0;\r\n"
+    "  while i < 8 do begin l.Add(f); i := i + 1; end;\r\n  s := CALL;\r\nend.",
+    "string f, s; int i; TStringList l;\r\n{\r\n  f = 'ab'; i = 0;\r\n"
+    "  while (i < 23) { f = f + f; i = i + 1; }\r\n  l = new TStringList; i = 0;\r\n"
+    "  while (i < 8) { l.Add(f); i = i + 1; }\r\n  s = CALL;\r\n}",
+    "Dim f, s, i, l\r\nf = 'ab'\r\ni = 0\r\nWhile i < 23\r\n  f = f & f\r\n  i = i + 1\r\nWend\r\n"
+    "l = New TStringList\r\ni = 0\r\nWhile i < 8\r\n  l.Add(f)\r\n  i = i + 1\r\nWend\r\ns = CALL",
+    "var f = 'ab', s, i = 0, l;\r\nwhile (i < 23) { f = f + f; i = i + 1; }\r\n"
+    "l = new TStringList; i = 0;\r\nwhile (i < 8) { l.Add(f); i = i + 1; }\r\ns = CALL;",
+};
+
+// A function or property that makes a text from its arguments or from a
+// list is refused before it makes a text past the text limit or one the
+// script may not hold besides what it holds (f, 32 MiB of the 64 MiB), in
+// every language: nothing is made and s stays empty.
+TEST_F(ScriptMemory, TextsMadeFromArgumentsAreBoundBeforeTheyAreMade) {
+  const char* const kHolds = "Out of memory: the script holds more than 64 MiB";
+  const char* const kLonger = "Out of memory: a script's text may hold at most";
+  const struct {
+    const char* Call;
+    const char* Error;
+  } rows[] = {
+      {"Uppercase(f)", kHolds},
+      {"Lowercase(f)", kHolds},
+      {"Trim(f)", kHolds},
+      {"NameCase(f)", kHolds},
+      {"Copy(f, 2, 100000000)", kHolds},
+      {"FormatFloat(f, 1)", kHolds},
+      {"FormatMaskText(f, 'x')", kHolds},
+      {"l.Text", kLonger},
+      {"l.CommaText", kLonger},
+  };
+  const qint64 oldBudget = rtl::SetRunBudget(qint64(512) << 20);
+  for (const auto& row : rows) {
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::string(row.Call) + " in " + kLanguages[i]);
+      QString script =
+          QString::fromLatin1(kTextCall[i]).replace(QLatin1String("CALL"), QLatin1String(row.Call));
+      if (i > 0) script.replace(QLatin1Char('\''), QLatin1Char('"'));
+      Load(Template(kLanguages[i], script));
+      {
+        rtl::TRunGuard guard({}, {});
+        EXPECT_FALSE(Prepare());
+      }
+      EXPECT_NE(Errors().find(row.Error), std::string::npos) << Errors();
+      EXPECT_TRUE(Variable("s").isEmpty());
+    }
+  }
+  rtl::SetRunBudget(oldBudget);
+}
+
 // A script may keep replacing what a report object holds: only what the
 // object holds at once counts.
 TEST_F(ScriptMemory, ReportObjectsRefilledStayUnderTheLimit) {
