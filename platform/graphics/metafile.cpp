@@ -205,7 +205,9 @@ bool Fits16(const std::vector<TPoint>& points) {
 // ------------------------------------------------------------- the canvas --
 
 struct TMetafileCanvas::Impl {
-  QByteArray Records;
+  // The header's room first, filled in by Close: the records become the
+  // metafile's bytes without a copy.
+  QByteArray Records{qsizetype(HeaderSizeExtension2), '\0'};
   std::uint32_t Count = 0;
   // Union of what was drawn, inclusive; empty while Left > Right.
   TRect Bounds{0, 0, -1, -1};
@@ -375,7 +377,7 @@ struct TMetafileCanvas::Impl {
     h.Rect(24, TRect{0, 0, PixelsToFrame(width), PixelsToFrame(height)});
     h.U32(40, ENHMETA_SIGNATURE);
     h.U32(44, ENHMETA_VERSION);
-    h.U32(48, std::uint32_t(HeaderSizeExtension2 + std::uint32_t(Records.size())));
+    h.U32(48, std::uint32_t(Records.size()));
     h.U32(52, Count + 1);
     PutU16(h.P(56), std::uint16_t(std::min<std::size_t>(Used.size(), 0xFFFF)));
     h.I32(72, DeviceWidth);
@@ -384,7 +386,8 @@ struct TMetafileCanvas::Impl {
     h.I32(84, DeviceHeightMM);
     h.I32(100, DeviceWidthMM * 1000);
     h.I32(104, DeviceHeightMM * 1000);
-    return h.B + Records;
+    std::memcpy(Records.data(), h.B.constData(), std::size_t(h.B.size()));
+    return std::move(Records);
   }
 };
 

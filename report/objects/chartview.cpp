@@ -345,7 +345,7 @@ void TrptChartView::DrawSelectionMark(gfx::TCanvas* canvas) {
       images->Draw(canvas, FX, FY, 110);
 }
 
-void TrptChartView::DrawChartViaMetafile() {
+std::unique_ptr<gfx::TMetafile> TrptChartView::ChartMetafile() const {
   Extended sx = 1, sy = 1;
   rptGetScreenScale(nullptr, false, sx, sy);
   const int mw = std::max(1, int(rtl::Round(Width() * sx)));
@@ -356,8 +356,18 @@ void TrptChartView::DrawChartViaMetafile() {
     w = mw;
     h = mh;
   }
-  std::unique_ptr<gfx::TMetafile> metafile = FChart->CreateMetafile(gfx::TRect{0, 0, w, h});
-  FCanvas->StretchDraw(gfx::TRect{FX, FY, FX1, FY1}, metafile.get());
+  return FChart->CreateMetafile(gfx::TRect{0, 0, w, h});
+}
+
+void TrptChartView::DrawChartViaMetafile() {
+  FCanvas->StretchDraw(gfx::TRect{FX, FY, FX1, FY1}, ChartMetafile().get());
+}
+
+std::unique_ptr<gfx::TMetafile> TrptChartView::GetVectorGraphic(bool drawFill) {
+  if (drawFill || IsDesigning()) return TrptView::GetVectorGraphic(drawFill);
+  if (Processing()->ProcessAt() == paDefault || FMacroLoaded) FillChart();
+  FChart->SetBufferedDisplay(true);
+  return ChartMetafile();
 }
 
 // ------------------------------------------------------------------ mouse ---

@@ -39,6 +39,12 @@ class TrptChartView : public TrptView {
   void ProcessDictionary(TrptMacrosItem* item, TrptComponent* report,
                          TrptPostProcessor* postProcessor) override;
 
+  // The chart's own recording, made once: its frame fills the object's box
+  // as the view's drawing would, so the export plays the chart's records
+  // rather than a second recording of them. With the fill, or in the
+  // designer, the view's drawing.
+  std::unique_ptr<gfx::TMetafile> GetVectorGraphic(bool drawFill = false) override;
+
   charts::TPlotChart* Chart() const { return FChart.get(); }
   TrptSeriesData* SeriesData() const { return FSeriesData.get(); }
   int SeriesCount() const;
@@ -88,6 +94,9 @@ class TrptChartView : public TrptView {
   void DrawChartClipped(gfx::TCanvas* canvas);
   void DrawSelectionMark(gfx::TCanvas* canvas);
   void DrawChartViaMetafile();
+  // The chart laid out on the surface it is drawn at (the larger one when
+  // the screen is scaled up) and recorded; the frame is that surface.
+  std::unique_ptr<gfx::TMetafile> ChartMetafile() const;
   // The text a source's value adds (slot 1 the label; Null by the rule of
   // the slot and the collection).
   String ValueText(int slot, const rtl::Variant& value, bool bandRule) const;

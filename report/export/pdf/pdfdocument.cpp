@@ -94,6 +94,7 @@ void TrptPDFDocument::StartPage(const TrptPDFPageSetup& page, int index) {
   FOutStream = std::make_unique<rtl::TMemoryStream>();
   if (!FContent) FContent = std::make_unique<TrptPieceDeflater>();
   FContent->Reset();
+  FMarked = FMarkPassedOn = false;
   FLastRemap = RemapMemo();
 
   double left = page.LeftMargin, right = page.RightMargin;
@@ -120,9 +121,70 @@ void TrptPDFDocument::PassOnContent() {
   // Large enough for the deflating to find its repeats, small beside a page.
   constexpr qint64 kPassOnBytes = qint64(1) << 20;
   if (!Compressed || !FOutStream || FOutStream->Size() < kPassOnBytes) return;
-  FContent->Add(FOutStream->Memory(), qsizetype(FOutStream->Size()));
+  const char* data = FOutStream->Memory();
+  qsizetype size = qsizetype(FOutStream->Size());
+  if (FMarked && !FMarkPassedOn) {
+    // What lies before the mark goes first; the deflater keeps the mark.
+    FContent->Add(data, qsizetype(FMarkSize));
+    FContent->Mark();
+    FMarkPassedOn = true;
+    data += FMarkSize;
+    size -= qsizetype(FMarkSize);
+  }
+  FContent->Add(data, size);
   FOutStream->SetSize(0);
   FOutStream->SetPosition(0);
+}
+
+namespace {
+
+// Writes go to the document's page content, which passes them on as it
+// grows.
+class TPassingOutStream : public rtl::TStream {
+ public:
+  explicit TPassingOutStream(TrptPDFDocument& doc) : FDoc(doc) {}
+  rtl::Int64 Read(void*, rtl::Int64) override { return 0; }
+  rtl::Int64 Write(const void* buffer, rtl::Int64 count) override {
+    const rtl::Int64 written = FDoc.OutStream().Write(buffer, count);
+    FDoc.PassOnContent();
+    return written;
+  }
+  rtl::Int64 Seek(rtl::Int64 offset, int origin) override {
+    return FDoc.OutStream().Seek(offset, origin);
+  }
+
+ private:
+  TrptPDFDocument& FDoc;
+};
+
+}  // namespace
+
+rtl::TStream& TrptPDFDocument::PassingOutStream() {
+  if (!FPassingOutStream) FPassingOutStream = std::make_unique<TPassingOutStream>(*this);
+  return *FPassingOutStream;
+}
+
+void TrptPDFDocument::MarkContent() {
+  KeepContent();
+  FMarked = true;
+  FMarkSize = FOutStream ? FOutStream->Size() : 0;
+}
+
+void TrptPDFDocument::TakeBackContent() {
+  if (!FMarked || !FOutStream) return;
+  if (FMarkPassedOn) {
+    FContent->BackToMark();
+    FOutStream->SetSize(0);
+  } else {
+    FOutStream->SetSize(FMarkSize);
+  }
+  FOutStream->SetPosition(FOutStream->Size());
+  FMarked = FMarkPassedOn = false;
+}
+
+void TrptPDFDocument::KeepContent() {
+  if (FMarkPassedOn) FContent->DropMark();
+  FMarked = FMarkPassedOn = false;
 }
 
 void TrptPDFDocument::FinishPage() {

@@ -105,8 +105,17 @@ class TrptPDFDocument {
   rtl::TMemoryStream& OutStream() { return *FOutStream; }
   // Deflates the page's content written so far once it has grown large (a
   // compressed document): a page of many objects keeps its content in the
-  // deflated form. Called between objects.
+  // deflated form. Called between objects, and as one object's drawing is
+  // written through PassingOutStream.
   void PassOnContent();
+  // The page's content as a stream for one object's drawing: what is
+  // written to it goes to OutStream, passed on as it grows.
+  rtl::TStream& PassingOutStream();
+  // A mark in the page's content (one at a time): TakeBackContent drops
+  // what was written after it, passed on or not; KeepContent forgets it.
+  void MarkContent();
+  void TakeBackContent();
+  void KeepContent();
   double PointX(double x) const { return x * 0.75 + FMarginLeft; }
   double PointY(double y) const { return FHeight - FMarginTop - y * 0.75; }
   double PageWidth() const { return FWidth; }
@@ -217,6 +226,12 @@ class TrptPDFDocument {
   std::unique_ptr<rtl::TMemoryStream> FOutStream;
   // The page's content passed on so far, deflated.
   std::unique_ptr<TrptPieceDeflater> FContent;
+  std::unique_ptr<rtl::TStream> FPassingOutStream;
+  // The content's mark: its place in OutStream until content is passed on
+  // after it, then in the deflater.
+  bool FMarked = false;
+  bool FMarkPassedOn = false;
+  qint64 FMarkSize = 0;
   std::unique_ptr<gfx::TFont> FFallbackFont;
 };
 

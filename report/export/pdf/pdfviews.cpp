@@ -448,15 +448,17 @@ void ExportRaster(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
 
 void ExportViaEMF(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {
   if (!view.IsEMFExportable()) return;
-  // The drawing is translated aside first: a view whose metafile cannot be
-  // read is drawn as an image instead.
-  rtl::TMemoryStream content;
+  // The drawing goes straight into the page, passed on as it grows. A view
+  // whose metafile cannot be read is taken back out and drawn as an image
+  // instead; a stop or a want of memory ends the export.
+  doc.MarkContent();
   try {
     const TrptRect b = view.GetExportBounds();
     const TrptPDFRect rect{doc.PointX(double(b.Left)), doc.PointY(double(b.Top)),
                            doc.PointX(double(b.Right)), doc.PointY(double(b.Bottom))};
     const std::unique_ptr<rtl::TMemoryStream> metafile = ViewToEMFStream(view);
-    TEMFtoPDFExport translator(metafile.get(), &content, rect, &doc.Objects());
+    ExportFill(doc, view.Fill(), AreaOf(doc, view));
+    TEMFtoPDFExport translator(metafile.get(), &doc.PassingOutStream(), rect, &doc.Objects());
     translator.SetForceNullBrush(dynamic_cast<TrptShapeView*>(&view) != nullptr);
     translator.SetTransparency(options.Transparency);
     // Archival files map check marks onto the 8-bit range.
@@ -464,15 +466,19 @@ void ExportViaEMF(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions
     const auto* memo = dynamic_cast<TrptMemoView*>(&view);
     translator.SetClipped(!memo || memo->Clipped());
     translator.PlayMetaFile();
+  } catch (const rtl::EAbort&) {
+    doc.KeepContent();
+    throw;
+  } catch (const rtl::EOutOfMemory&) {
+    doc.KeepContent();
+    throw;
   } catch (const rtl::Exception&) {
+    doc.TakeBackContent();
     ExportRaster(doc, view, options);
     return;
   }
-  const TrptPDFShapeArea area = AreaOf(doc, view);
-  ExportFill(doc, view.Fill(), area);
-  content.SetPosition(0);
-  doc.OutStream().CopyFrom(content, content.Size());
-  ExportFrame(doc, *view.Frame(), ViewRect(doc, area.Box, 0));
+  doc.KeepContent();
+  ExportFrame(doc, *view.Frame(), ViewRect(doc, AreaOf(doc, view).Box, 0));
 }
 
 void ExportView(TrptPDFDocument& doc, TrptView& view, const TrptPDFViewOptions& options) {

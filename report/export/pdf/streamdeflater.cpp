@@ -72,6 +72,17 @@ rtl::RawByteString DeflateFastest(const char* data, qsizetype size) {
 struct TrptPieceDeflater::TState {
   TDeflater Deflater;
   z_stream* Z = &Deflater.Fresh();
+  // A copy of the state at the mark, with what had been added then; the
+  // output up to its total_out stays as it was, as later bytes only follow it.
+  z_stream Marked{};
+  bool HasMark = false;
+  qsizetype MarkedAdded = 0;
+
+  ~TState() { DropMark(); }
+  void DropMark() {
+    if (HasMark) deflateEnd(&Marked);
+    HasMark = false;
+  }
 };
 
 TrptPieceDeflater::TrptPieceDeflater() : FState(std::make_unique<TState>()) {}
@@ -91,7 +102,27 @@ rtl::RawByteString TrptPieceDeflater::Finish() {
   return out;
 }
 
+void TrptPieceDeflater::Mark() {
+  FState->DropMark();
+  const int result = deflateCopy(&FState->Marked, FState->Z);
+  if (result != Z_OK) throw EZCompressionError(QStringLiteral("zlib error %1").arg(result));
+  FState->HasMark = true;
+  FState->MarkedAdded = FAdded;
+}
+
+void TrptPieceDeflater::BackToMark() {
+  if (!FState->HasMark) return;
+  deflateEnd(FState->Z);
+  const int result = deflateCopy(FState->Z, &FState->Marked);
+  if (result != Z_OK) throw EZCompressionError(QStringLiteral("zlib error %1").arg(result));
+  FAdded = FState->MarkedAdded;
+  FState->DropMark();
+}
+
+void TrptPieceDeflater::DropMark() { FState->DropMark(); }
+
 void TrptPieceDeflater::Reset() {
+  FState->DropMark();
   FState->Z = &FState->Deflater.Fresh();
   FOut = rtl::RawByteString();
   FAdded = 0;

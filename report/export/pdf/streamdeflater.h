@@ -32,6 +32,11 @@ class TrptPieceDeflater {
   void Reset();
   // The bytes added since the start.
   qsizetype AddedBytes() const { return FAdded; }
+  // Keeps the state as it stands (one mark at a time): BackToMark forgets
+  // what was added after it, DropMark keeps that. Reset drops it too.
+  void Mark();
+  void BackToMark();
+  void DropMark();
 
  private:
   void Deflate(const char* data, qsizetype size, bool finish);

@@ -6,11 +6,14 @@
 //    export within twice the seconds and the memory the preparing took;
 //  - "clipped": one text object 26 pixels high, not stretched, holding one
 //    word of M MiB, prepared and exported to PDF; the aims are a PDF under
-//    1 MB, and under 200 MiB and 5 s in all.
+//    1 MB, and under 200 MiB and 5 s in all;
+//  - "chart": a chart of N line series of N points each (N^2 points), fed
+//    fixed values, on a title band, prepared and exported to PDF; the aim is
+//    the export within twice the seconds and the memory the preparing took.
 // Prints each step's seconds and the growth of the peak resident memory
 // over what the process held before the step, then the aims.
-//   exportmemory_benchmark [MEMOS [MEBIBYTES]]   (100000 and 10 by default)
-//   exportmemory_benchmark memos|clipped N       (one run)
+//   exportmemory_benchmark [MEMOS [MEBIBYTES [SERIES]]]  (100000, 10, 1000)
+//   exportmemory_benchmark memos|clipped|chart N        (one run)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,8 +32,11 @@
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/library/librarystart.h"
+#include "report/model/bandkinds.h"
 #include "report/model/options.h"
 #include "report/model/registration.h"
+#include "report/model/reportpage.h"
+#include "report/objects/chartview.h"
 #include "tests/report/engine/benchmarkmeasures.h"
 
 namespace {
@@ -113,13 +119,37 @@ QByteArray ClippedTemplate(int mebibytes) {
       .toUtf8();
 }
 
+// A chart of `series` line series of `series` points each, fed fixed
+// values, on the title band of a new page of `report`.
+void AddChart(rpt::TrptReport& report, int series) {
+  auto* page = new rpt::TrptReportPage(&report);
+  page->SetName(QStringLiteral("Page1"));
+  page->SetParent(&report);
+  auto* band = new rpt::TrptReportTitle(&report);
+  band->SetName(QStringLiteral("Title"));
+  band->SetParent(page);
+  band->SetBounds(0, 20, 700, 500);
+  auto* chart = new rpt::TrptChartView(&report);
+  chart->SetName(QStringLiteral("Chart1"));
+  chart->SetParent(band);
+  chart->SetBounds(0, 0, 700, 500);
+  for (int s = 0; s < series; ++s) {
+    chart->AddSeries(rpt::csLine);
+    rpt::TrptSeriesItem* item = chart->SeriesData()->GetSeries(s);
+    item->SetDataType(rpt::dtFixedData);
+    QString ys;
+    for (int i = 0; i < series; ++i) ys += QString::number((i * 37 + s * 11) % 100) + u';';
+    item->SetSource(2, ys);
+  }
+}
+
 // One run in this process; 0 when every step worked.
 int RunOne(const QByteArray& kind, int size) {
   rpt::rptStartLibrary();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("export.re3"));
   const QString pdfPath = dir.filePath(QStringLiteral("export.pdf"));
-  {
+  if (kind != "chart") {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(kind == "clipped" ? ClippedTemplate(size) : MemosTemplate(size)) < 0)
@@ -129,7 +159,11 @@ int RunOne(const QByteArray& kind, int size) {
   {
     rpt::TrptReport report(nullptr);
     report.EngineOptions()->NewSilentMode = rpt::simSilent;
-    done = Measured("load", [&] { return report.LoadFromFile(path); });
+    done = Measured("load", [&] {
+      if (kind != "chart") return report.LoadFromFile(path);
+      AddChart(report, size);
+      return true;
+    });
     done = done && Measured("prepare", [&] { return report.PrepareReport(); });
     if (done) std::printf("pages %d\n", report.PreviewPages()->Count());
     done = done && Measured("export", [&] {
@@ -181,24 +215,35 @@ TRun RunChild(const char* kind, int size) {
 
 const char* Met(bool met) { return met ? "met" : "not met"; }
 
-bool PrintMemosAims(const TRun& run, int memos) {
+// The export of a page against its preparing: `what` names the page and
+// `count` the `each` it holds. The aims are the export within twice the
+// seconds and the memory the preparing took.
+bool PrintExportAims(const TRun& run, const std::string& what, double count, const char* each) {
   if (!run.Done) {
-    std::printf("aim: export of %d printed text objects: the run failed\n", memos * kRows);
+    std::printf("aim: export of %s: the run failed\n", what.c_str());
     return false;
   }
   const auto [prepareSeconds, prepareMiB] = run.Steps.at("prepare");
   const auto [exportSeconds, exportMiB] = run.Steps.at("export");
   std::printf(
-      "aim: %d text objects on a band of %d rows (%d printed on one page): prepared in %.2f s, "
-      "exported to PDF in %.2f s (aim: within twice the preparing's, %.2f s) %s\n",
-      memos, kRows, memos * kRows, prepareSeconds, exportSeconds, 2 * prepareSeconds,
+      "aim: %s: prepared in %.2f s, exported to PDF in %.2f s (aim: within twice the "
+      "preparing's, %.2f s) %s\n",
+      what.c_str(), prepareSeconds, exportSeconds, 2 * prepareSeconds,
       Met(exportSeconds <= 2 * prepareSeconds));
   std::printf(
-      "aim: peak memory prepared %.1f MiB, exported %.1f MiB (%.2f KiB per printed object; aim: "
-      "within twice the preparing's, %.1f MiB) %s\n",
-      prepareMiB, exportMiB, exportMiB * 1024 / (double(memos) * kRows), 2 * prepareMiB,
+      "aim: peak memory prepared %.1f MiB, exported %.1f MiB (%.2f KiB per %s; aim: within twice "
+      "the preparing's, %.1f MiB) %s\n",
+      prepareMiB, exportMiB, exportMiB * 1024 / count, each, 2 * prepareMiB,
       Met(exportMiB <= 2 * prepareMiB));
   return true;
+}
+
+bool PrintMemosAims(const TRun& run, int memos) {
+  return PrintExportAims(run,
+                         std::to_string(memos) + " text objects on a band of " +
+                             std::to_string(kRows) + " rows (" + std::to_string(memos * kRows) +
+                             " printed on one page)",
+                         double(memos) * kRows, "printed object");
 }
 
 bool PrintClippedAims(const TRun& run, int mebibytes) {
@@ -219,18 +264,30 @@ bool PrintClippedAims(const TRun& run, int mebibytes) {
   return true;
 }
 
+bool PrintChartAims(const TRun& run, int series) {
+  char pdf[32];
+  std::snprintf(pdf, sizeof pdf, "%.3f", run.PdfMB);
+  return PrintExportAims(run,
+                         "a chart of " + std::to_string(series) + " series of " +
+                             std::to_string(series) + " points (a PDF of " + pdf + " MB)",
+                         double(series) * series, "point");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-  if ((first == "memos" || first == "clipped") && argc > 2)
+  if ((first == "memos" || first == "clipped" || first == "chart") && argc > 2)
     return RunOne(first, std::atoi(argv[2]));
   const int memos = argc > 1 ? std::max(20, std::atoi(argv[1])) : 100000;
   const int mebibytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  const int series = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1000;
   const TRun memosRun = RunChild("memos", memos);
   const TRun clippedRun = RunChild("clipped", mebibytes);
+  const TRun chartRun = RunChild("chart", series);
   bool done = PrintMemosAims(memosRun, memos);
   done = PrintClippedAims(clippedRun, mebibytes) && done;
+  done = PrintChartAims(chartRun, series) && done;
   return done ? 0 : 1;
 }

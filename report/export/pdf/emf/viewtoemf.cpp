@@ -9,11 +9,9 @@ namespace rpt {
 TrptPoint rptPointFromPoint(gfx::TPoint p) { return TrptPoint{Extended(p.X), Extended(p.Y)}; }
 
 std::unique_ptr<rtl::TMemoryStream> ViewToEMFStream(TrptView& view) {
-  auto stream = std::make_unique<rtl::TMemoryStream>();
   const std::unique_ptr<gfx::TMetafile> metafile = view.GetVectorGraphic(false);
-  if (metafile) metafile->SaveToStream(*stream);
-  stream->SetPosition(0);
-  return stream;
+  // The stream shares the metafile's bytes: nothing is copied.
+  return std::make_unique<rtl::TBytesStream>(metafile ? metafile->Data() : rtl::TBytes());
 }
 
 }  // namespace rpt

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/fontengine.h"
@@ -159,6 +161,46 @@ TEST_F(PdfDocument, LargePageContentIsDeflatedPieceByPiece) {
     const QByteArray content = ReadAll(plain);
     EXPECT_EQ(content.count("> Tj") + content.count("] TJ"), kLines);
   }
+}
+
+// One object's drawing written through the passing stream is passed on as
+// it grows, megabytes of it, and a mark taken before it drops all of it, or
+// keeps it, whether the page is deflated or not: the page stays sound and
+// holds what was written before and after.
+TEST_F(PdfDocument, ContentPassedOnAfterAMarkIsTakenBackWhole) {
+  const auto line = [](rtl::TStream& stream, const char* text) {
+    stream.WriteBuffer(text, rtl::Int64(std::strlen(text)));
+  };
+  for (const bool compressed : {true, false})
+    for (const bool takeBack : {true, false}) {
+      SCOPED_TRACE(std::string(compressed ? "deflated" : "plain") +
+                   (takeBack ? ", taken back" : ", kept"));
+      TrptPDFDocument doc;
+      doc.Compressed = compressed;
+      rtl::TBytesStream out;
+      doc.Start(out);
+      doc.StartPage(A4(false), 0);
+      line(doc.OutStream(), "0 0 1 rg 10 10 20 20 re f\n");
+      doc.MarkContent();
+      constexpr int kSquares = 150000;  // about 4 MB of content
+      for (int i = 0; i < kSquares; ++i) line(doc.PassingOutStream(), "1 0 0 rg 50 50 5 5 re f\n");
+      if (takeBack)
+        doc.TakeBackContent();
+      else
+        doc.KeepContent();
+      line(doc.OutStream(), "0 1 0 rg 30 30 20 20 re f\n");
+      doc.FinishPage();
+      doc.Finish();
+      const QString path = Save(out.Bytes(), QStringLiteral("marked.pdf"));
+      const auto check = RunTool("qpdf", {"--check", path});
+      EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+      const QString plain = dir.filePath("marked-plain.pdf");
+      ASSERT_EQ(RunTool("qpdf", {"--qdf", path, plain}).exitCode, 0);
+      const QByteArray content = ReadAll(plain);
+      EXPECT_EQ(content.count("0 0 1 rg"), 1);
+      EXPECT_EQ(content.count("1 0 0 rg"), takeBack ? 0 : kSquares);
+      EXPECT_EQ(content.count("0 1 0 rg"), 1);
+    }
 }
 
 // The fonts' glyph numbers mean nothing without their programs: they are
