@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -75,6 +76,18 @@ class ChartObject : public ::testing::Test {
     return item;
   }
   static QImage Drawn(TrptView& view, int margin = 4) { return testing::DrawnView(view, margin); }
+  // The chart alone on the page, exported to a PDF file at `path`.
+  bool ExportToPdf(TrptChartView* chart, const QString& path) {
+    TrptPDFExport filter(nullptr);
+    filter.SetFileName(path);
+    filter.SetShowDialog(false);
+    if (!filter.DoStart()) return false;
+    filter.StartPage(page, 0);
+    filter.ExportObject(chart);
+    filter.FinishPage(page, 0);
+    filter.DoFinish();
+    return true;
+  }
   static std::vector<double> Ys(const TChartSeries* s) {
     std::vector<double> ys;
     for (int i = 0; i < s->Count(); ++i) ys.push_back(s->IsNull(i) ? -999 : s->YValue(i));
@@ -536,14 +549,7 @@ TEST_F(ChartObject, ChartsReachPDFAsVectorGraphics) {
   chart->GetData();
   QTemporaryDir dir;
   const QString path = dir.filePath("chart.pdf");
-  TrptPDFExport filter(nullptr);
-  filter.SetFileName(path);
-  filter.SetShowDialog(false);
-  ASSERT_TRUE(filter.DoStart());
-  filter.StartPage(page, 0);
-  filter.ExportObject(chart);
-  filter.FinishPage(page, 0);
-  filter.DoFinish();
+  ASSERT_TRUE(ExportToPdf(chart, path));
   EXPECT_EQ(testsupport::RunTool("qpdf", {"--check", path}).exitCode, 0);
   EXPECT_TRUE(
       testsupport::RunTool("pdfimages", {"-list", path}).out.split('\n').filter("image").isEmpty())
@@ -559,6 +565,34 @@ TEST_F(ChartObject, ChartsReachPDFAsVectorGraphics) {
                                testsupport::PdfTextSizes(path));
   testsupport::RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", path,
                                     QDir::current().filePath("pictures/chartobject_pdf")});
+}
+
+// A chart whose drawing runs to megabytes of page content is written as it
+// is drawn, the page deflated piece by piece meanwhile: the file is sound
+// and every point's mark is in it, once.
+TEST_F(ChartObject, AChartOfManyPointsReachesPDFWhole) {
+  auto* chart = NewChart("Chart1", 20, 20);
+  constexpr int kPoints = 20000;
+  QString ys;
+  for (int i = 0; i < kPoints; ++i) ys += QString::number(i % 97) + QLatin1Char(';');
+  Fixed(chart, csLine, {"", ys.toUtf8().constData()});
+  chart->BeforeStartReport();
+  chart->GetData();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("points.pdf");
+  ASSERT_TRUE(ExportToPdf(chart, path));
+  const testsupport::ToolResult check = testsupport::RunTool("qpdf", {"--check", path});
+  EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+  const QString plain = dir.filePath("plain.pdf");
+  ASSERT_EQ(testsupport::RunTool("qpdf", {"--qdf", path, plain}).exitCode, 0);
+  QFile file(plain);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray content = file.readAll();
+  EXPECT_GT(content.size(), 2 << 20) << "the page's content passes the size it is deflated at";
+  // Each point's mark is a square of its own, and the legend shows one.
+  const int squares =
+      int(QString::fromLatin1(content).count(QRegularExpression(" 6\\.75 6\\.75 re\\n")));
+  EXPECT_EQ(squares, kPoints + 1);
 }
 
 // The series' text grows in place as the rows of its band feed it: ten
