@@ -18,29 +18,43 @@ using namespace gfx::emf;
 
 // ------------------------------------------------------------ base record --
 
-TEnhMetaObj::TEnhMetaObj(rtl::TStream& stream, std::uint32_t size) : FBytes(size) {
-  if (size) stream.ReadBuffer(FBytes.data(), size);
+TEnhMetaObj::TEnhMetaObj(rtl::TStream& stream, std::uint32_t size) : FSize(size) {
+  if (auto* memory = dynamic_cast<rtl::TMemoryStream*>(&stream)) {
+    const rtl::Int64 at = memory->Position();
+    if (at >= 0 && at <= memory->Size() && size <= memory->Size() - at) {
+      FBuffer = memory->Data();
+      FData = reinterpret_cast<const std::uint8_t*>(FBuffer.constData()) + at;
+      memory->SetPosition(at + size);
+      return;
+    }
+  }
+  FBuffer.resize(qsizetype(size));
+  if (size) stream.ReadBuffer(FBuffer.data(), size);
+  FData = reinterpret_cast<const std::uint8_t*>(FBuffer.constData());
 }
 
-TEnhMetaObj::TEnhMetaObj(std::vector<std::uint8_t> bytes) : FBytes(std::move(bytes)) {}
+TEnhMetaObj::TEnhMetaObj(const std::uint8_t* data, std::uint32_t size)
+    : FBuffer(reinterpret_cast<const char*>(data), qsizetype(size)),
+      FData(reinterpret_cast<const std::uint8_t*>(FBuffer.constData())),
+      FSize(size) {}
 
 TEnhMetaObj::~TEnhMetaObj() = default;
 
 std::unique_ptr<TEnhMetaObj> TEnhMetaObj::CreateRec(const std::uint8_t* emr) {
   const std::uint32_t size = std::max<std::uint32_t>(GetU32(emr + 4), 8);
-  return std::unique_ptr<TEnhMetaObj>(new TEnhMetaObj(std::vector<std::uint8_t>(emr, emr + size)));
+  return std::unique_ptr<TEnhMetaObj>(new TEnhMetaObj(emr, size));
 }
 
 std::uint32_t TEnhMetaObj::U32(std::uint64_t offset) const {
-  return Has(offset, 4) ? GetU32(FBytes.data() + offset) : 0;
+  return Has(offset, 4) ? GetU32(FData + offset) : 0;
 }
 
 std::uint16_t TEnhMetaObj::U16(std::uint64_t offset) const {
-  return Has(offset, 2) ? GetU16(FBytes.data() + offset) : 0;
+  return Has(offset, 2) ? GetU16(FData + offset) : 0;
 }
 
 float TEnhMetaObj::F32(std::uint64_t offset) const {
-  return Has(offset, 4) ? GetF32(FBytes.data() + offset) : 0.0f;
+  return Has(offset, 4) ? GetF32(FData + offset) : 0.0f;
 }
 
 gfx::TRect TEnhMetaObj::RectAt(std::uint64_t offset) const {
@@ -48,18 +62,17 @@ gfx::TRect TEnhMetaObj::RectAt(std::uint64_t offset) const {
 }
 
 QByteArray TEnhMetaObj::AnsiStringAt(std::uint64_t count, std::uint64_t offset) const {
-  if (offset >= FBytes.size()) return QByteArray();
-  count = std::min<std::uint64_t>(count, FBytes.size() - offset);
-  return QByteArray(reinterpret_cast<const char*>(FBytes.data() + offset), qsizetype(count));
+  if (offset >= FSize) return QByteArray();
+  count = std::min<std::uint64_t>(count, FSize - offset);
+  return QByteArray(reinterpret_cast<const char*>(FData + offset), qsizetype(count));
 }
 
 String TEnhMetaObj::WideStringAt(std::uint64_t count, std::uint64_t offset) const {
-  if (offset >= FBytes.size()) return String();
-  count = std::min<std::uint64_t>(count, (FBytes.size() - offset) / 2);
+  if (offset >= FSize) return String();
+  count = std::min<std::uint64_t>(count, (FSize - offset) / 2);
   String s;
   s.resize(qsizetype(count));
-  for (std::uint64_t i = 0; i < count; ++i)
-    s[qsizetype(i)] = QChar(GetU16(FBytes.data() + offset + 2 * i));
+  for (std::uint64_t i = 0; i < count; ++i) s[qsizetype(i)] = QChar(GetU16(FData + offset + 2 * i));
   return s;
 }
 

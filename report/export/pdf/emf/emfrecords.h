@@ -47,32 +47,37 @@ class TEnhMetaObj {
   TEnhMetaObj& operator=(const TEnhMetaObj&) = delete;
 
   // The record's bytes (`FP`) and their count.
-  const std::uint8_t* FP() const { return FBytes.data(); }
-  std::uint32_t Size() const { return std::uint32_t(FBytes.size()); }
+  const std::uint8_t* FP() const { return FData; }
+  std::uint32_t Size() const { return FSize; }
   std::uint32_t iType() const { return U32(0); }
 
   // Fixed fields; 0 when the field lies beyond the record's end.
   bool Has(std::uint64_t offset, std::uint64_t bytes) const {
-    return offset <= FBytes.size() && bytes <= FBytes.size() - offset;
+    return offset <= FSize && bytes <= FSize - offset;
   }
   std::uint32_t U32(std::uint64_t offset) const;
   std::int32_t I32(std::uint64_t offset) const { return std::int32_t(U32(offset)); }
   std::uint16_t U16(std::uint64_t offset) const;
-  std::uint8_t U8(std::uint64_t offset) const { return Has(offset, 1) ? FBytes[offset] : 0; }
+  std::uint8_t U8(std::uint64_t offset) const { return Has(offset, 1) ? FData[offset] : 0; }
   float F32(std::uint64_t offset) const;
   gfx::TRect RectAt(std::uint64_t offset) const;
   gfx::TPoint PointAt(std::uint64_t offset) const { return {I32(offset), I32(offset + 4)}; }
 
  protected:
   TEnhMetaObj() = default;
-  explicit TEnhMetaObj(std::vector<std::uint8_t> bytes);
+  // A copy of `size` bytes at `data`.
+  TEnhMetaObj(const std::uint8_t* data, std::uint32_t size);
   // `Count` bytes from `Offset` as an 8-bit string, `Count` UTF-16 units as
   // text; both cut at the record's end.
   QByteArray AnsiStringAt(std::uint64_t count, std::uint64_t offset) const;
   String WideStringAt(std::uint64_t count, std::uint64_t offset) const;
 
  private:
-  std::vector<std::uint8_t> FBytes;
+  // The bytes: a record of a stream in memory shares the stream's buffer,
+  // any other holds a buffer of its own; FData points into FBuffer.
+  QByteArray FBuffer;
+  const std::uint8_t* FData = nullptr;
+  std::uint32_t FSize = 0;
 };
 
 using TEnhMetaObjArray = std::vector<const TEnhMetaObj*>;

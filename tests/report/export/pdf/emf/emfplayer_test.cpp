@@ -216,6 +216,24 @@ TEST_F(EmfTest, AlphaBlendedPixelsComeBackUnpremultiplied) {
 
 // -------------------------------------------------------------- player --
 
+// A record read from a stream in memory shares its bytes: it keeps them
+// when the stream is written over or freed afterwards.
+TEST_F(EmfTest, ARecordKeepsItsBytesWhenItsStreamChanges) {
+  auto stream = std::make_unique<rtl::TMemoryStream>();
+  stream->WriteBytes(Rec(emf::EMR_SETTEXTCOLOR, {0x123456}) + Rec(emf::EMR_SETBKCOLOR, {7}));
+  stream->SetPosition(0);
+  const auto record = NewRecordObject(emf::EMR_SETTEXTCOLOR, *stream, 12);
+  EXPECT_EQ(stream->Position(), 12);
+  stream->SetPosition(0);
+  stream->WriteBytes(Rec(emf::EMR_SETTEXTCOLOR, {0xABCDEF}));
+  stream->SetPosition(8);
+  EXPECT_EQ(stream->ReadBytes(4), QByteArray::fromHex("efcdab00"));
+  EXPECT_EQ(record->U32(8), 0x123456u);
+  stream.reset();
+  EXPECT_EQ(record->U32(8), 0x123456u);
+  EXPECT_EQ(record->Size(), 12u);
+}
+
 TEST_F(EmfTest, PlaysHeaderToEndInOrder) {
   const auto p = Play(Header() + Eof());
   EXPECT_EQ(p->Player->Calls, (QStringList{QStringLiteral("BeforePlay"), QStringLiteral("Header"),
