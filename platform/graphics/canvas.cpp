@@ -12,6 +12,7 @@
 #include "platform/graphics/characterglyphs.h"
 #include "platform/graphics/fontengine.h"
 #include "platform/graphics/fonts.h"
+#include "platform/graphics/textmeasure.h"
 #include "platform/rtl/published.h"
 
 namespace gfx {
@@ -89,7 +90,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
 
 void TCanvas::TextOut(int x, int y, const String& text) {
   DoText(x, y, nullptr, FBrush->Style() != bsClear, text);
-  FPenPos = TPoint{x + TextWidth(text), y};
+  FPenPos = TPoint{HeldToInt(std::int64_t(x) + TextWidth(text)), y};
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
@@ -204,6 +205,16 @@ int TCanvas::TextExtents(const String& text, int* extents) {
   return ScaledFont().Extents(text, extents);
 }
 
+qsizetype TextAdvances(TCanvas& canvas, const String& text, int* advances) {
+  // The font's own advances, from its cumulative extents; those held at
+  // the end of the int range end where the text stops fitting.
+  qsizetype fit = text.size();
+  if (canvas.TextExtents(text, advances) == std::numeric_limits<int>::max())
+    fit = std::lower_bound(advances, advances + fit, std::numeric_limits<int>::max()) - advances;
+  for (qsizetype i = fit; i-- > 1;) advances[i] -= advances[i - 1];
+  return fit;
+}
+
 void TCanvas::ExtTextOut(int x, int y, int options, const TRect* rect, const String& text,
                          const int* dx) {
   std::optional<TRect> n;
@@ -212,11 +223,10 @@ void TCanvas::ExtTextOut(int x, int y, int options, const TRect* rect, const Str
     DoExtTextOut(x, y, options, n ? &*n : nullptr, text, dx);
     return;
   }
-  // The font's own advances, from its cumulative extents.
   std::vector<int> advances(std::size_t(text.size()));
-  TextExtents(text, advances.data());
-  for (std::size_t i = advances.size(); i-- > 1;) advances[i] -= advances[i - 1];
-  DoExtTextOut(x, y, options, n ? &*n : nullptr, text, advances.data());
+  const qsizetype fit = TextAdvances(*this, text, advances.data());
+  DoExtTextOut(x, y, options, n ? &*n : nullptr, fit < text.size() ? text.left(fit) : text,
+               advances.data());
 }
 
 // ---------------------------------------------------------- painter back-end
@@ -459,7 +469,7 @@ void TQtCanvas::DoText(int x, int y, const TRect* clip, bool opaque, const Strin
     const QFontMetrics fm(p.font());
     PlaceText(p, x, y, *Font());
     if (opaque)
-      p.fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()),
+      p.fillRect(QRect(0, 0, TextAdvance(p.font(), text), fm.height()),
                  ToQBrush(Brush()->Color(), bsSolid));
     p.setPen(ToQColor(Font()->Color()));
     p.drawText(QPoint(0, fm.ascent()), text);
@@ -482,20 +492,29 @@ void TQtCanvas::DoExtTextOut(int x, int y, int options, const TRect* rect, const
     PlaceText(p, x, y, *Font());
     const QColor color = ToQColor(Font()->Color());
     p.setPen(color);
-    int total = 0;
+    // Positions are summed in 64 bits: a long text's may pass the int range.
+    std::int64_t total = 0;
     for (qsizetype i = 0; i < text.size(); ++i) total += dx[i];
     // Each character (a surrogate pair as one) at its own advance; right to
     // left reading places the first character rightmost.
     const bool rtl = (options & ETO_RTLREADING) != 0;
     const bool asGlyphs = TCharacterGlyphs::DrawsAsText(p);
-    int pos = 0;
+    // What the device shows, along the text: characters wholly outside it
+    // are not drawn.
+    const QRectF shown = p.worldTransform().inverted().mapRect(
+        QRectF(p.hasClipping() ? p.clipBoundingRect() : QRectF(p.viewport())));
+    const std::int64_t margin = std::int64_t(m.EmHeight) * 2 + m.MaxCharWidth;
+    const std::int64_t shownFrom = std::int64_t(std::floor(shown.left())) - margin;
+    const std::int64_t shownTo = std::int64_t(std::ceil(shown.right())) + margin;
+    std::int64_t pos = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
       const bool pair =
           text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-      const int advance = dx[i] + (pair ? dx[i + 1] : 0);
+      const std::int64_t advance = std::int64_t(dx[i]) + (pair ? dx[i + 1] : 0);
+      const std::int64_t x = rtl ? total - pos - advance : pos;
       const QString ch = text.mid(i, pair ? 2 : 1);
-      const QPoint at(rtl ? total - pos - advance : pos, m.Ascent);
-      if (ch != QLatin1String(" ")) {
+      const QPoint at(HeldToInt(x), m.Ascent);
+      if (x >= shownFrom && x <= shownTo && ch != QLatin1String(" ")) {
         if (asGlyphs)
           D->Glyphs.Draw(p, at, ch);
         else
@@ -505,7 +524,8 @@ void TQtCanvas::DoExtTextOut(int x, int y, int options, const TRect* rect, const
       if (pair) ++i;
     }
     if (!D->External) D->Glyphs.Clear();
-    const int left = std::min(0, total), width = std::abs(total);
+    const int left = HeldToInt(std::min<std::int64_t>(0, total));
+    const int width = HeldToInt(std::abs(total));
     if (Font()->Style().Contains(fsUnderline))
       p.fillRect(QRect(left, m.Ascent - m.UnderlinePosition, width, m.UnderlineThickness), color);
     if (Font()->Style().Contains(fsStrikeOut))
@@ -540,8 +560,8 @@ void TQtCanvas::DoRoundRect(const TRect& r, int cornerWidth, int cornerHeight) {
 }
 
 TSize TQtCanvas::DoTextExtent(const String& text) {
-  const QFontMetrics fm(ToQFont(*Font()));
-  return TSize{fm.horizontalAdvance(text), fm.height()};
+  const QFont font = ToQFont(*Font());
+  return TSize{TextAdvance(font, text), QFontMetrics(font).height()};
 }
 
 int TQtCanvas::DoTextHeight(const String&) { return QFontMetrics(ToQFont(*Font())).height(); }

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/textmeasure.h"
 
 namespace gfx {
 
@@ -258,6 +259,7 @@ class TFontEngine {
   std::vector<std::unique_ptr<TScaledFont::Glyphs>> GlyphStore;
 };
 
+// Extents past the int range are held at its end.
 int TScaledFont::Extents(const char16_t* text, int count, int* extents) const {
   auto* entry = static_cast<FaceEntry*>(FFaceHandle);
   std::int64_t sum = 0;
@@ -274,7 +276,7 @@ int TScaledFont::Extents(const char16_t* text, int count, int* extents) const {
                  .first;
       advance = it->second;
       sum += advance;
-      if (extents) extents[i] = int((sum + 32768) >> 16);
+      if (extents) extents[i] = HeldToInt((sum + 32768) >> 16);
       ++i;  // the second half adds nothing
     } else {
       auto& page = FGlyphs->Pages[unit >> 8];
@@ -288,9 +290,9 @@ int TScaledFont::Extents(const char16_t* text, int count, int* extents) const {
       advance = slot;
       sum += advance;
     }
-    if (extents) extents[i] = int((sum + 32768) >> 16);
+    if (extents) extents[i] = HeldToInt((sum + 32768) >> 16);
   }
-  return int((sum + 32768) >> 16);
+  return HeldToInt((sum + 32768) >> 16);
 }
 
 const TScaledFont* ScaledFont(const TFont& font, TFontHinting hinting) {

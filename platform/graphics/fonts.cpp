@@ -5,17 +5,20 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/paintingthreads.h"
+#include "platform/graphics/textmeasure.h"
 #include "platform/rtl/backgroundwork.h"
 
 namespace gfx {
@@ -237,6 +240,24 @@ QFont ToQFont(const TFont& font) {
   if (font.Pitch() == fpFixed) f.setFixedPitch(true);
   f.setHintingPreference(QFont::PreferFullHinting);
   return f;
+}
+
+int TextAdvance(const QFont& font, const String& text) {
+  const QFontMetrics fm(font);
+  // The toolkit sums advances in 26.6 fixed point, which passes its range
+  // at 2^25 pixels: each piece stays well below that.
+  constexpr std::int64_t pieceWidth = std::int64_t(1) << 22;
+  const qsizetype piece = std::clamp<qsizetype>(pieceWidth / std::max(1, fm.maxWidth()), 1, 4096);
+  if (text.size() <= piece) return fm.horizontalAdvance(text);
+  std::int64_t width = 0;
+  for (qsizetype at = 0; at < text.size();) {
+    qsizetype n = std::min(piece, text.size() - at);
+    // A surrogate pair stays in one piece.
+    if (at + n < text.size() && text[at + n - 1].isHighSurrogate()) ++n;
+    width += fm.horizontalAdvance(text.mid(at, n));
+    at += n;
+  }
+  return HeldToInt(width);
 }
 
 String GlyphsToCharacters(const String& fontName, const std::vector<std::uint16_t>& glyphs) {

@@ -10,6 +10,7 @@
 #include "platform/graphics/dib.h"
 #include "platform/graphics/emf.h"
 #include "platform/graphics/fonts.h"
+#include "platform/graphics/textmeasure.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 #include "platform/rtl/streams.h"
@@ -433,6 +434,10 @@ TRect PointBounds(const std::vector<TPoint>& points, int penWidth) {
   return TRect{b.Left - half, b.Top - half, b.Right + half, b.Bottom + half};
 }
 
+// The longest text whose characters' advances are measured as the painter
+// lays out each of its beginnings.
+constexpr qsizetype kTextLaidOutWhole = 512;
+
 TRect Inclusive(const TRect& r) { return TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}; }
 
 }  // namespace
@@ -545,8 +550,8 @@ void TMetafileCanvas::RecordText(int x, int y, int ascent, int options, const TR
   // The reference point: the baseline's start, `ascent` below the top-left
   // corner in the text's direction.
   const double angle = Font()->Orientation() / 10.0 * std::numbers::pi / 180;
-  r.I32(36, x + int(std::lround(ascent * std::sin(angle))));
-  r.I32(40, y + int(std::lround(ascent * std::cos(angle))));
+  r.I32(36, HeldToInt(x + std::llround(ascent * std::sin(angle))));
+  r.I32(40, HeldToInt(y + std::llround(ascent * std::cos(angle))));
   r.U32(44, std::uint32_t(n));
   r.U32(48, std::uint32_t(offString));
   r.U32(52, std::uint32_t(options));
@@ -562,29 +567,38 @@ void TMetafileCanvas::RecordText(int x, int y, int ascent, int options, const TR
 
 void TMetafileCanvas::DoText(int x, int y, const TRect* clip, bool opaque, const String& text) {
   SyncText();
-  // Each character advances as the painter lays the whole text out.
+  // Each character advances as the painter lays the whole text out. That
+  // measures every beginning of the text: a longer text takes the font
+  // engine's advances, whose cost grows with the text alone.
   const QFontMetrics fm(ToQFont(*Font()));
   std::vector<int> dx(std::size_t(text.size()));
-  int before = 0;
-  for (std::size_t i = 0; i < dx.size(); ++i) {
-    const int upTo = fm.horizontalAdvance(text.left(qsizetype(i) + 1));
-    dx[i] = upTo - before;
-    before = upTo;
+  std::int64_t width = 0;
+  String shown = text;
+  if (text.size() <= kTextLaidOutWhole) {
+    for (std::size_t i = 0; i < dx.size(); ++i) {
+      const int upTo = fm.horizontalAdvance(text.left(qsizetype(i) + 1));
+      dx[i] = upTo - int(width);
+      width = upTo;
+    }
+  } else {
+    shown.truncate(TextAdvances(*this, text, dx.data()));
+    for (qsizetype i = 0; i < shown.size(); ++i) width += dx[std::size_t(i)];
   }
-  const TRect cell = Bounds(x, y, before, fm.height());
+  const TRect cell{x, y, HeldToInt(x + width), y + fm.height()};
   if (clip)
-    RecordText(x, y, fm.ascent(), ETO_CLIPPED, clip, text, dx.data(), cell);
+    RecordText(x, y, fm.ascent(), ETO_CLIPPED, clip, shown, dx.data(), cell);
   else
-    RecordText(x, y, fm.ascent(), opaque ? ETO_OPAQUE : 0, opaque ? &cell : nullptr, text,
+    RecordText(x, y, fm.ascent(), opaque ? ETO_OPAQUE : 0, opaque ? &cell : nullptr, shown,
                dx.data(), cell);
 }
 
 void TMetafileCanvas::DoExtTextOut(int x, int y, int options, const TRect* rect, const String& text,
                                    const int* dx) {
   SyncText();
-  int total = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) total += dx[i];
-  TRect drawn = Bounds(std::min(x, x + total), y, std::abs(total), TextMetrics().Height);
+  std::int64_t sum = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) sum += dx[i];
+  TRect drawn{HeldToInt(std::min<std::int64_t>(x, x + sum)), y,
+              HeldToInt(std::max<std::int64_t>(x, x + sum)), y + TextMetrics().Height};
   if (rect && (options & ETO_OPAQUE))
     drawn = TRect{std::min(drawn.Left, rect->Left), std::min(drawn.Top, rect->Top),
                   std::max(drawn.Right, rect->Right), std::max(drawn.Bottom, rect->Bottom)};
@@ -608,8 +622,8 @@ void TMetafileCanvas::DoRestoreDC(int saved) {
 }
 
 TSize TMetafileCanvas::DoTextExtent(const String& text) {
-  const QFontMetrics fm(ToQFont(*Font()));
-  return TSize{fm.horizontalAdvance(text), fm.height()};
+  const QFont font = ToQFont(*Font());
+  return TSize{TextAdvance(font, text), QFontMetrics(font).height()};
 }
 
 int TMetafileCanvas::DoTextHeight(const String&) { return QFontMetrics(ToQFont(*Font())).height(); }

@@ -14,6 +14,7 @@
 #include "platform/graphics/emf.h"
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/textmeasure.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 
@@ -35,13 +36,8 @@ struct TAffine {
 };
 
 // Coordinates are kept well inside the integer range of the canvas.
-int Px(double v) { return int(std::lround(std::clamp(v, -1.0e7, 1.0e7))); }
-
-// A sum of a record's 32-bit numbers, taken in 64 bits, held to 32.
-int Held32(std::int64_t v) {
-  return int(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                      std::numeric_limits<std::int32_t>::max()));
-}
+constexpr double kPxLimit = 1.0e7;
+int Px(double v) { return int(std::lround(std::clamp(v, -kPxLimit, kPxLimit))); }
 
 struct TPenState {
   std::uint32_t Style = PS_SOLID;
@@ -474,6 +470,9 @@ class TPlayer {
     ApplyFont();
     const std::size_t n = std::size_t(text.size());
     std::vector<int> dx(n);
+    // The characters drawn: those past the limit of coordinates would stand
+    // on no device.
+    std::size_t shown = n;
     const std::uint64_t step = (options & ETO_PDY) ? 8 : 4;
     const std::uint32_t offDx = dxAt ? r.U32(dxAt) : 0;
     if (offDx && n && r.Has(offDx, step * (n - 1) + 4)) {
@@ -484,16 +483,19 @@ class TPlayer {
       int before = 0;
       for (std::size_t i = 0; i < n; ++i) {
         sum += r.I32(offDx + step * i);
+        if (std::abs(double(sum) * sx) > kPxLimit) {
+          shown = i;
+          break;
+        }
         const int upTo = Px(double(sum) * sx);
         dx[i] = upTo - before;
         before = upTo;
       }
     } else if (n) {
-      Canvas.TextExtents(text, dx.data());
-      for (std::size_t i = n; i-- > 1;) dx[i] = Held32(std::int64_t(dx[i]) - dx[i - 1]);
+      shown = std::size_t(TextAdvances(Canvas, text, dx.data()));
     }
     std::int64_t total = 0;
-    for (int d : dx) total += d;
+    for (std::size_t i = 0; i < shown; ++i) total += dx[i];
     const int width = Px(double(total));
     const TFontMetrics& m = Canvas.TextMetrics();
     // From the aligned reference point back to the text's top-left corner,
@@ -513,7 +515,7 @@ class TPlayer {
     if (S.TextAlign & TA_UPDATECP) {
       // The position moves on by the text's width.
       const TAffine t = LogicalToDest();
-      S.Position.X = Held32(std::int64_t(S.Position.X) + (t.A != 0 ? Px(width / t.A) : 0));
+      S.Position.X = HeldToInt(std::int64_t(S.Position.X) + (t.A != 0 ? Px(width / t.A) : 0));
     }
     TRect rcl;
     const bool hasRect = rclAt && MapRect(r, rclAt, rcl);
@@ -523,7 +525,8 @@ class TPlayer {
     ApplyBrush(TBrushState{BS_SOLID, S.BkColor, 0});
     if (S.BkMode == OPAQUE && !(canvasOptions & ETO_OPAQUE) && S.Font.Escapement == 0)
       Canvas.FillRect(Bounds(std::min(at.X, at.X + width), at.Y, std::abs(width), m.Height));
-    Canvas.ExtTextOut(at.X, at.Y, canvasOptions, hasRect ? &rcl : nullptr, text, dx.data());
+    Canvas.ExtTextOut(at.X, at.Y, canvasOptions, hasRect ? &rcl : nullptr,
+                      shown < n ? text.left(qsizetype(shown)) : text, dx.data());
   }
 
   // Region data at `at` (header and rectangles) as the union of its

@@ -13,10 +13,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/fonts.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/textmeasure.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/fixtures/guiapp.h"
 
@@ -463,3 +467,64 @@ TEST(CanvasTextAtAdvances, EachCharacterLooksAsTheToolkitDrawsItAlone) {
     }
   }
 }
+
+namespace {
+
+// A text of a million characters on either canvas: widths and positions are
+// summed past the int range and held at its end, never wrapped round, and
+// measuring or drawing it costs what its length does.
+TEST(CanvasLongText, AMillionCharactersMeasureAndDrawWithoutWrappingRound) {
+  testsupport::GuiApp();
+  const String text(1000000, QLatin1Char('W'));
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  TBitmap bitmap;
+  bitmap.SetSize(300, 60);
+  TMetafile metafile;
+  metafile.SetWidth(300);
+  metafile.SetHeight(60);
+  auto recording = std::make_unique<TMetafileCanvas>(&metafile);
+  std::vector<int> advances(std::size_t(text.size()));
+  std::vector<int> extents(std::size_t(text.size()));
+  for (TCanvas* canvas : {bitmap.Canvas(), static_cast<TCanvas*>(recording.get())}) {
+    SCOPED_TRACE(canvas->ClassName().toStdString());
+    canvas->Font()->SetName(QStringLiteral("Arial"));
+    canvas->Font()->SetColor(clBlack);
+    canvas->Brush()->SetColor(clWhite);
+    canvas->FillRect(Rect(0, 0, 300, 60));
+    // 40 pixels: the width fits the int range, but not the toolkit's own
+    // fixed-point sums of one whole text.
+    canvas->Font()->SetHeight(-40);
+    const double one = canvas->TextWidth(QStringLiteral("W"));
+    EXPECT_NEAR(canvas->TextWidth(text), one * 1e6, one * 1e4);
+    EXPECT_EQ(TextAdvances(*canvas, text, advances.data()), text.size());
+    canvas->ExtTextOut(5, 5, 0, nullptr, text, nullptr);
+    // 5,000 pixels: the width passes the int range.
+    canvas->Font()->SetHeight(-5000);
+    EXPECT_EQ(canvas->TextWidth(text), kIntMax);
+    EXPECT_EQ(canvas->TextExtent(text).cx, kIntMax);
+    EXPECT_EQ(canvas->TextExtents(text, extents.data()), kIntMax);
+    EXPECT_GT(extents.front(), 0);
+    EXPECT_TRUE(std::is_sorted(extents.begin(), extents.end()));
+    const qsizetype fit = TextAdvances(*canvas, text, advances.data());
+    EXPECT_GT(fit, 100000);
+    EXPECT_LT(fit, text.size());
+    EXPECT_EQ(fit, std::lower_bound(extents.begin(), extents.end(), kIntMax) - extents.begin());
+    EXPECT_TRUE(std::all_of(advances.begin(), advances.begin() + fit, [](int a) { return a > 0; }));
+    const TRect box = Rect(0, 0, 300, 60);
+    canvas->ExtTextOut(kIntMax - 10, 5, ETO_CLIPPED | ETO_OPAQUE, &box, text, nullptr);
+    canvas->ExtTextOut(5, -4000, ETO_RTLREADING, nullptr, text, nullptr);
+    canvas->TextOut(5, -4000, text);
+    EXPECT_EQ(canvas->PenPos(), Point(kIntMax, -4000));
+  }
+  int ink = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 300; ++x) ink += bitmap.Canvas()->Pixel(x, y) == clBlack;
+  EXPECT_GT(ink, 100) << "the first characters are drawn";
+  // Played back, the recorded texts keep places inside the int range.
+  recording.reset();
+  QImage played;
+  metafile.ToImage(played);
+  EXPECT_EQ(played.size(), QSize(300, 60));
+}
+
+}  // namespace
