@@ -144,7 +144,7 @@ int CompareDictionaryNames(const String& a, const String& b) {
 TrptDictionary::TrptDictionary() : FNames(&CompareDictionaryNames) {}
 
 void TrptDictionary::Add(const String& name, const String& sourceName, TrptComponent* obj) {
-  FSourceNames.emplace_back(sourceName, obj);
+  FSourceNames.push_back(TSourceEntry{sourceName, obj, name});
   FNames.Add(name, int(FSourceNames.size()) - 1);
 }
 
@@ -174,20 +174,31 @@ String TrptDictionary::CreateUniqueName(const String& base) {
   return base + QString::number(n);
 }
 
-TrptComponent* TrptDictionary::GetObject(const String& name) const {
+const TrptDictionary::TSourceEntry* TrptDictionary::EntryOf(const String& name) const {
   const int* source = FNames.Find(name);
-  if (!source) return nullptr;
-  return *source >= 0 && *source < int(FSourceNames.size()) ? FSourceNames[size_t(*source)].second
-                                                            : nullptr;
+  if (!source || *source < 0 || *source >= int(FSourceNames.size())) return nullptr;
+  return &FSourceNames[size_t(*source)];
+}
+
+TrptComponent* TrptDictionary::GetObject(const String& name) const {
+  const TSourceEntry* entry = EntryOf(name);
+  return entry ? entry->Object : nullptr;
+}
+
+TrptComponent* TrptDictionary::Use(const String& name) {
+  const TSourceEntry* entry = EntryOf(name);
+  if (!entry) return nullptr;
+  FSourceNames[size_t(entry - FSourceNames.data())].Used = true;
+  return entry->Object;
 }
 
 String TrptDictionary::GetSourceName(const String& name) const {
-  const int* source = FNames.Find(name);
-  return source ? SourceName(*source) : String();
+  const TSourceEntry* entry = EntryOf(name);
+  return entry ? entry->SourceName : String();
 }
 
 String TrptDictionary::SourceName(int source) const {
-  return source >= 0 && source < int(FSourceNames.size()) ? FSourceNames[size_t(source)].first
+  return source >= 0 && source < int(FSourceNames.size()) ? FSourceNames[size_t(source)].SourceName
                                                           : String();
 }
 
@@ -528,7 +539,10 @@ TrptComponent* TrptPreviewPages::BuildObject(TrptXMLItem* child, TrptComponent* 
                                              TrptReportPage* page, TrptXMLSerializer& serializer,
                                              bool withObjects) {
   rtl::RunCheckpoint();
-  TrptComponent* source = FDictionary.GetObject(child->Name());
+  // Pages read from outside are checked through every element once: that
+  // is when the names they use are noted, for the file saved again.
+  TrptComponent* source =
+      FCheckRanges ? FDictionary.Use(child->Name()) : FDictionary.GetObject(child->Name());
   // The objects of a rebuilt page belong to its tree, not to an owner:
   // an object printed many times on a page keeps its source's name each
   // time, as the post-processor and the exports look objects up by it.
@@ -728,6 +742,7 @@ void TrptPreviewPages::Clear() {
   FWrittenSourcePages.clear();
   FPagesItem = nullptr;
   FPagesInFile = false;
+  FSourceErrors.Clear();
   FXMLDoc->Clear();
   FXMLDoc->Root()->SetName(kRootName);
   FDictionary.Clear();
@@ -855,6 +870,7 @@ void TrptPreviewPages::WriteObject(TrptComponent* obj, TrptXMLItem* parentItem, 
     item->SetName(obj->ClassName());
     item->SetText(obj->AllDiff(nullptr));
   } else {
+    FDictionary.Use(obj->FAliasName);
     item->SetName(obj->FAliasName);
     if (!FinalPass())
       item->SetText(obj->TrptComponent::Diff(source));
@@ -1322,6 +1338,10 @@ void TrptPreviewPages::OpenFile(const String& fileName,
   TakeContent(loaded);
   FPagesInFile = true;
   ApplyReportSettings();
+  // What was wrong with the objects of the source pages is listed once,
+  // now that the file is the report's; the pages' own objects tell theirs
+  // as they are shown.
+  if (FReport) FReport->Errors().AddStrings(loaded.FSourceErrors);
 }
 
 void TrptPreviewPages::TakeContent(TrptPreviewPages& loaded) {
@@ -1456,7 +1476,9 @@ void TrptPreviewPages::BeforeSave() {
 
   TrptXMLItem* dictionary = root->FindItem(kDictionary);
   dictionary->Clear();
-  FDictionary.ForEach([&](const String& name, const String& sourceName) {
+  // Only the names the pages are written with: the probes that made them
+  // and the objects that never printed are no business of the file.
+  FDictionary.ForEachUsed([&](const String& name, const String& sourceName) {
     dictionary->Add(name)->SetProp(QStringLiteral("name"), sourceName);
   });
 
@@ -1514,7 +1536,11 @@ void TrptPreviewPages::AfterLoad() {
     // Named first, so that a number out of range names the page.
     SetNameFrom(item, page.get(), serializer);
     serializer.ReadRootComponent(page.get(), item);
-    if (FReport) FReport->Errors().AddStrings(serializer.Errors());
+    // Pages read apart from their report keep the lines for it.
+    if (FReport)
+      FReport->Errors().AddStrings(serializer.Errors());
+    else
+      FSourceErrors.AddStrings(serializer.Errors());
     for (TrptComponent* obj : page->AllObjects())
       FUnwrittenDescriptions.insert(obj, UnwrittenDescription{obj, page.get()});
     FSourcePages.push_back(std::move(page));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/stringlist.h"
 #include "report/engine/enginebases.h"
 #include "report/engine/previewhost.h"
 #include "report/model/modelfwd.h"
@@ -36,7 +37,8 @@ class EPreparedReportError : public rtl::Exception {
 // Short names of source objects ("m1", "b12") and the objects they stand
 // for. The names are kept sorted (ignoring case); each refers to one source
 // entry: the source name ("Page" + source page index + "." + object name)
-// and the object.
+// and the object. The two probe names CreateUniqueName adds for a base
+// stay among the names, standing for the first entry.
 class TrptDictionary {
  public:
   TrptDictionary();
@@ -48,6 +50,8 @@ class TrptDictionary {
   // nullptr / empty when the name is unknown.
   TrptComponent* GetObject(const String& name) const;
   String GetSourceName(const String& name) const;
+  // GetObject, noting that a page element is named `name`.
+  TrptComponent* Use(const String& name);
   void Clear();
 
   int Count() const { return FNames.Count(); }
@@ -56,15 +60,34 @@ class TrptDictionary {
   void ForEach(const Visit& visit) const {
     FNames.ForEach([&](const String& name, int source) { visit(name, SourceName(source)); });
   }
+  // The same for the names that page elements were noted to use (Use), each
+  // the name its entry was added under: no probe, no object never printed.
+  template <class Visit>
+  void ForEachUsed(const Visit& visit) const {
+    FNames.ForEach([&](const String& name, int source) {
+      if (source < 0 || source >= int(FSourceNames.size())) return;
+      const TSourceEntry& entry = FSourceNames[size_t(source)];
+      if (entry.Used && entry.Name == name) visit(name, entry.SourceName);
+    });
+  }
 
  private:
+  struct TSourceEntry {
+    String SourceName;
+    TrptComponent* Object;
+    // The name the entry was added under (a probe names an entry too).
+    String Name;
+    bool Used = false;
+  };
+  // The entry `name` stands for; nullptr when the name is unknown.
+  const TSourceEntry* EntryOf(const String& name) const;
   // The source name of source entry `source`; empty for none.
   String SourceName(int source) const;
   bool Present(const String& name) const { return FNames.Find(name) != nullptr; }
 
   // Each name with the index of its source entry.
   TrptSortedNames<int> FNames;
-  std::vector<std::pair<String, TrptComponent*>> FSourceNames;
+  std::vector<TSourceEntry> FSourceNames;
 };
 
 // The outline: nested "item" elements under the tree's "outline" element,
@@ -368,6 +391,8 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   // Set while pages are read from a file left open (OpenFile): each page
   // read from it has its numbers checked again.
   bool FPagesInFile = false;
+  // The error lines of the source pages read without a report.
+  rtl::TStringList FSourceErrors;
 };
 
 // Opens a hyperlink's address taken from report data: only a web or mail

@@ -359,4 +359,119 @@ TEST_F(PreparedReportFile, ObjectOfAnUnknownClassIsLeftOutWithAnErrorLine) {
       << report->Errors().Text().toStdString();
 }
 
+// The names of the dictionary a saved file holds, in order.
+QStringList DictionaryNames(const QByteArray& file) {
+  TrptXMLDocument doc;
+  rtl::TMemoryStream in;
+  in.WriteBytes(file);
+  in.SetPosition(0);
+  doc.LoadFromStream(in);
+  QStringList names;
+  TrptXMLItem* dictionary = doc.Root()->FindItem(QStringLiteral("dictionary"));
+  for (int i = 0; i < dictionary->Count(); ++i) names << dictionary->Items(i)->Name();
+  return names;
+}
+
+// A saved file's dictionary holds the names its pages are written with and
+// nothing else: neither the probes the names were made with nor the
+// objects that never printed (the title band and its text here).
+TEST_F(PreparedReportFile, TheDictionaryHoldsOnlyTheNamesThePagesUse) {
+  tmpl->Register(pages);
+  for (int p = 0; p < 2; ++p) {
+    pages->AddPage(tmpl->page);
+    for (int r = 0; r < 2; ++r) {
+      tmpl->band->SetTop(tmpl->RowTop(p, r));
+      tmpl->memo->SetText(tmpl->RowText(p, r));
+      pages->AddObject(tmpl->band);
+    }
+  }
+  pages->Finish();
+  // The title, its heading, the data band, its text and shape: the fifth
+  // name was made with the probes "s0" and "sA".
+  ASSERT_EQ(pages->Dictionary().GetObject("sA"), pages->Dictionary().GetObject("b1"));
+  rtl::TMemoryStream saved;
+  pages->SaveToStream(saved);
+  EXPECT_EQ(DictionaryNames(saved.Data()), QStringList({"b2", "m2", "s1"}));
+
+  // Read back, the pages are the same and saved again so is the dictionary.
+  const QStringList before = DumpAll(pages);
+  auto other = NewReport();
+  TrptPreviewPages* loaded = Pages(other.get());
+  saved.SetPosition(0);
+  loaded->LoadFromStream(saved);
+  EXPECT_EQ(DumpAll(loaded), before);
+  rtl::TMemoryStream again;
+  loaded->SaveToStream(again);
+  EXPECT_EQ(DictionaryNames(again.Data()), QStringList({"b2", "m2", "s1"}));
+}
+
+// A file written before, whose dictionary holds the probes and every
+// source object, reads as it did: its pages are the same, and saved again
+// it holds only what its pages use.
+TEST_F(PreparedReportFile, AFileWithTheProbesAndUnusedNamesStillReads) {
+  tmpl->Fill(pages, 3, 2);
+  const QStringList before = DumpAll(pages);
+  rtl::TMemoryStream stream;
+  pages->SaveToStream(stream);
+  const QByteArray current = stream.Data();
+  ASSERT_EQ(DictionaryNames(current), QStringList({"b1", "b2", "m1", "m2", "s1"}));
+  // As the earlier version wrote it: the probes stand for the first source
+  // object, and a name no page uses has its entry too.
+  QByteArray earlier = current;
+  const QByteArray probes =
+      "<s0 name=\"Page0.ReportTitle1\"/><s1 name=\"Page0.Shape1\"/>"
+      "<s2 name=\"Page0.Heading\"/><sA name=\"Page0.ReportTitle1\"/>";
+  ASSERT_TRUE(earlier.contains("<s1 name=\"Page0.Shape1\"/>"));
+  earlier.replace("<s1 name=\"Page0.Shape1\"/>", probes);
+
+  for (const bool opened : {false, true}) {
+    SCOPED_TRACE(opened ? "opened" : "read from a stream");
+    auto other = NewReport();
+    TrptPreviewPages* loaded = Pages(other.get());
+    if (opened) {
+      testsupport::WriteAll(Path("earlier.rp3"), earlier);
+      loaded->OpenFile(Path("earlier.rp3"), {});
+    } else {
+      rtl::TMemoryStream in;
+      in.WriteBytes(earlier);
+      in.SetPosition(0);
+      loaded->LoadFromStream(in);
+    }
+    EXPECT_EQ(DumpAll(loaded), before);
+    EXPECT_EQ(other->Errors().Count(), 0) << other->Errors().Text().toStdString();
+    rtl::TMemoryStream again;
+    loaded->SaveToStream(again);
+    EXPECT_EQ(DictionaryNames(again.Data()), DictionaryNames(current));
+  }
+}
+
+// What is wrong with an object of a file's source pages is listed in the
+// report's errors once, however the file is read, whichever pages are shown.
+TEST_F(PreparedReportFile, AnErrorOfASourcePageIsListedOnce) {
+  tmpl->Fill(pages, 4, 2);
+  rtl::TMemoryStream stream;
+  pages->SaveToStream(stream);
+  QByteArray bytes = stream.Data();
+  // The shape of the source page has a width that is no number.
+  const QByteArray shape = "<TrptShapeView Name=\"Shape1\" Left=\"320\" Top=\"2\" Width=\"20\"";
+  ASSERT_TRUE(bytes.contains(shape)) << bytes.toStdString();
+  bytes.replace(shape, "<TrptShapeView Name=\"Shape1\" Left=\"320\" Top=\"2\" Width=\"twelve\"");
+  testsupport::WriteAll(Path("damaged.rp3"), bytes);
+
+  for (const bool opened : {false, true}) {
+    SCOPED_TRACE(opened ? "opened" : "read from a stream");
+    auto other = NewReport();
+    TrptPreviewPages* loaded = Pages(other.get());
+    if (opened)
+      loaded->OpenFile(Path("damaged.rp3"), {});
+    else
+      loaded->LoadFromFile(Path("damaged.rp3"));
+    for (int i = 0; i < loaded->Count(); ++i) loaded->Page(i);
+    loaded->Page(0);
+    const rtl::TStringList& errors = other->Errors();
+    ASSERT_EQ(errors.Count(), 1) << errors.Text().toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("twelve"))) << errors.Text().toStdString();
+  }
+}
+
 }  // namespace
