@@ -20,6 +20,7 @@ constexpr qint64 kMaxBudget = qint64(2) << 30;
 
 std::atomic<qint64> gBudgetOverride{0};
 std::atomic<TRunMessageText> gMessageText{nullptr};
+std::atomic<TRunSizeProbe> gSizeProbe{nullptr};
 
 qint64 PageBytes() {
   static const qint64 bytes = [] {
@@ -47,6 +48,12 @@ TProcessSize ReadProcessSize() {
     std::fclose(f);
   }
   return size;
+}
+
+// The resident size guards measure against their budget.
+qint64 ResidentBytes() {
+  if (const TRunSizeProbe probe = gSizeProbe.load()) return probe();
+  return ReadProcessSize().Resident;
 }
 
 qint64 NowNs() {
@@ -81,6 +88,8 @@ qint64 DefaultRunBudget() {
 
 qint64 SetRunBudget(qint64 bytes) { return gBudgetOverride.exchange(std::max<qint64>(bytes, 0)); }
 
+TRunSizeProbe SetRunSizeProbe(TRunSizeProbe probe) { return gSizeProbe.exchange(probe); }
+
 void SetRunOutOfMemoryText(TRunMessageText text) { gMessageText.store(text); }
 
 namespace runlimits {
@@ -103,7 +112,7 @@ TRunGuard::TRunGuard(std::function<void()> serve, std::function<bool()> stopped)
   } else {
     const qint64 override = gBudgetOverride.load();
     FBudget = override > 0 ? override : DefaultRunBudget();
-    FBaseBytes = ReadProcessSize().Resident;
+    FBaseBytes = ResidentBytes();
   }
   FLastCheckNs = NowNs();
   runlimits::tGuard = this;
@@ -119,7 +128,7 @@ bool TRunGuard::StopRequested() const {
   return false;
 }
 
-qint64 TRunGuard::Grown() const { return ReadProcessSize().Resident - FBaseBytes; }
+qint64 TRunGuard::Grown() const { return ResidentBytes() - FBaseBytes; }
 
 void TRunGuard::Check() {
   if (!FOutOfMemory.isEmpty()) throw ERunOutOfMemory(FOutOfMemory);

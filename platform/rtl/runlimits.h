@@ -52,6 +52,12 @@ qint64 DefaultRunBudget();
 // Sets the budget every guard installed from now on takes (tests set a
 // small one; 0 goes back to the default) and answers the one it replaces.
 qint64 SetRunBudget(qint64 bytes);
+// What guards take the process's resident size to be, in bytes: a test
+// makes a run pass its budget at a point it chooses, whatever the heap
+// does meanwhile. Null goes back to the system's measure; answers the
+// probe it replaces.
+using TRunSizeProbe = qint64 (*)();
+TRunSizeProbe SetRunSizeProbe(TRunSizeProbe probe);
 
 class TRunGuard {
  public:

@@ -23,10 +23,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <memory>
 
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/published.h"
+#include "platform/rtl/runlimits.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/edits.h"
@@ -90,6 +92,7 @@ namespace {
 
 constexpr int kPages = 12;
 constexpr int kRows = 20;
+constexpr int kLargePages = 400;
 
 class PreviewWindowTest : public previewtest::ReportDialogTest {
  protected:
@@ -129,6 +132,14 @@ class PreviewWindowTest : public previewtest::ReportDialogTest {
     EXPECT_TRUE(Form->Widget()->grab().save(QStringLiteral("pictures/%1.png").arg(name)));
   }
   static void Press(ui::TToolButton* b) { QTest::mouseClick(b->Widget(), Qt::LeftButton); }
+  // A prepared report of kLargePages pages saved as `file`: its opening
+  // takes long enough to be stopped.
+  static void WriteLargeFile(const QString& file) {
+    TrptReport other(nullptr);
+    auto* pages = dynamic_cast<TrptPreviewPages*>(other.PreviewPages());
+    testsupport::PreparedPagesTemplate(&other).Fill(pages, kLargePages, kRows);
+    pages->SaveToFile(file);
+  }
 
   TrptPreviewPages* Pages = nullptr;  // the report's
   std::unique_ptr<testsupport::PreparedPagesTemplate> Template;
@@ -686,12 +697,7 @@ TEST_F(PreviewWindowTest, APreparedReportWithANumberOutOfRangeIsRefusedByItsFile
 TEST_F(PreviewWindowTest, OpeningALargeFileShowsItsProgressAndStopsWhenAsked) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("large.rp3"));
-  {
-    TrptReport other(nullptr);
-    auto* pages = dynamic_cast<TrptPreviewPages*>(other.PreviewPages());
-    testsupport::PreparedPagesTemplate(&other).Fill(pages, 400, kRows);
-    pages->SaveToFile(file);
-  }
+  WriteLargeFile(file);
   enum TWay { wButton, wPanel, wEscape, wClose };
   const struct {
     const char* Name;
@@ -749,7 +755,53 @@ TEST_F(PreviewWindowTest, OpeningALargeFileShowsItsProgressAndStopsWhenAsked) {
   }
   // Left alone, the same file opens whole.
   Preview->LoadFromFile(file);
-  EXPECT_EQ(Preview->PageCount(), 400);
+  EXPECT_EQ(Preview->PageCount(), kLargePages);
+  EXPECT_EQ(Preview->PageNo(), 1);
+}
+
+// The process as the opening's guard sees it: as it was when the opening
+// began, then a tebibyte larger at every later measure, whatever the heap
+// really did.
+std::atomic<int> gMeasures{0};
+qint64 GrowingAtOnce() { return gMeasures++ == 0 ? 0 : qint64(1) << 40; }
+
+// An opening that takes more memory than a run may ends with the one
+// message, naming the file it was reading; the report shown stays on its
+// page and the preview goes on working: pages turn and the next opening
+// reads the file whole.
+TEST_F(PreviewWindowTest, OpeningPastTheMemoryBudgetSaysSoAndThePreviewGoesOn) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("large.rp3"));
+  WriteLargeFile(file);
+  Preview->SetPageNo(3);
+  gMeasures = 0;
+  const rtl::TRunSizeProbe old = rtl::SetRunSizeProbe(&GrowingAtOnce);
+  Preview->LoadFromFile(file);
+  rtl::SetRunSizeProbe(old);
+  EXPECT_GE(gMeasures, 2) << "the opening was never measured";
+  ASSERT_EQ(Messages.size(), 1) << Messages.join(u'\n').toStdString();
+  const QString& message = Messages[0];
+  EXPECT_TRUE(message.startsWith(
+      file + QStringLiteral(": The report needs more memory than it may take (at most ")))
+      << message.toStdString();
+  EXPECT_TRUE(message.endsWith(QStringLiteral("it stopped at %1.").arg(file)))
+      << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("bad_alloc")));
+
+  EXPECT_FALSE(Preview->Running());
+  EXPECT_FALSE(Preview->MessagePanel()->Visible());
+  EXPECT_EQ(Preview->PageCount(), kPages);
+  EXPECT_EQ(Preview->PageNo(), 3);
+  EXPECT_EQ(Form->CancelB->Caption(), QStringLiteral("Close"));
+  Press(Form->NextB);
+  EXPECT_EQ(Preview->PageNo(), 4);
+  Key(Qt::Key_End);
+  EXPECT_EQ(Preview->PageNo(), kPages);
+
+  Messages.clear();
+  Preview->LoadFromFile(file);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+  EXPECT_EQ(Preview->PageCount(), kLargePages);
   EXPECT_EQ(Preview->PageNo(), 1);
 }
 
