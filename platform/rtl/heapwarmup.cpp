@@ -14,14 +14,15 @@ namespace rtl {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kOwnAllocator = true;
+#define RTL_OWN_ALLOCATOR 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
     __has_feature(memory_sanitizer)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
+#define RTL_OWN_ALLOCATOR 1
 #endif
+#endif
+#ifdef RTL_OWN_ALLOCATOR
+constexpr bool kOwnAllocator = true;
 #else
 constexpr bool kOwnAllocator = false;
 #endif
@@ -85,6 +86,13 @@ THeapWarmUp& WarmUp() {
 void StartHeapWarmUp(std::size_t bytes, std::size_t largest) { WarmUp().Start(bytes, largest); }
 void FinishHeapWarmUp() { WarmUp().Finish(); }
 bool HeapWarmUpAvailable() { return !kOwnAllocator; }
+#ifdef RTL_OWN_ALLOCATOR
+// The sanitizers' allocators keep what was freed a while before using it
+// again; this empties that and hands their free memory back.
+extern "C" void __sanitizer_purge_allocator();
+void ReturnFreeHeap() { __sanitizer_purge_allocator(); }
+#else
 void ReturnFreeHeap() { malloc_trim(0); }
+#endif
 
 }  // namespace rtl

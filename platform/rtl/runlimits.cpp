@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/heapwarmup.h"
 
 namespace rtl {
 
@@ -124,7 +125,9 @@ TRunGuard* TRunGuard::Current() { return runlimits::tGuard; }
 
 bool TRunGuard::StopRequested() const {
   for (const TRunGuard* guard = this; guard; guard = guard->FOuter)
-    if (guard->FStopRequested || (guard->FStopped && guard->FStopped())) return true;
+    if (guard->FStopRequested.load(std::memory_order_relaxed) ||
+        (guard->FStopped && guard->FStopped()))
+      return true;
   return false;
 }
 
@@ -135,7 +138,16 @@ void TRunGuard::Check() {
   const qint64 now = NowNs();
   if (now - FLastCheckNs < qint64(kRunServeIntervalMs) * 1000000) return;
   FLastCheckNs = now;
-  if (Grown() > FBudget) RaiseRunOutOfMemory();
+  // What the heap holds freed but not handed back counts only until it is
+  // handed back: work that makes and frees many objects stays in budget.
+  // Handed back once more only after the work grew a good part of the
+  // budget again: near the budget, trimming at every check costs time.
+  if (const qint64 grown = Grown(); grown > FBudget) {
+    if (grown - FGrownAfterTrim < FBudget / 16) RaiseRunOutOfMemory();
+    ReturnFreeHeap();
+    FGrownAfterTrim = Grown();
+    if (FGrownAfterTrim > FBudget) RaiseRunOutOfMemory();
+  }
   if (FServe && FNoServing == 0) FServe();
   if (StopRequested()) throw EAbort(QStringLiteral("Operation aborted"));
 }

@@ -13,7 +13,8 @@
 //    work was asked to stop;
 //  - measures what the process grew by since the outermost guard was
 //    installed and raises ERunOutOfMemory past the budget, naming the
-//    object being done (TRunDoing).
+//    object being done (TRunDoing). Memory the heap holds freed is handed
+//    back to the system before the work is judged past it.
 // A guard that ran out of memory stays so: every later checkpoint under it
 // raises the same message at once, so code that catches errors and goes on
 // (an expression's error noted, a script's except part) cannot keep the
@@ -27,6 +28,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 
 #include "platform/rtl/exceptions.h"
@@ -71,8 +73,10 @@ class TRunGuard {
   // The calling thread's innermost guard, or null.
   static TRunGuard* Current();
 
-  // Asks the work to stop: its next checkpoint raises EAbort.
-  void Stop() { FStopRequested = true; }
+  // Asks the work to stop: its next checkpoint raises EAbort. May be
+  // called from any thread (a watchdog's); seen even where the windows are
+  // not served (TRunNoServing).
+  void Stop() { FStopRequested.store(true, std::memory_order_relaxed); }
   bool StopRequested() const;
   // The bytes the work may grow the process by in all.
   qint64 Budget() const { return FBudget; }
@@ -107,8 +111,10 @@ class TRunGuard {
   // forgotten once the next object starts.
   String FLeftName;
   String FOutOfMemory;
-  bool FStopRequested = false;
+  std::atomic<bool> FStopRequested{false};
   qint64 FLastCheckNs = 0;
+  // What the process had grown by when the free heap was last handed back.
+  qint64 FGrownAfterTrim = 0;
   // TRunNoServing scopes alive on the guard.
   int FNoServing = 0;
 };

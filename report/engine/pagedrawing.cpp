@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/metafile.h"
@@ -51,70 +52,156 @@ Extended DrawnLeftMargin(const TrptReportPage* page, int index) {
 
 // ---------------------------------------------------------------- drawing ---
 
-void TrptPreviewPages::DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
-                                Extended offsetX, Extended offsetY, bool highlightEditable) {
-  if (!canvas || index < 0 || index >= Count()) return;
-  TrptReportPage* page = Page(index);
-  if (!page) return;
-  const bool printer = canvas->IsPrinter();
-  const bool metafile = dynamic_cast<gfx::TMetafileCanvas*>(canvas) != nullptr;
+class TrptPreviewPages::PageDrawing {
+ public:
+  PageDrawing(TrptPreviewPages& pages, TrptReportPage* page, int index, gfx::TCanvas* canvas,
+              Extended scaleX, Extended scaleY, Extended offsetX, Extended offsetY,
+              bool highlightEditable, bool keptPage);
+  ~PageDrawing() { Restore(); }
+  PageDrawing(const PageDrawing&) = delete;
+  PageDrawing& operator=(const PageDrawing&) = delete;
 
-  const Extended leftMargin = page->LeftMargin();
-  const Extended rightMargin = page->RightMargin();
+  // Draws `c` when it is a view that shows on this canvas.
+  void Draw(TrptComponent* c);
+
+ private:
+  // The margins of a page that is kept, and the canvas's clip.
+  void Restore();
+
+  TrptPreviewPages& FPages;
+  TrptReportPage* FPage;
+  gfx::TCanvas* FCanvas;
+  Extended FScaleX, FScaleY, FOffsetX, FOffsetY;
+  bool FHighlightEditable;
+  // A page that outlives the drawing gets its margins back; a page rebuilt
+  // only to be drawn may be gone before the drawing ends.
+  bool FKeptPage;
+  bool FPrinter;
+  bool FMetafile;
+  Extended FLeftMargin, FRightMargin;
+  int FSavedDC = 0;
+  int FDx = 0, FDy = 0;
+  gfx::TRect FVisible;
+};
+
+TrptPreviewPages::PageDrawing::PageDrawing(TrptPreviewPages& pages, TrptReportPage* page, int index,
+                                           gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
+                                           Extended offsetX, Extended offsetY,
+                                           bool highlightEditable, bool keptPage)
+    : FPages(pages),
+      FPage(page),
+      FCanvas(canvas),
+      FScaleX(scaleX),
+      FScaleY(scaleY),
+      FOffsetX(offsetX),
+      FOffsetY(offsetY),
+      FHighlightEditable(highlightEditable),
+      FKeptPage(keptPage),
+      FPrinter(canvas->IsPrinter()),
+      FMetafile(dynamic_cast<gfx::TMetafileCanvas*>(canvas) != nullptr),
+      FLeftMargin(page->LeftMargin()),
+      FRightMargin(page->RightMargin()) {
   if (page->MirrorMargins && index % 2 == 1) {
-    page->SetLeftMargin(rightMargin);
-    page->SetRightMargin(leftMargin);
+    page->SetLeftMargin(FRightMargin);
+    page->SetRightMargin(FLeftMargin);
   }
-  int savedDC = 0;
-  if (!printer) {
-    savedDC = canvas->SaveDC();
+  if (!FPrinter) {
+    FSavedDC = canvas->SaveDC();
     canvas->IntersectClipRect(
         gfx::Rect(int(rtl::Round(offsetX)), int(rtl::Round(offsetY)),
                   int(rtl::Round(page->PaperWidth() * rptPixelsPerMm * scaleX + offsetX)) - 1,
                   int(rtl::Round(page->PaperHeight() * rptPixelsPerMm * scaleY + offsetY)) - 1));
   }
-
-  page->FIsPrinting = printer;
-  page->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
-  page->FIsPrinting = false;
-
-  offsetX += page->LeftMargin() * rptPixelsPerMm * scaleX;
-  offsetY += page->TopMargin() * rptPixelsPerMm * scaleY;
-  const int dx = int(rtl::Round(offsetX));
-  const int dy = int(rtl::Round(offsetY));
-  const gfx::TRect visible = canvas->ClipRect();
-  const TrptVisibilityType wanted = printer ? vsPrint : vsPreview;
-
-  for (TrptComponent* c : std::vector<TrptComponent*>(page->AllObjects())) {
-    auto* view = dynamic_cast<TrptView*>(c);
-    if (!view) continue;
-    const rtl::TRunDoing doing(view);
-    rtl::RunCheckpoint();
-    if (!metafile) {
-      Extended height = view->Height();
-      if (auto* memo = dynamic_cast<TrptMemoView*>(view); memo && !memo->Clipped())
-        height = std::max(height, memo->CalcHeight());
-      const gfx::TRect bounds =
-          gfx::Rect(int(rtl::Round(view->AbsLeft() * scaleX)) + dx - kDrawSlack,
-                    int(rtl::Round(view->AbsTop() * scaleY)) + dy - kDrawSlack,
-                    int(rtl::Round((view->AbsLeft() + view->Width()) * scaleX)) + dx + kDrawSlack,
-                    int(rtl::Round((view->AbsTop() + height) * scaleY)) + dy + kDrawSlack);
-      if (!Intersects(bounds, visible)) continue;
-    }
-    if (!view->Visibility().Contains(wanted)) continue;
-    view->FIsPrinting = printer;
-    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(view))
-      memo->SetPrintInfo(Count(), CopyNo, PrintScale);
-    if (!view->IsOwnerDraw())
-      view->InteractiveDraw(
-          canvas, scaleX, scaleY, offsetX, offsetY,
-          highlightEditable && !view->Restrictions().Contains(rfDontEditInPreview), gfx::clNone);
-    view->FIsPrinting = false;
+  try {
+    page->FIsPrinting = FPrinter;
+    page->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    page->FIsPrinting = false;
+  } catch (...) {
+    page->FIsPrinting = false;
+    Restore();
+    throw;
   }
+  FOffsetX += page->LeftMargin() * rptPixelsPerMm * scaleX;
+  FOffsetY += page->TopMargin() * rptPixelsPerMm * scaleY;
+  FDx = int(rtl::Round(FOffsetX));
+  FDy = int(rtl::Round(FOffsetY));
+  FVisible = canvas->ClipRect();
+}
 
-  page->SetLeftMargin(leftMargin);
-  page->SetRightMargin(rightMargin);
-  if (!printer) canvas->RestoreDC(savedDC);
+void TrptPreviewPages::PageDrawing::Restore() {
+  if (FKeptPage) {
+    FPage->SetLeftMargin(FLeftMargin);
+    FPage->SetRightMargin(FRightMargin);
+  }
+  if (!FPrinter) FCanvas->RestoreDC(FSavedDC);
+}
+
+void TrptPreviewPages::PageDrawing::Draw(TrptComponent* c) {
+  auto* view = dynamic_cast<TrptView*>(c);
+  if (!view) return;
+  const rtl::TRunDoing doing(view);
+  rtl::RunCheckpoint();
+  if (!FMetafile) {
+    Extended height = view->Height();
+    if (auto* memo = dynamic_cast<TrptMemoView*>(view); memo && !memo->Clipped())
+      height = std::max(height, memo->CalcHeight());
+    const gfx::TRect bounds =
+        gfx::Rect(int(rtl::Round(view->AbsLeft() * FScaleX)) + FDx - kDrawSlack,
+                  int(rtl::Round(view->AbsTop() * FScaleY)) + FDy - kDrawSlack,
+                  int(rtl::Round((view->AbsLeft() + view->Width()) * FScaleX)) + FDx + kDrawSlack,
+                  int(rtl::Round((view->AbsTop() + height) * FScaleY)) + FDy + kDrawSlack);
+    if (!Intersects(bounds, FVisible)) return;
+  }
+  if (!view->Visibility().Contains(FPrinter ? vsPrint : vsPreview)) return;
+  // Cleared again however the drawing ends: a cached page is drawn again.
+  struct Printing {
+    TrptView* View;
+    ~Printing() { View->FIsPrinting = false; }
+  } printing{view};
+  view->FIsPrinting = FPrinter;
+  if (auto* memo = dynamic_cast<TrptCustomMemoView*>(view))
+    memo->SetPrintInfo(FPages.Count(), FPages.CopyNo, FPages.PrintScale);
+  if (!view->IsOwnerDraw())
+    view->InteractiveDraw(FCanvas, FScaleX, FScaleY, FOffsetX, FOffsetY,
+                          FHighlightEditable && !view->Restrictions().Contains(rfDontEditInPreview),
+                          gfx::clNone);
+}
+
+void TrptPreviewPages::DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
+                                Extended offsetX, Extended offsetY, bool highlightEditable) {
+  if (!canvas || index < 0 || index >= Count()) return;
+  // A printed page is needed once: it is not rebuilt whole nor kept.
+  if (canvas->IsPrinter()) {
+    DrawWalkedPage(index, canvas, scaleX, scaleY, offsetX, offsetY);
+    return;
+  }
+  TrptReportPage* page = Page(index);
+  if (!page) return;
+  PageDrawing drawing(*this, page, index, canvas, scaleX, scaleY, offsetX, offsetY,
+                      highlightEditable, true);
+  for (TrptComponent* c : std::vector<TrptComponent*>(page->AllObjects())) drawing.Draw(c);
+}
+
+void TrptPreviewPages::DrawWalkedPage(int index, gfx::TCanvas* canvas, Extended scaleX,
+                                      Extended scaleY, Extended offsetX, Extended offsetY) {
+  if (!canvas || index < 0 || index >= Count()) return;
+  std::optional<PageDrawing> drawing;
+  TrptReportPage* walked = nullptr;
+  PageWalk walk;
+  walk.Start = [&](TrptReportPage* page) {
+    walked = page;
+    drawing.emplace(*this, page, index, canvas, scaleX, scaleY, offsetX, offsetY, false, false);
+  };
+  // In the order of the whole page's objects: each object, then what it
+  // holds, to any depth.
+  walk.Object = [&](TrptComponent* obj) {
+    drawing->Draw(obj);
+    if (obj->Parent() == walked) return true;  // its own objects come next
+    for (TrptComponent* c : std::vector<TrptComponent*>(obj->AllObjects())) drawing->Draw(c);
+    return true;
+  };
+  walk.Finish = [&](TrptReportPage*) { drawing.reset(); };
+  WalkPage(index, walk);
 }
 
 // ------------------------------------------------------------ hyperlinks ---

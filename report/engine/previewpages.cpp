@@ -384,6 +384,14 @@ TrptReportPage* TrptPreviewPages::Page(int index) {
   return result;
 }
 
+std::unique_ptr<TrptReportPage> TrptPreviewPages::PageWithoutBands(int index) {
+  if (index < 0 || index >= Count())
+    throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  std::unique_ptr<TrptReportPage> page = BuildPage(index, false);
+  FPostProcessor->ResetSuppressed();
+  return page;
+}
+
 int TrptPreviewPages::SourceIndexOf(const TrptXMLItem* pageItem) const {
   const String& name = pageItem->Name();
   if (!name.startsWith(QLatin1String("page"), Qt::CaseInsensitive))
@@ -612,7 +620,7 @@ void TrptPreviewPages::WalkPage(int index, const PageWalk& walk) {
   std::unique_ptr<TrptReportPage> page = BuildPage(index, false);
   TrptXMLSerializer serializer(nullptr);
   serializer.OldFormat = FXMLDoc->OldVersion;
-  serializer.CheckRanges = FCheckRanges;
+  serializer.CheckRanges = FCheckRanges || FPagesInFile;
   serializer.EndlessPages = true;
   const std::vector<TrptComponent*> views = page->Objects().List();
   size_t nextView = 0;

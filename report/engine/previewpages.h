@@ -146,6 +146,9 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
     std::function<void(TrptReportPage*)> Finish;
   };
   void WalkPage(int index, const PageWalk& walk);
+  // Page `index` rebuilt with its settings and its views outside bands
+  // only, not kept in the cache: what printing a page needs before drawing.
+  std::unique_ptr<TrptReportPage> PageWithoutBands(int index);
 
   // ---- life of a run
   void Clear() override;
@@ -195,8 +198,14 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
   void AddFrom(TrptReport* report) override;
 
   // ---- drawing
+  // Draws page `index`; on a printer's canvas as DrawWalkedPage does.
   void DrawPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY, Extended offsetX,
                 Extended offsetY, bool highlightEditable = false) override;
+  // Draws page `index` as DrawPage does, placing every object alike, but
+  // rebuilds it band by band and object by object as WalkPage does and
+  // keeps none of it: a page of many objects is never held whole.
+  void DrawWalkedPage(int index, gfx::TCanvas* canvas, Extended scaleX, Extended scaleY,
+                      Extended offsetX, Extended offsetY);
 
   // Answers one preview event at device point (x, y) on page `index` shown
   // at `scale` with the paper's corner at (offsetX, offsetY).
@@ -250,6 +259,11 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
     // The attributes made ready for the class, once an object is read.
     TrptAttributePlan Plan;
   };
+
+  // One page being drawn on one canvas: its background at the start, then
+  // each view handed to it; the page's margins and the canvas's clip as
+  // they were at the end.
+  class PageDrawing;
 
   TrptOutline* OutlineItems() const;
   TrptXMLItem* PagesItem();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -79,9 +80,11 @@ class TrptPrintJob {
   // False when printing is to stop.
   bool PrintPage(int position);
   bool PrintSplitPage(int position);
-  // The page of a position rebuilt with its copy number; nullptr when the
-  // position is left out or printing stopped (`stop` set).
-  TrptReportPage* StartPosition(int position, int& index, bool& stop);
+  // The settings of a position's page (the page rebuilt without its bands,
+  // which each sheet's drawing rebuilds one at a time), its copy number set
+  // and the report told; nullptr when the position is left out or printing
+  // stopped (`stop` set).
+  std::unique_ptr<TrptReportPage> StartPosition(int position, int& index, bool& stop);
   TrptDuplexMode DuplexOf(const TrptReportPage* page);
   void BeginDocOnce();
   // "Page 3 of 7": what a message says is being printed (made without
@@ -221,7 +224,7 @@ void TrptPrintJob::Pass() {
   FSheetCopy = 1;
 }
 
-TrptReportPage* TrptPrintJob::StartPosition(int position, int& index, bool& stop) {
+std::unique_ptr<TrptReportPage> TrptPrintJob::StartPosition(int position, int& index, bool& stop) {
   stop = false;
   index = PageAt(position);
   if (index < 0) return nullptr;
@@ -230,10 +233,9 @@ TrptReportPage* TrptPrintJob::StartPosition(int position, int& index, bool& stop
     stop = true;
     return nullptr;
   }
-  TrptReportPage* page = FPages->Page(index);
-  if (!page) return nullptr;
+  std::unique_ptr<TrptReportPage> page = FPages->PageWithoutBands(index);
   FPages->CopyNo = FOptions.Collate ? FCollatedCopy : FSheetCopy;
-  if (FReport->OnPrintPage) FReport->OnPrintPage(page, FPages->CopyNo);
+  if (FReport->OnPrintPage) FReport->OnPrintPage(page.get(), FPages->CopyNo);
   return page;
 }
 
@@ -255,7 +257,6 @@ void TrptPrintJob::PageDone(int index) {
   FPrinter->EndPage();
   ProcessMessages();
   ++FSheets;
-  FPages->ClearPageCache();
 }
 
 void TrptPrintJob::ProcessMessages() { FReport->ServeWindows(); }
@@ -265,14 +266,14 @@ bool TrptPrintJob::PrintPage(int position) {
   const rtl::TRunDoing doing(doingPage);
   int index = -1;
   bool stop = false;
-  TrptReportPage* page = StartPosition(position, index, stop);
+  const std::unique_ptr<TrptReportPage> page = StartPosition(position, index, stop);
   if (!page) return !stop;
   rtl::RunCheckpointNow();
   const int copies = PrinterCopies();
 
   int bin = page->Bin;
   if (!FBinsUsed.insert(page->Bin).second) bin = page->BinOtherPages;
-  const TrptDuplexMode duplex = DuplexOf(page);
+  const TrptDuplexMode duplex = DuplexOf(page.get());
   const int orientation = int(page->Orientation());
   const bool scale = FOptions.PrintMode == pmScale;
   if (scale) {
@@ -305,7 +306,6 @@ bool TrptPrintJob::PrintPage(int position) {
   const gfx::TPoint dpi = FPrinter->DPI();
   FPages->DrawPage(index, FPrinter->Canvas(), kx * dpi.X / 96, ky * dpi.Y / 96,
                    -DotsX(FPrinter->LeftMargin()), -DotsY(FPrinter->TopMargin()));
-  // The page is the cache's and goes with it once the sheet is done.
   FPrevPaper = page->PaperSize();
   PageDone(index);
   FFirst = false;
@@ -320,7 +320,7 @@ bool TrptPrintJob::PrintSplitPage(int position) {
   const rtl::TRunDoing doing(doingPage);
   int index = -1;
   bool stop = false;
-  TrptReportPage* page = StartPosition(position, index, stop);
+  const std::unique_ptr<TrptReportPage> page = StartPosition(position, index, stop);
   if (!page) return !stop;
   rtl::RunCheckpointNow();
   const int copies = PrinterCopies();
@@ -345,7 +345,7 @@ bool TrptPrintJob::PrintSplitPage(int position) {
   Extended dy = down > 1 ? FSplicing + FPrinter->TopMargin() + FPrinter->BottomMargin() : 0;
   sheetsFor(sw - dx, sh - dy, across, down);
 
-  const TrptDuplexMode duplex = DuplexOf(page);
+  const TrptDuplexMode duplex = DuplexOf(page.get());
   const int orientation = turned ? int(poLandscape) : int(poPortrait);
   if (FFirst || orientation != FPrevOrientation)
     FPrinter->SetPrintParams(FOptions.PrintOnSheet, FSheetWidth, FSheetHeight,
@@ -381,7 +381,6 @@ bool TrptPrintJob::PrintSplitPage(int position) {
   FFirst = false;
   FPrevOrientation = orientation;
   FPrevDuplex = int(duplex);
-  FPages->ClearPageCache();
   return true;
 }
 
@@ -390,8 +389,7 @@ void TrptPrintJob::JoinPass() {
   for (int position : Positions())
     if (const int index = PageAt(position); index >= 0) indexes.push_back(index);
   if (indexes.empty()) return;
-  TrptReportPage* first = FPages->Page(indexes.front());
-  if (!first) return;
+  const std::unique_ptr<TrptReportPage> first = FPages->PageWithoutBands(indexes.front());
   const Extended pw = first->PaperWidth(), ph = first->PaperHeight();
   const int bin = first->Bin;
   const TrptDuplexMode duplex = FDuplex != dmNone ? FDuplex : first->Duplex;
@@ -419,8 +417,8 @@ void TrptPrintJob::JoinPass() {
         FPages->CopyNo = copy + 1;
         const String doingPage = PageName(index);
         const rtl::TRunDoing doing(doingPage);
-        TrptReportPage* page = FPages->Page(index);
-        if (page && FReport->OnPrintPage) FReport->OnPrintPage(page, FPages->CopyNo);
+        if (FReport->OnPrintPage)
+          FReport->OnPrintPage(FPages->PageWithoutBands(index).get(), FPages->CopyNo);
         rtl::RunCheckpointNow();
         FPages->DrawPage(index, FPrinter->Canvas(), dpi.X / 96.0L, dpi.Y / 96.0L, ox, oy);
         if (++copy == FCopies) {

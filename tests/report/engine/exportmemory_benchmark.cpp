@@ -2,8 +2,9 @@
 // of a long text costs. Each run is a process of its own, so that each peak
 // is its own:
 //  - "memos": a data band of 25 rows holding N text objects (one page, 25 N
-//    printed objects), loaded, prepared and exported to PDF; the aim is the
-//    export within twice the seconds and the memory the preparing took;
+//    printed objects), loaded, prepared, exported to PDF and printed into a
+//    file; the aim is the export and the print each within twice the
+//    seconds and the memory the preparing took;
 //  - "clipped": one text object 26 pixels high, not stretched, holding one
 //    word of M MiB, prepared and exported to PDF; the aims are a PDF under
 //    1 MB, and under 200 MiB and 5 s in all;
@@ -28,16 +29,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/rtl/heapwarmup.h"
 #include "report/engine/previewpages.h"
 #include "report/engine/report.h"
 #include "report/export/pdf/pdfexport.h"
 #include "report/library/librarystart.h"
 #include "report/model/bandkinds.h"
 #include "report/model/options.h"
+#include "report/model/printers.h"
 #include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "report/objects/chartview.h"
 #include "tests/report/engine/benchmarkmeasures.h"
+#include "tests/report/engine/manymemostemplate.h"
 
 namespace {
 
@@ -68,6 +72,8 @@ double gPeakMiB = 0;
 // for the parent to read; false when the step failed.
 template <class Step>
 bool Measured(const char* name, const Step& step) {
+  // What an earlier step freed is not there for this one to take again.
+  rtl::ReturnFreeHeap();
   const double before = ResidentMiB();
   ResetPeakResident();
   QElapsedTimer timer;
@@ -79,26 +85,6 @@ bool Measured(const char* name, const Step& step) {
   std::printf("step %s %.3f %.1f\n", name, seconds, peak - before);
   std::fflush(stdout);
   return done;
-}
-
-QString Attr(int n) { return QString::number(n); }
-
-// `count` text objects on a data band of 25 rows, 40 pixels high: the rows
-// fill one page. The objects stand in a grid of 20 columns and 2 rows
-// repeated over the band.
-QByteArray MemosTemplate(int count) {
-  QString xml = QStringLiteral(
-                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport>\n"
-                    "<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
-                    "<TrptMasterData Name=\"Data\" Top=\"20\" Height=\"40\" RowCount=\"%1\">\n")
-                    .arg(kRows);
-  for (int i = 0; i < count; ++i)
-    xml += QStringLiteral(
-               "<TrptMemoView Name=\"Memo%1\" Left=\"%2\" Top=\"%3\" Width=\"35\" Height=\"20\" "
-               "Text=\"M%1\"/>\n")
-               .arg(Attr(i + 1), Attr(i % 20 * 35), Attr(i / 20 % 2 * 20));
-  xml += QStringLiteral("</TrptMasterData>\n</TrptReportPage>\n</TrptReport>\n");
-  return xml.toUtf8();
 }
 
 // One text object 26 pixels high on a band that does not stretch, holding
@@ -149,10 +135,12 @@ int RunOne(const QByteArray& kind, int size) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("export.re3"));
   const QString pdfPath = dir.filePath(QStringLiteral("export.pdf"));
+  const QString printPath = dir.filePath(QStringLiteral("print.pdf"));
   if (kind != "chart") {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(kind == "clipped" ? ClippedTemplate(size) : MemosTemplate(size)) < 0)
+        file.write(kind == "clipped" ? ClippedTemplate(size)
+                                     : testsupport::ManyMemosTemplate(size, kRows)) < 0)
       return 1;
   }
   bool done = true;
@@ -175,6 +163,18 @@ int RunOne(const QByteArray& kind, int size) {
              return report.Export(pdf.get());
            });
     if (done) std::printf("pdf %.3f\n", double(QFileInfo(pdfPath).size()) / 1e6);
+    if (kind == "memos")
+      done = done && Measured("print", [&] {
+               rpt::GetPrinterList()->SetPrinterIndex(0);
+               report.PrintOptions()->ShowDialog = false;
+               report.PrintOptions()->PrnOutFileName = printPath;
+               try {
+                 return report.Print();
+               } catch (const rtl::Exception& e) {
+                 report.Errors().Add(e.Message());  // past the budget, say
+                 return false;
+               }
+             });
     std::printf("peak %.1f\n", gPeakMiB);
     if (!done) std::printf("failed: %s\n", qPrintable(report.Errors().Text()));
   }
@@ -239,11 +239,20 @@ bool PrintExportAims(const TRun& run, const std::string& what, double count, con
 }
 
 bool PrintMemosAims(const TRun& run, int memos) {
-  return PrintExportAims(run,
-                         std::to_string(memos) + " text objects on a band of " +
-                             std::to_string(kRows) + " rows (" + std::to_string(memos * kRows) +
-                             " printed on one page)",
-                         double(memos) * kRows, "printed object");
+  if (!PrintExportAims(run,
+                       std::to_string(memos) + " text objects on a band of " +
+                           std::to_string(kRows) + " rows (" + std::to_string(memos * kRows) +
+                           " printed on one page)",
+                       double(memos) * kRows, "printed object"))
+    return false;
+  const auto [prepareSeconds, prepareMiB] = run.Steps.at("prepare");
+  const auto [printSeconds, printMiB] = run.Steps.at("print");
+  std::printf(
+      "aim: printed into a file in %.2f s (aim: within twice the preparing's, %.2f s) %s, peak "
+      "memory %.1f MiB (aim: within twice the preparing's, %.1f MiB) %s\n",
+      printSeconds, 2 * prepareSeconds, Met(printSeconds <= 2 * prepareSeconds), printMiB,
+      2 * prepareMiB, Met(printMiB <= 2 * prepareMiB));
+  return true;
 }
 
 bool PrintClippedAims(const TRun& run, int mebibytes) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -356,3 +357,55 @@ TEST_F(PageDrawing, ShiftMouseDownSelectsAndPlainMouseDownClearsTheSelection) {
 }
 
 }  // namespace
+
+// A page drawn band by band and object by object (printing) places every
+// object as the whole page drawn does: mirrored margins on an odd page,
+// objects aligned in their band and against their neighbours, and bands
+// and objects mirrored right to left.
+TEST_F(PageDrawing, APageDrawnObjectByObjectIsTheWholePageDrawn) {
+  struct Case {
+    const char* name;
+    std::function<void(testsupport::PreparedPagesTemplate&)> shape;
+  };
+  const Case cases[] = {
+      {"mirrored margins", [](auto& t) { t.page->MirrorMargins = true; }},
+      {"centred", [](auto& t) { t.shape->SetAlign(baCenter); }},
+      {"against the right neighbour",
+       [](auto& t) {
+         t.shape->SetAlign(baRight);
+         t.memo->SetAlign(baWidth);
+       }},
+      {"right to left",
+       [](auto& t) {
+         t.page->MirrorMode = TrptMirrorModes{mcmRTLBands, mcmRTLObjects};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<TrptReport> own = NewReport();
+    TrptPreviewPages* drawn = Pages(own.get());
+    testsupport::PreparedPagesTemplate t(own.get());
+    t.page->SetLeftMargin(kMargin);
+    t.page->SetRightMargin(25);
+    t.shape->SetColor(gfx::clBlue);
+    c.shape(t);
+    t.Fill(drawn, 2, 3);
+    for (int index = 0; index < drawn->Count(); ++index) {
+      const auto draw = [&](bool walked) {
+        gfx::TBitmap bitmap;
+        bitmap.SetSize(900, 400);
+        bitmap.Image().fill(Qt::white);
+        if (walked)
+          drawn->DrawWalkedPage(index, bitmap.Canvas(), 1.25, 1.25, 7, 9);
+        else
+          drawn->DrawPage(index, bitmap.Canvas(), 1.25, 1.25, 7, 9);
+        return bitmap.Image().copy();
+      };
+      const QImage whole = draw(false);
+      drawn->ClearPageCache();
+      const QImage walked = draw(true);
+      EXPECT_EQ(walked, whole) << "page " << index;
+      EXPECT_EQ(drawn->CachedPages(), 0) << "the walked page is kept nowhere";
+    }
+  }
+}

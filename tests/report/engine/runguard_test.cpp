@@ -9,14 +9,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/rtl/heapwarmup.h"
 #include "platform/rtl/runlimits.h"
 #include "platform/rtl/streams.h"
 #include "report/export/pdf/pdfexport.h"
@@ -24,6 +29,7 @@
 #include "report/model/utils.h"
 #include "tests/fixtures/files.h"
 #include "tests/report/engine/enginetesting.h"
+#include "tests/report/engine/manymemostemplate.h"
 
 using namespace rpt;
 
@@ -33,6 +39,9 @@ constexpr qint64 kMiB = qint64(1) << 20;
 // Small enough that each run below passes it within a second or two, large
 // enough for what the sanitizers' heap adds to any run.
 constexpr qint64 kBudget = 48 * kMiB;
+// Repeats of a 15-character phrase in the text whose layout is stopped: a
+// layout that takes many seconds unstopped.
+constexpr int kHugeTextRepeats = 400000;
 const QString kOutOfMemory =
     QStringLiteral("The report needs more memory than it may take (at most 48 MiB)");
 
@@ -229,6 +238,73 @@ TEST_F(RunGuard, EachKindOfRunEndsPastTheBudgetWithOneMessage) {
     TearDown();
     SetUp();
   }
+}
+
+// A page of many objects is printed band by band and object by object,
+// each freed once drawn: it prints within a budget that the same page
+// rebuilt whole goes past.
+TEST_F(RunGuard, APageOfManyObjectsPrintsWithinABudgetItsWholeRebuildPasses) {
+  // 25 rows of 600 text objects: 15,000 on one page.
+  Load(testsupport::ManyMemosTemplate(600));
+  ASSERT_TRUE(Prepare()) << Errors();
+  ASSERT_EQ(pages->Count(), 1);
+  const QString target = dir.filePath(QStringLiteral("many.pdf"));
+  const TBudget budget(kBudget);
+  EXPECT_TRUE(PrintInto(target)) << Errors();
+  EXPECT_GT(QFileInfo(target).size(), 0);
+
+  pages->ClearPageCache();
+  rtl::ReturnFreeHeap();
+  const rtl::TRunGuard guard({}, {});
+  try {
+    pages->Page(0);
+    ADD_FAILURE() << "the whole page was rebuilt within the budget";
+  } catch (const rtl::ERunOutOfMemory& e) {
+    EXPECT_TRUE(e.Message().startsWith(kOutOfMemory)) << e.Message().toStdString();
+  }
+}
+
+// A stop asked for from another thread (a watchdog's) while one huge text
+// is laid out, where no window is served, ends the run within a second; the
+// layout is sound again for the next run.
+TEST_F(RunGuard, AStopFromAnotherThreadEndsTheLayoutOfOneHugeTextWithinASecond) {
+  const QString text = QStringLiteral("grain moisture ").repeated(kHugeTextRepeats);
+  Load(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrptReport>\n"
+                      "<TrptReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">\n"
+                      "<TrptMasterData Name=\"Rows\" Top=\"20\" Height=\"20\" RowCount=\"1\" "
+                      "Stretched=\"True\" AllowSplit=\"True\">\n"
+                      "<TrptMemoView Name=\"Cell\" Width=\"600\" Height=\"18\" "
+                      "StretchMode=\"smActualHeight\" Text=\"%1\"/>\n"
+                      "</TrptMasterData>\n</TrptReportPage>\n</TrptReport>\n")
+           .arg(text)
+           .toUtf8());
+  std::atomic<bool> laying{false};
+  report->OnBeforePrint = [&](TrptComponent* c) {
+    if (c->Name() == QStringLiteral("Cell")) laying = true;
+  };
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point stoppedAt{};
+  bool prepared = true;
+  {
+    rtl::TRunGuard watched({}, {});
+    std::thread watchdog([&] {
+      const Clock::time_point deadline = Clock::now() + std::chrono::minutes(2);
+      while (!laying && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      stoppedAt = Clock::now();
+      watched.Stop();
+    });
+    prepared = Prepare();
+    const Clock::time_point ended = Clock::now();
+    watchdog.join();
+    ASSERT_TRUE(laying.load());
+    EXPECT_FALSE(prepared) << "the layout ended before the stop";
+    EXPECT_LT(std::chrono::duration<double>(ended - stoppedAt).count(), 1.0);
+  }
+  report->OnBeforePrint = nullptr;
+  Load(Template(3));
+  EXPECT_TRUE(Prepare()) << Errors();
 }
 
 // The scripts and expressions a run evaluates count against its budget in
