@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/runlimits.h"
 
 namespace rpt {
 
@@ -381,10 +382,14 @@ int TrptHTMLTagsList::TryTag(const String& s, int i) {
 }
 
 void TrptHTMLTagsList::ExpandHTMLTags(String& s) {
+  // A long text is a long walk: stopped or past the budget, it ends; no
+  // window is served while the list is half made.
+  const rtl::TRunNoServing noServing;
   const bool hadText = !s.isEmpty();
   const int n = int(s.size());
   if (!FAllowTags) {
     for (int i = 0; i < n; ++i) {
+      rtl::RunCheckpoint();
       Record();
       ++FPosition;
     }
@@ -399,6 +404,7 @@ void TrptHTMLTagsList::ExpandHTMLTags(String& s) {
   int length = 0;
   int i = 0;
   while (i < n) {
+    rtl::RunCheckpoint();
     if (source[i] == u'<') {
       if (const int tag = TryTag(source, i); tag > 0) {
         i += tag;

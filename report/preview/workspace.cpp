@@ -19,6 +19,7 @@
 #include "report/engine/enginebases.h"
 #include "report/engine/reportrunguard.h"
 #include "report/model/messageboxes.h"
+#include "report/model/progresswindow.h"
 #include "report/model/reportpage.h"
 #include "report/model/resources.h"
 #include "report/model/view.h"
@@ -39,6 +40,18 @@ int VerticalBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_Sc
 
 bool Intersects(const gfx::TRect& a, const gfx::TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// The window's background with the picture it showed last, when there is
+// one to show.
+void PaintLastView(gfx::TCanvas& canvas, const gfx::TRect& client, gfx::TColor back,
+                   const QImage& last) {
+  canvas.Brush()->SetColor(back);
+  canvas.FillRect(client);
+  if (last.isNull()) return;
+  gfx::TBitmap snapshot;
+  snapshot.FromImage(last);
+  canvas.Draw(0, 0, &snapshot);
 }
 
 TrptReportPage* PageObject(TrptCustomPreviewPages* pages, int index) {
@@ -167,21 +180,22 @@ void TrptPreviewWorkspace::Paint() {
   const gfx::TRect client{0, 0, ClientWidth(), ClientHeight()};
   const int count = FPreviewPages ? FPreviewPages->Count() : 0;
   if (FLocked || count == 0 || FPageList.Count() == 0 || FDrawingFailed) {
-    canvas->Brush()->SetColor(FBackColor);
-    canvas->FillRect(client);
-    if (!FCachedView.isNull() && count > 0) {
-      gfx::TBitmap snapshot;
-      snapshot.FromImage(FCachedView);
-      canvas->Draw(0, 0, &snapshot);
-    }
+    PaintLastView(*canvas, client, FBackColor, count > 0 ? FCachedView : QImage());
     return;
   }
   // Drawing has a run's memory budget. It lets no window answer meanwhile
   // (it is itself a window's answer), and a report's stop, which may still
-  // stand from a run stopped before, is none of its business.
-  TrptRunGuard guard(nullptr, {}, TrptRunGuard::DontServe);
+  // stand from a run stopped before, is none of its business; the program
+  // ending, or a stop of the run that served this painting, ends it early.
+  TrptRunGuard guard(
+      nullptr, [] { return rptProgramEnding(); }, TrptRunGuard::DontServe);
   try {
     guard.Run([&] { PaintPages(*canvas); });
+  } catch (const rtl::EAbort&) {
+    // What was shown last stays; the pages are drawn whole at the next
+    // painting, once the stop is over.
+    PaintLastView(*canvas, client, FBackColor, FCachedView);
+    if (QWidget* widget = Widget()) QTimer::singleShot(0, widget, [widget] { widget->update(); });
   } catch (const rtl::ERunOutOfMemory& e) {
     FDrawingFailed = true;
     canvas->Brush()->SetColor(FBackColor);

@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/published.h"
@@ -990,3 +992,46 @@ TEST_F(PreviewWindowTest, RightToLeftPreviewOnAWindowOfItsOwn) {
 }
 
 }  // namespace
+
+// A painting that a stop reaches (the run that served it was asked to stop,
+// here from another thread while one long text is laid out) ends within a
+// second and leaves the preview sound: the next painting draws the page.
+TEST_F(PreviewWindowTest, APaintingStoppedMidwayEndsSoonAndTheNextDrawsThePage) {
+  TrptMemoView* memo = nullptr;
+  for (TrptComponent* c : Pages->Page(0)->AllObjects())
+    if (!memo && c->Name() == QStringLiteral("Memo1")) memo = dynamic_cast<TrptMemoView*>(c);
+  ASSERT_NE(memo, nullptr);
+  const String shortText = memo->Text();
+  memo->SetText(QStringLiteral("grain moisture ").repeated(400000));
+  Pages->ModifyObject(memo);
+  Pages->ClearPageCache();
+  TrptPreviewWorkspace* ws = Preview->Workspace();
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point stoppedAt{}, ended{};
+  {
+    rtl::TRunGuard run({}, {});
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stoppedAt = Clock::now();
+      run.Stop();
+    });
+    ws->Widget()->grab();
+    ended = Clock::now();
+    stopper.join();
+  }
+  EXPECT_GT(ended, stoppedAt) << "the painting ended before the stop";
+  EXPECT_LT(std::chrono::duration<double>(ended - stoppedAt).count(), 1.0);
+
+  for (TrptComponent* c : Pages->Page(0)->AllObjects())
+    if (auto* m = dynamic_cast<TrptMemoView*>(c); m && m->Name() == QStringLiteral("Memo1")) {
+      m->SetText(shortText);
+      Pages->ModifyObject(m);
+      break;
+    }
+  Pages->ClearPageCache();
+  // The page's paper fills the middle of the view, where a stopped or
+  // failed painting leaves the background.
+  const QImage drawn = ws->Widget()->grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::white));
+}
