@@ -7,6 +7,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/graphics/characterglyphs.h"
@@ -456,6 +457,9 @@ namespace {
 
 // Turns the painter about the text's top-left corner by the font's
 // orientation; drawing then starts at (0, 0).
+// Texts longer than this are drawn only where the device shows them.
+constexpr qsizetype kShownTextOnly = 1024;
+
 void PlaceText(QPainter& p, int x, int y, const TFont& font) {
   p.translate(x, y);
   if (font.Orientation() % 3600 != 0) p.rotate(-font.Orientation() / 10.0);
@@ -499,13 +503,20 @@ void TQtCanvas::DoExtTextOut(int x, int y, int options, const TRect* rect, const
     // left reading places the first character rightmost.
     const bool rtl = (options & ETO_RTLREADING) != 0;
     const bool asGlyphs = TCharacterGlyphs::DrawsAsText(p);
-    // What the device shows, along the text: characters wholly outside it
-    // are not drawn.
-    const QRectF shown = p.worldTransform().inverted().mapRect(
-        QRectF(p.hasClipping() ? p.clipBoundingRect() : QRectF(p.viewport())));
-    const std::int64_t margin = std::int64_t(m.EmHeight) * 2 + m.MaxCharWidth;
-    const std::int64_t shownFrom = std::int64_t(std::floor(shown.left())) - margin;
-    const std::int64_t shownTo = std::int64_t(std::ceil(shown.right())) + margin;
+    // A long text is drawn only where the device shows it: characters
+    // wholly outside are skipped. The device's area (within the clip) is
+    // taken back through every transform to the text's own coordinates.
+    std::int64_t shownFrom = std::numeric_limits<std::int64_t>::min();
+    std::int64_t shownTo = std::numeric_limits<std::int64_t>::max();
+    if (text.size() > kShownTextOnly) {
+      const QTransform toDevice = p.combinedTransform();
+      QRectF device(0, 0, p.device()->width(), p.device()->height());
+      if (p.hasClipping()) device &= toDevice.mapRect(p.clipBoundingRect());
+      const QRectF shown = toDevice.inverted().mapRect(device);
+      const std::int64_t margin = std::int64_t(m.EmHeight) * 2 + m.MaxCharWidth;
+      shownFrom = std::int64_t(std::floor(shown.left())) - margin;
+      shownTo = std::int64_t(std::ceil(shown.right())) + margin;
+    }
     std::int64_t pos = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
       const bool pair =

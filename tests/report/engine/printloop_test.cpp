@@ -359,4 +359,54 @@ TEST_F(PrintPreparedReport, ARangeOfARealReportPrintsItsPagesReversedInTwoCopies
   EXPECT_TRUE(text.contains(QStringLiteral("Row 1\n"))) << "the first page's rows";
 }
 
+// Every kind of text object of a prepared page reaches the printed sheet:
+// aligned right, centred, with a number format, on a data band and a
+// footer.
+TEST_F(PrintPreparedReport, EveryTextOfARealReportReachesTheSheet) {
+  delete Template->page;  // only the page below
+  auto* report = Report.get();
+  report->EngineOptions()->NewSilentMode = simSilent;
+  auto* page = new TrptReportPage(report);
+  page->CreateUniqueName();
+  page->SetPaperSize(9);
+  auto* data = new TrptMasterData(page);
+  data->CreateUniqueName();
+  data->SetBounds(0, 0, 700, 18.9);
+  data->SetRowCount(3);
+  Memo(data, "Left [Line]");
+  TrptMemoView* right = Memo(data, "Right[Line]");
+  right->SetBounds(300, 0, 140, 18);
+  right->SetHAlign(haRight);
+  TrptMemoView* centred = Memo(data, "Mid[Line]");
+  centred->SetBounds(450, 0, 100, 18);
+  centred->SetHAlign(haCenter);
+  TrptMemoView* number = Memo(data, "[<Line> * 1.25]");
+  number->SetBounds(560, 0, 120, 18);
+  number->SetHAlign(haRight);
+  TrptFormat format;
+  format.SetKind(fkNumeric);
+  format.SetFormatStr(QStringLiteral("%.2f"));
+  number->SetDisplayFormat(&format);
+  auto* footer = new TrptFooter(page);
+  footer->CreateUniqueName();
+  footer->SetBounds(0, 40, 700, 20);
+  TrptMemoView* total = Memo(footer, "");
+  total->SetText(QStringLiteral("Rows [COUNT(%1)]").arg(data->Name()));
+  total->SetHAlign(haRight);
+  ASSERT_TRUE(report->PrepareReport()) << report->Errors().Text().toStdString();
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("sheet.prn"));
+  report->PrintOptions()->ShowDialog = false;
+  report->PrintOptions()->PrnOutFileName = file;
+  EXPECT_TRUE(report->Print());
+  GetPrinterList()->Printer()->SetFileName(QString());
+  const QString text =
+      testsupport::RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).out;
+  for (const char* expected :
+       {"Left 1", "Left 3", "Right1", "Right3", "Mid2", "1.25", "3.75", "Rows 3"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << " not in:\n"
+                                                              << text.toStdString();
+}
+
 }  // namespace
