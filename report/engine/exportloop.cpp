@@ -112,6 +112,9 @@ bool TrptExportRun::Run() {
 void TrptExportRun::ExportPage(int index) {
   if (PageList.Count() > 0 && PageList.IndexOf(rtl::IntToStr(rtl::Integer(index + 1))) < 0) return;
   if (index < 0 || index >= FPages->Count()) return;
+  // Named in a message where no object of it is being exported.
+  const String doingPage = FPages->DoingPageName(index);
+  const rtl::TRunDoing doing(doingPage);
   // The page is walked object by object: a page of many objects is never
   // held whole, and an object is freed once the filter has it.
   const bool suppress = FFilter->SuppressPageHeadersFooters();

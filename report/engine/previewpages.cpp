@@ -29,6 +29,7 @@
 #include "report/model/picturecache.h"
 #include "report/model/pictureview.h"
 #include "report/model/postprocessor.h"
+#include "report/model/registration.h"
 #include "report/model/reportpage.h"
 #include "report/model/serializer.h"
 #include "report/model/utils.h"
@@ -609,6 +610,14 @@ bool TrptPreviewPages::IsViewElement(const TrptXMLItem* item) const {
     return rtl::CachedCast<const TrptView>(source) != nullptr;
   const rtl::TClassInfo* type = rtl::GetClass(item->Name());
   return type && type->InheritsFrom(TrptView::StaticClass());
+}
+
+String TrptPreviewPages::DoingPageName(int index) {
+  String text = rptResourceText("clPageOf");
+  for (const int number : {index + 1, Count()})
+    if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0)
+      text.replace(at, 2, QString::number(number));
+  return text;
 }
 
 void TrptPreviewPages::WalkPage(int index, const PageWalk& walk) {

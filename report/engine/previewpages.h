@@ -146,6 +146,10 @@ class TrptPreviewPages : public TrptCustomPreviewPages {
     std::function<void(TrptReportPage*)> Finish;
   };
   void WalkPage(int index, const PageWalk& walk);
+  // "Page 3 of 7": what a message says is being done with page `index`
+  // (made without Format, whose checkpoint would come before the page is
+  // named).
+  String DoingPageName(int index);
   // Page `index` rebuilt with its settings and its views outside bands
   // only, not kept in the cache: what printing a page needs before drawing.
   std::unique_ptr<TrptReportPage> PageWithoutBands(int index);

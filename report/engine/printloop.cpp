@@ -87,15 +87,7 @@ class TrptPrintJob {
   std::unique_ptr<TrptReportPage> StartPosition(int position, int& index, bool& stop);
   TrptDuplexMode DuplexOf(const TrptReportPage* page);
   void BeginDocOnce();
-  // "Page 3 of 7": what a message says is being printed (made without
-  // Format, whose checkpoint would come before the page is named).
-  String PageName(int index) const {
-    String text = rptResourceText("clPageOf");
-    for (const int number : {index + 1, FPages->Count()})
-      if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0)
-        text.replace(at, 2, QString::number(number));
-    return text;
-  }
+  String PageName(int index) const { return FPages->DoingPageName(index); }
   void PageDone(int index);
   void ProcessMessages();
   bool Terminated() const { return FReport->Terminated(); }
