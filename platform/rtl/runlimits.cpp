@@ -102,8 +102,12 @@ void CheckpointSlow() {
 }
 }  // namespace runlimits
 
-TRunGuard::TRunGuard(std::function<void()> serve, std::function<bool()> stopped)
-    : FServe(std::move(serve)), FStopped(std::move(stopped)), FOuter(runlimits::tGuard) {
+TRunGuard::TRunGuard(std::function<void()> serve, std::function<bool()> stopped,
+                     std::function<void()> serveStopInput)
+    : FServe(std::move(serve)),
+      FStopped(std::move(stopped)),
+      FServeStopInput(std::move(serveStopInput)),
+      FOuter(runlimits::tGuard) {
   if (FOuter) {
     FBudget = FOuter->FBudget;
     FBaseBytes = FOuter->FBaseBytes;
@@ -148,7 +152,11 @@ void TRunGuard::Check() {
     FGrownAfterTrim = Grown();
     if (FGrownAfterTrim > FBudget) RaiseRunOutOfMemory();
   }
-  if (FServe && FNoServing == 0) FServe();
+  if (FNoServing == 0) {
+    if (FServe) FServe();
+  } else if (FServeStopInput) {
+    FServeStopInput();
+  }
   if (StopRequested()) throw EAbort(QStringLiteral("Operation aborted"));
 }
 

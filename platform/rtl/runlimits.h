@@ -64,8 +64,12 @@ TRunSizeProbe SetRunSizeProbe(TRunSizeProbe probe);
 class TRunGuard {
  public:
   // `serve` lets the windows answer (may be empty); `stopped` answers
-  // whether the work was asked to stop (may be empty: never).
-  TRunGuard(std::function<void()> serve, std::function<bool()> stopped);
+  // whether the work was asked to stop (may be empty: never);
+  // `serveStopInput` lets only what stops the work through where the
+  // windows may not be served (TRunNoServing), so a Cancel pressed during
+  // one long step is still seen (may be empty).
+  TRunGuard(std::function<void()> serve, std::function<bool()> stopped,
+            std::function<void()> serveStopInput = {});
   ~TRunGuard();
   TRunGuard(const TRunGuard&) = delete;
   TRunGuard& operator=(const TRunGuard&) = delete;
@@ -99,6 +103,7 @@ class TRunGuard {
 
   std::function<void()> FServe;
   std::function<bool()> FStopped;
+  std::function<void()> FServeStopInput;
   TRunGuard* FOuter;
   qint64 FBudget = 0;
   // Process size when the outermost guard went in.
@@ -159,9 +164,10 @@ class TRunDoing {
 };
 
 // While it lives, checkpoints of the calling thread's guard measure memory
-// and raise a stop already asked for, but do not serve the windows: for
-// work that a window's event could reach again while it is half done (a
-// layout object shared by every text, in the middle of one text).
+// and raise a stop, but do not serve the windows: for work that a window's
+// event could reach again while it is half done (a layout object shared by
+// every text, in the middle of one text). Only the input that stops the
+// work is let through meanwhile (the guard's `serveStopInput`).
 class TRunNoServing {
  public:
   TRunNoServing();

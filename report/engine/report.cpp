@@ -1992,6 +1992,15 @@ void TrptReport::ServeWindows() {
   if (FProgress && FProgress->Terminated()) SetTerminated(true);
 }
 
+void TrptReport::ServeStopInput() {
+  if (FEngineOptions->EnableThreadSafe || FServing || !QCoreApplication::instance()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - FServedAt < std::chrono::milliseconds(10)) return;
+  FServedAt = now;
+  Guarded(FServing, true, [] { rptServeStopInput(); });
+  if (FProgress && FProgress->Terminated()) SetTerminated(true);
+}
+
 bool TrptReport::UsesProgressWindow(TrptProgressType progressType) const {
   // A preview attached to the report shows the progress of a run itself;
   // a run without one (for an export or a print) has the window.

@@ -282,6 +282,10 @@ class TrptReport : public TrptReportBase {
   // a Cancel pressed in the progress window meanwhile stops the work at
   // once (Terminated).
   void ServeWindows();
+  // As ServeWindows, where the windows may not be served (one text's
+  // layout half done): only what stops the work gets through (Cancel,
+  // Escape, closing a window; rptServeStopInput), paints wait.
+  void ServeStopInput();
   // True while the windows are served from a run, print, export or the
   // running script: the report is in use.
   bool Serving() const { return FServing; }

@@ -13,6 +13,11 @@ std::function<void()> ServeOf(TrptReport* report, TrptRunGuard::TServe serve) {
   return [report] { report->ServeWindows(); };
 }
 
+std::function<void()> ServeStopInputOf(TrptReport* report, TrptRunGuard::TServe serve) {
+  if (!report || serve == TrptRunGuard::DontServe) return {};
+  return [report] { report->ServeStopInput(); };
+}
+
 std::function<bool()> StopOf(TrptReport* report, std::function<bool()> stopped) {
   return [report, stopped = std::move(stopped)] {
     if (report && rptProgramEnding()) report->SetTerminated(true);
@@ -23,7 +28,8 @@ std::function<bool()> StopOf(TrptReport* report, std::function<bool()> stopped) 
 }  // namespace
 
 TrptRunGuard::TrptRunGuard(TrptReport* report, std::function<bool()> stopped, TServe serve)
-    : FGuard(ServeOf(report, serve), StopOf(report, std::move(stopped))) {}
+    : FGuard(ServeOf(report, serve), StopOf(report, std::move(stopped)),
+             ServeStopInputOf(report, serve)) {}
 
 TrptRunGuard::~TrptRunGuard() {
   if (OutOfMemory()) rtl::ReturnFreeHeap();

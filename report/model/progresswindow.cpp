@@ -14,7 +14,18 @@ std::function<bool()>& EndingQuery() {
   return query;
 }
 
+std::function<void()>& StopInputServer() {
+  static std::function<void()> server;
+  return server;
+}
+
 }  // namespace
+
+void rptSetStopInputServer(std::function<void()> server) { StopInputServer() = std::move(server); }
+
+void rptServeStopInput() {
+  if (StopInputServer()) StopInputServer()();
+}
 
 void rptSetProgramEndingQuery(std::function<bool()> query) { EndingQuery() = std::move(query); }
 

@@ -38,4 +38,12 @@ std::unique_ptr<TrptProgressWindow> rptCreateProgressWindow();
 void rptSetProgramEndingQuery(std::function<bool()> query);
 bool rptProgramEnding();
 
+// Lets through only the pending input that stops long work (a Cancel
+// button pressed, Escape, a window closed) where the windows may not be
+// served otherwise: paints and all other input wait or are dropped. The
+// window layer installs it with its progress window; without one it does
+// nothing.
+void rptSetStopInputServer(std::function<void()> server);
+void rptServeStopInput();
+
 }  // namespace rpt

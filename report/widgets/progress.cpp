@@ -11,6 +11,7 @@
 #include "platform/ui/stdctrls.h"
 #include "report/model/progresswindow.h"
 #include "report/widgets/libraryforms.h"
+#include "report/widgets/stopinput.h"
 
 namespace rpt {
 
@@ -148,6 +149,7 @@ class TProgressWindow : public TrptProgressWindow {
 void rptInstallProgressWindow() {
   rptSetProgressWindowFactory([] { return std::make_unique<TProgressWindow>(); });
   rptSetProgramEndingQuery([] { return ui::Application && ui::Application->Terminated(); });
+  rptInstallStopInputServer();
 }
 
 }  // namespace rpt
