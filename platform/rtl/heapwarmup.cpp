@@ -21,6 +21,13 @@ namespace {
 #define RTL_OWN_ALLOCATOR 1
 #endif
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#define RTL_ASAN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RTL_ASAN_ALLOCATOR 1
+#endif
+#endif
 #ifdef RTL_OWN_ALLOCATOR
 constexpr bool kOwnAllocator = true;
 #else
@@ -86,13 +93,49 @@ THeapWarmUp& WarmUp() {
 void StartHeapWarmUp(std::size_t bytes, std::size_t largest) { WarmUp().Start(bytes, largest); }
 void FinishHeapWarmUp() { WarmUp().Finish(); }
 bool HeapWarmUpAvailable() { return !kOwnAllocator; }
-#ifdef RTL_OWN_ALLOCATOR
-// The sanitizers' allocators keep what was freed a while before using it
-// again; this empties that and hands their free memory back.
+namespace {
+
+struct THeapKeepers {
+  std::mutex Lock;
+  std::vector<void (*)() noexcept> GiveBack;
+};
+
+THeapKeepers& Keepers() {
+  // Never freed: a keeper may be asked at the process's end.
+  static auto* keepers = new THeapKeepers;
+  return *keepers;
+}
+
+void AskKeepers() noexcept {
+  THeapKeepers& keepers = Keepers();
+  const std::lock_guard guard(keepers.Lock);
+  for (auto* giveBack : keepers.GiveBack) giveBack();
+}
+
+}  // namespace
+
+void AddHeapKeeper(void (*giveBack)() noexcept) {
+  THeapKeepers& keepers = Keepers();
+  const std::lock_guard guard(keepers.Lock);
+  keepers.GiveBack.push_back(giveBack);
+}
+
+#if defined(RTL_ASAN_ALLOCATOR)
+// The address sanitizer's allocator keeps what was freed a while before
+// using it again; this empties that and hands its free memory back.
 extern "C" void __sanitizer_purge_allocator();
-void ReturnFreeHeap() { __sanitizer_purge_allocator(); }
+void ReturnFreeHeap() {
+  AskKeepers();
+  __sanitizer_purge_allocator();
+}
+#elif defined(RTL_OWN_ALLOCATOR)
+// Other sanitizers' allocators keep their heaps to themselves.
+void ReturnFreeHeap() { AskKeepers(); }
 #else
-void ReturnFreeHeap() { malloc_trim(0); }
+void ReturnFreeHeap() {
+  AskKeepers();
+  malloc_trim(0);
+}
 #endif
 
 }  // namespace rtl

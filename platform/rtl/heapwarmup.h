@@ -22,7 +22,12 @@ void StartHeapWarmUp(std::size_t bytes, std::size_t largest);
 void FinishHeapWarmUp();
 // False under the sanitizers: StartHeapWarmUp then does nothing.
 bool HeapWarmUpAvailable();
-// Hands what is free in the heap back to the system.
+// Hands what is free in the heap back to the system, after the heap's
+// keepers (below) gave back what they keep free.
 void ReturnFreeHeap();
+// A keeper of memory of its own carved from the heap (a pool of slots)
+// that gives back what it no longer uses when the free heap is handed
+// back; called on the thread that hands it back, never throws.
+void AddHeapKeeper(void (*giveBack)() noexcept);
 
 }  // namespace rtl

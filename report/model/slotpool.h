@@ -6,12 +6,15 @@
 // A slot freed on another thread than the one that made it joins the
 // freeing thread's list. A thread that ends hands its list to the pool's
 // shared list, which any thread short of slots takes before it carves a new
-// block. Blocks are kept for the life of the process: the pool's memory is
-// the most its objects ever took at once.
+// block. A block all of whose slots are free on the lists of the thread
+// that gives memory back (rtl::ReturnFreeHeap) and the shared list is
+// freed then; the others are kept, so the pool's memory is at most what
+// its objects took at once since memory was last given back.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 // KORVI_SLOTPOOL_UNDER_ASAN: 1 in a build under the address sanitizer,
 // whose interface is then included (a free slot is poisoned).
@@ -53,12 +56,17 @@ class TSlotPoolBase {
     TFreeSlot* First = nullptr;
   };
 
-  constexpr TSlotPoolBase(std::size_t slotSize) : FSlotSize(slotSize) {}
+  explicit TSlotPoolBase(std::size_t slotSize) : FSlotSize(slotSize) {}
 
   // Refills the thread's empty list from the shared list or a new block.
   void Refill(TThreadList& list);
   // Hands the thread's list to the shared list (at the thread's end).
   void GiveBack(TThreadList& list) noexcept;
+  // Frees the blocks whose slots are all free on `own` (the calling
+  // thread's list) or the shared list (see above).
+  void FreeFreeBlocks(TThreadList& own) noexcept;
+  // Makes rtl::ReturnFreeHeap call `giveBack`.
+  static void AddToHeapKeepers(void (*giveBack)() noexcept);
   // A free slot's bytes but its link to the next may not be touched: the
   // address sanitizer reports any access (no-ops in other builds).
   static void MarkFree(void* slot, std::size_t size) noexcept;
@@ -70,6 +78,8 @@ class TSlotPoolBase {
   // lock all pools share).
   TFreeSlot* FShared = nullptr;
   std::size_t FBlocks = 0;
+  // The blocks carved so far (their first bytes), in no order.
+  std::vector<char*> FBlockList;
   std::atomic<std::size_t> FInUse{0};
 };
 
@@ -84,7 +94,12 @@ class TSlotPool : public TSlotPoolBase {
   static TSlotPool& Instance() {
     // Never freed: objects freed during the process's static destruction
     // still find their pool.
-    static TSlotPool* pool = new TSlotPool;
+    static TSlotPool* pool = [] {
+      auto* made = new TSlotPool;
+      sMade.store(made, std::memory_order_release);
+      AddToHeapKeepers(&GiveBackFreeBlocks);
+      return made;
+    }();
     return *pool;
   }
 
@@ -109,7 +124,15 @@ class TSlotPool : public TSlotPoolBase {
   }
 
  private:
-  constexpr TSlotPool() : TSlotPoolBase(SlotSize) {}
+  TSlotPool() : TSlotPoolBase(SlotSize) {}
+
+  // The blocks the calling thread and the ended ones left wholly free
+  // (through the pool made, not Instance: it may be asked while another
+  // thread is making it).
+  static void GiveBackFreeBlocks() noexcept {
+    if (TSlotPool* pool = sMade.load(std::memory_order_acquire)) pool->FreeFreeBlocks(ThreadList());
+  }
+  static inline std::atomic<TSlotPool*> sMade{nullptr};
 
   // The list is plain data, so that it can be used at any time on its
   // thread; its keeper, made on the thread's first use, gives it back at

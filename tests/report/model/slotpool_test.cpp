@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/heapwarmup.h"
+
 using namespace rpt;
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using TPool40 = TSlotPool<40, 8>;
 using TPool48 = TSlotPool<48, 16>;
 using TPool56 = TSlotPool<56, 8>;
+using TPool88 = TSlotPool<88, 8>;
 
 // More slots than two blocks hold.
 constexpr std::size_t kMany = 2 * (64 * 1024 / 40) + 7;
@@ -114,6 +117,44 @@ TEST(SlotPool, ThreadsTakingSlotsAtOnceGetSlotsOfTheirOwn) {
   EXPECT_EQ(pool.InUse(), inUse + kThreads * kEach);
   for (void* p : all) pool.Free(p);
   EXPECT_EQ(pool.InUse(), inUse);
+}
+
+// When the free heap is handed back, the blocks whose slots are all free
+// (on this thread's list or left by ended threads) go back with it; a block
+// with a slot in use stays whole, and the pool goes on serving.
+TEST(SlotPool, WhollyFreeBlocksGoBackWithTheFreeHeap) {
+  TPool88& pool = TPool88::Instance();
+  constexpr std::size_t perBlock = 64 * 1024 / 88;
+  std::vector<void*> taken;
+  for (std::size_t i = 0; i < 4 * perBlock; ++i) taken.push_back(pool.Allocate());
+  ASSERT_EQ(pool.SlotCount(), 4 * perBlock);
+  // One slot of the second block stays in use; half the rest is freed on a
+  // thread that ends.
+  auto* kept = static_cast<unsigned char*>(taken[perBlock + 3]);
+  std::memset(kept, 0x5A, 88);
+  std::vector<void*> elsewhere, here;
+  for (std::size_t i = 0; i < taken.size(); ++i)
+    if (taken[i] != kept) (i % 2 ? elsewhere : here).push_back(taken[i]);
+  std::thread([&] {
+    for (void* p : elsewhere) pool.Free(p);
+  }).join();
+  for (void* p : here) pool.Free(p);
+
+  rtl::ReturnFreeHeap();
+  EXPECT_EQ(pool.SlotCount(), perBlock) << "only the block in use is kept";
+  EXPECT_EQ(pool.InUse(), 1u);
+  for (std::size_t b = 0; b < 88; ++b) ASSERT_EQ(kept[b], 0x5A);
+
+  // The kept block's free slots serve first, then new blocks.
+  std::vector<void*> again;
+  for (std::size_t i = 0; i < 2 * perBlock; ++i) again.push_back(pool.Allocate());
+  EXPECT_EQ(std::set<void*>(again.begin(), again.end()).count(kept), 0u);
+  EXPECT_EQ(pool.SlotCount(), 3 * perBlock);
+  for (void* p : again) pool.Free(p);
+  pool.Free(kept);
+  rtl::ReturnFreeHeap();
+  EXPECT_EQ(pool.SlotCount(), 0u);
+  EXPECT_EQ(pool.InUse(), 0u);
 }
 
 #if KORVI_SLOTPOOL_UNDER_ASAN
