@@ -151,6 +151,8 @@ TEST_F(DesignerLanguages, TheViewMenuChecksTheLanguageInForce) {
       {"polish_from_the_program", TableFile("polish"), nullptr, QStringLiteral("Polski")},
       {"russian_from_the_program", TableFile("russian"), nullptr, QStringLiteral("Русский")},
       {"german_picked_over_polish", TableFile("polish"), "german", QStringLiteral("Deutsch")},
+      {"french_from_the_program", TableFile("french"), nullptr, QStringLiteral("Français")},
+      {"spanish_picked_over_russian", TableFile("russian"), "spanish", QStringLiteral("Español")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
