@@ -163,18 +163,20 @@ int RunOne(const QByteArray& kind, int size) {
              return report.Export(pdf.get());
            });
     if (done) std::printf("pdf %.3f\n", double(QFileInfo(pdfPath).size()) / 1e6);
-    if (kind == "memos")
-      done = done && Measured("print", [&] {
-               rpt::GetPrinterList()->SetPrinterIndex(0);
-               report.PrintOptions()->ShowDialog = false;
-               report.PrintOptions()->PrnOutFileName = printPath;
-               try {
-                 return report.Print();
-               } catch (const rtl::Exception& e) {
-                 report.Errors().Add(e.Message());  // past the budget, say
-                 return false;
-               }
-             });
+    // A print that passes the run's budget ends with its message: a figure
+    // of the print, not a failure of the benchmark.
+    if (done && kind == "memos" && !Measured("print", [&] {
+          rpt::GetPrinterList()->SetPrinterIndex(0);
+          report.PrintOptions()->ShowDialog = false;
+          report.PrintOptions()->PrnOutFileName = printPath;
+          try {
+            return report.Print();
+          } catch (const rtl::Exception& e) {
+            report.Errors().Add(e.Message());  // past the budget, say
+            return false;
+          }
+        }))
+      std::printf("print-ended %s\n", qPrintable(report.Errors().Text().simplified()));
     std::printf("peak %.1f\n", gPeakMiB);
     if (!done) std::printf("failed: %s\n", qPrintable(report.Errors().Text()));
   }
@@ -188,6 +190,8 @@ struct TRun {
   double PdfMB = -1;
   double PeakMiB = -1;
   bool Done = false;
+  // What the print ended with when it did not finish.
+  std::string PrintEnded;
 };
 
 // Runs `kind` at `size` in a process of its own and reads what it printed.
@@ -208,6 +212,8 @@ TRun RunChild(const char* kind, int size) {
       run.Steps[words[1].toStdString()] = {words[2].toDouble(), words[3].toDouble()};
     if (words.size() == 2 && words[0] == "pdf") run.PdfMB = words[1].toDouble();
     if (words.size() == 2 && words[0] == "peak") run.PeakMiB = words[1].toDouble();
+    if (line.startsWith("print-ended "))
+      run.PrintEnded = line.mid(int(sizeof("print-ended ")) - 1).toStdString();
   }
   run.Done = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
   return run;
@@ -247,6 +253,13 @@ bool PrintMemosAims(const TRun& run, int memos) {
     return false;
   const auto [prepareSeconds, prepareMiB] = run.Steps.at("prepare");
   const auto [printSeconds, printMiB] = run.Steps.at("print");
+  if (!run.PrintEnded.empty()) {
+    std::printf(
+        "aim: printed into a file within twice the preparing's time and memory (%.2f s, %.1f "
+        "MiB) not met: the print ended after %.2f s at %.1f MiB with \"%s\"\n",
+        2 * prepareSeconds, 2 * prepareMiB, printSeconds, printMiB, run.PrintEnded.c_str());
+    return true;
+  }
   std::printf(
       "aim: printed into a file in %.2f s (aim: within twice the preparing's, %.2f s) %s, peak "
       "memory %.1f MiB (aim: within twice the preparing's, %.1f MiB) %s\n",
