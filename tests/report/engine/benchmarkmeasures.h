@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 
 namespace rpt::bench {
 
@@ -17,13 +18,23 @@ inline void ResetPeakResident() {
   if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
-// The peak resident memory in MiB since the last reset (or the start).
-inline double PeakResidentMiB() {
+// A field of the kernel's status of the process in MiB (`field` with its
+// colon, "VmRSS:"), or -1 where the status cannot be read.
+inline double StatusMiB(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (status.open(QIODevice::ReadOnly))
     for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("VmHWM:"))
-        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+      if (line.startsWith(field))
+        return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+  return -1;
+}
+
+// The resident memory now, in MiB.
+inline double ResidentMiB() { return std::max(0.0, StatusMiB("VmRSS:")); }
+
+// The peak resident memory in MiB since the last reset (or the start).
+inline double PeakResidentMiB() {
+  if (const double peak = StatusMiB("VmHWM:"); peak >= 0) return peak;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) / 1024;

@@ -47,22 +47,13 @@ namespace {
 
 using rpt::bench::PeakResidentMiB;
 using rpt::bench::ResetPeakResident;
+using rpt::bench::ResidentMiB;
 using rpt::bench::Seconds;
 
 constexpr int kRows = 25;
 constexpr double kClippedAimSeconds = 5;
 constexpr double kClippedAimMiB = 200;
 constexpr double kClippedAimMB = 1;
-
-// The process's resident memory in MiB.
-double ResidentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-  return 0;
-}
 
 // The highest peak resident memory of the steps so far, in MiB.
 double gPeakMiB = 0;

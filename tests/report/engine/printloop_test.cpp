@@ -315,22 +315,27 @@ class PrintPreparedReport : public PrintLoop {
     memo->SetText(QString::fromLatin1(text));
     return memo;
   }
+  // The report's only page, A4, with a data band of `rows` rows at its top.
+  TrptMasterData* DataPage(int rows) {
+    delete Template->page;  // only the page made here
+    Report->EngineOptions()->NewSilentMode = simSilent;
+    auto* page = new TrptReportPage(Report.get());
+    page->CreateUniqueName();
+    page->SetPaperSize(9);
+    auto* data = new TrptMasterData(page);
+    data->CreateUniqueName();
+    data->SetBounds(0, 0, 700, 18.9);
+    data->SetRowCount(rows);
+    return data;
+  }
 };
 
 TEST_F(PrintPreparedReport, ARangeOfARealReportPrintsItsPagesReversedInTwoCopies) {
-  delete Template->page;  // only the page below
   auto* report = Report.get();
-  report->EngineOptions()->NewSilentMode = simSilent;
+  TrptMasterData* data = DataPage(130);
   report->EngineOptions()->DoublePass = true;
-  auto* page = new TrptReportPage(report);
-  page->CreateUniqueName();
-  page->SetPaperSize(9);
-  auto* data = new TrptMasterData(page);
-  data->CreateUniqueName();
-  data->SetBounds(0, 0, 700, 18.9);
-  data->SetRowCount(130);
   Memo(data, "Row [Line]");
-  auto* footer = new TrptPageFooter(page);
+  auto* footer = new TrptPageFooter(data->Page());
   footer->CreateUniqueName();
   footer->SetBounds(0, 40, 700, 20);
   Memo(footer, "Sheet of page [Page] of [TotalPages]");
@@ -363,16 +368,8 @@ TEST_F(PrintPreparedReport, ARangeOfARealReportPrintsItsPagesReversedInTwoCopies
 // aligned right, centred, with a number format, on a data band and a
 // footer.
 TEST_F(PrintPreparedReport, EveryTextOfARealReportReachesTheSheet) {
-  delete Template->page;  // only the page below
   auto* report = Report.get();
-  report->EngineOptions()->NewSilentMode = simSilent;
-  auto* page = new TrptReportPage(report);
-  page->CreateUniqueName();
-  page->SetPaperSize(9);
-  auto* data = new TrptMasterData(page);
-  data->CreateUniqueName();
-  data->SetBounds(0, 0, 700, 18.9);
-  data->SetRowCount(3);
+  TrptMasterData* data = DataPage(3);
   Memo(data, "Left [Line]");
   TrptMemoView* right = Memo(data, "Right[Line]");
   right->SetBounds(300, 0, 140, 18);
@@ -387,7 +384,7 @@ TEST_F(PrintPreparedReport, EveryTextOfARealReportReachesTheSheet) {
   format.SetKind(fkNumeric);
   format.SetFormatStr(QStringLiteral("%.2f"));
   number->SetDisplayFormat(&format);
-  auto* footer = new TrptFooter(page);
+  auto* footer = new TrptFooter(data->Page());
   footer->CreateUniqueName();
   footer->SetBounds(0, 40, 700, 20);
   TrptMemoView* total = Memo(footer, "");

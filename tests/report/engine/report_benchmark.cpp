@@ -71,17 +71,8 @@ namespace {
 
 using rpt::bench::PeakResidentMiB;
 using rpt::bench::ResetPeakResident;
+using rpt::bench::ResidentMiB;
 using rpt::bench::Seconds;
-
-// Resident memory now, from the kernel's status of the process.
-double ResidentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-  return 0;
-}
 
 // The steps of one run in the order they ran, with their seconds: the run
 // prints them at its end, so that the whole process's time is accounted for.
